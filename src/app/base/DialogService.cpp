@@ -1,0 +1,34 @@
+#include "app/base/DialogService.h"
+
+#include <cstdio>
+
+namespace app {
+
+namespace {
+class StderrDialogs final : public DialogService {
+public:
+    void showError(const QString& message, long number, const QString& description) override
+    {
+        std::fprintf(stderr, "ERRO: %s (%ld %s)\n", qPrintable(message), number, qPrintable(description));
+    }
+    int showInfo(const QString& message, int style, const QString& title, int, int defaultAnswer) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(message));
+        if (defaultAnswer) return defaultAnswer;
+        return (style & 0xF) == 4 || (style & 0xF) == 3 ? No : OK;
+    }
+    int msgBox(const QString& message, int style, const QString& title) override
+    {
+        return showInfo(message, style, title, 0, 0);
+    }
+};
+
+StderrDialogs g_default;
+DialogService* g_current = nullptr;
+} // namespace
+
+void installDialogs(DialogService* service) { g_current = service; }
+
+DialogService& dialogs() { return g_current ? *g_current : g_default; }
+
+} // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+
+namespace db {
+
+enum class Engine { None = 0, SQLite = 10, PostgreSQL = 11 };
+
+// What a connection string of this program says, taken apart. Keys are found without
+// regard to case; a value runs to the next ";" or the end.
+//   Provider=SQLite;Data Source=<file>
+//   Provider=PostgreSQL;SERVER=<host>;PORT=<n>;DATABASE=<name>;UID=<user>;PWD=<password>
+// "Connect Timeout=<s>" may follow either.
+struct ConnectionParams {
+    Engine engine = Engine::None;
+    QString provider;
+    QString file;       // SQLite: Data Source
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+    int connectTimeout = 0; // seconds, 0 = driver default
+};
+
+// Value of key (with its "=" left out) as the classic routines find it: a case-insensitive
+// search of the whole string for "key=", value up to the first ";" after it.
+QString connectionValue(const QString& cs, const QString& key, bool* found = nullptr);
+ConnectionParams parseConnectionString(const QString& cs);
+// The string with every PWD= value replaced by asterisks, for messages and logs.
+QString maskPassword(const QString& cs);
+
+} // namespace db

@@ -1,0 +1,141 @@
+#include "db/Recordset.h"
+#include "platform/Val.h"
+
+namespace db {
+
+int Recordset::FieldIndex(const QString& name) const
+{
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant Recordset::Value(int index) const
+{
+    if (pos_ < 0 || pos_ >= (long long)rows_.size() || index < 0 || index >= names_.size()) return {};
+    return rows_[size_t(pos_)][size_t(index)];
+}
+
+QVariant Recordset::Value(const QString& name) const { return Value(FieldIndex(name)); }
+
+bool Recordset::IsNull(const QString& name) const
+{
+    const QVariant v = Value(name);
+    return !v.isValid() || v.isNull();
+}
+
+namespace {
+QString trimDecimal(QString s)
+{
+    if (s.contains(u'.') && !s.contains(u'e', Qt::CaseInsensitive)) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+        if (s == u"-0") s = QStringLiteral("0");
+    }
+    return s;
+}
+} // namespace
+
+QString Recordset::textOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        const QString g = QString::number(d, 'g', 15);
+        return g.contains(u'e') ? trimDecimal(QString::number(d, 'f', 10)) : g;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QString: {
+        // High-precision numbers arrive as text ("12.5000"); keep them short.
+        const QString s = v.toString();
+        bool numeric = !s.isEmpty();
+        for (QChar c : s)
+            if (!(c.isDigit() || c == u'.' || c == u'-')) { numeric = false; break; }
+        return numeric && s.count(u'.') == 1 ? trimDecimal(s) : s;
+    }
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+Currency Recordset::currencyOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Currency::fromDouble(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return Currency::fromLongLong(v.toLongLong());
+    default:
+        return Currency::fromText(v.toString());
+    }
+}
+
+QDateTime Recordset::dateOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    const QString s = v.toString().trimmed();
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        QDateTime dt = QDateTime::fromString(s.left(QString::fromLatin1(f).size()), QString::fromLatin1(f));
+        if (dt.isValid()) return dt;
+    }
+    return {};
+}
+
+QString Recordset::Text(const QString& name) const { return textOf(Value(name)); }
+QString Recordset::Text(int index) const { return textOf(Value(index)); }
+
+double Recordset::Dbl(const QString& name) const
+{
+    const QVariant v = Value(name);
+    if (!v.isValid() || v.isNull()) return 0;
+    if (v.typeId() == QMetaType::QString) return platform::Val(v.toString());
+    return v.toDouble();
+}
+
+long long Recordset::Long(const QString& name) const
+{
+    const QVariant v = Value(name);
+    if (!v.isValid() || v.isNull()) return 0;
+    if (v.typeId() == QMetaType::QString) return (long long)platform::Val(v.toString());
+    return v.toLongLong();
+}
+
+Currency Recordset::Cur(const QString& name) const { return currencyOf(Value(name)); }
+
+bool Recordset::Bool(const QString& name) const
+{
+    const QVariant v = Value(name);
+    if (!v.isValid() || v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || s.compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0)
+            return true;
+        return platform::Val(s) != 0;
+    }
+    return v.toDouble() != 0;
+}
+
+QDateTime Recordset::Date(const QString& name) const { return dateOf(Value(name)); }
+
+} // namespace db

@@ -1,0 +1,54 @@
+#pragma once
+#include "db/ConnectionString.h"
+
+#include <QString>
+
+namespace db {
+
+// The SQL dialect record: which engine the company database runs on and how it spells
+// the few things that differ. Kinds 1 (Jet) and 2 (SQL Server) are the classic ones;
+// this program runs on kind 10 (SQLite) and 11 (PostgreSQL). Any other kind reads as
+// SQL Server. One program-wide instance: motorSQL().
+class cls2004MotorSQL {
+public:
+    enum Kind { Jet = 1, SqlServer = 2, SQLite = 10, PostgreSQL = 11 };
+
+    QString Disco;
+    QString TypeText;
+    QString TypeLong;
+    QString PrimaryKey;
+    QString TypeDouble;
+    QString TypeInteger;
+    int SQLTypeEngine = 0;
+    QString Juntar;
+    QString Meio;
+
+    void Iniciar(int kind);
+    static int kindOf(Engine e) { return e == Engine::SQLite ? SQLite : e == Engine::PostgreSQL ? PostgreSQL : SqlServer; }
+
+    // Spellings of the company engine. SQL is written once through these, never twice.
+    // Column type of a type code (0 key, 1 money, 2 text n (0 = 250), 3 long, 4 small,
+    // 5 date, 6 date-time, 7 double, 8 bit, 9 memo, 10 binary); "" for other codes.
+    QString TipoColuna(int code, int length = 0) const;
+    QString TipoTexto(int length) const { return TipoColuna(2, length); }
+    QString Top(int n) const;    // "TOP n " on SQL Server, "" elsewhere: SELECT <Top> ...
+    QString Limit(int n) const;  // " LIMIT n" where TOP is not spoken: ... <Limit>
+    QString IsNull(const QString& expr, const QString& alt) const; // COALESCE, portable
+    QString Len(const QString& expr) const;
+    QString Substr(const QString& expr, const QString& start, const QString& len) const;
+    QString CastTexto(const QString& expr) const;
+    QString DataServidorTexto() const; // server date as 'yyyy-MM-dd' text
+    QString HoraServidorTexto() const; // server time as 'HH:mm' text
+    QString Agora() const;             // server date and time
+    bool isJet() const { return SQLTypeEngine == Jet; }
+    bool isSQLite() const { return SQLTypeEngine == SQLite; }
+    bool isPostgres() const { return SQLTypeEngine == PostgreSQL; }
+};
+
+// The program-wide dialect record (empty until Iniciar runs).
+cls2004MotorSQL& motorSQL();
+
+// Column type text of a type code for an engine (see cls2004MotorSQL::TipoColuna).
+QString columnType(Engine e, int code, int length = 0);
+
+} // namespace db

@@ -1,0 +1,118 @@
+#include "platform/Currency.h"
+#include "platform/Val.h"
+#include "platform/VbError.h"
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+namespace {
+constexpr double kMaxUnits = 922337203685477.5807;
+
+int64_t checked(__int128 v)
+{
+    if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min())
+        throw VbError::overflow();
+    return int64_t(v);
+}
+} // namespace
+
+Currency Currency::fromDouble(double d)
+{
+    if (std::isnan(d) || d > kMaxUnits || d < -kMaxUnits - 0.0001)
+        throw VbError::overflow();
+    const double scaled = std::nearbyint(d * double(Scale)); // default mode: nearest, ties to even
+    if (scaled >= 9223372036854775807.0 || scaled < -9223372036854775808.0)
+        throw VbError::overflow();
+    return fromRaw(int64_t(scaled));
+}
+
+Currency Currency::fromLongLong(long long units)
+{
+    return fromRaw(checked(__int128(units) * Scale));
+}
+
+Currency Currency::fromText(const QString& text)
+{
+    // Plain decimal text is read exactly; anything else goes through the reading rule.
+    QString t;
+    t.reserve(text.size());
+    for (QChar c : text)
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+            t.append(c);
+    qsizetype i = 0;
+    bool neg = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) { neg = t[i] == u'-'; ++i; }
+    __int128 units = 0;
+    int frac = 0;
+    bool any = false, dot = false;
+    int guard = -1; // first dropped digit beyond four decimals
+    bool sticky = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            any = true;
+            const int dgt = c.unicode() - '0';
+            if (!dot) {
+                units = units * 10 + dgt;
+                if (units > (__int128(1) << 80)) throw VbError::overflow();
+            } else if (frac < 4) {
+                units = units * 10 + dgt;
+                ++frac;
+            } else if (guard < 0) {
+                guard = dgt;
+            } else if (dgt) {
+                sticky = true;
+            }
+        } else if (c == u'.' && !dot) {
+            dot = true;
+        } else if (c == u'e' || c == u'E' || c == u'd' || c == u'D' || c == u'&') {
+            return fromDouble(Val(text)); // exponent or radix prefix: general rule
+        } else {
+            break;
+        }
+    }
+    if (!any) return Currency();
+    for (; frac < 4; ++frac) units *= 10;
+    if (guard > 5 || (guard == 5 && (sticky || (units & 1)))) units += 1;
+    return fromRaw(checked(neg ? -units : units));
+}
+
+QString Currency::toString() const
+{
+    const bool neg = raw_ < 0;
+    const unsigned long long a = neg ? 0ULL - (unsigned long long)raw_ : (unsigned long long)raw_;
+    QString s = QString::number(a / Scale);
+    unsigned long long f = a % Scale;
+    if (f) {
+        QString fs = QString::number(f).rightJustified(4, u'0');
+        while (fs.endsWith(u'0')) fs.chop(1);
+        s += u'.' + fs;
+    }
+    return neg ? u'-' + s : s;
+}
+
+Currency Currency::operator+(Currency o) const { return fromRaw(checked(__int128(raw_) + o.raw_)); }
+Currency Currency::operator-(Currency o) const { return fromRaw(checked(__int128(raw_) - o.raw_)); }
+Currency Currency::operator-() const { return fromRaw(checked(-__int128(raw_))); }
+
+Currency Currency::operator*(Currency o) const
+{
+    const __int128 p = __int128(raw_) * o.raw_;
+    __int128 q = p / Scale;
+    __int128 r = p % Scale;
+    if (r < 0) r = -r;
+    if (r * 2 > Scale || (r * 2 == Scale && (q & 1)))
+        q += p < 0 ? -1 : 1;
+    return fromRaw(checked(q));
+}
+
+double Currency::divDouble(Currency o) const
+{
+    if (o.raw_ == 0) throw VbError(11, QStringLiteral("Division by zero"));
+    return double(raw_) / double(o.raw_);
+}
+
+} // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <compare>
+
+namespace platform {
+
+// Fixed-point money: a 64-bit integer scaled by 10,000 (four decimals).
+// Conversions from double go to the nearest four-decimal value, ties to even.
+// Arithmetic that leaves the range throws VbError(6, "Overflow").
+class Currency {
+public:
+    static constexpr int64_t Scale = 10000;
+
+    constexpr Currency() = default;
+    constexpr Currency(int v) : raw_(int64_t(v) * Scale) {}      // NOLINT: whole units read naturally
+    static constexpr Currency fromRaw(int64_t raw) { Currency c; c.raw_ = raw; return c; }
+    static Currency fromDouble(double d);                          // nearest, ties to even
+    static Currency fromLongLong(long long units);
+    // Exact decimal text ("12.5", "-0.0001", "1e3"): read by the number reading rule,
+    // but without passing through a double when the text is a plain decimal.
+    static Currency fromText(const QString& text);
+
+    constexpr int64_t raw() const { return raw_; }
+    double toDouble() const { return double(raw_) / double(Scale); }
+    // Plain text with "." and no trailing zeros ("12.5", "-3", "0.0001").
+    QString toString() const;
+
+    Currency operator+(Currency o) const;
+    Currency operator-(Currency o) const;
+    Currency operator-() const;
+    Currency& operator+=(Currency o) { return *this = *this + o; }
+    Currency& operator-=(Currency o) { return *this = *this - o; }
+    // Exact product rounded to four decimals, ties to even.
+    Currency operator*(Currency o) const;
+    // Currency times a double: computed in double, then held as Currency (ties to even).
+    Currency mulDouble(double d) const { return fromDouble(toDouble() * d); }
+    // Quotient as a double, as the classic runtime gives it.
+    double divDouble(Currency o) const;
+
+    constexpr auto operator<=>(const Currency&) const = default;
+    constexpr bool isZero() const { return raw_ == 0; }
+
+private:
+    int64_t raw_ = 0;
+};
+
+} // namespace platform
+
+using platform::Currency;

@@ -1,0 +1,48 @@
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+#include "support/DbTest.h"
+
+using kvtest::DbTest;
+
+class ConnectionTest : public DbTest {};
+
+TEST_P(ConnectionTest, ExecuteCountsRowsAndRecordsetReadsText)
+{
+    exec("CREATE TABLE T (Id INTEGER, Nome " + db::columnType(engine(), 2, 20) + ", Valor " + db::columnType(engine(), 1) + ")");
+    EXPECT_EQ(cn().Execute("INSERT INTO T VALUES (1, 'abc', 12.5)"), 1);
+    EXPECT_EQ(cn().Execute("INSERT INTO T VALUES (2, NULL, NULL)"), 1);
+    EXPECT_EQ(cn().Execute("UPDATE T SET Id = Id"), 2);
+    auto rs = cn().OpenRecordset("SELECT Id, Nome, Valor FROM T ORDER BY Id");
+    ASSERT_TRUE(rs.ok());
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Text("NOME"), "abc");
+    EXPECT_EQ(rs.Text("valor"), "12.5");
+    EXPECT_EQ(rs.Cur("Valor"), Currency::fromRaw(125000));
+    rs.MoveNext();
+    EXPECT_EQ(rs.Text("Nome"), "");
+    EXPECT_TRUE(rs.IsNull("Valor"));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+}
+
+TEST_P(ConnectionTest, TextEqualityIgnoresCase)
+{
+    exec("CREATE TABLE T (Nome " + db::columnType(engine(), 2, 20) + ")");
+    exec("INSERT INTO T VALUES ('Café')");
+    EXPECT_EQ(cn().Execute("UPDATE T SET Nome = Nome WHERE Nome = 'CAFé'"), 1);
+    EXPECT_EQ(cn().Execute("UPDATE T SET Nome = Nome WHERE Nome LIKE 'caf%'"), 1);
+}
+
+TEST_P(ConnectionTest, RollbackUndoesAndBadSqlFails)
+{
+    exec("CREATE TABLE T (Id INTEGER)");
+    ASSERT_TRUE(cn().BeginTrans());
+    exec("INSERT INTO T VALUES (1)");
+    ASSERT_TRUE(cn().RollbackTrans());
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+    EXPECT_EQ(cn().Execute("INSERT INTO Nada VALUES (1)"), -1);
+    EXPECT_FALSE(cn().lastError().isEmpty());
+    EXPECT_THROW(cn().Exec("SELEC 1"), db::DbError);
+}
+
+KV_ON_BOTH_ENGINES(ConnectionTest);

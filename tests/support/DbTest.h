@@ -1,0 +1,74 @@
+#pragma once
+#include "db/Connection.h"
+#include "db/ConnectionString.h"
+
+#include <gtest/gtest.h>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace kvtest {
+
+// A fresh, empty database on one engine, dropped again on destruction.
+// SQLite: a file in a temporary folder. PostgreSQL: a new database on the server named by
+// the environment variable KRAVELO_TEST_PG (a connection string to its "postgres" database),
+// copied from a template that already has citext and the text domains.
+class TempDatabase {
+public:
+    // nullptr and a reason when the engine is not available (PostgreSQL without KRAVELO_TEST_PG).
+    static std::unique_ptr<TempDatabase> create(db::Engine engine, QString* reason);
+    ~TempDatabase();
+    const QString& connectionString() const { return cs_; }
+    db::Engine engine() const { return engine_; }
+    const QString& folder() const { return folder_; } // a scratch folder of this database's own
+
+private:
+    TempDatabase() = default;
+    db::Engine engine_ = db::Engine::None;
+    QString cs_;
+    QString name_;
+    QString folder_;
+};
+
+QString engineName(db::Engine e);
+
+// Base fixture of every database test: one fresh database per test, on the engine of the
+// test's parameter. cn() is open on it and the program-wide dialect is set for its engine.
+class DbTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    db::Connection& cn() { return *cn_; }
+    QString connectionString() const { return db_->connectionString(); }
+    db::Engine engine() const { return GetParam(); }
+    const QString& folder() const { return db_->folder(); }
+    // Creates the declared tables (all of them when names is empty), without upgrade steps.
+    void createTables(const QStringList& names = {});
+    // The whole company database: declarations, then upgrade steps (no demo rows).
+    void createCompanyDatabase(bool demo = false);
+    // Executes or fails the test with the statement and the error.
+    void exec(const QString& sql);
+
+    std::unique_ptr<TempDatabase> db_;
+    std::unique_ptr<db::Connection> cn_;
+};
+
+struct EngineParamName {
+    std::string operator()(const ::testing::TestParamInfo<db::Engine>& info) const
+    {
+        return engineName(info.param).toStdString();
+    }
+};
+
+} // namespace kvtest
+
+namespace db {
+inline void PrintTo(Engine e, std::ostream* os) { *os << kvtest::engineName(e).toStdString(); }
+}
+
+// Runs every case of a DbTest-derived suite on SQLite and on PostgreSQL.
+#define KV_ON_BOTH_ENGINES(Suite)                                                              \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                   \
+                             ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),   \
+                             ::kvtest::EngineParamName())

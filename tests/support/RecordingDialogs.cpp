@@ -1,0 +1,46 @@
+#include "support/RecordingDialogs.h"
+
+namespace kvtest {
+
+int RecordingDialogs::next(int style)
+{
+    if (!answers.empty()) {
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    const int buttons = style & 0xF;
+    return buttons == 3 || buttons == 4 ? int(No) : int(OK);
+}
+
+void RecordingDialogs::showError(const QString& message, long number, const QString& description)
+{
+    calls.push_back({QStringLiteral("error"), message, 16, {}, number, description});
+}
+
+int RecordingDialogs::showInfo(const QString& message, int style, const QString& title, int, int)
+{
+    calls.push_back({QStringLiteral("info"), message, style, title, 0, {}});
+    return next(style);
+}
+
+int RecordingDialogs::msgBox(const QString& message, int style, const QString& title)
+{
+    calls.push_back({QStringLiteral("msgbox"), message, style, title, 0, {}});
+    return next(style);
+}
+
+QStringList RecordingDialogs::messages() const
+{
+    QStringList out;
+    for (const auto& c : calls) out << c.message;
+    return out;
+}
+
+RecordingDialogs& dialogs()
+{
+    static RecordingDialogs d;
+    return d;
+}
+
+} // namespace kvtest
