@@ -1,0 +1,125 @@
+#include "db/clsTesteOBDC.h"
+#include "db/Connection.h"
+#include "db/ConnectionString.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace db {
+
+bool clsTesteOBDC::Connect(const QString& connectionString)
+{
+    QString erro;
+    const ConnectionParams params = parseConnectionString(connectionString);
+    if (params.engine == Engine::SQLite && !params.file.trimmed().isEmpty() && !QFileInfo(params.file).isFile()) {
+        // The driver would make a new empty file: a missing company database is a failure here.
+        erro = QStringLiteral("Database file not found: %1").arg(params.file);
+    } else {
+        Connection cn;
+        if (cn.Open(connectionString)) {
+            cn.Close();
+            MsgErro = QStringLiteral("LIGAÇÃO ESTABELECIDA C/ SUCESSO");
+            return true;
+        }
+        erro = cn.lastError();
+    }
+    // Some drivers echo the string in their error: never let the password through.
+    bool hasPwd = false;
+    const QString pwd = params.password;
+    connectionValue(connectionString, QStringLiteral("PWD"), &hasPwd);
+    if (hasPwd && !pwd.isEmpty()) erro.replace(pwd, QStringLiteral("********"));
+    MsgErro = QStringLiteral("LIGAÇÃO N/ESTABELECIDA:") + maskPassword(connectionString) + QStringLiteral("\r\n(")
+              + erro + u')';
+    return false;
+}
+
+QString clsTesteOBDC::tipoSistemaFicheiros(const QString& path, const QString& mounts)
+{
+    // The longest mount point that holds the path decides.
+    QString best, type;
+    const QString p = path.endsWith(u'/') ? path : path + u'/';
+    for (const QString& line : mounts.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(u' ', Qt::SkipEmptyParts);
+        if (f.size() < 3) continue;
+        QString mp = f[1];
+        mp.replace(QStringLiteral("\\040"), QStringLiteral(" "));
+        const QString mps = mp.endsWith(u'/') ? mp : mp + u'/';
+        if (p.startsWith(mps) && mps.size() >= best.size()) {
+            best = mps;
+            type = f[2];
+        }
+    }
+    return type;
+}
+
+bool clsTesteOBDC::sistemaFicheirosRede(const QString& fsType)
+{
+    static const char* const rede[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "ceph",
+                                        "glusterfs", "lustre", "davfs", "fuse.sshfs", "sshfs", "fuse.smbnetfs",
+                                        "fuse.davfs2", "fuse.rclone", "fuse.s3fs", "fuse.glusterfs"};
+    const QString t = fsType.toLower();
+    for (const char* r : rede)
+        if (t == QLatin1String(r)) return true;
+    return false;
+}
+
+bool clsTesteOBDC::OpenExclusivo(const QString& connectionString)
+{
+    const QString emUso = QStringLiteral("LIGAÇAO EM USO POR OUTRO UTILIZADOR.");
+    const ConnectionParams params = parseConnectionString(connectionString);
+    if (params.engine != Engine::SQLite) {
+        MsgErro = emUso;
+        return false;
+    }
+    const QFileInfo fi(params.file);
+    if (!fi.exists() || !fi.isFile()) {
+        MsgErro = emUso;
+        return false;
+    }
+    const QString path = fi.canonicalFilePath();
+    {
+        // A fresh connection that does not wait: the exclusive lock is refused at once
+        // while any other connection reads or writes the file.
+        const QString name = QStringLiteral("kv_exclusivo_%1").arg(quintptr(this));
+        bool ok = false;
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            d.setDatabaseName(path);
+            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            if (d.open()) {
+                QSqlQuery q(d);
+                // In WAL mode an exclusive transaction alone lets readers in; the exclusive
+                // locking mode makes the first read fail while any other connection holds the file.
+                ok = q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) && q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                if (ok) {
+                    ok = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next();
+                    q.finish();
+                    q.exec(QStringLiteral("ROLLBACK"));
+                }
+                q.finish();
+                d.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!ok) {
+            MsgErro = emUso;
+            return false;
+        }
+    }
+    QFile mounts(QStringLiteral("/proc/mounts"));
+    if (!mounts.open(QIODevice::ReadOnly)) {
+        MsgErro = emUso;
+        return false;
+    }
+    const QString type = tipoSistemaFicheiros(path, QString::fromLocal8Bit(mounts.readAll()));
+    if (type.isEmpty() || sistemaFicheirosRede(type)) {
+        MsgErro = QStringLiteral("DADOS INSTALADOS EM REDE.");
+        return false;
+    }
+    MsgErro = QStringLiteral("LIGAÇÃO AOS DADOS AUTORIZADA.");
+    return true;
+}
+
+} // namespace db
