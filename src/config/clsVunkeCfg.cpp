@@ -1,0 +1,60 @@
+#include "config/clsVunkeCfg.h"
+
+#include "app/base/DialogService.h"
+#include "app/base/ValoresPrograma.h"
+#include "config/clsPostoVenda.h"
+#include "db/Connection.h"
+
+clsVunkeCfg::clsVunkeCfg()
+    : m_AdoPosto(std::make_unique<db::Connection>()), m_CfgPosto(std::make_shared<clsPostoVenda>())
+{
+    m_CfgPosto->setAdoCn(m_AdoPosto.get());
+}
+
+clsVunkeCfg::~clsVunkeCfg()
+{
+    // The settings objects may outlive nothing that points at the connection.
+    m_CfgPosto->setAdoCn(nullptr);
+    if (m_CfgGuardada)
+        m_CfgGuardada->setAdoCn(nullptr);
+}
+
+clsVunkeCfg& clsVunkeCfg::instancia()
+{
+    static clsVunkeCfg ctx;
+    return ctx;
+}
+
+bool clsVunkeCfg::VerificarDocumento(const QString& code) const
+{
+    const QString c = code.toUpper();
+    for (const QString& d : m_Documentos)
+        if (d.toUpper() == c)
+            return true;
+    return false;
+}
+
+bool clsVunkeCfg::AbrirLigacoes()
+{
+    db::Connection& cn = *m_AdoPosto;
+    if (cn.IsOpen())
+        cn.Close();
+    const auto& v = DV2004RotinasBase::Valores();
+    cn.ConnectionTimeout = v.TempoLigacao;
+    cn.CommandTimeout = v.TempoComando;
+    if (!cn.Open(v.LigacaoPrincipal)) {
+        app::dialogs().showError(QStringLiteral("FALHA A ABRIR LIGAÇÃO ÀS BASE DE DADOS"), cn.lastErrorNumber(),
+                                 cn.lastError());
+        return false;
+    }
+    m_CfgPosto->setAdoCn(&cn);
+    return true;
+}
+
+void clsVunkeCfg::MudaCfg() { m_CfgGuardada = m_CfgPosto; }
+
+void clsVunkeCfg::RestoreCfg()
+{
+    if (m_CfgGuardada)
+        m_CfgPosto = m_CfgGuardada;
+}
