@@ -1,0 +1,87 @@
+#pragma once
+#include "db/Connection.h"
+#include "db/PassoActualizacao.h"
+
+#include <QString>
+#include <functional>
+
+namespace db {
+
+// The schema upgrade steps object: ten steps, each needed while its marker column is
+// missing. Every step opens a connection of its own (on StringLigacao, the main connection
+// string by default) with both time-outs at 4 x TempoCn, drops what it is about to create
+// (errors ignored), then adds columns, tables, defaults and indexes and fills the rows
+// already stored in one transaction. A step returns true when its transaction committed;
+// on false the failure is in Mensagem, ErroDesign, ErroNumero, ErroLocal and cmdSQL.
+// Used from one thread; the events run synchronously before the step goes on.
+class clsActualizaBD {
+public:
+    enum Passo {
+        IntIVALetraL, ModoPagDias, Versao2020, TabelaSessao, NCombustiveisV1, NCombustiveisV2,
+        TabelaATCUD, TabelaDocSign, TabelaATCUDValidar, TabelaResumoQtArmazem
+    };
+
+    explicit clsActualizaBD(const QString& stringLigacao = {});
+
+    int TempoCn = 45;          // base time-out in seconds; a step raises it to 45 when lower
+    QString StringLigacao;     // connection string of the step connection ("" = main one)
+
+    const QString& Mensagem() const { return mensagem_; }
+    const QString& ErroDesign() const { return erroDesign_; }
+    long ErroNumero() const { return erroNumero_; }
+    int ErroLocal() const { return erroLocal_; }
+    const QString& cmdSQL() const { return cmdSQL_; }
+
+    // Events: OnBegin with the announced number of progress points, OnExecute at each point.
+    // OnStop is declared for holders; no step raises it.
+    std::function<void(int& nOp)> OnBegin;
+    std::function<void(bool& bSucesso)> OnStop;
+    std::function<void()> OnExecute;
+
+    // True when the step is needed (its marker is missing on MyCn; any failure counts so).
+    bool ActVersao2020_Necessita(Connection& MyCn) const;
+    bool ActIntIVALetraL_Necessita(Connection& MyCn) const;
+    bool ActModoPagDias_Necessita(Connection& MyCn) const;
+    bool ActTabelaSessao_Necessita(Connection& MyCn) const;
+    bool ActTabelaNCombustiveisV2_Necessita(Connection& MyCn) const;
+    bool ActTabelaNCombustiveisV1_Necessita(Connection& MyCn) const;
+    bool ActTabelaATCUD_Necessita(Connection& MyCn) const;
+    bool ActTabelaDocSign_Necessita(Connection& MyCn) const;
+    bool ActTabelaATCUDValidar_Necessita(Connection& MyCn) const;
+    bool ActTabelaResumoQtArmazem_Necessita(Connection& MyCn) const;
+
+    bool ActIntIVALetraL();
+    bool ActModoPagDias();
+    bool ActVersao2020();
+    bool ActTabelaSEssao();
+    bool ActTabelaNCombustiveisV1();
+    bool ActTabelaNCombustiveisV2();
+    bool ActTabelaATCUD();
+    bool ActTabelaDocSign(bool& bRemovePrevious);
+    bool ActTabelaATCUDValidar();
+    bool ActTabelaResumoQtArmazem(bool& bRemovePrevious);
+
+    // The step connection (open after a step ran, until the next step or destruction).
+    Connection& LigacaoPasso() { return cn_; }
+
+    // What a step does. removePrevious: DocSign and ResumoQtArmazem drop their table first.
+    static PassoActualizacao Definicao(Passo passo, bool removePrevious = false);
+    static QString TabelaMarca(Passo passo);
+    static QString CampoMarca(Passo passo);
+    // The step's table that bRemovePrevious concerns ("" for the others).
+    static QString TabelaPrevia(Passo passo);
+    // Messages of the object by phase (-1 connect, 1 create, 2 modify, 3 update).
+    static QString MensagemFase(int fase);
+
+private:
+    bool executar(Passo passo, bool removePrevious = false);
+
+    Connection cn_;
+    QString mensagem_;
+    QString erroDesign_;
+    long erroNumero_ = 0;
+    int erroLocal_ = 0;
+    QString cmdSQL_;
+};
+
+} // namespace db

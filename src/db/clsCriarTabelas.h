@@ -1,0 +1,38 @@
+#pragma once
+#include "db/Schema.h"
+
+#include <QString>
+
+namespace db {
+
+class Connection;
+
+// (Re)creates one base table from a script held here: drops the table when it exists, then
+// creates it, with the column types of the company engine (the program-wide dialect record
+// motorSQL()). Knows the names of 47 table kinds (0..46) and holds scripts for five:
+// 0 Vendedor, 1 Comissao, 2 GrupoVendedores, 45 Armazem, 46 ProdutoArm.
+// Never throws: every failure is a false result with the reason in MsgErro. The connection
+// is the caller's (never opened, closed or released here). Drop and create are separate
+// statements without a transaction: a failed create after the drop leaves no table.
+class clsCriarTabelas {
+public:
+    QString MsgErro;
+    Connection* AdoCn = nullptr;
+
+    bool CreateTable(int tipo);
+    bool CreateTableNome(int tipo, const QString& nome);
+    bool CreateTableAno(int tipo, short ano);
+
+    // Name of a kind ("" outside 0..46).
+    static QString NomeTabela(int tipo);
+    // The CREATE TABLE script of a kind under a name for the dialect's engine ("" when the
+    // kind has none).
+    static QString Script(int tipo, const QString& nome);
+    // The script's columns as a table declaration, for the company schema.
+    static void Declarar(TableDef& t, int tipo);
+
+private:
+    bool criar(int tipo, const QString& nome);
+};
+
+} // namespace db
