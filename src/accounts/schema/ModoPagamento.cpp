@@ -1,0 +1,9 @@
+#include "db/Schema.h"
+
+// Base table; the columns the upgrade steps add are theirs, not declared here.
+void kravelo_schema_accounts_ModoPagamento(db::SchemaSet& s)
+{
+    s.table(QStringLiteral("ModoPagamento"))
+        .key(QStringLiteral("IdModPag"))
+        .audit();
+}

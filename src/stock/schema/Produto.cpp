@@ -1,0 +1,11 @@
+#include "db/Schema.h"
+
+// Products. The upgrade steps add InopProduto, the fuel-note columns and their defaults.
+void kravelo_schema_stock_Produto(db::SchemaSet& s)
+{
+    s.table(QStringLiteral("Produto"))
+        .key(QStringLiteral("IdProduto"))
+        .text(QStringLiteral("RefProduto"), 25)
+        .text(QStringLiteral("DescProduto"), 50)
+        .audit();
+}
