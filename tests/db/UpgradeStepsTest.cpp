@@ -1,0 +1,372 @@
+#include "support/DbTest.h"
+#include "db/PassosPosto.h"
+#include "db/Recordset.h"
+#include "db/UpgradeSteps.h"
+#include "db/clsActualizaBD.h"
+
+namespace {
+
+using db::clsActualizaBD;
+namespace PP = db::PassosPosto;
+
+// The base tables the upgrade steps extend.
+const QStringList kBase = {"MesaPedidoLinha", "Produto", "Sessao", "TipoIva", "ModoPagamento", "TipoCliente",
+                           "Documento", "CCorrente", "TesDocumentoLinha", "LinhaDocumento", "TipoDocumento",
+                           "Cliente", "Fornecedor", "Entidade"};
+
+const clsActualizaBD::Passo kObjecto[] = {
+    clsActualizaBD::IntIVALetraL, clsActualizaBD::ModoPagDias, clsActualizaBD::Versao2020,
+    clsActualizaBD::TabelaSessao, clsActualizaBD::NCombustiveisV1, clsActualizaBD::NCombustiveisV2,
+    clsActualizaBD::TabelaATCUD, clsActualizaBD::TabelaDocSign, clsActualizaBD::TabelaATCUDValidar,
+    clsActualizaBD::TabelaResumoQtArmazem};
+
+class UpgradeStepsTest : public kvtest::DbTest {
+protected:
+    void base()
+    {
+        createTables(kBase);
+        exec("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpArtLinPM, StatusLinPM) VALUES ('M1', 'REF1', 2, 1.5, 1)");
+        exec("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpArtLinPM, StatusLinPM) VALUES ('M2', 'REF2', 1, 3.25, 0)");
+        exec("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('REF1', 'Cafe')");
+        exec("INSERT INTO Sessao (IdCaixaSessao, StatusSessao) VALUES (1, 0)");
+        exec("INSERT INTO TipoDocumento (CodTipoDoc, Registo) VALUES ('FT', 'x')");
+        exec("INSERT INTO Cliente (Registo) VALUES ('x')");
+        exec("INSERT INTO TipoIva (CodTipoIva, Registo) VALUES ('N', 'x')");
+        exec("INSERT INTO ModoPagamento (Registo) VALUES ('x')");
+        exec("INSERT INTO Documento (IdTipoDoc) VALUES (1)");
+    }
+
+    std::vector<QString> missingMarkers()
+    {
+        std::vector<QString> out;
+        for (int n = 0; n < PP::NumPassos; ++n)
+            if (PP::Necessita(cn(), n)) out.push_back(PP::TabelaMarca(n) + "." + PP::CampoMarca(n));
+        for (auto p : kObjecto)
+            if (!db::existeCampo(cn(), clsActualizaBD::CampoMarca(p), clsActualizaBD::TabelaMarca(p)))
+                out.push_back(clsActualizaBD::TabelaMarca(p) + "." + clsActualizaBD::CampoMarca(p));
+        return out;
+    }
+
+    QVariant value(const QString& sql)
+    {
+        db::Recordset rs = cn().OpenRecordset(sql);
+        EXPECT_TRUE(rs.ok()) << sql.toStdString() << " " << rs.error().toStdString();
+        return rs.Eof() ? QVariant() : rs.Value(0);
+    }
+
+    void upgrade()
+    {
+        QString msg;
+        ASSERT_TRUE(db::runUpgradeSteps(cn(), &msg)) << msg.toStdString();
+    }
+};
+
+TEST_P(UpgradeStepsTest, BaseSchemaUpgradesToCurrentAndKeepsRowValues)
+{
+    base();
+    EXPECT_EQ(missingMarkers().size(), size_t(PP::NumPassos) + 10); // the Sessao marker counts twice
+    upgrade();
+    EXPECT_TRUE(missingMarkers().empty());
+
+    // Values given to the rows already stored.
+    db::Recordset rs = cn().OpenRecordset("SELECT * FROM MesaPedidoLinha WHERE CodMesa = 'M1'");
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Long("L1ImpLinPM"), 0);
+    EXPECT_EQ(rs.Long("StatusLinPM"), -1);
+    EXPECT_DOUBLE_EQ(rs.Dbl("PvpLinPM"), 1.5);
+    EXPECT_TRUE(rs.IsNull("TotLinPM"));
+    EXPECT_EQ(rs.Text("RefIndicadaPM"), "REF1");
+    EXPECT_FALSE(rs.IsNull("CodIIvaPM"));
+    EXPECT_EQ(rs.Text("CodIIvaPM"), "");
+    EXPECT_TRUE(rs.IsNull("DescLinPM"));
+    EXPECT_EQ(rs.Long("LastStat"), 0);
+    EXPECT_EQ(value("SELECT InopProduto FROM Produto").toInt(), 0);
+    EXPECT_EQ(value("SELECT IdDocTrans FROM Sessao").toInt(), 0);
+    EXPECT_EQ(value("SELECT ATDocCodeID FROM Sessao").toString(), "");
+    EXPECT_EQ(value("SELECT IniSerieTipoDoc FROM TipoDocumento").toInt(), 0);
+    EXPECT_TRUE(value("SELECT ATSerieTipoDoc FROM TipoDocumento").isNull());
+    EXPECT_EQ(value("SELECT DtSignTipoDoc FROM TipoDocumento").toString(), "");
+    EXPECT_EQ(value("SELECT SignDocEntidade FROM Cliente").toInt(), 0);
+    EXPECT_EQ(value("SELECT P8ModPag FROM ModoPagamento").toInt(), 0);
+    EXPECT_TRUE(value("SELECT ATCUD FROM Documento").isNull());
+
+    // Rows inserted afterwards get the defaults, and NULL where there is none.
+    exec("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, PvpArtLinPM) VALUES ('M3', 'REF3', 2)");
+    rs = cn().OpenRecordset("SELECT * FROM MesaPedidoLinha WHERE CodMesa = 'M3'");
+    ASSERT_FALSE(rs.Eof());
+    for (const char* c : {"L1ImpLinPM", "DE1LinPM", "DE2LinPM", "PvpLinPM", "TotLinPM", "IdPromoPM", "IdLote", "LastIva"}) {
+        EXPECT_FALSE(rs.IsNull(c)) << c;
+        EXPECT_EQ(rs.Dbl(c), 0.0) << c;
+    }
+    EXPECT_TRUE(rs.IsNull("RefIndicadaPM"));
+    EXPECT_TRUE(rs.IsNull("CodIIvaPM"));
+    exec("INSERT INTO TipoIva (CodTipoIva, Registo) VALUES ('R', 'y')");
+    EXPECT_TRUE(value("SELECT IntIvaExtraMN FROM TipoIva WHERE Registo = 'y'").isNull());
+    EXPECT_EQ(value("SELECT IntIvaExtraMN FROM TipoIva WHERE Registo = 'x'").toString(), "");
+
+    // The tables the steps create, with their keys and indexes.
+    exec("INSERT INTO MesaEntidade (CodMesa, IdEntidade) VALUES ('M1', 1)");
+    EXPECT_LT(cn().Execute("INSERT INTO MesaEntidade (CodMesa, IdEntidade) VALUES ('m1', 2)"), 0) << "ChkPrimMesaEntidade";
+    exec("INSERT INTO DocumentoSign (IdDoc, Tipo) VALUES (1, 0)");
+    EXPECT_EQ(value("SELECT DocSign FROM DocumentoSign").toInt(), 0);
+    EXPECT_LT(cn().Execute("INSERT INTO DocumentoSign (IdDoc, Tipo) VALUES (1, 0)"), 0) << "ChkPrimDocumentoSign";
+    exec("INSERT INTO ProdutoArmPMC (IdProduto, IdArmazem, DataPMC) VALUES (1, 1, '2024-01-01')");
+    EXPECT_LT(cn().Execute("INSERT INTO ProdutoArmPMC (IdProduto, IdArmazem, DataPMC) VALUES (1, 1, '2024-01-01')"), 0);
+    exec("INSERT INTO TabNCombustivel (CodNc) VALUES ('G1')");
+    EXPECT_LT(cn().Execute("INSERT INTO TabNCombustivel (CodNc) VALUES ('G1')"), 0) << "ChkSegTabNCombustivel";
+    exec("INSERT INTO MsgCmdQRT (MesaMsg, TipoMsg) VALUES ('M1', 1)");
+    EXPECT_EQ(value("SELECT IdMsg FROM MsgCmdQRT").toInt(), 1);
+    EXPECT_TRUE(value("SELECT ServerMsg FROM MsgCmdQRT").isNull());
+    exec("INSERT INTO TipoDocAT (IdTipoDoc, Ordem, Resposta) VALUES (1, '1', '" + QString(1500, u'r') + "')");
+}
+
+TEST_P(UpgradeStepsTest, SecondRunChangesNothing)
+{
+    base();
+    upgrade();
+    exec("UPDATE MesaPedidoLinha SET L1ImpLinPM = 5, CodIIvaPM = 'M07'");
+    exec("INSERT INTO MsgCmdQRT (MesaMsg, TipoMsg) VALUES ('M1', 1)");
+    exec("INSERT INTO DocumentoSign (IdDoc, Tipo, DocSign) VALUES (9, 0, 1)");
+    exec("UPDATE Sessao SET IdDocTrans = 44");
+    upgrade();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM MesaPedidoLinha WHERE L1ImpLinPM = 5 AND CodIIvaPM = 'M07'").toInt(), 2);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM MsgCmdQRT").toInt(), 1);
+    EXPECT_EQ(value("SELECT DocSign FROM DocumentoSign WHERE IdDoc = 9").toInt(), 1);
+    EXPECT_EQ(value("SELECT IdDocTrans FROM Sessao").toInt(), 44);
+}
+
+TEST_P(UpgradeStepsTest, NewCompanyDatabaseRunsEveryStep)
+{
+    createCompanyDatabase();
+    EXPECT_TRUE(missingMarkers().empty());
+}
+
+// A step made to fail half-way rolls back, reports its phase and runs again once the cause
+// is gone.
+struct FailCase {
+    const char* name;
+    const char* cause;       // statement that plants the fault
+    const char* remedy;      // statement that removes it
+    const char* phaseMessage;
+    const char* failedMarker;   // marker that must stay missing (table.column)
+    const char* rolledBack;     // a column of the step's phase 1 that must not remain (table.column)
+};
+
+const FailCase kFails[] = {
+    // The index name is taken: phase 2 of "Consulta de Conta na Mesa".
+    {"IndexNameTaken", "CREATE INDEX ChkPrimMesaEntidade ON Produto (RefProduto)", "DROP INDEX ChkPrimMesaEntidade",
+     "Problemas ao modificar a estrutura das Tabelas.", "MesaEntidade.IdTipoPag", "MesaEntidade.CodMesa"},
+    // The column the update copies from is gone: phase 3 of "Descontos nas Linhas".
+    {"UpdateSourceMissing", "ALTER TABLE MesaPedidoLinha DROP COLUMN PvpArtLinPM",
+     "ALTER TABLE MesaPedidoLinha ADD COLUMN PvpArtLinPM NUMERIC(19,4) NULL",
+     "Problemas ao Actualizar as Tabelas.", "MesaPedidoLinha.TotLinPM", "MesaPedidoLinha.DE1LinPM"},
+};
+
+TEST_P(UpgradeStepsTest, FailingStepRollsBackAndRunsAgainLater)
+{
+    for (const FailCase& c : kFails) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        base();
+        exec(c.cause);
+        QString msg;
+        EXPECT_FALSE(db::runUpgradeSteps(cn(), &msg));
+        EXPECT_TRUE(msg.contains(c.phaseMessage)) << msg.toStdString();
+        const QStringList marker = QString(c.failedMarker).split('.');
+        const QStringList gone = QString(c.rolledBack).split('.');
+        EXPECT_FALSE(db::existeCampo(cn(), marker[1], marker[0]));
+        EXPECT_FALSE(db::existeCampo(cn(), gone[1], gone[0]));
+        EXPECT_TRUE(db::existeCampo(cn(), "L1ImpLinPM", "MesaPedidoLinha")) << "the steps before it stay done";
+        exec(c.remedy);
+        upgrade();
+        EXPECT_TRUE(missingMarkers().empty());
+    }
+}
+
+TEST_P(UpgradeStepsTest, PrintStepRemovesLeftoversOfAnEarlierRelease)
+{
+    base();
+    exec("ALTER TABLE MesaPedidoLinha ADD COLUMN L1mpLinPM SMALLINT NULL");
+    exec("ALTER TABLE MesaPedidoLinha ADD COLUMN L2ImpLinPM SMALLINT NULL");
+    exec("UPDATE MesaPedidoLinha SET L2ImpLinPM = 7");
+    EXPECT_TRUE(PP::Necessita(cn(), 0));
+    const auto r = db::executarPasso(cn(), PP::Definicao(0));
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_FALSE(db::existeCampo(cn(), "L1mpLinPM", "MesaPedidoLinha"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM MesaPedidoLinha WHERE L1ImpLinPM = 0 AND L2ImpLinPM = 0 AND StatusLinPM = -1").toInt(), 2);
+}
+
+TEST_P(UpgradeStepsTest, RemoteCommandSteps)
+{
+    base();
+    // The second step alone, without the table of the first: phase 1, nothing left.
+    auto r = db::executarPasso(cn(), PP::Definicao(10));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.fase, 1);
+    EXPECT_FALSE(db::existeTabela(cn(), "MsgCmdQRT"));
+    // Run again, the first step empties the queue and numbers from 1 again.
+    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(9)).ok);
+    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(10)).ok);
+    exec("INSERT INTO MsgCmdQRT (TipoMsg) VALUES (1)");
+    exec("INSERT INTO MsgCmdQRT (TipoMsg) VALUES (2)");
+    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(9)).ok);
+    EXPECT_TRUE(PP::Necessita(cn(), 10)) << "recreated without ServerMsg";
+    exec("INSERT INTO MsgCmdQRT (TipoMsg) VALUES (3)");
+    EXPECT_EQ(value("SELECT IdMsg FROM MsgCmdQRT").toInt(), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM MsgCmdQRT").toInt(), 1);
+}
+
+TEST_P(UpgradeStepsTest, ProgressPointsOfTheScreenSteps)
+{
+    base();
+    // Step 11 announces 16 and moves the bar once after the drops and six times after.
+    int ticks = 0;
+    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(11), [&] { ++ticks; }).ok);
+    EXPECT_EQ(ticks, 6);
+    ticks = 0;
+    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(6), [&] { ++ticks; }).ok);
+    EXPECT_EQ(ticks, 0);
+}
+
+// --- the schema upgrade steps object ---
+
+class ActualizaBDTest : public UpgradeStepsTest {};
+
+TEST_P(ActualizaBDTest, SessaoStepEventsTimeoutsAndProperties)
+{
+    base();
+    clsActualizaBD ob(connectionString());
+    int begun = -1, executed = 0;
+    ob.OnBegin = [&](int& n) { begun = n; };
+    ob.OnExecute = [&] { ++executed; };
+    ob.TempoCn = 10;
+    EXPECT_TRUE(ob.ActTabelaSessao_Necessita(cn()));
+    ASSERT_TRUE(ob.ActTabelaSEssao()) << ob.ErroDesign().toStdString();
+    EXPECT_EQ(ob.TempoCn, 45);
+    EXPECT_EQ(ob.LigacaoPasso().CommandTimeout, 180);
+    EXPECT_EQ(begun, 12);
+    EXPECT_EQ(executed, 5);
+    EXPECT_EQ(ob.ErroLocal(), 4);
+    EXPECT_FALSE(ob.ActTabelaSessao_Necessita(cn()));
+    EXPECT_EQ(value("SELECT ATDocCodeID FROM Sessao").toString(), "");
+
+    // Run again: the values are dropped and given again.
+    exec("UPDATE Sessao SET IdDocTrans = 3, ATDocCodeID = 'ABC'");
+    ob.TempoCn = 60;
+    ASSERT_TRUE(ob.ActTabelaSEssao());
+    EXPECT_EQ(ob.TempoCn, 60);
+    EXPECT_EQ(ob.LigacaoPasso().CommandTimeout, 240);
+    EXPECT_EQ(value("SELECT IdDocTrans FROM Sessao").toInt(), 0);
+    EXPECT_EQ(value("SELECT ATDocCodeID FROM Sessao").toString(), "");
+}
+
+TEST_P(ActualizaBDTest, PhaseOneFailureRollsBackAndKeepsMessageAfterLaterSuccess)
+{
+    createTables({"TipoCliente", "Documento", "CCorrente"}); // no TesDocumentoLinha
+    exec("INSERT INTO Documento (IdTipoDoc) VALUES (1)");
+    clsActualizaBD ob(connectionString());
+    EXPECT_FALSE(ob.ActVersao2020());
+    EXPECT_EQ(ob.ErroLocal(), 1);
+    EXPECT_EQ(ob.Mensagem(), "Falha ao criar a estrutura das Tabelas");
+    EXPECT_TRUE(ob.cmdSQL().contains("TesDocumentoLinha")) << ob.cmdSQL().toStdString();
+    EXPECT_TRUE(ob.cmdSQL().contains("IdCCusto"));
+    EXPECT_FALSE(ob.ErroDesign().isEmpty());
+    EXPECT_FALSE(db::existeCampo(cn(), "CtbTipoCliente", "TipoCliente"));
+    EXPECT_FALSE(db::existeCampo(cn(), "BaseRetDoc", "Documento"));
+    EXPECT_TRUE(ob.ActVersao2020_Necessita(cn()));
+
+    createTables({"TesDocumentoLinha"});
+    const QString failedSql = ob.cmdSQL();
+    ASSERT_TRUE(ob.ActVersao2020());
+    EXPECT_EQ(ob.ErroLocal(), 4);
+    EXPECT_TRUE(ob.ErroDesign().isEmpty());
+    EXPECT_EQ(ob.ErroNumero(), 0);
+    EXPECT_EQ(ob.Mensagem(), "Falha ao criar a estrutura das Tabelas");
+    EXPECT_EQ(ob.cmdSQL(), failedSql);
+    EXPECT_EQ(value("SELECT BaseRetDoc FROM Documento").toInt(), 0);
+}
+
+TEST_P(ActualizaBDTest, UnreachableDatabaseStopsBeforeAnyEvent)
+{
+    clsActualizaBD ob(engine() == db::Engine::SQLite ? QStringLiteral("Provider=SQLite;Data Source=/nonexistent-dir/x/y.db")
+                                                     : QStringLiteral("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;DATABASE=x;UID=x;PWD=x"));
+    bool begun = false;
+    ob.OnBegin = [&](int&) { begun = true; };
+    EXPECT_FALSE(ob.ActTabelaSEssao());
+    EXPECT_EQ(ob.ErroLocal(), -1);
+    EXPECT_EQ(ob.Mensagem(), "Falha na ligação à base de dados");
+    EXPECT_TRUE(ob.cmdSQL().isEmpty());
+    EXPECT_FALSE(begun);
+    // A closed connection answers every test with "needed".
+    db::Connection closed;
+    EXPECT_TRUE(ob.ActTabelaATCUD_Necessita(closed));
+}
+
+TEST_P(ActualizaBDTest, DocSignKeepsOrReplacesAnExistingTable)
+{
+    base();
+    clsActualizaBD ob(connectionString());
+    bool remove = false;
+    ASSERT_TRUE(ob.ActTabelaDocSign(remove));
+    exec("INSERT INTO DocumentoSign (IdDoc, Tipo) VALUES (5, 0)");
+    exec("ALTER TABLE TipoDocumento DROP COLUMN DtSignTipoDoc");
+    ASSERT_TRUE(ob.ActTabelaDocSign_Necessita(cn()));
+
+    // Without removal the create fails: the records survive, the dropped columns stay dropped.
+    EXPECT_FALSE(ob.ActTabelaDocSign(remove));
+    EXPECT_EQ(ob.ErroLocal(), 1);
+    EXPECT_TRUE(ob.cmdSQL().contains("DocumentoSign"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DocumentoSign").toInt(), 1);
+    EXPECT_FALSE(db::existeCampo(cn(), "SignDocEntidade", "Cliente"));
+
+    remove = true;
+    ASSERT_TRUE(ob.ActTabelaDocSign(remove)) << ob.ErroDesign().toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DocumentoSign").toInt(), 0);
+    EXPECT_EQ(value("SELECT SignDocEntidade FROM Cliente").toInt(), 0);
+}
+
+TEST_P(ActualizaBDTest, FuelNoteStepsLinkNoteLinesToTheirDocuments)
+{
+    base();
+    exec("INSERT INTO LinhaDocumento (IdDocumento) VALUES (77)");
+    const long long linha = cn().LastIdentity("LinhaDocumento", "IdLinhaDoc");
+    clsActualizaBD ob(connectionString());
+    ASSERT_TRUE(ob.ActTabelaNCombustiveisV1()) << ob.ErroDesign().toStdString();
+    exec(QStringLiteral("INSERT INTO LinhaDocNCombustivel (IdLinhaDoc, CodNc) VALUES (%1, 'A')").arg(linha));
+    exec("INSERT INTO LinhaDocNCombustivel (IdLinhaDoc, CodNc) VALUES (9999, 'B')");
+    EXPECT_LT(cn().Execute(QStringLiteral("INSERT INTO LinhaDocNCombustivel (IdLinhaDoc) VALUES (%1)").arg(linha)), 0);
+    int ticks = 0;
+    ob.OnExecute = [&] { ++ticks; };
+    ASSERT_TRUE(ob.ActTabelaNCombustiveisV2()) << ob.ErroDesign().toStdString();
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(value("SELECT IdDoc FROM LinhaDocNCombustivel WHERE CodNc = 'A'").toInt(), 77);
+    EXPECT_EQ(value("SELECT IdDoc FROM LinhaDocNCombustivel WHERE CodNc = 'B'").toInt(), 0);
+    EXPECT_EQ(value("SELECT UnidNCProduto FROM Produto").toString(), "");
+
+    // Version 1 again: notes gone, version 2 needed again.
+    ASSERT_TRUE(ob.ActTabelaNCombustiveisV1());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM LinhaDocNCombustivel").toInt(), 0);
+    EXPECT_TRUE(ob.ActTabelaNCombustiveisV2_Necessita(cn()));
+}
+
+TEST_P(ActualizaBDTest, ModoPagDiasAddsSeventeenColumnsWithDefaults)
+{
+    base();
+    clsActualizaBD ob(connectionString());
+    int ticks = 0;
+    ob.OnExecute = [&] { ++ticks; };
+    ASSERT_TRUE(ob.ActModoPagDias()) << ob.ErroDesign().toStdString();
+    EXPECT_EQ(ticks, 5);
+    exec("INSERT INTO ModoPagamento (Registo) VALUES ('n')");
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_EQ(value(QStringLiteral("SELECT P%1ModPag FROM ModoPagamento WHERE Registo = 'n'").arg(n)).toInt(), 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT D%1ModPag FROM ModoPagamento WHERE Registo = 'x'").arg(n)).toInt(), 0);
+    }
+    EXPECT_FALSE(ob.ActModoPagDias_Necessita(cn()));
+}
+
+KV_ON_BOTH_ENGINES(UpgradeStepsTest);
+KV_ON_BOTH_ENGINES(ActualizaBDTest);
+
+} // namespace
