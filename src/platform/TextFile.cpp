@@ -1,0 +1,184 @@
+#include "platform/TextFile.h"
+
+namespace platform {
+
+namespace {
+
+// Windows-1252 0x80-0x9F; 0 marks the five unassigned bytes (kept as the C1 control of that number).
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+int byteOf(char32_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return int(u);
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh[i] == u) return 0x80 + i;
+        if (kHigh[i] == 0 && u == char32_t(0x80 + i)) return 0x80 + i;
+    }
+    return -1;
+}
+
+QString chopLineEnd(QByteArray line)
+{
+    if (line.endsWith('\n')) {
+        line.chop(1);
+        if (line.endsWith('\r')) line.chop(1);
+    }
+    return TextFile::decode(line);
+}
+
+} // namespace
+
+TextFile::TextFile() = default;
+TextFile::~TextFile() { close(); }
+
+QString TextFile::decode(const QByteArray& bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    QChar* p = out.data();
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        *p++ = (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80]) ? QChar(kHigh[b - 0x80]) : QChar(char16_t(b));
+    }
+    return out;
+}
+
+QByteArray TextFile::encode(const QString& text, bool* lossless)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    bool all = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t u = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        {
+            u = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const int b = byteOf(u);
+        if (b < 0) all = false;
+        out.append(b < 0 ? '?' : char(b));
+    }
+    if (lossless) *lossless = all;
+    return out;
+}
+
+bool TextFile::open(const QString& path, Mode mode)
+{
+    close();
+    error_.clear();
+    mode_ = mode;
+    file_ = std::make_unique<QFile>(path);
+    QIODevice::OpenMode m = mode == Input ? QIODevice::ReadOnly
+                          : mode == Append ? (QIODevice::WriteOnly | QIODevice::Append)
+                                           : (QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!file_->open(m)) {
+        error_ = file_->errorString();
+        file_.reset();
+        return false;
+    }
+    return true;
+}
+
+void TextFile::close()
+{
+    if (file_) file_->close();
+    file_.reset();
+}
+
+bool TextFile::isOpen() const { return file_ != nullptr; }
+
+bool TextFile::atEnd() const { return !file_ || mode_ != Input || file_->atEnd(); }
+
+QString TextFile::readLine()
+{
+    if (atEnd()) return {};
+    return chopLineEnd(file_->readLine());
+}
+
+bool TextFile::write(const QString& text)
+{
+    if (!file_ || mode_ == Input) {
+        error_ = QStringLiteral("File not open for writing");
+        return false;
+    }
+    const QByteArray b = encode(text);
+    if (file_->write(b) != b.size()) {
+        error_ = file_->errorString();
+        return false;
+    }
+    return true;
+}
+
+bool TextFile::writeLine(const QString& line) { return write(line + QStringLiteral("\r\n")); }
+
+std::optional<QString> TextFile::readAll(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = f.errorString();
+        return std::nullopt;
+    }
+    return decode(f.readAll());
+}
+
+std::optional<QStringList> TextFile::readLines(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = f.errorString();
+        return std::nullopt;
+    }
+    const QByteArray all = f.readAll();
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype nl = all.indexOf('\n', start);
+        if (nl < 0) nl = all.size();
+        lines << chopLineEnd(all.mid(start, nl - start + 1));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+bool TextFile::writeLines(const QString& path, const QStringList& lines, bool append, QString* error)
+{
+    QByteArray bytes;
+    for (const QString& l : lines) {
+        bytes += encode(l);
+        bytes += "\r\n";
+    }
+    QFile f(path);
+    if (!f.open(append ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate))
+        || f.write(bytes) != bytes.size()) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool TextFile::writeText(const QString& path, const QString& text, bool append, QString* error)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = t.split(u'\n');
+    const bool endsWithBreak = lines.size() > 1 && lines.last().isEmpty();
+    if (endsWithBreak) lines.removeLast();
+    QByteArray bytes;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        bytes += encode(lines[i]);
+        if (i + 1 < lines.size() || endsWithBreak) bytes += "\r\n";
+    }
+    QFile f(path);
+    if (!f.open(append ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate))
+        || f.write(bytes) != bytes.size()) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform
