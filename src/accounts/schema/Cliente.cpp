@@ -5,5 +5,9 @@ void kravelo_schema_accounts_Cliente(db::SchemaSet& s)
 {
     s.table(QStringLiteral("Cliente"))
         .key(QStringLiteral("IdEntidade"))
+        .text(QStringLiteral("CodEntidade"), 20)
+        .small(QStringLiteral("IvaIsentoEntidade"))
+        .small(QStringLiteral("OffEntidade"))
+        .small(QStringLiteral("ActivaEntidade"))
         .audit();
 }

@@ -7,5 +7,7 @@ void kravelo_schema_stock_Produto(db::SchemaSet& s)
         .key(QStringLiteral("IdProduto"))
         .text(QStringLiteral("RefProduto"), 25)
         .text(QStringLiteral("DescProduto"), 50)
+        .money(QStringLiteral("TIvaProduto"), false, QStringLiteral("0"))
+        .text(QStringLiteral("CodIIvaProduto"), 10)
         .audit();
 }
