@@ -1,0 +1,979 @@
+#include "documents/Cls2004Numeracao.h"
+#include "documents/CalculoValores.h"
+#include "documents/ParametrosEmpresa.h"
+#include "documents/SeloSerie.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+#include "platform/Val.h"
+#include "platform/VbError.h"
+#include "users/cls2004UserFact.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kNaoExiste = QStringLiteral("Tipo de Documento não existe.");
+const QString kSemLigacao = QStringLiteral("Ligação à base de dados não foi estabelecida.");
+
+[[noreturn]] void foraDosLimites() { throw platform::VbError(9, QStringLiteral("Subscript out of range")); }
+
+QString dataSql(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// A failed read of one column of the type row (missing column, value out of range, text
+// that does not convert).
+struct FalhaLeitura {};
+
+// SAF-T code table: code, designation, signed (0 never, 1 in Portugal, 2 always).
+struct LinhaSaft {
+    const char16_t* sigla;
+    const char16_t* designacao;
+    int assinado;
+};
+const LinhaSaft kTabelaSaft[] = {
+    {u"FT", u"Fatura", 1}, {u"ND", u"Nota de Débito", 1}, {u"AA", u"Alienação de Imobilizado", 1},
+    {u"NC", u"Nota de Crédito", 1}, {u"TD", u"Talão de Devolução", 1}, {u"DA", u"Devolução de Imobilizado", 1},
+    {u"VD", u"Venda a Dinheiro", 1}, {u"TV", u"Talão de Venda", 1}, {u"RG", u"Recibo Geral", 0},
+    {u"RE", u"Abertura de Conta Corrente", 0}, {u"AC", u"Acerto de Contas", 0}, {u"GR", u"Guia de Remessa", 1},
+    {u"GT", u"Guia de Transporte", 1}, {u"EC", u"Reserva", 0}, {u"OR", u"Orçamento(off)", 0},
+    {u"AV", u"Avença", 0}, {u"OB", u"Trabalho", 0}, {u"OT", u"Outros não especificados", 0},
+    {u"FS", u"Fatura Simplificada", 1}, {u"GC", u"Guia de Consignação", 1}, {u"GD", u"Guia de Devolução", 1},
+    {u"GA", u"Guia Activos Próprios", 1}, {u"OI", u"Operação Interna", 0}, {u"FT", u"Auto-Factura", 1},
+    {u"NC", u"Auto-Nota de Crédito", 1}, {u"RC", u"Recibo de Iva de Caixa", 2}, {u"FR", u"Fatura/Recibo", 1},
+    {u"DC", u"Conferir Entrega", 1}, {u"FC", u"Factura Consignação", 1}, {u"CC", u"Crédito Consignação", 1},
+    {u"NE", u"Nota de Encomenda", 1}, {u"OR", u"Orçamento", 1}, {u"PF", u"Fatura Pro-forma", 1},
+    {u"CM", u"Consulta de Mesa", 1}, {u"FO", u"Folha de Obra", 1}, {u"OU", u"Outros/Diversos(Ext)", 1},
+};
+
+bool tipoSaftInterno(int t) { return t == 10 || t == 11 || (t >= 14 && t <= 18) || t == 23; }
+
+// A flag string: trimmed text followed by 50 blanks; position n reads its digit, 0 otherwise.
+struct CadeiaFlags {
+    QString texto;
+    explicit CadeiaFlags(const QString& t = {}) : texto(t.trimmed() + QString(50, u' ')) {}
+    int digito(int n) const
+    {
+        if (n < 1 || n > texto.size()) return 0;
+        const QChar c = texto.at(n - 1);
+        return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : 0;
+    }
+    bool em1(int n) const { return digito(n) == 1; }
+    bool em0(int n) const { return digito(n) == 0; }
+};
+
+} // namespace
+
+// Reads the columns of the loaded row with the conversions of the type record.
+struct LeitorTipoDocumento {
+    const db::Recordset& rs;
+
+    QVariant valor(const char* coluna) const
+    {
+        const QString nome = QString::fromLatin1(coluna);
+        if (!rs.HasField(nome)) throw FalhaLeitura{};
+        return rs.Value(nome);
+    }
+    QString texto(const char* c) const { return db::Recordset::textOf(valor(c)); }
+    QString aparado(const char* c) const { return texto(c).trimmed(); }
+    QString sql(const char* c) const { return aparado(c).replace(u'´', u'\''); }
+    bool flag(const char* c) const { return platform::Val(texto(c)) == 1.0; }
+    qint64 inteiro(const char* c, qint64 min, qint64 max) const
+    {
+        const double v = std::nearbyint(platform::Val(texto(c)));
+        if (v < double(min) || v > double(max)) throw FalhaLeitura{};
+        return qint64(v);
+    }
+    qint16 i16(const char* c) const { return qint16(inteiro(c, -32768, 32767)); }
+    qint32 i32(const char* c) const { return qint32(inteiro(c, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())); }
+    Currency moeda(const char* c) const { return CalculoValores::TextoParaMoeda(texto(c)); }
+};
+
+Cls2004Numeracao::Cls2004Numeracao()
+{
+    m_fmtNumDigitos = 8;
+    m_GrupoTransfDestino = true;
+    m_LimiteUsoTipo = 1;
+    m_LimiteUsoData = QStringLiteral("1900-01-01");
+    m_DefaultVer = 1;
+    m_CODIGO = QStringLiteral("[n/a]");
+    m_Erro = -1;
+    m_DescErro = QStringLiteral("Número não gerado");
+}
+
+// ---------------------------------------------------------------- read-time properties
+
+bool Cls2004Numeracao::ObrigaQRCode(const QDate& data) const
+{
+    if (data.year() < 2022) return false;
+    return m_SAFTSigla == u"RG" || m_SAFTAssinarProperty;
+}
+
+bool Cls2004Numeracao::SAFTAssinar(const QDate& data) const
+{
+    return m_SAFTAssinarProperty && data >= ParametrosEmpresa::DtCertificacao();
+}
+
+bool Cls2004Numeracao::UsaTextosAnexos() const
+{
+    for (int i = 1; i <= 6; ++i)
+        if (!tituloTexto_[i].trimmed().isEmpty()) return true;
+    return false;
+}
+
+bool Cls2004Numeracao::DevolucaoQT() const
+{
+    if ((m_TipoEntidade == 2 && m_OperacaoStock == 10) || (m_TipoEntidade == 1 && m_OperacaoStock == 0))
+        return m_ActQuantidade && m_MovStock && !m_ActValor;
+    return false;
+}
+
+QString Cls2004Numeracao::TituloTexto(int i) const { if (i < 0 || i > 6) foraDosLimites(); return tituloTexto_[i]; }
+QString Cls2004Numeracao::Notas(int i) const { if (i < 0 || i > 6) foraDosLimites(); return notas_[i]; }
+QString Cls2004Numeracao::ExtraTexto(int i) const { if (i < 0 || i > 3) foraDosLimites(); return extraTexto_[i]; }
+QString Cls2004Numeracao::ExtraVisto(int i) const { if (i < 0 || i > 3) foraDosLimites(); return extraVisto_[i]; }
+QString Cls2004Numeracao::ExtraData(int i) const { if (i < 0 || i > 1) foraDosLimites(); return extraData_[i]; }
+QString Cls2004Numeracao::TextoDefault(int i) const { if (i < 0 || i > 5) foraDosLimites(); return textoDefault_[i]; }
+void Cls2004Numeracao::setTextoDefault(int i, const QString& v) { if (i < 0 || i > 5) foraDosLimites(); textoDefault_[i] = v; }
+
+QString Cls2004Numeracao::CodigoUtilizador() const
+{
+    return codigoUtilizador_.isNull() ? users::userFact().CODIGO : codigoUtilizador_;
+}
+
+// ---------------------------------------------------------------- loading
+
+bool Cls2004Numeracao::TemDireitoUtilizador(qint32 id)
+{
+    const QString cod = CodigoUtilizador();
+    return adoNum_->Exec(QStringLiteral("UPDATE UserDoc SET CodUser = ? WHERE IdTipoDoc = ? AND CodUser = ?"),
+                         {cod, id, cod}) == 1;
+}
+
+bool Cls2004Numeracao::ExisteOrigemProcessamento(qint32 id)
+{
+    const db::Recordset rs = adoNum_->OpenRecordset(QStringLiteral("SELECT ") + db::motorSQL().Top(1) + QStringLiteral("IdTipoDocOrig FROM AutoProcessa WHERE IdTipoDocOrig = ?")
+                                                        + db::motorSQL().Limit(1), {id});
+    if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
+    return !rs.Eof();
+}
+
+bool Cls2004Numeracao::ExisteDestinoProcessamento(qint32 id)
+{
+    const db::Recordset rs = adoNum_->OpenRecordset(QStringLiteral("SELECT ") + db::motorSQL().Top(1) + QStringLiteral("IdTipoDocDest FROM AutoProcessa WHERE IdTipoDocDest = ?")
+                                                        + db::motorSQL().Limit(1), {id});
+    if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
+    return !rs.Eof();
+}
+
+qint32 Cls2004Numeracao::PrimeiroArmazem()
+{
+    const db::Recordset rs = adoNum_->OpenRecordset(QStringLiteral("SELECT ") + db::motorSQL().Top(1) + QStringLiteral("IdArmazem FROM Armazem ORDER BY CodArmazem")
+                                                        + db::motorSQL().Limit(1));
+    if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
+    return rs.Eof() ? 0 : qint32(platform::Val(rs.Text(QStringLiteral("IdArmazem"))));
+}
+
+void Cls2004Numeracao::SeparaFormula(const QString& texto)
+{
+    m_TextoX = QStringLiteral("Valor X");
+    m_TextoY = QStringLiteral("Valor Y");
+    m_Formula = texto;
+    const QStringList partes = texto.split(u'|');
+    if (partes.size() == 2) {
+        m_TextoX = partes[0];
+        m_Formula = partes[1];
+    } else if (partes.size() > 2) {
+        m_TextoX = partes[0];
+        m_TextoY = partes[1];
+        m_Formula = texto.section(u'|', 2);
+    }
+}
+
+void Cls2004Numeracao::aplicarTabelaSaft()
+{
+    const int t = m_TipoSaft;
+    m_SAFTSigla.clear();
+    m_SAFTdesignacao.clear();
+    m_SAFTAssinarProperty = false;
+    if (t >= 1 && t <= int(std::size(kTabelaSaft))) {
+        const LinhaSaft& l = kTabelaSaft[t - 1];
+        m_SAFTSigla = QString::fromUtf16(l.sigla);
+        m_SAFTdesignacao = QString::fromUtf16(l.designacao);
+        m_SAFTAssinarProperty = l.assinado == 2 || (l.assinado == 1 && ParametrosEmpresa::LicencaPais() == u"PT");
+    }
+    switch (t) {
+    case 1: case 2: case 3: case 19: case 27: m_DocTipoFactura = true; break;
+    case 9: m_ReciboGeral = true; break;
+    case 12: case 13: case 20: case 22: m_DocTransporte = true; break;
+    case 21: m_DocTransporte = true; m_DocTipoDevolucao = true; break;
+    case 24: case 25: m_DocTipoAutoFactura = true; m_NumeraEntidade = true; break;
+    case 26: m_ReciboCaixa = true; break;
+    case 28: case 29: m_DocConferirEntrega = true; break;
+    default: break;
+    }
+    m_DocTipoInterno = tipoSaftInterno(t);
+}
+
+void Cls2004Numeracao::aplicarRegrasAssinatura(bool completo)
+{
+    static const QStringList siglasSequencia = {QStringLiteral("FS"), QStringLiteral("FT"), QStringLiteral("FR"),
+                                                QStringLiteral("ND"), QStringLiteral("NC"), QStringLiteral("PF"),
+                                                QStringLiteral("NE"), QStringLiteral("OR"), QStringLiteral("OU")};
+    if (completo) {
+        if (m_SAFTAssinarProperty && siglasSequencia.contains(m_SAFTSigla) && m_UsoSaftDoc == 0) m_NumeracaoSeq = true;
+        if (m_SAFTAssinarProperty && m_TipoDocumento == 1) m_ForcaLinhas = true;
+    }
+    if (m_SAFTAssinarProperty) m_EditarSeFechado = false;
+    if (m_DocumentoRemoto) m_SAFTAssinarProperty = false;
+}
+
+bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDoc)
+{
+    m_IdTipoDoc = mIdTipoDoc;
+    if (!adoNum_ || !adoNum_->IsOpen()) {
+        m_Erro = -2;
+        m_DescErro = kSemLigacao;
+        return false;
+    }
+    auto falhaGeral = [this] {
+        m_Erro = -2;
+        m_DescErro = kSemLigacao;
+        return false;
+    };
+
+    const db::cls2004MotorSQL& m = db::motorSQL();
+    QString sql = QStringLiteral("SELECT T.*, TextoA, TextoB, TextoC, TextoD, TextoE, TextoF, "
+                                 " CASE WHEN T.TodosUsamDoc = 1 THEN 1 ELSE %1 END AS PodeRW, "
+                                 " CASE WHEN T.TodosUsamDoc = 1 THEN 1 ELSE %2 END AS PodeRO "
+                                 " FROM TipoDocumento AS T "
+                                 " LEFT JOIN TipoDocAnexo AS A ON T.IdTipoDoc = A.IdTipoDoc "
+                                 " LEFT JOIN ( SELECT * FROM UserDoc WHERE CodUser = ? ) AS Z ON T.IdTipoDoc = Z.IdTipoDoc ")
+                      .arg(m.IsNull(QStringLiteral("Z.RWDoc"), QStringLiteral("0")), m.IsNull(QStringLiteral("Z.RODoc"), QStringLiteral("0")));
+    QVariantList params{CodigoUtilizador()};
+    if (mCodDoc.isEmpty() || mIdTipoDoc != 0) {
+        sql += QStringLiteral(" WHERE T.IdTipoDoc = ?");
+        params << mIdTipoDoc;
+    } else {
+        sql += QStringLiteral(" WHERE T.CodTipoDoc = ?");
+        params << mCodDoc;
+    }
+    // A load by code takes the first row the query gives.
+    sql += QStringLiteral(" ORDER BY T.IdTipoDoc");
+    const db::Recordset rs = adoNum_->OpenRecordset(sql, params);
+    if (!rs.ok()) return falhaGeral();
+    if (rs.Eof()) {
+        m_Erro = 3;
+        m_DescErro = kNaoExiste;
+        return false;
+    }
+    const LeitorTipoDocumento L{rs};
+    CadeiaFlags extra3;
+    bool cepvp = false;
+
+    try {
+        // Group 1: rights and annex texts.
+        m_PodeReadOnly = L.flag("PodeRO");
+        m_PodeReadWrite = L.flag("PodeRW");
+        const char* titulos[] = {"TATipoDoc", "TBTipoDoc", "TCTipoDoc", "TDTipoDoc", "TETipoDoc", "TFTipoDoc"};
+        const char* textos[] = {"TextoA", "TextoB", "TextoC", "TextoD", "TextoE", "TextoF"};
+        for (int i = 0; i < 6; ++i) tituloTexto_[i + 1] = L.aparado(titulos[i]);
+        for (int i = 0; i < 6; ++i) notas_[i + 1] = L.aparado(textos[i]);
+    } catch (...) {
+        return falhaGeral();
+    }
+
+    try { // Group 2: extra header fields.
+        extraTexto_[1] = L.aparado("TST1TipoDoc");
+        extraTexto_[2] = L.aparado("TST2TipoDoc");
+        extraTexto_[3] = L.aparado("TST3TipoDoc");
+        extraVisto_[1] = L.aparado("TSV1TipoDoc");
+        extraVisto_[2] = L.aparado("TSV2TipoDoc");
+        extraVisto_[3] = L.aparado("TSV3TipoDoc");
+        extraData_[1] = L.aparado("TSD1TipoDoc");
+    } catch (...) {
+    }
+
+    try { // Group 3: core settings.
+        m_IdTipoDoc = L.i32("IdTipoDoc");
+        m_CODIGO = L.texto("CodTipoDoc");
+        m_Designacao = L.texto("DesTipoDoc");
+        m_MovStock = L.flag("MovStockDoc");
+        m_TipoEntidade = L.i16("DestTipoDoc");
+        m_TipoMovimento = L.i16("TipoMovDoc");
+        m_TextoImpressao = L.texto("DescEmiDoc");
+        extra3 = CadeiaFlags(L.texto("Extra3Doc"));
+        m_IntegraCTB = L.flag("NValor1Doc");
+        if (m_IntegraCTB) {
+            m_ContaCCV = L.aparado("IntCCVDoc").toUpper();
+            m_ContaCCVCP = L.aparado("IntCCVCPDoc").toUpper();
+            m_ContaEnt = L.aparado("IntEntDoc").toUpper();
+            m_ContaIVA = L.aparado("IntIVADoc").toUpper();
+            m_ContaMerc = L.aparado("IntMercDoc").toUpper();
+            m_ContaPagamento = L.aparado("IntPagDoc").toUpper();
+            m_ContaIVADebCEE = L.aparado("IntIVACEEDoc").toUpper();
+            m_ContaIVACreCEE = L.aparado("IntIVACEECPDoc").toUpper();
+            m_ContaDescFin = L.aparado("IntFinCTBDoc").toUpper();
+        } else {
+            m_ContaCCV.clear(); m_ContaCCVCP.clear(); m_ContaEnt.clear(); m_ContaIVA.clear(); m_ContaMerc.clear();
+            m_ContaPagamento.clear(); m_ContaIVADebCEE.clear(); m_ContaIVACreCEE.clear(); m_ContaDescFin.clear();
+        }
+        m_fmtNumDigitos = L.i16("NDigNumDoc");
+        m_ModeloImpressao = L.texto("ModEmiDoc");
+        m_NumVias = L.i16("NViasTipoDoc");
+        if (m_NumVias == 0) m_NumVias = 1;
+        m_NumLinhas = L.i16("NLinhasTipoDoc");
+        if (m_NumLinhas == 0) m_NumLinhas = 1;
+        m_TipoDocumento = L.i16("TipoDoc");
+        m_Facuracao = m_TipoDocumento == 0;
+        m_CCorrente = m_TipoDocumento == 1;
+        m_ModeloImpCC = L.texto("ModEmiCCDoc");
+        m_NumViasCC = L.i16("NViasCCDoc");
+        if (m_NumViasCC == 0) m_NumViasCC = 1;
+        m_NumLinhasCC = L.i16("NLinhasCCDoc");
+        if (m_NumLinhasCC == 0) m_NumLinhasCC = 1;
+        m_ModeloMail = L.texto("ModEmiMailDoc");
+        m_NumViasMail = L.i16("NViasMailDoc");
+        if (m_NumViasMail == 0) m_NumViasMail = 1;
+        m_NumLinhasMail = L.i16("NLinhasMailDoc");
+        if (m_NumLinhasMail == 0) m_NumLinhasMail = 1;
+        if (m_ModeloMail.trimmed().isEmpty()) m_ModeloMail = m_TipoDocumento == 0 ? m_ModeloImpressao : m_ModeloImpCC;
+        m_MovimentoCC = L.i16("TipoCCDoc");
+        m_CampoStock = L.i16("TipoStockDoc");
+        m_LimiteCredito = L.i16("CtrLimiteCre");
+        m_CtrEncPendentes = L.i16("CtrLimitePend");
+        m_FazMovTesouraria = L.flag("FazMovTesDoc");
+        m_ContaID = L.i32("IdContaDoc");
+        m_Natureza = L.i16("RespMovDoc");
+        m_Responsabilidades = m_Natureza != 0;
+        m_AceitaLetras = L.flag("PagRespDoc");
+        m_DocAssociado = L.i32("IdDocAssDoc");
+        m_ActQuantidade = L.flag("ActQuantDoc");
+        m_ActValor = L.flag("ActValorDoc");
+        m_ActExi = L.flag("ActExiDoc");
+        m_Requisicao = L.i16("ServicoTipoDoc");
+        m_TipoContactoID = L.i32("IdTipoContacto");
+    } catch (...) {
+        return falhaGeral();
+    }
+
+    try { // Group 4: orders.
+        m_ProcEncSemStock = L.flag("EncTipoDoc");
+    } catch (...) {
+        m_ProcEncSemStock = false;
+    }
+
+    try { // Group 5: derived codes and further settings.
+        // Rule 1: stock operation and processing links.
+        const bool procDoc = L.flag("ProcDoc");
+        const bool podeSerProc = L.flag("PodeSerProc");
+        int codigoStock = 0;
+        m_OperacaoStock = -1;
+        if (m_MovStock) {
+            m_PodeProcessar = procDoc && ExisteDestinoProcessamento(m_IdTipoDoc);
+            codigoStock = 10 * m_TipoMovimento + m_CampoStock;
+            switch (m_TipoEntidade) {
+            case 1: case 2:
+                if (codigoStock == 0 || codigoStock == 10 || codigoStock == 12 || codigoStock == 16) m_OperacaoStock = qint16(codigoStock);
+                break;
+            case 0: case 4: case 5: m_OperacaoStock = qint16(codigoStock); break;
+            case 3: if (codigoStock == 4) m_OperacaoStock = 4; break;
+            default: break;
+            }
+            const int op = m_OperacaoStock;
+            if ((op == 0 || op == 10 || op == 12 || op == 16) && !m_ActExi)
+                m_PodeSerProcessado = podeSerProc && ExisteOrigemProcessamento(m_IdTipoDoc);
+            else
+                m_PodeSerProcessado = false;
+        } else {
+            m_PodeProcessar = false;
+            m_PodeSerProcessado = false;
+            if ((m_TipoDocumento == 0 && m_TipoEntidade == 2 && m_Requisicao > 0) || m_ProcEncSemStock) {
+                m_PodeProcessar = procDoc && ExisteDestinoProcessamento(m_IdTipoDoc);
+                m_PodeSerProcessado = podeSerProc && ExisteOrigemProcessamento(m_IdTipoDoc);
+            }
+            if (m_ProcEncSemStock) {
+                m_OperacaoStock = 17;
+                codigoStock = 17;
+            }
+        }
+        if (m_TipoEntidade != 2) m_Requisicao = 0;
+        // Rule 2: accounting nature.
+        switch (m_MovimentoCC) {
+        case 0: m_NaturezaIntegrar = codigoStock == 10 ? 1 : codigoStock == 0 ? 2 : 0; break;
+        case 1: m_NaturezaIntegrar = 1; break;
+        case 2: m_NaturezaIntegrar = 2; break;
+        case 3: m_NaturezaIntegrar = m_TipoEntidade == 1 ? 1 : 2; break;
+        case 4: m_NaturezaIntegrar = m_TipoEntidade == 1 ? 2 : 1; break;
+        default: break;
+        }
+        m_IntDescricao = L.i16("IntDescDoc");
+        // Rule 3: assistance class.
+        m_DocAssistencia = 0;
+        if (m_TipoEntidade == 0) {
+            if (m_OperacaoStock == 0) m_DocAssistencia = 2;
+            else if (m_OperacaoStock == 10) m_DocAssistencia = 4;
+        } else if (m_TipoEntidade == 1 && m_TipoDocumento == 0) {
+            if (m_MovimentoCC == 1 || m_MovimentoCC == 3 || m_OperacaoStock == 10) m_DocAssistencia = 1;
+            else if (m_MovimentoCC == 2 || m_MovimentoCC == 4 || m_OperacaoStock == 0) m_DocAssistencia = 3;
+            else if (!m_MovStock) m_DocAssistencia = 6;
+            else if (m_OperacaoStock == 12) m_DocAssistencia = 7;
+        } else if (m_TipoEntidade == 2) {
+            if (m_TipoDocumento == 1 && m_MovimentoCC == 2) m_DocAssistencia = 5;
+        }
+        textoDefault_[1] = L.aparado("DefRefExtDoc");
+        textoDefault_[0] = L.aparado("DefRefIntDoc");
+        textoDefault_[2] = L.aparado("DefRefDescDoc");
+        m_Activo = L.flag("ActivoDoc");
+        m_TodosUsers = L.flag("TodosUsamDoc");
+        m_UserDoc = m_TodosUsers || TemDireitoUtilizador(m_IdTipoDoc);
+        m_TodasEntidades = L.flag("TodasEntUsamDoc");
+        m_FiltroEntSQL = L.sql("FiltroSQLDoc");
+        m_ForcaCCusto = L.flag("ForcaCCustoDoc");
+        m_ForcaVendedor = L.flag("ForcaVendedorDoc");
+        m_CCustoCC = L.i32("IdCCustoDoc");
+        m_ContaCusto = L.aparado("Extra1Doc");
+        m_ContaCustoCP = L.aparado("Extra2Doc");
+        m_Armazem = L.i32("NValor2Doc");
+        if (!ParametrosEmpresa::TemArmazens()) m_Armazem = 0;
+        else if (m_Armazem < 1) m_Armazem = PrimeiroArmazem();
+        // Rule 4: pays or receives through the treasury.
+        m_PagaRecebe = m_FazMovTesouraria && ((m_MovimentoCC == 1 && m_TipoEntidade == 2) || (m_MovimentoCC == 2 && m_TipoEntidade == 1));
+        m_NumeracaoSeq = L.flag("CtrNumeracaoDoc");
+        m_ControloData = L.i16("CtrDataDoc");
+        m_ControloDataOp = L.i16("OpCtrDataDoc");
+        m_ControlaPvpMinimo = L.i16("ControloPVPDoc");
+        m_ControlaMargemMinima = L.i16("ControloMargDoc");
+        m_CancelaDescontos = L.flag("IgnoraDescDoc");
+        m_ResumoCC = L.flag("UsaResTipoDoc");
+        m_IdDocTes = L.i32("IdDocCTB");
+        // Extra3Doc, position by position.
+        const CadeiaFlags& e = extra3;
+        m_PodeMudarData = e.em0(1);
+        m_PodeMudarArmazem = e.em0(2) || m_Armazem == 0;
+        m_NumeraEntidade = e.em1(3);
+        m_DadosEntBloqueados = e.em1(4);
+        m_PrecosBloqueados = e.em1(5);
+        m_ProcessarAuto = e.em1(6);
+        m_VariosArmazens = e.em1(7);
+        m_Dualidade = e.em1(8);
+        m_ValidarCompra = e.em1(9);
+        m_DescontosEspeciais = e.em1(10);
+        m_EspecialOp = e.em1(11);
+        m_OpEspecial1 = e.em1(12) ? 1 : 0;
+        m_AvisoCredito = e.em1(13);
+        m_OpEspecial2 = e.em1(14) ? 1 : 0;
+        m_PMCOnLine = e.em1(15);
+        m_PuxaDataDisp = e.em1(16);
+        if (!(e.em1(17) && m_DocAssociado >= 1)) m_DocAssociado = 0;
+        m_ForcaIvaInc = e.em1(18);
+        m_MantemIliquido = e.em1(19);
+        m_StockData = e.em1(20);
+        m_AvisoPMVMMV = e.em1(21);
+        m_Bloqueado = e.em1(22);
+        m_AnulaComissao = e.em1(23);
+        m_GravarAberto = e.em0(24);
+        m_DefaultImp = qint16(e.digito(25));
+        m_DefaultVer = qint16(e.digito(26));
+        m_IncluirTaxasPvp = e.em1(27);
+        m_AlteraEstado = e.em1(28);
+        m_PesqCodBar = e.em1(29);
+        m_LinhaDupla = e.em1(30);
+        m_LimitaValores = e.em1(31);
+        m_UsaCodBarEspeciais = e.em1(32);
+        m_UsaDescontosFin = e.em1(33);
+        m_DocumentoRemoto = e.em1(34);
+        m_TaxasForca = e.em1(35);
+        m_TaxasCancela = e.em1(36);
+        m_NumeraGT = e.em1(37);
+        m_EcraSuplementar = e.em1(38);
+        m_DesligaFiltroEnt = e.em1(39);
+        m_Periodico = e.em1(40);
+        m_DescontoFrete = e.em1(42);
+        m_PlanoEnc = e.em1(43);
+        m_TruncaDescontos = e.em1(44);
+        m_DtEDtV = e.em1(45);
+        m_IgnoraLotes = e.em1(46);
+        m_LotesPorArmazem = e.em1(47);
+        m_DeveAnexar = e.em0(48);
+        m_IgnoraComposto = e.em0(49);
+        m_UsaPUV = e.em1(50);
+        m_Agravamento = L.flag("TemAgravDoc");
+        m_AgravDoc = m_Agravamento ? L.i32("DocAgravDoc") : 0;
+        m_AgravTaxa = m_Agravamento ? L.moeda("TaxaAgravDoc") : Currency();
+        m_AgravTipo = m_Agravamento ? L.i16("TipoAgravDoc") : qint16(0);
+        // The activity code as the shortest decimal text of its number (leading zeros dropped).
+        m_CAE = QString::number(platform::Val(L.texto("CAETipoDoc")), 'g', 15);
+        const CadeiaFlags o(L.texto("OpcoesTipoDoc"));
+        m_VerVendedor = o.em1(1);
+        m_EcraQualidade = o.em1(2);
+        m_UsaNumerosSerie = o.em1(3);
+        m_PassaObsProduto = o.em1(4);
+        m_DescEspParaCCTes = o.em1(5);
+        m_UsaMolduras = o.em1(6);
+        m_Adiantamentos = o.em1(7);
+        m_ForcaLinhas = o.em1(8);
+        m_DefaultEmail = qint16(o.digito(9));
+        if (o.em1(9)) { m_DefaultImp = 0; m_DefaultVer = 0; }
+        m_CreditoArmOFF = o.em1(10);
+        m_NegativosLinhas = o.em1(11);
+        m_DesligarImpDoc = o.em1(12);
+        m_FazPrecosPVP = o.em1(13);
+        m_ControloImpAT = o.em1(14);
+        m_ImportaCarga = o.em1(15);
+        m_EditarSeFechado = o.em1(16);
+        m_StopImpRefInt = o.em1(17);
+        m_StopImpRefExt = o.em1(18);
+        m_StopImpRefNotas = o.em1(19);
+        m_AnulaLinhasProc = o.em1(20);
+        m_IgnoraPvpGuia = o.em1(22);
+        m_EmailPersonalizado = o.em1(23);
+        m_IntegrarPUC = o.em1(24);
+        m_Estorno = o.em1(25);
+        m_VerTQtAss = o.em1(26);
+        m_IntContaTerceiros = o.em1(27);
+        m_GrupoTransfOrigem = o.em1(28);
+        m_GrupoTransfDestino = o.em1(29);
+        m_EditarColunaIVA = o.em1(30);
+        m_CreditoRappel = o.em1(31);
+        m_StopUniLineares = o.em1(32);
+        m_UsaLocalPassagem = o.em1(33);
+        m_PersonalizaSupl = o.em1(34);
+        m_UsaOutroCAE = o.em1(35);
+        if (!m_UsaOutroCAE) m_CAE.clear();
+        m_Anexo4041Excl = o.em1(36);
+        m_Anexo4041Incl = o.em1(37);
+        m_NoLIneCC = o.em1(38);
+        m_NumeraMensal = o.em1(39);
+        m_DataVencOFF = o.em1(40);
+        m_RetencaoON = o.em1(41);
+        m_ValidarExpedicao = o.em0(42);
+        m_CancelaDescontosCab = o.em1(43);
+        m_PodeIgnorarStock = o.em1(44);
+        m_PodeDigitalSign = o.em1(45);
+        m_EnvioEmailDireto = o.em1(46);
+        m_EntidadeDefault = L.i32("IdEntDoc");
+        m_FiltroProdutos = L.sql("CmdSQLMovDoc");
+        m_IntCV = L.flag("IntMovCVDoc");
+        m_IntCVPorDoc = L.flag("IntCVPorDoc");
+        m_UltimoNumero = L.i32("NumUltDoc");
+        m_MaximoValorDoc = L.moeda("VMaxTipoDoc");
+        m_MinimoValorDoc = L.moeda("VMinTipoDoc");
+    } catch (...) {
+        return falhaGeral();
+    }
+
+    bool saltaGrupo7 = false;
+    try { // Group 6: letters.
+        m_LetrasUso = L.i16("UsoLetraTipoDoc");
+    } catch (...) {
+        m_LetrasUso = 0;
+        saltaGrupo7 = true;
+    }
+    if (!saltaGrupo7) {
+        try { // Group 7: listing and print texts.
+            m_ListagemNumero = L.i32("ListagemTipoDoc");
+            m_TextoImp1 = L.aparado("TextImp1TipoDoc");
+            m_TextoImp2 = L.aparado("TextImp2TipoDoc");
+            qint16 tp = L.i16("TpPvpTipoDoc");
+            if (tp > 4) tp = qint16(tp + 2);
+            m_TipoPreco = tp;
+        } catch (...) {
+            m_ListagemNumero = 0;
+        }
+    }
+    try { // Group 8: default place texts.
+        textoDefault_[3] = L.aparado("DefCargaTipoDoc");
+        textoDefault_[4] = L.aparado("DefDescargaTipoDoc");
+        textoDefault_[5] = L.aparado("DefExpTipoDoc");
+    } catch (...) {
+    }
+    m_Erro = 1;
+    m_DescErro.clear();
+
+    try { // Group 9: SQL and rules.
+        m_ST_Existencia = L.sql("SQL1TipoDoc");
+        m_ST_Disponivel = L.sql("SQL2TipoDoc");
+        m_SQL_Descontos = L.sql("SQL3TipoDoc");
+        m_Ecra1 = L.i32("Ecra1TipoDoc");
+        m_Regra = L.i32("RegraTipoDoc");
+        m_RegraEntidade = L.i32("Ecra3TipoDoc");
+        m_RegraLinha = L.i32("RegraLinTipoDoc");
+        m_RegraSituacao = L.i32("RegraStatusTipoDoc");
+        m_RegraProcessamento = L.i32("RegraProcTipoDoc");
+        m_RegraEstado = L.i32("RegraEstadoTipoDoc");
+    } catch (...) {
+        return falhaGeral();
+    }
+    try { // Group 10: archive links.
+        m_Atalho1 = L.i32("IdAtalho1");
+        m_atalho2 = L.i32("IdAtalho2");
+        m_PastaID = L.i32("IdPasta");
+        m_SeparadorID = L.i32("IdSp");
+        m_RefVarq = L.aparado("RefVarq");
+    } catch (...) {
+    }
+    try { // Group 11: freight discounts.
+        m_IdD1 = L.i32("IdD1");
+        m_IdD2 = L.i32("IdD2");
+        m_IndicePeso = L.i16("PesoTipoDoc");
+    } catch (...) {
+    }
+    if (!m_DescontoFrete) m_IdD1 = m_IdD2 = 0;
+    try { // Group 12: print kind.
+        m_TipoImpressao = L.i16("DImpTipoDoc");
+    } catch (...) {
+    }
+    try { // Group 13: special price.
+        cepvp = L.flag("CEPvpTipoDoc");
+        m_CEPvp = cepvp;
+        SeparaFormula(L.aparado("EXPvpTipoDoc"));
+    } catch (...) {
+    }
+    try { // Group 14: searches.
+        m_PesquisaProdutos = L.i32("Pesq1TipoDoc");
+        m_PesquisaEntidade = L.i32("Pesq2TipoDoc");
+    } catch (...) {
+    }
+    try { // Group 15: lots.
+        m_LotesIsolados = L.i16("LoteTipoDoc");
+    } catch (...) {
+    }
+    try { // Group 16: SAF-T.
+        m_TipoSaft = L.i16("SAFTTipoDoc");
+        m_ReciboGeral = m_ReciboCaixa = m_DocTipoFactura = m_DocTransporte = false;
+        m_DocTipoDevolucao = m_DocTipoAutoFactura = m_DocConferirEntrega = m_DocTranspEnvioWS = false;
+        m_DocTranspEnvioTipoWS = 0;
+        m_SAFTdesignacao.clear();
+        m_UsoSaftDoc = L.i16("UseSaftDoc");
+        aplicarTabelaSaft();
+        m_SAFTSerie = L.aparado("SerieTipoDoc");
+        m_DocTranspEnvioTipoWS = L.i16("WsTipoDoc");
+        m_DocTranspEnvioWS = m_DocTranspEnvioTipoWS != 0 && m_DocTransporte;
+        aplicarRegrasAssinatura(true);
+    } catch (...) {
+        aplicarRegrasAssinatura(false);
+    }
+    try { // Group 17: validity.
+        m_LimiteUsoData = L.aparado("DtValTipoDoc");
+        m_LimiteUsoTipo = L.i16("TpValTipoDoc");
+        if (ParametrosEmpresa::LicencaPais() == u"PT") {
+            if (m_SAFTSigla == u"TV" || m_SAFTSigla == u"VD") {
+                m_LimiteUsoTipo = 1;
+                m_LimiteUsoData = QStringLiteral("2012-12-31");
+                m_ControloData = 1;
+                m_NumeracaoSeq = true;
+            } else if (m_SAFTSigla == u"DC" || (m_SAFTSigla == u"OR" && !m_SAFTAssinarProperty)) {
+                m_LimiteUsoTipo = 1;
+                m_LimiteUsoData = QStringLiteral("2017-06-30");
+                m_ControloData = m_SAFTSigla == u"OR" ? 0 : 1;
+            }
+        }
+        bool ok = false;
+        const double linha = L.aparado("IdTipoLinhaCC").toDouble(&ok);
+        if (!ok || linha < std::numeric_limits<qint32>::min() || linha > std::numeric_limits<qint32>::max()) throw FalhaLeitura{};
+        m_RefCCLinhaID = qint32(std::nearbyint(linha));
+        m_ListaEstados = L.aparado("EstadoTipoDoc");
+    } catch (...) {
+        return falhaGeral();
+    }
+    try { // Group 18: signature date.
+        m_DataDigitalSign = L.aparado("DtSignTipoDoc");
+    } catch (...) {
+        m_DataDigitalSign = dataSql(QDate::currentDate());
+    }
+    try { // Group 19: e-mail and tax-authority series.
+        m_EmailAssunto = L.aparado("AssEmailTipoDoc");
+        m_EmailMensagem = L.aparado("MsgEmailTipoDoc");
+        m_EmailBCC = L.aparado("BCCEmailTipoDoc");
+        m_EmailCC = L.aparado("CCEmailTipoDoc");
+        m_CodValidacaoAT = L.aparado("ATSerieTipoDoc");
+        m_SerieStatusAT = L.i16("StSerieTipoDoc");
+        m_SerieChaveValida = L.aparado("ChaveTipoDoc");
+    } catch (...) {
+        return falhaGeral();
+    }
+    try { // Closing step: series seal and number format.
+        m_SerieChaveGerada = GerarChaveSerie(m_SAFTSerie, m_TipoSaft, m_CodValidacaoAT, m_SerieStatusAT, m_IdTipoDoc);
+        m_FormatoDoc = FormatNumDoc(m_fmtNumDigitos, false);
+    } catch (...) {
+        return falhaGeral();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- number format and seal
+
+QString Cls2004Numeracao::FormatNumDoc(qint16& nNumDigitos, bool fmtEspecial)
+{
+    QString s = m_TextoImpressao.trimmed();
+    if (s.contains(QStringLiteral("[!S]"))) {
+        QString troca;
+        if (m_SAFTSerie.isEmpty())
+            troca = fmtEspecial ? QStringLiteral("[A]/[M]_[0]") : QStringLiteral("[0]");
+        else if (m_SAFTAssinarProperty)
+            troca = m_SAFTSigla + u' ' + m_SAFTSerie + (fmtEspecial ? QStringLiteral("/[0]") : QStringLiteral("/[#]"));
+        else
+            troca = m_SAFTSigla + u' ' + m_SAFTSerie + (fmtEspecial ? QStringLiteral(" [A]/[M]_[0]") : QStringLiteral("/[#]"));
+        s.replace(QStringLiteral("[!S]"), troca);
+    }
+    if (nNumDigitos <= 0) nNumDigitos = 8;
+    const QString z = QString(28, u'0').left(nNumDigitos);
+    const QString h = QString(35, u'#').left(nNumDigitos);
+    const QChar q(34);
+    if (s.size() >= 3) {
+        for (const auto& [token, digitos] : {std::pair{QStringLiteral("[0]"), z}, std::pair{QStringLiteral("[#]"), h}}) {
+            const qsizetype p = s.indexOf(token);
+            if (p >= 0) return q + s.left(p) + q + digitos + q + s.mid(p + 3) + q;
+        }
+    }
+    return q + m_CODIGO.trimmed() + QStringLiteral(" Nº ") + q + z;
+}
+
+QString Cls2004Numeracao::FormatarNumero(qint64 numero, const QString& mascara)
+{
+    // Quoted text is copied; the run of "0"/"#" positions takes the number, zero-padded to
+    // the count of "0"; a longer number is printed whole.
+    QString antes, depois;
+    int zeros = 0;
+    bool dentroAspas = false, temPosicoes = false;
+    for (QChar c : mascara) {
+        if (c == u'"') { dentroAspas = !dentroAspas; continue; }
+        if (!dentroAspas && (c == u'0' || c == u'#')) {
+            temPosicoes = true;
+            if (c == u'0') ++zeros;
+            continue;
+        }
+        if (temPosicoes) depois.append(c);
+        else antes.append(c);
+    }
+    if (!temPosicoes) return antes;
+    QString digitos = QString::number(numero < 0 ? -numero : numero);
+    if (digitos.size() < zeros) digitos = QString(zeros - digitos.size(), u'0') + digitos;
+    if (numero < 0) digitos.prepend(u'-');
+    return antes + digitos + depois;
+}
+
+QString Cls2004Numeracao::GerarChaveSerie(const QString& serie, int tipoSaft, const QString& codValidacao, int status,
+                                          qint32 idTipoDoc)
+{
+    if (codValidacao.trimmed().isEmpty()) return {};
+    const QString texto = serie + QString::number(tipoSaft) + codValidacao + QString::number(status);
+    return SeloSerie::CodigoSeguranca(texto, QString::number(idTipoDoc));
+}
+
+// ---------------------------------------------------------------- numbering
+
+bool Cls2004Numeracao::AssociadoNaoCliente()
+{
+    return adoNum_->Exec(QStringLiteral("UPDATE TipoDocumento SET Registo = Registo WHERE IdTipoDoc = ? AND DestTipoDoc = 1"),
+                         {m_DocAssociado}) == 0;
+}
+
+bool Cls2004Numeracao::CaracteresSerieValidos(const QString& serie)
+{
+    for (QChar c : serie) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))) return false;
+    }
+    return true;
+}
+
+bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
+{
+    qint32 n = 0;
+    auto falha = [this, &n](qint16 erro, const QString& msg, bool candidato = false) {
+        m_Erro = erro;
+        m_DescErro = msg;
+        m_NumeroGerado = candidato ? n : 0;
+        return false;
+    };
+    if (!adoNum_ || !adoNum_->IsOpen())
+        return falha(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + kSemLigacao);
+    try {
+        // Source of the numbers: the type itself, or the type it borrows them from.
+        qint32 origem = m_IdTipoDoc;
+        if (m_DocAssociado >= 1) {
+            if (m_SAFTAssinarProperty)
+                return falha(5, QStringLiteral("Documento certificado não pode ter numeração associada."));
+            if (!AssociadoNaoCliente())
+                return falha(6, QStringLiteral("Documento de numeração associada não pode ser certificado."));
+            origem = m_DocAssociado;
+        }
+        if (m_SAFTAssinarProperty && m_SAFTSerie.trimmed().isEmpty())
+            return falha(8, QStringLiteral("Documento com assinatura mas sem série definida."));
+        if (m_SAFTAssinarProperty && !CaracteresSerieValidos(m_SAFTSerie))
+            return falha(8, QStringLiteral("Documento com assinatura e com carateres inválidos na série."));
+
+        // Issue date against the stored validity of the source row. Inside the caller's
+        // transaction this update also locks the row until commit, so sale points queue here.
+        const QString d = dataSql(DataDocumento);
+        const QString ano = d.left(4);
+        const QString v = QStringLiteral("(TpValTipoDoc = 0 OR (TpValTipoDoc = 1 AND DtValTipoDoc >= ?) OR (TpValTipoDoc = 2 AND DtValTipoDoc < ?) OR (TpValTipoDoc = 3 AND %1 = ?))")
+                              .arg(db::motorSQL().Substr(QStringLiteral("DtValTipoDoc"), QStringLiteral("1"), QStringLiteral("4")));
+        const QString sqlData = QStringLiteral("UPDATE TipoDocumento SET Registo = Registo WHERE IdTipoDoc = ? AND ("
+                                               "(SAFTTipoDoc NOT IN (3, 5, 6, 7, 8, 19, 27, 28) AND %1) OR "
+                                               "(SAFTTipoDoc IN (3, 5, 6, 7, 8) AND %1 AND ? <= '2012-12-31') OR "
+                                               "(SAFTTipoDoc = 28 AND %1 AND ? <= '2017-06-30') OR "
+                                               "(SAFTTipoDoc IN (19, 27) AND %1 AND ? > '2012-12-31'))")
+                                    .arg(v);
+        const QVariantList pv{d, d, ano};
+        QVariantList p{origem};
+        p << pv << pv << d << pv << d << pv << d;
+        if (adoNum_->Exec(sqlData, p) != 1)
+            return falha(7, QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
+
+        if (m_TipoEntidade == 1) {
+            const int t = m_TipoSaft;
+            if (m_CCorrente) {
+                if (!((t >= 1 && t <= 11) || t == 23 || t == 26 || t == 27))
+                    return falha(8, QStringLiteral("Tipo de Documento SAFT não pode movimentar C.Corrente..."));
+            } else if (t == 9 || t == 10 || t == 23 || t == 26) {
+                return falha(8, QStringLiteral("Tipo de Documento SAFT não pode ser usado na Facturação..."));
+            }
+        }
+
+        const db::Recordset rs = adoNum_->OpenRecordset(
+            QStringLiteral("SELECT NumUltDoc, DestTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {origem});
+        if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
+        if (rs.Eof())
+            return falha(1, QStringLiteral("TIPO DE Documento NÃO ENCONTRADO.") + QChar(13)
+                                + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 102 )"));
+        n = qint32(rs.Long(QStringLiteral("NumUltDoc")) + 1);
+        const qint16 destino = qint16(rs.Long(QStringLiteral("DestTipoDoc")));
+        // Compare-and-set: only the sale point that still sees n - 1 advances the counter.
+        // A lost race is not retried: the save fails and the operator repeats it.
+        if (adoNum_->Exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ? AND NumUltDoc = ?"),
+                          {n, origem, n - 1}) != 1)
+            return falha(3, QStringLiteral("FALHA AO GERAR Nº SEQUÊNCIAL PARA Documento") + QChar(13)
+                                + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 101 )"), true);
+
+        m_TipoEntidade = destino;
+        bool r = true;
+        if (m_NumeraEntidade) r = CarregaNumeroEntidade();
+        else if (m_NumeraMensal) r = CarregaNumeroMes(DataDocumento);
+        if (r) m_Erro = 0;
+        m_NumeroGerado = n;
+        return r;
+    } catch (const db::DbError& e) {
+        return falha(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
+    } catch (const platform::VbError& e) {
+        return falha(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
+    }
+}
+
+bool Cls2004Numeracao::CarregaNumeroEntidade()
+{
+    const QString hoje = dataSql(QDate::currentDate());
+    try {
+        const QVariantList chave{m_IdTipoDoc, m_EntidadeID, m_TipoEntidade};
+        const db::Recordset rs = adoNum_->OpenRecordset(
+            QStringLiteral("SELECT UltNumeroDoc FROM NumeraDoc WHERE IdTipoDoc = ? AND IdEntidade = ? AND TipoEntidade = ?"), chave);
+        if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
+        if (rs.Eof()) {
+            const long long k = adoNum_->Exec(
+                QStringLiteral("INSERT INTO NumeraDoc (TipoEntidade, IdEntidade, IdTipoDoc, UltNumeroDoc, Registo, ControloUser, ControloData) "
+                               "VALUES (?, ?, ?, 1, ?, ?, ?)"),
+                {m_TipoEntidade, m_EntidadeID, m_IdTipoDoc, hoje, CodigoUtilizador(), hoje});
+            if (k == 1) {
+                m_NumeroGeradoEntidade = 1;
+                return true;
+            }
+            m_NumeroGeradoEntidade = -1;
+            m_DescErro = QStringLiteral("FALHA AO REGISTAR NUMERAÇÃO PARA ESTA ENTIDADE") + QChar(13)
+                         + QStringLiteral("(Numeração por Entidades Ocorrência Nº002 )");
+            return false;
+        }
+        const qint32 a = qint32(rs.Long(QStringLiteral("UltNumeroDoc")));
+        if (adoNum_->Exec(QStringLiteral("UPDATE NumeraDoc SET UltNumeroDoc = ? WHERE IdTipoDoc = ? AND IdEntidade = ? AND TipoEntidade = ? AND UltNumeroDoc = ?"),
+                          QVariantList{a + 1} + chave + QVariantList{a}) == 1) {
+            m_NumeroGeradoEntidade = a + 1;
+            return true;
+        }
+        m_NumeroGeradoEntidade = -1;
+        m_DescErro = QStringLiteral("FALHA AO ACTUALIZAR NUMERAÇÃO PARA ESTA ENTIDADE") + QChar(13)
+                     + QStringLiteral("(Numeração por Entidades Ocorrência Nº001)");
+        return false;
+    } catch (...) {
+        m_DescErro = QStringLiteral("FALHA AO OBTER Nº SEQ. PARA ESTA ENTIDADE") + QChar(13)
+                     + QStringLiteral("(Numeração por Entidades Ocorrência Nº003)");
+        return false;
+    }
+}
+
+bool Cls2004Numeracao::CarregaNumeroMes(const QDate& data)
+{
+    const QString hoje = dataSql(QDate::currentDate());
+    try {
+        m_AnoMesNumGerado = data.year() * 100 + data.month();
+        const QVariantList chave{m_IdTipoDoc, m_AnoMesNumGerado};
+        const db::Recordset rs = adoNum_->OpenRecordset(
+            QStringLiteral("SELECT UltNumeroDoc FROM NumeraDocMes WHERE IdTipoDoc = ? AND AnoMesDoc = ?"), chave);
+        if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
+        if (rs.Eof()) {
+            const long long k = adoNum_->Exec(
+                QStringLiteral("INSERT INTO NumeraDocMes (AnoMesDoc, IdTipoDoc, UltNumeroDoc, Registo, ControloUser, ControloData) "
+                               "VALUES (?, ?, 1, ?, ?, ?)"),
+                {m_AnoMesNumGerado, m_IdTipoDoc, hoje, CodigoUtilizador(), hoje});
+            if (k == 1) {
+                m_NumGeradoMes = 1;
+                return true;
+            }
+            m_NumGeradoMes = -1;
+            m_DescErro = QStringLiteral("FALHA AO REGISTAR NUMERAÇÃO MENSAL PARA ESTE DOCUMENTO") + QChar(13)
+                         + QStringLiteral("(Numeração por mês - ocorrência Nº902 )");
+            return false;
+        }
+        const qint32 a = qint32(rs.Long(QStringLiteral("UltNumeroDoc")));
+        if (adoNum_->Exec(QStringLiteral("UPDATE NumeraDocMes SET UltNumeroDoc = ? WHERE IdTipoDoc = ? AND AnoMesDoc = ? AND UltNumeroDoc = ?"),
+                          QVariantList{a + 1} + chave + QVariantList{a}) == 1) {
+            m_NumGeradoMes = a + 1;
+            return true;
+        }
+        m_NumGeradoMes = -1;
+        m_DescErro = QStringLiteral("FALHA AO ACTUALIZAR NUMERAÇÃO MENSAL PARA ESTE DOCUMENTO") + QChar(13)
+                     + QStringLiteral("(Numeração por mês - ocorrência Nº901)");
+        return false;
+    } catch (...) {
+        m_DescErro = QStringLiteral("FALHA AO OBTER Nº SEQ. MENSAL PARA DOCUMENTO") + QChar(13)
+                     + QStringLiteral("(Numeração por mês - ocorrência Nº903)");
+        return false;
+    }
+}
+
+bool Cls2004Numeracao::CarregaNovoProcessamento()
+{
+    auto falhaLigacao = [this] {
+        m_Erro = -2;
+        m_ProcessamentoGerado = 0;
+        m_DescErro = QStringLiteral("Não foi possível estabelecer a ligação.");
+        return false;
+    };
+    if (!adoNum_ || !adoNum_->IsOpen()) return falhaLigacao();
+    try {
+        // Retried until this sale point's update wins. A counter that is null counts as 0 on
+        // both sides, and a row removed meanwhile ends the loop, so neither can spin forever.
+        for (;;) {
+            const db::Recordset rs = adoNum_->OpenRecordset(
+                QStringLiteral("SELECT NumSeqProcDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {m_IdTipoDoc});
+            if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
+            if (rs.Eof()) {
+                m_Erro = 1;
+                m_DescErro = kNaoExiste;
+                m_ProcessamentoGerado = 0;
+                return false;
+            }
+            const qint32 a = qint32(rs.Long(QStringLiteral("NumSeqProcDoc")) + 1);
+            if (adoNum_->Exec(QStringLiteral("UPDATE TipoDocumento SET NumSeqProcDoc = ? WHERE IdTipoDoc = ? AND %1 = ?")
+                                  .arg(db::motorSQL().IsNull(QStringLiteral("NumSeqProcDoc"), QStringLiteral("0"))),
+                              {a, m_IdTipoDoc, a - 1}) == 1) {
+                m_Erro = 0;
+                m_DescErro.clear();
+                m_ProcessamentoGerado = a;
+                return true;
+            }
+        }
+    } catch (...) {
+        return falhaLigacao();
+    }
+}

@@ -1,0 +1,178 @@
+// Checks of one document against its loaded type: issue date, number order, value limits,
+// print control and the entity filter.
+#include "documents/Cls2004Numeracao.h"
+#include "app/base/DialogService.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+#include "platform/VbError.h"
+
+namespace {
+QString dataSql(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// Year x 100 + month of a 'yyyy-MM-dd' date column, in portable SQL.
+QString anoMesDe(const QString& coluna)
+{
+    const db::cls2004MotorSQL& m = db::motorSQL();
+    return QStringLiteral("(CAST(%1 AS INTEGER) * 100 + CAST(%2 AS INTEGER))")
+        .arg(m.Substr(coluna, QStringLiteral("1"), QStringLiteral("4")), m.Substr(coluna, QStringLiteral("6"), QStringLiteral("2")));
+}
+} // namespace
+
+bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool DocDeAdiantamento)
+{
+    try {
+        if (!adoNum_ || !adoNum_->IsOpen()) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
+        // Series state at the tax authority.
+        const bool exigeSerie = (m_ReciboGeral || m_SAFTAssinarProperty) && DataEmissao.year() >= 2023;
+        if (exigeSerie && m_CodValidacaoAT.isEmpty()) {
+            m_DescErro = QStringLiteral("Serie sem código de validação da AT...");
+            return false;
+        }
+        if (exigeSerie || !m_CodValidacaoAT.isEmpty()) {
+            if (m_SerieChaveValida.isEmpty() || m_SerieChaveValida != m_SerieChaveGerada) {
+                m_DescErro = QStringLiteral("Serie não está validada ou está corrompida...");
+                return false;
+            }
+            if (!SerieAtivaAT()) {
+                m_DescErro = QStringLiteral("Serie do documento não está ativa...");
+                return false;
+            }
+        }
+        const QString d = dataSql(DataEmissao);
+        // SAF-T export lock: nothing on or before the date already exported.
+        if (m_ReciboCaixa || m_ReciboGeral || SAFTAssinar(DataEmissao)) {
+            const QString sql = QStringLiteral("UPDATE ConfigParam SET RegistoCFG = RegistoCFG WHERE FieldCFG = 'EXSAFT'");
+            if (adoNum_->Exec(sql) > 0 && adoNum_->Exec(sql + QStringLiteral(" AND ValueCFG < ?"), {d}) < 1) {
+                m_DescErro = QStringLiteral("Data bloqueada por exportação de ficheiro SAF-T");
+                return false;
+            }
+        }
+        // Closed or inactive periods of the type's area.
+        if (!DocDeAdiantamento && m_ControloData != 0) {
+            QString area;
+            QVariantList p{d, d};
+            switch (m_ControloData) {
+            case 1: area = QStringLiteral("NaoFacturar = 1 AND (OpcaoFT = 0 OR OpcaoFT = ?)"); p << m_ControloDataOp; break;
+            case 2: area = QStringLiteral("NaoStocks = 1"); break;
+            case 3: area = QStringLiteral("NaoCCorrente = 1 AND (OpcaoCC = 0 OR OpcaoCC = ?)"); p << m_ControloDataOp; break;
+            default: area = QStringLiteral("NaoTesouraria = 1"); break;
+            }
+            const QString sql = QStringLiteral("UPDATE Periodo SET Registo = Registo WHERE DtIniPeriodo <= ? AND DtFimPeriodo >= ? "
+                                               "AND (ActivoPeriodo = 0 OR AbertoPeriodo = 0 OR (AbertoPeriodo = 1 AND %1))")
+                                    .arg(area);
+            if (adoNum_->Exec(sql, p) > 0) {
+                m_DescErro = QStringLiteral("Data pertence a um período encerrado ou inactivo.!");
+                return false;
+            }
+        }
+        return true;
+    } catch (const db::DbError& e) {
+        m_DescErro = QStringLiteral("VALIDAR DATA: ") + e.description();
+        return false;
+    } catch (const platform::VbError& e) {
+        m_DescErro = QStringLiteral("VALIDAR DATA: ") + e.description();
+        return false;
+    }
+}
+
+bool Cls2004Numeracao::ValidarNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId)
+{
+    bool r = ValidarDataEmiDocumento(DataEmissao, false);
+    if (!adoNum_) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
+    const QString d = dataSql(DataEmissao);
+    const bool cc = m_TipoDocumento != 0;
+    if (m_NumeracaoSeq && r) {
+        const QString sql = cc
+            ? QStringLiteral("UPDATE CCorrente SET Registo = Registo WHERE IdTipoDocCC = ? AND SituacaoCC <> -2 AND "
+                             "((NumDocCC < ? AND DatEmiDocCC > ?) OR (NumDocCC > ? AND DatEmiDocCC < ?))")
+            : QStringLiteral("UPDATE Documento SET Registo = Registo WHERE IdTipoDoc = ? AND Facturado <> 2 AND "
+                             "((NumDocumento < ? AND DataEmiDocumento > ?) OR (NumDocumento > ? AND DataEmiDocumento < ?))");
+        if (adoNum_->Exec(sql, {m_IdTipoDoc, numero, d, numero, d}) > 0) {
+            m_DescErro = QStringLiteral("Sequência de numeração/Data de emissão é inválida.");
+            r = false;
+        }
+    }
+    if (!r) return false;
+    if (!m_NumeraMensal) return true;
+    QString sql = cc ? QStringLiteral("UPDATE CCorrente SET Registo = Registo WHERE IdTipoDocCC = ? AND NumeroMesCC = ? AND AnoMesCC = %1")
+                           .arg(anoMesDe(QStringLiteral("DatEmiDocCC")))
+                     : QStringLiteral("UPDATE Documento SET Registo = Registo WHERE IdTipoDoc = ? AND NumeroMesDoc = ? AND AnoMesDoc = %1")
+                           .arg(anoMesDe(QStringLiteral("DataEmiDocumento")));
+    QVariantList p{m_IdTipoDoc, NumMes};
+    if (DocId > 0) {
+        sql += cc ? QStringLiteral(" AND IdCC = ?") : QStringLiteral(" AND IdDocumento = ?");
+        p << DocId;
+    }
+    if (adoNum_->Exec(sql, p) < 1) {
+        m_DescErro = QStringLiteral("Data inválida para a numeração ano/mês do documento...");
+        return false;
+    }
+    return true;
+}
+
+bool Cls2004Numeracao::ValorValido(Currency vvalor, bool bParticular, qint32 DocID)
+{
+    if (m_SAFTSigla == u"FS") {
+        bool fora = false;
+        if (DocID != 0) {
+            if (!adoNum_) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
+            const db::Recordset rs = adoNum_->OpenRecordset(
+                QStringLiteral("SELECT SUM(CASE WHEN P.SaftProduto = 1 THEN L.LiquidoLinhaDoc ELSE 0 END) AS Servicos, "
+                               "SUM(CASE WHEN P.SaftProduto = 1 THEN 0 ELSE L.LiquidoLinhaDoc END) AS Outros "
+                               "FROM LinhaDocumento L INNER JOIN Produto P ON L.IdProduto = P.IdProduto WHERE L.IdDocumento = ?"),
+                {DocID});
+            if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
+            const Currency servicos = rs.Eof() ? Currency() : rs.Cur(QStringLiteral("Servicos"));
+            const Currency outros = rs.Eof() ? Currency() : rs.Cur(QStringLiteral("Outros"));
+            const Currency total = servicos + outros;
+            fora = (!bParticular && total > Currency(100)) || total > Currency(1000) || servicos > Currency(100);
+        } else {
+            fora = (!bParticular && vvalor > Currency(123)) || vvalor > Currency(1230);
+        }
+        if (fora) {
+            m_DescErro = QStringLiteral("Valor do documento fora dos limites da Fatura simplificada");
+            return false;
+        }
+    }
+    if (m_LimitaValores && (vvalor < m_MinimoValorDoc || (!m_MaximoValorDoc.isZero() && vvalor > m_MaximoValorDoc))) {
+        m_DescErro = QStringLiteral("Valor fora dos limites definidos para este documento");
+        return false;
+    }
+    return true;
+}
+
+bool Cls2004Numeracao::PodeImprimir(qint32 entidade)
+{
+    if (m_TipoImpressao == 0) return true;
+    const int status = m_TipoImpressao == 1 ? 1 : 0;
+    const long long n = adoNum_ ? adoNum_->Execute(QStringLiteral("UPDATE EntidadeImp SET Registo = Registo WHERE TipoDoc = 0 "
+                                                                  "AND StatusImp = ? AND IdEntidade = ? AND IdTipoDoc = ?"),
+                                                   {status, entidade, m_IdTipoDoc})
+                                : -1;
+    if (n < 0) {
+        app::dialogs().showError(QStringLiteral("CONTROLO DE IMPRESSÃO EM TIPO DE DOCUMENTO"),
+                                 adoNum_ ? adoNum_->lastErrorNumber() : -1, adoNum_ ? adoNum_->lastError() : QString());
+        return true;
+    }
+    return m_TipoImpressao == 1 ? n == 1 : n == 0;
+}
+
+bool Cls2004Numeracao::EntidadeValida(qint32 mEntidade)
+{
+    if (m_TodasEntidades || m_FiltroEntSQL.trimmed().isEmpty()) return true;
+    // Kinds without a table of their own are looked up among the general entities.
+    const QString tabela = m_TipoEntidade == 1 ? QStringLiteral("Cliente") : m_TipoEntidade == 2 ? QStringLiteral("Fornecedor")
+                                                                                               : QStringLiteral("Entidade");
+    // The filter is the type's own SQL condition, written by whoever configures the type.
+    const QString filtro = QString(m_FiltroEntSQL).replace(u'´', u'\'');
+    const long long n = adoNum_ ? adoNum_->ExecuteTolerant(QStringLiteral("UPDATE %1 SET ActivaEntidade = ActivaEntidade WHERE (%2) AND IdEntidade = %3")
+                                                               .arg(tabela, filtro, QString::number(mEntidade)))
+                                : -1;
+    if (n < 0) {
+        app::dialogs().showError(QStringLiteral("ERRO NO SQL DE FILTRO DA ENTIDADE"), adoNum_ ? adoNum_->lastErrorNumber() : -1,
+                                 adoNum_ ? adoNum_->lastError() : QString());
+        return false;
+    }
+    return n > 0;
+}

@@ -1,0 +1,398 @@
+#include "documents/clsGrupoIvas.h"
+#include "documents/CalculoValores.h"
+#include "platform/VbError.h"
+
+#include <QLocale>
+#include <utility>
+
+using namespace CalculoValores;
+
+namespace {
+// Rates are matched on their four-decimal value.
+Currency chave(double taxa) { return Currency::fromDouble(taxa); }
+
+// Round to n decimals, ties to even, on the exact four-decimal value.
+Currency arredondaPar(Currency v, int casas)
+{
+    if (casas >= 4) return v;
+    int64_t passo = 1;
+    for (int k = casas; k < 4; ++k) passo *= 10;
+    const int64_t r = v.raw();
+    int64_t q = r / passo;
+    int64_t resto = r % passo;
+    if (resto < 0) { resto += passo; --q; }
+    if (resto * 2 > passo || (resto * 2 == passo && (q & 1))) ++q;
+    return Currency::fromRaw(q * passo);
+}
+} // namespace
+
+clsGrupoIvas::clsGrupoIvas() { Inicializar(false, false); }
+
+Currency clsGrupoIvas::halfUp(Currency v) const { return ArredondaCasas(v, casas_); }
+
+Currency clsGrupoIvas::fwdVat(Currency a, Currency taxaPct) const
+{
+    return CalculaIva(0, a, taxaPct.mulDouble(0.01), casas_);
+}
+
+Currency clsGrupoIvas::inclVat(Currency a, double q) const { return CalculaIvaIncluido(0, a, q, casas_); }
+
+void clsGrupoIvas::Inicializar(bool bCalcFim, bool bPvpTon)
+{
+    ivaEditado_ = ivaAlterado_ = false;
+    proxLivre_ = 1;
+    casas_ = 2;
+    status_ = true;
+    calculoIvaFinalDoc_ = bCalcFim;
+    qtTonON_ = bPvpTon;
+    for (int i = 1; i <= 5; ++i) {
+        for (int k = 1; k <= 17; ++k) g_[i][k] = Currency();
+        g_[i][1] = Currency(-1);
+    }
+}
+
+Currency clsGrupoIvas::taxa(int i) const
+{
+    if (i < 1 || i > 4) return Currency(-1);
+    return G(i, 1);
+}
+
+Currency clsGrupoIvas::IncidenciaAcumulada(int i) const
+{
+    const double q = G(i, 1).toDouble() * 0.01;
+    return G(i, 2) + (G(i, 10) - inclVat(G(i, 10), q));
+}
+
+Currency clsGrupoIvas::ValorAcumulado(int i) const
+{
+    const double q = G(i, 1).toDouble() * 0.01;
+    return G(i, 3) + inclVat(G(i, 10), q);
+}
+
+Currency clsGrupoIvas::IncidenciaCalculada(int i) const
+{
+    return G(i, 13) == Currency(1) ? G(i, 14) : IncidenciaAcumulada(i);
+}
+
+Currency clsGrupoIvas::ValorCalculado(int i) const
+{
+    return G(i, 13) == Currency(1) ? G(i, 15) : ValorAcumulado(i);
+}
+
+Currency clsGrupoIvas::Incidencia(int i) const
+{
+    if (i < 1 || i > 4) return Currency(-1);
+    if (G(i, 4) == Currency(1)) return G(i, 5);
+    if (G(i, 7) == Currency(1)) return G(i, 8);
+    return IncidenciaCalculada(i);
+}
+
+Currency clsGrupoIvas::valor(int i) const
+{
+    if (i < 1 || i > 4) return Currency(-1);
+    if (G(i, 4) == Currency(1)) return G(i, 6);
+    if (G(i, 7) == Currency(1)) return G(i, 9);
+    return ValorCalculado(i);
+}
+
+int clsGrupoIvas::UltimaLinhaIva() const
+{
+    for (int i = 4; i >= 1; --i)
+        if (emUso(i)) return i;
+    return 0;
+}
+
+void clsGrupoIvas::setIncidencia_Editada(int i, Currency x)
+{
+    if (i < 1 || i > NumeroLinhasIva()) return;
+    G(i, 4) = Currency(1);
+    G(i, 5) = x;
+    ivaEditado_ = true;
+    notify(OnEdicaoIva);
+}
+
+void clsGrupoIvas::setValor_Editado(int i, Currency x)
+{
+    if (i < 1 || i > NumeroLinhasIva()) return;
+    G(i, 4) = Currency(1);
+    G(i, 6) = x;
+    G(i, 5) = IncidenciaCalculada(i);
+    ivaEditado_ = true;
+    notify(OnEdicaoIva);
+}
+
+bool clsGrupoIvas::Processar()
+{
+    const int n = NumeroLinhasIva();
+    for (int a = 1; a < n; ++a)
+        for (int b = 1; b <= n - a; ++b)
+            if (G(b, 1) > G(b + 1, 1)) std::swap(g_[b], g_[b + 1]);
+    return true;
+}
+
+bool clsGrupoIvas::DocResumoIVA() { return Processar(); }
+
+bool clsGrupoIvas::Acumular(double nTaxa, double nIncidencia, double nValorIva, double nValorDesc, bool bIvaInc,
+                            bool bReCalcula, const Currency& Peso)
+{
+    const Currency k = chave(nTaxa);
+    int i = 1;
+    while (i < proxLivre_ && G(i, 1) != k) ++i;
+    if (i > 4) {
+        status_ = false;
+        notify(OnExcessoTaxas);
+        return false;
+    }
+    if (G(i, 1) != k) ++proxLivre_;
+    G(i, 1) = k;
+    G(i, 11) = G(i, 11) + Currency::fromDouble(nValorDesc);
+    if (bIvaInc && calculoIvaFinalDoc_) {
+        G(i, 10) = (G(i, 10) + Currency::fromDouble(nIncidencia)) + Currency::fromDouble(nValorIva);
+    } else {
+        G(i, 2) = G(i, 2) + Currency::fromDouble(nIncidencia);
+        G(i, 3) = G(i, 3) + Currency::fromDouble(nValorIva);
+        if (bReCalcula && calculoIvaFinalDoc_)
+            G(i, 3) = halfUp(Currency::fromDouble(G(i, 2).toDouble() * nTaxa / 100.0));
+    }
+    G(i, 12) = G(i, 12) + Peso;
+    if (!qtTonON_) return true;
+    const bool ok = CalcularTonelagem(i);
+    if (!ok) {
+        status_ = false;
+        if (OnErroDescontoFrete) OnErroDescontoFrete(k);
+    }
+    return ok;
+}
+
+void clsGrupoIvas::AnularEdicao()
+{
+    ivaEditado_ = ivaAlterado_ = false;
+    for (int i = 1; i <= 5; ++i)
+        for (int k = 4; k <= 9; ++k) G(i, k) = Currency();
+    notify(OnEdicaoCancelada);
+}
+
+Currency clsGrupoIvas::RecalcularIVA(const QString& sFormato)
+{
+    status_ = true;
+    casas_ = NumeroCasasDecimais(sFormato);
+    ivaEditado_ = ivaAlterado_ = false;
+    Processar();
+    Currency total;
+    for (int i = 1; i <= 4; ++i) {
+        for (int k = 4; k <= 9; ++k) G(i, k) = Currency();
+        for (int k = 13; k <= 17; ++k) G(i, k) = Currency();
+        const Currency v = valor(i);
+        if (emUso(i)) {
+            if (qtTonON_ && !CalcularTonelagem(i)) {
+                status_ = false;
+                mensagem_ = QStringLiteral("Falha ao processar Incidência na Taxa de IVA ")
+                            + QLocale().toString(G(i, 1).toDouble(), 'f', 1) + QStringLiteral("%");
+            }
+            total += v;
+        }
+    }
+    return total;
+}
+
+Currency clsGrupoIvas::RecalcularOLD(const QString& sFormato)
+{
+    casas_ = NumeroCasasDecimais(sFormato);
+    ivaEditado_ = ivaAlterado_ = false;
+    Processar();
+    Currency total;
+    for (int i = 1; i <= 4; ++i) {
+        for (int k = 4; k <= 9; ++k) G(i, k) = Currency();
+        if (!emUso(i)) continue;
+        if (calculoIvaFinalDoc_) {
+            const Currency v = arredondaPar(Incidencia(i), casas_);
+            const Currency b = valor(i);
+            Currency e = fwdVat(v, G(i, 1));
+            if (e != b) {
+                const Currency m = e > b ? e - b : b - e;
+                if (e > b) {
+                    G(i, 2) = v - m;
+                } else {
+                    e = e + m;
+                    G(i, 2) = v;
+                }
+            }
+            G(i, 3) = e;
+            total += e;
+        } else {
+            total += valor(i);
+        }
+    }
+    return total;
+}
+
+bool clsGrupoIvas::RecalcularAcertar(const QString& sFormato, Currency IvaIndicado, Currency MercIndicado)
+{
+    const Currency t = RecalcularOLD(sFormato);
+    bool ok = true;
+    auto ultima = [this] {
+        const int n = UltimaLinhaIva();
+        if (n < 1) throw platform::VbError(9, QStringLiteral("Subscript out of range"));
+        return n;
+    };
+    if (t != IvaIndicado) {
+        const int n = ultima();
+        G(n, 3) = G(n, 3) + (IvaIndicado - t);
+        ok = false;
+    }
+    const Currency m = Mercadoria();
+    if (m != MercIndicado) {
+        const int n = ultima();
+        G(n, 2) = G(n, 2) + (MercIndicado - m);
+        ok = false;
+    }
+    return ok;
+}
+
+Currency clsGrupoIvas::RecalcularResumoIVA(const QString& sFormato)
+{
+    casas_ = NumeroCasasDecimais(sFormato);
+    Currency total;
+    for (int i = 1; i <= 4; ++i) {
+        if (!emUso(i)) continue;
+        const Currency c = valor(i) + Incidencia(i);
+        const Currency d = inclVat(c, G(i, 1).toDouble() / 100.0);
+        if (d != valor(i)) {
+            G(i, 2) = c - d;
+            G(i, 3) = d;
+        }
+        total += d;
+    }
+    return total;
+}
+
+Currency clsGrupoIvas::Mercadoria() const
+{
+    Currency t;
+    for (int i = 1; i <= 4; ++i)
+        if (emUso(i)) t += Incidencia(i);
+    return t;
+}
+
+Currency clsGrupoIvas::TotalIVA() const
+{
+    Currency t;
+    for (int i = 1; i <= 4; ++i)
+        if (emUso(i)) t += valor(i);
+    return t;
+}
+
+bool clsGrupoIvas::CalcularTonelagem(int i)
+{
+    const Currency w = G(i, 12);
+    Currency a = IncidenciaAcumulada(i);
+    Currency u = ValorAcumulado(i);
+    Currency d1, d2;
+    bool ok = true;
+    if (w > Currency() && a > Currency()) {
+        const double frete = (pvpFrete_ * w).toDouble() / 1000.0;
+        const double ton = (pvpTon_ * w).toDouble() / 1000.0;
+        Currency e = TruncaCasas(Currency::fromDouble(frete + ton), casas_);
+        if (e < a) {
+            d2 = TruncaCasas(Currency::fromDouble(frete), casas_);
+            d1 = e - d2;
+        } else {
+            e = Currency();
+            ok = false;
+        }
+        a = a - e;
+        u = fwdVat(a, G(i, 1));
+    }
+    G(i, 13) = Currency(1);
+    G(i, 15) = u;
+    G(i, 14) = a;
+    G(i, 16) = d1;
+    G(i, 17) = d2;
+    return ok;
+}
+
+bool clsGrupoIvas::CalcularDescFinanceiro(Currency valorDesc, int Tipo)
+{
+    AnularEdicao();
+    const Currency merc = Mercadoria();
+    const Currency tot = merc + TotalIVA();
+    Currency v = valorDesc;
+    if ((Tipo == 0 && v > merc) || (Tipo == 1 && v > tot)) return false;
+    int n = NumeroLinhasIva();
+    while (v > Currency() && n >= 1) {
+        if (Tipo == 0) {
+            const Currency c = IncidenciaCalculada(n);
+            Currency e;
+            if (v >= c) { v = v - c; }
+            else { e = c - v; v = Currency(); }
+            G(n, 7) = Currency(1);
+            G(n, 8) = e;
+            G(n, 9) = halfUp(Currency::fromDouble((e * G(n, 1)).toDouble() / 100.0));
+        } else {
+            const Currency c = ValorCalculado(n) + IncidenciaCalculada(n);
+            Currency s;
+            if (v >= c) { v = v - c; }
+            else { s = c - v; v = Currency(); }
+            G(n, 7) = Currency(1);
+            const Currency semIva = Currency::fromDouble(s.toDouble() / (G(n, 1).toDouble() / 100.0 + 1.0));
+            const Currency l = halfUp(s - semIva);
+            G(n, 8) = s - l;
+            G(n, 9) = l;
+        }
+        ivaAlterado_ = true;
+        --n;
+    }
+    notify(OnAlteracaoIva);
+    return true;
+}
+
+Currency clsGrupoIvas::DescontoFinanceiro() const
+{
+    Currency t;
+    for (int i = 1; i <= 4; ++i)
+        if (emUso(i) && G(i, 7) == Currency(1)) t += IncidenciaCalculada(i) - G(i, 8);
+    return t;
+}
+
+Currency clsGrupoIvas::DescontoFinanceiroIVA() const
+{
+    Currency t;
+    for (int i = 1; i <= 4; ++i)
+        if (emUso(i) && G(i, 7) == Currency(1)) t += ValorCalculado(i) - G(i, 9);
+    return t;
+}
+
+bool clsGrupoIvas::HouveDescontos() const
+{
+    Currency t;
+    for (int i = 1; i <= 4; ++i)
+        if (emUso(i)) t += G(i, 11);
+    return !t.isZero();
+}
+
+Currency clsGrupoIvas::TotalD1() const
+{
+    Currency t;
+    if (!qtTonON_) return t;
+    for (int i = 1; i <= 4; ++i)
+        if (emUso(i)) t += G(i, 16);
+    return t;
+}
+
+Currency clsGrupoIvas::TotalD2() const
+{
+    Currency t;
+    if (!qtTonON_) return t;
+    for (int i = 1; i <= 4; ++i)
+        if (emUso(i)) t += G(i, 17);
+    return t;
+}
+
+Currency clsGrupoIvas::TotalKilos() const
+{
+    Currency t;
+    if (!qtTonON_) return t;
+    for (int i = 1; i <= 4; ++i)
+        if (emUso(i)) t += G(i, 12);
+    return t;
+}

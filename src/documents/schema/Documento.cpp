@@ -1,0 +1,23 @@
+#include "db/Schema.h"
+
+// Commercial documents: the columns numbering, the checks and the VAT summary use. Writers of documents add theirs. Dates are 'yyyy-MM-dd' texts.
+void kravelo_schema_documents_Documento(db::SchemaSet& s)
+{
+    db::TableDef& d = s.table(QStringLiteral("Documento"));
+    d.key(QStringLiteral("IdDocumento"));
+    d.lng(QStringLiteral("IdTipoDoc"), true);
+    d.lng(QStringLiteral("NumDocumento"), false, QStringLiteral("0"));
+    d.text(QStringLiteral("TxtNumDocumento"), 50);
+    d.text(QStringLiteral("DataEmiDocumento"), 10);
+    d.small(QStringLiteral("Facturado"), false, QStringLiteral("0"));
+    d.lng(QStringLiteral("NumeroMesDoc"), false, QStringLiteral("0"));
+    d.lng(QStringLiteral("AnoMesDoc"), false, QStringLiteral("0"));
+    d.lng(QStringLiteral("NumSeqEntidadeDoc"), false, QStringLiteral("0"));
+    for (int i = 1; i <= 4; ++i) {
+        d.money(QStringLiteral("Iva%1").arg(i), false, QStringLiteral("0"));
+        d.money(QStringLiteral("IncIva%1").arg(i), false, QStringLiteral("0"));
+        d.money(QStringLiteral("ValIva%1").arg(i), false, QStringLiteral("0"));
+    }
+    d.audit();
+    d.index(QStringLiteral("IX_Documento_TipoNum"), {QStringLiteral("IdTipoDoc"), QStringLiteral("NumDocumento")});
+}
