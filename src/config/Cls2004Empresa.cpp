@@ -1,0 +1,128 @@
+#include "config/Cls2004Empresa.h"
+#include "app/base/RotinasSQL.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "platform/Val.h"
+
+namespace config {
+
+Cls2004Empresa& empresa()
+{
+    static Cls2004Empresa instance;
+    return instance;
+}
+
+bool Cls2004Empresa::LicencaEuros() const { return LicencaMoeda.toUpper() == QLatin1String("EURO"); }
+
+QString Cls2004Empresa::LicencaMoedaSiglaOpcao() const
+{
+    return LicencaMoedaSigla == QStringLiteral("€") ? QStringLiteral("Euro") : LicencaMoedaSigla;
+}
+
+QString Cls2004Empresa::CertificadoMsg() const
+{
+    return LicencaPais == QLatin1String("PT") ? certificadoMsg_ : certificadoMsg_ + QStringLiteral(" em PORTUGAL");
+}
+
+QString Cls2004Empresa::CertificadoMapa() const
+{
+    return LicencaPais == QLatin1String("PT") ? certificadoMapa_ : QString();
+}
+
+bool Cls2004Empresa::LerConfig()
+{
+    if (!AdoCn || !AdoCn->IsOpen()) {
+        Mensagem = QStringLiteral("Sem ligação à base de dados para ler os dados da empresa.");
+        return false;
+    }
+    db::Recordset rs = AdoCn->OpenRecordset(QStringLiteral("SELECT * FROM Config WHERE Id = 2 "));
+    if (!rs.ok()) {
+        Mensagem = QStringLiteral("Falha ao ler os dados da empresa: ") + rs.error();
+        return false;
+    }
+    if (rs.Eof()) return false;
+    static const char* colunas[] = {"NomeEmpresa", "MoradaEmpresa", "CodPostalEmpresa", "NumCtrEmpresa",
+                                    "CapitalSocial", "Conservatoria", "Telefones", "Observacoes",
+                                    "Localidade", "Actividade", "CAE", "NSS"};
+    for (const char* c : colunas) {
+        if (!rs.HasField(QString::fromLatin1(c))) {
+            Mensagem = QStringLiteral("Falha ao ler os dados da empresa: falta a coluna %1.").arg(QString::fromLatin1(c));
+            return false;
+        }
+    }
+    auto t = [&](const char* c) { return rs.Text(QString::fromLatin1(c)).trimmed(); };
+    EmpresaNome = t("NomeEmpresa");
+    EmpresaMorada = t("MoradaEmpresa");
+    EmpresaCPostal = t("CodPostalEmpresa");
+    setEmpresaNCtr(t("NumCtrEmpresa"));
+    EmpresaCapitalSocial = t("CapitalSocial");
+    EmpresaConservatoria = t("Conservatoria");
+    EmpresaTelefones = t("Telefones");
+    EmpresaObs = t("Observacoes");
+    EmpresaLocalidade = t("Localidade");
+    EmpresaActividade = t("Actividade");
+    EmpresaCAE = t("CAE");
+    EmpresaNSS = t("NSS");
+
+    AppEmpNCtr = EmpresaNCtr();
+    AppEmpresa = EmpresaNome;
+    AppEmpCPostal = EmpresaCPostal;
+    AppEmpMorada = EmpresaMorada;
+    AppEmpTelefone = EmpresaTelefones;
+    AppEmpCapitalSocial = EmpresaCapitalSocial;
+    AppEmpConservatoria = EmpresaConservatoria;
+    AppEmpObs = EmpresaObs;
+    AppEmpActividade = EmpresaActividade;
+    AppEmpNSS = EmpresaNSS;
+    AppEmpLocal = EmpresaLocalidade;
+    AppEmpCAE = EmpresaCAE;
+    return true;
+}
+
+bool Cls2004Empresa::GravarConfig()
+{
+    if (!AdoCn || !AdoCn->IsOpen()) {
+        Mensagem = QStringLiteral("FALHA AO GRAVAR DADOS DA EMPRESA: SEM LIGAÇÃO");
+        return false;
+    }
+    QString v[] = {EmpresaMorada, EmpresaCPostal, EmpresaLocalidade, EmpresaConservatoria, EmpresaCapitalSocial,
+                   EmpresaObs, EmpresaTelefones, EmpresaActividade, EmpresaCAE, EmpresaNSS};
+    static const char* colunas[] = {" MoradaEmpresa = ", " CodPostalEmpresa = ", " Localidade = ",
+                                    " Conservatoria = ", " CapitalSocial = ", " Observacoes = ",
+                                    " Telefones = ", " Actividade = ", " CAE = ", " NSS = "};
+    QString sql = QStringLiteral("UPDATE ") + QStringLiteral("Config") + QStringLiteral(" SET ");
+    for (int i = 0; i < 10; ++i) {
+        if (i) sql += QStringLiteral(", ");
+        sql += QString::fromLatin1(colunas[i]) + DV2004RotinasBase::SQLTexto(v[i]);
+    }
+    sql += QStringLiteral(" ") + QStringLiteral(" WHERE Id =  2 ");
+    if (AdoCn->Execute(sql) < 0) {
+        Mensagem = QStringLiteral("FALHA AO GRAVAR DADOS DA EMPRESA: ") + AdoCn->lastError().toUpper();
+        return false;
+    }
+    return true;
+}
+
+bool Cls2004Empresa::GetLogotipo(db::Connection& cn, QByteArray& logo)
+{
+    const QString sql = QStringLiteral("SELECT TemLogo, ImgLogo FROM Config WHERE Id = 2 ");
+    db::Recordset rs = cn.OpenRecordset(sql);
+    if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error(), sql);
+    if (rs.Eof()) return false;
+    if (platform::Val(rs.Text(QStringLiteral("TemLogo"))) != 1) return false;
+    logo = rs.IsNull(QStringLiteral("ImgLogo")) ? QByteArray() : rs.Value(QStringLiteral("ImgLogo")).toByteArray();
+    return true;
+}
+
+void Cls2004Empresa::DefinirAplicacao(const QString& titulo, int major, int minor, int revisao,
+                                      const QString& sufixo, const QString& numeroCertificado)
+{
+    const QString numeros = QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revisao, 2, 10, QLatin1Char('0'));
+    AppNome = titulo + QStringLiteral(" v") + numeros + sufixo;
+    AppTitulo = AppNome;
+    AppVersao = QStringLiteral(" v") + numeros + QStringLiteral(" ") + sufixo;
+    setCertificadoMsg(QStringLiteral("Programa certificado no.") + numeroCertificado + QStringLiteral("/AT"));
+    setCertificadoMapa(QStringLiteral("Processado por programa certificado no.") + numeroCertificado + QStringLiteral("/AT"));
+}
+
+} // namespace config

@@ -1,0 +1,106 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace db {
+class Connection;
+class cls2004MotorSQL;
+} // namespace db
+
+namespace config {
+
+// The identity of the company that runs the program: the company row of table Config
+// (Id 2), the copies that prints read (AppEmp...), the country and currency, the
+// certification phrases and the application texts. One program-wide instance, empresa(),
+// filled at start-up and read afterwards. Setters store what they are given, unchanged.
+class Cls2004Empresa {
+public:
+    QString LicencaPais = QStringLiteral("PT");
+    bool LicencaEuros() const;                 // LicencaMoeda in upper case is "EURO"
+    QString LicencaMoeda = QStringLiteral("EURO");
+    QString LicencaMoedaSiglaOpcao() const;    // "Euro" for "€", else the symbol
+    QString LicencaMoedaSigla = QStringLiteral("€");
+    // Stored phrase; the reader adds " em PORTUGAL" outside "PT" (exact comparison).
+    QString CertificadoMsg() const;
+    void setCertificadoMsg(const QString& v) { certificadoMsg_ = v; }
+    // Stored phrase in "PT" (exact comparison), empty elsewhere.
+    QString CertificadoMapa() const;
+    void setCertificadoMapa(const QString& v) { certificadoMapa_ = v; }
+    QString Pais;
+    qint32 AppEmpID = 0;
+    QString AppEmpNIFGerente;
+    QString AppEmpNIFTOC;
+    QString AppEmpObs;
+    QString AppEmpCapitalSocial;
+    QString AppEmpConservatoria;
+    QString AppEmpEmailCC;
+    QString AppEmpEmailTO;
+    qint16 AppEmpTaxonomia = 0;
+    qint16 AppEmpNormaFiscal = 0;
+    QString EmpresaLocalidade;
+    QString AppEmpTelefone;
+    QString EmpresaNSS;
+    QString EmpresaActividade;
+    QString EmpresaCAE;
+    QString EmpresaPathFiles;
+    QString EmpresaPathImagens;
+    QString AppEmpPathFiles;
+    QString AppEmpPathImagens;
+    QString AppEmpCAE;
+    QString AppEmpNSS;
+    QString AppEmpLocal;
+    QString AppEmpActividade;
+    QString AppEmpBdGestao;
+    QString AppEmpCSRC;
+    QString AppEmpCSRCNum;
+    qint32 AppEmpIdRU = 0;
+    qint16 MoedaBase = 0;                      // 2 euro, 1 escudo
+    QString EmpresaCOD;
+    qint32 EmpresaID = -1;
+    qint16 AppLigacao = 0;
+    QString AppTitulo;
+    QString AppEmpresa = nomeProvisorio();
+    QString AppEmpMorada;
+    QString AppEmpCPostal;
+    QString AppEmpNCtr;
+    QString AppNome = QStringLiteral("Kravelo");
+    QString EmpresaObs;
+    QString EmpresaCapitalSocial;
+    QString EmpresaTelefones;
+    QString EmpresaConservatoria;
+    const QString& EmpresaNCtr() const { return empresaNCtr_; }
+    void setEmpresaNCtr(const QString& v) { empresaNCtr_ = v; AppEmpNCtr = v; } // also the print copy
+    QString EmpresaCPostal = QStringLiteral("0000-000 LOCALIDADE");
+    QString EmpresaMorada = QStringLiteral("Morada da empresa");
+    QString EmpresaNome = nomeProvisorio();
+    QString Mensagem;
+    db::cls2004MotorSQL* Motor = nullptr;      // not owned
+    db::Connection* AdoCn = nullptr;           // not owned
+    QString AppVersao = QStringLiteral("v0001.0.0");
+
+    // Writes the ten editable identity columns of row 2 on AdoCn (never the name or the
+    // tax number). False with Mensagem on any failure; a missing row 2 still gives true.
+    bool GravarConfig();
+    // Reads row 2 on AdoCn into the company values and their copies (trimmed, NULL "").
+    // False, changing nothing, when the row is missing; false with Mensagem on failure.
+    bool LerConfig();
+    // The logo bytes of row 2 when TemLogo is 1 (a NULL picture gives an empty array);
+    // false otherwise, leaving logo as it was. Database failures throw db::DbError.
+    bool GetLogotipo(db::Connection& cn, QByteArray& logo);
+
+    // The start-up settings after LerConfig: application texts from the version numbers
+    // and the certification phrases from the certificate number.
+    void DefinirAplicacao(const QString& titulo, int major, int minor, int revisao, const QString& sufixo,
+                          const QString& numeroCertificado);
+
+    static QString nomeProvisorio() { return QStringLiteral("EMPRESA DE DEMONSTRAÇÃO"); }
+
+private:
+    QString certificadoMsg_;
+    QString certificadoMapa_;
+    QString empresaNCtr_;
+};
+
+Cls2004Empresa& empresa();
+
+} // namespace config

@@ -1,0 +1,140 @@
+// The small routines of the company configuration that read or write one stored value on
+// their own: listing run number, average-cost lock date, export number, AT document list
+// flag and the version rows.
+#include "app/base/DialogService.h"
+#include "app/base/RotinasLigacao.h"
+#include "app/base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
+#include "config/LeituraConfig.h"
+#include "config/RotinasConfig.h"
+#include "config/UtilizadorConfig.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+
+namespace config {
+
+using namespace leitura;
+
+namespace {
+QString texto(const QString& v)
+{
+    QString c = v;
+    return SQLTexto(c);
+}
+
+bool abrir(db::Connection& cn, const QString& ligacao, bool tempos)
+{
+    if (tempos) {
+        cn.ConnectionTimeout = DV2004RotinasBase::Valores().TempoLigacao;
+        cn.CommandTimeout = DV2004RotinasBase::Valores().TempoComando;
+    }
+    return cn.Open(DV2004RotinasBase::DescodificaSenhaLigacao(ligacao));
+}
+} // namespace
+
+qint32 ConfigBase::NumSeqMapa()
+{
+    // The number is claimed by compare-and-set, so two sale points never get the same one
+    // (the listings put it into the names of their work tables).
+    try {
+        db::Connection cn;
+        if (!abrir(cn, AdoConnection, true)) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        for (int tentativa = 0; tentativa < 20; ++tentativa) {
+            db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT NumMapa ") + QStringLiteral(" FROM ConfigBase ") + QStringLiteral(" WHERE IdConf = 1"));
+            if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error());
+            if (rs.Eof()) return 1; // no row: nothing to advance
+            const qint32 n = longo(rs.Text(QStringLiteral("NumMapa")));
+            if (n == 2147483647) throw platform::VbError::overflow();
+            const QString antes = rs.IsNull(QStringLiteral("NumMapa")) ? QStringLiteral("NumMapa IS NULL")
+                                                                       : QStringLiteral("NumMapa = %1").arg(rs.Text(QStringLiteral("NumMapa")));
+            const long long r = cn.Exec(QStringLiteral("UPDATE ConfigBase SET NumMapa = %1 WHERE IdConf = 1 AND %2").arg(n + 1).arg(antes));
+            if (r == 1) return n + 1;
+        }
+        throw db::DbError(-1, QStringLiteral("NumMapa em disputa"));
+    } catch (const std::exception&) {
+        app::dialogs().msgBox(QStringLiteral("Número sequêncial da Listagem incorrecto.") + QChar(13) +
+                                  QStringLiteral("Contacte o seu revendedor ou os n/ serviços técnicos."),
+                              16, QStringLiteral("Emissão de Mapas"));
+        return 0;
+    }
+}
+
+void ConfigBase::SaveDataPMC()
+{
+    db::Connection cn;
+    if (!abrir(cn, AdoConnection, false)) return;
+    cn.Execute(QStringLiteral("UPDATE ConfigBase SET ControloData = ") + texto(PmcData));
+}
+
+qint32 ConfigBase::GetNumExport(db::Connection& cn)
+{
+    const QString sql = QStringLiteral(" SELECT ValueCFG FROM ConfigParam ") + QStringLiteral(" WHERE FieldCFG = 'EXPNUM' ");
+    db::Recordset rs = cn.OpenRecordset(sql);
+    if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error(), sql);
+    ExportNum = rs.Eof() ? 1 : longo(rs.Text(QStringLiteral("ValueCFG")));
+    return ExportNum;
+}
+
+bool ConfigBase::PutNumExport(db::Connection& cn)
+{
+    const qint32 n = ExportNum;
+    if (n == 2147483647) throw platform::VbError::overflow();
+    const long long r = cn.Exec(QStringLiteral(" UPDATE ConfigParam SET ValueCFG = ") + texto(QString::number(qint64(n) + 1)) +
+                                QStringLiteral(" WHERE FieldCFG = 'EXPNUM' AND ValueCFG = ") + texto(QString::number(n)));
+    return r > 0;
+}
+
+bool ConfigBase::SaveExportListaAT(db::Connection& cn, bool valor)
+{
+    // Delete and insert in one transaction (nested in the caller's), so a failed insert
+    // never leaves the key missing.
+    if (!cn.BeginTrans()) return false;
+    const bool ok =
+        cn.Execute(QStringLiteral("DELETE FROM ConfigParam WHERE FieldCFG = 'EX_AT'")) >= 0 &&
+        cn.Execute(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) ") + QStringLiteral(" VALUES ( ") +
+                   QStringLiteral(" 'EX_AT'") + QStringLiteral(", ") + (valor ? QStringLiteral("'1'") : QStringLiteral("'0'")) + QStringLiteral(", ") +
+                   db::motorSQL().DataServidorTexto() + QStringLiteral(" , ") + texto(utilizador().CODIGO()) + QStringLiteral(") ")) >= 0;
+    if (!ok) {
+        cn.RollbackTrans();
+        return false;
+    }
+    if (!cn.CommitTrans()) return false;
+    ListaDocAT = valor;
+    return true;
+}
+
+bool ConfigBase::GetPmcData(db::Connection& cn)
+{
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT Controlodata FROM ConfigBase WHERE IdConf = 1"));
+    if (!rs.ok() || rs.Eof()) return false;
+    PmcData = rs.Text(QStringLiteral("ControloData")).trimmed();
+    return true;
+}
+
+bool ConfigBase::PutPmcData(db::Connection& cn, const QString& data)
+{
+    return cn.Execute(QStringLiteral("UPDATE ConfigBase SET ControloData = ") + texto(data)) >= 0;
+}
+
+void ConfigBase::SaveVersaoConfig(int tipo)
+{
+    const QString chave = tipo == 0 ? QStringLiteral("VERSAO") : QStringLiteral("VE_QOR");
+    const QString valor = tipo == 0 ? UltimaVersao : QORVersao;
+    db::Connection cn;
+    try {
+        if (tipo != 0 && tipo != 1) throw db::DbError(5, QStringLiteral("Tipo de versão inválido"));
+        if (!abrir(cn, AdoConnection, false)) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        if (!cn.BeginTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        cn.Exec(QStringLiteral("DELETE FROM ConfigParam WHERE FieldCFG = ") + texto(chave));
+        cn.Exec(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) ") + QStringLiteral(" VALUES (") + texto(chave) +
+                QStringLiteral(", ") + texto(valor) + QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") +
+                texto(utilizador().CODIGO()) + QStringLiteral(")"));
+        if (!cn.CommitTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+    } catch (const db::DbError& e) {
+        if (cn.TransactionLevel() > 0) cn.RollbackTrans();
+        mostraErro(QStringLiteral("FALHA AO GRAVAR DADOS VERSÃO EM USO"), e.number(), e.description());
+    }
+}
+
+} // namespace config

@@ -1,0 +1,50 @@
+#include "config/RegistoBackup.h"
+#include "config/RotinasConfig.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+
+namespace config {
+
+bool UltimoBackup(db::Connection& cn, const QString& baseDados, QString& nome, QString& dataHora,
+                  QString& dispositivo, QString& local, bool& criada)
+{
+    criada = false;
+    const auto& m = db::motorSQL();
+    db::Recordset rs = cn.OpenRecordset(
+        QStringLiteral("SELECT %1NomeBackup, DataBackup, Dispositivo, Local FROM RegistoBackup "
+                       "WHERE BaseDados = ? ORDER BY DataBackup DESC, IdBackup DESC%2")
+            .arg(m.Top(1), m.Limit(1)),
+        {baseDados});
+    if (!rs.ok()) {
+        mostraErro(QStringLiteral("VERIFICAR BACKUP DA BASEDADOS"), cn.lastErrorNumber(), rs.error());
+        return false;
+    }
+    if (rs.Eof()) {
+        nome = QStringLiteral("#Sem Backup#");
+        dataHora = QStringLiteral("1900-01-01 00:00:00");
+        dispositivo = local = QStringLiteral("#NONE#");
+        return true;
+    }
+    nome = rs.Text(QStringLiteral("NomeBackup"));
+    dataHora = rs.Text(QStringLiteral("DataBackup"));
+    dispositivo = rs.Text(QStringLiteral("Dispositivo"));
+    local = rs.Text(QStringLiteral("Local"));
+    return true;
+}
+
+bool RegistarBackup(db::Connection& cn, const QString& baseDados, const QString& nome, const QString& dataHora,
+                    const QString& dispositivo, const QString& local, const QString& utilizador, QString* erro)
+{
+    const long long n = cn.Insert(QStringLiteral("RegistoBackup"),
+                                  {{QStringLiteral("BaseDados"), baseDados},
+                                   {QStringLiteral("NomeBackup"), nome.left(128)},
+                                   {QStringLiteral("DataBackup"), dataHora.left(19)},
+                                   {QStringLiteral("Dispositivo"), dispositivo.left(128)},
+                                   {QStringLiteral("Local"), local.left(250)},
+                                   {QStringLiteral("ControloUser"), utilizador.left(10)}});
+    if (n < 0 && erro) *erro = cn.lastError();
+    return n >= 0;
+}
+
+} // namespace config

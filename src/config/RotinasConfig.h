@@ -1,0 +1,26 @@
+#pragma once
+#include "app/base/DialogService.h"
+#include "app/base/RotinasSQL.h"
+
+#include <QDate>
+
+// The base routines as the configuration classes use them.
+namespace config {
+
+using DV2004RotinasBase::RepoeApostrofos;
+using DV2004RotinasBase::SQLData;
+using DV2004RotinasBase::SQLNumero;
+using DV2004RotinasBase::SQLTexto;
+using DV2004RotinasBase::SQLTextoMax;
+using DV2004RotinasBase::TextoParaMoeda;
+
+inline QDate TextoParaData(const QString& t) { return DV2004RotinasBase::TextoParaData(t).date(); }
+inline short NumeroCasasDecimais(const QString& f) { return short(DV2004RotinasBase::NumeroCasasDecimais(f)); }
+
+// The error dialog without exit button, with the failure's number and description.
+inline void mostraErro(const QString& mensagem, long numero, const QString& descricao)
+{
+    app::dialogs().showError(mensagem, numero, descricao);
+}
+
+} // namespace config

@@ -1,0 +1,24 @@
+#include "db/Schema.h"
+
+// The company identity (row Id 2). Empresa, Versao, NIF and Estab are added by the code
+// that starts the outside tax tools, when it finds them missing.
+void kravelo_schema_config_Config(db::SchemaSet& s)
+{
+    s.table(QStringLiteral("Config"))
+        .lng(QStringLiteral("Id"), true)
+        .text(QStringLiteral("NomeEmpresa"), 100)
+        .text(QStringLiteral("MoradaEmpresa"), 100)
+        .text(QStringLiteral("CodPostalEmpresa"), 50)
+        .text(QStringLiteral("NumCtrEmpresa"), 20)
+        .text(QStringLiteral("CapitalSocial"), 50)
+        .text(QStringLiteral("Conservatoria"), 100)
+        .text(QStringLiteral("Telefones"), 50)
+        .text(QStringLiteral("Observacoes"), 250)
+        .text(QStringLiteral("Localidade"), 50)
+        .text(QStringLiteral("Actividade"), 100)
+        .text(QStringLiteral("CAE"), 20)
+        .text(QStringLiteral("NSS"), 20)
+        .small(QStringLiteral("TemLogo"))
+        .binary(QStringLiteral("ImgLogo"))
+        .pk({QStringLiteral("Id")});
+}
