@@ -1,0 +1,397 @@
+#include "config/clsPostoVenda.h"
+#include "db/Connection.h"
+#include "platform/Format.h"
+#include "platform/TextFile.h"
+#include "support/RecordingDialogs.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray lerBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escreverBytes(const QString& path, const QByteArray& b)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+}
+
+class PostoFicheiro : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        kvtest::dialogs().clear();
+        clsPostoVenda::setFonteEcraVenda([] { return QStringLiteral("Ecra Sans"); });
+        p.setPasta(dir.path());
+    }
+    void TearDown() override { clsPostoVenda::setFonteEcraVenda(nullptr); }
+
+    // Reads the given bytes as the base configuration's file.
+    bool lerTexto(const QByteArray& bytes)
+    {
+        escreverBytes(dir.filePath("CFGPOSTO.txt"), bytes);
+        return p.ReadFileCFG();
+    }
+
+    QTemporaryDir dir;
+    clsPostoVenda p;
+};
+
+// A sale point configured away from every default, with texts the code page holds.
+void configurar(clsPostoVenda& p)
+{
+    for (int i = 0; i <= 11; ++i) {
+        p.setTipoDocCodigo(i, QStringLiteral("D%1").arg(i));
+        p.setTipoDocModelo(i, QStringLiteral("MOD%1").arg(i));
+        p.setTipoDocImprimir(i, QStringLiteral("/tmp/imp%1").arg(i));
+        p.setTipoDocPrint(i, i % 2 == 0);
+    }
+    p.setEntidadeCodigo("C0001");
+    p.setArmazemCodigo("A1");
+    p.setTipoPreco(3);
+    p.setStockNegativo(-2);
+    p.setCaixaCodigo("CX1");
+    p.setBloqPagamento(true);
+    p.setIgnoraFechocaixa(false);
+    for (int i = 0; i <= 5; ++i)
+        p.setPagamentoCod(i, QStringLiteral("P%1").arg(i));
+    p.setAbtCaixaCodigo("AB");
+    p.setRefInterna("  ref com brancos  ");
+    p.setExpedicao("Armazém Sul = cais 2");
+    p.setModeloSenha("SENHA");
+    p.setProdutoLinhas(5);
+    p.setMesaColunas(7);
+    p.setLetraSize(0, 9.5f);
+    p.setLetraSize(1, 12);
+    p.setLetraSize(2, 10.25f);
+    p.setLetraBold(1, true);
+    p.setLetraNome(0, "Mono");
+    p.setMesaValorAltura(312.5f);
+    p.setBalancaActiva(true);
+    p.setScrSaverTime(-30);
+    for (int i = 1; i <= 10; ++i)
+        p.setModeloLocal(i, QStringLiteral("COZ%1").arg(i));
+    for (int i = 1; i <= 70; ++i)
+        p.setCorTouch(i, i * 1000 - (i % 3 == 0 ? 2147483000 : 0));
+    for (int i = 0; i <= 7; ++i) {
+        p.setBT_BorderVisible(i, i % 2 == 1);
+        p.setBT_Depth(i, int16_t(i + 2));
+    }
+    for (int i = 0; i <= 4; ++i) {
+        p.setEfeito3D(i, 1.5f + i);
+        p.setEspacoVert(i, 0.25f); // stored as is, read with a floor
+        p.setEspacoHoriz(i, 12);
+    }
+    p.setAtalhoLargura(1234.5f);
+    p.setContorno(1, 2.75f);
+    p.setTotalTipoImpressao(1);
+    for (int i = 1; i <= 6; ++i) {
+        p.setRelMenu(i, QStringLiteral("Menu %1").arg(i));
+        p.setRelNome(i, QStringLiteral("LST%1").arg(i));
+        p.setRelUser(i, "ADMIN;JOAO");
+        p.setRefProduto(i, QStringLiteral("R%1").arg(i));
+    }
+    p.setMesaFormato("$T - $D ");
+    p.setCodigoMesaFixa("BALCÃO 1");
+    p.setSaltaParaMesas(false);
+    p.setListaDinamicaP(true);
+    p.setReciboID(123456789);
+    p.setInventarioID(-5);
+    p.setTextoGrupo("Grupos «€»");
+    p.RapidosAdd("1;2;3");
+    p.RapidosAdd("P0001");
+    p.setPageByPage(true);
+    p.setDocVDE(1);
+    p.setDivContaDocCod("DC");
+    p.setDivContaEntCod("E9");
+}
+
+TEST_F(PostoFicheiro, WrittenFileReadsBackIdenticalByteForByte)
+{
+    configurar(p);
+    ASSERT_TRUE(p.EscreveDadosCFG()) << p.MsgErro().toStdString();
+    const QByteArray primeiro = lerBytes(dir.filePath("CFGPOSTO.txt"));
+
+    QTemporaryDir outra;
+    clsPostoVenda q;
+    q.setPasta(dir.path());
+    ASSERT_TRUE(q.ReadFileCFG()) << q.MsgErro().toStdString();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    q.setPasta(outra.path());
+    ASSERT_TRUE(q.EscreveDadosCFG());
+    EXPECT_EQ(lerBytes(outra.filePath("CFGPOSTO.txt")), primeiro);
+
+    // Values, not only bytes.
+    EXPECT_EQ(q.LetraSize(2), 10.25f);
+    EXPECT_EQ(q.MesaValorAltura(), 312.5f);
+    EXPECT_EQ(q.AtalhoLargura(), 1234.5f);
+    EXPECT_EQ(q.Efeito3D(3), 4.5f);
+    EXPECT_EQ(q.EspacoVertGuardado(2), 0.25f);
+    EXPECT_EQ(q.Expedicao(), QStringLiteral("Armazém Sul = cais 2"));
+    EXPECT_EQ(q.RefInterna(), "  ref com brancos  ");
+    EXPECT_EQ(q.TextoGrupo(), QStringLiteral("Grupos «€»"));
+    EXPECT_EQ(q.CorTouch(3), 3000 - 2147483000);
+    EXPECT_EQ(q.TipoDocCodigo(10), "D10");
+    EXPECT_EQ(q.TipoDocCodigo(9), ""); // no key for the receipt slot
+    EXPECT_EQ(q.RapidosConta(), 2);
+    EXPECT_EQ(q.ReciboID(), 123456789);
+    EXPECT_FALSE(q.SaltaParaMesas());
+    EXPECT_TRUE(q.ListaDinamicaP());
+    EXPECT_EQ(q.StockNegativo(), -2);
+}
+
+TEST_F(PostoFicheiro, FileShapeCodePageAndLineCount)
+{
+    configurar(p);
+    ASSERT_TRUE(p.EscreveDadosCFG());
+    const QByteArray b = lerBytes(dir.filePath("CFGPOSTO.txt"));
+    EXPECT_TRUE(b.endsWith("\r\n"));
+    EXPECT_EQ(b.count("\r\n"), 366 + 2);
+    EXPECT_EQ(b.count('\n'), b.count("\r\n"));
+    EXPECT_TRUE(b.contains("ME_FIXA=BALC\xC3O 1\r\n"));   // Windows-1252, not UTF-8
+    EXPECT_TRUE(b.contains("TX_GRP=Grupos \xAB\x80\xBB\r\n"));
+    EXPECT_TRUE(b.startsWith("DOCUMENTO=D0\r\nDOCUMENTOADIC1=D1\r\n"));
+
+    const QStringList l = p.LinhasCFG();
+    ASSERT_EQ(l.size(), 368);
+    auto at = [&](const QString& key) {
+        for (int i = 0; i < l.size(); ++i)
+            if (l.at(i).startsWith(key + u'='))
+                return i;
+        ADD_FAILURE() << "no line " << key.toStdString();
+        return 0;
+    };
+    EXPECT_EQ(l.at(at("DOCUMENTOADIC5")), "DOCUMENTOADIC5=D10");
+    EXPECT_EQ(l.at(at("DOCUMENTOADIC11")), "DOCUMENTOADIC11=D11");
+    EXPECT_EQ(at("COR_1"), at("IMP_DOC_AD9") + 1);
+    EXPECT_EQ(l.at(at("COR_1") + 70), "BTB_0=0");
+    EXPECT_EQ(l.at(at("COR_1") + 71), "BTD_0=2");
+    EXPECT_EQ(l.at(at("BTB_0") + 16), "E3D_0=1,5");
+    EXPECT_EQ(l.at(at("BTB_0") + 17), "EBV_0=0,25"); // families written as stored
+    EXPECT_EQ(l.at(at("BTB_0") + 18), "EBH_0=12");
+    EXPECT_EQ(l.at(at("EBH_4") + 1), "IMP_TALAO=1");
+    EXPECT_EQ(l.last(), "PGBYPG=1");
+    EXPECT_EQ(l.at(at("LI_RPD")), "LI_RPD=1;2;3");
+    EXPECT_EQ(l.at(at("LI_RPD") + 1), "LI_RPD=P0001");
+    // Written forms.
+    EXPECT_EQ(l.at(at("PRECO")), "PRECO= 3 ");
+    EXPECT_EQ(l.at(at("STOCK")), "STOCK=-2 ");
+    EXPECT_EQ(l.at(at("CAIXA_STOP")), "CAIXA_STOP= 1 ");
+    EXPECT_EQ(l.at(at("PR_FONTBOLD")), "PR_FONTBOLD= 0");
+    EXPECT_EQ(l.at(at("PR_FONTSIZE")), "PR_FONTSIZE= 9,5 ");
+    EXPECT_EQ(l.at(at("AT_FONTSIZE")), "AT_FONTSIZE=10,25");
+    EXPECT_EQ(l.at(at("ME_ETA")), "ME_ETA= 312,5 ");
+    EXPECT_EQ(l.at(at("SCR_TIME")), "SCR_TIME=-30");
+    EXPECT_EQ(l.at(at("SAL_MESA")), "SAL_MESA=1"); // inverse flag: off
+    EXPECT_EQ(l.at(at("P_LDIN")), "P_LDIN=0");
+    EXPECT_EQ(l.at(at("IMP_AUTO_V06")), "IMP_AUTO_V06=0,0000");
+    EXPECT_EQ(l.at(at("IMP_AUTO_06")), "IMP_AUTO_06=1");
+    EXPECT_EQ(l.at(at("COR_3")), "COR_3=-2147480000");
+    // Getter rules reach the file.
+    EXPECT_EQ(l.at(at("PR_COL")), "PR_COL= 4 ");
+    EXPECT_EQ(l.at(at("ME_FONT")), "ME_FONT=Ecra Sans");
+    EXPECT_EQ(l.at(at("PR_FONT")), "PR_FONT=Mono");
+    EXPECT_EQ(l.at(at("ME_BORDER")), "ME_BORDER=2,75");
+    EXPECT_EQ(l.at(at("AT_BORDER")), "AT_BORDER=4");
+    EXPECT_FALSE(l.contains("CARGA=", Qt::CaseInsensitive));
+}
+
+TEST_F(PostoFicheiro, NewObjectWritesAndReadsBackTheSameSettings)
+{
+    ASSERT_TRUE(p.EscreveDadosCFG());
+    EXPECT_EQ(p.LinhasCFG().size(), 366);
+    clsPostoVenda q;
+    q.setPasta(dir.path());
+    ASSERT_TRUE(q.ReadFileCFG());
+    EXPECT_EQ(q.LinhasCFG(), p.LinhasCFG());
+    EXPECT_EQ(q.LetraNome(0), "Ecra Sans");
+    EXPECT_EQ(q.ProdutoLinhas(), 4);
+}
+
+TEST_F(PostoFicheiro, MalformedFileReadsWithDefaultsAndRulesNeverACrash)
+{
+    p.setModeloFecho("FECHO-ANTES"); // kept: no key in the file below
+    p.setTipoDocDescricao(0, "kept description");
+    const QByteArray texto =
+        "# a comment line\r\n"
+        "UNKNOWN=1\r\n"
+        "sem igual\r\n"
+        "\r\n"
+        "preco= 2 \r\n"            // named keys in any case
+        "PRECO=5\r\n"              // the last occurrence wins
+        "cor_5=1\r\n"              // family prefixes in exact case only
+        "COR_07=77\r\n"            // a leading zero does no harm
+        "COR_0=1\r\n"              // colour 0 has no key
+        "COR_71=1\r\n"
+        "COR_=9\r\n"               // no index: element 0, which colours do not take
+        "BTD_=9\r\n"               // ... but the other families do
+        "BTB_8=1\r\n"
+        "E3D_5=7\r\n"
+        "EBV_1 =44\r\n"            // blanks after a family index are skipped
+        " ENTIDADE=X\r\n"          // a blank before a named key makes it unknown
+        "ARMAZEM =X\r\n"           // so does one before the "="
+        "ARMAZEM= A 1 \r\n"
+        "INTERNA= ref=2 \r\n"      // the value is everything after the first "="
+        "PR_LIN=40000\r\n"         // out of range: error window, line skipped
+        "ME_LIN=6\r\n"
+        "IMP_AUTO_06=0\r\n"
+        "IMP_AUTO_V06=12,5\r\n"
+        "PR_FONTSIZE=11,5\r\n"     // comma numbers
+        "EXPEDICAO=Porto\r\n"
+        "CARGA=Lisboa\r\n"         // same setting, later line wins
+        "AT_COR_FUNDO=16\r\n"
+        "AT_COR_SEL=18\r\n"
+        "COR_18=-2147483633\r\n"
+        "MODELO3=ignored\r\n"
+        "LI_RPD= 1 \r\n"
+        "li_rpd=2\r\n"
+        "COR_99999=1\r\n"          // index beyond the 16-bit range: error window
+        "RE_ID=99999\r\n";
+    ASSERT_TRUE(lerTexto(texto));
+    EXPECT_EQ(p.TipoPreco(), 5);
+    EXPECT_EQ(p.CorTouch(5), clsPostoVenda::CorTouchPadrao(5));
+    EXPECT_EQ(p.CorTouch(7), 77);
+    EXPECT_EQ(p.CorTouch(0), 0);
+    EXPECT_EQ(p.CorTouch(70), clsPostoVenda::CorTouchPadrao(70));
+    EXPECT_EQ(p.BT_Depth(0), 9);
+    EXPECT_EQ(p.EspacoVert(1), 44.0f);
+    EXPECT_EQ(p.EntidadeCodigo(), "");
+    EXPECT_EQ(p.ArmazemCodigo(), "A 1");
+    EXPECT_EQ(p.RefInterna(), " ref=2 ");
+    EXPECT_EQ(p.ProdutoLinhas(), 4); // unchanged by the bad line
+    EXPECT_EQ(p.MesaLinhas(), 6);    // later lines still applied
+    EXPECT_TRUE(p.ImpressaoAuto());
+    EXPECT_EQ(p.ImpressaoAutoValor(), Currency(0));
+    EXPECT_EQ(p.LetraSize(0), 11.5f);
+    EXPECT_EQ(p.Expedicao(), "Lisboa");
+    EXPECT_EQ(p.CorTouch(16), 16);
+    EXPECT_EQ(p.CorTouch(18), int32_t(0x8000000F));
+    EXPECT_EQ(p.RapidosConta(), 2);
+    EXPECT_EQ(p.RapidosLista(1), "1");
+    EXPECT_EQ(p.RapidosLista(2), "2");
+    EXPECT_EQ(p.ReciboID(), 99999);
+    EXPECT_EQ(p.ModeloFecho(), "FECHO-ANTES");
+    EXPECT_EQ(p.TipoDocDescricao(0), "kept description");
+    EXPECT_EQ(p.ReciboModelo(), "DOSCCREC1");
+    EXPECT_EQ(kvtest::dialogs().messages(),
+              QStringList({"CARREGAR LINHAS DE CONFIGURAÇÃO", "CARREGAR LINHAS DE CONFIGURAÇÃO"}));
+    EXPECT_EQ(kvtest::dialogs().calls.at(0).number, 6);
+}
+
+TEST_F(PostoFicheiro, LineFeedEndsAreAccepted)
+{
+    ASSERT_TRUE(lerTexto("PRECO=2\nENTIDADE=C1\nLI_RPD=a\r\nTX_GRP=g\n"));
+    EXPECT_EQ(p.TipoPreco(), 2);
+    EXPECT_EQ(p.EntidadeCodigo(), "C1");
+    EXPECT_EQ(p.RapidosLista(1), "a");
+    EXPECT_EQ(p.TextoGrupo(), "g");
+}
+
+TEST_F(PostoFicheiro, FlagAndInverseFlagReadForms)
+{
+    struct Caso {
+        const char* valor;
+        bool flag;
+        bool inversa;
+    };
+    const Caso casos[] = {{"1", true, false},   {" 1 ", true, false}, {"1.0", true, false}, {"-1", false, false},
+                          {"2", false, false},  {"", false, true},    {"sim", false, true}, {"0", false, true},
+                          {"1,9", true, false}, {"\t1", true, false}};
+    for (const Caso& c : casos) {
+        const QByteArray t = QByteArray("DESENHO=") + c.valor + "\r\nSAL_MESA=" + c.valor + "\r\n";
+        ASSERT_TRUE(lerTexto(t));
+        EXPECT_EQ(p.DesenhoMesas(), c.flag) << "value '" << c.valor << "'";
+        EXPECT_EQ(p.SaltaParaMesas(), c.inversa) << "value '" << c.valor << "'";
+    }
+}
+
+TEST_F(PostoFicheiro, NumbersRoundHalfToEvenAndKeepTheirFraction)
+{
+    ASSERT_TRUE(lerTexto("PRECO=2.5\r\nTMSG=3.5\r\nVE_NUM=-0.5\r\nME_ETL=1.75\r\nLG_ATALHOS=2,5\r\nRE_ID=2147483648\r\n"));
+    EXPECT_EQ(p.TipoPreco(), 2);
+    EXPECT_EQ(p.TimeMsg(), 4);
+    EXPECT_EQ(p.VisorExternoNum(), 0);
+    EXPECT_EQ(p.MesaValorLargura(), 1.75f);
+    EXPECT_EQ(p.AtalhoLargura(), 2.5f);
+    EXPECT_EQ(p.ReciboID(), 0); // out of the 32-bit range: skipped
+    EXPECT_EQ(kvtest::dialogs().calls.size(), 1u);
+}
+
+TEST_F(PostoFicheiro, EmptyFileGivesTheDefaultsAndKeepsTheKeptMembers)
+{
+    db::Connection cn;
+    p.setAdoCn(&cn);
+    p.setIndiceConfig(3);
+    p.setNomeConfig("BAR");
+    p.setReciboModelo("OUTRO");
+    p.setModeloFecho("FECHO");
+    p.setTipoPreco(7);
+    p.setOperacional(true);
+    p.setMsgErro("old");
+    p.setCorTouch(31, 1);
+    p.setTipoDocID(0, 5);
+    p.setTipoDocID(11, 6);
+    p.setPagamentoID(2, 8);
+    p.RapidosAdd("x");
+    escreverBytes(dir.filePath("CFGPOSTO03.txt"), "");
+    ASSERT_TRUE(p.ReadFileCFG());
+    EXPECT_EQ(p.AdoCn(), &cn);
+    EXPECT_EQ(p.IndiceConfig(), 3);
+    EXPECT_EQ(p.FileCfg(), "CFGPOSTO03");
+    EXPECT_EQ(p.NomeConfig(), "BAR");
+    EXPECT_EQ(p.ReciboModelo(), "DOSCCREC1");
+    EXPECT_EQ(p.ModeloFecho(), "FECHO");
+    EXPECT_EQ(p.TipoPreco(), -1);
+    EXPECT_FALSE(p.Operacional());
+    EXPECT_EQ(p.MsgErro(), "");
+    EXPECT_EQ(p.CorTouch(31), 12957357);
+    EXPECT_EQ(p.TipoDocID(0), 0);
+    EXPECT_EQ(p.TipoDocID(11), 6);
+    EXPECT_EQ(p.PagamentoID(2), 8);
+    EXPECT_EQ(p.RapidosConta(), 0);
+    EXPECT_TRUE(p.ImpressaoAuto());
+}
+
+TEST_F(PostoFicheiro, MissingFileKeepsIndexAndName)
+{
+    p.setIndiceConfig(4);
+    p.setNomeConfig("ESPLANADA");
+    p.setTipoPreco(3);
+    EXPECT_FALSE(p.ReadFileCFG());
+    EXPECT_TRUE(p.MsgErro().startsWith(QStringLiteral("FALHA AO LER FICHEIRO DE CONFIGURAÇÕES.\r\n(")));
+    EXPECT_TRUE(p.MsgErro().endsWith("(File not found)"));
+    EXPECT_EQ(p.IndiceConfig(), 4);
+    EXPECT_EQ(p.NomeConfig(), "ESPLANADA");
+    EXPECT_EQ(p.TipoPreco(), -1); // the reset ran
+}
+
+TEST_F(PostoFicheiro, FileNameMatchedWithoutCase)
+{
+    p.setIndiceConfig(2);
+    escreverBytes(dir.filePath("cfgposto02.TXT"), "PRECO=4\r\n");
+    ASSERT_TRUE(p.ReadFileCFG());
+    EXPECT_EQ(p.TipoPreco(), 4);
+    // Written back to the same file, not beside it.
+    ASSERT_TRUE(p.EscreveDadosCFG());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"cfgposto02.TXT"}));
+}
+
+TEST_F(PostoFicheiro, WriteFailureReportsAndChangesNothing)
+{
+    p.setPasta(dir.filePath("no/such/folder"));
+    p.setTipoPreco(2);
+    p.setMsgErro("");
+    EXPECT_FALSE(p.EscreveDadosCFG());
+    EXPECT_EQ(p.MsgErro(), QStringLiteral("Configurações mal definidas."));
+    EXPECT_EQ(p.TipoPreco(), 2);
+}
+
+} // namespace
