@@ -1,6 +1,7 @@
 #include "db/clsTesteOBDC.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
+#include "db/LigacaoPrincipal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +69,7 @@ bool clsTesteOBDC::sistemaFicheirosRede(const QString& fsType)
 bool clsTesteOBDC::OpenExclusivo(const QString& connectionString)
 {
     const QString emUso = QStringLiteral("LIGAÇAO EM USO POR OUTRO UTILIZADOR.");
-    const ConnectionParams params = parseConnectionString(connectionString);
+    const ConnectionParams params = parseConnectionString(connectionString.isEmpty() ? ligacaoPrincipal() : connectionString);
     if (params.engine != Engine::SQLite) {
         MsgErro = emUso;
         return false;

@@ -14,11 +14,11 @@ public:
     // "(" + the driver's error + ")".
     bool Connect(const QString& connectionString);
 
-    // Whether the SQLite file behind the connection string (the caller passes the program's
-    // main connection string) can be opened exclusively (no other connection holds it) and
+    // Whether the SQLite file behind the connection string (default: the program's main
+    // connection string, db::ligacaoPrincipal()) can be opened exclusively (no other connection holds it) and
     // lies on a local disk (not a network file system of /proc/mounts). PostgreSQL and other
     // strings give False with the in-use text, as a data source that cannot be opened.
-    bool OpenExclusivo(const QString& connectionString);
+    bool OpenExclusivo(const QString& connectionString = {});
 
     // File-system type of the mount holding path, from mounts (the text of /proc/mounts).
     static QString tipoSistemaFicheiros(const QString& path, const QString& mounts);

@@ -98,7 +98,9 @@ QString TabelaUserLista(const QString& databaseName)
 
 QString FiltroRegistoListagens()
 {
-    return QStringLiteral("AND COALESCE(Registo,'') <> 'M' AND COALESCE(Registo,'') <> 'L' ");
+    // Compared on the column itself so that its case-insensitive collation applies (SQLite
+    // drops it through COALESCE).
+    return QStringLiteral("AND (Registo IS NULL OR (Registo <> 'M' AND Registo <> 'L')) ");
 }
 
 } // namespace DV2004RotinasBase

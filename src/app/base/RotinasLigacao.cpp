@@ -226,7 +226,7 @@ QString AjustaTempoLigacao(const QString& s, int seconds)
 void AjustaTempoLigacao()
 {
     ValoresPrograma& v = Valores();
-    v.LigacaoPrincipal = AjustaTempoLigacao(v.LigacaoPrincipal, v.TempoLigacao);
+    DefineLigacaoPrincipal(AjustaTempoLigacao(v.LigacaoPrincipal, v.TempoLigacao));
     v.LigacaoSecundaria = AjustaTempoLigacao(v.LigacaoSecundaria, v.TempoLigacao);
 }
 

@@ -1,4 +1,5 @@
 #include "app/base/ValoresPrograma.h"
+#include "db/LigacaoPrincipal.h"
 
 #include <QDir>
 #include <QSettings>
@@ -11,12 +12,25 @@ ValoresPrograma& Valores()
     return v;
 }
 
+void DefineLigacaoPrincipal(const QString& connectionString, ValoresPrograma& v)
+{
+    v.LigacaoPrincipal = connectionString;
+    if (&v == &Valores()) db::setLigacaoPrincipal(connectionString);
+}
+
 void LerLinhaComando(const QString& commandLine, ValoresPrograma& v)
 {
-    const bool automatico = commandLine.contains(QStringLiteral("U:["), Qt::CaseInsensitive);
+    const qsizetype u = commandLine.indexOf(QStringLiteral("U:["), 0, Qt::CaseInsensitive);
+    const bool automatico = u >= 0;
     v.UtilizadorAutomatico = automatico;
+    v.CodigoUtilizadorAuto.clear();
+    if (automatico) {
+        const qsizetype fim = commandLine.indexOf(u']', u + 3);
+        v.CodigoUtilizadorAuto = fim < 0 ? commandLine.mid(u + 3) : commandLine.mid(u + 3, fim - u - 3);
+    }
+    v.ArranqueAuto = commandLine.contains(QStringLiteral("AUTO"), Qt::CaseInsensitive);
     v.ModoProducao = !automatico && commandLine.contains(QStringLiteral("PROD"), Qt::CaseInsensitive);
-    v.ModoTesteFTE = commandLine.contains(QStringLiteral("FTETESTE"), Qt::CaseInsensitive);
+    v.ModoTesteFTE = commandLine.trimmed().contains(QStringLiteral("FTETESTE"), Qt::CaseInsensitive);
     v.IdAplicacao = v.ModoProducao ? 24 : 14;
 }
 

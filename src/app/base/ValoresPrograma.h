@@ -21,6 +21,8 @@ struct ValoresPrograma {
     short ErroLigacaoInicial = 0;
     QString IdiomaPrograma;
     bool UtilizadorAutomatico = false;
+    QString CodigoUtilizadorAuto; // the <code> of "U:[<code>]", as typed
+    bool ArranqueAuto = false;    // "AUTO": the start-button window comes first
     bool ModoProducao = false;
     bool ModoTesteFTE = false;
     int IdAplicacao = 14;
@@ -38,12 +40,20 @@ struct ValoresPrograma {
     void Reset() { *this = ValoresPrograma(); }
 };
 
+// Name and version of the program (title bars, the connection failure screen).
+inline constexpr const char* TituloPrograma = "Kravelo";
+inline constexpr int VersaoMaior = 1, VersaoMenor = 0, VersaoRevisao = 0;
+
 // The program-wide instance.
 ValoresPrograma& Valores();
 
+// Sets LigacaoPrincipal, and the main connection string the database classes read.
+void DefineLigacaoPrincipal(const QString& connectionString, ValoresPrograma& v = Valores());
+
 // The command-line switches, found anywhere on the line without regard to case:
-// "U:[" sets UtilizadorAutomatico; "PROD" (without "U:[") ModoProducao and IdAplicacao 24;
-// "FTETESTE" ModoTesteFTE.
+// "U:[<code>]" sets UtilizadorAutomatico and CodigoUtilizadorAuto (up to the first "]", or
+// to the end of the line when none follows); "PROD" (without "U:[") ModoProducao and
+// IdAplicacao 24; "FTETESTE" ModoTesteFTE; "AUTO" ArranqueAuto.
 void LerLinhaComando(const QString& commandLine, ValoresPrograma& v = Valores());
 QString LinhaComando(const QStringList& arguments); // arguments after the program name, joined by blanks
 

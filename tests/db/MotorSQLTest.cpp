@@ -1,0 +1,103 @@
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+#include "support/DbTest.h"
+
+#include <QRegularExpression>
+
+using db::cls2004MotorSQL;
+using kvtest::DbTest;
+
+namespace {
+void esperaSqlServer(const cls2004MotorSQL& m)
+{
+    EXPECT_EQ(m.SQLTypeEngine, 2);
+    EXPECT_EQ(m.Juntar, " + ");
+    EXPECT_EQ(m.Meio, "SUBSTRING");
+    EXPECT_EQ(m.PrimaryKey, "Int Identity(1,1)");
+    EXPECT_EQ(m.TypeDouble, "Money");
+    EXPECT_EQ(m.TypeInteger, "SmallInt ");
+    EXPECT_EQ(m.TypeLong, "Int");
+    EXPECT_EQ(m.TypeText, "nvarchar");
+    EXPECT_EQ(m.Disco, "");
+}
+} // namespace
+
+TEST(cls2004MotorSQL, NewRecordIsEmptyAndReadsAsSqlServer)
+{
+    cls2004MotorSQL m;
+    EXPECT_EQ(m.SQLTypeEngine, 0);
+    EXPECT_TRUE(m.Juntar.isEmpty() && m.Meio.isEmpty() && m.TypeText.isEmpty() && m.TypeLong.isEmpty()
+                && m.PrimaryKey.isEmpty() && m.TypeDouble.isEmpty() && m.TypeInteger.isEmpty() && m.Disco.isEmpty());
+    EXPECT_FALSE(m.isJet());
+}
+
+TEST(cls2004MotorSQL, KindsOfTheClassicEngines)
+{
+    cls2004MotorSQL m;
+    m.Disco = "C:";
+    m.Iniciar(1);
+    EXPECT_EQ(m.SQLTypeEngine, 1);
+    EXPECT_EQ(m.Juntar, " & ");
+    EXPECT_EQ(m.Meio, "MID");
+    EXPECT_EQ(m.PrimaryKey, "AutoIncrement");
+    EXPECT_EQ(m.TypeDouble, "Currency");
+    EXPECT_EQ(m.TypeInteger, "Short");
+    EXPECT_EQ(m.TypeLong, "Integer");
+    EXPECT_EQ(m.TypeText, "Text");
+    EXPECT_EQ(m.Disco, "");
+    m.Iniciar(2); // the last call wins
+    esperaSqlServer(m);
+    EXPECT_EQ(m.TypeInteger.size(), 9);
+    for (const int k : {0, 3, 4, -1}) {
+        cls2004MotorSQL o;
+        o.Iniciar(k);
+        esperaSqlServer(o);
+    }
+}
+
+TEST(cls2004MotorSQL, KindOfThisProgramsEngines)
+{
+    EXPECT_EQ(cls2004MotorSQL::kindOf(db::Engine::SQLite), 10);
+    EXPECT_EQ(cls2004MotorSQL::kindOf(db::Engine::PostgreSQL), 11);
+    EXPECT_EQ(cls2004MotorSQL::kindOf(db::Engine::None), 2);
+    cls2004MotorSQL m;
+    m.Iniciar(10);
+    EXPECT_EQ(m.Juntar, " || ");
+    EXPECT_TRUE(m.TypeInteger.endsWith(u' '));
+    EXPECT_EQ(m.Top(3), "");
+    EXPECT_EQ(m.Limit(3), " LIMIT 3");
+    m.Iniciar(2);
+    EXPECT_EQ(m.Top(3), "TOP 3 ");
+    EXPECT_EQ(m.Limit(3), "");
+}
+
+// The spellings run on the engine the dialect was set for.
+class MotorSQLTest : public DbTest {};
+
+TEST_P(MotorSQLTest, SpellingsRunOnTheEngine)
+{
+    const cls2004MotorSQL& m = db::motorSQL();
+    exec("CREATE TABLE Tipos (Id " + m.PrimaryKey + ", Valor " + m.TypeDouble + ", Nome " + m.TipoTexto(20) + ", N "
+         + m.TypeLong + ", P " + m.TypeInteger + ", D " + m.TipoColuna(5) + ", DT " + m.TipoColuna(6) + ", X "
+         + m.TipoColuna(7) + ", B " + m.TipoColuna(8) + ", Memo " + m.TipoColuna(9) + ", Bin " + m.TipoColuna(10) + ")");
+    exec("INSERT INTO Tipos (Valor, Nome, N, P) VALUES (1234.5678, 'Abc', 7, 3)");
+    exec("INSERT INTO Tipos (Valor, Nome, N, P) VALUES (2, NULL, 8, 4)");
+    db::Recordset rs = cn().OpenRecordset(
+        "SELECT " + m.Top(1) + "Nome" + m.Juntar + "'-'" + m.Juntar + m.CastTexto("N") + " AS J, "
+        + m.Substr("Nome", "2", "2") + " AS S, " + m.Len("Nome") + " AS L, " + m.IsNull("Nome", "'?'") + " AS I, Valor, "
+        + m.DataServidorTexto() + " AS Dia, " + m.HoraServidorTexto() + " AS Hora, " + m.Agora() + " AS Agora"
+        + " FROM Tipos ORDER BY Id" + m.Limit(1));
+    ASSERT_TRUE(rs.ok()) << rs.error().toStdString();
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Text("J"), "Abc-7");
+    EXPECT_EQ(rs.Text("S"), "bc");
+    EXPECT_EQ(rs.Long("L"), 3);
+    EXPECT_EQ(rs.Text("I"), "Abc");
+    EXPECT_EQ(rs.Cur("Valor"), Currency::fromRaw(12345678));
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$").match(rs.Text("Dia")).hasMatch()) << rs.Text("Dia").toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d{2}:\\d{2}$").match(rs.Text("Hora")).hasMatch());
+    EXPECT_TRUE(rs.Date("Agora").isValid());
+    EXPECT_EQ(cn().Scalar("SELECT " + m.IsNull("Nome", "'?'") + " FROM Tipos WHERE N = 8").toString(), "?");
+}
+
+KV_ON_BOTH_ENGINES(MotorSQLTest);

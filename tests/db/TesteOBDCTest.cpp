@@ -1,0 +1,170 @@
+#include "app/base/Cls2001Criptar.h"
+#include "app/base/RotinasLigacao.h"
+#include "db/ConnectionString.h"
+#include "db/clsTesteOBDC.h"
+#include "support/DbTest.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using db::clsTesteOBDC;
+using kvtest::DbTest;
+
+namespace {
+const QString kFalha = QStringLiteral("LIGAÇÃO N/ESTABELECIDA:");
+const QString kSucesso = QStringLiteral("LIGAÇÃO ESTABELECIDA C/ SUCESSO");
+} // namespace
+
+TEST(clsTesteOBDC, EmptyStringFails)
+{
+    clsTesteOBDC t;
+    EXPECT_FALSE(t.Connect(QString()));
+    EXPECT_TRUE(t.MsgErro.startsWith(kFalha + "\r\n(")) << t.MsgErro.toStdString();
+    EXPECT_TRUE(t.MsgErro.endsWith(u')'));
+    EXPECT_GT(t.MsgErro.size(), kFalha.size() + 4); // the driver's reason is there
+}
+
+TEST(clsTesteOBDC, FailureMasksThePassword)
+{
+    clsTesteOBDC t;
+    const QString cs = "Provider=Oracle;SERVER=h;UID=u;PWD=segredo99;Y=1";
+    EXPECT_FALSE(t.Connect(cs));
+    EXPECT_TRUE(t.MsgErro.startsWith(kFalha + "Provider=Oracle;SERVER=h;UID=u;PWD=********;Y=1\r\n(")) << t.MsgErro.toStdString();
+    EXPECT_FALSE(t.MsgErro.contains("segredo99"));
+}
+
+TEST(clsTesteOBDC, SQLiteFileMissingOrNotADatabase)
+{
+    QTemporaryDir dir;
+    clsTesteOBDC t;
+    const QString missing = dir.filePath("nada.db");
+    EXPECT_FALSE(t.Connect("Provider=SQLite;Data Source=" + missing));
+    EXPECT_FALSE(QFileInfo::exists(missing)); // no empty database made on the way
+    QFile f(dir.filePath("lixo.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_FALSE(t.Connect("Provider=SQLite;Data Source=" + f.fileName()));
+    EXPECT_TRUE(t.MsgErro.startsWith(kFalha));
+}
+
+TEST(clsTesteOBDC, UnreachableServerFails)
+{
+    clsTesteOBDC t;
+    EXPECT_FALSE(t.Connect("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;DATABASE=x;UID=u;PWD=pw12345;Connect Timeout=2"));
+    EXPECT_TRUE(t.MsgErro.contains("PWD=********"));
+    EXPECT_FALSE(t.MsgErro.contains("pw12345"));
+}
+
+TEST(clsTesteOBDC, NetworkFileSystemsFromMounts)
+{
+    const QString mounts =
+        "/dev/sda1 / ext4 rw 0 0\n"
+        "server:/export /mnt/nfs nfs4 rw 0 0\n"
+        "//nas/dados /mnt/loja\\040dados cifs rw 0 0\n"
+        "tmpfs /mnt/nfs/local tmpfs rw 0 0\n"
+        "u@h:/x /home/u/remoto fuse.sshfs rw 0 0\n";
+    const struct { const char* path; const char* type; bool rede; } casos[] = {
+        {"/var/lib/kravelo/loja.db", "ext4", false},
+        {"/mnt/nfs/loja.db", "nfs4", true},
+        {"/mnt/nfsx/loja.db", "ext4", false},
+        {"/mnt/loja dados/loja.db", "cifs", true},
+        {"/mnt/nfs/local/loja.db", "tmpfs", false},
+        {"/home/u/remoto/a.db", "fuse.sshfs", true},
+    };
+    for (const auto& c : casos) {
+        const QString type = clsTesteOBDC::tipoSistemaFicheiros(QString::fromUtf8(c.path), mounts);
+        EXPECT_EQ(type, QString::fromLatin1(c.type)) << c.path;
+        EXPECT_EQ(clsTesteOBDC::sistemaFicheirosRede(type), c.rede) << c.path;
+    }
+    EXPECT_TRUE(clsTesteOBDC::sistemaFicheirosRede("smb3"));
+    EXPECT_EQ(clsTesteOBDC::tipoSistemaFicheiros("/x", ""), "");
+}
+
+class TesteOBDCTest : public DbTest {};
+
+TEST_P(TesteOBDCTest, ConnectOpensTheDatabase)
+{
+    clsTesteOBDC t;
+    EXPECT_TRUE(t.Connect(connectionString()));
+    EXPECT_EQ(t.MsgErro, kSucesso);
+    EXPECT_TRUE(DV2004RotinasBase::TestaLigacao(connectionString()));
+}
+
+// The test server trusts every local login, so the refusal comes from an unknown role.
+TEST_P(TesteOBDCTest, RefusedLoginMasksThePassword)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite files have no password";
+    QString cs = connectionString();
+    const db::ConnectionParams params = db::parseConnectionString(cs);
+    cs.replace("PWD=" + params.password, "PWD=ErradaXY77", Qt::CaseInsensitive);
+    cs.replace("UID=" + params.user, "UID=ninguem_kv", Qt::CaseInsensitive);
+    clsTesteOBDC t;
+    EXPECT_FALSE(t.Connect(cs));
+    EXPECT_TRUE(t.MsgErro.contains("PWD=********"));
+    EXPECT_FALSE(t.MsgErro.contains("ErradaXY77"));
+    EXPECT_FALSE(DV2004RotinasBase::TestaLigacao(cs));
+}
+
+TEST_P(TesteOBDCTest, EncipheredPasswordOpensTheServer)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite files have no password";
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    const QString cs = connectionString();
+    const QString pwd = db::parseConnectionString(cs).password;
+    const qsizetype p = cs.indexOf("PWD=", 0, Qt::CaseInsensitive);
+    const qsizetype q = cs.indexOf(u';', p);
+    const QString semSenha = cs.left(p) + (q < 0 ? QString() : cs.mid(q + 1) + u';');
+
+    // The writer's steps: two digits (31: shift 4 under the modulus 9), the password lowered
+    // by the shift, two filler characters, enciphered under the built-in key.
+    QString plano = "31";
+    for (const QChar c : pwd) plano += QChar(c.unicode() - 4);
+    plano += "ab";
+    app::Cls2001Criptar c;
+    c.DoEncrypta(plano, "kv");
+    ASSERT_TRUE(c.Valido());
+    const QString cifrada = semSenha + "PWD=[DV]" + c.texto();
+    ASSERT_FALSE(cifrada.contains("PWD=" + pwd));
+
+    const QString aberta = DV2004RotinasBase::DescodificaSenhaLigacao(cifrada);
+    EXPECT_EQ(db::parseConnectionString(aberta).password, pwd);
+    clsTesteOBDC t;
+    EXPECT_TRUE(t.Connect(aberta)) << t.MsgErro.toStdString();
+
+    const QString terceira = semSenha + "PWD=" + DV2004RotinasBase::CifraSenhaLigacao(pwd, 12, true);
+    EXPECT_TRUE(t.Connect(DV2004RotinasBase::DescodificaSenhaLigacao(terceira))) << t.MsgErro.toStdString();
+    // A failure never shows the enciphered value either.
+    EXPECT_FALSE(t.Connect(QString(cifrada).replace("DATABASE=", "DATABASE=nada_", Qt::CaseInsensitive)));
+    EXPECT_FALSE(t.MsgErro.contains(c.texto()));
+}
+
+TEST_P(TesteOBDCTest, OpenExclusivo)
+{
+    clsTesteOBDC t;
+    if (engine() != db::Engine::SQLite) {
+        EXPECT_FALSE(t.OpenExclusivo(connectionString()));
+        EXPECT_EQ(t.MsgErro, "LIGAÇAO EM USO POR OUTRO UTILIZADOR.");
+        return;
+    }
+    exec("CREATE TABLE T (Id INTEGER)");
+    exec("INSERT INTO T VALUES (1)");
+    // The fixture's own connection holds the file.
+    EXPECT_FALSE(t.OpenExclusivo(connectionString()));
+    EXPECT_EQ(t.MsgErro, "LIGAÇAO EM USO POR OUTRO UTILIZADOR.");
+    cn().Close();
+    const bool local = !clsTesteOBDC::sistemaFicheirosRede(
+        clsTesteOBDC::tipoSistemaFicheiros(QFileInfo(db::parseConnectionString(connectionString()).file).canonicalFilePath(),
+                                           [] { QFile m("/proc/mounts"); m.open(QIODevice::ReadOnly); return QString::fromLocal8Bit(m.readAll()); }()));
+    EXPECT_EQ(t.OpenExclusivo(connectionString()), local);
+    EXPECT_EQ(t.MsgErro, local ? QStringLiteral("LIGAÇÃO AOS DADOS AUTORIZADA.") : QStringLiteral("DADOS INSTALADOS EM REDE."));
+    // The test leaves the file usable by others.
+    ASSERT_TRUE(cn().Open(connectionString()));
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+    EXPECT_FALSE(t.OpenExclusivo("Provider=SQLite;Data Source=" + folder() + "/nada.db"));
+}
+
+KV_ON_BOTH_ENGINES(TesteOBDCTest);
