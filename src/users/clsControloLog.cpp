@@ -1,0 +1,259 @@
+#include "users/clsControloLog.h"
+#include "app/base/RotinasEstrutura.h"
+#include "db/Connection.h"
+#include "db/Schema.h"
+#include "db/cls2004MotorSQL.h"
+#include "users/cls2004UserFact.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <cstdlib>
+
+void kravelo_schema_users_InfoBase(db::SchemaSet& s);
+
+namespace users {
+
+namespace {
+
+QString literal(QString s)
+{
+    s.replace(u'\'', QChar(0x00B4));
+    return u'\'' + s + u'\'';
+}
+
+// The dialect of the connection the row goes to.
+db::cls2004MotorSQL motorDe(const db::Connection& cn)
+{
+    db::cls2004MotorSQL m;
+    m.Iniciar(db::cls2004MotorSQL::kindOf(cn.engine()));
+    return m;
+}
+
+// "00" format of a whole number.
+QString doisDigitos(int v)
+{
+    const QString d = QString::number(std::abs(v)).rightJustified(2, u'0');
+    return v < 0 ? u'-' + d : d;
+}
+
+const QString kInsert = QStringLiteral("INSERT INTO InfoBase (DataST, HoraSt, UserST,  LocalST, IdRefST, EstadoST, DescSt,  ValorST, ObsST ) ");
+
+} // namespace
+
+bool clsControloLog::escreve(short local, int idRef, short estado, const QString& desc, Currency valor, const QString& obs)
+{
+    Status = true;
+    if (!AdoCn || !AdoCn->IsOpen()) {
+        Status = false;
+        Message = QStringLiteral("Ligação à Base dados não estabelecida(001).");
+        return Status;
+    }
+    const db::cls2004MotorSQL m = motorDe(*AdoCn);
+    QString sql = kInsert + QStringLiteral(" VALUES ( ");
+    if (m.isJet()) {
+        const QDateTime agora = QDateTime::currentDateTime();
+        sql += literal(agora.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(", ")
+             + literal(agora.toString(QStringLiteral("HH:mm"))) + QStringLiteral(", ");
+    } else {
+        sql += m.DataServidorTexto() + QStringLiteral(", ") + m.HoraServidorTexto() + QStringLiteral(", ");
+    }
+    sql += literal(userFact().CODIGO) + QStringLiteral(", ")
+         + QString::number(local) + QStringLiteral(", ")
+         + QString::number(idRef) + QStringLiteral(", ")
+         + QString::number(estado) + QStringLiteral(", ")
+         + literal(desc) + QStringLiteral(", ")
+         + valor.toString() + QStringLiteral(", ")
+         + literal(obs) + QStringLiteral(" ) ");
+
+    // Tolerant: a refused row must not abort the caller's transaction.
+    long long n = AdoCn->ExecuteTolerant(sql);
+    if (n < 0) {
+        if (verificaTabela()) n = AdoCn->ExecuteTolerant(sql);
+        if (n < 0) {
+            Status = false;
+            Message = QStringLiteral("INFO(001):") + AdoCn->lastError();
+            return Status;
+        }
+    }
+    if (n != 1) {
+        Status = false;
+        Message = QStringLiteral("Falha ao inserir registo(002).");
+    }
+    return Status;
+}
+
+bool clsControloLog::verificaTabela()
+{
+    if (DV2004RotinasBase::ExisteCampo(QStringLiteral("UserST"), QStringLiteral("InfoBase"), *AdoCn)) return true;
+    db::SchemaSet s;
+    kravelo_schema_users_InfoBase(s);
+    const db::TableDef* t = s.find(QStringLiteral("InfoBase"));
+    if (!t) return false;
+    for (const QString& sql : db::renderTable(*t, AdoCn->engine()))
+        if (AdoCn->ExecuteTolerant(sql) < 0) return false;
+    return true;
+}
+
+int clsControloLog::NumeroVersao()
+{
+    const QStringList p = QCoreApplication::applicationVersion().split(u'.');
+    return p.value(0).toInt() * 10000 + p.value(1).toInt() * 1000 + p.value(2).toInt();
+}
+
+bool clsControloLog::LogDocFacturacaoEsquecer(int id)
+{
+    return escreve(1, id, 15, QStringLiteral("ESQUECER"), 0, {});
+}
+
+bool clsControloLog::LogDocFacturacaoSituacao(int idDoc, short situacao)
+{
+    return escreve(1, idDoc, 16, QStringLiteral("SITUAÇÃO"), Currency(int(situacao)), {});
+}
+
+bool clsControloLog::LogDocFacturacao(short novoEstado, int id, Currency valor, const QString& descricao)
+{
+    return escreve(1, id, novoEstado, descricao, valor, {});
+}
+
+bool clsControloLog::LogDocFaturacaoNewSign(int id, Currency valor)
+{
+    return LogDocFacturacao(17, id, valor, QStringLiteral("NOVA ASSINATURA"));
+}
+
+bool clsControloLog::LogEncEncerradaProd(int id, const QString& notas)
+{
+    return escreve(1, id, 12, notas, 0, QStringLiteral("VALOR=0"));
+}
+
+bool clsControloLog::LogDocCCorrenteEsquecer(int id)
+{
+    return escreve(2, id, 15, QStringLiteral("ESQUECER"), 0, {});
+}
+
+bool clsControloLog::LogDocCCorrenteNewSign(int id)
+{
+    return escreve(2, id, 17, QStringLiteral("NOVA ASSINATURA"), 0, {});
+}
+
+bool clsControloLog::LogDocCCorrente(short novoEstado, int id, Currency valor, const QString& descricao)
+{
+    return escreve(2, id, novoEstado, descricao, valor, {});
+}
+
+bool clsControloLog::LogCliente(short operacao, int id, Currency valor, const QString& notas, const QString& obs)
+{
+    return escreve(4, id, operacao, notas, valor, obs);
+}
+
+bool clsControloLog::LogFornecedor(short operacao, int id, Currency valor, const QString& notas, const QString& obs)
+{
+    return escreve(5, id, operacao, notas, valor, obs);
+}
+
+bool clsControloLog::LogTipoDocumento(short operacao, int id, Currency valor, const QString& notas, const QString& obs)
+{
+    return escreve(3, id, operacao, notas, valor, obs);
+}
+
+bool clsControloLog::LogProduto(short operacao, int id, Currency valor, const QString& notas, const QString& obs)
+{
+    return escreve(6, id, operacao, notas, valor, obs);
+}
+
+bool clsControloLog::LogEspecial(short operacao, const QString& notas, const QString& obs)
+{
+    return escreve(7, NumeroVersao(), operacao, notas, 0, obs);
+}
+
+bool clsControloLog::LogBancario(int id, Currency valor, const QString& notas, const QString& obs)
+{
+    return escreve(8, id, 0, notas, valor, obs);
+}
+
+bool clsControloLog::LogFTecnica(short operacao, int id, Currency valor, const QString& notas, const QString& obs)
+{
+    return escreve(9, id, operacao, notas, valor, obs);
+}
+
+bool clsControloLog::LogOrdemProducao(short operacao, int id, Currency valor, const QString& notas, const QString& obs)
+{
+    const bool r = escreve(10, id, operacao, notas, valor, obs);
+    if (operacao != -2) return r;
+    if (!AdoCn || !AdoCn->IsOpen()) {
+        Message = QStringLiteral("(ER) LOG DOC PROD:") + QStringLiteral("Ligação à Base dados não estabelecida(001).");
+        return false;
+    }
+    const db::cls2004MotorSQL m = motorDe(*AdoCn);
+    const QString sql = kInsert + QStringLiteral(" SELECT  ") + m.DataServidorTexto() + QStringLiteral(", ")
+        + m.HoraServidorTexto() + QStringLiteral(", ") + literal(userFact().CODIGO)
+        + QStringLiteral(", -2, IdOrdem, EstadoOrdem, 'ENVIAR PRODUÇÃO', 0, ''  FROM OrdemProducao "
+                         " WHERE TipodestOrdem = 2 AND IdEntidade = ")
+        + QString::number(id);
+    const long long n = AdoCn->ExecuteTolerant(sql);
+    if (n < 0) {
+        Message = QStringLiteral("(ER) LOG DOC PROD:") + AdoCn->lastError();
+        return false;
+    }
+    if (n == 0) {
+        Message = QStringLiteral("LOG:Não foram encontradas ordens para o documento");
+        return false;
+    }
+    return true;
+}
+
+bool clsControloLog::LogFicheiroCorte(short operacao, int id, Currency valor, const QString& notas, const QString& obs)
+{
+    return escreve(11, id, operacao, notas, valor, obs);
+}
+
+bool clsControloLog::LogPostosTrabalho(long operacao, int id, Currency valor, const QString& notas, const QString& obs)
+{
+    // The state column is 16-bit: a larger operation number cannot be recorded.
+    if (operacao < -32768 || operacao > 32767) {
+        Status = false;
+        Message = QStringLiteral("INFO(001):Overflow");
+        return false;
+    }
+    return escreve(12, id, short(operacao), notas, valor, obs);
+}
+
+bool clsControloLog::LogLinhaDoc(int id, Currency valor, const QString& notas, const QString& obs)
+{
+    return escreve(13, id, 0, notas, valor, obs);
+}
+
+bool clsControloLog::LogListagem(short operacao, int numero, const QString& notas, const QString& obs)
+{
+    return escreve(14, numero, operacao, notas, Currency(int(DV2004CommonDlg::TipoListagensApp())), obs);
+}
+
+bool clsControloLog::LogUserEditar(int idUser, short a, short b, const QString& t, const QString& notas, const QString& permissoes)
+{
+    const QString p = permissoes.leftJustified(1000, u' ', true);
+    const QString pecas[5] = {p.mid(0, 250), p.mid(250, 250), p.mid(500, 250), p.mid(750, 250),
+                              (doisDigitos(a) + doisDigitos(b) + t).left(250)};
+    const Currency v(int(a) * 10 + int(b));
+    bool r = false;
+    for (short k = 0; k < 5; ++k) {
+        r = escreve(15, idUser, k, notas, v, pecas[k]);
+        if (!r) break;
+    }
+    return r;
+}
+
+bool clsControloLog::LogUserAlterouSenha(int idUser, const QString& notas)
+{
+    return escreve(15, idUser, 5, notas, 0, QStringLiteral("Senha modificada"));
+}
+
+bool clsControloLog::LogUserEliminado(int idUser, const QString& notas)
+{
+    return escreve(15, idUser, 6, notas, 0, QStringLiteral("Utizador foi eliminado"));
+}
+
+bool clsControloLog::LogTesouraria(int id, short novoEstado, Currency valor, const QString& notas, const QString& obs)
+{
+    return escreve(16, id, novoEstado, notas, valor, obs);
+}
+
+} // namespace users
