@@ -1,0 +1,30 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The per-user settings store: application name, section, key, text value. Kept as one INI
+// file per application name in the user's configuration folder (QSettings, organisation
+// "Kravelo"); KRAVELO_SETTINGS_DIR points it elsewhere (tests, portable installs).
+namespace RegistoUtilizador {
+
+QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue = {});
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+// Removes a whole section (key empty) or one key.
+void DeleteSetting(const QString& app, const QString& section, const QString& key = {});
+// Every key of a section with its value, in the store's order.
+QList<QPair<QString, QString>> GetAllSettings(const QString& app, const QString& section);
+
+} // namespace RegistoUtilizador
+
+// Forgets the saved screen positions: the "DORVECRA" sections listed under section "KEY" of
+// "APP_DV_" + the id in four digits. Always answers false; failures are skipped.
+class ClsAppSettings {
+public:
+    QString Mensagem;
+    int AppID() const { return appId_; }
+    bool DeleteALLSetting(int appId);
+
+private:
+    int appId_ = 0;
+};
