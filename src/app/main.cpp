@@ -1,7 +1,166 @@
+// The program: reads the sale point's connection file, tests the company database
+// connection and, when it does not open, shows the connection failure screen and ends.
+//
+//   kravelo [--posto <folder>] [U:[<code>]] [PROD] [FTETESTE] [AUTO]
+//   The sale point folder: --posto, else $KRAVELO_POSTO, else ./demo.
+//   (--create-demo <folder>: makes the demo company there; used by scripts/run.sh.)
+#include "app/base/BaseDadosEmpresa.h"
+#include "app/base/CriptarComum.h"
+#include "app/base/RotinasLigacao.h"
+#include "app/base/ValoresPrograma.h"
+#include "app/ui/frm2004Erro.h"
+#include "db/Connection.h"
+#include "db/ConnectionString.h"
+#include "db/clsTesteOBDC.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cstdio>
+
+using namespace DV2004RotinasBase;
+
+namespace {
+
+enum Saida { Ok = 0, ErroFicheiro = 2, ErroLigacao = 3, ErroDemo = 4, ErroUso = 64 };
+
+void escreve(FILE* where, const QString& text)
+{
+    const QByteArray b = (text + u'\n').toLocal8Bit();
+    std::fwrite(b.constData(), 1, size_t(b.size()), where);
+    std::fflush(where);
+}
+
+// No screen to show a dialog on: the messages go to standard error instead.
+bool semEcra()
+{
+    const QByteArray p = qgetenv("QT_QPA_PLATFORM");
+    if (p == "offscreen" || p == "minimal" || p == "vnc") return true;
+    if (!p.isEmpty()) return false;
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The connection file as this program writes it: Windows-1252 and CR LF when the text
+// fits that code page, UTF-8 otherwise (the reader accepts both).
+bool escreveLigacao(const QString& path, const QString& line, QString* error)
+{
+    QByteArray bytes = app::cripta::codigos(line);
+    if (app::cripta::texto(bytes) != line) bytes = line.toUtf8();
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes + "\r\n") < 0 || !f.commit()) {
+        *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+int criarDemo(const QString& folder)
+{
+    const QString dir = QDir(folder).absolutePath();
+    if (!QDir().mkpath(dir)) {
+        escreve(stderr, QStringLiteral("Não foi possível criar a pasta %1.").arg(dir));
+        return ErroDemo;
+    }
+    const QString dbFile = dir + QStringLiteral("/kravelo.db");
+    const QString inst = dir + QStringLiteral("/InstDV.txt");
+    QString error;
+    if (!QFileInfo::exists(dbFile)) {
+        // Built under another name and renamed at the end: a failed run leaves no half-made company.
+        const QString novo = dbFile + QStringLiteral(".novo");
+        for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(novo + s);
+        bool ok;
+        {
+            db::Connection cn;
+            ok = cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo);
+            if (!ok) error = cn.lastError();
+            else ok = app::CriarBaseDadosEmpresa(cn, true, &error);
+        }
+        if (!ok || !QFile::rename(novo, dbFile)) {
+            for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(novo + s);
+            escreve(stderr, QStringLiteral("Não foi possível criar a empresa de demonstração: %1").arg(error));
+            return ErroDemo;
+        }
+    }
+    if (!QFileInfo::exists(inst)
+        && !escreveLigacao(inst, QStringLiteral("Provider=SQLite;Data Source=") + dbFile, &error)) {
+        escreve(stderr, QStringLiteral("Não foi possível escrever %1: %2").arg(inst, error));
+        return ErroDemo;
+    }
+    escreve(stdout, QStringLiteral("Empresa de demonstração em %1").arg(dir));
+    return Ok;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    const bool headless = semEcra();
+    if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QString::fromLatin1(TituloPrograma));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(VersaoMaior).arg(VersaoMenor).arg(VersaoRevisao));
+
+    QString posto = qEnvironmentVariable("KRAVELO_POSTO");
+    QString demo;
+    QStringList resto;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == u"--posto" || a == u"--create-demo") {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
+                escreve(stderr, QStringLiteral("Falta a pasta depois de %1.").arg(a));
+                return ErroUso;
+            }
+            (a == u"--posto" ? posto : demo) = args[++i];
+        } else if (a.startsWith(QStringLiteral("--posto="))) {
+            posto = a.mid(8);
+        } else {
+            resto << a;
+        }
+    }
+    if (!demo.isEmpty()) return criarDemo(demo);
+
+    ValoresPrograma& v = Valores();
+    LerLinhaComando(LinhaComando(resto));
+    if (posto.isEmpty()) posto = QDir::current().filePath(QStringLiteral("demo"));
+    const QString pasta = QDir(posto).absolutePath();
+    v.PastaPrograma = pasta;
+    DefineAjudas(pasta);
+
+    if (!QFileInfo(pasta).isDir()) {
+        escreve(stderr, QStringLiteral("A pasta do posto de venda não existe: %1").arg(pasta));
+        return ErroFicheiro;
+    }
+    const QString linha = LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta);
+    if (linha.isEmpty()) {
+        escreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe, não se pode ler ou está vazio.")
+                            .arg(QDir(pasta).filePath(QStringLiteral("InstDV.txt"))));
+        return ErroFicheiro;
+    }
+    v.ErroLigacaoInicial = 0;
+    DefineLigacaoPrincipal(DescodificaSenhaLigacao(linha));
+
+    db::clsTesteOBDC teste;
+    if (!teste.Connect(v.LigacaoPrincipal)) {
+        const QString dsn = QStringLiteral("DSN(ODBC)=") + db::maskPassword(v.LigacaoPrincipal);
+        if (headless) {
+            escreve(stderr, QStringLiteral("Canal de comunicação com a  Base de Dados não foi encontrada ou está em uso exclusivo."));
+            escreve(stderr, dsn);
+            escreve(stderr, teste.MsgErro);
+        } else {
+            escreve(stderr, teste.MsgErro);
+            frm2004Erro f;
+            f.lblOBDC->setText(dsn);
+            f.exec();
+        }
+        return ErroLigacao;
+    }
+    escreve(stdout, teste.MsgErro);
+    return Ok;
 }
