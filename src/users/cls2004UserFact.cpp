@@ -1,6 +1,7 @@
 #include "users/cls2004UserFact.h"
 #include "app/base/Cls2001Criptar.h"
 #include "app/base/DialogService.h"
+#include "app/base/RotinasSQL.h"
 #include "app/base/RotinasLigacao.h"
 #include "app/base/ValoresPrograma.h"
 #include "config/UtilizadorConfig.h"
@@ -37,11 +38,9 @@ bool soPelaString(int n)
     }
 }
 
-// Text literal as the base routine writes it: "'" becomes "´", wrapped in quotes.
 QString literal(QString s)
 {
-    s.replace(u'\'', QChar(0x00B4));
-    return u'\'' + s + u'\'';
+    return DV2004RotinasBase::SQLTexto(s);
 }
 
 // A margin as SQL number text: shortest form, "." as decimal separator.

@@ -1,7 +1,9 @@
 #include "users/clsControloLog.h"
 #include "app/base/RotinasEstrutura.h"
+#include "app/base/RotinasSQL.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "platform/VbError.h"
 #include "db/cls2004MotorSQL.h"
 #include "users/cls2004UserFact.h"
 
@@ -17,8 +19,7 @@ namespace {
 
 QString literal(QString s)
 {
-    s.replace(u'\'', QChar(0x00B4));
-    return u'\'' + s + u'\'';
+    return DV2004RotinasBase::SQLTexto(s);
 }
 
 // The dialect of the connection the row goes to.
@@ -38,17 +39,10 @@ QString doisDigitos(int v)
 
 const QString kInsert = QStringLiteral("INSERT INTO InfoBase (DataST, HoraSt, UserST,  LocalST, IdRefST, EstadoST, DescSt,  ValorST, ObsST ) ");
 
-} // namespace
-
-bool clsControloLog::escreve(short local, int idRef, short estado, const QString& desc, Currency valor, const QString& obs)
+QString textoInsert(const db::Connection& cn, short local, int idRef, short estado, const QString& desc,
+                    Currency valor, const QString& obs)
 {
-    Status = true;
-    if (!AdoCn || !AdoCn->IsOpen()) {
-        Status = false;
-        Message = QStringLiteral("Ligação à Base dados não estabelecida(001).");
-        return Status;
-    }
-    const db::cls2004MotorSQL m = motorDe(*AdoCn);
+    const db::cls2004MotorSQL m = motorDe(cn);
     QString sql = kInsert + QStringLiteral(" VALUES ( ");
     if (m.isJet()) {
         const QDateTime agora = QDateTime::currentDateTime();
@@ -64,7 +58,28 @@ bool clsControloLog::escreve(short local, int idRef, short estado, const QString
          + literal(desc) + QStringLiteral(", ")
          + valor.toString() + QStringLiteral(", ")
          + literal(obs) + QStringLiteral(" ) ");
+    return sql;
+}
 
+} // namespace
+
+bool clsControloLog::escreve(short local, int idRef, short estado, const QString& desc, Currency valor, const QString& obs)
+{
+    Status = true;
+    if (!AdoCn || !AdoCn->IsOpen()) {
+        Status = false;
+        Message = QStringLiteral("Ligação à Base dados não estabelecida(001).");
+        return Status;
+    }
+    QString sql;
+    try {
+        sql = textoInsert(*AdoCn, local, idRef, estado, desc, valor, obs);
+    } catch (const platform::VbError& e) {
+        // A text far beyond any column: refused like the database would refuse it.
+        Status = false;
+        Message = QStringLiteral("INFO(001):") + e.description();
+        return Status;
+    }
     // Tolerant: a refused row must not abort the caller's transaction.
     long long n = AdoCn->ExecuteTolerant(sql);
     if (n < 0) {

@@ -115,6 +115,8 @@ TEST_P(ControloLogTest, TooLongTextsFailAfterOneRetryAndLeaveNoRow)
     EXPECT_TRUE(log.Message.startsWith(QStringLiteral("INFO(001):"))) << log.Message.toStdString();
     EXPECT_FALSE(log.LogCliente(1, 9, 0, QString(50, u'd'), QString(251, u'o')));
     EXPECT_TRUE(log.Message.startsWith(QStringLiteral("INFO(001):")));
+    EXPECT_FALSE(log.LogCliente(1, 9, 0, "", QString(40000, u'o') + u'\''));
+    EXPECT_TRUE(log.Message.startsWith(QStringLiteral("INFO(001):")));
     EXPECT_EQ(linhas(), 0);
     // Exactly at the widths: written. A success leaves the last failure's message.
     EXPECT_TRUE(log.LogCliente(1, 9, 0, QString(50, u'd'), QString(250, u'o')));
