@@ -695,6 +695,17 @@ QString formatText(const QString& value, const QString& mask)
     return out;
 }
 
+bool isAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// Three digits at i, and no fourth.
+bool groupOfThree(const QString& s, qsizetype i)
+{
+    if (i + 3 > s.size()) return false;
+    for (qsizetype k = i; k < i + 3; ++k)
+        if (!isAsciiDigit(s[k])) return false;
+    return i + 3 == s.size() || !isAsciiDigit(s[i + 3]);
+}
+
 } // namespace
 
 const RegionalSettings& regional() { return current(); }
@@ -868,8 +879,8 @@ double CDbl(const QString& text, bool* ok)
         if (c.unicode() >= '0' && c.unicode() <= '9') {
             num.push_back(char(c.unicode()));
             ++digits;
-        } else if (c == r.thousandsSeparator && !dec && digits > 0 && i + 1 < s.size() && s[i + 1].isDigit()) {
-            // grouping: skipped
+        } else if (c == r.thousandsSeparator && !dec && digits > 0 && groupOfThree(s, i + 1)) {
+            // grouping: skipped (only before exactly three digits, so "05.01.2024" is no number)
         } else if (c == r.decimalSeparator && !dec) {
             num.push_back('.');
             dec = true;

@@ -91,7 +91,7 @@ QString CStr(double value);
 QString CStr(Currency value);
 
 // Text to number under the regional settings: blanks around, a sign, thousands separators
-// between digits, one decimal separator, an exponent, a trailing or leading "€".
+// each followed by exactly three digits, one decimal separator, an exponent, a trailing or leading "€".
 // False in *ok (and 0) when the text is not such a number.
 double CDbl(const QString& text, bool* ok = nullptr);
 // Text to date and time under the regional settings: "yyyy-mm-dd", day/month/year with "/", "-"

@@ -169,6 +169,7 @@ TEST(Format, TextValuesAreReadUnderRegionalSettings)
     EXPECT_EQ(Format(QString("-12,5"), "0.00;(0.00)"), "(12,50)");
     EXPECT_EQ(Format(QString("05-01-2024"), "dd-mm-yyyy"), "05-01-2024");
     EXPECT_EQ(Format(QString("2024-01-05"), "dd-mm-yyyy"), "05-01-2024");
+    EXPECT_EQ(Format(QString("05.01.2024"), "dd-mm-yyyy"), "05-01-2024");
     EXPECT_EQ(Format(QString("22/07/2022 10:30"), "yyyy-mm-dd hh:nn"), "2022-07-22 10:30");
     EXPECT_EQ(Format(QString("abc"), "0.00"), "abc");
     EXPECT_EQ(Format(QString("abc"), ">"), "ABC");
@@ -202,7 +203,8 @@ TEST(Format, RegionalReadingOfNumbersAndDates)
     struct Case { const char* text; bool ok; double value; } nums[] = {
         {"1.234,56", true, 1234.56}, {" -12,5 ", true, -12.5}, {"(3)", true, -3}, {"12,5 \xE2\x82\xAC", true, 12.5},
         {"1E3", true, 1000}, {"&H10", true, 16}, {"", false, 0}, {"12a", false, 0}, {"1,2,3", false, 0},
-        {",5", true, 0.5}, {"1e999", false, 0},
+        {",5", true, 0.5}, {"1e999", false, 0}, {"1.2.3", false, 0}, {"05.01.2024", false, 0},
+        {"1.234.567", true, 1234567}, {"1.2345", false, 0},
     };
     for (const auto& c : nums) {
         bool ok = !c.ok;

@@ -228,6 +228,11 @@ TEST_P(RotinasSQLDbTest, QuotedTextsCannotBreakOutOfTheirLiteral)
     // Found again by a condition built the same way.
     QString procura = "'); DROP TABLE Vitima; --";
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM T WHERE Texto = " + SQLTexto(procura)).toInt(), 1);
+    // A NUL inside a text either fails the statement or is kept: never a cut statement that runs.
+    QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("'); DELETE FROM Vitima; --");
+    const long long r = cn().Execute("INSERT INTO T (Id, Texto) VALUES (500, " + SQLTexto(nul) + ")");
+    if (r == 1) EXPECT_EQ(cn().Scalar("SELECT Texto FROM T WHERE Id = 500").toString(), nul);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Vitima").toInt(), 1);
     QString maximo = "x'; DROP TABLE Vitima; --";
     EXPECT_EQ(cn().Execute("INSERT INTO T (Id, Texto) VALUES (999, " + SQLTextoMax(maximo, 2) + ")"), 1);
     EXPECT_EQ(cn().Scalar("SELECT Texto FROM T WHERE Id = 999").toString(), QString::fromUtf8("x´"));
