@@ -1,0 +1,36 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace widgets {
+
+// The saved design properties of one control: one key per property, in the order written.
+// A value equal to the default given when writing is not kept. Reading converts the stored
+// value to the type of the default; a missing key, or a value of the wrong kind, gives the
+// default. Fonts (QFont), colours (quint32), pictures (QPixmap/QImage), texts, numbers and
+// flags are kept. save()/load() use a small JSON object; load() of damaged bytes fails with
+// a message and leaves the bag as it was.
+class PropertyBag {
+public:
+    QVariant ReadProperty(const QString& key, const QVariant& def = {}) const;
+    void WriteProperty(const QString& key, const QVariant& value, const QVariant& def = {});
+
+    bool contains(const QString& key) const { return values_.contains(key); }
+    QStringList keys() const { return order_; }
+    void clear() { values_.clear(); order_.clear(); }
+
+    QByteArray save() const;
+    bool load(const QByteArray& data, QString* error = nullptr);
+    bool saveFile(const QString& path, QString* error = nullptr) const;
+    bool loadFile(const QString& path, QString* error = nullptr);
+
+    static bool sameValue(const QVariant& a, const QVariant& b);
+
+private:
+    QVariantMap values_;
+    QStringList order_;
+};
+
+} // namespace widgets
