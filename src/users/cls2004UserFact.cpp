@@ -266,9 +266,10 @@ bool cls2004UserFact::ConnectarUser(const QString& connectionString, const QStri
         }
         app::Cls2001Criptar cripta;
         cripta.DoDescrypta(rs.Text(QStringLiteral("NumUsr")).trimmed(), ChaveNumUsr());
-        // The row names its own code; it is taken whether or not it deciphered, as the
-        // seal below then fails for a code that is not the row's.
-        CODIGO = cripta.texto().trimmed().toUpper();
+        // The row names its own code. A NumUsr that does not decipher would put its garbage
+        // into the code every writer stamps on its rows (the seal cannot catch it: it does not
+        // depend on the key), so the code stays and the level check below decides.
+        if (cripta.Valido()) CODIGO = cripta.texto().trimmed().toUpper();
 
         const QString permissoes = rs.Text(QStringLiteral("Permissoes")).trimmed();
         cripta.DoEncrypta(permissoes, CODIGO);
@@ -308,6 +309,8 @@ void cls2004UserFact::SaveConfigUsr()
         + QStringLiteral(" , MarginBottom = ") + numeroSQL(BottomMargin)
         + QStringLiteral(" WHERE CodUsr = ") + literal(CODIGO);
     db::Connection cn;
+    cn.ConnectionTimeout = DV2004RotinasBase::Valores().TempoLigacao;
+    cn.CommandTimeout = DV2004RotinasBase::Valores().TempoComando;
     if (!cn.Open(DV2004RotinasBase::Valores().LigacaoSecundaria) || cn.Execute(sql) < 0)
         app::dialogs().showError(QStringLiteral("FALHA AO ACTUALIZAR UTILIZADORES"), cn.lastErrorNumber(), cn.lastError());
 }

@@ -83,10 +83,14 @@ bool clsControloLog::escreve(short local, int idRef, short estado, const QString
     // Tolerant: a refused row must not abort the caller's transaction.
     long long n = AdoCn->ExecuteTolerant(sql);
     if (n < 0) {
-        if (verificaTabela()) n = AdoCn->ExecuteTolerant(sql);
+        QString erro = AdoCn->lastError();
+        if (verificaTabela()) {
+            n = AdoCn->ExecuteTolerant(sql);
+            if (n < 0) erro = AdoCn->lastError();
+        }
         if (n < 0) {
             Status = false;
-            Message = QStringLiteral("INFO(001):") + AdoCn->lastError();
+            Message = QStringLiteral("INFO(001):") + erro;
             return Status;
         }
     }

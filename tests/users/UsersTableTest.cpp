@@ -136,9 +136,21 @@ TEST_P(UsersTableTest, ConnectarUserRefusesMissingRowsBrokenSealsAndLevels)
     EXPECT_TRUE(u.PropVarq(400)); // the string is loaded, the level rights are not
     EXPECT_FALSE(u.GestorVarq());
 
+    // A code number that does not decipher leaves the current code alone.
+    exec(QStringLiteral("UPDATE Users SET NumUsr = 'zzzzzzzzzzzz' WHERE CodUsr = 'EVA'"));
+    EXPECT_FALSE(u.ConnectarUser(connectionString(), nomeBD()));
+    EXPECT_EQ(u.CODIGO, QStringLiteral("EVA"));
+
+    // An empty permission string cannot be enciphered.
+    inserir(QStringLiteral("LIA"), QStringLiteral("x"), QStringLiteral("111"), perm);
+    exec(QStringLiteral("UPDATE Users SET Permissoes = '' WHERE CodUsr = 'LIA'"));
+    u.CODIGO = QStringLiteral("LIA");
+    EXPECT_FALSE(u.ConnectarUser(connectionString(), nomeBD()));
+    EXPECT_EQ(u.CodeErro(), QStringLiteral("#CV#"));
+
     u.CODIGO = QStringLiteral("ANA");
     EXPECT_TRUE(u.ConnectarUser(connectionString(), nomeBD()));
-    EXPECT_EQ(u.CodeErro(), QStringLiteral("#NI#")); // a success leaves the last code
+    EXPECT_EQ(u.CodeErro(), QStringLiteral("#CV#")); // a success leaves the last code
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 
     EXPECT_FALSE(u.ConnectarUser(connectionString(), QStringLiteral("kv_sem_base_nenhuma/x")));
