@@ -6,6 +6,8 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
     db::TableDef& d = s.table(QStringLiteral("Documento"));
     d.key(QStringLiteral("IdDocumento"));
     d.lng(QStringLiteral("IdTipoDoc"), true);
+    d.lng(QStringLiteral("IdEntidade"), false, QStringLiteral("0"));
+    d.small(QStringLiteral("TipoDestDocumento"), false, QStringLiteral("0"));
     d.lng(QStringLiteral("NumDocumento"), false, QStringLiteral("0"));
     d.text(QStringLiteral("TxtNumDocumento"), 50);
     d.text(QStringLiteral("DataEmiDocumento"), 10);

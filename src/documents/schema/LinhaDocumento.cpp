@@ -8,6 +8,8 @@ void kravelo_schema_documents_LinhaDocumento(db::SchemaSet& s)
         .lng(QStringLiteral("IdDocumento"))
         .lng(QStringLiteral("IdProduto"), false, QStringLiteral("0"))
         .money(QStringLiteral("LiquidoLinhaDoc"), false, QStringLiteral("0"))
+        .dbl(QStringLiteral("QuantLinhaDoc"), false, QStringLiteral("0"))
+        .text(QStringLiteral("VolumeLinhaDoc"), 20)
         .audit()
         .index(QStringLiteral("IX_LinhaDocumento_Doc"), {QStringLiteral("IdDocumento")});
 }
