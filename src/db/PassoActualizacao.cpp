@@ -171,15 +171,6 @@ ResultadoPasso executarPasso(Connection& cn, const PassoActualizacao& passo, con
     }
     const Engine e = cn.engine();
 
-    // Phase 0: what the step is about to create goes first; a drop that fails is the normal
-    // case on a database that needs the step.
-    r.fase = 0;
-    for (const auto& op : passo.ops) {
-        if (op.phase != 0) continue;
-        for (const QString& sql : passo.render(op, e)) cn.ExecuteTolerant(sql);
-        if (op.tick) tick();
-    }
-    if (passo.tickAfterDrops) tick();
     // PostgreSQL keeps text lengths above the common ones in domains made on demand.
     std::set<int> lengths;
     for (const auto& op : passo.ops) {
@@ -203,7 +194,20 @@ ResultadoPasso executarPasso(Connection& cn, const PassoActualizacao& passo, con
         return r;
     };
 
+    // Phase 0: what the step is about to create goes first; a drop that fails is the normal
+    // case on a database that needs the step. The classic steps dropped outside the
+    // transaction, so a step that failed later had already thrown away the columns (ATCUD
+    // codes, fuel notes, signature records) it was going to add again. Both engines here
+    // undo DDL on rollback: the drops run inside the transaction and a failed step leaves
+    // the database as it found it.
     if (!cn.BeginTrans()) return fail(1, QStringLiteral("BEGIN"));
+    r.fase = 0;
+    for (const auto& op : passo.ops) {
+        if (op.phase != 0) continue;
+        for (const QString& sql : passo.render(op, e)) cn.ExecuteTolerant(sql);
+        if (op.tick) tick();
+    }
+    if (passo.tickAfterDrops) tick();
     for (int phase = 1; phase <= 3; ++phase) {
         r.fase = phase;
         for (const auto& op : passo.ops) {

@@ -17,7 +17,7 @@ bool existeTabela(Connection& cn, const QString& table);
 
 // One schema upgrade step, described once and spelled for the engine when it runs.
 // The classic steps were SQL Server statements; here each statement is an operation:
-//   phase 0  drops (errors ignored, outside the transaction)
+//   phase 0  drops (errors ignored; inside the step's transaction, so a failed step undoes them)
 //   phase 1  add columns (always NULL accepted) / create tables
 //   phase 2  defaults and indexes
 //   phase 3  updates of the rows already stored (portable SQL)
@@ -78,8 +78,9 @@ struct ResultadoPasso {
     QString sql;        // the statement that failed (phases 1 to 3)
 };
 
-// Runs the step on cn (open, outside any transaction): the drops one at a time ignoring
-// errors, then phases 1 to 3 in one transaction that the first error rolls back.
+// Runs the step on cn (open, outside any transaction) in one transaction: the drops one at
+// a time ignoring errors, then phases 1 to 3; the first error of phases 1 to 3 (or of the
+// commit, counted as 3) rolls everything back, the drops included.
 // onTick is called after the drops when the step says so and after each ticked operation.
 ResultadoPasso executarPasso(Connection& cn, const PassoActualizacao& passo, const std::function<void()>& onTick = {});
 

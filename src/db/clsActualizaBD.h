@@ -9,9 +9,9 @@ namespace db {
 
 // The schema upgrade steps object: ten steps, each needed while its marker column is
 // missing. Every step opens a connection of its own (on StringLigacao, the main connection
-// string by default) with both time-outs at 4 x TempoCn, drops what it is about to create
-// (errors ignored), then adds columns, tables, defaults and indexes and fills the rows
-// already stored in one transaction. A step returns true when its transaction committed;
+// string by default) with both time-outs at 4 x TempoCn and, in one transaction, drops what
+// it is about to create (errors ignored), adds columns, tables, defaults and indexes and
+// fills the rows already stored. A failed step changes nothing. A step returns true when its transaction committed;
 // on false the failure is in Mensagem, ErroDesign, ErroNumero, ErroLocal and cmdSQL.
 // Used from one thread; the events run synchronously before the step goes on.
 class clsActualizaBD {

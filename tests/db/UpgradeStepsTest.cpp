@@ -3,6 +3,7 @@
 #include "db/Recordset.h"
 #include "db/UpgradeSteps.h"
 #include "db/clsActualizaBD.h"
+#include "db/cls2004MotorSQL.h"
 
 namespace {
 
@@ -313,17 +314,60 @@ TEST_P(ActualizaBDTest, DocSignKeepsOrReplacesAnExistingTable)
     exec("ALTER TABLE TipoDocumento DROP COLUMN DtSignTipoDoc");
     ASSERT_TRUE(ob.ActTabelaDocSign_Necessita(cn()));
 
-    // Without removal the create fails: the records survive, the dropped columns stay dropped.
+    // Without removal the create fails: the records survive, and so do the entity settings
+    // the step dropped before it failed.
+    exec("UPDATE Cliente SET SignDocEntidade = 1");
     EXPECT_FALSE(ob.ActTabelaDocSign(remove));
     EXPECT_EQ(ob.ErroLocal(), 1);
     EXPECT_TRUE(ob.cmdSQL().contains("DocumentoSign"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM DocumentoSign").toInt(), 1);
-    EXPECT_FALSE(db::existeCampo(cn(), "SignDocEntidade", "Cliente"));
+    EXPECT_EQ(value("SELECT SignDocEntidade FROM Cliente").toInt(), 1);
 
     remove = true;
     ASSERT_TRUE(ob.ActTabelaDocSign(remove)) << ob.ErroDesign().toStdString();
     EXPECT_EQ(value("SELECT COUNT(*) FROM DocumentoSign").toInt(), 0);
     EXPECT_EQ(value("SELECT SignDocEntidade FROM Cliente").toInt(), 0);
+}
+
+// The classic steps dropped first outside their transaction: a step that then failed had
+// already destroyed the data it was about to re-create.
+TEST_P(ActualizaBDTest, FailedStepKeepsTheColumnsItWouldDrop)
+{
+    base();
+    exec("ALTER TABLE Documento ADD COLUMN ATCUD " + db::columnType(engine(), 2, 50) + " NULL");
+    exec("UPDATE Documento SET ATCUD = 'AB12-1'");
+    exec("DROP TABLE CCorrente");
+    clsActualizaBD ob(connectionString());
+    EXPECT_FALSE(ob.ActTabelaATCUD());
+    EXPECT_EQ(ob.ErroLocal(), 1);
+    EXPECT_TRUE(ob.cmdSQL().contains("CCorrente")) << ob.cmdSQL().toStdString();
+    EXPECT_EQ(value("SELECT ATCUD FROM Documento").toString(), "AB12-1");
+    EXPECT_FALSE(db::existeCampo(cn(), "IniSerieTipoDoc", "TipoDocumento"));
+
+    // Version 2 of the fuel notes before version 1: the third addition fails, none remains.
+    EXPECT_FALSE(ob.ActTabelaNCombustiveisV2());
+    EXPECT_EQ(ob.ErroLocal(), 1);
+    EXPECT_TRUE(ob.cmdSQL().contains("LinhaDocNCombustivel ADD COLUMN UnidNC")) << ob.cmdSQL().toStdString();
+    EXPECT_FALSE(db::existeCampo(cn(), "UnidNCProduto", "Produto"));
+
+    // The stock summary already there and not to be removed: the create fails, rows stay.
+    bool remove = false;
+    ASSERT_TRUE(ob.ActTabelaResumoQtArmazem(remove));
+    exec("INSERT INTO ProdutoArmPMC (IdProduto, IdArmazem, DataPMC, QtA) VALUES (1, 1, '2024-01-01', 3)");
+    EXPECT_FALSE(ob.ActTabelaResumoQtArmazem(remove));
+    EXPECT_EQ(ob.Mensagem(), "Falha ao criar a estrutura das Tabelas");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ProdutoArmPMC").toInt(), 1);
+    remove = true;
+    ASSERT_TRUE(ob.ActTabelaResumoQtArmazem(remove));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ProdutoArmPMC").toInt(), 0);
+
+    // A series table without Ordem is made again in full.
+    exec("CREATE TABLE TipoDocAT (IdAT INTEGER, IdTipoDoc INTEGER)");
+    EXPECT_TRUE(ob.ActTabelaATCUDValidar_Necessita(cn()));
+    ASSERT_TRUE(ob.ActTabelaATCUDValidar()) << ob.ErroDesign().toStdString();
+    EXPECT_TRUE(db::existeCampo(cn(), "Resposta", "TipoDocAT"));
+    EXPECT_EQ(value("SELECT StSerieTipoDoc FROM TipoDocumento").toInt(), 0);
+    EXPECT_EQ(value("SELECT ChaveTipoDoc FROM TipoDocumento").toString(), "");
 }
 
 TEST_P(ActualizaBDTest, FuelNoteStepsLinkNoteLinesToTheirDocuments)
