@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTemporaryDir>
 
 using db::clsTesteOBDC;
@@ -112,7 +111,7 @@ TEST_P(TesteOBDCTest, EncipheredPasswordOpensTheServer)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite files have no password";
     QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    qputenv("KRAVELO_SETTINGS_DIR", settings.path().toLocal8Bit());
     const QString cs = connectionString();
     const QString pwd = db::parseConnectionString(cs).password;
     const qsizetype p = cs.indexOf("PWD=", 0, Qt::CaseInsensitive);

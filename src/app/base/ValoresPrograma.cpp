@@ -1,8 +1,8 @@
 #include "app/base/ValoresPrograma.h"
+#include "app/base/RegistoUtilizador.h"
 #include "db/LigacaoPrincipal.h"
 
 #include <QDir>
-#include <QSettings>
 
 namespace DV2004RotinasBase {
 
@@ -53,8 +53,7 @@ QString NomeAplicacaoRegisto(const ValoresPrograma& v)
 
 QString LerRegisto(const QString& section, const QString& key, const QString& defaultValue, const ValoresPrograma& v)
 {
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kravelo"), NomeAplicacaoRegisto(v));
-    return s.value(section + u'/' + key, defaultValue).toString();
+    return RegistoUtilizador::GetSetting(NomeAplicacaoRegisto(v), section, key, defaultValue);
 }
 
 } // namespace DV2004RotinasBase

@@ -62,8 +62,8 @@ void DefineAjudas(const QString& programFolder, ValoresPrograma& v = Valores());
 
 // Application name of the per-user settings store: "APP_DV_" and IdAplicacao in three digits.
 QString NomeAplicacaoRegisto(const ValoresPrograma& v = Valores());
-// Reads one text of the per-user settings store (QSettings INI file of the user, one per
-// application name); the default when the key is absent.
+// Reads one text of the per-user settings store under this run's application name; the
+// default when the key is absent.
 QString LerRegisto(const QString& section, const QString& key, const QString& defaultValue,
                    const ValoresPrograma& v = Valores());
 

@@ -1,4 +1,5 @@
 #include "app/base/Cls2001Criptar.h"
+#include "app/base/RegistoUtilizador.h"
 #include "app/base/RotinasLigacao.h"
 #include "app/base/ValoresPrograma.h"
 #include "db/Connection.h"
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace DV2004RotinasBase;
@@ -23,7 +23,8 @@ void escreve(const QString& path, const QByteArray& bytes)
 // Keeps the per-user settings of a test in a folder of its own.
 class RegistoTemporario {
 public:
-    RegistoTemporario() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path()); }
+    RegistoTemporario() { qputenv("KRAVELO_SETTINGS_DIR", dir_.path().toLocal8Bit()); }
+    ~RegistoTemporario() { qunsetenv("KRAVELO_SETTINGS_DIR"); }
 
 private:
     QTemporaryDir dir_;
@@ -144,17 +145,11 @@ TEST(RotinasLigacao, CipherKeyAndModulusAreSettings)
 {
     RegistoTemporario r;
     const QString cifra = CifraSenhaLigacao("segredo", 31);
-    {
-        QSettings s(QSettings::IniFormat, QSettings::UserScope, "Kravelo", NomeAplicacaoRegisto());
-        s.setValue("Ligacao/ChaveSenha", "zq");
-    }
+    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ChaveSenha", "zq");
     EXPECT_EQ(DescodificaSenhaLigacao("PWD=" + cifra), "PWD=");
     EXPECT_EQ(DescodificaSenhaLigacao("PWD=" + CifraSenhaLigacao("segredo", 31)), "PWD=segredo");
-    {
-        QSettings s(QSettings::IniFormat, QSettings::UserScope, "Kravelo", NomeAplicacaoRegisto());
-        s.setValue("Ligacao/ChaveSenha", "kv");
-        s.setValue("Ligacao/ModuloSenha", "7");
-    }
+    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ChaveSenha", "kv");
+    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ModuloSenha", "7");
     EXPECT_EQ(DescodificaSenhaLigacao("PWD=" + cifra), "PWD=tfhsfep"); // prefix 41: shift 6 instead of 5
 }
 

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -28,6 +27,7 @@ Saida corre(const QStringList& args, const QString& settingsDir, const QString& 
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", settingsDir);
     env.insert("HOME", settingsDir);
+    env.insert("KRAVELO_SETTINGS_DIR", settingsDir);
     env.remove("KRAVELO_POSTO");
     if (!posto.isEmpty()) env.insert("KRAVELO_POSTO", posto);
     p.setProcessEnvironment(env);
@@ -139,7 +139,7 @@ TEST(Programa, WrongServerPasswordIsNeverShown)
     EXPECT_TRUE(s.err.contains("PWD=********"));
 
     // The right password, enciphered in the file, opens the server.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("cfg-test"));
+    qputenv("KRAVELO_SETTINGS_DIR", dir.filePath("cfg-test").toLocal8Bit());
     cs = admin;
     cs.replace("PWD=" + pwd, "PWD=" + DV2004RotinasBase::CifraSenhaLigacao(pwd), Qt::CaseInsensitive);
     escreve(dir.filePath("InstDV.txt"), cs.toUtf8() + "\r\n");
