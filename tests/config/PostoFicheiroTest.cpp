@@ -1,3 +1,4 @@
+#include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "db/Connection.h"
 #include "platform/Format.h"
@@ -392,6 +393,34 @@ TEST_F(PostoFicheiro, WriteFailureReportsAndChangesNothing)
     EXPECT_FALSE(p.EscreveDadosCFG());
     EXPECT_EQ(p.MsgErro(), QStringLiteral("Configurações mal definidas."));
     EXPECT_EQ(p.TipoPreco(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PostoDemo, WritesACompleteSettingsFileIntoTheFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(dir.path()));
+    const QByteArray b = lerBytes(dir.filePath("CFGPOSTO.txt"));
+    EXPECT_EQ(b.count("\r\n"), 366);
+
+    clsPostoVenda p;
+    p.setPasta(dir.path());
+    ASSERT_TRUE(p.ReadFileCFG());
+    EXPECT_EQ(p.TipoDocCodigo(0), "FS");
+    EXPECT_EQ(p.TipoDocCodigo(11), "CM");
+    EXPECT_EQ(p.TipoDocImprimir(0), QDir(dir.path()).absoluteFilePath("talao.prn"));
+    EXPECT_EQ(p.ImprimirSenha(), QDir(dir.path()).absoluteFilePath("cozinha.prn"));
+    EXPECT_EQ(p.CaixaCodigo(), "CX1");
+    EXPECT_EQ(p.PagamentoCod(5), "VAL");
+    EXPECT_EQ(p.CmpCaixaCodigo(), "CMP");
+    EXPECT_EQ(p.TipoPreco(), 0);
+    EXPECT_EQ(p.LetraNome(1), "DejaVu Sans");
+    EXPECT_EQ(p.CorTouch(31), 12957357);
+
+    EXPECT_FALSE(PostoDemo::EscreverConfiguracaoDemo(dir.filePath("missing/folder")));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/base/ValoresPrograma.h"
+#include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
@@ -411,5 +412,33 @@ TEST_P(ContextoPosto, HandOverValuesAndSettingsReferences)
 }
 
 KV_ON_BOTH_ENGINES(ContextoPosto);
+
+// The demo company's treasury rows match the demo sale point's settings.
+class PostoDemoBD : public kvtest::DbTest {};
+
+TEST_P(PostoDemoBD, DemoTreasuryCodesAreFound)
+{
+    createCompanyDatabase(true);
+    if (HasFatalFailure())
+        return;
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(folder()));
+    clsPostoVenda p;
+    p.setPasta(folder());
+    ASSERT_TRUE(p.ReadFileCFG());
+    p.setAdoCn(&cn());
+    ASSERT_TRUE(p.LerDadosCFG());
+    EXPECT_GT(p.CaixaID(), 0);
+    EXPECT_GT(p.CaixaCentralID(), 0);
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_GT(p.PagamentoID(i), 0) << i;
+    EXPECT_TRUE(p.PagamentoNumerario(0));
+    for (int32_t id : {p.AbtCaixaID(), p.FchCaixaID(), p.RefCaixaID(), p.TrcCaixaID(), p.SgrCaixaID(), p.CmpCaixaID()})
+        EXPECT_GT(id, 0);
+    EXPECT_GT(p.CategoriaID(), 0);
+    EXPECT_GT(p.CCustoID(), 0);
+}
+
+KV_ON_BOTH_ENGINES(PostoDemoBD);
 
 } // namespace

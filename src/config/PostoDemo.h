@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+// The settings of the demo sale point, written by the program itself into the folder the run
+// command gives it.
+namespace PostoDemo {
+
+// Writes a complete CFGPOSTO.txt (the base configuration) into the folder: document types
+// FS (main), FT, FR, NC and CM (table consultation), customer CF, warehouse A1, price
+// column 1, till CX1 and central till CXC, payment kinds NUM, MB, CC, CHQ, TRF, VAL, cash
+// movements ABT, FCH, REF, TRC, SGR, CMP, category VEN, cost centre LOJA, text printers that
+// are files of the folder (talao.prn, cozinha.prn), the default touch colours and fonts.
+// An existing file is replaced. False with the reason in *erro when the file cannot be written.
+bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro = nullptr);
+
+} // namespace PostoDemo
