@@ -10,12 +10,13 @@ bool UltimoBackup(db::Connection& cn, const QString& baseDados, QString& nome, Q
                   QString& dispositivo, QString& local, bool& criada)
 {
     criada = false;
+    const QString bd = baseDados.isNull() ? QStringLiteral("") : baseDados;
     const auto& m = db::motorSQL();
     db::Recordset rs = cn.OpenRecordset(
         QStringLiteral("SELECT %1NomeBackup, DataBackup, Dispositivo, Local FROM RegistoBackup "
                        "WHERE BaseDados = ? ORDER BY DataBackup DESC, IdBackup DESC%2")
             .arg(m.Top(1), m.Limit(1)),
-        {baseDados});
+        {bd});
     if (!rs.ok()) {
         mostraErro(QStringLiteral("VERIFICAR BACKUP DA BASEDADOS"), cn.lastErrorNumber(), rs.error());
         return false;
@@ -37,7 +38,7 @@ bool RegistarBackup(db::Connection& cn, const QString& baseDados, const QString&
                     const QString& dispositivo, const QString& local, const QString& utilizador, QString* erro)
 {
     const long long n = cn.Insert(QStringLiteral("RegistoBackup"),
-                                  {{QStringLiteral("BaseDados"), baseDados},
+                                  {{QStringLiteral("BaseDados"), baseDados.isNull() ? QStringLiteral("") : baseDados},
                                    {QStringLiteral("NomeBackup"), nome.left(128)},
                                    {QStringLiteral("DataBackup"), dataHora.left(19)},
                                    {QStringLiteral("Dispositivo"), dispositivo.left(128)},

@@ -17,7 +17,7 @@ void kravelo_schema_config_ConfigBase(db::SchemaSet& s)
     for (const char* c : {"NDiasCredito", "UsaLimiteCredito", "GestaoStock", "ExistNegativa", "FlagConf1"})
         t.small(QString::fromLatin1(c));
     t.text(QStringLiteral("Obs1"), 50).text(QStringLiteral("Obs2"), 50);
-    t.text(QStringLiteral("ControloData"), 10);
+    t.text(QStringLiteral("ControloData"), 20);
     t.small(QStringLiteral("CtrPrint"));
     t.text(QStringLiteral("DirFiles"), 250).text(QStringLiteral("DirImagens"), 250);
     t.text(QStringLiteral("FileLogo"), 250).text(QStringLiteral("ChaveLogo"), 50);
