@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -573,15 +574,25 @@ bool clsPostoVenda::ReadFileCFG()
         m_MsgErro = QStringLiteral("FALHA AO LER FICHEIRO DE CONFIGURAÇÕES.\r\n(") + erro + u')';
         return false;
     }
+    // A CR alone also ends a line.
     for (const QString& l : *linhas)
-        LerLinhaCFG(l);
+        for (const QString& parte : l.split(u'\r'))
+            LerLinhaCFG(parte);
     return true;
 }
 
 bool clsPostoVenda::EscreveDadosCFG()
 {
-    QString erro;
-    if (!platform::TextFile::writeLines(CaminhoFicheiroCfg(), LinhasCFG(), false, &erro)) {
+    QByteArray bytes;
+    for (const QString& l : LinhasCFG()) {
+        bytes += platform::TextFile::encode(l);
+        bytes += "\r\n";
+    }
+    // Written beside the old file and put in its place at the end, so a failed write leaves
+    // the previous settings whole instead of a file cut short.
+    QSaveFile f(CaminhoFicheiroCfg());
+    f.setDirectWriteFallback(true);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         m_MsgErro = QStringLiteral("Configurações mal definidas.");
         return false;
     }

@@ -287,9 +287,9 @@ TEST_F(PostoFicheiro, MalformedFileReadsWithDefaultsAndRulesNeverACrash)
     EXPECT_EQ(kvtest::dialogs().calls.at(0).number, 6);
 }
 
-TEST_F(PostoFicheiro, LineFeedEndsAreAccepted)
+TEST_F(PostoFicheiro, LineFeedAndLoneCarriageReturnEndLines)
 {
-    ASSERT_TRUE(lerTexto("PRECO=2\nENTIDADE=C1\nLI_RPD=a\r\nTX_GRP=g\n"));
+    ASSERT_TRUE(lerTexto("PRECO=2\nENTIDADE=C1\rLI_RPD=a\r\nTX_GRP=g\n"));
     EXPECT_EQ(p.TipoPreco(), 2);
     EXPECT_EQ(p.EntidadeCodigo(), "C1");
     EXPECT_EQ(p.RapidosLista(1), "a");
