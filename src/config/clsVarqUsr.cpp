@@ -1,0 +1,122 @@
+#include "config/clsVarqUsr.h"
+#include "app/base/Cls2001Criptar.h"
+#include "app/base/ValoresPrograma.h"
+#include "config/ClsVarqTabelas.h"
+#include "config/LeituraConfig.h"
+#include "config/RotinasConfig.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+
+namespace config {
+
+void clsVarqUsr::Iniciar()
+{
+    CODIGO.clear();
+    nome.clear();
+    Supervisor = Iva = Reflete = AnularDoc = RECLASSIFICA = false;
+    LeftMargin = RightMargin = TopMargin = BottomMargin = 560;
+    Propriedades = QString(1000, u'0');
+    OnLine = false;
+    logOn_ = false;
+    email.clear();
+    Mensagem.clear();
+}
+
+bool clsVarqUsr::Permissao(const QString& nivel)
+{
+    Iva = AnularDoc = Supervisor = false;
+    const int n = leitura::inteiro(nivel);
+    if (n / 100 == 1) Supervisor = true;
+    const int r = n % 100;
+    if (r / 10 == 1) Iva = Reflete = true;
+    if (r % 10 == 1) AnularDoc = RECLASSIFICA = true;
+    logOn_ = true;
+    return true;
+}
+
+void clsVarqUsr::GuardaValores()
+{
+    copia_ = Copia{CODIGO, nome, Propriedades, email, Iva, AnularDoc, RECLASSIFICA, Reflete, Supervisor,
+                   BottomMargin, LeftMargin, RightMargin, TopMargin, OnLine, logOn_};
+}
+
+void clsVarqUsr::ReporValores()
+{
+    CODIGO = copia_.CODIGO;
+    nome = copia_.nome;
+    Iva = copia_.Iva;
+    AnularDoc = copia_.AnularDoc;
+    RECLASSIFICA = copia_.RECLASSIFICA;
+    Reflete = copia_.Reflete;
+    Supervisor = copia_.Supervisor;
+    BottomMargin = copia_.BottomMargin;
+    LeftMargin = copia_.LeftMargin;
+    RightMargin = copia_.RightMargin;
+    TopMargin = copia_.TopMargin;
+    Propriedades = copia_.Propriedades;
+    OnLine = copia_.OnLine;
+    logOn_ = copia_.LogOn;
+    email = copia_.email;
+}
+
+bool clsVarqUsr::PropVarq(long n) const
+{
+    if (Supervisor) return true;
+    if (n < 1 || n > Propriedades.size()) return false;
+    return Propriedades.at(n - 1) == u'1';
+}
+
+QString clsVarqUsr::ChaveNumUsr()
+{
+    return DV2004RotinasBase::LerRegisto(QStringLiteral("Users"), QStringLiteral("ChaveNumUsr"), QStringLiteral("kvnu"));
+}
+
+bool clsVarqUsr::GetDados(const QString& codigo, db::Connection& cn)
+{
+    QString cod = codigo.toUpper();
+    const QString sql = QStringLiteral("SELECT U.*, ") + db::motorSQL().Meio + QStringLiteral("(CodUsr,1,1) as XUser ") +
+                        QStringLiteral(" FROM ") + varqTabelas().User() + QStringLiteral(" AS U ") +
+                        QStringLiteral(" WHERE CodUsr = ") + SQLTexto(cod);
+    db::Recordset rs = cn.OpenRecordset(sql);
+    if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error(), sql);
+    if (rs.Eof()) return false;
+
+    app::Cls2001Criptar c;
+    c.DoDescrypta(rs.Text(QStringLiteral("NumUsr")).trimmed(), ChaveNumUsr());
+    CODIGO = c.texto().trimmed().toUpper();
+
+    const QString permissoes = rs.Text(QStringLiteral("Permissoes")).trimmed();
+    app::Cls2001Criptar selo;
+    selo.DoEncrypta(permissoes, CODIGO);
+    const bool seloOk = selo.Valido() && selo.CodigoSeguranca() == rs.Text(QStringLiteral("CtrlUsr")).trimmed();
+
+    bool resultado = false;
+    app::Cls2001Criptar nivel;
+    nivel.DoDescrypta(rs.Text(QStringLiteral("NivelUsr")).trimmed(), CODIGO);
+    if (seloOk && nivel.Valido()) {
+        Permissao(nivel.texto());
+        Propriedades = permissoes;
+        resultado = true;
+    }
+    auto margem = [&](const char* col) { return float(TextoParaMoeda(rs.Text(QString::fromLatin1(col))).toDouble()); };
+    BottomMargin = margem("MarginBottom");
+    LeftMargin = margem("MarginLeft");
+    RightMargin = margem("MarginRight");
+    TopMargin = margem("MarginTop");
+    return resultado;
+}
+
+void clsVarqUsr::SaveConfigUsr()
+{
+    auto num = [](float f) { return SQLNumero(QString::number(double(f), 'g', 7)); };
+    QString cod = CODIGO;
+    const QString sql = QStringLiteral("UPDATE ") + varqTabelas().User() + QStringLiteral(" SET MarginLeft = ") + num(LeftMargin) +
+                        QStringLiteral(" , MarginRight = ") + num(RightMargin) + QStringLiteral(" , MarginTop = ") + num(TopMargin) +
+                        QStringLiteral(" , MarginBottom = ") + num(BottomMargin) + QStringLiteral(" WHERE CodUsr = ") + SQLTexto(cod);
+    db::Connection cn;
+    if (!cn.Open(DV2004RotinasBase::Valores().LigacaoSecundaria) || cn.Execute(sql) < 0)
+        mostraErro(QStringLiteral("FALHA AO ACTUALIZAR DADOS DO UTILIZADOR"), cn.lastErrorNumber(), cn.lastError());
+}
+
+} // namespace config
