@@ -5,5 +5,15 @@ void kravelo_schema_accounts_CCorrente(db::SchemaSet& s)
 {
     s.table(QStringLiteral("CCorrente"))
         .key(QStringLiteral("IdCC"))
+        .lng(QStringLiteral("IdTipoDocCC"), false, QStringLiteral("0"))
+        .text(QStringLiteral("DatEmiDocCC"), 10)
+        .text(QStringLiteral("CodPaisCC"), 5)
+        .text(QStringLiteral("NCtrEntidade"), 20)
+        .small(QStringLiteral("SituacaoCC"), false, QStringLiteral("0"))
+        .money(QStringLiteral("ValorDebCC"), false, QStringLiteral("0"))
+        .money(QStringLiteral("ValorCreCC"), false, QStringLiteral("0"))
+        .small(QStringLiteral("TipoLancCC"), false, QStringLiteral("0"))
+        .text(QStringLiteral("SAFT_TxtNo"), 60)
+        .text(QStringLiteral("SAFT_Assinatura"), 250)
         .audit();
 }

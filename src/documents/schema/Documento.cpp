@@ -20,6 +20,14 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
         d.money(QStringLiteral("IncIva%1").arg(i), false, QStringLiteral("0"));
         d.money(QStringLiteral("ValIva%1").arg(i), false, QStringLiteral("0"));
     }
+    d.text(QStringLiteral("NContribuinteCliente"), 20);
+    d.text(QStringLiteral("CodPaisDocumento"), 5);
+    d.small(QStringLiteral("IsentoIva"), false, QStringLiteral("0"));
+    d.text(QStringLiteral("CodIIvaDocumento"), 10);
+    d.money(QStringLiteral("TotIva"), false, QStringLiteral("0"));
+    d.money(QStringLiteral("TotDoc"), false, QStringLiteral("0"));
+    d.text(QStringLiteral("SAFT_TxtNo"), 60);
+    d.text(QStringLiteral("SAFT_Assinatura"), 250);
     d.audit();
     d.index(QStringLiteral("IX_Documento_TipoNum"), {QStringLiteral("IdTipoDoc"), QStringLiteral("NumDocumento")});
 }
