@@ -224,9 +224,11 @@ qint32 clsVarqCfgBase::NumSeqMapa()
             if (rs.Eof()) return 1;
             const qint32 n = longo(rs.Text(QStringLiteral("NumMapa")));
             if (n == 2147483647) throw platform::VbError::overflow();
-            const QString antes = rs.IsNull(QStringLiteral("NumMapa")) ? QStringLiteral("NumMapa IS NULL")
-                                                                       : QStringLiteral("NumMapa = %1").arg(rs.Text(QStringLiteral("NumMapa")));
-            if (cn.Exec(QStringLiteral("UPDATE ") + varqTabelas().ConfigBase() + QStringLiteral(" SET NumMapa = %1 WHERE IdConf = 1 AND %2").arg(n + 1).arg(antes)) == 1)
+            // The value read goes back as a bound parameter: it is whatever the column holds.
+            const bool nulo = rs.IsNull(QStringLiteral("NumMapa"));
+            const QString antes = nulo ? QStringLiteral("NumMapa IS NULL") : QStringLiteral("NumMapa = ?");
+            const QVariantList params = nulo ? QVariantList() : QVariantList{rs.Value(QStringLiteral("NumMapa"))};
+            if (cn.Exec(QStringLiteral("UPDATE ") + varqTabelas().ConfigBase() + QStringLiteral(" SET NumMapa = %1 WHERE IdConf = 1 AND %2").arg(n + 1).arg(antes), params) == 1)
                 return n + 1;
         }
         throw db::DbError(-1, QStringLiteral("NumMapa em disputa"));
