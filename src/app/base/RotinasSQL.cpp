@@ -64,6 +64,12 @@ QString SQLTexto(QString& texto)
     return u'\'' + texto + u'\'';
 }
 
+QString SQLTexto(const QString& texto)
+{
+    QString t = texto;
+    return SQLTexto(t);
+}
+
 QString SQLTextoMax(const QString& texto, int n)
 {
     if (n < 0) throw VbError::invalidArgument();
@@ -75,6 +81,12 @@ QString RepoeApostrofos(QString& texto)
 {
     troca(texto, u'\u00B4', u'\'');
     return texto;
+}
+
+QString RepoeApostrofos(const QString& texto)
+{
+    QString t = texto;
+    return RepoeApostrofos(t);
 }
 
 QString SQLNumero(const QString& texto) { return primeiraVirgula(texto); }

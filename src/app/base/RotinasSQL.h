@@ -16,11 +16,14 @@ namespace DV2004RotinasBase {
 // literals (backslash is an ordinary character on SQLite and PostgreSQL). Overflow when a "'" lies
 // beyond position 32,767 (the variable is then left unchanged).
 QString SQLTexto(QString& texto);
+// The same for an expression or a constant: only the result carries the change.
+QString SQLTexto(const QString& texto);
 // The first n characters, then "'" -> "´", between "'" (at most n + 2 characters). The argument
 // is not changed. n < 0 is an invalid argument.
 QString SQLTextoMax(const QString& texto, int n);
 // Every "´" becomes "'" in the caller's variable; returns it without quotes.
 QString RepoeApostrofos(QString& texto);
+QString RepoeApostrofos(const QString& texto);
 // The first "," becomes "."; nothing else changes, no quotes. Does not validate: the text is
 // meant to be a number the program wrote itself (use NumeroSQLValido for any other text).
 QString SQLNumero(const QString& texto);

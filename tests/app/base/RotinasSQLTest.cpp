@@ -27,6 +27,10 @@ TEST(RotinasSQL, ApostrophesChangeTheCallersText)
     EXPECT_EQ(t, QString::fromUtf8("O´Neil´s"));
     QString vazio;
     EXPECT_EQ(SQLTexto(vazio), "''");
+    const QString constante = "a'b";
+    EXPECT_EQ(SQLTexto(constante), QString::fromUtf8("'a´b'"));
+    EXPECT_EQ(SQLTexto(QString("x'") + "y"), QString::fromUtf8("'x´y'"));
+    EXPECT_EQ(RepoeApostrofos(QString::fromUtf8("a´b")), "a'b");
     QString contrabarra = "a\\'b";
     EXPECT_EQ(SQLTexto(contrabarra), QString::fromUtf8("'a\\´b'"));
 
