@@ -138,6 +138,32 @@ TEST_P(ArquivoConfigTest, ArchiveRunNumber)
     EXPECT_EQ(acn_.Scalar("SELECT NumMapa FROM ConfigBase").toInt(), 10);
 }
 
+// With the archive switched on and named, the company configuration saves and loads the
+// archive options in the archive's own database (PostgreSQL: a database on the same server).
+TEST_P(ArquivoConfigTest, CompanyConfigurationReachesTheArchiveDatabase)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no second database on the same server";
+    const QString nomeArquivo = db::parseConnectionString(arq_->connectionString()).database;
+    exec("INSERT INTO ConfigBase (IdConf) VALUES (1)");
+    config::ConfigBase c;
+    c.AdoConnection = connectionString();
+    c.LoadConfig();
+    c.GerirDoc = true;
+    c.BDVarq = nomeArquivo;
+    c.Varq().DiasVarq = 45;
+    c.SaveConfig();
+    ASSERT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_EQ(valor("ConfigParam", "BDDOC"), nomeArquivo);
+    EXPECT_EQ(acn_.Scalar("SELECT ValueCFG FROM ConfigParam WHERE FieldCFG = 'DVARQ'").toString(), " 45");
+
+    config::ConfigBase d;
+    d.AdoConnection = connectionString();
+    d.LoadConfig();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_EQ(d.DiasVarq(), "45");
+    EXPECT_EQ(config::varqTabelas().BD(), nomeArquivo);
+}
+
 KV_ON_BOTH_ENGINES(ArquivoConfigTest);
 
 TEST(ClsVarqTabelas, PrefixFollowsTheDatabaseName)
