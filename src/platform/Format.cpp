@@ -759,7 +759,7 @@ QString Format(Currency value, const QString& mask)
     return formatDec(decOfRaw(magnitude(value.raw()), 4), value.raw() < 0, m);
 }
 
-QString Format(long long value, const QString& mask)
+QString FormatInteger(long long value, const QString& mask)
 {
     QString m;
     const NamedKind k = named(mask, m);
@@ -771,7 +771,6 @@ QString Format(long long value, const QString& mask)
     return formatDec(decOfRaw(magnitude(value), 0), value < 0, m);
 }
 
-QString Format(int value, const QString& mask) { return Format((long long)value, mask); }
 
 QString Format(const QDateTime& value, const QString& mask)
 {
@@ -824,7 +823,7 @@ QString FormatVariant(const QVariant& value, const QString& mask)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-        return Format(value.toLongLong(), mask);
+        return FormatInteger(value.toLongLong(), mask);
     case QMetaType::ULong:
     case QMetaType::ULongLong:
         return Format(value.toDouble(), mask);

@@ -8,6 +8,9 @@
 #include <QTime>
 #include <QVariant>
 
+#include <limits>
+#include <type_traits>
+
 namespace platform {
 
 // Regional settings used by Format and by the regional conversions below (CStr, CDbl, CDate).
@@ -74,8 +77,15 @@ private:
 // prints what it can (an unclosed quote runs to the end of the mask).
 QString Format(double value, const QString& mask = {});
 QString Format(Currency value, const QString& mask = {});
-QString Format(long long value, const QString& mask = {});
-QString Format(int value, const QString& mask = {});
+QString FormatInteger(long long value, const QString& mask = {});
+template <typename T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+QString Format(T value, const QString& mask = {})
+{
+    if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(long long))
+        if (value > T(std::numeric_limits<long long>::max())) return Format(double(value), mask);
+    return FormatInteger((long long)value, mask);
+}
 QString Format(const QDateTime& value, const QString& mask = {}); // invalid = day zero
 QString Format(const QDate& value, const QString& mask = {});
 QString Format(const QTime& value, const QString& mask = {});

@@ -91,6 +91,9 @@ TEST(Format, CurrencyIsExactAndIntegersToo)
     EXPECT_EQ(Format(Currency::fromText("1234.5"), "#,##0.00\" \xE2\x82\xAC\"; ; "), QString::fromUtf8("1.234,50 €"));
     EXPECT_EQ(Format(42, "000000"), "000042");
     EXPECT_EQ(Format(-7LL, "#,##0"), "-7");
+    EXPECT_EQ(Format(int64_t(-1234567), "#,##0"), "-1.234.567");
+    EXPECT_EQ(Format(uint64_t(18446744073709551615ULL), "0"), "18446744073709600000"); // 15 digits, as a double
+    EXPECT_EQ(Format(short(3), "00"), "03");
 }
 
 TEST(Format, PlainTextWithoutMask)
