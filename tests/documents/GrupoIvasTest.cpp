@@ -1,0 +1,153 @@
+#include "documents/clsGrupoIvas.h"
+#include "platform/VbError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Currency C(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
+const QString kFormato = QStringLiteral("#,##0.00");
+
+// Mainland Portugal's rates plus one: the summary holds four and refuses the fifth.
+TEST(GrupoIvas, FifthRateIsRefusedAndLaterKnownRatesStillAdd)
+{
+    clsGrupoIvas g;
+    int excessos = 0;
+    g.OnExcessoTaxas = [&] { ++excessos; };
+    EXPECT_TRUE(g.Acumular(23, 10, 2.3, 0, false, false, Currency()));
+    EXPECT_TRUE(g.Acumular(6, 10, 0.6, 0, false, false, Currency()));
+    EXPECT_TRUE(g.Acumular(23, 10, 2.3, 0, false, false, Currency()));
+    EXPECT_TRUE(g.Acumular(13, 10, 1.3, 0, false, false, Currency()));
+    // First-appearance order until a sort.
+    EXPECT_EQ(g.taxa(1), Currency(23));
+    EXPECT_EQ(g.taxa(2), Currency(6));
+    EXPECT_EQ(g.taxa(3), Currency(13));
+    EXPECT_TRUE(g.Acumular(0, 5, 0, 0, false, false, Currency()));
+    EXPECT_EQ(g.NumeroLinhasIva(), 4);
+    EXPECT_TRUE(g.Status());
+
+    EXPECT_FALSE(g.Acumular(22, 100, 22, 0, false, false, Currency()));
+    EXPECT_FALSE(g.Status());
+    EXPECT_EQ(excessos, 1);
+    EXPECT_EQ(g.NumeroLinhasIva(), 4);
+    EXPECT_EQ(g.Mercadoria(), C("45"));
+    EXPECT_TRUE(g.Acumular(6, 1, 0.06, 0, false, false, Currency()));
+    EXPECT_EQ(g.Mercadoria(), C("46"));
+
+    EXPECT_EQ(g.RecalcularIVA(kFormato), C("6.56"));
+    EXPECT_TRUE(g.Status()); // a recalculation clears it again
+    const Currency taxas[] = {Currency(0), Currency(6), Currency(13), Currency(23)};
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(g.taxa(i), taxas[i - 1]);
+    EXPECT_EQ(g.Incidencia(4), C("20"));
+    EXPECT_EQ(g.valor(4), C("4.6"));
+}
+
+TEST(GrupoIvas, RatesMatchOnFourDecimals)
+{
+    clsGrupoIvas g;
+    g.Acumular(23, 1, 0, 0, false, false, Currency());
+    g.Acumular(23.00001, 1, 0, 0, false, false, Currency());
+    EXPECT_EQ(g.NumeroLinhasIva(), 1);
+    g.Acumular(23.0001, 1, 0, 0, false, false, Currency());
+    EXPECT_EQ(g.NumeroLinhasIva(), 2);
+}
+
+TEST(GrupoIvas, EndOfDocumentModeTakesTheRateOnceOnTheGroup)
+{
+    clsGrupoIvas g;
+    g.Inicializar(true, false);
+    for (int i = 0; i < 3; ++i) g.Acumular(23, 0.10, 0.02, 0, false, true, Currency());
+    EXPECT_EQ(g.RecalcularIVA(kFormato), C("0.07"));
+    EXPECT_EQ(g.IvaFinalDoc(), 1);
+
+    // VAT-inclusive lines: their totals sum in one cell and the VAT comes out once.
+    g.Inicializar(true, false);
+    g.Acumular(23, 1.00, 0.23, 0, true, true, Currency());
+    g.Acumular(23, 2.00, 0.46, 0, true, true, Currency());
+    EXPECT_EQ(g.valor(1), C("0.69"));
+    EXPECT_EQ(g.Incidencia(1), C("3.00"));
+}
+
+TEST(GrupoIvas, IndexesOutsideTheGroupsReadMinusOne)
+{
+    clsGrupoIvas g;
+    g.Acumular(23, 1, 0.23, 0, false, false, Currency());
+    EXPECT_EQ(g.Incidencia(0), Currency(-1));
+    EXPECT_EQ(g.valor(5), Currency(-1));
+    EXPECT_EQ(g.taxa(-1), Currency(-1));
+    EXPECT_EQ(g.taxa(3), Currency(-1));
+}
+
+TEST(GrupoIvas, EditsLastUntilRecalculation)
+{
+    clsGrupoIvas g;
+    g.Acumular(23, 10, 2.3, 0, false, false, Currency());
+    g.RecalcularIVA(kFormato);
+    g.setValor_Editado(1, C("2.31"));
+    g.setIncidencia_Editada(2, C("99")); // no such group: ignored
+    EXPECT_TRUE(g.IvaEditado());
+    EXPECT_EQ(g.IvaFinalDoc(), 2);
+    EXPECT_EQ(g.valor(1), C("2.31"));
+    EXPECT_EQ(g.Incidencia(1), C("10"));
+    g.RecalcularIVA(kFormato);
+    EXPECT_FALSE(g.IvaEditado());
+    EXPECT_EQ(g.valor(1), C("2.3"));
+}
+
+TEST(GrupoIvas, FinancialDiscountFromTheHighestRateDown)
+{
+    clsGrupoIvas g;
+    g.Acumular(6, 50, 3, 0, false, false, Currency());
+    g.Acumular(23, 100, 23, 0, false, false, Currency());
+    g.RecalcularIVA(kFormato);
+    EXPECT_TRUE(g.CalcularDescFinanceiro(C("10"), 0));
+    EXPECT_EQ(g.Incidencia(2), C("90"));
+    EXPECT_EQ(g.valor(2), C("20.7"));
+    EXPECT_EQ(g.Incidencia(1), C("50"));
+    EXPECT_EQ(g.DescontoFinanceiro(), C("10"));
+    EXPECT_EQ(g.DescontoFinanceiroIVA(), C("2.3"));
+
+    EXPECT_FALSE(g.CalcularDescFinanceiro(C("150.01"), 0));
+    EXPECT_TRUE(g.CalcularDescFinanceiro(C("150"), 0));
+    EXPECT_EQ(g.Mercadoria(), Currency());
+    EXPECT_EQ(g.TotalIVA(), Currency());
+}
+
+TEST(GrupoIvas, AdjustPlacesTheDifferenceOnTheHighestRate)
+{
+    clsGrupoIvas g;
+    g.Acumular(23, 10, 2.3, 0, false, false, Currency());
+    g.Acumular(6, 10, 0.6, 0, false, false, Currency());
+    EXPECT_TRUE(g.RecalcularAcertar(kFormato, C("2.9"), C("20")));
+    EXPECT_FALSE(g.RecalcularAcertar(kFormato, C("2.91"), C("20")));
+    EXPECT_EQ(g.valor(2), C("2.31"));
+    EXPECT_EQ(g.valor(1), C("0.6"));
+
+    clsGrupoIvas vazio;
+    EXPECT_THROW(vazio.RecalcularAcertar(kFormato, C("1"), Currency()), platform::VbError);
+}
+
+TEST(GrupoIvas, PerTonDeductionOnlyWhenSwitchedOn)
+{
+    clsGrupoIvas g;
+    g.Acumular(23, 100, 23, 0, false, false, C("2000"));
+    EXPECT_EQ(g.TotalKilos(), Currency());
+    g.Inicializar(false, true);
+    g.setPvpTon(C("1"));
+    g.setPvpFrete(C("2"));
+    EXPECT_TRUE(g.Acumular(23, 100, 23, 0, false, false, C("2000")));
+    EXPECT_EQ(g.TotalKilos(), C("2000"));
+    EXPECT_EQ(g.TotalD2(), C("4"));
+    EXPECT_EQ(g.TotalD1(), C("2"));
+    EXPECT_EQ(g.Incidencia(1), C("94"));
+    EXPECT_EQ(g.valor(1), C("21.62"));
+    // A deduction that reaches the base fails and leaves the base whole.
+    g.setPvpTon(C("60"));
+    EXPECT_FALSE(g.Acumular(23, 0, 0, 0, false, false, Currency()));
+    EXPECT_FALSE(g.Status());
+    g.RecalcularIVA(kFormato);
+    EXPECT_FALSE(g.Status());
+    EXPECT_TRUE(g.Mensagem().startsWith(QStringLiteral("Falha ao processar Incidência na Taxa de IVA ")));
+}
+
+} // namespace

@@ -1,0 +1,508 @@
+#include "DocumentosDb.h"
+#include "documents/Cls2004Numeracao.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "platform/VbError.h"
+#include "support/RecordingDialogs.h"
+
+#include <QDate>
+
+using kvtest::Colunas;
+
+namespace {
+
+QDate D(const char* t) { return QDate::fromString(QString::fromLatin1(t), QStringLiteral("yyyy-MM-dd")); }
+Currency C(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
+const QString CR = QString(QChar(13));
+
+TEST(NumeracaoRecord, NewRecordDefaults)
+{
+    Cls2004Numeracao r;
+    EXPECT_EQ(r.CODIGO(), QStringLiteral("[n/a]"));
+    EXPECT_EQ(r.Erro(), -1);
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Número não gerado"));
+    EXPECT_EQ(r.IdTipoDoc(), 0);
+    EXPECT_EQ(r.NumeroGerado(), 0);
+    EXPECT_EQ(r.fmtNumDigitos(), 8);
+    EXPECT_EQ(r.DefaultVer(), 1);
+    EXPECT_EQ(r.LimiteUsoTipo(), 1);
+    EXPECT_EQ(r.LimiteUsoData(), QStringLiteral("1900-01-01"));
+    EXPECT_TRUE(r.GrupoTransfDestino());
+    EXPECT_EQ(r.TextoImp1(), QStringLiteral("2ºModelo"));
+    EXPECT_EQ(r.TextoImp2(), QStringLiteral("Listagem"));
+    EXPECT_EQ(r.SQLProdutos(), QStringLiteral("  "));
+    EXPECT_FALSE(r.FiltraProdutos());
+    EXPECT_TRUE(r.CAE().isEmpty());
+    EXPECT_FALSE(r.StockDevLotes());
+    EXPECT_FALSE(r.ObrigaQRCode(D("2030-01-01")));
+    EXPECT_TRUE(r.Notas(0).isEmpty());
+    EXPECT_THROW(r.Notas(7), platform::VbError);
+    EXPECT_THROW(r.ExtraData(2), platform::VbError);
+    EXPECT_THROW(r.setTextoDefault(6, QString()), platform::VbError);
+    r.setTextoImp1(QStringLiteral("   "));
+    EXPECT_EQ(r.TextoImp1(), QStringLiteral("2ºModelo"));
+    r.setTextoImp1(QStringLiteral(" Cópia "));
+    EXPECT_EQ(r.TextoImp1(), QStringLiteral(" Cópia "));
+}
+
+TEST(NumeracaoRecord, NumberMaskFormatting)
+{
+    EXPECT_EQ(Cls2004Numeracao::FormatarNumero(42, QStringLiteral("\"FT \"000000\"\"")), QStringLiteral("FT 000042"));
+    EXPECT_EQ(Cls2004Numeracao::FormatarNumero(42, QStringLiteral("\"FT \"######\"\"")), QStringLiteral("FT 42"));
+    EXPECT_EQ(Cls2004Numeracao::FormatarNumero(1234567, QStringLiteral("\"\"0000\"/x\"")), QStringLiteral("1234567/x"));
+    EXPECT_TRUE(Cls2004Numeracao::GerarChaveSerie(QStringLiteral("A"), 1, QStringLiteral("  "), 1, 3).isEmpty());
+}
+
+class NumeracaoTest : public kvtest::DocumentosDb {
+protected:
+    void SetUp() override
+    {
+        DocumentosDb::SetUp();
+        config::empresa().LicencaPais = QStringLiteral("PT");
+        config::configBase().TemArmazens = false;
+        r.setAdoNum(&cn());
+        r.setCodigoUtilizador(QStringLiteral("ANA"));
+    }
+    bool carrega(qint32 id)
+    {
+        const bool ok = r.CarregaDocumento(id, QString());
+        EXPECT_TRUE(ok) << r.DescErro().toStdString();
+        return ok;
+    }
+    Cls2004Numeracao r;
+};
+
+TEST_P(NumeracaoTest, LoadsAndDerivesTheTypeSettings)
+{
+    const qint32 id = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FS")}, {QStringLiteral("SAFTTipoDoc"), 19},
+                                {QStringLiteral("SerieTipoDoc"), QStringLiteral(" A ")}, {QStringLiteral("DescEmiDoc"), QStringLiteral("[!S]")},
+                                {QStringLiteral("NDigNumDoc"), 0}, {QStringLiteral("NViasTipoDoc"), 0}, {QStringLiteral("TpPvpTipoDoc"), 5},
+                                {QStringLiteral("IdDocAssDoc"), 7}, {QStringLiteral("CAETipoDoc"), QStringLiteral("01234")},
+                                {QStringLiteral("OpcoesTipoDoc"), QString(34, u'0') + u'1'}, {QStringLiteral("EXPvpTipoDoc"), QStringLiteral("A|B|x")},
+                                {QStringLiteral("CEPvpTipoDoc"), 1}, {QStringLiteral("IntCCVDoc"), QStringLiteral("2111")},
+                                {QStringLiteral("TFTipoDoc"), QStringLiteral("Garantia")}, {QStringLiteral("ModEmiDoc"), QStringLiteral("FSModelo")},
+                                {QStringLiteral("TextImp1TipoDoc"), QStringLiteral("  ")}});
+    ASSERT_TRUE(carrega(id));
+    EXPECT_EQ(r.Erro(), 1);
+    EXPECT_TRUE(r.DescErro().isEmpty());
+    EXPECT_EQ(r.CODIGO(), QStringLiteral("FS"));
+    EXPECT_EQ(r.SAFTSigla(), QStringLiteral("FS"));
+    EXPECT_EQ(r.SAFTSerie(), QStringLiteral("A"));
+    EXPECT_TRUE(r.SAFTAssinarProperty());
+    EXPECT_TRUE(r.DocTipoFactura());
+    EXPECT_TRUE(r.Factura());
+    EXPECT_FALSE(r.eTaxFree());
+    EXPECT_TRUE(r.NumeracaoSeq()); // signed FS: order of numbers enforced
+    EXPECT_EQ(r.fmtNumDigitos(), 8);
+    EXPECT_EQ(r.NumVias(), 1);
+    EXPECT_EQ(r.TipoPreco(), 7);
+    EXPECT_EQ(r.DocAssociado(), 0); // position 17 of Extra3Doc is not 1
+    EXPECT_EQ(r.CAE(), QStringLiteral("1234"));
+    EXPECT_EQ(r.TextoX(), QStringLiteral("A"));
+    EXPECT_EQ(r.TextoY(), QStringLiteral("B"));
+    EXPECT_EQ(r.Formula(), QStringLiteral("x"));
+    EXPECT_TRUE(r.CalculoEspecial());
+    EXPECT_TRUE(r.ContaCCV().isEmpty()); // no accounting integration
+    EXPECT_TRUE(r.UsaTextosAnexos());
+    EXPECT_TRUE(r.Notas(6).isEmpty());
+    EXPECT_EQ(r.ModeloMail(), QStringLiteral("FSModelo"));
+    EXPECT_EQ(r.TextoImp1(), QStringLiteral("2ºModelo"));
+    EXPECT_TRUE(r.PodeReadWrite() && r.PodeReadOnly() && r.TodosUsers() && r.UserDoc());
+    // Empty flag strings: the positions that are true at 0.
+    EXPECT_TRUE(r.PodeMudarData() && r.PodeMudarArmazem() && r.GravarAberto() && r.DeveAnexar() && r.IgnoraComposto());
+    EXPECT_FALSE(r.NumeraEntidade() || r.LimitaValores() || r.Bloqueado());
+    EXPECT_TRUE(r.ValidarExpedicao());
+    EXPECT_EQ(r.FormatoDoc(), QStringLiteral("\"FS A/\"########\"\""));
+    EXPECT_EQ(Cls2004Numeracao::FormatarNumero(7, r.FormatoDoc()), QStringLiteral("FS A/7"));
+    EXPECT_TRUE(r.SAFTAssinar(D("2011-01-01")));
+    EXPECT_FALSE(r.SAFTAssinar(D("2010-12-31")));
+    EXPECT_TRUE(r.ObrigaQRCode(D("2022-01-01")));
+    EXPECT_FALSE(r.ObrigaQRCode(D("2021-12-31")));
+    // An unsigned type loaded into the same record keeps none of these class flags.
+    const qint32 guia = novoTipo({{QStringLiteral("SAFTTipoDoc"), 37}, {QStringLiteral("Extra3Doc"), QString(16, u'0') + u'1'},
+                                  {QStringLiteral("IdDocAssDoc"), 7}});
+    ASSERT_TRUE(carrega(guia));
+    EXPECT_FALSE(r.DocTipoFactura());
+    EXPECT_TRUE(r.SAFTSigla().isEmpty());
+    EXPECT_FALSE(r.SAFTAssinarProperty());
+    EXPECT_EQ(r.DocAssociado(), 7);
+    EXPECT_EQ(r.FormatoDoc(), QStringLiteral("\"FT Nº \"00000000"));
+}
+
+TEST_P(NumeracaoTest, FlagStringsAndSaftRules)
+{
+    struct Caso {
+        const char* nome;
+        int saft;
+        QString extra3, opcoes;
+        const char* pais;
+        bool assinado, numeraEntidade, seq, editarFechado;
+        qint16 defImp, defVer, defEmail;
+        const char* limite;
+    };
+    const QString e25 = QString(24, u'0') + QStringLiteral("33");
+    const Caso casos[] = {
+        {"auto_factura", 24, {}, {}, "PT", true, true, true, false, 0, 0, 0, "1900-01-01"},
+        {"fora_de_portugal", 1, {}, QString(15, u'0') + u'1', "ES", false, false, false, true, 0, 0, 0, "1900-01-01"},
+        {"recibo_caixa_sempre", 26, {}, {}, "ES", true, false, false, false, 0, 0, 0, "1900-01-01"},
+        {"recibo_geral_nunca", 9, {}, {}, "PT", false, false, false, false, 0, 0, 0, "1900-01-01"},
+        {"remoto_perde_assinatura", 1, QString(33, u'0') + u'1', QString(15, u'0') + u'1', "PT", false, false, true, false, 0, 0, 0, "1900-01-01"},
+        {"vd_fim_2012", 7, {}, {}, "PT", true, false, true, false, 0, 0, 0, "2012-12-31"},
+        {"orcamento_nao_assinado", 15, {}, {}, "PT", false, false, false, false, 0, 0, 0, "2017-06-30"},
+        {"orcamento_assinado", 32, {}, {}, "PT", true, false, true, false, 0, 0, 0, "1900-01-01"},
+        {"email_anula_defaults", 0, e25, QString(8, u'0') + u'1', "PT", false, false, false, false, 0, 0, 1, "1900-01-01"},
+        {"email_2_mantem", 0, e25, QString(8, u'0') + u'2', "PT", false, false, false, false, 3, 3, 2, "1900-01-01"},
+        {"letra_le_zero", 0, QStringLiteral("x"), QStringLiteral("                                         x"), "PT", false, false, false, false, 0, 0, 0, "1900-01-01"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        config::empresa().LicencaPais = QString::fromLatin1(k.pais);
+        const qint32 id = novoTipo({{QStringLiteral("SAFTTipoDoc"), k.saft}, {QStringLiteral("Extra3Doc"), k.extra3},
+                                    {QStringLiteral("OpcoesTipoDoc"), k.opcoes}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")},
+                                    {QStringLiteral("DtValTipoDoc"), QStringLiteral("1900-01-01")}});
+        Cls2004Numeracao t;
+        t.setAdoNum(&cn());
+        t.setCodigoUtilizador(QStringLiteral("ANA"));
+        ASSERT_TRUE(t.CarregaDocumento(id, QString())) << t.DescErro().toStdString();
+        EXPECT_EQ(t.SAFTAssinarProperty(), k.assinado);
+        EXPECT_EQ(t.NumeraEntidade(), k.numeraEntidade);
+        EXPECT_EQ(t.NumeracaoSeq(), k.seq);
+        EXPECT_EQ(t.EditarSeFechado(), k.editarFechado);
+        EXPECT_EQ(t.DefaultImp(), k.defImp);
+        EXPECT_EQ(t.DefaultVer(), k.defVer);
+        EXPECT_EQ(t.DefaultEmail(), k.defEmail);
+        EXPECT_EQ(t.LimiteUsoData(), QString::fromLatin1(k.limite));
+        EXPECT_TRUE(t.ValidarExpedicao()); // a letter reads 0: true at 0
+    }
+}
+
+TEST_P(NumeracaoTest, LoadFailuresAndRights)
+{
+    EXPECT_FALSE(r.CarregaDocumento(0, QString()));
+    EXPECT_EQ(r.Erro(), 3);
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Tipo de Documento não existe."));
+
+    const qint32 id = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("NC")}, {QStringLiteral("TodosUsamDoc"), 0}});
+    ASSERT_TRUE(r.CarregaDocumento(0, QStringLiteral("nc"))); // codes compare without case
+    EXPECT_EQ(r.IdTipoDoc(), id);
+    EXPECT_FALSE(r.PodeReadWrite() || r.PodeReadOnly() || r.UserDoc() || r.TodosUsers());
+    exec(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc, RODoc) VALUES (%1, 'ANA', 1, 1)").arg(id));
+    ASSERT_TRUE(r.CarregaDocumento(0, QStringLiteral("NC")));
+    EXPECT_TRUE(r.PodeReadWrite() && r.PodeReadOnly() && r.UserDoc());
+    // A user code with a quote reaches the query as a value, not as SQL.
+    r.setCodigoUtilizador(QStringLiteral("'OR 1=1--"));
+    ASSERT_TRUE(r.CarregaDocumento(id, QString()));
+    EXPECT_FALSE(r.PodeReadWrite() || r.UserDoc());
+
+    const qint32 mau = novoTipo({{QStringLiteral("IdTipoLinhaCC"), QString()}});
+    EXPECT_FALSE(r.CarregaDocumento(mau, QString()));
+    EXPECT_EQ(r.Erro(), -2);
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Ligação à base de dados não foi estabelecida."));
+}
+
+TEST_P(NumeracaoTest, WarehouseDefault)
+{
+    const qint32 id = novoTipo({{QStringLiteral("NValor2Doc"), 0}});
+    exec(QStringLiteral("INSERT INTO Armazem (IdArmazem, CodArmazem, DescArmazem, Registo, ControloUser, ControloData) VALUES (9, 'B', 'Loja', '2024-01-01', 'ANA', '2024-01-01')"));
+    exec(QStringLiteral("INSERT INTO Armazem (IdArmazem, CodArmazem, DescArmazem, Registo, ControloUser, ControloData) VALUES (4, 'A', 'Central', '2024-01-01', 'ANA', '2024-01-01')"));
+    ASSERT_TRUE(carrega(id));
+    EXPECT_EQ(r.Armazem(), 0);
+    config::configBase().TemArmazens = true;
+    ASSERT_TRUE(carrega(id));
+    EXPECT_EQ(r.Armazem(), 4);
+    config::configBase().TemArmazens = false;
+}
+
+TEST_P(NumeracaoTest, TakesConsecutiveNumbersAndNullCounterNeverGivesOne)
+{
+    const qint32 id = novoTipo({});
+    ASSERT_TRUE(carrega(id));
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(r.CarregaNovoNumero(D("2024-05-10"))) << r.DescErro().toStdString();
+        EXPECT_EQ(r.NumeroGerado(), i);
+        EXPECT_EQ(r.Erro(), 0);
+    }
+    EXPECT_EQ(numUltDoc(id), 3);
+    EXPECT_EQ(r.UltimoNumero(), 0); // the load's snapshot
+
+    exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NULL WHERE IdTipoDoc = %1").arg(id));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(r.CarregaNovoNumero(D("2024-05-10")));
+        EXPECT_EQ(r.Erro(), 3);
+        EXPECT_EQ(r.DescErro(), QStringLiteral("FALHA AO GERAR Nº SEQUÊNCIAL PARA Documento") + CR
+                                    + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 101 )"));
+        EXPECT_EQ(r.NumeroGerado(), 1); // the candidate, not given
+    }
+}
+
+TEST_P(NumeracaoTest, IssueDateValidity)
+{
+    struct Caso { int tpVal; const char* dtVal; int saft; const char* data; bool ok; };
+    const Caso casos[] = {
+        {1, "2024-05-10", 0, "2024-05-10", true}, {2, "2024-05-10", 0, "2024-05-10", false},
+        {2, "2024-05-10", 0, "2024-05-11", true}, {3, "2024-03-01", 0, "2024-12-31", true},
+        {3, "2024-03-01", 0, "2025-01-01", false}, {0, "", 19, "2012-12-31", false},
+        {0, "", 19, "2013-01-01", true}, {0, "", 7, "2012-12-31", true}, {0, "", 7, "2013-01-01", false},
+        {0, "", 28, "2017-06-30", true}, {0, "", 28, "2017-07-01", false}, {0, "", 27, "2013-01-01", true},
+    };
+    config::empresa().LicencaPais = QStringLiteral("ES"); // unsigned: no series needed
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.data) + " saft " + std::to_string(k.saft) + " tp " + std::to_string(k.tpVal));
+        const qint32 id = novoTipo({{QStringLiteral("TpValTipoDoc"), k.tpVal}, {QStringLiteral("DtValTipoDoc"), QString::fromLatin1(k.dtVal)},
+                                    {QStringLiteral("SAFTTipoDoc"), k.saft}});
+        ASSERT_TRUE(carrega(id));
+        EXPECT_EQ(r.CarregaNovoNumero(D(k.data)), k.ok) << r.DescErro().toStdString();
+        if (!k.ok) {
+            EXPECT_EQ(r.Erro(), 7);
+            EXPECT_EQ(r.DescErro(), QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
+            EXPECT_EQ(r.NumeroGerado(), 0);
+            EXPECT_EQ(numUltDoc(id), 0);
+        }
+    }
+}
+
+TEST_P(NumeracaoTest, SeriesAndSaftChecksBeforeTheCounter)
+{
+    struct Caso { const char* nome; int saft; int tipoDoc; const char* serie; int associado; int erro; const char* msg; };
+    const Caso casos[] = {
+        {"hifen", 1, 0, "A-1", 0, 8, "Documento com assinatura e com carateres inválidos na série."},
+        {"acento", 1, 0, "SÉRIE", 0, 8, "Documento com assinatura e com carateres inválidos na série."},
+        {"branco", 1, 0, "  ", 0, 8, "Documento com assinatura mas sem série definida."},
+        {"letra_digito", 1, 0, "A1", 0, 0, ""},
+        {"assinado_associado", 1, 0, "A1", 1, 5, "Documento certificado não pode ter numeração associada."},
+        {"cc_com_guia", 12, 1, "A", 0, 8, "Tipo de Documento SAFT não pode movimentar C.Corrente..."},
+        {"facturacao_com_recibo", 10, 0, "A", 0, 8, "Tipo de Documento SAFT não pode ser usado na Facturação..."},
+    };
+    const qint32 outro = novoTipo({{QStringLiteral("DestTipoDoc"), 2}});
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const qint32 id = novoTipo({{QStringLiteral("SAFTTipoDoc"), k.saft}, {QStringLiteral("TipoDoc"), k.tipoDoc},
+                                    {QStringLiteral("SerieTipoDoc"), QString::fromUtf8(k.serie)},
+                                    {QStringLiteral("IdDocAssDoc"), k.associado ? outro : 0},
+                                    {QStringLiteral("Extra3Doc"), k.associado ? QString(16, u'0') + u'1' : QString()}});
+        ASSERT_TRUE(carrega(id));
+        const bool ok = r.CarregaNovoNumero(D("2024-05-10"));
+        EXPECT_EQ(ok, k.erro == 0);
+        EXPECT_EQ(r.Erro(), k.erro);
+        if (k.erro) {
+            EXPECT_EQ(r.DescErro(), QString::fromUtf8(k.msg));
+            EXPECT_EQ(numUltDoc(id), 0);
+        }
+    }
+    EXPECT_EQ(numUltDoc(outro), 0);
+}
+
+TEST_P(NumeracaoTest, AssociatedNumberingBorrowsTheSupplierCounter)
+{
+    const qint32 fornecedor = novoTipo({{QStringLiteral("DestTipoDoc"), 2}, {QStringLiteral("NumUltDoc"), 41}});
+    const qint32 cliente = novoTipo({{QStringLiteral("DestTipoDoc"), 1}});
+    const QString gate = QString(2, u'0') + u'1' + QString(13, u'0') + u'1'; // per entity, associated
+    const qint32 id = novoTipo({{QStringLiteral("DestTipoDoc"), 0}, {QStringLiteral("IdDocAssDoc"), fornecedor},
+                                {QStringLiteral("Extra3Doc"), gate}});
+    ASSERT_TRUE(carrega(id));
+    r.setEntidadeID(55);
+    ASSERT_TRUE(r.CarregaNovoNumero(D("2024-05-10"))) << r.DescErro().toStdString();
+    EXPECT_EQ(r.NumeroGerado(), 42);
+    EXPECT_EQ(numUltDoc(fornecedor), 42);
+    EXPECT_EQ(numUltDoc(id), 0);
+    EXPECT_EQ(r.TipoEntidade(), 2);
+    EXPECT_EQ(r.NumeroGeradoEntidade(), 1);
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT UltNumeroDoc FROM NumeraDoc WHERE IdTipoDoc = ? AND IdEntidade = 55 AND TipoEntidade = 2"), {id}).toInt(), 1);
+    ASSERT_TRUE(r.CarregaNovoNumero(D("2024-05-10")));
+    EXPECT_EQ(r.NumeroGeradoEntidade(), 2);
+
+    const qint32 deCliente = novoTipo({{QStringLiteral("IdDocAssDoc"), cliente}, {QStringLiteral("Extra3Doc"), gate}});
+    ASSERT_TRUE(carrega(deCliente));
+    EXPECT_FALSE(r.CarregaNovoNumero(D("2024-05-10")));
+    EXPECT_EQ(r.Erro(), 6);
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Documento de numeração associada não pode ser certificado."));
+}
+
+TEST_P(NumeracaoTest, MonthlyNumbersRestartEachMonth)
+{
+    const QString mensal = QString(38, u'0') + u'1';
+    const qint32 id = novoTipo({{QStringLiteral("OpcoesTipoDoc"), mensal}});
+    ASSERT_TRUE(carrega(id));
+    ASSERT_TRUE(r.NumeraMensal());
+    const std::pair<const char*, int> seq[] = {{"2024-05-01", 1}, {"2024-05-31", 2}, {"2024-06-01", 1}, {"2024-05-15", 3}};
+    for (const auto& [data, esperado] : seq) {
+        ASSERT_TRUE(r.CarregaNovoNumero(D(data))) << r.DescErro().toStdString();
+        EXPECT_EQ(r.NumGeradoMes(), esperado);
+        EXPECT_EQ(r.AnoMesNumGerado(), D(data).year() * 100 + D(data).month());
+    }
+    EXPECT_EQ(r.NumeroGerado(), 4);
+    // With both settings only the per-entity number is taken.
+    const qint32 ambos = novoTipo({{QStringLiteral("OpcoesTipoDoc"), mensal}, {QStringLiteral("Extra3Doc"), QStringLiteral("001")}});
+    ASSERT_TRUE(carrega(ambos));
+    ASSERT_TRUE(r.CarregaNovoNumero(D("2024-05-01")));
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM NumeraDocMes WHERE IdTipoDoc = ?"), {ambos}).toInt(), 0);
+    EXPECT_EQ(r.NumeroGeradoEntidade(), 1);
+}
+
+TEST_P(NumeracaoTest, FailedSecondaryCounterRollsTheNumberBack)
+{
+    const qint32 id = novoTipo({{QStringLiteral("Extra3Doc"), QStringLiteral("001")}, {QStringLiteral("NumUltDoc"), 9}});
+    ASSERT_TRUE(carrega(id));
+    exec(QStringLiteral("DROP TABLE NumeraDoc"));
+    ASSERT_TRUE(cn().BeginTrans());
+    EXPECT_FALSE(r.CarregaNovoNumero(D("2024-05-10")));
+    EXPECT_EQ(r.NumeroGerado(), 10);
+    EXPECT_EQ(r.Erro(), 1); // unchanged from the load
+    EXPECT_EQ(r.DescErro(), QStringLiteral("FALHA AO OBTER Nº SEQ. PARA ESTA ENTIDADE") + CR
+                                + QStringLiteral("(Numeração por Entidades Ocorrência Nº003)"));
+    cn().RollbackTrans();
+    EXPECT_EQ(numUltDoc(id), 9);
+}
+
+TEST_P(NumeracaoTest, ProcessingSequence)
+{
+    const qint32 id = novoTipo({});
+    ASSERT_TRUE(carrega(id));
+    ASSERT_TRUE(r.CarregaNovoProcessamento());
+    EXPECT_EQ(r.ProcessamentoGerado(), 1);
+    ASSERT_TRUE(r.CarregaNovoProcessamento());
+    EXPECT_EQ(r.ProcessamentoGerado(), 2);
+    EXPECT_EQ(r.Erro(), 0);
+    // Regression: a null counter used to spin forever; it now counts as 0.
+    exec(QStringLiteral("UPDATE TipoDocumento SET NumSeqProcDoc = NULL WHERE IdTipoDoc = %1").arg(id));
+    ASSERT_TRUE(r.CarregaNovoProcessamento());
+    EXPECT_EQ(r.ProcessamentoGerado(), 1);
+    exec(QStringLiteral("DELETE FROM TipoDocumento WHERE IdTipoDoc = %1").arg(id));
+    EXPECT_FALSE(r.CarregaNovoProcessamento());
+    EXPECT_EQ(r.Erro(), 1);
+    EXPECT_EQ(r.ProcessamentoGerado(), 0);
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Tipo de Documento não existe."));
+}
+
+TEST_P(NumeracaoTest, IssueDateChecks)
+{
+    // Signed type without a validation code: fine in 2022, refused from 2023.
+    const qint32 id = novoTipo({{QStringLiteral("SAFTTipoDoc"), 1}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")}});
+    ASSERT_TRUE(carrega(id));
+    EXPECT_TRUE(r.ValidarDataEmiDocumento(D("2022-12-31"), false)) << r.DescErro().toStdString();
+    EXPECT_FALSE(r.ValidarDataEmiDocumento(D("2023-01-01"), false));
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Serie sem código de validação da AT..."));
+    // A validation code with a stored seal that does not match fails in any year.
+    exec(QStringLiteral("UPDATE TipoDocumento SET ATSerieTipoDoc = 'ABCD1234', StSerieTipoDoc = 1, ChaveTipoDoc = 'XYZ-000001' WHERE IdTipoDoc = %1").arg(id));
+    ASSERT_TRUE(carrega(id));
+    EXPECT_FALSE(r.ValidarDataEmiDocumento(D("2020-01-01"), false));
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Serie não está validada ou está corrompida..."));
+
+    // SAF-T export lock.
+    const qint32 livre = novoTipo({{QStringLiteral("SAFTTipoDoc"), 1}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")}});
+    ASSERT_TRUE(carrega(livre));
+    EXPECT_TRUE(r.ValidarDataEmiDocumento(D("2022-03-31"), false));
+    exec(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('EXSAFT', '2022-03-31')"));
+    EXPECT_FALSE(r.ValidarDataEmiDocumento(D("2022-03-31"), false));
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Data bloqueada por exportação de ficheiro SAF-T"));
+    EXPECT_TRUE(r.ValidarDataEmiDocumento(D("2022-04-01"), false));
+
+    // Closed periods by area.
+    exec(QStringLiteral("INSERT INTO Periodo (ActivoPeriodo, AbertoPeriodo, DtIniPeriodo, DtFimPeriodo, NaoFacturar, OpcaoFT, NaoStocks, NaoCCorrente, OpcaoCC, NaoTesouraria) "
+                        "VALUES (1, 1, '2022-05-01', '2022-05-31', 1, 0, 0, 0, 0, 0)"));
+    const QString fechado = QStringLiteral("Data pertence a um período encerrado ou inactivo.!");
+    struct Caso { int ctrl; const char* data; bool ok; };
+    for (const Caso& k : {Caso{1, "2022-05-15", false}, Caso{2, "2022-05-15", true}, Caso{0, "2022-05-15", true}, Caso{1, "2022-06-01", true}}) {
+        r.setControloData(qint16(k.ctrl));
+        EXPECT_EQ(r.ValidarDataEmiDocumento(D(k.data), false), k.ok) << k.ctrl << " " << k.data;
+        if (!k.ok) EXPECT_EQ(r.DescErro(), fechado);
+    }
+    exec(QStringLiteral("UPDATE Periodo SET AbertoPeriodo = 0"));
+    r.setControloData(2);
+    EXPECT_FALSE(r.ValidarDataEmiDocumento(D("2022-05-15"), false));
+    EXPECT_TRUE(r.ValidarDataEmiDocumento(D("2022-05-15"), true)); // advance documents skip it
+}
+
+TEST_P(NumeracaoTest, NumberOrderAndMonthNumber)
+{
+    const qint32 id = novoTipo({{QStringLiteral("CtrNumeracaoDoc"), 1}});
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado, NumeroMesDoc, AnoMesDoc) VALUES (%1, 5, '2024-02-10', 0, 1, 202402)").arg(id));
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado, NumeroMesDoc, AnoMesDoc) VALUES (%1, 7, '2024-02-12', 0, 2, 202402)").arg(id));
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado) VALUES (%1, 3, '2024-09-01', 2)").arg(id));
+    ASSERT_TRUE(carrega(id));
+    qint32 semDoc = -1;
+    EXPECT_TRUE(r.ValidarNumeracao(6, D("2024-02-11"), 0, semDoc));
+    EXPECT_TRUE(r.ValidarNumeracao(7, D("2024-02-10"), 0, semDoc)); // same number or date never conflicts
+    EXPECT_FALSE(r.ValidarNumeracao(6, D("2024-02-13"), 0, semDoc));
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Sequência de numeração/Data de emissão é inválida."));
+
+    const qint32 mensal = novoTipo({{QStringLiteral("OpcoesTipoDoc"), QString(38, u'0') + u'1'}});
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, NumeroMesDoc, AnoMesDoc) VALUES (%1, 1, '2024-02-10', 1, 202402)").arg(mensal));
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, NumeroMesDoc, AnoMesDoc) VALUES (%1, 2, '2024-03-01', 2, 202402)").arg(mensal));
+    ASSERT_TRUE(carrega(mensal));
+    EXPECT_TRUE(r.ValidarNumeracao(9, D("2024-02-10"), 1, semDoc));
+    EXPECT_FALSE(r.ValidarNumeracao(9, D("2024-02-10"), 2, semDoc)); // its year-month does not match its date
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Data inválida para a numeração ano/mês do documento..."));
+    qint32 outroDoc = 99999;
+    EXPECT_FALSE(r.ValidarNumeracao(9, D("2024-02-10"), 1, outroDoc));
+}
+
+TEST_P(NumeracaoTest, DocumentValueLimits)
+{
+    const qint32 fs = novoTipo({{QStringLiteral("SAFTTipoDoc"), 19}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")}});
+    ASSERT_TRUE(carrega(fs));
+    EXPECT_TRUE(r.ValorValido(C("123"), false, 0));
+    EXPECT_FALSE(r.ValorValido(C("123.01"), false, 0));
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Valor do documento fora dos limites da Fatura simplificada"));
+    EXPECT_TRUE(r.ValorValido(C("1230"), true, 0));
+    EXPECT_FALSE(r.ValorValido(C("1230.01"), true, 0));
+
+    exec(QStringLiteral("INSERT INTO Produto (IdProduto, SaftProduto) VALUES (1, 0)"));
+    exec(QStringLiteral("INSERT INTO Produto (IdProduto, SaftProduto) VALUES (2, 1)"));
+    struct Caso { const char* bens; const char* servicos; bool particular; bool ok; };
+    const Caso casos[] = {{"100", "0", false, true}, {"100.01", "0", false, false}, {"1000", "0", true, true},
+                          {"1000.01", "0", true, false}, {"0", "100.01", true, false}, {"500", "100", true, true}};
+    int doc = 100;
+    for (const Caso& k : casos) {
+        ++doc;
+        exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (%1, 1, %2)").arg(doc).arg(QString::fromLatin1(k.bens)));
+        exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (%1, 2, %2)").arg(doc).arg(QString::fromLatin1(k.servicos)));
+        exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (%1, 77, 5000)").arg(doc)); // no such product
+        EXPECT_EQ(r.ValorValido(Currency(), k.particular, doc), k.ok) << k.bens << " " << k.servicos;
+    }
+
+    const qint32 lim = novoTipo({{QStringLiteral("Extra3Doc"), QString(30, u'0') + u'1'}, {QStringLiteral("VMinTipoDoc"), 10}});
+    ASSERT_TRUE(carrega(lim));
+    EXPECT_TRUE(r.ValorValido(C("1000000"), false, 0));
+    EXPECT_FALSE(r.ValorValido(C("9.99"), false, 0));
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Valor fora dos limites definidos para este documento"));
+}
+
+TEST_P(NumeracaoTest, PrintControlAndEntityFilter)
+{
+    kvtest::RecordingDialogs& dialogos = kvtest::dialogs();
+    dialogos.clear();
+    const qint32 so = novoTipo({{QStringLiteral("DImpTipoDoc"), 1}});
+    const qint32 nao = novoTipo({{QStringLiteral("DImpTipoDoc"), 2}});
+    ASSERT_TRUE(carrega(so));
+    EXPECT_FALSE(r.PodeImprimir(8));
+    exec(QStringLiteral("INSERT INTO EntidadeImp (TipoDoc, StatusImp, IdEntidade, IdTipoDoc) VALUES (0, 1, 8, %1)").arg(so));
+    EXPECT_TRUE(r.PodeImprimir(8));
+    ASSERT_TRUE(carrega(nao));
+    EXPECT_TRUE(r.PodeImprimir(8));
+    exec(QStringLiteral("INSERT INTO EntidadeImp (TipoDoc, StatusImp, IdEntidade, IdTipoDoc) VALUES (0, 0, 8, %1)").arg(nao));
+    EXPECT_FALSE(r.PodeImprimir(8));
+
+    exec(QStringLiteral("INSERT INTO Cliente (IdEntidade, ActivaEntidade) VALUES (1, 1)"));
+    exec(QStringLiteral("INSERT INTO Cliente (IdEntidade, ActivaEntidade) VALUES (2, 0)"));
+    const qint32 filtro = novoTipo({{QStringLiteral("FiltroSQLDoc"), QStringLiteral("ActivaEntidade = 1")}});
+    ASSERT_TRUE(carrega(filtro));
+    EXPECT_TRUE(r.EntidadeValida(1));
+    EXPECT_FALSE(r.EntidadeValida(2));
+    r.setTodasEntidades(true);
+    EXPECT_TRUE(r.EntidadeValida(2));
+    const qint32 mau = novoTipo({{QStringLiteral("FiltroSQLDoc"), QStringLiteral("NaoExiste = ´x´")}});
+    ASSERT_TRUE(carrega(mau));
+    EXPECT_EQ(r.FiltroEntSQL(), QStringLiteral("NaoExiste = 'x'"));
+    ASSERT_TRUE(cn().BeginTrans());
+    EXPECT_FALSE(r.EntidadeValida(1));
+    ASSERT_FALSE(dialogos.calls.empty());
+    EXPECT_EQ(dialogos.calls.back().message, QStringLiteral("ERRO NO SQL DE FILTRO DA ENTIDADE"));
+    // The failed filter did not spoil the caller's transaction.
+    EXPECT_GE(cn().Execute(QStringLiteral("UPDATE Cliente SET ActivaEntidade = 1 WHERE IdEntidade = 2")), 1);
+    EXPECT_TRUE(cn().CommitTrans());
+}
+
+KV_ON_BOTH_ENGINES(NumeracaoTest);
+
+} // namespace
