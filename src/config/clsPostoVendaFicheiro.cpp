@@ -3,6 +3,7 @@
 #include "config/clsPostoVenda.h"
 
 #include "app/base/DialogService.h"
+#include "app/base/RotinasSQL.h"
 #include "platform/Format.h"
 #include "platform/TextFile.h"
 #include "platform/Val.h"
@@ -92,14 +93,7 @@ float simples(double d)
     return float(d);
 }
 
-// The text's first comma becomes the decimal point, then its leading number, to four decimals.
-Currency textoParaMoeda(QString v)
-{
-    const qsizetype c = v.indexOf(u',');
-    if (c >= 0)
-        v[c] = u'.';
-    return Currency::fromText(v);
-}
+Currency textoParaMoeda(const QString& v) { return DV2004RotinasBase::TextoParaMoeda(v); }
 
 // Numbers are written with the regional decimal separator, so a decimal comma is read back
 // as one (the classic reader dropped the fraction of every number but three).

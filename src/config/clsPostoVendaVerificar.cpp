@@ -3,6 +3,7 @@
 #include "config/clsPostoVenda.h"
 
 #include "app/base/DialogService.h"
+#include "app/base/RotinasSQL.h"
 #include "app/base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -277,12 +278,8 @@ bool clsPostoVenda::lerDadosCFG()
             if (!rs.isEmpty()) {
                 setRefProduto(n, texto(rs, "RefProduto"));
                 setDescProduto(n, texto(rs, "DescProduto"));
-                // The rate is read as text with its first comma as the decimal point.
-                QString taxa = rs.Text(QStringLiteral("TIvaProduto"));
-                if (const qsizetype c = taxa.indexOf(u','); c >= 0)
-                    taxa[c] = u'.';
                 try {
-                    setIvaProduto(n, Currency::fromText(taxa));
+                    setIvaProduto(n, DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("TIvaProduto"))));
                 } catch (const platform::VbError& e) {
                     throw ErroLeitura{e.number(), e.description()};
                 }
