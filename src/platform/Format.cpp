@@ -273,6 +273,12 @@ NumSection parseNumber(const QString& m)
         bool onlyCommas = lastDigit >= 0 && k > lastDigit;
         for (int j = lastDigit + 1; onlyCommas && j < k; ++j)
             onlyCommas = s.toks[size_t(j)].kind == NTok::Comma;
+        if (!onlyCommas && t.part == 0 && seenInt > 0 && seenInt == s.intCount) {
+            // right before the decimal point: "#,##0,.00"
+            int j = k + 1;
+            while (j < int(s.toks.size()) && s.toks[size_t(j)].kind == NTok::Comma) ++j;
+            onlyCommas = j < int(s.toks.size()) && s.toks[size_t(j)].kind == NTok::Point;
+        }
         if (onlyCommas) { t.role = NTok::Scale; ++s.scale; }
         else if (t.part == 0 && seenInt > 0 && seenInt < s.intCount) { t.role = NTok::Group; s.grouping = true; }
     }

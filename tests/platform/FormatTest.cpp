@@ -1,6 +1,7 @@
 #include "platform/Format.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 using platform::Format;
 
@@ -40,6 +41,7 @@ TEST(Format, NumberMasksUnderPortugueseSettings)
         {0.5, "0.0%", "50,0%"},
         {1234567, "#,##0,", "1.235"},       // trailing comma divides by 1000
         {1234567, "0.00,,", "1,23"},
+        {1234567, "#,##0,.0", "1.234,6"},
         {123456, "000-000", "123-456"},
         {5, "000-000", "000-005"},
         {1234.5, "0.00E+00", "1,23E+03"},
@@ -124,6 +126,26 @@ TEST(Format, MalformedMasksPrintSomethingAndNeverThrow)
     EXPECT_EQ(Format(1234.5, ";"), "1234,5");  // empty first section: plain text
     EXPECT_EQ(Format(5, "0.0.0"), "5,0.0");    // a second point is literal
     EXPECT_EQ(Format(5, ""), "5");
+}
+
+TEST(Format, RandomMasksNeverThrow)
+{
+    // A fixed pseudo-random walk over the characters that mean something in a mask.
+    const QString alphabet = QString::fromUtf8("0#.,;%E+-e\"\\dmyhnswqctAP/: @&<>!x€");
+    uint32_t seed = 12345;
+    auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    const double values[] = {0, -0.0004, 1234.5678, -98765.4321, 1e20, -1e-20, 45296.75};
+    for (int i = 0; i < 3000; ++i) {
+        QString mask;
+        const int len = int(next() % 12);
+        for (int k = 0; k < len; ++k) mask += alphabet[int(next() % alphabet.size())];
+        for (double v : values) {
+            EXPECT_NO_THROW(Format(v, mask)) << mask.toStdString();
+            EXPECT_NO_THROW(Format(Currency::fromDouble(std::fmod(v, 1e14)), mask)) << mask.toStdString();
+        }
+        EXPECT_NO_THROW(Format(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)), mask));
+        EXPECT_NO_THROW(Format(QString("12,5"), mask));
+    }
 }
 
 TEST(Format, DateMasks)
