@@ -7,6 +7,7 @@
 #include "db/ConnectionString.h"
 #include "db/clsTesteOBDC.h"
 #include "platform/Val.h"
+#include "platform/VbError.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,18 +156,23 @@ QString DescodificaSenhaLigacao(const QString& s)
 
     QString plano;
     bool valido = false;
-    app::Cls2001Criptar c1;
-    c1.DoDescrypta(cifra, chave);
-    if (c1.Valido()) {
-        plano = c1.texto();
-        valido = true;
-    } else {
-        app::cls0000Criptar c3;
-        c3.DoDescrypta(cifra, chave);
-        if (c3.Valido()) {
-            plano = c3.texto();
+    try {
+        app::Cls2001Criptar c1;
+        c1.DoDescrypta(cifra, chave);
+        if (c1.Valido()) {
+            plano = c1.texto();
             valido = true;
+        } else {
+            app::cls0000Criptar c3;
+            c3.DoDescrypta(cifra, chave);
+            if (c3.Valido()) {
+                plano = c3.texto();
+                valido = true;
+            }
         }
+    } catch (const platform::VbError&) {
+        // A value or key beyond the ciphers' range (a damaged file or setting): no password.
+        valido = false;
     }
 
     // Unwrap: two digits giving the shift, the password lowered by it, two filler characters.
@@ -203,14 +209,18 @@ QString CifraSenhaLigacao(const QString& password, int shiftSeed, bool useThirdV
     const QString plano = QString::number(prefixo) + app::cripta::texto(codes) + QString::number(prefixo).right(1)
                           + QString::number(prefixo).left(1);
     const QString chave = chaveSenha();
-    if (useThirdVariant) {
-        app::cls0000Criptar c;
+    try {
+        if (useThirdVariant) {
+            app::cls0000Criptar c;
+            c.DoEncrypta(plano, chave);
+            return c.Valido() ? kMarca + c.texto() : QString();
+        }
+        app::Cls2001Criptar c;
         c.DoEncrypta(plano, chave);
         return c.Valido() ? kMarca + c.texto() : QString();
+    } catch (const platform::VbError&) {
+        return {};
     }
-    app::Cls2001Criptar c;
-    c.DoEncrypta(plano, chave);
-    return c.Valido() ? kMarca + c.texto() : QString();
 }
 
 QString AjustaTempoLigacao(const QString& s, int seconds)

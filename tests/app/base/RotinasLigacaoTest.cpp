@@ -106,6 +106,8 @@ TEST(RotinasLigacao, DescodificaSenhaLigacaoLeavesOtherStringsAlone)
     // Opens under neither cipher: the password is empty, nothing after it survives.
     EXPECT_EQ(DescodificaSenhaLigacao("SERVER=A;UID=u;pwd=[DV]nadadisto;X=1"), "SERVER=A;UID=u;PWD=");
     EXPECT_EQ(DescodificaSenhaLigacao("SERVER=A;PWD=[DV]"), "SERVER=A;PWD=");
+    // Regression: a damaged value too long for the cipher's checksum used to escape as an error.
+    EXPECT_EQ(DescodificaSenhaLigacao("SERVER=A;PWD=[DV]" + QString(20000, u'z')), "SERVER=A;PWD=");
 }
 
 TEST(RotinasLigacao, EncipheredPasswordRoundTripsUnderBothCiphers)
@@ -151,6 +153,10 @@ TEST(RotinasLigacao, CipherKeyAndModulusAreSettings)
     RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ChaveSenha", "kv");
     RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ModuloSenha", "7");
     EXPECT_EQ(DescodificaSenhaLigacao("PWD=" + cifra), "PWD=tfhsfep"); // prefix 41: shift 6 instead of 5
+    // A key beyond the cipher's range gives no password rather than a failure.
+    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ChaveSenha", QString(200, QChar(0xFF)));
+    EXPECT_EQ(CifraSenhaLigacao("segredo", 37, true), "");
+    EXPECT_EQ(DescodificaSenhaLigacao("PWD=" + cifra), "PWD=");
 }
 
 TEST(RotinasLigacao, LerPropriedadesLigacao)
