@@ -371,6 +371,28 @@ TEST_P(ConfigBaseTest, MissingTablesAndColumnsAreCreated)
     EXPECT_THROW(d.LoadConfig(), db::DbError);
 }
 
+// A label column that cannot be read: placeholders for the first group, the rest of the
+// labels unread, no dialog.
+TEST_P(ConfigBaseTest, UnreadableLabelGroupGivesPlaceholders)
+{
+    linhaEmpresa();
+    exec("UPDATE ConfigBase SET DescSt1Ent = 'Activo', DescSt4Ent = 'VIP', DescSt1For = 'Forn', UsaLetraCliente = 1");
+    exec("ALTER TABLE ConfigBase DROP COLUMN DescSt2Ent");
+    auto c = carregar();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(c->StCli(i), "N/CFG");
+        EXPECT_EQ(c->OBSCli(i), QStringLiteral("Obs%1:").arg(i));
+    }
+    EXPECT_EQ(c->StCli(4), "");
+    EXPECT_EQ(c->StFor(1), "");
+    EXPECT_TRUE(c->LetraCliente);
+    exec("ALTER TABLE ConfigBase DROP COLUMN UsaLetraCliente");
+    c = carregar();
+    EXPECT_FALSE(c->LetraCliente);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
 TEST_P(ConfigBaseTest, ListingRunNumberAndLockDate)
 {
     ConfigBase c;
