@@ -5,11 +5,7 @@
 #include "app/base/RotinasLigacao.h"
 #include "app/base/ValoresPrograma.h"
 #include "config/UtilizadorConfig.h"
-#if __has_include("config/clsVarqUsr.h")
 #include "config/clsVarqUsr.h"
-#else
-#include "users/VarqUsrProvisorio.h"
-#endif
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
@@ -348,7 +344,7 @@ bool cls2004UserFact::CampoSenhaAndoide(db::Connection& cn)
 
 QString cls2004UserFact::ChaveNumUsr()
 {
-    return DV2004RotinasBase::LerRegisto(QStringLiteral("Users"), QStringLiteral("ChaveNumUsr"), QStringLiteral("kvnu"));
+    return config::clsVarqUsr::ChaveNumUsr();
 }
 
 QString cls2004UserFact::InfixoSenhaMudar()
