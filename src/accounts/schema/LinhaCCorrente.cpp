@@ -10,6 +10,7 @@ void kravelo_schema_accounts_LinhaCCorrente(db::SchemaSet& s)
         .money(QStringLiteral("ValorIvaLinhaCC"), false, QStringLiteral("0"))
         .money(QStringLiteral("TotalLinhaCC"), false, QStringLiteral("0"))
         .text(QStringLiteral("CodIIvaLinhaCC"), 10)
+        .text(QStringLiteral("CodTipoLinhaCC"), 10)
         .audit()
         .index(QStringLiteral("IX_LinhaCCorrente_CC"), {QStringLiteral("IdCC")});
 }
