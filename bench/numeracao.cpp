@@ -1,0 +1,121 @@
+// Numbering throughput: sale points taking the next number of one document type, each in
+// its own save transaction on its own connection, 1 and 8 at once.
+// SQLite always; PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database).
+#include "app/base/BaseDadosEmpresa.h"
+#include "db/Connection.h"
+#include "db/cls2004MotorSQL.h"
+#include "documents/Cls2004Numeracao.h"
+
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+QString g_admin;
+
+struct Base {
+    QString cs;
+    QString nomePg;
+    qint32 tipo = 0;
+
+    bool criar(bool pg, const QString& folder)
+    {
+        if (!pg) {
+            cs = QStringLiteral("Provider=SQLite;Data Source=%1/numeracao.db").arg(folder);
+        } else {
+            nomePg = QStringLiteral("kv_bench_num_%1").arg(QCoreApplication::applicationPid());
+            db::Connection adm;
+            if (!adm.Open(g_admin) || adm.Execute(QStringLiteral("CREATE DATABASE ") + nomePg) < 0) {
+                std::fprintf(stderr, "%s\n", qPrintable(adm.lastError()));
+                return false;
+            }
+            cs = QString(g_admin).replace(QStringLiteral("DATABASE=postgres"), QStringLiteral("DATABASE=") + nomePg, Qt::CaseInsensitive);
+        }
+        db::Connection cn;
+        if (!cn.Open(cs)) {
+            std::fprintf(stderr, "%s\n", qPrintable(cn.lastError()));
+            return false;
+        }
+        db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(cn.engine()));
+        QString err;
+        if (!app::CriarBaseDadosEmpresa(cn, false, &err)) {
+            std::fprintf(stderr, "%s\n", qPrintable(err));
+            return false;
+        }
+        if (cn.Insert(QStringLiteral("TipoDocumento"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("FT")}, {QStringLiteral("TipoDoc"), 0},
+                                                         {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("SAFTTipoDoc"), 0},
+                                                         {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("NumUltDoc"), 0},
+                                                         {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")}}) != 1) {
+            std::fprintf(stderr, "%s\n", qPrintable(cn.lastError()));
+            return false;
+        }
+        tipo = qint32(cn.LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));
+        return true;
+    }
+    ~Base()
+    {
+        if (nomePg.isEmpty()) return;
+        db::Connection adm;
+        if (adm.Open(g_admin)) adm.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nomePg));
+    }
+};
+
+Base g_sqlite, g_pg;
+
+void numerar(benchmark::State& state, Base* base)
+{
+    db::Connection cn;
+    if (base->cs.isEmpty() || !cn.Open(base->cs)) {
+        state.SkipWithError("database not available");
+        return;
+    }
+    Cls2004Numeracao r;
+    r.setAdoNum(&cn);
+    r.setCodigoUtilizador(QStringLiteral("BENCH"));
+    if (!r.CarregaDocumento(base->tipo, QString())) {
+        state.SkipWithError(qPrintable(r.DescErro()));
+        return;
+    }
+    const QDate data(2024, 5, 10);
+    int64_t dados = 0, perdidos = 0;
+    for (auto _ : state) {
+        if (!cn.BeginTrans()) {
+            ++perdidos;
+            continue;
+        }
+        if (r.CarregaNovoNumero(data) && cn.CommitTrans()) {
+            ++dados;
+        } else {
+            cn.RollbackTrans();
+            ++perdidos;
+        }
+    }
+    state.counters["numeros"] = benchmark::Counter(double(dados), benchmark::Counter::kIsRate);
+    state.counters["falhados"] = benchmark::Counter(double(perdidos));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_admin = qEnvironmentVariable("KRAVELO_TEST_PG");
+    // The dialect record is program-wide and is left on the last engine made; the numbering
+    // statements are spelled alike on both engines, so one run serves both.
+    if (g_sqlite.criar(false, dir.path()))
+        benchmark::RegisterBenchmark("CarregaNovoNumero/SQLite", numerar, &g_sqlite)->Threads(1)->Threads(8)->UseRealTime();
+    if (!g_admin.isEmpty()) {
+        if (g_pg.criar(true, dir.path()))
+            benchmark::RegisterBenchmark("CarregaNovoNumero/PostgreSQL", numerar, &g_pg)->Threads(1)->Threads(8)->UseRealTime();
+        else
+            std::fprintf(stderr, "PostgreSQL database not available\n");
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
