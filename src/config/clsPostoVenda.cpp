@@ -48,7 +48,6 @@ constexpr std::array<int32_t, 71> kCores = {
 
 clsPostoVenda::clsPostoVenda()
 {
-    m_Pasta = PastaPadrao();
     IniciarValores();
 }
 
@@ -281,7 +280,7 @@ bool clsPostoVenda::TemAppExterna() const { return !m_AppExterna.trimmed().isEmp
 
 QString clsPostoVenda::caminhoPrograma(const QString& name) const
 {
-    return QDir(m_Pasta).filePath(name);
+    return QDir(Pasta()).filePath(name);
 }
 
 QString clsPostoVenda::colunaEstado(int16_t flag)

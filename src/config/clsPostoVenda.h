@@ -49,10 +49,10 @@ public:
 
     static constexpr int SubscriptOutOfRange = 9;
 
-    // Folder of the settings files and button templates (the program's folder). A new
-    // object takes the program folder of the run (DV2004RotinasBase::Valores().PastaPrograma,
-    // or the executable's folder while that is empty).
-    QString Pasta() const { return m_Pasta; }
+    // Folder of the settings files and button templates (the program's folder). Until one is
+    // set, the program folder of the run at the time of the call
+    // (DV2004RotinasBase::Valores().PastaPrograma, or the executable's folder while that is empty).
+    QString Pasta() const { return m_Pasta.isEmpty() ? PastaPadrao() : m_Pasta; }
     void setPasta(const QString& folder) { m_Pasta = folder; }
     static QString PastaPadrao();
 

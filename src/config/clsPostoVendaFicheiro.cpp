@@ -470,7 +470,7 @@ void escreverFamilias(const clsPostoVenda& o, QStringList& out)
 QString clsPostoVenda::CaminhoFicheiroCfg() const
 {
     const QString nome = m_FileCfg.trimmed() + QStringLiteral(".txt");
-    const QDir dir(m_Pasta);
+    const QDir dir(Pasta());
     // Names are matched without regard to case, as on the workstations the files come from.
     const QStringList existentes = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& f : existentes)

@@ -21,8 +21,9 @@ clsVunkeCfg::~clsVunkeCfg()
 
 clsVunkeCfg& clsVunkeCfg::instancia()
 {
-    static clsVunkeCfg ctx;
-    return ctx;
+    // Never destroyed: the connection must not outlive the SQL driver registry at exit.
+    static clsVunkeCfg* ctx = new clsVunkeCfg();
+    return *ctx;
 }
 
 bool clsVunkeCfg::VerificarDocumento(const QString& code) const

@@ -1,3 +1,4 @@
+#include "app/base/ValoresPrograma.h"
 #include "config/clsPostoVenda.h"
 #include "platform/VbError.h"
 
@@ -253,6 +254,23 @@ TEST(PostoVendaObjecto, AccountButtonLock)
     EXPECT_TRUE(p.BloquearBotaoConta());
     clsPostoVenda::setDataSessao(nullptr);
     clsPostoVenda::setDataCertificacao(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PostoVendaObjecto, FolderFollowsTheProgramFolderUntilSet)
+{
+    auto& v = DV2004RotinasBase::Valores();
+    const QString antes = v.PastaPrograma;
+    clsPostoVenda p;
+    v.PastaPrograma = "/opt/posto";
+    EXPECT_EQ(p.Pasta(), "/opt/posto");
+    EXPECT_EQ(p.CaminhoFicheiroCfg(), "/opt/posto/CFGPOSTO.txt");
+    p.setPasta("/srv/outro");
+    EXPECT_EQ(p.PathTemplateBTGerais(), "/srv/outro/BTKV_BT01.3bt");
+    v.PastaPrograma = antes;
 }
 
 } // namespace
