@@ -116,7 +116,7 @@ void BtnEnh::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), corQt(surroundColor_));
-    const bool down = isDown() || isChecked();
+    const bool down = (isDown() || isChecked()) && pressFeedback_;
     const bool enabled = isEnabled();
     QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath outer = caminhoForma(shape_, r);

@@ -86,6 +86,10 @@ public:
     int PictureMode() const { return pictureMode_; }
     void setPictureMode(int v) { pictureMode_ = v; update(); }
 
+    // Off for a button that serves as a surface (a panel's body): no pressed look.
+    bool PressFeedback() const { return pressFeedback_; }
+    void setPressFeedback(bool v) { pressFeedback_ = v; }
+
     QString Tag() const { return tag_; }
     void setTag(const QString& t) { tag_ = t; }
 
@@ -140,6 +144,7 @@ private:
     bool pictureShown_ = true;
     int placement_ = 0, offX_ = 0, offY_ = 0, pictureMode_ = 1;
     QString tag_;
+    bool pressFeedback_ = true;
 };
 
 } // namespace widgets

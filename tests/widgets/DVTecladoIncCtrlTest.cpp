@@ -132,7 +132,7 @@ TEST_F(Teclado, AFailingHostHandlerDoesNotStopTheEnterKey)
 
 TEST_F(Teclado, LayoutFollowsTheGridOfFifteenAndAHalfUnits)
 {
-    const double u = 9990 / 15.5, v = 2415 / 4.0;
+    const double u = 9990 / 15.5;
     EXPECT_NEAR(u, 644.516, 0.001);
     EXPECT_EQ(k.frFixo()->x(), 537); // 8056.452 twips
     EXPECT_EQ(k.frFixo()->width(), 666 - 537);
