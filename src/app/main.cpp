@@ -96,6 +96,14 @@ int criarDemo(const QString& folder)
     return Ok;
 }
 
+// The connection failure screen, modal; the caller ends the program after it.
+void mostraFalhaLigacao(const QString& dsn)
+{
+    frm2004Erro f;
+    f.lblOBDC->setText(dsn);
+    f.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,14 +141,19 @@ int main(int argc, char** argv)
     v.PastaPrograma = pasta;
     DefineAjudas(pasta);
 
+    const QString dsnVazio = QStringLiteral("DSN(ODBC)=");
     if (!QFileInfo(pasta).isDir()) {
         escreve(stderr, QStringLiteral("A pasta do posto de venda não existe: %1").arg(pasta));
+        if (!headless) mostraFalhaLigacao(dsnVazio);
         return ErroFicheiro;
     }
+    // The sale point folder is the program's folder: relative paths of its files start there.
+    QDir::setCurrent(pasta);
     const QString linha = LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta);
     if (linha.isEmpty()) {
         escreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe, não se pode ler ou está vazio.")
                             .arg(QDir(pasta).filePath(QStringLiteral("InstDV.txt"))));
+        if (!headless) mostraFalhaLigacao(dsnVazio);
         return ErroFicheiro;
     }
     v.ErroLigacaoInicial = 0;
@@ -155,9 +168,7 @@ int main(int argc, char** argv)
             escreve(stderr, teste.MsgErro);
         } else {
             escreve(stderr, teste.MsgErro);
-            frm2004Erro f;
-            f.lblOBDC->setText(dsn);
-            f.exec();
+            mostraFalhaLigacao(dsn);
         }
         return ErroLigacao;
     }

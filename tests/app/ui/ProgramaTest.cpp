@@ -162,4 +162,9 @@ TEST(Programa, DemoCompanyIsCreatedAndOpens)
     // A second run keeps what is there.
     const Saida outra = corre({"--create-demo", demo}, dir.filePath("cfg"));
     EXPECT_EQ(outra.code, 0);
+    // A relative file name is taken from the sale point folder, wherever the program starts.
+    escreve(demo + "/InstDV.txt", "Provider=SQLite;Data Source=kravelo.db\r\n");
+    const Saida relativo = corre({"--posto", demo}, dir.filePath("cfg"));
+    EXPECT_EQ(relativo.code, 0) << relativo.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("kravelo.db")));
 }
