@@ -1,14 +1,13 @@
 #include "documents/SeloSerie.h"
+#include "app/base/cls2004Criptar.h"
 
 namespace SeloSerie {
 
 QString CodigoSeguranca(const QString& texto, const QString& chave)
 {
-    Q_UNUSED(texto);
-    Q_UNUSED(chave);
-    // Without the cipher there is no seal: every series with a validation code then fails
-    // the series test, which is the safe side.
-    return {};
+    app::cls2004Criptar c;
+    c.DoEncrypta(texto, chave);
+    return c.Valido() ? c.CodigoSeguranca() : QString();
 }
 
 } // namespace SeloSerie

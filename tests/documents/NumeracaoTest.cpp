@@ -51,6 +51,11 @@ TEST(NumeracaoRecord, NumberMaskFormatting)
     EXPECT_EQ(Cls2004Numeracao::FormatarNumero(42, QStringLiteral("\"FT \"######\"\"")), QStringLiteral("FT 42"));
     EXPECT_EQ(Cls2004Numeracao::FormatarNumero(1234567, QStringLiteral("\"\"0000\"/x\"")), QStringLiteral("1234567/x"));
     EXPECT_TRUE(Cls2004Numeracao::GerarChaveSerie(QStringLiteral("A"), 1, QStringLiteral("  "), 1, 3).isEmpty());
+    // The seal follows the series data, not the type's id (the key leaves the security code alone).
+    const QString selo = Cls2004Numeracao::GerarChaveSerie(QStringLiteral("A"), 1, QStringLiteral("AAJFJ2K6"), 1, 3);
+    EXPECT_EQ(selo.size(), 10);
+    EXPECT_EQ(selo, Cls2004Numeracao::GerarChaveSerie(QStringLiteral("A"), 1, QStringLiteral("AAJFJ2K6"), 1, 4));
+    EXPECT_NE(selo, Cls2004Numeracao::GerarChaveSerie(QStringLiteral("A"), 1, QStringLiteral("AAJFJ2K6"), 2, 3));
 }
 
 class NumeracaoTest : public kvtest::DocumentosDb {
@@ -386,6 +391,22 @@ TEST_P(NumeracaoTest, IssueDateChecks)
     exec(QStringLiteral("UPDATE TipoDocumento SET ATSerieTipoDoc = 'ABCD1234', StSerieTipoDoc = 1, ChaveTipoDoc = 'XYZ-000001' WHERE IdTipoDoc = %1").arg(id));
     ASSERT_TRUE(carrega(id));
     EXPECT_FALSE(r.ValidarDataEmiDocumento(D("2020-01-01"), false));
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Serie não está validada ou está corrompida..."));
+
+    // With the seal stored as computed, the series passes while active and fails when not.
+    exec(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(r.SerieChaveGerada()).arg(id));
+    ASSERT_TRUE(carrega(id));
+    ASSERT_FALSE(r.SerieChaveGerada().isEmpty());
+    EXPECT_TRUE(r.ValidarDataEmiDocumento(D("2024-01-01"), false)) << r.DescErro().toStdString();
+    exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 2, ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2")
+             .arg(Cls2004Numeracao::GerarChaveSerie(QStringLiteral("A"), 1, QStringLiteral("ABCD1234"), 2, id)).arg(id));
+    ASSERT_TRUE(carrega(id));
+    EXPECT_FALSE(r.ValidarDataEmiDocumento(D("2024-01-01"), false));
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Serie do documento não está ativa..."));
+    // A change of the stored series data after the seal was made shows.
+    exec(QStringLiteral("UPDATE TipoDocumento SET SerieTipoDoc = 'B' WHERE IdTipoDoc = %1").arg(id));
+    ASSERT_TRUE(carrega(id));
+    EXPECT_FALSE(r.ValidarDataEmiDocumento(D("2024-01-01"), false));
     EXPECT_EQ(r.DescErro(), QStringLiteral("Serie não está validada ou está corrompida..."));
 
     // SAF-T export lock.
