@@ -12,8 +12,10 @@ bool existeCampo(Connection& cn, const QString& column, const QString& table)
     if (cn.engine() == Engine::SQLite)
         return cn.Scalar(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
                          {table.trimmed(), column.trimmed()}).isValid();
-    return cn.Scalar(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
-                                    "AND table_name = ? AND column_name = ?"),
+    // The catalogue itself: information_schema is many times slower, and every step asks.
+    return cn.Scalar(QStringLiteral("SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                    "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = ? "
+                                    "AND a.attname = ? AND a.attnum > 0 AND NOT a.attisdropped"),
                      {table.trimmed().toLower(), column.trimmed().toLower()}).isValid();
 }
 

@@ -3,19 +3,21 @@
 #include "db/PassosPosto.h"
 #include "db/clsActualizaBD.h"
 
+#include <vector>
+
 namespace db {
 
 bool runUpgradeSteps(Connection& cn, QString* message)
 {
+    struct Passo {
+        PassoActualizacao def;
+        QString nome;
+        bool posto;
+    };
+    std::vector<Passo> passos;
     for (int n = 0; n < PassosPosto::PassoSessao; ++n) {
-        const PassoActualizacao p = PassosPosto::Definicao(n);
-        if (existeCampo(cn, p.markerColumn, p.markerTable)) continue;
-        const ResultadoPasso r = executarPasso(cn, p);
-        if (!r.ok) {
-            if (message)
-                *message = QStringLiteral("%1: %2 (%3) [%4]").arg(p.caption, PassosPosto::MensagemFase(r.fase), r.erro, r.sql);
-            return false;
-        }
+        PassoActualizacao p = PassosPosto::Definicao(n);
+        passos.push_back({p, p.caption, true});
     }
     // The order in which the steps came out: each may need the tables of those before it.
     const clsActualizaBD::Passo ordem[] = {
@@ -24,15 +26,31 @@ bool runUpgradeSteps(Connection& cn, QString* message)
         clsActualizaBD::TabelaATCUD, clsActualizaBD::TabelaDocSign, clsActualizaBD::TabelaATCUDValidar,
         clsActualizaBD::TabelaResumoQtArmazem};
     for (auto passo : ordem) {
-        const PassoActualizacao p = clsActualizaBD::Definicao(passo, false);
-        if (existeCampo(cn, p.markerColumn, p.markerTable)) continue;
-        const ResultadoPasso r = executarPasso(cn, p);
+        PassoActualizacao p = clsActualizaBD::Definicao(passo, false);
+        passos.push_back({p, p.markerTable + u'.' + p.markerColumn, false});
+    }
+
+    // One transaction around every step (each step's own nests in it): a new database is
+    // made in one commit instead of thirty, and a failure leaves the database as it was.
+    if (!cn.BeginTrans()) {
+        if (message) *message = cn.lastError();
+        return false;
+    }
+    for (const Passo& p : passos) {
+        if (existeCampo(cn, p.def.markerColumn, p.def.markerTable)) continue;
+        const ResultadoPasso r = executarPasso(cn, p.def);
         if (!r.ok) {
-            if (message)
-                *message = QStringLiteral("%1.%2: %3 (%4) [%5]")
-                               .arg(p.markerTable, p.markerColumn, clsActualizaBD::MensagemFase(r.fase), r.erro, r.sql);
+            if (message) {
+                const QString fase = p.posto ? PassosPosto::MensagemFase(r.fase) : clsActualizaBD::MensagemFase(r.fase);
+                *message = QStringLiteral("%1: %2 (%3) [%4]").arg(p.nome, fase, r.erro, r.sql);
+            }
+            cn.RollbackTrans();
             return false;
         }
+    }
+    if (!cn.CommitTrans()) {
+        if (message) *message = cn.lastError();
+        return false;
     }
     return true;
 }

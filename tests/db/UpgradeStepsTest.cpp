@@ -178,7 +178,7 @@ TEST_P(UpgradeStepsTest, FailingStepRollsBackAndRunsAgainLater)
         const QStringList gone = QString(c.rolledBack).split('.');
         EXPECT_FALSE(db::existeCampo(cn(), marker[1], marker[0]));
         EXPECT_FALSE(db::existeCampo(cn(), gone[1], gone[0]));
-        EXPECT_TRUE(db::existeCampo(cn(), "L1ImpLinPM", "MesaPedidoLinha")) << "the steps before it stay done";
+        EXPECT_FALSE(db::existeCampo(cn(), "L1ImpLinPM", "MesaPedidoLinha")) << "the whole upgrade is undone";
         exec(c.remedy);
         upgrade();
         EXPECT_TRUE(missingMarkers().empty());
