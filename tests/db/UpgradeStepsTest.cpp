@@ -262,6 +262,44 @@ TEST_P(ActualizaBDTest, SessaoStepEventsTimeoutsAndProperties)
     EXPECT_EQ(value("SELECT ATDocCodeID FROM Sessao").toString(), "");
 }
 
+TEST_P(ActualizaBDTest, EveryStepAnnouncesAndRaisesItsProgressPoints)
+{
+    base();
+    struct Case { clsActualizaBD::Passo passo; int announced; int executed; };
+    const Case cases[] = {
+        {clsActualizaBD::IntIVALetraL, 10, 6},       {clsActualizaBD::ModoPagDias, 10, 5},
+        {clsActualizaBD::Versao2020, 12, 12},        {clsActualizaBD::TabelaSessao, 12, 5},
+        {clsActualizaBD::NCombustiveisV1, 13, 13},   {clsActualizaBD::NCombustiveisV2, 13, 10},
+        {clsActualizaBD::TabelaATCUD, 13, 9},        {clsActualizaBD::TabelaDocSign, 17, 16},
+        {clsActualizaBD::TabelaATCUDValidar, 12, 10}, {clsActualizaBD::TabelaResumoQtArmazem, 17, 6},
+    };
+    clsActualizaBD ob(connectionString());
+    for (const Case& c : cases) {
+        int begun = 0, executed = 0;
+        ob.OnBegin = [&](int& n) { begun = n; };
+        ob.OnExecute = [&] { ++executed; };
+        bool remove = false;
+        bool ok = false;
+        switch (c.passo) {
+        case clsActualizaBD::IntIVALetraL: ok = ob.ActIntIVALetraL(); break;
+        case clsActualizaBD::ModoPagDias: ok = ob.ActModoPagDias(); break;
+        case clsActualizaBD::Versao2020: ok = ob.ActVersao2020(); break;
+        case clsActualizaBD::TabelaSessao: ok = ob.ActTabelaSEssao(); break;
+        case clsActualizaBD::NCombustiveisV1: ok = ob.ActTabelaNCombustiveisV1(); break;
+        case clsActualizaBD::NCombustiveisV2: ok = ob.ActTabelaNCombustiveisV2(); break;
+        case clsActualizaBD::TabelaATCUD: ok = ob.ActTabelaATCUD(); break;
+        case clsActualizaBD::TabelaDocSign: ok = ob.ActTabelaDocSign(remove); break;
+        case clsActualizaBD::TabelaATCUDValidar: ok = ob.ActTabelaATCUDValidar(); break;
+        case clsActualizaBD::TabelaResumoQtArmazem: ok = ob.ActTabelaResumoQtArmazem(remove); break;
+        }
+        ASSERT_TRUE(ok) << clsActualizaBD::CampoMarca(c.passo).toStdString() << " " << ob.ErroDesign().toStdString();
+        EXPECT_EQ(begun, c.announced) << clsActualizaBD::CampoMarca(c.passo).toStdString();
+        EXPECT_EQ(executed, c.executed) << clsActualizaBD::CampoMarca(c.passo).toStdString();
+        EXPECT_EQ(ob.ErroLocal(), 4);
+    }
+    EXPECT_TRUE(missingMarkers().size() == 20) << "only the screen's own steps remain";
+}
+
 TEST_P(ActualizaBDTest, PhaseOneFailureRollsBackAndKeepsMessageAfterLaterSuccess)
 {
     createTables({"TipoCliente", "Documento", "CCorrente"}); // no TesDocumentoLinha
