@@ -1,4 +1,5 @@
 #include "DocumentosDb.h"
+#include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
@@ -525,5 +526,42 @@ TEST_P(NumeracaoTest, PrintControlAndEntityFilter)
 }
 
 KV_ON_BOTH_ENGINES(NumeracaoTest);
+
+} // namespace
+
+namespace {
+
+// The demo company's four document types: loaded by code, their series valid, numbered from 1.
+class DocumentosDemoTest : public kvtest::DbTest {};
+
+TEST_P(DocumentosDemoTest, DemoTypesIssueNumberedDocuments)
+{
+    createCompanyDatabase(true);
+    if (HasFatalFailure()) return;
+    config::empresa().LicencaPais = QStringLiteral("PT");
+    struct Caso { const char* cod; const char* sigla; const char* impresso; };
+    for (const Caso& k : {Caso{"FS", "FS", "FS A/1"}, Caso{"FR", "FR", "FR A/1"}, Caso{"FT", "FT", "FT A/1"}, Caso{"NC", "NC", "NC A/1"}}) {
+        SCOPED_TRACE(k.cod);
+        Cls2004Numeracao r;
+        r.setAdoNum(&cn());
+        r.setCodigoUtilizador(QStringLiteral("DEMO"));
+        ASSERT_TRUE(r.CarregaDocumento(0, QString::fromLatin1(k.cod))) << r.DescErro().toStdString();
+        EXPECT_EQ(r.SAFTSigla(), QString::fromLatin1(k.sigla));
+        EXPECT_TRUE(r.SAFTAssinarProperty());
+        ASSERT_TRUE(cn().BeginTrans());
+        ASSERT_TRUE(r.CarregaNovoNumero(QDate(2026, 3, 2))) << r.DescErro().toStdString();
+        qint32 semDoc = -1;
+        EXPECT_TRUE(r.ValidarNumeracao(r.NumeroGerado(), QDate(2026, 3, 2), 0, semDoc)) << r.DescErro().toStdString();
+        EXPECT_TRUE(cn().CommitTrans());
+        EXPECT_EQ(Cls2004Numeracao::FormatarNumero(r.NumeroGerado(), r.FormatoDoc()), QString::fromLatin1(k.impresso));
+    }
+    const db::Recordset iva = cn().OpenRecordset(QStringLiteral("SELECT PercTipoIva FROM TipoIva ORDER BY PercTipoIva DESC"));
+    ASSERT_TRUE(iva.ok());
+    QStringList taxas;
+    for (db::Recordset rs = iva; !rs.Eof(); rs.MoveNext()) taxas << rs.Text(QStringLiteral("PercTipoIva"));
+    EXPECT_EQ(taxas, (QStringList{QStringLiteral("23"), QStringLiteral("13"), QStringLiteral("6"), QStringLiteral("0")}));
+}
+
+KV_ON_BOTH_ENGINES(DocumentosDemoTest);
 
 } // namespace
