@@ -5,5 +5,6 @@ void kravelo_schema_accounts_Fornecedor(db::SchemaSet& s)
 {
     s.table(QStringLiteral("Fornecedor"))
         .key(QStringLiteral("IdEntidade"))
+        .text(QStringLiteral("CodEntidade"), 20)
         .audit();
 }

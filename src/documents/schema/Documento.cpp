@@ -21,6 +21,11 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
         d.money(QStringLiteral("ValIva%1").arg(i), false, QStringLiteral("0"));
     }
     d.text(QStringLiteral("NContribuinteCliente"), 20);
+    d.text(QStringLiteral("NomeCliente"), 100);
+    d.text(QStringLiteral("DataVencDocumento"), 10);
+    d.text(QStringLiteral("RefIntDocumento"), 50);
+    d.text(QStringLiteral("RefExtDocumento"), 50);
+    d.lng(QStringLiteral("IdVendedor"), false, QStringLiteral("0"));
     d.text(QStringLiteral("CodPaisDocumento"), 5);
     d.small(QStringLiteral("IsentoIva"), false, QStringLiteral("0"));
     d.text(QStringLiteral("CodIIvaDocumento"), 10);

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+namespace db { class Connection; }
+
+namespace Brel2004Rotinas {
+// Subject and message of a document's e-mail from its type's templates (tags "![..]"),
+// with the type's copy and blind-copy addresses. tipo 1: current-account document.
+bool PreparaEmailDocumento(db::Connection& cn, int tipo, long idDocumento, QString& assunto, QString& mensagem,
+                           QString& cc, QString& bcc, QString& erro);
+}
+
+namespace DV2004RotinasBase {
+// Sends one e-mail through the outside SMTP tool with the company's e-mail settings.
+// False when the tool is missing; true once it has run.
+bool EnviaEmailSMTP(const QString& assunto, const QString& mensagem, const QString& anexo, const QString& para,
+                    const QString& cc, const QString& bcc);
+// The tool's command line for a given one-time text (exposed for checking).
+QString LinhaComandoEmailSMTP(const QString& textoUnico, const QString& assunto, const QString& mensagem,
+                              const QString& anexo, const QString& para, const QString& cc, const QString& bcc);
+// The one-time text: date mm-dd-yyyy, characters 2-5 of the installation id, time hh:mm:ss.
+QString TextoUnicoEmail(const QDateTime& agora);
+}

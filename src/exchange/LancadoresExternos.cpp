@@ -1,0 +1,134 @@
+#include "exchange/LancadoresExternos.h"
+#include "app/base/DialogService.h"
+#include "app/base/ExecutaEEspera.h"
+#include "app/base/RotinasEstrutura.h"
+#include "app/base/RotinasLigacao.h"
+#include "app/base/RotinasSQL.h"
+#include "app/base/ValoresPrograma.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "config/FTEletronica.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+#include "users/cls2004UserFact.h"
+
+#include <QFile>
+
+namespace Brel2004Rotinas {
+
+using namespace DV2004RotinasBase;
+
+namespace {
+// Server, database, user, "[DV]" + enciphered password and the command time-out, each
+// followed by a blank.
+QString cabecaLigacao()
+{
+    QString fonte, servidor, base, utilizador, senha;
+    DecompoeLigacao(Valores().LigacaoPrincipal, fonte, servidor, base, utilizador, senha);
+    return servidor + u' ' + base + u' ' + utilizador + u' ' + CifraSenhaLigacao(senha) + u' '
+         + QString::number(Valores().TempoComando) + u' ';
+}
+
+QString nifSemBrancos() { return QString(config::empresa().AppEmpNCtr).remove(u' '); }
+} // namespace
+
+QString NomeFicheiroTaxFree(long idDocumento, db::Connection& cn)
+{
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT SAFT_txtNo FROM Documento WHERE IdDocumento = %1").arg(idDocumento));
+    if (!rs.ok() || rs.Eof()) return {};
+    return rs.Text(QStringLiteral("SAFT_txtNo")).trimmed().remove(u'/').replace(u' ', u'_');
+}
+
+bool GeraCamposApoioEnvio(db::Connection& cn)
+{
+    const auto falha = [&cn] {
+        app::dialogs().showError(QStringLiteral("FALHA AO GERAR CAMPO DE APOIO PARA ENVIO DE DADOS"), cn.lastErrorNumber(), cn.lastError());
+        return false;
+    };
+    const QString tipo = db::motorSQL().TipoTexto(50);
+    const QString cfg = QStringLiteral("Config");
+    if (!ExisteCampo(QStringLiteral("Empresa"), cfg, cn) && cn.Execute(QStringLiteral("ALTER TABLE Config ADD Empresa %1 NULL").arg(tipo)) < 0)
+        return falha();
+    if (!ExisteCampo(QStringLiteral("Versao"), cfg, cn)) {
+        if (cn.Execute(QStringLiteral("ALTER TABLE Config ADD Versao %1 NULL").arg(tipo)) < 0) return falha();
+        if (cn.Execute(QStringLiteral("ALTER TABLE Config ADD NIF %1 NULL").arg(tipo)) < 0) return falha();
+    }
+    if (!ExisteCampo(QStringLiteral("Estab"), cfg, cn) && cn.Execute(QStringLiteral("ALTER TABLE Config ADD Estab %1 NULL").arg(tipo)) < 0)
+        return falha();
+    QString nome = config::empresa().AppEmpresa, versao = config::empresa().AppVersao.trimmed(), nif = config::empresa().AppEmpNCtr;
+    if (cn.Execute(QStringLiteral("UPDATE Config SET Empresa = %1, Versao = %2, NIF = %3").arg(SQLTexto(nome), SQLTexto(versao), SQLTexto(nif))) < 0)
+        return falha();
+    return true;
+}
+
+QString LinhaComandoTaxFree(long idDocumento, const QString& nomeFicheiro)
+{
+    const config::ConfigBase& c = config::configBase();
+    return PastaPrograma() + QStringLiteral("\\TolvIsencao.exe v1B.XML.TAXF1 ") + cabecaLigacao() + QString::number(idDocumento)
+         + u' ' + nomeFicheiro + u' ' + QStringLiteral(" NIF") + c.eTaxFreeNIF + u' ' + QStringLiteral("\"P:")
+         + c.eTaxFreePasta.trimmed() + u'"';
+}
+
+void ExecutaTaxFree(long idDocumento, db::Connection& cn)
+{
+    if (!GeraCamposApoioEnvio(cn)) return;
+    const QString nome = NomeFicheiroTaxFree(idDocumento, cn);
+    if (nome.isEmpty()) {
+        app::dialogs().showInfo(QStringLiteral("Não foi possível geral o nome para o ficheiro eTaxFree..."), 1, QStringLiteral("Dorvamelix"));
+        return;
+    }
+    ExecutaEEspera(LinhaComandoTaxFree(idDocumento, nome));
+}
+
+QString LinhaComandoGuiaAT(long idDocumento)
+{
+    const config::ConfigBase& c = config::configBase();
+    // The tax authority's password goes enciphered like the database's.
+    return PastaPrograma() + QStringLiteral("\\TolvEnvio.exe v21.WSGT.AT ") + cabecaLigacao() + nifSemBrancos() + u' '
+         + QStringLiteral("0 ") + QString::number(idDocumento) + u' ' + c.At_User + u' '
+         + CifraSenhaLigacao(c.At_Senha) + u' ' + users::userFact().CODIGO + QStringLiteral(" 0 ");
+}
+
+void EnviaGuiaAT(long idDocumento)
+{
+    QFile resposta(PastaPrograma() + QStringLiteral("/EVWS_%1.txt").arg(idDocumento));
+    if (!resposta.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        app::dialogs().showError(QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE"), 0, resposta.errorString());
+        return;
+    }
+    resposta.close();
+    ExecutaEEspera(LinhaComandoGuiaAT(idDocumento));
+}
+
+QString LinhaComandoAssinaPDF(const QString& origem, const QString& assinado, int tipoDocumento, long idDocumento)
+{
+    const QString nif = nifSemBrancos().remove(u'.');
+    return PastaPrograma() + QStringLiteral("\\Assinar\\TolvAssina.exe v1A.DIGITAL.SIGN") + u' ' + cabecaLigacao() + nif + u' '
+         + (Valores().ModoTesteFTE ? u'S' : u'N') + QStringLiteral(" PDF ") + u'"' + origem + QStringLiteral("\" \"") + assinado
+         + QStringLiteral("\" ") + QString::number(tipoDocumento) + u' ' + QString::number(idDocumento);
+}
+
+bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long idDocumento)
+{
+    if (origem.size() < 4) {
+        app::dialogs().showError(QStringLiteral("Não foi possível abrir TolvAssinaPdf.exe"), 5, QStringLiteral("Invalid procedure call or argument"));
+        return false;
+    }
+    const qsizetype barra = std::max(origem.lastIndexOf(u'\\'), origem.lastIndexOf(u'/'));
+    const QString semExtensao = origem.left(origem.size() - 4);
+    const QString base = semExtensao.mid(barra + 1);
+    const auto fte = config::configBase().FTE;
+    const QString pasta = fte ? fte->PastaDestino() : QString();
+    const QChar sep = pasta.contains(u'\\') && !pasta.contains(u'/') ? u'\\' : u'/';
+    assinado = pasta + sep + base + QStringLiteral("_Assinado.pdf");
+    if (assinado.size() > 500) {
+        app::dialogs().showInfo(QStringLiteral("Nome do documento assinado excede os 500 carateres, verifique configurações..."), 4,
+                                QStringLiteral("Dorvamelix"));
+        return false;
+    }
+    ExecutaEEspera(LinhaComandoAssinaPDF(origem, assinado, tipoDocumento, idDocumento));
+    return true;
+}
+
+} // namespace Brel2004Rotinas

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+namespace db { class Connection; }
+
+// Launchers of the outside tools that submit tax-free sales, send transport documents and
+// sign PDFs. Each builds its tool's command line, starts it from the program folder and
+// waits for it; whether the tool did its job is not examined. The database password
+// travels as "[DV]" + its enciphered form, never in the clear.
+namespace Brel2004Rotinas {
+
+void ExecutaTaxFree(long idDocumento, db::Connection& cn);
+QString NomeFicheiroTaxFree(long idDocumento, db::Connection& cn);
+bool GeraCamposApoioEnvio(db::Connection& cn);
+void EnviaGuiaAT(long idDocumento);
+// Puts the signed PDF's path into assinado at once; false when it is too long or on failure.
+bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long idDocumento);
+
+// The command lines, as the launchers run them.
+QString LinhaComandoTaxFree(long idDocumento, const QString& nomeFicheiro);
+QString LinhaComandoGuiaAT(long idDocumento);
+QString LinhaComandoAssinaPDF(const QString& origem, const QString& assinado, int tipoDocumento, long idDocumento);
+
+} // namespace Brel2004Rotinas

@@ -1,0 +1,168 @@
+#include "app/base/RotinasLigacao.h"
+#include "app/base/ValoresPrograma.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "exchange/EmailDocumento.h"
+#include "exchange/LancadoresExternos.h"
+#include "users/cls2004UserFact.h"
+#include "support/DbTest.h"
+#include "support/RecordingDialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+// A stand-in tool: writes its arguments, one per line, to <name>.args in its folder.
+void standIn(const QString& folder, const QString& name)
+{
+    QFile f(folder + u'/' + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QStringList argsOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList l = QString::fromUtf8(f.readAll()).split(u'\n');
+    if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+    return l;
+}
+
+struct ProgramScope {
+    DV2004RotinasBase::ValoresPrograma saved = DV2004RotinasBase::Valores();
+    ~ProgramScope() { DV2004RotinasBase::Valores() = saved; }
+};
+} // namespace
+
+class LancadoresTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase();
+        auto& v = DV2004RotinasBase::Valores();
+        v.PastaPrograma = dir.path();
+        v.LigacaoPrincipal = "Provider=PostgreSQL;SERVER=srv;DATABASE=loja;UID=caixa;PWD=segredo";
+        v.TempoComando = 45;
+        config::empresa().AppEmpNCtr = "PT 500 000.000";
+    }
+    QTemporaryDir dir;
+    ProgramScope scope;
+};
+
+TEST_P(LancadoresTest, TaxFreeCommandLineAndSupportColumns)
+{
+    standIn(dir.path(), "TolvIsencao");
+    exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SAFTTipoDoc) VALUES (1, 'FT', 1)");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, SAFT_TxtNo) VALUES (7, 1, ' FT A/15 ')");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc) VALUES (8, 1)");
+    exec("INSERT INTO Config (Id) VALUES (2)");
+    config::configBase().eTaxFreeNIF = "123";
+    config::configBase().eTaxFreePasta = "";
+    EXPECT_EQ(Brel2004Rotinas::NomeFicheiroTaxFree(7, cn()), "FT_A15");
+
+    Brel2004Rotinas::ExecutaTaxFree(7, cn());
+    const QStringList a = argsOf(dir.path() + "/TolvIsencao.args");
+    ASSERT_EQ(a.size(), 10) << a.join('|').toStdString();
+    EXPECT_EQ(a.mid(0, 4), QStringList({"v1B.XML.TAXF1", "srv", "loja", "caixa"}));
+    EXPECT_TRUE(a[4].startsWith("[DV]"));
+    EXPECT_FALSE(a.join(' ').contains("segredo"));
+    EXPECT_EQ(DV2004RotinasBase::DescodificaSenhaLigacao("PWD=" + a[4]), "PWD=segredo");
+    EXPECT_EQ(a.mid(5), QStringList({"45", "7", "FT_A15", "NIF123", "P:"}));
+    EXPECT_EQ(cn().Scalar("SELECT NIF FROM Config WHERE Id = 2").toString(), "PT 500 000.000");
+
+    kvtest::dialogs().clear();
+    Brel2004Rotinas::ExecutaTaxFree(8, cn());
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Não foi possível geral o nome para o ficheiro eTaxFree...");
+}
+
+TEST_P(LancadoresTest, TransportDocumentAndPdfSigning)
+{
+    standIn(dir.path(), "TolvEnvio");
+    config::configBase().At_User = "500000000/1";
+    config::configBase().At_Senha = "senhaAT";
+    users::userFact().CODIGO = "OP1";
+    Brel2004Rotinas::EnviaGuiaAT(77);
+    EXPECT_TRUE(QFile::exists(dir.path() + "/EVWS_77.txt"));
+    const QStringList g = argsOf(dir.path() + "/TolvEnvio.args");
+    ASSERT_EQ(g.size(), 13) << g.join('|').toStdString();
+    EXPECT_EQ(g[6], "PT500000.000");
+    EXPECT_EQ(g.mid(7, 3), QStringList({"0", "77", "500000000/1"}));
+    EXPECT_FALSE(g.join(' ').contains("senhaAT"));
+    EXPECT_EQ(g.mid(11), QStringList({"OP1", "0"}));
+
+    QDir().mkpath(dir.path() + "/Assinar");
+    standIn(dir.path() + "/Assinar", "TolvAssina");
+    QString assinado;
+    DV2004RotinasBase::Valores().ModoTesteFTE = true;
+    EXPECT_TRUE(Brel2004Rotinas::AssinaPDF("/docs/Fatura 12.pdf", assinado, 0, 5));
+    EXPECT_TRUE(assinado.endsWith("/Fatura 12_Assinado.pdf")) << assinado.toStdString();
+    const QStringList p = argsOf(dir.path() + "/Assinar/TolvAssina.args");
+    ASSERT_EQ(p.size(), 13) << p.join('|').toStdString();
+    EXPECT_EQ(p.mid(6), QStringList({"PT500000000", "S", "PDF", "/docs/Fatura 12.pdf", assinado, "0", "5"}));
+
+    QString longo;
+    EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/d/" + QString(600, u'x') + ".pdf", longo, 0, 5));
+    EXPECT_GT(longo.size(), 500);
+}
+
+TEST_P(LancadoresTest, MissingToolIsReported)
+{
+    kvtest::dialogs().clear();
+    QString assinado;
+    EXPECT_TRUE(Brel2004Rotinas::AssinaPDF("/docs/a.pdf", assinado, 1, 9));
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: "));
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(DV2004RotinasBase::EnviaEmailSMTP("s", "m", "", "a@b.pt", "", ""));
+    EXPECT_EQ(kvtest::dialogs().calls.at(0).message, "Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação");
+}
+
+TEST_P(LancadoresTest, EmailTextsFromTemplates)
+{
+    config::configBase().VendasFormato = "#,##0.00";
+    exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SAFTTipoDoc, AssEmailTipoDoc, MsgEmailTipoDoc, CcEmailTipoDoc) "
+         "VALUES (1, 'FT', 1, ' Fatura ![NT] de ![DE] ', 'N6=![N6] N8=![N8] EC=![EC] TT=![TT] ![nt]', 'cc@x.pt')");
+    exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SAFTTipoDoc) VALUES (2, 'NE', 31)");
+    exec("INSERT INTO Fornecedor (IdEntidade, CodEntidade) VALUES (3, 'F001')");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, TotDoc, IdEntidade, TipoDestDocumento) "
+         "VALUES (1, 1, 42, 'FT A/15', '2024-03-05', 1234.5, 3, 2)");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento) VALUES (2, 2, 1234567)");
+    QString s, m, cc, bcc, erro;
+    ASSERT_TRUE(Brel2004Rotinas::PreparaEmailDocumento(cn(), 0, 1, s, m, cc, bcc, erro)) << erro.toStdString();
+    EXPECT_EQ(s, "Fatura FT A/15 de 05/03/2024");
+    EXPECT_EQ(m, "N6=000042 N8=00000042 EC=F001 TT=1.234,50 ![nt]");
+    EXPECT_EQ(cc, "cc@x.pt");
+    ASSERT_TRUE(Brel2004Rotinas::PreparaEmailDocumento(cn(), 0, 2, s, m, cc, bcc, erro));
+    EXPECT_EQ(s, "");
+    EXPECT_FALSE(Brel2004Rotinas::PreparaEmailDocumento(cn(), 0, 99, s, m, cc, bcc, erro));
+    EXPECT_EQ(erro, "Documento não encontrado");
+
+    auto& c = config::configBase();
+    c.EmailSMTP = "smtp.x";
+    c.EmailNome = "Loja";
+    c.EmailLogin = "u";
+    c.EmailSenha = "pw";
+    c.EmailBCC = "";
+    c.EmailSSL = false;
+    const QString linha = DV2004RotinasBase::LinhaComandoEmailSMTP("01-02-2024123410:11:12", "Assunto", "/tmp/m.txt", "", "a@b.pt", "", "bcc@x");
+    EXPECT_FALSE(linha.contains("/BCC:"));
+    EXPECT_FALSE(linha.contains("/SSL:S"));
+    EXPECT_FALSE(linha.contains("/CC:"));
+    EXPECT_FALSE(linha.contains("/FILE:"));
+    EXPECT_TRUE(linha.endsWith(" /HTML:S /TO:\"a@b.pt\" /MSG:\"/tmp/m.txt\""));
+    c.EmailBCC = "empresa@x";
+    c.EmailSSL = true;
+    EXPECT_TRUE(DV2004RotinasBase::LinhaComandoEmailSMTP("t", "A", "m", "f.pdf", "a", "c", "").contains(" /BCC:\"\" /SUBJECT:\"A\" /HTML:S /SSL:S /CC:\"c\" /FILE:\"f.pdf\""));
+    const QString unico = DV2004RotinasBase::TextoUnicoEmail(QDateTime(QDate(2024, 2, 1), QTime(9, 5, 7)));
+    EXPECT_EQ(unico.size(), 22);
+    EXPECT_TRUE(unico.startsWith("02-01-2024"));
+    EXPECT_TRUE(unico.endsWith("09:05:07"));
+}
+
+KV_ON_BOTH_ENGINES(LancadoresTest);
