@@ -1,0 +1,17 @@
+#include "platform/VbError.h"
+#include "print/ImpressoraValida.h"
+
+#include <gtest/gtest.h>
+#include <QPrinterInfo>
+
+TEST(ImpressoraValida, InstalledNameOrCurrentPrinter)
+{
+    const QStringList instaladas = QPrinterInfo::availablePrinterNames();
+    if (instaladas.isEmpty()) {
+        // A machine without printers: the classic printer error reaches the caller.
+        EXPECT_THROW(DV2004RotinasBase::ImpressoraValida("Nenhuma"), platform::VbError);
+        return;
+    }
+    EXPECT_EQ(DV2004RotinasBase::ImpressoraValida(instaladas.first()), instaladas.first());
+    EXPECT_NE(DV2004RotinasBase::ImpressoraValida(instaladas.first().toUpper() + "x"), instaladas.first().toUpper() + "x");
+}
