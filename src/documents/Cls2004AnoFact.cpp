@@ -1,6 +1,7 @@
 #include "documents/Cls2004AnoFact.h"
 #include "documents/CalculoValores.h"
 #include "platform/Val.h"
+#include "users/cls2004UserFact.h"
 
 #include <cmath>
 
@@ -49,6 +50,8 @@ void Cls2004AnoFact::AjustaUser(bool supervisor)
     if (estado_ == 1) movimenta_ = supervisor;
     podeEntrar_ = estado_ != 3 || supervisor;
 }
+
+void Cls2004AnoFact::AjustaUser(const users::cls2004UserFact& MyUser) { AjustaUser(MyUser.Supervisor); }
 
 void Cls2004AnoFact::GuardaValores()
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+namespace users { class cls2004UserFact; }
+
 // Settings of one fiscal year: year, state, currency and number formats. One program-wide
 // instance (anoFact()), which nothing fills: readers see an empty year in escudos.
 class Cls2004AnoFact {
@@ -35,6 +37,7 @@ public:
 
     // Movements and entry for a user, from the year's state and his supervisor flag.
     void AjustaUser(bool supervisor);
+    void AjustaUser(const users::cls2004UserFact& MyUser);
     void GuardaValores();
     void ReporValores();
 

@@ -146,9 +146,10 @@ bool Cls2004Numeracao::PodeImprimir(qint32 entidade)
 {
     if (m_TipoImpressao == 0) return true;
     const int status = m_TipoImpressao == 1 ? 1 : 0;
-    const long long n = adoNum_ ? adoNum_->Execute(QStringLiteral("UPDATE EntidadeImp SET Registo = Registo WHERE TipoDoc = 0 "
-                                                                  "AND StatusImp = ? AND IdEntidade = ? AND IdTipoDoc = ?"),
-                                                   {status, entidade, m_IdTipoDoc})
+    // Numbers only, and a failure must not spoil the caller's transaction: printing is then allowed.
+    const long long n = adoNum_ ? adoNum_->ExecuteTolerant(QStringLiteral("UPDATE EntidadeImp SET Registo = Registo WHERE TipoDoc = 0 "
+                                                                          "AND StatusImp = %1 AND IdEntidade = %2 AND IdTipoDoc = %3")
+                                                               .arg(status).arg(entidade).arg(m_IdTipoDoc))
                                 : -1;
     if (n < 0) {
         app::dialogs().showError(QStringLiteral("CONTROLO DE IMPRESSÃO EM TIPO DE DOCUMENTO"),
