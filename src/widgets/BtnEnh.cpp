@@ -4,6 +4,8 @@
 #include "widgets/TouchPlatform.h"
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -212,7 +214,14 @@ void BtnEnh::paintEvent(QPaintEvent*)
                      Qt::AlignRight | Qt::AlignBottom);
     }
     if (elem_[Principal].visivel && !text().isEmpty()) {
-        p.setFont(font());
+        // A word wider than the key shrinks the font so the caption stays whole.
+        QFont f = font();
+        int largura = 0;
+        for (const QString& w : text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+            largura = std::max(largura, QFontMetrics(f).horizontalAdvance(w));
+        if (largura > area.width() && largura > 0 && f.pointSizeF() > 0)
+            f.setPointSizeF(std::max(6.0, f.pointSizeF() * area.width() / largura));
+        p.setFont(f);
         QRectF tr = area.translated(0, elem_[Principal].desvio);
         desenhaTexto(p, tr, text(), enabled ? corQt(elem_[Principal].cor) : disabledText, elem_[Principal].efeito,
                      Qt::AlignCenter | Qt::TextWordWrap);
