@@ -1,4 +1,5 @@
 #include "users/cls2004UserFact.h"
+#include "config/UtilizadorConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,24 @@ TEST(UserFactTest, PasswordKeysAndSealFollowTheRowProtection)
     EXPECT_EQ(mudar.size(), 3 + 3 + 10);
     EXPECT_NE(mudar, cls2004UserFact::ChaveSenha(QStringLiteral("ANA"), ctrl));
     EXPECT_TRUE(cls2004UserFact::SeloPermissoes(QStringLiteral("ANA"), QString()).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(UserFactTest, TheCompanyConfigurationSeesTheProgramsUser)
+{
+    users::cls2004UserFact& u = users::userFact();
+    u.CODIGO = QStringLiteral("ANA");
+    EXPECT_EQ(config::utilizador().CODIGO(), QStringLiteral("ANA"));
+    config::utilizador().setMargem(config::UtilizadorConfig::Esquerda, 120);
+    EXPECT_EQ(u.LeftMargin, 120.f);
+    u.TopMargin = 30;
+    EXPECT_EQ(config::utilizador().margem(config::UtilizadorConfig::Topo), 30.f);
+    u.LogOff();
+    EXPECT_TRUE(config::utilizador().CODIGO().isEmpty());
+    EXPECT_EQ(config::utilizador().margem(config::UtilizadorConfig::Esquerda), 560.f);
 }
 
 } // namespace
