@@ -30,6 +30,15 @@ int RecordingDialogs::msgBox(const QString& message, int style, const QString& t
     return next(style);
 }
 
+bool RecordingDialogs::errorDialog(const QString& message, long number, const QString& description, bool exitButton)
+{
+    calls.push_back({QStringLiteral("error"), message, exitButton ? 1 : 0, {}, number, description});
+    if (!exitButton || answers.empty()) return false;
+    const int a = answers.front();
+    answers.pop_front();
+    return a == int(Yes);
+}
+
 QStringList RecordingDialogs::messages() const
 {
     QStringList out;

@@ -23,6 +23,8 @@ public:
     void showError(const QString& message, long number, const QString& description) override;
     int showInfo(const QString& message, int style, const QString& title, int countdownSeconds, int defaultAnswer) override;
     int msgBox(const QString& message, int style, const QString& title) override;
+    // Recorded as "error" with style 1 when TERMINAR is offered; a scripted Yes leaves with it.
+    bool errorDialog(const QString& message, long number, const QString& description, bool exitButton) override;
 
     void answer(int a) { answers.push_back(a); }
     void clear() { calls.clear(); answers.clear(); }

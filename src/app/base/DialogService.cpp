@@ -27,6 +27,24 @@ StderrDialogs g_default;
 DialogService* g_current = nullptr;
 } // namespace
 
+bool DialogService::infoDialog(const QString& message, const QString& title, int kind, int, int secondsNo,
+                               int secondsYes)
+{
+    int style = 64;
+    switch (kind) {
+    case 2: style = 48; break;
+    case 3: style = 36; break;
+    case 4: style = 16; break;
+    case 5: style = 36 + 256; break; // second button (No) is the default
+    default: break;
+    }
+    int a;
+    if (secondsNo >= 1) a = showInfo(message, style, title, secondsNo, No);
+    else if (secondsYes >= 1) a = showInfo(message, style, title, secondsYes, Yes);
+    else a = showInfo(message, style, title, 0, 0);
+    return a == Yes;
+}
+
 void installDialogs(DialogService* service) { g_current = service; }
 
 DialogService& dialogs() { return g_current ? *g_current : g_default; }

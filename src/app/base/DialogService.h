@@ -19,6 +19,20 @@ public:
                          int countdownSeconds = 0, int defaultAnswer = 0) = 0;
     // The touch message box.
     virtual int msgBox(const QString& message, int style, const QString& title) = 0;
+
+    // The error dialog as MostraErro shows it (MostraErro writes the log): TERMINAR offered
+    // when exitButton; true when the operator left with it. By default the plain dialog.
+    virtual bool errorDialog(const QString& message, long number, const QString& description, bool exitButton)
+    {
+        (void)exitButton;
+        showError(message, number, description);
+        return false;
+    }
+    // The question dialog by kind (1 information, 2 exclamation, 3 Yes/No, 4 stop, 5 Yes/No
+    // with No focused), help topic and countdowns (No wins when both are >= 1); true for
+    // Yes. By default mapped onto showInfo.
+    virtual bool infoDialog(const QString& message, const QString& title, int kind, int helpId,
+                            int secondsNo, int secondsYes);
 };
 
 // Installs the program's dialogs (not owned); nullptr restores the default, which writes
