@@ -30,13 +30,14 @@ QPixmap logotipo()
     return pm;
 }
 
-QPixmap fundoTitulo()
+// The background picture: light behind dark texts, dark behind light ones.
+QPixmap fundoTitulo(bool escuro)
 {
     QPixmap pm(400, 60);
     QPainter p(&pm);
     QLinearGradient g(0, 0, 400, 0);
-    g.setColorAt(0, QColor(255, 255, 255));
-    g.setColorAt(1, QColor(222, 232, 244));
+    g.setColorAt(0, escuro ? QColor(36, 58, 100) : QColor(255, 255, 255));
+    g.setColorAt(1, escuro ? QColor(18, 34, 66) : QColor(222, 232, 244));
     p.fillRect(pm.rect(), g);
     return pm;
 }
@@ -62,7 +63,6 @@ DVTitulo::DVTitulo(QWidget* parent) : ControloTouch(parent)
     frFundo_->setPalette(pal);
     frFundo_->setGeometry(twipsParaPx(150), twipsParaPx(150), twipsParaPx(4695), twipsParaPx(885));
     imgFundo_ = new ZonaRato(frFundo_);
-    imgFundo_->setPicture(fundoTitulo());
     logo_ = new ZonaRato(frFundo_);
     logo_->setPicture(logotipo());
     logo_->setGeometry(twipsParaPx(30), twipsParaPx(30), twipsParaPx(780), twipsParaPx(780));
@@ -98,6 +98,7 @@ void DVTitulo::pintaTextos()
         l->setPalette(p);
     };
     cor(lblPrograma_, programaCor_);
+    imgFundo_->setPicture(fundoTitulo(corQt(programaCor_).lightness() > 170));
     cor(label2_, 0x00000040u);
     cor(lblLicenca_, licencaCor_);
 }
@@ -122,6 +123,19 @@ void DVTitulo::layoutControl()
     imgFundo_->setGeometry(0, 0, frFundo_->width(), frFundo_->height());
     imgFundo_->lower();
     for (QLabel* l : {lblPrograma_, lblLicenca_}) l->resize(3 * in.width(), l->sizeHint().height());
+    // A strip lower than the design look (a 500-twip title row) keeps its first line readable:
+    // the logo shrinks to the panel's height and the program line is centred beside it.
+    const bool compacto = frFundo_->height() < twipsParaPx(860);
+    label2_->setVisible(!compacto);
+    lblLicenca_->setVisible(!compacto);
+    if (compacto) {
+        const int h = std::max(1, frFundo_->height() - 4);
+        logo_->setGeometry(2, 2, h, h);
+        lblPrograma_->move(h + 8, (frFundo_->height() - lblPrograma_->height()) / 2);
+    } else {
+        logo_->setGeometry(twipsParaPx(30), twipsParaPx(30), twipsParaPx(780), twipsParaPx(780));
+        lblPrograma_->move(twipsParaPx(840), twipsParaPx(60));
+    }
     frFundo_->raise();
 }
 

@@ -20,6 +20,7 @@ frmVerMes::frmVerMes(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     mes_->setFont(f);
     mes_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     mes_->setGridVisible(true);
+    mes_->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     auto botao = [this](const char* simbolo, int l, int t, int w, int h) {
         auto* b = new HotButton2a(this);
         b->setGeometry(twipsParaPx(l), twipsParaPx(t), twipsParaPx(w), twipsParaPx(h));
