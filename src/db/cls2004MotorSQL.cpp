@@ -145,4 +145,11 @@ QString cls2004MotorSQL::Agora() const
     return QStringLiteral("GETDATE()");
 }
 
+QString cls2004MotorSQL::TextoDataHoraT(const QString& expr) const
+{
+    if (SQLTypeEngine == SQLite) return QStringLiteral("REPLACE(SUBSTR(%1, 1, 19), ' ', 'T')").arg(expr);
+    if (SQLTypeEngine == PostgreSQL) return QStringLiteral("to_char(%1, 'YYYY-MM-DD\"T\"HH24:MI:SS')").arg(expr);
+    return QStringLiteral("REPLACE(CONVERT(NVARCHAR(19), %1, 120), ' ', 'T')").arg(expr);
+}
+
 } // namespace db

@@ -40,6 +40,8 @@ public:
     QString DataServidorTexto() const; // server date as 'yyyy-MM-dd' text
     QString HoraServidorTexto() const; // server time as 'HH:mm' text
     QString Agora() const;             // server date and time
+    // A date-time column as 'yyyy-MM-ddTHH:mm:ss' text (the server's style 120 with a "T").
+    QString TextoDataHoraT(const QString& expr) const;
     bool isJet() const { return SQLTypeEngine == Jet; }
     bool isSQLite() const { return SQLTypeEngine == SQLite; }
     bool isPostgres() const { return SQLTypeEngine == PostgreSQL; }

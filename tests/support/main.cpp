@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLocale>
+#include <QTemporaryDir>
 
 namespace {
 class ClearDialogs : public ::testing::EmptyTestEventListener {
@@ -16,6 +17,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Keep the per-user settings of a test run away from the developer's own.
+    QTemporaryDir settings;
+    if (qEnvironmentVariableIsEmpty("KRAVELO_SETTINGS_DIR"))
+        qputenv("KRAVELO_SETTINGS_DIR", settings.path().toUtf8());
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
     QApplication app(argc, argv);
     app::installDialogs(&kvtest::dialogs());

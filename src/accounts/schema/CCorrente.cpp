@@ -23,6 +23,8 @@ void kravelo_schema_accounts_CCorrente(db::SchemaSet& s)
         .money(QStringLiteral("ValorDebCC"), false, QStringLiteral("0"))
         .money(QStringLiteral("ValorCreCC"), false, QStringLiteral("0"))
         .small(QStringLiteral("TipoLancCC"), false, QStringLiteral("0"))
+        .dateTime(QStringLiteral("InsertDate"))
+        .lng(QStringLiteral("IdDocumento"), false, QStringLiteral("0"))
         .text(QStringLiteral("SAFT_TxtNo"), 60)
         .text(QStringLiteral("SAFT_Assinatura"), 250)
         .audit();

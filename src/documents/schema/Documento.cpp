@@ -31,6 +31,7 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
     d.text(QStringLiteral("CodIIvaDocumento"), 10);
     d.money(QStringLiteral("TotIva"), false, QStringLiteral("0"));
     d.money(QStringLiteral("TotDoc"), false, QStringLiteral("0"));
+    d.dateTime(QStringLiteral("InsertDate"));
     d.text(QStringLiteral("SAFT_TxtNo"), 60);
     d.text(QStringLiteral("SAFT_Assinatura"), 250);
     d.audit();

@@ -43,6 +43,7 @@ TEST(PathHelpers, FileTestsWithMasks)
 TEST(UserSettings, StoreAndScreenPositionRemoval)
 {
     QTemporaryDir dir;
+    const QByteArray previous = qgetenv("KRAVELO_SETTINGS_DIR");
     qputenv("KRAVELO_SETTINGS_DIR", dir.path().toUtf8());
     using namespace RegistoUtilizador;
     EXPECT_EQ(GetSetting("APP_DV_014", "ADODB", "ConnectionTimeout", "45"), "45");
@@ -59,7 +60,7 @@ TEST(UserSettings, StoreAndScreenPositionRemoval)
     EXPECT_EQ(cls.AppID(), 14);
     EXPECT_EQ(GetSetting("DORVECRA", "frmA", "Top", "x"), "x");
     EXPECT_EQ(GetSetting("DORVECRA", "frmB", "Top", "x"), "200");
-    qunsetenv("KRAVELO_SETTINGS_DIR");
+    qputenv("KRAVELO_SETTINGS_DIR", previous);
 }
 
 TEST(TextLines, CountReadAndMinutes)

@@ -1,0 +1,60 @@
+#include "documents/clsCertificarDoc.h"
+#include "app/base/RotinasSQL.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+#include "documents/clsRSACrypto.h"
+#include "platform/Val.h"
+
+bool clsCertificarDoc::GetTemValidar(int t)
+{
+    return (t >= 1 && t <= 8) || t == 12 || t == 13 || (t >= 19 && t <= 22) || t == 24 || t == 25 || t == 27;
+}
+
+QString clsCertificarDoc::TextoAssinatura(const QString& dataEmissao, const QString& dataGravacao, const QString& numero,
+                                          const QString& total, const QString& assinaturaAnterior)
+{
+    return dataEmissao.trimmed() + u';' + dataGravacao.trimmed() + u';' + numero.trimmed() + u';'
+         + DV2004RotinasBase::SQLValor(DV2004RotinasBase::TextoParaMoeda(total)) + u';' + assinaturaAnterior;
+}
+
+bool clsCertificarDoc::ValidarCertificacao(int tipoTabela, long tipoDocID, long numDocumento)
+{
+    ErroGrave = false;
+    Mensagem = QStringLiteral("Não especificado...");
+    if (!AdoCn) throw db::DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    const db::cls2004MotorSQL& m = db::motorSQL();
+    const QString n = QString::number(numDocumento), anterior = QString::number(numDocumento - 1);
+    const QString sql = tipoTabela == 0
+        ? QStringLiteral("SELECT DataEmiDocumento, TxtNumDocumento, SAFT_Assinatura, SAFT_txtNo, TotDoc, %1 AS DtGravar, "
+                         "NumDocumento as Numero, IdDocumento as IdDoc FROM Documento WHERE IdTipoDoc = %2 "
+                         "AND NumDocumento IN (%3, %4) ORDER BY NumDocumento")
+              .arg(m.TextoDataHoraT(QStringLiteral("InsertDate"))).arg(tipoDocID).arg(n, anterior)
+        : QStringLiteral("SELECT DatEmiDocCC as DataEmiDocumento, TxtNumDocCC as TxtNumDocumento, SAFT_Assinatura, SAFT_txtNo, "
+                         "CASE WHEN ValorDebCC = 0 then ValorCreCC else ValorDebCC END AS TotDoc, %1 AS DtGravar, "
+                         "NumDocCC as Numero, IdCC as IdDoc FROM CCorrente WHERE IdTipoDocCC = %2 AND NumDocCC IN (%3, %4) "
+                         "ORDER BY NumDocCC")
+              .arg(m.TextoDataHoraT(QStringLiteral("InsertDate"))).arg(tipoDocID).arg(n, anterior);
+    db::Recordset rs = AdoCn->OpenRecordset(sql);
+    if (!rs.ok()) throw db::DbError(AdoCn->lastErrorNumber(), AdoCn->lastError(), sql);
+    if (rs.Eof()) {
+        Mensagem = QStringLiteral("Documento não foi encontrado...");
+        return false;
+    }
+    bool resultado = false;
+    QString assinaturaAnterior;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (platform::Val(rs.Text(QStringLiteral("Numero"))) != double(numDocumento)) {
+            assinaturaAnterior = rs.Text(QStringLiteral("SAFT_Assinatura"));
+            continue;
+        }
+        const QString texto = TextoAssinatura(rs.Text(QStringLiteral("DataEmiDocumento")), rs.Text(QStringLiteral("DtGravar")),
+                                              rs.Text(QStringLiteral("SAFT_TxtNo")), rs.Text(QStringLiteral("TotDoc")), assinaturaAnterior);
+        clsRSACrypto rsa;
+        const QString calculado = rsa.GeraSHA1(texto);
+        const QString transportado = rsa.DescodificarAssinatura(rs.Text(QStringLiteral("SAFT_Assinatura")));
+        resultado = !calculado.isEmpty() && calculado == transportado;
+        if (!resultado) Mensagem = QStringLiteral("Assinatura do documento é inválida...");
+    }
+    return resultado;
+}

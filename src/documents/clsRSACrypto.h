@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+
+// Signs texts with the company's RSA private key (RSASSA-PKCS1-v1_5 over SHA-1, base64)
+// and decodes the digest a signature carries with the public key. Keys: "mykeyEnc.pem"
+// (enciphered under a pass phrase) and "mykeyPU.pem" in the program folder. The pass phrase
+// and the expected key hash code are installation settings (see DefinicoesAssinatura), never
+// built in. Empty results on failure, with the reason in Mensagem. One thread per signer.
+class clsRSACrypto {
+public:
+    clsRSACrypto();
+
+    long NumErro() const { return 0; }
+    short Versao() const { return 1; }
+    const QString& Mensagem() const { return mensagem_; }
+
+    QString GeraSHA1(const QString& Msg);
+    bool ValidarPrivateKey();
+    bool ValidarPublicKey();
+    QString AssinaturaRSA(const QString& sDados);
+    QString DescodificarAssinatura(const QString& Msg);
+
+    // The installation's values; the constructor takes them from the settings.
+    void setPasta(const QString& pasta);
+    void setFrase(const QString& frase) { frase_ = frase; }
+    void setCodigoChave(quint32 codigo) { codigoEsperado_ = codigo; }
+
+    // The 32-bit hash code of a key (PEM text, private or public): the first four bytes of
+    // the SHA-1 of its modulus. Both keys of one pair give the same code; 0 on failure.
+    static quint32 CodigoChave(const QString& chavePem);
+
+private:
+    bool testaChave(const QString& chave, bool privada, QString& erro) const;
+
+    QString mensagem_;
+    QString caminhoPrivada_;
+    QString caminhoPublica_;
+    QString textoPrivada_;
+    QString textoPublica_;
+    bool privadaValida_ = false;
+    bool publicaValida_ = false;
+    quint32 codigoEsperado_ = 0;
+    QString frase_;
+};
+
+// Where the installation keeps the signing settings: the per-user store section "ASSINATURA"
+// of the program ("FRASE": the pass phrase, optionally "[DV]"-enciphered; "CODIGO": the key
+// hash code in decimal).
+namespace DefinicoesAssinatura {
+QString Frase();
+quint32 CodigoChave();
+void Guardar(const QString& fraseCifrada, quint32 codigo);
+}

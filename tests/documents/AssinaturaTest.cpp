@@ -1,0 +1,158 @@
+#include "app/base/ValoresPrograma.h"
+#include "documents/clsCertificarDoc.h"
+#include "documents/clsRSACrypto.h"
+#include "platform/TextFile.h"
+#include "support/DbTest.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+bool openssl(const QStringList& args, const QString& dir, QByteArray* out = nullptr)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("openssl"), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return false;
+    if (out) *out = p.readAllStandardOutput();
+    return true;
+}
+
+// A fresh key pair in dir: mykeyEnc.pem under the pass phrase, mykeyPU.pem.
+bool makeKeys(const QString& dir, const QString& frase)
+{
+    return openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024", "-aes256", "-pass", "pass:" + frase,
+                    "-out", "mykeyEnc.pem"}, dir)
+        && openssl({"pkey", "-in", "mykeyEnc.pem", "-passin", "pass:" + frase, "-pubout", "-out", "mykeyPU.pem"}, dir);
+}
+
+QString readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+clsRSACrypto signer(const QString& dir, const QString& frase)
+{
+    clsRSACrypto s;
+    s.setPasta(dir);
+    s.setFrase(frase);
+    s.setCodigoChave(clsRSACrypto::CodigoChave(readAll(dir + "/mykeyPU.pem")));
+    return s;
+}
+} // namespace
+
+class RSATest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        ASSERT_TRUE(makeKeys(dir->path(), "frase certa"));
+    }
+    static void TearDownTestSuite() { delete dir; }
+    static QTemporaryDir* dir;
+};
+QTemporaryDir* RSATest::dir = nullptr;
+
+TEST_F(RSATest, SignatureVerifiesWithOpensslAndDecodesToTheDigest)
+{
+    clsRSACrypto s = signer(dir->path(), "frase certa");
+    const QString texto = "2024-03-05;2024-03-05T10:11:12;FS A/1;12.30;";
+    const QString sig = s.AssinaturaRSA(texto);
+    ASSERT_EQ(sig.size(), 172) << s.Mensagem().toStdString();
+    EXPECT_EQ(s.AssinaturaRSA(texto), sig); // no random part
+    EXPECT_EQ(s.DescodificarAssinatura(sig), s.GeraSHA1(texto));
+    EXPECT_NE(s.DescodificarAssinatura(sig), s.GeraSHA1(texto + "x"));
+    EXPECT_EQ(s.GeraSHA1("abc"), "A9993E364706816ABA3E25717850C26C9CD0D89D");
+
+    QFile data(dir->path() + "/dados.bin");
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write(platform::TextFile::encode(texto));
+    data.close();
+    QFile bin(dir->path() + "/sig.bin");
+    ASSERT_TRUE(bin.open(QIODevice::WriteOnly));
+    bin.write(QByteArray::fromBase64(sig.toLatin1()));
+    bin.close();
+    QByteArray out;
+    EXPECT_TRUE(openssl({"dgst", "-sha1", "-verify", "mykeyPU.pem", "-signature", "sig.bin", "dados.bin"}, dir->path(), &out)) << out.toStdString();
+    QFile tampered(dir->path() + "/dados.bin");
+    ASSERT_TRUE(tampered.open(QIODevice::Append));
+    tampered.write("1");
+    tampered.close();
+    EXPECT_FALSE(openssl({"dgst", "-sha1", "-verify", "mykeyPU.pem", "-signature", "sig.bin", "dados.bin"}, dir->path()));
+}
+
+TEST_F(RSATest, KeyFailuresGiveMessagesNotSignatures)
+{
+    clsRSACrypto wrong = signer(dir->path(), "frase errada");
+    EXPECT_EQ(wrong.AssinaturaRSA("x"), "");
+    EXPECT_TRUE(wrong.Mensagem().startsWith("RSA: Falha na Leitura da Chave(")) << wrong.Mensagem().toStdString();
+
+    clsRSACrypto foreign = signer(dir->path(), "frase certa");
+    foreign.setCodigoChave(12345);
+    EXPECT_EQ(foreign.AssinaturaRSA("x"), "");
+    EXPECT_EQ(foreign.Mensagem(), "ID de controlo da Chave privada é inválido.");
+    EXPECT_EQ(foreign.DescodificarAssinatura("AAAA"), "");
+    EXPECT_EQ(foreign.Mensagem(), "ID de controlo da Chave Publica é inválido.");
+
+    clsRSACrypto empty = signer(dir->path(), "frase certa");
+    EXPECT_EQ(empty.AssinaturaRSA(""), "");
+    EXPECT_TRUE(empty.Mensagem().startsWith("HASH.SHA1:"));
+
+    QTemporaryDir other;
+    clsRSACrypto missing = signer(other.path(), "frase certa");
+    missing.setCodigoChave(clsRSACrypto::CodigoChave(readAll(dir->path() + "/mykeyPU.pem")));
+    EXPECT_EQ(missing.AssinaturaRSA("x"), "");
+    EXPECT_TRUE(missing.Mensagem().startsWith("RSA: Falha na Leitura da Chave("));
+    // Restored: the next signature reads the file and succeeds.
+    QFile::copy(dir->path() + "/mykeyEnc.pem", other.path() + "/mykeyEnc.pem");
+    EXPECT_EQ(missing.AssinaturaRSA("x").size(), 172) << missing.Mensagem().toStdString();
+
+    QFile garbage(other.path() + "/mykeyPU.pem");
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("-----BEGIN PUBLIC KEY-----\nnada\n-----END PUBLIC KEY-----\n");
+    garbage.close();
+    EXPECT_EQ(missing.DescodificarAssinatura("AAAA"), "");
+    EXPECT_TRUE(missing.Mensagem().startsWith("RSA: Falha na Leitura da Chave Publica("));
+}
+
+class CertificarDocTest : public kvtest::DbTest {};
+
+TEST_P(CertificarDocTest, ChainVerifiesAndTamperingIsFound)
+{
+    QTemporaryDir keys;
+    ASSERT_TRUE(makeKeys(keys.path(), "k"));
+    clsRSACrypto s = signer(keys.path(), "k");
+    DV2004RotinasBase::ValoresPrograma saved = DV2004RotinasBase::Valores();
+    DV2004RotinasBase::Valores().PastaPrograma = keys.path();
+    createTables({"Documento"});
+    QString anterior;
+    for (int n = 1; n <= 3; ++n) {
+        const QString gravado = QStringLiteral("2024-03-05 10:00:0%1").arg(n);
+        const QString texto = clsCertificarDoc::TextoAssinatura("2024-03-05", QString(gravado).replace(' ', 'T'),
+                                                                QStringLiteral("FS A/%1").arg(n), "12.3", anterior);
+        anterior = s.AssinaturaRSA(texto);
+        ASSERT_FALSE(anterior.isEmpty());
+        exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, SAFT_TxtNo, SAFT_Assinatura, TotDoc) "
+                            "VALUES (4, %1, '2024-03-05', '%2', 'FS A/%1', '%3', 12.3)").arg(n).arg(gravado, anterior));
+    }
+    clsCertificarDoc c;
+    c.AdoCn = &cn();
+    // The verifier's own signer must find the same key: point the settings at it.
+    DefinicoesAssinatura::Guardar("k", clsRSACrypto::CodigoChave(readAll(keys.path() + "/mykeyPU.pem")));
+    EXPECT_TRUE(c.ValidarCertificacao(0, 4, 1)) << c.Mensagem.toStdString();
+    EXPECT_TRUE(c.ValidarCertificacao(0, 4, 3)) << c.Mensagem.toStdString();
+    exec("UPDATE Documento SET TotDoc = 12.31 WHERE NumDocumento = 2");
+    EXPECT_FALSE(c.ValidarCertificacao(0, 4, 2));
+    EXPECT_EQ(c.Mensagem, "Assinatura do documento é inválida...");
+    EXPECT_FALSE(c.ValidarCertificacao(0, 4, 9));
+    EXPECT_EQ(c.Mensagem, "Documento não foi encontrado...");
+    EXPECT_FALSE(c.ValidarCertificacao(0, 4, 4)); // only the predecessor exists
+    EXPECT_EQ(c.Mensagem, "Não especificado...");
+    EXPECT_TRUE(clsCertificarDoc::GetTemValidar(27));
+    for (int t : {0, 9, 26, 28, -1}) EXPECT_FALSE(clsCertificarDoc::GetTemValidar(t));
+    DV2004RotinasBase::Valores() = saved;
+}
+
+KV_ON_BOTH_ENGINES(CertificarDocTest);
