@@ -182,6 +182,51 @@ TEST_P(NumeracaoTest, FlagStringsAndSaftRules)
     }
 }
 
+TEST_P(NumeracaoTest, StockOperationAndDerivedCodes)
+{
+    struct Caso {
+        const char* nome;
+        int dest, movStock, tipoMov, campo, enc, actQ, actV, movCC, fazTes;
+        int op, natureza, assist;
+        bool devolucaoQT, stockDevLotes, processaStock, pagaRecebe;
+    };
+    const Caso casos[] = {
+        {"cliente_entrada", 1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 2, 3, true, true, true, false},
+        {"cliente_entrada_valor", 1, 1, 0, 0, 0, 1, 1, 0, 0, 0, 2, 3, false, true, true, false},
+        {"fornecedor_entrada", 2, 1, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, false, true, true, false},
+        {"interno_tipo3", 3, 1, 1, 0, 0, 0, 0, 0, 0, -1, 1, 0, false, false, true, false},
+        {"encomenda_sem_stock", 1, 0, 0, 0, 1, 0, 0, 0, 0, 17, 0, 6, false, false, true, false},
+        {"encomenda", 1, 1, 1, 2, 0, 0, 0, 0, 0, 12, 0, 7, false, false, true, false},
+        {"recebe", 1, 0, 0, 0, 0, 0, 0, 2, 1, -1, 2, 3, false, false, false, true},
+        {"recebe_sem_tesouraria", 1, 0, 0, 0, 0, 0, 0, 2, 0, -1, 2, 3, false, false, false, false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const qint32 id = novoTipo({{QStringLiteral("DestTipoDoc"), k.dest}, {QStringLiteral("MovStockDoc"), k.movStock},
+                                    {QStringLiteral("TipoMovDoc"), k.tipoMov}, {QStringLiteral("TipoStockDoc"), k.campo},
+                                    {QStringLiteral("EncTipoDoc"), k.enc}, {QStringLiteral("ActQuantDoc"), k.actQ},
+                                    {QStringLiteral("ActValorDoc"), k.actV}, {QStringLiteral("TipoCCDoc"), k.movCC},
+                                    {QStringLiteral("FazMovTesDoc"), k.fazTes}});
+        ASSERT_TRUE(carrega(id));
+        EXPECT_EQ(r.OperacaoStock(), k.op);
+        EXPECT_EQ(r.NaturezaIntegrar(), k.natureza);
+        EXPECT_EQ(r.DocAssistencia(), k.assist);
+        EXPECT_EQ(r.DevolucaoQT(), k.devolucaoQT);
+        EXPECT_EQ(r.StockDevLotes(), k.stockDevLotes);
+        EXPECT_EQ(r.ProcessaStock(), k.processaStock);
+        EXPECT_EQ(r.PagaRecebe(), k.pagaRecebe);
+    }
+    // Processing links need both the type's flag and a link row.
+    const qint32 id = novoTipo({{QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("ProcDoc"), 1}, {QStringLiteral("PodeSerProc"), 1}});
+    ASSERT_TRUE(carrega(id));
+    EXPECT_FALSE(r.PodeProcessar() || r.PodeSerProcessado());
+    exec(QStringLiteral("INSERT INTO AutoProcessa (IdTipoDocOrig, IdTipoDocDest) VALUES (%1, 999)").arg(id));
+    exec(QStringLiteral("INSERT INTO AutoProcessa (IdTipoDocOrig, IdTipoDocDest) VALUES (998, %1)").arg(id));
+    ASSERT_TRUE(carrega(id));
+    EXPECT_TRUE(r.PodeProcessar());
+    EXPECT_TRUE(r.PodeSerProcessado());
+}
+
 TEST_P(NumeracaoTest, LoadFailuresAndRights)
 {
     EXPECT_FALSE(r.CarregaDocumento(0, QString()));
@@ -204,6 +249,32 @@ TEST_P(NumeracaoTest, LoadFailuresAndRights)
     EXPECT_FALSE(r.CarregaDocumento(mau, QString()));
     EXPECT_EQ(r.Erro(), -2);
     EXPECT_EQ(r.DescErro(), QStringLiteral("Ligação à base de dados não foi estabelecida."));
+}
+
+TEST_P(NumeracaoTest, ColumnsMissingFromOlderDatabases)
+{
+    const qint32 id = novoTipo({{QStringLiteral("EncTipoDoc"), 1}, {QStringLiteral("ListagemTipoDoc"), 5},
+                                {QStringLiteral("UsoLetraTipoDoc"), 2}, {QStringLiteral("DtSignTipoDoc"), QStringLiteral("2020-01-01")}});
+    ASSERT_TRUE(carrega(id));
+    EXPECT_TRUE(r.ProcEncSemStock());
+    EXPECT_EQ(r.ListagemNumero(), 5);
+    EXPECT_EQ(r.DataDigitalSign(), QStringLiteral("2020-01-01"));
+    // Optional groups: the load goes on with what it could read.
+    exec(QStringLiteral("ALTER TABLE TipoDocumento DROP COLUMN TST2TipoDoc"));
+    exec(QStringLiteral("ALTER TABLE TipoDocumento DROP COLUMN EncTipoDoc"));
+    exec(QStringLiteral("ALTER TABLE TipoDocumento DROP COLUMN UsoLetraTipoDoc"));
+    exec(QStringLiteral("ALTER TABLE TipoDocumento DROP COLUMN DtSignTipoDoc"));
+    exec(QStringLiteral("UPDATE TipoDocumento SET ListagemTipoDoc = 6"));
+    ASSERT_TRUE(carrega(id));
+    EXPECT_FALSE(r.ProcEncSemStock());
+    EXPECT_EQ(r.LetrasUso(), 0);
+    EXPECT_EQ(r.ListagemNumero(), 5); // its group is skipped with the letters
+    EXPECT_EQ(r.DataDigitalSign(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(r.Erro(), 1);
+    // A required group is a general failure.
+    exec(QStringLiteral("ALTER TABLE TipoDocumento DROP COLUMN RegraTipoDoc"));
+    EXPECT_FALSE(r.CarregaDocumento(id, QString()));
+    EXPECT_EQ(r.Erro(), -2);
 }
 
 TEST_P(NumeracaoTest, WarehouseDefault)
