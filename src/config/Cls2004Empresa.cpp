@@ -1,5 +1,6 @@
 #include "config/Cls2004Empresa.h"
 #include "app/base/RotinasSQL.h"
+#include "app/base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "platform/Val.h"
@@ -123,6 +124,17 @@ void Cls2004Empresa::DefinirAplicacao(const QString& titulo, int major, int mino
     AppVersao = QStringLiteral(" v") + numeros + QStringLiteral(" ") + sufixo;
     setCertificadoMsg(QStringLiteral("Programa certificado no.") + numeroCertificado + QStringLiteral("/AT"));
     setCertificadoMapa(QStringLiteral("Processado por programa certificado no.") + numeroCertificado + QStringLiteral("/AT"));
+}
+
+void Cls2004Empresa::LerLicenca()
+{
+    auto ler = [](const char* chave, QString& destino) {
+        const QString v = DV2004RotinasBase::LerRegisto(QStringLiteral("Licenca"), QString::fromLatin1(chave), QString()).trimmed();
+        if (!v.isEmpty()) destino = v;
+    };
+    ler("Pais", LicencaPais);
+    ler("Moeda", LicencaMoeda);
+    ler("MoedaSigla", LicencaMoedaSigla);
 }
 
 } // namespace config

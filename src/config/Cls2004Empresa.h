@@ -93,6 +93,11 @@ public:
     void DefinirAplicacao(const QString& titulo, int major, int minor, int revisao, const QString& sufixo,
                           const QString& numeroCertificado);
 
+    // The installation's own country code, currency name and symbol, when it defines them
+    // (per-user settings, section "Licenca", keys "Pais", "Moeda", "MoedaSigla"), trimmed;
+    // otherwise "PT", "EURO" and "€" stay.
+    void LerLicenca();
+
     static QString nomeProvisorio() { return QStringLiteral("EMPRESA DE DEMONSTRAÇÃO"); }
 
 private:

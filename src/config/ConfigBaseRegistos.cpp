@@ -1,7 +1,6 @@
 // The small routines of the company configuration that read or write one stored value on
 // their own: listing run number, average-cost lock date, export number, AT document list
 // flag and the version rows.
-#include "app/base/DialogService.h"
 #include "app/base/RotinasLigacao.h"
 #include "app/base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
@@ -55,7 +54,7 @@ qint32 ConfigBase::NumSeqMapa()
         }
         throw db::DbError(-1, QStringLiteral("NumMapa em disputa"));
     } catch (const std::exception&) {
-        app::dialogs().msgBox(QStringLiteral("Número sequêncial da Listagem incorrecto.") + QChar(13) +
+        RotinasPosto::MostraMsgBox(QStringLiteral("Número sequêncial da Listagem incorrecto.") + QChar(13) +
                                   QStringLiteral("Contacte o seu revendedor ou os n/ serviços técnicos."),
                               16, QStringLiteral("Emissão de Mapas"));
         return 0;

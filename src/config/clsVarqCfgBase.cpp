@@ -1,5 +1,4 @@
 #include "config/clsVarqCfgBase.h"
-#include "app/base/DialogService.h"
 #include "app/base/RotinasEstrutura.h"
 #include "app/base/RotinasLigacao.h"
 #include "app/base/ValoresPrograma.h"
@@ -233,7 +232,7 @@ qint32 clsVarqCfgBase::NumSeqMapa()
         }
         throw db::DbError(-1, QStringLiteral("NumMapa em disputa"));
     } catch (const std::exception&) {
-        app::dialogs().msgBox(QStringLiteral("Número sequêncial da Listagem incorrecto.") + QChar(13) +
+        RotinasPosto::MostraMsgBox(QStringLiteral("Número sequêncial da Listagem incorrecto.") + QChar(13) +
                                   QStringLiteral("Contacte o seu revendedor ou os n/ serviços técnicos."),
                               16, QStringLiteral("Emissão de Mapas"));
         return 0;
