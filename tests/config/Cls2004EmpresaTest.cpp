@@ -1,6 +1,9 @@
 #include "ConfigTestSupport.h"
 #include "config/Cls2004Empresa.h"
+#include "app/base/RegistoUtilizador.h"
 #include "db/cls2004MotorSQL.h"
+
+#include <QTemporaryDir>
 
 using cfgtest::ConfigDbTest;
 using config::Cls2004Empresa;
@@ -109,4 +112,23 @@ TEST(Cls2004EmpresaDerived, CountryCurrencyAndPhrases)
     EXPECT_EQ(e.LicencaMoedaSiglaOpcao(), "$");
     e.AppEmpNCtr = QStringLiteral("1");
     EXPECT_EQ(e.EmpresaNCtr(), "");
+}
+
+TEST(Cls2004EmpresaDerived, InstallationCountryAndCurrency)
+{
+    QTemporaryDir dir;
+    const QByteArray antes = qgetenv("KRAVELO_SETTINGS_DIR");
+    qputenv("KRAVELO_SETTINGS_DIR", dir.path().toLocal8Bit());
+    Cls2004Empresa e;
+    e.LerLicenca();
+    EXPECT_EQ(e.LicencaPais, "PT");
+    EXPECT_EQ(e.LicencaMoedaSigla, QStringLiteral("€"));
+    const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
+    RegistoUtilizador::SaveSetting(app, QStringLiteral("Licenca"), QStringLiteral("Pais"), QStringLiteral(" ES "));
+    RegistoUtilizador::SaveSetting(app, QStringLiteral("Licenca"), QStringLiteral("Moeda"), QStringLiteral("   "));
+    e.LerLicenca();
+    EXPECT_EQ(e.LicencaPais, "ES");
+    EXPECT_EQ(e.LicencaMoeda, "EURO");
+    if (antes.isNull()) qunsetenv("KRAVELO_SETTINGS_DIR");
+    else qputenv("KRAVELO_SETTINGS_DIR", antes);
 }
