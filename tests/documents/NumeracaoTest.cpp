@@ -277,6 +277,44 @@ TEST_P(NumeracaoTest, ColumnsMissingFromOlderDatabases)
     EXPECT_EQ(r.Erro(), -2);
 }
 
+TEST_P(NumeracaoTest, PrintedNumberMasks)
+{
+    struct Caso { const char* modelo; int digitos; int saft; const char* serie; bool especial; qint64 numero; const char* impresso; };
+    const Caso casos[] = {
+        {"FT [0]", 6, 0, "", false, 42, "FT 000042"},
+        {"FT [#]", 6, 0, "", false, 42, "FT 42"},
+        {"FT [0] [#]", 6, 0, "", false, 42, "FT 000042 [#]"},
+        {"FT", 4, 0, "", false, 7, "FT Nº 0007"},
+        {"", 4, 0, "", false, 7, "FT Nº 0007"},
+        {"Doc", 0, 0, "", false, 7, "FT Nº 00000007"},
+        {"[0]", 40, 0, "", false, 7, "0000000000000000000000000007"},
+        {"[#]", 40, 0, "", false, 1234567, "1234567"},
+        {"[!S]", 4, 19, "A", false, 7, "FS A/7"},
+        {"[!S]", 4, 19, "A", true, 7, "FS A/0007"},
+        {"[!S]", 4, 0, "", false, 7, "0007"},
+        {"[!S]", 4, 0, "", true, 7, "[A]/[M]_0007"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.modelo);
+        const qint32 id = novoTipo({{QStringLiteral("DescEmiDoc"), QString::fromUtf8(k.modelo)}, {QStringLiteral("NDigNumDoc"), k.digitos},
+                                    {QStringLiteral("SAFTTipoDoc"), k.saft}, {QStringLiteral("SerieTipoDoc"), QString::fromLatin1(k.serie)}});
+        ASSERT_TRUE(carrega(id));
+        qint16 digitos = r.fmtNumDigitos();
+        const QString mascara = r.FormatNumDoc(digitos, k.especial);
+        EXPECT_EQ(digitos, k.digitos > 0 ? k.digitos : 8);
+        EXPECT_EQ(Cls2004Numeracao::FormatarNumero(k.numero, mascara), QString::fromUtf8(k.impresso)) << mascara.toStdString();
+    }
+    // The per-month form of an unsigned series, after the writer puts in May 2024.
+    config::empresa().LicencaPais = QStringLiteral("ES");
+    const qint32 id = novoTipo({{QStringLiteral("DescEmiDoc"), QStringLiteral("[!S]")}, {QStringLiteral("NDigNumDoc"), 4},
+                                {QStringLiteral("SAFTTipoDoc"), 1}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("B")}});
+    ASSERT_TRUE(carrega(id));
+    qint16 digitos = 4;
+    QString mascara = r.FormatNumDoc(digitos, true);
+    mascara.replace(QStringLiteral("[A]"), QStringLiteral("2024")).replace(QStringLiteral("[M]"), QStringLiteral("05"));
+    EXPECT_EQ(Cls2004Numeracao::FormatarNumero(3, mascara), QStringLiteral("FT B 2024/05_0003"));
+}
+
 TEST_P(NumeracaoTest, WarehouseDefault)
 {
     const qint32 id = novoTipo({{QStringLiteral("NValor2Doc"), 0}});
