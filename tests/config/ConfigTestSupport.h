@@ -42,6 +42,8 @@ protected:
     void TearDown() override
     {
         config::instalarUtilizador(nullptr);
+        config::empresa() = config::Cls2004Empresa();
+        config::varqTabelas().setBD(QString());
         DV2004RotinasBase::Valores().Reset();
         kvtest::DbTest::TearDown();
     }
