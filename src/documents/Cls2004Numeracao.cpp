@@ -62,8 +62,6 @@ struct CadeiaFlags {
     bool em0(int n) const { return digito(n) == 0; }
 };
 
-} // namespace
-
 // Reads the columns of the loaded row with the conversions of the type record.
 struct LeitorTipoDocumento {
     const db::Recordset& rs;
@@ -88,6 +86,8 @@ struct LeitorTipoDocumento {
     qint32 i32(const char* c) const { return qint32(inteiro(c, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())); }
     Currency moeda(const char* c) const { return CalculoValores::TextoParaMoeda(texto(c)); }
 };
+
+} // namespace
 
 Cls2004Numeracao::Cls2004Numeracao()
 {
@@ -269,7 +269,6 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
     }
     const LeitorTipoDocumento L{rs};
     CadeiaFlags extra3;
-    bool cepvp = false;
 
     try {
         // Group 1: rights and annex texts.
@@ -625,8 +624,7 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
     } catch (...) {
     }
     try { // Group 13: special price.
-        cepvp = L.flag("CEPvpTipoDoc");
-        m_CEPvp = cepvp;
+        m_CEPvp = L.flag("CEPvpTipoDoc");
         SeparaFormula(L.aparado("EXPvpTipoDoc"));
     } catch (...) {
     }

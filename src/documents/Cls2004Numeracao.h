@@ -335,7 +335,6 @@ public:
     KV_RW(qint16, TipoDocumento)
 
 private:
-    friend struct LeitorTipoDocumento;
     bool TemDireitoUtilizador(qint32 id);
     bool ExisteOrigemProcessamento(qint32 id);
     bool ExisteDestinoProcessamento(qint32 id);

@@ -536,7 +536,9 @@ TEST_P(NumeracaoTest, IssueDateChecks)
     for (const Caso& k : {Caso{1, "2022-05-15", false}, Caso{2, "2022-05-15", true}, Caso{0, "2022-05-15", true}, Caso{1, "2022-06-01", true}}) {
         r.setControloData(qint16(k.ctrl));
         EXPECT_EQ(r.ValidarDataEmiDocumento(D(k.data), false), k.ok) << k.ctrl << " " << k.data;
-        if (!k.ok) EXPECT_EQ(r.DescErro(), fechado);
+        if (!k.ok) {
+            EXPECT_EQ(r.DescErro(), fechado);
+        }
     }
     exec(QStringLiteral("UPDATE Periodo SET AbertoPeriodo = 0"));
     r.setControloData(2);
