@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Ending the computer's session from the stop screen. There is no shutdown privilege to
+// enable here: each mode runs a system command kept in the per-user settings store (section
+// "DESLIGAR" of this run's application name), started directly without a shell and waited for.
+//   mode 1 log off  "Sair"       default "loginctl terminate-session self"
+//   mode 2 restart  "Reiniciar"  default "systemctl reboot"
+//   mode 3 shut down "Encerrar"  default "systemctl poweroff"
+//   mode 4 power off "Desligar"  default "systemctl poweroff"
+//   mode 5 suspend  "Suspender"  default "systemctl suspend"
+//   any other mode: log off.
+namespace DV06Shutdown {
+
+// Runs program + arguments and waits; the exit code, or -1 with *erro set when it cannot be
+// started. Tests replace it so nothing is ever really switched off.
+using Executor = std::function<int(const QString& programa, const QStringList& argumentos, QString* erro)>;
+void DefineExecutor(Executor e); // empty: the real one (QProcess)
+
+// The command line of a mode, from the store or its default.
+QString ComandoModo(int modo);
+
+// True when the command ran and answered 0. Otherwise false and erro: "Falha oa desligar o
+// sistema:" + its exit code, or "Falha grave: " + the reason it could not be started (an
+// empty command included).
+bool DesligaWindows(int modo, QString& erro);
+
+} // namespace DV06Shutdown
