@@ -108,7 +108,10 @@ void DVMenuVert::ConstroiBotoes()
             bt_[size_t(i)]->hide();
             bt_[size_t(i)]->setEnabled(false);
         } else {
-            delete bt_[size_t(i)];
+            // Later: the host may be shrinking the menu from the handler of this very button.
+            bt_[size_t(i)]->hide();
+            bt_[size_t(i)]->removeEventFilter(this);
+            bt_[size_t(i)]->deleteLater();
             bt_.erase(bt_.begin() + i);
         }
     }

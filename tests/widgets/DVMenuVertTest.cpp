@@ -154,3 +154,13 @@ TEST_F(Menu, TemplateLookAndStore)
     m.Bt(2)->setDown(true);
     kvtest::gravaImagem(&m, "DVMenuVert");
 }
+
+TEST_F(Menu, HostShrinkingTheMenuFromAPressIsSafe)
+{
+    m.setLinhas(15);
+    QObject::connect(&m, &DVMenuVert::OnPressButton, &m, [this](short) { m.setLinhas(2); });
+    QTest::mouseClick(m.Bt(13), Qt::LeftButton);
+    EXPECT_EQ(m.CountBotoes(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m.Bt(13), nullptr);
+}

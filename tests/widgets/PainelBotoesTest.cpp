@@ -282,3 +282,20 @@ TEST(PainelBTLivre, TablePlanPicture)
     p.Refresh();
     kvtest::gravaImagem(&p, "PainelBTLivre");
 }
+
+TEST(PainelBTLivre, HostClearingThePlanFromAPressIsSafe)
+{
+    PainelBTLivre p;
+    p.resize(400, 300);
+    p.show();
+    for (int i = 0; i < 4; ++i) p.AddBotao(10 + i * 90, 10, 80, 80);
+    p.MostraBotoes(400, 300);
+    QObject::connect(&p, &PainelBTLivre::OnPressButton, &p, [&p](short) {
+        p.ClearALL();
+        p.AddBotao(0, 0, 50, 50);
+        p.MostraBotoes(400, 300);
+    });
+    QTest::mouseClick(p.botao(3), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(p.CountBotoes(), 1);
+}
