@@ -1,0 +1,174 @@
+#include "widgets/ClsCfgBT.h"
+
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "widgets/TouchPlatform.h"
+
+#include <QDir>
+
+namespace widgets {
+
+namespace {
+
+ClsCfgBT::FonteImagens& fonte()
+{
+    static ClsCfgBT::FonteImagens f;
+    return f;
+}
+std::function<QString()>& fonteTemplate()
+{
+    static std::function<QString()> f;
+    return f;
+}
+std::function<quint32(int)>& fonteCor()
+{
+    static std::function<quint32(int)> f;
+    return f;
+}
+
+QString templateGeral()
+{
+    return fonteTemplate() ? fonteTemplate()() : clsVunkeCfg::instancia().CfgPosto().PathTemplateBTGerais();
+}
+quint32 cor(int n) { return fonteCor() ? fonteCor()(n) : corTouch(n); }
+
+QPixmap imagem(const QString& lista, const QString& chave)
+{
+    return fonte() && !chave.isEmpty() ? fonte()(lista, chave) : QPixmap();
+}
+
+QString grava(const QPixmap& p, const char* nome)
+{
+    const QString f = QDir(pastaPrograma()).filePath(QString::fromLatin1(nome));
+    if (!p.isNull()) p.save(f, "PNG"); // the file only hands the picture over
+    return f;
+}
+
+} // namespace
+
+void ClsCfgBT::setImagens(FonteImagens f) { fonte() = std::move(f); }
+void ClsCfgBT::setTemplateGeral(std::function<QString()> f) { fonteTemplate() = std::move(f); }
+void ClsCfgBT::setCorTouch(std::function<quint32(int)> f) { fonteCor() = std::move(f); }
+
+QString ClsCfgBT::GravaIconeTmpImg(const QString& chave)
+{
+    const QPixmap p = imagem(QStringLiteral("imgV2012"), chave);
+    return p.isNull() ? QString() : grava(p, "TmpImg.ico");
+}
+
+QString ClsCfgBT::GravaIconeTmpOff(const QString& chave)
+{
+    const QPixmap p = imagem(QStringLiteral("ImgMenusOFF"), chave);
+    return p.isNull() ? QString() : grava(p, "TmpOff.ico");
+}
+
+QString ClsCfgBT::GravaIconeTemporario(const QString& lista, const QString& chave)
+{
+    return grava(imagem(lista, chave), "p.ico");
+}
+
+// Steps 6 to 10 of the general look: colours, surround, fonts, text offsets and effects.
+bool ClsCfgBT::aspecto(BtnEnh* b, const QWidget* c, const QLabel* l, short iOffsetY, QString* erro)
+{
+    b->setMainColor(cor(58));
+    b->setSecondColor(cor(58));
+    if (!c) {
+        *erro = QStringLiteral("Objecto sem cor de fundo");
+        return false;
+    }
+    b->setSurroundColor(corVb(c->palette().color(c->backgroundRole())));
+    if (!l) {
+        *erro = QStringLiteral("Objecto sem tipo de letra");
+        return false;
+    }
+    b->setTextFont(BtnEnh::Principal, l->font());
+    b->setTextFont(BtnEnh::Valor, l->font());
+    b->setTextOffset(BtnEnh::Valor, iOffsetY);
+    b->setTextColor(BtnEnh::Valor, cor(32));
+    b->setTextEffect(BtnEnh::Valor, 1);
+    b->setTextColor(BtnEnh::Principal, cor(32));
+    b->setTextEffect(BtnEnh::Principal, 1);
+    return true;
+}
+
+bool ClsCfgBT::ConfiguarBTGeral(BtnEnh* b, const QWidget* c, const QLabel* l, short iOffsetY)
+{
+    QString erro;
+    auto falha = [&] {
+        mensagem_ = QStringLiteral("BT GERAL: ") + erro;
+        return false;
+    };
+    if (!b) return erro = QStringLiteral("Objecto inexistente"), falha();
+    const QSize s = b->size();
+    if (!b->LoadTemplate(templateGeral(), &erro)) return falha();
+    b->setPictureFile(GravaIconeTmpImg(b->Tag()));
+    b->setPicturePlacement(0, 0, 0);
+    b->setPictureShown(true);
+    b->setDisabledPictureFile(GravaIconeTmpOff(b->Tag()));
+    if (!aspecto(b, c, l, iOffsetY, &erro)) return falha();
+    b->resize(s);
+    return true;
+}
+
+bool ClsCfgBT::ConfigurarBTNew(BtnEnh* b, const QWidget* c, const QLabel* l, short iPos, short iOffsetY)
+{
+    QString erro;
+    auto falha = [&] {
+        mensagem_ = QStringLiteral("BT GERAL (NEW): ") + erro;
+        return false;
+    };
+    if (!b) return erro = QStringLiteral("Objecto inexistente"), falha();
+    const QSize s = b->size();
+    QString t = b->Caption().trimmed();
+    if (t.isEmpty()) t = b->elementText(BtnEnh::Valor).trimmed();
+    if (t.isEmpty()) t = b->property("ButtonValue").toString().trimmed();
+    // The button value keeps the text for the next call, which may find both texts empty.
+    b->setProperty("ButtonValue", t);
+    if (!b->LoadTemplate(templateGeral(), &erro)) return falha();
+    b->setPictureFile(GravaIconeTemporario(QStringLiteral("ImgMenus"), b->Tag()));
+    b->setPicturePlacement(0, 0, 0);
+    b->setPictureShown(true);
+    b->setDisabledPictureFile(GravaIconeTemporario(QStringLiteral("ImgMenusOFF"), b->Tag()));
+    if (!aspecto(b, c, l, iOffsetY, &erro)) return falha();
+    if (iPos == 1) {
+        b->setElementText(BtnEnh::Valor, QString());
+        b->setCaption(t);
+    } else if (iPos == 2) {
+        b->setElementText(BtnEnh::Valor, t);
+        b->setTextVisible(BtnEnh::Valor, true);
+        b->setCaption(QString());
+    }
+    b->resize(s);
+    return true;
+}
+
+bool ClsCfgBT::ConfigurarBTListas(BtnEnh* b, const QWidget*, const QLabel*, short, short)
+{
+    QString erro;
+    if (!b) {
+        mensagem_ = QStringLiteral("BT GERAL (NEW): Objecto inexistente");
+        return false;
+    }
+    const QString k = b->Tag().trimmed().toUpper();
+    if (!b->LoadTemplate(templateGeral(), &erro)) {
+        mensagem_ = QStringLiteral("BT GERAL (NEW): ") + erro;
+        return false;
+    }
+    if (k.isEmpty()) {
+        b->setPictureFile(QString());
+        b->setDisabledPictureFile(QString());
+    } else {
+        b->setPictureFile(GravaIconeTemporario(QStringLiteral("ImgMenus"), k));
+        b->setDisabledPictureFile(GravaIconeTemporario(QStringLiteral("ImgMenusOFF"), k));
+    }
+    b->setPicturePlacement(b->PicturePlacement(), b->PictureOffsetX(), -6);
+    b->setMainColor(cor(58));
+    b->setTextColor(BtnEnh::Valor, cor(59));
+    b->setElementText(BtnEnh::Valor, b->Caption());
+    b->setTextVisible(BtnEnh::Valor, true);
+    b->setTextOffset(BtnEnh::Valor, -5);
+    b->setCaption(QString());
+    return true;
+}
+
+} // namespace widgets

@@ -1,0 +1,75 @@
+#pragma once
+#include "db/Connection.h"
+#include "db/Recordset.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolBar>
+
+namespace widgets {
+
+// Picker over any table: lists "SELECT *" of TabelaDados on AdoCn, the key column hidden,
+// and returns the chosen row's key (TabelaID, read as a number and rounded half to even)
+// and the trimmed text of TabelaColuna (TabelaC1). Set the variables, call exec(), then read
+// Seleccionou. F8 or Enter anywhere chooses the current row; a pick with no row leaves
+// Seleccionou false. A failing load shows "FALHA AO PREPARAR LISTA DE DADOS" in the error
+// dialog and keeps what was loaded. Created for one use; not owned by the connection.
+class frmTabSelGeral : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmTabSelGeral(QWidget* parent = nullptr);
+
+    db::Connection* AdoCn = nullptr;
+    QString TabelaDados;
+    QString TabelaChave;
+    QString TabelaColuna;
+    QString TabelaInfo;
+    int Numlayout = 0;
+    int TabelaID = 0;
+    bool Seleccionou = false;
+    QString TabelaC1;
+
+    // The view's filter condition (what a saved view's filter holds); blank: none.
+    QString SQLFiltro;
+
+    // The statement a load runs: " SELECT * " + " FROM " + table + " AS B " + condition.
+    QString Instrucao() const;
+
+    int exec() override;
+    void CarregaDados(bool manter);
+    void Refrescar() { CarregaDados(false); }
+    void MoveRegisto(int modo); // 0 first, 1 previous, 2 next, 3 last
+    void PosicionaRegisto();
+    void Escolhe();
+    void Cancela();
+    void Fechar() { hide(); }
+
+    QTableView* GridDados() const { return grid_; }
+    QToolBar* TBar() const { return tbar_; }
+    QAction* accao(const QString& chave) const;
+    QPushButton* OKButton() const { return ok_; }
+    QPushButton* CancelButton() const { return cancel_; }
+    int linhaActual() const; // current row of the data, -1 for none
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void ConfiguraToolbar();
+    void Procurar();
+    QString valor(int linha, const QString& coluna) const;
+
+    QToolBar* tbar_;
+    QTableView* grid_;
+    QStandardItemModel* dados_;
+    QSortFilterProxyModel* vista_;
+    QPushButton *ok_, *cancel_;
+    QStringList colunas_; // column names in upper case, by model column
+    int chaveCol_ = -1;
+    bool carregou_ = false;
+};
+
+} // namespace widgets
