@@ -1,0 +1,40 @@
+#pragma once
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Database backups with each engine's own tool, and ZIP files.
+//   SQLite: "VACUUM INTO" a new file (a consistent copy while the program runs).
+//   PostgreSQL: pg_dump in its custom format; the password goes to the child process in
+//   PGPASSWORD, never on its command line.
+// Nothing here shows anything; failures come back as false and a text.
+namespace CopiaSeguranca {
+
+// Backs the database of the connection string up into destino (replaced when it exists).
+bool CopiaBaseDados(const QString& connectionString, const QString& destino, QString* erro);
+// Puts a backup back into the (empty) database of the connection string: SQLite copies the
+// file over it, PostgreSQL runs pg_restore.
+bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro);
+
+// The PostgreSQL tool by name ("pg_dump", "pg_restore"): on PATH, else the newest
+// /usr/lib/postgresql/<version>/bin; empty when none.
+QString FerramentaPostgres(const QString& nome);
+
+// Compresses the files into zip (replaced when it exists). The answer is 0, or the classic
+// component's error code: 212 no files, 214 destination not writable, 221 destination
+// invalid, 234 disk full; any other failure gives 1 with *descricao. estado is told each file
+// as it completes: name, size, compressed size, file percent, total percent.
+using EstadoZIP = std::function<void(const QString& ficheiro, qint64 tamanho, qint64 comprimido, double pctFicheiro,
+                                     double pctTotal, bool completo)>;
+int CompactaFicheiros(const QString& zip, const QStringList& ficheiros, const EstadoZIP& estado,
+                      QString* descricao);
+// The file names inside a ZIP file (tests, restore); empty when it cannot be read.
+QStringList ConteudoZIP(const QString& zip);
+// Extracts one entry of a ZIP file into destino.
+bool ExtraiZIP(const QString& zip, const QString& entrada, const QString& destino, QString* erro);
+
+// The texts of the component's error codes.
+QString TextoErroZIP(int codigo, const QString& descricao);
+
+} // namespace CopiaSeguranca
