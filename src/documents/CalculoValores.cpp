@@ -1,40 +1,14 @@
 #include "documents/CalculoValores.h"
-#include "platform/Val.h"
+#include "app/base/RotinasSQL.h"
 #include "platform/VbError.h"
 
 #include <cmath>
 
 namespace CalculoValores {
 
-namespace {
-double potencia10(int casas) { return std::pow(10.0, casas); }
-
-// Whole part (largest whole number not above) of a four-decimal value, in raw units.
-int64_t parteInteira(Currency v)
-{
-    int64_t r = v.raw();
-    int64_t q = r / Currency::Scale;
-    if (r % Currency::Scale != 0 && r < 0) --q;
-    return q;
-}
-} // namespace
-
-Currency ArredondaCasas(Currency valor, int casas)
-{
-    const double p = potencia10(casas);
-    const Currency y = Currency::fromDouble(valor.toDouble() * p);
-    int64_t inteiro = parteInteira(y);
-    const int64_t resto = y.raw() - inteiro * Currency::Scale;
-    if (resto >= Currency::Scale / 2) ++inteiro;
-    return Currency::fromDouble(double(inteiro) / p);
-}
-
-Currency TruncaCasas(Currency valor, int casas)
-{
-    const double p = potencia10(casas);
-    const Currency y = Currency::fromDouble(valor.toDouble() * p);
-    return Currency::fromDouble(double(parteInteira(y)) / p);
-}
+// The base routines' rounding, kept under this module's names for the document code.
+Currency ArredondaCasas(Currency valor, int casas) { return DV2004RotinasBase::ArredondaCasas(valor, casas); }
+Currency TruncaCasas(Currency valor, int casas) { return DV2004RotinasBase::TruncaCasas(valor, casas); }
 
 Currency CalculaIva(int isento, Currency valor, Currency taxa, int casas)
 {
@@ -50,18 +24,7 @@ Currency CalculaIvaIncluido(int isento, Currency valor, double taxa, int casas)
     return ArredondaCasas(valor - Currency::fromDouble(valor.toDouble() / divisor), casas);
 }
 
-int NumeroCasasDecimais(const QString& formato)
-{
-    const qsizetype p = formato.indexOf(u'.');
-    return p < 0 ? 0 : int(formato.size() - p - 1);
-}
-
-Currency TextoParaMoeda(const QString& texto)
-{
-    QString t = texto;
-    const qsizetype p = t.indexOf(u',');
-    if (p >= 0) t[p] = u'.';
-    return Currency::fromDouble(platform::Val(t));
-}
+int NumeroCasasDecimais(const QString& formato) { return DV2004RotinasBase::NumeroCasasDecimais(formato); }
+Currency TextoParaMoeda(const QString& texto) { return DV2004RotinasBase::TextoParaMoeda(texto); }
 
 } // namespace CalculoValores

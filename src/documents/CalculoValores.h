@@ -3,7 +3,8 @@
 
 #include <QString>
 
-// The rounding and VAT routines that document values are built from. Every product or
+// The rounding and VAT routines that document values are built from (the rounding, cutting
+// and text readings are the base routines of DV2004RotinasBase). Every product or
 // quotient is formed in double precision and taken back to four decimals (nearest, ties
 // to even); sums and differences of Currency are exact. Overflow and division by zero
 // throw platform::VbError to the caller.

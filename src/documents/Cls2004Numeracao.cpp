@@ -1,5 +1,6 @@
 #include "documents/Cls2004Numeracao.h"
 #include "documents/CalculoValores.h"
+#include "app/base/RotinasDocumento.h"
 #include "documents/ParametrosEmpresa.h"
 #include "documents/SeloSerie.h"
 #include "db/Connection.h"
@@ -45,8 +46,6 @@ const LinhaSaft kTabelaSaft[] = {
     {u"NE", u"Nota de Encomenda", 1}, {u"OR", u"Orçamento", 1}, {u"PF", u"Fatura Pro-forma", 1},
     {u"CM", u"Consulta de Mesa", 1}, {u"FO", u"Folha de Obra", 1}, {u"OU", u"Outros/Diversos(Ext)", 1},
 };
-
-bool tipoSaftInterno(int t) { return t == 10 || t == 11 || (t >= 14 && t <= 18) || t == 23; }
 
 // A flag string: trimmed text followed by 50 blanks; position n reads its digit, 0 otherwise.
 struct CadeiaFlags {
@@ -212,7 +211,7 @@ void Cls2004Numeracao::aplicarTabelaSaft()
     case 28: case 29: m_DocConferirEntrega = true; break;
     default: break;
     }
-    m_DocTipoInterno = tipoSaftInterno(t);
+    m_DocTipoInterno = Brel2004Rotinas::TipoSAFTInterno(t);
 }
 
 void Cls2004Numeracao::aplicarRegrasAssinatura(bool completo)
