@@ -1,6 +1,7 @@
 #include "documents/Cls2004Numeracao.h"
 #include "documents/CalculoValores.h"
 #include "app/base/RotinasDocumento.h"
+#include "app/base/RotinasSQL.h"
 #include "documents/ParametrosEmpresa.h"
 #include "documents/SeloSerie.h"
 #include "db/Connection.h"
@@ -73,7 +74,7 @@ struct LeitorTipoDocumento {
     }
     QString texto(const char* c) const { return db::Recordset::textOf(valor(c)); }
     QString aparado(const char* c) const { return texto(c).trimmed(); }
-    QString sql(const char* c) const { return aparado(c).replace(u'´', u'\''); }
+    QString sql(const char* c) const { return DV2004RotinasBase::RepoeApostrofos(aparado(c)); }
     bool flag(const char* c) const { return platform::Val(texto(c)) == 1.0; }
     qint64 inteiro(const char* c, qint64 min, qint64 max) const
     {

@@ -2,6 +2,7 @@
 // print control and the entity filter.
 #include "documents/Cls2004Numeracao.h"
 #include "app/base/DialogService.h"
+#include "app/base/RotinasSQL.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
@@ -166,7 +167,7 @@ bool Cls2004Numeracao::EntidadeValida(qint32 mEntidade)
     const QString tabela = m_TipoEntidade == 1 ? QStringLiteral("Cliente") : m_TipoEntidade == 2 ? QStringLiteral("Fornecedor")
                                                                                                : QStringLiteral("Entidade");
     // The filter is the type's own SQL condition, written by whoever configures the type.
-    const QString filtro = QString(m_FiltroEntSQL).replace(u'´', u'\'');
+    const QString filtro = DV2004RotinasBase::RepoeApostrofos(m_FiltroEntSQL);
     const long long n = adoNum_ ? adoNum_->ExecuteTolerant(QStringLiteral("UPDATE %1 SET ActivaEntidade = ActivaEntidade WHERE (%2) AND IdEntidade = %3")
                                                                .arg(tabela, filtro, QString::number(mEntidade)))
                                 : -1;
