@@ -20,7 +20,6 @@ QPixmap simbolo(const QString& chave)
     const QString base = chave.left(chave.size() - (chave == QLatin1String("BAL") ? 0 : 1));
     if (base == QLatin1String("BACK")) return simboloTeclado(QStringLiteral("LEFT"), preto);
     if (base == QLatin1String("OK")) return simboloTeclado(QStringLiteral("ENTER"), preto);
-    if (base == QLatin1String("EXIT")) return simboloTeclado(QStringLiteral("CLOSE"), preto);
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -29,6 +28,10 @@ QPixmap simbolo(const QString& chave)
     p.setPen(QPen(cor, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     if (base == QLatin1String("MN")) {
         p.drawLine(QPointF(7, 16), QPointF(25, 16));
+    } else if (base == QLatin1String("EXIT")) { // a cross in a ring
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.drawLine(QPointF(11, 11), QPointF(21, 21));
+        p.drawLine(QPointF(21, 11), QPointF(11, 21));
     } else { // a scale: pan, column and foot
         p.drawArc(QRectF(6, 6, 20, 12), 180 * 16, 180 * 16);
         p.drawLine(QPointF(6, 12), QPointF(26, 12));

@@ -95,6 +95,7 @@ frmTabSelGeral::frmTabSelGeral(QWidget* parent) : QDialog(parent)
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // the table's own order first
     grid_->setSortingEnabled(true);
     grid_->setAlternatingRowColors(true);
     grid_->verticalHeader()->hide();

@@ -295,10 +295,10 @@ TEST_F(Painel, LooksFinished)
     p->setLinhas(4);
     QFont f = p->BtTextFont();
     f.setBold(true);
-    f.setPointSize(10);
+    f.setPointSize(9);
     p->setBtTextFont(f);
     const char* nomes[] = {"Café", "Galão", "Meia de leite", "Chá", "Água 0,5L", "Sumo laranja", "Tosta mista",
-                           "Croissant", "Pastel de nata", "Bola de Berlim"};
+                           "Croissant", "Pastel nata", "Bola Berlim"};
     for (short i = 0; i < 20; ++i) {
         p->setBTTexto(i, QString::fromUtf8(nomes[i % 10]));
         p->setbtValor(i, Currency::fromRaw((60 + i * 35) * 100LL));

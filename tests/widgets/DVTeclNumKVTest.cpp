@@ -187,10 +187,10 @@ TEST_F(TecladoNum, LooksFinished)
     k->setTextColor(0x00FFFFFFu);
     k->setTeclaCorTexto(0x00FFFFFFu);
     QFont f("Arial");
-    f.setPointSize(9);
+    f.setPointSize(8);
     f.setBold(true);
     k->setTextFont(f);
-    k->resize(300, 320);
+    k->resize(340, 320);
     kvtest::gravaImagem(k, "DVTeclNumKV");
     k->setEscReturn(false);
     k->setEscReturnDown(true);

@@ -1,0 +1,158 @@
+#include "WidgetTestSupport.h"
+#include "support/DbTest.h"
+#include "support/RecordingDialogs.h"
+#include "widgets/frmTabSelGeral.h"
+
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace widgets;
+
+namespace {
+
+// Runs the steps inside the modal loop once the picker has put its row in place (50 ms after a load).
+void durante(std::function<void()> passos)
+{
+    QTimer::singleShot(0, [passos = std::move(passos)] {
+        QTest::qWait(150);
+        passos();
+    });
+}
+
+class GrelhaSelTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        kvtest::dialogs().clear();
+        exec("CREATE TABLE IsencaoSel (IdIIva NUMERIC(9,2), CodIIva VARCHAR(10), DescIIva VARCHAR(100))");
+        exec("INSERT INTO IsencaoSel VALUES (1, 'M01', 'Artigo 16.º n.º 6 do CIVA')");
+        exec("INSERT INTO IsencaoSel VALUES (2, '  M07 ', 'Artigo 9.º do CIVA')");
+        exec("INSERT INTO IsencaoSel VALUES (12.5, 'M10', 'Artigo 53.º do CIVA')");
+        exec("INSERT INTO IsencaoSel VALUES (12.6, 'M11', 'Regime particular do tabaco')");
+        exec("INSERT INTO IsencaoSel VALUES (13.5, 'M99', 'Não sujeito; não tributado')");
+        f.AdoCn = &cn();
+        f.TabelaDados = "IsencaoSel";
+        f.TabelaChave = "IdIIva";
+        f.TabelaColuna = "CodIIva";
+        f.TabelaInfo = "IVA - Códigos de Isenção";
+        f.Numlayout = 3080;
+    }
+    // Opens the picker modally and runs the steps once the list is on screen.
+    void abre(std::function<void()> passos)
+    {
+        durante([this, passos] {
+            passos();
+            if (f.isVisible()) f.done(0);
+        });
+        f.exec();
+    }
+    frmTabSelGeral f;
+};
+
+} // namespace
+
+TEST_P(GrelhaSelTest, OpensOnTheGivenKeyAndF8InTheGridChoosesIt)
+{
+    f.TabelaID = 2;
+    abre([this] {
+        EXPECT_EQ(f.windowTitle(), "IVA - Códigos de Isenção");
+        EXPECT_EQ(f.GridDados()->model()->rowCount(), 5);
+        EXPECT_TRUE(f.GridDados()->isColumnHidden(0)); // the key column
+        ASSERT_EQ(f.linhaActual(), 1);
+        kvtest::gravaImagem(&f, "frmTabSelGeral");
+        QTest::keyClick(f.GridDados(), Qt::Key_F8);
+    });
+    EXPECT_TRUE(f.Seleccionou);
+    EXPECT_EQ(f.TabelaC1, "M07");
+    EXPECT_EQ(f.TabelaID, 2);
+    EXPECT_EQ(f.linhaActual(), 1); // the key did not reach the grid
+}
+
+TEST_P(GrelhaSelTest, KeyReadAsNumberRoundsHalfToEven)
+{
+    struct Caso {
+        int linha, id;
+        const char* cod;
+    } casos[] = {{2, 12, "M10"}, {3, 13, "M11"}, {4, 14, "M99"}};
+    for (const Caso& c : casos) {
+        frmTabSelGeral g;
+        g.AdoCn = &cn();
+        g.TabelaDados = "IsencaoSel";
+        g.TabelaChave = "IDIIVA"; // column names without regard to case
+        g.TabelaColuna = "codiiva";
+        durante([&] {
+            g.MoveRegisto(0);
+            for (int i = 0; i < c.linha; ++i) g.MoveRegisto(2);
+            QTest::keyClick(g.OKButton(), Qt::Key_Return);
+        });
+        g.exec();
+        EXPECT_TRUE(g.Seleccionou);
+        EXPECT_EQ(g.TabelaID, c.id);
+        EXPECT_EQ(g.TabelaC1, c.cod);
+    }
+}
+
+TEST_P(GrelhaSelTest, UnknownKeyLeavesTheFirstRowAndMovesStopAtTheEnds)
+{
+    f.TabelaID = 777;
+    abre([this] {
+        EXPECT_EQ(f.linhaActual(), 0);
+        f.MoveRegisto(1);
+        EXPECT_EQ(f.linhaActual(), 0);
+        f.MoveRegisto(3);
+        EXPECT_EQ(f.linhaActual(), 4);
+        f.MoveRegisto(2);
+        EXPECT_EQ(f.linhaActual(), 4);
+        f.accao("SAIR")->trigger();
+    });
+    EXPECT_FALSE(f.Seleccionou);
+}
+
+TEST_P(GrelhaSelTest, FailingLoadReportsAndAnEmptyListChoosesNothing)
+{
+    f.TabelaDados = "NaoExiste";
+    abre([this] {
+        f.OKButton()->click();
+        EXPECT_TRUE(f.isVisible());
+    });
+    EXPECT_FALSE(f.Seleccionou);
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_EQ(kvtest::dialogs().calls.front().message, "FALHA AO PREPARAR LISTA DE DADOS");
+
+    exec("DELETE FROM IsencaoSel");
+    frmTabSelGeral g;
+    g.AdoCn = &cn();
+    g.TabelaDados = "IsencaoSel";
+    g.TabelaChave = "IdIIva";
+    g.TabelaColuna = "CodIIva";
+    durante([&] {
+        QTest::keyClick(g.GridDados(), Qt::Key_F8);
+        g.CancelButton()->click();
+    });
+    g.exec();
+    EXPECT_FALSE(g.Seleccionou);
+}
+
+TEST_P(GrelhaSelTest, TableNameWithABlankAndTheFilter)
+{
+    exec("CREATE TABLE \"Isencao Sel\" (IdIIva INTEGER, CodIIva VARCHAR(10))");
+    exec("INSERT INTO \"Isencao Sel\" VALUES (5, 'M05')");
+    exec("INSERT INTO \"Isencao Sel\" VALUES (6, 'M06')");
+    f.TabelaDados = "Isencao Sel";
+    f.SQLFiltro = "CodIIva = 'M06'";
+    EXPECT_EQ(f.Instrucao(), " SELECT *  FROM \"Isencao Sel\" AS B  WHERE CodIIva = 'M06'");
+    abre([this] {
+        ASSERT_EQ(f.GridDados()->model()->rowCount(), 1);
+        f.OKButton()->click();
+    });
+    EXPECT_EQ(f.TabelaID, 6);
+    f.SQLFiltro = "   ";
+    EXPECT_EQ(f.Instrucao(), " SELECT *  FROM \"Isencao Sel\" AS B ");
+    f.Refrescar();
+    EXPECT_EQ(f.GridDados()->model()->rowCount(), 2);
+}
+
+KV_ON_BOTH_ENGINES(GrelhaSelTest);
