@@ -61,7 +61,7 @@ void dvFundoMesa::setTextoVisible(bool v)
 void dvFundoMesa::keyPressEvent(QKeyEvent* e)
 {
     // Only the control's own key presses: the button's go to KeyDown and KeyUp alone.
-    if (!e->text().isEmpty()) emit KeyPress(e->text().at(0).unicode());
+    if (hasFocus() && !e->text().isEmpty()) emit KeyPress(e->text().at(0).unicode());
     ControloTouch::keyPressEvent(e);
 }
 

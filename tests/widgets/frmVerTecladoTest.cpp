@@ -1,0 +1,251 @@
+#include "WidgetTestSupport.h"
+#include "widgets/ClsCfgBT.h"
+#include "widgets/TouchPlatform.h"
+#include "widgets/frmSelDir.h"
+#include "widgets/frmVerTeclado.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace widgets;
+
+namespace {
+
+void durante(std::function<void()> passos)
+{
+    QTimer::singleShot(0, [passos = std::move(passos)] {
+        QTest::qWait(30);
+        passos();
+    });
+}
+
+void prime(QAbstractButton* b)
+{
+    ASSERT_TRUE(b);
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+}
+
+BtnEnh* letra(frmVerTeclado& f, const QString& c)
+{
+    for (int i = 0; i < 66; ++i) {
+        BtnEnh* b = f.Teclado()->Teclas(i);
+        if (b && b->isVisibleTo(f.Teclado()) && b->text().compare(c, Qt::CaseInsensitive) == 0) return b;
+    }
+    return nullptr;
+}
+
+// The keyboard's function keys by their place in its fixed bank.
+enum { Back = 0, Enter = 10, Esconder = 11, Escape = 14, ApagaTudo = 33 };
+
+struct Dialogo : ::testing::Test {
+    frmVerTeclado f;
+    QWidget dono;
+    void SetUp() override
+    {
+        dono.resize(800, 600);
+        f.Titulo = "NOVA CONFIGURAÇÃO";
+        f.campo = "Designação :";
+        f.texto = "Sala";
+    }
+};
+
+} // namespace
+
+TEST_F(Dialogo, TypedTextReplacesTheStartingTextAndOkAccepts)
+{
+    durante([this] {
+        EXPECT_EQ(f.lblLocal()->text(), "NOVA CONFIGURAÇÃO");
+        EXPECT_EQ(f.lblCampo()->text(), "Designação :");
+        EXPECT_EQ(f.EcrNome()->selectedText(), "Sala");
+        prime(letra(f, "B"));
+        prime(letra(f, "A"));
+        prime(letra(f, "R"));
+        prime(f.Teclado()->Outras(Back));
+        prime(letra(f, "R"));
+        kvtest::gravaImagem(&f, "frmVerTeclado");
+        prime(f.BotaoOK());
+    });
+    f.ShowForm(&dono);
+    EXPECT_TRUE(f.bOk);
+    EXPECT_FALSE(f.MudaLinha);
+    EXPECT_EQ(f.texto, "BAR");
+}
+
+TEST_F(Dialogo, EnterKeyAcceptsAndMarksTheLineChangeTrimmingBlanks)
+{
+    durante([this] {
+        f.EcrNome()->setText("   mesa 4  ");
+        prime(f.Teclado()->Outras(Enter));
+    });
+    f.ShowForm(&dono);
+    EXPECT_TRUE(f.bOk);
+    EXPECT_TRUE(f.MudaLinha);
+    EXPECT_EQ(f.texto, "mesa 4");
+    durante([this] {
+        f.EcrNome()->setText("    ");
+        prime(f.BotaoOK());
+    });
+    f.ShowForm(&dono);
+    EXPECT_TRUE(f.bOk);
+    EXPECT_FALSE(f.MudaLinha); // set back at each opening
+    EXPECT_EQ(f.texto, "");
+}
+
+TEST_F(Dialogo, CancelByExitHideOrEscapeKeepsTheCallersText)
+{
+    for (int modo = 0; modo < 3; ++modo) {
+        f.texto = "Sala";
+        durante([this, modo] {
+            prime(letra(f, "X"));
+            if (modo == 0) prime(f.BotaoCancel());
+            else prime(f.Teclado()->Outras(modo == 1 ? Esconder : Escape));
+        });
+        f.ShowForm(&dono);
+        EXPECT_FALSE(f.bOk) << modo;
+        EXPECT_EQ(f.texto, "Sala") << modo;
+    }
+}
+
+TEST_F(Dialogo, DeleteAllEmptiesTheFieldAndKeepsTheDialogOpen)
+{
+    durante([this] {
+        prime(f.Teclado()->Outras(ApagaTudo));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.EcrNome()->text(), "");
+        prime(letra(f, "Z"));
+        prime(f.BotaoOK());
+    });
+    f.ShowForm(&dono);
+    EXPECT_EQ(f.texto, "Z");
+}
+
+TEST_F(Dialogo, NumericModeReachesTheKeyboardOnlyWhenLoaded)
+{
+    f.OpenEcran(&dono, true);
+    EXPECT_TRUE(f.carregado());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(f.Teclado()->Numerico());
+    f.Numerico = true;
+    f.OpenEcran(&dono, true); // already loaded: nothing changes
+    EXPECT_FALSE(f.Teclado()->Numerico());
+    f.Descarregar();
+    EXPECT_FALSE(f.carregado());
+    f.OpenEcran(&dono, true);
+    EXPECT_TRUE(f.Teclado()->Numerico());
+}
+
+TEST(ClsCfgBT, GeneralLookKeepsTheSizeAndTakesPicturesByTag)
+{
+    QTemporaryDir pasta;
+    setPastaPrograma(pasta.path());
+    BtnEnh modelo;
+    modelo.resize(300, 300);
+    modelo.setShape(3);
+    const QString t = QDir(pasta.path()).filePath("GERAL.3bt");
+    ASSERT_TRUE(modelo.SaveTemplate(t));
+    ClsCfgBT::setTemplateGeral([t] { return t; });
+    ClsCfgBT::setCorTouch([](int n) { return quint32(n * 1000); });
+    ClsCfgBT::setImagens([](const QString& lista, const QString& chave) {
+        QPixmap p;
+        if (chave == "OK" && lista != "ImgMenusOFF") {
+            p = QPixmap(16, 16);
+            p.fill(Qt::green);
+        }
+        return p;
+    });
+    QWidget dlg;
+    QPalette pal = dlg.palette();
+    pal.setColor(QPalette::Window, QColor(1, 2, 3));
+    dlg.setPalette(pal);
+    QLabel fonte;
+    QFont fn("Sans Serif");
+    fn.setPointSizeF(8.25);
+    fonte.setFont(fn);
+    BtnEnh b(&dlg);
+    b.resize(97, 95);
+    b.setTag("OK");
+    ClsCfgBT c;
+    EXPECT_TRUE(c.ConfiguarBTGeral(&b, &dlg, &fonte, -10));
+    EXPECT_EQ(b.size(), QSize(97, 95));
+    EXPECT_EQ(b.Shape(), 3);
+    EXPECT_EQ(b.MainColor(), 58000u);
+    EXPECT_EQ(b.SurroundColor(), 0x00030201u);
+    EXPECT_EQ(b.textColor(BtnEnh::Valor), 32000u);
+    EXPECT_EQ(b.textOffset(BtnEnh::Valor), -10);
+    EXPECT_EQ(b.PictureFile(), QDir(pasta.path()).filePath("TmpImg.ico"));
+    EXPECT_FALSE(b.Picture().isNull());
+    EXPECT_EQ(b.DisabledPictureFile(), ""); // nothing under OK in the disabled list
+
+    // The 2012 look: twice with position 2 gives the same result.
+    BtnEnh n(&dlg);
+    n.setCaption("  Gravar ");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(c.ConfigurarBTNew(&n, &dlg, &fonte, 2, -5));
+        EXPECT_EQ(n.Caption(), "");
+        EXPECT_EQ(n.elementText(BtnEnh::Valor), "Gravar");
+    }
+    EXPECT_EQ(n.PictureFile(), QDir(pasta.path()).filePath("p.ico")); // given all the same
+
+    // List look: the caption moves to the value text.
+    BtnEnh l(&dlg);
+    l.setCaption("Imprimir");
+    EXPECT_TRUE(c.ConfigurarBTListas(&l));
+    EXPECT_EQ(l.Caption(), "");
+    EXPECT_EQ(l.elementText(BtnEnh::Valor), "Imprimir");
+    EXPECT_EQ(l.PictureFile(), ""); // empty tag
+    EXPECT_EQ(l.textColor(BtnEnh::Valor), 59000u);
+
+    // A template the button refuses stops the operation with the message.
+    ClsCfgBT::setTemplateGeral([&] { return QDir(pasta.path()).filePath("NAO.3bt"); });
+    EXPECT_FALSE(c.ConfiguarBTGeral(&b, &dlg, &fonte, -10));
+    EXPECT_TRUE(c.Mensagem().startsWith("BT GERAL: ")) << c.Mensagem().toStdString();
+    EXPECT_FALSE(c.ConfigurarBTNew(&b, &dlg, &fonte, 1, -5));
+    EXPECT_TRUE(c.Mensagem().startsWith("BT GERAL (NEW): "));
+    ClsCfgBT::setTemplateGeral({});
+    ClsCfgBT::setCorTouch({});
+    ClsCfgBT::setImagens({});
+    setPastaPrograma(QString());
+}
+
+TEST(frmSelDir, StartsOnTheGivenFolderAndReturnsTheClickedOne)
+{
+    QTemporaryDir raiz;
+    QDir(raiz.path()).mkpath("vendas/2026");
+    QDir(raiz.path()).mkpath("exporta");
+    setPastaPrograma(raiz.path());
+    {
+        frmSelDir d;
+        d.Abrir(); // empty: the program folder
+        EXPECT_EQ(d.Caminho(), QDir(raiz.path()).absolutePath());
+        EXPECT_EQ(d.Text1()->text(), QDir::toNativeSeparators(QDir(raiz.path()).absolutePath()));
+    }
+    frmSelDir d;
+    d.InitDir = QDir(raiz.path()).filePath("vendas");
+    durante([&] {
+        auto linhas = d.ListaPath()->findItems("2026", Qt::MatchExactly);
+        ASSERT_EQ(linhas.size(), 1);
+        QTest::mouseClick(d.ListaPath()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          d.ListaPath()->visualItemRect(linhas.first()).center());
+        EXPECT_EQ(d.Caminho(), QDir(raiz.path()).filePath("vendas")); // not opened
+        kvtest::gravaImagem(&d, "frmSelDir");
+        prime(d.OKButton());
+    });
+    d.exec();
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.SelectDir, QDir::toNativeSeparators(QDir(raiz.path()).filePath("vendas/2026")));
+
+    frmSelDir e;
+    e.InitDir = QDir(raiz.path()).filePath("nao/existe");
+    e.SelectDir = "antes";
+    durante([&] {
+        e.AbrePasta(0); // ".." opens the parent
+        prime(e.CancelButton());
+    });
+    e.exec();
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(e.SelectDir, "antes");
+    setPastaPrograma(QString());
+}
