@@ -61,6 +61,10 @@ Frm2004Move::Frm2004Move(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Custo
     check_->setGeometry(twipsParaPx(1035), twipsParaPx(975), twipsParaPx(705), twipsParaPx(705));
     check_->setCheckable(true);
     check_->setText(QStringLiteral("±"));
+    QFont cf = check_->font();
+    cf.setPointSize(18);
+    cf.setBold(true);
+    check_->setFont(cf);
     connect(check_, &QAbstractButton::toggled, this, &Frm2004Move::imagens);
     texto_ = new QLineEdit(QStringLiteral("50"), this);
     texto_->setGeometry(twipsParaPx(1800), twipsParaPx(2520), twipsParaPx(570), twipsParaPx(405));

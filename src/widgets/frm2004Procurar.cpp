@@ -1,5 +1,6 @@
 #include "widgets/frm2004Procurar.h"
 
+#include "app/base/ValoresPrograma.h"
 #include "widgets/TouchPlatform.h"
 
 #include <QApplication>
@@ -177,6 +178,13 @@ void frm2004Procurar::Procurar(int direccao)
     const int antes = Obj->Row();
     Obj->Find(c, cond, v1, v2, antes, direccao);
     msg_->setVisible(Obj->Row() == antes);
+}
+
+void frm2004Procurar::showEvent(QShowEvent* e)
+{
+    // Help from here is the general help file.
+    DV2004RotinasBase::Valores().AjudaActual = DV2004RotinasBase::Valores().AjudaGeral;
+    QDialog::showEvent(e);
 }
 
 bool frm2004Procurar::eventFilter(QObject* o, QEvent* e)

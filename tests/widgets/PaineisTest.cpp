@@ -35,6 +35,13 @@ TEST(DVTitulo, LayoutColoursAndEvents)
     QTest::mouseClick(t.ImgFundo(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 40));
     EXPECT_EQ(click.count(), 1);
 
+    t.setEnabled(true);
+    t.resize(533, 87); // the title row of a titled panel, 1160 twips + border
+    t.setPrograma("Kravelo");
+    t.setLicenca("Café Central, Lda");
+    t.setBorderColor(0x00925727);
+    kvtest::gravaImagem(&t, "DVTitulo");
+
     PropertyBag b;
     b.WriteProperty("BorderColor", 0x000000FFu);
     b.WriteProperty("BackColor", 0x0000FF00u);
