@@ -62,6 +62,6 @@ function(kravelo_test area)
   gtest_discover_tests(test_${tname}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KRAVELO_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output"
+    PROPERTIES ENVIRONMENT "KRAVELO_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output"
                TIMEOUT 300)
 endfunction()
