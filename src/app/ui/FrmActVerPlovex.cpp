@@ -1,5 +1,5 @@
 #include "app/ui/FrmActVerPlovex.h"
-#include "app/base/DialogService.h"
+#include "app/base/RotinasDialogos.h"
 #include "app/base/ValoresPrograma.h"
 #include "db/LigacaoPrincipal.h"
 #include "db/PassosPosto.h"
@@ -23,6 +23,7 @@ namespace {
 const char* const kConfirma = "Confirma esta actualizão de versão";
 constexpr int kEstilo36 = 36; // Yes / No, question icon
 constexpr int kEstilo64 = 64; // OK, information icon
+constexpr int kNao = 7;       // the answer No
 } // namespace
 
 FrmActVerPlovex::FrmActVerPlovex(const QString& userCode, int commandTimeout, int connectionTimeout,
@@ -221,7 +222,7 @@ void FrmActVerPlovex::Controlo_Click()
 void FrmActVerPlovex::ExecutaPasso(int passo)
 {
     if (passo < 0 || passo >= PP::NumPassos) {
-        app::dialogs().showInfo(QStringLiteral("ROTINA NÃ0 IMPLEMENTADA"), kEstilo64, windowTitle());
+        DV2004RotinasBase::MostraInfo(QStringLiteral("ROTINA NÃ0 IMPLEMENTADA"), windowTitle(), 1);
         return;
     }
     QCheckBox* box = chkAct[passo];
@@ -246,7 +247,7 @@ void FrmActVerPlovex::passoEstrutura(int passo)
     EcrTab->setCurrentIndex(grupo(passo));
     repaint();
     if (!PassoNecessita(passo)
-        && app::dialogs().msgBox(QString::fromUtf8(kConfirma), kEstilo36, titulo) == app::DialogService::No)
+        && RotinasPosto::MostraMsgBox(QString::fromUtf8(kConfirma), kEstilo36, titulo) == kNao)
         return;
     TmpCn->setValue(360);
     abrirLigacao(TmpCn->value());
@@ -258,10 +259,14 @@ void FrmActVerPlovex::passoEstrutura(int passo)
     if (!r.ok) {
         // Without a connection there is nothing to roll back: say so rather than a phase.
         const QString msg = r.fase < 1 ? db::clsActualizaBD::MensagemFase(-1) : PP::MensagemFase(r.fase);
-        app::dialogs().showError(msg, r.erroNumero, r.erro);
+        // The error dialog shows the failure that is being handled: the database's.
+        auto& erro = DV2004RotinasBase::Valores().ErroCorrente;
+        erro.Number = r.erroNumero;
+        erro.Description = r.erro;
+        DV2004RotinasBase::MostraErro(msg, 0);
         return; // the bar stays until the closing refresh
     }
-    app::dialogs().msgBox(QStringLiteral("ACTUALIZAÇÃO CONCLUÍDA"), kEstilo64, titulo);
+    RotinasPosto::MostraMsgBox(QStringLiteral("ACTUALIZAÇÃO CONCLUÍDA"), kEstilo64, titulo);
     barra->hide();
 }
 
@@ -270,15 +275,15 @@ void FrmActVerPlovex::passoSessao()
     const QString titulo = PP::Titulo(PP::PassoSessao);
     botao[0]->setEnabled(false);
     if (!obChangeBD_->ActTabelaSessao_Necessita(cn_)
-        && app::dialogs().msgBox(QString::fromUtf8(kConfirma), kEstilo36, titulo) == app::DialogService::No)
+        && RotinasPosto::MostraMsgBox(QString::fromUtf8(kConfirma), kEstilo36, titulo) == kNao)
         return;
     obChangeBD_->TempoCn = 4 * TmpCn->value();
     if (obChangeBD_->ActTabelaSEssao()) {
-        app::dialogs().showInfo(QStringLiteral("Actualização concluída com sucesso. "), kEstilo64, titulo);
+        DV2004RotinasBase::MostraInfo(QStringLiteral("Actualização concluída com sucesso. "), titulo, 1);
         return;
     }
     const auto& ob = *obChangeBD_;
     const QString texto = ob.Mensagem() + QStringLiteral("\r\n(") + ob.ErroDesign() + QStringLiteral(")\r\n(")
                           + QString::number(ob.ErroLocal()) + QStringLiteral(")-(") + ob.cmdSQL() + u')';
-    app::dialogs().showInfo(texto, kEstilo64, QStringLiteral("Dorvamelix"));
+    DV2004RotinasBase::MostraInfo(texto, QStringLiteral("Dorvamelix"), 1);
 }

@@ -20,7 +20,8 @@ class QTimer;
 // column is missing. Steps 0 to 19 run on the screen's own connection (main connection
 // string); step 20 is the till-session step of clsActualizaBD. Shown modally by the login
 // screen; "Sair" hides it. The logged-in user ACDV (any case) gets "SU", which offers the
-// done steps again. Dialogs go through app::dialogs().
+// done steps again. Dialogs go through the shared dialog routines (MostraErro, MostraInfo,
+// the touch message box).
 class FrmActVerPlovex : public QDialog {
     Q_OBJECT
 public:

@@ -114,7 +114,10 @@ TEST_P(FrmActVerPlovexTest, ChosenStepsRunInAscendingOrderAndFailuresDoNotStopTh
     EXPECT_EQ(titlesOf(QString::fromUtf8("ACTUALIZAÇÃO CONCLUÍDA")), (QStringList{PP::Titulo(3), PP::Titulo(8), PP::Titulo(18)}));
     bool failed = false;
     for (const auto& c : kvtest::dialogs().calls)
-        if (c.kind == "error" && c.message == "Problemas ao modificar a estrutura das Tabelas.") failed = true;
+        if (c.kind == "error" && c.message == "Problemas ao modificar a estrutura das Tabelas.") {
+            failed = true;
+            EXPECT_FALSE(c.description.isEmpty()) << "the database's error goes with the message";
+        }
     EXPECT_TRUE(failed);
     EXPECT_FALSE(db::existeTabela(cn(), "MesaEntidade"));
     EXPECT_TRUE(f->chkAct[17]->isEnabled());
