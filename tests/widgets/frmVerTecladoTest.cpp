@@ -1,5 +1,6 @@
 #include "WidgetTestSupport.h"
 #include "widgets/ClsCfgBT.h"
+#include "widgets/Desenho.h"
 #include "widgets/TouchPlatform.h"
 #include "widgets/frmSelDir.h"
 #include "widgets/frmVerTeclado.h"
@@ -40,15 +41,39 @@ BtnEnh* letra(frmVerTeclado& f, const QString& c)
 // The keyboard's function keys by their place in its fixed bank.
 enum { Back = 0, Enter = 10, Esconder = 11, Escape = 14, ApagaTudo = 33 };
 
+// The station's general button template and the sale screen's pictures, as the program has them.
 struct Dialogo : ::testing::Test {
+    QTemporaryDir pasta;
     frmVerTeclado f;
     QWidget dono;
     void SetUp() override
     {
+        BtnEnh modelo;
+        modelo.setShape(1);
+        modelo.setBorderMode(0);
+        modelo.setPicturePlacement(10);
+        QFont fo("Sans Serif");
+        fo.setPointSizeF(8.25);
+        fo.setBold(true);
+        modelo.setTextFont(BtnEnh::Principal, fo);
+        const QString t = QDir(pasta.path()).filePath("BTKV_BT01.3bt");
+        modelo.SaveTemplate(t);
+        setPastaPrograma(pasta.path());
+        ClsCfgBT::setTemplateGeral([t] { return t; });
+        ClsCfgBT::setImagens([](const QString& lista, const QString& chave) {
+            if (lista == "ImgMenusOFF") return QPixmap();
+            return simboloTeclado(chave == "OK" ? QStringLiteral("ENTER") : QStringLiteral("CLOSE"), false);
+        });
         dono.resize(800, 600);
         f.Titulo = "NOVA CONFIGURAÇÃO";
         f.campo = "Designação :";
         f.texto = "Sala";
+    }
+    void TearDown() override
+    {
+        ClsCfgBT::setTemplateGeral({});
+        ClsCfgBT::setImagens({});
+        setPastaPrograma(QString());
     }
 };
 

@@ -65,6 +65,7 @@ frmGestConfg::frmGestConfg(clsPostoVenda& cfg, QWidget* ecraVenda) : QDialog(ecr
     fl.setBold(true);
     fl.setPointSizeF(11);
     lista_->setFont(fl);
+    lista_->setStyleSheet(QStringLiteral("QListWidget::item { padding: 7px 4px; }")); // rows a finger can hit
     actualLbl_ = new QLabel(QStringLiteral(" [CONFIGURAÇÃO BASE]"), frLista);
     actualLbl_->setGeometry(tw(0, 5460, 5940, 420));
     actualLbl_->setFont(ft);
@@ -214,7 +215,6 @@ void frmGestConfg::Nova()
     copia(0, n);
     acrescenta(nome.trimmed().toUpper());
     GravarLista();
-    if (actual_ >= 0 && actual_ < lista_->count() && lista_->currentRow() >= 0) lista_->setCurrentRow(actual_);
 }
 
 void frmGestConfg::Eliminar()
