@@ -131,6 +131,13 @@ FrmActVerPlovex* FrmActVerPlovex::criar(QWidget* parent)
     return new FrmActVerPlovex(users::userFact().CODIGO, v.TempoComando, v.TempoLigacao, db::ligacaoPrincipal(), parent);
 }
 
+void FrmActVerPlovex::MostraModal(QWidget* dono)
+{
+    std::unique_ptr<FrmActVerPlovex> f(criar(dono));
+    f->setModal(true);
+    f->exec();
+}
+
 void FrmActVerPlovex::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);

@@ -33,6 +33,9 @@ public:
 
     // The program's context: the current user, the program-wide time-outs, the main connection.
     static FrmActVerPlovex* criar(QWidget* parent = nullptr);
+    // Shows the screen modally over dono in the program's context and releases it afterwards
+    // (what the login screen opens when the sale point needs an upgrade).
+    static void MostraModal(QWidget* dono);
 
     QTabWidget* EcrTab = nullptr;
     QFrame* frEcrTab[3] = {};
