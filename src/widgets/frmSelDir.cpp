@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QStyle>
 
 namespace widgets {
 
@@ -75,9 +76,11 @@ void frmSelDir::enchePastas()
 {
     pastas_->clear();
     QDir d(caminho_);
-    if (!d.isRoot()) pastas_->addItem(QStringLiteral(".."));
-    const QStringList subs = d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    pastas_->addItems(subs);
+    if (!d.isRoot())
+        pastas_->addItem(new QListWidgetItem(style()->standardIcon(QStyle::SP_FileDialogToParent), QStringLiteral("..")));
+    const QIcon icone = style()->standardIcon(QStyle::SP_DirIcon);
+    for (const QString& s : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+        pastas_->addItem(new QListWidgetItem(icone, s));
 }
 
 QString frmSelDir::caminhoLinha(int linha) const

@@ -300,7 +300,7 @@ bool frmTabSelGeral::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress && isVisible()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (w && (w == this || isAncestorOf(w))) {
+        if (w && w->window() == this) { // not the keys of a dialog opened from here
             const int k = static_cast<QKeyEvent*>(e)->key();
             if (k == Qt::Key_F8 || k == Qt::Key_Return || k == Qt::Key_Enter) {
                 Escolhe();
