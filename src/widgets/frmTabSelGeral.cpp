@@ -144,6 +144,9 @@ void frmTabSelGeral::ConfiguraToolbar()
     connect(accao("MOVENEXT"), &QAction::triggered, this, [this] { MoveRegisto(2); });
     connect(accao("MOVEBOTTOM"), &QAction::triggered, this, [this] { MoveRegisto(3); });
     connect(accao("SAIR"), &QAction::triggered, this, &frmTabSelGeral::Fechar);
+    // Saved views and the filter dialog do not exist here yet: their keys stay off.
+    accao("FILTRAR")->setEnabled(false);
+    accao("LAYOUT")->setEnabled(false);
     auto* menu = new QMenu(this);
     menu->addAction(QStringLiteral("Ordenar Lista de dados"), this, [this] {
         const int c = std::max(0, grid_->currentIndex().column());
