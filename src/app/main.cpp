@@ -1,5 +1,6 @@
-// The program: reads the sale point's connection file, tests the company database
-// connection and, when it does not open, shows the connection failure screen and ends.
+// The program: the start routine on the sale point folder (connection file and test,
+// start-up checks, configuration, the operator's login). Without a display the messages go
+// to standard error and the login needs "U:[<code>]".
 //
 //   kravelo [--posto <folder>] [U:[<code>]] [PROD] [FTETESTE] [AUTO]
 //   The sale point folder: --posto, else $KRAVELO_POSTO, else ./demo.
@@ -8,12 +9,22 @@
 #include "app/base/CriptarComum.h"
 #include "app/base/RotinasLigacao.h"
 #include "app/base/ValoresPrograma.h"
+#include "app/ui/ChavesDemo.h"
+#include "app/ui/DialogosQt.h"
+#include "app/ui/FrmActVerPlovex.h"
+#include "app/ui/Principal.h"
 #include "app/ui/frm2004Erro.h"
+#include "app/ui/frmLogin.h"
+#include "app/ui/frmVerLoad.h"
+#include "config/PostoDemo.h"
+#include "users/ui/FrmUsrAcesso.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/clsTesteOBDC.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +32,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 using namespace DV2004RotinasBase;
 
@@ -92,6 +104,16 @@ int criarDemo(const QString& folder)
         escreve(stderr, QStringLiteral("Não foi possível escrever %1: %2").arg(inst, error));
         return ErroDemo;
     }
+    if (!QFileInfo::exists(dir + QStringLiteral("/CFGPOSTO.txt")) && !PostoDemo::EscreverConfiguracaoDemo(dir, &error)) {
+        escreve(stderr, QStringLiteral("Não foi possível escrever a configuração do posto: %1").arg(error));
+        return ErroDemo;
+    }
+    // Signing keys made here, on this machine; a pair the stored pass phrase no longer
+    // opens is replaced.
+    if (!ChavesDemo::Validas(dir) && !ChavesDemo::Criar(dir, &error)) {
+        escreve(stderr, QStringLiteral("Não foi possível criar as chaves de assinatura: %1").arg(error));
+        return ErroDemo;
+    }
     escreve(stdout, QStringLiteral("Empresa de demonstração em %1").arg(dir));
     return Ok;
 }
@@ -102,6 +124,30 @@ void mostraFalhaLigacao(const QString& dsn)
     frm2004Erro f;
     f.lblOBDC->setText(dsn);
     f.exec();
+}
+
+// Without a display no one can answer a window: the start-up checks run by themselves and
+// stop at their first message; the other windows are passed over with a note.
+int correSemEcra(QDialog& d)
+{
+    if (auto* l = qobject_cast<frmLogin*>(&d)) {
+        d.show();
+        QEventLoop espera;
+        QTimer t;
+        QObject::connect(&t, &QTimer::timeout, &espera, [&] {
+            if (!d.isVisible() || l->Parado()) espera.quit();
+        });
+        t.start(20);
+        espera.exec();
+        if (d.isVisible()) d.reject();
+        return d.result();
+    }
+    if (qobject_cast<frmVerLoad*>(&d)) {
+        escreve(stderr, QStringLiteral("Sem ecrã: o botão de arranque (AUTO) foi passado."));
+    } else if (qobject_cast<FrmUsrAcesso*>(&d)) {
+        escreve(stderr, QStringLiteral("Sem ecrã não se pode entrar em sessão: indique U:[<código>] na linha de comando."));
+    }
+    return QDialog::Rejected;
 }
 
 } // namespace
@@ -134,11 +180,9 @@ int main(int argc, char** argv)
     }
     if (!demo.isEmpty()) return criarDemo(demo);
 
-    ValoresPrograma& v = Valores();
-    LerLinhaComando(LinhaComando(resto));
     if (posto.isEmpty()) posto = QDir::current().filePath(QStringLiteral("demo"));
     const QString pasta = QDir(posto).absolutePath();
-    v.PastaPrograma = pasta;
+    Valores().PastaPrograma = pasta;
     DefineAjudas(pasta);
 
     const QString dsnVazio = QStringLiteral("DSN(ODBC)=");
@@ -149,29 +193,23 @@ int main(int argc, char** argv)
     }
     // The sale point folder is the program's folder: relative paths of its files start there.
     QDir::setCurrent(pasta);
-    const QString linha = LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta);
-    if (linha.isEmpty()) {
+    if (LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta).isEmpty()) {
         escreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe, não se pode ler ou está vazio.")
                             .arg(QDir(pasta).filePath(QStringLiteral("InstDV.txt"))));
         if (!headless) mostraFalhaLigacao(dsnVazio);
         return ErroFicheiro;
     }
-    v.ErroLigacaoInicial = 0;
-    DefineLigacaoPrincipal(DescodificaSenhaLigacao(linha));
 
-    db::clsTesteOBDC teste;
-    if (!teste.Connect(v.LigacaoPrincipal)) {
-        const QString dsn = QStringLiteral("DSN(ODBC)=") + db::maskPassword(v.LigacaoPrincipal);
-        if (headless) {
-            escreve(stderr, QStringLiteral("Canal de comunicação com a  Base de Dados não foi encontrada ou está em uso exclusivo."));
-            escreve(stderr, dsn);
-            escreve(stderr, teste.MsgErro);
-        } else {
-            escreve(stderr, teste.MsgErro);
-            mostraFalhaLigacao(dsn);
-        }
-        return ErroLigacao;
+    Principal::Ecras ecras;
+    if (headless) {
+        ecras.splash = false;
+        ecras.modal = correSemEcra;
+    } else {
+        app::InstalaDialogos();
+        FrmUsrAcesso::MostraActualizacaoPosto() = [](QWidget* dono) {
+            std::unique_ptr<FrmActVerPlovex> f(FrmActVerPlovex::criar(dono));
+            f->exec();
+        };
     }
-    escreve(stdout, teste.MsgErro);
-    return Ok;
+    return Principal::Main(pasta, LinhaComando(resto), ecras);
 }

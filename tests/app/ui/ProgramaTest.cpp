@@ -143,8 +143,10 @@ TEST(Programa, WrongServerPasswordIsNeverShown)
     cs = admin;
     cs.replace("PWD=" + pwd, "PWD=" + DV2004RotinasBase::CifraSenhaLigacao(pwd), Qt::CaseInsensitive);
     escreve(dir.filePath("InstDV.txt"), cs.toUtf8() + "\r\n");
+    // The connection opens; the server's own database is no company, so the checks refuse.
     const Saida ok = corre({"PROD"}, dir.filePath("cfg"), dir.path());
-    EXPECT_EQ(ok.code, 0) << ok.err.toStdString();
+    EXPECT_TRUE(ok.out.contains(QStringLiteral("LIGAÇÃO ESTABELECIDA C/ SUCESSO"))) << ok.err.toStdString();
+    EXPECT_EQ(ok.code, 5) << ok.err.toStdString();
     EXPECT_FALSE((ok.out + ok.err).contains("PWD=" + pwd));
 }
 
@@ -156,15 +158,23 @@ TEST(Programa, DemoCompanyIsCreatedAndOpens)
     ASSERT_EQ(criar.code, 0) << criar.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(demo + "/kravelo.db"));
     EXPECT_EQ(DV2004RotinasBase::LerLigacaoInstalacao(demo), "Provider=SQLite;Data Source=" + QDir(demo).absolutePath() + "/kravelo.db");
-    const Saida s = corre({"--posto", demo, "u:[1]", "auto"}, dir.filePath("cfg"));
+    // Without a screen the start button is passed and the operator comes from the command line.
+    const Saida s = corre({"--posto", demo, "u:[demo]", "auto"}, dir.filePath("cfg"));
     EXPECT_EQ(s.code, 0) << s.err.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("LIGAÇÃO ESTABELECIDA C/ SUCESSO")));
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Utilizador DEMO em sessão")));
+    EXPECT_TRUE(QFileInfo::exists(demo + "/mykeyEnc.pem"));
+    EXPECT_TRUE(QFileInfo::exists(demo + "/CFGPOSTO.txt"));
+    // No operator on the command line and no screen for the login: a clear refusal.
+    const Saida semUtilizador = corre({"--posto", demo}, dir.filePath("cfg"));
+    EXPECT_EQ(semUtilizador.code, 6);
+    EXPECT_TRUE(semUtilizador.err.contains("U:[")) << semUtilizador.err.toStdString();
     // A second run keeps what is there.
     const Saida outra = corre({"--create-demo", demo}, dir.filePath("cfg"));
     EXPECT_EQ(outra.code, 0);
     // A relative file name is taken from the sale point folder, wherever the program starts.
     escreve(demo + "/InstDV.txt", "Provider=SQLite;Data Source=kravelo.db\r\n");
-    const Saida relativo = corre({"--posto", demo}, dir.filePath("cfg"));
+    const Saida relativo = corre({"--posto", demo, "U:[DEMO]"}, dir.filePath("cfg"));
     EXPECT_EQ(relativo.code, 0) << relativo.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("kravelo.db")));
 }

@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QDialog;
+
+// The start routine: from the command line to a logged-in operator at an opened sale
+// point. Every refusal ends the start at once with its exit code; nothing is saved.
+namespace Principal {
+
+enum Saida {
+    Ok = 0,               // an operator logged in (the sale screen then takes over)
+    ErroFicheiro = 2,     // no sale point folder or no connection file
+    ErroLigacao = 3,      // the connection test failed
+    ErroVerificacao = 5,  // the start-up checks refused
+    ErroUtilizador = 6,   // no valid user
+    Instancia = 7,        // another instance runs and the rule refuses this one
+    ErroComponentes = 8,  // the component check failed
+};
+
+// The windows the start shows and the messages it writes; tests replace them.
+struct Ecras {
+    // Runs a modal window and returns its result (by default QDialog::exec).
+    std::function<int(QDialog&)> modal;
+    // The component check (true when everything the program needs is there).
+    std::function<bool()> verificaComponentes;
+    // Lines for the operator outside any window (standard output / error by default).
+    std::function<void(const QString&)> info;
+    std::function<void(const QString&)> erro;
+    bool splash = true;
+};
+
+// Runs the start on the sale point folder with the program's command line (the switches
+// "AUTO", "U:[<code>]", "PROD", "FTETESTE").
+int Main(const QString& pasta, const QString& linhaComando, const Ecras& ecras = {});
+
+// Logs the "U:[<code>]" user in without the login screen: his Users row (admitted by
+// permission 313) opened, added to the session and made the current user. False on any
+// failure.
+bool ValidarUtilizadorAuto(const QString& codigo);
+
+// Brings the running instance's window to the front; failures are ignored.
+void ActivaInstanciaAnterior();
+
+} // namespace Principal

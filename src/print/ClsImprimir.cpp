@@ -1,0 +1,26 @@
+#include "print/ClsImprimir.h"
+#include "app/base/Brel2004Rotinas.h"
+
+ClsImprimir& imprimir()
+{
+    static ClsImprimir i;
+    return i;
+}
+
+void ClsImprimir::Iniciar()
+{
+    Ordem = QStringLiteral("NumDocumento");
+    Filtro = QStringLiteral("IdDocumento > 0");
+    Entidade = Clientes;
+    ConstroiSQL();
+}
+
+void ClsImprimir::ConstroiSQL()
+{
+    QString tabela = Brel2004Rotinas::Tabelas().Documento;
+    if (tabela.isEmpty()) tabela = QStringLiteral("Documento");
+    sql_ = QStringLiteral("SELECT * FROM ") + tabela + QStringLiteral(" WHERE TipoDestDocumento = ")
+         + QString::number(Entidade);
+    if (!Filtro.isEmpty()) sql_ += QStringLiteral(" AND (") + Filtro + u')';
+    if (!Ordem.isEmpty()) sql_ += QStringLiteral(" ORDER BY ") + Ordem;
+}

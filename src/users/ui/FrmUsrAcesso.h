@@ -1,0 +1,122 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db { class Connection; }
+namespace widgets {
+class BtnEnh;
+class DVFundoStar;
+class DVMenuVert;
+class DVTecladoIncCtrl;
+class PainelBotoes;
+}
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QTimer;
+
+// The touch login screen of the sale point's operators. Keeps the session list (clsSessao):
+// a touch on a name adds the operator, his session button and password make him the
+// active and current user. With UsoInicial a successful login also chooses the
+// configuration of CFG.Txt and opens the sale point. One long-lived instance; OpenForm
+// shows it modally and returns when it hides. Passwords are compared in upper case,
+// in memory only, and never written anywhere but the enciphered Users column.
+class FrmUsrAcesso : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmUsrAcesso(QWidget* parent = nullptr);
+    ~FrmUsrAcesso() override;
+
+    db::Connection* AdoCn = nullptr; // not owned; none: the screen opens its own
+    bool UsoInicial = false;
+    bool UserValido = false;
+
+    // Prepares the screen, places it over the owner and shows it modally.
+    void OpenForm(QWidget* Dono, bool Inicial);
+
+    // How modal windows run (the screen itself and the password change screen); tests
+    // replace it to drive them. By default QDialog::exec.
+    static std::function<int(QDialog&)>& ExecutaModal();
+    // The sale-point upgrade screen, shown when the sale point needs an upgrade (installed
+    // by the program; by default an information dialog).
+    static std::function<void(QWidget* dono)>& MostraActualizacaoPosto();
+
+    // Actions (buttons Bottao(0) to Bottao(5)).
+    void ExecutaBotao(int index);
+    void AdicionarUtilizador(int row);
+    void EscolheSessao(short index);
+    void ActualizaListas();
+    void AbandonarEcra();
+    bool GravarNovaSenha(const QString& nova);
+    static int ContaConfiguracoes();
+
+    bool quadroSenhaVisivel() const;
+    bool quadroConfiguracaoVisivel() const;
+    short slotSeleccionado() const { return slot_; }
+
+    widgets::DVFundoStar* Estrela = nullptr;
+    QLabel* Label1 = nullptr;
+    QFrame* FrLista = nullptr;
+    QFrame* frListaInt = nullptr;
+    QTableWidget* GridUser = nullptr;
+    widgets::BtnEnh* BtGrelhas[5] = {};
+    widgets::DVFundoStar* EstrelaLista = nullptr;
+    QFrame* frActivo = nullptr;
+    QFrame* frActivoInt = nullptr;
+    widgets::PainelBotoes* PainelUser = nullptr;
+    QFrame* frBase = nullptr;
+    QFrame* frBaseInt = nullptr;
+    QLabel* LblEntrada = nullptr;
+    QLabel* EcrTxtUsr = nullptr;
+    QLineEdit* visor = nullptr;
+    QFrame* frBtOk = nullptr;
+    widgets::BtnEnh* Bottao[6] = {};
+    QFrame* frCfg = nullptr;
+    widgets::DVMenuVert* obMenu = nullptr;
+    widgets::DVTecladoIncCtrl* Teclado = nullptr;
+    QLabel* lblTitulo[7] = {};
+    QLabel* lblFont = nullptr;
+    QLabel* lblFundo = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void reject() override; // Escape on the window: as on the user list
+
+private:
+    struct Linha {
+        QString CodUsr, PasswordUsr, NivelUsr, CtrlUsr, Permissoes;
+    };
+
+    void PreparaEcra(bool inicial);
+    void PosicionaControlos();
+    void ActivaLista(bool activa);
+    void Login();
+    void AlterarSenha();
+    void ConcluiEntrada();
+    void MostraConfiguracoes(int count);
+    void ConfirmaConfiguracao();
+    void SaiConfiguracao();
+    void Terminar();
+    void SairSenha();
+    bool AbrirPosto();
+    void AbrirAppExterna();
+    void RepoeQuadroSenha();
+    void caracter(const QString& t);
+    void teclaPremida(int keyCode, short shift);
+    QWidget* focaAlvo();
+    bool verificaSenha(QString& codigo, QString& nivel, QString& permissoes, bool& mudar) const;
+    void fechaLigacaoPropria();
+
+    std::unique_ptr<db::Connection> propria_;
+    std::vector<Linha> linhas_;
+    short slot_ = -1;
+    QWidget* ultimoFoco_ = nullptr;
+    bool preparado_ = false;
+};

@@ -1,0 +1,283 @@
+#include "app/base/Cls2001Criptar.h"
+#include "pos/clsSessao.h"
+#include "support/DbTest.h"
+#include "support/RecordingDialogs.h"
+#include "users/EntradaUtilizador.h"
+#include "users/cls2004UserFact.h"
+#include "users/ui/ConduzLogin.h"
+#include "widgets/WidgetTestSupport.h"
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+
+#include <QApplication>
+#include <QTest>
+
+using kvtest::clica;
+
+namespace {
+
+// The login screen on the demo company, opened for a change of operator (no sale point
+// opening), driven by the test through `conduz`.
+class LoginEcra : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createCompanyDatabase(true);
+        sessao().Limpar();
+        users::userFact().CODIGO.clear();
+        kvtest::dialogs().clear();
+        FrmUsrAcesso::ExecutaModal() = [this](QDialog& d) {
+            d.show();
+            if (auto* a = qobject_cast<frmAlteraSenha*>(&d)) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return a->Teclado->isVisible(); }, 3000));
+                alteraSenha(*a);
+            } else if (conduz) {
+                conduz(static_cast<FrmUsrAcesso&>(d));
+            }
+            QTest::qWaitFor([&] { return !d.isVisible(); }, 3000);
+            if (d.isVisible()) d.hide();
+            return d.result();
+        };
+    }
+    void TearDown() override
+    {
+        FrmUsrAcesso::ExecutaModal() = [](QDialog& d) { return d.exec(); };
+        DbTest::TearDown();
+    }
+    bool abre(FrmUsrAcesso& f)
+    {
+        f.AdoCn = &cn();
+        f.UsoInicial = false;
+        f.OpenForm(nullptr, true);
+        return f.UserValido;
+    }
+    QString senhaGravada(const QString& codigo)
+    {
+        db::Recordset rs = cn().OpenRecordset(EntradaUtilizador::SqlUtilizadores({}, codigo));
+        EntradaUtilizador::Dados d;
+        if (rs.Eof() || !EntradaUtilizador::Decifra(rs.Text("CodUsr"), rs.Text("PasswordUsr"), rs.Text("NivelUsr"),
+                                                      rs.Text("CtrlUsr"), rs.Text("Permissoes"), d))
+            return "<não abre>";
+        return d.senha + (d.mudarSenha ? "/mudar" : "");
+    }
+
+    std::function<void(FrmUsrAcesso&)> conduz;
+    std::function<void(frmAlteraSenha&)> alteraSenha = [](frmAlteraSenha& a) { clica(a.BotaoCancel); };
+};
+
+TEST_P(LoginEcra, OperatorJoinsTheSessionAndLogsInWithHisPassword)
+{
+    conduz = [&](FrmUsrAcesso& f) {
+        ASSERT_TRUE(kvtest::esperaListas(f));
+        EXPECT_EQ(kvtest::linhasLista(f), QStringList({"DEMO", "SUPER"}));
+        ASSERT_TRUE(kvtest::adicionaUtilizador(f, "DEMO"));
+        EXPECT_EQ(kvtest::linhasLista(f), QStringList({"SUPER"}));
+        EXPECT_EQ(sessao().NomeUser(1), "DEMO");
+        ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
+        EXPECT_EQ(f.EcrTxtUsr->text(), "DEMO");
+
+        // A wrong password: the message, the box emptied, still on the password frame.
+        ASSERT_TRUE(kvtest::tecla(f.Teclado, "1111"));
+        EXPECT_EQ(f.visor->text(), "1111");
+        clica(f.Bottao[0]);
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+        EXPECT_EQ(kvtest::dialogs().calls[0].kind, "msgbox");
+        EXPECT_EQ(kvtest::dialogs().calls[0].message, "Senha ou utilizador inválido");
+        EXPECT_EQ(kvtest::dialogs().calls[0].style, 64);
+        EXPECT_TRUE(f.visor->text().isEmpty());
+        EXPECT_TRUE(f.quadroSenhaVisivel());
+        EXPECT_FALSE(f.UserValido);
+        // A blank after the password fails too: the typed text is not trimmed.
+        QTest::keyClicks(f.visor, "1234 ");
+        clica(f.Bottao[0]);
+        EXPECT_EQ(kvtest::dialogs().calls.size(), 2u);
+
+        ASSERT_TRUE(kvtest::tecla(f.Teclado, "1234"));
+        kvtest::gravaImagem(&f, "login-senha");
+        clica(f.Bottao[0]);
+    };
+    FrmUsrAcesso f;
+    EXPECT_TRUE(abre(f));
+    EXPECT_EQ(users::userFact().CODIGO, "DEMO");
+    EXPECT_FALSE(users::userFact().Supervisor);
+    EXPECT_EQ(sessao().CodigoActivo(), "DEMO");
+    EXPECT_EQ(users::userFact().Propriedades.mid(312, 1), "1");
+
+    // The supervisor at a change of operator; the operator keeps his session button.
+    kvtest::dialogs().clear();
+    conduz = [&](FrmUsrAcesso& f2) { kvtest::entra(f2, "SUPER", "9999"); };
+    EXPECT_TRUE(abre(f));
+    EXPECT_EQ(users::userFact().CODIGO, "SUPER");
+    EXPECT_TRUE(users::userFact().Supervisor);
+    EXPECT_EQ(sessao().TotalUsers(), 2);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+
+    // Leaving clears the current user and the session's active one.
+    conduz = [&](FrmUsrAcesso& f2) {
+        ASSERT_TRUE(kvtest::esperaListas(f2));
+        clica(f2.BtGrelhas[3]);
+    };
+    EXPECT_FALSE(abre(f));
+    EXPECT_EQ(f.BtGrelhas[3]->Caption(), "Terminar Programa");
+    EXPECT_EQ(users::userFact().CODIGO, "");
+    EXPECT_EQ(sessao().UserActivo(), 0);
+}
+
+TEST_P(LoginEcra, PasswordChangeIsStoredEncipheredAndTakesOverAtOnce)
+{
+    int vezes = 0;
+    alteraSenha = [&](frmAlteraSenha& a) {
+        ++vezes;
+        EXPECT_EQ(a.Titulo(), "Alterar a senha do Utilizador : SUPER");
+        QTest::keyClicks(a.EcrTxt[0], " Nova7 ");
+        QTest::keyClicks(a.EcrTxt[1], "NOVA7");
+        clica(a.BotaoOK);
+    };
+    conduz = [&](FrmUsrAcesso& f) {
+        ASSERT_TRUE(kvtest::esperaListas(f));
+        ASSERT_TRUE(kvtest::adicionaUtilizador(f, "SUPER"));
+        ASSERT_TRUE(kvtest::escolheSessao(f, "SUPER"));
+        // The current password must be right before the change screen opens.
+        kvtest::tecla(f.Teclado, "1");
+        clica(f.Bottao[2]);
+        EXPECT_EQ(vezes, 0);
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"SENHA OU UTILIZADOR INVÁLIDO"}));
+        f.visor->clear();
+        kvtest::tecla(f.Teclado, "9999");
+        clica(f.Bottao[2]);
+        EXPECT_EQ(vezes, 1);
+        EXPECT_TRUE(kvtest::dialogs().messages().contains("SENHA ALTERADA COM SUCESSO"));
+        EXPECT_TRUE(f.quadroSenhaVisivel());
+        // The old password still in the box no longer opens.
+        kvtest::dialogs().clear();
+        clica(f.Bottao[0]);
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"Senha ou utilizador inválido"}));
+        QTest::keyClicks(f.visor, "nova7");
+        clica(f.Bottao[0]);
+    };
+    FrmUsrAcesso f;
+    EXPECT_TRUE(abre(f));
+    EXPECT_EQ(senhaGravada("SUPER"), "NOVA7");
+    EXPECT_EQ(senhaGravada("DEMO"), "1234");
+    // The seal of the row is the seal of its permission string.
+    const QString ctrl = cn().Scalar("SELECT CtrlUsr FROM Users WHERE CodUsr = 'SUPER'").toString();
+    const QString perm = cn().Scalar("SELECT Permissoes FROM Users WHERE CodUsr = 'SUPER'").toString();
+    EXPECT_EQ(ctrl, users::cls2004UserFact::SeloPermissoes("SUPER", perm));
+}
+
+TEST_P(LoginEcra, MustChangePasswordOpensTheChangeScreenUntilChanged)
+{
+    // DEMO's password stored under the must-change key.
+    const QString ctrl = cn().Scalar("SELECT CtrlUsr FROM Users WHERE CodUsr = 'DEMO'").toString().trimmed();
+    app::Cls2001Criptar c;
+    c.DoEncrypta("1234", users::cls2004UserFact::ChaveSenhaMudar("DEMO", ctrl));
+    ASSERT_TRUE(c.Valido());
+    ASSERT_EQ(cn().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c.Cripta()}), 1);
+    ASSERT_EQ(senhaGravada("DEMO"), "1234/mudar");
+
+    int vezes = 0;
+    alteraSenha = [&](frmAlteraSenha& a) {
+        ++vezes;
+        if (vezes == 1) {
+            clica(a.BotaoCancel); // nothing stored
+            return;
+        }
+        QTest::keyClicks(a.EcrTxt[0], "5678");
+        QTest::keyClicks(a.EcrTxt[1], "5678");
+        clica(a.BotaoOK);
+    };
+    conduz = [&](FrmUsrAcesso& f) {
+        ASSERT_TRUE(kvtest::esperaListas(f));
+        ASSERT_TRUE(kvtest::adicionaUtilizador(f, "DEMO"));
+        ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
+        kvtest::tecla(f.Teclado, "1234");
+        clica(f.Bottao[0]);
+        EXPECT_EQ(vezes, 1);
+        EXPECT_FALSE(f.UserValido);
+        EXPECT_EQ(senhaGravada("DEMO"), "1234/mudar");
+        clica(f.Bottao[0]); // the box kept the password
+        EXPECT_EQ(vezes, 2);
+        EXPECT_EQ(senhaGravada("DEMO"), "5678");
+        EXPECT_FALSE(f.UserValido);
+        f.visor->clear();
+        kvtest::tecla(f.Teclado, "5678");
+        clica(f.Bottao[0]);
+    };
+    FrmUsrAcesso f;
+    EXPECT_TRUE(abre(f));
+    EXPECT_EQ(users::userFact().CODIGO, "DEMO");
+}
+
+TEST_P(LoginEcra, RowsThatDoNotOpenOrLackTheLoginRightStayOut)
+{
+    // No right 313: not listed. A damaged password: listed, but a touch adds nothing.
+    ASSERT_GE(cn().Execute("UPDATE Users SET Permissoes = " + db::motorSQL().Substr("Permissoes", "1", "312")
+                           + " || '0' || " + db::motorSQL().Substr("Permissoes", "314", "700") + " WHERE CodUsr = 'SUPER'"),
+              0);
+    ASSERT_EQ(cn().Execute("UPDATE Users SET PasswordUsr = 'zzzz' WHERE CodUsr = 'DEMO'"), 1);
+    conduz = [&](FrmUsrAcesso& f) {
+        ASSERT_TRUE(kvtest::esperaListas(f));
+        EXPECT_EQ(kvtest::linhasLista(f), QStringList({"DEMO"}));
+        ASSERT_TRUE(kvtest::adicionaUtilizador(f, "DEMO"));
+        EXPECT_EQ(sessao().TotalUsers(), 0);
+        EXPECT_EQ(kvtest::linhasLista(f), QStringList({"DEMO"}));
+        // Escape on the list leaves the screen.
+        f.GridUser->setFocus();
+        QTest::keyClick(f.GridUser, Qt::Key_Escape);
+    };
+    FrmUsrAcesso f;
+    EXPECT_FALSE(abre(f));
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
+KV_ON_BOTH_ENGINES(LoginEcra);
+
+// The change screen only checks what was typed.
+TEST(frmAlteraSenha, ChecksTheEntry)
+{
+    const struct {
+        const char* senha;
+        const char* conf;
+        const char* mensagem; // nullptr: accepted
+        const char* nova;
+    } casos[] = {
+        {"   ", "   ", "Senha inválida! Não pode definir um senha vazia.", nullptr},
+        {"", "", "Senha inválida! Não pode definir um senha vazia.", nullptr},
+        {"abc", "abd", "A senha e a confirmação tem de ser iguais.", nullptr},
+        {" Abc ", "aBC", nullptr, "Abc"},
+        {"x1", "  X1", nullptr, "x1"},
+    };
+    for (const auto& c : casos) {
+        kvtest::dialogs().clear();
+        frmAlteraSenha a;
+        a.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return a.Teclado->isVisible(); }, 3000));
+        EXPECT_TRUE(a.EcrTxt[0]->hasFocus() || !QApplication::focusWidget());
+        a.EcrTxt[0]->setText(c.senha);
+        a.EcrTxt[1]->setText(c.conf);
+        clica(a.BotaoOK);
+        if (c.mensagem) {
+            EXPECT_EQ(kvtest::dialogs().messages(), QStringList({QString::fromUtf8(c.mensagem)})) << c.senha;
+            EXPECT_EQ(kvtest::dialogs().calls.at(0).style, 48);
+            EXPECT_FALSE(a.bOk);
+            EXPECT_TRUE(a.isVisible());
+            EXPECT_EQ(a.EcrTxt[0]->text(), c.senha); // the fields stay as typed
+        } else {
+            EXPECT_TRUE(kvtest::dialogs().calls.empty());
+            EXPECT_TRUE(a.bOk);
+            EXPECT_EQ(a.SenhaNova, c.nova);
+            EXPECT_FALSE(a.isVisible());
+        }
+    }
+    // Escape on the keyboard and its hide key leave without a result.
+    frmAlteraSenha a;
+    a.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a.Teclado->isVisible(); }, 3000));
+    a.EcrTxt[0]->setText("abc");
+    emit a.Teclado->OnKeyDown(27, 0);
+    EXPECT_FALSE(a.bOk);
+    EXPECT_FALSE(a.isVisible());
+}
+
+} // namespace
