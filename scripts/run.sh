@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program into build/run and starts it on the sale
 # point folder ($KRAVELO_POSTO, or --posto <folder>, default ./demo). On first run the
-# demo folder is made: its connection file InstDV.txt and an SQLite demo company.
+# demo folder is made: its connection file InstDV.txt, an SQLite demo company, the
+# sale point settings and a fresh document-signing key pair.
 #   scripts/run.sh [--posto <folder>] [program switches...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,9 +23,8 @@ while [ $# -gt 0 ]; do
 done
 if [ -z "$posto" ]; then
   posto="$PWD/demo"
-  if [ ! -f "$posto/InstDV.txt" ]; then
-    echo "Creating the demo sale point in $posto"
-    "$exe" --create-demo "$posto"
-  fi
+  # Makes what the demo sale point lacks (company, settings, signing keys made on this
+  # machine); keeps what is there.
+  "$exe" --create-demo "$posto"
 fi
 exec "$exe" --posto "$posto" "${args[@]}"

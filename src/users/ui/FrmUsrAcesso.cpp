@@ -117,6 +117,9 @@ FrmUsrAcesso::FrmUsrAcesso(QWidget* parent) : QDialog(parent)
     EstrelaLista = new DVFundoStar(FrLista);
     EstrelaLista->setMensagem(QStringLiteral("Aguarde um momento por favor ..."));
     EstrelaLista->setMensagemVisible(true);
+    QFont pequena = font();
+    pequena.setPointSize(8);
+    EstrelaLista->setMensagemFont(pequena);
     EstrelaLista->hide();
 
     // The session panel.
@@ -164,6 +167,10 @@ FrmUsrAcesso::FrmUsrAcesso(QWidget* parent) : QDialog(parent)
     Teclado = new DVTecladoIncCtrl(this);
     Teclado->resize(px(9990), px(3000));
     lblFont = new QLabel(QStringLiteral("TEXTO BOTÕES"), this);
+    QFont fb = font();
+    fb.setPointSize(11);
+    fb.setBold(true);
+    lblFont->setFont(fb);
     lblFont->hide();
     Label1 = new QLabel(QStringLiteral("Carregar definições... aguarde por favor!"), this);
     Label1->setAlignment(Qt::AlignCenter);
@@ -264,11 +271,12 @@ void FrmUsrAcesso::PreparaEcra(bool inicial)
             if (!modelo.isEmpty()) b->LoadTemplate(modelo); // a missing template keeps the plain look
             b->resize(tamanho);
             b->setMainColor(corTouch(33));
+            b->setSecondColor(corTouch(33));
             b->setForeColor(corTouch(34));
             b->setSurroundColor(fundo);
             b->setTextFont(BtnEnh::Principal, lblFont->font());
         };
-        for (BtnEnh* b : BtGrelhas) aplica(b, corTouch(b == BtGrelhas[3] || b == BtGrelhas[4] ? 31 : 31));
+        for (BtnEnh* b : BtGrelhas) aplica(b, corTouch(31));
         for (BtnEnh* b : Bottao) aplica(b, corTouch(31));
         Teclado->CoresTeclado(&CoresEcra::corTouch);
         preparado_ = true;
