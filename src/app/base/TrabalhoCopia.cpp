@@ -122,6 +122,7 @@ bool TrabalhoCopia::CriarFicheiroZIP()
     const int r = CopiaSeguranca::CompactaFicheiros(zip_, ficheiros, FileStatusZIP, &descricao);
     if (OnEndZIP) OnEndZIP();
     if (r != 0) {
+        if (ErroComponenteZIP) ErroComponenteZIP(r, descricao);
         if (OnErrorZIP) OnErrorZIP(CopiaSeguranca::TextoErroZIP(r, descricao));
         return false;
     }

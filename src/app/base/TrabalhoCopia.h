@@ -20,6 +20,8 @@ public:
     std::function<void()> OnExecute, OnBeginZIP, OnEndZIP;
     std::function<void(const QString&)> OnInformacao, OnInformacaoLinha, OnErrorBackup, OnErrorZIP;
     std::function<void(const QString&, qint64, qint64, double, double, bool)> FileStatusZIP;
+    // The ZIP component's own error event (code, description), raised before OnErrorZIP.
+    std::function<void(int, const QString&)> ErroComponenteZIP;
     // Told after each database backup that succeeded: the database label and the file.
     std::function<void(const QString&, const QString&)> AposBackup;
 

@@ -144,6 +144,8 @@ void frmCopia::liga(TrabalhoCopia& job)
     job.OnInformacaoLinha = [this](const QString& t) { acrescenta(t, false); };
     job.OnErrorBackup = [this](const QString& t) { acrescenta(t, true); };
     job.OnErrorZIP = [this](const QString& t) { erroZIP(t); };
+    // The screen listens to the component as well, so each ZIP error is logged twice.
+    job.ErroComponenteZIP = [this](int codigo, const QString& d) { erroZIP(CopiaSeguranca::TextoErroZIP(codigo, d)); };
     job.OnBeginZIP = [this] { Ecrpainel->showMessage(QStringLiteral("Ler dados dos ficheiros a compactar...")); };
     job.OnEndZIP = [this] { Ecrpainel->showMessage(QStringLiteral("Fim de Compactação de Ficheiros")); };
     job.FileStatusZIP = [this](const QString& f, qint64, qint64, double pf, double pt, bool completo) {

@@ -132,7 +132,7 @@ TEST_P(FrmCopiaTest, ZipFailureAfterBackupEndsWithTheFailureBanner)
     EXPECT_TRUE(f.Sucesso);
     EXPECT_TRUE(f.Resultado);
     const QStringList last = ler("LOG_LAST.txt");
-    EXPECT_TRUE(last.contains("Ficheiro de destino é inválido ou não está activo."));
+    EXPECT_EQ(last.count("Ficheiro de destino é inválido ou não está activo."), 2); // component and job
     EXPECT_EQ(last[last.size() - 2], "»»   PROCESSO COM FALHAS    ««");
     EXPECT_TRUE(kvtest::dialogs().calls.empty()); // no ZIP dialog during a run
 }
