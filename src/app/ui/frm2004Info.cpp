@@ -56,7 +56,7 @@ frm2004Info::frm2004Info(QWidget* parent) : QDialog(parent)
     Image1->setGeometry(tw(240, 300, 720, 720));
     Imghelp = new QLabel(lblFundo);
     Imghelp->setObjectName(QStringLiteral("Imghelp"));
-    Imghelp->setPixmap(style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(24, 24));
+    Imghelp->setPixmap(style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(16, 16));
     Imghelp->setVisible(false);
     frBt = new QWidget(lblFundo);
     frBt->setObjectName(QStringLiteral("frBt"));
@@ -66,6 +66,10 @@ frm2004Info::frm2004Info(QWidget* parent) : QDialog(parent)
         b->setGeometry(tw(left, 0, kBtW, kBtH));
         b->setFocusPolicy(Qt::StrongFocus);
         b->installEventFilter(this);
+        QFont bf = b->font();
+        bf.setPointSizeF(8);
+        bf.setBold(true);
+        b->setTextFont(widgets::BtnEnh::Principal, bf);
         return b;
     };
     BtHelp = botao("BtHelp", 0);
@@ -137,17 +141,17 @@ void frm2004Info::Carrega()
         capNao_ = QStringLiteral("&Não");
         btSim->setVisible(true);
         temSim_ = temNao_ = true;
-        BtNao->setPicture(style()->standardIcon(QStyle::SP_DialogNoButton).pixmap(24, 24));
-        btSim->setPicture(style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(24, 24));
+        BtNao->setPicture(style()->standardIcon(QStyle::SP_DialogNoButton).pixmap(16, 16));
+        btSim->setPicture(style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(16, 16));
         if (temHelp_) BtHelp->move(btSim->x() - BtHelp->width() - twipsToPixels(75), btSim->y());
     } else {
         capSim_.clear();
         capNao_ = QStringLiteral("OK");
         btSim->setVisible(false);
-        BtNao->setPicture(style()->standardIcon(QStyle::SP_DialogOkButton).pixmap(24, 24));
+        BtNao->setPicture(style()->standardIcon(QStyle::SP_DialogOkButton).pixmap(16, 16));
         if (temHelp_) BtHelp->move(btSim->pos());
     }
-    for (auto* b : {BtHelp, btSim, BtNao}) b->setPicturePlacement(4, 6, 0);
+    for (auto* b : {BtHelp, btSim, BtNao}) b->setPicturePlacement(4, 3, 0);
     legendas();
     if (restaSim_ > 0) TimerSim->start(); else TimerSim->stop();
     if (restaNao_ > 0) TimerNao->start(); else TimerNao->stop();
