@@ -14,6 +14,7 @@
 #include "app/ui/FrmActVerPlovex.h"
 #include "app/ui/Principal.h"
 #include "app/ui/frm2004Erro.h"
+#include "app/ui/frmCopia.h"
 #include "app/ui/frmLogin.h"
 #include "app/ui/frmVerLoad.h"
 #include "config/PostoDemo.h"
@@ -206,6 +207,13 @@ int main(int argc, char** argv)
         ecras.modal = correSemEcra;
     } else {
         app::InstalaDialogos();
+        frmLogin::ExecutaCopia() = [](QWidget* dono) {
+            frmCopia f(dono);
+            f.UsoEntrada = true;
+            f.Livre = false;
+            f.exec();
+            return f.Resultado;
+        };
         FrmUsrAcesso::MostraActualizacaoPosto() = [](QWidget* dono) {
             std::unique_ptr<FrmActVerPlovex> f(FrmActVerPlovex::criar(dono));
             f->exec();

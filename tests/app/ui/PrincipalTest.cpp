@@ -9,6 +9,7 @@
 #include "app/ui/frmVerLoad.h"
 #include "config/ConfigBase.h"
 #include "config/PostoDemo.h"
+#include "config/RegistoBackup.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
@@ -20,7 +21,9 @@
 #include "users/cls2004UserFact.h"
 #include "users/ui/ConduzLogin.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLocalServer>
@@ -66,6 +69,11 @@ protected:
                 QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 20000);
                 mensagemVerificacao = l->lbMensErro->text();
                 backupVisivel = l->CmdBackup->isVisible();
+                if (backupVisivel && copias-- > 0) {
+                    clica(l->CmdBackup); // the checks run again after a good backup
+                    QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 20000);
+                    mensagemVerificacao = l->lbMensErro->text();
+                }
                 if (d.isVisible()) clica(l->cmdCancel);
             } else if (auto* u = qobject_cast<FrmUsrAcesso*>(&d)) {
                 if (conduz) conduz(*u);
@@ -90,6 +98,7 @@ protected:
     QStringList janelas, info, erros;
     QString mensagemVerificacao;
     bool backupVisivel = false;
+    int copias = 0; // how many times the backup button is pressed
 };
 
 TEST_P(Arranque, DemoOperatorLogsInOnTheTouchLoginScreen)
@@ -199,6 +208,25 @@ TEST_P(Arranque, OldBackupIsRemindedWithTheBackupButton)
     EXPECT_EQ(corre(""), Principal::ErroVerificacao);
     EXPECT_EQ(mensagemVerificacao, "Copia de segurança expirou! Efectue cópia de segurança.");
     EXPECT_TRUE(backupVisivel);
+
+    // A backup run from the button that goes well starts the checks again; with a recent
+    // backup and three days allowed they pass.
+    exec("UPDATE ConfigParam SET ValueCFG = '3' WHERE FieldCFG = 'BACKS'");
+    copias = 1;
+    int vezes = 0;
+    frmLogin::ExecutaCopia() = [&](QWidget*) {
+        ++vezes;
+        QString erro;
+        const QString nome = engine() == db::Engine::SQLite ? QFileInfo(cn().params().file).completeBaseName()
+                                                            : cn().params().database;
+        EXPECT_TRUE(config::RegistarBackup(cn(), nome, "copia.bak", QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"),
+                                           "DISCO", pasta, "DEMO", &erro))
+            << erro.toStdString();
+        return true;
+    };
+    EXPECT_EQ(corre("U:[DEMO]"), Principal::Ok) << mensagemVerificacao.toStdString();
+    EXPECT_EQ(vezes, 1);
+    frmLogin::ExecutaCopia() = [](QWidget*) { return false; };
 }
 
 // Key files and pass phrase that do not serve: a clear message at the checks, no crash.
