@@ -1,4 +1,11 @@
 #include "app/base/Cls2001Criptar.h"
+#include "app/base/ValoresPrograma.h"
+#include "config/PostoDemo.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "widgets/DVMenuVert.h"
+
+#include <QFile>
 #include "pos/clsSessao.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
@@ -229,6 +236,52 @@ TEST_P(LoginEcra, RowsThatDoNotOpenOrLackTheLoginRightStayOut)
     FrmUsrAcesso f;
     EXPECT_FALSE(abre(f));
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
+// At start-up the login also opens the sale point: the base configuration when CFG.Txt has
+// fewer than two lines, else the operator chooses one.
+TEST_P(LoginEcra, InitialLoginOpensTheSalePointConfiguration)
+{
+    auto& v = DV2004RotinasBase::Valores();
+    v.Reset();
+    v.PastaPrograma = folder();
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(folder()));
+    auto escreveCfg = [&](const QByteArray& linhas) {
+        QFile f(folder() + "/CFG.Txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(linhas);
+    };
+    escreveCfg("Sala\r\n");
+    EXPECT_EQ(FrmUsrAcesso::ContaConfiguracoes(), 1);
+    clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
+    posto.setNomeConfig("outra");
+    conduz = [&](FrmUsrAcesso& f) { kvtest::entra(f, "DEMO", "1234"); };
+    FrmUsrAcesso f;
+    f.UsoInicial = true;
+    f.OpenForm(nullptr, true); // its own connection
+    EXPECT_TRUE(f.UserValido);
+    EXPECT_EQ(posto.IndiceConfig(), -1);
+    EXPECT_EQ(posto.NomeConfig(), "CONFIGURAÇÃO BASE");
+    EXPECT_TRUE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
+    clsVunkeCfg::instancia().AdoPosto().Close();
+
+    escreveCfg("Sala\r\nEsplanada\r\n");
+    conduz = [&](FrmUsrAcesso& f2) {
+        kvtest::entra(f2, "DEMO", "1234");
+        ASSERT_TRUE(f2.quadroConfiguracaoVisivel());
+        EXPECT_EQ(f2.obMenu->BotaoTexto(0), "Sala");
+        EXPECT_EQ(f2.obMenu->BotaoTexto(1), "Esplanada");
+        EXPECT_TRUE(f2.UserValido);
+        clica(f2.Bottao[5]); // "Sair": back to the list, still logged in
+        EXPECT_FALSE(f2.quadroConfiguracaoVisivel());
+        EXPECT_TRUE(f2.UserValido);
+        clica(f2.BtGrelhas[3]);
+    };
+    f.OpenForm(nullptr, true);
+    EXPECT_FALSE(f.UserValido);
+    EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
+    v.Reset();
 }
 
 KV_ON_BOTH_ENGINES(LoginEcra);
