@@ -1,0 +1,31 @@
+#pragma once
+#include <QHash>
+#include <QIcon>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QToolBar;
+class QWidget;
+
+// Pictures handed to controls: temporary icon files, toolbar icons and fitting a picture
+// into a frame.
+namespace DV2004RotinasBase {
+
+// A list of pictures by key (the classic image list); keys are compared in upper case.
+using ListaImagens = QHash<QString, QPixmap>;
+
+// Writes the picture of the key to "p.ico" in the program folder and returns that path,
+// also when the key is missing or the write fails (the file then keeps what it had).
+QString GravaIconeTemporario(const ListaImagens& lista, const QString& chave);
+// Gives each ordinary action of the toolbar the picture whose key is the action's object
+// name; checkable actions and separators are left alone.
+void ConfiguraIconesToolbar(QToolBar* barra, const ListaImagens& lista);
+// Where a picture of the given size goes inside a frame, in twips: shrunk (never enlarged)
+// to fit the frame less 60 twips, centred 30 twips inside it.
+QRect AjustaImagemTwips(const QRect& moldura, const QSize& imagem);
+// Fits the label's picture into the frame's rectangle (both children of one parent).
+void AjustaImagem(QWidget* moldura, QLabel* imagem);
+
+} // namespace DV2004RotinasBase
