@@ -309,3 +309,19 @@ TEST_F(Painel, LooksFinished)
     p->setBTVisible(19, false);
     kvtest::gravaImagem(p, "DVPainelBts");
 }
+
+TEST_F(Painel, SurfaceClicksAndButtonKeysReachTheHost)
+{
+    p->setColunas(3);
+    p->setEspacoHoriz(300); // a gap between the buttons to click on
+    QSignalSpy click(p, &DVPainelBts::Click), prima(p, &DVPainelBts::OnPressButton), tecla(p, &DVPainelBts::KeyDown);
+    const int x = p->BT(0)->geometry().right() + 5;
+    QTest::mouseClick(p, Qt::LeftButton, Qt::NoModifier, QPoint(x, 20));
+    EXPECT_EQ(click.count(), 1);
+    EXPECT_EQ(prima.count(), 0);
+    QTest::keyClick(p->BT(1), Qt::Key_Return);
+    EXPECT_EQ(tecla.count(), 1);
+    p->setEnabled(false);
+    QTest::mouseClick(p->BT(1), Qt::LeftButton);
+    EXPECT_EQ(prima.count(), 0); // a disabled panel disables its buttons
+}

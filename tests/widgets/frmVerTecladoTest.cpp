@@ -274,3 +274,22 @@ TEST(frmSelDir, StartsOnTheGivenFolderAndReturnsTheClickedOne)
     EXPECT_EQ(e.SelectDir, "antes");
     setPastaPrograma(QString());
 }
+
+TEST_F(Dialogo, OpenWithoutPreparationShowsWhatItLastHad)
+{
+    durante([this] {
+        f.EcrNome()->setText("Mesa 9");
+        prime(f.BotaoOK());
+    });
+    f.ShowForm(&dono);
+    f.Titulo = "OUTRO";
+    f.texto = "ignorado";
+    durante([this] {
+        EXPECT_EQ(f.lblLocal()->text(), "NOVA CONFIGURAÇÃO");
+        EXPECT_EQ(f.EcrNome()->text(), "Mesa 9");
+        prime(f.BotaoCancel());
+    });
+    f.OpenEcran(&dono, false);
+    EXPECT_FALSE(f.bOk);
+    EXPECT_EQ(f.texto, "ignorado");
+}
