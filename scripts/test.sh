@@ -24,10 +24,10 @@ stop_pg() {
 }
 trap stop_pg EXIT
 
-"${as_pg[@]}" "$pgbin/initdb" -D "$pgdata/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+"${as_pg[@]}" "$pgbin/initdb" -D "$pgdata/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null
 "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata/data" -l "$pgdata/log" -w \
   -o "-h 127.0.0.1 -p $port -k $pgdata -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null
-"${as_pg[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d postgres -q \
+"${as_pg[@]}" "$pgbin/psql" -h "$pgdata" -p "$port" -U postgres -d postgres -q \
   -c "CREATE ROLE kravelo LOGIN SUPERUSER PASSWORD 'kravelo'" >/dev/null
 
 export KRAVELO_TEST_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=kravelo;PWD=kravelo"

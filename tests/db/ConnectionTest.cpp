@@ -46,3 +46,15 @@ TEST_P(ConnectionTest, RollbackUndoesAndBadSqlFails)
 }
 
 KV_ON_BOTH_ENGINES(ConnectionTest);
+
+TEST(ConnectionPostgres, WrongPasswordFailsWithoutShowingIt)
+{
+    const QString admin = qEnvironmentVariable("KRAVELO_TEST_PG");
+    if (admin.isEmpty()) GTEST_SKIP() << "KRAVELO_TEST_PG is not set";
+    QString cs = admin;
+    cs.replace(QStringLiteral("PWD=") + db::parseConnectionString(admin).password, QStringLiteral("PWD=Errada#123"));
+    db::Connection cn;
+    EXPECT_FALSE(cn.Open(cs));
+    EXPECT_FALSE(cn.lastError().isEmpty());
+    EXPECT_FALSE(cn.lastError().contains(QStringLiteral("Errada#123")));
+}
