@@ -102,4 +102,24 @@ private:
     int savepointSeq_ = 0;
 };
 
+// A transaction for the lifetime of a scope: begun on construction, rolled back on
+// destruction unless Commit() succeeded. ok() tells whether the begin worked.
+class Transaccao {
+public:
+    explicit Transaccao(Connection& cn) : cn_(cn), aberta_(cn.BeginTrans()) {}
+    ~Transaccao() { if (aberta_) cn_.RollbackTrans(); }
+    Transaccao(const Transaccao&) = delete;
+    Transaccao& operator=(const Transaccao&) = delete;
+    bool ok() const { return aberta_; }
+    bool Commit() { const bool r = aberta_ && cn_.CommitTrans(); aberta_ = false; return r; }
+
+private:
+    Connection& cn_;
+    bool aberta_;
+};
+
+// Runs statements in order inside one transaction; false with "<label>: <error>" at the
+// first failure (everything rolled back). label names the group in the message.
+bool ExecutaEmTransaccao(Connection& cn, const std::vector<std::pair<QString, QStringList>>& grupos, QString* error);
+
 } // namespace db

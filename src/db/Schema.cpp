@@ -134,25 +134,10 @@ bool createTables(Connection& cn, const SchemaSet& s, QString* error)
             if (c.type == ColType::Text && c.length > 255) lengths.insert(c.length);
     for (int n : lengths)
         if (!ensureTextType(cn, n, error)) return false;
-    if (!cn.BeginTrans()) {
-        if (error) *error = cn.lastError();
-        return false;
-    }
-    for (const auto& t : s.tables()) {
-        if (tableExists(cn, t.name)) continue;
-        for (const QString& sql : renderTable(t, cn.engine())) {
-            if (cn.Execute(sql) < 0) {
-                if (error) *error = QStringLiteral("%1: %2").arg(t.name, cn.lastError());
-                cn.RollbackTrans();
-                return false;
-            }
-        }
-    }
-    if (!cn.CommitTrans()) {
-        if (error) *error = cn.lastError();
-        return false;
-    }
-    return true;
+    std::vector<std::pair<QString, QStringList>> grupos;
+    for (const auto& t : s.tables())
+        if (!tableExists(cn, t.name)) grupos.push_back({t.name, renderTable(t, cn.engine())});
+    return ExecutaEmTransaccao(cn, grupos, error);
 }
 
 } // namespace db

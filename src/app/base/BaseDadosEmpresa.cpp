@@ -48,26 +48,12 @@ bool CarregarDadosDemo(db::Connection& cn, QString* error)
 {
     QDir dir(QStringLiteral(":/demo/seed"));
     const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    if (!cn.BeginTrans()) {
-        if (error) *error = cn.lastError();
-        return false;
-    }
+    std::vector<std::pair<QString, QStringList>> grupos;
     for (const QString& f : files) {
         QFile file(dir.filePath(f));
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        for (const QString& sql : statements(QString::fromUtf8(file.readAll()))) {
-            if (cn.Execute(sql) < 0) {
-                if (error) *error = QStringLiteral("%1: %2").arg(f, cn.lastError());
-                cn.RollbackTrans();
-                return false;
-            }
-        }
+        if (file.open(QIODevice::ReadOnly)) grupos.push_back({f, statements(QString::fromUtf8(file.readAll()))});
     }
-    if (!cn.CommitTrans()) {
-        if (error) *error = cn.lastError();
-        return false;
-    }
-    return true;
+    return db::ExecutaEmTransaccao(cn, grupos, error);
 }
 
 } // namespace app
