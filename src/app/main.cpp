@@ -7,6 +7,7 @@
 //   (--create-demo <folder>: makes the demo company there; used by scripts/run.sh.)
 #include "app/base/BaseDadosEmpresa.h"
 #include "app/base/CriptarComum.h"
+#include "app/base/RotinasDialogos.h"
 #include "app/base/RotinasLigacao.h"
 #include "app/base/ValoresPrograma.h"
 #include "app/ui/ChavesDemo.h"
@@ -207,6 +208,7 @@ int main(int argc, char** argv)
         ecras.modal = correSemEcra;
     } else {
         app::InstalaDialogos();
+        ecras.fim = [](const QString& texto) { MostraInfo(texto, QString::fromLatin1(TituloPrograma), 1); };
         frmLogin::ExecutaCopia() = [](QWidget* dono) {
             frmCopia f(dono);
             f.UsoEntrada = true;

@@ -27,6 +27,8 @@ struct Ecras {
     // Lines for the operator outside any window (standard output / error by default).
     std::function<void(const QString&)> info;
     std::function<void(const QString&)> erro;
+    // Told to the operator when the start has nowhere to go on to (none: only info).
+    std::function<void(const QString&)> fim;
     bool splash = true;
 };
 

@@ -61,6 +61,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     Fundo = new DVFrame3D(this);
     Fundo->setTituloTexto(windowTitle());
     Fundo->setTituloFechar(false);
+    Fundo->setLicenca(config::empresa().EmpresaNome);
     frFundo = new QFrame(Fundo);
     lbMensErro = new QLabel(frFundo);
     lbMensErro->setWordWrap(true);
@@ -251,6 +252,13 @@ void frmLogin::copia()
 void frmLogin::resizeEvent(QResizeEvent*)
 {
     Fundo->setGeometry(rect());
+    // The frame lays its own parts out on its resize, which may still be pending.
+    QTimer::singleShot(0, this, &frmLogin::posiciona);
+    posiciona();
+}
+
+void frmLogin::posiciona()
+{
     const auto px = [](float t) { return twipsToPixels(double(t)); };
     frFundo->setGeometry(px(Fundo->AreaLeft()), px(Fundo->AreaTop()), px(Fundo->AreaWith()), px(Fundo->AreaHeight()));
     const int m = twipsToPixels(120LL), bw = twipsToPixels(2400LL), bh = twipsToPixels(700LL);

@@ -49,6 +49,7 @@ protected:
 private:
     void verifica();
     void copia();
+    void posiciona();
 
     db::Connection* cn_ = nullptr;
     short estado_ = 0;
