@@ -112,6 +112,11 @@ void frmVerLoad::closeEvent(QCloseEvent* e)
     QDialog::closeEvent(e);
 }
 
+void frmVerLoad::reject()
+{
+    if (myOwner) BotaoClick();
+}
+
 void frmVerLoad::resizeEvent(QResizeEvent*)
 {
     Botao->setGeometry(rect());

@@ -33,6 +33,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
     void closeEvent(QCloseEvent* e) override;
+    void reject() override; // Escape: only for the receiver window
 
 private:
     void carregar();

@@ -329,6 +329,8 @@ TEST(frmVerLoad, StartButtonAndReceiverWindow)
     EXPECT_TRUE(inicio.Timer1->isActive() == false);
     inicio.close(); // only the button leads on
     EXPECT_TRUE(inicio.isVisible());
+    QTest::keyClick(&inicio, Qt::Key_Escape);
+    EXPECT_TRUE(inicio.isVisible());
     clica(inicio.Botao);
     EXPECT_FALSE(inicio.isVisible());
 
