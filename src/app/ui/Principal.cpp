@@ -4,6 +4,7 @@
 #include "app/base/RotinasLigacao.h"
 #include "app/base/ValoresPrograma.h"
 #include "app/ui/InstanciaPrograma.h"
+#include "app/ui/frm07OCX.h"
 #include "app/ui/frm2004Erro.h"
 #include "app/ui/frmLogin.h"
 #include "app/ui/frmSplash.h"
@@ -100,11 +101,15 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     if (!e.modal) e.modal = [](QDialog& d) { return d.exec(); };
     if (!e.info) e.info = [](const QString& t) { escreve(stdout, t); };
     if (!e.erro) e.erro = [](const QString& t) { escreve(stderr, t); };
+    if (!e.verificaComponentes) e.verificaComponentes = [] { return VerificaOCX(0, nullptr); };
     ValoresPrograma& v = Valores();
     const QString pasta = QDir(pastaDada).absolutePath();
 
     // 1. Component check.
-    if (e.verificaComponentes && !e.verificaComponentes()) return ErroComponentes;
+    if (!e.verificaComponentes()) {
+        e.erro(QStringLiteral("Faltam componentes de que o programa precisa."));
+        return ErroComponentes;
+    }
     // 2.
     v.IdiomaPrograma = QStringLiteral("PT");
     v.ImpressoraPadrao = false;

@@ -22,7 +22,8 @@ enum Saida {
 struct Ecras {
     // Runs a modal window and returns its result (by default QDialog::exec).
     std::function<int(QDialog&)> modal;
-    // The component check (true when everything the program needs is there).
+    // The component check (true when everything the program needs is there); by default
+    // the component check window.
     std::function<bool()> verificaComponentes;
     // Lines for the operator outside any window (standard output / error by default).
     std::function<void(const QString&)> info;

@@ -314,6 +314,21 @@ TEST(Instancia, SecondStartActivatesTheFirst)
     RegistoUtilizador::DeleteSetting(app, "Windows");
 }
 
+TEST(Instancia, MissingComponentsEndTheStartFirst)
+{
+    Principal::Ecras e;
+    QStringList janelas, erros;
+    e.verificaComponentes = [] { return false; };
+    e.modal = [&](QDialog& d) {
+        janelas << d.metaObject()->className();
+        return 0;
+    };
+    e.erro = [&](const QString& t) { erros << t; };
+    EXPECT_EQ(Principal::Main("/nao/existe", "AUTO", e), Principal::ErroComponentes);
+    EXPECT_TRUE(janelas.isEmpty()); // not even the start button
+    EXPECT_EQ(erros.size(), 1);
+}
+
 TEST(frmSplash, VersionText)
 {
     EXPECT_EQ(frmSplash::TextoVersao(5, 1, 3), QStringLiteral("GESTÃO DORVAMELIX  5.1.03 KV"));
