@@ -13,6 +13,7 @@
 #include "users/cls2004UserFact.h"
 #include "users/ui/ConduzLogin.h"
 #include "widgets/WidgetTestSupport.h"
+#include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 
@@ -236,6 +237,68 @@ TEST_P(LoginEcra, RowsThatDoNotOpenOrLackTheLoginRightStayOut)
     FrmUsrAcesso f;
     EXPECT_FALSE(abre(f));
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
+TEST_P(LoginEcra, StoringANewPasswordReportsEachOutcome)
+{
+    FrmUsrAcesso f;
+    f.AdoCn = &cn();
+    users::cls2004UserFact& u = users::userFact();
+    u.CODIGO = "DEMO";
+    u.Propriedades = cn().Scalar("SELECT Permissoes FROM Users WHERE CodUsr = 'DEMO'").toString().trimmed();
+    auto& d = kvtest::dialogs();
+
+    EXPECT_FALSE(f.GravarNovaSenha(""));
+    EXPECT_EQ(d.messages(), QStringList({"Senha inválida! Não pode ser vazia."}));
+    EXPECT_EQ(senhaGravada("DEMO"), "1234");
+
+    d.clear(); // the row is written even when the code is not in the session list
+    EXPECT_FALSE(f.GravarNovaSenha("abc"));
+    EXPECT_EQ(d.messages(), QStringList({"UTILIZADOR NÃO ENCONTRADO"}));
+    EXPECT_EQ(senhaGravada("DEMO"), "ABC");
+
+    d.clear();
+    sessao().AddUser("DEMO", "ABC", "000", u.Propriedades, true);
+    EXPECT_TRUE(f.GravarNovaSenha("xyz"));
+    EXPECT_EQ(d.messages(), QStringList({"SENHA ALTERADA COM SUCESSO"}));
+    EXPECT_EQ(sessao().SenhaUser(1), "XYZ");
+    EXPECT_FALSE(sessao().ChangePwdUser(1));
+
+    d.clear(); // a write that fails: the error dialog, row and session slot unchanged
+    db::Connection fechada;
+    f.AdoCn = &fechada;
+    EXPECT_FALSE(f.GravarNovaSenha("qqq"));
+    ASSERT_EQ(d.calls.size(), 1u);
+    EXPECT_EQ(d.calls[0].kind, "error");
+    EXPECT_TRUE(d.calls[0].message.contains("FALHA AO ACTUALIZAR SENHA"));
+    EXPECT_EQ(senhaGravada("DEMO"), "XYZ");
+    EXPECT_EQ(sessao().SenhaUser(1), "XYZ");
+    f.AdoCn = nullptr;
+}
+
+TEST_P(LoginEcra, EndingASessionPutsTheOperatorBackInTheList)
+{
+    conduz = [&](FrmUsrAcesso& f) {
+        ASSERT_TRUE(kvtest::esperaListas(f));
+        ASSERT_TRUE(kvtest::adicionaUtilizador(f, "DEMO"));
+        ASSERT_TRUE(kvtest::adicionaUtilizador(f, "SUPER"));
+        EXPECT_TRUE(kvtest::linhasLista(f).isEmpty());
+        ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
+        clica(f.Bottao[1]); // "Terminar"
+        EXPECT_FALSE(f.quadroSenhaVisivel());
+        EXPECT_EQ(sessao().TotalUsers(), 1);
+        EXPECT_EQ(sessao().NomeUser(1), "SUPER");
+        EXPECT_EQ(kvtest::linhasLista(f), QStringList({"DEMO"}));
+        clica(f.BtGrelhas[2]); // "OK" adds the current row
+        EXPECT_EQ(sessao().TotalUsers(), 2);
+        ASSERT_TRUE(kvtest::escolheSessao(f, "SUPER"));
+        emit f.Teclado->OnKeyDown(27, 0); // Escape on the password frame: back to the list
+        EXPECT_FALSE(f.quadroSenhaVisivel());
+        clica(f.BtGrelhas[3]);
+    };
+    FrmUsrAcesso f;
+    EXPECT_FALSE(abre(f));
+    EXPECT_EQ(sessao().TotalUsers(), 2);
 }
 
 // At start-up the login also opens the sale point: the base configuration when CFG.Txt has
