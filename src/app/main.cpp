@@ -7,6 +7,7 @@
 //   (--create-demo <folder>: makes the demo company there; used by scripts/run.sh.)
 #include "app/base/BaseDadosEmpresa.h"
 #include "app/base/CriptarComum.h"
+#include "app/base/RegistoUtilizador.h"
 #include "app/base/RotinasDialogos.h"
 #include "app/base/RotinasLigacao.h"
 #include "app/base/ValoresPrograma.h"
@@ -116,6 +117,10 @@ int criarDemo(const QString& folder)
         escreve(stderr, QStringLiteral("Não foi possível criar as chaves de assinatura: %1").arg(error));
         return ErroDemo;
     }
+    // The demo operator may enter with "U:[DEMO]" on this workstation.
+    if (DV2004RotinasBase::LerRegisto(QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"), QString()).isEmpty())
+        RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"),
+                                       QStringLiteral("DEMO"));
     escreve(stdout, QStringLiteral("Empresa de demonstração em %1").arg(dir));
     return Ok;
 }

@@ -64,8 +64,18 @@ config::ListaCfgBase& listaCfg()
 
 } // namespace
 
+bool EntradaAutomaticaPermitida(const QString& codigo)
+{
+    const QStringList lista = LerRegisto(QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"), QString()).split(u',');
+    for (const QString& c : lista)
+        if (!c.trimmed().isEmpty() && c.trimmed().compare(codigo.trimmed(), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 bool ValidarUtilizadorAuto(const QString& codigo)
 {
+    // A login without a password only for the codes this workstation was set up to trust.
+    if (!EntradaAutomaticaPermitida(codigo)) return false;
     try {
         const ValoresPrograma& v = Valores();
         db::Connection cn;

@@ -38,9 +38,12 @@ struct Ecras {
 int Main(const QString& pasta, const QString& linhaComando, const Ecras& ecras = {});
 
 // Logs the "U:[<code>]" user in without the login screen: his Users row (admitted by
-// permission 313) opened, added to the session and made the current user. False on any
-// failure.
+// permission 313) opened, added to the session and made the current user. Only codes this
+// workstation lists in the per-user setting "ACESSO"/"AUTOMATICO" (separated by ",") may
+// enter without a password. False on any failure.
 bool ValidarUtilizadorAuto(const QString& codigo);
+// Whether the workstation allows that code to enter without the login screen.
+bool EntradaAutomaticaPermitida(const QString& codigo);
 
 // Brings the running instance's window to the front; failures are ignored.
 void ActivaInstanciaAnterior();

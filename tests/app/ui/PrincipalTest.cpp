@@ -44,7 +44,9 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         createCompanyDatabase(true);
+        RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "ACESSO", "AUTOMATICO", "demo, SUPER");
         Valores().Reset();
         sessao().Limpar();
         users::userFact().CODIGO.clear();
@@ -173,6 +175,12 @@ TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)
                            + " || '0' || " + db::motorSQL().Substr("Permissoes", "314", "700") + " WHERE CodUsr = 'DEMO'"),
               1);
     EXPECT_EQ(corre("U:[DEMO]"), Principal::ErroUtilizador);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"UTILIZADOR INVÁLIDO"}));
+
+    // A code this workstation does not list cannot enter without the login screen.
+    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "ACESSO", "AUTOMATICO", "DEMO");
+    kvtest::dialogs().clear();
+    EXPECT_EQ(corre("U:[SUPER]"), Principal::ErroUtilizador);
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"UTILIZADOR INVÁLIDO"}));
     EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
 }
