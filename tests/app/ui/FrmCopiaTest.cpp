@@ -103,7 +103,7 @@ TEST_P(FrmCopiaTest, RunBacksUpZipsLogsAndRecords)
     QString nome, data, disp, local;
     bool criada = true;
     const auto p = db::parseConnectionString(connectionString());
-    ASSERT_TRUE(config::UltimoBackup(cn(), p.engine == db::Engine::SQLite ? QFileInfo(p.file).fileName() : p.database,
+    ASSERT_TRUE(config::UltimoBackup(cn(), p.engine == db::Engine::SQLite ? QFileInfo(p.file).completeBaseName() : p.database,
                                      nome, data, disp, local, criada));
     EXPECT_EQ(nome, "bk_EMPRESA.BAK");
     EXPECT_EQ(data.left(10), QDate::currentDate().toString("yyyy-MM-dd"));
