@@ -1,6 +1,7 @@
 // The settings file of a sale-point configuration (CFGPOSTO*.txt): key=value lines in
 // Windows-1252 with CR LF, read whole by ReadFileCFG and written whole by EscreveDadosCFG.
 #include "config/clsPostoVenda.h"
+#include "app/base/RotinasDialogos.h"
 
 #include "app/base/DialogService.h"
 #include "app/base/RotinasSQL.h"
@@ -543,7 +544,7 @@ void clsPostoVenda::LerLinhaCFG(const QString& line)
                     it.value()->ler(*this, value);
             }
         } catch (const platform::VbError& e) {
-            app::dialogs().showError(QStringLiteral("CARREGAR LINHAS DE CONFIGURAÇÃO"), e.number(), e.description());
+            DV2004RotinasBase::MostraErro(QStringLiteral("CARREGAR LINHAS DE CONFIGURAÇÃO"), e.number(), e.description());
             return;
         }
     }

@@ -1,6 +1,7 @@
 // LerDadosCFG: the codes of the settings file looked up in the company database, their ids
 // and descriptions filled in, and whether the station may sell (Operacional).
 #include "config/clsPostoVenda.h"
+#include "app/base/RotinasDialogos.h"
 
 #include "app/base/DialogService.h"
 #include "app/base/RotinasSQL.h"
@@ -59,7 +60,7 @@ bool clsPostoVenda::LerDadosCFG()
     try {
         return lerDadosCFG();
     } catch (const ErroLeitura& e) {
-        app::dialogs().showError(QStringLiteral("LEITURA DE DADOS DAS TABELAS"), e.number, e.description);
+        DV2004RotinasBase::MostraErro(QStringLiteral("LEITURA DE DADOS DAS TABELAS"), e.number, e.description);
         return false;
     }
 }

@@ -1,4 +1,5 @@
 #include "config/clsVunkeCfg.h"
+#include "app/base/RotinasDialogos.h"
 
 #include "app/base/DialogService.h"
 #include "app/base/ValoresPrograma.h"
@@ -44,7 +45,7 @@ bool clsVunkeCfg::AbrirLigacoes()
     cn.ConnectionTimeout = v.TempoLigacao;
     cn.CommandTimeout = v.TempoComando;
     if (!cn.Open(v.LigacaoPrincipal)) {
-        app::dialogs().showError(QStringLiteral("FALHA A ABRIR LIGAÇÃO ÀS BASE DE DADOS"), cn.lastErrorNumber(),
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A ABRIR LIGAÇÃO ÀS BASE DE DADOS"), cn.lastErrorNumber(),
                                  cn.lastError());
         return false;
     }

@@ -1,6 +1,7 @@
 // Checks of one document against its loaded type: issue date, number order, value limits,
 // print control and the entity filter.
 #include "documents/Cls2004Numeracao.h"
+#include "app/base/RotinasDialogos.h"
 #include "app/base/DialogService.h"
 #include "app/base/RotinasSQL.h"
 #include "db/Connection.h"
@@ -153,7 +154,7 @@ bool Cls2004Numeracao::PodeImprimir(qint32 entidade)
                                                                .arg(status).arg(entidade).arg(m_IdTipoDoc))
                                 : -1;
     if (n < 0) {
-        app::dialogs().showError(QStringLiteral("CONTROLO DE IMPRESSÃO EM TIPO DE DOCUMENTO"),
+        DV2004RotinasBase::MostraErro(QStringLiteral("CONTROLO DE IMPRESSÃO EM TIPO DE DOCUMENTO"),
                                  adoNum_ ? adoNum_->lastErrorNumber() : -1, adoNum_ ? adoNum_->lastError() : QString());
         return true;
     }
@@ -172,7 +173,7 @@ bool Cls2004Numeracao::EntidadeValida(qint32 mEntidade)
                                                                .arg(tabela, filtro, QString::number(mEntidade)))
                                 : -1;
     if (n < 0) {
-        app::dialogs().showError(QStringLiteral("ERRO NO SQL DE FILTRO DA ENTIDADE"), adoNum_ ? adoNum_->lastErrorNumber() : -1,
+        DV2004RotinasBase::MostraErro(QStringLiteral("ERRO NO SQL DE FILTRO DA ENTIDADE"), adoNum_ ? adoNum_->lastErrorNumber() : -1,
                                  adoNum_ ? adoNum_->lastError() : QString());
         return false;
     }

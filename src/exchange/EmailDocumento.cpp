@@ -1,4 +1,5 @@
 #include "exchange/EmailDocumento.h"
+#include "app/base/RotinasDialogos.h"
 #include "app/base/DialogService.h"
 #include "app/base/ExecutaEEspera.h"
 #include "app/base/RegistoUtilizador.h"
@@ -155,7 +156,7 @@ bool EnviaEmailSMTP(const QString& assunto, const QString& mensagem, const QStri
 {
     const QString pasta = PastaPrograma();
     if (!QFileInfo::exists(pasta + QStringLiteral("/TolvCorreio.exe")) && !QFileInfo::exists(pasta + QStringLiteral("/TolvCorreio"))) {
-        app::dialogs().showError(QStringLiteral("Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação"), 0, {});
+        DV2004RotinasBase::MostraErro(QStringLiteral("Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação"), 0, {});
         return false;
     }
     ExecutaEEspera(LinhaComandoEmailSMTP(TextoUnicoEmail(QDateTime::currentDateTime()), assunto, mensagem, anexo, para, cc, bcc));

@@ -1,6 +1,7 @@
 #include "exchange/LancadoresExternos.h"
 #include "app/base/DialogService.h"
 #include "app/base/ExecutaEEspera.h"
+#include "app/base/RotinasDialogos.h"
 #include "app/base/RotinasEstrutura.h"
 #include "app/base/RotinasLigacao.h"
 #include "app/base/RotinasSQL.h"
@@ -43,7 +44,7 @@ QString NomeFicheiroTaxFree(long idDocumento, db::Connection& cn)
 bool GeraCamposApoioEnvio(db::Connection& cn)
 {
     const auto falha = [&cn] {
-        app::dialogs().showError(QStringLiteral("FALHA AO GERAR CAMPO DE APOIO PARA ENVIO DE DADOS"), cn.lastErrorNumber(), cn.lastError());
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO GERAR CAMPO DE APOIO PARA ENVIO DE DADOS"), cn.lastErrorNumber(), cn.lastError());
         return false;
     };
     const QString tipo = db::motorSQL().TipoTexto(50);
@@ -75,7 +76,7 @@ void ExecutaTaxFree(long idDocumento, db::Connection& cn)
     if (!GeraCamposApoioEnvio(cn)) return;
     const QString nome = NomeFicheiroTaxFree(idDocumento, cn);
     if (nome.isEmpty()) {
-        app::dialogs().showInfo(QStringLiteral("Não foi possível geral o nome para o ficheiro eTaxFree..."), 1, QStringLiteral("Dorvamelix"));
+        MostraInfo(QStringLiteral("Não foi possível geral o nome para o ficheiro eTaxFree..."), QStringLiteral("Dorvamelix"), 1);
         return;
     }
     ExecutaEEspera(LinhaComandoTaxFree(idDocumento, nome));
@@ -94,7 +95,7 @@ void EnviaGuiaAT(long idDocumento)
 {
     QFile resposta(PastaPrograma() + QStringLiteral("/EVWS_%1.txt").arg(idDocumento));
     if (!resposta.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        app::dialogs().showError(QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE"), 0, resposta.errorString());
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE"), 0, resposta.errorString());
         return;
     }
     resposta.close();
@@ -112,7 +113,7 @@ QString LinhaComandoAssinaPDF(const QString& origem, const QString& assinado, in
 bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long idDocumento)
 {
     if (origem.size() < 4) {
-        app::dialogs().showError(QStringLiteral("Não foi possível abrir TolvAssinaPdf.exe"), 5, QStringLiteral("Invalid procedure call or argument"));
+        DV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível abrir TolvAssinaPdf.exe"), 5, QStringLiteral("Invalid procedure call or argument"));
         return false;
     }
     const qsizetype barra = std::max(origem.lastIndexOf(u'\\'), origem.lastIndexOf(u'/'));
@@ -123,8 +124,8 @@ bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long
     const QChar sep = pasta.contains(u'\\') && !pasta.contains(u'/') ? u'\\' : u'/';
     assinado = pasta + sep + base + QStringLiteral("_Assinado.pdf");
     if (assinado.size() > 500) {
-        app::dialogs().showInfo(QStringLiteral("Nome do documento assinado excede os 500 carateres, verifique configurações..."), 4,
-                                QStringLiteral("Dorvamelix"));
+        MostraInfo(QStringLiteral("Nome do documento assinado excede os 500 carateres, verifique configurações..."),
+                   QStringLiteral("Dorvamelix"), 4);
         return false;
     }
     ExecutaEEspera(LinhaComandoAssinaPDF(origem, assinado, tipoDocumento, idDocumento));

@@ -1,4 +1,5 @@
 #include "users/cls2004UserFact.h"
+#include "app/base/RotinasDialogos.h"
 #include "app/base/Cls2001Criptar.h"
 #include "app/base/DialogService.h"
 #include "app/base/RotinasSQL.h"
@@ -289,10 +290,10 @@ bool cls2004UserFact::ConnectarUser(const QString& connectionString, const QStri
         return true;
     } catch (const db::DbError& e) {
         codeErro_ = QStringLiteral("#ER#");
-        app::dialogs().showError(QStringLiteral("FALHA AO VERIFICAR AUTORIZAÇÃO PARA VARQ"), e.number(), e.description());
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO VERIFICAR AUTORIZAÇÃO PARA VARQ"), e.number(), e.description());
     } catch (const platform::VbError& e) {
         codeErro_ = QStringLiteral("#ER#");
-        app::dialogs().showError(QStringLiteral("FALHA AO VERIFICAR AUTORIZAÇÃO PARA VARQ"), e.number(), e.description());
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO VERIFICAR AUTORIZAÇÃO PARA VARQ"), e.number(), e.description());
     }
     return false;
 }
@@ -308,7 +309,7 @@ void cls2004UserFact::SaveConfigUsr()
     cn.ConnectionTimeout = DV2004RotinasBase::Valores().TempoLigacao;
     cn.CommandTimeout = DV2004RotinasBase::Valores().TempoComando;
     if (!cn.Open(DV2004RotinasBase::Valores().LigacaoSecundaria) || cn.Execute(sql) < 0)
-        app::dialogs().showError(QStringLiteral("FALHA AO ACTUALIZAR UTILIZADORES"), cn.lastErrorNumber(), cn.lastError());
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ACTUALIZAR UTILIZADORES"), cn.lastErrorNumber(), cn.lastError());
 }
 
 bool cls2004UserFact::ReconverterTabelaUsers(db::Connection& cn)

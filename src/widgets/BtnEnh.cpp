@@ -214,16 +214,25 @@ void BtnEnh::paintEvent(QPaintEvent*)
                      Qt::AlignRight | Qt::AlignBottom);
     }
     if (elem_[Principal].visivel && !text().isEmpty()) {
+        // "&" marks the shortcut letter (as on any Qt button); "&&" is a literal "&".
+        QString legenda;
+        for (qsizetype i = 0; i < text().size(); ++i) {
+            if (text()[i] == u'&') {
+                if (i + 1 < text().size() && text()[i + 1] == u'&') legenda += u'&', ++i;
+                continue;
+            }
+            legenda += text()[i];
+        }
         // A word wider than the key shrinks the font so the caption stays whole.
         QFont f = font();
         int largura = 0;
-        for (const QString& w : text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+        for (const QString& w : legenda.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
             largura = std::max(largura, QFontMetrics(f).horizontalAdvance(w));
         if (largura > area.width() && largura > 0 && f.pointSizeF() > 0)
             f.setPointSizeF(std::max(6.0, f.pointSizeF() * area.width() / largura));
         p.setFont(f);
         QRectF tr = area.translated(0, elem_[Principal].desvio);
-        desenhaTexto(p, tr, text(), enabled ? corQt(elem_[Principal].cor) : disabledText, elem_[Principal].efeito,
+        desenhaTexto(p, tr, legenda, enabled ? corQt(elem_[Principal].cor) : disabledText, elem_[Principal].efeito,
                      Qt::AlignCenter | Qt::TextWordWrap);
     }
 }

@@ -1,4 +1,5 @@
 #include "app/base/ExecutaEEspera.h"
+#include "app/base/RotinasDialogos.h"
 #include "app/base/DialogService.h"
 #include "app/base/ValoresPrograma.h"
 
@@ -24,7 +25,7 @@ bool ExecutaEEspera(const QString& linhaComando)
 {
     QStringList partes = PartesLinhaComando(linhaComando);
     if (partes.isEmpty()) {
-        app::dialogs().showError(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + QStringLiteral("No program given."), 0, {});
+        DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + QStringLiteral("No program given."), 0, {});
         return false;
     }
     QString programa = QString(partes.takeFirst()).replace(u'\\', u'/');
@@ -38,7 +39,7 @@ bool ExecutaEEspera(const QString& linhaComando)
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start();
     if (!p.waitForStarted(-1)) {
-        app::dialogs().showError(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + p.errorString(), long(p.error()), p.errorString());
+        DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + p.errorString(), long(p.error()), p.errorString());
         return false;
     }
     return p.waitForFinished(-1);

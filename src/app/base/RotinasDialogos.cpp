@@ -122,6 +122,15 @@ bool MostraErro(const QString& mensagem, short exitFlag)
     return exitFlag == 1 && sair;
 }
 
+void MostraErro(const QString& mensagem, long numero, const QString& descricao)
+{
+    ValoresPrograma& v = Valores();
+    v.ErroCorrente.Number = numero;
+    v.ErroCorrente.Description = descricao;
+    MostraErro(mensagem, 0);
+    v.ErroCorrente.Clear();
+}
+
 bool MostraInfo(const QString& mensagem, const QString& titulo, int tipo, int helpID, short tempoNao,
                 short tempoSim)
 {

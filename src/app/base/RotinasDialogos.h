@@ -12,6 +12,9 @@ namespace DV2004RotinasBase {
 // only then, when the operator left with it. The record goes to "LOG_ERROS_DV.txt" in the
 // program folder when the operator answers; a log that cannot be written is ignored.
 bool MostraErro(const QString& mensagem, short exitFlag = 0);
+// The error dialog for a failure being handled: makes it the current error, shows the
+// dialog (without TERMINAR) and logs it, then clears the current error.
+void MostraErro(const QString& mensagem, long numero, const QString& descricao);
 
 // The question and information dialog. Kinds: 1 information, 2 exclamation, 3 Yes/No,
 // 4 stop, 5 Yes/No with the focus on No. tempoNao / tempoSim: seconds after which the dialog

@@ -1,4 +1,5 @@
 #include "app/base/RotinasDocumento.h"
+#include "app/base/RotinasDialogos.h"
 #include "app/base/DialogService.h"
 #include "app/base/RotinasSQL.h"
 #include "db/Connection.h"
@@ -108,7 +109,7 @@ bool ProdutoComMovimentos(long idProduto, db::Connection& cn)
         "WHERE L.IdProduto = %1 AND T.SAFTTipoDoc NOT IN %2)").arg(idProduto).arg(kNaoMovimento);
     const long long n = cn.Execute(sql);
     if (n < 0) {
-        app::dialogs().showError(QStringLiteral("FALHA NA PESQUISA DE MOVIMENTOS"), cn.lastErrorNumber(), cn.lastError());
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA PESQUISA DE MOVIMENTOS"), cn.lastErrorNumber(), cn.lastError());
         return true;
     }
     return n != 0;
@@ -122,7 +123,7 @@ bool EntidadeComMovimentos(long idEntidade, db::Connection& cn)
         .arg(db::motorSQL().Top(1)).arg(idEntidade).arg(kNaoMovimento, db::motorSQL().Limit(1));
     db::Recordset rs = cn.OpenRecordset(sql);
     if (!rs.ok()) {
-        app::dialogs().showError(QStringLiteral("FALHA NA PESQUISA DE MOVIMENTOS"), cn.lastErrorNumber(), cn.lastError());
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA PESQUISA DE MOVIMENTOS"), cn.lastErrorNumber(), cn.lastError());
         return true;
     }
     return !rs.Eof();
