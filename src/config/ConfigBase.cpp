@@ -531,11 +531,8 @@ void ConfigBase::LoadConfig()
         mostraErro(kErroLer, cn.lastErrorNumber(), cn.lastError());
         return;
     }
-    {
-        QString ds, srv, bd, uid, pwd;
-        DV2004RotinasBase::DecompoeLigacao(AdoConnection, ds, srv, bd, uid, pwd);
-        baseDados_ = bd;
-    }
+    // The name the backups are recorded under (the file's name on SQLite).
+    baseDados_ = db::databaseName(cn.params());
 
     auto passo = [&](auto&& f) {
         try {

@@ -1,5 +1,7 @@
 #include "db/ConnectionString.h"
 
+#include <QFileInfo>
+
 namespace db {
 
 QString connectionValue(const QString& cs, const QString& key, bool* found)
@@ -58,6 +60,12 @@ ConnectionParams parseConnectionString(const QString& cs)
     const int t = item(cs, QStringLiteral("Connect Timeout")).trimmed().toInt(&ok);
     if (ok && t > 0) p.connectTimeout = t;
     return p;
+}
+
+QString databaseName(const ConnectionParams& p)
+{
+    if (p.engine == Engine::SQLite) return QFileInfo(p.file).completeBaseName();
+    return p.database.trimmed();
 }
 
 QString maskPassword(const QString& cs)

@@ -26,6 +26,9 @@ struct ConnectionParams {
 // search of the whole string for "key=", value up to the first ";" after it.
 QString connectionValue(const QString& cs, const QString& key, bool* found = nullptr);
 ConnectionParams parseConnectionString(const QString& cs);
+// The database's name as backups and the start-up checks know it: DATABASE= on
+// PostgreSQL, the file's base name on SQLite.
+QString databaseName(const ConnectionParams& p);
 // The string with every PWD= value replaced by asterisks, for messages and logs.
 QString maskPassword(const QString& cs);
 

@@ -36,12 +36,7 @@ config::ListaCfgBase& listaCfg()
 }
 
 // The database's name as the identification shows it.
-QString nomeBaseDados(const db::Connection& cn)
-{
-    const db::ConnectionParams& p = cn.params();
-    if (p.engine == db::Engine::SQLite) return QFileInfo(p.file).completeBaseName();
-    return p.database;
-}
+QString nomeBaseDados(const db::Connection& cn) { return db::databaseName(cn.params()); }
 
 } // namespace
 
