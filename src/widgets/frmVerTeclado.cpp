@@ -1,4 +1,5 @@
 #include "widgets/frmVerTeclado.h"
+#include "platform/TeclasVirtuais.h"
 
 #include "widgets/TouchPlatform.h"
 
@@ -29,22 +30,11 @@ QFont sans(double pt)
     return f;
 }
 
-// Windows virtual-key codes of the keyboard's function keys as Qt keys.
+// Only editing and navigation keys go to the field as key events; letters are inserted.
 int chaveQt(int vk)
 {
-    switch (vk) {
-    case 8: return Qt::Key_Backspace;
-    case 9: return Qt::Key_Tab;
-    case 35: return Qt::Key_End;
-    case 36: return Qt::Key_Home;
-    case 37: return Qt::Key_Left;
-    case 38: return Qt::Key_Up;
-    case 39: return Qt::Key_Right;
-    case 40: return Qt::Key_Down;
-    case 45: return Qt::Key_Insert;
-    case 46: return Qt::Key_Delete;
-    default: return vk >= 112 && vk <= 123 ? Qt::Key_F1 + (vk - 112) : 0;
-    }
+    const bool edicao = vk == 8 || vk == 9 || (vk >= 35 && vk <= 40) || vk == 45 || vk == 46 || (vk >= 112 && vk <= 123);
+    return edicao ? platform::teclaQtDeVirtual(vk) : 0;
 }
 
 } // namespace

@@ -132,16 +132,12 @@ bool LerPropriedadesLigacao(db::Connection& cn, QString& user, QString& database
     database.clear();
     server.clear();
     if (!cn.IsOpen()) return false;
-    const QString& s = cn.ConnectionString();
+    QString dataSource, pwd;
+    DecompoeLigacao(cn.ConnectionString(), dataSource, server, database, user, pwd);
+    // The password output keeps what it held when the string has none.
     bool found = false;
-    QString v = db::connectionValue(s, QStringLiteral("SERVER"), &found);
-    if (found) server = v;
-    v = db::connectionValue(s, QStringLiteral("UID"), &found);
-    if (found) user = v;
-    v = db::connectionValue(s, QStringLiteral("PWD"), &found);
-    if (found) password = v;
-    v = db::connectionValue(s, QStringLiteral("DATABASE"), &found);
-    if (found) database = v;
+    db::connectionValue(cn.ConnectionString(), QStringLiteral("PWD"), &found);
+    if (found) password = pwd;
     return true;
 }
 
