@@ -235,7 +235,9 @@ TEST_P(RotinasSQLDbTest, QuotedTextsCannotBreakOutOfTheirLiteral)
     // A NUL inside a text either fails the statement or is kept: never a cut statement that runs.
     QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("'); DELETE FROM Vitima; --");
     const long long r = cn().Execute("INSERT INTO T (Id, Texto) VALUES (500, " + SQLTexto(nul) + ")");
-    if (r == 1) EXPECT_EQ(cn().Scalar("SELECT Texto FROM T WHERE Id = 500").toString(), nul);
+    if (r == 1) {
+        EXPECT_EQ(cn().Scalar("SELECT Texto FROM T WHERE Id = 500").toString(), nul);
+    }
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Vitima").toInt(), 1);
     QString maximo = "x'; DROP TABLE Vitima; --";
     EXPECT_EQ(cn().Execute("INSERT INTO T (Id, Texto) VALUES (999, " + SQLTextoMax(maximo, 2) + ")"), 1);

@@ -21,8 +21,12 @@ void igual(QWidget* w, int l, int t, int wd, int h)
     SCOPED_TRACE(w->objectName().toStdString());
     EXPECT_NEAR(pixelsToTwips(w->x()), l, 8);
     EXPECT_NEAR(pixelsToTwips(w->y()), t, 8);
-    if (wd >= 0) EXPECT_NEAR(pixelsToTwips(w->width()), wd, 8);
-    if (h >= 0) EXPECT_NEAR(pixelsToTwips(w->height()), h, 8);
+    if (wd >= 0) {
+        EXPECT_NEAR(pixelsToTwips(w->width()), wd, 8);
+    }
+    if (h >= 0) {
+        EXPECT_NEAR(pixelsToTwips(w->height()), h, 8);
+    }
 }
 } // namespace
 

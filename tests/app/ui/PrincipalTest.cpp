@@ -68,18 +68,18 @@ protected:
             janelas << d.metaObject()->className();
             d.show();
             if (auto* l = qobject_cast<frmLogin*>(&d)) {
-                QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 20000);
+                (void)QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 20000);
                 mensagemVerificacao = l->lbMensErro->text();
                 backupVisivel = l->CmdBackup->isVisible();
                 if (backupVisivel && copias-- > 0) {
                     clica(l->CmdBackup); // the checks run again after a good backup
-                    QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 20000);
+                    (void)QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 20000);
                     mensagemVerificacao = l->lbMensErro->text();
                 }
                 if (d.isVisible()) clica(l->cmdCancel);
             } else if (auto* u = qobject_cast<FrmUsrAcesso*>(&d)) {
                 if (conduz) conduz(*u);
-                QTest::qWaitFor([&] { return !d.isVisible(); }, 5000);
+                (void)QTest::qWaitFor([&] { return !d.isVisible(); }, 5000);
             } else if (auto* b = qobject_cast<frmVerLoad*>(&d)) {
                 clica(b->Botao);
             }
@@ -309,7 +309,7 @@ TEST(Instancia, SecondStartActivatesTheFirst)
     e.splash = false;
     int codigo = -1;
     QTimer::singleShot(0, [&] { codigo = Principal::Main(dir.path(), "", e); });
-    QTest::qWaitFor([&] { return codigo >= 0 && recebido.contains("ACTIVAR"); }, 5000);
+    (void)QTest::qWaitFor([&] { return codigo >= 0 && recebido.contains("ACTIVAR"); }, 5000);
     EXPECT_EQ(codigo, Principal::Instancia);
     EXPECT_TRUE(recebido.startsWith("ACTIVAR"));
 

@@ -43,7 +43,7 @@ protected:
             } else if (conduz) {
                 conduz(static_cast<FrmUsrAcesso&>(d));
             }
-            QTest::qWaitFor([&] { return !d.isVisible(); }, 3000);
+            (void)QTest::qWaitFor([&] { return !d.isVisible(); }, 3000);
             if (d.isVisible()) d.hide();
             return d.result();
         };
