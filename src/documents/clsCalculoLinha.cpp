@@ -136,16 +136,22 @@ void clsCalculoLinha::CalculoSemTaxasDescIva(int isento, int ivaIncluido)
     ivaTotal_ = fwdVat(isento, liquido_);
 }
 
+// The gross value from the price, or the typed value less the extra charges (never below 0).
+void clsCalculoLinha::brutoSemEncargos()
+{
+    if (!pvp_.isZero()) {
+        grossComPreco();
+        return;
+    }
+    iliquido_ = halfUp(iliquido_) - custosExtra_;
+    if (colunaPVP_ && anulaIliquido_) iliquido_ = Currency();
+    if (iliquido_ < Currency()) iliquido_ = Currency();
+}
+
 void clsCalculoLinha::CalculoTaxasExcluidas(int isento, int ivaIncluido)
 {
     passoX();
-    if (!pvp_.isZero()) {
-        grossComPreco();
-    } else {
-        iliquido_ = halfUp(iliquido_) - custosExtra_;
-        if (colunaPVP_ && anulaIliquido_) iliquido_ = Currency();
-        if (iliquido_ < Currency()) iliquido_ = Currency();
-    }
+    brutoSemEncargos();
     passoD(true);
     passoN();
     if (ivaIncluido == 1) {
@@ -173,13 +179,7 @@ void clsCalculoLinha::CalculoTaxasExcluidasDescIva(int isento, int ivaIncluido)
 void clsCalculoLinha::CalculoTaxasIncluidas(int isento, int ivaIncluido)
 {
     passoX();
-    if (!pvp_.isZero()) {
-        grossComPreco();
-    } else {
-        iliquido_ = halfUp(iliquido_) - custosExtra_;
-        if (colunaPVP_ && anulaIliquido_) iliquido_ = Currency();
-        if (iliquido_ < Currency()) iliquido_ = Currency();
-    }
+    brutoSemEncargos();
     passoD(false);
     passoN();
     if (ivaIncluido == 1) passoR(isento);

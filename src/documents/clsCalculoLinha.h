@@ -75,6 +75,7 @@ private:
     Currency inclVat(int isento, Currency a) const;
     void passoX();
     void grossComPreco();
+    void brutoSemEncargos();
     void passoB(int isento, int ivaIncluido);
     void passoD(bool formaKV);
     void passoN();
