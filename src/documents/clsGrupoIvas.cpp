@@ -370,29 +370,18 @@ bool clsGrupoIvas::HouveDescontos() const
     return !t.isZero();
 }
 
-Currency clsGrupoIvas::TotalD1() const
+// Sum of one per-ton column over the groups in use; 0 without the per-ton deduction.
+Currency clsGrupoIvas::somaPorTonelada(int coluna) const
 {
     Currency t;
     if (!qtTonON_) return t;
     for (int i = 1; i <= 4; ++i)
-        if (emUso(i)) t += G(i, 16);
+        if (emUso(i)) t += G(i, coluna);
     return t;
 }
 
-Currency clsGrupoIvas::TotalD2() const
-{
-    Currency t;
-    if (!qtTonON_) return t;
-    for (int i = 1; i <= 4; ++i)
-        if (emUso(i)) t += G(i, 17);
-    return t;
-}
+Currency clsGrupoIvas::TotalD1() const { return somaPorTonelada(16); }
 
-Currency clsGrupoIvas::TotalKilos() const
-{
-    Currency t;
-    if (!qtTonON_) return t;
-    for (int i = 1; i <= 4; ++i)
-        if (emUso(i)) t += G(i, 12);
-    return t;
-}
+Currency clsGrupoIvas::TotalD2() const { return somaPorTonelada(17); }
+
+Currency clsGrupoIvas::TotalKilos() const { return somaPorTonelada(12); }

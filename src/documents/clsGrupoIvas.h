@@ -66,6 +66,7 @@ public:
 private:
     int UltimaLinhaIva() const;
     Currency IncidenciaCalculada(int i) const;
+    Currency somaPorTonelada(int coluna) const;
     Currency IncidenciaAcumulada(int i) const;
     Currency ValorCalculado(int i) const;
     Currency ValorAcumulado(int i) const;

@@ -55,6 +55,21 @@ QStringList filtrosQt(const QString& convertido)
 
 Resposta pergunta(const Pedido& p) { return g_escolhedor ? g_escolhedor(p) : escolheQt(p); }
 
+Pedido pedido(bool gravar, const QString& caminho, const QString& pastaInicial, const QString& tituloDialogo,
+              const QString& extensao, const QString& convertido, int indiceFiltro, long flags)
+{
+    Pedido p;
+    p.gravar = gravar;
+    p.ficheiro = caminho.left(1024);
+    p.pastaInicial = pastaInicial;
+    p.titulo = tituloDialogo;
+    p.extensao = extensao;
+    p.filtros = filtrosQt(convertido);
+    p.indiceFiltro = indiceFiltro;
+    p.flags = flags;
+    return p;
+}
+
 } // namespace
 
 void DefineEscolhedor(Escolhedor e) { g_escolhedor = std::move(e); }
@@ -93,14 +108,7 @@ bool DialogoAbrir(QString& caminho, QString& titulo, bool deveExistir, bool mult
     if (multiplos) f |= 512;
     if (deveExistir) f |= 4096;
     const QString convertido = ConverteFiltro(filtro);
-    Pedido p;
-    p.ficheiro = caminho.left(1024);
-    p.pastaInicial = pastaInicial;
-    p.titulo = tituloDialogo;
-    p.extensao = extensao;
-    p.filtros = filtrosQt(convertido);
-    p.indiceFiltro = indiceFiltro;
-    p.flags = f;
+    Pedido p = pedido(false, caminho, pastaInicial, tituloDialogo, extensao, convertido, indiceFiltro, f);
     const Resposta r = pergunta(p);
     if (!r.escolhido) {
         caminho.clear();
@@ -126,15 +134,7 @@ bool DialogoGravar(QString& caminho, QString& titulo, bool perguntaSubstituir, Q
     long f = (flags & ~(32L | 64L)) | 4;
     if (perguntaSubstituir) f |= 2;
     const QString convertido = ConverteFiltro(filtro);
-    Pedido p;
-    p.gravar = true;
-    p.ficheiro = caminho.left(1024);
-    p.pastaInicial = pastaInicial;
-    p.titulo = tituloDialogo;
-    p.extensao = extensao;
-    p.filtros = filtrosQt(convertido);
-    p.indiceFiltro = indiceFiltro;
-    p.flags = f;
+    Pedido p = pedido(true, caminho, pastaInicial, tituloDialogo, extensao, convertido, indiceFiltro, f);
     const Resposta r = pergunta(p);
     if (!r.escolhido) {
         caminho.clear();
