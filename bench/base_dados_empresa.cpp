@@ -1,7 +1,7 @@
 // A new company database: every table declaration, then every schema upgrade step.
 // Also a second run of the upgrade steps on a current database (markers only).
 // SQLite always; PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database).
-#include "app/base/BaseDadosEmpresa.h"
+#include "base/BaseDadosEmpresa.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "db/UpgradeSteps.h"
@@ -53,7 +53,7 @@ void criar(benchmark::State& state, bool pg, QString folder)
         }
         state.ResumeTiming();
         QString err;
-        if (!app::CriarBaseDadosEmpresa(cn, false, &err)) {
+        if (!base::CriarBaseDadosEmpresa(cn, false, &err)) {
             state.SkipWithError(qPrintable(err));
             return;
         }
@@ -93,7 +93,7 @@ void repetir(benchmark::State& state, bool pg, QString folder)
     Fresca f(pg, folder);
     db::Connection cn;
     QString err;
-    if (f.cs.isEmpty() || !cn.Open(f.cs) || !app::CriarBaseDadosEmpresa(cn, false, &err)) {
+    if (f.cs.isEmpty() || !cn.Open(f.cs) || !base::CriarBaseDadosEmpresa(cn, false, &err)) {
         state.SkipWithError("database not available");
         return;
     }

@@ -1,7 +1,7 @@
 // Numbering throughput: sale points taking the next number of one document type, each in
 // its own save transaction on its own connection, 1 and 8 at once.
 // SQLite always; PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database).
-#include "app/base/BaseDadosEmpresa.h"
+#include "base/BaseDadosEmpresa.h"
 #include "db/Connection.h"
 #include "db/cls2004MotorSQL.h"
 #include "documents/Cls2004Numeracao.h"
@@ -41,7 +41,7 @@ struct Base {
         }
         db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(cn.engine()));
         QString err;
-        if (!app::CriarBaseDadosEmpresa(cn, false, &err)) {
+        if (!base::CriarBaseDadosEmpresa(cn, false, &err)) {
             std::fprintf(stderr, "%s\n", qPrintable(err));
             return false;
         }

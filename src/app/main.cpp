@@ -5,20 +5,20 @@
 //   kravelo [--posto <folder>] [U:[<code>]] [PROD] [FTETESTE] [AUTO]
 //   The sale point folder: --posto, else $KRAVELO_POSTO, else ./demo.
 //   (--create-demo <folder>: makes the demo company there; used by scripts/run.sh.)
-#include "app/base/BaseDadosEmpresa.h"
-#include "app/base/CriptarComum.h"
-#include "app/base/RegistoUtilizador.h"
-#include "app/base/RotinasDialogos.h"
-#include "app/base/RotinasLigacao.h"
-#include "app/base/ValoresPrograma.h"
-#include "app/ui/ChavesDemo.h"
-#include "app/ui/DialogosQt.h"
-#include "app/ui/FrmActVerPlovex.h"
-#include "app/ui/Principal.h"
-#include "app/ui/frm2004Erro.h"
-#include "app/ui/frmCopia.h"
-#include "app/ui/frmLogin.h"
-#include "app/ui/frmVerLoad.h"
+#include "base/BaseDadosEmpresa.h"
+#include "crypto/CriptarComum.h"
+#include "base/RegistoUtilizador.h"
+#include "base/RotinasDialogos.h"
+#include "base/RotinasLigacao.h"
+#include "base/ValoresPrograma.h"
+#include "app/ChavesDemo.h"
+#include "ui/DialogosQt.h"
+#include "app/FrmActVerPlovex.h"
+#include "app/Principal.h"
+#include "ui/frm2004Erro.h"
+#include "ui/frmCopia.h"
+#include "app/frmLogin.h"
+#include "app/frmVerLoad.h"
 #include "config/PostoDemo.h"
 #include "users/ui/FrmUsrAcesso.h"
 #include "db/Connection.h"
@@ -63,8 +63,8 @@ bool semEcra()
 // fits that code page, UTF-8 otherwise (the reader accepts both).
 bool escreveLigacao(const QString& path, const QString& line, QString* error)
 {
-    QByteArray bytes = app::cripta::codigos(line);
-    if (app::cripta::texto(bytes) != line) bytes = line.toUtf8();
+    QByteArray bytes = crypto::cripta::codigos(line);
+    if (crypto::cripta::texto(bytes) != line) bytes = line.toUtf8();
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes + "\r\n") < 0 || !f.commit()) {
         *error = f.errorString();
@@ -93,7 +93,7 @@ int criarDemo(const QString& folder)
             db::Connection cn;
             ok = cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo);
             if (!ok) error = cn.lastError();
-            else ok = app::CriarBaseDadosEmpresa(cn, true, &error);
+            else ok = base::CriarBaseDadosEmpresa(cn, true, &error);
         }
         if (!ok || !QFile::rename(novo, dbFile)) {
             for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
@@ -212,7 +212,7 @@ int main(int argc, char** argv)
         ecras.splash = false;
         ecras.modal = correSemEcra;
     } else {
-        app::InstalaDialogos();
+        ui::InstalaDialogos();
         ecras.fim = [](const QString& texto) { MostraInfo(texto, QString::fromLatin1(TituloPrograma), 1); };
         frmLogin::ExecutaCopia() = [](QWidget* dono) {
             frmCopia f(dono);

@@ -1,6 +1,6 @@
 #include "config/Cls2004Empresa.h"
-#include "app/base/RotinasSQL.h"
-#include "app/base/ValoresPrograma.h"
+#include "db/RotinasSQL.h"
+#include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "platform/Val.h"

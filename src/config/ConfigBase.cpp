@@ -1,6 +1,6 @@
 #include "config/ConfigBase.h"
-#include "app/base/RotinasLigacao.h"
-#include "app/base/ValoresPrograma.h"
+#include "base/RotinasLigacao.h"
+#include "base/ValoresPrograma.h"
 #include "config/ClsVarqTabelas.h"
 #include "config/Cls2004Empresa.h"
 #include "config/LeituraConfig.h"

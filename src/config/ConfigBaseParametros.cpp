@@ -1,9 +1,9 @@
 // The parameter tables of the company configuration: ConfigParam (short values, at most 20
 // characters) and ConfigBIG (long values, at most 500). Each key has one entry below, in
 // the order the savers write the rows; the loader finds the same entries by key.
-#include "app/base/RotinasEstrutura.h"
-#include "app/base/cls2004Criptar.h"
-#include "app/base/Cls2001Criptar.h"
+#include "db/RotinasEstrutura.h"
+#include "crypto/cls2004Criptar.h"
+#include "crypto/Cls2001Criptar.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "config/LeituraConfig.h"
@@ -388,7 +388,7 @@ void ConfigBase::LoadParametros(db::Connection& cn)
                 if (n == 1) {
                     At_User = valor;
                 } else if (n == 2) {
-                    app::Cls2001Criptar c;
+                    crypto::Cls2001Criptar c;
                     c.DoDescrypta(valor, QString(empresa().EmpresaNCtr()).remove(u' '));
                     At_Senha = c.Valido() ? c.texto() : QString();
                 }
@@ -496,7 +496,7 @@ void ConfigBase::SaveParametrosBIG(db::Connection& cn)
         cortado(QStringLiteral("A006"), flagTexto(EmailSSL));
         cortado(QStringLiteral("B001"), At_User);
         {
-            app::Cls2001Criptar c;
+            crypto::Cls2001Criptar c;
             c.DoEncrypta(At_Senha, QString(empresa().EmpresaNCtr()).remove(u' '));
             cortado(QStringLiteral("B002"), c.Valido() ? c.Cripta() : QString());
         }
@@ -529,7 +529,7 @@ const QString kChaveEmail = QStringLiteral("#%");
 QString ConfigBase::EncryptaSenhaEmail(const QString& texto)
 {
     if (texto.isEmpty()) return {};
-    app::cls2004Criptar c;
+    crypto::cls2004Criptar c;
     c.DoEncrypta(texto.trimmed(), kChaveEmail);
     return c.texto();
 }
@@ -537,7 +537,7 @@ QString ConfigBase::EncryptaSenhaEmail(const QString& texto)
 QString ConfigBase::DescryptaSenhaEmail(const QString& texto)
 {
     if (texto.isEmpty()) return {};
-    app::cls2004Criptar c;
+    crypto::cls2004Criptar c;
     c.DoDescrypta(texto.trimmed(), kChaveEmail);
     return c.texto();
 }

@@ -1,8 +1,8 @@
 // The small routines of the company configuration that read or write one stored value on
 // their own: listing run number, average-cost lock date, export number, AT document list
 // flag and the version rows.
-#include "app/base/RotinasLigacao.h"
-#include "app/base/ValoresPrograma.h"
+#include "base/RotinasLigacao.h"
+#include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "config/LeituraConfig.h"
 #include "config/RotinasConfig.h"

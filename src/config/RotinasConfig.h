@@ -1,7 +1,7 @@
 #pragma once
-#include "app/base/RotinasDialogos.h"
-#include "app/base/RotinasSQL.h"
-#include "app/base/ValoresPrograma.h"
+#include "base/RotinasDialogos.h"
+#include "db/RotinasSQL.h"
+#include "base/ValoresPrograma.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #include "config/clsPostoVenda.h"
 
-#include "app/base/ValoresPrograma.h"
+#include "base/ValoresPrograma.h"
 #include "platform/VbError.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // The settings file of a sale-point configuration (CFGPOSTO*.txt): key=value lines in
 // Windows-1252 with CR LF, read whole by ReadFileCFG and written whole by EscreveDadosCFG.
 #include "config/clsPostoVenda.h"
-#include "app/base/RotinasDialogos.h"
+#include "base/RotinasDialogos.h"
 
-#include "app/base/DialogService.h"
-#include "app/base/RotinasSQL.h"
+#include "base/DialogService.h"
+#include "db/RotinasSQL.h"
 #include "platform/Format.h"
 #include "platform/TextFile.h"
 #include "platform/Val.h"

@@ -1,11 +1,11 @@
 // LerDadosCFG: the codes of the settings file looked up in the company database, their ids
 // and descriptions filled in, and whether the station may sell (Operacional).
 #include "config/clsPostoVenda.h"
-#include "app/base/RotinasDialogos.h"
+#include "base/RotinasDialogos.h"
 
-#include "app/base/DialogService.h"
-#include "app/base/RotinasSQL.h"
-#include "app/base/ValoresPrograma.h"
+#include "base/DialogService.h"
+#include "db/RotinasSQL.h"
+#include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"

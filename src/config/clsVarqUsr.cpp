@@ -1,6 +1,6 @@
 #include "config/clsVarqUsr.h"
-#include "app/base/Cls2001Criptar.h"
-#include "app/base/ValoresPrograma.h"
+#include "crypto/Cls2001Criptar.h"
+#include "base/ValoresPrograma.h"
 #include "config/ClsVarqTabelas.h"
 #include "config/LeituraConfig.h"
 #include "config/RotinasConfig.h"
@@ -82,17 +82,17 @@ bool clsVarqUsr::GetDados(const QString& codigo, db::Connection& cn)
     if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error(), sql);
     if (rs.Eof()) return false;
 
-    app::Cls2001Criptar c;
+    crypto::Cls2001Criptar c;
     c.DoDescrypta(rs.Text(QStringLiteral("NumUsr")).trimmed(), ChaveNumUsr());
     CODIGO = c.texto().trimmed().toUpper();
 
     const QString permissoes = rs.Text(QStringLiteral("Permissoes")).trimmed();
-    app::Cls2001Criptar selo;
+    crypto::Cls2001Criptar selo;
     selo.DoEncrypta(permissoes, CODIGO);
     const bool seloOk = selo.Valido() && selo.CodigoSeguranca() == rs.Text(QStringLiteral("CtrlUsr")).trimmed();
 
     bool resultado = false;
-    app::Cls2001Criptar nivel;
+    crypto::Cls2001Criptar nivel;
     nivel.DoDescrypta(rs.Text(QStringLiteral("NivelUsr")).trimmed(), CODIGO);
     if (seloOk && nivel.Valido()) {
         Permissao(nivel.texto());

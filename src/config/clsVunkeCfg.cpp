@@ -1,8 +1,8 @@
 #include "config/clsVunkeCfg.h"
-#include "app/base/RotinasDialogos.h"
+#include "base/RotinasDialogos.h"
 
-#include "app/base/DialogService.h"
-#include "app/base/ValoresPrograma.h"
+#include "base/DialogService.h"
+#include "base/ValoresPrograma.h"
 #include "config/clsPostoVenda.h"
 #include "db/Connection.h"
 

@@ -1,5 +1,5 @@
 #include "documents/CalculoValores.h"
-#include "app/base/RotinasSQL.h"
+#include "db/RotinasSQL.h"
 #include "platform/VbError.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 // Checks of one document against its loaded type: issue date, number order, value limits,
 // print control and the entity filter.
 #include "documents/Cls2004Numeracao.h"
-#include "app/base/RotinasDialogos.h"
-#include "app/base/DialogService.h"
-#include "app/base/RotinasSQL.h"
+#include "base/RotinasDialogos.h"
+#include "base/DialogService.h"
+#include "db/RotinasSQL.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"

@@ -1,5 +1,5 @@
 #include "documents/RotinasIvaCC.h"
-#include "app/base/RotinasSQL.h"
+#include "db/RotinasSQL.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"

@@ -1,11 +1,11 @@
 #include "documents/SeloSerie.h"
-#include "app/base/cls2004Criptar.h"
+#include "crypto/cls2004Criptar.h"
 
 namespace SeloSerie {
 
 QString CodigoSeguranca(const QString& texto, const QString& chave)
 {
-    app::cls2004Criptar c;
+    crypto::cls2004Criptar c;
     c.DoEncrypta(texto, chave);
     return c.Valido() ? c.CodigoSeguranca() : QString();
 }

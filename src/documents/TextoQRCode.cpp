@@ -1,6 +1,6 @@
 #include "documents/TextoQRCode.h"
-#include "app/base/RotinasFiscais.h"
-#include "app/base/RotinasSQL.h"
+#include "base/RotinasFiscais.h"
+#include "db/RotinasSQL.h"
 #include "config/Cls2004Empresa.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"

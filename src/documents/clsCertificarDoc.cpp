@@ -1,9 +1,9 @@
 #include "documents/clsCertificarDoc.h"
-#include "app/base/RotinasSQL.h"
+#include "db/RotinasSQL.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
-#include "documents/clsRSACrypto.h"
+#include "crypto/clsRSACrypto.h"
 #include "platform/Val.h"
 
 bool clsCertificarDoc::GetTemValidar(int t)

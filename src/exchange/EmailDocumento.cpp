@@ -1,10 +1,10 @@
 #include "exchange/EmailDocumento.h"
-#include "app/base/RotinasDialogos.h"
-#include "app/base/DialogService.h"
-#include "app/base/ExecutaEEspera.h"
-#include "app/base/RegistoUtilizador.h"
-#include "app/base/ValoresPrograma.h"
-#include "app/base/cls2004Criptar.h"
+#include "base/RotinasDialogos.h"
+#include "base/DialogService.h"
+#include "base/ExecutaEEspera.h"
+#include "base/RegistoUtilizador.h"
+#include "base/ValoresPrograma.h"
+#include "crypto/cls2004Criptar.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -134,10 +134,10 @@ QString LinhaComandoEmailSMTP(const QString& textoUnico, const QString& assunto,
                               const QString& para, const QString& cc, const QString& bcc)
 {
     const config::ConfigBase& c = config::configBase();
-    app::cls2004Criptar cifra;
+    crypto::cls2004Criptar cifra;
     cifra.DoEncrypta(textoUnico, chaveCorreio());
     const QString codigo = cifra.CodigoSeguranca();
-    app::cls2004Criptar senha;
+    crypto::cls2004Criptar senha;
     senha.DoEncrypta(c.EmailSenha, codigo);
     QString linha = PastaPrograma() + QStringLiteral("\\TolvCorreio.exe ") + textoUnico + u' ' + codigo;
     linha += QStringLiteral(" /HOST:") + c.EmailSMTP + QStringLiteral(" /NAME:") + c.EmailNome + QStringLiteral(" /USER:")

@@ -1,5 +1,5 @@
 #include "print/ClsImprimir.h"
-#include "app/base/Brel2004Rotinas.h"
+#include "base/Brel2004Rotinas.h"
 
 ClsImprimir& imprimir()
 {

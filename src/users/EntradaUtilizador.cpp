@@ -1,6 +1,6 @@
 #include "users/EntradaUtilizador.h"
-#include "app/base/Cls2001Criptar.h"
-#include "app/base/RotinasSQL.h"
+#include "crypto/Cls2001Criptar.h"
+#include "db/RotinasSQL.h"
 #include "db/Connection.h"
 #include "db/cls2004MotorSQL.h"
 #include "platform/VbError.h"
@@ -31,12 +31,12 @@ bool Decifra(const QString& codUsr, const QString& passwordUsr, const QString& n
     const QString ctrl = ctrlUsr.trimmed();
     const QString cifrada = passwordUsr.trimmed();
     try {
-        app::Cls2001Criptar normal;
+        crypto::Cls2001Criptar normal;
         normal.DoDescrypta(cifrada, users::cls2004UserFact::ChaveSenha(codigo, ctrl));
-        app::Cls2001Criptar mudar;
+        crypto::Cls2001Criptar mudar;
         mudar.DoDescrypta(cifrada, users::cls2004UserFact::ChaveSenhaMudar(codigo, ctrl));
         if (!normal.Valido() && !mudar.Valido()) return false;
-        app::Cls2001Criptar nivel;
+        crypto::Cls2001Criptar nivel;
         nivel.DoDescrypta(nivelUsr.trimmed(), codigo);
         if (!nivel.Valido()) return false;
         out.codigo = codigo;
@@ -62,7 +62,7 @@ bool GravarSenha(db::Connection& cn, const QString& codigo, const QString& permi
     try {
         ctrl = users::cls2004UserFact::SeloPermissoes(codigo, permissoes);
         if (ctrl.isEmpty()) return falha(QStringLiteral("A permissão do utilizador não se pode selar."));
-        app::Cls2001Criptar c;
+        crypto::Cls2001Criptar c;
         c.DoEncrypta(nova.toUpper(), users::cls2004UserFact::ChaveSenha(codigo, ctrl));
         if (!c.Valido() || c.Cripta().isEmpty()) return falha(QStringLiteral("A senha não se pode cifrar."));
         cifrada = c.Cripta();

@@ -1,10 +1,10 @@
 #include "users/cls2004UserFact.h"
-#include "app/base/RotinasDialogos.h"
-#include "app/base/Cls2001Criptar.h"
-#include "app/base/DialogService.h"
-#include "app/base/RotinasSQL.h"
-#include "app/base/RotinasLigacao.h"
-#include "app/base/ValoresPrograma.h"
+#include "base/RotinasDialogos.h"
+#include "crypto/Cls2001Criptar.h"
+#include "base/DialogService.h"
+#include "db/RotinasSQL.h"
+#include "base/RotinasLigacao.h"
+#include "base/ValoresPrograma.h"
 #include "config/UtilizadorConfig.h"
 #include "config/clsVarqUsr.h"
 #include "db/Connection.h"
@@ -241,7 +241,7 @@ QString cls2004UserFact::CarregadadosUser(const db::Recordset& rs, QString& vali
     AlteraPWD = false;
     email.clear();
     Notas.clear();
-    app::dialogs().showInfo(QStringLiteral("Tem de Actualizar a Base de Dados"), 64, QStringLiteral("Dorvamelix"));
+    base::dialogs().showInfo(QStringLiteral("Tem de Actualizar a Base de Dados"), 64, QStringLiteral("Dorvamelix"));
     return p;
 }
 
@@ -261,7 +261,7 @@ bool cls2004UserFact::ConnectarUser(const QString& connectionString, const QStri
             codeErro_ = QStringLiteral("#??#");
             return false;
         }
-        app::Cls2001Criptar cripta;
+        crypto::Cls2001Criptar cripta;
         cripta.DoDescrypta(rs.Text(QStringLiteral("NumUsr")).trimmed(), ChaveNumUsr());
         // The row names its own code. A NumUsr that does not decipher would put its garbage
         // into the code every writer stamps on its rows (the seal cannot catch it: it does not
@@ -365,7 +365,7 @@ QString cls2004UserFact::ChaveSenhaMudar(const QString& codigo, const QString& c
 
 QString cls2004UserFact::SeloPermissoes(const QString& codigo, const QString& permissoes)
 {
-    app::Cls2001Criptar c;
+    crypto::Cls2001Criptar c;
     c.DoEncrypta(permissoes.trimmed(), codigo);
     return c.Valido() ? c.CodigoSeguranca() : QString();
 }

@@ -1,6 +1,6 @@
 #include "users/clsControloLog.h"
-#include "app/base/RotinasEstrutura.h"
-#include "app/base/RotinasSQL.h"
+#include "db/RotinasEstrutura.h"
+#include "db/RotinasSQL.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "platform/VbError.h"

@@ -1,7 +1,7 @@
 #include "widgets/TouchPlatform.h"
 
-#include "app/base/RotinasSQL.h"
-#include "app/base/ValoresPrograma.h"
+#include "db/RotinasSQL.h"
+#include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"

@@ -1,6 +1,6 @@
 #include "widgets/frm2004Procurar.h"
 
-#include "app/base/ValoresPrograma.h"
+#include "base/ValoresPrograma.h"
 #include "widgets/TouchPlatform.h"
 
 #include <QApplication>

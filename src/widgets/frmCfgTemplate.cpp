@@ -1,6 +1,6 @@
 #include "widgets/frmCfgTemplate.h"
 
-#include "app/base/DialogService.h"
+#include "base/DialogService.h"
 #include "widgets/TouchPlatform.h"
 
 #include <QColorDialog>
@@ -131,7 +131,7 @@ void frmCfgTemplate::mostraFicheiro(const QString& nome)
     if (!bt_->LoadTemplate(QDir(pastaPrograma()).filePath(nome), &erro)) {
         // The preview stays as it was; the operator is told.
         aCarregar_ = false;
-        app::dialogs().showInfo(erro, 48, QStringLiteral("Dorvamelix"));
+        base::dialogs().showInfo(erro, 48, QStringLiteral("Dorvamelix"));
         return;
     }
     mostrado_ = nome;
@@ -150,17 +150,17 @@ void frmCfgTemplate::Gravar()
     const QString nome = text1_->text();
     // Only a plain file name: the templates live in the program folder.
     if (nome.trimmed().isEmpty() || nome.contains('/') || nome.contains('\\') || nome.contains("..")) {
-        app::dialogs().showInfo(QStringLiteral("Nome de ficheiro inválido."), 48, QStringLiteral("Dorvamelix"));
+        base::dialogs().showInfo(QStringLiteral("Nome de ficheiro inválido."), 48, QStringLiteral("Dorvamelix"));
         return;
     }
     const QString path = QDir(pastaPrograma()).filePath(nome + QStringLiteral(".3bt"));
     if (QFileInfo::exists(path)
-        && app::dialogs().showInfo(QStringLiteral("Ficheiro já existe. Grava por cima?"), 36, QStringLiteral("Dorvamelix"))
-               != app::DialogService::Yes)
+        && base::dialogs().showInfo(QStringLiteral("Ficheiro já existe. Grava por cima?"), 36, QStringLiteral("Dorvamelix"))
+               != base::DialogService::Yes)
         return;
     QString erro;
     if (!bt_->SaveTemplate(path, &erro)) {
-        app::dialogs().showInfo(erro, 48, QStringLiteral("Dorvamelix"));
+        base::dialogs().showInfo(erro, 48, QStringLiteral("Dorvamelix"));
         return;
     }
     Form_Load();

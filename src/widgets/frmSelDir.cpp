@@ -1,6 +1,6 @@
 #include "widgets/frmSelDir.h"
 
-#include "app/base/RotinasDialogos.h"
+#include "base/RotinasDialogos.h"
 #include "widgets/TouchPlatform.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "widgets/frmTabSelGeral.h"
 
-#include "app/base/RotinasDialogos.h"
-#include "app/base/ValoresPrograma.h"
+#include "base/RotinasDialogos.h"
+#include "base/ValoresPrograma.h"
 #include "platform/Val.h"
 #include "widgets/GrelhaProcura.h"
 #include "widgets/Repartir.h"

@@ -1,6 +1,6 @@
 #include "ConfigTestSupport.h"
 #include "config/Cls2004Empresa.h"
-#include "app/base/RegistoUtilizador.h"
+#include "base/RegistoUtilizador.h"
 #include "db/cls2004MotorSQL.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "ConfigTestSupport.h"
-#include "app/base/RotinasFiscais.h"
+#include "base/RotinasFiscais.h"
 #include "config/ConfigBase.h"
 #include "config/RegistoBackup.h"
 #include "db/Recordset.h"

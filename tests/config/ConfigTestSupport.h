@@ -1,5 +1,5 @@
 #pragma once
-#include "app/base/ValoresPrograma.h"
+#include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ClsVarqTabelas.h"
 #include "config/UtilizadorConfig.h"

@@ -1,4 +1,4 @@
-#include "app/base/ValoresPrograma.h"
+#include "base/ValoresPrograma.h"
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"

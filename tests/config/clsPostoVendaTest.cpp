@@ -1,4 +1,4 @@
-#include "app/base/ValoresPrograma.h"
+#include "base/ValoresPrograma.h"
 #include "config/clsPostoVenda.h"
 #include "platform/VbError.h"
 

@@ -1,5 +1,5 @@
 #include "ConfigTestSupport.h"
-#include "app/base/Cls2001Criptar.h"
+#include "crypto/Cls2001Criptar.h"
 #include "config/clsVarqUsr.h"
 #include "platform/VbError.h"
 
@@ -66,13 +66,13 @@ class clsVarqUsrDbTest : public cfgtest::ConfigDbTest {
 protected:
     static QString cifra(const QString& t, const QString& k)
     {
-        app::Cls2001Criptar c;
+        crypto::Cls2001Criptar c;
         c.DoEncrypta(t, k);
         return c.Cripta();
     }
     static QString selo(const QString& permissoes, const QString& codigo)
     {
-        app::Cls2001Criptar c;
+        crypto::Cls2001Criptar c;
         c.DoEncrypta(permissoes, codigo);
         return c.CodigoSeguranca();
     }

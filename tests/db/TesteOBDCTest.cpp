@@ -1,5 +1,5 @@
-#include "app/base/Cls2001Criptar.h"
-#include "app/base/RotinasLigacao.h"
+#include "crypto/Cls2001Criptar.h"
+#include "base/RotinasLigacao.h"
 #include "db/ConnectionString.h"
 #include "db/clsTesteOBDC.h"
 #include "support/DbTest.h"
@@ -123,7 +123,7 @@ TEST_P(TesteOBDCTest, EncipheredPasswordOpensTheServer)
     QString plano = "31";
     for (const QChar c : pwd) plano += QChar(c.unicode() - 4);
     plano += "ab";
-    app::Cls2001Criptar c;
+    crypto::Cls2001Criptar c;
     c.DoEncrypta(plano, "kv");
     ASSERT_TRUE(c.Valido());
     const QString cifrada = semSenha + "PWD=[DV]" + c.texto();

@@ -1,6 +1,6 @@
-#include "app/base/ValoresPrograma.h"
+#include "base/ValoresPrograma.h"
 #include "documents/clsCertificarDoc.h"
-#include "documents/clsRSACrypto.h"
+#include "crypto/clsRSACrypto.h"
 #include "platform/TextFile.h"
 #include "support/DbTest.h"
 

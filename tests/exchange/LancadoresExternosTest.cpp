@@ -1,5 +1,5 @@
-#include "app/base/RotinasLigacao.h"
-#include "app/base/ValoresPrograma.h"
+#include "base/RotinasLigacao.h"
+#include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "exchange/EmailDocumento.h"

@@ -1,5 +1,5 @@
 #include "support/DbTest.h"
-#include "app/base/BaseDadosEmpresa.h"
+#include "base/BaseDadosEmpresa.h"
 #include "db/Schema.h"
 #include "db/UpgradeSteps.h"
 #include "db/cls2004MotorSQL.h"
@@ -136,7 +136,7 @@ void DbTest::createTables(const QStringList& names)
 void DbTest::createCompanyDatabase(bool demo)
 {
     QString err;
-    ASSERT_TRUE(app::CriarBaseDadosEmpresa(cn(), demo, &err)) << err.toStdString();
+    ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn(), demo, &err)) << err.toStdString();
 }
 
 void DbTest::exec(const QString& sql)

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/base/DialogService.h"
+#include "base/DialogService.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +9,7 @@ namespace kvtest {
 
 // Dialogs for tests: records every call and gives scripted answers (first in, first out);
 // with nothing scripted it answers OK, or No to a question.
-class RecordingDialogs : public app::DialogService {
+class RecordingDialogs : public base::DialogService {
 public:
     struct Call {
         QString kind;    // "error", "info", "msgbox"

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         qputenv("KRAVELO_SETTINGS_DIR", settings.path().toUtf8());
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
     QApplication app(argc, argv);
-    app::installDialogs(&kvtest::dialogs());
+    base::installDialogs(&kvtest::dialogs());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ClearDialogs);
     return RUN_ALL_TESTS();

@@ -1,6 +1,6 @@
 #include "users/cls2004UserFact.h"
-#include "app/base/Cls2001Criptar.h"
-#include "app/base/ValoresPrograma.h"
+#include "crypto/Cls2001Criptar.h"
+#include "base/ValoresPrograma.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 #include "support/DbTest.h"
@@ -15,7 +15,7 @@ namespace {
 
 QString cifra(const QString& texto, const QString& chave)
 {
-    app::Cls2001Criptar c;
+    crypto::Cls2001Criptar c;
     c.DoEncrypta(texto, chave);
     return c.texto();
 }
@@ -225,7 +225,7 @@ TEST_P(UsersTableTest, DemoOperatorsDecipherWithTheirKnownPasswords)
         const QString ctrl = rs.Text("CtrlUsr").trimmed();
         const QString perm = rs.Text("Permissoes").trimmed();
         EXPECT_EQ(ctrl, cls2004UserFact::SeloPermissoes(codigo, perm));
-        app::Cls2001Criptar c;
+        crypto::Cls2001Criptar c;
         c.DoDescrypta(rs.Text("PasswordUsr").trimmed(), cls2004UserFact::ChaveSenha(codigo, ctrl));
         ASSERT_TRUE(c.Valido());
         EXPECT_EQ(c.texto(), QString::fromLatin1(d.senha));

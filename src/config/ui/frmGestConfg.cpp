@@ -1,7 +1,7 @@
 #include "config/ui/frmGestConfg.h"
 
-#include "app/base/RotinasDialogos.h"
-#include "app/base/ValoresPrograma.h"
+#include "base/RotinasDialogos.h"
+#include "base/ValoresPrograma.h"
 #include "config/clsPostoVenda.h"
 #include "platform/TextFile.h"
 #include "widgets/TouchPlatform.h"

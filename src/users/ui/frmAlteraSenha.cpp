@@ -1,6 +1,6 @@
 #include "users/ui/frmAlteraSenha.h"
-#include "app/base/RotinasDialogos.h"
-#include "app/base/ValoresPrograma.h"
+#include "base/RotinasDialogos.h"
+#include "base/ValoresPrograma.h"
 #include "platform/Twips.h"
 #include "users/ui/CoresEcra.h"
 #include "users/ui/TecladoAlvo.h"

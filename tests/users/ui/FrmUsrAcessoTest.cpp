@@ -1,5 +1,5 @@
-#include "app/base/Cls2001Criptar.h"
-#include "app/base/ValoresPrograma.h"
+#include "crypto/Cls2001Criptar.h"
+#include "base/ValoresPrograma.h"
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
@@ -178,7 +178,7 @@ TEST_P(LoginEcra, MustChangePasswordOpensTheChangeScreenUntilChanged)
 {
     // DEMO's password stored under the must-change key.
     const QString ctrl = cn().Scalar("SELECT CtrlUsr FROM Users WHERE CodUsr = 'DEMO'").toString().trimmed();
-    app::Cls2001Criptar c;
+    crypto::Cls2001Criptar c;
     c.DoEncrypta("1234", users::cls2004UserFact::ChaveSenhaMudar("DEMO", ctrl));
     ASSERT_TRUE(c.Valido());
     ASSERT_EQ(cn().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c.Cripta()}), 1);

@@ -1,0 +1,92 @@
+#include "app/ChavesDemo.h"
+#include "base/RotinasLigacao.h"
+#include "crypto/basCrPKI.h"
+#include "crypto/clsRSACrypto.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <memory>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+
+namespace ChavesDemo {
+
+namespace {
+
+struct PKeyFree { void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); } };
+struct BioFree { void operator()(BIO* b) const { BIO_free(b); } };
+
+QByteArray textoBio(BIO* b)
+{
+    char* dados = nullptr;
+    const long n = BIO_get_mem_data(b, &dados);
+    return QByteArray(dados, int(n));
+}
+
+bool grava(const QString& path, const QByteArray& bytes, QString* erro)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (erro) *erro = QStringLiteral("%1: %2").arg(path, f.errorString());
+        return false;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+QString fraseAleatoria()
+{
+    static const char letras[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QString f;
+    for (int i = 0; i < 24; ++i) f += QLatin1Char(letras[QRandomGenerator::system()->bounded(int(sizeof letras) - 1)]);
+    return f;
+}
+
+} // namespace
+
+bool Validas(const QString& pasta)
+{
+    clsRSACrypto rsa;
+    rsa.setPasta(QDir(pasta).absolutePath());
+    return !rsa.AssinaturaRSA(QStringLiteral("1234FED23")).isEmpty();
+}
+
+bool Criar(const QString& pasta, QString* erro)
+{
+    auto falha = [&](const QString& e) {
+        if (erro) *erro = e;
+        return false;
+    };
+    std::unique_ptr<EVP_PKEY, PKeyFree> chave(EVP_RSA_gen(2048));
+    if (!chave) return falha(QStringLiteral("RSA: ") + basCrPKI::UltimoErroPKI());
+    QString frase = fraseAleatoria();
+    QString cifrada = DV2004RotinasBase::CifraSenhaLigacao(frase);
+    for (int i = 0; cifrada.isEmpty() && i < 5; ++i) {
+        frase = fraseAleatoria();
+        cifrada = DV2004RotinasBase::CifraSenhaLigacao(frase);
+    }
+    if (cifrada.isEmpty()) return falha(QStringLiteral("A frase da chave não se pode cifrar."));
+
+    std::unique_ptr<BIO, BioFree> priv(BIO_new(BIO_s_mem()));
+    std::unique_ptr<BIO, BioFree> pub(BIO_new(BIO_s_mem()));
+    const QByteArray f8 = frase.toLatin1();
+    if (!PEM_write_bio_PKCS8PrivateKey(priv.get(), chave.get(), EVP_aes_256_cbc(), f8.constData(), int(f8.size()),
+                                       nullptr, nullptr)
+        || !PEM_write_bio_PUBKEY(pub.get(), chave.get()))
+        return falha(QStringLiteral("RSA: ") + basCrPKI::UltimoErroPKI());
+    const QByteArray textoPub = textoBio(pub.get());
+    const quint32 codigo = clsRSACrypto::CodigoChave(QString::fromLatin1(textoPub));
+    if (codigo == 0) return falha(QStringLiteral("O código da chave não se pode calcular."));
+
+    const QDir d(pasta);
+    if (!grava(d.filePath(QStringLiteral("mykeyEnc.pem")), textoBio(priv.get()), erro)
+        || !grava(d.filePath(QStringLiteral("mykeyPU.pem")), textoPub, erro))
+        return false;
+    DefinicoesAssinatura::Guardar(cifrada, codigo);
+    return true;
+}
+
+} // namespace ChavesDemo

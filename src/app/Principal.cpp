@@ -1,0 +1,252 @@
+#include "app/Principal.h"
+#include "base/Brel2004Rotinas.h"
+#include "base/RotinasDialogos.h"
+#include "base/RotinasLigacao.h"
+#include "base/ValoresPrograma.h"
+#include "app/InstanciaPrograma.h"
+#include "ui/frm07OCX.h"
+#include "ui/frm2004Erro.h"
+#include "app/frmLogin.h"
+#include "app/frmSplash.h"
+#include "app/frmVerLoad.h"
+#include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
+#include "db/ConnectionString.h"
+#include "db/Recordset.h"
+#include "db/clsTesteOBDC.h"
+#include "db/cls2004MotorSQL.h"
+#include "platform/Val.h"
+#include "pos/clsSessao.h"
+#include "print/ClsImprimir.h"
+#include "users/EntradaUtilizador.h"
+#include "users/cls2004UserFact.h"
+#include "users/ui/FrmUsrAcesso.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+using namespace DV2004RotinasBase;
+
+namespace Principal {
+
+namespace {
+
+void escreve(FILE* where, const QString& text)
+{
+    const QByteArray b = (text + u'\n').toLocal8Bit();
+    std::fwrite(b.constData(), 1, size_t(b.size()), where);
+    std::fflush(where);
+}
+
+// A time-out of the store: a whole number of seconds; anything else keeps 45.
+int tempo(const QString& key)
+{
+    const QString t = LerRegisto(QStringLiteral("ADODB"), key, QStringLiteral("45")).trimmed();
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok && n >= 0 ? n : 45;
+}
+
+// The listing settings the program's configuration load feeds.
+config::ListaCfgBase& listaCfg()
+{
+    static config::ListaCfgBase l;
+    return l;
+}
+
+} // namespace
+
+bool EntradaAutomaticaPermitida(const QString& codigo)
+{
+    const QStringList lista = LerRegisto(QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"), QString()).split(u',');
+    for (const QString& c : lista)
+        if (!c.trimmed().isEmpty() && c.trimmed().compare(codigo.trimmed(), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool ValidarUtilizadorAuto(const QString& codigo)
+{
+    // A login without a password only for the codes this workstation was set up to trust.
+    if (!EntradaAutomaticaPermitida(codigo)) return false;
+    try {
+        const ValoresPrograma& v = Valores();
+        db::Connection cn;
+        if (!cn.Open(v.LigacaoPrincipal)) return false;
+        db::Recordset rs = cn.OpenRecordset(EntradaUtilizador::SqlUtilizadores({}, codigo));
+        if (!rs.ok() || rs.Eof() || rs.Text(QStringLiteral("CodUsr")).trimmed().isEmpty()) return false;
+        EntradaUtilizador::Dados d;
+        if (!EntradaUtilizador::Decifra(rs.Text(QStringLiteral("CodUsr")), rs.Text(QStringLiteral("PasswordUsr")),
+                                        rs.Text(QStringLiteral("NivelUsr")), rs.Text(QStringLiteral("CtrlUsr")),
+                                        rs.Text(QStringLiteral("Permissoes")), d))
+            return false;
+        clsSessao& s = sessao();
+        s.AddUser(d.codigo, d.senha, d.nivel, d.permissoes, d.mudarSenha);
+        s.SelectUser(d.codigo);
+        users::cls2004UserFact& u = users::userFact();
+        u.CODIGO = d.codigo;
+        u.Permissao(d.nivel);
+        u.Propriedades = d.permissoes;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void ActivaInstanciaAnterior()
+{
+    InstanciaPrograma::instancia().ActivaAnterior();
+}
+
+int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dadas)
+{
+    Ecras e = dadas;
+    if (!e.modal) e.modal = [](QDialog& d) { return d.exec(); };
+    if (!e.info) e.info = [](const QString& t) { escreve(stdout, t); };
+    if (!e.erro) e.erro = [](const QString& t) { escreve(stderr, t); };
+    if (!e.verificaComponentes) e.verificaComponentes = [] { return VerificaOCX(0, nullptr); };
+    ValoresPrograma& v = Valores();
+    const QString pasta = QDir(pastaDada).absolutePath();
+
+    // 1. Component check.
+    if (!e.verificaComponentes()) {
+        e.erro(QStringLiteral("Faltam componentes de que o programa precisa."));
+        return ErroComponentes;
+    }
+    // 2.
+    v.IdiomaPrograma = QStringLiteral("PT");
+    v.ImpressoraPadrao = false;
+    LerLinhaComando(linhaComando); // also "AUTO" for the next step
+    // 3. Start button.
+    if (v.ArranqueAuto) {
+        frmVerLoad botao;
+        e.modal(botao);
+    }
+    // 4. Splash, closed once the start has its windows (the sale window loads nothing yet).
+    std::unique_ptr<frmSplash> splash;
+    if (e.splash) {
+        splash = std::make_unique<frmSplash>();
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents();
+    }
+    // 5. The sale window does not exist yet: the windows below have no owner.
+    splash.reset();
+
+    // 6. Switches (read above): the store now follows the application id.
+    // 7. Single instance.
+    InstanciaPrograma& inst = InstanciaPrograma::instancia();
+    inst.setPasta(pasta);
+    if (!PodeAbrirInstancia()) {
+        ActivaInstanciaAnterior();
+        e.info(QStringLiteral("O programa já está aberto neste posto de venda."));
+        return Instancia;
+    }
+    inst.Registar();
+
+    // 8. Workstation settings (a file that does not read leaves the defaults).
+    v.PastaPrograma = pasta;
+    clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
+    posto.ReadFileCFG();
+    posto.setMaximizar(false);
+    // 9. Help files.
+    DefineAjudas(pasta);
+    v.AjudaActual = v.AjudaPrograma;
+
+    // 10. Connection string.
+    DefineLigacaoPrincipal(QString());
+    v.ErroLigacaoInicial = 0;
+    const QString linha = LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta).trimmed();
+    if (!linha.isEmpty()) DefineLigacaoPrincipal(linha);
+    DefineLigacaoPrincipal(DescodificaSenhaLigacao(v.LigacaoPrincipal));
+
+    // 11. Connection test.
+    {
+        db::clsTesteOBDC teste;
+        if (!teste.Connect(v.LigacaoPrincipal)) {
+            const QString dsn = QStringLiteral("DSN(ODBC)=") + db::maskPassword(v.LigacaoPrincipal);
+            e.erro(QStringLiteral("Canal de comunicação com a  Base de Dados não foi encontrada ou está em uso exclusivo."));
+            e.erro(dsn);
+            e.erro(teste.MsgErro);
+            frm2004Erro falha;
+            falha.lblOBDC->setText(dsn);
+            e.modal(falha);
+            return ErroLigacao;
+        }
+        e.info(teste.MsgErro);
+    }
+    // 12. Table-name catalogue.
+    Brel2004Rotinas::CarregaNomesTabelas();
+    // 13. Dialect and till session.
+    db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(db::parseConnectionString(v.LigacaoPrincipal).engine));
+    sessao();
+
+    // 14. Start-up checks.
+    {
+        frmLogin verificacao;
+        e.modal(verificacao);
+        if (!verificacao.ok) {
+            e.erro(verificacao.lbMensErro->text());
+            return ErroVerificacao;
+        }
+    }
+    // 15. The company shown in the sale window's frame: no sale window yet.
+    // 16, 17. Time-outs.
+    v.TempoLigacao = tempo(QStringLiteral("ConnectionTimeout"));
+    v.TempoComando = tempo(QStringLiteral("CommandTimeout"));
+    AjustaTempoLigacao();
+    // 18. Company configuration for the program.
+    try {
+        config::ConfigBase& cfg = config::configBase();
+        cfg.CfgLista = &listaCfg();
+        cfg.AdoConnection = v.LigacaoPrincipal;
+        cfg.LoadConfig();
+    } catch (const std::exception& ex) {
+        if (const auto* d = dynamic_cast<const db::DbError*>(&ex)) v.ErroCorrente = {d->number(), d->description()};
+        else v.ErroCorrente = {-1, QString::fromLocal8Bit(ex.what())};
+        MostraErro(QStringLiteral("CONFIGURAÇÃO DA EMPRESA"));
+        e.erro(v.ErroCorrente.Description);
+        return ErroVerificacao;
+    }
+    // 19. Printing object.
+    imprimir().Iniciar();
+
+    // 20. User.
+    bool valido = false;
+    if (v.UtilizadorAutomatico) {
+        valido = ValidarUtilizadorAuto(v.CodigoUtilizadorAuto);
+        if (!valido) RotinasPosto::MostraMsgBox(QStringLiteral("UTILIZADOR INVÁLIDO"), 0, QString());
+    } else {
+        FrmUsrAcesso login;
+        const auto antes = FrmUsrAcesso::ExecutaModal();
+        FrmUsrAcesso::ExecutaModal() = e.modal;
+        login.AdoCn = nullptr;
+        login.UsoInicial = true;
+        login.OpenForm(nullptr, true);
+        valido = login.UserValido;
+        FrmUsrAcesso::ExecutaModal() = antes;
+    }
+    // 21.
+    db::Connection& adoPosto = clsVunkeCfg::instancia().AdoPosto();
+    if (!valido) {
+        if (adoPosto.IsOpen()) adoPosto.Close();
+        e.erro(QStringLiteral("Nenhum utilizador entrou em sessão."));
+        return ErroUtilizador;
+    }
+    e.info(QStringLiteral("Utilizador %1 em sessão (%2).").arg(users::userFact().CODIGO, posto.NomeConfig()));
+    const QString semVendas = QStringLiteral("O ecrã de vendas ainda não está disponível nesta versão; o programa termina.");
+    e.info(semVendas);
+    if (e.fim) e.fim(semVendas);
+    if (adoPosto.IsOpen()) adoPosto.Close();
+    inst.Libertar();
+    return Ok;
+}
+
+} // namespace Principal

@@ -1,2 +1,0 @@
-#include "app/base/cls2004Criptar.h"
-// The current generation's steps live in CriptarComum (shared with cls0000Criptar).

@@ -1,0 +1,254 @@
+#include "base/CopiaSeguranca.h"
+
+#include "db/Connection.h"
+#include "db/ConnectionString.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QVersionNumber>
+
+#include <cerrno>
+#include <zip.h>
+
+namespace CopiaSeguranca {
+
+namespace {
+
+// Runs a PostgreSQL tool for the connection's server, password through the environment.
+bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringList args, QString* erro)
+{
+    const QString exe = FerramentaPostgres(nome);
+    if (exe.isEmpty()) {
+        *erro = QStringLiteral("%1 não encontrado").arg(nome);
+        return false;
+    }
+    QStringList ligacao;
+    if (!p.host.isEmpty()) ligacao << QStringLiteral("-h") << p.host;
+    ligacao << QStringLiteral("-p") << QString::number(p.port);
+    if (!p.user.isEmpty()) ligacao << QStringLiteral("-U") << p.user;
+    ligacao << QStringLiteral("--no-password");
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PGPASSWORD"));
+    if (!p.password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), p.password);
+    if (p.connectTimeout > 0) env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(p.connectTimeout));
+    proc.setProcessEnvironment(env);
+    proc.start(exe, ligacao + args);
+    if (!proc.waitForStarted()) {
+        *erro = proc.errorString();
+        return false;
+    }
+    proc.waitForFinished(-1);
+    if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
+        const QString saida = QString::fromLocal8Bit(proc.readAllStandardError()).trimmed();
+        *erro = saida.isEmpty() ? QStringLiteral("%1 terminou com %2").arg(nome).arg(proc.exitCode()) : saida;
+        return false;
+    }
+    return true;
+}
+
+QString literal(const QString& t)
+{
+    return u'\'' + QString(t).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+} // namespace
+
+QString FerramentaPostgres(const QString& nome)
+{
+    const QString noPath = QStandardPaths::findExecutable(nome);
+    if (!noPath.isEmpty()) return noPath;
+    QDir base(QStringLiteral("/usr/lib/postgresql"));
+    QStringList versoes = base.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versoes.begin(), versoes.end(), [](const QString& a, const QString& b) {
+        return QVersionNumber::fromString(a) > QVersionNumber::fromString(b);
+    });
+    for (const QString& v : versoes) {
+        const QString exe = base.filePath(v + QStringLiteral("/bin/") + nome);
+        if (QFileInfo(exe).isExecutable()) return exe;
+    }
+    return {};
+}
+
+bool CopiaBaseDados(const QString& connectionString, const QString& destino, QString* erro)
+{
+    QString local;
+    if (!erro) erro = &local;
+    const db::ConnectionParams p = db::parseConnectionString(connectionString);
+    QDir().mkpath(QFileInfo(destino).absolutePath());
+    if (QFileInfo::exists(destino) && !QFile::remove(destino)) {
+        *erro = QStringLiteral("Não foi possível substituir %1").arg(destino);
+        return false;
+    }
+    if (p.engine == db::Engine::SQLite) {
+        db::Connection cn;
+        if (!cn.Open(connectionString)) {
+            *erro = cn.lastError();
+            return false;
+        }
+        if (cn.Execute(QStringLiteral("VACUUM INTO ") + literal(QFileInfo(destino).absoluteFilePath())) < 0) {
+            *erro = cn.lastError();
+            return false;
+        }
+        return true;
+    }
+    if (p.engine == db::Engine::PostgreSQL) {
+        return correPostgres(QStringLiteral("pg_dump"), p,
+                             {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
+                              QStringLiteral("--no-privileges"), QStringLiteral("--file=") + destino,
+                              QStringLiteral("--dbname=") + p.database},
+                             erro);
+    }
+    *erro = QStringLiteral("Motor de base de dados desconhecido");
+    return false;
+}
+
+bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro)
+{
+    QString local;
+    if (!erro) erro = &local;
+    const db::ConnectionParams p = db::parseConnectionString(connectionString);
+    if (!QFileInfo::exists(ficheiro)) {
+        *erro = QStringLiteral("%1 não existe").arg(ficheiro);
+        return false;
+    }
+    if (p.engine == db::Engine::SQLite) {
+        for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(p.file + s);
+        if (!QFile::copy(ficheiro, p.file)) {
+            *erro = QStringLiteral("Não foi possível copiar para %1").arg(p.file);
+            return false;
+        }
+        QFile::setPermissions(p.file, QFile::ReadOwner | QFile::WriteOwner);
+        return true;
+    }
+    if (p.engine == db::Engine::PostgreSQL) {
+        return correPostgres(QStringLiteral("pg_restore"), p,
+                             {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+                              QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
+                              QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + p.database,
+                              ficheiro},
+                             erro);
+    }
+    *erro = QStringLiteral("Motor de base de dados desconhecido");
+    return false;
+}
+
+QString TextoErroZIP(int codigo, const QString& descricao)
+{
+    switch (codigo) {
+    case 212: return QStringLiteral("Sem ficheiros para compactar.");
+    case 214: return QStringLiteral("Não foi possível escrever no ficheiro de destino");
+    case 221: return QStringLiteral("Ficheiro de destino é inválido ou não está activo.");
+    case 234: return QStringLiteral("Disco de Disco sem espaço para o ficheiro ZIP");
+    default:
+        return QStringLiteral("Falha ao criar ficheiro ZIP.\r\n[") + QString::number(codigo) + QStringLiteral("]-[")
+               + descricao + u']';
+    }
+}
+
+int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, const EstadoZIP& estado,
+                      QString* descricao)
+{
+    QString local;
+    if (!descricao) descricao = &local;
+    QStringList existentes;
+    qint64 total = 0;
+    for (const QString& f : ficheiros) {
+        const QFileInfo fi(f);
+        if (fi.isFile()) {
+            existentes << fi.absoluteFilePath();
+            total += fi.size();
+        }
+    }
+    if (existentes.isEmpty()) return 212;
+    const QFileInfo destino(zipPath);
+    if (zipPath.trimmed().isEmpty() || destino.isDir() || !QFileInfo(destino.absolutePath()).isDir()) return 221;
+    if (destino.exists() && !QFile::remove(zipPath)) return 214;
+
+    int erroAbrir = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erroAbrir);
+    if (!z) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, erroAbrir);
+        *descricao = QString::fromLocal8Bit(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        return erroAbrir == ZIP_ER_OPEN || erroAbrir == ZIP_ER_WRITE ? 214 : 1;
+    }
+    for (const QString& f : existentes) {
+        zip_source_t* s = zip_source_file(z, QFile::encodeName(f).constData(), 0, -1);
+        const QByteArray nome = QFileInfo(f).fileName().toUtf8();
+        if (!s || zip_file_add(z, nome.constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+            if (s) zip_source_free(s);
+            *descricao = QString::fromLocal8Bit(zip_strerror(z));
+            zip_discard(z);
+            return 1;
+        }
+    }
+    // The files are read and compressed when the archive is closed.
+    if (zip_close(z) < 0) {
+        const int se = zip_error_code_system(zip_get_error(z));
+        const int ze = zip_error_code_zip(zip_get_error(z));
+        *descricao = QString::fromLocal8Bit(zip_strerror(z));
+        zip_discard(z);
+        QFile::remove(zipPath);
+        if (se == ENOSPC) return 234;
+        return ze == ZIP_ER_WRITE || ze == ZIP_ER_TMPOPEN || ze == ZIP_ER_RENAME ? 214 : 1;
+    }
+    // Report each file with its share of the archive.
+    zip_t* r = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, nullptr);
+    qint64 feito = 0;
+    for (const QString& f : existentes) {
+        const QFileInfo fi(f);
+        qint64 comprimido = fi.size();
+        if (r) {
+            zip_stat_t st;
+            if (zip_stat(r, fi.fileName().toUtf8().constData(), 0, &st) == 0) comprimido = qint64(st.comp_size);
+        }
+        feito += fi.size();
+        if (estado) estado(f, fi.size(), comprimido, 100.0, total > 0 ? 100.0 * double(feito) / double(total) : 100.0, true);
+    }
+    if (r) zip_close(r);
+    return 0;
+}
+
+QStringList ConteudoZIP(const QString& zipPath)
+{
+    QStringList nomes;
+    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, nullptr);
+    if (!z) return nomes;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) nomes << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+    zip_close(z);
+    return nomes;
+}
+
+bool ExtraiZIP(const QString& zipPath, const QString& entrada, const QString& destino, QString* erro)
+{
+    QString local;
+    if (!erro) erro = &local;
+    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, nullptr);
+    if (!z) {
+        *erro = QStringLiteral("Não foi possível abrir %1").arg(zipPath);
+        return false;
+    }
+    zip_file_t* f = zip_fopen(z, entrada.toUtf8().constData(), 0);
+    QFile out(destino);
+    bool ok = f && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    char buf[65536];
+    while (ok) {
+        const zip_int64_t n = zip_fread(f, buf, sizeof buf);
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (out.write(buf, n) != n) ok = false;
+    }
+    if (!ok) *erro = f ? QString::fromLocal8Bit(zip_strerror(z)) : QStringLiteral("%1 não está no ficheiro").arg(entrada);
+    if (f) zip_fclose(f);
+    zip_close(z);
+    return ok;
+}
+
+} // namespace CopiaSeguranca

@@ -1,0 +1,67 @@
+#include "base/DV06Shutdown.h"
+
+#include "base/ExecutaEEspera.h"
+#include "base/ValoresPrograma.h"
+
+#include <QProcess>
+
+namespace DV06Shutdown {
+
+namespace {
+Executor g_executor;
+
+int executaReal(const QString& programa, const QStringList& argumentos, QString* erro)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForStarted()) {
+        *erro = p.errorString();
+        return -1;
+    }
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit) {
+        *erro = p.errorString();
+        return -1;
+    }
+    return p.exitCode();
+}
+} // namespace
+
+void DefineExecutor(Executor e) { g_executor = std::move(e); }
+
+QString ComandoModo(int modo)
+{
+    struct M { const char* chave; const char* padrao; };
+    static const M modos[] = {
+        {"Sair", "loginctl terminate-session self"}, {"Reiniciar", "systemctl reboot"},
+        {"Encerrar", "systemctl poweroff"},          {"Desligar", "systemctl poweroff"},
+        {"Suspender", "systemctl suspend"},
+    };
+    const M& m = modo >= 1 && modo <= 5 ? modos[modo - 1] : modos[0];
+    return DV2004RotinasBase::LerRegisto(QStringLiteral("DESLIGAR"), QString::fromLatin1(m.chave),
+                                         QString::fromLatin1(m.padrao));
+}
+
+bool DesligaWindows(int modo, QString& erro)
+{
+    erro.clear();
+    QStringList partes = DV2004RotinasBase::PartesLinhaComando(ComandoModo(modo).trimmed());
+    if (partes.isEmpty()) {
+        erro = QStringLiteral("Falha grave: ") + QStringLiteral("comando não definido");
+        return false;
+    }
+    const QString programa = partes.takeFirst();
+    QString motivo;
+    const int r = g_executor ? g_executor(programa, partes, &motivo) : executaReal(programa, partes, &motivo);
+    if (r < 0) {
+        erro = QStringLiteral("Falha grave: ") + motivo;
+        return false;
+    }
+    if (r != 0) {
+        erro = QStringLiteral("Falha oa desligar o sistema:") + QString::number(r);
+        return false;
+    }
+    return true;
+}
+
+} // namespace DV06Shutdown

@@ -1,0 +1,48 @@
+#include "base/ExecutaEEspera.h"
+#include "base/RotinasDialogos.h"
+#include "base/DialogService.h"
+#include "base/ValoresPrograma.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace DV2004RotinasBase {
+
+QString PastaPrograma()
+{
+    const QString p = Valores().PastaPrograma;
+    if (!p.isEmpty()) return p;
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+QStringList PartesLinhaComando(const QString& linhaComando)
+{
+    return QProcess::splitCommand(linhaComando);
+}
+
+bool ExecutaEEspera(const QString& linhaComando)
+{
+    QStringList partes = PartesLinhaComando(linhaComando);
+    if (partes.isEmpty()) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + QStringLiteral("No program given."), 0, {});
+        return false;
+    }
+    QString programa = QString(partes.takeFirst()).replace(u'\\', u'/');
+    if (!QFileInfo::exists(programa) && programa.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) {
+        const QString semExe = programa.left(programa.size() - 4);
+        if (QFileInfo::exists(semExe)) programa = semExe;
+    }
+    QProcess p;
+    p.setProgram(programa);
+    p.setArguments(partes);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start();
+    if (!p.waitForStarted(-1)) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + p.errorString(), long(p.error()), p.errorString());
+        return false;
+    }
+    return p.waitForFinished(-1);
+}
+
+} // namespace DV2004RotinasBase

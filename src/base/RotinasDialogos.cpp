@@ -1,0 +1,152 @@
+#include "base/RotinasDialogos.h"
+
+#include "base/DialogService.h"
+#include "base/ExecutaEEspera.h"
+#include "base/RotinasTexto.h"
+#include "base/ValoresPrograma.h"
+#include "db/ConnectionString.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace DV2004RotinasBase {
+
+namespace {
+
+std::function<QString()> g_titulo;
+std::function<QString()> g_utilizador;
+
+QString linhaX() { return QString(80, u'x'); }
+
+QString caminhoPrograma(const QString& nome)
+{
+    const QString pasta = PastaPrograma();
+    return pasta.isEmpty() ? nome : QDir(pasta).filePath(nome);
+}
+
+// The texts of a record keep their own line breaks, written as CR LF like every other line.
+QString linhasCRLF(const QString& t)
+{
+    QString s = t;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(u'\r', u'\n');
+    s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return s;
+}
+
+// Each line written on its own: one that fails is skipped and the next is still attempted.
+void escreveLinhas(const QString& ficheiro, const QStringList& linhas)
+{
+    platform::TextFile f;
+    if (!f.open(ficheiro, platform::TextFile::Append)) return;
+    for (const QString& l : linhas) f.write(linhasCRLF(l) + QStringLiteral("\r\n"));
+    f.close();
+}
+
+} // namespace
+
+QString DataHoraLog(const QDateTime& quando)
+{
+    return quando.toString(QStringLiteral("MM-dd-yyyy")) + quando.toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString OcultaSenhas(const QString& texto)
+{
+    static const QRegularExpression password(QStringLiteral("(password\\s*=\\s*)[^;\\r\\n]*"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QStringList linhas = texto.split(u'\n');
+    for (QString& l : linhas) {
+        l = db::maskPassword(l);
+        l.replace(password, QStringLiteral("\\1********"));
+    }
+    return linhas.join(u'\n');
+}
+
+void DefineOrigemLog(std::function<QString()> titulo, std::function<QString()> utilizador)
+{
+    g_titulo = std::move(titulo);
+    g_utilizador = std::move(utilizador);
+}
+
+QString TituloLog()
+{
+    if (g_titulo) {
+        const QString t = g_titulo();
+        if (!t.isEmpty()) return t;
+    }
+    return QString::fromLatin1(TituloPrograma);
+}
+
+QString UtilizadorLog() { return g_utilizador ? g_utilizador() : QString(); }
+
+void EscreveRegistoErro(const QString& ficheiro, const QString& titulo, const QDateTime& quando,
+                        const QString& utilizador, const QString& mensagem, long numero,
+                        const QString& descricao)
+{
+    escreveLinhas(ficheiro, {linhaX(), titulo, DataHoraLog(quando), QStringLiteral("USER:") + utilizador,
+                             OcultaSenhas(mensagem), QStringLiteral("ERRO:") + QString::number(numero),
+                             OcultaSenhas(descricao), QString()});
+}
+
+void EscreveBlocoLog(const QString& ficheiro, const QString& titulo, const QDateTime& quando, const QString& texto)
+{
+    // The cut pieces are joined by CR LF; an empty text is one empty line.
+    escreveLinhas(ficheiro, {linhaX(), titulo, DataHoraLog(quando), linhaX(),
+                             QuebraLinhas(OcultaSenhas(texto), 80), linhaX(), QString()});
+}
+
+void GravaLogErro(const QString& mensagem, long numero, const QString& descricao)
+{
+    EscreveRegistoErro(caminhoPrograma(QStringLiteral("LOG_ERROS_DV.txt")), TituloLog(),
+                       QDateTime::currentDateTime(), UtilizadorLog(), mensagem, numero, descricao);
+}
+
+void RegistaFicheiroLog(const QString& texto, const QString& nomeLog)
+{
+    EscreveBlocoLog(caminhoPrograma(nomeLog + QStringLiteral(".txt")), TituloLog(), QDateTime::currentDateTime(),
+                    texto);
+}
+
+bool MostraErro(const QString& mensagem, short exitFlag)
+{
+    ValoresPrograma& v = Valores();
+    v.AjudaActual = v.AjudaPrograma;
+    const long numero = v.ErroCorrente.Number;
+    const QString descricao = v.ErroCorrente.Description;
+    // What the operator sees is masked too: a connection string in a message is not for the screen.
+    const QString msg = OcultaSenhas(mensagem);
+    const QString sys = OcultaSenhas(descricao);
+    const bool sair = base::dialogs().errorDialog(msg, numero, sys, exitFlag == 1);
+    GravaLogErro(msg, numero, sys);
+    return exitFlag == 1 && sair;
+}
+
+void MostraErro(const QString& mensagem, long numero, const QString& descricao)
+{
+    ValoresPrograma& v = Valores();
+    v.ErroCorrente.Number = numero;
+    v.ErroCorrente.Description = descricao;
+    MostraErro(mensagem, 0);
+    v.ErroCorrente.Clear();
+}
+
+bool MostraInfo(const QString& mensagem, const QString& titulo, int tipo, int helpID, short tempoNao,
+                short tempoSim)
+{
+    return base::dialogs().infoDialog(mensagem, titulo, tipo, helpID, tempoNao, tempoSim);
+}
+
+} // namespace DV2004RotinasBase
+
+namespace RotinasPosto {
+
+int MostraMsgBox(const QString& mensagem, int estilo, const QString& titulo, const QString&, int)
+{
+    const int a = base::dialogs().msgBox(mensagem, estilo, titulo);
+    // The box answers only with these codes; anything else from a dialog counts as closing it.
+    if (a == 1 || a == 2 || a == 6 || a == 7) return a;
+    return 1;
+}
+
+} // namespace RotinasPosto

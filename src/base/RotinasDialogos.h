@@ -1,0 +1,61 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+// The shared dialogs as core code calls them, and the error log. Every dialog goes through
+// base::dialogs(); the log is written here, so it is the same whatever dialogs are installed.
+namespace DV2004RotinasBase {
+
+// The error dialog: the caller's message with the number and description of the current
+// error (Valores().ErroCorrente). TERMINAR is offered only when exitFlag is exactly 1; true
+// only then, when the operator left with it. The record goes to "LOG_ERROS_DV.txt" in the
+// program folder when the operator answers; a log that cannot be written is ignored.
+bool MostraErro(const QString& mensagem, short exitFlag = 0);
+// The error dialog for a failure being handled: makes it the current error, shows the
+// dialog (without TERMINAR) and logs it, then clears the current error.
+void MostraErro(const QString& mensagem, long numero, const QString& descricao);
+
+// The question and information dialog. Kinds: 1 information, 2 exclamation, 3 Yes/No,
+// 4 stop, 5 Yes/No with the focus on No. tempoNao / tempoSim: seconds after which the dialog
+// answers No / Yes by itself (below 1: none; No wins when both are given). True for Yes.
+bool MostraInfo(const QString& mensagem, const QString& titulo = {}, int tipo = 1, int helpID = 0,
+                short tempoNao = 0, short tempoSim = 0);
+
+// Appends a free-text block to "<nomeLog>.txt" in the program folder: 80 "x", the title,
+// the date and time, 80 "x", the text in pieces of 80 characters, 80 "x", an empty line.
+// Failures are ignored.
+void RegistaFicheiroLog(const QString& texto, const QString& nomeLog);
+
+// Appends one error record to LOG_ERROS_DV.txt in the program folder, as the error dialog
+// does when answered. Passwords of connection strings in the texts are masked.
+void GravaLogErro(const QString& mensagem, long numero, const QString& descricao);
+
+// The record itself, for a given file and moment (CR LF line ends, Windows-1252).
+void EscreveRegistoErro(const QString& ficheiro, const QString& titulo, const QDateTime& quando,
+                        const QString& utilizador, const QString& mensagem, long numero,
+                        const QString& descricao);
+void EscreveBlocoLog(const QString& ficheiro, const QString& titulo, const QDateTime& quando,
+                     const QString& texto);
+
+// "mm-dd-yyyyhh:mm:ss", the log's date line.
+QString DataHoraLog(const QDateTime& quando);
+
+// Any "PWD=" or "Password=" value in the text replaced by asterisks (line by line).
+QString OcultaSenhas(const QString& texto);
+
+// Where the log takes the application title and the user code from; the program sets them
+// at start (the company's AppTitulo, the logged-in user's code). Until then: the program's
+// name and an empty user.
+void DefineOrigemLog(std::function<QString()> titulo, std::function<QString()> utilizador);
+QString TituloLog();
+QString UtilizadorLog();
+
+} // namespace DV2004RotinasBase
+
+// The touch message box: classic style codes (answer set in bits 0-2, icon in bits 4-6) and
+// answer codes (1 OK, 2 Cancel, 6 Yes, 7 No). The help arguments are accepted and ignored.
+namespace RotinasPosto {
+int MostraMsgBox(const QString& mensagem, int estilo = 0, const QString& titulo = {},
+                 const QString& helpFile = {}, int helpContext = 0);
+}

@@ -1,0 +1,239 @@
+#include "base/RotinasLigacao.h"
+#include "crypto/Cls2001Criptar.h"
+#include "crypto/CriptarComum.h"
+#include "base/ValoresPrograma.h"
+#include "crypto/cls0000Criptar.h"
+#include "db/Connection.h"
+#include "db/ConnectionString.h"
+#include "db/clsTesteOBDC.h"
+#include "platform/Val.h"
+#include "platform/VbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <cmath>
+
+namespace DV2004RotinasBase {
+
+namespace {
+const QString kMarca = QStringLiteral("[DV]");
+// Built-in defaults of the connection-password settings; the backup-job writer uses the same.
+const QString kChaveDefeito = QStringLiteral("kv");
+constexpr int kModuloDefeito = 9;
+
+QString chaveSenha() { return LerRegisto(QStringLiteral("Ligacao"), QStringLiteral("ChaveSenha"), kChaveDefeito); }
+
+int moduloSenha()
+{
+    const int m = int(platform::Val(LerRegisto(QStringLiteral("Ligacao"), QStringLiteral("ModuloSenha"),
+                                               QString::number(kModuloDefeito))));
+    return m >= 1 && m <= 99 ? m : kModuloDefeito;
+}
+
+QString pasta(const QString& folder)
+{
+    if (!folder.isEmpty()) return folder;
+    if (!Valores().PastaPrograma.isEmpty()) return Valores().PastaPrograma;
+    return QDir::currentPath();
+}
+
+// First line of a text file: UTF-8 when it decodes as such, else Windows-1252; CR LF or LF.
+QString primeiraLinha(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QByteArray line = f.readLine(64 * 1024);
+    f.close();
+    if (line.startsWith("\xEF\xBB\xBF")) line.remove(0, 3);
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString s = utf8(line);
+    if (utf8.hasError()) s = crypto::cripta::texto(line);
+    return s;
+}
+} // namespace
+
+QString FicheiroLigacao(const QString& key)
+{
+    static const std::pair<const char*, const char*> files[] = {
+        {"OBDC", "InstDV.txt"},       {"BACKUP", "BackupDV.txt"}, {"LIGAR", "ExternalDV.txt"},
+        {"GRUPO", "GrupoDV.txt"},     {"OLDCTB", "OldCtbDV.txt"}, {"PATH", "DirEmpDV.txt"},
+        {"EXPORT", "MasterDV.txt"},   {"TREVOLIMA", "InfoDV.txt"}, {"GESTAO", "GestaoDV.txt"},
+        {"POSTOFACT", "PostoDV.txt"}, {"SEDEFACT", "SedeDV.txt"}, {"ORIGEM", "OrigemDV.txt"},
+        {"IMPORT", "ImportDV.txt"},   {"SERVER", "SERVER.txt"}};
+    const QString k = key.toUpper();
+    for (const auto& [name, file] : files)
+        if (k == QLatin1String(name)) return QString::fromLatin1(file);
+    return {};
+}
+
+QString LerFicheiroLigacao(const QString& key, const QString& password, const QString& folder)
+{
+    const QString file = FicheiroLigacao(key);
+    if (file.isEmpty()) return {};
+    QString line = primeiraLinha(QDir(pasta(folder)).filePath(file));
+    if (line.isEmpty()) return {};
+    if (!password.isEmpty()) line += QStringLiteral(";PWD=") + password;
+    return line.trimmed();
+}
+
+QString LerLigacaoInstalacao(const QString& folder)
+{
+    return primeiraLinha(QDir(pasta(folder)).filePath(QStringLiteral("InstDV.txt"))).trimmed();
+}
+
+bool TestaLigacao(const QString& connectionString)
+{
+    db::clsTesteOBDC t;
+    return t.Connect(connectionString);
+}
+
+QString MudaBaseDadosLigacao(const QString& s, const QString& name)
+{
+    const QString key = QStringLiteral("DATABASE=");
+    const qsizetype p = s.indexOf(key, 0, Qt::CaseInsensitive);
+    if (p < 0) {
+        QString t = s.trimmed();
+        if (t.isEmpty()) return {};
+        if (!t.endsWith(u';')) t += u';';
+        return t + key + name;
+    }
+    const qsizetype q = s.indexOf(u';', p + key.size());
+    if (q < 0) return s.left(p) + key + name;
+    return s.left(p) + key + name + s.mid(q);
+}
+
+bool DecompoeLigacao(const QString& s, QString& dataSource, QString& server, QString& database, QString& user,
+                     QString& password)
+{
+    dataSource.clear();
+    server.clear();
+    database.clear();
+    user.clear();
+    password.clear();
+    bool found = false;
+    QString v = db::connectionValue(s, QStringLiteral("SERVER"), &found);
+    if (found) server = v;
+    v = db::connectionValue(s, QStringLiteral("UID"), &found);
+    if (found) user = v;
+    v = db::connectionValue(s, QStringLiteral("PWD"), &found);
+    if (found) password = v;
+    v = db::connectionValue(s, QStringLiteral("DATABASE"), &found);
+    if (found) database = v;
+    v = db::connectionValue(s, QStringLiteral("Data Source"), &found);
+    if (found) dataSource = v;
+    return true;
+}
+
+bool LerPropriedadesLigacao(db::Connection& cn, QString& user, QString& database, QString& server, QString& password)
+{
+    user.clear();
+    database.clear();
+    server.clear();
+    if (!cn.IsOpen()) return false;
+    QString dataSource, pwd;
+    DecompoeLigacao(cn.ConnectionString(), dataSource, server, database, user, pwd);
+    // The password output keeps what it held when the string has none.
+    bool found = false;
+    db::connectionValue(cn.ConnectionString(), QStringLiteral("PWD"), &found);
+    if (found) password = pwd;
+    return true;
+}
+
+QString DescodificaSenhaLigacao(const QString& s)
+{
+    const qsizetype p = s.indexOf(QStringLiteral("PWD="), 0, Qt::CaseInsensitive);
+    if (p < 0) return s;
+    const QString valor = s.mid(p + 4);
+    if (!valor.startsWith(kMarca)) return s;
+    const QString cifra = valor.mid(kMarca.size());
+    const QString chave = chaveSenha();
+
+    QString plano;
+    bool valido = false;
+    try {
+        crypto::Cls2001Criptar c1;
+        c1.DoDescrypta(cifra, chave);
+        if (c1.Valido()) {
+            plano = c1.texto();
+            valido = true;
+        } else {
+            crypto::cls0000Criptar c3;
+            c3.DoDescrypta(cifra, chave);
+            if (c3.Valido()) {
+                plano = c3.texto();
+                valido = true;
+            }
+        }
+    } catch (const platform::VbError&) {
+        // A value or key beyond the ciphers' range (a damaged file or setting): no password.
+        valido = false;
+    }
+
+    // Unwrap: two digits giving the shift, the password lowered by it, two filler characters.
+    QString senha;
+    if (valido && plano.size() >= 4) {
+        const double n = platform::Val(plano.left(2));
+        const int m = moduloSenha();
+        const int desvio = std::isfinite(n) ? ((int(std::fmod(n, m)) % m) + m) % m : 0;
+        const QByteArray codes = crypto::cripta::codigos(plano.mid(2, plano.size() - 4));
+        QByteArray out;
+        bool fora = false;
+        for (const char c : codes) {
+            const int v = uint8_t(c) + desvio;
+            if (v > 255) { fora = true; break; }
+            out.append(char(v));
+        }
+        if (!fora) senha = crypto::cripta::texto(out);
+    }
+    return s.left(p) + QStringLiteral("PWD=") + senha;
+}
+
+QString CifraSenhaLigacao(const QString& password, int shiftSeed, bool useThirdVariant)
+{
+    if (password.isEmpty()) return {};
+    const int m = moduloSenha();
+    const int prefixo = 10 + ((shiftSeed % 90) + 90) % 90;
+    const int desvio = prefixo % m;
+    QByteArray codes = crypto::cripta::codigos(password);
+    for (char& c : codes) {
+        const int v = uint8_t(c) - desvio;
+        if (v < 1) return {};
+        c = char(v);
+    }
+    const QString plano = QString::number(prefixo) + crypto::cripta::texto(codes) + QString::number(prefixo).right(1)
+                          + QString::number(prefixo).left(1);
+    const QString chave = chaveSenha();
+    try {
+        if (useThirdVariant) {
+            crypto::cls0000Criptar c;
+            c.DoEncrypta(plano, chave);
+            return c.Valido() ? kMarca + c.texto() : QString();
+        }
+        crypto::Cls2001Criptar c;
+        c.DoEncrypta(plano, chave);
+        return c.Valido() ? kMarca + c.texto() : QString();
+    } catch (const platform::VbError&) {
+        return {};
+    }
+}
+
+QString AjustaTempoLigacao(const QString& s, int seconds)
+{
+    const QString key = QStringLiteral("Connect Timeout=");
+    const qsizetype p = s.indexOf(key, 0, Qt::CaseInsensitive);
+    if (p < 0) return s;
+    const qsizetype q = s.indexOf(u';', p);
+    const QString valor = QString::number(seconds >= 60 ? seconds : 60);
+    return s.left(p) + key + valor + (q < 0 ? QString() : s.mid(q));
+}
+
+void AjustaTempoLigacao()
+{
+    ValoresPrograma& v = Valores();
+    DefineLigacaoPrincipal(AjustaTempoLigacao(v.LigacaoPrincipal, v.TempoLigacao));
+    v.LigacaoSecundaria = AjustaTempoLigacao(v.LigacaoSecundaria, v.TempoLigacao);
+}
+
+} // namespace DV2004RotinasBase

@@ -1,0 +1,246 @@
+#include "db/RotinasSQL.h"
+#include "platform/Format.h"
+#include "platform/Val.h"
+#include "platform/VbError.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+using platform::VbError;
+
+namespace DV2004RotinasBase {
+
+namespace {
+
+constexpr qsizetype kMaxPos = 32767; // character positions are 16-bit in these routines
+
+int int16(long long v)
+{
+    if (v < -32768 || v > 32767) throw VbError::overflow();
+    return int(v);
+}
+
+// Replaces every 'from' by 'to'; overflow (before any change) when one lies beyond position 32,767.
+void troca(QString& t, QChar from, QChar to)
+{
+    if (t.lastIndexOf(from) >= kMaxPos) throw VbError::overflow();
+    t.replace(from, to);
+}
+
+QString primeiraVirgula(const QString& texto)
+{
+    QString t = texto;
+    const qsizetype p = t.indexOf(u',');
+    if (p >= kMaxPos) throw VbError::overflow();
+    if (p >= 0) t[p] = u'.';
+    return t;
+}
+
+QDateTime ouDiaZero(const QDateTime& d) { return d.isValid() ? d : QDateTime(platform::dayZero(), QTime(0, 0)); }
+
+// Floor of a Currency to whole units.
+Currency inteiro(Currency e)
+{
+    const int64_t r = e.raw();
+    int64_t m = r % Currency::Scale;
+    if (m < 0) m += Currency::Scale;
+    return Currency::fromRaw(r - m);
+}
+
+// A part of a date text as the nearest whole number (16-bit, ties to even).
+int parteData(const QString& s)
+{
+    const double v = std::nearbyint(platform::Val(s));
+    if (!(v >= -32768 && v <= 32767)) throw VbError::overflow();
+    return int(v);
+}
+
+} // namespace
+
+QString SQLTexto(QString& texto)
+{
+    troca(texto, u'\'', u'\u00B4');
+    return u'\'' + texto + u'\'';
+}
+
+QString SQLTexto(const QString& texto)
+{
+    QString t = texto;
+    return SQLTexto(t);
+}
+
+QString SQLTextoMax(const QString& texto, int n)
+{
+    if (n < 0) throw VbError::invalidArgument();
+    QString t = texto.left(n);
+    return SQLTexto(t);
+}
+
+QString RepoeApostrofos(QString& texto)
+{
+    troca(texto, u'\u00B4', u'\'');
+    return texto;
+}
+
+QString RepoeApostrofos(const QString& texto)
+{
+    QString t = texto;
+    return RepoeApostrofos(t);
+}
+
+QString SQLNumero(const QString& texto) { return primeiraVirgula(texto); }
+
+bool NumeroSQLValido(const QString& texto)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const qsizetype p = texto.indexOf(u',');
+    if (p >= kMaxPos) return false;
+    QString t = texto;
+    if (p >= 0) t[p] = u'.';
+    return re.match(t).hasMatch();
+}
+
+QString SQLValor(Currency valor)
+{
+    return platform::Format(valor, QStringLiteral("##0.00")).replace(u',', u'.');
+}
+
+QString SQLData(const QDateTime& data)
+{
+    const QDate d = ouDiaZero(data).date();
+    return QString::asprintf("'%04d-%02d-%02d'", d.year(), d.month(), d.day());
+}
+
+QString SQLData(const QDate& data)
+{
+    return SQLData(data.isValid() ? QDateTime(data, QTime(0, 0)) : QDateTime());
+}
+
+QString SQLDataHora(const QDateTime& data)
+{
+    const QDateTime dt = ouDiaZero(data);
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return QString::asprintf("'%04d-%02d-%02d %02d:%02d:%02d'", d.year(), d.month(), d.day(), t.hour(),
+                             t.minute(), t.second());
+}
+
+QString FormataHora(const QDateTime& data)
+{
+    const QTime t = ouDiaZero(data).time();
+    return QString::asprintf("%02d:%02d", t.hour(), t.minute());
+}
+
+QDateTime TextoParaData(const QString& texto)
+{
+    QString t = texto;
+    if (t.trimmed().isEmpty()) t = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    int ano, mes, dia;
+    if (t.size() >= 5 && t[4] == u'-') {
+        ano = parteData(t.left(4));
+        mes = parteData(t.mid(5, 2));
+        dia = parteData(t.right(2));
+    } else {
+        dia = parteData(t.left(2));
+        mes = parteData(t.mid(3, 2));
+        ano = parteData(t.right(4));
+    }
+    // Date built with roll-over, as the classic DateSerial does.
+    if (ano >= 0 && ano <= 29) ano += 2000;
+    else if (ano >= 30 && ano <= 99) ano += 1900;
+    const long long meses = (long long)ano * 12 + (mes - 1);
+    const long long a = meses >= 0 ? meses / 12 : -((-meses + 11) / 12);
+    const int m = int(meses - a * 12) + 1;
+    if (a < 100 || a > 9999) throw VbError::invalidArgument();
+    const QDate d = QDate(int(a), m, 1).addDays(dia - 1);
+    if (!d.isValid() || d.year() < 100 || d.year() > 9999) throw VbError::invalidArgument();
+    return QDateTime(d, QTime(0, 0));
+}
+
+Currency TextoParaMoeda(const QString& texto) { return Currency::fromText(primeiraVirgula(texto)); }
+
+Currency TextoParaMoedaLocal(const QString& texto)
+{
+    try {
+        const QString um = platform::Format(1, QStringLiteral("#.0"));
+        const bool ponto = um.size() > 1 && um[1] == u'.';
+        const QChar decimal = ponto ? u'.' : u',';
+        const QChar grupo = ponto ? u',' : u'.';
+        QString t = texto;
+        t.replace(grupo, u' ');
+        const qsizetype p = t.indexOf(decimal);
+        if (p >= 0) t[p] = u'.';
+        return Currency::fromText(t);
+    } catch (...) {
+        return Currency();
+    }
+}
+
+Currency TruncaCasas(Currency valor, int casas)
+{
+    const double p = std::pow(10.0, int16(casas));
+    const Currency e = Currency::fromDouble(valor.toDouble() * p);
+    return Currency::fromDouble(inteiro(e).toDouble() / p);
+}
+
+Currency ArredondaCasas(Currency valor, int casas)
+{
+    const double p = std::pow(10.0, int16(casas));
+    const Currency e = Currency::fromDouble(valor.toDouble() * p);
+    Currency f = inteiro(e);
+    if ((e - f).raw() >= Currency::Scale / 2) f += Currency(1);
+    return Currency::fromDouble(f.toDouble() / p);
+}
+
+double ArredondaDuplo(double valor, int casas)
+{
+    const double p = std::pow(10.0, int16(casas));
+    const double d = valor * p;
+    const double f = std::floor(d);
+    return d - f >= 0.5 ? (f + 1) / p : f / p;
+}
+
+Currency ConverteMoeda(Currency valor, int modo, const QString& formato)
+{
+    const int c = NumeroCasasDecimais(formato);
+    if (modo == 1 || modo == 2) {
+        const double d = modo == 1 ? valor.toDouble() * TaxaEscudo : valor.toDouble() / TaxaEscudo;
+        if (c > 15) return Currency::fromDouble(d); // beyond a double's digits: nothing to round
+        const double p = std::pow(10.0, c);
+        return Currency::fromDouble(std::nearbyint(d * p) / p); // ties to even
+    }
+    if (c >= 4) return valor;
+    // Exact on the four-decimal value, ties to even.
+    int64_t unit = 1;
+    for (int i = c; i < 4; ++i) unit *= 10;
+    const int64_t r = valor.raw();
+    int64_t q = r / unit;
+    const int64_t rest = r % unit;
+    const int64_t twice = 2 * (rest < 0 ? -rest : rest);
+    if (twice > unit || (twice == unit && (q & 1))) q += r < 0 ? -1 : 1;
+    return Currency::fromRaw(q * unit);
+}
+
+int NumeroCasasDecimais(const QString& formato)
+{
+    const qsizetype p = formato.indexOf(u'.');
+    if (p < 0) return 0;
+    return int16(formato.size() - p - 1);
+}
+
+QString AjustaLargura(const QString& texto, int n)
+{
+    if (n < 0) throw VbError::invalidArgument();
+    int16(n);
+    return (texto + QString(n, u' ')).left(n);
+}
+
+QString RetiraEspacos(const QString& texto)
+{
+    if (texto.size() > kMaxPos) throw VbError::overflow();
+    QString t = texto;
+    return t.remove(u' ');
+}
+
+} // namespace DV2004RotinasBase

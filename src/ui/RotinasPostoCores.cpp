@@ -1,0 +1,72 @@
+#include "ui/RotinasPostoCores.h"
+
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/ClsCfgBT.h"
+#include "widgets/DVTeclNumKV.h"
+#include "widgets/DVTecladoIncCtrl.h"
+
+#include <QWidget>
+
+namespace RotinasPosto {
+
+namespace {
+std::function<QPixmap(const QString&)> g_vistas;
+
+const clsPostoVenda& postoDe(const clsPostoVenda* posto)
+{
+    return posto ? *posto : clsVunkeCfg::instancia().CfgPosto();
+}
+
+// The buttons of a control array by name: prefix0, prefix1... up to the first missing index.
+template <typename W>
+QList<W*> matriz(QWidget* form, const QString& prefixo)
+{
+    QList<W*> out;
+    for (int i = 0;; ++i) {
+        auto* w = form->findChild<W*>(prefixo + QString::number(i));
+        if (!w) break;
+        out << w;
+    }
+    return out;
+}
+} // namespace
+
+void CoresTeclado(widgets::DVTecladoIncCtrl& teclado, const clsPostoVenda* posto)
+{
+    const clsPostoVenda& p = postoDe(posto);
+    teclado.CoresTeclado([&p](int n) { return quint32(p.CorTouch(n)); });
+}
+
+void CoresTecladoNumerico(widgets::DVTeclNumKV& teclado, const clsPostoVenda* posto)
+{
+    const clsPostoVenda& p = postoDe(posto);
+    teclado.CoresTecladoNumerico([&p](int n) { return quint32(p.CorTouch(n)); });
+}
+
+void DefineImagensVistas(std::function<QPixmap(const QString&)> fonte) { g_vistas = std::move(fonte); }
+
+void ConfiguraBotoesVistas(QWidget* form, const clsPostoVenda* posto)
+{
+    if (!form) return;
+    const quint32 fundo = quint32(postoDe(posto).CorTouch(31));
+    for (widgets::BtnEnh* b : matriz<widgets::BtnEnh>(form, QStringLiteral("btVistas"))) {
+        if (g_vistas) b->setPicture(g_vistas(b->Tag()));
+        b->setMainColor(fundo);
+        b->setSecondColor(fundo);
+    }
+}
+
+void ConfiguraBotoesLista(QWidget* form, const QLabel* label)
+{
+    if (!form) return;
+    widgets::ClsCfgBT estilo; // one style object for every button; its result is not looked at
+    for (widgets::BtnEnh* b : matriz<widgets::BtnEnh>(form, QStringLiteral("Botao")))
+        estilo.ConfigurarBTListas(b, form, label, 0, -10);
+}
+
+QString GravaIconeTmpImg(const QString& chave) { return widgets::ClsCfgBT::GravaIconeTmpImg(chave); }
+QString GravaIconeTmpOff(const QString& chave) { return widgets::ClsCfgBT::GravaIconeTmpOff(chave); }
+
+} // namespace RotinasPosto

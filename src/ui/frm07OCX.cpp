@@ -1,0 +1,133 @@
+#include "ui/frm07OCX.h"
+
+#include "base/RotinasDialogos.h"
+#include "base/ValoresPrograma.h"
+#include "platform/Twips.h"
+#include "widgets/BtnEnh.h"
+
+#include <QFontDatabase>
+#include <QFrame>
+#include <QImageReader>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+frm07OCX::Verificacao g_criar, g_carregar;
+}
+
+void frm07OCX::DefineVerificacoes(Verificacao criar, Verificacao carregar)
+{
+    g_criar = std::move(criar);
+    g_carregar = std::move(carregar);
+}
+
+QStringList frm07OCX::ComponentesEmFalta()
+{
+    if (g_criar) return g_criar();
+    QStringList falta;
+    const QStringList drivers = QSqlDatabase::drivers();
+    for (const char* d : {"QSQLITE", "QPSQL"})
+        if (!drivers.contains(QLatin1String(d))) falta << QStringLiteral("Controlador %1").arg(QLatin1String(d));
+    const QList<QByteArray> formatos = QImageReader::supportedImageFormats();
+    for (const char* f : {"ico", "svg", "png"})
+        if (!formatos.contains(QByteArray(f))) falta << QStringLiteral("Formato de imagem %1").arg(QLatin1String(f));
+    return falta;
+}
+
+QStringList frm07OCX::FalhasCarregar()
+{
+    if (g_carregar) return g_carregar();
+    QStringList falhas;
+    if (QFontDatabase::families().isEmpty()) falhas << QStringLiteral("Sem tipos de letra instalados");
+    (void)QPrinterInfo::availablePrinterNames(); // the printing system answers (no printer is not a fault)
+    return falhas;
+}
+
+frm07OCX::frm07OCX(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm07OCX"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    auto* l = new QVBoxLayout(this);
+    Titulo = new QLabel(QStringLiteral("DORVAMELIX - Validação da correcta instalação de OCX"), this);
+    QFont f = Titulo->font();
+    f.setBold(true);
+    Titulo->setFont(f);
+    new widgets::BtnEnh(this); // one touch button: the window cannot be made without it
+    LblErro = new QLabel(this);
+    LblErro->setObjectName(QStringLiteral("LblErro"));
+    frErro = new QFrame(this);
+    frErro->setObjectName(QStringLiteral("frErro"));
+    auto* fl = new QVBoxLayout(frErro);
+    fl->addWidget(new QLabel(QStringLiteral("Foram detectados OCX em falta, contacte os seus serviços técnicos de apoio"), frErro));
+    Fechar = new QPushButton(QStringLiteral("Fechar"), frErro);
+    fl->addWidget(Fechar, 0, Qt::AlignRight);
+    frErro->setVisible(false);
+    l->addWidget(Titulo);
+    l->addWidget(LblErro);
+    l->addWidget(frErro);
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(5);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Timer1->stop();
+        ok = true;
+        hide();
+        done(1);
+    });
+    connect(Fechar, &QPushButton::clicked, this, [this] {
+        ok = false;
+        hide();
+        done(0);
+    });
+}
+
+void frm07OCX::showEvent(QShowEvent* e)
+{
+    if (!carregado_) Carrega();
+    QDialog::showEvent(e);
+}
+
+void frm07OCX::Carrega()
+{
+    carregado_ = true;
+    if (ModoOFF) {
+        QPalette p = Titulo->palette();
+        p.setColor(QPalette::WindowText, Qt::black);
+        Titulo->setPalette(p);
+        LblErro->setPalette(p);
+    }
+    const QStringList falhas = FalhasCarregar();
+    if (!falhas.isEmpty()) {
+        resize(platform::twipsToPixels(QSize(6200, 3000)));
+        frErro->setVisible(true);
+        Mensagem = QStringLiteral("Erro: ") + falhas.join(QStringLiteral("; "));
+        LblErro->setText(QStringLiteral("Erro : ") + u'\n' + Mensagem);
+        ok = false;
+        return;
+    }
+    Timer1->start();
+    ok = true;
+}
+
+namespace DV2004RotinasBase {
+
+bool VerificaOCX(short modoOff, QWidget* owner)
+{
+    const QStringList falta = frm07OCX::ComponentesEmFalta();
+    if (!falta.isEmpty()) {
+        // The window could not be made: nothing of it is shown.
+        MostraInfo(QStringLiteral("FALHA AO CARREGAR OCX"), QStringLiteral("Dorvamelix"), 1);
+        return false;
+    }
+    frm07OCX f(owner);
+    f.ModoOFF = modoOff != 0;
+    f.exec();
+    return f.ok;
+}
+
+} // namespace DV2004RotinasBase

@@ -1,0 +1,107 @@
+#include "ui/frmStop.h"
+
+#include "base/RotinasDialogos.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "platform/Twips.h"
+#include "widgets/DVFrame3D.h"
+#include "widgets/HotButton2a.h"
+
+using platform::twipsToPixels;
+
+namespace {
+constexpr int kTituloAltura = 500, kFrW = 6195, kFrH = 4005, kBtH = 1335;
+}
+
+frmStop::frmStop(QWidget* parent, clsPostoVenda* posto)
+    : QDialog(parent), posto_(posto ? posto : &clsVunkeCfg::instancia().CfgPosto())
+{
+    setObjectName(QStringLiteral("frmStop"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+    frBase = new widgets::DVFrame3D(this);
+    frBase->setObjectName(QStringLiteral("frBase"));
+    frBase->setTituloTexto(QStringLiteral("Terminar Programa"));
+    frBase->setTituloAltura(kTituloAltura);
+    frBase->setTituloFechar(false);
+    QFont tf(QStringLiteral("MS Sans Serif"));
+    tf.setPointSizeF(9.75);
+    tf.setBold(true);
+    frBase->setTituloFont(tf);
+    frBase->setTituloForeColor(0x00FFFFFFu);
+    frBase->setTituloCorFundo(0x0064462Eu);
+    frBase->setBorderColor(0x00C8D0D4u);
+    frBt = new QWidget(frBase);
+    frBt->setObjectName(QStringLiteral("frBt"));
+    frBt->resize(twipsToPixels(QSize(kFrW, kFrH)));
+    const char* legendas[3] = {"Cancelar operação", "Encerrar Sistema", "Regressar ao Windows"};
+    const int posicao[3] = {2, 0, 1}; // 1 on top, 2 in the middle, 0 at the bottom
+    QFont bf = font();
+    bf.setPointSize(14);
+    bf.setBold(true);
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new widgets::HotButton2a(frBt);
+        b->setObjectName(QStringLiteral("Botao%1").arg(i));
+        b->setText(QString::fromUtf8(legendas[i]));
+        b->setFontValue(bf);
+        b->setGeometry(twipsToPixels(QRect(0, posicao[i] * kBtH, kFrW, kBtH)));
+        const quint32 fundo = quint32(posto_->CorTouch(31)), texto = quint32(posto_->CorTouch(32));
+        b->setBackColor(fundo);
+        b->setHotBackColor(fundo);
+        b->setDownBackColor(fundo);
+        b->setDisabledBackColor(fundo);
+        b->setTextColor(texto);
+        b->setHotTextColor(texto);
+        b->setDownTextColor(texto);
+        b->setDepth(posto_->BT_Depth(4));
+        b->setBorderVisible(posto_->BT_BorderVisible(4));
+        b->setBorderColor(quint32(posto_->CorTouch(66)));
+        connect(b, &QAbstractButton::clicked, this, [this, i] { prime(i); });
+        connect(b, &widgets::HotButton2a::HoverIn, this, [this, i] { Realca(i, true); });
+        connect(b, &widgets::HotButton2a::HoverOut, this, [this, i] { Realca(i, false); });
+        Botao[i] = b;
+    }
+    frBase->setBackColor(quint32(posto_->CorTouch(31)));
+    resize(twipsToPixels(QSize(7065, 5100)));
+    arruma();
+}
+
+void frmStop::arruma()
+{
+    frBase->setGeometry(rect());
+    const QSize painel = platform::pixelsToTwips(frBase->size());
+    const int left = (painel.width() - kFrW) / 2;
+    const int top = (painel.height() - kTituloAltura - kFrH) / 2 + kTituloAltura;
+    frBt->move(twipsToPixels(QPoint(left, top)));
+}
+
+void frmStop::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    arruma();
+}
+
+void frmStop::Realca(int indice, bool quente)
+{
+    auto* b = Botao[indice];
+    const int prof = posto_->BT_Depth(4);
+    if (quente) {
+        b->setBorderVisible(true);
+        b->setBorderWidth(prof == 0 ? 1 : prof);
+        b->setBorderColor(quint32(posto_->CorTouch(35)));
+    } else {
+        b->setBorderVisible(posto_->BT_BorderVisible(4));
+        b->setBorderWidth(prof);
+        b->setBorderColor(quint32(posto_->CorTouch(66)));
+    }
+}
+
+void frmStop::prime(int indice)
+{
+    Resposta = short(indice);
+    if (indice == 1
+        && RotinasPosto::MostraMsgBox(QStringLiteral("Confirma esta operação?"), 4, Botao[1]->text()) != 6)
+        return; // stays open; another button may be pressed
+    hide();
+    done(Resposta);
+}

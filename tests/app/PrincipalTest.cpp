@@ -1,0 +1,378 @@
+#include "base/RegistoUtilizador.h"
+#include "base/RotinasLigacao.h"
+#include "base/ValoresPrograma.h"
+#include "app/ChavesDemo.h"
+#include "app/InstanciaPrograma.h"
+#include "app/Principal.h"
+#include "app/frmLogin.h"
+#include "app/frmSplash.h"
+#include "app/frmVerLoad.h"
+#include "config/ConfigBase.h"
+#include "config/PostoDemo.h"
+#include "config/RegistoBackup.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
+#include "db/cls2004MotorSQL.h"
+#include "crypto/clsRSACrypto.h"
+#include "pos/clsSessao.h"
+#include "support/DbTest.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+#include "users/ui/ConduzLogin.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using kvtest::clica;
+using namespace DV2004RotinasBase;
+
+namespace {
+
+// A sale point folder on a fresh demo company of the test's engine, with its own signing
+// keys, and the start routine run on it with windows driven by the test.
+class Arranque : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase(true);
+        RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "ACESSO", "AUTOMATICO", "demo, SUPER");
+        Valores().Reset();
+        sessao().Limpar();
+        users::userFact().CODIGO.clear();
+        kvtest::dialogs().clear();
+        pasta = QDir(folder()).filePath("posto");
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        QFile f(pasta + "/InstDV.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(connectionString().toUtf8() + "\r\n");
+        f.close();
+        ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta));
+        QString erro;
+        ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro)) << erro.toStdString();
+
+        ecras.splash = true;
+        ecras.info = [this](const QString& t) { info << t; };
+        ecras.erro = [this](const QString& t) { erros << t; };
+        ecras.modal = [this](QDialog& d) {
+            janelas << d.metaObject()->className();
+            d.show();
+            if (auto* l = qobject_cast<frmLogin*>(&d)) {
+                (void)QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 20000);
+                mensagemVerificacao = l->lbMensErro->text();
+                backupVisivel = l->CmdBackup->isVisible();
+                if (backupVisivel && copias-- > 0) {
+                    clica(l->CmdBackup); // the checks run again after a good backup
+                    (void)QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 20000);
+                    mensagemVerificacao = l->lbMensErro->text();
+                }
+                if (d.isVisible()) clica(l->cmdCancel);
+            } else if (auto* u = qobject_cast<FrmUsrAcesso*>(&d)) {
+                if (conduz) conduz(*u);
+                (void)QTest::qWaitFor([&] { return !d.isVisible(); }, 5000);
+            } else if (auto* b = qobject_cast<frmVerLoad*>(&d)) {
+                clica(b->Botao);
+            }
+            if (d.isVisible()) d.hide();
+            return d.result();
+        };
+    }
+    void TearDown() override
+    {
+        Valores().Reset();
+        DbTest::TearDown();
+    }
+    int corre(const QString& linha) { return Principal::Main(pasta, linha, ecras); }
+
+    QString pasta;
+    Principal::Ecras ecras;
+    std::function<void(FrmUsrAcesso&)> conduz;
+    QStringList janelas, info, erros;
+    QString mensagemVerificacao;
+    bool backupVisivel = false;
+    int copias = 0; // how many times the backup button is pressed
+};
+
+TEST_P(Arranque, DemoOperatorLogsInOnTheTouchLoginScreen)
+{
+    conduz = [&](FrmUsrAcesso& f) {
+        ASSERT_TRUE(kvtest::esperaListas(f));
+        EXPECT_EQ(f.BtGrelhas[3]->Caption(), "Terminar Programa");
+        ASSERT_TRUE(kvtest::adicionaUtilizador(f, "DEMO"));
+        ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
+        ASSERT_TRUE(kvtest::tecla(f.Teclado, "4321"));
+        clica(f.Bottao[0]);
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"Senha ou utilizador inválido"}));
+        EXPECT_TRUE(f.quadroSenhaVisivel());
+        ASSERT_TRUE(kvtest::tecla(f.Teclado, "1234"));
+        clica(f.Bottao[0]);
+    };
+    EXPECT_EQ(corre(""), Principal::Ok) << erros.join("\n").toStdString() << mensagemVerificacao.toStdString();
+    EXPECT_EQ(janelas, QStringList({"frmLogin", "FrmUsrAcesso"}));
+    EXPECT_EQ(users::userFact().CODIGO, "DEMO");
+    EXPECT_EQ(sessao().CodigoActivo(), "DEMO");
+    const clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
+    EXPECT_EQ(posto.IndiceConfig(), -1);
+    EXPECT_EQ(posto.NomeConfig(), "CONFIGURAÇÃO BASE");
+    EXPECT_TRUE(info.join('\n').contains("O ecrã de vendas ainda não está disponível"));
+    EXPECT_EQ(Valores().TempoLigacao, 45);
+    EXPECT_EQ(Valores().TempoComando, 45);
+    EXPECT_EQ(Valores().IdAplicacao, 14);
+    EXPECT_EQ(Valores().IdiomaPrograma, "PT");
+    EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
+    for (const QString& t : info + erros) EXPECT_FALSE(t.contains("1234")) << t.toStdString();
+}
+
+TEST_P(Arranque, NoValidUserEndsTheStartWithTheConnectionClosed)
+{
+    conduz = [&](FrmUsrAcesso& f) {
+        kvtest::entra(f, "SUPER", "1234");
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"Senha ou utilizador inválido"}));
+        clica(f.Bottao[3]); // back to the list
+        EXPECT_FALSE(f.quadroSenhaVisivel());
+        clica(f.BtGrelhas[3]); // "Terminar Programa"
+    };
+    EXPECT_EQ(corre(""), Principal::ErroUtilizador);
+    EXPECT_EQ(users::userFact().CODIGO, "");
+    EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
+}
+
+TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)
+{
+    EXPECT_EQ(corre("x u:[demo]prod"), Principal::Ok) << erros.join('\n').toStdString();
+    EXPECT_EQ(janelas, QStringList({"frmLogin"}));
+    EXPECT_EQ(users::userFact().CODIGO, "DEMO"); // the row's code
+    EXPECT_EQ(Valores().CodigoUtilizadorAuto, "demo");
+    EXPECT_FALSE(Valores().ModoProducao);
+    EXPECT_EQ(sessao().CodigoActivo(), "DEMO");
+    EXPECT_EQ(sessao().SenhaUser(1), "1234");
+
+    // AUTO first shows the start button, which must be pressed.
+    sessao().Limpar();
+    janelas.clear();
+    EXPECT_EQ(corre("auto U:[SUPER]"), Principal::Ok);
+    EXPECT_EQ(janelas, QStringList({"frmVerLoad", "frmLogin"}));
+    EXPECT_TRUE(users::userFact().Supervisor);
+
+    // Unknown user, or one without the login right: the message, and the start ends.
+    for (const char* linha : {"U:[NINGUEM]", "U:[ DEMO]"}) {
+        kvtest::dialogs().clear();
+        EXPECT_EQ(corre(linha), Principal::ErroUtilizador) << linha;
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"UTILIZADOR INVÁLIDO"})) << linha;
+    }
+    kvtest::dialogs().clear();
+    ASSERT_EQ(cn().Execute("UPDATE Users SET Permissoes = " + db::motorSQL().Substr("Permissoes", "1", "312")
+                           + " || '0' || " + db::motorSQL().Substr("Permissoes", "314", "700") + " WHERE CodUsr = 'DEMO'"),
+              1);
+    EXPECT_EQ(corre("U:[DEMO]"), Principal::ErroUtilizador);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"UTILIZADOR INVÁLIDO"}));
+
+    // A code this workstation does not list cannot enter without the login screen.
+    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "ACESSO", "AUTOMATICO", "DEMO");
+    kvtest::dialogs().clear();
+    EXPECT_EQ(corre("U:[SUPER]"), Principal::ErroUtilizador);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"UTILIZADOR INVÁLIDO"}));
+    EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
+}
+
+TEST_P(Arranque, ProductionAndSigningTestSwitches)
+{
+    // A production terminal keeps its settings under its own application id.
+    Valores().IdAplicacao = 24;
+    QString erro;
+    ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro)) << erro.toStdString();
+    Valores().IdAplicacao = 14;
+    conduz = [&](FrmUsrAcesso& f) { kvtest::entra(f, "DEMO", "1234"); };
+    EXPECT_EQ(corre("reprodução FteTeste"), Principal::Ok) << erros.join('\n').toStdString();
+    EXPECT_TRUE(Valores().ModoProducao);
+    EXPECT_EQ(Valores().IdAplicacao, 24);
+    EXPECT_TRUE(Valores().ModoTesteFTE);
+    EXPECT_EQ(users::userFact().CODIGO, "DEMO");
+}
+
+TEST_P(Arranque, OlderDatabaseIsRefusedAtTheChecks)
+{
+    exec("ALTER TABLE TipoDocAT RENAME COLUMN Ordem TO OrdemAntiga");
+    EXPECT_EQ(corre(""), Principal::ErroVerificacao);
+    EXPECT_EQ(mensagemVerificacao, "Tem actualizar base de Dados no BackOffice");
+    EXPECT_EQ(janelas, QStringList({"frmLogin"}));
+    EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
+}
+
+TEST_P(Arranque, OldBackupIsRemindedWithTheBackupButton)
+{
+    exec("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('AT_51', '1', '2026-01-01', 'ADMIN')");
+    exec("UPDATE ConfigParam SET ValueCFG = '0' WHERE FieldCFG = 'BACKS'");
+    EXPECT_EQ(corre(""), Principal::ErroVerificacao);
+    EXPECT_EQ(mensagemVerificacao, "Copia de segurança expirou! Efectue cópia de segurança.");
+    EXPECT_TRUE(backupVisivel);
+
+    // A backup run from the button that goes well starts the checks again; with a recent
+    // backup and three days allowed they pass.
+    exec("UPDATE ConfigParam SET ValueCFG = '3' WHERE FieldCFG = 'BACKS'");
+    copias = 1;
+    int vezes = 0;
+    frmLogin::ExecutaCopia() = [&](QWidget*) {
+        ++vezes;
+        QString erro;
+        const QString nome = engine() == db::Engine::SQLite ? QFileInfo(cn().params().file).completeBaseName()
+                                                            : cn().params().database;
+        EXPECT_TRUE(config::RegistarBackup(cn(), nome, "copia.bak", QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"),
+                                           "DISCO", pasta, "DEMO", &erro))
+            << erro.toStdString();
+        return true;
+    };
+    EXPECT_EQ(corre("U:[DEMO]"), Principal::Ok) << mensagemVerificacao.toStdString();
+    EXPECT_EQ(vezes, 1);
+    frmLogin::ExecutaCopia() = [](QWidget*) { return false; };
+}
+
+// Key files and pass phrase that do not serve: a clear message at the checks, no crash.
+TEST_P(Arranque, SigningKeyProblemsStopTheChecks)
+{
+    const QString chave = pasta + "/mykeyEnc.pem";
+    const struct {
+        const char* nome;
+        std::function<void()> estraga;
+    } casos[] = {
+        {"no private key", [&] { QFile::remove(chave); }},
+        {"not a key", [&] {
+             QFile f(chave);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("-----BEGIN ENCRYPTED PRIVATE KEY-----\nlixo\n-----END ENCRYPTED PRIVATE KEY-----\n");
+         }},
+        {"wrong pass phrase", [&] { DefinicoesAssinatura::Guardar(CifraSenhaLigacao("OutraFrase99"), DefinicoesAssinatura::CodigoChave()); }},
+        {"no pass phrase", [&] { DefinicoesAssinatura::Guardar(QString(), DefinicoesAssinatura::CodigoChave()); }},
+        {"key of another pair", [&] { DefinicoesAssinatura::Guardar(RegistoUtilizador::GetSetting(NomeAplicacaoRegisto(), "ASSINATURA", "FRASE"), 12345); }},
+    };
+    for (const auto& c : casos) {
+        QString erro;
+        ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro)) << erro.toStdString();
+        c.estraga();
+        janelas.clear();
+        mensagemVerificacao.clear();
+        EXPECT_EQ(corre(""), Principal::ErroVerificacao) << c.nome;
+        EXPECT_FALSE(mensagemVerificacao.trimmed().isEmpty()) << c.nome;
+        EXPECT_EQ(janelas, QStringList({"frmLogin"})) << c.nome;
+    }
+    // Good keys again: the checks pass.
+    QString erro;
+    ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro));
+    EXPECT_TRUE(ChavesDemo::Validas(pasta));
+    EXPECT_EQ(corre("U:[DEMO]"), Principal::Ok) << mensagemVerificacao.toStdString();
+}
+
+KV_ON_BOTH_ENGINES(Arranque);
+
+// A second start on the same sale point asks the running one to come forward and ends.
+TEST(Instancia, SecondStartActivatesTheFirst)
+{
+    QTemporaryDir dir;
+    Valores().Reset();
+    auto& inst = InstanciaPrograma::instancia();
+    inst.Libertar();
+    inst.setPasta(dir.path());
+    // The "running instance": a server under the name this sale point uses.
+    QLocalServer outra;
+    QLocalServer::removeServer(inst.NomeServidor());
+    ASSERT_TRUE(outra.listen(inst.NomeServidor()));
+    QByteArray recebido;
+    QObject::connect(&outra, &QLocalServer::newConnection, [&] {
+        QLocalSocket* c = outra.nextPendingConnection();
+        QObject::connect(c, &QLocalSocket::readyRead, [&, c] {
+            recebido += c->readAll();
+            c->disconnectFromServer();
+        });
+    });
+    const QString app = NomeAplicacaoRegisto();
+    RegistoUtilizador::SaveSetting(app, "Windows", "Activa", "0");
+    EXPECT_TRUE(PodeAbrirInstancia()); // the rule is off
+    RegistoUtilizador::SaveSetting(app, "Windows", "Activa", "1");
+    RegistoUtilizador::SaveSetting(app, "Windows", "Maximo", "2");
+    EXPECT_TRUE(PodeAbrirInstancia());
+    RegistoUtilizador::SaveSetting(app, "Windows", "Maximo", "1");
+    EXPECT_FALSE(PodeAbrirInstancia());
+
+    Principal::Ecras e;
+    QStringList info;
+    e.info = [&](const QString& t) { info << t; };
+    e.splash = false;
+    int codigo = -1;
+    QTimer::singleShot(0, [&] { codigo = Principal::Main(dir.path(), "", e); });
+    (void)QTest::qWaitFor([&] { return codigo >= 0 && recebido.contains("ACTIVAR"); }, 5000);
+    EXPECT_EQ(codigo, Principal::Instancia);
+    EXPECT_TRUE(recebido.startsWith("ACTIVAR"));
+
+    // A number the rule cannot hold refuses with its message.
+    kvtest::dialogs().clear();
+    RegistoUtilizador::SaveSetting(app, "Windows", "Maximo", "99999");
+    EXPECT_FALSE(PodeAbrirInstancia());
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.contains("CONTROLO DE JANELAS"));
+    RegistoUtilizador::DeleteSetting(app, "Windows");
+}
+
+TEST(Instancia, MissingComponentsEndTheStartFirst)
+{
+    Principal::Ecras e;
+    QStringList janelas, erros;
+    e.verificaComponentes = [] { return false; };
+    e.modal = [&](QDialog& d) {
+        janelas << d.metaObject()->className();
+        return 0;
+    };
+    e.erro = [&](const QString& t) { erros << t; };
+    EXPECT_EQ(Principal::Main("/nao/existe", "AUTO", e), Principal::ErroComponentes);
+    EXPECT_TRUE(janelas.isEmpty()); // not even the start button
+    EXPECT_EQ(erros.size(), 1);
+}
+
+TEST(frmSplash, VersionText)
+{
+    EXPECT_EQ(frmSplash::TextoVersao(5, 1, 3), QStringLiteral("GESTÃO DORVAMELIX  5.1.03 KV"));
+    frmSplash s;
+    EXPECT_TRUE(s.lblVersion->text().startsWith(QStringLiteral("GESTÃO DORVAMELIX  ")));
+}
+
+TEST(frmVerLoad, StartButtonAndReceiverWindow)
+{
+    frmVerLoad inicio;
+    inicio.show();
+    EXPECT_EQ(inicio.windowTitle(), "");
+    EXPECT_TRUE(inicio.Timer1->isActive() == false);
+    inicio.close(); // only the button leads on
+    EXPECT_TRUE(inicio.isVisible());
+    QTest::keyClick(&inicio, Qt::Key_Escape);
+    EXPECT_TRUE(inicio.isVisible());
+    clica(inicio.Botao);
+    EXPECT_FALSE(inicio.isVisible());
+
+    QWidget dono;
+    frmVerLoad receptor(&dono);
+    receptor.show();
+    EXPECT_EQ(receptor.windowTitle(), " Processar Mensagens ...");
+    EXPECT_EQ(receptor.Timer1->interval(), 10);
+    QTest::qWait(50);
+    // With a notification area it retires there; without one it stays on screen.
+    EXPECT_EQ(receptor.isVisible(), !receptor.IconeActivo());
+    receptor.IconeClicado();
+    EXPECT_TRUE(receptor.isVisible());
+    EXPECT_EQ(receptor.Timer1->interval(), 15000);
+    EXPECT_TRUE(receptor.Timer1->isActive());
+    clica(receptor.Botao);
+    EXPECT_FALSE(receptor.IconeActivo());
+    EXPECT_FALSE(receptor.isVisible());
+    EXPECT_TRUE(dono.isVisible());
+}
+
+} // namespace

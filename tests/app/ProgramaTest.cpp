@@ -1,0 +1,180 @@
+#include "base/RotinasLigacao.h"
+#include "base/ValoresPrograma.h"
+#include "ui/frm2004Erro.h"
+#include "db/ConnectionString.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Saida {
+    int code = -1;
+    QString out, err;
+    bool crashed = false;
+};
+
+// Runs the program binary headless, with settings kept in a folder of the test's own.
+Saida corre(const QStringList& args, const QString& settingsDir, const QString& posto = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", settingsDir);
+    env.insert("HOME", settingsDir);
+    env.insert("KRAVELO_SETTINGS_DIR", settingsDir);
+    env.remove("KRAVELO_POSTO");
+    if (!posto.isEmpty()) env.insert("KRAVELO_POSTO", posto);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KRAVELO_EXE), args);
+    Saida s;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        s.crashed = true;
+        return s;
+    }
+    s.crashed = p.exitStatus() != QProcess::NormalExit;
+    s.code = p.exitCode();
+    s.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    s.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return s;
+}
+
+void escreve(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(frm2004Erro, TitleCaptionAndHelpFile)
+{
+    EXPECT_EQ(frm2004Erro::TituloVersao("Kravelo", 5, 1, 3), QStringLiteral("Kravelo - Versão 5.1.03"));
+    EXPECT_EQ(frm2004Erro::TituloVersao("X", 1, 12, 45), QStringLiteral("X - Versão 1.12.45"));
+    auto& v = DV2004RotinasBase::Valores();
+    v.Reset();
+    DV2004RotinasBase::DefineAjudas("/opt/loja");
+    frm2004Erro f;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Comunicação com a  Base de Dados"));
+    EXPECT_TRUE(f.lblTitle->text().startsWith("Kravelo - Versão "));
+    EXPECT_EQ(f.lblTexto->text(),
+              QStringLiteral("Canal de comunicação com a  Base de Dados não foi encontrada ou está em uso exclusivo."));
+    EXPECT_EQ(v.AjudaActual, "/opt/loja/helpVunkeDV.chm");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&f, &activate);
+    EXPECT_EQ(v.AjudaActual, "/opt/loja/DVGeralHelp.chm");
+    v.Reset();
+}
+
+// Every bad start ends with a clear message and a non-zero exit, never a crash, and the
+// password appears nowhere.
+TEST(Programa, BadConnectionFilesEndCleanly)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("cfg");
+    const QString posto = dir.filePath("posto");
+    QDir().mkpath(posto);
+    const QString inst = posto + "/InstDV.txt";
+    QFile f(dir.filePath("lixo.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'z'));
+    f.close();
+
+    const struct {
+        const char* name;
+        QByteArray line; // nullptr: no file
+        int code;
+        const char* must;
+    } casos[] = {
+        {"no file", QByteArray(), 2, "InstDV.txt"},
+        {"empty file", QByteArray(""), 2, "InstDV.txt"},
+        {"blank first line", QByteArray("   \r\nProvider=SQLite;Data Source=x.db\r\n"), 2, "InstDV.txt"},
+        {"unknown provider", QByteArray("Provider=Oracle;SERVER=h;UID=u;PWD=Segredo#991"), 3, "DSN(ODBC)=Provider=Oracle;SERVER=h;UID=u;PWD=********"},
+        {"missing sqlite file", ("Provider=SQLite;Data Source=" + dir.filePath("nada.db")).toUtf8(), 3, "nada.db"},
+        {"not a database", ("Provider=SQLite;Data Source=" + f.fileName() + ";PWD=Segredo#991").toUtf8(), 3, "lixo.db"},
+        {"unreachable server", QByteArray("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;DATABASE=x;UID=u;PWD=Segredo#991;Connect Timeout=2"), 3, "PWD=********"},
+        {"enciphered value that opens under no cipher", QByteArray("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;UID=u;PWD=[DV]Segredo#991"), 3, "DSN(ODBC)="},
+    };
+    for (const auto& c : casos) {
+        QFile::remove(inst);
+        if (!c.line.isNull()) escreve(inst, c.line);
+        const Saida s = corre({"--posto", posto}, settings);
+        EXPECT_FALSE(s.crashed) << c.name;
+        EXPECT_EQ(s.code, c.code) << c.name << "\n" << s.err.toStdString();
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.must))) << c.name << "\n" << s.err.toStdString();
+        EXPECT_FALSE((s.out + s.err).contains("Segredo#991")) << c.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nada.db")));
+
+    const Saida semPasta = corre({"--posto", dir.filePath("nao-existe")}, settings);
+    EXPECT_EQ(semPasta.code, 2);
+    EXPECT_FALSE(semPasta.err.isEmpty());
+    const Saida semValor = corre({"--posto"}, settings);
+    EXPECT_EQ(semValor.code, 64);
+}
+
+TEST(Programa, WrongServerPasswordIsNeverShown)
+{
+    const QString admin = qEnvironmentVariable("KRAVELO_TEST_PG");
+    if (admin.isEmpty()) GTEST_SKIP() << "KRAVELO_TEST_PG is not set";
+    QTemporaryDir dir;
+    const QString pwd = db::parseConnectionString(admin).password;
+    const QString user = db::parseConnectionString(admin).user;
+    // The test server trusts local logins: the refusal comes from an unknown role.
+    QString cs = admin;
+    cs.replace("PWD=" + pwd, "PWD=Errada#Senha55", Qt::CaseInsensitive);
+    cs.replace("UID=" + user, "UID=ninguem_kv", Qt::CaseInsensitive);
+    escreve(dir.filePath("InstDV.txt"), cs.toUtf8() + "\r\n");
+    const Saida s = corre({}, dir.filePath("cfg"), dir.path());
+    EXPECT_EQ(s.code, 3) << s.err.toStdString();
+    EXPECT_FALSE((s.out + s.err).contains("Errada#Senha55"));
+    EXPECT_TRUE(s.err.contains("PWD=********"));
+
+    // The right password, enciphered in the file, opens the server.
+    qputenv("KRAVELO_SETTINGS_DIR", dir.filePath("cfg-test").toLocal8Bit());
+    cs = admin;
+    cs.replace("PWD=" + pwd, "PWD=" + DV2004RotinasBase::CifraSenhaLigacao(pwd), Qt::CaseInsensitive);
+    escreve(dir.filePath("InstDV.txt"), cs.toUtf8() + "\r\n");
+    // The connection opens; the server's own database is no company, so the checks refuse.
+    const Saida ok = corre({"PROD"}, dir.filePath("cfg"), dir.path());
+    EXPECT_TRUE(ok.out.contains(QStringLiteral("LIGAÇÃO ESTABELECIDA C/ SUCESSO"))) << ok.err.toStdString();
+    EXPECT_EQ(ok.code, 5) << ok.err.toStdString();
+    EXPECT_FALSE((ok.out + ok.err).contains("PWD=" + pwd));
+}
+
+TEST(Programa, DemoCompanyIsCreatedAndOpens)
+{
+    QTemporaryDir dir;
+    const QString demo = dir.filePath("demo");
+    const Saida criar = corre({"--create-demo", demo}, dir.filePath("cfg"));
+    ASSERT_EQ(criar.code, 0) << criar.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(demo + "/kravelo.db"));
+    EXPECT_EQ(DV2004RotinasBase::LerLigacaoInstalacao(demo), "Provider=SQLite;Data Source=" + QDir(demo).absolutePath() + "/kravelo.db");
+    // Without a screen the start button is passed and the operator comes from the command line.
+    const Saida s = corre({"--posto", demo, "u:[demo]", "auto"}, dir.filePath("cfg"));
+    EXPECT_EQ(s.code, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("LIGAÇÃO ESTABELECIDA C/ SUCESSO")));
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Utilizador DEMO em sessão")));
+    EXPECT_TRUE(QFileInfo::exists(demo + "/mykeyEnc.pem"));
+    EXPECT_TRUE(QFileInfo::exists(demo + "/CFGPOSTO.txt"));
+    // No operator on the command line and no screen for the login: a clear refusal.
+    const Saida semUtilizador = corre({"--posto", demo}, dir.filePath("cfg"));
+    EXPECT_EQ(semUtilizador.code, 6);
+    EXPECT_TRUE(semUtilizador.err.contains("U:[")) << semUtilizador.err.toStdString();
+    // A second run keeps what is there.
+    const Saida outra = corre({"--create-demo", demo}, dir.filePath("cfg"));
+    EXPECT_EQ(outra.code, 0);
+    // A relative file name is taken from the sale point folder, wherever the program starts.
+    escreve(demo + "/InstDV.txt", "Provider=SQLite;Data Source=kravelo.db\r\n");
+    const Saida relativo = corre({"--posto", demo, "U:[DEMO]"}, dir.filePath("cfg"));
+    EXPECT_EQ(relativo.code, 0) << relativo.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("kravelo.db")));
+}

@@ -1,0 +1,221 @@
+#include "base/DV06Shutdown.h"
+#include "base/ValoresPrograma.h"
+#include "support/EcraTeste.h"
+#include "ui/cls2004Keyboard.h"
+#include "ui/frm2004Barra.h"
+#include "ui/frmAbout.h"
+#include "ui/frmAguardar.h"
+#include "ui/frmStop.h"
+#include "base/RegistoUtilizador.h"
+#include "config/clsPostoVenda.h"
+#include "platform/VbError.h"
+#include "support/RecordingDialogs.h"
+#include "widgets/HotButton2a.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Registo {
+    QList<QPair<int, int>> eventos;
+    Registo() { cls2004Keyboard::DefineRegisto([this](int vk, int f) { eventos << qMakePair(vk, f); }); }
+    ~Registo() { cls2004Keyboard::DefineRegisto({}); }
+};
+
+} // namespace
+
+TEST(KeystrokeInjector, TypesIntoTheFocusedWidget)
+{
+    cls2004Keyboard::PausaMs = 0;
+    QWidget w;
+    auto* a = new QLineEdit(&w);
+    auto* b = new QLineEdit(&w);
+    auto* l = new QVBoxLayout(&w);
+    l->addWidget(a);
+    l->addWidget(b);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    a->setFocus();
+    cls2004Keyboard k;
+    k.PressString("Olá Mundo 12,5€", true);
+    EXPECT_EQ(a->text(), "Olá Mundo 12,5€");
+    k.PressKeyVK(8);
+    EXPECT_EQ(a->text(), "Olá Mundo 12,5");
+    k.PressKeyVK(36); // Home
+    k.PressString("x");
+    EXPECT_EQ(a->text(), "xOlá Mundo 12,5");
+    k.PressKeyVK(9); // Tab moves on
+    EXPECT_TRUE(b->hasFocus());
+    k.PressKey("✓"); // no key for it
+    EXPECT_EQ(b->text(), "");
+    k.PressShiftkey('B');
+    EXPECT_EQ(b->text(), "B");
+}
+
+TEST(KeystrokeInjector, EventsFlagsModifiersAndLocks)
+{
+    cls2004Keyboard k;
+    {
+        Registo r;
+        k.PressKey("a");
+        EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{65, 0}, {65, 2}}));
+    }
+    {
+        Registo r;
+        k.PressKey("A");
+        EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{16, 0}, {65, 0}, {65, 2}, {16, 2}}));
+    }
+    {
+        Registo r;
+        k.PressKey("A", true, false);
+        k.PressKey("A", false, true);
+        EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{16, 0}, {65, 0}, {65, 2}, {16, 2}}));
+    }
+    struct Case { int vk; bool compatible; int flags; } cases[] = {
+        {36, false, 1}, {36, true, 0}, {9, false, 0}, {13, false, 0}, {46, false, 1}, {112, false, 1}, {65, false, 0},
+    };
+    for (const Case& c : cases) {
+        Registo r;
+        k.PressKeyVK(c.vk, false, false, c.compatible);
+        EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{c.vk, c.flags}, {c.vk, c.flags + 2}})) << c.vk;
+    }
+    {
+        Registo r;
+        k.PressAltkey(115);
+        EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{18, 1}, {115, 1}, {115, 3}, {18, 1}, {18, 3}}));
+    }
+    EXPECT_THROW(k.PressKeyVK(256), platform::VbError);
+    EXPECT_THROW(k.PressKeyVK(-1), platform::VbError);
+    EXPECT_THROW(k.PressKey(""), platform::VbError);
+    EXPECT_THROW(k.PressStringCAPS("1a"), platform::VbError);
+
+    bool caps, num, scroll;
+    const bool antes = k.IsLockStatus();
+    k.PressKeyVK(20, true, false); // held down
+    EXPECT_TRUE(k.IsLockStatus());
+    k.PressKeyVK(20, false, true);
+    EXPECT_EQ(k.IsLockStatus(), !antes); // toggled once
+    if (k.IsLockStatus()) k.PressKeyVK(20);
+    k.GetLockStatus(caps, num, scroll);
+    EXPECT_FALSE(caps);
+}
+
+TEST(ShellWindows, WaitProgressAndAbout)
+{
+    frmAguardar w;
+    w.show();
+    w.Mostra("IMPRIMIR TALÃO! Aguardar por favor...");
+    EXPECT_EQ(w.Command1->text(), QStringLiteral("IMPRIMIR TALÃO! Aguardar por favor...")) << w.Command1->text().toStdString();
+    EXPECT_EQ(w.Command1->geometry(), w.rect());
+    kvtest::gravaEcra(&w, "frmAguardar");
+
+    frm2004Barra b;
+    b.myCaption = "   ";
+    b.show();
+    EXPECT_EQ(b.windowTitle(), "Processamento de Comissões");
+    b.setMaximo(10);
+    b.Avanca(4);
+    b.Avanca(4);
+    EXPECT_EQ(b.barra->value(), 8);
+    b.Avanca(4);
+    EXPECT_EQ(b.barra->value(), 8);
+    kvtest::gravaEcra(&b, "frm2004Barra");
+    frm2004Barra p;
+    p.myCaption = "PREPARAR IMPRESSÃO";
+    p.Carrega();
+    EXPECT_EQ(p.windowTitle(), "PREPARAR IMPRESSÃO");
+
+    frmAbout about;
+    EXPECT_EQ(about.windowTitle(), "Acerca de ...");
+    EXPECT_FALSE(about.lblTitle->text().isEmpty());
+    about.show();
+    kvtest::gravaEcra(&about, "frmAbout");
+    about.StartSysInfo();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "System Information Is Unavailable At This Time");
+    EXPECT_EQ(kvtest::dialogs().calls[0].kind, "msgbox");
+}
+
+TEST(StopScreen, AnswersConfirmationAndHighlight)
+{
+    clsPostoVenda posto;
+    for (int i : {31, 32, 35, 66}) posto.setCorTouch(i, clsPostoVenda::CorTouchPadrao(i));
+    posto.setBT_Depth(4, 0);
+    posto.setBT_BorderVisible(4, false);
+    {
+        frmStop f(nullptr, &posto);
+        f.show();
+        EXPECT_EQ(f.Botao[1]->text(), "Encerrar Sistema");
+        EXPECT_LT(f.Botao[1]->y(), f.Botao[2]->y());
+        EXPECT_LT(f.Botao[2]->y(), f.Botao[0]->y());
+        kvtest::gravaEcra(&f, "frmStop");
+        kvtest::dialogs().answer(7); // "&Não"
+        f.Botao[1]->click();
+        EXPECT_TRUE(f.isVisible());
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+        EXPECT_EQ(kvtest::dialogs().calls[0].message, "Confirma esta operação?");
+        EXPECT_EQ(kvtest::dialogs().calls[0].style, 4);
+        EXPECT_EQ(kvtest::dialogs().calls[0].title, "Encerrar Sistema");
+        f.Botao[0]->click();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.Resposta, 0);
+    }
+    for (int i : {1, 2}) {
+        kvtest::dialogs().clear();
+        frmStop f(nullptr, &posto);
+        f.show();
+        if (i == 1) kvtest::dialogs().answer(6);
+        f.Botao[i]->click();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.Resposta, i);
+        EXPECT_EQ(kvtest::dialogs().calls.size(), i == 1 ? 1u : 0u);
+    }
+    frmStop f(nullptr, &posto);
+    f.Realca(2, true);
+    EXPECT_TRUE(f.Botao[2]->BorderVisible());
+    EXPECT_EQ(f.Botao[2]->BorderWidth(), 1);
+    EXPECT_EQ(f.Botao[2]->BorderColor(), quint32(posto.CorTouch(35)));
+    f.Realca(2, false);
+    EXPECT_FALSE(f.Botao[2]->BorderVisible());
+    EXPECT_EQ(f.Botao[2]->BorderWidth(), 0);
+    EXPECT_EQ(f.Botao[2]->BorderColor(), quint32(posto.CorTouch(66)));
+}
+
+TEST(Shutdown, RunsTheConfiguredCommandNeverTheRealOne)
+{
+    QTemporaryDir dir;
+    qputenv("KRAVELO_SETTINGS_DIR", dir.path().toUtf8());
+    DV2004RotinasBase::Valores().Reset();
+    QStringList corridos;
+    int resposta = 0;
+    DV06Shutdown::DefineExecutor([&](const QString& p, const QStringList& a, QString* erro) {
+        corridos << (QStringList{p} + a).join(' ');
+        if (resposta < 0) *erro = "No such file";
+        return resposta;
+    });
+    QString erro;
+    EXPECT_TRUE(DV06Shutdown::DesligaWindows(4, erro));
+    EXPECT_TRUE(DV06Shutdown::DesligaWindows(7, erro)); // any other mode logs off
+    EXPECT_TRUE(DV06Shutdown::DesligaWindows(5, erro));
+    EXPECT_EQ(corridos, (QStringList{"systemctl poweroff", "loginctl terminate-session self", "systemctl suspend"}));
+    RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", "/usr/local/bin/desliga \"agora já\"");
+    resposta = 1;
+    EXPECT_FALSE(DV06Shutdown::DesligaWindows(4, erro));
+    EXPECT_EQ(corridos.last(), "/usr/local/bin/desliga agora já");
+    EXPECT_EQ(erro, "Falha oa desligar o sistema:1");
+    resposta = -1;
+    EXPECT_FALSE(DV06Shutdown::DesligaWindows(4, erro));
+    EXPECT_EQ(erro, "Falha grave: No such file");
+    RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", " ");
+    EXPECT_FALSE(DV06Shutdown::DesligaWindows(4, erro));
+    EXPECT_TRUE(erro.startsWith("Falha grave: "));
+    DV06Shutdown::DefineExecutor({});
+    qunsetenv("KRAVELO_SETTINGS_DIR");
+}

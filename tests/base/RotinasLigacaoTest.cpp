@@ -1,0 +1,210 @@
+#include "crypto/Cls2001Criptar.h"
+#include "base/RegistoUtilizador.h"
+#include "base/RotinasLigacao.h"
+#include "base/ValoresPrograma.h"
+#include "db/Connection.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace DV2004RotinasBase;
+
+namespace {
+
+void escreve(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Keeps the per-user settings of a test in a folder of its own.
+class RegistoTemporario {
+public:
+    RegistoTemporario() { qputenv("KRAVELO_SETTINGS_DIR", dir_.path().toLocal8Bit()); }
+    ~RegistoTemporario() { qunsetenv("KRAVELO_SETTINGS_DIR"); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST(RotinasLigacao, ConnectionFilesByKey)
+{
+    QTemporaryDir dir;
+    escreve(dir.filePath("InstDV.txt"), "  Provider=SQLite;Data Source=/x/caf\xE9.db  \r\nsegunda linha\r\n");
+    escreve(dir.filePath("PostoDV.txt"), "Provider=SQLite;Data Source=posto.db\n");
+    escreve(dir.filePath("BackupDV.txt"), "");
+
+    EXPECT_EQ(LerFicheiroLigacao("obdc", "", dir.path()), QStringLiteral("Provider=SQLite;Data Source=/x/café.db"));
+    EXPECT_EQ(LerFicheiroLigacao("ODBC", "", dir.path()), ""); // letters in the usual order: unknown key
+    EXPECT_EQ(LerFicheiroLigacao("PostoFact", "s p ", dir.path()), "Provider=SQLite;Data Source=posto.db;PWD=s p");
+    EXPECT_EQ(LerFicheiroLigacao("BACKUP", "x", dir.path()), "");  // empty file
+    EXPECT_EQ(LerFicheiroLigacao("GRUPO", "", dir.path()), "");    // missing file
+    EXPECT_EQ(LerLigacaoInstalacao(dir.path()), QStringLiteral("Provider=SQLite;Data Source=/x/café.db"));
+    EXPECT_EQ(LerLigacaoInstalacao(dir.filePath("nada")), "");
+    escreve(dir.filePath("InstDV.txt"), "\xEF\xBB\xBFProvider=SQLite;Data Source=/x/caf\xC3\xA9.db\n");
+    EXPECT_EQ(LerLigacaoInstalacao(dir.path()), QStringLiteral("Provider=SQLite;Data Source=/x/café.db"));
+
+    EXPECT_EQ(FicheiroLigacao("server"), "SERVER.txt");
+    EXPECT_EQ(FicheiroLigacao("TrevoLima"), "InfoDV.txt");
+}
+
+TEST(RotinasLigacao, DecompoeLigacao)
+{
+    QString ds = "x", server = "x", database = "x", user = "x", pwd = "x";
+    ASSERT_TRUE(DecompoeLigacao("SERVER=A;UID=u;PWD=p", ds, server, database, user, pwd));
+    EXPECT_EQ(server, "A");
+    EXPECT_EQ(user, "u");
+    EXPECT_EQ(pwd, "p");
+    EXPECT_EQ(database, "");
+    EXPECT_EQ(ds, "");
+    ASSERT_TRUE(DecompoeLigacao("Provider=SQLite;data source=C:\\Dados\\Loja.db;Database=Loja", ds, server, database, user, pwd));
+    EXPECT_EQ(ds, "C:\\Dados\\Loja.db");
+    EXPECT_EQ(database, "Loja");
+    EXPECT_EQ(server, "");
+}
+
+TEST(RotinasLigacao, MudaBaseDadosLigacao)
+{
+    const struct { const char* in; const char* out; } casos[] = {
+        {"SERVER=A;database=X;UID=u", "SERVER=A;DATABASE=Y;UID=u"},
+        {"SERVER=A", "SERVER=A;DATABASE=Y"},
+        {" SERVER=A; ", "SERVER=A;DATABASE=Y"},
+        {"SERVER=A;Database=X", "SERVER=A;DATABASE=Y"},
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(MudaBaseDadosLigacao(QString::fromLatin1(c.in), "Y"), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST(RotinasLigacao, AjustaTempoLigacao)
+{
+    EXPECT_EQ(AjustaTempoLigacao("A=1;Connect Timeout=30;B=2", 45), "A=1;Connect Timeout=60;B=2");
+    EXPECT_EQ(AjustaTempoLigacao("A=1;connect timeout=30;B=2", 90), "A=1;Connect Timeout=90;B=2");
+    EXPECT_EQ(AjustaTempoLigacao("A=1;Connect Timeout=30", 120), "A=1;Connect Timeout=120");
+    EXPECT_EQ(AjustaTempoLigacao("A=1;B=2", 120), "A=1;B=2");
+
+    ValoresPrograma& v = Valores();
+    v.Reset();
+    v.TempoLigacao = 45;
+    v.LigacaoPrincipal = "Provider=SQLite;Data Source=a.db;Connect Timeout=15;";
+    AjustaTempoLigacao();
+    EXPECT_EQ(v.LigacaoPrincipal, "Provider=SQLite;Data Source=a.db;Connect Timeout=60;");
+    EXPECT_EQ(v.LigacaoSecundaria, "");
+    v.Reset();
+}
+
+TEST(RotinasLigacao, DescodificaSenhaLigacaoLeavesOtherStringsAlone)
+{
+    RegistoTemporario r;
+    EXPECT_EQ(DescodificaSenhaLigacao("SERVER=A;UID=u;PWD=simples;X=1"), "SERVER=A;UID=u;PWD=simples;X=1");
+    EXPECT_EQ(DescodificaSenhaLigacao("SERVER=A;UID=u"), "SERVER=A;UID=u");
+    // Opens under neither cipher: the password is empty, nothing after it survives.
+    EXPECT_EQ(DescodificaSenhaLigacao("SERVER=A;UID=u;pwd=[DV]nadadisto;X=1"), "SERVER=A;UID=u;PWD=");
+    EXPECT_EQ(DescodificaSenhaLigacao("SERVER=A;PWD=[DV]"), "SERVER=A;PWD=");
+    // Regression: a damaged value too long for the cipher's checksum used to escape as an error.
+    EXPECT_EQ(DescodificaSenhaLigacao("SERVER=A;PWD=[DV]" + QString(20000, u'z')), "SERVER=A;PWD=");
+}
+
+TEST(RotinasLigacao, EncipheredPasswordRoundTripsUnderBothCiphers)
+{
+    RegistoTemporario r;
+    for (const bool terceira : {false, true}) {
+        for (const char* senha : {"kravelo", "S3gr€do;com=sinais", "a", "  brancos  "}) {
+            const QString s = QString::fromUtf8(senha);
+            const QString cifra = CifraSenhaLigacao(s, 45, terceira);
+            ASSERT_TRUE(cifra.startsWith("[DV]")) << senha;
+            if (s.size() > 3) {
+                EXPECT_FALSE(cifra.contains(s.trimmed())) << senha;
+            }
+            EXPECT_EQ(DescodificaSenhaLigacao("SERVER=h;UID=u;PWD=" + cifra), "SERVER=h;UID=u;PWD=" + s) << senha;
+        }
+    }
+}
+
+TEST(RotinasLigacao, EncipheredPasswordByTheWritersSteps)
+{
+    RegistoTemporario r;
+    // Two digits (27: shift 0 under the modulus 9; 31: shift 4), the password lowered by the
+    // shift, two filler characters; enciphered under the built-in key.
+    crypto::Cls2001Criptar c;
+    c.DoEncrypta("27segredoXY", "kv");
+    EXPECT_EQ(DescodificaSenhaLigacao("UID=u;PWD=[DV]" + c.texto()), "UID=u;PWD=segredo");
+    c.DoEncrypta("31oacna`kZZ", "KV");
+    EXPECT_EQ(DescodificaSenhaLigacao("UID=u;PWD=[DV]" + c.texto()), "UID=u;PWD=segredo");
+    // Too short to unwrap, or shifted beyond the code page: empty password, no failure.
+    c.DoEncrypta("27x", "kv");
+    EXPECT_EQ(DescodificaSenhaLigacao("PWD=[DV]" + c.texto()), "PWD=");
+    c.DoEncrypta(QStringLiteral("35\u00FFab"), "kv");
+    EXPECT_EQ(DescodificaSenhaLigacao("PWD=[DV]" + c.texto()), "PWD=");
+}
+
+TEST(RotinasLigacao, CipherKeyAndModulusAreSettings)
+{
+    RegistoTemporario r;
+    const QString cifra = CifraSenhaLigacao("segredo", 31);
+    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ChaveSenha", "zq");
+    EXPECT_EQ(DescodificaSenhaLigacao("PWD=" + cifra), "PWD=");
+    EXPECT_EQ(DescodificaSenhaLigacao("PWD=" + CifraSenhaLigacao("segredo", 31)), "PWD=segredo");
+    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ChaveSenha", "kv");
+    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ModuloSenha", "7");
+    EXPECT_EQ(DescodificaSenhaLigacao("PWD=" + cifra), "PWD=tfhsfep"); // prefix 41: shift 6 instead of 5
+    // A key beyond the cipher's range gives no password rather than a failure.
+    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ChaveSenha", QString(200, QChar(0xFF)));
+    EXPECT_EQ(CifraSenhaLigacao("segredo", 37, true), "");
+    EXPECT_EQ(DescodificaSenhaLigacao("PWD=" + cifra), "PWD=");
+}
+
+TEST(RotinasLigacao, LerPropriedadesLigacao)
+{
+    QTemporaryDir dir;
+    db::Connection cn;
+    QString user = "x", database = "x", server = "x", pwd = "keep";
+    EXPECT_FALSE(LerPropriedadesLigacao(cn, user, database, server, pwd));
+    EXPECT_EQ(user, "");
+    EXPECT_EQ(pwd, "keep");
+    ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + dir.filePath("a.db") + ";DATABASE=Loja;UID=ana;PWD=p1"));
+    EXPECT_TRUE(LerPropriedadesLigacao(cn, user, database, server, pwd));
+    EXPECT_EQ(user, "ana");
+    EXPECT_EQ(database, "Loja");
+    EXPECT_EQ(server, "");
+    EXPECT_EQ(pwd, "p1");
+}
+
+TEST(ValoresPrograma, CommandLineSwitches)
+{
+    const struct {
+        const char* linha;
+        bool automatico, producao, fte, arranque;
+        int id;
+        const char* codigo;
+    } casos[] = {
+        {"", false, false, false, false, 14, ""},
+        {"PROD", false, true, false, false, 24, ""},
+        {"xproduto", false, true, false, false, 24, ""},
+        {"U:[AnA ]prod", true, false, false, false, 14, "AnA "},
+        {"auto u:[7]", true, false, false, true, 14, "7"},
+        {"u:[sem fecho", true, false, false, false, 14, "sem fecho"},
+        {" FteTeste ", false, false, true, false, 14, ""},
+    };
+    for (const auto& c : casos) {
+        ValoresPrograma v;
+        LerLinhaComando(QString::fromLatin1(c.linha), v);
+        EXPECT_EQ(v.UtilizadorAutomatico, c.automatico) << c.linha;
+        EXPECT_EQ(v.ModoProducao, c.producao) << c.linha;
+        EXPECT_EQ(v.ModoTesteFTE, c.fte) << c.linha;
+        EXPECT_EQ(v.ArranqueAuto, c.arranque) << c.linha;
+        EXPECT_EQ(v.IdAplicacao, c.id) << c.linha;
+        EXPECT_EQ(v.CodigoUtilizadorAuto, QString::fromLatin1(c.codigo)) << c.linha;
+    }
+    ValoresPrograma v;
+    EXPECT_EQ(NomeAplicacaoRegisto(v), "APP_DV_014");
+    LerLinhaComando("PROD", v);
+    EXPECT_EQ(NomeAplicacaoRegisto(v), "APP_DV_024");
+    EXPECT_EQ(v.TipoCorreio, 0);
+    EXPECT_FALSE(v.ImpressoraPadrao);
+}

@@ -1,0 +1,306 @@
+#include "base/RotinasDialogos.h"
+#include "base/ValoresPrograma.h"
+#include "ui/DialogosQt.h"
+#include "ui/RotinasAjuda.h"
+#include "ui/frm2004Info.h"
+#include "ui/frm2004Msg.h"
+#include "ui/frmMsgBox.h"
+#include "support/EcraTeste.h"
+#include "platform/Twips.h"
+#include "support/RecordingDialogs.h"
+#include "widgets/BtnEnh.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace DV2004RotinasBase;
+
+namespace {
+
+// The Qt dialogs installed for one test, the recorder back afterwards.
+class QtDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Valores().Reset();
+        Valores().PastaPrograma = dir.path();
+        dialogs = &ui::InstalaDialogos(nullptr);
+    }
+    void TearDown() override
+    {
+        base::installDialogs(&kvtest::dialogs());
+        DefineOrigemLog({}, {});
+        Valores().Reset();
+    }
+    QTemporaryDir dir;
+    ui::DialogosQt* dialogs = nullptr;
+};
+
+} // namespace
+
+TEST_F(QtDialogsTest, ErrorDialogShowsTheCurrentErrorAndLogsOnAnswer)
+{
+    Valores().ErroCorrente = {91, QStringLiteral("Object variable or With block variable not set")};
+    for (bool terminar : {false, true}) {
+        QString num, msg, sys;
+        bool exitShown = false;
+        kvtest::quandoModal([&](QWidget* w) {
+            auto* f = qobject_cast<frm2004Msg*>(w);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->windowTitle(), "Ocorrência/Anomalia");
+            num = f->lblnerr->text();
+            msg = f->lblMsg->toPlainText();
+            sys = f->lblSys->toPlainText();
+            exitShown = f->BTExit->isVisible();
+            QTest::keyClick(f, Qt::Key_Escape); // does nothing
+            EXPECT_TRUE(f->isVisible());
+            kvtest::gravaEcra(f, terminar ? "frm2004Msg-terminar" : "frm2004Msg");
+            (terminar ? f->BTExit : f->OKButton)->click();
+        });
+        EXPECT_EQ(MostraErro(QStringLiteral("FALHA AO LER\nsegunda linha"), terminar ? 1 : 0), terminar);
+        EXPECT_EQ(num, "91");
+        EXPECT_EQ(msg, "FALHA AO LER\nsegunda linha");
+        EXPECT_EQ(sys, "Object variable or With block variable not set");
+        EXPECT_EQ(exitShown, terminar);
+    }
+    QFile f(dir.filePath("LOG_ERROS_DV.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray log = f.readAll();
+    EXPECT_EQ(log.count("ERRO:91\r\n"), 2); // one record per answer, written once
+    EXPECT_TRUE(log.contains("USER:\r\nFALHA AO LER\r\nsegunda linha\r\nERRO:91\r\n"));
+}
+
+TEST_F(QtDialogsTest, DirectErrorCallsAreLoggedMasked)
+{
+    kvtest::quandoModal([](QWidget* w) { qobject_cast<frm2004Msg*>(w)->OKButton->click(); });
+    base::dialogs().showError(QStringLiteral("Provider=PostgreSQL;PWD=segredo;UID=x"), 7, QString());
+    QFile f(dir.filePath("LOG_ERROS_DV.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray log = f.readAll();
+    EXPECT_TRUE(log.contains("PWD=********;UID=x\r\nERRO:7\r\n"));
+    EXPECT_FALSE(log.contains("segredo"));
+}
+
+TEST(QuestionDialogScreen, MessageAreaSizes)
+{
+    QFont font;
+    font.setPointSizeF(10);
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int lh = int(platform::pixelsToTwips(fm.height()));
+    EXPECT_EQ(frm2004Info::AreaMensagem("Sim", fm), QSize(3765, 495));
+    // A long single line wraps to 6645 and grows by one line plus 15 per extra display line.
+    QString longa = QString(400, 'W');
+    const int w = int(platform::pixelsToTwips(fm.horizontalAdvance(longa)));
+    const int n = (w - 1) / 6645 + 1;
+    ASSERT_GT(n, 1);
+    EXPECT_EQ(frm2004Info::AreaMensagem(longa, fm), QSize(6645, std::min(3225, std::max(495, n * lh + 15 * (n - 1)))));
+    const QString lf = QString(300, 'M') + "\nB\nC", crlf = QString(300, 'M') + "\r\nB\r\nC";
+    EXPECT_EQ(frm2004Info::AreaMensagem(lf, fm), frm2004Info::AreaMensagem(crlf, fm));
+    EXPECT_EQ(frm2004Info::AreaMensagem(QString(3000, 'W'), fm).height(), 3225);
+}
+
+TEST(QuestionDialogScreen, CountdownsButtonsAndKeys)
+{
+    // Kind 3, No countdown 10: Sim and Não(10); ten ticks answer No.
+    {
+        frm2004Info f;
+        f.setWindowTitle("Dorvamelix");
+        f.Mensagem = "Pretende imprimir o documento?";
+        f.EcraTipo = 3;
+        f.TempoNao = 10;
+        f.Carrega();
+        f.show();
+        EXPECT_EQ(f.btSim->Caption(), "&Sim");
+        EXPECT_EQ(f.BtNao->Caption(), "&Não(10)");
+        EXPECT_TRUE(f.TimerNao->isActive());
+        EXPECT_FALSE(f.TimerSim->isActive());
+        kvtest::gravaEcra(&f, "frm2004Info-pergunta");
+        for (int i = 0; i < 9; ++i) f.TimerNao_Timer();
+        EXPECT_EQ(f.BtNao->Caption(), "&Não(1)");
+        EXPECT_TRUE(f.isVisible());
+        f.TimerNao_Timer();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_FALSE(f.bContinua);
+    }
+    // Both countdowns: only No counts, from 3. Yes alone: &Sim(5), answers Yes.
+    {
+        frm2004Info f;
+        f.EcraTipo = 3;
+        f.TempoNao = 3;
+        f.TempoSim = 5;
+        f.Carrega();
+        EXPECT_EQ(f.RestaNao(), 3);
+        EXPECT_EQ(f.RestaSim(), 0);
+        EXPECT_EQ(f.btSim->Caption(), "&Sim");
+    }
+    {
+        frm2004Info f;
+        f.EcraTipo = 3;
+        f.TempoSim = 5;
+        f.Carrega();
+        f.show();
+        EXPECT_EQ(f.btSim->Caption(), "&Sim(5)");
+        for (int i = 0; i < 5; ++i) f.TimerSim_Timer();
+        EXPECT_TRUE(f.bContinua);
+    }
+    // Kind 1 with a Yes countdown of 4: only OK, yet the countdown answers True.
+    {
+        frm2004Info f;
+        f.Mensagem = "Documento sem linhas para imprimir";
+        f.EcraTipo = 1;
+        f.TempoSim = 4;
+        f.Carrega();
+        f.show();
+        EXPECT_FALSE(f.btSim->isVisible());
+        EXPECT_EQ(f.BtNao->Caption(), "OK");
+        EXPECT_FALSE(f.BtHelp->isVisible());
+        kvtest::gravaEcra(&f, "frm2004Info-informacao");
+        QTest::keyClick(&f, Qt::Key_N); // no No button in this kind
+        EXPECT_TRUE(f.isVisible());
+        QTest::keyClick(&f, Qt::Key_A); // no help
+        EXPECT_TRUE(f.isVisible());
+        for (int i = 0; i < 4; ++i) f.TimerSim_Timer();
+        EXPECT_TRUE(f.bContinua);
+    }
+    // Kind 5: Enter answers No; kind 3: "s" answers Yes; Escape answers No.
+    struct Case { int kind; Qt::Key key; bool answer; } cases[] = {
+        {5, Qt::Key_Return, false}, {3, Qt::Key_S, true}, {3, Qt::Key_N, false}, {3, Qt::Key_Escape, false},
+        {4, Qt::Key_Escape, false},
+    };
+    for (const Case& c : cases) {
+        frm2004Info f;
+        f.EcraTipo = c.kind;
+        f.Mensagem = "X";
+        f.Carrega();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, c.key);
+        EXPECT_FALSE(f.isVisible()) << c.kind;
+        EXPECT_EQ(f.bContinua, c.answer) << c.kind << " " << c.key;
+    }
+}
+
+TEST(QuestionDialogScreen, HelpButtonOpensTheTopic)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("helpVunkeDV");
+    QFile page(dir.filePath("helpVunkeDV/1000.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    DefineAjudas(dir.path());
+    QUrl aberto;
+    DefineAbreAjuda([&](const QUrl& u) { aberto = u; });
+    frm2004Info f;
+    f.EcraTipo = 3;
+    f.helpID = 1000;
+    f.Mensagem = "Com ajuda";
+    f.Carrega();
+    f.show();
+    EXPECT_TRUE(f.BtHelp->isVisible());
+    EXPECT_EQ(f.BtHelp->x(), f.btSim->x() - f.BtHelp->width() - platform::twipsToPixels(75));
+    kvtest::gravaEcra(&f, "frm2004Info-ajuda");
+    QTest::keyClick(&f, Qt::Key_A);
+    EXPECT_EQ(aberto, QUrl::fromLocalFile(dir.filePath("helpVunkeDV/1000.html")));
+    EXPECT_TRUE(f.isVisible());
+    QString ficheiro;
+    MostraAjuda(nullptr, 1000, ficheiro);
+    EXPECT_EQ(ficheiro, Valores().AjudaPrograma);
+    DefineAbreAjuda({});
+    Valores().Reset();
+}
+
+TEST_F(QtDialogsTest, QuestionThroughTheRouteAnswersYesSix)
+{
+    kvtest::quandoModal([](QWidget* w) {
+        auto* f = qobject_cast<frm2004Info*>(w);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), "Dorvamelix");
+        f->btSim->click();
+    });
+    EXPECT_TRUE(MostraInfo(QStringLiteral("Confirma?"), QStringLiteral("Dorvamelix"), 3));
+    kvtest::quandoModal([](QWidget* w) { qobject_cast<frm2004Info*>(w)->btSim->click(); });
+    EXPECT_EQ(base::dialogs().showInfo(QStringLiteral("Confirma?"), 36, QStringLiteral("T")), 6);
+    kvtest::quandoModal([](QWidget* w) { qobject_cast<frm2004Info*>(w)->BtNao->click(); });
+    EXPECT_EQ(base::dialogs().showInfo(QStringLiteral("Confirma?"), 36, QStringLiteral("T")), 7);
+    kvtest::quandoModal([](QWidget* w) { qobject_cast<frm2004Info*>(w)->BtNao->click(); });
+    EXPECT_EQ(base::dialogs().showInfo(QStringLiteral("Aviso"), 64, QStringLiteral("T")), 1);
+}
+
+TEST(TouchMessageBoxScreen, ButtonSetsIconsAndAnswers)
+{
+    struct Case { int style; QStringList captions; const char* icon; } cases[] = {
+        {36, {"&Sim", "&Não"}, "QUESTAO"},
+        {35, {"&Sim", "&Não", "&Cancelar"}, "QUESTAO"},
+        {48, {"&Fechar"}, "EXCLAMACAO"},
+        {16, {"&Fechar"}, "GRAVE"},
+        {64, {"&Fechar"}, "INFORMACAO"},
+        {0, {"&Fechar"}, "INFORMACAO"},
+        {33, {"&Fechar"}, "QUESTAO"},
+        {17, {"&Fechar"}, "GRAVE"},
+    };
+    for (const Case& c : cases) {
+        frmMsgBox f;
+        f.myButton = c.style;
+        f.myMsg = "Mensagem de teste";
+        f.MyTitle = "Título";
+        f.Carrega();
+        f.show();
+        QStringList shown;
+        QList<widgets::BtnEnh*> visible;
+        for (auto* b : f.Bt)
+            if (b->isVisible()) visible << b;
+        std::sort(visible.begin(), visible.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        for (auto* b : visible) shown << b->Caption();
+        EXPECT_EQ(shown, c.captions) << c.style;
+        EXPECT_EQ(f.IconeMostrado(), c.icon) << c.style;
+        EXPECT_EQ(f.width(), platform::twipsToPixels(7000)) << c.style;
+        // The right-hand button ends half the message margin (435 twips) from the right edge.
+        EXPECT_NEAR(visible.last()->x() + visible.last()->width(), f.width() - platform::twipsToPixels(435), 1);
+        if (c.style == 36 || c.style == 35 || c.style == 48)
+            kvtest::gravaEcra(&f, QStringLiteral("frmMsgBox-%1").arg(c.style));
+    }
+    // Answers: Yes 6, No 7, Cancel 2 (and Escape in Yes/No/Cancel), single button 1.
+    struct Press { int style; int button; int answer; } presses[] = {
+        {36, 0, 6}, {36, 1, 7}, {35, 2, 2}, {35, 1, 7}, {33, 1, 1}, {0, 1, 1},
+    };
+    for (const Press& p : presses) {
+        frmMsgBox f;
+        f.myButton = p.style;
+        f.Carrega();
+        f.show();
+        QTest::mouseClick(f.Bt[p.button], Qt::LeftButton);
+        EXPECT_EQ(f.myResp, p.answer) << p.style;
+        EXPECT_FALSE(f.isVisible());
+    }
+    frmMsgBox esc;
+    esc.myButton = 35;
+    esc.Carrega();
+    esc.show();
+    QTest::keyClick(&esc, Qt::Key_Escape);
+    EXPECT_EQ(esc.myResp, 2);
+    frmMsgBox semTitulo;
+    semTitulo.Carrega();
+    EXPECT_EQ(semTitulo.windowTitle(), "Kravelo");
+    frmMsgBox larga;
+    larga.myMsg = QString(200, 'W');
+    larga.Carrega();
+    EXPECT_GT(larga.width(), platform::twipsToPixels(7000));
+    EXPECT_NEAR(larga.width(), larga.MsgText->x() + larga.MsgText->width() + platform::twipsToPixels(435), 2);
+}
+
+TEST_F(QtDialogsTest, TouchMessageBoxThroughTheRoute)
+{
+    kvtest::quandoModal([](QWidget* w) {
+        auto* f = qobject_cast<frmMsgBox*>(w);
+        ASSERT_NE(f, nullptr);
+        f->Bt[0]->click();
+    });
+    EXPECT_EQ(RotinasPosto::MostraMsgBox(QStringLiteral("Confirma esta operação?"), 36, QStringLiteral("T")), 6);
+}

@@ -1,0 +1,125 @@
+#include "base/RegistoUtilizador.h"
+#include "base/ValoresPrograma.h"
+#include "support/EcraTeste.h"
+#include "ui/frm2004Posto.h"
+#include "support/RecordingDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace DV2004RotinasBase;
+
+namespace {
+class PostoTrabalhoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("KRAVELO_SETTINGS_DIR", dir.path().toUtf8());
+        Valores().Reset();
+        Valores().TempoLigacao = Valores().TempoComando = 45;
+        frm2004Posto::DefineTemaFundo(1);
+    }
+    void TearDown() override
+    {
+        qunsetenv("KRAVELO_SETTINGS_DIR");
+        Valores().Reset();
+        frm2004Posto::DefineRedesenhar({});
+    }
+    QString ler(const char* s, const char* k) { return RegistoUtilizador::GetSetting(NomeAplicacaoRegisto(), s, k, "#"); }
+    void grava(const char* s, const char* k, const char* v) { RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), s, k, v); }
+    QTemporaryDir dir;
+};
+} // namespace
+
+TEST_F(PostoTrabalhoTest, DefaultsWrittenBackAndRunningValues)
+{
+    DefineLigacaoPrincipal("Provider=PostgreSQL;SERVER=h;Connect Timeout=15;DATABASE=d");
+    frm2004Posto f(true);
+    EXPECT_EQ(f.TpCmd->value(), 30);
+    EXPECT_EQ(f.TpConn->value(), 45);
+    EXPECT_EQ(f.EcrExcel->value(), 7);
+    EXPECT_TRUE(f.OptJan[0]->isChecked());
+    EXPECT_FALSE(f.NumJanelas->isEnabled());
+    EXPECT_EQ(f.ListFundo->currentText(), "Vermelho/Cinza");
+    EXPECT_FALSE(f.Command1->isEnabled());
+    f.show();
+    kvtest::gravaEcra(&f, "frm2004Posto");
+    f.TpConn->setValue(30);
+    f.OptEcra[1]->setChecked(true);
+    EXPECT_TRUE(f.NumEcras->isEnabled());
+    f.NumEcras->setValue(0);
+    f.OK();
+    EXPECT_EQ(Valores().TempoComando, 30);
+    EXPECT_EQ(Valores().TempoLigacao, 30);
+    EXPECT_TRUE(Valores().LigacaoPrincipal.contains("Connect Timeout=60"));
+    EXPECT_EQ(ler("Windows", "Activa"), "0");
+    EXPECT_EQ(ler("Windows", "Maximo"), "#");
+    EXPECT_EQ(ler("Ecras", "Activa"), "1");
+    EXPECT_EQ(ler("Ecras", "Maximo"), "1");
+    EXPECT_EQ(ler("ADODB", "CommandTimeout"), "30");
+    EXPECT_EQ(ler("EXCEL", "TIPO"), "7");
+    EXPECT_EQ(ler("FUNDO", "Ecra"), "1");
+    EXPECT_EQ(ler("PRINT", "DPrint"), "0");
+}
+
+TEST_F(PostoTrabalhoTest, NoLimitShowsZeroAndWindowCountAtLeastOne)
+{
+    grava("Windows", "Activa", "0");
+    grava("Windows", "Maximo", "5");
+    frm2004Posto f(true);
+    EXPECT_EQ(f.NumJanelas->value(), 0);
+    f.OptJan[1]->setChecked(true);
+    f.NumJanelas->setValue(0);
+    emit f.NumJanelas->editingFinished();
+    EXPECT_EQ(f.NumJanelas->value(), 1);
+}
+
+TEST_F(PostoTrabalhoTest, NonSupervisorKeepsLockedValues)
+{
+    grava("PRINT", "DPrint", "1");
+    grava("ACESSO", "CTR", "1");
+    grava("ACESSO", "USR", " ANA ");
+    frm2004Posto f(false);
+    EXPECT_FALSE(f.Frame1->isEnabled());
+    EXPECT_FALSE(f.FrUsers->isEnabled());
+    EXPECT_TRUE(f.TpConn->isEnabled());
+    EXPECT_EQ(f.EcrUsr->text(), "ANA");
+    f.OK();
+    EXPECT_EQ(ler("PRINT", "DPrint"), "1");
+    EXPECT_EQ(ler("ACESSO", "CTR"), "1");
+    EXPECT_EQ(ler("ACESSO", "USR"), "ANA");
+    EXPECT_TRUE(Valores().ImpressoraPadrao);
+}
+
+TEST_F(PostoTrabalhoTest, ThemeCancelAndPositions)
+{
+    int redesenhos = 0;
+    frm2004Posto::DefineRedesenhar([&] { ++redesenhos; });
+    frm2004Posto f(true);
+    const int antes = redesenhos;
+    f.ListFundo->setCurrentIndex(6);
+    emit f.ListFundo->activated(6);
+    EXPECT_EQ(frm2004Posto::TemaFundo(), 7);
+    EXPECT_EQ(redesenhos, antes + 1);
+    f.Cancelar();
+    EXPECT_EQ(frm2004Posto::TemaFundo(), 1);
+    EXPECT_EQ(ler("FUNDO", "Ecra"), "#");
+
+    frm2004Posto g(true);
+    EXPECT_FALSE(g.Command1->isEnabled());
+    g.ChkPos->setChecked(true);
+    EXPECT_TRUE(g.Command1->isEnabled());
+    g.Command1->click(); // the recorder answers No: nothing deleted, no second notice
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Pretende limpar todos os posicionamentos dos ecrãs?");
+    kvtest::dialogs().answer(6);
+    g.Command1->click();
+    EXPECT_EQ(kvtest::dialogs().messages().last(), "Operação concluída com sucesso");
+}
