@@ -1,67 +1,149 @@
 # Build helpers shared by every area.
 #
 # kravelo_area(<area> [DEPS ...] [UI_DEPS ...])
-#   Globs src/<area>/*.cpp into the library kravelo_<area> (domain code, no Widgets)
-#   and src/<area>/ui/*.cpp, when present, into kravelo_<area>_ui.
-#   Files under src/<area>/schema/ go to kravelo_schema instead (see src/CMakeLists.txt).
+#   Every .cpp/.h under src/<area>/, subfolders included (print/report/ belongs to print),
+#   goes into the library kravelo_<area> (domain code, no Widgets); everything under
+#   src/<area>/ui/ into kravelo_<area>_ui. Files under src/<area>/schema/ go to
+#   kravelo_schema instead (see src/CMakeLists.txt).
 #
-# kravelo_test(<area> [DEPS ...])
-#   Globs tests/<area>/*.cpp into one GoogleTest executable test_<area>; every case is
-#   registered with CTest on its own.
+# kravelo_tests()
+#   One GoogleTest executable per folder of tests/: tests/<area>/ (subfolders included)
+#   is test_<area>, tests/<area>/ui/ is test_<area>_ui; every case is registered with CTest
+#   on its own. A new area's tests need no change here.
+#
+# Unity builds (KRAVELO_UNITY, on by default): each target compiles its files in batches of
+# KRAVELO_UNITY_BATCH, one translation unit per batch. Two files of one target can therefore
+# land in one translation unit, so:
+#   - helpers in an anonymous namespace, static functions, file-local classes and test
+#     fixtures need names no other file of the same target uses (prefix them with the
+#     file's subject, e.g. fichCfgNumero, not numero);
+#   - a file-local #define is #undef'd at the end of the file;
+#   - a file-scope `using namespace` reaches the files after it in the batch: where it makes
+#     a name ambiguous there, qualify the name.
+# A file that cannot follow these (generated code, a third-party snippet) is left out of
+# its batch with
+#   set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# in the CMakeLists.txt that builds it. `-DKRAVELO_UNITY=OFF` builds file by file, which
+# is also how to find out which file clashes with which.
+#
+# Precompiled headers: one per kind of target, built once and reused by every target of
+# that kind (REUSE_FROM): kravelo_pch (QtCore and the standard library) for domain code and
+# the schema library, kravelo_pch_widgets (adds QtWidgets) for screens and widgets,
+# kravelo_pch_test (adds GoogleTest, QTest and QtSql) for the tests. Only system headers go
+# in them: a project header there would rebuild everything on each change.
 
-set(KRAVELO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# -Wno-subobject-linkage: in a unity batch a test fixture in an anonymous namespace is not
+# in "the main file", which GCC would otherwise warn about for every test of it.
+set(KRAVELO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-subobject-linkage)
+
+set(KRAVELO_PCH_CORE
+  <QString> <QStringList> <QVariant> <QDateTime> <QList> <QHash> <QMap> <QByteArray>
+  <QFile> <QDir> <QTextStream> <QRegularExpression>
+  <vector> <string> <memory> <functional> <optional> <cstdint> <map> <algorithm>)
+set(KRAVELO_PCH_WIDGETS ${KRAVELO_PCH_CORE}
+  <QApplication> <QWidget> <QDialog> <QLabel> <QPushButton> <QLineEdit> <QPainter>
+  <QPixmap> <QKeyEvent> <QMouseEvent> <QTimer> <QBoxLayout> <QFont>)
+set(KRAVELO_PCH_TEST ${KRAVELO_PCH_WIDGETS}
+  <gtest/gtest.h> <gmock/gmock.h> <QTest> <QSignalSpy> <QTemporaryDir> <QSqlDatabase>)
+
+# A library that only carries a precompiled header for others to reuse.
+function(kravelo_pch_target name)
+  cmake_parse_arguments(P "" "" "DEPS;HEADERS" ${ARGN})
+  add_library(${name} STATIC ${PROJECT_SOURCE_DIR}/src/platform/pch_dummy.cpp)
+  target_link_libraries(${name} PUBLIC ${P_DEPS})
+  target_compile_options(${name} PRIVATE ${KRAVELO_WARNINGS})
+  target_precompile_headers(${name} PRIVATE ${P_HEADERS})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+endfunction()
+
+# Compile settings every target of the project shares.
+function(kravelo_target_defaults target pch)
+  target_compile_options(${target} PRIVATE ${KRAVELO_WARNINGS})
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KRAVELO_UNITY_BATCH})
+endfunction()
+
+# The files of src/<dir> (or tests/<dir>), subfolders included, split into the main part
+# and what sits under its ui/ and schema/ subfolders.
+function(kravelo_glob_area root dir out_main out_ui)
+  set(base ${PROJECT_SOURCE_DIR}/${root}/${dir})
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${base}/*.cpp ${base}/*.h ${base}/*.qrc)
+  list(SORT all)
+  set(main "")
+  set(ui "")
+  foreach(f ${all})
+    file(RELATIVE_PATH rel ${base} ${f})
+    if(rel MATCHES "^ui/")
+      list(APPEND ui ${f})
+    elseif(NOT rel MATCHES "^schema/")
+      list(APPEND main ${f})
+    endif()
+  endforeach()
+  set(${out_main} ${main} PARENT_SCOPE)
+  set(${out_ui} ${ui} PARENT_SCOPE)
+endfunction()
 
 function(kravelo_area area)
   cmake_parse_arguments(A "" "" "DEPS;UI_DEPS" ${ARGN})
   string(REPLACE "/" "_" tname "${area}")
-  file(GLOB srcs CONFIGURE_DEPENDS
-       ${PROJECT_SOURCE_DIR}/src/${area}/*.cpp ${PROJECT_SOURCE_DIR}/src/${area}/*.h)
+  kravelo_glob_area(src ${area} srcs uisrcs)
   # main() is the program's own, never part of a library.
   list(FILTER srcs EXCLUDE REGEX "/src/app/main\\.cpp$")
   if(srcs)
     add_library(kravelo_${tname} STATIC ${srcs})
     target_include_directories(kravelo_${tname} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(kravelo_${tname} PUBLIC ${A_DEPS})
-    target_compile_options(kravelo_${tname} PRIVATE ${KRAVELO_WARNINGS})
-    target_precompile_headers(kravelo_${tname} REUSE_FROM kravelo_pch)
+    # Areas that are themselves widgets (widgets, ui, app) get the Widgets header.
+    if(area STREQUAL "widgets" OR area STREQUAL "ui" OR area STREQUAL "app")
+      kravelo_target_defaults(kravelo_${tname} kravelo_pch_widgets)
+    else()
+      kravelo_target_defaults(kravelo_${tname} kravelo_pch)
+    endif()
   else()
     add_library(kravelo_${tname} INTERFACE)
     target_include_directories(kravelo_${tname} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(kravelo_${tname} INTERFACE ${A_DEPS})
   endif()
-  file(GLOB uisrcs CONFIGURE_DEPENDS
-       ${PROJECT_SOURCE_DIR}/src/${area}/ui/*.cpp ${PROJECT_SOURCE_DIR}/src/${area}/ui/*.h
-       ${PROJECT_SOURCE_DIR}/src/${area}/ui/*.qrc)
   if(uisrcs)
     add_library(kravelo_${tname}_ui STATIC ${uisrcs})
     target_include_directories(kravelo_${tname}_ui PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(kravelo_${tname}_ui PUBLIC kravelo_${tname} ${A_UI_DEPS} Qt6::Widgets Qt6::PrintSupport)
     target_link_libraries(kravelo_${tname}_ui PUBLIC kravelo_ui)
-    target_compile_options(kravelo_${tname}_ui PRIVATE ${KRAVELO_WARNINGS})
+    kravelo_target_defaults(kravelo_${tname}_ui kravelo_pch_widgets)
     set_property(GLOBAL APPEND PROPERTY KRAVELO_UI_LIBS kravelo_${tname}_ui)
   endif()
 endfunction()
 
-function(kravelo_test area)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
-  string(REPLACE "/" "_" tname "${area}")
-  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/*.cpp
-       ${PROJECT_SOURCE_DIR}/tests/${area}/*.h)
-  if(NOT srcs)
-    return()
-  endif()
+function(kravelo_test_target tname srcs)
   add_executable(test_${tname} ${srcs})
-  target_link_libraries(test_${tname} PRIVATE kravelo_testsupport ${T_DEPS} GTest::gtest GTest::gmock)
+  target_link_libraries(test_${tname} PRIVATE kravelo_testsupport GTest::gtest GTest::gmock)
   foreach(lib kravelo_${tname} kravelo_${tname}_ui)
     if(TARGET ${lib})
       target_link_libraries(test_${tname} PRIVATE ${lib})
     endif()
   endforeach()
-  target_compile_options(test_${tname} PRIVATE ${KRAVELO_WARNINGS})
-  target_precompile_headers(test_${tname} REUSE_FROM kravelo_pch)
+  kravelo_target_defaults(test_${tname} kravelo_pch_test)
   gtest_discover_tests(test_${tname}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KRAVELO_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output"
                TIMEOUT 300)
+endfunction()
+
+function(kravelo_tests)
+  file(GLOB dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
+  list(SORT dirs)
+  foreach(d ${dirs})
+    get_filename_component(area ${d} NAME)
+    if(NOT IS_DIRECTORY ${d} OR area STREQUAL "support")
+      continue()
+    endif()
+    kravelo_glob_area(tests ${area} srcs uisrcs)
+    if(srcs)
+      kravelo_test_target(${area} "${srcs}")
+    endif()
+    if(uisrcs)
+      kravelo_test_target(${area}_ui "${uisrcs}")
+    endif()
+  endforeach()
 endfunction()

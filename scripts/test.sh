@@ -1,39 +1,59 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test build (AddressSanitizer + UBSan), starts a
-# throw-away PostgreSQL 15 on 127.0.0.1 and runs every test on SQLite and PostgreSQL.
+# Installs what is missing, builds the test build (AddressSanitizer + UBSan, compiled for
+# speed of compiling), starts a throw-away PostgreSQL 15 on 127.0.0.1 and runs every test on
+# SQLite and PostgreSQL.
 #   scripts/test.sh [ctest arguments...]
+#   KRAVELO_SKIP_PG=1     no PostgreSQL: its cases are reported as skipped (otherwise a
+#                         PostgreSQL case that cannot reach the server fails)
+#   KRAVELO_TEST_JOBS     tests run at once (default: twice the cores, the database tests
+#                         mostly wait on the database)
+#   KRAVELO_TEST_BUILD    build folder (default build/test)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build=${KRAVELO_TEST_BUILD:-$root/build/test}
-"$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=${KRAVELO_SANITIZE:-ON} -DKRAVELO_BENCH=OFF
+# shellcheck source=scripts/ccache-env.sh
+. "$root/scripts/ccache-env.sh"
+before=$(ccache --print-stats 2>/dev/null || true)
+BUILD_TYPE=${BUILD_TYPE:-Test} "$root/scripts/build.sh" "$build" \
+  -DKRAVELO_SANITIZE=${KRAVELO_SANITIZE:-ON} -DKRAVELO_BENCH=OFF
+"$root/scripts/ccache-report.sh" "$before"
 
-pgbin=/usr/lib/postgresql/15/bin
-pgdata=$(mktemp -d /tmp/kravelo-pg.XXXXXX)
-as_pg=()
-if [ "$(id -u)" -eq 0 ]; then
-  chown postgres:postgres "$pgdata"
-  as_pg=(runuser -u postgres --)
+skip_pg=
+case "${KRAVELO_SKIP_PG:-}" in ''|0|false|no) ;; *) skip_pg=1 ;; esac
+if [ -n "$skip_pg" ]; then
+  unset KRAVELO_TEST_PG
+  export KRAVELO_SKIP_PG=1
+  echo "Testing on SQLite only: KRAVELO_SKIP_PG is set, every PostgreSQL case is skipped"
+else
+  unset KRAVELO_SKIP_PG
+  pgbin=/usr/lib/postgresql/15/bin
+  pgdata=$(mktemp -d /tmp/kravelo-pg.XXXXXX)
+  as_pg=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chown postgres:postgres "$pgdata"
+    as_pg=(runuser -u postgres --)
+  fi
+  port=54329
+  while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
+
+  stop_pg() {
+    "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata/data" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$pgdata"
+  }
+  trap stop_pg EXIT
+
+  "${as_pg[@]}" "$pgbin/initdb" -D "$pgdata/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null
+  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata/data" -l "$pgdata/log" -w \
+    -o "-h 127.0.0.1 -p $port -k $pgdata -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null
+  "${as_pg[@]}" "$pgbin/psql" -h "$pgdata" -p "$port" -U postgres -d postgres -q \
+    -c "CREATE ROLE kravelo LOGIN SUPERUSER PASSWORD 'kravelo'" >/dev/null
+
+  export KRAVELO_TEST_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=kravelo;PWD=kravelo"
+  echo "Testing on SQLite and on PostgreSQL 15 at 127.0.0.1:$port"
 fi
-port=54329
-while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
-
-stop_pg() {
-  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata/data" -m immediate stop >/dev/null 2>&1 || true
-  rm -rf "$pgdata"
-}
-trap stop_pg EXIT
-
-"${as_pg[@]}" "$pgbin/initdb" -D "$pgdata/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata/data" -l "$pgdata/log" -w \
-  -o "-h 127.0.0.1 -p $port -k $pgdata -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null
-"${as_pg[@]}" "$pgbin/psql" -h "$pgdata" -p "$port" -U postgres -d postgres -q \
-  -c "CREATE ROLE kravelo LOGIN SUPERUSER PASSWORD 'kravelo'" >/dev/null
-
-export KRAVELO_TEST_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=kravelo;PWD=kravelo"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
-echo "Testing on SQLite and on PostgreSQL 15 at 127.0.0.1:$port"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$(($(nproc) * 2))}" "$@"

@@ -29,7 +29,7 @@ using platform::twipsToPixels;
 namespace {
 
 // The listing settings the configuration load feeds, for the whole run.
-config::ListaCfgBase& listaCfg()
+config::ListaCfgBase& loginListaCfg()
 {
     static config::ListaCfgBase l;
     return l;
@@ -167,7 +167,7 @@ bool frmLogin::CarregaConfiguracaoInicial(QString& mensagem)
         const QString data = rs.Text(QStringLiteral("MyData"));
 
         config::ConfigBase& cfg = config::configBase();
-        cfg.CfgLista = &listaCfg();
+        cfg.CfgLista = &loginListaCfg();
         cfg.AdoConnection = DV2004RotinasBase::Valores().LigacaoPrincipal;
         cfg.LoadConfig();
 

@@ -43,7 +43,7 @@ namespace {
 
 enum Saida { Ok = 0, ErroFicheiro = 2, ErroLigacao = 3, ErroDemo = 4, ErroUso = 64 };
 
-void escreve(FILE* where, const QString& text)
+void mainEscreve(FILE* where, const QString& text)
 {
     const QByteArray b = (text + u'\n').toLocal8Bit();
     std::fwrite(b.constData(), 1, size_t(b.size()), where);
@@ -77,7 +77,7 @@ int criarDemo(const QString& folder)
 {
     const QString dir = QDir(folder).absolutePath();
     if (!QDir().mkpath(dir)) {
-        escreve(stderr, QStringLiteral("Não foi possível criar a pasta %1.").arg(dir));
+        mainEscreve(stderr, QStringLiteral("Não foi possível criar a pasta %1.").arg(dir));
         return ErroDemo;
     }
     const QString dbFile = dir + QStringLiteral("/kravelo.db");
@@ -98,30 +98,30 @@ int criarDemo(const QString& folder)
         if (!ok || !QFile::rename(novo, dbFile)) {
             for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
                 QFile::remove(novo + s);
-            escreve(stderr, QStringLiteral("Não foi possível criar a empresa de demonstração: %1").arg(error));
+            mainEscreve(stderr, QStringLiteral("Não foi possível criar a empresa de demonstração: %1").arg(error));
             return ErroDemo;
         }
     }
     if (!QFileInfo::exists(inst)
         && !escreveLigacao(inst, QStringLiteral("Provider=SQLite;Data Source=") + dbFile, &error)) {
-        escreve(stderr, QStringLiteral("Não foi possível escrever %1: %2").arg(inst, error));
+        mainEscreve(stderr, QStringLiteral("Não foi possível escrever %1: %2").arg(inst, error));
         return ErroDemo;
     }
     if (!QFileInfo::exists(dir + QStringLiteral("/CFGPOSTO.txt")) && !PostoDemo::EscreverConfiguracaoDemo(dir, &error)) {
-        escreve(stderr, QStringLiteral("Não foi possível escrever a configuração do posto: %1").arg(error));
+        mainEscreve(stderr, QStringLiteral("Não foi possível escrever a configuração do posto: %1").arg(error));
         return ErroDemo;
     }
     // Signing keys made here, on this machine; a pair the stored pass phrase no longer
     // opens is replaced.
     if (!ChavesDemo::Validas(dir) && !ChavesDemo::Criar(dir, &error)) {
-        escreve(stderr, QStringLiteral("Não foi possível criar as chaves de assinatura: %1").arg(error));
+        mainEscreve(stderr, QStringLiteral("Não foi possível criar as chaves de assinatura: %1").arg(error));
         return ErroDemo;
     }
     // The demo operator may enter with "U:[DEMO]" on this workstation.
     if (DV2004RotinasBase::LerRegisto(QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"), QString()).isEmpty())
         RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"),
                                        QStringLiteral("DEMO"));
-    escreve(stdout, QStringLiteral("Empresa de demonstração em %1").arg(dir));
+    mainEscreve(stdout, QStringLiteral("Empresa de demonstração em %1").arg(dir));
     return Ok;
 }
 
@@ -150,9 +150,9 @@ int correSemEcra(QDialog& d)
         return d.result();
     }
     if (qobject_cast<frmVerLoad*>(&d)) {
-        escreve(stderr, QStringLiteral("Sem ecrã: o botão de arranque (AUTO) foi passado."));
+        mainEscreve(stderr, QStringLiteral("Sem ecrã: o botão de arranque (AUTO) foi passado."));
     } else if (qobject_cast<FrmUsrAcesso*>(&d)) {
-        escreve(stderr, QStringLiteral("Sem ecrã não se pode entrar em sessão: indique U:[<código>] na linha de comando."));
+        mainEscreve(stderr, QStringLiteral("Sem ecrã não se pode entrar em sessão: indique U:[<código>] na linha de comando."));
     }
     return QDialog::Rejected;
 }
@@ -175,7 +175,7 @@ int main(int argc, char** argv)
         const QString& a = args[i];
         if (a == u"--posto" || a == u"--create-demo") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-                escreve(stderr, QStringLiteral("Falta a pasta depois de %1.").arg(a));
+                mainEscreve(stderr, QStringLiteral("Falta a pasta depois de %1.").arg(a));
                 return ErroUso;
             }
             (a == u"--posto" ? posto : demo) = args[++i];
@@ -194,14 +194,14 @@ int main(int argc, char** argv)
 
     const QString dsnVazio = QStringLiteral("DSN(ODBC)=");
     if (!QFileInfo(pasta).isDir()) {
-        escreve(stderr, QStringLiteral("A pasta do posto de venda não existe: %1").arg(pasta));
+        mainEscreve(stderr, QStringLiteral("A pasta do posto de venda não existe: %1").arg(pasta));
         if (!headless) mostraFalhaLigacao(dsnVazio);
         return ErroFicheiro;
     }
     // The sale point folder is the program's folder: relative paths of its files start there.
     QDir::setCurrent(pasta);
     if (LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta).isEmpty()) {
-        escreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe, não se pode ler ou está vazio.")
+        mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe, não se pode ler ou está vazio.")
                             .arg(QDir(pasta).filePath(QStringLiteral("InstDV.txt"))));
         if (!headless) mostraFalhaLigacao(dsnVazio);
         return ErroFicheiro;

@@ -14,7 +14,8 @@
 #include "db/Schema.h"
 
 #include <QHash>
-#include <functional>
+#include <span>
+#include <type_traits>
 
 namespace config {
 
@@ -22,250 +23,398 @@ using namespace leitura;
 
 namespace {
 
-struct Chave {
-    QString nome;
-    // The stored text of the property (what the saver turns into a literal).
-    std::function<QString(const ConfigBase&)> valor;
-    // Sets the property from the trimmed value (and the value as stored, for the two keys
-    // that keep their blanks).
-    std::function<void(ConfigBase&, const QString& aparado, const QString& bruto)> ler;
+// How a key's value is stored and read back.
+enum class FormaParam : uint8_t {
+    Texto,        // as is; read trimmed
+    Bruto,        // as is; read with its blanks
+    Flag,         // "1" / "0"
+    Inteiro,      // 16-bit whole number
+    Longo,        // 32-bit whole number
+    SinalInteiro, // a leading blank unless negative; 16-bit
+    SinalLongo,   // a leading blank unless negative; 32-bit
+    Montante,     // money
+    Data,         // yyyy-MM-dd
+    Propria,      // the key's own functions
+};
+
+struct ChaveParam;
+// The stored text of a key's property, and the property set from the value read (trimmed,
+// and as stored, for the keys that keep their blanks).
+using EscreverParam = QString (*)(const ConfigBase&, const ChaveParam&);
+using LerParam = void (*)(ConfigBase&, const ChaveParam&, const QString& aparado, const QString& bruto);
+
+// One key: a plain member of the form's type, or an indexed one (Indexado) or a property
+// with accessors, through the functions given.
+struct ChaveParam {
+    const char* nome;
+    FormaParam forma;
+    union Membro {
+        QString ConfigBase::*texto;
+        bool ConfigBase::*flag;
+        qint16 ConfigBase::*inteiro;
+        qint32 ConfigBase::*longo;
+        Currency ConfigBase::*montante;
+        QDate ConfigBase::*data;
+    } m{};
+    int indice = 0;
+    EscreverParam escrever = nullptr;
+    LerParam ler = nullptr;
+
+    static constexpr void exige(bool ok)
+    {
+        if (!ok) throw "key form and member type do not match";
+    }
+    constexpr ChaveParam(const char* n, FormaParam f, QString ConfigBase::*p)
+        : nome(n), forma(f), m{.texto = p} { exige(f == FormaParam::Texto || f == FormaParam::Bruto); }
+    constexpr ChaveParam(const char* n, FormaParam f, bool ConfigBase::*p)
+        : nome(n), forma(f), m{.flag = p} { exige(f == FormaParam::Flag); }
+    constexpr ChaveParam(const char* n, FormaParam f, qint16 ConfigBase::*p)
+        : nome(n), forma(f), m{.inteiro = p} { exige(f == FormaParam::Inteiro || f == FormaParam::SinalInteiro); }
+    constexpr ChaveParam(const char* n, FormaParam f, qint32 ConfigBase::*p)
+        : nome(n), forma(f), m{.longo = p} { exige(f == FormaParam::Longo || f == FormaParam::SinalLongo); }
+    constexpr ChaveParam(const char* n, FormaParam f, Currency ConfigBase::*p)
+        : nome(n), forma(f), m{.montante = p} { exige(f == FormaParam::Montante); }
+    constexpr ChaveParam(const char* n, FormaParam f, QDate ConfigBase::*p)
+        : nome(n), forma(f), m{.data = p} { exige(f == FormaParam::Data); }
+    constexpr ChaveParam(const char* n, EscreverParam e, LerParam l, int i = 0)
+        : nome(n), forma(FormaParam::Propria), indice(i), escrever(e), ler(l) {}
 };
 
 QString dataTexto(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-// A key of the form and member given; indexed ones take the index too.
-#define K_TXT(K, M) Chave{QStringLiteral(K), [](const ConfigBase& c) { return c.M; }, [](ConfigBase& c, const QString& v, const QString&) { c.M = v; }}
-#define K_FLG(K, M) Chave{QStringLiteral(K), [](const ConfigBase& c) { return flagTexto(c.M); }, [](ConfigBase& c, const QString& v, const QString&) { c.M = flag(v); }}
-#define K_INT(K, M) Chave{QStringLiteral(K), [](const ConfigBase& c) { return QString::number(c.M); }, [](ConfigBase& c, const QString& v, const QString&) { c.M = inteiro(v); }}
-#define K_LNG(K, M) Chave{QStringLiteral(K), [](const ConfigBase& c) { return QString::number(c.M); }, [](ConfigBase& c, const QString& v, const QString&) { c.M = longo(v); }}
-#define K_SGI(K, M) Chave{QStringLiteral(K), [](const ConfigBase& c) { return sinal(c.M); }, [](ConfigBase& c, const QString& v, const QString&) { c.M = inteiro(v); }}
-#define K_SGL(K, M) Chave{QStringLiteral(K), [](const ConfigBase& c) { return sinal(c.M); }, [](ConfigBase& c, const QString& v, const QString&) { c.M = longo(v); }}
-#define K_AMT(K, M) Chave{QStringLiteral(K), [](const ConfigBase& c) { return c.M.toString(); }, [](ConfigBase& c, const QString& v, const QString&) { c.M = TextoParaMoeda(v); }}
-#define K_DAT(K, M) Chave{QStringLiteral(K), [](const ConfigBase& c) { return dataTexto(c.M); }, [](ConfigBase& c, const QString& v, const QString&) { c.M = TextoParaData(v); }}
-#define K_TXTI(K, M, I) Chave{QStringLiteral(K), [](const ConfigBase& c) { return c.M(I); }, [](ConfigBase& c, const QString& v, const QString&) { c.M.set(I, v); }}
-#define K_FLGI(K, M, I) Chave{QStringLiteral(K), [](const ConfigBase& c) { return flagTexto(c.M(I)); }, [](ConfigBase& c, const QString& v, const QString&) { c.M.set(I, flag(v)); }}
-#define K_INTI(K, M, I) Chave{QStringLiteral(K), [](const ConfigBase& c) { return QString::number(c.M(I)); }, [](ConfigBase& c, const QString& v, const QString&) { c.M.set(I, inteiro(v)); }}
-#define K_LNGI(K, M, I) Chave{QStringLiteral(K), [](const ConfigBase& c) { return QString::number(c.M(I)); }, [](ConfigBase& c, const QString& v, const QString&) { c.M.set(I, longo(v)); }}
+// Values of indexed members, by the member's element type.
+QString textoParam(const QString& v) { return v; }
+QString textoParam(bool v) { return flagTexto(v); }
+QString textoParam(qint16 v) { return QString::number(v); }
+QString textoParam(qint32 v) { return QString::number(v); }
+template <class T>
+T valorParam(const QString& v)
+{
+    if constexpr (std::is_same_v<T, QString>) return v;
+    else if constexpr (std::is_same_v<T, bool>) return flag(v);
+    else if constexpr (std::is_same_v<T, qint16>) return inteiro(v);
+    else return longo(v);
+}
+
+template <auto M>
+QString escreverIndexado(const ConfigBase& c, const ChaveParam& k) { return textoParam((c.*M)(k.indice)); }
+template <auto M>
+void lerIndexado(ConfigBase& c, const ChaveParam& k, const QString& v, const QString&)
+{
+    auto& membro = c.*M;
+    membro.set(k.indice, valorParam<std::decay_t<decltype(membro(0))>>(v));
+}
+// A key of one element of an indexed member.
+template <auto M>
+constexpr ChaveParam indexada(const char* nome, int i) { return ChaveParam(nome, &escreverIndexado<M>, &lerIndexado<M>, i); }
+
+// Properties with accessors of their own.
+QString escreverDepTrf(const ConfigBase& c, const ChaveParam&) { return QString::number(c.DepTrf()); }
+void lerDepTrf(ConfigBase& c, const ChaveParam&, const QString& v, const QString&)
+{
+    c.setDepTrf(qint16(inteiroEm(TextoParaMoeda(v).toDouble(), -32768, 32767)));
+}
+QString escreverBarAuto(const ConfigBase& c, const ChaveParam&) { return flagTexto(c.CodBarraAuto()); }
+void lerBarAuto(ConfigBase& c, const ChaveParam&, const QString& v, const QString&) { c.setCodBarraAuto(flag(v) ? 1 : 0); }
+QString escreverOpPrd(const ConfigBase& c, const ChaveParam&) { return flagTexto(c.OP_ProdNormal()); }
+void lerOpPrd(ConfigBase& c, const ChaveParam&, const QString& v, const QString&) { c.setOP_ProdNormal(flag(v)); }
+QString escreverMargem(const ConfigBase& c, const ChaveParam& k) { return c.Margens(k.indice).toString(); }
+void lerMargem(ConfigBase& c, const ChaveParam& k, const QString& v, const QString&) { c.setMargens(k.indice, TextoParaMoeda(v)); }
+QString escreverRefPd(const ConfigBase& c, const ChaveParam&) { return c.RefProcDoc(); }
+void lerRefPd(ConfigBase& c, const ChaveParam&, const QString& v, const QString&) { c.setRefProcDoc(v); }
+QString escreverDtCertificacao(const ConfigBase& c, const ChaveParam&) { return dataTexto(c.DtCertificacao()); }
+void lerDtCertificacao(ConfigBase& c, const ChaveParam&, const QString& v, const QString&) { c.setDtCertificacao(TextoParaData(v)); }
+QString escreverOrderYet(const ConfigBase& c, const ChaveParam&) { return c.OrderYET(); }
+void lerOrderYet(ConfigBase& c, const ChaveParam&, const QString& v, const QString&) { c.setOrderYET(v); }
+QString escreverGlnCodF(const ConfigBase& c, const ChaveParam&) { return c.GLNCodF(); }
+void lerGlnCodF(ConfigBase& c, const ChaveParam&, const QString& v, const QString&) { c.setGLNCodF(v); }
+QString escreverIdeSPap(const ConfigBase& c, const ChaveParam&) { return c.IDeSPap(); }
+void lerIdeSPap(ConfigBase& c, const ChaveParam&, const QString& v, const QString&) { c.setIDeSPap(v); }
+QString escreverCirculado(const ConfigBase& c, const ChaveParam&) { return flagTexto(c.Circulado51000()); }
+// Its presence alone sets the flag, whatever its value.
+void lerCirculado(ConfigBase& c, const ChaveParam&, const QString&, const QString&) { c.setCirculado51000(true); }
 
 } // namespace
 
-// Friend of ConfigBase: the key tables reach the private members through it.
+// Friend of ConfigBase: the key table reaches the private members through it.
 struct ChavesConfig {
-    static const std::vector<Chave>& param();
-    static const QHash<QString, const Chave*>& indice();
+    static std::span<const ChaveParam> param();
+    static const QHash<QString, const ChaveParam*>& indice();
+    static QString valor(const ChaveParam& k, const ConfigBase& c);
+    static void ler(const ChaveParam& k, ConfigBase& c, const QString& aparado, const QString& bruto);
 };
 
-const std::vector<Chave>& ChavesConfig::param()
+std::span<const ChaveParam> ChavesConfig::param()
 {
-    static const std::vector<Chave> chaves = [] {
-        std::vector<Chave> k = {
-            K_FLG("INFONEW", InfoNew),
-            K_TXT("MARCA", Marca),
-            K_TXTI("GAMA1", Gama, 0), K_TXTI("GAMA2", Gama, 1), K_TXTI("GAMA3", Gama, 2),
-            K_TXTI("GAMA4", Gama, 3), K_TXTI("GAMA5", Gama, 4), K_TXTI("GAMA6", Gama, 5),
-            K_TXTI("SERTEC1", Tecnicos, 0), K_TXTI("SERTEC2", Tecnicos, 1),
-            K_TXT("SINAL", Sinalizacao),
-            K_INT("IMPEXP", ImportExport),
-            K_LNG("EXPNUM", ExportNum),
-            K_INT("EXPTIPO", ExportTipo),
-            K_AMT("IVA", IvaDefault),
-            Chave{QStringLiteral("DEPTRF"), [](const ConfigBase& c) { return QString::number(c.DepTrf()); },
-                  [](ConfigBase& c, const QString& v, const QString&) {
-                      c.setDepTrf(qint16(inteiroEm(TextoParaMoeda(v).toDouble(), -32768, 32767)));
-                  }},
-            K_TXT("QTASS", TextoAssociado),
-            K_TXTI("ST3PRD", StProd, 3), K_TXTI("ST4PRD", StProd, 4),
-            K_INT("CARGA", MapaCarga),
-            Chave{QStringLiteral("BARAUTO"), [](const ConfigBase& c) { return flagTexto(c.CodBarraAuto()); },
-                  [](ConfigBase& c, const QString& v, const QString&) { c.setCodBarraAuto(flag(v) ? 1 : 0); }},
-            K_INT("BARTAM", CodBarraDig),
-            K_TXT("VERSAO", UltimaVersao),
-            K_TXT("VE_QOR", QORVersao),
-            K_FLG("LT", LotesUsa),
-            K_FLG("LTDEVS", LotesDevSem),
-            K_TXT("LTNOME", LotesNome),
-            K_TXT("PR_S_QT", DocOutQt),
-            K_TXT("PR_S_VAL", DocOutVal),
-            K_TXT("PR_E_QT", DocInQt),
-            K_TXT("PR_E_VAL", DocInVal),
-            K_INTI("LOTE_FT", ProcDoc, 0), K_INTI("FT_RES", ProcDoc, 1), K_INTI("RES_FT", ProcDoc, 2),
-            K_INTI("PROC_P", ProcDoc, 3), K_INTI("PROC_T", ProcDoc, 4),
-            K_FLG("PMC_CV", PmcCV),
-            K_FLGI("IE_PD_0", ImpExpProdutos, 0), K_FLGI("IE_PD_1", ImpExpProdutos, 1),
-            K_FLGI("IE_ME_0", ImpExpMesas, 0), K_FLGI("IE_ME_1", ImpExpMesas, 1),
-            K_FLGI("IE_EN_0", ImpExpEntidades, 0), K_FLGI("IE_EN_1", ImpExpEntidades, 1),
-            K_FLGI("IE_TE_0", ImpExpTesouraria, 0), K_FLGI("IE_TE_1", ImpExpTesouraria, 1),
-            K_FLGI("IE_OP_0", ImpExpOperacao, 0), K_FLGI("IE_OP_1", ImpExpOperacao, 1),
-            K_FLG("IE_DOC", ImpExpDocumentos),
-            K_FLG("AS_ON", TimerAss),
-            K_INT("AS_TIME", TimerAssValor),
-            K_FLG("AS_PAN", PainelAss),
-            K_TXTI("AS_PAN0", PainelInfo, 0), K_TXTI("AS_PAN1", PainelInfo, 1),
-            K_TXTI("AS_PAN2", PainelInfo, 2), K_TXTI("AS_PAN3", PainelInfo, 3),
-            K_TXTI("DT1DOC", DocDt, 1), K_TXTI("DT2DOC", DocDt, 2),
-            K_TXTI("OB1DOC", DocObs, 1), K_TXTI("OB2DOC", DocObs, 2), K_TXTI("OB3DOC", DocObs, 3),
-            K_FLG("GD", GerirDoc),
-            K_TXT("BDDOC", BDVarq),
-            K_FLG("FL_PRD", FL_ProdSimples),
-            Chave{QStringLiteral("OP_PRD"), [](const ConfigBase& c) { return flagTexto(c.OP_ProdNormal()); },
-                  [](ConfigBase& c, const QString& v, const QString&) { c.setOP_ProdNormal(flag(v)); }},
-            K_LNG("R_FT_P", Regra_FL),
-            K_LNG("R_OP_P", Regra_OP),
-            K_LNG("R_PE_P", Regra_PE),
-            K_LNG("R_SN_P", Regra_PE_SN),
-            K_FLG("LISTA", IgnoraMesProc),
-            K_INT("D_OP_P", DiasProducao),
-            K_FLG("PL_001", PlanearNecess),
-            K_FLG("PL_002", PlanearProd),
-            K_FLG("PL_003", PlanearEnc),
-            K_LNG("R_GP_P", Regra_GP),
-            K_LNG("R_PMC", Regra_PMC),
-            K_FLG("RT_SP", TempoSimples),
-            K_TXT("RI_PR", RefInvalida),
-            K_FLG("BPR_I", BloqPrImp),
-            K_FLG("NOT_I", NotasImp),
-            K_FLG("ALI_I", AnuladasImp),
-            K_FLG("LT_CL", LotesClose),
-            K_TXT("SF_CY", SAFTCSCity),
-            K_TXT("SF_NU", SAFTCSNumero),
-            K_AMT("SF_CS", SAFTCSocial),
-            K_INT("SF_TE", SAFTTipoSistema),
-            K_TXT("SF_ES", SAFTEstabelecimento),
-            K_FLG("MG_PR", UsaPercentagem),
-        };
-        for (int i = 1; i <= 4; ++i)
-            k.push_back(Chave{QStringLiteral("MAR%1").arg(i), [i](const ConfigBase& c) { return c.Margens(i).toString(); },
-                              [i](ConfigBase& c, const QString& v, const QString&) { c.setMargens(i, TextoParaMoeda(v)); }});
-        k.insert(k.end(), {
-            K_TXTI("ST1ENT", StEnt, 1), K_TXTI("ST2ENT", StEnt, 2), K_TXTI("ST3ENT", StEnt, 3),
-            K_TXTI("OBS1EN", OBSEnt, 1), K_TXTI("OBS2EN", OBSEnt, 2), K_TXTI("OBS3EN", OBSEnt, 3),
-        });
-        for (int i = 1; i <= 8; ++i)
-            k.push_back(Chave{QStringLiteral("CTRP%1").arg(i, 2, 10, QLatin1Char('0')), [i](const ConfigBase& c) { return c.ControloOP(i); },
-                              [i](ConfigBase& c, const QString& v, const QString&) { c.ControloOP.set(i, v); }});
-        k.insert(k.end(), {
-            Chave{QStringLiteral("REF_PD"), [](const ConfigBase& c) { return c.RefProcDoc(); },
-                  [](ConfigBase& c, const QString& v, const QString&) { c.setRefProcDoc(v); }},
-            Chave{QStringLiteral("DGCI83"), [](const ConfigBase& c) { return dataTexto(c.DtCertificacao()); },
-                  [](ConfigBase& c, const QString& v, const QString&) { c.setDtCertificacao(TextoParaData(v)); }},
-            Chave{QStringLiteral("ORDYET"), [](const ConfigBase& c) { return c.OrderYET(); },
-                  [](ConfigBase& c, const QString& v, const QString&) { c.setOrderYET(v); }},
-            Chave{QStringLiteral("IDDYET"), [](const ConfigBase& c) { return c.GLNCodF(); },
-                  [](ConfigBase& c, const QString& v, const QString&) { c.setGLNCodF(v); }},
-            Chave{QStringLiteral("IDESPAP"), [](const ConfigBase& c) { return c.IDeSPap(); },
-                  [](ConfigBase& c, const QString& v, const QString&) { c.setIDeSPap(v); }},
-            K_INT("CIUSLN", CIUSLine),
-            K_LNG("NUMYET", Entradas),
-            K_FLG("ETFOON", eTaxFreeON),
-            K_TXT("ETFNIF", eTaxFreeNIF),
-            K_TXT("ETFIVA", eTaxFreeIIVA),
-            K_INT("PRODDP", ProdTipoDupl),
-        });
-        for (int i = 1; i <= 4; ++i)
-            k.push_back(Chave{QStringLiteral("PRDD%1").arg(i, 2, 10, QLatin1Char('0')), [i](const ConfigBase& c) { return QString::number(c.ProdProcDept(i)); },
-                              [i](ConfigBase& c, const QString& v, const QString&) { c.ProdProcDept.set(i, longo(v)); }});
-        for (int i = 1; i <= 10; ++i)
-            k.push_back(Chave{QStringLiteral("PRDT%1").arg(i, 2, 10, QLatin1Char('0')), [i](const ConfigBase& c) { return QString::number(c.ProdProcTrab(i)); },
-                              [i](ConfigBase& c, const QString& v, const QString&) { c.ProdProcTrab.set(i, longo(v)); }});
-        for (int i = 1; i <= 3; ++i)
-            k.push_back(Chave{QStringLiteral("PRDE%1").arg(i, 2, 10, QLatin1Char('0')), [i](const ConfigBase& c) { return c.ProdDocEnc(i); },
-                              [i](ConfigBase& c, const QString& v, const QString&) { c.ProdDocEnc.set(i, v); }});
-        k.insert(k.end(), {K_INT("PRDOPM", EmailTipo), K_LNG("PRDLTO", QtLTOrladora)});
-        for (int i = 1; i <= 5; ++i)
-            k.push_back(Chave{QStringLiteral("IVAL%1").arg(i, 2, 10, QLatin1Char('0')), [i](const ConfigBase& c) { return c.Matriz_IVA_Lin(i); },
-                              [i](ConfigBase& c, const QString& v, const QString&) { c.Matriz_IVA_Lin.set(i, v); }});
-        for (int i = 1; i <= 5; ++i)
-            k.push_back(Chave{QStringLiteral("IVAC%1").arg(i, 2, 10, QLatin1Char('0')), [i](const ConfigBase& c) { return c.Matriz_IVA_Col(i); },
-                              [i](ConfigBase& c, const QString& v, const QString&) { c.Matriz_IVA_Col.set(i, v); }});
-        k.insert(k.end(), {K_FLG("ACTTX", TextosActivos), K_FLG("PUCPR", PUCProduto), K_INT("DIA01", GTDiasAntes),
-                           K_INT("DIA02", GTDiasDepois)});
-        for (int i = 0; i <= 6; ++i)
-            k.push_back(Chave{QStringLiteral("RTO%1").arg(i, 2, 10, QLatin1Char('0')), [i](const ConfigBase& c) { return QString::number(c.RegraTabOrla(i)); },
-                              [i](ConfigBase& c, const QString& v, const QString&) { c.RegraTabOrla.set(i, inteiro(v)); }});
-        k.insert(k.end(), {
-            K_TXT("IVA01", CodIIva_Nac),
-            K_TXT("IVA02", CodIIva_CEE),
-            K_TXT("IVA03", CodIIva_Ter),
-            K_TXT("IVA04", CodIIva_Adq),
-            K_INT("AT_EP", At_Espera),
-            K_INT("AT_LT", At_LimiteLote),
-            K_INT("AT_LD", At_LimiteDoc),
-            K_FLG("AT_PT", AT_Ligar1192),
-            K_FLG("AT_16", AT_Ligar160),
-            K_FLG("AT_74", AT_Ligar274),
-            K_FLG("AT_AF", AT_AutoFT),
-            // Its presence alone sets the flag, whatever its value.
-            Chave{QStringLiteral("AT_51"), [](const ConfigBase& c) { return flagTexto(c.Circulado51000()); },
-                  [](ConfigBase& c, const QString&, const QString&) { c.setCirculado51000(true); }},
-            K_SGI("BACKS", BackupDias),
-            K_SGL("MA_ID", MarcenariaID),
-            K_TXT("E_CAE", EmpCAE),
-            K_SGL("EM_ID", EmbalagemID),
-            K_SGL("ET_EC", EtiqListaEnc),
-            K_SGL("ET_GR", EtiqListaGrp),
-            K_FLG("US_SO", UsaSoPastaAnexos),
-            K_DAT("DT_EN", DataCtrEncomenda),
-            K_FLG("FM_LN", FazMovLineares),
-            K_LNG("R_GC_P", Regra_GCorte),
-            K_FLG("PR_OFF", PromocaoOFF),
-            K_FLG("EX_AT", ListaDocAT),
-            K_LNG("DAY_RJ", DiasRejeitados),
-            K_TXT("RF_CG", RefCarga),
-            K_INT("PRODAT", ProdTipoFiscal),
-            K_FLG("PRODIV", TrocaDescProduto),
-            Chave{QStringLiteral("PRODF01"), [](const ConfigBase& c) { return c.ProdFile1; },
-                  [](ConfigBase& c, const QString&, const QString& bruto) { c.ProdFile1 = bruto; }},
-            Chave{QStringLiteral("PRODF02"), [](const ConfigBase& c) { return c.ProdFile2; },
-                  [](ConfigBase& c, const QString&, const QString& bruto) { c.ProdFile2 = bruto; }},
-            K_TXT("PRODE01", ProdFile1Ext),
-            K_TXT("PRODE02", ProdFile2Ext),
-            K_FLG("PRODEF1", ProdFileCodBar),
-            K_TXT("PDCTB01", CtbProdMerc),
-            K_TXT("PDCTB02", CtbProdMercCP),
-            K_TXT("PDCTB03", CtbProdMTMS),
-            K_TXT("PDCTB04", CtbProdMTMSCP),
-            K_TXT("FT_TQT", TxtQTAssFT),
-            K_LNG("GD_AT1", VarqSVAtalho1),
-            K_LNG("GD_AT2", VarqSVAtalho2),
-            K_LNG("GD_SP", VarqSVSeparador),
-            K_LNG("GD_PA", VarqSVPasta),
-            K_FLG("IGCLFO", IgnoraLigCliFor),
-            K_FLG("PRDTRD", Idiomas),
-            K_FLG("DOCEXT", DocExternos),
-            K_FLG("IGNRTA", IgnoraResTrfArm),
-            K_INT("DE_FT01", ColunaDE_Marca),
-            K_INT("DE_FT02", ColunaDE_Extra),
-            K_INT("DE_FT03", ColunaDE_Financeiro),
-            K_FLG("PR_PROM", SinalizaPromo),
-            K_FLG("NU_CNTP", IgnoraContactos),
-            K_FLG("US_NIFS", IgnoraRGPD_NIFCF),
-            K_FLG("LOG_OFF", RGPDLogs),
-            K_TXT("NM_ABRV", NomeAbreviado),
-        });
-        // The three families (MENU, RGPD, ERPD) are written here, after NM_ABRV; the
-        // saver produces their rows itself. These last keys follow them.
-        k.insert(k.end(), {
-            K_FLG("SF_EMAIL", SAFTPorEmail),
-            K_FLG("SF_ZIP", SAFTZipado),
-            K_TXT("EXSAFT", DataExpSaftTx),
-            K_TXT("CARGSIT", CargaSitEncIN),
-            K_FLG("VARQSC", VarqScannerAuto),
-            K_FLG("VARQAP", VarqPagVerDoc),
-            K_INT("EXTRF", TipoDtExtF),
-            K_FLG("NCOMB", UsaNCombustiveis),
-            K_FLG("UTEXP", UsaTabExpedicao),
-            K_TXT("NIFTOC", NifTOC),
-        });
-        return k;
-    }();
+    using F = FormaParam;
+    using C = ConfigBase;
+    // In the order the saver writes the rows.
+    static constexpr ChaveParam chaves[] = {
+    {"INFONEW", F::Flag, &C::InfoNew},
+    {"MARCA", F::Texto, &C::Marca},
+    indexada<&C::Gama>("GAMA1", 0),
+    indexada<&C::Gama>("GAMA2", 1),
+    indexada<&C::Gama>("GAMA3", 2),
+    indexada<&C::Gama>("GAMA4", 3),
+    indexada<&C::Gama>("GAMA5", 4),
+    indexada<&C::Gama>("GAMA6", 5),
+    indexada<&C::Tecnicos>("SERTEC1", 0),
+    indexada<&C::Tecnicos>("SERTEC2", 1),
+    {"SINAL", F::Texto, &C::Sinalizacao},
+    {"IMPEXP", F::Inteiro, &C::ImportExport},
+    {"EXPNUM", F::Longo, &C::ExportNum},
+    {"EXPTIPO", F::Inteiro, &C::ExportTipo},
+    {"IVA", F::Montante, &C::IvaDefault},
+    {"DEPTRF", &escreverDepTrf, &lerDepTrf},
+    {"QTASS", F::Texto, &C::TextoAssociado},
+    indexada<&C::StProd>("ST3PRD", 3),
+    indexada<&C::StProd>("ST4PRD", 4),
+    {"CARGA", F::Inteiro, &C::MapaCarga},
+    {"BARAUTO", &escreverBarAuto, &lerBarAuto},
+    {"BARTAM", F::Inteiro, &C::CodBarraDig},
+    {"VERSAO", F::Texto, &C::UltimaVersao},
+    {"VE_QOR", F::Texto, &C::QORVersao},
+    {"LT", F::Flag, &C::LotesUsa},
+    {"LTDEVS", F::Flag, &C::LotesDevSem},
+    {"LTNOME", F::Texto, &C::LotesNome},
+    {"PR_S_QT", F::Texto, &C::DocOutQt},
+    {"PR_S_VAL", F::Texto, &C::DocOutVal},
+    {"PR_E_QT", F::Texto, &C::DocInQt},
+    {"PR_E_VAL", F::Texto, &C::DocInVal},
+    indexada<&C::ProcDoc>("LOTE_FT", 0),
+    indexada<&C::ProcDoc>("FT_RES", 1),
+    indexada<&C::ProcDoc>("RES_FT", 2),
+    indexada<&C::ProcDoc>("PROC_P", 3),
+    indexada<&C::ProcDoc>("PROC_T", 4),
+    {"PMC_CV", F::Flag, &C::PmcCV},
+    indexada<&C::ImpExpProdutos>("IE_PD_0", 0),
+    indexada<&C::ImpExpProdutos>("IE_PD_1", 1),
+    indexada<&C::ImpExpMesas>("IE_ME_0", 0),
+    indexada<&C::ImpExpMesas>("IE_ME_1", 1),
+    indexada<&C::ImpExpEntidades>("IE_EN_0", 0),
+    indexada<&C::ImpExpEntidades>("IE_EN_1", 1),
+    indexada<&C::ImpExpTesouraria>("IE_TE_0", 0),
+    indexada<&C::ImpExpTesouraria>("IE_TE_1", 1),
+    indexada<&C::ImpExpOperacao>("IE_OP_0", 0),
+    indexada<&C::ImpExpOperacao>("IE_OP_1", 1),
+    {"IE_DOC", F::Flag, &C::ImpExpDocumentos},
+    {"AS_ON", F::Flag, &C::TimerAss},
+    {"AS_TIME", F::Inteiro, &C::TimerAssValor},
+    {"AS_PAN", F::Flag, &C::PainelAss},
+    indexada<&C::PainelInfo>("AS_PAN0", 0),
+    indexada<&C::PainelInfo>("AS_PAN1", 1),
+    indexada<&C::PainelInfo>("AS_PAN2", 2),
+    indexada<&C::PainelInfo>("AS_PAN3", 3),
+    indexada<&C::DocDt>("DT1DOC", 1),
+    indexada<&C::DocDt>("DT2DOC", 2),
+    indexada<&C::DocObs>("OB1DOC", 1),
+    indexada<&C::DocObs>("OB2DOC", 2),
+    indexada<&C::DocObs>("OB3DOC", 3),
+    {"GD", F::Flag, &C::GerirDoc},
+    {"BDDOC", F::Texto, &C::BDVarq},
+    {"FL_PRD", F::Flag, &C::FL_ProdSimples},
+    {"OP_PRD", &escreverOpPrd, &lerOpPrd},
+    {"R_FT_P", F::Longo, &C::Regra_FL},
+    {"R_OP_P", F::Longo, &C::Regra_OP},
+    {"R_PE_P", F::Longo, &C::Regra_PE},
+    {"R_SN_P", F::Longo, &C::Regra_PE_SN},
+    {"LISTA", F::Flag, &C::IgnoraMesProc},
+    {"D_OP_P", F::Inteiro, &C::DiasProducao},
+    {"PL_001", F::Flag, &C::PlanearNecess},
+    {"PL_002", F::Flag, &C::PlanearProd},
+    {"PL_003", F::Flag, &C::PlanearEnc},
+    {"R_GP_P", F::Longo, &C::Regra_GP},
+    {"R_PMC", F::Longo, &C::Regra_PMC},
+    {"RT_SP", F::Flag, &C::TempoSimples},
+    {"RI_PR", F::Texto, &C::RefInvalida},
+    {"BPR_I", F::Flag, &C::BloqPrImp},
+    {"NOT_I", F::Flag, &C::NotasImp},
+    {"ALI_I", F::Flag, &C::AnuladasImp},
+    {"LT_CL", F::Flag, &C::LotesClose},
+    {"SF_CY", F::Texto, &C::SAFTCSCity},
+    {"SF_NU", F::Texto, &C::SAFTCSNumero},
+    {"SF_CS", F::Montante, &C::SAFTCSocial},
+    {"SF_TE", F::Inteiro, &C::SAFTTipoSistema},
+    {"SF_ES", F::Texto, &C::SAFTEstabelecimento},
+    {"MG_PR", F::Flag, &C::UsaPercentagem},
+    {"MAR1", &escreverMargem, &lerMargem, 1},
+    {"MAR2", &escreverMargem, &lerMargem, 2},
+    {"MAR3", &escreverMargem, &lerMargem, 3},
+    {"MAR4", &escreverMargem, &lerMargem, 4},
+    indexada<&C::StEnt>("ST1ENT", 1),
+    indexada<&C::StEnt>("ST2ENT", 2),
+    indexada<&C::StEnt>("ST3ENT", 3),
+    indexada<&C::OBSEnt>("OBS1EN", 1),
+    indexada<&C::OBSEnt>("OBS2EN", 2),
+    indexada<&C::OBSEnt>("OBS3EN", 3),
+    indexada<&C::ControloOP>("CTRP01", 1),
+    indexada<&C::ControloOP>("CTRP02", 2),
+    indexada<&C::ControloOP>("CTRP03", 3),
+    indexada<&C::ControloOP>("CTRP04", 4),
+    indexada<&C::ControloOP>("CTRP05", 5),
+    indexada<&C::ControloOP>("CTRP06", 6),
+    indexada<&C::ControloOP>("CTRP07", 7),
+    indexada<&C::ControloOP>("CTRP08", 8),
+    {"REF_PD", &escreverRefPd, &lerRefPd},
+    {"DGCI83", &escreverDtCertificacao, &lerDtCertificacao},
+    {"ORDYET", &escreverOrderYet, &lerOrderYet},
+    {"IDDYET", &escreverGlnCodF, &lerGlnCodF},
+    {"IDESPAP", &escreverIdeSPap, &lerIdeSPap},
+    {"CIUSLN", F::Inteiro, &C::CIUSLine},
+    {"NUMYET", F::Longo, &C::Entradas},
+    {"ETFOON", F::Flag, &C::eTaxFreeON},
+    {"ETFNIF", F::Texto, &C::eTaxFreeNIF},
+    {"ETFIVA", F::Texto, &C::eTaxFreeIIVA},
+    {"PRODDP", F::Inteiro, &C::ProdTipoDupl},
+    indexada<&C::ProdProcDept>("PRDD01", 1),
+    indexada<&C::ProdProcDept>("PRDD02", 2),
+    indexada<&C::ProdProcDept>("PRDD03", 3),
+    indexada<&C::ProdProcDept>("PRDD04", 4),
+    indexada<&C::ProdProcTrab>("PRDT01", 1),
+    indexada<&C::ProdProcTrab>("PRDT02", 2),
+    indexada<&C::ProdProcTrab>("PRDT03", 3),
+    indexada<&C::ProdProcTrab>("PRDT04", 4),
+    indexada<&C::ProdProcTrab>("PRDT05", 5),
+    indexada<&C::ProdProcTrab>("PRDT06", 6),
+    indexada<&C::ProdProcTrab>("PRDT07", 7),
+    indexada<&C::ProdProcTrab>("PRDT08", 8),
+    indexada<&C::ProdProcTrab>("PRDT09", 9),
+    indexada<&C::ProdProcTrab>("PRDT10", 10),
+    indexada<&C::ProdDocEnc>("PRDE01", 1),
+    indexada<&C::ProdDocEnc>("PRDE02", 2),
+    indexada<&C::ProdDocEnc>("PRDE03", 3),
+    {"PRDOPM", F::Inteiro, &C::EmailTipo},
+    {"PRDLTO", F::Longo, &C::QtLTOrladora},
+    indexada<&C::Matriz_IVA_Lin>("IVAL01", 1),
+    indexada<&C::Matriz_IVA_Lin>("IVAL02", 2),
+    indexada<&C::Matriz_IVA_Lin>("IVAL03", 3),
+    indexada<&C::Matriz_IVA_Lin>("IVAL04", 4),
+    indexada<&C::Matriz_IVA_Lin>("IVAL05", 5),
+    indexada<&C::Matriz_IVA_Col>("IVAC01", 1),
+    indexada<&C::Matriz_IVA_Col>("IVAC02", 2),
+    indexada<&C::Matriz_IVA_Col>("IVAC03", 3),
+    indexada<&C::Matriz_IVA_Col>("IVAC04", 4),
+    indexada<&C::Matriz_IVA_Col>("IVAC05", 5),
+    {"ACTTX", F::Flag, &C::TextosActivos},
+    {"PUCPR", F::Flag, &C::PUCProduto},
+    {"DIA01", F::Inteiro, &C::GTDiasAntes},
+    {"DIA02", F::Inteiro, &C::GTDiasDepois},
+    indexada<&C::RegraTabOrla>("RTO00", 0),
+    indexada<&C::RegraTabOrla>("RTO01", 1),
+    indexada<&C::RegraTabOrla>("RTO02", 2),
+    indexada<&C::RegraTabOrla>("RTO03", 3),
+    indexada<&C::RegraTabOrla>("RTO04", 4),
+    indexada<&C::RegraTabOrla>("RTO05", 5),
+    indexada<&C::RegraTabOrla>("RTO06", 6),
+    {"IVA01", F::Texto, &C::CodIIva_Nac},
+    {"IVA02", F::Texto, &C::CodIIva_CEE},
+    {"IVA03", F::Texto, &C::CodIIva_Ter},
+    {"IVA04", F::Texto, &C::CodIIva_Adq},
+    {"AT_EP", F::Inteiro, &C::At_Espera},
+    {"AT_LT", F::Inteiro, &C::At_LimiteLote},
+    {"AT_LD", F::Inteiro, &C::At_LimiteDoc},
+    {"AT_PT", F::Flag, &C::AT_Ligar1192},
+    {"AT_16", F::Flag, &C::AT_Ligar160},
+    {"AT_74", F::Flag, &C::AT_Ligar274},
+    {"AT_AF", F::Flag, &C::AT_AutoFT},
+    // Its presence alone sets the flag, whatever its value.
+    {"AT_51", &escreverCirculado, &lerCirculado},
+    {"BACKS", F::SinalInteiro, &C::BackupDias},
+    {"MA_ID", F::SinalLongo, &C::MarcenariaID},
+    {"E_CAE", F::Texto, &C::EmpCAE},
+    {"EM_ID", F::SinalLongo, &C::EmbalagemID},
+    {"ET_EC", F::SinalLongo, &C::EtiqListaEnc},
+    {"ET_GR", F::SinalLongo, &C::EtiqListaGrp},
+    {"US_SO", F::Flag, &C::UsaSoPastaAnexos},
+    {"DT_EN", F::Data, &C::DataCtrEncomenda},
+    {"FM_LN", F::Flag, &C::FazMovLineares},
+    {"R_GC_P", F::Longo, &C::Regra_GCorte},
+    {"PR_OFF", F::Flag, &C::PromocaoOFF},
+    {"EX_AT", F::Flag, &C::ListaDocAT},
+    {"DAY_RJ", F::Longo, &C::DiasRejeitados},
+    {"RF_CG", F::Texto, &C::RefCarga},
+    {"PRODAT", F::Inteiro, &C::ProdTipoFiscal},
+    {"PRODIV", F::Flag, &C::TrocaDescProduto},
+    {"PRODF01", F::Bruto, &C::ProdFile1},
+    {"PRODF02", F::Bruto, &C::ProdFile2},
+    {"PRODE01", F::Texto, &C::ProdFile1Ext},
+    {"PRODE02", F::Texto, &C::ProdFile2Ext},
+    {"PRODEF1", F::Flag, &C::ProdFileCodBar},
+    {"PDCTB01", F::Texto, &C::CtbProdMerc},
+    {"PDCTB02", F::Texto, &C::CtbProdMercCP},
+    {"PDCTB03", F::Texto, &C::CtbProdMTMS},
+    {"PDCTB04", F::Texto, &C::CtbProdMTMSCP},
+    {"FT_TQT", F::Texto, &C::TxtQTAssFT},
+    {"GD_AT1", F::Longo, &C::VarqSVAtalho1},
+    {"GD_AT2", F::Longo, &C::VarqSVAtalho2},
+    {"GD_SP", F::Longo, &C::VarqSVSeparador},
+    {"GD_PA", F::Longo, &C::VarqSVPasta},
+    {"IGCLFO", F::Flag, &C::IgnoraLigCliFor},
+    {"PRDTRD", F::Flag, &C::Idiomas},
+    {"DOCEXT", F::Flag, &C::DocExternos},
+    {"IGNRTA", F::Flag, &C::IgnoraResTrfArm},
+    {"DE_FT01", F::Inteiro, &C::ColunaDE_Marca},
+    {"DE_FT02", F::Inteiro, &C::ColunaDE_Extra},
+    {"DE_FT03", F::Inteiro, &C::ColunaDE_Financeiro},
+    {"PR_PROM", F::Flag, &C::SinalizaPromo},
+    {"NU_CNTP", F::Flag, &C::IgnoraContactos},
+    {"US_NIFS", F::Flag, &C::IgnoraRGPD_NIFCF},
+    {"LOG_OFF", F::Flag, &C::RGPDLogs},
+    {"NM_ABRV", F::Texto, &C::NomeAbreviado},
+    // The three families (MENU, RGPD, ERPD) are written here, after NM_ABRV; the
+    // saver produces their rows itself. These last keys follow them.
+    {"SF_EMAIL", F::Flag, &C::SAFTPorEmail},
+    {"SF_ZIP", F::Flag, &C::SAFTZipado},
+    {"EXSAFT", F::Texto, &C::DataExpSaftTx},
+    {"CARGSIT", F::Texto, &C::CargaSitEncIN},
+    {"VARQSC", F::Flag, &C::VarqScannerAuto},
+    {"VARQAP", F::Flag, &C::VarqPagVerDoc},
+    {"EXTRF", F::Inteiro, &C::TipoDtExtF},
+    {"NCOMB", F::Flag, &C::UsaNCombustiveis},
+    {"UTEXP", F::Flag, &C::UsaTabExpedicao},
+    {"NIFTOC", F::Texto, &C::NifTOC},
+    };
     return chaves;
 }
 
-const QHash<QString, const Chave*>& ChavesConfig::indice()
+QString ChavesConfig::valor(const ChaveParam& k, const ConfigBase& c)
 {
-    static const QHash<QString, const Chave*> h = [] {
-        QHash<QString, const Chave*> m;
-        for (const Chave& c : param()) m.insert(c.nome, &c);
+    switch (k.forma) {
+    case FormaParam::Texto:
+    case FormaParam::Bruto: return c.*k.m.texto;
+    case FormaParam::Flag: return flagTexto(c.*k.m.flag);
+    case FormaParam::Inteiro: return QString::number(c.*k.m.inteiro);
+    case FormaParam::Longo: return QString::number(c.*k.m.longo);
+    case FormaParam::SinalInteiro: return sinal(c.*k.m.inteiro);
+    case FormaParam::SinalLongo: return sinal(c.*k.m.longo);
+    case FormaParam::Montante: return (c.*k.m.montante).toString();
+    case FormaParam::Data: return dataTexto(c.*k.m.data);
+    case FormaParam::Propria: return k.escrever(c, k);
+    }
+    return {};
+}
+
+void ChavesConfig::ler(const ChaveParam& k, ConfigBase& c, const QString& v, const QString& bruto)
+{
+    switch (k.forma) {
+    case FormaParam::Texto: c.*k.m.texto = v; break;
+    case FormaParam::Bruto: c.*k.m.texto = bruto; break;
+    case FormaParam::Flag: c.*k.m.flag = flag(v); break;
+    case FormaParam::Inteiro:
+    case FormaParam::SinalInteiro: c.*k.m.inteiro = inteiro(v); break;
+    case FormaParam::Longo:
+    case FormaParam::SinalLongo: c.*k.m.longo = longo(v); break;
+    case FormaParam::Montante: c.*k.m.montante = TextoParaMoeda(v); break;
+    case FormaParam::Data: c.*k.m.data = TextoParaData(v); break;
+    case FormaParam::Propria: k.ler(c, k, v, bruto); break;
+    }
+}
+
+const QHash<QString, const ChaveParam*>& ChavesConfig::indice()
+{
+    static const QHash<QString, const ChaveParam*> h = [] {
+        QHash<QString, const ChaveParam*> m;
+        for (const ChaveParam& c : param()) m.insert(QLatin1String(c.nome), &c);
         return m;
     }();
     return h;
@@ -343,8 +492,8 @@ void ConfigBase::LoadParametros(db::Connection& cn)
                 const int n = indiceFamilia(chave, 4);
                 if (n < 0 || n > 40) throw foraDoIndice();
                 rgpdEsquece_[n] = flag(valor);
-            } else if (const Chave* k = indice.value(chave)) {
-                k->ler(*this, valor, bruto);
+            } else if (const ChaveParam* k = indice.value(chave)) {
+                ChavesConfig::ler(*k, *this, valor, bruto);
             }
         }
     }
@@ -424,7 +573,7 @@ void executar(db::Connection& cn, const QStringList& sqls)
     for (const QString& sql : sqls) cn.Exec(sql);
 }
 
-QString texto(const QString& v)
+QString paramTexto(const QString& v)
 {
     QString c = v;
     return SQLTexto(c);
@@ -439,22 +588,23 @@ void ConfigBase::SaveParametros(db::Connection& cn)
         if (!cn.BeginTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
         comecou = true;
         cn.Exec(QStringLiteral("DELETE FROM ConfigParam"));
-        const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + texto(utilizador().CODIGO()) + QStringLiteral(")");
+        const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + paramTexto(utilizador().CODIGO()) + QStringLiteral(")");
         QStringList lote;
         auto linha = [&](const QString& chave, const QString& literal) {
             lote << cabeca + QStringLiteral("'") + chave + QStringLiteral("',") + literal + cauda;
         };
         auto familia = [&](const QString& chave, const QString& valor) {
-            lote << cabeca + texto(chave) + QStringLiteral(", ") + texto(valor) + cauda;
+            lote << cabeca + paramTexto(chave) + QStringLiteral(", ") + paramTexto(valor) + cauda;
         };
-        for (const Chave& k : ChavesConfig::param()) {
-            if (k.nome == QLatin1String("BDDOC") && !GerirDoc) continue;
-            if (k.nome == QLatin1String("DGCI83")) {
-                linha(k.nome, SQLData(DtCertificacao()));
+        for (const ChaveParam& k : ChavesConfig::param()) {
+            const QLatin1String nome(k.nome);
+            if (nome == QLatin1String("BDDOC") && !GerirDoc) continue;
+            if (nome == QLatin1String("DGCI83")) {
+                linha(nome, SQLData(DtCertificacao()));
             } else {
-                linha(k.nome, texto(k.valor(*this)));
+                linha(nome, paramTexto(ChavesConfig::valor(k, *this)));
             }
-            if (k.nome == QLatin1String("NM_ABRV")) {
+            if (nome == QLatin1String("NM_ABRV")) {
                 for (int i = 0; i <= 50; ++i) familia(QStringLiteral("MENU%1").arg(i, 2, 10, QLatin1Char('0')), MenuTexto(i));
                 for (int i = 0; i <= 40; ++i) familia(QStringLiteral("RGPD%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(RGPDCampos(i)));
                 for (int i = 0; i <= 40; ++i) familia(QStringLiteral("ERPD%1").arg(i, 2, 10, QLatin1Char('0')), flagTexto(RGPDEsquece(i)));
@@ -478,14 +628,14 @@ void ConfigBase::SaveParametrosBIG(db::Connection& cn)
     if (!cn.BeginTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
     try {
         cn.Exec(QStringLiteral("DELETE FROM ConfigBIG"));
-        const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + texto(utilizador().CODIGO()) + QStringLiteral(")");
+        const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + paramTexto(utilizador().CODIGO()) + QStringLiteral(")");
         const QString cabeca = QStringLiteral("INSERT INTO ConfigBIG (FieldCFG, ValueCFG, RegistoCFG, UserCFG) ") + QStringLiteral(" VALUES (");
         QStringList lote;
         auto cortado = [&](const QString& chave, const QString& valor) {
             lote << cabeca + QStringLiteral("'") + chave + QStringLiteral("', ") + SQLTextoMax(valor, 500) + cauda;
         };
         auto inteiro = [&](const QString& chave, const QString& valor) {
-            lote << cabeca + QStringLiteral("'") + chave + QStringLiteral("',") + texto(valor) + cauda;
+            lote << cabeca + QStringLiteral("'") + chave + QStringLiteral("',") + paramTexto(valor) + cauda;
         };
         for (int i = 1; i <= 12; ++i) cortado(chaveBIG(QStringLiteral("P"), i), ParametroBIG(i));
         cortado(QStringLiteral("A001"), EmailSMTP);

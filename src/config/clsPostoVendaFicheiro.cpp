@@ -20,15 +20,6 @@
 
 namespace {
 
-using Get = std::function<QString(const clsPostoVenda&)>;
-using Set = std::function<void(clsPostoVenda&, const QString&)>;
-
-struct Chave {
-    QString nome;
-    Get escrever; // nullptr: read, never written
-    Set ler;
-};
-
 // ---- written forms ----------------------------------------------------------------
 
 QString decimal(QString s)
@@ -111,338 +102,468 @@ bool flagInversa(const QString& v) { return platform::Val(v) == 0.0; }
 
 // ---- the key table, in the order the file is written --------------------------------------
 
-#define K_TXT(k, get, set) Chave{QStringLiteral(k), [](const clsPostoVenda& o) { return QString(o.get); }, [](clsPostoVenda& o, const QString& v) { o.set(aparado(v)); }}
-#define K_TXTI(k, get, set, i) Chave{QStringLiteral(k), [](const clsPostoVenda& o) { return o.get(i); }, [](clsPostoVenda& o, const QString& v) { o.set(i, aparado(v)); }}
-#define K_RAW(k, get, set) Chave{QStringLiteral(k), [](const clsPostoVenda& o) { return QString(o.get); }, [](clsPostoVenda& o, const QString& v) { o.set(v); }}
-#define K_PINT(k, get, set) Chave{QStringLiteral(k), [](const clsPostoVenda& o) { return impresso((long long)o.get); }, [](clsPostoVenda& o, const QString& v) { o.set(inteiro(v)); }}
-#define K_PNUM(k, get, set) Chave{QStringLiteral(k), [](const clsPostoVenda& o) { return impresso(float(o.get)); }, [](clsPostoVenda& o, const QString& v) { o.set(numeroLido(v)); }}
-#define K_PFLAG(k, get, set) Chave{QStringLiteral(k), [](const clsPostoVenda& o) { return bandeiraImpressa(o.get); }, [](clsPostoVenda& o, const QString& v) { o.set(flag(v)); }}
-#define K_PFLAGI(k, get, set, i) Chave{QStringLiteral(k), [](const clsPostoVenda& o) { return bandeiraImpressa(o.get(i)); }, [](clsPostoVenda& o, const QString& v) { o.set(i, flag(v)); }}
-#define K_FLAG(k, get, set) Chave{QStringLiteral(k), [](const clsPostoVenda& o) { return bandeira(o.get); }, [](clsPostoVenda& o, const QString& v) { o.set(flag(v)); }}
-#define K_IFLAG(k, get, set) Chave{QStringLiteral(k), [](const clsPostoVenda& o) { return bandeiraInversa(o.get); }, [](clsPostoVenda& o, const QString& v) { o.set(flagInversa(v)); }}
-#define K_INT(k, get, set) Chave{QStringLiteral(k), [](const clsPostoVenda& o) { return QString::number(o.get); }, [](clsPostoVenda& o, const QString& v) { o.set(inteiro(v)); }}
-#define K_LONG(k, get, set) Chave{QStringLiteral(k), [](const clsPostoVenda& o) { return QString::number(o.get); }, [](clsPostoVenda& o, const QString& v) { o.set(longo(v)); }}
-#define K_NUM(k, get, set) Chave{QStringLiteral(k), [](const clsPostoVenda& o) { return numero(o.get); }, [](clsPostoVenda& o, const QString& v) { o.set(numeroLido(v)); }}
+// How a key's value is written and read back.
+enum class FormaPosto : uint8_t {
+    Texto,            // as is; read with the blanks around it cut
+    Bruto,            // as is both ways
+    ImpInteiro,       // " n " (a minus sign takes the leading blank); 16-bit whole number
+    ImpNumero,        // " x " with up to seven significant digits
+    ImpNumeroVirgula, // " x "; read with the decimal comma of money amounts
+    ImpFlag,          // " 1 " / " 0 "
+    FlagBranco,       // " 1" / " 0"
+    Flag,             // "1" / "0"
+    FlagInversa,      // "0" when set
+    Inteiro,          // 16-bit whole number
+    Longo,            // 32-bit whole number
+    Numero,           // up to seven significant digits
+    Montante,         // money, four decimals
+    Rapidos,          // one line per quick-access entry; each line read appends one
+    Ignorada,         // read and dropped
+};
 
-std::vector<Chave> criarChaves()
-{
-    std::vector<Chave> c;
-    auto add = [&](Chave k) { c.push_back(std::move(k)); };
+using PV = clsPostoVenda;
+using FP = FormaPosto;
 
+// One key: its name, its form, the property's getter and setter (a plain one, or an
+// indexed one with the index). Exactly one accessor pair is set, the one of the form's
+// type; the constructors refuse any other pairing, so a wrong entry does not compile.
+struct ChavePosto {
+    template <class T>
+    using G = T (PV::*)() const;
+    template <class T>
+    using S = void (PV::*)(const T&);
+    template <class T>
+    using GI = T (PV::*)(int) const;
+    using SITexto = void (PV::*)(int, const QString&);
+    template <class T>
+    using SI = void (PV::*)(int, T);
+    template <class T>
+    using SV = void (PV::*)(T); // setters that take the value itself
+
+    const char* nome;
+    FormaPosto forma;
+    int indice = 0;
+    union Acesso {
+        struct { G<QString> g; S<QString> s; } texto;
+        struct { G<int16_t> g; S<int16_t> s; } inteiro;
+        struct { G<int16_t> g; SV<int16_t> s; } inteiroV;
+        struct { G<int32_t> g; S<int32_t> s; } longo;
+        struct { G<float> g; S<float> s; } numero;
+        struct { G<bool> g; S<bool> s; } flag;
+        struct { G<bool> g; SV<bool> s; } flagV;
+        struct { G<Currency> g; S<Currency> s; } montante;
+        struct { GI<QString> g; SITexto s; } textoI;
+        struct { GI<int32_t> g; SI<int32_t> s; } longoI;
+        struct { GI<float> g; SI<float> s; } numeroI;
+        struct { GI<bool> g; SI<bool> s; } flagI;
+    } a{};
+    bool indexada = false;
+    bool porValor = false; // inteiroV or flagV
+
+    static constexpr void exige(bool ok)
+    {
+        if (!ok) throw "key form and property type do not match";
+    }
+    constexpr ChavePosto(const char* n, FormaPosto f, G<QString> g, S<QString> s)
+        : nome(n), forma(f), a{.texto = {g, s}} { exige(f == FP::Texto || f == FP::Bruto || f == FP::Rapidos); }
+    constexpr ChavePosto(const char* n, FormaPosto f, G<int16_t> g, S<int16_t> s)
+        : nome(n), forma(f), a{.inteiro = {g, s}} { exige(f == FP::ImpInteiro || f == FP::Inteiro); }
+    constexpr ChavePosto(const char* n, FormaPosto f, G<int16_t> g, SV<int16_t> s)
+        : nome(n), forma(f), a{.inteiroV = {g, s}}, porValor(true) { exige(f == FP::ImpInteiro || f == FP::Inteiro); }
+    constexpr ChavePosto(const char* n, FormaPosto f, G<int32_t> g, S<int32_t> s)
+        : nome(n), forma(f), a{.longo = {g, s}} { exige(f == FP::Longo); }
+    constexpr ChavePosto(const char* n, FormaPosto f, G<float> g, S<float> s)
+        : nome(n), forma(f), a{.numero = {g, s}} { exige(f == FP::ImpNumero || f == FP::Numero); }
+    constexpr ChavePosto(const char* n, FormaPosto f, G<bool> g, S<bool> s)
+        : nome(n), forma(f), a{.flag = {g, s}} { exige(f == FP::ImpFlag || f == FP::Flag || f == FP::FlagInversa); }
+    constexpr ChavePosto(const char* n, FormaPosto f, G<bool> g, SV<bool> s)
+        : nome(n), forma(f), a{.flagV = {g, s}}, porValor(true) { exige(f == FP::ImpFlag || f == FP::Flag || f == FP::FlagInversa); }
+    constexpr ChavePosto(const char* n, FormaPosto f, G<Currency> g, S<Currency> s)
+        : nome(n), forma(f), a{.montante = {g, s}} { exige(f == FP::Montante); }
+    constexpr ChavePosto(const char* n, FormaPosto f, GI<QString> g, SITexto s, int i)
+        : nome(n), forma(f), indice(i), a{.textoI = {g, s}}, indexada(true) { exige(f == FP::Texto); }
+    constexpr ChavePosto(const char* n, FormaPosto f, GI<int32_t> g, SI<int32_t> s, int i)
+        : nome(n), forma(f), indice(i), a{.longoI = {g, s}}, indexada(true) { exige(f == FP::Longo); }
+    constexpr ChavePosto(const char* n, FormaPosto f, GI<float> g, SI<float> s, int i)
+        : nome(n), forma(f), indice(i), a{.numeroI = {g, s}}, indexada(true) { exige(f == FP::ImpNumeroVirgula || f == FP::Numero); }
+    constexpr ChavePosto(const char* n, FormaPosto f, GI<bool> g, SI<bool> s, int i)
+        : nome(n), forma(f), indice(i), a{.flagI = {g, s}}, indexada(true) { exige(f == FP::ImpFlag || f == FP::FlagBranco || f == FP::Flag); }
+    constexpr ChavePosto(const char* n, FormaPosto f) : nome(n), forma(f) { exige(f == FP::Ignorada); }
+};
+
+constexpr ChavePosto kChaves[] = {
     // Document codes: slot 0, 1-4, 10, 5-8, 11 (slot 9 has no key).
-    add(K_TXTI("DOCUMENTO", TipoDocCodigo, setTipoDocCodigo, 0));
-    add(K_TXTI("DOCUMENTOADIC1", TipoDocCodigo, setTipoDocCodigo, 1));
-    add(K_TXTI("DOCUMENTOADIC2", TipoDocCodigo, setTipoDocCodigo, 2));
-    add(K_TXTI("DOCUMENTOADIC3", TipoDocCodigo, setTipoDocCodigo, 3));
-    add(K_TXTI("DOCUMENTOADIC4", TipoDocCodigo, setTipoDocCodigo, 4));
-    add(K_TXTI("DOCUMENTOADIC5", TipoDocCodigo, setTipoDocCodigo, 10));
-    add(K_TXTI("DOCUMENTOADIC6", TipoDocCodigo, setTipoDocCodigo, 5));
-    add(K_TXTI("DOCUMENTOADIC7", TipoDocCodigo, setTipoDocCodigo, 6));
-    add(K_TXTI("DOCUMENTOADIC8", TipoDocCodigo, setTipoDocCodigo, 7));
-    add(K_TXTI("DOCUMENTOADIC9", TipoDocCodigo, setTipoDocCodigo, 8));
-    add(K_TXTI("DOCUMENTOADIC11", TipoDocCodigo, setTipoDocCodigo, 11));
-    add(K_TXT("ENTIDADE", EntidadeCodigo(), setEntidadeCodigo));
-    add(K_TXT("ARMAZEM", ArmazemCodigo(), setArmazemCodigo));
-    add(K_PINT("PRECO", TipoPreco(), setTipoPreco));
-    add(K_TXT("CAIXA", CaixaCodigo(), setCaixaCodigo));
-    add(K_TXT("CAIXA_CENTRAL", CaixaCentralCodigo(), setCaixaCentralCodigo));
-    add(K_PFLAG("CAIXA_STOP", BloqPagamento(), setBloqPagamento));
-    add(K_PFLAG("NAO_FECHA_CX", IgnoraFechocaixa(), setIgnoraFechocaixa));
-    add(K_TXTI("MOV_GERAL", PagamentoCod, setPagamentoCod, 0));
-    add(K_TXTI("MOV_GERAL1", PagamentoCod, setPagamentoCod, 1));
-    add(K_TXTI("MOV_GERAL2", PagamentoCod, setPagamentoCod, 2));
-    add(K_TXTI("MOV_GERAL3", PagamentoCod, setPagamentoCod, 3));
-    add(K_TXTI("MOV_GERAL4", PagamentoCod, setPagamentoCod, 4));
-    add(K_TXTI("MOV_GERAL5", PagamentoCod, setPagamentoCod, 5));
-    add(K_TXT("MOV_ABERTURA", AbtCaixaCodigo(), setAbtCaixaCodigo));
-    add(K_TXT("MOV_FECHO", FchCaixaCodigo(), setFchCaixaCodigo));
-    add(K_TXT("MOV_REFORCO", RefCaixaCodigo(), setRefCaixaCodigo));
-    add(K_TXT("MOV_TROCOS", TrcCaixaCodigo(), setTrcCaixaCodigo));
-    add(K_TXT("MOV_SANGRIA", SgrCaixaCodigo(), setSgrCaixaCodigo));
-    add(K_TXT("MOV_COMPRA", CmpCaixaCodigo(), setCmpCaixaCodigo));
-    add(K_TXT("CATEGORIA", CategoriaCodigo(), setCategoriaCodigo));
-    add(K_TXT("CENTROCUSTO", CCustoCodigo(), setCCustoCodigo));
-    add(K_PINT("STOCK", StockNegativo(), setStockNegativo));
-    add(K_RAW("INTERNA", RefInterna(), setRefInterna));
-    add(K_RAW("EXPEDICAO", Expedicao(), setExpedicao));
-    add(K_RAW("DESCARGA", LocalDescarga(), setLocalDescarga));
-    add(K_TXTI("MODELO1", TipoDocModelo, setTipoDocModelo, 0));
-    add(K_TXT("MODELO2", ModeloSenha(), setModeloSenha));
-    add(K_TXT("MODELO4", BTTotalModelo(), setBTTotalModelo));
-    add(K_TXTI("IMPRIMIR1", TipoDocImprimir, setTipoDocImprimir, 0));
-    add(K_TXT("IMPRIMIR2", ImprimirSenha(), setImprimirSenha));
-    add(K_TXT("IMPRIMIR4", BtTotalImprimir(), setBtTotalImprimir));
-    add(K_TXT("MODELO_M", ModeloMovimento(), setModeloMovimento));
-    add(K_TXT("MODELO_R", ModeloResumo(), setModeloResumo));
-    add(K_TXT("MODELO_F", ModeloFecho(), setModeloFecho));
-    add(K_TXT("MODELO_A", ModeloAbertura(), setModeloAbertura));
-    add(K_TXT("MODELO_G", ModeloGaveta(), setModeloGaveta));
-    add(K_TXT("IMPRIMIR_M", ImprimirMovimento(), setImprimirMovimento));
-    add(K_TXT("IMPRIMIR_R", ImprimirResumo(), setImprimirResumo));
-    add(K_TXT("IMPRIMIR_F", ImprimirFecho(), setImprimirFecho));
-    add(K_TXT("IMPRIMIR_A", ImprimirAbertura(), setImprimirAbertura));
-    add(K_PINT("PR_LIN", ProdutoLinhas(), setProdutoLinhas));
-    add(K_PINT("PR_COL", ProdutoColunas(), setProdutoColunas));
-    add(K_TXTI("PR_IMG", NomeImg, setNomeImg, 0));
-    add(K_TXTI("GR_IMG", NomeImg, setNomeImg, 4));
-    add(Chave{QStringLiteral("PR_FONTSIZE"), [](const clsPostoVenda& o) { return impresso(o.LetraSize(0)); },
-              [](clsPostoVenda& o, const QString& v) { o.setLetraSize(0, numeroVirgula(v)); }});
-    add(Chave{QStringLiteral("PR_FONTBOLD"), [](const clsPostoVenda& o) { return bandeiraBranco(o.LetraBold(0)); },
-              [](clsPostoVenda& o, const QString& v) { o.setLetraBold(0, flag(v)); }});
-    add(K_TXTI("PR_FONT", LetraNome, setLetraNome, 0));
-    add(K_PINT("ME_LIN", MesaLinhas(), setMesaLinhas));
-    add(K_PINT("ME_COL", MesaColunas(), setMesaColunas));
-    add(K_TXTI("ME_IMG", NomeImg, setNomeImg, 1));
-    add(Chave{QStringLiteral("ME_FONTSIZE"), [](const clsPostoVenda& o) { return impresso(o.LetraSize(1)); },
-              [](clsPostoVenda& o, const QString& v) { o.setLetraSize(1, numeroVirgula(v)); }});
-    add(Chave{QStringLiteral("ME_FONTBOLD"), [](const clsPostoVenda& o) { return bandeiraBranco(o.LetraBold(1)); },
-              [](clsPostoVenda& o, const QString& v) { o.setLetraBold(1, flag(v)); }});
-    add(K_TXTI("ME_FONT", LetraNome, setLetraNome, 1));
-    add(K_PFLAG("ME_ET", MesaValor(), setMesaValor));
-    add(K_PFLAG("ME_ETZ", MesaValorZero(), setMesaValorZero));
-    add(K_PFLAG("ME_ETE", MesaValorEuro(), setMesaValorEuro));
-    add(K_PNUM("ME_ETA", MesaValorAltura(), setMesaValorAltura));
-    add(K_PNUM("ME_ETL", MesaValorLargura(), setMesaValorLargura));
-    add(K_PNUM("ME_ETI", MesaValorInferior(), setMesaValorInferior));
-    add(K_FLAG("BALANCA", BalancaActiva(), setBalancaActiva));
-    add(K_INT("SCR_TIME", ScrSaverTime(), setScrSaverTime));
-    add(K_FLAG("SCR_ENABLED", ScrSaverEnabled(), setScrSaverEnabled));
-    add(K_TXTI("LOCAL1", ModeloLocal, setModeloLocal, 1));
-    add(K_TXTI("LOCAL2", ModeloLocal, setModeloLocal, 2));
-    add(K_TXTI("LOCAL3", ModeloLocal, setModeloLocal, 3));
-    add(K_TXTI("LOCAL4", ModeloLocal, setModeloLocal, 4));
-    add(K_TXTI("LOCAL5", ModeloLocal, setModeloLocal, 5));
-    add(K_TXTI("LOCAL6", ModeloLocal, setModeloLocal, 6));
-    add(K_TXTI("LOCAL7", ModeloLocal, setModeloLocal, 7));
-    add(K_TXTI("LOCAL8", ModeloLocal, setModeloLocal, 8));
-    add(K_TXTI("LOCAL9", ModeloLocal, setModeloLocal, 9));
-    add(K_TXTI("LOCAL10", ModeloLocal, setModeloLocal, 10));
-    add(K_FLAG("GAVETA", AbreSempre(), setAbreSempre));
-    add(K_TXTI("MOD_DOC_AD1", TipoDocModelo, setTipoDocModelo, 1));
-    add(K_TXTI("MOD_DOC_AD2", TipoDocModelo, setTipoDocModelo, 2));
-    add(K_TXTI("MOD_DOC_AD3", TipoDocModelo, setTipoDocModelo, 3));
-    add(K_TXTI("MOD_DOC_AD4", TipoDocModelo, setTipoDocModelo, 4));
-    add(K_TXTI("MOD_DOC_AD5", TipoDocModelo, setTipoDocModelo, 10));
-    add(K_TXTI("MOD_DOC_AD6", TipoDocModelo, setTipoDocModelo, 5));
-    add(K_TXTI("MOD_DOC_AD7", TipoDocModelo, setTipoDocModelo, 6));
-    add(K_TXTI("MOD_DOC_AD8", TipoDocModelo, setTipoDocModelo, 7));
-    add(K_TXTI("MOD_DOC_AD9", TipoDocModelo, setTipoDocModelo, 8));
-    add(K_TXTI("MOD_DOC_AD11", TipoDocModelo, setTipoDocModelo, 11));
-    add(K_TXTI("MOD_IMP_AD1", TipoDocImprimir, setTipoDocImprimir, 1));
-    add(K_TXTI("MOD_IMP_AD2", TipoDocImprimir, setTipoDocImprimir, 2));
-    add(K_TXTI("MOD_IMP_AD3", TipoDocImprimir, setTipoDocImprimir, 3));
-    add(K_TXTI("MOD_IMP_AD4", TipoDocImprimir, setTipoDocImprimir, 4));
-    add(K_TXTI("MOD_IMP_AD5", TipoDocImprimir, setTipoDocImprimir, 10));
-    add(K_TXTI("MOD_IMP_AD6", TipoDocImprimir, setTipoDocImprimir, 5));
-    add(K_TXTI("MOD_IMP_AD7", TipoDocImprimir, setTipoDocImprimir, 6));
-    add(K_TXTI("MOD_IMP_AD8", TipoDocImprimir, setTipoDocImprimir, 7));
-    add(K_TXTI("MOD_IMP_AD9", TipoDocImprimir, setTipoDocImprimir, 8));
-    add(K_TXTI("MOD_IMP_AD11", TipoDocImprimir, setTipoDocImprimir, 11));
-    add(K_PFLAGI("IMP_DOC_AD1", TipoDocPrint, setTipoDocPrint, 1));
-    add(K_PFLAGI("IMP_DOC_AD2", TipoDocPrint, setTipoDocPrint, 2));
-    add(K_PFLAGI("IMP_DOC_AD3", TipoDocPrint, setTipoDocPrint, 3));
-    add(K_PFLAGI("IMP_DOC_AD4", TipoDocPrint, setTipoDocPrint, 4));
-    add(K_PFLAGI("IMP_DOC_AD6", TipoDocPrint, setTipoDocPrint, 5));
-    add(K_PFLAGI("IMP_DOC_AD7", TipoDocPrint, setTipoDocPrint, 6));
-    add(K_PFLAGI("IMP_DOC_AD8", TipoDocPrint, setTipoDocPrint, 7));
-    add(K_PFLAGI("IMP_DOC_AD9", TipoDocPrint, setTipoDocPrint, 8));
+    {"DOCUMENTO", FP::Texto, &PV::TipoDocCodigo, &PV::setTipoDocCodigo, 0},
+    {"DOCUMENTOADIC1", FP::Texto, &PV::TipoDocCodigo, &PV::setTipoDocCodigo, 1},
+    {"DOCUMENTOADIC2", FP::Texto, &PV::TipoDocCodigo, &PV::setTipoDocCodigo, 2},
+    {"DOCUMENTOADIC3", FP::Texto, &PV::TipoDocCodigo, &PV::setTipoDocCodigo, 3},
+    {"DOCUMENTOADIC4", FP::Texto, &PV::TipoDocCodigo, &PV::setTipoDocCodigo, 4},
+    {"DOCUMENTOADIC5", FP::Texto, &PV::TipoDocCodigo, &PV::setTipoDocCodigo, 10},
+    {"DOCUMENTOADIC6", FP::Texto, &PV::TipoDocCodigo, &PV::setTipoDocCodigo, 5},
+    {"DOCUMENTOADIC7", FP::Texto, &PV::TipoDocCodigo, &PV::setTipoDocCodigo, 6},
+    {"DOCUMENTOADIC8", FP::Texto, &PV::TipoDocCodigo, &PV::setTipoDocCodigo, 7},
+    {"DOCUMENTOADIC9", FP::Texto, &PV::TipoDocCodigo, &PV::setTipoDocCodigo, 8},
+    {"DOCUMENTOADIC11", FP::Texto, &PV::TipoDocCodigo, &PV::setTipoDocCodigo, 11},
+    {"ENTIDADE", FP::Texto, &PV::EntidadeCodigo, &PV::setEntidadeCodigo},
+    {"ARMAZEM", FP::Texto, &PV::ArmazemCodigo, &PV::setArmazemCodigo},
+    {"PRECO", FP::ImpInteiro, &PV::TipoPreco, &PV::setTipoPreco},
+    {"CAIXA", FP::Texto, &PV::CaixaCodigo, &PV::setCaixaCodigo},
+    {"CAIXA_CENTRAL", FP::Texto, &PV::CaixaCentralCodigo, &PV::setCaixaCentralCodigo},
+    {"CAIXA_STOP", FP::ImpFlag, &PV::BloqPagamento, &PV::setBloqPagamento},
+    {"NAO_FECHA_CX", FP::ImpFlag, &PV::IgnoraFechocaixa, &PV::setIgnoraFechocaixa},
+    {"MOV_GERAL", FP::Texto, &PV::PagamentoCod, &PV::setPagamentoCod, 0},
+    {"MOV_GERAL1", FP::Texto, &PV::PagamentoCod, &PV::setPagamentoCod, 1},
+    {"MOV_GERAL2", FP::Texto, &PV::PagamentoCod, &PV::setPagamentoCod, 2},
+    {"MOV_GERAL3", FP::Texto, &PV::PagamentoCod, &PV::setPagamentoCod, 3},
+    {"MOV_GERAL4", FP::Texto, &PV::PagamentoCod, &PV::setPagamentoCod, 4},
+    {"MOV_GERAL5", FP::Texto, &PV::PagamentoCod, &PV::setPagamentoCod, 5},
+    {"MOV_ABERTURA", FP::Texto, &PV::AbtCaixaCodigo, &PV::setAbtCaixaCodigo},
+    {"MOV_FECHO", FP::Texto, &PV::FchCaixaCodigo, &PV::setFchCaixaCodigo},
+    {"MOV_REFORCO", FP::Texto, &PV::RefCaixaCodigo, &PV::setRefCaixaCodigo},
+    {"MOV_TROCOS", FP::Texto, &PV::TrcCaixaCodigo, &PV::setTrcCaixaCodigo},
+    {"MOV_SANGRIA", FP::Texto, &PV::SgrCaixaCodigo, &PV::setSgrCaixaCodigo},
+    {"MOV_COMPRA", FP::Texto, &PV::CmpCaixaCodigo, &PV::setCmpCaixaCodigo},
+    {"CATEGORIA", FP::Texto, &PV::CategoriaCodigo, &PV::setCategoriaCodigo},
+    {"CENTROCUSTO", FP::Texto, &PV::CCustoCodigo, &PV::setCCustoCodigo},
+    {"STOCK", FP::ImpInteiro, &PV::StockNegativo, &PV::setStockNegativo},
+    {"INTERNA", FP::Bruto, &PV::RefInterna, &PV::setRefInterna},
+    {"EXPEDICAO", FP::Bruto, &PV::Expedicao, &PV::setExpedicao},
+    {"DESCARGA", FP::Bruto, &PV::LocalDescarga, &PV::setLocalDescarga},
+    {"MODELO1", FP::Texto, &PV::TipoDocModelo, &PV::setTipoDocModelo, 0},
+    {"MODELO2", FP::Texto, &PV::ModeloSenha, &PV::setModeloSenha},
+    {"MODELO4", FP::Texto, &PV::BTTotalModelo, &PV::setBTTotalModelo},
+    {"IMPRIMIR1", FP::Texto, &PV::TipoDocImprimir, &PV::setTipoDocImprimir, 0},
+    {"IMPRIMIR2", FP::Texto, &PV::ImprimirSenha, &PV::setImprimirSenha},
+    {"IMPRIMIR4", FP::Texto, &PV::BtTotalImprimir, &PV::setBtTotalImprimir},
+    {"MODELO_M", FP::Texto, &PV::ModeloMovimento, &PV::setModeloMovimento},
+    {"MODELO_R", FP::Texto, &PV::ModeloResumo, &PV::setModeloResumo},
+    {"MODELO_F", FP::Texto, &PV::ModeloFecho, &PV::setModeloFecho},
+    {"MODELO_A", FP::Texto, &PV::ModeloAbertura, &PV::setModeloAbertura},
+    {"MODELO_G", FP::Texto, &PV::ModeloGaveta, &PV::setModeloGaveta},
+    {"IMPRIMIR_M", FP::Texto, &PV::ImprimirMovimento, &PV::setImprimirMovimento},
+    {"IMPRIMIR_R", FP::Texto, &PV::ImprimirResumo, &PV::setImprimirResumo},
+    {"IMPRIMIR_F", FP::Texto, &PV::ImprimirFecho, &PV::setImprimirFecho},
+    {"IMPRIMIR_A", FP::Texto, &PV::ImprimirAbertura, &PV::setImprimirAbertura},
+    {"PR_LIN", FP::ImpInteiro, &PV::ProdutoLinhas, &PV::setProdutoLinhas},
+    {"PR_COL", FP::ImpInteiro, &PV::ProdutoColunas, &PV::setProdutoColunas},
+    {"PR_IMG", FP::Texto, &PV::NomeImg, &PV::setNomeImg, 0},
+    {"GR_IMG", FP::Texto, &PV::NomeImg, &PV::setNomeImg, 4},
+    {"PR_FONTSIZE", FP::ImpNumeroVirgula, &PV::LetraSize, &PV::setLetraSize, 0},
+    {"PR_FONTBOLD", FP::FlagBranco, &PV::LetraBold, &PV::setLetraBold, 0},
+    {"PR_FONT", FP::Texto, &PV::LetraNome, &PV::setLetraNome, 0},
+    {"ME_LIN", FP::ImpInteiro, &PV::MesaLinhas, &PV::setMesaLinhas},
+    {"ME_COL", FP::ImpInteiro, &PV::MesaColunas, &PV::setMesaColunas},
+    {"ME_IMG", FP::Texto, &PV::NomeImg, &PV::setNomeImg, 1},
+    {"ME_FONTSIZE", FP::ImpNumeroVirgula, &PV::LetraSize, &PV::setLetraSize, 1},
+    {"ME_FONTBOLD", FP::FlagBranco, &PV::LetraBold, &PV::setLetraBold, 1},
+    {"ME_FONT", FP::Texto, &PV::LetraNome, &PV::setLetraNome, 1},
+    {"ME_ET", FP::ImpFlag, &PV::MesaValor, &PV::setMesaValor},
+    {"ME_ETZ", FP::ImpFlag, &PV::MesaValorZero, &PV::setMesaValorZero},
+    {"ME_ETE", FP::ImpFlag, &PV::MesaValorEuro, &PV::setMesaValorEuro},
+    {"ME_ETA", FP::ImpNumero, &PV::MesaValorAltura, &PV::setMesaValorAltura},
+    {"ME_ETL", FP::ImpNumero, &PV::MesaValorLargura, &PV::setMesaValorLargura},
+    {"ME_ETI", FP::ImpNumero, &PV::MesaValorInferior, &PV::setMesaValorInferior},
+    {"BALANCA", FP::Flag, &PV::BalancaActiva, &PV::setBalancaActiva},
+    {"SCR_TIME", FP::Inteiro, &PV::ScrSaverTime, &PV::setScrSaverTime},
+    {"SCR_ENABLED", FP::Flag, &PV::ScrSaverEnabled, &PV::setScrSaverEnabled},
+    {"LOCAL1", FP::Texto, &PV::ModeloLocal, &PV::setModeloLocal, 1},
+    {"LOCAL2", FP::Texto, &PV::ModeloLocal, &PV::setModeloLocal, 2},
+    {"LOCAL3", FP::Texto, &PV::ModeloLocal, &PV::setModeloLocal, 3},
+    {"LOCAL4", FP::Texto, &PV::ModeloLocal, &PV::setModeloLocal, 4},
+    {"LOCAL5", FP::Texto, &PV::ModeloLocal, &PV::setModeloLocal, 5},
+    {"LOCAL6", FP::Texto, &PV::ModeloLocal, &PV::setModeloLocal, 6},
+    {"LOCAL7", FP::Texto, &PV::ModeloLocal, &PV::setModeloLocal, 7},
+    {"LOCAL8", FP::Texto, &PV::ModeloLocal, &PV::setModeloLocal, 8},
+    {"LOCAL9", FP::Texto, &PV::ModeloLocal, &PV::setModeloLocal, 9},
+    {"LOCAL10", FP::Texto, &PV::ModeloLocal, &PV::setModeloLocal, 10},
+    {"GAVETA", FP::Flag, &PV::AbreSempre, &PV::setAbreSempre},
+    {"MOD_DOC_AD1", FP::Texto, &PV::TipoDocModelo, &PV::setTipoDocModelo, 1},
+    {"MOD_DOC_AD2", FP::Texto, &PV::TipoDocModelo, &PV::setTipoDocModelo, 2},
+    {"MOD_DOC_AD3", FP::Texto, &PV::TipoDocModelo, &PV::setTipoDocModelo, 3},
+    {"MOD_DOC_AD4", FP::Texto, &PV::TipoDocModelo, &PV::setTipoDocModelo, 4},
+    {"MOD_DOC_AD5", FP::Texto, &PV::TipoDocModelo, &PV::setTipoDocModelo, 10},
+    {"MOD_DOC_AD6", FP::Texto, &PV::TipoDocModelo, &PV::setTipoDocModelo, 5},
+    {"MOD_DOC_AD7", FP::Texto, &PV::TipoDocModelo, &PV::setTipoDocModelo, 6},
+    {"MOD_DOC_AD8", FP::Texto, &PV::TipoDocModelo, &PV::setTipoDocModelo, 7},
+    {"MOD_DOC_AD9", FP::Texto, &PV::TipoDocModelo, &PV::setTipoDocModelo, 8},
+    {"MOD_DOC_AD11", FP::Texto, &PV::TipoDocModelo, &PV::setTipoDocModelo, 11},
+    {"MOD_IMP_AD1", FP::Texto, &PV::TipoDocImprimir, &PV::setTipoDocImprimir, 1},
+    {"MOD_IMP_AD2", FP::Texto, &PV::TipoDocImprimir, &PV::setTipoDocImprimir, 2},
+    {"MOD_IMP_AD3", FP::Texto, &PV::TipoDocImprimir, &PV::setTipoDocImprimir, 3},
+    {"MOD_IMP_AD4", FP::Texto, &PV::TipoDocImprimir, &PV::setTipoDocImprimir, 4},
+    {"MOD_IMP_AD5", FP::Texto, &PV::TipoDocImprimir, &PV::setTipoDocImprimir, 10},
+    {"MOD_IMP_AD6", FP::Texto, &PV::TipoDocImprimir, &PV::setTipoDocImprimir, 5},
+    {"MOD_IMP_AD7", FP::Texto, &PV::TipoDocImprimir, &PV::setTipoDocImprimir, 6},
+    {"MOD_IMP_AD8", FP::Texto, &PV::TipoDocImprimir, &PV::setTipoDocImprimir, 7},
+    {"MOD_IMP_AD9", FP::Texto, &PV::TipoDocImprimir, &PV::setTipoDocImprimir, 8},
+    {"MOD_IMP_AD11", FP::Texto, &PV::TipoDocImprimir, &PV::setTipoDocImprimir, 11},
+    {"IMP_DOC_AD1", FP::ImpFlag, &PV::TipoDocPrint, &PV::setTipoDocPrint, 1},
+    {"IMP_DOC_AD2", FP::ImpFlag, &PV::TipoDocPrint, &PV::setTipoDocPrint, 2},
+    {"IMP_DOC_AD3", FP::ImpFlag, &PV::TipoDocPrint, &PV::setTipoDocPrint, 3},
+    {"IMP_DOC_AD4", FP::ImpFlag, &PV::TipoDocPrint, &PV::setTipoDocPrint, 4},
+    {"IMP_DOC_AD6", FP::ImpFlag, &PV::TipoDocPrint, &PV::setTipoDocPrint, 5},
+    {"IMP_DOC_AD7", FP::ImpFlag, &PV::TipoDocPrint, &PV::setTipoDocPrint, 6},
+    {"IMP_DOC_AD8", FP::ImpFlag, &PV::TipoDocPrint, &PV::setTipoDocPrint, 7},
+    {"IMP_DOC_AD9", FP::ImpFlag, &PV::TipoDocPrint, &PV::setTipoDocPrint, 8},
     // (the colour, button-style and panel families are written here: see escreverFamilias)
-    add(Chave{QStringLiteral("IMP_TALAO"), [](const clsPostoVenda& o) { return bandeira(o.TipoDocPrint(0)); },
-              [](clsPostoVenda& o, const QString& v) { o.setTipoDocPrint(0, flag(v)); }});
-    add(K_INT("DIAS_ENC", DiasEncomendas(), setDiasEncomendas));
-    add(K_INT("DIAS_DOC", DiasDocumentos(), setDiasDocumentos));
-    add(K_INT("DIAS_SES", DiasSessao(), setDiasSessao));
-    add(K_FLAG("PEDIDOS_MAN", PedidosManuais(), setPedidosManuais));
-    add(K_FLAG("PEDIDOS_CTR", ControloMesa(), setControloMesa));
-    add(K_INT("VISTO_1", Visto1(), setVisto1));
-    add(K_INT("VISTO_2", Visto2(), setVisto2));
-    add(K_FLAG("VER_PRECOS", MostraPrecos(), setMostraPrecos));
-    add(K_FLAG("AUTO_MESA", AutoRefreshMesa(), setAutoRefreshMesa));
-    add(K_TXTI("PROD_01", RefProduto, setRefProduto, 1));
-    add(K_TXTI("PROD_02", RefProduto, setRefProduto, 2));
-    add(K_TXTI("PROD_03", RefProduto, setRefProduto, 3));
-    add(K_TXTI("PROD_04", RefProduto, setRefProduto, 4));
-    add(K_TXTI("PROD_05", RefProduto, setRefProduto, 5));
-    add(K_TXT("DOC_DC", DivContaDocCod(), setDivContaDocCod));
-    add(K_TXT("ENT_DC", DivContaEntCod(), setDivContaEntCod));
-    add(K_FLAG("DIVISAO_CTR", ConfirmaDivisao(), setConfirmaDivisao));
-    add(K_FLAG("FECHAR_CTR", ConfirmaFecho(), setConfirmaFecho));
-    add(K_FLAG("MAXIMIZAR", Maximizar(), setMaximizar));
-    add(K_FLAG("CONTAESQ", ContaEsquerda(), setContaEsquerda));
-    add(K_FLAG("BLOQ_CT", BloqBtConta(), setBloqBtConta));
-    add(K_FLAG("BLOQ_GV", BloqBtGaveta(), setBloqBtGaveta));
-    add(K_INT("DP_BT", TpDesignBtProd(), setTpDesignBtProd));
-    add(K_INT("IMPLAST", OpcaoBTLast(), setOpcaoBTLast));
-    add(K_FLAG("ME_IMG_TXT", MesaImgText(), setMesaImgText));
-    add(K_FLAG("PROD_IMG_TXT", ProdutoImgText(), setProdutoImgText));
-    add(K_INT("ESTILO", Estilo(), setEstilo));
-    add(K_FLAG("ATALHOS", Atalhos(), setAtalhos));
-    add(K_FLAG("DIR_ATALHOS", AtalhoDireita(), setAtalhoDireita));
-    add(K_INT("LI_ATALHOS", AtalhoLinhas(), setAtalhoLinhas));
-    add(K_NUM("LG_ATALHOS", AtalhoLargura(), setAtalhoLargura));
-    add(K_TXTI("AT_IMG", NomeImg, setNomeImg, 2));
-    add(K_TXTI("AT_FONT", LetraNome, setLetraNome, 2));
-    add(Chave{QStringLiteral("AT_FONTSIZE"), [](const clsPostoVenda& o) { return numero(o.LetraSize(2)); },
-              [](clsPostoVenda& o, const QString& v) { o.setLetraSize(2, numeroLido(v)); }});
-    add(Chave{QStringLiteral("AT_FONTBOLD"), [](const clsPostoVenda& o) { return bandeira(o.LetraBold(2)); },
-              [](clsPostoVenda& o, const QString& v) { o.setLetraBold(2, flag(v)); }});
-    for (int i = 0; i < 3; ++i) {
-        static const char* const nomes[] = {"PR_BORDER", "ME_BORDER", "AT_BORDER"};
-        c.push_back(Chave{QString::fromLatin1(nomes[i]), [i](const clsPostoVenda& o) { return numero(o.Contorno(i)); },
-                          [i](clsPostoVenda& o, const QString& v) { o.setContorno(i, numeroLido(v)); }});
-    }
-    add(K_FLAG("CFG_MESA", CfgMesa(), setCfgMesa));
-    add(K_INT("CFG_VISOR_TOP", CfgVisorPos(), setCfgVisorPos));
-    add(K_INT("IMP_CONTA_AUTO", TotalTipoImpressao(), setTotalTipoImpressao));
-    add(K_FLAG("LIN_OFF", LinhasBloqueadas(), setLinhasBloqueadas));
-    for (int i = 1; i <= 6; ++i) {
-        c.push_back(Chave{QStringLiteral("REL_MNU_%1").arg(i), [i](const clsPostoVenda& o) { return o.RelMenu(i); },
-                          [i](clsPostoVenda& o, const QString& v) { o.setRelMenu(i, aparado(v)); }});
-        c.push_back(Chave{QStringLiteral("REL_FILE_%1").arg(i), [i](const clsPostoVenda& o) { return o.RelNome(i); },
-                          [i](clsPostoVenda& o, const QString& v) { o.setRelNome(i, aparado(v)); }});
-        c.push_back(Chave{QStringLiteral("REL_USR_%1").arg(i), [i](const clsPostoVenda& o) { return o.RelUser(i); },
-                          [i](clsPostoVenda& o, const QString& v) { o.setRelUser(i, aparado(v)); }});
-    }
-    add(K_FLAG("VISOR_ON", DisplayActivo(), setDisplayActivo));
-    add(K_FLAG("MESA_ON", UsaMesas(), setUsaMesas));
-    add(K_FLAG("PEDIDO_ON", UsaPedidos(), setUsaPedidos));
-    add(K_INT("TECLA_NUM", TecladoNum(), setTecladoNum));
-    add(K_FLAG("IMP_AUTO_06", ImpressaoAuto(), setImpressaoAuto));
-    add(Chave{QStringLiteral("IMP_AUTO_V06"), [](const clsPostoVenda& o) { return montante(o.ImpressaoAutoValor()); },
-              [](clsPostoVenda& o, const QString& v) { o.setImpressaoAutoValor(textoParaMoeda(v)); }});
-    add(K_INT("QT_CONF", ConfirmaQuantidade(), setConfirmaQuantidade));
-    add(K_INT("MSG_P", ComoMensagem(), setComoMensagem));
-    add(K_FLAG("DESENHO", DesenhoMesas(), setDesenhoMesas));
-    add(K_INT("BAK", Backup(), setBackup));
-    add(K_INT("STOP", Shutdown(), setShutdown));
-    add(K_FLAG("BAKALL", BackupSempre(), setBackupSempre));
-    add(K_RAW("ME_FT", MesaFormato(), setMesaFormato));
-    add(K_RAW("ME_FIXA", CodigoMesaFixa(), setCodigoMesaFixa));
-    add(K_FLAG("PR_IN", UsoEntProducao(), setUsoEntProducao));
-    add(K_FLAG("V_EXI", VerExistencia(), setVerExistencia));
-    add(K_FLAG("RPDA", UsoReceptor(), setUsoReceptor));
-    add(K_INT("TMSG", TimeMsg(), setTimeMsg));
-    add(K_TXT("APPE", AppExterna(), setAppExterna));
-    add(K_TXT("MENE", MenuExterna(), setMenuExterna));
-    add(K_TXT("CMDE", PathAppExterna(), setPathAppExterna));
-    add(K_TXT("CPDA", PathCmdPDA(), setPathCmdPDA));
-    add(K_TXT("COD_S", CodServer(), setCodServer));
-    add(K_FLAG("ESTAF", EstafetaImp(), setEstafetaImp));
-    add(K_FLAG("TESP", TecladoSimbPretos(), setTecladoSimbPretos));
-    add(K_FLAG("IVAI", ForcaIVAPvp(), setForcaIVAPvp));
-    add(K_IFLAG("SAL_MESA", SaltaParaMesas(), setSaltaParaMesas));
-    add(K_IFLAG("I_G_ANU", ImpGuiaAnulada(), setImpGuiaAnulada));
-    add(K_IFLAG("P_LDIN", ListaDinamicaP(), setListaDinamicaP));
-    add(K_FLAG("V_2012", VerV2012(), setVerV2012));
-    add(K_FLAG("V_IMGM", VerImagensMesa(), setVerImagensMesa));
-    add(K_FLAG("V_IMGP", VerImagensProduto(), setVerImagensProduto));
-    add(K_TXT("T_MENU", TemplateBTMenus(), setTemplateBTMenus));
-    add(K_TXT("T_OPCAO", TemplateBTGerais(), setTemplateBTGerais));
-    add(K_TXT("T_MESA", TemplateBTMesas(), setTemplateBTMesas));
-    add(K_TXT("T_PROD", TemplateBTProdutos(), setTemplateBTProdutos));
-    add(K_TXT("T_ATAL", TemplateBTAtalhos(), setTemplateBTAtalhos));
-    add(K_TXT("T_TECL", TemplateBTTeclado(), setTemplateBTTeclado));
-    add(K_TXT("ME_VFMT", ValorMesaFormato(), setValorMesaFormato));
-    add(K_FLAG("DE_OK", AutorizaDescontos(), setAutorizaDescontos));
-    add(K_TXT("TRO_MOD", TrocaModelo(), setTrocaModelo));
-    add(K_TXT("TRO_IMP", TrocaImpressora(), setTrocaImpressora));
-    add(K_FLAG("TRO_ACT", TrocaBotao(), setTrocaBotao));
-    add(K_TXT("RE_MOD", ReciboModelo(), setReciboModelo));
-    add(K_TXT("RE_IMP", ReciboImpressora(), setReciboImpressora));
-    add(K_FLAG("RE_SIM", ReciboBotao(), setReciboBotao));
-    add(K_LONG("RE_ID", ReciboID(), setReciboID));
-    add(K_FLAG("LT_OFF", UsoLotesOFF(), setUsoLotesOFF));
-    add(K_INT("LT_ORD", OrdemLotes(), setOrdemLotes));
-    add(K_FLAG("PR_NOT", NotasProduto(), setNotasProduto));
-    add(K_FLAG("PR_NSD", NotasSubDE(), setNotasSubDE));
-    add(K_FLAG("QT_OFF", UsoEcraQTOFF(), setUsoEcraQTOFF));
-    add(K_FLAG("POS_ON", POSLigado(), setPOSLigado));
-    add(K_FLAG("OP_POS", OpPOS(), setOpPOS));
-    add(K_FLAG("SUS_PC", SuspendePC(), setSuspendePC));
-    add(K_FLAG("CL_AUT", CodAutoCli(), setCodAutoCli));
-    add(K_TXT("CL_COD_INF", CodCliInf(), setCodCliInf));
-    add(K_TXT("CL_COD_SUP", CodCliSup(), setCodCliSup));
-    add(K_FLAG("PR_AUT", CodAutoProd(), setCodAutoProd));
-    add(K_FLAG("DR_NIF", NIFDirecto(), setNIFDirecto));
-    add(K_FLAG("CLI_M", UsaEquipMesa(), setUsaEquipMesa));
-    add(K_FLAG("MINIMIZAR", PodeMinimizar(), setPodeMinimizar));
-    add(K_FLAG("STAR", EstrelaON(), setEstrelaON));
-    add(K_FLAG("IV_ON", InventarioON(), setInventarioON));
-    add(K_LONG("IV_ID", InventarioID(), setInventarioID));
-    add(K_INT("L_CNT", LarguraConta(), setLarguraConta));
-    add(K_FLAG("CFG_IVA", MostraCfgIVA(), setMostraCfgIVA));
-    add(K_FLAG("SPE_IVA", DivContaSepararIVA(), setDivContaSepararIVA));
-    add(K_FLAG("NDT_CX", IgnoraDataCaixa(), setIgnoraDataCaixa));
-    add(K_FLAG("VE_USA", VisorExternoUsa(), setVisorExternoUsa));
-    add(K_INT("VE_NUM", VisorExternoNum(), setVisorExternoNum));
-    add(K_FLAG("QT_NEG", QtNegativa(), setQtNegativa));
-    add(K_FLAG("PR_CLI", PrecoDescCliente(), setPrecoDescCliente));
-    add(K_FLAG("KV_DE_OFF", DescontosModoKV_OFF(), setDescontosModoKV_OFF));
-    add(K_FLAG("PT_274", Forca274(), setForca274));
-    add(K_INT("EX_CLI", FiltroSTCliente(), setFiltroSTCliente));
-    add(K_FLAG("AT_GUI", EnviaGuiaAT(), setEnviaGuiaAT));
-    add(K_INT("AT_ENV", TempoEnvioAT(), setTempoEnvioAT));
-    add(K_FLAG("BT_GRP", BtGrupoAtalho(), setBtGrupoAtalho));
-    add(K_TXT("TX_GRP", TextoGrupo(), setTextoGrupo));
+    {"IMP_TALAO", FP::Flag, &PV::TipoDocPrint, &PV::setTipoDocPrint, 0},
+    {"DIAS_ENC", FP::Inteiro, &PV::DiasEncomendas, &PV::setDiasEncomendas},
+    {"DIAS_DOC", FP::Inteiro, &PV::DiasDocumentos, &PV::setDiasDocumentos},
+    {"DIAS_SES", FP::Inteiro, &PV::DiasSessao, &PV::setDiasSessao},
+    {"PEDIDOS_MAN", FP::Flag, &PV::PedidosManuais, &PV::setPedidosManuais},
+    {"PEDIDOS_CTR", FP::Flag, &PV::ControloMesa, &PV::setControloMesa},
+    {"VISTO_1", FP::Inteiro, &PV::Visto1, &PV::setVisto1},
+    {"VISTO_2", FP::Inteiro, &PV::Visto2, &PV::setVisto2},
+    {"VER_PRECOS", FP::Flag, &PV::MostraPrecos, &PV::setMostraPrecos},
+    {"AUTO_MESA", FP::Flag, &PV::AutoRefreshMesa, &PV::setAutoRefreshMesa},
+    {"PROD_01", FP::Texto, &PV::RefProduto, &PV::setRefProduto, 1},
+    {"PROD_02", FP::Texto, &PV::RefProduto, &PV::setRefProduto, 2},
+    {"PROD_03", FP::Texto, &PV::RefProduto, &PV::setRefProduto, 3},
+    {"PROD_04", FP::Texto, &PV::RefProduto, &PV::setRefProduto, 4},
+    {"PROD_05", FP::Texto, &PV::RefProduto, &PV::setRefProduto, 5},
+    {"DOC_DC", FP::Texto, &PV::DivContaDocCod, &PV::setDivContaDocCod},
+    {"ENT_DC", FP::Texto, &PV::DivContaEntCod, &PV::setDivContaEntCod},
+    {"DIVISAO_CTR", FP::Flag, &PV::ConfirmaDivisao, &PV::setConfirmaDivisao},
+    {"FECHAR_CTR", FP::Flag, &PV::ConfirmaFecho, &PV::setConfirmaFecho},
+    {"MAXIMIZAR", FP::Flag, &PV::Maximizar, &PV::setMaximizar},
+    {"CONTAESQ", FP::Flag, &PV::ContaEsquerda, &PV::setContaEsquerda},
+    {"BLOQ_CT", FP::Flag, &PV::BloqBtConta, &PV::setBloqBtConta},
+    {"BLOQ_GV", FP::Flag, &PV::BloqBtGaveta, &PV::setBloqBtGaveta},
+    {"DP_BT", FP::Inteiro, &PV::TpDesignBtProd, &PV::setTpDesignBtProd},
+    {"IMPLAST", FP::Inteiro, &PV::OpcaoBTLast, &PV::setOpcaoBTLast},
+    {"ME_IMG_TXT", FP::Flag, &PV::MesaImgText, &PV::setMesaImgText},
+    {"PROD_IMG_TXT", FP::Flag, &PV::ProdutoImgText, &PV::setProdutoImgText},
+    {"ESTILO", FP::Inteiro, &PV::Estilo, &PV::setEstilo},
+    {"ATALHOS", FP::Flag, &PV::Atalhos, &PV::setAtalhos},
+    {"DIR_ATALHOS", FP::Flag, &PV::AtalhoDireita, &PV::setAtalhoDireita},
+    {"LI_ATALHOS", FP::Inteiro, &PV::AtalhoLinhas, &PV::setAtalhoLinhas},
+    {"LG_ATALHOS", FP::Numero, &PV::AtalhoLargura, &PV::setAtalhoLargura},
+    {"AT_IMG", FP::Texto, &PV::NomeImg, &PV::setNomeImg, 2},
+    {"AT_FONT", FP::Texto, &PV::LetraNome, &PV::setLetraNome, 2},
+    {"AT_FONTSIZE", FP::Numero, &PV::LetraSize, &PV::setLetraSize, 2},
+    {"AT_FONTBOLD", FP::Flag, &PV::LetraBold, &PV::setLetraBold, 2},
+    {"PR_BORDER", FP::Numero, &PV::Contorno, &PV::setContorno, 0},
+    {"ME_BORDER", FP::Numero, &PV::Contorno, &PV::setContorno, 1},
+    {"AT_BORDER", FP::Numero, &PV::Contorno, &PV::setContorno, 2},
+    {"CFG_MESA", FP::Flag, &PV::CfgMesa, &PV::setCfgMesa},
+    {"CFG_VISOR_TOP", FP::Inteiro, &PV::CfgVisorPos, &PV::setCfgVisorPos},
+    {"IMP_CONTA_AUTO", FP::Inteiro, &PV::TotalTipoImpressao, &PV::setTotalTipoImpressao},
+    {"LIN_OFF", FP::Flag, &PV::LinhasBloqueadas, &PV::setLinhasBloqueadas},
+    {"REL_MNU_1", FP::Texto, &PV::RelMenu, &PV::setRelMenu, 1},
+    {"REL_FILE_1", FP::Texto, &PV::RelNome, &PV::setRelNome, 1},
+    {"REL_USR_1", FP::Texto, &PV::RelUser, &PV::setRelUser, 1},
+    {"REL_MNU_2", FP::Texto, &PV::RelMenu, &PV::setRelMenu, 2},
+    {"REL_FILE_2", FP::Texto, &PV::RelNome, &PV::setRelNome, 2},
+    {"REL_USR_2", FP::Texto, &PV::RelUser, &PV::setRelUser, 2},
+    {"REL_MNU_3", FP::Texto, &PV::RelMenu, &PV::setRelMenu, 3},
+    {"REL_FILE_3", FP::Texto, &PV::RelNome, &PV::setRelNome, 3},
+    {"REL_USR_3", FP::Texto, &PV::RelUser, &PV::setRelUser, 3},
+    {"REL_MNU_4", FP::Texto, &PV::RelMenu, &PV::setRelMenu, 4},
+    {"REL_FILE_4", FP::Texto, &PV::RelNome, &PV::setRelNome, 4},
+    {"REL_USR_4", FP::Texto, &PV::RelUser, &PV::setRelUser, 4},
+    {"REL_MNU_5", FP::Texto, &PV::RelMenu, &PV::setRelMenu, 5},
+    {"REL_FILE_5", FP::Texto, &PV::RelNome, &PV::setRelNome, 5},
+    {"REL_USR_5", FP::Texto, &PV::RelUser, &PV::setRelUser, 5},
+    {"REL_MNU_6", FP::Texto, &PV::RelMenu, &PV::setRelMenu, 6},
+    {"REL_FILE_6", FP::Texto, &PV::RelNome, &PV::setRelNome, 6},
+    {"REL_USR_6", FP::Texto, &PV::RelUser, &PV::setRelUser, 6},
+    {"VISOR_ON", FP::Flag, &PV::DisplayActivo, &PV::setDisplayActivo},
+    {"MESA_ON", FP::Flag, &PV::UsaMesas, &PV::setUsaMesas},
+    {"PEDIDO_ON", FP::Flag, &PV::UsaPedidos, &PV::setUsaPedidos},
+    {"TECLA_NUM", FP::Inteiro, &PV::TecladoNum, &PV::setTecladoNum},
+    {"IMP_AUTO_06", FP::Flag, &PV::ImpressaoAuto, &PV::setImpressaoAuto},
+    {"IMP_AUTO_V06", FP::Montante, &PV::ImpressaoAutoValor, &PV::setImpressaoAutoValor},
+    {"QT_CONF", FP::Inteiro, &PV::ConfirmaQuantidade, &PV::setConfirmaQuantidade},
+    {"MSG_P", FP::Inteiro, &PV::ComoMensagem, &PV::setComoMensagem},
+    {"DESENHO", FP::Flag, &PV::DesenhoMesas, &PV::setDesenhoMesas},
+    {"BAK", FP::Inteiro, &PV::Backup, &PV::setBackup},
+    {"STOP", FP::Inteiro, &PV::Shutdown, &PV::setShutdown},
+    {"BAKALL", FP::Flag, &PV::BackupSempre, &PV::setBackupSempre},
+    {"ME_FT", FP::Bruto, &PV::MesaFormato, &PV::setMesaFormato},
+    {"ME_FIXA", FP::Bruto, &PV::CodigoMesaFixa, &PV::setCodigoMesaFixa},
+    {"PR_IN", FP::Flag, &PV::UsoEntProducao, &PV::setUsoEntProducao},
+    {"V_EXI", FP::Flag, &PV::VerExistencia, &PV::setVerExistencia},
+    {"RPDA", FP::Flag, &PV::UsoReceptor, &PV::setUsoReceptor},
+    {"TMSG", FP::Inteiro, &PV::TimeMsg, &PV::setTimeMsg},
+    {"APPE", FP::Texto, &PV::AppExterna, &PV::setAppExterna},
+    {"MENE", FP::Texto, &PV::MenuExterna, &PV::setMenuExterna},
+    {"CMDE", FP::Texto, &PV::PathAppExterna, &PV::setPathAppExterna},
+    {"CPDA", FP::Texto, &PV::PathCmdPDA, &PV::setPathCmdPDA},
+    {"COD_S", FP::Texto, &PV::CodServer, &PV::setCodServer},
+    {"ESTAF", FP::Flag, &PV::EstafetaImp, &PV::setEstafetaImp},
+    {"TESP", FP::Flag, &PV::TecladoSimbPretos, &PV::setTecladoSimbPretos},
+    {"IVAI", FP::Flag, &PV::ForcaIVAPvp, &PV::setForcaIVAPvp},
+    {"SAL_MESA", FP::FlagInversa, &PV::SaltaParaMesas, &PV::setSaltaParaMesas},
+    {"I_G_ANU", FP::FlagInversa, &PV::ImpGuiaAnulada, &PV::setImpGuiaAnulada},
+    {"P_LDIN", FP::FlagInversa, &PV::ListaDinamicaP, &PV::setListaDinamicaP},
+    {"V_2012", FP::Flag, &PV::VerV2012, &PV::setVerV2012},
+    {"V_IMGM", FP::Flag, &PV::VerImagensMesa, &PV::setVerImagensMesa},
+    {"V_IMGP", FP::Flag, &PV::VerImagensProduto, &PV::setVerImagensProduto},
+    {"T_MENU", FP::Texto, &PV::TemplateBTMenus, &PV::setTemplateBTMenus},
+    {"T_OPCAO", FP::Texto, &PV::TemplateBTGerais, &PV::setTemplateBTGerais},
+    {"T_MESA", FP::Texto, &PV::TemplateBTMesas, &PV::setTemplateBTMesas},
+    {"T_PROD", FP::Texto, &PV::TemplateBTProdutos, &PV::setTemplateBTProdutos},
+    {"T_ATAL", FP::Texto, &PV::TemplateBTAtalhos, &PV::setTemplateBTAtalhos},
+    {"T_TECL", FP::Texto, &PV::TemplateBTTeclado, &PV::setTemplateBTTeclado},
+    {"ME_VFMT", FP::Texto, &PV::ValorMesaFormato, &PV::setValorMesaFormato},
+    {"DE_OK", FP::Flag, &PV::AutorizaDescontos, &PV::setAutorizaDescontos},
+    {"TRO_MOD", FP::Texto, &PV::TrocaModelo, &PV::setTrocaModelo},
+    {"TRO_IMP", FP::Texto, &PV::TrocaImpressora, &PV::setTrocaImpressora},
+    {"TRO_ACT", FP::Flag, &PV::TrocaBotao, &PV::setTrocaBotao},
+    {"RE_MOD", FP::Texto, &PV::ReciboModelo, &PV::setReciboModelo},
+    {"RE_IMP", FP::Texto, &PV::ReciboImpressora, &PV::setReciboImpressora},
+    {"RE_SIM", FP::Flag, &PV::ReciboBotao, &PV::setReciboBotao},
+    {"RE_ID", FP::Longo, &PV::ReciboID, &PV::setReciboID},
+    {"LT_OFF", FP::Flag, &PV::UsoLotesOFF, &PV::setUsoLotesOFF},
+    {"LT_ORD", FP::Inteiro, &PV::OrdemLotes, &PV::setOrdemLotes},
+    {"PR_NOT", FP::Flag, &PV::NotasProduto, &PV::setNotasProduto},
+    {"PR_NSD", FP::Flag, &PV::NotasSubDE, &PV::setNotasSubDE},
+    {"QT_OFF", FP::Flag, &PV::UsoEcraQTOFF, &PV::setUsoEcraQTOFF},
+    {"POS_ON", FP::Flag, &PV::POSLigado, &PV::setPOSLigado},
+    {"OP_POS", FP::Flag, &PV::OpPOS, &PV::setOpPOS},
+    {"SUS_PC", FP::Flag, &PV::SuspendePC, &PV::setSuspendePC},
+    {"CL_AUT", FP::Flag, &PV::CodAutoCli, &PV::setCodAutoCli},
+    {"CL_COD_INF", FP::Texto, &PV::CodCliInf, &PV::setCodCliInf},
+    {"CL_COD_SUP", FP::Texto, &PV::CodCliSup, &PV::setCodCliSup},
+    {"PR_AUT", FP::Flag, &PV::CodAutoProd, &PV::setCodAutoProd},
+    {"DR_NIF", FP::Flag, &PV::NIFDirecto, &PV::setNIFDirecto},
+    {"CLI_M", FP::Flag, &PV::UsaEquipMesa, &PV::setUsaEquipMesa},
+    {"MINIMIZAR", FP::Flag, &PV::PodeMinimizar, &PV::setPodeMinimizar},
+    {"STAR", FP::Flag, &PV::EstrelaON, &PV::setEstrelaON},
+    {"IV_ON", FP::Flag, &PV::InventarioON, &PV::setInventarioON},
+    {"IV_ID", FP::Longo, &PV::InventarioID, &PV::setInventarioID},
+    {"L_CNT", FP::Inteiro, &PV::LarguraConta, &PV::setLarguraConta},
+    {"CFG_IVA", FP::Flag, &PV::MostraCfgIVA, &PV::setMostraCfgIVA},
+    {"SPE_IVA", FP::Flag, &PV::DivContaSepararIVA, &PV::setDivContaSepararIVA},
+    {"NDT_CX", FP::Flag, &PV::IgnoraDataCaixa, &PV::setIgnoraDataCaixa},
+    {"VE_USA", FP::Flag, &PV::VisorExternoUsa, &PV::setVisorExternoUsa},
+    {"VE_NUM", FP::Inteiro, &PV::VisorExternoNum, &PV::setVisorExternoNum},
+    {"QT_NEG", FP::Flag, &PV::QtNegativa, &PV::setQtNegativa},
+    {"PR_CLI", FP::Flag, &PV::PrecoDescCliente, &PV::setPrecoDescCliente},
+    {"KV_DE_OFF", FP::Flag, &PV::DescontosModoKV_OFF, &PV::setDescontosModoKV_OFF},
+    {"PT_274", FP::Flag, &PV::Forca274, &PV::setForca274},
+    {"EX_CLI", FP::Inteiro, &PV::FiltroSTCliente, &PV::setFiltroSTCliente},
+    {"AT_GUI", FP::Flag, &PV::EnviaGuiaAT, &PV::setEnviaGuiaAT},
+    {"AT_ENV", FP::Inteiro, &PV::TempoEnvioAT, &PV::setTempoEnvioAT},
+    {"BT_GRP", FP::Flag, &PV::BtGrupoAtalho, &PV::setBtGrupoAtalho},
+    {"TX_GRP", FP::Texto, &PV::TextoGrupo, &PV::setTextoGrupo},
     // One line per quick-access entry (see escrever); each line read appends one.
-    add(Chave{QStringLiteral("LI_RPD"), nullptr, [](clsPostoVenda& o, const QString& v) { o.RapidosAdd(aparado(v)); }});
-    add(K_FLAG("VL_RPD", RapidosValida(), setRapidosValida));
-    add(K_FLAG("PG_GON", PagDirectoON(), setPagDirectoON));
-    add(K_FLAG("CL_OLD", OldCliente(), setOldCliente));
-    add(K_FLAG("PR_OLD", OldProduto(), setOldProduto));
-    add(K_INT("PF_BAR", PrefixoCodBar(), setPrefixoCodBar));
-    add(K_FLAG("ED_LIN", EditarLinha(), setEditarLinha));
-    add(K_INT("VD_DOC", DocVDE(), setDocVDE));
-    add(K_TXTI("PROD_06", RefProduto, setRefProduto, 6));
-    add(K_FLAG("NL_CNT", MostraNLinConta(), setMostraNLinConta));
-    add(K_FLAG("AT_USE", CodeATUsa(), setCodeATUsa));
-    add(K_FLAG("AT_OBR", CodeATObriga(), setCodeATObriga));
-    add(K_FLAG("PGBYPG", PageByPage(), setPageByPage));
-    return c;
-}
+    {"LI_RPD", FP::Rapidos, nullptr, &PV::RapidosAdd},
+    {"VL_RPD", FP::Flag, &PV::RapidosValida, &PV::setRapidosValida},
+    {"PG_GON", FP::Flag, &PV::PagDirectoON, &PV::setPagDirectoON},
+    {"CL_OLD", FP::Flag, &PV::OldCliente, &PV::setOldCliente},
+    {"PR_OLD", FP::Flag, &PV::OldProduto, &PV::setOldProduto},
+    {"PF_BAR", FP::Inteiro, &PV::PrefixoCodBar, &PV::setPrefixoCodBar},
+    {"ED_LIN", FP::Flag, &PV::EditarLinha, &PV::setEditarLinha},
+    {"VD_DOC", FP::Inteiro, &PV::DocVDE, &PV::setDocVDE},
+    {"PROD_06", FP::Texto, &PV::RefProduto, &PV::setRefProduto, 6},
+    {"NL_CNT", FP::Flag, &PV::MostraNLinConta, &PV::setMostraNLinConta},
+    {"AT_USE", FP::Flag, &PV::CodeATUsa, &PV::setCodeATUsa},
+    {"AT_OBR", FP::Flag, &PV::CodeATObriga, &PV::setCodeATObriga},
+    {"PGBYPG", FP::Flag, &PV::PageByPage, &PV::setPageByPage},
+};
 
 // Keys read but never written.
-std::vector<Chave> criarChavesSoLeitura()
+constexpr ChavePosto kChavesSoLeitura[] = {
+    {"CARGA", FP::Bruto, nullptr, &PV::setExpedicao},
+    {"AT_COR_FUNDO", FP::Longo, &PV::CorTouch, &PV::setCorTouch, 16},
+    {"AT_COR_LETRA", FP::Longo, &PV::CorTouch, &PV::setCorTouch, 17},
+    {"AT_COR_SEL", FP::Longo, &PV::CorTouch, &PV::setCorTouch, 18},
+    {"MODELO3", FP::Ignorada},
+    {"IMPRIMIR3", FP::Ignorada},
+    {"DOCUMENTOADIC10", FP::Ignorada},
+};
+
+// The whole-number and flag properties, whichever way their accessors take the value.
+int16_t inteiroDe(const ChavePosto& k, const PV& o)
 {
-    std::vector<Chave> c;
-    c.push_back(Chave{QStringLiteral("CARGA"), nullptr, [](clsPostoVenda& o, const QString& v) { o.setExpedicao(v); }});
-    const std::pair<const char*, int> cores[] = {{"AT_COR_FUNDO", 16}, {"AT_COR_LETRA", 17}, {"AT_COR_SEL", 18}};
-    for (auto [k, i] : cores)
-        c.push_back(Chave{QString::fromLatin1(k), nullptr,
-                          [i = i](clsPostoVenda& o, const QString& v) { o.setCorTouch(i, longo(v)); }});
-    for (const char* k : {"MODELO3", "IMPRIMIR3", "DOCUMENTOADIC10"})
-        c.push_back(Chave{QString::fromLatin1(k), nullptr, [](clsPostoVenda&, const QString&) {}});
-    return c;
+    return k.porValor ? (o.*k.a.inteiroV.g)() : (o.*k.a.inteiro.g)();
+}
+void defineInteiro(const ChavePosto& k, PV& o, int16_t v)
+{
+    if (k.porValor) (o.*k.a.inteiroV.s)(v);
+    else (o.*k.a.inteiro.s)(v);
+}
+bool flagDe(const ChavePosto& k, const PV& o)
+{
+    if (k.indexada) return (o.*k.a.flagI.g)(k.indice);
+    return k.porValor ? (o.*k.a.flagV.g)() : (o.*k.a.flag.g)();
+}
+void defineFlag(const ChavePosto& k, PV& o, bool v)
+{
+    if (k.indexada) (o.*k.a.flagI.s)(k.indice, v);
+    else if (k.porValor) (o.*k.a.flagV.s)(v);
+    else (o.*k.a.flag.s)(v);
 }
 
-#undef K_TXT
-#undef K_TXTI
-#undef K_RAW
-#undef K_PINT
-#undef K_PNUM
-#undef K_PFLAG
-#undef K_PFLAGI
-#undef K_FLAG
-#undef K_IFLAG
-#undef K_INT
-#undef K_LONG
-#undef K_NUM
-
-const std::vector<Chave>& chaves()
+// The key's value as the file has it.
+QString escreverChave(const ChavePosto& k, const PV& o)
 {
-    static const std::vector<Chave> c = criarChaves();
-    return c;
+    const auto& a = k.a;
+    const int i = k.indice;
+    switch (k.forma) {
+    case FP::Texto: return k.indexada ? (o.*a.textoI.g)(i) : (o.*a.texto.g)();
+    case FP::Bruto: return (o.*a.texto.g)();
+    case FP::ImpInteiro: return impresso((long long)inteiroDe(k, o));
+    case FP::ImpNumero: return impresso((o.*a.numero.g)());
+    case FP::ImpNumeroVirgula: return impresso((o.*a.numeroI.g)(i));
+    case FP::ImpFlag: return bandeiraImpressa(flagDe(k, o));
+    case FP::FlagBranco: return bandeiraBranco(flagDe(k, o));
+    case FP::Flag: return bandeira(flagDe(k, o));
+    case FP::FlagInversa: return bandeiraInversa(flagDe(k, o));
+    case FP::Inteiro: return QString::number(inteiroDe(k, o));
+    case FP::Longo: return QString::number(k.indexada ? (o.*a.longoI.g)(i) : (o.*a.longo.g)());
+    case FP::Numero: return numero(k.indexada ? (o.*a.numeroI.g)(i) : (o.*a.numero.g)());
+    case FP::Montante: return montante((o.*a.montante.g)());
+    case FP::Rapidos:
+    case FP::Ignorada: break;
+    }
+    return {};
+}
+
+// Sets the key's property from the value read (throws platform::VbError on a number out of
+// its range).
+void lerChave(const ChavePosto& k, PV& o, const QString& v)
+{
+    const auto& a = k.a;
+    const int i = k.indice;
+    switch (k.forma) {
+    case FP::Texto:
+        if (k.indexada) (o.*a.textoI.s)(i, aparado(v));
+        else (o.*a.texto.s)(aparado(v));
+        break;
+    case FP::Bruto: (o.*a.texto.s)(v); break;
+    case FP::ImpInteiro:
+    case FP::Inteiro: defineInteiro(k, o, inteiro(v)); break;
+    case FP::ImpNumero: (o.*a.numero.s)(numeroLido(v)); break;
+    case FP::ImpNumeroVirgula: (o.*a.numeroI.s)(i, numeroVirgula(v)); break;
+    case FP::ImpFlag:
+    case FP::Flag:
+    case FP::FlagBranco:
+        defineFlag(k, o, flag(v));
+        break;
+    case FP::FlagInversa: defineFlag(k, o, flagInversa(v)); break;
+    case FP::Longo:
+        if (k.indexada) (o.*a.longoI.s)(i, longo(v));
+        else (o.*a.longo.s)(longo(v));
+        break;
+    case FP::Numero:
+        if (k.indexada) (o.*a.numeroI.s)(i, numeroLido(v));
+        else (o.*a.numero.s)(numeroLido(v));
+        break;
+    case FP::Montante: (o.*a.montante.s)(textoParaMoeda(v)); break;
+    case FP::Rapidos: (o.*a.texto.s)(aparado(v)); break;
+    case FP::Ignorada: break;
+    }
 }
 
 // Named keys by their upper-case name.
-const QHash<QString, const Chave*>& indiceChaves()
+const QHash<QString, const ChavePosto*>& indiceChaves()
 {
-    static const QHash<QString, const Chave*> h = [] {
-        static const std::vector<Chave> extra = criarChavesSoLeitura();
-        QHash<QString, const Chave*> m;
-        for (const auto* lista : {&chaves(), &extra})
-            for (const Chave& k : *lista)
-                m.insert(k.nome, &k);
+    static const QHash<QString, const ChavePosto*> h = [] {
+        QHash<QString, const ChavePosto*> m;
+        for (const ChavePosto& k : kChaves) m.insert(QLatin1String(k.nome), &k);
+        for (const ChavePosto& k : kChavesSoLeitura) m.insert(QLatin1String(k.nome), &k);
         return m;
     }();
     return h;
@@ -484,14 +605,15 @@ QStringList clsPostoVenda::LinhasCFG() const
 {
     QStringList out;
     out.reserve(400);
-    for (const Chave& k : chaves()) {
-        if (!k.escrever) { // the quick-access list
+    for (const ChavePosto& k : kChaves) {
+        const QString nome = QLatin1String(k.nome);
+        if (k.forma == FormaPosto::Rapidos) {
             for (int i = 1; i <= RapidosConta(); ++i)
-                out << k.nome + u'=' + RapidosLista(i);
+                out << nome + u'=' + RapidosLista(i);
             continue;
         }
-        out << k.nome + u'=' + k.escrever(*this);
-        if (k.nome == kAntesFamilias)
+        out << nome + u'=' + escreverChave(k, *this);
+        if (nome == kAntesFamilias)
             escreverFamilias(*this, out);
     }
     return out;
@@ -541,7 +663,7 @@ void clsPostoVenda::LerLinhaCFG(const QString& line)
                 const auto& h = indiceChaves();
                 const auto it = h.constFind(key.toUpper());
                 if (it != h.constEnd())
-                    it.value()->ler(*this, value);
+                    lerChave(*it.value(), *this, value);
             }
         } catch (const platform::VbError& e) {
             DV2004RotinasBase::MostraErro(QStringLiteral("CARREGAR LINHAS DE CONFIGURAÇÃO"), e.number(), e.description());

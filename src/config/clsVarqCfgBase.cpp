@@ -17,9 +17,9 @@ namespace config {
 using namespace leitura;
 
 namespace {
-const QString kErroLer = QStringLiteral("ERRO AO LER DADOS DA CONFIGURAÇÃO BASE");
+const QString kVarqErroLer = QStringLiteral("ERRO AO LER DADOS DA CONFIGURAÇÃO BASE");
 
-QString texto(const QString& v)
+QString varqTexto(const QString& v)
 {
     QString c = v;
     return SQLTexto(c);
@@ -75,14 +75,14 @@ void clsVarqCfgBase::LoadConfig()
     db::Connection cn;
     if (!abrir(cn, true)) {
         // Every later step needs the connection: one message and the defaults stay.
-        mostraErro(kErroLer, cn.lastErrorNumber(), cn.lastError());
+        mostraErro(kVarqErroLer, cn.lastErrorNumber(), cn.lastError());
         NewBDPrincipal = true;
         return;
     }
     NewBDPrincipal = !DV2004RotinasBase::ExisteCampo(QStringLiteral("ObjVarq"), varqTabelas().Arquivo(), cn);
     {
         db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM ") + varqTabelas().ConfigBase() + QStringLiteral(" WHERE IdConf = 1"));
-        if (!rs.ok()) mostraErro(kErroLer, cn.lastErrorNumber(), rs.error());
+        if (!rs.ok()) mostraErro(kVarqErroLer, cn.lastErrorNumber(), rs.error());
     }
     LoadParametros(cn);
     if (CfgLista) {
@@ -182,22 +182,22 @@ void clsVarqCfgBase::SaveParametros(db::Connection& cn)
     }
     if (!cn.BeginTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
     cn.Exec(QStringLiteral("DELETE FROM ") + varqTabelas().ConfigParam());
-    const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + texto(utilizador().CODIGO()) + QStringLiteral(")");
+    const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + varqTexto(utilizador().CODIGO()) + QStringLiteral(")");
     const QString cabeca = QStringLiteral("INSERT INTO ") + varqTabelas().ConfigParam() + QStringLiteral(" (FieldCFG, ValueCFG, RegistoCFG, UserCFG) ") + QStringLiteral(" VALUES (");
     auto linha = [&](const char* k, const QString& literal) { cn.Exec(cabeca + QStringLiteral("'%1',").arg(QLatin1String(k)) + literal + cauda); };
-    linha("DIR_I1", texto(DirImagens.left(50)));
-    linha("DIR_I2", texto(DirImagens.mid(50)));
-    linha("DIR_F1", texto(DirFiles.left(50)));
-    linha("DIR_F2", texto(DirFiles.mid(50)));
-    linha("MCOD_0", texto(flagTexto(codigo_[0])));
-    linha("MCOD_1", texto(flagTexto(codigo_[1])));
-    linha("MCOD_2", texto(flagTexto(codigo_[2])));
-    linha("ZIP", texto(flagTexto(Compactar)));
+    linha("DIR_I1", varqTexto(DirImagens.left(50)));
+    linha("DIR_I2", varqTexto(DirImagens.mid(50)));
+    linha("DIR_F1", varqTexto(DirFiles.left(50)));
+    linha("DIR_F2", varqTexto(DirFiles.mid(50)));
+    linha("MCOD_0", varqTexto(flagTexto(codigo_[0])));
+    linha("MCOD_1", varqTexto(flagTexto(codigo_[1])));
+    linha("MCOD_2", varqTexto(flagTexto(codigo_[2])));
+    linha("ZIP", varqTexto(flagTexto(Compactar)));
     linha("TMP", SQLTextoMax(PastaTmp, 20));
     linha("PERMI", SQLTextoMax(QString::number(Autorizacao), 20));
-    linha("DELO", texto(flagTexto(Eliminar)));
-    linha("DVARQ", texto(sinal(DiasVarq)));
-    linha("BDVAQ", texto(BDDocumentos.trimmed()));
+    linha("DELO", varqTexto(flagTexto(Eliminar)));
+    linha("DVARQ", varqTexto(sinal(DiasVarq)));
+    linha("BDVAQ", varqTexto(BDDocumentos.trimmed()));
     if (!cn.CommitTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
 }
 
@@ -205,7 +205,7 @@ void clsVarqCfgBase::SaveParametrosBIG(db::Connection& cn)
 {
     if (!cn.BeginTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
     cn.Exec(QStringLiteral("DELETE FROM ConfigBIG"));
-    const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + texto(utilizador().CODIGO()) + QStringLiteral(")");
+    const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + varqTexto(utilizador().CODIGO()) + QStringLiteral(")");
     for (int i = 1; i <= 10; ++i)
         cn.Exec(QStringLiteral("INSERT INTO ConfigBIG (FieldCFG, ValueCFG, RegistoCFG, UserCFG) ") + QStringLiteral(" VALUES (") +
                 QStringLiteral("'P%1', ").arg(i, 3, 10, QLatin1Char('0')) + SQLTextoMax(ParametroBIG(i), 500) + cauda);

@@ -1,4 +1,5 @@
 #include "db/Schema.h"
+#include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 

@@ -1,11 +1,13 @@
 #pragma once
-#include "db/Connection.h"
+#include "db/ConnectionString.h"
 
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace db {
+
+class Connection;
 
 // Column type codes of the table declarations (the classic script codes, extended).
 enum class ColType : int { Key = 0, Money = 1, Text = 2, Long = 3, Small = 4, Date = 5, DateTime = 6,

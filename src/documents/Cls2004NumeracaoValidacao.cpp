@@ -10,7 +10,7 @@
 #include "platform/VbError.h"
 
 namespace {
-QString dataSql(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString validacaoDataSql(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 // Year x 100 + month of a 'yyyy-MM-dd' date column, in portable SQL.
 QString anoMesDe(const QString& coluna)
@@ -41,7 +41,7 @@ bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool Do
                 return false;
             }
         }
-        const QString d = dataSql(DataEmissao);
+        const QString d = validacaoDataSql(DataEmissao);
         // SAF-T export lock: nothing on or before the date already exported.
         if (m_ReciboCaixa || m_ReciboGeral || SAFTAssinar(DataEmissao)) {
             const QString sql = QStringLiteral("UPDATE ConfigParam SET RegistoCFG = RegistoCFG WHERE FieldCFG = 'EXSAFT'");
@@ -82,7 +82,7 @@ bool Cls2004Numeracao::ValidarNumeracao(qint32 numero, const QDate& DataEmissao,
 {
     bool r = ValidarDataEmiDocumento(DataEmissao, false);
     if (!adoNum_) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
-    const QString d = dataSql(DataEmissao);
+    const QString d = validacaoDataSql(DataEmissao);
     const bool cc = m_TipoDocumento != 0;
     if (m_NumeracaoSeq && r) {
         const QString sql = cc

@@ -32,7 +32,7 @@ QSpinBox* numero(QWidget* parent, int max = 9999)
     s->setRange(0, max);
     return s;
 }
-int inteiro(const QString& t) { return int(platform::Val(t)); }
+int postoInteiro(const QString& t) { return int(platform::Val(t)); }
 } // namespace
 
 const QStringList& frm2004Posto::Temas()
@@ -171,33 +171,33 @@ void frm2004Posto::Carrega()
     auto ler = [&](const char* s, const char* k, const char* d) {
         return RegistoUtilizador::GetSetting(a, QString::fromLatin1(s), QString::fromLatin1(k), QString::fromLatin1(d));
     };
-    if (inteiro(ler("Windows", "Activa", "0")) == 1) {
+    if (postoInteiro(ler("Windows", "Activa", "0")) == 1) {
         OptJan[1]->setChecked(true);
-        NumJanelas->setValue(inteiro(ler("Windows", "Maximo", "1")));
+        NumJanelas->setValue(postoInteiro(ler("Windows", "Maximo", "1")));
     } else {
         OptJan[0]->setChecked(true);
         NumJanelas->setValue(0);
     }
-    if (inteiro(ler("Ecras", "Activa", "0")) == 1) {
+    if (postoInteiro(ler("Ecras", "Activa", "0")) == 1) {
         OptEcra[1]->setChecked(true);
-        NumEcras->setValue(inteiro(ler("Ecras", "Maximo", "1")));
+        NumEcras->setValue(postoInteiro(ler("Ecras", "Maximo", "1")));
     } else {
         OptEcra[0]->setChecked(true);
         NumEcras->setValue(0);
     }
-    TpCmd->setValue(inteiro(ler("ADODB", "CommandTimeout", "30")));
-    TpConn->setValue(inteiro(ler("ADODB", "ConnectionTimeout", "45")));
-    Check1->setChecked(inteiro(ler("EMAIL", "TIPO", "0")) != 0);
+    TpCmd->setValue(postoInteiro(ler("ADODB", "CommandTimeout", "30")));
+    TpConn->setValue(postoInteiro(ler("ADODB", "ConnectionTimeout", "45")));
+    Check1->setChecked(postoInteiro(ler("EMAIL", "TIPO", "0")) != 0);
     EcrUsr->setText(ler("ACESSO", "USR", "").trimmed());
-    ChkUsr->setChecked(inteiro(ler("ACESSO", "CTR", "0")) != 0);
+    ChkUsr->setChecked(postoInteiro(ler("ACESSO", "CTR", "0")) != 0);
     EcrUsr->setEnabled(ChkUsr->isChecked());
     pinta(EcrUsr, ChkUsr->isChecked());
-    EcrExcel->setValue(inteiro(ler("EXCEL", "TIPO", "7")));
+    EcrExcel->setValue(postoInteiro(ler("EXCEL", "TIPO", "7")));
     EcrOutlook->setText(ler("OUTLOOK", "V", "").trimmed());
-    ChkImp->setChecked(inteiro(ler("PRINT", "DPrint", "0")) == 1);
-    ChkPos->setChecked(inteiro(ler("POSICAO", "Ecra", "0")) == 1);
+    ChkImp->setChecked(postoInteiro(ler("PRINT", "DPrint", "0")) == 1);
+    ChkPos->setChecked(postoInteiro(ler("POSICAO", "Ecra", "0")) == 1);
     // A stored theme outside the list shows none selected.
-    const int tema = inteiro(ler("FUNDO", "Ecra", "1"));
+    const int tema = postoInteiro(ler("FUNDO", "Ecra", "1"));
     ListFundo->setCurrentIndex(tema >= 1 && tema <= Temas().size() ? tema - 1 : -1);
     if (tema >= 1 && tema <= Temas().size()) {
         g_tema = tema;

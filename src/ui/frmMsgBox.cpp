@@ -13,7 +13,7 @@ using platform::pixelsToTwips;
 using platform::twipsToPixels;
 
 namespace {
-QRect tw(int l, int t, int w, int h) { return twipsToPixels(QRect(l, t, w, h)); }
+QRect msgBoxTw(int l, int t, int w, int h) { return twipsToPixels(QRect(l, t, w, h)); }
 constexpr int kMsgLeft = 870, kMsgTop = 300;
 const int kLarg[3] = {1455, 1515, 1515};
 } // namespace
@@ -33,7 +33,7 @@ frmMsgBox::frmMsgBox(QWidget* parent) : QDialog(parent)
     f.setBold(true);
     ImgBT = new QLabel(this);
     ImgBT->setObjectName(QStringLiteral("ImgBT"));
-    ImgBT->setGeometry(tw(240, 180, 480, 480));
+    ImgBT->setGeometry(msgBoxTw(240, 180, 480, 480));
     ImgBT->setScaledContents(true);
     MsgText = new QLabel(this);
     MsgText->setObjectName(QStringLiteral("MsgText"));
@@ -47,7 +47,7 @@ frmMsgBox::frmMsgBox(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 3; ++i) {
         Bt[i] = new widgets::BtnEnh(this);
         Bt[i]->setObjectName(QStringLiteral("Bt%1").arg(i));
-        Bt[i]->setGeometry(tw(lefts[i], 1170, kLarg[i], 765));
+        Bt[i]->setGeometry(msgBoxTw(lefts[i], 1170, kLarg[i], 765));
         Bt[i]->setFocusPolicy(Qt::StrongFocus);
         Bt[i]->setPicturePlacement(4, 6, 0);
         connect(Bt[i], &QAbstractButton::clicked, this, [this, i] { prime(i); });
@@ -119,7 +119,7 @@ void frmMsgBox::Carrega()
         lefts[1] = left0;
         lefts[0] = left0 - kLarg[0] - 120;
     }
-    for (int i = 0; i < 3; ++i) Bt[i]->setGeometry(tw(lefts[i], topo, kLarg[i], 765));
+    for (int i = 0; i < 3; ++i) Bt[i]->setGeometry(msgBoxTw(lefts[i], topo, kLarg[i], 765));
     setFixedSize(twipsToPixels(QSize(largura, topo + 765 + 120)));
     (conjunto_ == 0 ? Bt[1] : Bt[0])->setFocus();
 }

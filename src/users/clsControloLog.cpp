@@ -17,7 +17,7 @@ namespace users {
 
 namespace {
 
-QString literal(QString s)
+QString logLiteral(QString s)
 {
     return DV2004RotinasBase::SQLTexto(s);
 }
@@ -46,18 +46,18 @@ QString textoInsert(const db::Connection& cn, short local, int idRef, short esta
     QString sql = kInsert + QStringLiteral(" VALUES ( ");
     if (m.isJet()) {
         const QDateTime agora = QDateTime::currentDateTime();
-        sql += literal(agora.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(", ")
-             + literal(agora.toString(QStringLiteral("HH:mm"))) + QStringLiteral(", ");
+        sql += logLiteral(agora.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(", ")
+             + logLiteral(agora.toString(QStringLiteral("HH:mm"))) + QStringLiteral(", ");
     } else {
         sql += m.DataServidorTexto() + QStringLiteral(", ") + m.HoraServidorTexto() + QStringLiteral(", ");
     }
-    sql += literal(userFact().CODIGO) + QStringLiteral(", ")
+    sql += logLiteral(userFact().CODIGO) + QStringLiteral(", ")
          + QString::number(local) + QStringLiteral(", ")
          + QString::number(idRef) + QStringLiteral(", ")
          + QString::number(estado) + QStringLiteral(", ")
-         + literal(desc) + QStringLiteral(", ")
+         + logLiteral(desc) + QStringLiteral(", ")
          + valor.toString() + QStringLiteral(", ")
-         + literal(obs) + QStringLiteral(" ) ");
+         + logLiteral(obs) + QStringLiteral(" ) ");
     return sql;
 }
 
@@ -204,7 +204,7 @@ bool clsControloLog::LogOrdemProducao(short operacao, int id, Currency valor, co
     }
     const db::cls2004MotorSQL m = motorDe(*AdoCn);
     const QString sql = kInsert + QStringLiteral(" SELECT  ") + m.DataServidorTexto() + QStringLiteral(", ")
-        + m.HoraServidorTexto() + QStringLiteral(", ") + literal(userFact().CODIGO)
+        + m.HoraServidorTexto() + QStringLiteral(", ") + logLiteral(userFact().CODIGO)
         + QStringLiteral(", -2, IdOrdem, EstadoOrdem, 'ENVIAR PRODUÇÃO', 0, ''  FROM OrdemProducao "
                          " WHERE TipodestOrdem = 2 AND IdEntidade = ")
         + QString::number(id);

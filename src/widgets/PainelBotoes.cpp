@@ -9,7 +9,7 @@ namespace widgets {
 
 namespace {
 // Whole number, halves to the even neighbour.
-long redondo(double v) { return long(std::nearbyint(v)); }
+long painelRedondo(double v) { return long(std::nearbyint(v)); }
 } // namespace
 
 PainelBotoes::PainelBotoes(QWidget* parent) : PainelModelo(parent)
@@ -55,12 +55,12 @@ void PainelBotoes::destroiPar(int i)
 
 short PainelBotoes::n() const
 {
-    long v = redondo(float(colunas_) * linhas_);
+    long v = painelRedondo(float(colunas_) * linhas_);
     if (!UserMode() && !simular_ && v > 12) v = 12;
     return short(v);
 }
 
-short PainelBotoes::CountBotoes() const { return short(redondo(float(colunas_) * linhas_)); }
+short PainelBotoes::CountBotoes() const { return short(painelRedondo(float(colunas_) * linhas_)); }
 
 bool PainelBotoes::Simular() const
 {
@@ -102,8 +102,8 @@ void PainelBotoes::ConstroiBotoes()
         etiqueta(i)->setVisible(valorVisible_);
     }
     if (k > 0) {
-        ref_->resize(twipsParaPx(double(redondo(width() * 15.0) / colunas_)),
-                     twipsParaPx(double(redondo(height() * 15.0) / std::max(1L, redondo(linhas_)))));
+        ref_->resize(twipsParaPx(double(painelRedondo(width() * 15.0) / colunas_)),
+                     twipsParaPx(double(painelRedondo(height() * 15.0) / std::max(1L, painelRedondo(linhas_)))));
     }
     construindo_ = false;
     PosicionaBotoes();
@@ -124,13 +124,13 @@ void PainelBotoes::PosicionaBotoes()
     const double pw = innerWidthTwips(), ph = innerHeightTwips();
     // Each step is skipped when it cannot be computed (a zero column or row count).
     double tw = ref_->width() * 15.0, th = ref_->height() * 15.0;
-    short gh = short(redondo((colunas_ - 1) * double(espacoHorz_)));
-    if (colunas_ != 0) tw = double(redondo(pw - gh) / colunas_);
-    short gv = short(redondo((linhas_ - 1) * double(espacoVert_)));
-    long lr = redondo(linhas_);
-    if (lr != 0) th = double(redondo(ph - gv) / lr);
+    short gh = short(painelRedondo((colunas_ - 1) * double(espacoHorz_)));
+    if (colunas_ != 0) tw = double(painelRedondo(pw - gh) / colunas_);
+    short gv = short(painelRedondo((linhas_ - 1) * double(espacoVert_)));
+    long lr = painelRedondo(linhas_);
+    if (lr != 0) th = double(painelRedondo(ph - gv) / lr);
     if (pos_.size() < bt_.size()) pos_.resize(bt_.size());
-    for (long r = 0; r <= redondo(linhas_ - 1); ++r) {
+    for (long r = 0; r <= painelRedondo(linhas_ - 1); ++r) {
         for (int c = 1; c <= colunas_; ++c) {
             long kk = r * colunas_ + c - 1;
             if (kk >= k || !botao(int(kk))) continue;
@@ -145,7 +145,7 @@ void PainelBotoes::PosicionaBotoes()
             e->setBorderStyle(refet_->BorderStyle());
             double lh = valorAltura_, lw = valorLargura_;
             double ltop = t.top() + t.height() - lh - valorBottom_;
-            double lleft = t.left() + double(redondo(t.width() - lw) / 2);
+            double lleft = t.left() + double(painelRedondo(t.width() - lw) / 2);
             e->setGeometry(twipsParaPx(lleft), twipsParaPx(ltop), twipsParaPx(lw), twipsParaPx(lh));
             e->setVisible(!b->isHidden() && labelShown(int(kk)));
         }

@@ -12,11 +12,11 @@ namespace {
 const char* const kOperadores[10] = {"Maior ou Iqual a ", "Maior do que ", "Menor ou Iqual a ", "Menor do que ",
                                      "Iqual a ",          "Diferente de ",  "No Intervalo ",     "Fora do Intervalo ",
                                      "Contem ",           "Não Contem "};
-const int kCodigos[10] = {4, 2, 5, 3, 0, 1, 6, 7, 8, 9};
-QRect tw(int l, int t, int w, int h) { return QRect(twipsParaPx(l), twipsParaPx(t), twipsParaPx(w), twipsParaPx(h)); }
+const int kProcurarCodigos[10] = {4, 2, 5, 3, 0, 1, 6, 7, 8, 9};
+QRect procurarTw(int l, int t, int w, int h) { return QRect(twipsParaPx(l), twipsParaPx(t), twipsParaPx(w), twipsParaPx(h)); }
 } // namespace
 
-int frm2004Procurar::CodigoCondicao(int entrada) { return entrada >= 0 && entrada < 10 ? kCodigos[entrada] : 0; }
+int frm2004Procurar::CodigoCondicao(int entrada) { return entrada >= 0 && entrada < 10 ? kProcurarCodigos[entrada] : 0; }
 
 frm2004Procurar::frm2004Procurar(QWidget* parent) : QDialog(parent, Qt::Tool)
 {
@@ -24,7 +24,7 @@ frm2004Procurar::frm2004Procurar(QWidget* parent) : QDialog(parent, Qt::Tool)
     setModal(true);
     resize(twipsParaPx(8220), twipsParaPx(2385));
     QWidget* exterior = new QWidget(this);
-    exterior->setGeometry(tw(60, 30, 8085, 2265));
+    exterior->setGeometry(procurarTw(60, 30, 8085, 2265));
     auto* titulo = new QLabel(QStringLiteral(" Pesquisa de valores na lista de dados"), exterior);
     titulo->move(twipsParaPx(120), twipsParaPx(180) - 12);
     titulo->setAutoFillBackground(true);
@@ -33,27 +33,27 @@ frm2004Procurar::frm2004Procurar(QWidget* parent) : QDialog(parent, Qt::Tool)
     tp.setColor(QPalette::WindowText, corQt(0x80000009u));
     titulo->setPalette(tp);
     moldura_ = new QWidget(exterior);
-    moldura_->setGeometry(tw(120, 660, 7845, 1035));
+    moldura_->setGeometry(procurarTw(120, 660, 7845, 1035));
     const char* rotulos[3] = {" Coluna", " Operador", " Valor(es)"};
     const int lefts[3] = {60, 1815, 3870};
     for (int i = 0; i < 3; ++i) (new QLabel(QString::fromUtf8(rotulos[i]), moldura_))->move(twipsParaPx(lefts[i]), 2);
     cbfield_ = new QComboBox(moldura_);
-    cbfield_->setGeometry(tw(120, 420, 1680, 315));
+    cbfield_->setGeometry(procurarTw(120, 420, 1680, 315));
     operador_ = new QComboBox(moldura_);
-    operador_->setGeometry(tw(1870, 420, 1980, 315));
+    operador_->setGeometry(procurarTw(1870, 420, 1980, 315));
     txtValor_ = new QLineEdit(moldura_);
-    txtValor_->setGeometry(tw(3920, 420, 1470, 315));
+    txtValor_->setGeometry(procurarTw(3920, 420, 1470, 315));
     lblLimite_ = new QLabel(QStringLiteral("a"), moldura_);
     lblLimite_->move(twipsParaPx(5760), twipsParaPx(450));
     lblLimite_->adjustSize();
     txtLimite_ = new QLineEdit(moldura_);
-    txtLimite_->setGeometry(tw(6240, 420, 1455, 315));
+    txtLimite_->setGeometry(procurarTw(6240, 420, 1455, 315));
     listaValor_ = new QComboBox(moldura_);
-    listaValor_->setGeometry(tw(3920, 420, 855, 315));
+    listaValor_->setGeometry(procurarTw(3920, 420, 855, 315));
     listaLimite_ = new QComboBox(moldura_);
-    listaLimite_->setGeometry(tw(6240, 420, 1035, 315));
+    listaLimite_->setGeometry(procurarTw(6240, 420, 1035, 315));
     msg_ = new QLabel(QStringLiteral("  MANTEVE POSIÇÃO NA LISTA"), exterior);
-    msg_->setGeometry(tw(180, 1770, 3975, 255));
+    msg_->setGeometry(procurarTw(180, 1770, 3975, 255));
     msg_->setFrameStyle(QFrame::Box | QFrame::Plain);
     QFont mf = msg_->font();
     mf.setBold(true);
@@ -62,7 +62,7 @@ frm2004Procurar::frm2004Procurar(QWidget* parent) : QDialog(parent, Qt::Tool)
     const int lb[3] = {4320, 5550, 6780};
     for (int i = 0; i < 3; ++i) {
         botoes_[i] = new QPushButton(QString::fromUtf8(legendas[i]), exterior);
-        botoes_[i]->setGeometry(tw(lb[i], 1680, 1215, 465));
+        botoes_[i]->setGeometry(procurarTw(lb[i], 1680, 1215, 465));
         botoes_[i]->setAutoDefault(false);
     }
     connect(botoes_[0], &QPushButton::clicked, this, [this] { Procurar(1); });

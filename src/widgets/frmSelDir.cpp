@@ -11,7 +11,7 @@
 namespace widgets {
 
 namespace {
-QRect tw(int x, int y, int w, int h) { return {twipsParaPx(x), twipsParaPx(y), twipsParaPx(w), twipsParaPx(h)}; }
+QRect selDirTw(int x, int y, int w, int h) { return {twipsParaPx(x), twipsParaPx(y), twipsParaPx(w), twipsParaPx(h)}; }
 }
 
 frmSelDir::frmSelDir(QWidget* parent) : QDialog(parent)
@@ -20,7 +20,7 @@ frmSelDir::frmSelDir(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twipsParaPx(6255), twipsParaPx(4155));
     drives_ = new QComboBox(this);
-    drives_->setGeometry(tw(90, 90, 6015, 315));
+    drives_->setGeometry(selDirTw(90, 90, 6015, 315));
     QStringList raizes;
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
         if (v.isValid() && !raizes.contains(v.rootPath())) raizes << v.rootPath();
@@ -28,14 +28,14 @@ frmSelDir::frmSelDir(QWidget* parent) : QDialog(parent)
     raizes.sort();
     drives_->addItems(raizes);
     pastas_ = new QListWidget(this);
-    pastas_->setGeometry(tw(90, 450, 6015, 2790));
+    pastas_->setGeometry(selDirTw(90, 450, 6015, 2790));
     texto_ = new QLineEdit(this);
-    texto_->setGeometry(tw(90, 3270, 6015, 315));
+    texto_->setGeometry(selDirTw(90, 3270, 6015, 315));
     texto_->setReadOnly(true);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setGeometry(tw(3630, 3660, 1215, 375));
+    ok_->setGeometry(selDirTw(3630, 3660, 1215, 375));
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setGeometry(tw(4890, 3660, 1215, 375));
+    cancel_->setGeometry(selDirTw(4890, 3660, 1215, 375));
     caminho_ = QDir::currentPath();
     connect(drives_, &QComboBox::currentTextChanged, this, [this](const QString& r) {
         if (!aMudar_) MudaDrive(r);

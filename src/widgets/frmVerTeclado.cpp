@@ -11,7 +11,7 @@ namespace widgets {
 
 namespace {
 
-QRect tw(int x, int y, int w, int h) { return {twipsParaPx(x), twipsParaPx(y), twipsParaPx(w), twipsParaPx(h)}; }
+QRect verTecladoTw(int x, int y, int w, int h) { return {twipsParaPx(x), twipsParaPx(y), twipsParaPx(w), twipsParaPx(h)}; }
 
 void pinta(QWidget* w, quint32 fundo, quint32 texto)
 {
@@ -61,34 +61,34 @@ void frmVerTeclado::carrega()
 {
     if (carregado()) return;
     frBase_ = new QWidget(this);
-    frBase_->setGeometry(tw(30, 30, 10095, 4155));
+    frBase_->setGeometry(verTecladoTw(30, 30, 10095, 4155));
     frBase_->hide();
     frCampo_ = new QWidget(frBase_);
-    frCampo_->setGeometry(tw(90, 150, 7065, 1425));
+    frCampo_->setGeometry(verTecladoTw(90, 150, 7065, 1425));
     lblLocal_ = new QLabel(QStringLiteral("Nova Configuração"), frCampo_);
-    lblLocal_->setGeometry(tw(0, 0, 7065, 405));
+    lblLocal_->setGeometry(verTecladoTw(0, 0, 7065, 405));
     lblLocal_->setFont(sans(12));
     lblLocal_->setAlignment(Qt::AlignCenter);
     lblCampo_ = new QLabel(QStringLiteral("Nome :"), frCampo_);
-    lblCampo_->setGeometry(tw(210, 510, 6765, 255));
+    lblCampo_->setGeometry(verTecladoTw(210, 510, 6765, 255));
     lblCampo_->setFont(sans(9.75));
     ecrNome_ = new QLineEdit(frCampo_);
-    ecrNome_->setGeometry(tw(150, 780, 6825, 420));
+    ecrNome_->setGeometry(verTecladoTw(150, 780, 6825, 420));
     ecrNome_->setFont(sans(12));
     botaoOK_ = new BtnEnh(frBase_);
-    botaoOK_->setGeometry(tw(7200, 150, 1455, 1425));
+    botaoOK_->setGeometry(verTecladoTw(7200, 150, 1455, 1425));
     botaoOK_->setTag(QStringLiteral("OK"));
     botaoOK_->setText(QStringLiteral("OK"));
     botaoOK_->setFocusPolicy(Qt::NoFocus);
     botaoCancel_ = new BtnEnh(frBase_);
-    botaoCancel_->setGeometry(tw(8700, 150, 1395, 1425));
+    botaoCancel_->setGeometry(verTecladoTw(8700, 150, 1395, 1425));
     botaoCancel_->setTag(QStringLiteral("EXIT"));
     botaoCancel_->setText(QStringLiteral("Sair"));
     botaoCancel_->setFocusPolicy(Qt::NoFocus);
     teclado_ = new DVTecladoIncCtrl(frBase_);
-    teclado_->setGeometry(tw(90, 1620, 9990, 2415));
+    teclado_->setGeometry(verTecladoTw(90, 1620, 9990, 2415));
     lblFont_ = new QLabel(frBase_);
-    lblFont_->setGeometry(tw(0, 0, 645, 495));
+    lblFont_->setGeometry(verTecladoTw(0, 0, 645, 495));
     lblFont_->setFont(sans(8.25));
     lblFont_->hide();
     connect(botaoOK_, &QAbstractButton::clicked, this, [this] { TerminaEntrada(true); });

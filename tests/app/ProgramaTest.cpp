@@ -2,6 +2,7 @@
 #include "base/ValoresPrograma.h"
 #include "ui/frm2004Erro.h"
 #include "db/ConnectionString.h"
+#include "support/DbTest.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -123,8 +124,7 @@ TEST(Programa, BadConnectionFilesEndCleanly)
 
 TEST(Programa, WrongServerPasswordIsNeverShown)
 {
-    const QString admin = qEnvironmentVariable("KRAVELO_TEST_PG");
-    if (admin.isEmpty()) GTEST_SKIP() << "KRAVELO_TEST_PG is not set";
+    KV_POSTGRES_ADMIN(admin);
     QTemporaryDir dir;
     const QString pwd = db::parseConnectionString(admin).password;
     const QString user = db::parseConnectionString(admin).user;

@@ -49,8 +49,7 @@ KV_ON_BOTH_ENGINES(ConnectionTest);
 
 TEST(ConnectionPostgres, WrongPasswordFailsWithoutShowingIt)
 {
-    const QString admin = qEnvironmentVariable("KRAVELO_TEST_PG");
-    if (admin.isEmpty()) GTEST_SKIP() << "KRAVELO_TEST_PG is not set";
+    KV_POSTGRES_ADMIN(admin);
     QString cs = admin;
     cs.replace(QStringLiteral("PWD=") + db::parseConnectionString(admin).password, QStringLiteral("PWD=Errada#123"));
     db::Connection cn;

@@ -1,3 +1,4 @@
+#include "support/Montantes.h"
 #include "documents/CalculoValores.h"
 #include "documents/clsCalculoLinha.h"
 #include "config/ConfigBase.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-Currency C(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
+using kvtest::C;
 
 // Two-decimal sales format for euros, as the demo company has it.
 class CalculoLinhaTest : public ::testing::Test {

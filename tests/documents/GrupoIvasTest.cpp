@@ -1,3 +1,4 @@
+#include "support/Montantes.h"
 #include "documents/clsGrupoIvas.h"
 #include "platform/VbError.h"
 
@@ -5,7 +6,7 @@
 
 namespace {
 
-Currency C(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
+using kvtest::C;
 const QString kFormato = QStringLiteral("#,##0.00");
 
 // Mainland Portugal's rates plus one: the summary holds four and refuses the fifth.

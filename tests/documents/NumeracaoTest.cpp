@@ -1,3 +1,4 @@
+#include "support/Montantes.h"
 #include "DocumentosDb.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
@@ -13,7 +14,7 @@ using kvtest::Colunas;
 namespace {
 
 QDate D(const char* t) { return QDate::fromString(QString::fromLatin1(t), QStringLiteral("yyyy-MM-dd")); }
-Currency C(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
+using kvtest::C;
 const QString CR = QString(QChar(13));
 
 TEST(NumeracaoRecord, NewRecordDefaults)

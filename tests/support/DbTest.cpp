@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <stdexcept>
 
 namespace kvtest {
 
@@ -52,6 +53,32 @@ bool ensureTemplate(db::Connection& admin, QString* reason)
 }
 } // namespace
 
+bool postgresSkipped()
+{
+    const QString v = qEnvironmentVariable("KRAVELO_SKIP_PG");
+    return !v.isEmpty() && v != QStringLiteral("0");
+}
+
+QString postgresAdmin()
+{
+    if (postgresSkipped()) return {};
+    const QString cs = qEnvironmentVariable("KRAVELO_TEST_PG");
+    if (cs.isEmpty())
+        throw std::runtime_error("no PostgreSQL server for this run: KRAVELO_TEST_PG is not set "
+                                 "(scripts/test.sh starts one; KRAVELO_SKIP_PG=1 leaves PostgreSQL out)");
+    // Checked once per process; each test then opens its own connections.
+    static const QString unreachable = [&cs] {
+        db::Connection probe;
+        return probe.Open(cs) ? QString() : probe.lastError();
+    }();
+    if (!unreachable.isEmpty()) {
+        const db::ConnectionParams p = db::parseConnectionString(cs);
+        throw std::runtime_error(QStringLiteral("PostgreSQL server at %1:%2 (KRAVELO_TEST_PG) not reachable: %3")
+                                     .arg(p.host).arg(p.port).arg(unreachable).toStdString());
+    }
+    return cs;
+}
+
 QString engineName(db::Engine e)
 {
     switch (e) {
@@ -72,8 +99,13 @@ std::unique_ptr<TempDatabase> TempDatabase::create(db::Engine engine, QString* r
         t->cs_ = QStringLiteral("Provider=SQLite;Data Source=%1/company.db").arg(t->folder_);
         return t;
     }
-    if (pgAdmin().isEmpty()) {
-        *reason = QStringLiteral("KRAVELO_TEST_PG is not set: no PostgreSQL server for this run");
+    try {
+        if (postgresAdmin().isEmpty()) {
+            *reason = QStringLiteral("PostgreSQL left out of this run (KRAVELO_SKIP_PG)");
+            return nullptr;
+        }
+    } catch (const std::runtime_error& e) {
+        *reason = QString::fromStdString(e.what());
         return nullptr;
     }
     db::Connection admin;
@@ -106,7 +138,13 @@ void DbTest::SetUp()
 {
     QString reason;
     db_ = TempDatabase::create(GetParam(), &reason);
-    if (!db_) GTEST_SKIP() << reason.toStdString();
+    if (!db_) {
+        if (GetParam() == db::Engine::PostgreSQL && postgresSkipped())
+            GTEST_SKIP() << reason.toStdString();
+        // Thrown rather than FAIL(): the fixtures built on this one carry on after SetUp()
+        // returns, and an exception stops them too.
+        throw std::runtime_error(reason.toStdString());
+    }
     cn_ = std::make_unique<db::Connection>();
     ASSERT_TRUE(cn_->Open(db_->connectionString())) << cn_->lastError().toStdString();
     db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(GetParam()));

@@ -15,7 +15,8 @@ namespace kvtest {
 // copied from a template that already has citext and the text domains.
 class TempDatabase {
 public:
-    // nullptr and a reason when the engine is not available (PostgreSQL without KRAVELO_TEST_PG).
+    // nullptr and a reason when the database cannot be made (PostgreSQL left out of the
+    // run, or its server missing or unreachable: see postgresAdmin()).
     static std::unique_ptr<TempDatabase> create(db::Engine engine, QString* reason);
     ~TempDatabase();
     const QString& connectionString() const { return cs_; }
@@ -31,6 +32,14 @@ private:
 };
 
 QString engineName(db::Engine e);
+
+// PostgreSQL is left out of a run only when it says so: KRAVELO_SKIP_PG set (and not "0").
+bool postgresSkipped();
+// The connection string of this run's PostgreSQL server (its "postgres" database, from
+// KRAVELO_TEST_PG). Empty when postgresSkipped(); otherwise throws std::runtime_error,
+// which fails the test with a message naming the server, when the server is not set or
+// cannot be reached.
+QString postgresAdmin();
 
 // Base fixture of every database test: one fresh database per test, on the engine of the
 // test's parameter. cn() is open on it and the program-wide dialect is set for its engine.
@@ -66,6 +75,12 @@ struct EngineParamName {
 namespace db {
 inline void PrintTo(Engine e, std::ostream* os) { *os << kvtest::engineName(e).toStdString(); }
 }
+
+// In a test body: the run's PostgreSQL admin connection string into `var`, or the test
+// skipped when the run leaves PostgreSQL out (see postgresAdmin()).
+#define KV_POSTGRES_ADMIN(var)                                                                \
+    const QString var = ::kvtest::postgresAdmin();                                             \
+    if (var.isEmpty()) GTEST_SKIP() << "PostgreSQL left out of this run (KRAVELO_SKIP_PG)"
 
 // Runs every case of a DbTest-derived suite on SQLite and on PostgreSQL.
 #define KV_ON_BOTH_ENGINES(Suite)                                                              \

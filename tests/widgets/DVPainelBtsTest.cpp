@@ -11,11 +11,7 @@ using namespace widgets;
 
 namespace {
 
-void prime(QAbstractButton* b)
-{
-    ASSERT_TRUE(b);
-    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
-}
+using kvtest::prime;
 
 // A panel whose inner area is a whole number of pixels, in a scratch program folder.
 struct Painel : ::testing::Test {

@@ -16,7 +16,7 @@
 using namespace widgets;
 
 namespace {
-void durante(std::function<void()> passos) { QTimer::singleShot(0, std::move(passos)); }
+using kvtest::durante;
 } // namespace
 
 TEST(frmVerMes, MonthStepsKeepTheDayOrTakeTheMonthsLast)

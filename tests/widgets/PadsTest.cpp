@@ -12,14 +12,9 @@ using namespace widgets;
 
 namespace {
 
-void prime(QAbstractButton* b)
-{
-    ASSERT_TRUE(b);
-    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
-}
+using kvtest::prime;
 
-// Runs the steps while the modal window is open (the window's own event loop runs them).
-void durante(std::function<void()> passos) { QTimer::singleShot(0, std::move(passos)); }
+using kvtest::durante;
 
 } // namespace
 

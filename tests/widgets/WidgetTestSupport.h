@@ -1,7 +1,12 @@
 #pragma once
+#include <QAbstractButton>
 #include <QDir>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
 
 namespace kvtest {
 
@@ -17,5 +22,15 @@ inline QString gravaImagem(QWidget* w, const QString& name)
     w->grab().save(path);
     return path;
 }
+
+// Clicks a button in its middle (fails the test when there is none).
+inline void prime(QAbstractButton* b)
+{
+    ASSERT_TRUE(b);
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+}
+
+// Runs the steps while the modal window is open (the window's own event loop runs them).
+inline void durante(std::function<void()> passos) { QTimer::singleShot(0, std::move(passos)); }
 
 } // namespace kvtest

@@ -13,7 +13,7 @@ using namespace widgets;
 namespace {
 
 // Runs the steps inside the modal loop once the picker has put its row in place (50 ms after a load).
-void durante(std::function<void()> passos)
+void duranteComEspera(std::function<void()> passos)
 {
     QTimer::singleShot(0, [passos = std::move(passos)] {
         QTest::qWait(150);
@@ -43,7 +43,7 @@ protected:
     // Opens the picker modally and runs the steps once the list is on screen.
     void abre(std::function<void()> passos)
     {
-        durante([this, passos] {
+        duranteComEspera([this, passos] {
             passos();
             if (f.isVisible()) f.done(0);
         });
@@ -83,7 +83,7 @@ TEST_P(GrelhaSelTest, KeyReadAsNumberRoundsHalfToEven)
         g.TabelaDados = "IsencaoSel";
         g.TabelaChave = "IDIIVA"; // column names without regard to case
         g.TabelaColuna = "codiiva";
-        durante([&] {
+        duranteComEspera([&] {
             g.MoveRegisto(0);
             for (int i = 0; i < c.linha; ++i) g.MoveRegisto(2);
             QTest::keyClick(g.OKButton(), Qt::Key_Return);
@@ -128,7 +128,7 @@ TEST_P(GrelhaSelTest, FailingLoadReportsAndAnEmptyListChoosesNothing)
     g.TabelaDados = "IsencaoSel";
     g.TabelaChave = "IdIIva";
     g.TabelaColuna = "CodIIva";
-    durante([&] {
+    duranteComEspera([&] {
         QTest::keyClick(g.GridDados(), Qt::Key_F8);
         g.CancelButton()->click();
     });

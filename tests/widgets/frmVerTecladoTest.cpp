@@ -15,7 +15,7 @@ using namespace widgets;
 
 namespace {
 
-void durante(std::function<void()> passos)
+void duranteTeclado(std::function<void()> passos)
 {
     QTimer::singleShot(0, [passos = std::move(passos)] {
         QTest::qWait(30);
@@ -23,11 +23,7 @@ void durante(std::function<void()> passos)
     });
 }
 
-void prime(QAbstractButton* b)
-{
-    ASSERT_TRUE(b);
-    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
-}
+using kvtest::prime;
 
 BtnEnh* letra(frmVerTeclado& f, const QString& c)
 {
@@ -81,7 +77,7 @@ struct Dialogo : ::testing::Test {
 
 TEST_F(Dialogo, TypedTextReplacesTheStartingTextAndOkAccepts)
 {
-    durante([this] {
+    duranteTeclado([this] {
         EXPECT_EQ(f.lblLocal()->text(), "NOVA CONFIGURAÇÃO");
         EXPECT_EQ(f.lblCampo()->text(), "Designação :");
         EXPECT_EQ(f.EcrNome()->selectedText(), "Sala");
@@ -101,7 +97,7 @@ TEST_F(Dialogo, TypedTextReplacesTheStartingTextAndOkAccepts)
 
 TEST_F(Dialogo, EnterKeyAcceptsAndMarksTheLineChangeTrimmingBlanks)
 {
-    durante([this] {
+    duranteTeclado([this] {
         f.EcrNome()->setText("   mesa 4  ");
         prime(f.Teclado()->Outras(Enter));
     });
@@ -109,7 +105,7 @@ TEST_F(Dialogo, EnterKeyAcceptsAndMarksTheLineChangeTrimmingBlanks)
     EXPECT_TRUE(f.bOk);
     EXPECT_TRUE(f.MudaLinha);
     EXPECT_EQ(f.texto, "mesa 4");
-    durante([this] {
+    duranteTeclado([this] {
         f.EcrNome()->setText("    ");
         prime(f.BotaoOK());
     });
@@ -123,7 +119,7 @@ TEST_F(Dialogo, CancelByExitHideOrEscapeKeepsTheCallersText)
 {
     for (int modo = 0; modo < 3; ++modo) {
         f.texto = "Sala";
-        durante([this, modo] {
+        duranteTeclado([this, modo] {
             prime(letra(f, "X"));
             if (modo == 0) prime(f.BotaoCancel());
             else prime(f.Teclado()->Outras(modo == 1 ? Esconder : Escape));
@@ -136,7 +132,7 @@ TEST_F(Dialogo, CancelByExitHideOrEscapeKeepsTheCallersText)
 
 TEST_F(Dialogo, DeleteAllEmptiesTheFieldAndKeepsTheDialogOpen)
 {
-    durante([this] {
+    duranteTeclado([this] {
         prime(f.Teclado()->Outras(ApagaTudo));
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.EcrNome()->text(), "");
@@ -249,7 +245,7 @@ TEST(frmSelDir, StartsOnTheGivenFolderAndReturnsTheClickedOne)
     }
     frmSelDir d;
     d.InitDir = QDir(raiz.path()).filePath("vendas");
-    durante([&] {
+    duranteTeclado([&] {
         auto linhas = d.ListaPath()->findItems("2026", Qt::MatchExactly);
         ASSERT_EQ(linhas.size(), 1);
         QTest::mouseClick(d.ListaPath()->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -265,7 +261,7 @@ TEST(frmSelDir, StartsOnTheGivenFolderAndReturnsTheClickedOne)
     frmSelDir e;
     e.InitDir = QDir(raiz.path()).filePath("nao/existe");
     e.SelectDir = "antes";
-    durante([&] {
+    duranteTeclado([&] {
         e.AbrePasta(0); // ".." opens the parent
         prime(e.CancelButton());
     });
@@ -277,14 +273,14 @@ TEST(frmSelDir, StartsOnTheGivenFolderAndReturnsTheClickedOne)
 
 TEST_F(Dialogo, OpenWithoutPreparationShowsWhatItLastHad)
 {
-    durante([this] {
+    duranteTeclado([this] {
         f.EcrNome()->setText("Mesa 9");
         prime(f.BotaoOK());
     });
     f.ShowForm(&dono);
     f.Titulo = "OUTRO";
     f.texto = "ignorado";
-    durante([this] {
+    duranteTeclado([this] {
         EXPECT_EQ(f.lblLocal()->text(), "NOVA CONFIGURAÇÃO");
         EXPECT_EQ(f.EcrNome()->text(), "Mesa 9");
         prime(f.BotaoCancel());

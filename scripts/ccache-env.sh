@@ -1,0 +1,15 @@
+# Sourced by the build scripts: the compiler cache lives outside the checkout, so a fresh
+# clone on the same machine starts warm, and it is set up to cache files compiled with
+# precompiled headers. Values already in the environment are kept.
+#   CCACHE_DIR      default ~/.cache/kravelo-ccache ($XDG_CACHE_HOME when set)
+#   CCACHE_BASEDIR  default: the checkout, so paths inside it are hashed relative to the
+#                   build folder and clones in other folders share entries
+# shellcheck shell=bash
+export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kravelo-ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+export CCACHE_COMPRESS=${CCACHE_COMPRESS:-true}
+if [ -z "${CCACHE_BASEDIR:-}" ] || [[ "$root/" != "${CCACHE_BASEDIR%/}/"* ]]; then
+  export CCACHE_BASEDIR=$root
+fi
+mkdir -p "$CCACHE_DIR"
