@@ -2,7 +2,7 @@
 # Installs what the build, the program and the tests need on Debian 12. Idempotent and
 # quiet when everything is present.
 set -euo pipefail
-PKGS=(cmake ninja-build ccache g++ pkg-config
+PKGS=(cmake ninja-build ccache g++ pkg-config mold
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev
       libqt6sql6-sqlite libqt6sql6-psql libgl-dev
       libssl-dev openssl libqrencode-dev libzint-dev libzip-dev libcurl4-openssl-dev
