@@ -39,7 +39,6 @@ struct Base {
             std::fprintf(stderr, "%s\n", qPrintable(cn.lastError()));
             return false;
         }
-        db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(cn.engine()));
         QString err;
         if (!base::CriarBaseDadosEmpresa(cn, false, &err)) {
             std::fprintf(stderr, "%s\n", qPrintable(err));
@@ -82,16 +81,11 @@ void numerar(benchmark::State& state, Base* base)
     const QDate data(2024, 5, 10);
     int64_t dados = 0, perdidos = 0;
     for (auto _ : state) {
-        if (!cn.BeginTrans()) {
-            ++perdidos;
-            continue;
-        }
-        if (r.CarregaNovoNumero(data) && cn.CommitTrans()) {
+        db::Transaccao t(cn);
+        if (t.ok() && r.CarregaNovoNumero(data) && t.Commit())
             ++dados;
-        } else {
-            cn.RollbackTrans();
+        else
             ++perdidos;
-        }
     }
     state.counters["numeros"] = benchmark::Counter(double(dados), benchmark::Counter::kIsRate);
     state.counters["falhados"] = benchmark::Counter(double(perdidos));

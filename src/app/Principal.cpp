@@ -80,7 +80,7 @@ bool ValidarUtilizadorAuto(const QString& codigo)
         const ValoresPrograma& v = Valores();
         db::Connection cn;
         if (!cn.Open(v.LigacaoPrincipal)) return false;
-        db::Recordset rs = cn.OpenRecordset(EntradaUtilizador::SqlUtilizadores({}, codigo));
+        db::Recordset rs = cn.OpenRecordset(EntradaUtilizador::SqlUtilizadores(cn.motor(), {}, codigo));
         if (!rs.ok() || rs.Eof() || rs.Text(QStringLiteral("CodUsr")).trimmed().isEmpty()) return false;
         EntradaUtilizador::Dados d;
         if (!EntradaUtilizador::Decifra(rs.Text(QStringLiteral("CodUsr")), rs.Text(QStringLiteral("PasswordUsr")),
@@ -184,8 +184,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     }
     // 12. Table-name catalogue.
     Brel2004Rotinas::CarregaNomesTabelas();
-    // 13. Dialect and till session.
-    db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(db::parseConnectionString(v.LigacaoPrincipal).engine));
+    // 13. Till session (each connection carries the dialect of its own engine).
     sessao();
 
     // 14. Start-up checks.

@@ -92,7 +92,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     v.TempoLigacao = tl;
     v.TempoComando = tc;
     config::empresa().AdoCn = cn_;
-    config::empresa().Motor = &db::motorSQL();
+    config::empresa().Motor = &cn_->motor();
     ctx.CfgPosto().setActualizar(false);
 
     Timer2 = new QTimer(this);
@@ -124,7 +124,7 @@ void frmLogin::verifica()
     posto.setIndiceConfig(-1);
     posto.setNomeConfig(QStringLiteral("CONFIGURAÇÃO BASE"));
     // The dialect of the engine the company runs on (the classic program set SQL Server here).
-    db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(cn_->engine()));
+    cn_->motor().Iniciar(db::cls2004MotorSQL::kindOf(cn_->engine()));
     emp.MoedaBase = 2;
     if (Brel2004Rotinas::BaseDadosDesactualizada(*cn_, false)) {
         MostraErroLigacao(QStringLiteral("Tem actualizar base de Dados no BackOffice"));
@@ -154,11 +154,9 @@ void frmLogin::verifica()
 bool frmLogin::CarregaConfiguracaoInicial(QString& mensagem)
 {
     try {
-        const db::cls2004MotorSQL& m = db::motorSQL();
-        db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT ") + DV2004RotinasBase::SQLTexto(nomeBaseDados(*cn_))
-                                              + QStringLiteral(" AS NOMEDB, ") + m.DataServidorTexto()
-                                              + QStringLiteral(" AS MyData"));
-        if (!rs.ok()) throw db::DbError(-1, rs.error(), QString());
+        const db::cls2004MotorSQL& m = cn_->motor();
+        db::Recordset rs = cn_->Query(QStringLiteral("SELECT ") + DV2004RotinasBase::SQLTexto(nomeBaseDados(*cn_))
+                                      + QStringLiteral(" AS NOMEDB, ") + m.DataServidorTexto() + QStringLiteral(" AS MyData"));
         if (rs.Eof()) {
             mensagem = QStringLiteral("Não foi possível identificar o tipo de Base de dados.");
             return false;

@@ -44,8 +44,8 @@ QString IncrementaCodigo(const QString& codigo)
 
 QString ProximoCodigo(db::Connection& cn, const QString& tabela, const QString& coluna, const QString& prefixo)
 {
-    QString like = prefixo + u'%';
-    const QString sql = QStringLiteral("SELECT MAX(%1) As Maior  FROM %2 WHERE %1 LIKE ").arg(coluna, tabela) + SQLTexto(like);
+    const QString sql = QStringLiteral("SELECT MAX(%1) As Maior  FROM %2 WHERE %1 LIKE ").arg(coluna, tabela)
+                        + SQLTextoLiteral(prefixo + u'%');
     return proposta(cn, sql, prefixo, prefixo);
 }
 
@@ -75,9 +75,9 @@ namespace RotinasPosto {
 
 QString ProximoCodigoCliente(db::Connection& cn, const QString& inferior, const QString& superior)
 {
-    QString lo = inferior, hi = superior;
     const QString sql = QStringLiteral("SELECT MAX(CodEntidade) As Maior  FROM Cliente WHERE CodEntidade >= ")
-                        + DV2004RotinasBase::SQLTexto(lo) + QStringLiteral(" AND CodEntidade <= ") + DV2004RotinasBase::SQLTexto(hi);
+                        + DV2004RotinasBase::SQLTextoLiteral(inferior) + QStringLiteral(" AND CodEntidade <= ")
+                        + DV2004RotinasBase::SQLTextoLiteral(superior);
     // With no customer in the range the sale point's lowest code (what callers pass) is proposed.
     return proposta(cn, sql, inferior, QString());
 }

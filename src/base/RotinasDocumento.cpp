@@ -13,8 +13,7 @@ namespace Brel2004Rotinas {
 namespace {
 db::Recordset open(db::Connection& cn, const QString& sql)
 {
-    db::Recordset rs = cn.OpenRecordset(sql);
-    if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError(), sql);
+    db::Recordset rs = cn.Query(sql);
     return rs;
 }
 
@@ -25,7 +24,7 @@ const QString kNaoMovimento = QStringLiteral("(0, 9, 10, 11, 14, 15, 16, 17, 18,
 Currency NumeroVolumes(long idDocumento, db::Connection& cn)
 {
     const QString id = QString::number(idDocumento);
-    const QString len = db::motorSQL().Len(QStringLiteral("VolumeLinhaDoc"));
+    const QString len = cn.motor().Len(QStringLiteral("VolumeLinhaDoc"));
     Currency total;
     db::Recordset codes = open(cn, QStringLiteral(" SELECT DISTINCT VolumeLinhaDoc FROM LinhaDocumento WHERE IDDocumento = %1"
                                                   " AND %2 > 0 AND VolumeLinhaDoc <> 'U' AND VolumeLinhaDoc NOT LIKE 'V%' ").arg(id, len));
@@ -120,7 +119,7 @@ bool EntidadeComMovimentos(long idEntidade, db::Connection& cn)
     const QString sql = QStringLiteral(
         "SELECT %1IdDocumento FROM Documento D INNER JOIN TipoDocumento T ON D.IdTipoDoc = T.IdTipoDoc "
         "WHERE IdEntidade = %2 AND TipoDestDocumento = 1 AND T.SAFTTipoDoc NOT IN %3%4")
-        .arg(db::motorSQL().Top(1)).arg(idEntidade).arg(kNaoMovimento, db::motorSQL().Limit(1));
+        .arg(cn.motor().Top(1)).arg(idEntidade).arg(kNaoMovimento, cn.motor().Limit(1));
     db::Recordset rs = cn.OpenRecordset(sql);
     if (!rs.ok()) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA PESQUISA DE MOVIMENTOS"), cn.lastErrorNumber(), cn.lastError());

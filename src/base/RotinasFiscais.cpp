@@ -56,12 +56,10 @@ bool NIFParticular(const QString& pais, const QString& nif)
 long IdPaisCodigo(db::Connection& cn, const QString& codigo)
 {
     if (codigo == u"PT") return 0;
-    QString c = codigo;
-    const QString lit = SQLTexto(c);
-    db::Recordset rs = cn.OpenRecordset(
+    const QString lit = SQLTextoLiteral(codigo);
+    db::Recordset rs = cn.Query(
         QStringLiteral("SELECT IdPais FROM Paises WHERE CASE WHEN LTRIM(RTRIM(COALESCE(IsoPais, ''))) <> '' "
                        "THEN IsoPais ELSE CodPais END = ") + lit);
-    if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
     return rs.Eof() ? -1 : long(rs.Long(QStringLiteral("IdPais")));
 }
 

@@ -74,7 +74,7 @@ QString LerFicheiroLigacao(const QString& key, const QString& password, const QS
     if (file.isEmpty()) return {};
     QString line = primeiraLinha(QDir(pasta(folder)).filePath(file));
     if (line.isEmpty()) return {};
-    if (!password.isEmpty()) line += QStringLiteral(";PWD=") + password;
+    if (!password.isEmpty()) line += QStringLiteral(";PWD=") + db::quoteConnectionValue(password);
     return line.trimmed();
 }
 
@@ -187,7 +187,7 @@ QString DescodificaSenhaLigacao(const QString& s)
         }
         if (!fora) senha = crypto::cripta::texto(out);
     }
-    return s.left(p) + QStringLiteral("PWD=") + senha;
+    return s.left(p) + QStringLiteral("PWD=") + db::quoteConnectionValue(senha);
 }
 
 QString CifraSenhaLigacao(const QString& password, int shiftSeed, bool useThirdVariant)

@@ -107,8 +107,7 @@ bool Cls2004Empresa::GravarConfig()
 bool Cls2004Empresa::GetLogotipo(db::Connection& cn, QByteArray& logo)
 {
     const QString sql = QStringLiteral("SELECT TemLogo, ImgLogo FROM Config WHERE Id = 2 ");
-    db::Recordset rs = cn.OpenRecordset(sql);
-    if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error(), sql);
+    db::Recordset rs = cn.Query(sql);
     if (rs.Eof()) return false;
     if (platform::Val(rs.Text(QStringLiteral("TemLogo"))) != 1) return false;
     logo = rs.IsNull(QStringLiteral("ImgLogo")) ? QByteArray() : rs.Value(QStringLiteral("ImgLogo")).toByteArray();

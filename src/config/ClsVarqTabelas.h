@@ -53,10 +53,15 @@ public:
 
     // "[" + BD trimmed + "].." or "" when BD is blank (always "" on SQLite and PostgreSQL).
     QString PrefixoBD() const;
+    // The engine kind of the company database the names are used on (cls2004MotorSQL kinds);
+    // the configuration load sets it from its connection. SQLite until then.
+    int Motor() const { return motor_; }
+    void setMotor(int kind) { motor_ = kind; }
 
 private:
     QString p(const QString& nome) const { return PrefixoBD() + nome; }
 
+    int motor_ = 10;
     QString desenhos_ = QStringLiteral("VarqLinha");
     QString viewPermi_ = QStringLiteral("VarqViewPermi");
     QString entidade_ = QStringLiteral("VarqEntidade");

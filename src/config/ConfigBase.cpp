@@ -285,8 +285,7 @@ QString ConfigBase::MudaDataSourceLigacao(const QString& ligacao, const QString&
 
 bool ConfigBase::lerLinhaEmpresa(db::Connection& cn)
 {
-    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM ConfigBase WHERE IdConf = 1"));
-    if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error());
+    db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM ConfigBase WHERE IdConf = 1"));
     if (rs.Eof()) return false;
 
     auto passo = [&](auto&& f) {
@@ -497,21 +496,21 @@ bool ConfigBase::lerLinhaEmpresa(db::Connection& cn)
 
 void ConfigBase::AdicionaColunaPeriodoDias(db::Connection& cn)
 {
-    const auto& m = db::motorSQL();
+    const auto& m = cn.motor();
     actualizar(cn, {QStringLiteral("ALTER TABLE ConfigBase ADD PeriodoDias ") + m.TipoColuna(4) + QStringLiteral(" NULL "),
                     QStringLiteral("UPDATE ConfigBase SET PeriodoDias = 30 ")});
 }
 
 void ConfigBase::AdicionaColunaReservasData(db::Connection& cn)
 {
-    const auto& m = db::motorSQL();
+    const auto& m = cn.motor();
     actualizar(cn, {QStringLiteral("ALTER TABLE ConfigBase ADD ReservasData ") + m.TipoColuna(4) + QStringLiteral(" NULL "),
                     QStringLiteral("UPDATE ConfigBase SET ReservasData = 0 ")});
 }
 
 void ConfigBase::AdicionaColunasMargem(db::Connection& cn)
 {
-    const auto& m = db::motorSQL();
+    const auto& m = cn.motor();
     actualizar(cn, {QStringLiteral("ALTER TABLE ConfigBase ADD MargemMinima ") + m.TipoColuna(1) + QStringLiteral(" NULL"),
                     QStringLiteral("ALTER TABLE ConfigBase ADD CtrMargemMinima ") + m.TipoColuna(4) + QStringLiteral(" NULL"),
                     QStringLiteral("ALTER TABLE ConfigBase ADD CtrPVPMinimo ") + m.TipoColuna(4) + QStringLiteral(" NULL"),
@@ -587,10 +586,12 @@ void ConfigBase::LoadConfig()
         if (!ok) mostraErro(FTE->Mensagem(), 0, QString());
     });
 
+    const int motor = cn.motor().SQLTypeEngine;
     cn.Close();
 
     if (BDVarq.trimmed().isEmpty() || !GerirDoc) return;
     passo([&] {
+        varqTabelas().setMotor(motor);
         varqTabelas().setBD(BDVarq);
         varq_->AdoConnection = DV2004RotinasBase::MudaBaseDadosLigacao(AdoConnection, BDVarq);
         varq_->LoadConfig();
@@ -602,7 +603,7 @@ void ConfigBase::LoadConfig()
 
 QString ConfigBase::setLinhaEmpresa() const
 {
-    auto t = [](const QString& v) { QString c = v; return DV2004RotinasBase::SQLTexto(c); };
+    auto t = [](const QString& v) { return DV2004RotinasBase::SQLTextoLiteral(v); };
     auto tmax = [](const QString& v, int n) { return DV2004RotinasBase::SQLTextoMax(v, n); };
     auto num = [](double d) { return DV2004RotinasBase::SQLNumero(QString::number(d, 'g', 15)); };
     auto f = [](bool b) { return flagTexto(b); };
@@ -693,9 +694,14 @@ void ConfigBase::SaveConfig()
 {
     db::Connection cn;
     try {
-        if (!cn.Open(DV2004RotinasBase::DescodificaSenhaLigacao(AdoConnection)))
-            throw db::DbError(cn.lastErrorNumber(), cn.lastError());
-        escreverLinhaEmpresa(cn);
+        if (!cn.Open(DV2004RotinasBase::DescodificaSenhaLigacao(AdoConnection))) cn.throwLastError();
+        {
+            // The row may need an insert before its update: both or neither.
+            db::Transaccao t(cn);
+            if (!t.ok()) cn.throwLastError();
+            escreverLinhaEmpresa(cn);
+            if (!t.Commit()) cn.throwLastError();
+        }
         SaveParametros(cn);
         SaveParametrosBIG(cn);
         if (!BDVarq.isEmpty() && GerirDoc) {
@@ -703,10 +709,8 @@ void ConfigBase::SaveConfig()
             varq_->SaveConfig();
         }
     } catch (const db::DbError& e) {
-        if (cn.TransactionLevel() > 0) cn.RollbackTrans();
         mostraErro(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"), e.number(), e.description());
     } catch (const platform::VbError& e) {
-        if (cn.TransactionLevel() > 0) cn.RollbackTrans();
         mostraErro(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"), e.number(), e.description());
     }
 }

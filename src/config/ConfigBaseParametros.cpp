@@ -474,8 +474,7 @@ void ConfigBase::LoadParametros(db::Connection& cn)
     StEnt.set(3, QStringLiteral(" N/D"));
 
     {
-        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM ConfigParam"));
-        if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error());
+        db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM ConfigParam"));
         const auto& indice = ChavesConfig::indice();
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString chave = rs.Text(QStringLiteral("FieldCFG")).trimmed().toUpper();
@@ -502,8 +501,7 @@ void ConfigBase::LoadParametros(db::Connection& cn)
         CriarTabelaBIG(cn);
         return;
     }
-    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM ConfigBIG"));
-    if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error());
+    db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM ConfigBIG"));
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString chave = rs.Text(QStringLiteral("FieldCFG")).trimmed().toUpper();
         QString valor = rs.Text(QStringLiteral("ValueCFG"));
@@ -573,28 +571,22 @@ void executar(db::Connection& cn, const QStringList& sqls)
     for (const QString& sql : sqls) cn.Exec(sql);
 }
 
-QString paramTexto(const QString& v)
-{
-    QString c = v;
-    return SQLTexto(c);
-}
 } // namespace
 
 void ConfigBase::SaveParametros(db::Connection& cn)
 {
     const QString cabeca = QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) ") + QStringLiteral(" VALUES (");
-    bool comecou = false;
     try {
-        if (!cn.BeginTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
-        comecou = true;
+        db::Transaccao t(cn);
+        if (!t.ok()) cn.throwLastError();
         cn.Exec(QStringLiteral("DELETE FROM ConfigParam"));
-        const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + paramTexto(utilizador().CODIGO()) + QStringLiteral(")");
+        const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + SQLTextoLiteral(utilizador().CODIGO()) + QStringLiteral(")");
         QStringList lote;
         auto linha = [&](const QString& chave, const QString& literal) {
             lote << cabeca + QStringLiteral("'") + chave + QStringLiteral("',") + literal + cauda;
         };
         auto familia = [&](const QString& chave, const QString& valor) {
-            lote << cabeca + paramTexto(chave) + QStringLiteral(", ") + paramTexto(valor) + cauda;
+            lote << cabeca + SQLTextoLiteral(chave) + QStringLiteral(", ") + SQLTextoLiteral(valor) + cauda;
         };
         for (const ChaveParam& k : ChavesConfig::param()) {
             const QLatin1String nome(k.nome);
@@ -602,7 +594,7 @@ void ConfigBase::SaveParametros(db::Connection& cn)
             if (nome == QLatin1String("DGCI83")) {
                 linha(nome, SQLData(DtCertificacao()));
             } else {
-                linha(nome, paramTexto(ChavesConfig::valor(k, *this)));
+                linha(nome, SQLTextoLiteral(ChavesConfig::valor(k, *this)));
             }
             if (nome == QLatin1String("NM_ABRV")) {
                 for (int i = 0; i <= 50; ++i) familia(QStringLiteral("MENU%1").arg(i, 2, 10, QLatin1Char('0')), MenuTexto(i));
@@ -611,31 +603,29 @@ void ConfigBase::SaveParametros(db::Connection& cn)
             }
         }
         executar(cn, lote);
-        if (!cn.CommitTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        if (!t.Commit()) cn.throwLastError();
     } catch (const db::DbError& e) {
+        // The guard has rolled back already: no lock is held while the dialog is open.
         mostraErro(QStringLiteral("FALHA AO GRAVAR PARAMETROS"), e.number(), e.description());
-        if (comecou && cn.TransactionLevel() > 0 && !cn.RollbackTrans())
-            throw db::DbError(cn.lastErrorNumber(), cn.lastError());
     } catch (const platform::VbError& e) {
         mostraErro(QStringLiteral("FALHA AO GRAVAR PARAMETROS"), e.number(), e.description());
-        if (comecou && cn.TransactionLevel() > 0 && !cn.RollbackTrans())
-            throw db::DbError(cn.lastErrorNumber(), cn.lastError());
     }
 }
 
 void ConfigBase::SaveParametrosBIG(db::Connection& cn)
 {
-    if (!cn.BeginTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
-    try {
+    db::Transaccao t(cn);
+    if (!t.ok()) cn.throwLastError();
+    {
         cn.Exec(QStringLiteral("DELETE FROM ConfigBIG"));
-        const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + paramTexto(utilizador().CODIGO()) + QStringLiteral(")");
+        const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + SQLTextoLiteral(utilizador().CODIGO()) + QStringLiteral(")");
         const QString cabeca = QStringLiteral("INSERT INTO ConfigBIG (FieldCFG, ValueCFG, RegistoCFG, UserCFG) ") + QStringLiteral(" VALUES (");
         QStringList lote;
         auto cortado = [&](const QString& chave, const QString& valor) {
             lote << cabeca + QStringLiteral("'") + chave + QStringLiteral("', ") + SQLTextoMax(valor, 500) + cauda;
         };
         auto inteiro = [&](const QString& chave, const QString& valor) {
-            lote << cabeca + QStringLiteral("'") + chave + QStringLiteral("',") + paramTexto(valor) + cauda;
+            lote << cabeca + QStringLiteral("'") + chave + QStringLiteral("',") + SQLTextoLiteral(valor) + cauda;
         };
         for (int i = 1; i <= 12; ++i) cortado(chaveBIG(QStringLiteral("P"), i), ParametroBIG(i));
         cortado(QStringLiteral("A001"), EmailSMTP);
@@ -664,10 +654,7 @@ void ConfigBase::SaveParametrosBIG(db::Connection& cn)
         cortado(QStringLiteral("E001"), CertDigPath);
         cortado(QStringLiteral("E002"), DocSignedPath);
         executar(cn, lote);
-        if (!cn.CommitTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
-    } catch (...) {
-        if (cn.TransactionLevel() > 0) cn.RollbackTrans();
-        throw;
+        if (!t.Commit()) cn.throwLastError();
     }
 }
 

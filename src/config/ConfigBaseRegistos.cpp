@@ -16,11 +16,6 @@ namespace config {
 using namespace leitura;
 
 namespace {
-QString texto(const QString& v)
-{
-    QString c = v;
-    return SQLTexto(c);
-}
 
 bool abrir(db::Connection& cn, const QString& ligacao, bool tempos)
 {
@@ -38,10 +33,9 @@ qint32 ConfigBase::NumSeqMapa()
     // (the listings put it into the names of their work tables).
     try {
         db::Connection cn;
-        if (!abrir(cn, AdoConnection, true)) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        if (!abrir(cn, AdoConnection, true)) cn.throwLastError();
         for (int tentativa = 0; tentativa < 20; ++tentativa) {
-            db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT NumMapa ") + QStringLiteral(" FROM ConfigBase ") + QStringLiteral(" WHERE IdConf = 1"));
-            if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error());
+            db::Recordset rs = cn.Query(QStringLiteral("SELECT NumMapa ") + QStringLiteral(" FROM ConfigBase ") + QStringLiteral(" WHERE IdConf = 1"));
             if (rs.Eof()) return 1; // no row: nothing to advance
             const qint32 n = longo(rs.Text(QStringLiteral("NumMapa")));
             if (n == 2147483647) throw platform::VbError::overflow();
@@ -65,14 +59,13 @@ void ConfigBase::SaveDataPMC()
 {
     db::Connection cn;
     if (!abrir(cn, AdoConnection, false)) return;
-    cn.Execute(QStringLiteral("UPDATE ConfigBase SET ControloData = ") + texto(PmcData));
+    cn.Execute(QStringLiteral("UPDATE ConfigBase SET ControloData = ") + SQLTextoLiteral(PmcData));
 }
 
 qint32 ConfigBase::GetNumExport(db::Connection& cn)
 {
     const QString sql = QStringLiteral(" SELECT ValueCFG FROM ConfigParam ") + QStringLiteral(" WHERE FieldCFG = 'EXPNUM' ");
-    db::Recordset rs = cn.OpenRecordset(sql);
-    if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error(), sql);
+    db::Recordset rs = cn.Query(sql);
     ExportNum = rs.Eof() ? 1 : longo(rs.Text(QStringLiteral("ValueCFG")));
     return ExportNum;
 }
@@ -81,8 +74,8 @@ bool ConfigBase::PutNumExport(db::Connection& cn)
 {
     const qint32 n = ExportNum;
     if (n == 2147483647) throw platform::VbError::overflow();
-    const long long r = cn.Exec(QStringLiteral(" UPDATE ConfigParam SET ValueCFG = ") + texto(QString::number(qint64(n) + 1)) +
-                                QStringLiteral(" WHERE FieldCFG = 'EXPNUM' AND ValueCFG = ") + texto(QString::number(n)));
+    const long long r = cn.Exec(QStringLiteral(" UPDATE ConfigParam SET ValueCFG = ") + SQLTextoLiteral(QString::number(qint64(n) + 1)) +
+                                QStringLiteral(" WHERE FieldCFG = 'EXPNUM' AND ValueCFG = ") + SQLTextoLiteral(QString::number(n)));
     return r > 0;
 }
 
@@ -90,17 +83,14 @@ bool ConfigBase::SaveExportListaAT(db::Connection& cn, bool valor)
 {
     // Delete and insert in one transaction (nested in the caller's), so a failed insert
     // never leaves the key missing.
-    if (!cn.BeginTrans()) return false;
+    db::Transaccao t(cn);
+    if (!t.ok()) return false;
     const bool ok =
         cn.Execute(QStringLiteral("DELETE FROM ConfigParam WHERE FieldCFG = 'EX_AT'")) >= 0 &&
         cn.Execute(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) ") + QStringLiteral(" VALUES ( ") +
                    QStringLiteral(" 'EX_AT'") + QStringLiteral(", ") + (valor ? QStringLiteral("'1'") : QStringLiteral("'0'")) + QStringLiteral(", ") +
-                   db::motorSQL().DataServidorTexto() + QStringLiteral(" , ") + texto(utilizador().CODIGO()) + QStringLiteral(") ")) >= 0;
-    if (!ok) {
-        cn.RollbackTrans();
-        return false;
-    }
-    if (!cn.CommitTrans()) return false;
+                   cn.motor().DataServidorTexto() + QStringLiteral(" , ") + SQLTextoLiteral(utilizador().CODIGO()) + QStringLiteral(") ")) >= 0;
+    if (!ok || !t.Commit()) return false;
     ListaDocAT = valor;
     return true;
 }
@@ -115,7 +105,7 @@ bool ConfigBase::GetPmcData(db::Connection& cn)
 
 bool ConfigBase::PutPmcData(db::Connection& cn, const QString& data)
 {
-    return cn.Execute(QStringLiteral("UPDATE ConfigBase SET ControloData = ") + texto(data)) >= 0;
+    return cn.Execute(QStringLiteral("UPDATE ConfigBase SET ControloData = ") + SQLTextoLiteral(data)) >= 0;
 }
 
 void ConfigBase::SaveVersaoConfig(int tipo)
@@ -125,15 +115,15 @@ void ConfigBase::SaveVersaoConfig(int tipo)
     db::Connection cn;
     try {
         if (tipo != 0 && tipo != 1) throw db::DbError(5, QStringLiteral("Tipo de versão inválido"));
-        if (!abrir(cn, AdoConnection, false)) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
-        if (!cn.BeginTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
-        cn.Exec(QStringLiteral("DELETE FROM ConfigParam WHERE FieldCFG = ") + texto(chave));
-        cn.Exec(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) ") + QStringLiteral(" VALUES (") + texto(chave) +
-                QStringLiteral(", ") + texto(valor) + QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") +
-                texto(utilizador().CODIGO()) + QStringLiteral(")"));
-        if (!cn.CommitTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        if (!abrir(cn, AdoConnection, false)) cn.throwLastError();
+        db::Transaccao t(cn);
+        if (!t.ok()) cn.throwLastError();
+        cn.Exec(QStringLiteral("DELETE FROM ConfigParam WHERE FieldCFG = ") + SQLTextoLiteral(chave));
+        cn.Exec(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) ") + QStringLiteral(" VALUES (") + SQLTextoLiteral(chave) +
+                QStringLiteral(", ") + SQLTextoLiteral(valor) + QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") +
+                SQLTextoLiteral(utilizador().CODIGO()) + QStringLiteral(")"));
+        if (!t.Commit()) cn.throwLastError();
     } catch (const db::DbError& e) {
-        if (cn.TransactionLevel() > 0) cn.RollbackTrans();
         mostraErro(QStringLiteral("FALHA AO GRAVAR DADOS VERSÃO EM USO"), e.number(), e.description());
     }
 }

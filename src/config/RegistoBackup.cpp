@@ -11,7 +11,7 @@ bool UltimoBackup(db::Connection& cn, const QString& baseDados, QString& nome, Q
 {
     criada = false;
     const QString bd = baseDados.isNull() ? QStringLiteral("") : baseDados;
-    const auto& m = db::motorSQL();
+    const auto& m = cn.motor();
     db::Recordset rs = cn.OpenRecordset(
         QStringLiteral("SELECT %1NomeBackup, DataBackup, Dispositivo, Local FROM RegistoBackup "
                        "WHERE BaseDados = ? ORDER BY DataBackup DESC, IdBackup DESC%2")

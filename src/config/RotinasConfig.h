@@ -12,6 +12,7 @@ using DV2004RotinasBase::RepoeApostrofos;
 using DV2004RotinasBase::SQLData;
 using DV2004RotinasBase::SQLNumero;
 using DV2004RotinasBase::SQLTexto;
+using DV2004RotinasBase::SQLTextoLiteral;
 using DV2004RotinasBase::SQLTextoMax;
 using DV2004RotinasBase::TextoParaMoeda;
 

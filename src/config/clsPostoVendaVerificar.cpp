@@ -68,8 +68,9 @@ bool clsPostoVenda::LerDadosCFG()
 bool clsPostoVenda::lerDadosCFG()
 {
     const bool producao = DV2004RotinasBase::Valores().ModoProducao;
-    const db::cls2004MotorSQL& m = db::motorSQL();
     db::Connection* cn = m_AdoCn;
+    static const db::cls2004MotorSQL semLigacao;
+    const db::cls2004MotorSQL& m = cn ? cn->motor() : semLigacao;
 
     m_Operacional = true;
 

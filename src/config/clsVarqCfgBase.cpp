@@ -19,11 +19,6 @@ using namespace leitura;
 namespace {
 const QString kVarqErroLer = QStringLiteral("ERRO AO LER DADOS DA CONFIGURAÇÃO BASE");
 
-QString varqTexto(const QString& v)
-{
-    QString c = v;
-    return SQLTexto(c);
-}
 } // namespace
 
 void clsVarqCfgBase::Inicializar()
@@ -106,8 +101,7 @@ void clsVarqCfgBase::LoadParametros(db::Connection& cn)
 {
     try {
         DirImagens.clear();
-        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM ") + varqTabelas().ConfigParam() + QStringLiteral(" ORDER BY FieldCFG"));
-        if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error());
+        db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM ") + varqTabelas().ConfigParam() + QStringLiteral(" ORDER BY FieldCFG"));
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString k = rs.Text(QStringLiteral("FieldCFG")).trimmed().toUpper();
             const QString v = rs.Text(QStringLiteral("ValueCFG")).trimmed();
@@ -129,8 +123,7 @@ void clsVarqCfgBase::LoadParametros(db::Connection& cn)
             CriarTabelaBIG(cn);
             return;
         }
-        db::Recordset big = cn.OpenRecordset(QStringLiteral("SELECT * FROM ConfigBIG"));
-        if (!big.ok()) throw db::DbError(cn.lastErrorNumber(), big.error());
+        db::Recordset big = cn.Query(QStringLiteral("SELECT * FROM ConfigBIG"));
         for (; !big.Eof(); big.MoveNext()) {
             const QString k = big.Text(QStringLiteral("FieldCFG")).trimmed().toUpper();
             if (!k.startsWith(u'P')) continue;
@@ -150,15 +143,19 @@ void clsVarqCfgBase::SaveConfig()
 {
     db::Connection cn;
     try {
-        if (!abrir(cn, false)) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        if (!abrir(cn, false)) cn.throwLastError();
         const QString upd = QStringLiteral("UPDATE ") + varqTabelas().ConfigBase() + QStringLiteral(" SET IdConf = IdConf ");
-        if (cn.Exec(upd) == 0) {
-            cn.Exec(QStringLiteral("INSERT INTO ") + varqTabelas().ConfigBase() + QStringLiteral(" ( IdConf ) VALUES (1) "));
-            cn.Exec(upd);
+        {
+            db::Transaccao t(cn);
+            if (!t.ok()) cn.throwLastError();
+            if (cn.Exec(upd) == 0) {
+                cn.Exec(QStringLiteral("INSERT INTO ") + varqTabelas().ConfigBase() + QStringLiteral(" ( IdConf ) VALUES (1) "));
+                cn.Exec(upd);
+            }
+            if (!t.Commit()) cn.throwLastError();
         }
         SaveParametros(cn);
     } catch (const db::DbError& e) {
-        if (cn.TransactionLevel() > 0) cn.RollbackTrans();
         mostraErro(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"), e.number(), e.description());
     }
 }
@@ -180,46 +177,47 @@ void clsVarqCfgBase::SaveParametros(db::Connection& cn)
                 throw db::DbError(-1, QStringLiteral("A base de dados do arquivo é a própria base de dados da empresa."));
         }
     }
-    if (!cn.BeginTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+    db::Transaccao t(cn);
+    if (!t.ok()) cn.throwLastError();
     cn.Exec(QStringLiteral("DELETE FROM ") + varqTabelas().ConfigParam());
-    const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + varqTexto(utilizador().CODIGO()) + QStringLiteral(")");
+    const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + SQLTextoLiteral(utilizador().CODIGO()) + QStringLiteral(")");
     const QString cabeca = QStringLiteral("INSERT INTO ") + varqTabelas().ConfigParam() + QStringLiteral(" (FieldCFG, ValueCFG, RegistoCFG, UserCFG) ") + QStringLiteral(" VALUES (");
     auto linha = [&](const char* k, const QString& literal) { cn.Exec(cabeca + QStringLiteral("'%1',").arg(QLatin1String(k)) + literal + cauda); };
-    linha("DIR_I1", varqTexto(DirImagens.left(50)));
-    linha("DIR_I2", varqTexto(DirImagens.mid(50)));
-    linha("DIR_F1", varqTexto(DirFiles.left(50)));
-    linha("DIR_F2", varqTexto(DirFiles.mid(50)));
-    linha("MCOD_0", varqTexto(flagTexto(codigo_[0])));
-    linha("MCOD_1", varqTexto(flagTexto(codigo_[1])));
-    linha("MCOD_2", varqTexto(flagTexto(codigo_[2])));
-    linha("ZIP", varqTexto(flagTexto(Compactar)));
+    linha("DIR_I1", SQLTextoLiteral(DirImagens.left(50)));
+    linha("DIR_I2", SQLTextoLiteral(DirImagens.mid(50)));
+    linha("DIR_F1", SQLTextoLiteral(DirFiles.left(50)));
+    linha("DIR_F2", SQLTextoLiteral(DirFiles.mid(50)));
+    linha("MCOD_0", SQLTextoLiteral(flagTexto(codigo_[0])));
+    linha("MCOD_1", SQLTextoLiteral(flagTexto(codigo_[1])));
+    linha("MCOD_2", SQLTextoLiteral(flagTexto(codigo_[2])));
+    linha("ZIP", SQLTextoLiteral(flagTexto(Compactar)));
     linha("TMP", SQLTextoMax(PastaTmp, 20));
     linha("PERMI", SQLTextoMax(QString::number(Autorizacao), 20));
-    linha("DELO", varqTexto(flagTexto(Eliminar)));
-    linha("DVARQ", varqTexto(sinal(DiasVarq)));
-    linha("BDVAQ", varqTexto(BDDocumentos.trimmed()));
-    if (!cn.CommitTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+    linha("DELO", SQLTextoLiteral(flagTexto(Eliminar)));
+    linha("DVARQ", SQLTextoLiteral(sinal(DiasVarq)));
+    linha("BDVAQ", SQLTextoLiteral(BDDocumentos.trimmed()));
+    if (!t.Commit()) cn.throwLastError();
 }
 
 void clsVarqCfgBase::SaveParametrosBIG(db::Connection& cn)
 {
-    if (!cn.BeginTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+    db::Transaccao t(cn);
+    if (!t.ok()) cn.throwLastError();
     cn.Exec(QStringLiteral("DELETE FROM ConfigBIG"));
-    const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + varqTexto(utilizador().CODIGO()) + QStringLiteral(")");
+    const QString cauda = QStringLiteral(", ") + SQLData(QDate::currentDate()) + QStringLiteral(", ") + SQLTextoLiteral(utilizador().CODIGO()) + QStringLiteral(")");
     for (int i = 1; i <= 10; ++i)
         cn.Exec(QStringLiteral("INSERT INTO ConfigBIG (FieldCFG, ValueCFG, RegistoCFG, UserCFG) ") + QStringLiteral(" VALUES (") +
                 QStringLiteral("'P%1', ").arg(i, 3, 10, QLatin1Char('0')) + SQLTextoMax(ParametroBIG(i), 500) + cauda);
-    if (!cn.CommitTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+    if (!t.Commit()) cn.throwLastError();
 }
 
 qint32 clsVarqCfgBase::NumSeqMapa()
 {
     try {
         db::Connection cn;
-        if (!abrir(cn, true)) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        if (!abrir(cn, true)) cn.throwLastError();
         for (int tentativa = 0; tentativa < 20; ++tentativa) {
-            db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT NumMapa FROM ") + varqTabelas().ConfigBase() + QStringLiteral(" WHERE IdConf = 1"));
-            if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error());
+            db::Recordset rs = cn.Query(QStringLiteral("SELECT NumMapa FROM ") + varqTabelas().ConfigBase() + QStringLiteral(" WHERE IdConf = 1"));
             if (rs.Eof()) return 1;
             const qint32 n = longo(rs.Text(QStringLiteral("NumMapa")));
             if (n == 2147483647) throw platform::VbError::overflow();

@@ -74,12 +74,10 @@ QString clsVarqUsr::ChaveNumUsr()
 
 bool clsVarqUsr::GetDados(const QString& codigo, db::Connection& cn)
 {
-    QString cod = codigo.toUpper();
-    const QString sql = QStringLiteral("SELECT U.*, ") + db::motorSQL().Meio + QStringLiteral("(CodUsr,1,1) as XUser ") +
+    const QString sql = QStringLiteral("SELECT U.*, ") + cn.motor().Meio + QStringLiteral("(CodUsr,1,1) as XUser ") +
                         QStringLiteral(" FROM ") + varqTabelas().User() + QStringLiteral(" AS U ") +
-                        QStringLiteral(" WHERE CodUsr = ") + SQLTexto(cod);
-    db::Recordset rs = cn.OpenRecordset(sql);
-    if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error(), sql);
+                        QStringLiteral(" WHERE CodUsr = ") + SQLTextoLiteral(codigo.toUpper());
+    db::Recordset rs = cn.Query(sql);
     if (rs.Eof()) return false;
 
     crypto::Cls2001Criptar c;
@@ -110,10 +108,9 @@ bool clsVarqUsr::GetDados(const QString& codigo, db::Connection& cn)
 void clsVarqUsr::SaveConfigUsr()
 {
     auto num = [](float f) { return SQLNumero(QString::number(double(f), 'g', 7)); };
-    QString cod = CODIGO;
     const QString sql = QStringLiteral("UPDATE ") + varqTabelas().User() + QStringLiteral(" SET MarginLeft = ") + num(LeftMargin) +
                         QStringLiteral(" , MarginRight = ") + num(RightMargin) + QStringLiteral(" , MarginTop = ") + num(TopMargin) +
-                        QStringLiteral(" , MarginBottom = ") + num(BottomMargin) + QStringLiteral(" WHERE CodUsr = ") + SQLTexto(cod);
+                        QStringLiteral(" , MarginBottom = ") + num(BottomMargin) + QStringLiteral(" WHERE CodUsr = ") + SQLTextoLiteral(CODIGO);
     db::Connection cn;
     if (!cn.Open(DV2004RotinasBase::Valores().LigacaoSecundaria) || cn.Execute(sql) < 0)
         mostraErro(QStringLiteral("FALHA AO ACTUALIZAR DADOS DO UTILIZADOR"), cn.lastErrorNumber(), cn.lastError());

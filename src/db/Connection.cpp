@@ -1,7 +1,11 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/SqliteFuncoes.h"
 
 #include <QAtomicInt>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -21,9 +25,39 @@ QString driverFor(Engine e)
     default: return {};
     }
 }
+
+// CREATE / ALTER / DROP change what prepared statements were planned against.
+bool changesStructure(const QString& sql)
+{
+    int i = 0;
+    while (i < sql.size() && sql.at(i).isSpace()) ++i;
+    const QStringView head = QStringView(sql).mid(i, 6);
+    return head.startsWith(u"CREATE", Qt::CaseInsensitive) || head.startsWith(u"ALTER", Qt::CaseInsensitive)
+           || head.startsWith(u"DROP", Qt::CaseInsensitive);
+}
+
+const QString kRolledBack = QStringLiteral("The transaction was rolled back: %1");
+const QString kInnerLeft = QStringLiteral("an inner operation of the transaction did not complete.");
+constexpr int kCacheSize = 200;
 } // namespace
 
-Connection::Connection() : name_(QStringLiteral("kv_cn_%1").arg(g_seq.fetchAndAddOrdered(1))) {}
+// Prepared statements of one connection, by their text.
+struct Connection::Cache {
+    QHash<QString, QSqlQuery*> queries;
+    bool stale = false;
+    ~Cache() { clear(); }
+    void clear()
+    {
+        qDeleteAll(queries);
+        queries.clear();
+        stale = false;
+    }
+};
+
+Connection::Connection()
+    : name_(QStringLiteral("kv_cn_%1").arg(g_seq.fetchAndAddOrdered(1))), cache_(std::make_unique<Cache>())
+{
+}
 
 Connection::Connection(const QString& connectionString) : Connection() { Open(connectionString); }
 
@@ -42,6 +76,7 @@ bool Connection::Open(const QString& connectionString)
     lastErrorNumber_ = 0;
     connectionString_ = connectionString;
     params_ = parseConnectionString(connectionString);
+    motor_.Iniciar(cls2004MotorSQL::kindOf(params_.engine));
     if (params_.engine == Engine::None) {
         lastErrorNumber_ = 3706;
         lastError_ = params_.provider.isEmpty()
@@ -68,7 +103,6 @@ bool Connection::Open(const QString& connectionString)
             return false;
         }
         db_.setDatabaseName(params_.file);
-        db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     } else {
         db_.setHostName(params_.host.trimmed());
         db_.setPort(params_.port);
@@ -88,19 +122,10 @@ bool Connection::Open(const QString& connectionString)
         return false;
     }
     if (params_.engine == Engine::SQLite) {
-        // A file that is not a database opens fine and fails at the first read: check now.
-        QSqlQuery q(db_);
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-            lastErrorNumber_ = 26;
-            lastError_ = q.lastError().text().trimmed();
-            q.finish();
+        if (!setUpSqlite()) {
             db_.close();
             return false;
         }
-        q.finish();
-        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-        q.exec(QStringLiteral("PRAGMA case_sensitive_like=OFF"));
     } else {
         QSqlQuery q(db_);
         q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"));
@@ -111,29 +136,80 @@ bool Connection::Open(const QString& connectionString)
     return true;
 }
 
+bool Connection::setUpSqlite()
+{
+    // A file that is not a database opens fine and fails at the first read: check now.
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+        lastErrorNumber_ = 26;
+        lastError_ = q.lastError().text().trimmed();
+        return false;
+    }
+    q.finish();
+    // FULL: a commit is on disk when it returns, so a printed ticket survives a power cut.
+    q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    q.finish();
+    QString err;
+    if (!sqlite::preparaLigacao(db_, CommandTimeout > 0 ? CommandTimeout * 1000 : 15000, &err)) {
+        lastErrorNumber_ = -1;
+        lastError_ = err;
+        return false;
+    }
+    // Indexes built under SQLite's own NOCASE (a file from before, or written by a plain
+    // shell) are rebuilt once under ours, which orders accented letters differently.
+    constexpr int kNocaseProprio = 0x1000;
+    if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next() && !(q.value(0).toInt() & kNocaseProprio)) {
+        const int versao = q.value(0).toInt() | kNocaseProprio;
+        q.finish();
+        if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            const bool ok = q.exec(QStringLiteral("REINDEX NOCASE")) && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(versao));
+            q.exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        }
+    }
+    q.finish();
+    return true;
+}
+
+void Connection::forgetPrepared()
+{
+    cache_->clear();
+}
+
 void Connection::Close()
 {
+    forgetPrepared();
     if (db_.isValid() && db_.isOpen()) {
-        if (transLevel_ > 0) {
+        if (!frames_.empty() && failedFrame_ != 0) {
             QSqlQuery q(db_);
             q.exec(QStringLiteral("ROLLBACK"));
         }
         db_.close();
     }
-    transLevel_ = 0;
-    rollbackOnly_ = false;
+    frames_.clear();
+    failedFrame_ = -1;
 }
 
 bool Connection::IsOpen() const { return db_.isValid() && db_.isOpen(); }
 
-void Connection::setError(const QSqlError& e, const QString& sql)
+void Connection::setError(const QSqlError& e)
 {
     lastErrorNumber_ = e.nativeErrorCode().toLong();
     if (!lastErrorNumber_) lastErrorNumber_ = -2147217900; // the classic "syntax error or access violation"
     lastError_ = e.text().trimmed();
     if (lastError_.isEmpty()) lastError_ = QStringLiteral("Database error");
-    Q_UNUSED(sql);
+    if (params_.engine == Engine::SQLite && e.nativeErrorCode() == u"5")
+        lastError_ = QStringLiteral("The database is locked by another connection and stayed locked for the whole "
+                                    "waiting time (%1)").arg(lastError_);
 }
+
+void Connection::setError(long number, const QString& text)
+{
+    lastErrorNumber_ = number;
+    lastError_ = text;
+}
+
+void Connection::throwLastError() const { throw DbError(lastErrorNumber_, lastError_, lastSql_); }
 
 QVariant Connection::bindable(const QVariant& v, Engine engine)
 {
@@ -151,42 +227,133 @@ QVariant Connection::bindable(const QVariant& v, Engine engine)
     default:
         break;
     }
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return engine == Engine::PostgreSQL ? QVariant(v.value<Currency>().toString())
-                                            : QVariant(v.value<Currency>().toDouble());
+    if (v.metaType() == QMetaType::fromType<Currency>()) {
+        // PostgreSQL: the exact decimal text into NUMERIC(19,4). SQLite keeps a NUMERIC column
+        // as an integer when it can and as a double otherwise: whole amounts go as integers
+        // (exact, and summed exactly), others as the nearest double, which reads back to the
+        // same four decimals for any amount of up to 15 significant digits.
+        const Currency c = v.value<Currency>();
+        if (engine == Engine::PostgreSQL) return QVariant(c.toString());
+        if (c.raw() % Currency::Scale == 0) return QVariant(qlonglong(c.raw() / Currency::Scale));
+        return QVariant(platform::moedaParaDuplo(c));
+    }
     return v;
 }
 
-bool Connection::prepare(QSqlQuery& q, const QString& sql, const QVariantList& params)
+int Connection::unitRoot() const
 {
-    if (!IsOpen()) {
-        lastErrorNumber_ = 3704;
-        lastError_ = QStringLiteral("Operation is not allowed when the object is closed.");
+    for (int i = int(frames_.size()) - 1; i > 0; --i)
+        if (frames_[size_t(i)].partial) return i;
+    return 0;
+}
+
+bool Connection::runSimple(const QString& sql)
+{
+    lastSql_ = sql;
+    QString fault;
+    const bool injectable = !sql.startsWith(u"ROLLBACK") && !sql.startsWith(u"RELEASE");
+    if (injectable && FaultInjection::check(*this, sql, &fault)) {
+        setError(FaultInjection::ErrorNumber, fault);
         return false;
     }
-    q.setForwardOnly(true);
-    if (params.isEmpty()) return true;
-    if (!q.prepare(sql)) {
-        setError(q.lastError(), sql);
+    QSqlQuery q(db_);
+    if (!q.exec(sql)) {
+        setError(q.lastError());
         return false;
     }
-    for (const QVariant& p : params)
-        q.addBindValue(bindable(p, params_.engine));
     return true;
 }
+
+void Connection::failUnit(int frame)
+{
+    if (frames_.empty() || failedFrame_ >= 0) return;
+    failedFrame_ = frame;
+    failedError_ = lastError_;
+    failedNumber_ = lastErrorNumber_;
+    const QString sql = lastSql_;
+    if (frame == 0)
+        runSimple(QStringLiteral("ROLLBACK"));
+    else
+        runSimple(QStringLiteral("ROLLBACK TO SAVEPOINT ") + frames_[size_t(frame)].savepoint);
+    lastError_ = failedError_;
+    lastErrorNumber_ = failedNumber_;
+    lastSql_ = sql;
+}
+
+bool Connection::run(QSqlQuery*& out, const QString& sql, const QVariantList& params, bool tolerant)
+{
+    out = nullptr;
+    lastSql_ = sql;
+    if (!usable()) return false;
+    QString fault;
+    if (FaultInjection::check(*this, sql, &fault)) {
+        setError(FaultInjection::ErrorNumber, fault);
+        if (!tolerant) failUnit(unitRoot());
+        return false;
+    }
+    if (cache_->stale) cache_->clear();
+    QSqlQuery* q = nullptr;
+    bool ok = false;
+    if (params.isEmpty()) {
+        q = new QSqlQuery(db_);
+        q->setForwardOnly(true);
+        ok = q->exec(sql);
+    } else {
+        q = cache_->queries.value(sql);
+        if (!q) {
+            if (cache_->queries.size() >= kCacheSize) cache_->clear();
+            q = new QSqlQuery(db_);
+            q->setForwardOnly(true);
+            if (!q->prepare(sql)) {
+                setError(q->lastError());
+                const std::unique_ptr<QSqlQuery> gone(q); // after the rollback below
+                if (!tolerant) failUnit(unitRoot());
+                return false;
+            }
+            cache_->queries.insert(sql, q);
+        }
+        for (int i = 0; i < params.size(); ++i)
+            q->bindValue(i, bindable(params[i], params_.engine));
+        ok = q->exec();
+    }
+    if (!ok) {
+        setError(q->lastError());
+        // Released after the rollback: PostgreSQL refuses to deallocate inside a failed transaction.
+        const std::unique_ptr<QSqlQuery> gone(params.isEmpty() ? q : cache_->queries.take(sql));
+        // SQLite ends the transaction itself on some failures (disk full, I/O): the unit is gone.
+        const bool lost = params_.engine == Engine::SQLite && !frames_.empty() && sqlite::semTransaccao(db_);
+        if (lost) failUnit(0);
+        else if (!tolerant) failUnit(unitRoot());
+        return false;
+    }
+    if (changesStructure(sql)) cache_->stale = true;
+    out = q;
+    return true;
+}
+
+namespace {
+// Hands back a query from run(): statements without values are owned here, prepared ones
+// stay in the cache and are only reset.
+struct Executada {
+    QSqlQuery* q = nullptr;
+    bool owned = false;
+    ~Executada()
+    {
+        if (!q) return;
+        if (owned) delete q;
+        else q->finish();
+    }
+};
+} // namespace
 
 long long Connection::Execute(const QString& sql) { return Execute(sql, {}); }
 
 long long Connection::Execute(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q(db_);
-    if (!prepare(q, sql, params)) return -1;
-    const bool ok = params.isEmpty() ? q.exec(sql) : q.exec();
-    if (!ok) {
-        setError(q.lastError(), sql);
-        return -1;
-    }
-    const long long n = q.numRowsAffected();
+    Executada e;
+    e.owned = params.isEmpty();
+    if (!run(e.q, sql, params, false)) return -1;
+    const long long n = e.q->numRowsAffected();
     return n < 0 ? 0 : n;
 }
 
@@ -195,21 +362,32 @@ long long Connection::Exec(const QString& sql) { return Exec(sql, {}); }
 long long Connection::Exec(const QString& sql, const QVariantList& params)
 {
     const long long n = Execute(sql, params);
-    if (n < 0) throw DbError(lastErrorNumber_, lastError_, sql);
+    if (n < 0) throwLastError();
     return n;
 }
 
 long long Connection::ExecuteTolerant(const QString& sql)
 {
-    if (params_.engine != Engine::PostgreSQL || transLevel_ == 0) return Execute(sql);
-    const QString sp = QStringLiteral("kv_sp_%1").arg(++savepointSeq_);
-    if (Execute(QStringLiteral("SAVEPOINT ") + sp) < 0) return -1;
+    if (params_.engine != Engine::PostgreSQL || frames_.empty() || failedFrame_ >= 0) {
+        Executada e;
+        e.owned = true;
+        if (!run(e.q, sql, {}, true)) return -1;
+        const long long n = e.q->numRowsAffected();
+        return n < 0 ? 0 : n;
+    }
+    // PostgreSQL aborts a transaction on any error: the statement gets a savepoint of its own.
+    Transaccao sp(*this, Transaccao::Partial);
+    if (!sp.ok()) return -1;
     const long long n = Execute(sql);
-    const QString err = lastError_;
-    const long errNo = lastErrorNumber_;
-    if (n < 0) Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
-    Execute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
-    if (n < 0) { lastError_ = err; lastErrorNumber_ = errNo; }
+    if (n < 0) {
+        const QString err = lastError_, s = lastSql_;
+        const long no = lastErrorNumber_;
+        sp.Rollback();
+        setError(no, err);
+        lastSql_ = s;
+        return -1;
+    }
+    if (!sp.Commit()) return -1;
     return n;
 }
 
@@ -218,17 +396,13 @@ Recordset Connection::OpenRecordset(const QString& sql) { return OpenRecordset(s
 Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& params)
 {
     Recordset rs;
-    QSqlQuery q(db_);
-    if (!prepare(q, sql, params)) {
+    Executada e;
+    e.owned = params.isEmpty();
+    if (!run(e.q, sql, params, false)) {
         rs.error_ = lastError_;
         return rs;
     }
-    const bool ok = params.isEmpty() ? q.exec(sql) : q.exec();
-    if (!ok) {
-        setError(q.lastError(), sql);
-        rs.error_ = lastError_;
-        return rs;
-    }
+    QSqlQuery& q = *e.q;
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     for (int i = 0; i < n; ++i)
@@ -244,82 +418,238 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
     return rs;
 }
 
-QVariant Connection::Scalar(const QString& sql, const QVariantList& params)
+Recordset Connection::Query(const QString& sql, const QVariantList& params)
 {
     Recordset rs = OpenRecordset(sql, params);
-    if (!rs.ok() || rs.Eof() || rs.FieldCount() == 0) return {};
-    return rs.Value(0);
+    if (!rs.ok()) throwLastError();
+    return rs;
 }
+
+QVariant Connection::Scalar(const QString& sql, const QVariantList& params)
+{
+    Executada e;
+    e.owned = params.isEmpty();
+    if (!run(e.q, sql, params, false)) return {};
+    if (!e.q->next() || e.q->record().count() == 0) return {};
+    return e.q->value(0);
+}
+
+namespace {
+QString insertText(const QString& table, const std::vector<std::pair<QString, QVariant>>& values, QVariantList& params)
+{
+    QString cols, marks;
+    for (const auto& [c, v] : values) {
+        if (!cols.isEmpty()) {
+            cols += u',';
+            marks += u',';
+        }
+        cols += c;
+        marks += u'?';
+        params << v;
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, marks);
+}
+} // namespace
 
 long long Connection::Insert(const QString& table, const std::vector<std::pair<QString, QVariant>>& values)
 {
-    QStringList cols, marks;
     QVariantList params;
-    for (const auto& [c, v] : values) {
-        cols << c;
-        marks << QStringLiteral("?");
-        params << v;
+    const QString sql = insertText(table, values, params);
+    return Execute(sql, params);
+}
+
+long long Connection::InsertIdentity(const QString& table, const QString& identityColumn,
+                                     const std::vector<std::pair<QString, QVariant>>& values)
+{
+    QVariantList params;
+    QString sql = insertText(table, values, params);
+    Executada e;
+    if (params_.engine == Engine::PostgreSQL) {
+        sql += QStringLiteral(" RETURNING ") + identityColumn;
+        e.owned = params.isEmpty();
+        if (!run(e.q, sql, params, false)) return -1;
+        return e.q->next() ? e.q->value(0).toLongLong() : -1;
     }
-    return Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u','), marks.join(u',')), params);
+    e.owned = params.isEmpty();
+    if (!run(e.q, sql, params, false)) return -1;
+    return sqlite::ultimoRowid(db_);
 }
 
 long long Connection::LastIdentity(const QString& table, const QString& column)
 {
-    QVariant v;
-    if (params_.engine == Engine::SQLite)
-        v = Scalar(QStringLiteral("SELECT last_insert_rowid()"));
-    else
-        v = Scalar(QStringLiteral("SELECT currval(pg_get_serial_sequence(?, ?))"),
-                   {table.toLower(), column.toLower()});
-    return v.toLongLong();
+    if (params_.engine == Engine::SQLite) return IsOpen() ? sqlite::ultimoRowid(db_) : 0;
+    return Scalar(QStringLiteral("SELECT currval(pg_get_serial_sequence(?, ?))"), {table.toLower(), column.toLower()})
+        .toLongLong();
 }
 
-bool Connection::BeginTrans()
+bool Connection::usable()
 {
-    if (transLevel_ > 0) {
-        ++transLevel_;
-        return true;
+    if (!IsOpen()) {
+        setError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+        return false;
     }
-    const QString sql = params_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
-    if (Execute(sql) < 0) return false;
-    transLevel_ = 1;
-    rollbackOnly_ = false;
+    if (failedFrame_ >= 0) {
+        setError(failedNumber_, kRolledBack.arg(failedError_));
+        return false;
+    }
     return true;
 }
 
-bool Connection::CommitTrans()
+bool Connection::beginFrame(bool partial)
 {
-    if (transLevel_ <= 0) {
-        lastErrorNumber_ = 3251;
-        lastError_ = QStringLiteral("No transaction is active.");
+    if (!usable()) return false;
+    if (frames_.empty()) {
+        if (!runSimple(params_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
+            return false;
+        frames_.push_back({partial, {}});
+        return true;
+    }
+    if (!partial) {
+        frames_.push_back({false, {}});
+        return true;
+    }
+    const QString sp = QStringLiteral("kv_sp_%1").arg(++savepointSeq_);
+    if (!runSimple(QStringLiteral("SAVEPOINT ") + sp)) {
+        failUnit(unitRoot());
         return false;
     }
-    if (--transLevel_ > 0) return true;
-    if (rollbackOnly_) {
-        Execute(QStringLiteral("ROLLBACK"));
-        rollbackOnly_ = false;
-        lastErrorNumber_ = 3251;
-        lastError_ = QStringLiteral("The transaction was rolled back by an inner operation.");
+    frames_.push_back({true, sp});
+    return true;
+}
+
+bool Connection::endFrame(bool commit)
+{
+    if (frames_.empty()) {
+        setError(3251, QStringLiteral("No transaction is active."));
         return false;
     }
-    if (Execute(QStringLiteral("COMMIT")) < 0) {
+    const int idx = int(frames_.size()) - 1;
+    const Frame f = frames_.back();
+    if (failedFrame_ >= 0) {
+        frames_.pop_back();
+        if (failedFrame_ == idx) {
+            // This guard owns the failed unit, which is rolled back already.
+            failedFrame_ = -1;
+            if (!f.savepoint.isEmpty()) runSimple(QStringLiteral("RELEASE SAVEPOINT ") + f.savepoint);
+        }
+        if (commit) setError(failedNumber_, kRolledBack.arg(failedError_));
+        return !commit;
+    }
+    if (commit) {
+        if (idx == 0) {
+            frames_.pop_back();
+            if (runSimple(QStringLiteral("COMMIT"))) return true;
+            const QString err = lastError_;
+            const long no = lastErrorNumber_;
+            runSimple(QStringLiteral("ROLLBACK"));
+            setError(no, err);
+            lastSql_ = QStringLiteral("COMMIT");
+            return false;
+        }
+        if (f.savepoint.isEmpty() || runSimple(QStringLiteral("RELEASE SAVEPOINT ") + f.savepoint)) {
+            frames_.pop_back();
+            return true;
+        }
+        // The release failed: the unit around this savepoint fails with it.
         const QString err = lastError_;
-        Execute(QStringLiteral("ROLLBACK"));
-        lastError_ = err;
+        failUnit(unitRoot());
+        frames_.pop_back();
+        if (failedFrame_ == idx) failedFrame_ = -1;
+        setError(lastErrorNumber_, err);
         return false;
     }
+    if (idx == 0) {
+        frames_.pop_back();
+        return runSimple(QStringLiteral("ROLLBACK"));
+    }
+    if (!f.savepoint.isEmpty()) {
+        const bool ok = runSimple(QStringLiteral("ROLLBACK TO SAVEPOINT ") + f.savepoint)
+                        && runSimple(QStringLiteral("RELEASE SAVEPOINT ") + f.savepoint);
+        frames_.pop_back();
+        if (!ok) failUnit(unitRoot());
+        return ok;
+    }
+    // A joining guard left without commit: the unit it joined fails as a whole.
+    frames_.pop_back();
+    setError(3251, kInnerLeft);
+    failUnit(unitRoot());
     return true;
 }
 
-bool Connection::RollbackTrans()
+bool Connection::BeginTrans() { return beginFrame(false); }
+bool Connection::CommitTrans() { return endFrame(true); }
+bool Connection::RollbackTrans() { return endFrame(false); }
+
+bool Connection::TableExists(const QString& table)
 {
-    if (transLevel_ <= 0) return false;
-    if (--transLevel_ > 0) {
-        rollbackOnly_ = true;
-        return true;
+    const QString t = table.trimmed();
+    if (!IsOpen() || t.isEmpty() || failedFrame_ >= 0) return false;
+    if (params_.engine == Engine::SQLite)
+        return Scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"), {t})
+            .isValid();
+    return Scalar(QStringLiteral("SELECT 1 FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+                                 "AND c.relname = ? AND c.relkind IN ('r','v','m','p','f')"),
+                  {t.toLower()})
+        .isValid();
+}
+
+bool Connection::ColumnExists(const QString& table, const QString& column)
+{
+    const QString t = table.trimmed(), c = column.trimmed();
+    if (!IsOpen() || t.isEmpty() || c.isEmpty() || failedFrame_ >= 0) return false;
+    if (params_.engine == Engine::SQLite)
+        return Scalar(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {t, c}).isValid();
+    // The catalogue itself: information_schema is many times slower, and every step asks.
+    return Scalar(QStringLiteral("SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                 "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = ? "
+                                 "AND a.attname = ? AND a.attnum > 0 AND NOT a.attisdropped"),
+                  {t.toLower(), c.toLower()})
+        .isValid();
+}
+
+short Connection::TextLength(const QString& table, const QString& column)
+{
+    if (!IsOpen() || failedFrame_ >= 0) return -1;
+    static const QRegularExpression comprimento(QStringLiteral("^\\s*(?:N?VARCHAR|kv_text)\\s*\\(?\\s*(\\d+)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QString tipo;
+    if (params_.engine == Engine::SQLite) {
+        Recordset rs = OpenRecordset(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
+                                     {table.trimmed(), column.trimmed()});
+        if (!rs.ok()) return -1;
+        if (rs.Eof()) return 0;
+        tipo = rs.Text(QStringLiteral("type")).trimmed();
+        if (tipo.compare(QStringLiteral("TEXT"), Qt::CaseInsensitive) == 0) return -1;
+    } else {
+        Recordset rs = OpenRecordset(
+            QStringLiteral("SELECT COALESCE(domain_name, '') AS dominio, data_type, COALESCE(character_maximum_length, 0) AS maximo,"
+                           " udt_name FROM information_schema.columns WHERE table_schema = current_schema()"
+                           " AND table_name = lower(?) AND column_name = lower(?)"),
+            {table.trimmed(), column.trimmed()});
+        if (!rs.ok()) return -1;
+        if (rs.Eof()) return 0;
+        tipo = rs.Text(QStringLiteral("dominio"));
+        if (tipo.isEmpty()) {
+            const QString dt = rs.Text(QStringLiteral("data_type"));
+            if (dt == u"character varying" && rs.Long(QStringLiteral("maximo")) > 0) return short(rs.Long(QStringLiteral("maximo")));
+            if (dt == u"character varying" || rs.Text(QStringLiteral("udt_name")) == u"citext" || dt == u"text") return -1;
+            return 0;
+        }
     }
-    rollbackOnly_ = false;
-    return Execute(QStringLiteral("ROLLBACK")) >= 0;
+    const auto m = comprimento.match(tipo);
+    if (!m.hasMatch()) return 0;
+    bool ok = false;
+    const int n = m.captured(1).toInt(&ok);
+    return ok && n <= 32767 ? short(n) : short(-1);
+}
+
+bool Connection::IsSystemDatabase(const QString& databaseName)
+{
+    static const char* const sistema[] = {"MODEL", "MASTER", "TEMPDB", "MSDB", "POSTGRES", "TEMPLATE0", "TEMPLATE1"};
+    const QString n = databaseName.toUpper();
+    for (const char* s : sistema)
+        if (n == QLatin1String(s)) return true;
+    return false;
 }
 
 bool ExecutaEmTransaccao(Connection& cn, const std::vector<std::pair<QString, QStringList>>& grupos, QString* error)
@@ -339,6 +669,82 @@ bool ExecutaEmTransaccao(Connection& cn, const std::vector<std::pair<QString, QS
         if (error) *error = cn.lastError();
         return false;
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Fault injection
+
+namespace {
+struct Plano {
+    QMutex mutex;
+    QAtomicInt armed;
+    const Connection* only = nullptr;
+    int nth = 0;
+    QRegularExpression pattern;
+    int counted = 0;
+    bool fired = false;
+    QString sql;
+    QStringList seen;
+};
+
+Plano& plano()
+{
+    static Plano p;
+    return p;
+}
+
+// Starts counting afresh; armed when there is something to fail.
+void arma(int nth, const QRegularExpression& pattern, const Connection* only, bool armed)
+{
+    Plano& p = plano();
+    QMutexLocker l(&p.mutex);
+    p.only = only;
+    p.nth = nth;
+    p.pattern = pattern;
+    p.counted = 0;
+    p.fired = false;
+    p.sql.clear();
+    p.seen.clear();
+    p.armed.storeRelease(armed ? 1 : 0);
+}
+
+template <typename T>
+T lido(T Plano::*campo)
+{
+    Plano& p = plano();
+    QMutexLocker l(&p.mutex);
+    return p.*campo;
+}
+} // namespace
+
+void FaultInjection::failNth(int n, const Connection* only) { arma(n, QRegularExpression(), only, n > 0); }
+
+void FaultInjection::failMatching(const QString& pattern, const Connection* only)
+{
+    arma(0, QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption), only, true);
+}
+
+void FaultInjection::clear() { arma(0, QRegularExpression(), nullptr, false); }
+bool FaultInjection::fired() { return lido(&Plano::fired); }
+QStringList FaultInjection::seen() { return lido(&Plano::seen); }
+QString FaultInjection::firedSql() { return lido(&Plano::sql); }
+int FaultInjection::counted() { return lido(&Plano::counted); }
+
+bool FaultInjection::check(const Connection& cn, const QString& sql, QString* text)
+{
+    Plano& p = plano();
+    if (!p.armed.loadAcquire()) return false;
+    QMutexLocker l(&p.mutex);
+    if (p.fired || (p.only && p.only != &cn)) return false;
+    ++p.counted;
+    if (p.seen.size() < 100000) p.seen << sql;
+    const bool hit = p.nth > 0 ? p.counted == p.nth : p.pattern.isValid() && p.pattern.match(sql).hasMatch();
+    if (!hit) return false;
+    p.fired = true;
+    p.sql = sql;
+    p.armed.storeRelease(0);
+    *text = QStringLiteral("Injected fault at statement %1: %2").arg(p.counted).arg(sql.left(120));
     return true;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 #include "db/ConnectionString.h"
+#include "db/cls2004MotorSQL.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <stdexcept>
 #include <vector>
+
+class QSqlQuery;
 
 namespace db {
 
@@ -27,9 +31,13 @@ private:
 };
 
 // One database connection (the classic AdoCn), over QSqlDatabase.
-// Engine chosen by the connection string's Provider: SQLite (WAL, busy timeout, write
-// transactions BEGIN IMMEDIATE) or PostgreSQL (READ COMMITTED).
-// Not copyable; used from the thread that opened it. Closing happens on destruction.
+// Engine chosen by the connection string's Provider: SQLite (WAL, synchronous=FULL, busy
+// timeout, write transactions BEGIN IMMEDIATE, Portuguese case folding in NOCASE and LIKE) or
+// PostgreSQL (READ COMMITTED). Each connection has its own SQL dialect (motor()) and answers
+// the structure probes for its own engine.
+// Statements with bound values are prepared once per connection and reused.
+// Not copyable; used from the thread that opened it. Closing happens on destruction (an open
+// transaction is rolled back).
 class Connection {
 public:
     Connection();
@@ -46,37 +54,66 @@ public:
     Engine engine() const { return params_.engine; }
     const ConnectionParams& params() const { return params_; }
     const QString& ConnectionString() const { return connectionString_; }
+    // The SQL dialect of this connection's engine (filled when the connection opens).
+    const cls2004MotorSQL& motor() const { return motor_; }
+    cls2004MotorSQL& motor() { return motor_; }
 
     // Runs one statement; returns the affected-row count, or -1 on failure (lastError()).
+    // Inside a transaction a failure rolls back the whole unit (see Transaccao).
     long long Execute(const QString& sql);
     long long Execute(const QString& sql, const QVariantList& params); // "?" placeholders
     // As Execute, but a failure throws DbError.
     long long Exec(const QString& sql);
     long long Exec(const QString& sql, const QVariantList& params);
-    // As Execute, but a failure inside a transaction does not spoil the transaction
-    // (PostgreSQL aborts a transaction on any error; this wraps the statement in a savepoint).
+    // For a statement that may fail on purpose: a failure inside a transaction does not spoil
+    // it (on PostgreSQL the statement runs under a savepoint; SQLite keeps its transaction).
     long long ExecuteTolerant(const QString& sql);
 
     // Reads the whole result of a query. On failure the recordset is empty and !ok().
     Recordset OpenRecordset(const QString& sql);
     Recordset OpenRecordset(const QString& sql, const QVariantList& params);
+    // As OpenRecordset, but a failure throws DbError.
+    Recordset Query(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or an invalid QVariant when none / on failure.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
 
     // Inserts one row from column/value pairs with bound values.
     long long Insert(const QString& table, const std::vector<std::pair<QString, QVariant>>& values);
+    // Inserts one row and returns the value its identity column got (RETURNING on PostgreSQL,
+    // the row id on SQLite); -1 on failure.
+    long long InsertIdentity(const QString& table, const QString& identityColumn,
+                             const std::vector<std::pair<QString, QVariant>>& values);
     // Value of the identity column given to the last row inserted into table on this connection.
     long long LastIdentity(const QString& table, const QString& column);
 
-    // Transactions nest by count: the outermost commit commits; any rollback rolls back
-    // everything and makes the outer commit fail.
+    // Structure probes, asked of this connection's own catalogue. Names are compared without
+    // regard to case; any failure (closed connection, no such table) answers false / 0. They
+    // never spoil an open transaction.
+    bool TableExists(const QString& table);     // tables and views
+    bool ColumnExists(const QString& table, const QString& column);
+    // Declared length of a text column; 0 when there is no such text column (other types, no
+    // table); -1 for an unbounded text (memo) column and on failure.
+    short TextLength(const QString& table, const QString& column);
+    // One of the server's own databases: the classic names and PostgreSQL's postgres,
+    // template0 and template1, compared upper-cased, untrimmed.
+    static bool IsSystemDatabase(const QString& databaseName);
+
+    // The transaction frames of the classic API, kept for the start-up and test code that speak
+    // it; everything else uses Transaccao. BeginTrans joins an open unit; RollbackTrans inside
+    // a unit fails the whole unit; CommitTrans of an inner frame only closes it. See Transaccao.
     bool BeginTrans();
     bool CommitTrans();
     bool RollbackTrans();
-    int TransactionLevel() const { return transLevel_; }
+    int TransactionLevel() const { return int(frames_.size()); }
+    // True while the open unit has failed and is already rolled back: every statement fails
+    // until its guards are left.
+    bool TransactionFailed() const { return failedFrame_ >= 0; }
 
     QString lastError() const { return lastError_; }
     long lastErrorNumber() const { return lastErrorNumber_; }
+    const QString& lastSql() const { return lastSql_; }
+    // Throws DbError with the last failure of this connection (number, text and statement).
+    [[noreturn]] void throwLastError() const;
 
     int CommandTimeout = 0;     // seconds, 0 = no limit
     int ConnectionTimeout = 0;  // seconds, 0 = driver default
@@ -86,32 +123,78 @@ public:
     const QString& name() const { return name_; }
 
 private:
-    bool prepare(class QSqlQuery& q, const QString& sql, const QVariantList& params);
-    void setError(const class QSqlError& e, const QString& sql);
+    friend class Transaccao;
+    friend class FaultInjection;
+    struct Frame {
+        bool partial = false; // its own savepoint: a failure inside rolls back to it only
+        QString savepoint;
+    };
+    struct Cache;
+
+    bool beginFrame(bool partial);
+    bool endFrame(bool commit);
+    // Runs one statement (prepared and cached when it has bound values); false with lastError.
+    bool run(QSqlQuery*& q, const QString& sql, const QVariantList& params, bool tolerant);
+    bool runSimple(const QString& sql); // a control statement (BEGIN, COMMIT, SAVEPOINT...)
+    bool usable(); // open, and not inside a failed unit; else false with the error
+    void failUnit(int frame);
+    int unitRoot() const;
+    void setError(const class QSqlError& e);
+    void setError(long number, const QString& text);
     static QVariant bindable(const QVariant& v, Engine engine);
-    friend class Recordset;
+    bool setUpSqlite();
+    void forgetPrepared();
 
     QString name_;
     QSqlDatabase db_;
     QString connectionString_;
     ConnectionParams params_;
+    cls2004MotorSQL motor_;
     QString lastError_;
+    QString lastSql_;
     long lastErrorNumber_ = 0;
-    int transLevel_ = 0;
-    bool rollbackOnly_ = false;
+    std::vector<Frame> frames_;
+    int failedFrame_ = -1;
+    QString failedError_;
+    long failedNumber_ = 0;
     int savepointSeq_ = 0;
+    std::unique_ptr<Cache> cache_;
 };
 
-// A transaction for the lifetime of a scope: begun on construction, rolled back on
-// destruction unless Commit() succeeded. ok() tells whether the begin worked.
+// A transaction for the lifetime of a scope: the only way to write several statements that
+// belong together.
+// - The outermost guard begins the transaction; a guard made while one is open joins it
+//   (Unit), or opens a savepoint of its own (Partial: for work that may fail on purpose and
+//   be given up alone).
+// - Leaving a guard without Commit() rolls back its unit: for a joining guard that is the
+//   whole transaction, for a partial one its savepoint. Any failed statement does the same.
+//   After that every statement on the connection fails, and every Commit() up to the guard
+//   that owns the failed unit answers false, until that guard is left.
+// - Commit() of the outermost guard commits; it answers false when the commit fails (the
+//   transaction is then rolled back). An inner Commit() only closes the guard.
+// ok() tells whether the guard started (false: the connection is closed, the begin failed, or
+// the unit it would join has already failed).
 class Transaccao {
 public:
-    explicit Transaccao(Connection& cn) : cn_(cn), aberta_(cn.BeginTrans()) {}
-    ~Transaccao() { if (aberta_) cn_.RollbackTrans(); }
+    enum Tipo { Unit, Partial };
+    explicit Transaccao(Connection& cn, Tipo tipo = Unit) : cn_(cn), aberta_(cn.beginFrame(tipo == Partial)) {}
+    ~Transaccao() { if (aberta_) cn_.endFrame(false); }
     Transaccao(const Transaccao&) = delete;
     Transaccao& operator=(const Transaccao&) = delete;
     bool ok() const { return aberta_; }
-    bool Commit() { const bool r = aberta_ && cn_.CommitTrans(); aberta_ = false; return r; }
+    bool Commit()
+    {
+        if (!aberta_) return false;
+        aberta_ = false;
+        return cn_.endFrame(true);
+    }
+    // Leaves the guard now, rolling its unit back; true when the rollback itself worked.
+    bool Rollback()
+    {
+        if (!aberta_) return false;
+        aberta_ = false;
+        return cn_.endFrame(false);
+    }
 
 private:
     Connection& cn_;
@@ -121,5 +204,31 @@ private:
 // Runs statements in order inside one transaction; false with "<label>: <error>" at the
 // first failure (everything rolled back). label names the group in the message.
 bool ExecutaEmTransaccao(Connection& cn, const std::vector<std::pair<QString, QStringList>>& grupos, QString* error);
+
+// Test hook: makes one chosen statement fail with a database error, as if the server had
+// refused it, so a test can show that a failure at any statement of a write leaves nothing.
+// Arm it for one connection, or for every connection (cn null: for writers that open their
+// own). The fault fires once, at the Nth statement counted from arming (1 = the next one) or
+// at the first whose text matches the pattern (case-insensitive regular expression), then
+// disarms. Every statement a connection sends counts, BEGIN, COMMIT and SAVEPOINT included;
+// ROLLBACK and RELEASE never fail this way and do not count, nor does opening a connection.
+// The failed statement is not sent; inside a transaction it fails the unit as a real error. Process-wide state: arm it
+// from one thread, with no other thread using connections.
+// kvtest::cadaFalha (tests/support/Falhas.h) runs a write once per statement with this.
+class FaultInjection {
+public:
+    static void failNth(int n, const Connection* only = nullptr);
+    static void failMatching(const QString& pattern, const Connection* only = nullptr);
+    static void clear();
+    static bool fired();   // the armed fault has fired
+    static int counted();  // statements counted since arming
+    static QString firedSql(); // the statement that was failed
+    static QStringList seen();  // the statements counted since arming, in order
+    static constexpr long ErrorNumber = -2147467259; // the classic "unspecified error"
+
+private:
+    friend class Connection;
+    static bool check(const Connection& cn, const QString& sql, QString* text);
+};
 
 } // namespace db

@@ -8,26 +8,12 @@ namespace db {
 
 bool existeCampo(Connection& cn, const QString& column, const QString& table)
 {
-    if (!cn.IsOpen() || column.trimmed().isEmpty() || table.trimmed().isEmpty()) return false;
-    if (cn.engine() == Engine::SQLite)
-        return cn.Scalar(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
-                         {table.trimmed(), column.trimmed()}).isValid();
-    // The catalogue itself: information_schema is many times slower, and every step asks.
-    return cn.Scalar(QStringLiteral("SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                                    "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = ? "
-                                    "AND a.attname = ? AND a.attnum > 0 AND NOT a.attisdropped"),
-                     {table.trimmed().toLower(), column.trimmed().toLower()}).isValid();
+    return cn.ColumnExists(table, column);
 }
 
 bool existeTabela(Connection& cn, const QString& table)
 {
-    if (!cn.IsOpen() || table.trimmed().isEmpty()) return false;
-    if (cn.engine() == Engine::SQLite)
-        return cn.Scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                         {table.trimmed()}).isValid();
-    return cn.Scalar(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
-                                    "AND table_name = ?"),
-                     {table.trimmed().toLower()}).isValid();
+    return cn.TableExists(table);
 }
 
 namespace {
@@ -189,11 +175,7 @@ ResultadoPasso executarPasso(Connection& cn, const PassoActualizacao& passo, con
         r.erro = cn.lastError();
         r.erroNumero = cn.lastErrorNumber();
         r.sql = sql;
-        if (cn.TransactionLevel() > 0) {
-            // Keep the first error: the rollback must not overwrite it.
-            cn.RollbackTrans();
-        }
-        return r;
+        return r; // the guard below rolls back when the step returns
     };
 
     // Phase 0: what the step is about to create goes first; a drop that fails is the normal
@@ -202,7 +184,8 @@ ResultadoPasso executarPasso(Connection& cn, const PassoActualizacao& passo, con
     // codes, fuel notes, signature records) it was going to add again. Both engines here
     // undo DDL on rollback: the drops run inside the transaction and a failed step leaves
     // the database as it found it.
-    if (!cn.BeginTrans()) return fail(1, QStringLiteral("BEGIN"));
+    Transaccao t(cn);
+    if (!t.ok()) return fail(1, QStringLiteral("BEGIN"));
     r.fase = 0;
     for (const auto& op : passo.ops) {
         if (op.phase != 0) continue;
@@ -219,7 +202,7 @@ ResultadoPasso executarPasso(Connection& cn, const PassoActualizacao& passo, con
             if (op.tick) tick();
         }
     }
-    if (!cn.CommitTrans()) return fail(3, QStringLiteral("COMMIT"));
+    if (!t.Commit()) return fail(3, QStringLiteral("COMMIT"));
     r.ok = true;
     r.fase = 4;
     return r;

@@ -70,6 +70,8 @@ QString SQLTexto(const QString& texto)
     return SQLTexto(t);
 }
 
+QString SQLTextoLiteral(const QString& texto) { return SQLTexto(texto); }
+
 QString SQLTextoMax(const QString& texto, int n)
 {
     if (n < 0) throw VbError::invalidArgument();

@@ -18,6 +18,9 @@ namespace DV2004RotinasBase {
 QString SQLTexto(QString& texto);
 // The same for an expression or a constant: only the result carries the change.
 QString SQLTexto(const QString& texto);
+// The literal of a text, whatever the argument: the caller's variable is never changed. The
+// form to use wherever the caller does not rely on the changed variable.
+QString SQLTextoLiteral(const QString& texto);
 // The first n characters, then "'" -> "´", between "'" (at most n + 2 characters). The argument
 // is not changed. n < 0 is an invalid argument.
 QString SQLTextoMax(const QString& texto, int n);

@@ -84,7 +84,7 @@ bool ensureTextType(Connection& cn, int length, QString* error)
     if (have.isValid()) return true;
     // Another sale point may create it at the same moment: a duplicate is fine.
     const QString sql = QStringLiteral(
-        "DO $$ BEGIN CREATE DOMAIN %1 AS citext CHECK (char_length(VALUE) <= %2); "
+        "DO $$ BEGIN CREATE DOMAIN %1 AS citext COLLATE kv_pt CHECK (char_length(VALUE) <= %2); "
         "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$").arg(name).arg(n);
     if (cn.Execute(sql) < 0) {
         if (error) *error = cn.lastError();
@@ -102,11 +102,22 @@ bool prepareEngine(Connection& cn, QString* error)
             return false;
         }
     }
+    // Text compares under Portuguese rules whatever the server's own locale, as SQLite's NOCASE
+    // does here (db/SqliteFuncoes.h): case folded (accented capitals too), accents kept.
+    if (!cn.Scalar(QStringLiteral("SELECT 1 FROM pg_collation WHERE collname = 'kv_pt'")).isValid()) {
+        const QString sql = QStringLiteral(
+            "DO $$ BEGIN CREATE COLLATION kv_pt (provider = icu, locale = 'pt-PT'); "
+            "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
+        if (cn.Execute(sql) < 0) {
+            if (error) *error = cn.lastError();
+            return false;
+        }
+    }
     // The common lengths in one statement; others are made on demand by ensureTextType.
     if (!cn.Scalar(QStringLiteral("SELECT 1 FROM pg_type WHERE typname = 'kv_text255'")).isValid()) {
         const QString sql = QStringLiteral(
             "DO $$ DECLARE n int; BEGIN FOR n IN 1..255 LOOP "
-            "BEGIN EXECUTE format('CREATE DOMAIN kv_text%s AS citext CHECK (char_length(VALUE) <= %s)', n, n); "
+            "BEGIN EXECUTE format('CREATE DOMAIN kv_text%s AS citext COLLATE kv_pt CHECK (char_length(VALUE) <= %s)', n, n); "
             "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END; END LOOP; END $$");
         if (cn.Execute(sql) < 0) {
             if (error) *error = cn.lastError();
@@ -115,16 +126,6 @@ bool prepareEngine(Connection& cn, QString* error)
     }
     return true;
 }
-
-namespace {
-bool tableExists(Connection& cn, const QString& name)
-{
-    if (cn.engine() == Engine::SQLite)
-        return cn.Scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"), {name}).isValid();
-    return cn.Scalar(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?"),
-                     {name.toLower()}).isValid();
-}
-} // namespace
 
 bool createTables(Connection& cn, const SchemaSet& s, QString* error)
 {
@@ -137,7 +138,7 @@ bool createTables(Connection& cn, const SchemaSet& s, QString* error)
         if (!ensureTextType(cn, n, error)) return false;
     std::vector<std::pair<QString, QStringList>> grupos;
     for (const auto& t : s.tables())
-        if (!tableExists(cn, t.name)) grupos.push_back({t.name, renderTable(t, cn.engine())});
+        if (!cn.TableExists(t.name)) grupos.push_back({t.name, renderTable(t, cn.engine())});
     return ExecutaEmTransaccao(cn, grupos, error);
 }
 

@@ -72,8 +72,9 @@ void declareAllTables(SchemaSet& s);
 // CREATE TABLE and CREATE INDEX statements of one table for an engine.
 QStringList renderTable(const TableDef& t, Engine e);
 
-// What the engine needs before any table is made: PostgreSQL's citext extension and the
-// text domains kv_text<n> (case-insensitive text of at most n characters). Idempotent.
+// What the engine needs before any table is made: PostgreSQL's citext extension, the
+// Portuguese ICU collation kv_pt and the text domains kv_text<n> (case-insensitive text of at
+// most n characters under kv_pt). Idempotent.
 bool prepareEngine(Connection& cn, QString* error = nullptr);
 // Makes the domain for one text length on PostgreSQL when it does not exist yet.
 bool ensureTextType(Connection& cn, int length, QString* error = nullptr);

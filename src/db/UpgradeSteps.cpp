@@ -32,7 +32,8 @@ bool runUpgradeSteps(Connection& cn, QString* message)
 
     // One transaction around every step (each step's own nests in it): a new database is
     // made in one commit instead of thirty, and a failure leaves the database as it was.
-    if (!cn.BeginTrans()) {
+    Transaccao t(cn);
+    if (!t.ok()) {
         if (message) *message = cn.lastError();
         return false;
     }
@@ -44,11 +45,10 @@ bool runUpgradeSteps(Connection& cn, QString* message)
                 const QString fase = p.posto ? PassosPosto::MensagemFase(r.fase) : clsActualizaBD::MensagemFase(r.fase);
                 *message = QStringLiteral("%1: %2 (%3) [%4]").arg(p.nome, fase, r.erro, r.sql);
             }
-            cn.RollbackTrans();
             return false;
         }
     }
-    if (!cn.CommitTrans()) {
+    if (!t.Commit()) {
         if (message) *message = cn.lastError();
         return false;
     }

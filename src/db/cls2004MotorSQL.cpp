@@ -2,12 +2,6 @@
 
 namespace db {
 
-cls2004MotorSQL& motorSQL()
-{
-    static cls2004MotorSQL instance;
-    return instance;
-}
-
 void cls2004MotorSQL::Iniciar(int kind)
 {
     Disco.clear();
@@ -62,7 +56,7 @@ QString columnType(Engine e, int code, int length)
     case 6: return lite ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP(3)");
     case 7: return lite ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION");
     case 8: return QStringLiteral("SMALLINT");
-    case 9: return lite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
+    case 9: return lite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext COLLATE kv_pt");
     case 10: return lite ? QStringLiteral("BLOB") : QStringLiteral("BYTEA");
     default: return {};
     }

@@ -8,7 +8,7 @@ namespace db {
 // The SQL dialect record: which engine the company database runs on and how it spells
 // the few things that differ. Kinds 1 (Jet) and 2 (SQL Server) are the classic ones;
 // this program runs on kind 10 (SQLite) and 11 (PostgreSQL). Any other kind reads as
-// SQL Server. One program-wide instance: motorSQL().
+// SQL Server. Each db::Connection holds the one of its own engine (Connection::motor()).
 class cls2004MotorSQL {
 public:
     enum Kind { Jet = 1, SqlServer = 2, SQLite = 10, PostgreSQL = 11 };
@@ -46,9 +46,6 @@ public:
     bool isSQLite() const { return SQLTypeEngine == SQLite; }
     bool isPostgres() const { return SQLTypeEngine == PostgreSQL; }
 };
-
-// The program-wide dialect record (empty until Iniciar runs).
-cls2004MotorSQL& motorSQL();
 
 // Column type text of a type code for an engine (see cls2004MotorSQL::TipoColuna).
 QString columnType(Engine e, int code, int length = 0);

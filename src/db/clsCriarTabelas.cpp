@@ -122,10 +122,10 @@ const Script* script(int tipo)
 bool ourEngine(const cls2004MotorSQL& m) { return m.isSQLite() || m.isPostgres(); }
 
 // A table name as the existence test and the drop write it: bracketed when it holds a blank.
-QString nomeCampoSQL(const QString& nome)
+QString nomeCampoSQL(const QString& nome, const cls2004MotorSQL& m)
 {
     if (!nome.contains(u' ')) return nome;
-    return ourEngine(motorSQL()) ? u'"' + nome + u'"' : u'[' + nome + u']';
+    return ourEngine(m) ? u'"' + nome + u'"' : u'[' + nome + u']';
 }
 } // namespace
 
@@ -142,11 +142,10 @@ QString clsCriarTabelas::NomeTabela(int tipo)
     return QString::fromLatin1(nomes[tipo]);
 }
 
-QString clsCriarTabelas::Script(int tipo, const QString& nome)
+QString clsCriarTabelas::Script(int tipo, const QString& nome, const cls2004MotorSQL& m)
 {
     const auto* s = script(tipo);
     if (!s) return {};
-    const cls2004MotorSQL& m = motorSQL();
     const bool ours = ourEngine(m);
     QStringList defs;
     for (const Col& c : s->cols) {
@@ -197,8 +196,8 @@ bool clsCriarTabelas::CreateTableAno(int tipo, short ano) { return criar(tipo, N
 
 bool clsCriarTabelas::criar(int tipo, const QString& nome)
 {
-    const QString sql = Script(tipo, nome);
-    if (sql.trimmed().isEmpty()) {
+    const QString sql = AdoCn ? Script(tipo, nome, AdoCn->motor()) : QString();
+    if (sql.trimmed().isEmpty() && (AdoCn || !script(tipo))) {
         MsgErro = QStringLiteral("NÃO EXISTE COMANDO SQL PARA A TABELA [") + nome + u']';
         return false;
     }
@@ -209,13 +208,13 @@ bool clsCriarTabelas::criar(int tipo, const QString& nome)
     // Existence test; ExecuteTolerant keeps a caller's PostgreSQL transaction usable.
     bool existe = false;
     if (!nome.trimmed().isEmpty() && AdoCn->IsOpen())
-        existe = AdoCn->ExecuteTolerant(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(nomeCampoSQL(nome))) >= 0;
+        existe = AdoCn->ExecuteTolerant(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(nomeCampoSQL(nome, AdoCn->motor()))) >= 0;
     if (existe) {
         if (!AdoCn->IsOpen()) {
             MsgErro = QStringLiteral("LIGAÇÃO À BASE DADOS NÃO ESTABELECIDA.");
             return false;
         }
-        if (AdoCn->ExecuteTolerant(QStringLiteral("DROP TABLE ") + nomeCampoSQL(nome)) < 0) {
+        if (AdoCn->ExecuteTolerant(QStringLiteral("DROP TABLE ") + nomeCampoSQL(nome, AdoCn->motor())) < 0) {
             MsgErro = QStringLiteral("A TABELA [") + nome + QStringLiteral("] NÃO EXISTE.");
             return false;
         }

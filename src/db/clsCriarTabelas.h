@@ -6,10 +6,10 @@
 namespace db {
 
 class Connection;
+class cls2004MotorSQL;
 
 // (Re)creates one base table from a script held here: drops the table when it exists, then
-// creates it, with the column types of the company engine (the program-wide dialect record
-// motorSQL()). Knows the names of 47 table kinds (0..46) and holds scripts for five:
+// creates it, with the column types of the engine of the connection AdoCn. Knows the names of 47 table kinds (0..46) and holds scripts for five:
 // 0 Vendedor, 1 Comissao, 2 GrupoVendedores, 45 Armazem, 46 ProdutoArm.
 // Never throws: every failure is a false result with the reason in MsgErro. The connection
 // is the caller's (never opened, closed or released here). Drop and create are separate
@@ -27,7 +27,7 @@ public:
     static QString NomeTabela(int tipo);
     // The CREATE TABLE script of a kind under a name for the dialect's engine ("" when the
     // kind has none).
-    static QString Script(int tipo, const QString& nome);
+    static QString Script(int tipo, const QString& nome, const cls2004MotorSQL& m);
     // The script's columns as a table declaration, for the company schema.
     static void Declarar(TableDef& t, int tipo);
 

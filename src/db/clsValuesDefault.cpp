@@ -13,9 +13,7 @@ void clsValuesDefault::LoadValues()
 {
     Connection cn;
     if (!cn.Open(StringLigacao.isEmpty() ? ligacaoPrincipal() : StringLigacao)) return;
-    // Spelled for the engine actually opened, whatever the program-wide dialect holds.
-    cls2004MotorSQL m;
-    m.Iniciar(cls2004MotorSQL::kindOf(cn.engine()));
+    const cls2004MotorSQL& m = cn.motor();
     Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT %1IdArmazem FROM Armazem ORDER BY CodArmazem%2").arg(m.Top(1), m.Limit(1)));
     if (!rs.ok() || rs.Eof()) return;
     const double v = platform::Val(rs.Text(QStringLiteral("IdArmazem")));

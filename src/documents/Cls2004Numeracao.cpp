@@ -152,25 +152,22 @@ bool Cls2004Numeracao::TemDireitoUtilizador(qint32 id)
 
 bool Cls2004Numeracao::ExisteOrigemProcessamento(qint32 id)
 {
-    const db::Recordset rs = adoNum_->OpenRecordset(QStringLiteral("SELECT ") + db::motorSQL().Top(1) + QStringLiteral("IdTipoDocOrig FROM AutoProcessa WHERE IdTipoDocOrig = ?")
-                                                        + db::motorSQL().Limit(1), {id});
-    if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
+    const db::Recordset rs = adoNum_->Query(QStringLiteral("SELECT ") + adoNum_->motor().Top(1) + QStringLiteral("IdTipoDocOrig FROM AutoProcessa WHERE IdTipoDocOrig = ?")
+                                                        + adoNum_->motor().Limit(1), {id});
     return !rs.Eof();
 }
 
 bool Cls2004Numeracao::ExisteDestinoProcessamento(qint32 id)
 {
-    const db::Recordset rs = adoNum_->OpenRecordset(QStringLiteral("SELECT ") + db::motorSQL().Top(1) + QStringLiteral("IdTipoDocDest FROM AutoProcessa WHERE IdTipoDocDest = ?")
-                                                        + db::motorSQL().Limit(1), {id});
-    if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
+    const db::Recordset rs = adoNum_->Query(QStringLiteral("SELECT ") + adoNum_->motor().Top(1) + QStringLiteral("IdTipoDocDest FROM AutoProcessa WHERE IdTipoDocDest = ?")
+                                                        + adoNum_->motor().Limit(1), {id});
     return !rs.Eof();
 }
 
 qint32 Cls2004Numeracao::PrimeiroArmazem()
 {
-    const db::Recordset rs = adoNum_->OpenRecordset(QStringLiteral("SELECT ") + db::motorSQL().Top(1) + QStringLiteral("IdArmazem FROM Armazem ORDER BY CodArmazem")
-                                                        + db::motorSQL().Limit(1));
-    if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
+    const db::Recordset rs = adoNum_->Query(QStringLiteral("SELECT ") + adoNum_->motor().Top(1) + QStringLiteral("IdArmazem FROM Armazem ORDER BY CodArmazem")
+                                                        + adoNum_->motor().Limit(1));
     return rs.Eof() ? 0 : qint32(platform::Val(rs.Text(QStringLiteral("IdArmazem"))));
 }
 
@@ -242,7 +239,7 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         return false;
     };
 
-    const db::cls2004MotorSQL& m = db::motorSQL();
+    const db::cls2004MotorSQL& m = adoNum_->motor();
     QString sql = QStringLiteral("SELECT T.*, TextoA, TextoB, TextoC, TextoD, TextoE, TextoF, "
                                  " CASE WHEN T.TodosUsamDoc = 1 THEN 1 ELSE %1 END AS PodeRW, "
                                  " CASE WHEN T.TodosUsamDoc = 1 THEN 1 ELSE %2 END AS PodeRO "
@@ -808,7 +805,7 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
         const QString d = dataSql(DataDocumento);
         const QString ano = d.left(4);
         const QString v = QStringLiteral("(TpValTipoDoc = 0 OR (TpValTipoDoc = 1 AND DtValTipoDoc >= ?) OR (TpValTipoDoc = 2 AND DtValTipoDoc < ?) OR (TpValTipoDoc = 3 AND %1 = ?))")
-                              .arg(db::motorSQL().Substr(QStringLiteral("DtValTipoDoc"), QStringLiteral("1"), QStringLiteral("4")));
+                              .arg(adoNum_->motor().Substr(QStringLiteral("DtValTipoDoc"), QStringLiteral("1"), QStringLiteral("4")));
         const QString sqlData = QStringLiteral("UPDATE TipoDocumento SET Registo = Registo WHERE IdTipoDoc = ? AND ("
                                                "(SAFTTipoDoc NOT IN (3, 5, 6, 7, 8, 19, 27, 28) AND %1) OR "
                                                "(SAFTTipoDoc IN (3, 5, 6, 7, 8) AND %1 AND ? <= '2012-12-31') OR "
@@ -831,9 +828,8 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
             }
         }
 
-        const db::Recordset rs = adoNum_->OpenRecordset(
+        const db::Recordset rs = adoNum_->Query(
             QStringLiteral("SELECT NumUltDoc, DestTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {origem});
-        if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
         if (rs.Eof())
             return falha(1, QStringLiteral("TIPO DE Documento NÃO ENCONTRADO.") + QChar(13)
                                 + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 102 )"));
@@ -865,9 +861,8 @@ bool Cls2004Numeracao::CarregaNumeroEntidade()
     const QString hoje = dataSql(QDate::currentDate());
     try {
         const QVariantList chave{m_IdTipoDoc, m_EntidadeID, m_TipoEntidade};
-        const db::Recordset rs = adoNum_->OpenRecordset(
+        const db::Recordset rs = adoNum_->Query(
             QStringLiteral("SELECT UltNumeroDoc FROM NumeraDoc WHERE IdTipoDoc = ? AND IdEntidade = ? AND TipoEntidade = ?"), chave);
-        if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
         if (rs.Eof()) {
             const long long k = adoNum_->Exec(
                 QStringLiteral("INSERT INTO NumeraDoc (TipoEntidade, IdEntidade, IdTipoDoc, UltNumeroDoc, Registo, ControloUser, ControloData) "
@@ -905,9 +900,8 @@ bool Cls2004Numeracao::CarregaNumeroMes(const QDate& data)
     try {
         m_AnoMesNumGerado = data.year() * 100 + data.month();
         const QVariantList chave{m_IdTipoDoc, m_AnoMesNumGerado};
-        const db::Recordset rs = adoNum_->OpenRecordset(
+        const db::Recordset rs = adoNum_->Query(
             QStringLiteral("SELECT UltNumeroDoc FROM NumeraDocMes WHERE IdTipoDoc = ? AND AnoMesDoc = ?"), chave);
-        if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
         if (rs.Eof()) {
             const long long k = adoNum_->Exec(
                 QStringLiteral("INSERT INTO NumeraDocMes (AnoMesDoc, IdTipoDoc, UltNumeroDoc, Registo, ControloUser, ControloData) "
@@ -952,9 +946,8 @@ bool Cls2004Numeracao::CarregaNovoProcessamento()
         // Retried until this sale point's update wins. A counter that is null counts as 0 on
         // both sides, and a row removed meanwhile ends the loop, so neither can spin forever.
         for (;;) {
-            const db::Recordset rs = adoNum_->OpenRecordset(
+            const db::Recordset rs = adoNum_->Query(
                 QStringLiteral("SELECT NumSeqProcDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {m_IdTipoDoc});
-            if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
             if (rs.Eof()) {
                 m_Erro = 1;
                 m_DescErro = kNaoExiste;
@@ -963,7 +956,7 @@ bool Cls2004Numeracao::CarregaNovoProcessamento()
             }
             const qint32 a = qint32(rs.Long(QStringLiteral("NumSeqProcDoc")) + 1);
             if (adoNum_->Exec(QStringLiteral("UPDATE TipoDocumento SET NumSeqProcDoc = ? WHERE IdTipoDoc = ? AND %1 = ?")
-                                  .arg(db::motorSQL().IsNull(QStringLiteral("NumSeqProcDoc"), QStringLiteral("0"))),
+                                  .arg(adoNum_->motor().IsNull(QStringLiteral("NumSeqProcDoc"), QStringLiteral("0"))),
                               {a, m_IdTipoDoc, a - 1}) == 1) {
                 m_Erro = 0;
                 m_DescErro.clear();

@@ -13,9 +13,8 @@ namespace {
 QString validacaoDataSql(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 // Year x 100 + month of a 'yyyy-MM-dd' date column, in portable SQL.
-QString anoMesDe(const QString& coluna)
+QString anoMesDe(const db::cls2004MotorSQL& m, const QString& coluna)
 {
-    const db::cls2004MotorSQL& m = db::motorSQL();
     return QStringLiteral("(CAST(%1 AS INTEGER) * 100 + CAST(%2 AS INTEGER))")
         .arg(m.Substr(coluna, QStringLiteral("1"), QStringLiteral("4")), m.Substr(coluna, QStringLiteral("6"), QStringLiteral("2")));
 }
@@ -98,9 +97,9 @@ bool Cls2004Numeracao::ValidarNumeracao(qint32 numero, const QDate& DataEmissao,
     if (!r) return false;
     if (!m_NumeraMensal) return true;
     QString sql = cc ? QStringLiteral("UPDATE CCorrente SET Registo = Registo WHERE IdTipoDocCC = ? AND NumeroMesCC = ? AND AnoMesCC = %1")
-                           .arg(anoMesDe(QStringLiteral("DatEmiDocCC")))
+                           .arg(anoMesDe(adoNum_->motor(), QStringLiteral("DatEmiDocCC")))
                      : QStringLiteral("UPDATE Documento SET Registo = Registo WHERE IdTipoDoc = ? AND NumeroMesDoc = ? AND AnoMesDoc = %1")
-                           .arg(anoMesDe(QStringLiteral("DataEmiDocumento")));
+                           .arg(anoMesDe(adoNum_->motor(), QStringLiteral("DataEmiDocumento")));
     QVariantList p{m_IdTipoDoc, NumMes};
     if (DocId > 0) {
         sql += cc ? QStringLiteral(" AND IdCC = ?") : QStringLiteral(" AND IdDocumento = ?");
@@ -119,12 +118,11 @@ bool Cls2004Numeracao::ValorValido(Currency vvalor, bool bParticular, qint32 Doc
         bool fora = false;
         if (DocID != 0) {
             if (!adoNum_) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
-            const db::Recordset rs = adoNum_->OpenRecordset(
+            const db::Recordset rs = adoNum_->Query(
                 QStringLiteral("SELECT SUM(CASE WHEN P.SaftProduto = 1 THEN L.LiquidoLinhaDoc ELSE 0 END) AS Servicos, "
                                "SUM(CASE WHEN P.SaftProduto = 1 THEN 0 ELSE L.LiquidoLinhaDoc END) AS Outros "
                                "FROM LinhaDocumento L INNER JOIN Produto P ON L.IdProduto = P.IdProduto WHERE L.IdDocumento = ?"),
                 {DocID});
-            if (!rs.ok()) throw db::DbError(adoNum_->lastErrorNumber(), rs.error());
             const Currency servicos = rs.Eof() ? Currency() : rs.Cur(QStringLiteral("Servicos"));
             const Currency outros = rs.Eof() ? Currency() : rs.Cur(QStringLiteral("Outros"));
             const Currency total = servicos + outros;

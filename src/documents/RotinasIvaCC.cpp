@@ -56,38 +56,40 @@ double TotalLiquidadoRecibo(long idCC, db::Connection& cn, int opcaoMoeda)
         v = converte(v, opcaoMoeda);
     } catch (const std::exception&) {
     }
-    return v.toDouble();
+    return platform::moedaParaDuplo(v);
 }
 
 double TotalIvaDocumentoCC(long idCC, db::Connection& cn, int opcaoMoeda)
 {
-    double resultado = 0;
+    // Money all the way; a Double only where the result leaves.
+    Currency resultado;
     try {
         db::Recordset rs = cn.OpenRecordset(QStringLiteral(
             "SELECT SUM(ValorIvaLinhaCC) as TotalIVA, COUNT(CodTipoLinhaCC) as NumLinhas FROM LinhaCCorrente WHERE IdCC = %1").arg(idCC));
         if (!rs.ok()) return 0;
         if (!rs.Eof()) {
-            resultado = arredondaVendas(TextoParaMoeda(rs.Text(QStringLiteral("TotalIVA")))).toDouble();
+            resultado = arredondaVendas(TextoParaMoeda(rs.Text(QStringLiteral("TotalIVA"))));
             if (platform::Val(rs.Text(QStringLiteral("NumLinhas"))) == 0) {
                 // A document entered as one amount: its VAT comes from the entry's line class.
                 db::Recordset e = cn.OpenRecordset(QStringLiteral(
                     "SELECT TipoLinhaCC.TxIVATipoCC as TxIVA, CCorrente.ValorDebCC as Debito, CCorrente.ValorCreCC AS Credito "
                     "FROM CCorrente LEFT JOIN TipoLinhaCC ON CCorrente.IdClasseCC = TipoLinhaCC.IdTipoCC WHERE IdCC = %1").arg(idCC));
-                if (!e.ok()) return resultado;
+                if (!e.ok()) return platform::moedaParaDuplo(resultado);
                 if (!e.Eof()) {
                     Currency bruto = TextoParaMoeda(e.Text(QStringLiteral("Debito")));
                     const Currency credito = TextoParaMoeda(e.Text(QStringLiteral("Credito")));
                     if (!credito.isZero()) bruto = credito;
-                    const double taxa = TextoParaMoeda(e.Text(QStringLiteral("TxIVA"))).toDouble();
-                    const Currency base = arredondaVendas(Currency::fromDouble(bruto.toDouble() / (taxa / 100.0 + 1.0)));
-                    resultado = (bruto - base).toDouble();
+                    // The base is worked out in Double, as the original did.
+                    const double taxa = platform::moedaParaDuplo(TextoParaMoeda(e.Text(QStringLiteral("TxIVA"))));
+                    const Currency base = arredondaVendas(platform::duploParaMoeda(platform::moedaParaDuplo(bruto) / (taxa / 100.0 + 1.0)));
+                    resultado = bruto - base;
                 }
             }
         }
-        resultado = converte(Currency::fromDouble(resultado), opcaoMoeda).toDouble();
+        resultado = converte(resultado, opcaoMoeda);
     } catch (const std::exception&) {
     }
-    return resultado;
+    return platform::moedaParaDuplo(resultado);
 }
 
 double ResumoIvaDocumentoCC(long idCC, db::Connection& cn, clsGrupoIvas& resumo, int opcaoMoeda)
@@ -109,14 +111,14 @@ double ResumoIvaDocumentoCC(long idCC, db::Connection& cn, clsGrupoIvas& resumo,
                 iva = converte(iva, opcaoMoeda);
                 base = converte(base, opcaoMoeda);
             }
-            resumo.Acumular(taxa, base.toDouble(), iva.toDouble(), 0, false, true, Currency());
+            resumo.Acumular(taxa, platform::moedaParaDuplo(base), platform::moedaParaDuplo(iva), 0, false, true, Currency());
             soma += iva;
         }
     } catch (const std::exception&) {
-        return soma.toDouble();
+        return platform::moedaParaDuplo(soma);
     }
     resumo.RecalcularIVA(formato);
-    return soma.toDouble();
+    return platform::moedaParaDuplo(soma);
 }
 
 } // namespace Brel2004Rotinas

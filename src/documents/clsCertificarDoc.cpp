@@ -23,7 +23,7 @@ bool clsCertificarDoc::ValidarCertificacao(int tipoTabela, long tipoDocID, long 
     ErroGrave = false;
     Mensagem = QStringLiteral("Não especificado...");
     if (!AdoCn) throw db::DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
-    const db::cls2004MotorSQL& m = db::motorSQL();
+    const db::cls2004MotorSQL& m = AdoCn->motor();
     const QString n = QString::number(numDocumento), anterior = QString::number(numDocumento - 1);
     const QString sql = tipoTabela == 0
         ? QStringLiteral("SELECT DataEmiDocumento, TxtNumDocumento, SAFT_Assinatura, SAFT_txtNo, TotDoc, %1 AS DtGravar, "
@@ -35,8 +35,7 @@ bool clsCertificarDoc::ValidarCertificacao(int tipoTabela, long tipoDocID, long 
                          "NumDocCC as Numero, IdCC as IdDoc FROM CCorrente WHERE IdTipoDocCC = %2 AND NumDocCC IN (%3, %4) "
                          "ORDER BY NumDocCC")
               .arg(m.TextoDataHoraT(QStringLiteral("InsertDate"))).arg(tipoDocID).arg(n, anterior);
-    db::Recordset rs = AdoCn->OpenRecordset(sql);
-    if (!rs.ok()) throw db::DbError(AdoCn->lastErrorNumber(), AdoCn->lastError(), sql);
+    db::Recordset rs = AdoCn->Query(sql);
     if (rs.Eof()) {
         Mensagem = QStringLiteral("Documento não foi encontrado...");
         return false;

@@ -47,7 +47,7 @@ bool GeraCamposApoioEnvio(db::Connection& cn)
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO GERAR CAMPO DE APOIO PARA ENVIO DE DADOS"), cn.lastErrorNumber(), cn.lastError());
         return false;
     };
-    const QString tipo = db::motorSQL().TipoTexto(50);
+    const QString tipo = cn.motor().TipoTexto(50);
     const QString cfg = QStringLiteral("Config");
     if (!ExisteCampo(QStringLiteral("Empresa"), cfg, cn) && cn.Execute(QStringLiteral("ALTER TABLE Config ADD Empresa %1 NULL").arg(tipo)) < 0)
         return falha();
@@ -57,8 +57,9 @@ bool GeraCamposApoioEnvio(db::Connection& cn)
     }
     if (!ExisteCampo(QStringLiteral("Estab"), cfg, cn) && cn.Execute(QStringLiteral("ALTER TABLE Config ADD Estab %1 NULL").arg(tipo)) < 0)
         return falha();
-    QString nome = config::empresa().AppEmpresa, versao = config::empresa().AppVersao.trimmed(), nif = config::empresa().AppEmpNCtr;
-    if (cn.Execute(QStringLiteral("UPDATE Config SET Empresa = %1, Versao = %2, NIF = %3").arg(SQLTexto(nome), SQLTexto(versao), SQLTexto(nif))) < 0)
+    const config::Cls2004Empresa& e = config::empresa();
+    if (cn.Execute(QStringLiteral("UPDATE Config SET Empresa = %1, Versao = %2, NIF = %3")
+                       .arg(SQLTextoLiteral(e.AppEmpresa), SQLTextoLiteral(e.AppVersao.trimmed()), SQLTextoLiteral(e.AppEmpNCtr))) < 0)
         return falha();
     return true;
 }

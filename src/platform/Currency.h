@@ -45,6 +45,14 @@ private:
     int64_t raw_ = 0;
 };
 
+// The two crossings between money and a Double, for the places where the original program
+// kept an amount in a Double; everywhere else money stays Currency.
+// To a Double: the nearest double to the exact four-decimal value (exact back and forth for
+// amounts of up to 15 significant digits).
+inline double moedaParaDuplo(Currency c) { return c.toDouble(); }
+// From a Double: the nearest four-decimal value, ties to even.
+inline Currency duploParaMoeda(double d) { return Currency::fromDouble(d); }
+
 } // namespace platform
 
 using platform::Currency;

@@ -8,7 +8,7 @@
 
 namespace EntradaUtilizador {
 
-QString SqlUtilizadores(const QStringList& excluidos, const QString& codigo)
+QString SqlUtilizadores(const db::cls2004MotorSQL& m, const QStringList& excluidos, const QString& codigo)
 {
     QString sql = QStringLiteral("SELECT CodUsr, PasswordUsr, NivelUsr, CtrlUsr, Permissoes FROM Users WHERE ");
     if (!codigo.isEmpty()) {
@@ -18,7 +18,7 @@ QString SqlUtilizadores(const QStringList& excluidos, const QString& codigo)
         for (const QString& c : excluidos) sql += QStringLiteral(", ") + DV2004RotinasBase::SQLTexto(c);
         sql += u')';
     }
-    sql += QStringLiteral(" AND ") + db::motorSQL().Substr(QStringLiteral("Permissoes"), QStringLiteral("313"), QStringLiteral("1"))
+    sql += QStringLiteral(" AND ") + m.Substr(QStringLiteral("Permissoes"), QStringLiteral("313"), QStringLiteral("1"))
          + QStringLiteral(" = '1' ORDER BY CodUsr");
     return sql;
 }

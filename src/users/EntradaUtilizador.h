@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace db { class Connection; }
+namespace db { class Connection; class cls2004MotorSQL; }
 
 // What the touch login and the "U:[<code>]" start share: the Users rows an operator may log
 // in with, how a row's password and level are opened, and how a new password is stored.
@@ -19,8 +19,9 @@ struct Dados {
 };
 
 // The query of the operators admitted to the login (character 313 of Permissoes is "1"),
-// without the codes given, ordered by code. codigo non-empty: only that code.
-QString SqlUtilizadores(const QStringList& excluidos, const QString& codigo = {});
+// without the codes given, ordered by code, in the dialect of the connection it runs on.
+// codigo non-empty: only that code.
+QString SqlUtilizadores(const db::cls2004MotorSQL& m, const QStringList& excluidos, const QString& codigo = {});
 
 // Opens a row: the password under the normal key (code + CtrlUsr), else under the
 // must-change key; the level under the code. False when the code is empty, or neither

@@ -35,10 +35,6 @@ bool soPelaString(int n)
     }
 }
 
-QString literal(QString s)
-{
-    return DV2004RotinasBase::SQLTexto(s);
-}
 
 // A margin as SQL number text: shortest form, "." as decimal separator.
 QString numeroSQL(float v)
@@ -254,9 +250,8 @@ bool cls2004UserFact::ConnectarUser(const QString& connectionString, const QStri
         cn.ConnectionTimeout = DV2004RotinasBase::Valores().TempoLigacao;
         cn.CommandTimeout = DV2004RotinasBase::Valores().TempoComando;
         if (!cn.Open(mudaBaseDados(connectionString, nomeBD)))
-            throw db::DbError(cn.lastErrorNumber(), cn.lastError());
-        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT U.*  FROM USERS AS U  WHERE U.CodUsr = ") + literal(codigoPesquisa));
-        if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error());
+            cn.throwLastError();
+        db::Recordset rs = cn.Query(QStringLiteral("SELECT U.*  FROM USERS AS U  WHERE U.CodUsr = ") + DV2004RotinasBase::SQLTextoLiteral(codigoPesquisa));
         if (rs.Eof()) {
             codeErro_ = QStringLiteral("#??#");
             return false;
@@ -304,7 +299,7 @@ void cls2004UserFact::SaveConfigUsr()
         + QStringLiteral(" , MarginRight = ") + numeroSQL(RightMargin)
         + QStringLiteral(" , MarginTop = ") + numeroSQL(TopMargin)
         + QStringLiteral(" , MarginBottom = ") + numeroSQL(BottomMargin)
-        + QStringLiteral(" WHERE CodUsr = ") + literal(CODIGO);
+        + QStringLiteral(" WHERE CodUsr = ") + DV2004RotinasBase::SQLTextoLiteral(CODIGO);
     db::Connection cn;
     cn.ConnectionTimeout = DV2004RotinasBase::Valores().TempoLigacao;
     cn.CommandTimeout = DV2004RotinasBase::Valores().TempoComando;
@@ -314,10 +309,11 @@ void cls2004UserFact::SaveConfigUsr()
 
 bool cls2004UserFact::ReconverterTabelaUsers(db::Connection& cn)
 {
-    const db::cls2004MotorSQL& m = db::motorSQL();
+    const db::cls2004MotorSQL& m = cn.motor();
     QString erro;
     if (!db::ensureTextType(cn, 1000, &erro)) throw db::DbError(cn.lastErrorNumber(), erro);
-    if (!cn.BeginTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+    db::Transaccao t(cn);
+    if (!t.ok()) cn.throwLastError();
     // SQLite keeps any length in a column: only PostgreSQL needs the widening.
     if (cn.engine() == db::Engine::PostgreSQL)
         cn.Exec(QStringLiteral("ALTER TABLE Users ALTER COLUMN Permissoes TYPE ") + m.TipoTexto(1000));
@@ -325,21 +321,22 @@ bool cls2004UserFact::ReconverterTabelaUsers(db::Connection& cn)
     cn.Exec(QStringLiteral("UPDATE Users SET CtrlUsr = '', Permissoes = ")
             + m.Substr(QStringLiteral("Permissoes") + m.Juntar + u'\'' + QString(1000, u'0') + u'\'',
                        QStringLiteral("1"), QStringLiteral("1000")));
-    cn.CommitTrans();
+    if (!t.Commit()) cn.throwLastError();
     return true;
 }
 
 bool cls2004UserFact::CampoSenhaAndoide(db::Connection& cn)
 {
-    const db::cls2004MotorSQL& m = db::motorSQL();
-    if (!cn.BeginTrans()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+    const db::cls2004MotorSQL& m = cn.motor();
+    db::Transaccao t(cn);
+    if (!t.ok()) cn.throwLastError();
     cn.Exec(QStringLiteral("ALTER TABLE Users ADD Ctrl2Usr ") + m.TipoTexto(10) + QStringLiteral(" NULL "));
     cn.Exec(QStringLiteral("ALTER TABLE Users ADD Permi2Usr ") + m.TipoTexto(10) + QStringLiteral(" NULL "));
     cn.Exec(QStringLiteral("ALTER TABLE Users ADD Pwd2Usr ") + m.TipoTexto(150) + QStringLiteral(" NULL "));
     cn.Exec(QStringLiteral("ALTER TABLE Users ADD ControloUser ") + m.TipoTexto(10) + QStringLiteral(" NULL "));
     cn.Exec(QStringLiteral("ALTER TABLE Users ADD ControloData ") + m.TipoTexto(19) + QStringLiteral(" NULL "));
     cn.Exec(QStringLiteral("UPDATE Users SET ControloUser = 'SYS', ControloData = ") + m.CastTexto(m.Agora()));
-    cn.CommitTrans();
+    if (!t.Commit()) cn.throwLastError();
     return true;
 }
 

@@ -17,19 +17,6 @@ namespace users {
 
 namespace {
 
-QString logLiteral(QString s)
-{
-    return DV2004RotinasBase::SQLTexto(s);
-}
-
-// The dialect of the connection the row goes to.
-db::cls2004MotorSQL motorDe(const db::Connection& cn)
-{
-    db::cls2004MotorSQL m;
-    m.Iniciar(db::cls2004MotorSQL::kindOf(cn.engine()));
-    return m;
-}
-
 // "00" format of a whole number.
 QString doisDigitos(int v)
 {
@@ -42,22 +29,22 @@ const QString kInsert = QStringLiteral("INSERT INTO InfoBase (DataST, HoraSt, Us
 QString textoInsert(const db::Connection& cn, short local, int idRef, short estado, const QString& desc,
                     Currency valor, const QString& obs)
 {
-    const db::cls2004MotorSQL m = motorDe(cn);
+    const db::cls2004MotorSQL& m = cn.motor();
     QString sql = kInsert + QStringLiteral(" VALUES ( ");
     if (m.isJet()) {
         const QDateTime agora = QDateTime::currentDateTime();
-        sql += logLiteral(agora.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(", ")
-             + logLiteral(agora.toString(QStringLiteral("HH:mm"))) + QStringLiteral(", ");
+        sql += DV2004RotinasBase::SQLTextoLiteral(agora.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(", ")
+             + DV2004RotinasBase::SQLTextoLiteral(agora.toString(QStringLiteral("HH:mm"))) + QStringLiteral(", ");
     } else {
         sql += m.DataServidorTexto() + QStringLiteral(", ") + m.HoraServidorTexto() + QStringLiteral(", ");
     }
-    sql += logLiteral(userFact().CODIGO) + QStringLiteral(", ")
+    sql += DV2004RotinasBase::SQLTextoLiteral(userFact().CODIGO) + QStringLiteral(", ")
          + QString::number(local) + QStringLiteral(", ")
          + QString::number(idRef) + QStringLiteral(", ")
          + QString::number(estado) + QStringLiteral(", ")
-         + logLiteral(desc) + QStringLiteral(", ")
+         + DV2004RotinasBase::SQLTextoLiteral(desc) + QStringLiteral(", ")
          + valor.toString() + QStringLiteral(", ")
-         + logLiteral(obs) + QStringLiteral(" ) ");
+         + DV2004RotinasBase::SQLTextoLiteral(obs) + QStringLiteral(" ) ");
     return sql;
 }
 
@@ -202,9 +189,9 @@ bool clsControloLog::LogOrdemProducao(short operacao, int id, Currency valor, co
         Message = QStringLiteral("(ER) LOG DOC PROD:") + QStringLiteral("Ligação à Base dados não estabelecida(001).");
         return false;
     }
-    const db::cls2004MotorSQL m = motorDe(*AdoCn);
+    const db::cls2004MotorSQL& m = AdoCn->motor();
     const QString sql = kInsert + QStringLiteral(" SELECT  ") + m.DataServidorTexto() + QStringLiteral(", ")
-        + m.HoraServidorTexto() + QStringLiteral(", ") + logLiteral(userFact().CODIGO)
+        + m.HoraServidorTexto() + QStringLiteral(", ") + DV2004RotinasBase::SQLTextoLiteral(userFact().CODIGO)
         + QStringLiteral(", -2, IdOrdem, EstadoOrdem, 'ENVIAR PRODUÇÃO', 0, ''  FROM OrdemProducao "
                          " WHERE TipodestOrdem = 2 AND IdEntidade = ")
         + QString::number(id);

@@ -171,8 +171,8 @@ TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)
         EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"UTILIZADOR INVÁLIDO"})) << linha;
     }
     kvtest::dialogs().clear();
-    ASSERT_EQ(cn().Execute("UPDATE Users SET Permissoes = " + db::motorSQL().Substr("Permissoes", "1", "312")
-                           + " || '0' || " + db::motorSQL().Substr("Permissoes", "314", "700") + " WHERE CodUsr = 'DEMO'"),
+    ASSERT_EQ(cn().Execute("UPDATE Users SET Permissoes = " + cn().motor().Substr("Permissoes", "1", "312")
+                           + " || '0' || " + cn().motor().Substr("Permissoes", "314", "700") + " WHERE CodUsr = 'DEMO'"),
               1);
     EXPECT_EQ(corre("U:[DEMO]"), Principal::ErroUtilizador);
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"UTILIZADOR INVÁLIDO"}));

@@ -62,7 +62,7 @@ class ProximoCodigoTest : public kvtest::DbTest {};
 
 TEST_P(ProximoCodigoTest, HighestByTextOrder)
 {
-    exec("CREATE TABLE T (Cod " + db::motorSQL().TipoTexto(20) + ")");
+    exec("CREATE TABLE T (Cod " + cn().motor().TipoTexto(20) + ")");
     EXPECT_EQ(ProximoCodigo(cn(), "T", "Cod", "P"), "P");
     for (const char* c : {"C0001", "C0009", "0098", "0099", "X9", "X10", "O´N1"})
         exec(QStringLiteral("INSERT INTO T VALUES ('%1')").arg(QString::fromUtf8(c)));
@@ -75,7 +75,7 @@ TEST_P(ProximoCodigoTest, HighestByTextOrder)
 
 TEST_P(ProximoCodigoTest, CustomerRange)
 {
-    exec("CREATE TABLE Cliente (CodEntidade " + db::motorSQL().TipoTexto(20) + ")");
+    exec("CREATE TABLE Cliente (CodEntidade " + cn().motor().TipoTexto(20) + ")");
     EXPECT_EQ(RotinasPosto::ProximoCodigoCliente(cn(), "C000100", "C000199"), "C000100");
     exec("INSERT INTO Cliente VALUES ('C000150')");
     exec("INSERT INTO Cliente VALUES ('C000250')");

@@ -3,6 +3,7 @@
 #include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"
 #include "db/Connection.h"
+#include "db/ConnectionString.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -68,6 +69,47 @@ TEST(RotinasLigacao, DecompoeLigacao)
     EXPECT_EQ(server, "");
 }
 
+// A password holding ";" is written quoted and read whole, in both usual forms.
+TEST(RotinasLigacao, QuotedPasswords)
+{
+    struct Caso { const char* cs; const char* senha; const char* mascarada; };
+    const Caso casos[] = {
+        {"SERVER=h;PWD=\"a;b\";UID=u", "a;b", "SERVER=h;PWD=********;UID=u"},
+        {"SERVER=h;PWD={a;b};UID=u", "a;b", "SERVER=h;PWD=********;UID=u"},
+        {"SERVER=h;PWD=\"di\"\"z;\"", "di\"z;", "SERVER=h;PWD=********"},
+        {"SERVER=h;PWD={x}}y;};UID=u", "x}y;", "SERVER=h;PWD=********;UID=u"},
+        {"SERVER=h;PWD=simples;UID=u", "simples", "SERVER=h;PWD=********;UID=u"},
+        {"SERVER=h;PWD=\"sem fim;UID=u", "\"sem fim", "SERVER=h;PWD=********;UID=u"}, // not closed: plain
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cs);
+        const QString cs = QString::fromUtf8(c.cs);
+        const db::ConnectionParams p = db::parseConnectionString(cs);
+        EXPECT_EQ(p.password, QString::fromUtf8(c.senha));
+        EXPECT_EQ(p.host, "h");
+        EXPECT_EQ(db::maskPassword(cs), QString::fromUtf8(c.mascarada));
+        QString ds, server, database, user, pwd;
+        DecompoeLigacao(cs, ds, server, database, user, pwd);
+        EXPECT_EQ(pwd, QString::fromUtf8(c.senha));
+        if (QString::fromUtf8(c.cs).contains("UID")) {
+            EXPECT_EQ(user, "u");
+        }
+    }
+    // Written quoted only when needed, and read back as written.
+    for (const char* senha : {"simples", "a;b", "\"aspas", "{chaveta", " branco", "x\"y;z"}) {
+        const QString s = QString::fromUtf8(senha);
+        const QString cs = "SERVER=h;PWD=" + db::quoteConnectionValue(s) + ";UID=u";
+        EXPECT_EQ(db::parseConnectionString(cs).password, s) << cs.toStdString();
+        EXPECT_EQ(db::parseConnectionString(cs).user, "u") << cs.toStdString();
+    }
+    EXPECT_EQ(db::quoteConnectionValue("simples"), "simples");
+    EXPECT_EQ(db::quoteConnectionValue("a;b"), "\"a;b\"");
+    // The password file's reader appends a password that needs it quoted.
+    QTemporaryDir dir;
+    escreve(dir.filePath("InstDV.txt"), "Provider=PostgreSQL;SERVER=h");
+    EXPECT_EQ(db::parseConnectionString(LerFicheiroLigacao("OBDC", "p;q", dir.path())).password, "p;q");
+}
+
 TEST(RotinasLigacao, MudaBaseDadosLigacao)
 {
     const struct { const char* in; const char* out; } casos[] = {
@@ -121,7 +163,10 @@ TEST(RotinasLigacao, EncipheredPasswordRoundTripsUnderBothCiphers)
             if (s.size() > 3) {
                 EXPECT_FALSE(cifra.contains(s.trimmed())) << senha;
             }
-            EXPECT_EQ(DescodificaSenhaLigacao("SERVER=h;UID=u;PWD=" + cifra), "SERVER=h;UID=u;PWD=" + s) << senha;
+            // A password that needs it comes back quoted, and reads back whole.
+            const QString plana = DescodificaSenhaLigacao("SERVER=h;UID=u;PWD=" + cifra);
+            EXPECT_EQ(plana, "SERVER=h;UID=u;PWD=" + db::quoteConnectionValue(s)) << senha;
+            EXPECT_EQ(db::parseConnectionString(plana).password, s) << senha;
         }
     }
 }

@@ -169,8 +169,7 @@ KV_ON_BOTH_ENGINES(ArquivoConfigTest);
 TEST(ClsVarqTabelas, PrefixFollowsTheDatabaseName)
 {
     config::ClsVarqTabelas t;
-    const int antes = db::motorSQL().SQLTypeEngine;
-    db::motorSQL().Iniciar(db::cls2004MotorSQL::SqlServer);
+    t.setMotor(db::cls2004MotorSQL::SqlServer);
     EXPECT_EQ(t.User(), "Users");
     t.setBD(QStringLiteral("   "));
     EXPECT_EQ(t.User(), "Users");
@@ -184,7 +183,6 @@ TEST(ClsVarqTabelas, PrefixFollowsTheDatabaseName)
     t.setPasta(QString());
     EXPECT_EQ(t.Pasta(), "[ARQ]..");
     // Engines without cross-database names read the bare names.
-    db::motorSQL().Iniciar(db::cls2004MotorSQL::SQLite);
+    t.setMotor(db::cls2004MotorSQL::SQLite);
     EXPECT_EQ(t.User(), "Users");
-    db::motorSQL().Iniciar(antes ? antes : db::cls2004MotorSQL::SQLite);
 }

@@ -3,6 +3,7 @@
 #include "config/ConfigBase.h"
 #include "config/RegistoBackup.h"
 #include "db/Recordset.h"
+#include "support/Falhas.h"
 
 #include <QCoreApplication>
 
@@ -467,6 +468,41 @@ TEST_P(ConfigBaseTest, VersionRowsRewriteOneKey)
     EXPECT_EQ(cn().Scalar("SELECT UserCFG FROM ConfigParam WHERE FieldCFG = 'VERSAO'").toString(), "ADM");
     EXPECT_EQ(valor("ConfigParam", "VE_QOR"), "2.1");
     EXPECT_EQ(valor("ConfigParam", "MARCA"), "fica");
+}
+
+// The configuration rewrite with a failure at each of its statements: every table is wholly
+// the old or wholly the new, and the failure is reported.
+TEST_P(ConfigBaseTest, FailureAtAnyStatementOfTheRewriteLeavesEachTableWhole)
+{
+    linhaEmpresa();
+    param("MARCA", "Antiga");
+    exec("INSERT INTO ConfigBIG (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('P001', 'velho', '2020-01-01', 'OLD')");
+    auto a = carregar();
+    a->Marca = QStringLiteral("Nova");
+    a->setParametroBIG(1, QStringLiteral("novo"));
+    a->TxtPVP = QStringLiteral("Balcão");
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"ConfigBase", "ConfigParam", "ConfigBIG"};
+    f.cadaTabela = true;
+    f.escrita = [&] {
+        kvtest::dialogs().clear();
+        a->SaveConfig();
+        return kvtest::dialogs().calls.empty();
+    };
+    EXPECT_GT(f.corre(), 300);
+
+    // The single-key rewrite: delete and insert together.
+    ConfigBase c;
+    c.AdoConnection = connectionString();
+    c.QORVersao = QStringLiteral("2.1");
+    kvtest::CadaFalha v(cn());
+    v.tabelas = {"ConfigParam"};
+    v.escrita = [&] {
+        kvtest::dialogs().clear();
+        c.SaveVersaoQOR();
+        return kvtest::dialogs().calls.empty();
+    };
+    EXPECT_EQ(v.corre(), 4);
 }
 
 // The backup reminder reads the newest entry of the program's own backup record.

@@ -87,12 +87,11 @@ TEST_P(CriarTabelasTest, ConnectionProblems)
 
 TEST(CriarTabelasScript, JetSpelling)
 {
-    db::cls2004MotorSQL saved = db::motorSQL();
-    db::motorSQL().Iniciar(db::cls2004MotorSQL::Jet);
-    const QString jet = clsCriarTabelas::Script(0, "Vendedor");
-    db::motorSQL().Iniciar(db::cls2004MotorSQL::SqlServer);
-    const QString sqlServer = clsCriarTabelas::Script(1, "Comissao");
-    db::motorSQL() = saved;
+    db::cls2004MotorSQL m;
+    m.Iniciar(db::cls2004MotorSQL::Jet);
+    const QString jet = clsCriarTabelas::Script(0, "Vendedor", m);
+    m.Iniciar(db::cls2004MotorSQL::SqlServer);
+    const QString sqlServer = clsCriarTabelas::Script(1, "Comissao", m);
     EXPECT_TRUE(jet.startsWith(" CREATE TABLE Vendedor ( IdVendedor AUTOINCREMENT CONSTRAINT VENDCHAVE PRIMARY KEY")) << jet.toStdString();
     EXPECT_TRUE(jet.contains("NomeVendedor VARCHAR(50) NOT NULL"));
     EXPECT_TRUE(jet.contains("VolVendasVendedor CURRENCY NULL"));

@@ -76,7 +76,7 @@ class MotorSQLTest : public DbTest {};
 
 TEST_P(MotorSQLTest, SpellingsRunOnTheEngine)
 {
-    const cls2004MotorSQL& m = db::motorSQL();
+    const cls2004MotorSQL& m = cn().motor();
     exec("CREATE TABLE Tipos (Id " + m.PrimaryKey + ", Valor " + m.TypeDouble + ", Nome " + m.TipoTexto(20) + ", N "
          + m.TypeLong + ", P " + m.TypeInteger + ", D " + m.TipoColuna(5) + ", DT " + m.TipoColuna(6) + ", X "
          + m.TipoColuna(7) + ", B " + m.TipoColuna(8) + ", Memo " + m.TipoColuna(9) + ", Bin " + m.TipoColuna(10) + ")");

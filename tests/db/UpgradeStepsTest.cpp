@@ -1,4 +1,5 @@
 #include "support/DbTest.h"
+#include "support/Falhas.h"
 #include "db/PassosPosto.h"
 #include "db/Recordset.h"
 #include "db/UpgradeSteps.h"
@@ -406,6 +407,25 @@ TEST_P(ActualizaBDTest, FailedStepKeepsTheColumnsItWouldDrop)
     EXPECT_TRUE(db::existeCampo(cn(), "Resposta", "TipoDocAT"));
     EXPECT_EQ(value("SELECT StSerieTipoDoc FROM TipoDocumento").toInt(), 0);
     EXPECT_EQ(value("SELECT ChaveTipoDoc FROM TipoDocumento").toString(), "");
+}
+
+// The step the program runs itself, with a failure at each of its statements: the table is
+// as it was (the drops that find nothing are the step's own business and may fail).
+TEST_P(ActualizaBDTest, FailureAtAnyStatementOfTheSessaoStepLeavesTheTableAsItWas)
+{
+    base();
+    clsActualizaBD ob(connectionString());
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"Sessao"};
+    f.toleradas = QStringLiteral("\\bDROP\\b");
+    f.escrita = [&] { return ob.ActTabelaSEssao(); };
+    f.repor = [&] {
+        exec("DROP TABLE Sessao");
+        createTables({"Sessao"});
+        exec("INSERT INTO Sessao (IdCaixaSessao, StatusSessao) VALUES (1, 0)");
+    };
+    EXPECT_GE(f.corre(), 6);
+    EXPECT_EQ(value("SELECT IdDocTrans FROM Sessao").toInt(), 0);
 }
 
 TEST_P(ActualizaBDTest, FuelNoteStepsLinkNoteLinesToTheirDocuments)

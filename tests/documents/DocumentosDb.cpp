@@ -39,7 +39,7 @@ void DocumentosDb::garantirColunas(const QString& tabela, const std::vector<std:
 {
     auto tipo = [this](int code) {
         if (code == int(db::ColType::Text)) db::ensureTextType(cn(), 50);
-        return db::motorSQL().TipoColuna(code, code == int(db::ColType::Text) ? 50 : 0);
+        return cn().motor().TipoColuna(code, code == int(db::ColType::Text) ? 50 : 0);
     };
     const bool existe = cn().OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabela)).ok();
     if (!existe) {

@@ -5,6 +5,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "platform/VbError.h"
+#include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 
 #include <QDate>
@@ -468,6 +469,25 @@ TEST_P(NumeracaoTest, FailedSecondaryCounterRollsTheNumberBack)
                                 + QStringLiteral("(Numeração por Entidades Ocorrência Nº003)"));
     cn().RollbackTrans();
     EXPECT_EQ(numUltDoc(id), 9);
+}
+
+// A number taken inside the caller's transaction, with a failure at each statement: the main
+// counter and the per-entity and per-month counters all stay as they were.
+TEST_P(NumeracaoTest, FailureAtAnyStatementLeavesEveryCounter)
+{
+    const QString mensal = QString(38, u'0') + u'1';
+    for (const auto& tipo : {Colunas{{QStringLiteral("Extra3Doc"), QStringLiteral("001")}, {QStringLiteral("NumUltDoc"), 9}},
+                             Colunas{{QStringLiteral("OpcoesTipoDoc"), mensal}, {QStringLiteral("NumUltDoc"), 4}}}) {
+        const qint32 id = novoTipo(tipo);
+        kvtest::CadaFalha f(cn());
+        f.tabelas = {"TipoDocumento", "NumeraDoc", "NumeraDocMes"};
+        f.so = &cn();
+        f.escrita = [&] {
+            db::Transaccao t(cn());
+            return t.ok() && r.CarregaDocumento(id, QString()) && r.CarregaNovoNumero(D("2024-05-10")) && t.Commit();
+        };
+        EXPECT_GE(f.corre(), 6);
+    }
 }
 
 TEST_P(NumeracaoTest, ProcessingSequence)

@@ -147,7 +147,6 @@ void DbTest::SetUp()
     }
     cn_ = std::make_unique<db::Connection>();
     ASSERT_TRUE(cn_->Open(db_->connectionString())) << cn_->lastError().toStdString();
-    db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(GetParam()));
 }
 
 void DbTest::TearDown()

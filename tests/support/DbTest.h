@@ -42,7 +42,7 @@ bool postgresSkipped();
 QString postgresAdmin();
 
 // Base fixture of every database test: one fresh database per test, on the engine of the
-// test's parameter. cn() is open on it and the program-wide dialect is set for its engine.
+// test's parameter. cn() is open on it (its dialect is cn().motor()).
 class DbTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override;

@@ -2,6 +2,7 @@
 #include "users/cls2004UserFact.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/Falhas.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -149,6 +150,27 @@ TEST_P(ControloLogTest, AFailedWriteDoesNotSpoilTheCallersTransaction)
     ASSERT_TRUE(cn().CommitTrans()) << cn().lastError().toStdString();
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Obra")).toInt(), 2);
     EXPECT_EQ(linhas(), 1);
+}
+
+// The audit row inside a caller's unit, with a failure at each statement: the caller's rows
+// and the audit row go together or not at all. The row writer may survive its insert failing
+// once (it checks the table and tries again).
+TEST_P(ControloLogTest, FailureAtAnyStatementLeavesNeitherTheCallersRowsNorTheAuditRow)
+{
+    createTables({QStringLiteral("InfoBase")});
+    exec(QStringLiteral("CREATE TABLE Obra (Id INTEGER, Nome VARCHAR(20))"));
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"Obra", "InfoBase"};
+    f.ignoradas = {"IdST", "DataST", "HoraST"};
+    f.toleradas = QStringLiteral("^INSERT INTO InfoBase");
+    f.so = &cn();
+    f.escrita = [&] {
+        db::Transaccao t(cn());
+        return t.ok() && cn().Execute(QStringLiteral("INSERT INTO Obra (Id, Nome) VALUES (1, 'a')")) == 1
+               && log.LogDocFacturacao(4, 1, 0, QStringLiteral("ANULADO"))
+               && cn().Execute(QStringLiteral("UPDATE Obra SET Nome = 'b'")) == 1 && t.Commit();
+    };
+    EXPECT_GE(f.corre(), 5);
 }
 
 TEST_P(ControloLogTest, TheRowBelongsToTheCallersTransaction)

@@ -2,8 +2,10 @@
 #include "crypto/Cls2001Criptar.h"
 #include "base/ValoresPrograma.h"
 #include "db/Recordset.h"
+#include "db/Schema.h"
 #include "db/cls2004MotorSQL.h"
 #include "support/DbTest.h"
+#include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 
 #include <QFile>
@@ -196,11 +198,50 @@ TEST_P(UsersTableTest, ColumnUpgradesBringAnOlderTableUpToDate)
     EXPECT_EQ(rs.Text("ControloData").size(), 19);
     EXPECT_TRUE(rs.HasField("Pwd2Usr"));
 
-    // Run again: the column exists; the failure reaches the caller, who rolls back.
+    // Run again: the column exists; the failure reaches the caller and nothing stays open.
+    exec(QStringLiteral("UPDATE Users SET ControloUser = 'ANA'"));
     EXPECT_THROW(u.CampoSenhaAndoide(cn()), db::DbError);
-    ASSERT_EQ(cn().TransactionLevel(), 1);
-    cn().RollbackTrans();
-    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT ControloUser FROM Users")).toString(), QStringLiteral("SYS"));
+    EXPECT_EQ(cn().TransactionLevel(), 0);
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT ControloUser FROM Users")).toString(), QStringLiteral("ANA"));
+}
+
+// The two column upgrades with a failure at each of their statements: the table stays as it was.
+TEST_P(UsersTableTest, FailureAtAnyStatementOfTheConversionsLeavesTheTableAsItWas)
+{
+    auto velha = [&] {
+        exec(QStringLiteral("DROP TABLE Users"));
+        exec(QStringLiteral("CREATE TABLE Users (IdUsr INTEGER, CodUsr VARCHAR(10), Permissoes VARCHAR(1000))"));
+        exec(QStringLiteral("INSERT INTO Users (IdUsr, CodUsr, Permissoes) VALUES (1, 'ANA', '0101')"));
+    };
+    auto convertida = [&] {
+        velha();
+        ASSERT_TRUE(u.ReconverterTabelaUsers(cn()));
+    };
+    struct Caso {
+        std::function<void()> inicio;
+        std::function<bool()> conversao;
+        int enviadas;
+    };
+    const Caso casos[] = {{velha, [&] { return u.ReconverterTabelaUsers(cn()); }, engine() == db::Engine::PostgreSQL ? 6 : 4},
+                          {convertida, [&] { return u.CampoSenhaAndoide(cn()); }, 8}};
+    ASSERT_TRUE(db::ensureTextType(cn(), 1000)); // made once per database, outside the conversion
+    for (const Caso& c : casos) {
+        c.inicio();
+        kvtest::CadaFalha f(cn());
+        f.tabelas = {"Users"};
+        f.so = &cn();
+        f.repor = c.inicio;
+        f.toleradas = QStringLiteral("FROM pg_type"); // the domain probe: failing, it makes the domain again
+        f.ignoradas = {"ControloData"};              // the server's clock
+        f.escrita = [&] {
+            try {
+                return c.conversao();
+            } catch (const db::DbError&) {
+                return false;
+            }
+        };
+        EXPECT_EQ(f.corre(), c.enviadas);
+    }
 }
 
 // The demo company's operators: each password, level and seal opens as a login opens it.
@@ -219,7 +260,7 @@ TEST_P(UsersTableTest, DemoOperatorsDecipherWithTheirKnownPasswords)
         const QString codigo = QString::fromLatin1(d.codigo);
         db::Recordset rs = cn().OpenRecordset(
             QStringLiteral("SELECT CodUsr, PasswordUsr, NivelUsr, CtrlUsr, Permissoes, NumUsr FROM Users WHERE CodUsr = ? AND ")
-                + db::motorSQL().Substr(QStringLiteral("Permissoes"), QStringLiteral("313"), QStringLiteral("1")) + QStringLiteral(" = '1'"),
+                + cn().motor().Substr(QStringLiteral("Permissoes"), QStringLiteral("313"), QStringLiteral("1")) + QStringLiteral(" = '1'"),
             {codigo});
         ASSERT_EQ(rs.RecordCount(), 1);
         const QString ctrl = rs.Text("CtrlUsr").trimmed();

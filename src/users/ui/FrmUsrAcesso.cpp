@@ -411,7 +411,7 @@ void FrmUsrAcesso::ActualizaListas()
     linhas_.clear();
     GridUser->setRowCount(0);
     if (AdoCn && AdoCn->IsOpen()) {
-        db::Recordset rs = AdoCn->OpenRecordset(EntradaUtilizador::SqlUtilizadores(excluidos));
+        db::Recordset rs = AdoCn->OpenRecordset(EntradaUtilizador::SqlUtilizadores(AdoCn->motor(), excluidos));
         if (!rs.ok()) {
             DV2004RotinasBase::Valores().ErroCorrente = {-1, rs.error()};
             DV2004RotinasBase::MostraErro(QStringLiteral("FALHA GERAL NO ACESSO À TABELA DE UTILIZADORES"));

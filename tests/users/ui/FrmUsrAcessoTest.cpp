@@ -62,7 +62,7 @@ protected:
     }
     QString senhaGravada(const QString& codigo)
     {
-        db::Recordset rs = cn().OpenRecordset(EntradaUtilizador::SqlUtilizadores({}, codigo));
+        db::Recordset rs = cn().OpenRecordset(EntradaUtilizador::SqlUtilizadores(cn().motor(), {}, codigo));
         EntradaUtilizador::Dados d;
         if (rs.Eof() || !EntradaUtilizador::Decifra(rs.Text("CodUsr"), rs.Text("PasswordUsr"), rs.Text("NivelUsr"),
                                                       rs.Text("CtrlUsr"), rs.Text("Permissoes"), d))
@@ -220,8 +220,8 @@ TEST_P(LoginEcra, MustChangePasswordOpensTheChangeScreenUntilChanged)
 TEST_P(LoginEcra, RowsThatDoNotOpenOrLackTheLoginRightStayOut)
 {
     // No right 313: not listed. A damaged password: listed, but a touch adds nothing.
-    ASSERT_GE(cn().Execute("UPDATE Users SET Permissoes = " + db::motorSQL().Substr("Permissoes", "1", "312")
-                           + " || '0' || " + db::motorSQL().Substr("Permissoes", "314", "700") + " WHERE CodUsr = 'SUPER'"),
+    ASSERT_GE(cn().Execute("UPDATE Users SET Permissoes = " + cn().motor().Substr("Permissoes", "1", "312")
+                           + " || '0' || " + cn().motor().Substr("Permissoes", "314", "700") + " WHERE CodUsr = 'SUPER'"),
               0);
     ASSERT_EQ(cn().Execute("UPDATE Users SET PasswordUsr = 'zzzz' WHERE CodUsr = 'DEMO'"), 1);
     conduz = [&](FrmUsrAcesso& f) {

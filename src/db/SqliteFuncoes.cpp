@@ -1,0 +1,367 @@
+#include "db/SqliteFuncoes.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <sqlite3.h>
+#include <string>
+
+namespace db::sqlite {
+
+namespace {
+
+sqlite3* handleOf(QSqlDatabase& db)
+{
+    if (!db.isOpen() || !db.driver()) return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// ---------------------------------------------------------------------------------------
+// Characters: the lower-case form, the letter without its accent, and the accent's rank in
+// the order the Unicode collation gives the Portuguese accents.
+
+struct Letra {
+    char32_t lower;
+    char32_t base;
+    quint8 acento;
+    quint8 grupo; // 0 blanks and controls, 1 signs, 2 digits, 3 letters and the rest
+};
+
+quint8 rankAcento(char32_t mark)
+{
+    switch (mark) {
+    case 0x0301: return 1;  // acute
+    case 0x0300: return 2;  // grave
+    case 0x0306: return 3;  // breve
+    case 0x0302: return 4;  // circumflex
+    case 0x030C: return 5;  // caron
+    case 0x030A: return 6;  // ring
+    case 0x0308: return 7;  // diaeresis
+    case 0x030B: return 8;  // double acute
+    case 0x0303: return 9;  // tilde
+    case 0x0307: return 10; // dot above
+    case 0x0327: return 11; // cedilla
+    case 0x0328: return 12; // ogonek
+    case 0x0304: return 13; // macron
+    default: return 14;
+    }
+}
+
+Letra calcula(char32_t cp)
+{
+    Letra l{cp, cp, 0, 3};
+    const char32_t lower = QChar::toLower(cp);
+    l.lower = lower;
+    l.base = lower;
+    char32_t c = lower;
+    // The canonical decomposition of a Latin letter is the letter and its accent.
+    if (c < 0x10000) {
+        const QString d = QChar(char16_t(c)).decomposition();
+        if (QChar(char16_t(c)).decompositionTag() == QChar::Canonical && d.size() >= 2) {
+            l.base = QChar::toLower(char32_t(d.at(0).unicode()));
+            l.acento = rankAcento(d.at(1).unicode());
+        }
+    }
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+        l.grupo = 0;
+        break;
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+    case QChar::Symbol_Math:
+    case QChar::Symbol_Currency:
+    case QChar::Symbol_Modifier:
+    case QChar::Symbol_Other:
+        l.grupo = 1;
+        break;
+    case QChar::Number_DecimalDigit:
+        l.grupo = 2;
+        break;
+    default:
+        break;
+    }
+    return l;
+}
+
+constexpr char32_t kTabela = 0x250;
+
+const std::array<Letra, kTabela>& tabela()
+{
+    static const std::array<Letra, kTabela> t = [] {
+        std::array<Letra, kTabela> a{};
+        for (char32_t c = 0; c < kTabela; ++c) a[c] = calcula(c);
+        return a;
+    }();
+    return t;
+}
+
+inline Letra letra(char32_t cp) { return cp < kTabela ? tabela()[cp] : calcula(cp); }
+
+inline quint64 primario(const Letra& l) { return (quint64(l.grupo) << 32) | l.base; }
+
+// UTF-8 read one code point at a time (a stray byte reads as itself).
+struct Leitor {
+    const unsigned char* p;
+    const unsigned char* fim;
+    bool vazio() const { return p >= fim; }
+    char32_t proximo()
+    {
+        const unsigned char c = *p++;
+        if (c < 0x80) return c;
+        int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (n == 0 || fim - p < n) return c;
+        char32_t cp = c & (0x3F >> n);
+        for (int i = 0; i < n; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return c;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        p += n;
+        return cp;
+    }
+};
+
+int compara(Leitor a, Leitor b)
+{
+    int secundario = 0, terciario = 0;
+    while (!a.vazio() && !b.vazio()) {
+        const char32_t ca = a.proximo(), cb = b.proximo();
+        if (ca == cb) continue;
+        const Letra la = letra(ca), lb = letra(cb);
+        const quint64 pa = primario(la), pb = primario(lb);
+        if (pa != pb) return pa < pb ? -1 : 1;
+        if (!secundario && la.acento != lb.acento) secundario = la.acento < lb.acento ? -1 : 1;
+        if (!terciario && la.lower != lb.lower) terciario = la.lower < lb.lower ? -1 : 1;
+    }
+    if (!a.vazio()) return 1;
+    if (!b.vazio()) return -1;
+    return secundario ? secundario : terciario;
+}
+
+std::u32string minusculas(Leitor r)
+{
+    std::u32string s;
+    while (!r.vazio()) s.push_back(letra(r.proximo()).lower);
+    return s;
+}
+
+// % any run, _ one character, esc makes the next one literal.
+bool casa(const std::u32string& t, const std::u32string& p, char32_t esc)
+{
+    size_t ti = 0, pi = 0, starP = std::u32string::npos, starT = 0;
+    while (ti < t.size()) {
+        if (pi < p.size()) {
+            char32_t pc = p[pi];
+            if (esc && pc == esc && pi + 1 < p.size()) {
+                if (p[pi + 1] == t[ti]) {
+                    pi += 2;
+                    ++ti;
+                    continue;
+                }
+            } else if (pc == U'%') {
+                starP = ++pi;
+                starT = ti;
+                continue;
+            } else if (pc == U'_' || pc == t[ti]) {
+                ++pi;
+                ++ti;
+                continue;
+            }
+        }
+        if (starP == std::u32string::npos) return false;
+        pi = starP;
+        ti = ++starT;
+    }
+    while (pi < p.size() && p[pi] == U'%') ++pi;
+    return pi == p.size();
+}
+
+Leitor leitor(const void* data, int n)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    return Leitor{p, p + (n < 0 ? 0 : n)};
+}
+
+Leitor leitorValor(sqlite3_value* v)
+{
+    const unsigned char* t = sqlite3_value_text(v);
+    return leitor(t, t ? sqlite3_value_bytes(v) : 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Callbacks
+
+int colacao(void*, int na, const void* a, int nb, const void* b)
+{
+    return compara(leitor(a, na), leitor(b, nb));
+}
+
+void like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return; // NULL
+    char32_t esc = 0;
+    if (argc == 3) {
+        const std::u32string e = minusculas(leitorValor(argv[2]));
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        esc = e[0];
+    }
+    const std::u32string padrao = minusculas(leitorValor(argv[0]));
+    const std::u32string texto = minusculas(leitorValor(argv[1]));
+    sqlite3_result_int(ctx, casa(texto, padrao, esc) ? 1 : 0);
+}
+
+void mudaCaixa(sqlite3_context* ctx, sqlite3_value* v, bool maiusculas)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL) return;
+    const unsigned char* t = sqlite3_value_text(v);
+    QString s = QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v));
+    const QByteArray r = (maiusculas ? s.toUpper() : s.toLower()).toUtf8();
+    sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+
+void lower(sqlite3_context* ctx, int, sqlite3_value** argv) { mudaCaixa(ctx, argv[0], false); }
+void upper(sqlite3_context* ctx, int, sqlite3_value** argv) { mudaCaixa(ctx, argv[0], true); }
+
+// Sum with an exact integer part and a compensated (Neumaier) double part.
+struct Soma {
+    qint64 inteiro;
+    double s;
+    double c;
+    qint64 contados;
+    bool aproximado;
+    bool excesso;
+};
+
+void somaValor(Soma* a, sqlite3_value* v, int sinal)
+{
+    const int tipo = sqlite3_value_numeric_type(v);
+    if (tipo == SQLITE_NULL) return;
+    a->contados += sinal;
+    if (tipo == SQLITE_INTEGER) {
+        const qint64 x = sqlite3_value_int64(v);
+        if (sinal > 0 ? __builtin_add_overflow(a->inteiro, x, &a->inteiro) : __builtin_sub_overflow(a->inteiro, x, &a->inteiro))
+            a->excesso = true;
+        return;
+    }
+    a->aproximado = true;
+    const double x = sinal * sqlite3_value_double(v);
+    const double t = a->s + x;
+    if (std::fabs(a->s) >= std::fabs(x))
+        a->c += (a->s - t) + x;
+    else
+        a->c += (x - t) + a->s;
+    a->s = t;
+}
+
+void somaPasso(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* a = static_cast<Soma*>(sqlite3_aggregate_context(ctx, sizeof(Soma)));
+    if (a) somaValor(a, argv[0], 1);
+}
+
+void somaInverso(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* a = static_cast<Soma*>(sqlite3_aggregate_context(ctx, sizeof(Soma)));
+    if (a) somaValor(a, argv[0], -1);
+}
+
+double total(const Soma* a) { return double(a->inteiro) + (a->s + a->c); }
+
+void somaValorFinal(sqlite3_context* ctx)
+{
+    auto* a = static_cast<Soma*>(sqlite3_aggregate_context(ctx, 0));
+    if (!a || a->contados <= 0) return; // NULL
+    if (a->aproximado) {
+        sqlite3_result_double(ctx, total(a));
+    } else if (a->excesso) {
+        sqlite3_result_error(ctx, "integer overflow", -1);
+    } else {
+        sqlite3_result_int64(ctx, a->inteiro);
+    }
+}
+
+void totalValorFinal(sqlite3_context* ctx)
+{
+    auto* a = static_cast<Soma*>(sqlite3_aggregate_context(ctx, 0));
+    sqlite3_result_double(ctx, a ? total(a) : 0.0);
+}
+
+void mediaValorFinal(sqlite3_context* ctx)
+{
+    auto* a = static_cast<Soma*>(sqlite3_aggregate_context(ctx, 0));
+    if (!a || a->contados <= 0) return;
+    sqlite3_result_double(ctx, total(a) / double(a->contados));
+}
+
+bool regista(sqlite3* h, QString* error)
+{
+    constexpr int texto = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    int rc = sqlite3_create_collation(h, "NOCASE", SQLITE_UTF8, nullptr, colacao);
+    if (rc == SQLITE_OK) rc = sqlite3_create_function(h, "like", 2, texto, nullptr, like, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_create_function(h, "like", 3, texto, nullptr, like, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_create_function(h, "lower", 1, texto, nullptr, lower, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_create_function(h, "upper", 1, texto, nullptr, upper, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_window_function(h, "sum", 1, texto, nullptr, somaPasso, somaValorFinal, somaValorFinal, somaInverso, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_window_function(h, "total", 1, texto, nullptr, somaPasso, totalValorFinal, totalValorFinal, somaInverso, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_window_function(h, "avg", 1, texto, nullptr, somaPasso, mediaValorFinal, mediaValorFinal, somaInverso, nullptr);
+    if (rc != SQLITE_OK && error) *error = QString::fromUtf8(sqlite3_errmsg(h));
+    return rc == SQLITE_OK;
+}
+
+} // namespace
+
+bool preparaLigacao(QSqlDatabase& db, int busyTimeoutMs, QString* error)
+{
+    sqlite3* h = handleOf(db);
+    if (!h) {
+        if (error) *error = QStringLiteral("The SQLite driver does not give its connection handle.");
+        return false;
+    }
+    sqlite3_busy_timeout(h, busyTimeoutMs);
+    return regista(h, error);
+}
+
+bool semTransaccao(QSqlDatabase& db)
+{
+    sqlite3* h = handleOf(db);
+    return h && sqlite3_get_autocommit(h) != 0;
+}
+
+long long ultimoRowid(QSqlDatabase& db)
+{
+    sqlite3* h = handleOf(db);
+    return h ? sqlite3_last_insert_rowid(h) : 0;
+}
+
+int comparaTexto(const QString& a, const QString& b)
+{
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    return compara(leitor(ua.constData(), int(ua.size())), leitor(ub.constData(), int(ub.size())));
+}
+
+bool semelhante(const QString& texto, const QString& padrao, QChar escape)
+{
+    const QByteArray t = texto.toUtf8(), p = padrao.toUtf8();
+    const char32_t esc = escape.isNull() ? 0 : letra(escape.unicode()).lower;
+    return casa(minusculas(leitor(t.constData(), int(t.size()))), minusculas(leitor(p.constData(), int(p.size()))), esc);
+}
+
+} // namespace db::sqlite

@@ -1,0 +1,100 @@
+#include "db/Recordset.h"
+#include "db/SqliteFuncoes.h"
+#include "db/cls2004MotorSQL.h"
+#include "support/DbTest.h"
+
+#include <random>
+
+using kvtest::DbTest;
+
+// Text and money as both engines store and compare them.
+class TextoEMoedaTest : public DbTest {};
+
+// Portuguese letters fold the same way on both engines: capitals and small letters are one,
+// accents are not dropped.
+TEST_P(TextoEMoedaTest, AccentedLettersCompareTheSameOnBothEngines)
+{
+    exec("CREATE TABLE P (Nome " + db::columnType(engine(), 2, 40) + ", Nota " + db::columnType(engine(), 9) + ")");
+    struct Igual { const char* guardado; const char* procurado; bool igual; };
+    const Igual iguais[] = {
+        {"CAFÉ", "café", true},   {"Ação", "AÇÃO", true},   {"ÁGUA", "água", true},   {"À", "à", true},
+        {"ÊXITO", "êxito", true}, {"ÍNDIO", "índio", true}, {"ÓPERA", "ópera", true}, {"PÔR", "pôr", true},
+        {"PÕE", "põe", true},     {"ÚTIL", "útil", true},   {"Ç", "ç", true},         {"Âmbar", "âMBAR", true},
+        {"cafe", "café", false},  {"AÇAO", "ação", false},  {"pôr", "por", false},    {"Cafe ", "cafe", false},
+    };
+    for (const Igual& c : iguais) {
+        SCOPED_TRACE(std::string(c.guardado) + " = " + c.procurado);
+        exec("DELETE FROM P");
+        ASSERT_EQ(cn().Execute("INSERT INTO P VALUES (?, ?)", {QString::fromUtf8(c.guardado), QString::fromUtf8(c.guardado)}), 1);
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM P WHERE Nome = ?", {QString::fromUtf8(c.procurado)}).toInt(), c.igual ? 1 : 0);
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM P WHERE Nota = ?", {QString::fromUtf8(c.procurado)}).toInt(), c.igual ? 1 : 0);
+        EXPECT_EQ(db::sqlite::comparaTexto(QString::fromUtf8(c.guardado), QString::fromUtf8(c.procurado)) == 0, c.igual);
+    }
+
+    struct Como { const char* texto; const char* padrao; bool casa; };
+    const Como comos[] = {
+        {"CAFÉ COM LEITE", "café%", true}, {"ação", "%ÇÃO", true},        {"CAFÉ", "caf_", true},
+        {"Pão de Ló", "%DE LÓ", true},     {"CAFÉ", "cafe%", false},      {"ação", "%cao", false},
+        {"100%", "100\\%", true},          {"1000", "100\\%", false},
+    };
+    for (const Como& c : comos) {
+        SCOPED_TRACE(std::string(c.texto) + " LIKE " + c.padrao);
+        exec("DELETE FROM P");
+        ASSERT_EQ(cn().Execute("INSERT INTO P VALUES (?, ?)", {QString::fromUtf8(c.texto), QString::fromUtf8(c.texto)}), 1);
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM P WHERE Nome LIKE ? ESCAPE '\\'", {QString::fromUtf8(c.padrao)}).toInt(),
+                  c.casa ? 1 : 0);
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM P WHERE Nota LIKE ? ESCAPE '\\'", {QString::fromUtf8(c.padrao)}).toInt(),
+                  c.casa ? 1 : 0);
+    }
+
+    // Order: letters without accents first, then accents; digits before letters; case does not count.
+    const QStringList ordem = {"10 kg", "2 kg", "Abacate", "Açúcar", "agua", "água", "Águia", "BOLA", "bolo", "café",
+                               "Cafeína", "Cafeteira", "Ébano", "Eco", "Óculos", "Ótimo", "ovo", "Zebra"};
+    exec("DELETE FROM P");
+    QStringList baralhado = ordem;
+    std::shuffle(baralhado.begin(), baralhado.end(), std::mt19937(7));
+    for (const QString& n : baralhado) ASSERT_EQ(cn().Execute("INSERT INTO P VALUES (?, ?)", {n, n}), 1);
+    for (const char* coluna : {"Nome", "Nota"}) {
+        QStringList lidos;
+        for (db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT %1 FROM P ORDER BY %1").arg(coluna)); !rs.Eof(); rs.MoveNext())
+            lidos << rs.Text(0);
+        EXPECT_EQ(lidos, ordem) << coluna;
+    }
+    // lower() and upper() know the accents too.
+    EXPECT_EQ(cn().Scalar("SELECT upper(Nome) FROM P WHERE Nome = 'açúcar'").toString(), QStringLiteral("AÇÚCAR"));
+    EXPECT_EQ(cn().Scalar("SELECT lower(Nome) FROM P WHERE Nome = 'ÉBANO'").toString(), QStringLiteral("ébano"));
+}
+
+// 100,000 four-decimal amounts written as Currency and summed in SQL read back to the exact
+// total (amounts this size drift by several ten-thousandths when added as plain doubles).
+TEST_P(TextoEMoedaTest, HundredThousandAmountsSumToTheExactTotal)
+{
+    exec("CREATE TABLE M (Id INTEGER, Valor " + db::columnType(engine(), 1) + ")");
+    std::mt19937_64 g(20240510);
+    Currency total;
+    std::vector<Currency> valores;
+    {
+        db::Transaccao t(cn());
+        for (int i = 0; i < 100000; ++i) {
+            // Up to 999,999.9999, whole amounts now and then.
+            Currency v = Currency::fromRaw(int64_t(g() % 10'000'000'000ULL));
+            if (i % 10 == 0) v = Currency::fromRaw(v.raw() / Currency::Scale * Currency::Scale);
+            total += v;
+            if (i < 1000) valores.push_back(v);
+            ASSERT_EQ(cn().Execute("INSERT INTO M (Id, Valor) VALUES (?, ?)", {i, QVariant::fromValue(v)}), 1);
+        }
+        ASSERT_TRUE(t.Commit());
+    }
+    const db::Recordset soma = cn().OpenRecordset("SELECT SUM(Valor) AS S FROM M");
+    ASSERT_TRUE(soma.ok()) << soma.error().toStdString();
+    EXPECT_EQ(soma.Cur("S"), total);
+    if (engine() == db::Engine::SQLite) { // SQLite's other sum
+        EXPECT_EQ(cn().OpenRecordset("SELECT TOTAL(Valor) AS T FROM M").Cur("T"), total);
+    }
+    // Each amount reads back as written.
+    db::Recordset rs = cn().OpenRecordset("SELECT Valor FROM M WHERE Id < 1000 ORDER BY Id");
+    ASSERT_EQ(rs.RecordCount(), 1000);
+    for (size_t i = 0; !rs.Eof(); rs.MoveNext(), ++i) ASSERT_EQ(rs.Cur("Valor"), valores[i]) << i;
+}
+
+KV_ON_BOTH_ENGINES(TextoEMoedaTest);

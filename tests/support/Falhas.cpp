@@ -1,0 +1,149 @@
+#include "support/Falhas.h"
+#include "db/Recordset.h"
+
+#include <gtest/gtest.h>
+#include <QRegularExpression>
+
+namespace kvtest {
+
+namespace {
+std::string texto(const QStringList& retratos) { return retratos.join(QStringLiteral("\n----\n")).toStdString(); }
+} // namespace
+
+QString CadaFalha::retrato(db::Connection& cn, const QString& tabela, const QStringList& ignoradas)
+{
+    if (!cn.TableExists(tabela)) return QStringLiteral("<no table>");
+    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM ") + tabela);
+    if (!rs.ok()) return QStringLiteral("<unreadable: %1>").arg(rs.error());
+    QStringList colunas;
+    for (int i = 0; i < rs.FieldCount(); ++i) colunas << rs.FieldName(i).toLower();
+    colunas.sort();
+    db::Recordset r = rs;
+    QStringList linhas;
+    for (r.MoveFirst(); !r.Eof(); r.MoveNext()) {
+        QStringList campos;
+        for (int i = 0; i < r.FieldCount(); ++i)
+        {
+            if (ignoradas.contains(r.FieldName(i), Qt::CaseInsensitive)) continue;
+            campos << r.FieldName(i).toLower() + u'=' + (r.Value(i).isNull() ? QStringLiteral("NULL") : r.Text(i));
+        }
+        campos.sort();
+        linhas << campos.join(u'|');
+    }
+    linhas.sort();
+    return tabela + QStringLiteral(" (") + colunas.join(u',') + QStringLiteral(")\n") + linhas.join(u'\n');
+}
+
+QStringList CadaFalha::retratos()
+{
+    QStringList r;
+    for (const QString& t : tabelas) r << retrato(cn_, t, ignoradas);
+    return r;
+}
+
+void CadaFalha::restaura(const QStringList& antes)
+{
+    if (repor) {
+        repor();
+    } else {
+        // The rows saved before, put back as they were (data only).
+        db::Transaccao t(cn_);
+        ASSERT_TRUE(t.ok()) << cn_.lastError().toStdString();
+        for (size_t k = 0; k < linhas_.size(); ++k) {
+            const QString& tabela = tabelas[int(k)];
+            const db::Recordset& rs = linhas_[k];
+            if (!rs.ok()) { // there was no such table
+                if (cn_.TableExists(tabela)) {
+                    ASSERT_GE(cn_.Execute(QStringLiteral("DROP TABLE ") + tabela), 0) << cn_.lastError().toStdString();
+                }
+                continue;
+            }
+            ASSERT_GE(cn_.Execute(QStringLiteral("DELETE FROM ") + tabela), 0) << cn_.lastError().toStdString();
+            QStringList cols, marcas;
+            for (int i = 0; i < rs.FieldCount(); ++i) {
+                cols << rs.FieldName(i);
+                marcas << QStringLiteral("?");
+            }
+            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, cols.join(u','), marcas.join(u','));
+            db::Recordset r = rs;
+            for (r.MoveFirst(); !r.Eof(); r.MoveNext()) {
+                QVariantList valores;
+                for (int i = 0; i < r.FieldCount(); ++i) valores << r.Value(i);
+                ASSERT_GE(cn_.Execute(sql, valores), 0) << cn_.lastError().toStdString();
+            }
+        }
+        ASSERT_TRUE(t.Commit()) << cn_.lastError().toStdString();
+    }
+    EXPECT_EQ(texto(retratos()), texto(antes)) << "the starting state did not come back";
+}
+
+int CadaFalha::corre()
+{
+    EXPECT_TRUE(escrita) << "no write given";
+    if (!escrita) return 0;
+    db::FaultInjection::clear();
+    const QStringList antes = retratos();
+    linhas_.clear();
+    for (const QString& t : tabelas)
+        linhas_.push_back(cn_.TableExists(t) ? cn_.OpenRecordset(QStringLiteral("SELECT * FROM ") + t) : db::Recordset());
+
+    // A clean run first: what the tables hold after a write that went through.
+    db::FaultInjection::failMatching(QStringLiteral("^(?!)"), so); // counts, never fires
+    const bool limpa = escrita();
+    const int enviadas = db::FaultInjection::counted();
+    const QStringList enviados = db::FaultInjection::seen();
+    db::FaultInjection::clear();
+    EXPECT_TRUE(limpa) << "the write fails without any fault";
+    if (!limpa) return 0;
+    const QStringList depois = retratos();
+    restaura(antes);
+    if (::testing::Test::HasFailure()) return 0;
+
+    const QRegularExpression tolerada(toleradas, QRegularExpression::CaseInsensitiveOption);
+    // The shape of a statement: its text with literals and numbers taken out.
+    static const QRegularExpression literais(QStringLiteral("'(?:[^']|'')*'|\\b\\d+(?:\\.\\d+)?\\b"));
+    QStringList formas;
+    for (const QString& e : enviados) formas << QString(e).replace(literais, QStringLiteral("?"));
+    auto escolhido = [&](int n) { // 1-based
+        if (todas || n == 1 || n == enviadas || n > formas.size()) return true;
+        return formas[n - 1] != formas[n - 2] || formas[n - 1] != formas[n];
+    };
+    for (int n = 1; n <= enviadas; ++n) {
+        if (!escolhido(n)) continue;
+        db::FaultInjection::failNth(n, so);
+        const bool ok = escrita();
+        const bool disparou = db::FaultInjection::fired();
+        const QString falhada = db::FaultInjection::firedSql();
+        db::FaultInjection::clear();
+        EXPECT_TRUE(disparou) << "statement " << n << " of " << enviadas << " was never sent: the write changed its course";
+        EXPECT_EQ(cn_.TransactionLevel(), 0) << "a transaction was left open after statement " << n << " failed";
+        if (::testing::Test::HasFailure()) return 0;
+        const QStringList agora = retratos();
+        if (ok) {
+            // Survived a failed statement: allowed only where the test says so, and only as a whole.
+            EXPECT_TRUE(!toleradas.isEmpty() && tolerada.match(falhada).hasMatch())
+                << "statement " << n << " failed and the write still reported success: " << falhada.toStdString();
+            EXPECT_EQ(texto(agora), texto(depois)) << "statement " << n << " (" << falhada.toStdString() << ") failed and was survived";
+            if (::testing::Test::HasFailure()) return 0;
+            restaura(antes);
+            if (::testing::Test::HasFailure()) return 0;
+            continue;
+        }
+        if (cadaTabela) {
+            for (int i = 0; i < agora.size(); ++i)
+                EXPECT_TRUE(agora[i] == antes[i] || agora[i] == depois[i])
+                    << "statement " << n << " (" << falhada.toStdString() << ") failed and left " << tabelas[i].toStdString()
+                    << " half written:\n" << agora[i].toStdString();
+            if (agora != antes) restaura(antes);
+        } else {
+            EXPECT_EQ(texto(agora), texto(antes)) << "statement " << n << " (" << falhada.toStdString() << ") failed and left a change";
+        }
+        if (::testing::Test::HasFailure()) return 0;
+    }
+    // Once more without a fault: the write still goes through from the starting state.
+    EXPECT_TRUE(escrita()) << "the write fails after the failed runs";
+    EXPECT_EQ(texto(retratos()), texto(depois)) << "a clean run after the failed ones ends differently";
+    return ::testing::Test::HasFailure() ? 0 : enviadas;
+}
+
+} // namespace kvtest
