@@ -1,12 +1,27 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <vector>
 
-// The till session's list of logged-on operators at this sale point (at most 15) and the
-// active one. Codes and passwords are held in upper case; the password is the deciphered
-// one, kept only in memory. One program-wide instance, sessao(), created by the start
-// routine; user-interface thread only.
+// A panel or button of the sale screen as the till session drives it. The sale screen hands
+// one adapter per control; the session never sees a widget.
+class ControloEcra {
+public:
+    virtual ~ControloEcra() = default;
+    virtual bool visivel() const = 0;
+    virtual void setVisivel(bool v) = 0;
+    virtual bool activo() const = 0;
+    virtual void setActivo(bool v) = 0;
+    virtual QString texto() const { return {}; }
+    virtual void setTexto(const QString&) {}
+};
+
+// The till session: the open session of this sale point's till (read from Sessao), the list
+// of logged-on operators (at most 15) with the active one, and the state of the sale screen
+// (which panels show, by state number). Codes and passwords are held in upper case; the
+// password is the deciphered one, kept only in memory. One program-wide instance, sessao(),
+// created by the start routine; user-interface thread only.
 class clsSessao {
 public:
     static constexpr int MaximoUtilizadores = 15;
@@ -38,6 +53,54 @@ public:
 
     void Limpar() { users_.clear(); activo_ = 0; }
 
+    // ---- the open session of this till --------------------------------------------------
+    int32_t SessaoPrincipalID = 0; // IdSessao of the open session; 0 none
+    int32_t SessaoNumero = 0;
+    QDate SessaoData = QDate::currentDate();
+    QString CodeAT;
+    int32_t DocTransID = 0;
+    int32_t SessaoOutroID = 0;
+    QString MensagemErro;
+
+    // Loads the open session of the station's till (CaixaID on the station's connection);
+    // true when one is open. No till or no connection: false, fields unchanged. On a
+    // production terminal always session 1 of today. Database errors reach the caller.
+    bool LoadInfoSessao();
+    // Whether SessaoPrincipalID is still open: a no-op update that must touch exactly one
+    // row. A database error gives false. Always true on a production terminal.
+    bool SessaoON();
+
+    // ---- the sale screen's state ---------------------------------------------------------
+    // Controls handed once by the sale screen (not owned; a missing one is skipped).
+    ControloEcra *objMesas = nullptr, *objMsg = nullptr, *objProdutos = nullptr, *objPOS = nullptr,
+                 *objTalao = nullptr, *objTapar = nullptr, *objBotao = nullptr, *objTransfMesas = nullptr,
+                 *objBotaoMove = nullptr, *objBotaoTransf = nullptr, *objBotaoPag = nullptr,
+                 *objBotaoProd = nullptr, *objMenu = nullptr;
+    // The status bar panels by key ("USER", "DATA", "SESSAO", "CONFIG", "DOC").
+    std::function<void(const QString& chave, const QString& texto)> objStatusBar;
+    // The sale screen's help topic, and its answer to the counter-entry state.
+    std::function<void(int)> AjudaContexto;
+    std::function<void()> OnActivatePOS;
+    // The configuration name shown in the "CONFIG" panel.
+    std::function<QString()> NomeConfig;
+
+    int32_t CurrentSessao = -1;
+    int32_t LastSessao = -1;
+    bool ModoPOS = false;
+    bool CfgMesa = true;
+    QString DescBTMesa() const { return CfgMesa ? QStringLiteral("Mesa") : QStringLiteral("Cartão"); }
+    QString Mensagem() const { return objMsg ? objMsg->texto() : QString(); }
+    void setMensagem(const QString& t) { if (objMsg) objMsg->setTexto(t); }
+    QString UltimoDoc() const { return ultimoDoc_; }
+    void setUltimoDoc(const QString& t);
+
+    // Switches the screen to a state (-1, 0 to 5, 9); false and nothing changed otherwise.
+    bool ActivarSessao(int32_t estado);
+    // 0 (no active user / no open session, with the reason in the message panel), else 1
+    // with tables or 2 without.
+    int SeleccionarEstado(bool usaMesas);
+    void MostraDadosSessao();
+
 private:
     struct Entrada {
         QString codigo, senha, nivel, permissoes;
@@ -48,6 +111,7 @@ private:
 
     std::vector<Entrada> users_;
     short activo_ = 0;
+    QString ultimoDoc_;
 };
 
 clsSessao& sessao();

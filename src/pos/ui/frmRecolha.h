@@ -1,0 +1,316 @@
+#pragma once
+#include "pos/MenuOpcoes.h"
+#include "pos/clsEcraProduto.h"
+#include "pos/clsMesas.h"
+
+#include <QDate>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QDialog;
+class QLabel;
+class QProgressBar;
+class QTableWidget;
+class QComboBox;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QFrame;
+class clsPostoVenda;
+namespace db { class Connection; }
+namespace widgets {
+class BarLateral;
+class BtnEnh;
+class DVFrame;
+class DVFrame3D;
+class DVFundoStar;
+class DVMenuVert;
+class DVPainelBts;
+class DVTecladoIncCtrl;
+class DVTitulo;
+class DVViewValor;
+class HotButton2a;
+class PainelBTLivre;
+class PainelBotoes;
+class dvFundoMesa;
+}
+
+// The sale screen: the program's one main window from the login to the end of the run.
+//
+// It is built from the workstation settings by one configuration cycle (ConfiguraPosto) that
+// reloads the settings, sets the button panels up, lays every panel out for the window size,
+// builds the options menu and puts the screen in the till session's state: tables (1),
+// products (2), or the message panel with the menu (0, 5). Every later reconfiguration runs
+// the same cycle. Measures are twips (15 to a pixel), as the settings give them.
+//
+// The options menu and the function keys carry command codes that ExecutaComandoMenu sends to
+// the shell's own commands (operator, till session, drawer, leaving, listings, editors) or
+// to the screens of other parts of the program. A screen whose part is not in this version
+// says so plainly (Indisponivel) and nothing else happens.
+//
+// Extension points for the order-entry part: the virtual members under "order entry" are
+// the steps the cycle calls to load tables and products, paint their pages and load the
+// current account. Their bodies here keep the screen consistent without orders (no tables,
+// no products: the cycle ends in the message state). UI thread only.
+class frmRecolha : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmRecolha(QWidget* parent = nullptr);
+    ~frmRecolha() override;
+
+    // The sale screen of the run (the last one created), or nullptr.
+    static frmRecolha* instancia();
+
+    // How modal windows run (by default QDialog::exec); tests replace it.
+    static std::function<int(QDialog&)>& ExecutaModal();
+    // What ends the program (choice 2, or 1 after the shutdown was accepted); by default
+    // QCoreApplication::exit(0).
+    static std::function<void(int escolha)>& Terminar();
+
+    // ---- start-up and configuration --------------------------------------------------
+    bool ToolbarVisible() const { return false; }
+    void setToolbarVisible(bool) {}
+    bool Activa() const { return activa_; }
+    void setActiva(bool v);
+    void Abertura();
+    void ConfiguraPosto();
+    void SeleccionaConfiguracao();
+    void PreparaEcraSessao();
+    int myHeight = 9000;
+    int myWidth = 12000;
+    // The sale point's working date: the open session's date, else today.
+    static QDate& DataTrabalho();
+
+    // ---- leaving and timers ------------------------------------------------------------
+    void SairPrograma();
+    void DescarregaPrograma(int escolha);
+    int MinutosInactivo = 0;
+    void TickUso();
+    void TickScreen();
+    void TickSuspend();
+
+    // ---- operator, till session, drawer ------------------------------------------------
+    void SeleccionaUtilizador(bool comConfiguracao);
+    void ActualizaEstadoSessao(bool reconfigurar);
+    void AbrirCaixa();
+    void MovimentosCaixa();
+    void FecharCaixa();
+    void ImprimirResumoCaixa();
+    void ImprimirListagemCaixa(const QString& ficheiro, const QString& caixa, long idSessao, const QDate& data);
+    bool AbrirGaveta();
+    void CarregaImagensPaineis();
+    void AbreMenuOpcoes();
+    void FechaMenuOpcoes(bool repintar);
+    bool MenuAberto() const { return menuAberto_; }
+
+    // ---- button panels, menu, commands -------------------------------------------------
+    void CarregaBotoes();
+    void ConstroiMenuOpcoes(bool comListagens);
+    void PressGrupoMenu(short linha);
+    void PressMenuVert(short linha);
+    void ExecutaComandoMenu(const QString& codigo);
+    const MenuOpcoes& menu() const { return menu_; }
+    short GrupoMenuActual = 1;
+
+    // ---- listings and station reports --------------------------------------------------
+    bool ActivaListagem(long num, QVariantList* parametros = nullptr);
+    void ImprimeRelatorioPosto(int slot);
+    void AbrirEditorMapas();
+    void AbrirEditorModelos();
+    void AbrirFichas(int qual);
+    void ImprimirUltimoDocumento();
+    void CarregaAtalhos();
+    void ActualizaSessaoCaixa();
+
+    // ---- layout ------------------------------------------------------------------------
+    void DesenhaEcra();
+    void DesenhaAreaProdutos();
+    void DesenhaAreaMesas();
+    void DesenhaRegisto();
+    void DesenhaTransfMesas();
+    void DesenhaOpcoes();
+    void ConfigurarBotoes();
+
+    // ---- dialog placement and wait message ---------------------------------------------
+    void PosicionarForm(QWidget* d);
+    void CentrarForm(QWidget* d);
+    void RightForm(QWidget* d);
+    void LeftForm(QWidget* d);
+    void MenuForm(QWidget* d);
+    void MensagemOpen(const QString& texto);
+    void MensagemClose();
+
+    // ---- screens of other parts --------------------------------------------------------
+    void LigarReceptor();
+    void LigarProgramaPDA();
+    bool BackupSaida();
+    bool AbrirBackups();
+    int PerguntaTerminar(QWidget* dono);
+    void ConfigurarEnvioFTP();
+    void EnviarDadosSede();
+    void MostraAppExterna();
+    void MinimizaEcra();
+    void AbrirConfPosto();
+    void EditaListaProdutosMesas();
+    void AbrirEditorMesas();
+    void AbrirListaSessoes();
+    void AbrirListaDocumentos();
+    void AbrirListaEncomendas();
+    void AbrirEntradaProducao();
+    void AbrirConclusaoProducao();
+    void AbrirEntregas();
+    void AbrirInventarioFiscal();
+    void ExportaSAFT(int versao);
+    // "<what> não está disponível nesta versão." in the information dialog.
+    void Indisponivel(const QString& ecra);
+
+    // ---- order entry (filled by the order-entry part) ----------------------------------
+    virtual void CarregaMesas() {}
+    virtual void PreCarregaQuantidade() {}
+    virtual void ConstroiEcraProdutos() {}
+    virtual void PreCarregaFormularios() {}
+    virtual void PreparaPesquisaProduto() {}
+    virtual bool CarregaClientePosto() { return true; }
+    virtual void MostraPaginaMesas(short pagina, bool) { (void)pagina; }
+    virtual void MostraPaginaProdutos(short pagina) { (void)pagina; }
+    virtual void RefrescaPaginaMesas(bool) {}
+    virtual void CarregaContaMesa(const QString& mesa, bool layout, bool visor);
+    virtual void CarregaContaTransferencia(const QString& mesa, bool layout);
+    virtual void ActivaBotaoPagar();
+    virtual void MostraTotal(int indice, double valor);
+
+    clsMesas ObjMesas;
+    clsEcraProduto ObjEcraProduto;
+    // The last document written at this screen (0 none), its print model and printer.
+    long UltimoDocumentoID = 0;
+    QString UltimoModelo, UltimaImpressora;
+
+    // ---- controls (as the screen declares them) ---------------------------------------
+    widgets::DVFrame3D* Fundo = nullptr;
+    QWidget* FrFundo = nullptr;
+    QLabel* ImgDados = nullptr;
+    QLabel* QR1 = nullptr;
+    QLabel* frMsg = nullptr;
+    QWidget* frDados = nullptr;
+    widgets::DVFrame* frRegisto = nullptr;
+    widgets::DVFrame* frTransfMesas = nullptr;
+    widgets::DVFrame* frFicha = nullptr;
+    widgets::DVFrame* frMesas = nullptr;
+    QWidget* frPOS = nullptr;
+    QLabel* lblPOS[7] = {};
+    QCheckBox* chkPOS[2] = {};
+    QLineEdit* EcrPosRef = nullptr;
+    QWidget* frPOSBase = nullptr;
+    widgets::DVTecladoIncCtrl* TeclasPOS = nullptr;
+    widgets::DVFrame* frOpcoes = nullptr;
+    widgets::DVMenuVert* obMenu = nullptr;
+    widgets::DVMenuVert* MenuVert = nullptr;
+    QLabel* LblMenu1 = nullptr;
+    QLabel* lblMenu2 = nullptr;
+    widgets::DVFrame* frTapa = nullptr;
+    QProgressBar* Barra = nullptr;
+    QLabel* QR2 = nullptr;
+    widgets::DVFrame* frScreen = nullptr;
+    widgets::DVTitulo* TituloS = nullptr;
+    QPlainTextEdit* MsgDeamon = nullptr;
+    widgets::BtnEnh* btStop = nullptr;
+    widgets::BtnEnh* btHide = nullptr;
+    widgets::DVFundoStar* Estrela = nullptr;
+    QWidget* FrPrgOFF = nullptr;
+    // Account panel.
+    QWidget* FrTotal = nullptr;
+    widgets::BtnEnh* lblTotal = nullptr;
+    widgets::BtnEnh* lblPagar = nullptr;
+    widgets::BtnEnh* lblNIF = nullptr;
+    widgets::DVViewValor* Mostrador[2] = {};
+    widgets::DVTitulo* FrLogo = nullptr;
+    widgets::DVFundoStar* EstrelaReg = nullptr;
+    widgets::dvFundoMesa* FundoMesaActual = nullptr;
+    QTableWidget* GridPag = nullptr;
+    widgets::BtnEnh* Botao[13] = {};
+    widgets::BtnEnh* btGrelha[8] = {};
+    widgets::BtnEnh* BtImp[2] = {};
+    QLabel* LblFontBase = nullptr;
+    // Transfer panel.
+    QWidget* FrTotalTransf = nullptr;
+    widgets::BtnEnh* lblPagarTrf = nullptr;
+    widgets::BtnEnh* FundoMesaTrf = nullptr;
+    QTableWidget* GridPagFinal = nullptr;
+    // Product area.
+    widgets::HotButton2a* BtFamiliaAnt = nullptr;
+    widgets::HotButton2a* btGrupoFam = nullptr;
+    widgets::HotButton2a* BtFamiliaSeg = nullptr;
+    QComboBox* EcrComboProd = nullptr;
+    widgets::PainelBotoes* frBase = nullptr;
+    widgets::DVPainelBts* PagProdutos = nullptr;
+    widgets::PainelBotoes* frAtalhos = nullptr;
+    widgets::BarLateral* PagAtalhos = nullptr;
+    widgets::HotButton2a* BtPagAnt = nullptr;
+    widgets::HotButton2a* BtPagSeg = nullptr;
+    widgets::HotButton2a* GetMesa[3] = {};
+    QFrame* Shape1 = nullptr;
+    QLabel* EcrNumPag = nullptr;
+    // Table area.
+    widgets::HotButton2a* btGrMesaAnt = nullptr;
+    widgets::HotButton2a* btGruposMesas = nullptr;
+    widgets::HotButton2a* BtGrMesaSeg = nullptr;
+    QComboBox* EcrComboMesa = nullptr;
+    widgets::PainelBotoes* frBaseMesa = nullptr;
+    widgets::PainelBTLivre* frMesaLivre = nullptr;
+    widgets::DVPainelBts* PagMesas = nullptr;
+    widgets::HotButton2a* btMesaAnt = nullptr;
+    widgets::HotButton2a* BtMesaSeg = nullptr;
+    QFrame* Shape3 = nullptr;
+    QLabel* EcrNumPagMesa = nullptr;
+    QLabel* lblRefreshMesa = nullptr;
+    QProgressBar* BarraMesa = nullptr;
+    // Font carriers of the panels.
+    QLabel* lblFontProd = nullptr;
+    QLabel* lblFontMesa = nullptr;
+    QLabel* lblFontAtalho = nullptr;
+    // Status bar panels by key.
+    std::map<QString, QLabel*> EcrStatus;
+    // Background pictures of the panels (null when none).
+    QPixmap ImgBaseMesa, ImgBaseProd, ImgbaseAtalho, ImgBaseSubGr;
+
+    QTimer Timer1, TimerUso, TimerScreen, TimerSuspend;
+    int ConjuntoImagensMesa = 0;
+    bool EmReceptor() const { return receptor_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void constroiControlos();
+    void constroiRegisto();
+    void constroiTransferencia();
+    void constroiAreas();
+    void constroiCobertas();
+    void ligaSessao();
+    void load();
+    int modal(QDialog& d);
+    bool comEstrela(const std::function<void()>& f, bool esconderDados = false);
+    void abreGrupoVistas();
+    std::vector<ListagemMenu> listagensMapas();
+    clsPostoVenda& posto() const;
+    db::Connection& ligacao() const;
+
+    bool activa_ = false;
+    bool menuAberto_ = false;
+    bool receptor_ = false;
+    bool pdaIniciado_ = false;
+    int ajudaGuardada_ = 10010;
+    int ajuda_ = 10010;
+    MenuOpcoes menu_;
+    std::vector<std::unique_ptr<class ControloEcra>> adaptadores_;
+    bool aDesenhar_ = false;
+};

@@ -1,0 +1,613 @@
+// The sale screen's commands: the options menu and its dispatch, the operator and till
+// commands, the drawer, leaving the program, listings and station reports, and the screens of
+// other parts of the program.
+#include "pos/ui/frmRecolha.h"
+
+#include "base/DV06Shutdown.h"
+#include "base/RegistoUtilizador.h"
+#include "base/RotinasDialogos.h"
+#include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "pos/RegrasRecolha.h"
+#include "pos/clsSessao.h"
+#include "platform/Val.h"
+#include "print/SaidaRaw.h"
+#include "print/clsCtrImp.h"
+#include "ui/frmAbout.h"
+#include "ui/frmCopia.h"
+#include "ui/frmStop.h"
+#include "users/cls2004UserFact.h"
+#include "users/ui/FrmUsrAcesso.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/ClsCfgBT.h"
+#include "widgets/DVFrame.h"
+#include "widgets/DVMenuVert.h"
+#include "widgets/TouchPlatform.h"
+#include "widgets/dvFundoMesa.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+
+using namespace widgets;
+using RotinasPosto::MostraMsgBox;
+
+namespace {
+
+bool direito(int n) { return users::userFact().StatusProp(n); }
+
+} // namespace
+
+void frmRecolha::Indisponivel(const QString& ecra)
+{
+    DV2004RotinasBase::MostraInfo(ecra + QStringLiteral(" não está disponível nesta versão."), QStringLiteral("KRAVELO"), 1);
+}
+
+// ---- the menu -----------------------------------------------------------------------------
+
+std::vector<ListagemMenu> frmRecolha::listagensMapas()
+{
+    std::vector<ListagemMenu> r;
+    db::Connection& cn = ligacao();
+    if (!cn.IsOpen()) return r;
+    // The listing definitions come with the listings part; a database without them has none.
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT MenuListagem, NomeMenuListagem, NumListagem, ConfListagem "
+                                                       " FROM Listagens  WHERE MenuListagem = 26  ORDER BY NumListagem "));
+    if (!rs.ok()) return r;
+    for (; !rs.Eof(); rs.MoveNext())
+        r.push_back({long(rs.Long(QStringLiteral("NumListagem"))), rs.Text(QStringLiteral("NomeMenuListagem")).trimmed().left(50)});
+    return r;
+}
+
+void frmRecolha::ConstroiMenuOpcoes(bool comListagens)
+{
+    menu_ = ::ConstroiMenuOpcoes(posto(), DV2004RotinasBase::Valores().ModoProducao, comListagens,
+                                 comListagens ? listagensMapas() : std::vector<ListagemMenu>{});
+    const auto barra = menu_.barra();
+    for (short r = 0; r < obMenu->CountBotoes() && r < 9; ++r) {
+        obMenu->setBotaoTexto(r, barra[size_t(r)].texto);
+        obMenu->setBotaoTag(r, barra[size_t(r)].tag);
+        obMenu->setBotaoVisible(r, barra[size_t(r)].visivel);
+    }
+    PressGrupoMenu(1);
+}
+
+void frmRecolha::PressGrupoMenu(short r)
+{
+    if (r == 0) {
+        const int e = sessao().CurrentSessao;
+        if (e == 1 || e == 2) FechaMenuOpcoes(true);
+        return;
+    }
+    const QString tag = obMenu->BotaoTag(r).trimmed();
+    if (!tag.isEmpty()) {
+        obMenu->PressBotao(GrupoMenuActual);
+        ExecutaComandoMenu(tag);
+        return;
+    }
+    const short g = short(r - 1);
+    if (g < 0 || g > 8) return;
+    const GrupoMenu& gm = menu_.grupos[size_t(g)];
+    MenuVert->setLinhas(gm.ComLinhas ? gm.UltimaLinha + 1 : 0);
+    MenuVert->Refresh();
+    for (short i = 0; i < MenuVert->CountBotoes() && i < 9; ++i) {
+        const OpcaoMenu& o = menu_.linhas[size_t(g)][size_t(i)];
+        QString figura;
+        if (g == menu_.grupoRelatorios) {
+            long slot = 0;
+            RegrasRecolha::TipoComando(o.Comando, &slot);
+            if (slot >= 1 && slot <= 6) {
+                const QString ico = QDir(pastaPrograma()).absoluteFilePath(posto().RelNome(int(slot)).trimmed() + QStringLiteral(".ico"));
+                figura = QFile::exists(ico) ? ico : ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QStringLiteral("REL"));
+            }
+        } else {
+            figura = ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), o.Imagem);
+        }
+        MenuVert->LoadImagemBotaoIcon(i, figura);
+        MenuVert->setBotaoTexto(i, o.Texto);
+        MenuVert->setBotaoTag(i, o.Comando);
+    }
+    MenuVert->setBotoesNavegacao(MenuVert->Linhas() > MenuVert->Visiveis());
+    MenuVert->setSelectON(false);
+    GrupoMenuActual = r;
+}
+
+void frmRecolha::PressMenuVert(short i)
+{
+    const QString tag = MenuVert->BotaoTag(i);
+    long n = 0;
+    switch (RegrasRecolha::TipoComando(tag, &n)) {
+    case 0: ActivaListagem(n); break;
+    case 1: ImprimeRelatorioPosto(int(n)); break;
+    default: ExecutaComandoMenu(tag); break;
+    }
+    MenuVert->CancelFocus();
+}
+
+void frmRecolha::ExecutaComandoMenu(const QString& codigo)
+{
+    const QString c = codigo.toUpper();
+    clsSessao& s = sessao();
+    if (c == u"CFGSEND") ConfigurarEnvioFTP();
+    else if (c == u"SEND") EnviarDadosSede();
+    else if (c == u"EXIT") SairPrograma();
+    else if (c == u"APPE") MostraAppExterna();
+    else if (c == u"MINIMIZAR") MinimizaEcra();
+    else if (c == u"ACTECRA") ConfiguraPosto();
+    else if (c == u"CFGPOSTO") {
+        AbrirConfPosto();
+        ActualizaEstadoSessao(false);
+        ActivaBotaoPagar();
+    } else if (c == u"USERS") {
+        SeleccionaUtilizador(false);
+        ActivaBotaoPagar();
+    } else if (c == u"MULT") {
+        SeleccionaUtilizador(true);
+        ActivaBotaoPagar();
+    } else if (c == u"CXOPEN") {
+        AbrirCaixa();
+        ActivaBotaoPagar();
+    } else if (c == u"CXMOV") {
+        MovimentosCaixa();
+        ActivaBotaoPagar();
+    } else if (c == u"CXCLOSE") {
+        FecharCaixa();
+        ActivaBotaoPagar();
+    } else if (c == u"CXPRINT") {
+        if (s.CurrentSessao != 0) {
+            ImprimirResumoCaixa();
+            ActivaBotaoPagar();
+        } else {
+            MostraMsgBox(QStringLiteral("NÃO TEM SESSÃO ACTIVA"), 0, QString());
+        }
+    } else if (c == u"GAVETA") {
+        if (direito(365)) {
+            AbrirGaveta();
+            ActivaBotaoPagar();
+        } else {
+            MostraMsgBox(QStringLiteral("NÃO TEM AUTORIZAÇÃO"), 64, QString());
+        }
+    } else if (c == u"CFGMEPROD") {
+        if (direito(324)) EditaListaProdutosMesas();
+        else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"), 0, QString());
+    } else if (c == u"GERARIMP") Indisponivel(QStringLiteral("O ecrã de reimpressão e geração de documentos"));
+    else if (c == u"ENCOMENDAS") AbrirListaEncomendas();
+    else if (c == u"IMPTAL") ImprimirUltimoDocumento();
+    else if (c == u"DOC") AbrirListaDocumentos();
+    else if (c == u"IMP_RESUMO") AbrirListaSessoes();
+    else if (c == u"CFGMULTI") {
+        if (s.CurrentSessao != 0) SeleccionaConfiguracao();
+        else {
+            SeleccionaUtilizador(false);
+            ActivaBotaoPagar();
+        }
+    } else if (c == u"EDITOR") AbrirEditorMapas();
+    else if (c == u"EDTPAG") AbrirEditorMesas();
+    else if (c == u"MODELOS") AbrirEditorModelos();
+    else if (c == u"PROD") AbrirFichas(0);
+    else if (c == u"CIVA") AbrirFichas(2);
+    else if (c == u"CLI") AbrirFichas(1);
+    else if (c == u"PRODUCAO") AbrirEntradaProducao();
+    else if (c == u"CONCLUIR") AbrirConclusaoProducao();
+    else if (c == u"ACERCA") {
+        frmAbout a(this);
+        modal(a);
+    } else if (c == u"AJUDA") Indisponivel(QStringLiteral("A ajuda"));
+    else if (c == u"ESCONDER") LigarReceptor();
+    else if (c == u"LIGARPDA") LigarProgramaPDA();
+    else if (c == u"ENTREGAS") AbrirEntregas();
+    else if (c == u"EFATURA") {
+        if (direito(495)) {
+            MostraMsgBox(QStringLiteral("Não tem autorização para realizar esta operação..."), 64, QStringLiteral("Criar Ficheiro SAFT"));
+        } else {
+            const config::ConfigBase& cfg = config::configBase();
+            ExportaSAFT(RegrasRecolha::ExportadorSAFT(cfg.AT_Ligar1192, cfg.AT_Ligar160, cfg.AT_Ligar274, posto().Forca274(),
+                                                      QDate::currentDate()));
+        }
+    } else if (c == u"INV") AbrirInventarioFiscal();
+}
+
+void frmRecolha::AbreMenuOpcoes()
+{
+    ajudaGuardada_ = ajuda_;
+    ajuda_ = 10010;
+    if (!frOpcoes->isHidden()) return;
+    frOpcoes->show();
+    frOpcoes->raise();
+    GrupoMenuActual = 1;
+    obMenu->PressBotao(1);
+    menuAberto_ = true;
+    frOpcoes->update();
+}
+
+void frmRecolha::FechaMenuOpcoes(bool repintar)
+{
+    if (!frOpcoes->isHidden()) {
+        frOpcoes->hide();
+        menuAberto_ = false;
+        update();
+        if (!PagProdutos->isHidden() && repintar) MostraPaginaProdutos(ObjMesas.ProdutosMesaActual());
+        if (frPOSBase->isVisible()) EcrPosRef->setFocus();
+    }
+    ajuda_ = ajudaGuardada_;
+}
+
+// ---- operator and till session ----------------------------------------------------------------
+
+void frmRecolha::SeleccionaUtilizador(bool comConfiguracao)
+{
+    MinutosInactivo = 0;
+    frScreen->hide();
+    TimerScreen.stop();
+    {
+        FrmUsrAcesso login;
+        login.UsoInicial = comConfiguracao;
+        login.AdoCn = &ligacao();
+        const auto antes = FrmUsrAcesso::ExecutaModal();
+        FrmUsrAcesso::ExecutaModal() = [this](QDialog& d) {
+            PosicionarForm(&d);
+            return modal(d);
+        };
+        login.OpenForm(this, false);
+        FrmUsrAcesso::ExecutaModal() = antes;
+    }
+    if (comConfiguracao) {
+        update();
+        ConfiguraPosto();
+        CarregaContaMesa(QStringLiteral("0"), false, false);
+        FundoMesaActual->settexto(QStringLiteral("Seleccionar ") + sessao().DescBTMesa().toUpper());
+        EcrStatus[QStringLiteral("CONFIG")]->setText(posto().NomeConfig());
+    }
+    ActualizaEstadoSessao(false);
+}
+
+void frmRecolha::ActualizaEstadoSessao(bool reconfigurar)
+{
+    clsSessao& s = sessao();
+    const int estado = s.SeleccionarEstado(posto().UsaMesas());
+    s.ActivarSessao(estado);
+    if (estado == 1 || estado == 2) {
+        if (reconfigurar) ConfiguraPosto();
+        DataTrabalho() = s.SessaoData;
+    } else {
+        DataTrabalho() = QDate::currentDate();
+    }
+    ActivaBotaoPagar();
+}
+
+void frmRecolha::AbrirCaixa()
+{
+    clsSessao& s = sessao();
+    if (s.SessaoPrincipalID <= 0) {
+        if (direito(317) && !posto().BloqPagamento()) Indisponivel(QStringLiteral("A abertura do caixa"));
+        else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÕES PARA ESTA OPERAÇÃO"), 48, QString());
+    } else if (s.SessaoON()) {
+        MostraMsgBox(QStringLiteral("JÁ ESTÁ UMA SESSÃO EM ABERTO"), 48, QString());
+        DataTrabalho() = s.SessaoData;
+    } else {
+        ActualizaSessaoCaixa();
+        DataTrabalho() = QDate::currentDate();
+    }
+}
+
+void frmRecolha::MovimentosCaixa()
+{
+    comEstrela([&] {
+        if (sessao().SessaoON()) {
+            if (direito(319) && !posto().BloqPagamento()) Indisponivel(QStringLiteral("O ecrã de movimentos de caixa"));
+            else MostraMsgBox(QStringLiteral("NÃO PERMISSÃO PARA ESTA OPERAÇÃO!"), 48, QString());
+        } else {
+            ActualizaSessaoCaixa();
+        }
+    });
+}
+
+void frmRecolha::FecharCaixa()
+{
+    if (!sessao().SessaoON()) {
+        ActualizaSessaoCaixa();
+        return;
+    }
+    if (direito(318) && !posto().BloqPagamento()) Indisponivel(QStringLiteral("O fecho do caixa"));
+    else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"), 48, QString());
+}
+
+void frmRecolha::ImprimirResumoCaixa()
+{
+    if (!direito(320) || posto().BloqPagamento()) {
+        MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"), 48, QString());
+        return;
+    }
+    clsSessao& s = sessao();
+    if (!s.SessaoON()) {
+        ActualizaSessaoCaixa();
+        return;
+    }
+    if (MostraMsgBox(QStringLiteral("CONFIRMA A IMPRESSÃO DE RESUMO DE CAIXA"), 36, QString()) != 6) return;
+    const QString modelo = posto().ModeloResumo();
+    if (modelo.startsWith(u'L', Qt::CaseInsensitive))
+        ImprimirListagemCaixa(modelo, posto().CaixaCodigo(), s.SessaoPrincipalID, s.SessaoData);
+    else Indisponivel(QStringLiteral("A impressão dos movimentos de caixa"));
+}
+
+void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString&, long, const QDate&)
+{
+    Indisponivel(QStringLiteral("A listagem de texto \"%1\"").arg(ficheiro));
+}
+
+bool frmRecolha::AbrirGaveta()
+{
+    clsCtrImp imp;
+    imp.setPasta(pastaPrograma());
+    bool ok = imp.LoadImpressora(posto().ModeloGaveta());
+    QString erro;
+    if (ok) {
+        if (imp.GavetaExterna) {
+            ok = SaidaRaw::ExecutaComando(QString::fromUtf8(imp.Gaveta), &erro);
+        } else {
+            SaidaRaw saida(imp.Printer, pastaPrograma());
+            ok = saida.Escreve(imp.Gaveta);
+        }
+    }
+    if (!ok) MostraMsgBox(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA."), 64, QString());
+    return ok;
+}
+
+// ---- leaving ---------------------------------------------------------------------------------
+
+void frmRecolha::SairPrograma()
+{
+    const clsPostoVenda& p = posto();
+    if (p.EstrelaON()) {
+        Estrela->show();
+        Estrela->raise();
+    }
+    if (p.Backup() != 0 && !BackupSaida()) {
+        Estrela->hide();
+        return;
+    }
+    int escolha = 0;
+    if (p.Shutdown() != 0) {
+        escolha = p.Shutdown() == 1 ? 1 : 2;
+        if (MostraMsgBox(QStringLiteral("Confirma esta operação?"), 36,
+                         escolha == 1 ? QStringLiteral("Encerrar o Sistema") : QStringLiteral("Regressar ao Windows")) != 6)
+            escolha = 0;
+    } else {
+        escolha = PerguntaTerminar(this);
+    }
+    if (escolha == 0) {
+        Estrela->hide();
+        update();
+        return;
+    }
+    const QRect g = normalGeometry().isValid() ? geometry() : geometry();
+    SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainLeft"), QString::number(g.x() * 15.0));
+    SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainTop"), QString::number(g.y() * 15.0));
+    SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainWidth"), QString::number(g.width() * 15.0));
+    SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainHeight"), QString::number(g.height() * 15.0));
+    SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("Janela"),
+                QString::number(isMaximized() ? 2 : isMinimized() ? 1 : 0));
+    Estrela->hide();
+    update();
+    DescarregaPrograma(escolha);
+}
+
+void frmRecolha::DescarregaPrograma(int escolha)
+{
+    if (ligacao().IsOpen()) ligacao().Close();
+    if (escolha == 2) {
+        Terminar()(2);
+        return;
+    }
+    QString erro;
+    if (DV06Shutdown::DesligaWindows(4, erro)) Terminar()(1);
+    else DV2004RotinasBase::MostraInfo(erro, QStringLiteral("Dorvamelix"), 1);
+}
+
+bool frmRecolha::BackupSaida()
+{
+    return RegrasRecolha::DiaDeBackup(posto().Backup(), QDate::currentDate()) ? AbrirBackups() : true;
+}
+
+bool frmRecolha::AbrirBackups()
+{
+    bool r = false;
+    comEstrela([&] {
+        frmCopia c(this, &posto());
+        c.Livre = !posto().BackupSempre();
+        CentrarForm(&c);
+        modal(c);
+        r = c.Resultado;
+    });
+    return r;
+}
+
+int frmRecolha::PerguntaTerminar(QWidget* dono)
+{
+    frmStop s(dono, &posto());
+    CentrarForm(&s);
+    modal(s);
+    dono->update();
+    return s.Resposta;
+}
+
+// ---- listings and station reports ------------------------------------------------------------
+
+bool frmRecolha::ActivaListagem(long num, QVariantList* parametros)
+{
+    db::Connection& cn = ligacao();
+    const QString sql = QStringLiteral("SELECT * from Listagens  WHERE ( TodosListagem = 1 OR  NumListagem IN ( SELECT NumListagem "
+                                       "FROM UserLista WHERE CodUser = %1 ) ) AND NumListagem = %2")
+                            .arg(DV2004RotinasBase::SQLTexto(users::userFact().CODIGO))
+                            .arg(num);
+    db::Recordset rs = cn.IsOpen() ? cn.OpenRecordset(sql) : db::Recordset();
+    if (!rs.ok()) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("Actualizar a versão para Listagem Configuráveis"), -1,
+                                      cn.IsOpen() ? rs.error() : QStringLiteral("Sem ligação"));
+        return false;
+    }
+    if (rs.Eof()) {
+        MostraMsgBox(QStringLiteral("LISTAGEM NÃO EXISTE OU NÃO TEM AUTORIZAÇÃO"), 0, QString());
+        return false;
+    }
+    if (parametros && parametros->isEmpty())
+        *parametros = RegrasRecolha::ParametrosListagem(sessao().SessaoData, sessao().SessaoNumero, posto().CaixaCodigo(),
+                                                        QDate::currentDate());
+    if (int(platform::Val(rs.Text(QStringLiteral("TemListagem")))) == 0)
+        MostraMsgBox(QStringLiteral("TIPO DE LISTAGEM NÃO AUTORIZADA"), 0, QString());
+    else Indisponivel(QStringLiteral("O ecrã de listagens"));
+    update();
+    return true;
+}
+
+void frmRecolha::ImprimeRelatorioPosto(int n)
+{
+    const QString users = posto().RelUser(n).trimmed();
+    if (!users.isEmpty() && !RegrasRecolha::UtilizadorNaLista(users::userFact().CODIGO, users)) {
+        MostraMsgBox(QStringLiteral("Não tem autorização para imprimir relatório"), 48, QString());
+        update();
+        return;
+    }
+    Indisponivel(QStringLiteral("A listagem de texto \"%1\"").arg(posto().RelNome(n).trimmed()));
+    update();
+}
+
+void frmRecolha::AbrirEditorMapas()
+{
+    if (users::userFact().Supervisor) Indisponivel(QStringLiteral("O editor de listagens de texto"));
+    else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+}
+
+void frmRecolha::AbrirEditorModelos()
+{
+    if (users::userFact().Supervisor) Indisponivel(QStringLiteral("O editor de modelos de impressão"));
+    else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+}
+
+void frmRecolha::AbrirFichas(int k)
+{
+    const bool pode = (k == 0 && direito(118)) || (k == 1 && direito(162)) || (k == 2 && users::userFact().Supervisor);
+    if (k < 0 || k > 2) return;
+    if (!pode) {
+        MostraMsgBox(QStringLiteral("Não tem autorização para esta operação."), 48, QString());
+        return;
+    }
+    static const char* nomes[3] = {"A ficha de produtos", "A ficha de clientes", "A lista de taxas de IVA dos produtos"};
+    Indisponivel(QString::fromUtf8(nomes[k]));
+}
+
+void frmRecolha::ImprimirUltimoDocumento()
+{
+    if (UltimoDocumentoID <= 0) {
+        MostraMsgBox(QStringLiteral("NÃO EXISTE INFORMAÇÃO SOBRE O ÚLTIMO DOCUMENTO"), 0, QString());
+        return;
+    }
+    if (direito(497)) {
+        MostraMsgBox(QStringLiteral("Não tem permissão para esta operação..."), 64, QStringLiteral("Imprimir último documento"));
+        return;
+    }
+    if (MostraMsgBox(QStringLiteral("Imprimir último documento registado"), 36, QStringLiteral("IMPRIMIR DOCUMENTO")) == 6)
+        Indisponivel(QStringLiteral("A reimpressão de documentos"));
+}
+
+void frmRecolha::CarregaAtalhos() {}
+
+void frmRecolha::ActualizaSessaoCaixa()
+{
+    if (sessao().SessaoPrincipalID > 0) {
+        MostraMsgBox(QStringLiteral("SESSÃO DE CAIXA VAI SER ACTUALIZADA"), 0, QString());
+        ConfiguraPosto();
+    } else {
+        MostraMsgBox(QStringLiteral("NÃO EXISTE SESSÃO DE CAIXA"), 0, QString());
+    }
+}
+
+// ---- screens of other parts ----------------------------------------------------------------
+
+void frmRecolha::LigarReceptor()
+{
+    MinutosInactivo = 0;
+    receptor_ = true;
+    frScreen->show();
+    frScreen->raise();
+    MsgDeamon->appendPlainText(QStringLiteral("RECEPTOR [%1] - LIGADO COM SUCESSO!").arg(posto().CodServer()));
+    TimerScreen.stop();
+}
+
+void frmRecolha::LigarProgramaPDA()
+{
+    if (pdaIniciado_) {
+        MostraMsgBox(QStringLiteral("Receptor de mensagens já está ligado."), 0, QString());
+    } else {
+        QString erro;
+        if (SaidaRaw::ExecutaComando(posto().PathCmdPDA(), &erro)) pdaIniciado_ = true;
+        else DV2004RotinasBase::MostraInfo(QStringLiteral("Comando não encontrado:") + posto().PathCmdPDA(), {}, 1);
+    }
+}
+
+void frmRecolha::ConfigurarEnvioFTP()
+{
+    if (users::userFact().Supervisor) Indisponivel(QStringLiteral("A configuração do envio de dados (FTP)"));
+    else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+}
+
+void frmRecolha::EnviarDadosSede() { Indisponivel(QStringLiteral("O envio de dados para a sede")); }
+
+void frmRecolha::MostraAppExterna()
+{
+    QString erro;
+    if (!SaidaRaw::ExecutaComando(posto().PathAppExterna(), &erro))
+        DV2004RotinasBase::MostraInfo(QStringLiteral("Comando não encontrado:") + posto().PathAppExterna(), {}, 1);
+}
+
+void frmRecolha::MinimizaEcra() { showMinimized(); }
+
+void frmRecolha::AbrirConfPosto()
+{
+    if (users::userFact().Supervisor) Indisponivel(QStringLiteral("A configuração do posto"));
+    else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+}
+
+void frmRecolha::EditaListaProdutosMesas() { Indisponivel(QStringLiteral("O editor das listas de produtos e mesas")); }
+
+void frmRecolha::AbrirEditorMesas()
+{
+    if (users::userFact().Supervisor) Indisponivel(QStringLiteral("O editor de páginas de mesas"));
+    else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+}
+
+void frmRecolha::AbrirListaSessoes()
+{
+    if (direito(320)) Indisponivel(QStringLiteral("A lista de sessões de caixa"));
+    else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"), 64, QString());
+}
+
+void frmRecolha::AbrirListaDocumentos()
+{
+    if (direito(496)) MostraMsgBox(QStringLiteral("Não tem permissão para esta operação..."), 64, QStringLiteral("Lista de Documentos"));
+    else Indisponivel(QStringLiteral("A lista de documentos"));
+}
+
+void frmRecolha::AbrirListaEncomendas() { Indisponivel(QStringLiteral("A lista de encomendas")); }
+void frmRecolha::AbrirEntradaProducao() { Indisponivel(QStringLiteral("A entrada em produção")); }
+void frmRecolha::AbrirConclusaoProducao() { Indisponivel(QStringLiteral("A conclusão da produção")); }
+
+void frmRecolha::AbrirEntregas()
+{
+    if (direito(436) || direito(437) || direito(438)) Indisponivel(QStringLiteral("O registo de entregas"));
+    else DV2004RotinasBase::MostraInfo(QStringLiteral("Não tem permissões para esta operação."), {}, 1);
+}
+
+void frmRecolha::AbrirInventarioFiscal() { Indisponivel(QStringLiteral("O inventário fiscal")); }
+
+void frmRecolha::ExportaSAFT(int versao)
+{
+    Indisponivel(QStringLiteral("O ficheiro mensal de vendas (TolvFiscal%1)").arg(versao));
+}

@@ -1,0 +1,150 @@
+#include "print/SaidaRaw.h"
+
+#include "base/ExecutaEEspera.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+
+namespace {
+int& limite()
+{
+    static int ms = 3000;
+    return ms;
+}
+SaidaRaw::Arranque& arranque()
+{
+    static SaidaRaw::Arranque a;
+    return a;
+}
+} // namespace
+
+SaidaRaw::SaidaRaw(QString destino, QString pasta) : destino_(std::move(destino)), pasta_(std::move(pasta))
+{
+    if (pasta_.isEmpty()) pasta_ = DV2004RotinasBase::PastaPrograma();
+}
+
+void SaidaRaw::setLimiteMs(int ms) { limite() = ms > 0 ? ms : 3000; }
+void SaidaRaw::setArranque(Arranque a) { arranque() = std::move(a); }
+
+QString SaidaRaw::caminho() const
+{
+    const QString d = destino_.trimmed();
+    if (d.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive) || d.startsWith(QLatin1String("cups:"), Qt::CaseInsensitive))
+        return {};
+    return QDir(pasta_).absoluteFilePath(d);
+}
+
+bool SaidaRaw::Escreve(const QByteArray& bytes)
+{
+    erro_.clear();
+    const QString d = destino_.trimmed();
+    if (d.isEmpty()) {
+        erro_ = QStringLiteral("Impressora sem saída definida.");
+        return false;
+    }
+    if (d.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive)) {
+        const QString resto = d.mid(4);
+        const int dois = resto.lastIndexOf(u':');
+        bool ok = false;
+        const uint porta = dois > 0 ? resto.mid(dois + 1).toUInt(&ok) : 0;
+        if (!ok || porta == 0 || porta > 65535) {
+            erro_ = QStringLiteral("Saída TCP inválida: %1").arg(d);
+            return false;
+        }
+        return tcp(resto.left(dois), quint16(porta), bytes);
+    }
+    if (d.startsWith(QLatin1String("cups:"), Qt::CaseInsensitive)) return cups(d.mid(5).trimmed(), bytes);
+    return ficheiro(bytes);
+}
+
+bool SaidaRaw::tcp(const QString& host, quint16 porta, const QByteArray& bytes)
+{
+    QTcpSocket s;
+    s.connectToHost(host, porta);
+    if (!s.waitForConnected(limite())) {
+        erro_ = s.errorString();
+        return false;
+    }
+    qint64 feito = 0;
+    while (feito < bytes.size()) {
+        const qint64 n = s.write(bytes.constData() + feito, bytes.size() - feito);
+        if (n < 0) {
+            erro_ = s.errorString();
+            return false;
+        }
+        feito += n;
+    }
+    while (s.bytesToWrite() > 0)
+        if (!s.waitForBytesWritten(limite())) {
+            erro_ = s.errorString();
+            return false;
+        }
+    s.disconnectFromHost();
+    if (s.state() != QAbstractSocket::UnconnectedState) s.waitForDisconnected(limite());
+    return true;
+}
+
+bool SaidaRaw::cups(const QString& fila, const QByteArray& bytes)
+{
+    if (fila.isEmpty()) {
+        erro_ = QStringLiteral("Fila de impressão em falta.");
+        return false;
+    }
+    QProcess p;
+    p.start(QStringLiteral("lp"), {QStringLiteral("-d"), fila, QStringLiteral("-o"), QStringLiteral("raw")});
+    if (!p.waitForStarted(limite())) {
+        erro_ = p.errorString();
+        return false;
+    }
+    p.write(bytes);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(limite() * 5) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        erro_ = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        if (erro_.isEmpty()) erro_ = p.errorString();
+        p.kill();
+        return false;
+    }
+    return true;
+}
+
+bool SaidaRaw::ficheiro(const QByteArray& bytes)
+{
+    QFile f(caminho());
+    // A device (a port) is written in place; a file is created or overwritten.
+    const bool dispositivo = f.fileName().startsWith(QLatin1String("/dev/"));
+    if (!f.open(dispositivo ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Truncate)) {
+        erro_ = f.errorString();
+        return false;
+    }
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        erro_ = f.errorString();
+        return false;
+    }
+    f.close();
+    return true;
+}
+
+bool SaidaRaw::ExecutaComando(const QString& linha, QString* erro)
+{
+    const QStringList partes = DV2004RotinasBase::PartesLinhaComando(linha);
+    if (partes.isEmpty()) {
+        if (erro) *erro = QStringLiteral("Comando vazio.");
+        return false;
+    }
+    const QString programa = partes.first();
+    const QStringList args = partes.mid(1);
+    if (arranque()) return arranque()(programa, args, erro);
+    QProcess p;
+    p.setProgram(programa);
+    p.setArguments(args);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    if (!p.startDetached()) {
+        if (erro) *erro = QStringLiteral("Comando não encontrado: %1").arg(programa);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// Raw output of a text printer: bytes written unchanged to the output a printer definition
+// names. The output is
+//   "tcp:<host>:<port>"  a printer listening on a socket (sent, then the socket closed);
+//   "cups:<queue>"       a CUPS queue, handed to "lp -d <queue> -o raw" on its standard input;
+//   anything else        a file or device path (a relative path is taken in the program folder);
+//                        a file is created or overwritten.
+// Escreve returns false with the reason in erro(); nothing is retried and nothing is shown.
+// ExecutaComando starts a command line without a shell (blanks separate, double quotes
+// group) and does not wait for it. UI thread; a TCP output waits at most the time limit.
+class SaidaRaw {
+public:
+    explicit SaidaRaw(QString destino, QString pasta = {});
+
+    bool Escreve(const QByteArray& bytes);
+    const QString& erro() const { return erro_; }
+    // The path a file or device output resolves to ("" for tcp: and cups: outputs).
+    QString caminho() const;
+
+    static void setLimiteMs(int ms); // connection and write time limit of TCP outputs (default 3000)
+
+    // Starts the command line detached; false with the reason when it could not start.
+    static bool ExecutaComando(const QString& linha, QString* erro = nullptr);
+    // Tests replace how commands start (program, arguments); empty restores the real one.
+    using Arranque = std::function<bool(const QString& programa, const QStringList& argumentos, QString* erro)>;
+    static void setArranque(Arranque a);
+
+private:
+    bool tcp(const QString& host, quint16 porta, const QByteArray& bytes);
+    bool cups(const QString& fila, const QByteArray& bytes);
+    bool ficheiro(const QByteArray& bytes);
+
+    QString destino_, pasta_, erro_;
+};

@@ -1,0 +1,46 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+// One text-mode printer definition: the file "<name>.txt" in the program folder, one
+// "KEY=value" per line, read into the control strings, the output path and the layout flags.
+// Each LoadImpressora starts from the initial values, so nothing of an earlier file stays.
+// A missing or failing file shows "Impressora sem configurações." and gives false; a byte
+// code above 255 shows "Linha de configuração da impressora INVÁLIDA." and stores "ERRO".
+// Byte strings are raw bytes; texts are Windows-1252. UI thread only.
+class clsCtrImp {
+public:
+    clsCtrImp();
+
+    bool LoadImpressora(const QString& nome);
+    QByteArray SequenciaEscape(const QString& nome) const;
+
+    // The folder the definitions are read from (default: the program folder).
+    void setPasta(const QString& pasta) { pasta_ = pasta; }
+
+    QByteArray Reset, Normal, Sublinhado, SublinhadoEnd, Condensado, FimCondensado, Large, LargeEnd,
+        SaltoPagina, LinhaJunta, LinhaNormal, CRLF, Bold, DuplaAltura, Corte, LogoPrinter;
+    QString Topo, FINAL, Printer, MargemEsq, Comando, LogoFile, PrinterDestino;
+    bool ContaLinhas = false, Resumo = false, CancelMsg = false, SemLinhas = false, ResetOFF = true,
+         CtrImpOFF = false, MsgBegin = false, CRLFOFF = false, DescEspLinha = true, GUIAOFF = false,
+         LogoON = false, PausaMensagem = false, PausaLastPage = false;
+    short PausaSegundos = 0, ModeloQR = 1, ECLevel = 1;
+    // The drawer: bytes written to Printer, or (GavetaExterna) a command line to run.
+    QByteArray Gaveta;
+    bool GavetaExterna = false;
+
+    QByteArray Especial(int i) const; // 0 to 20; outside: platform::VbError 9
+    void setEspecial(int i, const QByteArray& v);
+
+    // The decimal byte-code notation ("027 064" -> 27 64); "ERRO" above 255.
+    static QByteArray ConverteCodigos(const QString& valor, bool* invalido = nullptr);
+    static QString RetiraComentario(const QString& linha);
+
+private:
+    void RepoeValoresDefeito();
+    void LerLinhaConfiguracao(const QString& linha);
+
+    QString pasta_;
+    std::array<QByteArray, 21> especial_;
+};
