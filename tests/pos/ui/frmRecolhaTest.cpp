@@ -1,0 +1,263 @@
+#include "base/ValoresPrograma.h"
+#include "config/PostoDemo.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
+#include "pos/clsSessao.h"
+#include "pos/ui/frmRecolha.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/DVFrame.h"
+#include "widgets/DVFundoStar.h"
+#include "widgets/DVMenuVert.h"
+#include "widgets/TouchPlatform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+using DV2004RotinasBase::Valores;
+
+namespace {
+
+QString permissoes(std::initializer_list<int> pos)
+{
+    QString s(1000, u'0');
+    for (int p : pos) s[p - 1] = u'1';
+    return s;
+}
+
+// A sale screen whose order-entry steps register a few tables and products, as the
+// order-entry part will from the station's lists.
+class EcraComDados : public frmRecolha {
+public:
+    int mesas = 0, produtos = 0;
+    void CarregaMesas() override
+    {
+        for (int i = 1; i <= mesas; ++i)
+            ObjMesas.RegistaMesa({QString::number(i), QStringLiteral("Mesa %1").arg(i), QStringLiteral("SALA"), 0, 1, short(i - 1)});
+    }
+    void ConstroiEcraProdutos() override
+    {
+        for (int i = 1; i <= produtos; ++i) ObjEcraProduto.InserirProduto({i, QStringLiteral("P%1").arg(i), QStringLiteral("Produto %1").arg(i), 1, 0});
+    }
+};
+
+class EcraVenda : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase(true);
+        Valores().Reset();
+        kvtest::dialogs().clear();
+        pasta = QDir(folder()).filePath("posto");
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta));
+        Valores().PastaPrograma = pasta;
+        DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+        widgets::setPastaPrograma(pasta);
+        clsVunkeCfg::instancia().CfgPosto().setPasta(pasta);
+        clsVunkeCfg::instancia().CfgPosto().setIndiceConfig(0);
+        sessao().Limpar();
+        sessao().SessaoPrincipalID = 0;
+        users::cls2004UserFact& u = users::userFact();
+        u.CODIGO = "DEMO";
+        u.Supervisor = false;
+        u.Propriedades = permissoes({315, 317, 318, 319, 320, 323});
+        sessao().AddUser("DEMO", "1234", "000", u.Propriedades, false);
+        sessao().SelectUser("DEMO");
+        frmRecolha::ExecutaModal() = [](QDialog& d) { return d.result(); };
+        frmRecolha::Terminar() = [this](int e) { terminou = e; };
+    }
+    void TearDown() override
+    {
+        ecra.reset();
+        frmRecolha::ExecutaModal() = [](QDialog& d) { return d.exec(); };
+        widgets::setPastaPrograma(QString());
+        clsVunkeCfg::instancia().AdoPosto().Close();
+        Valores().Reset();
+        DbTest::TearDown();
+    }
+    EcraComDados& abre(int mesas, int produtos)
+    {
+        ecra = std::make_unique<EcraComDados>();
+        ecra->mesas = mesas;
+        ecra->produtos = produtos;
+        ecra->resize(1024, 768);
+        ecra->show();
+        ecra->setActiva(true);
+        ecra->Abertura();
+        ecra->Timer1.stop();
+        ecra->ConfiguraPosto();
+        return *ecra;
+    }
+    void abreSessao()
+    {
+        const int caixa = clsVunkeCfg::instancia().CfgPosto().CaixaID();
+        ASSERT_GT(caixa, 0);
+        exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao, HrIniSessao, "
+                            "AberturaSessao, UserAbtSessao) VALUES (%1, 0, '%2', 1, '08:00', 50, 'DEMO')")
+                 .arg(caixa)
+                 .arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    }
+
+    QString pasta;
+    std::unique_ptr<EcraComDados> ecra;
+    int terminou = -1;
+};
+
+bool dentro(const QWidget* w, const QWidget* pai)
+{
+    return QRect(QPoint(0, 0), pai->size()).contains(w->geometry());
+}
+
+} // namespace
+
+// The demo station without tables and products ends in the message state, and says why.
+TEST_P(EcraVenda, DemoStationWithoutProductsShowsTheMessageState)
+{
+    frmRecolha& f = abre(0, 0);
+    EXPECT_EQ(sessao().CurrentSessao, 5);
+    EXPECT_EQ(f.EstrelaReg->Mensagem(), "Produtos e/ou Mesas sem configuração");
+    EXPECT_TRUE(f.frOpcoes->isVisible());
+    EXPECT_TRUE(f.EstrelaReg->isVisible());
+    EXPECT_FALSE(f.frMesas->isVisible());
+    EXPECT_EQ(f.obMenu->BotaoTexto(1), "Geral");
+    EXPECT_EQ(f.obMenu->BotaoTexto(6), "Configurações");
+    EXPECT_EQ(f.obMenu->BotaoTexto(8), "Acerca de ...");
+    EXPECT_EQ(f.MenuVert->BotaoTag(0), "GAVETA");
+    kvtest::gravaEcra(&f, "recolha-mensagem");
+}
+
+// With tables, products and an open till session the cycle lands in the tables state; without
+// tables in use in the products state; without a session in the message state with its reason.
+TEST_P(EcraVenda, CycleLandsInTheStateOfTheTillSession)
+{
+    frmRecolha& f = abre(3, 5);
+    EXPECT_EQ(sessao().CurrentSessao, 0);
+    EXPECT_EQ(f.EstrelaReg->Mensagem(), "Caixa sem sessão aberta");
+
+    abreSessao();
+    f.ConfiguraPosto();
+    EXPECT_EQ(sessao().CurrentSessao, 1);
+    EXPECT_TRUE(f.frMesas->isVisible());
+    EXPECT_FALSE(f.frOpcoes->isVisible());
+    EXPECT_EQ(f.EcrStatus["SESSAO"]->text(), "1");
+    EXPECT_EQ(frmRecolha::DataTrabalho(), QDate::currentDate());
+    kvtest::gravaEcra(&f, "recolha-mesas");
+
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    p.setUsaMesas(false);
+    ASSERT_TRUE(p.EscreveDadosCFG());
+    f.ConfiguraPosto();
+    EXPECT_EQ(sessao().CurrentSessao, 2);
+    EXPECT_TRUE(f.frFicha->isVisible());
+    EXPECT_FALSE(f.Botao[1]->isVisible()); // the payment key takes the whole bottom row
+}
+
+// The screen at the four sizes: panels side by side inside the data area, keys inside their
+// panel and never over each other.
+TEST_P(EcraVenda, LayoutAtEverySize)
+{
+    frmRecolha& f = abre(3, 5);
+    abreSessao();
+    f.ConfiguraPosto();
+    for (QSize s : {QSize(800, 600), QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
+        f.resize(s);
+        QApplication::processEvents();
+        const QString nome = QStringLiteral("recolha-%1x%2").arg(s.width()).arg(s.height());
+        EXPECT_GE(f.width(), 800) << nome.toStdString();
+        EXPECT_TRUE(dentro(f.frRegisto, f.frDados)) << nome.toStdString();
+        EXPECT_TRUE(dentro(f.frMesas, f.frDados)) << nome.toStdString();
+        EXPECT_FALSE(f.frRegisto->geometry().intersects(f.frMesas->geometry())) << nome.toStdString();
+        EXPECT_EQ(f.frRegisto->x(), f.frMesas->width()); // the account panel on the right
+        std::vector<QWidget*> teclas;
+        for (widgets::BtnEnh* b : f.Botao)
+            if (b->parentWidget() == f.frRegisto && b->isVisibleTo(f.frRegisto)) teclas.push_back(b);
+        for (widgets::BtnEnh* b : f.btGrelha)
+            if (b->parentWidget() == f.frRegisto && b->isVisibleTo(f.frRegisto) && b != f.btGrelha[6]) teclas.push_back(b);
+        teclas.push_back(f.FundoMesaActual);
+        for (QWidget* t : teclas) {
+            EXPECT_TRUE(dentro(t, f.frRegisto)) << nome.toStdString() << " " << t->metaObject()->className();
+            EXPECT_GT(t->width(), 20) << nome.toStdString();
+            for (QWidget* o : teclas)
+                if (o != t) EXPECT_FALSE(t->geometry().intersects(o->geometry())) << nome.toStdString();
+        }
+        kvtest::gravaEcra(&f, nome);
+    }
+}
+
+// The refusals of the dispatch follow the user's rights.
+TEST_P(EcraVenda, DispatchRefusesByRight)
+{
+    frmRecolha& f = abre(0, 0);
+    struct Caso {
+        const char* comando;
+        std::initializer_list<int> direitos;
+        const char* mensagem;
+    } casos[] = {
+        {"gaveta", {}, "NÃO TEM AUTORIZAÇÃO"},
+        {"CFGMEPROD", {}, "NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"},
+        {"CFGMEPROD", {324}, "O editor das listas de produtos e mesas não está disponível nesta versão."},
+        {"EFATURA", {495}, "Não tem autorização para realizar esta operação..."},
+        {"CIVA", {}, "Não tem autorização para esta operação."},
+        {"EDITOR", {}, "SÓ DISPONÍVEL PARA SUPERVISORES"},
+        {"DOC", {496}, "Não tem permissão para esta operação..."},
+        {"DOC", {}, "A lista de documentos não está disponível nesta versão."},
+        {"IMPTAL", {}, "NÃO EXISTE INFORMAÇÃO SOBRE O ÚLTIMO DOCUMENTO"},
+    };
+    for (const Caso& c : casos) {
+        users::userFact().Propriedades = permissoes(c.direitos);
+        kvtest::dialogs().clear();
+        f.ExecutaComandoMenu(c.comando);
+        EXPECT_TRUE(kvtest::dialogs().messages().contains(c.mensagem))
+            << c.comando << ": " << kvtest::dialogs().messages().join(" | ").toStdString();
+    }
+    sessao().CurrentSessao = 0;
+    kvtest::dialogs().clear();
+    f.ExecutaComandoMenu("CXPRINT");
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"NÃO TEM SESSÃO ACTIVA"}));
+}
+
+// The drawer key writes the definition's control string to its output.
+TEST_P(EcraVenda, DrawerWritesTheControlString)
+{
+    frmRecolha& f = abre(0, 0);
+    QFile def(QDir(pasta).filePath("GAVETA.txt"));
+    ASSERT_TRUE(def.open(QIODevice::WriteOnly));
+    def.write("GAVETA=027 112 000 025 250\r\nPRINTER=gaveta.prn\r\n");
+    def.close();
+    clsVunkeCfg::instancia().CfgPosto().setModeloGaveta("GAVETA");
+    users::userFact().Propriedades = permissoes({365});
+    f.ExecutaComandoMenu("GAVETA");
+    QFile saida(QDir(pasta).filePath("gaveta.prn"));
+    ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saida.readAll(), QByteArray("\x1b\x70\x00\x19\xfa", 5));
+    clsVunkeCfg::instancia().CfgPosto().setModeloGaveta("NAOEXISTE");
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(f.AbrirGaveta());
+    EXPECT_TRUE(kvtest::dialogs().messages().contains("ABERTURA DE GAVETA NÃO CONFIGURADA."));
+}
+
+// Leaving with the station's shutdown setting: No stays, Yes ends and keeps the geometry.
+TEST_P(EcraVenda, LeavingAsksAndSavesTheGeometry)
+{
+    frmRecolha& f = abre(0, 0);
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    p.setBackup(0);
+    p.setShutdown(3);
+    kvtest::dialogs().answer(7);
+    f.SairPrograma();
+    EXPECT_EQ(terminou, -1);
+    kvtest::dialogs().answer(6);
+    f.SairPrograma();
+    EXPECT_EQ(terminou, 2);
+    EXPECT_EQ(kvtest::dialogs().calls.back().title, "Regressar ao Windows");
+}
+
+KV_ON_BOTH_ENGINES(EcraVenda);

@@ -1,0 +1,122 @@
+#include "print/SaidaRaw.h"
+#include "print/clsCtrImp.h"
+#include "support/RecordingDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void escreve(const QString& path, const QByteArray& texto)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(texto);
+}
+
+} // namespace
+
+// The byte-code notation and the line rules of a printer definition.
+TEST(DefinicaoImpressora, ByteCodesCommentsAndKeys)
+{
+    struct Caso {
+        const char* linha;
+        QByteArray reset;
+    } casos[] = {
+        {"RESET=027 064", QByteArray("\x1b\x40")},
+        {"RESET=027064", QByteArray("\x1b\x40")},
+        {"RESET=27 64", QByteArray("\x1b\x04")},
+        {"RESET=", QByteArray()},
+        {"RESET=027 064 /* reset */", QByteArray("\x1b\x40")},
+        {"RESET=027 064  /* reset */", QByteArray("\x1b\x40\x00", 3)},
+        {"reset=027 064", QByteArray("\x1b\x40")},
+        {" RESET=001", QByteArray("\x1b\x40")}, // a blank before the key: not the key
+    };
+    QTemporaryDir dir;
+    for (const Caso& c : casos) {
+        escreve(dir.filePath("T.txt"), QByteArray(c.linha) + "\r\n");
+        clsCtrImp imp;
+        imp.setPasta(dir.path());
+        ASSERT_TRUE(imp.LoadImpressora("T")) << c.linha;
+        EXPECT_EQ(imp.Reset, c.reset) << c.linha;
+    }
+}
+
+TEST(DefinicaoImpressora, DrawerCommandAndDefaults)
+{
+    QTemporaryDir dir;
+    escreve(dir.filePath("G.txt"), "GAVETA=# abre-gaveta --porta 1\r\nCORTE=029 086 000\r\nCOND=300\r\n");
+    kvtest::dialogs().clear();
+    clsCtrImp imp;
+    imp.setPasta(dir.path());
+    ASSERT_TRUE(imp.LoadImpressora("G"));
+    EXPECT_TRUE(imp.GavetaExterna);
+    EXPECT_EQ(QString::fromUtf8(imp.Gaveta), " abre-gaveta --porta 1");
+    EXPECT_EQ(imp.Condensado, QByteArray("ERRO"));
+    EXPECT_TRUE(kvtest::dialogs().messages().contains("Linha de configuração da impressora INVÁLIDA."));
+    EXPECT_EQ(imp.Printer, QDir(dir.path()).absoluteFilePath("printer.txt"));
+    EXPECT_TRUE(imp.ResetOFF);
+    // A second definition keeps nothing of the first.
+    escreve(dir.filePath("H.txt"), "GAVETA=027 112 000 025 250\r\n");
+    ASSERT_TRUE(imp.LoadImpressora("H"));
+    EXPECT_FALSE(imp.GavetaExterna);
+    EXPECT_EQ(imp.Gaveta, QByteArray("\x1b\x70\x00\x19\xfa", 5));
+    EXPECT_TRUE(imp.Corte.isEmpty());
+    EXPECT_EQ(imp.SequenciaEscape(" bold "), imp.Bold);
+    EXPECT_TRUE(imp.SequenciaEscape("ESP21").isEmpty());
+    // A missing file: the message and false.
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(imp.LoadImpressora("NAOEXISTE"));
+    EXPECT_TRUE(kvtest::dialogs().messages().contains("Impressora sem configurações."));
+}
+
+// The drawer's control string reaches a file output and a TCP printer byte for byte.
+TEST(SaidaRaw, FileAndTcpReceiveTheExactBytes)
+{
+    const QByteArray codigo("\x1b\x70\x00\x19\xfa", 5);
+    QTemporaryDir dir;
+    escreve(dir.filePath("gaveta.prn"), "old contents that must go");
+    SaidaRaw ficheiro("gaveta.prn", dir.path());
+    ASSERT_TRUE(ficheiro.Escreve(codigo)) << ficheiro.erro().toStdString();
+    QFile f(dir.filePath("gaveta.prn"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), codigo);
+
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    SaidaRaw tcp(QStringLiteral("tcp:127.0.0.1:%1").arg(servidor.serverPort()), dir.path());
+    ASSERT_TRUE(tcp.Escreve(codigo)) << tcp.erro().toStdString();
+    ASSERT_TRUE(servidor.waitForNewConnection(3000));
+    QTcpSocket* s = servidor.nextPendingConnection();
+    QByteArray recebido;
+    while (recebido.size() < codigo.size() && s->waitForReadyRead(3000)) recebido += s->readAll();
+    recebido += s->readAll();
+    EXPECT_EQ(recebido, codigo);
+
+    SaidaRaw fechada(QStringLiteral("tcp:127.0.0.1:1"), dir.path());
+    EXPECT_FALSE(fechada.Escreve(codigo));
+    EXPECT_FALSE(SaidaRaw("tcp:semporta", dir.path()).Escreve(codigo));
+    EXPECT_FALSE(SaidaRaw("/nao/existe/pasta/x.prn", dir.path()).Escreve(codigo));
+}
+
+TEST(SaidaRaw, CommandsStartWithoutAShell)
+{
+    QString programa;
+    QStringList args;
+    SaidaRaw::setArranque([&](const QString& p, const QStringList& a, QString*) {
+        programa = p;
+        args = a;
+        return true;
+    });
+    EXPECT_TRUE(SaidaRaw::ExecutaComando(R"(abre-gaveta "porta 1"; rm -rf /)"));
+    SaidaRaw::setArranque({});
+    EXPECT_EQ(programa, "abre-gaveta");
+    // The ";" and what follows are plain arguments of the program, never a second command.
+    EXPECT_TRUE(args.join(u' ').endsWith("rm -rf /"));
+    EXPECT_TRUE(args.first().startsWith("porta 1"));
+    EXPECT_FALSE(SaidaRaw::ExecutaComando("   "));
+}
