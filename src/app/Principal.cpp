@@ -240,6 +240,12 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         return ErroUtilizador;
     }
     e.info(QStringLiteral("Utilizador %1 em sessão (%2).").arg(users::userFact().CODIGO, posto.NomeConfig()));
+    if (e.ecraVenda) {
+        const int r = e.ecraVenda();
+        if (adoPosto.IsOpen()) adoPosto.Close();
+        inst.Libertar();
+        return r;
+    }
     const QString semVendas = QStringLiteral("O ecrã de vendas ainda não está disponível nesta versão; o programa termina.");
     e.info(semVendas);
     if (e.fim) e.fim(semVendas);

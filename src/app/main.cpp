@@ -15,6 +15,7 @@
 #include "ui/DialogosQt.h"
 #include "app/FrmActVerPlovex.h"
 #include "app/Principal.h"
+#include "pos/ui/frmRecolha.h"
 #include "ui/frm2004Erro.h"
 #include "ui/frmCopia.h"
 #include "app/frmLogin.h"
@@ -226,5 +227,14 @@ int main(int argc, char** argv)
             f->exec();
         };
     }
+    if (!headless)
+        ecras.ecraVenda = [] {
+            frmRecolha ecra;
+            ecra.setActiva(false);
+            ecra.show();
+            ecra.setActiva(true);
+            ecra.Abertura();
+            return QApplication::exec();
+        };
     return Principal::Main(pasta, LinhaComando(resto), ecras);
 }

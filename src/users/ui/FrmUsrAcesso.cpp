@@ -295,6 +295,8 @@ void FrmUsrAcesso::PreparaEcra(bool inicial)
     visor->clear();
     slot_ = -1;
     Teclado->MostraNumerico();
+    Estrela->setMensagemVisible(true);
+    Estrela->show();
     Timer1->start();
     PosicionaControlos();
 }
@@ -434,6 +436,9 @@ void FrmUsrAcesso::ActualizaListas()
     frActivo->setEnabled(true);
     frActivo->show();
     Teclado->show();
+    // The wait message stays only until the user list is there.
+    Estrela->setMensagemVisible(false);
+    Estrela->hide();
 }
 
 void FrmUsrAcesso::AdicionarUtilizador(int row)
