@@ -1,5 +1,6 @@
 #include "pos/ui/frmRecolha.h"
 
+#include "base/DV06Shutdown.h"
 #include "base/RegistoUtilizador.h"
 #include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
@@ -13,6 +14,7 @@
 #include "users/cls2004UserFact.h"
 #include "widgets/BarLateral.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/ClsCfgBT.h"
 #include "widgets/DVFrame.h"
 #include "widgets/DVFrame3D.h"
 #include "widgets/DVFundoStar.h"
@@ -33,6 +35,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -465,7 +468,7 @@ void frmRecolha::load()
         myWidth = 12000;
         pdaIniciado_ = false;
         auto ler = [](const char* k, const char* d) {
-            return GetSetting(QString::fromLatin1(kApp), QString::fromLatin1(kSeccao), QString::fromLatin1(k), QString::fromLatin1(d));
+            return RegistoUtilizador::GetSetting(QString::fromLatin1(kApp), QString::fromLatin1(kSeccao), QString::fromLatin1(k), QString::fromLatin1(d));
         };
         const double w = ler("MainWidth", "11500").toDouble(), h = ler("MainHeight", "8500").toDouble();
         const double l = ler("MainLeft", "0").toDouble(), t = ler("MainTop", "0").toDouble();

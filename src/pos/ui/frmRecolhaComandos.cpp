@@ -26,6 +26,8 @@
 #include "widgets/BtnEnh.h"
 #include "widgets/ClsCfgBT.h"
 #include "widgets/DVFrame.h"
+#include "widgets/DVFundoStar.h"
+#include "widgets/DVPainelBts.h"
 #include "widgets/DVMenuVert.h"
 #include "widgets/TouchPlatform.h"
 #include "widgets/dvFundoMesa.h"
@@ -33,6 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 
@@ -388,11 +391,11 @@ void frmRecolha::SairPrograma()
         return;
     }
     const QRect g = normalGeometry().isValid() ? geometry() : geometry();
-    SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainLeft"), QString::number(g.x() * 15.0));
-    SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainTop"), QString::number(g.y() * 15.0));
-    SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainWidth"), QString::number(g.width() * 15.0));
-    SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainHeight"), QString::number(g.height() * 15.0));
-    SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("Janela"),
+    RegistoUtilizador::SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainLeft"), QString::number(g.x() * 15.0));
+    RegistoUtilizador::SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainTop"), QString::number(g.y() * 15.0));
+    RegistoUtilizador::SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainWidth"), QString::number(g.width() * 15.0));
+    RegistoUtilizador::SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainHeight"), QString::number(g.height() * 15.0));
+    RegistoUtilizador::SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("Janela"),
                 QString::number(isMaximized() ? 2 : isMinimized() ? 1 : 0));
     Estrela->hide();
     update();

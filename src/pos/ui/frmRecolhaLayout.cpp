@@ -3,6 +3,8 @@
 // the keys, and the placement of dialogs over the working area. All measures are twips.
 #include "pos/ui/frmRecolha.h"
 
+#include "base/RotinasDialogos.h"
+#include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
 #include "config/clsPostoVenda.h"
 #include "pos/RegrasRecolha.h"
@@ -30,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
