@@ -13,6 +13,7 @@
 #include "widgets/TouchPlatform.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

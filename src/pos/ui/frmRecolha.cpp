@@ -161,9 +161,7 @@ frmRecolha::frmRecolha(QWidget* parent) : QMainWindow(parent)
     connect(&Timer1, &QTimer::timeout, this, [this] {
         Timer1.stop();
         ConfiguraPosto();
-        if (DV2004RotinasBase::Valores().UtilizadorAutomatico && DV2004RotinasBase::Valores().LigacaoPrincipal.size() &&
-            QCoreApplication::arguments().join(u' ').toUpper().contains(QLatin1String("U:[")))
-            LigarReceptor();
+        if (DV2004RotinasBase::Valores().UtilizadorAutomatico) LigarReceptor();
     });
     TimerUso.setInterval(60000);
     connect(&TimerUso, &QTimer::timeout, this, &frmRecolha::TickUso);

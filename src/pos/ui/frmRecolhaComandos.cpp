@@ -536,12 +536,9 @@ void frmRecolha::ActualizaSessaoCaixa()
 
 void frmRecolha::LigarReceptor()
 {
+    // The receiver of the hand-held terminals' commands comes with the remote-command part.
     MinutosInactivo = 0;
-    receptor_ = true;
-    frScreen->show();
-    frScreen->raise();
-    MsgDeamon->appendPlainText(QStringLiteral("RECEPTOR [%1] - LIGADO COM SUCESSO!").arg(posto().CodServer()));
-    TimerScreen.stop();
+    Indisponivel(QStringLiteral("O receptor de mensagens PDA"));
 }
 
 void frmRecolha::LigarProgramaPDA()

@@ -14,8 +14,10 @@
 #include "widgets/DVFundoStar.h"
 #include "widgets/DVMenuVert.h"
 #include "widgets/TouchPlatform.h"
+#include "widgets/dvFundoMesa.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTest>
 
