@@ -58,7 +58,9 @@ TEST(MenuOpcoes, RowsFollowTheStationAndTheTerminalKind)
         EXPECT_EQ(comandos(m, 0), c.geral) << c.nome;
         const int consultas = c.producao ? 1 : 2;
         EXPECT_EQ(comandos(m, consultas), c.consultas) << c.nome;
-        if (!c.barra.isEmpty()) EXPECT_EQ(barra(m), c.barra) << c.nome;
+        if (!c.barra.isEmpty()) {
+            EXPECT_EQ(barra(m), c.barra) << c.nome;
+        }
     }
 }
 

@@ -188,7 +188,9 @@ TEST_P(EcraVenda, LayoutAtEverySize)
             EXPECT_TRUE(dentro(t, f.frRegisto)) << nome.toStdString() << " " << t->metaObject()->className();
             EXPECT_GT(t->width(), 20) << nome.toStdString();
             for (QWidget* o : teclas)
-                if (o != t) EXPECT_FALSE(t->geometry().intersects(o->geometry())) << nome.toStdString();
+                if (o != t) {
+                    EXPECT_FALSE(t->geometry().intersects(o->geometry())) << nome.toStdString();
+                }
         }
         kvtest::gravaEcra(&f, nome);
     }
