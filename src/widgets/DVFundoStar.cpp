@@ -1,5 +1,7 @@
 #include "widgets/DVFundoStar.h"
 
+#include <algorithm>
+
 #include "widgets/TouchPlatform.h"
 
 #include <QPainter>
@@ -67,7 +69,19 @@ void DVFundoStar::layoutControl()
 void DVFundoStar::arrumaMensagem()
 {
     if (!mensagemVisible_) return;
+    // A message wider than the area wraps at its width instead of being cut.
+    const int livre = std::max(innerRect().width() - 16, 40);
+    mensagem_->setWordWrap(false);
+    mensagem_->setMinimumWidth(0);
+    mensagem_->setMaximumWidth(QWIDGETSIZE_MAX);
+    mensagem_->setMinimumHeight(0);
+    mensagem_->setMaximumHeight(QWIDGETSIZE_MAX);
     mensagem_->adjustSize();
+    if (mensagem_->width() > livre) {
+        mensagem_->setWordWrap(true);
+        mensagem_->setFixedWidth(livre);
+        mensagem_->setFixedHeight(mensagem_->heightForWidth(livre));
+    }
     mensagem_->move(0, 0);
     const int h = mensagem_->height() + (barraVisible_ ? barra_->height() : 0);
     barra_->setGeometry(0, mensagem_->height(), mensagem_->width(), barra_->height());

@@ -65,7 +65,11 @@ class Adaptador : public ControloEcra {
 public:
     explicit Adaptador(QWidget* w) : w_(w) {}
     bool visivel() const override { return !w_->isHidden(); }
-    void setVisivel(bool v) override { w_->setVisible(v); }
+    void setVisivel(bool v) override
+    {
+        w_->setVisible(v);
+        if (v) w_->raise(); // a panel shown by the state lies over its neighbours
+    }
     bool activo() const override { return w_->isEnabled(); }
     void setActivo(bool v) override { w_->setEnabled(v); }
     QString texto() const override
@@ -115,7 +119,9 @@ QTableWidget* grelha(QWidget* pai)
     g->setColumnCount(4);
     g->setHorizontalHeaderLabels({QStringLiteral("Qt."), QStringLiteral("Designação"), QStringLiteral("Preço"),
                                   QStringLiteral("Total")});
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->verticalHeader()->hide();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -266,6 +272,12 @@ void frmRecolha::constroiRegisto()
     EstrelaReg = new DVFundoStar(frRegisto);
     EstrelaReg->setMensagemVisible(true);
     EstrelaReg->setBarraVisible(false);
+    QFont fMsg = EstrelaReg->MensagemFont();
+    fMsg.setPointSize(12);
+    fMsg.setBold(true);
+    EstrelaReg->setMensagemFont(fMsg);
+    EstrelaReg->setMensagemCor(0x80000009u);
+    EstrelaReg->setMensagemFundo(0x80000002u);
     FundoMesaActual = new dvFundoMesa(frRegisto);
     FundoMesaActual->resize(px(2565), px(1695));
     GridPag = grelha(FundoMesaActual);

@@ -133,6 +133,9 @@ TEST_P(EcraVenda, DemoStationWithoutProductsShowsTheMessageState)
     EXPECT_EQ(f.obMenu->BotaoTexto(6), "Configurações");
     EXPECT_EQ(f.obMenu->BotaoTexto(8), "Acerca de ...");
     EXPECT_EQ(f.MenuVert->BotaoTag(0), "GAVETA");
+    // The message lies over the account panel, where the operator reads it.
+    QWidget* meio = f.frRegisto->childAt(f.frRegisto->rect().center());
+    EXPECT_TRUE(meio == f.EstrelaReg || f.EstrelaReg->isAncestorOf(meio));
     kvtest::gravaEcra(&f, "recolha-mensagem");
 }
 
@@ -219,7 +222,7 @@ TEST_P(EcraVenda, DispatchRefusesByRight)
         users::userFact().Propriedades = permissoes(c.direitos);
         kvtest::dialogs().clear();
         f.ExecutaComandoMenu(c.comando);
-        EXPECT_TRUE(kvtest::dialogs().messages().contains(c.mensagem))
+        EXPECT_TRUE(kvtest::dialogs().messages().contains(QString::fromUtf8(c.mensagem)))
             << c.comando << ": " << kvtest::dialogs().messages().join(" | ").toStdString();
     }
     sessao().CurrentSessao = 0;
@@ -245,7 +248,8 @@ TEST_P(EcraVenda, DrawerWritesTheControlString)
     clsVunkeCfg::instancia().CfgPosto().setModeloGaveta("NAOEXISTE");
     kvtest::dialogs().clear();
     EXPECT_FALSE(f.AbrirGaveta());
-    EXPECT_TRUE(kvtest::dialogs().messages().contains("ABERTURA DE GAVETA NÃO CONFIGURADA."));
+    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA.")))
+        << kvtest::dialogs().messages().join(" | ").toStdString();
 }
 
 // Leaving with the station's shutdown setting: No stays, Yes ends and keeps the geometry.
