@@ -1,4 +1,5 @@
 #include "pos/ui/frmRecolha.h"
+#include "pos/ui/MedidasRecolha.h"
 
 #include "base/DV06Shutdown.h"
 #include "base/RegistoUtilizador.h"
@@ -45,6 +46,7 @@
 #include <cmath>
 
 using namespace widgets;
+using recolha::px;
 using DV2004RotinasBase::MostraErro;
 
 namespace {
@@ -55,10 +57,6 @@ frmRecolha*& actual()
     return f;
 }
 
-constexpr const char* kApp = "PLOVEX2006";
-constexpr const char* kSeccao = "Settings";
-
-int px(double twips) { return int(std::lround(twips / 15.0)); }
 
 // A widget the till session shows and enables.
 class Adaptador : public ControloEcra {

@@ -2,6 +2,7 @@
 // areas, the account, transfer and options panels, the button panels' set-up and the looks of
 // the keys, and the placement of dialogs over the working area. All measures are twips.
 #include "pos/ui/frmRecolha.h"
+#include "pos/ui/MedidasRecolha.h"
 
 #include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
@@ -43,12 +44,11 @@
 #include <stdexcept>
 
 using namespace widgets;
+using recolha::px;
 using RegrasRecolha::Divide;
 using RegrasRecolha::Metade;
 
 namespace {
-
-int px(double twips) { return int(std::lround(twips / 15.0)); }
 
 // A control's place in twips, read from and written to its pixel geometry. A negative size is
 // refused (as the control would refuse it) by throwing; the caller decides what that abandons.
