@@ -476,7 +476,8 @@ void frmRecolha::load()
         myWidth = 12000;
         pdaIniciado_ = false;
         auto ler = [](const char* k, const char* d) {
-            return RegistoUtilizador::GetSetting(QString::fromLatin1(kApp), QString::fromLatin1(kSeccao), QString::fromLatin1(k), QString::fromLatin1(d));
+            return RegistoUtilizador::GetSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QString::fromLatin1(k),
+                                                 QString::fromLatin1(d));
         };
         const double w = ler("MainWidth", "11500").toDouble(), h = ler("MainHeight", "8500").toDouble();
         const double l = ler("MainLeft", "0").toDouble(), t = ler("MainTop", "0").toDouble();
