@@ -21,9 +21,9 @@ TableDef& TableDef::audit()
     return *this;
 }
 
-TableDef& TableDef::index(const QString& n, const QStringList& cols, bool unique)
+TableDef& TableDef::index(const QString& n, const QStringList& cols, bool unique, const QString& where)
 {
-    indexes.push_back(IndexDef{n, cols, unique});
+    indexes.push_back(IndexDef{n, cols, unique, where});
     return *this;
 }
 
@@ -70,8 +70,9 @@ QStringList renderTable(const TableDef& t, Engine e)
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, defs.join(QStringLiteral(", ")));
     for (const auto& ix : t.indexes)
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name, ix.columns.join(QStringLiteral(", ")));
+        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name, ix.columns.join(QStringLiteral(", ")),
+                        ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where);
     return out;
 }
 

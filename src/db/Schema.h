@@ -25,6 +25,7 @@ struct IndexDef {
     QString name;
     QStringList columns;
     bool unique = false;
+    QString where;        // a partial index's condition (portable SQL), empty for a full one
 };
 
 // One table as an area declares it in src/<area>/schema/. Column names are exactly the
@@ -50,7 +51,7 @@ struct TableDef {
     // Registo, ControloData, ControloUser: the audit columns most tables carry.
     TableDef& audit();
     TableDef& pk(const QStringList& cols) { primaryKey = cols; return *this; }
-    TableDef& index(const QString& n, const QStringList& cols, bool unique = false);
+    TableDef& index(const QString& n, const QStringList& cols, bool unique = false, const QString& where = {});
     const ColumnDef* find(const QString& column) const;
 };
 

@@ -1,3 +1,4 @@
+#include "ChavesTeste.h"
 #include "base/ValoresPrograma.h"
 #include "documents/clsCertificarDoc.h"
 #include "crypto/clsRSACrypto.h"
@@ -9,29 +10,9 @@
 #include <QTemporaryDir>
 
 namespace {
-bool openssl(const QStringList& args, const QString& dir, QByteArray* out = nullptr)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral("openssl"), args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return false;
-    if (out) *out = p.readAllStandardOutput();
-    return true;
-}
-
-// A fresh key pair in dir: mykeyEnc.pem under the pass phrase, mykeyPU.pem.
-bool makeKeys(const QString& dir, const QString& frase)
-{
-    return openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024", "-aes256", "-pass", "pass:" + frase,
-                    "-out", "mykeyEnc.pem"}, dir)
-        && openssl({"pkey", "-in", "mykeyEnc.pem", "-passin", "pass:" + frase, "-pubout", "-out", "mykeyPU.pem"}, dir);
-}
-
-QString readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-}
+using kvtest::openssl;
+bool makeKeys(const QString& dir, const QString& frase) { return kvtest::criaChaves(dir, frase); }
+QString readAll(const QString& path) { return kvtest::leTexto(path); }
 
 clsRSACrypto signer(const QString& dir, const QString& frase)
 {

@@ -9,5 +9,11 @@ void kravelo_schema_accounts_Cliente(db::SchemaSet& s)
         .small(QStringLiteral("IvaIsentoEntidade"))
         .small(QStringLiteral("OffEntidade"))
         .small(QStringLiteral("ActivaEntidade"))
+        .money(QStringLiteral("LimiteCreditoEntidade"), false, QStringLiteral("0"))
+        .money(QStringLiteral("CreditoActualEntidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("NMaxDiasCreEntidade"), false, QStringLiteral("0"))
+        .money(QStringLiteral("SaldoRespEntidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("IncRespLimEntidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("ContenciosoEntidade"), false, QStringLiteral("0"))
         .audit();
 }

@@ -6,5 +6,10 @@ void kravelo_schema_accounts_Fornecedor(db::SchemaSet& s)
     s.table(QStringLiteral("Fornecedor"))
         .key(QStringLiteral("IdEntidade"))
         .text(QStringLiteral("CodEntidade"), 20)
+        .money(QStringLiteral("LimiteCreditoEntidade"), false, QStringLiteral("0"))
+        .money(QStringLiteral("CreditoActualEntidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("NMaxDiasCreEntidade"), false, QStringLiteral("0"))
+        .money(QStringLiteral("SaldoRespEntidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("IncRespLimEntidade"), false, QStringLiteral("0"))
         .audit();
 }

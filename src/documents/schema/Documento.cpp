@@ -15,6 +15,7 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
     d.lng(QStringLiteral("NumeroMesDoc"), false, QStringLiteral("0"));
     d.lng(QStringLiteral("AnoMesDoc"), false, QStringLiteral("0"));
     d.lng(QStringLiteral("NumSeqEntidadeDoc"), false, QStringLiteral("0"));
+    d.small(QStringLiteral("JaProcDoc"), false, QStringLiteral("0"));
     for (int i = 1; i <= 4; ++i) {
         d.money(QStringLiteral("Iva%1").arg(i), false, QStringLiteral("0"));
         d.money(QStringLiteral("IncIva%1").arg(i), false, QStringLiteral("0"));
@@ -34,6 +35,13 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
     d.dateTime(QStringLiteral("InsertDate"));
     d.text(QStringLiteral("SAFT_TxtNo"), 60);
     d.text(QStringLiteral("SAFT_Assinatura"), 250);
+    d.text(QStringLiteral("SAFT_VersaoRSA"), 10);
+    d.text(QStringLiteral("CAEDocumento"), 10);
+    // 1 when the document needs a code from the tax authority.
+    d.small(QStringLiteral("CtrWSAT"), false, QStringLiteral("0"));
+    d.text(QStringLiteral("LocalCarga"), 50);
+    d.text(QStringLiteral("LocalDescarga"), 50);
     d.audit();
-    d.index(QStringLiteral("IX_Documento_TipoNum"), {QStringLiteral("IdTipoDoc"), QStringLiteral("NumDocumento")});
+    // The signature chain finds document n - 1 of a type through this index.
+    d.index(QStringLiteral("ChaveDocumentoNumero"), {QStringLiteral("IdTipoDoc"), QStringLiteral("NumDocumento")});
 }

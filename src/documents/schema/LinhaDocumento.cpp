@@ -9,9 +9,25 @@ void kravelo_schema_documents_LinhaDocumento(db::SchemaSet& s)
         .lng(QStringLiteral("IdProduto"), false, QStringLiteral("0"))
         .money(QStringLiteral("LiquidoLinhaDoc"), false, QStringLiteral("0"))
         .dbl(QStringLiteral("QuantLinhaDoc"), false, QStringLiteral("0"))
+        .dbl(QStringLiteral("QuantGastaLinhaDoc"), false, QStringLiteral("0"))
+        .small(QStringLiteral("ProcLinhaDoc"), false, QStringLiteral("0"))
+        .money(QStringLiteral("TotIvaLinhaDoc"), false, QStringLiteral("0"))
         .text(QStringLiteral("VolumeLinhaDoc"), 20)
         .money(QStringLiteral("IvaLinhaDoc"), false, QStringLiteral("0"))
         .text(QStringLiteral("CodIIVaLinhaDoc"), 10)
+        .money(QStringLiteral("Desc1LinhaDoc"), false, QStringLiteral("0"))
+        .money(QStringLiteral("Desc2LinhaDoc"), false, QStringLiteral("0"))
+        .money(QStringLiteral("D3LinhaDoc"), false, QStringLiteral("0"))
+        .money(QStringLiteral("D4LinhaDoc"), false, QStringLiteral("0"))
+        .money(QStringLiteral("D5LinhaDoc"), false, QStringLiteral("0"))
+        // Origin of a line: kind 0 a commercial document, 1 a current-account one (credit
+        // notes credit it). Lines written without it must read 0.
+        .small(QStringLiteral("TipoOrigem"), false, QStringLiteral("0"))
+        .lng(QStringLiteral("IdDocOrigem"), false, QStringLiteral("0"))
+        .lng(QStringLiteral("IdLinOrigem"), false, QStringLiteral("0"))
+        // A reference of the line; kind 1 is a frame composition (MolduraDoc).
+        .lng(QStringLiteral("IdRefLinhaDoc"), false, QStringLiteral("0"))
+        .small(QStringLiteral("TipoRefLinhaDoc"), false, QStringLiteral("0"))
         .audit()
         .index(QStringLiteral("IX_LinhaDocumento_Doc"), {QStringLiteral("IdDocumento")});
 }

@@ -1,0 +1,180 @@
+// Signing one stored document in the chain of its type: the chain query (document n and
+// n - 1), the signed text, the RSA private-key operation, the signature UPDATE and the line
+// checks, inside the writer's transaction. The numbering, the header and line inserts and
+// the commit are outside the timing. RSA alone is measured beside it.
+// SQLite always; PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database).
+// Needs the openssl command (a throw-away key pair is made for the run).
+#include "base/BaseDadosEmpresa.h"
+#include "base/ValoresPrograma.h"
+#include "crypto/clsRSACrypto.h"
+#include "db/Connection.h"
+#include "db/cls2004MotorSQL.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/clsEditarDoc.h"
+
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+QString g_admin;
+
+bool openssl(const QStringList& args, const QString& dir)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("openssl"), args);
+    return p.waitForFinished(60000) && p.exitCode() == 0;
+}
+
+bool chaves(const QString& dir)
+{
+    if (!openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024", "-aes256", "-pass", "pass:bench", "-out", "mykeyEnc.pem"}, dir)
+        || !openssl({"pkey", "-in", "mykeyEnc.pem", "-passin", "pass:bench", "-pubout", "-out", "mykeyPU.pem"}, dir))
+        return false;
+    QFile pu(dir + QStringLiteral("/mykeyPU.pem"));
+    if (!pu.open(QIODevice::ReadOnly)) return false;
+    DV2004RotinasBase::Valores().PastaPrograma = dir;
+    DefinicoesAssinatura::Guardar(QStringLiteral("bench"), clsRSACrypto::CodigoChave(QString::fromLatin1(pu.readAll())));
+    return true;
+}
+
+struct Base {
+    QString cs;
+    QString nomePg;
+    qint32 tipo = 0;
+
+    bool criar(bool pg, const QString& folder)
+    {
+        if (!pg) {
+            cs = QStringLiteral("Provider=SQLite;Data Source=%1/assinatura.db").arg(folder);
+        } else {
+            nomePg = QStringLiteral("kv_bench_ass_%1").arg(QCoreApplication::applicationPid());
+            db::Connection adm;
+            if (!adm.Open(g_admin) || adm.Execute(QStringLiteral("CREATE DATABASE ") + nomePg) < 0) {
+                std::fprintf(stderr, "%s\n", qPrintable(adm.lastError()));
+                return false;
+            }
+            cs = QString(g_admin).replace(QStringLiteral("DATABASE=postgres"), QStringLiteral("DATABASE=") + nomePg, Qt::CaseInsensitive);
+        }
+        db::Connection cn;
+        if (!cn.Open(cs)) {
+            std::fprintf(stderr, "%s\n", qPrintable(cn.lastError()));
+            return false;
+        }
+        db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(cn.engine()));
+        QString err;
+        if (!base::CriarBaseDadosEmpresa(cn, false, &err)) {
+            std::fprintf(stderr, "%s\n", qPrintable(err));
+            return false;
+        }
+        cn.Execute(QStringLiteral("INSERT INTO TipoIva (CodTipoIva, PercTipoIva) VALUES ('N', 23)"));
+        if (cn.Insert(QStringLiteral("TipoDocumento"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("FS")}, {QStringLiteral("TipoDoc"), 0},
+                                                         {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("SAFTTipoDoc"), 19},
+                                                         {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")},
+                                                         {QStringLiteral("ATSerieTipoDoc"), QStringLiteral("AAJFJ4VH")},
+                                                         {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("NumUltDoc"), 0},
+                                                         {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")}}) != 1) {
+            std::fprintf(stderr, "%s\n", qPrintable(cn.lastError()));
+            return false;
+        }
+        tipo = qint32(cn.LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));
+        return true;
+    }
+    ~Base()
+    {
+        if (nomePg.isEmpty()) return;
+        db::Connection adm;
+        if (adm.Open(g_admin)) adm.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nomePg));
+    }
+};
+
+Base g_sqlite, g_pg;
+
+void assinar(benchmark::State& state, Base* base)
+{
+    db::Connection cn;
+    if (base->cs.isEmpty() || !cn.Open(base->cs)) {
+        state.SkipWithError("database not available");
+        return;
+    }
+    db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(cn.engine()));
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn);
+    tipo.setCodigoUtilizador(QStringLiteral("BENCH"));
+    if (!tipo.CarregaDocumento(base->tipo, QString())) {
+        state.SkipWithError(qPrintable(tipo.DescErro()));
+        return;
+    }
+    clsEditarDoc editar;
+    editar.setDocEmUso(&tipo);
+    editar.setAdoCn(&cn);
+    const QDate data(2024, 5, 10);
+    const QString agora = cn.engine() == db::Engine::SQLite ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')")
+                                                            : QStringLiteral("LOCALTIMESTAMP");
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::Transaccao t(cn);
+        bool ok = t.ok() && tipo.CarregaNovoNumero(data)
+               && cn.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, Facturado) "
+                                            "VALUES (?, ?, '2024-05-10', %1, 12.5, 1)").arg(agora), {base->tipo, tipo.NumeroGerado()}) == 1;
+        const qint32 id = qint32(cn.LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
+        ok = ok && cn.Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, IvaLinhaDoc) "
+                                             "VALUES (?, 1, 1, 10.16, 23)"), {id}) == 1;
+        state.ResumeTiming();
+        ok = ok && editar.AssinarDocumentoFT(tipo.NumeroGerado(), id, data);
+        state.PauseTiming();
+        if (!ok || !t.Commit()) {
+            state.SkipWithError(qPrintable(editar.Mensagem() + cn.lastError()));
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["documentos"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void rsa(benchmark::State& state)
+{
+    clsRSACrypto s;
+    int n = 0;
+    for (auto _ : state) {
+        const QString sig = s.AssinaturaRSA(QStringLiteral("2024-05-10;2024-05-10T10:11:12;FS A/%1;12.50;").arg(++n));
+        if (sig.isEmpty()) {
+            state.SkipWithError(qPrintable(s.Mensagem()));
+            break;
+        }
+        benchmark::DoNotOptimize(sig);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("KRAVELO_SETTINGS_DIR", (dir.path() + QStringLiteral("/settings")).toLocal8Bit());
+    if (!chaves(dir.path())) {
+        std::fprintf(stderr, "no key pair: the openssl command is needed\n");
+        return 1;
+    }
+    g_admin = qEnvironmentVariable("KRAVELO_TEST_PG");
+    benchmark::RegisterBenchmark("AssinaturaRSA", rsa);
+    if (g_sqlite.criar(false, dir.path()))
+        benchmark::RegisterBenchmark("AssinarDocumentoFT/SQLite", assinar, &g_sqlite)->UseRealTime();
+    if (!g_admin.isEmpty()) {
+        if (g_pg.criar(true, dir.path()))
+            benchmark::RegisterBenchmark("AssinarDocumentoFT/PostgreSQL", assinar, &g_pg)->UseRealTime();
+        else
+            std::fprintf(stderr, "PostgreSQL database not available\n");
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

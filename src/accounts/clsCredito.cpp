@@ -1,0 +1,116 @@
+#include "accounts/clsCredito.h"
+#include "base/RotinasDialogos.h"
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "platform/Val.h"
+
+#include <cmath>
+
+namespace {
+db::Recordset abre(db::Connection* cn, const QString& sql, const QVariantList& params)
+{
+    if (!cn) throw db::DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    db::Recordset rs = cn->OpenRecordset(sql, params);
+    if (!rs.ok()) throw db::DbError(cn->lastErrorNumber(), cn->lastError(), sql);
+    return rs;
+}
+} // namespace
+
+void clsCredito::setControlaPendente(qint16 v)
+{
+    controlaPendente_ = v;
+    pendenteActivo_ = (v < 0 ? -v : v) == 1;
+}
+
+void clsCredito::setFazControlo(qint16 v)
+{
+    fazControlo_ = v;
+    controloActivo_ = v == 1;
+}
+
+void clsCredito::ReLoadvalores(int)
+{
+    const bool cliente = EntidadeTipo == 1;
+    const QString sql = QStringLiteral("SELECT LimiteCreditoEntidade, CreditoActualEntidade, NMaxDiasCreEntidade, SaldoRespEntidade, "
+                                       "IncRespLimEntidade, %1 FROM %2 WHERE IdEntidade = ?")
+                            .arg(cliente ? QStringLiteral("ContenciosoEntidade") : QStringLiteral("0 AS ContenciosoEntidade"),
+                                 cliente ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
+    try {
+        const db::Recordset rs = abre(adoCn_, sql, {EntidadeID});
+        if (rs.Eof()) return;
+        const double inc = platform::Val(rs.Text(QStringLiteral("IncRespLimEntidade")));
+        setControlaPendente(qint16(std::nearbyint(inc)));
+        MaxDiasAtraso = qint16(std::nearbyint(platform::Val(rs.Text(QStringLiteral("NMaxDiasCreEntidade")))));
+        LimiteCredito = rs.Cur(QStringLiteral("LimiteCreditoEntidade")).toDouble();
+        CreditoEmUso = rs.Cur(QStringLiteral("CreditoActualEntidade")).toDouble();
+        CreditoPendente = inc == 1 ? rs.Cur(QStringLiteral("SaldoRespEntidade")).toDouble() : 0;
+        EstaNoContencioso = platform::Val(rs.Text(QStringLiteral("ContenciosoEntidade"))) == 1;
+    } catch (const db::DbError& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A RECARREGAR INFO. CRÉDITO"), e.number(), e.description());
+    }
+}
+
+bool clsCredito::DocumentosEmAtraso(bool, int)
+{
+    numDocAtraso_ = 0;
+    if (MaxDiasAtraso <= 0 || !controloActivo_) return false;
+    const QDate limite = DATA.addDays(-MaxDiasAtraso);
+    const QString sql = QStringLiteral(
+        "SELECT COUNT(*) AS NDocs FROM CCorrente WHERE DatEmiDocCC <= %1 AND ( SituacaoCC = 0 OR SituacaoCC = 1 ) "
+        "AND TipoLancCC = %2 AND ( ABS(ValorDebCC - ValorCreCC) - ABS(PagoDebCC - PagoCreCC) "
+        "- ABS(PagPendDebCC - PagPendCreCC) - ABS(DifCambDeb - DifCambCre) ) > 0.99 "
+        "AND IdEntidade = ? AND TipoEntidadeCC = ?")
+                            .arg(DV2004RotinasBase::SQLData(limite))
+                            .arg(EntidadeTipo == 1 ? 1 : 2);
+    try {
+        const db::Recordset rs = abre(adoCn_, sql, {EntidadeID, EntidadeTipo});
+        const double n = rs.Eof() ? 0 : platform::Val(rs.Text(QStringLiteral("NDocs")));
+        if (n <= 0) return false;
+        if (n > 32767) throw db::DbError(6, QStringLiteral("Overflow"), sql);
+        numDocAtraso_ = qint16(n);
+        return true;
+    } catch (const db::DbError& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A PESQUISAR DOC. EM ATRASO"), e.number(), e.description());
+        numDocAtraso_ = 1;
+        return true;
+    }
+}
+
+double clsCredito::ValorEncomendasPendentes()
+{
+    const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
+    const QString sql = QStringLiteral(
+        "SELECT ROUND(CAST(SUM(CASE WHEN L.QuantLinhaDoc <> 0 "
+        "THEN (L.LiquidoLinhaDoc + L.TotIvaLinhaDoc) / L.QuantLinhaDoc * (L.QuantLinhaDoc - L.QuantGastaLinhaDoc) "
+        "ELSE 0 END) AS NUMERIC), %1) AS Pendente "
+        "FROM %2 AS E INNER JOIN Documento AS D ON E.IdEntidade = D.IdEntidade AND D.TipoDestDocumento = ? "
+        "INNER JOIN TipoDocumento AS T ON D.IdTipoDoc = T.IdTipoDoc "
+        "INNER JOIN LinhaDocumento AS L ON D.IdDocumento = L.IdDocumento "
+        "WHERE (T.MovStockDoc * (T.TipoMovDoc * 10 + T.TipoStockDoc)) = 12 "
+        "AND D.JaProcDoc <= 1 AND D.Facturado = 1 AND L.ProcLinhaDoc <= 1 AND E.IdEntidade = ?")
+                            .arg(casas)
+                            .arg(EntidadeTipo == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
+    try {
+        const db::Recordset rs = abre(adoCn_, sql, {EntidadeTipo, EntidadeID});
+        return rs.Eof() ? 0 : DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Pendente"))).toDouble();
+    } catch (const db::DbError& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CALCULAR ENCOMENDAS POR PROCESSAR"), e.number(), e.description());
+        return 0;
+    }
+}
+
+bool clsCredito::Podefacturar(double vNovoValor, bool, int)
+{
+    if (!controloActivo_) return true;
+    const double pendente = pendenteActivo_ ? CreditoPendente : 0;
+    CreditoEncomendas = ControlaEncomendas() ? ValorEncomendasPendentes() : 0;
+    CreditoDisponivel = 0;
+    const double necessario = CreditoEmUso + pendente + vNovoValor + CreditoEncomendas;
+    // Compared as money (four decimals): a sum of doubles that reaches the limit exactly
+    // (99.99 + 0.01) must not read one ten-thousandth above it.
+    if (Currency::fromDouble(LimiteCredito) >= Currency::fromDouble(necessario)) return true;
+    CreditoDisponivel = LimiteCredito - necessario;
+    return false;
+}

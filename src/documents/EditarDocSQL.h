@@ -1,0 +1,35 @@
+#pragma once
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+#include "documents/clsEditarDoc.h"
+
+#include <QString>
+#include <exception>
+
+// Statement helpers of the finalisation service and the rule service: every failure
+// throws db::DbError, so the operations catch (or pass on) one kind of error.
+namespace EditarDocSQL {
+
+db::Recordset abre(db::Connection& cn, const QString& sql);
+long long executa(db::Connection& cn, const QString& sql);
+// The dialect of the connection's own engine.
+const db::cls2004MotorSQL& motor(const db::Connection& cn);
+// The server's date as 'yyyy-MM-dd' text.
+QString dataServidor(const db::Connection& cn);
+// A number rounded to four decimals in SQL, so sums of quantities compare as money.
+QString quatroCasas(const QString& expr);
+// The description of a caught error.
+QString descricao(const std::exception& e);
+
+} // namespace EditarDocSQL
+
+template <class F> bool clsEditarDoc::protegido(const QString& etiqueta, F&& f)
+{
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        mensagem_ = etiqueta + EditarDocSQL::descricao(e);
+        return false;
+    }
+}

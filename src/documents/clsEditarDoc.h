@@ -1,0 +1,187 @@
+#pragma once
+#include "crypto/clsRSACrypto.h"
+#include "platform/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <memory>
+
+namespace db { class Connection; }
+class Cls2004Numeracao;
+class clsCredito;
+
+// Finishes a document once its writer has stored the header, lines and totals: signs it
+// in the chain of its type (and of its entity for types numbered per entity) with its
+// ATCUD, checks line VAT rates, exemption codes and discounts, validates credit notes and
+// records their links and reason, checks the entity's credit and stores the extra records
+// of a document (texts, places, paper documents, tax-free and fuel-tax data).
+//
+// Use: one instance per document writer. Set DocEmUso first when the writer has its own
+// type record, then setAdoCn with the connection that holds the writer's open transaction
+// (it is passed on to the type record and the credit object held at that moment). Every
+// operation runs on that connection inside the caller's transaction: the service begins,
+// commits and rolls back nothing. A false result means "roll the document back" and leaves
+// the reason in Mensagem(); writes made before it stay in the caller's transaction.
+//
+// The checkout calls, inside its save transaction, once the header, lines, totals, stock,
+// payments and current-account entry are stored:
+//   RegistarTaxFree (a tax-free sale), then it marks the document closed (Facturado 1),
+//   RegistarInfoCreditoFT and, unless the reason is 4, ValidarRegistarNC_FT (credit notes),
+//   AssinarDocumentoFT(number given by DocEmUso, id, issue date),
+//   InserirDocManual, then its operation-5 rules (cls06Regra).
+// The receipt writer signs its CCorrente row with AssinarDocumentoCC.
+//
+// The signing and checking operations catch every error and answer false with a tagged
+// message; the few operations documented as "errors reach the caller" throw db::DbError.
+// Indexed accessors outside their range throw platform::VbError(9). One thread.
+class clsEditarDoc {
+public:
+    clsEditarDoc();
+    ~clsEditarDoc();
+    clsEditarDoc(const clsEditarDoc&) = delete;
+    clsEditarDoc& operator=(const clsEditarDoc&) = delete;
+
+    // ---- flags and values kept for the creator (no operation reads them)
+    bool AssinarDocumento = false;
+    bool Encerrado = false;
+    bool ProcessadoTodo = false;
+    bool ProcessadoParte = false;
+    bool EdicaoEspecial = false;
+    qint32 OrigemID = 0;
+    qint16 OrigemTipo = 0;
+    Currency ValorY;
+    Currency ValorX;
+    bool Anexar = false;
+    QString Formato = QStringLiteral("#,##0.00");
+    bool DuplaMoeda = false;
+    bool FiltroAberto = false;
+    QString Impressora;
+    bool ComandoEspecial = false;
+    bool SegundaImpressao = false;
+    // Whether the document being written is new: the checkout runs rule operation 1 when
+    // true and 2 when false.
+    bool NovoDoc = false;
+    qint16 EdicaoStatus = 0;
+
+    bool EnviarAT() const { return enviarAT_; }
+    void setEnviarAT(long v) { enviarAT_ = v != 0; }
+    // The per-entity number of the last self-billing signature.
+    qint32 NumeroAutoFT = 0;
+
+    // Supplier documents that post a treasury movement use prompt-payment discounts.
+    bool UsaDescontosPP() const;
+
+    // ---- indexed data: place ids (0-3), loading and unloading place slots (0-20), texts (0-6)
+    qint32 LocalID(int i) const;
+    void setLocalID(int i, qint32 v);
+    QString CargaDescarga(int i) const;
+    void setCargaDescarga(int i, const QString& v);
+    QString texto(int i) const;
+    void setTexto(int i, const QString& v);
+    // Clears the 21 place slots.
+    void LimpaCarga();
+
+    // ---- outcome of the last operation and of the last credit check
+    const QString& Mensagem() const { return mensagem_; }
+    bool Fechar() const { return fechar_; }
+    QString UserDoc;
+    double ValorDoc() const { return valorDoc_; }
+    bool Autorizado = false;
+    qint16 CreditoStatus = 0;
+
+    // ---- held objects
+    db::Connection* AdoCn() const { return adoCn_; }
+    void setAdoCn(db::Connection* cn);
+    Cls2004Numeracao& DocEmUso() { return *docEmUso_; }
+    // The caller's own type record (borrowed); set it before setAdoCn, or give it the connection.
+    void setDocEmUso(Cls2004Numeracao* tipo);
+    clsCredito& CreditoInfo() { return *creditoInfo_; }
+    void setCreditoInfo(clsCredito* credito);
+
+    // ---- entity credit check: true when the document must not go on (shows the credit
+    // screen through the program's services when a check fails)
+    bool EntidadeSemCreditos(double vNovoValor, bool bRever, qint16 iDocCre);
+
+    // ---- signature of sales documents and ATCUD
+    // Numero: the document's number in its type; DocID: its IdDocumento.
+    bool AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc);
+    bool GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD);
+
+    // ---- VAT-rate and exemption-code checks
+    bool ValidarCodidosIIvaLinhasFT(qint32 DocID);
+    bool ValidarCodidosIIvaLinhasCC(qint32 DocID);
+    bool CodIVA_Ok_DocumentoFT(qint32 DocID, const QDate& DTEmiDoc);
+
+    // ---- signature of current-account documents (DocID: the IdCC)
+    bool AssinarDocumentoCC(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc);
+    bool GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString& sATCUD);
+
+    // ---- document texts and frames
+    bool ProcessarMolduras(qint32 DocID);
+    // Errors reach the caller.
+    bool LinhasCCValidas(qint32 IdCC);
+    bool GravarTextos(qint32 DocID);
+    void CopiarTextos();
+
+    // ---- loading and unloading places (warehouse id 0 or less: the company's address)
+    bool GravarInfoCarga(qint32 DocID, qint32 ArmazemID);
+
+    // ---- self-billing chain (per entity)
+    bool GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID);
+
+    // ---- manual and duplicate paper documents (errors reach the caller except in
+    // DocumentoTemCodigoAT); the series is trimmed in the caller's variable
+    bool InserirDocManual(qint32 DocID, QString& Serie, qint32 Numero);
+    bool ExisteRegistoManual(const QString& Serie, qint32 Numero);
+    bool DocumentoTemCodigoAT(qint32 DocID);
+
+    // ---- credit notes: reason record and credit links
+    bool ValidarRegistarNC_FT(qint32 DocID) { return ValidarRegistarNC(0, DocID); }
+    bool ValidarRegistarNC_CC(qint32 DocID) { return ValidarRegistarNC(1, DocID); }
+    bool ValidarRegistarNC(qint16 TipoNC, qint32 DocID);
+    // Single-kind variants; errors reach the caller.
+    bool ValidarRegistarNC_FT_x(qint32 DocID);
+    bool ValidarRegistarNC_CC_x(qint32 DocID);
+    bool RegistarInfoCreditoFT(qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC);
+    bool RegistarInfoCreditoCC(qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC);
+
+    // ---- tax-free record and fuel-tax line data (the latter lets errors reach the caller)
+    bool RegistarTaxFree(qint32 DocID, qint16 iTypeDoc, const QString& sNumDoc, const QString& sPaisDoc,
+                         const QString& sPaisResDoc, const QString& sNifRes, const QDate& dDtNasc,
+                         Currency vValorDev, qint16 iTransaction);
+    bool PreencherInfoNCombustivel(qint32 DocID);
+
+private:
+    // Runs f and turns any error into false with the tag followed by its description.
+    template <class F> bool protegido(const QString& etiqueta, F&& f);
+    db::Connection& cn();
+    QString utilizadorSQL() const;
+    bool GravarInfoCredito(qint16 TpDoc, qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC);
+    bool validarNCUmTipo(bool cc, qint32 DocID);
+    bool GravarRegistoManual(qint32 DocID, QString& Serie, qint32 Numero);
+    bool GravarInfoCargaDevolucao(qint32 DocID, qint32 ArmazemID);
+    bool LerMoradaArmazem(qint32 ArmazemID);
+    void preencheLocalPorOmissao(int primeiro, qint32 ArmazemID);
+    void gravarLocal(qint32 DocID, int tipo, int primeiro, qint32 idLocal);
+
+    QString mensagem_;
+    db::Connection* adoCn_ = nullptr;
+    std::unique_ptr<Cls2004Numeracao> proprioTipo_;
+    Cls2004Numeracao* docEmUso_ = nullptr;
+    std::unique_ptr<clsCredito> proprioCredito_;
+    clsCredito* creditoInfo_ = nullptr;
+    clsRSACrypto rsa_;
+
+    bool enviarAT_ = false;
+    bool fechar_ = false;
+    double valorDoc_ = 0;
+    std::array<qint32, 4> localID_{};
+    std::array<QString, 21> cargaDescarga_{};
+    std::array<QString, 7> texto_{};
+
+    // The warehouse of the last default place, with its address and postal-code text.
+    qint32 armazemLido_ = -1;
+    QString moradaArmazem_;
+    QString cPostalArmazem_;
+};

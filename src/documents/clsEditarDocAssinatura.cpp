@@ -1,0 +1,273 @@
+// Signature chains of sales, self-billing and current-account documents, and ATCUD.
+#include "db/RotinasSQL.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/EditarDocSQL.h"
+#include "documents/ParametrosEmpresa.h"
+#include "documents/clsCertificarDoc.h"
+#include "platform/Val.h"
+
+#include <functional>
+
+using DV2004RotinasBase::SQLTexto;
+using EditarDocSQL::abre;
+using EditarDocSQL::executa;
+
+namespace {
+
+const QString kSucesso = QStringLiteral("Operação realizada com sucesso.");
+const QString kAnteriorAberto = QStringLiteral("Documento anterior está em aberto.");
+const QString kSemCodigoAT = QStringLiteral("Série sem código de validação da AT...");
+
+// The rows of the document being signed and of its predecessor, highest number first, with
+// the columns InvoiceNo (optional), Assinatura, Estado, DtEmitido, ValorTotal, Numero, DtGravar.
+struct LeituraCadeia {
+    qint32 numero;          // the number the current row carries
+    double estadoAberto;    // Estado of a previous document still open
+    QString chaveSerie;     // compared with the previous InvoiceNo's series; empty: not compared
+};
+
+enum class Cadeia { Ok, SemDocumento, Recusada };
+
+// Builds the signed text from the rows; Recusada with the reason in msg. The current row
+// must be among them: a text without its issue date, saving time and total is never signed.
+Cadeia textoAssinatura(const db::Recordset& rsIn, const LeituraCadeia& c, const QString& numeroSaft, QString& texto, QString& msg)
+{
+    db::Recordset rs = rsIn;
+    QString emitido, gravado, total, anterior;
+    bool actual = false;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        if (platform::Val(rs.Text(QStringLiteral("Numero"))) == double(c.numero)) {
+            actual = true;
+            total = rs.Text(QStringLiteral("ValorTotal"));
+            emitido = rs.Text(QStringLiteral("DtEmitido"));
+            gravado = rs.Text(QStringLiteral("DtGravar"));
+        }
+    if (!actual) return Cadeia::SemDocumento;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        if (platform::Val(rs.Text(QStringLiteral("Numero"))) == double(c.numero)) continue;
+        if (platform::Val(rs.Text(QStringLiteral("Estado"))) == c.estadoAberto) {
+            msg = kAnteriorAberto;
+            return Cadeia::Recusada;
+        }
+        anterior = rs.Text(QStringLiteral("Assinatura")).trimmed();
+        if (c.chaveSerie.isEmpty()) continue;
+        const QString anteriorNo = rs.Text(QStringLiteral("InvoiceNo")).trimmed();
+        const int barra = anteriorNo.indexOf(u'/');
+        if (barra < 0) {
+            msg = QStringLiteral("Não foi detectado o caracter «/» no InvoiceNo do documento anterior.");
+            return Cadeia::Recusada;
+        }
+        if (anteriorNo.left(barra) != c.chaveSerie) {
+            msg = QStringLiteral("Ultimo documento(") + anteriorNo.left(barra) + QStringLiteral(") e novo documento (") + c.chaveSerie
+                + QStringLiteral(") têm séries diferentes!");
+            return Cadeia::Recusada;
+        }
+    }
+    texto = clsCertificarDoc::TextoAssinatura(emitido, gravado, numeroSaft, total, anterior);
+    return Cadeia::Ok;
+}
+
+// ATCUD of a signing series: from 2023 a series without validation code is refused.
+bool atcudAssinado(const Cls2004Numeracao& t, qint32 numero, const QDate& data, QString& atcud, QString& msg)
+{
+    const QString codigo = t.CodValidacaoAT().trimmed();
+    if (codigo.isEmpty()) {
+        if (data.year() >= 2023) {
+            msg = kSemCodigoAT;
+            return false;
+        }
+        atcud.clear();
+        return true;
+    }
+    atcud = codigo + u'-' + QString::number(numero);
+    return true;
+}
+
+QString numeroSaft(const Cls2004Numeracao& t, qint32 numero)
+{
+    return t.SAFTSigla() + u' ' + t.SAFTSerie() + u'/' + QString::number(numero);
+}
+
+// One step of a chain: the text from the rows, its signature, and the statement that stores
+// it (made from the signature's SQL literal), which must hit exactly one row.
+bool assinaCadeia(clsRSACrypto& rsa, db::Connection& cn, const db::Recordset& rs, const LeituraCadeia& c, const QString& numero,
+                  const QString& naoEncontrado, const std::function<QString(const QString&)>& grava, const QString& falhaGravar, QString& msg)
+{
+    QString texto;
+    const Cadeia r = textoAssinatura(rs, c, numero, texto, msg);
+    if (r == Cadeia::SemDocumento) msg = naoEncontrado;
+    if (r != Cadeia::Ok) return false;
+    const QString assinatura = rsa.AssinaturaRSA(texto);
+    if (assinatura.isEmpty()) {
+        msg = rsa.Mensagem();
+        return false;
+    }
+    if (executa(cn, grava(SQLTexto(assinatura))) != 1) {
+        msg = falhaGravar;
+        return false;
+    }
+    msg = kSucesso;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- sales documents
+
+bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc)
+{
+    return protegido(QStringLiteral("ASSINAR :"), [&] {
+        Cls2004Numeracao& t = *docEmUso_;
+        bool resultado = true;
+        if (ParametrosEmpresa::LicencaPais() == u"PT") {
+            if (t.SAFTAssinar(DTEmiDoc)) {
+                QString atcud;
+                resultado = atcudAssinado(t, Numero, DTEmiDoc, atcud, mensagem_);
+                if (resultado) resultado = GerarAssinatura(Numero, DocID, atcud);
+                if (resultado && t.NumeraEntidade()) resultado = GerarAssinatura_AutoFT(Numero, DocID);
+                if (resultado) resultado = ValidarCodidosIIvaLinhasFT(DocID);
+            } else if (!t.SAFTSigla().isEmpty()) {
+                const QString sql = QStringLiteral("UPDATE Documento SET SAFT_TxtNo = %2 WHERE IdDocumento = %1 AND DataEmiDocumento = %3")
+                                        .arg(DocID).arg(SQLTexto(numeroSaft(t, Numero)), DV2004RotinasBase::SQLData(DTEmiDoc));
+                if (executa(cn(), sql) != 1) {
+                    mensagem_ = QStringLiteral("ASSINAR: Documento não existe.");
+                    resultado = false;
+                }
+            }
+        }
+        if (resultado && t.UsaOutroCAE()) {
+            const QString sql = QStringLiteral("UPDATE Documento SET CAEDocumento = %2 WHERE IdDocumento = %1").arg(DocID).arg(SQLTexto(t.CAE()));
+            if (executa(cn(), sql) != 1) {
+                mensagem_ = QStringLiteral("REGISTO CAE: Documento não encontrado...");
+                resultado = false;
+            }
+        }
+        if (resultado) {
+            const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = %1 "
+                                               "AND ( Desc1LinhaDoc > 100 OR Desc2LinhaDoc > 100 OR D3LinhaDoc > 100 "
+                                               "OR D4LinhaDoc > 100 OR D5LinhaDoc > 100 )").arg(DocID);
+            if (executa(cn(), sql) > 0) {
+                mensagem_ = QStringLiteral("Descontos inválidos... verifique a situação.");
+                resultado = false;
+            }
+        }
+        return resultado;
+    });
+}
+
+bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD)
+{
+    mensagem_ = QStringLiteral("GERAR ASSINATURA: Rotina em implementação");
+    return protegido(QStringLiteral("GERAR ASSINATURA:"), [&] {
+        Cls2004Numeracao& t = *docEmUso_;
+        const QString invoiceNo = numeroSaft(t, Numero);
+        const QString chaveSerie = t.SAFTSigla() + u' ' + t.SAFTSerie();
+        const QString sql = QStringLiteral(
+            "SELECT SAFT_TxtNo AS InvoiceNo, SAFT_Assinatura AS Assinatura, Facturado AS Estado, DataEmiDocumento AS DtEmitido, "
+            "TotDoc AS ValorTotal, NumDocumento AS Numero, %1 AS DtGravar FROM Documento "
+            "WHERE IdTipoDoc = %2 AND ( NumDocumento = %3 OR NumDocumento = %4 ) ORDER BY NumDocumento DESC")
+                                .arg(EditarDocSQL::motor(cn()).TextoDataHoraT(QStringLiteral("InsertDate")))
+                                .arg(t.IdTipoDoc()).arg(Numero).arg(qint64(Numero) - 1);
+        const QString naoEncontrado = QStringLiteral("Documento a assinar (") + t.CODIGO() + QStringLiteral(" N. ")
+                                    + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
+        const QString versao = QString::number(rsa_.Versao());
+        return assinaCadeia(rsa_, cn(), abre(cn(), sql), {Numero, 0, chaveSerie}, invoiceNo, naoEncontrado,
+                            [&](const QString& assinatura) {
+                                return QStringLiteral("UPDATE Documento SET SAFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_Assinatura = ")
+                                     + assinatura + QStringLiteral(", SAFT_VersaoRSA = ") + SQLTexto(versao) + QStringLiteral(", ATCUD = ")
+                                     + SQLTexto(sATCUD) + QStringLiteral(" WHERE IdDocumento = ") + QString::number(DocID);
+                            },
+                            QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_);
+    });
+}
+
+// ---------------------------------------------------------------- self-billing chain
+
+bool clsEditarDoc::GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID)
+{
+    mensagem_ = QStringLiteral("GERAR auto ASSINATURA: Rotina em implementação");
+    return protegido(QStringLiteral("GERAR ASSINATURA (AUTO-FATURAÇÃO):"), [&] {
+        Cls2004Numeracao& t = *docEmUso_;
+        if (executa(cn(), QStringLiteral("UPDATE DocumentoAFT SET Registo = Registo WHERE IdDocumento = %1").arg(DocID)) == 0)
+            executa(cn(), QStringLiteral("INSERT INTO DocumentoAFT ( IdDocumento, IdEntidade, NumDocumento, Registo ) "
+                                         "SELECT IdDocumento, IdEntidade, NumSeqEntidadeDoc, Registo FROM Documento WHERE IdDocumento = %1")
+                              .arg(DocID));
+        const qint32 a = t.NumeroGeradoEntidade();
+        NumeroAutoFT = a;
+        const QString invoiceNo = numeroSaft(t, a);
+        const QString sql = QStringLiteral(
+            "SELECT F.SAFT_AFT_Ass AS Assinatura, D.Facturado AS Estado, D.DataEmiDocumento AS DtEmitido, D.TotDoc AS ValorTotal, "
+            "D.NumSeqEntidadeDoc AS Numero, %1 AS DtGravar FROM Documento AS D "
+            "LEFT JOIN DocumentoAFT AS F ON D.IdDocumento = F.IdDocumento "
+            "WHERE D.IdTipoDoc = %2 AND D.NumSeqEntidadeDoc IN ( %3, %4 ) AND D.IdEntidade = %5 ORDER BY D.NumSeqEntidadeDoc DESC")
+                                .arg(EditarDocSQL::motor(cn()).TextoDataHoraT(QStringLiteral("D.InsertDate")))
+                                .arg(t.IdTipoDoc()).arg(a).arg(qint64(a) - 1).arg(t.EntidadeID());
+        // A document without its per-entity number (the numbering gave none) is never found.
+        const QString naoEncontrado = QStringLiteral("Documento a assinar (") + t.CODIGO() + QStringLiteral(" N. ") + QString::number(Numero)
+                                    + QStringLiteral(") não foi encontrado.");
+        if (a <= 0) {
+            mensagem_ = naoEncontrado;
+            return false;
+        }
+        const QString versao = QString::number(rsa_.Versao());
+        return assinaCadeia(rsa_, cn(), abre(cn(), sql), {a, 0, QString()}, invoiceNo, naoEncontrado,
+                            [&](const QString& assinatura) {
+                                return QStringLiteral("UPDATE DocumentoAFT SET SAFT_AFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_AFT_Ass = ")
+                                     + assinatura + QStringLiteral(", SAFT_AFT_VRSA = ") + SQLTexto(versao) + QStringLiteral(" WHERE IdDocumento = ")
+                                     + QString::number(DocID);
+                            },
+                            QStringLiteral("Falhar ao registar a assinatura do documento de auto-faturação."), mensagem_);
+    });
+}
+
+// ---------------------------------------------------------------- current-account documents
+
+bool clsEditarDoc::AssinarDocumentoCC(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc)
+{
+    return protegido(QStringLiteral("ASSINAR C.C.:"), [&] {
+        Cls2004Numeracao& t = *docEmUso_;
+        if (ParametrosEmpresa::LicencaPais() != u"PT") return true;
+        if (!t.SAFTAssinar(DTEmiDoc)) {
+            if (t.SAFTSigla().isEmpty()) return true;
+            const QString codigo = t.CodValidacaoAT().trimmed();
+            const QString atcud = t.SAFTSigla() == u"RG" && !codigo.isEmpty() ? codigo + u'-' + QString::number(Numero) : QString();
+            const QString sql = QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = %2, ATCUD = %3 WHERE IdCC = %1")
+                                    .arg(DocID).arg(SQLTexto(numeroSaft(t, Numero)), SQLTexto(atcud));
+            if (executa(cn(), sql) != 1) {
+                mensagem_ = QStringLiteral("ASSINAR (CC): Documento não existe.");
+                return false;
+            }
+            return true;
+        }
+        QString atcud;
+        if (!atcudAssinado(t, Numero, DTEmiDoc, atcud, mensagem_)) return false;
+        return GerarAssinaturaCC(Numero, DocID, atcud) && ValidarCodidosIIvaLinhasCC(DocID);
+    });
+}
+
+bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString& sATCUD)
+{
+    mensagem_ = QStringLiteral("GERAR ASSINATURA(CC): Rotina em implementação");
+    return protegido(QStringLiteral("GERAR ASSINATURA (CC):"), [&] {
+        Cls2004Numeracao& t = *docEmUso_;
+        const QString invoiceNo = numeroSaft(t, Numero);
+        const QString chaveSerie = t.SAFTSigla() + u' ' + t.SAFTSerie();
+        const QString sql = QStringLiteral(
+            "SELECT SAFT_TxtNo AS InvoiceNo, SAFT_Assinatura AS Assinatura, SituacaoCC AS Estado, DatEmiDocCC AS DtEmitido, "
+            "CASE WHEN ( ValorCreCC = 0 OR ValorCreCC = ValorDebCC ) THEN ValorDebCC ELSE ValorCreCC END AS ValorTotal, "
+            "NumDocCC AS Numero, %1 AS DtGravar FROM CCorrente "
+            "WHERE IdTipoDocCC = %2 AND NumDocCC IN ( %3, %4 ) AND IdDocumento = 0 ORDER BY NumDocCC DESC")
+                                .arg(EditarDocSQL::motor(cn()).TextoDataHoraT(QStringLiteral("InsertDate")))
+                                .arg(t.IdTipoDoc()).arg(Numero).arg(qint64(Numero) - 1);
+        const QString naoEncontrado = QStringLiteral("Documento a assinar (CC) (") + t.CODIGO() + QStringLiteral(" N. ")
+                                    + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
+        const QString versao = QString::number(rsa_.Versao());
+        return assinaCadeia(rsa_, cn(), abre(cn(), sql), {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
+                            [&](const QString& assinatura) {
+                                return QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_Assinatura = ")
+                                     + assinatura + QStringLiteral(", SAFT_VersaoRSA = ") + SQLTexto(versao) + QStringLiteral(", ATCUD = ")
+                                     + SQLTexto(sATCUD) + QStringLiteral(" WHERE IdCC = ") + QString::number(DocID);
+                            },
+                            QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_);
+    });
+}

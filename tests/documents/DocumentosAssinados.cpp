@@ -1,0 +1,160 @@
+#include "DocumentosAssinados.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "db/cls2004MotorSQL.h"
+
+namespace kvtest {
+
+void DocumentosAssinados::SetUp()
+{
+    DocumentosDb::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    chaves_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(criaChaves(chaves_->path(), QStringLiteral("frase de teste")));
+    programa_ = std::make_unique<ChavesPrograma>(chaves_->path(), QStringLiteral("frase de teste"));
+    for (const char* t : {"23", "13", "6", "0"})
+        exec(QStringLiteral("INSERT INTO TipoIva (CodTipoIva, PercTipoIva) VALUES ('T%1', %1)").arg(QString::fromLatin1(t)));
+    // Program codes: M07 (the authority's own), ISE (maps to M10), M99 and X1 (no authority code), BAD (maps to X99).
+    for (const auto& [cod, at] : {std::pair{"M07", "M07"}, {"ISE", "M10"}, {"M99", ""}, {"X1", ""}, {"BAD", "X99"}})
+        exec(QStringLiteral("INSERT INTO TipoIvaIsencao (CodIIva, CodATIIva) VALUES ('%1', '%2')").arg(QString::fromLatin1(cod), QString::fromLatin1(at)));
+}
+
+void DocumentosAssinados::TearDown()
+{
+    programa_.reset();
+    chaves_.reset();
+    DocumentosDb::TearDown();
+}
+
+qint32 DocumentosAssinados::tipoSaft(int saft, const QString& codigoAT, const Colunas& extra)
+{
+    Colunas v{{QStringLiteral("CodTipoDoc"), QStringLiteral("T%1").arg(saft)}, {QStringLiteral("SAFTTipoDoc"), saft},
+              {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")}, {QStringLiteral("ATSerieTipoDoc"), codigoAT}};
+    if (saft == 24 || saft == 25) v.emplace_back(QStringLiteral("DestTipoDoc"), 2);
+    for (const auto& e : extra) v.push_back(e);
+    return novoTipo(v);
+}
+
+std::unique_ptr<DocumentosAssinados::Servico> DocumentosAssinados::servico(qint32 tipo, db::Connection* c)
+{
+    db::Connection& ligacao = c ? *c : cn();
+    auto s = std::make_unique<Servico>();
+    s->tipo.setAdoNum(&ligacao);
+    s->tipo.setCodigoUtilizador(QStringLiteral("TESTE"));
+    EXPECT_TRUE(s->tipo.CarregaDocumento(tipo, QString())) << s->tipo.DescErro().toStdString();
+    s->editar.setDocEmUso(&s->tipo);
+    s->editar.setAdoCn(&ligacao);
+    return s;
+}
+
+DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db::Connection* c)
+{
+    db::Connection& ligacao = c ? *c : cn();
+    Escrito r;
+    auto s = servico(d.tipo, &ligacao);
+    db::Transaccao t(ligacao);
+    if (!t.ok()) return {false, ligacao.lastError()};
+    s->tipo.setEntidadeID(d.entidade);
+    if (!s->tipo.CarregaNovoNumero(d.data)) return {false, s->tipo.DescErro()};
+    r.numero = s->tipo.NumeroGerado();
+    const QString gravado = d.gravado.isEmpty() ? ligacao.engine() == db::Engine::SQLite
+                                                      ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')")
+                                                      : QStringLiteral("LOCALTIMESTAMP")
+                                                : DV2004RotinasBase::SQLTexto(d.gravado);
+    const long long n = ligacao.Execute(
+        QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, IdEntidade, "
+                       "TipoDestDocumento, NumSeqEntidadeDoc, CodIIvaDocumento, Facturado) VALUES (?, ?, ?, %1, ?, ?, ?, ?, ?, 0)").arg(gravado),
+        {d.tipo, r.numero, d.data.toString(Qt::ISODate), QVariant::fromValue(d.total), d.entidade, s->tipo.TipoEntidade(),
+         s->tipo.NumeraEntidade() ? s->tipo.NumeroGeradoEntidade() : 0, d.codIsencao});
+    if (n != 1) return {false, ligacao.lastError()};
+    r.id = qint32(ligacao.LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
+    for (const Linha& l : d.linhas)
+        if (ligacao.Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, IvaLinhaDoc, "
+                                           "CodIIvaLinhaDoc, Desc1LinhaDoc) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                            {r.id, l.produto, l.quant, QVariant::fromValue(l.liquido), QVariant::fromValue(l.iva), l.codIsencao,
+                             QVariant::fromValue(l.desconto1)}) != 1)
+            return {false, ligacao.lastError()};
+    if (ligacao.Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ? AND Facturado = 0"), {r.id}) != 1)
+        return {false, ligacao.lastError()};
+    r.ok = s->editar.AssinarDocumentoFT(r.numero, r.id, d.data);
+    r.mensagem = s->editar.Mensagem();
+    if (r.ok && !t.Commit()) return {false, ligacao.lastError()};
+    return r;
+}
+
+DocumentosAssinados::Escrito DocumentosAssinados::escreveCC(qint32 tipo, const QDate& data, Currency debito, Currency credito, db::Connection* c)
+{
+    db::Connection& ligacao = c ? *c : cn();
+    Escrito r;
+    auto s = servico(tipo, &ligacao);
+    db::Transaccao t(ligacao);
+    if (!t.ok()) return {false, ligacao.lastError()};
+    if (!s->tipo.CarregaNovoNumero(data)) return {false, s->tipo.DescErro()};
+    r.numero = s->tipo.NumeroGerado();
+    const QString agora = ligacao.engine() == db::Engine::SQLite ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')")
+                                                                  : QStringLiteral("LOCALTIMESTAMP");
+    if (ligacao.Execute(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, DatEmiDocCC, InsertDate, ValorDebCC, ValorCreCC, "
+                                       "SituacaoCC, IdDocumento) VALUES (?, ?, ?, %1, ?, ?, 0, 0)").arg(agora),
+                        {tipo, r.numero, data.toString(Qt::ISODate), QVariant::fromValue(debito), QVariant::fromValue(credito)}) != 1)
+        return {false, ligacao.lastError()};
+    r.id = qint32(ligacao.LastIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC")));
+    if (ligacao.Execute(QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, IdTipoLinhaCC, TxIvaLinhaCC, TotalLinhaCC) VALUES (?, 1, 23, ?)"),
+                        {r.id, QVariant::fromValue(debito + credito)}) != 1)
+        return {false, ligacao.lastError()};
+    r.ok = s->editar.AssinarDocumentoCC(r.numero, r.id, data);
+    r.mensagem = s->editar.Mensagem();
+    if (r.ok && !t.Commit()) return {false, ligacao.lastError()};
+    return r;
+}
+
+QString DocumentosAssinados::coluna(const QString& sql)
+{
+    const db::Recordset rs = cn().OpenRecordset(sql);
+    EXPECT_TRUE(rs.ok()) << sql.toStdString() << ": " << rs.error().toStdString();
+    return rs.Eof() ? QString() : rs.Text(0);
+}
+
+namespace {
+// issue date;saving date and time;number;total with two decimals;previous signature
+QString junta(const db::Recordset& rs, const QString& emissao, const QString& numero, Currency total, const QString& anterior)
+{
+    const QDateTime gravado = rs.Date(QStringLiteral("InsertDate"));
+    return QStringList{rs.Text(emissao).trimmed(), gravado.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), rs.Text(numero).trimmed(),
+                       QString::number(total.toDouble(), 'f', 2), anterior.trimmed()}
+        .join(u';');
+}
+} // namespace
+
+QString DocumentosAssinados::textoGuardado(qint32 id)
+{
+    const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {id});
+    EXPECT_FALSE(rs.Eof());
+    const QString anterior = coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2")
+                                        .arg(rs.Long(QStringLiteral("IdTipoDoc"))).arg(rs.Long(QStringLiteral("NumDocumento")) - 1));
+    return junta(rs, QStringLiteral("DataEmiDocumento"), QStringLiteral("SAFT_TxtNo"), rs.Cur(QStringLiteral("TotDoc")), anterior);
+}
+
+QString DocumentosAssinados::textoGuardadoCC(qint32 idCC)
+{
+    const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT * FROM CCorrente WHERE IdCC = ?"), {idCC});
+    EXPECT_FALSE(rs.Eof());
+    const QString anterior = coluna(QStringLiteral("SELECT SAFT_Assinatura FROM CCorrente WHERE IdTipoDocCC = %1 AND NumDocCC = %2 AND IdDocumento = 0")
+                                        .arg(rs.Long(QStringLiteral("IdTipoDocCC"))).arg(rs.Long(QStringLiteral("NumDocCC")) - 1));
+    const Currency deb = rs.Cur(QStringLiteral("ValorDebCC")), cre = rs.Cur(QStringLiteral("ValorCreCC"));
+    return junta(rs, QStringLiteral("DatEmiDocCC"), QStringLiteral("SAFT_TxtNo"), cre.isZero() || cre == deb ? deb : cre, anterior);
+}
+
+QString DocumentosAssinados::textoGuardadoAFT(qint32 id)
+{
+    const db::Recordset rs = cn().OpenRecordset(
+        QStringLiteral("SELECT D.*, F.SAFT_AFT_TxtNo FROM Documento AS D INNER JOIN DocumentoAFT AS F ON D.IdDocumento = F.IdDocumento "
+                       "WHERE D.IdDocumento = ?"), {id});
+    EXPECT_FALSE(rs.Eof());
+    const QString anterior = coluna(QStringLiteral("SELECT F.SAFT_AFT_Ass FROM Documento AS D INNER JOIN DocumentoAFT AS F ON D.IdDocumento = F.IdDocumento "
+                                                   "WHERE D.IdTipoDoc = %1 AND D.IdEntidade = %2 AND D.NumSeqEntidadeDoc = %3")
+                                        .arg(rs.Long(QStringLiteral("IdTipoDoc"))).arg(rs.Long(QStringLiteral("IdEntidade")))
+                                        .arg(rs.Long(QStringLiteral("NumSeqEntidadeDoc")) - 1));
+    return junta(rs, QStringLiteral("DataEmiDocumento"), QStringLiteral("SAFT_AFT_TxtNo"), rs.Cur(QStringLiteral("TotDoc")), anterior);
+}
+
+} // namespace kvtest

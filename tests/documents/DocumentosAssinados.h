@@ -1,0 +1,76 @@
+#pragma once
+#include "ChavesTeste.h"
+#include "DocumentosDb.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/clsEditarDoc.h"
+#include "platform/Currency.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace kvtest {
+
+// A company database with a signing key pair, the company's VAT rates and exemption codes,
+// and a writer that stores and signs documents as the checkout and the receipt writer do:
+// inside one transaction, number, header, lines, closed, then the finalisation service.
+class DocumentosAssinados : public DocumentosDb {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    struct Linha {
+        explicit Linha(qint32 p = 1, Currency l = Currency(10), Currency i = Currency(23), const QString& c = {}, Currency d = {}, double q = 1)
+            : produto(p), liquido(l), iva(i), codIsencao(c), desconto1(d), quant(q) {}
+        qint32 produto;
+        Currency liquido;
+        Currency iva;
+        QString codIsencao;
+        Currency desconto1;
+        double quant;
+    };
+    struct Documento {
+        Documento(qint32 t, QDate d = QDate(2024, 5, 2), Currency tot = Currency::fromRaw(125000), qint32 e = 0)
+            : tipo(t), data(d), total(tot), entidade(e) {}
+        qint32 tipo;
+        QDate data;
+        Currency total;
+        qint32 entidade;
+        QString gravado;            // InsertDate as stored ("" = the server's clock)
+        QString codIsencao;         // the document's exemption code
+        std::vector<Linha> linhas = {Linha()};
+    };
+    struct Escrito {
+        bool ok = false;
+        QString mensagem;
+        qint32 id = 0;
+        qint32 numero = 0;
+    };
+
+    // A commercial (TipoDoc 0) or current-account (TipoDoc 1) type of that SAF-T kind,
+    // series "A" and validation code codigoAT; extra columns override.
+    qint32 tipoSaft(int saft, const QString& codigoAT = QStringLiteral("AAJFJ4VH"), const Colunas& extra = {});
+    // Writes and signs one document on c (the fixture's connection when null); the whole
+    // write is rolled back when any step fails.
+    Escrito escreve(const Documento& d, db::Connection* c = nullptr);
+    // A current-account document (CCorrente, IdDocumento 0) with its lines, signed with
+    // AssinarDocumentoCC.
+    Escrito escreveCC(qint32 tipo, const QDate& data, Currency debito, Currency credito, db::Connection* c = nullptr);
+    // The finalisation service on c (the fixture's connection when null), with its type loaded.
+    struct Servico {
+        Cls2004Numeracao tipo;
+        clsEditarDoc editar;
+    };
+    std::unique_ptr<Servico> servico(qint32 tipo, db::Connection* c = nullptr);
+
+    // The signed text rebuilt here from the stored columns (not through the program's code).
+    QString textoGuardado(qint32 id);
+    QString textoGuardadoCC(qint32 idCC);
+    QString textoGuardadoAFT(qint32 id);
+    QString coluna(const QString& sql);
+
+    std::unique_ptr<QTemporaryDir> chaves_;
+    std::unique_ptr<ChavesPrograma> programa_;
+};
+
+} // namespace kvtest

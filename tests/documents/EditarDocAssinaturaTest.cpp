@@ -1,0 +1,432 @@
+#include "DocumentosAssinados.h"
+#include "config/Cls2004Empresa.h"
+#include "db/Recordset.h"
+#include "documents/clsCertificarDoc.h"
+
+#include <QThread>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using kvtest::Colunas;
+
+class EditarDocAssinaturaTest : public kvtest::DocumentosAssinados {
+protected:
+    qint64 contar(const QString& sql) { return coluna(sql).toLongLong(); }
+
+    // The stored signature of document id verifies with openssl over the text rebuilt from
+    // the stored columns (which carries the stored signature of n - 1 as its last field).
+    void verificaOpenssl(const QString& texto, const QString& assinatura)
+    {
+        QString erro;
+        EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), texto, assinatura, &erro)) << texto.toStdString() << "\n" << erro.toStdString();
+    }
+};
+
+// Every kind of document the program signs, three of each, on both engines.
+TEST_P(EditarDocAssinaturaTest, StoredSignaturesVerifyWithOpensslAndChainToThePreviousDocument)
+{
+    struct Caso {
+        const char* nome;
+        int saft;
+        bool cc;
+        const char* sigla;
+    };
+    const Caso casos[] = {{"fatura", 1, false, "FT"},          {"fatura simplificada", 19, false, "FS"},
+                          {"fatura-recibo", 27, false, "FR"},  {"nota de crédito", 4, false, "NC"},
+                          {"recibo de conta corrente", 26, true, "RC"}, {"autofaturação", 24, false, "FT"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const qint32 tipo = tipoSaft(k.saft, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("TipoDoc"), k.cc ? 1 : 0}});
+        QString anterior;
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(n);
+            const Escrito e = k.cc ? escreveCC(tipo, QDate(2024, 5, 2), Currency(10 * n), Currency())
+                                   : escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(125000 * n), k.saft == 24 ? 7 : 0});
+            ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
+            EXPECT_EQ(e.mensagem, "Operação realizada com sucesso.");
+            EXPECT_EQ(e.numero, n);
+            const QString tabela = k.cc ? QStringLiteral("CCorrente WHERE IdCC = %1") : QStringLiteral("Documento WHERE IdDocumento = %1");
+            const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT SAFT_TxtNo, SAFT_Assinatura, SAFT_VersaoRSA, ATCUD FROM ") + tabela.arg(e.id));
+            ASSERT_FALSE(rs.Eof());
+            EXPECT_EQ(rs.Text(QStringLiteral("SAFT_TxtNo")), QStringLiteral("%1 A/%2").arg(QString::fromLatin1(k.sigla)).arg(n));
+            EXPECT_EQ(rs.Text(QStringLiteral("SAFT_VersaoRSA")), "1");
+            EXPECT_EQ(rs.Text(QStringLiteral("ATCUD")), QStringLiteral("AAJFJ4VH-%1").arg(n));
+            const QString assinatura = rs.Text(QStringLiteral("SAFT_Assinatura"));
+            ASSERT_EQ(assinatura.size(), 172);
+            const QString texto = k.cc ? textoGuardadoCC(e.id) : textoGuardado(e.id);
+            EXPECT_TRUE(texto.endsWith(u';' + anterior)) << "field 5 is the stored signature of n - 1";
+            verificaOpenssl(texto, assinatura);
+            anterior = assinatura;
+            if (!k.cc) {
+                clsCertificarDoc v;
+                v.AdoCn = &cn();
+                EXPECT_TRUE(v.ValidarCertificacao(0, tipo, n)) << v.Mensagem.toStdString();
+            }
+            if (k.saft == 24) {
+                EXPECT_EQ(coluna(QStringLiteral("SELECT SAFT_AFT_TxtNo FROM DocumentoAFT WHERE IdDocumento = %1").arg(e.id)),
+                          QStringLiteral("FT A/%1").arg(n));
+                verificaOpenssl(textoGuardadoAFT(e.id), coluna(QStringLiteral("SELECT SAFT_AFT_Ass FROM DocumentoAFT WHERE IdDocumento = %1").arg(e.id)));
+            }
+        }
+    }
+}
+
+// The signed text, field by field, as the decoded digest shows it.
+TEST_P(EditarDocAssinaturaTest, SignedTextTakesTheStoredDatesNumberAndTwoDecimalTotal)
+{
+    const struct {
+        Currency total;
+        const char* gravado;
+        const char* texto;
+    } casos[] = {
+        {Currency::fromRaw(125000), "2023-05-02 10:15:30", "2023-05-02;2023-05-02T10:15:30;FT A/%1;12.50;"},
+        {Currency(-3), "2023-05-02 23:59:59.789", "2023-05-02;2023-05-02T23:59:59;FT A/%1;-3.00;"},
+        {Currency::fromRaw(12345000), "2023-05-03 00:00:00", "2023-05-02;2023-05-03T00:00:00;FT A/%1;1234.50;"},
+    };
+    clsRSACrypto rsa;
+    QString anterior;
+    int n = 0;
+    for (const auto& k : casos) {
+        const qint32 tipo = tipoSaft(1, QStringLiteral("ABC"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("F%1").arg(++n)}});
+        Documento d{tipo, QDate(2023, 5, 2), k.total};
+        d.gravado = QString::fromLatin1(k.gravado);
+        const Escrito e = escreve(d);
+        ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
+        const QString sig = coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(e.id));
+        EXPECT_EQ(rsa.DescodificarAssinatura(sig), rsa.GeraSHA1(QString::fromLatin1(k.texto).arg(1))) << k.texto;
+    }
+    // Number n continues a chain whose first rows were not written here: the text ends with
+    // the stored signature of n - 1, whatever wrote it.
+    const qint32 tipo = tipoSaft(1, QStringLiteral("ABC"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("F9")}, {QStringLiteral("NumUltDoc"), 41}});
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, SAFT_TxtNo, SAFT_Assinatura, Facturado) "
+                        "VALUES (%1, 41, 'FT A/41', '  QUFB  ', 2)").arg(tipo));
+    Documento d{tipo, QDate(2023, 5, 2), Currency(1)};
+    d.gravado = QStringLiteral("2023-05-02 10:00:00");
+    const Escrito e = escreve(d);
+    ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
+    EXPECT_EQ(e.numero, 42);
+    EXPECT_EQ(rsa.DescodificarAssinatura(coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(e.id))),
+              rsa.GeraSHA1(QStringLiteral("2023-05-02;2023-05-02T10:00:00;FT A/42;1.00;QUFB")));
+}
+
+// ATCUD: the series validation code, "-", the number; from 2023 a signing series needs a code.
+TEST_P(EditarDocAssinaturaTest, AtcudOfTheSeries)
+{
+    const struct {
+        int saft;
+        const char* codigo;
+        QDate data;
+        bool ok;
+        const char* atcud;       // nullptr: the column stays NULL (not written)
+        bool assinado;
+        const char* saftNo;
+    } casos[] = {
+        {1, "AAJFJ4VH", QDate(2024, 1, 1), true, "AAJFJ4VH-1", true, "FT A/1"},
+        {1, "  CODX  ", QDate(2022, 12, 31), true, "CODX-1", true, "FT A/1"},
+        {1, "", QDate(2022, 12, 31), true, "", true, "FT A/1"},
+        {1, "", QDate(2023, 1, 1), false, nullptr, false, nullptr},
+        {15, "", QDate(2024, 1, 1), true, nullptr, false, "OR A/1"},    // no signing: only the SAF-T number
+        {15, "CODE", QDate(2024, 1, 1), true, nullptr, false, "OR A/1"},
+    };
+    int i = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(++i);
+        const qint32 tipo = tipoSaft(k.saft, QString::fromLatin1(k.codigo), {{QStringLiteral("CodTipoDoc"), QStringLiteral("A%1").arg(i)}});
+        const Escrito e = escreve({tipo, k.data});
+        EXPECT_EQ(e.ok, k.ok) << e.mensagem.toStdString();
+        if (!k.ok) {
+            EXPECT_EQ(e.mensagem, "Série sem código de validação da AT...");
+            EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 0);
+            EXPECT_EQ(numUltDoc(tipo), 0) << "the number goes back with the document";
+            continue;
+        }
+        const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(e.id));
+        EXPECT_EQ(rs.IsNull(QStringLiteral("ATCUD")), k.atcud == nullptr);
+        if (k.atcud) {
+            EXPECT_EQ(rs.Text(QStringLiteral("ATCUD")), QString::fromLatin1(k.atcud));
+        }
+        EXPECT_EQ(rs.Text(QStringLiteral("SAFT_TxtNo")), QString::fromLatin1(k.saftNo));
+        EXPECT_EQ(rs.Text(QStringLiteral("SAFT_Assinatura")).isEmpty(), !k.assinado);
+    }
+}
+
+TEST_P(EditarDocAssinaturaTest, CompanyOutsidePortugalSignsNothingButKeepsCaeAndDiscountTests)
+{
+    const qint32 tipo = tipoSaft(1, QString(), {{QStringLiteral("OpcoesTipoDoc"), QString(34, u'0') + u'1'}, {QStringLiteral("CAETipoDoc"), QStringLiteral("056101")}});
+    config::empresa().LicencaPais = QStringLiteral("ES");
+    const Escrito e = escreve({tipo, QDate(2024, 5, 2)});
+    Documento mau{tipo, QDate(2024, 5, 2)};
+    mau.linhas[0].desconto1 = Currency::fromRaw(1000001);
+    const Escrito f = escreve(mau);
+    config::empresa().LicencaPais = QStringLiteral("PT");
+    ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
+    const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(e.id));
+    EXPECT_TRUE(rs.IsNull(QStringLiteral("SAFT_Assinatura")));
+    EXPECT_TRUE(rs.IsNull(QStringLiteral("SAFT_TxtNo")));
+    EXPECT_EQ(rs.Text(QStringLiteral("CAEDocumento")), "56101");
+    EXPECT_FALSE(f.ok);
+    EXPECT_EQ(f.mensagem, "Descontos inválidos... verifique a situação.");
+}
+
+// The previous document decides whether and how a new one is chained.
+TEST_P(EditarDocAssinaturaTest, PreviousDocumentOfTheChain)
+{
+    const struct {
+        const char* txtNo;
+        int facturado;
+        bool ok;
+        const char* mensagem;
+    } casos[] = {
+        {"FT A/1", 2, true, "Operação realizada com sucesso."},     // annulled: chained to
+        {"FT A/1", 0, false, "Documento anterior está em aberto."},
+        {"FT B/1", 1, false, "Ultimo documento(FT B) e novo documento (FT A) têm séries diferentes!"},
+        {"FTA/1", 1, false, "Ultimo documento(FTA) e novo documento (FT A) têm séries diferentes!"},
+        {"FT A 1", 1, false, "Não foi detectado o caracter «/» no InvoiceNo do documento anterior."},
+    };
+    int i = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.txtNo);
+        const qint32 tipo = tipoSaft(1, QStringLiteral("X"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("P%1").arg(++i)}, {QStringLiteral("NumUltDoc"), 1}});
+        exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, SAFT_TxtNo, SAFT_Assinatura, Facturado) VALUES (%1, 1, '%2', '', %3)")
+                 .arg(tipo).arg(QString::fromLatin1(k.txtNo)).arg(k.facturado));
+        const Escrito e = escreve({tipo, QDate(2024, 5, 2)});
+        EXPECT_EQ(e.ok, k.ok);
+        EXPECT_EQ(e.mensagem, QString::fromUtf8(k.mensagem));
+        EXPECT_EQ(numUltDoc(tipo), k.ok ? 2 : 1);
+    }
+    // A document number the table does not hold (the caller passed the wrong one).
+    const qint32 tipo = tipoSaft(1, QStringLiteral("X"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("PZ")}});
+    auto s = servico(tipo);
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (%1, 7, 1)").arg(tipo));
+    EXPECT_FALSE(s->editar.GerarAssinatura(8, 1, QString()));
+    EXPECT_EQ(s->editar.Mensagem(), "Documento a assinar (PZ N. 8) não foi encontrado.");
+}
+
+TEST_P(EditarDocAssinaturaTest, LineDiscountsAboveOneHundredAreRefused)
+{
+    const qint32 tipo = tipoSaft(19);
+    for (const auto& [desconto, ok] : {std::pair{Currency(100), true}, {Currency::fromRaw(1000100), false}}) {
+        Documento d{tipo};
+        d.linhas.push_back(Linha());
+        d.linhas[1].desconto1 = desconto;
+        const Escrito e = escreve(d);
+        EXPECT_EQ(e.ok, ok) << e.mensagem.toStdString();
+        if (!ok) {
+            EXPECT_EQ(e.mensagem, "Descontos inválidos... verifique a situação.");
+        }
+    }
+    EXPECT_EQ(numUltDoc(tipo), 1);
+}
+
+// VAT rates and exemption codes of the lines, checked after the signature.
+TEST_P(EditarDocAssinaturaTest, LineVatRatesAndExemptionCodes)
+{
+    const QString taxa = QStringLiteral("Linhas com Taxa de IVA inválido (não inserida na tabela de IVA)...");
+    const QString isencao = QStringLiteral("Linhas com I.V.A. a zero/isento sem código de isenção(ou código inválido)...");
+    const struct {
+        const char* nome;
+        int produto;
+        Currency iva;
+        const char* linha;
+        const char* documento;
+        const char* mensagem;   // nullptr: accepted
+    } casos[] = {
+        {"rate in the table", 1, Currency(13), "", "", nullptr},
+        {"rate not in the table", 1, Currency(21), "", "", "taxa"},
+        {"rate not in the table, no product", 0, Currency(21), "", "", nullptr},
+        {"zero rate, own code to M", 1, Currency(0), "ISE", "", nullptr},
+        {"zero rate, document's code", 1, Currency(0), "", "M07", nullptr},
+        {"zero rate, code without authority code, M", 1, Currency(0), "M99", "", nullptr},
+        {"zero rate, code without authority code, not M", 1, Currency(0), "X1", "", "isencao"},
+        {"zero rate, authority code not M", 1, Currency(0), "BAD", "M07", "isencao"},
+        {"zero rate, unknown codes", 1, Currency(0), "ZZZ", "YYY", "isencao"},
+        {"zero rate, no product", 0, Currency(0), "", "", nullptr},
+        {"half a percent is not zero", 1, Currency::fromRaw(5000), "", "", "taxa"},
+    };
+    const qint32 tipo = tipoSaft(1);
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        Documento d{tipo};
+        d.codIsencao = QString::fromLatin1(k.documento);
+        d.linhas = {Linha(), Linha(k.produto, Currency(5), k.iva, QString::fromLatin1(k.linha))};
+        const Escrito e = escreve(d);
+        EXPECT_EQ(e.ok, k.mensagem == nullptr);
+        if (k.mensagem) {
+            EXPECT_EQ(e.mensagem, QString::fromLatin1(k.mensagem) == u"taxa" ? taxa : isencao);
+        }
+    }
+
+    // The further check of zero-rate lines without product, which no writer calls.
+    const Escrito e = escreve({tipo});
+    ASSERT_TRUE(e.ok);
+    auto s = servico(tipo);
+    EXPECT_TRUE(s->editar.CodIVA_Ok_DocumentoFT(e.id, QDate(2024, 5, 2)));
+    exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, IvaLinhaDoc, CodIIvaLinhaDoc) VALUES (%1, 0, 0, '  ')").arg(e.id));
+    EXPECT_FALSE(s->editar.CodIVA_Ok_DocumentoFT(e.id, QDate(2024, 5, 2)));
+    EXPECT_EQ(s->editar.Mensagem(), "Linhas de Tx.IVA=0 e sem código de isenção...");
+    EXPECT_TRUE(s->editar.CodIVA_Ok_DocumentoFT(e.id, QDate(2010, 5, 2))) << "before the certification date";
+}
+
+// Self-billing types sign each document again in the chain of its entity.
+TEST_P(EditarDocAssinaturaTest, SelfBillingKeepsOneChainPerEntity)
+{
+    const qint32 tipo = tipoSaft(24);
+    clsRSACrypto rsa;
+    std::map<int, QString> ultima;  // entity -> its last per-entity signature
+    std::map<int, int> porEntidade;
+    int n = 0;
+    for (int entidade : {7, 7, 8, 7, 8}) {
+        const Escrito e = escreve({tipo, QDate(2024, 5, 2), Currency(n + 1), entidade});
+        ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
+        EXPECT_EQ(e.numero, ++n);
+        const int a = ++porEntidade[entidade];
+        const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT * FROM DocumentoAFT WHERE IdDocumento = %1").arg(e.id));
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_EQ(rs.Long(QStringLiteral("IdEntidade")), entidade);
+        EXPECT_EQ(rs.Long(QStringLiteral("NumDocumento")), a);
+        EXPECT_EQ(rs.Text(QStringLiteral("SAFT_AFT_TxtNo")), QStringLiteral("FT A/%1").arg(a));
+        EXPECT_EQ(rs.Text(QStringLiteral("SAFT_AFT_VRSA")), "1");
+        const QString texto = textoGuardadoAFT(e.id);
+        EXPECT_TRUE(texto.endsWith(u';' + ultima[entidade])) << texto.toStdString();
+        EXPECT_EQ(rsa.DescodificarAssinatura(rs.Text(QStringLiteral("SAFT_AFT_Ass"))), rsa.GeraSHA1(texto));
+        ultima[entidade] = rs.Text(QStringLiteral("SAFT_AFT_Ass"));
+    }
+    // Signing again keeps the one row; a previous document of the entity still open stops it.
+    auto s = servico(tipo);
+    s->tipo.setEntidadeID(7);
+    s->tipo.setNumeroGeradoEntidade(3);
+    const qint32 id = qint32(coluna(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdEntidade = 7 AND NumSeqEntidadeDoc = 3")).toLong());
+    EXPECT_TRUE(s->editar.GerarAssinatura_AutoFT(4, id)) << s->editar.Mensagem().toStdString();
+    EXPECT_EQ(s->editar.NumeroAutoFT, 3);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DocumentoAFT WHERE IdDocumento = %1").arg(id)), 1);
+    exec("UPDATE Documento SET Facturado = 0 WHERE IdEntidade = 7 AND NumSeqEntidadeDoc = 2");
+    EXPECT_FALSE(s->editar.GerarAssinatura_AutoFT(4, id));
+    EXPECT_EQ(s->editar.Mensagem(), "Documento anterior está em aberto.");
+    s->tipo.setNumeroGeradoEntidade(9);
+    EXPECT_FALSE(s->editar.GerarAssinatura_AutoFT(4, id));
+    EXPECT_EQ(s->editar.Mensagem(), "Documento a assinar (T24 N. 4) não foi encontrado.");
+}
+
+// Current-account documents: their own chain over CCorrente, and ATCUD without signature
+// for receipts of a type that does not sign.
+TEST_P(EditarDocAssinaturaTest, CurrentAccountDocuments)
+{
+    const qint32 rc = tipoSaft(26, QStringLiteral("RCX"), {{QStringLiteral("TipoDoc"), 1}});
+    clsRSACrypto rsa;
+    const struct {
+        Currency debito, credito;
+        const char* total;
+    } valores[] = {{Currency(10), Currency(), "10.00"}, {Currency(), Currency(10), "10.00"}, {Currency(7), Currency(7), "7.00"},
+                   {Currency(7), Currency(2), "2.00"}};
+    for (const auto& k : valores) {
+        const Escrito e = escreveCC(rc, QDate(2024, 5, 2), k.debito, k.credito);
+        ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
+        const QString texto = textoGuardadoCC(e.id);
+        EXPECT_EQ(texto.section(u';', 3, 3), QString::fromLatin1(k.total));
+        EXPECT_EQ(rsa.DescodificarAssinatura(coluna(QStringLiteral("SELECT SAFT_Assinatura FROM CCorrente WHERE IdCC = %1").arg(e.id))),
+                  rsa.GeraSHA1(texto));
+    }
+    // An entry that comes from a commercial document is not part of the chain; the previous
+    // entry's state: -1 (open) stops the signature, 0 and -2 are chained to.
+    exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, IdDocumento, SituacaoCC) VALUES (%1, 5, 99, -1)").arg(rc));
+    for (const auto& [situacao, ok] : {std::pair{-2, true}, {-1, false}}) {
+        exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = %1 WHERE IdTipoDocCC = %2 AND NumDocCC = %3 AND IdDocumento = 0")
+                 .arg(situacao).arg(rc).arg(numUltDoc(rc)));
+        const Escrito e = escreveCC(rc, QDate(2024, 5, 2), Currency(1), Currency());
+        EXPECT_EQ(e.ok, ok) << e.mensagem.toStdString();
+        if (!ok) {
+            EXPECT_EQ(e.mensagem, "Documento anterior está em aberto.");
+        }
+    }
+
+    // Receipts (RG) do not sign: the SAF-T number and, with a validation code, the ATCUD.
+    for (const char* codigo : {"RGX", ""}) {
+        const qint32 rg = tipoSaft(9, QString::fromLatin1(codigo), {{QStringLiteral("TipoDoc"), 1}, {QStringLiteral("CodTipoDoc"), QStringLiteral("RG%1").arg(codigo)}});
+        const Escrito e = escreveCC(rg, QDate(2021, 5, 2), Currency(5), Currency());
+        ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
+        const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT * FROM CCorrente WHERE IdCC = %1").arg(e.id));
+        EXPECT_EQ(rs.Text(QStringLiteral("SAFT_TxtNo")), "RG A/1");
+        EXPECT_EQ(rs.Text(QStringLiteral("ATCUD")), *codigo ? QStringLiteral("RGX-1") : QString());
+        EXPECT_FALSE(rs.IsNull(QStringLiteral("ATCUD")));
+        EXPECT_TRUE(rs.Text(QStringLiteral("SAFT_Assinatura")).isEmpty());
+    }
+    auto s = servico(rc);
+    EXPECT_FALSE(s->editar.GerarAssinaturaCC(77, 1, QString()));
+    EXPECT_EQ(s->editar.Mensagem(), "Documento a assinar (CC) (T26 N. 77) não foi encontrado.");
+}
+
+// A signature that cannot be made takes the whole document back, its number included.
+TEST_P(EditarDocAssinaturaTest, SignatureThatCannotBeMadeRollsTheDocumentBack)
+{
+    const qint32 tipo = tipoSaft(19);
+    ASSERT_TRUE(escreve({tipo}).ok);
+    kvtest::ChavesPrograma::codigoErrado();  // a key pair that is not the installation's
+    const Escrito e = escreve({tipo});
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(e.mensagem, "ID de controlo da Chave privada é inválido.");
+    EXPECT_EQ(numUltDoc(tipo), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento")), 1);
+}
+
+// Two sale points finish documents of one type at the same time: numbering refuses the loser
+// of each race, and every stored document chains to the stored signature of n - 1.
+TEST_P(EditarDocAssinaturaTest, TwoSalePointsKeepTheChainUnbroken)
+{
+    const qint32 tipo = tipoSaft(19);
+    const QString cs = connectionString();
+    std::mutex m;
+    std::vector<QString> falhas;
+    std::atomic<int> gravados{0}, perdidos{0};
+    std::atomic<bool> partida{false};
+    auto posto = [&] {
+        db::Connection c;
+        if (!c.Open(cs)) {
+            std::lock_guard<std::mutex> g(m);
+            falhas.push_back(c.lastError());
+            return;
+        }
+        while (!partida) std::this_thread::yield();
+        const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+        while (std::chrono::steady_clock::now() < fim) {
+            const Escrito e = escreve({tipo, QDate(2024, 5, 2), Currency(1)}, &c);
+            if (e.ok) ++gravados;
+            else if (e.mensagem.startsWith(QStringLiteral("FALHA AO GERAR Nº SEQUÊNCIAL"))) ++perdidos;
+            else {
+                std::lock_guard<std::mutex> g(m);
+                falhas.push_back(e.mensagem);
+                return;
+            }
+        }
+    };
+    std::thread a(posto), b(posto);
+    partida = true;
+    a.join();
+    b.join();
+    for (const QString& f : falhas) ADD_FAILURE() << f.toStdString();
+    ASSERT_GT(gravados.load(), 4);
+    EXPECT_EQ(numUltDoc(tipo), gravados.load());
+    clsRSACrypto rsa;
+    const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT IdDocumento, NumDocumento, SAFT_Assinatura FROM Documento "
+                                                               "WHERE IdTipoDoc = %1 ORDER BY NumDocumento").arg(tipo));
+    QString anterior;
+    int n = 0;
+    for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
+        ASSERT_EQ(r.Long(QStringLiteral("NumDocumento")), ++n) << "a gap in the stored numbers";
+        const QString texto = textoGuardado(qint32(r.Long(QStringLiteral("IdDocumento"))));
+        ASSERT_TRUE(texto.endsWith(u';' + anterior)) << "document " << n << " does not chain to n - 1";
+        ASSERT_EQ(rsa.DescodificarAssinatura(r.Text(QStringLiteral("SAFT_Assinatura"))), rsa.GeraSHA1(texto)) << "document " << n;
+        anterior = r.Text(QStringLiteral("SAFT_Assinatura"));
+    }
+    EXPECT_EQ(n, gravados.load());
+    std::cout << "[          ] " << kvtest::engineName(engine()).toStdString() << ": " << n << " documents signed, "
+              << perdidos.load() << " lost races\n";
+}
+
+KV_ON_BOTH_ENGINES(EditarDocAssinaturaTest);
+
+} // namespace
