@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace {
-db::Recordset abre(db::Connection* cn, const QString& sql, const QVariantList& params)
+db::Recordset creditoAbre(db::Connection* cn, const QString& sql, const QVariantList& params)
 {
     if (!cn) throw db::DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
     db::Recordset rs = cn->OpenRecordset(sql, params);
@@ -38,7 +38,7 @@ void clsCredito::ReLoadvalores(int)
                             .arg(cliente ? QStringLiteral("ContenciosoEntidade") : QStringLiteral("0 AS ContenciosoEntidade"),
                                  cliente ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
     try {
-        const db::Recordset rs = abre(adoCn_, sql, {EntidadeID});
+        const db::Recordset rs = creditoAbre(adoCn_, sql, {EntidadeID});
         if (rs.Eof()) return;
         const double inc = platform::Val(rs.Text(QStringLiteral("IncRespLimEntidade")));
         setControlaPendente(qint16(std::nearbyint(inc)));
@@ -65,7 +65,7 @@ bool clsCredito::DocumentosEmAtraso(bool, int)
                             .arg(DV2004RotinasBase::SQLData(limite))
                             .arg(EntidadeTipo == 1 ? 1 : 2);
     try {
-        const db::Recordset rs = abre(adoCn_, sql, {EntidadeID, EntidadeTipo});
+        const db::Recordset rs = creditoAbre(adoCn_, sql, {EntidadeID, EntidadeTipo});
         const double n = rs.Eof() ? 0 : platform::Val(rs.Text(QStringLiteral("NDocs")));
         if (n <= 0) return false;
         if (n > 32767) throw db::DbError(6, QStringLiteral("Overflow"), sql);
@@ -93,7 +93,7 @@ double clsCredito::ValorEncomendasPendentes()
                             .arg(casas)
                             .arg(EntidadeTipo == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
     try {
-        const db::Recordset rs = abre(adoCn_, sql, {EntidadeTipo, EntidadeID});
+        const db::Recordset rs = creditoAbre(adoCn_, sql, {EntidadeTipo, EntidadeID});
         return rs.Eof() ? 0 : DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Pendente"))).toDouble();
     } catch (const db::DbError& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CALCULAR ENCOMENDAS POR PROCESSAR"), e.number(), e.description());

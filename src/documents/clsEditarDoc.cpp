@@ -7,7 +7,7 @@
 #include "users/cls2004UserFact.h"
 
 namespace {
-[[noreturn]] void foraDosLimites() { throw platform::VbError(9, QStringLiteral("Subscript out of range")); }
+[[noreturn]] void editarForaDosLimites() { throw platform::VbError(9, QStringLiteral("Subscript out of range")); }
 } // namespace
 
 clsEditarDoc::clsEditarDoc()
@@ -26,37 +26,37 @@ bool clsEditarDoc::UsaDescontosPP() const
 
 qint32 clsEditarDoc::LocalID(int i) const
 {
-    if (i < 0 || i > 3) foraDosLimites();
+    if (i < 0 || i > 3) editarForaDosLimites();
     return localID_[i];
 }
 
 void clsEditarDoc::setLocalID(int i, qint32 v)
 {
-    if (i < 0 || i > 3) foraDosLimites();
+    if (i < 0 || i > 3) editarForaDosLimites();
     localID_[i] = v;
 }
 
 QString clsEditarDoc::CargaDescarga(int i) const
 {
-    if (i < 0 || i > 20) foraDosLimites();
+    if (i < 0 || i > 20) editarForaDosLimites();
     return cargaDescarga_[i];
 }
 
 void clsEditarDoc::setCargaDescarga(int i, const QString& v)
 {
-    if (i < 0 || i > 20) foraDosLimites();
+    if (i < 0 || i > 20) editarForaDosLimites();
     cargaDescarga_[i] = v;
 }
 
 QString clsEditarDoc::texto(int i) const
 {
-    if (i < 0 || i > 6) foraDosLimites();
+    if (i < 0 || i > 6) editarForaDosLimites();
     return texto_[i];
 }
 
 void clsEditarDoc::setTexto(int i, const QString& v)
 {
-    if (i < 0 || i > 6) foraDosLimites();
+    if (i < 0 || i > 6) editarForaDosLimites();
     texto_[i] = v;
 }
 

@@ -14,23 +14,23 @@ using EditarDocSQL::executa;
 
 namespace {
 
-const QString kSucesso = QStringLiteral("Operação realizada com sucesso.");
-const QString kAnteriorAberto = QStringLiteral("Documento anterior está em aberto.");
-const QString kSemCodigoAT = QStringLiteral("Série sem código de validação da AT...");
+const QString kAssinSucesso = QStringLiteral("Operação realizada com sucesso.");
+const QString kAssinAnteriorAberto = QStringLiteral("Documento anterior está em aberto.");
+const QString kAssinSemCodigoAT = QStringLiteral("Série sem código de validação da AT...");
 
 // The rows of the document being signed and of its predecessor, highest number first, with
 // the columns InvoiceNo (optional), Assinatura, Estado, DtEmitido, ValorTotal, Numero, DtGravar.
-struct LeituraCadeia {
+struct assinLeituraCadeia {
     qint32 numero;          // the number the current row carries
     double estadoAberto;    // Estado of a previous document still open
     QString chaveSerie;     // compared with the previous InvoiceNo's series; empty: not compared
 };
 
-enum class Cadeia { Ok, SemDocumento, Recusada };
+enum class assinCadeia { Ok, SemDocumento, Recusada };
 
 // Builds the signed text from the rows; Recusada with the reason in msg. The current row
 // must be among them: a text without its issue date, saving time and total is never signed.
-Cadeia textoAssinatura(const db::Recordset& rsIn, const LeituraCadeia& c, const QString& numeroSaft, QString& texto, QString& msg)
+assinCadeia assinTextoAssinatura(const db::Recordset& rsIn, const assinLeituraCadeia& c, const QString& assinNumeroSaft, QString& texto, QString& msg)
 {
     db::Recordset rs = rsIn;
     QString emitido, gravado, total, anterior;
@@ -42,12 +42,12 @@ Cadeia textoAssinatura(const db::Recordset& rsIn, const LeituraCadeia& c, const 
             emitido = rs.Text(QStringLiteral("DtEmitido"));
             gravado = rs.Text(QStringLiteral("DtGravar"));
         }
-    if (!actual) return Cadeia::SemDocumento;
+    if (!actual) return assinCadeia::SemDocumento;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         if (platform::Val(rs.Text(QStringLiteral("Numero"))) == double(c.numero)) continue;
         if (platform::Val(rs.Text(QStringLiteral("Estado"))) == c.estadoAberto) {
-            msg = kAnteriorAberto;
-            return Cadeia::Recusada;
+            msg = kAssinAnteriorAberto;
+            return assinCadeia::Recusada;
         }
         anterior = rs.Text(QStringLiteral("Assinatura")).trimmed();
         if (c.chaveSerie.isEmpty()) continue;
@@ -55,25 +55,25 @@ Cadeia textoAssinatura(const db::Recordset& rsIn, const LeituraCadeia& c, const 
         const int barra = anteriorNo.indexOf(u'/');
         if (barra < 0) {
             msg = QStringLiteral("Não foi detectado o caracter «/» no InvoiceNo do documento anterior.");
-            return Cadeia::Recusada;
+            return assinCadeia::Recusada;
         }
         if (anteriorNo.left(barra) != c.chaveSerie) {
             msg = QStringLiteral("Ultimo documento(") + anteriorNo.left(barra) + QStringLiteral(") e novo documento (") + c.chaveSerie
                 + QStringLiteral(") têm séries diferentes!");
-            return Cadeia::Recusada;
+            return assinCadeia::Recusada;
         }
     }
-    texto = clsCertificarDoc::TextoAssinatura(emitido, gravado, numeroSaft, total, anterior);
-    return Cadeia::Ok;
+    texto = clsCertificarDoc::TextoAssinatura(emitido, gravado, assinNumeroSaft, total, anterior);
+    return assinCadeia::Ok;
 }
 
 // ATCUD of a signing series: from 2023 a series without validation code is refused.
-bool atcudAssinado(const Cls2004Numeracao& t, qint32 numero, const QDate& data, QString& atcud, QString& msg)
+bool assinAtcudAssinado(const Cls2004Numeracao& t, qint32 numero, const QDate& data, QString& atcud, QString& msg)
 {
     const QString codigo = t.CodValidacaoAT().trimmed();
     if (codigo.isEmpty()) {
         if (data.year() >= 2023) {
-            msg = kSemCodigoAT;
+            msg = kAssinSemCodigoAT;
             return false;
         }
         atcud.clear();
@@ -83,20 +83,20 @@ bool atcudAssinado(const Cls2004Numeracao& t, qint32 numero, const QDate& data, 
     return true;
 }
 
-QString numeroSaft(const Cls2004Numeracao& t, qint32 numero)
+QString assinNumeroSaft(const Cls2004Numeracao& t, qint32 numero)
 {
     return t.SAFTSigla() + u' ' + t.SAFTSerie() + u'/' + QString::number(numero);
 }
 
 // One step of a chain: the text from the rows, its signature, and the statement that stores
 // it (made from the signature's SQL literal), which must hit exactly one row.
-bool assinaCadeia(clsRSACrypto& rsa, db::Connection& cn, const db::Recordset& rs, const LeituraCadeia& c, const QString& numero,
+bool assinAssinaCadeia(clsRSACrypto& rsa, db::Connection& cn, const db::Recordset& rs, const assinLeituraCadeia& c, const QString& numero,
                   const QString& naoEncontrado, const std::function<QString(const QString&)>& grava, const QString& falhaGravar, QString& msg)
 {
     QString texto;
-    const Cadeia r = textoAssinatura(rs, c, numero, texto, msg);
-    if (r == Cadeia::SemDocumento) msg = naoEncontrado;
-    if (r != Cadeia::Ok) return false;
+    const assinCadeia r = assinTextoAssinatura(rs, c, numero, texto, msg);
+    if (r == assinCadeia::SemDocumento) msg = naoEncontrado;
+    if (r != assinCadeia::Ok) return false;
     const QString assinatura = rsa.AssinaturaRSA(texto);
     if (assinatura.isEmpty()) {
         msg = rsa.Mensagem();
@@ -106,7 +106,7 @@ bool assinaCadeia(clsRSACrypto& rsa, db::Connection& cn, const db::Recordset& rs
         msg = falhaGravar;
         return false;
     }
-    msg = kSucesso;
+    msg = kAssinSucesso;
     return true;
 }
 
@@ -122,13 +122,13 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
         if (ParametrosEmpresa::LicencaPais() == u"PT") {
             if (t.SAFTAssinar(DTEmiDoc)) {
                 QString atcud;
-                resultado = atcudAssinado(t, Numero, DTEmiDoc, atcud, mensagem_);
+                resultado = assinAtcudAssinado(t, Numero, DTEmiDoc, atcud, mensagem_);
                 if (resultado) resultado = GerarAssinatura(Numero, DocID, atcud);
                 if (resultado && t.NumeraEntidade()) resultado = GerarAssinatura_AutoFT(Numero, DocID);
                 if (resultado) resultado = ValidarCodidosIIvaLinhasFT(DocID);
             } else if (!t.SAFTSigla().isEmpty()) {
                 const QString sql = QStringLiteral("UPDATE Documento SET SAFT_TxtNo = %2 WHERE IdDocumento = %1 AND DataEmiDocumento = %3")
-                                        .arg(DocID).arg(SQLTexto(numeroSaft(t, Numero)), DV2004RotinasBase::SQLData(DTEmiDoc));
+                                        .arg(DocID).arg(SQLTexto(assinNumeroSaft(t, Numero)), DV2004RotinasBase::SQLData(DTEmiDoc));
                 if (executa(cn(), sql) != 1) {
                     mensagem_ = QStringLiteral("ASSINAR: Documento não existe.");
                     resultado = false;
@@ -160,7 +160,7 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
     mensagem_ = QStringLiteral("GERAR ASSINATURA: Rotina em implementação");
     return protegido(QStringLiteral("GERAR ASSINATURA:"), [&] {
         Cls2004Numeracao& t = *docEmUso_;
-        const QString invoiceNo = numeroSaft(t, Numero);
+        const QString invoiceNo = assinNumeroSaft(t, Numero);
         const QString chaveSerie = t.SAFTSigla() + u' ' + t.SAFTSerie();
         const QString sql = QStringLiteral(
             "SELECT SAFT_TxtNo AS InvoiceNo, SAFT_Assinatura AS Assinatura, Facturado AS Estado, DataEmiDocumento AS DtEmitido, "
@@ -171,7 +171,7 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
         const QString naoEncontrado = QStringLiteral("Documento a assinar (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
-        return assinaCadeia(rsa_, cn(), abre(cn(), sql), {Numero, 0, chaveSerie}, invoiceNo, naoEncontrado,
+        return assinAssinaCadeia(rsa_, cn(), abre(cn(), sql), {Numero, 0, chaveSerie}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) {
                                 return QStringLiteral("UPDATE Documento SET SAFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_Assinatura = ")
                                      + assinatura + QStringLiteral(", SAFT_VersaoRSA = ") + SQLTexto(versao) + QStringLiteral(", ATCUD = ")
@@ -194,7 +194,7 @@ bool clsEditarDoc::GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID)
                               .arg(DocID));
         const qint32 a = t.NumeroGeradoEntidade();
         NumeroAutoFT = a;
-        const QString invoiceNo = numeroSaft(t, a);
+        const QString invoiceNo = assinNumeroSaft(t, a);
         const QString sql = QStringLiteral(
             "SELECT F.SAFT_AFT_Ass AS Assinatura, D.Facturado AS Estado, D.DataEmiDocumento AS DtEmitido, D.TotDoc AS ValorTotal, "
             "D.NumSeqEntidadeDoc AS Numero, %1 AS DtGravar FROM Documento AS D "
@@ -210,7 +210,7 @@ bool clsEditarDoc::GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID)
             return false;
         }
         const QString versao = QString::number(rsa_.Versao());
-        return assinaCadeia(rsa_, cn(), abre(cn(), sql), {a, 0, QString()}, invoiceNo, naoEncontrado,
+        return assinAssinaCadeia(rsa_, cn(), abre(cn(), sql), {a, 0, QString()}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) {
                                 return QStringLiteral("UPDATE DocumentoAFT SET SAFT_AFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_AFT_Ass = ")
                                      + assinatura + QStringLiteral(", SAFT_AFT_VRSA = ") + SQLTexto(versao) + QStringLiteral(" WHERE IdDocumento = ")
@@ -232,7 +232,7 @@ bool clsEditarDoc::AssinarDocumentoCC(qint32 Numero, qint32 DocID, const QDate& 
             const QString codigo = t.CodValidacaoAT().trimmed();
             const QString atcud = t.SAFTSigla() == u"RG" && !codigo.isEmpty() ? codigo + u'-' + QString::number(Numero) : QString();
             const QString sql = QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = %2, ATCUD = %3 WHERE IdCC = %1")
-                                    .arg(DocID).arg(SQLTexto(numeroSaft(t, Numero)), SQLTexto(atcud));
+                                    .arg(DocID).arg(SQLTexto(assinNumeroSaft(t, Numero)), SQLTexto(atcud));
             if (executa(cn(), sql) != 1) {
                 mensagem_ = QStringLiteral("ASSINAR (CC): Documento não existe.");
                 return false;
@@ -240,7 +240,7 @@ bool clsEditarDoc::AssinarDocumentoCC(qint32 Numero, qint32 DocID, const QDate& 
             return true;
         }
         QString atcud;
-        if (!atcudAssinado(t, Numero, DTEmiDoc, atcud, mensagem_)) return false;
+        if (!assinAtcudAssinado(t, Numero, DTEmiDoc, atcud, mensagem_)) return false;
         return GerarAssinaturaCC(Numero, DocID, atcud) && ValidarCodidosIIvaLinhasCC(DocID);
     });
 }
@@ -250,7 +250,7 @@ bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString&
     mensagem_ = QStringLiteral("GERAR ASSINATURA(CC): Rotina em implementação");
     return protegido(QStringLiteral("GERAR ASSINATURA (CC):"), [&] {
         Cls2004Numeracao& t = *docEmUso_;
-        const QString invoiceNo = numeroSaft(t, Numero);
+        const QString invoiceNo = assinNumeroSaft(t, Numero);
         const QString chaveSerie = t.SAFTSigla() + u' ' + t.SAFTSerie();
         const QString sql = QStringLiteral(
             "SELECT SAFT_TxtNo AS InvoiceNo, SAFT_Assinatura AS Assinatura, SituacaoCC AS Estado, DatEmiDocCC AS DtEmitido, "
@@ -262,7 +262,7 @@ bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString&
         const QString naoEncontrado = QStringLiteral("Documento a assinar (CC) (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
-        return assinaCadeia(rsa_, cn(), abre(cn(), sql), {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
+        return assinAssinaCadeia(rsa_, cn(), abre(cn(), sql), {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) {
                                 return QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_Assinatura = ")
                                      + assinatura + QStringLiteral(", SAFT_VersaoRSA = ") + SQLTexto(versao) + QStringLiteral(", ATCUD = ")

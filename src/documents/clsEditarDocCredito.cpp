@@ -14,31 +14,31 @@ using EditarDocSQL::quatroCasas;
 namespace {
 
 // The tables of one kind of document (0 commercial, 1 current account).
-struct Tipo {
+struct NcTabelas {
     QString cabecalho, chave, linhas, chaveLinha, idLinhas, filtroLinhas, quant, liquido, nif;
 };
-const Tipo& tipo(int k)
+const NcTabelas& ncTabelas(int k)
 {
-    static const Tipo ft{QStringLiteral("Documento"), QStringLiteral("IdDocumento"), QStringLiteral("LinhaDocumento"),
+    static const NcTabelas ft{QStringLiteral("Documento"), QStringLiteral("IdDocumento"), QStringLiteral("LinhaDocumento"),
                          QStringLiteral("IdLinhaDoc"), QStringLiteral("IdDocumento"), QStringLiteral("IdProduto > 0"),
                          QStringLiteral("QuantLinhaDoc"), QStringLiteral("LiquidoLinhaDoc"), QStringLiteral("NContribuinteCliente")};
-    static const Tipo cc{QStringLiteral("CCorrente"), QStringLiteral("IdCC"), QStringLiteral("LinhaCCorrente"),
+    static const NcTabelas cc{QStringLiteral("CCorrente"), QStringLiteral("IdCC"), QStringLiteral("LinhaCCorrente"),
                          QStringLiteral("IdLinhaCC"), QStringLiteral("IdCC"), QStringLiteral("IdTipoLinhaCC > 0"),
                          QStringLiteral("QuantLinhaCC"), QStringLiteral("LiquidoLinhaCC"), QStringLiteral("NCtrEntidade")};
     return k == 1 ? cc : ft;
 }
 
-QString semEspacos(const QString& expr) { return QStringLiteral("REPLACE(COALESCE(%1,''),' ','')").arg(expr); }
+QString ncSemEspacos(const QString& expr) { return QStringLiteral("REPLACE(COALESCE(%1,''),' ','')").arg(expr); }
 
 // Counts of the line check, read as numbers of their text (NULL reads 0).
-struct Contagem {
+struct ncContagem {
     bool linha = false;
     double linhas = 0, fechados = 0, faturas = 0, nctr = 0;
 };
-Contagem conta(db::Connection& cn, const QString& sql)
+ncContagem ncConta(db::Connection& cn, const QString& sql)
 {
     const db::Recordset rs = abre(cn, sql);
-    Contagem c;
+    ncContagem c;
     if (rs.Eof()) return c;
     c.linha = true;
     c.linhas = platform::Val(rs.Text(QStringLiteral("NLinhas")));
@@ -49,7 +49,7 @@ Contagem conta(db::Connection& cn, const QString& sql)
 }
 
 // The first failure of the line check, or empty text.
-QString falhaLinhas(const Contagem& c)
+QString ncFalhaLinhas(const ncContagem& c)
 {
     if (!c.linha) return QStringLiteral("Documento de crédito sem linha(s)...");
     if (c.linhas != c.faturas) return QStringLiteral("Linhas sem ligações a faturas...");
@@ -58,10 +58,10 @@ QString falhaLinhas(const Contagem& c)
     return {};
 }
 
-bool haLinhas(db::Connection& cn, const QString& sql) { return !abre(cn, sql).Eof(); }
+bool ncHaLinhas(db::Connection& cn, const QString& sql) { return !abre(cn, sql).Eof(); }
 
-const QString kNumeroLinhas = QStringLiteral("Número de linhas a gravar diferente das linhas gravadas...");
-const QString kFaturas = QStringLiteral("(1, 2, 19, 27)");
+const QString kNcNumeroLinhas = QStringLiteral("Número de linhas a gravar diferente das linhas gravadas...");
+const QString kNcFaturas = QStringLiteral("(1, 2, 19, 27)");
 
 } // namespace
 
@@ -69,7 +69,7 @@ bool clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
 {
     return protegido(QStringLiteral("VALIDAR NC : "), [&] {
         const int k = TipoNC == 1 ? 1 : 0;
-        const Tipo& nc = tipo(k);
+        const NcTabelas& nc = ncTabelas(k);
         const QString n = QString::number(DocID);
         // 1. Each line joined to the document it credits, by the kind it names.
         const QString contagem = QStringLiteral(
@@ -84,10 +84,10 @@ bool clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
             "LEFT JOIN TipoDocumento AS TF ON DF.IdTipoDoc = TF.IdTipoDoc "
             "WHERE L.%3 = %7 AND L.%8 GROUP BY R.%3")
                                      .arg(nc.linhas, nc.cabecalho, nc.chave,
-                                          semEspacos(QStringLiteral("CASE WHEN L.TipoOrigem = 1 THEN DC.NCtrEntidade ELSE DF.NContribuinteCliente END")),
-                                          semEspacos(QStringLiteral("R.") + nc.nif), kFaturas, n, nc.filtroLinhas);
-        const Contagem c = conta(cn(), contagem);
-        if (const QString f = falhaLinhas(c); !f.isEmpty()) {
+                                          ncSemEspacos(QStringLiteral("CASE WHEN L.TipoOrigem = 1 THEN DC.NCtrEntidade ELSE DF.NContribuinteCliente END")),
+                                          ncSemEspacos(QStringLiteral("R.") + nc.nif), kNcFaturas, n, nc.filtroLinhas);
+        const ncContagem c = ncConta(cn(), contagem);
+        if (const QString f = ncFalhaLinhas(c); !f.isEmpty()) {
             mensagem_ = f;
             return false;
         }
@@ -100,7 +100,7 @@ bool clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
                                   .arg(QString::number(k), n, nc.chaveLinha, nc.quant, nc.liquido, nc.linhas, nc.idLinhas, nc.filtroLinhas)
                                   .arg(EditarDocSQL::dataServidor(cn()), utilizadorSQL());
         if (double(executa(cn(), links)) != c.linhas) {
-            mensagem_ = kNumeroLinhas;
+            mensagem_ = kNcNumeroLinhas;
             return false;
         }
         // 4 and 5. Value and quantity per credited line, over the links of every credit note.
@@ -114,24 +114,24 @@ bool clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
                      quatroCasas(QStringLiteral("CASE WHEN P.TipoDoc = 0 THEN (SELECT %1 FROM LinhaDocumento WHERE IdLinhaDoc = P.FTLinID) "
                                                 "ELSE (SELECT %2 FROM LinhaCCorrente WHERE IdLinhaCC = P.FTLinID) END").arg(ft, cc)));
         };
-        if (haLinhas(cn(), porLinha(QStringLiteral("ValorFC"), QStringLiteral("LiquidoLinhaDoc"), QStringLiteral("LiquidoLinhaCC")))) {
+        if (ncHaLinhas(cn(), porLinha(QStringLiteral("ValorFC"), QStringLiteral("LiquidoLinhaDoc"), QStringLiteral("LiquidoLinhaCC")))) {
             mensagem_ = QStringLiteral("Valor disponível na linha para crédito foi ultrapassado...");
             return false;
         }
-        if (haLinhas(cn(), porLinha(QStringLiteral("QtFC"), QStringLiteral("QuantLinhaDoc"), QStringLiteral("QuantLinhaCC")))) {
+        if (ncHaLinhas(cn(), porLinha(QStringLiteral("QtFC"), QStringLiteral("QuantLinhaDoc"), QStringLiteral("QuantLinhaCC")))) {
             mensagem_ = QStringLiteral("Quantidade disponível para crédito foi ultrapassada...");
             return false;
         }
         // 6 and 7. Value per credited document, against the net value of all its lines.
         for (int d = 0; d <= 1; ++d) {
-            const Tipo& f = tipo(d);
+            const NcTabelas& f = ncTabelas(d);
             const QString sql = QStringLiteral(
                 "SELECT P.FaturaID FROM ( SELECT DISTINCT FaturaID FROM DocCredito WHERE CreditoID = %1 AND TipoNC = %2 AND TipoDoc = %3 ) AS P "
                 "WHERE %4 > %5")
                                     .arg(n).arg(k).arg(d)
                                     .arg(quatroCasas(QStringLiteral("(SELECT SUM(X.ValorFC) FROM DocCredito AS X WHERE X.FaturaID = P.FaturaID AND X.TipoDoc = %1)").arg(d)),
                                          quatroCasas(QStringLiteral("COALESCE((SELECT SUM(%1) FROM %2 WHERE %3 = P.FaturaID), 0)").arg(f.liquido, f.linhas, f.idLinhas)));
-            if (haLinhas(cn(), sql)) {
+            if (ncHaLinhas(cn(), sql)) {
                 mensagem_ = d == 0 ? QStringLiteral("(FT) - Valor global disponível para crédito foi ultrapassado...")
                                    : QStringLiteral("(CC) - Valor global disponível para crédito foi ultrapassado...");
                 return false;
@@ -145,7 +145,7 @@ bool clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
 bool clsEditarDoc::validarNCUmTipo(bool ccx, qint32 DocID)
 {
     const int k = ccx ? 1 : 0;
-    const Tipo& t = tipo(k);
+    const NcTabelas& t = ncTabelas(k);
     const QString n = QString::number(DocID);
     const QString fechado = ccx ? QStringLiteral("COALESCE(D.SituacaoCC, 0) >= 0") : QStringLiteral("COALESCE(D.Facturado, 0) = 1");
     const QString tipoDoc = ccx ? QStringLiteral("D.IdTipoDocCC") : QStringLiteral("D.IdTipoDoc");
@@ -156,11 +156,11 @@ bool clsEditarDoc::validarNCUmTipo(bool ccx, qint32 DocID)
         "FROM %5 AS L INNER JOIN %6 AS R ON L.%7 = R.%7 "
         "LEFT JOIN %6 AS D ON D.%7 = L.IdDocOrigem LEFT JOIN TipoDocumento AS T ON %8 = T.IdTipoDoc "
         "WHERE L.%7 = %9 AND L.%10 GROUP BY R.%7")
-                                 .arg(fechado, kFaturas, semEspacos(QStringLiteral("D.") + t.nif), semEspacos(QStringLiteral("R.") + t.nif),
+                                 .arg(fechado, kNcFaturas, ncSemEspacos(QStringLiteral("D.") + t.nif), ncSemEspacos(QStringLiteral("R.") + t.nif),
                                       t.linhas, t.cabecalho, t.chave, tipoDoc, n)
                                  .arg(t.filtroLinhas);
-    const Contagem c = conta(cn(), contagem);
-    if (const QString f = falhaLinhas(c); !f.isEmpty()) {
+    const ncContagem c = ncConta(cn(), contagem);
+    if (const QString f = ncFalhaLinhas(c); !f.isEmpty()) {
         mensagem_ = f;
         return false;
     }
@@ -172,7 +172,7 @@ bool clsEditarDoc::validarNCUmTipo(bool ccx, qint32 DocID)
                               .arg(QString::number(k), t.chave, n, t.chaveLinha, t.quant, t.liquido, t.linhas, t.cabecalho, t.filtroLinhas)
                               .arg(EditarDocSQL::dataServidor(cn()), utilizadorSQL());
     if (double(executa(cn(), links)) != c.linhas) {
-        mensagem_ = kNumeroLinhas;
+        mensagem_ = kNcNumeroLinhas;
         return false;
     }
     const QString minhas = QStringLiteral("SELECT DISTINCT FTLinID FROM DocCredito WHERE CreditoID = %1 AND TipoDoc = %2 AND FTLinID > 0").arg(n).arg(k);
@@ -181,12 +181,12 @@ bool clsEditarDoc::validarNCUmTipo(bool ccx, qint32 DocID)
             .arg(minhas, quatroCasas(QStringLiteral("(SELECT SUM(X.%1) FROM DocCredito AS X WHERE X.FTLinID = P.FTLinID)").arg(soma)),
                  quatroCasas(QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = P.FTLinID)").arg(limite, t.linhas, t.chaveLinha)));
     };
-    if (haLinhas(cn(), porLinha(QStringLiteral("ValorFC"), t.liquido))) {
+    if (ncHaLinhas(cn(), porLinha(QStringLiteral("ValorFC"), t.liquido))) {
         mensagem_ = ccx ? QStringLiteral("Valor disponível para o crédito foi ultrapassado...")
                         : QStringLiteral("Valor disponível na linha para crédito foi ultrapassado...");
         return false;
     }
-    if (haLinhas(cn(), porLinha(QStringLiteral("QtFC"), t.quant))) {
+    if (ncHaLinhas(cn(), porLinha(QStringLiteral("QtFC"), t.quant))) {
         mensagem_ = ccx ? QStringLiteral("Quantidade disponível para o crédito foi ultrapassada...")
                         : QStringLiteral("Quantidade disponível para crédito foi ultrapassada...");
         return false;
@@ -198,7 +198,7 @@ bool clsEditarDoc::validarNCUmTipo(bool ccx, qint32 DocID)
                                .arg(n).arg(k)
                                .arg(quatroCasas(QStringLiteral("(SELECT SUM(X.ValorFC) FROM DocCredito AS X WHERE X.FaturaID = P.FaturaID)")),
                                     quatroCasas(limite));
-    if (haLinhas(cn(), global)) {
+    if (ncHaLinhas(cn(), global)) {
         mensagem_ = ccx ? QStringLiteral("Valor disponível para o crédito foi ultrapassada...")
                         : QStringLiteral("Valor global disponível para crédito foi ultrapassado...");
         return false;

@@ -13,7 +13,7 @@ using EditarDocSQL::abre;
 using EditarDocSQL::executa;
 
 namespace {
-const char* const kColunasTexto[] = {"TextoA", "TextoB", "TextoC", "TextoD", "TextoE", "TextoF"};
+const char* const kExtrasColunasTexto[] = {"TextoA", "TextoB", "TextoC", "TextoD", "TextoE", "TextoF"};
 } // namespace
 
 // ---------------------------------------------------------------- texts and frames
@@ -32,7 +32,7 @@ bool clsEditarDoc::GravarTextos(qint32 DocID)
         QStringList valores;
         for (int n = 1; n <= 6; ++n) {
             const QString v = SQLTexto(texto_[size_t(n)]);
-            sets += (n > 1 ? QStringLiteral(", ") : QStringLiteral("  ")) + QString::fromLatin1(kColunasTexto[n - 1]) + QStringLiteral(" = ") + v;
+            sets += (n > 1 ? QStringLiteral(", ") : QStringLiteral("  ")) + QString::fromLatin1(kExtrasColunasTexto[n - 1]) + QStringLiteral(" = ") + v;
             valores << v;
         }
         if (executa(cn(), QStringLiteral("UPDATE DocumentoAnexo SET ") + sets + QStringLiteral(", ControloUser = ") + user

@@ -6,11 +6,11 @@
 using EditarDocSQL::executa;
 
 namespace {
-const QString kSemIsencao = QStringLiteral("Linhas com I.V.A. a zero/isento sem código de isenção(ou código inválido)...");
+const QString kIvaSemIsencao = QStringLiteral("Linhas com I.V.A. a zero/isento sem código de isenção(ou código inválido)...");
 
 // The exemption code a line is judged on: the authority's code of its entry when it has
 // one, else the program's own code of that entry.
-QString codigoDe(const QString& alias)
+QString ivaCodigoDe(const QString& alias)
 {
     return QStringLiteral("CASE WHEN LENGTH(TRIM(COALESCE(%1.CodATIIva,''))) <> 0 THEN COALESCE(%1.CodATIIva,'') "
                           "ELSE COALESCE(%1.CodIIva,'') END").arg(alias);
@@ -36,9 +36,9 @@ bool clsEditarDoc::ValidarCodidosIIvaLinhasFT(qint32 DocID)
             "LEFT JOIN TipoIvaIsencao AS IA ON D.CodIIvaDocumento = IA.CodIIva "
             "LEFT JOIN TipoIvaIsencao AS IB ON L.CodIIvaLinhaDoc = IB.CodIIva "
             "WHERE D.IdDocumento = %1 AND L.IdProduto > 0 AND L.IvaLinhaDoc = 0 ) AS A WHERE A.Codigo NOT LIKE 'M%' )")
-                                    .arg(DocID).arg(codigoDe(QStringLiteral("IB")), codigoDe(QStringLiteral("IA")));
+                                    .arg(DocID).arg(ivaCodigoDe(QStringLiteral("IB")), ivaCodigoDe(QStringLiteral("IA")));
         if (executa(cn(), isencao) > 0) {
-            mensagem_ = kSemIsencao;
+            mensagem_ = kIvaSemIsencao;
             return false;
         }
         return true;
@@ -53,9 +53,9 @@ bool clsEditarDoc::ValidarCodidosIIvaLinhasCC(qint32 DocID)
             "SELECT L.IdLinhaCC AS IdLinha, %2 AS Codigo FROM CCorrente AS D INNER JOIN LinhaCCorrente AS L ON D.IdCC = L.IdCC "
             "LEFT JOIN TipoIvaIsencao AS IA ON L.CodIIvaLinhaCC = IA.CodIIva "
             "WHERE D.IdCC = %1 AND L.IdTipoLinhaCC > 0 AND L.TxIvaLinhaCC = 0 ) AS A WHERE A.Codigo NOT LIKE 'M%' )")
-                                    .arg(DocID).arg(codigoDe(QStringLiteral("IA")));
+                                    .arg(DocID).arg(ivaCodigoDe(QStringLiteral("IA")));
         if (executa(cn(), isencao) > 0) {
-            mensagem_ = kSemIsencao;
+            mensagem_ = kIvaSemIsencao;
             return false;
         }
         return true;

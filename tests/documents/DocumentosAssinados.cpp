@@ -116,7 +116,7 @@ QString DocumentosAssinados::coluna(const QString& sql)
 
 namespace {
 // issue date;saving date and time;number;total with two decimals;previous signature
-QString junta(const db::Recordset& rs, const QString& emissao, const QString& numero, Currency total, const QString& anterior)
+QString assinadosJunta(const db::Recordset& rs, const QString& emissao, const QString& numero, Currency total, const QString& anterior)
 {
     const QDateTime gravado = rs.Date(QStringLiteral("InsertDate"));
     return QStringList{rs.Text(emissao).trimmed(), gravado.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), rs.Text(numero).trimmed(),
@@ -131,7 +131,7 @@ QString DocumentosAssinados::textoGuardado(qint32 id)
     EXPECT_FALSE(rs.Eof());
     const QString anterior = coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2")
                                         .arg(rs.Long(QStringLiteral("IdTipoDoc"))).arg(rs.Long(QStringLiteral("NumDocumento")) - 1));
-    return junta(rs, QStringLiteral("DataEmiDocumento"), QStringLiteral("SAFT_TxtNo"), rs.Cur(QStringLiteral("TotDoc")), anterior);
+    return assinadosJunta(rs, QStringLiteral("DataEmiDocumento"), QStringLiteral("SAFT_TxtNo"), rs.Cur(QStringLiteral("TotDoc")), anterior);
 }
 
 QString DocumentosAssinados::textoGuardadoCC(qint32 idCC)
@@ -141,7 +141,7 @@ QString DocumentosAssinados::textoGuardadoCC(qint32 idCC)
     const QString anterior = coluna(QStringLiteral("SELECT SAFT_Assinatura FROM CCorrente WHERE IdTipoDocCC = %1 AND NumDocCC = %2 AND IdDocumento = 0")
                                         .arg(rs.Long(QStringLiteral("IdTipoDocCC"))).arg(rs.Long(QStringLiteral("NumDocCC")) - 1));
     const Currency deb = rs.Cur(QStringLiteral("ValorDebCC")), cre = rs.Cur(QStringLiteral("ValorCreCC"));
-    return junta(rs, QStringLiteral("DatEmiDocCC"), QStringLiteral("SAFT_TxtNo"), cre.isZero() || cre == deb ? deb : cre, anterior);
+    return assinadosJunta(rs, QStringLiteral("DatEmiDocCC"), QStringLiteral("SAFT_TxtNo"), cre.isZero() || cre == deb ? deb : cre, anterior);
 }
 
 QString DocumentosAssinados::textoGuardadoAFT(qint32 id)
@@ -154,7 +154,7 @@ QString DocumentosAssinados::textoGuardadoAFT(qint32 id)
                                                    "WHERE D.IdTipoDoc = %1 AND D.IdEntidade = %2 AND D.NumSeqEntidadeDoc = %3")
                                         .arg(rs.Long(QStringLiteral("IdTipoDoc"))).arg(rs.Long(QStringLiteral("IdEntidade")))
                                         .arg(rs.Long(QStringLiteral("NumSeqEntidadeDoc")) - 1));
-    return junta(rs, QStringLiteral("DataEmiDocumento"), QStringLiteral("SAFT_AFT_TxtNo"), rs.Cur(QStringLiteral("TotDoc")), anterior);
+    return assinadosJunta(rs, QStringLiteral("DataEmiDocumento"), QStringLiteral("SAFT_AFT_TxtNo"), rs.Cur(QStringLiteral("TotDoc")), anterior);
 }
 
 } // namespace kvtest
