@@ -8,7 +8,6 @@
 #include "base/ValoresPrograma.h"
 #include "crypto/clsRSACrypto.h"
 #include "db/Connection.h"
-#include "db/cls2004MotorSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/clsEditarDoc.h"
 
@@ -67,7 +66,6 @@ struct Base {
             std::fprintf(stderr, "%s\n", qPrintable(cn.lastError()));
             return false;
         }
-        db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(cn.engine()));
         QString err;
         if (!base::CriarBaseDadosEmpresa(cn, false, &err)) {
             std::fprintf(stderr, "%s\n", qPrintable(err));
@@ -103,7 +101,6 @@ void assinar(benchmark::State& state, Base* base)
         state.SkipWithError("database not available");
         return;
     }
-    db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(cn.engine()));
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&cn);
     tipo.setCodigoUtilizador(QStringLiteral("BENCH"));

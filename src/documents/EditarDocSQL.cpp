@@ -3,23 +3,11 @@
 
 namespace EditarDocSQL {
 
-db::Recordset abre(db::Connection& cn, const QString& sql)
-{
-    db::Recordset rs = cn.OpenRecordset(sql);
-    if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError(), sql);
-    return rs;
-}
+db::Recordset abre(db::Connection& cn, const QString& sql) { return cn.Query(sql); }
 
 long long executa(db::Connection& cn, const QString& sql) { return cn.Exec(sql); }
 
-const db::cls2004MotorSQL& motor(const db::Connection& cn)
-{
-    static const db::cls2004MotorSQL lite = [] { db::cls2004MotorSQL m; m.Iniciar(db::cls2004MotorSQL::SQLite); return m; }();
-    static const db::cls2004MotorSQL pg = [] { db::cls2004MotorSQL m; m.Iniciar(db::cls2004MotorSQL::PostgreSQL); return m; }();
-    return cn.engine() == db::Engine::PostgreSQL ? pg : lite;
-}
-
-QString dataServidor(const db::Connection& cn) { return motor(cn).DataServidorTexto(); }
+QString dataServidor(const db::Connection& cn) { return cn.motor().DataServidorTexto(); }
 
 QString quatroCasas(const QString& expr) { return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), 4)").arg(expr); }
 

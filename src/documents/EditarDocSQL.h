@@ -13,8 +13,6 @@ namespace EditarDocSQL {
 
 db::Recordset abre(db::Connection& cn, const QString& sql);
 long long executa(db::Connection& cn, const QString& sql);
-// The dialect of the connection's own engine.
-const db::cls2004MotorSQL& motor(const db::Connection& cn);
 // The server's date as 'yyyy-MM-dd' text.
 QString dataServidor(const db::Connection& cn);
 // A number rounded to four decimals in SQL, so sums of quantities compare as money.

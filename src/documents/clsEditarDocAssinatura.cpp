@@ -166,7 +166,7 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
             "SELECT SAFT_TxtNo AS InvoiceNo, SAFT_Assinatura AS Assinatura, Facturado AS Estado, DataEmiDocumento AS DtEmitido, "
             "TotDoc AS ValorTotal, NumDocumento AS Numero, %1 AS DtGravar FROM Documento "
             "WHERE IdTipoDoc = %2 AND ( NumDocumento = %3 OR NumDocumento = %4 ) ORDER BY NumDocumento DESC")
-                                .arg(EditarDocSQL::motor(cn()).TextoDataHoraT(QStringLiteral("InsertDate")))
+                                .arg(cn().motor().TextoDataHoraT(QStringLiteral("InsertDate")))
                                 .arg(t.IdTipoDoc()).arg(Numero).arg(qint64(Numero) - 1);
         const QString naoEncontrado = QStringLiteral("Documento a assinar (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
@@ -200,7 +200,7 @@ bool clsEditarDoc::GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID)
             "D.NumSeqEntidadeDoc AS Numero, %1 AS DtGravar FROM Documento AS D "
             "LEFT JOIN DocumentoAFT AS F ON D.IdDocumento = F.IdDocumento "
             "WHERE D.IdTipoDoc = %2 AND D.NumSeqEntidadeDoc IN ( %3, %4 ) AND D.IdEntidade = %5 ORDER BY D.NumSeqEntidadeDoc DESC")
-                                .arg(EditarDocSQL::motor(cn()).TextoDataHoraT(QStringLiteral("D.InsertDate")))
+                                .arg(cn().motor().TextoDataHoraT(QStringLiteral("D.InsertDate")))
                                 .arg(t.IdTipoDoc()).arg(a).arg(qint64(a) - 1).arg(t.EntidadeID());
         // A document without its per-entity number (the numbering gave none) is never found.
         const QString naoEncontrado = QStringLiteral("Documento a assinar (") + t.CODIGO() + QStringLiteral(" N. ") + QString::number(Numero)
@@ -257,7 +257,7 @@ bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString&
             "CASE WHEN ( ValorCreCC = 0 OR ValorCreCC = ValorDebCC ) THEN ValorDebCC ELSE ValorCreCC END AS ValorTotal, "
             "NumDocCC AS Numero, %1 AS DtGravar FROM CCorrente "
             "WHERE IdTipoDocCC = %2 AND NumDocCC IN ( %3, %4 ) AND IdDocumento = 0 ORDER BY NumDocCC DESC")
-                                .arg(EditarDocSQL::motor(cn()).TextoDataHoraT(QStringLiteral("InsertDate")))
+                                .arg(cn().motor().TextoDataHoraT(QStringLiteral("InsertDate")))
                                 .arg(t.IdTipoDoc()).arg(Numero).arg(qint64(Numero) - 1);
         const QString naoEncontrado = QStringLiteral("Documento a assinar (CC) (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");

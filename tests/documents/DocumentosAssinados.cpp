@@ -47,11 +47,12 @@ std::unique_ptr<DocumentosAssinados::Servico> DocumentosAssinados::servico(qint3
     return s;
 }
 
-DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db::Connection* c)
+DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db::Connection* c, Servico* dado)
 {
     db::Connection& ligacao = c ? *c : cn();
     Escrito r;
-    auto s = servico(d.tipo, &ligacao);
+    std::unique_ptr<Servico> novo = dado ? nullptr : servico(d.tipo, &ligacao);
+    Servico* s = dado ? dado : novo.get();
     db::Transaccao t(ligacao);
     if (!t.ok()) return {false, ligacao.lastError()};
     s->tipo.setEntidadeID(d.entidade);
@@ -82,11 +83,13 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
     return r;
 }
 
-DocumentosAssinados::Escrito DocumentosAssinados::escreveCC(qint32 tipo, const QDate& data, Currency debito, Currency credito, db::Connection* c)
+DocumentosAssinados::Escrito DocumentosAssinados::escreveCC(qint32 tipo, const QDate& data, Currency debito, Currency credito, db::Connection* c,
+                                                            Servico* dado)
 {
     db::Connection& ligacao = c ? *c : cn();
     Escrito r;
-    auto s = servico(tipo, &ligacao);
+    std::unique_ptr<Servico> novo = dado ? nullptr : servico(tipo, &ligacao);
+    Servico* s = dado ? dado : novo.get();
     db::Transaccao t(ligacao);
     if (!t.ok()) return {false, ligacao.lastError()};
     if (!s->tipo.CarregaNovoNumero(data)) return {false, s->tipo.DescErro()};

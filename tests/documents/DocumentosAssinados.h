@@ -50,12 +50,13 @@ protected:
     // A commercial (TipoDoc 0) or current-account (TipoDoc 1) type of that SAF-T kind,
     // series "A" and validation code codigoAT; extra columns override.
     qint32 tipoSaft(int saft, const QString& codigoAT = QStringLiteral("AAJFJ4VH"), const Colunas& extra = {});
-    // Writes and signs one document on c (the fixture's connection when null); the whole
-    // write is rolled back when any step fails.
-    Escrito escreve(const Documento& d, db::Connection* c = nullptr);
+    struct Servico;
+    // Writes and signs one document on c (the fixture's connection when null), with the
+    // given service or a new one; the whole write is rolled back when any step fails.
+    Escrito escreve(const Documento& d, db::Connection* c = nullptr, Servico* s = nullptr);
     // A current-account document (CCorrente, IdDocumento 0) with its lines, signed with
     // AssinarDocumentoCC.
-    Escrito escreveCC(qint32 tipo, const QDate& data, Currency debito, Currency credito, db::Connection* c = nullptr);
+    Escrito escreveCC(qint32 tipo, const QDate& data, Currency debito, Currency credito, db::Connection* c = nullptr, Servico* s = nullptr);
     // The finalisation service on c (the fixture's connection when null), with its type loaded.
     struct Servico {
         Cls2004Numeracao tipo;

@@ -2,6 +2,7 @@
 #include "config/Cls2004Empresa.h"
 #include "db/Recordset.h"
 #include "documents/clsCertificarDoc.h"
+#include "support/Falhas.h"
 
 #include <QThread>
 #include <atomic>
@@ -371,6 +372,47 @@ TEST_P(EditarDocAssinaturaTest, SignatureThatCannotBeMadeRollsTheDocumentBack)
     EXPECT_EQ(numUltDoc(tipo), 1);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento")), 1);
+}
+
+// The chain query cannot read the previous document: the same.
+TEST_P(EditarDocAssinaturaTest, PreviousDocumentThatCannotBeReadRollsTheDocumentBack)
+{
+    const qint32 tipo = tipoSaft(27);
+    ASSERT_TRUE(escreve({tipo}).ok);
+    db::FaultInjection::failMatching(QStringLiteral("^SELECT SAFT_TxtNo AS InvoiceNo"), &cn());
+    const Escrito e = escreve({tipo});
+    db::FaultInjection::clear();
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.mensagem.startsWith(QStringLiteral("GERAR ASSINATURA:"))) << e.mensagem.toStdString();
+    EXPECT_EQ(numUltDoc(tipo), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
+    EXPECT_TRUE(escreve({tipo}).ok) << "the connection signs the next document";
+}
+
+// A failure at any statement of a signed write (numbering, header, lines, both chains, the
+// checks) leaves nothing: no document, no number, no signature.
+TEST_P(EditarDocAssinaturaTest, FailureAtAnyStatementOfASignedWriteLeavesNothing)
+{
+    const qint32 tipo = tipoSaft(24);
+    ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency(1), 7}).ok);
+    auto s = servico(tipo);
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"Documento", "LinhaDocumento", "TipoDocumento", "NumeraDoc", "DocumentoAFT"};
+    f.so = &cn();
+    // What a clean run repeated later writes differently: ids, its clock and so its signatures.
+    f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "SAFT_AFT_Ass"};
+    f.escrita = [&] { return escreve({tipo, QDate(2024, 5, 2), Currency(2), 7}, nullptr, s.get()).ok; };
+    EXPECT_GE(f.corre(), 12);
+
+    const qint32 rc = tipoSaft(26, QStringLiteral("R"), {{QStringLiteral("TipoDoc"), 1}});
+    ASSERT_TRUE(escreveCC(rc, QDate(2024, 5, 2), Currency(3), Currency()).ok);
+    auto r = servico(rc);
+    kvtest::CadaFalha g(cn());
+    g.tabelas = {"CCorrente", "LinhaCCorrente", "TipoDocumento"};
+    g.so = &cn();
+    g.ignoradas = {"IdCC", "IdLinhaCC", "InsertDate", "SAFT_Assinatura"};
+    g.escrita = [&] { return escreveCC(rc, QDate(2024, 5, 2), Currency(4), Currency(), nullptr, r.get()).ok; };
+    EXPECT_GE(g.corre(), 8);
 }
 
 // Two sale points finish documents of one type at the same time: numbering refuses the loser

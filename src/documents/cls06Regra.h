@@ -1,0 +1,85 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QObject;
+namespace db { class Connection; }
+
+// User-defined SQL rules (table Regra): the rules of one place are loaded once, then run for
+// an operation code on one record (id, code, user). Each rule runs a SELECT, whose row count
+// is tested, or any other statement, whose affected-row count is tested, on the caller's
+// connection with its own rights, inside the caller's open transaction: a statement that
+// fails is given up alone (the caller's transaction stays usable) and ends the run with
+// OcorreuErro and "ERRO GRAVE A VALIDAR REGRAS:". A false result tells the caller to roll
+// back; the service begins, commits and rolls back nothing of its own.
+//
+// Operations: 0 automatic documents before signing (only rules of use 0), 1 new record,
+// 2 changed record (1 and 2 also run rules of use 0), 5 after the work, just before the
+// commit (only these may ask for confirmation), 6 printing through a report layout.
+// Questions go through the shared dialogs. One thread; the connection is borrowed.
+class cls06Regra {
+public:
+    cls06Regra();
+
+    // Order number of the last rule slot the last run examined; 0 when none served it.
+    int LastRegra() const { return lastRegra_; }
+    // Owner whose dynamic property "BaseDados" names another database (schema) to read the
+    // rules from; not owned.
+    void setDono(QObject* dono) { dono_ = dono; }
+    bool RegraFalhou() const { return regraFalhou_; }
+    bool OcorreuErro() const { return ocorreuErro_; }
+    // Collected message n (from 1); out of range: a fixed notice.
+    QString MsgTitulo(int n) const;
+    QString MsgErro(int n) const;
+    int NumeroMsg() const { return int(mensagens_.size()); }
+    bool Activa = false;
+    QString Mensagem;
+    db::Connection* AdoCn() const { return adoCn_; }
+    void setAdoCn(db::Connection* cn) { adoCn_ = cn; }
+
+    // Clears the collected messages, OcorreuErro and RegraFalhou; call before a run.
+    void PrepararValidacao();
+    bool LoadRegrasTabela(int local) { return CarregarRegras(local); }
+    // A place of 0 or less loads nothing ("Sem Regra definidas.").
+    bool LoadRegrasLivres(int local);
+    bool CarregarRegras(int local);
+    // Runs the loaded rules that serve the operation; true when the run passed.
+    bool ValidarRegras(int operacao, qint32 id, const QString& codigo, const QString& utilizador);
+    // The places offered for rules, as a list's items.
+    static void PreencherReservados(QStringList& lista);
+
+    // Events: start of a run, before each rule (its description, which the handler may
+    // change), normal end of a run.
+    std::function<void()> InicioValidacao;
+    std::function<void(QString& descricao)> AntesRegra;
+    std::function<void()> FimValidacao;
+
+    // The most rules one run executes; a run that goes on (rules jumping in a cycle) ends
+    // with an error instead of hanging the sale.
+    static constexpr int MaximoPassos = 10000;
+
+private:
+    struct Regra {
+        bool carregada = false;
+        QString descricao, sql, mensagem;
+        int usoCodigo = 0;
+        bool recolheMensagem = false, perguntaContinuar = false, confirmar = false;
+        long long resultado = 0;
+        int tipoResultado = 0;
+        long long ok = 0, okNext = 0, err = 0, errNext = 0;
+    };
+    void reset();
+    bool serve(const Regra& r, int operacao) const;
+    QString nomeTabela() const;
+
+    db::Connection* adoCn_ = nullptr;
+    QObject* dono_ = nullptr;
+    std::vector<Regra> regras_;
+    std::vector<std::pair<QString, QString>> mensagens_;
+    int lastRegra_ = 0;
+    bool regraFalhou_ = false;
+    bool ocorreuErro_ = false;
+};
