@@ -2,7 +2,7 @@
 
 #include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
-#include "ui/cls2004Keyboard.h"
+#include "widgets/cls2004Keyboard.h"
 #include "platform/Twips.h"
 #include "platform/Val.h"
 

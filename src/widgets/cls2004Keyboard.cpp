@@ -1,4 +1,4 @@
-#include "ui/cls2004Keyboard.h"
+#include "widgets/cls2004Keyboard.h"
 #include "platform/TeclasVirtuais.h"
 
 #include "platform/TextFile.h"
