@@ -36,6 +36,8 @@ QString textoTecla(int vk)
     if (vk >= 'A' && vk <= 'Z') return (g_shift != g_caps) ? QString(QChar(vk)) : QString(QChar(vk)).toLower();
     if (vk >= '0' && vk <= '9' && !g_shift) return QString(QChar(vk));
     if (vk >= 96 && vk <= 105) return QString(QChar('0' + vk - 96));
+    // The keypad's signs type themselves like the digits beside them.
+    if (vk >= 106 && vk <= 111 && vk != 108) return QString(QLatin1Char("*+ -./"[vk - 106]));
     switch (vk) {
     case 8: return QStringLiteral("\b");
     case 9: return QStringLiteral("\t");
@@ -62,6 +64,26 @@ void entrega(QEvent::Type tipo, int vk, int flags, const QString& texto, int tec
     const Qt::KeyboardModifiers m = modificadores();
     QKeyEvent e(tipo, teclaQtExplicita ? teclaQtExplicita : teclaQt(vk), m, solta ? QString() : texto);
     QApplication::sendEvent(alvo, &e);
+}
+
+// A letter of the code page with both cases (accented letters, "Ç"): it follows Shift and
+// Caps Lock like A to Z do.
+bool letraComCaixa(QChar c)
+{
+    const QChar maius = c.toUpper(), minus = c.toLower();
+    if (maius == minus) return false;
+    bool a = true, b = true;
+    platform::TextFile::encode(QString(maius), &a);
+    platform::TextFile::encode(QString(minus), &b);
+    return a && b;
+}
+
+// The text of a character typed through a key of its own, with the current modifiers.
+QString textoProprio(QChar c)
+{
+    if (g_ctrl || g_alt) return {};
+    if (!letraComCaixa(c)) return QString(c);
+    return QString((g_shift != g_caps) ? c.toUpper() : c.toLower());
 }
 
 void verifica(int codigo)
@@ -96,8 +118,9 @@ int cls2004Keyboard::VkKeyScan(QChar c)
     default: break;
     }
     if (a < 32 || a == 127) return -1;
-    // Other characters of the code page: typed as themselves (a key of their own).
-    return 0xFF;
+    // Other characters of the code page: typed as themselves (a key of their own), capitals
+    // with Shift.
+    return letraComCaixa(c) && c.isUpper() ? 0x1FF : 0xFF;
 }
 
 int cls2004Keyboard::MapVirtualKeyChar(int code)
@@ -112,7 +135,6 @@ int cls2004Keyboard::MapVirtualKeyChar(int code)
         g_shift = s, g_caps = c, g_ctrl = ct, g_alt = al;
         return r;
     }();
-    if (vk >= 106 && vk <= 111 && vk != 108) return "*+ -./"[vk - 106];
     return t.isEmpty() ? 0 : t.at(0).toUpper().unicode();
 }
 
@@ -128,12 +150,11 @@ void cls2004Keyboard::PressKey(const QString& sKey, bool bHold, bool bRelease)
     const int mods[3] = {0x100, 0x200, 0x400};
     const int mvk[3] = {16, 17, 18};
     // A character of its own key: the event carries the character itself.
-    const QString texto = vk == 0xFF ? QString(ch) : QString();
     const int qtKey = vk == 0xFF ? int(ch.toUpper().unicode()) : 0;
     if (!bRelease) {
         for (int i = 0; i < 3; ++i)
             if (code & mods[i]) entrega(QEvent::KeyPress, mvk[i], 0, {});
-        entrega(QEvent::KeyPress, vk, extended, vk == 0xFF ? texto : textoTecla(vk), qtKey);
+        entrega(QEvent::KeyPress, vk, extended, vk == 0xFF ? textoProprio(ch) : textoTecla(vk), qtKey);
     }
     if (!bHold) {
         entrega(QEvent::KeyRelease, vk, extended + 2, {}, qtKey);

@@ -6,8 +6,10 @@
 // delivered as Qt key events to the widget that has the focus when each is sent. Key codes
 // are the classic virtual-key numbers (8 Backspace, 9 Tab, 13 Enter, 16 Shift, 17 Ctrl,
 // 18 Alt, 27 Escape, 33-40 navigation, 45 Insert, 46 Delete, 48-57 digits, 65-90 letters,
-// 112-123 F1-F12, 20/144/145 the lock keys). No instance keeps state: the held modifiers
-// and the lock toggles are the program's keyboard state, shared by every instance.
+// 96-111 the keypad's digits and signs, 112-123 F1-F12, 20/144/145 the lock keys). Every
+// printable character of Windows-1252 arrives as itself; letters follow Shift and Caps Lock.
+// No instance keeps state: the held modifiers and the lock toggles are the program's
+// keyboard state, shared by every instance.
 // A code outside 0-255 throws the overflow VbError before anything is sent; an empty text
 // to PressKey is an invalid argument.
 class cls2004Keyboard {

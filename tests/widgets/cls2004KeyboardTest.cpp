@@ -92,3 +92,38 @@ TEST(KeystrokeInjector, EventsFlagsModifiersAndLocks)
     EXPECT_FALSE(caps);
 }
 
+namespace {
+// Types into a fresh focused field and gives back what the field holds.
+QString digitado(const std::function<void(cls2004Keyboard&)>& tecla)
+{
+    cls2004Keyboard::PausaMs = 0;
+    QWidget w;
+    auto* campo = new QLineEdit(&w);
+    (new QVBoxLayout(&w))->addWidget(campo);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    campo->setFocus();
+    cls2004Keyboard k;
+    tecla(k);
+    return campo->text();
+}
+} // namespace
+
+TEST(KeystrokeInjector, PrintableCharactersArriveAsThemselves)
+{
+    const char* const textos[] = {
+        "1.5", "12,50", "-3.75", "+351 912 345 678", "2024-01-05", "05/01/2024", "ana.silva@loja-nova.pt",
+        "3*4+5-2/1=15", "10% (IVA)", "#12 & \"Ref\" 'A'", "R$ 7|ª|º!",
+        // every character key of the on-screen keyboard, both banks
+        "QWERTYUIOPASDFGHJKLÇZXCVBNM´~><;:_ +-789*/456!ªº$`^=,123|\"'%&#()0.", "çã õé",
+    };
+    for (const char* t : textos) {
+        const QString texto = QString::fromUtf8(t);
+        EXPECT_EQ(digitado([&](cls2004Keyboard& k) { k.PressString(texto, true); }), texto) << t;
+    }
+    // The keypad's own keys type their signs.
+    EXPECT_EQ(digitado([](cls2004Keyboard& k) {
+                  for (int vk : {97, 110, 98, 106, 107, 109, 111}) k.PressKeyVK(vk);
+              }),
+              "1.2*+-/");
+}
