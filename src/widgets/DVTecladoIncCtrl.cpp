@@ -143,7 +143,7 @@ DVTecladoIncCtrl::DVTecladoIncCtrl(QWidget* parent) : ControloTouch(parent)
     pontua_ = mkHolder(0x00EEEAE6u, 0x00202020u);
     especial_ = mkHolder(0x00B09A86u, 0x00000000u);
     funcao_ = mkHolder(0x00D8CFC6u, 0x00202020u);
-    capsLock_ = [] { return false; };
+    capsLock_ = [this] { return teclado_.IsLockStatus(); };
 
     for (const Tecla& t : kTeclas) {
         QWidget* pai = t.banco == 'L' ? frLetras_ : t.banco == 'N' ? frNumeros_ : t.banco == 'F' ? frFixo_ : this;

@@ -2,6 +2,7 @@
 #include "widgets/BtnEnh.h"
 #include "widgets/ControloTouch.h"
 #include "widgets/HotButton2a.h"
+#include "widgets/cls2004Keyboard.h"
 
 #include <functional>
 
@@ -75,7 +76,8 @@ public:
     // The station's touch colours (31 background, 36 to 41 and 53 the key classes).
     void CoresTeclado(const std::function<quint32(int)>& corTouch);
 
-    // Caps Lock state of the machine; Caps Lock inverts the keyboard's case.
+    // Caps Lock inverts the keyboard's case. The state is read from the keyboard's own
+    // keystroke object (the program's keyboard state) unless a reader is given.
     void setLeitorCapsLock(std::function<bool()> f) { capsLock_ = std::move(f); }
 
     void ReadProperties(const PropertyBag& bag) override;
@@ -120,6 +122,7 @@ private:
     quint32 backColor_ = 0x8000000Fu;
     bool maiusculas_ = true, numerico_ = false, especialPretos_ = true, funcaoPretos_ = true, cfgOn_ = true;
     QString templateEX_ = QStringLiteral("TT01.3bt");
+    cls2004Keyboard teclado_; // the keystroke object: only its Caps Lock state is read
     std::function<bool()> capsLock_;
     QHash<const BtnEnh*, QRectF> posicoes_;
 };

@@ -2,7 +2,10 @@
 #include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/Desenho.h"
 #include "widgets/TouchPlatform.h"
+#include "widgets/cls2004Keyboard.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +64,43 @@ TEST_F(Teclado, CapsLockInvertsTheKeyboardsCase)
     EXPECT_EQ(k.Teclas(0)->text(), "q");
     prime(k.Teclas(0));
     EXPECT_EQ(eventos, QStringList({"C:q", "C:Q"}));
+}
+
+// A new keyboard reads Caps Lock from the program's keyboard state; with its inversion the
+// host's typed text keeps the case shown on the keys.
+TEST_F(Teclado, CapsLockComesFromTheKeyboardState)
+{
+    cls2004Keyboard::PausaMs = 0;
+    cls2004Keyboard estado;
+    if (estado.IsLockStatus()) estado.PressKeyVK(20);
+    QWidget host;
+    auto* campo = new QLineEdit(&host);
+    auto* teclado = new DVTecladoIncCtrl(&host);
+    campo->setGeometry(0, 0, 300, 30);
+    teclado->setGeometry(0, 40, 666, 161);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    QStringList recebidos;
+    QObject::connect(teclado, &DVTecladoIncCtrl::OnCaracter, [&](const QString& t) {
+        recebidos << t;
+        campo->setFocus();
+        cls2004Keyboard().PressString(t, true);
+    });
+    auto carrega = [&](int i) {
+        BtnEnh* b = teclado->Teclas(i);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    };
+    carrega(0);  // Q, Caps Lock off
+    estado.PressKeyVK(20);
+    ASSERT_TRUE(estado.IsLockStatus());
+    carrega(0);  // Q
+    carrega(19); // Ç
+    teclado->setMaiusculas(false);
+    carrega(10); // a
+    estado.PressKeyVK(20);
+    EXPECT_FALSE(estado.IsLockStatus());
+    EXPECT_EQ(recebidos, QStringList({"Q", "q", "ç", "A"}));
+    EXPECT_EQ(campo->text(), "QQÇa");
 }
 
 TEST_F(Teclado, OtherKeysRaiseKeyCodesAndCommands)
