@@ -4,6 +4,7 @@
 #include "base/ValoresPrograma.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -18,7 +19,44 @@ QString PastaPrograma()
 
 QStringList PartesLinhaComando(const QString& linhaComando)
 {
-    return QProcess::splitCommand(linhaComando);
+    QStringList partes;
+    QString actual;
+    bool temParte = false; // a quoted empty text is a piece too
+    bool entreAspas = false;
+    int aspas = 0;
+    for (const QChar c : linhaComando) {
+        if (c == u'"') {
+            temParte = true;
+            if (++aspas == 3) {
+                aspas = 0;
+                actual += c;
+            }
+            continue;
+        }
+        if (aspas == 1) entreAspas = !entreAspas;
+        aspas = 0;
+        if (!entreAspas && c.isSpace()) {
+            if (temParte) partes << actual;
+            actual.clear();
+            temParte = false;
+        } else {
+            actual += c;
+            temParte = true;
+        }
+    }
+    if (temParte) partes << actual;
+    return partes;
+}
+
+QString ArgumentoEntreAspas(const QString& valor)
+{
+    return u'"' + QString(valor).replace(QStringLiteral("\""), QStringLiteral("\"\"\"")) + u'"';
+}
+
+QString ArgumentoLinha(const QString& valor)
+{
+    const bool simples = !valor.isEmpty() && std::none_of(valor.begin(), valor.end(), [](QChar c) { return c.isSpace() || c == u'"'; });
+    return simples ? valor : ArgumentoEntreAspas(valor);
 }
 
 bool ExecutaEEspera(const QString& linhaComando)

@@ -4,9 +4,8 @@
 
 namespace DV2004RotinasBase {
 
-// Runs a command line and waits for it to end, without a time limit. The line is split as
-// the classic shell splits it (blanks separate, double quotes group) and started directly,
-// never through a shell. A program named "...\Tool.exe" is started as ".../Tool" when only
+// Runs a command line and waits for it to end, without a time limit. The line is split by
+// PartesLinhaComando and started directly, never through a shell. A program named "...\Tool.exe" is started as ".../Tool" when only
 // that exists. A failure to start shows the error dialog
 // ("EXECUÇÃO DE PROGRAMA EXTERNO: " + the system text) and gives false.
 bool ExecutaEEspera(const QString& linhaComando);
@@ -15,7 +14,14 @@ bool ExecutaEEspera(const QString& linhaComando);
 // routine set one, else the executable's folder.
 QString PastaPrograma();
 
-// The pieces of a command line as ExecutaEEspera passes them to the program.
+// The pieces of a command line as ExecutaEEspera passes them to the program: blanks
+// separate, double quotes group, three quotes in a row stand for one quote character, and
+// a quoted empty text ("") is an empty argument that keeps its place.
 QStringList PartesLinhaComando(const QString& linhaComando);
+// One argument written for such a line: as it is, or between quotes when it is empty or
+// holds a blank or a quote, so that it comes back whole and in its place.
+QString ArgumentoLinha(const QString& valor);
+// The same, always between quotes.
+QString ArgumentoEntreAspas(const QString& valor);
 
 } // namespace DV2004RotinasBase

@@ -10,6 +10,7 @@
 #include "config/ConfigBase.h"
 #include "config/FTEletronica.h"
 #include "db/Connection.h"
+#include "db/ConnectionString.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 #include "users/cls2004UserFact.h"
@@ -21,14 +22,27 @@ namespace Brel2004Rotinas {
 using namespace DV2004RotinasBase;
 
 namespace {
+// The enciphered form of a password as the tools read it: "[DV]" + cipher, "[DV]" alone for
+// an empty password.
+QString senhaDV(const QString& senha)
+{
+    const QString cifra = CifraSenhaLigacao(senha);
+    return cifra.isEmpty() ? QStringLiteral("[DV]") : cifra;
+}
+
 // Server, database, user, "[DV]" + enciphered password and the command time-out, each
-// followed by a blank.
+// followed by a blank. The tools read their arguments by position, so an empty part stays
+// an argument; on SQLite the database is the file.
 QString cabecaLigacao()
 {
+    const QString& ligacao = Valores().LigacaoPrincipal;
     QString fonte, servidor, base, utilizador, senha;
-    DecompoeLigacao(Valores().LigacaoPrincipal, fonte, servidor, base, utilizador, senha);
-    return servidor + u' ' + base + u' ' + utilizador + u' ' + CifraSenhaLigacao(senha) + u' '
-         + QString::number(Valores().TempoComando) + u' ';
+    DecompoeLigacao(ligacao, fonte, servidor, base, utilizador, senha);
+    if (db::parseConnectionString(ligacao).engine == db::Engine::SQLite) base = fonte;
+    QString linha;
+    for (const QString& parte : {servidor, base, utilizador, senhaDV(senha), QString::number(Valores().TempoComando)})
+        linha += ArgumentoLinha(parte) + u' ';
+    return linha;
 }
 
 QString nifSemBrancos() { return QString(config::empresa().AppEmpNCtr).remove(u' '); }
@@ -67,9 +81,9 @@ bool GeraCamposApoioEnvio(db::Connection& cn)
 QString LinhaComandoTaxFree(long idDocumento, const QString& nomeFicheiro)
 {
     const config::ConfigBase& c = config::configBase();
-    return PastaPrograma() + QStringLiteral("\\TolvIsencao.exe v1B.XML.TAXF1 ") + cabecaLigacao() + QString::number(idDocumento)
-         + u' ' + nomeFicheiro + u' ' + QStringLiteral(" NIF") + c.eTaxFreeNIF + u' ' + QStringLiteral("\"P:")
-         + c.eTaxFreePasta.trimmed() + u'"';
+    return ArgumentoLinha(PastaPrograma() + QStringLiteral("\\TolvIsencao.exe")) + QStringLiteral(" v1B.XML.TAXF1 ") + cabecaLigacao() + QString::number(idDocumento)
+         + u' ' + ArgumentoLinha(nomeFicheiro) + u' ' + u' ' + ArgumentoLinha(QStringLiteral("NIF") + c.eTaxFreeNIF) + u' '
+         + ArgumentoEntreAspas(QStringLiteral("P:") + c.eTaxFreePasta.trimmed());
 }
 
 void ExecutaTaxFree(long idDocumento, db::Connection& cn)
@@ -87,9 +101,9 @@ QString LinhaComandoGuiaAT(long idDocumento)
 {
     const config::ConfigBase& c = config::configBase();
     // The tax authority's password goes enciphered like the database's.
-    return PastaPrograma() + QStringLiteral("\\TolvEnvio.exe v21.WSGT.AT ") + cabecaLigacao() + nifSemBrancos() + u' '
-         + QStringLiteral("0 ") + QString::number(idDocumento) + u' ' + c.At_User + u' '
-         + CifraSenhaLigacao(c.At_Senha) + u' ' + users::userFact().CODIGO + QStringLiteral(" 0 ");
+    return ArgumentoLinha(PastaPrograma() + QStringLiteral("\\TolvEnvio.exe")) + QStringLiteral(" v21.WSGT.AT ") + cabecaLigacao() + ArgumentoLinha(nifSemBrancos()) + u' '
+         + QStringLiteral("0 ") + QString::number(idDocumento) + u' ' + ArgumentoLinha(c.At_User) + u' '
+         + ArgumentoLinha(senhaDV(c.At_Senha)) + u' ' + ArgumentoLinha(users::userFact().CODIGO) + QStringLiteral(" 0 ");
 }
 
 void EnviaGuiaAT(long idDocumento)
@@ -106,9 +120,9 @@ void EnviaGuiaAT(long idDocumento)
 QString LinhaComandoAssinaPDF(const QString& origem, const QString& assinado, int tipoDocumento, long idDocumento)
 {
     const QString nif = nifSemBrancos().remove(u'.');
-    return PastaPrograma() + QStringLiteral("\\Assinar\\TolvAssina.exe v1A.DIGITAL.SIGN") + u' ' + cabecaLigacao() + nif + u' '
-         + (Valores().ModoTesteFTE ? u'S' : u'N') + QStringLiteral(" PDF ") + u'"' + origem + QStringLiteral("\" \"") + assinado
-         + QStringLiteral("\" ") + QString::number(tipoDocumento) + u' ' + QString::number(idDocumento);
+    return ArgumentoLinha(PastaPrograma() + QStringLiteral("\\Assinar\\TolvAssina.exe")) + QStringLiteral(" v1A.DIGITAL.SIGN ") + cabecaLigacao() + ArgumentoLinha(nif) + u' '
+         + (Valores().ModoTesteFTE ? u'S' : u'N') + QStringLiteral(" PDF ") + ArgumentoEntreAspas(origem) + u' '
+         + ArgumentoEntreAspas(assinado) + u' ' + QString::number(tipoDocumento) + u' ' + QString::number(idDocumento);
 }
 
 bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long idDocumento)

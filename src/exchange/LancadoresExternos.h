@@ -6,7 +6,9 @@ namespace db { class Connection; }
 // Launchers of the outside tools that submit tax-free sales, send transport documents and
 // sign PDFs. Each builds its tool's command line, starts it from the program folder and
 // waits for it; whether the tool did its job is not examined. The database password
-// travels as "[DV]" + its enciphered form, never in the clear.
+// travels as "[DV]" + its enciphered form, never in the clear. The tools read their
+// arguments by position: an empty or blank-holding value goes between quotes and keeps its
+// place, and on SQLite the database argument is the database file.
 namespace Brel2004Rotinas {
 
 void ExecutaTaxFree(long idDocumento, db::Connection& cn);

@@ -8,6 +8,7 @@
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -109,6 +110,65 @@ TEST_P(LancadoresTest, TransportDocumentAndPdfSigning)
     QString longo;
     EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/d/" + QString(600, u'x') + ".pdf", longo, 0, 5));
     EXPECT_GT(longo.size(), 500);
+}
+
+// The tools read their arguments by position: whatever is empty keeps its place, and on
+// SQLite the database argument is the file.
+TEST_P(LancadoresTest, EveryArgumentKeepsItsPosition)
+{
+    standIn(dir.path(), "TolvIsencao");
+    standIn(dir.path(), "TolvEnvio");
+    QDir().mkpath(dir.path() + "/Assinar");
+    standIn(dir.path() + "/Assinar", "TolvAssina");
+    exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SAFTTipoDoc) VALUES (1, 'FT', 1)");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, SAFT_TxtNo) VALUES (7, 1, 'FT A/15')");
+    auto& c = config::configBase();
+    c.eTaxFreeNIF = "123";
+    c.eTaxFreePasta = "";
+    c.At_User = "";
+    c.At_Senha = "";
+    users::userFact().CODIGO = "";
+    const QString ficheiro = dir.path() + "/Dados Loja/loja.db";
+
+    struct Caso {
+        const char* nome;
+        QString ligacao;
+        QStringList cabeca; // server, database, user
+        QString senha;      // "" when none
+    };
+    const Caso casos[] = {
+        {"SQLite without password", "Provider=SQLite;Data Source=" + ficheiro, {"", ficheiro, ""}, ""},
+        {"PostgreSQL without password", "Provider=PostgreSQL;SERVER=srv;DATABASE=loja;UID=caixa", {"srv", "loja", "caixa"}, ""},
+        {"PostgreSQL with password", "Provider=PostgreSQL;SERVER=srv;DATABASE=loja;UID=caixa;PWD=segredo", {"srv", "loja", "caixa"}, "segredo"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        DV2004RotinasBase::Valores().LigacaoPrincipal = k.ligacao;
+        Brel2004Rotinas::ExecutaTaxFree(7, cn());
+        Brel2004Rotinas::EnviaGuiaAT(77);
+        QString assinado;
+        ASSERT_TRUE(Brel2004Rotinas::AssinaPDF("/docs/a.pdf", assinado, 0, 5));
+        const struct {
+            QString ficheiroArgs;
+            QString trabalho;
+            QStringList resto; // after the time-out
+        } ferramentas[] = {
+            {"/TolvIsencao.args", "v1B.XML.TAXF1", {"7", "FT_A15", "NIF123", "P:"}},
+            {"/TolvEnvio.args", "v21.WSGT.AT", {"PT500000.000", "0", "77", "", "[DV]", "", "0"}},
+            {"/Assinar/TolvAssina.args", "v1A.DIGITAL.SIGN", {"PT500000000", "N", "PDF", "/docs/a.pdf", assinado, "0", "5"}},
+        };
+        for (const auto& f : ferramentas) {
+            SCOPED_TRACE(f.trabalho.toStdString());
+            const QStringList a = argsOf(dir.path() + f.ficheiroArgs);
+            ASSERT_EQ(a.size(), 6 + f.resto.size()) << a.join('|').toStdString();
+            EXPECT_EQ(a[0], f.trabalho);
+            EXPECT_EQ(a.mid(1, 3), k.cabeca);
+            if (k.senha.isEmpty()) EXPECT_EQ(a[4], "[DV]");
+            else EXPECT_EQ(DV2004RotinasBase::DescodificaSenhaLigacao("PWD=" + a[4]), "PWD=" + k.senha);
+            EXPECT_EQ(a[5], "45");
+            EXPECT_EQ(a.mid(6), f.resto);
+        }
+    }
 }
 
 TEST_P(LancadoresTest, MissingToolIsReported)
