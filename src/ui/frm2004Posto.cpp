@@ -251,9 +251,18 @@ void frm2004Posto::OK()
 
 void frm2004Posto::Cancelar()
 {
-    g_tema = temaInicial_;
     hide();
     done(0);
+}
+
+void frm2004Posto::done(int r)
+{
+    // Whatever way out it takes, a cancel puts back the theme the screen found.
+    if (r != QDialog::Accepted && g_tema != temaInicial_) {
+        g_tema = temaInicial_;
+        if (g_redesenhar) g_redesenhar();
+    }
+    QDialog::done(r);
 }
 
 void frm2004Posto::RemoverPosicionamentos()

@@ -12,7 +12,8 @@ class QSpinBox;
 
 // "Posto de Trabalho": the editor of the per-user settings store (this run's application
 // name). Reads every key when it opens; "OK" writes every key back and replaces the running
-// time-outs, mail route and default-printer rule; "Cancel" writes nothing. Only a supervisor
+// time-outs, mail route and default-printer rule. Every other way out ("Cancel", Escape,
+// the close box) writes nothing and puts back the background theme it found. Only a supervisor
 // may change the window and screen limits, the printer, mail and user-restriction options.
 class frm2004Posto : public QDialog {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
     void OK();
     void Cancelar();
     void RemoverPosicionamentos();
+    void done(int r) override;
 
     QRadioButton* OptJan[2] = {};
     QSpinBox* NumJanelas = nullptr;

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace DV2004RotinasBase;
@@ -122,4 +123,43 @@ TEST_F(PostoTrabalhoTest, ThemeCancelAndPositions)
     kvtest::dialogs().answer(6);
     g.Command1->click();
     EXPECT_EQ(kvtest::dialogs().messages().last(), "Operação concluída com sucesso");
+}
+
+// Every way out but "OK" puts back the theme the screen found, and the sale screen redraws it.
+TEST_F(PostoTrabalhoTest, EveryWayOutButOkPutsTheThemeBack)
+{
+    struct Saida {
+        const char* nome;
+        std::function<void(frm2004Posto&)> sai;
+    };
+    const Saida saidas[] = {
+        {"Cancel", [](frm2004Posto& f) { f.CancelButton->click(); }},
+        {"Escape", [](frm2004Posto& f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+        {"close box", [](frm2004Posto& f) { f.close(); }},
+        {"reject", [](frm2004Posto& f) { f.reject(); }},
+    };
+    int temaRedesenhado = 0;
+    frm2004Posto::DefineRedesenhar([&] { temaRedesenhado = frm2004Posto::TemaFundo(); });
+    for (const Saida& s : saidas) {
+        SCOPED_TRACE(s.nome);
+        frm2004Posto::DefineTemaFundo(3);
+        frm2004Posto f(true);
+        f.show();
+        f.ListFundo->setCurrentIndex(6);
+        emit f.ListFundo->activated(6);
+        ASSERT_EQ(temaRedesenhado, 7);
+        s.sai(f);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), int(QDialog::Rejected));
+        EXPECT_EQ(frm2004Posto::TemaFundo(), 3);
+        EXPECT_EQ(temaRedesenhado, 3) << "the sale screen shows the theme again";
+        EXPECT_EQ(ler("FUNDO", "Ecra"), "#");
+    }
+    frm2004Posto f(true);
+    f.show();
+    f.ListFundo->setCurrentIndex(4);
+    emit f.ListFundo->activated(4);
+    f.OKButton->click();
+    EXPECT_EQ(frm2004Posto::TemaFundo(), 5);
+    EXPECT_EQ(ler("FUNDO", "Ecra"), "5");
 }
