@@ -37,11 +37,14 @@ QPixmap imagem(const QString& lista, const QString& chave)
     return fonte() && !chave.isEmpty() ? fonte()(lista, chave) : QPixmap();
 }
 
+QString caminho(const char* nome) { return QDir(pastaPrograma()).filePath(QString::fromLatin1(nome)); }
+
+// Writes the picture to the file (the file only hands the picture over): its full path, or
+// "" when there is no picture or the file cannot be written.
 QString grava(const QPixmap& p, const char* nome)
 {
-    const QString f = QDir(pastaPrograma()).filePath(QString::fromLatin1(nome));
-    if (!p.isNull()) p.save(f, "PNG"); // the file only hands the picture over
-    return f;
+    const QString f = caminho(nome);
+    return !p.isNull() && p.save(f, "PNG") ? f : QString();
 }
 
 } // namespace
@@ -50,21 +53,14 @@ void ClsCfgBT::setImagens(FonteImagens f) { fonte() = std::move(f); }
 void ClsCfgBT::setTemplateGeral(std::function<QString()> f) { fonteTemplate() = std::move(f); }
 void ClsCfgBT::setCorTouch(std::function<quint32(int)> f) { fonteCor() = std::move(f); }
 
-QString ClsCfgBT::GravaIconeTmpImg(const QString& chave)
-{
-    const QPixmap p = imagem(QStringLiteral("imgV2012"), chave);
-    return p.isNull() ? QString() : grava(p, "TmpImg.ico");
-}
+QString ClsCfgBT::GravaIconeTmpImg(const QString& chave) { return grava(imagem(QStringLiteral("imgV2012"), chave), "TmpImg.ico"); }
 
-QString ClsCfgBT::GravaIconeTmpOff(const QString& chave)
-{
-    const QPixmap p = imagem(QStringLiteral("ImgMenusOFF"), chave);
-    return p.isNull() ? QString() : grava(p, "TmpOff.ico");
-}
+QString ClsCfgBT::GravaIconeTmpOff(const QString& chave) { return grava(imagem(QStringLiteral("ImgMenusOFF"), chave), "TmpOff.ico"); }
 
 QString ClsCfgBT::GravaIconeTemporario(const QString& lista, const QString& chave)
 {
-    return grava(imagem(lista, chave), "p.ico");
+    grava(imagem(lista, chave), "p.ico");
+    return caminho("p.ico");
 }
 
 // Steps 6 to 10 of the general look: colours, surround, fonts, text offsets and effects.

@@ -33,8 +33,8 @@ public:
                             short iPos = 0, short iOffsetY = 0);
 
     // The picture routines of the base: a picture of a list written to its temporary file.
-    // GravaIconeTmpImg / GravaIconeTmpOff give "" when the list has no such picture;
-    // GravaIconeTemporario gives the path of "p.ico" in any case.
+    // GravaIconeTmpImg / GravaIconeTmpOff give "" when the list has no such picture or the
+    // file cannot be written; GravaIconeTemporario gives the path of "p.ico" in any case.
     static QString GravaIconeTmpImg(const QString& chave);
     static QString GravaIconeTmpOff(const QString& chave);
     static QString GravaIconeTemporario(const QString& lista, const QString& chave);

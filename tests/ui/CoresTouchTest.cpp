@@ -8,6 +8,7 @@
 #include "widgets/DVTecladoIncCtrl.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -86,6 +87,15 @@ TEST(TouchColours, ViewButtonsAndIconFiles)
     EXPECT_TRUE(QFileInfo::exists(img));
     EXPECT_EQ(QFileInfo(RotinasPosto::GravaIconeTmpOff("CAFE")).fileName(), "TmpOff.ico");
     EXPECT_EQ(RotinasPosto::GravaIconeTmpImg("NADA"), "");
+
+    // A program folder that cannot be written: nothing was written, so no path is handed over.
+    QFile ficheiro(dir.filePath("ficheiro"));
+    ASSERT_TRUE(ficheiro.open(QIODevice::WriteOnly));
+    ficheiro.close();
+    DV2004RotinasBase::Valores().PastaPrograma = dir.filePath("ficheiro/pasta");
+    EXPECT_EQ(RotinasPosto::GravaIconeTmpImg("CAFE"), "");
+    EXPECT_EQ(RotinasPosto::GravaIconeTmpOff("CAFE"), "");
+    EXPECT_EQ(widgets::ClsCfgBT::GravaIconeTemporario("ImgMenus", "CAFE"), dir.filePath("ficheiro/pasta/p.ico"));
     widgets::ClsCfgBT::setImagens({});
     DV2004RotinasBase::Valores().Reset();
 }
