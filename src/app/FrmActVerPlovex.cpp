@@ -266,11 +266,9 @@ void FrmActVerPlovex::passoEstrutura(int passo)
     if (!r.ok) {
         // Without a connection there is nothing to roll back: say so rather than a phase.
         const QString msg = r.fase < 1 ? db::clsActualizaBD::MensagemFase(-1) : PP::MensagemFase(r.fase);
-        // The error dialog shows the failure that is being handled: the database's.
-        auto& erro = DV2004RotinasBase::Valores().ErroCorrente;
-        erro.Number = r.erroNumero;
-        erro.Description = r.erro;
-        DV2004RotinasBase::MostraErro(msg, 0);
+        // The error dialog shows the failure that is being handled, the database's; once it
+        // is handled the current error is clear again for whatever comes next.
+        DV2004RotinasBase::MostraErro(msg, r.erroNumero, r.erro);
         return; // the bar stays until the closing refresh
     }
     RotinasPosto::MostraMsgBox(QStringLiteral("ACTUALIZAÇÃO CONCLUÍDA"), kEstilo64, titulo);

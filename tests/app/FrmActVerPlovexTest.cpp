@@ -1,6 +1,7 @@
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
 #include "app/FrmActVerPlovex.h"
+#include "base/ValoresPrograma.h"
 #include "db/PassosPosto.h"
 #include "db/UpgradeSteps.h"
 
@@ -119,6 +120,10 @@ TEST_P(FrmActVerPlovexTest, ChosenStepsRunInAscendingOrderAndFailuresDoNotStopTh
             EXPECT_FALSE(c.description.isEmpty()) << "the database's error goes with the message";
         }
     EXPECT_TRUE(failed);
+    // Once the failure is handled the current error is clear: later dialogs and log records
+    // do not carry the old number.
+    EXPECT_EQ(DV2004RotinasBase::Valores().ErroCorrente.Number, 0);
+    EXPECT_EQ(DV2004RotinasBase::Valores().ErroCorrente.Description, "");
     EXPECT_FALSE(db::existeTabela(cn(), "MesaEntidade"));
     EXPECT_TRUE(f->chkAct[17]->isEnabled());
     EXPECT_FALSE(f->chkAct[17]->isChecked());
