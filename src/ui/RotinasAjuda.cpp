@@ -1,5 +1,6 @@
 #include "ui/RotinasAjuda.h"
 
+#include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
 
 #include <QDesktopServices>
@@ -28,10 +29,14 @@ QUrl MostraAjuda(QWidget*, int topico, QString& helpFile)
         url = QUrl::fromLocalFile(base + QStringLiteral(".html"));
         url.setFragment(QString::number(topico));
     }
-    if (url.isValid() && !url.isEmpty()) {
-        if (g_abre) g_abre(url);
-        else QDesktopServices::openUrl(url);
+    if (url.isEmpty()) {
+        // There is no help viewer here to say it: the operator hears it from us.
+        MostraInfo(QStringLiteral("Ficheiro de ajuda não encontrado:\n") + (helpFile.isEmpty() ? QStringLiteral("(nenhum)") : helpFile),
+                   QStringLiteral("Dorvamelix"), 1);
+        return url;
     }
+    if (g_abre) g_abre(url);
+    else QDesktopServices::openUrl(url);
     return url;
 }
 

@@ -10,8 +10,8 @@ namespace DV2004RotinasBase {
 // Opens a help topic. An empty helpFile takes the program's current help file and is given
 // back to the caller. The help is local HTML: "<file without extension>/<topic>.html" when
 // that page exists, else "<file without extension>.html#<topic>" when that file exists;
-// nothing opens otherwise (a missing help file is not reported, as with the help viewer).
-// Returns the address opened (empty when none).
+// otherwise nothing opens and a notice says the help file was not found. Returns the
+// address opened (empty when none).
 QUrl MostraAjuda(QWidget* parent, int topico, QString& helpFile);
 
 // Where pages are opened (the desktop's browser by default); tests record instead.

@@ -1,10 +1,13 @@
 #include "support/EcraTeste.h"
 #include "ui/frm07OCX.h"
+#include "ui/frm07OcxMsg.h"
+#include "widgets/BtnEnh.h"
 #include "support/RecordingDialogs.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(ComponentCheck, AllPresentClosesByItself)
@@ -34,4 +37,31 @@ TEST(ComponentCheck, MissingComponentAndLoadingFailure)
     });
     EXPECT_FALSE(DV2004RotinasBase::VerificaOCX(0, nullptr));
     frm07OCX::DefineVerificacoes({}, {});
+}
+
+TEST(ComponentCheck, NoticeWindowLeavesOnlyWithAbandonar)
+{
+    for (short modoOff : {short(0), short(1)}) {
+        frm07OcxMsg f;
+        bool visto = false;
+        kvtest::quandoModal([&](QWidget* w) {
+            ASSERT_EQ(w, &f);
+            visto = true;
+            EXPECT_EQ(f.lblTitulo->text(), "PROBLEMA GRAVE");
+            EXPECT_TRUE(f.lblExplica->text().startsWith("O aparecimento deste ecrã significa que foi detectada a falta de, pelo menos, uma componente OCX/DLL"));
+            EXPECT_EQ(f.lblMsg->text(), "Controlador QPSQL");
+            EXPECT_EQ(f.Abandonar->Caption(), "Abandonar");
+            EXPECT_EQ(f.lblMsg->palette().color(QPalette::WindowText), modoOff ? QColor(Qt::black) : QColor(Qt::white));
+            QTest::keyClick(&f, Qt::Key_Escape);
+            f.close();
+            EXPECT_TRUE(f.isVisible()) << "only Abandonar leaves it";
+            kvtest::gravaEcra(&f, modoOff ? "frm07OcxMsg-off" : "frm07OcxMsg");
+            f.Abandonar->click();
+        });
+        f.ok = true;
+        f.ShowMe("Controlador QPSQL", modoOff);
+        EXPECT_TRUE(visto);
+        EXPECT_FALSE(f.ok);
+        EXPECT_FALSE(f.isVisible());
+    }
 }
