@@ -91,8 +91,12 @@ void BarLateral::ReconstruirBotoes()
     const int n = int(bt_.size());
     if (maxButtons_ > 0 && maxButtons_ < n) {
         while (int(bt_.size()) > maxButtons_) {
-            delete bt_.back();
+            // Later: the host may be shrinking the bar from the handler of this very button.
+            BtnEnh* b = bt_.back();
             bt_.pop_back();
+            b->hide();
+            b->disconnect(this);
+            b->deleteLater();
         }
     } else {
         for (int i = n; i < maxButtons_; ++i) {

@@ -3,6 +3,8 @@
 #include "widgets/TouchPlatform.h"
 #include "widgets/dvFundoMesa.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,4 +191,31 @@ TEST(dvFundoMesa, ShowsTheTextCoversTheControlAndForwardsClicks)
     ft.setBold(true);
     f.setFont(ft);
     kvtest::gravaImagem(&f, "dvFundoMesa");
+}
+
+// A host that shrinks the bar from inside a button's own press (under AddressSanitizer in
+// the test build): the pressed button outlives its click and goes once the click is over.
+TEST_F(Barra, RebuiltFromInsideAButtonsPress)
+{
+    dez();
+    QPointer<BtnEnh> premido = b->BT(3);
+    bool vivoNoClique = false;
+    QString etiqueta = "?";
+    QObject::connect(b, &BarLateral::OnPressButton, b, [&](short k) {
+        b->ClearListaItem();
+        b->AddItemLista("Único", 0, -1);
+        b->ShowBarra(); // one button left
+        vivoNoClique = !premido.isNull() && premido->isHidden();
+        etiqueta = b->BotaoTag(k);
+    });
+    prime(premido);
+    EXPECT_TRUE(vivoNoClique);
+    EXPECT_EQ(etiqueta, "");
+    EXPECT_EQ(b->existentes(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(premido.isNull());
+    QSignalSpy prima(b, &BarLateral::OnPressButton);
+    prime(b->BT(0));
+    EXPECT_EQ(prima.count(), 1);
+    EXPECT_EQ(b->BT(0)->text(), "Único");
 }
