@@ -24,7 +24,7 @@ using namespace DV2004RotinasBase;
 namespace {
 // The enciphered form of a password as the tools read it: "[DV]" + cipher, "[DV]" alone for
 // an empty password.
-QString senhaDV(const QString& senha)
+QString lancadorSenhaDV(const QString& senha)
 {
     const QString cifra = CifraSenhaLigacao(senha);
     return cifra.isEmpty() ? QStringLiteral("[DV]") : cifra;
@@ -40,7 +40,7 @@ QString cabecaLigacao()
     DecompoeLigacao(ligacao, fonte, servidor, base, utilizador, senha);
     if (db::parseConnectionString(ligacao).engine == db::Engine::SQLite) base = fonte;
     QString linha;
-    for (const QString& parte : {servidor, base, utilizador, senhaDV(senha), QString::number(Valores().TempoComando)})
+    for (const QString& parte : {servidor, base, utilizador, lancadorSenhaDV(senha), QString::number(Valores().TempoComando)})
         linha += ArgumentoLinha(parte) + u' ';
     return linha;
 }
@@ -103,7 +103,7 @@ QString LinhaComandoGuiaAT(long idDocumento)
     // The tax authority's password goes enciphered like the database's.
     return ArgumentoLinha(PastaPrograma() + QStringLiteral("\\TolvEnvio.exe")) + QStringLiteral(" v21.WSGT.AT ") + cabecaLigacao() + ArgumentoLinha(nifSemBrancos()) + u' '
          + QStringLiteral("0 ") + QString::number(idDocumento) + u' ' + ArgumentoLinha(c.At_User) + u' '
-         + ArgumentoLinha(senhaDV(c.At_Senha)) + u' ' + ArgumentoLinha(users::userFact().CODIGO) + QStringLiteral(" 0 ");
+         + ArgumentoLinha(lancadorSenhaDV(c.At_Senha)) + u' ' + ArgumentoLinha(users::userFact().CODIGO) + QStringLiteral(" 0 ");
 }
 
 void EnviaGuiaAT(long idDocumento)

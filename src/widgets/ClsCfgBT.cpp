@@ -37,13 +37,13 @@ QPixmap imagem(const QString& lista, const QString& chave)
     return fonte() && !chave.isEmpty() ? fonte()(lista, chave) : QPixmap();
 }
 
-QString caminho(const char* nome) { return QDir(pastaPrograma()).filePath(QString::fromLatin1(nome)); }
+QString cfgBtCaminho(const char* nome) { return QDir(pastaPrograma()).filePath(QString::fromLatin1(nome)); }
 
 // Writes the picture to the file (the file only hands the picture over): its full path, or
 // "" when there is no picture or the file cannot be written.
 QString grava(const QPixmap& p, const char* nome)
 {
-    const QString f = caminho(nome);
+    const QString f = cfgBtCaminho(nome);
     return !p.isNull() && p.save(f, "PNG") ? f : QString();
 }
 
@@ -60,7 +60,7 @@ QString ClsCfgBT::GravaIconeTmpOff(const QString& chave) { return grava(imagem(Q
 QString ClsCfgBT::GravaIconeTemporario(const QString& lista, const QString& chave)
 {
     grava(imagem(lista, chave), "p.ico");
-    return caminho("p.ico");
+    return cfgBtCaminho("p.ico");
 }
 
 // Steps 6 to 10 of the general look: colours, surround, fonts, text offsets and effects.

@@ -68,7 +68,7 @@ void entrega(QEvent::Type tipo, int vk, int flags, const QString& texto, int tec
 
 // A letter of the code page with both cases (accented letters, "Ç"): it follows Shift and
 // Caps Lock like A to Z do.
-bool letraComCaixa(QChar c)
+bool teclaLetraComCaixa(QChar c)
 {
     const QChar maius = c.toUpper(), minus = c.toLower();
     if (maius == minus) return false;
@@ -79,10 +79,10 @@ bool letraComCaixa(QChar c)
 }
 
 // The text of a character typed through a key of its own, with the current modifiers.
-QString textoProprio(QChar c)
+QString teclaTextoProprio(QChar c)
 {
     if (g_ctrl || g_alt) return {};
-    if (!letraComCaixa(c)) return QString(c);
+    if (!teclaLetraComCaixa(c)) return QString(c);
     return QString((g_shift != g_caps) ? c.toUpper() : c.toLower());
 }
 
@@ -120,7 +120,7 @@ int cls2004Keyboard::VkKeyScan(QChar c)
     if (a < 32 || a == 127) return -1;
     // Other characters of the code page: typed as themselves (a key of their own), capitals
     // with Shift.
-    return letraComCaixa(c) && c.isUpper() ? 0x1FF : 0xFF;
+    return teclaLetraComCaixa(c) && c.isUpper() ? 0x1FF : 0xFF;
 }
 
 int cls2004Keyboard::MapVirtualKeyChar(int code)
@@ -154,7 +154,7 @@ void cls2004Keyboard::PressKey(const QString& sKey, bool bHold, bool bRelease)
     if (!bRelease) {
         for (int i = 0; i < 3; ++i)
             if (code & mods[i]) entrega(QEvent::KeyPress, mvk[i], 0, {});
-        entrega(QEvent::KeyPress, vk, extended, vk == 0xFF ? textoProprio(ch) : textoTecla(vk), qtKey);
+        entrega(QEvent::KeyPress, vk, extended, vk == 0xFF ? teclaTextoProprio(ch) : textoTecla(vk), qtKey);
     }
     if (!bHold) {
         entrega(QEvent::KeyRelease, vk, extended + 2, {}, qtKey);

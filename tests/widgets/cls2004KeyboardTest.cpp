@@ -8,10 +8,10 @@
 
 namespace {
 
-struct Registo {
+struct InjectorRegisto {
     QList<QPair<int, int>> eventos;
-    Registo() { cls2004Keyboard::DefineRegisto([this](int vk, int f) { eventos << qMakePair(vk, f); }); }
-    ~Registo() { cls2004Keyboard::DefineRegisto({}); }
+    InjectorRegisto() { cls2004Keyboard::DefineRegisto([this](int vk, int f) { eventos << qMakePair(vk, f); }); }
+    ~InjectorRegisto() { cls2004Keyboard::DefineRegisto({}); }
 };
 
 } // namespace
@@ -48,17 +48,17 @@ TEST(KeystrokeInjector, EventsFlagsModifiersAndLocks)
 {
     cls2004Keyboard k;
     {
-        Registo r;
+        InjectorRegisto r;
         k.PressKey("a");
         EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{65, 0}, {65, 2}}));
     }
     {
-        Registo r;
+        InjectorRegisto r;
         k.PressKey("A");
         EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{16, 0}, {65, 0}, {65, 2}, {16, 2}}));
     }
     {
-        Registo r;
+        InjectorRegisto r;
         k.PressKey("A", true, false);
         k.PressKey("A", false, true);
         EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{16, 0}, {65, 0}, {65, 2}, {16, 2}}));
@@ -67,12 +67,12 @@ TEST(KeystrokeInjector, EventsFlagsModifiersAndLocks)
         {36, false, 1}, {36, true, 0}, {9, false, 0}, {13, false, 0}, {46, false, 1}, {112, false, 1}, {65, false, 0},
     };
     for (const Case& c : cases) {
-        Registo r;
+        InjectorRegisto r;
         k.PressKeyVK(c.vk, false, false, c.compatible);
         EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{c.vk, c.flags}, {c.vk, c.flags + 2}})) << c.vk;
     }
     {
-        Registo r;
+        InjectorRegisto r;
         k.PressAltkey(115);
         EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{18, 1}, {115, 1}, {115, 3}, {18, 1}, {18, 3}}));
     }
@@ -94,7 +94,7 @@ TEST(KeystrokeInjector, EventsFlagsModifiersAndLocks)
 
 namespace {
 // Types into a fresh focused field and gives back what the field holds.
-QString digitado(const std::function<void(cls2004Keyboard&)>& tecla)
+QString injectorDigitado(const std::function<void(cls2004Keyboard&)>& tecla)
 {
     cls2004Keyboard::PausaMs = 0;
     QWidget w;
@@ -119,10 +119,10 @@ TEST(KeystrokeInjector, PrintableCharactersArriveAsThemselves)
     };
     for (const char* t : textos) {
         const QString texto = QString::fromUtf8(t);
-        EXPECT_EQ(digitado([&](cls2004Keyboard& k) { k.PressString(texto, true); }), texto) << t;
+        EXPECT_EQ(injectorDigitado([&](cls2004Keyboard& k) { k.PressString(texto, true); }), texto) << t;
     }
     // The keypad's own keys type their signs.
-    EXPECT_EQ(digitado([](cls2004Keyboard& k) {
+    EXPECT_EQ(injectorDigitado([](cls2004Keyboard& k) {
                   for (int vk : {97, 110, 98, 106, 107, 109, 111}) k.PressKeyVK(vk);
               }),
               "1.2*+-/");
