@@ -74,6 +74,7 @@ void frm07OcxMsg::Carrega()
     fundo.setColor(QPalette::Window, ModoOFF ? QColor(0xF0, 0xF0, 0xF0) : QColor(0x2E, 0x46, 0x64));
     setPalette(fundo);
     setAutoFillBackground(true);
+    Abandonar->setSurroundColor(ModoOFF ? 0x00F0F0F0u : 0x0064462Eu); // the same colours, 0x00BBGGRR
     const QColor texto = ModoOFF ? QColor(Qt::black) : QColor(Qt::white);
     for (QLabel* t : {lblTitulo, lblExplica, lblMsg}) {
         QPalette p = t->palette();
