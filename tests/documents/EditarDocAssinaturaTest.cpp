@@ -1,6 +1,7 @@
 #include "DocumentosAssinados.h"
 #include "config/Cls2004Empresa.h"
 #include "db/Recordset.h"
+#include "documents/TextoQRCode.h"
 #include "documents/clsCertificarDoc.h"
 #include "support/Falhas.h"
 
@@ -61,6 +62,12 @@ TEST_P(EditarDocAssinaturaTest, StoredSignaturesVerifyWithOpensslAndChainToThePr
             const QString texto = k.cc ? textoGuardadoCC(e.id) : textoGuardado(e.id);
             EXPECT_TRUE(texto.endsWith(u';' + anterior)) << "field 5 is the stored signature of n - 1";
             verificaOpenssl(texto, assinatura);
+            if (!k.cc) {  // the tax authority's QR text carries the number, ATCUD and signature
+                const QString qr = DV2004RotinasBase::TextoQRCodeDocumento(e.id, cn());
+                EXPECT_TRUE(qr.contains(QStringLiteral("*G:%1 A/%2*H:AAJFJ4VH-%2*").arg(QString::fromLatin1(k.sigla)).arg(n))) << qr.toStdString();
+                EXPECT_TRUE(qr.contains(QStringLiteral("*Q:") + assinatura.at(0) + assinatura.at(10) + assinatura.at(20) + assinatura.at(30)))
+                    << qr.toStdString();
+            }
             anterior = assinatura;
             if (!k.cc) {
                 clsCertificarDoc v;
