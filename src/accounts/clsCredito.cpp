@@ -57,10 +57,12 @@ bool clsCredito::DocumentosEmAtraso(bool, int)
     numDocAtraso_ = 0;
     if (MaxDiasAtraso <= 0 || !controloActivo_) return false;
     const QDate limite = DATA.addDays(-MaxDiasAtraso);
+    // What is left open is compared as money: on an engine that subtracts in binary floating
+    // point, 10 - 9.01 must still read 0.99.
     const QString sql = QStringLiteral(
         "SELECT COUNT(*) AS NDocs FROM CCorrente WHERE DatEmiDocCC <= %1 AND ( SituacaoCC = 0 OR SituacaoCC = 1 ) "
-        "AND TipoLancCC = %2 AND ( ABS(ValorDebCC - ValorCreCC) - ABS(PagoDebCC - PagoCreCC) "
-        "- ABS(PagPendDebCC - PagPendCreCC) - ABS(DifCambDeb - DifCambCre) ) > 0.99 "
+        "AND TipoLancCC = %2 AND ROUND(CAST(ABS(ValorDebCC - ValorCreCC) - ABS(PagoDebCC - PagoCreCC) "
+        "- ABS(PagPendDebCC - PagPendCreCC) - ABS(DifCambDeb - DifCambCre) AS NUMERIC), 4) > 0.99 "
         "AND IdEntidade = ? AND TipoEntidadeCC = ?")
                             .arg(DV2004RotinasBase::SQLData(limite))
                             .arg(EntidadeTipo == 1 ? 1 : 2);
