@@ -154,6 +154,36 @@ TEST_F(Barra, LooksFinished)
     b->ShowBarra();
     prime(b->BT(1));
     kvtest::gravaImagem(b, "BarLateral");
+
+    // Five group buttons under the up arrow, stacked without overlap down to the down arrow.
+    EXPECT_EQ(textos(), (QStringList{"Bebidas", "Cafetaria", "Pastelaria", "Salgados", "Sopas"}));
+    EXPECT_TRUE(b->NavTop()->isVisible());
+    EXPECT_FALSE(b->NavTop()->isEnabled()); // already at the first group
+    EXPECT_TRUE(b->NavBottom()->isEnabled()); // two more groups below
+    EXPECT_EQ(b->NavTop()->y(), 0);
+    EXPECT_EQ(b->NavTop()->height(), 40); // 600 twips
+    int baixo = b->NavTop()->geometry().bottom();
+    for (int i = 0; i < 5; ++i) {
+        const QRect g = b->BT(i)->geometry();
+        EXPECT_TRUE(b->BT(i)->isVisible()) << i;
+        EXPECT_EQ(g.width(), b->NavTop()->width()) << i;
+        EXPECT_GT(g.top(), baixo) << i; // the 60-twip gap
+        baixo = g.bottom();
+    }
+    EXPECT_LT(baixo, b->NavBottom()->y());
+    EXPECT_LE(b->NavBottom()->geometry().bottom(), b->height() - 1);
+    EXPECT_EQ(b->NavBottom()->height(), b->NavTop()->height());
+    // Colours: the pressed group takes the border colour inside, the others the inner colour.
+    EXPECT_EQ(b->destacado(), 1);
+    EXPECT_EQ(b->LinhaIndice(), 1);
+    EXPECT_EQ(b->BT(1)->MainColor(), 0x00905020u);
+    EXPECT_EQ(b->BT(1)->SecondColor(), 0x0000C0FFu);
+    for (int i : {0, 2, 4}) {
+        EXPECT_EQ(b->BT(i)->MainColor(), 0x0000C0FFu) << i;
+        EXPECT_EQ(b->BT(i)->SecondColor(), 0x00905020u) << i;
+        EXPECT_EQ(b->BT(i)->textColor(BtnEnh::Principal), 0x00FFFFFFu) << i;
+        EXPECT_EQ(b->BT(i)->SurroundColor(), 0x00302820u) << i;
+    }
 }
 
 TEST(dvFundoMesa, ShowsTheTextCoversTheControlAndForwardsClicks)

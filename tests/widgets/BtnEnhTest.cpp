@@ -191,6 +191,25 @@ TEST(BtnEnh, PicturesOfTypicalStates)
     d->setEnabled(false);
     host.show();
     EXPECT_FALSE(kvtest::gravaImagem(&host, "BtnEnh").isEmpty());
+
+    // What the picture shows: the flat green face, the surround colour outside a rounded
+    // shape, the captions, the pressed and disabled states.
+    const QImage img = host.grab().toImage();
+    const auto cor = [&](BtnEnh* w, int x, int y) { return img.pixelColor(w->mapTo(&host, QPoint(x, y))); };
+    const auto perto = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
+    };
+    EXPECT_TRUE(perto(cor(c, 6, 45), QColor(0x3C, 0x8C, 0x3C))) << cor(c, 6, 45).name().toStdString();
+    EXPECT_EQ(cor(a, 0, 0), QColor(0xE6, 0xDD, 0xD3));
+    EXPECT_NE(cor(a, 70, 6), QColor(0xE6, 0xDD, 0xD3)); // the shape reaches the top edge midway
+    EXPECT_EQ(a->Caption(), "Normal");
+    EXPECT_DOUBLE_EQ(c->Value(), 1234.5);
+    EXPECT_TRUE(c->textVisible(BtnEnh::Valor));
+    EXPECT_TRUE(b->isDown());
+    EXPECT_FALSE(d->isEnabled());
+    EXPECT_NE(cor(a, 70, 45), cor(d, 70, 45)); // a disabled face is drawn differently
+    EXPECT_EQ(a->geometry(), QRect(10, 10, 140, 90));
+    EXPECT_EQ(d->geometry(), QRect(475, 10, 140, 90));
 }
 
 TEST(HotButton2a, StatesAndHover)

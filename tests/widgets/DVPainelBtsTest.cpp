@@ -304,6 +304,30 @@ TEST_F(Painel, LooksFinished)
     p->setBTColor(2, 0x00206020u);
     p->setBTVisible(19, false);
     kvtest::gravaImagem(p, "DVPainelBts");
+
+    // 5 x 4 buttons of (9000 - 240) \ 5 = 1752 by (6750 - 180) \ 4 = 1642 twips, row by row.
+    ASSERT_EQ(p->existentes(), 20);
+    EXPECT_EQ(p->posicaoTwips(0), QRectF(0, 0, 1752, 1642));
+    EXPECT_EQ(p->posicaoTwips(7), QRectF(2 * 1812, 1702, 1752, 1642));
+    EXPECT_EQ(p->posicaoTwips(19), QRectF(4 * 1812, 3 * 1702, 1752, 1642));
+    for (int i = 1; i < 20; ++i) EXPECT_EQ(p->BT(i)->size(), p->BT(0)->size()) << i;
+    EXPECT_EQ(p->BT(1)->x() - p->BT(0)->geometry().right(), 5); // the 60-twip gap (4 pixels)
+    // Captions and prices in the two-text mode.
+    EXPECT_EQ(p->BTTexto(2), "Meia de leite");
+    EXPECT_EQ(p->BT(2)->elementText(BtnEnh::Valor), "1,30");
+    EXPECT_EQ(p->BTTexto(14), "Água 0,5L");
+    EXPECT_EQ(p->BT(14)->elementText(BtnEnh::Valor), "5,50");
+    EXPECT_TRUE(p->BT(14)->textVisible(BtnEnh::Legenda));
+    EXPECT_EQ(p->BT(14)->textColor(BtnEnh::Legenda), 0x00FFFFFFu);
+    // The chosen buttons: a yellow border on the face colour, a green face, a hidden last one.
+    EXPECT_EQ(p->BT(6)->BorderMode(), 1);
+    EXPECT_EQ(p->BT(6)->MainColor(), 0x0000FFFFu);
+    EXPECT_EQ(p->BT(6)->SecondColor(), 0x00A05010u);
+    EXPECT_EQ(p->BT(2)->MainColor(), 0x00206020u);
+    EXPECT_EQ(p->BT(3)->MainColor(), 0x00A05010u);
+    EXPECT_EQ(p->BT(3)->SurroundColor(), 0x00302820u);
+    EXPECT_FALSE(p->BTVisible(19));
+    EXPECT_TRUE(p->BTVisible(18));
 }
 
 TEST_F(Painel, SurfaceClicksAndButtonKeysReachTheHost)

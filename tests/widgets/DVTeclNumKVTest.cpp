@@ -192,8 +192,33 @@ TEST_F(TecladoNum, LooksFinished)
     k->setTextFont(f);
     k->resize(340, 320);
     kvtest::gravaImagem(k, "DVTeclNumKV");
+    // 5100 x 4800 twips: digits in three columns of (5100 - 135) \ 4 = 1241 by
+    // (4800 - 135) \ 4 = 1166, then the side column of OK, minus and exit, each a third.
+    EXPECT_EQ(pos("7"), QRectF(0, 0, 1241, 1166));
+    EXPECT_EQ(pos("5"), QRectF(1286, 1211, 1241, 1166));
+    EXPECT_EQ(pos("OK"), QRectF(3 * 1286, 0, 1241, 1570));
+    EXPECT_EQ(pos("MN"), QRectF(3 * 1286, 1615, 1241, 1570));
+    EXPECT_EQ(pos("ESC"), QRectF(3 * 1286, 3230, 1241, 1570));
+    EXPECT_FALSE(k->tecla("BAL")->isVisibleTo(k));
+    EXPECT_EQ(k->tecla("OK")->elementText(BtnEnh::Valor), "Confirmar");
+    EXPECT_EQ(k->tecla("ESC")->elementText(BtnEnh::Valor), "Sair");
+    EXPECT_EQ(k->tecla("MN")->elementText(BtnEnh::Valor), "Descontar");
+    EXPECT_EQ(k->tecla("5")->text(), "5");
+    EXPECT_EQ(k->tecla("5")->textColor(BtnEnh::Principal), 0x00FFFFFFu);
+    EXPECT_EQ(k->tecla("5")->MainColor(), k->TeclaCorFundo());
+    EXPECT_EQ(k->tecla("OK")->MainColor(), k->OutraCorFundo());
+    EXPECT_EQ(k->tecla("5")->SurroundColor(), 0x00403830u);
+
     k->setEscReturn(false);
     k->setEscReturnDown(true);
     k->resize(240, 330);
     kvtest::gravaImagem(k, "DVTeclNumKV_linha");
+    // 3600 x 4950 twips: OK and exit share the bottom row under the four rows of digits.
+    EXPECT_EQ(pos("7"), QRectF(0, 0, 1170, 954));
+    EXPECT_EQ(pos("OK").top(), 4 * 999);
+    EXPECT_EQ(pos("ESC").top(), 4 * 999);
+    EXPECT_EQ(pos("OK").left(), 0);
+    EXPECT_NEAR(pos("ESC").right(), 3600, 1); // the exit key ends at the right edge
+    EXPECT_EQ(pos("OK").height(), 954);
+    EXPECT_FALSE(k->tecla("MN")->isVisibleTo(k));
 }

@@ -281,6 +281,24 @@ TEST(PainelBTLivre, TablePlanPicture)
     p.show();
     p.Refresh();
     kvtest::gravaImagem(&p, "PainelBTLivre");
+
+    // The plan of 800 x 560 scaled onto 7200 x 4800 twips: x 9 across, x 8.57 down.
+    ASSERT_EQ(p.CountBotoes(), 6);
+    for (short i = 0; i < 6; ++i) {
+        HotButton2a* b = p.botao(i);
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(b->isVisible()) << i;
+        EXPECT_EQ(b->Text(), QString("Mesa %1").arg(i + 1));
+        EXPECT_EQ(b->x(), 24 + (i % 3) * 150) << i;
+        EXPECT_EQ(b->width(), 96) << i;
+        EXPECT_NEAR(b->y(), (40 + (i / 3) * 250) * 4800.0 / 560 / 15, 1.0) << i;
+        EXPECT_NEAR(b->height(), 160 * 4800.0 / 560 / 15, 1.0) << i;
+        EXPECT_EQ(b->BackColor(), 0x0060A060u) << i;
+        EXPECT_EQ(b->TextColor(), 0x00FFFFFFu) << i;
+        EXPECT_EQ(b->font().pointSize(), 12) << i;
+        EXPECT_EQ(p.BotaoBordasVisible(i), i == 4) << i;
+    }
+    EXPECT_EQ(p.BotaoBordasColor(4), 0x000000FFu);
 }
 
 TEST(PainelBTLivre, HostClearingThePlanFromAPressIsSafe)

@@ -1,5 +1,6 @@
 #include "config/clsPostoVenda.h"
 #include "config/ui/frmGestConfg.h"
+#include "platform/Cores.h"
 #include "platform/TextFile.h"
 #include "support/RecordingDialogs.h"
 #include "widgets/frmVerTeclado.h"
@@ -196,4 +197,25 @@ TEST_F(GestConfg, LooksFinished)
     if (base.isEmpty()) base = QDir::currentPath();
     QDir(base).mkpath("config");
     s.grab().save(QDir(base).filePath("config/frmGestConfg.png"));
+
+    // The five configurations numbered from 1, the running one current and named below.
+    EXPECT_EQ(rotulos(s), (QStringList{"[1] - CONFIGURAÇÃO BASE", "[2] - SALA", "[3] - ESPLANADA", "[4] - BAR",
+                                       "[5] - TAKE AWAY"}));
+    EXPECT_EQ(s.EcrListConf()->currentRow(), 1);
+    EXPECT_EQ(s.LblConfActual()->text(), "[SALA]");
+    // 8400 x 6150 twips; the list on the left, the six buttons stacked on the right in the
+    // order SELECCIONAR, NOVA, ALTERAR NOME, ELIMINAR, COPIAR, SAIR, 990 twips apart.
+    EXPECT_EQ(s.size(), QSize(560, 410));
+    const int ordem[6] = {2, 0, 4, 1, 5, 3};
+    const QStringList legendas{"NOVA", "ELIMINAR", "SELECCIONAR", "SAIR", "ALTERAR NOME", "COPIAR"};
+    for (int p = 0; p < 6; ++p) {
+        widgets::BtnEnh* b = s.Botao(ordem[p]);
+        EXPECT_EQ(b->text(), legendas[ordem[p]]);
+        EXPECT_EQ(b->geometry(), QRect(0, p * 66, 140, 60)) << p;
+        EXPECT_GT(b->mapTo(&s, QPoint()).x(), s.EcrListConf()->mapTo(&s, QPoint()).x() + s.EcrListConf()->width());
+        // The station's button colours on the screen's back colour.
+        EXPECT_EQ(b->MainColor(), quint32(cfg.CorTouch(58)));
+        EXPECT_EQ(b->SurroundColor(), quint32(cfg.CorTouch(31)));
+    }
+    EXPECT_EQ(s.palette().color(QPalette::Window), platform::colorFromWin(cfg.CorTouch(31)));
 }
