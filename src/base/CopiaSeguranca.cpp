@@ -2,6 +2,8 @@
 
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
+#include "db/Recordset.h"
+#include "db/RotinasEstrutura.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,35 +78,123 @@ QString FerramentaPostgres(const QString& nome)
 
 bool CopiaBaseDados(const QString& connectionString, const QString& destino, QString* erro)
 {
+    return CopiaBaseDados(db::parseConnectionString(connectionString), destino, erro);
+}
+
+bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QString* erro)
+{
     QString local;
     if (!erro) erro = &local;
-    const db::ConnectionParams p = db::parseConnectionString(connectionString);
     QDir().mkpath(QFileInfo(destino).absolutePath());
     if (QFileInfo::exists(destino) && !QFile::remove(destino)) {
         *erro = QStringLiteral("Não foi possível substituir %1").arg(destino);
         return false;
     }
     if (p.engine == db::Engine::SQLite) {
+        // Opening a file that is not there would make an empty database of it.
+        if (!QFileInfo(p.file).isFile()) {
+            *erro = QStringLiteral("%1 não existe").arg(p.file);
+            return false;
+        }
+        if (p.file.contains(u';')) {
+            *erro = QStringLiteral("Nome de ficheiro inválido: %1").arg(p.file);
+            return false;
+        }
         db::Connection cn;
-        if (!cn.Open(connectionString)) {
+        if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + p.file)) {
             *erro = cn.lastError();
             return false;
         }
         if (cn.Execute(QStringLiteral("VACUUM INTO ") + literal(QFileInfo(destino).absoluteFilePath())) < 0) {
             *erro = cn.lastError();
+            QFile::remove(destino); // no half-written backup
             return false;
         }
         return true;
     }
     if (p.engine == db::Engine::PostgreSQL) {
-        return correPostgres(QStringLiteral("pg_dump"), p,
-                             {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
-                              QStringLiteral("--no-privileges"), QStringLiteral("--file=") + destino,
-                              QStringLiteral("--dbname=") + p.database},
-                             erro);
+        if (!correPostgres(QStringLiteral("pg_dump"), p,
+                           {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
+                            QStringLiteral("--no-privileges"), QStringLiteral("--file=") + destino,
+                            QStringLiteral("--dbname=") + p.database},
+                           erro)) {
+            QFile::remove(destino);
+            return false;
+        }
+        return true;
     }
     *erro = QStringLiteral("Motor de base de dados desconhecido");
     return false;
+}
+
+bool BaseDadosNomeada(const db::ConnectionParams& principal, const QString& nome, db::ConnectionParams& out,
+                      QString* erro)
+{
+    QString local;
+    if (!erro) erro = &local;
+    const QString n = nome.trimmed();
+    if (n.isEmpty() || n.startsWith(u'-') || n.contains(u'=') || n.contains(u'/') || n.contains(u'\\')
+        || n.contains(u';') || n == u"." || n == u"..") {
+        *erro = QStringLiteral("Nome de base de dados inválido: %1").arg(nome);
+        return false;
+    }
+    out = principal;
+    if (principal.engine == db::Engine::PostgreSQL) {
+        out.database = n;
+        return true;
+    }
+    if (principal.engine == db::Engine::SQLite) {
+        const QFileInfo fi(principal.file);
+        const QString sufixo = fi.suffix();
+        const QString ficheiro = n.contains(u'.') || sufixo.isEmpty() ? n : n + u'.' + sufixo;
+        out.file = fi.absoluteDir().filePath(ficheiro);
+        if (!QFileInfo(out.file).isFile()) {
+            *erro = QStringLiteral("A base de dados %1 não existe (%2)").arg(n, out.file);
+            return false;
+        }
+        return true;
+    }
+    *erro = QStringLiteral("Motor de base de dados desconhecido");
+    return false;
+}
+
+bool BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padrao, QStringList& nomes, QString* erro)
+{
+    QString local;
+    if (!erro) erro = &local;
+    nomes.clear();
+    QString like = padrao.trimmed();
+    like.replace(u'*', u'%').replace(u'?', u'_');
+    const db::ConnectionParams p = db::parseConnectionString(ligacaoPrincipal);
+    if (p.engine == db::Engine::PostgreSQL) {
+        db::Connection cn;
+        if (!cn.Open(ligacaoPrincipal)) {
+            *erro = cn.lastError();
+            return false;
+        }
+        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate "
+                                                           "AND datname LIKE ? ORDER BY datname"),
+                                            {like});
+        if (!rs.ok()) {
+            *erro = cn.lastError();
+            return false;
+        }
+        for (; !rs.Eof(); rs.MoveNext()) nomes << rs.Text(0);
+    } else if (p.engine == db::Engine::SQLite) {
+        // The files of the main database's folder with its suffix, by base name.
+        const QFileInfo fi(p.file);
+        QString glob = like;
+        glob.replace(u'%', u'*').replace(u'_', u'?');
+        const QString sufixo = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix();
+        for (const QFileInfo& f : fi.absoluteDir().entryInfoList({glob + sufixo}, QDir::Files, QDir::Name))
+            nomes << f.completeBaseName();
+    } else {
+        *erro = QStringLiteral("Motor de base de dados desconhecido");
+        return false;
+    }
+    nomes.erase(std::remove_if(nomes.begin(), nomes.end(), [](const QString& n) { return DV2004RotinasBase::BaseDadosSistema(n); }),
+                nomes.end());
+    return true;
 }
 
 bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro)

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace db { struct ConnectionParams; }
+
 // Database backups with each engine's own tool, and ZIP files.
 //   SQLite: "VACUUM INTO" a new file (a consistent copy while the program runs).
 //   PostgreSQL: pg_dump in its custom format; the password goes to the child process in
@@ -13,6 +15,18 @@ namespace CopiaSeguranca {
 
 // Backs the database of the connection string up into destino (replaced when it exists).
 bool CopiaBaseDados(const QString& connectionString, const QString& destino, QString* erro);
+bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QString* erro);
+
+// The database a backup job names, on the server of the main connection: PostgreSQL the
+// database of that name; SQLite the file of that name in the main database file's folder (with
+// the main file's suffix when the name has none), which must exist. False with *erro naming
+// the database when the name cannot be one there (a path, "=" or a leading "-").
+bool BaseDadosNomeada(const db::ConnectionParams& principal, const QString& nome, db::ConnectionParams& out,
+                      QString* erro);
+// The names of the server's databases that a job's wildcard entry matches ("*" and "?" as
+// "%" and "_" of LIKE), in name order, the server's own databases left out. False with *erro
+// when they cannot be listed.
+bool BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padrao, QStringList& nomes, QString* erro);
 // Puts a backup back into the (empty) database of the connection string: SQLite copies the
 // file over it, PostgreSQL runs pg_restore.
 bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro);

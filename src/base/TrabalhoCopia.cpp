@@ -1,6 +1,7 @@
 #include "base/TrabalhoCopia.h"
 
 #include "base/ValoresPrograma.h"
+#include "db/ConnectionString.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -83,21 +84,46 @@ bool TrabalhoCopia::ExecutarBackups()
         info(QStringLiteral("Ligação ao Servidor não Definida."));
         return false;
     }
-    if (OnBegin) OnBegin(int(bases_.size()));
-    for (const QString& b : bases_) {
-        if (OnExecute) OnExecute();
-        if (OnInformacaoLinha) OnInformacaoLinha(QStringLiteral("  >") + b + QStringLiteral("..."));
-        const QString destino = prefixo_ + b + QStringLiteral(".BAK");
+    const db::ConnectionParams principal = db::parseConnectionString(ligacao_);
+    const auto falha = [this](const QString& erro) {
+        if (OnErrorBackup) {
+            OnErrorBackup(QStringLiteral(" Erro!"));
+            OnErrorBackup(erro);
+        }
+        return false;
+    };
+    // Each name is its own database on the main connection's server; a failure names it.
+    const auto copia = [&](const QString& nome) {
+        db::ConnectionParams alvo;
         QString erro;
-        if (!CopiaSeguranca::CopiaBaseDados(ligacao_, destino, &erro)) {
-            if (OnErrorBackup) {
-                OnErrorBackup(QStringLiteral(" Erro!"));
-                OnErrorBackup(erro);
-            }
-            return false;
+        const QString destino = prefixo_ + nome + QStringLiteral(".BAK");
+        if (!CopiaSeguranca::BaseDadosNomeada(principal, nome, alvo, &erro)
+            || !CopiaSeguranca::CopiaBaseDados(alvo, destino, &erro)) {
+            if (!erro.contains(nome)) erro = nome + QStringLiteral(": ") + erro;
+            return falha(erro);
         }
         info(QStringLiteral(" OK!"));
-        if (AposBackup) AposBackup(b, QFileInfo(destino).absoluteFilePath());
+        if (AposBackup) AposBackup(db::databaseName(alvo), QFileInfo(destino).absoluteFilePath());
+        return true;
+    };
+    if (OnBegin) OnBegin(int(bases_.size()));
+    for (const QString& b : bases_) {
+        if (b.contains(u'*') || b.contains(u'?') || b.contains(u'%')) {
+            info(QStringLiteral("  >>> ") + b);
+            QStringList nomes;
+            QString erro;
+            if (!CopiaSeguranca::BasesDadosQueCombinam(ligacao_, b, nomes, &erro)) return falha(b + QStringLiteral(": ") + erro);
+            if (OnAddOp) OnAddOp(int(nomes.size()));
+            for (const QString& n : nomes) {
+                if (OnExecute) OnExecute();
+                if (OnInformacaoLinha) OnInformacaoLinha(QStringLiteral("      ->") + n + QStringLiteral("..."));
+                if (!copia(n)) return false;
+            }
+            continue;
+        }
+        if (OnExecute) OnExecute();
+        if (OnInformacaoLinha) OnInformacaoLinha(QStringLiteral("  >") + b + QStringLiteral("..."));
+        if (!copia(b)) return false;
     }
     return true;
 }

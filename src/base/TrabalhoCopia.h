@@ -8,9 +8,11 @@
 
 // The workstation's backup and copy job as the backup run screen drives it, read from the
 // job file "copy.txt" (one "K=value" per line):
-//   T= title ("Processar Cópias" when absent)   B= a database to back up (a label: the
-//   company database of the main connection string is the one this program backs up)
-//   L= folder and file prefix of the backups    D= ZIP file   F= a file to compress
+//   T= title ("Processar Cópias" when absent)
+//   B= a database to back up, on the server of the main connection (SQLite: a file of that
+//      name in the company database's folder); with "*", "?" or "%" every database whose
+//      name matches, the server's own left out
+//   L= folder and file prefix of the backups (each database into <L><name>.BAK)    D= ZIP file   F= a file to compress
 //   A= copy folder   C= a file to copy there   N= age in days   E=1 delete old copies
 // With processing on, "%DATA%" and "%HORA%" in L=, D=, F= and C= become yyyyMMdd / HHmmss.
 // The events are callbacks; each is optional.
@@ -22,7 +24,7 @@ public:
     std::function<void(const QString&, qint64, qint64, double, double, bool)> FileStatusZIP;
     // The ZIP component's own error event (code, description), raised before OnErrorZIP.
     std::function<void(int, const QString&)> ErroComponenteZIP;
-    // Told after each database backup that succeeded: the database label and the file.
+    // Told after each database backup that succeeded: the database's name and the file.
     std::function<void(const QString&, const QString&)> AposBackup;
 
     // Resets the job, reads the job file and takes the main connection string. False with

@@ -153,15 +153,12 @@ void frmCopia::liga(TrabalhoCopia& job)
         Ecrpainel->showMessage(QStringLiteral("Ficheiro: ") + f + QStringLiteral("-> ") + QString::number(qRound(pf))
                                + QStringLiteral("%(") + QString::number(qRound(pt)) + QStringLiteral("%)"));
     };
-    // Each database copied goes into the program's record of backups, under the name the
-    // start-up checks look for (the file's base name for SQLite).
+    // Each database copied goes into the program's record of backups, under its own name
+    // (the file's base name for SQLite), which the start-up checks look for.
     job.AposBackup = [](const QString& base, const QString& ficheiro) {
         db::Connection cn;
         if (!cn.Open(DV2004RotinasBase::Valores().LigacaoPrincipal)) return;
-        const db::ConnectionParams p = db::parseConnectionString(DV2004RotinasBase::Valores().LigacaoPrincipal);
-        const QString nomeBase = p.engine == db::Engine::SQLite ? QFileInfo(p.file).completeBaseName() : p.database;
-        (void)base;
-        config::RegistarBackup(cn, nomeBase, QFileInfo(ficheiro).fileName(),
+        config::RegistarBackup(cn, base, QFileInfo(ficheiro).fileName(),
                                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                QStringLiteral("Disk"), ficheiro, users::userFact().CODIGO);
     };

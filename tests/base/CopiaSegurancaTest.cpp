@@ -1,4 +1,7 @@
 #include "base/CopiaSeguranca.h"
+#include "base/TrabalhoCopia.h"
+#include "base/ValoresPrograma.h"
+#include "platform/TextFile.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
 
@@ -96,6 +99,85 @@ TEST_P(BackupTest, FailuresComeBackAsTexts)
                                    ? QStringLiteral("\x01")
                                    : db::parseConnectionString(connectionString()).password));
 }
+// A job that lists two databases backs each one up from itself, under its own name; a name
+// that is no database there fails the job with a message naming it.
+TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
+{
+    createCompanyDatabase();
+    exec("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('PRINCIPAL', 'x')");
+    // The second database on the same server (SQLite: a file beside the company's).
+    QString motivo;
+    std::unique_ptr<kvtest::TempDatabase> outra;
+    QString csOutra;
+    if (engine() == db::Engine::SQLite) {
+        csOutra = "Provider=SQLite;Data Source=" + QFileInfo(cn().params().file).absolutePath() + "/segunda.db";
+    } else {
+        outra = kvtest::TempDatabase::create(engine(), &motivo);
+        ASSERT_TRUE(outra) << motivo.toStdString();
+        csOutra = outra->connectionString();
+    }
+    {
+        db::Connection c2;
+        ASSERT_TRUE(c2.Open(csOutra)) << c2.lastError().toStdString();
+        ASSERT_GE(c2.Execute("CREATE TABLE Segunda (Nome VARCHAR(20))"), 0) << c2.lastError().toStdString();
+        ASSERT_GE(c2.Execute("INSERT INTO Segunda (Nome) VALUES ('SEGUNDA')"), 0);
+    }
+    const QString principal = db::databaseName(cn().params());
+    const QString segunda = db::databaseName(db::parseConnectionString(csOutra));
+    ASSERT_NE(principal, segunda);
+
+    QTemporaryDir dir;
+    const auto corre = [&](const QStringList& bases, QStringList& registados, QStringList& erros) {
+        QStringList linhas{"T=Cópia", "L=" + dir.filePath("bk_")};
+        for (const QString& b : bases) linhas << "B=" + b;
+        EXPECT_TRUE(platform::TextFile::writeLines(dir.filePath("copy.txt"), linhas));
+        TrabalhoCopia job;
+        job.AposBackup = [&](const QString& base, const QString& ficheiro) { registados << base + ">" + QFileInfo(ficheiro).fileName(); };
+        job.OnErrorBackup = [&](const QString& t) { erros << t; };
+        EXPECT_TRUE(job.LoadAllCfg(dir.filePath("InstDV.txt"), dir.filePath("copy.txt"), true)) << job.Mensagem.toStdString();
+        return job.ExecutarBackups();
+    };
+    DV2004RotinasBase::Valores().LigacaoPrincipal = connectionString();
+    QStringList registados, erros;
+    EXPECT_TRUE(corre({principal, segunda}, registados, erros)) << erros.join("\n").toStdString();
+    EXPECT_EQ(registados, (QStringList{principal + ">bk_" + principal + ".BAK", segunda + ">bk_" + segunda + ".BAK"}));
+
+    // Each backup holds its own database.
+    const auto restaura = [&](const QString& nome, const QString& sql) {
+        QString erro, razao;
+        auto alvo = kvtest::TempDatabase::create(engine(), &razao);
+        if (!alvo) return QString("no database: ") + razao;
+        if (!RestauraBaseDados(dir.filePath("bk_" + nome + ".BAK"), alvo->connectionString(), &erro)) return erro;
+        db::Connection c;
+        if (!c.Open(alvo->connectionString())) return c.lastError();
+        return c.Scalar(sql).toString();
+    };
+    EXPECT_EQ(restaura(segunda, "SELECT Nome FROM Segunda"), "SEGUNDA");
+    EXPECT_EQ(restaura(principal, "SELECT RefProduto FROM Produto"), "PRINCIPAL");
+
+    // A pattern takes every database it matches.
+    registados.clear();
+    EXPECT_TRUE(corre({segunda.left(segunda.size() - 3) + "*"}, registados, erros)) << erros.join("\n").toStdString();
+    EXPECT_EQ(registados, QStringList{segunda + ">bk_" + segunda + ".BAK"});
+
+    // A database that is not there stops the job with its name; the ones before it are done.
+    registados.clear();
+    EXPECT_FALSE(corre({segunda, "kv_nao_existe", principal}, registados, erros));
+    EXPECT_EQ(registados, QStringList{segunda + ">bk_" + segunda + ".BAK"});
+    ASSERT_EQ(erros.size(), 2);
+    EXPECT_EQ(erros[0], " Erro!");
+    EXPECT_TRUE(erros[1].contains("kv_nao_existe")) << erros[1].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("bk_kv_nao_existe.BAK")));
+    // Names that would leave the server's databases are refused.
+    for (const QString& mau : {QString("../fora"), QString("-Fp"), QString("host=outro")}) {
+        erros.clear();
+        EXPECT_FALSE(corre({mau}, registados, erros)) << mau.toStdString();
+        ASSERT_EQ(erros.size(), 2);
+        EXPECT_TRUE(erros[1].contains(mau)) << erros[1].toStdString();
+    }
+    DV2004RotinasBase::Valores().Reset();
+}
+
 KV_ON_BOTH_ENGINES(BackupTest);
 
 TEST(ZipFile, ErrorCodesAndTexts)

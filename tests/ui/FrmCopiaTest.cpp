@@ -37,12 +37,15 @@ protected:
         Valores().Reset();
         kvtest::DbTest::TearDown();
     }
-    void job(const QString& zip)
+    // The company database's own name, as the job file names it.
+    QString base() { return db::databaseName(cn().params()); }
+    void job(const QString& zip, const QString& bd = {})
     {
+        const QString b = bd.isEmpty() ? base() : bd;
         QDir(folder()).mkpath("copias");
         platform::TextFile::writeLines(QDir(folder()).filePath("copy.txt"),
-                                       {"T=Cópia diária", "B=EMPRESA", "L=" + folder() + "/copias/bk_",
-                                        "D=" + zip, "F=" + folder() + "/copias/bk_EMPRESA.BAK"});
+                                       {"T=Cópia diária", "B=" + b, "L=" + folder() + "/copias/bk_",
+                                        "D=" + zip, "F=" + folder() + "/copias/bk_" + b + ".BAK"});
     }
     QStringList ler(const QString& nome) { return platform::TextFile::readLines(QDir(folder()).filePath(nome)).value_or(QStringList()); }
     clsPostoVenda posto;
@@ -90,13 +93,13 @@ TEST_P(FrmCopiaTest, RunBacksUpZipsLogsAndRecords)
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Processo concluído com sucesso..."});
 
     const QString zip = folder() + "/copias/copia_" + QDate::currentDate().toString("yyyyMMdd") + ".zip";
-    EXPECT_EQ(CopiaSeguranca::ConteudoZIP(zip), QStringList{"bk_EMPRESA.BAK"});
+    EXPECT_EQ(CopiaSeguranca::ConteudoZIP(zip), QStringList{"bk_" + base() + ".BAK"});
     const QStringList last = ler("LOG_LAST.txt");
     ASSERT_GE(last.size(), 8);
     EXPECT_EQ(last[0], "");
     EXPECT_TRUE(QRegularExpression("^DATA/HORA: \\d\\d-\\d\\d-\\d{4}, \\d\\d:\\d\\d:\\d\\d$").match(last[1]).hasMatch());
     EXPECT_EQ(last[2], "Executar BACKUP's...");
-    EXPECT_EQ(last[3], "  >EMPRESA... OK!");
+    EXPECT_EQ(last[3], "  >" + base() + "... OK!");
     EXPECT_EQ(last.mid(last.size() - 3), (QStringList{QString(30, '='), "»» CONCLUÍDO(S) COM SUCESSO ««", QString(30, '=')}));
 
     // The start-up reminder now finds this backup in the program's record.
@@ -105,7 +108,7 @@ TEST_P(FrmCopiaTest, RunBacksUpZipsLogsAndRecords)
     const auto p = db::parseConnectionString(connectionString());
     ASSERT_TRUE(config::UltimoBackup(cn(), p.engine == db::Engine::SQLite ? QFileInfo(p.file).completeBaseName() : p.database,
                                      nome, data, disp, local, criada));
-    EXPECT_EQ(nome, "bk_EMPRESA.BAK");
+    EXPECT_EQ(nome, "bk_" + base() + ".BAK");
     EXPECT_EQ(data.left(10), QDate::currentDate().toString("yyyy-MM-dd"));
 
     // A second run: LOG_COPY holds both, LOG_LAST only the second.
@@ -139,10 +142,7 @@ TEST_P(FrmCopiaTest, ZipFailureAfterBackupEndsWithTheFailureBanner)
 
 TEST_P(FrmCopiaTest, BackupFailureKeepsTheWindowOpen)
 {
-    job(folder() + "/copias/copia.zip");
-    DefineLigacaoPrincipal(engine() == db::Engine::SQLite ? "Provider=SQLite;Data Source=/nao/existe.db"
-                                                          : QString(connectionString()).replace(QRegularExpression("DATABASE=[^;]*", QRegularExpression::CaseInsensitiveOption),
-                                                                             "DATABASE=kv_nao_existe"));
+    job(folder() + "/copias/copia.zip", "kv_nao_existe");
     frmCopia f(nullptr, &posto);
     f.Livre = false;
     f.Carrega();
@@ -154,7 +154,7 @@ TEST_P(FrmCopiaTest, BackupFailureKeepsTheWindowOpen)
     EXPECT_TRUE(f.OkButton->isEnabled());
     EXPECT_FALSE(f.OutButton->isEnabled());
     const QString log = f.EcrTxt->toPlainText();
-    EXPECT_TRUE(log.contains("  >EMPRESA... Erro!"));
+    EXPECT_TRUE(log.contains("  >kv_nao_existe... Erro!"));
     EXPECT_FALSE(log.contains("Compactar Ficheiros"));
     EXPECT_TRUE(log.contains("»»   PROCESSO COM FALHAS    ««"));
     kvtest::gravaEcra(&f, "frmCopia-falha-" + kvtest::engineName(engine()));
