@@ -20,6 +20,8 @@ void kravelo_schema_accounts_CCorrente(db::SchemaSet& s)
         .text(QStringLiteral("CodPaisCC"), 5)
         .text(QStringLiteral("NCtrEntidade"), 20)
         .small(QStringLiteral("SituacaoCC"), false, QStringLiteral("0"))
+        .lng(QStringLiteral("NumeroMesCC"), false, QStringLiteral("0")) // number within its month
+        .lng(QStringLiteral("AnoMesCC"), false, QStringLiteral("0"))    // year x 100 + month of that number
         .money(QStringLiteral("ValorDebCC"), false, QStringLiteral("0"))
         .money(QStringLiteral("ValorCreCC"), false, QStringLiteral("0"))
         .small(QStringLiteral("TipoLancCC"), false, QStringLiteral("0"))

@@ -6,5 +6,6 @@ void kravelo_schema_accounts_Entidade(db::SchemaSet& s)
     s.table(QStringLiteral("Entidade"))
         .key(QStringLiteral("IdEntidade"))
         .text(QStringLiteral("CodEntidade"), 20)
+        .small(QStringLiteral("ActivaEntidade"))
         .audit();
 }

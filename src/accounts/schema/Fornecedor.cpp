@@ -11,5 +11,6 @@ void kravelo_schema_accounts_Fornecedor(db::SchemaSet& s)
         .small(QStringLiteral("NMaxDiasCreEntidade"), false, QStringLiteral("0"))
         .money(QStringLiteral("SaldoRespEntidade"), false, QStringLiteral("0"))
         .small(QStringLiteral("IncRespLimEntidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("ActivaEntidade"))
         .audit();
 }

@@ -1,7 +1,7 @@
 #include "db/Schema.h"
 
-// The company identity (row Id 2). Empresa, Versao, NIF and Estab are added by the code
-// that starts the outside tax tools, when it finds them missing.
+// The company identity (row Id 2). Empresa, Versao, NIF and Estab are written for the outside
+// tax tools (which still add them to an older database that lacks them).
 void kravelo_schema_config_Config(db::SchemaSet& s)
 {
     s.table(QStringLiteral("Config"))
@@ -20,5 +20,9 @@ void kravelo_schema_config_Config(db::SchemaSet& s)
         .text(QStringLiteral("NSS"), 20)
         .small(QStringLiteral("TemLogo"))
         .binary(QStringLiteral("ImgLogo"))
+        .text(QStringLiteral("Empresa"), 50)
+        .text(QStringLiteral("Versao"), 50)
+        .text(QStringLiteral("NIF"), 50)
+        .text(QStringLiteral("Estab"), 50)
         .pk({QStringLiteral("Id")});
 }

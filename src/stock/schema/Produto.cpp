@@ -9,5 +9,6 @@ void kravelo_schema_stock_Produto(db::SchemaSet& s)
         .text(QStringLiteral("DescProduto"), 50)
         .money(QStringLiteral("TIvaProduto"), false, QStringLiteral("0"))
         .text(QStringLiteral("CodIIvaProduto"), 10)
+        .small(QStringLiteral("SaftProduto"), false, QStringLiteral("0")) // 1: a service (tax-authority type)
         .audit();
 }

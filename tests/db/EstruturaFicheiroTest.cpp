@@ -1,0 +1,140 @@
+// The structure of a fresh company database, compared with the file kept for each engine in
+// tests/fixtures/ (estrutura-sqlite.txt, estrutura-postgresql.txt): every table, column (type,
+// length, null, default), index and view. A column missing from the declarations, or one that
+// appears from elsewhere, fails here; a schema change shows as a diff of the file.
+//
+// After a deliberate schema change, rewrite both files with
+//   KRAVELO_ESTRUTURA_ACTUALIZAR=1 scripts/test.sh -R StructureFile
+// and commit them with the change.
+#include "db/Recordset.h"
+#include "support/DbTest.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+
+using kvtest::DbTest;
+
+namespace {
+
+QString ficheiroEstrutura(db::Engine e)
+{
+    return QStringLiteral(KRAVELO_TESTS_DIR "/fixtures/estrutura-%1.txt").arg(kvtest::engineName(e).toLower());
+}
+
+QStringList linhas(db::Connection& cn, const QString& sql, const std::function<QString(const db::Recordset&)>& linha)
+{
+    QStringList out;
+    db::Recordset rs = cn.OpenRecordset(sql);
+    EXPECT_TRUE(rs.ok()) << sql.toStdString() << "\n" << cn.lastError().toStdString();
+    for (; !rs.Eof(); rs.MoveNext()) out << linha(rs);
+    return out;
+}
+
+QString padrao(const QString& d) { return d.isEmpty() ? QString() : QStringLiteral(" default ") + d; }
+
+// One line per table, column, index and view, tables in name order and columns in their order.
+QStringList estruturaSQLite(db::Connection& cn)
+{
+    QStringList out;
+    const QStringList tabelas = linhas(cn,
+                                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                      "AND name NOT LIKE 'sqlite_%' ORDER BY name"),
+                                       [](const db::Recordset& r) { return r.Text(0); });
+    for (const QString& t : tabelas) {
+        out << QStringLiteral("table ") + t;
+        out << linhas(cn,
+                      QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('%1') ORDER BY cid").arg(t),
+                      [&](const db::Recordset& r) {
+                          return QStringLiteral("column %1.%2 %3%4%5%6")
+                              .arg(t, r.Text(0), r.Text(1).toLower(), r.Text(2) == u"1" ? QStringLiteral(" not null") : QString(),
+                                   padrao(r.Text(3)), r.Text(4) != u"0" ? QStringLiteral(" pk") + r.Text(4) : QString());
+                      });
+        const QStringList indices = linhas(cn, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list('%1') ORDER BY name").arg(t),
+                                           [](const db::Recordset& r) {
+                                               return r.Text(0) + u'\t' + r.Text(1) + u'\t' + r.Text(2);
+                                           });
+        for (const QString& i : indices) {
+            const QStringList p = i.split(u'\t');
+            const QStringList cols = linhas(cn, QStringLiteral("SELECT name FROM pragma_index_info('%1') ORDER BY seqno").arg(p[0]),
+                                            [](const db::Recordset& r) { return r.Text(0); });
+            out << QStringLiteral("index %1 %2%3 %4 (%5)")
+                       .arg(t, p[0], p[1] == u"1" ? QStringLiteral(" unique") : QString(), p[2], cols.join(QStringLiteral(", ")));
+        }
+    }
+    out << linhas(cn, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name"),
+                  [](const db::Recordset& r) { return QStringLiteral("view ") + r.Text(0); });
+    return out;
+}
+
+QStringList estruturaPostgreSQL(db::Connection& cn)
+{
+    QStringList out;
+    const QStringList tabelas = linhas(cn,
+                                       QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                                                      "AND table_type = 'BASE TABLE' ORDER BY table_name"),
+                                       [](const db::Recordset& r) { return r.Text(0); });
+    for (const QString& t : tabelas) {
+        out << QStringLiteral("table ") + t;
+        out << linhas(cn,
+                      QStringLiteral("SELECT column_name, COALESCE(domain_name, udt_name), character_maximum_length, "
+                                     "numeric_precision, numeric_scale, data_type, is_nullable, column_default, is_identity "
+                                     "FROM information_schema.columns WHERE table_schema = 'public' AND table_name = '%1' "
+                                     "ORDER BY ordinal_position").arg(t),
+                      [&](const db::Recordset& r) {
+                          QString tipo = r.Text(1);
+                          if (!r.Text(2).isEmpty()) tipo += u'(' + r.Text(2) + u')';
+                          else if (r.Text(5) == u"numeric" && !r.Text(3).isEmpty()) tipo += u'(' + r.Text(3) + u',' + r.Text(4) + u')';
+                          return QStringLiteral("column %1.%2 %3%4%5%6")
+                              .arg(t, r.Text(0), tipo, r.Text(6) == u"NO" ? QStringLiteral(" not null") : QString(),
+                                   padrao(r.Text(7)), r.Text(8) == u"YES" ? QStringLiteral(" identity") : QString());
+                      });
+        out << linhas(cn,
+                      QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = 'public' "
+                                     "AND tablename = '%1' ORDER BY indexname").arg(t),
+                      [&](const db::Recordset& r) { return QStringLiteral("index %1 %2 %3").arg(t, r.Text(0), r.Text(1)); });
+    }
+    out << linhas(cn,
+                  QStringLiteral("SELECT table_name FROM information_schema.views WHERE table_schema = 'public' ORDER BY table_name"),
+                  [](const db::Recordset& r) { return QStringLiteral("view ") + r.Text(0); });
+    return out;
+}
+
+class StructureFile : public DbTest {};
+
+TEST_P(StructureFile, FreshCompanyDatabaseMatchesTheFileKeptForItsEngine)
+{
+    createCompanyDatabase();
+    const QStringList actual = engine() == db::Engine::SQLite ? estruturaSQLite(cn()) : estruturaPostgreSQL(cn());
+    ASSERT_GT(actual.size(), 100);
+    const QString caminho = ficheiroEstrutura(engine());
+
+    if (qEnvironmentVariable("KRAVELO_ESTRUTURA_ACTUALIZAR") == u"1") {
+        QSaveFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << caminho.toStdString();
+        f.write((actual.join(u'\n') + u'\n').toUtf8());
+        ASSERT_TRUE(f.commit()) << f.errorString().toStdString();
+        GTEST_SKIP() << "rewrote " << caminho.toStdString();
+    }
+
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly))
+        << caminho.toStdString() << " is missing: run KRAVELO_ESTRUTURA_ACTUALIZAR=1 scripts/test.sh -R StructureFile";
+    const QStringList esperado = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    if (actual == esperado) return;
+    // The lines that differ, each naming its table.
+    const QSet<QString> a(actual.begin(), actual.end()), e(esperado.begin(), esperado.end());
+    QStringList diferencas;
+    for (const QString& l : esperado)
+        if (!a.contains(l)) diferencas << QStringLiteral("- ") + l;
+    for (const QString& l : actual)
+        if (!e.contains(l)) diferencas << QStringLiteral("+ ") + l;
+    if (diferencas.isEmpty()) diferencas << QStringLiteral("(the same lines in another order)");
+    ADD_FAILURE() << "The fresh " << kvtest::engineName(engine()).toStdString() << " company database differs from "
+                  << caminho.toStdString() << " (- in the file only, + in the database only):\n"
+                  << diferencas.join(u'\n').toStdString()
+                  << "\nAfter a deliberate schema change: KRAVELO_ESTRUTURA_ACTUALIZAR=1 scripts/test.sh -R StructureFile";
+}
+KV_ON_BOTH_ENGINES(StructureFile);
+
+} // namespace
