@@ -2,6 +2,7 @@
 #include "base/Brel2004Rotinas.h"
 #include "base/RotinasDialogos.h"
 #include "base/RotinasLigacao.h"
+#include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
 #include "app/InstanciaPrograma.h"
 #include "ui/frm07OCX.h"
@@ -22,6 +23,7 @@
 #include "print/ClsImprimir.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
+#include "users/ui/EntradaSessao.h"
 #include "users/ui/FrmUsrAcesso.h"
 
 #include <QApplication>
@@ -87,13 +89,7 @@ bool ValidarUtilizadorAuto(const QString& codigo)
                                         rs.Text(QStringLiteral("NivelUsr")), rs.Text(QStringLiteral("CtrlUsr")),
                                         rs.Text(QStringLiteral("Permissoes")), d))
             return false;
-        clsSessao& s = sessao();
-        s.AddUser(d.codigo, d.senha, d.nivel, d.permissoes, d.mudarSenha);
-        s.SelectUser(d.codigo);
-        users::cls2004UserFact& u = users::userFact();
-        u.CODIGO = d.codigo;
-        u.Permissao(d.nivel);
-        u.Propriedades = d.permissoes;
+        users::EntraEmSessao(d);
         return true;
     } catch (...) {
         return false;
@@ -108,12 +104,18 @@ void ActivaInstanciaAnterior()
 int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dadas)
 {
     Ecras e = dadas;
-    if (!e.modal) e.modal = [](QDialog& d) { return d.exec(); };
     if (!e.info) e.info = [](const QString& t) { escreve(stdout, t); };
     if (!e.erro) e.erro = [](const QString& t) { escreve(stderr, t); };
     if (!e.verificaComponentes) e.verificaComponentes = [] { return VerificaOCX(0, nullptr); };
     ValoresPrograma& v = Valores();
     const QString pasta = QDir(pastaDada).absolutePath();
+
+    // Every upward call of the lower layers needs the program's services.
+    if (!base::servicosInstalados()) {
+        e.erro(QStringLiteral("Os serviços do programa não estão instalados."));
+        return ErroServicos;
+    }
+    const auto modal = [](QDialog& d) { return base::servicos().executaJanela(d); };
 
     // 1. Component check.
     if (!e.verificaComponentes()) {
@@ -127,7 +129,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // 3. Start button.
     if (v.ArranqueAuto) {
         frmVerLoad botao;
-        e.modal(botao);
+        modal(botao);
     }
     // 4. Splash, closed once the start has its windows (the sale window loads nothing yet).
     std::unique_ptr<frmSplash> splash;
@@ -177,7 +179,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             e.erro(teste.MsgErro);
             frm2004Erro falha;
             falha.lblOBDC->setText(dsn);
-            e.modal(falha);
+            modal(falha);
             return ErroLigacao;
         }
         e.info(teste.MsgErro);
@@ -190,7 +192,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // 14. Start-up checks.
     {
         frmLogin verificacao;
-        e.modal(verificacao);
+        modal(verificacao);
         if (!verificacao.ok) {
             e.erro(verificacao.lbMensErro->text());
             return ErroVerificacao;
@@ -224,13 +226,10 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         if (!valido) RotinasPosto::MostraMsgBox(QStringLiteral("UTILIZADOR INVÁLIDO"), 0, QString());
     } else {
         FrmUsrAcesso login;
-        const auto antes = FrmUsrAcesso::ExecutaModal();
-        FrmUsrAcesso::ExecutaModal() = e.modal;
         login.AdoCn = nullptr;
         login.UsoInicial = true;
         login.OpenForm(nullptr, true);
         valido = login.UserValido;
-        FrmUsrAcesso::ExecutaModal() = antes;
     }
     // 21.
     db::Connection& adoPosto = clsVunkeCfg::instancia().AdoPosto();

@@ -2,8 +2,6 @@
 #include <QString>
 #include <functional>
 
-class QDialog;
-
 // The start routine: from the command line to a logged-in operator at an opened sale
 // point. Every refusal ends the start at once with its exit code; nothing is saved.
 namespace Principal {
@@ -16,12 +14,12 @@ enum Saida {
     ErroUtilizador = 6,   // no valid user
     Instancia = 7,        // another instance runs and the rule refuses this one
     ErroComponentes = 8,  // the component check failed
+    ErroServicos = 9,     // the program's services are not installed (base::instalaServicos)
 };
 
-// The windows the start shows and the messages it writes; tests replace them.
+// The messages the start writes; tests replace them. Its windows run modally through the
+// program's services (base::servicos().executaJanela).
 struct Ecras {
-    // Runs a modal window and returns its result (by default QDialog::exec).
-    std::function<int(QDialog&)> modal;
     // The component check (true when everything the program needs is there); by default
     // the component check window.
     std::function<bool()> verificaComponentes;

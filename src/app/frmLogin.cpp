@@ -1,6 +1,7 @@
 #include "app/frmLogin.h"
 #include "base/Brel2004Rotinas.h"
 #include "base/RotinasDialogos.h"
+#include "base/Servicos.h"
 #include "db/RotinasSQL.h"
 #include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
@@ -39,12 +40,6 @@ config::ListaCfgBase& loginListaCfg()
 QString nomeBaseDados(const db::Connection& cn) { return db::databaseName(cn.params()); }
 
 } // namespace
-
-std::function<bool(QWidget*)>& frmLogin::ExecutaCopia()
-{
-    static std::function<bool(QWidget*)> f = [](QWidget*) { return false; };
-    return f;
-}
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
 {
@@ -233,7 +228,8 @@ void frmLogin::copia()
     DV2004RotinasBase::Valores().ErroLigacaoInicial = 0;
     CmdBackup->hide();
     cmdCancel->hide();
-    if (ExecutaCopia()(this)) {
+    // The backup screen, as the program runs it at login (base::servicos()).
+    if (base::servicos().abreEcra(QStringLiteral("frmCopia"), this)) {
         lbMensErro->setFrameShape(QFrame::NoFrame);
         parado_ = false;
         Timer2->start();

@@ -31,10 +31,6 @@ public:
     short Estado() const { return estado_; }
     bool Parado() const { return parado_; } // stopped with a message, waiting for the operator
 
-    // The backup run screen opened by the backup button (installed by the program); its
-    // result. By default none exists and the answer is false.
-    static std::function<bool(QWidget* dono)>& ExecutaCopia();
-
     widgets::DVFrame3D* Fundo = nullptr;
     QFrame* frFundo = nullptr;
     QLabel* lbMensErro = nullptr;

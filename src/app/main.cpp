@@ -13,22 +13,16 @@
 #include "base/ValoresPrograma.h"
 #include "app/ChavesDemo.h"
 #include "ui/DialogosQt.h"
-#include "app/FrmActVerPlovex.h"
 #include "app/Principal.h"
 #include "pos/ui/frmRecolha.h"
+#include "app/ServicosPrograma.h"
 #include "ui/frm2004Erro.h"
-#include "ui/frmCopia.h"
-#include "app/frmLogin.h"
-#include "app/frmVerLoad.h"
 #include "config/PostoDemo.h"
-#include "users/ui/FrmUsrAcesso.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/clsTesteOBDC.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +30,6 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
-#include <memory>
 
 using namespace DV2004RotinasBase;
 
@@ -134,30 +127,6 @@ void mostraFalhaLigacao(const QString& dsn)
     f.exec();
 }
 
-// Without a display no one can answer a window: the start-up checks run by themselves and
-// stop at their first message; the other windows are passed over with a note.
-int correSemEcra(QDialog& d)
-{
-    if (auto* l = qobject_cast<frmLogin*>(&d)) {
-        d.show();
-        QEventLoop espera;
-        QTimer t;
-        QObject::connect(&t, &QTimer::timeout, &espera, [&] {
-            if (!d.isVisible() || l->Parado()) espera.quit();
-        });
-        t.start(20);
-        espera.exec();
-        if (d.isVisible()) d.reject();
-        return d.result();
-    }
-    if (qobject_cast<frmVerLoad*>(&d)) {
-        mainEscreve(stderr, QStringLiteral("Sem ecrã: o botão de arranque (AUTO) foi passado."));
-    } else if (qobject_cast<FrmUsrAcesso*>(&d)) {
-        mainEscreve(stderr, QStringLiteral("Sem ecrã não se pode entrar em sessão: indique U:[<código>] na linha de comando."));
-    }
-    return QDialog::Rejected;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,6 +134,8 @@ int main(int argc, char** argv)
     const bool headless = semEcra();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ServicosPrograma servicos(headless);
+    base::instalaServicos(&servicos);
     QApplication::setApplicationName(QString::fromLatin1(TituloPrograma));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(VersaoMaior).arg(VersaoMenor).arg(VersaoRevisao));
 
@@ -211,21 +182,9 @@ int main(int argc, char** argv)
     Principal::Ecras ecras;
     if (headless) {
         ecras.splash = false;
-        ecras.modal = correSemEcra;
     } else {
         ui::InstalaDialogos();
         ecras.fim = [](const QString& texto) { MostraInfo(texto, QString::fromLatin1(TituloPrograma), 1); };
-        frmLogin::ExecutaCopia() = [](QWidget* dono) {
-            frmCopia f(dono);
-            f.UsoEntrada = true;
-            f.Livre = false;
-            f.exec();
-            return f.Resultado;
-        };
-        FrmUsrAcesso::MostraActualizacaoPosto() = [](QWidget* dono) {
-            std::unique_ptr<FrmActVerPlovex> f(FrmActVerPlovex::criar(dono));
-            f->exec();
-        };
     }
     if (!headless)
         ecras.ecraVenda = [] {

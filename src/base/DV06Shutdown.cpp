@@ -1,33 +1,10 @@
 #include "base/DV06Shutdown.h"
 
 #include "base/ExecutaEEspera.h"
+#include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
 
-#include <QProcess>
-
 namespace DV06Shutdown {
-
-namespace {
-Executor g_executor;
-
-int executaReal(const QString& programa, const QStringList& argumentos, QString* erro)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForStarted()) {
-        *erro = p.errorString();
-        return -1;
-    }
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit) {
-        *erro = p.errorString();
-        return -1;
-    }
-    return p.exitCode();
-}
-} // namespace
-
-void DefineExecutor(Executor e) { g_executor = std::move(e); }
 
 QString ComandoModo(int modo)
 {
@@ -52,7 +29,7 @@ bool DesligaWindows(int modo, QString& erro)
     }
     const QString programa = partes.takeFirst();
     QString motivo;
-    const int r = g_executor ? g_executor(programa, partes, &motivo) : executaReal(programa, partes, &motivo);
+    const int r = base::servicos().executaComando(programa, partes, &motivo);
     if (r < 0) {
         erro = QStringLiteral("Falha grave: ") + motivo;
         return false;

@@ -1,11 +1,11 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // Ending the computer's session from the stop screen. There is no shutdown privilege to
 // enable here: each mode runs a system command kept in the per-user settings store (section
-// "DESLIGAR" of this run's application name), started directly without a shell and waited for.
+// "DESLIGAR" of this run's application name), started directly without a shell and waited for
+// (base::servicos().executaComando, so tests never switch anything off).
 //   mode 1 log off  "Sair"       default "loginctl terminate-session self"
 //   mode 2 restart  "Reiniciar"  default "systemctl reboot"
 //   mode 3 shut down "Encerrar"  default "systemctl poweroff"
@@ -13,11 +13,6 @@
 //   mode 5 suspend  "Suspender"  default "systemctl suspend"
 //   any other mode: log off.
 namespace DV06Shutdown {
-
-// Runs program + arguments and waits; the exit code, or -1 with *erro set when it cannot be
-// started. Tests replace it so nothing is ever really switched off.
-using Executor = std::function<int(const QString& programa, const QStringList& argumentos, QString* erro)>;
-void DefineExecutor(Executor e); // empty: the real one (QProcess)
 
 // The command line of a mode, from the store or its default.
 QString ComandoModo(int modo);

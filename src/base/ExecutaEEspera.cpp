@@ -59,6 +59,22 @@ QString ArgumentoLinha(const QString& valor)
     return simples ? valor : ArgumentoEntreAspas(valor);
 }
 
+int ExecutaComando(const QString& programa, const QStringList& argumentos, QString* erro)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForStarted()) {
+        *erro = p.errorString();
+        return -1;
+    }
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit) {
+        *erro = p.errorString();
+        return -1;
+    }
+    return p.exitCode();
+}
+
 bool ExecutaEEspera(const QString& linhaComando)
 {
     QStringList partes = PartesLinhaComando(linhaComando);

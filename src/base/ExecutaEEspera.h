@@ -14,6 +14,10 @@ bool ExecutaEEspera(const QString& linhaComando);
 // routine set one, else the executable's folder.
 QString PastaPrograma();
 
+// Runs program + arguments directly and waits without a time limit: its exit code, or -1 with
+// *erro set when it cannot be started or does not end normally. Shows nothing.
+int ExecutaComando(const QString& programa, const QStringList& argumentos, QString* erro);
+
 // The pieces of a command line as ExecutaEEspera passes them to the program: blanks
 // separate, double quotes group, three quotes in a row stand for one quote character, and
 // a quoted empty text ("") is an empty argument that keeps its place.

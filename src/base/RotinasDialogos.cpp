@@ -3,6 +3,7 @@
 #include "base/DialogService.h"
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasTexto.h"
+#include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
 #include "db/ConnectionString.h"
 #include "platform/TextFile.h"
@@ -13,9 +14,6 @@
 namespace DV2004RotinasBase {
 
 namespace {
-
-std::function<QString()> g_titulo;
-std::function<QString()> g_utilizador;
 
 QString linhaX() { return QString(80, u'x'); }
 
@@ -63,22 +61,17 @@ QString OcultaSenhas(const QString& texto)
     return linhas.join(u'\n');
 }
 
-void DefineOrigemLog(std::function<QString()> titulo, std::function<QString()> utilizador)
-{
-    g_titulo = std::move(titulo);
-    g_utilizador = std::move(utilizador);
-}
-
 QString TituloLog()
 {
-    if (g_titulo) {
-        const QString t = g_titulo();
+    // The log is written on the way out of a failure: it asks nothing that is not there.
+    if (base::servicosInstalados()) {
+        const QString t = base::servicos().tituloAplicacao();
         if (!t.isEmpty()) return t;
     }
     return QString::fromLatin1(TituloPrograma);
 }
 
-QString UtilizadorLog() { return g_utilizador ? g_utilizador() : QString(); }
+QString UtilizadorLog() { return base::servicosInstalados() ? base::servicos().utilizadorActual() : QString(); }
 
 void EscreveRegistoErro(const QString& ficheiro, const QString& titulo, const QDateTime& quando,
                         const QString& utilizador, const QString& mensagem, long numero,

@@ -1,7 +1,6 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
-#include <functional>
 
 // The shared dialogs as core code calls them, and the error log. Every dialog goes through
 // base::dialogs(); the log is written here, so it is the same whatever dialogs are installed.
@@ -44,10 +43,9 @@ QString DataHoraLog(const QDateTime& quando);
 // Any "PWD=" or "Password=" value in the text replaced by asterisks (line by line).
 QString OcultaSenhas(const QString& texto);
 
-// Where the log takes the application title and the user code from; the program sets them
-// at start (the company's AppTitulo, the logged-in user's code). Until then: the program's
-// name and an empty user.
-void DefineOrigemLog(std::function<QString()> titulo, std::function<QString()> utilizador);
+// The application title and the user code of the log, from the program's services (the
+// company's AppTitulo, the logged-in user's code); the program's name and an empty user when
+// there are none.
 QString TituloLog();
 QString UtilizadorLog();
 

@@ -1,6 +1,8 @@
 #include "config/clsPostoVenda.h"
 
+#include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
 #include "platform/VbError.h"
 
 #include <QCoreApplication>
@@ -9,24 +11,6 @@
 #include <QFont>
 
 namespace {
-
-std::function<QString()>& fonteEcraVenda()
-{
-    static std::function<QString()> f;
-    return f;
-}
-
-std::function<QDate()>& dataSessao()
-{
-    static std::function<QDate()> f;
-    return f;
-}
-
-std::function<QDate()>& dataCertificacao()
-{
-    static std::function<QDate()> f;
-    return f;
-}
 
 constexpr int32_t sys(int n) { return int32_t(0x80000000u | uint32_t(n)); }
 
@@ -60,10 +44,6 @@ QString clsPostoVenda::PastaPadrao()
         return QCoreApplication::applicationDirPath();
     return p;
 }
-
-void clsPostoVenda::setFonteEcraVenda(std::function<QString()> f) { fonteEcraVenda() = std::move(f); }
-void clsPostoVenda::setDataSessao(std::function<QDate()> f) { dataSessao() = std::move(f); }
-void clsPostoVenda::setDataCertificacao(std::function<QDate()> f) { dataCertificacao() = std::move(f); }
 
 int32_t clsPostoVenda::CorTouchPadrao(int i)
 {
@@ -293,8 +273,9 @@ QString clsPostoVenda::LetraNome(int i) const
     const QString& n = m_LetraNome[size_t(idx(i, 0, 4))];
     if (!n.trimmed().isEmpty())
         return n;
-    if (fonteEcraVenda())
-        return fonteEcraVenda()();
+    const QString ecra = base::servicos().fonteEcraVenda();
+    if (!ecra.trimmed().isEmpty())
+        return ecra;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return QGuiApplication::font().family();
     return {};
@@ -305,10 +286,8 @@ bool clsPostoVenda::BloquearBotaoConta() const
     if (m_BloqBtConta)
         return true;
     try {
-        if (!dataSessao() || !dataCertificacao())
-            return true;
-        const QDate sessao = dataSessao()();
-        const QDate cert = dataCertificacao()();
+        const QDate sessao = base::servicos().dataSessao();
+        const QDate cert = config::configBase().DtCertificacao();
         if (!sessao.isValid() || !cert.isValid())
             return true;
         return sessao >= cert && ContaID(sessao) <= 0;

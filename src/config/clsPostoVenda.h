@@ -56,15 +56,6 @@ public:
     void setPasta(const QString& folder) { m_Pasta = folder; }
     static QString PastaPadrao();
 
-    // What the settings read from screens and sessions of higher layers; installed by them.
-    // The sale screen's own font name (blank font names read as it; default: the
-    // application font's family).
-    static void setFonteEcraVenda(std::function<QString()> f);
-    // The current till session's date and the company's certification start date, for
-    // BloquearBotaoConta; an unset or throwing source locks the button.
-    static void setDataSessao(std::function<QDate()> f);
-    static void setDataCertificacao(std::function<QDate()> f);
-
     // The initialisation of defaults (creation and every ReadFileCFG).
     void IniciarValores();
 
@@ -95,6 +86,9 @@ public:
     QString PathTemplateBTMesas() const { return caminhoPrograma(m_TemplateBTMesas); }
     QString PathTemplateBTMenus() const { return caminhoPrograma(m_TemplateBTMenus); }
     QString PathTemplateBTGerais() const { return caminhoPrograma(m_TemplateBTGerais); }
+    // The account-button lock: BloqBtConta, or the till session's date (base::servicos())
+    // on or after the company's certification date with no account document for it. Any
+    // failure to read them locks the button.
     bool BloquearBotaoConta() const;
     QString SQLMensagem() const { return colunaEstado(m_ComoMensagem); }
     QString SQLQuantidade() const { return colunaEstado(m_ConfirmaQuantidade); }
@@ -196,7 +190,7 @@ public:
     void setRelUser(int i, const QString& v) { m_RelUser[idx(i, 0, 6)] = v; }
 
     // Button kinds 0 to 4 (0 products, 1 tables, 2 shortcuts, 4 groups).
-    QString LetraNome(int i) const; // blank: the sale screen's font name
+    QString LetraNome(int i) const; // blank: the sale screen's font name (base::servicos())
     void setLetraNome(int i, const QString& v) { m_LetraNome[idx(i, 0, 4)] = v; }
     float LetraSize(int i) const { float s = m_LetraSize[idx(i, 0, 4)]; return s > 2 ? s : 8.0f; }
     void setLetraSize(int i, float v) { m_LetraSize[idx(i, 0, 4)] = v; }

@@ -1,6 +1,7 @@
 #include "ui/DialogosFicheiro.h"
 
 #include "base/ExecutaEEspera.h"
+#include "base/Servicos.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -8,11 +9,7 @@
 
 namespace DV2004CommonDlg {
 
-namespace {
-
-Escolhedor g_escolhedor;
-
-Resposta escolheQt(const Pedido& p)
+Resposta EscolheQt(const Pedido& p)
 {
     QFileDialog d(QApplication::activeWindow(), p.titulo);
     d.setAcceptMode(p.gravar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -39,6 +36,8 @@ Resposta escolheQt(const Pedido& p)
     return r;
 }
 
+namespace {
+
 // The converted list as Qt name filters: "description (pattern)".
 QStringList filtrosQt(const QString& convertido)
 {
@@ -53,7 +52,7 @@ QStringList filtrosQt(const QString& convertido)
     return out;
 }
 
-Resposta pergunta(const Pedido& p) { return g_escolhedor ? g_escolhedor(p) : escolheQt(p); }
+Resposta pergunta(const Pedido& p) { return base::servicos().escolheFicheiro(p); }
 
 Pedido pedido(bool gravar, const QString& caminho, const QString& pastaInicial, const QString& tituloDialogo,
               const QString& extensao, const QString& convertido, int indiceFiltro, long flags)
@@ -71,8 +70,6 @@ Pedido pedido(bool gravar, const QString& caminho, const QString& pastaInicial, 
 }
 
 } // namespace
-
-void DefineEscolhedor(Escolhedor e) { g_escolhedor = std::move(e); }
 
 QString ConverteFiltro(const QString& filtro)
 {

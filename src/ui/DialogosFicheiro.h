@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include "base/Servicos.h"
 
 // The open-file and save-file dialogs with the classic arguments. Filters are given as
 // "description|pattern|description|pattern"; "|" and ":" both separate fields. Flags use the
@@ -9,23 +9,11 @@
 // files, 4096 must exist; 32 and 64 are always cleared). owner -1: none.
 namespace DV2004CommonDlg {
 
-// What the chooser is asked and what it answers; the program's chooser is QFileDialog, tests
-// put their own.
-struct Pedido {
-    bool gravar = false;
-    QString ficheiro, pastaInicial, titulo, extensao;
-    QStringList filtros; // Qt form: "description (pattern)"
-    int indiceFiltro = 1; // 1-based
-    long flags = 0;
-};
-struct Resposta {
-    bool escolhido = false;
-    QString caminho;
-    int indiceFiltro = 1;
-    bool soLeitura = false;
-};
-using Escolhedor = std::function<Resposta(const Pedido&)>;
-void DefineEscolhedor(Escolhedor e); // empty: QFileDialog
+// What the chooser is asked and what it answers. The chooser is the program's service
+// (base::servicos().escolheFicheiro); the program's own is EscolheQt, a QFileDialog.
+using Pedido = base::PedidoFicheiro;
+using Resposta = base::RespostaFicheiro;
+Resposta EscolheQt(const Pedido& p);
 
 // Every "|" and ":" turned into NUL, and two NULs appended.
 QString ConverteFiltro(const QString& filtro);

@@ -4,8 +4,6 @@
 #include "ui/frm2004Info.h"
 #include "ui/frm2004Msg.h"
 #include "ui/frmMsgBox.h"
-#include "config/Cls2004Empresa.h"
-#include "users/cls2004UserFact.h"
 
 #include <QApplication>
 
@@ -81,7 +79,6 @@ DialogosQt& InstalaDialogos(QWidget* janelaPrincipal)
     static DialogosQt d;
     d.setJanelaPrincipal(janelaPrincipal);
     installDialogs(&d);
-    DV2004RotinasBase::DefineOrigemLog([] { return config::empresa().AppTitulo; }, [] { return users::userFact().CODIGO; });
     return d;
 }
 

@@ -1,18 +1,12 @@
 #include "ui/RotinasAjuda.h"
 
 #include "base/RotinasDialogos.h"
+#include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 
 namespace DV2004RotinasBase {
-
-namespace {
-std::function<void(const QUrl&)> g_abre;
-}
-
-void DefineAbreAjuda(std::function<void(const QUrl&)> abre) { g_abre = std::move(abre); }
 
 QUrl MostraAjuda(QWidget*, int topico, QString& helpFile)
 {
@@ -35,8 +29,7 @@ QUrl MostraAjuda(QWidget*, int topico, QString& helpFile)
                    QStringLiteral("Dorvamelix"), 1);
         return url;
     }
-    if (g_abre) g_abre(url);
-    else QDesktopServices::openUrl(url);
+    base::servicos().abreEndereco(url);
     return url;
 }
 

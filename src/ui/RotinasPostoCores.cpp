@@ -1,5 +1,6 @@
 #include "ui/RotinasPostoCores.h"
 
+#include "base/Servicos.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "widgets/BtnEnh.h"
@@ -12,7 +13,6 @@
 namespace RotinasPosto {
 
 namespace {
-std::function<QPixmap(const QString&)> g_vistas;
 
 const clsPostoVenda& postoDe(const clsPostoVenda* posto)
 {
@@ -45,14 +45,12 @@ void CoresTecladoNumerico(widgets::DVTeclNumKV& teclado, const clsPostoVenda* po
     teclado.CoresTecladoNumerico([&p](int n) { return quint32(p.CorTouch(n)); });
 }
 
-void DefineImagensVistas(std::function<QPixmap(const QString&)> fonte) { g_vistas = std::move(fonte); }
-
 void ConfiguraBotoesVistas(QWidget* form, const clsPostoVenda* posto)
 {
     if (!form) return;
     const quint32 fundo = quint32(postoDe(posto).CorTouch(31));
     for (widgets::BtnEnh* b : matriz<widgets::BtnEnh>(form, QStringLiteral("btVistas"))) {
-        if (g_vistas) b->setPicture(g_vistas(b->Tag()));
+        b->setPicture(base::servicos().imagemLista(QStringLiteral("ListaImgVistas"), b->Tag()));
         b->setMainColor(fundo);
         b->setSecondColor(fundo);
     }

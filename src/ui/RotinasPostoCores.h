@@ -1,7 +1,6 @@
 #pragma once
 #include <QPixmap>
 #include <QString>
-#include <functional>
 
 class QLabel;
 class QWidget;
@@ -18,8 +17,8 @@ void CoresTeclado(widgets::DVTecladoIncCtrl& teclado, const clsPostoVenda* posto
 void CoresTecladoNumerico(widgets::DVTeclNumKV& teclado, const clsPostoVenda* posto = nullptr);
 
 // The view buttons of a list screen (BtnEnh named "btVistas0", "btVistas1"...): the picture of
-// the sale screen's view list whose key is the button's Tag, on touch colour 31.
-void DefineImagensVistas(std::function<QPixmap(const QString& chave)> fonte);
+// the sale screen's view list ("ListaImgVistas") whose key is the button's Tag, on touch
+// colour 31.
 void ConfiguraBotoesVistas(QWidget* form, const clsPostoVenda* posto = nullptr);
 // The command buttons of a list screen ("Botao0", "Botao1"...): the list-button style.
 void ConfiguraBotoesLista(QWidget* form, const QLabel* label);

@@ -1,6 +1,7 @@
 #include "ui/frm07OCX.h"
 
 #include "base/RotinasDialogos.h"
+#include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
 #include "platform/Twips.h"
 #include "widgets/BtnEnh.h"
@@ -15,19 +16,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-frm07OCX::Verificacao g_criar, g_carregar;
-}
+QStringList frm07OCX::ComponentesEmFalta() { return base::servicos().componentesEmFalta(); }
+QStringList frm07OCX::FalhasCarregar() { return base::servicos().falhasCarregar(); }
 
-void frm07OCX::DefineVerificacoes(Verificacao criar, Verificacao carregar)
+QStringList frm07OCX::ComponentesDoSistema()
 {
-    g_criar = std::move(criar);
-    g_carregar = std::move(carregar);
-}
-
-QStringList frm07OCX::ComponentesEmFalta()
-{
-    if (g_criar) return g_criar();
     QStringList falta;
     const QStringList drivers = QSqlDatabase::drivers();
     for (const char* d : {"QSQLITE", "QPSQL"})
@@ -38,9 +31,8 @@ QStringList frm07OCX::ComponentesEmFalta()
     return falta;
 }
 
-QStringList frm07OCX::FalhasCarregar()
+QStringList frm07OCX::FalhasDoSistema()
 {
-    if (g_carregar) return g_carregar();
     QStringList falhas;
     if (QFontDatabase::families().isEmpty()) falhas << QStringLiteral("Sem tipos de letra instalados");
     (void)QPrinterInfo::availablePrinterNames(); // the printing system answers (no printer is not a fault)

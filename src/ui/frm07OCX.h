@@ -1,7 +1,6 @@
 #pragma once
 #include <QDialog>
 #include <QStringList>
-#include <functional>
 
 class QFrame;
 class QLabel;
@@ -30,12 +29,14 @@ public:
     QPushButton* Fechar = nullptr;
     QTimer* Timer1 = nullptr;
 
-    // What is missing: components that cannot be created (empty when all are there), and
-    // checks made while loading (empty text when they pass). Tests replace them.
-    using Verificacao = std::function<QStringList()>;
-    static void DefineVerificacoes(Verificacao criar, Verificacao carregar);
+    // What is missing, as the program's services answer: components that cannot be created
+    // (empty when all are there), and checks made while loading (empty when they pass).
     static QStringList ComponentesEmFalta();
     static QStringList FalhasCarregar();
+    // The checks themselves on this system (drivers and picture formats; fonts and the
+    // printing system), which the program's services give.
+    static QStringList ComponentesDoSistema();
+    static QStringList FalhasDoSistema();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -1,5 +1,7 @@
 #include "ui/frm2004Posto.h"
 
+#include "base/Servicos.h"
+
 #include "base/RegistoUtilizador.h"
 #include "base/RotinasDialogos.h"
 #include "base/RotinasLigacao.h"
@@ -24,7 +26,6 @@ using namespace DV2004RotinasBase;
 
 namespace {
 int g_tema = 1;
-std::function<void()> g_redesenhar;
 
 QSpinBox* numero(QWidget* parent, int max = 9999)
 {
@@ -43,7 +44,6 @@ const QStringList& frm2004Posto::Temas()
 }
 int frm2004Posto::TemaFundo() { return g_tema; }
 void frm2004Posto::DefineTemaFundo(int t) { g_tema = t; }
-void frm2004Posto::DefineRedesenhar(std::function<void()> f) { g_redesenhar = std::move(f); }
 
 QString frm2004Posto::app() const { return NomeAplicacaoRegisto(); }
 
@@ -140,7 +140,7 @@ frm2004Posto::frm2004Posto(bool supervisor, QWidget* parent) : QDialog(parent), 
     connect(ChkPos, &QCheckBox::toggled, Command1, &QWidget::setEnabled);
     connect(ListFundo, &QComboBox::activated, this, [this](int i) {
         g_tema = i + 1;
-        if (g_redesenhar) g_redesenhar();
+        base::servicos().redesenhaEcraVenda();
     });
     connect(Command1, &QPushButton::clicked, this, &frm2004Posto::RemoverPosicionamentos);
     connect(OKButton, &QPushButton::clicked, this, &frm2004Posto::OK);
@@ -201,7 +201,7 @@ void frm2004Posto::Carrega()
     ListFundo->setCurrentIndex(tema >= 1 && tema <= Temas().size() ? tema - 1 : -1);
     if (tema >= 1 && tema <= Temas().size()) {
         g_tema = tema;
-        if (g_redesenhar) g_redesenhar();
+        base::servicos().redesenhaEcraVenda();
     }
     regraOpcao(OptJan, NumJanelas);
     regraOpcao(OptEcra, NumEcras);

@@ -1,6 +1,5 @@
 #pragma once
 #include <QDialog>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -21,10 +20,10 @@ public:
     explicit frm2004Posto(bool supervisor, QWidget* parent = nullptr);
 
     static const QStringList& Temas();
-    // The current background theme (1-12; 0 none chosen), and the sale screen's redraw.
+    // The current background theme (1-12; 0 none chosen); a change redraws the sale screen
+    // (base::servicos()).
     static int TemaFundo();
     static void DefineTemaFundo(int t);
-    static void DefineRedesenhar(std::function<void()> f);
 
     void Carrega();
     void OK();

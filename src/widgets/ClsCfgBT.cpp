@@ -1,5 +1,6 @@
 #include "widgets/ClsCfgBT.h"
 
+#include "base/Servicos.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "widgets/TouchPlatform.h"
@@ -10,31 +11,12 @@ namespace widgets {
 
 namespace {
 
-ClsCfgBT::FonteImagens& fonte()
-{
-    static ClsCfgBT::FonteImagens f;
-    return f;
-}
-std::function<QString()>& fonteTemplate()
-{
-    static std::function<QString()> f;
-    return f;
-}
-std::function<quint32(int)>& fonteCor()
-{
-    static std::function<quint32(int)> f;
-    return f;
-}
-
-QString templateGeral()
-{
-    return fonteTemplate() ? fonteTemplate()() : clsVunkeCfg::instancia().CfgPosto().PathTemplateBTGerais();
-}
-quint32 cor(int n) { return fonteCor() ? fonteCor()(n) : corTouch(n); }
+QString templateGeral() { return clsVunkeCfg::instancia().CfgPosto().PathTemplateBTGerais(); }
+quint32 cor(int n) { return corTouch(n); }
 
 QPixmap imagem(const QString& lista, const QString& chave)
 {
-    return fonte() && !chave.isEmpty() ? fonte()(lista, chave) : QPixmap();
+    return chave.isEmpty() ? QPixmap() : base::servicos().imagemLista(lista, chave);
 }
 
 QString cfgBtCaminho(const char* nome) { return QDir(pastaPrograma()).filePath(QString::fromLatin1(nome)); }
@@ -48,10 +30,6 @@ QString grava(const QPixmap& p, const char* nome)
 }
 
 } // namespace
-
-void ClsCfgBT::setImagens(FonteImagens f) { fonte() = std::move(f); }
-void ClsCfgBT::setTemplateGeral(std::function<QString()> f) { fonteTemplate() = std::move(f); }
-void ClsCfgBT::setCorTouch(std::function<quint32(int)> f) { fonteCor() = std::move(f); }
 
 QString ClsCfgBT::GravaIconeTmpImg(const QString& chave) { return grava(imagem(QStringLiteral("imgV2012"), chave), "TmpImg.ico"); }
 

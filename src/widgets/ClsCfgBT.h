@@ -3,28 +3,18 @@
 
 #include <QLabel>
 #include <QPixmap>
-#include <functional>
 
 namespace widgets {
 
 // Gives a dialog's touch button the station's look: the general template (PathTemplateBTGerais),
 // the "Operações" colours, a picture chosen by the button's Tag from the sale screen's image
-// lists, the container's back colour around the shape and the fonts of a label. Each call
-// returns true when the whole look was applied; a failure stops at its step (what was applied
-// stays) and leaves the reason in Mensagem ("BT GERAL: ..." or "BT GERAL (NEW): ..."). Nothing
-// is shown. Pictures reach the button through "TmpImg.ico", "TmpOff.ico" and "p.ico" in the
-// program folder. UI thread only.
+// lists (base::servicos().imagemLista), the container's back colour around the shape and the
+// fonts of a label. Each call returns true when the whole look was applied; a failure stops at
+// its step (what was applied stays) and leaves the reason in Mensagem ("BT GERAL: ..." or
+// "BT GERAL (NEW): ..."). Nothing is shown. Pictures reach the button through "TmpImg.ico",
+// "TmpOff.ico" and "p.ico" in the program folder. UI thread only.
 class ClsCfgBT {
 public:
-    // The sale screen's image lists ("imgV2012", "ImgMenus", "ImgMenusOFF") by key; the sale
-    // screen installs the source. A null picture means the list has nothing under that key.
-    using FonteImagens = std::function<QPixmap(const QString& lista, const QString& chave)>;
-    static void setImagens(FonteImagens f);
-
-    // Where the settings come from; by default the station's settings of the running context.
-    static void setTemplateGeral(std::function<QString()> f);
-    static void setCorTouch(std::function<quint32(int)> f);
-
     QString Mensagem() const { return mensagem_; }
 
     bool ConfiguarBTGeral(BtnEnh* Obj, const QWidget* Container, const QLabel* fLabel, short iOffsetY);

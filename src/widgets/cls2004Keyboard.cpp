@@ -1,5 +1,6 @@
 #include "widgets/cls2004Keyboard.h"
 #include "platform/TeclasVirtuais.h"
+#include "base/Servicos.h"
 
 #include "platform/TextFile.h"
 #include "platform/VbError.h"
@@ -13,7 +14,6 @@ int cls2004Keyboard::PausaMs = 20;
 
 namespace {
 
-std::function<void(int, int)> g_registo;
 bool g_shift = false, g_ctrl = false, g_alt = false;
 bool g_caps = false, g_num = true, g_scroll = false;          // toggles
 bool g_capsDown = false, g_numDown = false, g_scrollDown = false; // held
@@ -50,7 +50,7 @@ QString textoTecla(int vk)
 
 void entrega(QEvent::Type tipo, int vk, int flags, const QString& texto, int teclaQtExplicita = 0)
 {
-    if (g_registo) g_registo(vk, flags);
+    base::servicos().teclaEnviada(vk, flags);
     const bool solta = tipo == QEvent::KeyRelease;
     // The program's keyboard state follows the keys sent.
     if (vk == 16) g_shift = !solta;
@@ -92,8 +92,6 @@ void verifica(int codigo)
 }
 
 } // namespace
-
-void cls2004Keyboard::DefineRegisto(std::function<void(int, int)> registo) { g_registo = std::move(registo); }
 
 int cls2004Keyboard::VkKeyScan(QChar c)
 {

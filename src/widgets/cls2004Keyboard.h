@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <functional>
 
 // The keystroke injector of the on-screen keyboards and keypads: key presses and releases
 // delivered as Qt key events to the widget that has the focus when each is sent. Key codes
@@ -9,7 +8,8 @@
 // 96-111 the keypad's digits and signs, 112-123 F1-F12, 20/144/145 the lock keys). Every
 // printable character of Windows-1252 arrives as itself; letters follow Shift and Caps Lock.
 // No instance keeps state: the held modifiers and the lock toggles are the program's
-// keyboard state, shared by every instance.
+// keyboard state, shared by every instance. Each event is told to
+// base::servicos().teclaEnviada before it is delivered.
 // A code outside 0-255 throws the overflow VbError before anything is sent; an empty text
 // to PressKey is an invalid argument.
 class cls2004Keyboard {
@@ -32,9 +32,6 @@ public:
     // 0 for keys without a character (the classic "extended" test), else the character code.
     static int MapVirtualKeyChar(int code);
 
-    // Each key event as the classic routine sends it: virtual key, flags (1 extended,
-    // 2 release). For tests.
-    static void DefineRegisto(std::function<void(int vk, int flags)> registo);
     // Pause between characters of PressString (20 ms; tests may shorten it).
     static int PausaMs;
 };

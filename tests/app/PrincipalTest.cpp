@@ -18,6 +18,7 @@
 #include "pos/clsSessao.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 #include "users/cls2004UserFact.h"
 #include "users/ui/ConduzLogin.h"
 
@@ -64,7 +65,8 @@ protected:
         ecras.splash = true;
         ecras.info = [this](const QString& t) { info << t; };
         ecras.erro = [this](const QString& t) { erros << t; };
-        ecras.modal = [this](QDialog& d) {
+        kvtest::servicos().janela = [this](QObject& o) {
+            auto& d = static_cast<QDialog&>(o);
             janelas << d.metaObject()->className();
             d.show();
             if (auto* l = qobject_cast<frmLogin*>(&d)) {
@@ -222,7 +224,8 @@ TEST_P(Arranque, OldBackupIsRemindedWithTheBackupButton)
     exec("UPDATE ConfigParam SET ValueCFG = '3' WHERE FieldCFG = 'BACKS'");
     copias = 1;
     int vezes = 0;
-    frmLogin::ExecutaCopia() = [&](QWidget*) {
+    kvtest::servicos().ecra = [&](const QString& ecra, QObject*) {
+        EXPECT_EQ(ecra, "frmCopia");
         ++vezes;
         QString erro;
         const QString nome = engine() == db::Engine::SQLite ? QFileInfo(cn().params().file).completeBaseName()
@@ -234,7 +237,6 @@ TEST_P(Arranque, OldBackupIsRemindedWithTheBackupButton)
     };
     EXPECT_EQ(corre("U:[DEMO]"), Principal::Ok) << mensagemVerificacao.toStdString();
     EXPECT_EQ(vezes, 1);
-    frmLogin::ExecutaCopia() = [](QWidget*) { return false; };
 }
 
 // Key files and pass phrase that do not serve: a clear message at the checks, no crash.
@@ -325,16 +327,31 @@ TEST(Instancia, SecondStartActivatesTheFirst)
 TEST(Instancia, MissingComponentsEndTheStartFirst)
 {
     Principal::Ecras e;
-    QStringList janelas, erros;
+    QStringList erros;
     e.verificaComponentes = [] { return false; };
-    e.modal = [&](QDialog& d) {
-        janelas << d.metaObject()->className();
-        return 0;
-    };
     e.erro = [&](const QString& t) { erros << t; };
     EXPECT_EQ(Principal::Main("/nao/existe", "AUTO", e), Principal::ErroComponentes);
-    EXPECT_TRUE(janelas.isEmpty()); // not even the start button
+    EXPECT_TRUE(kvtest::servicos().calls.isEmpty()); // not even the start button
     EXPECT_EQ(erros.size(), 1);
+}
+
+TEST(Instancia, StartRefusesWithoutTheProgramsServices)
+{
+    base::instalaServicos(nullptr);
+    Principal::Ecras e;
+    QStringList erros;
+    e.erro = [&](const QString& t) { erros << t; };
+    const int r = Principal::Main("/nao/existe", "", e);
+    bool lanca = false;
+    try {
+        base::servicos();
+    } catch (const std::logic_error&) {
+        lanca = true;
+    }
+    base::instalaServicos(&kvtest::servicos());
+    EXPECT_EQ(r, Principal::ErroServicos);
+    EXPECT_EQ(erros, QStringList{"Os serviços do programa não estão instalados."});
+    EXPECT_TRUE(lanca);
 }
 
 TEST(frmSplash, VersionText)

@@ -8,6 +8,7 @@
 #include "base/RegistoUtilizador.h"
 #include "config/clsPostoVenda.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 #include "widgets/HotButton2a.h"
 
 #include <QLabel>
@@ -105,11 +106,11 @@ TEST(Shutdown, RunsTheConfiguredCommandNeverTheRealOne)
     DV2004RotinasBase::Valores().Reset();
     QStringList corridos;
     int resposta = 0;
-    DV06Shutdown::DefineExecutor([&](const QString& p, const QStringList& a, QString* erro) {
+    kvtest::servicos().comando = [&](const QString& p, const QStringList& a, QString* erro) {
         corridos << (QStringList{p} + a).join(' ');
         if (resposta < 0) *erro = "No such file";
         return resposta;
-    });
+    };
     QString erro;
     EXPECT_TRUE(DV06Shutdown::DesligaWindows(4, erro));
     EXPECT_TRUE(DV06Shutdown::DesligaWindows(7, erro)); // any other mode logs off
@@ -126,6 +127,5 @@ TEST(Shutdown, RunsTheConfiguredCommandNeverTheRealOne)
     RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", " ");
     EXPECT_FALSE(DV06Shutdown::DesligaWindows(4, erro));
     EXPECT_TRUE(erro.startsWith("Falha grave: "));
-    DV06Shutdown::DefineExecutor({});
     qunsetenv("KRAVELO_SETTINGS_DIR");
 }

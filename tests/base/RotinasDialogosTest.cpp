@@ -1,6 +1,7 @@
 #include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -25,11 +26,11 @@ protected:
         ASSERT_TRUE(dir.isValid());
         Valores().Reset();
         Valores().PastaPrograma = dir.path();
-        DefineOrigemLog([] { return QStringLiteral("Kravelo Restauração"); }, [] { return QStringLiteral("ANA"); });
+        kvtest::servicos().titulo = QStringLiteral("Kravelo Restauração");
+        kvtest::servicos().utilizador = QStringLiteral("ANA");
     }
     void TearDown() override
     {
-        DefineOrigemLog({}, {});
         Valores().Reset();
     }
     QString log() const { return dir.filePath("LOG_ERROS_DV.txt"); }

@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 #include "platform/TextFile.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -30,10 +31,9 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         kvtest::dialogs().clear();
-        clsPostoVenda::setFonteEcraVenda([] { return QStringLiteral("Ecra Sans"); });
+        kvtest::servicos().fonte = QStringLiteral("Ecra Sans");
         p.setPasta(dir.path());
     }
-    void TearDown() override { clsPostoVenda::setFonteEcraVenda(nullptr); }
 
     // Reads the given bytes as the base configuration's file.
     bool lerTexto(const QByteArray& bytes)

@@ -1,6 +1,8 @@
 #include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "platform/VbError.h"
+#include "support/RecordingServices.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -139,12 +141,11 @@ TEST(PostoVendaObjecto, GettersWithFallbacks)
     EXPECT_EQ(p.LetraSize(0), 8.0f);
     p.setLetraSize(0, 2.5f);
     EXPECT_EQ(p.LetraSize(0), 2.5f);
-    clsPostoVenda::setFonteEcraVenda([] { return QStringLiteral("Ecra Sans"); });
+    kvtest::servicos().fonte = QStringLiteral("Ecra Sans");
     p.setLetraNome(1, "   ");
     EXPECT_EQ(p.LetraNome(1), "Ecra Sans");
     p.setLetraNome(1, "Mono");
     EXPECT_EQ(p.LetraNome(1), "Mono");
-    clsPostoVenda::setFonteEcraVenda(nullptr);
 
     p.setEspacoVert(1, 0.5f);
     EXPECT_EQ(p.EspacoVert(1), 0.0f);
@@ -235,13 +236,13 @@ TEST(PostoVendaObjecto, AccountDocumentSwitchesOnFirstJuly2017)
 TEST(PostoVendaObjecto, AccountButtonLock)
 {
     clsPostoVenda p;
-    clsPostoVenda::setDataSessao(nullptr);
-    clsPostoVenda::setDataCertificacao(nullptr);
-    EXPECT_TRUE(p.BloquearBotaoConta()); // nothing to read: locked
+    kvtest::servicos().sessao = [] { return QDate(); };
+    EXPECT_TRUE(p.BloquearBotaoConta()); // no session date: locked
 
+    // The company's certification date is the default, 1 January 2011.
+    ASSERT_EQ(config::configBase().DtCertificacao(), QDate(2011, 1, 1));
     QDate sessao(2020, 3, 1);
-    clsPostoVenda::setDataSessao([&] { return sessao; });
-    clsPostoVenda::setDataCertificacao([] { return QDate(2011, 1, 1); });
+    kvtest::servicos().sessao = [&] { return sessao; };
     EXPECT_TRUE(p.BloquearBotaoConta()); // no account document for the period
     p.setTipoDocID(11, 8);
     EXPECT_FALSE(p.BloquearBotaoConta());
@@ -250,10 +251,8 @@ TEST(PostoVendaObjecto, AccountButtonLock)
     p.setBloqBtConta(false);
     sessao = QDate(2010, 5, 5); // before certification
     EXPECT_FALSE(p.BloquearBotaoConta());
-    clsPostoVenda::setDataSessao([]() -> QDate { throw platform::VbError(91, "Object variable not set"); });
+    kvtest::servicos().sessao = []() -> QDate { throw platform::VbError(91, "Object variable not set"); };
     EXPECT_TRUE(p.BloquearBotaoConta());
-    clsPostoVenda::setDataSessao(nullptr);
-    clsPostoVenda::setDataCertificacao(nullptr);
 }
 
 } // namespace

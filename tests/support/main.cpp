@@ -1,4 +1,5 @@
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -6,13 +7,17 @@
 #include <QTemporaryDir>
 
 namespace {
-class ClearDialogs : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { kvtest::dialogs().clear(); }
+class ClearRecorders : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        kvtest::dialogs().clear();
+        kvtest::servicos().clear();
+    }
 };
 } // namespace
 
-// Every test executable: a QApplication on the offscreen platform, the recording dialogs,
-// Portuguese regional settings.
+// Every test executable: a QApplication on the offscreen platform, the recording dialogs and
+// services (reset before every case), Portuguese regional settings.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -24,7 +29,8 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
     QApplication app(argc, argv);
     base::installDialogs(&kvtest::dialogs());
+    base::instalaServicos(&kvtest::servicos());
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new ClearDialogs);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ClearRecorders);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "base/ValoresPrograma.h"
 #include "support/EcraTeste.h"
+#include "support/RecordingServices.h"
 #include "ui/RotinasPostoCores.h"
 #include "config/clsPostoVenda.h"
 #include "widgets/BtnEnh.h"
@@ -54,12 +55,12 @@ TEST(TouchColours, ViewButtonsAndIconFiles)
     cores(p);
     QWidget form;
     QStringList pedidas;
-    RotinasPosto::DefineImagensVistas([&](const QString& k) {
-        pedidas << k;
+    kvtest::servicos().imagens = [&](const QString& lista, const QString& k) {
+        pedidas << lista + ":" + k;
         QPixmap px(16, 16);
         px.fill(Qt::red);
         return px;
-    });
+    };
     const char* tags[3] = {"Lista", "Grelha", "Cartoes"};
     for (int i = 0; i < 3; ++i) {
         auto* b = new widgets::BtnEnh(&form);
@@ -67,21 +68,20 @@ TEST(TouchColours, ViewButtonsAndIconFiles)
         b->setTag(tags[i]);
     }
     RotinasPosto::ConfiguraBotoesVistas(&form, &p);
-    EXPECT_EQ(pedidas, (QStringList{"Lista", "Grelha", "Cartoes"}));
+    EXPECT_EQ(pedidas, (QStringList{"ListaImgVistas:Lista", "ListaImgVistas:Grelha", "ListaImgVistas:Cartoes"}));
     for (auto* b : form.findChildren<widgets::BtnEnh*>()) {
         EXPECT_FALSE(b->Picture().isNull());
         EXPECT_EQ(b->MainColor(), quint32(p.CorTouch(31)));
     }
-    RotinasPosto::DefineImagensVistas({});
 
     QTemporaryDir dir;
     DV2004RotinasBase::Valores().PastaPrograma = dir.path();
-    widgets::ClsCfgBT::setImagens([](const QString& lista, const QString& chave) {
+    kvtest::servicos().imagens = [](const QString& lista, const QString& chave) {
         if (chave != "CAFE") return QPixmap();
         QPixmap px(32, 32);
         px.fill(lista == "imgV2012" ? Qt::blue : Qt::gray);
         return px;
-    });
+    };
     const QString img = RotinasPosto::GravaIconeTmpImg("CAFE");
     EXPECT_EQ(QFileInfo(img).fileName(), "TmpImg.ico");
     EXPECT_TRUE(QFileInfo::exists(img));
@@ -96,6 +96,5 @@ TEST(TouchColours, ViewButtonsAndIconFiles)
     EXPECT_EQ(RotinasPosto::GravaIconeTmpImg("CAFE"), "");
     EXPECT_EQ(RotinasPosto::GravaIconeTmpOff("CAFE"), "");
     EXPECT_EQ(widgets::ClsCfgBT::GravaIconeTemporario("ImgMenus", "CAFE"), dir.filePath("ficheiro/pasta/p.ico"));
-    widgets::ClsCfgBT::setImagens({});
     DV2004RotinasBase::Valores().Reset();
 }

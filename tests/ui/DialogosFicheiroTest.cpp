@@ -1,4 +1,5 @@
 #include "ui/DialogosFicheiro.h"
+#include "support/RecordingServices.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@ const QChar N(0);
 struct Escolha {
     Pedido pedido;
     Resposta resposta;
-    Escolha() { DefineEscolhedor([this](const Pedido& p) { pedido = p; return resposta; }); }
-    ~Escolha() { DefineEscolhedor({}); }
+    Escolha() { kvtest::servicos().ficheiro = [this](const Pedido& p) { pedido = p; return resposta; }; }
+    ~Escolha() { kvtest::servicos().ficheiro = nullptr; }
 };
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "support/EcraTeste.h"
 #include "platform/Twips.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 #include "widgets/BtnEnh.h"
 
 #include <QFile>
@@ -35,7 +36,6 @@ protected:
     void TearDown() override
     {
         base::installDialogs(&kvtest::dialogs());
-        DefineOrigemLog({}, {});
         Valores().Reset();
     }
     QTemporaryDir dir;
@@ -195,8 +195,6 @@ TEST(QuestionDialogScreen, HelpButtonOpensTheTopic)
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
     DefineAjudas(dir.path());
-    QUrl aberto;
-    DefineAbreAjuda([&](const QUrl& u) { aberto = u; });
     frm2004Info f;
     f.EcraTipo = 3;
     f.helpID = 1000;
@@ -207,12 +205,12 @@ TEST(QuestionDialogScreen, HelpButtonOpensTheTopic)
     EXPECT_EQ(f.BtHelp->x(), f.btSim->x() - f.BtHelp->width() - platform::twipsToPixels(75));
     kvtest::gravaEcra(&f, "frm2004Info-ajuda");
     QTest::keyClick(&f, Qt::Key_A);
-    EXPECT_EQ(aberto, QUrl::fromLocalFile(dir.filePath("helpVunkeDV/1000.html")));
+    EXPECT_EQ(kvtest::servicos().calls,
+              QStringList{"abreEndereco " + QUrl::fromLocalFile(dir.filePath("helpVunkeDV/1000.html")).toString()});
     EXPECT_TRUE(f.isVisible());
     QString ficheiro;
     MostraAjuda(nullptr, 1000, ficheiro);
     EXPECT_EQ(ficheiro, Valores().AjudaPrograma);
-    DefineAbreAjuda({});
     Valores().Reset();
 }
 

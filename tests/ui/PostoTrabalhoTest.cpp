@@ -3,6 +3,7 @@
 #include "support/EcraTeste.h"
 #include "ui/frm2004Posto.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +32,6 @@ protected:
     {
         qunsetenv("KRAVELO_SETTINGS_DIR");
         Valores().Reset();
-        frm2004Posto::DefineRedesenhar({});
     }
     QString ler(const char* s, const char* k) { return RegistoUtilizador::GetSetting(NomeAplicacaoRegisto(), s, k, "#"); }
     void grava(const char* s, const char* k, const char* v) { RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), s, k, v); }
@@ -101,14 +101,13 @@ TEST_F(PostoTrabalhoTest, NonSupervisorKeepsLockedValues)
 
 TEST_F(PostoTrabalhoTest, ThemeCancelAndPositions)
 {
-    int redesenhos = 0;
-    frm2004Posto::DefineRedesenhar([&] { ++redesenhos; });
+    const auto redesenhos = [] { return kvtest::servicos().calls.count("redesenhaEcraVenda"); };
     frm2004Posto f(true);
-    const int antes = redesenhos;
+    const auto antes = redesenhos();
     f.ListFundo->setCurrentIndex(6);
     emit f.ListFundo->activated(6);
     EXPECT_EQ(frm2004Posto::TemaFundo(), 7);
-    EXPECT_EQ(redesenhos, antes + 1);
+    EXPECT_EQ(redesenhos(), antes + 1);
     f.Cancelar();
     EXPECT_EQ(frm2004Posto::TemaFundo(), 1);
     EXPECT_EQ(ler("FUNDO", "Ecra"), "#");

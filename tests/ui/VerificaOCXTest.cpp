@@ -3,6 +3,7 @@
 #include "ui/frm07OcxMsg.h"
 #include "widgets/BtnEnh.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -12,21 +13,24 @@
 
 TEST(ComponentCheck, AllPresentClosesByItself)
 {
-    EXPECT_TRUE(frm07OCX::ComponentesEmFalta().isEmpty()) << frm07OCX::ComponentesEmFalta().join(", ").toStdString();
+    // This system has what the program needs; the check itself asks the program's services.
+    EXPECT_TRUE(frm07OCX::ComponentesDoSistema().isEmpty()) << frm07OCX::ComponentesDoSistema().join(", ").toStdString();
+    EXPECT_TRUE(frm07OCX::FalhasDoSistema().isEmpty()) << frm07OCX::FalhasDoSistema().join(", ").toStdString();
     EXPECT_TRUE(DV2004RotinasBase::VerificaOCX(0, nullptr));
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 TEST(ComponentCheck, MissingComponentAndLoadingFailure)
 {
-    frm07OCX::DefineVerificacoes([] { return QStringList{"Controlador QPSQL"}; }, {});
+    kvtest::servicos().componentes = QStringList{"Controlador QPSQL"};
     EXPECT_FALSE(DV2004RotinasBase::VerificaOCX(0, nullptr));
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_EQ(kvtest::dialogs().calls[0].message, "FALHA AO CARREGAR OCX");
     EXPECT_EQ(kvtest::dialogs().calls[0].title, "Dorvamelix");
     EXPECT_EQ(kvtest::dialogs().calls[0].style, 64); // information, OK only
 
-    frm07OCX::DefineVerificacoes({}, [] { return QStringList{"Sem tipos de letra instalados"}; });
+    kvtest::servicos().componentes.clear();
+    kvtest::servicos().falhas = QStringList{"Sem tipos de letra instalados"};
     kvtest::quandoModal([](QWidget* w) {
         auto* f = qobject_cast<frm07OCX*>(w);
         ASSERT_NE(f, nullptr);
@@ -36,7 +40,6 @@ TEST(ComponentCheck, MissingComponentAndLoadingFailure)
         f->Fechar->click();
     });
     EXPECT_FALSE(DV2004RotinasBase::VerificaOCX(0, nullptr));
-    frm07OCX::DefineVerificacoes({}, {});
 }
 
 TEST(ComponentCheck, NoticeWindowLeavesOnlyWithAbandonar)

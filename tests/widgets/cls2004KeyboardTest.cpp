@@ -1,5 +1,6 @@
 #include "widgets/cls2004Keyboard.h"
 #include "platform/VbError.h"
+#include "support/RecordingServices.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -8,10 +9,15 @@
 
 namespace {
 
+// The key events sent from its creation on, as the program's services heard them.
 struct InjectorRegisto {
-    QList<QPair<int, int>> eventos;
-    InjectorRegisto() { cls2004Keyboard::DefineRegisto([this](int vk, int f) { eventos << qMakePair(vk, f); }); }
-    ~InjectorRegisto() { cls2004Keyboard::DefineRegisto({}); }
+    InjectorRegisto() { kvtest::servicos().teclas.clear(); }
+    QList<QPair<int, int>> eventos() const
+    {
+        QList<QPair<int, int>> l;
+        for (const auto& [vk, f] : kvtest::servicos().teclas) l << qMakePair(vk, f);
+        return l;
+    }
 };
 
 } // namespace
@@ -50,18 +56,18 @@ TEST(KeystrokeInjector, EventsFlagsModifiersAndLocks)
     {
         InjectorRegisto r;
         k.PressKey("a");
-        EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{65, 0}, {65, 2}}));
+        EXPECT_EQ(r.eventos(), (QList<QPair<int, int>>{{65, 0}, {65, 2}}));
     }
     {
         InjectorRegisto r;
         k.PressKey("A");
-        EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{16, 0}, {65, 0}, {65, 2}, {16, 2}}));
+        EXPECT_EQ(r.eventos(), (QList<QPair<int, int>>{{16, 0}, {65, 0}, {65, 2}, {16, 2}}));
     }
     {
         InjectorRegisto r;
         k.PressKey("A", true, false);
         k.PressKey("A", false, true);
-        EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{16, 0}, {65, 0}, {65, 2}, {16, 2}}));
+        EXPECT_EQ(r.eventos(), (QList<QPair<int, int>>{{16, 0}, {65, 0}, {65, 2}, {16, 2}}));
     }
     struct Case { int vk; bool compatible; int flags; } cases[] = {
         {36, false, 1}, {36, true, 0}, {9, false, 0}, {13, false, 0}, {46, false, 1}, {112, false, 1}, {65, false, 0},
@@ -69,12 +75,12 @@ TEST(KeystrokeInjector, EventsFlagsModifiersAndLocks)
     for (const Case& c : cases) {
         InjectorRegisto r;
         k.PressKeyVK(c.vk, false, false, c.compatible);
-        EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{c.vk, c.flags}, {c.vk, c.flags + 2}})) << c.vk;
+        EXPECT_EQ(r.eventos(), (QList<QPair<int, int>>{{c.vk, c.flags}, {c.vk, c.flags + 2}})) << c.vk;
     }
     {
         InjectorRegisto r;
         k.PressAltkey(115);
-        EXPECT_EQ(r.eventos, (QList<QPair<int, int>>{{18, 1}, {115, 1}, {115, 3}, {18, 1}, {18, 3}}));
+        EXPECT_EQ(r.eventos(), (QList<QPair<int, int>>{{18, 1}, {115, 1}, {115, 3}, {18, 1}, {18, 3}}));
     }
     EXPECT_THROW(k.PressKeyVK(256), platform::VbError);
     EXPECT_THROW(k.PressKeyVK(-1), platform::VbError);

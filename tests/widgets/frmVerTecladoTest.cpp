@@ -1,4 +1,7 @@
 #include "WidgetTestSupport.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "support/RecordingServices.h"
 #include "widgets/ClsCfgBT.h"
 #include "widgets/Desenho.h"
 #include "widgets/TouchPlatform.h"
@@ -8,12 +11,34 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace widgets;
 
 namespace {
+
+// The station's settings the button look reads (folder, general template, touch colours),
+// changed for one test and put back afterwards.
+struct PostoDeTeste {
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    const QString modelo = p.TemplateBTGerais();
+    std::array<int32_t, 71> cores{};
+    explicit PostoDeTeste(const QString& pasta, const QString& ficheiroModelo = "BTKV_BT01.3bt")
+    {
+        for (int i = 0; i <= 70; ++i) cores[size_t(i)] = p.CorTouch(i);
+        p.setPasta(pasta);
+        p.setTemplateBTGerais(ficheiroModelo);
+    }
+    ~PostoDeTeste()
+    {
+        for (int i = 0; i <= 70; ++i) p.setCorTouch(i, cores[size_t(i)]);
+        p.setPasta(QString());
+        p.setTemplateBTGerais(modelo);
+    }
+};
 
 void duranteTeclado(std::function<void()> passos)
 {
@@ -55,11 +80,11 @@ struct Dialogo : ::testing::Test {
         const QString t = QDir(pasta.path()).filePath("BTKV_BT01.3bt");
         modelo.SaveTemplate(t);
         setPastaPrograma(pasta.path());
-        ClsCfgBT::setTemplateGeral([t] { return t; });
-        ClsCfgBT::setImagens([](const QString& lista, const QString& chave) {
+        posto = std::make_unique<PostoDeTeste>(pasta.path());
+        kvtest::servicos().imagens = [](const QString& lista, const QString& chave) {
             if (lista == "ImgMenusOFF") return QPixmap();
             return simboloTeclado(chave == "OK" ? QStringLiteral("ENTER") : QStringLiteral("CLOSE"), false);
-        });
+        };
         dono.resize(800, 600);
         f.Titulo = "NOVA CONFIGURAÇÃO";
         f.campo = "Designação :";
@@ -67,10 +92,10 @@ struct Dialogo : ::testing::Test {
     }
     void TearDown() override
     {
-        ClsCfgBT::setTemplateGeral({});
-        ClsCfgBT::setImagens({});
+        posto.reset();
         setPastaPrograma(QString());
     }
+    std::unique_ptr<PostoDeTeste> posto;
 };
 
 } // namespace
@@ -167,16 +192,16 @@ TEST(ClsCfgBT, GeneralLookKeepsTheSizeAndTakesPicturesByTag)
     modelo.setShape(3);
     const QString t = QDir(pasta.path()).filePath("GERAL.3bt");
     ASSERT_TRUE(modelo.SaveTemplate(t));
-    ClsCfgBT::setTemplateGeral([t] { return t; });
-    ClsCfgBT::setCorTouch([](int n) { return quint32(n * 1000); });
-    ClsCfgBT::setImagens([](const QString& lista, const QString& chave) {
+    PostoDeTeste posto(pasta.path(), "GERAL.3bt");
+    for (int n = 0; n <= 70; ++n) posto.p.setCorTouch(n, n * 1000);
+    kvtest::servicos().imagens = [](const QString& lista, const QString& chave) {
         QPixmap p;
         if (chave == "OK" && lista != "ImgMenusOFF") {
             p = QPixmap(16, 16);
             p.fill(Qt::green);
         }
         return p;
-    });
+    };
     QWidget dlg;
     QPalette pal = dlg.palette();
     pal.setColor(QPalette::Window, QColor(1, 2, 3));
@@ -220,14 +245,11 @@ TEST(ClsCfgBT, GeneralLookKeepsTheSizeAndTakesPicturesByTag)
     EXPECT_EQ(l.textColor(BtnEnh::Valor), 59000u);
 
     // A template the button refuses stops the operation with the message.
-    ClsCfgBT::setTemplateGeral([&] { return QDir(pasta.path()).filePath("NAO.3bt"); });
+    posto.p.setTemplateBTGerais("NAO.3bt");
     EXPECT_FALSE(c.ConfiguarBTGeral(&b, &dlg, &fonte, -10));
     EXPECT_TRUE(c.Mensagem().startsWith("BT GERAL: ")) << c.Mensagem().toStdString();
     EXPECT_FALSE(c.ConfigurarBTNew(&b, &dlg, &fonte, 1, -5));
     EXPECT_TRUE(c.Mensagem().startsWith("BT GERAL (NEW): "));
-    ClsCfgBT::setTemplateGeral({});
-    ClsCfgBT::setCorTouch({});
-    ClsCfgBT::setImagens({});
     setPastaPrograma(QString());
 }
 

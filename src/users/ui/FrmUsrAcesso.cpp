@@ -2,6 +2,7 @@
 #include "base/Brel2004Rotinas.h"
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasDialogos.h"
+#include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -11,6 +12,7 @@
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 #include "users/ui/CoresEcra.h"
+#include "users/ui/EntradaSessao.h"
 #include "users/ui/TecladoAlvo.h"
 #include "users/ui/frmAlteraSenha.h"
 #include "widgets/BtnEnh.h"
@@ -69,20 +71,6 @@ BtnEnh* botao(const QString& caption, const QString& tag, QWidget* parent)
 }
 
 } // namespace
-
-std::function<int(QDialog&)>& FrmUsrAcesso::ExecutaModal()
-{
-    static std::function<int(QDialog&)> f = [](QDialog& d) { return d.exec(); };
-    return f;
-}
-
-std::function<void(QWidget*)>& FrmUsrAcesso::MostraActualizacaoPosto()
-{
-    static std::function<void(QWidget*)> f = [](QWidget*) {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("Tem actualizar base de Dados no BackOffice"), kTitulo, 1);
-    };
-    return f;
-}
 
 FrmUsrAcesso::FrmUsrAcesso(QWidget* parent) : QDialog(parent)
 {
@@ -236,7 +224,7 @@ void FrmUsrAcesso::OpenForm(QWidget* Dono, bool Inicial)
     } else if (QScreen* s = screen()) {
         setGeometry(s->availableGeometry());
     }
-    ExecutaModal()(*this);
+    base::servicos().executaJanela(*this);
 }
 
 void FrmUsrAcesso::PreparaEcra(bool inicial)
@@ -507,11 +495,7 @@ void FrmUsrAcesso::Login()
         AlterarSenha();
         return;
     }
-    sessao().SelectUser(codigo);
-    users::cls2004UserFact& u = users::userFact();
-    u.CODIGO = codigo;
-    u.Permissao(nivel);
-    u.Propriedades = permissoes;
+    users::EntraEmSessao({codigo, {}, nivel, permissoes, false});
     UserValido = true;
     ConcluiEntrada();
 }
@@ -604,7 +588,7 @@ bool FrmUsrAcesso::AbrirPosto()
     if (AdoCn && Brel2004Rotinas::ActualizacaoPOSNecessaria(*AdoCn)) {
         posto.setOperacional(false);
         posto.setActualizar(true);
-        MostraActualizacaoPosto()(this);
+        base::servicos().abreEcra(QStringLiteral("FrmActVerPlovex"), this);
         return false;
     }
     if (!ctx.AbrirLigacoes()) return false;
@@ -645,11 +629,7 @@ void FrmUsrAcesso::AlterarSenha()
         RepoeQuadroSenha();
         return;
     }
-    sessao().SelectUser(codigo);
-    users::cls2004UserFact& u = users::userFact();
-    u.CODIGO = codigo;
-    u.Permissao(nivel);
-    u.Propriedades = permissoes;
+    users::EntraEmSessao({codigo, {}, nivel, permissoes, false});
     {
         frmAlteraSenha f(this);
         f.setTitulo(QStringLiteral("Alterar a senha do Utilizador : ") + codigo.toUpper());
@@ -657,7 +637,7 @@ void FrmUsrAcesso::AlterarSenha()
         f.myWidth = Teclado->width() * platform::TwipsPerPixel;
         f.SenhaAntiga = sessao().SenhaUser(slot_ + 1);
         f.setGeometry(geometry());
-        ExecutaModal()(f);
+        base::servicos().executaJanela(f);
         if (f.bOk) GravarNovaSenha(f.SenhaNova);
     }
     RepoeQuadroSenha();
@@ -696,10 +676,7 @@ void FrmUsrAcesso::RepoeQuadroSenha()
 
 void FrmUsrAcesso::AbandonarEcra()
 {
-    sessao().SelectUser(QString());
-    users::cls2004UserFact& u = users::userFact();
-    u.CODIGO.clear();
-    u.Permissao(QString());
+    users::SaiDeSessao();
     UserValido = false;
     hide();
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include <QDialog>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,15 +34,10 @@ public:
     bool UsoInicial = false;
     bool UserValido = false;
 
-    // Prepares the screen, places it over the owner and shows it modally.
+    // Prepares the screen, places it over the owner and shows it modally. This screen and
+    // the password change run through base::servicos().executaJanela; a sale point that needs
+    // the upgrade opens "FrmActVerPlovex" through base::servicos().abreEcra.
     void OpenForm(QWidget* Dono, bool Inicial);
-
-    // How modal windows run (the screen itself and the password change screen); tests
-    // replace it to drive them. By default QDialog::exec.
-    static std::function<int(QDialog&)>& ExecutaModal();
-    // The sale-point upgrade screen, shown when the sale point needs an upgrade (installed
-    // by the program; by default an information dialog).
-    static std::function<void(QWidget* dono)>& MostraActualizacaoPosto();
 
     // Actions (buttons Bottao(0) to Bottao(5)).
     void ExecutaBotao(int index);

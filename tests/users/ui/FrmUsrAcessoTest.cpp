@@ -9,6 +9,7 @@
 #include "pos/clsSessao.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 #include "users/ui/ConduzLogin.h"
@@ -35,7 +36,8 @@ protected:
         sessao().Limpar();
         users::userFact().CODIGO.clear();
         kvtest::dialogs().clear();
-        FrmUsrAcesso::ExecutaModal() = [this](QDialog& d) {
+        kvtest::servicos().janela = [this](QObject& o) {
+            auto& d = static_cast<QDialog&>(o);
             d.show();
             if (auto* a = qobject_cast<frmAlteraSenha*>(&d)) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return a->Teclado->isVisible(); }, 3000));
@@ -50,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        FrmUsrAcesso::ExecutaModal() = [](QDialog& d) { return d.exec(); };
+        kvtest::servicos().janela = nullptr;
         DbTest::TearDown();
     }
     bool abre(FrmUsrAcesso& f)

@@ -1,0 +1,113 @@
+#include "app/ServicosPrograma.h"
+
+#include "app/FrmActVerPlovex.h"
+#include "app/frmLogin.h"
+#include "app/frmVerLoad.h"
+#include "base/ExecutaEEspera.h"
+#include "config/Cls2004Empresa.h"
+#include "pos/clsSessao.h"
+#include "ui/DialogosFicheiro.h"
+#include "ui/frm07OCX.h"
+#include "ui/frmCopia.h"
+#include "users/cls2004UserFact.h"
+#include "users/ui/FrmUsrAcesso.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void nota(const QString& texto)
+{
+    const QByteArray b = (texto + u'\n').toLocal8Bit();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+    std::fflush(stderr);
+}
+
+// Without a display no one can answer a window: the start-up checks run by themselves and
+// stop at their first message; the other windows are passed over with a note.
+int correSemEcra(QDialog& d)
+{
+    if (auto* l = qobject_cast<frmLogin*>(&d)) {
+        d.show();
+        QEventLoop espera;
+        QTimer t;
+        QObject::connect(&t, &QTimer::timeout, &espera, [&] {
+            if (!d.isVisible() || l->Parado()) espera.quit();
+        });
+        t.start(20);
+        espera.exec();
+        if (d.isVisible()) d.reject();
+        return d.result();
+    }
+    if (qobject_cast<frmVerLoad*>(&d))
+        nota(QStringLiteral("Sem ecrã: o botão de arranque (AUTO) foi passado."));
+    else if (qobject_cast<FrmUsrAcesso*>(&d))
+        nota(QStringLiteral("Sem ecrã não se pode entrar em sessão: indique U:[<código>] na linha de comando."));
+    else if (qobject_cast<FrmActVerPlovex*>(&d))
+        nota(QStringLiteral("Sem ecrã: a base de dados precisa da actualização do posto de venda."));
+    else
+        nota(QStringLiteral("Sem ecrã: a janela %1 foi passada.").arg(QString::fromLatin1(d.metaObject()->className())));
+    return QDialog::Rejected;
+}
+
+QWidget* janela(QObject* dono) { return qobject_cast<QWidget*>(dono); }
+
+} // namespace
+
+QString ServicosPrograma::tituloAplicacao() { return config::empresa().AppTitulo; }
+QString ServicosPrograma::utilizadorActual() { return users::userFact().CODIGO; }
+
+// The sale screen is not in this version: no font or pictures of its own, nothing to redraw.
+QString ServicosPrograma::fonteEcraVenda() { return {}; }
+QPixmap ServicosPrograma::imagemLista(const QString&, const QString&) { return {}; }
+void ServicosPrograma::redesenhaEcraVenda() {}
+
+QDate ServicosPrograma::dataSessao() { return sessao().SessaoData; }
+
+int ServicosPrograma::executaJanela(QObject& j)
+{
+    auto* d = qobject_cast<QDialog*>(&j);
+    if (!d) return QDialog::Rejected;
+    return semEcra_ ? correSemEcra(*d) : d->exec();
+}
+
+bool ServicosPrograma::abreEcra(const QString& ecra, QObject* dono)
+{
+    if (ecra == u"FrmActVerPlovex") {
+        std::unique_ptr<FrmActVerPlovex> f(FrmActVerPlovex::criar(janela(dono)));
+        return executaJanela(*f) == QDialog::Accepted;
+    }
+    if (ecra == u"frmCopia") {
+        // The backup the start-up checks offer: for the login, not a free run.
+        frmCopia f(janela(dono));
+        f.UsoEntrada = true;
+        f.Livre = false;
+        executaJanela(f);
+        return f.Resultado;
+    }
+    base::avisoNaoDisponivel(ecra);
+    return false;
+}
+
+base::RespostaFicheiro ServicosPrograma::escolheFicheiro(const base::PedidoFicheiro& pedido)
+{
+    if (semEcra_) return {};
+    return DV2004CommonDlg::EscolheQt(pedido);
+}
+
+void ServicosPrograma::abreEndereco(const QUrl& endereco) { QDesktopServices::openUrl(endereco); }
+
+int ServicosPrograma::executaComando(const QString& programa, const QStringList& argumentos, QString* erro)
+{
+    return DV2004RotinasBase::ExecutaComando(programa, argumentos, erro);
+}
+
+void ServicosPrograma::teclaEnviada(int, int) {}
+
+QStringList ServicosPrograma::componentesEmFalta() { return frm07OCX::ComponentesDoSistema(); }
+QStringList ServicosPrograma::falhasCarregar() { return frm07OCX::FalhasDoSistema(); }

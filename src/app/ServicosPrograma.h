@@ -1,0 +1,32 @@
+#pragma once
+#include "base/Servicos.h"
+
+// The program's services (base/Servicos.h), installed by main() before the start routine.
+// Without a display (semEcra) windows are not shown: the start-up checks run by themselves
+// and stop at their first message, any other window is passed over with a note on standard
+// error. What belongs to the sale screen, which is not in this version, answers its neutral
+// value: no font of its own, no pictures, nothing to redraw.
+class ServicosPrograma final : public base::Servicos {
+public:
+    explicit ServicosPrograma(bool semEcra) : semEcra_(semEcra) {}
+
+    QString tituloAplicacao() override;
+    QString utilizadorActual() override;
+    QString fonteEcraVenda() override;
+    QDate dataSessao() override;
+    QPixmap imagemLista(const QString& lista, const QString& chave) override;
+
+    int executaJanela(QObject& janela) override;
+    bool abreEcra(const QString& ecra, QObject* dono) override;
+    void redesenhaEcraVenda() override;
+
+    base::RespostaFicheiro escolheFicheiro(const base::PedidoFicheiro& pedido) override;
+    void abreEndereco(const QUrl& endereco) override;
+    int executaComando(const QString& programa, const QStringList& argumentos, QString* erro) override;
+    void teclaEnviada(int vk, int flags) override;
+    QStringList componentesEmFalta() override;
+    QStringList falhasCarregar() override;
+
+private:
+    bool semEcra_;
+};

@@ -1,0 +1,47 @@
+#include "support/RecordingServices.h"
+
+#include <QDialog>
+
+namespace kvtest {
+
+QPixmap RecordingServices::imagemLista(const QString& lista, const QString& chave)
+{
+    return imagens ? imagens(lista, chave) : QPixmap();
+}
+
+int RecordingServices::executaJanela(QObject& j)
+{
+    calls << QStringLiteral("executaJanela ") + QString::fromLatin1(j.metaObject()->className());
+    return janela ? janela(j) : int(QDialog::Rejected);
+}
+
+bool RecordingServices::abreEcra(const QString& nome, QObject* dono)
+{
+    calls << QStringLiteral("abreEcra ") + nome;
+    return ecra ? ecra(nome, dono) : false;
+}
+
+base::RespostaFicheiro RecordingServices::escolheFicheiro(const base::PedidoFicheiro& pedido)
+{
+    calls << QStringLiteral("escolheFicheiro ") + pedido.titulo;
+    return ficheiro ? ficheiro(pedido) : base::RespostaFicheiro();
+}
+
+void RecordingServices::abreEndereco(const QUrl& endereco)
+{
+    calls << QStringLiteral("abreEndereco ") + endereco.toString();
+}
+
+int RecordingServices::executaComando(const QString& programa, const QStringList& argumentos, QString* erro)
+{
+    calls << (QStringList{QStringLiteral("executaComando"), programa} + argumentos).join(u' ');
+    return comando ? comando(programa, argumentos, erro) : 0;
+}
+
+RecordingServices& servicos()
+{
+    static RecordingServices s;
+    return s;
+}
+
+} // namespace kvtest
