@@ -6,12 +6,15 @@
 #include "base/ExecutaEEspera.h"
 #include "config/Cls2004Empresa.h"
 #include "pos/clsSessao.h"
+#include "pos/ui/ImagensRecolha.h"
+#include "pos/ui/frmRecolha.h"
 #include "ui/DialogosFicheiro.h"
 #include "ui/frm07OCX.h"
 #include "ui/frmCopia.h"
 #include "users/cls2004UserFact.h"
 #include "users/ui/FrmUsrAcesso.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
@@ -62,10 +65,23 @@ QWidget* janela(QObject* dono) { return qobject_cast<QWidget*>(dono); }
 QString ServicosPrograma::tituloAplicacao() { return config::empresa().AppTitulo; }
 QString ServicosPrograma::utilizadorActual() { return users::userFact().CODIGO; }
 
-// The sale screen is not in this version: no font or pictures of its own, nothing to redraw.
-QString ServicosPrograma::fonteEcraVenda() { return {}; }
-QPixmap ServicosPrograma::imagemLista(const QString&, const QString&) { return {}; }
-void ServicosPrograma::redesenhaEcraVenda() {}
+QString ServicosPrograma::fonteEcraVenda()
+{
+    const frmRecolha* venda = frmRecolha::instancia();
+    return venda ? venda->font().family() : QString();
+}
+
+QPixmap ServicosPrograma::imagemLista(const QString& lista, const QString& chave)
+{
+    return ImagensRecolha::Imagem(lista, chave);
+}
+
+void ServicosPrograma::redesenhaEcraVenda()
+{
+    if (frmRecolha* venda = frmRecolha::instancia()) venda->update();
+}
+
+void ServicosPrograma::terminaPrograma(int) { QCoreApplication::exit(0); }
 
 QDate ServicosPrograma::dataSessao() { return sessao().SessaoData; }
 

@@ -4,8 +4,8 @@
 // The program's services (base/Servicos.h), installed by main() before the start routine.
 // Without a display (semEcra) windows are not shown: the start-up checks run by themselves
 // and stop at their first message, any other window is passed over with a note on standard
-// error. What belongs to the sale screen, which is not in this version, answers its neutral
-// value: no font of its own, no pictures, nothing to redraw.
+// error. The sale screen's font, pictures and redraw come from the sale screen of the run
+// (before it exists: no font of its own, nothing to redraw).
 class ServicosPrograma final : public base::Servicos {
 public:
     explicit ServicosPrograma(bool semEcra) : semEcra_(semEcra) {}
@@ -19,6 +19,7 @@ public:
     int executaJanela(QObject& janela) override;
     bool abreEcra(const QString& ecra, QObject* dono) override;
     void redesenhaEcraVenda() override;
+    void terminaPrograma(int escolha) override;
 
     base::RespostaFicheiro escolheFicheiro(const base::PedidoFicheiro& pedido) override;
     void abreEndereco(const QUrl& endereco) override;

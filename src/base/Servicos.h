@@ -64,6 +64,9 @@ public:
     virtual bool abreEcra(const QString& ecra, QObject* dono) = 0;
     // The sale screen draws itself again (its background theme changed).
     virtual void redesenhaEcraVenda() = 0;
+    // Ends the program's run (the sale screen's exit: escolha 2, or 1 after the system was
+    // told to switch off).
+    virtual void terminaPrograma(int escolha) = 0;
 
     // ---- desktop and operating system
     virtual RespostaFicheiro escolheFicheiro(const PedidoFicheiro& pedido) = 0;

@@ -9,11 +9,12 @@
 
 namespace kvtest {
 
-// The program's services for tests: records every call that acts (screens, commands,
-// addresses, redraws) in `calls` as "<service> <argument>" and answers what the test set;
-// main() installs it and clear() puts it back before every case. By default: no title or
-// user, no font, today's session, no pictures, windows passed over unseen (Rejected), screens
-// not opened (false), no file chosen, commands answering 0, every component present.
+// The program's services for tests: records every call that acts (windows, screens, commands,
+// addresses, redraws, the end of the run) in `calls` as "<service> <argument>" and answers
+// what the test set; main() installs it and clear() puts it back before every case. By
+// default: no title or user, no font, today's session, no pictures, windows passed over
+// unseen (Rejected), screens not opened (false), no file chosen, commands answering 0, every
+// component present.
 class RecordingServices : public base::Servicos {
 public:
     QString tituloAplicacao() override { return titulo; }
@@ -25,6 +26,7 @@ public:
     int executaJanela(QObject& janela) override;
     bool abreEcra(const QString& ecra, QObject* dono) override;
     void redesenhaEcraVenda() override { calls << QStringLiteral("redesenhaEcraVenda"); }
+    void terminaPrograma(int escolha) override { calls << QStringLiteral("terminaPrograma %1").arg(escolha); }
 
     base::RespostaFicheiro escolheFicheiro(const base::PedidoFicheiro& pedido) override;
     void abreEndereco(const QUrl& endereco) override;

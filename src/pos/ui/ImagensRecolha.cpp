@@ -1,6 +1,5 @@
 #include "pos/ui/ImagensRecolha.h"
 
-#include "widgets/ClsCfgBT.h"
 
 #include <QFile>
 #include <QHash>
@@ -95,11 +94,6 @@ QPixmap Imagem(const QString& lista, const QString& chave)
     if (it == mapa().end()) return {};
     if (l == u"IMGMENUSOFF") return temOff(k) ? desactivada(ficheiro(*it)) : QPixmap();
     return ficheiro(*it);
-}
-
-void Instala()
-{
-    widgets::ClsCfgBT::setImagens([](const QString& lista, const QString& chave) { return Imagem(lista, chave); });
 }
 
 } // namespace ImagensRecolha

@@ -8,8 +8,7 @@
 // card mode pictures "MESA" and "TRFDIR"). A key a list does not hold gives a null picture.
 namespace ImagensRecolha {
 
+// The program's services give these to the touch buttons (base::Servicos::imagemLista).
 QPixmap Imagem(const QString& lista, const QString& chave);
-// Installs the lists as the touch buttons' picture source.
-void Instala();
 
 } // namespace ImagensRecolha

@@ -4,6 +4,7 @@
 #include "base/DV06Shutdown.h"
 #include "base/RegistoUtilizador.h"
 #include "base/RotinasDialogos.h"
+#include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
@@ -131,18 +132,6 @@ QTableWidget* grelha(QWidget* pai)
 
 frmRecolha* frmRecolha::instancia() { return actual(); }
 
-std::function<int(QDialog&)>& frmRecolha::ExecutaModal()
-{
-    static std::function<int(QDialog&)> f = [](QDialog& d) { return d.exec(); };
-    return f;
-}
-
-std::function<void(int)>& frmRecolha::Terminar()
-{
-    static std::function<void(int)> f = [](int) { QCoreApplication::exit(0); };
-    return f;
-}
-
 QDate& frmRecolha::DataTrabalho()
 {
     static QDate d = QDate::currentDate();
@@ -152,12 +141,11 @@ QDate& frmRecolha::DataTrabalho()
 clsPostoVenda& frmRecolha::posto() const { return clsVunkeCfg::instancia().CfgPosto(); }
 db::Connection& frmRecolha::ligacao() const { return clsVunkeCfg::instancia().AdoPosto(); }
 
-int frmRecolha::modal(QDialog& d) { return ExecutaModal()(d); }
+int frmRecolha::modal(QDialog& d) { return base::servicos().executaJanela(d); }
 
 frmRecolha::frmRecolha(QWidget* parent) : QMainWindow(parent)
 {
     actual() = this;
-    ImagensRecolha::Instala();
     setWindowTitle(QStringLiteral("KRAVELO"));
     constroiControlos();
     Timer1.setSingleShot(true);

@@ -66,11 +66,8 @@ public:
     // The sale screen of the run (the last one created), or nullptr.
     static frmRecolha* instancia();
 
-    // How modal windows run (by default QDialog::exec); tests replace it.
-    static std::function<int(QDialog&)>& ExecutaModal();
-    // What ends the program (choice 2, or 1 after the shutdown was accepted); by default
-    // QCoreApplication::exit(0).
-    static std::function<void(int escolha)>& Terminar();
+    // Its modal windows run, and the program ends, through the program's services
+    // (base::servicos().executaJanela, terminaPrograma).
 
     // ---- start-up and configuration --------------------------------------------------
     bool ToolbarVisible() const { return false; }

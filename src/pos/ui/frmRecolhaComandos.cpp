@@ -6,6 +6,7 @@
 #include "base/DV06Shutdown.h"
 #include "base/RegistoUtilizador.h"
 #include "base/RotinasDialogos.h"
+#include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
@@ -253,13 +254,8 @@ void frmRecolha::SeleccionaUtilizador(bool comConfiguracao)
         FrmUsrAcesso login;
         login.UsoInicial = comConfiguracao;
         login.AdoCn = &ligacao();
-        const auto antes = FrmUsrAcesso::ExecutaModal();
-        FrmUsrAcesso::ExecutaModal() = [this](QDialog& d) {
-            PosicionarForm(&d);
-            return modal(d);
-        };
+        login.PosicionaJanela = [this](QDialog& d) { PosicionarForm(&d); };
         login.OpenForm(this, false);
-        FrmUsrAcesso::ExecutaModal() = antes;
     }
     if (comConfiguracao) {
         update();
@@ -406,11 +402,11 @@ void frmRecolha::DescarregaPrograma(int escolha)
 {
     if (ligacao().IsOpen()) ligacao().Close();
     if (escolha == 2) {
-        Terminar()(2);
+        base::servicos().terminaPrograma(2);
         return;
     }
     QString erro;
-    if (DV06Shutdown::DesligaWindows(4, erro)) Terminar()(1);
+    if (DV06Shutdown::DesligaWindows(4, erro)) base::servicos().terminaPrograma(1);
     else DV2004RotinasBase::MostraInfo(erro, QStringLiteral("Dorvamelix"), 1);
 }
 

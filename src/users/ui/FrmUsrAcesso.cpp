@@ -224,6 +224,7 @@ void FrmUsrAcesso::OpenForm(QWidget* Dono, bool Inicial)
     } else if (QScreen* s = screen()) {
         setGeometry(s->availableGeometry());
     }
+    if (PosicionaJanela) PosicionaJanela(*this);
     base::servicos().executaJanela(*this);
 }
 
@@ -637,6 +638,7 @@ void FrmUsrAcesso::AlterarSenha()
         f.myWidth = Teclado->width() * platform::TwipsPerPixel;
         f.SenhaAntiga = sessao().SenhaUser(slot_ + 1);
         f.setGeometry(geometry());
+        if (PosicionaJanela) PosicionaJanela(f);
         base::servicos().executaJanela(f);
         if (f.bOk) GravarNovaSenha(f.SenhaNova);
     }

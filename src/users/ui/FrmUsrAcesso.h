@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     // the password change run through base::servicos().executaJanela; a sale point that needs
     // the upgrade opens "FrmActVerPlovex" through base::servicos().abreEcra.
     void OpenForm(QWidget* Dono, bool Inicial);
+    // Where the owner wants this screen and the password change placed, just before each is
+    // shown (none: over the owner, or the screen).
+    std::function<void(QDialog&)> PosicionaJanela;
 
     // Actions (buttons Bottao(0) to Bottao(5)).
     void ExecutaBotao(int index);

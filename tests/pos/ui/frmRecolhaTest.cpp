@@ -4,10 +4,12 @@
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "pos/clsSessao.h"
+#include "pos/ui/ImagensRecolha.h"
 #include "pos/ui/frmRecolha.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVFrame.h"
@@ -73,13 +75,12 @@ protected:
         u.Propriedades = permissoes({315, 317, 318, 319, 320, 323});
         sessao().AddUser("DEMO", "1234", "000", u.Propriedades, false);
         sessao().SelectUser("DEMO");
-        frmRecolha::ExecutaModal() = [](QDialog& d) { return d.result(); };
-        frmRecolha::Terminar() = [this](int e) { terminou = e; };
+        // The sale screen's own pictures, as the program gives them.
+        kvtest::servicos().imagens = ImagensRecolha::Imagem;
     }
     void TearDown() override
     {
         ecra.reset();
-        frmRecolha::ExecutaModal() = [](QDialog& d) { return d.exec(); };
         widgets::setPastaPrograma(QString());
         clsVunkeCfg::instancia().AdoPosto().Close();
         Valores().Reset();
@@ -110,7 +111,6 @@ protected:
 
     QString pasta;
     std::unique_ptr<EcraComDados> ecra;
-    int terminou = -1;
 };
 
 bool dentro(const QWidget* w, const QWidget* pai)
@@ -261,10 +261,10 @@ TEST_P(EcraVenda, LeavingAsksAndSavesTheGeometry)
     p.setShutdown(3);
     kvtest::dialogs().answer(7);
     f.SairPrograma();
-    EXPECT_EQ(terminou, -1);
+    EXPECT_FALSE(kvtest::servicos().calls.join('\n').contains("terminaPrograma"));
     kvtest::dialogs().answer(6);
     f.SairPrograma();
-    EXPECT_EQ(terminou, 2);
+    EXPECT_TRUE(kvtest::servicos().calls.contains("terminaPrograma 2")) << kvtest::servicos().calls.join(", ").toStdString();
     EXPECT_EQ(kvtest::dialogs().calls.back().title, "Regressar ao Windows");
 }
 
