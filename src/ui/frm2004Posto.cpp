@@ -260,7 +260,7 @@ void frm2004Posto::done(int r)
     // Whatever way out it takes, a cancel puts back the theme the screen found.
     if (r != QDialog::Accepted && g_tema != temaInicial_) {
         g_tema = temaInicial_;
-        if (g_redesenhar) g_redesenhar();
+        base::servicos().redesenhaEcraVenda();
     }
     QDialog::done(r);
 }

@@ -217,16 +217,13 @@ TEST(QuestionDialogScreen, HelpButtonOpensTheTopic)
 TEST(HelpTopics, MissingHelpFileSaysSo)
 {
     QTemporaryDir dir;
-    bool aberto = false;
-    DefineAbreAjuda([&](const QUrl&) { aberto = true; });
     kvtest::dialogs().clear();
     QString ficheiro = dir.filePath("helpVunkeDV.chm");
     EXPECT_TRUE(MostraAjuda(nullptr, 1000, ficheiro).isEmpty());
-    EXPECT_FALSE(aberto);
+    EXPECT_TRUE(kvtest::servicos().calls.isEmpty()); // nothing opened
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_EQ(kvtest::dialogs().calls[0].kind, "info");
     EXPECT_EQ(kvtest::dialogs().calls[0].message, "Ficheiro de ajuda não encontrado:\n" + ficheiro);
-    DefineAbreAjuda({});
 }
 
 TEST_F(QtDialogsTest, QuestionThroughTheRouteAnswersYesSix)

@@ -137,21 +137,22 @@ TEST_F(PostoTrabalhoTest, EveryWayOutButOkPutsTheThemeBack)
         {"close box", [](frm2004Posto& f) { f.close(); }},
         {"reject", [](frm2004Posto& f) { f.reject(); }},
     };
-    int temaRedesenhado = 0;
-    frm2004Posto::DefineRedesenhar([&] { temaRedesenhado = frm2004Posto::TemaFundo(); });
+    const auto redesenhos = [] { return kvtest::servicos().calls.count("redesenhaEcraVenda"); };
     for (const Saida& s : saidas) {
         SCOPED_TRACE(s.nome);
         frm2004Posto::DefineTemaFundo(3);
         frm2004Posto f(true);
         f.show();
+        const auto antes = redesenhos();
         f.ListFundo->setCurrentIndex(6);
         emit f.ListFundo->activated(6);
-        ASSERT_EQ(temaRedesenhado, 7);
+        ASSERT_EQ(frm2004Posto::TemaFundo(), 7);
+        ASSERT_EQ(redesenhos(), antes + 1);
         s.sai(f);
         EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(f.result(), int(QDialog::Rejected));
         EXPECT_EQ(frm2004Posto::TemaFundo(), 3);
-        EXPECT_EQ(temaRedesenhado, 3) << "the sale screen shows the theme again";
+        EXPECT_EQ(redesenhos(), antes + 2) << "the sale screen shows the theme again";
         EXPECT_EQ(ler("FUNDO", "Ecra"), "#");
     }
     frm2004Posto f(true);
