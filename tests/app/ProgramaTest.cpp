@@ -32,7 +32,8 @@ Saida corre(const QStringList& args, const QString& settingsDir, const QString& 
     env.remove("KRAVELO_POSTO");
     if (!posto.isEmpty()) env.insert("KRAVELO_POSTO", posto);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KRAVELO_EXE), args);
+    // The program of the same build: <build>/src/kravelo beside <build>/tests/test_app.
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/kravelo"), args);
     Saida s;
     if (!p.waitForFinished(120000)) {
         p.kill();
