@@ -44,8 +44,19 @@ else
   trap stop_pg EXIT
 
   "${as_pg[@]}" "$pgbin/initdb" -D "$pgdata/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null
-  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata/data" -l "$pgdata/log" -w \
-    -o "-h 127.0.0.1 -p $port -k $pgdata -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null
+  # Another run on the machine may take the port found free at the same moment: try the next.
+  for try in 1 2 3 4 5; do
+    "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata/data" -l "$pgdata/log" -w \
+      -o "-h 127.0.0.1 -p $port -k $pgdata -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+      start >/dev/null && break
+    if [ "$try" -eq 5 ]; then
+      echo "PostgreSQL did not start; its log:"
+      tail -20 "$pgdata/log"
+      exit 1
+    fi
+    port=$((port + 1 + RANDOM % 50))
+    while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
+  done
   "${as_pg[@]}" "$pgbin/psql" -h "$pgdata" -p "$port" -U postgres -d postgres -q \
     -c "CREATE ROLE kravelo LOGIN SUPERUSER PASSWORD 'kravelo'" >/dev/null
 
