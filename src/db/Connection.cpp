@@ -36,6 +36,17 @@ bool changesStructure(const QString& sql)
            || head.startsWith(u"DROP", Qt::CaseInsensitive);
 }
 
+// A statement that gives back rows (and so columns).
+bool readsRows(const QString& sql)
+{
+    int i = 0;
+    while (i < sql.size() && sql.at(i).isSpace()) ++i;
+    const QStringView head = QStringView(sql).mid(i, 7);
+    return head.startsWith(u"SELECT", Qt::CaseInsensitive) || head.startsWith(u"WITH", Qt::CaseInsensitive)
+           || head.startsWith(u"PRAGMA", Qt::CaseInsensitive) || head.startsWith(u"VALUES", Qt::CaseInsensitive)
+           || sql.contains(QStringLiteral("RETURNING"), Qt::CaseInsensitive);
+}
+
 const QString kRolledBack = QStringLiteral("The transaction was rolled back: %1");
 const QString kInnerLeft = QStringLiteral("an inner operation of the transaction did not complete.");
 constexpr int kCacheSize = 200;
@@ -103,6 +114,8 @@ bool Connection::Open(const QString& connectionString)
             return false;
         }
         db_.setDatabaseName(params_.file);
+        // From the first statement on: even reading the journal mode may meet another writer.
+        db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
     } else {
         db_.setHostName(params_.host.trimmed());
         db_.setPort(params_.port);
@@ -151,7 +164,7 @@ bool Connection::setUpSqlite()
     q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     q.finish();
     QString err;
-    if (!sqlite::preparaLigacao(db_, CommandTimeout > 0 ? CommandTimeout * 1000 : 15000, &err)) {
+    if (!sqlite::preparaLigacao(db_, busyTimeoutMs(), &err)) {
         lastErrorNumber_ = -1;
         lastError_ = err;
         return false;
@@ -280,9 +293,10 @@ void Connection::failUnit(int frame)
     lastSql_ = sql;
 }
 
-bool Connection::run(QSqlQuery*& out, const QString& sql, const QVariantList& params, bool tolerant)
+bool Connection::run(QSqlQuery*& out, bool& owned, const QString& sql, const QVariantList& params, bool tolerant)
 {
     out = nullptr;
+    owned = true;
     lastSql_ = sql;
     if (!usable()) return false;
     QString fault;
@@ -292,34 +306,57 @@ bool Connection::run(QSqlQuery*& out, const QString& sql, const QVariantList& pa
         return false;
     }
     if (cache_->stale) cache_->clear();
+    const bool leitura = params_.engine == Engine::SQLite && readsRows(sql);
+    if (leitura) sqlite::actualizaEsquema(db_);
     QSqlQuery* q = nullptr;
     bool ok = false;
     if (params.isEmpty()) {
         q = new QSqlQuery(db_);
         q->setForwardOnly(true);
         ok = q->exec(sql);
-    } else {
-        q = cache_->queries.value(sql);
-        if (!q) {
-            if (cache_->queries.size() >= kCacheSize) cache_->clear();
-            q = new QSqlQuery(db_);
-            q->setForwardOnly(true);
-            if (!q->prepare(sql)) {
-                setError(q->lastError());
-                const std::unique_ptr<QSqlQuery> gone(q); // after the rollback below
-                if (!tolerant) failUnit(unitRoot());
-                return false;
-            }
-            cache_->queries.insert(sql, q);
+    } else if (leitura) {
+        // Qt's SQLite driver keeps the columns a statement had when prepared; another
+        // connection changing the table would leave a kept read with the wrong ones. Reads are
+        // prepared afresh (in-process, cheap); writes, which return no columns, are kept.
+        q = new QSqlQuery(db_);
+        q->setForwardOnly(true);
+        ok = q->prepare(sql);
+        if (ok) {
+            for (int i = 0; i < params.size(); ++i)
+                q->bindValue(i, bindable(params[i], params_.engine));
+            ok = q->exec();
         }
-        for (int i = 0; i < params.size(); ++i)
-            q->bindValue(i, bindable(params[i], params_.engine));
-        ok = q->exec();
+    } else {
+        owned = false;
+        for (int tentativa = 0;; ++tentativa) {
+            q = cache_->queries.value(sql);
+            if (!q) {
+                if (cache_->queries.size() >= kCacheSize) cache_->clear();
+                q = new QSqlQuery(db_);
+                q->setForwardOnly(true);
+                if (!q->prepare(sql)) {
+                    setError(q->lastError());
+                    const std::unique_ptr<QSqlQuery> gone(q); // after the rollback below
+                    if (!tolerant) failUnit(unitRoot());
+                    return false;
+                }
+                cache_->queries.insert(sql, q);
+            }
+            for (int i = 0; i < params.size(); ++i)
+                q->bindValue(i, bindable(params[i], params_.engine));
+            ok = q->exec();
+            // Another sale point changed the table under a statement prepared here (an upgrade
+            // step): outside a transaction it is prepared again once.
+            if (ok || tentativa > 0 || !frames_.empty() || params_.engine != Engine::PostgreSQL
+                || !q->lastError().text().contains(QStringLiteral("cached plan must not change result type")))
+                break;
+            delete cache_->queries.take(sql);
+        }
     }
     if (!ok) {
         setError(q->lastError());
         // Released after the rollback: PostgreSQL refuses to deallocate inside a failed transaction.
-        const std::unique_ptr<QSqlQuery> gone(params.isEmpty() ? q : cache_->queries.take(sql));
+        const std::unique_ptr<QSqlQuery> gone(owned ? q : cache_->queries.take(sql));
         // SQLite ends the transaction itself on some failures (disk full, I/O): the unit is gone.
         const bool lost = params_.engine == Engine::SQLite && !frames_.empty() && sqlite::semTransaccao(db_);
         if (lost) failUnit(0);
@@ -332,8 +369,8 @@ bool Connection::run(QSqlQuery*& out, const QString& sql, const QVariantList& pa
 }
 
 namespace {
-// Hands back a query from run(): statements without values are owned here, prepared ones
-// stay in the cache and are only reset.
+// Hands back a query from run(): one run once is deleted here, one kept for reuse stays in
+// the cache and is only reset.
 struct Executada {
     QSqlQuery* q = nullptr;
     bool owned = false;
@@ -351,8 +388,7 @@ long long Connection::Execute(const QString& sql) { return Execute(sql, {}); }
 long long Connection::Execute(const QString& sql, const QVariantList& params)
 {
     Executada e;
-    e.owned = params.isEmpty();
-    if (!run(e.q, sql, params, false)) return -1;
+    if (!run(e.q, e.owned, sql, params, false)) return -1;
     const long long n = e.q->numRowsAffected();
     return n < 0 ? 0 : n;
 }
@@ -370,8 +406,7 @@ long long Connection::ExecuteTolerant(const QString& sql)
 {
     if (params_.engine != Engine::PostgreSQL || frames_.empty() || failedFrame_ >= 0) {
         Executada e;
-        e.owned = true;
-        if (!run(e.q, sql, {}, true)) return -1;
+        if (!run(e.q, e.owned, sql, {}, true)) return -1;
         const long long n = e.q->numRowsAffected();
         return n < 0 ? 0 : n;
     }
@@ -397,8 +432,7 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
 {
     Recordset rs;
     Executada e;
-    e.owned = params.isEmpty();
-    if (!run(e.q, sql, params, false)) {
+    if (!run(e.q, e.owned, sql, params, false)) {
         rs.error_ = lastError_;
         return rs;
     }
@@ -428,8 +462,7 @@ Recordset Connection::Query(const QString& sql, const QVariantList& params)
 QVariant Connection::Scalar(const QString& sql, const QVariantList& params)
 {
     Executada e;
-    e.owned = params.isEmpty();
-    if (!run(e.q, sql, params, false)) return {};
+    if (!run(e.q, e.owned, sql, params, false)) return {};
     if (!e.q->next() || e.q->record().count() == 0) return {};
     return e.q->value(0);
 }
@@ -466,12 +499,10 @@ long long Connection::InsertIdentity(const QString& table, const QString& identi
     Executada e;
     if (params_.engine == Engine::PostgreSQL) {
         sql += QStringLiteral(" RETURNING ") + identityColumn;
-        e.owned = params.isEmpty();
-        if (!run(e.q, sql, params, false)) return -1;
+        if (!run(e.q, e.owned, sql, params, false)) return -1;
         return e.q->next() ? e.q->value(0).toLongLong() : -1;
     }
-    e.owned = params.isEmpty();
-    if (!run(e.q, sql, params, false)) return -1;
+    if (!run(e.q, e.owned, sql, params, false)) return -1;
     return sqlite::ultimoRowid(db_);
 }
 

@@ -35,7 +35,8 @@ private:
 // timeout, write transactions BEGIN IMMEDIATE, Portuguese case folding in NOCASE and LIKE) or
 // PostgreSQL (READ COMMITTED). Each connection has its own SQL dialect (motor()) and answers
 // the structure probes for its own engine.
-// Statements with bound values are prepared once per connection and reused.
+// Statements with bound values are prepared once per connection and reused (on SQLite only
+// those that return no rows: its Qt driver cannot follow a table another connection changed).
 // Not copyable; used from the thread that opened it. Closing happens on destruction (an open
 // transaction is rolled back).
 class Connection {
@@ -134,7 +135,8 @@ private:
     bool beginFrame(bool partial);
     bool endFrame(bool commit);
     // Runs one statement (prepared and cached when it has bound values); false with lastError.
-    bool run(QSqlQuery*& q, const QString& sql, const QVariantList& params, bool tolerant);
+    // owned: the query is the caller's to delete (false: it stays in the cache, only reset).
+    bool run(QSqlQuery*& q, bool& owned, const QString& sql, const QVariantList& params, bool tolerant);
     bool runSimple(const QString& sql); // a control statement (BEGIN, COMMIT, SAVEPOINT...)
     bool usable(); // open, and not inside a failed unit; else false with the error
     void failUnit(int frame);
@@ -143,6 +145,8 @@ private:
     void setError(long number, const QString& text);
     static QVariant bindable(const QVariant& v, Engine engine);
     bool setUpSqlite();
+    // How long a SQLite statement waits for another connection's write: CommandTimeout, or 15 s.
+    int busyTimeoutMs() const { return CommandTimeout > 0 ? CommandTimeout * 1000 : 15000; }
     void forgetPrepared();
 
     QString name_;

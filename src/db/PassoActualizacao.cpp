@@ -6,16 +6,6 @@
 
 namespace db {
 
-bool existeCampo(Connection& cn, const QString& column, const QString& table)
-{
-    return cn.ColumnExists(table, column);
-}
-
-bool existeTabela(Connection& cn, const QString& table)
-{
-    return cn.TableExists(table);
-}
-
 namespace {
 PassoActualizacao::Op make(PassoActualizacao::Op::Kind k, int phase, const QString& table, const QString& column = {})
 {

@@ -10,11 +10,6 @@ namespace db {
 
 class Connection;
 
-// Whether a column / table exists, asked of the catalogue on cn. Any failure (closed
-// connection, missing table) answers false.
-bool existeCampo(Connection& cn, const QString& column, const QString& table);
-bool existeTabela(Connection& cn, const QString& table);
-
 // One schema upgrade step, described once and spelled for the engine when it runs.
 // The classic steps were SQL Server statements; here each statement is an operation:
 //   phase 0  drops (errors ignored; inside the step's transaction, so a failed step undoes them)

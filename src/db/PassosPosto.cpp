@@ -61,7 +61,7 @@ QString CampoMarca(int passo)
 bool Necessita(Connection& cn, int passo)
 {
     if (passo < 0 || passo >= NumPassos) return false;
-    return !existeCampo(cn, CampoMarca(passo), TabelaMarca(passo));
+    return !cn.ColumnExists(TabelaMarca(passo), CampoMarca(passo));
 }
 
 QString MensagemFase(int fase)

@@ -345,6 +345,12 @@ bool semTransaccao(QSqlDatabase& db)
     return h && sqlite3_get_autocommit(h) != 0;
 }
 
+void actualizaEsquema(QSqlDatabase& db)
+{
+    // Reading the catalogue checks the schema cookie and reloads the tables when it moved.
+    if (sqlite3* h = handleOf(db)) sqlite3_exec(h, "SELECT 1 FROM sqlite_master WHERE 0", nullptr, nullptr, nullptr);
+}
+
 long long ultimoRowid(QSqlDatabase& db)
 {
     sqlite3* h = handleOf(db);

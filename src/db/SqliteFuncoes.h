@@ -20,6 +20,10 @@ namespace db::sqlite {
 bool preparaLigacao(QSqlDatabase& db, int busyTimeoutMs, QString* error);
 // True when the connection holds no open transaction (SQLite ends it itself on some errors).
 bool semTransaccao(QSqlDatabase& db);
+// Brings the connection's idea of the tables up to date when another connection changed
+// them: a statement prepared on the old one would give back a row with the old number of
+// columns, which Qt's driver does not survive.
+void actualizaEsquema(QSqlDatabase& db);
 // Row id of the last row inserted on the connection.
 long long ultimoRowid(QSqlDatabase& db);
 // The ordering and equality of NOCASE: <0, 0, >0.

@@ -38,7 +38,7 @@ bool runUpgradeSteps(Connection& cn, QString* message)
         return false;
     }
     for (const Passo& p : passos) {
-        if (existeCampo(cn, p.def.markerColumn, p.def.markerTable)) continue;
+        if (cn.ColumnExists(p.def.markerTable, p.def.markerColumn)) continue;
         const ResultadoPasso r = executarPasso(cn, p.def);
         if (!r.ok) {
             if (message) {

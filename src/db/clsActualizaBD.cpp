@@ -59,16 +59,16 @@ QString clsActualizaBD::MensagemFase(int fase)
     }
 }
 
-bool clsActualizaBD::ActVersao2020_Necessita(Connection& MyCn) const { return !existeCampo(MyCn, CampoMarca(Versao2020), TabelaMarca(Versao2020)); }
-bool clsActualizaBD::ActIntIVALetraL_Necessita(Connection& MyCn) const { return !existeCampo(MyCn, CampoMarca(IntIVALetraL), TabelaMarca(IntIVALetraL)); }
-bool clsActualizaBD::ActModoPagDias_Necessita(Connection& MyCn) const { return !existeCampo(MyCn, CampoMarca(ModoPagDias), TabelaMarca(ModoPagDias)); }
-bool clsActualizaBD::ActTabelaSessao_Necessita(Connection& MyCn) const { return !existeCampo(MyCn, CampoMarca(TabelaSessao), TabelaMarca(TabelaSessao)); }
-bool clsActualizaBD::ActTabelaNCombustiveisV2_Necessita(Connection& MyCn) const { return !existeCampo(MyCn, CampoMarca(NCombustiveisV2), TabelaMarca(NCombustiveisV2)); }
-bool clsActualizaBD::ActTabelaNCombustiveisV1_Necessita(Connection& MyCn) const { return !existeCampo(MyCn, CampoMarca(NCombustiveisV1), TabelaMarca(NCombustiveisV1)); }
-bool clsActualizaBD::ActTabelaATCUD_Necessita(Connection& MyCn) const { return !existeCampo(MyCn, CampoMarca(TabelaATCUD), TabelaMarca(TabelaATCUD)); }
-bool clsActualizaBD::ActTabelaDocSign_Necessita(Connection& MyCn) const { return !existeCampo(MyCn, CampoMarca(TabelaDocSign), TabelaMarca(TabelaDocSign)); }
-bool clsActualizaBD::ActTabelaATCUDValidar_Necessita(Connection& MyCn) const { return !existeCampo(MyCn, CampoMarca(TabelaATCUDValidar), TabelaMarca(TabelaATCUDValidar)); }
-bool clsActualizaBD::ActTabelaResumoQtArmazem_Necessita(Connection& MyCn) const { return !existeCampo(MyCn, CampoMarca(TabelaResumoQtArmazem), TabelaMarca(TabelaResumoQtArmazem)); }
+bool clsActualizaBD::ActVersao2020_Necessita(Connection& MyCn) const { return !MyCn.ColumnExists(TabelaMarca(Versao2020), CampoMarca(Versao2020)); }
+bool clsActualizaBD::ActIntIVALetraL_Necessita(Connection& MyCn) const { return !MyCn.ColumnExists(TabelaMarca(IntIVALetraL), CampoMarca(IntIVALetraL)); }
+bool clsActualizaBD::ActModoPagDias_Necessita(Connection& MyCn) const { return !MyCn.ColumnExists(TabelaMarca(ModoPagDias), CampoMarca(ModoPagDias)); }
+bool clsActualizaBD::ActTabelaSessao_Necessita(Connection& MyCn) const { return !MyCn.ColumnExists(TabelaMarca(TabelaSessao), CampoMarca(TabelaSessao)); }
+bool clsActualizaBD::ActTabelaNCombustiveisV2_Necessita(Connection& MyCn) const { return !MyCn.ColumnExists(TabelaMarca(NCombustiveisV2), CampoMarca(NCombustiveisV2)); }
+bool clsActualizaBD::ActTabelaNCombustiveisV1_Necessita(Connection& MyCn) const { return !MyCn.ColumnExists(TabelaMarca(NCombustiveisV1), CampoMarca(NCombustiveisV1)); }
+bool clsActualizaBD::ActTabelaATCUD_Necessita(Connection& MyCn) const { return !MyCn.ColumnExists(TabelaMarca(TabelaATCUD), CampoMarca(TabelaATCUD)); }
+bool clsActualizaBD::ActTabelaDocSign_Necessita(Connection& MyCn) const { return !MyCn.ColumnExists(TabelaMarca(TabelaDocSign), CampoMarca(TabelaDocSign)); }
+bool clsActualizaBD::ActTabelaATCUDValidar_Necessita(Connection& MyCn) const { return !MyCn.ColumnExists(TabelaMarca(TabelaATCUDValidar), CampoMarca(TabelaATCUDValidar)); }
+bool clsActualizaBD::ActTabelaResumoQtArmazem_Necessita(Connection& MyCn) const { return !MyCn.ColumnExists(TabelaMarca(TabelaResumoQtArmazem), CampoMarca(TabelaResumoQtArmazem)); }
 
 bool clsActualizaBD::ActIntIVALetraL() { return executar(IntIVALetraL); }
 bool clsActualizaBD::ActModoPagDias() { return executar(ModoPagDias); }
@@ -99,7 +99,7 @@ bool clsActualizaBD::executar(Passo passo, bool removePrevious)
         erroNumero_ = cn_.lastErrorNumber();
         return false;
     }
-    const bool drop = removePrevious && !TabelaPrevia(passo).isEmpty() && existeTabela(cn_, TabelaPrevia(passo));
+    const bool drop = removePrevious && !TabelaPrevia(passo).isEmpty() && cn_.TableExists(TabelaPrevia(passo));
     const PassoActualizacao def = Definicao(passo, drop);
     int n = def.announced;
     if (OnBegin) OnBegin(n);

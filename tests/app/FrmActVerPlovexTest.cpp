@@ -124,7 +124,7 @@ TEST_P(FrmActVerPlovexTest, ChosenStepsRunInAscendingOrderAndFailuresDoNotStopTh
     // do not carry the old number.
     EXPECT_EQ(DV2004RotinasBase::Valores().ErroCorrente.Number, 0);
     EXPECT_EQ(DV2004RotinasBase::Valores().ErroCorrente.Description, "");
-    EXPECT_FALSE(db::existeTabela(cn(), "MesaEntidade"));
+    EXPECT_FALSE(cn().TableExists("MesaEntidade"));
     EXPECT_TRUE(f->chkAct[17]->isEnabled());
     EXPECT_FALSE(f->chkAct[17]->isChecked());
     EXPECT_FALSE(f->chkAct[3]->isEnabled());

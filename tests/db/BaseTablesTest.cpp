@@ -25,7 +25,7 @@ TEST_P(CriarTabelasTest, KindsWithoutScriptTouchNothing)
         EXPECT_FALSE(t.CreateTable(c.tipo));
         EXPECT_EQ(t.MsgErro, QString::fromUtf8(c.msg)) << c.tipo;
     }
-    EXPECT_FALSE(db::existeTabela(cn(), "Documento"));
+    EXPECT_FALSE(cn().TableExists("Documento"));
 }
 
 TEST_P(CriarTabelasTest, EveryScriptCreatesItsTableAndRecreatesItEmpty)
@@ -34,9 +34,9 @@ TEST_P(CriarTabelasTest, EveryScriptCreatesItsTableAndRecreatesItEmpty)
     t.AdoCn = &cn();
     for (int tipo : {0, 1, 2, 45, 46}) {
         ASSERT_TRUE(t.CreateTable(tipo)) << tipo << " " << cn().lastError().toStdString();
-        EXPECT_TRUE(db::existeTabela(cn(), clsCriarTabelas::NomeTabela(tipo)));
+        EXPECT_TRUE(cn().TableExists(clsCriarTabelas::NomeTabela(tipo)));
     }
-    EXPECT_TRUE(db::existeCampo(cn(), "QtPorfactproduto", "ProdutoArm"));
+    EXPECT_TRUE(cn().ColumnExists("ProdutoArm", "QtPorfactproduto"));
     exec("INSERT INTO Vendedor (CodVendedor, NomeVendedor, IdGrupoVendedor, ChefeGrupoVendedor, Registo, ControloUser, ControloData) "
          "VALUES ('V1', 'Ana', 1, 0, 'r', 'u', 'd')");
     exec("INSERT INTO Comissao (IdTipoComissao, IdTipoProduto, PercComissao, Registo, ControloUser, ControloData) VALUES (1, 1, 5, 'r', 'u', 'd')");
@@ -61,13 +61,13 @@ TEST_P(CriarTabelasTest, YearTableKeepsTheConstraintName)
         // As on SQL Server, the key's name is unique in the database.
         EXPECT_FALSE(ok);
         EXPECT_EQ(t.MsgErro, "FALHA AO TENTAR CRIAR A TABELA.");
-        EXPECT_FALSE(db::existeTabela(cn(), "Armazem2005"));
+        EXPECT_FALSE(cn().TableExists("Armazem2005"));
     } else {
         EXPECT_TRUE(ok);
-        EXPECT_TRUE(db::existeTabela(cn(), "Armazem2005"));
+        EXPECT_TRUE(cn().TableExists("Armazem2005"));
     }
     EXPECT_TRUE(t.CreateTableNome(2, "Grupos2"));
-    EXPECT_TRUE(db::existeTabela(cn(), "Grupos2"));
+    EXPECT_TRUE(cn().TableExists("Grupos2"));
     EXPECT_FALSE(t.CreateTableNome(2, "Grupos 3"));
     EXPECT_EQ(t.MsgErro, "FALHA AO TENTAR CRIAR A TABELA.");
 }

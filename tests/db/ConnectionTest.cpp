@@ -45,6 +45,25 @@ TEST_P(ConnectionTest, RollbackUndoesAndBadSqlFails)
     EXPECT_THROW(cn().Exec("SELEC 1"), db::DbError);
 }
 
+// Statements with values are prepared once per connection; a table changed meanwhile by
+// another connection (an upgrade on another sale point) does not break them.
+TEST_P(ConnectionTest, PreparedStatementsSurviveAChangeOfTheirTable)
+{
+    exec("CREATE TABLE T (Id INTEGER, Nome " + db::columnType(engine(), 2, 20) + ")");
+    exec("INSERT INTO T VALUES (1, 'a')");
+    EXPECT_EQ(cn().OpenRecordset("SELECT * FROM T WHERE Id = ?", {1}).FieldCount(), 2);
+    db::Connection outra(connectionString());
+    ASSERT_GE(outra.Execute("ALTER TABLE T ADD COLUMN Extra INTEGER"), 0) << outra.lastError().toStdString();
+    const db::Recordset rs = cn().OpenRecordset("SELECT * FROM T WHERE Id = ?", {1});
+    ASSERT_TRUE(rs.ok()) << rs.error().toStdString();
+    EXPECT_EQ(rs.FieldCount(), 3);
+    // An identity comes back with its insert.
+    exec("CREATE TABLE I (IdI " + db::columnType(engine(), 0) + ", Nome " + db::columnType(engine(), 2, 20) + ")");
+    EXPECT_EQ(cn().InsertIdentity("I", "IdI", {{"Nome", "x"}}), 1);
+    EXPECT_EQ(cn().InsertIdentity("I", "IdI", {{"Nome", "y"}}), 2);
+    EXPECT_EQ(cn().LastIdentity("I", "IdI"), 2);
+}
+
 KV_ON_BOTH_ENGINES(ConnectionTest);
 
 TEST(ConnectionPostgres, WrongPasswordFailsWithoutShowingIt)

@@ -44,7 +44,7 @@ protected:
         for (int n = 0; n < PP::NumPassos; ++n)
             if (PP::Necessita(cn(), n)) out.push_back(PP::TabelaMarca(n) + "." + PP::CampoMarca(n));
         for (auto p : kObjecto)
-            if (!db::existeCampo(cn(), clsActualizaBD::CampoMarca(p), clsActualizaBD::TabelaMarca(p)))
+            if (!cn().ColumnExists(clsActualizaBD::TabelaMarca(p), clsActualizaBD::CampoMarca(p)))
                 out.push_back(clsActualizaBD::TabelaMarca(p) + "." + clsActualizaBD::CampoMarca(p));
         return out;
     }
@@ -177,9 +177,9 @@ TEST_P(UpgradeStepsTest, FailingStepRollsBackAndRunsAgainLater)
         EXPECT_TRUE(msg.contains(c.phaseMessage)) << msg.toStdString();
         const QStringList marker = QString(c.failedMarker).split('.');
         const QStringList gone = QString(c.rolledBack).split('.');
-        EXPECT_FALSE(db::existeCampo(cn(), marker[1], marker[0]));
-        EXPECT_FALSE(db::existeCampo(cn(), gone[1], gone[0]));
-        EXPECT_FALSE(db::existeCampo(cn(), "L1ImpLinPM", "MesaPedidoLinha")) << "the whole upgrade is undone";
+        EXPECT_FALSE(cn().ColumnExists(marker[0], marker[1]));
+        EXPECT_FALSE(cn().ColumnExists(gone[0], gone[1]));
+        EXPECT_FALSE(cn().ColumnExists("MesaPedidoLinha", "L1ImpLinPM")) << "the whole upgrade is undone";
         exec(c.remedy);
         upgrade();
         EXPECT_TRUE(missingMarkers().empty());
@@ -195,7 +195,7 @@ TEST_P(UpgradeStepsTest, PrintStepRemovesLeftoversOfAnEarlierRelease)
     EXPECT_TRUE(PP::Necessita(cn(), 0));
     const auto r = db::executarPasso(cn(), PP::Definicao(0));
     ASSERT_TRUE(r.ok) << r.erro.toStdString();
-    EXPECT_FALSE(db::existeCampo(cn(), "L1mpLinPM", "MesaPedidoLinha"));
+    EXPECT_FALSE(cn().ColumnExists("MesaPedidoLinha", "L1mpLinPM"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM MesaPedidoLinha WHERE L1ImpLinPM = 0 AND L2ImpLinPM = 0 AND StatusLinPM = -1").toInt(), 2);
 }
 
@@ -206,7 +206,7 @@ TEST_P(UpgradeStepsTest, RemoteCommandSteps)
     auto r = db::executarPasso(cn(), PP::Definicao(10));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.fase, 1);
-    EXPECT_FALSE(db::existeTabela(cn(), "MsgCmdQRT"));
+    EXPECT_FALSE(cn().TableExists("MsgCmdQRT"));
     // Run again, the first step empties the queue and numbers from 1 again.
     ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(9)).ok);
     ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(10)).ok);
@@ -312,8 +312,8 @@ TEST_P(ActualizaBDTest, PhaseOneFailureRollsBackAndKeepsMessageAfterLaterSuccess
     EXPECT_TRUE(ob.cmdSQL().contains("TesDocumentoLinha")) << ob.cmdSQL().toStdString();
     EXPECT_TRUE(ob.cmdSQL().contains("IdCCusto"));
     EXPECT_FALSE(ob.ErroDesign().isEmpty());
-    EXPECT_FALSE(db::existeCampo(cn(), "CtbTipoCliente", "TipoCliente"));
-    EXPECT_FALSE(db::existeCampo(cn(), "BaseRetDoc", "Documento"));
+    EXPECT_FALSE(cn().ColumnExists("TipoCliente", "CtbTipoCliente"));
+    EXPECT_FALSE(cn().ColumnExists("Documento", "BaseRetDoc"));
     EXPECT_TRUE(ob.ActVersao2020_Necessita(cn()));
 
     createTables({"TesDocumentoLinha"});
@@ -381,13 +381,13 @@ TEST_P(ActualizaBDTest, FailedStepKeepsTheColumnsItWouldDrop)
     EXPECT_EQ(ob.ErroLocal(), 1);
     EXPECT_TRUE(ob.cmdSQL().contains("CCorrente")) << ob.cmdSQL().toStdString();
     EXPECT_EQ(value("SELECT ATCUD FROM Documento").toString(), "AB12-1");
-    EXPECT_FALSE(db::existeCampo(cn(), "IniSerieTipoDoc", "TipoDocumento"));
+    EXPECT_FALSE(cn().ColumnExists("TipoDocumento", "IniSerieTipoDoc"));
 
     // Version 2 of the fuel notes before version 1: the third addition fails, none remains.
     EXPECT_FALSE(ob.ActTabelaNCombustiveisV2());
     EXPECT_EQ(ob.ErroLocal(), 1);
     EXPECT_TRUE(ob.cmdSQL().contains("LinhaDocNCombustivel ADD COLUMN UnidNC")) << ob.cmdSQL().toStdString();
-    EXPECT_FALSE(db::existeCampo(cn(), "UnidNCProduto", "Produto"));
+    EXPECT_FALSE(cn().ColumnExists("Produto", "UnidNCProduto"));
 
     // The stock summary already there and not to be removed: the create fails, rows stay.
     bool remove = false;
@@ -404,7 +404,7 @@ TEST_P(ActualizaBDTest, FailedStepKeepsTheColumnsItWouldDrop)
     exec("CREATE TABLE TipoDocAT (IdAT INTEGER, IdTipoDoc INTEGER)");
     EXPECT_TRUE(ob.ActTabelaATCUDValidar_Necessita(cn()));
     ASSERT_TRUE(ob.ActTabelaATCUDValidar()) << ob.ErroDesign().toStdString();
-    EXPECT_TRUE(db::existeCampo(cn(), "Resposta", "TipoDocAT"));
+    EXPECT_TRUE(cn().ColumnExists("TipoDocAT", "Resposta"));
     EXPECT_EQ(value("SELECT StSerieTipoDoc FROM TipoDocumento").toInt(), 0);
     EXPECT_EQ(value("SELECT ChaveTipoDoc FROM TipoDocumento").toString(), "");
 }
