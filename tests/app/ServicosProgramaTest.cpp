@@ -1,0 +1,60 @@
+#include "app/ServicosPrograma.h"
+#include "config/clsPostoVenda.h"
+#include "pos/clsSessao.h"
+#include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's own services installed for one test, the recorder back afterwards.
+struct ComServicosDoPrograma : ::testing::Test {
+    ServicosPrograma programa{true};
+    void SetUp() override { base::instalaServicos(&programa); }
+    void TearDown() override
+    {
+        base::instalaServicos(&kvtest::servicos());
+        sessao().SessaoData = QDate::currentDate();
+    }
+};
+
+} // namespace
+
+// In the program the account-button lock follows the till session's date (it used to read
+// "locked" whatever the settings said, because nothing gave it the date).
+TEST_F(ComServicosDoPrograma, AccountButtonLockReadsTheTillSession)
+{
+    sessao().SessaoData = QDate(2020, 3, 1);
+    EXPECT_EQ(base::servicos().dataSessao(), QDate(2020, 3, 1));
+    clsPostoVenda p;
+    EXPECT_TRUE(p.BloquearBotaoConta()); // no account document for the session's date
+    p.setTipoDocID(11, 8);
+    EXPECT_FALSE(p.BloquearBotaoConta());
+    sessao().SessaoData = QDate(2017, 6, 30); // slot 10's period, empty
+    EXPECT_TRUE(p.BloquearBotaoConta());
+}
+
+TEST_F(ComServicosDoPrograma, ScreensNotBuiltSayPlainlyTheyAreNotAvailable)
+{
+    EXPECT_FALSE(base::servicos().abreEcra("frmInventario", nullptr));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"frmInventario: não está disponível nesta versão."});
+    // Without a display a window is passed over at once, never waited on.
+    QDialog d;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(base::servicos().executaJanela(d), int(QDialog::Rejected));
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_FALSE(base::servicos().escolheFicheiro({}).escolhido);
+}
+
+TEST_F(ComServicosDoPrograma, CommandsRunWithoutAShell)
+{
+    QString erro;
+    EXPECT_EQ(base::servicos().executaComando("sh", {"-c", "exit 3"}, &erro), 3);
+    EXPECT_EQ(base::servicos().executaComando("true", {"; reboot"}, &erro), 0); // an argument, not a command
+    EXPECT_EQ(base::servicos().executaComando("/nao/existe/programa", {}, &erro), -1);
+    EXPECT_FALSE(erro.isEmpty());
+}
