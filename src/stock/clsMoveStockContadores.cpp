@@ -16,7 +16,7 @@ using S = ActualizacaoStock;
 namespace {
 QString tabP() { return Brel2004Rotinas::Tabelas().Produto; }
 QString tabA() { return Brel2004Rotinas::Tabelas().ArmProd; }
-QString ref(const QString& r) { return u'[' + r + u']'; }
+QString refC(const QString& r) { return u'[' + r + u']'; }
 } // namespace
 
 // --- warehouse row ------------------------------------------------------------------------------
@@ -92,18 +92,18 @@ bool clsMoveStock::LancaVenda()
         RegistarEncomendaProduto();
         if (ControloPVP || ControloMargem) {
             if (!ControlarPrecoMargem()) {
-                recusa(QStringLiteral("Violação do PVP Minimo ou Margem mínima do Produto ") + ref(RefProduto) + u' ');
+                recusa(QStringLiteral("Violação do PVP Minimo ou Margem mínima do Produto ") + refC(RefProduto) + u' ');
                 return false;
             }
         }
         if (exec(s.sqlP(tabP(), Produto)) != 1) {
-            recusa(QStringLiteral("Quantidade em armazem do produto ") + ref(RefProduto) + QStringLiteral(" não é suficiente."));
+            recusa(QStringLiteral("Quantidade em armazem do produto ") + refC(RefProduto) + QStringLiteral(" não é suficiente."));
             return false;
         }
         if (ActValor && !RecalcularPMC()) return false;
         bool r = RegistarMovimento();
         if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) != 1) {
-            recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Existência no armazem deste Produto ") + ref(RefProduto)
+            recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Existência no armazem deste Produto ") + refC(RefProduto)
                    + QStringLiteral(" não é suficiente."));
             r = false;
         }
@@ -134,13 +134,13 @@ bool clsMoveStock::LancaCompra()
         if (ControloCompra && !ControlarCondicaoCompra()) return false;
         if (!RegistarCompraFornecedor()) return false;
         if (exec(s.sqlP(tabP(), Produto)) < 1) {
-            recusa(QStringLiteral("Falha na actualização da ficha do produto ") + ref(RefProduto));
+            recusa(QStringLiteral("Falha na actualização da ficha do produto ") + refC(RefProduto));
             return false;
         }
         if (ActValor && !RecalcularPMC()) return false;
         bool r = RegistarMovimento();
         if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) < 1) {
-            recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização da Ficha de armazem do Produto ") + ref(RefProduto));
+            recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização da Ficha de armazem do Produto ") + refC(RefProduto));
             r = false;
         }
         if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(4);
@@ -170,7 +170,7 @@ bool clsMoveStock::LancaEntrada()
         if (exec(s.sqlP(tabP(), Produto)) < 1) {
             recusa((exi ? QStringLiteral("Falha na actualização exstencial Inicial do produto ")
                         : QStringLiteral("Falha na actualização da ficha do produto "))
-                   + ref(RefProduto));
+                   + refC(RefProduto));
             return false;
         }
         if (ActValor && !RecalcularPMC()) return false;
@@ -178,7 +178,7 @@ bool clsMoveStock::LancaEntrada()
         if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) != 1) {
             recusa((exi ? QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização existencial Inicial do produto ")
                         : QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização da ficha do produto "))
-                   + ref(RefProduto));
+                   + refC(RefProduto));
             r = false;
         }
         if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(7);
@@ -217,13 +217,13 @@ bool clsMoveStock::LancaDevolucaoFornecedor()
         if (GereStock && ActValor) s.guardaP << QStringLiteral("(ValAcCompPMC + ValAcIniPMC) >= (") + v + u')';
         RegistarEncomendaProduto();
         if (exec(s.sqlP(tabP(), Produto)) < 1) {
-            recusa(QStringLiteral("[P]:ACUMULADOS DE QUANTIDADE OU VALOR SÃO INFERIORES À DEVOLUÇÃO EM ") + ref(RefProduto));
+            recusa(QStringLiteral("[P]:ACUMULADOS DE QUANTIDADE OU VALOR SÃO INFERIORES À DEVOLUÇÃO EM ") + refC(RefProduto));
             return false;
         }
         if (ActValor && !RecalcularPMC()) return false;
         bool r = RegistarMovimento();
         if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) != 1) {
-            recusa(QStringLiteral("[P/A]:NÃO EXISTE NO ARMAZEM A QT. A DEVOLVER ") + ref(RefProduto));
+            recusa(QStringLiteral("[P/A]:NÃO EXISTE NO ARMAZEM A QT. A DEVOLVER ") + refC(RefProduto));
             r = false;
         }
         if (r) r = RegistarDevolucaoFornecedor();
@@ -270,15 +270,15 @@ bool clsMoveStock::LancaSaida()
         }
         RegistarEncomendaProduto();
         if (exec(s.sqlP(tabP(), Produto)) < 1) {
-            recusa(exi ? QStringLiteral("Falha na actualização exstencial Inicial do produto ") + ref(RefProduto)
-                       : QStringLiteral("Quantidade em armazem do produto ") + ref(RefProduto) + QStringLiteral(" não é suficiente."));
+            recusa(exi ? QStringLiteral("Falha na actualização exstencial Inicial do produto ") + refC(RefProduto)
+                       : QStringLiteral("Quantidade em armazem do produto ") + refC(RefProduto) + QStringLiteral(" não é suficiente."));
             return false;
         }
         if (ActValor && !RecalcularPMC()) return false;
         bool r = RegistarMovimento();
         if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) != 1) {
-            recusa(exi ? QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização existencial Inicial do produto ") + ref(RefProduto)
-                       : QStringLiteral("[PRODUTO/ARMAZEM] - Quantidade em armazem do produto ") + ref(RefProduto)
+            recusa(exi ? QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização existencial Inicial do produto ") + refC(RefProduto)
+                       : QStringLiteral("[PRODUTO/ARMAZEM] - Quantidade em armazem do produto ") + refC(RefProduto)
                              + QStringLiteral(" não é suficiente."));
             r = false;
         }
@@ -309,13 +309,13 @@ bool clsMoveStock::LancaDevolucaoCliente()
             guarda(s, noArmazem, FazMovArmazem, QStringLiteral("AcQtVendProduto >= (") + q + u')');
         if (GereStock && ActValor) guarda(s, noArmazem, FazMovArmazem, QStringLiteral("ValAcVendProduto >= (") + v + u')');
         if (exec(s.sqlP(tabP(), Produto)) < 1) {
-            recusa(QStringLiteral("Acumulados de Vendas inferiores aos da devolução de ") + ref(RefProduto));
+            recusa(QStringLiteral("Acumulados de Vendas inferiores aos da devolução de ") + refC(RefProduto));
             return false;
         }
         if (ActValor && !RecalcularPMC()) return false;
         bool r = RegistarMovimento();
         if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) != 1) {
-            recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Acumulados de Vendas inferiores aos da devolução de ") + ref(RefProduto));
+            recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Acumulados de Vendas inferiores aos da devolução de ") + refC(RefProduto));
             r = false;
         }
         if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(2);
