@@ -337,12 +337,12 @@ bool externo(clsMoveStock& ms, long long (*corre)(clsMoveStock&, const QString&)
         s.guardaA << QStringLiteral("QtExtProduto >= (") + q + u')';
     }
     if (corre(ms, s.sqlP(tabP(), produto)) < 1) {
-        msg = QStringLiteral("Não foi encontrado o produto ou Quantidade Inválida do produto ") + ref(refProduto);
+        msg = QStringLiteral("Não foi encontrado o produto ou Quantidade Inválida do produto ") + refC(refProduto);
         return false;
     }
     if (!fazArmazem) return true;
     if (corre(ms, s.sqlA(tabA(), produto, armazem)) < 1) {
-        msg = QStringLiteral("PRODUTO/ARMAZEM - Não foi encontrado o produto ou Quantidade Inválida do produto ") + ref(refProduto);
+        msg = QStringLiteral("PRODUTO/ARMAZEM - Não foi encontrado o produto ou Quantidade Inválida do produto ") + refC(refProduto);
         return false;
     }
     return true;
