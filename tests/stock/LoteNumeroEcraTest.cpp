@@ -73,8 +73,11 @@ TEST_P(LoteNumeroEcraTest, NoOpenEditionThenTodaysEditionIsProposedAndConfirmed)
     ASSERT_TRUE(p.PesquisaRef(QStringLiteral("JOR001"), true));
     EXPECT_EQ(p.LoteCodigo, QStringLiteral("0412"));
     EXPECT_FALSE(p.ComLote());
-    // The next day proposes the next number; leaving without a batch does not load the product.
+    // The next day proposes the next number (for a line without a batch yet: a batch handed in
+    // is shown instead); leaving without a batch does not load the product.
     p.DataMov = QDate(2024, 5, 11);
+    p.LoteID = 0;
+    p.LoteCodigo.clear();
     kvtest::quandoModal([](QWidget* w) {
         auto* f = qobject_cast<frmLoteNumero*>(w);
         ASSERT_NE(f, nullptr);
