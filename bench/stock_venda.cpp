@@ -38,7 +38,6 @@ Base* base(const QString& cs)
     Base b;
     b.cn = std::make_unique<db::Connection>();
     if (!b.cn->Open(cs)) return nullptr;
-    db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(b.cn->engine()));
     QString err;
     if (!base::CriarBaseDadosEmpresa(*b.cn, false, &err)) {
         std::fprintf(stderr, "%s\n", qPrintable(err));
@@ -89,7 +88,6 @@ void venda(benchmark::State& state, QString cs, bool comStock)
         return;
     }
     db::Connection& cn = *b->cn;
-    db::motorSQL().Iniciar(db::cls2004MotorSQL::kindOf(cn.engine()));
     config::configBase().TemArmazens = true;
     std::vector<qint32> linhas;
     for (auto _ : state) {

@@ -128,7 +128,7 @@ Confirmacao ConfirmaLote(db::Connection& cn, qint32 idProduto, const QString& co
         }
         db::Transaccao t(cn);
         if (!t.ok()) return Confirmacao::Falha;
-        const QString hoje = db::motorSQL().DataServidorTexto();
+        const QString hoje = cn.motor().DataServidorTexto();
         cn.Exec(QStringLiteral("INSERT INTO ProdutoLote (IdProduto, CodLote, DtLote, DtValLote, IdEntidade, ControloUser, Registo, ControloData) VALUES (")
                 + QString::number(idProduto) + QStringLiteral(", ") + SQLTexto(codigo) + QStringLiteral(", ") + DV2004RotinasBase::SQLData(dataLote)
                 + QStringLiteral(", ") + dtVal + QStringLiteral(", ") + QString::number(compra ? fornecedor : 0) + QStringLiteral(", ")

@@ -19,9 +19,9 @@ namespace {
 QString refA(const QString& r) { return u'[' + r + u']'; }
 // The table hint of a query that must use that index of Movimento (SQLite: INDEXED BY,
 // which fails when the index is missing; PostgreSQL plans by itself).
-QString indice(const QString& nome)
+QString indice(const db::Connection& cn, const QString& nome)
 {
-    return db::motorSQL().isSQLite() ? QStringLiteral(" INDEXED BY ") + nome : QString();
+    return cn.motor().isSQLite() ? QStringLiteral(" INDEXED BY ") + nome : QString();
 }
 // The lines made from a line (or a document) lose their origin.
 QString limpaOrigem(const QString& coluna, qint32 id)
@@ -260,10 +260,10 @@ bool clsMoveStock::AnularMovimentosLinha()
             }
             return r;
         }
-        db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT * FROM ") + tab + indice(QStringLiteral("ChaveMovimentoLinhaQt"))
+        db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT * FROM ") + tab + indice(*adoST_, QStringLiteral("ChaveMovimentoLinhaQt"))
                                              + QStringLiteral(" WHERE IdLinDocQtMov = ") + L + QStringLiteral(" ORDER BY IdMov"));
         if (rs.Eof())
-            rs = abre(*adoST_, QStringLiteral("SELECT * FROM ") + tab + indice(QStringLiteral("ChaveMovimentoLinhaVal"))
+            rs = abre(*adoST_, QStringLiteral("SELECT * FROM ") + tab + indice(*adoST_, QStringLiteral("ChaveMovimentoLinhaVal"))
                                    + QStringLiteral(" WHERE IdLinDocValMov = ") + L + QStringLiteral(" ORDER BY IdMov"));
         if (rs.Eof()) {
             recusa(QStringLiteral("Linha s/ Movimento de Stock Associado."));

@@ -57,7 +57,7 @@ bool clsMoveStock::FazMovimentoLote(short opLote)
             exec(QStringLiteral("INSERT INTO MovimentoLote (IdLinhaDoc, IdLote, IdProduto, IdArmazem, QtMovLT, OpMovLT, ControloData, Registo, Controlouser) VALUES (")
                  + QString::number(LinActual) + QStringLiteral(", ") + lote + QStringLiteral(", ") + prod + QStringLiteral(", ")
                  + QString::number(armazem) + QStringLiteral(", ") + q + QStringLiteral(", ") + QString::number(op) + QStringLiteral(", ")
-                 + db::motorSQL().DataServidorTexto() + QStringLiteral(", ") + db::motorSQL().DataServidorTexto() + QStringLiteral(", ")
+                 + adoST_->motor().DataServidorTexto() + QStringLiteral(", ") + adoST_->motor().DataServidorTexto() + QStringLiteral(", ")
                  + utilizador() + u')');
         };
         if (opLote == 9) {

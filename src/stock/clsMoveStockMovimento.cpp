@@ -232,7 +232,7 @@ bool clsMoveStock::movimentoLinear(qint32 w, bool entrada, bool contaInsercao)
                  + QString::number(Produto) + QStringLiteral(", ") + QString::number(w) + QStringLiteral(", ")
                  + (entrada ? n : QStringLiteral("-(") + n + u')') + QStringLiteral(", ") + num(ElementoDim_X) + QStringLiteral(", ")
                  + num(ElementoDim_Y) + QStringLiteral(", ") + num(ElementoDim_Z) + QStringLiteral(", ") + SQLTexto(DATA)
-                 + QStringLiteral(", ") + db::motorSQL().DataServidorTexto() + QStringLiteral(", ") + utilizador() + u')');
+                 + QStringLiteral(", ") + adoST_->motor().DataServidorTexto() + QStringLiteral(", ") + utilizador() + u')');
     }
     return r;
 }

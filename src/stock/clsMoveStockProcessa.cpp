@@ -69,7 +69,7 @@ bool clsMoveStock::ProcessarLinhasOrigem()
             const bool regraMes = !ProcEncomenda && !ProcProposta && !config::configBase().IgnoraMesProc;
             QString cond = QStringLiteral("DataEmiDocumento > ") + SQLTexto(DATA);
             if (regraMes)
-                cond = u'(' + cond + QStringLiteral(" OR ") + db::motorSQL().Substr(QStringLiteral("DataEmiDocumento"), QStringLiteral("1"), QStringLiteral("7"))
+                cond = u'(' + cond + QStringLiteral(" OR ") + adoST_->motor().Substr(QStringLiteral("DataEmiDocumento"), QStringLiteral("1"), QStringLiteral("7"))
                        + QStringLiteral(" <> ") + SQLTexto(DATA.left(7)) + u')';
             if (exec(QStringLiteral("UPDATE ") + tab.Documento + QStringLiteral(" SET Registo = Registo WHERE IdDocumento = ")
                      + QString::number(DocProc) + QStringLiteral(" AND ") + cond)
@@ -347,7 +347,7 @@ bool clsMoveStock::LancaPropostaFornecedor()
 bool clsMoveStock::insereServico(const QString& tabela, const QString& colunas, const QString& valores, const QString& mensagem, short passo)
 {
     return passoStock(*this, passo, [&] {
-        const QString data = db::motorSQL().DataServidorTexto();
+        const QString data = adoST_->motor().DataServidorTexto();
         if (exec(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas + QStringLiteral(", Registo, ControloData, ControloUser) VALUES (")
                  + valores + QStringLiteral(", ") + data + QStringLiteral(", ") + data + QStringLiteral(", ") + utilizador() + u')')
             == 1)

@@ -3,6 +3,7 @@
 #include "db/Recordset.h"
 #include "documents/clsProcessa.h"
 #include "stock/clsMoveStock.h"
+#include "support/Falhas.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ protected:
     bool corre(short entidade, short operacao, short requisicao, bool desfazer, QString* msg)
     {
         db::Transaccao t(cn());
+        if (!t.ok()) return false;
         clsMoveStock ms;
         prepara(ms, entidade, operacao, requisicao);
         const bool ok = (desfazer ? ms.LimpaMovStock() : ms.ActualizaStock()) && t.Commit();
@@ -304,27 +306,24 @@ TEST_P(MoveStockTest, OrderLinesAreConsumedAndGivenBack)
 }
 
 
-// Fault injection: a statement of the posting fails half way (a trigger raises on the table
-// of one step family). The step reports the failure with its number, the line fails, and the
-// caller's rollback leaves every counter, movement and link as it was.
+// Fault injection: one statement of the posting fails half way (one case per step family).
+// The step reports the failure with its number, the line fails, and the caller's rollback
+// leaves every counter, movement and link as it was.
 TEST_P(MoveStockTest, AFailedStatementInAnyStepFamilyLeavesNothingAfterTheRollback)
 {
     struct Caso {
         const char* familia;
-        const char* tabela;
-        const char* evento;
+        const char* instrucao; // the statement made to fail
         short entidade, operacao;
         int passo;
     };
     const Caso casos[] = {
-        {"contadores", "ArmProd", "UPDATE OF QtStockProduto", 1, 10, 1010},
-        {"movimento", "Movimento", "INSERT", 1, 10, 1020},
-        {"custo medio", "Produto", "UPDATE OF PMCProduto", 2, 0, 1025},
-        {"linhas de origem", "Processa", "INSERT", 1, 10, 1023},
-        {"encomendas", "MovimentoEnc", "INSERT", 1, 12, 1005},
+        {"contadores", "^UPDATE ArmProd SET DtUltVendProduto", 1, 10, 1010},
+        {"movimento", "^INSERT INTO Movimento ", 1, 10, 1020},
+        {"custo medio", "SET PMCProduto", 2, 0, 1025},
+        {"linhas de origem", "^INSERT INTO Processa", 1, 10, 1023},
+        {"encomendas", "^INSERT INTO MovimentoEnc", 1, 12, 1005},
     };
-    if (engine() == db::Engine::PostgreSQL)
-        exec(QStringLiteral("CREATE FUNCTION kv_falha() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'falha injectada'; END $$ LANGUAGE plpgsql"));
     const qint32 tipoEnc = insere(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
                                   {{QStringLiteral("CodTipoDoc"), QStringLiteral("EC")}, {QStringLiteral("TipoMovDoc"), 1},
                                    {QStringLiteral("TipoStockDoc"), 2}});
@@ -332,10 +331,6 @@ TEST_P(MoveStockTest, AFailedStatementInAnyStepFamilyLeavesNothingAfterTheRollba
     const qint32 origem = novaLinha(enc, produto, 10);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.familia);
-        const QString gatilho = engine() == db::Engine::SQLite
-                                    ? QStringLiteral("CREATE TRIGGER kv_falha_t BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'falha injectada'); END")
-                                    : QStringLiteral("CREATE TRIGGER kv_falha_t BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION kv_falha()");
-        exec(gatilho.arg(QString::fromLatin1(c.evento), QString::fromLatin1(c.tabela)));
         const auto antes = retrato();
         {
             db::Transaccao t(cn());
@@ -350,15 +345,42 @@ TEST_P(MoveStockTest, AFailedStatementInAnyStepFamilyLeavesNothingAfterTheRollba
                 ms.LinProc = origem;
                 ms.OpStockProc = 12;
             }
+            db::FaultInjection::failMatching(QString::fromLatin1(c.instrucao), &cn());
             EXPECT_FALSE(ms.ActualizaStock());
+            EXPECT_TRUE(db::FaultInjection::fired());
+            db::FaultInjection::clear();
             EXPECT_TRUE(ms.CancelarTudo);
             EXPECT_EQ(ms.Erro, c.passo);
             EXPECT_TRUE(ms.MsgErro().startsWith(QStringLiteral("Falha ao processar Stock.")));
             EXPECT_TRUE(ms.MsgErro().endsWith(QStringLiteral("Processo de Actualização Stock Nº %1").arg(c.passo))) << ms.MsgErro().toStdString();
         }
-        exec(engine() == db::Engine::SQLite ? QStringLiteral("DROP TRIGGER kv_falha_t")
-                                            : QStringLiteral("DROP TRIGGER kv_falha_t ON %1").arg(QString::fromLatin1(c.tabela)));
         EXPECT_EQ(retrato(), antes);
+    }
+}
+
+// A failure at any statement of a posting or of its undo leaves nothing half written.
+TEST_P(MoveStockTest, EachStatementOfAPostingAndItsUndoFailedInTurn)
+{
+    const QStringList tabelas{QStringLiteral("Produto"), QStringLiteral("ArmProd"), QStringLiteral("Movimento"),
+                              QStringLiteral("FornecedorProduto"), QStringLiteral("MovimentoEnc"), QStringLiteral("Reservas")};
+    const QStringList identidades{QStringLiteral("IdMov"), QStringLiteral("IdMovEnc"), QStringLiteral("IdRes")};
+    struct Caso {
+        short entidade, operacao;
+    };
+    for (const Caso c : {Caso{1, 10}, Caso{2, 0}, Caso{1, 12}}) {
+        SCOPED_TRACE(c.operacao);
+        kvtest::CadaFalha lanca(cn());
+        lanca.tabelas = tabelas;
+        lanca.ignoradas = identidades;
+        lanca.so = &cn();
+        lanca.escrita = [&] { return posta(c.entidade, c.operacao, 0); };
+        EXPECT_GE(lanca.corre(), 5); // ends with the line posted: its undo is next
+        kvtest::CadaFalha desfazer(cn());
+        desfazer.tabelas = tabelas;
+        desfazer.ignoradas = identidades;
+        desfazer.so = &cn();
+        desfazer.escrita = [&] { return desfaz(c.entidade, c.operacao, 0); };
+        EXPECT_GE(desfazer.corre(), 4);
     }
 }
 
