@@ -41,8 +41,7 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
     d.small(QStringLiteral("CtrWSAT"), false, QStringLiteral("0"));
     d.text(QStringLiteral("LocalCarga"), 50);
     d.text(QStringLiteral("LocalDescarga"), 50);
-    // Processing by later documents: 0 open, 1 partly, 2 fully processed, 3 closed.
-    d.small(QStringLiteral("JaProcDoc"), true, QStringLiteral("0"));
+    // When later documents finished processing it, and the kind of its origin.
     d.text(QStringLiteral("DataFimDocumento"), 10, false, QStringLiteral("''"));
     d.small(QStringLiteral("TipoOriDocumento"), true, QStringLiteral("0"));
     d.audit();
