@@ -21,6 +21,8 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/clsTesteOBDC.h"
+#include "stock/clsProduto.h"
+#include "stock/ui/frmLoteNumero.h"
 
 #include <QApplication>
 #include <QDir>
@@ -184,6 +186,7 @@ int main(int argc, char** argv)
         ecras.splash = false;
     } else {
         ui::InstalaDialogos();
+        clsProduto::InstalaPedidoLote(&frmLoteNumero::Pede);
         ecras.fim = [](const QString& texto) { MostraInfo(texto, QString::fromLatin1(TituloPrograma), 1); };
     }
     if (!headless)

@@ -16,7 +16,7 @@ VALUES (1, 1, 1, 2, 1, 'PVP', 'Esplanada', 'Take-away', 'Revenda', 'Família', '
   '#,##0.0', '#,##0.000', '#,##0.0000', '#,##0', '#,##0.00', '#,##0.000',
   1, 1, 1, 1, 0, 0, 30, 0, 1, 0, 1,
   '', '', '1900-01-01', 0, '', '', '', '', '', 0,
-  0, 0, 0, 30, 0, 0, 0, 0, 0, 90,
+  0, 0, 1, 30, 0, 0, 0, 0, 0, 90,
   'Obs1:', 'Obs2:', 'Obs3:', 'Activo', 'Suspenso', 'Inactivo', 'VIP', 'Outro',
   'Obs1:', 'Obs2:', 'Obs3:', 'Activo', 'Suspenso', 'Inactivo', 'Preferencial', 'Outro',
   'Activo', 'Descontinuado', 'Pendente', 'Concluído', 'Anulado', 'Em aberto', 'Regularizado', 'Em contencioso',

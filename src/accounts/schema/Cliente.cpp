@@ -15,5 +15,10 @@ void kravelo_schema_accounts_Cliente(db::SchemaSet& s)
         .money(QStringLiteral("SaldoRespEntidade"), false, QStringLiteral("0"))
         .small(QStringLiteral("IncRespLimEntidade"), false, QStringLiteral("0"))
         .small(QStringLiteral("ContenciosoEntidade"), false, QStringLiteral("0"))
+        // Discounts and commission terms that pricing reads for the customer.
+        .money(QStringLiteral("DEExtraEntidade"), true, QStringLiteral("0"))
+        .money(QStringLiteral("DEFinEntidade"), true, QStringLiteral("0"))
+        .dbl(QStringLiteral("ComiFixaEntidade"), true, QStringLiteral("0"))
+        .dbl(QStringLiteral("CorteComiEntidade"), true, QStringLiteral("0"))
         .audit();
 }

@@ -41,6 +41,9 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
     d.small(QStringLiteral("CtrWSAT"), false, QStringLiteral("0"));
     d.text(QStringLiteral("LocalCarga"), 50);
     d.text(QStringLiteral("LocalDescarga"), 50);
+    // When later documents finished processing it, and the kind of its origin.
+    d.text(QStringLiteral("DataFimDocumento"), 10, false, QStringLiteral("''"));
+    d.small(QStringLiteral("TipoOriDocumento"), true, QStringLiteral("0"));
     d.audit();
     // The signature chain finds document n - 1 of a type through this index.
     d.index(QStringLiteral("ChaveDocumentoNumero"), {QStringLiteral("IdTipoDoc"), QStringLiteral("NumDocumento")});

@@ -28,6 +28,16 @@ void kravelo_schema_documents_LinhaDocumento(db::SchemaSet& s)
         // A reference of the line; kind 1 is a frame composition (MolduraDoc).
         .lng(QStringLiteral("IdRefLinhaDoc"), false, QStringLiteral("0"))
         .small(QStringLiteral("TipoRefLinhaDoc"), false, QStringLiteral("0"))
+        .small(QStringLiteral("NumLinhaDoc"), true, QStringLiteral("0"))
+        .money(QStringLiteral("PvpLinhaDoc"), true, QStringLiteral("0"))
+        .lng(QStringLiteral("IdArmazemLinhaDoc"), true, QStringLiteral("0"))
+        .text(QStringLiteral("DtLimiteEncLinhaDoc"), 10, false, QStringLiteral("''"))
+        // Processing (ProcLinhaDoc: 0 open, 1 partly, 2 fully consumed, 3 closed) and where this
+        // line itself came from.
+        .text(QStringLiteral("DtFimEncLinhaDoc"), 10, false, QStringLiteral("''"))
+        .small(QStringLiteral("LinProcOrigem"), true, QStringLiteral("0"))
+        .text(QStringLiteral("DescDocOrigem"), 50, false, QStringLiteral("''"))
+        .dbl(QStringLiteral("QtProcOrigem"), true, QStringLiteral("0"))
         .audit()
         .index(QStringLiteral("IX_LinhaDocumento_Doc"), {QStringLiteral("IdDocumento")});
 }

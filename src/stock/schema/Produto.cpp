@@ -1,14 +1,62 @@
 #include "db/Schema.h"
 
-// Products. The upgrade steps add InopProduto, the fuel-note columns and their defaults.
+// Products: identity, prices, VAT, discount and commission inputs, and the running stock
+// counters the stock poster updates relatively (they start at zero and are never NULL, so
+// "column + q" always has a value). The upgrade steps add InopProduto, the fuel-note
+// columns and their defaults.
 void kravelo_schema_stock_Produto(db::SchemaSet& s)
 {
-    s.table(QStringLiteral("Produto"))
-        .key(QStringLiteral("IdProduto"))
-        .text(QStringLiteral("RefProduto"), 25)
-        .text(QStringLiteral("DescProduto"), 50)
-        .money(QStringLiteral("TIvaProduto"), false, QStringLiteral("0"))
-        .text(QStringLiteral("CodIIvaProduto"), 10)
-        .small(QStringLiteral("SaftProduto"), false, QStringLiteral("0")) // 1: a service (tax-authority type)
-        .audit();
+    db::TableDef& t = s.table(QStringLiteral("Produto"));
+    const QString zero = QStringLiteral("0");
+    auto dinheiro = [&](std::initializer_list<const char*> nomes) {
+        for (const char* n : nomes) t.money(QString::fromLatin1(n), true, zero);
+    };
+    auto pequeno = [&](std::initializer_list<const char*> nomes) {
+        for (const char* n : nomes) t.small(QString::fromLatin1(n), true, zero);
+    };
+    auto longo = [&](std::initializer_list<const char*> nomes) {
+        for (const char* n : nomes) t.lng(QString::fromLatin1(n), true, zero);
+    };
+    auto data = [&](std::initializer_list<const char*> nomes) {
+        for (const char* n : nomes) t.text(QString::fromLatin1(n), 10, false, QStringLiteral("''"));
+    };
+    t.key(QStringLiteral("IdProduto"));
+    t.text(QStringLiteral("RefProduto"), 25);
+    t.text(QStringLiteral("DescProduto"), 50);
+    t.money(QStringLiteral("TIvaProduto"), false, zero);
+    t.text(QStringLiteral("CodIIvaProduto"), 10);
+    t.small(QStringLiteral("SaftProduto"), false, zero); // 1: a service (tax-authority type)
+    t.text(QStringLiteral("CodBarraProduto"), 25);
+    t.text(QStringLiteral("DescUsrProduto"), 50);
+    t.text(QStringLiteral("UnidProduto"), 10);
+    t.text(QStringLiteral("DescUniLinProduto"), 50);
+    t.text(QStringLiteral("Obs1Produto"), 250);
+    t.text(QStringLiteral("Obs2Produto"), 250);
+    t.memo(QStringLiteral("TextoDocProduto"));
+    data({"DtTxIva", "DtTxIvaCmp"});
+    longo({"IdFamilia", "IdTipoProduto", "IdMarca", "TipoIvaProduto", "IdAssProduto", "IdFolhaREF"});
+    pequeno({"ActivoProduto", "ActProduto", "PvpIvaInc", "PvpIvaInc1", "PvpIvaInc2", "PvpIvaInc3", "TipoDescProduto",
+             "UnidLinProduto", "UsaDescProduto", "St1Produto", "St2Produto", "St3Produto", "St4Produto",
+             "UsaTxIvaCmpProduto", "IvaIncCmpProduto", "ControlaStock", "StockNegativo", "DescFamProduto", "ComiFamProduto",
+             "ClasseComiProduto", "CompostoProduto", "TemAssProduto", "EditQtAssProduto", "AssVendProduto",
+             "TpMolduraProduto", "PapelariaProduto", "TipoPeriodProduto", "FreqPeriodProduto", "TamPeriodProduto",
+             "DiaPeriodProduto", "SeqPeriodProduto", "DevPeriodProduto", "ExportProduto", "CtrStockProduto"});
+    dinheiro({"TxIvaOld", "TIVACmpProduto", "TxIvaOldCmp", "PesoUnidProduto", "DefQuantDocProduto", "DimXProduto",
+              "PvpProduto", "Pvp1Produto", "Pvp2Produto", "Pvp3Produto", "PvpValorProduto", "MMinPvpProduto",
+              "MMinPvp1Produto", "MMinPvp2Produto", "MMinPvp3Produto", "DescBaseProduto", "D2BaseProduto",
+              "ComiBaseProduto", "QtBaseCompostoProduto", "QtAssProduto", "LgMolduraProduto", "MinMolduraProduto",
+              "DpMolduraProduto", "PVPMinimoProduto", "MargMinProduto", "PontoEncProduto", "StockMinProduto"});
+    // Running counters (see the stock poster).
+    dinheiro({"QtStockProduto", "QtExtProduto", "QtResProduto", "QtPorFactProduto", "QtPorValProduto",
+              "AcQtCompProduto", "ValAcCompProduto", "AcQtVendProduto", "ValAcVendProduto", "AcQtDevForProduto",
+              "AcQtDevCliProduto", "AcQtInProduto", "ValAcInProduto", "AcQtOutProduto", "ValAcOutProduto",
+              "AcQtExiProduto", "ValAcExiProduto", "ValAcCVProduto", "QtAcCompPMC", "ValAcCompPMC", "QtAcIniPMC",
+              "ValAcIniPMC", "PMCProduto", "PUCProduto", "PUVProduto", "PUInProduto", "PUOutProduto", "PUExiProduto",
+              "AcQtEncCliProduto", "AcQtEncForProduto", "AcQtEncIntProduto", "QtAcInProdProduto", "QtAcOutProdProduto",
+              "ValAcInProdProduto", "ValAcOutProdProduto"});
+    data({"DtUltCompProduto", "DtUltVendProduto", "DtUltDevForProduto", "DtUltDevCliProduto", "DtUltInProduto",
+          "DtUltOutProduto", "DtUltExiProduto", "DtUltEncCliProduto", "DtUltEncForProduto"});
+    t.audit();
+    t.index(QStringLiteral("IX_Produto_Ref"), {QStringLiteral("RefProduto")});
+    t.index(QStringLiteral("IX_Produto_CodBarra"), {QStringLiteral("CodBarraProduto")});
 }

@@ -1,0 +1,72 @@
+#pragma once
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "platform/Currency.h"
+#include "platform/Val.h"
+
+#include <QString>
+#include <cmath>
+
+// How the product object and the stock poster read columns and write numbers into SQL.
+// A column is read as text (NULL reads "") and converted; a column the row does not have is
+// a failure (db::DbError), as reading a missing field is.
+namespace leitura {
+
+inline QString T(const db::Recordset& rs, const QString& coluna)
+{
+    if (rs.Eof()) throw db::DbError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    if (!rs.HasField(coluna))
+        throw db::DbError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(coluna));
+    return rs.Text(coluna);
+}
+inline QString Tt(const db::Recordset& rs, const QString& coluna) { return T(rs, coluna).trimmed(); }
+// The number at the start of the text.
+inline double N(const db::Recordset& rs, const QString& coluna) { return platform::Val(T(rs, coluna)); }
+// Rounded to whole, halves to the even neighbour.
+inline qint32 W(const db::Recordset& rs, const QString& coluna) { return qint32(std::nearbyint(N(rs, coluna))); }
+// Money: TextoParaMoeda of the text.
+inline Currency M(const db::Recordset& rs, const QString& coluna) { return DV2004RotinasBase::TextoParaMoeda(T(rs, coluna)); }
+inline double Md(const db::Recordset& rs, const QString& coluna) { return M(rs, coluna).toDouble(); }
+inline qint32 MW(const db::Recordset& rs, const QString& coluna) { return qint32(std::nearbyint(M(rs, coluna).toDouble())); }
+inline bool F(const db::Recordset& rs, const QString& coluna) { return N(rs, coluna) == 1; }
+inline qint32 A(const db::Recordset& rs, const QString& coluna) { return std::abs(qint32(std::nearbyint(N(rs, coluna)))); }
+
+// A double as an SQL number literal: "." as decimal point, no exponent, no grouping, up to
+// ten decimals (the value the program holds, not a rounding of money).
+inline QString num(double v)
+{
+    if (!std::isfinite(v)) throw db::DbError(6, QStringLiteral("Overflow"));
+    QString s = QString::number(v, 'f', 10);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+    }
+    if (s == QStringLiteral("-0")) s = QStringLiteral("0");
+    return s;
+}
+inline QString num(Currency v) { return v.toString(); }
+inline QString num(qint64 v) { return QString::number(v); }
+inline QString num(qint32 v) { return QString::number(v); }
+inline QString num(int16_t v) { return QString::number(v); }
+
+// The first rounding of the shared types: to n decimals, a half to the even neighbour
+// (price-scheme conversions, the average cost at a date).
+inline Currency ArredondaPar(double v, int n)
+{
+    const double f = std::pow(10.0, n);
+    return Currency::fromDouble(std::nearbyint(v * f) / f);
+}
+
+// A row count or an affected-row count as the guards read it.
+inline long long executa(db::Connection& cn, const QString& sql) { return cn.Exec(sql); }
+
+// Opens a query; a failed query is a db::DbError.
+inline db::Recordset abre(db::Connection& cn, const QString& sql, const QVariantList& params = {})
+{
+    db::Recordset rs = params.isEmpty() ? cn.OpenRecordset(sql) : cn.OpenRecordset(sql, params);
+    if (!rs.ok()) throw db::DbError(cn.lastErrorNumber(), rs.error().isEmpty() ? cn.lastError() : rs.error(), sql);
+    return rs;
+}
+
+} // namespace leitura

@@ -1,0 +1,428 @@
+// clsMoveStock: fields, internal operation code, line posting and dispatch.
+#include "stock/clsMoveStock.h"
+#include "base/Brel2004Rotinas.h"
+#include "base/RotinasDialogos.h"
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "db/RotinasSQL.h"
+#include "documents/clsProcessa.h"
+#include "platform/VbError.h"
+#include "stock/LeituraCampos.h"
+#include "stock/PassoStock.h"
+#include "users/cls2004UserFact.h"
+
+using namespace leitura;
+
+clsMoveStock::clsMoveStock()
+{
+    if (Brel2004Rotinas::Tabelas().Produto.isEmpty()) Brel2004Rotinas::CarregaNomesTabelas();
+}
+
+clsMoveStock::~clsMoveStock() = default;
+
+bool clsMoveStock::ReservaDatas() const { return config::configBase().ReservaData; }
+
+long long clsMoveStock::exec(const QString& sql)
+{
+    if (!adoST_) throw db::DbError(3709, QStringLiteral("The connection cannot be used to perform this operation."), sql);
+    return adoST_->Exec(sql);
+}
+
+QString clsMoveStock::utilizador() const { return DV2004RotinasBase::SQLTexto(users::userFact().CODIGO); }
+
+QString clsMoveStock::hoje() const { return DV2004RotinasBase::SQLData(QDate::currentDate()); }
+
+void clsMoveStock::RegistarErroStock(short passo, const QString& descricao)
+{
+    msgErro_ = QStringLiteral("Falha ao processar Stock.") + QChar(13) + u'(' + descricao + u')' + QChar(13)
+               + QStringLiteral("Processo de Actualização Stock Nº ") + QStringLiteral("%1").arg(passo, 4, 10, QLatin1Char('0'));
+    Erro = passo;
+    CancelarTudo = true;
+}
+
+// --- operation ------------------------------------------------------------------------------
+
+qint32 clsMoveStock::CalcularOperacaoInterna(short ent, short op, short req, bool* actExi, bool* actQt, bool* actValor)
+{
+    switch (ent) {
+    case 0:
+        switch (op) {
+        case 0: return 2;
+        case 10: return 5;
+        case 3: return 8;
+        case 13: return 7;
+        case 4: return 9;
+        case 12: return 12;
+        default: return -1;
+        }
+    case 1:
+        switch (op) {
+        case 0: return 6;
+        case 10: return 4;
+        case 12: return 10;
+        case 16: return 18;
+        case 17: return 17;
+        default: return -1;
+        }
+    case 2:
+        switch (op) {
+        case 0: return 1;
+        case 10: return 3;
+        case 12: return 11;
+        case 16: return 19;
+        case 17: return 17;
+        default:
+            if (req == 1) return 13;
+            if (req == 2) return 14;
+            if (req == 3) return 15;
+            if (req >= 4) return 0;
+            return -1;
+        }
+    case 3: return op == 4 ? 9 : 0;
+    case 4:
+    case 5:
+        if (op == 0 || op == 10) {
+            *actExi = false;
+            if (ent == 5) *actQt = *actValor = true;
+            return op == 0 ? 2 : 5;
+        }
+        return op == 12 ? 12 : -1;
+    default: return -1;
+    }
+}
+
+void clsMoveStock::recalcula()
+{
+    operacaoInterna_ = CalcularOperacaoInterna(tipoEntidade_, operacao_, requisicao_, &ActExi, &ActQt, &ActValor);
+    PrepararComandos();
+}
+
+void clsMoveStock::setOperacao(short v)
+{
+    operacao_ = v;
+    recalcula();
+}
+
+void clsMoveStock::setTipoEntidade(short v)
+{
+    tipoEntidade_ = v;
+    recalcula();
+}
+
+void clsMoveStock::setRequisicao(short v)
+{
+    requisicao_ = v;
+    recalcula();
+}
+
+bool clsMoveStock::OperacaoExplodeComposto() const
+{
+    if (OperacaoInventario) return false;
+    switch (operacaoInterna_) {
+    case 9: case 10: case 11: case 12: case 18: case 19: return false;
+    default: return true;
+    }
+}
+
+bool clsMoveStock::OperacaoLancaAssociado() const
+{
+    switch (operacaoInterna_) {
+    case 10: case 11: case 12: case 18: case 19: return false;
+    default: return true;
+    }
+}
+
+bool clsMoveStock::OperacaoEncomenda() const { return operacaoInterna_ >= 10 && operacaoInterna_ <= 12; }
+
+bool clsMoveStock::OperacaoProposta() const { return operacaoInterna_ == 18 || operacaoInterna_ == 19; }
+
+void clsMoveStock::PrepararComandos()
+{
+    const auto& tab = Brel2004Rotinas::Tabelas();
+    cmdArmProd_ = QStringLiteral("SELECT Idproduto FROM ") + tab.ArmProd + QStringLiteral(" WHERE Idproduto = ? AND IdArmazem = ?");
+    cmdLigacoesLinha_ = QStringLiteral("SELECT P.IdDocOrigem, P.IdLinOrigem, P.QtProc, P.StatusProc, P.TipoDocProc, D.IdTipoDoc, "
+                                       "D.TipoOriDocumento AS TipoOrigem, L.IdArmazemLinhaDoc, L.DtLimiteEncLinhaDoc AS DataReserva FROM ")
+                        + tab.Processa + QStringLiteral(" AS P LEFT JOIN ") + tab.Documento
+                        + QStringLiteral(" AS D ON P.IdDocOrigem = D.IdDocumento LEFT JOIN ") + tab.LinhaDocumento
+                        + QStringLiteral(" AS L ON P.IdLinOrigem = L.IdLinhaDoc WHERE P.IdLinDestino = ? ORDER BY P.IdLinOrigem");
+    cmdTipoDoc_ = QStringLiteral("SELECT 10 * TipoMovDoc + TipoStockDoc AS OpStock, ServicoTipoDoc AS Requisicao FROM ")
+                  + tab.TipoDocumento + QStringLiteral(" WHERE IdTipoDoc = ?");
+    cmdMovimentosLinha_ = QStringLiteral("SELECT * FROM ") + tab.Movimento + QStringLiteral(" WHERE IdLinDocQtMov = ? OR IdLinDocValMov = ?")
+                          + (tipoEntidade_ == 4 ? QStringLiteral(" AND TipoOpMov = ") + QString::number(operacaoInterna_) : QString())
+                          + QStringLiteral(" ORDER BY IdProduto");
+    cmdMovimentoOrigem_ = QStringLiteral("SELECT IdMov, QtInMov + QtOutMov AS QtMov, ValInMov + ValOutMov AS ValorMov FROM ") + tab.Movimento
+                          + QStringLiteral(" WHERE IdLinDocQtMov = ? AND IdArmazemMov = ? AND IdProduto = ? AND IdEntidade = ? "
+                                           "AND IdLinDocValMov = 0 ORDER BY IdLinDocQtMov");
+    cmdFase_.clear(); // the planned material of a production phase comes with production orders
+}
+
+void clsMoveStock::PrepararProcessamento()
+{
+    docsProcessados_.clear();
+    PrepararComandos();
+}
+
+void clsMoveStock::AddProcessamento(qint32 idDocumento)
+{
+    if (std::find(docsProcessados_.begin(), docsProcessados_.end(), idDocumento) == docsProcessados_.end())
+        docsProcessados_.push_back(idDocumento);
+}
+
+QString clsMoveStock::ListaDocProcessados() const
+{
+    QStringList l;
+    for (qint32 id : docsProcessados_) l << QString::number(id);
+    return l.join(QStringLiteral(", "));
+}
+
+void clsMoveStock::ReadValoresErros(short indice, short& linha, qint32& idLinha, short& codigo) const
+{
+    if (indice < 1 || indice > nLinhasErro()) return;
+    const LinhaErro& e = linhasErro_[size_t(indice - 1)];
+    linha = e.linha;
+    idLinha = e.idLinha;
+    codigo = e.codigo;
+}
+
+short clsMoveStock::GetLinhaUltimoErro() const
+{
+    for (auto it = linhasErro_.rbegin(); it != linhasErro_.rend(); ++it)
+        if (it->codigo != 0) return it->linha;
+    return 0;
+}
+
+// --- one line -------------------------------------------------------------------------------
+
+bool clsMoveStock::ActualizaStock()
+{
+    return passoStock(*this, 1001, [&] {
+        CancelarTudo = false;
+        Anular = false;
+        bool r = true;
+        config::ConfigBase& cfg = config::configBase();
+        if (!cfg.GetPmcData(*adoST_)) {
+            recusa(QStringLiteral("Falha ao obter Data de Bloqueio de PMC..."));
+            return false;
+        }
+        if (DATA < cfg.PmcData && !OperacaoEncomenda() && !OperacaoProposta()) {
+            recusa(QStringLiteral("Data do movimento inferior à Data de Bloqueio de PMC"));
+            return false;
+        }
+        // The entry price as money: nearest four decimals, ties to even.
+        PrecoUltComp = Currency::fromDouble(Preco);
+        PrecoUltCompMd = PrecoMd;
+        Preco = qt != 0 ? ValorLiq / qt : 0;
+        if (tipoEntidade_ != 5) {
+            ProcEntrega = false;
+            ProcReserva = false;
+            DefinirTipoProcessamento();
+            if (FazProc) r = ProcessarLinhasOrigem();
+            if (!r) return false;
+        }
+        OperacaoComposto = 0;
+        ProdutoPai = 0;
+        short marcador = 0;
+        if (!LancaProdutoAssociado(marcador)) return false;
+        if (Composto && OperacaoExplodeComposto()) r = ExplodeComposto(marcador);
+        if (r) r = LancaStock();
+        return r && !CancelarTudo;
+    });
+}
+
+// The line fields an associated product or a component borrows, and gives back.
+struct clsMoveStock::CamposLinha {
+    double preco, qt, qtProc, valorLiq;
+    qint32 produto, lote;
+    bool compra, margem, stockMin, pvp, existNeg, gereStock;
+    Currency margemMin;
+    QString ref;
+};
+
+void clsMoveStock::guardaCampos(CamposLinha& g) const
+{
+    g = CamposLinha{Preco, qt, qtProc, ValorLiq, Produto, LoteID, ControloCompra, ControloMargem, ControloStockMinimo,
+                    ControloPVP, ExistenciaNegativa(), GereStock, MargemMinima, RefProduto};
+}
+
+void clsMoveStock::repoeCampos(const CamposLinha& g)
+{
+    Preco = g.preco;
+    qt = g.qt;
+    qtProc = g.qtProc;
+    Produto = g.produto;
+    ValorLiq = g.valorLiq;
+    ControloCompra = g.compra;
+    ControloMargem = g.margem;
+    ControloStockMinimo = g.stockMin;
+    ControloPVP = g.pvp;
+    MargemMinima = g.margemMin;
+    existenciaNegativa_ = g.existNeg;
+    GereStock = g.gereStock;
+    RefProduto = g.ref;
+    LoteID = g.lote;
+}
+
+bool clsMoveStock::LancaProdutoAssociado(short& marcador)
+{
+    if (!(QtAssociada > 0 && IdAssociado > 0 && OperacaoLancaAssociado())) return true;
+    // Money arithmetic on the net value: both held to four decimals (nearest, ties to even).
+    ValorLiq = (Currency::fromDouble(ValorLiq) - CustosAssociados).toDouble();
+    Preco = ValorLiq / qt;
+    if (!std::isfinite(Preco)) throw platform::VbError(11, QStringLiteral("Division by zero"));
+    ProdutoPai = Produto;
+    CamposLinha g;
+    guardaCampos(g);
+    ControloCompra = ControloMargem = ControloPVP = false;
+    MargemMinima = Currency();
+    const db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT Refproduto, ControlaStock, StockNegativo FROM ")
+                                                + Brel2004Rotinas::Tabelas().Produto + QStringLiteral(" WHERE IdProduto = ")
+                                                + QString::number(IdAssociado));
+    GereStock = N(rs, QStringLiteral("ControlaStock")) == 1;
+    existenciaNegativa_ = N(rs, QStringLiteral("StockNegativo")) == 1;
+    Preco = CustosAssociados.toDouble() / QtAssociada;
+    qt = QtAssociada;
+    ValorLiq = CustosAssociados.toDouble();
+    qtProc = QtAssociada;
+    Produto = IdAssociado;
+    RefProduto = Tt(rs, QStringLiteral("Refproduto"));
+    OperacaoComposto = 3;
+    marcador = 3;
+    LoteID = 0;
+    const bool r = LancaStock();
+    repoeCampos(g);
+    OperacaoComposto = 1;
+    ProdutoPai = 0;
+    return r;
+}
+
+bool clsMoveStock::ExplodeComposto(short& marcador)
+{
+    ProdutoPai = Produto;
+    CamposLinha g;
+    guardaCampos(g);
+    const Currency v = Currency::fromDouble(ValorLiq); // the line's net value held as money
+    ControloCompra = ControloMargem = ControloPVP = false;
+    MargemMinima = Currency();
+    auto repoe = [&] {
+        repoeCampos(g);
+        if (marcador != 0) OperacaoComposto = 1;
+        ProdutoPai = 0;
+    };
+    Currency total;
+    if (!ValorComponentesComposto(total)) {
+        repoe();
+        return false;
+    }
+    const auto& tab = Brel2004Rotinas::Tabelas();
+    const QString valor = QStringLiteral("CASE PC.TPProdutoComposto WHEN 0 THEN PC.PrProdutoComposto WHEN 1 THEN P.PVPProduto "
+                                         "WHEN 2 THEN P.PVP1Produto WHEN 3 THEN P.PVP2Produto WHEN 4 THEN P.PVP3Produto "
+                                         "WHEN 5 THEN P.PUCProduto WHEN 6 THEN P.PMCProduto ELSE 0 END");
+    db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT P.Refproduto, PC.IdProdutoCompoe, PC.QtProdutoComposto, P.ControlaStock, "
+                                                    "P.StockNegativo, PC.QtProdutoComposto * ")
+                                         + valor + QStringLiteral(" AS ValorLinha FROM ProdutoComposto AS PC INNER JOIN ") + tab.Produto
+                                         + QStringLiteral(" AS P ON PC.IdProdutoCompoe = P.IdProduto WHERE PC.IdProduto = ")
+                                         + QString::number(ProdutoPai)
+                                         + QStringLiteral(" AND PC.OpSTProdutoComposto = 1 ORDER BY PC.Linha"));
+    const int n = rs.RecordCount();
+    const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
+    Currency soma;
+    bool r = true;
+    int i = 0;
+    for (rs.MoveFirst(); !rs.Eof() && r; rs.MoveNext()) {
+        ++i;
+        if (SemControlo) {
+            GereStock = false;
+            existenciaNegativa_ = true;
+        } else {
+            GereStock = N(rs, QStringLiteral("ControlaStock")) == 1;
+            existenciaNegativa_ = N(rs, QStringLiteral("StockNegativo")) == 1;
+        }
+        const double qtComp = Md(rs, QStringLiteral("QtProdutoComposto"));
+        qt = qtComp * g.qt / QtBaseproduto();
+        Currency valorLinha;
+        if (i == n) {
+            valorLinha = v - soma;
+        } else {
+            // The component's share of the total, as money, then its value rounded half up
+            // to the sales format's decimals.
+            const Currency quota = total.isZero() ? Currency() : Currency::fromDouble(M(rs, QStringLiteral("ValorLinha")).divDouble(total));
+            valorLinha = DV2004RotinasBase::ArredondaCasas(v * quota, casas);
+            soma += valorLinha;
+        }
+        ValorLiq = valorLinha.toDouble();
+        Preco = qt != 0 ? ValorLiq / qt : ValorLiq;
+        qtProc = qtComp * g.qtProc;
+        Produto = W(rs, QStringLiteral("IdProdutoCompoe"));
+        RefProduto = Tt(rs, QStringLiteral("Refproduto"));
+        LoteID = 0;
+        OperacaoComposto = 2;
+        marcador = 2;
+        r = LancaStock();
+    }
+    repoe();
+    return r;
+}
+
+bool clsMoveStock::ValorComponentesComposto(Currency& total)
+{
+    return passoStock(*this, 9013, [&] {
+        const db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT SUM(PC.QtProdutoComposto * CASE PC.TPProdutoComposto "
+                                                              "WHEN 0 THEN PC.PrProdutoComposto WHEN 1 THEN P.PVPProduto WHEN 2 THEN P.PVP1Produto "
+                                                              "WHEN 3 THEN P.PVP2Produto WHEN 4 THEN P.PVP3Produto WHEN 5 THEN P.PUCProduto "
+                                                              "WHEN 6 THEN P.PMCProduto ELSE 0 END) AS Total FROM ProdutoComposto AS PC "
+                                                              "INNER JOIN ")
+                                                   + Brel2004Rotinas::Tabelas().Produto
+                                                   + QStringLiteral(" AS P ON PC.IdProdutoCompoe = P.IdProduto WHERE PC.IdProduto = ")
+                                                   + QString::number(ProdutoPai) + QStringLiteral(" AND PC.OpSTProdutoComposto = 1"));
+        total = rs.Eof() ? Currency() : M(rs, QStringLiteral("Total"));
+        return true;
+    });
+}
+
+bool clsMoveStock::LancaStock()
+{
+    if (TemArmazens) {
+        if (!VerificarArmProd()) return false;
+    } else {
+        FazMovArmazem = false;
+    }
+    switch (operacaoInterna_) {
+    case 1: {
+        bool r = LancaCompra();
+        if (r && requisicao_ == 3) {
+            r = LancaRetornoExterno();
+            if (r) r = InserirEntradaServico();
+        }
+        return r;
+    }
+    case 2:
+        if (tipoEntidade_ == 4) return LancaEntradaProducao();
+        if (tipoEntidade_ == 5) {
+            RotinasPosto::MostraMsgBox(QStringLiteral("NÃO DEFENIDA - ENTRADA DE OBRA "), 0, QString());
+            return false;
+        }
+        return LancaEntrada();
+    case 3: return LancaDevolucaoFornecedor();
+    case 4: return LancaVenda();
+    case 5:
+        if (tipoEntidade_ == 4) return LancaSaidaProducao();
+        if (tipoEntidade_ == 5) {
+            RotinasPosto::MostraMsgBox(QStringLiteral("NÃO DEFENIDA - SAÍDA DE OBRA "), 0, QString());
+            return false;
+        }
+        return LancaSaida();
+    case 6: return ProcEntrega ? LancaDevolucaoEntrega() : LancaDevolucaoCliente();
+    case 7: return LancaSaidaExterna();
+    case 8: return LancaRetornoExterno();
+    case 9: return LancaTransferencia();
+    case 10: return LancaEncomendaCliente();
+    case 11: return LancaEncomendaFornecedor();
+    case 12: return LancaEncomendaInterna();
+    case 13: return InserirRequisicaoServico();
+    case 14: return LancaSaidaExterna() && InserirSaidaServico();
+    case 15: return LancaRetornoExterno() && InserirEntradaServico();
+    case 18: return LancaPropostaCliente();
+    case 19: return LancaPropostaFornecedor();
+    default: return true;
+    }
+}

@@ -1,0 +1,310 @@
+#pragma once
+#include "platform/Currency.h"
+
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace db { class Connection; }
+class clsProcessa;
+class QObject;
+
+// The stock poster: carries one document line and posts it to stock by its internal
+// operation code: the product's running counters and their warehouse copy (ArmProd), the
+// movement row, the consumption of origin lines with their processing links, order,
+// proposal and service records, the average cost and the supplier's statistics. It also
+// takes all of these back (LimpaMovStock) and closes order and proposal lines.
+//
+// Every statement runs on AdoST inside the caller's open transaction; the poster never
+// begins, commits or rolls back. A false result leaves its reason in MsgErro; the caller
+// then rolls its transaction back. Counters change by relative updates whose guard sits in
+// the WHERE clause, and the affected-row count decides. Unexpected errors (database errors)
+// are reported through RegistarErroStock with the step's number and set CancelarTudo.
+// Quantities, prices and values are doubles here: callers convert the four-decimal values
+// of the line when they set them. One object, one thread.
+class clsMoveStock {
+public:
+    clsMoveStock();
+    ~clsMoveStock();
+    clsMoveStock(const clsMoveStock&) = delete;
+    clsMoveStock& operator=(const clsMoveStock&) = delete;
+
+    // --- run and connection ------------------------------------------------------------
+    void setAdoST(db::Connection* cn) { adoST_ = cn; }
+    db::Connection* AdoST() const { return adoST_; }
+    bool CancelarTudo = false;
+    QString MsgErro() const { return msgErro_; }
+    short Erro = 0;
+    bool Anular = false;
+    bool Simular = false;
+    short nLinhasErro() const { return short(linhasErro_.size()); }
+    QObject* ObjBarra = nullptr; // optional progress indicator (Min, Value, Max, Visible), not owned
+
+    // --- operation ---------------------------------------------------------------------
+    // Writing any of the three recomputes the internal operation code and prepares the
+    // commands again.
+    short Operacao() const { return operacao_; }
+    void setOperacao(short v);
+    short TipoEntidade() const { return tipoEntidade_; }
+    void setTipoEntidade(short v);
+    short Requisicao() const { return requisicao_; }
+    void setRequisicao(short v);
+    bool UsaRequisicao() const { return requisicao_ > 0; }
+    bool ActQt = false;
+    bool ActValor = false;
+    bool ActExi = false;
+    bool OperacaoInventario = false;
+    // The derived internal operation code (1 purchase ... 19 supplier proposal; 0, -1 none).
+    qint32 OperacaoInterna() const { return operacaoInterna_; }
+
+    // --- the document line ---------------------------------------------------------------
+    qint32 DocActual = 0;
+    qint32 LinActual = 0;
+    short Linha = 0;
+    QString DATA; // "yyyy-MM-dd"
+    qint32 Entidade = 0;
+    qint32 Produto = 0;
+    QString RefProduto;
+    qint32 ArmazemID = 0;
+    qint32 LoteID = 0;
+    double qt = 0;
+    double Preco = 0;
+    double ValorLiq = 0;
+    double ValorLiqMd = 0;
+    double ValorIli = 0;
+    double ValorIliMd = 0;
+    double Desconto1 = 0;
+    double Desconto2 = 0;
+    double PrecoMd = 0;
+    Currency PrecoUltComp;
+    double PrecoUltCompMd = 0;
+    bool PrecoUltCompIVA = false;
+    qint32 IdMoeda = 0;
+    double CambioMoeda = 0;
+    QString SiglaMoeda;
+    Currency PMCVenda;
+    QString DataEntrega;
+    QString DataEntregaEnc;
+    bool Reserva = false;
+    bool ReservaDatas() const;
+    bool CreditoArmOFF = false;
+
+    // --- product controls ----------------------------------------------------------------
+    bool GereStock = false;
+    // Reads true whenever the product keeps no stock.
+    bool ExistenciaNegativa() const { return existenciaNegativa_ || !GereStock; }
+    void setExistenciaNegativa(bool v) { existenciaNegativa_ = v; }
+    bool SemControlo = false;
+    bool ControloCompra = false;
+    bool ControloMargem = false;
+    bool ControloPVP = false;
+    bool ControloStockMinimo = false;
+    Currency MargemMinima;
+
+    // --- warehouses ------------------------------------------------------------------------
+    bool TemArmazens = false;
+    bool FazMovArmazem = false;
+    qint32 ArmazemProc = 0;
+
+    // --- processing of origin lines ------------------------------------------------------
+    bool FazProc = false;
+    qint32 DocProc = 0;
+    qint32 LinProc = 0;
+    double qtProc = 0;
+    short OrigemProc = 0;
+    short OpStockProc = 0;
+    short OpStockProcSoQt = 0;
+    bool ReservaProc = false;
+    bool ProcStock = false;
+    bool ProcEncomenda = false;
+    bool ProcProposta = false;
+    bool ProcEntrega = false;
+    bool ProcReserva = false;
+    clsProcessa* DocProcessados = nullptr; // the document's processing links, not owned
+
+    // --- composite and associated products ------------------------------------------------
+    bool Composto = false;
+    double QtBaseproduto() const { return qtBaseProduto_ == 0 ? 1 : qtBaseProduto_; }
+    void setQtBaseproduto(double v) { qtBaseProduto_ = v; }
+    short OperacaoComposto = 0;
+    qint32 ProdutoPai = 0;
+    qint32 IdAssociado = 0;
+    double QtAssociada = 0;
+    Currency CustosAssociados;
+
+    // --- linear units, batches, production ---------------------------------------------------
+    bool UniLinear = false;
+    double ElementoQt = 0;
+    double ElementoDim_X = 0, ElementoDim_Y = 0, ElementoDim_Z = 0;
+    QString ElementoDesc;
+    short OpLotes = 0;
+    qint32 FaseControlo = 0;
+    short FaseOrigem = 0;
+    qint32 FaseMovimento = 0;
+    bool Circuito = false;
+    bool CircuitoErro() const { return circuitoErro_; }
+    bool ReferenciasInvalidas = false;
+
+    // --- error lines ---------------------------------------------------------------------------
+    void LimparLinhasErro() { linhasErro_.clear(); }
+    void LoadValoresErros(short linha, qint32 idLinha, short codigo) { linhasErro_.push_back({linha, idLinha, codigo}); }
+    void ReadValoresErros(short indice, short& linha, qint32& idLinha, short& codigo) const;
+    short GetLinhaUltimoErro() const;
+
+    // --- posting ---------------------------------------------------------------------------------
+    void PrepararProcessamento();
+    void AddProcessamento(qint32 idDocumento);
+    // Posts the line whose fields are set.
+    bool ActualizaStock();
+    // The warehouse-row step and the step of the internal operation code.
+    bool LancaStock();
+    // Marks the origin documents processed: one id above 0, or those collected (0 or less).
+    bool FecharProcessamentos(qint32 idDocumento);
+    bool RegistarProcessamentoRequisicao();
+    bool InsereMovUnidadeLinear();
+    // Undoes the stock posting of the line LinActual.
+    bool LimpaMovStock();
+    // Closes an order (bEnc) or proposal line: its open remainder (qt) comes off, its origin
+    // links are undone, the line and, when complete, its document are marked closed.
+    bool EncerrarLinhaEncProp(bool bEnc, bool bAnularProc);
+    void PrepararComandos();
+    bool FazMovimentoLote(short opLote);
+    bool AnulaMovimentoLote(short opLote);
+
+    // The failure convention of every step: "Falha ao processar Stock." with the error and
+    // the step number; sets Erro and CancelarTudo.
+    void RegistarErroStock(short passo, const QString& descricao);
+
+private:
+    struct LinhaErro {
+        short linha;
+        qint32 idLinha;
+        short codigo;
+    };
+    struct RegistoMovimento;
+    struct CamposLinha;
+    void guardaCampos(CamposLinha& c) const;
+    void repoeCampos(const CamposLinha& c);
+    static qint32 CalcularOperacaoInterna(short entidade, short operacao, short requisicao, bool* actExi, bool* actQt,
+                                          bool* actValor);
+    void recalcula();
+    QString ListaDocProcessados() const;
+    bool OperacaoExplodeComposto() const;
+    bool OperacaoLancaAssociado() const;
+    bool OperacaoEncomenda() const;
+    bool OperacaoProposta() const;
+    bool LancaProdutoAssociado(short& marcador);
+    bool ExplodeComposto(short& marcador);
+    bool ValorComponentesComposto(Currency& total);
+
+    // Counters (posting).
+    bool VerificarArmProd();
+    void VerificarArmProdEntidade();
+    bool LancaCompra();
+    bool LancaEntrada();
+    bool LancaDevolucaoFornecedor();
+    bool LancaVenda();
+    bool LancaSaida();
+    bool LancaDevolucaoCliente();
+    bool LancaSaidaExterna();
+    bool LancaRetornoExterno();
+    bool LancaTransferencia();
+    bool LancaEntradaProducao();
+    bool LancaSaidaProducao();
+    bool LancaDevolucaoEntrega();
+    // Orders, proposals, services.
+    bool LancaEncomendaCliente();
+    bool LancaEncomendaFornecedor();
+    bool LancaEncomendaInterna();
+    bool lancaEncomenda(int tipo, short passo);
+    bool LancaPropostaCliente();
+    bool LancaPropostaFornecedor();
+    bool InserirRequisicaoServico();
+    bool InserirSaidaServico();
+    bool InserirEntradaServico();
+    bool RemoverRequisicaoServico();
+    bool RemoverSaidaServico();
+    bool RemoverEntradaServico();
+    bool removerServico(const QString& tabela, const QString& mensagem, short passo);
+    bool insereServico(const QString& tabela, const QString& colunas, const QString& valores, const QString& mensagem, short passo);
+    bool naoDisponivel(const QString& passo);
+    // Movements.
+    bool RegistarMovimento();
+    bool InserirMovimento(const RegistoMovimento& r);
+    bool ProcessarMovimentoOrigem(RegistoMovimento& r);
+    bool ActualizarMovimentoOrigem(qint64 idMov, RegistoMovimento& r);
+    Currency CalcularCustoVenda() const;
+    // Average cost and supplier statistics.
+    bool RecalcularPMC();
+    bool RegistarCompraFornecedor();
+    bool RegistarDevolucaoFornecedor();
+    bool RegistarEncomendaFornecedor();
+    // Part 0.8 helpers.
+    double QuantidadeReservada();
+    bool RegistarReserva(double quantidade, const QString& data, short tipo);
+    bool AnularReserva(double quantidade, const QString& data, short tipo);
+    void RegistarEncomendaProduto();
+    bool ControlarPrecoMargem();
+    bool ControlarCondicaoCompra();
+    bool RegistarDevolucaoVenda(qint64 idMov);
+    bool RegistarQtFaturada(bool lancar, qint32 linOrigem, qint32 docOrigem, qint32 linha, qint32 documento, Currency quantidade);
+    bool AnularTransferencia();
+    bool AnularEntradaProducao();
+    bool AnularSaidaProducao();
+    // Processing of origin lines.
+    bool DefinirTipoProcessamento();
+    bool ProcessarLinhasOrigem();
+    bool GravarProcessamento(short reserva);
+    // Undo.
+    bool AnularProcessamentos();
+    bool AnularProcessamentosServico();
+    bool reabreOrigem(double q, qint32 linhaOrigem, qint32 docOrigem);
+    bool reabreRegistoServico(short req, double q, qint32 linhaOrigem);
+    bool AnularMovimentosLinha();
+    bool AnularOperacao(qint32 codigo);
+    bool ReabrirLinhaOrigem();
+    // Counter reversals.
+    bool AnularExistenciaInicial();
+    bool AnularCompra();
+    bool AnularAcertoEntrada();
+    bool AnularDevolucaoFornecedor();
+    bool AnularVenda();
+    bool AnularAcertoSaida();
+    bool AnularDevolucaoCliente();
+    bool AnularCompraFornecedorProduto();
+    bool AnularDevolucaoFornecedorProduto();
+    // Order and proposal reversals and closing.
+    bool AnularEncomendaCliente();
+    bool AnularEncomendaFornecedor();
+    bool AnularEncomendaInterna();
+    bool anularEncomenda(int tipo, short passo);
+    bool AnularEncomendaFornecedorProduto();
+    bool AnularPropostaCliente();
+    bool AnularPropostaFornecedor();
+    bool anularProposta(short passo);
+    bool ReporEncomendaOrigem(double q, qint32 armazem, short reserva, qint32 linhaOrigem, const QString& dataReserva);
+    bool RegistarEncerramento(bool bEnc, bool linhasFechadas);
+    // Linear units.
+    bool movimentoLinear(qint32 armazem, bool entrada, bool contaInsercao);
+
+    // SQL helpers: run on AdoST; Exec throws db::DbError.
+    long long exec(const QString& sql);
+    QString utilizador() const;
+    QString hoje() const;
+    void recusa(const QString& mensagem) { msgErro_ = mensagem; }
+
+    db::Connection* adoST_ = nullptr;
+    QString msgErro_;
+    short operacao_ = 0;
+    short tipoEntidade_ = 0;
+    short requisicao_ = 0;
+    qint32 operacaoInterna_ = 0;
+    bool existenciaNegativa_ = false;
+    double qtBaseProduto_ = 0;
+    bool circuitoErro_ = false;
+    Currency custoVendaMov_; // the stored cost of sale of the movement being undone
+    std::vector<LinhaErro> linhasErro_;
+    std::vector<qint32> docsProcessados_;
+    // The prepared statements (texts; run with bound 64-bit parameters).
+    QString cmdArmProd_, cmdLigacoesLinha_, cmdTipoDoc_, cmdMovimentosLinha_, cmdMovimentoOrigem_, cmdFase_;
+};

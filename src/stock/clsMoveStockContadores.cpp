@@ -1,0 +1,611 @@
+// clsMoveStock: product and warehouse counters by operation, the average cost, the
+// supplier's statistics, reservations, reorder alerts and price controls.
+#include "base/Brel2004Rotinas.h"
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "db/RotinasSQL.h"
+#include "stock/LeituraCampos.h"
+#include "stock/PassoStock.h"
+#include "stock/clsMoveStock.h"
+#include "users/cls2004UserFact.h"
+
+using namespace leitura;
+using DV2004RotinasBase::SQLTexto;
+using S = ActualizacaoStock;
+
+namespace {
+QString tabP() { return Brel2004Rotinas::Tabelas().Produto; }
+QString tabA() { return Brel2004Rotinas::Tabelas().ArmProd; }
+QString refC(const QString& r) { return u'[' + r + u']'; }
+} // namespace
+
+// --- warehouse row ------------------------------------------------------------------------------
+
+bool clsMoveStock::VerificarArmProd()
+{
+    return passoStock(*this, 1101, [&] {
+        if (ArmazemID <= 0 && OpLotes <= 0) {
+            FazMovArmazem = false;
+            return true;
+        }
+        FazMovArmazem = true;
+        const QString w = QStringLiteral(" WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND IdArmazem = ")
+                          + QString::number(ArmazemID);
+        if (exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET ControloUser = ControloUser") + w) > 0) return true;
+        exec(QStringLiteral("INSERT INTO ") + tabA() + QStringLiteral(" (Idproduto, IdArmazem, Registo, ControloData, ControloUser) VALUES (")
+             + QString::number(Produto) + QStringLiteral(", ") + QString::number(ArmazemID) + QStringLiteral(", ") + hoje()
+             + QStringLiteral(", ") + hoje() + QStringLiteral(", 'SYS')"));
+        return true;
+    });
+}
+
+void clsMoveStock::VerificarArmProdEntidade()
+{
+    passoStock(*this, 1102, [&] {
+        if (Entidade <= 0) return true;
+        const QString w = QStringLiteral(" WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND IdArmazem = ")
+                          + QString::number(Entidade);
+        if (exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET ControloUser = ControloUser") + w) > 0) return true;
+        exec(QStringLiteral("INSERT INTO ") + tabA() + QStringLiteral(" (Idproduto, IdArmazem, Registo, ControloData, ControloUser) VALUES (")
+             + QString::number(Produto) + QStringLiteral(", ") + QString::number(Entidade) + QStringLiteral(", ") + hoje()
+             + QStringLiteral(", ") + hoje() + QStringLiteral(", 'SYS')"));
+        return true;
+    });
+}
+
+// --- the counter steps ----------------------------------------------------------------------
+
+namespace {
+// A guard meant for the warehouse statement goes to the product statement when the
+// warehouse row is not updated for this line (no warehouse on the line): a guard on a
+// statement that does not run would let stock go below zero unchecked.
+void guarda(S& s, bool noArmazem, bool fazArmazem, const QString& cond)
+{
+    if (noArmazem && fazArmazem) s.guardaA << cond;
+    else s.guardaP << cond;
+}
+} // namespace
+
+bool clsMoveStock::LancaVenda()
+{
+    return passoStock(*this, 1010, [&] {
+        const QString q = num(qt), v = num(ValorLiq), p = num(Preco), d = SQLTexto(DATA);
+        S s;
+        s.p << QStringLiteral("ExportProduto = 0");
+        s.ambos(QStringLiteral("DtUltVendProduto = ") + d);
+        if (!ProcStock && ActQt) {
+            s.ambos(S::soma(QStringLiteral("AcQtVendProduto"), u'+', q));
+            s.ambos(S::soma(QStringLiteral("QtStockProduto"), u'-', q));
+            if (!ActValor) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'+', q));
+        }
+        if (ActValor) {
+            s.ambos(S::soma(QStringLiteral("ValAcVendProduto"), u'+', v));
+            s.ambos(QStringLiteral("PUVProduto = ") + p);
+            if (ProcStock) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'-', q));
+            s.p << QStringLiteral("ValAcCVProduto = ValAcCVProduto + ((") + q + QStringLiteral(") * PMCProduto)");
+        }
+        if (!ProcStock && ActQt && !ExistenciaNegativa() && !SemControlo) {
+            const double r = ProcReserva ? 0 : QuantidadeReservada();
+            guarda(s, TemArmazens, FazMovArmazem,
+                   QStringLiteral("(QtStockProduto - (") + num(r) + QStringLiteral(") - QtExtProduto) >= (") + q + u')');
+        }
+        RegistarEncomendaProduto();
+        if (ControloPVP || ControloMargem) {
+            if (!ControlarPrecoMargem()) {
+                recusa(QStringLiteral("Violação do PVP Minimo ou Margem mínima do Produto ") + refC(RefProduto) + u' ');
+                return false;
+            }
+        }
+        if (exec(s.sqlP(tabP(), Produto)) != 1) {
+            recusa(QStringLiteral("Quantidade em armazem do produto ") + refC(RefProduto) + QStringLiteral(" não é suficiente."));
+            return false;
+        }
+        if (ActValor && !RecalcularPMC()) return false;
+        bool r = RegistarMovimento();
+        if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) != 1) {
+            recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Existência no armazem deste Produto ") + refC(RefProduto)
+                   + QStringLiteral(" não é suficiente."));
+            r = false;
+        }
+        if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(1);
+        return r;
+    });
+}
+
+bool clsMoveStock::LancaCompra()
+{
+    return passoStock(*this, 1009, [&] {
+        const QString q = num(qt), v = num(ValorLiq), p = num(Preco), d = SQLTexto(DATA);
+        S s;
+        s.p << QStringLiteral("ExportProduto = 0");
+        s.ambos(QStringLiteral("DtUltCompProduto = ") + d);
+        if (ActQt && !ProcStock) {
+            s.ambos(S::soma(QStringLiteral("AcQtCompProduto"), u'+', q));
+            s.ambos(S::soma(QStringLiteral("QtStockProduto"), u'+', q));
+            s.p << S::soma(QStringLiteral("QtAcCompPMC"), u'+', q);
+            if (!ActValor) s.ambos(S::soma(QStringLiteral("QtPorValProduto"), u'+', q));
+        }
+        if (ActValor) {
+            s.ambos(S::soma(QStringLiteral("ValAcCompProduto"), u'+', v));
+            s.p << S::soma(QStringLiteral("ValAcCompPMC"), u'+', v);
+            if (ActQt || ProcStock) s.ambos(QStringLiteral("PUCProduto = ") + p);
+            if (ProcStock) s.ambos(S::soma(QStringLiteral("QtPorValProduto"), u'-', q));
+        }
+        if (ControloCompra && !ControlarCondicaoCompra()) return false;
+        if (!RegistarCompraFornecedor()) return false;
+        if (exec(s.sqlP(tabP(), Produto)) < 1) {
+            recusa(QStringLiteral("Falha na actualização da ficha do produto ") + refC(RefProduto));
+            return false;
+        }
+        if (ActValor && !RecalcularPMC()) return false;
+        bool r = RegistarMovimento();
+        if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) < 1) {
+            recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização da Ficha de armazem do Produto ") + refC(RefProduto));
+            r = false;
+        }
+        if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(4);
+        return r;
+    });
+}
+
+bool clsMoveStock::LancaEntrada()
+{
+    return passoStock(*this, 1011, [&] {
+        if (ActExi && !ActQt && !ActValor) ActQt = ActValor = true;
+        const bool exi = ActExi;
+        const QString q = num(qt), v = num(ValorLiq), p = num(Preco), d = SQLTexto(DATA);
+        S s;
+        s.p << QStringLiteral("ExportProduto = 0");
+        s.ambos((exi ? QStringLiteral("DtUltExiProduto = ") : QStringLiteral("DtUltInProduto = ")) + d);
+        if (ActQt) {
+            s.ambos(S::soma(exi ? QStringLiteral("AcQtExiProduto") : QStringLiteral("AcQtInProduto"), u'+', q));
+            s.ambos(S::soma(QStringLiteral("QtStockProduto"), u'+', q));
+            s.p << S::soma(QStringLiteral("QtAcCompPMC"), u'+', q);
+        }
+        if (ActValor) {
+            s.ambos(S::soma(exi ? QStringLiteral("ValAcExiProduto") : QStringLiteral("ValAcInProduto"), u'+', v));
+            s.ambos((exi ? QStringLiteral("PUExiProduto = ") : QStringLiteral("PUInProduto = ")) + p);
+            s.p << S::soma(QStringLiteral("ValAcCompPMC"), u'+', v);
+        }
+        if (exec(s.sqlP(tabP(), Produto)) < 1) {
+            recusa((exi ? QStringLiteral("Falha na actualização exstencial Inicial do produto ")
+                        : QStringLiteral("Falha na actualização da ficha do produto "))
+                   + refC(RefProduto));
+            return false;
+        }
+        if (ActValor && !RecalcularPMC()) return false;
+        bool r = RegistarMovimento();
+        if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) != 1) {
+            recusa((exi ? QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização existencial Inicial do produto ")
+                        : QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização da ficha do produto "))
+                   + refC(RefProduto));
+            r = false;
+        }
+        if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(7);
+        return r;
+    });
+}
+
+bool clsMoveStock::LancaDevolucaoFornecedor()
+{
+    return passoStock(*this, 1007, [&] {
+        const QString q = num(qt), v = num(ValorLiq), d = SQLTexto(DATA);
+        S s;
+        s.p << QStringLiteral("ExportProduto = 0");
+        s.ambos(QStringLiteral("DtUltDevForProduto = ") + d);
+        const bool parteQt = ActQt && !ProcStock;
+        if (parteQt) {
+            s.ambos(S::soma(QStringLiteral("AcQtDevForProduto"), u'+', q));
+            s.ambos(S::soma(QStringLiteral("QtStockProduto"), u'-', q));
+            s.ambos(S::soma(QStringLiteral("AcQtCompProduto"), u'-', q));
+            s.p << S::soma(QStringLiteral("QtAcCompPMC"), u'-', q);
+            if (!ActValor) s.ambos(S::soma(QStringLiteral("QtPorValProduto"), u'-', q));
+        }
+        if (ActValor) {
+            s.ambos(S::soma(QStringLiteral("ValAcCompProduto"), u'-', v));
+            s.p << S::soma(QStringLiteral("ValAcCompPMC"), u'-', v);
+            if (ProcStock) {
+                s.p << S::soma(QStringLiteral("QtPorValProduto"), u'+', q);
+                if (TemArmazens && !CreditoArmOFF) s.a << S::soma(QStringLiteral("QtPorValProduto"), u'+', q);
+            }
+        }
+        if (parteQt && GereStock && !ExistenciaNegativa()) {
+            s.guardaP << QStringLiteral("(QtAcCompPMC + QtAcIniPMC) >= (") + q + u')'
+                      << QStringLiteral("(QtStockProduto - QtExtProduto) >= (") + q + u')';
+            if (TemArmazens) s.guardaA << QStringLiteral("(QtStockProduto - QtExtProduto) >= (") + q + u')';
+        }
+        if (GereStock && ActValor) s.guardaP << QStringLiteral("(ValAcCompPMC + ValAcIniPMC) >= (") + v + u')';
+        RegistarEncomendaProduto();
+        if (exec(s.sqlP(tabP(), Produto)) < 1) {
+            recusa(QStringLiteral("[P]:ACUMULADOS DE QUANTIDADE OU VALOR SÃO INFERIORES À DEVOLUÇÃO EM ") + refC(RefProduto));
+            return false;
+        }
+        if (ActValor && !RecalcularPMC()) return false;
+        bool r = RegistarMovimento();
+        if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) != 1) {
+            recusa(QStringLiteral("[P/A]:NÃO EXISTE NO ARMAZEM A QT. A DEVOLVER ") + refC(RefProduto));
+            r = false;
+        }
+        if (r) r = RegistarDevolucaoFornecedor();
+        if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(5);
+        return r;
+    });
+}
+
+bool clsMoveStock::LancaSaida()
+{
+    return passoStock(*this, 1013, [&] {
+        if (ActExi && !ActQt && !ActValor) ActQt = ActValor = true;
+        const bool exi = ActExi;
+        const QString q = num(qt), v = num(ValorLiq), p = num(Preco), d = SQLTexto(DATA);
+        S s;
+        s.p << QStringLiteral("ExportProduto = 0");
+        if (exi) {
+            s.ambos(QStringLiteral("DtUltExiProduto = ") + d);
+            if (ActQt) {
+                s.ambos(S::soma(QStringLiteral("AcQtExiProduto"), u'-', q));
+                s.ambos(S::soma(QStringLiteral("QtStockProduto"), u'-', q));
+                s.p << S::soma(QStringLiteral("QtAcCompPMC"), u'-', q);
+            }
+            if (ActValor) {
+                s.ambos(S::soma(QStringLiteral("ValAcExiProduto"), u'-', v));
+                s.p << QStringLiteral("PUExiProduto = ") + p << S::soma(QStringLiteral("ValAcCompPMC"), u'-', v);
+            }
+        } else {
+            s.ambos(QStringLiteral("DtUltOutProduto = ") + d);
+            if (ActQt) {
+                s.ambos(S::soma(QStringLiteral("AcQtOutProduto"), u'+', q));
+                s.ambos(S::soma(QStringLiteral("QtStockProduto"), u'-', q));
+            }
+            if (ActValor) {
+                s.ambos(S::soma(QStringLiteral("ValAcOutProduto"), u'+', v));
+                s.ambos(QStringLiteral("PUOutProduto = ") + p);
+                s.p << QStringLiteral("ValAcCVProduto = ValAcCVProduto + ((") + q + QStringLiteral(") * PMCProduto)");
+            }
+        }
+        if (!ExistenciaNegativa()) {
+            const double r = ProcReserva ? 0 : QuantidadeReservada();
+            guarda(s, TemArmazens, FazMovArmazem,
+                   QStringLiteral("(QtStockProduto - (") + num(r) + QStringLiteral(") - QtExtProduto) >= (") + q + u')');
+        }
+        RegistarEncomendaProduto();
+        if (exec(s.sqlP(tabP(), Produto)) < 1) {
+            recusa(exi ? QStringLiteral("Falha na actualização exstencial Inicial do produto ") + refC(RefProduto)
+                       : QStringLiteral("Quantidade em armazem do produto ") + refC(RefProduto) + QStringLiteral(" não é suficiente."));
+            return false;
+        }
+        if (ActValor && !RecalcularPMC()) return false;
+        bool r = RegistarMovimento();
+        if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) != 1) {
+            recusa(exi ? QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização existencial Inicial do produto ") + refC(RefProduto)
+                       : QStringLiteral("[PRODUTO/ARMAZEM] - Quantidade em armazem do produto ") + refC(RefProduto)
+                             + QStringLiteral(" não é suficiente."));
+            r = false;
+        }
+        if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(6);
+        return r;
+    });
+}
+
+bool clsMoveStock::LancaDevolucaoCliente()
+{
+    return passoStock(*this, 1008, [&] {
+        const QString q = num(qt), v = num(ValorLiq), d = SQLTexto(DATA);
+        S s;
+        s.p << QStringLiteral("ExportProduto = 0");
+        s.ambos(QStringLiteral("DtUltDevCliProduto = ") + d);
+        const bool parteQt = ActQt && !ProcStock;
+        if (parteQt) {
+            s.ambos(S::soma(QStringLiteral("AcQtDevCliProduto"), u'+', q));
+            s.ambos(S::soma(QStringLiteral("QtStockProduto"), u'+', q));
+            s.ambos(S::soma(QStringLiteral("AcQtVendProduto"), u'-', q));
+        }
+        if (ActValor) {
+            s.ambos(S::soma(QStringLiteral("ValAcVendProduto"), u'-', v));
+            s.p << QStringLiteral("ValAcCVProduto = ValAcCVProduto - ((") + q + QStringLiteral(") * PMCProduto)");
+        }
+        const bool noArmazem = TemArmazens && !CreditoArmOFF;
+        if (parteQt && !ExistenciaNegativa())
+            guarda(s, noArmazem, FazMovArmazem, QStringLiteral("AcQtVendProduto >= (") + q + u')');
+        if (GereStock && ActValor) guarda(s, noArmazem, FazMovArmazem, QStringLiteral("ValAcVendProduto >= (") + v + u')');
+        if (exec(s.sqlP(tabP(), Produto)) < 1) {
+            recusa(QStringLiteral("Acumulados de Vendas inferiores aos da devolução de ") + refC(RefProduto));
+            return false;
+        }
+        if (ActValor && !RecalcularPMC()) return false;
+        bool r = RegistarMovimento();
+        if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) != 1) {
+            recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Acumulados de Vendas inferiores aos da devolução de ") + refC(RefProduto));
+            r = false;
+        }
+        if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(2);
+        return r;
+    });
+}
+
+namespace {
+bool externo(clsMoveStock& ms, long long (*corre)(clsMoveStock&, const QString&), bool saida, bool anular, qint32 produto,
+             qint32 armazem, bool fazArmazem, double qt, const QString& refProduto, QString& msg)
+{
+    const QString q = num(qt);
+    const bool soma = saida != anular; // out adds what is held outside; its undo and a return take it off
+    S s;
+    s.p << QStringLiteral("ExportProduto = 0");
+    s.ambos(S::soma(QStringLiteral("QtExtProduto"), soma ? u'+' : u'-', q));
+    if (!soma) {
+        s.guardaP << QStringLiteral("QtExtProduto >= (") + q + u')';
+        s.guardaA << QStringLiteral("QtExtProduto >= (") + q + u')';
+    }
+    if (corre(ms, s.sqlP(tabP(), produto)) < 1) {
+        msg = QStringLiteral("Não foi encontrado o produto ou Quantidade Inválida do produto ") + refC(refProduto);
+        return false;
+    }
+    if (!fazArmazem) return true;
+    if (corre(ms, s.sqlA(tabA(), produto, armazem)) < 1) {
+        msg = QStringLiteral("PRODUTO/ARMAZEM - Não foi encontrado o produto ou Quantidade Inválida do produto ") + refC(refProduto);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool clsMoveStock::LancaSaidaExterna()
+{
+    return passoStock(*this, 1003, [&] {
+        QString msg;
+        const bool r = externo(*this, [](clsMoveStock& m, const QString& sql) { return m.exec(sql); }, true, Anular, Produto,
+                               ArmazemID, FazMovArmazem, qt, RefProduto, msg);
+        if (!r) recusa(msg);
+        return r;
+    });
+}
+
+bool clsMoveStock::LancaRetornoExterno()
+{
+    return passoStock(*this, 1002, [&] {
+        QString msg;
+        const bool r = externo(*this, [](clsMoveStock& m, const QString& sql) { return m.exec(sql); }, false, Anular, Produto,
+                               ArmazemID, FazMovArmazem, qt, RefProduto, msg);
+        if (!r) recusa(msg);
+        return r;
+    });
+}
+
+// --- average cost and supplier statistics -------------------------------------------------------
+
+bool clsMoveStock::RecalcularPMC()
+{
+    return passoStock(*this, 1025, [&] {
+        // The database divides the stored values after the step's own update; no rounding here.
+        QString sql;
+        if (config::configBase().PmcCV) {
+            const QString valor = QStringLiteral("(ValAcInProduto + ValAcExiProduto + ValAcCompProduto - ValAcCVProduto)");
+            const QString quant = QStringLiteral("(QtStockProduto - QtPorValProduto)");
+            sql = QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET PMCProduto = ") + valor + QStringLiteral(" * 1.0 / ") + quant
+                  + QStringLiteral(" WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND ") + quant
+                  + QStringLiteral(" > 0 AND ") + valor + QStringLiteral(" >= 0");
+        } else {
+            const QString quant = QStringLiteral("(QtAcIniPMC + QtAcCompPMC - QtPorValProduto)");
+            sql = QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET PMCProduto = (ValAcIniPMC + ValAcCompPMC) * 1.0 / ") + quant
+                  + QStringLiteral(" WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND ") + quant
+                  + QStringLiteral(" <> 0");
+        }
+        exec(sql);
+        return true;
+    });
+}
+
+bool clsMoveStock::RegistarCompraFornecedor()
+{
+    return passoStock(*this, 1026, [&] {
+        if (!(ActValor && (ActQt || ProcStock))) return true;
+        const auto& tab = Brel2004Rotinas::Tabelas();
+        const QString aq = num(std::abs(qt));
+        const QString iva = PrecoUltCompIVA ? QStringLiteral("1") : QStringLiteral("0");
+        const long long n = exec(
+            QStringLiteral("UPDATE ") + tab.FornecedorProduto + QStringLiteral(" SET AcQtCompForn = AcQtCompForn + (") + aq
+            + QStringLiteral("), PUCArtForn = ") + num(Preco) + QStringLiteral(", PUCArtFornMd = ") + num(PrecoMd)
+            + QStringLiteral(", PUCArtFornSemDesc = ") + num(PrecoUltComp) + QStringLiteral(", PUCArtFornSemDescMd = ") + num(PrecoUltCompMd)
+            + QStringLiteral(", DescUltArtForn = ") + num(Desconto1) + QStringLiteral(", Desc2UltArtForn = ") + num(Desconto2)
+            + QStringLiteral(", UltIdMoeda = ") + QString::number(IdMoeda) + QStringLiteral(", PUCIvaIncArtForn = ") + iva
+            + QStringLiteral(", EtiqMd = ") + SQLTexto(SiglaMoeda) + QStringLiteral(", CambioMd = ") + num(CambioMoeda)
+            + QStringLiteral(", DtUltCompraForn = ") + SQLTexto(DATA) + QStringLiteral(" WHERE IdProduto = ") + QString::number(Produto)
+            + QStringLiteral(" AND IdFornecedor = ") + QString::number(Entidade));
+        if (n == 1) return true;
+        const long long i = exec(
+            QStringLiteral("INSERT INTO ") + tab.FornecedorProduto
+            + QStringLiteral(" (IdFornecedor, IdProduto, AcQtCompForn, PUCArtForn, PUCArtFornMd, PUCArtFornSemDesc, PUCArtFornSemDescMd, "
+                             "DtUltCompraForn, QtEncForn, TotDiasEncForn, PrazoMedioForn, ControloData, ControloUser, Registo, "
+                             "DescUltArtForn, Desc2UltArtForn, PUCIvaIncArtForn, EtiqMd, CambioMd, UltIdMoeda) VALUES (")
+            + QString::number(Entidade) + QStringLiteral(", ") + QString::number(Produto) + QStringLiteral(", ") + aq + QStringLiteral(", ")
+            + num(Preco) + QStringLiteral(", ") + num(PrecoMd) + QStringLiteral(", ") + num(PrecoUltComp) + QStringLiteral(", ")
+            + num(PrecoUltCompMd) + QStringLiteral(", ") + SQLTexto(DATA) + QStringLiteral(", 0, 0, 0, ") + SQLTexto(DATA)
+            + QStringLiteral(", ") + utilizador() + QStringLiteral(", ") + hoje() + QStringLiteral(", ") + num(Desconto1)
+            + QStringLiteral(", ") + num(Desconto2) + QStringLiteral(", ") + iva + QStringLiteral(", ") + SQLTexto(SiglaMoeda)
+            + QStringLiteral(", ") + num(CambioMoeda) + QStringLiteral(", ") + QString::number(IdMoeda) + u')');
+        if (i == 1) return true;
+        recusa(QStringLiteral("Falha ao adiccionar a Compra ao Fornecedor do Produto [") + QString::number(Produto) + u']');
+        return false;
+    });
+}
+
+bool clsMoveStock::RegistarDevolucaoFornecedor()
+{
+    return passoStock(*this, 1027, [&] {
+        if (!(ActValor && (ActQt || ProcStock))) return true;
+        const auto& tab = Brel2004Rotinas::Tabelas();
+        const QString aq = num(std::abs(qt));
+        if (exec(QStringLiteral("UPDATE ") + tab.FornecedorProduto + QStringLiteral(" SET AcQtCompForn = AcQtCompForn - (") + aq
+                 + QStringLiteral(") WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND IdFornecedor = ")
+                 + QString::number(Entidade))
+            == 1)
+            return true;
+        const double pu = qt != 0 ? ValorLiq / qt : 0;
+        const double puMd = qt != 0 ? ValorLiqMd / qt : 0;
+        const long long i = exec(
+            QStringLiteral("INSERT INTO ") + tab.FornecedorProduto
+            + QStringLiteral(" (IdFornecedor, IdProduto, AcQtCompForn, PUCArtForn, PUCArtFornSemDesc, DtUltCompraForn, QtEncForn, "
+                             "TotDiasEncForn, PrazoMedioForn, ControloData, ControloUser, Registo, PUCArtFornMd, PUCArtFornSemDescMd, "
+                             "DescUltArtForn) VALUES (")
+            + QString::number(Entidade) + QStringLiteral(", ") + QString::number(Produto) + QStringLiteral(", -(") + aq + QStringLiteral("), ")
+            + num(pu) + QStringLiteral(", ") + num(PrecoUltComp) + QStringLiteral(", ") + SQLTexto(DATA) + QStringLiteral(", 0, 0, 0, ")
+            + SQLTexto(DATA) + QStringLiteral(", ") + utilizador() + QStringLiteral(", ") + hoje() + QStringLiteral(", ") + num(puMd)
+            + QStringLiteral(", ") + num(PrecoUltCompMd) + QStringLiteral(", ") + num(Desconto1) + u')');
+        if (i == 1) return true;
+        recusa(QStringLiteral("Falha ao Registar a Devolucao ao Fornecedor do Produto [") + QString::number(Produto) + u']');
+        return false;
+    });
+}
+
+bool clsMoveStock::RegistarEncomendaFornecedor()
+{
+    return passoStock(*this, 1028, [&] {
+        const auto& tab = Brel2004Rotinas::Tabelas();
+        if (exec(QStringLiteral("UPDATE ") + tab.FornecedorProduto + QStringLiteral(" SET QtEncForn = QtEncForn + (") + num(qt)
+                 + QStringLiteral("), DtUltEncForn = ") + SQLTexto(DATA) + QStringLiteral(" WHERE IdProduto = ") + QString::number(Produto)
+                 + QStringLiteral(" AND IdFornecedor = ") + QString::number(Entidade))
+            == 1)
+            return true;
+        const long long i = exec(
+            QStringLiteral("INSERT INTO ") + tab.FornecedorProduto
+            + QStringLiteral(" (IdFornecedor, IdProduto, QtEncForn, PUCArtForn, PUCArtFornMd, PUCArtFornSemDesc, PUCArtFornSemDescMd, "
+                             "DescUltArtForn, DtUltEncForn, AcQtCompForn, TotDiasEncForn, PrazoMedioForn, ControloUser, Registo) VALUES (")
+            + QString::number(Entidade) + QStringLiteral(", ") + QString::number(Produto) + QStringLiteral(", ") + num(qt)
+            + QStringLiteral(", 0, 0, 0, 0, 0, ") + SQLTexto(DATA) + QStringLiteral(", 0, 0, 0, ") + utilizador() + QStringLiteral(", ")
+            + hoje() + u')');
+        if (i == 1) return true;
+        recusa(QStringLiteral("Falha ao adiccionar a Encomenda para o Fornecedor do Produto [") + QString::number(Produto) + u']');
+        return false;
+    });
+}
+
+// --- reservations, reorder alerts, price and purchase controls -------------------------------------
+
+double clsMoveStock::QuantidadeReservada()
+{
+    double r = 0;
+    passoStock(*this, 1120, [&] {
+        const QString limite = ReservaDatas() ? SQLTexto(DATA) : QStringLiteral("'9999-99-99'");
+        const db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT SUM(QuantidadeRes) AS Qt FROM Reservas WHERE IdprodutoRes = ")
+                                                   + QString::number(Produto) + QStringLiteral(" AND IdArmazemRes = ")
+                                                   + QString::number(ArmazemID) + QStringLiteral(" AND DataEntregaRes <= ") + limite);
+        r = rs.Eof() ? 0 : Md(rs, QStringLiteral("Qt"));
+        return true;
+    });
+    return r;
+}
+
+namespace {
+QString chaveReserva(const clsMoveStock& ms, const QString& data, short tipo)
+{
+    const QString dataRes = ms.ReservaDatas() ? data : QStringLiteral("9999-99-99");
+    return QStringLiteral(" WHERE TipoRes = ") + QString::number(tipo) + QStringLiteral(" AND IdprodutoRes = ") + QString::number(ms.Produto)
+           + QStringLiteral(" AND IdArmazemRes = ") + QString::number(ms.ArmazemID) + QStringLiteral(" AND IdEntidadeRes = ")
+           + QString::number(tipo == 1 ? ms.Entidade : 0) + QStringLiteral(" AND DataEntregaRes = ") + SQLTexto(dataRes);
+}
+} // namespace
+
+bool clsMoveStock::RegistarReserva(double quantidade, const QString& data, short tipo)
+{
+    return passoStock(*this, 1121, [&] {
+        const QString q = num(std::abs(quantidade));
+        const long long n = exec(QStringLiteral("UPDATE Reservas SET QuantidadeRes = QuantidadeRes + (") + q
+                                 + QStringLiteral("), ControloData = ") + hoje() + QStringLiteral(", ControloUser = ") + utilizador()
+                                 + chaveReserva(*this, data, tipo));
+        if (n == 1) return true;
+        if (n > 1) {
+            recusa(QStringLiteral("FALHA AO ACTUALIZAR RESERVA NO PRODUTO ") + RefProduto);
+            return false;
+        }
+        const QString dataRes = ReservaDatas() ? data : QStringLiteral("9999-99-99");
+        if (exec(QStringLiteral("INSERT INTO Reservas (TipoRes, IdprodutoRes, IdArmazemRes, IdEntidadeRes, DataEntregaRes, QuantidadeRes, "
+                                "ControloData, Registo, ControloUser) VALUES (")
+                 + QString::number(tipo) + QStringLiteral(", ") + QString::number(Produto) + QStringLiteral(", ") + QString::number(ArmazemID)
+                 + QStringLiteral(", ") + QString::number(tipo == 1 ? Entidade : 0) + QStringLiteral(", ") + SQLTexto(dataRes)
+                 + QStringLiteral(", ") + q + QStringLiteral(", ") + hoje() + QStringLiteral(", ") + hoje() + QStringLiteral(", ")
+                 + utilizador() + u')')
+            == 1)
+            return true;
+        recusa(QStringLiteral("FALHA AO INSERIR RESERVA NO PRODUTO ") + RefProduto);
+        return false;
+    });
+}
+
+bool clsMoveStock::AnularReserva(double quantidade, const QString& data, short tipo)
+{
+    return passoStock(*this, 1123, [&] {
+        const QString chave = chaveReserva(*this, data, tipo);
+        if (exec(QStringLiteral("UPDATE Reservas SET QuantidadeRes = QuantidadeRes - (") + num(std::abs(quantidade))
+                 + QStringLiteral("), ControloData = ") + hoje() + QStringLiteral(", ControloUser = ") + utilizador() + chave)
+            == 1) {
+            exec(QStringLiteral("DELETE FROM Reservas") + chave + QStringLiteral(" AND QuantidadeRes = 0"));
+            return true;
+        }
+        recusa(QStringLiteral("FALHA AO ANULAR RESERVA NO PRODUTO ") + RefProduto);
+        return false;
+    });
+}
+
+void clsMoveStock::RegistarEncomendaProduto()
+{
+    passoStock(*this, 1130, [&] {
+        if (ProcReserva || !ActQt) return true;
+        const QString q = num(std::abs(qt));
+        const QString teste = QStringLiteral(" AND CtrStockProduto = 1 AND ((QtStockProduto - QtResProduto - (") + q
+                              + QStringLiteral(")) <= PontoEncProduto OR (QtStockProduto - QtResProduto - (") + q
+                              + QStringLiteral(")) <= StockMinProduto)");
+        auto insere = [&](qint32 armazem) {
+            exec(QStringLiteral("INSERT INTO EncomendaProduto (IdProduto, IdArmazem, IdLinha, IdDocumento, Registo, ControloUser, ControloData) VALUES (")
+                 + QString::number(Produto) + QStringLiteral(", ") + QString::number(armazem) + QStringLiteral(", ")
+                 + QString::number(LinActual) + QStringLiteral(", ") + QString::number(DocActual) + QStringLiteral(", ") + hoje()
+                 + QStringLiteral(", ") + utilizador() + QStringLiteral(", ") + hoje() + u')');
+        };
+        if (exec(QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET ExportProduto = ExportProduto WHERE IdProduto = ")
+                 + QString::number(Produto) + teste)
+            > 0)
+            insere(0);
+        if (config::configBase().TemArmazens
+            && exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET ControloUser = ControloUser WHERE IdProduto = ")
+                    + QString::number(Produto) + QStringLiteral(" AND IdArmazem = ") + QString::number(ArmazemID) + teste)
+                   > 0)
+            insere(ArmazemID);
+        return true;
+    });
+}
+
+bool clsMoveStock::ControlarPrecoMargem()
+{
+    return passoStock(*this, 1131, [&] {
+        const QString p = num(Preco);
+        QStringList cond;
+        if (ControloPVP) cond << QStringLiteral("PVPMinimoProduto <= (") + p + u')';
+        if (ControloMargem) {
+            const QString custo = config::configBase().PUCProduto
+                                      ? QStringLiteral("PUCProduto")
+                                      : QStringLiteral("COALESCE((SELECT M.PvpMov FROM Movimento AS M WHERE M.IdProduto = ")
+                                            + QString::number(Produto)
+                                            + QStringLiteral(" AND M.TipoOpMov = 1 AND M.IdDocValMov > 0 ORDER BY M.DataMov DESC, M.IdMov DESC LIMIT 1), 0)");
+            cond << custo + QStringLiteral(" * (1 + MargMinProduto / 100.0) <= (") + p + QStringLiteral(") AND PUCProduto >= 0");
+        }
+        if (cond.isEmpty()) return true;
+        if (exec(QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET ExportProduto = ExportProduto WHERE IdProduto = ")
+                 + QString::number(Produto) + QStringLiteral(" AND ") + cond.join(QStringLiteral(" AND ")))
+            == 1)
+            return true;
+        recusa(QStringLiteral("Violação do PVP Minimo ou Margem mínima do Produto [") + RefProduto + QStringLiteral("] "));
+        return false;
+    });
+}
+
+bool clsMoveStock::ControlarCondicaoCompra()
+{
+    return passoStock(*this, 1132, [&] {
+        const db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT QtFornCmp FROM ") + Brel2004Rotinas::Tabelas().FornecedorCompra
+                                                   + QStringLiteral(" WHERE IdEntidade = ") + QString::number(Entidade)
+                                                   + QStringLiteral(" AND Idproduto = ") + QString::number(Produto)
+                                                   + QStringLiteral(" AND ForcaFornCmp = 1 ORDER BY QtFornCmp"));
+        if (rs.Eof() || Md(rs, QStringLiteral("QtFornCmp")) <= qt) return true;
+        recusa(QStringLiteral("Falha na Condição de Compra do Produto [") + RefProduto + u']');
+        return false;
+    });
+}

@@ -1,0 +1,255 @@
+// clsMoveStock: the movement row of a posted line, the completion of an origin movement,
+// and linear-unit pieces.
+#include "base/Brel2004Rotinas.h"
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "db/RotinasSQL.h"
+#include "db/cls2004MotorSQL.h"
+#include "stock/LeituraCampos.h"
+#include "stock/PassoStock.h"
+#include "stock/clsMoveStock.h"
+
+using namespace leitura;
+using DV2004RotinasBase::SQLTexto;
+
+struct clsMoveStock::RegistoMovimento {
+    qint32 IdProduto = 0;
+    short TipoEntMov = 0;
+    qint32 IdEntidade = 0;
+    QString DataMov; // SQL literal
+    qint32 TipoOpMov = 0;
+    double QtInMov = 0, QtOutMov = 0, PvPMov = 0, ValInMov = 0, ValOutMov = 0;
+    qint32 IdDocQtMov = 0, IdDocValMov = 0, IdLinDocQtMov = 0, IdLinDocValMov = 0;
+    Currency CustoVendaMov;
+    short IntCTBMov = 0;
+    QString ControloUser, ControloData, Registo; // SQL literals
+    qint32 IdArmazemMov = 0;
+    short PCOpMov = 0;
+    qint32 IdProdPaiMov = 0;
+    qint32 IdLote = 0;
+};
+
+Currency clsMoveStock::CalcularCustoVenda() const
+{
+    // Cost of sale: the average cost times the quantity, held as money (nearest, ties to even).
+    return PMCVenda.mulDouble(qt);
+}
+
+bool clsMoveStock::RegistarMovimento()
+{
+    return passoStock(*this, 1014, [&] {
+        RegistoMovimento r;
+        r.PCOpMov = OperacaoComposto;
+        r.IdProdPaiMov = ProdutoPai;
+        r.ControloUser = utilizador();
+        r.ControloData = r.Registo = hoje();
+        r.IdProduto = Produto;
+        r.TipoEntMov = tipoEntidade_;
+        r.IdEntidade = Entidade;
+        r.DataMov = SQLTexto(DATA);
+        r.TipoOpMov = operacaoInterna_;
+        r.IdLote = LoteID;
+        r.IdArmazemMov = ArmazemID > 0 ? ArmazemID : 0;
+        const double q = qt, v = ValorLiq;
+        const Currency c = CalcularCustoVenda();
+        double qIn = 0, qOut = 0, vIn = 0, vOut = 0;
+        Currency custo;
+        switch (operacaoInterna_) {
+        case 1:
+        case 2:
+            qIn = q;
+            vIn = v;
+            if (ActExi) r.TipoOpMov = 0;
+            break;
+        case 3:
+            qIn = -q;
+            vIn = -v;
+            break;
+        case 4:
+            qOut = q;
+            vOut = v;
+            custo = c;
+            break;
+        case 5:
+            if (ActExi) {
+                qIn = -q;
+                vIn = -v;
+                r.TipoOpMov = 0;
+            } else {
+                qOut = q;
+                vOut = v;
+                custo = c;
+            }
+            break;
+        case 6:
+            qOut = -q;
+            vOut = -v;
+            custo = -c;
+            break;
+        case 9:
+            qOut = q;
+            vOut = v;
+            break;
+        default: break;
+        }
+        if (ActQt) {
+            r.QtInMov = qIn;
+            r.QtOutMov = qOut;
+            r.CustoVendaMov = custo;
+            r.IdDocQtMov = DocActual;
+            r.IdLinDocQtMov = LinActual;
+        }
+        if (ActValor) {
+            r.ValInMov = vIn;
+            r.ValOutMov = vOut;
+            r.IdDocValMov = DocActual;
+            r.IdLinDocValMov = LinActual;
+        }
+        if (ActQt && ActValor) r.PvPMov = Preco;
+        if (UsaRequisicao() || !FazProc) return InserirMovimento(r);
+        return ProcessarMovimentoOrigem(r);
+    });
+}
+
+bool clsMoveStock::InserirMovimento(const RegistoMovimento& r)
+{
+    return passoStock(*this, 1020, [&] {
+        auto insere = [&](qint32 entidade, qint32 armazem, double qIn, double qOut, double vIn, double vOut) {
+            return exec(QStringLiteral("INSERT INTO ") + Brel2004Rotinas::Tabelas().Movimento
+                        + QStringLiteral(" (IdProduto, TipoEntMov, IdEntidade, DataMov, TipoOpMov, QtInMov, QtOutMov, PvPMov, ValInMov, "
+                                         "ValOutMov, IdDocQtMov, IdDocValMov, IdLinDocQtMov, IdLinDocValMov, CustoVendaMov, IntCTBMov, "
+                                         "ControloUser, ControloData, Registo, ActCVMov, ProcMov, IdArmazemMov, PCOpMov, IdProdPaiMov, IdLote) VALUES (")
+                        + QStringList{QString::number(r.IdProduto), QString::number(r.TipoEntMov), QString::number(entidade), r.DataMov,
+                                      QString::number(r.TipoOpMov), num(qIn), num(qOut), num(r.PvPMov), num(vIn), num(vOut),
+                                      QString::number(r.IdDocQtMov), QString::number(r.IdDocValMov), QString::number(r.IdLinDocQtMov),
+                                      QString::number(r.IdLinDocValMov), num(r.CustoVendaMov), QString::number(r.IntCTBMov),
+                                      r.ControloUser, r.ControloData, r.Registo, QStringLiteral("0"), QStringLiteral("0"),
+                                      QString::number(armazem), QString::number(r.PCOpMov), QString::number(r.IdProdPaiMov),
+                                      QString::number(r.IdLote)}
+                              .join(QStringLiteral(", "))
+                        + u')');
+        };
+        const QString falhou = QStringLiteral("(I31)-Falha ao adiccionar um novo movimento à Referência [") + RefProduto + u']';
+        if (insere(r.IdEntidade, r.IdArmazemMov, r.QtInMov, r.QtOutMov, r.ValInMov, r.ValOutMov) != 1) {
+            recusa(falhou);
+            return false;
+        }
+        if (r.TipoEntMov == 3 && insere(r.IdArmazemMov, r.IdEntidade, r.QtOutMov, r.QtInMov, r.ValOutMov, r.ValInMov) != 1) {
+            recusa(falhou);
+            return false;
+        }
+        if (UniLinear) return InsereMovUnidadeLinear();
+        return true;
+    });
+}
+
+bool clsMoveStock::ProcessarMovimentoOrigem(RegistoMovimento& r)
+{
+    return passoStock(*this, 1015, [&] {
+        const db::Recordset rs = abre(*adoST_, cmdMovimentoOrigem_, {qint64(LinProc), qint64(ArmazemID), qint64(Produto), qint64(Entidade)});
+        if (rs.Eof()) {
+            if (ProcEncomenda) return InserirMovimento(r);
+            recusa(QStringLiteral("Movimento a processar não foi encontrado ") + QChar(13) + QStringLiteral("Ou Entidade não é a mesma"));
+            return false;
+        }
+        const double qm = std::abs(M(rs, QStringLiteral("QtMov")).toDouble());
+        const double vm = std::abs(M(rs, QStringLiteral("ValorMov")).toDouble());
+        if (qm > 0 && ActValor) Preco = ValorLiq / qm;
+        else if (qt > 0) Preco = vm / qt;
+        return ActualizarMovimentoOrigem(qint64(N(rs, QStringLiteral("IdMov"))), r);
+    });
+}
+
+bool clsMoveStock::ActualizarMovimentoOrigem(qint64 idMov, RegistoMovimento& r)
+{
+    return passoStock(*this, 1016, [&] {
+        const QString tab = Brel2004Rotinas::Tabelas().Movimento;
+        const QString onde = QStringLiteral(" WHERE IdMov = ") + QString::number(idMov);
+        if (ProcEntrega) {
+            if (!RegistarDevolucaoVenda(idMov)) return false;
+            exec(QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET QtOutMov = QtOutMov - (") + num(std::abs(qt)) + u')' + onde);
+            if (exec(QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET ValOutMov = QtOutMov * PvpMov") + onde
+                     + QStringLiteral(" AND QtOutMov >= 0"))
+                < 1) {
+                recusa(QStringLiteral("Falha ao anular quantidade no movimento: ") + RefProduto);
+                return false;
+            }
+            return true;
+        }
+        const double p = qt != 0 ? ValorLiq / qt : 0;
+        if (ActValor) r.CustoVendaMov = Currency();
+        if (exec(QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET ValInMov = ") + num(r.ValInMov) + QStringLiteral(", ValOutMov = ")
+                 + num(r.ValOutMov) + QStringLiteral(", IdDocValMov = ") + QString::number(r.IdDocValMov)
+                 + QStringLiteral(", IdLinDocValMov = ") + QString::number(r.IdLinDocValMov) + QStringLiteral(", CustoVendaMov = ")
+                 + num(r.CustoVendaMov) + QStringLiteral(", PVPMov = ") + num(p) + onde
+                 + QStringLiteral(" AND ValInMov = 0 AND ValOutMov = 0"))
+            < 1) {
+            recusa(QStringLiteral("Falha no processamento do movimento de stock do produto: ") + RefProduto);
+            return false;
+        }
+        return true;
+    });
+}
+
+// --- linear units ------------------------------------------------------------------------------
+
+bool clsMoveStock::movimentoLinear(qint32 w, bool entrada, bool contaInsercao)
+{
+    const QString n = num(ElementoQt);
+    const QString dims = QStringLiteral(" AND DimXProduto = ") + num(ElementoDim_X) + QStringLiteral(" AND DimYProduto = ") + num(ElementoDim_Y)
+                         + QStringLiteral(" AND DimZProduto = ") + num(ElementoDim_Z);
+    const QString tab = Brel2004Rotinas::Tabelas().ProdutoLinear;
+    const QString set = entrada ? QStringLiteral("NumElemProduto = NumElemProduto + (") + n + QStringLiteral("), DescElemProduto = ")
+                                      + SQLTexto(ElementoDesc) + QStringLiteral(", ControloData = ") + SQLTexto(DATA)
+                                : QStringLiteral("NumElemProduto = NumElemProduto - (") + n + QStringLiteral("), DescElemProduto = ")
+                                      + SQLTexto(ElementoDesc);
+    bool r = true;
+    if (exec(QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET ") + set + QStringLiteral(" WHERE IdProduto = ") + QString::number(Produto)
+             + dims + QStringLiteral(" AND IdArmazem = ") + QString::number(w))
+        != 1) {
+        const long long i = exec(QStringLiteral("INSERT INTO ") + tab
+                                 + QStringLiteral(" (IdProduto, IdArmazem, DescElemProduto, NumElemProduto, DimXProduto, DimYProduto, "
+                                                  "DimZProduto, ControloData, Registo, ControloUser) VALUES (")
+                                 + QString::number(Produto) + QStringLiteral(", ") + QString::number(w) + QStringLiteral(", ")
+                                 + SQLTexto(ElementoDesc) + QStringLiteral(", ") + (entrada ? n : QStringLiteral("-(") + n + u')')
+                                 + QStringLiteral(", ") + num(ElementoDim_X) + QStringLiteral(", ") + num(ElementoDim_Y)
+                                 + QStringLiteral(", ") + num(ElementoDim_Z) + QStringLiteral(", ") + SQLTexto(DATA)
+                                 + QStringLiteral(", ") + hoje() + QStringLiteral(", ") + utilizador() + u')');
+        if (contaInsercao && i != 1) {
+            r = false;
+            recusa(QStringLiteral("(PL-001) Falha a inserir Movimento de Unidade Lineares no produto : ") + RefProduto);
+        }
+    }
+    if (config::configBase().FazMovLineares) {
+        if (Anular)
+            exec(QStringLiteral("DELETE FROM MovimentoLinear WHERE IdDoc = ") + QString::number(DocActual) + QStringLiteral(" AND IdLinha = ")
+                 + QString::number(LinActual) + QStringLiteral(" AND IdProduto = ") + QString::number(Produto)
+                 + QStringLiteral(" AND IdArmazem = ") + QString::number(w));
+        else
+            exec(QStringLiteral("INSERT INTO MovimentoLinear (IdDoc, IdLinha, IdProduto, IdArmazem, QtMovL, DimXMovL, DimYMovL, DimZMovL, "
+                                "DtMov, Registo, ControloUser) VALUES (")
+                 + QString::number(DocActual) + QStringLiteral(", ") + QString::number(LinActual) + QStringLiteral(", ")
+                 + QString::number(Produto) + QStringLiteral(", ") + QString::number(w) + QStringLiteral(", ")
+                 + (entrada ? n : QStringLiteral("-(") + n + u')') + QStringLiteral(", ") + num(ElementoDim_X) + QStringLiteral(", ")
+                 + num(ElementoDim_Y) + QStringLiteral(", ") + num(ElementoDim_Z) + QStringLiteral(", ") + SQLTexto(DATA)
+                 + QStringLiteral(", ") + adoST_->motor().DataServidorTexto() + QStringLiteral(", ") + utilizador() + u')');
+    }
+    return r;
+}
+
+bool clsMoveStock::InsereMovUnidadeLinear()
+{
+    // Database errors pass to the calling step's handler.
+    switch (operacaoInterna_) {
+    case 1: case 2: case 6: return movimentoLinear(ArmazemID, !Anular, true);
+    case 3: case 4: case 5: return movimentoLinear(ArmazemID, Anular, true);
+    case 9: {
+        const qint32 recebe = Anular ? ArmazemID : Entidade;
+        const qint32 da = Anular ? Entidade : ArmazemID;
+        movimentoLinear(recebe, true, false);
+        movimentoLinear(da, false, false);
+        return true;
+    }
+    default: return true;
+    }
+}
