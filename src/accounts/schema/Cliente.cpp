@@ -20,5 +20,8 @@ void kravelo_schema_accounts_Cliente(db::SchemaSet& s)
         .money(QStringLiteral("DEFinEntidade"), true, QStringLiteral("0"))
         .dbl(QStringLiteral("ComiFixaEntidade"), true, QStringLiteral("0"))
         .dbl(QStringLiteral("CorteComiEntidade"), true, QStringLiteral("0"))
+        // Running total of responsibility, and the mark that sends the entity to head office again.
+        .money(QStringLiteral("AcumRespEntidade"), true, QStringLiteral("0"))
+        .small(QStringLiteral("ExportEntidade"), true, QStringLiteral("0"))
         .audit();
 }

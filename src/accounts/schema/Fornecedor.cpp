@@ -12,5 +12,8 @@ void kravelo_schema_accounts_Fornecedor(db::SchemaSet& s)
         .money(QStringLiteral("SaldoRespEntidade"), false, QStringLiteral("0"))
         .small(QStringLiteral("IncRespLimEntidade"), false, QStringLiteral("0"))
         .small(QStringLiteral("ActivaEntidade"))
+        // Running total of responsibility, and the mark that sends the entity to head office again.
+        .money(QStringLiteral("AcumRespEntidade"), true, QStringLiteral("0"))
+        .small(QStringLiteral("ExportEntidade"), true, QStringLiteral("0"))
         .audit();
 }

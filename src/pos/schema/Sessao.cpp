@@ -12,5 +12,9 @@ void kravelo_schema_pos_Sessao(db::SchemaSet& s)
         .text(QStringLiteral("HrIniSessao"), 8)
         .money(QStringLiteral("AberturaSessao"))
         .text(QStringLiteral("UserAbtSessao"), 10)
+        // Totals of the treasury movements posted with the session, and its closing balance.
+        .money(QStringLiteral("DebitoSessao"))
+        .money(QStringLiteral("CreditoSessao"))
+        .money(QStringLiteral("FechoSessao"))
         .audit();
 }

@@ -1,0 +1,141 @@
+// Removal of treasury movements and their links to current-account entries.
+#include "accounts/TesourariaComum.h"
+#include "accounts/clsTesouraria.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+
+using namespace tesouraria;
+
+namespace {
+
+const QString kNaoPodeAnular = QStringLiteral("Documento NÃO PODE SER ANULADO ou ELIMINADO. ");
+
+} // namespace
+
+bool clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t associado, int32_t conta, double debito,
+                                  double credito, int16_t pendente, int32_t contaDestino, int32_t documento, int32_t sessao,
+                                  bool permiteIntegrados)
+{
+    try {
+        // The read, the audit row and the checks come before the removal's own unit, so that a
+        // refused removal still leaves its audit row (unless the caller's transaction goes).
+        const db::Recordset rs = cn().Query(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovBanco = ?"), {movimento});
+        if (rs.isEmpty()) return true; // already gone: removed
+        log_.LogBancario(movimento, platform::duploParaMoeda(debito - credito), QString(),
+                         QStringLiteral("(By CC) Movimento ID = %1, da Conta %2 -> %3( Ass = %4 )")
+                             .arg(movimento).arg(conta).arg(contaDestino).arg(associado));
+        if (rs.Long(QStringLiteral("StatusLetraMov")) > 1) {
+            MsgErro = kNaoPodeAnular + cr + QStringLiteral("Movimento de Letras associado.");
+            return false;
+        }
+        if (rs.Long(QStringLiteral("VerificadoMov")) != 0 || rs.Long(QStringLiteral("IdMovRef")) != 0
+            || (rs.Long(QStringLiteral("IntegradoMov")) != 0 && !permiteIntegrados)
+            || (rs.Long(QStringLiteral("IdMovCC")) != 0 && directo)) {
+            MsgErro = directo ? QStringLiteral("MOVIMENTO NÃO PODE SER ANULADO ou ELIMINADO. ") + cr
+                                    + QStringLiteral("Teve Origem nas Contas Corrente ou Está Reconciliado ou já foi Depositado")
+                                    + cr + QStringLiteral("Não pode eliminar !")
+                              : kNaoPodeAnular + cr + QStringLiteral("Movimento Na Tesouraria está Reconciliado ou está Depositado.");
+            return false;
+        }
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
+        if (!CopiarMovimentoSaco(movimento, documento)) return false;
+        if (sessao > 0) {
+            // Only a closed session's totals follow a removal.
+            cn().Exec(QStringLiteral("UPDATE Sessao SET CreditoSessao = COALESCE(CreditoSessao, 0) - ?,"
+                                     " DebitoSessao = COALESCE(DebitoSessao, 0) - ?,"
+                                     " FechoSessao = COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) - ?"
+                                     " WHERE IdSessao = ? AND StatusSessao = 1"),
+                      {valor(credito), valor(debito),
+                       valor(platform::duploParaMoeda(debito) - platform::duploParaMoeda(credito)), sessao});
+        }
+        const long long n = cn().Exec(QStringLiteral("DELETE FROM MovimentoContaB WHERE IdMovBanco = ? OR IdMovBanco = ?"),
+                                      {movimento, associado});
+        if (associado == 0) {
+            if (n != 1) {
+                MsgErro = QStringLiteral("(ELI-MOV-01)Movimento não foi encontrado.");
+                return false;
+            }
+            if (!ActualizaContaDELETE(conta, debito, credito, pendente != 0, true)) return false;
+        } else {
+            if (n != 2) {
+                MsgErro = QStringLiteral("(ELI-MOV-02)Movimento não encontrado.");
+                return false;
+            }
+            if (!ActualizaContaDELETE(conta, debito, credito, pendente != 0, true)) return false;
+            if (!ActualizaContaDELETE(contaDestino, credito, debito, pendente != 0, true)) return false;
+        }
+        return fecha(t, QStringLiteral("(ELI-MOV-03):"));
+    } catch (const db::DbError& e) {
+        MsgErro = QStringLiteral("(ELI-MOV-03):") + e.description();
+        return false;
+    }
+}
+
+bool clsTesouraria::EliminarMov(bool semContaCorrente, int32_t movimento, int32_t referencia, int32_t associado,
+                                int32_t conta, double debito, double credito, int16_t pendente, int32_t contaDestino,
+                                bool controlo, bool origemManual, bool par)
+{
+    const QString filtro = semContaCorrente ? QStringLiteral(" AND IdMovCC <= 0 AND OriTesMov = 0")
+                         : origemManual     ? QStringLiteral(" AND IdMovCC <= 0 AND OriTesMov = 1")
+                                            : QStringLiteral(" AND OriTesMov = 0");
+    try {
+        const db::Recordset rs = cn().Query(QStringLiteral("SELECT DescMovInterno FROM MovimentoContaB WHERE IdMovBanco = ?"), {movimento});
+        log_.LogBancario(movimento, platform::duploParaMoeda(debito - credito),
+                         rs.isEmpty() ? QString() : rs.Text(QStringLiteral("DescMovInterno")).trimmed(),
+                         QStringLiteral("(By Bancos) Movimento ID = %1, da Conta %2 -> %3( REf= %4, Ass = %5 )")
+                             .arg(movimento).arg(conta).arg(contaDestino).arg(referencia).arg(associado));
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
+        // The refusals sit in the statement: a movement reconciled or deposited meanwhile by
+        // another sale point is not removed.
+        const long long n = cn().Exec(QStringLiteral("DELETE FROM MovimentoContaB WHERE (IdMovBanco = ? OR IdMovBanco = ?)"
+                                                     " AND ABS(VerificadoMov) + IntegradoMov + TesourariaIntMov + IdMovRef = 0"
+                                                     " AND StatusLetraMov = 0")
+                                          + filtro,
+                                      {movimento, par ? associado : 0});
+        if (par && associado != 0) {
+            if (n != 2) {
+                MsgErro = QStringLiteral("[E#02] Movimento está bloqueado. Não pode eliminar!");
+                return false;
+            }
+            if (!ActualizaContaDELETE(conta, debito, credito, pendente != 0, controlo)) return false;
+            if (!ActualizaContaDELETE(contaDestino, credito, debito, pendente != 0, controlo)) return false;
+            if (!DesmarcarDepositados(associado, movimento)) return false;
+        } else {
+            if (n != 1) {
+                MsgErro = QStringLiteral("MOVIMENTO NÃO PODE SER ELIMINADO.") + cr
+                        + QStringLiteral("Já está Reconciliado ou Integrado ou Depositado.");
+                return false;
+            }
+            if (!ActualizaContaDELETE(conta, debito, credito, pendente != 0, controlo)) return false;
+        }
+        return fecha(t, QStringLiteral("(ELI-MOV-13)"));
+    } catch (const db::DbError&) {
+        MsgErro = QStringLiteral("(ELI-MOV-13)Movimentos em uso por Outro Utilizador.");
+        return false;
+    }
+}
+
+bool clsTesouraria::LigarMovimentoCC(int32_t movimento, int32_t contaCorrente, int16_t tipoEntidade, int32_t entidade)
+{
+    const long long n = cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET IdMovCC = ?, TipoEntMovConta = ?, IdEntidade = ?"
+                                                 " WHERE IdMovBanco = ?"),
+                                  {contaCorrente, tipoEntidade, entidade, movimento});
+    if (n == 1) return true;
+    MsgErro = QStringLiteral("Falha ao actualizar tesouraria");
+    return false;
+}
+
+bool clsTesouraria::ActualizaNum(int32_t numero, int32_t tipoMovimento)
+{
+    return cn().Exec(QStringLiteral("UPDATE TipoPagamento SET NumUltMov = ? WHERE IdTipoPagamento = ?"), {numero, tipoMovimento}) >= 1;
+}
+
+bool clsTesouraria::DesbloquearMovRef(int32_t primeiro, int32_t segundo)
+{
+    // "IdMovRef > 0": an id of 0 must not release every movement that is in no deposit.
+    return cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET BloqueadoMov = 0, IdMovRef = 0"
+                                    " WHERE IdMovRef > 0 AND (IdMovRef = ? OR IdMovRef = ?)"),
+                     {primeiro, segundo}) >= 1;
+}

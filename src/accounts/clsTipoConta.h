@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+namespace db { class Connection; }
+
+// A snapshot of one treasury account's totals and balance control, with its balance and the
+// amount available (balance plus the negative balance allowed, to a whole number, halves to
+// even). Reads Contabanco, never writes it.
+class clsTipoConta {
+public:
+    int32_t DISPONIVEL = 0;
+    double Saldo = 0;
+    int16_t ContaCaixa = 0;
+    double MaxSaldo = 0;
+    double AcumCrePend = 0;
+    double AcumCre = 0;
+    double AcumDebPend = 0;
+    double AcumDeb = 0;
+    int16_t ControlaSaldo = 0;
+    db::Connection* AdoCn = nullptr; // not owned
+
+    // Loads the account; an id without a row leaves every figure as it was. Database errors
+    // (and a connection not set) throw db::DbError.
+    void LoadConfig(int32_t conta);
+};

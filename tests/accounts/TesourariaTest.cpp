@@ -1,0 +1,395 @@
+#include "TesourariaDb.h"
+#include "db/Recordset.h"
+#include "support/RecordingDialogs.h"
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using kvtest::ValoresLinha;
+
+class TesourariaTest : public kvtest::TesourariaDb {};
+
+// The balance and pending controls of an account, posting one movement.
+TEST_P(TesourariaTest, AccountControlsDecideEachPosting)
+{
+    struct Caso {
+        const char* nome;
+        ValoresLinha conta;
+        double debito, credito;
+        int pendente;
+        const char* erro; // nullptr: posted
+        const char* depois;
+    };
+    const std::vector<Caso> casos{
+        {"credit beyond balance + allowed", {{"CtrSaldoContaB", 1}, {"MaxSaldoContaB", 50}, {"AcumDebContaB", 40}}, 0, 100, 0,
+         "Conta sem saldo efectivo para registo do movimento", "40/0/0/0"},
+        {"credit down to minus allowed", {{"CtrSaldoContaB", 1}, {"MaxSaldoContaB", 50}, {"AcumDebContaB", 50}}, 0, 100, 0, nullptr,
+         "50/100/0/0"},
+        {"debit only, whatever the balance", {{"CtrSaldoContaB", 1}, {"AcumCreContaB", 900}}, 10, 0, 0, nullptr, "10/900/0/0"},
+        {"control off", {{"AcumCreContaB", 900}}, 0, 100, 0, nullptr, "0/1000/0/0"},
+        {"pending limit met by the pending credit total",
+         {{"CtrPendContaB", 1}, {"MaxPendContaB", 100}, {"AcumDebPendente", 80}, {"CtrCreContaB", 1}}, 30, 0, 1, nullptr, "0/0/110/0"},
+        {"pending limit without the credit rule",
+         {{"CtrPendContaB", 1}, {"MaxPendContaB", 100}, {"AcumDebPendente", 80}, {"CtrCreContaB", 0}}, 30, 0, 1,
+         "Conta sem saldo efectivo ou em pendentes para registo do movimento", "0/0/80/0"},
+        {"pending credit against the balance with pending credits",
+         {{"CtrSaldoContaB", 1}, {"AcumDebContaB", 100}, {"AcumCrePendente", 60}}, 0, 50, 1,
+         "Conta sem saldo efectivo ou em pendentes para registo do movimento", "100/0/0/60"},
+        {"amounts of four decimals compare exactly", {{"CtrSaldoContaB", 1}, {"AcumDebContaB", 0.6}, {"AcumCreContaB", 0.3}}, 0, 0.3,
+         0, nullptr, "0.6/0.6/0/0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ValoresLinha v;
+        for (const auto& [col, val] : c.conta) v.push_back({col, val});
+        const qint32 id = novaConta(v);
+        MovTesouraria m = movimento(id, c.debito, c.credito);
+        m.Pendente = int16_t(c.pendente);
+        tes().MsgErro.clear();
+        EXPECT_EQ(tes().InserirMovSimples(m), c.erro == nullptr) << tes().MsgErro.toStdString();
+        if (c.erro) {
+            EXPECT_EQ(tes().MsgErro, QString::fromUtf8(c.erro));
+        }
+        EXPECT_EQ(totais(id), QString::fromLatin1(c.depois));
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovConta = ?"), {id}), c.erro ? 0 : 1);
+    }
+}
+
+// A movement on an account that is not there: refused, and the row it wrote goes with it.
+TEST_P(TesourariaTest, MovementOnMissingAccountLeavesNoRow)
+{
+    EXPECT_FALSE(tes().InserirMovSimples(movimento(999, 0, 5)));
+    EXPECT_EQ(tes().MsgErro, QStringLiteral("Conta sem saldo efectivo para registo do movimento"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 0);
+}
+
+TEST_P(TesourariaTest, SingleMovementWritesItsColumns)
+{
+    const qint32 id = novaConta();
+    MovTesouraria m = movimento(id, 12.5, 0);
+    m.Numero = QStringLiteral("N23456789012345678901");                     // 21
+    m.Descricao = QStringLiteral("D'Ana ") + QString(45, u'x');              // 51
+    m.Observacoes = QString(300, u'o');
+    m.IdMovOld = 12;
+    m.MovCC = 7;
+    m.Bloqueado = -1;
+    m.TotalMov = Currency(20);
+    m.Troco = Currency::fromText(QStringLiteral("7.5"));
+    m.DataConciliacao = QString();
+    ASSERT_TRUE(tes().InserirMovSimples(m)) << tes().MsgErro.toStdString();
+    const db::Recordset rs = le(QStringLiteral("SELECT * FROM MovimentoContaB"));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Text(QStringLiteral("NumDocInterno")), QStringLiteral("N2345678901234567890"));
+    EXPECT_EQ(rs.Text(QStringLiteral("DescMovInterno")), QStringLiteral("D´Ana ") + QString(44, u'x'));
+    EXPECT_EQ(rs.Text(QStringLiteral("ObsMovConta")).size(), 300);
+    EXPECT_EQ(rs.Long(QStringLiteral("FlagImpMov")), 1);
+    EXPECT_EQ(rs.Long(QStringLiteral("IdMovCC")), 7);
+    EXPECT_EQ(rs.Long(QStringLiteral("BloqueadoMov")), -1);
+    EXPECT_EQ(rs.Long(QStringLiteral("IdSessao")), 0);
+    EXPECT_EQ(rs.Text(QStringLiteral("DtBaseMov")), QStringLiteral("2024-05-10"));
+    EXPECT_EQ(rs.Cur(QStringLiteral("TrocoMov")), Currency::fromText(QStringLiteral("7.5")));
+    EXPECT_EQ(le(QStringLiteral("SELECT DtUltMovContaB, UValMovContaB FROM Contabanco WHERE IdContaB = ?"), {id}).Text(QStringLiteral("DtUltMovContaB")),
+              QStringLiteral("2024-05-10"));
+    // Without an imported id the flag is 0, and ProcuraIDMovimento finds this object's row.
+    m.IdMovOld = 0;
+    ASSERT_TRUE(tes().InserirMovSimples(m));
+    const qint32 ultimo = tes().ProcuraIDMovimento(id);
+    EXPECT_EQ(le(QStringLiteral("SELECT FlagImpMov FROM MovimentoContaB WHERE IdMovBanco = ?"), {ultimo}).Long(QStringLiteral("FlagImpMov")), 0);
+    EXPECT_EQ(tes().LastIDMov(), ultimo);
+}
+
+// The till session's totals follow every movement posted with it; only a closed session's
+// closing balance moves.
+TEST_P(TesourariaTest, SessionTotalsFollowTheMovement)
+{
+    const qint32 id = novaConta();
+    const qint32 aberta = novaSessao(0);
+    const qint32 fechada = novaSessao(1);
+    exec(QStringLiteral("UPDATE Sessao SET DebitoSessao = 100, CreditoSessao = 30, FechoSessao = 5 WHERE IdSessao = %1").arg(fechada));
+    for (qint32 s : {aberta, fechada}) {
+        MovTesouraria m = movimento(id, 50, 0);
+        m.Sessao = s;
+        ASSERT_TRUE(tes().InserirMovSimples(m)) << tes().MsgErro.toStdString();
+        m.Debito = 0;
+        m.Credito = 20;
+        ASSERT_TRUE(tes().InserirMovSimples(m)) << tes().MsgErro.toStdString();
+    }
+    ASSERT_TRUE(tes().InserirMovSimples(movimento(id, 1, 0))); // no session: none changes
+    const db::Recordset a = le(QStringLiteral("SELECT * FROM Sessao WHERE IdSessao = ?"), {aberta});
+    EXPECT_EQ(a.Cur(QStringLiteral("DebitoSessao")), Currency(50));
+    EXPECT_EQ(a.Cur(QStringLiteral("CreditoSessao")), Currency(20));
+    EXPECT_TRUE(a.IsNull(QStringLiteral("FechoSessao")) || a.Cur(QStringLiteral("FechoSessao")) == Currency(0));
+    const db::Recordset f = le(QStringLiteral("SELECT * FROM Sessao WHERE IdSessao = ?"), {fechada});
+    EXPECT_EQ(f.Cur(QStringLiteral("DebitoSessao")), Currency(150));
+    EXPECT_EQ(f.Cur(QStringLiteral("CreditoSessao")), Currency(50));
+    EXPECT_EQ(f.Cur(QStringLiteral("FechoSessao")), Currency(100));
+    EXPECT_EQ(le(QStringLiteral("SELECT IdSessao FROM MovimentoContaB ORDER BY IdMovBanco")).Long(QStringLiteral("IdSessao")), aberta);
+}
+
+TEST_P(TesourariaTest, SituationAndDestinationChooseThePosting)
+{
+    const qint32 a = novaConta();
+    const qint32 b = novaConta();
+    struct Caso {
+        int situacao, destino, origem;
+        bool ok;
+        int linhas;
+    };
+    for (const Caso c : {Caso{1, 1, 0, false, 0}, Caso{2, 0, 0, false, 0}, Caso{7, 0, 1, true, 1}, Caso{0, 0, 0, true, 1},
+                         Caso{2, 1, 0, true, 2}, Caso{1, -1, 0, false, 0}}) {
+        SCOPED_TRACE(c.situacao * 100 + c.destino * 10 + c.origem);
+        exec(QStringLiteral("DELETE FROM MovimentoContaB"));
+        MovTesouraria m = movimento(a, 0, 10);
+        m.Situacao = int16_t(c.situacao);
+        m.ContaDestino = c.destino ? (c.destino > 0 ? b : -1) : 0;
+        m.Origem = int16_t(c.origem);
+        EXPECT_EQ(tes().InserirMov(m), c.ok) << tes().MsgErro.toStdString();
+        if (!c.ok) {
+            EXPECT_EQ(tes().MsgErro, QStringLiteral("SITUACAO DO MOVIMENTO INVÁLIDA."));
+        }
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), c.linhas);
+    }
+}
+
+// A transfer pair: two rows pointing at each other, the amounts swapped on the destination,
+// only the origin pending (situation 7), both accounts' totals; LastIDMov is the destination.
+TEST_P(TesourariaTest, TransferPairIsLinkedBothWays)
+{
+    const qint32 a = novaConta();
+    const qint32 b = novaConta();
+    MovTesouraria m = movimento(a, 0, 200);
+    m.ContaDestino = b;
+    m.Situacao = 7;
+    m.Sessao = 3;
+    m.Observacoes = QString(300, u'o');
+    m.Pendente = 0; // a pair takes its pending state from the situation
+    ASSERT_TRUE(tes().InserirMov(m)) << tes().MsgErro.toStdString();
+    db::Recordset rs = le(QStringLiteral("SELECT * FROM MovimentoContaB ORDER BY IdMovBanco"));
+    ASSERT_EQ(rs.RecordCount(), 2);
+    const qint64 origem = rs.Long(QStringLiteral("IdMovBanco"));
+    EXPECT_EQ(rs.Long(QStringLiteral("IdMovConta")), a);
+    EXPECT_EQ(rs.Long(QStringLiteral("IdContaDest")), b);
+    EXPECT_EQ(rs.Cur(QStringLiteral("CreMovConta")), Currency(200));
+    EXPECT_EQ(rs.Long(QStringLiteral("PendenteMov")), 1);
+    EXPECT_EQ(rs.Text(QStringLiteral("ObsMovConta")).size(), 250);
+    EXPECT_EQ(rs.Text(QStringLiteral("ControloUser")), QStringLiteral("TESTE"));
+    EXPECT_EQ(rs.Long(QStringLiteral("IdSessao")), 3);
+    const qint64 ligadoA = rs.Long(QStringLiteral("IdMovAss"));
+    rs.MoveNext();
+    const qint64 destino = rs.Long(QStringLiteral("IdMovBanco"));
+    EXPECT_EQ(ligadoA, destino);
+    EXPECT_EQ(rs.Long(QStringLiteral("IdMovAss")), origem);
+    EXPECT_EQ(rs.Long(QStringLiteral("IdMovConta")), b);
+    EXPECT_EQ(rs.Long(QStringLiteral("IdContaDest")), a);
+    EXPECT_EQ(rs.Cur(QStringLiteral("DebMovConta")), Currency(200));
+    EXPECT_EQ(rs.Long(QStringLiteral("PendenteMov")), 0);
+    EXPECT_EQ(rs.Long(QStringLiteral("SituacaoMov")), 7);
+    EXPECT_EQ(tes().LastIDMov(), destino);
+    EXPECT_EQ(totais(a), QStringLiteral("0/0/0/200"));
+    EXPECT_EQ(totais(b), QStringLiteral("200/0/0/0"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Sessao")), 0); // a pair leaves the sessions alone
+
+    m.Situacao = 2;
+    ASSERT_TRUE(tes().InserirMov(m));
+    EXPECT_EQ(totais(a), QStringLiteral("0/200/0/200"));
+    EXPECT_EQ(totais(b), QStringLiteral("400/0/0/0"));
+}
+
+TEST_P(TesourariaTest, TransferRefusedByTheOriginLeavesNothing)
+{
+    const qint32 a = novaConta({{QStringLiteral("CtrSaldoContaB"), 1}});
+    const qint32 b = novaConta();
+    MovTesouraria m = movimento(a, 0, 200);
+    m.ContaDestino = b;
+    m.Situacao = 2;
+    EXPECT_FALSE(tes().InserirMov(m));
+    EXPECT_EQ(tes().MsgErro, QStringLiteral("Conta sem saldo efectivo para registo do movimento"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 0);
+    EXPECT_EQ(totais(b), QStringLiteral("0/0/0/0"));
+}
+
+TEST_P(TesourariaTest, TransferRowThatCannotBeWrittenShowsTheErrorDialog)
+{
+    const qint32 a = novaConta();
+    MovTesouraria m = movimento(a, 0, 10);
+    m.ContaDestino = novaConta();
+    m.Situacao = 2;
+    db::FaultInjection::failMatching(QStringLiteral("INSERT INTO MovimentoContaB"), &cn());
+    EXPECT_FALSE(tes().InserirMov(m));
+    db::FaultInjection::clear();
+    EXPECT_EQ(tes().MsgErro, QStringLiteral("(INS-MOV)FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA."));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA")});
+}
+
+TEST_P(TesourariaTest, BillTransferMovesAnOpenBill)
+{
+    const qint32 a = novaConta();
+    const qint32 b = novaConta();
+    const qint32 aberta = insere(QStringLiteral("Letra"), QStringLiteral("IdLetra"), {{QStringLiteral("IdContaLetra"), a}, {QStringLiteral("PagoLetra"), 5}});
+    const qint32 paga = insere(QStringLiteral("Letra"), QStringLiteral("IdLetra"), {{QStringLiteral("IdContaLetra"), a}, {QStringLiteral("EstadoLetra"), 2}});
+    TransfLetra l;
+    l.ContaOrigem = a;
+    l.ContaDestino = b;
+    l.Debito = 0;
+    l.Credito = 75;
+    l.DataMov = l.DataVenc = l.DataValor = l.DataUltMov = QDate(2024, 6, 1);
+    l.DataEstadoLetra = QStringLiteral("2024-06-01");
+    l.AssTesouraria = 9;
+    l.Letra = paga;
+    EXPECT_FALSE(tes().InserirMovTransfLetras(l));
+    EXPECT_EQ(tes().MsgErro, QStringLiteral("FICHA DA LETRA NÃO ACTUALIZADA"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 0);
+    l.Letra = aberta;
+    l.Pendente = true;
+    ASSERT_TRUE(tes().InserirMovTransfLetras(l)) << tes().MsgErro.toStdString();
+    const db::Recordset letra = le(QStringLiteral("SELECT * FROM Letra WHERE IdLetra = ?"), {aberta});
+    EXPECT_EQ(letra.Long(QStringLiteral("IdContaLetra")), b);
+    EXPECT_EQ(letra.Cur(QStringLiteral("PagoLetra")), Currency(5));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE SituacaoMov = 7 AND PendenteMov = 0 AND IdLetra = ?"
+                                   " AND IdAssTesMov = 9 AND DtStLetraMov = '2024-06-01'"),
+                    {aberta}),
+              2);
+    EXPECT_EQ(totais(a), QStringLiteral("0/0/0/75"));
+    EXPECT_EQ(totais(b), QStringLiteral("0/0/75/0"));
+}
+
+TEST_P(TesourariaTest, LastMovementOfAnAccount)
+{
+    const qint32 a = novaConta();
+    EXPECT_EQ(tes().ProcuraIDMovimento(a), 0);
+    EXPECT_EQ(tes().LastIDMov(), 0);
+    const qint32 m1 = novoMovimento({{QStringLiteral("IdMovConta"), a}});
+    const qint32 m2 = novoMovimento({{QStringLiteral("IdMovConta"), a}});
+    novoMovimento({{QStringLiteral("IdMovConta"), novaConta()}});
+    EXPECT_EQ(tes().ProcuraIDMovimento(a), std::max(m1, m2));
+}
+
+// The till screens learn the id of the movement they have just written from the account's
+// last movement: a row another sale point commits meanwhile on that account is not it.
+TEST_P(TesourariaTest, LastMovementIsTheOneJustWrittenDespiteAnotherSalePoint)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite lets one sale point write at a time";
+    const qint32 a = novaConta();
+    db::Transaccao t(cn());
+    ASSERT_TRUE(tes().InserirMovSimples(movimento(a, 10, 0))) << tes().MsgErro.toStdString();
+    const qint64 meu = le(QStringLiteral("SELECT MAX(IdMovBanco) AS M FROM MovimentoContaB")).Long(QStringLiteral("M"));
+    db::Connection outro;
+    ASSERT_TRUE(outro.Open(connectionString())) << outro.lastError().toStdString();
+    ASSERT_EQ(outro.Execute(QStringLiteral("INSERT INTO MovimentoContaB (IdMovConta) VALUES (?)"), {a}), 1) << outro.lastError().toStdString();
+    EXPECT_EQ(tes().ProcuraIDMovimento(a), meu);
+    EXPECT_TRUE(t.Commit());
+    clsTesouraria novo;
+    novo.setAdoCn(&cn());
+    EXPECT_GT(novo.ProcuraIDMovimento(a), meu); // a fresh object reads the account's last
+}
+
+TEST_P(TesourariaTest, PendingStateFlipsWithTheAccountTotals)
+{
+    const qint32 a = novaConta({{QStringLiteral("AcumDebPendente"), 50}, {QStringLiteral("CtrSaldoContaB"), 1},
+                                {QStringLiteral("CtrPendContaB"), 1}});
+    const qint32 mov = novoMovimento({{QStringLiteral("IdMovConta"), a}, {QStringLiteral("DebMovConta"), 50}, {QStringLiteral("PendenteMov"), 1}});
+    EXPECT_FALSE(tes().AlterarEstadoPendente(mov, a, 50, 0, 0));
+    EXPECT_EQ(tes().MsgErro, QStringLiteral("(TES-P01)Movimento Bancário não encontrado"));
+    EXPECT_FALSE(tes().AlterarEstadoPendente(mov, 999, 50, 0, 1));
+    EXPECT_EQ(tes().MsgErro, QStringLiteral("(TES-P01) Conta Bancária não encontrada."));
+    EXPECT_EQ(le(QStringLiteral("SELECT PendenteMov FROM MovimentoContaB")).Long(QStringLiteral("PendenteMov")), 1);
+    ASSERT_TRUE(tes().AlterarEstadoPendente(mov, a, 50, 0, 1));
+    EXPECT_EQ(tes().MsgErro, QStringLiteral("(TES-P01)"));
+    EXPECT_EQ(totais(a), QStringLiteral("50/0/0/0"));
+    ASSERT_TRUE(tes().AlterarEstadoPendente(mov, a, 50, 0, 0));
+    EXPECT_EQ(totais(a), QStringLiteral("0/0/50/0"));
+}
+
+// Two sale points drawing on one till account with a balance limit at the same time: no
+// withdrawal passes the control on money another sale point has already taken.
+TEST_P(TesourariaTest, TwoSalePointsCannotOverdrawOneAccount)
+{
+    const qint32 a = novaConta({{QStringLiteral("CtrSaldoContaB"), 1}, {QStringLiteral("MaxSaldoContaB"), 100},
+                                {QStringLiteral("AcumDebContaB"), 400}});
+    const QString cs = connectionString();
+    std::atomic<int> prontos{0}, aceites{0}, recusados{0};
+    std::atomic<bool> partida{false};
+    std::vector<QString> erros(2);
+    auto posto = [&](int p) {
+        db::Connection cn;
+        if (!cn.Open(cs)) {
+            erros[size_t(p)] = cn.lastError();
+            ++prontos;
+            return;
+        }
+        clsTesouraria t;
+        t.setAdoCn(&cn);
+        ++prontos;
+        while (!partida) std::this_thread::yield();
+        for (int i = 0; i < 40; ++i) {
+            db::Transaccao tr(cn);
+            MovTesouraria m = movimento(a, 0, 25);
+            m.Sessao = p + 1;
+            if (t.InserirMovSimples(m) && tr.Commit()) {
+                ++aceites;
+            } else if (t.MsgErro == QStringLiteral("Conta sem saldo efectivo para registo do movimento")) {
+                ++recusados;
+            } else {
+                erros[size_t(p)] = t.MsgErro + u' ' + cn.lastError();
+                return;
+            }
+        }
+    };
+    std::thread t1(posto, 0), t2(posto, 1);
+    while (prontos < 2) std::this_thread::yield();
+    partida = true;
+    t1.join();
+    t2.join();
+    EXPECT_TRUE(erros[0].isEmpty()) << erros[0].toStdString();
+    EXPECT_TRUE(erros[1].isEmpty()) << erros[1].toStdString();
+    // 400 + 100 allowed below zero: exactly 20 withdrawals of 25.
+    EXPECT_EQ(aceites, 20);
+    EXPECT_EQ(recusados, 60);
+    EXPECT_EQ(totais(a), QStringLiteral("400/500/0/0"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovConta = ?"), {a}), 20);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 20);
+}
+
+// A failure at any statement of a posting leaves nothing: one movement with its session, a
+// transfer pair, a bill transfer, the pending flip.
+TEST_P(TesourariaTest, EachStatementOfAPostingFailedInTurn)
+{
+    const qint32 a = novaConta();
+    const qint32 b = novaConta();
+    const qint32 sessao = novaSessao(1);
+    const qint32 letra = insere(QStringLiteral("Letra"), QStringLiteral("IdLetra"), {{QStringLiteral("IdContaLetra"), a}});
+    const qint32 pendente = novoMovimento({{QStringLiteral("IdMovConta"), a}, {QStringLiteral("DebMovConta"), 5}, {QStringLiteral("PendenteMov"), 1}});
+    exec(QStringLiteral("UPDATE Contabanco SET AcumDebPendente = 5 WHERE IdContaB = %1").arg(a));
+    MovTesouraria simples = movimento(a, 30, 0);
+    simples.Sessao = sessao;
+    MovTesouraria par = movimento(a, 0, 30);
+    par.ContaDestino = b;
+    par.Situacao = 7;
+    TransfLetra l;
+    l.ContaOrigem = a;
+    l.ContaDestino = b;
+    l.Credito = 20;
+    l.Letra = letra;
+    struct Escrita {
+        const char* nome;
+        std::function<bool()> f;
+        int minimo;
+    };
+    const std::vector<Escrita> escritas{
+        {"single with session", [&] { return tes().InserirMovSimples(simples); }, 3},
+        {"transfer pair", [&] { return tes().InserirMov(par); }, 6},
+        {"bill transfer", [&] { return tes().InserirMovTransfLetras(l); }, 7},
+        {"pending flip", [&] { return tes().AlterarEstadoPendente(pendente, a, 5, 0, 1); }, 2},
+    };
+    for (const Escrita& e : escritas) {
+        SCOPED_TRACE(e.nome);
+        kvtest::CadaFalha f = falhas(e.f);
+        EXPECT_GE(f.corre(), e.minimo);
+    }
+}
+
+KV_ON_BOTH_ENGINES(TesourariaTest);
+
+} // namespace

@@ -1,0 +1,292 @@
+#include "TesourariaDb.h"
+#include "accounts/ConfMovimento.h"
+#include "accounts/clsTipoConta.h"
+#include "accounts/clsTipoMov.h"
+#include "db/Recordset.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+using kvtest::ValoresLinha;
+
+// A control of an entry screen with the one property it offers.
+class ControloTeste : public ControloMovimento {
+public:
+    QVariant valor;
+    QVariant texto;
+    bool temValor = true, temTexto = true;
+    bool setFieldValor(int32_t v) override { valor = v; return true; }
+    QVariant Value() const override { return temValor ? valor : QVariant(); }
+    bool setValue(const QVariant& v) override { if (temValor) valor = v; return temValor; }
+    QVariant Text() const override { return temTexto ? texto : QVariant(); }
+    bool setText(const QString& t) override { if (temTexto) texto = t; return temTexto; }
+};
+
+class TipoMovTest : public kvtest::TesourariaDb {
+protected:
+    qint32 tipo(const ValoresLinha& v) { return insere(QStringLiteral("TipoPagamento"), QStringLiteral("IdTipoPagamento"), v); }
+    clsTipoMov mov() const
+    {
+        clsTipoMov t;
+        t.AdoCn = cn_.get();
+        return t;
+    }
+};
+
+TEST_P(TipoMovTest, TypeLoadsByEitherRoute)
+{
+    const qint32 cheque = tipo({{QStringLiteral("CodTipoPagamento"), QStringLiteral("007")}, {QStringLiteral("DescTipoPagamento"), QStringLiteral(" Cheque ")},
+                                {QStringLiteral("DesignIniTipoPagamento"), QStringLiteral("   ")}, {QStringLiteral("LetraTipoPagamento"), 1},
+                                {QStringLiteral("PendContasMov"), 0}, {QStringLiteral("IntegraPag"), 2}, {QStringLiteral("IVAIncPag"), 1},
+                                {QStringLiteral("NumUltMov"), 40000}, {QStringLiteral("TxIVAPag"), 23}, {QStringLiteral("NumerarioMov"), 0},
+                                {QStringLiteral("CatDefaultMov"), 4}, {QStringLiteral("DescIntPag"), QStringLiteral("Integr")},
+                                {QStringLiteral("MapaTipoPagamento"), 12}, {QStringLiteral("PrintTipoPagamento"), 1}});
+    const qint32 letras = tipo({{QStringLiteral("CodTipoPagamento"), QStringLiteral("NUM")}, {QStringLiteral("DescTipoPagamento"), QStringLiteral("Numerário")},
+                                {QStringLiteral("DesignIniTipoPagamento"), QStringLiteral("Dinheiro")}, {QStringLiteral("NumerarioMov"), 1}});
+    clsTipoMov t = mov();
+    EXPECT_FALSE(t.LoadConfig(cheque)); // before OpenConfig
+    EXPECT_EQ(t.LastIdTipoPag(), -1);
+    t.OpenConfig();
+    ASSERT_TRUE(t.LoadConfig(cheque));
+    EXPECT_EQ(t.CODIGO, QStringLiteral("7"));
+    EXPECT_EQ(t.Designacao, QStringLiteral(" Cheque "));
+    EXPECT_EQ(t.DescLanc, QStringLiteral("Cheque"));
+    EXPECT_EQ(t.LetraMov, 1);
+    EXPECT_EQ(t.PendContasMov, 1);
+    EXPECT_FALSE(t.Integra);
+    EXPECT_TRUE(t.IvaInc);
+    EXPECT_EQ(t.UltNum, 40000);
+    EXPECT_EQ(t.TxIva, Currency(23));
+    EXPECT_EQ(t.CatDefault, 4);
+    EXPECT_EQ(t.DescIntegracao(), QStringLiteral("Integr"));
+    EXPECT_EQ(t.MapaMov(), 12);
+    EXPECT_EQ(t.LastIdTipoPag(), cheque);
+    ASSERT_TRUE(t.LoadConfig(letras));
+    EXPECT_EQ(t.CODIGO, QStringLiteral("0"));
+    EXPECT_EQ(t.DescLanc, QStringLiteral("Dinheiro"));
+    EXPECT_EQ(t.Numerario, 1);
+    EXPECT_EQ(t.LetraMov, 0);
+    t.MsgErro = QStringLiteral("antes");
+    EXPECT_FALSE(t.LoadConfig(999));
+    EXPECT_TRUE(t.CODIGO.isEmpty());
+    EXPECT_EQ(t.Numerario, 0);
+    EXPECT_EQ(t.MapaMov(), 0);
+    EXPECT_EQ(t.MsgErro, QStringLiteral("antes"));
+
+    clsTipoMov r = mov();
+    ASSERT_TRUE(r.CarregaTipoMovimento(cheque));
+    EXPECT_TRUE(r.MsgErro.isEmpty());
+    EXPECT_EQ(r.PendContasMov, 1);
+    EXPECT_TRUE(r.DescIntegracao().isEmpty()); // only the table load reads it
+    EXPECT_FALSE(r.CarregaTipoMovimento(999));
+    EXPECT_EQ(r.MsgErro, QStringLiteral("Tipo de pagamento não encontrado"));
+    EXPECT_EQ(r.MapaMov(), 12); // kept by the single load
+    EXPECT_EQ(r.LastIdTipoPag(), -1);
+}
+
+TEST_P(TipoMovTest, SequentialNumbersArePaddedToTheirDigits)
+{
+    struct Caso {
+        int ultimo;
+        QVariant digitos;
+        int numero;
+        const char* texto;
+    };
+    for (const Caso& c : {Caso{41, 6, 42, "000042"}, Caso{41, 0, 42, "42"}, Caso{41, QVariant(), 42, "42"},
+                          Caso{41, 12, 42, "00000042"}, Caso{99999, 3, 100000, "100000"}}) {
+        SCOPED_TRACE(c.texto);
+        const qint32 id = tipo({{QStringLiteral("NumUltMov"), c.ultimo}, {QStringLiteral("NDigNumMov"), c.digitos}});
+        clsTipoMov t = mov();
+        QString texto = QStringLiteral("x");
+        EXPECT_EQ(t.GetNumSequencial(id, texto), c.numero);
+        EXPECT_EQ(texto, QString::fromLatin1(c.texto));
+        EXPECT_EQ(conta(QStringLiteral("SELECT NumUltMov FROM TipoPagamento WHERE IdTipoPagamento = ?"), {id}), c.numero);
+    }
+    clsTipoMov t = mov();
+    QString texto = QStringLiteral("x");
+    EXPECT_EQ(t.GetNumSequencial(999, texto), -1);
+    EXPECT_TRUE(texto.isEmpty());
+    EXPECT_EQ(t.MsgErro, QStringLiteral("Tipo de movimento de tesouraria não encontrado."));
+}
+
+// Several sale points taking numbers of one type at once: each number once, the losers told.
+TEST_P(TipoMovTest, SalePointsNeverTakeTheSameNumber)
+{
+    const qint32 id = tipo({{QStringLiteral("NumUltMov"), 0}, {QStringLiteral("NDigNumMov"), 4}});
+    const QString cs = connectionString();
+    std::mutex m;
+    std::vector<int> dados;
+    std::vector<QString> falhas;
+    std::atomic<int> perdidas{0}, prontos{0};
+    std::atomic<bool> partida{false};
+    auto posto = [&] {
+        db::Connection cn;
+        const bool aberta = cn.Open(cs);
+        ++prontos;
+        while (!partida) std::this_thread::yield();
+        if (!aberta) return;
+        clsTipoMov t;
+        t.AdoCn = &cn;
+        for (int i = 0; i < 30; ++i) {
+            QString texto;
+            const int n = t.GetNumSequencial(id, texto);
+            std::lock_guard<std::mutex> g(m);
+            if (n > 0) dados.push_back(n);
+            else if (t.MsgErro == QStringLiteral("Erro de sequência na numeração do tipo de movimento.") && texto.isEmpty()) ++perdidas;
+            else falhas.push_back(t.MsgErro);
+        }
+    };
+    std::vector<std::thread> postos;
+    for (int p = 0; p < 4; ++p) postos.emplace_back(posto);
+    while (prontos < 4) std::this_thread::yield();
+    partida = true;
+    for (auto& t : postos) t.join();
+    for (const QString& f : falhas) ADD_FAILURE() << f.toStdString();
+    EXPECT_EQ(std::set<int>(dados.begin(), dados.end()).size(), dados.size()) << "a number was given twice";
+    EXPECT_EQ(int(dados.size()) + perdidas, 120);
+    EXPECT_EQ(conta(QStringLiteral("SELECT NumUltMov FROM TipoPagamento WHERE IdTipoPagamento = ?"), {id}), qint64(dados.size()));
+}
+
+TEST_P(TipoMovTest, EntryScreenControlsTakeTheTypesDefaults)
+{
+    clsTipoMov t;
+    t.DescLanc = QStringLiteral("Cheque");
+    t.CatDefault = 0;
+    t.CCDefault = 3;
+    t.PendContasMov = -1;
+    t.NDiasVencMov = 0;
+    t.NDiasValorMov = 2;
+    ControloTeste cat, ccusto, pend, ref, venc, valorData, numero, banco, balcao, desig;
+    cat.valor = 9;
+    venc.valor = QDate(2024, 3, 1);
+    ref.valor = QDate(2024, 1, 1);
+    numero.texto = QStringLiteral("123");
+    banco.texto = QStringLiteral("BX");
+    balcao.texto = QStringLiteral("Y1");
+    t.obCategoria = &cat;
+    t.obCCusto = &ccusto;
+    t.obPendente = &pend;
+    t.obDtRef = &ref;
+    t.obDtVenc = &venc;
+    t.obDtValor = &valorData;
+    t.obNumero = &numero;
+    t.obDesignacao = &desig;
+    t.PreencherOutros();
+    EXPECT_EQ(cat.valor, QVariant(0));
+    EXPECT_EQ(ccusto.valor, QVariant(3));
+    EXPECT_EQ(pend.valor, QVariant(1));
+    t.PreencherDatas();
+    EXPECT_EQ(venc.valor.toDate(), QDate(2024, 3, 1)); // no days to the due date: it stays
+    EXPECT_EQ(valorData.valor.toDate(), QDate(2024, 3, 3));
+    t.NDiasVencMov = 10;
+    t.PreencherDatas();
+    EXPECT_EQ(venc.valor.toDate(), QDate(2024, 1, 11));
+    t.PreencherDescricao();
+    EXPECT_EQ(desig.texto, QVariant(QStringLiteral("Cheque 123 ")));
+    t.obBanco = &banco;
+    t.obBalcao = &balcao;
+    t.PreencherDescricao();
+    EXPECT_EQ(desig.texto, QVariant(QStringLiteral("Cheque 123 BXY1 ")));
+    numero.temTexto = false; // a control without the property is skipped
+    t.PreencherDescricao();
+    EXPECT_EQ(desig.texto, QVariant(QStringLiteral("Cheque BXY1 ")));
+}
+
+TEST_P(TipoMovTest, AccountRecordBalanceAndAvailable)
+{
+    struct Caso {
+        ValoresLinha conta;
+        double saldo;
+        int disponivel;
+    };
+    const std::vector<Caso> casos{
+        {{{QStringLiteral("AcumDebContaB"), 100}, {QStringLiteral("AcumDebPendente"), 20}, {QStringLiteral("AcumCreContaB"), 30},
+          {QStringLiteral("AcumCrePendente"), 10}, {QStringLiteral("MaxSaldoContaB"), 50}},
+         80, 130},
+        {{{QStringLiteral("AcumDebContaB"), 10.5}}, 10.5, 10},
+        {{{QStringLiteral("AcumDebContaB"), 11.5}}, 11.5, 12},
+        {{{QStringLiteral("AcumCreContaB"), 3.25}, {QStringLiteral("MaxSaldoContaB"), QVariant()}}, -3.25, -3},
+    };
+    clsTipoConta c;
+    c.AdoCn = &cn();
+    for (const Caso& k : casos) {
+        c.LoadConfig(novaConta(k.conta));
+        EXPECT_DOUBLE_EQ(c.Saldo, k.saldo);
+        EXPECT_EQ(c.DISPONIVEL, k.disponivel);
+    }
+    c.LoadConfig(999); // no such account: the last one's figures stay
+    EXPECT_EQ(c.DISPONIVEL, -3);
+}
+
+TEST_P(TipoMovTest, EntryScreenLayoutOfTheOperator)
+{
+    ConfMovimento c;
+    c.AdoCn = &cn();
+    c.LoadConfEcra();
+    EXPECT_EQ(c.Msg, QStringLiteral("Sem Configuração Própria"));
+    EXPECT_TRUE(c.User.isEmpty());
+    EXPECT_EQ(c.TipoMov + c.NumMov + c.DescMov + c.Debito + c.Credito, 5);
+    EXPECT_EQ(c.DataLanc + c.Obs + c.GravaLancamento + c.PreencheDesc, 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ConfMovimento")), 0);
+
+    users::userFact().CODIGO = QStringLiteral("O'NEIL");
+    exec(QStringLiteral("INSERT INTO ConfMovimento (\"User\", DtLanc, TpMov, VCredito, PreencheDesc, GravaLanc, TotLanc)"
+                        " VALUES ('O´NEIL', 1, 0, 2, 1, 1, 3)"));
+    ConfMovimento d;
+    d.AdoCn = &cn();
+    d.LoadConfEcra();
+    EXPECT_TRUE(d.Msg.isEmpty());
+    EXPECT_EQ(d.User, QStringLiteral("O´NEIL"));
+    EXPECT_EQ(d.DataLanc, 1);
+    EXPECT_EQ(d.TipoMov, 0);
+    EXPECT_EQ(d.Credito, 2);
+    EXPECT_EQ(d.TotLancamento, 3);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
+TEST_P(TipoMovTest, EntryScreenLayoutTableIsMadeOrExtendedWhenMissing)
+{
+    exec(QStringLiteral("DROP TABLE ConfMovimento"));
+    ConfMovimento c;
+    c.AdoCn = &cn();
+    c.LoadConfEcra();
+    EXPECT_EQ(c.Msg, QStringLiteral("Sem Configuração Própria"));
+    EXPECT_TRUE(cn().TableExists(QStringLiteral("ConfMovimento")));
+
+    // An older table without the two newer columns.
+    exec(QStringLiteral("DROP TABLE ConfMovimento"));
+    exec(QStringLiteral("CREATE TABLE ConfMovimento (\"User\" %1 NOT NULL PRIMARY KEY, DtLanc INTEGER, TpMov INTEGER, NumMov INTEGER,"
+                        " DescMov INTEGER, DtValor INTEGER, DtVenc INTEGER, Categoria INTEGER, Pendente INTEGER, VDebito INTEGER,"
+                        " VCredito INTEGER, TpEntidade INTEGER, Entidade INTEGER, CCusto INTEGER, Banco INTEGER, Balcao INTEGER,"
+                        " Obs INTEGER, PreencheDesc INTEGER)").arg(cn().motor().TipoTexto(15)));
+    exec(QStringLiteral("INSERT INTO ConfMovimento (\"User\", TpMov) VALUES ('TESTE', 7)"));
+    ConfMovimento d;
+    d.AdoCn = &cn();
+    d.LoadConfEcra();
+    EXPECT_TRUE(d.Msg.isEmpty());
+    EXPECT_EQ(d.TipoMov, 7);
+    EXPECT_EQ(d.GravaLancamento, 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ConfMovimento WHERE GravaLanc = 0 AND TotLanc = 0")), 1);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+
+    // Something of that name that cannot be made a table: one notice, then the defaults.
+    exec(QStringLiteral("DROP TABLE ConfMovimento"));
+    exec(QStringLiteral("CREATE VIEW ConfMovimento AS SELECT CodContaB AS \"User\" FROM Contabanco"));
+    novaConta();
+    exec(QStringLiteral("UPDATE Contabanco SET CodContaB = 'TESTE'"));
+    ConfMovimento e;
+    e.AdoCn = &cn();
+    e.LoadConfEcra();
+    EXPECT_EQ(e.Msg, QStringLiteral("Sem Configuração Própria"));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Não existe a configuração de Movimentos.")});
+}
+
+KV_ON_BOTH_ENGINES(TipoMovTest);
+
+} // namespace
