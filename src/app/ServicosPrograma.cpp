@@ -5,6 +5,7 @@
 #include "app/frmVerLoad.h"
 #include "base/ExecutaEEspera.h"
 #include "config/Cls2004Empresa.h"
+#include "documents/ui/frmAutorizaCredito.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/ImagensRecolha.h"
 #include "pos/ui/frmRecolha.h"
@@ -82,6 +83,12 @@ void ServicosPrograma::redesenhaEcraVenda()
 }
 
 void ServicosPrograma::terminaPrograma(int) { QCoreApplication::exit(0); }
+
+void ServicosPrograma::autorizaCredito(base::PedidoCredito& pedido)
+{
+    frmAutorizaCredito f(pedido, frmRecolha::instancia());
+    executaJanela(f);
+}
 
 QDate ServicosPrograma::dataSessao() { return sessao().SessaoData; }
 

@@ -20,6 +20,7 @@ public:
     bool abreEcra(const QString& ecra, QObject* dono) override;
     void redesenhaEcraVenda() override;
     void terminaPrograma(int escolha) override;
+    void autorizaCredito(base::PedidoCredito& pedido) override;
 
     base::RespostaFicheiro escolheFicheiro(const base::PedidoFicheiro& pedido) override;
     void abreEndereco(const QUrl& endereco) override;

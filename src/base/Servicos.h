@@ -9,6 +9,8 @@ class QObject;
 
 namespace base {
 
+struct PedidoCredito; // base/PedidoCredito.h
+
 // What the file chooser is asked and what it answers (filters in Qt form:
 // "description (pattern)"; indiceFiltro from 1).
 struct PedidoFicheiro {
@@ -67,6 +69,10 @@ public:
     // Ends the program's run (the sale screen's exit: escolha 2, or 1 after the system was
     // told to switch off).
     virtual void terminaPrograma(int escolha) = 0;
+    // The credit screen over a failed credit check of a document (frmAutorizaCredito), modal
+    // over the sale screen: fills the answers of the request (left unanswered, the document
+    // does not go on).
+    virtual void autorizaCredito(PedidoCredito& pedido) = 0;
 
     // ---- desktop and operating system
     virtual RespostaFicheiro escolheFicheiro(const PedidoFicheiro& pedido) = 0;

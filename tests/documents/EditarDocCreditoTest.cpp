@@ -117,6 +117,34 @@ TEST_P(EditarDocCreditoTest, CreditNoteLinesAndLimits)
     EXPECT_EQ(r.Cur(QStringLiteral("QtFC")), Currency());
 }
 
+// A current-account credit note: its own kind's lines are linked line by line, a sales
+// invoice only as a document.
+TEST_P(EditarDocCreditoTest, CurrentAccountCreditNote)
+{
+    const qint32 linhaCC = qint32(coluna(QStringLiteral("SELECT IdLinhaCC FROM LinhaCCorrente WHERE IdCC = %1").arg(cc_)).toLong());
+    exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, SituacaoCC, NCtrEntidade, IdDocumento) VALUES (%1, 7, 0, '123456789', 0)").arg(nc_));
+    const qint32 nc = qint32(cn().LastIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC")));
+    exec(QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, IdTipoLinhaCC, TipoOrigem, IdDocOrigem, IdLinOrigem, QuantLinhaCC, LiquidoLinhaCC) "
+                        "VALUES (%1, 1, 1, %2, %3, 1, 20)").arg(nc).arg(cc_).arg(linhaCC));
+    exec(QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, IdTipoLinhaCC, TipoOrigem, IdDocOrigem, IdLinOrigem, QuantLinhaCC, LiquidoLinhaCC) "
+                        "VALUES (%1, 1, 0, %2, %3, 1, 4)").arg(nc).arg(fatura_).arg(linhaA1_));
+    exec(QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, IdTipoLinhaCC, LiquidoLinhaCC) VALUES (%1, 0, 99)").arg(nc));  // not a real line
+    auto s = servico(nc_);
+    ASSERT_TRUE(s->editar.ValidarRegistarNC_CC(nc)) << s->editar.Mensagem().toStdString();
+    ASSERT_TRUE(s->editar.RegistarInfoCreditoCC(nc, 2, QString(), QDate(), QDate()));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT TpDoc FROM DocumentoInfo WHERE IdDoc = %1").arg(nc)), "1");
+    const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT * FROM DocCredito WHERE CreditoID = %1 ORDER BY TipoDoc DESC").arg(nc));
+    ASSERT_EQ(rs.RecordCount(), 2);
+    db::Recordset r = rs;
+    EXPECT_EQ(r.Long(QStringLiteral("TipoNC")), 1);
+    EXPECT_EQ(r.Long(QStringLiteral("FTLinID")), linhaCC);
+    EXPECT_EQ(r.Cur(QStringLiteral("QtFC")), Currency(1));
+    r.MoveNext();
+    EXPECT_EQ(r.Long(QStringLiteral("FaturaID")), fatura_);
+    EXPECT_EQ(r.Long(QStringLiteral("FTLinID")), 0) << "another kind: linked as a document only";
+    EXPECT_EQ(r.Cur(QStringLiteral("ValorFC")), Currency(4));
+}
+
 TEST_P(EditarDocCreditoTest, EmptyTaxNumbersMatchOnlyEachOther)
 {
     exec(QStringLiteral("UPDATE Documento SET NContribuinteCliente = NULL WHERE IdDocumento = %1").arg(fatura_));

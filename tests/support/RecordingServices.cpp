@@ -1,4 +1,5 @@
 #include "support/RecordingServices.h"
+#include "base/PedidoCredito.h"
 
 #include <QDialog>
 
@@ -13,6 +14,12 @@ int RecordingServices::executaJanela(QObject& j)
 {
     calls << QStringLiteral("executaJanela ") + QString::fromLatin1(j.metaObject()->className());
     return janela ? janela(j) : int(QDialog::Rejected);
+}
+
+void RecordingServices::autorizaCredito(base::PedidoCredito& pedido)
+{
+    calls << QStringLiteral("autorizaCredito");
+    if (credito) credito(pedido);
 }
 
 bool RecordingServices::abreEcra(const QString& nome, QObject* dono)

@@ -27,6 +27,7 @@ public:
     bool abreEcra(const QString& ecra, QObject* dono) override;
     void redesenhaEcraVenda() override { calls << QStringLiteral("redesenhaEcraVenda"); }
     void terminaPrograma(int escolha) override { calls << QStringLiteral("terminaPrograma %1").arg(escolha); }
+    void autorizaCredito(base::PedidoCredito& pedido) override;
 
     base::RespostaFicheiro escolheFicheiro(const base::PedidoFicheiro& pedido) override;
     void abreEndereco(const QUrl& endereco) override;
@@ -47,6 +48,7 @@ public:
     std::function<QPixmap(const QString& lista, const QString& chave)> imagens;
     std::function<int(QObject& janela)> janela;                   // also called for windows abreEcra opens
     std::function<bool(const QString& ecra, QObject* dono)> ecra;
+    std::function<void(base::PedidoCredito&)> credito;            // the credit screen's answers
     std::function<base::RespostaFicheiro(const base::PedidoFicheiro&)> ficheiro;
     std::function<int(const QString& programa, const QStringList& argumentos, QString* erro)> comando;
 };

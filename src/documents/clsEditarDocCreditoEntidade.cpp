@@ -1,0 +1,65 @@
+// The credit check of the document's entity, with the credit screen when a check fails.
+#include "accounts/clsCredito.h"
+#include "base/PedidoCredito.h"
+#include "base/Servicos.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/clsEditarDoc.h"
+#include "config/ConfigBase.h"
+#include "users/cls2004UserFact.h"
+
+bool clsEditarDoc::EntidadeSemCreditos(double vNovoValor, bool bRever, qint16 iDocCre)
+{
+    valorDoc_ = vNovoValor;
+    UserDoc = users::userFact().CODIGO;
+    Autorizado = false;
+    fechar_ = bRever;
+    const int tipo = docEmUso_->TipoEntidade();
+    mensagem_ = (tipo == 1 ? QStringLiteral("No Cliente:") : tipo == 2 ? QStringLiteral("No Fornecedor:") : QStringLiteral(" A Entidade Interna : "))
+              + QChar(13);
+    CreditoStatus = 0;
+    clsCredito& c = *creditoInfo_;
+    if (bRever || c.ControlaEncomendas() || c.ControlaPendente() == 1) c.ReLoadvalores(iDocCre);
+    bool falhou = false;
+    if (c.DocumentosEmAtraso(bRever, iDocCre)) {
+        mensagem_ += QStringLiteral("    - Excedeu o Maximo de Dias de Crédito.") + QChar(13);
+        CreditoStatus = 10;
+        falhou = true;
+    }
+    if (!c.Podefacturar(vNovoValor, bRever, iDocCre)) {
+        mensagem_ += QStringLiteral("    - Excedeu o Limite de Crédito. ");
+        CreditoStatus += 1;
+        falhou = true;
+    }
+    if (!falhou && c.FazControlo() != 0 && c.EstaNoContencioso) {
+        mensagem_ += QStringLiteral("    - Está em contencioso. ");
+        CreditoStatus += 1;
+        falhou = true;
+    }
+    if (!falhou) {
+        CreditoStatus = 0;
+        return false;
+    }
+    base::PedidoCredito p;
+    p.numDocAtraso = c.NumDocAtraso();
+    p.creditoEmUso = c.CreditoEmUso;
+    p.creditoPendente = c.CreditoPendente;
+    p.creditoEncomendas = c.CreditoEncomendas;
+    p.valorDoc = vNovoValor;
+    p.limiteCredito = c.LimiteCredito;
+    p.maxDiasAtraso = c.MaxDiasAtraso;
+    p.contencioso = c.EstaNoContencioso;
+    p.controlaPendente = c.ControlaPendente() == 1;
+    p.controlaEncomendas = c.ControlaEncomendas();
+    p.formato = config::configBase().VendasFormato;
+    p.fechar = fechar_;
+    p.aviso = docEmUso_->AvisoCredito();
+    p.tipoEntidade = tipo;
+    p.ligacao = adoCn_;
+    base::servicos().autorizaCredito(p);
+    if (p.ok) {
+        Autorizado = p.autorizado;
+        UserDoc = p.utilizador;
+    }
+    if (Autorizado) CreditoStatus += 100;
+    return !p.ok;
+}
