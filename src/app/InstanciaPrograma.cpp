@@ -20,19 +20,19 @@
 
 namespace {
 
-QString canonica(const QString& pasta)
+QString instanciaCanonica(const QString& pasta)
 {
     const QString c = QFileInfo(pasta).canonicalFilePath();
     return c.isEmpty() ? QDir(pasta).absolutePath() : c;
 }
 
-QString resumo(const QString& pasta)
+QString instanciaResumo(const QString& pasta)
 {
     return QString::fromLatin1(QCryptographicHash::hash(pasta.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
 }
 
 // The user's private runtime folder (XDG_RUNTIME_DIR, or a private folder Qt makes).
-QString pastaExecucao()
+QString instanciaPastaExecucao()
 {
     QString p = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (p.isEmpty()) p = QDir::home().filePath(QStringLiteral(".kravelo-run"));
@@ -42,7 +42,7 @@ QString pastaExecucao()
 }
 
 // Opens a lock file that is a regular file (never through a link, never a pipe).
-int abreBloqueio(const QString& path)
+int instanciaAbreBloqueio(const QString& path)
 {
     const QByteArray n = QFile::encodeName(path);
     int fd = ::open(n.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
@@ -58,7 +58,7 @@ int abreBloqueio(const QString& path)
     return fd;
 }
 
-void libertarNoFim() { InstanciaPrograma::instancia().Libertar(); }
+void instanciaLibertarNoFim() { InstanciaPrograma::instancia().Libertar(); }
 
 } // namespace
 
@@ -66,7 +66,7 @@ InstanciaPrograma& InstanciaPrograma::instancia()
 {
     static InstanciaPrograma* i = [] {
         auto* n = new InstanciaPrograma; // lives as long as the program
-        qAddPostRoutine(libertarNoFim);
+        qAddPostRoutine(instanciaLibertarNoFim);
         return n;
     }();
     return *i;
@@ -74,14 +74,14 @@ InstanciaPrograma& InstanciaPrograma::instancia()
 
 void InstanciaPrograma::setPasta(const QString& pasta)
 {
-    const QString c = canonica(pasta);
+    const QString c = instanciaCanonica(pasta);
     if (c != pasta_) Libertar();
     pasta_ = c;
 }
 
 QString InstanciaPrograma::NomeServidor() const
 {
-    return pastaExecucao() + QStringLiteral("/kravelo-%1.sock").arg(resumo(pasta_));
+    return instanciaPastaExecucao() + QStringLiteral("/kravelo-%1.sock").arg(instanciaResumo(pasta_));
 }
 
 QString InstanciaPrograma::FicheiroBloqueio() const { return QDir(pasta_).filePath(QStringLiteral(".kravelo.lock")); }
@@ -90,10 +90,10 @@ bool InstanciaPrograma::Bloquear()
 {
     if (decidido_) return bloqueio_ >= 0;
     decidido_ = true;
-    int fd = abreBloqueio(FicheiroBloqueio());
+    int fd = instanciaAbreBloqueio(FicheiroBloqueio());
     // A folder where no lock file can be made (read-only): at least this user's instances
     // count, through a lock in the private runtime folder.
-    if (fd < 0) fd = abreBloqueio(pastaExecucao() + QStringLiteral("/kravelo-%1.lock").arg(resumo(pasta_)));
+    if (fd < 0) fd = instanciaAbreBloqueio(instanciaPastaExecucao() + QStringLiteral("/kravelo-%1.lock").arg(instanciaResumo(pasta_)));
     if (fd < 0) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);

@@ -731,9 +731,8 @@ bool clsPostoVenda::EscreveDadosCFG()
     // Written beside the old file and put in its place at the end, so a failed write leaves
     // the previous settings whole instead of a file cut short.
     // Never through a link out of the sale point folder.
-    QString erro;
-    if (!platform::writeFile(CaminhoFicheiroCfg(), bytes, &erro, Pasta())) {
-        m_MsgErro = QStringLiteral("Configurações mal definidas.\r\n(") + erro + u')';
+    if (!platform::writeFile(CaminhoFicheiroCfg(), bytes, nullptr, Pasta())) {
+        m_MsgErro = QStringLiteral("Configurações mal definidas.");
         return false;
     }
     return true;

@@ -45,14 +45,14 @@ const QString kRolledBack = QStringLiteral("The transaction was rolled back: %1"
 const QString kInnerLeft = QStringLiteral("an inner operation of the transaction did not complete.");
 constexpr int kCacheSize = 200;
 
-std::atomic<int> g_limitePadrao{30};
+std::atomic<int> g_rondaLimitePadrao{30};
 
 // Seconds past the limit before the client cuts a silent server: a healthy server cancels
 // a long statement itself first (statement_timeout) and the connection stays usable.
-constexpr int kFolga = 3;
+constexpr int kRondaFolga = 3;
 
 // The server socket behind an open QPSQL driver; -1 while there is none.
-int socketDe(QSqlDriver* driver)
+int rondaSocket(QSqlDriver* driver)
 {
     if (!driver) return -1;
     const QVariant h = driver->handle();
@@ -77,8 +77,8 @@ public:
         // While the open runs the socket is not known yet: it is looked up when needed.
         const int fd = cn.socket_;
         QSqlDriver* driver = cn.db_.driver();
-        scope_.arm(std::chrono::seconds(segundos_ + kFolga), [fd, driver] {
-            const int s = fd >= 0 ? fd : socketDe(driver);
+        scope_.arm(std::chrono::seconds(segundos_ + kRondaFolga), [fd, driver] {
+            const int s = fd >= 0 ? fd : rondaSocket(driver);
             if (s >= 0) ::shutdown(s, SHUT_RDWR);
         });
     }
@@ -112,12 +112,12 @@ int Connection::roundTripLimit() const
 {
     if (params_.commandTimeout > 0) return params_.commandTimeout;
     if (CommandTimeout > 0) return CommandTimeout;
-    return g_limitePadrao.load();
+    return g_rondaLimitePadrao.load();
 }
 
-void Connection::setDefaultRoundTripLimit(int seconds) { g_limitePadrao = seconds > 0 ? seconds : 30; }
+void Connection::setDefaultRoundTripLimit(int seconds) { g_rondaLimitePadrao = seconds > 0 ? seconds : 30; }
 
-int Connection::defaultRoundTripLimit() { return g_limitePadrao.load(); }
+int Connection::defaultRoundTripLimit() { return g_rondaLimitePadrao.load(); }
 
 void Connection::lost(int seconds)
 {
@@ -224,7 +224,7 @@ bool Connection::Open(const QString& connectionString)
         QStringList opcoes{QStringLiteral("connect_timeout=%1").arg(timeout > 0 ? timeout : 15),
                            QStringLiteral("keepalives=1"), QStringLiteral("keepalives_idle=15"),
                            QStringLiteral("keepalives_interval=5"), QStringLiteral("keepalives_count=3"),
-                           QStringLiteral("tcp_user_timeout=%1").arg(qint64(limite + kFolga) * 1000),
+                           QStringLiteral("tcp_user_timeout=%1").arg(qint64(limite + kRondaFolga) * 1000),
                            QStringLiteral("options='%1'").arg(servidor)};
         if (!params_.sslMode.isEmpty()) opcoes << QStringLiteral("sslmode=") + params_.sslMode;
         db_.setConnectOptions(opcoes.join(u';'));
@@ -237,7 +237,7 @@ bool Connection::Open(const QString& connectionString)
         aberta = db_.open();
         if (r.expired()) return false;
     }
-    if (aberta && params_.engine == Engine::PostgreSQL) socket_ = socketDe(db_.driver());
+    if (aberta && params_.engine == Engine::PostgreSQL) socket_ = rondaSocket(db_.driver());
     if (!aberta) {
         const QSqlError e = db_.lastError();
         lastErrorNumber_ = e.nativeErrorCode().toLong();

@@ -94,7 +94,7 @@ QString item(const QString& cs, std::initializer_list<const char*> keys, bool* f
 }
 
 // Keys after which a password's value certainly ended.
-bool chaveConhecida(const QString& key)
+bool senhaChaveConhecida(const QString& key)
 {
     static const char* const conhecidas[] = {
         "provider", "data source", "server", "host", "address", "port", "database", "initial catalog", "uid",
@@ -109,7 +109,7 @@ bool chaveConhecida(const QString& key)
 
 // End of an unquoted password value starting at start: the next ";" that begins an item
 // with a known key, a line end, or the end of the text.
-qsizetype fimSenha(const QString& t, qsizetype start)
+qsizetype senhaFim(const QString& t, qsizetype start)
 {
     const qsizetype linha = [&] {
         qsizetype n = t.size();
@@ -123,14 +123,15 @@ qsizetype fimSenha(const QString& t, qsizetype start)
         qsizetype fimItem = t.indexOf(u';', p + 1);
         if (fimItem < 0 || fimItem > linha) fimItem = linha;
         const qsizetype eq = t.indexOf(u'=', p + 1);
-        if (eq >= 0 && eq < fimItem && chaveConhecida(t.mid(p + 1, eq - p - 1))) return p;
+        if (eq >= 0 && eq < fimItem && senhaChaveConhecida(t.mid(p + 1, eq - p - 1))) return p;
     }
     return linha;
 }
 
 // End of a quoted value opened at q ('"', '\'' or '{'; the closing mark doubled stands for
-// itself), just past the closing mark; the end of the text when it never closes.
-qsizetype fimCitado(const QString& t, qsizetype q)
+// itself), just past the closing mark; -1 when it is not closed where an item ends (the
+// value is then an ordinary one, as the parser reads it).
+qsizetype senhaFimCitado(const QString& t, qsizetype q)
 {
     const QChar fecho = t[q] == u'{' ? QChar(u'}') : t[q];
     for (qsizetype i = q + 1; i < t.size(); ++i) {
@@ -139,12 +140,14 @@ qsizetype fimCitado(const QString& t, qsizetype q)
             ++i;
             continue;
         }
-        return i + 1;
+        qsizetype e = i + 1;
+        while (e < t.size() && t[e] == u' ') ++e;
+        return e >= t.size() || t[e] == u';' || t[e] == u'\r' || t[e] == u'\n' ? i + 1 : -1;
     }
-    return t.size();
+    return -1;
 }
 
-QString modoSsl(const QString& v, bool* valido)
+QString ligacaoModoSsl(const QString& v, bool* valido)
 {
     QString m = v.trimmed().toLower();
     m.remove(u'-');
@@ -199,7 +202,7 @@ ConnectionParams parseConnectionString(const QString& cs)
     if (ok && t > 0) p.connectTimeout = t;
     t = item(cs, {"Command Timeout"}).trimmed().toInt(&ok);
     if (ok && t > 0) p.commandTimeout = t;
-    p.sslMode = modoSsl(item(cs, {"SSL Mode", "sslmode"}), &p.sslModeValid);
+    p.sslMode = ligacaoModoSsl(item(cs, {"SSL Mode", "sslmode"}), &p.sslModeValid);
     return p;
 }
 
@@ -224,8 +227,9 @@ QString maskPassword(const QString& cs)
         while (v < out.size() && out[v] == u' ') ++v;
         qsizetype end;
         if (out.mid(v, 4) == u"[DV]") end = out.size(); // an enciphered value runs to the end
-        else if (v < out.size() && (out[v] == u'"' || out[v] == u'\'' || out[v] == u'{')) end = fimCitado(out, v);
-        else end = fimSenha(out, start);
+        else if (v < out.size() && (out[v] == u'"' || out[v] == u'\'' || out[v] == u'{') && senhaFimCitado(out, v) >= 0)
+            end = senhaFimCitado(out, v);
+        else end = senhaFim(out, start);
         out.replace(start, end - start, estrelas);
         from = start + estrelas.size();
     }

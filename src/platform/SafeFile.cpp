@@ -17,59 +17,59 @@ namespace platform {
 
 namespace {
 
-bool falha(QString* error, const QString& texto)
+bool seguroFalha(QString* error, const QString& texto)
 {
     if (error) *error = texto;
     return false;
 }
 
-QString sistema(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+QString seguroSistema(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
-QString naoNormal(const QString& path)
+QString seguroNaoNormal(const QString& path)
 {
     return QStringLiteral("O ficheiro %1 não é um ficheiro normal (pasta, canal, dispositivo ou socket).").arg(path);
 }
 
-QString grande(const QString& path, qint64 maxBytes)
+QString seguroGrande(const QString& path, qint64 maxBytes)
 {
-    return QStringLiteral("O ficheiro %1 é grande demais (no máximo %2 bytes).").arg(path).arg(maxBytes);
+    return QStringLiteral("O ficheiro %1 é seguroGrande demais (no máximo %2 bytes).").arg(path).arg(maxBytes);
 }
 
 // Opens a regular file for reading. A pipe or device is refused before it is opened, and
 // the open itself does not wait (a pipe swapped in meanwhile is refused after fstat).
-int abreNormal(const QString& path, qint64 maxBytes, QString* error)
+int seguroAbre(const QString& path, qint64 maxBytes, QString* error)
 {
     const QByteArray nome = QFile::encodeName(path);
     struct stat st {};
     if (::stat(nome.constData(), &st) != 0) {
         const int e = errno;
-        falha(error, e == ENOENT ? QStringLiteral("O ficheiro %1 não existe.").arg(path)
-                                 : QStringLiteral("O ficheiro %1 não se pode ler: %2").arg(path, sistema(e)));
+        seguroFalha(error, e == ENOENT ? QStringLiteral("O ficheiro %1 não existe.").arg(path)
+                                 : QStringLiteral("O ficheiro %1 não se pode ler: %2").arg(path, seguroSistema(e)));
         return -1;
     }
     if (!S_ISREG(st.st_mode)) {
-        falha(error, naoNormal(path));
+        seguroFalha(error, seguroNaoNormal(path));
         return -1;
     }
     if (st.st_size > maxBytes) {
-        falha(error, grande(path, maxBytes));
+        seguroFalha(error, seguroGrande(path, maxBytes));
         return -1;
     }
     const int fd = ::open(nome.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        falha(error, QStringLiteral("O ficheiro %1 não se pode ler: %2").arg(path, sistema(errno)));
+        seguroFalha(error, QStringLiteral("O ficheiro %1 não se pode ler: %2").arg(path, seguroSistema(errno)));
         return -1;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        falha(error, naoNormal(path));
+        seguroFalha(error, seguroNaoNormal(path));
         return -1;
     }
     return fd;
 }
 
 // Reads up to want bytes; -1 on a read error.
-qint64 leAte(int fd, char* buf, qint64 want)
+qint64 seguroLe(int fd, char* buf, qint64 want)
 {
     qint64 total = 0;
     while (total < want) {
@@ -84,13 +84,13 @@ qint64 leAte(int fd, char* buf, qint64 want)
     return total;
 }
 
-bool dentro(const QString& caminho, const QString& pasta)
+bool seguroDentro(const QString& caminho, const QString& pasta)
 {
     if (pasta == u"/") return caminho.startsWith(u'/');
     return caminho == pasta || caminho.startsWith(pasta + u'/');
 }
 
-bool escreveTudo(int fd, const QByteArray& bytes)
+bool seguroEscreve(int fd, const QByteArray& bytes)
 {
     qint64 feito = 0;
     while (feito < bytes.size()) {
@@ -106,7 +106,7 @@ bool escreveTudo(int fd, const QByteArray& bytes)
 
 } // namespace
 
-int openRegular(const QString& path, qint64 maxBytes, QString* error) { return abreNormal(path, maxBytes, error); }
+int openRegular(const QString& path, qint64 maxBytes, QString* error) { return seguroAbre(path, maxBytes, error); }
 
 bool isRegularFile(const QString& path)
 {
@@ -116,7 +116,7 @@ bool isRegularFile(const QString& path)
 
 std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString* error)
 {
-    const int fd = abreNormal(path, maxBytes, error);
+    const int fd = seguroAbre(path, maxBytes, error);
     if (fd < 0) return std::nullopt;
     QByteArray out;
     // The file may grow while it is read: one byte more than the cap tells.
@@ -125,18 +125,18 @@ std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString
     out.resize(qsizetype(std::min<qint64>(qint64(st.st_size) + 1, maxBytes + 1)));
     qint64 total = 0;
     for (;;) {
-        const qint64 n = leAte(fd, out.data() + total, out.size() - total);
+        const qint64 n = seguroLe(fd, out.data() + total, out.size() - total);
         if (n < 0) {
             const int e = errno;
             ::close(fd);
-            falha(error, QStringLiteral("O ficheiro %1 não se pode ler: %2").arg(path, sistema(e)));
+            seguroFalha(error, QStringLiteral("O ficheiro %1 não se pode ler: %2").arg(path, seguroSistema(e)));
             return std::nullopt;
         }
         total += n;
         if (total < out.size()) break;
         if (total > maxBytes) {
             ::close(fd);
-            falha(error, grande(path, maxBytes));
+            seguroFalha(error, seguroGrande(path, maxBytes));
             return std::nullopt;
         }
         out.resize(qsizetype(std::min<qint64>(total * 2, maxBytes + 1)));
@@ -148,17 +148,17 @@ std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString
 
 std::optional<QByteArray> readFirstLine(const QString& path, qint64 maxBytes, QString* error)
 {
-    const int fd = abreNormal(path, std::numeric_limits<qint64>::max(), error);
+    const int fd = seguroAbre(path, std::numeric_limits<qint64>::max(), error);
     if (fd < 0) return std::nullopt;
     QByteArray linha;
     char buf[4096];
     bool fim = false;
     while (!fim) {
-        const qint64 n = leAte(fd, buf, sizeof buf);
+        const qint64 n = seguroLe(fd, buf, sizeof buf);
         if (n < 0) {
             const int e = errno;
             ::close(fd);
-            falha(error, QStringLiteral("O ficheiro %1 não se pode ler: %2").arg(path, sistema(e)));
+            seguroFalha(error, QStringLiteral("O ficheiro %1 não se pode ler: %2").arg(path, seguroSistema(e)));
             return std::nullopt;
         }
         if (n == 0) break;
@@ -172,7 +172,7 @@ std::optional<QByteArray> readFirstLine(const QString& path, qint64 maxBytes, QS
     if (linha.startsWith("\xEF\xBB\xBF")) linha.remove(0, 3);
     while (linha.endsWith('\r')) linha.chop(1);
     if (linha.size() > maxBytes) {
-        falha(error, QStringLiteral("A primeira linha do ficheiro %1 é longa demais (no máximo %2 bytes).").arg(path).arg(maxBytes));
+        seguroFalha(error, QStringLiteral("A primeira linha do ficheiro %1 é longa demais (no máximo %2 bytes).").arg(path).arg(maxBytes));
         return std::nullopt;
     }
     return linha;
@@ -180,7 +180,7 @@ std::optional<QByteArray> readFirstLine(const QString& path, qint64 maxBytes, QS
 
 // The folder a write is kept in when the caller names none: the nearest folder above the
 // file that is not itself a link (a link in place of a sub-folder must not lead out).
-static QString pastaPorDefeito(const QString& ficheiro)
+static QString seguroPastaPorDefeito(const QString& ficheiro)
 {
     QString p = QFileInfo(ficheiro).absolutePath();
     while (QFileInfo(p).isSymLink()) {
@@ -194,15 +194,15 @@ static QString pastaPorDefeito(const QString& ficheiro)
 QString writeTarget(const QString& path, const QString& folder, QString* error)
 {
     const QFileInfo fi(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    const QString pastaDada = folder.isEmpty() ? pastaPorDefeito(fi.absoluteFilePath()) : QFileInfo(folder).absoluteFilePath();
+    const QString pastaDada = folder.isEmpty() ? seguroPastaPorDefeito(fi.absoluteFilePath()) : QFileInfo(folder).absoluteFilePath();
     const QString pasta = QFileInfo(pastaDada).canonicalFilePath();
     if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
-        falha(error, QStringLiteral("A pasta %1 não existe.").arg(pastaDada));
+        seguroFalha(error, QStringLiteral("A pasta %1 não existe.").arg(pastaDada));
         return {};
     }
     const QString pai = QFileInfo(fi.absolutePath()).canonicalFilePath();
     if (pai.isEmpty()) {
-        falha(error, QStringLiteral("A pasta %1 não existe.").arg(fi.absolutePath()));
+        seguroFalha(error, QStringLiteral("A pasta %1 não existe.").arg(fi.absolutePath()));
         return {};
     }
     QString alvo = pai + u'/' + fi.fileName();
@@ -212,22 +212,22 @@ QString writeTarget(const QString& path, const QString& folder, QString* error)
         if (S_ISLNK(st.st_mode)) {
             const QString destino = QFileInfo(alvo).canonicalFilePath();
             if (destino.isEmpty()) {
-                falha(error, QStringLiteral("O ficheiro %1 é uma ligação simbólica sem destino: não se escreve.").arg(path));
+                seguroFalha(error, QStringLiteral("O ficheiro %1 é uma ligação simbólica sem destino: não se escreve.").arg(path));
                 return {};
             }
             alvo = destino;
             if (::stat(QFile::encodeName(alvo).constData(), &st) != 0) {
-                falha(error, QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, sistema(errno)));
+                seguroFalha(error, QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, seguroSistema(errno)));
                 return {};
             }
         }
         if (!S_ISREG(st.st_mode)) {
-            falha(error, naoNormal(path));
+            seguroFalha(error, seguroNaoNormal(path));
             return {};
         }
     }
-    if (!dentro(alvo, pasta)) {
-        falha(error, QStringLiteral("O ficheiro %1 leva para fora da pasta %2 (%3): não se escreve.").arg(path, pastaDada, alvo));
+    if (!seguroDentro(alvo, pasta)) {
+        seguroFalha(error, QStringLiteral("O ficheiro %1 leva para fora da pasta %2 (%3): não se escreve.").arg(path, pastaDada, alvo));
         return {};
     }
     return alvo;
@@ -248,16 +248,16 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error, con
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, existia ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return falha(error, QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, sistema(errno)));
+    if (fd < 0) return seguroFalha(error, QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, seguroSistema(errno)));
     // The new contents keep the permissions the file had.
     if (existia) ::fchmod(fd, antigo.st_mode & 07777);
-    const bool ok = escreveTudo(fd, bytes) && ::fsync(fd) == 0;
+    const bool ok = seguroEscreve(fd, bytes) && ::fsync(fd) == 0;
     const int e = errno;
     ::close(fd);
     if (!ok || ::rename(temp.constData(), QFile::encodeName(alvo).constData()) != 0) {
         const int e2 = ok ? errno : e;
         ::unlink(temp.constData());
-        return falha(error, QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, sistema(e2)));
+        return seguroFalha(error, QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, seguroSistema(e2)));
     }
     return true;
 }
@@ -268,16 +268,16 @@ bool appendFile(const QString& path, const QByteArray& bytes, QString* error, co
     if (alvo.isEmpty()) return false;
     const int fd = ::open(QFile::encodeName(alvo).constData(),
                           O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return falha(error, QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, sistema(errno)));
+    if (fd < 0) return seguroFalha(error, QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, seguroSistema(errno)));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return falha(error, naoNormal(path));
+        return seguroFalha(error, seguroNaoNormal(path));
     }
-    const bool ok = escreveTudo(fd, bytes);
+    const bool ok = seguroEscreve(fd, bytes);
     const int e = errno;
     ::close(fd);
-    if (!ok) return falha(error, QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, sistema(e)));
+    if (!ok) return seguroFalha(error, QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, seguroSistema(e)));
     return true;
 }
 

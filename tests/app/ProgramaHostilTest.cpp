@@ -23,17 +23,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using kvtest::corre;
-using kvtest::escreve;
-using kvtest::Saida;
 
 namespace {
 
-constexpr int kLimiteMs = 60000;
-const QStringList kSenhas{QStringLiteral("Segredo"), QStringLiteral("#991")};
+constexpr int kHostilLimiteMs = 60000;
+const QStringList kHostilSenhas{QStringLiteral("Segredo"), QStringLiteral("#991")};
 
 // Every file under a folder with a digest of its contents (links by their target).
-QStringList retrato(const QString& pasta)
+QStringList hostilRetrato(const QString& pasta)
 {
     QStringList out;
     QDirIterator it(pasta, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -54,7 +51,7 @@ QStringList retrato(const QString& pasta)
     return out;
 }
 
-void copia(const QString& de, const QString& para)
+void hostilCopia(const QString& de, const QString& para)
 {
     QDir().mkpath(para);
     for (const QFileInfo& fi : QDir(de).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
@@ -63,50 +60,50 @@ void copia(const QString& de, const QString& para)
 
 // One demo sale point for the whole table (company database, signing keys, settings),
 // made once and copied for each case.
-struct Modelo {
+struct HostilModelo {
     QTemporaryDir dir;
     QString pasta, cfg;
     bool ok = false;
-    Modelo()
+    HostilModelo()
     {
         pasta = dir.filePath("demo");
         cfg = dir.filePath("cfg");
-        const Saida s = corre({"--create-demo", pasta}, cfg);
+        const kvtest::Saida s = kvtest::corre({"--create-demo", pasta}, cfg);
         ok = s.code == 0;
         if (!ok) ADD_FAILURE() << s.err.toStdString();
     }
 };
 
-const Modelo& modelo()
+const HostilModelo& hostilModelo()
 {
-    static Modelo m;
+    static HostilModelo m;
     return m;
 }
 
 // A case's world: its own copy of the demo, a folder outside it with a file no start may
 // touch, and a private runtime folder for the instance socket.
-struct Ambiente {
+struct HostilAmbiente {
     QTemporaryDir dir;
     QString pasta, cfg, fora, runtime, alheio;
     QStringList args;
-    Ambiente()
+    HostilAmbiente()
     {
         pasta = dir.filePath("posto");
         cfg = dir.filePath("cfg");
         fora = dir.filePath("fora");
         runtime = dir.filePath("run");
-        copia(modelo().pasta, pasta);
-        copia(modelo().cfg, cfg);
+        hostilCopia(hostilModelo().pasta, pasta);
+        hostilCopia(hostilModelo().cfg, cfg);
         QDir().mkpath(fora);
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         alheio = fora + "/alheio.txt";
-        escreve(alheio, "de outra pessoa\r\n");
+        kvtest::escreve(alheio, "de outra pessoa\r\n");
         // The demo's connection file names its database by absolute path: this copy's own.
-        escreve(pasta + "/InstDV.txt", "Provider=SQLite;Data Source=kravelo.db\r\n");
+        kvtest::escreve(pasta + "/InstDV.txt", "Provider=SQLite;Data Source=kravelo.db\r\n");
         args = {"--posto", pasta};
     }
-    void ligacao(const QByteArray& linha) { escreve(pasta + "/InstDV.txt", linha + "\r\n"); }
+    void ligacao(const QByteArray& linha) { kvtest::escreve(pasta + "/InstDV.txt", linha + "\r\n"); }
     void definicao(const QString& chave, const QString& valor)
     {
         QSettings s(cfg + "/APP_DV_014.ini", QSettings::IniFormat);
@@ -120,59 +117,59 @@ struct Ambiente {
     }
 };
 
-struct Caso {
+struct HostilCaso {
     const char* falha;  // the fault of the list it stands for
     const char* nome;
-    std::function<void(Ambiente&)> prepara;
+    std::function<void(HostilAmbiente&)> prepara;
     int codigo;
     QStringList deve;   // in standard error
-    std::function<void(const Ambiente&, const Saida&)> verifica = nullptr;
+    std::function<void(const HostilAmbiente&, const kvtest::Saida&)> verifica = nullptr;
 };
 
 } // namespace
 
 TEST(ProgramaHostil, EveryHostileStartEndsCleanlyWithinTheLimit)
 {
-    ASSERT_TRUE(modelo().ok);
+    ASSERT_TRUE(hostilModelo().ok);
     auto servidor = kvtest::ServidorParado::falso();
     ASSERT_TRUE(servidor);
     const QByteArray porta = QByteArray::number(servidor->porta());
     QByteArray alheiaAntes;
     int lock = -1;
 
-    const Caso casos[] = {
+    const HostilCaso casos[] = {
         {"1", "server lets the client in, then never answers",
-         [&](Ambiente& a) {
+         [&](HostilAmbiente& a) {
              a.ligacao("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=" + porta
                        + ";DATABASE=loja;UID=caixa;PWD=Segredo#991;Connect Timeout=3;Command Timeout=2");
          },
          3, {"não respondeu", "PWD=********"}},
         {"9", "server asked for TLS it does not offer (SSL Mode)",
-         [&](Ambiente& a) {
+         [&](HostilAmbiente& a) {
              a.ligacao("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=" + porta
                        + ";DATABASE=loja;UID=caixa;PWD=Segredo#991;SSL Mode=Require;Connect Timeout=3");
          },
          3, {"SSL"}},
         {"2", "connection file is a named pipe",
-         [](Ambiente& a) {
+         [](HostilAmbiente& a) {
              QFile::remove(a.pasta + "/InstDV.txt");
              ASSERT_EQ(::mkfifo(QFile::encodeName(a.pasta + "/InstDV.txt").constData(), 0600), 0);
          },
          2, {"InstDV.txt", "não é um ficheiro normal"}},
         {"2", "connection file is a huge sparse file",
-         [](Ambiente& a) {
-             escreve(a.pasta + "/InstDV.txt", "Provider=SQLite;Data Source=kravelo.db");
+         [](HostilAmbiente& a) {
+             kvtest::escreve(a.pasta + "/InstDV.txt", "Provider=SQLite;Data Source=kravelo.db");
              ASSERT_EQ(::truncate(QFile::encodeName(a.pasta + "/InstDV.txt").constData(), 3LL << 30), 0);
          },
          2, {"InstDV.txt", "longa demais"}},
         {"2", "settings file is an endless device (no operator given: the start then stops at the login)",
-         [](Ambiente& a) {
+         [](HostilAmbiente& a) {
              QFile::remove(a.pasta + "/CFGPOSTO.txt");
              ASSERT_TRUE(QFile::link("/dev/zero", a.pasta + "/CFGPOSTO.txt"));
          },
          6, {"CFGPOSTO.txt", "não é um ficheiro normal"}},
         {"3", "error log and scratch template are links to a file outside",
-         [](Ambiente& a) {
+         [](HostilAmbiente& a) {
              ASSERT_TRUE(QFile::link(a.alheio, a.pasta + "/LOG_ERROS_DV.txt"));
              ASSERT_TRUE(QFile::link(a.alheio, a.pasta + "/TMP.3BT")); // rewritten by the login screen at every start
              // A bad line makes the start write to the error log.
@@ -182,7 +179,7 @@ TEST(ProgramaHostil, EveryHostileStartEndsCleanlyWithinTheLimit)
          },
          6, {"TMP.3BT", "ligação simbólica", "CARREGAR LINHAS DE CONFIGURAÇÃO", "LOG_ERROS_DV.txt leva para fora"}},
         {"4", "database file is another program's SQLite database",
-         [&](Ambiente& a) {
+         [&](HostilAmbiente& a) {
              const QString f = a.pasta + "/alheia.sqlite";
              {
                  QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "hostil_alheia");
@@ -200,37 +197,37 @@ TEST(ProgramaHostil, EveryHostileStartEndsCleanlyWithinTheLimit)
              a.ligacao("Provider=SQLite;Data Source=alheia.sqlite");
          },
          5, {"alheia.sqlite", "não é uma base de dados de empresa"},
-         [&](const Ambiente& a, const Saida&) {
+         [&](const HostilAmbiente& a, const kvtest::Saida&) {
              QFile b(a.pasta + "/alheia.sqlite");
              ASSERT_TRUE(b.open(QIODevice::ReadOnly));
              EXPECT_EQ(b.readAll(), alheiaAntes) << "the foreign database was changed";
              EXPECT_FALSE(QFileInfo::exists(a.pasta + "/alheia.sqlite-wal"));
          }},
         {"4", "database file is empty",
-         [](Ambiente& a) {
-             escreve(a.pasta + "/vazia.db", "");
+         [](HostilAmbiente& a) {
+             kvtest::escreve(a.pasta + "/vazia.db", "");
              a.ligacao("Provider=SQLite;Data Source=vazia.db");
          },
          3, {"vazia.db", "vazio"},
-         [](const Ambiente& a, const Saida&) { EXPECT_EQ(QFileInfo(a.pasta + "/vazia.db").size(), 0); }},
+         [](const HostilAmbiente& a, const kvtest::Saida&) { EXPECT_EQ(QFileInfo(a.pasta + "/vazia.db").size(), 0); }},
         {"5", "password with \";\" under another spelling",
-         [](Ambiente& a) {
+         [](HostilAmbiente& a) {
              a.ligacao("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;DATABASE=loja;UID=caixa;Password = Segredo;#991;Connect Timeout=2");
          },
          3, {"Password =********"}},
         {"5", "password of the usual key with a blank before \"=\"",
-         [](Ambiente& a) {
+         [](HostilAmbiente& a) {
              a.ligacao("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;DATABASE=loja;UID=caixa;PWD =Segredo#991;Connect Timeout=2");
          },
          3, {"PWD =********"}},
         {"6", "users table missing",
-         [](Ambiente& a) { a.sql("DROP TABLE Users"); },
+         [](HostilAmbiente& a) { a.sql("DROP TABLE Users"); },
          5, {"Users"}},
         {"6", "damaged page in the company database",
-         [](Ambiente& a) { kvtest::estragaPaginaSQLite(a.pasta + "/kravelo.db", "Config"); },
+         [](HostilAmbiente& a) { kvtest::estragaPaginaSQLite(a.pasta + "/kravelo.db", "Config"); },
          5, {"kravelo.db", "danificada"}},
         {"7", "another instance holds the folder, reached through a link",
-         [&](Ambiente& a) {
+         [&](HostilAmbiente& a) {
              a.definicao("Windows/Activa", "1");
              a.definicao("Windows/Maximo", "1");
              lock = ::open(QFile::encodeName(a.pasta + "/.kravelo.lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -240,26 +237,26 @@ TEST(ProgramaHostil, EveryHostileStartEndsCleanlyWithinTheLimit)
              a.args = {"--posto", a.dir.filePath("atalho"), "U:[DEMO]"};
          },
          7, {},
-         [&](const Ambiente&, const Saida& s) {
+         [&](const HostilAmbiente&, const kvtest::Saida& s) {
              EXPECT_TRUE(s.out.contains("já está aberto")) << s.out.toStdString();
              ::close(lock);
          }},
         {"8", "public key damaged",
-         [](Ambiente& a) {
-             escreve(a.pasta + "/mykeyPU.pem", "-----BEGIN PUBLIC KEY-----\nlixo\n-----END PUBLIC KEY-----\n");
+         [](HostilAmbiente& a) {
+             kvtest::escreve(a.pasta + "/mykeyPU.pem", "-----BEGIN PUBLIC KEY-----\nlixo\n-----END PUBLIC KEY-----\n");
              a.args << "U:[DEMO]";
          },
          5, {"Chave Publica"}},
         {"9", "a flood of bad number lines in the settings",
-         [](Ambiente& a) {
+         [](HostilAmbiente& a) {
              QFile f(a.pasta + "/CFGPOSTO.txt");
              ASSERT_TRUE(f.open(QIODevice::Append));
              for (int i = 0; i < 300; ++i) f.write("ME_LIN=99999999\r\n");
          },
          6, {"ME_LIN", "linha", "Mais 299 linha"},
-         [](const Ambiente&, const Saida& s) { EXPECT_EQ(s.err.count("CARREGAR LINHAS DE CONFIGURAÇÃO"), 2); }},
+         [](const HostilAmbiente&, const kvtest::Saida& s) { EXPECT_EQ(s.err.count("CARREGAR LINHAS DE CONFIGURAÇÃO"), 2); }},
         {"9", "private key file is an endless device",
-         [](Ambiente& a) {
+         [](HostilAmbiente& a) {
              QFile::remove(a.pasta + "/mykeyEnc.pem");
              ASSERT_TRUE(QFile::link("/dev/zero", a.pasta + "/mykeyEnc.pem"));
              a.args << "U:[DEMO]";
@@ -267,19 +264,19 @@ TEST(ProgramaHostil, EveryHostileStartEndsCleanlyWithinTheLimit)
          5, {"não é um ficheiro normal"}},
     };
 
-    for (const Caso& c : casos) {
+    for (const HostilCaso& c : casos) {
         SCOPED_TRACE(std::string("fault ") + c.falha + ": " + c.nome);
-        Ambiente a;
+        HostilAmbiente a;
         c.prepara(a);
-        const QStringList foraAntes = retrato(a.fora);
+        const QStringList foraAntes = hostilRetrato(a.fora);
         QProcessEnvironment env;
         env.insert("XDG_RUNTIME_DIR", a.runtime);
-        const Saida s = corre(a.args, a.cfg, {}, kLimiteMs, env);
-        EXPECT_FALSE(s.hung) << "no end within " << kLimiteMs << " ms";
+        const kvtest::Saida s = kvtest::corre(a.args, a.cfg, {}, kHostilLimiteMs, env);
+        EXPECT_FALSE(s.hung) << "no end within " << kHostilLimiteMs << " ms";
         EXPECT_FALSE(s.crashed) << s.err.toStdString();
         EXPECT_EQ(s.code, c.codigo) << s.err.toStdString();
         for (const QString& d : c.deve) EXPECT_TRUE(s.err.contains(d)) << d.toStdString() << "\n" << s.err.toStdString();
-        for (const QString& senha : kSenhas) {
+        for (const QString& senha : kHostilSenhas) {
             EXPECT_FALSE((s.out + s.err).contains(senha)) << s.err.toStdString();
             for (const QString& f : {a.pasta + "/LOG_ERROS_DV.txt", a.alheio}) {
                 QFile log(f);
@@ -288,7 +285,7 @@ TEST(ProgramaHostil, EveryHostileStartEndsCleanlyWithinTheLimit)
                 }
             }
         }
-        EXPECT_EQ(retrato(a.fora), foraAntes) << "a file outside the sale point folder changed";
+        EXPECT_EQ(hostilRetrato(a.fora), foraAntes) << "a file outside the sale point folder changed";
         EXPECT_TRUE(QDir(a.runtime).entryList(QDir::System | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
                         .filter(".sock")
                         .isEmpty())

@@ -21,7 +21,7 @@
 using kvtest::DbTest;
 
 namespace {
-QByteArray hashOf(const QString& path)
+QByteArray hostilHash(const QString& path)
 {
     if (!QFileInfo(path).isFile()) return QFileInfo(path).isSymLink() ? "link" : "other"; // a pipe would block a plain read
     QFile f(path);
@@ -103,7 +103,7 @@ TEST(FicheiroSQLite, ForeignFilesAreRecognisedWithoutChange)
     ASSERT_EQ(::mkfifo(QFile::encodeName(canal).constData(), 0600), 0);
 
     for (const QString& f : {vazio, texto, alheia, canal}) {
-        const QByteArray antes = hashOf(f);
+        const QByteArray antes = hostilHash(f);
         const QString cs = "Provider=SQLite;Data Source=" + f;
         QElapsedTimer t;
         t.start();
@@ -121,7 +121,7 @@ TEST(FicheiroSQLite, ForeignFilesAreRecognisedWithoutChange)
             EXPECT_TRUE(erro.contains("não é uma base de dados de empresa")) << erro.toStdString();
         }
         EXPECT_LT(t.elapsed(), 5000);
-        EXPECT_EQ(hashOf(f), antes) << f.toStdString();
+        EXPECT_EQ(hostilHash(f), antes) << f.toStdString();
         EXPECT_FALSE(QFileInfo::exists(f + "-wal")) << f.toStdString();
     }
     EXPECT_EQ(QFileInfo(vazio).size(), 0);

@@ -13,7 +13,7 @@ namespace kvtest {
 
 namespace {
 
-bool leTudo(int fd, char* buf, size_t n)
+bool pgLeTudo(int fd, char* buf, size_t n)
 {
     size_t feito = 0;
     while (feito < n) {
@@ -26,24 +26,24 @@ bool leTudo(int fd, char* buf, size_t n)
     return true;
 }
 
-void escreve(int fd, const std::string& b) { (void)!::write(fd, b.data(), b.size()); }
+void pgEscreve(int fd, const std::string& b) { (void)!::write(fd, b.data(), b.size()); }
 
-std::string int32(uint32_t v)
+std::string pgInt32(uint32_t v)
 {
     const uint32_t n = htonl(v);
     return std::string(reinterpret_cast<const char*>(&n), 4);
 }
 
-std::string mensagem(char tipo, const std::string& corpo) { return std::string(1, tipo) + int32(uint32_t(corpo.size() + 4)) + corpo; }
+std::string pgMensagem(char tipo, const std::string& corpo) { return std::string(1, tipo) + pgInt32(uint32_t(corpo.size() + 4)) + corpo; }
 
-std::string parametro(const char* k, const char* v) { return mensagem('S', std::string(k) + '\0' + v + '\0'); }
+std::string pgParametro(const char* k, const char* v) { return pgMensagem('S', std::string(k) + '\0' + v + '\0'); }
 
 // The server's side of a start: SSL and GSS refused, any user let in, then ready.
-bool aceita(int fd)
+bool pgAceita(int fd)
 {
     for (;;) {
         char cab[8];
-        if (!leTudo(fd, cab, 8)) return false;
+        if (!pgLeTudo(fd, cab, 8)) return false;
         uint32_t len, codigo;
         std::memcpy(&len, cab, 4);
         std::memcpy(&codigo, cab + 4, 4);
@@ -51,21 +51,21 @@ bool aceita(int fd)
         codigo = ntohl(codigo);
         if (len < 8 || len > 10000) return false;
         std::vector<char> resto(len - 8);
-        if (!resto.empty() && !leTudo(fd, resto.data(), resto.size())) return false;
+        if (!resto.empty() && !pgLeTudo(fd, resto.data(), resto.size())) return false;
         if (codigo == 80877103 || codigo == 80877104) { // SSLRequest, GSSENCRequest
-            escreve(fd, "N");
+            pgEscreve(fd, "N");
             continue;
         }
         break;
     }
-    escreve(fd, mensagem('R', int32(0)) + parametro("server_version", "15.0") + parametro("server_encoding", "UTF8")
-                    + parametro("client_encoding", "UTF8") + parametro("DateStyle", "ISO, MDY")
-                    + parametro("integer_datetimes", "on") + parametro("standard_conforming_strings", "on")
-                    + mensagem('K', int32(4242) + int32(99)) + mensagem('Z', "I"));
+    pgEscreve(fd, pgMensagem('R', pgInt32(0)) + pgParametro("server_version", "15.0") + pgParametro("server_encoding", "UTF8")
+                    + pgParametro("client_encoding", "UTF8") + pgParametro("DateStyle", "ISO, MDY")
+                    + pgParametro("integer_datetimes", "on") + pgParametro("standard_conforming_strings", "on")
+                    + pgMensagem('K', pgInt32(4242) + pgInt32(99)) + pgMensagem('Z', "I"));
     return true;
 }
 
-int ligaA(const QString& host, int port)
+int pgLigaA(const QString& host, int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
@@ -113,7 +113,7 @@ bool ServidorParado::iniciar()
 
 ServidorParado::~ServidorParado()
 {
-    if (acorda_[1] >= 0) escreve(acorda_[1], "x");
+    if (acorda_[1] >= 0) pgEscreve(acorda_[1], "x");
     if (fio_.joinable()) fio_.join();
     for (int fd : {escuta_, acorda_[0], acorda_[1]})
         if (fd >= 0) ::close(fd);
@@ -142,12 +142,12 @@ void ServidorParado::corre()
             if (pc.revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t r = ::read(c, buf, sizeof buf);
                 if (r <= 0) fechado = true;
-                else if (s >= 0 && !mudo_) escreve(s, std::string(buf, size_t(r)));
+                else if (s >= 0 && !mudo_) pgEscreve(s, std::string(buf, size_t(r)));
             }
             if (!fechado && s >= 0 && (ps.revents & (POLLIN | POLLHUP | POLLERR))) {
                 const ssize_t r = ::read(s, buf, sizeof buf);
                 if (r <= 0) fechado = true;
-                else if (!mudo_) escreve(c, std::string(buf, size_t(r)));
+                else if (!mudo_) pgEscreve(c, std::string(buf, size_t(r)));
             }
             if (fechado) {
                 ::close(c);
@@ -162,8 +162,8 @@ void ServidorParado::corre()
             if (c >= 0) {
                 ++ligacoes_;
                 int s = -1;
-                if (proxy_) s = ligaA(host_, portaDestino_);
-                else if (!aceita(c)) {
+                if (proxy_) s = pgLigaA(host_, portaDestino_);
+                else if (!pgAceita(c)) {
                     ::close(c);
                     continue;
                 }
