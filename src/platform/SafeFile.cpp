@@ -32,7 +32,7 @@ QString seguroNaoNormal(const QString& path)
 
 QString seguroGrande(const QString& path, qint64 maxBytes)
 {
-    return QStringLiteral("O ficheiro %1 é seguroGrande demais (no máximo %2 bytes).").arg(path).arg(maxBytes);
+    return QStringLiteral("O ficheiro %1 é grande demais (no máximo %2 bytes).").arg(path).arg(maxBytes);
 }
 
 // Opens a regular file for reading. A pipe or device is refused before it is opened, and
