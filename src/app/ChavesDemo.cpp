@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <QSaveFile>
+#include "platform/SafeFile.h"
+
+#include <QFile>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -28,9 +30,9 @@ QByteArray textoBio(BIO* b)
 
 bool grava(const QString& path, const QByteArray& bytes, QString* erro)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (erro) *erro = QStringLiteral("%1: %2").arg(path, f.errorString());
+    QString e;
+    if (!platform::writeFile(path, bytes, &e)) {
+        if (erro) *erro = e;
         return false;
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

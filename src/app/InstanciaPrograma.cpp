@@ -6,60 +6,114 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QWidget>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString instanciaCanonica(const QString& pasta)
+{
+    const QString c = QFileInfo(pasta).canonicalFilePath();
+    return c.isEmpty() ? QDir(pasta).absolutePath() : c;
+}
+
+QString instanciaResumo(const QString& pasta)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(pasta.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
+}
+
+// The user's private runtime folder (XDG_RUNTIME_DIR, or a private folder Qt makes).
+QString instanciaPastaExecucao()
+{
+    QString p = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (p.isEmpty()) p = QDir::home().filePath(QStringLiteral(".kravelo-run"));
+    QDir().mkpath(p);
+    QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return p;
+}
+
+// Opens a lock file that is a regular file (never through a link, never a pipe).
+int instanciaAbreBloqueio(const QString& path)
+{
+    const QByteArray n = QFile::encodeName(path);
+    int fd = ::open(n.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) fd = ::open(n.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    // Readable by the other users of the folder, so their instances count too.
+    if ((st.st_mode & 0044) != 0044 && st.st_uid == ::geteuid()) ::fchmod(fd, (st.st_mode & 07777) | 0044);
+    return fd;
+}
+
+void instanciaLibertarNoFim() { InstanciaPrograma::instancia().Libertar(); }
+
+} // namespace
 
 InstanciaPrograma& InstanciaPrograma::instancia()
 {
-    static InstanciaPrograma* i = new InstanciaPrograma; // lives as long as the program
+    static InstanciaPrograma* i = [] {
+        auto* n = new InstanciaPrograma; // lives as long as the program
+        qAddPostRoutine(instanciaLibertarNoFim);
+        return n;
+    }();
     return *i;
 }
 
 void InstanciaPrograma::setPasta(const QString& pasta)
 {
-    if (QDir(pasta).absolutePath() != pasta_) Libertar();
-    pasta_ = QDir(pasta).absolutePath();
+    const QString c = instanciaCanonica(pasta);
+    if (c != pasta_) Libertar();
+    pasta_ = c;
 }
 
 QString InstanciaPrograma::NomeServidor() const
 {
-    QString utilizador = qEnvironmentVariable("USER");
-    if (utilizador.isEmpty()) utilizador = QDir::home().dirName();
-    const QByteArray h = QCryptographicHash::hash(pasta_.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("kravelo-%1-%2").arg(utilizador, QString::fromLatin1(h));
+    return instanciaPastaExecucao() + QStringLiteral("/kravelo-%1.sock").arg(instanciaResumo(pasta_));
 }
 
-namespace {
-bool responde(const QString& nome)
-{
-    QLocalSocket s;
-    s.connectToServer(nome);
-    const bool ligado = s.waitForConnected(500);
-    if (ligado) s.disconnectFromServer();
-    return ligado;
-}
-} // namespace
+QString InstanciaPrograma::FicheiroBloqueio() const { return QDir(pasta_).filePath(QStringLiteral(".kravelo.lock")); }
 
-bool InstanciaPrograma::OutraEmExecucao() const
+bool InstanciaPrograma::Bloquear()
 {
-    if (servidor_) return false; // this one is the running instance
-    return responde(NomeServidor());
+    if (decidido_) return bloqueio_ >= 0;
+    decidido_ = true;
+    int fd = instanciaAbreBloqueio(FicheiroBloqueio());
+    // A folder where no lock file can be made (read-only): at least this user's instances
+    // count, through a lock in the private runtime folder.
+    if (fd < 0) fd = instanciaAbreBloqueio(instanciaPastaExecucao() + QStringLiteral("/kravelo-%1.lock").arg(instanciaResumo(pasta_)));
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    bloqueio_ = fd;
+    return true;
 }
+
+bool InstanciaPrograma::OutraEmExecucao() { return !Bloquear(); }
 
 bool InstanciaPrograma::Registar()
 {
     if (servidor_) return true;
+    if (!Bloquear()) return false; // a later instance is not asked
+    // This instance holds the lock: any socket under the name was left by one that died.
+    QLocalServer::removeServer(NomeServidor());
     servidor_ = new QLocalServer(this);
     servidor_->setSocketOptions(QLocalServer::UserAccessOption);
-    bool ok = servidor_->listen(NomeServidor());
-    if (!ok && !responde(NomeServidor())) {
-        QLocalServer::removeServer(NomeServidor());
-        ok = servidor_->listen(NomeServidor());
-    }
-    if (!ok) {
-        // Another instance holds the name (several may run): this one is simply not asked.
+    if (!servidor_->listen(NomeServidor())) {
         delete servidor_;
         servidor_ = nullptr;
         return false;
@@ -79,10 +133,16 @@ bool InstanciaPrograma::Registar()
 void InstanciaPrograma::Libertar()
 {
     if (servidor_) {
-        servidor_->close();
+        servidor_->close(); // removes the socket file
         delete servidor_;
         servidor_ = nullptr;
     }
+    if (bloqueio_ >= 0) {
+        ::flock(bloqueio_, LOCK_UN);
+        ::close(bloqueio_);
+        bloqueio_ = -1;
+    }
+    decidido_ = false;
 }
 
 void InstanciaPrograma::ActivaAnterior() const

@@ -5,9 +5,15 @@
 
 class QLocalServer;
 
-// Whether another instance of the program already runs for this user and sale point
-// folder, through a local socket named after both. The running instance listens; a later
-// start asks it to come to the front. UI thread only.
+// Whether another instance of the program already runs on this sale point folder. The
+// folder is known by its canonical path (a link to it is the same folder), and the first
+// instance holds an exclusive lock on the folder's lock file ".kravelo.lock" for its whole
+// life, so two starts at the same moment cannot both think they are alone, and instances
+// of other users on the same folder count too. The running instance listens on a local
+// socket in the user's private runtime folder; a later start of the same user asks it to
+// come to the front. Everything is let go when the program ends (the kernel drops the lock
+// even when it dies; a socket it leaves is replaced by the next first instance).
+// UI thread only.
 class InstanciaPrograma : public QObject {
     Q_OBJECT
 public:
@@ -15,11 +21,17 @@ public:
 
     // The folder whose instances are counted (set by the start routine before the test).
     void setPasta(const QString& pasta);
-    QString NomeServidor() const;
+    QString NomeServidor() const;     // full path of the socket
+    QString FicheiroBloqueio() const; // the lock file
 
-    bool OutraEmExecucao() const;
-    // Starts listening for later starts; a socket left by an instance that died is replaced.
+    // Takes the folder's lock when no other instance holds it; true when this instance is
+    // the first (holds the lock). Asked again, answers without waiting.
+    bool Bloquear();
+    bool OutraEmExecucao();
+    // The first instance starts listening for later starts (a socket left behind by one
+    // that died is replaced); false for a later instance.
     bool Registar();
+    // Stops listening, removes the socket and lets the lock go.
     void Libertar();
     // Asks the running instance to bring its window to the front; failures are ignored.
     void ActivaAnterior() const;
@@ -34,6 +46,8 @@ private:
 
     QString pasta_;
     QLocalServer* servidor_ = nullptr;
+    int bloqueio_ = -1; // descriptor of the locked file; -1 when not held
+    bool decidido_ = false;
 };
 
 namespace DV2004RotinasBase {

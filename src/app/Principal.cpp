@@ -1,4 +1,5 @@
 #include "app/Principal.h"
+#include "base/BaseDadosEmpresa.h"
 #include "base/Brel2004Rotinas.h"
 #include "base/RotinasDialogos.h"
 #include "base/RotinasLigacao.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <cmath>
 #include <cstdio>
@@ -83,7 +85,12 @@ bool ValidarUtilizadorAuto(const QString& codigo)
         db::Connection cn;
         if (!cn.Open(v.LigacaoPrincipal)) return false;
         db::Recordset rs = cn.OpenRecordset(EntradaUtilizador::SqlUtilizadores(cn.motor(), {}, codigo));
-        if (!rs.ok() || rs.Eof() || rs.Text(QStringLiteral("CodUsr")).trimmed().isEmpty()) return false;
+        // A table that does not read is a damaged database, not an unknown user.
+        if (!rs.ok()) {
+            MostraErro(QStringLiteral("FALHA GERAL NO ACESSO À TABELA DE UTILIZADORES (Users)"), cn.lastErrorNumber(), rs.error());
+            return false;
+        }
+        if (rs.Eof() || rs.Text(QStringLiteral("CodUsr")).trimmed().isEmpty()) return false;
         EntradaUtilizador::Dados d;
         if (!EntradaUtilizador::Decifra(rs.Text(QStringLiteral("CodUsr")), rs.Text(QStringLiteral("PasswordUsr")),
                                         rs.Text(QStringLiteral("NivelUsr")), rs.Text(QStringLiteral("CtrlUsr")),
@@ -108,7 +115,8 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     if (!e.erro) e.erro = [](const QString& t) { escreve(stderr, t); };
     if (!e.verificaComponentes) e.verificaComponentes = [] { return VerificaOCX(0, nullptr); };
     ValoresPrograma& v = Valores();
-    const QString pasta = QDir(pastaDada).absolutePath();
+    const QString canonica = QFileInfo(pastaDada).canonicalFilePath();
+    const QString pasta = canonica.isEmpty() ? QDir(pastaDada).absolutePath() : canonica;
 
     // Every upward call of the lower layers needs the program's services.
     if (!base::servicosInstalados()) {
@@ -144,8 +152,10 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
 
     // 6. Switches (read above): the store now follows the application id.
     // 7. Single instance.
+    // The folder's lock is taken first, whatever the rule says, so later starts see this one.
     InstanciaPrograma& inst = InstanciaPrograma::instancia();
     inst.setPasta(pasta);
+    inst.Bloquear();
     if (!PodeAbrirInstancia()) {
         ActivaInstanciaAnterior();
         e.info(QStringLiteral("O programa já está aberto neste posto de venda."));
@@ -156,13 +166,18 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // 8. Workstation settings (a file that does not read leaves the defaults).
     v.PastaPrograma = pasta;
     clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
-    posto.ReadFileCFG();
+    // A file that is there but refused (a pipe, a device, far too big) is said; the
+    // settings keep their defaults either way.
+    if (!posto.ReadFileCFG() && (QFileInfo::exists(posto.CaminhoFicheiroCfg()) || QFileInfo(posto.CaminhoFicheiroCfg()).isSymLink()))
+        e.erro(posto.MsgErro());
     posto.setMaximizar(false);
     // 9. Help files.
     DefineAjudas(pasta);
     v.AjudaActual = v.AjudaPrograma;
 
-    // 10. Connection string.
+    // 10. Connection string. Every round trip to a database server has a limit from now
+    // on (the stored command time-out, 45 seconds unless set).
+    db::Connection::setDefaultRoundTripLimit(tempo(QStringLiteral("CommandTimeout")));
     DefineLigacaoPrincipal(QString());
     v.ErroLigacaoInicial = 0;
     const QString linha = LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta).trimmed();
@@ -183,6 +198,15 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             return ErroLigacao;
         }
         e.info(teste.MsgErro);
+    }
+    // The database is recognised and checked read-only before anything writes to it.
+    {
+        QString erro;
+        if (!base::VerificaBaseDadosEmpresa(v.LigacaoPrincipal, &erro)) {
+            e.erro(erro);
+            MostraErro(QStringLiteral("BASE DE DADOS DA EMPRESA"), 0, erro);
+            return ErroVerificacao;
+        }
     }
     // 12. Table-name catalogue.
     Brel2004Rotinas::CarregaNomesTabelas();

@@ -132,8 +132,19 @@ void frmLogin::verifica()
     }
     try {
         clsRSACrypto rsa;
-        if (rsa.AssinaturaRSA(QStringLiteral("1234FED23")).isEmpty()) {
+        const QString teste = QStringLiteral("1234FED23");
+        const QString assinatura = rsa.AssinaturaRSA(teste);
+        if (assinatura.isEmpty()) {
             MostraErroLigacao(rsa.Mensagem());
+            return;
+        }
+        // The public key is what checks the signatures later: it must be there, sound, and
+        // of the same pair (it recovers the test signature's digest).
+        const QString digest = rsa.DescodificarAssinatura(assinatura);
+        if (digest.isEmpty() || digest != rsa.GeraSHA1(teste)) {
+            MostraErroLigacao(digest.isEmpty() && !rsa.Mensagem().isEmpty()
+                                  ? rsa.Mensagem()
+                                  : QStringLiteral("A chave pública (mykeyPU.pem) não é a da chave privada."));
             return;
         }
     } catch (const std::exception&) {

@@ -23,13 +23,13 @@
 #include "db/clsTesteOBDC.h"
 #include "stock/clsProduto.h"
 #include "stock/ui/frmLoteNumero.h"
+#include "platform/SafeFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
 
@@ -61,12 +61,7 @@ bool escreveLigacao(const QString& path, const QString& line, QString* error)
 {
     QByteArray bytes = crypto::cripta::codigos(line);
     if (crypto::cripta::texto(bytes) != line) bytes = line.toUtf8();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes + "\r\n") < 0 || !f.commit()) {
-        *error = f.errorString();
-        return false;
-    }
-    return true;
+    return platform::writeFile(path, bytes + "\r\n", error);
 }
 
 int criarDemo(const QString& folder)
@@ -162,7 +157,9 @@ int main(int argc, char** argv)
     if (!demo.isEmpty()) return criarDemo(demo);
 
     if (posto.isEmpty()) posto = QDir::current().filePath(QStringLiteral("demo"));
-    const QString pasta = QDir(posto).absolutePath();
+    // By its real path: the files written in it are then never reached through a link.
+    const QString canonica = QFileInfo(posto).canonicalFilePath();
+    const QString pasta = canonica.isEmpty() ? QDir(posto).absolutePath() : canonica;
     Valores().PastaPrograma = pasta;
     DefineAjudas(pasta);
 
@@ -174,9 +171,11 @@ int main(int argc, char** argv)
     }
     // The sale point folder is the program's folder: relative paths of its files start there.
     QDir::setCurrent(pasta);
-    if (LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta).isEmpty()) {
+    QString erroLigacao;
+    if (LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta, &erroLigacao).isEmpty()) {
         mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe, não se pode ler ou está vazio.")
                             .arg(QDir(pasta).filePath(QStringLiteral("InstDV.txt"))));
+        if (!erroLigacao.isEmpty()) mainEscreve(stderr, erroLigacao);
         if (!headless) mostraFalhaLigacao(dsnVazio);
         return ErroFicheiro;
     }

@@ -9,7 +9,9 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
-#include <QRegularExpression>
+#include <QFileInfo>
+#include <QSet>
+#include <cstdio>
 
 namespace DV2004RotinasBase {
 
@@ -37,7 +39,15 @@ QString linhasCRLF(const QString& t)
 void escreveLinhas(const QString& ficheiro, const QStringList& linhas)
 {
     platform::TextFile f;
-    if (!f.open(ficheiro, platform::TextFile::Append)) return;
+    if (!f.open(ficheiro, platform::TextFile::Append)) {
+        // A log that is a link leading out of its folder is never written through; said once.
+        static QSet<QString> ditos;
+        if (QFileInfo(ficheiro).isSymLink() && !ditos.contains(ficheiro)) {
+            ditos.insert(ficheiro);
+            std::fprintf(stderr, "%s\n", qPrintable(f.errorString()));
+        }
+        return;
+    }
     for (const QString& l : linhas) f.write(linhasCRLF(l) + QStringLiteral("\r\n"));
     f.close();
 }
@@ -51,13 +61,8 @@ QString DataHoraLog(const QDateTime& quando)
 
 QString OcultaSenhas(const QString& texto)
 {
-    static const QRegularExpression password(QStringLiteral("(password\\s*=\\s*)[^;\\r\\n]*"),
-                                             QRegularExpression::CaseInsensitiveOption);
     QStringList linhas = texto.split(u'\n');
-    for (QString& l : linhas) {
-        l = db::maskPassword(l);
-        l.replace(password, QStringLiteral("\\1********"));
-    }
+    for (QString& l : linhas) l = db::maskPassword(l);
     return linhas.join(u'\n');
 }
 

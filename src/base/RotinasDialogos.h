@@ -40,7 +40,8 @@ void EscreveBlocoLog(const QString& ficheiro, const QString& titulo, const QDate
 // "mm-dd-yyyyhh:mm:ss", the log's date line.
 QString DataHoraLog(const QDateTime& quando);
 
-// Any "PWD=" or "Password=" value in the text replaced by asterisks (line by line).
+// Every password value in the text replaced by asterisks, line by line, in each of the
+// forms db::maskPassword knows ("PWD=", "Password =", quoted, holding ";"...).
 QString OcultaSenhas(const QString& texto);
 
 // The application title and the user code of the log, from the program's services (the

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/clsTesteOBDC.h"
+#include "platform/SafeFile.h"
 #include "platform/Val.h"
 #include "platform/VbError.h"
 
@@ -39,14 +40,13 @@ QString pasta(const QString& folder)
 }
 
 // First line of a text file: UTF-8 when it decodes as such, else Windows-1252; CR LF or LF.
-QString primeiraLinha(const QString& path)
+// Only a regular file is read, and only its first line, of at most the size a connection
+// string can need.
+QString primeiraLinha(const QString& path, QString* erro)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QByteArray line = f.readLine(64 * 1024);
-    f.close();
-    if (line.startsWith("\xEF\xBB\xBF")) line.remove(0, 3);
-    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    const std::optional<QByteArray> lida = platform::readFirstLine(path, platform::limits::connectionFile, erro);
+    if (!lida) return {};
+    const QByteArray& line = *lida;
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString s = utf8(line);
     if (utf8.hasError()) s = crypto::cripta::texto(line);
@@ -68,19 +68,23 @@ QString FicheiroLigacao(const QString& key)
     return {};
 }
 
-QString LerFicheiroLigacao(const QString& key, const QString& password, const QString& folder)
+QString LerFicheiroLigacao(const QString& key, const QString& password, const QString& folder, QString* erro)
 {
     const QString file = FicheiroLigacao(key);
     if (file.isEmpty()) return {};
-    QString line = primeiraLinha(QDir(pasta(folder)).filePath(file));
-    if (line.isEmpty()) return {};
+    const QString path = QDir(pasta(folder)).filePath(file);
+    QString line = primeiraLinha(path, erro);
+    if (line.trimmed().isEmpty()) {
+        if (erro && erro->isEmpty()) *erro = QStringLiteral("O ficheiro de ligação %1 está vazio.").arg(path);
+        return {};
+    }
     if (!password.isEmpty()) line += QStringLiteral(";PWD=") + db::quoteConnectionValue(password);
     return line.trimmed();
 }
 
 QString LerLigacaoInstalacao(const QString& folder)
 {
-    return primeiraLinha(QDir(pasta(folder)).filePath(QStringLiteral("InstDV.txt"))).trimmed();
+    return primeiraLinha(QDir(pasta(folder)).filePath(QStringLiteral("InstDV.txt")), nullptr).trimmed();
 }
 
 bool TestaLigacao(const QString& connectionString)
@@ -117,8 +121,8 @@ bool DecompoeLigacao(const QString& s, QString& dataSource, QString& server, QSt
     if (found) server = v;
     v = db::connectionValue(s, QStringLiteral("UID"), &found);
     if (found) user = v;
-    v = db::connectionValue(s, QStringLiteral("PWD"), &found);
-    if (found) password = v;
+    // The password under any of its spellings ("Password=", "PWD =").
+    if (db::findPassword(s).value >= 0) password = db::parseConnectionString(s).password;
     v = db::connectionValue(s, QStringLiteral("DATABASE"), &found);
     if (found) database = v;
     v = db::connectionValue(s, QStringLiteral("Data Source"), &found);
@@ -135,17 +139,17 @@ bool LerPropriedadesLigacao(db::Connection& cn, QString& user, QString& database
     QString dataSource, pwd;
     DecompoeLigacao(cn.ConnectionString(), dataSource, server, database, user, pwd);
     // The password output keeps what it held when the string has none.
-    bool found = false;
-    db::connectionValue(cn.ConnectionString(), QStringLiteral("PWD"), &found);
-    if (found) password = pwd;
+    if (db::findPassword(cn.ConnectionString()).value >= 0) password = pwd;
     return true;
 }
 
 QString DescodificaSenhaLigacao(const QString& s)
 {
-    const qsizetype p = s.indexOf(QStringLiteral("PWD="), 0, Qt::CaseInsensitive);
-    if (p < 0) return s;
-    const QString valor = s.mid(p + 4);
+    // The password item under any of its spellings; the result always writes "PWD=".
+    const db::PasswordItem item = db::findPassword(s);
+    if (item.value < 0) return s;
+    const qsizetype p = item.key;
+    const QString valor = s.mid(item.value).trimmed();
     if (!valor.startsWith(kMarca)) return s;
     const QString cifra = valor.mid(kMarca.size());
     const QString chave = chaveSenha();

@@ -12,8 +12,11 @@ namespace DV2004RotinasBase {
 QString FicheiroLigacao(const QString& key);
 // First line of the key's file in the program folder (folder empty: Valores().PastaPrograma,
 // else the working folder), with ";PWD=" and the password appended when one is given,
-// trimmed. Empty when the key is unknown or the file missing, empty or unreadable.
-QString LerFicheiroLigacao(const QString& key, const QString& password, const QString& folder = {});
+// trimmed. Empty when the key is unknown or the file missing, empty or unreadable (*erro,
+// when given, then names the file and the reason: only a regular file of a connection
+// string's size is read).
+QString LerFicheiroLigacao(const QString& key, const QString& password, const QString& folder = {},
+                           QString* erro = nullptr);
 // First line of "InstDV.txt", trimmed; empty on any failure.
 QString LerLigacaoInstalacao(const QString& folder = {});
 // True when the string opens (the connection is closed again at once).

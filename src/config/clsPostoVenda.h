@@ -431,7 +431,9 @@ private:
     static int idx(int i, int lo, int hi); // offset into a family; throws VbError 9 outside
     static QString colunaEstado(int16_t flag);
     QString caminhoPrograma(const QString& name) const;
-    void LerLinhaCFG(const QString& line);
+    // Applies one line; false with the failure (number and description) when a value or an
+    // index is out of range (the line is then skipped).
+    bool LerLinhaCFG(const QString& line, long& numero, QString& descricao);
     bool lerDadosCFG();
 
     QString m_Pasta;

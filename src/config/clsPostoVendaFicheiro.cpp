@@ -6,6 +6,7 @@
 #include "base/DialogService.h"
 #include "db/RotinasSQL.h"
 #include "platform/Format.h"
+#include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 #include "platform/Val.h"
 #include "platform/VbError.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -619,7 +619,7 @@ QStringList clsPostoVenda::LinhasCFG() const
     return out;
 }
 
-void clsPostoVenda::LerLinhaCFG(const QString& line)
+bool clsPostoVenda::LerLinhaCFG(const QString& line, long& numero, QString& descricao)
 {
     const qsizetype eq = line.indexOf(u'=');
     if (eq >= 0) {
@@ -666,12 +666,14 @@ void clsPostoVenda::LerLinhaCFG(const QString& line)
                     lerChave(*it.value(), *this, value);
             }
         } catch (const platform::VbError& e) {
-            DV2004RotinasBase::MostraErro(QStringLiteral("CARREGAR LINHAS DE CONFIGURAÇÃO"), e.number(), e.description());
-            return;
+            numero = e.number();
+            descricao = e.description();
+            return false;
         }
     }
     m_ImpressaoAuto = true;
     m_ImpressaoAutoValor = Currency(0);
+    return true;
 }
 
 bool clsPostoVenda::ReadFileCFG()
@@ -684,17 +686,38 @@ bool clsPostoVenda::ReadFileCFG()
 
     const QString caminho = CaminhoFicheiroCfg();
     QString erro;
-    const std::optional<QStringList> linhas = platform::TextFile::readLines(caminho, &erro);
+    // A settings file is small: a pipe, a device or a huge file is refused, not read.
+    const std::optional<QStringList> linhas = platform::TextFile::readLines(caminho, &erro, platform::limits::settings);
     if (!linhas) {
         if (!QFileInfo::exists(caminho))
             erro = QStringLiteral("File not found");
         m_MsgErro = QStringLiteral("FALHA AO LER FICHEIRO DE CONFIGURAÇÕES.\r\n(") + erro + u')';
         return false;
     }
-    // A CR alone also ends a line.
-    for (const QString& l : *linhas)
-        for (const QString& parte : l.split(u'\r'))
-            LerLinhaCFG(parte);
+    // A CR alone also ends a line. A bad line is shown naming its number and key; a flood of
+    // them (a damaged file) is shown once more with the count instead of a window per line.
+    const QString ficheiro = QFileInfo(caminho).fileName();
+    int numeroLinha = 0, mas = 0;
+    long numeroMa = 0;
+    QString ultima;
+    for (const QString& l : *linhas) {
+        ++numeroLinha;
+        for (const QString& parte : l.split(u'\r')) {
+            long n = 0;
+            QString d;
+            if (LerLinhaCFG(parte, n, d)) continue;
+            const QString onde = QStringLiteral("%1 (%2, linha %3: %4)").arg(d, ficheiro).arg(numeroLinha).arg(parte.left(parte.indexOf(u'=')).left(40));
+            if (++mas == 1) {
+                DV2004RotinasBase::MostraErro(QStringLiteral("CARREGAR LINHAS DE CONFIGURAÇÃO"), n, onde);
+            } else {
+                numeroMa = n;
+                ultima = onde;
+            }
+        }
+    }
+    if (mas > 1)
+        DV2004RotinasBase::MostraErro(QStringLiteral("CARREGAR LINHAS DE CONFIGURAÇÃO"), numeroMa,
+                                      QStringLiteral("Mais %1 linha(s) inválida(s) em %2; a última: %3").arg(mas - 1).arg(ficheiro, ultima));
     return true;
 }
 
@@ -707,9 +730,8 @@ bool clsPostoVenda::EscreveDadosCFG()
     }
     // Written beside the old file and put in its place at the end, so a failed write leaves
     // the previous settings whole instead of a file cut short.
-    QSaveFile f(CaminhoFicheiroCfg());
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    // Never through a link out of the sale point folder.
+    if (!platform::writeFile(CaminhoFicheiroCfg(), bytes, nullptr, Pasta())) {
         m_MsgErro = QStringLiteral("Configurações mal definidas.");
         return false;
     }

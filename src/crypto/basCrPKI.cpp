@@ -1,5 +1,7 @@
 #include "crypto/basCrPKI.h"
 
+#include "platform/SafeFile.h"
+
 #include <QFile>
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -30,23 +32,29 @@ QString HexDeBase64(const QString& b64) { return HexDeBytes(BytesDeBase64(b64));
 QString UltimoErroPKI()
 {
     QString texto;
-    while (const unsigned long e = ERR_get_error()) {
+    const char* dados = nullptr;
+    int marcas = 0;
+    while (const unsigned long e = ERR_get_error_all(nullptr, nullptr, nullptr, &dados, &marcas)) {
         char buf[256];
         ERR_error_string_n(e, buf, sizeof buf);
         texto = QString::fromLatin1(buf); // the last one is the most specific
+        if ((marcas & ERR_TXT_STRING) && dados && *dados) texto += QStringLiteral(": ") + QString::fromUtf8(dados);
     }
     return texto.isEmpty() ? QStringLiteral("no error detail") : texto;
 }
 
 namespace {
+// A key file is small: anything that is not a regular file of a key's size is refused
+// before a byte of it is read.
 QByteArray lerFicheiro(const QString& ficheiro)
 {
-    QFile f(ficheiro);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ERR_raise_data(ERR_LIB_SYS, 2, "cannot open %s", qPrintable(ficheiro));
+    QString erro;
+    const std::optional<QByteArray> b = platform::readFile(ficheiro, platform::limits::key, &erro);
+    if (!b) {
+        ERR_raise_data(ERR_LIB_SYS, 2, "%s", erro.toUtf8().constData());
         return {};
     }
-    return f.readAll();
+    return *b;
 }
 
 QString pemDe(EVP_PKEY* k, bool privada)

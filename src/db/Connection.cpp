@@ -1,6 +1,8 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/SqliteFile.h"
 #include "db/SqliteFuncoes.h"
+#include "db/Watchdog.h"
 
 #include <QAtomicInt>
 #include <QHash>
@@ -11,6 +13,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <atomic>
+#include <libpq-fe.h>
+#include <sys/socket.h>
 
 namespace db {
 
@@ -50,7 +55,96 @@ bool readsRows(const QString& sql)
 const QString kRolledBack = QStringLiteral("The transaction was rolled back: %1");
 const QString kInnerLeft = QStringLiteral("an inner operation of the transaction did not complete.");
 constexpr int kCacheSize = 200;
+
+std::atomic<int> g_rondaLimitePadrao{30};
+
+// Seconds past the limit before the client cuts a silent server: a healthy server cancels
+// a long statement itself first (statement_timeout) and the connection stays usable.
+constexpr int kRondaFolga = 3;
+
+// The server socket behind an open QPSQL driver; -1 while there is none.
+int rondaSocket(QSqlDriver* driver)
+{
+    if (!driver) return -1;
+    const QVariant h = driver->handle();
+    // The driver declares it under the structure's own name.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)) return -1;
+    PGconn* c = *static_cast<PGconn* const*>(h.constData());
+    return c ? PQsocket(c) : -1;
+}
 } // namespace
+
+// One call's round trips on PostgreSQL: when they take longer than the limit (plus a little,
+// extra seconds more for the open), the server socket is shut from the watchdog thread, the
+// blocked driver call returns with an error, and the connection is given up. Only the
+// outermost call of a nest is timed, so no deadline outlives the socket it would cut.
+class Connection::RoundTrip {
+public:
+    explicit RoundTrip(Connection& cn, int extraSeconds = 0) : cn_(cn)
+    {
+        if (cn.params_.engine != Engine::PostgreSQL || cn.roundTripDepth_++ > 0) return;
+        armado_ = true;
+        segundos_ = cn.roundTripLimit() + extraSeconds;
+        // While the open runs the socket is not known yet: it is looked up when needed.
+        const int fd = cn.socket_;
+        QSqlDriver* driver = cn.db_.driver();
+        scope_.arm(std::chrono::seconds(segundos_ + kRondaFolga), [fd, driver] {
+            const int s = fd >= 0 ? fd : rondaSocket(driver);
+            if (s >= 0) ::shutdown(s, SHUT_RDWR);
+        });
+    }
+    ~RoundTrip()
+    {
+        expired();
+        if (cn_.params_.engine == Engine::PostgreSQL) --cn_.roundTripDepth_;
+    }
+    RoundTrip(const RoundTrip&) = delete;
+    RoundTrip& operator=(const RoundTrip&) = delete;
+    // Disarms; true (the connection closed, lastError() set) when the server did not answer.
+    bool expired()
+    {
+        if (!armado_) return tratado_;
+        armado_ = false;
+        if (!scope_.release()) return false;
+        cn_.lost(segundos_);
+        tratado_ = true;
+        return true;
+    }
+
+private:
+    Connection& cn_;
+    WatchdogScope scope_;
+    int segundos_ = 0;
+    bool armado_ = false;
+    bool tratado_ = false;
+};
+
+int Connection::roundTripLimit() const
+{
+    if (params_.commandTimeout > 0) return params_.commandTimeout;
+    if (CommandTimeout > 0) return CommandTimeout;
+    return g_rondaLimitePadrao.load();
+}
+
+void Connection::setDefaultRoundTripLimit(int seconds) { g_rondaLimitePadrao = seconds > 0 ? seconds : 30; }
+
+int Connection::defaultRoundTripLimit() { return g_rondaLimitePadrao.load(); }
+
+void Connection::lost(int seconds)
+{
+    // The socket is already shut: close without a word to the server, which rolls back
+    // whatever transaction was open when it sees the connection gone.
+    forgetPrepared();
+    db_.close();
+    socket_ = -1;
+    frames_.clear();
+    failedFrame_ = -1;
+    setError(-2147217871, // the classic "Query timeout expired"
+             QStringLiteral("O servidor de base de dados %1:%2 não respondeu em %3 segundos; a ligação foi fechada.")
+                 .arg(params_.host.trimmed())
+                 .arg(params_.port)
+                 .arg(seconds));
+}
 
 // Prepared statements of one connection, by their text.
 struct Connection::Cache {
@@ -113,19 +207,52 @@ bool Connection::Open(const QString& connectionString)
             lastError_ = QStringLiteral("No database file given (Data Source).");
             return false;
         }
+        // Recognised before the engine touches it; a read-only open never creates one.
+        QString erro;
+        if (!checkSqliteFile(params_.file, !ReadOnly, &erro)) {
+            lastErrorNumber_ = 26;
+            lastError_ = erro;
+            return false;
+        }
         db_.setDatabaseName(params_.file);
         // From the first statement on: even reading the journal mode may meet another writer.
-        db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
+        QString opcoes = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs());
+        if (ReadOnly) opcoes += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db_.setConnectOptions(opcoes);
     } else {
+        if (!params_.sslModeValid) {
+            lastErrorNumber_ = 3706;
+            lastError_ = QStringLiteral("SSL Mode inválido na ligação (disable, allow, prefer, require, verify-ca ou verify-full).");
+            return false;
+        }
         db_.setHostName(params_.host.trimmed());
         db_.setPort(params_.port);
         db_.setDatabaseName(params_.database.trimmed());
         db_.setUserName(params_.user.trimmed());
         db_.setPassword(params_.password);
-        db_.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(timeout > 0 ? timeout : 15));
+        // Every round trip is limited from the first query on: the server's statement
+        // time-out, keep-alives and the kernel's limit on unacknowledged data.
+        const int limite = roundTripLimit();
+        QString servidor = QStringLiteral("-c statement_timeout=%1").arg(qint64(limite) * 1000);
+        if (ReadOnly) servidor += QStringLiteral(" -c default_transaction_read_only=on");
+        QStringList opcoes{QStringLiteral("connect_timeout=%1").arg(timeout > 0 ? timeout : 15),
+                           QStringLiteral("keepalives=1"), QStringLiteral("keepalives_idle=15"),
+                           QStringLiteral("keepalives_interval=5"), QStringLiteral("keepalives_count=3"),
+                           QStringLiteral("tcp_user_timeout=%1").arg(qint64(limite + kRondaFolga) * 1000),
+                           QStringLiteral("options='%1'").arg(servidor)};
+        if (!params_.sslMode.isEmpty()) opcoes << QStringLiteral("sslmode=") + params_.sslMode;
+        db_.setConnectOptions(opcoes.join(u';'));
     }
     db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!db_.open()) {
+    socket_ = -1;
+    bool aberta;
+    {
+        RoundTrip r(*this, timeout > 0 ? timeout : 15);
+        aberta = db_.open();
+        if (r.expired()) return false;
+    }
+    if (aberta && params_.engine == Engine::PostgreSQL) socket_ = rondaSocket(db_.driver());
+    if (!aberta) {
         const QSqlError e = db_.lastError();
         lastErrorNumber_ = e.nativeErrorCode().toLong();
         if (!lastErrorNumber_) lastErrorNumber_ = -1;
@@ -140,22 +267,27 @@ bool Connection::Open(const QString& connectionString)
             return false;
         }
     } else {
-        QSqlQuery q(db_);
-        q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-        q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
-        if (CommandTimeout > 0)
-            q.exec(QStringLiteral("SET statement_timeout = %1").arg(CommandTimeout * 1000));
+        RoundTrip r(*this);
+        {
+            QSqlQuery q(db_);
+            q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+            q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        }
+        if (r.expired()) return false;
     }
     return true;
 }
 
 bool Connection::setUpSqlite()
 {
-    // A file that is not a database opens fine and fails at the first read: check now.
+    // A file that is not a database opens fine and fails at the first read: read it before
+    // anything is changed in it. Read-only, nothing is changed at all.
     QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))
+        || (!ReadOnly && !q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))) {
         lastErrorNumber_ = 26;
-        lastError_ = q.lastError().text().trimmed();
+        lastError_ = QStringLiteral("O ficheiro %1 não se pode ler como base de dados: %2")
+                         .arg(params_.file, q.lastError().text().trimmed());
         return false;
     }
     q.finish();
@@ -172,7 +304,7 @@ bool Connection::setUpSqlite()
     // Indexes built under SQLite's own NOCASE (a file from before, or written by a plain
     // shell) are rebuilt once under ours, which orders accented letters differently.
     constexpr int kNocaseProprio = 0x1000;
-    if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next() && !(q.value(0).toInt() & kNocaseProprio)) {
+    if (!ReadOnly && q.exec(QStringLiteral("PRAGMA user_version")) && q.next() && !(q.value(0).toInt() & kNocaseProprio)) {
         const int versao = q.value(0).toInt() | kNocaseProprio;
         q.finish();
         if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
@@ -194,11 +326,13 @@ void Connection::Close()
     forgetPrepared();
     if (db_.isValid() && db_.isOpen()) {
         if (!frames_.empty() && failedFrame_ != 0) {
+            RoundTrip r(*this);
             QSqlQuery q(db_);
             q.exec(QStringLiteral("ROLLBACK"));
         }
         db_.close();
     }
+    socket_ = -1;
     frames_.clear();
     failedFrame_ = -1;
 }
@@ -262,6 +396,7 @@ int Connection::unitRoot() const
 
 bool Connection::runSimple(const QString& sql)
 {
+    RoundTrip r(*this);
     lastSql_ = sql;
     QString fault;
     const bool injectable = !sql.startsWith(u"ROLLBACK") && !sql.startsWith(u"RELEASE");
@@ -387,6 +522,7 @@ long long Connection::Execute(const QString& sql) { return Execute(sql, {}); }
 
 long long Connection::Execute(const QString& sql, const QVariantList& params)
 {
+    RoundTrip r(*this);
     Executada e;
     if (!run(e.q, e.owned, sql, params, false)) return -1;
     const long long n = e.q->numRowsAffected();
@@ -404,6 +540,7 @@ long long Connection::Exec(const QString& sql, const QVariantList& params)
 
 long long Connection::ExecuteTolerant(const QString& sql)
 {
+    RoundTrip r(*this);
     if (params_.engine != Engine::PostgreSQL || frames_.empty() || failedFrame_ >= 0) {
         Executada e;
         if (!run(e.q, e.owned, sql, {}, true)) return -1;
@@ -431,6 +568,7 @@ Recordset Connection::OpenRecordset(const QString& sql) { return OpenRecordset(s
 Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& params)
 {
     Recordset rs;
+    RoundTrip r(*this);
     Executada e;
     if (!run(e.q, e.owned, sql, params, false)) {
         rs.error_ = lastError_;
@@ -448,6 +586,20 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
             row.push_back(q.value(i));
         rs.rows_.push_back(std::move(row));
     }
+    // A result cut short (the server failed or went silent while rows came) is no result.
+    const QSqlError erroLeitura = q.lastError();
+    if (r.expired()) {
+        if (!e.owned) e.q = nullptr; // a prepared one went with the connection
+        rs.rows_.clear();
+        rs.error_ = lastError_;
+        return rs;
+    }
+    if (erroLeitura.isValid()) {
+        setError(erroLeitura);
+        rs.rows_.clear();
+        rs.error_ = lastError_;
+        return rs;
+    }
     rs.ok_ = true;
     return rs;
 }
@@ -461,6 +613,7 @@ Recordset Connection::Query(const QString& sql, const QVariantList& params)
 
 QVariant Connection::Scalar(const QString& sql, const QVariantList& params)
 {
+    RoundTrip r(*this);
     Executada e;
     if (!run(e.q, e.owned, sql, params, false)) return {};
     if (!e.q->next() || e.q->record().count() == 0) return {};
@@ -496,6 +649,7 @@ long long Connection::InsertIdentity(const QString& table, const QString& identi
 {
     QVariantList params;
     QString sql = insertText(table, values, params);
+    RoundTrip r(*this);
     Executada e;
     if (params_.engine == Engine::PostgreSQL) {
         sql += QStringLiteral(" RETURNING ") + identityColumn;

@@ -39,6 +39,15 @@ private:
 // those that return no rows: its Qt driver cannot follow a table another connection changed).
 // Not copyable; used from the thread that opened it. Closing happens on destruction (an open
 // transaction is rolled back).
+//
+// Hostile input: a SQLite file is recognised before the engine touches it (see
+// SqliteFile.h), and a read-write open reads it before switching it to WAL. On PostgreSQL
+// every round trip (the open included) has a time limit, roundTripLimit(): the server
+// cancels a statement that runs longer (statement_timeout from the first query on), TCP
+// keep-alives notice a dead peer, and a server that stops answering altogether has the
+// connection cut a few seconds after the limit; the call then fails with a message saying
+// so, the connection is closed, and an open transaction is lost whole on the server
+// (nothing of it is committed).
 class Connection {
 public:
     Connection();
@@ -116,8 +125,15 @@ public:
     // Throws DbError with the last failure of this connection (number, text and statement).
     [[noreturn]] void throwLastError() const;
 
-    int CommandTimeout = 0;     // seconds, 0 = no limit
+    int CommandTimeout = 0;     // seconds, 0 = the program's default round-trip limit
     int ConnectionTimeout = 0;  // seconds, 0 = driver default
+    bool ReadOnly = false;      // opened for reading only: nothing can be written through it
+
+    // Seconds a round trip may take: the string's "Command Timeout", else CommandTimeout,
+    // else the program's default (set at start from the settings; 30 until then).
+    int roundTripLimit() const;
+    static void setDefaultRoundTripLimit(int seconds);
+    static int defaultRoundTripLimit();
 
     QSqlDatabase& qdb() { return db_; }
     // The driver's name for this connection (unique per Connection object).
@@ -131,6 +147,11 @@ private:
         QString savepoint;
     };
     struct Cache;
+    // Limits the round trips of one call on PostgreSQL for the lifetime of a scope (see
+    // Connection.cpp); lost() closes the connection of a server that did not answer.
+    class RoundTrip;
+    friend class RoundTrip;
+    void lost(int seconds);
 
     bool beginFrame(bool partial);
     bool endFrame(bool commit);
@@ -163,6 +184,8 @@ private:
     long failedNumber_ = 0;
     int savepointSeq_ = 0;
     std::unique_ptr<Cache> cache_;
+    int socket_ = -1;        // PostgreSQL: the server socket, cut when a round trip runs out of time
+    int roundTripDepth_ = 0; // only the outermost call of a nest is timed
 };
 
 // A transaction for the lifetime of a scope: the only way to write several statements that

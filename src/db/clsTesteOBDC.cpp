@@ -14,11 +14,11 @@ bool clsTesteOBDC::Connect(const QString& connectionString)
 {
     QString erro;
     const ConnectionParams params = parseConnectionString(connectionString);
-    if (params.engine == Engine::SQLite && !params.file.trimmed().isEmpty() && !QFileInfo(params.file).isFile()) {
-        // The driver would make a new empty file: a missing company database is a failure here.
-        erro = QStringLiteral("Database file not found: %1").arg(params.file);
-    } else {
+    {
+        // A test changes nothing: read-only, so a missing SQLite file is not made and a
+        // foreign one is not touched.
         Connection cn;
+        cn.ReadOnly = true;
         if (cn.Open(connectionString)) {
             cn.Close();
             MsgErro = QStringLiteral("LIGAÇÃO ESTABELECIDA C/ SUCESSO");
@@ -27,10 +27,9 @@ bool clsTesteOBDC::Connect(const QString& connectionString)
         erro = cn.lastError();
     }
     // Some drivers echo the string in their error: never let the password through.
-    bool hasPwd = false;
     const QString pwd = params.password;
-    connectionValue(connectionString, QStringLiteral("PWD"), &hasPwd);
-    if (hasPwd && !pwd.isEmpty()) erro.replace(pwd, QStringLiteral("********"));
+    if (!pwd.isEmpty()) erro.replace(pwd, QStringLiteral("********"));
+    erro = maskPassword(erro);
     MsgErro = QStringLiteral("LIGAÇÃO N/ESTABELECIDA:") + maskPassword(connectionString) + QStringLiteral("\r\n(")
               + erro + u')';
     return false;

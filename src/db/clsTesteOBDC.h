@@ -9,7 +9,7 @@ class clsTesteOBDC {
 public:
     QString MsgErro;
 
-    // Opens and closes the string. True: "LIGAÇÃO ESTABELECIDA C/ SUCESSO".
+    // Opens (read-only) and closes the string. True: "LIGAÇÃO ESTABELECIDA C/ SUCESSO".
     // False: "LIGAÇÃO N/ESTABELECIDA:" + the string with its PWD= value masked + CR LF +
     // "(" + the driver's error + ")".
     bool Connect(const QString& connectionString);

@@ -13,6 +13,7 @@
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
+#include "platform/SafeFile.h"
 #include "users/cls2004UserFact.h"
 
 #include <QFile>
@@ -108,12 +109,12 @@ QString LinhaComandoGuiaAT(long idDocumento)
 
 void EnviaGuiaAT(long idDocumento)
 {
-    QFile resposta(PastaPrograma() + QStringLiteral("/EVWS_%1.txt").arg(idDocumento));
-    if (!resposta.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE"), 0, resposta.errorString());
+    // The empty answer file the tool fills, never written through a link out of the folder.
+    QString erro;
+    if (!platform::writeFile(PastaPrograma() + QStringLiteral("/EVWS_%1.txt").arg(idDocumento), {}, &erro)) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE"), 0, erro);
         return;
     }
-    resposta.close();
     ExecutaEEspera(LinhaComandoGuiaAT(idDocumento));
 }
 

@@ -1,4 +1,11 @@
 #include "platform/TextFile.h"
+#include "platform/SafeFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -72,11 +79,42 @@ bool TextFile::open(const QString& path, Mode mode)
     error_.clear();
     mode_ = mode;
     file_ = std::make_unique<QFile>(path);
-    QIODevice::OpenMode m = mode == Input ? QIODevice::ReadOnly
-                          : mode == Append ? (QIODevice::WriteOnly | QIODevice::Append)
-                                           : (QIODevice::WriteOnly | QIODevice::Truncate);
-    if (!file_->open(m)) {
+    if (mode == Input) {
+        // Only a regular file of a sensible size: a pipe or device would block or never end.
+        const int fd = openRegular(path, limits::text, &error_);
+        if (fd < 0 || !file_->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0) {
+                error_ = file_->errorString();
+                ::close(fd);
+            }
+            file_.reset();
+            return false;
+        }
+        return true;
+    }
+    // Written where the path leads only while that stays in the path's own folder, and
+    // only into a regular file.
+    const QString alvo = writeTarget(path, {}, &error_);
+    const int fd = alvo.isEmpty() ? -1
+                                  : ::open(QFile::encodeName(alvo).constData(),
+                                           O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY
+                                               | (mode == Append ? O_APPEND : 0),
+                                           0666);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (mode == Output && ::ftruncate(fd, 0) != 0)) {
+        if (fd >= 0) {
+            error_ = QStringLiteral("O ficheiro %1 não se pode escrever.").arg(path);
+            ::close(fd);
+        } else if (error_.isEmpty()) {
+            error_ = QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        file_.reset();
+        return false;
+    }
+    if (!file_->open(fd, mode == Append ? (QIODevice::WriteOnly | QIODevice::Append) : QIODevice::WriteOnly,
+                     QFileDevice::AutoCloseHandle)) {
         error_ = file_->errorString();
+        ::close(fd);
         file_.reset();
         return false;
     }
@@ -115,24 +153,18 @@ bool TextFile::write(const QString& text)
 
 bool TextFile::writeLine(const QString& line) { return write(line + QStringLiteral("\r\n")); }
 
-std::optional<QString> TextFile::readAll(const QString& path, QString* error)
+std::optional<QString> TextFile::readAll(const QString& path, QString* error, qint64 maxBytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
-        return std::nullopt;
-    }
-    return decode(f.readAll());
+    const std::optional<QByteArray> all = readFile(path, maxBytes, error);
+    if (!all) return std::nullopt;
+    return decode(*all);
 }
 
-std::optional<QStringList> TextFile::readLines(const QString& path, QString* error)
+std::optional<QStringList> TextFile::readLines(const QString& path, QString* error, qint64 maxBytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
-        return std::nullopt;
-    }
-    const QByteArray all = f.readAll();
+    const std::optional<QByteArray> lido = readFile(path, maxBytes, error);
+    if (!lido) return std::nullopt;
+    const QByteArray& all = *lido;
     QStringList lines;
     qsizetype start = 0;
     while (start < all.size()) {
@@ -151,13 +183,7 @@ bool TextFile::writeLines(const QString& path, const QStringList& lines, bool ap
         bytes += encode(l);
         bytes += "\r\n";
     }
-    QFile f(path);
-    if (!f.open(append ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate))
-        || f.write(bytes) != bytes.size()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return true;
+    return append ? appendFile(path, bytes, error) : writeFile(path, bytes, error);
 }
 
 bool TextFile::writeText(const QString& path, const QString& text, bool append, QString* error)
@@ -172,13 +198,7 @@ bool TextFile::writeText(const QString& path, const QString& text, bool append, 
         bytes += encode(lines[i]);
         if (i + 1 < lines.size() || endsWithBreak) bytes += "\r\n";
     }
-    QFile f(path);
-    if (!f.open(append ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate))
-        || f.write(bytes) != bytes.size()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return true;
+    return append ? appendFile(path, bytes, error) : writeFile(path, bytes, error);
 }
 
 } // namespace platform

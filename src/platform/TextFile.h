@@ -42,9 +42,13 @@ public:
 
     // Whole files. readLines: the lines without their ends (no extra empty line for a final
     // CR LF); nullopt and *error when the file cannot be read.
-    static std::optional<QStringList> readLines(const QString& path, QString* error = nullptr);
-    static std::optional<QString> readAll(const QString& path, QString* error = nullptr); // raw text, ends kept
-    // Each line followed by CR LF; replaces the file unless append.
+    // Only regular files up to maxBytes are read (see platform/SafeFile.h).
+    static std::optional<QStringList> readLines(const QString& path, QString* error = nullptr,
+                                                qint64 maxBytes = 64 * 1024 * 1024);
+    static std::optional<QString> readAll(const QString& path, QString* error = nullptr,
+                                          qint64 maxBytes = 64 * 1024 * 1024); // raw text, ends kept
+    // Each line followed by CR LF; replaces the file unless append. Writes never follow a
+    // link out of the file's own folder (see platform/SafeFile.h), here and in open().
     static bool writeLines(const QString& path, const QStringList& lines, bool append = false,
                            QString* error = nullptr);
     // Text whose "\n" (or CR LF) line ends are written as CR LF.

@@ -3,6 +3,7 @@
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
+#include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 #include "platform/Val.h"
 #include "platform/VbError.h"
@@ -187,11 +188,13 @@ bool clsCtrImp::LoadImpressora(const QString& nome)
 {
     RepoeValoresDefeito();
     const QString pasta = pasta_.isEmpty() ? DV2004RotinasBase::PastaPrograma() : pasta_;
-    QFile f(QDir(pasta).absoluteFilePath(nome + QStringLiteral(".txt")));
+    const QString ficheiro = QDir(pasta).absoluteFilePath(nome + QStringLiteral(".txt"));
     try {
-        if (!f.open(QIODevice::ReadOnly)) throw platform::VbError(53, f.errorString());
-        const QString texto = platform::TextFile::decode(f.readAll());
-        f.close();
+        // A printer definition is a short settings file: nothing else is read.
+        QString erro;
+        const std::optional<QByteArray> bytes = platform::readFile(ficheiro, platform::limits::settings, &erro);
+        if (!bytes) throw platform::VbError(53, erro);
+        const QString texto = platform::TextFile::decode(*bytes);
         // A line ends at CR LF or at a lone CR; a bare LF belongs to the line.
         QString linha;
         for (int i = 0; i < texto.size(); ++i) {

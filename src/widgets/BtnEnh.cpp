@@ -2,15 +2,18 @@
 
 #include "widgets/Desenho.h"
 #include "widgets/TouchPlatform.h"
+#include "platform/SafeFile.h"
+#include "base/RotinasDialogos.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QFontMetrics>
 #include <QRegularExpression>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace widgets {
 
@@ -298,12 +301,26 @@ bool BtnEnh::SaveTemplate(const QString& path, QString* error) const
     put("Width", width());
     put("Height", height());
     l << QStringLiteral("END");
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write((l.join("\r\n") + "\r\n").toUtf8()) < 0 || !f.commit()) {
-        if (error) *error = QStringLiteral("Não foi possível gravar o modelo %1: %2").arg(path, f.errorString());
+    QString erro;
+    if (!platform::writeFile(path, (l.join("\r\n") + "\r\n").toUtf8(), &erro)) {
+        if (error) *error = QStringLiteral("Não foi possível gravar o modelo %1: %2").arg(path, erro);
         return false;
     }
     return true;
+}
+
+bool BtnEnh::SaveScratchTemplate(const QString& path) const
+{
+    // A scratch file is never a link, not even to a file of the folder it would overwrite.
+    const QFileInfo fi(path);
+    QString erro = QStringLiteral("O modelo temporário %1 é uma ligação simbólica: não se escreve.").arg(path);
+    if (!fi.isSymLink() && SaveTemplate(path, &erro)) return true;
+    static QSet<QString> ditos;
+    if ((fi.isSymLink() || (fi.exists() && !fi.isFile())) && !ditos.contains(fi.absoluteFilePath())) {
+        ditos.insert(fi.absoluteFilePath());
+        DV2004RotinasBase::MostraErro(QStringLiteral("MODELO TEMPORÁRIO DE BOTÕES"), 0, erro);
+    }
+    return false;
 }
 
 bool BtnEnh::LoadTemplate(const QString& path, QString* error)
@@ -312,10 +329,11 @@ bool BtnEnh::LoadTemplate(const QString& path, QString* error)
         if (error) *error = m;
         return false;
     };
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return falha(QStringLiteral("Modelo não encontrado: %1").arg(path));
-    if (f.size() > 64 * 1024) return falha(QStringLiteral("Modelo inválido: %1").arg(path));
-    QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    if (!QFileInfo::exists(path)) return falha(QStringLiteral("Modelo não encontrado: %1").arg(path));
+    QString erro;
+    const std::optional<QByteArray> lido = platform::readFile(path, 64 * 1024, &erro);
+    if (!lido) return falha(QStringLiteral("Modelo inválido: %1").arg(erro));
+    QStringList lines = QString::fromUtf8(*lido).split('\n');
     for (QString& s : lines) s = s.trimmed();
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     if (lines.size() < 2 || lines.first() != QLatin1String("KRAVELO-3BT 1") || lines.last() != QLatin1String("END"))

@@ -95,6 +95,10 @@ public:
 
     bool LoadTemplate(const QString& path, QString* error = nullptr);
     bool SaveTemplate(const QString& path, QString* error = nullptr) const;
+    // SaveTemplate for the program's own scratch templates (rewritten whenever a panel
+    // grows): a link or a non-regular file in their place is refused, and said once per
+    // run in the error dialog and log instead of being written through.
+    bool SaveScratchTemplate(const QString& path) const;
 
     void Refresh() { repaint(); }
     void Refresh2() { update(); }

@@ -155,7 +155,7 @@ bool DVMenuVert::AplicaTemplate()
     const QString tmp = QDir(pastaPrograma()).filePath(QStringLiteral("TMP.3BT"));
     ref_->setPicturePlacement(4, 10, 0);
     ref_->setForeColor(foreColor_);
-    const bool gravou = ref_->SaveTemplate(tmp);
+    const bool gravou = ref_->SaveScratchTemplate(tmp);
     for (BtnEnh* b : bt_) {
         const QSize s = b->size();
         if (gravou) b->LoadTemplate(tmp);

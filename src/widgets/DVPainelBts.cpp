@@ -91,7 +91,7 @@ void DVPainelBts::AjustaNumeroBotoes()
     Lote lote(this);
     if (int(bt_.size()) < n) {
         const QString modelo = QDir(pastaPrograma()).filePath(QStringLiteral("TempTmp.3bt"));
-        const bool gravou = bt_[0]->SaveTemplate(modelo);
+        const bool gravou = bt_[0]->SaveScratchTemplate(modelo);
         bt_.reserve(size_t(n));
         for (int k = int(bt_.size()); k < n; ++k) {
             BtnEnh* b = novoBotao();

@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
-#include <QSaveFile>
+#include "platform/SafeFile.h"
 
 namespace widgets {
 
@@ -172,22 +172,13 @@ bool PropertyBag::load(const QByteArray& data, QString* error)
 
 bool PropertyBag::saveFile(const QString& path, QString* error) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(save()) < 0 || !f.commit()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return true;
+    return platform::writeFile(path, save(), error);
 }
 
 bool PropertyBag::loadFile(const QString& path, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return load(f.read(4 * 1024 * 1024), error);
+    const std::optional<QByteArray> bytes = platform::readFile(path, platform::limits::settings, error);
+    return bytes && load(*bytes, error);
 }
 
 } // namespace widgets

@@ -32,6 +32,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using kvtest::clica;
 using namespace DV2004RotinasBase;
@@ -284,7 +287,13 @@ TEST(Instancia, SecondStartActivatesTheFirst)
     auto& inst = InstanciaPrograma::instancia();
     inst.Libertar();
     inst.setPasta(dir.path());
-    // The "running instance": a server under the name this sale point uses.
+    // The "running instance": it holds the folder's lock and listens under the name this
+    // sale point uses.
+    const int lock = ::open(QFile::encodeName(inst.FicheiroBloqueio()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    EXPECT_TRUE(inst.OutraEmExecucao());
+    EXPECT_FALSE(inst.Registar()); // a later instance does not listen
     QLocalServer outra;
     QLocalServer::removeServer(inst.NomeServidor());
     ASSERT_TRUE(outra.listen(inst.NomeServidor()));
@@ -322,6 +331,15 @@ TEST(Instancia, SecondStartActivatesTheFirst)
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_TRUE(kvtest::dialogs().calls[0].message.contains("CONTROLO DE JANELAS"));
     RegistoUtilizador::DeleteSetting(app, "Windows");
+    ::close(lock);
+    inst.Libertar();
+    // Alone now: this one takes the lock and listens in the private runtime folder.
+    EXPECT_FALSE(inst.OutraEmExecucao());
+    ASSERT_TRUE(inst.Registar());
+    EXPECT_TRUE(QFileInfo::exists(inst.NomeServidor()));
+    EXPECT_FALSE(inst.NomeServidor().startsWith(QDir::tempPath() + "/kravelo"));
+    inst.Libertar();
+    EXPECT_FALSE(QFileInfo::exists(inst.NomeServidor()));
 }
 
 TEST(Instancia, MissingComponentsEndTheStartFirst)

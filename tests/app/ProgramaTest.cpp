@@ -3,6 +3,7 @@
 #include "ui/frm2004Erro.h"
 #include "db/ConnectionString.h"
 #include "support/DbTest.h"
+#include "app/CorrePrograma.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -14,46 +15,9 @@
 
 namespace {
 
-struct Saida {
-    int code = -1;
-    QString out, err;
-    bool crashed = false;
-};
-
-// Runs the program binary headless, with settings kept in a folder of the test's own.
-Saida corre(const QStringList& args, const QString& settingsDir, const QString& posto = {})
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", settingsDir);
-    env.insert("HOME", settingsDir);
-    env.insert("KRAVELO_SETTINGS_DIR", settingsDir);
-    env.remove("KRAVELO_POSTO");
-    if (!posto.isEmpty()) env.insert("KRAVELO_POSTO", posto);
-    p.setProcessEnvironment(env);
-    // The program of the same build: <build>/src/kravelo beside <build>/tests/test_app.
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/kravelo"), args);
-    Saida s;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        s.crashed = true;
-        return s;
-    }
-    s.crashed = p.exitStatus() != QProcess::NormalExit;
-    s.code = p.exitCode();
-    s.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    s.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return s;
-}
-
-void escreve(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using kvtest::corre;
+using kvtest::escreve;
+using kvtest::Saida;
 
 } // namespace
 

@@ -30,7 +30,8 @@ TEST(clsTesteOBDC, FailureMasksThePassword)
     clsTesteOBDC t;
     const QString cs = "Provider=Oracle;SERVER=h;UID=u;PWD=segredo99;Y=1";
     EXPECT_FALSE(t.Connect(cs));
-    EXPECT_TRUE(t.MsgErro.startsWith(kFalha + "Provider=Oracle;SERVER=h;UID=u;PWD=********;Y=1\r\n(")) << t.MsgErro.toStdString();
+    // "Y=1" is no key of a connection string: it may be the tail of a password holding ";".
+    EXPECT_TRUE(t.MsgErro.startsWith(kFalha + "Provider=Oracle;SERVER=h;UID=u;PWD=********\r\n(")) << t.MsgErro.toStdString();
     EXPECT_FALSE(t.MsgErro.contains("segredo99"));
 }
 

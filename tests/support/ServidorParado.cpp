@@ -1,0 +1,180 @@
+#include "support/ServidorParado.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kvtest {
+
+namespace {
+
+bool pgLeTudo(int fd, char* buf, size_t n)
+{
+    size_t feito = 0;
+    while (feito < n) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0) return false;
+        const ssize_t r = ::read(fd, buf + feito, n - feito);
+        if (r <= 0) return false;
+        feito += size_t(r);
+    }
+    return true;
+}
+
+void pgEscreve(int fd, const std::string& b) { (void)!::write(fd, b.data(), b.size()); }
+
+std::string pgInt32(uint32_t v)
+{
+    const uint32_t n = htonl(v);
+    return std::string(reinterpret_cast<const char*>(&n), 4);
+}
+
+std::string pgMensagem(char tipo, const std::string& corpo) { return std::string(1, tipo) + pgInt32(uint32_t(corpo.size() + 4)) + corpo; }
+
+std::string pgParametro(const char* k, const char* v) { return pgMensagem('S', std::string(k) + '\0' + v + '\0'); }
+
+// The server's side of a start: SSL and GSS refused, any user let in, then ready.
+bool pgAceita(int fd)
+{
+    for (;;) {
+        char cab[8];
+        if (!pgLeTudo(fd, cab, 8)) return false;
+        uint32_t len, codigo;
+        std::memcpy(&len, cab, 4);
+        std::memcpy(&codigo, cab + 4, 4);
+        len = ntohl(len);
+        codigo = ntohl(codigo);
+        if (len < 8 || len > 10000) return false;
+        std::vector<char> resto(len - 8);
+        if (!resto.empty() && !pgLeTudo(fd, resto.data(), resto.size())) return false;
+        if (codigo == 80877103 || codigo == 80877104) { // SSLRequest, GSSENCRequest
+            pgEscreve(fd, "N");
+            continue;
+        }
+        break;
+    }
+    pgEscreve(fd, pgMensagem('R', pgInt32(0)) + pgParametro("server_version", "15.0") + pgParametro("server_encoding", "UTF8")
+                    + pgParametro("client_encoding", "UTF8") + pgParametro("DateStyle", "ISO, MDY")
+                    + pgParametro("integer_datetimes", "on") + pgParametro("standard_conforming_strings", "on")
+                    + pgMensagem('K', pgInt32(4242) + pgInt32(99)) + pgMensagem('Z', "I"));
+    return true;
+}
+
+int pgLigaA(const QString& host, int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    ::inet_pton(AF_INET, host.toLatin1().constData(), &a.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+std::unique_ptr<ServidorParado> ServidorParado::falso()
+{
+    std::unique_ptr<ServidorParado> s(new ServidorParado);
+    return s->iniciar() ? std::move(s) : nullptr;
+}
+
+std::unique_ptr<ServidorParado> ServidorParado::proxy(const QString& host, int port)
+{
+    std::unique_ptr<ServidorParado> s(new ServidorParado);
+    s->proxy_ = true;
+    s->host_ = host == u"localhost" ? QStringLiteral("127.0.0.1") : host;
+    s->portaDestino_ = port;
+    return s->iniciar() ? std::move(s) : nullptr;
+}
+
+bool ServidorParado::iniciar()
+{
+    escuta_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (escuta_ < 0 || ::bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(escuta_, 16) != 0
+        || ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &n) != 0 || ::pipe2(acorda_, O_CLOEXEC) != 0)
+        return false;
+    porta_ = ntohs(a.sin_port);
+    fio_ = std::thread([this] { corre(); });
+    return true;
+}
+
+ServidorParado::~ServidorParado()
+{
+    if (acorda_[1] >= 0) pgEscreve(acorda_[1], "x");
+    if (fio_.joinable()) fio_.join();
+    for (int fd : {escuta_, acorda_[0], acorda_[1]})
+        if (fd >= 0) ::close(fd);
+}
+
+void ServidorParado::corre()
+{
+    // Each client with its peer on the real server (proxy) or -1.
+    std::vector<std::pair<int, int>> pares;
+    for (;;) {
+        std::vector<pollfd> p{{acorda_[0], POLLIN, 0}, {escuta_, POLLIN, 0}};
+        for (const auto& [c, s] : pares) {
+            p.push_back({c, POLLIN, 0});
+            p.push_back({s, s >= 0 ? short(POLLIN) : short(0), 0});
+        }
+        if (::poll(p.data(), nfds_t(p.size()), -1) < 0) continue;
+        if (p[0].revents) break;
+        std::vector<std::pair<int, int>> vivos;
+        for (size_t i = 0; i < pares.size(); ++i) {
+            auto [c, s] = pares[i];
+            const pollfd& pc = p[2 + 2 * i];
+            const pollfd& ps = p[3 + 2 * i];
+            char buf[16384];
+            bool fechado = false;
+            // Silent: what comes in is read and dropped, nothing goes out.
+            if (pc.revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t r = ::read(c, buf, sizeof buf);
+                if (r <= 0) fechado = true;
+                else if (s >= 0 && !mudo_) pgEscreve(s, std::string(buf, size_t(r)));
+            }
+            if (!fechado && s >= 0 && (ps.revents & (POLLIN | POLLHUP | POLLERR))) {
+                const ssize_t r = ::read(s, buf, sizeof buf);
+                if (r <= 0) fechado = true;
+                else if (!mudo_) pgEscreve(c, std::string(buf, size_t(r)));
+            }
+            if (fechado) {
+                ::close(c);
+                if (s >= 0) ::close(s);
+            } else {
+                vivos.emplace_back(c, s);
+            }
+        }
+        pares.swap(vivos);
+        if (p[1].revents & POLLIN) {
+            const int c = ::accept4(escuta_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c >= 0) {
+                ++ligacoes_;
+                int s = -1;
+                if (proxy_) s = pgLigaA(host_, portaDestino_);
+                else if (!pgAceita(c)) {
+                    ::close(c);
+                    continue;
+                }
+                pares.emplace_back(c, s);
+            }
+        }
+    }
+    for (const auto& [c, s] : pares) {
+        ::close(c);
+        if (s >= 0) ::close(s);
+    }
+}
+
+} // namespace kvtest

@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+namespace kvtest {
+
+// A PostgreSQL server on 127.0.0.1 that stops answering, for the tests of round-trip
+// limits. Two kinds:
+//  - falso(): speaks just enough of the protocol to let any client in (no SSL, no
+//    password asked), then never answers again;
+//  - proxy(host, port): passes everything to and from a real server until silenciar(),
+//    then stays connected and passes nothing on.
+// Connections stay open (the server looks alive to TCP) until the object is destroyed.
+class ServidorParado {
+public:
+    static std::unique_ptr<ServidorParado> falso();
+    static std::unique_ptr<ServidorParado> proxy(const QString& host, int port);
+    ~ServidorParado();
+    ServidorParado(const ServidorParado&) = delete;
+    ServidorParado& operator=(const ServidorParado&) = delete;
+
+    int porta() const { return porta_; }
+    void silenciar() { mudo_ = true; }
+    int ligacoes() const { return ligacoes_; } // clients accepted so far
+
+private:
+    ServidorParado() = default;
+    bool iniciar();
+    void corre();
+
+    QString host_;
+    int portaDestino_ = 0;
+    bool proxy_ = false;
+    int escuta_ = -1;
+    int porta_ = 0;
+    int acorda_[2] = {-1, -1};
+    std::atomic<bool> mudo_{false};
+    std::atomic<int> ligacoes_{0};
+    std::thread fio_;
+};
+
+} // namespace kvtest
