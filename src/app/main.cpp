@@ -5,6 +5,7 @@
 //   kravelo [--posto <folder>] [U:[<code>]] [PROD] [FTETESTE] [AUTO]
 //   The sale point folder: --posto, else $KRAVELO_POSTO, else ./demo.
 //   (--create-demo <folder>: makes the demo company there; used by scripts/run.sh.)
+#include "print/ImpressorasDemo.h"
 #include "base/BaseDadosEmpresa.h"
 #include "crypto/CriptarComum.h"
 #include "base/RegistoUtilizador.h"
@@ -100,6 +101,10 @@ int criarDemo(const QString& folder)
     }
     if (!QFileInfo::exists(dir + QStringLiteral("/CFGPOSTO.txt")) && !PostoDemo::EscreverConfiguracaoDemo(dir, &error)) {
         mainEscreve(stderr, QStringLiteral("Não foi possível escrever a configuração do posto: %1").arg(error));
+        return ErroDemo;
+    }
+    if (!ImpressorasDemo::Escrever(dir, &error)) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível escrever as impressoras de demonstração: %1").arg(error));
         return ErroDemo;
     }
     // Signing keys made here, on this machine; a pair the stored pass phrase no longer

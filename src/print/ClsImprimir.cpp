@@ -24,3 +24,10 @@ void ClsImprimir::ConstroiSQL()
     if (!Filtro.isEmpty()) sql_ += QStringLiteral(" AND (") + Filtro + u')';
     if (!Ordem.isEmpty()) sql_ += QStringLiteral(" ORDER BY ") + Ordem;
 }
+
+bool ClsImprimir::PreparaImpressao(qint16& erro, qint16, QString& mensagem)
+{
+    erro = 0;
+    mensagem = QStringLiteral("A impressão por layout de relatório ainda não está disponível.");
+    return false;
+}

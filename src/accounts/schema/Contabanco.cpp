@@ -20,5 +20,6 @@ void kravelo_schema_accounts_Contabanco(db::SchemaSet& s)
         .money(QStringLiteral("MaxPendContaB"), false, QStringLiteral("0"))
         .small(QStringLiteral("CtrCreContaB"), true, QStringLiteral("0"))
         .small(QStringLiteral("VALORESCONTAB"), false, QStringLiteral("0"))
+        .text(QStringLiteral("DescContaB"), 50)
         .audit();
 }

@@ -7,5 +7,7 @@ void kravelo_schema_accounts_Entidade(db::SchemaSet& s)
         .key(QStringLiteral("IdEntidade"))
         .text(QStringLiteral("CodEntidade"), 20)
         .small(QStringLiteral("ActivaEntidade"))
+        .lng(QStringLiteral("IdTipoCliente"), false, QStringLiteral("0"))
+        .text(QStringLiteral("TeleEntidade"), 50)
         .audit();
 }

@@ -15,5 +15,7 @@ void kravelo_schema_accounts_Fornecedor(db::SchemaSet& s)
         // Running total of responsibility, and the mark that sends the entity to head office again.
         .money(QStringLiteral("AcumRespEntidade"), true, QStringLiteral("0"))
         .small(QStringLiteral("ExportEntidade"), true, QStringLiteral("0"))
+        .lng(QStringLiteral("IdTipoCliente"), false, QStringLiteral("0"))
+        .text(QStringLiteral("TeleEntidade"), 50)
         .audit();
 }

@@ -17,6 +17,11 @@ void kravelo_schema_accounts_LinhaCCorrente(db::SchemaSet& s)
         .small(QStringLiteral("TipoOrigem"), false, QStringLiteral("0"))
         .lng(QStringLiteral("IdDocOrigem"), false, QStringLiteral("0"))
         .lng(QStringLiteral("IdLinOrigem"), false, QStringLiteral("0"))
+        .text(QStringLiteral("DescLinhaCC"), 100)
+        .text(QStringLiteral("UnidadeLinhaCC"), 10)
+        .money(QStringLiteral("valUniLinhaCC"), false, QStringLiteral("0"))
+        .small(QStringLiteral("IvaIncLinhaCC"), false, QStringLiteral("0"))
+        .text(QStringLiteral("ObsLinhaCC"), 100)
         .audit()
         .index(QStringLiteral("IX_LinhaCCorrente_CC"), {QStringLiteral("IdCC")});
 }

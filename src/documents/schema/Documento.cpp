@@ -44,6 +44,9 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
     // When later documents finished processing it, and the kind of its origin.
     d.text(QStringLiteral("DataFimDocumento"), 10, false, QStringLiteral("''"));
     d.small(QStringLiteral("TipoOriDocumento"), true, QStringLiteral("0"));
+    // The warehouse printed on the document, and 1 once it has been printed.
+    d.lng(QStringLiteral("IdArmazemRef"), false, QStringLiteral("0"));
+    d.small(QStringLiteral("PrintDoc"), false, QStringLiteral("0"));
     d.audit();
     // The signature chain finds document n - 1 of a type through this index.
     d.index(QStringLiteral("ChaveDocumentoNumero"), {QStringLiteral("IdTipoDoc"), QStringLiteral("NumDocumento")});

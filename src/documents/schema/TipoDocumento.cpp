@@ -56,6 +56,7 @@ void kravelo_schema_documents_TipoDocumento(db::SchemaSet& s)
     texto("SerieTipoDoc", 20);
     texto("DtValTipoDoc", 10);
     t.text(QStringLiteral("IdTipoLinhaCC"), 10, false, QStringLiteral("'0'"));
+    texto("DescFimDoc", 250);
     t.audit();
     t.index(QStringLiteral("IX_TipoDocumento_Cod"), {QStringLiteral("CodTipoDoc")});
 }

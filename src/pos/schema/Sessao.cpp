@@ -12,6 +12,8 @@ void kravelo_schema_pos_Sessao(db::SchemaSet& s)
         .text(QStringLiteral("HrIniSessao"), 8)
         .money(QStringLiteral("AberturaSessao"))
         .text(QStringLiteral("UserAbtSessao"), 10)
+        .text(QStringLiteral("HrFimSessao"), 8)
+        .text(QStringLiteral("UserFchSessao"), 10)
         // Totals of the treasury movements posted with the session, and its closing balance.
         .money(QStringLiteral("DebitoSessao"))
         .money(QStringLiteral("CreditoSessao"))

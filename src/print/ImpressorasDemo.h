@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+// The demo sale point's text printers: an 80 mm ticket printer (definition TALAO80) and the
+// kitchen printer of every print place (DOSCOZINHA, with its ticket template), plus the
+// receipt template of current-account receipts (DOSCCREC). Both printers write to files in
+// the folder (talao.prn, cozinha.prn) so a newcomer can read the tickets; point "PRINTER="
+// at a device, "tcp:<host>:9100" or "cups:<queue>" to print for real. Files already there
+// are left as they are. False with the reason when one cannot be written.
+namespace ImpressorasDemo {
+bool Escrever(const QString& pasta, QString* erro = nullptr);
+}

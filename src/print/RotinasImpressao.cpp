@@ -1,0 +1,680 @@
+#include "print/RotinasImpressao.h"
+
+#include "base/Brel2004Rotinas.h"
+#include "base/ExecutaEEspera.h"
+#include "base/RotinasDialogos.h"
+#include "base/RotinasDocumento.h"
+#include "base/ValoresPrograma.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/RotinasIvaCC.h"
+#include "platform/Format.h"
+#include "platform/Val.h"
+#include "platform/VbError.h"
+#include "print/CamposModelo.h"
+#include "print/ClsImpDosCC.h"
+#include "print/ClsImprimir.h"
+#include "print/SaidaImpressao.h"
+#include "print/SaidaRaw.h"
+#include "print/clsCtrImp.h"
+#include "print/clsImpCC.h"
+#include "print/clsImpDos.h"
+#include "users/cls2004UserFact.h"
+
+#include <QFile>
+#include <QDate>
+#include <memory>
+
+namespace Brel2004Rotinas {
+
+namespace {
+
+const QString kTituloImpressao = QStringLiteral("IMPRESSÃO DE DOCUMENTOS");
+
+ExecutorListagem& executor()
+{
+    static ExecutorListagem e;
+    return e;
+}
+
+QString& pastaImpressao()
+{
+    static QString p;
+    return p;
+}
+
+QString pasta() { return pastaImpressao().isEmpty() ? DV2004RotinasBase::PastaPrograma() : pastaImpressao(); }
+
+QString nomeTabela(const QString& nome, const char* defeito) { return nome.isEmpty() ? QString::fromLatin1(defeito) : nome; }
+
+// A column's text, "" when the row lacks it.
+QString impTexto(const db::Recordset& r, const char* nome)
+{
+    const QString n = QString::fromLatin1(nome);
+    return r.HasField(n) ? r.Text(n) : QString();
+}
+Currency impMoeda(const db::Recordset& r, const char* nome) { return DV2004RotinasBase::TextoParaMoeda(impTexto(r, nome).trimmed()); }
+long impNumero(const db::Recordset& r, const char* nome) { return CamposModelo::Inteiro(impTexto(r, nome)); }
+
+// The four signature characters and the certificate text, computed in the query.
+QString chaveSQL(const QString& alias)
+{
+    const QString a = QStringLiteral("COALESCE(%1.SAFT_Assinatura, '')").arg(alias);
+    return QStringLiteral("CASE WHEN LENGTH(%1) < 31 THEN '' ELSE SUBSTR(%1, 1, 1) || SUBSTR(%1, 11, 1) || SUBSTR(%1, 21, 1) || SUBSTR(%1, 31, 1) END").arg(a);
+}
+
+std::unique_ptr<db::Connection> ligacaoPropria()
+{
+    auto cn = std::make_unique<db::Connection>();
+    const auto& v = DV2004RotinasBase::Valores();
+    cn->ConnectionTimeout = v.TempoLigacao;
+    cn->CommandTimeout = v.TempoComando;
+    if (!cn->Open(v.LigacaoPrincipal)) cn->throwLastError();
+    return cn;
+}
+
+// The output shared by the calls of one series of commercial documents, and the documents
+// of the series that wait for it to reach the printer before they are marked.
+struct SerieDocumentos {
+    SaidaImpressao saida;
+    QStringList porMarcar;
+    db::Connection* cn = nullptr;
+};
+SerieDocumentos& serie()
+{
+    static SerieDocumentos s;
+    return s;
+}
+
+} // namespace
+
+void setExecutorListagem(ExecutorListagem e) { executor() = std::move(e); }
+void setPastaImpressao(const QString& p) { pastaImpressao() = p; }
+
+QString QualificaFiltroDocumento(const QString& filtro, const QString& aliasDoc, const QString& aliasTipo)
+{
+    QString r = filtro;
+    int p = int(r.toUpper().indexOf(QLatin1String("IDDOCUMENTO")));
+    if (p >= 0) r = r.left(p) + aliasDoc + u'.' + r.mid(p);
+    p = int(r.toUpper().indexOf(QLatin1String("IDTIPODOC")));
+    if (p >= 0) r = r.left(p) + aliasTipo + u'.' + r.mid(p);
+    return r;
+}
+
+bool DocumentoTemNCombustivel(qint32 idDocumento, db::Connection& cn)
+{
+    try {
+        return cn.Exec(QStringLiteral("UPDATE LinhaDocNCombustivel SET Registo = Registo WHERE IdLinhaDoc IN "
+                                      "(SELECT L.IdLinhaDoc FROM LinhaDocumento L WHERE L.IdDocumento = ?)"),
+                       {idDocumento}) > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void DadosEmailDocumento(const Cls2004Numeracao& tipo, qint32 idDocumento, QString& email, bool& assina, QString& ficheiro)
+{
+    email.clear();
+    assina = false;
+    ficheiro.clear();
+    if (idDocumento <= 0 || !tipo.adoNum()) return;
+    try {
+        const bool fornecedor = tipo.TipoEntidade() == 2;
+        const QString entidade = fornecedor ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente");
+        QString mail = QStringLiteral("''");
+        if (tipo.TipoContactoID() > 0) {
+            const QString contacto = fornecedor ? QStringLiteral("FornecedorContacto") : QStringLiteral("ClienteContacto");
+            mail = QStringLiteral("COALESCE((SELECT MIN(K.EmailContacto) FROM %1 K WHERE K.IdEntidade = D.IdEntidade AND K.IdTipoContacto = %2 "
+                                  "AND D.TipoDestDocumento = %3), (SELECT E.EmailEntidade FROM %4 E WHERE E.IdEntidade = D.IdEntidade), '')")
+                       .arg(contacto).arg(tipo.TipoContactoID()).arg(fornecedor ? 2 : 1).arg(entidade);
+        }
+        const QString sql = QStringLiteral(
+            "SELECT %1 AS MyEmail, CASE WHEN D.TipoDestDocumento = 1 THEN COALESCE((SELECT C.SignDocEntidade FROM Cliente C WHERE C.IdEntidade = D.IdEntidade), 0) "
+            "WHEN D.TipoDestDocumento = 2 THEN COALESCE((SELECT F.SignDocEntidade FROM Fornecedor F WHERE F.IdEntidade = D.IdEntidade), 0) ELSE 0 END AS SignDoc, "
+            "COALESCE((SELECT MIN(S.FileSign) FROM DocumentoSign S WHERE S.IdDoc = D.IdDocumento AND S.Tipo = 0), '') AS FileDocSign, "
+            "D.DataEmiDocumento AS DataEmissao FROM %2 D WHERE D.IdDocumento = ?").arg(mail, nomeTabela(Tabelas().Documento, "Documento"));
+        const db::Recordset r = tipo.adoNum()->Query(sql, {idDocumento});
+        if (r.Eof()) return;
+        email = r.Text(QStringLiteral("MyEmail")).trimmed();
+        ficheiro = r.Text(QStringLiteral("FileDocSign")).trimmed();
+        assina = CamposModelo::Inteiro(r.Text(QStringLiteral("SignDoc"))) == 1
+              && r.Text(QStringLiteral("DataEmissao")).trimmed() >= tipo.DataDigitalSign() && tipo.PodeDigitalSign()
+              && users::userFact().StatusProp(542);
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("OBTER DADOS (EMAIL/ASSINATURA) PARA ESTE DOCUMENTO"), 0, QString::fromStdString(e.what()));
+    }
+}
+
+void ImprimirDocumentoListagem(const Cls2004Numeracao&, const QString& filtro, const QString& modelo, const QString& impressora, qint16)
+{
+    const long numero = long(platform::Val(modelo.mid(3)));
+    QString erro;
+    bool ok = false;
+    if (executor()) ok = executor()(numero, filtro, impressora, erro);
+    else erro = QStringLiteral("As listagens ainda não estão disponíveis.");
+    if (!ok) DV2004RotinasBase::MostraInfo(erro, QStringLiteral("Dorvamelix"));
+}
+
+// ---- commercial documents in text mode
+
+namespace {
+
+QString consultaDocumentos(const Cls2004Numeracao& tipo, const QString& filtro)
+{
+    const auto& t = Tabelas();
+    const qint16 kind = tipo.TipoEntidade();
+    QString ent, junta = QStringLiteral("IdEntidade"), codigo = QStringLiteral("BaseEnt.CodEntidade"), tc = QStringLiteral("TC.CodTipoCliente"),
+                 seguro = QStringLiteral("0 AS SeguroEntidade, 0 AS ValorSeguroEntidade"), tele = QStringLiteral("BaseEnt.TeleEntidade");
+    int dest = kind;
+    bool tipoCliente = true;
+    if (kind == 1) {
+        ent = nomeTabela(t.Cliente, "Cliente");
+        seguro = QStringLiteral("BaseEnt.SeguroEntidade, BaseEnt.ValorSeguroEntidade");
+    } else if (kind == 4) {
+        ent = QStringLiteral("OrdemProducao");
+        junta = QStringLiteral("IdOrdem");
+        codigo = QStringLiteral("BaseEnt.CodOrdem");
+        tc = QStringLiteral("''");
+        tele = QStringLiteral("''");
+        tipoCliente = false;
+    } else if (kind == 0 && tipo.OperacaoStock() == 4) {
+        ent = QStringLiteral("ListaArmazens");
+        dest = 3;
+        tc = QStringLiteral("''");
+        tele = QStringLiteral("''");
+        tipoCliente = false;
+    } else if (kind == 0) {
+        ent = nomeTabela(t.Entidade, "Entidade");
+    } else {
+        ent = nomeTabela(t.Fornecedor, "Fornecedor");
+    }
+    const QString chave = chaveSQL(QStringLiteral("BaseDoc"));
+    const QString certificado = QStringLiteral(
+        "CASE WHEN LENGTH(COALESCE(BaseDoc.SAFT_Assinatura, '')) < 31 THEN '' "
+        "WHEN COALESCE(DF.TpDoc, 0) = 0 THEN %1 || '-' || %2 "
+        "ELSE 'Copia do documento original-' || COALESCE(DF.SiglaDoc, '') || CASE DF.TpDoc WHEN 1 THEN 'M' WHEN 2 THEN 'D' WHEN 3 THEN 'I' ELSE '?' END "
+        "|| ' ' || COALESCE(DF.SerieDoc, '') || '/' || SUBSTR(CAST(COALESCE(DF.NumDoc, 0) AS VARCHAR(20)), 1, 8) END")
+        .arg(chave, DV2004RotinasBase::SQLTexto(config::empresa().CertificadoMapa()));
+    return QStringLiteral(
+        "SELECT BaseDoc.*, BaseVend.CodVendedor, BaseVend.NomeVendedor, BaseTipo.DesTipoDoc, BaseTipo.CodTipoDoc, BaseTipo.DescFimDoc, "
+        "BaseTipo.SAFTTipoDoc, %1 AS ChaveDoc, %2 AS Certificado, BaseA.CodArmazem, BaseA.DescArmazem, %3 AS CodigoEntidade, "
+        "%4 AS CodTipoCliente, %5, %6 AS TeleEntidade, COALESCE(TF.IdDocumento, 0) AS IdTaxFree, COALESCE(TF.ValDevolver, 0) AS ValTaxFree "
+        "FROM %7 BaseTipo LEFT JOIN %8 BaseDoc ON BaseTipo.IdTipoDoc = BaseDoc.IdTipoDoc "
+        "LEFT JOIN %9 BaseEnt ON BaseDoc.IdEntidade = BaseEnt.%10 %11"
+        "LEFT JOIN %12 BaseVend ON BaseDoc.IdVendedor = BaseVend.IdVendedor "
+        "LEFT JOIN %13 BaseA ON BaseA.IdArmazem = BaseDoc.IdArmazemRef "
+        "LEFT JOIN DocumentoSAFT DF ON DF.IdDoc = BaseDoc.IdDocumento AND DF.TpTab = 0 "
+        "LEFT JOIN DocTaxFree TF ON TF.IdDocumento = BaseDoc.IdDocumento "
+        "WHERE BaseDoc.TipoDestDocumento = %14 AND (%15) ORDER BY BaseDoc.TxtNumDocumento")
+        .arg(chave, certificado, codigo, tc, seguro, tele, nomeTabela(t.TipoDocumento, "TipoDocumento"), nomeTabela(t.Documento, "Documento"), ent)
+        .arg(junta, tipoCliente ? QStringLiteral("LEFT JOIN %1 TC ON BaseEnt.IdTipoCliente = TC.IdTipoCliente ").arg(nomeTabela(t.TipoCliente, "TipoCliente")) : QString(),
+             nomeTabela(t.Vendedor, "Vendedor"), nomeTabela(t.Armazem, "Armazem"))
+        .arg(dest)
+        .arg(QualificaFiltroDocumento(filtro, QStringLiteral("BaseDoc"), QStringLiteral("BaseTipo")));
+}
+
+void preencheDocumento(clsImpDos& p, const Cls2004Numeracao& tipo, const db::Recordset& r, db::Connection& cn)
+{
+    auto txt = [&](const char* n) { return impTexto(r, n).trimmed(); };
+    p.DocAssinatura = tipo.SAFTAssinar(DV2004RotinasBase::TextoParaData(impTexto(r, "DataEmiDocumento")).date());
+    p.DocGuia = p.DocAssinatura && (tipo.TipoSaft() == 12 || tipo.TipoSaft() == 13);
+    p.DocInterno = tipo.DocTipoInterno();
+    p.DocExterno = p.DocAssinatura && TipoSAFTGuiaOuTrabalho(tipo.TipoSaft());
+    p.ATChave = p.ATMsg = p.ATNumCert = p.ATDocExt = p.ATDocInt = false;
+    p.Estado = qint16(impNumero(r, "Facturado"));
+    p.RSDoc = &r;
+    p.CtrPrint = impNumero(r, "PrintDoc") == 1 && config::configBase().CtrPrint;
+    p.EntidadeID = qint32(impNumero(r, "IdEntidade"));
+    p.IDEntidade = p.NumEntidade = txt("CodigoEntidade");
+    p.CodDoc = txt("CodTipoDoc");
+    p.IdDocumento = qint32(impNumero(r, "IdDocumento"));
+    p.ImpDoc = txt("TxtNumDocumento");
+    p.NumeroOrdem = qint32(impNumero(r, "NumDocumento"));
+    p.Numero = platform::Format(platform::Val(impTexto(r, "NumDocumento")), QStringLiteral("000000"));
+    p.Armazem = txt("CodArmazem");
+    const QString t = impTexto(r, "TxtNumDocumento");
+    int pos = int(t.toUpper().indexOf(QStringLiteral("Nº")));
+    if (pos < 0) pos = int(t.indexOf(QLatin1String("N.")));
+    if (pos >= 0) {
+        p.NumeroDoc = t.mid(pos + 3);
+        p.TxtDoc = t.left(pos);
+    } else {
+        p.NumeroDoc = impTexto(r, "NumDocumento");
+        p.TxtDoc = t;
+    }
+    p.NomeEntidade = txt("NomeCliente");
+    p.MoradaEntidade = txt("MoradaCliente");
+    p.LocaEntidade = txt("LocalidadeCliente");
+    p.CodPostEntidade = txt("CPostalCliente");
+    p.ContribEntidade = txt("NContribuinteCliente");
+    p.TeleEntidade = txt("TeleEntidade");
+    p.DataEmissao = txt("DataEmiDocumento");
+    p.DataVenc = txt("DataVencDocumento");
+    p.DataDisp = {txt("DataDisp1Documento"), txt("DataDisp2Documento")};
+    p.LCarga = txt("LocalCarga");
+    p.DataCarga = txt("DataCarga");
+    p.HoraCarga = txt("HoraCarga");
+    p.LDescarga = txt("LocalDescarga");
+    p.DataDescarga = txt("DataDescarga");
+    p.HoraDescarga = txt("HoraDescarga");
+    p.transporte = txt("MeioExpDocumento");
+    p.ObsDoc = txt("DescFimDoc");
+    p.DescDoc = txt("DesTipoDoc");
+    p.Seguro = impMoeda(r, "ValorSeguroEntidade");
+    p.SeguroTem = impNumero(r, "SeguroEntidade") == 1;
+    p.ClasseEnt = txt("CodTipoCliente");
+    p.ValorIliquido = impMoeda(r, "TotIli");
+    p.ValorIliquidoMd = impMoeda(r, "TotIliMd");
+    p.ValorLiquido = impMoeda(r, "TotIli") - impMoeda(r, "TotDesc");
+    p.ValorLiquidoMd = impMoeda(r, "TotIliMd") - impMoeda(r, "TotDescMd");
+    p.TotIva = impMoeda(r, "TotIva");
+    p.TotIvaMd = impMoeda(r, "TotIvaMd");
+    const char* iva[] = {"Iva1", "Iva2", "Iva3", "Iva4"};
+    const char* val[] = {"ValIva1", "ValIva2", "ValIva3", "ValIva4"};
+    const char* valMd[] = {"ValIva1Md", "ValIva2Md", "ValIva3Md", "ValIva4Md"};
+    const char* inc[] = {"IncIva1", "IncIva2", "IncIva3", "IncIva4"};
+    const char* incMd[] = {"IncIva1Md", "IncIva2Md", "IncIva3Md", "IncIva4Md"};
+    for (size_t i = 0; i < 4; ++i) {
+        p.IVA[i] = qint16(CamposModelo::Inteiro(impTexto(r, iva[i]).trimmed().replace(u',', u'.')));
+        p.TotalIVA[i] = impMoeda(r, val[i]);
+        p.TotalIvaMd[i] = impMoeda(r, valMd[i]);
+        p.IncIva[i] = impMoeda(r, inc[i]);
+        p.IncIvaMd[i] = impMoeda(r, incMd[i]);
+    }
+    p.vDescontos = impMoeda(r, "TotDesc");
+    p.VDescontosMd = impMoeda(r, "TotDescMd");
+    p.TotalDoc = impMoeda(r, "TotDoc");
+    p.TotalDocMd = impMoeda(r, "TotDocMd");
+    p.CondPagamento = txt("DescPagDocumento");
+    p.Vendedor = txt("CodVendedor");
+    p.RefExterna = txt("RefExtDocumento");
+    p.RefInterna = txt("RefIntDocumento");
+    p.Observacoes = txt("ObsDoc");
+    p.User = txt("ControloUser");
+    p.MoedaDocumento = qint16(impNumero(r, "MoedaDocumento"));
+    p.Peso = impMoeda(r, "PesoTotDoc");
+    p.Area = impMoeda(r, "AreaTotDoc");
+    p.Volume = impMoeda(r, "VolTotDoc");
+    p.VDescFinanceiro = impMoeda(r, "TotDescFinDoc");
+    p.VDescComercial = impMoeda(r, "TotDesc") - p.VDescFinanceiro;
+    p.VIvaFinanceiro = impMoeda(r, "TotIvaFinDoc");
+    p.vTotalDescFin = p.VDescFinanceiro + p.VIvaFinanceiro;
+    p.vTotalPagar = p.TotalDoc + p.vTotalDescFin;
+    p.SAFT_Chave = txt("ChaveDoc");
+    QString cert = txt("Certificado");
+    if (p.DocExterno) cert += QStringLiteral(" - Este documento não serve de factura");
+    else if (p.DocInterno) cert = QStringLiteral("Documento para uso interno - ") + config::empresa().CertificadoMapa();
+    p.SAFT_Certificado = cert;
+    p.TaxFreeOn = impNumero(r, "IdTaxFree") != 0;
+    p.TaxFreeValor = impMoeda(r, "ValTaxFree");
+    p.TaxFreeTDoc = p.TotalDoc + p.TaxFreeValor;
+    p.UsaNCombustivel = config::configBase().UsaNCombustiveis && DocumentoTemNCombustivel(p.IdDocumento, cn);
+    p.ATCUD = txt("ATCUD");
+}
+
+// Marks the documents of a job that reached the printer, in one statement.
+void marcaImpressos(db::Connection& cn, const QString& tabela, const QString& chave, const QStringList& ids, const QString& extra = {})
+{
+    if (ids.isEmpty()) return;
+    cn.Exec(QStringLiteral("UPDATE %1 SET PrintDoc = 1%2 WHERE %3 IN (%4)").arg(tabela, extra, chave, ids.join(u',')));
+}
+
+} // namespace
+
+void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
+                          bool docCC, const QString& grupoMesa, Currency valorFinal, bool abreMapa, bool fechaMapa)
+{
+    SerieDocumentos& s = serie();
+    std::unique_ptr<db::Connection> propria;
+    try {
+        const QString sql = consultaDocumentos(tipo, filtro);
+        const qint16 vias = docCC ? tipo.NumViasCC() : tipo.NumVias();
+        const qint16 linhas = docCC ? tipo.NumLinhasCC() : tipo.NumLinhas();
+        clsCtrImp def;
+        def.setPasta(pasta());
+        def.LoadImpressora(impressora.isEmpty() ? modelo : impressora);
+        const QString destino = SaidaImpressao::Destino(def.Printer);
+        db::Connection* cn = tipo.adoNum();
+        if (!cn || !cn->IsOpen()) {
+            propria = ligacaoPropria();
+            cn = propria.get();
+        }
+        clsImpDos p;
+        p.AdoCn = cn;
+        p.Impressora = &def;
+        p.TipoDoc = &tipo;
+        p.Modelo = modelo;
+        p.AbreMapa = abreMapa;
+        p.FechaMapa = fechaMapa;
+        p.ValorFinal = valorFinal;
+        p.LinhasPagina = linhas;
+        p.GrupoMesa = grupoMesa;
+        p.Saida = &s.saida;
+        const db::Recordset r = cn->Query(sql);
+        if (r.Eof()) {
+            RotinasPosto::MostraMsgBox(QStringLiteral("Intervalo s/ Documentos para imprimir."), 64, kTituloImpressao);
+            return;
+        }
+        if (abreMapa) {
+            s.saida.Abre(destino, pasta());
+            s.porMarcar.clear();
+            s.cn = cn;
+            if (!def.ResetOFF) s.saida.Escreve(def.Reset);
+            def.PrinterDestino = destino;
+        }
+        for (db::Recordset linha = r; !linha.Eof(); linha.MoveNext()) {
+            preencheDocumento(p, tipo, linha, *cn);
+            for (qint16 via = 1; via <= vias; ++via) {
+                p.Concluido = false;
+                p.ImprimePaginasDocumento(via, vias);
+                if (p.Concluido) break;
+            }
+            if (!def.CtrImpOFF) s.porMarcar << QString::number(p.IdDocumento);
+        }
+        if (fechaMapa) {
+            s.saida.Fecha();
+            // Marked once their job reached the printer (a series: the whole series).
+            marcaImpressos(*cn, nomeTabela(Tabelas().Documento, "Documento"), QStringLiteral("IdDocumento"), s.porMarcar);
+            s.porMarcar.clear();
+            if (!def.Comando.isEmpty()) SaidaRaw::ExecutaComando(def.Comando);
+            if (!def.CancelMsg) RotinasPosto::MostraMsgBox(QStringLiteral("Fim de Impressão de Documentos Via DOS"), 64, kTituloImpressao);
+        }
+    } catch (const std::exception& e) {
+        s.saida.Descarta();
+        s.porMarcar.clear();
+        MostraErroImpressao(QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO"), e);
+    }
+}
+
+bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,
+                       const QString& modeloPedido, const QString& impressora, bool docCC, const QString& deviceImpressao,
+                       const QString& grupoMesa, qint16 paginaInicial, qint16 paginaFinal, QString& adressMail,
+                       QString& ficheiro, bool controlo, qint32 docId, Currency valorFinal, bool abreMapa, bool fechaMapa,
+                       qint16 nLinhas, bool& pageByPage)
+{
+    const QString modelo = modeloPedido.isEmpty() ? tipo.ModeloImpressao() : modeloPedido;
+    ClsImprimir& job = imprimir();
+    job.Controlo = controlo;
+    const QString tres = modelo.left(3).toUpper();
+    if (tres == u"DOS" && tipoImp == 1) {
+        ImprimirDocumentoDOS(tipo, filtro, modelo, impressora, docCC, grupoMesa, valorFinal, abreMapa, fechaMapa);
+        return true;
+    }
+    if (tres == u"LIS" && platform::Val(modelo.mid(3)) > 0 && modelo.mid(3).trimmed().left(1).at(0).isDigit()) {
+        ImprimirDocumentoListagem(tipo, filtro, modelo, impressora, tipoImp);
+        return true;
+    }
+    job.AdoCn = tipo.adoNum();
+    job.EntidadeTipo = tipo.TipoEntidade();
+    job.Filtro = filtro;
+    job.Modelo = modelo;
+    job.DeviceImpressao = deviceImpressao;
+    job.email = false;
+    job.DocPEmail = tipo.EmailPersonalizado();
+    QString mail, assinado;
+    bool assina = false;
+    DadosEmailDocumento(tipo, docId, mail, assina, assinado);
+    if (!mail.isEmpty()) adressMail = mail;
+    if (docCC) {
+        job.nLinhas = nLinhas != -1 ? nLinhas : tipo.NumLinhasCC();
+        job.nVias = tipo.NumViasCC();
+    } else if (tipoImp != 3 && tipoImp != 4) {
+        job.nLinhas = nLinhas != -1 ? nLinhas : tipo.NumLinhas();
+        job.nVias = tipo.NumVias();
+    } else {
+        job.nLinhas = nLinhas != -1 ? nLinhas : tipo.NumLinhasMail();
+        job.nVias = tipo.NumViasMail();
+        job.email = true;
+        job.DocID = docId;
+        pageByPage = false;
+        if (docId == 0) tipoImp = 0;
+    }
+    auto relata = [&](qint16 erro, const QString& msg) {
+        if (erro) RotinasPosto::MostraMsgBox(QStringLiteral("Configuração de Impressão Incorrecta."), 64, QStringLiteral("Imprimir Documentos"));
+        else if (!msg.isEmpty())
+            DV2004RotinasBase::MostraInfo(QStringLiteral("Falha ao processar a Impressão.\r(") + msg + u')', QStringLiteral("Dorvamelix"));
+        else RotinasPosto::MostraMsgBox(QStringLiteral("Não existem documentos no intervalo indicado."), 64, QStringLiteral("Imprimir Documentos"));
+    };
+    if (pageByPage) {
+        const qint16 primeira = paginaInicial < 1 ? 1 : paginaInicial;
+        qint16 ultima = paginaFinal < 1 ? tipo.NumVias() : paginaFinal;
+        if (ultima > tipo.NumVias()) ultima = tipo.NumVias();
+        for (qint16 via = ultima; via >= primeira; --via) {
+            if (via != ultima)
+                DV2004RotinasBase::MostraInfo(QStringLiteral("Prima um [OK] para imprimir a proxima página..."), QStringLiteral("Dorvamelix"));
+            job.PaginaInicial = job.PaginaFinal = via;
+            job.Ficheiro = ficheiro;
+            job.AdressMail = adressMail;
+            job.Ordem = ordem;
+            job.TipoDocumento = tipo.IdTipoDoc();
+            job.Tipo = tipoImp;
+            qint16 erro = 0;
+            QString msg;
+            if (!job.PreparaImpressao(erro, tipo.LinhaDupla(), msg)) relata(erro, msg);
+        }
+        return true;
+    }
+    job.PaginaInicial = paginaInicial;
+    job.PaginaFinal = paginaFinal;
+    job.Ficheiro = ficheiro;
+    job.AdressMail = adressMail;
+    bool assinadoJa = false;
+    if ((tipoImp == 3 || tipoImp == 4) && docId >= 1 && !assinado.isEmpty() && QFile::exists(assinado)) {
+        ficheiro = assinado;
+        assinadoJa = true;
+        assina = false;
+    } else {
+        job.Ordem = ordem;
+        job.TipoDocumento = tipo.IdTipoDoc();
+        job.Tipo = tipoImp;
+        qint16 erro = 0;
+        QString msg;
+        if (!job.PreparaImpressao(erro, tipo.LinhaDupla(), msg)) {
+            relata(erro, msg);
+            return true;
+        }
+        ficheiro = job.Ficheiro;
+    }
+    if (tipoImp == 3 || tipoImp == 4) {
+        // Signing the PDF and the e-mail screen belong to the report layouts, not built yet.
+        Q_UNUSED(assinadoJa);
+        if (assina || tipoImp == 3)
+            DV2004RotinasBase::MostraInfo(QStringLiteral("O envio e a assinatura de PDF ainda não estão disponíveis."), QStringLiteral("Dorvamelix"));
+    }
+    return true;
+}
+
+// ---- current-account documents
+
+void ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
+                         const QString& modeloPedido, QString& impressora, qint16 paginaInicial, qint16 paginaFinal,
+                         const QString& email, QString& ficheiro, qint16 controlo, qint32 docId)
+{
+    const QString modelo = modeloPedido.isEmpty() ? tipo.ModeloImpCC() : modeloPedido;
+    if (tipoImp == 1 && modelo.left(5).toUpper() == u"DOSCC") {
+        ImprimirDocumentoCCDOS(tipo, filtro, modelo, impressora);
+        return;
+    }
+    clsImpCC& cc = impCC();
+    cc.TipoDocumento = tipo.IdTipoDoc();
+    cc.Controlo = controlo;
+    cc.PaginaInicial = paginaInicial;
+    cc.PaginaFinal = paginaFinal;
+    cc.email = tipoImp == 3 || tipoImp == 4;
+    cc.AdressMail = email;
+    cc.Ficheiro = ficheiro;
+    cc.ImprimirDocumentoCC(tipo, filtro, tipoImp, ordem, modelo, impressora, docId);
+    ficheiro = cc.Ficheiro;
+}
+
+void ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, QString& impressora)
+{
+    SaidaImpressao saida;
+    try {
+        if (impressora.isEmpty()) impressora = modelo;
+        clsCtrImp def;
+        def.setPasta(pasta());
+        def.LoadImpressora(impressora);
+        const qint16 vias = tipo.NumViasCC();
+        if (def.Printer.trimmed().isEmpty()) def.Printer = SaidaImpressao::DestinoPorDefeito();
+        const QString destino = def.Printer;
+        const auto& t = Tabelas();
+        const QString ent = tipo.TipoEntidade() == 1 ? nomeTabela(t.Cliente, "Cliente")
+                          : tipo.TipoEntidade() == 0 ? nomeTabela(t.Entidade, "Entidade") : nomeTabela(t.Fornecedor, "Fornecedor");
+        std::unique_ptr<db::Connection> cn = ligacaoPropria();
+        ClsImpDosCC p;
+        p.AdoCn = cn.get();
+        p.Impressora = &def;
+        p.DocTipo = &tipo;
+        p.DocModelo = modelo;
+        p.Saida = &saida;
+        p.Pasta = pasta();
+        const QString chave = chaveSQL(QStringLiteral("BaseCC"));
+        const QString sql = QStringLiteral(
+            "SELECT BaseCC.*, BaseEnt.CodEntidade, BaseTipo.DesTipoDoc, BaseTipo.CodTipoDoc, BaseTipo.DescFimDoc, "
+            "ABS(M.CreMovConta - M.DebMovConta) AS ValorNoBanco, CB.CodContaB, CB.DescContaB, %1 AS ChaveDoc, "
+            "CASE WHEN LENGTH(COALESCE(BaseCC.SAFT_Assinatura, '')) < 31 THEN '' ELSE %1 || '-' || %2 END AS Certificado, "
+            "BaseTipo.SAFTTipoDoc, M.DescMovInterno, M.NumDocInterno, COALESCE(BaseCC.ATCUD, '') AS ATCUD "
+            "FROM %3 BaseCC LEFT JOIN %4 BaseEnt ON BaseCC.IdEntidade = BaseEnt.IdEntidade "
+            "LEFT JOIN %5 BaseTipo ON BaseCC.IdTipoDocCC = BaseTipo.IdTipoDoc "
+            "LEFT JOIN %6 M ON BaseCC.IdCC = M.IdMovCC LEFT JOIN %7 CB ON M.IdMovConta = CB.IdContaB "
+            "WHERE BaseCC.TipoEntidadeCC = %8 AND (%9) ORDER BY BaseCC.TxtNumDocCC")
+            .arg(chave, DV2004RotinasBase::SQLTexto(config::empresa().CertificadoMapa()), nomeTabela(t.CCorrente, "CCorrente"), ent,
+                 nomeTabela(t.TipoDocumento, "TipoDocumento"), nomeTabela(t.MovimentoContaB, "MovimentoContaB"),
+                 nomeTabela(t.Contabanco, "Contabanco"))
+            .arg(tipo.TipoEntidade())
+            .arg(filtro);
+        const db::Recordset r = cn->Query(sql);
+        if (r.Eof()) {
+            RotinasPosto::MostraMsgBox(QStringLiteral("Intervalo s/ Documentos para imprimir."), 64, kTituloImpressao);
+            return;
+        }
+        saida.Abre(destino, pasta());
+        saida.Escreve(def.Reset);
+        QStringList impressos;
+        for (db::Recordset l = r; !l.Eof(); l.MoveNext()) {
+            auto txt = [&](const char* n) { return impTexto(l, n).trimmed(); };
+            p.SegundaVia = impNumero(l, "PrintDoc") == 1 && config::configBase().CtrPrint;
+            p.EntID = qint32(impNumero(l, "IdEntidade"));
+            p.EntCodigo = txt("CodEntidade");
+            p.EntNome = txt("NomeEntidade");
+            p.EntMorada = txt("MoraEntidade");
+            p.EntLocal = txt("LocaEntidade");
+            p.EntCpostal = txt("CPostalEntidade");
+            p.EntContribuinte = txt("NCtrEntidade");
+            p.DocID = qint32(impNumero(l, "IdCC"));
+            p.DocTexto = txt("TxtNumDocCC");
+            p.DocEmissao = txt("DatEmiDocCC");
+            p.DocVencimento = txt("DatVencDocCC");
+            p.DocRefExterna = txt("RefExternaCC");
+            p.DocRefInterna = txt("RefInternaCC");
+            p.DocObs = txt("ObsDocCC");
+            p.DocTotal = impMoeda(l, "ValorDebCC");
+            if (p.DocTotal.isZero()) p.DocTotal = impMoeda(l, "ValorCreCC");
+            p.DocValorIva = Currency::fromDouble(ResumoIvaDocumentoCC(p.DocID, *cn, p.DocIva(), 1));
+            p.DocMercadoria = p.DocTotal - p.DocValorIva;
+            p.DocRegularizado = p.DocDescontos = Currency();
+            p.DocRetencao = impMoeda(l, "ValorRetidoCC");
+            p.DocBancoCodigo = txt("CodContaB");
+            p.DocBancoDesc = txt("DescContaB");
+            p.DocBancoNum = txt("NumDocInterno");
+            p.DocBancoObs = txt("DescMovInterno");
+            p.DocBancoValor = impMoeda(l, "ValorNoBanco");
+            p.SAFT_Chave = txt("ChaveDoc");
+            const long saft = impNumero(l, "SAFTTipoDoc");
+            p.SAFT_Certificado = txt("Certificado") + (saft == 12 || saft == 13 ? QStringLiteral(" - Este documento não serve de factura") : QString());
+            p.ATCUD = txt("ATCUD");
+            p.RstDoc = &l;
+            for (qint16 via = 1; via <= vias; ++via) p.ImprimePaginaDocCC(via);
+            impressos << QString::number(p.DocID);
+        }
+        saida.Fecha();
+        // Marked once the job reached the printer.
+        marcaImpressos(*cn, nomeTabela(t.CCorrente, "CCorrente"), QStringLiteral("IdCC"), impressos,
+                       QStringLiteral(", DataPrintDoc = ") + DV2004RotinasBase::SQLData(QDate::currentDate()));
+        if (!def.Comando.isEmpty()) SaidaRaw::ExecutaComando(def.Comando);
+        if (!def.CancelMsg) RotinasPosto::MostraMsgBox(QStringLiteral("Fim de Impressão de Documentos Via DOS"), 64, kTituloImpressao);
+    } catch (const std::exception& e) {
+        saida.Descarta();
+        MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR Documento"), e);
+    }
+}
+
+// ---- cash movements
+
+void ImprimirMovimentosCaixa(const QString& movimentos, qint32 sessao, const QString& modelo, const QString& impressora)
+{
+    clsCtrImp def;
+    def.setPasta(pasta());
+    std::unique_ptr<db::Connection> cn;
+    clsImpDos p;
+    QString destino;
+    try {
+        def.LoadImpressora(impressora);
+        destino = SaidaImpressao::Destino(def.Printer);
+        cn = ligacaoPropria();
+        p.AdoCn = cn.get();
+        p.Impressora = &def;
+        p.Modelo = modelo;
+    } catch (const std::exception& e) {
+        // Without a connection there is nothing to retry.
+        MostraErroImpressao(QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA"), e);
+        return;
+    }
+    // Movement ids come from the callers as a list of numbers; anything else is refused.
+    QStringList ids;
+    for (const QString& id : movimentos.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qlonglong n = id.trimmed().toLongLong(&ok);
+        if (!ok) {
+            DV2004RotinasBase::MostraErro(QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA"), 13,
+                                          QStringLiteral("Movimento inválido: %1").arg(id.trimmed()));
+            return;
+        }
+        ids << QString::number(n);
+    }
+    const auto& t = Tabelas();
+    for (;;) {
+        SaidaImpressao saida;
+        try {
+            QString cond = QStringLiteral("BM.IdSessao = %1").arg(sessao);
+            if (!ids.isEmpty()) cond = QStringLiteral("BM.IdMovBanco IN (%1) AND ").arg(ids.join(u',')) + cond;
+            const db::Recordset r = cn->Query(QStringLiteral(
+                "SELECT CC.CodContaB, CC.DescContaB, BM.*, BD.TxtNumDocCC, S.NSeqSessao, S.DtIniSessao, S.HrIniSessao, S.HrFimSessao, "
+                "S.UserAbtSessao, S.UserFchSessao FROM %1 BM LEFT JOIN %2 BD ON BM.IdMovCC = BD.IdCC "
+                "LEFT JOIN Sessao S ON BM.IdSessao = S.IdSessao LEFT JOIN %3 CC ON BM.IdMovConta = CC.IdContaB "
+                "WHERE %4 ORDER BY BM.IdMovBanco")
+                .arg(nomeTabela(t.MovimentoContaB, "MovimentoContaB"), nomeTabela(t.CCorrente, "CCorrente"), nomeTabela(t.Contabanco, "Contabanco"), cond));
+            if (r.Eof()) {
+                RotinasPosto::MostraMsgBox(QStringLiteral("Intervalo s/ Movimentos para imprimir."), 64, kTituloImpressao);
+                return;
+            }
+            saida.Abre(destino, pasta());
+            saida.Escreve(def.Reset);
+            p.Saida = &saida;
+            p.RSDoc = &r;
+            p.IdDocumento = sessao;
+            p.IDEntidade = QString::number(impNumero(r, "IdMovConta"));
+            p.FiltroMov = movimentos;
+            p.ImprimeReciboCaixa();
+            saida.Fecha();
+            if (!def.Comando.isEmpty()) SaidaRaw::ExecutaComando(def.Comando);
+            if (!def.CancelMsg) RotinasPosto::MostraMsgBox(QStringLiteral("Fim de Impressão de Movimentos Via DOS"), 64, kTituloImpressao);
+            return;
+        } catch (const std::exception& e) {
+            saida.Descarta();
+            const auto* vb = dynamic_cast<const platform::VbError*>(&e);
+            const QString motivo = vb ? vb->description() : QString::fromStdString(e.what());
+            // The reason goes to the error log; the operator is asked whether to try again.
+            DV2004RotinasBase::GravaLogErro(QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA"), vb ? vb->number() : 0, motivo);
+            if (RotinasPosto::MostraMsgBox(QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA\rREPETIR A IMPRESSAO"), 4 + 32, QString()) != 6)
+                return;
+        }
+    }
+}
+
+} // namespace Brel2004Rotinas

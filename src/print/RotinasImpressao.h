@@ -1,0 +1,53 @@
+#pragma once
+#include "platform/Currency.h"
+
+#include <QString>
+#include <functional>
+
+namespace db { class Connection; }
+class Cls2004Numeracao;
+
+// The print routines of stored documents: the dispatch of commercial documents by print
+// model, their text driver, the current-account dispatch and text driver, and the cash
+// movements of a till session. Text runs gather the job in a SaidaImpressao and send it when
+// the run ends: a run that fails sends nothing, and a document is marked printed only once
+// its job has reached the printer. Failures are shown with the messages of each routine.
+// UI thread.
+namespace Brel2004Rotinas {
+
+// Qualifies the first "IdDocumento" and the first "IdTipoDoc" of the filter with the aliases.
+QString QualificaFiltroDocumento(const QString& filtro, const QString& aliasDoc, const QString& aliasTipo);
+// True when the document has fuel-tax lines; false on any error.
+bool DocumentoTemNCombustivel(qint32 idDocumento, db::Connection& cn);
+// The document's e-mail address, whether its PDF is to be signed, and its signed PDF.
+void DadosEmailDocumento(const Cls2004Numeracao& tipo, qint32 idDocumento, QString& email, bool& assina, QString& ficheiroAssinado);
+void ImprimirDocumentoListagem(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
+                               const QString& impressora, qint16 tipoImp);
+
+void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
+                          const QString& impressora, bool docCC, const QString& grupoMesa, Currency valorFinal,
+                          bool abreMapa, bool fechaMapa);
+
+bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,
+                       const QString& modelo, const QString& impressora, bool docCC, const QString& deviceImpressao,
+                       const QString& grupoMesa, qint16 paginaInicial, qint16 paginaFinal, QString& adressMail,
+                       QString& ficheiro, bool controlo, qint32 docId, Currency valorFinal, bool abreMapa,
+                       bool fechaMapa, qint16 nLinhas, bool& pageByPage);
+
+void ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
+                         const QString& modelo, QString& impressora, qint16 paginaInicial, qint16 paginaFinal,
+                         const QString& email, QString& ficheiro, qint16 controlo, qint32 docId);
+void ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, QString& impressora);
+
+void ImprimirMovimentosCaixa(const QString& movimentos, qint32 sessao, const QString& modelo, const QString& impressora);
+
+// The listing runner, installed by the listings layer: (listing number, SQL filter, printer)
+// -> true, or false with the reason. None installed: listings say they are not available.
+using ExecutorListagem = std::function<bool(long numero, const QString& filtro, const QString& impressora, QString& erro)>;
+void setExecutorListagem(ExecutorListagem e);
+
+// The folder of printer definitions and templates for these routines (default: the program
+// folder); tests point it at their own.
+void setPastaImpressao(const QString& pasta);
+
+} // namespace Brel2004Rotinas

@@ -1,0 +1,90 @@
+#include "print/SaidaImpressao.h"
+
+#include "print/SaidaRaw.h"
+#include "base/RotinasDialogos.h"
+#include "db/Connection.h"
+#include "platform/TextFile.h"
+#include "platform/VbError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinterInfo>
+
+QByteArray TextoImpressora(const QString& texto) { return platform::TextFile::encode(texto); }
+
+void SaidaImpressao::Abre(const QString& destino, const QString& pasta)
+{
+    Descarta();
+    destino_ = destino;
+    pasta_ = pasta;
+    const QString d = destino.trimmed();
+    if (d.isEmpty()) throw platform::VbError(75, QStringLiteral("Sem impressora definida nem impressora por defeito."));
+    const QString caminho = SaidaRaw(destino, pasta).caminho();
+    if (!caminho.isEmpty()) {
+        // Nothing is created or replaced yet: only the right to write there is checked.
+        const QFileInfo info(caminho);
+        if (caminho.startsWith(QLatin1String("/dev/"))) {
+            QFile f(caminho);
+            if (!f.open(QIODevice::WriteOnly)) throw platform::VbError(75, QStringLiteral("%1: %2").arg(caminho, f.errorString()));
+        } else if (info.exists() ? !info.isFile() || !info.isWritable() : !QFileInfo(info.absolutePath()).isWritable()) {
+            throw platform::VbError(75, QStringLiteral("%1: sem permissão de escrita ou pasta inexistente").arg(caminho));
+        }
+    }
+    aberta_ = true;
+}
+
+void SaidaImpressao::exigeAberta() const
+{
+    if (!aberta_) throw platform::VbError(52, QStringLiteral("Saída de impressão não aberta."));
+}
+
+void SaidaImpressao::Escreve(const QByteArray& bytes)
+{
+    exigeAberta();
+    bytes_ += bytes;
+}
+
+void SaidaImpressao::Linha(const QString& texto) { Linha(TextoImpressora(texto)); }
+
+void SaidaImpressao::Linha(const QByteArray& bytes)
+{
+    exigeAberta();
+    bytes_ += bytes;
+    bytes_ += "\r\n";
+}
+
+void SaidaImpressao::Fecha()
+{
+    exigeAberta();
+    SaidaRaw saida(destino_, pasta_);
+    const bool ok = saida.Escreve(bytes_);
+    aberta_ = false;
+    if (!ok) {
+        const QString onde = destino_.trimmed();
+        throw platform::VbError(57, QStringLiteral("%1: %2").arg(onde, saida.erro()));
+    }
+}
+
+void SaidaImpressao::Descarta()
+{
+    aberta_ = false;
+    bytes_.clear();
+}
+
+QString SaidaImpressao::DestinoPorDefeito()
+{
+    const QString fila = QPrinterInfo::defaultPrinterName();
+    return fila.isEmpty() ? QString() : QStringLiteral("cups:") + fila;
+}
+
+QString SaidaImpressao::Destino(const QString& printer)
+{
+    return printer.trimmed().isEmpty() ? DestinoPorDefeito() : printer;
+}
+
+void MostraErroImpressao(const QString& mensagem, const std::exception& e)
+{
+    if (const auto* vb = dynamic_cast<const platform::VbError*>(&e)) DV2004RotinasBase::MostraErro(mensagem, vb->number(), vb->description());
+    else if (const auto* d = dynamic_cast<const db::DbError*>(&e)) DV2004RotinasBase::MostraErro(mensagem, d->number(), d->description());
+    else DV2004RotinasBase::MostraErro(mensagem, 0, QString::fromLocal8Bit(e.what()));
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/Currency.h"
+#include "print/clsCtrImp.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace db { class Connection; class Recordset; }
+class SaidaImpressao;
+
+// Order tickets of restaurant tables at their print places (kitchen, bar...): each place's
+// model names the printer definition "<model>.txt" and the ticket template "<model>.pcf"
+// (kind "001") in the program folder, both read again at every ticket.
+// A line's StatusLinPM goes from 1 to 0 only after its ticket has reached the printer, by a
+// guarded update (two sale points never both mark it). Failures show the error dialog
+// "FALHA AO IMPRIMIR PEDIDO" with the destination and leave the lines waiting; nothing of a
+// failed ticket is sent. AdoCn is borrowed. UI thread.
+class clsImpPedidoDos {
+public:
+    Currency PVPLinha;
+    qint32 LinhaIDPedido = 0;
+    QString LinhaObs, LinhaDesc;
+    db::Connection* AdoCn = nullptr;
+    Currency Quantidade;
+    qint16 Tipo = 0; // 0 order, 1 cancellation
+    QString User, Mesa, MesaNome, MesaGrupo, Modelo;
+    clsCtrImp Impressora;
+
+    void ImprimePedido(const QString& modelo, qint16 tipo, const QString& refProduto, const QString& descLinha,
+                       const QString& obsLinha, const QString& mesa, const QString& mesaNome,
+                       const QString& mesaGrupo, Currency quantidade, Currency preco, const QString& user,
+                       qint32 idLinha);
+    void ImprimePedidoGlobal(const QString& mesa, const QString& mesaNome, const QString& mesaGrupo,
+                             const QString& user);
+
+    // The folder of the definitions and templates (default: the program folder).
+    void setPasta(const QString& pasta);
+
+private:
+    struct Entrada {
+        QString texto;
+        qint16 tipo = 0;
+    };
+    void CarregaModeloLocal(const QString& modelo);
+    void LeModelo(const QString& modelo);
+    bool passa(const Entrada& e) const;
+    void ImprimeCabecalhoPedido(SaidaImpressao& s);
+    void ImprimeCorpo(SaidaImpressao& s, const db::Recordset& linha);
+    void ImprimeRodapePedido(SaidaImpressao& s, const db::Recordset* linha);
+    QByteArray ExpandeLinhaPedido(const QString& texto, const db::Recordset* linha) const;
+    QByteArray FormataCampoPedido(const QString& campo, const db::Recordset* linha) const;
+    QString ValorCampoPedido(const QString& codigo, const QString& formato, const db::Recordset* linha) const;
+    // Sends the ticket, then marks its lines; the notice unless CancelMsg.
+    void Conclui(SaidaImpressao& s, const std::vector<qint32>& linhas, const QString& aviso);
+
+    std::vector<Entrada> cabecalho_, corpo_, rodape_;
+    QString pasta_;
+};

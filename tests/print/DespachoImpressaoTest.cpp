@@ -1,0 +1,164 @@
+#include "base/ValoresPrograma.h"
+#include "documents/Cls2004Numeracao.h"
+#include "print/ImpressorasDemo.h"
+#include "print/RotinasImpressao.h"
+#include "print/clsCtrImp.h"
+#include "support/DbTest.h"
+#include "support/RecordingDialogs.h"
+
+#include "Esperado.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+TEST(DespachoImpressao, QualifiesTheFirstDocumentAndTypeNames)
+{
+    struct Caso {
+        const char* filtro;
+        const char* esperado;
+    } casos[] = {
+        {"IdDocumento = 7 AND IdTipoDoc = 3", "BaseDoc.IdDocumento = 7 AND BaseTipo.IdTipoDoc = 3"},
+        {"iddocumento = 7", "BaseDoc.iddocumento = 7"},
+        {"IdDocumento = 7 OR IdDocumento = 8", "BaseDoc.IdDocumento = 7 OR IdDocumento = 8"},
+        {"NumDocumento > 3", "NumDocumento > 3"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(Brel2004Rotinas::QualificaFiltroDocumento(c.filtro, "BaseDoc", "BaseTipo"), c.esperado) << c.filtro;
+}
+
+namespace {
+
+class DespachoImpressaoTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase();
+        DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+        Brel2004Rotinas::setPastaImpressao(folder());
+        exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc, DestTipoDoc, NViasTipoDoc, SAFTTipoDoc, ModEmiDoc) "
+             "VALUES (1, 'FS', 'Fatura simplificada', 1, 3, 19, 'DOS080')");
+        exec("INSERT INTO Cliente (IdEntidade, CodEntidade) VALUES (1, 'C001')");
+        exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, "
+             "DataEmiDocumento, TotDoc) VALUES (5, 1, 1, 1, 12, 'FS Nº 12', '2024-03-05', 12.3)");
+        kvtest::escreveFicheiro(QDir(folder()).filePath("DOS080.txt"), "PRINTER=talao.prn\r\n");
+        tipo_.setAdoNum(&cn());
+        ASSERT_TRUE(tipo_.CarregaDocumento(1, QString()));
+        kvtest::dialogs().clear();
+    }
+    void TearDown() override
+    {
+        Brel2004Rotinas::setPastaImpressao({});
+        Brel2004Rotinas::setExecutorListagem({});
+        kvtest::DbTest::TearDown();
+    }
+    void imprime(const QString& modelo, qint16 tipo, int id = 5, bool pagina = false, qint16 inicial = -1, qint16 final = -1)
+    {
+        QString mail, ficheiro;
+        bool pageByPage = pagina;
+        EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo_, QStringLiteral("IdDocumento = %1").arg(id), tipo, "IdDocumento", modelo, {},
+                                                       false, {}, {}, inicial, final, mail, ficheiro, false, id, Currency(), true,
+                                                       true, -1, pageByPage));
+    }
+    Cls2004Numeracao tipo_;
+};
+
+} // namespace
+
+// The route a request takes by its model and kind.
+TEST_P(DespachoImpressaoTest, RoutesByModelAndKind)
+{
+    const QString layout = QStringLiteral("Falha ao processar a Impressão.\r(A impressão por layout de relatório ainda não está disponível.)");
+    // A text model with kind 1: the text driver; no document matches the filter.
+    imprime("DOS080", 1, 99);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Intervalo s/ Documentos para imprimir."});
+    // The document's own model; the template printer is not built yet: nothing sent or marked.
+    kvtest::dialogs().clear();
+    imprime({}, 1);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls.front().message, QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO"));
+    EXPECT_TRUE(kvtest::dialogs().calls.front().description.contains("não está disponível"));
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("talao.prn")));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 5").toInt(), 0);
+
+    // Any other kind, and LIS without a listing number, go to the report layouts.
+    for (const char* m : {"DOS080", "LIS", "LIS0", "LISX"}) {
+        kvtest::dialogs().clear();
+        imprime(m, 2);
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{layout}) << m;
+    }
+    // A listing model runs that listing with the document's filter.
+    long numero = 0;
+    QString filtro;
+    Brel2004Rotinas::setExecutorListagem([&](long n, const QString& f, const QString&, QString&) {
+        numero = n;
+        filtro = f;
+        return true;
+    });
+    kvtest::dialogs().clear();
+    imprime("LIS5", 1);
+    EXPECT_EQ(numero, 5);
+    EXPECT_EQ(filtro, "IdDocumento = 5");
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+}
+
+// Page by page: the last copy first, a confirmation before each further one, never past the
+// type's copies.
+TEST_P(DespachoImpressaoTest, PageByPageCopies)
+{
+    const QString falha = QStringLiteral("Falha ao processar a Impressão.\r(A impressão por layout de relatório ainda não está disponível.)");
+    const QString proxima = QStringLiteral("Prima um [OK] para imprimir a proxima página...");
+    imprime("LAYOUT1", 1, 5, true, -1, 5);
+    EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{falha, proxima, falha, proxima, falha}));
+    kvtest::dialogs().clear();
+    imprime("LAYOUT1", 1, 5, true, 4, -1);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+}
+
+// Cash movements of a till session: none found, and a failed print asked again until the
+// operator gives up (the receipt template printer is not built yet, so every try fails).
+TEST_P(DespachoImpressaoTest, CashMovementsAskToRepeatAFailedPrint)
+{
+    const QString repetir = QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA\rREPETIR A IMPRESSAO");
+    exec("INSERT INTO Sessao (IdSessao, NSeqSessao) VALUES (3, 1)");
+    exec("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdSessao, CreMovConta) VALUES (8, 1, 3, 50)");
+    Brel2004Rotinas::ImprimirMovimentosCaixa("9", 3, "DOSMOVCX", "DOS080");
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Intervalo s/ Movimentos para imprimir."});
+
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6); // Yes: once more
+    kvtest::dialogs().answer(7); // No: give up
+    Brel2004Rotinas::ImprimirMovimentosCaixa("", 3, "DOSMOVCX", "DOS080");
+    EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{repetir, repetir}));
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("talao.prn")));
+
+    // Movement ids are numbers; anything else never reaches the SQL.
+    kvtest::dialogs().clear();
+    Brel2004Rotinas::ImprimirMovimentosCaixa("8) OR (1=1", 3, "DOSMOVCX", "DOS080");
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls.front().description.contains("8) OR (1=1"));
+}
+
+KV_ON_BOTH_ENGINES(DespachoImpressaoTest);
+
+// The demo sale point's printers load cleanly and print to files in its folder.
+TEST(ImpressorasDemo, DefinitionsLoadAndWriteToTheFolder)
+{
+    QTemporaryDir dir;
+    QString erro;
+    ASSERT_TRUE(ImpressorasDemo::Escrever(dir.path(), &erro)) << erro.toStdString();
+    kvtest::dialogs().clear();
+    for (const char* nome : {"TALAO80", "DOSCOZINHA", "DOSCCREC"}) {
+        clsCtrImp imp;
+        imp.setPasta(dir.path());
+        EXPECT_TRUE(imp.LoadImpressora(nome)) << nome;
+        EXPECT_TRUE(imp.Printer.endsWith(".prn")) << nome;
+    }
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+    clsCtrImp talao;
+    talao.setPasta(dir.path());
+    talao.LoadImpressora("TALAO80");
+    EXPECT_EQ(talao.Corte, QByteArray("\x1d\x56\x42\x00", 4));
+    EXPECT_EQ(talao.Gaveta, QByteArray("\x1b\x70\x00\x19\xfa", 5));
+}

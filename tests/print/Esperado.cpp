@@ -1,0 +1,55 @@
+#include "Esperado.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kvtest {
+
+QByteArray leFicheiro(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escreveFicheiro(const QString& caminho, const QByteArray& bytes)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << caminho.toStdString();
+    f.write(bytes);
+}
+
+std::string legivel(const QByteArray& bytes)
+{
+    std::string r;
+    for (int i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            r += "\\r\\n\n";
+            ++i;
+        } else if (c < 32 || c >= 127) {
+            char b[8];
+            std::snprintf(b, sizeof b, "<%d>", c);
+            r += b;
+        } else {
+            r += char(c);
+        }
+    }
+    return r;
+}
+
+::testing::AssertionResult igualAoEsperado(const QByteArray& bytes, const QString& nome)
+{
+    const QString caminho = QStringLiteral(KRAVELO_TESTS_DIR "/print/esperado/") + nome;
+    if (qEnvironmentVariableIntValue("KRAVELO_REGRAVA_ESPERADO") == 1) {
+        QFile f(caminho);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return ::testing::AssertionFailure() << "cannot write " << caminho.toStdString();
+        f.write(bytes);
+        return ::testing::AssertionSuccess();
+    }
+    const QByteArray esperado = leFicheiro(caminho);
+    if (esperado == bytes) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << nome.toStdString() << " differs.\n--- printed:\n" << legivel(bytes)
+                                         << "\n--- expected:\n" << legivel(esperado);
+}
+
+} // namespace kvtest

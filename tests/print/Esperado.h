@@ -1,0 +1,19 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace kvtest {
+
+// The bytes of a file (empty when it is missing).
+QByteArray leFicheiro(const QString& caminho);
+void escreveFicheiro(const QString& caminho, const QByteArray& bytes);
+
+// Bytes shown one line per CR LF, control bytes as <nn>, for readable failures.
+std::string legivel(const QByteArray& bytes);
+
+// Compares printed bytes with tests/print/esperado/<nome>. With KRAVELO_REGRAVA_ESPERADO=1
+// the file is written from the bytes instead (then read it and check it by eye).
+::testing::AssertionResult igualAoEsperado(const QByteArray& bytes, const QString& nome);
+
+} // namespace kvtest

@@ -1,0 +1,223 @@
+#include "Esperado.h"
+#include "config/Cls2004Empresa.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "platform/TextFile.h"
+#include "print/SaidaRaw.h"
+#include "print/clsImpPedidoDos.h"
+#include "support/DbTest.h"
+#include "support/RecordingDialogs.h"
+
+#include <QDate>
+#include <QDir>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+// A kitchen template with every kind of header, body and footer line, fitted fields, a
+// control name the definition knows and one it does not, an unknown code and a lone "«".
+const char* kPedidoModelo =
+    "#MM:001\r\n"
+    "#C0:«[LARGO]»MESA «C01:E:5»|«C03:C:8»|«[NAOHA]»\r\n"
+    "#C1:*** PEDIDO ***\r\n"
+    "#c2:*** CANCELADO ***\r\n"
+    "#L0:«V01:D:6:0.00» «L05:E:12» «L03:D:3» «ZZZ:E:4»|\r\n"
+    "#L1:   obs: «L04»\r\n"
+    "#L2:   anulado «L02:E:10»\r\n"
+    "#R0:op «C02:E:4» total «V03:D:8:0.00» «T02:D:4»\r\n"
+    "#R1:fim «D01:E:10:dd-MM-yyyy» «T01:E:1» «L02\r\n"
+    "#R2:\r\n"
+    "#R0:«[CORTE]»\r\n";
+
+class PedidoCozinhaTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase();
+        produto("CAFE", "Cafe expresso curto", "UN");
+        produto("BIFE", "Bife da vazia", "KG");
+        produto("AGUA", "Agua das pedras", "GF");
+        kvtest::dialogs().clear();
+        imp.AdoCn = &cn();
+        imp.setPasta(folder());
+        definicao("COZ", "saida.prn");
+        modelo("COZ", kPedidoModelo);
+    }
+    void produto(const char* ref, const char* desc, const char* unid)
+    {
+        exec(QStringLiteral("INSERT INTO Produto (RefProduto, DescProduto, UnidProduto) VALUES ('%1', '%2', '%3')").arg(ref, desc, unid));
+    }
+    void linha(int id, const char* ref, const char* qt, int l1, int l2, const char* mesa = "M7")
+    {
+        exec(QStringLiteral("INSERT INTO MesaPedidoLinha (IdLinPM, CodMesa, RefArtLinPM, QtArtLinPM, PvpArtLinPM, StatusLinPM, "
+                            "L1ImpLinPM, L2ImpLinPM, DescLinPM, ObsLinPM) VALUES (%1, '%2', '%3', %4, 1.5, 1, %5, %6, 'desc %1', 'obs %1')")
+                 .arg(id).arg(mesa, ref, qt).arg(l1).arg(l2));
+    }
+    void definicao(const QString& nome, const QString& printer, const QByteArray& extra = {})
+    {
+        kvtest::escreveFicheiro(QDir(folder()).filePath(nome + ".txt"),
+                                "TOPO=1\r\nLARGO=027 033 048\r\nCORTE=029 086 000 /* corte */\r\nPRINTER=" + printer.toUtf8() + "\r\n" + extra);
+    }
+    // Templates are written by the editor in the printers' code page.
+    void modelo(const QString& nome, const QByteArray& texto)
+    {
+        kvtest::escreveFicheiro(QDir(folder()).filePath(nome + ".pcf"), platform::TextFile::encode(QString::fromUtf8(texto)));
+    }
+    int estado(int id)
+    {
+        return cn().Scalar(QStringLiteral("SELECT StatusLinPM FROM MesaPedidoLinha WHERE IdLinPM = %1").arg(id)).toInt();
+    }
+    QByteArray saida(const QString& nome = "saida.prn") { return kvtest::leFicheiro(QDir(folder()).filePath(nome)); }
+    QByteArray hoje() { return QDate::currentDate().toString("dd-MM-yyyy").toLatin1(); }
+    void pedido(qint16 tipo, const char* ref, qint32 id)
+    {
+        imp.ImprimePedido("COZ", tipo, ref, "Bem passado", "sem sal", "M7", "Esplanada", "Rua", Currency::fromText("2"),
+                          Currency::fromText("12.5"), " ana ", id);
+    }
+
+    clsImpPedidoDos imp;
+};
+
+} // namespace
+
+// An order ticket and a cancellation ticket of one line, byte for byte.
+TEST_P(PedidoCozinhaTest, OrderAndCancellationTickets)
+{
+    linha(5, "BIFE", "2", 1, 0);
+    pedido(0, "BIFE", 5);
+    QByteArray ticket = saida();
+    // The footer of an order ticket carries today's date, written where the file has DATA.
+    EXPECT_TRUE(kvtest::igualAoEsperado(QByteArray(ticket).replace(hoje(), "DATA"), "pedido-cozinha.prn"));
+    EXPECT_EQ(estado(5), 0);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"MENSAGEM ENVIDADA COM SUCESSO"});
+
+    pedido(1, "BIFE", 0);
+    EXPECT_TRUE(kvtest::igualAoEsperado(saida(), "pedido-cozinha-cancelado.prn"));
+}
+
+// Pending lines at places 3, 1, 3 and 2 give three tickets in place order, each on its own
+// printer and followed by its notice; a line with two places is on both tickets.
+TEST_P(PedidoCozinhaTest, PendingLinesOneTicketPerPlace)
+{
+    clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
+    for (int i = 1; i <= 3; ++i) {
+        posto.setModeloLocal(i, QStringLiteral("LOCAL%1").arg(i));
+        definicao(QStringLiteral("LOCAL%1").arg(i), QStringLiteral("local%1.prn").arg(i), "CANCELMSG=0\r\n");
+        modelo(QStringLiteral("LOCAL%1").arg(i), "#C0:LOCAL " + QByteArray::number(i) + "\r\n#L0:«V01:D:5:0» «L01:E:6»«L04:E:6»\r\n#R0:--\r\n");
+    }
+    linha(1, "CAFE", "1", 3, 0);
+    linha(2, "BIFE", "2", 1, 2);
+    linha(3, "AGUA", "3", 3, 3);
+    linha(4, "CAFE", "4", 2, 0);
+    linha(9, "CAFE", "9", 1, 0, "M8"); // another table
+    imp.ImprimePedidoGlobal("M7", "Esplanada", "Rua", "ana");
+    EXPECT_EQ(kvtest::dialogs().messages(),
+              (QStringList{"MENSAGEM ENVIDADA COM SUCESSO PARA O LOCAL 1", "MENSAGEM ENVIDADA COM SUCESSO PARA O LOCAL 2",
+                           "MENSAGEM ENVIDADA COM SUCESSO PARA O LOCAL 3"}));
+    EXPECT_EQ(saida("local1.prn"), QByteArray("\r\nLOCAL 1\r\n    2 BIFE  obs 2 \r\n--\r\n"));
+    const QByteArray l2 = saida("local2.prn");
+    EXPECT_TRUE(l2.contains("    2 BIFE  obs 2") && l2.contains("    4 CAFE  obs 4")) << kvtest::legivel(l2);
+    const QByteArray l3 = saida("local3.prn");
+    EXPECT_TRUE(l3.contains("    1 CAFE  obs 1") && l3.contains("    3 AGUA  obs 3")) << kvtest::legivel(l3);
+    EXPECT_EQ(l3.count("AGUA"), 1); // both places the same: listed once
+    for (int id : {1, 2, 3, 4}) EXPECT_EQ(estado(id), 0) << id;
+    EXPECT_EQ(estado(9), 1);
+
+    // Nothing waits any more: nothing prints and nothing shows.
+    kvtest::dialogs().clear();
+    imp.ImprimePedidoGlobal("M7", "Esplanada", "Rua", "ana");
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+}
+
+// A network ticket printer gets the same ticket whole.
+TEST_P(PedidoCozinhaTest, TcpPrinterReceivesTheWholeTicket)
+{
+    linha(5, "BIFE", "2", 1, 0);
+    pedido(0, "BIFE", 5);
+    const QByteArray ficheiro = saida();
+    exec("UPDATE MesaPedidoLinha SET StatusLinPM = 1");
+
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    definicao("COZ", QStringLiteral("tcp:127.0.0.1:%1").arg(servidor.serverPort()));
+    pedido(0, "BIFE", 5);
+    ASSERT_TRUE(servidor.waitForNewConnection(3000));
+    QTcpSocket* s = servidor.nextPendingConnection();
+    QByteArray recebido;
+    while (s->waitForReadyRead(1000)) recebido += s->readAll();
+    recebido += s->readAll();
+    // Only the minute of the time field may differ between the two prints.
+    EXPECT_EQ(recebido.size(), ficheiro.size());
+    EXPECT_TRUE(kvtest::igualAoEsperado(QByteArray(recebido).replace(hoje(), "DATA"), "pedido-cozinha.prn"));
+    EXPECT_EQ(estado(5), 0);
+}
+
+// A printer that cannot take the ticket: the message names the destination, nothing is
+// marked, and nothing of the ticket is left half-written.
+TEST_P(PedidoCozinhaTest, PrinterFailuresLeaveTheLineWaiting)
+{
+    struct Caso {
+        QString printer;
+        const char* motivo;
+    } casos[] = {
+        {"tcp:127.0.0.1:1", "refused"},
+        {"/dev/full", "device that cannot be written"},
+        {"/nao/existe/impressora.prn", "path that cannot be opened"},
+    };
+    linha(5, "BIFE", "2", 1, 0);
+    for (const Caso& c : casos) {
+        kvtest::dialogs().clear();
+        exec("UPDATE MesaPedidoLinha SET StatusLinPM = 1");
+        definicao("COZ", c.printer);
+        pedido(0, "BIFE", 5);
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << c.motivo;
+        const auto& d = kvtest::dialogs().calls.front();
+        EXPECT_EQ(d.kind, "error") << c.motivo;
+        EXPECT_EQ(d.message, "FALHA AO IMPRIMIR PEDIDO\rDESTINO: " + c.printer) << c.motivo;
+        EXPECT_FALSE(d.description.isEmpty()) << c.motivo;
+        EXPECT_EQ(estado(5), 1) << c.motivo;
+    }
+}
+
+// Bad definitions and templates: a clear message, no ticket, the line still waiting.
+TEST_P(PedidoCozinhaTest, BadDefinitionsAndTemplates)
+{
+    linha(5, "BIFE", "2", 1, 0);
+    kvtest::escreveFicheiro(QDir(folder()).filePath("saida.prn"), "anterior");
+
+    // No definition file.
+    imp.ImprimePedido("NAOHA", 0, "BIFE", "", "", "M7", "", "", Currency(1), Currency(1), "ana", 5);
+    EXPECT_TRUE(kvtest::dialogs().messages().contains("Impressora sem configurações."));
+
+    // No template file.
+    kvtest::dialogs().clear();
+    QFile::remove(QDir(folder()).filePath("COZ.pcf"));
+    pedido(0, "BIFE", 5);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls.front().message, "FALHA AO IMPRIMIR PEDIDO\rDESTINO: COZ.pcf");
+
+    // A product column in a header line has no row to read.
+    kvtest::dialogs().clear();
+    modelo("COZ", "#C0:«L05:E:10»\r\n#L0:x\r\n");
+    pedido(0, "BIFE", 5);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls.front().description.contains("L05") ||
+                kvtest::dialogs().calls.front().description.contains("DescProduto"));
+
+    // A product the file does not hold.
+    kvtest::dialogs().clear();
+    modelo("COZ", kPedidoModelo);
+    linha(6, "NAOHA", "1", 1, 0);
+    pedido(0, "NAOHA", 6);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls.front().description.contains("NAOHA"));
+
+    EXPECT_EQ(saida(), QByteArray("anterior"));
+    EXPECT_EQ(estado(5), 1);
+    EXPECT_EQ(estado(6), 1);
+}
+
+KV_ON_BOTH_ENGINES(PedidoCozinhaTest);
