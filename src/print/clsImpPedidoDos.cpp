@@ -16,6 +16,7 @@
 #include "platform/VbError.h"
 
 #include <QDate>
+#include <QDir>
 #include <QTime>
 
 namespace {
@@ -174,7 +175,7 @@ void clsImpPedidoDos::ImprimePedido(const QString& modelo, qint16 tipo, const QS
     LinhaIDPedido = idLinha;
     if (!Impressora.LoadImpressora(Modelo)) return;
     const QString pasta = pasta_.isEmpty() ? DV2004RotinasBase::PastaPrograma() : pasta_;
-    QString destino = Modelo + QStringLiteral(".pcf");
+    QString destino = QDir(pasta).absoluteFilePath(Modelo + QStringLiteral(".pcf"));
     SaidaImpressao s;
     try {
         LeModelo(Modelo);

@@ -197,7 +197,7 @@ TEST_P(PedidoCozinhaTest, BadDefinitionsAndTemplates)
     QFile::remove(QDir(folder()).filePath("COZ.pcf"));
     pedido(0, "BIFE", 5);
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_EQ(kvtest::dialogs().calls.front().message, "FALHA AO IMPRIMIR PEDIDO\rDESTINO: COZ.pcf");
+    EXPECT_EQ(kvtest::dialogs().calls.front().message, "FALHA AO IMPRIMIR PEDIDO\rDESTINO: " + QDir(folder()).filePath("COZ.pcf"));
 
     // A product column in a header line has no row to read.
     kvtest::dialogs().clear();
