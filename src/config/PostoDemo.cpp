@@ -12,9 +12,10 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
     p.setPasta(pasta);
     p.setIndiceConfig(0);
 
-    const QDir dir(pasta);
-    const QString talao = dir.absoluteFilePath(QStringLiteral("talao.prn"));
-    const QString cozinha = dir.absoluteFilePath(QStringLiteral("cozinha.prn"));
+    // Printer definitions of the demo folder (TALAO80.txt, DOSCOZINHA.txt): each names the
+    // file its tickets go to (talao.prn, cozinha.prn).
+    const QString talao = QStringLiteral("TALAO80");
+    const QString cozinha = QStringLiteral("DOSCOZINHA");
 
     // Document slots: 0 main sale document, 1-8 additional ones, 11 table consultation.
     const struct {

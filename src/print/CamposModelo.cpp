@@ -75,6 +75,9 @@ QString Valor::Formata(const QString& mascara) const
 
 QStringList LeModelo(const QString& pasta, const QString& modelo)
 {
+    // A model is a file of the program folder, never a path elsewhere.
+    if (modelo.trimmed().isEmpty() || modelo.contains(u'/') || modelo.contains(u'\\') || modelo.contains(QLatin1String("..")))
+        throw platform::VbError(52, QStringLiteral("Nome de modelo inválido: %1").arg(modelo));
     const QString caminho = QDir(pasta).absoluteFilePath(modelo + QStringLiteral(".pcf"));
     QString erro;
     const std::optional<QByteArray> bytes = platform::readFile(caminho, platform::limits::settings, &erro);

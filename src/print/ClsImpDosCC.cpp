@@ -262,10 +262,7 @@ void ClsImpDosCC::LeModeloCC()
     sqlA_.clear();
     sqlB_.clear();
     copias_ = -1;
-    const QString modelo = DocModelo.trimmed();
-    if (modelo.isEmpty() || modelo.contains(u'/') || modelo.contains(u'\\') || modelo.contains(QLatin1String("..")))
-        throw platform::VbError(52, QStringLiteral("Nome de modelo inválido: %1").arg(modelo));
-    for (const QString& l : CamposModelo::LeModelo(Pasta.isEmpty() ? DV2004RotinasBase::PastaPrograma() : Pasta, modelo)) {
+    for (const QString& l : CamposModelo::LeModelo(Pasta.isEmpty() ? DV2004RotinasBase::PastaPrograma() : Pasta, DocModelo.trimmed())) {
         const QString tag = l.left(4).toUpper();
         if (tag.size() != 4 || tag[0] != u'#' || tag[3] != u':' || !tag[2].isDigit()) continue;
         const int d = tag[2].unicode() - u'0';

@@ -411,8 +411,8 @@ TEST(PostoDemo, WritesACompleteSettingsFileIntoTheFolder)
     ASSERT_TRUE(p.ReadFileCFG());
     EXPECT_EQ(p.TipoDocCodigo(0), "FS");
     EXPECT_EQ(p.TipoDocCodigo(11), "CM");
-    EXPECT_EQ(p.TipoDocImprimir(0), QDir(dir.path()).absoluteFilePath("talao.prn"));
-    EXPECT_EQ(p.ImprimirSenha(), QDir(dir.path()).absoluteFilePath("cozinha.prn"));
+    EXPECT_EQ(p.TipoDocImprimir(0), "TALAO80");
+    EXPECT_EQ(p.ImprimirSenha(), "DOSCOZINHA");
     EXPECT_EQ(p.CaixaCodigo(), "CX1");
     EXPECT_EQ(p.PagamentoCod(5), "VAL");
     EXPECT_EQ(p.CmpCaixaCodigo(), "CMP");

@@ -195,6 +195,36 @@ TEST_P(ContaCorrenteTextoTest, CreditNoteTemplateAndFixedLayouts)
     EXPECT_TRUE(kvtest::igualAoEsperado(saida(), "recibo-cc-liquidacao.prn"));
 }
 
+// Pages: with the definition's line count the receipt breaks every NumLinhasCC rows, closes
+// continued pages with their "#R8:" lines and fills the last one; the lines layout breaks
+// with its rule and page line.
+TEST_P(ContaCorrenteTextoTest, PageBreaks)
+{
+    exec("UPDATE TipoDocumento SET NLinhasCCDoc = 2, NViasCCDoc = 1");
+    definicao("TICKET", "cc.prn", "LINHAS=1\r\nFINAL=1\r\n");
+    modelo("DOSCCRECP", "#C0:P«N04:E:1»\r\n#L0:«L03:E:6»\r\n#R0:--\r\n#R8:continua\r\n#R9:fim «T03:D:6:0.00»\r\n");
+    imprime(10, 4, "DOSCCRECP");
+    EXPECT_EQ(saida(), QByteArray("\x1b@P1\r\nFT 1/2\r\nFT 1/1\r\n--\r\ncontinua\r\n\r\n\x0cP2\r\nFT 1/2\r\n\r\n--\r\nfim 110,00\r\n\r\n\x0c"))
+        << kvtest::legivel(saida());
+
+    exec("UPDATE TipoDocumento SET NLinhasCCDoc = 1");
+    imprime(11, 3, "DOSCCLIN1");
+    const QByteArray t = saida();
+    const QByteArray quebra = QByteArray(80, '-') + "\r\n" + QByteArray(40, ' ') + "Pagina 1, Continua na p\xe1gina seguinte...\r\n\x0c\x12";
+    EXPECT_EQ(t.count(quebra), 1) << kvtest::legivel(t);
+    EXPECT_EQ(t.count("(Original)"), 2);
+    EXPECT_EQ(t.count('\x0c'), 2);
+}
+
+// A model name is a file of the program folder, never a path elsewhere.
+TEST_P(ContaCorrenteTextoTest, ModelNamesArePlainFileNames)
+{
+    imprime(10, 4, "DOSCCREC/../../x");
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls.front().description.contains("Nome de modelo inválido"));
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("cc.prn")));
+}
+
 // Failures: nothing sent, nothing marked, a clear message.
 TEST_P(ContaCorrenteTextoTest, FailuresSendNothing)
 {

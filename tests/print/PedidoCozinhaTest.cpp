@@ -2,6 +2,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
 #include "platform/TextFile.h"
 #include "print/SaidaRaw.h"
 #include "print/clsImpPedidoDos.h"
@@ -130,6 +131,30 @@ TEST_P(PedidoCozinhaTest, PendingLinesOneTicketPerPlace)
     kvtest::dialogs().clear();
     imp.ImprimePedidoGlobal("M7", "Esplanada", "Rua", "ana");
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+}
+
+// Two sale points on one table: the lines the first sends are no longer waiting for the
+// second, whose pending-orders print then sends only what is new.
+TEST_P(PedidoCozinhaTest, TwoSalePointsSendEachLineOnce)
+{
+    clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
+    posto.setModeloLocal(1, "LOCAL1");
+    definicao("LOCAL1", "local1.prn", "CANCELMSG=1\r\n");
+    modelo("LOCAL1", "#L0:«L01:E:4»\r\n");
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
+    clsImpPedidoDos b;
+    b.AdoCn = &outra;
+    b.setPasta(folder());
+
+    linha(1, "CAFE", "1", 1, 0);
+    imp.ImprimePedidoGlobal("M7", "", "", "ana");
+    EXPECT_EQ(saida("local1.prn"), QByteArray("\r\nCAFE\r\n")); // TOPO=1
+    linha(2, "AGUA", "1", 1, 0);
+    b.ImprimePedidoGlobal("M7", "", "", "rui");
+    EXPECT_EQ(saida("local1.prn"), QByteArray("\r\nAGUA\r\n"));
+    EXPECT_EQ(estado(1), 0);
+    EXPECT_EQ(estado(2), 0);
 }
 
 // A network ticket printer gets the same ticket whole.
