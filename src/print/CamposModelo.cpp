@@ -15,6 +15,13 @@ namespace CamposModelo {
 
 long Inteiro(const QString& texto) { return long(std::nearbyint(platform::Val(texto))); }
 
+long LinhasEmBranco(const QString& texto)
+{
+    const long n = Inteiro(texto);
+    if (n > 1000) throw platform::VbError(6, QStringLiteral("Número de linhas em branco inválido na impressora: %1").arg(texto));
+    return n;
+}
+
 Campo Partes(const QString& campo)
 {
     Campo c;

@@ -51,5 +51,8 @@ QStringList LeModelo(const QString& pasta, const QString& modelo);
 
 // The numeric value of the text rounded to a whole number, halves to even.
 long Inteiro(const QString& texto);
+// A definition's count of blank lines (TOPO, FINAL); above 1000 it is a broken definition:
+// platform::VbError 6 naming the value.
+long LinhasEmBranco(const QString& texto);
 
 } // namespace CamposModelo

@@ -81,7 +81,7 @@ void ClsImpDosCC::ImprimePaginaDocCC(qint16 via)
 void ClsImpDosCC::BlocoEndereco(qint16 via)
 {
     const QString b40(40, u' ');
-    for (long i = CamposModelo::Inteiro(Impressora->Topo); i > 0; --i) Linha(QString());
+    for (long i = CamposModelo::LinhasEmBranco(Impressora->Topo); i > 0; --i) Linha(QString());
     Linha(Impressora->Normal + TextoImpressora(b40 + AlinhaDireita(DocTexto, 40)));
     Linha(b40 + AlinhaDireita(platform::Format(DV2004RotinasBase::TextoParaData(DocEmissao), QStringLiteral("dd-MM-yyyy")), 40));
     const QString rotulo = via == 1 ? QStringLiteral("(Original)") : via == 2 ? QStringLiteral("(Duplicado)")
@@ -295,7 +295,7 @@ void ClsImpDosCC::LeModeloCC()
 
 void ClsImpDosCC::ImprimeTopoPagina()
 {
-    for (long i = CamposModelo::Inteiro(Impressora->Topo); i > 0; --i) Linha(QString());
+    for (long i = CamposModelo::LinhasEmBranco(Impressora->Topo); i > 0; --i) Linha(QString());
     for (const LinhaModelo& l : cabecalho_)
         if (l.Tipo == 0) Linha(ExpandeLinhaModelo(l.Texto, nullptr));
 }
@@ -304,7 +304,7 @@ void ClsImpDosCC::ImprimeRodapePagina(bool ultima)
 {
     for (const LinhaModelo& l : rodape_)
         if (l.Tipo == 0 || (l.Tipo == 8 && !ultima) || (l.Tipo == 9 && ultima)) Linha(ExpandeLinhaModelo(l.Texto, nullptr));
-    for (long i = CamposModelo::Inteiro(Impressora->FINAL); i > 0; --i) Linha(QString());
+    for (long i = CamposModelo::LinhasEmBranco(Impressora->FINAL); i > 0; --i) Linha(QString());
 }
 
 void ClsImpDosCC::QuebraPaginaModelo()

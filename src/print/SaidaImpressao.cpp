@@ -25,7 +25,8 @@ void SaidaImpressao::Abre(const QString& destino, const QString& pasta)
         const QFileInfo info(caminho);
         if (caminho.startsWith(QLatin1String("/dev/"))) {
             QFile f(caminho);
-            if (!f.open(QIODevice::WriteOnly)) throw platform::VbError(75, QStringLiteral("%1: %2").arg(caminho, f.errorString()));
+            // A device is never created: a printer that is not plugged in is missing.
+            if (!f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) throw platform::VbError(75, QStringLiteral("%1: %2").arg(caminho, f.errorString()));
         } else if (info.exists() ? !info.isFile() || !info.isWritable() : !QFileInfo(info.absolutePath()).isWritable()) {
             throw platform::VbError(75, QStringLiteral("%1: sem permissão de escrita ou pasta inexistente").arg(caminho));
         }

@@ -114,7 +114,8 @@ bool SaidaRaw::ficheiro(const QByteArray& bytes)
     QFile f(caminho());
     // A device (a port) is written in place; a file is created or overwritten.
     const bool dispositivo = f.fileName().startsWith(QLatin1String("/dev/"));
-    if (!f.open(dispositivo ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // A device that is not there (a printer unplugged) is an error, never a new file.
+    if (!f.open(dispositivo ? QIODevice::WriteOnly | QIODevice::ExistingOnly : QIODevice::WriteOnly | QIODevice::Truncate)) {
         erro_ = f.errorString();
         return false;
     }

@@ -126,7 +126,7 @@ QByteArray clsImpPedidoDos::ExpandeLinhaPedido(const QString& texto, const db::R
 
 void clsImpPedidoDos::ImprimeCabecalhoPedido(SaidaImpressao& s)
 {
-    for (long i = CamposModelo::Inteiro(Impressora.Topo); i > 0; --i) s.Linha();
+    for (long i = CamposModelo::LinhasEmBranco(Impressora.Topo); i > 0; --i) s.Linha();
     for (const Entrada& e : cabecalho_)
         if (passa(e)) s.Linha(ExpandeLinhaPedido(e.texto, nullptr));
 }

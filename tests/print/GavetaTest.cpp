@@ -101,6 +101,9 @@ TEST(SaidaRaw, FileAndTcpReceiveTheExactBytes)
     EXPECT_FALSE(fechada.Escreve(codigo));
     EXPECT_FALSE(SaidaRaw("tcp:semporta", dir.path()).Escreve(codigo));
     EXPECT_FALSE(SaidaRaw("/nao/existe/pasta/x.prn", dir.path()).Escreve(codigo));
+    // A device that is not plugged in fails; nothing is created in its place.
+    EXPECT_FALSE(SaidaRaw("/dev/kravelo-impressora-ausente", dir.path()).Escreve(codigo));
+    EXPECT_FALSE(QFile::exists("/dev/kravelo-impressora-ausente"));
 }
 
 TEST(SaidaRaw, CommandsStartWithoutAShell)

@@ -240,6 +240,13 @@ TEST_P(PedidoCozinhaTest, BadDefinitionsAndTemplates)
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_TRUE(kvtest::dialogs().calls.front().description.contains("NAOHA"));
 
+    // A definition asking for a hundred million blank lines.
+    kvtest::dialogs().clear();
+    definicao("COZ", "saida.prn", "TOPO=99999999\r\n");
+    pedido(0, "BIFE", 5);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls.front().description.contains("99999999"));
+
     EXPECT_EQ(saida(), QByteArray("anterior"));
     EXPECT_EQ(estado(5), 1);
     EXPECT_EQ(estado(6), 1);

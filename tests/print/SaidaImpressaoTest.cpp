@@ -1,0 +1,77 @@
+#include "print/SaidaImpressao.h"
+#include "print/SaidaRaw.h"
+#include "platform/VbError.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Sends a job bigger than the socket buffers; the error's description ("" when it went through).
+QString saidaEnvia(const QString& destino)
+{
+    SaidaImpressao s;
+    try {
+        s.Abre(destino);
+        s.Escreve(QByteArray(32 * 1024 * 1024, 'x'));
+        s.Fecha();
+        return {};
+    } catch (const platform::VbError& e) {
+        EXPECT_FALSE(s.aberta());
+        return e.description();
+    }
+}
+
+} // namespace
+
+// A network printer that stops taking bytes, or drops the connection, fails the job within
+// the time limit with the reason; the till is never left waiting.
+TEST(SaidaImpressao, NetworkPrinterThatStallsOrDropsFails)
+{
+    SaidaRaw::setLimiteMs(300);
+    QTcpServer parada; // accepts (the system does) but never reads
+    ASSERT_TRUE(parada.listen(QHostAddress::LocalHost));
+    const QString e1 = saidaEnvia(QStringLiteral("tcp:127.0.0.1:%1").arg(parada.serverPort()));
+    EXPECT_TRUE(e1.startsWith(QStringLiteral("tcp:127.0.0.1:%1: ").arg(parada.serverPort()))) << e1.toStdString();
+
+    // A printer that takes the connection and drops it at once (another thread, as a
+    // printer is another machine).
+    const int escuta = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(escuta, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(escuta, 1), 0);
+    socklen_t n = sizeof a;
+    ::getsockname(escuta, reinterpret_cast<sockaddr*>(&a), &n);
+    std::thread impressora([escuta] {
+        const int c = ::accept(escuta, nullptr, nullptr);
+        linger l{1, 0}; // closed with a reset
+        ::setsockopt(c, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        ::close(c);
+    });
+    const QString e2 = saidaEnvia(QStringLiteral("tcp:127.0.0.1:%1").arg(ntohs(a.sin_port)));
+    impressora.join();
+    ::close(escuta);
+    EXPECT_FALSE(e2.isEmpty());
+    SaidaRaw::setLimiteMs(3000);
+}
+
+// Paths that cannot take the job fail when opened, before anything is written.
+TEST(SaidaImpressao, UnwritablePathsFailWhenOpened)
+{
+    QTemporaryDir dir;
+    for (const QString& d : {QStringLiteral("/nao/existe/x.prn"), QStringLiteral("/dev/kravelo-impressora-ausente"), dir.path(), QString()}) {
+        SaidaImpressao s;
+        EXPECT_THROW(s.Abre(d, dir.path()), platform::VbError) << d.toStdString();
+        EXPECT_FALSE(s.aberta());
+        EXPECT_THROW(s.Escreve("x"), platform::VbError);
+    }
+}
