@@ -227,50 +227,55 @@ void clsImpPedidoDos::ImprimePedidoGlobal(const QString& mesa, const QString& me
         "SELECT L.IdLinPM, L.%1 AS LocalImp, L.QtArtLinPM AS Quantidade, P.RefProduto, P.DescProduto, P.UnidProduto, "
         "L.DescLinPM, L.ObsLinPM, L.PvpArtLinPM AS PvpLinha FROM MesaPedidoLinha L INNER JOIN %2 P ON L.RefArtLinPM = P.RefProduto "
         "WHERE L.CodMesa = ? AND L.StatusLinPM = 1 AND L.%1 > 0");
-    QString destino;
-    SaidaImpressao s;
-    int local = 0;
-    std::vector<qint32> linhas;
+    db::Recordset r;
     try {
-        const db::Recordset r = AdoCn->Query(sel.arg(QStringLiteral("L1ImpLinPM"), produto) + QStringLiteral(" UNION ")
-                                                 + sel.arg(QStringLiteral("L2ImpLinPM"), produto)
-                                                 + QStringLiteral(" ORDER BY 2"),
-                                             {mesa, mesa});
-        db::Recordset anterior;
-        bool haAnterior = false;
-        for (db::Recordset linha = r; !linha.Eof(); linha.MoveNext()) {
-            LinhaDesc = linha.Text(QStringLiteral("DescLinPM")).trimmed();
-            LinhaObs = linha.Text(QStringLiteral("ObsLinPM")).trimmed();
-            const int lugar = int(CamposModelo::Inteiro(linha.Text(QStringLiteral("LocalImp"))));
-            if (lugar != local) {
-                if (s.aberta()) {
-                    ImprimeRodapePedido(s, haAnterior ? &anterior : nullptr);
-                    Conclui(s, linhas, QStringLiteral("MENSAGEM ENVIDADA COM SUCESSO PARA O LOCAL %1").arg(local));
-                }
-                linhas.clear();
-                local = lugar;
-                if (lugar < 1 || lugar > 10)
-                    throw platform::VbError(9, QStringLiteral("Local de impressão %1 fora de 1 a 10.").arg(lugar));
-                destino.clear();
-                CarregaModeloLocal(clsVunkeCfg::instancia().CfgPosto().ModeloLocal(lugar));
-                destino = Impressora.Printer;
-                s.Abre(Impressora.Printer, pasta);
-                ImprimeCabecalhoPedido(s);
-            }
-            Quantidade = DV2004RotinasBase::TextoParaMoeda(linha.Text(QStringLiteral("Quantidade")));
-            PVPLinha = DV2004RotinasBase::TextoParaMoeda(linha.Text(QStringLiteral("PvpLinha")));
-            LinhaIDPedido = qint32(CamposModelo::Inteiro(linha.Text(QStringLiteral("IdLinPM"))));
-            ImprimeCorpo(s, linha);
-            linhas.push_back(LinhaIDPedido);
-            anterior = linha;
-            haAnterior = true;
-        }
-        if (s.aberta()) {
-            ImprimeRodapePedido(s, haAnterior ? &anterior : nullptr);
-            Conclui(s, linhas, QStringLiteral("MENSAGEM ENVIDADA COM SUCESSO PARA O LOCAL %1").arg(local));
-        }
+        r = AdoCn->Query(sel.arg(QStringLiteral("L1ImpLinPM"), produto) + QStringLiteral(" UNION ")
+                             + sel.arg(QStringLiteral("L2ImpLinPM"), produto) + QStringLiteral(" ORDER BY 2"),
+                         {mesa, mesa});
     } catch (const std::exception& e) {
-        s.Descarta();
-        MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: ") + destino, e);
+        MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: "), e);
+        return;
+    }
+    auto lugarDe = [&](int i) {
+        r.Move(i);
+        return int(CamposModelo::Inteiro(r.Text(QStringLiteral("LocalImp"))));
+    };
+    auto leLinha = [&](int i) {
+        r.Move(i);
+        LinhaDesc = r.Text(QStringLiteral("DescLinPM")).trimmed();
+        LinhaObs = r.Text(QStringLiteral("ObsLinPM")).trimmed();
+    };
+    // One ticket per place; a place that fails is reported and the others still print (its
+    // lines keep waiting for the next pending-orders print).
+    const int total = r.RecordCount();
+    for (int i = 0; i < total;) {
+        const int lugar = lugarDe(i);
+        int fim = i + 1;
+        while (fim < total && lugarDe(fim) == lugar) ++fim;
+        QString destino;
+        SaidaImpressao s;
+        std::vector<qint32> linhas;
+        try {
+            if (lugar < 1 || lugar > 10) throw platform::VbError(9, QStringLiteral("Local de impressão %1 fora de 1 a 10.").arg(lugar));
+            CarregaModeloLocal(clsVunkeCfg::instancia().CfgPosto().ModeloLocal(lugar));
+            destino = Impressora.Printer;
+            leLinha(i);
+            s.Abre(Impressora.Printer, pasta);
+            ImprimeCabecalhoPedido(s);
+            for (int k = i; k < fim; ++k) {
+                leLinha(k);
+                Quantidade = DV2004RotinasBase::TextoParaMoeda(r.Text(QStringLiteral("Quantidade")));
+                PVPLinha = DV2004RotinasBase::TextoParaMoeda(r.Text(QStringLiteral("PvpLinha")));
+                LinhaIDPedido = qint32(CamposModelo::Inteiro(r.Text(QStringLiteral("IdLinPM"))));
+                ImprimeCorpo(s, r);
+                linhas.push_back(LinhaIDPedido);
+            }
+            ImprimeRodapePedido(s, &r);
+            Conclui(s, linhas, QStringLiteral("MENSAGEM ENVIDADA COM SUCESSO PARA O LOCAL %1").arg(lugar));
+        } catch (const std::exception& e) {
+            s.Descarta();
+            MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: ") + destino, e);
+        }
+        i = fim;
     }
 }

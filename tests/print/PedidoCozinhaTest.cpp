@@ -157,6 +157,24 @@ TEST_P(PedidoCozinhaTest, TwoSalePointsSendEachLineOnce)
     EXPECT_EQ(estado(2), 0);
 }
 
+// A place whose printer cannot be loaded is reported; the other places still print and its
+// own lines keep waiting.
+TEST_P(PedidoCozinhaTest, AFailingPlaceLeavesTheOthersPrinting)
+{
+    clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
+    posto.setModeloLocal(1, "SEMDEF");
+    posto.setModeloLocal(2, "LOCAL2");
+    definicao("LOCAL2", "local2.prn", "CANCELMSG=1\r\n");
+    modelo("LOCAL2", "#L0:«L01:E:4»\r\n");
+    linha(1, "CAFE", "1", 1, 0);
+    linha(2, "AGUA", "1", 2, 0);
+    imp.ImprimePedidoGlobal("M7", "", "", "ana");
+    EXPECT_TRUE(kvtest::dialogs().messages().contains("Impressora sem configurações."));
+    EXPECT_EQ(saida("local2.prn"), QByteArray("\r\nAGUA\r\n"));
+    EXPECT_EQ(estado(1), 1);
+    EXPECT_EQ(estado(2), 0);
+}
+
 // A network ticket printer gets the same ticket whole.
 TEST_P(PedidoCozinhaTest, TcpPrinterReceivesTheWholeTicket)
 {
