@@ -161,9 +161,7 @@ void ImprimirDocumentoListagem(const Cls2004Numeracao&, const QString& filtro, c
 
 // ---- commercial documents in text mode
 
-namespace {
-
-QString consultaDocumentos(const Cls2004Numeracao& tipo, const QString& filtro)
+QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro)
 {
     const auto& t = Tabelas();
     const qint16 kind = tipo.TipoEntidade();
@@ -217,7 +215,7 @@ QString consultaDocumentos(const Cls2004Numeracao& tipo, const QString& filtro)
         .arg(QualificaFiltroDocumento(filtro, QStringLiteral("BaseDoc"), QStringLiteral("BaseTipo")));
 }
 
-void preencheDocumento(clsImpDos& p, const Cls2004Numeracao& tipo, const db::Recordset& r, db::Connection& cn)
+void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::Recordset& r, db::Connection& cn)
 {
     auto txt = [&](const char* n) { return impTexto(r, n).trimmed(); };
     p.DocAssinatura = tipo.SAFTAssinar(DV2004RotinasBase::TextoParaData(impTexto(r, "DataEmiDocumento")).date());
@@ -316,6 +314,8 @@ void preencheDocumento(clsImpDos& p, const Cls2004Numeracao& tipo, const db::Rec
     p.ATCUD = txt("ATCUD");
 }
 
+namespace {
+
 // Marks the documents of a job that reached the printer, in one statement.
 void marcaImpressos(db::Connection& cn, const QString& tabela, const QString& chave, const QStringList& ids, const QString& extra = {})
 {
@@ -331,7 +331,7 @@ void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
     SerieDocumentos& s = serie();
     std::unique_ptr<db::Connection> propria;
     try {
-        const QString sql = consultaDocumentos(tipo, filtro);
+        const QString sql = ConsultaDocumentosDOS(tipo, filtro);
         const qint16 vias = docCC ? tipo.NumViasCC() : tipo.NumVias();
         const qint16 linhas = docCC ? tipo.NumLinhasCC() : tipo.NumLinhas();
         clsCtrImp def;
@@ -367,7 +367,7 @@ void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
             def.PrinterDestino = destino;
         }
         for (db::Recordset linha = r; !linha.Eof(); linha.MoveNext()) {
-            preencheDocumento(p, tipo, linha, *cn);
+            PreencheDocumentoDOS(p, tipo, linha, *cn);
             for (qint16 via = 1; via <= vias; ++via) {
                 p.Concluido = false;
                 p.ImprimePaginasDocumento(via, vias);

@@ -6,6 +6,8 @@
 
 namespace db { class Connection; }
 class Cls2004Numeracao;
+class clsImpDos;
+namespace db { class Recordset; }
 
 // The print routines of stored documents: the dispatch of commercial documents by print
 // model, their text driver, the current-account dispatch and text driver, and the cash
@@ -27,6 +29,11 @@ void ImprimirDocumentoListagem(const Cls2004Numeracao& tipo, const QString& filt
 void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
                           const QString& impressora, bool docCC, const QString& grupoMesa, Currency valorFinal,
                           bool abreMapa, bool fechaMapa);
+
+// The text driver's two steps: the query of the documents of a type and filter (ordered by
+// their number text), and one row of it into the template printer's record.
+QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro);
+void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::Recordset& linha, db::Connection& cn);
 
 bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,
                        const QString& modelo, const QString& impressora, bool docCC, const QString& deviceImpressao,

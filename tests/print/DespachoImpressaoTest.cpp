@@ -1,4 +1,8 @@
 #include "base/ValoresPrograma.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "db/Recordset.h"
+#include "print/clsImpDos.h"
 #include "documents/Cls2004Numeracao.h"
 #include "print/ImpressorasDemo.h"
 #include "print/RotinasImpressao.h"
@@ -140,7 +144,6 @@ TEST_P(DespachoImpressaoTest, CashMovementsAskToRepeatAFailedPrint)
     EXPECT_TRUE(kvtest::dialogs().calls.front().description.contains("8) OR (1=1"));
 }
 
-KV_ON_BOTH_ENGINES(DespachoImpressaoTest);
 
 // The demo sale point's printers load cleanly and print to files in its folder.
 TEST(ImpressorasDemo, DefinitionsLoadAndWriteToTheFolder)
@@ -162,3 +165,70 @@ TEST(ImpressorasDemo, DefinitionsLoadAndWriteToTheFolder)
     EXPECT_EQ(talao.Corte, QByteArray("\x1d\x56\x42\x00", 4));
     EXPECT_EQ(talao.Gaveta, QByteArray("\x1b\x70\x00\x19\xfa", 5));
 }
+
+// The text driver's query and record: order by number text, the number split, the signature
+// characters, the certificate text of a copied paper document, the transport-document and
+// internal-document phrases.
+TEST_P(DespachoImpressaoTest, DocumentRecordOfTheTextDriver)
+{
+    config::empresa().setCertificadoMapa(QStringLiteral("Processado por programa certificado no.0000/AT"));
+    config::configBase().setDtCertificacao(QDate(2020, 1, 1));
+    const QString sig = QString(40, u'z').replace(0, 1, "A").replace(10, 1, "B").replace(20, 1, "C").replace(30, 1, "D");
+    exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc, DestTipoDoc, SAFTTipoDoc) VALUES (2, 'GR', 'Guia', 1, 12)");
+    exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc, DestTipoDoc, SAFTTipoDoc) VALUES (3, 'OR', 'Orçamento', 1, 15)");
+    auto doc = [&](int id, int tipo, int num, const QString& txt, const QString& assinatura) {
+        exec(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, "
+                            "DataEmiDocumento, SAFT_Assinatura, TotDoc) VALUES (%1, %2, 1, 1, %3, '%4', '2024-03-05', '%5', 10)")
+                 .arg(id).arg(tipo).arg(num).arg(txt, assinatura));
+    };
+    doc(10, 1, 12, "FS Nº 0012", sig);
+    doc(11, 1, 10, "FS Nº 0010", sig.left(30));
+    doc(12, 1, 1234567, "FT A/15", sig);
+    exec("INSERT INTO DocumentoSAFT (IdDoc, TpTab, TpDoc, SiglaDoc, SerieDoc, NumDoc) VALUES (12, 0, 1, 'FT', 'A', 15)");
+    doc(13, 2, 3, "GR Nº 3", sig);
+    doc(14, 3, 4, "OR Nº 4", sig);
+
+    const db::Recordset r = cn().Query(Brel2004Rotinas::ConsultaDocumentosDOS(tipo_, "IdDocumento >= 10 AND IdTipoDoc = 1"));
+    QStringList ordem;
+    for (db::Recordset l = r; !l.Eof(); l.MoveNext()) ordem << l.Text("TxtNumDocumento");
+    EXPECT_EQ(ordem, (QStringList{"FS Nº 0010", "FS Nº 0012", "FT A/15"}));
+
+    auto registo = [&](Cls2004Numeracao& t, int id) {
+        clsImpDos p;
+        const db::Recordset l = cn().Query(Brel2004Rotinas::ConsultaDocumentosDOS(t, QStringLiteral("IdDocumento = %1").arg(id)));
+        EXPECT_FALSE(l.Eof()) << id;
+        if (!l.Eof()) Brel2004Rotinas::PreencheDocumentoDOS(p, t, l, cn());
+        return p;
+    };
+    clsImpDos a = registo(tipo_, 10);
+    EXPECT_EQ(a.TxtDoc, "FS ");
+    EXPECT_EQ(a.NumeroDoc, "0012");
+    EXPECT_EQ(a.Numero, "000012");
+    EXPECT_EQ(a.SAFT_Chave, "ABCD");
+    EXPECT_EQ(a.SAFT_Certificado, "ABCD-Processado por programa certificado no.0000/AT");
+    EXPECT_EQ(a.IDEntidade, "C001");
+    EXPECT_EQ(a.TotalDoc, Currency(10));
+    clsImpDos b = registo(tipo_, 11);
+    EXPECT_TRUE(b.SAFT_Chave.isEmpty());
+    EXPECT_TRUE(b.SAFT_Certificado.isEmpty());
+    clsImpDos c = registo(tipo_, 12);
+    EXPECT_EQ(c.TxtDoc, "FT A/15");
+    EXPECT_EQ(c.NumeroDoc, "1234567");
+    EXPECT_EQ(c.Numero, "1234567");
+    EXPECT_EQ(c.SAFT_Certificado, "Copia do documento original-FTM A/15");
+
+    Cls2004Numeracao guia, interno;
+    guia.setAdoNum(&cn());
+    interno.setAdoNum(&cn());
+    ASSERT_TRUE(guia.CarregaDocumento(2, QString()));
+    ASSERT_TRUE(interno.CarregaDocumento(3, QString()));
+    clsImpDos g = registo(guia, 13);
+    EXPECT_TRUE(g.DocGuia);
+    EXPECT_TRUE(g.DocExterno);
+    EXPECT_EQ(g.SAFT_Certificado, QStringLiteral("ABCD-Processado por programa certificado no.0000/AT - Este documento não serve de factura"));
+    clsImpDos o = registo(interno, 14);
+    EXPECT_TRUE(o.DocInterno);
+    EXPECT_EQ(o.SAFT_Certificado, "Documento para uso interno - Processado por programa certificado no.0000/AT");
+}
+
+KV_ON_BOTH_ENGINES(DespachoImpressaoTest);
