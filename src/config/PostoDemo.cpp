@@ -2,6 +2,8 @@
 
 #include "config/clsPostoVenda.h"
 
+#include "platform/TextFile.h"
+
 #include <QDir>
 
 namespace PostoDemo {
@@ -83,6 +85,11 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
     p.setAtalhoLargura(1800);
     p.setUsaMesas(true);
     p.setUsaPedidos(true);
+    // Kitchen orders wait on the account until sent; a key adds one unit, except the weighed
+    // products (status 1), which ask their weight.
+    p.setPedidosManuais(true);
+    p.setConfirmaQuantidade(1);
+    p.setUsoEcraQTOFF(true);
     p.setMesaValor(true);
     p.setIgnoraFechocaixa(false);
 
@@ -91,7 +98,56 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
             *erro = p.MsgErro();
         return false;
     }
-    return true;
+    return EscreverEcrasDemo(pasta, erro);
+}
+
+namespace {
+
+// One line of the product-screen file: group, reference, key text, price level, two print places.
+QString linhaProduto(const char* grupo, const char* ref, const char* texto, int local1, int local2 = 0)
+{
+    return QString::fromUtf8(grupo).leftJustified(20, u' ', true) + QString::fromUtf8(ref).leftJustified(20, u' ', true)
+           + QString::fromUtf8(texto).leftJustified(20, u' ', true) + QStringLiteral("  %1 %2")
+                                                                           .arg(local1, 2, 10, QLatin1Char('0'))
+                                                                           .arg(local2, 2, 10, QLatin1Char('0'));
+}
+
+QString linhaMesa(const char* grupo, const QString& codigo, const QString& texto, int nivel)
+{
+    return QString::fromUtf8(grupo).leftJustified(20, u' ', true) + codigo.leftJustified(20, u' ', true)
+           + texto.leftJustified(20, u' ', true) + (nivel > 0 ? QString::number(nivel) : QString());
+}
+
+} // namespace
+
+bool EscreverEcrasDemo(const QString& pasta, QString* erro)
+{
+    const QDir dir(pasta);
+    QStringList produtos = {QStringLiteral("# Grupo             Referência          Tecla               N L1 L2")};
+    const struct {
+        const char *grupo, *ref, *texto;
+        int l1, l2;
+    } teclas[] = {
+        {"Cafetaria", "CAF001", "Café", 1, 0},         {"Cafetaria", "CAF002", "Descafeinado", 1, 0},
+        {"Cafetaria", "CAF003", "Galão", 1, 0},        {"Cafetaria", "CAF004", "Meia de leite", 1, 0},
+        {"Cafetaria", "CAF005", "Chá", 1, 0},          {"Cafetaria", "CAF006", "Chocolate quente", 1, 0},
+        {"Cafetaria", "MEN001", "Pequeno-almoço", 1, 2}, {"Pastelaria", "PAS001", "Pastel de nata", 0, 0},
+        {"Pastelaria", "PAS002", "Croissant misto", 2, 0}, {"Pastelaria", "PAS003", "Torrada", 2, 0},
+        {"Pastelaria", "PAS004", "Tosta mista", 2, 0}, {"Pastelaria", "PAS005", "Bolo de arroz", 0, 0},
+        {"Bebidas", "BEB001", "Água 0,5 L", 0, 0},     {"Bebidas", "BEB002", "Sumo de laranja", 1, 0},
+        {"Bebidas", "BEB003", "Refrigerante", 0, 0},   {"Bebidas", "BEB004", "Imperial", 1, 0},
+        {"Bebidas", "BEB005", "Vinho tinto", 1, 0},    {"Charcutaria", "20001", "Queijo flamengo", 0, 0},
+        {"Charcutaria", "20002", "Fiambre", 0, 0},
+    };
+    for (const auto& t : teclas) produtos << linhaProduto(t.grupo, t.ref, t.texto, t.l1, t.l2);
+    const char* mercearia[] = {"MER001", "MER002", "MER003", "MER004", "MER005", "MER006", "MER007", "MER008", "MER009", "MER010"};
+    for (const char* r : mercearia) produtos << linhaProduto("Mercearia", r, "", 0);
+    QStringList mesas = {QStringLiteral("# Grupo             Código              Texto               N")};
+    for (int i = 1; i <= 12; ++i) mesas << linhaMesa("Sala", QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i), 0);
+    // The terrace sells at the second price table.
+    for (int i = 1; i <= 6; ++i) mesas << linhaMesa("Esplanada", QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("E%1").arg(i), 2);
+    return platform::TextFile::writeLines(dir.filePath(QStringLiteral("CFGTX.Txt")), produtos, false, erro)
+           && platform::TextFile::writeLines(dir.filePath(QStringLiteral("CFGME.Txt")), mesas, false, erro);
 }
 
 } // namespace PostoDemo

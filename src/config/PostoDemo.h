@@ -11,6 +11,11 @@ namespace PostoDemo {
 // movements ABT, FCH, REF, TRC, SGR, CMP, category VEN, cost centre LOJA, text printers that
 // are files of the folder (talao.prn, cozinha.prn), the default touch colours and fonts.
 // An existing file is replaced. False with the reason in *erro when the file cannot be written.
+// Also writes the screens below. Kitchen orders are sent on demand.
 bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro = nullptr);
+
+// The product-screen file CFGTX.Txt (the café's groups, with kitchen print places) and the
+// tables list CFGME.Txt (room tables M01-M12, terrace tables E01-E06 at the second price).
+bool EscreverEcrasDemo(const QString& pasta, QString* erro = nullptr);
 
 } // namespace PostoDemo

@@ -3,12 +3,118 @@
 void clsMesas::Limpar()
 {
     mesas_.clear();
-    MesaActual.clear();
-    produtosMesaActual_ = 0;
+    paginas_.clear();
+    actual_ = -1;
+    transf_ = -1;
+    Operacao = 0;
 }
 
-int clsMesas::RegistaMesa(const Mesa& m)
+int clsMesas::RegistaMesa(const Registo& r)
 {
-    mesas_.push_back(m);
-    return TotalMesas();
+    Mesa m;
+    m.r = r;
+    m.comtexto = MesaImgText;
+    mesas_.push_back(std::move(m));
+    const int n = TotalMesas();
+    if (r.pagina > NumeroPaginas()) {
+        paginas_.resize(size_t(r.pagina));
+        paginas_.back() = {int16_t(n), r.numeroGrupo};
+    }
+    return n;
+}
+
+int16_t clsMesas::IndicePrimeiraMesaPagina(int16_t p) const
+{
+    return p >= 1 && p <= NumeroPaginas() ? paginas_[size_t(p - 1)].primeira : int16_t(0);
+}
+
+int16_t clsMesas::IndiceGrupoMesaPagina(int16_t p) const
+{
+    return p >= 1 && p <= NumeroPaginas() ? paginas_[size_t(p - 1)].grupo : int16_t(0);
+}
+
+int clsMesas::PesquisaMesa(const QString& codigo) const
+{
+    for (size_t i = 0; i < mesas_.size(); ++i)
+        if (mesas_[i].r.codigo.compare(codigo, Qt::CaseInsensitive) == 0) return int(i + 1);
+    return -1;
+}
+
+QString clsMesas::CodigoMesa(int i) const { const Mesa* m = mesa(i); return m ? m->r.codigo : QString(); }
+QString clsMesas::NomeMesa(int i) const { const Mesa* m = mesa(i); return m ? m->r.nome : QString(); }
+QString clsMesas::GrupoMesa(int i) const { const Mesa* m = mesa(i); return m ? m->r.grupo : QString(); }
+int16_t clsMesas::NumeroGrupo(int i) const { const Mesa* m = mesa(i); return m ? m->r.numeroGrupo : int16_t(-1); }
+int16_t clsMesas::PaginaMesa(int i) const { const Mesa* m = mesa(i); return m ? m->r.pagina : int16_t(-1); }
+int16_t clsMesas::IndiceBT(int i) const { const Mesa* m = mesa(i); return m ? m->r.indiceBT : int16_t(-1); }
+int16_t clsMesas::IndiceDesenho(int i) const { const Mesa* m = mesa(i); return m ? m->r.indiceDesenho : int16_t(-1); }
+int16_t clsMesas::Status(int i) const { const Mesa* m = mesa(i); return m ? m->status : int16_t(0); }
+void clsMesas::setStatus(int i, int16_t v) { if (Mesa* m = mesa(i)) m->status = v; }
+Currency clsMesas::valor(int i) const { const Mesa* m = mesa(i); return m ? m->valor : Currency(); }
+void clsMesas::setValor(int i, Currency v) { if (Mesa* m = mesa(i)) m->valor = v; }
+bool clsMesas::Comtexto(int i) const { const Mesa* m = mesa(i); return m && m->comtexto; }
+void clsMesas::setComtexto(int i, bool v) { if (Mesa* m = mesa(i)) m->comtexto = v; }
+const QPixmap* clsMesas::Imagems(int i) const { const Mesa* m = mesa(i); return m ? m->imagem : nullptr; }
+void clsMesas::setImagems(int i, const QPixmap* p) { if (Mesa* m = mesa(i)) m->imagem = p; }
+bool clsMesas::Aberta(int i) const { const Mesa* m = mesa(i); return m && m->aberta && m->bloqueada != 1; }
+void clsMesas::setAberta(int i, bool v) { if (Mesa* m = mesa(i)) m->aberta = v; }
+int16_t clsMesas::Bloqueada(int i) const { const Mesa* m = mesa(i); return m ? m->bloqueada : int16_t(0); }
+void clsMesas::setBloqueada(int i, int16_t v) { if (Mesa* m = mesa(i)) m->bloqueada = v; }
+int16_t clsMesas::TipoPreco(int i) const { const Mesa* m = mesa(i); return m ? m->tipoPreco : int16_t(0); }
+void clsMesas::setTipoPreco(int i, int16_t v) { if (Mesa* m = mesa(i)) m->tipoPreco = v; }
+Currency clsMesas::ValorMaximo(int i) const { const Mesa* m = mesa(i); return m ? m->r.maximo : Currency(); }
+QString clsMesas::DonoMesa(int i) const { const Mesa* m = mesa(i); return m ? m->r.dono : QString(); }
+
+bool clsMesas::EnganosMesaActual() const { const Mesa* m = mesa(actual_); return m && m->r.engano; }
+int32_t clsMesas::ClienteMesaActual() const { const Mesa* m = mesa(actual_); return m ? m->r.clienteId : 0; }
+bool clsMesas::PedeClienteMesaActual() const { const Mesa* m = mesa(actual_); return m && m->r.pedeCliente; }
+
+bool clsMesas::UsaMesaActual(const QString& utilizador) const
+{
+    const Mesa* m = mesa(actual_);
+    if (!m) return false;
+    const QString dono = m->r.dono.trimmed().toUpper();
+    return dono.isEmpty() || dono == utilizador.trimmed().toUpper();
+}
+
+int16_t clsMesas::ProdutosMesaActual() const
+{
+    const Mesa* m = mesa(actual_);
+    return m && m->produtos > 0 ? m->produtos : int16_t(1);
+}
+
+void clsMesas::setProdutosMesaActual(int16_t p) { if (Mesa* m = mesa(actual_)) m->produtos = p; }
+bool clsMesas::MesaCredito() const { const Mesa* m = mesa(actual_); return m && m->credito; }
+void clsMesas::setMesaCredito(bool v) { if (Mesa* m = mesa(actual_)) m->credito = v; }
+bool clsMesas::MesaVD() const { const Mesa* m = mesa(actual_); return m && m->vd; }
+void clsMesas::setMesaVD(bool v) { if (Mesa* m = mesa(actual_)) m->vd = v; }
+int32_t clsMesas::DocOrigem() const { const Mesa* m = mesa(actual_); return m ? m->docOrigem : 0; }
+void clsMesas::setDocOrigem(int32_t v) { if (Mesa* m = mesa(actual_)) m->docOrigem = v; }
+bool clsMesas::UsoClienteMesaActual() const { const Mesa* m = mesa(actual_); return m && m->usoCliente; }
+int32_t clsMesas::IdClienteMesaActual() const { const Mesa* m = mesa(actual_); return m && m->usoCliente ? m->cliente.id : 0; }
+
+bool clsMesas::GetDadosClienteActual(DadosCliente& d) const
+{
+    const Mesa* m = mesa(actual_);
+    d = m && m->usoCliente ? m->cliente : DadosCliente{};
+    return m != nullptr;
+}
+
+bool clsMesas::PutDadosClienteActual(const DadosCliente& d)
+{
+    Mesa* m = mesa(actual_);
+    if (!m) return false;
+    m->cliente = d;
+    m->usoCliente = true;
+    return true;
+}
+
+QString clsMesas::textoBotao(int i) const
+{
+    const Mesa* m = mesa(i);
+    if (!m) return {};
+    if (Formato.trimmed().isEmpty()) return m->r.nome;
+    QString t = Formato;
+    t.replace(QLatin1String("$T"), UsaMesa ? QStringLiteral("Mesa") : QStringLiteral("Cartão"));
+    t.replace(QLatin1String("$D"), m->r.nome);
+    return t.trimmed();
 }

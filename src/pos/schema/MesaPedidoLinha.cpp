@@ -12,5 +12,7 @@ void kravelo_schema_pos_MesaPedidoLinha(db::SchemaSet& s)
         .money(QStringLiteral("PvpArtLinPM"))
         .small(QStringLiteral("StatusLinPM"))
         .lng(QStringLiteral("IdDocPM"))
-        .audit();
+        .audit()
+        // Every reader of an account selects its rows by account code.
+        .index(QStringLiteral("IX_MesaPedidoLinha_Mesa"), {QStringLiteral("CodMesa")});
 }

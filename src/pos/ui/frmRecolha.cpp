@@ -12,6 +12,7 @@
 #include "config/ui/frmGestConfg.h"
 #include "db/Connection.h"
 #include "pos/clsSessao.h"
+#include "pos/ui/GerePaineis.h"
 #include "pos/ui/ImagensRecolha.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BarLateral.h"
@@ -148,6 +149,7 @@ frmRecolha::frmRecolha(QWidget* parent) : QMainWindow(parent)
     actual() = this;
     setWindowTitle(QStringLiteral("KRAVELO"));
     constroiControlos();
+    ligaEntradaPedidos();
     Timer1.setSingleShot(true);
     Timer1.setInterval(50);
     connect(&Timer1, &QTimer::timeout, this, [this] {
@@ -658,11 +660,11 @@ void frmRecolha::ConfiguraPosto()
                 const int estado = s.SeleccionarEstado(p.UsaMesas());
                 s.ModoPOS = p.POSLigado();
                 s.ActivarSessao(estado);
-                if (estado == 2) CarregaContaMesa(ObjMesas.MesaActual, false, false);
+                if (estado == 2) CarregaContaMesa(ObjMesas.MesaActual(), false, false);
                 MostraPaginaMesas(1, false);
                 Botao[2]->setEnabled(false);
                 Botao[3]->setEnabled(false);
-                CarregaContaMesa(ObjMesas.MesaActual, false, false);
+                CarregaContaMesa(ObjMesas.MesaActual(), false, false);
                 if (!p.UsaMesas() && (!frPOS->isHidden() || !PagProdutos->isHidden())) MostraPaginaProdutos(1);
                 if (s.SessaoON()) {
                     DataTrabalho() = s.SessaoData;
@@ -751,6 +753,7 @@ void frmRecolha::keyPressEvent(QKeyEvent* e)
 
 bool frmRecolha::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::Resize && GridPag && o == GridPag->viewport()) ajustaColunasConta();
     if (e->type() == QEvent::MouseButtonRelease) {
         for (const auto& [k, l] : EcrStatus)
             if (o == l) {
@@ -808,29 +811,3 @@ void frmRecolha::TickSuspend()
     DV06Shutdown::DesligaWindows(5, erro); // suspend; a failure has no visible effect
 }
 
-// ---- order entry: what the shell needs without orders --------------------------------------
-
-void frmRecolha::CarregaContaMesa(const QString&, bool, bool)
-{
-    GridPag->setRowCount(0);
-    MostraTotal(0, 0);
-    ActivaBotaoPagar();
-}
-
-void frmRecolha::CarregaContaTransferencia(const QString&, bool)
-{
-    GridPagFinal->setRowCount(0);
-    MostraTotal(1, 0);
-}
-
-void frmRecolha::ActivaBotaoPagar()
-{
-    const bool pode = GridPag->rowCount() > 0 && users::userFact().StatusProp(315) && !posto().BloqPagamento();
-    Botao[2]->setEnabled(pode);
-}
-
-void frmRecolha::MostraTotal(int indice, double valor)
-{
-    if (indice < 0 || indice > 1) return;
-    Mostrador[indice]->setValor(valor);
-}

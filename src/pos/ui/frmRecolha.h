@@ -1,4 +1,5 @@
 #pragma once
+#include "pos/ContaMesa.h"
 #include "pos/MenuOpcoes.h"
 #include "pos/clsEcraProduto.h"
 #include "pos/clsMesas.h"
@@ -7,6 +8,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,7 +24,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QFrame;
 class clsPostoVenda;
-namespace db { class Connection; }
+class ClsGerePagProduto;
+class clsGereMesas;
+namespace db { class Connection; class Recordset; }
 namespace widgets {
 class BarLateral;
 class BtnEnh;
@@ -166,20 +170,83 @@ public:
     // "<what> não está disponível nesta versão." in the information dialog.
     void Indisponivel(const QString& ecra);
 
-    // ---- order entry (filled by the order-entry part) ----------------------------------
-    virtual void CarregaMesas() {}
+    // ---- order entry ----------------------------------------------------------------------
+    // Tables screen: the station's tables (list or counter mode) into ObjMesas, one page of
+    // table buttons at a time with each table's open total and state colour, the choice of
+    // the current table. Product screen: the station's product-screen file into
+    // ObjEcraProduto, one page of keys at a time, a key press to order lines. Account panel:
+    // the current account's lines, total and flags, always read again from the database.
+    virtual void CarregaMesas();
     virtual void PreCarregaQuantidade() {}
-    virtual void ConstroiEcraProdutos() {}
+    virtual void ConstroiEcraProdutos();
     virtual void PreCarregaFormularios() {}
     virtual void PreparaPesquisaProduto() {}
     virtual bool CarregaClientePosto() { return true; }
-    virtual void MostraPaginaMesas(short pagina, bool) { (void)pagina; }
-    virtual void MostraPaginaProdutos(short pagina) { (void)pagina; }
-    virtual void RefrescaPaginaMesas(bool) {}
+    virtual void MostraPaginaMesas(short pagina, bool = false);
+    virtual void MostraPaginaProdutos(short pagina);
+    virtual void RefrescaPaginaMesas(bool refresca);
     virtual void CarregaContaMesa(const QString& mesa, bool layout, bool visor);
     virtual void CarregaContaTransferencia(const QString& mesa, bool layout);
     virtual void ActivaBotaoPagar();
-    virtual void MostraTotal(int indice, double valor);
+    void MostraTotal(int indice, Currency valor);
+    void MostraTotal(int indice, double valor) { MostraTotal(indice, Currency::fromDouble(valor)); }
+    Currency LerTotal(int indice) const;
+    QString ValorLinhaConta(const QString& campo) const;
+    void ActualizaEstadoMesa(int indice, const QString& codigo);
+    void MostraEcraProdutos();
+    // Function button 1: tables screen <-> product screen of the current table.
+    void AlternaMesasProdutos();
+    // The line insert of every line source (0 / -1: refused, see ContaMesa).
+    int32_t InserirLinhaPedido(const ContaMesa::LinhaPedido& l);
+    void ImprimePedidoLinha(const QString& ref, const QString& desc, const QString& obs, Currency qt, Currency preco,
+                            int16_t local1, int16_t local2, int32_t idLinha);
+    void ImprimeAnulacaoLinha(const QString& ref, const QString& desc, const QString& obs, Currency qt, Currency preco,
+                              int16_t local1, int16_t local2, int32_t idLinha);
+    void ImprimePedidosPendentes();
+    void AdicionaMesa(const QString& texto, const QString& codigo, int16_t pagina, int16_t lugar, int16_t grupo,
+                      const QString& nomeGrupo, const QString& imagem, const QString& ocupada, int16_t nivelPreco,
+                      int16_t bloqueada, bool engano, const QString& dono, int32_t clienteId, const QString& clienteCodigo,
+                      const QString& clienteNome, Currency maximo, bool pedeCliente, int16_t desenho);
+    void EcrComboMesa_Click();
+    void SeleccionaGrupoMesa(int i);
+    void PintaBordaMesa(int indice);
+    void AlternaBloqueioMesa();
+    bool CarregaImagemMesa(const QString& ficheiro, int indice);
+    void SeleccionaMesa(short indice);
+    bool CarregaEcraProdutos();
+    bool CarregaImagemProduto(const QString& ficheiro, int32_t indice);
+    void EcrComboProd_Click();
+    void SeleccionaGrupoProduto(int i);
+    void TeclaProduto(short botao, long linha);
+    void RegistaProdutoMesa(short botao);
+    void PaginaProdutoAnterior();
+    void PaginaProdutoSeguinte();
+    void GrupoProdutoAnterior();
+    void GrupoProdutoSeguinte();
+    void PaginaMesaAnterior();
+    void PaginaMesaSeguinte();
+    void GrupoMesaAnterior();
+    void GrupoMesaSeguinte();
+
+    int16_t IndiceTipoConta = 0;
+    int16_t PaginaMesaActual = 0;
+    bool ComboMesaActivo = false;
+    std::vector<int16_t> PaginaInicialGrupo;
+    int16_t MesasPorPagina = 0;
+    int16_t PaginaProdActual = 0;
+    bool ComboProdActivo = false;
+    std::vector<int16_t> PaginaInicialGrupoProd;
+    int16_t ProdutosPorPagina = 0;
+    int16_t ColunasProdutos = 0;
+    int ImagensCarregadas = 0;
+    QString RefProdutoLinha;
+    Currency QtLinha;
+    int16_t LocalImpLinha1 = 0, LocalImpLinha2 = 0;
+    int16_t ModoRecolha = 1;
+    // Pictures of keys and table buttons read from the pictures folder (the models point here).
+    std::deque<QPixmap> imgCtr;
+    std::unique_ptr<ClsGerePagProduto> ObjGerePagProduto;
+    std::unique_ptr<clsGereMesas> ObjGereMesas;
 
     clsMesas ObjMesas;
     clsEcraProduto ObjEcraProduto;
@@ -310,4 +377,16 @@ private:
     MenuOpcoes menu_;
     std::vector<std::unique_ptr<class ControloEcra>> adaptadores_;
     bool aDesenhar_ = false;
+    // Order entry.
+    int linhasConfirmar_ = 0; // GridPag's tag: lines whose quantity is still to be confirmed
+    void preencheGrelhaConta(db::Recordset& rs, bool primeira);
+    void ajustaColunasConta();
+    void moveGrupo(QComboBox* lista, int passo, bool& activo, widgets::HotButton2a* ant, widgets::HotButton2a* seg,
+                   const std::function<void(int)>& selecciona);
+    void ligaEntradaPedidos();
+    QString palavraConta() const; // MESA / CARTÃO
+    QString artigo() const { return IndiceTipoConta == 0 ? QStringLiteral("A") : QStringLiteral("O"); }
+    bool produtoEcra(const db::Recordset& rs, int16_t pagina, int16_t grupo, const QString& nome, int16_t nivel,
+                     int16_t local1, int16_t local2);
+    Currency precoEspecialCliente(int32_t cliente, int32_t produto, Currency* desconto);
 };

@@ -12,6 +12,8 @@
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
+#include "widgets/BarLateral.h"
+#include "widgets/PainelBotoes.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "pos/RegrasRecolha.h"
@@ -516,7 +518,26 @@ void frmRecolha::ImprimirUltimoDocumento()
         Indisponivel(QStringLiteral("A reimpressão de documentos"));
 }
 
-void frmRecolha::CarregaAtalhos() {}
+void frmRecolha::CarregaAtalhos()
+{
+    const int m = EcrComboProd->count();
+    if (posto().VerV2012()) {
+        PagAtalhos->setNavVisible(false);
+        PagAtalhos->setMaxButtons(short(m));
+        PagAtalhos->ClearListaItem();
+        for (int i = 0; i < m; ++i) PagAtalhos->AddItemLista(EcrComboProd->itemText(i), short(i), short(i));
+        PagAtalhos->setPicture(ImgbaseAtalho);
+        PagAtalhos->setPictureVisible(posto().VerImagensProduto());
+        PagAtalhos->ShowBarra();
+        return;
+    }
+    for (int i = 0; i < m && i < frAtalhos->CountBotoes(); ++i) {
+        frAtalhos->setBotaoTexto(short(i), EcrComboProd->itemText(i));
+        frAtalhos->setBotaoVisible(short(i), true);
+        frAtalhos->setBotaoTag(short(i), QString::number(i));
+        frAtalhos->LoadImagemBotao(short(i), ImgbaseAtalho);
+    }
+}
 
 void frmRecolha::ActualizaSessaoCaixa()
 {

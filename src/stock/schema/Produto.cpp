@@ -32,10 +32,16 @@ void kravelo_schema_stock_Produto(db::SchemaSet& s)
     t.text(QStringLiteral("DescUniLinProduto"), 50);
     t.text(QStringLiteral("Obs1Produto"), 250);
     t.text(QStringLiteral("Obs2Produto"), 250);
+    t.text(QStringLiteral("Obs3Produto"), 250);
+    t.text(QStringLiteral("Obs4Produto"), 250);
+    // Note carried to order lines (after a leading ">"), and the picture of the product's key.
+    t.text(QStringLiteral("ObsProduto"), 250);
+    t.text(QStringLiteral("ImagemProduto"), 250);
     t.memo(QStringLiteral("TextoDocProduto"));
     data({"DtTxIva", "DtTxIvaCmp"});
     longo({"IdFamilia", "IdTipoProduto", "IdMarca", "TipoIvaProduto", "IdAssProduto", "IdFolhaREF"});
-    pequeno({"ActivoProduto", "ActProduto", "PvpIvaInc", "PvpIvaInc1", "PvpIvaInc2", "PvpIvaInc3", "TipoDescProduto",
+    // InternoProduto: the product's kind on the sale screen (2 a composite sold as its components).
+    pequeno({"InternoProduto", "ActivoProduto", "ActProduto", "PvpIvaInc", "PvpIvaInc1", "PvpIvaInc2", "PvpIvaInc3", "TipoDescProduto",
              "UnidLinProduto", "UsaDescProduto", "St1Produto", "St2Produto", "St3Produto", "St4Produto",
              "UsaTxIvaCmpProduto", "IvaIncCmpProduto", "ControlaStock", "StockNegativo", "DescFamProduto", "ComiFamProduto",
              "ClasseComiProduto", "CompostoProduto", "TemAssProduto", "EditQtAssProduto", "AssVendProduto",

@@ -6,6 +6,7 @@
 #include "pos/clsSessao.h"
 #include "pos/ui/ImagensRecolha.h"
 #include "pos/ui/frmRecolha.h"
+#include "pos/ui/PostoDemoTeste.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -34,57 +35,43 @@ QString permissoes(std::initializer_list<int> pos)
     return s;
 }
 
-// A sale screen whose order-entry steps register a few tables and products, as the
-// order-entry part will from the station's lists.
+// A sale screen with a given number of tables and products in place of the station's
+// lists.
 class EcraComDados : public frmRecolha {
 public:
     int mesas = 0, produtos = 0;
     void CarregaMesas() override
     {
-        for (int i = 1; i <= mesas; ++i)
-            ObjMesas.RegistaMesa({QString::number(i), QStringLiteral("Mesa %1").arg(i), QStringLiteral("SALA"), 0, 1, short(i - 1)});
+        for (int i = 1; i <= mesas; ++i) {
+            clsMesas::Registo r;
+            r.codigo = QString::number(i);
+            r.nome = QStringLiteral("Mesa %1").arg(i);
+            r.grupo = QStringLiteral("SALA");
+            r.numeroGrupo = 0;
+            r.pagina = 1;
+            r.indiceBT = int16_t(i - 1);
+            ObjMesas.RegistaMesa(r);
+        }
     }
     void ConstroiEcraProdutos() override
     {
-        for (int i = 1; i <= produtos; ++i) ObjEcraProduto.InserirProduto({i, QStringLiteral("P%1").arg(i), QStringLiteral("Produto %1").arg(i), 1, 0});
+        for (int i = 1; i <= produtos; ++i) {
+            clsEcraProduto::Produto p;
+            p.IdProduto = i;
+            p.Referencia = QStringLiteral("P%1").arg(i);
+            p.Descricao = p.Nome = QStringLiteral("Produto %1").arg(i);
+            p.Pagina = 1;
+            ObjEcraProduto.InserirProduto(p);
+        }
     }
 };
 
-class EcraVenda : public kvtest::DbTest {
+class EcraVenda : public kvtest::PostoDemoTeste {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped()) return;
-        createCompanyDatabase(true);
-        Valores().Reset();
-        kvtest::dialogs().clear();
-        pasta = QDir(folder()).filePath("posto");
-        ASSERT_TRUE(QDir().mkpath(pasta));
-        ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta));
-        Valores().PastaPrograma = pasta;
-        DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
-        widgets::setPastaPrograma(pasta);
-        clsVunkeCfg::instancia().CfgPosto().setPasta(pasta);
-        clsVunkeCfg::instancia().CfgPosto().setIndiceConfig(0);
-        sessao().Limpar();
-        sessao().SessaoPrincipalID = 0;
-        users::cls2004UserFact& u = users::userFact();
-        u.CODIGO = "DEMO";
-        u.Supervisor = false;
-        u.Propriedades = permissoes({315, 317, 318, 319, 320, 323});
-        sessao().AddUser("DEMO", "1234", "000", u.Propriedades, false);
-        sessao().SelectUser("DEMO");
-        // The sale screen's own pictures, as the program gives them.
-        kvtest::servicos().imagens = ImagensRecolha::Imagem;
-    }
     void TearDown() override
     {
         ecra.reset();
-        widgets::setPastaPrograma(QString());
-        clsVunkeCfg::instancia().AdoPosto().Close();
-        Valores().Reset();
-        DbTest::TearDown();
+        PostoDemoTeste::TearDown();
     }
     EcraComDados& abre(int mesas, int produtos)
     {
@@ -99,17 +86,7 @@ protected:
         ecra->ConfiguraPosto();
         return *ecra;
     }
-    void abreSessao()
-    {
-        const int caixa = clsVunkeCfg::instancia().CfgPosto().CaixaID();
-        ASSERT_GT(caixa, 0);
-        exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao, HrIniSessao, "
-                            "AberturaSessao, UserAbtSessao) VALUES (%1, 0, '%2', 1, '08:00', 50, 'DEMO')")
-                 .arg(caixa)
-                 .arg(QDate::currentDate().toString("yyyy-MM-dd")));
-    }
 
-    QString pasta;
     std::unique_ptr<EcraComDados> ecra;
 };
 

@@ -1,0 +1,170 @@
+#include "pos/ContaMesa.h"
+
+#include "base/RotinasDialogos.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+
+#include <QDateTime>
+
+namespace ContaMesa {
+
+namespace {
+
+// What the classic literal routine did to a text on its way to the column: cut, then "'" -> "´".
+QString textoColuna(const QString& t, int max = -1)
+{
+    QString r = max >= 0 ? t.left(max) : t;
+    r.replace(u'\'', QChar(0x00B4));
+    return r.isNull() ? QStringLiteral("") : r; // an empty text is '' in the row, not NULL
+}
+
+QVariant moeda(Currency c) { return QVariant::fromValue(c); }
+
+// To n decimals (0 to 4), halves to the even neighbour, exactly on the four-decimal value.
+Currency arredondaPar(Currency v, int casas)
+{
+    if (casas >= 4 || casas < 0) return v;
+    int64_t f = 1;
+    for (int i = casas; i < 4; ++i) f *= 10;
+    int64_t q = v.raw() / f;
+    const int64_t r = v.raw() % f;
+    const int64_t dobro = 2 * (r < 0 ? -r : r);
+    if (dobro > f || (dobro == f && (q % 2) != 0)) q += r < 0 ? -1 : 1;
+    return Currency::fromRaw(q * f);
+}
+
+} // namespace
+
+int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaCredito, const QString& utilizador,
+                           int16_t* estado)
+{
+    if (contaCredito) {
+        RotinasPosto::MostraMsgBox(QStringLiteral("Conta é referente a um crédito. Não pode acrescentar linhas..."), 0);
+        return 0;
+    }
+    if (l.taxaIva.isZero() && l.codIsencao.trimmed().isEmpty()) {
+        RotinasPosto::MostraMsgBox(QStringLiteral("Produto com IVA a zero e sem código de isenção..."), 0);
+        return -1;
+    }
+    const int16_t status = (l.local1 != 0 || l.local2 != 0) ? 1 : -1;
+    if (estado) *estado = status;
+    const QDateTime agora = QDateTime::currentDateTime();
+    // One statement that hands back its own key: a line another sale point adds to the same
+    // account at the same moment can never be taken for this one.
+    const long long id = cn.InsertIdentity(
+        QStringLiteral("MesaPedidoLinha"), QStringLiteral("IdLinPM"),
+        {{QStringLiteral("CodMesa"), textoColuna(l.conta)},
+         {QStringLiteral("RefArtLinPM"), textoColuna(l.referencia)},
+         {QStringLiteral("QtArtLinPM"), moeda(l.quantidade)},
+         {QStringLiteral("PvpArtLinPM"), moeda(l.preco)},
+         {QStringLiteral("DE1LinPM"), l.desconto.toDouble()},
+         {QStringLiteral("DE2LinPM"), 0.0},
+         {QStringLiteral("PvpLinPM"), l.precoTabela.toDouble()},
+         {QStringLiteral("DescLinPM"), textoColuna(l.descricao, 50)},
+         {QStringLiteral("ObsLinPM"), textoColuna(l.observacoes, 50)},
+         {QStringLiteral("L1ImpLinPM"), int(l.local1)},
+         {QStringLiteral("L2ImpLinPM"), int(l.local2)},
+         {QStringLiteral("StatusLinPM"), int(status)},
+         {QStringLiteral("StContaLinPM"), 0},
+         {QStringLiteral("OrigemLinPM"), 0},
+         {QStringLiteral("OkLinPM"), int(l.confirmar)},
+         {QStringLiteral("MsgLinPM"), int(l.mensagem)},
+         {QStringLiteral("TxIvaLinPM"), moeda(l.taxaIva)},
+         {QStringLiteral("UseLiqLinPM"), l.ivaIncluido ? 0 : 1},
+         {QStringLiteral("IdLote"), l.lote},
+         {QStringLiteral("CodIIvaPM"), textoColuna(l.codIsencao)},
+         {QStringLiteral("IdDoc"), l.idDoc},
+         {QStringLiteral("IdLinha"), l.idLinha},
+         {QStringLiteral("Registo"), agora.toString(QStringLiteral("HH:mm"))},
+         {QStringLiteral("ControloUser"), textoColuna(utilizador)},
+         {QStringLiteral("ControloData"), agora.date().toString(QStringLiteral("yyyy-MM-dd"))}});
+    if (id < 0) cn.throwLastError();
+    return int32_t(id);
+}
+
+QString ExpressaoValorLinha(const db::cls2004MotorSQL& m, int casas, bool emAberto)
+{
+    const QString qt = emAberto ? QStringLiteral("(MPL.QtArtLinPM - %1)").arg(m.IsNull(QStringLiteral("MPL.QtArtPagoLinPM"), QStringLiteral("0")))
+                                : QStringLiteral("MPL.QtArtLinPM");
+    const QString base = QStringLiteral("(%1 * MPL.PvpArtLinPM)").arg(qt);
+    return QStringLiteral("(%1 + ROUND(CASE WHEN %2 = 1 THEN %1 * MPL.TxIvaLinPM / 100.00 ELSE 0 END, %3))")
+        .arg(base, m.IsNull(QStringLiteral("MPL.UseLiqLinPM"), QStringLiteral("0")))
+        .arg(casas);
+}
+
+QString SQLLinhasConta(const db::cls2004MotorSQL& m, const QString& conta, int32_t idLinha, int casas)
+{
+    QString sql = QStringLiteral(
+        "SELECT MPL.IdLinPM, MPL.IdDocPM, MPL.RefArtLinPM, P.DescProduto, MPL.QtArtLinPM, MPL.QtArtPagoLinPM, "
+        "MPL.DescLinPM, MPL.ObsLinPM, MPL.StatusLinPM, MPL.PvpArtLinPM, %1 AS PvpLinha, MPL.L1ImpLinPM, "
+        "MPL.L2ImpLinPM, MPL.StContaLinPM, MPL.Registo, MPL.ControloUser, MPL.ControloData, MPL.OkLinPM, "
+        "MPL.IdDocumento, MPL.IdLinhaDoc, MPL.PvpLinPM, MPL.DE1LinPM, MPL.DE2LinPM, MPL.IdLote, L.CodLote, "
+        "MPL.CodIIvaPM, MPL.IdLinha, MPL.IdDoc, MPL.TxIvaLinPM AS TxIva "
+        "FROM MesaPedidoLinha AS MPL INNER JOIN Produto AS P ON MPL.RefArtLinPM = P.RefProduto "
+        "LEFT JOIN ProdutoLote AS L ON MPL.IdLote = L.IdLote ")
+                      .arg(ExpressaoValorLinha(m, casas, false));
+    if (idLinha > 0) sql += QStringLiteral("WHERE MPL.IdLinPM = %1 ").arg(idLinha);
+    else sql += QStringLiteral("WHERE MPL.CodMesa = ") + DV2004RotinasBase::SQLTextoLiteral(conta) + u' ';
+    return sql + QStringLiteral("ORDER BY MPL.CodMesa, MPL.IdLinPM");
+}
+
+Totais TotaisConta(db::Connection& cn, const QString& conta, int casas)
+{
+    const db::Recordset rs = cn.Query(
+        QStringLiteral("SELECT SUM(%1) AS TotalPagar, SUM(CASE WHEN MPL.StatusLinPM = 1 THEN 1 ELSE 0 END) AS Imprimir, "
+                       "SUM(MPL.OkLinPM) AS Confirmar, MAX(MPL.IdLinha) AS LinhaID, MAX(MPL.IdDoc) AS DocID, COUNT(*) AS N "
+                       "FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = ?")
+            .arg(ExpressaoValorLinha(cn.motor(), casas, true)),
+        {textoColuna(conta)});
+    Totais t;
+    if (rs.isEmpty() || rs.Long(QStringLiteral("N")) == 0) return t;
+    t.existe = true;
+    t.total = DV2004RotinasBase::ArredondaCasas(DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("TotalPagar"))), casas);
+    t.imprimir = int(rs.Long(QStringLiteral("Imprimir")));
+    t.confirmar = int(rs.Long(QStringLiteral("Confirmar")));
+    t.linhaID = int32_t(rs.Long(QStringLiteral("LinhaID")));
+    t.docID = int32_t(rs.Long(QStringLiteral("DocID")));
+    return t;
+}
+
+TotalMesa TotalBotaoMesa(db::Connection& cn, const QString& conta, int casas)
+{
+    const db::cls2004MotorSQL& m = cn.motor();
+    const db::Recordset rs = cn.Query(
+        QStringLiteral("SELECT SUM((%1 - %2) * %3) AS Total, COUNT(*) AS NLinhas FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = ?")
+            .arg(m.IsNull(QStringLiteral("MPL.QtArtLinPM"), QStringLiteral("0")),
+                 m.IsNull(QStringLiteral("MPL.QtArtPagoLinPM"), QStringLiteral("0")),
+                 m.IsNull(QStringLiteral("MPL.PvpArtLinPM"), QStringLiteral("0"))),
+        {textoColuna(conta)});
+    TotalMesa t;
+    if (rs.isEmpty()) return t;
+    t.linhas = int(rs.Long(QStringLiteral("NLinhas")));
+    if (t.linhas == 0) return t;
+    // Half to even, as the number format of the sales rounds.
+    t.total = arredondaPar(DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Total"))), casas);
+    return t;
+}
+
+bool TemLinhas(db::Connection& cn, const QString& conta)
+{
+    // A read, not a write: it never waits for, nor holds up, another sale point writing lines.
+    const db::Recordset rs = cn.OpenRecordset(
+        QStringLiteral("SELECT MPL.IdLinPM FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = ?") + cn.motor().Limit(1),
+        {textoColuna(conta)});
+    return rs.ok() && !rs.isEmpty();
+}
+
+bool ProdutoEsgotado(db::Connection& cn, int32_t idProduto)
+{
+    const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdProduto FROM Produto WHERE IdProduto = ? AND InopProduto = 1"),
+                                      {idProduto});
+    return !rs.isEmpty();
+}
+
+void MarcaEsgotado(db::Connection& cn, int32_t idProduto, bool esgotado)
+{
+    cn.Exec(QStringLiteral("UPDATE Produto SET InopProduto = ? WHERE IdProduto = ?"), {esgotado ? 1 : 0, idProduto});
+}
+
+} // namespace ContaMesa

@@ -1,0 +1,76 @@
+#pragma once
+#include "platform/Currency.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace db { class Connection; }
+namespace db { class cls2004MotorSQL; }
+
+// Open accounts: the rows of MesaPedidoLinha under one account code (a table, an account
+// card or the counter account), shared by every sale point. Nothing here is held in memory:
+// every reader goes to the database, so lines other sale points add show at the next read.
+namespace ContaMesa {
+
+// One order line as the line sources hand it to the insert.
+struct LinhaPedido {
+    QString conta, referencia;
+    Currency quantidade, preco, desconto, precoTabela;
+    bool ivaIncluido = true;
+    Currency taxaIva;
+    QString descricao;
+    int16_t mensagem = 0; // 1 a message line, -1 a text-line product, 0 otherwise
+    QString observacoes;
+    int16_t local1 = 0, local2 = 0;
+    int16_t confirmar = 0; // 1: the quantity is still to be confirmed
+    int32_t lote = 0;
+    QString codIsencao;
+    int32_t idDoc = 0, idLinha = 0;
+};
+
+// Inserts one line; returns its IdLinPM (the key of the row this insert created, whatever
+// other sale points insert meanwhile). Refusals show their message in the touch message
+// box and write nothing: 0 when the account is a credit account, -1 for VAT 0 without an
+// exemption code. estado, when given, receives the kitchen state written (1 with a print
+// place, else -1). Descriptions and observations are cut to 50 characters and "'" becomes
+// "´". A database failure throws db::DbError (inside a caller's db::Transaccao it fails the
+// whole unit).
+int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaCredito, const QString& utilizador,
+                           int16_t* estado = nullptr);
+
+// The value of a line: quantity x unit price, plus (for a price net of VAT) its VAT rounded
+// to `casas` decimals. With emAberto the paid quantity is left out first.
+QString ExpressaoValorLinha(const db::cls2004MotorSQL& m, int casas, bool emAberto);
+
+// The grid query of the account (idLinha 0) or of one line (idLinha > 0), ordered by line.
+QString SQLLinhasConta(const db::cls2004MotorSQL& m, const QString& conta, int32_t idLinha, int casas);
+
+// Totals of an account, read from every row (also rows whose product no longer exists).
+struct Totais {
+    bool existe = false;  // the account has rows
+    Currency total;       // open value, rounded half up to `casas`
+    int imprimir = 0;     // lines waiting for their kitchen ticket
+    int confirmar = 0;    // lines whose quantity is still to be confirmed
+    int32_t linhaID = 0;  // largest IdLinha (credit > 0, voucher == 1)
+    int32_t docID = 0;    // largest IdDoc
+};
+// Throws db::DbError on a database failure.
+Totais TotaisConta(db::Connection& cn, const QString& conta, int casas);
+
+// The open total and line count of a table for its button: (quantity - paid) x price,
+// rounded half to even to `casas`. Throws db::DbError.
+struct TotalMesa {
+    Currency total;
+    int linhas = 0;
+};
+TotalMesa TotalBotaoMesa(db::Connection& cn, const QString& conta, int casas);
+
+// Whether the account has at least one row; a failed read counts as none.
+bool TemLinhas(db::Connection& cn, const QString& conta);
+
+// Whether the product is marked sold out (InopProduto = 1). Throws db::DbError.
+bool ProdutoEsgotado(db::Connection& cn, int32_t idProduto);
+// Sets or clears the mark (last writer wins). Throws db::DbError.
+void MarcaEsgotado(db::Connection& cn, int32_t idProduto, bool esgotado);
+
+} // namespace ContaMesa

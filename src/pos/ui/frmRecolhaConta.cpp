@@ -1,0 +1,358 @@
+// The account panel of the sale screen: the current account's lines in GridPag, its total,
+// the pay and print buttons, the table-state test, and the line insert every line source uses.
+#include "pos/ui/frmRecolha.h"
+
+#include "base/RotinasDialogos.h"
+#include "base/RotinasTexto.h"
+#include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "platform/Format.h"
+#include "pos/ContaMesa.h"
+#include "pos/clsSessao.h"
+#include "pos/ui/GerePaineis.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BarLateral.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/DVFrame.h"
+#include "widgets/DVPainelBts.h"
+#include "widgets/DVViewValor.h"
+#include "widgets/HotButton2a.h"
+#include "widgets/PainelBTLivre.h"
+#include "widgets/PainelBotoes.h"
+#include "widgets/TouchPlatform.h"
+#include "widgets/dvFundoMesa.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+using widgets::corQt;
+using widgets::corTouch;
+
+namespace {
+
+enum class Tipo { Texto, Numero, Quantidade, Vendas, Percentagem, Marca };
+
+struct ColunaConta {
+    const char* campo;
+    const char* legenda;
+    const char* dica;
+    bool visivel;
+    int largura; // twips
+    Qt::Alignment alinha;
+    Tipo tipo;
+};
+
+constexpr Qt::Alignment Esq = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment Dir = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment Cen = Qt::AlignCenter;
+
+// The account grid's columns in their order; the last two are the query's fields that have no
+// set-up of their own, kept hidden.
+const ColunaConta colunasConta[] = {
+    {"IdLinPM", "", "", false, 0, Esq, Tipo::Numero},
+    {"IdDocPM", "", "", false, 0, Esq, Tipo::Numero},
+    {"RefArtLinPM", "Produto", "Código do Produto", false, 400, Esq, Tipo::Texto},
+    {"DescProduto", "Designação", "Designação do Produto", true, 1500, Esq, Tipo::Texto},
+    {"DescLinPM", "Descrição", "Descrição na Linha", false, 1500, Esq, Tipo::Texto},
+    {"ObsLinPM", "Obs.", "Observações na Linha", false, 1500, Esq, Tipo::Texto},
+    {"QtArtLinPM", "QT", "Quantidade do Produto", true, 1000, Dir, Tipo::Quantidade},
+    {"PvpLinha", "Total", "Total da Linha", true, 1500, Dir, Tipo::Vendas},
+    {"StatusLinPM", "IMPRIMIR", "Imprimir", true, 1500, Dir, Tipo::Numero},
+    {"L1ImpLinPM", "COZ_01", "1º Local de Envio do Pedido", false, 1500, Esq, Tipo::Numero},
+    {"L2ImpLinPM", "COZ_02", "2º Local de Envio do Pedido", false, 1500, Esq, Tipo::Numero},
+    {"StContaLinPM", "Imp.Conta", "Já Imprimido em Conta", false, 500, Cen, Tipo::Marca},
+    {"ControloUser", "USER", "Utilizador que Registou o Pedido", false, 500, Cen, Tipo::Texto},
+    {"Registo", "HORA", "Hora de a que Registou o Pedido", false, 500, Cen, Tipo::Texto},
+    {"ControloData", "Data", "Data a que Registou o Pedido", false, 500, Cen, Tipo::Texto},
+    {"OkLinPM", "Confirmar", "Tem de Confirmar a Quantidade", false, 500, Esq, Tipo::Numero},
+    {"IdDocumento", "Guia", "Emissão de Guia", false, 850, Cen, Tipo::Marca},
+    {"IdLinhaDoc", "", "", false, 0, Esq, Tipo::Numero},
+    {"PvpLinPM", "Pvp Tab.", "Pvp de Tabela", false, 1000, Dir, Tipo::Vendas},
+    {"DE1LinPM", "%D1", "Desconto 1 na Linha", false, 800, Dir, Tipo::Percentagem},
+    {"DE2LinPM", "%D2", "Desconto 2 na Linha", false, 800, Dir, Tipo::Percentagem},
+    {"IdLote", "", "", false, 0, Esq, Tipo::Numero},
+    {"CodLote", "Lote", "Código do Lote", false, 1000, Esq, Tipo::Texto},
+    {"CodIIvaPM", "Is.IVA", "Código da Insenção de IVA", false, 1000, Esq, Tipo::Texto},
+    {"IdLinha", "", "", false, 0, Esq, Tipo::Numero},
+    {"IdDoc", "", "", false, 0, Esq, Tipo::Numero},
+    {"TxIva", "%IVA", "%IVA na Linha", false, 800, Dir, Tipo::Percentagem},
+    {"QtArtPagoLinPM", "Pago", "Quantidade Paga", false, 800, Dir, Tipo::Quantidade},
+    {"PvpArtLinPM", "Pvp", "Preço Unitário", false, 1000, Dir, Tipo::Vendas},
+};
+
+int casasVendas() { return DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato); }
+
+QString textoCelula(const db::Recordset& rs, const ColunaConta& c)
+{
+    const QString campo = QString::fromLatin1(c.campo);
+    const config::ConfigBase& cb = config::configBase();
+    switch (c.tipo) {
+    case Tipo::Texto: return rs.Text(campo).trimmed();
+    case Tipo::Numero: return rs.IsNull(campo) ? QString() : QString::number(rs.Long(campo));
+    case Tipo::Quantidade: return platform::Format(rs.Cur(campo), cb.QuantidadeFormato);
+    case Tipo::Vendas: return platform::Format(rs.Cur(campo), cb.VendasFormato);
+    case Tipo::Percentagem: return platform::Format(rs.Dbl(campo), cb.PercentagemFormato);
+    case Tipo::Marca: return rs.Long(campo) != 0 ? QStringLiteral("\u2714") : QString();
+    }
+    return {};
+}
+
+} // namespace
+
+QString frmRecolha::palavraConta() const { return sessao().DescBTMesa().toUpper(); }
+
+// ---- the grid ------------------------------------------------------------------------------
+
+void frmRecolha::preencheGrelhaConta(db::Recordset& rs, bool primeira)
+{
+    constexpr int n = int(std::size(colunasConta));
+    QHeaderView* h = GridPag->horizontalHeader();
+    // A reload keeps the columns as the operator left them; the first load sets them up.
+    if (primeira || GridPag->columnCount() != n) {
+        GridPag->clear();
+        GridPag->setColumnCount(n);
+        h->setSectionResizeMode(QHeaderView::Interactive);
+        h->setStretchLastSection(false);
+        for (int i = 0; i < n; ++i) {
+            const ColunaConta& c = colunasConta[i];
+            auto* it = new QTableWidgetItem(QString::fromUtf8(c.legenda));
+            it->setToolTip(QString::fromUtf8(c.dica));
+            it->setData(Qt::UserRole, QString::fromLatin1(c.campo));
+            GridPag->setHorizontalHeaderItem(i, it);
+            GridPag->setColumnHidden(i, !c.visivel);
+            if (c.visivel) GridPag->setColumnWidth(i, recolha::px(c.largura));
+        }
+        // The description takes what the panel leaves.
+        h->setSectionResizeMode(3, QHeaderView::Stretch);
+        ajustaColunasConta();
+    }
+    GridPag->setSortingEnabled(false);
+    GridPag->setRowCount(rs.RecordCount());
+    int r = 0;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++r)
+        for (int i = 0; i < n; ++i) {
+            auto* it = new QTableWidgetItem(textoCelula(rs, colunasConta[i]));
+            it->setTextAlignment(colunasConta[i].alinha);
+            GridPag->setItem(r, i, it);
+        }
+    if (GridPag->rowCount() > 0) GridPag->selectRow(GridPag->rowCount() - 1);
+}
+
+// The shown columns beside the description shrink in proportion when they would leave it less
+// than a third of the grid (a narrow account panel); wider panels keep the set-up widths.
+void frmRecolha::ajustaColunasConta()
+{
+    constexpr int n = int(std::size(colunasConta));
+    if (GridPag->columnCount() != n) return;
+    const int largura = GridPag->viewport()->width();
+    int fixas = 0, pedidas = 0;
+    for (int i = 0; i < n; ++i)
+        if (colunasConta[i].visivel && i != 3) {
+            fixas += GridPag->columnWidth(i);
+            pedidas += recolha::px(colunasConta[i].largura);
+        }
+    const int cabe = largura * 2 / 3;
+    if (fixas <= 0 || largura <= 0 || (fixas <= cabe && fixas >= pedidas)) return;
+    const int alvo = std::min(cabe, pedidas);
+    for (int i = 0; i < n; ++i)
+        if (colunasConta[i].visivel && i != 3 && !GridPag->isColumnHidden(i))
+            GridPag->setColumnWidth(i, std::max(24, recolha::px(colunasConta[i].largura) * alvo / pedidas));
+}
+
+void frmRecolha::CarregaContaMesa(const QString& conta, bool primeira, bool novaLinha)
+{
+    (void)novaLinha; // the pole display's last line: the customer displays are not built here
+    const int d = casasVendas();
+    try {
+        FundoMesaActual->setBackColor(corTouch(54));
+        db::Recordset linhas;
+        ContaMesa::Totais t;
+        if (!conta.isEmpty()) {
+            linhas = ligacao().Query(ContaMesa::SQLLinhasConta(ligacao().motor(), conta, 0, d));
+            t = ContaMesa::TotaisConta(ligacao(), conta, d);
+        }
+        preencheGrelhaConta(linhas, primeira);
+        ObjMesas.setMesaCredito(t.linhaID > 0);
+        ObjMesas.setMesaVD(t.linhaID == 1);
+        ObjMesas.setDocOrigem(t.docID);
+        const Currency maximo = ObjMesas.MaximoMesaActual();
+        if (maximo > Currency(0) && t.total > maximo) FundoMesaActual->setBackColor(corTouch(30));
+        linhasConfirmar_ = t.confirmar;
+        GridPag->setProperty("tag", QString::number(t.confirmar));
+        MostraTotal(0, t.total);
+        BtImp[0]->setEnabled(t.imprimir > 0);
+        BtImp[1]->setEnabled(t.imprimir > 0);
+        if (ObjMesas.MesaActiva()) {
+            ObjMesas.setStatus(ObjMesas.IndiceActual(), !linhas.isEmpty() ? 1 : 0);
+            ObjMesas.setValor(ObjMesas.IndiceActual(), t.total);
+        } else if (ObjMesas.IndiceActual() < 0) {
+            FundoMesaActual->settexto(QStringLiteral("<Nada>"));
+        }
+        QPalette pal = GridPag->palette();
+        pal.setColor(QPalette::Base, corQt(ObjMesas.MesaCredito() ? 255u : 16777215u));
+        GridPag->setPalette(pal);
+        ActivaBotaoPagar();
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("(M-001)-FALHA AO CONSULTAR ") + palavraConta(), -1,
+                                      QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void frmRecolha::CarregaContaTransferencia(const QString&, bool)
+{
+    GridPagFinal->setRowCount(0);
+    MostraTotal(1, Currency(0));
+}
+
+void frmRecolha::ActivaBotaoPagar()
+{
+    const bool pode = GridPag->rowCount() > 0 && linhasConfirmar_ == 0 && users::userFact().StatusProp(315)
+                      && ObjMesas.UsaMesaActual(users::userFact().CODIGO) && !posto().BloqPagamento();
+    Botao[2]->setEnabled(pode);
+}
+
+void frmRecolha::MostraTotal(int indice, Currency valor)
+{
+    if (indice < 0 || indice > 1) return;
+    widgets::DVViewValor* m = Mostrador[indice];
+    m->setValor(valor.toDouble());
+    const QString texto = DV2004RotinasBase::AlinhaDireita(platform::Format(m->valor(), m->ValorFormat()) + QStringLiteral(" €"), 11);
+    widgets::BtnEnh* l = indice == 0 ? lblPagar : lblPagarTrf;
+    QFont f = l->textFont(widgets::BtnEnh::Principal);
+    f.setPointSize(18);
+    l->setTextFont(widgets::BtnEnh::Principal, f);
+    l->setCaption(texto);
+}
+
+Currency frmRecolha::LerTotal(int indice) const
+{
+    if (indice < 0 || indice > 1) return {};
+    return Currency::fromDouble(Mostrador[indice]->valor());
+}
+
+QString frmRecolha::ValorLinhaConta(const QString& campo) const
+{
+    const int r = GridPag->currentRow();
+    if (r < 0) return {};
+    for (int c = 0; c < GridPag->columnCount(); ++c) {
+        const QTableWidgetItem* h = GridPag->horizontalHeaderItem(c);
+        if (h && h->data(Qt::UserRole).toString().compare(campo, Qt::CaseInsensitive) == 0) {
+            const QTableWidgetItem* it = GridPag->item(r, c);
+            return it ? it->text() : QString();
+        }
+    }
+    return {};
+}
+
+void frmRecolha::ActualizaEstadoMesa(int indice, const QString& codigo)
+{
+    if (indice < 0) return;
+    const bool temLinhas = ContaMesa::TemLinhas(ligacao(), codigo);
+    if (ObjMesas.Status(indice) == 2) return;
+    ObjGereMesas->BotaoBordasColor(ObjMesas.IndiceBT(indice), corTouch(temLinhas ? 3 : 1));
+    ObjMesas.setStatus(indice, temLinhas ? 1 : 0);
+}
+
+void frmRecolha::MostraEcraProdutos()
+{
+    clsSessao& s = sessao();
+    s.ModoPOS = false;
+    s.ActivarSessao(2);
+    s.ModoPOS = posto().POSLigado();
+    update();
+    if (!frFicha->isHidden()) MostraPaginaProdutos(ObjMesas.ProdutosMesaActual());
+    ActivaBotaoPagar();
+}
+
+void frmRecolha::AlternaMesasProdutos()
+{
+    MinutosInactivo = 0;
+    FechaMenuOpcoes(true);
+    clsSessao& s = sessao();
+    if (s.CurrentSessao == 2) {
+        s.ActivarSessao(1);
+        RefrescaPaginaMesas(true);
+        ActivaBotaoPagar();
+    } else if (s.CurrentSessao == 1 || s.CurrentSessao == 3) {
+        MostraEcraProdutos();
+    }
+}
+
+// ---- lines and kitchen tickets ---------------------------------------------------------------
+
+int32_t frmRecolha::InserirLinhaPedido(const ContaMesa::LinhaPedido& l)
+{
+    return ContaMesa::InserirLinhaPedido(ligacao(), l, ObjMesas.MesaCredito(), users::userFact().CODIGO);
+}
+
+// The kitchen tickets print through the print dispatch, which is not part of this version: the
+// line keeps its waiting mark (StatusLinPM 1), so nothing sent to the kitchen is lost.
+void frmRecolha::ImprimePedidoLinha(const QString&, const QString&, const QString&, Currency, Currency, int16_t local1,
+                                    int16_t local2, int32_t)
+{
+    if (local1 > 0 || local2 > 0) Indisponivel(QStringLiteral("A impressão de pedidos"));
+}
+
+void frmRecolha::ImprimeAnulacaoLinha(const QString&, const QString&, const QString&, Currency, Currency, int16_t local1,
+                                      int16_t local2, int32_t)
+{
+    if (local1 > 0 || local2 > 0) Indisponivel(QStringLiteral("A impressão de pedidos"));
+}
+
+void frmRecolha::ImprimePedidosPendentes()
+{
+    MinutosInactivo = 0;
+    FechaMenuOpcoes(true);
+    Indisponivel(QStringLiteral("A impressão de pedidos"));
+    CarregaContaMesa(ObjMesas.MesaActual(), false, false);
+}
+
+// ---- the order-entry controls ----------------------------------------------------------------
+
+void frmRecolha::ligaEntradaPedidos()
+{
+    ObjGerePagProduto = std::make_unique<ClsGerePagProduto>(frBase, PagProdutos);
+    GridPag->viewport()->installEventFilter(this);
+    ObjGereMesas = std::make_unique<clsGereMesas>(frBaseMesa, frMesaLivre, PagMesas);
+    auto produto = [this](short i) { TeclaProduto(i, long(ObjGerePagProduto->BotaoTag(i).toInt())); };
+    connect(frBase, &widgets::PainelBotoes::OnPressButton, this, produto);
+    connect(PagProdutos, &widgets::DVPainelBts::OnPressButton, this, produto);
+    auto mesa = [this](short i) { SeleccionaMesa(i); };
+    connect(frBaseMesa, &widgets::PainelBotoes::OnPressButton, this, mesa);
+    connect(PagMesas, &widgets::DVPainelBts::OnPressButton, this, mesa);
+    connect(frMesaLivre, &widgets::PainelBTLivre::OnPressButton, this, mesa);
+    connect(BtPagAnt, &QAbstractButton::clicked, this, &frmRecolha::PaginaProdutoAnterior);
+    connect(BtPagSeg, &QAbstractButton::clicked, this, &frmRecolha::PaginaProdutoSeguinte);
+    connect(BtFamiliaAnt, &QAbstractButton::clicked, this, &frmRecolha::GrupoProdutoAnterior);
+    connect(BtFamiliaSeg, &QAbstractButton::clicked, this, &frmRecolha::GrupoProdutoSeguinte);
+    connect(btMesaAnt, &QAbstractButton::clicked, this, &frmRecolha::PaginaMesaAnterior);
+    connect(BtMesaSeg, &QAbstractButton::clicked, this, &frmRecolha::PaginaMesaSeguinte);
+    connect(btGrMesaAnt, &QAbstractButton::clicked, this, &frmRecolha::GrupoMesaAnterior);
+    connect(BtGrMesaSeg, &QAbstractButton::clicked, this, &frmRecolha::GrupoMesaSeguinte);
+    connect(Botao[1], &QAbstractButton::clicked, this, &frmRecolha::AlternaMesasProdutos);
+    // A shortcut key shows its product group.
+    connect(frAtalhos, &widgets::PainelBotoes::OnPressButton, this, [this](short i) {
+        MinutosInactivo = 0;
+        const int g = frAtalhos->BotaoTag(i).toInt();
+        if (g >= 0 && g < EcrComboProd->count()) SeleccionaGrupoProduto(g);
+    });
+    connect(PagAtalhos, &widgets::BarLateral::OnPressButton, this, [this](short i) {
+        MinutosInactivo = 0;
+        const int g = PagAtalhos->BotaoTag(i).toInt();
+        if (g >= 0 && g < EcrComboProd->count()) SeleccionaGrupoProduto(g);
+    });
+    connect(BtImp[0], &QAbstractButton::clicked, this, &frmRecolha::ImprimePedidosPendentes);
+    connect(BtImp[1], &QAbstractButton::clicked, this, [this] {
+        MinutosInactivo = 0;
+        FechaMenuOpcoes(true);
+        Indisponivel(QStringLiteral("A impressão de pedidos"));
+    });
+    connect(FundoMesaActual, &widgets::dvFundoMesa::Click, this, [this] {
+        FundoMesaActual->lower();
+        if (posto().UsaMesas()) AlternaBloqueioMesa();
+    });
+}
