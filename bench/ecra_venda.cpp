@@ -1,6 +1,7 @@
 // From a finished login to the sale screen ready (window, start and the first configuration
 // cycle, offscreen) on the demo station, and on a station whose company has 100,000 products
 // and 200 tables with open accounts. SQLite. Figures only.
+#include "app/ServicosPrograma.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/ValoresPrograma.h"
 #include "config/PostoDemo.h"
@@ -52,7 +53,6 @@ void ecra(benchmark::State& st, const QString& pasta)
     sessao().Limpar();
     sessao().AddUser(QStringLiteral("DEMO"), QStringLiteral("1234"), QStringLiteral("000"), QString(1000, u'1'), false);
     sessao().SelectUser(QStringLiteral("DEMO"));
-    frmRecolha::ExecutaModal() = [](QDialog& d) { return d.result(); };
     for (auto _ : st) {
         frmRecolha f;
         f.resize(1024, 768);
@@ -72,6 +72,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ServicosPrograma servicos(true);
+    base::instalaServicos(&servicos);
     QTemporaryDir dir;
     g_dir = &dir;
     const QString demo = prepara(QStringLiteral("demo"), 0, 0);

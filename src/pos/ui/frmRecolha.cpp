@@ -13,6 +13,7 @@
 #include "db/Connection.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
+#include "print/clsImpPedidoDos.h"
 #include "pos/ui/ImagensRecolha.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BarLateral.h"

@@ -26,6 +26,7 @@ class QFrame;
 class clsPostoVenda;
 class ClsGerePagProduto;
 class clsGereMesas;
+class clsImpPedidoDos;
 namespace db { class Connection; class Recordset; }
 namespace widgets {
 class BarLateral;
@@ -203,6 +204,7 @@ public:
     void ImprimeAnulacaoLinha(const QString& ref, const QString& desc, const QString& obs, Currency qt, Currency preco,
                               int16_t local1, int16_t local2, int32_t idLinha);
     void ImprimePedidosPendentes();
+    void ImprimeLinhaSeleccionada();
     void AdicionaMesa(const QString& texto, const QString& codigo, int16_t pagina, int16_t lugar, int16_t grupo,
                       const QString& nomeGrupo, const QString& imagem, const QString& ocupada, int16_t nivelPreco,
                       int16_t bloqueada, bool engano, const QString& dono, int32_t clienteId, const QString& clienteCodigo,
@@ -247,6 +249,7 @@ public:
     std::deque<QPixmap> imgCtr;
     std::unique_ptr<ClsGerePagProduto> ObjGerePagProduto;
     std::unique_ptr<clsGereMesas> ObjGereMesas;
+    std::unique_ptr<clsImpPedidoDos> ObjPedido; // kitchen tickets
 
     clsMesas ObjMesas;
     clsEcraProduto ObjEcraProduto;
@@ -381,6 +384,8 @@ private:
     int linhasConfirmar_ = 0; // GridPag's tag: lines whose quantity is still to be confirmed
     void preencheGrelhaConta(db::Recordset& rs, bool primeira);
     void ajustaColunasConta();
+    void imprimeLinhaCozinha(int16_t tipo, const QString& ref, const QString& desc, const QString& obs, Currency qt,
+                             Currency preco, int16_t local1, int16_t local2, int32_t idLinha);
     void moveGrupo(QComboBox* lista, int passo, bool& activo, widgets::HotButton2a* ant, widgets::HotButton2a* seg,
                    const std::function<void(int)>& selecciona);
     void ligaEntradaPedidos();

@@ -14,6 +14,7 @@
 #include "pos/ContaMesa.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
+#include "print/clsImpPedidoDos.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BarLateral.h"
 #include "widgets/BtnEnh.h"
@@ -289,25 +290,59 @@ int32_t frmRecolha::InserirLinhaPedido(const ContaMesa::LinhaPedido& l)
     return ContaMesa::InserirLinhaPedido(ligacao(), l, ObjMesas.MesaCredito(), users::userFact().CODIGO);
 }
 
-// The kitchen tickets print through the print dispatch, which is not part of this version: the
-// line keeps its waiting mark (StatusLinPM 1), so nothing sent to the kitchen is lost.
-void frmRecolha::ImprimePedidoLinha(const QString&, const QString&, const QString&, Currency, Currency, int16_t local1,
-                                    int16_t local2, int32_t)
+// One ticket of a line at each of its print places (the same place twice prints twice).
+void frmRecolha::imprimeLinhaCozinha(int16_t tipo, const QString& ref, const QString& desc, const QString& obs, Currency qt,
+                                     Currency preco, int16_t local1, int16_t local2, int32_t idLinha)
 {
-    if (local1 > 0 || local2 > 0) Indisponivel(QStringLiteral("A impressão de pedidos"));
+    for (int16_t local : {local1, local2}) {
+        if (local <= 0) continue;
+        ObjPedido->AdoCn = &ligacao();
+        ObjPedido->setPasta(posto().Pasta());
+        ObjPedido->ImprimePedido(posto().ModeloLocal(local), tipo, ref, desc, obs, ObjMesas.MesaActual(),
+                                 ObjMesas.DescritivoMesaActual(), ObjMesas.GrupoMesaActual(), qt, preco,
+                                 users::userFact().CODIGO, idLinha);
+    }
 }
 
-void frmRecolha::ImprimeAnulacaoLinha(const QString&, const QString&, const QString&, Currency, Currency, int16_t local1,
-                                      int16_t local2, int32_t)
+void frmRecolha::ImprimePedidoLinha(const QString& ref, const QString& desc, const QString& obs, Currency qt, Currency preco,
+                                    int16_t local1, int16_t local2, int32_t idLinha)
 {
-    if (local1 > 0 || local2 > 0) Indisponivel(QStringLiteral("A impressão de pedidos"));
+    imprimeLinhaCozinha(0, ref, desc, obs, qt, preco, local1, local2, idLinha);
+}
+
+void frmRecolha::ImprimeAnulacaoLinha(const QString& ref, const QString& desc, const QString& obs, Currency qt, Currency preco,
+                                      int16_t local1, int16_t local2, int32_t idLinha)
+{
+    imprimeLinhaCozinha(1, ref, desc, obs, qt, preco, local1, local2, idLinha);
 }
 
 void frmRecolha::ImprimePedidosPendentes()
 {
     MinutosInactivo = 0;
     FechaMenuOpcoes(true);
-    Indisponivel(QStringLiteral("A impressão de pedidos"));
+    ObjPedido->AdoCn = &ligacao();
+    ObjPedido->setPasta(posto().Pasta());
+    ObjPedido->ImprimePedidoGlobal(ObjMesas.MesaActual(), ObjMesas.DescritivoMesaActual(), ObjMesas.GrupoMesaActual(),
+                                   users::userFact().CODIGO);
+    CarregaContaMesa(ObjMesas.MesaActual(), false, false);
+}
+
+// The selected line's order ticket, whatever its kitchen state, then the account again.
+void frmRecolha::ImprimeLinhaSeleccionada()
+{
+    MinutosInactivo = 0;
+    FechaMenuOpcoes(true);
+    const int32_t id = ValorLinhaConta(QStringLiteral("IdLinPM")).toInt();
+    if (id <= 0 || ObjMesas.IndiceActual() < 0) return;
+    try {
+        const db::Recordset rs = ligacao().Query(ContaMesa::SQLLinhasConta(ligacao().motor(), QString(), id, casasVendas()));
+        if (rs.isEmpty()) return;
+        ImprimePedidoLinha(rs.Text("RefArtLinPM").trimmed(), rs.Text("DescLinPM").trimmed(), rs.Text("ObsLinPM").trimmed(),
+                           rs.Cur("QtArtLinPM"), rs.Cur("PvpArtLinPM"), int16_t(rs.Long("L1ImpLinPM")),
+                           int16_t(rs.Long("L2ImpLinPM")), id);
+    } catch (const db::DbError& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO IMPRIMIR PEDIDO"), e.number(), e.description());
+    }
     CarregaContaMesa(ObjMesas.MesaActual(), false, false);
 }
 
@@ -316,6 +351,7 @@ void frmRecolha::ImprimePedidosPendentes()
 void frmRecolha::ligaEntradaPedidos()
 {
     ObjGerePagProduto = std::make_unique<ClsGerePagProduto>(frBase, PagProdutos);
+    ObjPedido = std::make_unique<clsImpPedidoDos>();
     GridPag->viewport()->installEventFilter(this);
     ObjGereMesas = std::make_unique<clsGereMesas>(frBaseMesa, frMesaLivre, PagMesas);
     auto produto = [this](short i) { TeclaProduto(i, long(ObjGerePagProduto->BotaoTag(i).toInt())); };
@@ -346,11 +382,14 @@ void frmRecolha::ligaEntradaPedidos()
         if (g >= 0 && g < EcrComboProd->count()) SeleccionaGrupoProduto(g);
     });
     connect(BtImp[0], &QAbstractButton::clicked, this, &frmRecolha::ImprimePedidosPendentes);
-    connect(BtImp[1], &QAbstractButton::clicked, this, [this] {
-        MinutosInactivo = 0;
-        FechaMenuOpcoes(true);
-        Indisponivel(QStringLiteral("A impressão de pedidos"));
+    // The group pickers belong to screens this version does not have.
+    connect(btGrupoFam, &QAbstractButton::clicked, this, [this] {
+        if (EcrComboProd->count() > 0) Indisponivel(QStringLiteral("A escolha do grupo de produtos"));
     });
+    connect(btGruposMesas, &QAbstractButton::clicked, this, [this] {
+        if (EcrComboMesa->count() > 0) Indisponivel(QStringLiteral("A escolha do grupo de mesas"));
+    });
+    connect(BtImp[1], &QAbstractButton::clicked, this, &frmRecolha::ImprimeLinhaSeleccionada);
     connect(FundoMesaActual, &widgets::dvFundoMesa::Click, this, [this] {
         FundoMesaActual->lower();
         if (posto().UsaMesas()) AlternaBloqueioMesa();

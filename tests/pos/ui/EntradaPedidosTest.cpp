@@ -12,6 +12,7 @@
 #include "pos/ui/ImagensRecolha.h"
 #include "pos/ui/frmRecolha.h"
 #include "pos/ui/PostoDemoTeste.h"
+#include "print/ImpressorasDemo.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -19,6 +20,7 @@
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
 #include "platform/Format.h"
+#include "platform/TextFile.h"
 #include "widgets/DVFrame.h"
 #include "widgets/DVPainelBts.h"
 #include "widgets/DVViewValor.h"
@@ -47,6 +49,7 @@ protected:
         PostoDemoTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         kvtest::servicos().calls.clear();
+        ASSERT_TRUE(ImpressorasDemo::Escrever(pasta));
         // The company's formats, as the start routine loads them (euro, two decimals).
         config::empresa().AdoCn = &cn();
         ASSERT_TRUE(config::empresa().LerConfig());
@@ -264,6 +267,130 @@ TEST_P(EntradaPedidos, RecusasDaTeclaDeProduto)
     f->AlternaBloqueioMesa();
     prime("Galão");
     EXPECT_EQ(linhas(), 1);
+}
+
+// Kitchen orders: on demand at the demo station (the print key sends every waiting line to its
+// place and the lines are marked sent), at once when orders are automatic.
+TEST_P(EntradaPedidos, PedidosDeCozinha)
+{
+    f->SeleccionaMesa(botaoMesa("5"));
+    prime("Café");  // bar
+    grupo("Pastelaria");
+    prime("Torrada"); // kitchen
+    prime("Pastel de nata"); // no print place
+    ASSERT_EQ(linhas(), 3);
+    EXPECT_EQ(celula(2, "StatusLinPM"), "-1");
+    EXPECT_TRUE(f->BtImp[0]->isEnabled());
+    const QString cozinha = QDir(pasta).filePath("cozinha.prn");
+    QFile::remove(cozinha);
+
+    f->BtImp[0]->click();
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M05' AND StatusLinPM = 1").toInt(), 0);
+    EXPECT_EQ(celula(0, "StatusLinPM"), "0");
+    EXPECT_EQ(celula(1, "StatusLinPM"), "0");
+    EXPECT_FALSE(f->BtImp[0]->isEnabled());
+    EXPECT_FALSE(f->BtImp[1]->isEnabled());
+    // Every place of the demo prints to the one file, each ticket replacing the one before:
+    // the kitchen's (place 2) is the last.
+    QFile fc(cozinha);
+    ASSERT_TRUE(fc.open(QIODevice::ReadOnly));
+    const QByteArray bilhetes = fc.readAll();
+    EXPECT_TRUE(bilhetes.contains("Torrada")) << bilhetes.toStdString();
+    EXPECT_FALSE(bilhetes.contains("nata")) << bilhetes.toStdString();
+    fc.close();
+
+    // Automatic orders: the ticket goes as the key is pressed.
+    clsVunkeCfg::instancia().CfgPosto().setPedidosManuais(false);
+    prime("Tosta mista");
+    EXPECT_EQ(celula(3, "StatusLinPM"), "0");
+    EXPECT_FALSE(f->BtImp[0]->isEnabled());
+    ASSERT_TRUE(fc.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fc.readAll().contains("Tosta"));
+}
+
+// The product screen from a station file: a group's plain products first, then its sub-group
+// keys, each sub-group's products on pages of their own; unknown references and comments
+// are left out; every group starts a page.
+TEST_P(EntradaPedidos, EcraDeProdutosComSubGrupos)
+{
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    p.setProdutoLinhas(2);
+    p.setProdutoColunas(2);
+    p.setAtalhos(false);
+    ASSERT_TRUE(p.EscreveDadosCFG());
+    auto l = [](const char* g, const char* r, const char* sub = "") {
+        return QString::fromUtf8(g).leftJustified(20, u' ') + QString::fromUtf8(r).leftJustified(20, u' ') + QString(27, u' ')
+               + QString::fromUtf8(sub);
+    };
+    ASSERT_TRUE(platform::TextFile::writeLines(QDir(pasta).filePath("CFGTX.Txt"),
+                                               {"# comentário", l("A", "CAF001"), l("A", "NADA"), l("A", "CAF002"),
+                                                l("A", "CAF003", "S"), l("A", "CAF004", "S"), l("A", "CAF005", "U"),
+                                                l("", "CAF006"), l("B", "BEB001")}));
+    f->ConfiguraPosto();
+    clsEcraProduto& m = f->ObjEcraProduto;
+    EXPECT_EQ(f->ProdutosPorPagina, 4);
+    ASSERT_EQ(f->EcrComboProd->count(), 2);
+    EXPECT_EQ(f->PaginaInicialGrupoProd, (std::vector<int16_t>{1, 4}));
+    // Page 1: a, b, S, U.
+    const int16_t r1 = m.IndicePrimeiroPagina(1);
+    EXPECT_EQ(m.Referencia(r1), "CAF001");
+    EXPECT_EQ(m.Referencia(r1 + 1), "CAF002");
+    EXPECT_EQ(m.nome(r1 + 2), "S");
+    EXPECT_EQ(m.nome(r1 + 3), "U");
+    EXPECT_EQ(m.PtPagina(r1 + 2), 2);
+    EXPECT_EQ(m.PtPagina(r1 + 3), 3);
+    EXPECT_EQ(m.Referencia(m.IndicePrimeiroPagina(2)), "CAF003");
+    EXPECT_EQ(m.Referencia(m.IndicePrimeiroPagina(3)), "CAF005");
+    EXPECT_EQ(m.IndiceGrupoPagina(4), 1);
+    EXPECT_EQ(m.PesquisaReferencia("CAF006"), -1);
+    EXPECT_EQ(m.PesquisaReferencia("NADA"), -1);
+    // On screen: page 1 shows the four keys; the sub-group key opens its page.
+    f->SeleccionaMesa(0);
+    EXPECT_EQ(f->PaginaProdActual, 1);
+    EXPECT_EQ(f->frBase->BotaoTexto(2), "S");
+    f->TeclaProduto(2, f->ObjGerePagProduto->BotaoTag(2).toLong());
+    EXPECT_EQ(f->PaginaProdActual, 2);
+    EXPECT_EQ(f->EcrNumPag->text(), "2 / 4");
+    EXPECT_TRUE(f->frBase->BotaoVisible(1));
+    EXPECT_FALSE(f->frBase->BotaoVisible(2));
+    f->PaginaProdutoSeguinte();
+    f->PaginaProdutoSeguinte();
+    EXPECT_EQ(f->PaginaProdActual, 4);
+    EXPECT_EQ(f->btGrupoFam->Text(), "B"); // the group follows the page
+    EXPECT_FALSE(f->BtPagSeg->isEnabled());
+}
+
+// The tables list: a blocked table is closed (state 2, its border colour), a table of a location
+// switched off is left out, a line that names no table is skipped; counter mode opens the one
+// fixed account straight away.
+TEST_P(EntradaPedidos, ListaDeMesasEModoBalcao)
+{
+    exec("UPDATE Mesa SET BloqueadaMesa = 1 WHERE CodMesa = 'M02'");
+    exec("UPDATE Localizacao SET ActivaLocalizacao = 0 WHERE DescLocalizacao = 'Esplanada'");
+    f->ConfiguraPosto();
+    EXPECT_EQ(f->ObjMesas.TotalMesas(), 12);
+    EXPECT_EQ(f->EcrComboMesa->count(), 1);
+    const int m2 = f->ObjMesas.PesquisaMesa("M02");
+    EXPECT_EQ(f->ObjMesas.Status(m2), 2);
+    EXPECT_FALSE(f->ObjMesas.Aberta(m2));
+    EXPECT_EQ(f->frBaseMesa->BotaoBordasColor(botaoMesa("2")), widgets::corTouch(4));
+    kvtest::dialogs().clear();
+    f->SeleccionaMesa(botaoMesa("2"));
+    f->AlternaBloqueioMesa();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"MESA BLOQUEADA PELO SISTEMA"});
+
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    p.setUsaMesas(false);
+    p.setCodigoMesaFixa("BAL");
+    ASSERT_TRUE(p.EscreveDadosCFG());
+    f->ConfiguraPosto();
+    EXPECT_EQ(sessao().CurrentSessao, 2);
+    EXPECT_EQ(f->ObjMesas.TotalMesas(), 1);
+    EXPECT_EQ(f->EcrComboMesa->itemText(0), "BALCÃO");
+    EXPECT_EQ(f->ObjMesas.MesaActual(), "BAL");
+    prime("Café");
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'BAL'").toInt(), 1);
+    EXPECT_EQ(f->LerTotal(0), pedidosM("0.80"));
 }
 
 KV_ON_BOTH_ENGINES(EntradaPedidos);
