@@ -384,6 +384,8 @@ private:
     int linhasConfirmar_ = 0; // GridPag's tag: lines whose quantity is still to be confirmed
     void preencheGrelhaConta(db::Recordset& rs, bool primeira);
     void ajustaColunasConta();
+    void pintaPaginaMesas(short pagina);
+    void pintaPaginaProdutos(short pagina);
     void imprimeLinhaCozinha(int16_t tipo, const QString& ref, const QString& desc, const QString& obs, Currency qt,
                              Currency preco, int16_t local1, int16_t local2, int32_t idLinha);
     void moveGrupo(QComboBox* lista, int passo, bool& activo, widgets::HotButton2a* ant, widgets::HotButton2a* seg,

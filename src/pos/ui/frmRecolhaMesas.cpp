@@ -234,6 +234,18 @@ void frmRecolha::RefrescaPaginaMesas(bool refresca)
 void frmRecolha::MostraPaginaMesas(short pagina, bool)
 {
     if (!ObjGereMesas) return;
+    // A failed read (a lost connection) ends the painting with the error dialog, never the
+    // program: every caller is an event of the screen.
+    try {
+        pintaPaginaMesas(pagina);
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("(M-001)-FALHA AO CONSULTAR ") + palavraConta(), -1,
+                                      QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void frmRecolha::pintaPaginaMesas(short pagina)
+{
     const clsPostoVenda& p = posto();
     const quint32 fundo = corTouch(51);
     frMesas->setBackColor(fundo);

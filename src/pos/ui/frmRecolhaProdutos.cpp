@@ -352,6 +352,16 @@ bool frmRecolha::CarregaImagemProduto(const QString& ficheiro, int32_t indice)
 void frmRecolha::MostraPaginaProdutos(short pagina)
 {
     if (!ObjGerePagProduto) return;
+    // As the table pages: a failed read ends the painting with the error dialog.
+    try {
+        pintaPaginaProdutos(pagina);
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO MOSTRAR PÁGINA DE PRODUTOS"), -1, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void frmRecolha::pintaPaginaProdutos(short pagina)
+{
     const clsPostoVenda& p = posto();
     ClsGerePagProduto& g = *ObjGerePagProduto;
     const quint32 fundo = corTouch(50);

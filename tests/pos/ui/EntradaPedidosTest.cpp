@@ -393,6 +393,24 @@ TEST_P(EntradaPedidos, ListaDeMesasEModoBalcao)
     EXPECT_EQ(f->LerTotal(0), pedidosM("0.80"));
 }
 
+// A lost connection while a page is painted or a key is pressed shows the error dialog; the
+// screen stays.
+TEST_P(EntradaPedidos, LigacaoPerdidaMostraErro)
+{
+    f->SeleccionaMesa(botaoMesa("1"));
+    clsVunkeCfg::instancia().AdoPosto().Close();
+    kvtest::dialogs().clear();
+    f->AlternaMesasProdutos();
+    f->PaginaMesaSeguinte();
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_EQ(kvtest::dialogs().calls[0].kind, "error");
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("(M-001)-FALHA AO CONSULTAR MESA"));
+    kvtest::dialogs().clear();
+    f->AlternaMesasProdutos();
+    prime("Café");
+    EXPECT_TRUE(kvtest::dialogs().messages().contains("FALHA AO ACTUALIZAR PRODUTO")) << kvtest::dialogs().messages().join("|").toStdString();
+}
+
 KV_ON_BOTH_ENGINES(EntradaPedidos);
 
 } // namespace
