@@ -82,7 +82,6 @@ std::unique_ptr<db::Connection> ligacaoPropria()
 struct SerieDocumentos {
     SaidaImpressao saida;
     QStringList porMarcar;
-    db::Connection* cn = nullptr;
 };
 SerieDocumentos& serie()
 {
@@ -362,7 +361,6 @@ void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
         if (abreMapa) {
             s.saida.Abre(destino, pasta());
             s.porMarcar.clear();
-            s.cn = cn;
             if (!def.ResetOFF) s.saida.Escreve(def.Reset);
             def.PrinterDestino = destino;
         }
@@ -462,10 +460,9 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
     job.PaginaFinal = paginaFinal;
     job.Ficheiro = ficheiro;
     job.AdressMail = adressMail;
-    bool assinadoJa = false;
     if ((tipoImp == 3 || tipoImp == 4) && docId >= 1 && !assinado.isEmpty() && QFile::exists(assinado)) {
+        // The signed PDF made before is used again: no layout run, no new signature.
         ficheiro = assinado;
-        assinadoJa = true;
         assina = false;
     } else {
         job.Ordem = ordem;
@@ -481,7 +478,6 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
     }
     if (tipoImp == 3 || tipoImp == 4) {
         // Signing the PDF and the e-mail screen belong to the report layouts, not built yet.
-        Q_UNUSED(assinadoJa);
         if (assina || tipoImp == 3)
             DV2004RotinasBase::MostraInfo(QStringLiteral("O envio e a assinatura de PDF ainda não estão disponíveis."), QStringLiteral("Dorvamelix"));
     }
