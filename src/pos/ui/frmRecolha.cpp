@@ -11,6 +11,10 @@
 #include "config/clsVunkeCfg.h"
 #include "config/ui/frmGestConfg.h"
 #include "db/Connection.h"
+#include "devices/Cls06Com.h"
+#include "devices/ClsComm.h"
+#include "devices/ClsVisorCom.h"
+#include "devices/PortaCom.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
 #include "print/clsImpPedidoDos.h"
@@ -145,7 +149,9 @@ db::Connection& frmRecolha::ligacao() const { return clsVunkeCfg::instancia().Ad
 
 int frmRecolha::modal(QDialog& d) { return base::servicos().executaJanela(d); }
 
-frmRecolha::frmRecolha(QWidget* parent) : QMainWindow(parent)
+frmRecolha::frmRecolha(QWidget* parent)
+    : QMainWindow(parent), visorComm_(std::make_unique<devices::PortaCom>()), visor_(std::make_unique<ClsVisorCom>()),
+      balanca_(std::make_unique<ClsComm>()), portas_(std::make_unique<Cls06Com>())
 {
     actual() = this;
     setWindowTitle(QStringLiteral("KRAVELO"));
@@ -619,6 +625,9 @@ void frmRecolha::ConfiguraPosto()
         s.ActivarSessao(9);
         MostraTotal(0, 0);
         DataTrabalho() = QDate::currentDate();
+        // 4. The serial ports the station lists, set up and logged.
+        portas_->Porta = visorComm_.get();
+        portas_->LoadListaComCFG();
         // 5. The sale point's connection, opened again.
         if (ligacao().IsOpen()) ligacao().Close();
         if (!ctx.AbrirLigacoes()) {
@@ -662,6 +671,7 @@ void frmRecolha::ConfiguraPosto()
                 s.ModoPOS = p.POSLigado();
                 s.ActivarSessao(estado);
                 if (estado == 2) CarregaContaMesa(ObjMesas.MesaActual(), false, false);
+                configuraDispositivos();
                 MostraPaginaMesas(1, false);
                 Botao[2]->setEnabled(false);
                 Botao[3]->setEnabled(false);
@@ -682,6 +692,31 @@ void frmRecolha::ConfiguraPosto()
     } catch (const std::exception& e) {
         MostraErro(QStringLiteral("FALHA GRAVE AO RECONFIGURAR POSTO"), -1, QString::fromLocal8Bit(e.what()));
     }
+}
+
+// The pole display, the scale and the second monitor as the settings now say. A device
+// that is missing or fails says so (the display) or stays quiet (the scale) and selling goes on.
+void frmRecolha::configuraDispositivos()
+{
+    clsPostoVenda& p = posto();
+    visor_->Porta = visorComm_.get();
+    visor_->setCaixa(p.CaixaCodigo());
+    if (p.DisplayActivo()) {
+        visor_->OpenCanal();
+    } else {
+        visor_->CloseCanal();
+        visor_->Activo = false;
+    }
+    const int estado = sessao().CurrentSessao;
+    visorCaixa(estado == 1 || estado == 2);
+    if (p.BalancaActiva()) balanca_->OpenBalanca();
+    else balanca_->Activa = false;
+}
+
+void frmRecolha::visorCaixa(bool aberta)
+{
+    if (aberta) visor_->CaixaON();
+    else visor_->CaixaOFF();
 }
 
 void frmRecolha::SeleccionaConfiguracao()

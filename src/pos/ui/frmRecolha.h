@@ -27,7 +27,11 @@ class clsPostoVenda;
 class ClsGerePagProduto;
 class clsGereMesas;
 class clsImpPedidoDos;
+class ClsComm;
+class ClsVisorCom;
+class Cls06Com;
 namespace db { class Connection; class Recordset; }
+namespace devices { class PortaCom; }
 namespace widgets {
 class BarLateral;
 class BtnEnh;
@@ -253,6 +257,14 @@ public:
 
     clsMesas ObjMesas;
     clsEcraProduto ObjEcraProduto;
+
+    // ---- customer devices ----------------------------------------------------------------
+    // The pole display (lent to the payment screen), the scale link (lent to the quantity
+    // screens) and the serial port set-up, all on the screen's serial port VisorComm; each
+    // configuration cycle opens or closes them from the workstation settings.
+    ClsVisorCom& ObjVisor() { return *visor_; }
+    ClsComm& ObjBalanca() { return *balanca_; }
+    devices::PortaCom& VisorComm() { return *visorComm_; }
     // The last document written at this screen (0 none), its print model and printer.
     long UltimoDocumentoID = 0;
     QString UltimoModelo, UltimaImpressora;
@@ -379,6 +391,13 @@ private:
     int ajuda_ = 10010;
     MenuOpcoes menu_;
     std::vector<std::unique_ptr<class ControloEcra>> adaptadores_;
+    void configuraDispositivos();
+    // The pole display's till message for the state the screen is in.
+    void visorCaixa(bool aberta);
+    std::unique_ptr<devices::PortaCom> visorComm_;
+    std::unique_ptr<ClsVisorCom> visor_;
+    std::unique_ptr<ClsComm> balanca_;
+    std::unique_ptr<Cls06Com> portas_;
     bool aDesenhar_ = false;
     // Order entry.
     int linhasConfirmar_ = 0; // GridPag's tag: lines whose quantity is still to be confirmed

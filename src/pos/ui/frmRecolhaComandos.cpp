@@ -16,6 +16,7 @@
 #include "widgets/PainelBotoes.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "devices/ClsVisorCom.h"
 #include "pos/RegrasRecolha.h"
 #include "pos/clsSessao.h"
 #include "platform/Val.h"
@@ -276,8 +277,10 @@ void frmRecolha::ActualizaEstadoSessao(bool reconfigurar)
     s.ActivarSessao(estado);
     if (estado == 1 || estado == 2) {
         if (reconfigurar) ConfiguraPosto();
+        visorCaixa(true);
         DataTrabalho() = s.SessaoData;
     } else {
+        visorCaixa(false);
         DataTrabalho() = QDate::currentDate();
     }
     ActivaBotaoPagar();
@@ -291,6 +294,7 @@ void frmRecolha::AbrirCaixa()
         else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÕES PARA ESTA OPERAÇÃO"), 48, QString());
     } else if (s.SessaoON()) {
         MostraMsgBox(QStringLiteral("JÁ ESTÁ UMA SESSÃO EM ABERTO"), 48, QString());
+        visorCaixa(true);
         DataTrabalho() = s.SessaoData;
     } else {
         ActualizaSessaoCaixa();
@@ -313,6 +317,7 @@ void frmRecolha::MovimentosCaixa()
 void frmRecolha::FecharCaixa()
 {
     if (!sessao().SessaoON()) {
+        visorCaixa(false);
         ActualizaSessaoCaixa();
         return;
     }
@@ -402,6 +407,7 @@ void frmRecolha::SairPrograma()
 
 void frmRecolha::DescarregaPrograma(int escolha)
 {
+    visorCaixa(false);
     if (ligacao().IsOpen()) ligacao().Close();
     if (escolha == 2) {
         base::servicos().terminaPrograma(2);

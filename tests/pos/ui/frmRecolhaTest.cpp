@@ -3,6 +3,8 @@
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
+#include "devices/ClsComm.h"
+#include "devices/ClsVisorCom.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/ImagensRecolha.h"
 #include "pos/ui/frmRecolha.h"
@@ -243,6 +245,44 @@ TEST_P(EcraVenda, LeavingAsksAndSavesTheGeometry)
     f.SairPrograma();
     EXPECT_TRUE(kvtest::servicos().calls.contains("terminaPrograma 2")) << kvtest::servicos().calls.join(", ").toStdString();
     EXPECT_EQ(kvtest::dialogs().calls.back().title, "Regressar ao Windows");
+}
+
+// The customer devices follow the settings at every configuration: the pole display shows the
+// till message of the screen's state, the scale link loads its file, the port list is logged.
+TEST_P(EcraVenda, DevicesFollowTheStationSettings)
+{
+    auto escreve = [this](const QString& nome, const QStringList& linhas, bool juntar) {
+        QFile f(QDir(pasta).filePath(nome));
+        ASSERT_TRUE(f.open(juntar ? QIODevice::Append : QIODevice::WriteOnly));
+        f.write(linhas.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    };
+    const QString saida = QDir(pasta).filePath("visor.out");
+    escreve("CFGVISOR.txt", {"NUM_LIN=1", "TAM_LIN=12", "PORTA=-1", "SETTINGS=" + saida, "RESET=0", "MSG_ONN01=ABERTA $C",
+                             "MSG_OFF01=FECHADA $C", "FMT_CX=XXX"}, false);
+    escreve("CFGBAL.txt", {"MODELO=3", "PORTA=2"}, false);
+    escreve("CFGPOSTO.txt", {"VISOR_ON=1", "BALANCA=1"}, true);
+    frmRecolha& f = abre(2, 2);
+    EXPECT_TRUE(f.ObjVisor().Activo);
+    QFile out(saida);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), QByteArray("FECHADA CX1 \r\n"));
+    out.close();
+    EXPECT_TRUE(f.ObjBalanca().Activa);
+    EXPECT_EQ(f.ObjBalanca().Modelo, 3);
+    EXPECT_TRUE(QFile::exists(QDir(pasta).filePath("LOGCOM.txt")));
+
+    abreSessao();
+    f.ConfiguraPosto();
+    ASSERT_EQ(sessao().CurrentSessao, 1);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), QByteArray("ABERTA CX1  \r\n"));
+    out.close();
+
+    escreve("CFGPOSTO.txt", {"VISOR_ON=0", "BALANCA=0"}, true);
+    f.ConfiguraPosto();
+    EXPECT_FALSE(f.ObjVisor().Activo);
+    EXPECT_FALSE(f.ObjBalanca().Activa);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(" | ").toStdString();
 }
 
 KV_ON_BOTH_ENGINES(EcraVenda);
