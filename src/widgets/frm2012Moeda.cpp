@@ -7,10 +7,8 @@
 
 namespace widgets {
 
-namespace {
-
 // A banknote or coin drawn for its button.
-QPixmap desenhaMoeda(const QString& valor, bool nota, QSize s)
+QPixmap DesenhaMoeda(const QString& valor, bool nota, QSize s)
 {
     QPixmap pm(s);
     pm.fill(Qt::transparent);
@@ -66,8 +64,6 @@ QPixmap desenhaMoeda(const QString& valor, bool nota, QSize s)
     return pm;
 }
 
-} // namespace
-
 frm2012Moeda::frm2012Moeda(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setModal(true);
@@ -116,7 +112,7 @@ frm2012Moeda::frm2012Moeda(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
         b->copyNormalToStates();
         QString rotulo = kM[i].tag[0] == '.' ? QStringLiteral("0,") + QString::fromLatin1(kM[i].tag + 1).leftJustified(2, '0')
                                              : QString::fromLatin1(kM[i].tag);
-        b->setImage(desenhaMoeda(rotulo, i < 6, b->size() - QSize(10, 8)));
+        b->setImage(DesenhaMoeda(rotulo, i < 6, b->size() - QSize(10, 8)));
         connect(b, &QAbstractButton::clicked, this, [this, i] { moeda(i); });
         moeda_[i] = b;
     }

@@ -9,6 +9,9 @@
 
 namespace widgets {
 
+// A euro banknote (nota) or coin drawn for a button of size s; valor is its face ("20", "0,50").
+QPixmap DesenhaMoeda(const QString& valor, bool nota, QSize s);
+
 // Cash amount pad: the operator builds a euro amount with banknote and coin buttons (each
 // press adds its face value) or the numeric keypad, then confirms or abandons. One instance
 // serves the program (instancia()); it is hidden, not destroyed, between uses.

@@ -1,7 +1,7 @@
 #include "devices/Cls06Com.h"
 #include "devices/FicheiroDispositivo.h"
-#include "devices/ParSerie.h"
-#include "devices/PastaDispositivos.h"
+#include "support/ParSerie.h"
+#include "support/PastaDispositivos.h"
 #include "devices/PortaCom.h"
 
 using kvtest::dialogs;

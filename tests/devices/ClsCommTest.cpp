@@ -1,7 +1,7 @@
 #include "devices/BarraProgresso.h"
 #include "devices/ClsComm.h"
-#include "devices/ParSerie.h"
-#include "devices/PastaDispositivos.h"
+#include "support/ParSerie.h"
+#include "support/PastaDispositivos.h"
 #include "devices/PortaCom.h"
 
 #include <QTimer>

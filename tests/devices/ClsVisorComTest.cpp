@@ -1,7 +1,7 @@
 #include "devices/ClsVisorCom.h"
 #include "devices/PortaCom.h"
-#include "devices/ParSerie.h"
-#include "devices/PastaDispositivos.h"
+#include "support/ParSerie.h"
+#include "support/PastaDispositivos.h"
 
 #include <QFileInfo>
 #include <QThread>

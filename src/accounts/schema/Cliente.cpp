@@ -28,5 +28,16 @@ void kravelo_schema_accounts_Cliente(db::SchemaSet& s)
         .text(QStringLiteral("TeleEntidade"), 50)
         .small(QStringLiteral("SeguroEntidade"), false, QStringLiteral("0"))
         .money(QStringLiteral("ValorSeguroEntidade"), false, QStringLiteral("0"))
+        // The card a sale records (quick customer record).
+        .text(QStringLiteral("MoraEntidade"), 50)
+        .text(QStringLiteral("LocaEntidade"), 50)
+        .text(QStringLiteral("CPostalEntidade"), 50)
+        .text(QStringLiteral("NCTREntidade"), 20)
+        .small(QStringLiteral("NacionalidadeEntidade"), false, QStringLiteral("0"))
+        .lng(QStringLiteral("IdPais"), false, QStringLiteral("0"))
+        .text(QStringLiteral("EmailEntidade"), 50)
+        .text(QStringLiteral("Obs1Entidade"), 50)
+        .small(QStringLiteral("ParticularEntidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("MoedaBase"), false, QStringLiteral("1"))
         .audit();
 }

@@ -1,52 +1,135 @@
 #pragma once
+#include "devices/PortaCom.h"
 #include "platform/Currency.h"
 
 #include <QDialog>
-#include <QString>
+#include <QTimer>
 
+class ClsComm;
+class QComboBox;
+class QFrame;
 class QLabel;
-class QLineEdit;
-namespace widgets { class BtnEnh; }
+namespace widgets {
+class BtnEnh;
+class DVTeclNumKV;
+class DVViewValor;
+}
 
-// The quantity screen of a product key: quantity (and, when allowed, price and discount) on a
-// touch keypad, the product's note, the sold-out switch. The caller sets the public fields,
-// calls Mostra, shows it modally and reads them back. A quantity left at 0 comes back as 1
-// unless bAceitaZero; price and discount are rounded to the price format's decimals on OK.
-// Batches (MostraLotes) and the scale are not offered in this version: LoteID stays 0.
+// The touch quantity screen: the operator states how much of one product goes into the
+// account and, where the caller allows, its unit price and a discount, on a numeric keypad or
+// from the scale; an information row above the fields offers options, open batches, the stock
+// on hand or the line's notes. One program-wide instance (instancia()), hidden, not destroyed,
+// after use: the caller sets every in member it relies on, shows the screen modally and, when
+// vBtCancela is false, reads the out members. Values are held as the typed text; vQuant comes
+// back as text in the system's decimal notation. A scale that is absent or silent ends its read
+// within the link's time limit with a message; selling goes on. UI thread only.
 class FrmQt2012 : public QDialog {
     Q_OBJECT
 public:
     explicit FrmQt2012(QWidget* parent = nullptr);
+    ~FrmQt2012() override;
+    static FrmQt2012& instancia();
 
+    // In.
+    ClsComm* Balanca = nullptr;
+    bool WorkOff = false;
     QString vQuant = QStringLiteral("0");
-    Currency vPreco, vDesconto;
-    bool vBtCancela = true;
-    QString MyTitle, Observacoes;
-    bool QtProvisoria = false, Confirmar = false, ForcaQuantidade = false, bAceitaZero = false;
-    bool bEsgotadoEntrada = false, bEsgotadoSaida = false;
-    bool MostraPreco = false, EditaPreco = false, desconto = false, WorkOff = false;
-    bool IvaInc = true;
-    Currency IvaTaxa, vQtExiste;
-    bool MostraLotes = false, UsaNotas = false;
-    int32_t ProdutoID = 0, EntidadeID = 0, LoteID = 0;
+    QString vQtExiste;
+    Currency vPreco;
+    QString Observacoes;
+    QString MyTitle;
+    bool bAceitaZero = false;
+    bool QtProvisoria = false;
+    bool Confirmar = false;
+    bool desconto = false;
+    bool MostraLotes = false;
+    qint32 ProdutoID = 0;
+    qint32 EntidadeID = 0;
+    bool MostraPreco = false;
+    bool EditaPreco = false;
+    bool ForcaQuantidade = false;
+    bool bEsgotadoEntrada = false;
+    bool IvaInc = false;
+    Currency IvaTaxa;
+    Currency vDesconto;
     QString NotasProduto;
+    bool UsaNotas = false;
+    // Out.
+    bool vBtCancela = true;
+    qint32 LoteID = 0;
+    bool bEsgotadoSaida = false;
+    // Set while a window of a weight read or of the notes editor is open.
+    bool ObterPeso = false;
+    bool EditNotas = false;
 
-    // Lays the screen out from the fields (call after setting them).
-    void Mostra();
-    // The OK and cancel keys, as a press gives them.
-    void Ok();
-    void Cancela();
+    // Fills, styles and lays out the screen from its members (the screen's timer runs it).
+    void MostraEcra();
+    // Leaves as cancelled.
+    void PressExit();
 
-    QLineEdit* EcrQt = nullptr;
-    QLineEdit* EcrPreco = nullptr;
-    QLineEdit* EcrDesconto = nullptr;
-    QLineEdit* EcrNotas = nullptr;
-    QLabel* LblTitulo = nullptr;
-    widgets::BtnEnh* BtOk = nullptr;
-    widgets::BtnEnh* BtCancela = nullptr;
-    widgets::BtnEnh* BtEsgotado = nullptr;
+    enum { CampoPreco = 0, CampoQt = 1, CampoDesconto = 2 };
+    // The typed text of a field and the field selected.
+    QString Visor(int campo) const { return visor_[campo]; }
+    int CampoSeleccionado() const { return seleccionado_; }
+    bool MarcaEsgotado() const;
+    bool PrecoVisivel() const { return precoVisivel_; }
+    bool ListaVisivel() const { return listaVisivel_; }
+    bool ExistenciaVisivel() const { return existVisivel_; }
+
+    widgets::BtnEnh* LblProduto = nullptr;
+    QFrame* frLinha[3] = {};
+    widgets::BtnEnh* SelVisor[3] = {};
+    QLabel* lblVisor[3] = {};
+    widgets::DVViewValor* NewVisor[3] = {};
+    QFrame* frTeclado = nullptr;
+    widgets::DVTeclNumKV* Teclado = nullptr;
+    QLabel* ImgEsgotada = nullptr;
+    QLabel* LblBal = nullptr;
+    devices::PortaCom comCtrl;
+    QFrame* frLista = nullptr;
+    QComboBox* ListOpcoes = nullptr;
+    QFrame* Esq = nullptr;
+    QLabel* lblE = nullptr;
+    widgets::DVViewValor* ExistQt = nullptr;
+    QFrame* frNotas = nullptr;
+    QLabel* lblNotas = nullptr;
+    widgets::BtnEnh* btNotas = nullptr;
+    QTimer Timer1;
+
+    // The keypad's keys as the operator presses them.
+    void Caracter(const QString& c);
+    void BackSpace();
+    void AceitarValores(bool negativo);
+    void SeleccionaCampo(int campo);
+    void LerPeso();
+
+    // The model-2 scale request for a price ("000.000", "." as the point).
+    static QByteArray PrecoBalanca(Currency preco);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void tecla(const QString& t);
-    QLineEdit* campo_ = nullptr; // the field the keypad types into
+    void actualizaVisor(int campo);
+    void setVisor(int campo, const QString& texto);
+    void mostraEsgotado();
+    void aplicaCores();
+    void dispoe();
+    void carregaOpcoes();
+    void carregaLotes();
+    void preparaInformacao();
+    void resultadoInformacao();
+    void editaNotas();
+    void toggleEsgotado();
+    void lerPesoJanela(bool fixo);
+    void lerPesoPorta();
+
+    QString visor_[3] = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    int seleccionado_ = CampoQt;
+    QChar separador_ = u',';
+    bool precoEditavel_ = false, precoVisivel_ = false, listaVisivel_ = false, existVisivel_ = false;
+    int aberturas_ = 0;
+    bool dispondo_ = false;
 };

@@ -15,6 +15,7 @@
 #include "devices/ClsComm.h"
 #include "devices/ClsVisorCom.h"
 #include "devices/PortaCom.h"
+#include "devices/ui/clsVisorExt.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
 #include "print/clsImpPedidoDos.h"
@@ -151,7 +152,7 @@ int frmRecolha::modal(QDialog& d) { return base::servicos().executaJanela(d); }
 
 frmRecolha::frmRecolha(QWidget* parent)
     : QMainWindow(parent), visorComm_(std::make_unique<devices::PortaCom>()), visor_(std::make_unique<ClsVisorCom>()),
-      balanca_(std::make_unique<ClsComm>()), portas_(std::make_unique<Cls06Com>())
+      balanca_(std::make_unique<ClsComm>()), portas_(std::make_unique<Cls06Com>()), visorExt_(std::make_unique<clsVisorExt>())
 {
     actual() = this;
     setWindowTitle(QStringLiteral("KRAVELO"));
@@ -711,6 +712,12 @@ void frmRecolha::configuraDispositivos()
     visorCaixa(estado == 1 || estado == 2);
     if (p.BalancaActiva()) balanca_->OpenBalanca();
     else balanca_->Activa = false;
+    visorExt_->Desligar();
+    if (p.VisorExternoUsa()) {
+        visorExt_->Monitor = p.VisorExternoNum();
+        visorExt_->Ligado = true;
+        visorExt_->MostraTotal(Currency());
+    }
 }
 
 void frmRecolha::visorCaixa(bool aberta)

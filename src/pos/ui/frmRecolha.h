@@ -30,6 +30,7 @@ class clsImpPedidoDos;
 class ClsComm;
 class ClsVisorCom;
 class Cls06Com;
+class clsVisorExt;
 namespace db { class Connection; class Recordset; }
 namespace devices { class PortaCom; }
 namespace widgets {
@@ -265,6 +266,8 @@ public:
     ClsVisorCom& ObjVisor() { return *visor_; }
     ClsComm& ObjBalanca() { return *balanca_; }
     devices::PortaCom& VisorComm() { return *visorComm_; }
+    // The second-monitor display: the account's lines and total follow the account shown.
+    clsVisorExt& ObjVisorExt() { return *visorExt_; }
     // The last document written at this screen (0 none), its print model and printer.
     long UltimoDocumentoID = 0;
     QString UltimoModelo, UltimaImpressora;
@@ -398,6 +401,7 @@ private:
     std::unique_ptr<ClsVisorCom> visor_;
     std::unique_ptr<ClsComm> balanca_;
     std::unique_ptr<Cls06Com> portas_;
+    std::unique_ptr<clsVisorExt> visorExt_;
     bool aDesenhar_ = false;
     // Order entry.
     int linhasConfirmar_ = 0; // GridPag's tag: lines whose quantity is still to be confirmed

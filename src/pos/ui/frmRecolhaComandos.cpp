@@ -18,6 +18,7 @@
 #include "db/RotinasSQL.h"
 #include "devices/ClsVisorCom.h"
 #include "pos/RegrasRecolha.h"
+#include "pos/ui/frmInvKV.h"
 #include "pos/clsSessao.h"
 #include "platform/Val.h"
 #include "print/SaidaRaw.h"
@@ -628,7 +629,15 @@ void frmRecolha::AbrirEntregas()
     else DV2004RotinasBase::MostraInfo(QStringLiteral("Não tem permissões para esta operação."), {}, 1);
 }
 
-void frmRecolha::AbrirInventarioFiscal() { Indisponivel(QStringLiteral("O inventário fiscal")); }
+void frmRecolha::AbrirInventarioFiscal()
+{
+    comEstrela([this] {
+        frDados->setEnabled(false);
+        frmInvKV f(this);
+        modal(f);
+        frDados->setEnabled(true);
+    });
+}
 
 void frmRecolha::ExportaSAFT(int versao)
 {

@@ -576,7 +576,8 @@ void frmRecolha::RegistaProdutoMesa(short botao)
                 q.EditaPreco = (tipo == 5 || u.StatusProp(326)) && ObjEcraProduto.UsoInterno(r) != 2;
                 q.UsaNotas = p.NotasProduto();
                 q.NotasProduto = QString();
-                q.Mostra();
+                q.WorkOff = false;
+                q.Balanca = balanca_.get();
                 modal(q);
                 if (q.vBtCancela) {
                     ActivaBotaoPagar();

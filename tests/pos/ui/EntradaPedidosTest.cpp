@@ -185,8 +185,9 @@ TEST_P(EntradaPedidos, TeclasDeProdutoEnchemAContaDaMesa)
         if (!q) return 0;
         ++dialogos;
         EXPECT_EQ(q->MyTitle, "Galão");
-        q->EcrQt->setText("3");
-        q->Ok();
+        q->MostraEcra(); // as the screen does when it shows
+        q->Caracter("3");
+        q->AceitarValores(false);
         return 1;
     };
     prime("Galão");
@@ -202,8 +203,9 @@ TEST_P(EntradaPedidos, TeclasDeProdutoEnchemAContaDaMesa)
         if (!q) return 0;
         ++dialogos;
         EXPECT_TRUE(q->QtProvisoria);
-        q->EcrQt->setText("0,350");
-        q->Ok();
+        q->MostraEcra();
+        for (const char* c : {"0", ".", "3", "5", "0"}) q->Caracter(QString::fromLatin1(c));
+        q->AceitarValores(false);
         return 1;
     };
     grupo("Charcutaria");

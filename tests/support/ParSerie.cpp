@@ -1,4 +1,4 @@
-#include "devices/ParSerie.h"
+#include "support/ParSerie.h"
 
 #include "devices/PortaCom.h"
 

@@ -1,0 +1,421 @@
+#include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
+#include "devices/ClsComm.h"
+#include "pos/ui/FrmQt2012.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+#include "support/ParSerie.h"
+#include "support/PastaDispositivos.h"
+#include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/DVViewValor.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QTest>
+
+using kvtest::dialogs;
+
+namespace {
+
+clsPostoVenda& posto() { return clsVunkeCfg::instancia().CfgPosto(); }
+
+// What every case starts from: the company's formats, an ordinary station, no permissions.
+void preparaQt()
+{
+    config::ConfigBase& c = config::configBase();
+    c.PvpFormato = QStringLiteral("#,##0.00");
+    c.QuantidadeFormato = QStringLiteral("#,##0.000");
+    c.PercentagemFormato = QStringLiteral("0.00");
+    DV2004RotinasBase::Valores().ModoProducao = false;
+    posto().setVerExistencia(false);
+    posto().setQtNegativa(true);
+    users::userFact().Propriedades = QString(1000, u'0');
+    users::userFact().Supervisor = false;
+    dialogs().clear();
+    kvtest::servicos().clear();
+}
+
+// A product key's opening with the given price rules; shown and filled as its timer does.
+void abre(FrmQt2012& f, Currency preco, bool editaPreco, const QString& qt = QStringLiteral("0"))
+{
+    f.WorkOff = false;
+    f.MyTitle = QStringLiteral("Café expresso");
+    f.vPreco = preco;
+    f.EditaPreco = editaPreco;
+    f.MostraPreco = true;
+    f.vQuant = qt;
+    f.show();
+    f.MostraEcra();
+}
+
+void tecla(FrmQt2012& f, const char* teclas)
+{
+    for (const char* c = teclas; *c; ++c) f.Caracter(QString(QChar::fromLatin1(*c)));
+}
+
+class EcraQuantidade : public ::testing::Test {
+protected:
+    void SetUp() override { preparaQt(); }
+    void TearDown() override
+    {
+        DV2004RotinasBase::Valores().ModoProducao = false;
+        kvtest::servicos().clear();
+    }
+};
+
+TEST_F(EcraQuantidade, ConfirmedQuantities)
+{
+    struct Caso {
+        const char* teclas;
+        bool aceitaZero, negativo;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"", false, false, QStringLiteral("1")},   {"", true, false, QStringLiteral("0")},
+        {"2.5", false, true, QStringLiteral("-2,5")}, {"", false, true, QStringLiteral("-1")},
+        {"1.2345", false, false, QStringLiteral("1,2345")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.teclas);
+        FrmQt2012 f;
+        f.bAceitaZero = c.aceitaZero;
+        abre(f, Currency(2), false);
+        tecla(f, c.teclas);
+        f.AceitarValores(c.negativo);
+        EXPECT_FALSE(f.vBtCancela);
+        EXPECT_EQ(f.vQuant, c.esperado);
+        EXPECT_EQ(f.vPreco, Currency(2));
+        EXPECT_FALSE(f.isVisible());
+    }
+}
+
+TEST_F(EcraQuantidade, WhichFieldOpensAndWhatItKeeps)
+{
+    {
+        SCOPED_TRACE("no price: typed first");
+        FrmQt2012 f;
+        abre(f, Currency(), false);
+        EXPECT_EQ(f.CampoSeleccionado(), FrmQt2012::CampoPreco);
+        EXPECT_TRUE(f.frLinha[FrmQt2012::CampoPreco]->isEnabled());
+        tecla(f, "3.5");
+        f.SeleccionaCampo(FrmQt2012::CampoQt);
+        tecla(f, "2");
+        f.AceitarValores(false);
+        EXPECT_EQ(f.vPreco, Currency::fromText("3.5"));
+        EXPECT_EQ(f.vQuant, QStringLiteral("2"));
+    }
+    {
+        SCOPED_TRACE("editable price: the quantity first, its text cleared");
+        FrmQt2012 f;
+        abre(f, Currency::fromText("3.5"), true, QStringLiteral("4"));
+        EXPECT_EQ(f.CampoSeleccionado(), FrmQt2012::CampoQt);
+        EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("0"));
+    }
+    {
+        SCOPED_TRACE("fixed price: the given quantity stays");
+        FrmQt2012 f;
+        abre(f, Currency::fromText("3.5"), false, QStringLiteral("4"));
+        EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("4"));
+        EXPECT_FALSE(f.frLinha[FrmQt2012::CampoPreco]->isEnabled());
+        EXPECT_DOUBLE_EQ(f.NewVisor[FrmQt2012::CampoQt]->valor(), 4.0);
+    }
+    {
+        SCOPED_TRACE("production terminal: never a price");
+        DV2004RotinasBase::Valores().ModoProducao = true;
+        FrmQt2012 f;
+        abre(f, Currency(), true);
+        EXPECT_FALSE(f.PrecoVisivel());
+        EXPECT_FALSE(f.frLinha[FrmQt2012::CampoPreco]->isVisibleTo(&f));
+        EXPECT_EQ(f.CampoSeleccionado(), FrmQt2012::CampoQt);
+    }
+}
+
+TEST_F(EcraQuantidade, TypingIntoAField)
+{
+    FrmQt2012 f;
+    abre(f, Currency(2), false);
+    const QString passos[][2] = {{"1", "1"}, {".", "1,"}, {"5", "1,5"}, {".", "1,5"}};
+    for (const auto& p : passos) {
+        f.Caracter(p[0]);
+        EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), p[1]);
+    }
+    EXPECT_DOUBLE_EQ(f.NewVisor[FrmQt2012::CampoQt]->valor(), 1.5);
+    f.BackSpace();
+    EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("0"));
+    tecla(f, "12345678901");
+    EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("1234567890")) << "the eleventh digit is refused";
+    // The physical keyboard: digits, the decimal key, Backspace; Escape does not leave.
+    f.BackSpace();
+    QTest::keyClicks(&f, QStringLiteral("7,2"));
+    EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("7,2"));
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    QTest::keyClick(&f, Qt::Key_Return);
+    EXPECT_FALSE(f.vBtCancela);
+    EXPECT_EQ(f.vQuant, QStringLiteral("7,2"));
+}
+
+TEST_F(EcraQuantidade, KeypadTextsAndTheWorkOffOpening)
+{
+    FrmQt2012 f;
+    f.QtProvisoria = true;
+    abre(f, Currency(2), false);
+    EXPECT_EQ(f.LblProduto->text(), QStringLiteral("Café expresso"));
+    f.QtProvisoria = false;
+    f.Confirmar = true;
+    f.MyTitle.clear();
+    f.MostraEcra();
+    EXPECT_FALSE(f.LblProduto->isEnabled());
+    f.PressExit();
+    EXPECT_TRUE(f.vBtCancela);
+    f.Confirmar = false;
+    f.WorkOff = true;
+    f.vBtCancela = false;
+    QTimer guarda;
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, &f, &QDialog::reject);
+    guarda.start(5000);
+    f.exec();
+    EXPECT_TRUE(guarda.isActive()) << "the work-off opening leaves by itself";
+    EXPECT_TRUE(f.vBtCancela);
+    EXPECT_EQ(f.LblProduto->text(), QStringLiteral("QUANTIDADE"));
+}
+
+TEST_F(EcraQuantidade, SoldOutMarkNeedsItsPermission)
+{
+    FrmQt2012 f;
+    f.bEsgotadoEntrada = false;
+    f.ForcaQuantidade = false;
+    abre(f, Currency(2), false);
+    QTest::mouseClick(f.LblProduto, Qt::LeftButton);
+    EXPECT_FALSE(f.MarcaEsgotado());
+    users::userFact().Propriedades[325 - 1] = u'1';
+    QTest::mouseClick(f.LblProduto, Qt::LeftButton);
+    EXPECT_TRUE(f.MarcaEsgotado());
+    f.AceitarValores(false);
+    EXPECT_TRUE(f.bEsgotadoSaida);
+    f.ForcaQuantidade = true;
+    f.bEsgotadoEntrada = true;
+    abre(f, Currency(2), false);
+    QTest::mouseClick(f.LblProduto, Qt::LeftButton);
+    EXPECT_TRUE(f.MarcaEsgotado()) << "a forced quantity cannot change the mark";
+}
+
+TEST_F(EcraQuantidade, OptionsAndNotes)
+{
+    FrmQt2012 f;
+    f.Observacoes = QStringLiteral("Curto;Cheio");
+    f.UsaNotas = true;
+    abre(f, Currency(2), false);
+    EXPECT_TRUE(f.ListaVisivel());
+    EXPECT_TRUE(f.frLista->isVisibleTo(&f));
+    EXPECT_FALSE(f.frNotas->isVisibleTo(&f)) << "options come before notes";
+    ASSERT_EQ(f.ListOpcoes->count(), 2);
+    f.AceitarValores(false);
+    EXPECT_EQ(f.Observacoes, QStringLiteral("Curto"));
+    f.Observacoes = QStringLiteral("Curto;Cheio");
+    abre(f, Currency(2), false);
+    f.ListOpcoes->setCurrentIndex(1);
+    f.AceitarValores(false);
+    EXPECT_EQ(f.Observacoes, QStringLiteral("Cheio "));
+    f.Observacoes = QStringLiteral("A;");
+    abre(f, Currency(2), false);
+    EXPECT_EQ(f.ListOpcoes->itemText(1), QStringLiteral(" "));
+    // Without options the line's notes come back.
+    f.Observacoes.clear();
+    f.NotasProduto = QStringLiteral("sem açúcar");
+    abre(f, Currency(2), false);
+    EXPECT_TRUE(f.frNotas->isVisibleTo(&f));
+    f.AceitarValores(false);
+    EXPECT_EQ(f.Observacoes, QStringLiteral("sem açúcar"));
+    // A production terminal offers the options but returns none; with its stock shown, no list.
+    DV2004RotinasBase::Valores().ModoProducao = true;
+    f.Observacoes = QStringLiteral("A;B");
+    abre(f, Currency(2), false);
+    f.AceitarValores(false);
+    EXPECT_EQ(f.Observacoes, QString());
+    posto().setVerExistencia(true);
+    f.Observacoes = QStringLiteral("A;B");
+    f.vQtExiste = QStringLiteral("12.5");
+    abre(f, Currency(2), false);
+    EXPECT_FALSE(f.ListaVisivel());
+    EXPECT_TRUE(f.ExistenciaVisivel());
+    EXPECT_DOUBLE_EQ(f.ExistQt->valor(), 12.5);
+    kvtest::gravaEcra(&f, QStringLiteral("FrmQt2012-existencia"));
+}
+
+// The scale key, with the scale played through a pseudo-terminal pair.
+class EcraQuantidadeBalanca : public kvtest::PastaDispositivos {
+protected:
+    void SetUp() override
+    {
+        PastaDispositivos::SetUp();
+        preparaQt();
+        QString erro;
+        ASSERT_TRUE(par.inicia(&erro)) << erro.toStdString();
+        kvtest::servicos().janela = [](QObject& j) { return static_cast<QDialog&>(j).exec(); };
+    }
+    void TearDown() override
+    {
+        kvtest::servicos().clear();
+        PastaDispositivos::TearDown();
+    }
+    void configura(int modelo, int timeout = 3000)
+    {
+        escreveCfg(QStringLiteral("CFGBAL.txt"), {QStringLiteral("PORTA=1"), QStringLiteral("SETTINGS=9600,N,8,1"),
+                                                 QStringLiteral("TIMEOUT=%1").arg(timeout), QStringLiteral("MODELO=%1").arg(modelo)});
+        ASSERT_TRUE(link.OpenBalanca());
+    }
+    kvtest::ParSerie par{1};
+    ClsComm link;
+};
+
+TEST_F(EcraQuantidadeBalanca, AWeightFromTheReadWindowFillsTheQuantity)
+{
+    configura(1);
+    par.responde([](const QByteArray&) { return QByteArray("9900250000007505\r\n"); });
+    FrmQt2012 f;
+    f.Balanca = &link;
+    abre(f, Currency(3), false);
+    f.LerPeso();
+    par.paraResposta();
+    EXPECT_EQ(par.ultimoPedido(), QByteArray("98003002\r\n")) << "the price shown went to the scale";
+    EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("2,500"));
+    EXPECT_DOUBLE_EQ(f.NewVisor[FrmQt2012::CampoQt]->valor(), 2.5);
+    EXPECT_FALSE(f.ObterPeso);
+    kvtest::gravaEcra(&f, QStringLiteral("FrmQt2012-peso"));
+    f.AceitarValores(false);
+    EXPECT_EQ(f.vQuant, QStringLiteral("2,5"));
+}
+
+TEST_F(EcraQuantidadeBalanca, ASilentScaleLeavesTheFieldAndSellingGoesOn)
+{
+    configura(3, 40);
+    FrmQt2012 f;
+    f.Balanca = &link;
+    abre(f, Currency(3), false, QStringLiteral("2"));
+    kvtest::quandoModal([](QWidget* w) {
+        // The read window shows the scale's failure; the operator leaves it.
+        QTimer::singleShot(300, w, [w] { static_cast<QDialog*>(w)->reject(); });
+    });
+    f.LerPeso();
+    EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("2"));
+    f.AceitarValores(false);
+    EXPECT_EQ(f.vQuant, QStringLiteral("2"));
+}
+
+TEST_F(EcraQuantidadeBalanca, ModelTwoReadsThroughTheScreensOwnPort)
+{
+    configura(2, 2000);
+    par.responde([](const QByteArray&) { return QByteArray("S01.250 kg\r\nOK\r\n"); });
+    FrmQt2012 f;
+    f.Balanca = &link;
+    abre(f, Currency::fromText("2.5"), false);
+    f.LerPeso();
+    par.paraResposta();
+    EXPECT_EQ(par.ultimoPedido(), QByteArray("002.500\r\n"));
+    EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("1,250"));
+    EXPECT_EQ(f.LblBal->text(), QStringLiteral("01.250 "));
+    EXPECT_FALSE(f.comCtrl.PortOpen());
+    EXPECT_TRUE(dialogs().calls.empty());
+    // Silent: the field reads 0 and nothing is said.
+    configura(2, 30);
+    f.LerPeso();
+    EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("0,000"));
+    EXPECT_TRUE(dialogs().calls.empty());
+    // No such port: the message, and the field 0.
+    link.PortaCom = 9;
+    f.LerPeso();
+    ASSERT_EQ(dialogs().calls.size(), 1u);
+    EXPECT_TRUE(dialogs().calls[0].message.startsWith(QStringLiteral("VERIFIQUE A COMUNIÇÃO/CONFIGURAÇÃO DA BALANÇA.")));
+    EXPECT_EQ(dialogs().calls[0].title, QStringLiteral("RECOLHA DE DADOS"));
+    EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("0"));
+}
+
+TEST_F(EcraQuantidadeBalanca, FixedModelAlwaysGivesItsWeight)
+{
+    configura(99, 30);
+    FrmQt2012 f;
+    f.Balanca = &link;
+    abre(f, Currency(3), false);
+    kvtest::quandoModal([](QWidget* w) { QTimer::singleShot(200, w, [w] { static_cast<QDialog*>(w)->reject(); }); });
+    f.LerPeso();
+    EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("9,990"));
+    link.Activa = false;
+    f.BackSpace();
+    f.LerPeso();
+    EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("0")) << "an inactive link reads nothing";
+}
+
+// Open batches of the product, through the sale point's connection.
+class EcraQuantidadeLotes : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        createTables({QStringLiteral("ProdutoLote")});
+        preparaQt();
+        posto().setAdoCn(&cn());
+        const char* const lotes[][4] = {{"7", "L-B", "2026-01-10", "0"}, {"7", "L-A", "2026-01-10", "0"},
+                                        {"7", "L-C", "2026-02-01", "0"}, {"7", "L-X", "2026-03-01", "1"},
+                                        {"8", "L-Z", "2026-03-01", "0"}};
+        for (const auto& l : lotes)
+            exec(QStringLiteral("INSERT INTO ProdutoLote (IdProduto, CodLote, DtLote, CloseLote) VALUES (%1, '  %2 ', '%3', %4)")
+                     .arg(QLatin1String(l[0]), QLatin1String(l[1]), QLatin1String(l[2]), QLatin1String(l[3])));
+    }
+    void TearDown() override
+    {
+        posto().setAdoCn(nullptr);
+        posto().setOrdemLotes(0);
+        DbTest::TearDown();
+    }
+    QStringList lista(FrmQt2012& f)
+    {
+        QStringList r;
+        for (int i = 0; i < f.ListOpcoes->count(); ++i) r << f.ListOpcoes->itemText(i);
+        return r;
+    }
+};
+
+TEST_P(EcraQuantidadeLotes, OpenBatchesInTheStationsOrder)
+{
+    FrmQt2012 f;
+    f.MostraLotes = true;
+    f.ProdutoID = 7;
+    posto().setOrdemLotes(2);
+    abre(f, Currency(2), false);
+    EXPECT_EQ(lista(f), (QStringList{"L-C", "L-B", "L-A"}));
+    posto().setOrdemLotes(1);
+    abre(f, Currency(2), false);
+    EXPECT_EQ(lista(f), (QStringList{"L-A", "L-B", "L-C"}));
+    f.ListOpcoes->setCurrentIndex(1);
+    kvtest::gravaEcra(&f, QStringLiteral("FrmQt2012-lotes"));
+    f.AceitarValores(false);
+    EXPECT_EQ(f.Observacoes, QStringLiteral("L-B"));
+    EXPECT_GT(f.LoteID, 0);
+    posto().setOrdemLotes(5);
+    abre(f, Currency(2), false);
+    EXPECT_EQ(lista(f).size(), 3);
+    // A product without an open batch: the message, and no batch.
+    f.ProdutoID = 9;
+    abre(f, Currency(2), false);
+    EXPECT_EQ(f.ListOpcoes->count(), 0);
+    f.AceitarValores(false);
+    ASSERT_EQ(dialogs().calls.size(), 1u);
+    EXPECT_EQ(dialogs().calls[0].message, QStringLiteral("Este produto requere a indicação de Lote"));
+    EXPECT_EQ(f.LoteID, 0);
+    EXPECT_EQ(f.Observacoes, QString());
+    EXPECT_FALSE(f.vBtCancela);
+}
+
+KV_ON_BOTH_ENGINES(EcraQuantidadeLotes);
+
+} // namespace
