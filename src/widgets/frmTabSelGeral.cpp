@@ -188,8 +188,10 @@ int frmTabSelGeral::exec()
 
 void frmTabSelGeral::CarregaDados(bool)
 {
+    pronto_ = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto falha = [](const QString& erro) {
+    auto falha = [this](const QString& erro) {
+        pronto_ = true;
         QApplication::restoreOverrideCursor();
         DV2004RotinasBase::Valores().ErroCorrente = {-1, erro};
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), 0);
@@ -232,6 +234,7 @@ void frmTabSelGeral::CarregaDados(bool)
 void frmTabSelGeral::PosicionaRegisto()
 {
     // First row, then the first row whose key reads as TabelaID; a key not found keeps the first.
+    pronto_ = true;
     if (vista_->rowCount() == 0) return;
     int primeira = 0;
     while (primeira < vista_->columnCount() - 1 && grid_->isColumnHidden(primeira)) ++primeira;

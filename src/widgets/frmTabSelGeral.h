@@ -53,6 +53,8 @@ public:
     QPushButton* OKButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
     int linhaActual() const; // current row of the data, -1 for none
+    // The last load has ended: its row is in place, or its failure was reported.
+    bool Pronto() const { return pronto_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -70,6 +72,7 @@ private:
     QStringList colunas_; // column names in upper case, by model column
     int chaveCol_ = -1;
     bool carregou_ = false;
+    bool pronto_ = false;
 };
 
 } // namespace widgets

@@ -440,8 +440,8 @@ TEST_P(EditarDocAssinaturaTest, TwoSalePointsKeepTheChainUnbroken)
             return;
         }
         while (!partida) std::this_thread::yield();
-        const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-        while (std::chrono::steady_clock::now() < fim) {
+        // A count of documents, not a time span: a loaded machine only makes the run longer.
+        for (int tentativa = 0; gravados < 12 && tentativa < 2000; ++tentativa) {
             const Escrito e = escreve({tipo, QDate(2024, 5, 2), Currency(1)}, &c);
             if (e.ok) ++gravados;
             else if (e.mensagem.startsWith(QStringLiteral("FALHA AO GERAR Nº SEQUÊNCIAL"))) ++perdidos;
@@ -457,7 +457,7 @@ TEST_P(EditarDocAssinaturaTest, TwoSalePointsKeepTheChainUnbroken)
     a.join();
     b.join();
     for (const QString& f : falhas) ADD_FAILURE() << f.toStdString();
-    ASSERT_GT(gravados.load(), 4);
+    ASSERT_GE(gravados.load(), 12);
     EXPECT_EQ(numUltDoc(tipo), gravados.load());
     clsRSACrypto rsa;
     const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT IdDocumento, NumDocumento, SAFT_Assinatura FROM Documento "

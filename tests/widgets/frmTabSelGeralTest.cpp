@@ -12,11 +12,12 @@ using namespace widgets;
 
 namespace {
 
-// Runs the steps inside the modal loop once the picker has put its row in place (50 ms after a load).
-void duranteComEspera(std::function<void()> passos)
+// Runs the steps inside the modal loop once the picker has put its row in place (50 ms after a
+// load); waits on that, not on a time, so a loaded machine only makes it slower.
+void duranteComEspera(const frmTabSelGeral& janela, std::function<void()> passos)
 {
-    QTimer::singleShot(0, [passos = std::move(passos)] {
-        QTest::qWait(150);
+    QTimer::singleShot(0, [&janela, passos = std::move(passos)] {
+        EXPECT_TRUE(QTest::qWaitFor([&janela] { return janela.Pronto(); }, 30000));
         passos();
     });
 }
@@ -43,7 +44,7 @@ protected:
     // Opens the picker modally and runs the steps once the list is on screen.
     void abre(std::function<void()> passos)
     {
-        duranteComEspera([this, passos] {
+        duranteComEspera(f, [this, passos] {
             passos();
             if (f.isVisible()) f.done(0);
         });
@@ -83,7 +84,7 @@ TEST_P(GrelhaSelTest, KeyReadAsNumberRoundsHalfToEven)
         g.TabelaDados = "IsencaoSel";
         g.TabelaChave = "IDIIVA"; // column names without regard to case
         g.TabelaColuna = "codiiva";
-        duranteComEspera([&] {
+        duranteComEspera(g, [&] {
             g.MoveRegisto(0);
             for (int i = 0; i < c.linha; ++i) g.MoveRegisto(2);
             QTest::keyClick(g.OKButton(), Qt::Key_Return);
@@ -128,7 +129,7 @@ TEST_P(GrelhaSelTest, FailingLoadReportsAndAnEmptyListChoosesNothing)
     g.TabelaDados = "IsencaoSel";
     g.TabelaChave = "IdIIva";
     g.TabelaColuna = "CodIIva";
-    duranteComEspera([&] {
+    duranteComEspera(g, [&] {
         QTest::keyClick(g.GridDados(), Qt::Key_F8);
         g.CancelButton()->click();
     });
