@@ -21,6 +21,18 @@ struct CtxFree { void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); 
 using PKey = std::unique_ptr<EVP_PKEY, PKeyFree>;
 using Ctx = std::unique_ptr<EVP_PKEY_CTX, CtxFree>;
 
+// The 32-bit hash code of a key: the first four bytes of the SHA-1 of its modulus.
+quint32 codigoDe(EVP_PKEY* k)
+{
+    BIGNUM* n = nullptr;
+    if (!k || !EVP_PKEY_get_bn_param(k, OSSL_PKEY_PARAM_RSA_N, &n)) return 0;
+    QByteArray modulo(BN_num_bytes(n), 0);
+    BN_bn2bin(n, reinterpret_cast<unsigned char*>(modulo.data()));
+    BN_free(n);
+    const QByteArray h = QCryptographicHash::hash(modulo, QCryptographicHash::Sha1);
+    return (quint32(quint8(h[0])) << 24) | (quint32(quint8(h[1])) << 16) | (quint32(quint8(h[2])) << 8) | quint8(h[3]);
+}
+
 PKey chaveDe(const QString& pem, bool privada)
 {
     const QByteArray b = pem.toLatin1();
@@ -28,6 +40,11 @@ PKey chaveDe(const QString& pem, bool privada)
     EVP_PKEY* k = privada ? PEM_read_bio_PrivateKey(in, nullptr, nullptr, nullptr) : PEM_read_bio_PUBKEY(in, nullptr, nullptr, nullptr);
     BIO_free(in);
     return PKey(k);
+}
+
+std::shared_ptr<EVP_PKEY> chaveGuardada(const QString& pem, bool privada)
+{
+    return std::shared_ptr<EVP_PKEY>(chaveDe(pem, privada).release(), PKeyFree());
 }
 } // namespace
 
@@ -73,15 +90,8 @@ void clsRSACrypto::setPasta(const QString& pasta)
 
 quint32 clsRSACrypto::CodigoChave(const QString& chavePem)
 {
-    PKey k = chaveDe(chavePem, chavePem.contains(QStringLiteral("PRIVATE KEY")));
-    if (!k) return 0;
-    BIGNUM* n = nullptr;
-    if (!EVP_PKEY_get_bn_param(k.get(), OSSL_PKEY_PARAM_RSA_N, &n)) return 0;
-    QByteArray modulo(BN_num_bytes(n), 0);
-    BN_bn2bin(n, reinterpret_cast<unsigned char*>(modulo.data()));
-    BN_free(n);
-    const QByteArray h = QCryptographicHash::hash(modulo, QCryptographicHash::Sha1);
-    return (quint32(quint8(h[0])) << 24) | (quint32(quint8(h[1])) << 16) | (quint32(quint8(h[2])) << 8) | quint8(h[3]);
+    const PKey k = chaveDe(chavePem, chavePem.contains(QStringLiteral("PRIVATE KEY")));
+    return codigoDe(k.get());
 }
 
 QString clsRSACrypto::GeraSHA1(const QString& Msg)
@@ -94,18 +104,17 @@ QString clsRSACrypto::GeraSHA1(const QString& Msg)
     return basCrPKI::HexDeBytes(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1));
 }
 
-bool clsRSACrypto::testaChave(const QString& chave, bool privada, QString& erro) const
+bool clsRSACrypto::testaChave(EVP_PKEY* k, bool privada, QString& erro) const
 {
-    PKey k = chaveDe(chave, privada);
-    Ctx ctx(k ? EVP_PKEY_CTX_new(k.get(), nullptr) : nullptr);
-    const bool valida = ctx && EVP_PKEY_get_base_id(k.get()) == EVP_PKEY_RSA
+    Ctx ctx(k ? EVP_PKEY_CTX_new(k, nullptr) : nullptr);
+    const bool valida = ctx && EVP_PKEY_get_base_id(k) == EVP_PKEY_RSA
                      && (privada ? EVP_PKEY_private_check(ctx.get()) == 1 : EVP_PKEY_public_check(ctx.get()) == 1);
     ERR_clear_error();
     if (!valida) {
         erro = privada ? QStringLiteral("Chave privada inválida.") : QStringLiteral("Chave publica inválida.");
         return false;
     }
-    if (codigoEsperado_ == 0 || CodigoChave(chave) != codigoEsperado_) {
+    if (codigoEsperado_ == 0 || codigoDe(k) != codigoEsperado_) {
         erro = privada ? QStringLiteral("ID de controlo da Chave privada é inválido.") : QStringLiteral("ID de controlo da Chave Publica é inválido.");
         return false;
     }
@@ -120,8 +129,9 @@ bool clsRSACrypto::ValidarPrivateKey()
         mensagem_ = QStringLiteral("RSA: Falha na Leitura da Chave(") + basCrPKI::UltimoErroPKI() + u')';
         return false;
     }
+    chavePrivada_ = chaveGuardada(textoPrivada_, true);
     QString erro;
-    if (!testaChave(textoPrivada_, true, erro)) {
+    if (!testaChave(chavePrivada_.get(), true, erro)) {
         mensagem_ = erro;
         return false;
     }
@@ -137,8 +147,9 @@ bool clsRSACrypto::ValidarPublicKey()
         mensagem_ = QStringLiteral("RSA: Falha na Leitura da Chave Publica(") + basCrPKI::UltimoErroPKI() + u')';
         return false;
     }
+    chavePublica_ = chaveGuardada(textoPublica_, false);
     QString erro;
-    if (!testaChave(textoPublica_, false, erro)) {
+    if (!testaChave(chavePublica_.get(), false, erro)) {
         mensagem_ = erro;
         return false;
     }
@@ -152,16 +163,16 @@ QString clsRSACrypto::AssinaturaRSA(const QString& sDados)
         privadaValida_ = ValidarPrivateKey();
         if (!privadaValida_) return {};
     }
+    // The held key is tested again before each use, without reading or parsing it again.
     QString erro;
-    if (!testaChave(textoPrivada_, true, erro)) {
+    if (!testaChave(chavePrivada_.get(), true, erro)) {
         mensagem_ = erro;
         privadaValida_ = false;
         return {};
     }
     const QByteArray digest = basCrPKI::BytesDeHex(GeraSHA1(sDados));
     if (digest.size() != 20) return {};
-    PKey k = chaveDe(textoPrivada_, true);
-    Ctx ctx(k ? EVP_PKEY_CTX_new(k.get(), nullptr) : nullptr);
+    Ctx ctx(EVP_PKEY_CTX_new(chavePrivada_.get(), nullptr));
     if (!ctx || EVP_PKEY_sign_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0
         || EVP_PKEY_CTX_set_signature_md(ctx.get(), EVP_sha1()) <= 0) {
         mensagem_ = QStringLiteral("ENC.RSA:") + basCrPKI::UltimoErroPKI();
@@ -193,8 +204,7 @@ QString clsRSACrypto::DescodificarAssinatura(const QString& Msg)
         publicaValida_ = false;
         return {};
     }
-    PKey k = chaveDe(textoPublica_, false);
-    Ctx ctx(k ? EVP_PKEY_CTX_new(k.get(), nullptr) : nullptr);
+    Ctx ctx(chavePublica_ ? EVP_PKEY_CTX_new(chavePublica_.get(), nullptr) : nullptr);
     unsigned char digest[64];
     size_t n = sizeof digest;
     if (!ctx || EVP_PKEY_verify_recover_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0

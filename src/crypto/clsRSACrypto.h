@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <memory>
+
+struct evp_pkey_st;
 
 // Signs texts with the company's RSA private key (RSASSA-PKCS1-v1_5 over SHA-1, base64)
 // and decodes the digest a signature carries with the public key. Keys: "mykeyEnc.pem"
@@ -30,13 +33,17 @@ public:
     static quint32 CodigoChave(const QString& chavePem);
 
 private:
-    bool testaChave(const QString& chave, bool privada, QString& erro) const;
+    bool testaChave(evp_pkey_st* chave, bool privada, QString& erro) const;
 
     QString mensagem_;
     QString caminhoPrivada_;
     QString caminhoPublica_;
     QString textoPrivada_;
     QString textoPublica_;
+    // The keys as read, held so that a signature tests and uses them without parsing the
+    // PEM text again.
+    std::shared_ptr<evp_pkey_st> chavePrivada_;
+    std::shared_ptr<evp_pkey_st> chavePublica_;
     bool privadaValida_ = false;
     bool publicaValida_ = false;
     quint32 codigoEsperado_ = 0;
