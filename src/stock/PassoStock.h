@@ -1,26 +1,38 @@
 #pragma once
+#include "base/Brel2004Rotinas.h"
 #include "db/Connection.h"
 #include "platform/VbError.h"
 #include "stock/clsMoveStock.h"
 
 #include <exception>
 
-// Runs one stock-posting step: an unexpected error (a database error, an arithmetic fault)
-// is reported through RegistarErroStock with the step's number and gives false.
-template <class F>
-bool passoStock(clsMoveStock& ms, short passo, F&& f)
+// Runs one step: an unexpected error (a database error, an arithmetic fault) goes to
+// reporta(description) and gives false.
+template <class R, class F>
+bool passoCom(R&& reporta, F&& f)
 {
     try {
         return f();
     } catch (const db::DbError& e) {
-        ms.RegistarErroStock(passo, e.description());
+        reporta(e.description());
     } catch (const platform::VbError& e) {
-        ms.RegistarErroStock(passo, e.description());
+        reporta(e.description());
     } catch (const std::exception& e) {
-        ms.RegistarErroStock(passo, QString::fromUtf8(e.what()));
+        reporta(QString::fromUtf8(e.what()));
     }
     return false;
 }
+
+// A stock-posting step: its failure is reported through RegistarErroStock with its number.
+template <class F>
+bool passoStock(clsMoveStock& ms, short passo, F&& f)
+{
+    return passoCom([&](const QString& d) { ms.RegistarErroStock(passo, d); }, f);
+}
+
+// The product table and its warehouse copy, by the program's table names.
+inline QString tabP() { return Brel2004Rotinas::Tabelas().Produto; }
+inline QString tabA() { return Brel2004Rotinas::Tabelas().ArmProd; }
 
 // The SET lists and guards of one counter step: the product statement (P) and the
 // warehouse statement (A).

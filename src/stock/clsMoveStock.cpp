@@ -153,7 +153,8 @@ void clsMoveStock::PrepararComandos()
     cmdMovimentoOrigem_ = QStringLiteral("SELECT IdMov, QtInMov + QtOutMov AS QtMov, ValInMov + ValOutMov AS ValorMov FROM ") + tab.Movimento
                           + QStringLiteral(" WHERE IdLinDocQtMov = ? AND IdArmazemMov = ? AND IdProduto = ? AND IdEntidade = ? "
                                            "AND IdLinDocValMov = 0 ORDER BY IdLinDocQtMov");
-    cmdFase_.clear(); // the planned material of a production phase comes with production orders
+    cmdFase_ = QStringLiteral("SELECT Qt, QtReal, Origem FROM OrdemFase_In WHERE IdFase = ? AND IdProduto = ? AND IdArmazem = ? "
+                              "AND ABS(NCatFaseIn) = 0 AND ABS(OffStFaseIN) = 0");
 }
 
 void clsMoveStock::PrepararProcessamento()
@@ -411,7 +412,7 @@ bool clsMoveStock::LancaStock()
             return false;
         }
         return LancaSaida();
-    case 6: return ProcEntrega ? LancaDevolucaoEntrega() : LancaDevolucaoCliente();
+    case 6: return ProcEntrega ? DevolucaoEntrega() : LancaDevolucaoCliente();
     case 7: return LancaSaidaExterna();
     case 8: return LancaRetornoExterno();
     case 9: return LancaTransferencia();

@@ -7,6 +7,8 @@
 
 namespace db { class Connection; }
 class clsProcessa;
+class Cls2004Numeracao;
+class QDate;
 class QObject;
 
 // The stock poster: carries one document line and posts it to stock by its internal
@@ -152,6 +154,15 @@ public:
     short GetLinhaUltimoErro() const;
 
     // --- posting ---------------------------------------------------------------------------------
+    // Posts the product lines of the stored document idDocumento (type tipo, already loaded)
+    // in line order, each through ActualizaStock; a failed line is recorded (flag 1) and the
+    // rest still posted. Then closes the origin documents gathered. docProcessados is the
+    // caller's list of links (a line without rows gets one for its own posting only); fase is
+    // read for production (tipoEntidade 4); barra is the progress budget; registaProc lets
+    // lines record their links; soNaoLancados posts only lines not yet posted. False with
+    // MsgErro when any line failed or on a database error ("FALHA AO GRAVAR STOCK").
+    bool ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade,
+                            const QDate& data, qint32& fase, short& barra, bool& registaProc, bool& soNaoLancados);
     void PrepararProcessamento();
     void AddProcessamento(qint32 idDocumento);
     // Posts the line whose fields are set.
@@ -167,13 +178,44 @@ public:
     // Closes an order (bEnc) or proposal line: its open remainder (qt) comes off, its origin
     // links are undone, the line and, when complete, its document are marked closed.
     bool EncerrarLinhaEncProp(bool bEnc, bool bAnularProc);
+    // Closes a whole order (bEnc) or proposal: each open product line's remainder is released
+    // from its records and counters, its links undone and the line closed with the date; then
+    // the document. Stops at the first failed line.
+    bool EncerrarEncProposta(bool& bEnc, qint32& idDocumento, qint32& idEntidade, short& tipoEntidade, QDate& data);
     void PrepararComandos();
+    // Batch balances: posts (or undoes) the line's batch movement by batch code (1 sale,
+    // 2 customer return, 4 purchase, 5 return to supplier, 6/7 exit/entry adjustment, 8 return
+    // of a batch-only type, 9 internal transfer to the warehouse in Entidade).
     bool FazMovimentoLote(short opLote);
     bool AnulaMovimentoLote(short opLote);
+    // Deletes the line's batch movements and reverses the balances by |OpLotes|.
+    bool LimpaMovLote();
+    // Posts the batches of a document whose type moves only batches (its batch code is the
+    // type's LotesIsolados): lines of products with PapelariaProduto 1, warehouse 0, no
+    // controls. False when a line failed, or "FALHA AO ACTUALIZAR LOTES!" on a database error.
+    bool ActualizarLotesDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, const clsProcessa& docProcessados, short tipoEntidade,
+                            const QDate& data, qint32& fase, short& barra);
+    // Moves a quantity from one open batch to another in one warehouse, without a document.
+    bool TransferenciaDirectaLotes(qint32& produto, qint32& armazem, qint32& origem, qint32& destino, Currency& quantidade, QDate& data);
 
     // The failure convention of every step: "Falha ao processar Stock." with the error and
     // the step number; sets Erro and CancelarTudo.
     void RegistarErroStock(short passo, const QString& descricao);
+    // The same for the production steps: the step's text, the error and "Processo da
+    // produção Nº " with the step number.
+    void RegistarErroProducao(const QString& texto, short passo, const QString& descricao);
+
+    // --- production orders ---------------------------------------------------------------------
+    // Checks that order Entidade and phase FaseControlo accept movements and moves them into
+    // production (entraProducao: this call did), booking the phase's planned outputs as
+    // expected from production.
+    bool RegistarEntradaProducao(bool& entraProducao);
+    // For the order state change: with Circuito on, an order must have its own work flow or
+    // work steps ("Ordem de produção sem circuito de trabalho definido." otherwise; a database
+    // error is the caller's to report).
+    bool ValidarCircuitoOrdem(qint32& ordem);
+    // Recounts the orders of the document line of order `ordem` by state into EncProducao.
+    bool ActualizarEncProducao(qint32 ordem);
 
 private:
     struct LinhaErro {
@@ -211,7 +253,7 @@ private:
     bool LancaTransferencia();
     bool LancaEntradaProducao();
     bool LancaSaidaProducao();
-    bool LancaDevolucaoEntrega();
+    bool DevolucaoEntrega();
     // Orders, proposals, services.
     bool LancaEncomendaCliente();
     bool LancaEncomendaFornecedor();
@@ -227,7 +269,6 @@ private:
     bool RemoverEntradaServico();
     bool removerServico(const QString& tabela, const QString& mensagem, short passo);
     bool insereServico(const QString& tabela, const QString& colunas, const QString& valores, const QString& mensagem, short passo);
-    bool naoDisponivel(const QString& passo);
     // Movements.
     bool RegistarMovimento();
     bool InserirMovimento(const RegistoMovimento& r);
@@ -241,12 +282,18 @@ private:
     bool RegistarEncomendaFornecedor();
     // Part 0.8 helpers.
     double QuantidadeReservada();
+    double QuantidadeReservadaEntidade(short tipo);
     bool RegistarReserva(double quantidade, const QString& data, short tipo);
     bool AnularReserva(double quantidade, const QString& data, short tipo);
     void RegistarEncomendaProduto();
     bool ControlarPrecoMargem();
-    bool ControlarCondicaoCompra();
-    bool RegistarDevolucaoVenda(qint64 idMov);
+    bool ValidarCondicaoCompra();
+    bool ProdutoComposto(qint32 idProduto);
+    bool IniciarBarra(qint32& n);
+    bool MaximoBarra(qint32 n);
+    bool AvancarBarra(short& passo);
+    bool EsconderBarra();
+    bool InserirMovimentoDV(qint64 idMov);
     bool RegistarQtFaturada(bool lancar, qint32 linOrigem, qint32 docOrigem, qint32 linha, qint32 documento, Currency quantidade);
     bool AnularTransferencia();
     bool AnularEntradaProducao();
@@ -284,6 +331,38 @@ private:
     bool anularProposta(short passo);
     bool ReporEncomendaOrigem(double q, qint32 armazem, short reserva, qint32 linhaOrigem, const QString& dataReserva);
     bool RegistarEncerramento(bool bEnc, bool linhasFechadas);
+    bool LibertarLinhaEncProp(bool bEnc, const QString& semPropostaInterna);
+    // Batches.
+    bool ProcessarLote();
+    bool InserirMovimentoLote();
+    bool EliminarMovimentoLote();
+    bool PrepararArmazemLote();
+    bool ValidarLote(bool saldo);
+    bool ValidarArmazemLote(bool saldo);
+    bool actualizaColunaLote(const QString& coluna, QChar letra, bool inverso, bool entrada, short passo);
+    bool ActualizarSaidaLote(bool inverso);
+    bool ActualizarEntradaLote(bool inverso);
+    bool ActualizarDevolucaoLote(bool inverso);
+    bool TransferirLoteArmazem(bool inverso);
+    QString chaveLote() const;
+    QString chaveArmazemLote() const;
+    // Production steps and the phase's material lines.
+    bool SaidaParaProducao();
+    bool EntradaDaProducao();
+    bool AnularSaidaParaProducao();
+    bool AnularEntradaDaProducao();
+    bool RegistarProdutosEmProducao();
+    bool RegistarConsumoFase();
+    bool RegistarSaidaFase();
+    bool VerificarFaseEmProducao(qint32 ordem, qint32 fase);
+    bool AnularSaidaFase();
+    bool AnularConsumoFase();
+    bool InserirArmazemProduto(qint32 armazem, qint32 produto);
+    bool linhaEntradaFase(double& qtPlano, double& qtReal, int& origem);
+    bool novaLinhaFase(const QString& tabela, bool entrada);
+    QString saidasInternas(int faseOrigem) const;
+    QString linhasFase(const QString& tabela) const;
+    QString chaveFase() const;
     // Linear units.
     bool movimentoLinear(qint32 armazem, bool entrada, bool contaInsercao);
 

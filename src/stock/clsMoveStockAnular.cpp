@@ -722,25 +722,26 @@ bool clsMoveStock::ReporEncomendaOrigem(double q, qint32 w, short reserva, qint3
     });
 }
 
+// The order or proposal records and counters of the line give back its quantity qt.
+bool clsMoveStock::LibertarLinhaEncProp(bool bEnc, const QString& semPropostaInterna)
+{
+    switch (tipoEntidade_) {
+    case 1: return bEnc ? AnularEncomendaCliente() : AnularPropostaCliente();
+    case 2: return bEnc ? AnularEncomendaFornecedor() : AnularPropostaFornecedor();
+    default:
+        if (bEnc) return AnularEncomendaInterna();
+        recusa(semPropostaInterna);
+        return false;
+    }
+}
+
 bool clsMoveStock::EncerrarLinhaEncProp(bool bEnc, bool bAnularProc)
 {
     return passoStock(*this, 1050, [&] {
         if (TemArmazens) VerificarArmProd();
         else FazMovArmazem = false;
-        bool r = false;
-        switch (tipoEntidade_) {
-        case 1: r = bEnc ? AnularEncomendaCliente() : AnularPropostaCliente(); break;
-        case 2: r = bEnc ? AnularEncomendaFornecedor() : AnularPropostaFornecedor(); break;
-        default:
-            if (bEnc) {
-                r = AnularEncomendaInterna();
-            } else {
-                recusa(QStringLiteral("Não existe a opção de propostas internas."));
-                r = false;
-            }
-        }
-        if (!r) return false;
-        r = bAnularProc ? ReabrirLinhaOrigem() : AnularProcessamentos();
+        if (!LibertarLinhaEncProp(bEnc, QStringLiteral("Não existe a opção de propostas internas."))) return false;
+        const bool r = bAnularProc ? ReabrirLinhaOrigem() : AnularProcessamentos();
         if (!r) return false;
         return RegistarEncerramento(bEnc, false);
     });

@@ -1,7 +1,5 @@
-// clsMoveStock: the steps of the rest of stock posting that the line posting relies on:
-// batch movements, the internal transfer, customer-return links and the invoiced quantities
-// of the outside order system. Production steps and the return of a quantity-only delivery
-// come with the document-level posting.
+// clsMoveStock: the internal transfer, the customer return of a delivery with its return
+// links, and the invoiced quantities reported to the outside order system.
 #include "base/Brel2004Rotinas.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
@@ -9,116 +7,12 @@
 #include "db/cls2004MotorSQL.h"
 #include "stock/LeituraCampos.h"
 #include "stock/PassoStock.h"
+#include "stock/BaseApoio.h"
 #include "stock/clsMoveStock.h"
 
 using namespace leitura;
 using DV2004RotinasBase::SQLTexto;
 using S = ActualizacaoStock;
-
-namespace {
-// The batch column a batch operation moves and its sign when posting.
-bool colunaLote(short op, QString& coluna, QChar& sinal)
-{
-    switch (op) {
-    case 1: case 6: coluna = QStringLiteral("QtOutLote"); sinal = u'+'; return true;
-    case 2: coluna = QStringLiteral("QtOutLote"); sinal = u'-'; return true;
-    case 4: case 7: coluna = QStringLiteral("QtInLote"); sinal = u'+'; return true;
-    case 5: case 8: coluna = QStringLiteral("QtDevLote"); sinal = u'+'; return true;
-    default: return false;
-    }
-}
-// A batch whose balance reached zero closes (with the company's option), else it is open.
-QString fechoLote(const QString& lote, const QString& produto)
-{
-    const QString fecha = config::configBase().LotesClose
-                              ? QStringLiteral("CASE WHEN QtInLote > 0 AND QtInLote - QtOutLote - QtDevLote = 0 THEN 1 ELSE 0 END")
-                              : QStringLiteral("0");
-    return QStringLiteral("UPDATE ProdutoLote SET CloseLote = ") + fecha + QStringLiteral(" WHERE IdLote = ") + lote
-           + QStringLiteral(" AND IdProduto = ") + produto;
-}
-} // namespace
-
-bool clsMoveStock::FazMovimentoLote(short opLote)
-{
-    OpLotes = opLote;
-    return passoStock(*this, 1140, [&] {
-        const QString q = num(qt);
-        const QString lote = QString::number(LoteID), prod = QString::number(Produto);
-        auto linhaArmazem = [&](qint32 armazem) {
-            const QString chave = QStringLiteral(" WHERE IdLote = ") + lote + QStringLiteral(" AND Idproduto = ") + prod
-                                  + QStringLiteral(" AND IdArmazem = ") + QString::number(armazem);
-            if (exec(QStringLiteral("UPDATE ArmazemLote SET ControloData = ControloData") + chave) == 0)
-                exec(QStringLiteral("INSERT INTO ArmazemLote (IdLote, Idproduto, IdArmazem, Registo, ControloData, ControloUser) VALUES (")
-                     + lote + QStringLiteral(", ") + prod + QStringLiteral(", ") + QString::number(armazem) + QStringLiteral(", ") + hoje()
-                     + QStringLiteral(", ") + hoje() + QStringLiteral(", 'SYS')"));
-            return chave;
-        };
-        auto movimento = [&](qint32 armazem, short op) {
-            exec(QStringLiteral("INSERT INTO MovimentoLote (IdLinhaDoc, IdLote, IdProduto, IdArmazem, QtMovLT, OpMovLT, ControloData, Registo, Controlouser) VALUES (")
-                 + QString::number(LinActual) + QStringLiteral(", ") + lote + QStringLiteral(", ") + prod + QStringLiteral(", ")
-                 + QString::number(armazem) + QStringLiteral(", ") + q + QStringLiteral(", ") + QString::number(op) + QStringLiteral(", ")
-                 + adoST_->motor().DataServidorTexto() + QStringLiteral(", ") + adoST_->motor().DataServidorTexto() + QStringLiteral(", ")
-                 + utilizador() + u')');
-        };
-        if (opLote == 9) {
-            exec(QStringLiteral("UPDATE ArmazemLote SET ") + S::soma(QStringLiteral("QtOutLote"), u'+', q) + linhaArmazem(ArmazemID));
-            exec(QStringLiteral("UPDATE ArmazemLote SET ") + S::soma(QStringLiteral("QtInLote"), u'+', q) + linhaArmazem(Entidade));
-            movimento(ArmazemID, -9);
-            movimento(Entidade, 9);
-            return true;
-        }
-        QString coluna;
-        QChar sinal;
-        if (!colunaLote(opLote, coluna, sinal)) {
-            recusa(QStringLiteral("Operação de lote inválida na linha Nº ") + QString::number(Linha));
-            return false;
-        }
-        if (exec(QStringLiteral("UPDATE ProdutoLote SET ") + S::soma(coluna, sinal, q) + QStringLiteral(" WHERE IdLote = ") + lote
-                 + QStringLiteral(" AND IdProduto = ") + prod)
-            != 1) {
-            recusa(QStringLiteral("Lote do produto [") + RefProduto + QStringLiteral("] não encontrado."));
-            return false;
-        }
-        exec(QStringLiteral("UPDATE ArmazemLote SET ") + S::soma(coluna, sinal, q) + linhaArmazem(ArmazemID));
-        movimento(ArmazemID, opLote);
-        exec(fechoLote(lote, prod));
-        return true;
-    });
-}
-
-bool clsMoveStock::AnulaMovimentoLote(short opLote)
-{
-    OpLotes = opLote;
-    return passoStock(*this, 1141, [&] {
-        if (exec(QStringLiteral("DELETE FROM MovimentoLote WHERE IdLinhaDoc = ") + QString::number(LinActual)) < 1) {
-            recusa(QStringLiteral("Movimento associado ao lote não detectado."));
-            return false;
-        }
-        const QString q = num(qt);
-        const QString lote = QString::number(LoteID), prod = QString::number(Produto);
-        auto armazem = [&](qint32 w) {
-            return QStringLiteral(" WHERE IdLote = ") + lote + QStringLiteral(" AND Idproduto = ") + prod + QStringLiteral(" AND IdArmazem = ")
-                   + QString::number(w);
-        };
-        if (opLote == 9) {
-            exec(QStringLiteral("UPDATE ArmazemLote SET ") + S::soma(QStringLiteral("QtOutLote"), u'-', q) + armazem(ArmazemID));
-            exec(QStringLiteral("UPDATE ArmazemLote SET ") + S::soma(QStringLiteral("QtInLote"), u'-', q) + armazem(Entidade));
-            return true;
-        }
-        QString coluna;
-        QChar sinal;
-        if (!colunaLote(opLote, coluna, sinal)) {
-            recusa(QStringLiteral("Operação de lote inválida na linha Nº ") + QString::number(Linha));
-            return false;
-        }
-        const QChar inverso = sinal == u'+' ? u'-' : u'+';
-        exec(QStringLiteral("UPDATE ProdutoLote SET ") + S::soma(coluna, inverso, q) + QStringLiteral(" WHERE IdLote = ") + lote
-             + QStringLiteral(" AND IdProduto = ") + prod);
-        exec(QStringLiteral("UPDATE ArmazemLote SET ") + S::soma(coluna, inverso, q) + armazem(ArmazemID));
-        exec(fechoLote(lote, prod));
-        return true;
-    });
-}
 
 // --- internal transfer --------------------------------------------------------------------------
 
@@ -186,22 +80,44 @@ bool clsMoveStock::AnularTransferencia()
     });
 }
 
-// --- steps that come with the document-level posting --------------------------------------------
+// --- customer return of a delivery -------------------------------------------------------------------
 
-// These say plainly that they are not available yet; the line then fails.
-bool clsMoveStock::naoDisponivel(const QString& passo)
+// Quantities only: the delivery carried no sale values.
+bool clsMoveStock::DevolucaoEntrega()
 {
-    recusa(QStringLiteral("NÃO DISPONÍVEL: ") + passo + QStringLiteral(" [") + RefProduto + u']');
-    return false;
+    return passoStock(*this, 7801, [&] {
+        const auto& tab = Brel2004Rotinas::Tabelas();
+        const bool quant = ActQt && !ProcStock;
+        const QString q = num(qt), d = SQLTexto(DATA);
+        S s;
+        s.p << QStringLiteral("ExportProduto = 0");
+        s.ambos(QStringLiteral("DtUltDevCliProduto = ") + d);
+        if (quant) {
+            s.ambos(S::soma(QStringLiteral("AcQtDevCliProduto"), u'+', q));
+            s.ambos(S::soma(QStringLiteral("QtStockProduto"), u'+', q));
+            s.ambos(S::soma(QStringLiteral("AcQtVendProduto"), u'-', q));
+        }
+        if (GereStock && quant && !ExistenciaNegativa()) {
+            const QString g = QStringLiteral("AcQtVendProduto >= (") + q + u')';
+            if (CreditoArmOFF || !TemArmazens) s.guardaP << g;
+            else s.guardaA << g;
+        }
+        if (exec(s.sqlP(tab.Produto, Produto)) == 0) {
+            recusa(QStringLiteral("Acumulados de Vendas inferiores aos da devolução de [") + RefProduto + u']');
+            return false;
+        }
+        if (ActValor) RecalcularPMC();
+        bool r = RegistarMovimento();
+        if (FazMovArmazem && r && exec(s.sqlA(tab.ArmProd, Produto, ArmazemID)) != 1) {
+            recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Acumulados de Vendas inferiores aos da devolução de [") + RefProduto + u']');
+            r = false;
+        }
+        if (ActQt && r && !ProcStock && LoteID != 0) r = FazMovimentoLote(2);
+        return r;
+    });
 }
 
-bool clsMoveStock::LancaEntradaProducao() { return naoDisponivel(QStringLiteral("ENTRADA DE PRODUÇÃO")); }
-bool clsMoveStock::LancaSaidaProducao() { return naoDisponivel(QStringLiteral("SAÍDA DE PRODUÇÃO")); }
-bool clsMoveStock::AnularEntradaProducao() { return naoDisponivel(QStringLiteral("ANULAR ENTRADA DE PRODUÇÃO")); }
-bool clsMoveStock::AnularSaidaProducao() { return naoDisponivel(QStringLiteral("ANULAR SAÍDA DE PRODUÇÃO")); }
-bool clsMoveStock::LancaDevolucaoEntrega() { return naoDisponivel(QStringLiteral("DEVOLUÇÃO DE GUIA DE REMESSA")); }
-
-bool clsMoveStock::RegistarDevolucaoVenda(qint64 idMov)
+bool clsMoveStock::InserirMovimentoDV(qint64 idMov)
 {
     return passoStock(*this, 7802, [&] {
         exec(QStringLiteral("INSERT INTO MovimentoDV (IdMov, QtDV, IdProdDV, IdDocDV, IdLinDV, Registo, ControloData, ControloUser) VALUES (")
@@ -212,7 +128,35 @@ bool clsMoveStock::RegistarDevolucaoVenda(qint64 idMov)
     });
 }
 
-bool clsMoveStock::RegistarQtFaturada(bool, qint32, qint32, qint32, qint32, Currency)
+// --- invoiced quantities of the outside order system ---------------------------------------------------
+
+bool clsMoveStock::RegistarQtFaturada(bool lancar, qint32 linOrigem, qint32 docOrigem, qint32 linha, qint32 documento, Currency quantidade)
 {
-    return naoDisponivel(QStringLiteral("QUANTIDADES FATURADAS DO SISTEMA EXTERNO"));
+    return passoStock(*this, 8501, [&] {
+        const QString tabela = BaseApoio::Tabela(*adoST_, config::configBase().BDApoio, QStringLiteral("QtFaturada"));
+        const QString operacao = lancar ? QStringLiteral("0") : QStringLiteral("1");
+        const QString q = num(quantidade.raw() < 0 ? -quantidade : quantidade);
+        auto selecao = [&](const QString& data) {
+            return QStringLiteral(" SELECT NumDocExt, NumLinExt, IdLinhaDoc, IdDocumento, ") + QString::number(linha) + QStringLiteral(", ")
+                   + QString::number(documento) + QStringLiteral(", ") + utilizador() + QStringLiteral(", ") + data + QStringLiteral(", ")
+                   + operacao + QStringLiteral(", ") + q + QStringLiteral(" FROM DocExternoLin WHERE IdLinhaDoc = ")
+                   + QString::number(linOrigem) + QStringLiteral(" AND IdDocumento = ") + QString::number(docOrigem);
+        };
+        const QString colunas = QStringLiteral(" (Numero, LinhaDocumento, IdLinhaDocEC, IdDocumentoEC, IdLinhaDocFT, IdDocumentoFT, "
+                                               "OperadorDV, DataHoraDV, Operacao, Quantidade)");
+        const long long n = exec(QStringLiteral("INSERT INTO ") + tabela + colunas + selecao(adoST_->motor().Agora()));
+        if (n != 1) {
+            recusa(QStringLiteral("Falha ao inserir dados na tabela QtFaturada (") + QString::number(n) + QStringLiteral("..."));
+            return false;
+        }
+        // The local copy keeps the server's date and time as 19-character text.
+        const QString agoraTexto = adoST_->motor().isPostgres() ? QStringLiteral("to_char(LOCALTIMESTAMP(0), 'YYYY-MM-DD HH24:MI:SS')")
+                                                                : adoST_->motor().Agora();
+        const long long m = exec(QStringLiteral("INSERT INTO DocExternoQtF") + colunas + selecao(agoraTexto));
+        if (m != 1) {
+            recusa(QStringLiteral("Falha ao inserir dados na tabela Controlo da QtFaturada (") + QString::number(m) + QStringLiteral("..."));
+            return false;
+        }
+        return true;
+    });
 }

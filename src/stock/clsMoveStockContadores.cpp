@@ -14,8 +14,6 @@ using DV2004RotinasBase::SQLTexto;
 using S = ActualizacaoStock;
 
 namespace {
-QString tabP() { return Brel2004Rotinas::Tabelas().Produto; }
-QString tabA() { return Brel2004Rotinas::Tabelas().ArmProd; }
 QString refC(const QString& r) { return u'[' + r + u']'; }
 } // namespace
 
@@ -131,7 +129,7 @@ bool clsMoveStock::LancaCompra()
             if (ActQt || ProcStock) s.ambos(QStringLiteral("PUCProduto = ") + p);
             if (ProcStock) s.ambos(S::soma(QStringLiteral("QtPorValProduto"), u'-', q));
         }
-        if (ControloCompra && !ControlarCondicaoCompra()) return false;
+        if (ControloCompra && !ValidarCondicaoCompra()) return false;
         if (!RegistarCompraFornecedor()) return false;
         if (exec(s.sqlP(tabP(), Produto)) < 1) {
             recusa(QStringLiteral("Falha na actualização da ficha do produto ") + refC(RefProduto));
@@ -495,6 +493,22 @@ double clsMoveStock::QuantidadeReservada()
     return r;
 }
 
+double clsMoveStock::QuantidadeReservadaEntidade(short tipo)
+{
+    double r = 0;
+    passoStock(*this, 1220, [&] {
+        const QString limite = ReservaDatas() ? SQLTexto(DATA) : QStringLiteral("'9999-99-99'");
+        const db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT SUM(QuantidadeRes) AS Qt FROM Reservas WHERE IdprodutoRes = ")
+                                                   + QString::number(Produto) + QStringLiteral(" AND IdArmazemRes = ")
+                                                   + QString::number(ArmazemID) + QStringLiteral(" AND IdEntidadeRes = ")
+                                                   + QString::number(Entidade) + QStringLiteral(" AND TipoRes = ") + QString::number(tipo)
+                                                   + QStringLiteral(" AND DataEntregaRes <= ") + limite);
+        r = rs.Eof() ? 0 : Md(rs, QStringLiteral("Qt"));
+        return true;
+    });
+    return r;
+}
+
 namespace {
 QString chaveReserva(const clsMoveStock& ms, const QString& data, short tipo)
 {
@@ -564,7 +578,7 @@ void clsMoveStock::RegistarEncomendaProduto()
                  + QString::number(Produto) + teste)
             > 0)
             insere(0);
-        if (config::configBase().TemArmazens
+        if (TemArmazens
             && exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET ControloUser = ControloUser WHERE IdProduto = ")
                     + QString::number(Produto) + QStringLiteral(" AND IdArmazem = ") + QString::number(ArmazemID) + teste)
                    > 0)
@@ -593,19 +607,6 @@ bool clsMoveStock::ControlarPrecoMargem()
             == 1)
             return true;
         recusa(QStringLiteral("Violação do PVP Minimo ou Margem mínima do Produto [") + RefProduto + QStringLiteral("] "));
-        return false;
-    });
-}
-
-bool clsMoveStock::ControlarCondicaoCompra()
-{
-    return passoStock(*this, 1132, [&] {
-        const db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT QtFornCmp FROM ") + Brel2004Rotinas::Tabelas().FornecedorCompra
-                                                   + QStringLiteral(" WHERE IdEntidade = ") + QString::number(Entidade)
-                                                   + QStringLiteral(" AND Idproduto = ") + QString::number(Produto)
-                                                   + QStringLiteral(" AND ForcaFornCmp = 1 ORDER BY QtFornCmp"));
-        if (rs.Eof() || Md(rs, QStringLiteral("QtFornCmp")) <= qt) return true;
-        recusa(QStringLiteral("Falha na Condição de Compra do Produto [") + RefProduto + u']');
         return false;
     });
 }

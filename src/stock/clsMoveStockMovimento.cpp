@@ -166,7 +166,7 @@ bool clsMoveStock::ActualizarMovimentoOrigem(qint64 idMov, RegistoMovimento& r)
         const QString tab = Brel2004Rotinas::Tabelas().Movimento;
         const QString onde = QStringLiteral(" WHERE IdMov = ") + QString::number(idMov);
         if (ProcEntrega) {
-            if (!RegistarDevolucaoVenda(idMov)) return false;
+            if (!InserirMovimentoDV(idMov)) return false;
             exec(QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET QtOutMov = QtOutMov - (") + num(std::abs(qt)) + u')' + onde);
             if (exec(QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET ValOutMov = QtOutMov * PvpMov") + onde
                      + QStringLiteral(" AND QtOutMov >= 0"))

@@ -269,7 +269,7 @@ bool clsMoveStock::lancaEncomenda(int tipo, short passo)
         s.p << QStringLiteral("ExportProduto = 0");
         bool r = true;
         if (tipo == 2) {
-            if (ControloCompra && !ControlarCondicaoCompra()) return false;
+            if (ControloCompra && !ValidarCondicaoCompra()) return false;
             s.ambos(S::soma(QStringLiteral("AcQtEncForProduto"), u'+', q));
             s.ambos(QStringLiteral("DtUltEncForProduto = ") + d);
         } else {

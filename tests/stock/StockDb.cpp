@@ -43,9 +43,7 @@ qint32 StockDb::insere(const QString& tabela, const QString& chave, const Valore
     return qint32(cn().LastIdentity(tabela, chave));
 }
 
-namespace {
-// The defaults with the given columns over them.
-Valores sobre(Valores v, const Valores& valores)
+Valores StockDb::sobre(Valores v, const Valores& valores)
 {
     for (const auto& [k, x] : valores) {
         bool trocou = false;
@@ -58,7 +56,6 @@ Valores sobre(Valores v, const Valores& valores)
     }
     return v;
 }
-} // namespace
 
 qint32 StockDb::novoProduto(const QString& ref, const Valores& valores)
 {

@@ -21,6 +21,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The defaults with the given columns over them.
+    static Valores sobre(Valores v, const Valores& valores);
     // Inserts one row and returns its identity (key column given).
     qint32 insere(const QString& tabela, const QString& chave, const Valores& valores);
     // A product: active, keeping stock, VAT 23 %, the given columns over those defaults.

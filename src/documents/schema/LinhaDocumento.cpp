@@ -38,6 +38,28 @@ void kravelo_schema_documents_LinhaDocumento(db::SchemaSet& s)
         .small(QStringLiteral("LinProcOrigem"), true, QStringLiteral("0"))
         .text(QStringLiteral("DescDocOrigem"), 50, false, QStringLiteral("''"))
         .dbl(QStringLiteral("QtProcOrigem"), true, QStringLiteral("0"))
+        // What stock posting reads of a line: its reference, gross values and document-currency
+        // values, reservation flag, linear-unit pieces, control switches (AEspLinhaDoc: units
+        // digit 1 = no margin/price floor, tens digit = no purchase condition), associated
+        // costs and line, batch, and the already-posted mark.
+        .text(QStringLiteral("RefProduto"), 25)
+        .money(QStringLiteral("IliquidoLinhaDoc"), true, QStringLiteral("0"))
+        .money(QStringLiteral("LiquidoLinhaDocMd"), true, QStringLiteral("0"))
+        .money(QStringLiteral("IliquidoLinhaDocMd"), true, QStringLiteral("0"))
+        .money(QStringLiteral("PvpLinhaDocMd"), true, QStringLiteral("0"))
+        .small(QStringLiteral("FoiResLinhaDoc"), true, QStringLiteral("0"))
+        .dbl(QStringLiteral("NumElemLinhaDoc"), true, QStringLiteral("0"))
+        .dbl(QStringLiteral("DimXLinhaDoc"), true, QStringLiteral("0"))
+        .dbl(QStringLiteral("DimYLinhaDoc"), true, QStringLiteral("0"))
+        .dbl(QStringLiteral("DimZLinhaDoc"), true, QStringLiteral("0"))
+        .text(QStringLiteral("DescElemLinhaDoc"), 50, false, QStringLiteral("''"))
+        .small(QStringLiteral("AEspLinhaDoc"), true, QStringLiteral("0"))
+        .small(QStringLiteral("IvaIncLinhaDoc"), true, QStringLiteral("0"))
+        .money(QStringLiteral("CustosAdicLinhaDoc"), true, QStringLiteral("0"))
+        .lng(QStringLiteral("IdAssLinhaDoc"), true, QStringLiteral("0"))
+        .dbl(QStringLiteral("QtAssLinhaDoc"), true, QStringLiteral("0"))
+        .lng(QStringLiteral("IdLote"), true, QStringLiteral("0"))
+        .small(QStringLiteral("JaMovStockLinhaDoc"), true, QStringLiteral("0"))
         .audit()
         .index(QStringLiteral("IX_LinhaDocumento_Doc"), {QStringLiteral("IdDocumento")});
 }

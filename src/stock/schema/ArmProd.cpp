@@ -18,7 +18,7 @@ void kravelo_schema_stock_ArmProd(db::SchemaSet& s)
                           "AcQtDevCliProduto", "AcQtInProduto", "ValAcInProduto", "AcQtOutProduto", "ValAcOutProduto",
                           "AcQtExiProduto", "ValAcExiProduto", "PUCProduto", "PUVProduto", "PUInProduto", "PUOutProduto",
                           "PUExiProduto", "AcQtEncCliProduto", "AcQtEncForProduto", "AcQtEncIntProduto",
-                          "QtAcInProdProduto", "QtAcOutProdProduto", "ValAcInProdProduto", "ValAcOutProdProduto"})
+                          "QtAcInProdProduto", "QtAcOutProdProduto", "ValAcInProdProduto", "ValAcOutProdProduto", "QtResProdProduto", "QtEmProdProduto"})
         t.money(QString::fromLatin1(n), true, zero);
     for (const char* n : {"DtUltCompProduto", "DtUltVendProduto", "DtUltDevForProduto", "DtUltDevCliProduto", "DtUltInProduto",
                           "DtUltOutProduto", "DtUltExiProduto", "DtUltEncCliProduto", "DtUltEncForProduto"})

@@ -46,7 +46,8 @@ void kravelo_schema_stock_Produto(db::SchemaSet& s)
              "UsaTxIvaCmpProduto", "IvaIncCmpProduto", "ControlaStock", "StockNegativo", "DescFamProduto", "ComiFamProduto",
              "ClasseComiProduto", "CompostoProduto", "TemAssProduto", "EditQtAssProduto", "AssVendProduto",
              "TpMolduraProduto", "PapelariaProduto", "TipoPeriodProduto", "FreqPeriodProduto", "TamPeriodProduto",
-             "DiaPeriodProduto", "SeqPeriodProduto", "DevPeriodProduto", "ExportProduto", "CtrStockProduto"});
+             "DiaPeriodProduto", "SeqPeriodProduto", "DevPeriodProduto", "ExportProduto", "CtrStockProduto",
+             "CtrPVPMinProduto", "CtrMargMinProduto"});
     dinheiro({"TxIvaOld", "TIVACmpProduto", "TxIvaOldCmp", "PesoUnidProduto", "DefQuantDocProduto", "DimXProduto",
               "PvpProduto", "Pvp1Produto", "Pvp2Produto", "Pvp3Produto", "PvpValorProduto", "MMinPvpProduto",
               "MMinPvp1Produto", "MMinPvp2Produto", "MMinPvp3Produto", "DescBaseProduto", "D2BaseProduto",
@@ -59,7 +60,7 @@ void kravelo_schema_stock_Produto(db::SchemaSet& s)
               "AcQtExiProduto", "ValAcExiProduto", "ValAcCVProduto", "QtAcCompPMC", "ValAcCompPMC", "QtAcIniPMC",
               "ValAcIniPMC", "PMCProduto", "PUCProduto", "PUVProduto", "PUInProduto", "PUOutProduto", "PUExiProduto",
               "AcQtEncCliProduto", "AcQtEncForProduto", "AcQtEncIntProduto", "QtAcInProdProduto", "QtAcOutProdProduto",
-              "ValAcInProdProduto", "ValAcOutProdProduto"});
+              "ValAcInProdProduto", "ValAcOutProdProduto", "QtResProdProduto", "QtEmProdProduto"});
     data({"DtUltCompProduto", "DtUltVendProduto", "DtUltDevForProduto", "DtUltDevCliProduto", "DtUltInProduto",
           "DtUltOutProduto", "DtUltExiProduto", "DtUltEncCliProduto", "DtUltEncForProduto"});
     t.audit();

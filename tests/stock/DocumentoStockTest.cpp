@@ -1,0 +1,352 @@
+#include "StockDb.h"
+#include "config/ConfigBase.h"
+#include "db/Recordset.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/clsProcessa.h"
+#include "stock/clsMoveStock.h"
+#include "support/Falhas.h"
+
+#include <QDate>
+#include <memory>
+
+namespace {
+
+using kvtest::StockDb;
+using kvtest::Valores;
+
+// A stored document posted to stock in one call: its product lines in line order, each
+// through the single-line poster, with the per-line result list.
+class DocumentoStockTest : public StockDb {
+protected:
+    void SetUp() override
+    {
+        StockDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        cafe = novoProduto(QStringLiteral("CAFE"), {{QStringLiteral("QtStockProduto"), 10}});
+        nata = novoProduto(QStringLiteral("NATA"), {{QStringLiteral("QtStockProduto"), 10}});
+        tipoFT = novoTipo(QStringLiteral("FT"), {});
+    }
+
+    // A document type: customer sale by default (stock out, quantities and values).
+    qint32 novoTipo(const QString& codigo, const Valores& valores)
+    {
+        Valores v{{QStringLiteral("CodTipoDoc"), codigo}, {QStringLiteral("DesTipoDoc"), codigo}, {QStringLiteral("TipoDoc"), 0},
+                  {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("SAFTTipoDoc"), 0}, {QStringLiteral("TodosUsamDoc"), 1},
+                  {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")}, {QStringLiteral("MovStockDoc"), 1},
+                  {QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0}, {QStringLiteral("ActQuantDoc"), 1},
+                  {QStringLiteral("ActValorDoc"), 1}};
+        return insere(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"), sobre(v, valores));
+    }
+
+    qint32 linha(qint32 doc, short num, qint32 produto, double qt, const Valores& extra = {})
+    {
+        Valores v{{QStringLiteral("NumLinhaDoc"), num}, {QStringLiteral("LiquidoLinhaDoc"), qt * 2}, {QStringLiteral("PvpLinhaDoc"), 2}};
+        if (produto == cafe) v.emplace_back(QStringLiteral("RefProduto"), QStringLiteral("CAFE"));
+        if (produto == nata) v.emplace_back(QStringLiteral("RefProduto"), QStringLiteral("NATA"));
+        for (const auto& e : extra) v.push_back(e);
+        return novaLinha(doc, produto, qt, v);
+    }
+
+    std::unique_ptr<Cls2004Numeracao> carrega(qint32 tipo)
+    {
+        auto t = std::make_unique<Cls2004Numeracao>();
+        t->setAdoNum(&cn());
+        EXPECT_TRUE(t->CarregaDocumento(tipo, QString()));
+        return t;
+    }
+
+    // Posts the document with the given poster, as its type's entity kind; the transaction
+    // is the caller's.
+    bool posta(clsMoveStock& ms, qint32 doc, const Cls2004Numeracao& t, clsProcessa& lista, bool registaProc = true,
+               bool soNaoLancados = false)
+    {
+        ms.setAdoST(&cn());
+        qint32 fase = 0;
+        short barra = 0;
+        return ms.ActualizarStockDoc(doc, t, lista, short(t.TipoEntidade()), QDate(2024, 5, 10), fase, barra, registaProc,
+                                     soNaoLancados);
+    }
+    bool posta(clsMoveStock& ms, qint32 doc, qint32 tipo, clsProcessa& lista, bool registaProc = true, bool soNaoLancados = false)
+    {
+        return posta(ms, doc, *carrega(tipo), lista, registaProc, soNaoLancados);
+    }
+
+    // Posts in a transaction of its own, committed on success.
+    bool postaCommit(qint32 doc, const Cls2004Numeracao& tipo, QString* msg = nullptr, bool semControlo = false)
+    {
+        db::Transaccao t(cn());
+        if (!t.ok()) return false;
+        clsMoveStock ms;
+        ms.SemControlo = semControlo;
+        clsProcessa lista;
+        const bool ok = posta(ms, doc, tipo, lista) && t.Commit();
+        if (msg) *msg = ms.MsgErro();
+        return ok;
+    }
+    bool postaCommit(qint32 doc, qint32 tipo, QString* msg = nullptr, bool semControlo = false)
+    {
+        return postaCommit(doc, *carrega(tipo), msg, semControlo);
+    }
+
+    double stock(qint32 p) { return valor(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(p)); }
+
+    std::vector<std::tuple<short, qint32, short>> lista(const clsMoveStock& ms)
+    {
+        std::vector<std::tuple<short, qint32, short>> r;
+        for (short i = 1; i <= ms.nLinhasErro(); ++i) {
+            short l = 0, c = 0;
+            qint32 id = 0;
+            ms.ReadValoresErros(i, l, id, c);
+            r.emplace_back(l, id, c);
+        }
+        return r;
+    }
+
+    qint32 cafe = 0, nata = 0, tipoFT = 0;
+};
+
+TEST_P(DocumentoStockTest, ProductLinesArePostedInLineOrderAndTheOtherLinesLeftOut)
+{
+    const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
+    const qint32 l2 = linha(doc, 2, nata, 3);
+    const qint32 l1 = linha(doc, 1, cafe, 2);
+    linha(doc, 3, 0, 1);
+    db::Transaccao t(cn());
+    ASSERT_TRUE(t.ok());
+    clsMoveStock ms;
+    clsProcessa l;
+    ASSERT_TRUE(posta(ms, doc, tipoFT, l)) << ms.MsgErro().toStdString();
+    ASSERT_TRUE(t.Commit());
+    using E = std::tuple<short, qint32, short>;
+    EXPECT_EQ(lista(ms), (std::vector<E>{E{1, l1, 0}, E{2, l2, 0}}));
+    EXPECT_EQ(stock(cafe), 8);
+    EXPECT_EQ(stock(nata), 7);
+    const db::Recordset m = cn().OpenRecordset(QStringLiteral("SELECT IdProduto, TipoOpMov, DataMov FROM Movimento ORDER BY IdMov"));
+    ASSERT_EQ(m.RecordCount(), 2);
+    EXPECT_EQ(m.Long(QStringLiteral("IdProduto")), cafe);
+    EXPECT_EQ(m.Long(QStringLiteral("TipoOpMov")), 4);
+    EXPECT_EQ(m.Text(QStringLiteral("DataMov")), QStringLiteral("2024-05-10"));
+    EXPECT_EQ(l.NumeroDocProcessados(1), 0); // the row added for a line lives only while it is posted
+}
+
+TEST_P(DocumentoStockTest, AFailedLineDoesNotStopTheOthersAndTheRollbackLeavesNothing)
+{
+    const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
+    const qint32 l1 = linha(doc, 1, cafe, 2);
+    const qint32 l2 = linha(doc, 2, nata, 30); // more than the 10 in stock
+    const qint32 l3 = linha(doc, 3, cafe, 1);
+    const auto antes = retrato();
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        clsMoveStock ms;
+        clsProcessa l;
+        EXPECT_FALSE(posta(ms, doc, tipoFT, l));
+        using E = std::tuple<short, qint32, short>;
+        EXPECT_EQ(lista(ms), (std::vector<E>{E{1, l1, 0}, E{2, l2, 1}, E{3, l3, 0}}));
+        EXPECT_EQ(ms.GetLinhaUltimoErro(), 2);
+        EXPECT_EQ(ms.MsgErro(), QStringLiteral("Quantidade em armazem do produto [NATA] não é suficiente."));
+        EXPECT_EQ(stock(cafe), 7); // the third line was still posted
+    }
+    EXPECT_EQ(retrato(), antes);
+}
+
+TEST_P(DocumentoStockTest, DocumentWithoutProductLinesAndTheNotYetPostedMode)
+{
+    const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
+    linha(doc, 1, 0, 1);
+    {
+        clsMoveStock ms;
+        clsProcessa l;
+        EXPECT_FALSE(posta(ms, doc, tipoFT, l));
+        EXPECT_EQ(ms.nLinhasErro(), 0);
+        EXPECT_TRUE(ms.MsgErro().isEmpty());
+        EXPECT_EQ(ms.DocActual, 0); // no property of the poster set
+    }
+    // Every product line already posted: nothing is posted, and the marks are cleared.
+    const qint32 doc2 = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
+    linha(doc2, 1, cafe, 2, {{QStringLiteral("JaMovStockLinhaDoc"), 1}});
+    linha(doc2, 2, nata, 2, {{QStringLiteral("JaMovStockLinhaDoc"), 1}});
+    clsMoveStock ms;
+    clsProcessa l;
+    EXPECT_TRUE(posta(ms, doc2, tipoFT, l, true, true)) << ms.MsgErro().toStdString();
+    EXPECT_EQ(stock(cafe), 10);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Movimento")), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT SUM(JaMovStockLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = %1").arg(doc2)), 0);
+    // A line not yet posted is posted in that mode.
+    exec(QStringLiteral("UPDATE LinhaDocumento SET JaMovStockLinhaDoc = 0 WHERE IdDocumento = %1 AND NumLinhaDoc = 2").arg(doc2));
+    exec(QStringLiteral("UPDATE LinhaDocumento SET JaMovStockLinhaDoc = 1 WHERE IdDocumento = %1 AND NumLinhaDoc = 1").arg(doc2));
+    EXPECT_TRUE(posta(ms, doc2, tipoFT, l, true, true)) << ms.MsgErro().toStdString();
+    EXPECT_EQ(stock(cafe), 10);
+    EXPECT_EQ(stock(nata), 8);
+}
+
+// The line's switches and the document type's controls: the minimum price (units digit),
+// the purchase condition (tens digit), and no control at all with SemControlo.
+TEST_P(DocumentoStockTest, LineSwitchesAndControls)
+{
+    exec(QStringLiteral("UPDATE Produto SET CtrPVPMinProduto = 1, PVPMinimoProduto = 5 WHERE IdProduto = %1").arg(cafe));
+    const qint32 tipoPVP = novoTipo(QStringLiteral("FP"), {{QStringLiteral("ControloPVPDoc"), 1}});
+    struct Caso {
+        int aesp;
+        bool semControlo;
+        bool passa;
+    };
+    for (const Caso c : {Caso{0, false, false}, Caso{1, false, true}, Caso{10, false, false}, Caso{11, false, true},
+                         Caso{3, false, false}, Caso{0, true, true}}) {
+        SCOPED_TRACE(c.aesp);
+        const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoPVP}});
+        linha(doc, 1, cafe, 1, {{QStringLiteral("AEspLinhaDoc"), c.aesp}});
+        QString msg;
+        EXPECT_EQ(postaCommit(doc, tipoPVP, &msg, c.semControlo), c.passa) << msg.toStdString();
+        if (!c.passa) {
+            EXPECT_EQ(msg, QStringLiteral("Violação do PVP Minimo ou Margem mínima do Produto [CAFE] "));
+        }
+    }
+    // Purchases of a type that validates supplier conditions: an enforced minimum of 10.
+    const qint32 tipoVFA = novoTipo(QStringLiteral("VFA"), {{QStringLiteral("DestTipoDoc"), 2}, {QStringLiteral("TipoMovDoc"), 0},
+                                                            {QStringLiteral("Extra3Doc"), QStringLiteral("000000001")}});
+    exec(QStringLiteral("INSERT INTO FornecedorCompra (IdEntidade, Idproduto, QtFornCmp, ForcaFornCmp) VALUES (9, %1, 10, 1)").arg(cafe));
+    struct Compra {
+        qint32 produto;
+        double qt;
+        int aesp;
+        bool passa;
+    };
+    for (const Compra c : {Compra{cafe, 10, 0, true}, Compra{cafe, 9, 0, false}, Compra{cafe, 9, 10, true}, Compra{nata, 1, 0, true}}) {
+        SCOPED_TRACE(c.qt);
+        const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoVFA}, {QStringLiteral("IdEntidade"), 9}});
+        linha(doc, 1, c.produto, c.qt, {{QStringLiteral("AEspLinhaDoc"), c.aesp}});
+        QString msg;
+        EXPECT_EQ(postaCommit(doc, tipoVFA, &msg), c.passa) << msg.toStdString();
+        if (!c.passa) {
+            EXPECT_EQ(msg, QStringLiteral("Falha na Condição de Compra do Produto [CAFE]"));
+        }
+    }
+}
+
+TEST_P(DocumentoStockTest, CompositeOptionOfTheDocumentType)
+{
+    const qint32 menu = novoProduto(QStringLiteral("MENU"), {{QStringLiteral("CompostoProduto"), 1}, {QStringLiteral("StockNegativo"), 1}});
+    exec(QStringLiteral("INSERT INTO ProdutoComposto (IdProduto, IdProdutoCompoe, Linha, QtProdutoComposto, OpSTProdutoComposto, "
+                        "TPProdutoComposto) VALUES (%1, %2, 1, 1, 1, 1), (%1, %3, 2, 1, 1, 1)")
+             .arg(menu)
+             .arg(cafe)
+             .arg(nata));
+    const QString sem49 = QString(48, u'0') + u'1';
+    struct Caso {
+        const char* nome;
+        QString extra3;
+        int movimentos;
+    };
+    for (const Caso& c : {Caso{"opcao 1", sem49, 1}, Caso{"opcao 0", QString(49, u'0'), 3}, Caso{"sem opcao", QString(), 3}}) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Movimento"));
+        const qint32 tipo = novoTipo(QStringLiteral("M%1").arg(c.movimentos) + QString::fromLatin1(c.nome).left(3),
+                                     {{QStringLiteral("Extra3Doc"), c.extra3}});
+        const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipo}});
+        linha(doc, 1, menu, 1, {{QStringLiteral("RefProduto"), QStringLiteral("MENU")}});
+        QString msg;
+        ASSERT_TRUE(postaCommit(doc, tipo, &msg)) << msg.toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Movimento")), c.movimentos);
+    }
+}
+
+// The caller's list of links: a line that already has rows keeps them; a line without gets
+// one for its own posting only. A line made from an order line records the link only when
+// the caller lets it.
+TEST_P(DocumentoStockTest, ProcessingLinksFollowTheCallersListAndSwitch)
+{
+    const qint32 tipoEnc = novoTipo(QStringLiteral("EC"), {{QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 2}});
+    const qint32 enc = novoDocumento(QStringLiteral("2024-05-01"), {{QStringLiteral("IdTipoDoc"), tipoEnc}});
+    const qint32 origem = linha(enc, 1, cafe, 5);
+    ASSERT_TRUE(postaCommit(enc, tipoEnc));
+    for (const bool regista : {false, true}) {
+        SCOPED_TRACE(regista);
+        const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
+        linha(doc, 3, cafe, 1);
+        linha(doc, 4, cafe, 2,
+              {{QStringLiteral("LinProcOrigem"), 1}, {QStringLiteral("IdDocOrigem"), enc}, {QStringLiteral("IdLinOrigem"), origem},
+               {QStringLiteral("QtProcOrigem"), 2}});
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        clsMoveStock ms;
+        clsProcessa l;
+        l.InserirProcessamento(3, 0, 0, 0);
+        l.InserirProcessamento(3, 0, 0, 0);
+        ASSERT_TRUE(posta(ms, doc, tipoFT, l, regista)) << ms.MsgErro().toStdString();
+        EXPECT_EQ(l.NumeroDocProcessados(3), 2);
+        EXPECT_EQ(l.NumeroDocProcessados(4), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Processa")), regista ? 1 : 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT QuantGastaLinhaDoc FROM LinhaDocumento WHERE IdLinhaDoc = %1").arg(origem)), regista ? 2 : 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT JaProcDoc FROM Documento WHERE IdDocumento = %1").arg(enc)), regista ? 1 : 0);
+    }
+}
+
+TEST_P(DocumentoStockTest, ADatabaseErrorStopsThePostingWithItsMessage)
+{
+    const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
+    linha(doc, 1, cafe, 2);
+    clsMoveStock ms;
+    clsProcessa l;
+    db::FaultInjection::failMatching(QStringLiteral("^SELECT D.IdEntidade"), &cn());
+    EXPECT_FALSE(posta(ms, doc, tipoFT, l));
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_TRUE(ms.MsgErro().startsWith(QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13))) << ms.MsgErro().toStdString();
+    EXPECT_GT(ms.MsgErro().size(), 22);
+}
+
+// A document of two lines, one from a batch in a warehouse, posted and then taken back line
+// by line leaves every counter, movement and batch balance as it was; a failure at any
+// statement of the posting leaves nothing after the caller's rollback.
+TEST_P(DocumentoStockTest, PostedThenRemovedLeavesEverythingAndEachStatementFailedInTurn)
+{
+    config::configBase().TemArmazens = true;
+    const qint32 a1 = novoArmazem(QStringLiteral("A1"));
+    exec(QStringLiteral("INSERT INTO ArmProd (Idproduto, IdArmazem, QtStockProduto) VALUES (%1, %2, 10), (%3, %2, 10)").arg(cafe).arg(a1).arg(nata));
+    const qint32 lote = insere(QStringLiteral("ProdutoLote"), QStringLiteral("IdLote"),
+                               {{QStringLiteral("IdProduto"), nata}, {QStringLiteral("CodLote"), QStringLiteral("L1")}, {QStringLiteral("QtInLote"), 10}});
+    exec(QStringLiteral("INSERT INTO ArmazemLote (IdLote, Idproduto, IdArmazem, QtInLote) VALUES (%1, %2, %3, 10)").arg(lote).arg(nata).arg(a1));
+    const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}, {QStringLiteral("IdEntidade"), 7}});
+    const qint32 l1 = linha(doc, 1, cafe, 2, {{QStringLiteral("IdArmazemLinhaDoc"), a1}});
+    const qint32 l2 = linha(doc, 2, nata, 3, {{QStringLiteral("IdArmazemLinhaDoc"), a1}, {QStringLiteral("IdLote"), lote}});
+    const auto antes = retrato();
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Produto"), QStringLiteral("ArmProd"), QStringLiteral("Movimento"), QStringLiteral("ProdutoLote"),
+                 QStringLiteral("ArmazemLote"), QStringLiteral("MovimentoLote"), QStringLiteral("EncomendaProduto")};
+    f.ignoradas = {QStringLiteral("IdMov"), QStringLiteral("IdMovLT"), QStringLiteral("IdEncProd")};
+    f.so = &cn();
+    const auto tipo = carrega(tipoFT);
+    f.escrita = [&] { return postaCommit(doc, *tipo); };
+    EXPECT_GE(f.corre(), 8);
+    EXPECT_EQ(stock(nata), 7);
+    EXPECT_EQ(valor(QStringLiteral("SELECT QtOutLote FROM ProdutoLote WHERE IdLote = %1").arg(lote)), 3);
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        for (const auto& [id, num] : {std::pair{l1, 1}, std::pair{l2, 2}}) {
+            clsMoveStock ms;
+            ms.setAdoST(&cn());
+            ms.setOperacao(10);
+            ms.setTipoEntidade(1);
+            ms.DATA = QStringLiteral("2024-05-10");
+            ms.DocActual = doc;
+            ms.LinActual = id;
+            ms.Linha = short(num);
+            ms.Entidade = 7;
+            ms.Produto = num == 1 ? cafe : nata;
+            ms.TemArmazens = true;
+            ms.ArmazemID = a1;
+            ASSERT_TRUE(ms.LimpaMovStock()) << ms.MsgErro().toStdString();
+        }
+        ASSERT_TRUE(t.Commit());
+    }
+    const auto depois = retrato();
+    for (auto it = antes.begin(); it != antes.end(); ++it)
+        EXPECT_EQ(depois.value(it.key()).join(u'\n').toStdString(), it.value().join(u'\n').toStdString()) << it.key().toStdString();
+}
+
+KV_ON_BOTH_ENGINES(DocumentoStockTest);
+
+} // namespace
