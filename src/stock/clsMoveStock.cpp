@@ -147,7 +147,7 @@ void clsMoveStock::PrepararComandos()
                         + QStringLiteral(" AS L ON P.IdLinOrigem = L.IdLinhaDoc WHERE P.IdLinDestino = ? ORDER BY P.IdLinOrigem");
     cmdTipoDoc_ = QStringLiteral("SELECT 10 * TipoMovDoc + TipoStockDoc AS OpStock, ServicoTipoDoc AS Requisicao FROM ")
                   + tab.TipoDocumento + QStringLiteral(" WHERE IdTipoDoc = ?");
-    cmdMovimentosLinha_ = QStringLiteral("SELECT * FROM ") + tab.Movimento + QStringLiteral(" WHERE IdLinDocQtMov = ? OR IdLinDocValMov = ?")
+    cmdMovimentosLinha_ = QStringLiteral("SELECT * FROM ") + tab.Movimento + QStringLiteral(" WHERE (IdLinDocQtMov = ? OR IdLinDocValMov = ?)")
                           + (tipoEntidade_ == 4 ? QStringLiteral(" AND TipoOpMov = ") + QString::number(operacaoInterna_) : QString())
                           + QStringLiteral(" ORDER BY IdProduto");
     cmdMovimentoOrigem_ = QStringLiteral("SELECT IdMov, QtInMov + QtOutMov AS QtMov, ValInMov + ValOutMov AS ValorMov FROM ") + tab.Movimento
