@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "devices/ui/clsVisorExt.h"
 #include "platform/Format.h"
 #include "pos/ContaMesa.h"
 #include "pos/clsSessao.h"
@@ -166,7 +167,7 @@ void frmRecolha::ajustaColunasConta()
 
 void frmRecolha::CarregaContaMesa(const QString& conta, bool primeira, bool novaLinha)
 {
-    (void)novaLinha; // the pole display's last line: the customer displays are not built here
+    (void)novaLinha; // the pole display's last line: not shown from here yet
     const int d = casasVendas();
     try {
         FundoMesaActual->setBackColor(corTouch(54));
@@ -177,6 +178,9 @@ void frmRecolha::CarregaContaMesa(const QString& conta, bool primeira, bool nova
             t = ContaMesa::TotaisConta(ligacao(), conta, d);
         }
         preencheGrelhaConta(linhas, primeira);
+        // The second-monitor display follows the account shown.
+        const bool visorExterno = posto().VisorExternoUsa();
+        if (visorExterno) visorExt_->MostraConta(primeira, linhas);
         ObjMesas.setMesaCredito(t.linhaID > 0);
         ObjMesas.setMesaVD(t.linhaID == 1);
         ObjMesas.setDocOrigem(t.docID);
@@ -185,6 +189,7 @@ void frmRecolha::CarregaContaMesa(const QString& conta, bool primeira, bool nova
         linhasConfirmar_ = t.confirmar;
         GridPag->setProperty("tag", QString::number(t.confirmar));
         MostraTotal(0, t.total);
+        if (visorExterno) visorExt_->MostraTotal(t.total);
         BtImp[0]->setEnabled(t.imprimir > 0);
         BtImp[1]->setEnabled(t.imprimir > 0);
         if (ObjMesas.MesaActiva()) {

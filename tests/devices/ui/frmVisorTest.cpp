@@ -6,7 +6,7 @@
 #include "db/Connection.h"
 #include "devices/ui/clsVisorExt.h"
 #include "devices/ui/frmVisor.h"
-#include "pos/ContaClientes.h"
+#include "pos/ContaMesa.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -83,13 +83,12 @@ protected:
                             "StatusLinPM, IdDocPM) VALUES ('5', '%1', %2, %3, %4, 1, 0)")
                  .arg(QLatin1String(ref), QLatin1String(qt), QLatin1String(pago), QLatin1String(pvp)));
     }
-    db::Recordset conta() { return ContaClientes::Linhas(cn(), QStringLiteral("5")); }
+    db::Recordset conta() { return cn().Query(ContaMesa::SQLLinhasConta(cn().motor(), QStringLiteral("5"), 0, 2)); }
     // Shows the account as the sale screen does: its lines, then its total.
     void mostraConta(clsVisorExt& v, bool primeira)
     {
-        const db::Recordset rs = conta();
-        v.MostraConta(primeira, rs);
-        v.MostraTotal(ContaClientes::Total(rs));
+        v.MostraConta(primeira, conta());
+        v.MostraTotal(ContaMesa::TotaisConta(cn(), QStringLiteral("5"), 2).total);
     }
     void vistaGuardada(const QStringList& visiveis)
     {
@@ -157,7 +156,7 @@ TEST_P(VisorMonitor, FillsTheChosenMonitorAndShowsTheAccount)
     EXPECT_EQ(titulos, (QStringList{"Designação", "QT", "Total", "IMPRIMIR"}));
     ASSERT_EQ(g->LinhasCount(), 2);
     EXPECT_EQ(g->TextoCelula(0, QStringLiteral("DescProduto")), QStringLiteral("Café expresso"));
-    EXPECT_EQ(g->TextoCelula(1, QStringLiteral("PvpLinha")), QStringLiteral("2,10"));
+    EXPECT_EQ(g->TextoCelula(1, QStringLiteral("PvpLinha")), QStringLiteral("3,15")) << "the line total as the sale screen works it out";
     EXPECT_DOUBLE_EQ(j->EcrTotal->valor(), 3.70);
     EXPECT_EQ(g->currentIndex().row(), 1) << "the newest line in view";
     // The table text changes nothing.
