@@ -126,7 +126,9 @@ function(kravelo_test_target tname srcs)
   gtest_discover_tests(test_${tname}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    # Two properties, one variable each: a list would not survive the discovery script.
     PROPERTIES ENVIRONMENT "KRAVELO_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output"
+               ENVIRONMENT_MODIFICATION "KRAVELO_TESTS_DIR=set:${PROJECT_SOURCE_DIR}/tests"
                TIMEOUT 300)
 endfunction()
 

@@ -19,6 +19,20 @@ BUILD_TYPE=${BUILD_TYPE:-Test} "$root/scripts/build.sh" "$build" \
   -DKRAVELO_SANITIZE=${KRAVELO_SANITIZE:-ON} -DKRAVELO_BENCH=OFF
 "$root/scripts/ccache-report.sh" "$before"
 
+# Company databases made once for the run and copied by the tests that need one
+# (tests/support/DbTest.h); the run's own folder, as the run is one build of one schema.
+templates=$(mktemp -d /tmp/kravelo-templates.XXXXXX)
+export KRAVELO_TEST_TEMPLATES=$templates
+pgdata=
+cleanup() {
+  if [ -n "$pgdata" ]; then
+    "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata/data" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$pgdata"
+  fi
+  rm -rf "$templates"
+}
+trap cleanup EXIT
+
 skip_pg=
 case "${KRAVELO_SKIP_PG:-}" in ''|0|false|no) ;; *) skip_pg=1 ;; esac
 if [ -n "$skip_pg" ]; then
@@ -36,12 +50,6 @@ else
   fi
   port=54329
   while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
-
-  stop_pg() {
-    "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata/data" -m immediate stop >/dev/null 2>&1 || true
-    rm -rf "$pgdata"
-  }
-  trap stop_pg EXIT
 
   "${as_pg[@]}" "$pgbin/initdb" -D "$pgdata/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null
   # Another run on the machine may take the port found free at the same moment: try the next.

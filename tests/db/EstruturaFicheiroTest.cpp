@@ -8,6 +8,7 @@
 // and commit them with the change.
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/PastaTestes.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -19,7 +20,7 @@ namespace {
 
 QString ficheiroEstrutura(db::Engine e)
 {
-    return QStringLiteral(KRAVELO_TESTS_DIR "/fixtures/estrutura-%1.txt").arg(kvtest::engineName(e).toLower());
+    return kvtest::pastaTestes() + QStringLiteral("/fixtures/estrutura-%1.txt").arg(kvtest::engineName(e).toLower());
 }
 
 QStringList linhas(db::Connection& cn, const QString& sql, const std::function<QString(const db::Recordset&)>& linha)

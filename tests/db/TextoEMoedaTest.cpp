@@ -74,17 +74,29 @@ TEST_P(TextoEMoedaTest, HundredThousandAmountsSumToTheExactTotal)
     Currency total;
     std::vector<Currency> valores;
     {
+        // A thousand rows a statement, each amount still a bound Currency: one round trip per
+        // row made this the slowest test of all on PostgreSQL.
+        constexpr int kPorComando = 1000;
+        QString insere = QStringLiteral("INSERT INTO M (Id, Valor) VALUES (?, ?)");
+        for (int j = 1; j < kPorComando; ++j) insere += QStringLiteral(", (?, ?)");
         db::Transaccao t(cn());
+        QVariantList params;
         for (int i = 0; i < 100000; ++i) {
             // Up to 999,999.9999, whole amounts now and then.
             Currency v = Currency::fromRaw(int64_t(g() % 10'000'000'000ULL));
             if (i % 10 == 0) v = Currency::fromRaw(v.raw() / Currency::Scale * Currency::Scale);
             total += v;
             if (i < 1000) valores.push_back(v);
-            ASSERT_EQ(cn().Execute("INSERT INTO M (Id, Valor) VALUES (?, ?)", {i, QVariant::fromValue(v)}), 1);
+            params << i << QVariant::fromValue(v);
+            if (params.size() == 2 * kPorComando) {
+                ASSERT_EQ(cn().Execute(insere, params), kPorComando) << cn().lastError().toStdString();
+                params.clear();
+            }
         }
+        ASSERT_TRUE(params.isEmpty());
         ASSERT_TRUE(t.Commit());
     }
+    ASSERT_EQ(cn().Scalar("SELECT COUNT(*) FROM M").toInt(), 100000);
     const db::Recordset soma = cn().OpenRecordset("SELECT SUM(Valor) AS S FROM M");
     ASSERT_TRUE(soma.ok()) << soma.error().toStdString();
     EXPECT_EQ(soma.Cur("S"), total);

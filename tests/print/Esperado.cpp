@@ -1,4 +1,5 @@
 #include "Esperado.h"
+#include "support/PastaTestes.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ std::string legivel(const QByteArray& bytes)
 
 ::testing::AssertionResult igualAoEsperado(const QByteArray& bytes, const QString& nome)
 {
-    const QString caminho = QStringLiteral(KRAVELO_TESTS_DIR "/print/esperado/") + nome;
+    const QString caminho = pastaTestes() + QStringLiteral("/print/esperado/") + nome;
     if (qEnvironmentVariableIntValue("KRAVELO_REGRAVA_ESPERADO") == 1) {
         QFile f(caminho);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return ::testing::AssertionFailure() << "cannot write " << caminho.toStdString();

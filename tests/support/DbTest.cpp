@@ -7,8 +7,12 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace kvtest {
@@ -24,6 +28,14 @@ QString baseFolder()
 
 QString pgAdmin() { return qEnvironmentVariable("KRAVELO_TEST_PG"); }
 
+// The admin connection string pointed at another database of the server.
+QString pgDatabase(const QString& name)
+{
+    return db::connectionValue(pgAdmin(), QStringLiteral("DATABASE")).isEmpty()
+               ? pgAdmin() + QStringLiteral(";DATABASE=") + name
+               : QString(pgAdmin()).replace(QStringLiteral("DATABASE=postgres"), QStringLiteral("DATABASE=") + name, Qt::CaseInsensitive);
+}
+
 bool ensureTemplate(db::Connection& admin, QString* reason)
 {
     // One process makes the template; the others wait on the lock.
@@ -34,12 +46,9 @@ bool ensureTemplate(db::Connection& admin, QString* reason)
             ok = false;
             *reason = admin.lastError();
         } else {
-            const QString cs = db::connectionValue(pgAdmin(), QStringLiteral("DATABASE")).isEmpty()
-                                   ? pgAdmin() + QStringLiteral(";DATABASE=kravelo_tpl")
-                                   : QString(pgAdmin()).replace(QStringLiteral("DATABASE=postgres"), QStringLiteral("DATABASE=kravelo_tpl"), Qt::CaseInsensitive);
             {
                 db::Connection t;
-                if (!t.Open(cs) || !db::prepareEngine(t, reason)) {
+                if (!t.Open(pgDatabase(QStringLiteral("kravelo_tpl"))) || !db::prepareEngine(t, reason)) {
                     ok = false;
                     if (reason->isEmpty()) *reason = t.lastError();
                 }
@@ -120,8 +129,24 @@ std::unique_ptr<TempDatabase> TempDatabase::create(db::Engine engine, QString* r
         *reason = admin.lastError();
         return nullptr;
     }
-    t->cs_ = QString(pgAdmin()).replace(QStringLiteral("DATABASE=postgres"), QStringLiteral("DATABASE=") + t->name_, Qt::CaseInsensitive);
+    t->cs_ = pgDatabase(t->name_);
     return t;
+}
+
+bool TempDatabase::recreateFrom(const QString& from, QString* reason)
+{
+    db::Connection admin;
+    if (!admin.Open(pgAdmin())) {
+        *reason = admin.lastError();
+        return false;
+    }
+    // Without FORCE: a connection still open on it keeps the database as it is.
+    if (admin.Execute(QStringLiteral("DROP DATABASE %1").arg(name_)) < 0
+        || admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, from)) < 0) {
+        *reason = admin.lastError();
+        return false;
+    }
+    return true;
 }
 
 TempDatabase::~TempDatabase()
@@ -170,9 +195,121 @@ void DbTest::createTables(const QStringList& names)
     ASSERT_TRUE(db::createTables(cn(), chosen, &err)) << err.toStdString();
 }
 
+namespace {
+
+// This run's folder of company database templates; empty when the run keeps none.
+QString templatesFolder() { return qEnvironmentVariable("KRAVELO_TEST_TEMPLATES"); }
+
+// A copy of one SQLite database into another through SQLite's own backup, which takes the
+// locks it needs: a connection open on either stays valid and sees the copy.
+bool sqliteCopy(const QString& from, const QString& to, QString* reason)
+{
+    sqlite3* src = nullptr;
+    sqlite3* dst = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+              && sqlite3_open_v2(QFile::encodeName(to).constData(), &dst, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_busy_timeout(dst, 10000);
+        sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        if (b) sqlite3_backup_finish(b);
+    }
+    if (!ok) *reason = QStringLiteral("copy of %1 into %2: %3").arg(from, to, QString::fromUtf8(sqlite3_errmsg(dst ? dst : src)));
+    sqlite3_close(src);
+    sqlite3_close(dst);
+    return ok;
+}
+
+// The SQLite company template of this run, made by the first test that needs it.
+QString sqliteCompanyTemplate(bool demo, QString* reason)
+{
+    const QString file = templatesFolder() + (demo ? QStringLiteral("/empresa-demo.db") : QStringLiteral("/empresa.db"));
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) {
+        *reason = QStringLiteral("cannot lock ") + file;
+        return {};
+    }
+    if (QFileInfo::exists(file)) return file;
+    const QString tmp = file + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    {
+        db::Connection c;
+        if (!c.Open(QStringLiteral("Provider=SQLite;Data Source=") + tmp)) {
+            *reason = c.lastError();
+            return {};
+        }
+        if (!base::CriarBaseDadosEmpresa(c, demo, reason)) return {};
+    }
+    if (!QFile::rename(tmp, file)) {
+        *reason = QStringLiteral("cannot rename %1 to %2").arg(tmp, file);
+        return {};
+    }
+    return file;
+}
+
+// The PostgreSQL company template of this run (a template database of the server).
+QString pgCompanyTemplate(bool demo, QString* reason)
+{
+    const QString run = QFileInfo(templatesFolder()).fileName().toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
+    const QString name = QStringLiteral("kravelo_co_%1%2").arg(run, demo ? QStringLiteral("_demo") : QString());
+    db::Connection admin;
+    if (!admin.Open(pgAdmin())) {
+        *reason = admin.lastError();
+        return {};
+    }
+    admin.Execute(QStringLiteral("SELECT pg_advisory_lock(764232)"));
+    bool ok = true;
+    if (!admin.Scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid()) {
+        ok = admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE kravelo_tpl").arg(name)) >= 0;
+        if (!ok) *reason = admin.lastError();
+        if (ok) {
+            db::Connection c;
+            ok = c.Open(pgDatabase(name)) && base::CriarBaseDadosEmpresa(c, demo, reason);
+            if (!ok && reason->isEmpty()) *reason = c.lastError();
+        }
+        if (ok) ok = admin.Execute(QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE true").arg(name)) >= 0;
+        if (!ok) {
+            if (reason->isEmpty()) *reason = admin.lastError();
+            admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        }
+    }
+    admin.Execute(QStringLiteral("SELECT pg_advisory_unlock(764232)"));
+    return ok ? name : QString();
+}
+
+} // namespace
+
 void DbTest::createCompanyDatabase(bool demo)
 {
     QString err;
+    if (!templatesFolder().isEmpty()) {
+        // Only a database nothing has been put in yet is replaced by the copy.
+        const QString vazia = engine() == db::Engine::SQLite
+                                  ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master")
+                                  : QStringLiteral("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                   "WHERE n.nspname = 'public'");
+        if (cn().Scalar(vazia).toInt() == 0) {
+            if (engine() == db::Engine::SQLite) {
+                const QString modelo = sqliteCompanyTemplate(demo, &err);
+                ASSERT_FALSE(modelo.isEmpty()) << err.toStdString();
+                ASSERT_TRUE(sqliteCopy(modelo, cn().params().file, &err)) << err.toStdString();
+                return;
+            }
+            // Another connection on it (the test's own) keeps it: then it is made in place below.
+            const QString outras = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+            if (cn().Scalar(outras).toInt() == 0) {
+                const QString modelo = pgCompanyTemplate(demo, &err);
+                ASSERT_FALSE(modelo.isEmpty()) << err.toStdString();
+                cn().Close();
+                const bool copiada = db_->recreateFrom(modelo, &err);
+                ASSERT_TRUE(cn().Open(db_->connectionString())) << cn().lastError().toStdString();
+                ASSERT_TRUE(copiada) << err.toStdString();
+                return;
+            }
+        }
+    }
     ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn(), demo, &err)) << err.toStdString();
 }
 

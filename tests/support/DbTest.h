@@ -22,6 +22,9 @@ public:
     const QString& connectionString() const { return cs_; }
     db::Engine engine() const { return engine_; }
     const QString& folder() const { return folder_; } // a scratch folder of this database's own
+    // PostgreSQL: this database made again as a copy of the template database `from` (no
+    // connection may be open on it); false with the reason.
+    bool recreateFrom(const QString& from, QString* reason);
 
 private:
     TempDatabase() = default;
@@ -54,7 +57,10 @@ protected:
     const QString& folder() const { return db_->folder(); }
     // Creates the declared tables (all of them when names is empty), without upgrade steps.
     void createTables(const QStringList& names = {});
-    // The whole company database: declarations, then upgrade steps (no demo rows).
+    // The whole company database: declarations, then upgrade steps (demo rows when asked).
+    // When the test's database is still empty and the run keeps templates
+    // (KRAVELO_TEST_TEMPLATES, set by scripts/test.sh), it is a copy of one made the same way
+    // once per run: making one takes a second or more, copying it a few milliseconds.
     void createCompanyDatabase(bool demo = false);
     // Executes or fails the test with the statement and the error.
     void exec(const QString& sql);
