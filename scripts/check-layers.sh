@@ -5,21 +5,22 @@
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
 
-rank_of() { # area path (first folder, or <area>/ui, <area>/schema)
+# Both set a variable instead of printing: a subshell per include made this check slow.
+rank_of() { # area path (first folder, or <area>/ui, <area>/schema) -> rank
   case "$1" in
-    platform) echo 0 ;;
-    db|*/schema) echo 1 ;;
-    crypto|base) echo 2 ;;
-    config) echo 3 ;;
-    users) echo 4 ;;
-    documents|stock|accounts) echo 5 ;;
-    print|devices|listings|lists|exchange) echo 6 ;;
-    pos) echo 7 ;;
-    widgets) echo 8 ;;
-    ui) echo 9 ;;
-    */ui) echo 10 ;;
-    app) echo 11 ;;
-    *) echo -1 ;;
+    platform) rank=0 ;;
+    db|*/schema) rank=1 ;;
+    crypto|base) rank=2 ;;
+    config) rank=3 ;;
+    users) rank=4 ;;
+    documents|stock|accounts) rank=5 ;;
+    print|devices|listings|lists|exchange) rank=6 ;;
+    pos) rank=7 ;;
+    widgets) rank=8 ;;
+    ui) rank=9 ;;
+    */ui) rank=10 ;;
+    app) rank=11 ;;
+    *) rank=-1 ;;
   esac
 }
 
@@ -29,24 +30,28 @@ area_of() { # path relative to the source root -> area
   b=${p#*/}
   b=${b%%/*}
   if [ "$p" != "$a/$b" ] && { [ "$b" = ui ] || [ "$b" = schema ]; }; then
-    echo "$a/$b"
+    area=$a/$b
   else
-    echo "$a"
+    area=$a
   fi
 }
 
 bad=0
 while IFS= read -r -d '' file; do
   rel=${file#"$root"/}
-  from=$(area_of "$rel")
-  rf=$(rank_of "$from")
+  area_of "$rel"
+  from=$area
+  rank_of "$from"
+  rf=$rank
   if [ "$rf" -lt 0 ]; then
     echo "layer check: $rel is in an area without a layer ($from)"; bad=1; continue
   fi
   while IFS= read -r inc; do
     [ -f "$root/$inc" ] || continue # system and generated headers
-    to=$(area_of "$inc")
-    rt=$(rank_of "$to")
+    area_of "$inc"
+    to=$area
+    rank_of "$to"
+    rt=$rank
     if [ "$rt" -gt "$rf" ]; then
       echo "layer check: $rel ($from) includes $inc ($to), a higher layer"
       bad=1
