@@ -19,10 +19,16 @@ unset CCACHE_BASEDIR
 export CI=true
 [ -x /usr/bin/time ] || { echo "measure-ci: needs /usr/bin/time (Debian package time)"; exit 1; }
 
+# Every clone takes the commit the branch names now: the branch may move while this runs,
+# and a warm run of other code would count its new compiles as cache misses.
+commit=$(git -C "$repo" rev-parse --verify "$branch^{commit}") || exit 1
+
 lines=0
 run() { # name [folder to run in again]
   local name=$1 dir=${2:-$work/$1} start end rc
-  [ -n "${2:-}" ] || git clone -q --branch "$branch" "$repo" "$dir" || return 1
+  if [ -z "${2:-}" ]; then
+    git clone -q --no-checkout "$repo" "$dir" && git -C "$dir" checkout -q "$commit" || return 1
+  fi
   echo "== $name run in $dir (load before: $(cut -d' ' -f1-3 /proc/loadavg))"
   start=$(date +%s)
   (cd "$dir" && /usr/bin/time -f "%U %S" -o "$work/$name.cpu" taskset -c "$cores" bash .ci/run) \
@@ -45,7 +51,7 @@ run() { # name [folder to run in again]
 }
 per_kline() { awk -v c="$1" -v l="$lines" 'BEGIN { printf "%.1f", c / (l / 1000) }'; }
 
-echo "Measuring $repo ($branch) on cores $cores; $(nproc --all) cores in the machine"
+echo "Measuring $repo ($branch, $commit) on cores $cores; $(nproc --all) cores in the machine"
 run cold
 run warm
 run tests_only "$work/cold"
