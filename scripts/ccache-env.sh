@@ -12,4 +12,8 @@ export CCACHE_COMPRESS=${CCACHE_COMPRESS:-true}
 if [ -z "${CCACHE_BASEDIR:-}" ] || [[ "$root/" != "${CCACHE_BASEDIR%/}/"* ]]; then
   export CCACHE_BASEDIR=$root
 fi
+# Qt's resource compiler writes each file's modification time into its output, and a fresh
+# clone's files are as new as the clone: one fixed time keeps that output, and so its cache
+# entry, the same for every clone of a commit.
+export QT_RCC_SOURCE_DATE_OVERRIDE=${QT_RCC_SOURCE_DATE_OVERRIDE:-946684800}
 mkdir -p "$CCACHE_DIR"
