@@ -280,7 +280,7 @@ private:
     bool RegistarCompraFornecedor();
     bool RegistarDevolucaoFornecedor();
     bool RegistarEncomendaFornecedor();
-    // Part 0.8 helpers.
+    // Reservation helpers.
     double QuantidadeReservada();
     double QuantidadeReservadaEntidade(short tipo);
     bool RegistarReserva(double quantidade, const QString& data, short tipo);
