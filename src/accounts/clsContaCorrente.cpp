@@ -1,34 +1,353 @@
 #include "accounts/clsContaCorrente.h"
 #include "accounts/TesourariaComum.h"
+#include "accounts/clsFichaEntidade.h"
+#include "accounts/clsPagamento.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Val.h"
+#include "users/cls2004UserFact.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
+using tesouraria::texto;
+using tesouraria::valor;
+
 int32_t ccInteiro(const db::Recordset& rs, const QString& coluna) { return int32_t(platform::Val(rs.Text(coluna))); }
 double ccMontante(const db::Recordset& rs, const QString& coluna)
 {
     return DV2004RotinasBase::TextoParaMoeda(rs.Text(coluna)).toDouble();
 }
+QString utilizador() { return texto(users::userFact().CODIGO, 10); }
+QString dataTexto(const QDate& d) { return d.isValid() ? tesouraria::data(d) : QString(); }
 
 } // namespace
+
+clsContaCorrente::clsContaCorrente() = default;
+
+db::Connection& clsContaCorrente::cn() const
+{
+    if (!adoCC) throw db::DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    return *adoCC;
+}
+
+// The outcome of a posting or rewrite: Erro 0 and no text, or Erro 1 and no entry.
+bool clsContaCorrente::conclui(bool ok)
+{
+    Erro = ok ? 0 : 1;
+    if (ok) DescErro.clear();
+    else IDCC = 0;
+    return ok;
+}
+
+int32_t clsContaCorrente::ProcurarIdCC(int32_t idTipoDoc, int32_t numDoc)
+{
+    const db::Recordset rs =
+        cn().Query(QStringLiteral("SELECT IdCC FROM CCorrente WHERE NumDocCC = ? AND IdTipoDocCC = ?"), {numDoc, idTipoDoc});
+    return rs.isEmpty() ? 0 : ccInteiro(rs, QStringLiteral("IdCC"));
+}
+
+bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
+{
+    try {
+        db::Connection& c = cn();
+        const clsFichaEntidade& f = *l.mFicha;
+        clsPagamento& pag = *l.DadosTesouraria;
+        Erro = 0;
+        DescErro = QStringLiteral("Vai actualizar Conta Corrente e Crédito/Débito.");
+        Estorno = false;
+        const int16_t natureza = l.MovDeResponsabilidade != 0 ? 1 : 0;
+        const int16_t tipo = l.iTipoMovCC;
+        bool ok = true;
+        int32_t novo = 0;
+        if (tipo >= 1 && tipo <= 4) {
+            const bool umLado = tipo == 1 || tipo == 2;
+            const double v = l.iValorDoc, vMd = l.iValorDocMd;
+            const QDate hoje = clsPagamento::dataTrabalho();
+            std::vector<std::pair<QString, QVariant>> col{
+                {QStringLiteral("IdEntidade"), l.iIdEntidade},
+                {QStringLiteral("TipoEntidadeCC"), l.iTipoEntidade},
+                {QStringLiteral("IdTipoDocCC"), l.mIdTipoDoc},
+                {QStringLiteral("CodDocCC"), texto(l.mCodDoc, 50)},
+                {QStringLiteral("DescDocCC"), texto(l.mDescDoc, 50)},
+                {QStringLiteral("ObsDocCC"), texto(l.mObs, 50)},
+                {QStringLiteral("NumDocCC"), l.iNumDoc},
+                {QStringLiteral("IdDocumento"), l.iIdDocumento},
+                {QStringLiteral("SituacaoCC"), umLado ? (v == 0 ? 2 : 0) : 2},
+                {QStringLiteral("PagoDebCC"), valor(umLado ? 0.0 : v)},
+                {QStringLiteral("PagoCreCC"), valor(umLado ? 0.0 : v)},
+                {QStringLiteral("ValorDebCC"), valor(tipo == 2 ? 0.0 : v)},
+                {QStringLiteral("ValorCreCC"), valor(tipo == 1 ? 0.0 : v)},
+                {QStringLiteral("DatEmiDocCC"), dataTexto(l.mDatEmi)},
+                {QStringLiteral("DatVencDocCC"), dataTexto(l.mDataVenc)},
+                {QStringLiteral("TipoLancCC"), tipo},
+                {QStringLiteral("IdRef"), l.iIdRef},
+                {QStringLiteral("NomeEntidade"), texto(f.mNomeEntidade(), 50)},
+                {QStringLiteral("MoraEntidade"), texto(f.mMoraEntidade(), 50)},
+                {QStringLiteral("LocaEntidade"), texto(f.mLocaEntidade(), 50)},
+                {QStringLiteral("CPostalEntidade"), texto(f.mCPostalEntidade(), 50)},
+                {QStringLiteral("NCtrEntidade"), texto(f.mNCtrEntidade(), 15)},
+                {QStringLiteral("TxtNumDocCC"), texto(l.mTxtNumDoc, 50)},
+                {QStringLiteral("RefInternaCC"), texto(l.mRefInt, 50)},
+                {QStringLiteral("RefExternaCC"), texto(l.mRefExt, 50)},
+                {QStringLiteral("DescDebCC"), valor(0.0)},
+                {QStringLiteral("DescCreCC"), valor(0.0)},
+                {QStringLiteral("ControloData"), tesouraria::data(hoje)},
+                {QStringLiteral("ControloUser"), utilizador()},
+                {QStringLiteral("Registo"), tesouraria::data(hoje)},
+                {QStringLiteral("MoedaDocumento"), l.MoedaDoc},
+                {QStringLiteral("IdMoedaDocumento"), l.IdMoedaDoc},
+                {QStringLiteral("CambioDocumento"), l.CambioDoc},
+                {QStringLiteral("PagoDebCCMd"), valor(umLado ? 0.0 : vMd)},
+                {QStringLiteral("PagoCreCCMd"), valor(umLado ? 0.0 : vMd)},
+                {QStringLiteral("ValorDebCCMd"), valor(tipo == 2 ? 0.0 : vMd)},
+                {QStringLiteral("ValorCreCCMd"), valor(tipo == 1 ? 0.0 : vMd)},
+                {QStringLiteral("IdClasseCC"), pag.IdClasseCC},
+                {QStringLiteral("TipoMovCC"), natureza},
+                {QStringLiteral("IdVendedorCC"), f.mIdVendedor()},
+                {QStringLiteral("TotalComiCC"), valor(l.mComi)},
+                {QStringLiteral("PagasComiCC"), valor(l.mComiPaga)},
+                {QStringLiteral("ValorRetidoCC"), valor(pag.ValorReter)},
+                {QStringLiteral("IdTipoRetencaoCC"), pag.TipoRetencao},
+                {QStringLiteral("IdCCustoCC"), f.mCCusto()},
+                {QStringLiteral("MercCEECC"), l.MercIva},
+                {QStringLiteral("CodPaisCC"), texto(l.CodPais, 5)},
+                {QStringLiteral("CodIIvaCC"), texto(l.CodIIva, 10)},
+                {QStringLiteral("AnoMesCC"), l.iAnoMes},
+                {QStringLiteral("NumeroMesCC"), l.iNumMes},
+                {QStringLiteral("DataDocCC"), texto(l.DataDoc, 20)},
+            };
+            // A debit is paid only when settled; the other kinds fall due on their due date.
+            if (tipo != 1) col.push_back({QStringLiteral("DataPagCC"), dataTexto(l.mDataVenc)});
+            const long long id = c.InsertIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"), col);
+            if (id < 0) c.throwLastError();
+            novo = int32_t(id);
+            ok = GravarCreditoEntidade(l.iTipoEntidade, l.iIdEntidade, l.iValorDoc, tipo, natureza);
+        }
+        if (ok) {
+            // The inserted row's own id: a lookup by type and number could meet another entry.
+            IDCC = novo > 0 ? novo : ProcurarIdCC(l.mIdTipoDoc, l.iNumDoc);
+            if (l.bLancaTesouraria) {
+                pag.setIndexPag(1);
+                clsDadosTes& d = pag.Dados();
+                if (d.MovInterno <= 0 || d.MovConta <= 0) {
+                    DescErro = QStringLiteral("[CC-201] Dados incompletos para movimento de TESOURARIA.");
+                    ok = false;
+                } else {
+                    d.QuemUsa = l.iIdDocumento == 0 ? 1 : 0;
+                    d.QuemUsaID = l.iIdDocumento == 0 ? IDCC : l.iIdDocumento;
+                    if (!LancarPagamentos(pag, IDCC, l.iIdEntidade, tipo, l.iTipoEntidade)) {
+                        DescErro = tes_.MsgErro;
+                        ok = false;
+                    } else if (natureza == 1 && (tipo == 3 || tipo == 4)) {
+                        // A responsibility paid at once: what was written as paid is pending.
+                        ok = ActualizarPagoPendente(IDCC, l.iValorDoc, l.iValorDoc, l.iValorDocMd, l.iValorDocMd, 2);
+                    }
+                }
+            }
+        }
+        return conclui(ok);
+    } catch (const db::DbError& e) {
+        Erro = 2;
+        DescErro = QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE") + tesouraria::cr + u'(' + e.description() + u')';
+        return false;
+    }
+}
+
+bool clsContaCorrente::GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdEntidade, double myValorDoc,
+                                             int16_t iTipoMovCC, int16_t MovDeResponsabilidade)
+{
+    if (iTipoMovCC < 1 || iTipoMovCC > 4) {
+        DescErro = QStringLiteral("[CC-104] Tipo de Entidade a movimentar é inválida.");
+        Erro = 2;
+        return false;
+    }
+    const bool cliente = tipoEntidade == 1;
+    // Each change: column and sign (+1 adds the amount when Estorno is off).
+    std::vector<std::pair<const char*, int>> m;
+    if (MovDeResponsabilidade != 1) {
+        switch (iTipoMovCC) {
+        case 1: m = {{"CreditoActualEntidade", cliente ? 1 : -1}, {"AcDebitoEntidade", 1}}; break;
+        case 2: m = {{"CreditoActualEntidade", cliente ? -1 : 1}, {"AcCreditoEntidade", 1}}; break;
+        case 3: m = {{"AcDebitoEntidade", 1}, {"AcCreditoEntidade", 1}}; break;
+        default: m = {{"AcDebitoEntidade", -1}, {"AcCreditoEntidade", -1}}; break;
+        }
+    } else if (cliente && iTipoMovCC == 2) {
+        m = {{"SaldoRespEntidade", 1}, {"AcCreditoEntidade", 1}, {"AcumRespEntidade", 1}, {"CreditoActualEntidade", -1}};
+    } else if (cliente && iTipoMovCC == 3) {
+        m = {{"AcDebitoEntidade", 1}, {"AcCreditoEntidade", 1}, {"AcumRespEntidade", 1}, {"SaldoRespEntidade", 1}};
+    } else if (cliente) {
+        DescErro = QStringLiteral("[CC-103] Movimento Pendente a débito em Clientes.");
+        return false;
+    } else if (iTipoMovCC == 1) {
+        m = {{"SaldoRespEntidade", 1}, {"AcDebitoEntidade", 1}, {"AcumRespEntidade", 1}, {"CreditoActualEntidade", -1}};
+    } else {
+        DescErro = QStringLiteral("[CC-102] Movimento Pendente a Crédito em Fornecedores.");
+        return false;
+    }
+    QString sql = QStringLiteral("UPDATE %1 SET ").arg(cliente ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
+    QVariantList v;
+    for (const auto& [coluna, sinal] : m) {
+        const int s = Estorno ? -sinal : sinal;
+        sql += QStringLiteral("%1 = ROUND(%1 %2 ?, 4), ").arg(QLatin1String(coluna), s > 0 ? QStringLiteral("+") : QStringLiteral("-"));
+        v << valor(myValorDoc);
+    }
+    sql += QStringLiteral("ExportEntidade = 0 WHERE IdEntidade = ?");
+    v << myIdEntidade;
+    const long long n = adoCC ? adoCC->Execute(sql, v) : -1;
+    if (n == 1) return true;
+    if (n < 0) {
+        Erro = 1;
+        DescErro = QStringLiteral("[CC-100] Falha ao Registar Dados Na Entidade.") + tesouraria::cr + u'('
+                 + (adoCC ? adoCC->lastError() : QStringLiteral("Operation is not allowed when the object is closed.")) + u')';
+        return false;
+    }
+    Erro = 3;
+    DescErro = QStringLiteral("[CC-101] Entidade não encontrada. Débito/Crédito não actualizado. ");
+    return false;
+}
+
+bool clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, int32_t idEntidade, int16_t tipoMovCC,
+                                        int16_t tipoEntidade)
+{
+    db::Connection& c = cn();
+    tes_.setAdoCn(&c);
+    pag.setIndexPag(1);
+    bool ok = true;
+    double debito = 0, credito = 0; // the last movement written, for an older movement processed
+    while (ok) {
+        clsDadosTes& d = pag.Dados();
+        int32_t letra = 0;
+        if (d.Letra == 1) {
+            letra = RegistarNovaLetra(pag, idCC, d.ValorLancamento.toDouble(), tipoEntidade, idEntidade);
+            if (letra == 0) {
+                tes_.MsgErro = DescErro;
+                return false;
+            }
+        }
+        tes_.EliminarMovimentoSaco(d.QuemUsa, d.QuemUsaID);
+        if (d.FazLigacao != 0 && d.MovimentoID > 0) {
+            ok = tes_.LigarMovimentoCC(d.MovimentoID, idCC, tipoEntidade, idEntidade);
+        } else if (tipoEntidade == 1 || tipoEntidade == 2) {
+            // Money comes in on a customer's credit or cash sale and on a supplier's credit or
+            // refund; it goes out otherwise.
+            const bool entra = tipoEntidade == 1 ? (tipoMovCC == 2 || tipoMovCC == 3) : (tipoMovCC == 2 || tipoMovCC == 4);
+            const double v = d.ValorLancamento.toDouble();
+            debito = entra ? v : 0;
+            credito = entra ? 0 : v;
+            MovTesouraria m;
+            m.Conta = d.MovConta;
+            m.Numero = d.TxtNumDoc;
+            m.TipoMov = d.MovInterno;
+            m.Descricao = d.DescMovInterno;
+            m.Banco = d.Banco;
+            m.Balcao = d.Balcao;
+            m.DataMov = d.DataLancamento;
+            m.DataVenc = d.DataVencimento;
+            m.DataValor = d.DataValor;
+            m.TipoEntidade = tipoEntidade;
+            m.Entidade = idEntidade;
+            m.Debito = debito;
+            m.Credito = credito;
+            m.Observacoes = d.Observacoes;
+            m.Bloqueado = 1;
+            m.MovCC = idCC;
+            m.ControloData = clsPagamento::dataTrabalho();
+            m.ControloUser = users::userFact().CODIGO;
+            m.DataUltMov = d.DataLancamento;
+            m.ValorUltMov = v;
+            m.CentroCusto = d.CentroCusto;
+            m.Categoria = d.Categoria;
+            m.Pendente = d.Pendente;
+            m.EstadoLetra = d.Letra;
+            m.Letra = letra;
+            m.Situacao = d.Situacao;
+            m.Sessao = d.Sessao;
+            m.TotalMov = d.ValorLancamento + d.Troco;
+            m.Troco = d.Troco;
+            m.IdMovOld = d.ImportadoID;
+            ok = tes_.InserirMov(m);
+        }
+        if (ok && d.ProcessaMov > 0) {
+            // The line replaces an older pending movement (a returned cheque, a renewed bill):
+            // that entry's responsibility comes back and the old movement stops being pending.
+            if (!AlterarNatureza(d.IDCCAss, false, true)) {
+                tes_.MsgErro = DescErro;
+                return false;
+            }
+            ok = tes_.AlterarEstadoPendente(d.ProcessaMov, d.MovConta, credito, debito, 1);
+            if (ok) {
+                const QDate estado = DatEmisao.isValid() ? DatEmisao : clsPagamento::dataTrabalho();
+                if (c.Exec(QStringLiteral("UPDATE MovimentoContaB SET StatusLetraMov = ?, DtStLetraMov = ? WHERE IdMovBanco = ?"),
+                           {d.Letra, tesouraria::data(estado), d.ProcessaMov})
+                    != 1) {
+                    tes_.MsgErro = QStringLiteral("TES#101#:Falha ao actualizar Movimento reformado/devolvido");
+                    return false;
+                }
+            }
+        }
+        if (!ok || pag.IndexPag() >= pag.CountPag()) break;
+        pag.setIndexPag(pag.IndexPag() + 1);
+    }
+    return ok;
+}
+
+int32_t clsContaCorrente::RegistarNovaLetra(clsPagamento& pag, int32_t idCC, double v, int16_t tipoEntidade,
+                                            int32_t idEntidade)
+{
+    try {
+        db::Connection& c = cn();
+        const clsDadosTes& d = pag.Dados();
+        const QString hoje = tesouraria::data(QDate::currentDate());
+        const long long id = c.InsertIdentity(
+            QStringLiteral("Letra"), QStringLiteral("IdLetra"),
+            {{QStringLiteral("TipoLetra"), tipoEntidade - 1},
+             {QStringLiteral("EstadoLetra"), 0},
+             {QStringLiteral("IdEntidade"), idEntidade},
+             {QStringLiteral("ValorLetra"), valor(v)},
+             {QStringLiteral("IdContaLetra"), d.MovConta},
+             {QStringLiteral("DtEmiLetra"), dataTexto(d.DataLancamento)},
+             {QStringLiteral("DtVencLetra"), dataTexto(d.DataVencimento)},
+             {QStringLiteral("IdMovCC"), idCC},
+             {QStringLiteral("IdDestinoLetra"), 0},
+             {QStringLiteral("CustoIntLetra"), valor(0.0)},
+             {QStringLiteral("CustoExtLetra"), valor(0.0)},
+             {QStringLiteral("DebIntLetra"), valor(0.0)},
+             {QStringLiteral("DebExtLetra"), valor(0.0)},
+             {QStringLiteral("ReformaLetra"), 0},
+             {QStringLiteral("PagoLetra"), valor(0.0)},
+             {QStringLiteral("TopoOrigemLetra"), d.LetraTopoOrigem},
+             {QStringLiteral("OrigemLetra"), d.LetraOrigem},
+             {QStringLiteral("NumeroLetra"), texto(d.TxtNumDoc, 20)},
+             {QStringLiteral("DescLetra"), texto(d.DescMovInterno, 50)},
+             {QStringLiteral("ObsLetra"), texto(d.Observacoes, 250)},
+             {QStringLiteral("Registo"), hoje},
+             {QStringLiteral("ControloData"), hoje},
+             {QStringLiteral("ControloUser"), utilizador()}});
+        if (id < 0) c.throwLastError();
+        // The new row's own id: several bills may pay the same entry.
+        if (id == 0) {
+            DescErro = QStringLiteral("FALHA AO PESQUISAR O MOVIMENTO DA LETRA");
+            return 0;
+        }
+        return int32_t(id);
+    } catch (const db::DbError& e) {
+        DescErro = QStringLiteral("FALHA AO REGISTAR O MOVIMENTO DA LETRA") + tesouraria::cr + e.description();
+        return 0;
+    }
+}
 
 bool clsContaCorrente::AlterarNatureza(int32_t idMovCC, bool liquidar, bool repor)
 {
     DescErro = QStringLiteral("Erro não controlado");
     try {
-        if (!adoCC) throw db::DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
-        db::Connection& cn = *adoCC;
-        db::Transaccao t(cn);
-        if (!t.ok()) cn.throwLastError();
-        const db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM CCorrente WHERE IdCC = ? AND SituacaoCC >= 0")
-                                              + (liquidar ? QStringLiteral(" AND TipoMovCC = 1") : QString()),
-                                          {idMovCC});
+        db::Connection& c = cn();
+        const db::Recordset rs = c.Query(QStringLiteral("SELECT * FROM CCorrente WHERE IdCC = ? AND SituacaoCC >= 0")
+                                             + (liquidar ? QStringLiteral(" AND TipoMovCC = 1") : QString()),
+                                         {idMovCC});
         if (rs.isEmpty()) {
             DescErro = QStringLiteral("(CC-P01)MOVIMENTO DE CONTA CORRENTE NÃO ENCONTRAD0");
             return false;
@@ -37,7 +356,7 @@ bool clsContaCorrente::AlterarNatureza(int32_t idMovCC, bool liquidar, bool repo
         const int16_t tipoEntidade = int16_t(ccInteiro(rs, QStringLiteral("TipoEntidadeCC")));
         const int32_t entidade = ccInteiro(rs, QStringLiteral("IdEntidade"));
         const int tipoLanc = ccInteiro(rs, QStringLiteral("TipoLancCC"));
-        double valor = 0;
+        double v = 0;
         const bool creditoCliente = tipoLanc == 2 && tipoEntidade == 1;
         if (creditoCliente || (tipoLanc == 1 && tipoEntidade == 2)) {
             // The entries this one settled: their paid and pending amounts follow its nature.
@@ -46,35 +365,33 @@ bool clsContaCorrente::AlterarNatureza(int32_t idMovCC, bool liquidar, bool repo
                                  " LEFT OUTER JOIN CCorrente BaseCC ON BaseLiq.IdCCLiquidado = BaseCC.IdCC WHERE BaseLiq.IdCCLiquidador = ?")
                 : QStringLiteral("SELECT BaseLiq.*, BaseCC.IdCC as IDLanc, BaseCC.TipoLancCC as TipoMov FROM LiquidaCC BaseLiq"
                                  " LEFT OUTER JOIN CCorrente BaseCC ON BaseLiq.IdCCLiquidador = BaseCC.IdCC WHERE BaseLiq.IdCCLiquidado = ?");
-            db::Recordset liq = cn.Query(sql, {idMovCC});
+            db::Recordset liq = c.Query(sql, {idMovCC});
             for (liq.MoveFirst(); !liq.Eof(); liq.MoveNext()) {
-                const double v = ccMontante(liq, QStringLiteral("ValorLiqCC"));
+                const double lv = ccMontante(liq, QStringLiteral("ValorLiqCC"));
                 const double vMd = ccMontante(liq, QStringLiteral("ValorLiqCCMd"));
                 const int32_t outra = ccInteiro(liq, QStringLiteral("IDLanc"));
                 const bool ok = ccInteiro(liq, QStringLiteral("TipoMov")) == 1
-                                    ? ActualizarPagoPendente(outra, v, 0, vMd, 0, natureza)
-                                    : ActualizarPagoPendente(outra, 0, v, 0, vMd, natureza);
+                                    ? ActualizarPagoPendente(outra, lv, 0, vMd, 0, natureza)
+                                    : ActualizarPagoPendente(outra, 0, lv, 0, vMd, natureza);
                 if (!ok) return false;
             }
-            valor = ccMontante(rs, QStringLiteral("ValorCreCC")) + ccMontante(rs, QStringLiteral("ValorDebCC"));
+            v = ccMontante(rs, QStringLiteral("ValorCreCC")) + ccMontante(rs, QStringLiteral("ValorDebCC"));
         } else if (tipoLanc == 3) {
             // Both sides carry the same value: both move by the debit.
             const double d = ccMontante(rs, QStringLiteral("ValorDebCC"));
             const double dMd = ccMontante(rs, QStringLiteral("ValorDebCCMd"));
             if (!ActualizarPagoPendente(idMovCC, d, d, dMd, dMd, natureza)) return false;
-            valor = d;
+            v = d;
         } else {
             DescErro = QStringLiteral("(CC-P01)MOVIMENTO DE CONTA CORRENTE INVÁLIDO");
             return false;
         }
         const int nova = std::abs(natureza - 1);
-        if (cn.Exec(QStringLiteral("UPDATE CCorrente SET TipoMovCC = ? WHERE IdCC = ?"), {nova, idMovCC}) != 1) {
+        if (c.Exec(QStringLiteral("UPDATE CCorrente SET TipoMovCC = ? WHERE IdCC = ?"), {nova, idMovCC}) != 1) {
             DescErro = QStringLiteral("(CC-P01)FALHOU AO ACTUALIZAR MOVIMENTO ");
             return false;
         }
-        if (!ActualizarRespEntidade(tipoEntidade, entidade, valor, nova, liquidar, repor)) return false;
-        if (t.Commit()) return true;
-        cn.throwLastError();
+        return ActualizarRespEntidade(tipoEntidade, entidade, v, nova, liquidar, repor);
     } catch (const db::DbError&) {
         DescErro = QStringLiteral("(CC-P01)CONTAS CORRENTES EM USO POR OUTRO UTILIZADOR");
     }
@@ -86,8 +403,7 @@ bool clsContaCorrente::ActualizarPagoPendente(int32_t id, double debBase, double
 {
     const QString p = direccao == 1 ? QStringLiteral("+") : QStringLiteral("-");
     const QString q = direccao == 1 ? QStringLiteral("-") : QStringLiteral("+");
-    using tesouraria::valor;
-    const long long n = adoCC->Execute(
+    const long long n = adoCC ? adoCC->Execute(
         QStringLiteral("UPDATE CCorrente SET PagoDebCC = ROUND(PagoDebCC %1 ?, 4), PagoCreCC = ROUND(PagoCreCC %1 ?, 4),"
                        " PagoDebCCMd = ROUND(PagoDebCCMd %1 ?, 4), PagoCreCCMd = ROUND(PagoCreCCMd %1 ?, 4),"
                        " PagPendDebCC = ROUND(PagPendDebCC %2 ?, 4), PagPendCreCC = ROUND(PagPendCreCC %2 ?, 4),"
@@ -95,28 +411,28 @@ bool clsContaCorrente::ActualizarPagoPendente(int32_t id, double debBase, double
                        " WHERE IdCC = ?")
             .arg(p, q),
         {valor(debBase), valor(creBase), valor(debMd), valor(creMd), valor(debBase), valor(creBase), valor(debMd),
-         valor(creMd), id});
+         valor(creMd), id}) : -1;
     if (n == 1) return true;
     DescErro = n < 0 ? QStringLiteral("(CC-P03)MOVIMENTO DE C.CORRENTE EM USO EXCLUSIVO")
                      : QStringLiteral("(CC-P03)MOVIMENTO DE LIQUIDAÇÃO NÃO ENCONTRADO");
     return false;
 }
 
-bool clsContaCorrente::ActualizarRespEntidade(int16_t tipoEntidade, int32_t entidade, double valor, int novaNatureza,
+bool clsContaCorrente::ActualizarRespEntidade(int16_t tipoEntidade, int32_t entidade, double v, int novaNatureza,
                                               bool liquidar, bool repor)
 {
     const QString tabela = tipoEntidade == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");
     const QString sinal = novaNatureza != 0 ? QStringLiteral("+") : QStringLiteral("-");
     const bool mexeAcumulado = novaNatureza != 0 ? !repor : !liquidar;
     QString sql = QStringLiteral("UPDATE %1 SET SaldoRespEntidade = ROUND(SaldoRespEntidade %2 ?, 4), ").arg(tabela, sinal);
-    QVariantList v{tesouraria::valor(valor)};
+    QVariantList p{valor(v)};
     if (mexeAcumulado) {
         sql += QStringLiteral("AcumRespEntidade = ROUND(AcumRespEntidade %1 ?, 4), ").arg(sinal);
-        v << tesouraria::valor(valor);
+        p << valor(v);
     }
     sql += QStringLiteral("ExportEntidade = 0 WHERE IdEntidade = ?");
-    v << entidade;
-    const long long n = adoCC->Execute(sql, v);
+    p << entidade;
+    const long long n = adoCC ? adoCC->Execute(sql, p) : -1;
     if (n == 1) return true;
     DescErro = n < 0 ? QStringLiteral("(CC-P02)ENTIDADE EM USO EXCLUSIVO") : QStringLiteral("(CC-P03)ENTIDADE NÃO ENCONTRADA");
     return false;

@@ -1,26 +1,131 @@
 #pragma once
+#include "accounts/clsTesouraria.h"
+
+#include <QDate>
 #include <QString>
 #include <cstdint>
 
 namespace db { class Connection; }
+class clsFichaEntidade;
+class clsPagamento;
 
-// The current-account poster (CCorrente). So far only the change of an entry's nature that the
-// treasury's deposits and released responsibilities need.
+// What LancarContaCorrente posts: one document's entry, in the order of the classic arguments.
+// Dates are dates (stored as 'yyyy-MM-dd' texts); texts are cut to their columns (50, the
+// taxpayer number 15) with every "'" stored as "´".
+struct LancamentoCC {
+    int32_t iIdDocumento = 0;       // 0: an entry without a stored document
+    int16_t iTipoEntidade = 0;      // 0 none, 1 customer, 2 supplier
+    int32_t iIdEntidade = 0;
+    int32_t mIdTipoDoc = 0;
+    QString mCodDoc;
+    QString mTxtNumDoc;
+    QString mDescDoc;
+    QString mObs;
+    int32_t iNumDoc = 0;
+    QDate mDatEmi;
+    QDate mDataVenc;
+    double iValorDoc = 0;           // base currency
+    int16_t iTipoMovCC = 0;         // posting kind 1 debit, 2 credit, 3 / 4 settled at once
+    int32_t iIdRef = 0;
+    const clsFichaEntidade* mFicha = nullptr; // required
+    QString mRefInt;
+    QString mRefExt;
+    bool bLancaTesouraria = false;
+    clsPagamento* DadosTesouraria = nullptr;  // required
+    int16_t MoedaDoc = 0;
+    int32_t IdMoedaDoc = 0;
+    double CambioDoc = 0;
+    double iValorDocMd = 0;         // the document's own currency
+    int16_t MovDeResponsabilidade = 0; // non-zero: a responsibility (nature 1)
+    double mComi = 0;
+    double mComiPaga = 0;
+    int16_t MercIva = 0;
+    QString CodPais;
+    QString CodIIva;
+    int32_t iAnoMes = 0;
+    int32_t iNumMes = 0;
+    QString DataDoc;
+};
+
+// The current-account poster (table CCorrente): posts a document's entry with the entity's
+// running totals and its payment lines to the treasury, takes entries out again, rewrites and
+// recounts them, changes an entry's nature and writes bills.
+//
+// Every operation runs on adoCC inside the caller's transaction: it begins, commits and rolls
+// back nothing. A false result means "roll back": what was written before the failure stays
+// for the caller's rollback (a failed statement has already spoilt the unit). Outcome in
+// Erro / DescErro (texts from "[CC-100]" to "[CC-401]", "(CC-P01)" to "(CC-P03)", "(CC)").
+// Totals move only by relative updates (a column set to itself plus or minus an amount), so
+// two sale points posting for one entity both count. One object, one thread.
 class clsContaCorrente {
 public:
-    db::Connection* adoCC = nullptr; // not owned
-    QString DescErro;
+    clsContaCorrente();
 
+    db::Connection* adoCC = nullptr; // not owned
+    bool Estorno = false;            // GravarCreditoEntidade takes amounts out instead
+    int16_t SituacaoDoc = 0;
+    double ValorDeb = 0;
+    double ValorCre = 0;
+    int16_t TipoCC = 0;
+    QString DescErro = QStringLiteral("Ligação não estabelecida.");
+    int16_t Erro = -1;
+    int32_t IDEntidade = 0;
+    double ValorPago = 0;
+    QDate DataPagamento;
+    QDate DatEmisao;                 // status date of a processed older bill movement
+    double ValorDoc = 0;
+    QString DescDoc;
+    int32_t NumDoc = 0;
+    QString CodDoc;
+    int16_t TipoEntidade = 0;
+    int32_t IDCC = 0;                // entry of the last posting; 0 after a failed one
+    int32_t IdDocumento = 0;
+
+    // Inserts the entry, moves the entity's totals and, when asked, posts the payment lines
+    // (bills first, for lines that are one). A posting kind outside 1..4 inserts nothing and
+    // still answers true.
+    bool LancarContaCorrente(const LancamentoCC& l);
+    // Applies one value to the entity's running totals (Cliente for kind 1, Fornecedor for any
+    // other); with Estorno every sign is reversed. A responsibility is accepted only on the
+    // entity's paying side.
+    bool GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdEntidade, double myValorDoc, int16_t iTipoMovCC,
+                               int16_t MovDeResponsabilidade);
+    // Undoes the entry's settlements, gives back their discounts, takes its value out of the
+    // entity's totals and deletes it (Eliminar) or marks it cancelled / reopened (Anular).
+    bool EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, double valorDoc,
+                               int16_t iTipoMovCC, int16_t MovDeResponsabilidade);
+    bool AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, double valor, int16_t iTipoMovCC,
+                             int16_t MovDeResponsabilidade, bool AnularMov);
+    // Rewrites the entry mIdCC from a document's data (l.iNumDoc, description, commissions and
+    // numbering are not used) and adds its value to the entity's totals.
+    bool UpdateContaCorrente(const LancamentoCC& l, int32_t mIdCC, int16_t Imprimir);
+    // Rebuilds the entity totals from the entries: of one entity, or of every entity with entries.
+    bool ReactualizaCreditosEntidade(int16_t TipoEntidade, int32_t myIdEntidade);
+    bool ReactualizaCreditos();
     // Flips the nature (TipoMovCC 1 responsibility <-> 0 effective) of an entry of a customer's
     // credit, a supplier's debit or of kind 3, moving the amounts it settled between the paid
     // and pending accumulators of the settled entries and its value in the entity's
     // responsibility totals. liquidar: only an entry of nature 1 qualifies and AcumRespEntidade
-    // is not lowered; repor: AcumRespEntidade is not raised. Runs under one db::Transaccao on
-    // adoCC (joining the caller's); false with DescErro, nothing written.
+    // is not lowered; repor: AcumRespEntidade is not raised.
     bool AlterarNatureza(int32_t idMovCC, bool liquidar, bool repor);
+    // Removes an entry made without a document (IdDocumento 0) with its treasury movement.
+    bool EliminarDocCCorrente(int32_t IdDocCC);
+    // Writes a bill for the current payment line; its id, 0 on failure.
+    int32_t RegistarNovaLetra(clsPagamento& DadosTesouraria, int32_t idCC, double valor, int16_t tipoEntidade,
+                              int32_t idEntidade);
+
+    clsTesouraria& Tesouraria() { return tes_; }
 
 private:
+    int32_t ProcurarIdCC(int32_t idTipoDoc, int32_t numDoc);
+    bool LancarPagamentos(clsPagamento& DadosTesouraria, int32_t idCC, int32_t idEntidade, int16_t tipoMovCC,
+                          int16_t tipoEntidade);
     bool ActualizarPagoPendente(int32_t id, double debBase, double creBase, double debMd, double creMd, int direccao);
     bool ActualizarRespEntidade(int16_t tipoEntidade, int32_t entidade, double valor, int novaNatureza, bool liquidar,
                                 bool repor);
+    bool desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, int16_t tipoMovCC);
+    db::Connection& cn() const;
+    bool conclui(bool ok);
+
+    clsTesouraria tes_;
 };

@@ -116,3 +116,13 @@ bool clsCredito::Podefacturar(double vNovoValor, bool, int)
     CreditoDisponivel = LimiteCredito - necessario;
     return false;
 }
+
+bool clsCredito::PlafoundValidoCliente(double vNovoValor, qint32 ClienteID)
+{
+    EntidadeTipo = 1;
+    EntidadeID = ClienteID;
+    if (fazControlo_ == 0) return true;
+    ReLoadvalores();
+    if (DocumentosEmAtraso()) return false;
+    return Podefacturar(vNovoValor);
+}

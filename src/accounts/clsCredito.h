@@ -40,6 +40,9 @@ public:
     bool Podefacturar(double vNovoValor, bool bRever = false, int iCredDoc = 0);
     // Reloads the entity's figures; a failed read keeps the old ones.
     void ReLoadvalores(int iCredDoc = 0);
+    // Whether customer ClienteID may be invoiced the new value: no overdue documents and the
+    // value fits the limit (always true when FazControlo is 0, without reading anything).
+    bool PlafoundValidoCliente(double vNovoValor, qint32 ClienteID);
 
 private:
     double ValorEncomendasPendentes();

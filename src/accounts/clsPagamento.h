@@ -2,17 +2,25 @@
 #include "accounts/clsDadosTes.h"
 #include "platform/Currency.h"
 
+#include <QDate>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+namespace db { class Connection; }
+
 // The payment lines of one document, in order, with a current line; never empty (created
-// with one empty line). Lines are numbered from 1. Writers: AddPag when CountPag < i, then
-// IndexPag = i and fill Dados(); readers select each line with setIndexPag and read Dados().
+// with one empty line). Lines are numbered from 1. Writers: ClearPag; for payment i, AddPag
+// when CountPag < i, then setIndexPag(i) and fill Dados(); at the end LancaTesouraria and,
+// where needed, the withholding data and IdClasseCC. Readers select each line with
+// setIndexPag and read Dados(). New lines carry the working date (the open till session's).
 class clsPagamento {
 public:
     clsPagamento();
 
+    bool LancaTesouraria = false;   // the lines are to be posted to the treasury
+    int32_t IdClasseCC = 0;         // current-account class of the document's entry
     int32_t TipoRetencao = 0;
     Currency ValorReter;
 
@@ -23,11 +31,33 @@ public:
     // The current line itself: writing its fields changes the line.
     clsDadosTes& Dados() { return *linhas_[size_t(index_ - 1)]; }
     const clsDadosTes& Dados() const { return *linhas_[size_t(index_ - 1)]; }
-    // Appends one reset line (dates: the working date) without selecting it; true.
+    // Puts a copy of the given record in the current line's place.
+    void setDados(const clsDadosTes& d) { *linhas_[size_t(index_ - 1)] = d; }
+    // Line n, clamped to 1..CountPag.
+    clsDadosTes& Pagamento(int n);
+    const QString& Mensagem() const { return mensagem_; }
+    // Appends one reset line without selecting it; true. A list of 32,767 lines is full:
+    // false and nothing added.
     bool AddPag();
+    // Back to one reset line, index 1, no withholding, class 0, not for the treasury.
+    void ClearPag();
+    Currency TotalPagamento() const;
+    // Some line has that flag set.
+    bool Actualizado() const;
+    bool Integrado() const;
+    bool Bloqueado() const;
+    bool verificado() const;
+    // Loads the treasury movements of a current-account entry as the lines (in the server's
+    // order); LancaTesouraria true when there is one. 0 when it ran to the end; database
+    // errors throw db::DbError with the list already cleared.
+    int LoadDadosTesouraria(int32_t idCC, db::Connection& cn);
+
+    // The working date new lines take: the open till session's date, today without one.
+    static QDate dataTrabalho();
 
 private:
     std::unique_ptr<clsDadosTes> novaLinha() const;
     std::vector<std::unique_ptr<clsDadosTes>> linhas_;
     int16_t index_ = 1;
+    QString mensagem_;
 };

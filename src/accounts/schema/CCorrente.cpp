@@ -53,5 +53,30 @@ void kravelo_schema_accounts_CCorrente(db::SchemaSet& s)
         .money(QStringLiteral("DescCreCC"), false, QStringLiteral("0"))
         .small(QStringLiteral("PrintDoc"), false, QStringLiteral("0"))
         .text(QStringLiteral("DataPrintDoc"), 10)
-        .audit();
+        // What a posting writes besides: the type's code and description, notes, payment date,
+        // the card's address frozen at posting, discounts, the document's currency and rate,
+        // commissions, withholding, cost centre, market, VAT code, date text, the printed mark
+        // and the till session of a receipt.
+        .text(QStringLiteral("CodDocCC"), 50)
+        .text(QStringLiteral("DescDocCC"), 50)
+        .text(QStringLiteral("DataPagCC"), 10)
+        .lng(QStringLiteral("IdRef"), false, QStringLiteral("0"))
+        .money(QStringLiteral("ValorCreCCMd"), false, QStringLiteral("0"))
+        .money(QStringLiteral("DescDebCCMd"), false, QStringLiteral("0"))
+        .money(QStringLiteral("DescCreCCMd"), false, QStringLiteral("0"))
+        .small(QStringLiteral("MoedaDocumento"), false, QStringLiteral("0"))
+        .lng(QStringLiteral("IdMoedaDocumento"), false, QStringLiteral("0"))
+        .dbl(QStringLiteral("CambioDocumento"), false, QStringLiteral("0"))
+        .money(QStringLiteral("TotalComiCC"), false, QStringLiteral("0"))
+        .money(QStringLiteral("PagasComiCC"), false, QStringLiteral("0"))
+        .lng(QStringLiteral("IdTipoRetencaoCC"), false, QStringLiteral("0"))
+        .lng(QStringLiteral("IdCCustoCC"), false, QStringLiteral("0"))
+        .small(QStringLiteral("MercCEECC"), false, QStringLiteral("0"))
+        .text(QStringLiteral("CodIIvaCC"), 10)
+        .text(QStringLiteral("DataDocCC"), 20)
+        .lng(QStringLiteral("IdSessao"), false, QStringLiteral("0"))
+        .audit()
+        .index(QStringLiteral("IX_CCorrente_Documento"), {QStringLiteral("IdDocumento")})
+        .index(QStringLiteral("IX_CCorrente_Numero"), {QStringLiteral("IdTipoDocCC"), QStringLiteral("NumDocCC")})
+        .index(QStringLiteral("IX_CCorrente_Entidade"), {QStringLiteral("TipoEntidadeCC"), QStringLiteral("IdEntidade")});
 }

@@ -39,5 +39,10 @@ void kravelo_schema_accounts_Cliente(db::SchemaSet& s)
         .text(QStringLiteral("Obs1Entidade"), 50)
         .small(QStringLiteral("ParticularEntidade"), false, QStringLiteral("0"))
         .small(QStringLiteral("MoedaBase"), false, QStringLiteral("1"))
+        // Current-account running totals and the average days to pay.
+        .money(QStringLiteral("AcDebitoEntidade"), false, QStringLiteral("0"))
+        .money(QStringLiteral("AcCreditoEntidade"), false, QStringLiteral("0"))
+        .lng(QStringLiteral("NumDocLiqEntidade"), false, QStringLiteral("0"))
+        .money(QStringLiteral("DiasMedLiqEntidade"), false, QStringLiteral("0"))
         .audit();
 }

@@ -9,5 +9,9 @@ void kravelo_schema_accounts_Entidade(db::SchemaSet& s)
         .small(QStringLiteral("ActivaEntidade"))
         .lng(QStringLiteral("IdTipoCliente"), false, QStringLiteral("0"))
         .text(QStringLiteral("TeleEntidade"), 50)
+        // Current-account totals of entities of no other kind.
+        .money(QStringLiteral("CreditoActualEntidade"), false, QStringLiteral("0"))
+        .money(QStringLiteral("AcDebitoEntidade"), false, QStringLiteral("0"))
+        .money(QStringLiteral("AcCreditoEntidade"), false, QStringLiteral("0"))
         .audit();
 }

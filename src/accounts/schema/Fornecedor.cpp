@@ -17,5 +17,10 @@ void kravelo_schema_accounts_Fornecedor(db::SchemaSet& s)
         .small(QStringLiteral("ExportEntidade"), true, QStringLiteral("0"))
         .lng(QStringLiteral("IdTipoCliente"), false, QStringLiteral("0"))
         .text(QStringLiteral("TeleEntidade"), 50)
+        // Current-account running totals and the average days to pay.
+        .money(QStringLiteral("AcDebitoEntidade"), false, QStringLiteral("0"))
+        .money(QStringLiteral("AcCreditoEntidade"), false, QStringLiteral("0"))
+        .lng(QStringLiteral("NumDocLiqEntidade"), false, QStringLiteral("0"))
+        .money(QStringLiteral("DiasMedLiqEntidade"), false, QStringLiteral("0"))
         .audit();
 }

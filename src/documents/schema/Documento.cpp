@@ -50,6 +50,10 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
     // The document's currency and its rate to the base currency.
     d.lng(QStringLiteral("IdMoedaDocumento"), true, QStringLiteral("0"));
     d.dbl(QStringLiteral("CambioDocumento"), true, QStringLiteral("1"));
+    // The customer's address as printed on the document (a receipt copies it).
+    d.text(QStringLiteral("MoradaCliente"), 50);
+    d.text(QStringLiteral("LocalidadeCliente"), 50);
+    d.text(QStringLiteral("CPostalCliente"), 50);
     d.audit();
     // The signature chain finds document n - 1 of a type through this index.
     d.index(QStringLiteral("ChaveDocumentoNumero"), {QStringLiteral("IdTipoDoc"), QStringLiteral("NumDocumento")});

@@ -1,0 +1,199 @@
+#include "accounts/ClsGeraRecibo.h"
+#include "accounts/clsContaCorrente.h"
+#include "accounts/clsLiquidar.h"
+#include "accounts/clsTipoMov.h"
+#include "config/Cls2004Empresa.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/clsEditarDoc.h"
+#include "platform/Format.h"
+#include "platform/Val.h"
+
+ClsGeraRecibo::ClsGeraRecibo() : euDoc_(std::make_unique<clsEditarDoc>())
+{
+    moeda_.CarregaInfo(config::empresa().MoedaBase, 0);
+}
+
+ClsGeraRecibo::~ClsGeraRecibo() = default;
+
+void ClsGeraRecibo::setAdoCn(db::Connection* cn)
+{
+    adoCn_ = cn;
+    euDoc_->setAdoCn(cn);
+}
+
+bool ClsGeraRecibo::CriarNovoRecibo(int32_t documento, Currency valor, const QDate& emissao, int32_t sessao)
+{
+    try {
+        if (TipoDocID <= 0) {
+            Mensagem = QStringLiteral("Para o novo documento não foi indicado o tipo");
+            return false;
+        }
+        Cls2004Numeracao& tipo = euDoc_->DocEmUso();
+        if (!tipo.CarregaDocumento(TipoDocID, QString())) {
+            Mensagem = tipo.DescErro();
+            return false;
+        }
+        sessao_ = sessao;
+        DocID = documento;
+        emissao_ = emissao;
+        tipoEntidade_ = 1;
+        if (!GetDados(valor)) return false;
+        if (!tipo.CarregaNovoNumero(emissao_)) {
+            Mensagem = tipo.DescErro();
+            return false;
+        }
+        if (tipo.FazMovTesouraria() && !DadosTesouraria()) return false;
+        if (!InserirRecibo()) return false;
+        clsLiquidar liq;
+        liq.adoLiq = adoCn_;
+        if (!liq.Liquidar(emissao_, valor_.toDouble(), 0, 0, ccPago_, docCCID_, 0, moeda_.MoedaActual, moeda_.MoedaActual, 1,
+                          moeda_.MoedaActual, 1)) {
+            Mensagem = liq.MsgErro;
+            return false;
+        }
+        if (euDoc_->AssinarDocumentoCC(tipo.NumeroGerado(), docCCID_, emissao_)) return true;
+        Mensagem = euDoc_->Mensagem();
+        return false;
+    } catch (const std::exception& e) {
+        const db::DbError* d = dynamic_cast<const db::DbError*>(&e);
+        Mensagem = QStringLiteral("ERRO NOVO RECIBO:") + (d ? d->description() : QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+bool ClsGeraRecibo::GetDados(Currency valor)
+{
+    if (DocID <= 0) {
+        Mensagem = QStringLiteral("ID da entidade é inválido");
+        return false;
+    }
+    try {
+        if (!adoCn_) throw db::DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+        const db::Recordset rs = adoCn_->Query(
+            QStringLiteral("SELECT D.*, E.CodEntidade, R.IdCC, R.TipoLancCC FROM Documento AS D "
+                           "INNER JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade "
+                           "INNER JOIN CCorrente AS R ON D.IdDocumento = R.IdDocumento "
+                           "WHERE D.IdDocumento = ? AND Facturado = 1"),
+            {DocID});
+        if (rs.isEmpty()) {
+            Mensagem = QStringLiteral("Documento de referência não encontrado ou em estado inválido");
+            return false;
+        }
+        auto t = [&](const char* c) { return rs.Text(QString::fromLatin1(c)).trimmed(); };
+        valor_ = valor;
+        ccPago_ = int32_t(platform::Val(rs.Text(QStringLiteral("IdCC"))));
+        ficha_.setCCustoID(0);
+        ficha_.setEntidadeCodigo(t("CodEntidade"));
+        ficha_.setEntidadeCPostal(t("CPostalCliente"));
+        ficha_.setEntidadeID(int32_t(platform::Val(rs.Text(QStringLiteral("IdEntidade")))));
+        ficha_.setEntidadeLocalidade(t("LocalidadeCliente"));
+        ficha_.setEntidadeMorada(t("MoradaCliente"));
+        ficha_.setEntidadeNCtr(t("NContribuinteCliente"));
+        ficha_.setEntidadeNome(t("NomeCliente"));
+        ficha_.IdCondPagamento = 0;
+        ficha_.setVendedorID(int32_t(platform::Val(rs.Text(QStringLiteral("IdVendedor")))));
+        ficha_.TipoClienteID = 0;
+        ficha_.TipoPreco = 0;
+        return true;
+    } catch (const db::DbError& e) {
+        Mensagem = QStringLiteral("ERRO GETDADOS:") + e.description();
+        return false;
+    }
+}
+
+bool ClsGeraRecibo::DadosTesouraria()
+{
+    if (TipoPagID <= 0) {
+        Mensagem = QStringLiteral("Meio de pagamento indicado é inválido");
+        return false;
+    }
+    if (ContaID <= 0) {
+        Mensagem = QStringLiteral("Conta destino/origem do pagamento não indicada");
+        return false;
+    }
+    try {
+        clsTipoMov tm;
+        tm.AdoCn = adoCn_;
+        if (!tm.CarregaTipoMovimento(TipoPagID)) {
+            Mensagem = tm.MsgErro;
+            return false;
+        }
+        Cls2004Numeracao& tipo = euDoc_->DocEmUso();
+        pagamentos_.LancaTesouraria = tipo.FazMovTesouraria();
+        clsDadosTes& d = pagamentos_.Dados();
+        d.MovConta = ContaID;
+        d.MovInterno = TipoPagID;
+        d.TxtNumDoc = tm.CODIGO.trimmed() + u' ' + tipo.CODIGO().trimmed() + QStringLiteral(" N.")
+                    + QStringLiteral("%1").arg(tipo.NumeroGerado(), 6, 10, QLatin1Char('0'));
+        d.DescMovInterno = tm.DescLanc;
+        d.Banco.clear();
+        d.Balcao.clear();
+        d.DataLancamento = d.DataVencimento = d.DataValor = emissao_;
+        d.Categoria = 0;
+        d.CentroCusto = 0;
+        d.Observacoes = QStringLiteral("AUTOMÁTICO");
+        d.Letra = 0;
+        d.Pendente = tm.PendContasMov;
+        d.Situacao = tm.Numerario;
+        d.ValorLancamento = valor_;
+        d.Sessao = sessao_;
+        pagamentos_.IdClasseCC = 0;
+        return true;
+    } catch (const db::DbError& e) {
+        Mensagem = QStringLiteral("DADOS TESOURARIA:") + e.description();
+        return false;
+    }
+}
+
+bool ClsGeraRecibo::InserirRecibo()
+{
+    try {
+        Cls2004Numeracao& tipo = euDoc_->DocEmUso();
+        clsContaCorrente cc;
+        cc.adoCC = adoCn_;
+        const int32_t n = tipo.NumeroGerado();
+        const int16_t k = moeda_.MoedaActual;
+        double taxa = 0;
+        if (k == 1) taxa = 1;
+        else if (k == 2) taxa = 200.482;
+        else if (k == 3) taxa = config::empresa().MoedaBase == 1 ? moeda_.TaxaConvActualEsc : moeda_.TaxaConvActualEuro;
+        LancamentoCC l;
+        l.iIdDocumento = 0;
+        l.iTipoEntidade = 1;
+        l.iIdEntidade = ficha_.EntidadeID();
+        l.mIdTipoDoc = tipo.IdTipoDoc();
+        l.mCodDoc = tipo.CODIGO();
+        l.mTxtNumDoc = Cls2004Numeracao::FormatarNumero(n, tipo.FormatoDoc());
+        l.mDescDoc = tipo.Designacao();
+        l.iNumDoc = n;
+        l.mDatEmi = l.mDataVenc = emissao_;
+        l.iValorDoc = valor_.toDouble();
+        l.iTipoMovCC = tipo.MovimentoCC();
+        l.mFicha = &ficha_;
+        l.bLancaTesouraria = tipo.FazMovTesouraria();
+        l.DadosTesouraria = &pagamentos_;
+        l.MoedaDoc = int16_t(k - 1);
+        l.IdMoedaDoc = moeda_.IdMoedaActual;
+        l.CambioDoc = taxa;
+        l.CodPais = ficha_.mCodigoPais;
+        if (!cc.LancarContaCorrente(l)) {
+            Mensagem = cc.DescErro;
+            return false;
+        }
+        if (cc.IDCC <= 0) {
+            Mensagem = QStringLiteral("Identificador do novo documento é inválido:") + QStringLiteral("\r\n(") + cc.DescErro + u')';
+            return false;
+        }
+        docCCID_ = cc.IDCC;
+        if (adoCn_->Exec(QStringLiteral("UPDATE CCorrente set IdSessao = ? WHERE IdCC = ?"), {sessao_, docCCID_}) != 1) {
+            Mensagem = QStringLiteral("Falha ao registar a sessão no recibo...");
+            return false;
+        }
+        return true;
+    } catch (const db::DbError& e) {
+        Mensagem = QStringLiteral("INSERIR RECIBO:") + e.description();
+        return false;
+    }
+}

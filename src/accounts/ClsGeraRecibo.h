@@ -1,0 +1,54 @@
+#pragma once
+#include "accounts/clsFichaEntidade.h"
+#include "accounts/clsPagamento.h"
+#include "documents/clsMoeda.h"
+#include "platform/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace db { class Connection; }
+class clsEditarDoc;
+
+// Writes a receipt for one closed sales document still owed: numbers it in the receipt type,
+// posts its current-account entry (with its treasury movement and the customer's totals),
+// stamps the till session on it, settles the paid document's entry against it and signs it.
+// Prints nothing and runs inside the caller's transaction on AdoCn (begins, commits and rolls
+// back nothing): on false the caller rolls everything back; the reason is in Mensagem. One
+// writer per receipt.
+class ClsGeraRecibo {
+public:
+    ClsGeraRecibo();
+    ~ClsGeraRecibo();
+
+    clsEditarDoc& EuDoc() { return *euDoc_; }
+    int32_t ContaID = 0;   // treasury account that receives the payment
+    int32_t TipoPagID = 0; // payment kind (TipoPagamento)
+    int32_t TipoDocID = 0; // the receipt's document type
+    int32_t DocID = 0;     // the paid document
+    int32_t DocCCID() const { return docCCID_; }
+    QString Mensagem;
+    db::Connection* AdoCn() const { return adoCn_; }
+    void setAdoCn(db::Connection* cn);
+
+    bool CriarNovoRecibo(int32_t documento, Currency valor, const QDate& emissao, int32_t sessao);
+
+private:
+    bool GetDados(Currency valor);
+    bool DadosTesouraria();
+    bool InserirRecibo();
+
+    std::unique_ptr<clsEditarDoc> euDoc_;
+    db::Connection* adoCn_ = nullptr;
+    int32_t docCCID_ = 0;
+    QDate emissao_;
+    Currency valor_;
+    int32_t ccPago_ = 0;
+    clsFichaEntidade ficha_;
+    clsPagamento pagamentos_;
+    clsMoeda moeda_;
+    int16_t tipoEntidade_ = 1;
+    int32_t sessao_ = 0;
+};

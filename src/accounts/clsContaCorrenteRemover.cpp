@@ -1,0 +1,149 @@
+#include "accounts/TesourariaComum.h"
+#include "accounts/clsContaCorrente.h"
+#include "accounts/clsLiquidar.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "documents/Cls2004Numeracao.h"
+#include "platform/Val.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+int32_t inteiro(const db::Recordset& rs, const QString& c) { return int32_t(platform::Val(rs.Text(c))); }
+double montante(const db::Recordset& rs, const QString& c) { return DV2004RotinasBase::TextoParaMoeda(rs.Text(c)).toDouble(); }
+} // namespace
+
+// Undoes every settlement of an entry of kind 1 or 2 and gives back their discounts; false
+// with DescErro (the settlement's message).
+bool clsContaCorrente::desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, int16_t tipoMovCC)
+{
+    if (tipoMovCC != 1 && tipoMovCC != 2) return true;
+    db::Connection& c = cn();
+    db::Recordset rs = c.Query(QStringLiteral(
+        " SELECT BaseLiq.*, CCCre.TipoMovCC as NatLiquidador, CCDeb.TipoMovCC as NatLiquidado "
+        " FROM ( LiquidaCC AS BaseLiq LEFT JOIN CCorrente AS CCCre ON BaseLiq.IdCCLiquidador = CCCre.IdCC ) "
+        " LEFT JOIN CCorrente AS CCDeb ON BaseLiq.IdCCLiquidado = CCDeb.IdCC WHERE BaseLiq.IdCCLiquidado = ? OR BaseLiq.IdCCLiquidador = ?"),
+        {idCC, idCC});
+    std::unique_ptr<clsLiquidar> liq;
+    double descontos = 0;
+    bool ok = true;
+    for (rs.MoveFirst(); ok && !rs.Eof(); rs.MoveNext()) {
+        if (!liq) {
+            liq = std::make_unique<clsLiquidar>();
+            liq->adoLiq = &c;
+        }
+        ok = liq->Eliminar(inteiro(rs, QStringLiteral("IdCCLiquidador")), int16_t(inteiro(rs, QStringLiteral("NatLiquidado"))),
+                           inteiro(rs, QStringLiteral("IdCCLiquidado")), int16_t(inteiro(rs, QStringLiteral("NatLiquidador"))),
+                           montante(rs, QStringLiteral("ValorLiqCC")), montante(rs, QStringLiteral("ValorLiqCCMd")),
+                           montante(rs, QStringLiteral("ValorLiqCCMdDocLiq")), montante(rs, QStringLiteral("CreDescLiqCC")),
+                           montante(rs, QStringLiteral("CreDescLiqCCMd")), montante(rs, QStringLiteral("CreDescLiqCCMdDocLiq")),
+                           montante(rs, QStringLiteral("DebDescLiqCC")), montante(rs, QStringLiteral("DebDescLiqCCMd")),
+                           montante(rs, QStringLiteral("DebDescLiqCCMdDocLiq")), tipoEntidade, idCC,
+                           int16_t(inteiro(rs, QStringLiteral("TipoLiqCC"))));
+        descontos += std::fabs(montante(rs, QStringLiteral("DebDescLiqCC")) - montante(rs, QStringLiteral("CreDescLiqCC")));
+    }
+    if (ok && descontos > 0) {
+        const bool antes = Estorno;
+        Estorno = true;
+        ok = GravarCreditoEntidade(tipoEntidade, idEntidade, descontos, int16_t(std::abs(tipoEntidade - 3)), 0);
+        Estorno = antes;
+        if (!ok) return false;
+    }
+    if (!ok) {
+        if (!liq) liq = std::make_unique<clsLiquidar>();
+        DescErro = liq->MsgErro;
+    }
+    return ok;
+}
+
+bool clsContaCorrente::EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, double valorDoc,
+                                             int16_t iTipoMovCC, int16_t MovDeResponsabilidade)
+{
+    if (iTipoMovCC < 1 || iTipoMovCC > 4) {
+        DescErro = QStringLiteral("[CC-310] TIPO DE MOVIMENTO INVÁLIDO NA ELIMINAÇÃO DE CONTA CORRENTE.");
+        return false;
+    }
+    try {
+        if (!desfazLiquidacoes(idCC, tipoEntidade, idEntidade, iTipoMovCC)) return false;
+        Estorno = true;
+        bool ok = GravarCreditoEntidade(tipoEntidade, idEntidade, valorDoc, iTipoMovCC, MovDeResponsabilidade != 0 ? 1 : 0);
+        if (ok) {
+            if (cn().Exec(QStringLiteral("DELETE FROM CCorrente WHERE IdCC = ?"), {idCC}) != 1) {
+                Erro = 4;
+                DescErro = QStringLiteral("[CC-302] MOVIMENTO DE CONTA CORRENTE NÃO ENCONTRADO.");
+                ok = false;
+            }
+        } else {
+            Erro = 5;
+            DescErro = QStringLiteral("[CC-301] ENTIDADE DO MOVIMENTO DE NÃO ENCONTRADA.");
+        }
+        Estorno = false;
+        return ok;
+    } catch (const db::DbError& e) {
+        Erro = 1;
+        DescErro = QStringLiteral("[CC-300] FALHA AO ELIMINAR MOVIMENTO DE CONTA CORRENTE.") + tesouraria::cr + u'(' + e.description() + u')';
+        return false;
+    }
+}
+
+bool clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, double v,
+                                           int16_t iTipoMovCC, int16_t MovDeResponsabilidade, bool AnularMov)
+{
+    if (iTipoMovCC < 1 || iTipoMovCC > 4) return false;
+    try {
+        if (!desfazLiquidacoes(idCC, tipoEntidade, idEntidade, iTipoMovCC)) return false;
+        Estorno = true;
+        bool ok = GravarCreditoEntidade(tipoEntidade, idEntidade, v, iTipoMovCC, MovDeResponsabilidade != 0 ? 1 : 0);
+        if (ok && cn().Exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = ? WHERE IdCC = ?"), {AnularMov ? -2 : -1, idCC}) != 1) {
+            Erro = 4;
+            DescErro = QStringLiteral("[CC-401] Documento de Conta Corrente não encontrado.");
+            ok = false;
+        }
+        Estorno = false;
+        return ok;
+    } catch (const db::DbError& e) {
+        Erro = 1;
+        DescErro = QStringLiteral("[CC-400] FALHA AO ANULAR MOVIMENTO DE CONTA CORRENTE.") + tesouraria::cr + u'(' + e.description() + u')';
+        return false;
+    }
+}
+
+bool clsContaCorrente::EliminarDocCCorrente(int32_t IdDocCC)
+{
+    try {
+        db::Connection& c = cn();
+        Cls2004Numeracao tipo;
+        tipo.setAdoNum(&c);
+        tes_.setAdoCn(&c);
+        const db::Recordset rs = c.Query(QStringLiteral("SELECT IdEntidade, ValorDebCC, ValorCreCC, IdTipoDocCC FROM CCorrente "
+                                                        "WHERE IdCC = ? AND IdDocumento = 0"),
+                                         {IdDocCC});
+        if (rs.isEmpty()) {
+            DescErro = QStringLiteral("Documento não existe ou teve origem na facturação");
+            return false;
+        }
+        tipo.CarregaDocumento(inteiro(rs, QStringLiteral("IdTipoDocCC")), QString());
+        const db::Recordset mov = c.Query(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovCC = ?"), {IdDocCC});
+        if (!mov.isEmpty()
+            && !tes_.EliminarMovCC(false, inteiro(mov, QStringLiteral("IdMovBanco")), inteiro(mov, QStringLiteral("IdMovAss")),
+                                   inteiro(mov, QStringLiteral("IdMovConta")), montante(mov, QStringLiteral("DebMovConta")),
+                                   montante(mov, QStringLiteral("CreMovConta")), int16_t(inteiro(mov, QStringLiteral("PendenteMov"))),
+                                   inteiro(mov, QStringLiteral("IdContaDest")), 0, 0, false)) {
+            DescErro = tes_.MsgErro;
+            return false;
+        }
+        const int16_t efeito = tipo.MovimentoCC();
+        if (efeito < 1 || efeito > 4) {
+            DescErro = QStringLiteral("MOVIMENTO DE CLASSIFICAÇÃO INVÁLIDA");
+            return false;
+        }
+        return EliminarContaCorrente(IdDocCC, tipo.TipoEntidade(), inteiro(rs, QStringLiteral("IdEntidade")),
+                                     montante(rs, efeito == 1 ? QStringLiteral("ValorDebCC") : QStringLiteral("ValorCreCC")),
+                                     efeito, tipo.Natureza());
+    } catch (const db::DbError& e) {
+        DescErro = QStringLiteral("FALHA NO ACESSO ÀS TABELAS. ") + tesouraria::cr + u'(' + e.description() + u')';
+        return false;
+    }
+}

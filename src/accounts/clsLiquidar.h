@@ -1,0 +1,75 @@
+#pragma once
+#include "documents/clsMoeda.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+namespace db { class Connection; }
+
+// One entry of a settlement as the accumulating step needs it.
+struct MovimentoLiquidacao {
+    int16_t TipoLancCC = 0;
+    int32_t IdCC = 0;
+    int32_t DiasPagamento = 0;
+    bool Natural = false;          // on its entity's own side: counts in the average days to pay
+    int32_t IdEntidade = 0;
+    int16_t TipoEntidadeCC = 0;
+    QDate DatEmiDocCC;
+    QDate DataPagamento;           // the other entry's document date
+    QString TxtNumDocCC;
+    int16_t PagamentoPendente = 0; // the other entry's nature: non-zero books as pending
+};
+
+// Settlement of current-account entries against each other (table LiquidaCC): the settlement
+// row, the paid / pending / discount / exchange-difference totals of both entries, their
+// situation (1 partly settled, 2 settled) and the entity's average days to pay; and its undoing.
+//
+// Runs on adoLiq inside the caller's transaction (begins, commits and rolls back nothing); a
+// false result means "roll back", with the reason in MsgErro ("(LCC-n)" texts). Totals move only
+// by relative updates, and an entry's totals never pass its value: of two sale points settling
+// the same open amount at once, the second finds nothing left and fails. One object per use.
+class clsLiquidar {
+public:
+    clsLiquidar();
+
+    QString MsgErro;
+    db::Connection* adoLiq = nullptr; // not owned
+
+    // Settles IdCCALiquidar against IdCCLiquidacao for Valor (discount included), in the given
+    // currency kinds and rates.
+    bool Liquidar(const QDate& DataLiquidacao, double Valor, double Desconto, double PercDesconto,
+                  int32_t IdCCLiquidacao, int32_t IdCCALiquidar, int16_t DescontoMercadoria, int16_t MoedaValor,
+                  int16_t MoedaALiquidar, double TaxaALiquidar, int16_t MoedaLiquidacao, double TaxaLiquidacao);
+    // The older form: the caller gives the second-currency amounts and the exchange difference.
+    bool LiquidarOld(const QDate& DataLanc, double ValorLiq, double ValorLiqMd, double ValorDesc, double ValorDescMd,
+                     double TxDesc, int32_t IdDoc1, int32_t IdDoc2, int16_t mTipoDesc, double DifCamb, int16_t MoedaLiq);
+    // Undoes one pairing: both entries' amounts, then every LiquidaCC row of the pair.
+    bool Eliminar(int32_t IdDocCredito, int16_t NatCre, int32_t IdDocDebito, int16_t NatDeb, double ValorLiq,
+                  double ValorMd, double ValorMdDocLiq, double DescDeb, double DescDebMd, double DescDebMdDocLiq,
+                  double DescCre, double DescCreMd, double DescCreMdDocLiq, int16_t TipoEntidade, int32_t IdRefDocLiq,
+                  int16_t TipoLiquidacao);
+    // A payment booked on one customer entry alone (1: a credit note; other: an invoice).
+    bool RegistarLiquidadoFT(int32_t IdCC, const QDate& DtLiquidacao, double ValorLiq, int16_t TipoRegisto);
+
+    // The six amounts of the last conversion.
+    double mValor = 0, mValorMd = 0, mDesconto = 0, mDescontoMd = 0, mValorMdDocLiq = 0, mDescontoMdDocLiq = 0;
+
+private:
+    bool leMovimento(int32_t id, MovimentoLiquidacao& m, int16_t* tipoMov, bool ordenado);
+    bool AcumularLiquidacao(MovimentoLiquidacao& m, double DescCre, double DescDeb, double PagoDeb, double PagoCre,
+                            double DescCreMd, double DescDebMd, double PagoDebMd, double PagoCreMd, double DifCambDeb,
+                            double DifCambCre, int16_t Moeda);
+    bool EstornarLiquidacao(int32_t IdCC, double DescDeb, double DescDebMd, double DescCre, double DescCreMd, double PagoDeb,
+                            double PagoDebMd, double PagoCre, double PagoCreMd, double DifCambDeb, double DifCambCre,
+                            int16_t Pendente);
+    double DiferencaCambial(double Valor, double TaxaALiquidar, double TaxaLiquidacao, int16_t tipoEntidade,
+                            int16_t tipoLanc, int16_t MoedaValor);
+    void ConverterValores(double Valor, double Desconto, int16_t MoedaValor, int16_t MoedaALiquidar, double TaxaALiquidar,
+                          int16_t MoedaLiquidacao, double TaxaLiquidacao, const MovimentoLiquidacao& primeiro);
+    void taxaBase(double r);
+    void ambasTaxas(double r) { moeda_.TaxaConvActualEsc = r; moeda_.TaxaConvActualEuro = r; }
+    db::Connection& cn() const;
+
+    clsMoeda moeda_;
+};

@@ -1,0 +1,178 @@
+#include "accounts/clsLiquidar.h"
+#include "accounts/TesourariaComum.h"
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "platform/Format.h"
+#include "users/cls2004UserFact.h"
+
+#include <cmath>
+
+namespace {
+using tesouraria::valor;
+} // namespace
+
+bool clsLiquidar::Eliminar(int32_t IdDocCredito, int16_t NatCre, int32_t IdDocDebito, int16_t NatDeb, double ValorLiq,
+                           double ValorMd, double ValorMdDocLiq, double DescDeb, double DescDebMd, double,
+                           double DescCre, double DescCreMd, double DescCreMdDocLiq, int16_t TipoEntidade,
+                           int32_t IdRefDocLiq, int16_t TipoLiquidacao)
+{
+    try {
+        db::Connection& c = cn();
+        // The exchange difference this pairing booked, taken back crossed from the entry that got it.
+        const db::Recordset rs = c.Query(QStringLiteral("SELECT DifCambDeb, DifCambCre FROM LiquidaCC WHERE IdCambial = ? AND "
+                                                        "IdCCLiquidador = ? AND IdCCLiquidado = ?"),
+                                         {TipoEntidade == 1 ? IdDocCredito : IdDocDebito, IdDocCredito, IdDocDebito});
+        const double rowDeb = rs.isEmpty() ? 0 : DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("DifCambDeb"))).toDouble();
+        const double rowCre = rs.isEmpty() ? 0 : DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("DifCambCre"))).toDouble();
+        const bool ref = IdRefDocLiq == IdDocCredito;
+        const bool difNoDebito = TipoEntidade == 1;
+        struct Estorno {
+            double descDeb = 0, descDebMd = 0, descCre = 0, descCreMd = 0, pagoDeb = 0, pagoDebMd = 0, pagoCre = 0, pagoCreMd = 0,
+                   difDeb = 0, difCre = 0;
+        } cre, deb;
+        if (TipoLiquidacao == 0) {
+            cre.descCre = DescCre, cre.descCreMd = ref ? DescCreMdDocLiq : DescCreMd;
+            cre.pagoCre = ValorLiq, cre.pagoCreMd = ref ? ValorMdDocLiq : ValorMd;
+            deb.descDeb = DescDeb, deb.descDebMd = DescDebMd;
+            deb.pagoDeb = ValorLiq, deb.pagoDebMd = ref ? ValorMd : ValorMdDocLiq;
+        } else {
+            cre.descDeb = DescDeb, cre.descDebMd = DescDebMd;
+            deb.descCre = DescCre, deb.descCreMd = DescCreMd;
+            const double mdDeb = ref ? ValorMd : ValorMdDocLiq;
+            if (TipoEntidade == 1) {
+                cre.pagoCre = -ValorLiq, cre.pagoCreMd = -ValorMd;
+                deb.pagoCre = ValorLiq, deb.pagoCreMd = mdDeb;
+            } else {
+                cre.pagoDeb = ValorLiq, cre.pagoDebMd = ref ? ValorMdDocLiq : ValorMd;
+                deb.pagoDeb = -ValorLiq, deb.pagoDebMd = -mdDeb;
+            }
+        }
+        Estorno& comDif = difNoDebito ? deb : cre;
+        comDif.difDeb = rowCre;
+        comDif.difCre = rowDeb;
+        auto estorna = [&](int32_t id, const Estorno& e, int16_t nat) {
+            return EstornarLiquidacao(id, e.descDeb, e.descDebMd, e.descCre, e.descCreMd, e.pagoDeb, e.pagoDebMd, e.pagoCre,
+                                      e.pagoCreMd, e.difDeb, e.difCre, nat);
+        };
+        if (!estorna(IdDocCredito, cre, NatCre) || !estorna(IdDocDebito, deb, NatDeb)) return false;
+        if (c.Exec(QStringLiteral("DELETE FROM LiquidaCC WHERE IdCCLiquidador = ? AND IdCCLiquidado = ?"), {IdDocCredito, IdDocDebito}) < 1) {
+            MsgErro = QStringLiteral("Não Foi Possível Eliminar o registo da Liquidação.");
+            return false;
+        }
+        return true;
+    } catch (const db::DbError& e) {
+        MsgErro = QStringLiteral("(LCC-4) Documentos de Conta Corrente em uso por outro utilizador.") + tesouraria::cr + e.description();
+        return false;
+    }
+}
+
+bool clsLiquidar::LiquidarOld(const QDate& DataLanc, double ValorLiq, double ValorLiqMd, double ValorDesc, double ValorDescMd,
+                              double TxDesc, int32_t IdDoc1, int32_t IdDoc2, int16_t mTipoDesc, double DifCamb, int16_t MoedaLiq)
+{
+    MsgErro = QStringLiteral("Movimentos a liquidar não encontrados.");
+    try {
+        MovimentoLiquidacao a, b;
+        if (!leMovimento(IdDoc1, a, nullptr, false)) return false;
+        MsgErro.clear();
+        if (!leMovimento(IdDoc2, b, nullptr, false)) return false;
+        a.DataPagamento = b.DatEmiDocCC;
+        b.DataPagamento = a.DatEmiDocCC;
+        if (a.TipoLancCC == b.TipoLancCC) return false;
+        const bool primeiroLiquida = a.TipoLancCC == 2;
+        MovimentoLiquidacao& liquidador = primeiroLiquida ? a : b;
+        MovimentoLiquidacao& liquidado = primeiroLiquida ? b : a;
+        const double creDesc = primeiroLiquida ? ValorDesc : 0, creDescMd = primeiroLiquida ? ValorDescMd : 0;
+        const double debDesc = primeiroLiquida ? 0 : ValorDesc, debDescMd = primeiroLiquida ? 0 : ValorDescMd;
+        QString nota;
+        int32_t idDesc = 0;
+        if (ValorDesc > 0) {
+            nota = (platform::Format(TxDesc, config::configBase().PercentagemFormato) + QStringLiteral("% Desc. ")
+                    + (mTipoDesc != 0 ? QStringLiteral("(MERC.) ") : QStringLiteral("(DOC.)")) + QStringLiteral(", ") + b.TxtNumDocCC)
+                       .left(50);
+            idDesc = IdDoc1;
+        }
+        double XD = 0, XC = 0;
+        if (liquidador.TipoEntidadeCC == 1) (DifCamb > 0 ? XD : XC) = std::fabs(DifCamb);
+        else (DifCamb > 0 ? XC : XD) = std::fabs(DifCamb);
+        int32_t idCambial = 0;
+        QString notaCambial;
+        if (DifCamb != 0) {
+            const bool cliente = liquidador.TipoEntidadeCC == 1;
+            idCambial = cliente ? liquidador.IdCC : liquidado.IdCC;
+            notaCambial = QStringLiteral("DIFERENÇAS CAMBIAIS ") + (cliente ? liquidado.TxtNumDocCC : liquidador.TxtNumDocCC);
+        }
+        const double v = ValorLiq - ValorDesc, vMd = ValorLiqMd - ValorDescMd;
+        const QString data = tesouraria::data(DataLanc);
+        if (cn().Insert(QStringLiteral("LiquidaCC"),
+                        {{QStringLiteral("IdCCLiquidador"), liquidador.IdCC},
+                         {QStringLiteral("IdCCLiquidado"), liquidado.IdCC},
+                         {QStringLiteral("ValorLiqCC"), valor(v)},
+                         {QStringLiteral("DataLiqCC"), data},
+                         {QStringLiteral("DescontoLiqCC"), valor(TxDesc)},
+                         {QStringLiteral("IdCCDesc"), idDesc},
+                         {QStringLiteral("DebDescLiqCC"), valor(debDesc)},
+                         {QStringLiteral("CreDescLiqCC"), valor(creDesc)},
+                         {QStringLiteral("ObsLiqCC"), tesouraria::texto(nota, 50)},
+                         {QStringLiteral("TipoDescLiqCC"), mTipoDesc},
+                         {QStringLiteral("DifCambDeb"), valor(XD)},
+                         {QStringLiteral("DifCambCre"), valor(XC)},
+                         {QStringLiteral("ValorLiqCCMd"), valor(vMd)},
+                         {QStringLiteral("DebDescLiqCCMd"), valor(debDescMd)},
+                         {QStringLiteral("CreDescLiqCCMd"), valor(creDescMd)},
+                         {QStringLiteral("ControloUser"), tesouraria::texto(users::userFact().CODIGO, 10)},
+                         {QStringLiteral("ControloData"), data},
+                         {QStringLiteral("Registo"), data},
+                         {QStringLiteral("IdCambial"), idCambial},
+                         {QStringLiteral("ObsDifCamb"), tesouraria::texto(notaCambial, 100)},
+                         {QStringLiteral("MoedaLiq"), MoedaLiq},
+                         // Always a pair on opposite sides: said so, whatever the table's default.
+                         {QStringLiteral("TipoLiqCC"), 0}})
+            != 1) {
+            if (cn().TransactionFailed()) cn().throwLastError();
+            MsgErro = QStringLiteral("Falha ao inserir registo de Liquidação.");
+            return false;
+        }
+        const bool cliente = liquidador.TipoEntidadeCC == 1;
+        if (!AcumularLiquidacao(liquidado, 0, creDesc, v, 0, 0, creDescMd, vMd, 0, cliente ? XC : 0, cliente ? XD : 0, MoedaLiq))
+            return false;
+        return AcumularLiquidacao(liquidador, debDesc, 0, 0, v, debDescMd, 0, 0, vMd, cliente ? 0 : XC, cliente ? 0 : XD, MoedaLiq);
+    } catch (const db::DbError& e) {
+        MsgErro = QStringLiteral("(LCC-6) Documentos de Conta Corrente em uso por outro utilizador.") + tesouraria::cr + e.description();
+        return false;
+    }
+}
+
+bool clsLiquidar::RegistarLiquidadoFT(int32_t IdCC, const QDate& DtLiquidacao, double ValorLiq, int16_t TipoRegisto)
+{
+    MsgErro = QStringLiteral("Movimentos a liquidar não encontrados.");
+    try {
+        MovimentoLiquidacao m;
+        int16_t extra[2] = {0, 0};
+        if (!leMovimento(IdCC, m, extra, false)) {
+            MsgErro = QStringLiteral("Registo a liquidar não encontrado...");
+            return false;
+        }
+        m.PagamentoPendente = extra[0];
+        m.DataPagamento = DtLiquidacao;
+        if (TipoRegisto == 1) {
+            if (m.TipoLancCC != 2 || m.TipoEntidadeCC != 1) {
+                MsgErro = m.TipoEntidadeCC == 1 ? QStringLiteral("Registar liquidação de um documento que não é uma NC...")
+                                                : QStringLiteral("Registar (FT) COMO (NC) num fornecedor...");
+                return false;
+            }
+            return AcumularLiquidacao(m, 0, 0, 0, ValorLiq, 0, 0, 0, ValorLiq, 0, 0, extra[1]);
+        }
+        if (m.TipoLancCC != 1 || m.TipoEntidadeCC != 1) {
+            MsgErro = m.TipoEntidadeCC == 1
+                ? QStringLiteral("(%1/%2/%3)Registar liquidação de um documento a crédito...").arg(IdCC).arg(m.TipoLancCC).arg(m.TipoEntidadeCC)
+                : QStringLiteral("Registar liquidação de um fornecedor...");
+            return false;
+        }
+        return AcumularLiquidacao(m, 0, 0, ValorLiq, 0, 0, 0, ValorLiq, 0, 0, 0, extra[1]);
+    } catch (const db::DbError& e) {
+        MsgErro = QStringLiteral("(LCC-16) Documentos de Conta Corrente em uso por outro utilizador.") + tesouraria::cr + e.description();
+        return false;
+    }
+}

@@ -1,0 +1,227 @@
+#include "ContaCorrenteDb.h"
+#include "accounts/clsLiquidar.h"
+#include "db/Recordset.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class LiquidarTest : public kvtest::ContaCorrenteDb {
+protected:
+    // An invoice of 100 dated 10 May and a receipt of v dated 20 May for one customer whose
+    // average is 20 days over 4 documents.
+    void SetUp() override
+    {
+        ContaCorrenteDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        cli_ = novaEntidade(1, {{QStringLiteral("NumDocLiqEntidade"), 4}, {QStringLiteral("DiasMedLiqEntidade"), 20}});
+        fatura_ = lanca(lancamento(1, cli_, 1, 100, 1, QDate(2024, 5, 10)));
+        ASSERT_GT(fatura_, 0) << erro_.toStdString();
+    }
+    qint32 recibo(double v, const QDate& d = QDate(2024, 5, 20), int natureza = 0, int n = 0)
+    {
+        LancamentoCC l = lancamento(1, cli_, 2, v, n ? n : ++numero_, d);
+        l.mIdTipoDoc = 2;
+        l.MovDeResponsabilidade = int16_t(natureza);
+        const qint32 id = lanca(l);
+        EXPECT_GT(id, 0) << erro_.toStdString();
+        return id;
+    }
+    // Settles as the receipt writer does: the paid entry first, the receipt second.
+    bool liquida(db::Connection& c, qint32 pago, qint32 paga, double v, QString* msg = nullptr, double desconto = 0)
+    {
+        clsLiquidar l;
+        l.adoLiq = &c;
+        const bool ok = l.Liquidar(QDate(2024, 5, 20), v, desconto, desconto, pago, paga, 0, 2, 2, 1, 2, 1);
+        if (msg) *msg = l.MsgErro;
+        return ok;
+    }
+    bool liquidaCommit(qint32 pago, qint32 paga, double v, QString* msg = nullptr)
+    {
+        db::Transaccao t(cn());
+        return liquida(cn(), pago, paga, v, msg) && t.Commit();
+    }
+    QString totaisEntidade() { return entidade(1, cli_, {QStringLiteral("NumDocLiqEntidade"), QStringLiteral("DiasMedLiqEntidade"),
+                                                         QStringLiteral("CreditoActualEntidade"), QStringLiteral("AcDebitoEntidade"),
+                                                         QStringLiteral("AcCreditoEntidade")}); }
+    QString estado(qint32 id) { return entrada(id, {QStringLiteral("SituacaoCC"), QStringLiteral("PagoDebCC"), QStringLiteral("PagoCreCC"),
+                                                    QStringLiteral("PagPendDebCC"), QStringLiteral("PagoDebCCMd"), QStringLiteral("DescDebCC"),
+                                                    QStringLiteral("DescCreCC")}); }
+    qint32 cli_ = 0, fatura_ = 0, numero_ = 100;
+};
+
+TEST_P(LiquidarTest, ReceiptSettlesTheInvoiceWholeOrInPart)
+{
+    const qint32 r = recibo(100);
+    QString msg;
+    ASSERT_TRUE(liquidaCommit(fatura_, r, 100, &msg)) << msg.toStdString();
+    EXPECT_EQ(linha(QStringLiteral("SELECT * FROM LiquidaCC"),
+                    {QStringLiteral("IdCCLiquidador"), QStringLiteral("IdCCLiquidado"), QStringLiteral("TipoLiqCC"), QStringLiteral("IdRefDocLiq"),
+                     QStringLiteral("IdCCDesc"), QStringLiteral("ValorLiqCC"), QStringLiteral("ValorLiqCCMdDocLiq"), QStringLiteral("ObsLiqCC"),
+                     QStringLiteral("DifCambDeb"), QStringLiteral("DataLiqCC")}),
+              QStringLiteral("IdCCLiquidador=%1|IdCCLiquidado=%2|TipoLiqCC=0|IdRefDocLiq=%2|IdCCDesc=0|ValorLiqCC=100|ValorLiqCCMdDocLiq=100|"
+                             "ObsLiqCC=|DifCambDeb=0|DataLiqCC=2024-05-20").arg(r).arg(fatura_));
+    EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=2|PagoDebCC=100|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=100|DescDebCC=0|DescCreCC=0"));
+    EXPECT_EQ(estado(r), QStringLiteral("SituacaoCC=2|PagoDebCC=0|PagoCreCC=100|PagPendDebCC=0|PagoDebCCMd=0|DescDebCC=0|DescCreCC=0"));
+    EXPECT_EQ(entrada(fatura_, {QStringLiteral("DataPagCC")}), QStringLiteral("DataPagCC=2024-05-20"));
+    EXPECT_EQ(entrada(r, {QStringLiteral("DataPagCC")}), QStringLiteral("DataPagCC=2024-05-10"));
+    // Only the invoice counts in the average days to pay: (20 x 4 + 10) / 5.
+    EXPECT_EQ(totaisEntidade(), QStringLiteral("NumDocLiqEntidade=5|DiasMedLiqEntidade=18|CreditoActualEntidade=0|AcDebitoEntidade=100|AcCreditoEntidade=100"));
+
+    // Part of a second invoice: partly settled, the average untouched.
+    const qint32 f2 = lanca(lancamento(1, cli_, 1, 100, 2, QDate(2024, 5, 23)));
+    const qint32 r2 = recibo(40);
+    ASSERT_TRUE(liquidaCommit(f2, r2, 40, &msg)) << msg.toStdString();
+    EXPECT_EQ(estado(f2), QStringLiteral("SituacaoCC=1|PagoDebCC=40|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=40|DescDebCC=0|DescCreCC=0"));
+    EXPECT_EQ(entidade(1, cli_, {QStringLiteral("NumDocLiqEntidade")}), QStringLiteral("NumDocLiqEntidade=5"));
+    // The rest, paid three days before the invoice's date: (18 x 5 - 3) / 6.
+    const qint32 r3 = recibo(60);
+    ASSERT_TRUE(liquidaCommit(f2, r3, 60, &msg)) << msg.toStdString();
+    EXPECT_EQ(entidade(1, cli_, {QStringLiteral("NumDocLiqEntidade"), QStringLiteral("DiasMedLiqEntidade")}),
+              QStringLiteral("NumDocLiqEntidade=6|DiasMedLiqEntidade=14.5"));
+}
+
+TEST_P(LiquidarTest, ResponsibilityPaysIntoThePendingColumns)
+{
+    exec(QStringLiteral("UPDATE Cliente SET SaldoRespEntidade = 0"));
+    const qint32 r = recibo(60, QDate(2024, 5, 20), 1);
+    QString msg;
+    ASSERT_TRUE(liquidaCommit(fatura_, r, 60, &msg)) << msg.toStdString();
+    EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=0|PagoCreCC=0|PagPendDebCC=60|PagoDebCCMd=0|DescDebCC=0|DescCreCC=0"));
+    // The cheque clears: the amounts become paid and the responsibility ends.
+    clsContaCorrente cc;
+    cc.adoCC = &cn();
+    db::Transaccao t(cn());
+    ASSERT_TRUE(cc.AlterarNatureza(r, true, false)) << cc.DescErro.toStdString();
+    ASSERT_TRUE(t.Commit());
+    EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=60|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=60|DescDebCC=0|DescCreCC=0"));
+    EXPECT_EQ(entidade(1, cli_, {QStringLiteral("SaldoRespEntidade"), QStringLiteral("AcumRespEntidade")}),
+              QStringLiteral("SaldoRespEntidade=0|AcumRespEntidade=60"));
+}
+
+TEST_P(LiquidarTest, PairsAndFailuresFollowTheTableOfCases)
+{
+    QString msg;
+    // Missing entries: nothing written.
+    EXPECT_FALSE(liquidaCommit(999, fatura_, 10, &msg));
+    EXPECT_EQ(msg, QStringLiteral("(LCC-24) Movimentos de Liquidação não encontrado."));
+    EXPECT_FALSE(liquidaCommit(fatura_, 999, 10, &msg));
+    EXPECT_EQ(msg, QStringLiteral("(LCC-23) Movimentos a Liquidar não encontrado."));
+    // Two debits of a customer: not carried out, no message.
+    const qint32 f2 = lanca(lancamento(1, cli_, 1, 50, 2));
+    EXPECT_FALSE(liquidaCommit(fatura_, f2, 10, &msg));
+    EXPECT_EQ(msg, QString());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LiquidaCC")), 0);
+    // Two credits of a customer: the second takes the amount, the first gives it back.
+    const qint32 nc = recibo(30), r = recibo(50);
+    ASSERT_TRUE(liquidaCommit(nc, r, 20, &msg)) << msg.toStdString();
+    EXPECT_EQ(entrada(r, {QStringLiteral("PagoCreCC")}), QStringLiteral("PagoCreCC=20"));
+    EXPECT_EQ(entrada(nc, {QStringLiteral("PagoCreCC")}), QStringLiteral("PagoCreCC=-20"));
+    EXPECT_EQ(linha(QStringLiteral("SELECT * FROM LiquidaCC"), {QStringLiteral("TipoLiqCC")}), QStringLiteral("TipoLiqCC=1"));
+    // A discount: noted on the row with the granting entry, and taken off what is open.
+    const qint32 r2 = recibo(100);
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(liquida(cn(), fatura_, r2, 100, &msg, 5)) << msg.toStdString();
+        ASSERT_TRUE(t.Commit());
+    }
+    EXPECT_EQ(linha(QStringLiteral("SELECT * FROM LiquidaCC WHERE IdCCLiquidado = ?"),
+                    {QStringLiteral("ValorLiqCC"), QStringLiteral("IdCCDesc"), QStringLiteral("DebDescLiqCC")}, {fatura_}),
+              QStringLiteral("ValorLiqCC=95|IdCCDesc=%1|DebDescLiqCC=5").arg(fatura_));
+    // Called with the receipt second, the discount lands on the receipt's side.
+    EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=95|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=95|DescDebCC=0|DescCreCC=0"));
+    EXPECT_EQ(entrada(r2, {QStringLiteral("SituacaoCC"), QStringLiteral("DescCreCC")}), QStringLiteral("SituacaoCC=2|DescCreCC=5"));
+    // Only 5 is left to pay on the invoice.
+    EXPECT_FALSE(liquidaCommit(fatura_, recibo(10), 10, &msg));
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("(LCC-25) "))) << msg.toStdString();
+}
+
+TEST_P(LiquidarTest, RemovingTheReceiptPutsEverythingBack)
+{
+    const QString antes = estado(fatura_) + totaisEntidade();
+    const qint32 r = recibo(100);
+    QString msg;
+    ASSERT_TRUE(liquidaCommit(fatura_, r, 100, &msg)) << msg.toStdString();
+    clsContaCorrente cc;
+    cc.adoCC = &cn();
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(cc.EliminarContaCorrente(r, 1, cli_, 100, 2, 0)) << cc.DescErro.toStdString();
+        ASSERT_TRUE(t.Commit());
+    }
+    EXPECT_FALSE(cc.Estorno);
+    EXPECT_EQ(estado(fatura_) + totaisEntidade(), antes);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LiquidaCC")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdCC = ?"), {r}), 0);
+    // Cancelling instead keeps the row, marked.
+    const qint32 r2 = recibo(30);
+    ASSERT_TRUE(liquidaCommit(fatura_, r2, 30, &msg));
+    EXPECT_TRUE(cc.AnularContaCorrente(r2, 1, cli_, 30, 2, 0, true)) << cc.DescErro.toStdString();
+    EXPECT_EQ(entrada(r2, {QStringLiteral("SituacaoCC")}), QStringLiteral("SituacaoCC=-2"));
+    EXPECT_EQ(estado(fatura_) + totaisEntidade(), antes);
+    EXPECT_FALSE(cc.EliminarContaCorrente(r2, 1, cli_, 30, 7, 0));
+    EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-310] TIPO DE MOVIMENTO INVÁLIDO NA ELIMINAÇÃO DE CONTA CORRENTE."));
+}
+
+TEST_P(LiquidarTest, EachStatementOfASettlementAndOfItsRemovalFailedInTurn)
+{
+    const qint32 r = recibo(100);
+    kvtest::CadaFalha f = falhasCC([&] { return liquida(cn(), fatura_, r, 100); });
+    EXPECT_GT(f.corre(), 5);
+    // The run ends with a clean settlement: now undo it, failing each statement in turn.
+    kvtest::CadaFalha g = falhasCC([&] {
+        clsContaCorrente cc;
+        cc.adoCC = &cn();
+        return cc.EliminarContaCorrente(r, 1, cli_, 100, 2, 0);
+    });
+    EXPECT_GT(g.corre(), 5);
+}
+
+TEST_P(LiquidarTest, TwoSalePointsCannotBothSettleTheSameOpenAmount)
+{
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        // Round 0: 40 and 40 of 100 both fit. Round 1: 60 and 60 of the 20 left do not.
+        const double v = volta == 0 ? 40 : 60;
+        const qint32 r1 = recibo(v), r2 = recibo(v);
+        db::Connection primeiro;
+        ASSERT_TRUE(primeiro.Open(connectionString())) << primeiro.lastError().toStdString();
+        auto t1 = std::make_unique<db::Transaccao>(primeiro);
+        QString msg1;
+        ASSERT_TRUE(liquida(primeiro, fatura_, r1, volta == 0 ? v : 20, &msg1)) << msg1.toStdString();
+        bool ok2 = false;
+        QString msg2;
+        std::atomic<bool> comecou{false};
+        const QString cs = connectionString();
+        std::thread posto([&] {
+            db::Connection c;
+            if (!c.Open(cs)) {
+                msg2 = c.lastError();
+                return;
+            }
+            comecou = true;
+            db::Transaccao t(c);
+            ok2 = t.ok() && liquida(c, fatura_, r2, v, &msg2) && t.Commit();
+        });
+        while (!comecou) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(t1->Commit());
+        t1.reset();
+        posto.join();
+        if (volta == 0) {
+            EXPECT_TRUE(ok2) << msg2.toStdString();
+            EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=80|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=80|DescDebCC=0|DescCreCC=0"));
+        } else {
+            EXPECT_FALSE(ok2);
+            EXPECT_TRUE(msg2.startsWith(QStringLiteral("(LCC-25) "))) << msg2.toStdString();
+            EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=2|PagoDebCC=100|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=100|DescDebCC=0|DescCreCC=0"));
+            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LiquidaCC WHERE IdCCLiquidador = ?"), {r2}), 0);
+        }
+    }
+}
+
+KV_ON_BOTH_ENGINES(LiquidarTest);
+
+} // namespace

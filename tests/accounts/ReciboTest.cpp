@@ -1,0 +1,143 @@
+#include "ContaCorrenteDb.h"
+#include "accounts/ClsGeraRecibo.h"
+#include "db/Recordset.h"
+
+namespace {
+
+using kvtest::ValoresLinha;
+
+// A closed invoice of 100 for a customer, posted to its current account, and a receipt type
+// (RE, general receipt, posting a credit and a treasury movement).
+class ReciboTest : public kvtest::ContaCorrenteDb {
+protected:
+    void SetUp() override
+    {
+        ContaCorrenteDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        cli_ = novaEntidade(1, {{QStringLiteral("CodEntidade"), QStringLiteral("C9")}});
+        caixa_ = novaConta();
+        numerario_ = insere(QStringLiteral("TipoPagamento"), QStringLiteral("IdTipoPagamento"),
+                            {{QStringLiteral("CodTipoPagamento"), QStringLiteral("12")}, {QStringLiteral("DescTipoPagamento"), QStringLiteral("Numerário")},
+                             {QStringLiteral("DesignIniTipoPagamento"), QStringLiteral("Recebimento")}, {QStringLiteral("NumerarioMov"), 1}});
+        tipoRecibo_ = novoTipo(1);
+        documento_ = insere(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+                            {{QStringLiteral("IdTipoDoc"), 1}, {QStringLiteral("IdEntidade"), cli_}, {QStringLiteral("Facturado"), 1},
+                             {QStringLiteral("NomeCliente"), QStringLiteral(" Café Central ")}, {QStringLiteral("MoradaCliente"), QStringLiteral("Rua A")},
+                             {QStringLiteral("LocalidadeCliente"), QStringLiteral("Porto")}, {QStringLiteral("CPostalCliente"), QStringLiteral("4000")},
+                             {QStringLiteral("NContribuinteCliente"), QStringLiteral("500000000")}, {QStringLiteral("IdVendedor"), 3}});
+        LancamentoCC l = lancamento(1, cli_, 1, 100, 1);
+        l.iIdDocumento = documento_;
+        fatura_ = lanca(l);
+        ASSERT_GT(fatura_, 0) << erro_.toStdString();
+    }
+    qint32 novoTipo(int tesouraria)
+    {
+        return insere(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
+                      {{QStringLiteral("CodTipoDoc"), QStringLiteral("RE")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("Recibo")},
+                       {QStringLiteral("TipoDoc"), 1}, {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("SAFTTipoDoc"), 9},
+                       {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("NumUltDoc"), 0}, {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")},
+                       {QStringLiteral("TipoCCDoc"), 2}, {QStringLiteral("FazMovTesDoc"), tesouraria}});
+    }
+    bool recibo(ClsGeraRecibo& g, double v)
+    {
+        g.setAdoCn(&cn());
+        g.ContaID = caixa_;
+        g.TipoPagID = numerario_;
+        if (!g.TipoDocID) g.TipoDocID = tipoRecibo_;
+        return g.CriarNovoRecibo(documento_, Currency::fromDouble(v), QDate(2024, 5, 20), sessao_);
+    }
+    bool reciboCommit(double v, QString* msg = nullptr, qint32* idCC = nullptr)
+    {
+        ClsGeraRecibo g;
+        db::Transaccao t(cn());
+        const bool ok = recibo(g, v) && t.Commit();
+        if (msg) *msg = g.Mensagem;
+        if (idCC) *idCC = g.DocCCID();
+        return ok;
+    }
+    qint32 cli_ = 0, caixa_ = 0, numerario_ = 0, tipoRecibo_ = 0, documento_ = 0, fatura_ = 0, sessao_ = 7;
+};
+
+TEST_P(ReciboTest, ReceiptIsNumberedPostedStampedSettledAndCountedInTheTill)
+{
+    QString msg;
+    qint32 r = 0;
+    ASSERT_TRUE(reciboCommit(100, &msg, &r)) << msg.toStdString();
+    EXPECT_EQ(entrada(r, {QStringLiteral("TipoLancCC"), QStringLiteral("ValorCreCC"), QStringLiteral("NumDocCC"), QStringLiteral("IdSessao"),
+                          QStringLiteral("NomeEntidade"), QStringLiteral("MoraEntidade"), QStringLiteral("NCtrEntidade"), QStringLiteral("IdVendedorCC"),
+                          QStringLiteral("IdDocumento"), QStringLiteral("SituacaoCC"), QStringLiteral("DatEmiDocCC")}),
+              QStringLiteral("TipoLancCC=2|ValorCreCC=100|NumDocCC=1|IdSessao=7|NomeEntidade=Café Central|MoraEntidade=Rua A|"
+                             "NCtrEntidade=500000000|IdVendedorCC=3|IdDocumento=0|SituacaoCC=2|DatEmiDocCC=2024-05-20"));
+    EXPECT_EQ(entrada(fatura_, {QStringLiteral("SituacaoCC"), QStringLiteral("PagoDebCC")}), QStringLiteral("SituacaoCC=2|PagoDebCC=100"));
+    EXPECT_EQ(linha(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovCC = ?"),
+                    {QStringLiteral("DebMovConta"), QStringLiteral("NumDocInterno"), QStringLiteral("ObsMovConta"), QStringLiteral("IdSessao")}, {r}),
+              QStringLiteral("DebMovConta=100|NumDocInterno=12 RE N.000001|ObsMovConta=AUTOMÁTICO|IdSessao=7"));
+    EXPECT_EQ(entidade(1, cli_, {QStringLiteral("CreditoActualEntidade")}), QStringLiteral("CreditoActualEntidade=0"));
+    EXPECT_EQ(entrada(r, {QStringLiteral("SAFT_TxtNo")}).isEmpty(), false);
+    // A second receipt of part of what is left would find nothing open.
+    EXPECT_FALSE(reciboCommit(10, &msg));
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("(LCC-25) "))) << msg.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), 2);
+}
+
+TEST_P(ReciboTest, PartReceiptAndReceiptTypeWithoutTreasury)
+{
+    QString msg;
+    ASSERT_TRUE(reciboCommit(40, &msg)) << msg.toStdString();
+    EXPECT_EQ(entrada(fatura_, {QStringLiteral("SituacaoCC"), QStringLiteral("PagoDebCC")}), QStringLiteral("SituacaoCC=1|PagoDebCC=40"));
+    ClsGeraRecibo g;
+    g.TipoDocID = novoTipo(0);
+    {
+        db::Transaccao t(cn());
+        g.TipoPagID = 0;
+        g.setAdoCn(&cn());
+        g.ContaID = 0;
+        ASSERT_TRUE(g.CriarNovoRecibo(documento_, Currency(60), QDate(2024, 5, 21), 0)) << g.Mensagem.toStdString();
+        ASSERT_TRUE(t.Commit());
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC = ?"), {g.DocCCID()}), 0);
+    EXPECT_EQ(entrada(fatura_, {QStringLiteral("SituacaoCC"), QStringLiteral("PagoDebCC")}), QStringLiteral("SituacaoCC=2|PagoDebCC=100"));
+}
+
+TEST_P(ReciboTest, RefusalsLeaveNothing)
+{
+    struct Caso {
+        std::function<void(ClsGeraRecibo&)> prepara;
+        const char* mensagem;
+    } casos[] = {
+        {[](ClsGeraRecibo& g) { g.TipoDocID = -1; }, "Para o novo documento não foi indicado o tipo"},
+        {[this](ClsGeraRecibo&) { exec(QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1").arg(documento_)); },
+         "Documento de referência não encontrado ou em estado inválido"},
+        {[](ClsGeraRecibo& g) { g.TipoPagID = 0; }, "Meio de pagamento indicado é inválido"},
+        {[](ClsGeraRecibo& g) { g.ContaID = 0; }, "Conta destino/origem do pagamento não indicada"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        exec(QStringLiteral("UPDATE Documento SET Facturado = 1"));
+        ClsGeraRecibo g;
+        g.setAdoCn(&cn());
+        g.ContaID = caixa_;
+        g.TipoPagID = numerario_;
+        g.TipoDocID = tipoRecibo_;
+        c.prepara(g);
+        db::Transaccao t(cn());
+        EXPECT_FALSE(g.CriarNovoRecibo(documento_, Currency(10), QDate(2024, 5, 20), 1));
+        EXPECT_EQ(g.Mensagem, QString::fromUtf8(c.mensagem));
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipoRecibo_}), 0);
+}
+
+TEST_P(ReciboTest, EachStatementOfAReceiptFailedInTurn)
+{
+    kvtest::CadaFalha f = falhasCC([&] {
+        ClsGeraRecibo g;
+        return recibo(g, 100);
+    });
+    f.ignoradas << QStringLiteral("ControloData") << QStringLiteral("Registo");
+    EXPECT_GT(f.corre(), 10);
+}
+
+KV_ON_BOTH_ENGINES(ReciboTest);
+
+} // namespace
