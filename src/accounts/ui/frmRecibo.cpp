@@ -10,6 +10,7 @@
 #include "db/RotinasSQL.h"
 #include "platform/Cores.h"
 #include "pos/clsSessao.h"
+#include "print/RotinasImpressao.h"
 #include "widgets/DVViewValor.h"
 #include "widgets/HotButton2a.h"
 #include "widgets/PainelBotoes.h"
@@ -259,8 +260,9 @@ void frmRecibo::RegistarRecibo()
     }
     reciboCC_ = g.DocCCID();
     // The receipt stays saved whatever the printer does.
-    base::avisoNaoDisponivel(QStringLiteral("Impressão do recibo (%1)").arg(cfg.ReciboModelo().isEmpty() ? QStringLiteral("modelo do tipo")
-                                                                                                             : cfg.ReciboModelo()));
+    QString impressora = cfg.ReciboImpressora(), ficheiro;
+    Brel2004Rotinas::ImprimirDocumentoCC(g.EuDoc().DocEmUso(), QStringLiteral(" IdCC = %1").arg(reciboCC_), 1, QStringLiteral("IdCC"),
+                                         cfg.ReciboModelo(), impressora, -1, -1, QString(), ficheiro, 0, 0);
     DV2004RotinasBase::MostraInfo(QStringLiteral("Operação concluída com sucesso"), kTitulo);
     Executou = true;
     hide();

@@ -163,7 +163,7 @@ TEST_P(ReciboEcraTest, RegistarWritesTheReceiptOrSaysWhyNot)
     EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("Documento de referência não encontrado ou em estado inválido")));
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toInt(), 0);
-    // Then it goes through: settled, saved, printing said to be unavailable, screen closed.
+    // Then it goes through: settled, saved, printed, screen closed.
     exec(QStringLiteral("UPDATE Documento SET Facturado = 1"));
     kvtest::dialogs().calls.clear();
     QTest::mouseClick(f->OKButton(), Qt::LeftButton);
@@ -171,7 +171,6 @@ TEST_P(ReciboEcraTest, RegistarWritesTheReceiptOrSaysWhyNot)
     EXPECT_FALSE(f->isVisible());
     const QStringList m = kvtest::dialogs().messages();
     EXPECT_TRUE(m.contains(QStringLiteral("Operação concluída com sucesso"))) << m.join(u'/').toStdString();
-    EXPECT_TRUE(m.filter(QStringLiteral("não está disponível nesta versão")).size() == 1) << m.join(u'/').toStdString();
     const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT SituacaoCC, PagoDebCC FROM CCorrente WHERE IdCC = ?"), {fatura_});
     EXPECT_EQ(rs.Long(QStringLiteral("SituacaoCC")), 2);
     EXPECT_EQ(rs.Cur(QStringLiteral("PagoDebCC")), Currency(100));
