@@ -17,7 +17,10 @@ qint32 ContaCorrenteDb::novaEntidade(int tipo, const ValoresLinha& valores)
 {
     ValoresLinha v{{QStringLiteral("CodEntidade"), QStringLiteral("E%1").arg(conta(QStringLiteral("SELECT COUNT(*) FROM Cliente")) +
                                                                              conta(QStringLiteral("SELECT COUNT(*) FROM Fornecedor")) + 1)}};
-    v.insert(v.end(), valores.begin(), valores.end());
+    for (const auto& [coluna, valor] : valores) {
+        if (coluna.compare(v.front().first, Qt::CaseInsensitive) == 0) v.front().second = valor;
+        else v.emplace_back(coluna, valor);
+    }
     return insere(tipo == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"), QStringLiteral("IdEntidade"), v);
 }
 
