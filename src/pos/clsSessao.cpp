@@ -7,12 +7,17 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Val.h"
+#include "users/cls2004UserFact.h"
+
+#include <QTime>
 
 clsSessao& sessao()
 {
     static clsSessao s;
     return s;
 }
+
+clsPostoVenda& clsSessao::posto() const { return Posto ? *Posto : clsVunkeCfg::instancia().CfgPosto(); }
 
 int clsSessao::procura(const QString& codigo) const
 {
@@ -27,6 +32,10 @@ short clsSessao::AddUser(const QString& codigo, const QString& senha, const QStr
                          bool mudarSenha)
 {
     if (users_.size() >= size_t(MaximoUtilizadores)) return 0;
+    if (const int i = procura(codigo); i >= 0) {
+        users_[size_t(i)] = {codigo.toUpper(), senha.toUpper(), nivel, permissoes, mudarSenha};
+        return short(i + 1);
+    }
     users_.push_back({codigo.toUpper(), senha.toUpper(), nivel, permissoes, mudarSenha});
     return short(users_.size());
 }
@@ -35,6 +44,17 @@ short clsSessao::SelectUser(const QString& codigo)
 {
     const int i = procura(codigo);
     activo_ = short(i + 1);
+    activoUser_.clear();
+    activoPwd_.clear();
+    activoPermi_.clear();
+    if (i >= 0) {
+        const Entrada& e = users_[size_t(i)];
+        activoUser_ = e.codigo;
+        activoPwd_ = e.senha;
+        activoPermi_ = e.nivel;
+        activoAutorizacoes_ = e.permissoes;
+    }
+    if (objStatusBar) objStatusBar(QStringLiteral("USER"), activoUser_);
     if (MostraUtilizador) MostraUtilizador(i >= 0 ? users_[size_t(i)].codigo : QString());
     return activo_;
 }
@@ -73,7 +93,7 @@ bool clsSessao::LoadInfoSessao()
         SessaoNumero = 1;
         return true;
     }
-    clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
+    clsPostoVenda& posto = this->posto();
     db::Connection* cn = posto.AdoCn();
     if (posto.CaixaID() <= 0 || !cn || !cn->IsOpen()) return false;
     db::Recordset rs = cn->OpenRecordset(QStringLiteral("SELECT * FROM Sessao WHERE IdCaixaSessao = %1 AND StatusSessao = 0 ")
@@ -98,7 +118,7 @@ bool clsSessao::LoadInfoSessao()
 bool clsSessao::SessaoON()
 {
     if (DV2004RotinasBase::Valores().ModoProducao) return true;
-    db::Connection* cn = clsVunkeCfg::instancia().CfgPosto().AdoCn();
+    db::Connection* cn = posto().AdoCn();
     if (!cn || !cn->IsOpen()) return false;
     try {
         return cn->Execute(QStringLiteral("UPDATE Sessao SET DtIniSessao = DtIniSessao WHERE IdSessao = %1 AND StatusSessao = 0")
@@ -106,6 +126,112 @@ bool clsSessao::SessaoON()
     } catch (...) {
         return false;
     }
+}
+
+int clsSessao::procuraCodigoAT(const QString& tabela, const QString& codigo, int32_t& id)
+{
+    db::Connection* cn = posto().AdoCn();
+    const db::Recordset rs = cn->Query(QStringLiteral("SELECT IdDocumento FROM %1 WHERE AtDocCodeID = %2")
+                                           .arg(tabela, DV2004RotinasBase::SQLTexto(codigo)));
+    if (rs.Eof()) {
+        MensagemErro = QStringLiteral("Código AT não está registado...");
+        return 0;
+    }
+    if (rs.RecordCount() > 1) {
+        MensagemErro = QStringLiteral("Foram encontrados dois documentos com o mesmo código...");
+        return 2;
+    }
+    id = int32_t(platform::Val(rs.Text(QStringLiteral("IdDocumento"))));
+    return 1;
+}
+
+bool clsSessao::InserirNovaSessao(const QDate& dData, Currency vvalor, int32_t lNumero, QString& sCodAT)
+{
+    MensagemErro.clear();
+    sCodAT = sCodAT.trimmed();
+    clsPostoVenda& posto = this->posto();
+    const int32_t caixa = posto.CaixaID();
+    if (caixa < 1) {
+        MensagemErro = QStringLiteral("Tem de indentificadar a Caixa...");
+        return false;
+    }
+    db::Connection* cn = posto.AdoCn();
+    if (!cn || !cn->IsOpen()) {
+        MensagemErro = QStringLiteral("ERRO:Sem ligação à base de dados.");
+        return false;
+    }
+    try {
+        int32_t docTrans = 0;
+        if (!posto.CodeATUsa()) {
+            sCodAT.clear();
+        } else if (sCodAT.isEmpty()) {
+            if (posto.CodeATObriga()) {
+                MensagemErro = QStringLiteral("Tem de indicar o código AT associado...");
+                return false;
+            }
+        } else if (procuraCodigoAT(QStringLiteral("DocumentoEnvio"), sCodAT, docTrans) != 1) {
+            // Not once among the submissions: the transport guides decide.
+            MensagemErro.clear();
+            if (procuraCodigoAT(QStringLiteral("GuiasAT"), sCodAT, docTrans) != 1) return false;
+        }
+        MensagemErro.clear();
+        const QString user = users::userFact().CODIGO;
+        const QString hoje = DV2004RotinasBase::SQLData(QDate::currentDate());
+        // The row goes in only while the till has no open session; the database's unique
+        // index on the open row of a till settles two sale points opening it at once.
+        const QString sql =
+            QStringLiteral(" INSERT INTO Sessao ( IdCaixaSessao, StatusSessao, DtiniSessao, NSeqSessao, "
+                           " HrIniSessao, AberturaSessao, UserAbtSessao, Registo, "
+                           " ControloData, ControloUser, IdDocTrans, AtDocCodeID ) "
+                           " SELECT %1, 0, %2, %3, %4, %5, %6, %7, %7, %6, %8, %9 "
+                           " WHERE NOT EXISTS (SELECT IdSessao FROM Sessao WHERE IdCaixaSessao = %1 AND StatusSessao = 0) ")
+                .arg(QString::number(caixa), DV2004RotinasBase::SQLData(dData), QString::number(lNumero),
+                     DV2004RotinasBase::SQLTexto(QTime::currentTime().toString(QStringLiteral("hh:mm"))),
+                     DV2004RotinasBase::SQLNumero(vvalor.toString()), DV2004RotinasBase::SQLTexto(user), hoje,
+                     QString::number(docTrans), DV2004RotinasBase::SQLTexto(sCodAT));
+        const long long n = cn->ExecuteTolerant(sql);
+        if (n < 0) {
+            const QString erro = cn->lastError();
+            if (cn->TransactionFailed()) throw db::DbError(cn->lastErrorNumber(), erro);
+            // Refused by the unique open row: another sale point opened the till meanwhile.
+            const QVariant aberta = cn->Scalar(
+                QStringLiteral("SELECT COUNT(*) FROM Sessao WHERE IdCaixaSessao = %1 AND StatusSessao = 0").arg(caixa));
+            MensagemErro = aberta.toLongLong() > 0 ? QStringLiteral("JÁ ESTÁ UMA SESSÃO EM ABERTO") : QStringLiteral("ERRO:") + erro;
+            return false;
+        }
+        if (n < 1) {
+            MensagemErro = QStringLiteral("JÁ ESTÁ UMA SESSÃO EM ABERTO");
+            return false;
+        }
+        return LoadInfoSessao();
+    } catch (const std::exception& e) {
+        const auto* d = dynamic_cast<const db::DbError*>(&e);
+        MensagemErro = QStringLiteral("ERRO:") + (d ? d->description() : QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+bool clsSessao::FecharSessao(int32_t IdFecho, Currency vDebito, Currency vCredito, Currency, Currency)
+{
+    clsPostoVenda& posto = this->posto();
+    bool ok = true;
+    if (posto.CaixaID() > 0) {
+        db::Connection* cn = posto.AdoCn();
+        if (!cn) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
+        const QString user = DV2004RotinasBase::SQLTexto(users::userFact().CODIGO);
+        const QString sql =
+            QStringLiteral(" UPDATE Sessao SET  StatusSessao = 1 , DebitoSessao = %1, CreditoSessao = %2, FechoSessao = %3"
+                           ", HrFimSessao = %4, DtFimSessao = DtIniSessao , IdFechoSessao = %5, UserFchSessao = %6"
+                           ", ControloData = %7, ControloUser = %6 WHERE IdCaixaSessao =  %8 AND IdSessao = %9")
+                .arg(DV2004RotinasBase::SQLNumero(vDebito.toString()), DV2004RotinasBase::SQLNumero(vCredito.toString()),
+                     DV2004RotinasBase::SQLNumero((vDebito - vCredito).toString()),
+                     DV2004RotinasBase::SQLTexto(QTime::currentTime().toString(QStringLiteral("hh:mm"))),
+                     QString::number(IdFecho), user, DV2004RotinasBase::SQLData(QDate::currentDate()),
+                     QString::number(posto.CaixaID()), QString::number(SessaoPrincipalID));
+        ok = cn->Exec(sql) >= 1;
+    }
+    LoadInfoSessao();
+    return ok;
 }
 
 // ---- screen state ---------------------------------------------------------------------
@@ -163,9 +289,9 @@ bool clsSessao::ActivarSessao(int32_t e)
 void clsSessao::MostraDadosSessao()
 {
     if (!objStatusBar) return;
-    objStatusBar(QStringLiteral("USER"), CodigoActivo());
+    objStatusBar(QStringLiteral("USER"), activoUser_);
     objStatusBar(QStringLiteral("DATA"), SessaoData.toString(QStringLiteral("dd-MM-yyyy")));
     objStatusBar(QStringLiteral("SESSAO"), SessaoNumero == 0 ? QStringLiteral("FECHADA") : QString::number(SessaoNumero));
-    objStatusBar(QStringLiteral("CONFIG"), NomeConfig ? NomeConfig() : clsVunkeCfg::instancia().CfgPosto().NomeConfig());
+    objStatusBar(QStringLiteral("CONFIG"), NomeConfig ? NomeConfig() : posto().NomeConfig());
     objStatusBar(QStringLiteral("DOC"), ultimoDoc_);
 }

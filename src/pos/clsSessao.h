@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Currency.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -22,12 +24,15 @@ public:
 // (which panels show, by state number). Codes and passwords are held in upper case; the
 // password is the deciphered one, kept only in memory. One program-wide instance, sessao(),
 // created by the start routine; user-interface thread only.
+class clsPostoVenda;
+
 class clsSessao {
 public:
     static constexpr int MaximoUtilizadores = 15;
 
     short TotalUsers() const { return short(users_.size()); }
-    // Appends an entry; its slot (from 1), or 0 when the list is full.
+    // Appends an entry, or refreshes the one of that code; its slot (from 1), or 0 when the
+    // list is full (also for a code already held).
     short AddUser(const QString& codigo, const QString& senha, const QString& nivel, const QString& permissoes,
                   bool mudarSenha);
     // Makes that entry the active one (codes compared in upper case); an unknown or empty
@@ -47,6 +52,13 @@ public:
 
     short UserActivo() const { return activo_; } // slot of the active user, 0 for none
     QString CodigoActivo() const { return NomeUser(activo_); }
+    // The active user as SelectUser copied it: code and password in upper case, level digits
+    // and permission string (the last kept when a selection finds nobody).
+    short ActivoNum() const { return activo_; }
+    QString ActivoUser() const { return activoUser_; }
+    QString ActivoPwd() const { return activoPwd_; }
+    QString ActivoPermi() const { return activoPermi_; }
+    QString ActivoAutorizacoes() const { return activoAutorizacoes_; }
 
     // The sale screen's status bar panel that shows the active user's code, when attached.
     std::function<void(const QString&)> MostraUtilizador;
@@ -54,6 +66,8 @@ public:
     void Limpar() { users_.clear(); activo_ = 0; }
 
     // ---- the open session of this till --------------------------------------------------
+    // The station whose till and connection the session works on (null: the program's).
+    clsPostoVenda* Posto = nullptr;
     int32_t SessaoPrincipalID = 0; // IdSessao of the open session; 0 none
     int32_t SessaoNumero = 0;
     QDate SessaoData = QDate::currentDate();
@@ -69,6 +83,17 @@ public:
     // Whether SessaoPrincipalID is still open: a no-op update that must touch exactly one
     // row. A database error gives false. Always true on a production terminal.
     bool SessaoON();
+    // Opens a session of the station's till on the station's connection and loads it; run it
+    // inside the caller's transaction, which rolls back on false. sCodAT is trimmed in place
+    // (emptied when the station does not use AT codes). False with the reason in MensagemErro:
+    // no till, an AT code missing, unknown or found twice, another session of this till
+    // already open (also one another sale point opened a moment ago: the insert is guarded
+    // and the database keeps one open row per till), or "ERRO:" and the database's text.
+    bool InserirNovaSessao(const QDate& dData, Currency vvalor, int32_t lNumero, QString& sCodAT);
+    // Closes the open session with its cash totals (FechoSessao = debit - credit) and reloads
+    // the session fields. True also when no till is configured (nothing written). The totals
+    // in a second currency are not stored. Database errors reach the caller.
+    bool FecharSessao(int32_t IdFecho, Currency vDebito, Currency vCredito, Currency vDebitoOutra, Currency vCreditoOutra);
 
     // ---- the sale screen's state ---------------------------------------------------------
     // Controls handed once by the sale screen (not owned; a missing one is skipped).
@@ -109,8 +134,13 @@ private:
     int procura(const QString& codigo) const; // index or -1
     const Entrada* slot(int n) const { return n >= 1 && n <= int(users_.size()) ? &users_[size_t(n - 1)] : nullptr; }
 
+    // The transport document of an AT code in one table: 1 found (id), 0 none, 2 twice.
+    clsPostoVenda& posto() const;
+    int procuraCodigoAT(const QString& tabela, const QString& codigo, int32_t& id);
+
     std::vector<Entrada> users_;
     short activo_ = 0;
+    QString activoUser_, activoPwd_, activoPermi_, activoAutorizacoes_;
     QString ultimoDoc_;
 };
 

@@ -13,10 +13,13 @@ void kravelo_schema_pos_Sessao(db::SchemaSet& s)
         .money(QStringLiteral("AberturaSessao"))
         .text(QStringLiteral("UserAbtSessao"), 10)
         .text(QStringLiteral("HrFimSessao"), 8)
+        .text(QStringLiteral("DtFimSessao"), 10)
         .text(QStringLiteral("UserFchSessao"), 10)
         // Totals of the treasury movements posted with the session, and its closing balance.
         .money(QStringLiteral("DebitoSessao"))
         .money(QStringLiteral("CreditoSessao"))
         .money(QStringLiteral("FechoSessao"))
-        .audit();
+        .audit()
+        // A till has one open session at most, also when two sale points open it at once.
+        .index(QStringLiteral("UX_Sessao_CaixaAberta"), {QStringLiteral("IdCaixaSessao")}, true, QStringLiteral("StatusSessao = 0"));
 }

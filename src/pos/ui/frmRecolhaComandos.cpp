@@ -20,6 +20,8 @@
 #include "pos/RegrasRecolha.h"
 #include "pos/ui/frmInvKV.h"
 #include "pos/clsSessao.h"
+#include "pos/ui/frmCxMov.h"
+#include "pos/ui/frmCxOpen.h"
 #include "platform/Val.h"
 #include "print/SaidaRaw.h"
 #include "print/clsCtrImp.h"
@@ -291,8 +293,16 @@ void frmRecolha::AbrirCaixa()
 {
     clsSessao& s = sessao();
     if (s.SessaoPrincipalID <= 0) {
-        if (direito(317) && !posto().BloqPagamento()) Indisponivel(QStringLiteral("A abertura do caixa"));
-        else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÕES PARA ESTA OPERAÇÃO"), 48, QString());
+        if (direito(317) && !posto().BloqPagamento()) {
+            // The older opening screen of stations without the 2012 screens opens this one too.
+            frmCxOpen f(this);
+            CentrarForm(&f);
+            modal(f);
+            if (!f.bCancela) {
+                s.LoadInfoSessao();
+                ActualizaEstadoSessao(true);
+            }
+        } else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÕES PARA ESTA OPERAÇÃO"), 48, QString());
     } else if (s.SessaoON()) {
         MostraMsgBox(QStringLiteral("JÁ ESTÁ UMA SESSÃO EM ABERTO"), 48, QString());
         visorCaixa(true);
@@ -307,8 +317,11 @@ void frmRecolha::MovimentosCaixa()
 {
     comEstrela([&] {
         if (sessao().SessaoON()) {
-            if (direito(319) && !posto().BloqPagamento()) Indisponivel(QStringLiteral("O ecrã de movimentos de caixa"));
-            else MostraMsgBox(QStringLiteral("NÃO PERMISSÃO PARA ESTA OPERAÇÃO!"), 48, QString());
+            if (direito(319) && !posto().BloqPagamento()) {
+                frmCxMov f(this);
+                CentrarForm(&f);
+                modal(f);
+            } else MostraMsgBox(QStringLiteral("NÃO PERMISSÃO PARA ESTA OPERAÇÃO!"), 48, QString());
         } else {
             ActualizaSessaoCaixa();
         }

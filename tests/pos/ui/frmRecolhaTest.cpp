@@ -7,6 +7,8 @@
 #include "devices/ClsVisorCom.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/ImagensRecolha.h"
+#include "pos/ui/frmCxMov.h"
+#include "pos/ui/frmCxOpen.h"
 #include "pos/ui/frmRecolha.h"
 #include "pos/ui/PostoDemoTeste.h"
 #include "support/DbTest.h"
@@ -286,3 +288,28 @@ TEST_P(EcraVenda, DevicesFollowTheStationSettings)
 }
 
 KV_ON_BOTH_ENGINES(EcraVenda);
+
+// The till commands open the till screens for a user who holds their rights.
+TEST_P(EcraVenda, TillCommandsOpenTheTillScreens)
+{
+    frmRecolha& f = abre(0, 0);
+    bool abertura = false, movimento = false;
+    kvtest::servicos().janela = [&](QObject& w) {
+        if (auto* c = qobject_cast<frmCxOpen*>(&w)) {
+            abertura = true;
+            c->Imprime = nullptr;
+            c->VerificaSessao();
+            c->setValor(30);
+            c->AbrirSessao();
+        }
+        if (qobject_cast<frmCxMov*>(&w)) movimento = true;
+        return 1;
+    };
+    users::userFact().Propriedades = permissoes({317, 319});
+    f.ExecutaComandoMenu("CXOPEN");
+    EXPECT_TRUE(abertura);
+    EXPECT_GT(sessao().SessaoPrincipalID, 0);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM MovimentoContaB WHERE DebMovConta = 30").toLongLong(), 1);
+    f.ExecutaComandoMenu("CXMOV");
+    EXPECT_TRUE(movimento);
+}

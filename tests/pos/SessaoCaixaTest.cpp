@@ -1,0 +1,216 @@
+#include "pos/clsSessao.h"
+
+#include "base/ValoresPrograma.h"
+#include "config/clsPostoVenda.h"
+#include "db/Recordset.h"
+#include "support/DbTest.h"
+#include "users/cls2004UserFact.h"
+
+#include <QThread>
+#include <thread>
+
+namespace {
+
+// A company database with one till account; the session works on a station of its own.
+class SessaoCaixa : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        createCompanyDatabase();
+        users::userFact().CODIGO = QStringLiteral("ANA");
+        caixa = qint32(cn().InsertIdentity(QStringLiteral("Contabanco"), QStringLiteral("IdContaB"),
+                                           {{QStringLiteral("CodContaB"), QStringLiteral("CX1")}}));
+        ASSERT_GT(caixa, 0);
+        posto.setAdoCn(&cn());
+        posto.setCaixaID(caixa);
+        s.Posto = &posto;
+    }
+    void TearDown() override
+    {
+        DV2004RotinasBase::Valores().ModoProducao = false;
+        DbTest::TearDown();
+    }
+    db::Recordset linha(const QString& colunas)
+    {
+        return cn().Query(QStringLiteral("SELECT %1 FROM Sessao WHERE IdSessao = %2").arg(colunas).arg(s.SessaoPrincipalID));
+    }
+    long long abertas() { return cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Sessao WHERE StatusSessao = 0")).toLongLong(); }
+    bool abre(const QDate& d, Currency v, int n, QString codigo = {})
+    {
+        db::Transaccao t(cn());
+        const bool ok = s.InserirNovaSessao(d, v, n, codigo);
+        return ok && t.Commit();
+    }
+
+    qint32 caixa = 0;
+    clsPostoVenda posto;
+    clsSessao s;
+};
+
+TEST_P(SessaoCaixa, OpensLoadsAndClosesWithTheWorkingDate)
+{
+    const QDate ontem = QDate::currentDate().addDays(-1);
+    QString codigo = QStringLiteral("  ignorado ");
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(s.InserirNovaSessao(ontem, Currency::fromText("150.5"), 2, codigo)) << s.MensagemErro.toStdString();
+        ASSERT_TRUE(t.Commit());
+    }
+    EXPECT_EQ(codigo, ""); // the station does not use AT codes
+    EXPECT_GT(s.SessaoPrincipalID, 0);
+    EXPECT_EQ(s.SessaoNumero, 2);
+    EXPECT_EQ(s.SessaoData, ontem);
+    EXPECT_EQ(s.MensagemErro, "");
+    db::Recordset r = linha(QStringLiteral("*"));
+    EXPECT_EQ(r.Long(QStringLiteral("IdCaixaSessao")), caixa);
+    EXPECT_EQ(r.Long(QStringLiteral("StatusSessao")), 0);
+    EXPECT_EQ(r.Text(QStringLiteral("DtIniSessao")), ontem.toString(Qt::ISODate));
+    EXPECT_EQ(r.Cur(QStringLiteral("AberturaSessao")), Currency::fromText("150.5"));
+    EXPECT_EQ(r.Text(QStringLiteral("UserAbtSessao")), "ANA");
+    EXPECT_EQ(r.Text(QStringLiteral("Registo")), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(r.Text(QStringLiteral("HrIniSessao")).size(), 5);
+    EXPECT_EQ(r.Long(QStringLiteral("IdDocTrans")), 0);
+    EXPECT_EQ(r.Text(QStringLiteral("ATDocCodeID")), "");
+    EXPECT_TRUE(s.SessaoON());
+
+    // A second opening of the same till is refused while the first is open.
+    EXPECT_FALSE(abre(QDate::currentDate(), 10, 3));
+    EXPECT_EQ(s.MensagemErro, QStringLiteral("JÁ ESTÁ UMA SESSÃO EM ABERTO"));
+    EXPECT_EQ(abertas(), 1);
+
+    const qint32 id = s.SessaoPrincipalID;
+    {
+        db::Transaccao t(cn());
+        EXPECT_TRUE(s.FecharSessao(77, Currency::fromText("20"), Currency::fromText("95.25"), 5, 5));
+        ASSERT_TRUE(t.Commit());
+    }
+    EXPECT_EQ(s.SessaoPrincipalID, 0);
+    EXPECT_EQ(s.SessaoNumero, 0);
+    EXPECT_EQ(s.SessaoData, QDate::currentDate());
+    r = cn().Query(QStringLiteral("SELECT * FROM Sessao WHERE IdSessao = %1").arg(id));
+    EXPECT_EQ(r.Long(QStringLiteral("StatusSessao")), 1);
+    EXPECT_EQ(r.Cur(QStringLiteral("DebitoSessao")), Currency::fromText("20"));
+    EXPECT_EQ(r.Cur(QStringLiteral("CreditoSessao")), Currency::fromText("95.25"));
+    EXPECT_EQ(r.Cur(QStringLiteral("FechoSessao")), Currency::fromText("-75.25")); // negative kept
+    EXPECT_EQ(r.Text(QStringLiteral("DtFimSessao")), ontem.toString(Qt::ISODate));   // the working date
+    EXPECT_EQ(r.Long(QStringLiteral("IdFechoSessao")), 77);
+    EXPECT_EQ(r.Text(QStringLiteral("UserFchSessao")), "ANA");
+    s.SessaoPrincipalID = id;
+    EXPECT_FALSE(s.SessaoON()); // closed
+
+    // The next session of the till opens again.
+    EXPECT_TRUE(abre(QDate::currentDate(), 0, 1));
+    EXPECT_NE(s.SessaoPrincipalID, id);
+}
+
+TEST_P(SessaoCaixa, WithoutTillNothingIsReadOrWritten)
+{
+    posto.setCaixaID(0);
+    s.SessaoPrincipalID = 9;
+    s.SessaoNumero = 4;
+    EXPECT_FALSE(s.LoadInfoSessao());
+    EXPECT_EQ(s.SessaoPrincipalID, 9); // unchanged
+    EXPECT_EQ(s.SessaoNumero, 4);
+    EXPECT_FALSE(abre(QDate::currentDate(), 1, 1));
+    EXPECT_EQ(s.MensagemErro, "Tem de indentificadar a Caixa...");
+    EXPECT_TRUE(s.FecharSessao(0, 1, 0, 0, 0));
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Sessao")).toLongLong(), 0);
+}
+
+TEST_P(SessaoCaixa, AtCodesOfTheTransportDocument)
+{
+    posto.setCodeATUsa(true);
+    auto envio = [&](const QString& tabela, int doc, const QString& codigo) {
+        exec(QStringLiteral("INSERT INTO %1 (IdDocumento, AtDocCodeID) VALUES (%2, '%3')").arg(tabela).arg(doc).arg(codigo));
+    };
+    envio("DocumentoEnvio", 11, "AT-1");
+    envio("DocumentoEnvio", 12, "DUP");
+    envio("DocumentoEnvio", 13, "DUP");
+    envio("GuiasAT", 21, "DUP");
+    envio("GuiasAT", 22, "G2");
+    envio("GuiasAT", 23, "G2");
+    envio("GuiasAT", 24, "O´R");
+
+    struct Caso {
+        const char* codigo;
+        bool obriga;
+        bool ok;
+        const char* mensagem;
+        int doc;
+        const char* guardado;
+    };
+    const Caso casos[] = {
+        {"", false, true, "", 0, ""},
+        {"", true, false, "Tem de indicar o código AT associado...", 0, ""},
+        {" AT-1 ", true, true, "", 11, "AT-1"},
+        {"NADA", false, false, "Código AT não está registado...", 0, ""},
+        {"DUP", false, true, "", 21, "DUP"}, // twice among submissions, once among the guides
+        {"G2", false, false, "Foram encontrados dois documentos com o mesmo código...", 0, ""},
+        {"O'R", false, true, "", 24, "O´R"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        posto.setCodeATObriga(c.obriga);
+        QString codigo = QString::fromUtf8(c.codigo);
+        db::Transaccao t(cn());
+        EXPECT_EQ(s.InserirNovaSessao(QDate::currentDate(), 5, 1, codigo), c.ok);
+        EXPECT_EQ(s.MensagemErro, QString::fromUtf8(c.mensagem));
+        if (c.ok) {
+            EXPECT_EQ(s.DocTransID, c.doc);
+            EXPECT_EQ(s.CodeAT, QString::fromUtf8(c.guardado));
+            EXPECT_EQ(linha(QStringLiteral("IdDocTrans")).Long(QStringLiteral("IdDocTrans")), c.doc);
+        }
+        t.Rollback();
+        EXPECT_EQ(abertas(), 0);
+    }
+}
+
+TEST_P(SessaoCaixa, ProductionTerminalNeedsNoSession)
+{
+    DV2004RotinasBase::Valores().ModoProducao = true;
+    posto.setCaixaID(0);
+    EXPECT_TRUE(s.LoadInfoSessao());
+    EXPECT_EQ(s.SessaoPrincipalID, 1);
+    EXPECT_EQ(s.SessaoNumero, 1);
+    EXPECT_TRUE(s.SessaoON());
+}
+
+// Two sale points open the same till at the same moment: the first to commit keeps the
+// session, the other is told and writes nothing.
+TEST_P(SessaoCaixa, TwoSalePointsOpeningOneTill)
+{
+    db::Transaccao primeira(cn());
+    QString codigo;
+    ASSERT_TRUE(s.InserirNovaSessao(QDate::currentDate(), 10, 1, codigo)) << s.MensagemErro.toStdString();
+
+    bool outraOk = true;
+    QString outraMsg;
+    std::thread outra([&] {
+        db::Connection cn2(connectionString());
+        ASSERT_TRUE(cn2.IsOpen()) << cn2.lastError().toStdString();
+        clsPostoVenda p2;
+        p2.setAdoCn(&cn2);
+        p2.setCaixaID(caixa);
+        clsSessao s2;
+        s2.Posto = &p2;
+        db::Transaccao t(cn2);
+        QString c;
+        outraOk = s2.InserirNovaSessao(QDate::currentDate(), 20, 1, c);
+        outraMsg = s2.MensagemErro;
+        if (outraOk) outraOk = t.Commit();
+    });
+    QThread::msleep(300); // the other sale point is waiting on this one's open row by now
+    ASSERT_TRUE(primeira.Commit());
+    outra.join();
+
+    EXPECT_FALSE(outraOk);
+    EXPECT_EQ(outraMsg, QStringLiteral("JÁ ESTÁ UMA SESSÃO EM ABERTO"));
+    EXPECT_EQ(abertas(), 1);
+    EXPECT_EQ(linha(QStringLiteral("AberturaSessao")).Cur(QStringLiteral("AberturaSessao")), Currency(10));
+}
+
+KV_ON_BOTH_ENGINES(SessaoCaixa);
+
+} // namespace

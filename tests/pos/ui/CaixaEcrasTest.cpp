@@ -1,0 +1,410 @@
+#include "base/ValoresPrograma.h"
+#include "config/PostoDemo.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Recordset.h"
+#include "pos/clsSessao.h"
+#include "pos/ui/frmCxMov.h"
+#include "pos/ui/frmCxOpen.h"
+#include "pos/ui/frmSelecionaDoc.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+#include "support/Falhas.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/PainelBotoes.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFrame>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+
+using DV2004RotinasBase::Valores;
+
+namespace {
+
+struct Impressao {
+    QString ids;
+    qint32 sessao = 0;
+    QString modelo, impressora;
+};
+
+// The demo company and its sale point (till CX1, cash movements ABT, TRC, REF, SGR, CMP),
+// with the operator DEMO active at the till.
+class EcrasCaixa : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        createCompanyDatabase(true);
+        Valores().Reset();
+        kvtest::dialogs().clear();
+        const QString pasta = QDir(folder()).filePath("posto");
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta));
+        Valores().PastaPrograma = pasta;
+        clsPostoVenda& p = posto();
+        p.setPasta(pasta);
+        p.setIndiceConfig(0);
+        ASSERT_TRUE(p.ReadFileCFG()) << p.MsgErro().toStdString();
+        p.setAdoCn(&cn());
+        ASSERT_TRUE(p.LerDadosCFG());
+        ASSERT_GT(p.CaixaID(), 0);
+        ASSERT_GT(p.AbtCaixaID(), 0);
+        users::userFact().CODIGO = "DEMO";
+        sessao().Limpar();
+        sessao().AddUser("DEMO", "1234", "000", QString(), false);
+        sessao().SelectUser("DEMO");
+        sessao().SessaoPrincipalID = 0;
+        sessao().SessaoNumero = 0;
+    }
+    void TearDown() override
+    {
+        outra_.reset();
+        posto().setAdoCn(nullptr);
+        sessao().SessaoPrincipalID = 0;
+        Valores().Reset();
+        DbTest::TearDown();
+    }
+    static clsPostoVenda& posto() { return clsVunkeCfg::instancia().CfgPosto(); }
+    long long n(const QString& sql) { return cn().Scalar(sql).toLongLong(); }
+    // A count read on a second connection, out of the statements a fault run counts.
+    long long fora(const QString& sql)
+    {
+        if (!outra_) outra_ = std::make_unique<db::Connection>(connectionString());
+        return outra_->Scalar(sql).toLongLong();
+    }
+    db::Recordset le(const QString& sql) { return cn().Query(sql); }
+    void imprimePara(std::function<void(const QString&, qint32, const QString&, const QString&)>& f)
+    {
+        f = [this](const QString& ids, qint32 s, const QString& m, const QString& i) { impressos.push_back({ids, s, m, i}); };
+    }
+    // An open session of the till on a date, through the session object.
+    void abre(const QDate& d, Currency valor = 0)
+    {
+        db::Transaccao t(cn());
+        QString c;
+        ASSERT_TRUE(sessao().InserirNovaSessao(d, valor, 1, c)) << sessao().MensagemErro.toStdString();
+        ASSERT_TRUE(t.Commit());
+    }
+
+    std::vector<Impressao> impressos;
+    std::unique_ptr<db::Connection> outra_;
+};
+
+TEST_P(EcrasCaixa, OpeningPostsTheAmountAndPrintsAfterCommit)
+{
+    frmCxOpen f;
+    imprimePara(f.Imprime);
+    EXPECT_FALSE(f.BotaoOK->isEnabled()); // until the first check
+    f.VerificaSessao();
+    EXPECT_TRUE(f.BotaoOK->isEnabled());
+    EXPECT_TRUE(f.frdados->isEnabled());
+    EXPECT_FALSE(f.frCaixa->isEnabled());
+    EXPECT_EQ(f.lblSessao->text(), "1");
+    EXPECT_EQ(f.TxtCaixa->text(), "CX1");
+    EXPECT_TRUE(f.frCodeAT->isHidden()); // the demo station uses no AT codes
+    EXPECT_EQ(f.lblTitulo->text(), QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+
+    // A date after today is refused.
+    f.setData(QDate::currentDate().addDays(1));
+    f.setValor(Currency::fromText("125.40"));
+    f.AbrirSessao();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"A data indicada é superior à data do seu computador..."});
+    EXPECT_EQ(kvtest::dialogs().calls.back().style, 16);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Sessao"), 0);
+
+    f.setData(QDate::currentDate());
+    f.show();
+    kvtest::gravaEcra(&f, "frmCxOpen");
+    kvtest::dialogs().clear();
+    f.AbrirSessao();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(" | ").toStdString();
+    EXPECT_FALSE(f.bCancela);
+    EXPECT_TRUE(f.isHidden());
+    const clsSessao& s = sessao();
+    ASSERT_GT(s.SessaoPrincipalID, 0);
+    EXPECT_EQ(s.SessaoNumero, 1);
+    db::Recordset m = le(QStringLiteral("SELECT * FROM MovimentoContaB"));
+    ASSERT_EQ(m.RecordCount(), 1);
+    EXPECT_EQ(m.Long("IdMovConta"), posto().CaixaID());
+    EXPECT_EQ(m.Long("IdTipoMovInterno"), posto().AbtCaixaID());
+    EXPECT_EQ(m.Text("NumDocInterno"), "ABT1");
+    EXPECT_EQ(m.Text("DescMovInterno"), posto().AbtCaixaDesc() + "1");
+    EXPECT_EQ(m.Cur("DebMovConta"), Currency::fromText("125.40"));
+    EXPECT_EQ(m.Cur("CreMovConta"), Currency(0));
+    EXPECT_EQ(m.Long("IdSessao"), s.SessaoPrincipalID);
+    EXPECT_EQ(m.Text("ControloUser"), "DEMO");
+    EXPECT_EQ(m.Long("SituacaoMov"), 1);
+    EXPECT_EQ(le("SELECT DebitoSessao FROM Sessao").Cur("DebitoSessao"), Currency::fromText("125.40"));
+    EXPECT_EQ(le(QStringLiteral("SELECT AcumDebContaB FROM Contabanco WHERE IdContaB = %1").arg(posto().CaixaID())).Cur("AcumDebContaB"),
+              Currency::fromText("125.40"));
+    ASSERT_EQ(impressos.size(), 1u);
+    EXPECT_EQ(impressos[0].ids, QString::number(m.Long("IdMovBanco")));
+    EXPECT_EQ(impressos[0].sessao, s.SessaoPrincipalID);
+    EXPECT_EQ(impressos[0].modelo, posto().ModeloAbertura());
+    EXPECT_EQ(impressos[0].impressora, posto().ImprimirAbertura());
+
+    // With the session open the screen only says so.
+    frmCxOpen g;
+    kvtest::dialogs().clear();
+    g.VerificaSessao();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"ESTÁ UM SESSÃO ACTIVA"});
+    EXPECT_FALSE(g.bCancela);
+    EXPECT_FALSE(g.BotaoOK->isEnabled());
+}
+
+TEST_P(EcrasCaixa, OpeningWithoutAmountDatesAndNumbers)
+{
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao) VALUES (%1, 1, '%2', 1)")
+             .arg(posto().CaixaID()).arg(hoje));
+    exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao) VALUES (%1, 1, '%2', 2)")
+             .arg(posto().CaixaID()).arg(hoje));
+    frmCxOpen f;
+    imprimePara(f.Imprime);
+    f.VerificaSessao();
+    EXPECT_EQ(f.lblSessao->text(), "3"); // the third of the day
+    f.setData(QDate::currentDate().addDays(-1));
+    f.DataValidada();
+    EXPECT_EQ(f.lblSessao->text(), "1");
+    f.AbrirSessao(); // a session of the till on a later date exists
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Já existe uma sessão do caixa em data superior à indicada..."});
+
+    f.setData(QDate::currentDate());
+    f.DataValidada();
+    kvtest::dialogs().clear();
+    f.AbrirSessao(); // no amount: No stays
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"CONFIRMA A ABERTURA DO CAIXA SEM VALOR"});
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Sessao WHERE StatusSessao = 0"), 0);
+    kvtest::dialogs().answer(6);
+    f.AbrirSessao();
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Sessao WHERE StatusSessao = 0 AND NSeqSessao = 3 AND AberturaSessao = 0"), 1);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM MovimentoContaB"), 0);
+    EXPECT_TRUE(impressos.empty());
+    EXPECT_GT(sessao().SessaoPrincipalID, 0);
+
+    frmCxOpen c;
+    c.Cancelar();
+    EXPECT_TRUE(c.bCancela);
+}
+
+TEST_P(EcrasCaixa, OpeningAFailedStatementLeavesNothing)
+{
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"Sessao", "MovimentoContaB", "Contabanco"};
+    f.so = &cn();
+    f.ignoradas = {"IdSessao", "IdMovBanco", "HrIniSessao", "ObsMovConta"};
+    f.toleradas = QStringLiteral("^SELECT \\* FROM Sessao"); // the reload after the commit
+    f.escrita = [&] {
+        sessao().SessaoPrincipalID = 0;
+        frmCxOpen e;
+        e.Imprime = nullptr;
+        e.VerificaSessao();
+        e.setValor(40);
+        e.AbrirSessao();
+        return fora("SELECT COUNT(*) FROM Sessao") > 0;
+    };
+    EXPECT_GT(f.corre(), 3);
+}
+
+TEST_P(EcrasCaixa, MovementNeedsAnOpenSession)
+{
+    frmCxMov f;
+    EXPECT_FALSE(f.OkButton->isEnabled());
+    f.VerificaSessao();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"NÃO TEM NUMA SESSÃO ACTIVA"});
+    EXPECT_EQ(kvtest::dialogs().calls.back().style, 36);
+    EXPECT_TRUE(f.isHidden());
+}
+
+TEST_P(EcrasCaixa, MovementKindsPostToTheSessionsWorkingDate)
+{
+    const QDate ontem = QDate::currentDate().addDays(-1);
+    abre(ontem);
+    struct Caso {
+        short tipo;
+        const char* valor;
+        const char* numero;
+        bool entrada;
+    } casos[] = {{0, "10", "TRC-1", true}, {1, "5.5", "REF-1", true}, {2, "3.25", "SGR-1", false}, {3, "2", "CMP-1", false}};
+    int vez = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        frmCxMov f;
+        imprimePara(f.Imprime);
+        kvtest::dialogs().clear();
+        f.VerificaSessao();
+        if (vez++ == 0) {
+            EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"SESSÃO SEM MOVIMENTOS"});
+            EXPECT_EQ(f.TipoMovCaixa, 0);
+            EXPECT_EQ(f.lblMov->text(), "ENTRADA DE :");
+            EXPECT_EQ(f.Descricao(), posto().TrcCaixaDesc());
+            EXPECT_EQ(f.EcrData->date(), ontem);
+            EXPECT_EQ(f.lblSessao->text(), "1");
+            EXPECT_TRUE(f.OpTipoMov->BotaoBordasVisible(0));
+            f.show();
+            kvtest::gravaEcra(&f, "frmCxMov");
+        } else {
+            EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+        }
+        f.setDescricao("mudada");
+        f.EscolheTipo(c.tipo); // another kind replaces the description
+        EXPECT_EQ(f.lblMov->text(), c.entrada ? QStringLiteral("ENTRADA DE :") : QStringLiteral("SAÍDA DE :"));
+        EXPECT_NE(f.Descricao(), "mudada");
+        f.setValor(Currency::fromText(c.valor));
+        f.Gravar();
+        EXPECT_TRUE(f.isHidden());
+        const db::Recordset m = le(QStringLiteral("SELECT * FROM MovimentoContaB ORDER BY IdMovBanco DESC"));
+        EXPECT_EQ(m.Text("NumDocInterno"), c.numero);
+        EXPECT_EQ(m.Cur(c.entrada ? "DebMovConta" : "CreMovConta"), Currency::fromText(c.valor));
+        EXPECT_EQ(m.Cur(c.entrada ? "CreMovConta" : "DebMovConta"), Currency(0));
+        EXPECT_EQ(m.Text("DtMovConta"), ontem.toString(Qt::ISODate));
+        EXPECT_EQ(m.Text("ControloData"), QDate::currentDate().toString(Qt::ISODate));
+        EXPECT_EQ(m.Long("IdSessao"), sessao().SessaoPrincipalID);
+        const Currency ult = le(QStringLiteral("SELECT UValMovContaB FROM Contabanco WHERE IdContaB = %1").arg(posto().CaixaID())).Cur("UValMovContaB");
+        EXPECT_EQ(ult, c.entrada ? Currency::fromText(c.valor) : -Currency::fromText(c.valor));
+        ASSERT_FALSE(impressos.empty());
+        EXPECT_EQ(impressos.back().ids, QString::number(m.Long("IdMovBanco")));
+        EXPECT_EQ(impressos.back().modelo, posto().ModeloMovimento());
+    }
+    const db::Recordset s = le("SELECT DebitoSessao, CreditoSessao FROM Sessao");
+    EXPECT_EQ(s.Cur("DebitoSessao"), Currency::fromText("15.5"));
+    EXPECT_EQ(s.Cur("CreditoSessao"), Currency::fromText("5.25"));
+}
+
+TEST_P(EcrasCaixa, MovementRefusalsWriteNothing)
+{
+    abre(QDate::currentDate());
+    frmCxMov f;
+    imprimePara(f.Imprime);
+    f.VerificaSessao();
+    kvtest::dialogs().clear();
+    f.Gravar(); // no amount
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"VALOR DE MOVIMENTO INVÁLIDO"});
+    EXPECT_EQ(kvtest::dialogs().calls.back().style, 48);
+
+    // A withdrawal the controlled till cannot cover.
+    exec(QStringLiteral("UPDATE Contabanco SET CtrSaldoContaB = 1, MaxSaldoContaB = 0 WHERE IdContaB = %1").arg(posto().CaixaID()));
+    f.EscolheTipo(2);
+    f.setDescricao(QString(60, 'x') + "'");
+    f.setValor(20);
+    kvtest::dialogs().clear();
+    f.Gravar();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Conta sem saldo efectivo para registo do movimento"});
+    EXPECT_EQ(n("SELECT COUNT(*) FROM MovimentoContaB"), 0);
+    EXPECT_EQ(le("SELECT CreditoSessao FROM Sessao").Cur("CreditoSessao"), Currency(0));
+    EXPECT_FALSE(f.isHidden() && impressos.size() > 0);
+    EXPECT_TRUE(impressos.empty());
+
+    // A top-up goes through; its description is cut to 50 with the apostrophe stored as "´".
+    f.EscolheTipo(1);
+    f.setDescricao(QString(49, 'y') + "'z");
+    f.Gravar();
+    EXPECT_EQ(le("SELECT DescMovInterno FROM MovimentoContaB").Text("DescMovInterno"), QString(49, 'y') + QStringLiteral("´"));
+}
+
+TEST_P(EcrasCaixa, MovementAFailedStatementLeavesNothing)
+{
+    abre(QDate::currentDate());
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"Sessao", "MovimentoContaB", "Contabanco"};
+    f.so = &cn();
+    f.escrita = [&] {
+        frmCxMov e;
+        e.Imprime = nullptr;
+        e.CarregaDadosSessao();
+        e.EscolheTipo(1);
+        e.setValor(12);
+        e.Gravar();
+        return fora("SELECT COUNT(*) FROM MovimentoContaB") > 0;
+    };
+    f.ignoradas = {"IdMovBanco", "ObsMovConta"};
+    f.toleradas = QStringLiteral("^SELECT Sum\\(CreMovConta\\)"); // the notice of a session without movements
+    EXPECT_GT(f.corre(), 3);
+}
+
+// The demo station's slots: 0 FS, 1 FT, 2 FR, 3 NC.
+TEST_P(EcrasCaixa, DocumentTypeChoiceAtPayment)
+{
+    clsPostoVenda& p = posto();
+    exec("UPDATE TipoDocumento SET TodosUsamDoc = 1");
+    const char* codigos[] = {"FS", "FT", "FR", "NC"};
+    for (short s = 0; s < 4; ++s) {
+        const db::Recordset r = le(QStringLiteral("SELECT IdTipoDoc, DesTipoDoc, SAFTTipoDoc FROM TipoDocumento WHERE CodTipoDoc = '%1'").arg(codigos[s]));
+        p.setTipoDocID(s, qint32(r.Long("IdTipoDoc")));
+        p.setTipoDocDescricao(s, r.Text("DesTipoDoc"));
+        p.setTipoDocSAFT(s, qint16(r.Long("SAFTTipoDoc")));
+    }
+    for (short s = 4; s < 12; ++s) p.setTipoDocID(s, 0);
+    p.setTipoDocSel(3);
+    {
+        frmSelecionaDoc f;
+        f.Carrega();
+        EXPECT_TRUE(f.Botao[3]->isChecked());
+        EXPECT_EQ(f.SlotActual(), 3);
+        for (int s = 4; s < 9; ++s) {
+            EXPECT_TRUE(f.Botao[size_t(s)]->isHidden());
+            EXPECT_EQ(f.Botao[size_t(s)]->text(), "N/D");
+        }
+        EXPECT_EQ(f.Botao[1]->text(), p.TipoDocDescricao(1));
+        EXPECT_EQ(f.ListNC->count(), 4);
+        f.Escolhe(3);
+        EXPECT_TRUE(f.frNC->isVisibleTo(&f)); // a credit note asks its reason
+        f.ListNC->setCurrentIndex(2);
+        f.show();
+        kvtest::gravaEcra(&f, "frmSelecionaDoc");
+        f.Confirma();
+        EXPECT_TRUE(f.bOk);
+        EXPECT_EQ(f.iMotivoNC, 2);
+        EXPECT_EQ(p.TipoDocSel(), 3);
+    }
+    {
+        // On credit only credit-note types, the lowest one current; TipoDocSel is not used.
+        p.setTipoDocSel(1);
+        frmSelecionaDoc f;
+        f.MesaCredito = true;
+        f.iMotivoNC = 5;
+        f.Carrega();
+        EXPECT_FALSE(f.Botao[0]->isEnabled());
+        EXPECT_FALSE(f.Botao[1]->isEnabled());
+        EXPECT_TRUE(f.Botao[3]->isEnabled());
+        EXPECT_EQ(f.SlotActual(), 3);
+        EXPECT_FALSE(f.ListNC->isEnabled());
+        EXPECT_EQ(f.ListNC->currentText(), "VALE DESCONTO");
+        f.Confirma();
+        EXPECT_EQ(f.iMotivoNC, 5);
+        EXPECT_EQ(p.TipoDocSel(), 3);
+    }
+    {
+        // A type the user may not use is refused; the main type always allowed.
+        exec(QStringLiteral("UPDATE TipoDocumento SET TodosUsamDoc = 0 WHERE IdTipoDoc IN (%1, %2)").arg(p.TipoDocID(1)).arg(p.TipoDocID(0)));
+        p.setTipoDocSel(0);
+        frmSelecionaDoc f;
+        f.Carrega();
+        EXPECT_EQ(f.SlotActual(), 0);
+        EXPECT_TRUE(f.PodeUsarDocumento(0));
+        EXPECT_TRUE(f.PodeUsarDocumento(2));
+        EXPECT_FALSE(f.PodeUsarDocumento(1));
+        kvtest::dialogs().clear();
+        f.Botao[1]->click();
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"SEM AUTORIZAÇÃO PARA USAR ESTE DOCUMENTO"});
+        EXPECT_TRUE(f.Botao[0]->isChecked());
+        EXPECT_EQ(f.SlotActual(), 0);
+        exec(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser) VALUES (%1, 'DEMO')").arg(p.TipoDocID(1)));
+        f.Botao[1]->click();
+        EXPECT_EQ(f.SlotActual(), 1);
+        f.Cancela();
+        EXPECT_FALSE(f.bOk);
+        EXPECT_EQ(p.TipoDocSel(), 0);
+        EXPECT_EQ(f.iMotivoNC, 0);
+    }
+}
+
+KV_ON_BOTH_ENGINES(EcrasCaixa);
+
+} // namespace
