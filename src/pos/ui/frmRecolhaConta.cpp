@@ -15,6 +15,7 @@
 #include "pos/ContaMesa.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
+#include "pos/ui/MedidasRecolha.h"
 #include "print/clsImpPedidoDos.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BarLateral.h"
@@ -28,6 +29,7 @@
 #include "widgets/TouchPlatform.h"
 #include "widgets/dvFundoMesa.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTableWidget>
 
