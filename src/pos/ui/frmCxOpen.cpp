@@ -30,7 +30,7 @@ using RotinasPosto::MostraMsgBox;
 
 namespace {
 clsPostoVenda& postoAbertura() { return clsVunkeCfg::instancia().CfgPosto(); }
-constexpr int AlturaAbertura = 4200;
+constexpr int AlturaAbertura = 4680;
 constexpr int AlturaCodigoAT = 900;
 } // namespace
 
@@ -51,22 +51,22 @@ frmCxOpen::frmCxOpen(QWidget* parent) : QDialog(parent)
     lblCampo[5] = EcraCaixa::campo(QStringLiteral("DATA"), FrData, QRect(EcraCaixa::px(60), EcraCaixa::px(120), EcraCaixa::px(1300), EcraCaixa::px(660)));
     EcrData = new QDateEdit(FrData);
     EcrData->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    EcrData->setGeometry(EcraCaixa::px(1400), EcraCaixa::px(120), EcraCaixa::px(2240), EcraCaixa::px(660));
+    EcrData->setGeometry(EcraCaixa::px(1400), EcraCaixa::px(120), EcraCaixa::px(2600), EcraCaixa::px(660));
     EcraCaixa::letraGrande(EcrData);
-    btData = EcraCaixa::botao(QStringLiteral("..."), QStringLiteral("DATA"), FrData, QRect(EcraCaixa::px(3700), EcraCaixa::px(120), EcraCaixa::px(1040), EcraCaixa::px(660)));
+    btData = EcraCaixa::botao(QStringLiteral("..."), QStringLiteral("DATA"), FrData, QRect(EcraCaixa::px(4060), EcraCaixa::px(120), EcraCaixa::px(680), EcraCaixa::px(660)));
 
     lblCampo[4] = EcraCaixa::campo(QStringLiteral("VALOR"), frdados, QRect(EcraCaixa::px(60), EcraCaixa::px(1020), EcraCaixa::px(1300), EcraCaixa::px(660)));
     EcrValor = new DVViewValor(frdados);
-    EcrValor->setGeometry(EcraCaixa::px(1400), EcraCaixa::px(1020), EcraCaixa::px(2240), EcraCaixa::px(660));
-    btValor = EcraCaixa::botao(QStringLiteral("€"), QStringLiteral("VALOR"), frdados, QRect(EcraCaixa::px(3700), EcraCaixa::px(1020), EcraCaixa::px(1040), EcraCaixa::px(660)));
+    EcrValor->setGeometry(EcraCaixa::px(1400), EcraCaixa::px(1020), EcraCaixa::px(2600), EcraCaixa::px(660));
+    btValor = EcraCaixa::botao(QStringLiteral("€"), QStringLiteral("VALOR"), frdados, QRect(EcraCaixa::px(4060), EcraCaixa::px(1020), EcraCaixa::px(680), EcraCaixa::px(660)));
 
     lblCampo[3] = EcraCaixa::campo(QStringLiteral("Sessão Nº"), frdados, QRect(EcraCaixa::px(60), EcraCaixa::px(1800), EcraCaixa::px(1300), EcraCaixa::px(660)));
-    lblSessao = EcraCaixa::visor(frdados, QRect(EcraCaixa::px(1400), EcraCaixa::px(1800), EcraCaixa::px(2240), EcraCaixa::px(660)));
+    lblSessao = EcraCaixa::visor(frdados, QRect(EcraCaixa::px(1400), EcraCaixa::px(1800), EcraCaixa::px(2600), EcraCaixa::px(660)));
 
     frCodeAT = EcraCaixa::moldura(frdados, QRect(0, EcraCaixa::px(2520), EcraCaixa::px(4800), EcraCaixa::px(AlturaCodigoAT)));
     lblCampo[6] = EcraCaixa::campo(QStringLiteral("Cod. AT"), frCodeAT, QRect(EcraCaixa::px(60), EcraCaixa::px(120), EcraCaixa::px(1300), EcraCaixa::px(660)));
-    lblCodeAT = EcraCaixa::visor(frCodeAT, QRect(EcraCaixa::px(1400), EcraCaixa::px(120), EcraCaixa::px(2240), EcraCaixa::px(660)));
-    btCode = EcraCaixa::botao(QStringLiteral("AT"), QStringLiteral("AT"), frCodeAT, QRect(EcraCaixa::px(3700), EcraCaixa::px(120), EcraCaixa::px(1040), EcraCaixa::px(660)));
+    lblCodeAT = EcraCaixa::visor(frCodeAT, QRect(EcraCaixa::px(1400), EcraCaixa::px(120), EcraCaixa::px(2600), EcraCaixa::px(660)));
+    btCode = EcraCaixa::botao(QStringLiteral("AT"), QStringLiteral("AT"), frCodeAT, QRect(EcraCaixa::px(4060), EcraCaixa::px(120), EcraCaixa::px(680), EcraCaixa::px(660)));
     for (int i : {1, 2, 7, 8}) lblCampo[size_t(i)] = EcraCaixa::campo(QString(), this, QRect()), lblCampo[size_t(i)]->hide();
 
     BotaoOK = EcraCaixa::botao(QStringLiteral("OK"), QStringLiteral("OK"), this, QRect(EcraCaixa::px(4980), EcraCaixa::px(1140), EcraCaixa::px(2100), EcraCaixa::px(1000)));

@@ -22,6 +22,7 @@
 #include "pos/clsSessao.h"
 #include "pos/ui/frmCxMov.h"
 #include "pos/ui/frmCxOpen.h"
+#include "pos/ui/frmGeraImpDoc.h"
 #include "platform/Val.h"
 #include "print/SaidaRaw.h"
 #include "print/clsCtrImp.h"
@@ -40,6 +41,7 @@
 #include "widgets/dvFundoMesa.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,7 +189,19 @@ void frmRecolha::ExecutaComandoMenu(const QString& codigo)
     } else if (c == u"CFGMEPROD") {
         if (direito(324)) EditaListaProdutosMesas();
         else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"), 0, QString());
-    } else if (c == u"GERARIMP") Indisponivel(QStringLiteral("O ecrã de reimpressão e geração de documentos"));
+    } else if (c == u"GERARIMP") {
+        frmGeraImpDoc g(this);
+        CentrarForm(&g);
+        modal(g);
+        if (g.bNcParcial) {
+            // Crediting part of a document goes through the lines of the active table.
+            if (ObjMesas.MesaActual().isEmpty())
+                MostraMsgBox(QStringLiteral("Para esta operação tem de seleccionar a mesa..."), 0, QString());
+            else
+                Indisponivel(g.bNcValeDesconto ? QStringLiteral("O vale de desconto a partir de um documento")
+                                               : QStringLiteral("A nota de crédito parcial a partir de um documento"));
+        }
+    }
     else if (c == u"ENCOMENDAS") AbrirListaEncomendas();
     else if (c == u"IMPTAL") ImprimirUltimoDocumento();
     else if (c == u"DOC") AbrirListaDocumentos();

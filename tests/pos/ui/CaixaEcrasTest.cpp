@@ -6,6 +6,9 @@
 #include "pos/clsSessao.h"
 #include "pos/ui/frmCxMov.h"
 #include "pos/ui/frmCxOpen.h"
+#include "pos/ui/frmGeraImpDoc.h"
+#include "documents/Cls2004Numeracao.h"
+#include "widgets/HotButton2a.h"
 #include "pos/ui/frmSelecionaDoc.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
@@ -20,6 +23,7 @@
 #include <QFrame>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
 using DV2004RotinasBase::Valores;
@@ -90,6 +94,22 @@ protected:
         QString c;
         ASSERT_TRUE(sessao().InserirNovaSessao(d, valor, 1, c)) << sessao().MensagemErro.toStdString();
         ASSERT_TRUE(t.Commit());
+    }
+
+    // The station's slots 0 FS, 1 FT, 2 FR, 3 NC, with the demo company's types.
+    void slotsDemo()
+    {
+        clsPostoVenda& p = posto();
+        const char* codigos[] = {"FS", "FT", "FR", "NC"};
+        for (short s = 0; s < 4; ++s) {
+            const db::Recordset r = le(QStringLiteral("SELECT IdTipoDoc, DesTipoDoc, SAFTTipoDoc FROM TipoDocumento WHERE CodTipoDoc = '%1'").arg(codigos[s]));
+            p.setTipoDocID(s, qint32(r.Long("IdTipoDoc")));
+            p.setTipoDocDescricao(s, r.Text("DesTipoDoc"));
+            p.setTipoDocSAFT(s, qint16(r.Long("SAFTTipoDoc")));
+            p.setTipoDocModelo(s, QStringLiteral("DOS%1").arg(codigos[s]));
+            p.setTipoDocImprimir(s, QStringLiteral("talao"));
+        }
+        for (short s = 4; s < 12; ++s) p.setTipoDocID(s, 0);
     }
 
     std::vector<Impressao> impressos;
@@ -333,14 +353,7 @@ TEST_P(EcrasCaixa, DocumentTypeChoiceAtPayment)
 {
     clsPostoVenda& p = posto();
     exec("UPDATE TipoDocumento SET TodosUsamDoc = 1");
-    const char* codigos[] = {"FS", "FT", "FR", "NC"};
-    for (short s = 0; s < 4; ++s) {
-        const db::Recordset r = le(QStringLiteral("SELECT IdTipoDoc, DesTipoDoc, SAFTTipoDoc FROM TipoDocumento WHERE CodTipoDoc = '%1'").arg(codigos[s]));
-        p.setTipoDocID(s, qint32(r.Long("IdTipoDoc")));
-        p.setTipoDocDescricao(s, r.Text("DesTipoDoc"));
-        p.setTipoDocSAFT(s, qint16(r.Long("SAFTTipoDoc")));
-    }
-    for (short s = 4; s < 12; ++s) p.setTipoDocID(s, 0);
+    slotsDemo();
     p.setTipoDocSel(3);
     {
         frmSelecionaDoc f;
@@ -403,6 +416,97 @@ TEST_P(EcrasCaixa, DocumentTypeChoiceAtPayment)
         EXPECT_EQ(p.TipoDocSel(), 0);
         EXPECT_EQ(f.iMotivoNC, 0);
     }
+}
+
+// The reprint screen: the station's FT, FS and FR types as origins, the search by number, the
+// actions by the document's state and the user's right, printing with the slot's template.
+TEST_P(EcrasCaixa, ReprintScreenFindsAndPrintsStoredDocuments)
+{
+    slotsDemo();
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    const qint32 ft = posto().TipoDocID(1);
+    auto documento = [&](int numero, int estado) {
+        return qint32(cn().InsertIdentity("Documento", "IdDocumento",
+                                          {{"IdTipoDoc", ft}, {"NumDocumento", numero}, {"Facturado", estado},
+                                           {"TxtNumDocumento", QStringLiteral("FT A/%1").arg(numero)}}));
+    };
+    const qint32 fechado = documento(7, 1);
+    documento(8, 2);
+    users::userFact().Propriedades = QString(1000, '0');
+
+    frmGeraImpDoc f;
+    f.Imprime = [&](Cls2004Numeracao& t, const QString& filtro, qint16 kind, const QString& modelo, const QString& imp) {
+        impressos.push_back({filtro, kind, modelo + "|" + QString::number(t.IdTipoDoc()), imp});
+    };
+    int origens = 0;
+    for (auto* b : f.OptDoc) origens += b->isHidden() ? 0 : 1;
+    EXPECT_EQ(origens, 3); // FS, FT, FR; never the credit note
+    EXPECT_EQ(f.OptDoc[1]->text(), posto().TipoDocDescricao(1));
+    for (auto* b : f.OptDocGera) EXPECT_FALSE(b->isEnabled());
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(f.BtAccao[size_t(i)]->isEnabled(), i == 4);
+
+    kvtest::quandoModal([](QWidget* w) { w->close(); }); // the number pad, left
+    f.EscolheOrigem(1);
+    EXPECT_EQ(f.TipoActual(), ft);
+    f.NumeroIntroduzido(true, "9");
+    EXPECT_EQ(kvtest::dialogs().messages().last(), "Documento indicado nao existe...");
+    EXPECT_EQ(f.DocumentoID, 0);
+    EXPECT_EQ(f.EcrNumero->text(), "");
+
+    f.NumeroIntroduzido(true, "7");
+    EXPECT_EQ(f.DocumentoID, fechado);
+    const bool semDireito[8] = {true, false, false, false, true, true, true, true};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(f.BtAccao[size_t(i)]->isEnabled(), semDireito[i]) << i;
+    f.show();
+    kvtest::gravaEcra(&f, "frmGeraImpDoc");
+
+    f.Accao(0);
+    ASSERT_EQ(impressos.size(), 1u);
+    EXPECT_EQ(impressos[0].ids, QStringLiteral("IdDocumento = %1").arg(fechado));
+    EXPECT_EQ(impressos[0].sessao, 1);
+    EXPECT_EQ(impressos[0].modelo, QStringLiteral("DOSFT|%1").arg(ft));
+    f.Accao(5);
+    EXPECT_EQ(impressos.back().sessao, 0); // shown
+
+    // Conversion and credit note: a right, then an open session.
+    users::userFact().Propriedades = QString(315, '0') + "1" + QString(684, '0');
+    f.NumeroIntroduzido(true, "7");
+    EXPECT_TRUE(f.BtAccao[1]->isEnabled());
+    EXPECT_TRUE(f.BtAccao[2]->isEnabled());
+    kvtest::dialogs().clear();
+    f.Accao(1);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Esta operação só pode ser realizada com uma sessão em aberto.")});
+    abre(QDate::currentDate());
+    f.Accao(1);
+    EXPECT_EQ(f.ModoAccao(), 1);
+    EXPECT_EQ(f.LblGera->text(), "Transformar Fatura");
+    EXPECT_TRUE(f.OptDocGera[1]->isEnabled());  // FT
+    EXPECT_FALSE(f.OptDocGera[3]->isEnabled()); // NC
+    EXPECT_TRUE(f.BtAccao[3]->isEnabled());
+    EXPECT_FALSE(f.BtAccao[0]->isEnabled());
+    f.Accao(3);
+    f.NumeroIntroduzido(true, "7");
+    f.Accao(2);
+    EXPECT_FALSE(f.OptDocGera[1]->isEnabled());
+    EXPECT_TRUE(f.OptDocGera[3]->isEnabled());
+    kvtest::dialogs().clear();
+    f.EscolheDestino(3);
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages()[0].contains(QStringLiteral("não está disponível"))); // nothing written
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Documento"), 2);
+
+    // A cancelled document offers printing but neither conversion nor credit note.
+    f.Accao(3);
+    f.NumeroIntroduzido(true, "8");
+    EXPECT_TRUE(f.BtAccao[0]->isEnabled());
+    EXPECT_FALSE(f.BtAccao[1]->isEnabled());
+
+    f.Accao(7);
+    EXPECT_TRUE(f.bNcParcial);
+    EXPECT_TRUE(f.bNcValeDesconto);
+    EXPECT_TRUE(f.isHidden());
+    f.Accao(4);
+    EXPECT_FALSE(f.bNcParcial);
 }
 
 KV_ON_BOTH_ENGINES(EcrasCaixa);
