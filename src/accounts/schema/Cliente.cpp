@@ -39,6 +39,17 @@ void kravelo_schema_accounts_Cliente(db::SchemaSet& s)
         .text(QStringLiteral("Obs1Entidade"), 50)
         .small(QStringLiteral("ParticularEntidade"), false, QStringLiteral("0"))
         .small(QStringLiteral("MoedaBase"), false, QStringLiteral("1"))
+        .text(QStringLiteral("CodIIvaEntidade"), 10)
+        // The four status marks a sale point may filter its customer lists by.
+        .small(QStringLiteral("ST1Entidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("ST2Entidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("ST3Entidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("ST4Entidade"), false, QStringLiteral("0"))
+        // The customer's own discounts, or (TemDescEntidade 1) those of its customer type.
+        .small(QStringLiteral("TemDescEntidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("TipoDescEntidade"), false, QStringLiteral("0"))
+        .money(QStringLiteral("DescBaseEntidade"), false, QStringLiteral("0"))
+        .money(QStringLiteral("D2BaseEntidade"), false, QStringLiteral("0"))
         // Current-account running totals and the average days to pay.
         .money(QStringLiteral("AcDebitoEntidade"), false, QStringLiteral("0"))
         .money(QStringLiteral("AcCreditoEntidade"), false, QStringLiteral("0"))

@@ -7,6 +7,7 @@ void kravelo_schema_accounts_TipoCliente(db::SchemaSet& s)
         .key(QStringLiteral("IdTipoCliente"))
         .text(QStringLiteral("CodTipoCliente"), 20)
         .text(QStringLiteral("DescTipoCliente"), 50)
+        .small(QStringLiteral("ClasseTipoCliente"), false, QStringLiteral("0"))
         .money(QStringLiteral("DescontoTipoCliente"), true, QStringLiteral("0"))
         .money(QStringLiteral("D2TipoCliente"), true, QStringLiteral("0"))
         .audit();

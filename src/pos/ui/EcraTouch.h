@@ -1,5 +1,8 @@
 #pragma once
+#include "base/RotinasDialogos.h"
+#include "db/Connection.h"
 #include "platform/Twips.h"
+#include "widgets/GrelhaDV.h"
 #include "widgets/TouchPlatform.h"
 
 #include <QPalette>
@@ -27,6 +30,21 @@ inline void cores(QWidget* w, quint32 fundo, quint32 texto)
     p.setColor(QPalette::Text, widgets::corQt(texto));
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+// The error dialog for a failure caught while filling a screen (a database error keeps its number).
+inline void mostraFalha(const QString& titulo, const std::exception& e)
+{
+    const auto* d = dynamic_cast<const db::DbError*>(&e);
+    DV2004RotinasBase::MostraErro(titulo, d ? d->number() : -1, d ? d->description() : QString::fromLocal8Bit(e.what()));
+}
+
+// A column of the grid's current row as shown; empty when no row is current.
+inline QString valorLinhaActual(const widgets::GrelhaDV* g, const QString& campo)
+{
+    const int linha = g->currentIndex().row();
+    if (linha < 0 || linha >= g->LinhasCount()) return {};
+    return g->TextoCelula(linha, campo);
 }
 
 } // namespace EcraTouch

@@ -195,18 +195,14 @@ void frmSelProduto::carregaGrelha(bool aplicarVista)
             vistas_.setStringLayout(GridDados->LayoutTexto());
         }
     } catch (const std::exception& e) {
-        const auto* d = dynamic_cast<const db::DbError*>(&e);
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA PREPARAÇÃO DA LISTA DE DADOS"), d ? d->number() : -1,
-                                      d ? d->description() : QString::fromLocal8Bit(e.what()));
+        EcraTouch::mostraFalha(QStringLiteral("FALHA NA PREPARAÇÃO DA LISTA DE DADOS"), e);
     }
     QApplication::restoreOverrideCursor();
 }
 
 QString frmSelProduto::valorColunaGrelha(const QString& campo) const
 {
-    const int linha = GridDados->currentIndex().row();
-    if (linha < 0 || linha >= GridDados->LinhasCount()) return {};
-    return GridDados->TextoCelula(linha, campo);
+    return EcraTouch::valorLinhaActual(GridDados, campo);
 }
 
 void frmSelProduto::PressBotao(int i)

@@ -1,0 +1,124 @@
+#include "pos/ClsTaxFree.h"
+
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "pos/clsSessao.h"
+
+#include <stdexcept>
+
+namespace {
+
+// A failed statement of a line operation, carried to the operation's one handler.
+struct FalhaLinhas : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void executa(db::Connection& cn, const QString& sql)
+{
+    if (cn.Execute(sql) < 0) throw FalhaLinhas(cn.lastError().toStdString());
+}
+
+// The account's value: each line's quantity times unit price, plus the VAT of a line whose
+// price is net of it, rounded to the sales format's decimals.
+Currency totalConta(db::Connection& cn, const QString& literalMesa, int casas)
+{
+    const QString valor = QStringLiteral("(MPL.QtArtLinPM * MPL.PvpArtLinPM) +  ROUND( CASE WHEN COALESCE(MPL.UseLiqLinPM,0) = 1 THEN "
+                                         " (MPL.QtArtLinPM * MPL.PvpArtLinPM) * TxIvaLinPM / 100.00  ELSE 0 END , %1 )")
+                              .arg(casas);
+    const db::Recordset rs = cn.Query(QStringLiteral("SELECT SUM(") + valor + QStringLiteral(") AS TOTAL  FROM MesaPedidoLinha AS MPL  WHERE Codmesa = ") +
+                                      literalMesa);
+    if (!rs.ok()) throw FalhaLinhas(rs.error().toStdString());
+    if (rs.RecordCount() == 0) return Currency();
+    return DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("TOTAL")));
+}
+
+} // namespace
+
+QDate ClsTaxFree::DataTrabalho()
+{
+    const clsSessao& s = sessao();
+    return s.SessaoPrincipalID > 0 && s.SessaoData.isValid() ? s.SessaoData : QDate::currentDate();
+}
+
+void ClsTaxFree::ClearALL()
+{
+    db::Connection* cn = AdoCn;
+    *this = ClsTaxFree();
+    AdoCn = cn;
+    DataNascimento = DataTrabalho();
+}
+
+void ClsTaxFree::CopiarDe(const ClsTaxFree* o)
+{
+    if (!o || o == this) return;
+    Alterou = o->Alterou;
+    DataNascimento = o->DataNascimento;
+    IdentCountryCode = o->IdentCountryCode;
+    IdentDocNumber = o->IdentDocNumber;
+    IdentDocType = o->IdentDocType;
+    Mensagem = o->Mensagem;
+    Mesa = o->Mesa;
+    ResidenceCountryCode = o->ResidenceCountryCode;
+    TaxFree = o->TaxFree;
+    TaxRegNumber = o->TaxRegNumber;
+    TransactionType = o->TransactionType;
+    ValorDevolver = o->ValorDevolver;
+}
+
+bool ClsTaxFree::ProcessarAlteracao(const QString& mesa)
+{
+    if (!TaxFree) return ReporIVA(mesa);
+    if (TransactionType != 1) return true;
+    Currency valor;
+    if (!RemoverIVA(mesa, valor)) return false;
+    ValorDevolver = valor;
+    return true;
+}
+
+bool ClsTaxFree::RemoverIVA(const QString& mesa, Currency& valor)
+{
+    try {
+        if (!AdoCn) throw FalhaLinhas("sem ligação à base de dados");
+        db::Connection& cn = *AdoCn;
+        db::Transaccao t(cn);
+        if (!t.ok()) throw FalhaLinhas(cn.lastError().toStdString());
+        const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
+        const QString literal = DV2004RotinasBase::SQLTexto(mesa);
+        const Currency antes = totalConta(cn, literal, casas);
+        executa(cn, QStringLiteral("UPDATE MesaPedidoLinha SET LastIva = TxIvaLinPM, LastPvp = PvpArtLinPM, LastStat = 1  WHERE CodMesa = ") +
+                        literal);
+        // Both prices lose the VAT part of the old rate (every right-hand side sees the row as it
+        // was); the part is rounded to cents whatever the sales format.
+        executa(cn, QStringLiteral("UPDATE MesaPedidoLinha SET "
+                                   " PvpArtLinPM = PvpArtLinPM - ROUND( CAST(PvpArtLinPM - ( PvpArtLinPM / (1.000 + TxIvaLinPM / 100.000 ) ) AS NUMERIC) ,2 ), TxIvaLinPM = 0, "
+                                   " PvpLinPM = PvpLinPM - ROUND( CAST(PvpLinPM - ( PvpLinPM / (1.000 + TxIvaLinPM / 100.000 ) ) AS NUMERIC) ,2 ),  "
+                                   " CodIIvaPM = ") +
+                        DV2004RotinasBase::SQLTexto(config::configBase().eTaxFreeIIVA) + QStringLiteral(" WHERE CodMesa = ") + literal);
+        const Currency depois = totalConta(cn, literal, casas);
+        if (!t.Commit()) throw FalhaLinhas(cn.lastError().toStdString());
+        valor = antes - depois;
+        return true;
+    } catch (const std::exception& e) {
+        Mensagem = QStringLiteral("REMOVER IVA: ") + QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+bool ClsTaxFree::ReporIVA(const QString& mesa)
+{
+    try {
+        if (!AdoCn) throw FalhaLinhas("sem ligação à base de dados");
+        db::Connection& cn = *AdoCn;
+        db::Transaccao t(cn);
+        if (!t.ok()) throw FalhaLinhas(cn.lastError().toStdString());
+        executa(cn, QStringLiteral("UPDATE MesaPedidoLinha SET TxIvaLinPM = LastIva, PvpArtLinPM = LastPvp , LastStat = 0  WHERE CodMesa = ") +
+                        DV2004RotinasBase::SQLTexto(mesa) + QStringLiteral(" AND LastStat = 1 "));
+        if (!t.Commit()) throw FalhaLinhas(cn.lastError().toStdString());
+        return true;
+    } catch (const std::exception& e) {
+        Mensagem = QStringLiteral("REPOR IVA: ") + QString::fromStdString(e.what());
+        return false;
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/Currency.h"
+
+#include <QDate>
+#include <QString>
+
+namespace db { class Connection; }
+
+// Tax-free data of one sale to a traveller entitled to a VAT refund, from the start of one
+// checkout to its end. Besides the data it takes the VAT out of the open account's order lines
+// when the sale becomes tax-free with a deposit, and puts it back when it stops being tax-free
+// (ProcessarAlteracao); each of these runs in one transaction on AdoCn (not owned) and leaves
+// the lines as they were on a failure, with Mensagem saying why. User-interface thread only.
+class ClsTaxFree {
+public:
+    QString IdentCountryCode;
+    QString IdentDocNumber;
+    qint16 IdentDocType = 0;    // 0 passport, 1 other
+    QDate DataNascimento;
+    qint16 TransactionType = 0; // 0 VAT charged, 1 deposit (VAT off the lines), 2 neither
+    Currency ValorDevolver;     // the VAT the last successful removal took off
+    QString TaxRegNumber;
+    QString ResidenceCountryCode;
+    bool TaxFree = false;
+    QString Mensagem;
+    db::Connection* AdoCn = nullptr;
+    QString Mesa;
+    bool Alterou = false;       // the tax-free flag was switched on the customer picker
+
+    // Every value back to empty; the birth date to the working date (the open till session's
+    // date, today without one). AdoCn stays.
+    void ClearALL();
+    // Every value of the source but AdoCn; a null source changes nothing.
+    void CopiarDe(const ClsTaxFree* origem);
+    void CopiarDe(const ClsTaxFree& origem) { CopiarDe(&origem); }
+
+    // Applies the tax-free state to the account's lines: tax-free with a deposit removes the
+    // VAT (ValorDevolver takes the amount removed); tax-free otherwise touches nothing; not
+    // tax-free restores the lines a removal left pending. Callers call it only when the flag
+    // switched, so that removals and restores alternate. False with Mensagem on a failure.
+    bool ProcessarAlteracao(const QString& mesa);
+
+    // The working date the tax-free data use.
+    static QDate DataTrabalho();
+
+private:
+    bool RemoverIVA(const QString& mesa, Currency& valor);
+    bool ReporIVA(const QString& mesa);
+};
