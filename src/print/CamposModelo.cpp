@@ -9,6 +9,7 @@
 #include "base/RotinasTexto.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 namespace CamposModelo {
@@ -85,7 +86,15 @@ QStringList LeModelo(const QString& pasta, const QString& modelo)
     // A model is a file of the program folder, never a path elsewhere.
     if (modelo.trimmed().isEmpty() || modelo.contains(u'/') || modelo.contains(u'\\') || modelo.contains(QLatin1String("..")))
         throw platform::VbError(52, QStringLiteral("Nome de modelo inválido: %1").arg(modelo));
-    const QString caminho = QDir(pasta).absoluteFilePath(modelo + QStringLiteral(".pcf"));
+    QString caminho = QDir(pasta).absoluteFilePath(modelo + QStringLiteral(".pcf"));
+    if (!QFileInfo::exists(caminho)) {
+        // Model names come from a system whose file names ignore case.
+        for (const QString& f : QDir(pasta).entryList(QDir::Files))
+            if (f.compare(modelo + QStringLiteral(".pcf"), Qt::CaseInsensitive) == 0) {
+                caminho = QDir(pasta).absoluteFilePath(f);
+                break;
+            }
+    }
     QString erro;
     const std::optional<QByteArray> bytes = platform::readFile(caminho, platform::limits::settings, &erro);
     if (!bytes) throw platform::VbError(53, QStringLiteral("%1: %2").arg(caminho, erro));

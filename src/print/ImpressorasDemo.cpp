@@ -80,12 +80,134 @@ const char* kRecibo =
     "#R9:\r\n"
     "#R9:«[CORTE]»\r\n";
 
-bool escreve(const QDir& dir, const QString& nome, const char* texto, QString* erro)
+// Sales tickets of 42 columns. The head and the lines are shared; each type adds its own.
+const char* kVendaCabecalho =
+    "#MM:005\r\n"
+    "#C0:«[BOLD]»«E01:C:42»«[ESP1]»\r\n"
+    "#C0:«E03:C:42»\r\n"
+    "#C0:«E05:C:42»\r\n"
+    "#C0:Contribuinte «E09:E:29»\r\n"
+    "#C0:------------------------------------------\r\n"
+    "#C0:«[BOLD]»«C01:E:28»«[ESP1]»«C30:D:14»\r\n"
+    "#C0:Data «D01:E:10:dd-MM-yyyy»  Operador «C19:E:17»\r\n";
+
+const char* kVendaLinhas =
+    "#C0:------------------------------------------\r\n"
+    "#C0:   Qt.       Preço IVA               Total\r\n"
+    "#C0:------------------------------------------\r\n"
+    "#L0:«L02:E:42»\r\n"
+    "#L1:«V01:D:6» x «V02:D:9:#,##0.00» «V03:D:3:0»% «V09:D:18:#,##0.00»\r\n"
+    "#L6:«V09:D:42:#,##0.00»\r\n"
+    "#R0:------------------------------------------\r\n"
+    "#R9:«[BOLD]»TOTAL «T01:D:36:#,##0.00»«[ESP1]»\r\n"
+    "#R9:Taxa         Base          IVA\r\n"
+    "#R1:«I11:D:3»% «I21:D:12:#,##0.00» «I31:D:12:#,##0.00»\r\n"
+    "#R2:«I12:D:3»% «I22:D:12:#,##0.00» «I32:D:12:#,##0.00»\r\n"
+    "#R3:«I13:D:3»% «I23:D:12:#,##0.00» «I33:D:12:#,##0.00»\r\n"
+    "#R4:«I14:D:3»% «I24:D:12:#,##0.00» «I34:D:12:#,##0.00»\r\n";
+
+const char* kVendaFim =
+    "#R9:\r\n"
+    "#R9:«E13:C:4»\r\n"
+    "#R9:«E11:E:48»\r\n"
+    "#R8:(continua)\r\n"
+    "#R0:\r\n"
+    "#R0:\r\n"
+    "#R0:«[CORTE]»\r\n";
+
+QString modeloVenda(const char* cliente, const char* proprio)
+{
+    return QString::fromUtf8(kVendaCabecalho) + QString::fromUtf8(cliente) + QString::fromUtf8(kVendaLinhas) + QString::fromUtf8(proprio)
+         + QString::fromUtf8(kVendaFim);
+}
+
+// Simplified invoice: the customer only when it is not the final consumer.
+const char* kFSCliente =
+    "#C5:Cliente «C03:E:34»\r\n"
+    "#C5:NIF «C07:E:16»\r\n";
+// Invoice and credit note: the customer always, with the address.
+const char* kFTCliente =
+    "#C0:Cliente «C02:E:8» «C03:E:25»\r\n"
+    "#C0:        «C04:E:34»\r\n"
+    "#C0:        «C06:E:34»\r\n"
+    "#C0:NIF «C07:E:16»\r\n";
+const char* kFSProprio = "";
+const char* kFTProprio =
+    "#R9:Vencimento «D02:E:10:dd-MM-yyyy»\r\n"
+    "#R9:Pagamento «C14:E:32»\r\n";
+const char* kFRProprio =
+    "#R9:Pago «C27:E:20» «T10:D:15:#,##0.00»\r\n"
+    "#R9:Troco «T11:D:36:#,##0.00»\r\n";
+const char* kNCProprio =
+    "#R9:Motivo «C08:E:35»\r\n";
+
+// Till receipts (kind 004): opening, a cash movement, the session summary, the closing.
+const char* kCaixaCabecalho =
+    "#MM:004\r\n"
+    "#C0:«[BOLD]»«E01:C:42»«[ESP1]»\r\n"
+    "#C0:«E03:C:42»\r\n"
+    "#C0:------------------------------------------\r\n";
+
+const char* kAbertura =
+    "#C0:«[BOLD]»ABERTURA DE CAIXA«[ESP1]» «C02:E:10» «C30:D:13»\r\n"
+    "#C0:Sessão «N01:E:6:0» Data «D01:E:10:dd-MM-yyyy» «H01:E:5»\r\n"
+    "#C0:------------------------------------------\r\n"
+    "#L0:«L02:E:28»«V03:D:14:#,##0.00»\r\n"
+    "#R0:------------------------------------------\r\n"
+    "#R0:Fundo de caixa«T03:D:28:#,##0.00»\r\n";
+
+const char* kMovimento =
+    "#C0:«[BOLD]»MOVIMENTO DE CAIXA«[ESP1]» «C02:E:10» «C30:D:12»\r\n"
+    "#C0:Sessão «N01:E:6:0» Data «D03:E:10:dd-MM-yyyy»\r\n"
+    "#C0:------------------------------------------\r\n"
+    "#L0:«L04:E:28» «L01:D:13»\r\n"
+    "#L1:  Entrada«V01:D:33:#,##0.00»\r\n"
+    "#L2:  Saída«V02:D:35:#,##0.00»\r\n"
+    "#R0:------------------------------------------\r\n"
+    "#R0:Saldo«T03:D:37:#,##0.00»\r\n"
+    "#R0:\r\n"
+    "#R0:Assinatura ______________________________\r\n";
+
+const char* kResumo =
+    "#C0:«[BOLD]»RESUMO DA SESSÃO«[ESP1]» «C02:E:10» «C30:D:14»\r\n"
+    "#C0:Sessão «N01:E:6:0» desde «D01:E:10:dd-MM-yyyy» «H01:E:5»\r\n"
+    "#C0:------------------------------------------\r\n"
+    "#L0:«D03:E:10:dd-MM-yyyy» «L04:E:17»«V03:D:14:#,##0.00»\r\n"
+    "#R0:------------------------------------------\r\n"
+    "#R0:Numerário  entradas«T04:D:22:#,##0.00»\r\n"
+    "#R0:           saídas«T05:D:24:#,##0.00»\r\n"
+    "#R0:           saldo«T06:D:25:#,##0.00»\r\n"
+    "#R0:Outros valores saldo«T09:D:22:#,##0.00»\r\n"
+    "#R0:TOTAL«T03:D:37:#,##0.00»\r\n";
+
+const char* kFecho =
+    "#C0:«[BOLD]»FECHO DE CAIXA«[ESP1]» «C02:E:10» «C30:D:16»\r\n"
+    "#C0:Sessão «N01:E:6:0» «D01:E:10:dd-MM-yyyy» «H01:E:5» a «H02:E:5»\r\n"
+    "#C0:------------------------------------------\r\n"
+    "#L0:«L04:E:28»«V03:D:14:#,##0.00»\r\n"
+    "#R0:------------------------------------------\r\n"
+    "#R0:Numerário da sessão«T23:D:23:#,##0.00»\r\n"
+    "#R0:Outros valores«T33:D:28:#,##0.00»\r\n"
+    "#R0:Fecho«T03:D:37:#,##0.00»\r\n"
+    "#R0:\r\n"
+    "#R0:Assinatura ______________________________\r\n";
+
+const char* kCaixaFim =
+    "#R0:\r\n"
+    "#R0:\r\n"
+    "#R0:«[CORTE]»\r\n";
+
+QString modeloCaixa(const char* proprio)
+{
+    return QString::fromUtf8(kCaixaCabecalho) + QString::fromUtf8(proprio) + QString::fromUtf8(kCaixaFim);
+}
+
+bool escreve(const QDir& dir, const QString& nome, const QString& texto, QString* erro)
 {
     const QString caminho = dir.absoluteFilePath(nome);
     if (QFileInfo::exists(caminho)) return true;
     QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(platform::TextFile::encode(QString::fromUtf8(texto))) < 0) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(platform::TextFile::encode(texto)) < 0) {
         if (erro) *erro = QStringLiteral("%1: %2").arg(caminho, f.errorString());
         return false;
     }
@@ -97,9 +219,25 @@ bool escreve(const QDir& dir, const QString& nome, const char* texto, QString* e
 bool Escrever(const QString& pasta, QString* erro)
 {
     const QDir dir(pasta);
-    return escreve(dir, QStringLiteral("TALAO80.txt"), kTalao, erro) && escreve(dir, QStringLiteral("DOSCOZINHA.txt"), kCozinha, erro)
-        && escreve(dir, QStringLiteral("DOSCOZINHA.pcf"), kCozinhaModelo, erro)
-        && escreve(dir, QStringLiteral("DOSCCREC.txt"), kTalao, erro) && escreve(dir, QStringLiteral("DOSCCREC.pcf"), kRecibo, erro);
+    auto u = [](const char* t) { return QString::fromUtf8(t); };
+    const std::pair<const char*, QString> ficheiros[] = {
+        {"TALAO80.txt", u(kTalao)},
+        {"DOSCOZINHA.txt", u(kCozinha)},
+        {"DOSCOZINHA.pcf", u(kCozinhaModelo)},
+        {"DOSCCREC.txt", u(kTalao)},
+        {"DOSCCREC.pcf", u(kRecibo)},
+        {"DOSFS.pcf", modeloVenda(kFSCliente, kFSProprio)},
+        {"DOSFT.pcf", modeloVenda(kFTCliente, kFTProprio)},
+        {"DOSFR.pcf", modeloVenda(kFSCliente, kFRProprio)},
+        {"DOSNC.pcf", modeloVenda(kFTCliente, kNCProprio)},
+        {"DOSABERTURA.pcf", modeloCaixa(kAbertura)},
+        {"DOSMOVCX.pcf", modeloCaixa(kMovimento)},
+        {"DOSRESUMO.pcf", modeloCaixa(kResumo)},
+        {"DOSFECHO.pcf", modeloCaixa(kFecho)},
+    };
+    for (const auto& [nome, texto] : ficheiros)
+        if (!escreve(dir, QString::fromLatin1(nome), texto, erro)) return false;
+    return true;
 }
 
 } // namespace ImpressorasDemo

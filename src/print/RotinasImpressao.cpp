@@ -247,11 +247,12 @@ void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::
     p.MoradaEntidade = txt("MoradaCliente");
     p.LocaEntidade = txt("LocalidadeCliente");
     p.CodPostEntidade = txt("CPostalCliente");
-    p.ContribEntidade = txt("NContribuinteCliente");
+    p.setContribEntidade(txt("NContribuinteCliente"));
     p.TeleEntidade = txt("TeleEntidade");
     p.DataEmissao = txt("DataEmiDocumento");
     p.DataVenc = txt("DataVencDocumento");
-    p.DataDisp = {txt("DataDisp1Documento"), txt("DataDisp2Documento")};
+    p.setDataDisp(0, txt("DataDisp1Documento"));
+    p.setDataDisp(1, txt("DataDisp2Documento"));
     p.LCarga = txt("LocalCarga");
     p.DataCarga = txt("DataCarga");
     p.HoraCarga = txt("HoraCarga");
@@ -290,7 +291,7 @@ void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::
     p.Vendedor = txt("CodVendedor");
     p.RefExterna = txt("RefExtDocumento");
     p.RefInterna = txt("RefIntDocumento");
-    p.Observacoes = txt("ObsDoc");
+    p.setObservacoes(txt("ObsDoc"));
     p.User = txt("ControloUser");
     p.MoedaDocumento = qint16(impNumero(r, "MoedaDocumento"));
     p.Peso = impMoeda(r, "PesoTotDoc");
@@ -353,6 +354,7 @@ void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
         p.LinhasPagina = linhas;
         p.GrupoMesa = grupoMesa;
         p.Saida = &s.saida;
+        p.Pasta = pasta();
         const db::Recordset r = cn->Query(sql);
         if (r.Eof()) {
             RotinasPosto::MostraMsgBox(QStringLiteral("Intervalo s/ Documentos para imprimir."), 64, kTituloImpressao);
@@ -362,13 +364,17 @@ void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
             s.saida.Abre(destino, pasta());
             s.porMarcar.clear();
             if (!def.ResetOFF) s.saida.Escreve(def.Reset);
-            def.PrinterDestino = destino;
         }
+        def.PrinterDestino = destino;
+        // This call's definition reads a page job when it is sent.
+        s.saida.setDefinicao(&def);
         for (db::Recordset linha = r; !linha.Eof(); linha.MoveNext()) {
             PreencheDocumentoDOS(p, tipo, linha, *cn);
+            // A layout may move the copy number on; the count asked for stays.
+            qint16 maxVias = vias;
             for (qint16 via = 1; via <= vias; ++via) {
                 p.Concluido = false;
-                p.ImprimePaginasDocumento(via, vias);
+                p.ImprimePaginasDocumento(via, maxVias);
                 if (p.Concluido) break;
             }
             if (!def.CtrImpOFF) s.porMarcar << QString::number(p.IdDocumento);
@@ -616,6 +622,7 @@ void ImprimirMovimentosCaixa(const QString& movimentos, qint32 sessao, const QSt
         p.AdoCn = cn.get();
         p.Impressora = &def;
         p.Modelo = modelo;
+        p.Pasta = pasta();
     } catch (const std::exception& e) {
         // Without a connection there is nothing to retry.
         MostraErroImpressao(QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA"), e);
@@ -655,7 +662,7 @@ void ImprimirMovimentosCaixa(const QString& movimentos, qint32 sessao, const QSt
             p.RSDoc = &r;
             p.IdDocumento = sessao;
             p.IDEntidade = QString::number(impNumero(r, "IdMovConta"));
-            p.FiltroMov = movimentos;
+            p.setFiltroMov(movimentos);
             p.ImprimeReciboCaixa();
             saida.Fecha();
             if (!def.Comando.isEmpty()) SaidaRaw::ExecutaComando(def.Comando);

@@ -1,6 +1,8 @@
 #include "print/SaidaImpressao.h"
 
+#include "print/SaidaPagina.h"
 #include "print/SaidaRaw.h"
+#include "print/clsCtrImp.h"
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "platform/TextFile.h"
@@ -19,7 +21,7 @@ void SaidaImpressao::Abre(const QString& destino, const QString& pasta)
     pasta_ = pasta;
     const QString d = destino.trimmed();
     if (d.isEmpty()) throw platform::VbError(75, QStringLiteral("Sem impressora definida nem impressora por defeito."));
-    const QString caminho = SaidaRaw(destino, pasta).caminho();
+    const QString caminho = SaidaPagina::EPagina(d) ? QString() : SaidaRaw(destino, pasta).caminho();
     if (!caminho.isEmpty()) {
         // Nothing is created or replaced yet: only the right to write there is checked.
         const QFileInfo info(caminho);
@@ -57,6 +59,14 @@ void SaidaImpressao::Linha(const QByteArray& bytes)
 void SaidaImpressao::Fecha()
 {
     exigeAberta();
+    if (SaidaPagina::EPagina(destino_)) {
+        aberta_ = false;
+        const clsCtrImp inicial;
+        QString erro;
+        if (!SaidaPagina::Imprime(bytes_, definicao_ ? *definicao_ : inicial, destino_, pasta_, &erro))
+            throw platform::VbError(57, QStringLiteral("%1: %2").arg(destino_.trimmed(), erro));
+        return;
+    }
     SaidaRaw saida(destino_, pasta_);
     const bool ok = saida.Escreve(bytes_);
     aberta_ = false;

@@ -9,8 +9,13 @@
 // not at all. Failures throw platform::VbError with the reason (75 when the path cannot be
 // opened for writing, 57 when the printer refuses or drops the job, 52 when nothing is open).
 // UI thread; a network printer is waited for at most SaidaRaw's time limit.
+// A "pdf:<file>" or "pagina:<queue>" path lays the job out on pages (SaidaPagina), reading it
+// with the printer definition given to setDefinicao (the initial definition when none).
+class clsCtrImp;
+
 class SaidaImpressao {
 public:
+    void setDefinicao(const clsCtrImp* d) { definicao_ = d; }
     // Checks that a file or device path can be opened for writing (nothing is written yet).
     void Abre(const QString& destino, const QString& pasta = {});
     bool aberta() const { return aberta_; }
@@ -44,6 +49,7 @@ private:
 
     QString destino_, pasta_;
     QByteArray bytes_;
+    const clsCtrImp* definicao_ = nullptr;
     bool aberta_ = false;
 };
 

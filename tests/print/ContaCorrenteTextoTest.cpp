@@ -45,15 +45,12 @@ const char* kCCNota =
     "#R9:Total «T01:D:7:0.00» IVA «I11:D:2:0»% «I21:D:7:0.00» «I31:D:6:0.00» «I12:D:3:0»\r\n"
     "#R9:«E10:E:60»\r\n";
 
-class ContaCorrenteTextoTest : public kvtest::DbTest {
+class ContaCorrenteTextoTest : public kvtest::ImpressaoDbTest {
 protected:
     void SetUp() override
     {
-        kvtest::DbTest::SetUp();
+        kvtest::ImpressaoDbTest::SetUp();
         if (IsSkipped()) return;
-        createCompanyDatabase();
-        DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
-        Brel2004Rotinas::setPastaImpressao(folder());
         auto& e = config::empresa();
         e.AppEmpresa = QStringLiteral("Café Central");
         e.AppEmpNCtr = QStringLiteral("509999990");
@@ -85,8 +82,7 @@ protected:
     }
     void TearDown() override
     {
-        Brel2004Rotinas::setPastaImpressao({});
-        kvtest::DbTest::TearDown();
+        kvtest::ImpressaoDbTest::TearDown();
     }
     void tipo(int id, const char* cod, int movCC, int saft, const char* modelo)
     {

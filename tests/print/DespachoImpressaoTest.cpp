@@ -6,6 +6,7 @@
 #include "documents/Cls2004Numeracao.h"
 #include "print/ImpressorasDemo.h"
 #include "print/RotinasImpressao.h"
+#include "print/SaidaImpressao.h"
 #include "print/clsCtrImp.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
@@ -32,15 +33,12 @@ TEST(DespachoImpressao, QualifiesTheFirstDocumentAndTypeNames)
 
 namespace {
 
-class DespachoImpressaoTest : public kvtest::DbTest {
+class DespachoImpressaoTest : public kvtest::ImpressaoDbTest {
 protected:
     void SetUp() override
     {
-        kvtest::DbTest::SetUp();
+        kvtest::ImpressaoDbTest::SetUp();
         if (IsSkipped()) return;
-        createCompanyDatabase();
-        DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
-        Brel2004Rotinas::setPastaImpressao(folder());
         exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc, DestTipoDoc, NViasTipoDoc, SAFTTipoDoc, ModEmiDoc) "
              "VALUES (1, 'FS', 'Fatura simplificada', 1, 3, 19, 'DOS080')");
         exec("INSERT INTO Cliente (IdEntidade, CodEntidade) VALUES (1, 'C001')");
@@ -53,9 +51,8 @@ protected:
     }
     void TearDown() override
     {
-        Brel2004Rotinas::setPastaImpressao({});
         Brel2004Rotinas::setExecutorListagem({});
-        kvtest::DbTest::TearDown();
+        kvtest::ImpressaoDbTest::TearDown();
     }
     void imprime(const QString& modelo, qint16 tipo, int id = 5, bool pagina = false, qint16 inicial = -1, qint16 final = -1)
     {
@@ -77,14 +74,16 @@ TEST_P(DespachoImpressaoTest, RoutesByModelAndKind)
     // A text model with kind 1: the text driver; no document matches the filter.
     imprime("DOS080", 1, 99);
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Intervalo s/ Documentos para imprimir."});
-    // The document's own model; the template printer is not built yet: nothing sent or marked.
+    // The document's own model through its template: printed and marked.
     kvtest::dialogs().clear();
+    kvtest::escreveFicheiro(QDir(folder()).filePath("DOS080.pcf"), TextoImpressora(QStringLiteral("#C0:DOC «C01:E:8»\r\n#R7:fim\r\n")));
+    exec("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, DesProduto, QuantLinhaDoc) VALUES (5, 1, 0, 'Texto', 0)");
     imprime({}, 1);
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_EQ(kvtest::dialogs().calls.front().message, QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO"));
-    EXPECT_TRUE(kvtest::dialogs().calls.front().description.contains("não está disponível"));
-    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("talao.prn")));
-    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 5").toInt(), 0);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Fim de Impressão de Documentos Via DOS"});
+    EXPECT_EQ(kvtest::legivel(kvtest::leFicheiro(QDir(folder()).filePath("talao.prn"))),
+              kvtest::legivel(TextoImpressora(QStringLiteral("DOC FS Nº 12\r\n« DOCUMENTO EM ABERTO »\r\nfim\r\n\x0c").repeated(3))))
+        << "the type's three copies";
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 5").toInt(), 1);
 
     // Any other kind, and LIS without a listing number, go to the report layouts.
     for (const char* m : {"DOS080", "LIS", "LIS0", "LISX"}) {
@@ -120,8 +119,8 @@ TEST_P(DespachoImpressaoTest, PageByPageCopies)
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
 }
 
-// Cash movements of a till session: none found, and a failed print asked again until the
-// operator gives up (the receipt template printer is not built yet, so every try fails).
+// Cash movements of a till session: none found, and a print that cannot be sent asked again
+// until the operator gives up.
 TEST_P(DespachoImpressaoTest, CashMovementsAskToRepeatAFailedPrint)
 {
     const QString repetir = QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA\rREPETIR A IMPRESSAO");
@@ -133,9 +132,9 @@ TEST_P(DespachoImpressaoTest, CashMovementsAskToRepeatAFailedPrint)
     kvtest::dialogs().clear();
     kvtest::dialogs().answer(6); // Yes: once more
     kvtest::dialogs().answer(7); // No: give up
-    Brel2004Rotinas::ImprimirMovimentosCaixa("", 3, "DOSMOVCX", "DOS080");
+    kvtest::escreveFicheiro(QDir(folder()).filePath("SEMLOCAL.txt"), "PRINTER=/kravelo-sem-pasta/talao.prn\r\n");
+    Brel2004Rotinas::ImprimirMovimentosCaixa("", 3, "DOSMOVCX", "SEMLOCAL");
     EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{repetir, repetir}));
-    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("talao.prn")));
 
     // Movement ids are numbers; anything else never reaches the SQL.
     kvtest::dialogs().clear();

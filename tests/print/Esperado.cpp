@@ -1,5 +1,7 @@
 #include "Esperado.h"
 #include "support/PastaTestes.h"
+#include "base/ValoresPrograma.h"
+#include "print/RotinasImpressao.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +53,21 @@ std::string legivel(const QByteArray& bytes)
     if (esperado == bytes) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << nome.toStdString() << " differs.\n--- printed:\n" << legivel(bytes)
                                          << "\n--- expected:\n" << legivel(esperado);
+}
+
+void ImpressaoDbTest::SetUp()
+{
+    DbTest::SetUp();
+    if (IsSkipped()) return;
+    createCompanyDatabase();
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Brel2004Rotinas::setPastaImpressao(folder());
+}
+
+void ImpressaoDbTest::TearDown()
+{
+    Brel2004Rotinas::setPastaImpressao({});
+    DbTest::TearDown();
 }
 
 } // namespace kvtest

@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include "support/DbTest.h"
+
 #include <gtest/gtest.h>
 
 namespace kvtest {
@@ -15,5 +17,13 @@ std::string legivel(const QByteArray& bytes);
 // Compares printed bytes with tests/print/esperado/<nome>. With KRAVELO_REGRAVA_ESPERADO=1
 // the file is written from the bytes instead (then read it and check it by eye).
 ::testing::AssertionResult igualAoEsperado(const QByteArray& bytes, const QString& nome);
+
+// A company database the print routines reach through the program's connection, with the
+// printer definitions and templates read from the database's own folder.
+class ImpressaoDbTest : public DbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 } // namespace kvtest

@@ -54,6 +54,23 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
     d.text(QStringLiteral("MoradaCliente"), 50);
     d.text(QStringLiteral("LocalidadeCliente"), 50);
     d.text(QStringLiteral("CPostalCliente"), 50);
+    // What the sale writer stores besides: transport data, the totals and their
+    // document-currency copies, weight and volume, commission, the till session and the number
+    // of people (IdFornecedor on a sale).
+    for (const char* c : {"DataCarga", "DataDescarga", "DataDisp1Documento", "DataDisp2Documento"}) d.text(QString::fromLatin1(c), 10);
+    d.text(QStringLiteral("HoraCarga"), 5);
+    d.text(QStringLiteral("HoraDescarga"), 5);
+    d.text(QStringLiteral("DescPagDocumento"), 50);
+    d.text(QStringLiteral("MeioExpDocumento"), 100);
+    d.text(QStringLiteral("ObsDoc"), 250);
+    for (const char* c : {"NDiasPagDocumento", "TipoPvpDocumento", "TipoDescDocumento", "MoedaDocumento", "ImportDoc", "ExportDoc",
+                          "CalculoIvaDoc", "IntegradoDoc"})
+        d.small(QString::fromLatin1(c), false, QStringLiteral("0"));
+    for (const char* c : {"IdSessao", "IdFornecedor", "IdRefDocumento"}) d.lng(QString::fromLatin1(c), false, QStringLiteral("0"));
+    for (const char* c : {"TotIli", "TotDesc", "TotDocEuros", "ValDesc1", "ValDesc2", "TotIliMd", "TotDescMd", "TotIvaMd", "TotDocMd",
+                          "IncIva1Md", "IncIva2Md", "IncIva3Md", "IncIva4Md", "ValIva1Md", "ValIva2Md", "ValIva3Md", "ValIva4Md",
+                          "PesoTotDoc", "AreaTotDoc", "VolTotDoc", "NVolumeDoc", "TotalComiDoc", "PagasComiDoc"})
+        d.money(QString::fromLatin1(c), false, QStringLiteral("0"));
     d.audit();
     // The signature chain finds document n - 1 of a type through this index.
     d.index(QStringLiteral("ChaveDocumentoNumero"), {QStringLiteral("IdTipoDoc"), QStringLiteral("NumDocumento")});

@@ -60,6 +60,19 @@ void kravelo_schema_documents_LinhaDocumento(db::SchemaSet& s)
         .dbl(QStringLiteral("QtAssLinhaDoc"), true, QStringLiteral("0"))
         .lng(QStringLiteral("IdLote"), true, QStringLiteral("0"))
         .small(QStringLiteral("JaMovStockLinhaDoc"), true, QStringLiteral("0"))
+        // What the sale writer stores besides: description, unit, discount, the order-line stamp,
+        // the remaining document-currency copies, commission and reason.
+        .small(QStringLiteral("TipoCalUniLinhadoc"), true, QStringLiteral("0"))
+        .text(QStringLiteral("DesProduto"), 50)
+        .text(QStringLiteral("UnidLinhaDoc"), 10)
+        .money(QStringLiteral("TotDescLinhaDoc"), true, QStringLiteral("0"))
+        .small(QStringLiteral("PVPRefLinhaDoc"), true, QStringLiteral("0"))
+        .text(QStringLiteral("ObsLinhaDoc"), 250)
+        .money(QStringLiteral("TotIvaLinhaDocMd"), true, QStringLiteral("0"))
+        .money(QStringLiteral("TotDescLinhaDocMd"), true, QStringLiteral("0"))
+        .money(QStringLiteral("ComiLinhaDoc"), true, QStringLiteral("0"))
+        .money(QStringLiteral("ValComiLinhaDoc"), true, QStringLiteral("0"))
+        .lng(QStringLiteral("IdMotivoLinhaDoc"), true, QStringLiteral("0"))
         .audit()
         .index(QStringLiteral("IX_LinhaDocumento_Doc"), {QStringLiteral("IdDocumento")});
 }

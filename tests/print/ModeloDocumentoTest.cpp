@@ -1,0 +1,562 @@
+#include "Esperado.h"
+#include "base/ValoresPrograma.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "db/Recordset.h"
+#include "documents/Cls2004Numeracao.h"
+#include "platform/TextFile.h"
+#include "print/ImpressorasDemo.h"
+#include "print/RotinasImpressao.h"
+#include "print/SaidaImpressao.h"
+#include "print/clsCtrImp.h"
+#include "print/clsImpDos.h"
+#include "support/DbTest.h"
+#include "support/RecordingDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+QByteArray md(const char* t) { return platform::TextFile::encode(QString::fromUtf8(t)); }
+
+// The text printer's record alone, writing into a memory output.
+struct RegistoSolto {
+    clsCtrImp def;
+    SaidaImpressao saida;
+    clsImpDos p;
+    RegistoSolto()
+    {
+        def.Bold = "\x1b\x45\x01";
+        saida.Abre(QDir::temp().filePath("kravelo-registo-solto.prn"));
+        p.Impressora = &def;
+        p.Saida = &saida;
+    }
+    QString campo(const QString& c) { return QString::fromLatin1(p.FormataCampoModelo(c, nullptr)); }
+};
+
+} // namespace
+
+TEST(RegistoImpressao, DefaultsAndAccessorsThatDoMoreThanStore)
+{
+    clsImpDos p;
+    EXPECT_TRUE(p.AbreMapa);
+    EXPECT_FALSE(p.FechaMapa);
+    EXPECT_TRUE(p.ValorFinal.isZero());
+    EXPECT_TRUE(p.ATCUD.isEmpty());
+
+    for (const char* cf : {"999999990", "999 999 990", "999.999.990", " 9.99 999 990"}) {
+        p.setContribEntidade(cf);
+        EXPECT_EQ(p.ContribEntidade(), "Consumidor final") << cf;
+        EXPECT_EQ(p.ContribEntidadeGuardado(), cf);
+    }
+    for (const char* outro : {"123456789", "PT999999990", "99999999"}) {
+        p.setContribEntidade(outro);
+        EXPECT_EQ(p.ContribEntidade(), outro);
+    }
+
+    EXPECT_EQ(p.FiltroMov(), "0");
+    EXPECT_EQ(p.FiltroMov(), "0");
+    p.setFiltroMov("4,7");
+    EXPECT_EQ(p.FiltroMov(), "4,7");
+
+    p.setObservacoes("primeira\r\nsegunda\r\nterceira");
+    EXPECT_EQ(p.NumObservacoes(), 3);
+    p.setObservacoes("uma\r\nduas");
+    EXPECT_EQ(p.NumObservacoes(), 2);
+    EXPECT_EQ(p.LinhaObservacao(1), "uma");
+    EXPECT_EQ(p.LinhaObservacao(2), "duas");
+    p.setObservacoes("   ");
+    EXPECT_EQ(p.NumObservacoes(), 0);
+
+    p.setDataDisp(0, "2026-01-02");
+    p.setDataDisp(1, "2026-01-03");
+    EXPECT_EQ(p.DataDisp(1), "2026-01-03");
+    EXPECT_THROW(p.DataDisp(2), platform::VbError);
+    EXPECT_THROW(p.setDataDisp(-1, "x"), platform::VbError);
+}
+
+// Fields that need no row: blanks and control names, widths, alignment, copy names.
+TEST(RegistoImpressao, FieldFormatting)
+{
+    RegistoSolto r;
+    r.p.setContribEntidade("123456789");
+    r.p.NomeEntidade = "Maria Antónia Fagundes";
+    r.p.NumeroVia = 5;
+    EXPECT_EQ(r.campo("[3]"), "   ");
+    EXPECT_EQ(r.campo("[BOLD]"), "\x1b\x45\x01");
+    EXPECT_EQ(r.campo("C03"), QString(40, u' ')) << "no colon: an empty code";
+    EXPECT_EQ(r.campo(""), QString(40, u' '));
+    EXPECT_EQ(r.campo("C07:E:10").size(), 16);
+    EXPECT_EQ(r.campo("c07:E:10"), "123456789 ");
+    EXPECT_EQ(r.campo("C03:E:5"), "Maria");
+    EXPECT_EQ(r.campo("C03:C:5"), "Maria");
+    EXPECT_EQ(r.campo("C03:D:8"), QString::fromLatin1(TextoImpressora("Fagundes")));
+    EXPECT_EQ(r.campo("C30:E:8"), QString::fromLatin1(TextoImpressora("Cópia 5 ")));
+    EXPECT_EQ(r.campo("Z01:E:5"), "     ");
+    EXPECT_EQ(r.campo("I12:D:3"), "  0") << "a rate slot not in use";
+    r.p.DataEmissao = "2026-12-17";
+    r.p.HoraCarga = "09:05";
+    EXPECT_EQ(r.campo("D01:E:10:dd-MM-yyyy"), "17-12-2026");
+    EXPECT_EQ(r.campo("H01:E:5:hh:mm"), "09:05");
+    EXPECT_THROW(r.campo("L01:E:5"), platform::VbError) << "a line field outside the lines";
+    EXPECT_THROW(r.campo("R01:E:5"), platform::VbError) << "a fuel field outside the summary";
+}
+
+// The legal phrases as a line is expanded, and the flags they leave.
+TEST(RegistoImpressao, LegalPhrasesOfExpandedLines)
+{
+    RegistoSolto r;
+    auto linha = [&](const char* t) { return QString::fromLatin1(r.p.ExpandeLinhaModelo(QString::fromUtf8(t), nullptr)); };
+    EXPECT_EQ(linha("sem campos"), "sem campos");
+    r.p.NomeEntidade = "Ana";
+    EXPECT_EQ(linha("«C03:E:3»"), "Ana");
+    EXPECT_EQ(linha("x «C03:E:3» y «C03:E"), "x Ana y «C03:E") << "an open field stays as text";
+    EXPECT_EQ(linha("«»|"), QString(40, u' ') + u'|');
+
+    r.p.SAFT_Certificado = "AB";
+    EXPECT_EQ(linha("processado POR computador"), "processado POR computador");
+    EXPECT_FALSE(r.p.ATMsg);
+    r.p.SAFT_Certificado = "ABCD-Processado por programa certificado n.0000/AT";
+    EXPECT_EQ(linha("  Processado por Computador  "), "ABCD-Processado por programa certificado n.0000/AT");
+    EXPECT_TRUE(r.p.ATMsg && r.p.ATChave);
+
+    r.p.ATNumCert = false;
+    EXPECT_EQ(linha("cert. 0/DGCI."), "cert. 0000/AT  .");
+    EXPECT_TRUE(r.p.ATNumCert);
+
+    r.p.DocInterno = true;
+    linha("documento para uso interno");
+    EXPECT_TRUE(r.p.ATDocInt);
+    linha("Este documento não serve de fatura");
+    EXPECT_TRUE(r.p.ATDocExt);
+}
+
+namespace {
+
+class ModeloDocumentoTest : public kvtest::ImpressaoDbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::ImpressaoDbTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+        auto& e = config::empresa();
+        e.AppEmpresa = QStringLiteral("Café Central, Lda");
+        e.AppEmpMorada = QStringLiteral("Rua Direita 10");
+        e.AppEmpCPostal = QStringLiteral("4700-000 Braga");
+        e.AppEmpNCtr = QStringLiteral("509999990");
+        e.EmpresaNome = e.AppEmpresa;
+        e.EmpresaMorada = e.AppEmpMorada;
+        e.EmpresaCPostal = e.AppEmpCPostal;
+        e.EmpresaLocalidade = QStringLiteral("Braga");
+        e.EmpresaTelefones = QStringLiteral("253 000 000");
+        e.EmpresaObs = QString();
+        e.setEmpresaNCtr(QStringLiteral("509999990"));
+        e.MoedaBase = 2;
+        e.setCertificadoMapa(QStringLiteral("Processado por programa certificado n.º 0000/AT"));
+        auto& c = config::configBase();
+        c.VendasFormato = c.VendasEuros = c.PVPEuros = c.PvpFormato = QStringLiteral("#,##0.00");
+        c.QuantidadeFormato = QStringLiteral("#,##0.000");
+        c.PercentagemFormato = QStringLiteral("#0.0");
+        c.PesoFormato = QStringLiteral("#,##0.000");
+        c.setDtCertificacao(QDate(2020, 1, 1));
+        c.CtrPrint = false;
+        c.UsaNCombustiveis = false;
+        tipo(1, "FS", 19, "DOSFS");
+        tipo(2, "FT", 1, "DOSFT");
+        tipo(3, "FR", 27, "DOSFR");
+        tipo(4, "NC", 4, "DOSNC");
+        exec("INSERT INTO Cliente (IdEntidade, CodEntidade, NomeEntidade) VALUES (1, 'CF', 'Consumidor final')");
+        exec("INSERT INTO Cliente (IdEntidade, CodEntidade, NomeEntidade) VALUES (2, 'C002', 'Marta Lopes')");
+        exec("INSERT INTO Produto (IdProduto, RefProduto, DescProduto) VALUES (1, 'CAFE', 'Café')");
+        exec("INSERT INTO Produto (IdProduto, RefProduto, DescProduto) VALUES (2, 'TOSTA', 'Tosta mista')");
+        exec("INSERT INTO Produto (IdProduto, RefProduto, DescProduto) VALUES (3, 'AGUA', 'Água 0,5 l')");
+        kvtest::dialogs().clear();
+    }
+    void TearDown() override
+    {
+        clsImpDos::setEspera({});
+        kvtest::ImpressaoDbTest::TearDown();
+    }
+    void tipo(int id, const char* cod, int saft, const char* modelo)
+    {
+        exec(QStringLiteral("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc, DestTipoDoc, SAFTTipoDoc, NViasTipoDoc, NLinhasTipoDoc, "
+                            "ModEmiDoc, DtSignTipoDoc) VALUES (%1, '%2', 'Tipo %2', 1, %3, 1, 20, '%4', '2020-01-01')")
+                 .arg(id).arg(cod).arg(saft).arg(modelo));
+    }
+    // A signed document of the day with its totals at 23 %.
+    void documento(int id, int tipo, int entidade, const char* num, const char* nif, const char* nome, double total, double iva)
+    {
+        const QString sig = QString(172, u'x').replace(0, 1, "Q").replace(10, 1, "W").replace(20, 1, "E").replace(30, 1, "R");
+        exec(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, "
+                            "DataEmiDocumento, DataVencDocumento, Facturado, NContribuinteCliente, NomeCliente, MoradaCliente, CPostalCliente, "
+                            "Iva1, IncIva1, ValIva1, Iva2, Iva3, Iva4, TotIli, TotIva, TotDoc, SAFT_Assinatura, ControloUser, DescPagDocumento, "
+                            "RefExtDocumento, HoraCarga) VALUES (%1, %2, %3, 1, %1, '%4', '2026-12-17', '2027-01-16', 1, '%5', '%6', 'Rua Nova 5', "
+                            "'4700-100 Braga', 23, %7, %8, -1, -1, -1, %7, %8, %9, '%10', 'ANA', 'Pronto pagamento', 'Erro de preço', '10:30')")
+                 .arg(id).arg(tipo).arg(entidade).arg(num, nif, nome).arg(total - iva).arg(iva).arg(total).arg(sig));
+    }
+    void linha(int doc, int num, int produto, const char* ref, const char* desc, double qt, double pvp, double liquido, double iva,
+               const char* senha = "")
+    {
+        exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, PvpLinhaDoc, "
+                            "IvaLinhaDoc, LiquidoLinhaDoc, IliquidoLinhaDoc, TotIvaLinhaDoc, DescElemLinhaDoc) "
+                            "VALUES (%1, %2, %3, '%4', '%5', %6, %7, 23, %8, %8, %9, '%10')")
+                 .arg(doc).arg(num).arg(produto).arg(ref, desc).arg(qt).arg(pvp).arg(liquido).arg(iva).arg(senha));
+    }
+    void vendaDemo(int id, int tipo, const char* num, bool cliente)
+    {
+        documento(id, tipo, cliente ? 2 : 1, num, cliente ? "234567890" : "999999990", cliente ? "Marta Lopes" : "Consumidor final", 9.35, 1.75);
+        linha(id, 1, 1, "CAFE", "Café", 2, 0.85, 1.38, 0.32);
+        linha(id, 2, 2, "TOSTA", "Tosta mista", 1, 4.5, 3.66, 0.84);
+        linha(id, 3, 0, "", "Sem cebola", 0, 0, 0, 0);
+        linha(id, 4, 3, "AGUA", "Água 0,5 l", 3, 1.1, 2.56, 0.59);
+    }
+    void modelo(const QString& nome, const char* texto) { kvtest::escreveFicheiro(QDir(folder()).filePath(nome + ".pcf"), md(texto)); }
+    void definicao(const QString& nome, const QByteArray& extra)
+    {
+        kvtest::escreveFicheiro(QDir(folder()).filePath(nome + ".txt"), "CANCELMSG=1\r\nPRINTER=" + nome.toUtf8() + ".prn\r\n" + extra);
+    }
+    Cls2004Numeracao& carrega(int id)
+    {
+        tipoDoc_.setAdoNum(&cn());
+        EXPECT_TRUE(tipoDoc_.CarregaDocumento(id, QString()));
+        return tipoDoc_;
+    }
+    // Prints one document through the text driver; the bytes the printer got.
+    QByteArray imprime(int idTipo, int id, const QString& modelo, const QString& impressora)
+    {
+        QFile::remove(QDir(folder()).filePath(impressora + ".prn"));
+        QFile::remove(QDir(folder()).filePath("talao.prn"));
+        Brel2004Rotinas::ImprimirDocumentoDOS(carrega(idTipo), QStringLiteral("IdDocumento = %1").arg(id), modelo, impressora, false, {},
+                                              Currency(), true, true);
+        const QByteArray b = kvtest::leFicheiro(QDir(folder()).filePath(impressora + ".prn"));
+        return b.isEmpty() ? kvtest::leFicheiro(QDir(folder()).filePath("talao.prn")) : b;
+    }
+    Cls2004Numeracao tipoDoc_;
+    QByteArray b_;
+};
+
+} // namespace
+
+// The demo's 80 mm tickets of each sales document type, byte for byte.
+TEST_P(ModeloDocumentoTest, DemoTicketsOfEachSalesDocumentType)
+{
+    vendaDemo(1, 1, "FS A/1", false);
+    vendaDemo(2, 2, "FT A/1", true);
+    vendaDemo(3, 3, "FR A/1", false);
+    vendaDemo(4, 4, "NC A/1", true);
+    // The invoice-receipt was paid in cash, 10.00 given.
+    exec("INSERT INTO TipoPagamento (IdTipoPagamento, CodTipoPagamento, DescTipoPagamento) VALUES (1, 'NUM', 'Numerário')");
+    exec("INSERT INTO CCorrente (IdCC, IdDocumento, TxtNumDocCC) VALUES (30, 3, 'FR A/1')");
+    exec("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdMovCC, IdTipoMovInterno, DebMovConta, TotalMov, TrocoMov) "
+         "VALUES (1, 1, 30, 1, 9.35, 10, 0.65)");
+    const struct {
+        int tipo;
+        const char* modelo;
+        const char* esperado;
+    } casos[] = {{1, "DOSFS", "talao-fs.prn"}, {2, "DOSFT", "talao-ft.prn"}, {3, "DOSFR", "talao-fr.prn"}, {4, "DOSNC", "talao-nc.prn"}};
+    for (const auto& c : casos) {
+        const QByteArray b = imprime(c.tipo, c.tipo, c.modelo, "TALAO80");
+        EXPECT_TRUE(kvtest::igualAoEsperado(b, c.esperado)) << c.modelo;
+    }
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento WHERE PrintDoc = 1").toInt(), 4);
+}
+
+
+namespace {
+
+// Readable text of printed bytes: CR LF as "|", control bytes dropped.
+std::string mdLinhas(const QByteArray& b)
+{
+    QByteArray t;
+    for (int i = 0; i < b.size(); ++i) {
+        const char c = b[i];
+        if (c == '\x1b') ++i; // ESC and the byte it commands
+        else if (c == '\n') t += '|';
+        else if (uchar(c) >= 32) t += c;
+        else if (c == '\f') t += "<FF>";
+    }
+    return platform::TextFile::decode(t).toStdString();
+}
+
+} // namespace
+
+// The template engine: copies, page breaks, state mention, discount rows, tickets, SQL slots.
+TEST_P(ModeloDocumentoTest, TemplateEngineCases)
+{
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 12.3, 2.3);
+    for (int i = 1; i <= 3; ++i) linha(10, i, 1, "CAFE", QStringLiteral("L%1").arg(i).toUtf8().constData(), i, 1, 1, 0.23, i == 2 ? "<" : "");
+    exec("INSERT INTO DocumentoDesconto (IdDesconto, IdDocumento, DescDocDesc, TotalDocDesc) VALUES (7, 10, 'Desconto cliente', 1.5)");
+    definicao("T", "SALTO=012\r\n");
+    // Lower-case tags, two copies asked by the template, a SQL slot of two pieces.
+    modelo("DOSCASO1", "#c0:CAB «N02:E:1»/«N03:E:1» «C05:E:3»\r\n#C5:NIF «C07:E:9»\r\n#L0:«L02:E:3» «V01:D:3»\r\n#L6:DESC «V06:D:6:0.00»\r\n"
+                       "#R9:FIM «A01:E:20»«A10:E:4»«A03:E:5»\r\n#A1:SELECT RefProduto FROM LinhaDocumento \r\n#A1:WHERE IdDocumento = ![d] ORDER BY NumLinhaDoc\r\n"
+                       "#V0:2\r\n#MM:005\r\n");
+    QByteArray b = imprime(2, 10, "DOSCASO1", "T");
+    // The ticket of the "<" line prints through the kind-6 lines after the copies.
+    EXPECT_EQ(mdLinhas(b), "CAB 1/1    |NIF 234567890       |L1    1|L2    2|L3    3|DESC  -1,50|FIM CAFECAFECAFE        #EN##ERR#|"
+                           "QWER-Processado por programa certificado n.º 0000/AT|<FF>"
+                           "CAB 2/1    |NIF 234567890       |L1    1|L2    2|L3    3|DESC  -1,50|FIM CAFECAFECAFE        #EN##ERR#|"
+                           "QWER-Processado por programa certificado n.º 0000/AT|<FF>DESC   1,00|");
+
+    // Page breaks when the printer counts lines; the open state's mention; tickets of "<" lines.
+    tipoDoc_ = Cls2004Numeracao();
+    exec("UPDATE TipoDocumento SET NLinhasTipoDoc = 2 WHERE IdTipoDoc = 2");
+    exec("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = 10");
+    definicao("T", "SALTO=012\r\nLINHAS=1\r\nDESPECIAL=0\r\n");
+    modelo("DOSCASO2", "#C0:P«N03:E:1»\r\n#C6:SENHA\r\n#L0:«L02:E:2»\r\n#L6:* «L02:E:2» «N02:E:1»\r\n#R8:segue\r\n#R9:fim\r\n#R7:lei\r\n#V6:2\r\n");
+    b = imprime(2, 10, "DOSCASO2", "T");
+    EXPECT_EQ(mdLinhas(b), "P1|SENHA|« DOCUMENTO EM ABERTO »|L1|L2|segue|lei|<FF>P2|SENHA|« DOCUMENTO EM ABERTO »|L3||fim|lei|<FF>"
+                           "SENHA|* L2 1|SENHA|* L2 2|");
+}
+
+// Which layout a model names; refused layouts only say so.
+TEST_P(ModeloDocumentoTest, DispatchByModel)
+{
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 12.3, 2.3);
+    linha(10, 1, 1, "CAFE", "Café", 3, 1, 3, 0.69);
+    linha(10, 2, 2, "TOSTA", "Tosta", 1.5, 2, 3, 0.69);
+    definicao("T", "SALTO=012\r\n");
+    exec("UPDATE TipoDocumento SET NViasTipoDoc = 2 WHERE IdTipoDoc = 2");
+    b_ = imprime(2, 10, "DOSCOP1", "T");
+    EXPECT_TRUE(b_.isEmpty());
+    EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{"Modelo de impressão DOSCOP1 está desactivado nesta versão...",
+                                                         "Modelo de impressão DOSCOP1 está desactivado nesta versão..."}));
+    // The per-unit variant: whole quantities repeat kinds 0 and 2, others print 0 and 1 once;
+    // later copies carry header and footer only.
+    kvtest::dialogs().clear();
+    modelo("DOSESP1", "#C0:cab «N02:E:1»\r\n#L0:«L01:E:5»\r\n#L1:frac\r\n#L2:un\r\n#L3:nunca\r\n#R9:fim\r\n#V0:2\r\n");
+    tipoDoc_ = Cls2004Numeracao();
+    exec("UPDATE TipoDocumento SET NViasTipoDoc = 1 WHERE IdTipoDoc = 2");
+    b_ = imprime(2, 10, "dosesp1", "T");
+    EXPECT_EQ(mdLinhas(b_), "cab 1|CAFE |un|CAFE |un|CAFE |un|TOSTA|frac|fim|QWER-Processado por programa certificado n.º 0000/AT|<FF>"
+                            "cab 2|fim|QWER-Processado por programa certificado n.º 0000/AT|<FF>");
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+}
+
+// The certification phrase is added at the end unless the template printed every mention
+// the document's kind needs.
+TEST_P(ModeloDocumentoTest, CertificationPhraseRule)
+{
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 1, 0.19);
+    linha(10, 1, 1, "CAFE", "Café", 1, 1, 0.81, 0.19);
+    definicao("T", "SALTO=012\r\n");
+    const QString frase = QStringLiteral("QWER-Processado por programa certificado n.º 0000/AT");
+    const struct {
+        const char* rodape;
+        bool acrescenta; // the phrase added as the last line
+        int vezes;       // the phrase printed anywhere
+    } casos[] = {
+        {"#R9:«E12:E:4»", true, 1},
+        {"#R9:«E12:E:4» 0000/AT", false, 0},
+        {"#R9:«E10:E:60»|", false, 1},
+        {"#R9:processado por computador\r\n#R9:.", false, 1},
+        {"#R7:meu texto", false, 0},
+    };
+    for (const auto& c : casos) {
+        modelo("DOSCERT", (QByteArray("#L0:x\r\n") + c.rodape + "\r\n").constData());
+        const QString t = QString::fromStdString(mdLinhas(imprime(2, 10, "DOSCERT", "T")));
+        EXPECT_EQ(t.count(frase), c.vezes) << c.rodape << " -> " << t.toStdString();
+        EXPECT_EQ(t.endsWith(frase + "|<FF>"), c.acrescenta) << c.rodape << " -> " << t.toStdString();
+    }
+}
+
+// A template that cannot be read ends the run with the error naming the printer.
+TEST_P(ModeloDocumentoTest, MissingTemplateIsReported)
+{
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 1, 0.19);
+    linha(10, 1, 1, "CAFE", "Café", 1, 1, 0.81, 0.19);
+    definicao("T", "");
+    imprime(2, 10, "DOSNADA", "T");
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_EQ(kvtest::dialogs().calls.front().message, "FALHA AO IMPRIMIR PARA T.prn");
+}
+
+// The pause between copies sends each copy as its own job.
+TEST_P(ModeloDocumentoTest, PauseBetweenCopies)
+{
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 1, 0.19);
+    linha(10, 1, 1, "CAFE", "Café", 1, 1, 0.81, 0.19);
+    definicao("T", "SALTO=012\r\nSTOP=2\r\n");
+    modelo("DOSPAUSA", "#L0:x\r\n#R7:y\r\n#V0:3\r\n");
+    std::vector<int> esperas;
+    clsImpDos::setEspera([&](int s) { esperas.push_back(s); });
+    const QByteArray b = imprime(2, 10, "DOSPAUSA", "T");
+    EXPECT_EQ(esperas, (std::vector<int>{2, 2}));
+    EXPECT_EQ(mdLinhas(b), "<FF>x|y|<FF>") << "the last job: the second copy's page feed and the third copy";
+}
+
+
+// The demo's till receipts, byte for byte, and the receipt's own rules.
+TEST_P(ModeloDocumentoTest, TillReceipts)
+{
+    exec("INSERT INTO Contabanco (IdContaB, CodContaB, DescContaB) VALUES (1, 'CX1', 'Caixa 1')");
+    exec("INSERT INTO Sessao (IdSessao, IdCaixaSessao, NSeqSessao, DtIniSessao, HrIniSessao, StatusSessao) VALUES (3, 1, 12, '2026-12-17', '08:00', 1)");
+    auto mdMovimento = [&](int id, const char* desc, double deb, double cre, int situacao) {
+        exec(QStringLiteral("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdSessao, DescMovInterno, NumDocInterno, DebMovConta, "
+                            "CreMovConta, SituacaoMov, DtMovConta) VALUES (%1, 1, 3, '%2', 'M-%1', %3, %4, %5, '2026-12-17')")
+                 .arg(id).arg(QString::fromUtf8(desc)).arg(deb).arg(cre).arg(situacao));
+    };
+    mdMovimento(1, "Abertura de caixa", 50, 0, 1);
+    mdMovimento(2, "Venda FS A/1", 9.35, 0, 1);
+    mdMovimento(3, "Venda FT A/1 MB", 9.35, 0, 2);
+    mdMovimento(4, "Sangria", 0, 25, 5);
+    auto recibo = [&](const char* ids, const char* modelo) {
+        QFile::remove(QDir(folder()).filePath("talao.prn"));
+        Brel2004Rotinas::ImprimirMovimentosCaixa(ids, 3, modelo, "TALAO80");
+        return kvtest::leFicheiro(QDir(folder()).filePath("talao.prn"));
+    };
+    EXPECT_TRUE(kvtest::igualAoEsperado(recibo("1", "DOSABERTURA"), "caixa-abertura.prn"));
+    EXPECT_TRUE(kvtest::igualAoEsperado(recibo("4", "DOSMOVCX"), "caixa-movimento.prn"));
+    EXPECT_TRUE(kvtest::igualAoEsperado(recibo("", "DOSRESUMO"), "caixa-resumo.prn"));
+    EXPECT_TRUE(kvtest::igualAoEsperado(recibo("4", "DOSFECHO"), "caixa-fecho.prn"));
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+
+    // Copies, the line kinds by debit and credit, header and footer rows, closing totals.
+    modelo("DOSRC", "#C0:«L02:E:8» «T01:D:6:0.00» «T21:D:6:0.00»\r\n#L0:«L01:E:3»\r\n#L1:+«V01:D:6:0.00»\r\n#L2:-«V02:D:6:0.00»\r\n"
+                    "#R0:«L02:E:8» «T03:D:6:0.00» «T06:D:6:0.00» «T09:D:6:0.00» «T21:D:6:0.00» «T33:D:6:0.00»«X01:E:2»|\r\n#V0:2\r\n");
+    const std::string t = mdLinhas(recibo("2,3,4", "DOSRC"));
+    const std::string copia = "Venda FS   0,00  50,00|M-2|+  9,35|M-3|+  9,35|M-4|- 25,00|Sangria   -6,30 -15,65   9,35  50,00   0,00  |";
+    EXPECT_EQ(t, copia + "||||" + copia + "||||"); // a line end, then the page feed of three line feeds
+}
+
+// A full-page invoice on a page printer: the PDF's text, and a picture of page one.
+TEST_P(ModeloDocumentoTest, FullPageInvoiceAsPdf)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 9.35, 1.75);
+    linha(10, 1, 1, "CAFE", "Café", 2, 0.85, 1.38, 0.32);
+    linha(10, 2, 2, "TOSTA", "Tosta mista", 1, 4.5, 3.66, 0.84);
+    linha(10, 3, 0, "", "Sem cebola", 0, 0, 0, 0);
+    linha(10, 4, 3, "AGUA", "Água 0,5 l", 3, 1.1, 2.56, 0.59);
+    exec("UPDATE Documento SET TotIli = 7.60, LocalCarga = 'Loja', LocalDescarga = 'Cliente' WHERE IdDocumento = 10");
+    kvtest::escreveFicheiro(QDir(folder()).filePath("A4.txt"),
+                            "CANCELMSG=1\r\nNORMAL=018\r\nCOND=015\r\nFIMCOND=018\r\nLARGO=027 087 001\r\nFIMLARGO=027 087 000\r\nSALTO=012\r\n"
+                            "PRINTER=pdf:fatura.pdf\r\n");
+    const QString pdf = QDir(folder()).filePath("fatura.pdf");
+    Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", "DOSDOC1", "A4", false, {}, Currency(), true, true);
+    ASSERT_TRUE(QFile::exists(pdf)) << kvtest::dialogs().messages().join('|').toStdString();
+    QProcess texto;
+    texto.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    QStringList linhas;
+    for (QString l : QString::fromUtf8(texto.readAllStandardOutput()).split('\n')) {
+        l = l.simplified();
+        if (!l.isEmpty() && l != "\f") linhas << l;
+    }
+    const QByteArray esperado = kvtest::leFicheiro(QDir(qEnvironmentVariable("KRAVELO_TESTS_DIR")).filePath("print/esperado/fatura-a4.txt"));
+    if (qEnvironmentVariableIntValue("KRAVELO_REGRAVA_ESPERADO") == 1)
+        kvtest::escreveFicheiro(QDir(qEnvironmentVariable("KRAVELO_TESTS_DIR")).filePath("print/esperado/fatura-a4.txt"), linhas.join('\n').toUtf8() + '\n');
+    else
+        EXPECT_EQ(linhas.join('\n').toStdString() + "\n", esperado.toStdString());
+    QString base = qEnvironmentVariable("KRAVELO_TEST_OUTPUT");
+    if (base.isEmpty()) base = QDir::tempPath() + QStringLiteral("/kravelo-ecras");
+    QDir(base).mkpath("print");
+    QProcess png;
+    png.start("pdftoppm", {"-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile", pdf,
+                           QDir(base).filePath(QStringLiteral("print/fatura-a4-%1").arg(kvtest::engineName(engine())))});
+    png.waitForFinished(30000);
+}
+
+// The full-page text layout breaks its pages after LinhasPagina + 1 table lines.
+TEST_P(ModeloDocumentoTest, FullPageLayoutPages)
+{
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 12, 2.24);
+    for (int i = 1; i <= 12; ++i) linha(10, i, 1, "CAFE", QStringLiteral("Linha %1").arg(i).toUtf8().constData(), 1, 1, 1, 0.23);
+    exec("UPDATE TipoDocumento SET NLinhasTipoDoc = 10 WHERE IdTipoDoc = 2");
+    definicao("T", "SALTO=012\r\nTOPO=2\r\n");
+    const QString t = QString::fromStdString(mdLinhas(imprime(2, 10, "dosdoc9", "T")));
+    const QStringList paginas = t.split("<FF>");
+    ASSERT_EQ(paginas.size(), 3) << t.toStdString();
+    EXPECT_EQ(paginas[0].count("Linha "), 11);
+    EXPECT_TRUE(paginas[0].contains("Pagina N.:1, Continua ...|")) << paginas[0].right(300).toStdString();
+    EXPECT_EQ(paginas[1].count("Linha "), 1);
+    EXPECT_TRUE(paginas[1].contains("Linha 12"));
+    EXPECT_TRUE(paginas[1].contains("|||||||||-----")) << "nine empty lines fill the last page";
+    EXPECT_TRUE(paginas[1].contains("Total EUROS .....:          12,00|"));
+}
+
+// The fixed layouts no model reaches, called as a caller that filled the record would.
+TEST_P(ModeloDocumentoTest, FixedTicketAndCustomerLayouts)
+{
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 12, 2.24);
+    linha(10, 1, 1, "CAFE", "Café com uma descrição muito comprida demais", 1, 1, 1, 0.23);
+    for (int i = 2; i <= 7; ++i) linha(10, i, 2, "TOSTA", "Tosta", 1, 1, 1, 0.23);
+    linha(10, 8, 3, "PORTES", "Portes de envio", 2, 1.5, 1.5, 0.35);
+    exec("UPDATE LinhaDocumento SET Desc1LinhaDoc = 10, Desc2LinhaDoc = 5 WHERE IdDocumento = 10 AND NumLinhaDoc = 2");
+    exec("INSERT INTO DocumentoDesconto (IdDesconto, IdDocumento, DescDocDesc, TotalDocDesc) VALUES (1, 10, 'Cartão cliente', 0.5)");
+    clsCtrImp def;
+    def.setPasta(folder());
+    kvtest::escreveFicheiro(QDir(folder()).filePath("F.txt"), "SALTO=012\r\nCOND=015\r\nFIMCOND=018\r\n");
+    def.LoadImpressora("F");
+    Cls2004Numeracao& t = carrega(2);
+    const db::Recordset r = cn().Query(Brel2004Rotinas::ConsultaDocumentosDOS(t, "IdDocumento = 10"));
+    ASSERT_FALSE(r.Eof());
+    SaidaImpressao saida;
+    clsImpDos p;
+    Brel2004Rotinas::PreencheDocumentoDOS(p, t, r, cn());
+    p.AdoCn = &cn();
+    p.Impressora = &def;
+    p.Saida = &saida;
+    p.LinhasPagina = 3;
+    auto corre = [&](auto f) {
+        saida.Abre(QDir(folder()).filePath("fixo.prn"));
+        f();
+        return QString::fromStdString(mdLinhas(saida.conteudo()));
+    };
+    const QString talao = corre([&] { p.ImprimirModeloTalaoDos(1); });
+    EXPECT_TRUE(talao.contains("|Café com uma descri 23  1,000       1,23|ção muito comprida |")) << talao.toStdString();
+    EXPECT_TRUE(talao.contains("Caixa FT                        FT A/10|"));
+    EXPECT_TRUE(talao.contains("QWER-PROCESSADO POR PROGRAMA CERTIFICADO N.º 0000/AT|"));
+
+    const QString selvirano = corre([&] { p.ImprimeDocumentoSelvirano(1); });
+    EXPECT_EQ(selvirano.count("Continua..."), 2) << selvirano.toStdString();
+    EXPECT_TRUE(selvirano.contains("Pagina 2, Continua..."));
+    EXPECT_TRUE(selvirano.contains(" 10,0 + 5,0 "));
+    EXPECT_TRUE(selvirano.contains("2.406 PTE|")) << "12.00 euros in escudos";
+
+    const QString cooperativa = corre([&] { p.ImprimeDocumentoCooperativa(7); });
+    EXPECT_TRUE(cooperativa.contains("7a. Copia")) << cooperativa.toStdString();
+    EXPECT_TRUE(cooperativa.contains("Cartão cliente")) << "a document discount among the lines";
+    EXPECT_EQ(cooperativa.count("<FF>"), 3);
+
+    const QString quarnel = corre([&] { p.ImprimeDocumentoQuarnel(1); });
+    EXPECT_EQ(quarnel.count("Continua..."), 2) << quarnel.toStdString();
+    EXPECT_TRUE(quarnel.contains("10,0 + 5,0"));
+
+    qint16 via = 5;
+    const QString pagina = corre([&] { p.ImprimePagina(via); });
+    EXPECT_TRUE(pagina.contains("Cópia")) << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains("Portes de envio")) << "freight lines are not printed";
+    EXPECT_EQ(p.VPortes, Currency(3)) << "freight goes to the totals";
+    EXPECT_EQ(pagina.count("<FF>"), 1);
+}
+
+// The fuel summary: both tables of the document's fuel kinds and the template's fuel totals.
+TEST_P(ModeloDocumentoTest, FuelSummary)
+{
+    config::configBase().UsaNCombustiveis = true;
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 100, 18.7);
+    linha(10, 1, 1, "GASOLEO", "Gasóleo", 40, 1.5, 48.78, 11.22);
+    linha(10, 2, 2, "GAS", "Gás", 2, 10, 16.26, 3.74);
+    exec("INSERT INTO LinhaDocNCombustivel (IdLinhaDoc, IdDoc, CodNc, DescNc, QtNC, UnidNC, vISPKLnc, vSCERKLnc, vCO2KLnc, uCO2KLnc) "
+         "SELECT IdLinhaDoc, 10, 'GO', 'Gasóleo', 0, 'L', 0.4, 0.05, 2500, 1 FROM LinhaDocumento WHERE IdDocumento = 10 AND NumLinhaDoc = 1");
+    exec("INSERT INTO LinhaDocNCombustivel (IdLinhaDoc, IdDoc, CodNc, DescNc, QtNC, UnidNC, vISPKLnc, vSCERKLnc, vCO2KLnc, uCO2KLnc) "
+         "SELECT IdLinhaDoc, 10, 'GPL', 'Gás', 2, 'KG', 1, 0, 3, 0 FROM LinhaDocumento WHERE IdDocumento = 10 AND NumLinhaDoc = 2");
+    definicao("T", "SALTO=012\r\n");
+    modelo("DOSNC1", "#L0:«L02:E:8»\r\n#R7:x\r\n#X0:ISP «T30:D:8:0.00» CO2 «T31:D:8:0.000»\r\n#X1:1 «R01:E:4» «R10:D:6:0.00» «R11:D:8:0.000» «R14:D:6:0.00» «R08:E:7»\r\n"
+                       "#X2:--\r\n#X3:2 «R01:E:4» «R10:D:6:0.00» «R20:D:6:0.00» «R21:E:3»\r\n#X4:fim\r\n");
+    const std::string t = mdLinhas(imprime(2, 10, "DOSNC1", "T"));
+    EXPECT_NE(t.find("ISP    20,00 CO2  112,000|"), std::string::npos) << t;
+    EXPECT_NE(t.find("1 GO    16,00  100,000  40,00 TeqCO2e|"), std::string::npos) << t;
+    EXPECT_NE(t.find("1 GPL    2,00    6,000   2,00 KgCO2e |"), std::string::npos) << t;
+    EXPECT_NE(t.find("2 GPL    4,00   4,00 KG |"), std::string::npos) << t;
+    EXPECT_NE(t.find("2 GO    16,00  40,00 L  |"), std::string::npos) << t;
+    EXPECT_TRUE(t.find(" KG |fim|") != std::string::npos || t.find(" L  |fim|") != std::string::npos) << t;
+}
+
+KV_ON_BOTH_ENGINES(ModeloDocumentoTest);
