@@ -123,13 +123,17 @@ function(kravelo_test_target tname srcs)
     endif()
   endforeach()
   kravelo_target_defaults(test_${tname} kravelo_pch_test)
-  gtest_discover_tests(test_${tname}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    # Two properties, one variable each: a list would not survive the discovery script.
-    PROPERTIES ENVIRONMENT "KRAVELO_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output"
-               ENVIRONMENT_MODIFICATION "KRAVELO_TESTS_DIR=set:${PROJECT_SOURCE_DIR}/tests"
-               TIMEOUT 300)
+  # One CTest test per suite and engine, listed from the executable when CTest starts
+  # (cmake/KraveloTestGroups.cmake).
+  set(groups_file "${CMAKE_CURRENT_BINARY_DIR}/test_${tname}_groups.cmake")
+  file(GENERATE OUTPUT "${groups_file}" CONTENT
+"set(exe [==[$<TARGET_FILE:test_${tname}>]==])
+set(tests_dir [==[${PROJECT_SOURCE_DIR}/tests]==])
+set(output_dir [==[${PROJECT_BINARY_DIR}/test-output]==])
+set(work_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/KraveloTestGroups.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${groups_file}")
 endfunction()
 
 function(kravelo_tests)

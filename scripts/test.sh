@@ -75,4 +75,12 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$(($(nproc) * 2))}" "$@"
+rc=0
+ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$(($(nproc) * 2))}" "$@" || rc=$?
+# Each CTest test runs one suite on one engine: count the cases themselves.
+if [ -f Testing/Temporary/LastTest.log ]; then
+  awk '/^\[  PASSED  \] [0-9]+ tests?\./ { p += $4 } /^\[  SKIPPED \] [0-9]+ tests?,/ { s += $4 }
+       /^\[  FAILED  \] [0-9]+ tests?,/ { f += $4 }
+       END { printf "Test cases: %d passed, %d skipped, %d failed\n", p, s, f }' Testing/Temporary/LastTest.log
+fi
+exit "$rc"

@@ -1,3 +1,4 @@
+#include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 
@@ -31,6 +32,13 @@ int main(int argc, char** argv)
     base::installDialogs(&kvtest::dialogs());
     base::instalaServicos(&kvtest::servicos());
     ::testing::InitGoogleTest(&argc, argv);
+    // A run told to leave PostgreSQL out does not start its cases: the fixtures built on the
+    // engine fixture would carry on past a skip in its SetUp() with no connection.
+    if (kvtest::postgresSkipped() && !GTEST_FLAG_GET(list_tests)) {
+        std::string filter = GTEST_FLAG_GET(filter);
+        filter += filter.find('-') == std::string::npos ? "-*/PostgreSQL" : ":*/PostgreSQL";
+        GTEST_FLAG_SET(filter, filter);
+    }
     ::testing::UnitTest::GetInstance()->listeners().Append(new ClearRecorders);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,75 @@
+# Read by CTest before a run (TEST_INCLUDE_FILES): lists the cases of one GoogleTest
+# executable and adds one CTest test per test suite and engine, which runs that suite's cases
+# on that engine in one process. Starting a sanitized Qt process costs about as much CPU as a
+# small case, so a process per case spent half the test run's CPU starting processes.
+# Set by the generated file that includes this one: exe, tests_dir, output_dir.
+if(NOT EXISTS "${exe}")
+  add_test("${exe}_NOT_BUILT" "${exe}_NOT_BUILT")
+  return()
+endif()
+execute_process(COMMAND "${exe}" --gtest_list_tests
+                OUTPUT_VARIABLE listing ERROR_VARIABLE listing_err
+                RESULT_VARIABLE listed TIMEOUT 60)
+get_filename_component(exe_name "${exe}" NAME)
+if(NOT listed EQUAL 0)
+  # The run must fail loudly, not lose the executable's cases.
+  add_test("${exe_name}.ListingFailed" "${CMAKE_COMMAND}" -E false)
+  message(WARNING "${exe_name} could not list its cases (${listed}): ${listing_err}")
+  return()
+endif()
+
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(groups "")
+set(suite "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.( +#.*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+  elseif(suite AND line MATCHES "^  ([^ ]+)")
+    set(name "${CMAKE_MATCH_1}")
+    set(engine "")
+    if(name MATCHES "/(SQLite|PostgreSQL)$")
+      set(engine "/${CMAKE_MATCH_1}")
+    endif()
+    set(group "${suite}.*${engine}")
+    string(MAKE_C_IDENTIFIER "${group}" key)
+    if(NOT DEFINED cases_${key})
+      list(APPEND groups "${group}")
+      set(cases_${key} "")
+    endif()
+    string(APPEND cases_${key} ":${suite}.${name}")
+  endif()
+endforeach()
+
+# At most six cases a process: the heavy suites (program start, screens) stay short enough
+# to share the cores evenly; the larger groups go first.
+set(chunk 6)
+foreach(group IN LISTS groups)
+  string(MAKE_C_IDENTIFIER "${group}" key)
+  string(SUBSTRING "${cases_${key}}" 1 -1 cases)
+  string(REPLACE ":" ";" cases "${cases}")
+  list(LENGTH cases n)
+  set(part 1)
+  set(from 0)
+  while(from LESS n)
+    list(SUBLIST cases ${from} ${chunk} some)
+    list(LENGTH some count)
+    list(JOIN some ":" filter)
+    set(name "${group}")
+    if(n GREATER chunk)
+      set(name "${group}#${part}")
+    endif()
+    add_test("${name}" "${exe}" "--gtest_filter=${filter}")
+    # A group whose every case was skipped (PostgreSQL left out) shows as skipped; a group
+    # with a case skipped among passing ones passes.
+    set_tests_properties("${name}" PROPERTIES
+      ENVIRONMENT "KRAVELO_TEST_OUTPUT=${output_dir}"
+      ENVIRONMENT_MODIFICATION "KRAVELO_TESTS_DIR=set:${tests_dir}"
+      SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests"
+      WORKING_DIRECTORY "${work_dir}"
+      COST ${count}
+      TIMEOUT 900)
+    math(EXPR from "${from} + ${chunk}")
+    math(EXPR part "${part} + 1")
+  endwhile()
+endforeach()
