@@ -25,18 +25,21 @@ void talao(benchmark::State& st, QString pasta)
         st.SkipWithError("no database");
         return;
     }
+    // The database is made once; later runs of the benchmark print the same document.
+    static bool feita = false;
     QString err;
-    if (!base::CriarBaseDadosEmpresa(cn, false, &err)) {
+    if (!feita && !base::CriarBaseDadosEmpresa(cn, false, &err)) {
         st.SkipWithError(qPrintable(err));
         return;
     }
-    cn.Execute("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, DataEmiDocumento, "
+    if (!feita) cn.Execute("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, DataEmiDocumento, "
                "Facturado, NContribuinteCliente, Iva1, IncIva1, ValIva1, Iva2, Iva3, Iva4, TotIva, TotDoc) "
                "VALUES (1, 1, 1, 1, 1, 'FS A/1', '2026-12-17', 1, '999999990', 23, 100, 23, -1, -1, -1, 23, 123)");
-    for (int i = 1; i <= 10; ++i)
+    for (int i = 1; i <= 10 && !feita; ++i)
         cn.Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, "
                                   "PvpLinhaDoc, IvaLinhaDoc, LiquidoLinhaDoc, IliquidoLinhaDoc, TotIvaLinhaDoc) "
                                   "VALUES (1, %1, %1, 'P%1', 'Produto %1', 1, 12.3, 23, 10, 10, 2.3)").arg(i));
+    feita = true;
     clsCtrImp def;
     def.setPasta(pasta);
     def.LoadImpressora(QStringLiteral("TALAO80"));
