@@ -41,11 +41,13 @@ bool clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t assoc
         if (!t.ok()) cn().throwLastError();
         if (!CopiarMovimentoSaco(movimento, documento)) return false;
         if (sessao > 0) {
-            // Only a closed session's totals follow a removal.
+            // The session's totals lose the movement as they gained it when it was posted, open
+            // or closed; only a closed session has a closing balance to follow.
             cn().Exec(QStringLiteral("UPDATE Sessao SET CreditoSessao = COALESCE(CreditoSessao, 0) - ?,"
                                      " DebitoSessao = COALESCE(DebitoSessao, 0) - ?,"
-                                     " FechoSessao = COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) - ?"
-                                     " WHERE IdSessao = ? AND StatusSessao = 1"),
+                                     " FechoSessao = CASE WHEN StatusSessao = 1"
+                                     " THEN COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) - ? ELSE FechoSessao END"
+                                     " WHERE IdSessao = ?"),
                       {valor(credito), valor(debito),
                        valor(platform::duploParaMoeda(debito) - platform::duploParaMoeda(credito)), sessao});
         }

@@ -132,6 +132,13 @@ QString cls2004MotorSQL::HoraServidorTexto() const
     return QStringLiteral("CONVERT(NVARCHAR(5), GETDATE(), 108)");
 }
 
+QString cls2004MotorSQL::DataHoraServidorTexto() const
+{
+    if (SQLTypeEngine == SQLite) return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')");
+    if (SQLTypeEngine == PostgreSQL) return QStringLiteral("to_char(LOCALTIMESTAMP,'YYYY-MM-DD HH24:MI:SS')");
+    return QStringLiteral("CONVERT(NVARCHAR(19), GETDATE(), 120)");
+}
+
 QString cls2004MotorSQL::Agora() const
 {
     if (SQLTypeEngine == SQLite) return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')");

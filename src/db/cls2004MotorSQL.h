@@ -39,6 +39,7 @@ public:
     QString CastTexto(const QString& expr) const;
     QString DataServidorTexto() const; // server date as 'yyyy-MM-dd' text
     QString HoraServidorTexto() const; // server time as 'HH:mm' text
+    QString DataHoraServidorTexto() const; // server date and time as 'yyyy-MM-dd HH:mm:ss' text
     QString Agora() const;             // server date and time
     // A date-time column as 'yyyy-MM-ddTHH:mm:ss' text (the server's style 120 with a "T").
     QString TextoDataHoraT(const QString& expr) const;

@@ -1,15 +1,27 @@
 #pragma once
+#include "platform/Currency.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QObject;
+class Cls2004Numeracao;
+class clsPagamento;
 namespace db { class Connection; }
 
 // The service object for documents already stored in Documento and LinhaDocumento: a screen
 // creates one, hands it the connection (AdoDoc) and, where it shows progress, a progress bar
-// (ObjBarra), runs one operation and shows DescErro when the result is false. Operations work
-// on AdoDoc inside the caller's transaction and open none of their own. One owner, one thread.
+// (ObjBarra), runs one operation and shows DescErro when the result is false.
+//
+// Transactions: each operation joins the caller's transaction on AdoDoc (db::Transaccao); a
+// false result has already rolled the whole unit back, so a caller that runs Anular or
+// ActualizarDoc and then MudarEstado commits only when every call returned true. Called
+// without a transaction, an operation is one unit of its own: all or nothing.
+// A signed document's signed fields (number, date, totals, lines, signature) are never
+// changed here: annulment and reopening change its state and undo its postings only.
+// One owner, one thread.
 class clsDocumento {
 public:
     // Id of the current-account entry the last re-posting made; 0 when none.
@@ -27,6 +39,41 @@ public:
     std::function<void(const QString& passo)> OnExecute;
     std::function<void(bool Sucesso)> OnStop;
 
+    // Re-posts an open document: current account with its payments, order plan, stock.
+    // DadosTesouraria empty: a payments object is made (from the staging bag when the type
+    // moves treasury) and handed back. True also when there is no such document.
+    bool ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagamento>& DadosTesouraria, bool LancaTes, bool SemControlo);
+    // Moves the document from iEstadoAnterior (still stored) to iNovoEstado (0 open, 1 closed,
+    // 2 annulled) with its side records. bLivre is accepted and not used.
+    bool MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, int16_t iNovoEstado, bool bLivre, const QString& Motivo);
+    // Marks the tax-authority submission to be sent again, with a history row; true without
+    // writing when the document has no submission record.
+    bool ReenviarDocWS(int32_t DocID, int16_t iPos, const QString& Motivo);
+
+    // Undoes what closing a document posted (credit links, current-account entry and its
+    // treasury movements, summary links, stock or batches); the state stays for MudarEstado.
+    bool Anular(int32_t mIdDocumento, bool Livre, bool LimpaTes, bool IgnoraPlano, int16_t iNextState, bool bExternoOFF);
+    bool AnularStockDocumento(const Cls2004Numeracao& myDoc, int32_t DocID, const QString& DataMovimento, int32_t EntID,
+                              int32_t VendId, bool Livre, bool IgnorarST);
+
+    // Deletes an open document with its lines and side rows.
+    bool Remover(int32_t DocID);
+    // Reopens a closed imported document (postings undone) and removes it.
+    bool RemoverDocImpExt(int32_t DocID);
+    // Deletes the cancelled lines of an unsigned document, renumbers the rest, recalculates.
+    bool RemoverLinhasAnuladas(int32_t DocID);
+
+    // Order plan and order board after an order's lines were written again.
+    bool RegistarCorrigirPlano(int32_t DocID);
+    bool AjustarEncomendaEditada(int32_t DocID, int32_t TipoID, int32_t NumDocumento);
+    bool AjustarProcessoGT(int32_t TipoID, int32_t NumDoc);
+    bool AjustarDivisaoEncomenda(int32_t DocID);
+
+    // Recomputes the product lines of a stored document from their unit prices and the
+    // products' current VAT rates, then the totals and the VAT summary.
+    bool RecalculaDocumentoFT(int32_t mIdDocumento, int16_t IsentoIva);
+    bool RecalculaDocFT(int32_t mIdDocumento, int16_t IsentoIva);
+
 protected:
     // The progress bar as the long operations drive it: false, doing nothing, without a bar.
     // Each property is set on its own; one the bar refuses (a value beyond its maximum) stays
@@ -37,4 +84,22 @@ protected:
     bool FecharBarra();
 
     int32_t idcc_ = 0;
+
+private:
+    db::Connection& cn() const;
+    void executa(const QString& passo) const { if (OnExecute) OnExecute(passo); }
+    bool VerificarOrigem(int16_t tipoOrigem, int32_t idOrigem);
+    bool VerificarProducao(const Cls2004Numeracao& tipo, int32_t docId, bool ignorarPlano);
+    bool AnularPlanoEncomenda(int32_t docId);
+    bool TemCreditos(bool factura, int32_t docId);
+    bool TemLiquidacoes(int32_t idCC);
+    bool AnularResumo(int32_t docId);
+    bool AnularLotes(const Cls2004Numeracao& tipo, int32_t docId, int32_t entidade, int32_t vendedor, const QString& data);
+    bool anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, bool IgnoraPlano, int16_t iNextState, bool bExternoOFF);
+    bool EliminarDocumento(int32_t docId);
+    bool RenumerarLinhas(int32_t docId);
+    bool recalcula(int32_t id, int16_t isentoIva, bool comCustos);
+
+    bool primeiraLinhaEliminada_ = true;
+    QString textoLinhaEliminada_;
 };

@@ -55,13 +55,17 @@ TEST_P(RemoverMovimentoTest, RemovalForAnEntryStagesThePaymentAndTakesItOut)
     EXPECT_EQ(auditoria(), 1);
 }
 
-TEST_P(RemoverMovimentoTest, OpenSessionIsLeftAloneByARemoval)
+// An open session's running totals lose the removed movement too (they gained it when it was
+// posted); its closing balance is left for the closing.
+TEST_P(RemoverMovimentoTest, OpenSessionTotalsLoseTheRemovedMovement)
 {
     const qint32 a = novaConta();
     const qint32 sessao = novaSessao(0);
-    exec(QStringLiteral("UPDATE Sessao SET DebitoSessao = 100 WHERE IdSessao = %1").arg(sessao));
+    exec(QStringLiteral("UPDATE Sessao SET DebitoSessao = 100, FechoSessao = 5 WHERE IdSessao = %1").arg(sessao));
     ASSERT_TRUE(tes().EliminarMovCC(false, pagamento(a, sessao), 0, a, 30, 0, 0, 0, 77, sessao, false));
-    EXPECT_EQ(le(QStringLiteral("SELECT DebitoSessao FROM Sessao")).Cur(QStringLiteral("DebitoSessao")), Currency(100));
+    const db::Recordset s = le(QStringLiteral("SELECT * FROM Sessao"));
+    EXPECT_EQ(s.Cur(QStringLiteral("DebitoSessao")), Currency(70));
+    EXPECT_EQ(s.Cur(QStringLiteral("FechoSessao")), Currency(5));
 }
 
 TEST_P(RemoverMovimentoTest, RefusedRemovalsKeepTheMovementAndTheirAuditRow)

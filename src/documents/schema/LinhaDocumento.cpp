@@ -20,6 +20,11 @@ void kravelo_schema_documents_LinhaDocumento(db::SchemaSet& s)
         .money(QStringLiteral("D3LinhaDoc"), false, QStringLiteral("0"))
         .money(QStringLiteral("D4LinhaDoc"), false, QStringLiteral("0"))
         .money(QStringLiteral("D5LinhaDoc"), false, QStringLiteral("0"))
+        // Discounts 1 and 2 given as amounts (in place of the percentages), and the unit
+        // price of the line's associated costs.
+        .money(QStringLiteral("ValDesc1LinhaDoc"), true, QStringLiteral("0"))
+        .money(QStringLiteral("ValDesc2LinhaDoc"), true, QStringLiteral("0"))
+        .money(QStringLiteral("PvpAssLinhaDoc"), true, QStringLiteral("0"))
         // Origin of a line: kind 0 a commercial document, 1 a current-account one (credit
         // notes credit it). Lines written without it must read 0.
         .small(QStringLiteral("TipoOrigem"), false, QStringLiteral("0"))

@@ -1,0 +1,45 @@
+#include "documents/OrigensDocumento.h"
+
+namespace {
+
+// Stands in while the program has installed nothing: every service says it is not available.
+class OrigensIndisponiveis final : public OrigensDocumento {
+public:
+    bool FecharEncomendaWeb(db::Connection&, int32_t, bool, QString& m) override { return indisponivel(m, encWeb); }
+    bool AnularEncomendaWeb(db::Connection&, int32_t, QString& m) override { return indisponivel(m, encWeb); }
+    bool AnularImportacao(db::Connection&, int32_t, QString& m) override
+    {
+        return indisponivel(m, QStringLiteral("A anulação de importações externas não está disponível."));
+    }
+    bool RegistarLinhasProcesso(db::Connection&, int32_t, int32_t, const QString&, QString& m) override
+    {
+        return indisponivel(m, QStringLiteral("Os processos de produção não estão disponíveis."));
+    }
+
+private:
+    static bool indisponivel(QString& m, const QString& texto)
+    {
+        m = texto;
+        return false;
+    }
+    const QString encWeb = QStringLiteral("As encomendas Web não estão disponíveis.");
+};
+
+OrigensDocumento* instaladas = nullptr;
+
+} // namespace
+
+namespace documents {
+
+OrigensDocumento& origens()
+{
+    static OrigensIndisponiveis nenhuma;
+    return instaladas ? *instaladas : nenhuma;
+}
+
+void instalaOrigens(OrigensDocumento* o)
+{
+    instaladas = o;
+}
+
+} // namespace documents

@@ -1,0 +1,244 @@
+#include "accounts/clsContaCorrente.h"
+#include "accounts/clsFichaEntidade.h"
+#include "accounts/clsPagamento.h"
+#include "accounts/clsTesouraria.h"
+#include "base/RotinasDialogos.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/OrigensDocumento.h"
+#include "documents/clsDocumento.h"
+#include "documents/clsProcessa.h"
+#include "platform/VbError.h"
+#include "stock/clsMoveStock.h"
+#include "users/cls2004UserFact.h"
+
+namespace rb = DV2004RotinasBase;
+
+db::Connection& clsDocumento::cn() const
+{
+    if (!AdoDoc) throw db::DbError(-1, QStringLiteral("Ligação não estabelecida."));
+    return *AdoDoc;
+}
+
+namespace {
+
+// The document reference the current-account entry carries: external-internal, or the one given.
+QString actDocReferencia(const QString& externa, const QString& interna)
+{
+    if (!externa.isEmpty() && !interna.isEmpty()) return externa + u'-' + interna;
+    return interna.isEmpty() ? externa : interna;
+}
+
+QDate actDocData(const QString& texto)
+{
+    return rb::TextoParaData(texto.trimmed()).date();
+}
+
+} // namespace
+
+bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagamento>& DadosTesouraria, bool LancaTes,
+                                 bool SemControlo)
+{
+    try {
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
+        Cls2004Numeracao tipo;
+        tipo.setAdoNum(AdoDoc);
+        clsMoveStock stock;
+        stock.setAdoST(AdoDoc);
+        clsContaCorrente cc;
+        cc.adoCC = AdoDoc;
+        clsTesouraria tes;
+        tes.setAdoCn(AdoDoc);
+        idcc_ = 0;
+
+        const db::Recordset rs = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {mIdDocumento});
+        if (rs.isEmpty()) return t.Commit();
+        const auto texto = [&](const char* c) { return rs.Text(QString::fromLatin1(c)).trimmed(); };
+        const auto dinheiro = [&](const char* c) { return rb::TextoParaMoeda(rs.Text(QString::fromLatin1(c))); };
+        const auto numero = [&](const char* c) { return rs.Long(QString::fromLatin1(c)); };
+
+        const Currency totDoc = dinheiro("TotDoc");
+        const long long facturado = numero("Facturado");
+        const QDate emissao = actDocData(texto("DataEmiDocumento"));
+        const QDate vencimento = actDocData(texto("DataVencDocumento"));
+        clsFichaEntidade ficha;
+        ficha.setMIdEntidade(int32_t(numero("IdEntidade")));
+        ficha.setMNomeEntidade(texto("NomeCliente"));
+        ficha.setMMoraEntidade(texto("MoradaCliente"));
+        ficha.setMLocaEntidade(texto("LocalidadeCliente"));
+        ficha.setMCPostalEntidade(texto("CPostalCliente"));
+        ficha.setMNCtrEntidade(texto("NContribuinteCliente"));
+        ficha.setMIdVendedor(int32_t(numero("IdVendedor")));
+        const QString refInt = texto("RefIntDocumento");
+        const QString refExt = texto("RefExtDocumento");
+
+        if (!tipo.CarregaDocumento(int32_t(numero("IdTipoDoc")), QString())) {
+            DescErro = QStringLiteral("(LOAD DOC)") + tipo.DescErro();
+            return false;
+        }
+        if (tipo.Trancado()) {
+            DescErro = QStringLiteral("Documento(s) Bloqueado(s). Verifique a situação.");
+            return false;
+        }
+        if (!tipo.TodosUsers() && !tipo.PodeReadWrite()) {
+            DescErro = QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO();
+            return false;
+        }
+        if (facturado != 0) {
+            DescErro = QStringLiteral("Documento em Encerrado ou Anulado não pode ser Actualizado.");
+            return false;
+        }
+
+        if (!DadosTesouraria) {
+            DadosTesouraria = std::make_unique<clsPagamento>();
+            if (tipo.FazMovTesouraria()) {
+                tes.ConsultaMovimentoSaco(0, mIdDocumento, *DadosTesouraria);
+                clsDadosTes& d = DadosTesouraria->Dados();
+                d.DataLancamento = emissao;
+                d.DataValor = emissao;
+                d.DataVencimento = vencimento;
+                d.Letra = 0;
+                d.LetraID = 0;
+            }
+            DadosTesouraria->ValorReter = dinheiro("ValRetDoc");
+            DadosTesouraria->TipoRetencao = int32_t(numero("IdRetDoc"));
+        }
+
+        if (tipo.MovimentoCC() != 0 && ficha.mIdEntidade() > 0) {
+            LancamentoCC l;
+            l.iIdDocumento = mIdDocumento;
+            l.iTipoEntidade = int16_t(uint8_t(tipo.TipoEntidade()));
+            l.iIdEntidade = ficha.mIdEntidade();
+            l.mIdTipoDoc = tipo.IdTipoDoc();
+            l.mCodDoc = tipo.CODIGO();
+            l.mTxtNumDoc = texto("TxtNumDocumento");
+            l.mDescDoc = tipo.Designacao();
+            l.mObs = actDocReferencia(refExt, refInt);
+            l.iNumDoc = int32_t(numero("NumDocumento"));
+            l.mDatEmi = emissao;
+            l.mDataVenc = vencimento;
+            l.iValorDoc = totDoc.toDouble();
+            l.iTipoMovCC = tipo.MovimentoCC();
+            l.iIdRef = 0;
+            l.mFicha = &ficha;
+            l.mRefInt = refInt;
+            l.mRefExt = refExt;
+            l.bLancaTesouraria = LancaTes && tipo.FazMovTesouraria();
+            l.DadosTesouraria = DadosTesouraria.get();
+            l.MoedaDoc = int16_t(numero("MoedaDocumento"));
+            l.IdMoedaDoc = int32_t(numero("IdMoedaDocumento"));
+            l.CambioDoc = rs.Dbl(QStringLiteral("CambioDocumento"));
+            l.iValorDocMd = dinheiro("TotDocMd").toDouble();
+            l.MovDeResponsabilidade = 0;
+            l.mComi = dinheiro("TotalComiDoc").toDouble();
+            l.mComiPaga = dinheiro("PagasComiDoc").toDouble();
+            l.MercIva = int16_t(numero("MercCEEDoc"));
+            l.CodPais = texto("CodPaisDocumento");
+            l.CodIIva = texto("CodIIvaDocumento");
+            l.iAnoMes = int32_t(numero("AnoMesDoc"));
+            l.iNumMes = int32_t(numero("NumeroMesDoc"));
+            l.DataDoc = rs.Text(QStringLiteral("DataDocumento"));
+            if (!cc.LancarContaCorrente(l)) {
+                DescErro = QStringLiteral("(LCC)") + cc.DescErro;
+                return false;
+            }
+            idcc_ = cc.IDCC;
+        }
+
+        if (tipo.PlanoEnc() && !RegistarCorrigirPlano(mIdDocumento)) return false;
+
+        if (tipo.ProcessaStock()) {
+            clsProcessa lista;
+            stock.DocProcessados = &lista;
+            stock.SemControlo = SemControlo;
+            qint32 fase = ficha.mIdVendedor();
+            short barra = 0;
+            bool origem = true, soNaoLancados = false;
+            if (!stock.ActualizarStockDoc(mIdDocumento, tipo, lista, short(numero("TipoDestDocumento")), emissao, fase, barra,
+                                          origem, soNaoLancados)) {
+                DescErro = stock.nLinhasErro() < 1 ? QStringLiteral("(ST) ") + stock.MsgErro()
+                                                    : QStringLiteral("(ST)/(%1)").arg(stock.nLinhasErro()) + stock.MsgErro();
+                return false;
+            }
+        }
+        if (t.Commit()) return true;
+        cn().throwLastError();
+    } catch (const db::DbError& e) {
+        rb::MostraErro(QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"), e.number(), e.description());
+    } catch (const platform::VbError& e) {
+        rb::MostraErro(QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"), e.number(), e.description());
+    }
+    return false;
+}
+
+bool clsDocumento::RegistarCorrigirPlano(int32_t DocID)
+{
+    try {
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
+        cn().Exec(QStringLiteral("UPDATE OrdemPlano SET IdNewLinha = (SELECT MIN(L.IdLinhaDoc) FROM LinhaDocumento L"
+                                 " WHERE L.IdDocumento = OrdemPlano.IdDocumento AND L.ObsLinhaDoc = OrdemPlano.ObsLinhaDoc)"
+                                 " WHERE IdDocumento = ? AND EXISTS (SELECT 1 FROM LinhaDocumento L"
+                                 " WHERE L.IdDocumento = OrdemPlano.IdDocumento AND L.ObsLinhaDoc = OrdemPlano.ObsLinhaDoc)"),
+                  {DocID});
+        cn().Exec(QStringLiteral("UPDATE OrdemProducao SET IdLinhaDoc = (SELECT MIN(P.IdNewLinha) FROM OrdemPlano P"
+                                 " WHERE P.IdDocumento = ? AND P.IdOrdem = OrdemProducao.IdOrdem)"
+                                 " WHERE IdOrdem IN (SELECT P.IdOrdem FROM OrdemPlano P WHERE P.IdDocumento = ?)"),
+                  {DocID, DocID});
+        cn().Exec(QStringLiteral("DELETE FROM OrdemPlano WHERE IdDocumento = ?"), {DocID});
+        if (t.Commit()) return true;
+        cn().throwLastError();
+    } catch (const db::DbError& e) {
+        DescErro = QStringLiteral("Falha a inserir controlo de plano:") + e.description();
+    }
+    return false;
+}
+
+bool clsDocumento::AjustarEncomendaEditada(int32_t DocID, int32_t TipoID, int32_t NumDocumento)
+{
+    if (!AjustarDivisaoEncomenda(DocID)) return false;
+    return AjustarProcessoGT(TipoID, NumDocumento);
+}
+
+bool clsDocumento::AjustarProcessoGT(int32_t TipoID, int32_t NumDoc)
+{
+    try {
+        QString mensagem;
+        if (documents::origens().RegistarLinhasProcesso(cn(), TipoID, NumDoc, users::userFact().CODIGO, mensagem)) return true;
+        DescErro = mensagem;
+    } catch (const db::DbError& e) {
+        DescErro = QStringLiteral("AJUSTAR PROCESSO:") + e.description();
+    }
+    return false;
+}
+
+bool clsDocumento::AjustarDivisaoEncomenda(int32_t DocID)
+{
+    try {
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
+        if (cn().Exec(QStringLiteral("UPDATE BoardEnc SET Registo = Registo WHERE IdDocumento = ? AND Partida = 1"), {DocID}) < 1)
+            return t.Commit();
+        const QString carga = QStringLiteral("(SELECT D.DataCarga FROM Documento D WHERE D.IdDocumento = ?)");
+        const QString actual = QStringLiteral("(SELECT MIN(B.IdBOE2) FROM BoardEnc2 B WHERE B.IdDoc = ? AND B.DtCarga2 = ") + carga + u')';
+        cn().Exec(QStringLiteral("DELETE FROM BoardEnc2DET WHERE IdBOE2 IN (SELECT B.IdBOE2 FROM BoardEnc2 B WHERE B.IdDoc = ?"
+                                 " AND B.DtCarga2 = ") + carga + u')',
+                  {DocID, DocID});
+        const QString hoje = cn().motor().DataServidorTexto();
+        cn().Exec(QStringLiteral("INSERT INTO BoardEnc2DET (IdLinha, IdDoc, Qt, IdBOE2, Registo, ControloData, Controlouser)"
+                                 " SELECT L.IdLinhaDoc, L.IdDocumento, L.QuantLinhaDoc - O.Qt, ") + actual + u',' + hoje + u',' + hoje
+                      + u',' + rb::SQLTexto(users::userFact().CODIGO)
+                      + QStringLiteral(" FROM LinhaDocumento L INNER JOIN (SELECT D.IdLinha, SUM(D.Qt) AS Qt FROM BoardEnc2DET D"
+                                       " INNER JOIN BoardEnc2 B ON B.IdBOE2 = D.IdBOE2 WHERE B.IdDoc = ? AND B.DtCarga2 <> ")
+                      + carga + QStringLiteral(" GROUP BY D.IdLinha) O ON O.IdLinha = L.IdLinhaDoc WHERE L.IdDocumento = ?"),
+                  {DocID, DocID, DocID, DocID, DocID});
+        if (t.Commit()) return true;
+        cn().throwLastError();
+    } catch (const db::DbError& e) {
+        DescErro = QStringLiteral("AJUSTAR ENCOMENDA:") + e.description();
+    }
+    return false;
+}

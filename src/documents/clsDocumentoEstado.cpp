@@ -1,0 +1,124 @@
+#include "accounts/clsTesouraria.h"
+#include "base/RotinasDialogos.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/OrigensDocumento.h"
+#include "documents/clsDocumento.h"
+#include "platform/VbError.h"
+#include "users/clsControloLog.h"
+#include "users/cls2004UserFact.h"
+
+namespace rb = DV2004RotinasBase;
+
+bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, int16_t iNovoEstado, bool /*bLivre*/,
+                               const QString& Motivo)
+{
+    try {
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
+        Cls2004Numeracao tipo;
+        tipo.setAdoNum(AdoDoc);
+        users::clsControloLog log;
+        log.AdoCn = AdoDoc;
+        clsTesouraria tes;
+        tes.setAdoCn(AdoDoc);
+
+        const db::Recordset rs = cn().Query(QStringLiteral("SELECT IdTipoDoc, DataEmiDocumento, EstadoComissaoDoc, TotDoc,"
+                                                           " TipoOriDocumento, IdOriDocumento FROM Documento WHERE IdDocumento = ?"),
+                                            {mIdDocumento});
+        if (rs.isEmpty()) return false;
+        const int origem = int(rs.Long(QStringLiteral("TipoOriDocumento")));
+        const int32_t idOrigem = int32_t(rs.Long(QStringLiteral("IdOriDocumento")));
+        const Currency total = rb::TextoParaMoeda(rs.Text(QStringLiteral("TotDoc")));
+        if (iNovoEstado == 0 && origem == 15) {
+            DescErro = QStringLiteral("Documento importado de fonte externa. Não pode efectuar alteração!");
+            return false;
+        }
+        if (rs.Long(QStringLiteral("EstadoComissaoDoc")) != 0) {
+            DescErro = QStringLiteral("Documento já processou comissão. Não pode efectuar alteração!");
+            return false;
+        }
+        if (!tipo.CarregaDocumento(int32_t(rs.Long(QStringLiteral("IdTipoDoc"))), QString())) {
+            DescErro = tipo.DescErro();
+            return false;
+        }
+        if (!tipo.ValidarDataEmiDocumento(rb::TextoParaData(rs.Text(QStringLiteral("DataEmiDocumento")).trimmed()).date(), false)) {
+            DescErro = QStringLiteral("Período Encerrado para este Documento. Não pode efectuar esta operação.");
+            return false;
+        }
+        if (!tipo.TodosUsers() && !tipo.PodeReadWrite()) {
+            DescErro = QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO();
+            return false;
+        }
+        // The guard: only from the state the caller saw; another sale point's change wins.
+        if (cn().Exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0, PrintDoc = 0, Facturado = ?"
+                                     " WHERE IdDocumento = ? AND Facturado = ?"),
+                      {iNovoEstado, mIdDocumento, iEstadoAnterior})
+            < 1)
+            return false;
+        cn().Exec(QStringLiteral("UPDATE DocumentoSign SET DocSign = 0 WHERE IdDoc = ? AND Tipo = 0 AND DocSign <> 0"), {mIdDocumento});
+        if (!log.LogDocFacturacao(iNovoEstado, mIdDocumento, total, Motivo)) {
+            DescErro = log.Message;
+            return false;
+        }
+        QString mensagem;
+        if (origem == 11 && iNovoEstado >= 0 && iNovoEstado <= 2) {
+            const bool ok = iNovoEstado == 2 ? documents::origens().AnularEncomendaWeb(cn(), idOrigem, mensagem)
+                                             : documents::origens().FecharEncomendaWeb(cn(), idOrigem, iNovoEstado == 1, mensagem);
+            if (!ok) {
+                DescErro = mensagem;
+                return false;
+            }
+        } else if (origem == 15 && iNovoEstado == 2) {
+            if (!documents::origens().AnularImportacao(cn(), mIdDocumento, mensagem)) {
+                DescErro = mensagem;
+                return false;
+            }
+        }
+        if (tipo.FazMovTesouraria() && iNovoEstado == 2) tes.EliminarMovimentoSaco(0, mIdDocumento);
+        if (tipo.DocTranspEnvioWS()
+            && !ReenviarDocWS(mIdDocumento, 100,
+                              iNovoEstado == 2 ? QStringLiteral("Documento Anulado") : QStringLiteral("Estado do documento foi alterado")))
+            return false;
+        cn().Exec(QStringLiteral("UPDATE DocumentoSAFT SET Facturado = ? WHERE IdDoc = ? AND Facturado = ?"),
+                  {iNovoEstado, mIdDocumento, iEstadoAnterior});
+        if (t.Commit()) return true;
+        cn().throwLastError();
+    } catch (const db::DbError& e) {
+        rb::MostraErro(QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."), e.number(), e.description());
+    } catch (const platform::VbError& e) {
+        rb::MostraErro(QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."), e.number(), e.description());
+    }
+    return false;
+}
+
+bool clsDocumento::ReenviarDocWS(int32_t DocID, int16_t iPos, const QString& Motivo)
+{
+    try {
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
+        const QString utilizador = rb::SQLTexto(users::userFact().CODIGO);
+        if (cn().Exec(QStringLiteral("UPDATE DocumentoEnvio SET Envio = 0, MsgResposta = ") + rb::SQLTexto(Motivo)
+                          + QStringLiteral(", Controlouser = ") + utilizador + QStringLiteral(", Controlodata = ")
+                          + cn().motor().DataServidorTexto() + QStringLiteral(" WHERE IdDocumento = ?"),
+                      {DocID})
+            < 1)
+            return t.Commit();
+        if (cn().Exec(QStringLiteral("INSERT INTO DocumentoEnvioE (IdDocumento, Resposta, MsgResposta, AtDocCodeID, ControloUser,"
+                                     " ControloDtHr) SELECT IdDocumento, ?, ") + rb::SQLTexto(Motivo) + QStringLiteral(", AtDocCodeID, ")
+                          + utilizador + u',' + cn().motor().DataHoraServidorTexto()
+                          + QStringLiteral(" FROM DocumentoEnvio WHERE IdDocumento = ?"),
+                      {iPos, DocID})
+            < 1) {
+            DescErro = QStringLiteral("Falha no Registo de alteração de envio.");
+            return false;
+        }
+        if (t.Commit()) return true;
+        cn().throwLastError();
+    } catch (const db::DbError& e) {
+        DescErro = QStringLiteral("REGISTAR REENVIO(") + e.description() + u')';
+    }
+    return false;
+}

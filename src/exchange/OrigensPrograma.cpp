@@ -1,0 +1,33 @@
+#include "exchange/OrigensPrograma.h"
+
+#include "exchange/ClsEncWeb.h"
+
+bool OrigensPrograma::FecharEncomendaWeb(db::Connection& cn, int32_t idEncWeb, bool confirmar, QString& mensagem)
+{
+    ClsEncWeb w;
+    w.AdoCn = &cn;
+    if (w.CloseEncomenda(idEncWeb, confirmar)) return true;
+    mensagem = w.Mensagem;
+    return false;
+}
+
+bool OrigensPrograma::AnularEncomendaWeb(db::Connection& cn, int32_t idEncWeb, QString& mensagem)
+{
+    ClsEncWeb w;
+    w.AdoCn = &cn;
+    if (w.AnulaEncomenda(idEncWeb)) return true;
+    mensagem = w.Mensagem;
+    return false;
+}
+
+bool OrigensPrograma::AnularImportacao(db::Connection&, int32_t, QString& mensagem)
+{
+    mensagem = QStringLiteral("A anulação de importações externas não está disponível.");
+    return false;
+}
+
+bool OrigensPrograma::RegistarLinhasProcesso(db::Connection&, int32_t, int32_t, const QString&, QString& mensagem)
+{
+    mensagem = QStringLiteral("Os processos de produção não estão disponíveis.");
+    return false;
+}

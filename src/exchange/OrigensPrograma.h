@@ -1,0 +1,14 @@
+#pragma once
+#include "documents/OrigensDocumento.h"
+
+// The program's answers to the stored-document operations: web orders through ClsEncWeb;
+// the outside order system's imports and the production processes are not built in this
+// program yet and say so.
+class OrigensPrograma final : public OrigensDocumento {
+public:
+    bool FecharEncomendaWeb(db::Connection& cn, int32_t idEncWeb, bool confirmar, QString& mensagem) override;
+    bool AnularEncomendaWeb(db::Connection& cn, int32_t idEncWeb, QString& mensagem) override;
+    bool AnularImportacao(db::Connection& cn, int32_t idDocumento, QString& mensagem) override;
+    bool RegistarLinhasProcesso(db::Connection& cn, int32_t idTipoDoc, int32_t numero, const QString& utilizador,
+                                QString& mensagem) override;
+};
