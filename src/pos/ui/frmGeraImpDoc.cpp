@@ -8,8 +8,14 @@
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/cls06Regra.h"
+#include "platform/Format.h"
 #include "platform/Val.h"
+#include "platform/VbError.h"
+#include "config/ConfigBase.h"
+#include "pos/GeraDocumento.h"
 #include "pos/clsSessao.h"
+#include "pos/ui/frmSelClienteNew.h"
+#include "pos/ui/frmfazerNC.h"
 #include "pos/ui/EcraCaixa.h"
 #include "print/RotinasImpressao.h"
 #include "users/cls2004UserFact.h"
@@ -71,6 +77,24 @@ frmGeraImpDoc::frmGeraImpDoc(QWidget* parent) : QDialog(parent)
     setWindowFlag(Qt::FramelessWindowHint);
     setModal(true);
     Imprime = imprimeGeraImp;
+    EscolheCliente = [this](clsFichaEntidade& ficha, const QString& titulo) {
+        frmSelClienteNew& f = frmSelClienteNew::instancia();
+        f.Titulo = titulo;
+        f.AdoCn = cn_.get();
+        f.Dados = &ficha;
+        f.ShowEcran(this, false);
+        return f.Resposta != 0;
+    };
+    PedeMotivo = [this](const clsFichaEntidade& ficha, const QString& documento, Currency total, short& motivo) {
+        frmfazerNC f(this);
+        f.ClienteNIF = ficha.mNCtrEntidade();
+        f.ClienteNome = ficha.mNomeEntidade();
+        f.DocumentoFT = documento;
+        f.ValorFT = total;
+        f.exec();
+        motivo = f.MotivoNC;
+        return f.Resposta;
+    };
     resize(px(10200), px(7200));
 
     lblTitulo = EcraCaixa::titulo(QStringLiteral("Imprimir ou Gerar Documento"), this, QRect(px(60), px(60), px(10080), px(450)));
@@ -363,12 +387,70 @@ void frmGeraImpDoc::EscolheDestino(int botao)
     b->setBorderVisible(false);
 }
 
-void frmGeraImpDoc::GerarDocumento(const QString&)
+void frmGeraImpDoc::GerarDocumento(const QString&) { geraDocumento(false); }
+
+// The second routine: no route of the screen runs it.
+void frmGeraImpDoc::TransformarDocumento(const QString&) { geraDocumento(true); }
+
+bool frmGeraImpDoc::CarregaMovTesouraria(qint32 idDocumento, clsDadosTes& d)
 {
-    // Writing the new document re-posts, cancels and closes stored documents, which the
-    // stored-document service does not do yet: the screen says so and writes nothing.
-    DV2004RotinasBase::MostraInfo(QStringLiteral("A geração de documentos a partir de um documento guardado não está disponível nesta versão."),
-                                  QStringLiteral("Gerar Documento"), 1);
+    return GeraDocumento::CarregaMovTesouraria(*cn_, idDocumento, sessao().SessaoPrincipalID, d);
+}
+
+void frmGeraImpDoc::geraDocumento(bool segunda)
+{
+    const QString titulo = QStringLiteral("Gerar Documento");
+    bool transaccao = false;
+    try {
+        GeraDocumento::Origem origem;
+        if (!GeraDocumento::LerOrigem(*cn_, DocumentoID, origem)) {
+            RotinasPosto::MostraMsgBox(QStringLiteral("Documento não existe ou está em aberto ou anulado."), 64, titulo);
+            return;
+        }
+        GeraDocumento::Pedido pedido;
+        pedido.modo = modo_;
+        pedido.segunda = segunda;
+        pedido.tipoDestino = idTipoDestino_;
+        pedido.ficha = origem.ficha;
+        if (modo_ == 1) {
+            const QString t = origem.numeroTexto + QStringLiteral(" - ")
+                            + platform::Format(origem.total, config::configBase().VendasFormato) + QStringLiteral(" €");
+            if (!EscolheCliente(pedido.ficha, t)) return;
+        } else {
+            short motivo = 0;
+            if (!PedeMotivo(origem.ficha, origem.numeroTexto, origem.total, motivo)) return;
+            pedido.motivo = motivo;
+        }
+        clsSessao& s = sessao();
+        pedido.sessao = s.SessaoPrincipalID;
+        pedido.data = s.SessaoData;
+        pedido.utilizador = users::userFact().CODIGO;
+        Barra->setMaximum(11);
+        Barra->setValue(0);
+        Barra->setVisible(true);
+        transaccao = true;
+        GeraDocumento::Resultado r;
+        const bool ok = GeraDocumento::Gerar(
+            *cn_, origem, pedido, *regras_, r, [&](int n) { Barra->setValue(std::min(Barra->maximum(), Barra->value() + n)); },
+            [&](const QString& numero) { LblGera->setText(numero); });
+        transaccao = false;
+        Barra->setVisible(false);
+        if (!ok) {
+            RotinasPosto::MostraMsgBox(r.mensagem, 16, QString());
+            return;
+        }
+        DocumentoID = r.novoId;
+        idTipoActual_ = idTipoDestino_;
+        if (RotinasPosto::MostraMsgBox(QStringLiteral("Documento Gerado com Sucesso. Imprimir?"), 4, titulo) == 6) ImprimeDocumento(1);
+        LimparOperacao();
+    } catch (const std::exception& e) {
+        Barra->setVisible(false);
+        Q_UNUSED(transaccao);
+        const auto* vb = dynamic_cast<const platform::VbError*>(&e);
+        const auto* d = dynamic_cast<const db::DbError*>(&e);
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A GERAR DOCUMENTO"), vb ? vb->number() : d ? d->number() : 0,
+                                      vb ? vb->description() : d ? d->description() : QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void frmGeraImpDoc::ImprimeDocumento(qint16 tipo)

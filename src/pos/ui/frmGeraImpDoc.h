@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Currency.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -9,6 +11,8 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class Cls2004Numeracao;
+class clsFichaEntidade;
+class clsDadosTes;
 class cls06Regra;
 namespace db { class Connection; }
 namespace widgets { class BtnEnh; class HotButton2a; }
@@ -32,6 +36,11 @@ public:
     // The print dispatch of a stored document (type, filter, output kind 1 print / 0 show,
     // template, printer), unless a test replaces it.
     std::function<void(Cls2004Numeracao&, const QString&, qint16, const QString&, const QString&)> Imprime;
+    // The customer of an invoice made from the document (the customer picker over this screen)
+    // and the reason of a credit note (the reason dialog); false when not confirmed. Tests
+    // replace them.
+    std::function<bool(clsFichaEntidade& ficha, const QString& titulo)> EscolheCliente;
+    std::function<bool(const clsFichaEntidade& ficha, const QString& documento, Currency total, short& motivo)> PedeMotivo;
 
     // IdDocumento of that type and number (the number read as a number, empty is 0), or 0;
     // sets the action buttons by the document's state.
@@ -73,6 +82,9 @@ private:
     void DesactivaAccoes();
     void ActivaTiposDestino(bool credito);
     void GerarDocumento(const QString& descricao);
+    void TransformarDocumento(const QString& descricao);
+    bool CarregaMovTesouraria(qint32 idDocumento, clsDadosTes& d);
+    void geraDocumento(bool segunda);
     bool procuraDeNovo(bool minuscula);
 
     std::unique_ptr<db::Connection> cn_;

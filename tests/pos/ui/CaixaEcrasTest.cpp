@@ -7,6 +7,7 @@
 #include "pos/ui/frmCxMov.h"
 #include "pos/ui/frmCxOpen.h"
 #include "pos/ui/frmGeraImpDoc.h"
+#include "accounts/clsFichaEntidade.h"
 #include "documents/Cls2004Numeracao.h"
 #include "widgets/HotButton2a.h"
 #include "pos/ui/frmSelecionaDoc.h"
@@ -490,9 +491,12 @@ TEST_P(EcrasCaixa, ReprintScreenFindsAndPrintsStoredDocuments)
     EXPECT_FALSE(f.OptDocGera[1]->isEnabled());
     EXPECT_TRUE(f.OptDocGera[3]->isEnabled());
     kvtest::dialogs().clear();
+    // A document whose customer has no customer row is no source; nothing is asked or written.
+    bool perguntado = false;
+    f.PedeMotivo = [&](const clsFichaEntidade&, const QString&, Currency, short&) { return perguntado = true; };
     f.EscolheDestino(3);
-    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
-    EXPECT_TRUE(kvtest::dialogs().messages()[0].contains(QStringLiteral("não está disponível"))); // nothing written
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Documento não existe ou está em aberto ou anulado.")});
+    EXPECT_FALSE(perguntado);
     EXPECT_EQ(n("SELECT COUNT(*) FROM Documento"), 2);
 
     // A cancelled document offers printing but neither conversion nor credit note.

@@ -1,0 +1,215 @@
+#include "pos/GeraDocumento.h"
+
+#include "accounts/clsDadosTes.h"
+#include "accounts/clsPagamento.h"
+#include "db/Connection.h"
+#include "db/RotinasSQL.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/cls06Regra.h"
+#include "documents/clsDocumento.h"
+#include "documents/clsEditarDoc.h"
+#include "platform/Val.h"
+#include "pos/cls2004DuplReg.h"
+
+namespace GeraDocumento {
+
+namespace {
+
+qint32 geraInteiro(const db::Recordset& r, const char* nome) { return qint32(std::nearbyint(platform::Val(r.Text(QString::fromLatin1(nome))))); }
+QString geraTexto(const db::Recordset& r, const char* nome) { return r.Text(QString::fromLatin1(nome)).trimmed(); }
+
+} // namespace
+
+bool LerOrigem(db::Connection& cn, qint32 id, Origem& o)
+{
+    const db::Recordset r = cn.Query(QStringLiteral(
+        "SELECT D.*, E.CodEntidade, COALESCE(M.IdMovCC, 0) AS DocIdCC, "
+        " CASE WHEN LENGTH(TRIM(COALESCE(D.CodPaisDocumento, ''))) = 0 THEN 'PT' ELSE D.CodPaisDocumento END AS CodigoPais "
+        " FROM Documento AS D INNER JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade "
+        " LEFT JOIN Paises AS P ON E.IdPais = P.IdPais LEFT JOIN CCorrente AS R ON D.IdDocumento = R.IdDocumento "
+        " LEFT JOIN MovimentoContaB AS M ON R.IdCC = M.IdMovCC WHERE D.IdDocumento = ? AND D.Facturado = 1"),
+        {id});
+    if (r.Eof()) return false;
+    o.id = id;
+    o.linha = r;
+    o.linha.MoveFirst();
+    o.ficha.setMIdEntidade(geraInteiro(r, "IdEntidade"));
+    o.ficha.setMCodEntidade(geraTexto(r, "CodEntidade"));
+    o.ficha.setMIdVendedor(geraInteiro(r, "IdVendedor"));
+    o.ficha.setMNomeEntidade(geraTexto(r, "NomeCliente"));
+    o.ficha.setMMoraEntidade(geraTexto(r, "MoradaCliente"));
+    o.ficha.setMLocaEntidade(geraTexto(r, "LocalidadeCliente"));
+    o.ficha.setMCPostalEntidade(geraTexto(r, "CPostalCliente"));
+    o.ficha.setMNCtrEntidade(geraTexto(r, "NContribuinteCliente"));
+    o.ficha.mCodigoPais = geraTexto(r, "CodigoPais");
+    o.docIdCC = geraInteiro(r, "DocIdCC");
+    o.numeroTexto = geraTexto(r, "TxtNumDocumento");
+    o.total = DV2004RotinasBase::TextoParaMoeda(r.Text(QStringLiteral("TotDoc")));
+    return true;
+}
+
+bool CarregaMovTesouraria(db::Connection& cn, qint32 idDocumento, qint32 sessao, clsDadosTes& d)
+{
+    d.Limpar();
+    d.MovConta = 0;
+    d.MovInterno = 0;
+    try {
+        const db::Recordset m = cn.Query(QStringLiteral("SELECT M.* FROM CCorrente AS C INNER JOIN MovimentoContaB AS M ON C.IdCC = M.IdMovCC "
+                                                        "WHERE C.IdDocumento = ?"),
+                                         {idDocumento});
+        if (m.Eof()) return true;
+        auto data = [&](const char* c) { return DV2004RotinasBase::TextoParaData(geraTexto(m, c)).date(); };
+        auto curto = [&](const char* c) { return int16_t(geraInteiro(m, c)); };
+        d.MovConta = geraInteiro(m, "IdMovConta");
+        d.MovInterno = geraInteiro(m, "IdTipoMovInterno");
+        d.Balcao = geraTexto(m, "Balcao");
+        d.Banco = geraTexto(m, "Banco");
+        d.Categoria = geraInteiro(m, "IdCategoria");
+        d.CentroCusto = geraInteiro(m, "IdCCusto");
+        d.TxtNumDoc = m.Text(QStringLiteral("NumDocInterno")).left(20);
+        d.MovBloqueado = curto("BloqueadoMov");
+        d.MovVerificado = curto("VerificadoMov");
+        d.MovActualizado = curto("ActualizadoMov");
+        d.Pendente = curto("PendenteMov");
+        d.Situacao = curto("SituacaoMov");
+        d.DescMovInterno = geraTexto(m, "DescMovInterno");
+        d.Observacoes = geraTexto(m, "ObsMovConta");
+        d.DataLancamento = data("DtMovConta");
+        d.DataValor = data("DtValorConta");
+        d.DataVencimento = data("DtVencInterno");
+        d.Sessao = sessao;
+        d.ValorLancamento = DV2004RotinasBase::TextoParaMoeda(m.Text(QStringLiteral("TotalMov")));
+        d.Troco = DV2004RotinasBase::TextoParaMoeda(m.Text(QStringLiteral("TrocoMov")));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+qint32 PesquisaDocumentoGerado(db::Connection& cn, qint32 numero, qint32 tipo)
+{
+    const db::Recordset r = cn.Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ? AND Facturado = 0"),
+                                     {tipo, numero});
+    return r.Eof() ? 0 : geraInteiro(r, "IdDocumento");
+}
+
+bool Gerar(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& regras, Resultado& r,
+           const std::function<void(int)>& progresso, const std::function<void(const QString&)>& numero)
+{
+    auto avanca = [&](int n) {
+        if (progresso) progresso(n);
+    };
+    r = Resultado();
+    avanca(1);
+    db::Transaccao t(cn);
+    if (!t.ok()) {
+        r.mensagem = cn.lastError();
+        return false;
+    }
+    avanca(1);
+    auto falha = [&](const QString& m) {
+        r.mensagem = m;
+        t.Rollback();
+        return false;
+    };
+
+    cls2004DuplReg dupl;
+    if (!dupl.LoadRegisto(o.linha, cn, QStringLiteral("Documento"))) return falha(dupl.MsgErro);
+    for (const char* c : {"IdDocumento", "CodEntidade", "CodigoPais", "DocIdCC"}) dupl.EliminaCampo(QString::fromLatin1(c));
+
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn);
+    tipo.CarregaDocumento(p.tipoDestino, QString());
+    if (!tipo.CarregaNovoNumero(p.data)) return falha(tipo.DescErro());
+    avanca(1);
+    r.numero = tipo.NumeroGerado();
+    r.numeroTexto = Cls2004Numeracao::FormatarNumero(r.numero, tipo.FormatoDoc());
+    if (numero) numero(r.numeroTexto);
+
+    const QString data = p.data.toString(QStringLiteral("yyyy-MM-dd"));
+    const std::pair<const char*, QVariant> cabecalho[] = {
+        {"IdTipoDoc", tipo.IdTipoDoc()},        {"TxtNumDocumento", r.numeroTexto},        {"DataEmiDocumento", data},
+        {"DataVencDocumento", data},            {"IdSessao", p.sessao},                    {"IdEntidade", p.ficha.mIdEntidade()},
+        {"NomeCliente", p.ficha.mNomeEntidade()}, {"MoradaCliente", p.ficha.mMoraEntidade()}, {"LocalidadeCliente", p.ficha.mLocaEntidade()},
+        {"CPostalCliente", p.ficha.mCPostalEntidade()}, {"NContribuinteCliente", p.ficha.mNCtrEntidade()}};
+    for (const auto& [c, v] : cabecalho) dupl.PreencheCampo(QString::fromLatin1(c), v);
+    cn.Exec(QStringLiteral("UPDATE Documento SET RefIntDocumento = ") + DV2004RotinasBase::SQLTexto(r.numeroTexto)
+            + QStringLiteral(" WHERE IdDocumento = ") + QString::number(o.id));
+    const std::pair<const char*, QVariant> resto[] = {{"RefIntDocumento", o.numeroTexto}, {"NumDocumento", r.numero}, {"Facturado", 0},
+                                                      {"SAFT_TxtNo", QString()},          {"SAFT_Assinatura", QString()},
+                                                      {"SAFT_VersaoRSA", QString()}};
+    for (const auto& [c, v] : resto) dupl.PreencheCampo(QString::fromLatin1(c), v);
+    cn.Exec(QStringLiteral("INSERT INTO Documento ") + dupl.FazINSERT());
+    avanca(1);
+    r.novoId = PesquisaDocumentoGerado(cn, r.numero, tipo.IdTipoDoc());
+    if (r.novoId == 0) return falha(QStringLiteral("Identificação do Documento não encontrada."));
+
+    regras.setAdoCn(&cn);
+    if (tipo.UsaRegra() && !p.segunda) regras.LoadRegrasLivres(int(tipo.Regra()));
+    else regras.Activa = false;
+    avanca(1);
+
+    for (db::Recordset l = cn.Query(QStringLiteral("SELECT * FROM LinhaDocumento WHERE IdDocumento = ?"), {o.id}); !l.Eof(); l.MoveNext()) {
+        const qint32 idLinha = geraInteiro(l, "IdLinhaDoc");
+        cls2004DuplReg linha;
+        if (!linha.LoadRegisto(l, cn, QStringLiteral("LinhaDocumento"))) return falha(linha.MsgErro);
+        if (!p.segunda) {
+            linha.PreencheCampo(QStringLiteral("IdDocOrigem"), o.id);
+            linha.PreencheCampo(QStringLiteral("IdLinOrigem"), idLinha);
+            linha.PreencheCampo(QStringLiteral("DescDocOrigem"), o.numeroTexto.left(30));
+            linha.PreencheCampo(QStringLiteral("QtProcOrigem"), 0);
+            linha.PreencheCampo(QStringLiteral("LinProcOrigem"), 0);
+        }
+        linha.EliminaCampo(QStringLiteral("IdLinhaDoc"));
+        if (!linha.PreencheCampo(QStringLiteral("IdDocumento"), r.novoId)) return falha(linha.MsgErro);
+        cn.Exec(QStringLiteral("INSERT INTO LinhaDocumento ") + linha.FazINSERT());
+    }
+    avanca(1);
+
+    auto pagamentos = std::make_unique<clsPagamento>();
+    if (p.segunda) {
+        clsDadosTes mov;
+        if (!CarregaMovTesouraria(cn, o.id, p.sessao, mov)) return falha(QStringLiteral("FALHA AO LER O MOVIMENTO DE TESOURARIA."));
+        if (mov.MovConta != 0) {
+            pagamentos->setDados(mov);
+            pagamentos->LancaTesouraria = true;
+        }
+        avanca(1);
+    } else {
+        if (o.docIdCC >= 1) pagamentos->LoadDadosTesouraria(o.docIdCC, cn);
+        avanca(2);
+    }
+
+    clsDocumento documento;
+    documento.AdoDoc = &cn;
+    if (p.modo == 1 || p.segunda) {
+        if (!documento.Anular(o.id, false, true, false, 2, false)) return falha(documento.DescErro);
+        if (!documento.MudarEstado(o.id, 1, 2, false, QString())) return falha(documento.DescErro);
+    }
+    if (regras.Activa) {
+        regras.PrepararValidacao();
+        if (!regras.ValidarRegras(1, r.novoId, QString(), p.utilizador)) return falha(QString());
+    }
+    avanca(1);
+    if (!documento.ActualizarDoc(r.novoId, pagamentos, true, false)) return falha(documento.DescErro);
+    avanca(1);
+
+    clsEditarDoc editar;
+    editar.setDocEmUso(&tipo);
+    editar.setAdoCn(&cn);
+    if (tipo.Credito()) {
+        if (!editar.RegistarInfoCreditoFT(r.novoId, p.motivo, QString(), p.data, p.data)) return falha(editar.Mensagem());
+        if (!editar.ValidarRegistarNC_FT(r.novoId)) return falha(editar.Mensagem());
+    }
+    if (!editar.AssinarDocumentoFT(r.numero, r.novoId, p.data)) return falha(editar.Mensagem());
+    if (!documento.MudarEstado(r.novoId, 0, 1, false, QString())) return falha(documento.DescErro);
+    if (regras.Activa && !regras.ValidarRegras(5, r.novoId, QString(), p.utilizador)) return falha(QString());
+    avanca(1);
+    if (!t.Commit()) {
+        r.mensagem = cn.lastError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace GeraDocumento

@@ -1,0 +1,170 @@
+#include "documents/DocumentosAssinados.h"
+#include "documents/cls06Regra.h"
+#include "db/Connection.h"
+#include "pos/GeraDocumento.h"
+
+namespace {
+
+// Stored documents turned into others: a simplified invoice into an invoice (the source
+// cancelled), then a credit note of that invoice.
+class GeraDocumentoTest : public kvtest::DocumentosAssinados {
+protected:
+    void SetUp() override
+    {
+        kvtest::DocumentosAssinados::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        exec("INSERT INTO Cliente (IdEntidade, CodEntidade, NomeEntidade, NCtrEntidade) VALUES (1, 'CF', 'Consumidor final', '999999990')");
+        exec("INSERT INTO Cliente (IdEntidade, CodEntidade, NomeEntidade, NCtrEntidade) VALUES (2, 'C002', 'Marta Lopes', '234567890')");
+        fs_ = serie(19, "FS");
+        ft_ = serie(1, "FT");
+        nc_ = serie(4, "NC");
+    }
+    // A type of series A, active and validated.
+    qint32 serie(int saft, const char* codigo)
+    {
+        const qint32 id = tipoSaft(saft, QStringLiteral("AAJFJ4VH"),
+                                   {{QStringLiteral("CodTipoDoc"), QString::fromLatin1(codigo)}, {QStringLiteral("StSerieTipoDoc"), 1}});
+        Cls2004Numeracao t;
+        t.setAdoNum(&cn());
+        EXPECT_TRUE(t.CarregaDocumento(id, QString())) << t.DescErro().toStdString();
+        exec(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(id));
+        return id;
+    }
+    // A closed, signed simplified invoice of the final consumer: two lines, 24.60.
+    qint32 simplificada()
+    {
+        Documento d(fs_, data_, Currency::fromRaw(246000), 1);
+        d.linhas = {Linha(1, Currency(10), Currency(23)), Linha(2, Currency(10), Currency(23), {}, {}, 2)};
+        const Escrito e = escreve(d);
+        EXPECT_TRUE(e.ok) << e.mensagem.toStdString();
+        exec(QStringLiteral("UPDATE Documento SET TxtNumDocumento = 'FS A/%1', NomeCliente = 'Consumidor final', "
+                            "NContribuinteCliente = '999999990' WHERE IdDocumento = %2").arg(e.numero).arg(e.id));
+        return e.id;
+    }
+    bool gera(qint32 origem, short modo, qint32 tipo, GeraDocumento::Resultado& r, qint32 cliente = 0)
+    {
+        GeraDocumento::Origem o;
+        if (!GeraDocumento::LerOrigem(cn(), origem, o)) return false;
+        GeraDocumento::Pedido p;
+        p.modo = modo;
+        p.tipoDestino = tipo;
+        p.motivo = modo == 2 ? 2 : 0;
+        p.sessao = 7;
+        p.data = data_;
+        p.ficha = o.ficha;
+        if (cliente == 2) {
+            p.ficha.setMIdEntidade(2);
+            p.ficha.setMNomeEntidade(QStringLiteral("Marta Lopes"));
+            p.ficha.setMNCtrEntidade(QStringLiteral("234567890"));
+        }
+        p.utilizador = QStringLiteral("TESTE");
+        cls06Regra regras;
+        int passos = 0;
+        const bool ok = GeraDocumento::Gerar(cn(), o, p, regras, r, [&](int n) { passos += n; });
+        if (ok) EXPECT_EQ(passos, 11);
+        return ok;
+    }
+    QString texto(const QString& sql) { return coluna(sql).trimmed(); }
+    int inteiro(const QString& sql) { return coluna(sql).toInt(); }
+    void assinado(qint32 id)
+    {
+        QString erro;
+        EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(id),
+                                               coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(id)), &erro))
+            << id << " " << erro.toStdString();
+    }
+
+    qint32 fs_ = 0, ft_ = 0, nc_ = 0;
+    QDate data_ = QDate(2024, 5, 2);
+};
+
+} // namespace
+
+TEST_P(GeraDocumentoTest, InvoiceFromASimplifiedInvoiceThenItsCreditNote)
+{
+    const qint32 origem = simplificada();
+    GeraDocumento::Resultado ft;
+    ASSERT_TRUE(gera(origem, 1, ft_, ft, 2)) << ft.mensagem.toStdString();
+    EXPECT_EQ(ft.numero, 1);
+    const QString q = QStringLiteral("SELECT %1 FROM Documento WHERE IdDocumento = %2");
+    // The source: cancelled, naming the invoice.
+    EXPECT_EQ(inteiro(q.arg("Facturado").arg(origem)), 2);
+    EXPECT_EQ(texto(q.arg("RefIntDocumento").arg(origem)), ft.numeroTexto);
+    // The invoice: closed, signed, the chosen customer, the session and its working date, the
+    // source's totals and lines pointing back at the source's lines.
+    EXPECT_EQ(inteiro(q.arg("Facturado").arg(ft.novoId)), 1);
+    EXPECT_EQ(inteiro(q.arg("IdTipoDoc").arg(ft.novoId)), ft_);
+    EXPECT_EQ(texto(q.arg("TxtNumDocumento").arg(ft.novoId)), ft.numeroTexto);
+    EXPECT_EQ(texto(q.arg("RefIntDocumento").arg(ft.novoId)), texto(q.arg("TxtNumDocumento").arg(origem)));
+    EXPECT_EQ(inteiro(q.arg("IdEntidade").arg(ft.novoId)), 2);
+    EXPECT_EQ(texto(q.arg("NContribuinteCliente").arg(ft.novoId)), "234567890");
+    EXPECT_EQ(inteiro(q.arg("IdSessao").arg(ft.novoId)), 7);
+    EXPECT_EQ(texto(q.arg("DataEmiDocumento").arg(ft.novoId)), "2024-05-02");
+    EXPECT_EQ(coluna(q.arg("TotDoc").arg(ft.novoId)).toDouble(), 24.6);
+    assinado(ft.novoId);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento N INNER JOIN LinhaDocumento O ON O.IdLinhaDoc = N.IdLinOrigem "
+                                     "WHERE N.IdDocumento = %1 AND N.IdDocOrigem = %2 AND O.IdDocumento = %2 AND N.QuantLinhaDoc = O.QuantLinhaDoc "
+                                     "AND N.LiquidoLinhaDoc = O.LiquidoLinhaDoc")
+                          .arg(ft.novoId).arg(origem)),
+              2);
+
+    // The credit note of the whole invoice: the invoice stays closed and names it.
+    GeraDocumento::Resultado nc;
+    ASSERT_TRUE(gera(ft.novoId, 2, nc_, nc)) << nc.mensagem.toStdString();
+    EXPECT_EQ(inteiro(q.arg("Facturado").arg(ft.novoId)), 1);
+    EXPECT_EQ(texto(q.arg("RefIntDocumento").arg(ft.novoId)), nc.numeroTexto);
+    EXPECT_EQ(inteiro(q.arg("Facturado").arg(nc.novoId)), 1);
+    EXPECT_EQ(inteiro(q.arg("IdEntidade").arg(nc.novoId)), 2);
+    EXPECT_EQ(coluna(q.arg("TotDoc").arg(nc.novoId)).toDouble(), 24.6);
+    assinado(nc.novoId);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1 AND IdDocOrigem = %2").arg(nc.novoId).arg(ft.novoId)), 2);
+
+    // A cancelled or unknown document is not a source.
+    GeraDocumento::Origem o;
+    EXPECT_FALSE(GeraDocumento::LerOrigem(cn(), origem, o));
+    EXPECT_FALSE(GeraDocumento::LerOrigem(cn(), 999, o));
+}
+
+// A failure at any statement of the run leaves no document, no number used and the source as
+// it was.
+TEST_P(GeraDocumentoTest, AFailureAtAnyStatementLeavesNothing)
+{
+    qint32 origem = simplificada();
+    int documentos = inteiro("SELECT COUNT(*) FROM Documento");
+    int linhas = inteiro("SELECT COUNT(*) FROM LinhaDocumento");
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 400);
+        GeraDocumento::Resultado r;
+        db::FaultInjection::failNth(n, &cn());
+        bool ok = false;
+        try {
+            ok = gera(origem, 1, ft_, r, 2);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        const bool disparou = db::FaultInjection::fired();
+        const QString sql = db::FaultInjection::firedSql();
+        db::FaultInjection::clear();
+        if (!disparou) {
+            EXPECT_TRUE(ok) << r.mensagem.toStdString();
+            break;
+        }
+        if (ok) {
+            // Only the history of a state change may fail without failing the change.
+            EXPECT_TRUE(sql.contains("InfoBase")) << "statement " << n << ": " << sql.toStdString();
+            origem = simplificada();
+            documentos = inteiro("SELECT COUNT(*) FROM Documento");
+            linhas = inteiro("SELECT COUNT(*) FROM LinhaDocumento");
+            continue;
+        }
+        EXPECT_EQ(inteiro("SELECT COUNT(*) FROM Documento"), documentos) << n;
+        EXPECT_EQ(inteiro("SELECT COUNT(*) FROM LinhaDocumento"), linhas) << n;
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(origem)), 1) << n;
+        EXPECT_EQ(texto(QStringLiteral("SELECT COALESCE(RefIntDocumento, '') FROM Documento WHERE IdDocumento = %1").arg(origem)), "") << n;
+    }
+    // No number was used up by a failed run.
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT MAX(NumDocumento) FROM Documento WHERE IdTipoDoc = %1").arg(ft_)),
+              inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(ft_)));
+}
+
+KV_ON_BOTH_ENGINES(GeraDocumentoTest);
