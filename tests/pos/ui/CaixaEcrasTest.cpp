@@ -9,6 +9,11 @@
 #include "pos/ui/frmGeraImpDoc.h"
 #include "accounts/clsFichaEntidade.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/ChavesTeste.h"
+#include "documents/clsEditarDoc.h"
+#include "documents/clsDocumento.h"
+#include "accounts/clsPagamento.h"
+#include "db/Connection.h"
 #include "widgets/HotButton2a.h"
 #include "pos/ui/frmSelecionaDoc.h"
 #include "support/DbTest.h"
@@ -21,6 +26,7 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFrame>
 #include <QComboBox>
 #include <QLabel>
@@ -511,6 +517,104 @@ TEST_P(EcrasCaixa, ReprintScreenFindsAndPrintsStoredDocuments)
     EXPECT_TRUE(f.isHidden());
     f.Accao(4);
     EXPECT_FALSE(f.bNcParcial);
+}
+
+// Through the screen: a closed simplified invoice of the demo becomes an invoice of another
+// customer and is printed, then the invoice gets its credit note; both new documents signed.
+TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
+{
+    QTemporaryDir chaves;
+    ASSERT_TRUE(kvtest::criaChaves(chaves.path(), QStringLiteral("frase de teste")));
+    kvtest::ChavesPrograma programa(chaves.path(), QStringLiteral("frase de teste"));
+    slotsDemo();
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    exec("INSERT INTO Cliente (IdEntidade, CodEntidade, NomeEntidade, NCtrEntidade) VALUES (901, 'CF', 'Consumidor final', '999999990')");
+    exec("INSERT INTO Cliente (IdEntidade, CodEntidade, NomeEntidade, NCtrEntidade) VALUES (902, 'C902', 'Marta Lopes', '234567890')");
+    abre(QDate::currentDate());
+    // A signed simplified invoice, written as the checkout writes one.
+    const qint32 fs = posto().TipoDocID(0);
+    qint32 origem = 0;
+    {
+        Cls2004Numeracao t;
+        t.setAdoNum(&cn());
+        t.setCodigoUtilizador(QStringLiteral("DEMO"));
+        ASSERT_TRUE(t.CarregaDocumento(fs, QString()));
+        clsEditarDoc e;
+        e.setDocEmUso(&t);
+        e.setAdoCn(&cn());
+        db::Transaccao tr(cn());
+        ASSERT_TRUE(t.CarregaNovoNumero(QDate::currentDate())) << t.DescErro().toStdString();
+        origem = qint32(cn().InsertIdentity("Documento", "IdDocumento",
+                                            {{"IdTipoDoc", fs}, {"NumDocumento", t.NumeroGerado()}, {"Facturado", 0}, {"IdEntidade", 901},
+                                             {"TipoDestDocumento", 1}, {"DataEmiDocumento", QDate::currentDate().toString(Qt::ISODate)},
+                                             {"TxtNumDocumento", Cls2004Numeracao::FormatarNumero(t.NumeroGerado(), t.FormatoDoc())},
+                                             {"NContribuinteCliente", "999999990"}, {"TotDoc", 12.3}, {"TotIva", 2.3}}));
+        exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, LiquidoLinhaDoc, "
+                            "IvaLinhaDoc, TotIvaLinhaDoc, IdArmazemLinhaDoc) SELECT %1, 1, P.IdProduto, P.RefProduto, P.DescProduto, 1, 10, 23, 2.3, "
+                            "A.IdArmazem FROM Produto P, Armazem A WHERE P.RefProduto = 'CAF001' AND A.CodArmazem = 'A1'").arg(origem));
+        // Posted (stock, current account) and closed as a sale is.
+        clsDocumento d;
+        d.AdoDoc = &cn();
+        std::unique_ptr<clsPagamento> pagamentos;
+        ASSERT_TRUE(d.ActualizarDoc(origem, pagamentos, true, false)) << d.DescErro.toStdString();
+        ASSERT_TRUE(e.AssinarDocumentoFT(t.NumeroGerado(), origem, QDate::currentDate())) << e.Mensagem().toStdString();
+        ASSERT_TRUE(d.MudarEstado(origem, 0, 1, false, QString())) << d.DescErro.toStdString();
+        ASSERT_TRUE(tr.Commit());
+    }
+    users::userFact().Propriedades = QString(315, '0') + "1" + QString(684, '0');
+    frmGeraImpDoc f;
+    f.Imprime = [&](Cls2004Numeracao& t, const QString& filtro, qint16 kind, const QString& modelo, const QString& imp) {
+        impressos.push_back({filtro, kind, modelo + "|" + QString::number(t.IdTipoDoc()), imp});
+    };
+    f.EscolheCliente = [](clsFichaEntidade& ficha, const QString&) {
+        ficha.setMIdEntidade(902);
+        ficha.setMNomeEntidade(QStringLiteral("Marta Lopes"));
+        ficha.setMNCtrEntidade(QStringLiteral("234567890"));
+        return true;
+    };
+    f.PedeMotivo = [](const clsFichaEntidade&, const QString&, Currency, short& motivo) {
+        motivo = 2;
+        return true;
+    };
+    kvtest::quandoModal([](QWidget* w) { w->close(); });
+    f.EscolheOrigem(0);
+    f.NumeroIntroduzido(true, QString::number(n(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(origem))));
+    ASSERT_EQ(f.DocumentoID, origem);
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6); // print it
+    f.Accao(1);
+    f.EscolheDestino(1);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Documento Gerado com Sucesso. Imprimir?")})
+        << kvtest::dialogs().messages().join('|').toStdString();
+    const qint32 fatura = f.DocumentoID;
+    ASSERT_NE(fatura, origem);
+    EXPECT_EQ(f.TipoActual(), posto().TipoDocID(1));
+    ASSERT_FALSE(impressos.empty());
+    EXPECT_EQ(impressos.back().ids, QStringLiteral("IdDocumento = %1").arg(fatura));
+    EXPECT_EQ(n(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(origem)), 2);
+    EXPECT_EQ(n(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(fatura)), 1);
+    EXPECT_EQ(n(QStringLiteral("SELECT IdEntidade FROM Documento WHERE IdDocumento = %1").arg(fatura)), 902);
+    EXPECT_EQ(n(QStringLiteral("SELECT IdSessao FROM Documento WHERE IdDocumento = %1").arg(fatura)), sessao().SessaoPrincipalID);
+    EXPECT_GT(le(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(fatura)).Text("SAFT_Assinatura").size(), 100);
+
+    // The credit note of that invoice, not printed.
+    kvtest::quandoModal([](QWidget* w) { w->close(); });
+    f.EscolheOrigem(1);
+    f.NumeroIntroduzido(true, QString::number(n(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(fatura))));
+    ASSERT_EQ(f.DocumentoID, fatura);
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(7);
+    const size_t antes = impressos.size();
+    f.Accao(2);
+    f.EscolheDestino(3);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Documento Gerado com Sucesso. Imprimir?")})
+        << kvtest::dialogs().messages().join('|').toStdString();
+    const qint32 nota = f.DocumentoID;
+    EXPECT_EQ(impressos.size(), antes);
+    EXPECT_EQ(n(QStringLiteral("SELECT IdTipoDoc FROM Documento WHERE IdDocumento = %1").arg(nota)), posto().TipoDocID(3));
+    EXPECT_EQ(n(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(fatura)), 1);
+    EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1 AND IdDocOrigem = %2").arg(nota).arg(fatura)), 1);
+    EXPECT_GT(le(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(nota)).Text("SAFT_Assinatura").size(), 100);
 }
 
 KV_ON_BOTH_ENGINES(EcrasCaixa);
