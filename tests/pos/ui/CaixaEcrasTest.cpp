@@ -11,6 +11,8 @@
 #include "documents/Cls2004Numeracao.h"
 #include "documents/ChavesTeste.h"
 #include "documents/clsEditarDoc.h"
+#include "print/ImpressorasDemo.h"
+#include "print/RotinasImpressao.h"
 #include "documents/clsDocumento.h"
 #include "accounts/clsPagamento.h"
 #include "db/Connection.h"
@@ -26,6 +28,7 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QFrame>
 #include <QComboBox>
@@ -76,6 +79,7 @@ protected:
     void TearDown() override
     {
         outra_.reset();
+        Brel2004Rotinas::setPastaImpressao({});
         posto().setAdoCn(nullptr);
         sessao().SessaoPrincipalID = 0;
         Valores().Reset();
@@ -519,8 +523,9 @@ TEST_P(EcrasCaixa, ReprintScreenFindsAndPrintsStoredDocuments)
     EXPECT_FALSE(f.bNcParcial);
 }
 
-// Through the screen: a closed simplified invoice of the demo becomes an invoice of another
-// customer and is printed, then the invoice gets its credit note; both new documents signed.
+// A day at the till: opened with 50.00, three sales, a 5.00 withdrawal, a sale reprinted
+// through its ticket template, a simplified invoice turned into another customer's invoice
+// through the screen and printed, then the invoice credited; the new documents signed.
 TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
 {
     QTemporaryDir chaves;
@@ -530,20 +535,32 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
     DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
     exec("INSERT INTO Cliente (IdEntidade, CodEntidade, NomeEntidade, NCtrEntidade) VALUES (901, 'CF', 'Consumidor final', '999999990')");
     exec("INSERT INTO Cliente (IdEntidade, CodEntidade, NomeEntidade, NCtrEntidade) VALUES (902, 'C902', 'Marta Lopes', '234567890')");
-    abre(QDate::currentDate());
-    // A signed simplified invoice, written as the checkout writes one.
-    const qint32 fs = posto().TipoDocID(0);
-    qint32 origem = 0;
+    const QString pasta = Valores().PastaPrograma;
+    ASSERT_TRUE(ImpressorasDemo::Escrever(pasta));
+    Brel2004Rotinas::setPastaImpressao(pasta);
+    posto().setTipoDocImprimir(0, QStringLiteral("TALAO80"));
     {
+        frmCxOpen a;
+        imprimePara(a.Imprime);
+        a.VerificaSessao();
+        a.setData(QDate::currentDate());
+        a.setValor(Currency(50));
+        a.AbrirSessao();
+        ASSERT_GT(sessao().SessaoPrincipalID, 0) << kvtest::dialogs().messages().join('|').toStdString();
+    }
+    // Signed simplified invoices, posted and closed as the checkout writes them.
+    const qint32 fs = posto().TipoDocID(0);
+    auto venda = [&]() -> qint32 {
+        qint32 origem = 0;
         Cls2004Numeracao t;
         t.setAdoNum(&cn());
         t.setCodigoUtilizador(QStringLiteral("DEMO"));
-        ASSERT_TRUE(t.CarregaDocumento(fs, QString()));
+        EXPECT_TRUE(t.CarregaDocumento(fs, QString()));
         clsEditarDoc e;
         e.setDocEmUso(&t);
         e.setAdoCn(&cn());
         db::Transaccao tr(cn());
-        ASSERT_TRUE(t.CarregaNovoNumero(QDate::currentDate())) << t.DescErro().toStdString();
+        EXPECT_TRUE(t.CarregaNovoNumero(QDate::currentDate())) << t.DescErro().toStdString();
         origem = qint32(cn().InsertIdentity("Documento", "IdDocumento",
                                             {{"IdTipoDoc", fs}, {"NumDocumento", t.NumeroGerado()}, {"Facturado", 0}, {"IdEntidade", 901},
                                              {"TipoDestDocumento", 1}, {"DataEmiDocumento", QDate::currentDate().toString(Qt::ISODate)},
@@ -556,10 +573,42 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
         clsDocumento d;
         d.AdoDoc = &cn();
         std::unique_ptr<clsPagamento> pagamentos;
-        ASSERT_TRUE(d.ActualizarDoc(origem, pagamentos, true, false)) << d.DescErro.toStdString();
-        ASSERT_TRUE(e.AssinarDocumentoFT(t.NumeroGerado(), origem, QDate::currentDate())) << e.Mensagem().toStdString();
-        ASSERT_TRUE(d.MudarEstado(origem, 0, 1, false, QString())) << d.DescErro.toStdString();
-        ASSERT_TRUE(tr.Commit());
+        EXPECT_TRUE(d.ActualizarDoc(origem, pagamentos, true, false)) << d.DescErro.toStdString();
+        EXPECT_TRUE(e.AssinarDocumentoFT(t.NumeroGerado(), origem, QDate::currentDate())) << e.Mensagem().toStdString();
+        EXPECT_TRUE(d.MudarEstado(origem, 0, 1, false, QString())) << d.DescErro.toStdString();
+        EXPECT_TRUE(tr.Commit());
+        return origem;
+    };
+    const qint32 origem = venda();
+    const qint32 segunda = venda();
+    venda();
+    {
+        frmCxMov m;
+        imprimePara(m.Imprime);
+        m.VerificaSessao();
+        m.EscolheTipo(2);
+        m.setValor(Currency(5));
+        m.Gravar();
+    }
+    const db::Recordset sessaoRow = le(QStringLiteral("SELECT DebitoSessao, CreditoSessao FROM Sessao WHERE IdSessao = %1").arg(sessao().SessaoPrincipalID));
+    EXPECT_EQ(sessaoRow.Cur("DebitoSessao"), Currency(50));
+    EXPECT_EQ(sessaoRow.Cur("CreditoSessao"), Currency(5));
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), 3);
+
+    // The second sale reprinted through the station's ticket template.
+    {
+        frmGeraImpDoc r;
+        kvtest::quandoModal([](QWidget* w) { w->close(); });
+        r.EscolheOrigem(0);
+        r.NumeroIntroduzido(true, QString::number(n(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(segunda))));
+        QFile::remove(QDir(pasta).filePath("talao.prn"));
+        r.Accao(0);
+        QFile ficheiro(QDir(pasta).filePath("talao.prn"));
+        ASSERT_TRUE(ficheiro.open(QIODevice::ReadOnly)) << kvtest::dialogs().messages().join('|').toStdString();
+        const QString talao = QString::fromLatin1(ficheiro.readAll());
+        EXPECT_TRUE(talao.contains(le(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE IdDocumento = %1").arg(segunda)).Text("TxtNumDocumento")))
+            << talao.toStdString();
+        EXPECT_TRUE(talao.contains("TOTAL")) << talao.toStdString();
     }
     users::userFact().Propriedades = QString(315, '0') + "1" + QString(684, '0');
     frmGeraImpDoc f;
