@@ -73,6 +73,19 @@ public:
     // products' current VAT rates, then the totals and the VAT summary.
     bool RecalculaDocumentoFT(int32_t mIdDocumento, int16_t IsentoIva);
     bool RecalculaDocFT(int32_t mIdDocumento, int16_t IsentoIva);
+    // Applies the product's VAT rate in force on DataEmi ('yyyy-MM-dd') again to the lines whose
+    // price includes VAT, keeping the total ValorTotDoc; refused for a document with discounts.
+    bool ReporIVALinhas(int32_t ID, const QString& DataEmi, int16_t IsentoIva, Currency ValorTotDoc);
+    // New unit prices from the products' price column TipoPreco (1-based; with Opcao every line,
+    // else only lines already on it), then lines and totals. A database error throws db::DbError.
+    bool RecalcularPrecosDocumento(int32_t ID, int16_t IsentoIva, int16_t TipoPreco, bool Opcao);
+    // Lines revalued from their stored prices, without VAT exemption; db::DbError as above.
+    bool RecalcularTotalDocumento(int32_t ID);
+    // As the total recalculation under the caller's exemption; ValorDoc receives the new total.
+    bool RecalcularDocumentoVunke(int32_t ID, int16_t IsentoIva, Currency& ValorDoc);
+    // The VAT groups and totals rebuilt around the total ValorTotDoc of a document without
+    // discounts (lines untouched); ValorIvaDoc is not read. Audit rows record what it met.
+    bool RecalcularIVADocumento(int32_t ID, int16_t IsentoIva, Currency ValorIvaDoc, Currency ValorTotDoc);
 
 protected:
     // The progress bar as the long operations drive it: false, doing nothing, without a bar.
@@ -99,6 +112,14 @@ private:
     bool EliminarDocumento(int32_t docId);
     bool RenumerarLinhas(int32_t docId);
     bool recalcula(int32_t id, int16_t isentoIva, bool comCustos);
+    enum class Variante { Precos, Total, Vunke, Iva };
+    bool recalculaVariante(Variante var, int32_t ID, int16_t isentoIva, int16_t tipoPreco, bool opcao, Currency* valorDoc,
+                           Currency valorTotDoc);
+    // True (with the refusal in DescErro) for a signed document: its values are never recomputed.
+    bool assinado(int32_t id);
+    bool LerPrecoDescontoProduto(int32_t IdProduto, int16_t NivelPreco, int16_t IdTipoCliente, double& Pvp, int16_t& IvaIncluido,
+                                 int16_t& PercDesconto, int16_t& TaxaIva);
+    bool UtilizadorTemTipoDoc(int32_t IdTipoDoc);
 
     bool primeiraLinhaEliminada_ = true;
     QString textoLinhaEliminada_;

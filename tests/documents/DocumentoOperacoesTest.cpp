@@ -405,6 +405,11 @@ TEST_P(DocumentoOperacoesTest, RemovalOfAnOpenDocument)
     EXPECT_TXT(d.DescErro, QStringLiteral("Documento Fechado ou Anulado não pode ser eliminado."));
     EXPECT_FALSE(d.Remover(9999));
     EXPECT_TXT(d.DescErro, QStringLiteral("Documento não existente."));
+    // A signed document stays in its signature chain, open or not.
+    const qint32 assinada = novaVenda(tipoFR, {{QStringLiteral("SAFT_Assinatura"), QStringLiteral("abc")}});
+    EXPECT_FALSE(d.Remover(assinada));
+    EXPECT_TXT(d.DescErro, QStringLiteral("Documento assinado não pode ser eliminado."));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?"), {assinada}), 2);
 
     const qint32 doc = novaVenda(tipoFR);
     cn().Insert(QStringLiteral("DocumentoCarga"), {{QStringLiteral("IdDocumento"), doc}, {QStringLiteral("Tipo"), 0}});
@@ -415,7 +420,7 @@ TEST_P(DocumentoOperacoesTest, RemovalOfAnOpenDocument)
     EXPECT_GT(f.corre(), 10);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?"), {doc}), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DocumentoCarga")), 0);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Documento")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Documento")), 2);
 }
 
 // Lines 1 to 6 with 2, 4 and 5 cancelled: the former 1, 3 and 6 remain as 1, 2 and 3, the
