@@ -2,6 +2,8 @@
 #include "base/RotinasDialogos.h"
 #include "base/DialogService.h"
 #include "base/ValoresPrograma.h"
+#include "base/RotinasLigacao.h"
+#include "db/ConnectionString.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -97,6 +99,24 @@ bool ExecutaEEspera(const QString& linhaComando)
         return false;
     }
     return p.waitForFinished(-1);
+}
+
+QString SenhaLancador(const QString& senha)
+{
+    const QString cifra = CifraSenhaLigacao(senha);
+    return cifra.isEmpty() ? QStringLiteral("[DV]") : cifra;
+}
+
+QString ArgumentosLigacaoPrincipal()
+{
+    const QString& ligacao = Valores().LigacaoPrincipal;
+    QString fonte, servidor, base, utilizador, senha;
+    DecompoeLigacao(ligacao, fonte, servidor, base, utilizador, senha);
+    if (db::parseConnectionString(ligacao).engine == db::Engine::SQLite) base = fonte;
+    QString linha;
+    for (const QString& parte : {servidor, base, utilizador, SenhaLancador(senha), QString::number(Valores().TempoComando)})
+        linha += ArgumentoLinha(parte) + u' ';
+    return linha;
 }
 
 } // namespace DV2004RotinasBase

@@ -25,6 +25,13 @@ QStringList PartesLinhaComando(const QString& linhaComando);
 // One argument written for such a line: as it is, or between quotes when it is empty or
 // holds a blank or a quote, so that it comes back whole and in its place.
 QString ArgumentoLinha(const QString& valor);
+// The enciphered form of a password as the outside tools read it: "[DV]" + cipher ("[DV]"
+// alone for an empty password); never the password in the clear.
+QString SenhaLancador(const QString& senha);
+// The main connection as the outside tools take it: server, database (the file on SQLite),
+// user, SenhaLancador(password) and the command time-out, each an argument followed by a
+// blank; an empty part stays an argument.
+QString ArgumentosLigacaoPrincipal();
 // The same, always between quotes.
 QString ArgumentoEntreAspas(const QString& valor);
 

@@ -1,6 +1,11 @@
 #include "config/RotinasEmpresa.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
+#include "base/RotinasDialogos.h"
+#include "db/Connection.h"
+#include "db/RotinasEstrutura.h"
+#include "db/RotinasSQL.h"
+#include "db/cls2004MotorSQL.h"
 
 namespace DV2004RotinasBase {
 
@@ -47,6 +52,29 @@ QString SubstituiDadosEmpresa(const QString& texto)
     for (const auto& [tag, valor] : tags)
         s.replace(QString::fromLatin1(tag), valor.trimmed(), Qt::CaseSensitive);
     return s;
+}
+
+bool GeraCamposApoioConfig(db::Connection& cn, const QString& mensagemFalha)
+{
+    const auto falha = [&] {
+        MostraErro(mensagemFalha, cn.lastErrorNumber(), cn.lastError());
+        return false;
+    };
+    const QString tipo = cn.motor().TipoTexto(50);
+    const QString cfg = QStringLiteral("Config");
+    if (!ExisteCampo(QStringLiteral("Empresa"), cfg, cn) && cn.Execute(QStringLiteral("ALTER TABLE Config ADD Empresa %1 NULL").arg(tipo)) < 0)
+        return falha();
+    if (!ExisteCampo(QStringLiteral("Versao"), cfg, cn)) {
+        if (cn.Execute(QStringLiteral("ALTER TABLE Config ADD Versao %1 NULL").arg(tipo)) < 0) return falha();
+        if (cn.Execute(QStringLiteral("ALTER TABLE Config ADD NIF %1 NULL").arg(tipo)) < 0) return falha();
+    }
+    if (!ExisteCampo(QStringLiteral("Estab"), cfg, cn) && cn.Execute(QStringLiteral("ALTER TABLE Config ADD Estab %1 NULL").arg(tipo)) < 0)
+        return falha();
+    const config::Cls2004Empresa& e = config::empresa();
+    if (cn.Execute(QStringLiteral("UPDATE Config SET Empresa = %1, Versao = %2, NIF = %3")
+                       .arg(SQLTextoLiteral(e.AppEmpresa), SQLTextoLiteral(e.AppVersao.trimmed()), SQLTextoLiteral(e.AppEmpNCtr))) < 0)
+        return falha();
+    return true;
 }
 
 } // namespace DV2004RotinasBase

@@ -8,6 +8,7 @@
 #include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
+#include "config/RotinasEmpresa.h"
 #include "config/FTEletronica.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
@@ -23,29 +24,6 @@ namespace Brel2004Rotinas {
 using namespace DV2004RotinasBase;
 
 namespace {
-// The enciphered form of a password as the tools read it: "[DV]" + cipher, "[DV]" alone for
-// an empty password.
-QString lancadorSenhaDV(const QString& senha)
-{
-    const QString cifra = CifraSenhaLigacao(senha);
-    return cifra.isEmpty() ? QStringLiteral("[DV]") : cifra;
-}
-
-// Server, database, user, "[DV]" + enciphered password and the command time-out, each
-// followed by a blank. The tools read their arguments by position, so an empty part stays
-// an argument; on SQLite the database is the file.
-QString cabecaLigacao()
-{
-    const QString& ligacao = Valores().LigacaoPrincipal;
-    QString fonte, servidor, base, utilizador, senha;
-    DecompoeLigacao(ligacao, fonte, servidor, base, utilizador, senha);
-    if (db::parseConnectionString(ligacao).engine == db::Engine::SQLite) base = fonte;
-    QString linha;
-    for (const QString& parte : {servidor, base, utilizador, lancadorSenhaDV(senha), QString::number(Valores().TempoComando)})
-        linha += ArgumentoLinha(parte) + u' ';
-    return linha;
-}
-
 QString nifSemBrancos() { return QString(config::empresa().AppEmpNCtr).remove(u' '); }
 } // namespace
 
@@ -58,31 +36,13 @@ QString NomeFicheiroTaxFree(long idDocumento, db::Connection& cn)
 
 bool GeraCamposApoioEnvio(db::Connection& cn)
 {
-    const auto falha = [&cn] {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO GERAR CAMPO DE APOIO PARA ENVIO DE DADOS"), cn.lastErrorNumber(), cn.lastError());
-        return false;
-    };
-    const QString tipo = cn.motor().TipoTexto(50);
-    const QString cfg = QStringLiteral("Config");
-    if (!ExisteCampo(QStringLiteral("Empresa"), cfg, cn) && cn.Execute(QStringLiteral("ALTER TABLE Config ADD Empresa %1 NULL").arg(tipo)) < 0)
-        return falha();
-    if (!ExisteCampo(QStringLiteral("Versao"), cfg, cn)) {
-        if (cn.Execute(QStringLiteral("ALTER TABLE Config ADD Versao %1 NULL").arg(tipo)) < 0) return falha();
-        if (cn.Execute(QStringLiteral("ALTER TABLE Config ADD NIF %1 NULL").arg(tipo)) < 0) return falha();
-    }
-    if (!ExisteCampo(QStringLiteral("Estab"), cfg, cn) && cn.Execute(QStringLiteral("ALTER TABLE Config ADD Estab %1 NULL").arg(tipo)) < 0)
-        return falha();
-    const config::Cls2004Empresa& e = config::empresa();
-    if (cn.Execute(QStringLiteral("UPDATE Config SET Empresa = %1, Versao = %2, NIF = %3")
-                       .arg(SQLTextoLiteral(e.AppEmpresa), SQLTextoLiteral(e.AppVersao.trimmed()), SQLTextoLiteral(e.AppEmpNCtr))) < 0)
-        return falha();
-    return true;
+    return GeraCamposApoioConfig(cn, QStringLiteral("FALHA AO GERAR CAMPO DE APOIO PARA ENVIO DE DADOS"));
 }
 
 QString LinhaComandoTaxFree(long idDocumento, const QString& nomeFicheiro)
 {
     const config::ConfigBase& c = config::configBase();
-    return ArgumentoLinha(PastaPrograma() + QStringLiteral("\\TolvIsencao.exe")) + QStringLiteral(" v1B.XML.TAXF1 ") + cabecaLigacao() + QString::number(idDocumento)
+    return ArgumentoLinha(PastaPrograma() + QStringLiteral("\\TolvIsencao.exe")) + QStringLiteral(" v1B.XML.TAXF1 ") + ArgumentosLigacaoPrincipal() + QString::number(idDocumento)
          + u' ' + ArgumentoLinha(nomeFicheiro) + u' ' + u' ' + ArgumentoLinha(QStringLiteral("NIF") + c.eTaxFreeNIF) + u' '
          + ArgumentoEntreAspas(QStringLiteral("P:") + c.eTaxFreePasta.trimmed());
 }
@@ -102,9 +62,9 @@ QString LinhaComandoGuiaAT(long idDocumento)
 {
     const config::ConfigBase& c = config::configBase();
     // The tax authority's password goes enciphered like the database's.
-    return ArgumentoLinha(PastaPrograma() + QStringLiteral("\\TolvEnvio.exe")) + QStringLiteral(" v21.WSGT.AT ") + cabecaLigacao() + ArgumentoLinha(nifSemBrancos()) + u' '
+    return ArgumentoLinha(PastaPrograma() + QStringLiteral("\\TolvEnvio.exe")) + QStringLiteral(" v21.WSGT.AT ") + ArgumentosLigacaoPrincipal() + ArgumentoLinha(nifSemBrancos()) + u' '
          + QStringLiteral("0 ") + QString::number(idDocumento) + u' ' + ArgumentoLinha(c.At_User) + u' '
-         + ArgumentoLinha(lancadorSenhaDV(c.At_Senha)) + u' ' + ArgumentoLinha(users::userFact().CODIGO) + QStringLiteral(" 0 ");
+         + ArgumentoLinha(SenhaLancador(c.At_Senha)) + u' ' + ArgumentoLinha(users::userFact().CODIGO) + QStringLiteral(" 0 ");
 }
 
 void EnviaGuiaAT(long idDocumento)
@@ -121,7 +81,7 @@ void EnviaGuiaAT(long idDocumento)
 QString LinhaComandoAssinaPDF(const QString& origem, const QString& assinado, int tipoDocumento, long idDocumento)
 {
     const QString nif = nifSemBrancos().remove(u'.');
-    return ArgumentoLinha(PastaPrograma() + QStringLiteral("\\Assinar\\TolvAssina.exe")) + QStringLiteral(" v1A.DIGITAL.SIGN ") + cabecaLigacao() + ArgumentoLinha(nif) + u' '
+    return ArgumentoLinha(PastaPrograma() + QStringLiteral("\\Assinar\\TolvAssina.exe")) + QStringLiteral(" v1A.DIGITAL.SIGN ") + ArgumentosLigacaoPrincipal() + ArgumentoLinha(nif) + u' '
          + (Valores().ModoTesteFTE ? u'S' : u'N') + QStringLiteral(" PDF ") + ArgumentoEntreAspas(origem) + u' '
          + ArgumentoEntreAspas(assinado) + u' ' + QString::number(tipoDocumento) + u' ' + QString::number(idDocumento);
 }

@@ -21,8 +21,9 @@ QString textoColuna(const QString& t, int max = -1)
 
 QVariant moeda(Currency c) { return QVariant::fromValue(c); }
 
-// To n decimals (0 to 4), halves to the even neighbour, exactly on the four-decimal value.
-Currency arredondaPar(Currency v, int casas)
+} // namespace
+
+Currency ArredondaPar(Currency v, int casas)
 {
     if (casas >= 4 || casas < 0) return v;
     int64_t f = 1;
@@ -33,8 +34,6 @@ Currency arredondaPar(Currency v, int casas)
     if (dobro > f || (dobro == f && (q % 2) != 0)) q += r < 0 ? -1 : 1;
     return Currency::fromRaw(q * f);
 }
-
-} // namespace
 
 int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaCredito, const QString& utilizador,
                            int16_t* estado)
@@ -142,7 +141,7 @@ TotalMesa TotalBotaoMesa(db::Connection& cn, const QString& conta, int casas)
     t.linhas = int(rs.Long(QStringLiteral("NLinhas")));
     if (t.linhas == 0) return t;
     // Half to even, as the number format of the sales rounds.
-    t.total = arredondaPar(DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Total"))), casas);
+    t.total = ArredondaPar(DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Total"))), casas);
     return t;
 }
 

@@ -68,9 +68,13 @@ bool clsMesas::EnganosMesaActual() const { const Mesa* m = mesa(actual_); return
 int32_t clsMesas::ClienteMesaActual() const { const Mesa* m = mesa(actual_); return m ? m->r.clienteId : 0; }
 bool clsMesas::PedeClienteMesaActual() const { const Mesa* m = mesa(actual_); return m && m->r.pedeCliente; }
 
-bool clsMesas::UsaMesaActual(const QString& utilizador) const
+bool clsMesas::UsaMesaActual(const QString& utilizador) const { return usaMesa(actual_, utilizador); }
+bool clsMesas::UsaMesaTransf(const QString& utilizador) const { return usaMesa(IndiceTransferencia(), utilizador); }
+bool clsMesas::EnganosMesaTransferencia() const { const Mesa* m = mesa(IndiceTransferencia()); return m && m->r.engano; }
+
+bool clsMesas::usaMesa(int i, const QString& utilizador) const
 {
-    const Mesa* m = mesa(actual_);
+    const Mesa* m = mesa(i);
     if (!m) return false;
     const QString dono = m->r.dono.trimmed().toUpper();
     return dono.isEmpty() || dono == utilizador.trimmed().toUpper();

@@ -117,6 +117,8 @@ public:
     QString MesaTransferencia() const { return CodigoMesa(IndiceTransferencia()); }
     QString NameMesaTransferencia() const { return textoBotao(IndiceTransferencia()); }
     bool MesaTrfActiva() const { return Aberta(IndiceTransferencia()); }
+    bool UsaMesaTransf(const QString& utilizador) const;
+    bool EnganosMesaTransferencia() const;
 
 private:
     struct Mesa {
@@ -137,6 +139,7 @@ private:
     Mesa* mesa(int i) { return valido(i) ? &mesas_[size_t(i - 1)] : nullptr; }
     const Mesa* mesa(int i) const { return valido(i) ? &mesas_[size_t(i - 1)] : nullptr; }
     QString textoBotao(int i) const;
+    bool usaMesa(int i, const QString& utilizador) const;
 
     std::vector<Mesa> mesas_;
     std::vector<Pagina> paginas_;

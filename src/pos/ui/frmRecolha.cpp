@@ -158,6 +158,7 @@ frmRecolha::frmRecolha(QWidget* parent)
     setWindowTitle(QStringLiteral("KRAVELO"));
     constroiControlos();
     ligaEntradaPedidos();
+    ligaFuncoes();
     Timer1.setSingleShot(true);
     Timer1.setInterval(50);
     connect(&Timer1, &QTimer::timeout, this, [this] {
@@ -298,29 +299,6 @@ void frmRecolha::constroiRegisto()
     BtImp[1] = botao(frRegisto, QStringLiteral("PLINHA"), 2130, 615);
     BtImp[1]->setCaption(QStringLiteral("Enviar Linha"));
 
-    connect(Botao[0], &QAbstractButton::clicked, this, [this] {
-        MinutosInactivo = 0;
-        if (menuAberto_) FechaMenuOpcoes(true);
-        else AbreMenuOpcoes();
-    });
-    connect(Botao[7], &QAbstractButton::clicked, this, [this] {
-        MinutosInactivo = 0;
-        FechaMenuOpcoes(true);
-        ExecutaComandoMenu(QStringLiteral("GAVETA"));
-    });
-    connect(Botao[8], &QAbstractButton::clicked, this, [this] {
-        MinutosInactivo = 0;
-        FechaMenuOpcoes(true);
-        switch (posto().OpcaoBTLast()) {
-        case 0: ExecutaComandoMenu(QStringLiteral("DOC")); break;
-        case 1: ImprimirUltimoDocumento(); break;
-        case 2: AbrirEntregas(); break;
-        case 3: Indisponivel(QStringLiteral("O bloqueio fora de linha")); break;
-        default: break;
-        }
-    });
-    connect(btGrelha[7], &QAbstractButton::clicked, this, [this] { SeleccionaUtilizador(false); });
-    connect(Botao[12], &QAbstractButton::clicked, this, [this] { Indisponivel(QStringLiteral("A ligação fora de linha")); });
 }
 
 void frmRecolha::constroiTransferencia()
@@ -449,12 +427,8 @@ void frmRecolha::constroiCobertas()
     frScreen->installEventFilter(this);
     TituloS->installEventFilter(this);
     frScreen->hide();
-    connect(btStop, &QAbstractButton::clicked, this, [this] {
-        receptor_ = false;
-        frScreen->hide();
-        SeleccionaUtilizador(false);
-    });
-    connect(btHide, &QAbstractButton::clicked, this, [this] { MinimizaEcra(); });
+    connect(btStop, &QAbstractButton::clicked, this, &frmRecolha::PararReceptor);
+    connect(btHide, &QAbstractButton::clicked, this, &frmRecolha::LigarReceptor);
 
     Estrela = new DVFundoStar(centralWidget());
     FrPrgOFF = new QWidget(centralWidget());
@@ -472,7 +446,7 @@ void frmRecolha::load()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         myHeight = 9000;
         myWidth = 12000;
-        pdaIniciado_ = false;
+        ProgramaPDALigado = false;
         auto ler = [](const char* k, const char* d) {
             return RegistoUtilizador::GetSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QString::fromLatin1(k),
                                                  QString::fromLatin1(d));
@@ -786,16 +760,27 @@ void frmRecolha::closeEvent(QCloseEvent* e)
 
 void frmRecolha::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_F12 && (sessao().CurrentSessao == 1 || sessao().CurrentSessao == 2)) {
-        if (!menuAberto_) AbreMenuOpcoes();
-        else FechaMenuOpcoes(true);
-        return;
-    }
+    // A key of a field reached the filter below first.
+    QWidget* foco = QApplication::focusWidget();
+    if ((!foco || foco == this || !isAncestorOf(foco)) && TeclaFormulario(e->key(), e->modifiers())) return;
     QMainWindow::keyPressEvent(e);
 }
 
 bool frmRecolha::eventFilter(QObject* o, QEvent* e)
 {
+    // The window sees the keys of its fields first (a scanner types into them).
+    if (e->type() == QEvent::KeyPress && o == EcrPosRef) {
+        // A scanner's code ends with Enter: the line is registered.
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            RegistaProdutoPOS();
+            return true;
+        }
+    }
+    if (e->type() == QEvent::KeyPress && o != this && o == QApplication::focusWidget() && isAncestorOf(static_cast<QWidget*>(o))) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        return TeclaFormulario(k->key(), k->modifiers());
+    }
     if (e->type() == QEvent::Resize && GridPag && o == GridPag->viewport()) ajustaColunasConta();
     if (e->type() == QEvent::MouseButtonRelease) {
         for (const auto& [k, l] : EcrStatus)
@@ -803,7 +788,7 @@ bool frmRecolha::eventFilter(QObject* o, QEvent* e)
                 SeleccionaUtilizador(false);
                 return true;
             }
-        if ((o == frScreen || o == TituloS) && !receptor_) {
+        if ((o == frScreen || o == TituloS) && !ModoReceptor) {
             SeleccionaUtilizador(false);
             return true;
         }

@@ -172,7 +172,6 @@ public:
     void AbrirConclusaoProducao();
     void AbrirEntregas();
     void AbrirInventarioFiscal();
-    void ExportaSAFT(int versao);
     // "<what> não está disponível nesta versão." in the information dialog.
     void Indisponivel(const QString& ecra);
 
@@ -258,6 +257,76 @@ public:
 
     clsMesas ObjMesas;
     clsEcraProduto ObjEcraProduto;
+
+    // ---- function buttons, account lines, transfers -----------------------------------------
+    // Botao(0..12) and btGrelha(0..7) as one press handler each. The grids' taps edit, delete
+    // or move the selected line; moving runs one guarded update (a line stands on exactly one
+    // account), deleting and editing act by line id and report a line gone meanwhile.
+    void PressBotao(int i);
+    void PressBtGrelha(int i);
+    void BloqueiaBotoesConta(bool bloquear);
+    void TerminaTransferencia();
+    void MenuOuUtilizador();
+    void EliminaLinhaConta();
+    void EditaLinhaConta();
+    void ClickGridPag();
+    void ClickGridPagFinal();
+    void TransfereLinha(int32_t idLinha, const QString& destino);
+    QString ValorLinhaTransferencia(const QString& campo) const;
+    Currency StockProdutoArmazem(int32_t idProduto);
+    // The key handling of the window (Enter to Tab, F12, X, P, the barcode prefix); true when
+    // the key was swallowed.
+    bool TeclaFormulario(int tecla, Qt::KeyboardModifiers mods);
+
+    // ---- counter entry ------------------------------------------------------------------------
+    void ActivaModoPOS();
+    void PreparaPesquisaProdutoPOS();
+    void RegistaProdutoPOS();
+    void PesquisaProdutoPOS();
+    void EmiteBeeps(int16_t n);
+    int BeepsEmitidos = 0; // beeps sounded since the screen opened
+    QLineEdit* EcrPOSQt = nullptr;
+    QLineEdit* EcrPOSPvp = nullptr;
+    QLineEdit* EcrPOSDesc = nullptr;
+    QLineEdit* EcrPOSD = nullptr;
+    QWidget* frDD = nullptr;
+    QWidget* FocoPOS = nullptr;
+    bool DesignacaoEditada = false;
+    bool DescontoVisto = false;
+
+    // ---- table by number, product by code ------------------------------------------------------
+    void SeleccionaMesaPorNumero();
+    void RegistaProdutoPorCodigo();
+    // The same with the code already typed (the numeric pad's answer).
+    void SeleccionaMesaCodigo(const QString& codigo);
+    void RegistaProdutoCodigo(const QString& codigo);
+
+    // ---- table bill, credit-note and voucher lines ------------------------------------------------
+    void EmiteContaMesa(bool semPergunta, bool soEmite);
+    void ImprimeContaMesa(int32_t documento, Currency valorFinal, bool abre, bool fecha);
+    void AnulaContaEmitida(int32_t documento, int32_t linhaDocumento, const QString& conta);
+    void CarregaLinhasCredito(long documento, bool parcial, bool vale);
+    QString ModeloDocumento, ImpressoraDocumento;
+    // Replaces the print of one bill of the series (document, series total, first, last).
+    std::function<void(int32_t, Currency, bool, bool)> ImpressaoConta;
+
+    // ---- remote commands of hand-held terminals -------------------------------------------------
+    void PararReceptor();
+    void ProcessaComandosRemotos();
+    int16_t ExecutaComandoMesa(const QString& mesa, const QString& utilizador, int16_t tipo);
+    void EscreveMsgReceptor(const QString& texto);
+    bool ModoReceptor = false;
+    bool ProgramaPDALigado = false;
+    QTimer Tm_Pda;
+
+    // ---- off-line lock and the monthly SAF-T file ---------------------------------------------
+    void DesligarBaseDados();
+    void ReligarBaseDados();
+    void GeraSAFT(int exportador);
+    bool EscreveParametrosSAFT(const QString& etiqueta, int16_t versao, QString& chave);
+    bool PreparaConfigSAFT(db::Connection& cn);
+    bool ExportadorExecutado = false;
+    bool ResultadoExportador = false;
 
     // ---- customer devices ----------------------------------------------------------------
     // The pole display (lent to the payment screen), the scale link (lent to the quantity
@@ -362,7 +431,7 @@ public:
 
     QTimer Timer1, TimerUso, TimerScreen, TimerSuspend;
     int ConjuntoImagensMesa = 0;
-    bool EmReceptor() const { return receptor_; }
+    bool EmReceptor() const { return ModoReceptor; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -388,8 +457,6 @@ private:
 
     bool activa_ = false;
     bool menuAberto_ = false;
-    bool receptor_ = false;
-    bool pdaIniciado_ = false;
     int ajudaGuardada_ = 10010;
     int ajuda_ = 10010;
     MenuOpcoes menu_;
@@ -414,6 +481,13 @@ private:
     void moveGrupo(QComboBox* lista, int passo, bool& activo, widgets::HotButton2a* ant, widgets::HotButton2a* seg,
                    const std::function<void(int)>& selecciona);
     void ligaEntradaPedidos();
+    void ligaFuncoes();
+    void constroiBalcao();
+    bool fecharConta(bool emiteConta, bool comTroco);
+    QTableWidget* grelhaDe(bool transferencia) const { return transferencia ? GridPagFinal : GridPag; }
+    void moveLinhaParaTransferencia();
+    void moveLinhaParaActual();
+    bool verificaMovimento(bool paraTransferencia);
     QString palavraConta() const; // MESA / CARTÃO
     QString artigo() const { return IndiceTipoConta == 0 ? QStringLiteral("A") : QStringLiteral("O"); }
     bool produtoEcra(const db::Recordset& rs, int16_t pagina, int16_t grupo, const QString& nome, int16_t nivel,

@@ -194,12 +194,9 @@ void frmRecolha::ExecutaComandoMenu(const QString& codigo)
         CentrarForm(&g);
         modal(g);
         if (g.bNcParcial) {
-            // Crediting part of a document goes through the lines of the active table.
-            if (ObjMesas.MesaActual().isEmpty())
-                MostraMsgBox(QStringLiteral("Para esta operação tem de seleccionar a mesa..."), 0, QString());
-            else
-                Indisponivel(g.bNcValeDesconto ? QStringLiteral("O vale de desconto a partir de um documento")
-                                               : QStringLiteral("A nota de crédito parcial a partir de um documento"));
+            // Crediting part of a document goes through the lines of the open current table.
+            if (ObjMesas.MesaActiva()) CarregaLinhasCredito(g.DocumentoID, true, g.bNcValeDesconto);
+            else MostraMsgBox(QStringLiteral("Para esta operação tem de seleccionar a mesa..."), 0, QString());
         }
     }
     else if (c == u"ENCOMENDAS") AbrirListaEncomendas();
@@ -232,7 +229,7 @@ void frmRecolha::ExecutaComandoMenu(const QString& codigo)
             MostraMsgBox(QStringLiteral("Não tem autorização para realizar esta operação..."), 64, QStringLiteral("Criar Ficheiro SAFT"));
         } else {
             const config::ConfigBase& cfg = config::configBase();
-            ExportaSAFT(RegrasRecolha::ExportadorSAFT(cfg.AT_Ligar1192, cfg.AT_Ligar160, cfg.AT_Ligar274, posto().Forca274(),
+            GeraSAFT(RegrasRecolha::ExportadorSAFT(cfg.AT_Ligar1192, cfg.AT_Ligar160, cfg.AT_Ligar274, posto().Forca274(),
                                                       QDate::currentDate()));
         }
     } else if (c == u"INV") AbrirInventarioFiscal();
@@ -585,22 +582,17 @@ void frmRecolha::ActualizaSessaoCaixa()
 
 // ---- screens of other parts ----------------------------------------------------------------
 
-void frmRecolha::LigarReceptor()
-{
-    // The receiver of the hand-held terminals' commands comes with the remote-command part.
-    MinutosInactivo = 0;
-    Indisponivel(QStringLiteral("O receptor de mensagens PDA"));
-}
-
 void frmRecolha::LigarProgramaPDA()
 {
-    if (pdaIniciado_) {
+    if (ProgramaPDALigado) {
         MostraMsgBox(QStringLiteral("Receptor de mensagens já está ligado."), 0, QString());
-    } else {
-        QString erro;
-        if (SaidaRaw::ExecutaComando(posto().PathCmdPDA(), &erro)) pdaIniciado_ = true;
-        else DV2004RotinasBase::MostraInfo(QStringLiteral("Comando não encontrado:") + posto().PathCmdPDA(), {}, 1);
+        return;
     }
+    // Set before the start: a second try after a failed start gets the message above.
+    ProgramaPDALigado = true;
+    QString erro;
+    if (!SaidaRaw::ExecutaComando(posto().PathCmdPDA(), &erro))
+        DV2004RotinasBase::MostraInfo(QStringLiteral("Comando não encontrado:") + posto().PathCmdPDA(), QStringLiteral("Dorvamelix"), 1);
 }
 
 void frmRecolha::ConfigurarEnvioFTP()
@@ -666,7 +658,3 @@ void frmRecolha::AbrirInventarioFiscal()
     });
 }
 
-void frmRecolha::ExportaSAFT(int versao)
-{
-    Indisponivel(QStringLiteral("O ficheiro mensal de vendas (TolvFiscal%1)").arg(versao));
-}

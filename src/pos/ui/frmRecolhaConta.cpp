@@ -13,6 +13,7 @@
 #include "devices/ui/clsVisorExt.h"
 #include "platform/Format.h"
 #include "pos/ContaMesa.h"
+#include "pos/OperacoesConta.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
 #include "pos/ui/MedidasRecolha.h"
@@ -88,6 +89,30 @@ const ColunaConta colunasConta[] = {
     {"PvpArtLinPM", "Pvp", "Preço Unitário", false, 1000, Dir, Tipo::Vendas},
 };
 
+// The transfer grid's columns, taken from the account grid's by name: its own order, without
+// the account grid's extras, the kitchen state hidden (the moves read it), the confirmation
+// shown as a check mark.
+const std::vector<ColunaConta>& colunasTransferencia()
+{
+    static const std::vector<ColunaConta> c = [] {
+        const char* campos[] = {"IdLinPM", "IdDocPM", "RefArtLinPM", "DescProduto", "DescLinPM", "ObsLinPM", "QtArtLinPM",
+                                "PvpLinha", "StContaLinPM", "ControloUser", "Registo", "ControloData", "OkLinPM", "L1ImpLinPM",
+                                "L2ImpLinPM", "IdDocumento", "IdLinhaDoc", "PvpLinPM", "DE1LinPM", "DE2LinPM", "IdLote",
+                                "CodLote", "CodIIvaPM", "StatusLinPM", "QtArtPagoLinPM", "PvpArtLinPM"};
+        std::vector<ColunaConta> r;
+        for (const char* campo : campos)
+            for (const ColunaConta& x : colunasConta)
+                if (qstrcmp(x.campo, campo) == 0) {
+                    ColunaConta y = x;
+                    if (qstrcmp(campo, "OkLinPM") == 0) y.tipo = Tipo::Marca;
+                    if (qstrcmp(campo, "StatusLinPM") == 0) y.visivel = false;
+                    r.push_back(y);
+                }
+        return r;
+    }();
+    return c;
+}
+
 int casasVendas() { return DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato); }
 
 QString textoCelula(const db::Recordset& rs, const ColunaConta& c)
@@ -111,39 +136,77 @@ QString frmRecolha::palavraConta() const { return sessao().DescBTMesa().toUpper(
 
 // ---- the grid ------------------------------------------------------------------------------
 
-void frmRecolha::preencheGrelhaConta(db::Recordset& rs, bool primeira)
+// Fills a grid from the rows of its query: the columns are set up on the first load (a reload
+// keeps them as the operator left them); each cell shows the formatted value and keeps the raw
+// one, which the line operations read back.
+static void preencheGrelha(QTableWidget* g, const ColunaConta* colunas, int n, db::Recordset& rs, bool primeira)
 {
-    constexpr int n = int(std::size(colunasConta));
-    QHeaderView* h = GridPag->horizontalHeader();
-    // A reload keeps the columns as the operator left them; the first load sets them up.
-    if (primeira || GridPag->columnCount() != n) {
-        GridPag->clear();
-        GridPag->setColumnCount(n);
+    QHeaderView* h = g->horizontalHeader();
+    if (primeira || g->columnCount() != n) {
+        g->clear();
+        g->setColumnCount(n);
         h->setSectionResizeMode(QHeaderView::Interactive);
         h->setStretchLastSection(false);
         for (int i = 0; i < n; ++i) {
-            const ColunaConta& c = colunasConta[i];
+            const ColunaConta& c = colunas[i];
             auto* it = new QTableWidgetItem(QString::fromUtf8(c.legenda));
             it->setToolTip(QString::fromUtf8(c.dica));
             it->setData(Qt::UserRole, QString::fromLatin1(c.campo));
-            GridPag->setHorizontalHeaderItem(i, it);
-            GridPag->setColumnHidden(i, !c.visivel);
-            if (c.visivel) GridPag->setColumnWidth(i, recolha::px(c.largura));
+            g->setHorizontalHeaderItem(i, it);
+            g->setColumnHidden(i, !c.visivel);
+            if (c.visivel) g->setColumnWidth(i, recolha::px(c.largura));
         }
         // The description takes what the panel leaves.
         h->setSectionResizeMode(3, QHeaderView::Stretch);
-        ajustaColunasConta();
     }
-    GridPag->setSortingEnabled(false);
-    GridPag->setRowCount(rs.RecordCount());
+    g->setSortingEnabled(false);
+    g->setRowCount(rs.RecordCount());
     int r = 0;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++r)
         for (int i = 0; i < n; ++i) {
-            auto* it = new QTableWidgetItem(textoCelula(rs, colunasConta[i]));
-            it->setTextAlignment(colunasConta[i].alinha);
-            GridPag->setItem(r, i, it);
+            auto* it = new QTableWidgetItem(textoCelula(rs, colunas[i]));
+            it->setTextAlignment(colunas[i].alinha);
+            it->setData(Qt::UserRole, rs.Text(QString::fromLatin1(colunas[i].campo)));
+            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            g->setItem(r, i, it);
         }
-    if (GridPag->rowCount() > 0) GridPag->selectRow(GridPag->rowCount() - 1);
+    if (g->rowCount() > 0) g->selectRow(g->rowCount() - 1);
+}
+
+// The raw value of a column of the grid's selected row; "" without a row or column.
+static QString valorLinha(const QTableWidget* g, const QString& campo)
+{
+    const int r = g->currentRow();
+    if (r < 0) return {};
+    for (int c = 0; c < g->columnCount(); ++c) {
+        const QTableWidgetItem* h = g->horizontalHeaderItem(c);
+        if (h && h->data(Qt::UserRole).toString().compare(campo, Qt::CaseInsensitive) == 0) {
+            const QTableWidgetItem* it = g->item(r, c);
+            return it ? it->data(Qt::UserRole).toString() : QString();
+        }
+    }
+    return {};
+}
+
+void frmRecolha::preencheGrelhaConta(db::Recordset& rs, bool primeira)
+{
+    constexpr int n = int(std::size(colunasConta));
+    const bool nova = primeira || GridPag->columnCount() != n;
+    preencheGrelha(GridPag, colunasConta, n, rs, primeira);
+    if (nova) ajustaColunasConta();
+    // Lines whose quantity is still to be confirmed stand out: white bold on red.
+    for (int r = 0; r < GridPag->rowCount(); ++r) {
+        const QTableWidgetItem* ok = GridPag->item(r, 15);
+        if (!ok || ok->data(Qt::UserRole).toString().toInt() != 1) continue;
+        for (int c = 0; c < n; ++c) {
+            QTableWidgetItem* it = GridPag->item(r, c);
+            it->setBackground(QColor(Qt::red));
+            it->setForeground(QColor(Qt::white));
+            QFont f = it->font();
+            f.setBold(true);
+            it->setFont(f);
+        }
+    }
 }
 
 // The shown columns beside the description shrink in proportion when they would leave it less
@@ -210,10 +273,29 @@ void frmRecolha::CarregaContaMesa(const QString& conta, bool primeira, bool nova
     }
 }
 
-void frmRecolha::CarregaContaTransferencia(const QString&, bool)
+void frmRecolha::CarregaContaTransferencia(const QString& conta, bool primeira)
 {
-    GridPagFinal->setRowCount(0);
-    MostraTotal(1, Currency(0));
+    const int d = casasVendas();
+    try {
+        FundoMesaTrf->setMainColor(corTouch(54));
+        FundoMesaTrf->setSecondColor(corTouch(54));
+        db::Recordset linhas;
+        Currency total;
+        if (!conta.isEmpty()) {
+            linhas = ligacao().Query(OperacoesConta::SQLLinhasTransferencia(ligacao().motor(), conta, d));
+            total = OperacoesConta::TotalTransferencia(ligacao(), conta, d);
+        }
+        preencheGrelha(GridPagFinal, colunasTransferencia().data(), int(colunasTransferencia().size()), linhas, primeira);
+        const Currency maximo = ObjMesas.ValorMaximo(ObjMesas.IndiceTransferencia());
+        if (maximo > Currency(0) && total > maximo) {
+            FundoMesaTrf->setMainColor(corTouch(30));
+            FundoMesaTrf->setSecondColor(corTouch(30));
+        }
+        MostraTotal(1, total);
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("(T-001)-FALHA AO MOSTRAR ") + palavraConta() + QStringLiteral(" DE TRANSFERÊNCIA"),
+                                      -1, QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void frmRecolha::ActivaBotaoPagar()
@@ -242,19 +324,9 @@ Currency frmRecolha::LerTotal(int indice) const
     return Currency::fromDouble(Mostrador[indice]->valor());
 }
 
-QString frmRecolha::ValorLinhaConta(const QString& campo) const
-{
-    const int r = GridPag->currentRow();
-    if (r < 0) return {};
-    for (int c = 0; c < GridPag->columnCount(); ++c) {
-        const QTableWidgetItem* h = GridPag->horizontalHeaderItem(c);
-        if (h && h->data(Qt::UserRole).toString().compare(campo, Qt::CaseInsensitive) == 0) {
-            const QTableWidgetItem* it = GridPag->item(r, c);
-            return it ? it->text() : QString();
-        }
-    }
-    return {};
-}
+QString frmRecolha::ValorLinhaConta(const QString& campo) const { return valorLinha(GridPag, campo); }
+
+QString frmRecolha::ValorLinhaTransferencia(const QString& campo) const { return valorLinha(GridPagFinal, campo); }
 
 void frmRecolha::ActualizaEstadoMesa(int indice, const QString& codigo)
 {
@@ -334,13 +406,16 @@ void frmRecolha::ImprimePedidosPendentes()
     CarregaContaMesa(ObjMesas.MesaActual(), false, false);
 }
 
-// The selected line's order ticket, whatever its kitchen state, then the account again.
+// The selected line's order ticket when it waits for one, then the account again.
 void frmRecolha::ImprimeLinhaSeleccionada()
 {
     MinutosInactivo = 0;
     FechaMenuOpcoes(true);
     const int32_t id = ValorLinhaConta(QStringLiteral("IdLinPM")).toInt();
-    if (id <= 0 || ObjMesas.IndiceActual() < 0) return;
+    if (id <= 0 || ValorLinhaConta(QStringLiteral("StatusLinPM")).toInt() <= 0) {
+        RotinasPosto::MostraMsgBox(QStringLiteral("LINHA SEM CONFIGURAÇÃO PARA IMPRESSÃO"), 0, QString());
+        return;
+    }
     try {
         const db::Recordset rs = ligacao().Query(ContaMesa::SQLLinhasConta(ligacao().motor(), QString(), id, casasVendas()));
         if (rs.isEmpty()) return;
@@ -376,7 +451,6 @@ void frmRecolha::ligaEntradaPedidos()
     connect(BtMesaSeg, &QAbstractButton::clicked, this, &frmRecolha::PaginaMesaSeguinte);
     connect(btGrMesaAnt, &QAbstractButton::clicked, this, &frmRecolha::GrupoMesaAnterior);
     connect(BtGrMesaSeg, &QAbstractButton::clicked, this, &frmRecolha::GrupoMesaSeguinte);
-    connect(Botao[1], &QAbstractButton::clicked, this, &frmRecolha::AlternaMesasProdutos);
     // A shortcut key shows its product group.
     connect(frAtalhos, &widgets::PainelBotoes::OnPressButton, this, [this](short i) {
         MinutosInactivo = 0;

@@ -389,16 +389,28 @@ void frmRecolha::SeleccionaMesa(short indice)
             MostraMsgBox(desc + QStringLiteral(" JÁ ESTÁ SELECCIONAD") + artigo(), 64, windowTitle());
             return;
         }
-        // Moving lines between accounts is not part of this version: the target is named and
-        // its lines shown, nothing more.
         QFont f = FundoMesaActual->Font();
         f.setBold(true);
+        f.setFamily(QStringLiteral("ms sans serif"));
         FundoMesaActual->setFont(f);
+        const auto icone = [](const char* k) { return widgets::ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QString::fromLatin1(k)); };
+        Botao[3]->setPictureFile(icone(posto().ContaEsquerda() ? "TRFDIR" : "TRFESQ"));
+        BloqueiaBotoesConta(false);
+        btGrelha[7]->setEnabled(false);
         sessao().ActivarSessao(4);
         Botao[3]->setCaption(QStringLiteral("Transferir"));
+        Botao[3]->setProperty("modo", QString());
         ObjMesas.setIndiceTransferencia(int16_t(t));
         FundoMesaTrf->setCaption(QStringLiteral("DE ") + ObjMesas.NameMesaTransferencia());
         FundoMesaActual->settexto(QStringLiteral("PARA ") + ObjMesas.NameMesaActual());
+        const bool aberta = ObjMesas.MesaTrfActiva();
+        FundoMesaTrf->setPictureFile(aberta ? QString() : icone("FECHADO"));
+        Botao[5]->setPictureFile(icone(aberta ? "BLOQUEAR" : "LIVRE"));
+        Botao[5]->setCaption(aberta ? QStringLiteral("Bloquear") : QStringLiteral("Abrir"));
+        // Beside the account panel, on the side away from the screen's edge (120 twips apart).
+        const int x = posto().ContaEsquerda() ? frRegisto->x() + frRegisto->width() + 8 : frRegisto->x() - 8 - frTransfMesas->width();
+        frTransfMesas->move(x, frRegisto->y());
+        frTransfMesas->raise();
         CarregaContaTransferencia(ObjMesas.MesaTransferencia(), false);
         return;
     }

@@ -1,0 +1,80 @@
+#include "pos/ExportaSAFT.h"
+
+#include "base/ExecutaEEspera.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "crypto/cls2004Criptar.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+
+namespace ExportaSAFT {
+
+using DV2004RotinasBase::ArgumentoLinha;
+
+QString Programa(int exportador) { return QStringLiteral("TolvFiscal%1").arg(exportador); }
+
+int16_t VersaoParametros(int exportador)
+{
+    switch (exportador) {
+    case 4: return 4;
+    case 302: return 6;
+    default: return 5;
+    }
+}
+
+QString ChaveExecucao(const QString& etiqueta, const QDateTime& quando, const QString& nif)
+{
+    return QString(etiqueta.left(4) + QStringLiteral("7") + quando.toString(QStringLiteral("yyyyMMdd-HH:mm:ss")) + nif).remove(u' ');
+}
+
+bool EscreveParametros(const QString& pasta, int16_t versao, const QString& chave, QString* erro)
+{
+    const config::Cls2004Empresa& e = config::empresa();
+    const config::ConfigBase& c = config::configBase();
+    const struct {
+        QString valor;
+        int brancos;
+    } linhas[8] = {
+        {e.AppEmpresa, 20},        {e.EmpresaMorada, 20},  {e.EmpresaLocalidade, 20},
+        {e.EmpresaCPostal, 20},    {e.AppEmpNCtr, 20},     {c.SAFTCSCity, 50},
+        {c.SAFTCSNumero, 50},      {QString::number(c.SAFTTipoSistema) + c.SAFTEstabelecimento, 50},
+    };
+    QStringList texto;
+    try {
+        for (int i = 0; i < 8; ++i) {
+            const QString valor = linhas[i].valor + QString(linhas[i].brancos, u' ');
+            crypto::cls2004Criptar cifra;
+            cifra.DoEncrypta(valor.trimmed(), chave);
+            texto << QStringLiteral("%1=%2:%3").arg(i + 1, 2, 10, QLatin1Char('0')).arg(cifra.CodigoSeguranca(), valor);
+        }
+    } catch (const std::exception& x) {
+        if (erro) *erro = QString::fromLocal8Bit(x.what());
+        return false;
+    }
+    return platform::TextFile::writeLines(QDir(pasta).filePath(QStringLiteral("TolvFiscal%1.txt").arg(versao)), texto, false, erro);
+}
+
+QString LinhaComando(int exportador, const QDate& sessao, const QString& chave)
+{
+    const QString pasta = DV2004RotinasBase::PastaPrograma();
+    QString linha = ArgumentoLinha(pasta + u'\\' + Programa(exportador) + QStringLiteral(".exe"));
+    const QString ano = QString::number(sessao.year());
+    switch (exportador) {
+    case 4: {
+        QString saida = config::configBase().SAFTPasta().trimmed();
+        if (saida.isEmpty()) saida = pasta;
+        return linha + QStringLiteral(" v4.XML.SAFT ") + DV2004RotinasBase::ArgumentosLigacaoPrincipal() + QStringLiteral("FACT ")
+             + ArgumentoLinha(chave) + QStringLiteral(" S ") + ano + u' ' + QStringLiteral("%1").arg(sessao.month(), 2, 10, QLatin1Char('0'))
+             + u' ' + ArgumentoLinha(saida);
+    }
+    case 5:
+        return linha + QStringLiteral(" v5A.XML.SAFT ") + DV2004RotinasBase::ArgumentosLigacaoPrincipal() + QStringLiteral("FACT  S ")
+             + ano + u' ' + QString::number(sessao.month());
+    default:
+        return linha + (exportador == 302 ? QStringLiteral(" v9A.XML.SAFT ") : QStringLiteral(" v8B.XML.SAFT "))
+             + DV2004RotinasBase::ArgumentosLigacaoPrincipal() + QStringLiteral("FACT S ") + ano + u' ' + QString::number(sessao.month());
+    }
+}
+
+} // namespace ExportaSAFT

@@ -1,0 +1,580 @@
+#include "base/ValoresPrograma.h"
+#include "db/Recordset.h"
+#include "pos/ui/RecolhaTeste.h"
+#include "pos/ui/FrmQt2012.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/DVFrame.h"
+#include "widgets/TouchPlatform.h"
+#include "widgets/dvFundoMesa.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+using kvtest::dialogs;
+using kvtest::pedidosM;
+
+// The sale screen of the demo station with an open till, on a table chosen by its button text.
+class FuncoesRecolha : public kvtest::EntradaPedidos {
+protected:
+    clsPostoVenda& posto() { return clsVunkeCfg::instancia().CfgPosto(); }
+    void abre(const char* mesa)
+    {
+        const short b = botaoMesa(QString::fromLatin1(mesa));
+        ASSERT_GE(b, 0) << mesa;
+        f->SeleccionaMesa(b);
+    }
+    int contar(const QString& where)
+    {
+        return cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE ") + where).toInt();
+    }
+    int celulaTransf(int r, const QString& campo)
+    {
+        for (int c = 0; c < f->GridPagFinal->columnCount(); ++c)
+            if (f->GridPagFinal->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == campo)
+                return f->GridPagFinal->item(r, c)->data(Qt::UserRole).toInt();
+        return -999;
+    }
+    void direito(int n, bool sim) { users::userFact().Propriedades[n - 1] = sim ? u'1' : u'0'; }
+    QString cozinha() { return QDir(pasta).filePath("cozinha.prn"); }
+};
+
+// Every function button on its own road: menu, tables and products, transfer start and
+// cancel, closing and reopening the transfer table, the bill key's refusal, the drawer's
+// right, the configurable last button and the off-line lock with its reconnect.
+TEST_P(FuncoesRecolha, BotoesDeFuncao)
+{
+    clsSessao& s = sessao();
+    abre("3");
+    ASSERT_EQ(s.CurrentSessao, 2);
+    f->PressBotao(0);
+    EXPECT_TRUE(f->MenuAberto());
+    f->PressBotao(0);
+    EXPECT_FALSE(f->MenuAberto());
+    f->PressBotao(0);
+    f->PressBotao(1); // closes the menu, then switches
+    EXPECT_FALSE(f->MenuAberto());
+    EXPECT_EQ(s.CurrentSessao, 1);
+    f->PressBotao(1);
+    EXPECT_EQ(s.CurrentSessao, 2);
+
+    // Pending orders with the table check on: asked once; No still switches, nothing printed.
+    prime("Café");
+    posto().setControloMesa(true);
+    dialogs().clear();
+    dialogs().answer(7);
+    f->PressBotao(1);
+    EXPECT_EQ(dialogs().messages(), QStringList{"IMPRIMIR PEDIDOS PENDENTES NA MESA"});
+    EXPECT_EQ(s.CurrentSessao, 1);
+    EXPECT_EQ(contar("CodMesa = 'M03' AND StatusLinPM = 1"), 1);
+    f->PressBotao(1);
+
+    // Transfer started and cancelled: back on the products with every button free.
+    f->PressBotao(3);
+    EXPECT_EQ(s.CurrentSessao, 1);
+    EXPECT_EQ(f->ObjMesas.Operacao, 1);
+    EXPECT_EQ(f->Botao[3]->Caption(), "Cancelar");
+    EXPECT_FALSE(f->GridPag->isEnabled());
+    EXPECT_FALSE(f->Botao[1]->isEnabled());
+    EXPECT_FALSE(f->btGrelha[2]->isEnabled());
+    EXPECT_EQ(f->FundoMesaActual->texto(), "DE Mesa 3");
+    f->PressBotao(3);
+    EXPECT_EQ(s.CurrentSessao, 2);
+    EXPECT_EQ(f->ObjMesas.Operacao, 0);
+    EXPECT_EQ(f->Botao[3]->Caption(), "Transferir");
+    EXPECT_TRUE(f->GridPag->isEnabled());
+    EXPECT_TRUE(f->Botao[1]->isEnabled());
+
+    // Transfer to table 4; closing it colours its own button, reopening repaints it.
+    f->PressBotao(3);
+    abre("4");
+    EXPECT_EQ(s.CurrentSessao, 4);
+    EXPECT_EQ(f->ObjMesas.MesaTransferencia(), "M04");
+    EXPECT_FALSE(f->btGrelha[7]->isEnabled());
+    const int t = f->ObjMesas.IndiceTransferencia();
+    f->PressBotao(5);
+    EXPECT_EQ(f->ObjMesas.Status(t), 2);
+    EXPECT_FALSE(f->ObjMesas.MesaTrfActiva());
+    EXPECT_EQ(f->frBaseMesa->BotaoBordasColor(f->ObjMesas.IndiceBT(t)), widgets::corTouch(4));
+    EXPECT_EQ(f->Botao[5]->Caption(), "Abrir");
+    kvtest::gravaEcra(f.get(), "funcoes-transferencia-fechada");
+    f->PressBotao(5);
+    EXPECT_TRUE(f->ObjMesas.MesaTrfActiva());
+    EXPECT_EQ(f->Botao[5]->Caption(), "Bloquear");
+    f->PressBotao(4);
+    EXPECT_EQ(s.CurrentSessao, 2);
+    EXPECT_EQ(f->ObjMesas.Operacao, 0);
+    EXPECT_EQ(f->FundoMesaActual->texto(), "Mesa 3");
+    f->PressBotao(3); // a new transfer starts at once
+    EXPECT_EQ(f->ObjMesas.Operacao, 1);
+    f->PressBotao(3);
+
+    // The bill key: quantities to confirm first; then the question and the checkout.
+    exec("UPDATE MesaPedidoLinha SET OkLinPM = 1 WHERE CodMesa = 'M03'");
+    f->CarregaContaMesa("M03", false, false);
+    dialogs().clear();
+    f->PressBotao(6);
+    EXPECT_EQ(dialogs().messages(), QStringList{"Conta com Quantidades por confirmar."});
+    exec("UPDATE MesaPedidoLinha SET OkLinPM = 0 WHERE CodMesa = 'M03'");
+    f->CarregaContaMesa("M03", false, false);
+    dialogs().clear();
+    dialogs().answer(6);
+    f->PressBotao(6);
+    ASSERT_EQ(dialogs().calls.size(), 2u);
+    EXPECT_EQ(dialogs().calls[0].message, "Confirma a emissão da Conta?");
+    EXPECT_EQ(dialogs().calls[1].message, "A emissão da conta da mesa não está disponível nesta versão.");
+
+    // Pay: the checkout is not part of this version and says so.
+    dialogs().clear();
+    ASSERT_TRUE(f->Botao[2]->isEnabled());
+    f->PressBotao(2);
+    EXPECT_EQ(dialogs().messages(), QStringList{"O fecho da conta não está disponível nesta versão."});
+
+    // The drawer needs its right; the last button does nothing for an unknown setting.
+    dialogs().clear();
+    f->PressBotao(7);
+    EXPECT_EQ(dialogs().messages(), QStringList{"NÃO TEM AUTORIZAÇÃO"});
+    dialogs().clear();
+    posto().setOpcaoBTLast(9);
+    f->PressBotao(8);
+    EXPECT_TRUE(dialogs().calls.empty());
+
+    // Off-line lock and back.
+    posto().setOpcaoBTLast(3);
+    posto().setSuspendePC(false);
+    f->PressBotao(8);
+    EXPECT_TRUE(f->FrPrgOFF->isVisible());
+    EXPECT_FALSE(f->frDados->isVisible());
+    EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
+    kvtest::gravaEcra(f.get(), "funcoes-fora-de-linha");
+    f->PressBotao(12);
+    EXPECT_TRUE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
+    EXPECT_TRUE(f->frDados->isVisible());
+    EXPECT_FALSE(f->FrPrgOFF->isVisible());
+    EXPECT_EQ(contar("CodMesa = 'M03'"), 1);
+}
+
+// Deleting the selected line: the right 314 where lines are locked or the line is on a bill,
+// the issued-bill road, the cancellation ticket only where it is due, and a line another
+// sale point took meanwhile.
+TEST_P(FuncoesRecolha, EliminarLinhaComDireitos)
+{
+    abre("5");
+    struct Caso {
+        bool bloqueadas, naConta, direito314, apaga;
+    } casos[] = {
+        {true, false, false, false}, {false, true, false, false}, {false, false, false, true},
+        {true, false, true, true},   {false, true, true, true},   {true, true, true, true},
+    };
+    for (const Caso& c : casos) {
+        prime("Café");
+        exec("UPDATE MesaPedidoLinha SET StContaLinPM = " + QString::number(c.naConta ? 1 : 0) + " WHERE CodMesa = 'M05'");
+        f->CarregaContaMesa("M05", false, false);
+        posto().setLinhasBloqueadas(c.bloqueadas);
+        direito(314, c.direito314);
+        dialogs().clear();
+        f->PressBtGrelha(2);
+        EXPECT_EQ(contar("CodMesa = 'M05'"), c.apaga ? 0 : 1) << c.bloqueadas << c.naConta << c.direito314;
+        EXPECT_EQ(dialogs().messages(), c.apaga ? QStringList{} : QStringList{"NÃO PODE ELIMINAR LINHAS EM CONTA"});
+        EXPECT_EQ(linhas(), c.apaga ? 0 : 1);
+        exec("DELETE FROM MesaPedidoLinha WHERE CodMesa = 'M05'");
+        f->CarregaContaMesa("M05", false, false);
+    }
+    posto().setLinhasBloqueadas(false);
+
+    // A line on an issued bill goes to the bill's cancellation, even with 314.
+    prime("Café");
+    exec("UPDATE MesaPedidoLinha SET IdDocumento = 9, IdLinhaDoc = 1 WHERE CodMesa = 'M05'");
+    f->CarregaContaMesa("M05", false, false);
+    dialogs().clear();
+    f->PressBtGrelha(2);
+    EXPECT_EQ(dialogs().messages(), QStringList{"A anulação de GUIA/CONTA já emitida não está disponível nesta versão."});
+    EXPECT_EQ(contar("CodMesa = 'M05'"), 1);
+    exec("DELETE FROM MesaPedidoLinha WHERE CodMesa = 'M05'");
+
+    // Manual orders: a line still waiting goes without a ticket; automatic orders send one.
+    prime("Café");
+    f->CarregaContaMesa("M05", false, false);
+    QFile::remove(cozinha());
+    f->PressBtGrelha(2);
+    EXPECT_EQ(linhas(), 0);
+    EXPECT_FALSE(QFile::exists(cozinha()));
+    posto().setPedidosManuais(false);
+    prime("Café");
+    QFile::remove(cozinha());
+    f->PressBtGrelha(2);
+    EXPECT_EQ(linhas(), 0);
+    EXPECT_TRUE(QFile::exists(cozinha()));
+
+    // Deleted at another sale point first: reported, and the grid shows the account as it is.
+    prime("Café");
+    prime("Café");
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString()));
+    outra.Exec(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE IdLinPM = %1").arg(f->ValorLinhaConta("IdLinPM")));
+    dialogs().clear();
+    f->PressBtGrelha(2);
+    EXPECT_EQ(dialogs().messages(), QStringList{"Falha ao pesquisar a linha a eliminar..."});
+    EXPECT_EQ(linhas(), 1);
+    // With the grid's headers hidden, a tap deletes.
+    f->GridPag->horizontalHeader()->hide();
+    f->ClickGridPag();
+    EXPECT_EQ(linhas(), 0);
+    f->GridPag->horizontalHeader()->show();
+}
+
+// Editing a line: a line to confirm opens the quantity screen on a tap; a completed edit
+// confirms it, a cancelled one leaves it waiting; an ordinary line needs the station's setting.
+TEST_P(FuncoesRecolha, EditarLinha)
+{
+    abre("6");
+    prime("Café");
+    exec("UPDATE MesaPedidoLinha SET OkLinPM = 1 WHERE CodMesa = 'M06'");
+    f->CarregaContaMesa("M06", false, false);
+    EXPECT_FALSE(f->Botao[2]->isEnabled());
+    int dialogos = 0;
+    bool cancela = true;
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* q = qobject_cast<FrmQt2012*>(&j);
+        if (!q) return 0;
+        ++dialogos;
+        EXPECT_TRUE(q->Confirmar);
+        EXPECT_TRUE(q->ForcaQuantidade);
+        EXPECT_EQ(q->MyTitle, "Café expresso");
+        EXPECT_FALSE(q->EditaPreco); // no right 326, not a credit account
+        if (cancela) return 0;
+        q->MostraEcra();
+        q->Caracter("3");
+        q->AceitarValores(false);
+        return 1;
+    };
+    f->ClickGridPag();
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(contar("CodMesa = 'M06' AND OkLinPM = 1"), 1);
+    cancela = false;
+    f->ClickGridPag();
+    EXPECT_EQ(dialogos, 2);
+    EXPECT_EQ(contar("CodMesa = 'M06' AND OkLinPM = 0 AND QtArtLinPM = 3"), 1);
+    EXPECT_EQ(f->LerTotal(0), pedidosM("2.40"));
+    EXPECT_TRUE(f->Botao[2]->isEnabled());
+    posto().setEditarLinha(false);
+    f->ClickGridPag();
+    EXPECT_EQ(dialogos, 2);
+    posto().setEditarLinha(true);
+    f->ClickGridPag();
+    EXPECT_EQ(dialogos, 3);
+}
+
+// Moving lines in the transfer screen: both grids and totals follow; the checks of the move
+// keys; a line another sale point moved first is not moved again.
+TEST_P(FuncoesRecolha, MoverLinhasEntreContas)
+{
+    abre("7");
+    prime("Café");
+    prime("Galão");
+    f->PressBotao(3);
+    abre("8");
+    ASSERT_EQ(sessao().CurrentSessao, 4);
+    EXPECT_TRUE(f->frTransfMesas->isVisible());
+    EXPECT_TRUE(f->btGrelha[6]->isVisible());
+    EXPECT_EQ(f->GridPagFinal->rowCount(), 0);
+    const Currency total = f->LerTotal(0);
+
+    f->PressBtGrelha(6); // the selected (last) line: the galão
+    EXPECT_EQ(linhas(), 1);
+    ASSERT_EQ(f->GridPagFinal->rowCount(), 1);
+    EXPECT_EQ(contar("CodMesa = 'M08'"), 1);
+    EXPECT_EQ(f->LerTotal(0) + f->LerTotal(1), total);
+    EXPECT_EQ(celulaTransf(0, "StatusLinPM"), 1); // the kitchen state went with it
+    kvtest::gravaEcra(f.get(), "funcoes-mover-linhas");
+
+    f->GridPagFinal->selectRow(0);
+    f->PressBtGrelha(3);
+    EXPECT_EQ(linhas(), 2);
+    EXPECT_EQ(f->GridPagFinal->rowCount(), 0);
+    EXPECT_EQ(f->LerTotal(1), Currency());
+
+    // Refusals: a line on an issued bill, a target over its maximum.
+    exec("UPDATE MesaPedidoLinha SET IdDocumento = 4 WHERE CodMesa = 'M07'");
+    f->CarregaContaMesa("M07", false, false);
+    dialogs().clear();
+    f->PressBtGrelha(6);
+    EXPECT_EQ(dialogs().messages(), QStringList{"MESA JÁ TEM CONTA ASSOCIADA!"});
+    exec("UPDATE MesaPedidoLinha SET IdDocumento = 0 WHERE CodMesa = 'M07'");
+    f->CarregaContaMesa("M07", false, false);
+
+    // Another station moves the selected line away first.
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString()));
+    const QString id = f->ValorLinhaConta("IdLinPM");
+    outra.Exec(QStringLiteral("UPDATE MesaPedidoLinha SET CodMesa = 'M09' WHERE IdLinPM = %1").arg(id));
+    dialogs().clear();
+    f->PressBtGrelha(6);
+    EXPECT_EQ(dialogs().messages(), QStringList{"LINHA DE PEDIDO NÃO ENCONTRADA"});
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT CodMesa FROM MesaPedidoLinha WHERE IdLinPM = %1").arg(id)).toString(), "M09");
+
+    // A tap on the account grid in transfer mode moves without the key's checks.
+    f->CarregaContaMesa("M07", false, false);
+    ASSERT_EQ(linhas(), 1);
+    f->ClickGridPag();
+    EXPECT_EQ(linhas(), 0);
+    EXPECT_EQ(f->GridPagFinal->rowCount(), 1);
+    f->PressBotao(4);
+    EXPECT_EQ(sessao().CurrentSessao, 2);
+}
+
+// The bill key on an account whose lines are all on bills reprints them as one series.
+TEST_P(FuncoesRecolha, ContaDaMesaImprimeASerie)
+{
+    abre("9");
+    prime("Café");
+    prime("Café");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, TotDoc) VALUES (901, 1, 10)");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, TotDoc) VALUES (902, 1, 15)");
+    const db::Recordset rs = cn().Query("SELECT IdLinPM FROM MesaPedidoLinha WHERE CodMesa = 'M09' ORDER BY IdLinPM");
+    ASSERT_EQ(rs.RecordCount(), 2);
+    db::Recordset r = rs;
+    for (int doc : {901, 902}) {
+        exec(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = %1, IdLinhaDoc = 1 WHERE IdLinPM = %2").arg(doc).arg(r.Long("IdLinPM")));
+        r.MoveNext();
+    }
+    f->CarregaContaMesa("M09", false, false);
+    struct Impressa {
+        int32_t doc;
+        Currency valor;
+        bool abre, fecha;
+    };
+    std::vector<Impressa> impressas;
+    f->ImpressaoConta = [&](int32_t d, Currency v, bool a, bool fe) { impressas.push_back({d, v, a, fe}); };
+    dialogs().clear();
+    dialogs().answer(6);
+    f->PressBotao(6);
+    ASSERT_EQ(impressas.size(), 2u);
+    EXPECT_EQ(impressas[0].doc, 901);
+    EXPECT_TRUE(impressas[0].abre);
+    EXPECT_FALSE(impressas[0].fecha);
+    EXPECT_EQ(impressas[0].valor, Currency());
+    EXPECT_EQ(impressas[1].doc, 902);
+    EXPECT_TRUE(impressas[1].fecha);
+    EXPECT_EQ(impressas[1].valor, Currency(25));
+    // Answered No: nothing printed.
+    impressas.clear();
+    dialogs().answer(7);
+    f->PressBotao(6);
+    EXPECT_TRUE(impressas.empty());
+}
+
+// A partial credit note's lines and a discount voucher come into the current account.
+TEST_P(FuncoesRecolha, NotaDeCreditoEValeNaConta)
+{
+    abre("10");
+    exec("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, PvpLinhaDoc, "
+         "IvaLinhaDoc, IvaIncLinhaDoc, Desc1LinhaDoc) VALUES (88, 1, 'CAF001', 2, 9.99, 5, 13, 1, 0)");
+    f->CarregaLinhasCredito(88, true, false);
+    ASSERT_EQ(linhas(), 1);
+    EXPECT_EQ(contar("CodMesa = 'M10' AND IdDoc = 88 AND IdLinha > 0 AND PvpArtLinPM = 5"), 1);
+    EXPECT_TRUE(f->ObjMesas.MesaCredito());
+    kvtest::gravaEcra(f.get(), "funcoes-nota-credito");
+    // A credit account takes no more lines: the voucher's row is refused with the insert's message.
+    dialogs().clear();
+    posto().setRefProduto(6, "PAS001");
+    f->CarregaLinhasCredito(88, true, true);
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_EQ(dialogs().messages(), QStringList{"Conta é referente a um crédito. Não pode acrescentar linhas..."});
+    // On a fresh table the voucher comes in as one line at price 0.
+    exec("DELETE FROM MesaPedidoLinha");
+    f->CarregaContaMesa("M10", false, false);
+    f->CarregaLinhasCredito(88, true, true);
+    EXPECT_EQ(contar("CodMesa = 'M10' AND RefArtLinPM = 'PAS001' AND IdLinha = 1 AND PvpArtLinPM = 0"), 1);
+    dialogs().clear();
+    posto().setRefProduto(6, "NAOHA");
+    f->CarregaLinhasCredito(88, true, true);
+    EXPECT_EQ(dialogs().messages(), QStringList{"Produto não definido para a emissão de vale de desconto..."});
+    dialogs().clear();
+    f->CarregaLinhasCredito(89, true, false);
+    EXPECT_EQ(dialogs().messages(), QStringList{"Documento sem linhas para emissão de crédito(s)..."});
+}
+
+// Counter entry refuses what names no product with three beeps and a clear message, and
+// writes nothing; a good code registers and the panel is reset.
+TEST_P(FuncoesRecolha, EntradaBalcaoHostil)
+{
+    abre("11");
+    posto().setAutorizaDescontos(false);
+    f->ActivaModoPOS();
+    ASSERT_TRUE(f->frPOS->isVisible());
+    exec("INSERT INTO Produto (RefProduto, DescProduto, TIvaProduto, ActivoProduto) VALUES ('APAGADO', 'x', 23, 1)");
+    exec("DELETE FROM Produto WHERE RefProduto = 'APAGADO'");
+    struct Caso {
+        QString ref, qt, msg;
+        int beeps;
+    } casos[] = {
+        {"", "1", "", 0},
+        {"     ", "1", "", 0},
+        {QString(300, u'9'), "1", "Produto não existe.", 3},
+        {"28AB12X345678", "1", "Produto não existe.", 3},
+        {"APAGADO", "1", "Produto não existe.", 3},
+        {"CAF'001", "1", "Produto não existe.", 3},
+        {"x' OR '1'='1", "1", "Produto não existe.", 3},
+        {QStringLiteral("CAF\u0001001"), "1", "Produto não existe.", 3},
+        {"CAF001", "0", "Quantidade indicada é inválida", 3},
+        {"CAF001", "abc", "Quantidade indicada é inválida", 3},
+        {"CAF001", "", "Quantidade indicada é inválida", 3},
+    };
+    for (const Caso& c : casos) {
+        f->EcrPosRef->setText(c.ref);
+        f->EcrPOSQt->setText(c.qt);
+        dialogs().clear();
+        const int antes = f->BeepsEmitidos;
+        f->PressBotao(9);
+        EXPECT_EQ(dialogs().messages(), c.msg.isEmpty() ? QStringList{} : QStringList{c.msg}) << c.ref.toStdString();
+        EXPECT_EQ(f->BeepsEmitidos - antes, c.beeps) << c.ref.toStdString();
+        EXPECT_EQ(contar("1 = 1"), 0) << c.ref.toStdString();
+    }
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'CAF001'").toInt(), 1);
+    kvtest::gravaEcra(f.get(), "funcoes-balcao-recusa");
+
+    // A scanner types the code and Enter into the reference field.
+    f->PreparaPesquisaProdutoPOS();
+    f->EcrPosRef->setFocus();
+    QTest::keyClicks(f->EcrPosRef, "caf001");
+    f->EcrPOSQt->setText("2");
+    QTest::keyClick(f->EcrPosRef, Qt::Key_Return);
+    EXPECT_EQ(contar("CodMesa = 'M11' AND RefArtLinPM = 'CAF001' AND QtArtLinPM = 2"), 1);
+    EXPECT_EQ(f->EcrPosRef->text(), "");
+    EXPECT_EQ(f->EcrPOSQt->text(), "1");
+    EXPECT_EQ(f->EcrPOSPvp->text(), "0");
+    EXPECT_FALSE(f->chkPOS[0]->isChecked());
+    EXPECT_EQ(f->LerTotal(0), pedidosM("1.60"));
+    // With discounts allowed the first attempt stops in the discount field; the next registers.
+    posto().setAutorizaDescontos(true);
+    f->PreparaPesquisaProdutoPOS();
+    ASSERT_TRUE(f->frDD->isVisibleTo(f->frPOS));
+    f->EcrPosRef->setText("CAF001");
+    f->PressBotao(9);
+    EXPECT_EQ(contar("CodMesa = 'M11'"), 1);
+    dialogs().clear();
+    f->EcrPOSD->setText("150");
+    f->DescontoVisto = true;
+    f->PressBotao(9);
+    EXPECT_EQ(dialogs().messages(), QStringList{"Desconto superior a 100%..."});
+    f->DescontoVisto = true;
+    f->EcrPOSD->setText("50");
+    f->PressBotao(9);
+    EXPECT_EQ(contar("CodMesa = 'M11' AND DE1LinPM = 50 AND PvpArtLinPM = 0.4"), 1);
+    // The quantity field takes digits and one comma only.
+    f->EcrPOSQt->clear();
+    QTest::keyClicks(f->EcrPOSQt, "1a,5,;");
+    EXPECT_EQ(f->EcrPOSQt->text(), "1,5");
+    kvtest::gravaEcra(f.get(), "funcoes-balcao");
+}
+
+// Remote commands: the rows of this station run once, in order, under the terminal's user;
+// a row another sale point claimed first does not run here.
+TEST_P(FuncoesRecolha, ComandosRemotosDoPDA)
+{
+    posto().setCodServer("S1");
+    abre("12");
+    prime("Café");
+    f->LigarReceptor();
+    EXPECT_TRUE(f->ModoReceptor);
+    EXPECT_TRUE(f->Tm_Pda.isActive());
+    EXPECT_EQ(f->MsgDeamon->toPlainText(), "RECEPTOR [S1] - LIGADO COM SUCESSO!");
+    auto msg = [&](int tipo, const char* mesa, const char* server) {
+        exec(QStringLiteral("INSERT INTO MsgCmdQRT (TipoMsg, MesaMsg, UserMsg, PdaMsg, ServerMsg, StatusMsg) VALUES (%1, '%2', 'PDA9', 7, '%3', 0)")
+                 .arg(tipo)
+                 .arg(QString::fromLatin1(mesa), QString::fromLatin1(server)));
+    };
+    msg(10, "", "S1");
+    msg(3, "m12", "S1");
+    msg(3, "M12", "S2");
+    msg(150, "M12", "S1");
+    QFile::remove(cozinha());
+    f->ProcessaComandosRemotos();
+    EXPECT_TRUE(f->MsgDeamon->toPlainText().endsWith("Pedido de Ligação do PDA: 0007"));
+    EXPECT_EQ(contar("CodMesa = 'M12' AND StatusLinPM = 1"), 0); // orders printed
+    EXPECT_TRUE(QFile::exists(cozinha()));
+    EXPECT_EQ(users::userFact().CODIGO, "DEMO");
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM MsgCmdQRT").toInt(), 2);
+    EXPECT_TRUE(f->Tm_Pda.isActive());
+    kvtest::gravaEcra(f.get(), "funcoes-receptor");
+
+    // Another sale point claims the next row first.
+    msg(10, "", "S1");
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString()));
+    outra.Exec("DELETE FROM MsgCmdQRT WHERE TipoMsg = 10");
+    const QString log = f->MsgDeamon->toPlainText();
+    f->ProcessaComandosRemotos();
+    EXPECT_EQ(f->MsgDeamon->toPlainText(), log);
+
+    f->PararReceptor();
+    EXPECT_FALSE(f->ModoReceptor);
+    EXPECT_FALSE(f->Tm_Pda.isActive());
+    EXPECT_FALSE(f->frScreen->isVisible());
+}
+
+// Table by code and product by code, and the keys of the window.
+TEST_P(FuncoesRecolha, MesaEProdutoPorCodigo)
+{
+    f->SeleccionaMesaCodigo("m04");
+    EXPECT_EQ(f->ObjMesas.MesaActual(), "M04");
+    EXPECT_EQ(sessao().CurrentSessao, 2);
+    dialogs().clear();
+    f->SeleccionaMesaCodigo("ZZ9");
+    EXPECT_EQ(dialogs().messages(), QStringList{"MESA NÃO EXISTE"});
+    EXPECT_EQ(sessao().CurrentSessao, 1); // it went back to the tables first
+    f->SeleccionaMesaCodigo("M04");
+    f->RegistaProdutoCodigo("caf001");
+    ASSERT_EQ(linhas(), 1);
+    EXPECT_EQ(celula(0, "QtArtLinPM"), platform::Format(Currency(1), config::configBase().QuantidadeFormato));
+    EXPECT_EQ(contar("CodMesa = 'M04' AND DescLinPM = 'Café'"), 1); // the key's text
+    dialogs().clear();
+    f->RegistaProdutoCodigo("NAOHA");
+    EXPECT_EQ(dialogs().messages(), QStringList{"PRODUTO INDICADO NÃO EXISTE"});
+    exec("UPDATE Produto SET InopProduto = 1 WHERE RefProduto = 'CAF001'");
+    dialogs().clear();
+    f->RegistaProdutoCodigo("CAF001");
+    EXPECT_EQ(dialogs().messages(), QStringList{"PRODUTO ESTÁ ESGOTADO OU BLOQUEADO"});
+    EXPECT_EQ(linhas(), 1);
+
+    // Enter in the reference field is not a Tab; X opens the table pad; F12 the menu.
+    EXPECT_FALSE(f->TeclaFormulario(Qt::Key_Return, Qt::ShiftModifier));
+    dialogs().clear();
+    EXPECT_TRUE(f->TeclaFormulario(Qt::Key_X, Qt::NoModifier));
+    EXPECT_EQ(dialogs().messages(), QStringList{"O teclado de código de mesa não está disponível nesta versão."});
+    f->TeclaFormulario(Qt::Key_F12, Qt::NoModifier);
+    EXPECT_TRUE(f->MenuAberto());
+    f->TeclaFormulario(Qt::Key_F12, Qt::NoModifier);
+    EXPECT_FALSE(f->MenuAberto());
+}
+
+// The monthly file: the parameter file is written and the exporter started; a missing
+// exporter is reported as a failure to start.
+TEST_P(FuncoesRecolha, ExportacaoSAFT)
+{
+    config::empresa().AppEmpNCtr = "500000000";
+    dialogs().clear();
+    f->ExecutaComandoMenu("EFATURA");
+    EXPECT_TRUE(QFile::exists(QDir(pasta).filePath("TolvFiscal6.txt")));
+    ASSERT_FALSE(dialogs().calls.empty());
+    EXPECT_TRUE(dialogs().calls.back().message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO")) << dialogs().messages().join("|").toStdString();
+    EXPECT_TRUE(f->ExportadorExecutado);
+    EXPECT_FALSE(f->ResultadoExportador);
+    direito(495, true);
+    dialogs().clear();
+    f->ExecutaComandoMenu("EFATURA");
+    EXPECT_EQ(dialogs().messages(), QStringList{"Não tem autorização para realizar esta operação..."});
+}
+
+KV_ON_BOTH_ENGINES(FuncoesRecolha);
+
+} // namespace
