@@ -45,6 +45,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -782,6 +783,12 @@ bool frmRecolha::eventFilter(QObject* o, QEvent* e)
         return TeclaFormulario(k->key(), k->modifiers());
     }
     if (e->type() == QEvent::Resize && GridPag && o == GridPag->viewport()) ajustaColunasConta();
+    if (e->type() == QEvent::MouseButtonPress && (o == GridPag->viewport() || o == GridPagFinal->viewport())
+        && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton && users::userFact().Supervisor) {
+        // The supervisors' column set-up of the grids.
+        Indisponivel(QStringLiteral("A configuração das colunas da grelha"));
+        return true;
+    }
     if (e->type() == QEvent::MouseButtonRelease) {
         for (const auto& [k, l] : EcrStatus)
             if (o == l) {

@@ -274,6 +274,8 @@ public:
     void TransfereLinha(int32_t idLinha, const QString& destino);
     QString ValorLinhaTransferencia(const QString& campo) const;
     Currency StockProdutoArmazem(int32_t idProduto);
+    // The customer of the current table, chosen in the customer picker and kept on the table.
+    void PedeClienteMesa();
     // The key handling of the window (Enter to Tab, F12, X, P, the barcode prefix); true when
     // the key was swallowed.
     bool TeclaFormulario(int tecla, Qt::KeyboardModifiers mods);

@@ -607,7 +607,7 @@ void frmRecolha::MostraAppExterna()
 {
     QString erro;
     if (!SaidaRaw::ExecutaComando(posto().PathAppExterna(), &erro))
-        DV2004RotinasBase::MostraInfo(QStringLiteral("Comando não encontrado:") + posto().PathAppExterna(), {}, 1);
+        DV2004RotinasBase::MostraInfo(QStringLiteral("Comando não encontrado:") + posto().PathAppExterna(), QStringLiteral("Dorvamelix"), 1);
 }
 
 void frmRecolha::MinimizaEcra() { showMinimized(); }

@@ -10,10 +10,13 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "accounts/clsFichaEntidade.h"
+#include "pos/ClsTaxFree.h"
 #include "pos/OperacoesConta.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/FrmQt2012.h"
 #include "pos/ui/GerePaineis.h"
+#include "pos/ui/frmSelClienteNew.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/ClsCfgBT.h"
@@ -46,6 +49,7 @@ void frmRecolha::ligaFuncoes()
     connect(GridPag, &QTableWidget::cellClicked, this, [this] { ClickGridPag(); });
     connect(GridPagFinal, &QTableWidget::cellClicked, this, [this] { ClickGridPagFinal(); });
     // The single-line print key follows the selected line's kitchen state.
+    GridPagFinal->viewport()->installEventFilter(this);
     connect(GridPag, &QTableWidget::currentCellChanged, this,
             [this] { BtImp[1]->setEnabled(ValorLinhaConta(QStringLiteral("StatusLinPM")).toInt() > 0); });
     constroiBalcao();
@@ -481,4 +485,41 @@ Currency frmRecolha::StockProdutoArmazem(int32_t idProduto)
     } catch (const db::DbError&) {
         return {};
     }
+}
+
+// ---- the table's customer --------------------------------------------------------------------
+
+void frmRecolha::PedeClienteMesa()
+{
+    comEstrela([this] {
+        clsFichaEntidade dados;
+        ClsTaxFree taxFree; // tax-free data typed here are not kept
+        frmSelClienteNew s(this);
+        s.UsoTipo = false;
+        s.UsoLista = false;
+        s.Titulo = QStringLiteral("Dados do Cliente");
+        s.AdoCn = &ligacao();
+        s.Dados = &dados;
+        s.ObjTaxFree = &taxFree;
+        s.ShowEcran(this, false);
+        if (s.Resposta == 0) return;
+        clsMesas::DadosCliente d;
+        d.id = dados.mIdEntidade();
+        d.codigo = dados.mCodEntidade();
+        d.nome = dados.mNomeEntidade();
+        d.morada = dados.mMoraEntidade();
+        d.localidade = dados.mLocaEntidade();
+        d.codigoPostal = dados.mCPostalEntidade();
+        d.email = dados.mEmailEntidade();
+        d.nif = dados.mNCtrEntidade();
+        d.codigoPais = dados.mCodigoPais;
+        d.particular = dados.Particular;
+        d.telefone = dados.EntidadeTelef;
+        d.observacao = dados.EntidadeObs1;
+        d.descontosClasse = dados.UsaDescontosClasse;
+        d.classeDesconto = QString::number(d.descontosClasse ? dados.ClasseDescontoClasse : dados.ClasseDescontoCliente);
+        d.desconto1 = d.descontosClasse ? dados.DescontoBaseClasse : dados.DescontoBaseCliente;
+        d.desconto2 = d.descontosClasse ? dados.Desconto2BaseClasse : dados.Desconto2BaseCliente;
+        ObjMesas.PutDadosClienteActual(d);
+    });
 }

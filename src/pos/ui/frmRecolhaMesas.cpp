@@ -440,7 +440,7 @@ void frmRecolha::SeleccionaMesa(short indice)
     }
     FundoMesaActual->settexto(ObjMesas.NameMesaActual());
     CarregaContaMesa(ObjMesas.MesaActual(), false, false);
-    if (ObjMesas.PedeClienteMesaActual()) Indisponivel(QStringLiteral("A escolha do cliente da mesa"));
+    if (ObjMesas.PedeClienteMesaActual()) PedeClienteMesa();
     FundoMesaActual->settexto(ObjMesas.NameMesaActual());
     AlternaMesasProdutos();
 }

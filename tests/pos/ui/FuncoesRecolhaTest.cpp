@@ -2,6 +2,8 @@
 #include "db/Recordset.h"
 #include "pos/ui/RecolhaTeste.h"
 #include "pos/ui/FrmQt2012.h"
+#include "pos/ui/frmSelClienteNew.h"
+#include "accounts/clsFichaEntidade.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
@@ -573,6 +575,60 @@ TEST_P(FuncoesRecolha, ExportacaoSAFT)
     dialogs().clear();
     f->ExecutaComandoMenu("EFATURA");
     EXPECT_EQ(dialogs().messages(), QStringList{"Não tem autorização para realizar esta operação..."});
+}
+
+// A table that asks for its customer opens the picker; the choice is kept on the table with
+// its discounts, a cancelled picker keeps nothing.
+TEST_P(FuncoesRecolha, ClienteDaMesa)
+{
+    exec("UPDATE Mesa SET PedeCliMesa = 1 WHERE CodMesa IN ('M02', 'M03')");
+    f->ConfiguraPosto();
+    bool confirma = true;
+    int vezes = 0;
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* s = qobject_cast<frmSelClienteNew*>(&j);
+        if (!s) return 0;
+        ++vezes;
+        EXPECT_EQ(s->Titulo, "Dados do Cliente");
+        if (!confirma) return 0;
+        s->Dados->setMIdEntidade(42);
+        s->Dados->setMCodEntidade("C42");
+        s->Dados->setMNomeEntidade("Ana Lopes");
+        s->Dados->EntidadeTelef = "912345678";
+        s->Dados->EntidadeObs1 = "Sem glúten";
+        s->Dados->UsaDescontosClasse = true;
+        s->Dados->ClasseDescontoClasse = 3;
+        s->Dados->DescontoBaseClasse = 5;
+        s->Resposta = -1;
+        return 1;
+    };
+    abre("2");
+    EXPECT_EQ(vezes, 1);
+    clsMesas::DadosCliente d;
+    ASSERT_TRUE(f->ObjMesas.GetDadosClienteActual(d));
+    EXPECT_EQ(d.id, 42);
+    EXPECT_EQ(d.nome, "Ana Lopes");
+    EXPECT_EQ(d.telefone, "912345678");
+    EXPECT_EQ(d.observacao, "Sem glúten");
+    EXPECT_TRUE(d.descontosClasse);
+    EXPECT_EQ(d.classeDesconto, "3");
+    EXPECT_EQ(d.desconto1, Currency(5));
+    f->PressBotao(1);
+    confirma = false;
+    abre("3");
+    EXPECT_EQ(vezes, 2);
+    ASSERT_TRUE(f->ObjMesas.GetDadosClienteActual(d));
+    EXPECT_EQ(d.id, 0);
+
+    // The grids' column set-up is the supervisors' only; it is not in this version.
+    dialogs().clear();
+    const QPoint p = f->GridPag->viewport()->rect().center();
+    QTest::mouseClick(f->GridPag->viewport(), Qt::RightButton, {}, p);
+    EXPECT_TRUE(dialogs().calls.empty());
+    users::userFact().Supervisor = true;
+    QTest::mouseClick(f->GridPag->viewport(), Qt::RightButton, {}, p);
+    EXPECT_EQ(dialogs().messages(), QStringList{"A configuração das colunas da grelha não está disponível nesta versão."});
+    users::userFact().Supervisor = false;
 }
 
 KV_ON_BOTH_ENGINES(FuncoesRecolha);
