@@ -21,6 +21,7 @@
 #include "widgets/BtnEnh.h"
 #include "widgets/ClsCfgBT.h"
 #include "widgets/DVFrame.h"
+#include "widgets/HotButton2a.h"
 #include "widgets/TouchPlatform.h"
 #include "widgets/dvFundoMesa.h"
 
@@ -50,6 +51,13 @@ void frmRecolha::ligaFuncoes()
     connect(GridPagFinal, &QTableWidget::cellClicked, this, [this] { ClickGridPagFinal(); });
     // The single-line print key follows the selected line's kitchen state.
     GridPagFinal->viewport()->installEventFilter(this);
+    // The code keys: a table by its number, a product by its code, or counter entry.
+    connect(GetMesa[0], &QAbstractButton::clicked, this, &frmRecolha::SeleccionaMesaPorNumero);
+    connect(GetMesa[1], &QAbstractButton::clicked, this, &frmRecolha::RegistaProdutoPorCodigo);
+    connect(GetMesa[2], &QAbstractButton::clicked, this, [this] {
+        if (posto().POSLigado() || posto().OpPOS()) ActivaModoPOS();
+        else RegistaProdutoPorCodigo();
+    });
     connect(GridPag, &QTableWidget::currentCellChanged, this,
             [this] { BtImp[1]->setEnabled(ValorLinhaConta(QStringLiteral("StatusLinPM")).toInt() > 0); });
     constroiBalcao();

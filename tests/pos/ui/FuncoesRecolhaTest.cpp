@@ -11,6 +11,7 @@
 #include "widgets/DVFrame.h"
 #include "widgets/TouchPlatform.h"
 #include "widgets/dvFundoMesa.h"
+#include "widgets/HotButton2a.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -547,6 +548,13 @@ TEST_P(FuncoesRecolha, MesaEProdutoPorCodigo)
     f->RegistaProdutoCodigo("CAF001");
     EXPECT_EQ(dialogs().messages(), QStringList{"PRODUTO ESTÁ ESGOTADO OU BLOQUEADO"});
     EXPECT_EQ(linhas(), 1);
+
+    // The counter-entry key opens the panel when the station offers it.
+    posto().setOpPOS(true);
+    f->GetMesa[2]->click();
+    EXPECT_TRUE(f->frPOS->isVisible());
+    f->PressBotao(10);
+    EXPECT_FALSE(f->frPOS->isVisible());
 
     // Enter in the reference field is not a Tab; X opens the table pad; F12 the menu.
     EXPECT_FALSE(f->TeclaFormulario(Qt::Key_Return, Qt::ShiftModifier));
