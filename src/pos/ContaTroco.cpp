@@ -1,0 +1,112 @@
+#include "pos/ContaTroco.h"
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "db/cls2004MotorSQL.h"
+#include "pos/ContaMesa.h"
+#include "pos/TabelaTroco.h"
+
+#include <cmath>
+
+namespace ContaTroco {
+
+int LerLinhasConta(db::Connection& cn, const QString& conta, int casas, TabelaTroco& linhas, Currency& soma)
+{
+    const db::cls2004MotorSQL& m = cn.motor();
+    const QString sql =
+        QStringLiteral("SELECT MPL.IdLinPM, MPL.IdDocPM, MPL.RefArtLinPM, P.DescProduto, MPL.QtArtLinPM, MPL.QtArtPagoLinPM, "
+                       "MPL.StatusLinPM, MPL.PvpArtLinPM, %1 AS TotalLinha, %2 AS TotalPagarlLinha, "
+                       "MPL.UseLiqLinPM, MPL.TxIvaLinPM, MPL.IdLote, MPL.DescLinPM "
+                       "FROM Mesa AS M INNER JOIN MesaPedidoLinha AS MPL ON M.CodMesa = MPL.CodMesa "
+                       "INNER JOIN Produto AS P ON MPL.RefArtLinPM = P.RefProduto "
+                       "WHERE M.CodMesa = ? AND %3 = 0 ORDER BY MPL.IdLinPM")
+            .arg(ContaMesa::ExpressaoValorLinha(m, casas, false), ContaMesa::ExpressaoValorLinha(m, casas, true),
+                 m.IsNull(QStringLiteral("MPL.MsgLinPM"), QStringLiteral("0")));
+    db::Recordset rs = cn.Query(sql, {conta});
+    soma = Currency();
+    const int n = rs.RecordCount();
+    if (n == 0) {
+        linhas.Redimensiona(15, 1);
+        return 0;
+    }
+    TabelaTroco t(15, n);
+    Currency s;
+    using DV2004RotinasBase::TextoParaMoeda;
+    int r = 0;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        ++r;
+        auto texto = [&](const char* campo) { return rs.Text(QLatin1String(campo)).trimmed(); };
+        auto numero = [&](const char* campo) {
+            return QVariant(qlonglong(std::llround(TextoParaMoeda(texto(campo)).toDouble())));
+        };
+        auto moeda = [&](const char* campo) { return QVariant::fromValue(TextoParaMoeda(texto(campo))); };
+        t.setValor(1, r, numero("IdLinPM"));
+        t.setValor(2, r, numero("IdDocPM"));
+        t.setValor(3, r, texto("RefArtLinPM"));
+        t.setValor(4, r, texto("DescProduto"));
+        t.setValor(5, r, moeda("QtArtLinPM"));
+        t.setValor(6, r, QVariant::fromValue(Currency()));
+        t.setValor(7, r, moeda("QtArtLinPM"));
+        t.setValor(8, r, moeda("TotalLinha"));
+        t.setValor(9, r, moeda("PvpArtLinPM"));
+        t.setValor(10, r, moeda("TxIvaLinPM"));
+        t.setValor(11, r, numero("UseLiqLinPM"));
+        t.setValor(12, r, numero("IdLote"));
+        t.setValor(13, r, texto("DescLinPM"));
+        t.setValor(15, r, r);
+        s += TextoParaMoeda(texto("TotalPagarlLinha"));
+    }
+    linhas = t;
+    soma = s;
+    return n;
+}
+
+Currency Percentagem(Currency valor, Currency percentagem)
+{
+    // raw(v) * raw(p) / 10^4 is p x v in 1/10^4 units; / 100 more for the percentage.
+    const __int128 prod = __int128(valor.raw()) * __int128(percentagem.raw());
+    const __int128 div = __int128(Currency::Scale) * 100;
+    __int128 q = prod / div;
+    const __int128 r = prod % div;
+    const __int128 r2 = (r < 0 ? -r : r) * 2;
+    if (r2 > div || (r2 == div && (q % 2) != 0)) q += prod < 0 ? -1 : 1;
+    return Currency::fromRaw(int64_t(q));
+}
+
+Currency ArredondaPar(Currency valor, int casas)
+{
+    if (casas >= 4) return valor;
+    int64_t passo = 1;
+    for (int i = casas < 0 ? 0 : casas; i < 4; ++i) passo *= 10;
+    const int64_t v = valor.raw();
+    int64_t q = v / passo;
+    const int64_t r = v % passo;
+    const int64_t r2 = (r < 0 ? -r : r) * 2;
+    if (r2 > passo || (r2 == passo && (q % 2) != 0)) q += v < 0 ? -1 : 1;
+    return Currency::fromRaw(q * passo);
+}
+
+Totais CalculaTotais(Currency soma, Currency percentagem, int casas)
+{
+    Totais t;
+    t.total = DV2004RotinasBase::ArredondaCasas(soma, casas);
+    const Currency d = Percentagem(t.total, percentagem);
+    t.liquido = DV2004RotinasBase::ArredondaCasas(t.total - d, casas);
+    t.desconto = t.total - t.liquido;
+    return t;
+}
+
+Totais RecalculaTotais(const TabelaTroco& linhas, int numLinhas, Currency percentagem, int casas)
+{
+    Currency s;
+    for (int r = 1; r <= numLinhas; ++r) s += linhas.Valor(8, r).value<Currency>();
+    Totais t;
+    t.total = s;
+    const Currency d = Percentagem(s, percentagem);
+    t.liquido = ArredondaPar(s - d, casas);
+    t.desconto = s - t.liquido;
+    return t;
+}
+
+} // namespace ContaTroco

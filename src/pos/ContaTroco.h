@@ -1,0 +1,38 @@
+#pragma once
+#include "platform/Currency.h"
+
+#include <QString>
+
+class TabelaTroco;
+namespace db { class Connection; }
+
+// The amounts of the payment screen: the account's open lines as the screen lists them, and
+// the total, discount and amount due worked out from them. Money is exact fixed point; every
+// rounding below names its rule.
+namespace ContaTroco {
+
+// Reads the open lines of the account (message lines and lines whose product is gone are left
+// out) into the 15-column list, one row per line in line order, and returns how many. soma
+// receives the sum of the amounts still to pay (unpaid quantity x price, plus the VAT rounded
+// to `casas` decimals for a price net of VAT). No row: the list is re-made with one empty row.
+// Throws db::DbError on a database failure, leaving the list as it was.
+int LerLinhasConta(db::Connection& cn, const QString& conta, int casas, TabelaTroco& linhas, Currency& soma);
+
+struct Totais {
+    Currency total;    // the sum rounded half up to `casas`
+    Currency desconto; // total - liquido
+    Currency liquido;  // (total - discount) rounded half up to `casas`
+};
+// Total and discount of the account: the discount amount P x T / 100 (to four decimals, ties
+// to even) is taken off and the net rounded half up; the discount is then what makes the
+// rounded total and the rounded net agree. Running it again on its own answer changes nothing.
+Totais CalculaTotais(Currency soma, Currency percentagem, int casas);
+// The same over the loaded lines (their column 8 totals): the net is rounded half to even.
+Totais RecalculaTotais(const TabelaTroco& linhas, int numLinhas, Currency percentagem, int casas);
+
+// percentagem x valor / 100 to four decimals, ties to even (exact).
+Currency Percentagem(Currency valor, Currency percentagem);
+// Half to even at `casas` decimals.
+Currency ArredondaPar(Currency valor, int casas);
+
+} // namespace ContaTroco

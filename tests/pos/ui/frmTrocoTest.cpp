@@ -1,0 +1,716 @@
+#include "accounts/clsFichaEntidade.h"
+#include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
+#include "config/PostoDemo.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Recordset.h"
+#include "documents/Cls2004Numeracao.h"
+#include "platform/Twips.h"
+#include "pos/ClsDocOutros.h"
+#include "pos/ClsMultiPag.h"
+#include "pos/ClsTaxFree.h"
+#include "pos/ContaMesa.h"
+#include "pos/clsDescricoes.h"
+#include "pos/clsLinhasDoc.h"
+#include "pos/clsSessao.h"
+#include "pos/ui/FrmQtNumero.h"
+#include "pos/ui/NumeroDV.h"
+#include "pos/ui/frm2004Moeda.h"
+#include "pos/ui/frmSelecionaDoc.h"
+#include "pos/ui/frmTroco.h"
+#include "pos/ui/frmTrocoModelo.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/DVViewValor.h"
+#include "widgets/DVVisto3D.h"
+#include "widgets/PainelBotoes.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+using DV2004RotinasBase::Valores;
+using kvtest::dialogs;
+using kvtest::servicos;
+
+namespace {
+
+Currency c(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
+
+// The demo company and sale point (slots 0 FS, 1 FT, 2 FR, 3 NC; payment slots NUM, MB, CC,
+// CHQ, TRF, VAL), an open till session, and the payment screen filled as the checkout fills
+// it for table M01 with a final-consumer customer card.
+class EcraTroco : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        createCompanyDatabase(true);
+        Valores().Reset();
+        dialogs().clear();
+        const QString pasta = QDir(folder()).filePath("posto");
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta));
+        Valores().PastaPrograma = pasta;
+        clsPostoVenda& p = posto();
+        p.setPasta(pasta);
+        p.setIndiceConfig(0);
+        ASSERT_TRUE(p.ReadFileCFG()) << p.MsgErro().toStdString();
+        p.setAdoCn(&cn());
+        ASSERT_TRUE(p.LerDadosCFG());
+        const char* codigos[] = {"FS", "FT", "FR", "NC"};
+        for (short s = 0; s < 4; ++s) {
+            const db::Recordset r =
+                cn().Query(QStringLiteral("SELECT IdTipoDoc, DesTipoDoc, SAFTTipoDoc FROM TipoDocumento WHERE CodTipoDoc = '%1'").arg(codigos[s]));
+            p.setTipoDocID(s, qint32(r.Long("IdTipoDoc")));
+            p.setTipoDocDescricao(s, r.Text("DesTipoDoc"));
+            p.setTipoDocSAFT(s, qint16(r.Long("SAFTTipoDoc")));
+            p.setTipoDocPrint(s, s != 1);
+        }
+        for (short s = 4; s < 12; ++s) p.setTipoDocID(s, 0);
+        ASSERT_NE(p.PagamentoID(0), 0) << "the demo's payment kinds";
+        ASSERT_NE(p.PagamentoID(1), 0);
+        ASSERT_TRUE(p.PagamentoNumerario(0));
+        ASSERT_FALSE(p.PagamentoNumerario(1));
+        p.setImpressaoAutoValor(c("50"));
+        p.setVerV2012(false);
+        p.setEstrelaON(false);
+        exec("UPDATE TipoDocumento SET TodosUsamDoc = 1");
+        config::configBase().VendasFormato = QStringLiteral("#,##0.00");
+        config::configBase().PercentagemFormato = QStringLiteral("##0.00");
+        config::configBase().QuantidadeFormato = QStringLiteral("#,##0.00");
+        users::userFact().CODIGO = "DEMO";
+        sessao().SessaoData = QDate(2026, 12, 17);
+        cliente.setMIdEntidade(1);
+        cliente.setMCodEntidade("CF");
+        cliente.setMNomeEntidade("Consumidor Final");
+    }
+    void TearDown() override
+    {
+        frmTroco::Descarrega();
+        posto().setAdoCn(nullptr);
+        Valores().Reset();
+        DbTest::TearDown();
+    }
+    static clsPostoVenda& posto() { return clsVunkeCfg::instancia().CfgPosto(); }
+
+    void linha(const char* ref, const char* qt, const char* preco, const char* conta = "M01")
+    {
+        ContaMesa::LinhaPedido l;
+        l.conta = QString::fromLatin1(conta);
+        l.referencia = QString::fromLatin1(ref);
+        l.quantidade = c(qt);
+        l.preco = c(preco);
+        l.precoTabela = c(preco);
+        l.taxaIva = c("23");
+        ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), l, false, "DEMO"), 0);
+    }
+
+    // The checkout's hand-over, then the filling the screen's timer runs.
+    frmTroco& abre(const char* total, int pagamento = -1, bool credito = false)
+    {
+        frmTroco& t = frmTroco::instancia();
+        t.AdoCn = &cn();
+        t.MyIndicePagDefault = pagamento;
+        t.iMotivoNC = 0;
+        t.ObjOutros = &outros;
+        t.setCliente(&cliente);
+        t.mClsLinhasDoc = &linhasDoc;
+        t.mclsDesc = &desc;
+        t.Visor = nullptr;
+        mpag = std::make_unique<ClsMultiPag>();
+        t.ObjMPag = mpag.get();
+        t.ObjTaxFree = &taxFree;
+        t.myTotDocEuro = c(total);
+        t.MesaCod = "M01";
+        t.NomeMesa = "Mesa 1";
+        t.MesaCredito = credito;
+        t.relogio = [] { return QStringLiteral("10:45"); };
+        t.resize(1024, 768);
+        t.Mostra();
+        t.frDados->show();
+        return t;
+    }
+    static void escreve(frmTroco& t, const QString& texto)
+    {
+        t.EcrValor[1]->clear();
+        t.EcrValor[1]->setFocus();
+        QTest::keyClicks(t.EcrValor[1], texto);
+    }
+    // The numeric pad answers with these keys, then Validar (or Cancelar).
+    static void padResponde(const QString& teclas, bool aceita, QString* titulo = nullptr)
+    {
+        servicos().janela = [teclas, aceita, titulo](QObject& j) {
+            auto* pad = qobject_cast<FrmQtNumero*>(&j);
+            if (!pad) return int(QDialog::Rejected);
+            if (titulo) *titulo = pad->lblTitulo->text();
+            for (QChar k : teclas) pad->Tecla(k == u'.' ? 10 : k.digitValue());
+            pad->Tecla(aceita ? 12 : 13);
+            return int(aceita ? QDialog::Accepted : QDialog::Rejected);
+        };
+    }
+
+    // The document-type picker confirms the slot (-1: the one it offers first).
+    static void tipoEscolhido(int slot)
+    {
+        servicos().janela = [slot](QObject& j) {
+            auto* d = qobject_cast<frmSelecionaDoc*>(&j);
+            if (!d) return int(QDialog::Rejected);
+            if (slot >= 0) d->Escolhe(short(slot));
+            d->Confirma();
+            return int(QDialog::Accepted);
+        };
+    }
+
+    clsFichaEntidade cliente;
+    ClsDocOutros outros;
+    clsDescricoes desc;
+    clsLinhasDoc linhasDoc;
+    ClsTaxFree taxFree;
+    std::unique_ptr<ClsMultiPag> mpag;
+};
+
+TEST_P(EcraTroco, FillingShowsTheAccountAndTheStationsChoices)
+{
+    linha("CAF001", "2", "0.80");
+    linha("CAF003", "5", "1.40");
+    frmTroco& t = abre("8.60");
+    EXPECT_EQ(t.windowTitle(), "Caixa");
+    EXPECT_EQ(t.VezesMostrado(), 1);
+    EXPECT_FALSE(t.Limpo());
+    EXPECT_EQ(t.lblTitulo->text(), posto().TipoDocDescricao(0));
+    EXPECT_TRUE(t.DocumentoCarregado());
+    EXPECT_EQ(t.mNumLinhasTalao, 2);
+    EXPECT_EQ(t.modeloTalao()->rowCount(), 2);
+    EXPECT_EQ(t.EcrValor[0]->valor(), c("8.60"));
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("8.60"));
+    EXPECT_EQ(t.EcrValor[2]->valor(), Currency());
+    EXPECT_DOUBLE_EQ(t.EcrVisor[0]->valor(), 8.6);
+    EXPECT_DOUBLE_EQ(t.EcrVisor[3]->valor(), 8.6);
+    EXPECT_EQ(t.EcrNome->text(), "Consumidor Final");
+    // The first configured kind is chosen; slots without a kind are hidden "N/D".
+    EXPECT_EQ(posto().PagamentoSel(), 0);
+    EXPECT_TRUE(t.BtPagamento->BotaoBordasVisible(0));
+    EXPECT_EQ(t.lblTipoPagamento->text(), posto().PagamentoDesc(0).trimmed());
+    EXPECT_FALSE(t.EcrValor[1]->isReadOnly());
+    // The station prints tickets: the second confirm key beside the cancel key.
+    EXPECT_TRUE(t.Botao[2]->isVisibleTo(&t));
+    EXPECT_EQ(t.Botao[2]->y(), t.Botao[1]->y());
+    EXPECT_EQ(t.Botao[0]->y(), t.Botao[3]->y());
+    // 8.60 is below the automatic printing limit of 50: the slot's print flag.
+    EXPECT_EQ(t.ValorImprimir(), 1);
+    EXPECT_EQ(t.Botao[0]->Tag(), "PRINT");
+    EXPECT_FALSE(t.Botao[8]->isEnabled()) << "no split document type";
+    EXPECT_TRUE(t.Botao[7]->isHidden());
+    EXPECT_TRUE(t.FrEncomenda->isHidden());
+    EXPECT_FALSE(t.frModoPag->isHidden());
+    EXPECT_EQ(t.mNumLinhasEnc, 5);
+    // The other document data from the type's defaults and the session.
+    EXPECT_EQ(outros.DataCarga, QDate(2026, 12, 17));
+    EXPECT_EQ(outros.HoraCarga, "10:45");
+    EXPECT_FALSE(outros.Recupera);
+    // The default grid columns.
+    QStringList vis;
+    for (int i = 0; i < t.modeloTalao()->columnCount(); ++i)
+        if (!t.GridTalao->isColumnHidden(i)) vis << t.modeloTalao()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(vis, (QStringList{"Designação", "QT.Pagar", "Total"}));
+    EXPECT_EQ(t.modeloTalao()->index(1, 7).data().toString(), "7,00");
+    EXPECT_EQ(t.modeloPag()->rowCount(), 0);
+    EXPECT_EQ(t.modeloPag()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Meio pagamento");
+    t.show();
+    kvtest::gravaEcra(&t, "frmTroco_1024x768");
+}
+
+TEST_P(EcraTroco, CashWithChange)
+{
+    linha("CAF003", "10", "1.50");
+    frmTroco& t = abre("15");
+    escreve(t, "20");
+    t.btMais_Click();
+    EXPECT_EQ(mpag->CountPag(), 0) << "an amount that covers the total alone adds no line";
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("15"));
+    EXPECT_EQ(t.EcrValor[2]->valor(), c("5"));
+    EXPECT_DOUBLE_EQ(t.EcrVisor[2]->valor(), 5.0);
+    t.show();
+    kvtest::gravaEcra(&t, "frmTroco_troco");
+    QTest::mouseClick(t.Botao[0], Qt::LeftButton);
+    EXPECT_TRUE(dialogs().calls.empty()) << dialogs().messages().join("|").toStdString();
+    EXPECT_TRUE(t.bOk);
+    EXPECT_FALSE(t.bEspecial);
+    EXPECT_EQ(t.ValorEntregue, c("15"));
+    EXPECT_EQ(t.ValorTroco, c("5"));
+    EXPECT_EQ(t.ValorPagar, c("15"));
+    EXPECT_EQ(t.ValorCaucao, Currency());
+    EXPECT_EQ(t.desconto, Currency());
+    EXPECT_EQ(t.PercDesc, Currency());
+    EXPECT_EQ(t.NumeroPessoas, 0);
+    EXPECT_EQ(posto().PagamentoSel(), 0);
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_FALSE(desc.Activa);
+}
+
+TEST_P(EcraTroco, TypedAmountNotAddedIsRefused)
+{
+    linha("CAF003", "5", "2.50");
+    frmTroco& t = abre("12.50");
+    escreve(t, "20");
+    t.PressBotao(0);
+    EXPECT_EQ(dialogs().messages(), QStringList{"VALOR ENTREGUE ESTÁ INCORRECTO."});
+    EXPECT_FALSE(t.bOk);
+    EXPECT_EQ(t.EcrValor[1]->valor(), Currency());
+    EXPECT_EQ(t.EcrValor[2]->valor(), Currency());
+    // Exactly the total is accepted.
+    dialogs().clear();
+    escreve(t, "12,50");
+    t.PressBotao(2);
+    EXPECT_TRUE(t.bOk);
+    EXPECT_TRUE(t.bEspecial) << "the tickets key";
+    EXPECT_EQ(t.ValorEntregue, c("12.5"));
+    EXPECT_EQ(t.ValorTroco, Currency());
+}
+
+TEST_P(EcraTroco, ByCard)
+{
+    linha("CAF001", "10", "0.80");
+    frmTroco& t = abre("8");
+    t.BtPagamento_Press(1);
+    EXPECT_TRUE(t.EcrValor[1]->isReadOnly()) << "a card pays exactly what is due";
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("8"));
+    EXPECT_EQ(t.lblTipoPagamento->text(), posto().PagamentoDesc(1).trimmed());
+    EXPECT_TRUE(t.BtPagamento->BotaoBordasVisible(1));
+    EXPECT_FALSE(t.BtPagamento->BotaoBordasVisible(0));
+    t.PressBotao(0);
+    EXPECT_TRUE(t.bOk);
+    EXPECT_EQ(posto().PagamentoSel(), 1);
+    EXPECT_EQ(t.ValorEntregue, c("8"));
+    EXPECT_EQ(t.ValorTroco, Currency());
+    EXPECT_EQ(mpag->CountPag(), 0);
+}
+
+TEST_P(EcraTroco, TwoKindsAndMoreThanDue)
+{
+    linha("CAF003", "10", "1.50");
+    frmTroco& t = abre("15");
+    escreve(t, "10");
+    t.btMais_Click();
+    ASSERT_EQ(mpag->CountPag(), 1);
+    EXPECT_EQ(mpag->PagValor(1), c("10"));
+    EXPECT_EQ(mpag->PagTroco(1), Currency());
+    EXPECT_EQ(mpag->PagID(1), posto().PagamentoID(0));
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("5"));
+    EXPECT_EQ(t.modeloPag()->rowCount(), 1);
+    EXPECT_EQ(t.modeloPag()->index(0, 1).data().toString(), "10,00");
+    // The rest by card.
+    t.BtPagamento_Press(1);
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("5"));
+    t.btMais_Click();
+    ASSERT_EQ(mpag->CountPag(), 2);
+    EXPECT_EQ(mpag->PagCodigo(2), posto().PagamentoCod(1));
+    EXPECT_EQ(mpag->PagDesign(2), posto().PagamentoDesc(1));
+    EXPECT_EQ(mpag->PagValor(2), c("5"));
+    EXPECT_EQ(t.EcrValor[1]->valor(), Currency());
+    t.btMais_Click(); // covered: nothing more
+    EXPECT_EQ(mpag->CountPag(), 2);
+    t.show();
+    kvtest::gravaEcra(&t, "frmTroco_dois_meios");
+    // Remove the card line: 5 due again.
+    t.btDel_Click();
+    EXPECT_EQ(mpag->CountPag(), 1);
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("5"));
+    EXPECT_EQ(t.EcrValor[2]->valor(), Currency());
+    // Cash 10 for the 5 due: a line of 5 with 5 change.
+    t.BtPagamento_Press(0);
+    escreve(t, "10");
+    t.btMais_Click();
+    ASSERT_EQ(mpag->CountPag(), 2);
+    EXPECT_EQ(mpag->PagValor(2), c("5"));
+    EXPECT_EQ(mpag->PagTroco(2), c("5"));
+    EXPECT_EQ(t.EcrValor[1]->valor(), Currency());
+    EXPECT_EQ(t.EcrValor[2]->valor(), c("5"));
+    t.PressBotao(0);
+    ASSERT_TRUE(t.bOk) << dialogs().messages().join("|").toStdString();
+    EXPECT_EQ(t.ValorEntregue, c("20"));
+    EXPECT_EQ(t.ValorTroco, c("5"));
+    EXPECT_EQ(t.ValorPagar, c("15"));
+}
+
+TEST_P(EcraTroco, LinesThatDoNotCoverTheTotalAreRefused)
+{
+    linha("CAF003", "5", "2.50");
+    frmTroco& t = abre("12.50");
+    escreve(t, "12");
+    t.btMais_Click();
+    ASSERT_EQ(mpag->CountPag(), 1);
+    escreve(t, "12,50");
+    t.PressBotao(0);
+    EXPECT_EQ(dialogs().messages(), QStringList{"VALOR ENTREGUE ESTÁ INCORRECTO."});
+    EXPECT_FALSE(t.bOk);
+    // Removing the only line brings the whole total back.
+    t.btDel_Click();
+    EXPECT_EQ(mpag->CountPag(), 0);
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("12.50"));
+    EXPECT_EQ(t.EcrValor[2]->valor(), Currency());
+}
+
+TEST_P(EcraTroco, CashPadAddsItsAmount)
+{
+    linha("CAF003", "10", "1.50");
+    frmTroco& t = abre("15");
+    servicos().janela = [](QObject& j) {
+        auto* m = qobject_cast<frm2004Moeda*>(&j);
+        if (!m) return int(QDialog::Rejected);
+        m->Moeda(2); // a 20 note
+        QTest::mouseClick(m->btOk, Qt::LeftButton);
+        return int(QDialog::Accepted);
+    };
+    t.btDinheiro_Click();
+    EXPECT_EQ(mpag->CountPag(), 0);
+    EXPECT_EQ(t.EcrValor[2]->valor(), c("5"));
+    t.PressBotao(0);
+    EXPECT_TRUE(t.bOk);
+    EXPECT_EQ(t.ValorTroco, c("5"));
+}
+
+// Each typed amount gives the screen's answer or a clear message; what is stored as a payment
+// is never finer than the format nor below nothing.
+TEST_P(EcraTroco, AmountEntryCases)
+{
+    linha("CAF003", "10", "1.50");
+    struct Caso {
+        const char* escrito;
+        const char* mostrado;  // the field after typing
+        const char* mensagem;  // "" none
+        int linhas;            // payment lines after "+"
+        const char *pago, *campo, *troco;
+    };
+    const Caso casos[] = {
+        {"", "", "INDIQUE UM VALOR SUPERIOR A ZERO.", 0, "0", "15", "0"},
+        {"0", "0", "INDIQUE UM VALOR SUPERIOR A ZERO.", 0, "0", "15", "0"},
+        {"-5", "-5", "INDIQUE UM VALOR SUPERIOR A ZERO.", 0, "0", "15", "0"},
+        {"12,345", "12,34", "", 1, "12.34", "2.66", "0"},
+        {"12.345", "12.34", "", 1, "12.34", "2.66", "0"},
+        {"20", "20", "", 0, "0", "15", "5"},
+        {"abc", "", "INDIQUE UM VALOR SUPERIOR A ZERO.", 0, "0", "15", "0"},
+        {"1a2b", "12", "", 1, "12", "3", "0"},
+        {"1e3", "13", "", 1, "13", "2", "0"},
+        {"99999999999", "9999999999", "", 0, "0", "15", "9999999984"},
+        {"7,5,1", "7,51", "", 1, "7.51", "7.49", "0"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.escrito);
+        frmTroco& t = abre("15");
+        dialogs().clear();
+        escreve(t, QString::fromLatin1(k.escrito));
+        EXPECT_EQ(t.EcrValor[1]->text(), QString::fromLatin1(k.mostrado));
+        t.btMais_Click();
+        EXPECT_EQ(dialogs().messages().join("|"), QString::fromUtf8(k.mensagem));
+        EXPECT_EQ(mpag->CountPag(), k.linhas);
+        EXPECT_EQ(mpag->TotalPag(), c(k.pago));
+        EXPECT_EQ(t.EcrValor[1]->valor(), c(k.campo));
+        EXPECT_EQ(t.EcrValor[2]->valor(), c(k.troco));
+    }
+}
+
+TEST_P(EcraTroco, DiscountOnTheAccount)
+{
+    linha("CAF003", "3", "2.50");
+    frmTroco& t = abre("7.50");
+    QString titulo;
+    padResponde("15", true, &titulo);
+    t.BtDesconto_Click(0);
+    EXPECT_EQ(titulo, "DESCONTO NO PAGAMENTO");
+    EXPECT_EQ(t.EcrDesconto->valor(), c("15"));
+    EXPECT_DOUBLE_EQ(t.VisorPDesc->valor(), 15.0);
+    EXPECT_EQ(t.desconto, c("1.12"));
+    EXPECT_EQ(t.EcrValor[3]->valor(), c("6.38"));
+    EXPECT_EQ(t.EcrValor[0]->valor(), c("6.38"));
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("6.38"));
+    // Computing again changes nothing.
+    t.CalculaTotaisConta(t.MesaCod);
+    EXPECT_EQ(t.desconto, c("1.12"));
+    // A cancelled pad still sets what it showed.
+    padResponde("10", false);
+    t.BtDesconto_Click(0);
+    EXPECT_EQ(t.EcrDesconto->valor(), c("10"));
+    EXPECT_EQ(t.desconto, c("0.75"));
+    EXPECT_EQ(t.EcrValor[0]->valor(), c("6.75"));
+    t.show();
+    kvtest::gravaEcra(&t, "frmTroco_desconto");
+    t.PressBotao(0);
+    ASSERT_TRUE(t.bOk);
+    EXPECT_EQ(t.PercDesc, c("10"));
+    EXPECT_EQ(t.desconto, c("0.75"));
+    EXPECT_EQ(t.ValorPagar, c("6.75"));
+    EXPECT_EQ(t.ValorEntregue, c("6.75"));
+}
+
+TEST_P(EcraTroco, PersonsCount)
+{
+    linha("CAF003", "3", "2.50");
+    frmTroco& t = abre("7.50");
+    QString titulo;
+    padResponde("4", true, &titulo);
+    t.BtDesconto_Click(1);
+    EXPECT_EQ(titulo, "Nº DE PESSOAS");
+    EXPECT_DOUBLE_EQ(t.VisorNpessoas->valor(), 4.0);
+    t.PressBotao(0);
+    EXPECT_EQ(t.NumeroPessoas, 4);
+    // Halves to even.
+    for (auto [v, n] : {std::pair{"2.5", 2}, std::pair{"3.5", 4}}) {
+        frmTroco& u = abre("7.50");
+        EXPECT_EQ(u.EcrNPessoas->valor(), Currency()) << "each checkout starts again at 0";
+        u.EcrNPessoas->setValor(c(v));
+        u.PressBotao(0);
+        EXPECT_EQ(u.NumeroPessoas, n) << v;
+    }
+}
+
+TEST_P(EcraTroco, DocumentTypeSwitch)
+{
+    linha("CAF003", "3", "2.50");
+    frmTroco& t = abre("7.50");
+    // The invoice FT moves no treasury: no payment kinds, the amount locked at the total.
+    tipoEscolhido(1);
+    t.mLinhasEnc.setValor(1, 2, "texto");
+    posto().setTempoEnvioAT(30);
+    t.PressBotao(3);
+    EXPECT_EQ(posto().TipoDocSel(), 1);
+    EXPECT_EQ(t.Numeracao().IdTipoDoc(), posto().TipoDocID(1));
+    EXPECT_EQ(t.lblTitulo->text(), posto().TipoDocDescricao(1));
+    EXPECT_FALSE(t.BtPagamento->isEnabled());
+    EXPECT_FALSE(t.btDinheiro->isEnabled());
+    EXPECT_TRUE(t.EcrValor[1]->isReadOnly());
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("7.50"));
+    EXPECT_EQ(t.ValorImprimir(), 0) << "FT's slot does not print";
+    EXPECT_EQ(outros.HoraCarga, "11:15") << "10:45 and the transport interval";
+    EXPECT_TRUE(t.mLinhasEnc.Valor(1, 2).toString().isEmpty());
+    t.show();
+    kvtest::gravaEcra(&t, "frmTroco_tipo_documento");
+    t.PressBotao(0);
+    ASSERT_TRUE(t.bOk);
+    EXPECT_EQ(t.ValorPagar, c("7.50"));
+    EXPECT_EQ(t.ValorEntregue, c("7.50"));
+
+    // The next checkout starts again on the main document; a cancelled choice keeps it.
+    frmTroco& u = abre("7.50");
+    EXPECT_EQ(posto().TipoDocSel(), 0);
+    EXPECT_TRUE(u.BtPagamento->isEnabled());
+    servicos().janela = [](QObject&) { return int(QDialog::Rejected); };
+    u.PressBotao(3);
+    EXPECT_EQ(posto().TipoDocSel(), 0);
+    EXPECT_EQ(u.lblTitulo->text(), posto().TipoDocDescricao(0));
+}
+
+TEST_P(EcraTroco, OrderDocumentKeepsItsDescriptionLines)
+{
+    // FT as a customer order (stock operation 12).
+    exec("UPDATE TipoDocumento SET TipoMovDoc = 1, TipoStockDoc = 2 WHERE CodTipoDoc = 'FT'");
+    linha("CAF003", "3", "2.50");
+    frmTroco& t = abre("7.50");
+    tipoEscolhido(1);
+    t.PressBotao(3);
+    ASSERT_EQ(t.Numeracao().OperacaoStock(), 12);
+    EXPECT_FALSE(t.FrEncomenda->isHidden());
+    EXPECT_TRUE(t.frModoPag->isHidden());
+    // Typing in a cell through its text box; 60 characters keep 50.
+    t.show();
+    t.GridEnc->setCurrentIndex(t.modeloEnc()->index(0, 0));
+    t.GridEnc->edit(t.modeloEnc()->index(0, 0));
+    ASSERT_NE(t.EditTxtDes(), nullptr);
+    EXPECT_TRUE(t.bGrelhaEmEdicao);
+    QTest::keyClicks(t.EditTxtDes(), QString(60, u'x'));
+    QTest::keyClick(t.EditTxtDes(), Qt::Key_Return);
+    EXPECT_FALSE(t.bGrelhaEmEdicao);
+    EXPECT_EQ(t.mLinhasEnc.Valor(1, 1).toString(), QString(50, u'x'));
+    // Esc keeps the former text.
+    t.GridEnc->edit(t.modeloEnc()->index(0, 0));
+    QTest::keyClicks(t.EditTxtDes(), "zzz");
+    QTest::keyClick(t.EditTxtDes(), Qt::Key_Escape);
+    EXPECT_EQ(t.mLinhasEnc.Valor(1, 1).toString(), QString(50, u'x'));
+    t.mLinhasEnc.setValor(1, 1, "Bolo de anos");
+    t.mLinhasEnc.setValor(1, 3, "Entregar às 18h");
+    kvtest::gravaEcra(&t, "frmTroco_encomenda");
+    t.PressBotao(0);
+    ASSERT_TRUE(t.bOk);
+    ASSERT_TRUE(desc.Activa);
+    EXPECT_EQ(desc.DataEntrega, QDate::currentDate());
+    ASSERT_EQ(desc.nLinhas(), 2);
+    int n = 0;
+    QString texto;
+    QDate d;
+    desc.ReadValores(2, n, texto, d);
+    EXPECT_EQ(n, 3) << "line numbers keep their gaps";
+    EXPECT_EQ(texto, "Entregar às 18h");
+}
+
+TEST_P(EcraTroco, OrderLinesInsertAndDelete)
+{
+    frmTroco& t = abre("0");
+    for (int r = 1; r <= 5; ++r) t.mLinhasEnc.setValor(1, r, QStringLiteral("L%1").arg(r));
+    t.InsereLinhaEnc(0, 2);
+    ASSERT_EQ(t.mNumLinhasEnc, 6);
+    QStringList s;
+    for (int r = 1; r <= 6; ++r) s << t.mLinhasEnc.Valor(1, r).toString();
+    EXPECT_EQ(s, (QStringList{"L1", "", "L2", "L3", "L4", "L5"}));
+    t.LimpaLinhasEnc();
+    for (int r = 1; r <= 4; ++r) t.mLinhasEnc.setValor(1, r, QStringLiteral("L%1").arg(r));
+    t.InsereLinhaEnc(0, 2); // the empty last line is dropped
+    EXPECT_EQ(t.mNumLinhasEnc, 5);
+    t.EliminaLinhaEnc(1);
+    s.clear();
+    for (int r = 1; r <= 5; ++r) s << t.mLinhasEnc.Valor(1, r).toString();
+    EXPECT_EQ(s, (QStringList{"", "L2", "L3", "L4", ""}));
+    EXPECT_EQ(t.mLinhasEnc.Valor(2, 5).toInt(), 5);
+}
+
+TEST_P(EcraTroco, CancelLeavesNothingConfirmed)
+{
+    linha("CAF003", "3", "2.50");
+    frmTroco& t = abre("7.50");
+    taxFree.TaxFree = true;
+    t.PressBotao(1);
+    EXPECT_FALSE(t.bOk);
+    EXPECT_FALSE(taxFree.TaxFree) << "the tax-free mark goes with the cancel";
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_EQ(mpag->CountPag(), 0);
+}
+
+TEST_P(EcraTroco, ConfirmChecks)
+{
+    linha("CAF003", "3", "2.50");
+    frmTroco& t = abre("7.50");
+    cliente.setMIdEntidade(0);
+    t.PressBotao(0);
+    EXPECT_EQ(dialogs().messages(), QStringList{"TEM DE INDICAR O CLIENTE."});
+    EXPECT_FALSE(t.bOk);
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("7.50")) << "only the amount check clears the fields";
+    cliente.setMIdEntidade(1);
+    // Tax-free on a simplified invoice with a deposit: refused.
+    dialogs().clear();
+    taxFree.TaxFree = true;
+    taxFree.ValorDevolver = c("1.40");
+    taxFree.TransactionType = 1;
+    t.CalculaTotaisConta(t.MesaCod);
+    EXPECT_EQ(t.ValorCaucao, c("1.40"));
+    EXPECT_FALSE(t.lblcaucao[1]->isHidden());
+    EXPECT_EQ(t.EcrValor[0]->valor(), c("8.90"));
+    t.PressBotao(0);
+    EXPECT_EQ(dialogs().messages(), QStringList{"DOCUMENTO NÃO SUPORTA TAXFREE..."});
+    EXPECT_FALSE(t.bOk);
+    // With no deposit and transaction type 1.
+    dialogs().clear();
+    taxFree.ValorDevolver = Currency();
+    t.CalculaTotaisConta(t.MesaCod);
+    EXPECT_TRUE(t.lblcaucao[1]->isHidden());
+    EXPECT_FALSE(t.ImgTaxFree->isHidden());
+    t.PressBotao(0);
+    EXPECT_EQ(dialogs().messages(), QStringList{"DOCUMENTO TAXFREE COM CAUÇÃO A ZERO..."});
+    taxFree = ClsTaxFree();
+}
+
+TEST_P(EcraTroco, CreditAccountNeedsACreditNote)
+{
+    linha("CAF003", "3", "2.50");
+    frmTroco& t = abre("7.50", -1, true);
+    EXPECT_FALSE(t.Botao[0]->isEnabled());
+    tipoEscolhido(-1); // only the credit note is offered
+    t.PressBotao(3);
+    EXPECT_EQ(posto().TipoDocSel(), 3);
+    EXPECT_TRUE(t.Numeracao().Credito());
+    EXPECT_TRUE(t.Botao[0]->isEnabled());
+}
+
+TEST_P(EcraTroco, PartialPaymentOfChosenUnits)
+{
+    linha("CAF001", "2", "0.80");
+    linha("CAF003", "3", "1.50");
+    frmTroco& t = abre("6.10");
+    t.show();
+    t.PressBotao(4);
+    EXPECT_FALSE(t.frParcial->isHidden());
+    EXPECT_FALSE(t.Botao[4]->isEnabled());
+    // Two units of the second line.
+    t.GridTalao->setCurrentIndex(t.modeloTalao()->index(1, 3));
+    t.PassaLinhaParaFinal();
+    t.PassaLinhaParaFinal();
+    EXPECT_EQ(t.mNumLinhasFinal, 1);
+    EXPECT_EQ(t.EcrValor[4]->valor(), c("3"));
+    EXPECT_EQ(t.mLinhasTalao.Valor(7, 2).value<Currency>(), c("1"));
+    kvtest::gravaEcra(&t, "frmTroco_parcial");
+    // One back.
+    t.GridFinal->setCurrentIndex(t.modeloFinal()->index(0, 3));
+    t.DevolveLinhaFinal();
+    EXPECT_EQ(t.EcrValor[4]->valor(), c("1.50"));
+    t.PassaLinhaParaFinal();
+    t.PressBotao(5);
+    EXPECT_TRUE(t.bPagParcial);
+    EXPECT_TRUE(t.frParcial->isHidden());
+    EXPECT_FALSE(t.Botao[7]->isHidden());
+    EXPECT_EQ(t.EcrValor[0]->valor(), c("3"));
+    t.PressBotao(0);
+    ASSERT_TRUE(t.bOk);
+    EXPECT_EQ(t.ValorPagar, c("3"));
+    ASSERT_EQ(linhasDoc.nLinhas(), 1);
+    EXPECT_EQ(linhasDoc.linhas[0].quantidade, c("2"));
+}
+
+TEST_P(EcraTroco, PreloadFillsAndLeavesThroughCancel)
+{
+    frmTroco& t = frmTroco::instancia();
+    t.AdoCn = &cn();
+    t.setWorkOff(true);
+    t.setEnableActivate(true);
+    t.myTotDocEuro = Currency();
+    t.MesaCod.clear();
+    t.NomeMesa.clear();
+    t.ObjOutros = &outros;
+    t.mclsDesc = &desc;
+    t.resize(1024, 768);
+    EXPECT_TRUE(t.Limpo());
+    t.show();
+    for (int i = 0; i < 300 && t.isVisible(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_FALSE(t.bOk);
+    EXPECT_FALSE(t.WorkOff());
+    EXPECT_FALSE(t.EnableActivate());
+    EXPECT_EQ(t.VezesMostrado(), 1);
+    EXPECT_EQ(t.EcrValor[0]->valor(), Currency());
+    EXPECT_EQ(t.mNumLinhasTalao, 0);
+}
+
+// The data panel keeps its size and is centred; the partial-payment and split panels cover
+// the customer and payment panel; the order panel covers the payment kinds.
+TEST_P(EcraTroco, LayoutBySize)
+{
+    linha("CAF001", "2", "0.80");
+    linha("CAF003", "3", "1.50");
+    frmTroco& t = abre("6.10");
+    t.show();
+    const QSize tamanhos[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1920, 1080}};
+    for (const QSize& s : tamanhos) {
+        SCOPED_TRACE(s.width());
+        t.resize(s);
+        const QSize dados = t.frDados->size();
+        EXPECT_EQ(t.frDados->x(), (s.width() - dados.width()) / 2);
+        EXPECT_EQ(t.frDados->y(), (s.height() - dados.height()) / 2);
+        EXPECT_EQ(t.frParcial->geometry(), t.frFicha->geometry());
+        EXPECT_EQ(t.frDividir->geometry(), t.frFicha->geometry());
+        EXPECT_EQ(t.FrEncomenda->geometry(), t.frModoPag->geometry());
+        EXPECT_EQ(t.GridTalao->geometry().bottom() + 1 + platform::twipsToPixels(15), t.FrDesconto->y());
+        kvtest::gravaEcra(&t, QStringLiteral("frmTroco_%1x%2").arg(s.width()).arg(s.height()));
+    }
+    t.resize(800, 600);
+    EXPECT_LT(t.frDados->x(), 0) << "a window smaller than the panel: centred, overflowing";
+}
+
+KV_ON_BOTH_ENGINES(EcraTroco);
+
+} // namespace
