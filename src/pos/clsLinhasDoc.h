@@ -23,7 +23,7 @@ public:
     std::vector<Linha> linhas;
 
     int nLinhas() const { return int(linhas.size()); }
-    void Adiciona(qint32 idLinPM, Currency q) { linhas.push_back({idLinPM, q, nLinhas() + 1}); }
+    void Adiciona(qint32 idLinPM, Currency q) { LoadValores(nLinhas() + 1, idLinPM, Currency(), q); }
     void LoadValores(int numeroLinha, qint32 idLinPM, Currency disponivel, Currency processada)
     {
         Linha l;

@@ -1,6 +1,7 @@
 // The account panel of the sale screen: the current account's lines in GridPag, its total,
 // the pay and print buttons, the table-state test, and the line insert every line source uses.
 #include "pos/ui/frmRecolha.h"
+#include "pos/ui/frmGrupos.h"
 
 #include "base/RotinasDialogos.h"
 #include "base/RotinasTexto.h"
@@ -463,9 +464,28 @@ void frmRecolha::ligaEntradaPedidos()
         if (g >= 0 && g < EcrComboProd->count()) SeleccionaGrupoProduto(g);
     });
     connect(BtImp[0], &QAbstractButton::clicked, this, &frmRecolha::ImprimePedidosPendentes);
-    // The group pickers belong to screens this version does not have.
+    // The product-group picker: loaded at the first press and kept; a new group list (the
+    // screen reconfigured itself) loads a fresh one.
     connect(btGrupoFam, &QAbstractButton::clicked, this, [this] {
-        if (EcrComboProd->count() > 0) Indisponivel(QStringLiteral("A escolha do grupo de produtos"));
+        if (EcrComboProd->count() == 0) return;
+        QStringList grupos;
+        for (int i = 0; i < EcrComboProd->count(); ++i) grupos << EcrComboProd->itemText(i);
+        auto* g = findChild<frmGrupos*>(QString(), Qt::FindDirectChildrenOnly);
+        if (g && g->property("grupos").toStringList() != grupos) {
+            delete g;
+            g = nullptr;
+        }
+        if (!g) {
+            g = new frmGrupos(this);
+            g->setProperty("grupos", grupos);
+        }
+        comEstrela([&] {
+            g->myOwner = this;
+            g->AdoCn = &ligacao();
+            g->LinhaActual = EcrComboProd->currentIndex() + 1;
+            modal(*g);
+        });
+        if (g->bGrupo) SeleccionaGrupoProduto(g->LinhaActual - 1);
     });
     connect(btGruposMesas, &QAbstractButton::clicked, this, [this] {
         if (EcrComboMesa->count() > 0) Indisponivel(QStringLiteral("A escolha do grupo de mesas"));

@@ -35,9 +35,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QTableView>
 #include <QTime>
 #include <cmath>
+#include <algorithm>
 
 using platform::twipsToPixels;
 using widgets::BtnEnh;
@@ -505,7 +508,9 @@ void frmTroco::Mostra()
         }
     }
 
-    // The station's main document.
+    // The station's main document. Keys a former checkout disabled come back first, so a
+    // misconfigured type or a credit account affects only the checkout it belongs to.
+    for (int i : {0, 2, 3}) Botao[i]->setEnabled(true);
     p.setTipoDocSel(0);
     lblTitulo->setText(p.DocDescricao());
     documentoOk_ = mNumeracao->CarregaDocumento(p.DocID(), QString());

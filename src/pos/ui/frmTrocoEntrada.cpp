@@ -17,6 +17,7 @@
 #include "pos/ui/FrmQtNumero.h"
 #include "pos/ui/NumeroDV.h"
 #include "pos/ui/frm2004Moeda.h"
+#include "pos/ui/frmSelClienteNew.h"
 #include "pos/ui/frmTroco.h"
 #include "pos/ui/frmTrocoModelo.h"
 #include "widgets/BtnEnh.h"
@@ -29,10 +30,13 @@
 #include "widgets/frmVerMes.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 #include <QTableView>
+#include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -148,15 +152,29 @@ void frmTroco::btDinheiro_Click()
 
 void frmTroco::btEntidade_Click()
 {
-    // The customer picker belongs to the pickers of the sale screen.
     estrela(true);
+    setCursor(Qt::WaitCursor);
+    frmSelClienteNew& picker = frmSelClienteNew::instancia();
+    picker.UsoTipo = true;
+    picker.UsoLista = false;
+    picker.Titulo = QStringLiteral("Dados do Cliente para Documento");
+    picker.AdoCn = &ligacao();
+    picker.Dados = Cliente();
     if (ObjTaxFree) {
         ObjTaxFree->AdoCn = &ligacao();
         ObjTaxFree->Alterou = false;
     }
-    eIndisponivel(QStringLiteral("A escolha do cliente para o documento"));
-    EcrNome->setText(Cliente()->mNomeEntidade());
-    EcrCodigo->setText(Cliente()->mCodEntidade());
+    picker.ObjTaxFree = ObjTaxFree;
+    picker.ShowEcran(this, false);
+    if (picker.Resposta) {
+        EcrNome->setText(Cliente()->mNomeEntidade());
+        EcrCodigo->setText(Cliente()->mCodEntidade());
+        if (ObjTaxFree && ObjTaxFree->Alterou) {
+            if (ObjTaxFree->ProcessarAlteracao(MesaCod)) CalculaTotaisConta(MesaCod);
+            else DV2004RotinasBase::MostraInfo(ObjTaxFree->Mensagem, windowTitle(), 4);
+        }
+    }
+    unsetCursor();
     estrela(false);
 }
 

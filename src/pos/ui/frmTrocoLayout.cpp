@@ -4,6 +4,7 @@
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "documents/Cls2004Numeracao.h"
+#include "platform/Twips.h"
 #include "pos/clsDescricoes.h"
 #include "pos/ui/frmSelecionaDoc.h"
 #include "pos/ui/frmTroco.h"
@@ -18,6 +19,7 @@
 #include "widgets/TouchPlatform.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QTableView>
 

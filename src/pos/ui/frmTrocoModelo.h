@@ -14,14 +14,20 @@ class frmTrocoModelo : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct Coluna {
+        Coluna(QString chave_ = {}, QString titulo_ = {}, QString dica_ = {}, bool visivel_ = true, int largura_ = 1500,
+               int alinhamento_ = 0, QString formato_ = {}, bool visto_ = false, bool editavel_ = false, int maximo_ = 0)
+            : chave(std::move(chave_)), titulo(std::move(titulo_)), dica(std::move(dica_)), visivel(visivel_), largura(largura_),
+              alinhamento(alinhamento_), formato(std::move(formato_)), visto(visto_), editavel(editavel_), maximo(maximo_)
+        {
+        }
         QString chave, titulo, dica;
-        bool visivel = true;
-        int largura = 1500;       // twips
-        int alinhamento = 0;      // 0 left, 1 centre, 2 right
-        QString formato;          // number format; empty: shown as text
-        bool visto = false;       // a check box (non-zero ticked)
-        bool editavel = false;
-        int maximo = 0;           // characters kept of an edited text (0: all)
+        bool visivel;
+        int largura;     // twips
+        int alinhamento; // 0 left, 1 centre, 2 right
+        QString formato; // number format; empty: shown as text
+        bool visto;      // a check box (non-zero ticked)
+        bool editavel;
+        int maximo;      // characters kept of an edited text (0: all)
     };
     using Linhas = std::function<int()>;
     using Valor = std::function<QVariant(int linha, int coluna)>;

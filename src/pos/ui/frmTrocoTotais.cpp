@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 int casasTroco() { return DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato); }

@@ -17,6 +17,7 @@
 #include "pos/ui/FrmQtNumero.h"
 #include "pos/ui/NumeroDV.h"
 #include "pos/ui/frm2004Moeda.h"
+#include "pos/ui/frmSelClienteNew.h"
 #include "pos/ui/frmSelecionaDoc.h"
 #include "pos/ui/frmTroco.h"
 #include "pos/ui/frmTrocoModelo.h"
@@ -592,7 +593,22 @@ TEST_P(EcraTroco, ConfirmChecks)
     EXPECT_EQ(dialogs().messages(), QStringList{"TEM DE INDICAR O CLIENTE."});
     EXPECT_FALSE(t.bOk);
     EXPECT_EQ(t.EcrValor[1]->valor(), c("7.50")) << "only the amount check clears the fields";
-    cliente.setMIdEntidade(1);
+    // The customer picker fills the card in place; the screen shows it.
+    servicos().janela = [](QObject& j) {
+        auto* p = qobject_cast<frmSelClienteNew*>(&j);
+        if (!p) return int(QDialog::Rejected);
+        EXPECT_EQ(p->Titulo, "Dados do Cliente para Documento");
+        p->Dados->setMIdEntidade(7);
+        p->Dados->setMCodEntidade("C7");
+        p->Dados->setMNomeEntidade("Maria Silva");
+        p->Resposta = -1;
+        return int(QDialog::Accepted);
+    };
+    t.btEntidade_Click();
+    EXPECT_EQ(cliente.mIdEntidade(), 7);
+    EXPECT_EQ(t.EcrNome->text(), "Maria Silva");
+    EXPECT_EQ(t.EcrCodigo->text(), "C7");
+    servicos().janela = nullptr;
     // Tax-free on a simplified invoice with a deposit: refused.
     dialogs().clear();
     taxFree.TaxFree = true;
@@ -613,7 +629,7 @@ TEST_P(EcraTroco, ConfirmChecks)
     EXPECT_FALSE(t.ImgTaxFree->isHidden());
     t.PressBotao(0);
     EXPECT_EQ(dialogs().messages(), QStringList{"DOCUMENTO TAXFREE COM CAUÇÃO A ZERO..."});
-    taxFree = ClsTaxFree();
+    taxFree.TaxFree = false;
 }
 
 TEST_P(EcraTroco, CreditAccountNeedsACreditNote)
