@@ -230,6 +230,44 @@ TEST_P(EcraTroco, FillingShowsTheAccountAndTheStationsChoices)
     kvtest::gravaEcra(&t, "frmTroco_1024x768");
 }
 
+// The station's choices at filling: the default payment slot, automatic printing from its
+// limit on, and a main document type that does not load.
+TEST_P(EcraTroco, FillingFollowsTheStation)
+{
+    clsPostoVenda& p = posto();
+    // Slot 4 without a kind: nothing chosen while filling, then the first shown kind.
+    const qint32 id4 = p.PagamentoID(4);
+    p.setPagamentoID(4, 0);
+    frmTroco& t = abre("10", 4);
+    EXPECT_EQ(p.PagamentoSel(), 0);
+    EXPECT_TRUE(t.BtPagamento->BotaoBordasVisible(0));
+    EXPECT_EQ(t.BtPagamento->BotaoTexto(4), "N/D");
+    EXPECT_FALSE(t.BtPagamento->BotaoVisible(4));
+    p.setPagamentoID(4, id4);
+    frmTroco& u = abre("10", 2);
+    EXPECT_EQ(p.PagamentoSel(), 2);
+    EXPECT_TRUE(u.BtPagamento->BotaoBordasVisible(2));
+    // Printing: 50.00 reaches the automatic limit, 49.99 follows the slot (slot 0 prints,
+    // here switched off).
+    p.setTipoDocPrint(0, false);
+    EXPECT_EQ(abre("50").ValorImprimir(), 1);
+    EXPECT_EQ(abre("49.99").ValorImprimir(), 0);
+    EXPECT_EQ(frmTroco::instancia().Botao[0]->Tag(), "OK");
+    // A type that does not load.
+    const qint32 id0 = p.TipoDocID(0);
+    p.setTipoDocID(0, 987654);
+    frmTroco& v = abre("10");
+    EXPECT_EQ(v.lblTitulo->text(), "DOCUMENTO MAL CONFIGURADO");
+    for (int i : {0, 2, 3}) EXPECT_FALSE(v.Botao[i]->isEnabled()) << i;
+    // Typing in the amount field brings the confirm key back.
+    escreve(v, "1");
+    EXPECT_TRUE(v.Botao[0]->isEnabled());
+    // The next checkout with a good type starts with its keys enabled.
+    p.setTipoDocID(0, id0);
+    frmTroco& w = abre("10");
+    for (int i : {0, 2, 3}) EXPECT_TRUE(w.Botao[i]->isEnabled()) << i;
+}
+
 TEST_P(EcraTroco, CashWithChange)
 {
     linha("CAF003", "10", "1.50");
