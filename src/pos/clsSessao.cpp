@@ -222,7 +222,8 @@ bool clsSessao::FecharSessao(int32_t IdFecho, Currency vDebito, Currency vCredit
         const QString sql =
             QStringLiteral(" UPDATE Sessao SET  StatusSessao = 1 , DebitoSessao = %1, CreditoSessao = %2, FechoSessao = %3"
                            ", HrFimSessao = %4, DtFimSessao = DtIniSessao , IdFechoSessao = %5, UserFchSessao = %6"
-                           ", ControloData = %7, ControloUser = %6 WHERE IdCaixaSessao =  %8 AND IdSessao = %9")
+                           ", ControloData = %7, ControloUser = %6 WHERE IdCaixaSessao =  %8 AND IdSessao = %9"
+                           " AND StatusSessao = 0")
                 .arg(DV2004RotinasBase::SQLNumero(vDebito.toString()), DV2004RotinasBase::SQLNumero(vCredito.toString()),
                      DV2004RotinasBase::SQLNumero((vDebito - vCredito).toString()),
                      DV2004RotinasBase::SQLTexto(QTime::currentTime().toString(QStringLiteral("hh:mm"))),

@@ -91,8 +91,10 @@ public:
     // and the database keeps one open row per till), or "ERRO:" and the database's text.
     bool InserirNovaSessao(const QDate& dData, Currency vvalor, int32_t lNumero, QString& sCodAT);
     // Closes the open session with its cash totals (FechoSessao = debit - credit) and reloads
-    // the session fields. True also when no till is configured (nothing written). The totals
-    // in a second currency are not stored. Database errors reach the caller.
+    // the session fields. Only a session still open is closed: of two sale points closing
+    // the same session, the second changes no row and gets false. True also when no till is
+    // configured (nothing written). The totals in a second currency are not stored.
+    // Database errors reach the caller.
     bool FecharSessao(int32_t IdFecho, Currency vDebito, Currency vCredito, Currency vDebitoOutra, Currency vCreditoOutra);
 
     // ---- the sale screen's state ---------------------------------------------------------

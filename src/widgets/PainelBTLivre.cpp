@@ -65,6 +65,13 @@ void PainelBTLivre::MostraBotoes(float refWidth, float refHeight)
         if (b) b->show();
 }
 
+void PainelBTLivre::setRetangulo(short i, const QRectF& r)
+{
+    if (i < 0 || i >= short(rects_.size())) return;
+    rects_[size_t(i)] = r;
+    PosicionaBotoes();
+}
+
 void PainelBTLivre::PosicionaBotoes()
 {
     if (!mostrado_) return;

@@ -22,6 +22,10 @@ public:
     void ClearALL();
     short AddBotao(float left, float top, float width, float height);
     void MostraBotoes(float refWidth, float refHeight);
+    // The rectangle of button i in reference units, and a new one for it (placed at once
+    // when the buttons are shown); an index the panel does not have gives / changes nothing.
+    QRectF Retangulo(short i) const { return i >= 0 && i < short(rects_.size()) ? rects_[size_t(i)] : QRectF(); }
+    void setRetangulo(short i, const QRectF& r);
     void setBotaoTexto(short i, const QString& t) override;
     void setBotaoVisible(short i, bool v) override;
 

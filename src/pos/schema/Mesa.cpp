@@ -5,6 +5,7 @@ void kravelo_schema_pos_Mesa(db::SchemaSet& s)
 {
     s.table(QStringLiteral("Localizacao"))
         .key(QStringLiteral("IdLocalizacao"))
+        .text(QStringLiteral("CodLocalizacao"), 10)
         .text(QStringLiteral("DescLocalizacao"), 50)
         // 1 active; any other value hides the location's tables.
         .small(QStringLiteral("ActivaLocalizacao"), false, QStringLiteral("1"))
@@ -27,6 +28,9 @@ void kravelo_schema_pos_Mesa(db::SchemaSet& s)
         .small(QStringLiteral("PedeCliMesa"), false, QStringLiteral("0"))
         .lng(QStringLiteral("IdLocalizacao"), false, QStringLiteral("0"))
         .small(QStringLiteral("TPvpMesa"), false, QStringLiteral("0"))
+        // The table's group on the tables screen (a free text) and the till it belongs to.
+        .text(QStringLiteral("ObsMesa"), 50)
+        .lng(QStringLiteral("IdCaixaMesa"), false, QStringLiteral("0"))
         .audit()
         .index(QStringLiteral("IX_Mesa_Cod"), {QStringLiteral("CodMesa")}, true);
 }

@@ -3,6 +3,7 @@
 #include "pos/MenuOpcoes.h"
 #include "pos/clsEcraProduto.h"
 #include "pos/clsMesas.h"
+#include "pos/tables/ClsDesenhoMesa.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -256,6 +257,10 @@ public:
     std::unique_ptr<clsImpPedidoDos> ObjPedido; // kitchen tickets
 
     clsMesas ObjMesas;
+    // The table plan the tables screen is drawn from (station setting DesenhoMesas), and the
+    // plan page of each page of the tables screen.
+    ClsDesenhoMesa ObjDesenho;
+    std::vector<int16_t> PaginaDesenho;
     clsEcraProduto ObjEcraProduto;
 
     // ---- function buttons, account lines, transfers -----------------------------------------

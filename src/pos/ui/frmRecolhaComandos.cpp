@@ -20,7 +20,12 @@
 #include "pos/RegrasRecolha.h"
 #include "pos/ui/frmInvKV.h"
 #include "pos/clsSessao.h"
+#include "pos/buttonlists/FicheiroBotoes.h"
+#include "pos/ui/FrmEditaFile.h"
+#include "pos/ui/frmCxClose.h"
+#include "pos/ui/frmListaSessao.h"
 #include "pos/ui/frmCxMov.h"
+#include "pos/ui/frmEditorMesas.h"
 #include "pos/ui/frmCxOpen.h"
 #include "pos/ui/frmGeraImpDoc.h"
 #include "platform/Val.h"
@@ -346,8 +351,16 @@ void frmRecolha::FecharCaixa()
         ActualizaSessaoCaixa();
         return;
     }
-    if (direito(318) && !posto().BloqPagamento()) Indisponivel(QStringLiteral("O fecho do caixa"));
-    else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"), 48, QString());
+    if (!direito(318) || posto().BloqPagamento()) {
+        MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"), 48, QString());
+        return;
+    }
+    comEstrela([&] {
+        frmCxClose f(this);
+        CentrarForm(&f);
+        modal(f);
+        if (!f.Cancelar) ActualizaEstadoSessao(false);
+    });
 }
 
 void frmRecolha::ImprimirResumoCaixa()
@@ -618,18 +631,33 @@ void frmRecolha::AbrirConfPosto()
     else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
 }
 
-void frmRecolha::EditaListaProdutosMesas() { Indisponivel(QStringLiteral("O editor das listas de produtos e mesas")); }
+void frmRecolha::EditaListaProdutosMesas()
+{
+    frDados->hide();
+    {
+        FrmEditaFile f(&ligacao(), this);
+        CentrarForm(&f);
+        modal(f);
+    }
+    frDados->show();
+}
 
 void frmRecolha::AbrirEditorMesas()
 {
-    if (users::userFact().Supervisor) Indisponivel(QStringLiteral("O editor de páginas de mesas"));
-    else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+    if (users::userFact().Supervisor) {
+        frmEditorMesas f(FicheiroBotoes::CaminhoNaPasta(posto().Pasta(), posto().FileDesenhoMesas() + QStringLiteral(".TXT")), this);
+        PosicionarForm(&f);
+        modal(f);
+    } else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
 }
 
 void frmRecolha::AbrirListaSessoes()
 {
-    if (direito(320)) Indisponivel(QStringLiteral("A lista de sessões de caixa"));
-    else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"), 64, QString());
+    if (direito(320)) {
+        frmListaSessao f(&ligacao(), this);
+        PosicionarForm(&f);
+        modal(f);
+    } else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"), 64, QString());
 }
 
 void frmRecolha::AbrirListaDocumentos()

@@ -13,6 +13,7 @@
 #include "platform/TextFile.h"
 #include "platform/Val.h"
 #include "pos/ContaMesa.h"
+#include "pos/buttonlists/FicheiroBotoes.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
 #include "pos/ui/ImagensRecolha.h"
@@ -92,9 +93,39 @@ void frmRecolha::CarregaMesas()
         AdicionaMesa(codigo, codigo, 1, 0, g, QStringLiteral("BALCÃO"), QString(), QString(), 0, 0, false, QString(), 0,
                      QString(), QString(), maximo, false, 0);
     } else if (p.DesenhoMesas()) {
-        // The table plan belongs to the table-plan editor, which is not part of this version.
+        // The tables of the plan, page by page; codes the database does not know, or whose
+        // location is inactive, are left out.
         ObjGereMesas->Tipo = 1;
-        Indisponivel(QStringLiteral("O plano de mesas"));
+        PaginaDesenho.clear();
+        ObjDesenho.Ficheiro = FicheiroBotoes::CaminhoNaPasta(p.Pasta(), p.FileDesenhoMesas() + QStringLiteral(".TXT"));
+        if (!ObjDesenho.Lerdados(0, 0)) {
+            MostraMsgBox(ObjDesenho.Mensagem, 0, QString());
+        } else {
+            int16_t pagina = 0;
+            for (int16_t pg = 1; pg <= ObjDesenho.Paginas(); ++pg) {
+                int16_t lugar = 0, g = -1;
+                for (int16_t i = 1; i <= ObjDesenho.Mesas(); ++i) {
+                    if (ObjDesenho.MesaPagina(i) != pg || !ObjDesenho.MesaStatus(i)) continue;
+                    const QString codigo = ObjDesenho.MesaCodigo(i);
+                    const db::Recordset rs = consultaMesa(ligacao(), codigo);
+                    if (rs.isEmpty() || mesaNumero(rs.Text("LocalActivo")) != 1) continue;
+                    if (lugar == 0) {
+                        ++pagina;
+                        g = novoGrupo(ObjDesenho.PaginaDesignacao(pg), pagina);
+                        PaginaDesenho.push_back(pg);
+                    }
+                    QString texto = rs.Text("AbrevMesa").trimmed();
+                    if (texto.isEmpty()) texto = rs.Text("DescMesa").trimmed();
+                    if (texto.isEmpty()) texto = codigo;
+                    AdicionaMesa(texto, codigo, pagina, lugar++, g, ObjDesenho.PaginaDesignacao(pg), rs.Text("ImgMesa").trimmed(),
+                                 rs.Text("OcupadaMesa").trimmed(), int16_t(mesaNumero(rs.Text("PvpMesa"))),
+                                 int16_t(mesaNumero(rs.Text("BloqueadaMesa"))), mesaNumero(rs.Text("EnganoMesa")) == 1,
+                                 rs.Text("DonoMesa").trimmed(), int32_t(mesaNumero(rs.Text("ClienteMesa"))),
+                                 rs.Text("CodigoCli").trimmed(), rs.Text("NomeCli").trimmed(),
+                                 DV2004RotinasBase::TextoParaMoeda(rs.Text("vMaximo")), mesaNumero(rs.Text("PedeCliente")) == 1, i);
+                }
+            }
+        }
     } else {
         ObjGereMesas->Tipo = 0;
         MesasPorPagina = int16_t(p.MesaLinhas() * p.MesaColunas());
@@ -266,7 +297,30 @@ void frmRecolha::pintaPaginaMesas(short pagina)
     const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
 
     short b = 0;
-    if (ObjGereMesas->Tipo == 0) {
+    if (ObjGereMesas->Tipo == 1) {
+        // The plan page: each table at its rectangle, scaled from the plan's reference size.
+        frMesaLivre->ClearALL();
+        const int16_t pg = pagina >= 1 && pagina <= int16_t(PaginaDesenho.size()) ? PaginaDesenho[size_t(pagina - 1)] : int16_t(0);
+        QPixmap fundoPagina;
+        if (!ObjDesenho.PaginaImagem(pg).isEmpty()) fundoPagina.load(ObjDesenho.PaginaImagem(pg));
+        frMesaLivre->setImagemBase(fundoPagina);
+        for (int i = ObjMesas.IndicePrimeiraMesaPagina(pagina); i > 0 && ObjMesas.PaginaMesa(i) == PaginaMesaActual; ++i) {
+            const int16_t d = ObjMesas.IndiceDesenho(i);
+            b = frMesaLivre->AddBotao(ObjDesenho.MesaEsquerda(d), ObjDesenho.MesaTopo(d), ObjDesenho.MesaLargura(d), ObjDesenho.MesaAltura(d));
+            Currency total;
+            if (ObjMesas.Status(i) != 2) {
+                const ContaMesa::TotalMesa t = ContaMesa::TotalBotaoMesa(ligacao(), ObjMesas.CodigoMesa(i), casas);
+                total = t.total;
+                ObjMesas.setValor(i, total);
+                ObjMesas.setStatus(i, t.linhas > 0 ? 1 : 0);
+            }
+            ObjGereMesas->BotaoTexto(b, ObjMesas.Comtexto(i) ? ObjMesas.NomeMesa(i) : QString());
+            ObjGereMesas->setBotaoTag(b, QString::number(i));
+            ObjGereMesas->BtImagem(b, p.VerImagensMesa() ? ObjMesas.Imagems(i) : nullptr);
+            PintaBordaMesa(i);
+        }
+        frMesaLivre->MostraBotoes(ObjDesenho.RefWidth, ObjDesenho.RefHeight);
+    } else if (ObjGereMesas->Tipo == 0) {
         for (int i = ObjMesas.IndicePrimeiraMesaPagina(pagina); i > 0 && ObjMesas.PaginaMesa(i) == PaginaMesaActual; ++i, ++b) {
             Currency total;
             if (ObjMesas.Status(i) != 2) {

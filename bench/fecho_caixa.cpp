@@ -1,0 +1,144 @@
+// Closing a till session of 10,000 sold documents (each with its current-account entry and a
+// cash or card payment, beside another closed session of the same size): the sums of the till
+// account, the totals per payment kind and per VAT rate, and the guarded close with its
+// closing movement. Figures only; the goal is under two seconds.
+// SQLite always; PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database).
+#include "base/BaseDadosEmpresa.h"
+#include "config/clsPostoVenda.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "platform/Currency.h"
+#include "pos/clsSessao.h"
+#include "pos/till/FechoCaixa.h"
+#include "users/cls2004UserFact.h"
+
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int kDocumentos = 10000;
+
+QString g_admin;
+
+struct Base {
+    QString cs, nomePg;
+    Base(bool pg, const QString& pasta)
+    {
+        if (!pg) {
+            cs = QStringLiteral("Provider=SQLite;Data Source=%1/fecho.db").arg(pasta);
+            return;
+        }
+        nomePg = QStringLiteral("kv_bench_fecho_%1").arg(QCoreApplication::applicationPid());
+        db::Connection adm;
+        if (adm.Open(g_admin) && adm.Execute(QStringLiteral("CREATE DATABASE ") + nomePg) >= 0)
+            cs = QString(g_admin).replace(QStringLiteral("DATABASE=postgres"), QStringLiteral("DATABASE=") + nomePg, Qt::CaseInsensitive);
+    }
+    ~Base()
+    {
+        if (nomePg.isEmpty()) return;
+        db::Connection adm;
+        if (adm.Open(g_admin)) adm.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nomePg));
+    }
+};
+
+long long id(db::Connection& cn, const QString& tabela, const QString& coluna, const std::vector<std::pair<QString, QVariant>>& v)
+{
+    const long long r = cn.InsertIdentity(tabela, coluna, v);
+    if (r <= 0) throw std::runtime_error(cn.lastError().toStdString());
+    return r;
+}
+
+// One session of kDocumentos sales on the till (half cash on the till account, half card on
+// the bank account), with its opening amount.
+void sessaoComVendas(db::Connection& cn, qint32 caixa, qint32 banco, qint32 num, qint32 mb, qint32 tipoDoc, int status)
+{
+    db::Transaccao t(cn);
+    const qint32 s = qint32(id(cn, "Sessao", "IdSessao", {{"IdCaixaSessao", caixa}, {"StatusSessao", status}, {"DtIniSessao", "2026-12-17"},
+                                                         {"NSeqSessao", status ? 1 : 2}}));
+    const Currency taxas[3] = {Currency(23), Currency(13), Currency(6)};
+    for (int i = 0; i < kDocumentos; ++i) {
+        const Currency base = Currency::fromRaw(10000 + (i % 997) * 100);
+        const Currency taxa = taxas[i % 3];
+        const Currency iva = Currency::fromRaw(base.raw() * taxa.raw() / 1000000);
+        const qint32 doc = qint32(id(cn, "Documento", "IdDocumento", {{"IdTipoDoc", tipoDoc}, {"Facturado", 1}, {"Iva1", QVariant::fromValue(taxa)},
+                                                                     {"IncIva1", QVariant::fromValue(base)}, {"ValIva1", QVariant::fromValue(iva)},
+                                                                     {"TotDoc", QVariant::fromValue(base + iva)}}));
+        const qint32 cc = qint32(id(cn, "CCorrente", "IdCC", {{"IdDocumento", doc}, {"IdSessao", s}, {"ValorDebCC", QVariant::fromValue(base + iva)}}));
+        const bool dinheiro = i % 2 == 0;
+        if (cn.Insert("MovimentoContaB", {{"IdMovConta", dinheiro ? caixa : banco}, {"IdTipoMovInterno", dinheiro ? num : mb},
+                                          {"DebMovConta", QVariant::fromValue(base + iva)}, {"IdMovCC", cc}, {"IdSessao", s},
+                                          {"SituacaoMov", 1}, {"DtMovConta", "2026-12-17"}}) != 1)
+            throw std::runtime_error(cn.lastError().toStdString());
+    }
+    if (!t.Commit()) throw std::runtime_error(cn.lastError().toStdString());
+}
+
+void fecho(benchmark::State& state, bool pg, QString pasta)
+{
+    Base b(pg, pasta);
+    db::Connection cn;
+    QString err;
+    clsPostoVenda posto;
+    clsSessao sessao;
+    qint32 caixa = 0;
+    try {
+        if (b.cs.isEmpty() || !cn.Open(b.cs) || !base::CriarBaseDadosEmpresa(cn, false, &err))
+            throw std::runtime_error(("database not available: " + err).toStdString());
+        caixa = qint32(id(cn, "Contabanco", "IdContaB", {{"CodContaB", "CX1"}}));
+        const qint32 banco = qint32(id(cn, "Contabanco", "IdContaB", {{"CodContaB", "BANCO"}}));
+        const qint32 num = qint32(id(cn, "TipoPagamento", "IdTipoPagamento", {{"CodTipoPagamento", "NUM"}}));
+        const qint32 mb = qint32(id(cn, "TipoPagamento", "IdTipoPagamento", {{"CodTipoPagamento", "MB"}}));
+        const qint32 fch = qint32(id(cn, "TipoPagamento", "IdTipoPagamento", {{"CodTipoPagamento", "FCH"}}));
+        const qint32 tipoDoc = qint32(id(cn, "TipoDocumento", "IdTipoDoc", {{"CodTipoDoc", "FS"}}));
+        sessaoComVendas(cn, caixa, banco, num, mb, tipoDoc, 1); // yesterday's, closed
+        sessaoComVendas(cn, caixa, banco, num, mb, tipoDoc, 0); // the one to close
+        posto.setAdoCn(&cn);
+        posto.setCaixaID(caixa);
+        posto.setFchCaixaID(fch);
+        posto.setFchCaixaCodigo("FCH");
+        posto.setIgnoraFechocaixa(false);
+        sessao.Posto = &posto;
+        users::userFact().CODIGO = "BENCH";
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        cn.Execute("DELETE FROM MovimentoContaB WHERE NumDocInterno = 'FCH-2'");
+        cn.Execute("UPDATE Sessao SET StatusSessao = 0 WHERE NSeqSessao = 2");
+        sessao.LoadInfoSessao();
+        state.ResumeTiming();
+        const qint32 s = sessao.SessaoPrincipalID;
+        const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn, caixa, s);
+        const auto tipos = FechoCaixa::TotaisPorTipo(cn, s);
+        const auto ivas = FechoCaixa::TotaisPorIva(cn, s);
+        int32_t mov = 0;
+        QString msg;
+        if (FechoCaixa::Fechar(posto, sessao, t, 2, QDate(2026, 12, 17), "BENCH", mov, msg) != FechoCaixa::Resultado::Fechada
+            || tipos.size() != 2 || ivas.size() != 3) {
+            state.SkipWithError("the close failed");
+            return;
+        }
+        benchmark::DoNotOptimize(t);
+    }
+    state.counters["documentos"] = kDocumentos;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_admin = qEnvironmentVariable("KRAVELO_TEST_PG");
+    benchmark::RegisterBenchmark("FechoSessao10000/SQLite", fecho, false, dir.path())->Unit(benchmark::kMillisecond)->Iterations(5);
+    if (!g_admin.isEmpty())
+        benchmark::RegisterBenchmark("FechoSessao10000/PostgreSQL", fecho, true, dir.path())->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,97 @@
+#include "pos/buttonlists/ClsListaMesa.h"
+
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "platform/SafeFile.h"
+#include "platform/TextFile.h"
+#include "pos/buttonlists/FicheiroBotoes.h"
+
+#include <QStringList>
+
+ClsListaMesa::ClsListaMesa() : Pasta(clsVunkeCfg::instancia().CfgPosto().Pasta()) {}
+
+QString ClsListaMesa::Caminho() const { return FicheiroBotoes::CaminhoNaPasta(Pasta, Ficheiro.trimmed() + QStringLiteral(".txt")); }
+
+bool ClsListaMesa::GetDados()
+{
+    if (Ficheiro.trimmed().isEmpty()) {
+        Mensagem = QStringLiteral("Nome do ficheiro inválido.");
+        return false;
+    }
+    QString erro;
+    ClsListaMesa n(*this);
+    try {
+        const auto chaves = FicheiroBotoes::LerChaves(Caminho(), &erro);
+        if (!chaves) throw std::runtime_error(erro.toStdString());
+        for (const auto& [k, v] : *chaves) {
+            if (k == u"GRUPO") n.Grupo = FicheiroBotoes::Numero16(v);
+            else if (k == u"GRUPO_O") n.GrupoOrdem = FicheiroBotoes::Numero16(v);
+            else if (k == u"GRUPO_T") n.GrupoOrdemTp = FicheiroBotoes::Numero16(v);
+            else if (k == u"BOTAO") n.Botao = FicheiroBotoes::Numero16(v);
+            else if (k == u"BOTAO_O") n.BotaoOrdem = FicheiroBotoes::Numero16(v);
+            else if (k == u"BOTAO_T") n.BotaoOrdemTp = FicheiroBotoes::Numero16(v);
+            else if (k == u"GRP") n.GrpFiltra = FicheiroBotoes::Numero16(v) == 1;
+            else if (k == u"LOCAL") n.LocalFiltra = FicheiroBotoes::Numero16(v) == 1;
+            else if (k == u"GRPINF") n.GrpInf = v;
+            else if (k == u"GRPSUP") n.GrpSup = v;
+            else if (k == u"LOCALINF") n.LocalInf = v;
+            else if (k == u"LOCALSUP") n.LocalSup = v;
+            else if (k == u"MESAINF") n.MesaInf = v;
+            else if (k == u"MESASUP") n.MesaSup = v;
+        }
+    } catch (const std::exception& e) {
+        Mensagem = QStringLiteral("Falha ao Ler o Ficheiro de Filtro:") + QString::fromStdString(e.what());
+        return false;
+    }
+    *this = n;
+    return true;
+}
+
+QStringList ClsListaMesa::Linhas() const
+{
+    auto b = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
+    return {QStringLiteral("GRUPO=%1").arg(Grupo),       QStringLiteral("GRUPO_O=%1").arg(GrupoOrdem),
+            QStringLiteral("GRUPO_T=%1").arg(GrupoOrdemTp), QStringLiteral("BOTAO=%1").arg(Botao),
+            QStringLiteral("BOTAO_O=%1").arg(BotaoOrdem), QStringLiteral("BOTAO_T=%1").arg(BotaoOrdemTp),
+            QStringLiteral("GRP=") + b(GrpFiltra),        QStringLiteral("GRPINF=") + GrpInf,
+            QStringLiteral("GRPSUP=") + GrpSup,           QStringLiteral("LOCAL=") + b(LocalFiltra),
+            QStringLiteral("LOCALINF=") + LocalInf,       QStringLiteral("LOCALSUP=") + LocalSup,
+            QStringLiteral("MESAINF=") + MesaInf,         QStringLiteral("MESASUP=") + MesaSup};
+}
+
+bool ClsListaMesa::PutDados() { return FicheiroBotoes::GravaFiltro(Pasta, Ficheiro, Linhas(), Mensagem); }
+
+QString ClsListaMesa::campoBotao(int16_t v)
+{
+    switch (v) {
+    case 0: return QStringLiteral("CodMesa");
+    case 1: return QStringLiteral("DescMesa");
+    case 2: return QStringLiteral("AbrevMesa");
+    default: return {};
+    }
+}
+
+QString ClsListaMesa::GetFieldBotao() const { return campoBotao(Botao); }
+
+QString ClsListaMesa::GetFieldGrupo() const
+{
+    switch (Grupo) {
+    case 0: return QStringLiteral("DescLocalizacao");
+    case 1: return QStringLiteral("ObsMesa");
+    default: return {};
+    }
+}
+
+// ISNULL is spoken as the portable COALESCE: the fragments go into statements run on either engine.
+QString ClsListaMesa::GetFieldBotaoOrdem() const
+{
+    return QStringLiteral("COALESCE(") + campoBotao(BotaoOrdem) + QStringLiteral(",'') ")
+           + (BotaoOrdemTp == 0 ? QStringLiteral(" ASC ") : QStringLiteral(" DESC "));
+}
+
+QString ClsListaMesa::GetFieldGrupoOrdem() const
+{
+    const QString chave = GrupoOrdem != 0 && Grupo <= 0 ? QStringLiteral("COALESCE(CodLocalizacao,'')")
+                                                        : QStringLiteral("COALESCE(") + GetFieldGrupo() + QStringLiteral(",'')");
+    return chave + (GrupoOrdemTp == 0 ? QStringLiteral(" ASC ") : QStringLiteral(" DESC "));
+}

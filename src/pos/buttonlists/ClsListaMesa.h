@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+// The table list filter (file CFGLME, Windows-1252 key=value lines, CR LF): which tables fill
+// the tables-screen list from the database, how they are grouped, what each button shows and
+// the order of both. GetDados and PutDados report by result with the reason in Mensagem and
+// show nothing. GetDados reads the whole file before it changes anything, so a damaged file
+// (unreadable, binary, a number outside 16 bits) leaves the settings as they were; PutDados
+// writes the whole file beside the old one and puts it in its place at the end.
+class ClsListaMesa {
+public:
+    ClsListaMesa();
+
+    QString Mensagem;
+    QString Ficheiro; // name without folder and extension
+    QString Pasta;    // the program folder (the sale point's, when created)
+
+    int16_t Grupo = 1, GrupoOrdem = 0, GrupoOrdemTp = 0;
+    int16_t Botao = 0, BotaoOrdem = 1, BotaoOrdemTp = 0;
+    bool GrpFiltra = false;
+    QString GrpInf, GrpSup = QStringLiteral("ZZZZZZ");
+    bool LocalFiltra = false;
+    QString LocalInf, LocalSup = QStringLiteral("ZZZZZZ");
+    QString MesaInf, MesaSup = QStringLiteral("ZZZZZZ");
+
+    bool GetDados();
+    bool PutDados();
+    // The file's path and the lines PutDados writes.
+    QString Caminho() const;
+    QStringList Linhas() const;
+
+    QString GetFieldBotao() const;
+    QString GetFieldBotaoOrdem() const;
+    QString GetFieldGrupo() const;
+    QString GetFieldGrupoOrdem() const;
+
+private:
+    static QString campoBotao(int16_t v);
+};

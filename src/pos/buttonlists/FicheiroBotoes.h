@@ -1,0 +1,64 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The button-list files of a sale point: the product-screen file (CFGTX, CFGPTMP.Txt) and the
+// tables-screen list file (CFGME). One fixed-column line per button, Windows-1252, CR LF:
+//   1-20 group, 21-40 code, 41-60 button text, 61 price mode (0-8), 63-64 print place 1,
+//   66-67 print place 2, 68-87 sub-group.
+// A line beginning with "#" is a comment: readers skip it, writers write none.
+namespace FicheiroBotoes {
+
+struct Linha {
+    QString grupo, codigo, texto;
+    int16_t modoPreco = 0;
+    int16_t local1 = 0, local2 = 0;
+    QString subGrupo;
+    bool operator==(const Linha&) const = default;
+};
+
+// The 87 characters of one line (texts cut or padded to 20; a one-digit print place is
+// followed by a blank).
+QString Escrever(const Linha& l);
+// One line of the file read by the layout (padded with blanks first, fields trimmed; a blank or
+// non-digit price mode and an empty print place read 0).
+Linha Ler(const QString& texto);
+// The price mode a typed cell stands for: its first character when that is a digit, else 0.
+int16_t ModoDaCelula(const QString& celula);
+
+// Every non-comment line of the file, blank lines included. nullopt with *erro when the file
+// cannot be read or is not a text file (binary contents).
+std::optional<std::vector<Linha>> LerFicheiro(const QString& caminho, QString* erro = nullptr);
+// The whole file, written beside the old one and put in its place at the end; false with *erro.
+bool GravarFicheiro(const QString& caminho, const std::vector<Linha>& linhas, QString* erro = nullptr);
+// The bytes GravarFicheiro writes.
+QByteArray Bytes(const std::vector<Linha>& linhas);
+
+// The lines of a settings text file (Windows-1252, CR LF or LF), refusing binary contents and
+// files too large for settings. Shared by the button-list, filter and plan readers.
+std::optional<QStringList> LinhasTexto(const QString& caminho, QString* erro);
+
+} // namespace FicheiroBotoes
+
+namespace FicheiroBotoes {
+// The file of that name in the folder, matched without regard to case (the one on disk when
+// there is one, else the name as given).
+QString CaminhoNaPasta(const QString& pasta, const QString& nome);
+
+// A key=value settings file as the filter files keep it: lines starting with "#" and lines
+// without "=" are skipped; the key is the text before the first "=", upper-cased, not trimmed;
+// the value all the text after it. nullopt with *erro as LinhasTexto.
+struct Chave {
+    QString chave, valor;
+};
+std::optional<std::vector<Chave>> LerChaves(const QString& caminho, QString* erro);
+// The leading number of a value as a 16-bit integer (rounded; 0 when none); throws
+// std::range_error for a number outside -32768..32767.
+int16_t Numero16(const QString& valor);
+// A filter file's lines written whole to pasta/ficheiro.txt; false with the reason in
+// mensagem (an empty name, or the write refused).
+bool GravaFiltro(const QString& pasta, const QString& ficheiro, const QStringList& linhas, QString& mensagem);
+} // namespace FicheiroBotoes

@@ -1,0 +1,121 @@
+#include "pos/till/FechoCaixa.h"
+
+#include "accounts/clsTesouraria.h"
+#include "config/clsPostoVenda.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "pos/clsSessao.h"
+
+#include <QTime>
+
+namespace FechoCaixa {
+
+Totais CarregaTotais(db::Connection& cn, int32_t caixa, int32_t sessao)
+{
+    // Rounded to the four decimals of money: SQLite sums its non-whole amounts as doubles.
+    const db::Recordset rs = cn.Query(QStringLiteral("SELECT ROUND(Sum(CreMovConta), 4) as Credito, ROUND(Sum(DebMovConta), 4) as Debito "
+                                                     " FROM MovimentoContaB GROUP BY IdMovConta, IdSessao "
+                                                     " HAVING IdMovConta = ? AND IdSessao = ?"),
+                                      {caixa, sessao});
+    Totais t;
+    if (rs.Eof()) return t;
+    t.comMovimento = true;
+    t.entradas = DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Debito")));
+    t.saidas = DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Credito")));
+    return t;
+}
+
+std::vector<PorTipo> TotaisPorTipo(db::Connection& cn, int32_t sessao)
+{
+    const db::Recordset rs = cn.Query(
+        QStringLiteral("SELECT M.IdTipoMovInterno AS Tipo, MAX(T.CodTipoPagamento) AS Codigo, MAX(T.DescTipoPagamento) AS Descricao, "
+                       " ROUND(Sum(M.DebMovConta), 4) AS Debito, ROUND(Sum(M.CreMovConta), 4) AS Credito "
+                       " FROM MovimentoContaB M LEFT JOIN TipoPagamento T ON T.IdTipoPagamento = M.IdTipoMovInterno "
+                       " WHERE M.IdSessao = ? GROUP BY M.IdTipoMovInterno ORDER BY M.IdTipoMovInterno"),
+        {sessao});
+    std::vector<PorTipo> r;
+    for (db::Recordset x = rs; !x.Eof(); x.MoveNext())
+        r.push_back({int32_t(x.Long(QStringLiteral("Tipo"))), x.Text(QStringLiteral("Codigo")).trimmed(),
+                     x.Text(QStringLiteral("Descricao")).trimmed(), DV2004RotinasBase::TextoParaMoeda(x.Text(QStringLiteral("Debito"))),
+                     DV2004RotinasBase::TextoParaMoeda(x.Text(QStringLiteral("Credito")))});
+    return r;
+}
+
+std::vector<PorIva> TotaisPorIva(db::Connection& cn, int32_t sessao)
+{
+    // The four rate slots of each document, one row per slot in use, summed per rate.
+    QStringList partes;
+    for (int i = 1; i <= 4; ++i)
+        partes << QStringLiteral("SELECT D.Iva%1 AS Taxa, D.IncIva%1 AS Incidencia, D.ValIva%1 AS Iva FROM Documento D "
+                                 " WHERE D.Facturado <> 2 AND (D.IncIva%1 <> 0 OR D.ValIva%1 <> 0) "
+                                 " AND D.IdDocumento IN (SELECT C.IdDocumento FROM CCorrente C WHERE C.IdSessao = ?)")
+                      .arg(i);
+    const db::Recordset rs = cn.Query(QStringLiteral("SELECT Taxa, ROUND(Sum(Incidencia), 4) AS Incidencia, ROUND(Sum(Iva), 4) AS Iva FROM (")
+                                          + partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") S GROUP BY Taxa ORDER BY Taxa"),
+                                      {sessao, sessao, sessao, sessao});
+    std::vector<PorIva> r;
+    for (db::Recordset x = rs; !x.Eof(); x.MoveNext())
+        r.push_back({DV2004RotinasBase::TextoParaMoeda(x.Text(QStringLiteral("Taxa"))),
+                     DV2004RotinasBase::TextoParaMoeda(x.Text(QStringLiteral("Incidencia"))),
+                     DV2004RotinasBase::TextoParaMoeda(x.Text(QStringLiteral("Iva")))});
+    return r;
+}
+
+bool ExistemMesasAbertas(db::Connection& cn, int32_t caixa)
+{
+    return cn.Exec(QStringLiteral("UPDATE Mesa SET CodMesa = CodMesa  WHERE CodMesa IN ( SELECT DISTINCT CODMESA FROM MESAPEDIDOLINHA )  AND IdCaixaMesa = ?"),
+                   {caixa}) > 0;
+}
+
+Movimento MovimentoFecho(Currency saldo)
+{
+    Movimento m;
+    if (saldo > Currency(0)) m.credito = saldo;
+    else m.debito = -saldo;
+    return m;
+}
+
+Resultado Fechar(clsPostoVenda& posto, clsSessao& s, const Totais& t, int32_t numero, const QDate& data,
+                 const QString& utilizador, int32_t& movimento, QString& mensagem)
+{
+    movimento = 0;
+    db::Connection* cn = posto.AdoCn();
+    if (!cn) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
+    const Movimento m = MovimentoFecho(t.saldo());
+    db::Transaccao tr(*cn);
+    if (!tr.ok()) cn->throwLastError();
+    if (!posto.IgnoraFechocaixa() && m.debito + m.credito > Currency(0)) {
+        clsTesouraria tes;
+        tes.setAdoCn(cn);
+        MovTesouraria mv;
+        mv.Conta = posto.CaixaID();
+        mv.TipoMov = posto.FchCaixaID();
+        mv.Numero = posto.FchCaixaCodigo() + u'-' + QString::number(numero);
+        mv.Descricao = posto.FchCaixaDesc() + QString::number(numero);
+        mv.DataMov = mv.DataVenc = mv.DataValor = mv.DataUltMov = data;
+        mv.Credito = m.credito.toDouble();
+        mv.Debito = m.debito.toDouble();
+        mv.ValorUltMov = (m.credito + m.debito).toDouble();
+        mv.Observacoes = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+        mv.ControloData = QDate::currentDate();
+        mv.ControloUser = utilizador;
+        mv.Situacao = 1;
+        mv.Sessao = s.SessaoPrincipalID;
+        if (!tes.InserirMovSimples(mv)) {
+            mensagem = tes.MsgErro;
+            return Resultado::FalhaMovimento; // the guard rolls back
+        }
+        movimento = tes.ProcuraIDMovimento(posto.CaixaID());
+    }
+    // The session object reloads itself: after a refusal it holds what the database has
+    // (no open session when another sale point closed this one).
+    if (!s.FecharSessao(movimento, t.entradas, t.saidas, Currency(0), Currency(0))) {
+        movimento = 0;
+        return Resultado::FalhaFecho;
+    }
+    if (!tr.Commit()) cn->throwLastError();
+    return Resultado::Fechada;
+}
+
+} // namespace FechoCaixa

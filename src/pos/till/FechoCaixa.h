@@ -1,0 +1,68 @@
+#pragma once
+#include "platform/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class clsPostoVenda;
+class clsSessao;
+namespace db { class Connection; }
+
+// Closing a till session, without the screen: the session's sums on the till's treasury
+// account, the totals of its movements per payment kind and of its documents per VAT rate
+// (all summed by the database, never by loading rows), the open-tables check, and the close
+// itself: the optional closing movement and the session row in one transaction.
+// Database errors reach the caller as db::DbError unless said otherwise. UI thread only.
+namespace FechoCaixa {
+
+// Debits (entries) and credits (exits) of the till account in the session.
+struct Totais {
+    Currency entradas, saidas;
+    bool comMovimento = false; // the account has movements in the session
+    Currency saldo() const { return entradas - saidas; }
+};
+Totais CarregaTotais(db::Connection& cn, int32_t caixa, int32_t sessao);
+
+// The session's treasury movements of every account per movement type (the payment kinds of
+// its sales, the opening, the cash movements), by type id.
+struct PorTipo {
+    int32_t tipo = 0;
+    QString codigo, descricao;
+    Currency debito, credito;
+};
+std::vector<PorTipo> TotaisPorTipo(db::Connection& cn, int32_t sessao);
+
+// The session's documents (those with a current-account entry of the session, cancelled ones
+// left out) per VAT rate: taxable base and VAT of the four rate slots of each document.
+struct PorIva {
+    Currency taxa, incidencia, iva;
+};
+std::vector<PorIva> TotaisPorIva(db::Connection& cn, int32_t sessao);
+
+// Tables of this till that still hold order lines.
+bool ExistemMesasAbertas(db::Connection& cn, int32_t caixa);
+
+// The closing movement's amounts for a balance: a positive balance leaves as a credit, a
+// negative one comes in as a debit.
+struct Movimento {
+    Currency debito, credito;
+};
+Movimento MovimentoFecho(Currency saldo);
+
+enum class Resultado {
+    Fechada,        // committed; movimento holds the closing movement id (0: none written)
+    FalhaMovimento, // the treasury refused the closing movement (mensagem); nothing written
+    FalhaFecho,     // the session row could not be closed (already closed by another sale
+                    // point, or gone); nothing written
+};
+// Closes the open session of s (the station's till, on the station's connection) with the
+// sums shown: a closing movement when the station posts one (IgnoraFechocaixa off) and the
+// balance is not zero, then the session row, under one transaction. numero and data are the
+// session's number and working date; utilizador the logged-in user. A database error rolls
+// back everything and is thrown.
+Resultado Fechar(clsPostoVenda& posto, clsSessao& s, const Totais& t, int32_t numero, const QDate& data,
+                 const QString& utilizador, int32_t& movimento, QString& mensagem);
+
+} // namespace FechoCaixa

@@ -1,0 +1,230 @@
+#include "pos/ui/frmCxClose.h"
+
+#include "base/RotinasDialogos.h"
+#include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
+#include "platform/Cores.h"
+#include "pos/clsSessao.h"
+#include "pos/ui/EcraCaixa.h"
+#include "print/RotinasImpressao.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/DVViewValor.h"
+#include "widgets/DVVisto3D.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+
+using namespace widgets;
+using RotinasPosto::MostraMsgBox;
+
+namespace {
+
+clsPostoVenda& postoFecho() { return clsVunkeCfg::instancia().CfgPosto(); }
+bool podeVerTotais() { return users::userFact().StatusProp(320); }
+constexpr int AlturaEcra = 5460, AlturaMesa = 420;
+
+DVViewValor* valorFecho(QWidget* pai, const QRect& r)
+{
+    auto* v = new DVViewValor(pai);
+    v->setEtiqueta(QStringLiteral("€"));
+    v->setEtiquetaWidth(450);
+    v->setGeometry(r);
+    return v;
+}
+
+} // namespace
+
+frmCxClose::frmCxClose(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("FECHAR SESSÃO DO CAIXA"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setModal(true);
+    Imprime = Brel2004Rotinas::ImprimirMovimentosCaixa;
+    ImprimeListagem = [this](const QString& f, const QString& c, qint32 s, const QDate& d) { ImprimeListagemResumo(f, c, s, d); };
+
+    frCaixa = EcraCaixa::moldura(this, QRect(EcraCaixa::px(60), EcraCaixa::px(60), EcraCaixa::px(4800), EcraCaixa::px(1020)));
+    lblTitulo = EcraCaixa::titulo(QStringLiteral("FECHAR SESSÃO DO CAIXA"), frCaixa, QRect(0, 0, EcraCaixa::px(4800), EcraCaixa::px(450)));
+    EcraCaixa::campo(QStringLiteral("CAIXA"), frCaixa, QRect(EcraCaixa::px(60), EcraCaixa::px(510), EcraCaixa::px(1300), EcraCaixa::px(450)));
+    TxtCaixa = EcraCaixa::visor(frCaixa, QRect(EcraCaixa::px(1400), EcraCaixa::px(510), EcraCaixa::px(3340), EcraCaixa::px(450)));
+
+    frdados = EcraCaixa::moldura(this, QRect(EcraCaixa::px(60), EcraCaixa::px(1140), EcraCaixa::px(4800), EcraCaixa::px(3720)));
+    EcraCaixa::campo(QStringLiteral("DATA"), frdados, QRect(EcraCaixa::px(60), EcraCaixa::px(60), EcraCaixa::px(1300), EcraCaixa::px(540)));
+    EcrData = EcraCaixa::visor(frdados, QRect(EcraCaixa::px(1400), EcraCaixa::px(60), EcraCaixa::px(1900), EcraCaixa::px(540)));
+    EcraCaixa::campo(QStringLiteral("Sessão Nº"), frdados, QRect(EcraCaixa::px(3360), EcraCaixa::px(60), EcraCaixa::px(900), EcraCaixa::px(540)));
+    lblSessao = EcraCaixa::visor(frdados, QRect(EcraCaixa::px(4260), EcraCaixa::px(60), EcraCaixa::px(480), EcraCaixa::px(540)));
+    frGuiaAT = EcraCaixa::moldura(frdados, QRect(0, EcraCaixa::px(660), EcraCaixa::px(4800), EcraCaixa::px(600)));
+    EcraCaixa::campo(QStringLiteral("Guia AT Nº"), frGuiaAT, QRect(EcraCaixa::px(60), EcraCaixa::px(30), EcraCaixa::px(1300), EcraCaixa::px(540)));
+    lblGuiaAT = EcraCaixa::visor(frGuiaAT, QRect(EcraCaixa::px(1400), EcraCaixa::px(30), EcraCaixa::px(3340), EcraCaixa::px(540)));
+    EcraCaixa::campo(QStringLiteral("Entradas"), frdados, QRect(EcraCaixa::px(60), EcraCaixa::px(1320), EcraCaixa::px(2310), EcraCaixa::px(330)));
+    EcraCaixa::campo(QStringLiteral("Saídas"), frdados, QRect(EcraCaixa::px(2430), EcraCaixa::px(1320), EcraCaixa::px(2310), EcraCaixa::px(330)));
+    EcrEntradas = valorFecho(frdados, QRect(EcraCaixa::px(60), EcraCaixa::px(1650), EcraCaixa::px(2310), EcraCaixa::px(720)));
+    EcrSaidas = valorFecho(frdados, QRect(EcraCaixa::px(2430), EcraCaixa::px(1650), EcraCaixa::px(2310), EcraCaixa::px(720)));
+    EcraCaixa::campo(QStringLiteral("SALDO FINAL"), frdados, QRect(EcraCaixa::px(60), EcraCaixa::px(2460), EcraCaixa::px(4680), EcraCaixa::px(330)));
+    EcrValor = valorFecho(frdados, QRect(EcraCaixa::px(60), EcraCaixa::px(2790), EcraCaixa::px(4680), EcraCaixa::px(870)));
+    // The cover over the totals for users who close blind.
+    frTapador = EcraCaixa::moldura(frdados, QRect(0, EcraCaixa::px(1320), EcraCaixa::px(4800), EcraCaixa::px(2400)));
+    auto* aviso = EcraCaixa::campo(QStringLiteral("TOTAIS RESERVADOS"), frTapador, QRect(0, 0, EcraCaixa::px(4800), EcraCaixa::px(2400)));
+    aviso->setAlignment(Qt::AlignCenter);
+
+    lblMesa = EcraCaixa::campo(QStringLiteral("Existe(m) Mesa(s) por Fechar"), this, QRect(EcraCaixa::px(60), EcraCaixa::px(4920), EcraCaixa::px(4800), EcraCaixa::px(AlturaMesa)));
+    lblMesa->setAlignment(Qt::AlignCenter);
+    lblMesa->hide();
+
+    FrBotoes = EcraCaixa::moldura(this, QRect(EcraCaixa::px(4980), EcraCaixa::px(60), EcraCaixa::px(2160), EcraCaixa::px(4800)));
+    ChkRes = new DVVisto3D(FrBotoes);
+    ChkRes->setCaption(QStringLiteral("Imprimir Resumo"));
+    ChkRes->setGeometry(EcraCaixa::px(0), EcraCaixa::px(0), EcraCaixa::px(2160), EcraCaixa::px(900));
+    OkButton = EcraCaixa::botao(QStringLiteral("OK"), QStringLiteral("OK"), FrBotoes, QRect(0, EcraCaixa::px(1020), EcraCaixa::px(2160), EcraCaixa::px(1830)));
+    CancelButton = EcraCaixa::botao(QStringLiteral("Cancelar"), QStringLiteral("CANCEL"), FrBotoes, QRect(0, EcraCaixa::px(2970), EcraCaixa::px(2160), EcraCaixa::px(1830)));
+    fonte_ = EcraCaixa::fonteBotoes(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(50);
+    connect(Timer1, &QTimer::timeout, this, &frmCxClose::IniciaEcran);
+    connect(OkButton, &BtnEnh::clicked, this, &frmCxClose::Fechar);
+    connect(CancelButton, &BtnEnh::clicked, this, [this] { Sair(false); });
+
+    // Load.
+    Cancelar = false;
+    AplicaCores();
+    resize(EcraCaixa::px(7200), EcraCaixa::px(AlturaEcra));
+    EcrData->setText(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+    EcrValor->setValorFormat(config::configBase().VendasFormato);
+    EcrEntradas->setValorFormat(config::configBase().VendasFormato);
+    EcrSaidas->setValorFormat(config::configBase().VendasFormato);
+    EcrValor->setValor(0);
+    lblSessao->setText(QStringLiteral("0"));
+    // Display only: nothing in them takes input (left enabled so the figures stay readable).
+    frCaixa->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frdados->setAttribute(Qt::WA_TransparentForMouseEvents);
+    OkButton->setEnabled(false);
+    CancelButton->setEnabled(false);
+    TxtCaixa->setText(postoFecho().CaixaCodigo());
+    const bool ver = podeVerTotais();
+    ChkRes->setValue(ver ? 1 : 0);
+    ChkRes->setEnabledValue(ver);
+    frTapador->setVisible(!ver);
+    frTapador->raise();
+    Timer1->start();
+}
+
+void frmCxClose::AplicaCores()
+{
+    EcraCaixa::cores(this, 31, 32);
+    for (QWidget* w : {static_cast<QWidget*>(frCaixa), static_cast<QWidget*>(frdados), static_cast<QWidget*>(frGuiaAT),
+                       static_cast<QWidget*>(frTapador), static_cast<QWidget*>(FrBotoes), static_cast<QWidget*>(lblMesa)})
+        EcraCaixa::cores(w, 31, 32);
+    EcraCaixa::cores(lblTitulo, 33, 34);
+    const clsPostoVenda& p = postoFecho();
+    for (DVViewValor* v : {EcrEntradas, EcrSaidas}) {
+        v->setEtiquetaBackColor(quint32(p.CorTouch(33)));
+        v->setEtiquetaForeColor(quint32(p.CorTouch(34)));
+    }
+    ChkRes->setBackColor(quint32(p.CorTouch(33)));
+    ChkRes->setForeColor(quint32(p.CorTouch(34)));
+    for (BtnEnh* b : {OkButton, CancelButton}) EcraCaixa::lookBotao(b, this, fonte_);
+}
+
+void frmCxClose::IniciaEcran()
+{
+    Timer1->stop();
+    try {
+        if (sessao().SessaoPrincipalID > 0) {
+            CarregaTotais();
+        } else {
+            MostraMsgBox(QStringLiteral("NÃO TEM NUMA SESSÃO ACTIVA"), 36, QString());
+            Sair(true);
+            return;
+        }
+        clsPostoVenda& p = postoFecho();
+        const bool mesas = p.ConfirmaFecho() && p.AdoCn() && FechoCaixa::ExistemMesasAbertas(*p.AdoCn(), p.CaixaID());
+        lblMesa->setVisible(mesas);
+        if (!mesas) resize(width(), EcraCaixa::px(AlturaEcra - AlturaMesa));
+    } catch (const db::DbError& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FECHAR SESSÃO DO CAIXA"), e.number(), e.description());
+        CancelButton->setEnabled(true);
+    }
+}
+
+void frmCxClose::CarregaTotais()
+{
+    clsSessao& s = sessao();
+    clsPostoVenda& p = postoFecho();
+    sessao_ = s.SessaoPrincipalID;
+    data_ = s.SessaoData;
+    numero_ = s.SessaoNumero;
+    EcrData->setText(data_.toString(QStringLiteral("dd-MM-yyyy")));
+    lblSessao->setText(QString::number(numero_));
+    TxtCaixa->setText(p.CaixaCodigo());
+    lblGuiaAT->setText(s.CodeAT);
+    frGuiaAT->setVisible(!s.CodeAT.trimmed().isEmpty());
+    if (!p.AdoCn()) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
+    totais_ = FechoCaixa::CarregaTotais(*p.AdoCn(), p.CaixaID(), sessao_);
+    EcrEntradas->setValor(totais_.entradas.toDouble());
+    EcrSaidas->setValor(totais_.saidas.toDouble());
+    EcrValor->setValor(totais_.saldo().toDouble());
+    OkButton->setEnabled(true);
+    CancelButton->setEnabled(true);
+    if (!totais_.comMovimento) MostraMsgBox(QStringLiteral("SESSÃO SEM MOVIMENTO"), 64, QString());
+}
+
+void frmCxClose::Fechar()
+{
+    clsSessao& s = sessao();
+    clsPostoVenda& p = postoFecho();
+    if (sessao_ <= 0) return;
+    s.SessaoPrincipalID = sessao_; // the session shown, as read when the screen started
+    int32_t movimento = 0;
+    QString mensagem;
+    FechoCaixa::Resultado r;
+    try {
+        r = FechoCaixa::Fechar(p, s, totais_, numero_, data_, users::userFact().CODIGO, movimento, mensagem);
+    } catch (const db::DbError& e) {
+        // Everything was rolled back; the session object follows the database again.
+        try {
+            s.LoadInfoSessao();
+        } catch (const db::DbError&) {
+        }
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ENCERRAR SESSAO"), e.number(), e.description());
+        return;
+    }
+    if (r == FechoCaixa::Resultado::FalhaMovimento) {
+        MostraMsgBox(mensagem, 16, QString());
+        return;
+    }
+    if (r == FechoCaixa::Resultado::FalhaFecho) {
+        MostraMsgBox(QStringLiteral("FALHA AO ENCERRAR SESSAO"), 16, QString());
+        return;
+    }
+    Sair(true);
+    // Printed after the commit: a print failure never undoes the close.
+    if (!podeVerTotais()) return;
+    if (ChkRes->Value() == 1) {
+        const QString modelo = p.ModeloResumo();
+        if (modelo.left(1).toUpper() != u"L") {
+            if (Imprime) Imprime(QString(), sessao_, modelo, p.ImprimirResumo());
+        } else if (ImprimeListagem) {
+            ImprimeListagem(modelo, p.CaixaCodigo(), sessao_, data_);
+        }
+    }
+    if (movimento > 0 && Imprime) Imprime(QString::number(movimento), sessao_, p.ModeloFecho(), p.ImprimirFecho());
+}
+
+void frmCxClose::ImprimeListagemResumo(const QString& ficheiro, const QString&, qint32, const QDate&)
+{
+    // The text-mode listings are not part of this version: the summary listing says so.
+    DV2004RotinasBase::MostraInfo(QStringLiteral("A listagem de texto \"%1\" não está disponível nesta versão.").arg(ficheiro),
+                                  QStringLiteral("KRAVELO"), 1);
+}
+
+void frmCxClose::Sair(bool fechada)
+{
+    Cancelar = !fechada;
+    hide();
+    done(fechada ? QDialog::Accepted : QDialog::Rejected);
+}

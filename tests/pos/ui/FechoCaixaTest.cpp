@@ -1,0 +1,403 @@
+// Closing the till: open, sell, move, close on the demo company, with the closing totals
+// against the session's stored documents, the guarded close of two sale points, and the
+// closing screen.
+#include "accounts/clsTesouraria.h"
+#include "base/ValoresPrograma.h"
+#include "config/PostoDemo.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Recordset.h"
+#include "pos/clsSessao.h"
+#include "pos/till/FechoCaixa.h"
+#include "pos/ui/frmCxClose.h"
+#include "pos/ui/frmListaSessao.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+#include "support/Falhas.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/DVViewValor.h"
+#include "widgets/DVVisto3D.h"
+#include "widgets/GrelhaDV.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <map>
+
+using DV2004RotinasBase::Valores;
+
+namespace fecho_caixa_teste {
+
+struct Impressao {
+    QString ids;
+    qint32 sessao = 0;
+    QString modelo, impressora;
+    bool operator==(const Impressao&) const = default;
+};
+
+// A sold document: its VAT slots (rate, base, VAT) and how it was paid (type code, amount).
+struct Venda {
+    std::vector<std::tuple<const char*, const char*, const char*>> ivas;
+    std::vector<std::pair<const char*, const char*>> pagamentos;
+    bool anulado = false;
+};
+
+class FechoCaixaDemo : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        createCompanyDatabase(true);
+        Valores().Reset();
+        kvtest::dialogs().clear();
+        const QString pasta = QDir(folder()).filePath("posto");
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta));
+        Valores().PastaPrograma = pasta;
+        clsPostoVenda& p = posto();
+        p.setPasta(pasta);
+        p.setIndiceConfig(0);
+        ASSERT_TRUE(p.ReadFileCFG()) << p.MsgErro().toStdString();
+        p.setAdoCn(&cn());
+        ASSERT_TRUE(p.LerDadosCFG());
+        ASSERT_GT(p.CaixaID(), 0);
+        ASSERT_GT(p.FchCaixaID(), 0);
+        p.setIgnoraFechocaixa(false);
+        users::userFact().CODIGO = "DEMO";
+        users::userFact().Propriedades = QString(600, u'1');
+        sessao().Limpar();
+        sessao().Posto = nullptr;
+        sessao().AddUser("DEMO", "1234", "000", QString(), false);
+        sessao().SelectUser("DEMO");
+        sessao().SessaoPrincipalID = 0;
+        banco = qint32(cn().InsertIdentity("Contabanco", "IdContaB", {{"CodContaB", "BANCO"}}));
+        tipoDoc = qint32(cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS'").toLongLong());
+    }
+    void TearDown() override
+    {
+        posto().setAdoCn(nullptr);
+        sessao().SessaoPrincipalID = 0;
+        users::userFact().Propriedades.clear();
+        Valores().Reset();
+        DbTest::TearDown();
+    }
+    static clsPostoVenda& posto() { return clsVunkeCfg::instancia().CfgPosto(); }
+    qint32 tipo(const char* codigo)
+    {
+        return qint32(cn().Scalar("SELECT IdTipoPagamento FROM TipoPagamento WHERE CodTipoPagamento = ?", {QString::fromLatin1(codigo)}).toLongLong());
+    }
+    // A movement through the treasury, in the session, as the sale and cash screens post them.
+    void movimento(qint32 conta, const char* tipoPag, Currency debito, Currency credito, qint32 cc = 0)
+    {
+        clsTesouraria tes;
+        tes.setAdoCn(&cn());
+        MovTesouraria m;
+        m.Conta = conta;
+        m.TipoMov = tipo(tipoPag);
+        m.Numero = QString::fromLatin1(tipoPag);
+        m.DataMov = m.DataVenc = m.DataValor = m.DataUltMov = sessao().SessaoData;
+        m.Debito = debito.toDouble();
+        m.Credito = credito.toDouble();
+        m.Situacao = 1;
+        m.MovCC = cc;
+        m.Sessao = sessao().SessaoPrincipalID;
+        ASSERT_TRUE(tes.InserirMovSimples(m)) << tes.MsgErro.toStdString();
+    }
+    void abre(Currency valor)
+    {
+        db::Transaccao t(cn());
+        QString c;
+        ASSERT_TRUE(sessao().InserirNovaSessao(QDate::currentDate(), valor, 1, c)) << sessao().MensagemErro.toStdString();
+        if (valor > Currency(0)) movimento(posto().CaixaID(), "ABT", valor, 0);
+        ASSERT_TRUE(t.Commit());
+    }
+    // The stored document, its current-account entry in the session, and its payments.
+    void vende(const Venda& v)
+    {
+        db::Transaccao t(cn());
+        std::vector<std::pair<QString, QVariant>> d = {{"IdTipoDoc", tipoDoc}, {"Facturado", v.anulado ? 2 : 1}};
+        Currency total;
+        for (size_t i = 0; i < v.ivas.size(); ++i) {
+            const auto& [taxa, base, iva] = v.ivas[i];
+            d.push_back({QStringLiteral("Iva%1").arg(i + 1), QVariant::fromValue(Currency::fromText(QString::fromLatin1(taxa)))});
+            d.push_back({QStringLiteral("IncIva%1").arg(i + 1), QVariant::fromValue(Currency::fromText(QString::fromLatin1(base)))});
+            d.push_back({QStringLiteral("ValIva%1").arg(i + 1), QVariant::fromValue(Currency::fromText(QString::fromLatin1(iva)))});
+            total += Currency::fromText(QString::fromLatin1(base)) + Currency::fromText(QString::fromLatin1(iva));
+        }
+        d.push_back({"TotDoc", QVariant::fromValue(total)});
+        const qint32 doc = qint32(cn().InsertIdentity("Documento", "IdDocumento", d));
+        const qint32 cc = qint32(cn().InsertIdentity("CCorrente", "IdCC", {{"IdDocumento", doc}, {"IdSessao", sessao().SessaoPrincipalID},
+                                                                           {"ValorDebCC", QVariant::fromValue(total)}}));
+        for (const auto& [tp, valor] : v.pagamentos)
+            movimento(QByteArray(tp) == "NUM" ? posto().CaixaID() : banco, tp, Currency::fromText(QString::fromLatin1(valor)), 0, cc);
+        ASSERT_TRUE(t.Commit());
+    }
+    long long n(const QString& sql) { return cn().Scalar(sql).toLongLong(); }
+
+    // The day's sales: three rates, cash and card, a split payment and a cancelled document.
+    const std::vector<Venda> vendas = {
+        {{{"23", "10.00", "2.30"}}, {{"NUM", "12.30"}}},
+        {{{"23", "20.00", "4.60"}, {"13", "5.00", "0.65"}}, {{"MB", "30.25"}}},
+        {{{"6", "3.30", "0.20"}}, {{"NUM", "2.00"}, {"MB", "1.50"}}},
+        {{{"13", "7.10", "0.92"}, {"6", "1.89", "0.11"}}, {{"NUM", "10.02"}}},
+        {{{"23", "100.00", "23.00"}}, {{"MB", "123.00"}}, true},
+    };
+    qint32 banco = 0, tipoDoc = 0;
+};
+
+TEST_P(FechoCaixaDemo, OpenSellMoveCloseTotalsMatchTheStoredDocuments)
+{
+    abre(Currency::fromText("50"));
+    for (const Venda& v : vendas) vende(v);
+    movimento(posto().CaixaID(), "SGR", 0, Currency::fromText("20")); // a withdrawal
+    const qint32 id = sessao().SessaoPrincipalID;
+
+    // The sums of the stored documents, read back row by row: what the closing must match.
+    std::map<QString, Currency> porTipo;
+    std::map<QString, std::pair<Currency, Currency>> porIva;
+    for (db::Recordset r = cn().Query("SELECT T.CodTipoPagamento, M.DebMovConta, M.CreMovConta FROM MovimentoContaB M "
+                                      "JOIN TipoPagamento T ON T.IdTipoPagamento = M.IdTipoMovInterno WHERE M.IdSessao = ?", {id});
+         !r.Eof(); r.MoveNext())
+        porTipo[r.Text(0)] += r.Cur("DebMovConta") - r.Cur("CreMovConta");
+    for (db::Recordset r = cn().Query("SELECT D.* FROM Documento D JOIN CCorrente C ON C.IdDocumento = D.IdDocumento "
+                                      "WHERE C.IdSessao = ? AND D.Facturado <> 2", {id});
+         !r.Eof(); r.MoveNext())
+        for (int i = 1; i <= 4; ++i)
+            if (r.Cur(QStringLiteral("IncIva%1").arg(i)) != Currency(0)) {
+                auto& [base, iva] = porIva[r.Cur(QStringLiteral("Iva%1").arg(i)).toString()];
+                base += r.Cur(QStringLiteral("IncIva%1").arg(i));
+                iva += r.Cur(QStringLiteral("ValIva%1").arg(i));
+            }
+
+    const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
+    EXPECT_TRUE(t.comMovimento);
+    EXPECT_EQ(t.entradas, Currency::fromText("74.32")); // 50 + 12.30 + 2.00 + 10.02
+    EXPECT_EQ(t.saidas, Currency::fromText("20"));
+    std::map<QString, Currency> tipos;
+    for (const auto& x : FechoCaixa::TotaisPorTipo(cn(), id)) tipos[x.codigo] = x.debito - x.credito;
+    EXPECT_EQ(tipos, porTipo);
+    EXPECT_EQ(tipos["MB"], Currency::fromText("154.75")); // the cancelled sale's payment is there too
+    std::map<QString, std::pair<Currency, Currency>> ivas;
+    for (const auto& x : FechoCaixa::TotaisPorIva(cn(), id)) ivas[x.taxa.toString()] = {x.incidencia, x.iva};
+    EXPECT_EQ(ivas, porIva);
+    ASSERT_EQ(ivas.size(), 3u);
+    EXPECT_EQ(ivas[Currency(23).toString()].first, Currency::fromText("30"));
+
+    int32_t mov = 0;
+    QString msg;
+    ASSERT_EQ(FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO", mov, msg), FechoCaixa::Resultado::Fechada);
+    EXPECT_GT(mov, 0);
+    EXPECT_EQ(sessao().SessaoPrincipalID, 0);
+    db::Recordset s = cn().Query("SELECT * FROM Sessao WHERE IdSessao = ?", {id});
+    EXPECT_EQ(s.Long("StatusSessao"), 1);
+    EXPECT_EQ(s.Cur("DebitoSessao"), Currency::fromText("74.32"));
+    EXPECT_EQ(s.Cur("CreditoSessao"), Currency::fromText("20"));
+    EXPECT_EQ(s.Cur("FechoSessao"), Currency::fromText("54.32"));
+    EXPECT_EQ(s.Long("IdFechoSessao"), mov);
+    db::Recordset m = cn().Query("SELECT * FROM MovimentoContaB WHERE IdMovBanco = ?", {mov});
+    EXPECT_EQ(m.Cur("CreMovConta"), Currency::fromText("54.32"));
+    EXPECT_EQ(m.Cur("DebMovConta"), Currency(0));
+    EXPECT_EQ(m.Text("NumDocInterno"), "FCH-1");
+    EXPECT_EQ(m.Long("IdTipoMovInterno"), tipo("FCH"));
+    // The till account's sums for the session come to zero with the closing movement.
+    const FechoCaixa::Totais depois = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
+    EXPECT_EQ(depois.saldo(), Currency(0));
+}
+
+TEST_P(FechoCaixaDemo, ClosingMovementFollowsTheBalanceSign)
+{
+    struct Caso {
+        const char *entradas, *saidas;
+        bool ignora;
+        const char *debito, *credito; // of the closing movement; null: none
+    } const casos[] = {
+        {"150", "20", false, "0", "130"},
+        {"10", "25", false, "15", "0"},
+        {"40", "40", false, nullptr, nullptr},
+        {"150", "20", true, nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.entradas) + "/" + c.saidas);
+        posto().setIgnoraFechocaixa(c.ignora);
+        abre(0);
+        movimento(posto().CaixaID(), "REF", Currency::fromText(c.entradas), 0);
+        movimento(posto().CaixaID(), "SGR", 0, Currency::fromText(c.saidas));
+        const qint32 id = sessao().SessaoPrincipalID;
+        const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
+        int32_t mov = -1;
+        QString msg;
+        ASSERT_EQ(FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO", mov, msg), FechoCaixa::Resultado::Fechada);
+        db::Recordset s = cn().Query("SELECT * FROM Sessao WHERE IdSessao = ?", {id});
+        EXPECT_EQ(s.Cur("FechoSessao"), t.saldo());
+        EXPECT_EQ(s.Long("IdFechoSessao"), mov);
+        if (!c.debito) {
+            EXPECT_EQ(mov, 0);
+            continue;
+        }
+        db::Recordset m = cn().Query("SELECT * FROM MovimentoContaB WHERE IdMovBanco = ?", {mov});
+        EXPECT_EQ(m.Cur("DebMovConta"), Currency::fromText(c.debito));
+        EXPECT_EQ(m.Cur("CreMovConta"), Currency::fromText(c.credito));
+    }
+}
+
+TEST_P(FechoCaixaDemo, TwoSalePointsCloseTheSameSessionOnceWins)
+{
+    abre(Currency::fromText("30"));
+    // The second sale point: its own connection, station and session object, loaded while open.
+    db::Connection outra(connectionString());
+    clsPostoVenda p2;
+    p2.setAdoCn(&outra);
+    p2.setCaixaID(posto().CaixaID());
+    p2.setFchCaixaID(posto().FchCaixaID());
+    p2.setFchCaixaCodigo("FCH");
+    p2.setIgnoraFechocaixa(false);
+    clsSessao s2;
+    s2.Posto = &p2;
+    ASSERT_TRUE(s2.LoadInfoSessao());
+    const qint32 id = sessao().SessaoPrincipalID;
+    ASSERT_EQ(s2.SessaoPrincipalID, id);
+    const FechoCaixa::Totais t1 = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
+    const FechoCaixa::Totais t2 = FechoCaixa::CarregaTotais(outra, p2.CaixaID(), id);
+
+    int32_t mov1 = 0, mov2 = 0;
+    QString msg;
+    EXPECT_EQ(FechoCaixa::Fechar(posto(), sessao(), t1, 1, QDate::currentDate(), "DEMO", mov1, msg), FechoCaixa::Resultado::Fechada);
+    EXPECT_EQ(FechoCaixa::Fechar(p2, s2, t2, 1, QDate::currentDate(), "OUTRO", mov2, msg), FechoCaixa::Resultado::FalhaFecho);
+    EXPECT_EQ(mov2, 0);
+    EXPECT_EQ(s2.SessaoPrincipalID, 0); // the loser follows the database
+    // One closing movement, and the session row as the winner wrote it.
+    EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdTipoMovInterno = %1").arg(posto().FchCaixaID())), 1);
+    EXPECT_EQ(cn().Query("SELECT IdFechoSessao FROM Sessao WHERE IdSessao = ?", {id}).Long("IdFechoSessao"), mov1);
+    // The sums shown, taken before the closing movement.
+    EXPECT_EQ(cn().Query("SELECT DebitoSessao FROM Sessao WHERE IdSessao = ?", {id}).Cur("DebitoSessao"), Currency::fromText("30"));
+    EXPECT_EQ(cn().Query("SELECT CreditoSessao FROM Sessao WHERE IdSessao = ?", {id}).Cur("CreditoSessao"), Currency(0));
+}
+
+TEST_P(FechoCaixaDemo, AFailureAtAnyStatementLeavesTheSessionOpen)
+{
+    abre(Currency::fromText("80"));
+    const qint32 id = sessao().SessaoPrincipalID;
+    const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"Sessao", "MovimentoContaB", "Contabanco"};
+    f.ignoradas = {"IdFechoSessao", "IdMovBanco"}; // identities the failed runs used up
+    f.escrita = [&] {
+        sessao().SessaoPrincipalID = id;
+        int32_t mov = 0;
+        QString msg;
+        try {
+            return FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO", mov, msg) == FechoCaixa::Resultado::Fechada;
+        } catch (const db::DbError&) {
+            return false;
+        }
+    };
+    EXPECT_GT(f.corre(), 2);
+}
+
+// ---- the screen -------------------------------------------------------------------------------
+
+TEST_P(FechoCaixaDemo, ClosingScreenShowsTheSumsClosesAndPrintsAfterCommit)
+{
+    abre(Currency::fromText("50"));
+    for (const Venda& v : vendas) vende(v);
+    const qint32 id = sessao().SessaoPrincipalID;
+    exec("UPDATE Mesa SET IdCaixaMesa = " + QString::number(posto().CaixaID()) + " WHERE CodMesa = 'M01'");
+    exec("INSERT INTO MesaPedidoLinha (CodMesa) VALUES ('M01')");
+    posto().setConfirmaFecho(true);
+
+    frmCxClose f;
+    std::vector<Impressao> impressos;
+    f.Imprime = [&](const QString& ids, qint32 s, const QString& m, const QString& i) { impressos.push_back({ids, s, m, i}); };
+    EXPECT_FALSE(f.OkButton->isEnabled());
+    f.IniciaEcran();
+    EXPECT_TRUE(f.OkButton->isEnabled());
+    EXPECT_EQ(f.lblSessao->text(), "1");
+    EXPECT_EQ(f.TxtCaixa->text(), "CX1");
+    EXPECT_EQ(f.EcrEntradas->valor(), 74.32);
+    EXPECT_EQ(f.EcrSaidas->valor(), 0.0);
+    EXPECT_EQ(f.EcrValor->valor(), 74.32);
+    EXPECT_FALSE(f.lblMesa->isHidden());
+    EXPECT_TRUE(f.frTapador->isHidden());
+    EXPECT_TRUE(f.frGuiaAT->isHidden());
+    EXPECT_EQ(f.ChkRes->Value(), 1);
+    kvtest::gravaEcra(&f, "frmCxClose");
+
+    f.Fechar();
+    EXPECT_FALSE(f.Cancelar);
+    EXPECT_EQ(n(QStringLiteral("SELECT StatusSessao FROM Sessao WHERE IdSessao = %1").arg(id)), 1);
+    const qint32 mov = qint32(n(QStringLiteral("SELECT IdFechoSessao FROM Sessao WHERE IdSessao = %1").arg(id)));
+    ASSERT_EQ(impressos.size(), 2u);
+    EXPECT_EQ(impressos[0], (Impressao{QString(), id, "DOSRESUMO", posto().ImprimirResumo()}));
+    EXPECT_EQ(impressos[1], (Impressao{QString::number(mov), id, "DOSFECHO", posto().ImprimirFecho()}));
+}
+
+TEST_P(FechoCaixaDemo, BlindCloseCoversTheTotalsAndPrintsNothing)
+{
+    abre(Currency::fromText("10"));
+    users::userFact().Propriedades = QString(600, u'1');
+    users::userFact().Propriedades[319] = u'0'; // position 320
+    frmCxClose f;
+    int impressos = 0;
+    f.Imprime = [&](const QString&, qint32, const QString&, const QString&) { ++impressos; };
+    f.IniciaEcran();
+    EXPECT_FALSE(f.frTapador->isHidden());
+    EXPECT_EQ(f.ChkRes->Value(), 0);
+    EXPECT_TRUE(f.lblMesa->isHidden());
+    kvtest::gravaEcra(&f, "frmCxClose-cego");
+    f.Fechar();
+    EXPECT_FALSE(f.Cancelar);
+    EXPECT_EQ(impressos, 0);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Sessao WHERE StatusSessao = 0"), 0);
+}
+
+TEST_P(FechoCaixaDemo, WithoutAnOpenSessionTheScreenLeavesAtOnce)
+{
+    frmCxClose f;
+    f.IniciaEcran();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"NÃO TEM NUMA SESSÃO ACTIVA"});
+    EXPECT_FALSE(f.Cancelar);
+    EXPECT_TRUE(f.isHidden());
+}
+
+TEST_P(FechoCaixaDemo, SessionListShowsThisTillsSessionsOfThePeriodAndReprints)
+{
+    abre(Currency::fromText("15"));
+    const qint32 hoje = sessao().SessaoPrincipalID;
+    int32_t mov = 0;
+    QString msg;
+    ASSERT_EQ(FechoCaixa::Fechar(posto(), sessao(), FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), hoje), 1, QDate::currentDate(),
+                                 "DEMO", mov, msg),
+              FechoCaixa::Resultado::Fechada);
+    const qint32 outraCaixa = qint32(cn().Scalar("SELECT IdContaB FROM Contabanco WHERE CodContaB = 'CXC'").toLongLong());
+    exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao) VALUES (%1, 1, '%2', 1)")
+             .arg(outraCaixa).arg(QDate::currentDate().toString(Qt::ISODate)));
+    exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao) VALUES (%1, 1, '%2', 4)")
+             .arg(posto().CaixaID()).arg(QDate::currentDate().addDays(-5).toString(Qt::ISODate)));
+    posto().setDiasSessao(1);
+
+    frmListaSessao f(&cn());
+    std::vector<Impressao> impressos;
+    f.Imprime = [&](const QString& ids, qint32 s, const QString& m, const QString& i) { impressos.push_back({ids, s, m, i}); };
+    ASSERT_EQ(f.GridDados->LinhasCount(), 1); // only this till, only yesterday and today
+    EXPECT_EQ(f.lblTitulo->text(), QStringLiteral("RESUMOS DE CAIXA  de %1 a %2")
+                                       .arg(QDate::currentDate().addDays(-1).toString("dd-MM-yyyy"), QDate::currentDate().toString("dd-MM-yyyy")));
+    EXPECT_EQ(f.GridDados->ColunasVisiveis(), QStringList({"DtIniSessao", "NSeqSessao", "HrIniSessao", "HrFimSessao"}));
+    f.GridDados->setCurrentIndex(f.GridDados->model()->index(0, 0));
+    kvtest::dialogs().answers.push_back(6);
+    f.ImprimeResumoSessao();
+    ASSERT_EQ(impressos.size(), 1u);
+    EXPECT_EQ(impressos[0], (Impressao{QString(), hoje, "DOSRESUMO", posto().ImprimirResumo()}));
+    kvtest::gravaEcra(&f, "frmListaSessao");
+
+    f.PrimeiroDia = f.UltimoDia = QDate::currentDate().addDays(-5);
+    f.Actualizar();
+    EXPECT_EQ(f.GridDados->LinhasCount(), 1);
+    EXPECT_EQ(f.lblTitulo->text(), "RESUMOS DE CAIXA  do dia " + QDate::currentDate().addDays(-5).toString("dd-MM-yyyy"));
+}
+
+KV_ON_BOTH_ENGINES(FechoCaixaDemo);
+
+} // namespace fecho_caixa_teste
