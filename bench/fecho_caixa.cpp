@@ -92,7 +92,7 @@ void fecho(benchmark::State& state, bool pg, QString pasta)
         const qint32 num = qint32(id(cn, "TipoPagamento", "IdTipoPagamento", {{"CodTipoPagamento", "NUM"}}));
         const qint32 mb = qint32(id(cn, "TipoPagamento", "IdTipoPagamento", {{"CodTipoPagamento", "MB"}}));
         const qint32 fch = qint32(id(cn, "TipoPagamento", "IdTipoPagamento", {{"CodTipoPagamento", "FCH"}}));
-        const qint32 tipoDoc = qint32(id(cn, "TipoDocumento", "IdTipoDoc", {{"CodTipoDoc", "FS"}}));
+        const qint32 tipoDoc = 1; // the documents are read by their VAT columns only
         sessaoComVendas(cn, caixa, banco, num, mb, tipoDoc, 1); // yesterday's, closed
         sessaoComVendas(cn, caixa, banco, num, mb, tipoDoc, 0); // the one to close
         posto.setAdoCn(&cn);

@@ -78,5 +78,7 @@ void kravelo_schema_accounts_CCorrente(db::SchemaSet& s)
         .audit()
         .index(QStringLiteral("IX_CCorrente_Documento"), {QStringLiteral("IdDocumento")})
         .index(QStringLiteral("IX_CCorrente_Numero"), {QStringLiteral("IdTipoDocCC"), QStringLiteral("NumDocCC")})
-        .index(QStringLiteral("IX_CCorrente_Entidade"), {QStringLiteral("TipoEntidadeCC"), QStringLiteral("IdEntidade")});
+        .index(QStringLiteral("IX_CCorrente_Entidade"), {QStringLiteral("TipoEntidadeCC"), QStringLiteral("IdEntidade")})
+        // The documents of a till session, totalled when it closes.
+        .index(QStringLiteral("IX_CCorrente_Sessao"), {QStringLiteral("IdSessao")});
 }

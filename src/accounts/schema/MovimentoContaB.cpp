@@ -58,5 +58,7 @@ void kravelo_schema_accounts_MovimentoContaB(db::SchemaSet& s)
         .index(QStringLiteral("IX_MovimentoContaB_Conta"), {QStringLiteral("IdMovConta"), QStringLiteral("IdMovBanco")})
         .index(QStringLiteral("IX_MovimentoContaB_CC"), {QStringLiteral("IdMovCC")})
         .index(QStringLiteral("IX_MovimentoContaB_Ref"), {QStringLiteral("IdMovRef")})
+        // A till session's movements, summed when the session closes and printed in its summary.
+        .index(QStringLiteral("IX_MovimentoContaB_Sessao"), {QStringLiteral("IdSessao"), QStringLiteral("IdMovConta")})
         .index(QStringLiteral("IX_MovimentoContaB_Ass"), {QStringLiteral("IdMovAss")});
 }

@@ -15,8 +15,8 @@ Totais CarregaTotais(db::Connection& cn, int32_t caixa, int32_t sessao)
 {
     // Rounded to the four decimals of money: SQLite sums its non-whole amounts as doubles.
     const db::Recordset rs = cn.Query(QStringLiteral("SELECT ROUND(Sum(CreMovConta), 4) as Credito, ROUND(Sum(DebMovConta), 4) as Debito "
-                                                     " FROM MovimentoContaB GROUP BY IdMovConta, IdSessao "
-                                                     " HAVING IdMovConta = ? AND IdSessao = ?"),
+                                                     " FROM MovimentoContaB WHERE IdMovConta = ? AND IdSessao = ? "
+                                                     " GROUP BY IdMovConta, IdSessao"),
                                       {caixa, sessao});
     Totais t;
     if (rs.Eof()) return t;

@@ -11,6 +11,9 @@
 #include "pos/till/FechoCaixa.h"
 #include "pos/ui/frmCxClose.h"
 #include "pos/ui/frmListaSessao.h"
+#include "print/ImpressorasDemo.h"
+#include "print/RotinasImpressao.h"
+#include "support/PastaTestes.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/Falhas.h"
@@ -22,6 +25,7 @@
 #include "widgets/GrelhaDV.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <map>
@@ -332,6 +336,49 @@ TEST_P(FechoCaixaDemo, ClosingScreenShowsTheSumsClosesAndPrintsAfterCommit)
     ASSERT_EQ(impressos.size(), 2u);
     EXPECT_EQ(impressos[0], (Impressao{QString(), id, "DOSRESUMO", posto().ImprimirResumo()}));
     EXPECT_EQ(impressos[1], (Impressao{QString::number(mov), id, "DOSFECHO", posto().ImprimirFecho()}));
+}
+
+// The summary the closing prints through the demo's ticket printer and its DOSRESUMO
+// template, byte for byte (tests/pos/esperado/; KRAVELO_REGRAVA_ESPERADO=1 writes it anew).
+TEST_P(FechoCaixaDemo, ClosingPrintsTheSummaryByteForByte)
+{
+    const QString pasta = posto().Pasta();
+    ASSERT_TRUE(ImpressorasDemo::Escrever(pasta));
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Brel2004Rotinas::setPastaImpressao(pasta);
+    posto().setIgnoraFechocaixa(true); // the summary alone in the printer's file
+    {
+        db::Transaccao t(cn());
+        QString c;
+        ASSERT_TRUE(sessao().InserirNovaSessao(QDate(2026, 12, 17), Currency::fromText("50"), 3, c));
+        ASSERT_TRUE(t.Commit());
+    }
+    exec("UPDATE Sessao SET HrIniSessao = '08:00'");
+    sessao().SessaoData = QDate(2026, 12, 17);
+    movimento(posto().CaixaID(), "ABT", Currency::fromText("50"), 0);
+    for (const Venda& v : vendas) vende(v);
+    movimento(posto().CaixaID(), "SGR", 0, Currency::fromText("20"));
+    exec("UPDATE MovimentoContaB SET DescMovInterno = NumDocInterno || ' ' || CAST(IdMovBanco AS VARCHAR(10))");
+    QFile::remove(QDir(pasta).filePath("talao.prn"));
+    {
+        frmCxClose f;
+        f.IniciaEcran();
+        f.Fechar();
+        EXPECT_FALSE(f.Cancelar);
+    }
+    Brel2004Rotinas::setPastaImpressao({});
+    QFile impresso(QDir(pasta).filePath("talao.prn"));
+    ASSERT_TRUE(impresso.open(QIODevice::ReadOnly)) << kvtest::dialogs().messages().join('|').toStdString();
+    const QByteArray bytes = impresso.readAll();
+    const QString esperado = kvtest::pastaTestes() + "/pos/esperado/caixa-fecho-resumo.prn";
+    if (qEnvironmentVariable("KRAVELO_REGRAVA_ESPERADO") == "1") {
+        QFile w(esperado);
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+        w.write(bytes);
+    }
+    QFile e(esperado);
+    ASSERT_TRUE(e.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytes, e.readAll());
 }
 
 TEST_P(FechoCaixaDemo, BlindCloseCoversTheTotalsAndPrintsNothing)
