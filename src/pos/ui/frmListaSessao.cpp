@@ -141,7 +141,8 @@ frmListaSessao::frmListaSessao(db::Connection* cn, QWidget* parent) : QDialog(pa
         const QSignalBlocker b(cbViews);
         if (!vistas_.OpenLayoutForm()) InicializaGrelha(true);
     }
-    if (vistas_.Activa) escolheVista();
+    if (vistas_.Activa && cbViews->isEnabled()) escolheVista();
+    cbViews->setVisible(cbViews->isEnabled()); // no saved view: the title has the row
     Botao[1]->setEnabled(users::userFact().StatusProp(320));
     Timer1->start();
 }
