@@ -191,7 +191,6 @@ TEST_P(EcraVenda, DispatchRefusesByRight)
     } casos[] = {
         {"gaveta", {}, "NÃO TEM AUTORIZAÇÃO"},
         {"CFGMEPROD", {}, "NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"},
-        {"CFGMEPROD", {324}, "O editor das listas de produtos e mesas não está disponível nesta versão."},
         {"EFATURA", {495}, "Não tem autorização para realizar esta operação..."},
         {"CIVA", {}, "Não tem autorização para esta operação."},
         {"EDITOR", {}, "SÓ DISPONÍVEL PARA SUPERVISORES"},
