@@ -1,5 +1,6 @@
 #include "accounts/clsFichaEntidade.h"
 #include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
