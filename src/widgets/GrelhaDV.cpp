@@ -78,7 +78,17 @@ public:
             if (!c.CaixaVisto) return {};
             return valor(i.row(), i.column()).toDouble() != 0 ? Qt::Checked : Qt::Unchecked;
         case Qt::TextAlignmentRole: return int(grelhaAlinhamento(c.AlinhamentoDados));
-        case Qt::BackgroundRole: return corQt(i.row() % 2 == 0 ? g_->CorLinhaImpar : g_->CorLinhaPar);
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole: {
+            if (g_->EstiloLinha) {
+                db::Recordset& rs = g_->linhas_;
+                rs.Move(g_->ordem_[size_t(i.row())]);
+                quint32 fundo = 0, texto = 0;
+                if (g_->EstiloLinha(rs, fundo, texto)) return corQt(role == Qt::BackgroundRole ? fundo : texto);
+            }
+            if (role == Qt::ForegroundRole) return {};
+            return corQt(i.row() % 2 == 0 ? g_->CorLinhaImpar : g_->CorLinhaPar);
+        }
         default: return {};
         }
     }

@@ -3,6 +3,7 @@
 #include "widgets/VistaGrelha.h"
 
 #include <QTableView>
+#include <functional>
 #include <vector>
 
 namespace widgets {
@@ -58,6 +59,9 @@ public:
 
     quint32 CorLinhaImpar = 0x00BFFFFFu; // RGB 255, 255, 191
     quint32 CorLinhaPar = 0x00C1D7B0u;   // RGB 176, 215, 193
+    // A style of its own for some rows: given the row (the recordset on it), true with the
+    // background and text colours (0x00BBGGRR); false keeps the alternating colours.
+    std::function<bool(const db::Recordset& linha, quint32& fundo, quint32& texto)> EstiloLinha;
 
 private:
     friend class ModeloGrelhaDV;

@@ -118,7 +118,9 @@ TEST_P(TaxFreeLinhas, AFailedRemovalLeavesEveryLineAndTheAmount)
     g.escrita = [&] {
         tf.TaxFree = false;
         const bool ok = tf.ProcessarAlteracao(QStringLiteral("M1"));
-        if (!ok) EXPECT_TRUE(tf.Mensagem.startsWith(QStringLiteral("REPOR IVA: ")));
+        if (!ok) {
+            EXPECT_TRUE(tf.Mensagem.startsWith(QStringLiteral("REPOR IVA: ")));
+        }
         return ok;
     };
     EXPECT_GE(g.corre(), 1);

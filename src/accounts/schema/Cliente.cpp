@@ -40,6 +40,7 @@ void kravelo_schema_accounts_Cliente(db::SchemaSet& s)
         .small(QStringLiteral("ParticularEntidade"), false, QStringLiteral("0"))
         .small(QStringLiteral("MoedaBase"), false, QStringLiteral("1"))
         .text(QStringLiteral("CodIIvaEntidade"), 10)
+        .lng(QStringLiteral("IdVendedor"), false, QStringLiteral("0")) // the customer's seller
         // The four status marks a sale point may filter its customer lists by.
         .small(QStringLiteral("ST1Entidade"), false, QStringLiteral("0"))
         .small(QStringLiteral("ST2Entidade"), false, QStringLiteral("0"))

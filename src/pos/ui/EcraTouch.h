@@ -5,8 +5,10 @@
 #include "widgets/GrelhaDV.h"
 #include "widgets/TouchPlatform.h"
 
+#include <QKeyEvent>
 #include <QPalette>
 #include <QWidget>
+#include <functional>
 
 // Small helpers of the sale screen's touch dialogs.
 namespace EcraTouch {
@@ -45,6 +47,17 @@ inline QString valorLinhaActual(const widgets::GrelhaDV* g, const QString& campo
     const int linha = g->currentIndex().row();
     if (linha < 0 || linha >= g->LinhasCount()) return {};
     return g->TextoCelula(linha, campo);
+}
+
+// A list grid's own keys: Enter chooses, Escape abandons. True when the event was one of them.
+inline bool teclaGrelha(QEvent* e, const std::function<void()>& escolhe, const std::function<void()>& abandona)
+{
+    if (e->type() != QEvent::KeyPress) return false;
+    const int k = static_cast<QKeyEvent*>(e)->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) escolhe();
+    else if (k == Qt::Key_Escape) abandona();
+    else return false;
+    return true;
 }
 
 } // namespace EcraTouch

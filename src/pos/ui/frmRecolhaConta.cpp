@@ -233,7 +233,6 @@ void frmRecolha::ajustaColunasConta()
 
 void frmRecolha::CarregaContaMesa(const QString& conta, bool primeira, bool novaLinha)
 {
-    (void)novaLinha; // the pole display's last line: not shown from here yet
     const int d = casasVendas();
     try {
         FundoMesaActual->setBackColor(corTouch(54));
@@ -256,6 +255,12 @@ void frmRecolha::CarregaContaMesa(const QString& conta, bool primeira, bool nova
         GridPag->setProperty("tag", QString::number(t.confirmar));
         MostraTotal(0, t.total);
         if (visorExterno) visorExt_->MostraTotal(t.total);
+        if (!conta.isEmpty()) {
+            // The pole display: the line just added with the new total, or the account's total.
+            visor_->setMesa(conta);
+            if (novaLinha) visor_->LinhaAnterior(t.total);
+            else visor_->InfoMesa(t.total);
+        }
         BtImp[0]->setEnabled(t.imprimir > 0);
         BtImp[1]->setEnabled(t.imprimir > 0);
         if (ObjMesas.MesaActiva()) {

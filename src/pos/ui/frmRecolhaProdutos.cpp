@@ -11,6 +11,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "devices/ClsVisorCom.h"
 #include "documents/CalculoValores.h"
 #include "platform/TextFile.h"
 #include "platform/Val.h"
@@ -36,6 +37,16 @@ using widgets::corTouch;
 using RotinasPosto::MostraMsgBox;
 
 namespace {
+
+// The order line the pole display shows again with each new total.
+void prodVisorLinha(ClsVisorCom& v, const ContaMesa::LinhaPedido& l)
+{
+    v.CODIGO = l.referencia;
+    v.Designacao = l.descricao;
+    v.Pvp = l.preco;
+    v.qt = l.quantidade;
+    v.TotLinha = l.quantidade * l.preco;
+}
 
 int prodNumero(const QString& t) { return int(platform::Val(t)); }
 Currency prodMoeda(const db::Recordset& rs, const char* campo)
@@ -653,6 +664,7 @@ void frmRecolha::RegistaProdutoMesa(short botao)
                     l.codIsencao = ObjEcraProduto.CodIIva(r);
                     const int32_t id = InserirLinhaPedido(l);
                     if (id > 0) enviar.push_back({l, id});
+                    if (id > 0) prodVisorLinha(*visor_, l);
                 }
                 if (!t.Commit()) ligacao().throwLastError();
                 for (const Enviar& e : enviar) {
@@ -685,6 +697,7 @@ void frmRecolha::RegistaProdutoMesa(short botao)
             l.lote = lote;
             l.codIsencao = ObjEcraProduto.CodIIva(r);
             const int32_t id = InserirLinhaPedido(l);
+            if (id > 0) prodVisorLinha(*visor_, l);
             if (id > 0 && !manuais) ImprimePedidoLinha(l.referencia, l.descricao, l.observacoes, l.quantidade, l.preco, l.local1, l.local2, id);
         }
         CarregaContaMesa(conta, false, true);

@@ -6,6 +6,7 @@
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "devices/ClsVisorCom.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/FrmQt2012.h"
 #include "pos/ui/GerePaineis.h"
@@ -32,6 +33,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -340,6 +342,31 @@ TEST_P(EntradaPedidos, LigacaoPerdidaMostraErro)
     f->AlternaMesasProdutos();
     prime("Café");
     EXPECT_TRUE(kvtest::dialogs().messages().contains("FALHA AO ACTUALIZAR PRODUTO")) << kvtest::dialogs().messages().join("|").toStdString();
+}
+
+// The pole display follows the sale: the account when a table opens, each order line with
+// the account's new total (here written to its output file).
+TEST_P(EntradaPedidos, VisorMostraAContaECadaLinha)
+{
+    const QString saida = QDir(pasta).filePath(QStringLiteral("visor.out"));
+    ASSERT_TRUE(platform::TextFile::writeLines(QDir(pasta).filePath(QStringLiteral("CFGVISOR.txt")),
+                                               {QStringLiteral("NUM_LIN=2"), QStringLiteral("PORTA=-1"), QStringLiteral("SETTINGS=") + saida,
+                                                QStringLiteral("FMT_MA=XXX"), QStringLiteral("FMT_RF=XXXXXX"), QStringLiteral("FMT_TT=0.00"),
+                                                QStringLiteral("MSG_MSA01=M $M"), QStringLiteral("MSG_MSA02=T $T"), QStringLiteral("MSG_LIN01=L $R"),
+                                                QStringLiteral("MSG_LIN02=T $T")}));
+    // The display as the configuration opens it when the station has one.
+    f->ObjVisor().OpenCanal();
+    ASSERT_TRUE(f->ObjVisor().Activo);
+    const auto visor = [&saida] {
+        QFile ficheiro(saida);
+        return ficheiro.open(QIODevice::ReadOnly) ? ficheiro.readAll() : QByteArray();
+    };
+    f->SeleccionaMesa(botaoMesa("3"));
+    EXPECT_EQ(visor(), QByteArray("M M03\r\nT 0,00\r\n\r\n"));
+    prime("Café");
+    EXPECT_EQ(visor(), QByteArray("L CAF001\r\nT 0,80\r\n\r\n"));
+    prime("Café");
+    EXPECT_EQ(visor(), QByteArray("L CAF001\r\nT 1,60\r\n\r\n"));
 }
 
 KV_ON_BOTH_ENGINES(EntradaPedidos);

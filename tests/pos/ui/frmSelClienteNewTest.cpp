@@ -198,7 +198,9 @@ TEST_P(SelCliente, NifAndCountryChecksOnConfirmation)
             s.Confirmar();
             if (c.mensagem) {
                 EXPECT_TRUE(s.isVisible());
-                if (QByteArray(c.pais) == "ZZ") EXPECT_EQ(QApplication::focusWidget(), s.EcrTxt[5]);
+                if (QByteArray(c.pais) == "ZZ") {
+                    EXPECT_EQ(QApplication::focusWidget(), s.EcrTxt[5]);
+                }
             }
         });
         if (c.mensagem) {
@@ -447,7 +449,7 @@ TEST_P(SelCliente, PaintOnlyClosesByItselfAndLeavesTheCard)
     f.Resposta = -1;
     kvtest::servicos().janela = [&f](QObject&) {
         f.show();
-        QTest::qWaitFor([&f] { return !f.isVisible(); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.isVisible(); }, 2000));
         return f.result();
     };
     f.ShowEcran(nullptr, true);

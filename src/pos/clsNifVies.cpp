@@ -1,0 +1,132 @@
+#include "pos/clsNifVies.h"
+
+#include "base/RegistoUtilizador.h"
+#include "platform/Val.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+namespace {
+
+const char* const semResposta = "Não foi possível ler a resposta...";
+
+// Values from the operator go into the envelope as text, never as markup.
+QString xmlTexto(const QString& t) { return t.toHtmlEscaped(); }
+
+bool xmlBemFormado(const QString& xml)
+{
+    QXmlStreamReader r(xml);
+    bool elemento = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) elemento = true;
+    }
+    return elemento && !r.hasError();
+}
+
+} // namespace
+
+clsNifVies::clsNifVies()
+{
+    Endereco = RegistoUtilizador::GetSetting(QStringLiteral("KRAVELO"), QStringLiteral("VIES"), QStringLiteral("ENDERECO"),
+                                             QStringLiteral("http://ec.europa.eu"));
+    const int t = int(platform::Val(RegistoUtilizador::GetSetting(QStringLiteral("KRAVELO"), QStringLiteral("VIES"), QStringLiteral("TEMPO"),
+                                                                  QStringLiteral("30"))));
+    if (t > 0) TempoLimite = t;
+}
+
+QString clsNifVies::LeValorTag(const QString& xml, const QString& tag)
+{
+    const QString abre = u'<' + tag + u'>', fecha = QStringLiteral("</") + tag + u'>';
+    const int i = xml.indexOf(abre);
+    if (i >= 0) {
+        const int f = xml.indexOf(fecha, i + abre.size());
+        return f >= 0 ? xml.mid(i + abre.size(), f - i - abre.size()) : QString();
+    }
+    // The same element under a namespace prefix, as the service now answers.
+    const QRegularExpression re(QStringLiteral("<([A-Za-z_][\\w.-]*):%1>(.*?)</\\1:%1>").arg(QRegularExpression::escape(tag)),
+                                QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(xml);
+    return m.hasMatch() ? m.captured(2) : QString();
+}
+
+bool clsNifVies::GetDados(const QString& pais, const QString& nif)
+{
+    Country = pais;
+    NIF = nif;
+    const QString envelope = QStringLiteral("<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'> <s:Body> "
+                                            " <checkVat xmlns='urn:ec.europa.eu:taxud:vies:services:checkVat:types'>  "
+                                            " <countryCode>%1</countryCode>  <vatNumber>%2</vatNumber>  </checkVat>  </s:Body>  </s:Envelope>")
+                                 .arg(xmlTexto(pais), xmlTexto(nif));
+    QUrl base(Endereco.trimmed());
+    QUrl url = base.resolved(QUrl(CaminhoServico()));
+    QNetworkRequest pedido(url);
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml; charset=utf-8"));
+    pedido.setRawHeader("SOAPAction", base.resolved(QUrl(QStringLiteral("/taxation_customs/vies/checkVatService.wsdl"))).toEncoded());
+    pedido.setTransferTimeout(TempoLimite * 1000);
+
+    QNetworkAccessManager rede;
+    QNetworkReply* r = rede.post(pedido, envelope.toUtf8());
+    QEventLoop ciclo;
+    QTimer limite;
+    limite.setSingleShot(true);
+    bool esgotou = false;
+    QObject::connect(&limite, &QTimer::timeout, &ciclo, [&] {
+        esgotou = true;
+        r->abort();
+    });
+    QObject::connect(r, &QNetworkReply::finished, &ciclo, &QEventLoop::quit);
+    limite.start(TempoLimite * 1000);
+    if (!r->isFinished()) ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+    limite.stop();
+    const QString resposta = QString::fromUtf8(r->readAll());
+    const QNetworkReply::NetworkError erro = r->error();
+    const QString erroTexto = r->errorString();
+    r->deleteLater();
+
+    if (esgotou || erro == QNetworkReply::OperationCanceledError || erro == QNetworkReply::TimeoutError) {
+        Mensagem = QString::fromUtf8(semResposta) + QStringLiteral(" O serviço não respondeu em %1 segundos.").arg(TempoLimite);
+        return false;
+    }
+    if (!xmlBemFormado(resposta)) {
+        Mensagem = QString::fromUtf8(semResposta);
+        if (erro != QNetworkReply::NoError) Mensagem += u' ' + erroTexto;
+        return false;
+    }
+    // A SOAP fault is the service refusing the request (a malformed number, the member state's
+    // service unavailable), not an unknown entity.
+    const QString falha = LeValorTag(resposta, QStringLiteral("faultstring"));
+    if (!falha.isEmpty() || !LeValorTag(resposta, QStringLiteral("Fault")).isEmpty()) {
+        Mensagem = QStringLiteral("O serviço VIES recusou o pedido: ") + (falha.isEmpty() ? erroTexto : falha.trimmed());
+        return false;
+    }
+    if (LeValorTag(resposta, QStringLiteral("valid")).compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) != 0) {
+        Mensagem = QStringLiteral("Entidade não encontrada ou sem registo...");
+        return false;
+    }
+    CompanyName = LeValorTag(resposta, QStringLiteral("name"));
+    // Line breaks as the serialised reply writes them, CR LF.
+    const QString morada = LeValorTag(resposta, QStringLiteral("address"))
+                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                               .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    Address.clear();
+    City.clear();
+    PostalCode.clear();
+    const int q1 = morada.indexOf(QStringLiteral("\r\n"));
+    if (q1 >= 0) {
+        Address = morada.left(q1);
+        const int q2 = morada.indexOf(QStringLiteral("\r\n"), q1 + 2);
+        if (q2 >= 0) {
+            City = morada.mid(q1 + 2, q2 - q1 - 2);
+            PostalCode = morada.mid(q2 + 2);
+            if (Country == QStringLiteral("PT")) PostalCode = PostalCode.leftJustified(8, u' ', true);
+        }
+    }
+    return true;
+}

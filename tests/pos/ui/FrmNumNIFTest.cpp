@@ -1,0 +1,213 @@
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
+#include "pos/ui/FrmNumNIF.h"
+#include "pos/ui/frm2004Moeda.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
+#include "widgets/DVTeclNumKV.h"
+#include "widgets/DVViewValor.h"
+#include "widgets/PainelBotoes.h"
+#include "widgets/cls2004Keyboard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using kvtest::dialogs;
+
+namespace {
+
+TEST(NIFDocumento, CheckDigitAndLength)
+{
+    struct Caso {
+        const char* nif;
+        const char* mensagem;
+    };
+    const Caso casos[] = {{"123456789", ""},
+                          {"123456788", "NIF Indicado é inválido..."},
+                          {"12345678", "Um NIF válido tem de ter 9 algarismos..."},
+                          {"1234567890", "Um NIF válido tem de ter 9 algarismos..."},
+                          {"501442600", ""},
+                          {"999999990", ""}};
+    for (const Caso& c : casos) {
+        QString m;
+        EXPECT_EQ(FrmNumNIF::ValidaNIFIndicado(QString::fromLatin1(c.nif), m), *c.mensagem == 0) << c.nif;
+        EXPECT_EQ(m, QString::fromUtf8(c.mensagem)) << c.nif;
+    }
+}
+
+class NumNIF : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        createTables({QStringLiteral("Cliente"), QStringLiteral("Paises"), QStringLiteral("TipoCliente"), QStringLiteral("Layout")});
+        exec(QStringLiteral("INSERT INTO Cliente (CodEntidade, NomeEntidade, NCTREntidade, MoraEntidade, CPostalEntidade, EmailEntidade, "
+                            "ParticularEntidade, ActivaEntidade, IvaIsentoEntidade, IdPais) "
+                            "VALUES ('7', 'Pastelaria Sol', '501 442.600', 'Rua do Sol 1', '4700-002', 'sol@exemplo.pt', 0, 1, 0, 0)"));
+        dialogs().clear();
+        kvtest::servicos().clear();
+        cls2004Keyboard::PausaMs = 0;
+        clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+        for (int i = 0; i < 6; ++i) p.setPagamentoID(i, 0);
+        p.setPagamentoID(0, 1);
+        p.setPagamentoDesc(0, QStringLiteral("Dinheiro"));
+        p.setPagamentoNumerario(0, true);
+        p.setPagamentoID(2, 3);
+        p.setPagamentoDesc(2, QStringLiteral("Multibanco"));
+        p.setPagamentoNumerario(2, false);
+        p.setVerV2012(false);
+        consumidor.setMIdEntidade(1);
+        consumidor.setMCodEntidade(QStringLiteral("1"));
+        consumidor.setMNomeEntidade(QStringLiteral("Consumidor Final"));
+        consumidor.setMNCtrEntidade(QStringLiteral("999999990"));
+        consumidor.Particular = true;
+    }
+    void TearDown() override
+    {
+        kvtest::servicos().clear();
+        DbTest::TearDown();
+    }
+    void abre(FrmNumNIF& f, clsFichaEntidade& dados, std::function<void(FrmNumNIF&)> passos)
+    {
+        f.AdoCn = &cn();
+        f.ValorPagar = Currency::fromText(QStringLiteral("12.5"));
+        f.MyDados = &dados;
+        f.bParticular = dados.Particular;
+        f.MostraEcra();
+        kvtest::servicos().janela = [this, &f, passos](QObject& j) {
+            if (&j != &f) return outras ? outras(j) : 0;
+            f.show();
+            QApplication::setActiveWindow(&f);
+            passos(f);
+            if (f.isVisible()) f.PressExit();
+            return f.result();
+        };
+        f.Mostra(nullptr);
+    }
+    static void tecla(FrmNumNIF& f, const char* digitos)
+    {
+        for (const char* c = digitos; *c; ++c) emit f.Teclado->OnCaracter(QString(QChar::fromLatin1(*c)));
+    }
+    clsFichaEntidade consumidor;
+    std::function<int(QObject&)> outras; // answers the windows the dialog opens
+};
+
+TEST_P(NumNIF, ANifTypedOnThePadFindsTheCustomerOfTheDocument)
+{
+    FrmNumNIF f;
+    clsFichaEntidade dados = consumidor;
+    abre(f, dados, [&dados](FrmNumNIF& s) {
+        EXPECT_EQ(s.TxtNIF->text(), QStringLiteral("999999990"));
+        EXPECT_TRUE(s.ChkParticular->isChecked());
+        EXPECT_EQ(s.lblNome->text(), QStringLiteral("Consumidor Final"));
+        // Payment slots 0 and 2: the empty slot's key is hidden, the first slot chosen.
+        EXPECT_FALSE(s.BtPagamento->BotaoVisible(1));
+        EXPECT_EQ(s.BtPagamento->BotaoTexto(1), QStringLiteral("N/D"));
+        EXPECT_EQ(s.BtPagamento->BotaoTexto(2), QStringLiteral("Multibanco"));
+        EXPECT_EQ(clsVunkeCfg::instancia().CfgPosto().PagamentoSel(), 0);
+        EXPECT_EQ(s.lblTipoPagamento->text(), QStringLiteral("Dinheiro"));
+        s.TxtNIF->clear();
+        tecla(s, "50144260");
+        EXPECT_FALSE(s.ChkParticular->isChecked()) << "a company's NIF";
+        s.PesquisaNIF();
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Um NIF válido tem de ter 9 algarismos...")});
+        EXPECT_EQ(dialogs().calls[0].title, QStringLiteral("Validar NIF"));
+        tecla(s, "0");
+        EXPECT_EQ(s.TxtNIF->text(), QStringLiteral("501442600"));
+        s.PesquisaNIF();
+        EXPECT_EQ(s.lblNome->text(), QStringLiteral("Pastelaria Sol")) << "the stored NIF's blanks and dots do not count";
+        EXPECT_EQ(dados.mCodEntidade(), QStringLiteral("7"));
+        EXPECT_EQ(dados.mCodigoPais, QStringLiteral("PT"));
+        // Ticking the private box by hand is undone for a NIF beginning with 5.
+        QTest::mouseClick(s.ChkParticular, Qt::LeftButton);
+        EXPECT_FALSE(s.ChkParticular->isChecked());
+        kvtest::gravaEcra(&s, QStringLiteral("FrmNumNIF"));
+        s.PressPagamento(2);
+        EXPECT_EQ(clsVunkeCfg::instancia().CfgPosto().PagamentoSel(), 2);
+        s.Registar();
+    });
+    EXPECT_TRUE(f.bConfirmou);
+    EXPECT_EQ(f.NIFIndicado, QStringLiteral("501442600"));
+    EXPECT_FALSE(f.bParticular);
+    EXPECT_EQ(f.MyIndicePagamento, 2);
+    EXPECT_EQ(f.ValorEntregue, Currency::fromText(QStringLiteral("12.5")));
+    EXPECT_EQ(dados.mNomeEntidade(), QStringLiteral("Pastelaria Sol"));
+    EXPECT_EQ(dados.mNCtrEntidade(), QStringLiteral("501442600"));
+}
+
+TEST_P(NumNIF, AChangedNifPutsTheAccountsCustomerBackAndBadNifsAreRefused)
+{
+    FrmNumNIF f;
+    clsFichaEntidade dados = consumidor;
+    abre(f, dados, [&dados](FrmNumNIF& s) {
+        s.TxtNIF->setText(QStringLiteral("501442600"));
+        s.PesquisaNIF();
+        ASSERT_EQ(dados.mCodEntidade(), QStringLiteral("7"));
+        s.TxtNIF->setText(QStringLiteral("12345678"));
+        EXPECT_EQ(dados.mCodEntidade(), QStringLiteral("1")) << "the account's customer again";
+        EXPECT_EQ(s.lblNome->text(), QStringLiteral("Consumidor Final"));
+        EXPECT_TRUE(s.ChkParticular->isChecked());
+        s.PesquisaNIF();
+        dialogs().clear();
+        s.TxtNIF->setText(QStringLiteral("123456788"));
+        s.Registar();
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("NIF Indicado é inválido...")});
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_FALSE(s.bConfirmou);
+        s.TxtNIF->setText(QStringLiteral("123456789"));
+        s.PesquisaNIF();
+        EXPECT_EQ(dialogs().messages().last(), QStringLiteral("Cliente não registado no sistema..."));
+        s.Registar();
+    });
+    EXPECT_TRUE(f.bConfirmou);
+    EXPECT_TRUE(f.bParticular);
+    EXPECT_EQ(dados.mNCtrEntidade(), QStringLiteral("123456789"));
+    EXPECT_EQ(dados.mNomeEntidade(), QStringLiteral("Consumidor Final"));
+}
+
+TEST_P(NumNIF, CashTakesTheAmountTenderedFromThePad)
+{
+    FrmNumNIF f;
+    clsFichaEntidade dados = consumidor;
+    Currency resposta;
+    outras = [&resposta](QObject& j) {
+        auto* m = qobject_cast<frm2004Moeda*>(&j);
+        if (!m) return 0;
+        m->bOk = true;
+        m->ValorEuros = resposta;
+        return 1;
+    };
+    abre(f, dados, [&resposta](FrmNumNIF& s) {
+        resposta = Currency(10);
+        s.PedeValorEntregue();
+        EXPECT_DOUBLE_EQ(s.verValorEntregue->valor(), 12.5) << "less than the amount to pay changes nothing";
+        resposta = Currency(20);
+        s.PedeValorEntregue();
+        EXPECT_DOUBLE_EQ(s.verValorEntregue->valor(), 20.0);
+        EXPECT_DOUBLE_EQ(s.verValorTroco->valor(), 7.5);
+        resposta = Currency();
+        s.PedeValorEntregue();
+        EXPECT_DOUBLE_EQ(s.verValorEntregue->valor(), 12.5) << "0 counts as the amount to pay";
+        resposta = Currency(50);
+        s.PressPagamento(2);
+        s.PedeValorEntregue();
+        EXPECT_DOUBLE_EQ(s.verValorEntregue->valor(), 12.5) << "only for cash";
+        s.PressPagamento(0);
+        s.PedeValorEntregue();
+        s.Registar();
+    });
+    EXPECT_TRUE(f.bConfirmou);
+    EXPECT_EQ(f.ValorEntregue, Currency(50));
+    EXPECT_EQ(f.NIFIndicado, QStringLiteral("999999990"));
+}
+
+KV_ON_BOTH_ENGINES(NumNIF);
+
+} // namespace
