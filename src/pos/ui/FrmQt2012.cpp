@@ -270,21 +270,24 @@ void FrmQt2012::dispoe()
     // The value rows: price, discount, quantity.
     const bool linhaPreco = precoVisivel_ || precoEditavel_;
     const bool linhas[3] = {linhaPreco, true, linhaPreco && desconto};
-    for (int i : {int(CampoPreco), int(CampoDesconto), int(CampoQt)}) {
-        frLinha[i]->setVisible(linhas[i]);
-        if (!linhas[i]) continue;
-        const int h = SelVisor[i]->height();
-        frLinha[i]->setGeometry(m, y, largura, h);
-        SelVisor[i]->move(largura - SelVisor[i]->width(), 0);
-        lblVisor[i]->setGeometry(0, 0, SelVisor[i]->x(), h);
-        NewVisor[i]->setGeometry(e, e, lblVisor[i]->width() - 2 * e, h - 2 * e);
-        y = frLinha[i]->geometry().bottom() + 1 + e;
-    }
+    for (int i : {int(CampoPreco), int(CampoDesconto), int(CampoQt)}) y = dispoeLinha(i, linhas[i], m, y, largura);
     frTeclado->move(m, y);
     Teclado->move(0, 0);
     setFixedSize(frTeclado->width() + e + twipsToPixels(120), frTeclado->geometry().bottom() + 1 + twipsToPixels(120));
     if (frmRecolha* r = frmRecolha::instancia()) r->CentrarForm(this);
     dispondo_ = false;
+}
+
+int FrmQt2012::dispoeLinha(int i, bool ver, int x, int y, int largura)
+{
+    frLinha[i]->setVisible(ver);
+    if (!ver) return y;
+    const int e = twipsToPixels(qtEntre), h = SelVisor[i]->height();
+    frLinha[i]->setGeometry(x, y, largura, h);
+    SelVisor[i]->move(largura - SelVisor[i]->width(), 0);
+    lblVisor[i]->setGeometry(0, 0, SelVisor[i]->x(), h);
+    NewVisor[i]->setGeometry(e, e, lblVisor[i]->width() - 2 * e, h - 2 * e);
+    return frLinha[i]->geometry().bottom() + 1 + e;
 }
 
 void FrmQt2012::resizeEvent(QResizeEvent* e)

@@ -63,7 +63,7 @@ public:
     bool EditNotas = false;
 
     // Fills, styles and lays out the screen from its members (the screen's timer runs it).
-    void MostraEcra();
+    virtual void MostraEcra();
     // Leaves as cancelled.
     void PressExit();
 
@@ -99,9 +99,9 @@ public:
     // The keypad's keys as the operator presses them.
     void Caracter(const QString& c);
     void BackSpace();
-    void AceitarValores(bool negativo);
+    virtual void AceitarValores(bool negativo);
     void SeleccionaCampo(int campo);
-    void LerPeso();
+    virtual void LerPeso();
 
     // The model-2 scale request for a price ("000.000", "." as the point).
     static QByteArray PrecoBalanca(Currency preco);
@@ -111,12 +111,15 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+protected:
+    // The older layout of this screen (FrmQtProduto) shares the rest and lays itself out.
     void actualizaVisor(int campo);
     void setVisor(int campo, const QString& texto);
     void mostraEsgotado();
-    void aplicaCores();
-    void dispoe();
+    virtual void aplicaCores();
+    virtual void dispoe();
+    // Lays value row i out at (x, y) when shown; the top of what comes below.
+    int dispoeLinha(int i, bool ver, int x, int y, int largura);
     void carregaOpcoes();
     void carregaLotes();
     void preparaInformacao();

@@ -18,6 +18,7 @@
 #include "pos/ContaMesa.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/FrmQt2012.h"
+#include "pos/ui/FrmQtProduto.h"
 #include "pos/ui/GerePaineis.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BarLateral.h"
@@ -562,7 +563,9 @@ void frmRecolha::RegistaProdutoMesa(short botao)
             const bool dialogo = preco.isZero() || (p.UsoLotes() && ObjEcraProduto.ComLotes(r)) || p.UsoEcraQT()
                                  || ObjEcraProduto.ConfirmaQt(r);
             if (dialogo) {
-                FrmQt2012 q(this);
+                // Stations without the 2012 screens take the older layout of the quantity screen.
+                std::unique_ptr<FrmQt2012> ecra = p.VerV2012() ? std::make_unique<FrmQt2012>(this) : std::make_unique<FrmQtProduto>(this);
+                FrmQt2012& q = *ecra;
                 q.desconto = p.AutorizaDescontos();
                 q.MostraLotes = p.UsoLotes() && ObjEcraProduto.ComLotes(r);
                 q.ProdutoID = idProduto;
@@ -589,6 +592,7 @@ void frmRecolha::RegistaProdutoMesa(short botao)
                 q.NotasProduto = QString();
                 q.WorkOff = false;
                 q.Balanca = balanca_.get();
+                if (!p.VerV2012()) q.MostraEcra(); // the older screen is filled before it shows
                 modal(q);
                 if (q.vBtCancela) {
                     ActivaBotaoPagar();
