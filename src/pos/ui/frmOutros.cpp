@@ -210,7 +210,7 @@ void frmOutros::Cancelar()
 
 void frmOutros::Calendario(int i)
 {
-    frmVerMes& m = frmVerMes::instancia();
+    widgets::frmVerMes& m = widgets::frmVerMes::instancia();
     m.CurrentDate = EcrData[i]->date();
     m.OpenForm(this);
     if (m.bOk) EcrData[i]->setDate(m.CurrentDate);
