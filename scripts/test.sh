@@ -5,8 +5,8 @@
 #   scripts/test.sh [ctest arguments...]
 #   KRAVELO_SKIP_PG=1     no PostgreSQL: its cases are reported as skipped (otherwise a
 #                         PostgreSQL case that cannot reach the server fails)
-#   KRAVELO_TEST_JOBS     tests run at once (default: twice the cores, the database tests
-#                         mostly wait on the database)
+#   KRAVELO_TEST_JOBS     tests run at once (default: four times the cores, at most 16: the
+#                         database tests mostly wait on the database or the clock)
 #   KRAVELO_TEST_BUILD    build folder (default build/test)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -76,7 +76,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 rc=0
-ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$(($(nproc) * 2))}" "$@" || rc=$?
+jobs=$(($(nproc) * 4))
+[ "$jobs" -le 16 ] || jobs=16
+ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$jobs}" "$@" || rc=$?
 # Each CTest test runs one suite on one engine: count the cases themselves.
 if [ -f Testing/Temporary/LastTest.log ]; then
   awk '/^\[  PASSED  \] [0-9]+ tests?\./ { p += $4 } /^\[  SKIPPED \] [0-9]+ tests?,/ { s += $4 }
