@@ -69,3 +69,6 @@ private:
     QString m_Seguranca;
     QString m_Supervisor;
 };
+
+// The settings of this run's sale point, for the screens that read them.
+inline clsPostoVenda& postoActual() { return clsVunkeCfg::instancia().CfgPosto(); }

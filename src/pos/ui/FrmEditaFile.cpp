@@ -99,7 +99,6 @@ public:
     }
 };
 
-clsPostoVenda& postoLista() { return clsVunkeCfg::instancia().CfgPosto(); }
 QString nomeLista(int tipo) { return tipo == 0 ? QStringLiteral("PRODUTOS") : QStringLiteral("MESAS"); }
 
 } // namespace
@@ -145,7 +144,7 @@ FrmEditaFile::~FrmEditaFile() = default;
 
 QString FrmEditaFile::vista() const
 {
-    return QDir(postoLista().Pasta()).filePath(QStringLiteral("VISTA%1.cfs").arg(TipoFiltro, 2, 10, QLatin1Char('0')));
+    return QDir(postoActual().Pasta()).filePath(QStringLiteral("VISTA%1.cfs").arg(TipoFiltro, 2, 10, QLatin1Char('0')));
 }
 
 int FrmEditaFile::LinhaActual() const
@@ -233,7 +232,7 @@ void FrmEditaFile::ActualizarBotoes(int premido)
 
 void FrmEditaFile::CarregarLista(int tipo)
 {
-    clsPostoVenda& p = postoLista();
+    clsPostoVenda& p = postoActual();
     TipoFiltro = int16_t(tipo);
     sFile = FicheiroBotoes::CaminhoNaPasta(p.Pasta(), (tipo == 1 ? p.FileMesas() : p.FileProduto()) + QStringLiteral(".Txt"));
     if (tipo == 0) lista_.LimparMemImpress();
@@ -317,7 +316,7 @@ void FrmEditaFile::closeEvent(QCloseEvent* e)
 
 void FrmEditaFile::Importar()
 {
-    clsPostoVenda& p = postoLista();
+    clsPostoVenda& p = postoActual();
     try {
         if (!cn_) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
         if (TipoFiltro == 0) {

@@ -37,7 +37,6 @@ using EcraTouch::coloca;
 using platform::twipsToPixels;
 
 namespace {
-clsPostoVenda& posto() { return clsVunkeCfg::instancia().CfgPosto(); }
 
 QLabel* rotulo(QWidget* pai, const QString& t, int x, int y, int l, int a)
 {
@@ -127,7 +126,7 @@ FrmNumNIF& FrmNumNIF::instancia()
 
 void FrmNumNIF::MostraEcra()
 {
-    clsPostoVenda& p = posto();
+    clsPostoVenda& p = postoActual();
     entregue_ = MyDados ? *MyDados : clsFichaEntidade();
     bConfirmou = false;
     NIFIndicado.clear();
@@ -319,7 +318,7 @@ void FrmNumNIF::AbreSelCliente()
 
 void FrmNumNIF::PressPagamento(short i)
 {
-    clsPostoVenda& p = posto();
+    clsPostoVenda& p = postoActual();
     for (short k = 0; k < BtPagamento->CountBotoes(); ++k) BtPagamento->setBotaoBordasVisible(k, false);
     p.setPagamentoSel(i);
     BtPagamento->setBotaoBordasVisible(i, true);
@@ -338,7 +337,7 @@ void FrmNumNIF::PedeValorEntregue()
     try {
         bool ok;
         Currency v;
-        if (posto().VerV2012()) {
+        if (postoActual().VerV2012()) {
             widgets::frm2012Moeda& m = widgets::frm2012Moeda::instancia();
             m.ShowEcran(this, false);
             ok = m.bOk;

@@ -34,8 +34,6 @@ using platform::twipsToPixels;
 
 namespace {
 
-clsPostoVenda& qtPosto() { return clsVunkeCfg::instancia().CfgPosto(); }
-
 // The system's decimal separator: the second character of 1.1 written with "#.0".
 QChar qtSeparador()
 {
@@ -172,7 +170,7 @@ void FrmQt2012::actualizaVisor(int campo)
 
 void FrmQt2012::aplicaCores()
 {
-    clsPostoVenda& p = qtPosto();
+    clsPostoVenda& p = postoActual();
     const quint32 fundo = quint32(p.CorTouch(31)), texto = quint32(p.CorTouch(32));
     EcraTouch::cores(this, fundo, texto);
     for (QFrame* f : {frLinha[0], frLinha[1], frTeclado, frLista, frNotas}) EcraTouch::cores(f, fundo, texto);
@@ -192,7 +190,7 @@ void FrmQt2012::MostraEcra()
 {
     Timer1.stop();
     const config::ConfigBase& cfg = config::configBase();
-    clsPostoVenda& p = qtPosto();
+    clsPostoVenda& p = postoActual();
     const bool producao = DV2004RotinasBase::Valores().ModoProducao;
     setVisor(CampoPreco, vPreco.toString());
     setVisor(CampoQt, vQuant);
@@ -389,7 +387,7 @@ void FrmQt2012::preparaInformacao()
         if (MostraLotes) carregaLotes();
         else carregaOpcoes();
     }
-    existVisivel_ = DV2004RotinasBase::Valores().ModoProducao && qtPosto().VerExistencia();
+    existVisivel_ = DV2004RotinasBase::Valores().ModoProducao && postoActual().VerExistencia();
     if (existVisivel_) {
         listaVisivel_ = false;
         ExistQt->setValor(DV2004RotinasBase::TextoParaMoeda(vQtExiste).toDouble());
@@ -408,11 +406,11 @@ void FrmQt2012::carregaLotes()
     ListOpcoes->clear();
     static const char* const ordens[] = {" ORDER BY CodLote DESC", " ORDER BY CodLote", " ORDER BY DtLote DESC, CodLote DESC",
                                          " ORDER BY DtLote, CodLote"};
-    const int o = qtPosto().OrdemLotes();
+    const int o = postoActual().OrdemLotes();
     const QString sql = QStringLiteral("SELECT IdLote, CodLote, DtLote, DtValLote  FROM ProdutoLote  WHERE IdProduto = %1 AND CloseLote = 0 ")
                             .arg(ProdutoID) +
                         (o >= 0 && o <= 3 ? QLatin1String(ordens[o]) : QLatin1String());
-    db::Connection* cn = qtPosto().AdoCn();
+    db::Connection* cn = postoActual().AdoCn();
     db::Recordset rs = cn ? cn->Query(sql) : db::Recordset();
     if (!cn || !rs.ok()) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO LER OS LOTES DO PRODUTO"), -1,

@@ -23,7 +23,6 @@ using RotinasPosto::MostraMsgBox;
 
 namespace {
 
-clsPostoVenda& postoFecho() { return clsVunkeCfg::instancia().CfgPosto(); }
 bool podeVerTotais() { return users::userFact().StatusProp(320); }
 constexpr int AlturaEcra = 5460, AlturaMesa = 420;
 
@@ -104,7 +103,7 @@ frmCxClose::frmCxClose(QWidget* parent) : QDialog(parent)
     frdados->setAttribute(Qt::WA_TransparentForMouseEvents);
     OkButton->setEnabled(false);
     CancelButton->setEnabled(false);
-    TxtCaixa->setText(postoFecho().CaixaCodigo());
+    TxtCaixa->setText(postoActual().CaixaCodigo());
     const bool ver = podeVerTotais();
     ChkRes->setValue(ver ? 1 : 0);
     ChkRes->setEnabledValue(ver);
@@ -120,7 +119,7 @@ void frmCxClose::AplicaCores()
                        static_cast<QWidget*>(frTapador), static_cast<QWidget*>(FrBotoes), static_cast<QWidget*>(lblMesa)})
         EcraCaixa::cores(w, 31, 32);
     EcraCaixa::cores(lblTitulo, 33, 34);
-    const clsPostoVenda& p = postoFecho();
+    const clsPostoVenda& p = postoActual();
     for (DVViewValor* v : {EcrEntradas, EcrSaidas}) {
         v->setEtiquetaBackColor(quint32(p.CorTouch(33)));
         v->setEtiquetaForeColor(quint32(p.CorTouch(34)));
@@ -141,7 +140,7 @@ void frmCxClose::IniciaEcran()
             Sair(true);
             return;
         }
-        clsPostoVenda& p = postoFecho();
+        clsPostoVenda& p = postoActual();
         const bool mesas = p.ConfirmaFecho() && p.AdoCn() && FechoCaixa::ExistemMesasAbertas(*p.AdoCn(), p.CaixaID());
         lblMesa->setVisible(mesas);
         if (!mesas) resize(width(), EcraCaixa::px(AlturaEcra - AlturaMesa));
@@ -154,7 +153,7 @@ void frmCxClose::IniciaEcran()
 void frmCxClose::CarregaTotais()
 {
     clsSessao& s = sessao();
-    clsPostoVenda& p = postoFecho();
+    clsPostoVenda& p = postoActual();
     sessao_ = s.SessaoPrincipalID;
     data_ = s.SessaoData;
     numero_ = s.SessaoNumero;
@@ -176,7 +175,7 @@ void frmCxClose::CarregaTotais()
 void frmCxClose::Fechar()
 {
     clsSessao& s = sessao();
-    clsPostoVenda& p = postoFecho();
+    clsPostoVenda& p = postoActual();
     if (sessao_ <= 0) return;
     s.SessaoPrincipalID = sessao_; // the session shown, as read when the screen started
     int32_t movimento = 0;

@@ -27,8 +27,6 @@ using RotinasPosto::MostraMsgBox;
 
 namespace {
 
-clsPostoVenda& postoMov() { return clsVunkeCfg::instancia().CfgPosto(); }
-
 struct TipoMovimentoCaixa {
     int32_t id;
     QString codigo, descricao;
@@ -37,7 +35,7 @@ struct TipoMovimentoCaixa {
 // The movement type of each kind: change float and top-up go in, withdrawal and payments out.
 TipoMovimentoCaixa tipoMovimentoCaixa(short k)
 {
-    const clsPostoVenda& p = postoMov();
+    const clsPostoVenda& p = postoActual();
     switch (k) {
     case 0: return {p.TrcCaixaID(), p.TrcCaixaCodigo(), p.TrcCaixaDesc()};
     case 1: return {p.RefCaixaID(), p.RefCaixaCodigo(), p.RefCaixaDesc()};
@@ -113,12 +111,12 @@ frmCxMov::frmCxMov(QWidget* parent) : QDialog(parent)
     OkButton->setEnabled(false);
     CancelButton->setEnabled(false);
     Timer1->start();
-    TxtCaixa->setText(postoMov().CaixaCodigo());
+    TxtCaixa->setText(postoActual().CaixaCodigo());
 }
 
 void frmCxMov::DesenhaEcra()
 {
-    const clsPostoVenda& p = postoMov();
+    const clsPostoVenda& p = postoActual();
     EcraCaixa::cores(this, 31, 32);
     EcraCaixa::cores(frCaixa, 31, 32);
     EcraCaixa::cores(frdados, 31, 32);
@@ -182,15 +180,15 @@ void frmCxMov::CarregaDadosSessao()
     const clsSessao& s = sessao();
     EcrData->setDate(s.SessaoData);
     lblSessao->setText(QString::number(s.SessaoNumero));
-    TxtCaixa->setText(postoMov().CaixaCodigo());
+    TxtCaixa->setText(postoActual().CaixaCodigo());
     bool semMovimentos = true;
     try {
-        db::Connection* cn = postoMov().AdoCn();
+        db::Connection* cn = postoActual().AdoCn();
         if (!cn) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
         const db::Recordset rs = cn->Query(QStringLiteral("SELECT Sum(CreMovConta) as Credito, Sum(DebMovConta) as Debito "
                                                           " FROM MovimentoContaB GROUP BY IdMovConta, IdSessao "
                                                           " HAVING IdMovConta = %1 AND IdSessao = %2")
-                                               .arg(QString::number(postoMov().CaixaID()), QString::number(s.SessaoPrincipalID)));
+                                               .arg(QString::number(postoActual().CaixaID()), QString::number(s.SessaoPrincipalID)));
         semMovimentos = rs.Eof();
     } catch (const db::DbError& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("MOVIMENTOS INTERNOS DO CAIXA"), e.number(), e.description());
@@ -223,7 +221,7 @@ void frmCxMov::Cancelar() { fecha(); }
 void frmCxMov::Gravar()
 {
     clsSessao& s = sessao();
-    clsPostoVenda& p = postoMov();
+    clsPostoVenda& p = postoActual();
     const bool dentro = entradaCaixa(TipoMovCaixa);
     const Currency debito = dentro ? valor_ : Currency(0);
     const Currency credito = dentro ? Currency(0) : valor_;

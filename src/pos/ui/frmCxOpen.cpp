@@ -29,7 +29,6 @@ using namespace widgets;
 using RotinasPosto::MostraMsgBox;
 
 namespace {
-clsPostoVenda& postoAbertura() { return clsVunkeCfg::instancia().CfgPosto(); }
 constexpr int AlturaAbertura = 4680;
 constexpr int AlturaCodigoAT = 900;
 } // namespace
@@ -89,7 +88,7 @@ frmCxOpen::frmCxOpen(QWidget* parent) : QDialog(parent)
 
     // Load: a station without AT codes gets a screen shorter by their frame.
     int altura = AlturaAbertura;
-    if (!postoAbertura().CodeATUsa()) {
+    if (!postoActual().CodeATUsa()) {
         altura -= AlturaCodigoAT;
         frCodeAT->hide();
         frdados->resize(frdados->width(), frCodeAT->y());
@@ -109,7 +108,7 @@ frmCxOpen::frmCxOpen(QWidget* parent) : QDialog(parent)
     for (QWidget* w : {static_cast<QWidget*>(frCaixa), static_cast<QWidget*>(frdados), static_cast<QWidget*>(BotaoOK),
                        static_cast<QWidget*>(BotaoCancel)})
         w->setEnabled(false);
-    TxtCaixa->setText(postoAbertura().CaixaCodigo());
+    TxtCaixa->setText(postoActual().CaixaCodigo());
     Timer1->start();
 }
 
@@ -162,12 +161,12 @@ void frmCxOpen::VerificaSessao()
 int frmCxOpen::ProximoNumeroSessao()
 {
     try {
-        db::Connection* cn = postoAbertura().AdoCn();
+        db::Connection* cn = postoActual().AdoCn();
         if (!cn) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
         const db::Recordset rs = cn->Query(QStringLiteral("SELECT Max(NSeqSessao) as Numero FROM Sessao "
                                                           " GROUP BY IdCaixaSessao, DtIniSessao "
                                                           " HAVING IdCaixaSEssao = %1 AND DtiniSessao = %2")
-                                               .arg(QString::number(postoAbertura().CaixaID()), DV2004RotinasBase::SQLData(Data())));
+                                               .arg(QString::number(postoActual().CaixaID()), DV2004RotinasBase::SQLData(Data())));
         return int(platform::Val(rs.Eof() ? QString() : rs.Text(QStringLiteral("Numero")))) + 1;
     } catch (const db::DbError& e) {
         BotaoOK->setEnabled(false);
@@ -209,15 +208,15 @@ void frmCxOpen::Cancelar()
 
 bool frmCxOpen::ValidaDataAbertura(QString& mensagem)
 {
-    if (!postoAbertura().IgnoraDataCaixa() && Data() > QDate::currentDate()) {
+    if (!postoActual().IgnoraDataCaixa() && Data() > QDate::currentDate()) {
         mensagem = QStringLiteral("A data indicada é superior à data do seu computador...");
         return false;
     }
-    db::Connection* cn = postoAbertura().AdoCn();
+    db::Connection* cn = postoActual().AdoCn();
     if (!cn) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
     // A session of this till (open or closed) on a later date.
     if (cn->Exec(QStringLiteral("UPDATE Sessao SET DtIniSEssao = DtIniSessao  WHERE DtIniSessao > %1 AND IdCaixaSessao = %2")
-                     .arg(DV2004RotinasBase::SQLData(Data()), QString::number(postoAbertura().CaixaID()))) > 0) {
+                     .arg(DV2004RotinasBase::SQLData(Data()), QString::number(postoActual().CaixaID()))) > 0) {
         mensagem = QStringLiteral("Já existe uma sessão do caixa em data superior à indicada...");
         return false;
     }
@@ -228,7 +227,7 @@ void frmCxOpen::AbrirSessao()
 {
     if (!BotaoOK->isEnabled()) return; // the number could not be proposed
     clsSessao& s = sessao();
-    clsPostoVenda& p = postoAbertura();
+    clsPostoVenda& p = postoActual();
     try {
         QString mensagem;
         if (!ValidaDataAbertura(mensagem)) {

@@ -33,8 +33,6 @@ using widgets::HotButton2a;
 
 namespace {
 
-clsPostoVenda& postoGeraImp() { return clsVunkeCfg::instancia().CfgPosto(); }
-
 void avisoGeraImp(const QString& texto) { DV2004RotinasBase::MostraInfo(texto, QStringLiteral("Dorvamelix"), 1); }
 
 void coresBotao(HotButton2a* b, quint32 fundo, quint32 texto)
@@ -63,7 +61,7 @@ void imprimeGeraImp(Cls2004Numeracao& tipo, const QString& filtro, qint16 kind, 
 {
     qint16 k = kind;
     QString email, ficheiro;
-    bool pagina = postoGeraImp().PageByPage();
+    bool pagina = postoActual().PageByPage();
     Brel2004Rotinas::ImprimirDocumento(tipo, filtro, k, QStringLiteral("IdDocumento"), modelo, impressora, false, QString(),
                                        QString(), -1, -1, email, ficheiro, false, 0, Currency(0), true, true, -1, pagina);
 }
@@ -156,7 +154,7 @@ bool frmGeraImpDoc::eventFilter(QObject* o, QEvent* e)
 
 void frmGeraImpDoc::DesenhaEcra()
 {
-    const clsPostoVenda& p = postoGeraImp();
+    const clsPostoVenda& p = postoActual();
     EcraCaixa::cores(this, 31, 32);
     for (QLabel* l : {lblTitulo, LblGera, LblInf, LblBaseInf, LblBaseGera}) EcraCaixa::cores(l, 33, 34);
     for (QFrame* f : {FrOrigem, FrDestino, Regua}) EcraCaixa::cores(f, 31, 32);
@@ -178,7 +176,7 @@ void frmGeraImpDoc::DesenhaEcra()
 
 void frmGeraImpDoc::PosicionaBotoesAccao()
 {
-    const bool vale = postoGeraImp().DocVDE() != 0;
+    const bool vale = postoActual().DocVDE() != 0;
     const int altura = Regua->height() / (vale ? 8 : 7);
     const int ordem[8] = {5, 0, 1, 2, 6, 7, 3, 4};
     int linha = 0;
@@ -196,7 +194,7 @@ void frmGeraImpDoc::PosicionaBotoesAccao()
 
 void frmGeraImpDoc::CarregaTipos(std::array<HotButton2a*, 9>& botoes, QFrame* frame, bool destino)
 {
-    const clsPostoVenda& p = postoGeraImp();
+    const clsPostoVenda& p = postoActual();
     int cheios = 0;
     for (short s = 0; s < 9; ++s) {
         const int saft = p.TipoDocSAFT(s);
@@ -251,7 +249,7 @@ void frmGeraImpDoc::ActivaTiposDestino(bool credito)
             b->hide();
             continue;
         }
-        const bool nc = postoGeraImp().TipoDocSAFT(slot) == 4;
+        const bool nc = postoActual().TipoDocSAFT(slot) == 4;
         b->setEnabled(nc == credito);
     }
 }
@@ -262,7 +260,7 @@ void frmGeraImpDoc::EscolheOrigem(int botao)
     slotOrigem_ = short(platform::Val(b->Tag()));
     if (slotOrigem_ < 0) return;
     LimparOperacao();
-    const clsPostoVenda& p = postoGeraImp();
+    const clsPostoVenda& p = postoActual();
     idTipoActual_ = p.TipoDocID(slotOrigem_);
     modeloDoc_ = p.TipoDocModelo(slotOrigem_);
     impressoraDoc_ = p.TipoDocImprimir(slotOrigem_);
@@ -378,7 +376,7 @@ void frmGeraImpDoc::EscolheDestino(int botao)
     slotDestino_ = short(platform::Val(b->Tag()));
     if (slotDestino_ < 0) return;
     b->setBorderVisible(true);
-    const clsPostoVenda& p = postoGeraImp();
+    const clsPostoVenda& p = postoActual();
     idTipoDestino_ = p.TipoDocID(slotDestino_);
     descTipoDestino_ = p.TipoDocDescricao(slotDestino_);
     modeloDoc_ = p.TipoDocModelo(slotDestino_);

@@ -25,7 +25,6 @@ using RotinasPosto::MostraMsgBox;
 
 namespace {
 
-clsPostoVenda& postoSessoes() { return clsVunkeCfg::instancia().CfgPosto(); }
 int pxSessoes(int twips) { return platform::twipsToPixels(twips); }
 
 struct ColunaSessao {
@@ -120,7 +119,7 @@ frmListaSessao::frmListaSessao(db::Connection* cn, QWidget* parent) : QDialog(pa
     });
 
     // Opening.
-    clsPostoVenda& p = postoSessoes();
+    clsPostoVenda& p = postoActual();
     auto pinta = [&](QWidget* w, int fundo, int texto) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::Window, platform::colorFromWin(p.CorTouch(fundo)));
@@ -166,7 +165,7 @@ void frmListaSessao::InicializaGrelha(bool aplicarVista)
             QString sql = QStringLiteral("SELECT C.CodContaB, C.DescContaB, S.*  FROM ContaBanco AS C "
                                          " INNER JOIN Sessao AS S ON C.IdContaB = S.IdCaixaSessao  WHERE IdContaB = %1"
                                          " AND DtIniSessao >= %2 AND DtIniSessao <= %3")
-                              .arg(QString::number(postoSessoes().CaixaID()), DV2004RotinasBase::SQLData(PrimeiroDia),
+                              .arg(QString::number(postoActual().CaixaID()), DV2004RotinasBase::SQLData(PrimeiroDia),
                                    DV2004RotinasBase::SQLData(UltimoDia));
             // The view's own column filters: the saved view's SQL, run as the view says.
             if (!filtro.trimmed().isEmpty()) sql += QStringLiteral(" AND ") + filtro;
@@ -231,11 +230,11 @@ void frmListaSessao::ImprimeResumoSessao()
     const QDate data = DV2004RotinasBase::TextoParaData(ValorColuna(QStringLiteral("DtIniSessao"))).date();
     if (sessao <= 0) return;
     if (MostraMsgBox(QStringLiteral("CONFIRMA A IMPRESSÃO DE RESUMO DE CAIXA"), 36, QString()) != 6) return;
-    const QString modelo = postoSessoes().ModeloResumo();
+    const QString modelo = postoActual().ModeloResumo();
     if (modelo.left(1).toUpper() == u"L") {
         if (ImprimeListagem) ImprimeListagem(modelo, caixa, sessao, data);
     } else if (Imprime) {
-        Imprime(QString(), sessao, modelo, postoSessoes().ImprimirResumo());
+        Imprime(QString(), sessao, modelo, postoActual().ImprimirResumo());
     }
 }
 

@@ -57,12 +57,10 @@ const CampoPesquisa camposPesquisa[6] = {{"NIF", "NCTREntidade"},        {"OBS",
                                          {"Localidade", "LocaEntidade"}, {"C.Postal", "CPostalEntidade"}};
 const int largurasFiltro[3] = {1800, 4200, 2600};
 
-clsPostoVenda& posto() { return clsVunkeCfg::instancia().CfgPosto(); }
-
 // The station's status filter of the customer lists.
 QString filtroEstado()
 {
-    const int f = posto().FiltroSTCliente();
+    const int f = postoActual().FiltroSTCliente();
     return f >= 1 && f <= 4 ? QStringLiteral("AND ST%1Entidade <> 1 ").arg(f) : QString();
 }
 
@@ -225,7 +223,7 @@ frmSelClienteNew::frmSelClienteNew(QWidget* parent) : QDialog(parent, Qt::Dialog
     connect(&Timer1, &QTimer::timeout, this, &frmSelClienteNew::Cancelar);
 
     // The station's touch colours.
-    clsPostoVenda& p = posto();
+    clsPostoVenda& p = postoActual();
     const quint32 fundo = quint32(p.CorTouch(31)), texto = quint32(p.CorTouch(32));
     EcraTouch::cores(this, fundo, texto);
     for (QWidget* w : {static_cast<QWidget*>(Frficha), static_cast<QWidget*>(frFiltro), static_cast<QWidget*>(frSelCodigo),
@@ -597,9 +595,9 @@ void frmSelClienteNew::GravarNovo()
     d.Obs = EcrTxt[8]->text();
     d.Particular = ChkParticular->isChecked();
     NovoCliente::Codigos c;
-    c.CodAutoCli = posto().CodAutoCli();
-    c.CodCliInf = posto().CodCliInf();
-    c.CodCliSup = posto().CodCliSup();
+    c.CodAutoCli = postoActual().CodAutoCli();
+    c.CodCliInf = postoActual().CodCliInf();
+    c.CodCliSup = postoActual().CodCliSup();
     NovoCliente::Resultado r;
     try {
         if (!AdoCn) throw db::DbError(91, QStringLiteral("Sem ligação à base de dados."));

@@ -18,7 +18,6 @@
 
 
 namespace {
-clsPostoVenda& postoSelDoc() { return clsVunkeCfg::instancia().CfgPosto(); }
 constexpr int LinhaOpcao = 720; // twips per option
 } // namespace
 
@@ -65,7 +64,7 @@ frmSelecionaDoc::frmSelecionaDoc(QWidget* parent) : QDialog(parent)
 
 void frmSelecionaDoc::Carrega()
 {
-    const clsPostoVenda& p = postoSelDoc();
+    const clsPostoVenda& p = postoActual();
     pronto_ = false;
     EcraCaixa::cores(this, 31, 32);
     for (QWidget* w : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Label1), static_cast<QWidget*>(frNC),
@@ -148,7 +147,7 @@ void frmSelecionaDoc::Escolhe(short s)
 {
     frNC->hide();
     if (!pronto_ || s < 0 || s > 8) return;
-    frNC->setVisible(postoSelDoc().TipoDocSAFT(s) == 4);
+    frNC->setVisible(postoActual().TipoDocSAFT(s) == 4);
     if (PodeUsarDocumento(s)) {
         const QRect g = Botao[size_t(s)]->geometry();
         lblDoc->setGeometry(g.adjusted(-EcraCaixa::px(45), -EcraCaixa::px(45), EcraCaixa::px(45), EcraCaixa::px(45)));
@@ -166,9 +165,9 @@ bool frmSelecionaDoc::PodeUsarDocumento(short s)
 {
     if (s == 0) return true;
     try {
-        db::Connection* cn = postoSelDoc().AdoCn();
+        db::Connection* cn = postoActual().AdoCn();
         if (!cn) return false;
-        const QString id = QString::number(postoSelDoc().TipoDocID(s));
+        const QString id = QString::number(postoActual().TipoDocID(s));
         return cn->Execute(QStringLiteral("UPDATE TipoDocumento SET Registo = Registo  WHERE IdTipoDoc = %1 AND ( TodosUsamDoc = 1 OR  "
                                           "%2 IN ( SELECT CodUser FROM UserDoc WHERE IdTipoDoc = %1 )  ) ")
                                .arg(id, DV2004RotinasBase::SQLTexto(users::userFact().CODIGO))) == 1;
@@ -181,7 +180,7 @@ void frmSelecionaDoc::Confirma()
 {
     const int i = ListNC->currentIndex();
     iMotivoNC = i == 4 ? 5 : (i > 0 ? i : 0);
-    postoSelDoc().setTipoDocSel(actual_);
+    postoActual().setTipoDocSel(actual_);
     bOk = true;
     hide();
     done(QDialog::Accepted);

@@ -1,5 +1,4 @@
 #include "base/ValoresPrograma.h"
-#include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
@@ -18,6 +17,7 @@
 #include "db/Connection.h"
 #include "widgets/HotButton2a.h"
 #include "pos/ui/frmSelecionaDoc.h"
+#include "pos/ui/PostoDemoTeste.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/Falhas.h"
@@ -57,16 +57,8 @@ protected:
         createCompanyDatabase(true);
         Valores().Reset();
         kvtest::dialogs().clear();
-        const QString pasta = QDir(folder()).filePath("posto");
-        ASSERT_TRUE(QDir().mkpath(pasta));
-        ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta));
-        Valores().PastaPrograma = pasta;
+        ASSERT_NO_FATAL_FAILURE(kvtest::carregaPostoDemo(QDir(folder()).filePath("posto"), &cn()));
         clsPostoVenda& p = posto();
-        p.setPasta(pasta);
-        p.setIndiceConfig(0);
-        ASSERT_TRUE(p.ReadFileCFG()) << p.MsgErro().toStdString();
-        p.setAdoCn(&cn());
-        ASSERT_TRUE(p.LerDadosCFG());
         ASSERT_GT(p.CaixaID(), 0);
         ASSERT_GT(p.AbtCaixaID(), 0);
         users::userFact().CODIGO = "DEMO";

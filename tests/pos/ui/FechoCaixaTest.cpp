@@ -3,7 +3,6 @@
 // closing screen.
 #include "accounts/clsTesouraria.h"
 #include "base/ValoresPrograma.h"
-#include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
@@ -14,6 +13,7 @@
 #include "print/ImpressorasDemo.h"
 #include "print/RotinasImpressao.h"
 #include "support/PastaTestes.h"
+#include "pos/ui/PostoDemoTeste.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/Falhas.h"
@@ -57,16 +57,8 @@ protected:
         createCompanyDatabase(true);
         Valores().Reset();
         kvtest::dialogs().clear();
-        const QString pasta = QDir(folder()).filePath("posto");
-        ASSERT_TRUE(QDir().mkpath(pasta));
-        ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta));
-        Valores().PastaPrograma = pasta;
+        ASSERT_NO_FATAL_FAILURE(kvtest::carregaPostoDemo(QDir(folder()).filePath("posto"), &cn()));
         clsPostoVenda& p = posto();
-        p.setPasta(pasta);
-        p.setIndiceConfig(0);
-        ASSERT_TRUE(p.ReadFileCFG()) << p.MsgErro().toStdString();
-        p.setAdoCn(&cn());
-        ASSERT_TRUE(p.LerDadosCFG());
         ASSERT_GT(p.CaixaID(), 0);
         ASSERT_GT(p.FchCaixaID(), 0);
         p.setIgnoraFechocaixa(false);

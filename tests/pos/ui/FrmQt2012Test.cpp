@@ -24,8 +24,6 @@ using kvtest::dialogs;
 
 namespace {
 
-clsPostoVenda& posto() { return clsVunkeCfg::instancia().CfgPosto(); }
-
 // What every case starts from: the company's formats, an ordinary station, no permissions.
 void preparaQt()
 {
@@ -34,8 +32,8 @@ void preparaQt()
     c.QuantidadeFormato = QStringLiteral("#,##0.000");
     c.PercentagemFormato = QStringLiteral("0.00");
     DV2004RotinasBase::Valores().ModoProducao = false;
-    posto().setVerExistencia(false);
-    posto().setQtNegativa(true);
+    postoActual().setVerExistencia(false);
+    postoActual().setQtNegativa(true);
     users::userFact().Propriedades = QString(1000, u'0');
     users::userFact().Supervisor = false;
     dialogs().clear();
@@ -241,7 +239,7 @@ TEST_F(EcraQuantidade, OptionsAndNotes)
     abre(f, Currency(2), false);
     f.AceitarValores(false);
     EXPECT_EQ(f.Observacoes, QString());
-    posto().setVerExistencia(true);
+    postoActual().setVerExistencia(true);
     f.Observacoes = QStringLiteral("A;B");
     f.vQtExiste = QStringLiteral("12.5");
     abre(f, Currency(2), false);
@@ -363,7 +361,7 @@ protected:
         if (IsSkipped()) return;
         createTables({QStringLiteral("ProdutoLote")});
         preparaQt();
-        posto().setAdoCn(&cn());
+        postoActual().setAdoCn(&cn());
         const char* const lotes[][4] = {{"7", "L-B", "2026-01-10", "0"}, {"7", "L-A", "2026-01-10", "0"},
                                         {"7", "L-C", "2026-02-01", "0"}, {"7", "L-X", "2026-03-01", "1"},
                                         {"8", "L-Z", "2026-03-01", "0"}};
@@ -373,8 +371,8 @@ protected:
     }
     void TearDown() override
     {
-        posto().setAdoCn(nullptr);
-        posto().setOrdemLotes(0);
+        postoActual().setAdoCn(nullptr);
+        postoActual().setOrdemLotes(0);
         DbTest::TearDown();
     }
     QStringList lista(FrmQt2012& f)
@@ -390,10 +388,10 @@ TEST_P(EcraQuantidadeLotes, OpenBatchesInTheStationsOrder)
     FrmQt2012 f;
     f.MostraLotes = true;
     f.ProdutoID = 7;
-    posto().setOrdemLotes(2);
+    postoActual().setOrdemLotes(2);
     abre(f, Currency(2), false);
     EXPECT_EQ(lista(f), (QStringList{"L-C", "L-B", "L-A"}));
-    posto().setOrdemLotes(1);
+    postoActual().setOrdemLotes(1);
     abre(f, Currency(2), false);
     EXPECT_EQ(lista(f), (QStringList{"L-A", "L-B", "L-C"}));
     f.ListOpcoes->setCurrentIndex(1);
@@ -401,7 +399,7 @@ TEST_P(EcraQuantidadeLotes, OpenBatchesInTheStationsOrder)
     f.AceitarValores(false);
     EXPECT_EQ(f.Observacoes, QStringLiteral("L-B"));
     EXPECT_GT(f.LoteID, 0);
-    posto().setOrdemLotes(5);
+    postoActual().setOrdemLotes(5);
     abre(f, Currency(2), false);
     EXPECT_EQ(lista(f).size(), 3);
     // A product without an open batch: the message, and no batch.

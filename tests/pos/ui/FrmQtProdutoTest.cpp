@@ -20,8 +20,6 @@
 
 namespace {
 
-clsPostoVenda& postoAntigo() { return clsVunkeCfg::instancia().CfgPosto(); }
-
 class EcraQtAntigo : public kvtest::PastaDispositivos {
 protected:
     void SetUp() override
@@ -32,7 +30,7 @@ protected:
         c.VendasFormato = QStringLiteral("#,##0.00");
         c.QuantidadeFormato = QStringLiteral("#,##0.000");
         DV2004RotinasBase::Valores().ModoProducao = false;
-        postoAntigo().setVerExistencia(false);
+        postoActual().setVerExistencia(false);
         users::userFact().Propriedades = QString(1000, u'0');
         kvtest::servicos().clear();
         kvtest::servicos().janela = [](QObject& j) { return static_cast<QDialog&>(j).exec(); };
@@ -111,7 +109,7 @@ TEST_F(EcraQtAntigo, ModelTwoLeavesItsRawTextOnTheScaleKey)
                {QStringLiteral("PORTA=1"), QStringLiteral("SETTINGS=9600,N,8,1"), QStringLiteral("TIMEOUT=2000"), QStringLiteral("MODELO=2")});
     ClsComm link;
     ASSERT_TRUE(link.OpenBalanca());
-    postoAntigo().setBalancaActiva(true);
+    postoActual().setBalancaActiva(true);
     par.responde([](const QByteArray&) { return QByteArray("S01.250 kg\r\nOK\r\n"); });
     FrmQtProduto f;
     f.Balanca = &link;
@@ -124,7 +122,7 @@ TEST_F(EcraQtAntigo, ModelTwoLeavesItsRawTextOnTheScaleKey)
     abre(f, Currency::fromText(QStringLiteral("2.5")), false);
     EXPECT_EQ(f.btBal->text(), QStringLiteral("01.250 ")) << "a later opening does not clear it";
     f.PressExit();
-    postoAntigo().setBalancaActiva(false);
+    postoActual().setBalancaActiva(false);
 }
 
 } // namespace

@@ -16,6 +16,22 @@
 
 namespace kvtest {
 
+// The demo sale point's settings written to the folder and made the station's own; with a
+// connection, also read from the file and completed from the company database.
+inline void carregaPostoDemo(const QString& pasta, db::Connection* cn = nullptr)
+{
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta));
+    DV2004RotinasBase::Valores().PastaPrograma = pasta;
+    clsPostoVenda& p = postoActual();
+    p.setPasta(pasta);
+    p.setIndiceConfig(0);
+    if (!cn) return;
+    ASSERT_TRUE(p.ReadFileCFG()) << p.MsgErro().toStdString();
+    p.setAdoCn(cn);
+    ASSERT_TRUE(p.LerDadosCFG());
+}
+
 // A demo company with the demo sale point's settings in a folder of the test's own, and the
 // operator DEMO logged on with the rights of a till operator (315, 317-320, 323). The sale
 // screen's pictures come as the program gives them. TearDown undoes the program-wide state.
@@ -29,13 +45,9 @@ protected:
         DV2004RotinasBase::Valores().Reset();
         dialogs().clear();
         pasta = QDir(folder()).filePath("posto");
-        ASSERT_TRUE(QDir().mkpath(pasta));
-        ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta));
-        DV2004RotinasBase::Valores().PastaPrograma = pasta;
+        ASSERT_NO_FATAL_FAILURE(carregaPostoDemo(pasta));
         DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
         widgets::setPastaPrograma(pasta);
-        clsVunkeCfg::instancia().CfgPosto().setPasta(pasta);
-        clsVunkeCfg::instancia().CfgPosto().setIndiceConfig(0);
         sessao().Limpar();
         sessao().SessaoPrincipalID = 0;
         users::cls2004UserFact& u = users::userFact();

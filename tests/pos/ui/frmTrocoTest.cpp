@@ -1,7 +1,6 @@
 #include "accounts/clsFichaEntidade.h"
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
-#include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
@@ -21,6 +20,7 @@
 #include "pos/ui/frmSelecionaDoc.h"
 #include "pos/ui/frmTroco.h"
 #include "pos/ui/frmTrocoModelo.h"
+#include "pos/ui/PostoDemoTeste.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -57,16 +57,8 @@ protected:
         createCompanyDatabase(true);
         Valores().Reset();
         dialogs().clear();
-        const QString pasta = QDir(folder()).filePath("posto");
-        ASSERT_TRUE(QDir().mkpath(pasta));
-        ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta));
-        Valores().PastaPrograma = pasta;
+        ASSERT_NO_FATAL_FAILURE(kvtest::carregaPostoDemo(QDir(folder()).filePath("posto"), &cn()));
         clsPostoVenda& p = posto();
-        p.setPasta(pasta);
-        p.setIndiceConfig(0);
-        ASSERT_TRUE(p.ReadFileCFG()) << p.MsgErro().toStdString();
-        p.setAdoCn(&cn());
-        ASSERT_TRUE(p.LerDadosCFG());
         const char* codigos[] = {"FS", "FT", "FR", "NC"};
         for (short s = 0; s < 4; ++s) {
             const db::Recordset r =
