@@ -63,6 +63,8 @@ void kravelo_schema_stock_Produto(db::SchemaSet& s)
               "ValAcInProdProduto", "ValAcOutProdProduto", "QtResProdProduto", "QtEmProdProduto"});
     data({"DtUltCompProduto", "DtUltVendProduto", "DtUltDevForProduto", "DtUltDevCliProduto", "DtUltInProduto",
           "DtUltOutProduto", "DtUltExiProduto", "DtUltEncCliProduto", "DtUltEncForProduto"});
+    // Area and volume per unit, summed over a document's lines.
+    dinheiro({"DimYProduto", "DimZProduto"});
     t.audit();
     t.index(QStringLiteral("IX_Produto_Ref"), {QStringLiteral("RefProduto")});
     t.index(QStringLiteral("IX_Produto_CodBarra"), {QStringLiteral("CodBarraProduto")});

@@ -1,0 +1,721 @@
+#include "pos/FechoConta.h"
+
+#include "base/RotinasDialogos.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "pos/clsMesas.h"
+#include "pos/clsSessao.h"
+#include "print/RotinasImpressao.h"
+
+#include <QTime>
+
+using DV2004RotinasBase::SQLTexto;
+using DV2004RotinasBase::TextoParaMoeda;
+
+namespace {
+
+const QString kAguarde = QStringLiteral("AGUARDE UM MOMENTO POR FAVOR...");
+
+// Money rounded to n decimals, halves to the even digit.
+Currency arredondaPar(Currency v, int casas)
+{
+    if (casas >= 4) return v;
+    qint64 div = 1;
+    for (int i = casas; i < 4; ++i) div *= 10;
+    const qint64 raw = v.raw();
+    qint64 q = raw / div, r = raw % div;
+    if (r < 0) { r = -r; }
+    const qint64 dobro = 2 * r;
+    if (dobro > div || (dobro == div && (q % 2) != 0)) q += raw < 0 ? -1 : 1;
+    return Currency::fromRaw(q * div);
+}
+
+QString txt(const db::Recordset& rs, const char* c) { return rs.Text(QString::fromLatin1(c)).trimmed(); }
+qint32 inteiro(const db::Recordset& rs, const char* c) { return qint32(qRound(txt(rs, c).toDouble())); }
+Currency moeda(const db::Recordset& rs, const char* c) { return TextoParaMoeda(rs.Text(QString::fromLatin1(c))); }
+bool flag(const db::Recordset& rs, const char* c) { return inteiro(rs, c) == 1; }
+
+// The country rule every customer query writes into its SQL.
+const char* kPais = " CASE WHEN P.IdPais IS NULL THEN 'PT' ELSE CASE WHEN LENGTH(TRIM(COALESCE(P.IsoPais, ''))) = 0 THEN P.CodPais "
+                    "ELSE P.IsoPais END END ";
+
+} // namespace
+
+FechoConta::FechoConta()
+{
+    editarDoc.setDocEmUso(&docEmUso);
+    venda.clsEditarDoc_ = &editarDoc;
+    imprime = [](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
+                 const QString& grupo, bool paginas) {
+        qint16 tipoImp = 1;
+        QString mail, ficheiro;
+        return Brel2004Rotinas::ImprimirDocumento(tipo, filtro, tipoImp, QStringLiteral("IdDocumento"), modelo, impressora, false, QString(),
+                                                  grupo, -1, -1, mail, ficheiro, false, 0, Currency(), true, true, -1, paginas);
+    };
+}
+
+clsVunkeCfg& FechoConta::contexto() { return cfg ? *cfg : clsVunkeCfg::instancia(); }
+
+void FechoConta::copiaCliente(clsFichaEntidade& d, const clsFichaEntidade& o)
+{
+    d.setMIdEntidade(o.mIdEntidade());
+    d.setMCodEntidade(o.mCodEntidade());
+    d.setMNomeEntidade(o.mNomeEntidade());
+    d.setMMoraEntidade(o.mMoraEntidade());
+    d.setMLocaEntidade(o.mLocaEntidade());
+    d.setMCPostalEntidade(o.mCPostalEntidade());
+    d.setMEmailEntidade(o.mEmailEntidade());
+    d.setMNCtrEntidade(o.mNCtrEntidade());
+    d.setMIdVendedor(o.mIdVendedor());
+    d.mCodigoPais = o.mCodigoPais;
+    d.Particular = o.Particular;
+    d.EntidadeTelef = o.EntidadeTelef;
+    d.EntidadeObs1 = o.EntidadeObs1;
+}
+
+// The customer data kept on the current table into mFichaCliente.
+void FechoConta::preencheClienteMesa()
+{
+    clsMesas::DadosCliente d;
+    mesas->GetDadosClienteActual(d);
+    clsFichaEntidade& f = mFichaCliente;
+    f.setMIdVendedor(0);
+    f.setMIdEntidade(d.id);
+    f.setMCodEntidade(d.codigo);
+    f.setMNomeEntidade(d.nome);
+    f.setMMoraEntidade(d.morada);
+    f.setMLocaEntidade(d.localidade);
+    f.setMCPostalEntidade(d.codigoPostal);
+    f.setMEmailEntidade(d.email);
+    f.setMNCtrEntidade(d.nif);
+    f.mCodigoPais = d.codigoPais;
+    f.Particular = d.particular;
+    f.EntidadeTelef = d.telefone;
+    f.EntidadeObs1 = d.observacao;
+    f.UsaDescontosClasse = d.descontosClasse;
+    const qint16 classe = qint16(d.classeDesconto.toInt());
+    if (d.descontosClasse) {
+        f.ClasseDescontoClasse = classe;
+        f.DescontoBaseClasse = d.desconto1;
+        f.Desconto2BaseClasse = d.desconto2;
+        f.ClasseDescontoCliente = 0;
+        f.DescontoBaseCliente = f.Desconto2BaseCliente = Currency();
+    } else {
+        f.ClasseDescontoCliente = classe;
+        f.DescontoBaseCliente = d.desconto1;
+        f.Desconto2BaseCliente = d.desconto2;
+        f.ClasseDescontoClasse = 0;
+        f.DescontoBaseClasse = f.Desconto2BaseClasse = Currency();
+    }
+}
+
+bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QString& nif, bool teclaNif, Currency valorRecebido)
+{
+    clsVunkeCfg& vk = contexto();
+    clsPostoVenda& p = *posto;
+    // A. Start.
+    ClsTaxFree taxFree;
+    taxFree.ClearALL();
+    taxFree.AdoCn = mAdoPosto;
+    ClsMultiPag pagamentos;
+    venda.docOutros.Inicializa();
+    qint16 motivoNC = 0;
+    bool clienteEquip = false, clienteOrigem = false;
+    const bool nifIndicado = !nif.trimmed().isEmpty();
+    const QString conta = mesas->MesaActual();
+    const QString nomeConta = mesas->NameMesaActual();
+    const int indiceBT = mesas->IndiceBT(mesas->IndiceActual());
+    const bool clienteFixo = mesas->ClienteMesaActual() != 0;
+    const bool clienteMesa = !clienteFixo && mesas->UsoClienteMesaActual();
+    int pagDefault = -1;
+    qint32 idTipoPag = 0;
+    if (teclaNif && p.DocMovTesouraria()) {
+        pagDefault = p.PagamentoSel();
+        idTipoPag = p.PagamentoID(pagDefault);
+    }
+    const Currency totalEcra = lerTotal ? lerTotal() : Currency();
+    if (visorTotal) visorTotal(totalEcra);
+
+    const auto naoConfirmado = [&] {
+        if (carregaContaMesa) carregaContaMesa(conta);
+        return false;
+    };
+    const auto saidaCedo = [&](const QString& msg) {
+        if (fechaAguardar) fechaAguardar();
+        RotinasPosto::MostraMsgBox(msg, 0);
+        if (carregaContaMesa) carregaContaMesa(conta);
+        return false;
+    };
+
+    try {
+        // B. Customer of the account.
+        if (mesas->MesaCredito() && mesas->DocOrigem() > 0) {
+            if (!CarregaClienteDocOrigem(mesas->DocOrigem())) {
+                DV2004RotinasBase::MostraInfo(QStringLiteral("Não foi possível obter dados do cliente no documento origem..."));
+                return false;
+            }
+            clienteOrigem = true;
+            motivoNC = mesas->MesaVD() ? 5 : 0;
+        } else if (clienteFixo) {
+            if (!CarregaClienteID(mesas->ClienteMesaActual())) {
+                DV2004RotinasBase::MostraInfo(QStringLiteral("Verificar Cliente Fixo desta Mesa..."));
+                return false;
+            }
+        } else if (clienteMesa) {
+            preencheClienteMesa();
+        } else if (p.UsaEquipMesa()) {
+            mFichaCliente.setMCodEntidade(mFichaPosto.mCodEntidade());
+            mFichaCliente.setMIdEntidade(mFichaPosto.mIdEntidade());
+            mFichaCliente.setMIdVendedor(mFichaPosto.mIdVendedor());
+            clienteEquip = CarregaClienteFixoMesa(conta, mFichaCliente, idTipoPag);
+            if (clienteEquip && idTipoPag > 0) pagDefault = PesquisaIndicePagamento(idTipoPag);
+        }
+
+        // C. A fixed customer and a NIF do not go together.
+        if (clienteFixo && nifIndicado) {
+            RotinasPosto::MostraMsgBox(QStringLiteral("Nesa associada a um cliente fixo,"), 64);
+            return naoConfirmado();
+        }
+
+        clsFichaEntidade escolhido;
+        bool imprimir = false, senhas = false;
+        if (mostraPagamento && !emissaoConta) {
+            // D. The payment screen.
+            if (!mostraTroco) {
+                RotinasPosto::MostraMsgBox(QStringLiteral("Ecrã de pagamento não disponível."), 64);
+                return naoConfirmado();
+            }
+            TrocoEntrada e;
+            e.AdoCn = mAdoPosto;
+            e.MyIndicePagDefault = pagDefault;
+            e.iMotivoNC = motivoNC;
+            e.ObjOutros = &venda.docOutros;
+            copiaCliente(e.Cliente, (clienteFixo || clienteMesa || clienteEquip || clienteOrigem) ? mFichaCliente : mFichaPosto);
+            e.mClsLinhasDoc = &venda.linhasDoc;
+            e.mclsDesc = &venda.descricoes;
+            e.ObjMPag = &pagamentos;
+            e.ObjTaxFree = &taxFree;
+            e.myTotDocEuro = totalEcra.toDouble();
+            e.MesaCod = conta;
+            e.NomeMesa = nomeConta;
+            e.DocOrigem = mesas->DocOrigem();
+            e.MesaCredito = mesas->MesaCredito();
+            TrocoResultado r;
+            mostraTroco(e, r);
+            motivoNC = r.iMotivoNC;
+            vk.TotalEntregue = r.ValorEntregue;
+            vk.TotalTroco = r.ValorTroco;
+            venda.mTotalDocumento = r.ValorPagar - r.ValorCaucao;
+            vk.NumeroPessoas = r.NumeroPessoas;
+            vk.PercentagemDesconto = r.PercDesc;
+            vk.TotalDesconto = r.desconto;
+            vk.PagParcial = r.bPagParcial;
+            copiaCliente(escolhido, r.Cliente);
+            imprimir = r.imprimir;
+            senhas = r.bEspecial;
+            if (!r.bOk) return naoConfirmado();
+        } else {
+            // E. Direct checkout.
+            if (terminalProducao && confirmaProducao && !confirmaProducao()) return naoConfirmado();
+            venda.mTotalDocumento = totalEcra;
+            if (teclaNif && valorRecebido != Currency(-1)) {
+                vk.TotalEntregue = valorRecebido;
+                vk.TotalTroco = valorRecebido - venda.mTotalDocumento;
+            } else {
+                vk.TotalEntregue = venda.mTotalDocumento;
+                vk.TotalTroco = Currency();
+            }
+            vk.NumeroPessoas = 0;
+            vk.PercentagemDesconto = vk.TotalDesconto = Currency();
+            vk.PagParcial = false;
+            if (clienteFixo || clienteMesa) {
+                if (mFichaCliente.mIdEntidade() < 1) return saidaCedo(QStringLiteral("DADOS INVÁLIDOS NA ENTIDADE FIXA DESTA MESA"));
+            } else if (mFichaPosto.mIdEntidade() < 1) {
+                return saidaCedo(QStringLiteral("DADOS INVÁLIDOS NA ENTIDADE"));
+            }
+            if (clienteFixo || clienteMesa || clienteEquip) copiaCliente(escolhido, mFichaCliente);
+            else escolhido.CopiarDe(nifIndicado ? mFichaNIF : mFichaPosto);
+            p.setPagamentoSel(qint16(pagDefault < 0 ? 0 : pagDefault));
+            p.setTipoDocSel(0);
+            imprimir = (p.ImpressaoAuto() && venda.mTotalDocumento >= p.ImpressaoAutoValor()) || p.DocPrint();
+            senhas = false;
+        }
+        venda.pagParcial = vk.PagParcial;
+        venda.numeroPessoas = vk.NumeroPessoas;
+        venda.mesaCredito = mesas->MesaCredito();
+
+        // G. The document.
+        if (aguardar) aguardar(kAguarde);
+        venda.mTotalIliquido = venda.mTotalDocumento;
+        venda.mTotalDesconto = vk.TotalDesconto;
+        venda.mTotalIva = Currency();
+        QString mensagem;
+        if (!PrepararLinhasConta(emissaoConta, venda.mTotalIliquido, venda.mTotalDesconto, venda.mTotalIva, vk.PercentagemDesconto,
+                                 vk.PagParcial, mensagem, mesas->MesaCredito()))
+            return saidaCedo(mensagem);
+        venda.mTotalDocumento = venda.mTotalIliquido - venda.mTotalDesconto + venda.mTotalIva;
+        if (pagamentos.CountPag() == 0) {
+            // One payment of the selected kind. Its amount is what the till keeps, its change
+            // what goes back: the amount handed over is their sum, as on the payment screen.
+            const int sel = p.PagamentoSel();
+            pagamentos.AddPag(sel >= 0 ? p.PagamentoID(sel) : 0, sel >= 0 ? p.PagamentoCod(sel) : QString(),
+                              sel >= 0 ? p.PagamentoDesc(sel) : QString(), vk.TotalEntregue - vk.TotalTroco, vk.TotalTroco);
+        }
+        qint32 idTipo = 0;
+        if (emissaoConta) {
+            const QDate d = sessao->SessaoData;
+            mImpressora = p.ContaImprimir(d);
+            mModeloImpressao = p.ContaModelo(d);
+            idTipo = p.ContaID(d);
+        } else {
+            mImpressora = p.DocImprimir();
+            mModeloImpressao = p.DocModelo();
+            idTipo = p.DocID();
+        }
+        editarDoc.setAdoCn(mAdoPosto);
+        docEmUso.setAdoNum(mAdoPosto);
+        if (!docEmUso.CarregaDocumento(idTipo, QString()))
+            return concluir(emissaoConta, false, 1, docEmUso.DescErro(), conta, indiceBT, false, false, taxFree);
+        ClsDocOutros& o = venda.docOutros;
+        if (docEmUso.DocTranspEnvioWS() && !o.Editou) {
+            o.Editou = true;
+            o.RefInterna = docEmUso.TextoDefault(0);
+            o.RefExterna = docEmUso.TextoDefault(1);
+            o.Carga = docEmUso.TextoDefault(3);
+            o.Descarga = docEmUso.TextoDefault(4);
+            o.Expedicao = docEmUso.TextoDefault(5);
+            o.DataDisp = o.DataCarga = sessao->SessaoData;
+            o.HoraCarga = VendaRecolha::SomaMinutos(QTime::currentTime().toString(QStringLiteral("HH:mm")), p.TempoEnvioAT());
+            o.Serie.clear();
+            o.Numero = 0;
+            o.Recupera = docEmUso.UsoSaftDoc() == 1 || docEmUso.UsoSaftDoc() == 2;
+            o.TipoRecolha = docEmUso.UsoSaftDoc();
+        }
+        CarregaDescricoesDocumento();
+        copiaCliente(mFichaDocumento(), escolhido);
+        if (vk.TotalEntregue < venda.mTotalDocumento)
+            return concluir(emissaoConta, false, 3, QStringLiteral("VALOR RECEBIDO INVÁLIDO! TEM DE REFAZER O TALÃO."), conta, indiceBT, false,
+                            false, taxFree);
+        const bool ok = venda.GravarDocumentoVenda(emissaoConta, conta, pagamentos, mensagem, motivoNC, taxFree);
+        return concluir(emissaoConta, ok, ok ? 0 : 4, mensagem, conta, indiceBT, imprimir, senhas, taxFree);
+    } catch (const std::exception& e) {
+        // Before the save nothing was written: the account stays as it was.
+        if (fechaAguardar) fechaAguardar();
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA INESPERADA"), 0, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+// What follows the save (after its commit) and the closing steps of every ending.
+bool FechoConta::concluir(bool emissaoConta, bool resultado, int falha, const QString& mensagem, const QString& conta, int indiceBT,
+                          bool imprimir, bool senhas, const ClsTaxFree& taxFree)
+{
+    // Each step after the save runs under its own trap: one that fails is reported and the
+    // next one still runs; the saved document is never touched again here.
+    const auto passo = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            DV2004RotinasBase::MostraErro(QStringLiteral("FALHA INESPERADA"), 0, QString::fromUtf8(e.what()));
+        }
+    };
+    clsPostoVenda& p = *posto;
+    if (resultado) {
+        if (!emissaoConta) {
+            mUltimoIdDocumento = venda.mIdDocumento;
+            mUltimaImpressora = mImpressora;
+            mUltimoModelo = mModeloImpressao;
+            mUltimoGrupoMesa = mesas->GrupoMesaActual();
+            passo([&] {
+                if (p.AbreSempre() && !terminalProducao && abrirGaveta) abrirGaveta();
+            });
+            passo([&] {
+                if (senhas) {
+                    if (aguardar) aguardar(QStringLiteral("IMPRIMIR SENHAS! Aguardar por favor..."));
+                    ImprimirSenhas(1);
+                } else if (imprimir) {
+                    if (aguardar) aguardar(QStringLiteral("IMPRIMIR TALÃO! Aguardar por favor..."));
+                    ImprimirDocumentoVenda(1);
+                } else if (p.TotalTipoImpressao() == 1) {
+                    if (aguardar) aguardar(QStringLiteral("IMPRIMIR TALÃO! Aguardar por favor..."));
+                    ImprimirModeloTotal(1);
+                }
+            });
+        }
+        passo([&] {
+            if (taxFree.TaxFree && executaTaxFree) executaTaxFree(venda.mIdDocumento);
+        });
+        if (!emissaoConta) passo([&] {
+            if (actualizaMesa) actualizaMesa(indiceBT, conta);
+        });
+    }
+    if (fechaAguardar) fechaAguardar();
+    if (!resultado && falha != 4) RotinasPosto::MostraMsgBox(mensagem, 16);
+    if (emissaoConta) return resultado;
+    passo([&] {
+        if (resultado) mesas->setProdutosMesaActual(0);
+        if (mostraPaginaProdutos) mostraPaginaProdutos(mesas->ProdutosMesaActual());
+        if (lerTotal && lerTotal().isZero()) mesas->PutDadosClienteActual(clsMesas::DadosCliente{});
+        if (legendaMesa) legendaMesa(mesas->NameMesaActual());
+    });
+    return resultado;
+}
+
+bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido, Currency& totalDesconto, Currency& totalIva,
+                                     Currency percDesconto, bool parcial, QString& mensagem, bool credito)
+{
+    if (parcial && credito) {
+        mensagem = QStringLiteral("Documento parcial como crédito não é permitido...");
+        return false;
+    }
+    db::Connection& cn = *mAdoPosto;
+    const config::ConfigBase& cb = config::configBase();
+    const int casas = DV2004RotinasBase::NumeroCasasDecimais(cb.VendasFormato);
+    const QString conta = mesas->MesaActual().trimmed();
+    Currency base = emissaoConta ? Currency() : totalIliquido;
+    totalIliquido = totalDesconto = totalIva = Currency();
+    std::vector<LinhaVenda>& matriz = venda.mMatrizLinhas;
+    const QString colunas = QStringLiteral(
+        "SELECT MPL.IdLinPM, MPL.RefArtLinPM, MPL.PvpArtLinPM, MPL.PvpLinPM, MPL.De1LinPM, MPL.OrigemLinPM, MPL.TxIvaLinPM, "
+        "MPL.UseLiqLinPM, MPL.DescLinPM, MPL.ObsLinPM, MPL.Registo, MPL.ControloUser, MPL.IdDocumento, MPL.IdLinhaDoc, MPL.IdLote, "
+        "MPL.CodIIvaPM, MPL.IdLinha, MPL.IdDoc, P.IdProduto, P.TIVAProduto, P.TxIvaOld, P.DtTxIVA, D.TxtNumDocumento");
+    const QString juncoes = QStringLiteral(
+        " FROM Mesa AS M INNER JOIN MesaPedidoLinha AS MPL ON M.CodMesa = MPL.CodMesa "
+        "INNER JOIN Produto AS P ON MPL.RefArtLinPM = P.RefProduto LEFT JOIN Documento AS D ON MPL.IdDocumento = D.IdDocumento");
+    const bool kvOff = posto->DescontosModoKV_OFF();
+    const QDate dataSessao = sessao->SessaoData;
+
+    // One account row into a valued matrix row.
+    const auto valoriza = [&](const db::Recordset& rs, Currency q, bool abs) {
+        LinhaVenda l;
+        Currency taxa;
+        bool incluido = true;
+        if (inteiro(rs, "OrigemLinPM") < 1) {
+            taxa = moeda(rs, "TxIvaLinPM");
+            incluido = inteiro(rs, "UseLiqLinPM") == 0;
+        } else {
+            taxa = moeda(rs, "TIVAProduto");
+        }
+        const QString mudanca = txt(rs, "DtTxIVA");
+        if (!mudanca.isEmpty() && dataSessao < DV2004RotinasBase::TextoParaData(mudanca).date()) taxa = moeda(rs, "TxIvaOld");
+        clsCalculoLinha& c = calculo;
+        c.setMoeda(config::empresa().MoedaBase);
+        c.setQuant(q.toDouble());
+        for (int i = 2; i < 5; ++i) c.setTxDE(i, Currency());
+        if (moeda(rs, "De1LinPM") > Currency()) {
+            c.setPvp(moeda(rs, "PvpLinPM"));
+            c.setTxDE(0, moeda(rs, "De1LinPM"));
+            c.setTxDE(1, percDesconto);
+        } else {
+            c.setPvp(moeda(rs, "PvpArtLinPM"));
+            c.setTxDE(0, percDesconto);
+            c.setTxDE(1, Currency());
+        }
+        c.setUsoKV(kvOff ? incluido : true);
+        c.setIva(taxa);
+        c.setIliquido(arredondaPar(c.Pvp() * q, casas));
+        c.Calculo(mIvaIsento, incluido ? 1 : 0);
+        l.colRefArtigo = txt(rs, "RefArtLinPM");
+        l.colQuantidade = q;
+        l.colDescricao = txt(rs, "DescLinPM");
+        l.colPreco = c.Pvp();
+        l.colLiquido = c.Liquido();
+        l.colIliquido = c.Iliquido();
+        l.colValorDesconto = c.Descontos();
+        l.colValorIva = c.IvaTotal();
+        l.colTaxaIva = taxa;
+        l.colIvaIncluido = incluido ? 1 : 0;
+        l.colDesconto1 = c.TxDE(0);
+        l.colDesconto2 = c.TxDE(1);
+        l.colIdProduto = inteiro(rs, "IdProduto");
+        l.colControloUser = txt(rs, "ControloUser");
+        l.colRegisto = txt(rs, "Registo");
+        l.colOrigemLinha = inteiro(rs, "OrigemLinPM");
+        l.colObsLinha = txt(rs, "ObsLinPM").toUpper();
+        l.colIdLinPM = inteiro(rs, "IdLinPM");
+        l.colIdDocumentoConta = abs ? qAbs(inteiro(rs, "IdDocumento")) : inteiro(rs, "IdDocumento");
+        l.colIdLinhaDoc = inteiro(rs, "IdLinhaDoc");
+        l.colDocOrigem = credito ? txt(rs, "DocFT") : txt(rs, "TxtNumDocumento");
+        l.colIdLote = inteiro(rs, "IdLote");
+        l.colCodIIva = txt(rs, "CodIIvaPM");
+        const qint32 linhaOrigem = inteiro(rs, "IdLinha");
+        l.colIdLinhaOrigem = linhaOrigem == 1 ? 0 : linhaOrigem;
+        l.colIdDocOrigem = inteiro(rs, "IdDoc");
+        totalIliquido = totalIliquido + l.colLiquido;
+        totalIva = totalIva + l.colValorIva;
+        totalDesconto = totalDesconto + l.colValorDesconto;
+        matriz.push_back(l);
+    };
+
+    bool resultado = false;
+    if (parcial) {
+        matriz.clear();
+        resultado = venda.linhasDoc.nLinhas() > 0;
+        for (const clsLinhasDoc::Linha& c : venda.linhasDoc.linhas) {
+            const db::Recordset rs = cn.Query(colunas + QStringLiteral(", '' AS DocFT") + juncoes
+                                              + QStringLiteral(" WHERE MPL.IdLinPM = %1 ORDER BY MPL.IdLinPM").arg(c.idLinPM));
+            if (!rs.Eof()) valoriza(rs, c.quantidade, true);
+        }
+    } else {
+        const db::Recordset rs = cn.Query(colunas + QStringLiteral(", MPL.QtArtLinPM, CR.TxtNumDocumento AS DocFT") + juncoes
+                                          + QStringLiteral(" LEFT JOIN Documento AS CR ON MPL.IdDoc = CR.IdDocumento WHERE M.CodMesa = ")
+                                          + SQLTexto(conta)
+                                          + (emissaoConta ? QStringLiteral(" AND MPL.MsgLinPM <> 1 AND MPL.IdDocumento = 0 ")
+                                                          : QStringLiteral(" AND MPL.MsgLinPM <> 1 "))
+                                          + QStringLiteral(" ORDER BY MPL.IdLinPM"));
+        if (!rs.Eof()) {
+            resultado = true;
+            matriz.clear();
+            for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
+                const Currency q = moeda(r, "QtArtLinPM");
+                if (emissaoConta) base = base + q * moeda(r, "PvpArtLinPM");
+                valoriza(r, q, false);
+            }
+        }
+    }
+    contexto().Executou = false;
+    if (resultado) {
+        totalIliquido = base + totalDesconto - totalIva;
+        contexto().Executou = true;
+    } else {
+        totalIliquido = totalDesconto = totalIva = Currency();
+        mensagem = QStringLiteral("TALÃO SEM LINHAS PARA REGISTAR");
+    }
+    return resultado;
+}
+
+bool FechoConta::CarregaClientePosto()
+{
+    clsFichaEntidade& f = mFichaDocumento();
+    try {
+        const db::Recordset rs = mAdoPosto->Query(
+            QStringLiteral(" SELECT IdEntidade, IdVendedor, CodEntidade, CPostalEntidade, ParticularEntidade, LocaEntidade, MoraEntidade, "
+                           "NCtrEntidade, NomeEntidade, IvaIsentoEntidade, EmailEntidade, TeleEntidade, Obs1Entidade, %1 AS CodigoPais, "
+                           "CodIIvaEntidade FROM %2 AS E LEFT JOIN Paises AS P ON E.IdPais = P.IdPais WHERE CodEntidade = %3")
+                .arg(QString::fromLatin1(kPais), terminalProducao ? QStringLiteral("Entidade") : QStringLiteral("Cliente"),
+                     SQLTexto(posto->EntidadeCodigo())));
+        bool r = false;
+        if (rs.Eof()) {
+            posto->setVendedorID(0);
+            for (auto set : {&clsFichaEntidade::setMCodEntidade, &clsFichaEntidade::setMCPostalEntidade, &clsFichaEntidade::setMLocaEntidade,
+                             &clsFichaEntidade::setMMoraEntidade, &clsFichaEntidade::setMNCtrEntidade, &clsFichaEntidade::setMNomeEntidade,
+                             &clsFichaEntidade::setMEmailEntidade})
+                (f.*set)(QString());
+            f.mCodigoPais.clear();
+            f.CodIIva.clear();
+            f.setMIdEntidade(0);
+            f.setMIdVendedor(0);
+            f.Particular = false;
+        } else {
+            posto->setVendedorID(inteiro(rs, "IdVendedor"));
+            posto->setEntidadeID(inteiro(rs, "IdEntidade"));
+            f.setMIdEntidade(inteiro(rs, "IdEntidade"));
+            f.setMCodEntidade(txt(rs, "CodEntidade"));
+            f.setMIdVendedor(inteiro(rs, "IdVendedor"));
+            f.setMNomeEntidade(txt(rs, "NomeEntidade"));
+            f.setMMoraEntidade(txt(rs, "MoraEntidade"));
+            f.setMLocaEntidade(txt(rs, "LocaEntidade"));
+            f.setMCPostalEntidade(txt(rs, "CPostalEntidade"));
+            f.setMNCtrEntidade(txt(rs, "NCtrEntidade"));
+            f.setMEmailEntidade(txt(rs, "EmailEntidade"));
+            f.mCodigoPais = txt(rs, "CodigoPais");
+            f.Particular = flag(rs, "ParticularEntidade");
+            f.EntidadeTelef = txt(rs, "TeleEntidade");
+            f.EntidadeObs1 = txt(rs, "Obs1Entidade");
+            f.CodIIva = txt(rs, "CodIIvaEntidade");
+            mIvaIsento = qint16(inteiro(rs, "IvaIsentoEntidade"));
+            r = true;
+        }
+        mFichaPosto.setMCodEntidade(f.mCodEntidade());
+        mFichaPosto.setMIdEntidade(f.mIdEntidade());
+        mFichaPosto.setMIdVendedor(f.mIdVendedor());
+        mFichaPosto.setMCPostalEntidade(f.mCPostalEntidade());
+        mFichaPosto.setMLocaEntidade(f.mLocaEntidade());
+        mFichaPosto.setMMoraEntidade(f.mMoraEntidade());
+        mFichaPosto.setMNCtrEntidade(f.mNCtrEntidade());
+        mFichaPosto.setMNomeEntidade(f.mNomeEntidade());
+        mFichaPosto.setMEmailEntidade(f.mEmailEntidade());
+        mFichaPosto.mCodigoPais = f.mCodigoPais;
+        mFichaPosto.CodIIva = f.CodIIva;
+        mFichaPosto.Particular = f.Particular;
+        return r;
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CARREGAR DADOS CLIENTE"), 0, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool FechoConta::CarregaClienteID(qint32 idEntidade)
+{
+    clsFichaEntidade& f = mFichaCliente;
+    try {
+        const db::Recordset rs = mAdoPosto->Query(
+            QStringLiteral(" SELECT IdEntidade, IdVendedor, CodEntidade, CPostalEntidade, ParticularEntidade, LocaEntidade, MoraEntidade, "
+                           "NCtrEntidade, NomeEntidade, IvaIsentoEntidade, EmailEntidade, TeleEntidade, Obs1Entidade, %1 AS CodigoPais, "
+                           "E.TemDescEntidade, E.TipoDescEntidade, E.DescBaseEntidade, E.D2BaseEntidade, T.ClasseTipoCliente, "
+                           "T.DescontoTipoCliente, T.D2TipoCliente FROM Cliente AS E LEFT JOIN Paises AS P ON E.IdPais = P.IdPais "
+                           "LEFT JOIN TipoCliente AS T ON E.IdTipoCliente = T.IdTipoCliente WHERE IdEntidade = %2")
+                .arg(QString::fromLatin1(kPais))
+                .arg(idEntidade));
+        if (rs.Eof()) {
+            f.setMIdEntidade(0);
+            f.setMIdVendedor(0);
+            for (auto set : {&clsFichaEntidade::setMCodEntidade, &clsFichaEntidade::setMCPostalEntidade, &clsFichaEntidade::setMLocaEntidade,
+                             &clsFichaEntidade::setMMoraEntidade, &clsFichaEntidade::setMNCtrEntidade, &clsFichaEntidade::setMNomeEntidade,
+                             &clsFichaEntidade::setMEmailEntidade})
+                (f.*set)(QString());
+            f.mCodigoPais.clear();
+            f.Particular = f.UsaDescontosClasse = false;
+            f.ClasseDescontoClasse = f.ClasseDescontoCliente = 0;
+            f.DescontoBaseClasse = f.Desconto2BaseClasse = f.DescontoBaseCliente = f.Desconto2BaseCliente = Currency();
+            return false;
+        }
+        f.setMIdEntidade(inteiro(rs, "IdEntidade"));
+        f.setMCodEntidade(txt(rs, "CodEntidade"));
+        f.setMIdVendedor(inteiro(rs, "IdVendedor"));
+        f.setMNomeEntidade(txt(rs, "NomeEntidade"));
+        f.setMMoraEntidade(txt(rs, "MoraEntidade"));
+        f.setMLocaEntidade(txt(rs, "LocaEntidade"));
+        f.setMCPostalEntidade(txt(rs, "CPostalEntidade"));
+        f.setMNCtrEntidade(txt(rs, "NCtrEntidade"));
+        f.setMEmailEntidade(txt(rs, "EmailEntidade"));
+        f.mCodigoPais = txt(rs, "CodigoPais");
+        f.Particular = flag(rs, "ParticularEntidade");
+        f.EntidadeTelef = txt(rs, "TeleEntidade");
+        f.EntidadeObs1 = txt(rs, "Obs1Entidade");
+        f.UsaDescontosClasse = flag(rs, "TemDescEntidade");
+        f.ClasseDescontoClasse = qint16(inteiro(rs, "ClasseTipoCliente"));
+        f.DescontoBaseClasse = moeda(rs, "DescontoTipoCliente");
+        f.Desconto2BaseClasse = moeda(rs, "D2TipoCliente");
+        f.ClasseDescontoCliente = qint16(inteiro(rs, "TipoDescEntidade"));
+        f.DescontoBaseCliente = moeda(rs, "DescBaseEntidade");
+        f.Desconto2BaseCliente = moeda(rs, "D2BaseEntidade");
+        return true;
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CARREGAR DADOS CLIENTE"), 0, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool FechoConta::CarregaClienteDocOrigem(qint32 idDocumento)
+{
+    clsFichaEntidade& f = mFichaCliente;
+    try {
+        const db::Recordset rs = mAdoPosto->Query(
+            QStringLiteral(" SELECT D.IdEntidade, D.IdVendedor, E.CodEntidade, E.ParticularEntidade, D.NomeCliente, D.MoradaCliente, "
+                           "D.LocalidadeCliente, D.CPostalCliente, D.NContribuinteCliente, D.IsentoIva, E.EmailEntidade, "
+                           "CASE WHEN LENGTH(TRIM(COALESCE(D.CodPaisDocumento, ''))) <> 0 THEN D.CodPaisDocumento ELSE %1 END AS CodigoPais "
+                           "FROM Documento AS D LEFT JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade "
+                           "LEFT JOIN Paises AS P ON E.IdPais = P.IdPais WHERE D.IdDocumento = %2")
+                .arg(QString::fromLatin1(kPais))
+                .arg(idDocumento));
+        if (rs.Eof()) {
+            f.setMIdEntidade(0);
+            f.setMIdVendedor(0);
+            for (auto set : {&clsFichaEntidade::setMCodEntidade, &clsFichaEntidade::setMCPostalEntidade, &clsFichaEntidade::setMLocaEntidade,
+                             &clsFichaEntidade::setMMoraEntidade, &clsFichaEntidade::setMNCtrEntidade, &clsFichaEntidade::setMNomeEntidade,
+                             &clsFichaEntidade::setMEmailEntidade})
+                (f.*set)(QString());
+            f.mCodigoPais.clear();
+            f.Particular = false;
+            return false;
+        }
+        f.setMIdEntidade(inteiro(rs, "IdEntidade"));
+        f.setMCodEntidade(txt(rs, "CodEntidade"));
+        f.setMIdVendedor(inteiro(rs, "IdVendedor"));
+        f.setMNomeEntidade(txt(rs, "NomeCliente"));
+        f.setMMoraEntidade(txt(rs, "MoradaCliente"));
+        f.setMLocaEntidade(txt(rs, "LocalidadeCliente"));
+        f.setMCPostalEntidade(txt(rs, "CPostalCliente"));
+        f.setMNCtrEntidade(txt(rs, "NContribuinteCliente"));
+        f.setMEmailEntidade(txt(rs, "EmailEntidade"));
+        f.mCodigoPais = txt(rs, "CodigoPais");
+        f.Particular = flag(rs, "ParticularEntidade");
+        return true;
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CARREGAR DADOS CLIENTE"), 0, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool FechoConta::CarregaClienteFixoMesa(const QString& codMesa, clsFichaEntidade& f, qint32& idTipoPag)
+{
+    const db::Recordset rs = mAdoPosto->Query(
+        QStringLiteral("SELECT M.*, COALESCE(E.IdEntidade, 0) AS IdCliente, COALESCE(E.IdVendedor, 0) AS IdVend, "
+                       "COALESCE(E.CodEntidade, '') AS CodCliente FROM MesaEntidade AS M LEFT JOIN Cliente AS E ON M.IdEntidade = E.IdEntidade "
+                       "WHERE M.CodMesa = %1")
+            .arg(SQLTexto(codMesa)));
+    if (rs.Eof()) return false;
+    if (inteiro(rs, "IdCliente") > 0) {
+        f.setMIdVendedor(inteiro(rs, "IdVend"));
+        f.setMIdEntidade(inteiro(rs, "IdCliente"));
+        f.setMCodEntidade(txt(rs, "CodCliente"));
+    }
+    f.setMNomeEntidade(txt(rs, "NomeMesa"));
+    f.setMMoraEntidade(txt(rs, "MoraMesa"));
+    f.setMCPostalEntidade(txt(rs, "CPostMesa"));
+    f.setMNCtrEntidade(txt(rs, "NIFMesa"));
+    f.mCodigoPais = txt(rs, "PaisMesa");
+    f.Particular = flag(rs, "ParticularMesa");
+    f.setMLocaEntidade(QString());
+    f.setMEmailEntidade(QString());
+    f.EntidadeTelef.clear();
+    f.EntidadeObs1.clear();
+    idTipoPag = inteiro(rs, "IdTipoPag");
+    return true;
+}
+
+int FechoConta::PesquisaIndicePagamento(qint32 idTipoPag) const
+{
+    for (int i = 0; i <= 5; ++i)
+        if (posto->PagamentoID(i) == idTipoPag) return i;
+    return -1;
+}
+
+void FechoConta::CarregaDescricoesDocumento()
+{
+    clsDescricoes& d = venda.descricoes;
+    if (docEmUso.OperacaoStock() != 12) {
+        d.Activa = false;
+        return;
+    }
+    for (const QString& texto : d.Linhas) {
+        LinhaVenda l;
+        l.colDescricao = texto;
+        venda.mMatrizLinhas.push_back(l);
+    }
+}
+
+bool FechoConta::imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora)
+{
+    (void)tipoImp; // the sale only prints (kind 1)
+    return imprime && imprime(docEmUso, QStringLiteral("IdDocumento = %1").arg(venda.mIdDocumento), modelo, impressora,
+                              mesas->GrupoMesaActual(), posto->PageByPage());
+}
+
+// A print that fails leaves the sale as it was saved: the operator is told once more that the
+// document is stored and can be printed again.
+void FechoConta::ImprimirDocumentoVenda(qint16 tipoImp)
+{
+    const bool modelo = !mModeloImpressao.isEmpty();
+    if (!imprimeDocumento(tipoImp, modelo ? mModeloImpressao : QString(), modelo ? mImpressora : QString()))
+        RotinasPosto::MostraMsgBox(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."), 64);
+}
+
+void FechoConta::ImprimirSenhas(qint16 tipoImp)
+{
+    const bool modelo = !posto->ModeloSenha().isEmpty();
+    if (!imprimeDocumento(tipoImp, modelo ? posto->ModeloSenha() : QString(), modelo ? posto->ImprimirSenha() : QString()))
+        RotinasPosto::MostraMsgBox(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."), 64);
+}
+
+void FechoConta::ImprimirModeloTotal(qint16 tipoImp)
+{
+    if (!imprimeDocumento(tipoImp, posto->BTTotalModelo(), posto->BtTotalImprimir()))
+        RotinasPosto::MostraMsgBox(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."), 64);
+}

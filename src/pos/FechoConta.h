@@ -1,0 +1,109 @@
+#pragma once
+#include "accounts/clsFichaEntidade.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/clsCalculoLinha.h"
+#include "documents/clsEditarDoc.h"
+#include "platform/Currency.h"
+#include "pos/ClsMultiPag.h"
+#include "pos/ClsTaxFree.h"
+#include "pos/PagamentoTroco.h"
+#include "pos/VendaRecolha.h"
+
+#include <QString>
+#include <functional>
+
+namespace db { class Connection; }
+class clsMesas;
+class clsPostoVenda;
+class clsSessao;
+class clsVunkeCfg;
+
+// The checkout of the sale screen: turns the open account of the current table into a stored
+// sale document. It settles the customer, takes the payment (the payment screen, or directly
+// for the amount shown), turns the account's order lines into document lines, loads the
+// document type and hands everything to the one save transaction of VendaRecolha; after the
+// commit, and only then, it opens the drawer, prints and refreshes the table. A print or
+// drawer failure never undoes the saved sale: the operator is told and the last sale can be
+// printed again (mUltimoIdDocumento). The screen parts it needs come in as hooks; a hook left
+// empty is skipped (the payment screen: "not available"). One object per sale screen, used
+// on the user-interface thread, one checkout at a time.
+class FechoConta {
+public:
+    FechoConta();
+
+    // Working objects (not owned), set when the sale screen opens.
+    db::Connection* mAdoPosto = nullptr;
+    clsPostoVenda* posto = nullptr;
+    clsSessao* sessao = nullptr;
+    clsMesas* mesas = nullptr;
+    clsVunkeCfg* cfg = nullptr;       // the run-time context the results are handed through
+    bool terminalProducao = false;    // started as a production terminal ("PROD")
+
+    // The sale being written and its save; the document type in use.
+    VendaRecolha venda;
+    Cls2004Numeracao docEmUso;
+    clsEditarDoc editarDoc;
+    clsCalculoLinha calculo;
+
+    // Customer cards: the document's, the sale point's default, the NIF pad's, this sale's.
+    clsFichaEntidade& mFichaDocumento() { return venda.mFichaDocumento; }
+    clsFichaEntidade mFichaPosto, mFichaNIF, mFichaCliente;
+    qint16 mIvaIsento = 0;
+    QString mModeloImpressao, mImpressora;
+    // The last sale saved (not a table bill), for printing it again.
+    qint32 mUltimoIdDocumento = 0;
+    QString mUltimoModelo, mUltimaImpressora, mUltimoGrupoMesa;
+
+    // --- hooks of the sale screen --------------------------------------------------------------
+    // The payment screen, shown modally: fills the result; empty: not available.
+    std::function<void(TrocoEntrada&, TrocoResultado&)> mostraTroco;
+    // The touch confirmation of a production terminal before a direct checkout.
+    std::function<bool()> confirmaProducao;
+    std::function<void(const QString&)> aguardar;   // wait window shown / its text
+    std::function<void()> fechaAguardar;
+    std::function<Currency()> lerTotal;              // the amount of total display 0
+    std::function<void(const QString&)> carregaContaMesa;
+    std::function<void(Currency)> visorTotal;        // the pole display
+    std::function<bool()> abrirGaveta;
+    // The print dispatch of one stored document (type, filter, model, printer, table group,
+    // page by page); false when it failed (it has shown its own message). Default: the
+    // program's dispatch.
+    std::function<bool(const Cls2004Numeracao&, const QString&, const QString&, const QString&, const QString&, bool)> imprime;
+    std::function<void(qint32 idDocumento)> executaTaxFree;
+    // After a sale: the table's state, its account grid, border colour and the Pay button.
+    std::function<void(int indiceBT, const QString& conta)> actualizaMesa;
+    std::function<void(short pagina)> mostraPaginaProdutos;
+    std::function<void(const QString&)> legendaMesa;
+
+    // --- the checkout --------------------------------------------------------------------------
+    // True when the document was saved. Every refusal and failure is shown here or by the save.
+    bool FecharConta(bool emissaoConta, bool mostraPagamento, const QString& nif, bool teclaNif, Currency valorRecebido);
+
+    // The account's order lines into the line matrix with the three totals (by reference).
+    bool PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido, Currency& totalDesconto, Currency& totalIva,
+                             Currency percDesconto, bool parcial, QString& mensagem, bool credito);
+
+    // Customers: the sale point's default (into the document card and mFichaPosto), by id,
+    // from an origin document (into mFichaCliente), the table's equipment customer.
+    bool CarregaClientePosto();
+    bool CarregaClienteID(qint32 idEntidade);
+    bool CarregaClienteDocOrigem(qint32 idDocumento);
+    bool CarregaClienteFixoMesa(const QString& codMesa, clsFichaEntidade& ficha, qint32& idTipoPag);
+    int PesquisaIndicePagamento(qint32 idTipoPag) const;
+    void CarregaDescricoesDocumento();
+
+    // Printing the saved sale: its own model, tickets, the Total key's model.
+    void ImprimirDocumentoVenda(qint16 tipoImp);
+    void ImprimirSenhas(qint16 tipoImp);
+    void ImprimirModeloTotal(qint16 tipoImp);
+
+    // The thirteen customer fields every copy between cards moves.
+    static void copiaCliente(clsFichaEntidade& destino, const clsFichaEntidade& origem);
+
+private:
+    void preencheClienteMesa();
+    bool imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora);
+    bool concluir(bool emissaoConta, bool resultado, int falha, const QString& mensagem, const QString& conta, int indiceBT,
+                  bool imprimir, bool senhas, const ClsTaxFree& taxFree);
+    clsVunkeCfg& contexto();
+};

@@ -1,0 +1,115 @@
+#pragma once
+#include "accounts/clsFichaEntidade.h"
+#include "pos/ClsDocOutros.h"
+#include "pos/clsDescricoes.h"
+#include "pos/clsLinhasDoc.h"
+#include "platform/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db { class Connection; }
+class clsEditarDoc;
+class Cls2004Numeracao;
+class clsGrupoIvas;
+class cls06Regra;
+class clsPostoVenda;
+class clsSessao;
+class ClsMultiPag;
+class ClsTaxFree;
+class clsMoveStock;
+class clsProcessa;
+class clsContaCorrente;
+
+// One prepared document line (a row of the line matrix): an order line of the account, or a
+// description row of an order document (product 0, only a text).
+struct LinhaVenda {
+    QString colRefArtigo;
+    Currency colQuantidade;
+    QString colDescricao;
+    Currency colPreco, colLiquido, colIliquido, colValorDesconto, colValorIva, colTaxaIva;
+    qint16 colIvaIncluido = 0;
+    Currency colDesconto1, colDesconto2;
+    qint32 colIdProduto = 0;
+    QString colControloUser, colRegisto;
+    qint32 colOrigemLinha = 0;
+    QString colObsLinha;
+    qint32 colIdLinPM = 0, colIdDocumentoConta = 0, colIdLinhaDoc = 0;
+    QString colDocOrigem;
+    qint32 colIdLote = 0;
+    QString colCodIIva;
+    qint32 colIdLinhaOrigem = 0, colIdDocOrigem = 0;
+};
+
+// The sale being written by the sale screen and its save: one transaction on the sale point's
+// connection numbers the document, writes header, lines, totals and VAT summary, checks it,
+// runs the type's rules, posts stock and the current account with the payments as treasury
+// movements, stores tax-free and credit-note data, closes and signs it and clears or marks the
+// account's order lines. It commits whole or leaves nothing (the number is not used up).
+// One object per sale screen, used on its thread, one checkout at a time.
+class VendaRecolha {
+public:
+    VendaRecolha();
+    ~VendaRecolha();
+    VendaRecolha(const VendaRecolha&) = delete;
+    VendaRecolha& operator=(const VendaRecolha&) = delete;
+
+    // Working objects (not owned; set by the sale screen when it opens).
+    db::Connection* mAdoPosto = nullptr;
+    clsEditarDoc* clsEditarDoc_ = nullptr; // its DocEmUso is the type of the sale
+    clsPostoVenda* posto = nullptr;
+    clsSessao* sessao = nullptr;
+    cls06Regra* regras = nullptr;          // null: the type's rules are not run
+    bool mesaCredito = false;              // the account is a credit account
+    clsDescricoes descricoes;
+    ClsDocOutros docOutros;
+    clsLinhasDoc linhasDoc;
+    bool pagParcial = false;
+    int numeroPessoas = 0;
+    double taxaConvActualEuro = 1, taxaConvActualEsc = 1;
+
+    // The document being written.
+    qint32 mIdDocumento = 0;
+    qint32 mNumeroDocumento = 0;
+    QDate mDataDocumento;
+    std::vector<LinhaVenda> mMatrizLinhas;
+    Currency mTotalDocumento, mTotalIliquido, mTotalDesconto, mTotalIva;
+    qint16 mTipoDestino = 1;
+    clsFichaEntidade mFichaDocumento; // the customer written into the document
+
+    // The save. True: stored and committed. False: rolled back, the operator was told why
+    // (one "Gravar Documento" box, or the rules' own messages); mensagem holds the reason.
+    bool GravarDocumentoVenda(bool emissaoConta, const QString& codConta, const ClsMultiPag& pagamentos, QString& mensagem,
+                              qint16& motivoNC, const ClsTaxFree& taxFree);
+
+    // The steps of the save, inside its transaction.
+    bool NumerarGravarDocumento(bool emissaoConta, const QString& codConta, Currency& totalDocumento, QString& mensagem);
+    bool InserirCabecalhoDocumento(const QString& refExterna, Currency& totalDocumento, QString& mensagem);
+    bool GravarLinhasDocumento(bool emissaoConta, Currency& totalGravado, QString& mensagem);
+    bool EliminarLinhasDocumento(QString& mensagem);
+    bool InserirLinhasDocumento(bool emissaoConta, Currency& totalGravado, QString& mensagem);
+    bool ActualizarTotaisDocumento(qint32 idDocumento, Currency& totalGravado, qint32 maiorOrigem, QString& mensagem);
+    bool LimparPedidosMesa(const QString& codConta, QString& mensagem);
+    bool MarcarEmissaoConta(const QString& codConta, qint32 idDocumento, QString& mensagem);
+
+    // "HH:MM" plus some minutes; past the 24th hour "23:59"; another text comes back unchanged.
+    static QString SomaMinutos(const QString& hora, int minutos);
+
+    // Called after a commit (the account grid of the screen reloads there).
+    std::function<void(const QString& codConta)> contaGravada;
+    // The "HH:MM" clock of the sale point (tests fix it).
+    std::function<QString()> horaActual;
+
+private:
+    Cls2004Numeracao& tipo();
+    bool LancarStock(QString& mensagem);
+    bool LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, QString& mensagem);
+    bool numeroPerdido_ = false; // the last numbering lost the counter to another sale point
+    std::unique_ptr<clsGrupoIvas> grupoIvas_;
+    std::unique_ptr<clsMoveStock> moveStock_;
+    std::unique_ptr<clsProcessa> processa_;
+    std::unique_ptr<clsContaCorrente> contaCorrente_;
+};

@@ -1,0 +1,198 @@
+#include "VendaDb.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Recordset.h"
+#include "pos/ContaMesa.h"
+#include "pos/FechoConta.h"
+#include "pos/clsMesas.h"
+#include "support/RecordingDialogs.h"
+
+namespace {
+
+Currency eur(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
+
+// The checkout of an open account from the sale screen's account to the stored, signed sale:
+// two coffees with 10 % off (13 %), a wine (23 %), cheese by weight (6 %) and a breakfast
+// menu made of a coffee and a croissant (23 %), 24.76 in all, paid in cash with 50.
+class FecharContaTest : public kvtest::VendaDb {
+protected:
+    void SetUp() override
+    {
+        VendaDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        kvtest::dialogs().clear();
+        insere(QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("M1")}, {QStringLiteral("DescMesa"), QStringLiteral("Mesa 1")}});
+        mesas_.RegistaMesa({QStringLiteral("M1"), QStringLiteral("Mesa 1"), QStringLiteral("Sala")});
+        mesas_.setIndiceActual(1);
+        struct L { const char* ref; const char* qt; const char* preco; const char* desc; const char* taxa; };
+        for (const L& l : {L{"CAF", "2", "0.80", "10", "13"}, L{"VIN", "1", "12.30", "0", "23"}, L{"QJ", "0.345", "18.90", "0", "6"},
+                           L{"MENU", "1", "4.50", "0", "23"}}) {
+            ContaMesa::LinhaPedido p;
+            p.conta = QStringLiteral("M1");
+            p.referencia = p.descricao = QString::fromLatin1(l.ref);
+            p.quantidade = eur(l.qt);
+            p.preco = p.precoTabela = eur(l.preco);
+            p.desconto = eur(l.desc);
+            p.taxaIva = eur(l.taxa);
+            ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), p, false, QStringLiteral("ANA")), 0);
+        }
+        // Made after the fixture's signing keys: its signer takes them when created.
+        fecho_ = std::make_unique<FechoConta>();
+        estacao_ = posto(cn());
+        clsPostoVenda& pv = estacao_->posto;
+        pv.setEntidadeCodigo(QStringLiteral("CF"));
+        pv.setTipoDocID(0, tipo_);
+        pv.setPagamentoCod(0, QStringLiteral("NUM"));
+        pv.setPagamentoDesc(0, QStringLiteral("Numerário"));
+        fecho_->mAdoPosto = &cn();
+        fecho_->posto = &pv;
+        fecho_->sessao = &sessao_;
+        fecho_->mesas = &mesas_;
+        fecho_->cfg = &cfg_;
+        fecho_->venda.mAdoPosto = &cn();
+        fecho_->venda.posto = &pv;
+        fecho_->venda.sessao = &sessao_;
+        fecho_->docEmUso.setCodigoUtilizador(QStringLiteral("ANA"));
+        fecho_->lerTotal = [this] { return total_; };
+        // Printing to memory: what was printed, and whether the sale was already committed
+        // (seen from another connection) when it printed.
+        fecho_->imprime = [this](const Cls2004Numeracao&, const QString& filtro, const QString& modelo, const QString&, const QString&, bool) {
+            impressoes_ << filtro;
+            db::Connection outra;
+            EXPECT_TRUE(outra.Open(connectionString()));
+            gravadoAoImprimir_ = outra.Query(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE Facturado = 1")).Text(0) == u"1";
+            (void)modelo;
+            return imprimeOk_;
+        };
+        ASSERT_TRUE(fecho_->CarregaClientePosto());
+    }
+
+    // The payment screen, confirmed in cash: 50 handed over, the change given back.
+    void pagaEmDinheiro(Currency entregue)
+    {
+        fecho_->mostraTroco = [this, entregue](TrocoEntrada& e, TrocoResultado& r) {
+            EXPECT_EQ(e.MesaCod, QStringLiteral("M1"));
+            EXPECT_EQ(Currency::fromDouble(e.myTotDocEuro), total_);
+            EXPECT_EQ(e.Cliente.mIdEntidade(), cliente_);
+            e.ObjMPag->AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), total_, entregue - total_);
+            r.bOk = true;
+            r.imprimir = true;
+            r.ValorPagar = total_;
+            r.ValorEntregue = entregue;
+            r.ValorTroco = entregue - total_;
+            r.Cliente.CopiarDe(e.Cliente);
+        };
+    }
+
+    double stock(qint32 p) { return numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(p)); }
+
+    clsMesas mesas_;
+    clsVunkeCfg cfg_;
+    std::unique_ptr<FechoConta> fecho_;
+    std::unique_ptr<Posto> estacao_;
+    Currency total_ = eur("24.76");
+    QStringList impressoes_;
+    bool gravadoAoImprimir_ = false;
+    bool imprimeOk_ = true;
+};
+
+TEST_P(FecharContaTest, ContaPagaEmDinheiroComTrocoFicaVendaAssinadaComStockContaCorrenteETesouraria)
+{
+    pagaEmDinheiro(eur("50"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 id = fecho_->venda.mIdDocumento;
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(id));
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.Cur("TotDoc"), total_);
+    EXPECT_EQ(d.Cur("TotIli") - d.Cur("TotDesc") + d.Cur("TotIva"), total_);
+    EXPECT_EQ(d.Long("IdEntidade"), cliente_);
+    EXPECT_EQ(d.Text("NomeCliente"), QStringLiteral("Consumidor final"));
+    EXPECT_EQ(d.Long("Facturado"), 1);
+    // The VAT summary by ascending rate is the sum of the lines of each rate.
+    QStringList taxas;
+    for (int g = 1; g <= 4; ++g) {
+        const Currency taxa = d.Cur(QStringLiteral("Iva%1").arg(g));
+        taxas << taxa.toString();
+        const db::Recordset s = cn().Query(QStringLiteral("SELECT SUM(LiquidoLinhaDoc) AS Base, SUM(TotIvaLinhaDoc) AS Iva FROM LinhaDocumento "
+                                                          "WHERE IdDocumento = %1 AND IvaLinhaDoc = %2").arg(id).arg(taxa.toString()));
+        EXPECT_EQ(d.Cur(QStringLiteral("IncIva%1").arg(g)), s.Cur(QStringLiteral("Base"))) << g;
+        EXPECT_EQ(d.Cur(QStringLiteral("ValIva%1").arg(g)), s.Cur(QStringLiteral("Iva"))) << g;
+    }
+    EXPECT_EQ(taxas, (QStringList{QStringLiteral("6"), QStringLiteral("13"), QStringLiteral("23"), QStringLiteral("-1")}));
+    // Lines: the discount, the weighed quantity and the composite as sold.
+    const db::Recordset l = cn().Query(QStringLiteral("SELECT * FROM LinhaDocumento WHERE IdDocumento = %1 ORDER BY NumLinhaDoc").arg(id));
+    ASSERT_EQ(l.RecordCount(), 4);
+    EXPECT_EQ(l.Cur("Desc1LinhaDoc"), eur("10"));
+    EXPECT_EQ(l.Cur("PVPLinhadoc"), eur("0.8"));
+    EXPECT_TRUE(l.Text("ObsLinhaDoc").endsWith(QStringLiteral("(ANA)"))) << l.Text("ObsLinhaDoc").toStdString();
+    EXPECT_EQ(numero(QStringLiteral("SELECT QuantLinhaDoc FROM LinhaDocumento WHERE IdDocumento = %1 AND RefProduto = 'QJ'").arg(id)), 0.345);
+    // Stock: the menu takes its coffee and croissant out; the cheese by its weight.
+    EXPECT_DOUBLE_EQ(stock(cafe_), 97);
+    EXPECT_DOUBLE_EQ(stock(croissant_), 99);
+    EXPECT_DOUBLE_EQ(stock(vinho_), 99);
+    EXPECT_DOUBLE_EQ(stock(queijo_), 100 - 0.345);
+    // The customer's entry is settled at once; the till keeps the total and gives the change.
+    const db::Recordset cc = cn().Query(QStringLiteral("SELECT * FROM CCorrente WHERE IdDocumento = %1").arg(id));
+    ASSERT_EQ(cc.RecordCount(), 1);
+    EXPECT_EQ(cc.Long("SituacaoCC"), 2);
+    EXPECT_EQ(cc.Cur("ValorDebCC"), total_);
+    const db::Recordset t = cn().Query(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovCC = %1").arg(cc.Long("IdCC")));
+    ASSERT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.Cur("DebMovConta"), total_);
+    EXPECT_EQ(t.Cur("TrocoMov"), eur("25.24"));
+    EXPECT_EQ(t.Cur("TotalMov"), eur("50"));
+    EXPECT_EQ(t.Long("IdSessao"), sessaoId_);
+    EXPECT_EQ(t.Text("NumDocInterno"), QStringLiteral("NUMN.000001"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = %1").arg(sessaoId_)), 24.76);
+    // The account is empty; the sale printed once, after its commit; it is the last sale.
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("0"));
+    EXPECT_EQ(impressoes_, QStringList{QStringLiteral("IdDocumento = %1").arg(id)});
+    EXPECT_TRUE(gravadoAoImprimir_);
+    EXPECT_EQ(fecho_->mUltimoIdDocumento, id);
+    QString erro;
+    EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(id), d.Text("SAFT_Assinatura"), &erro)) << erro.toStdString();
+}
+
+TEST_P(FecharContaTest, FalhaDeImpressaoNaoDesfazAVendaEAvisaOOperador)
+{
+    imprimeOk_ = false;
+    pagaEmDinheiro(eur("30"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO.")});
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE Facturado = 1")), QStringLiteral("1"));
+    EXPECT_EQ(fecho_->mUltimoIdDocumento, fecho_->venda.mIdDocumento);
+}
+
+TEST_P(FecharContaTest, RecusasAntesDaGravacaoNaoEscrevemNada)
+{
+    struct Caso { const char* nome; std::function<bool()> corre; QString mensagem; };
+    const Caso casos[] = {
+        // Cancelled payment screen: nothing shown, nothing written.
+        {"cancelado", [&] { fecho_->mostraTroco = [](TrocoEntrada&, TrocoResultado& r) { r.bOk = false; }; return fecho_->FecharConta(false, true, {}, false, Currency(-1)); }, {}},
+        // NIF pad amount one cent short of the total.
+        {"valor", [&] { return fecho_->FecharConta(false, false, QStringLiteral("123456789"), true, eur("24.75")); },
+         QStringLiteral("VALOR RECEBIDO INVÁLIDO! TEM DE REFAZER O TALÃO.")},
+        // Partial payment of a credit account.
+        {"parcial", [&] {
+             mesas_.setMesaCredito(true);
+             fecho_->mostraTroco = [](TrocoEntrada&, TrocoResultado& r) { r.bOk = true; r.bPagParcial = true; };
+             const bool r = fecho_->FecharConta(false, true, {}, false, Currency(-1));
+             mesas_.setMesaCredito(false);
+             return r;
+         }, QStringLiteral("Documento parcial como crédito não é permitido...")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        kvtest::dialogs().clear();
+        EXPECT_FALSE(c.corre());
+        EXPECT_EQ(kvtest::dialogs().messages(), c.mensagem.isEmpty() ? QStringList{} : QStringList{c.mensagem});
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("4"));
+        EXPECT_EQ(numUltDoc(tipo_), 0);
+    }
+    EXPECT_TRUE(impressoes_.isEmpty());
+}
+
+KV_ON_BOTH_ENGINES(FecharContaTest);
+
+} // namespace

@@ -1,0 +1,228 @@
+#include "VendaDb.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "pos/ClsMultiPag.h"
+#include "pos/ClsTaxFree.h"
+#include "pos/ContaMesa.h"
+#include "pos/VendaRecolha.h"
+#include "pos/clsSessao.h"
+#include "support/Falhas.h"
+#include "support/RecordingDialogs.h"
+
+#include <set>
+#include <thread>
+
+namespace {
+
+Currency m(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
+
+// A sale of an open account through the save: the table "M1" with its order lines, a coffee
+// line and a wine line, prepared as the checkout prepares them.
+class GravarVendaTest : public kvtest::VendaDb {
+protected:
+    void SetUp() override
+    {
+        VendaDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        kvtest::dialogs().clear();
+    }
+
+    // The account lines and the matching prepared lines: 2 coffees at 0.80 (13 %, 10 % off
+    // the first) and a wine at 12.30 (23 %), prices with VAT.
+    void preparaConta(db::Connection& c, VendaRecolha& v, const QString& conta = QStringLiteral("M1"))
+    {
+        struct L { const char* ref; qint32 prod; const char* qt; const char* preco; const char* taxa; const char* liq; const char* iva; const char* desc; };
+        const L ls[] = {{"CAF", cafe_, "2", "0.80", "13", "1.2743", "0.1657", "0.16"}, {"VIN", vinho_, "1", "12.30", "23", "10", "2.30", "0"}};
+        v.mMatrizLinhas.clear();
+        for (const L& l : ls) {
+            ContaMesa::LinhaPedido p;
+            p.conta = conta;
+            p.referencia = QString::fromLatin1(l.ref);
+            p.quantidade = m(l.qt);
+            p.preco = p.precoTabela = m(l.preco);
+            p.taxaIva = m(l.taxa);
+            p.descricao = p.referencia;
+            const qint32 id = ContaMesa::InserirLinhaPedido(c, p, false, QStringLiteral("DEMO"));
+            ASSERT_GT(id, 0);
+            LinhaVenda d;
+            d.colRefArtigo = p.referencia;
+            d.colQuantidade = p.quantidade;
+            d.colDescricao = p.descricao;
+            d.colPreco = p.preco;
+            d.colLiquido = m(l.liq);
+            d.colValorIva = m(l.iva);
+            d.colValorDesconto = m(l.desc);
+            d.colIliquido = d.colLiquido + d.colValorDesconto;
+            d.colTaxaIva = p.taxaIva;
+            d.colIvaIncluido = 1;
+            d.colIdProduto = l.prod;
+            d.colIdLinPM = id;
+            d.colControloUser = QStringLiteral("DEMO");
+            d.colRegisto = QStringLiteral("12:00");
+            v.mMatrizLinhas.push_back(d);
+        }
+        // A description row and an empty row (dropped, its row number used up).
+        LinhaVenda texto;
+        texto.colDescricao = QStringLiteral("Obrigado pela visita");
+        v.mMatrizLinhas.push_back(LinhaVenda());
+        v.mMatrizLinhas.push_back(texto);
+        v.mTotalIliquido = m("11.4343");
+        v.mTotalDesconto = m("0.16");
+        v.mTotalIva = m("2.4657");
+        v.mTotalDocumento = m("13.74");
+    }
+
+    bool grava(VendaRecolha& v, QString& msg, const QString& conta = QStringLiteral("M1"))
+    {
+        ClsMultiPag pag;
+        pag.AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), m("13.74"), m("6.26"));
+        qint16 motivo = 0;
+        return v.GravarDocumentoVenda(false, conta, pag, msg, motivo, ClsTaxFree());
+    }
+    QString valor(const QString& sql) { return coluna(sql); }
+};
+
+TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
+{
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    QString msg;
+    ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString() << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+    const qint32 id = p->venda.mIdDocumento;
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(id));
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.Long("NumDocumento"), 1);
+    EXPECT_EQ(d.Text("TxtNumDocumento"), Cls2004Numeracao::FormatarNumero(1, p->servico->tipo.FormatoDoc()));
+    EXPECT_EQ(d.Long("Facturado"), 1);
+    EXPECT_EQ(d.Text("DataEmiDocumento"), QStringLiteral("2024-05-02"));
+    EXPECT_EQ(d.Text("HoraCarga"), QStringLiteral("12:34"));
+    EXPECT_EQ(d.Text("CodPaisDocumento"), QStringLiteral("PT"));
+    EXPECT_EQ(d.Long("IdSessao"), sessaoId_);
+    EXPECT_EQ(d.Text("RefExtDocumento"), QStringLiteral("M1"));
+    // The VAT summary by ascending rate (the description row is a group of rate 0); the
+    // stored total is what the customer pays, and equals the groups plus the settled rest.
+    EXPECT_EQ(d.Cur("Iva1"), Currency(0));
+    EXPECT_EQ(d.Cur("Iva2"), Currency(13));
+    EXPECT_EQ(d.Cur("Iva3"), Currency(23));
+    EXPECT_EQ(d.Cur("Iva4"), Currency(-1));
+    EXPECT_EQ(d.Cur("IncIva2"), m("1.2743"));
+    EXPECT_EQ(d.Cur("ValIva3"), m("2.3"));
+    EXPECT_EQ(d.Cur("TotDoc"), m("13.74"));
+    EXPECT_EQ(d.Cur("TotIli") - d.Cur("TotDesc") + d.Cur("TotIva"), m("13.74"));
+    EXPECT_EQ(d.Cur("PesoTotDoc"), m("0.5"));
+    EXPECT_EQ(d.Long("IdRefDocumento"), 0);
+    const db::Recordset l = cn().Query(QStringLiteral("SELECT * FROM LinhaDocumento WHERE IdDocumento = %1 ORDER BY NumLinhaDoc").arg(id));
+    ASSERT_EQ(l.RecordCount(), 3);
+    EXPECT_EQ(l.Text("RefProduto"), QStringLiteral("CAF"));
+    EXPECT_EQ(l.Text("ObsLinhaDoc"), QStringLiteral("12:00(DEMO)"));
+    EXPECT_EQ(l.Text("VolumeLinhaDoc"), QString::number(p->venda.mMatrizLinhas[0].colIdLinPM));
+    const db::Recordset ultimo = cn().Query(QStringLiteral("SELECT NumLinhaDoc, IdProduto, DesProduto FROM LinhaDocumento WHERE IdDocumento = %1 "
+                                                           "ORDER BY NumLinhaDoc DESC").arg(id));
+    EXPECT_EQ(ultimo.Long("NumLinhaDoc"), 4); // the empty row kept its number
+    EXPECT_EQ(ultimo.Long("IdProduto"), 0);
+    // Stock out, the customer's entry settled at once, the cash in the till and its session.
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 98);
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(vinho_)), 99);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = %1 AND IdEntidade = %2 AND SituacaoCC = 2").arg(id).arg(cliente_)),
+              QStringLiteral("1"));
+    const db::Recordset t = cn().Query(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovConta = %1").arg(caixa_));
+    ASSERT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.Long("IdSessao"), sessaoId_);
+    EXPECT_EQ(t.Cur("TrocoMov"), m("6.26"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = %1").arg(sessaoId_))
+                  - numero(QStringLiteral("SELECT CreditoSessao FROM Sessao WHERE IdSessao = %1").arg(sessaoId_)),
+              13.74);
+    // The account is settled; the signature verifies with openssl.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("0"));
+    QString erro;
+    EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(id), d.Text("SAFT_Assinatura"), &erro)) << erro.toStdString();
+}
+
+TEST_P(GravarVendaTest, QuintaTaxaDeIvaDesfazTudo)
+{
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    for (const char* taxa : {"6", "5"}) {
+        LinhaVenda l = p->venda.mMatrizLinhas[0];
+        l.colTaxaIva = m(taxa);
+        p->venda.mMatrizLinhas.push_back(l);
+    }
+    QString msg;
+    ASSERT_FALSE(grava(p->venda, msg));
+    EXPECT_EQ(msg, QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA"));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Documento não Gravado.\r\n(") + msg + u')'});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("2"));
+    EXPECT_EQ(numUltDoc(tipo_), 0);
+}
+
+TEST_P(GravarVendaTest, UmaFalhaEmQualquerInstrucaoNaoDeixaNada)
+{
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("MesaPedidoLinha"), QStringLiteral("TipoDocumento"),
+                 QStringLiteral("MesaEntidade"), QStringLiteral("Produto"), QStringLiteral("Movimento"), QStringLiteral("CCorrente"),
+                 QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"), QStringLiteral("Sessao"), QStringLiteral("Cliente")};
+    // Identities, clock stamps and what is made of them differ from one clean run to the next.
+    f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov",
+                   "IdLinDocValMov", "IdCC", "IdMovBanco", "IdMovCC", "ObsMovConta"};
+    f.escrita = [&] {
+        QString msg;
+        return grava(p->venda, msg);
+    };
+    EXPECT_GT(f.corre(), 5);
+}
+
+TEST_P(GravarVendaTest, DoisPostosNaMesmaSerieTemNumerosSeguidosEACadeiaValida)
+{
+    constexpr int porPosto = 6;
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    auto p1 = posto(cn());
+    auto p2 = posto(c2);
+    ASSERT_FALSE(HasFailure());
+    // Both accounts are filled first: the two sale points then save at the same time.
+    std::vector<std::pair<QString, QString>> falhas;
+    for (int i = 0; i < porPosto; ++i) {
+        preparaConta(cn(), p1->venda, QStringLiteral("A%1").arg(i));
+        preparaConta(cn(), p2->venda, QStringLiteral("B%1").arg(i));
+    }
+    auto corre = [&](Posto* p, const char* prefixo, QStringList* erros) {
+        for (int i = 0; i < porPosto; ++i) {
+            QString msg;
+            for (int tentativa = 0; tentativa < 50; ++tentativa) {
+                // The prepared lines of this account: ids are only read back by the origin rules.
+                p->venda.mTotalIliquido = m("11.4343");
+                p->venda.mTotalDesconto = m("0.16");
+                p->venda.mTotalIva = m("2.4657");
+                if (grava(p->venda, msg, QStringLiteral("%1%2").arg(QString::fromLatin1(prefixo)).arg(i))) {
+                    msg.clear();
+                    break;
+                }
+            }
+            if (!msg.isEmpty()) erros->push_back(msg);
+        }
+    };
+    QStringList e1, e2;
+    std::thread t([&] { corre(p2.get(), "B", &e2); });
+    corre(p1.get(), "A", &e1);
+    t.join();
+    EXPECT_TRUE(e1.isEmpty()) << e1.join(u'|').toStdString();
+    EXPECT_TRUE(e2.isEmpty()) << e2.join(u'|').toStdString();
+    const db::Recordset rs = cn().Query(QStringLiteral("SELECT IdDocumento, NumDocumento, SAFT_Assinatura FROM Documento ORDER BY NumDocumento"));
+    ASSERT_EQ(rs.RecordCount(), 2 * porPosto);
+    db::Recordset r = rs;
+    for (int n = 1; !r.Eof(); ++n, r.MoveNext()) {
+        EXPECT_EQ(r.Long("NumDocumento"), n);
+        QString erro;
+        EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(qint32(r.Long("IdDocumento"))), r.Text("SAFT_Assinatura"), &erro))
+            << n << ": " << erro.toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, GravarVendaTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), kvtest::EngineParamName());
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "VendaDb.h"
+#include "db/Recordset.h"
+#include "documents/ChavesTeste.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <atomic>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+// What every stored sale must look like, whatever happened to the sale points: numbers 1..n
+// of the type without a gap or a double, each document whole (closed, four lines, its
+// current-account entry and till movement, stock out by its lines), the signature chain
+// verifying with openssl, and every account either still open with its four lines or empty.
+class VendaConcorrenteTest : public kvtest::VendaDb {
+protected:
+    // With assinaturas, the signature chain too (one openssl run per document).
+    void verificaTudo(const QStringList& contas, bool assinaturas = true)
+    {
+        const db::Recordset rs = cn().Query(
+            QStringLiteral("SELECT IdDocumento, NumDocumento, SAFT_Assinatura, Facturado, TotDoc, "
+                           "(SELECT COUNT(*) FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento) AS Linhas, "
+                           "(SELECT COUNT(*) FROM CCorrente C WHERE C.IdDocumento = D.IdDocumento) AS Entradas, "
+                           "(SELECT COUNT(*) FROM MovimentoContaB T INNER JOIN CCorrente C ON T.IdMovCC = C.IdCC "
+                           "WHERE C.IdDocumento = D.IdDocumento) AS Movimentos FROM Documento D WHERE IdTipoDoc = %1 ORDER BY NumDocumento")
+                .arg(tipo_));
+        int n = 0;
+        for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
+            ++n;
+            SCOPED_TRACE(n);
+            ASSERT_EQ(r.Long("NumDocumento"), n);
+            EXPECT_EQ(r.Long("Facturado"), 1);
+            EXPECT_EQ(r.Long("Linhas"), 4);
+            EXPECT_EQ(r.Long("Entradas"), 1);
+            EXPECT_EQ(r.Long("Movimentos"), 1);
+            EXPECT_EQ(r.Cur("TotDoc"), Currency::fromRaw(247600));
+            QString erro;
+            if (assinaturas)
+                EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(qint32(r.Long("IdDocumento"))), r.Text("SAFT_Assinatura"), &erro))
+                << erro.toStdString();
+        }
+        EXPECT_EQ(numUltDoc(tipo_), n);
+        // Stock out by what was sold: 3 coffees (two and the menu's) per sale.
+        EXPECT_DOUBLE_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100 - 3.0 * n);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), QString::number(n));
+        for (const QString& c : contas) {
+            const QString linhas = coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = '%1'").arg(c));
+            EXPECT_TRUE(linhas == u"0" || linhas == u"4") << c.toStdString() << ": " << linhas.toStdString();
+        }
+        vendas_ = n;
+    }
+    int vendas_ = 0;
+};
+
+TEST_P(VendaConcorrenteTest, OitoPostosNoMesmoTipoAoMesmoTempoNumeramSemFalhasNemRepeticoes)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "eight sale points share one PostgreSQL";
+    constexpr int postos = 8;
+    std::atomic<int> falhas{0}, feitas{0};
+    QStringList contas;
+    for (int k = 0; k < postos; ++k) contas << QStringLiteral("P%1").arg(k);
+    QElapsedTimer relogio;
+    relogio.start();
+    std::vector<std::thread> t;
+    for (int k = 0; k < postos; ++k)
+        t.emplace_back([&, k] {
+            db::Connection c;
+            if (!c.Open(connectionString())) {
+                ++falhas;
+                return;
+            }
+            kvtest::EstacaoVenda e(c, ids_, contas[k]);
+            while (relogio.elapsed() < 4000) {
+                if (e.vende()) ++feitas;
+                else ++falhas;
+            }
+        });
+    for (auto& x : t) x.join();
+    const double segundos = relogio.elapsed() / 1000.0;
+    EXPECT_EQ(falhas.load(), 0);
+    verificaTudo(contas);
+    EXPECT_EQ(vendas_, feitas.load());
+    std::cout << "[ figures  ] " << postos << " sale points, " << vendas_ << " sales in " << segundos << " s ("
+              << vendas_ / segundos << " a second), numbers 1.." << vendas_ << " without a gap or a double\n";
+}
+
+// The child of the test below: a sale point checking out in a loop until it is killed.
+TEST(VendaFilho, VendeAteSerMorto)
+{
+    const QString dados = qEnvironmentVariable("KRAVELO_VENDA_FILHO");
+    if (dados.isEmpty()) GTEST_SKIP() << "run only as the child of VendaConcorrenteTest";
+    const QStringList p = dados.split(u'|');
+    ASSERT_EQ(p.size(), 3);
+    kvtest::ChavesPrograma chaves(p[1], QStringLiteral("frase de teste"));
+    db::Connection c;
+    ASSERT_TRUE(c.Open(p[0]));
+    kvtest::EstacaoVenda e(c, kvtest::IdsVenda::de(p[2]), QStringLiteral("K1"));
+    std::cout << "pronto" << std::endl;
+    for (;;) e.vende();
+}
+
+TEST_P(VendaConcorrenteTest, PostoMortoAMeioDaVendaDeixaDocumentoInteiroOuNada)
+{
+    constexpr int mortes = 20;
+    int vendidas = 0;
+    for (int i = 0; i < mortes; ++i) {
+        QProcess filho;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KRAVELO_VENDA_FILHO"), connectionString() + u'|' + chaves_->path() + u'|' + ids_.texto());
+        filho.setProcessEnvironment(env);
+        filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=VendaFilho.*")});
+        ASSERT_TRUE(filho.waitForStarted());
+        while (!filho.readAllStandardOutput().contains("pronto")) ASSERT_TRUE(filho.waitForReadyRead(20000)) << "the child did not start";
+        QThread::msleep(50 + QRandomGenerator::global()->bounded(700));
+        filho.kill(); // SIGKILL: no destructor, no rollback of its own
+        filho.waitForFinished();
+        SCOPED_TRACE(i);
+        verificaTudo({QStringLiteral("K1")}, i == mortes - 1);
+        if (HasFatalFailure()) return;
+        vendidas = vendas_;
+    }
+    std::cout << "[ figures  ] " << mortes << " kills, " << vendidas << " sales stored whole\n";
+    EXPECT_GT(vendidas, 0);
+}
+
+KV_ON_BOTH_ENGINES(VendaConcorrenteTest);
+
+} // namespace
