@@ -11,6 +11,8 @@
 #include "documents/Cls2004Numeracao.h"
 #include "documents/clsEditarDoc.h"
 
+#include "ChavesBench.h"
+
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDate>
@@ -22,26 +24,6 @@
 namespace {
 
 QString g_admin;
-
-bool openssl(const QStringList& args, const QString& dir)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral("openssl"), args);
-    return p.waitForFinished(60000) && p.exitCode() == 0;
-}
-
-bool chaves(const QString& dir)
-{
-    if (!openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024", "-aes256", "-pass", "pass:bench", "-out", "mykeyEnc.pem"}, dir)
-        || !openssl({"pkey", "-in", "mykeyEnc.pem", "-passin", "pass:bench", "-pubout", "-out", "mykeyPU.pem"}, dir))
-        return false;
-    QFile pu(dir + QStringLiteral("/mykeyPU.pem"));
-    if (!pu.open(QIODevice::ReadOnly)) return false;
-    DV2004RotinasBase::Valores().PastaPrograma = dir;
-    DefinicoesAssinatura::Guardar(QStringLiteral("bench"), clsRSACrypto::CodigoChave(QString::fromLatin1(pu.readAll())));
-    return true;
-}
 
 struct Base {
     QString cs;
@@ -156,7 +138,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     qputenv("KRAVELO_SETTINGS_DIR", (dir.path() + QStringLiteral("/settings")).toLocal8Bit());
-    if (!chaves(dir.path())) {
+    if (!bench::chaves(dir.path())) {
         std::fprintf(stderr, "no key pair: the openssl command is needed\n");
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "pos/FechoConta.h"
 
 #include "base/RotinasDialogos.h"
+#include "base/RotinasDocumento.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
@@ -290,7 +291,7 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
             o.Descarga = docEmUso.TextoDefault(4);
             o.Expedicao = docEmUso.TextoDefault(5);
             o.DataDisp = o.DataCarga = sessao->SessaoData;
-            o.HoraCarga = VendaRecolha::SomaMinutos(QTime::currentTime().toString(QStringLiteral("HH:mm")), p.TempoEnvioAT());
+            o.HoraCarga = Brel2004Rotinas::SomaMinutos(QTime::currentTime().toString(QStringLiteral("HH:mm")), p.TempoEnvioAT());
             o.Serie.clear();
             o.Numero = 0;
             o.Recupera = docEmUso.UsoSaftDoc() == 1 || docEmUso.UsoSaftDoc() == 2;

@@ -1,6 +1,7 @@
 #include "pos/VendaRecolha.h"
 
 #include "base/RotinasDialogos.h"
+#include "base/RotinasDocumento.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
@@ -24,7 +25,6 @@
 #include "users/cls2004UserFact.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QStringList>
 
 using DV2004RotinasBase::SQLData;
@@ -60,16 +60,6 @@ VendaRecolha::VendaRecolha()
 }
 
 VendaRecolha::~VendaRecolha() = default;
-
-QString VendaRecolha::SomaMinutos(const QString& hora, int minutos)
-{
-    static const QRegularExpression forma(QStringLiteral("^(\\d{2}):(\\d{2})$"));
-    const auto m = forma.match(hora);
-    if (!m.hasMatch()) return hora;
-    const int total = m.captured(1).toInt() * 60 + m.captured(2).toInt() + minutos;
-    if (total / 60 > 24) return QStringLiteral("23:59");
-    return QStringLiteral("%1:%2").arg(total / 60, 2, 10, QChar(u'0')).arg(total % 60, 2, 10, QChar(u'0'));
-}
 
 Cls2004Numeracao& VendaRecolha::tipo() { return clsEditarDoc_->DocEmUso(); }
 
@@ -311,7 +301,7 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
             expedicao = docOutros.Expedicao;
             dataCarga = dataDescarga = docOutros.DataCarga;
             horaCarga = docOutros.HoraCarga;
-            horaDescarga = SomaMinutos(horaCarga, posto ? posto->TempoEnvioAT() : 0);
+            horaDescarga = Brel2004Rotinas::SomaMinutos(horaCarga, posto ? posto->TempoEnvioAT() : 0);
             dataDisp = docOutros.DataDisp;
         } else {
             refInt = posto ? posto->RefInterna().left(50) : QString();

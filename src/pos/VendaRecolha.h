@@ -95,9 +95,6 @@ public:
     bool LimparPedidosMesa(const QString& codConta, QString& mensagem);
     bool MarcarEmissaoConta(const QString& codConta, qint32 idDocumento, QString& mensagem);
 
-    // "HH:MM" plus some minutes; past the 24th hour "23:59"; another text comes back unchanged.
-    static QString SomaMinutos(const QString& hora, int minutos);
-
     // Called after a commit (the account grid of the screen reloads there).
     std::function<void(const QString& codConta)> contaGravada;
     // The "HH:MM" clock of the sale point (tests fix it).

@@ -1,4 +1,6 @@
 #include "VendaDb.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "pos/ContaMesa.h"
 
@@ -10,6 +12,12 @@ void VendaDb::SetUp()
 {
     DocumentosAssinados::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
+    // A euro company selling with two decimals.
+    formato_ = config::configBase().VendasFormato;
+    formatoEuros_ = config::configBase().VendasEuros;
+    moeda_ = config::empresa().MoedaBase;
+    config::configBase().VendasFormato = config::configBase().VendasEuros = QStringLiteral("#,##0.00");
+    config::empresa().MoedaBase = 2;
     tipo_ = tipoSaft(19, QStringLiteral("AAJFJ4VH"),
                      {{QStringLiteral("CodTipoDoc"), QStringLiteral("FS")}, {QStringLiteral("StSerieTipoDoc"), 1},
                       {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0},
@@ -45,6 +53,14 @@ void VendaDb::SetUp()
     ids_ = {tipo_, cliente_, caixa_, numerario_, sessaoId_};
     sessao_.SessaoData = QDate(2024, 5, 2);
     sessao_.SessaoPrincipalID = sessaoId_;
+}
+
+void VendaDb::TearDown()
+{
+    config::configBase().VendasFormato = formato_;
+    config::configBase().VendasEuros = formatoEuros_;
+    config::empresa().MoedaBase = moeda_;
+    DocumentosAssinados::TearDown();
 }
 
 void VendaDb::validaSerie(qint32 tipo)

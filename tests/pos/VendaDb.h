@@ -50,6 +50,7 @@ public:
 class VendaDb : public DocumentosAssinados {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     // The seal of the type's series as the series data give it (a validated series).
     void validaSerie(qint32 tipo);
@@ -70,6 +71,8 @@ protected:
     qint32 cafe_ = 0, vinho_ = 0, queijo_ = 0, menu_ = 0, croissant_ = 0;
     clsSessao sessao_;
     IdsVenda ids_;
+    QString formato_, formatoEuros_;
+    qint16 moeda_ = 0;
 };
 
 } // namespace kvtest

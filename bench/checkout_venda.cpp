@@ -1,0 +1,269 @@
+// One checkout of a ten-line account paid in cash, everything of the save transaction
+// included (number, header, lines, totals, checks, stock, current account and till movement,
+// closed, signature, order lines) and the print to memory, beside the bare sale-sized
+// transaction (a header, ten lines, commit) with one RSA signature, on the same database.
+//   Checkout/<engine>        the Total key's checkout, account lines entered outside the timing
+//   SemStockNemConta/<engine> the same with a type that posts neither stock nor current account
+//   Base/<engine>            header + ten lines + one RSA signature + commit
+//   RSA                      the signature alone
+// The statements one checkout sends are reported as the counter "instrucoes".
+// bench/checkout_venda.sh runs it on a durable PostgreSQL and SQLite and prints the ratios.
+//   KRAVELO_BENCH_SQLITE  folder for the SQLite file (default: a temporary folder)
+//   KRAVELO_BENCH_PG      connection string of an empty PostgreSQL database
+#include "base/BaseDadosEmpresa.h"
+#include "base/ValoresPrograma.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "crypto/clsRSACrypto.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "documents/Cls2004Numeracao.h"
+#include "pos/ContaMesa.h"
+#include "pos/FechoConta.h"
+#include "pos/clsMesas.h"
+#include "pos/clsSessao.h"
+#include "print/RotinasImpressao.h"
+
+#include "ChavesBench.h"
+
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using Colunas = std::vector<std::pair<QString, QVariant>>;
+
+// The company database of one engine: a validated FS type posting stock and a current
+// account settled at once with the till, the same type without either, the final consumer,
+// the till and its open session, cash, ten products at four VAT rates, the table "B1".
+struct Empresa {
+    QString cs;
+    qint32 tipo = 0, simples = 0, cliente = 0, caixa = 0, numerario = 0, sessao = 0;
+    QString erro;
+
+    qint32 insere(db::Connection& cn, const QString& t, const QString& chave, const Colunas& v)
+    {
+        if (cn.Insert(t, v) != 1) erro = t + QStringLiteral(": ") + cn.lastError();
+        return qint32(cn.LastIdentity(t, chave));
+    }
+    qint32 novoTipo(db::Connection& cn, const QString& cod, bool postagens)
+    {
+        const qint32 id = insere(cn, QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
+                                 {{QStringLiteral("CodTipoDoc"), cod}, {QStringLiteral("DesTipoDoc"), cod}, {QStringLiteral("TipoDoc"), 0},
+                                  {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("SAFTTipoDoc"), 19}, {QStringLiteral("SerieTipoDoc"), cod},
+                                  {QStringLiteral("ATSerieTipoDoc"), QStringLiteral("AAJFJ4VH")}, {QStringLiteral("StSerieTipoDoc"), 1},
+                                  {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("NumUltDoc"), 0}, {QStringLiteral("NDigNumDoc"), 6},
+                                  {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")}, {QStringLiteral("MovStockDoc"), postagens ? 1 : 0},
+                                  {QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0}, {QStringLiteral("ActQuantDoc"), 1},
+                                  {QStringLiteral("ActValorDoc"), 1}, {QStringLiteral("ActExiDoc"), 1},
+                                  {QStringLiteral("TipoCCDoc"), postagens ? 3 : 0}, {QStringLiteral("FazMovTesDoc"), postagens ? 1 : 0}});
+        Cls2004Numeracao t;
+        t.setAdoNum(&cn);
+        if (!t.CarregaDocumento(id, QString())) erro = t.DescErro();
+        cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(id));
+        return id;
+    }
+    bool criar(const QString& ligacao)
+    {
+        cs = ligacao;
+        db::Connection cn;
+        if (!cn.Open(cs)) {
+            erro = cn.lastError();
+            return false;
+        }
+        if (!base::CriarBaseDadosEmpresa(cn, false, &erro)) return false;
+        cn.Execute(QStringLiteral("INSERT INTO ConfigBase (IdConf, ControloData) VALUES (1, '')"));
+        for (const char* t : {"23", "13", "6", "0"})
+            cn.Execute(QStringLiteral("INSERT INTO TipoIva (CodTipoIva, PercTipoIva) VALUES ('T%1', %1)").arg(QString::fromLatin1(t)));
+        tipo = novoTipo(cn, QStringLiteral("FS"), true);
+        simples = novoTipo(cn, QStringLiteral("FX"), false);
+        cliente = insere(cn, QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
+                         {{QStringLiteral("CodEntidade"), QStringLiteral("CF")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Consumidor final")},
+                          {QStringLiteral("NCtrEntidade"), QStringLiteral("999999990")}, {QStringLiteral("ActivaEntidade"), 1}});
+        caixa = insere(cn, QStringLiteral("Contabanco"), QStringLiteral("IdContaB"), {{QStringLiteral("CodContaB"), QStringLiteral("CX1")}});
+        numerario = insere(cn, QStringLiteral("TipoPagamento"), QStringLiteral("IdTipoPagamento"),
+                           {{QStringLiteral("CodTipoPagamento"), QStringLiteral("NUM")}, {QStringLiteral("DescTipoPagamento"), QStringLiteral("Numerário")},
+                            {QStringLiteral("NumerarioMov"), 1}});
+        sessao = insere(cn, QStringLiteral("Sessao"), QStringLiteral("IdSessao"),
+                        {{QStringLiteral("IdCaixaSessao"), caixa}, {QStringLiteral("StatusSessao"), 0}, {QStringLiteral("DtIniSessao"), QStringLiteral("2024-05-02")},
+                         {QStringLiteral("DebitoSessao"), 0}, {QStringLiteral("CreditoSessao"), 0}, {QStringLiteral("FechoSessao"), 0}});
+        const char* taxas[] = {"23", "13", "6", "23", "13", "23", "6", "23", "13", "0"};
+        for (int i = 0; i < 10; ++i)
+            insere(cn, QStringLiteral("Produto"), QStringLiteral("IdProduto"),
+                   {{QStringLiteral("RefProduto"), QStringLiteral("P%1").arg(i)}, {QStringLiteral("DescProduto"), QStringLiteral("Produto %1").arg(i)},
+                    {QStringLiteral("TIvaProduto"), QString::fromLatin1(taxas[i])}, {QStringLiteral("ActivoProduto"), 1},
+                    {QStringLiteral("ControlaStock"), 1}, {QStringLiteral("StockNegativo"), 1}, {QStringLiteral("QtStockProduto"), 1000000}});
+        insere(cn, QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("B1")}});
+        return erro.isEmpty();
+    }
+};
+
+Empresa g_sqlite, g_pg;
+
+// A sale point of the company, checking out table B1.
+struct Posto {
+    db::Connection cn;
+    clsPostoVenda posto;
+    clsSessao sessao;
+    clsMesas mesas;
+    clsVunkeCfg cfg;
+    FechoConta fecho;
+    QString impresso;
+
+    bool abre(const Empresa& e, qint32 tipo)
+    {
+        if (!cn.Open(e.cs)) return false;
+        posto.setEntidadeCodigo(QStringLiteral("CF"));
+        posto.setEntidadeID(e.cliente);
+        posto.setCaixaID(e.caixa);
+        posto.setArmazemID(1);
+        posto.setTipoDocID(0, tipo);
+        posto.setPagamentoID(0, e.numerario);
+        posto.setPagamentoCod(0, QStringLiteral("NUM"));
+        posto.setPagamentoDesc(0, QStringLiteral("Numerário"));
+        sessao.SessaoData = QDate(2024, 5, 2);
+        sessao.SessaoPrincipalID = e.sessao;
+        mesas.RegistaMesa({QStringLiteral("B1"), QStringLiteral("B1"), QStringLiteral("Sala")});
+        mesas.setIndiceActual(1);
+        fecho.mAdoPosto = &cn;
+        fecho.posto = &posto;
+        fecho.sessao = &sessao;
+        fecho.mesas = &mesas;
+        fecho.cfg = &cfg;
+        fecho.venda.mAdoPosto = &cn;
+        fecho.venda.posto = &posto;
+        fecho.venda.sessao = &sessao;
+        fecho.lerTotal = [] { return Currency::fromRaw(10 * 2 * 12500); };
+        // Printing to memory: the text driver's query of the stored document, its rows read
+        // into a text.
+        fecho.imprime = [this](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString&, bool) {
+            impresso.clear();
+            for (db::Recordset rs = cn.Query(Brel2004Rotinas::ConsultaDocumentosDOS(t, filtro)); !rs.Eof(); rs.MoveNext())
+                for (int i = 0; i < rs.FieldCount(); ++i) impresso += rs.Text(i);
+            return !impresso.isEmpty();
+        };
+        return fecho.CarregaClientePosto();
+    }
+    // Ten lines of 2 x 1.25 on the account (one transaction).
+    bool conta()
+    {
+        db::Transaccao t(cn);
+        for (int i = 0; i < 10; ++i) {
+            ContaMesa::LinhaPedido p;
+            p.conta = QStringLiteral("B1");
+            p.referencia = p.descricao = QStringLiteral("P%1").arg(i);
+            p.quantidade = Currency(2);
+            p.preco = p.precoTabela = Currency::fromRaw(12500);
+            static const qint64 taxas[] = {23, 13, 6, 23, 13, 23, 6, 23, 13, 0};
+            p.taxaIva = Currency(int(taxas[i]));
+            if (taxas[i] == 0) p.codIsencao = QStringLiteral("M07");
+            if (ContaMesa::InserirLinhaPedido(cn, p, false, QStringLiteral("BENCH")) <= 0) return false;
+        }
+        return t.Commit();
+    }
+};
+
+void checkout(benchmark::State& state, Empresa* e, bool simples)
+{
+    Posto p;
+    if (e->cs.isEmpty() || !p.abre(*e, simples ? e->simples : e->tipo)) {
+        state.SkipWithError("database not available");
+        return;
+    }
+    int instrucoes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!p.conta()) {
+            state.SkipWithError(qPrintable(p.cn.lastError()));
+            break;
+        }
+        db::FaultInjection::failNth(1 << 30, &p.cn); // counts the statements, never fires
+        state.ResumeTiming();
+        const bool ok = p.fecho.FecharConta(false, false, QString(), false, Currency(-1));
+        state.PauseTiming();
+        instrucoes = db::FaultInjection::counted();
+        db::FaultInjection::clear();
+        if (!ok) {
+            state.SkipWithError("checkout failed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["instrucoes"] = instrucoes;
+}
+
+// The bare sale-sized transaction with one RSA signature.
+void base(benchmark::State& state, Empresa* e)
+{
+    db::Connection cn;
+    if (e->cs.isEmpty() || !cn.Open(e->cs)) {
+        state.SkipWithError("database not available");
+        return;
+    }
+    clsRSACrypto rsa;
+    long long numero = 1000000;
+    for (auto _ : state) {
+        db::Transaccao t(cn);
+        const long long id = cn.InsertIdentity(
+            QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+            {{QStringLiteral("IdTipoDoc"), 0}, {QStringLiteral("NumDocumento"), ++numero}, {QStringLiteral("DataEmiDocumento"), QStringLiteral("2024-05-02")},
+             {QStringLiteral("NomeCliente"), QStringLiteral("Consumidor final")}, {QStringLiteral("TotDoc"), QVariant::fromValue(Currency(25))}});
+        for (int i = 1; i <= 10; ++i)
+            cn.Insert(QStringLiteral("LinhaDocumento"),
+                      {{QStringLiteral("IdDocumento"), id}, {QStringLiteral("NumLinhaDoc"), i}, {QStringLiteral("RefProduto"), QStringLiteral("P1")},
+                       {QStringLiteral("QuantLinhaDoc"), 2.0}, {QStringLiteral("PvpLinhaDoc"), QVariant::fromValue(Currency::fromRaw(12500))},
+                       {QStringLiteral("LiquidoLinhaDoc"), QVariant::fromValue(Currency::fromRaw(25000))}});
+        const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FS A/%1;25.00;").arg(numero));
+        if (id <= 0 || sig.isEmpty() || !t.Commit()) {
+            state.SkipWithError(qPrintable(cn.lastError() + rsa.Mensagem()));
+            break;
+        }
+    }
+}
+
+void assinatura(benchmark::State& state)
+{
+    clsRSACrypto s;
+    int n = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(s.AssinaturaRSA(QStringLiteral("2024-05-10;2024-05-10T10:11:12;FS A/%1;12.50;").arg(++n)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    qputenv("KRAVELO_SETTINGS_DIR", (tmp.path() + QStringLiteral("/settings")).toLocal8Bit());
+    if (!bench::chaves(tmp.path())) {
+        std::fprintf(stderr, "no key pair: the openssl command is needed\n");
+        return 1;
+    }
+    const QString pasta = qEnvironmentVariableIsEmpty("KRAVELO_BENCH_SQLITE") ? tmp.path() : qEnvironmentVariable("KRAVELO_BENCH_SQLITE");
+    benchmark::RegisterBenchmark("RSA", assinatura)->Unit(benchmark::kMillisecond);
+    struct Motor { const char* nome; Empresa* e; QString cs; };
+    const Motor motores[] = {{"SQLite", &g_sqlite, QStringLiteral("Provider=SQLite;Data Source=%1/checkout.db").arg(pasta)},
+                             {"PostgreSQL", &g_pg, qEnvironmentVariable("KRAVELO_BENCH_PG")}};
+    for (const Motor& m : motores) {
+        if (m.cs.isEmpty()) continue;
+        if (!m.e->criar(m.cs)) {
+            std::fprintf(stderr, "%s: %s\n", m.nome, qPrintable(m.e->erro));
+            m.e->cs.clear();
+            continue;
+        }
+        const std::string n = m.nome;
+        benchmark::RegisterBenchmark(("Checkout/" + n).c_str(), checkout, m.e, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("SemStockNemConta/" + n).c_str(), checkout, m.e, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("Base/" + n).c_str(), base, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# One checkout of a ten-line account paid in cash (the whole save transaction, printing to
+# memory) beside the bare sale-sized transaction with one RSA signature, on SQLite (WAL,
+# synchronous=FULL) and on a throw-away PostgreSQL 15 with its durable defaults (fsync and
+# synchronous_commit on), one machine, one run. Prints the mean times, the ratios and the
+# statements one checkout sends.
+#   bench/checkout_venda.sh [seconds per measurement, default 5]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+secs=${1:-5}
+"$root/scripts/install-deps.sh"
+build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
+KRAVELO_TARGETS=bench_checkout_venda "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON
+
+# On the build's own disk, not in a memory file system: the commits must reach the disk.
+work=$(mktemp -d "$build/checkout.XXXXXX")
+pgbin=/usr/lib/postgresql/15/bin
+as_pg=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown postgres:postgres "$work"
+  as_pg=(runuser -u postgres --)
+fi
+port=55449
+while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
+stop_pg() {
+  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -m fast stop >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap stop_pg EXIT
+"${as_pg[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
+"${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o "-h 127.0.0.1 -p $port -k $work" start >/dev/null
+"${as_pg[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d postgres -qAt -c "CREATE DATABASE checkout" >/dev/null
+mkdir -p "$work/sqlite"
+chmod 777 "$work/sqlite"
+
+KRAVELO_BENCH_SQLITE="$work/sqlite" \
+KRAVELO_BENCH_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=checkout;UID=postgres;PWD=x" \
+  "$build/bench/bench_checkout_venda" --benchmark_min_time="$secs" --benchmark_format=csv 2>"$work/err.txt" > "$work/r.csv" || { cat "$work/err.txt"; exit 1; }
+
+ms() { awk -F, -v n="\"$1\"" '$1 == n {print $3}' "$work/r.csv"; }
+instr() { awk -F, -v n="\"$1\"" 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "instrucoes") c = i } $1 == n {print $c}' "$work/r.csv"; }
+printf 'RSA signature alone: %.3f ms\n\n' "$(ms RSA)"
+printf '%-11s %12s %16s %14s %7s %12s\n' engine "base (ms)" "checkout (ms)" "no stock/CC" ratio statements
+for e in SQLite PostgreSQL; do
+  awk -v b="$(ms Base/$e)" -v c="$(ms Checkout/$e)" -v s="$(ms SemStockNemConta/$e)" -v n="$(instr Checkout/$e)" -v e=$e \
+    'BEGIN { printf "%-11s %12.3f %16.3f %14.3f %7.2f %12d\n", e, b, c, s, c / b, n }'
+done

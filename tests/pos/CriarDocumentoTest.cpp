@@ -1,0 +1,109 @@
+#include "VendaDb.h"
+#include "db/Recordset.h"
+#include "pos/ClsCriarDocumento.h"
+#include "pos/ContaMesa.h"
+#include "support/Falhas.h"
+
+namespace {
+
+// The bill split's writer: the exit document of a table's account (internal exit type of
+// entity kind 0, the split entity), written inside the caller's transaction.
+class CriarDocumentoTest : public kvtest::VendaDb {
+protected:
+    void SetUp() override
+    {
+        VendaDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        saida_ = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("SI")}, {QStringLiteral("DestTipoDoc"), 0},
+                           {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0},
+                           {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("NDigNumDoc"), 4}});
+        entidade_ = insere(QStringLiteral("Entidade"), QStringLiteral("IdEntidade"),
+                           {{QStringLiteral("CodEntidade"), QStringLiteral("DIV")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Divisão de conta")}});
+        for (const auto& [ref, qt, preco, taxa] : {std::tuple{"CAF", "2", "0.80", "13"}, {"VIN", "1", "12.30", "23"}, {"XX", "1", "1", "23"}}) {
+            ContaMesa::LinhaPedido p;
+            p.conta = QStringLiteral("M2");
+            p.referencia = p.descricao = QString::fromLatin1(ref);
+            p.quantidade = Currency::fromText(QString::fromLatin1(qt));
+            p.preco = p.precoTabela = Currency::fromText(QString::fromLatin1(preco));
+            p.taxaIva = Currency::fromText(QString::fromLatin1(taxa));
+            ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), p, false, QStringLiteral("ANA")), 0);
+        }
+    }
+
+    // The payment screen's way: a transaction of its own, committed on true.
+    bool divide(qint32 tipo, qint32 entidade, bool limpa, QString* msg = nullptr, const QString& mesa = QStringLiteral("M2"))
+    {
+        db::Transaccao t(cn());
+        if (!t.ok()) return false;
+        Cls2004Numeracao n;
+        n.setAdoNum(&cn());
+        if (!n.CarregaDocumento(tipo, QString())) return false;
+        ClsCriarDocumento w;
+        w.setAdoCn(&cn());
+        const bool ok = w.GravarDocumentoMesa(n, 1, entidade, mesa, limpa) && t.Commit();
+        if (msg) *msg = w.MsgErro;
+        id_ = w.DocID;
+        return ok;
+    }
+
+    qint32 saida_ = 0, entidade_ = 0, id_ = 0;
+};
+
+TEST_P(CriarDocumentoTest, SaidaDaMesaComLinhasTotaisEStock)
+{
+    QString msg;
+    ASSERT_TRUE(divide(saida_, entidade_, true, &msg)) << msg.toStdString();
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(id_));
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.Long("Facturado"), 1);
+    EXPECT_EQ(d.Text("RefIntDocumento"), QStringLiteral("MESA:M2"));
+    EXPECT_EQ(d.Text("ObsDoc"), QStringLiteral("DIVISÃO DE CONTA"));
+    EXPECT_EQ(d.Text("LocalCarga"), QStringLiteral("INTERNO"));
+    EXPECT_EQ(d.Text("NomeCliente"), QStringLiteral("Divisão de conta"));
+    EXPECT_EQ(d.Cur("TotDoc"), Currency::fromText(QStringLiteral("13.9")));
+    EXPECT_EQ(d.Cur("Iva1"), Currency(13));
+    EXPECT_EQ(d.Cur("Iva2"), Currency(23));
+    EXPECT_EQ(d.Cur("Iva3"), Currency(-1));
+    EXPECT_EQ(d.Cur("IncIva1") + d.Cur("ValIva1"), Currency::fromText(QStringLiteral("1.6")));
+    EXPECT_EQ(d.Cur("TotOutrosDesc"), Currency());
+    // The line without a product is left out; quantities leave the stock; the table is empty.
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1 AND QtRealLinhaDoc = QuantLinhaDoc").arg(id_)),
+              QStringLiteral("2"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 98);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M2'")), QStringLiteral("0"));
+}
+
+TEST_P(CriarDocumentoTest, RecusasDeixamTudoComoEstava)
+{
+    struct Caso { const char* nome; std::function<bool(QString*)> corre; QString mensagem; };
+    const Caso casos[] = {
+        {"clientes", [&](QString* m) { return divide(tipo_, cliente_, true, m); }, QStringLiteral("Não implementado para clientes")},
+        {"entidade", [&](QString* m) { return divide(saida_, 999, true, m); },
+         QStringLiteral("Fornecedor indicado não é válido (verifique configuração)")},
+        {"vazia", [&](QString* m) { return divide(saida_, entidade_, true, m, QStringLiteral("M9")); }, QStringLiteral("MESA SEM PRODUTOS REGISTADOS")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QString msg;
+        EXPECT_FALSE(c.corre(&msg));
+        EXPECT_EQ(msg, c.mensagem);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("3"));
+        EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
+    }
+}
+
+TEST_P(CriarDocumentoTest, UmaFalhaEmQualquerInstrucaoNaoDeixaNada)
+{
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("MesaPedidoLinha"), QStringLiteral("TipoDocumento"),
+                 QStringLiteral("Produto"), QStringLiteral("Movimento")};
+    f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov", "IdLinDocValMov",
+                   "RefExtDocumento", "HoraCarga", "HoraDescarga"};
+    f.escrita = [&] { return divide(saida_, entidade_, true); };
+    EXPECT_GT(f.corre(), 5);
+}
+
+KV_ON_BOTH_ENGINES(CriarDocumentoTest);
+
+} // namespace
