@@ -129,7 +129,11 @@ struct Posto {
         posto.setPagamentoDesc(0, QStringLiteral("Numerário"));
         sessao.SessaoData = QDate(2024, 5, 2);
         sessao.SessaoPrincipalID = e.sessao;
-        mesas.RegistaMesa({QStringLiteral("B1"), QStringLiteral("B1"), QStringLiteral("Sala")});
+        clsMesas::Registo registo;
+        registo.codigo = QStringLiteral("B1");
+        registo.nome = QStringLiteral("B1");
+        registo.grupo = QStringLiteral("Sala");
+        mesas.RegistaMesa(registo);
         mesas.setIndiceActual(1);
         fecho.mAdoPosto = &cn;
         fecho.posto = &posto;

@@ -21,7 +21,11 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         kvtest::dialogs().clear();
         insere(QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("M1")}, {QStringLiteral("DescMesa"), QStringLiteral("Mesa 1")}});
-        mesas_.RegistaMesa({QStringLiteral("M1"), QStringLiteral("Mesa 1"), QStringLiteral("Sala")});
+        clsMesas::Registo registo;
+        registo.codigo = QStringLiteral("M1");
+        registo.nome = QStringLiteral("Mesa 1");
+        registo.grupo = QStringLiteral("Sala");
+        mesas_.RegistaMesa(registo);
         mesas_.setIndiceActual(1);
         struct L { const char* ref; const char* qt; const char* preco; const char* desc; const char* taxa; };
         for (const L& l : {L{"CAF", "2", "0.80", "10", "13"}, L{"VIN", "1", "12.30", "0", "23"}, L{"QJ", "0.345", "18.90", "0", "6"},

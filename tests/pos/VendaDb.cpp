@@ -132,7 +132,11 @@ EstacaoVenda::EstacaoVenda(db::Connection& c, const IdsVenda& ids, const QString
     posto.setPagamentoDesc(0, QStringLiteral("Numerário"));
     sessao.SessaoData = QDate(2024, 5, 2);
     sessao.SessaoPrincipalID = ids.sessao;
-    mesas.RegistaMesa({conta, conta, QStringLiteral("Sala")});
+    clsMesas::Registo registo;
+    registo.codigo = conta;
+    registo.nome = conta;
+    registo.grupo = QStringLiteral("Sala");
+    mesas.RegistaMesa(registo);
     mesas.setIndiceActual(1);
     fecho.mAdoPosto = &cn;
     fecho.posto = &posto;

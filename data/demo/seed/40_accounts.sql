@@ -16,3 +16,5 @@ INSERT INTO TipoPagamento (CodTipoPagamento, DescTipoPagamento, DesignIniTipoPag
 INSERT INTO TipoPagamento (CodTipoPagamento, DescTipoPagamento, DesignIniTipoPagamento, NumerarioMov, NomeImgTipoPag) VALUES ('CMP', 'Compra a dinheiro', 'Compra', 1, '');
 INSERT INTO Categoria (CodCategoria) VALUES ('VEN');
 INSERT INTO CCusto (CodCCusto) VALUES ('LOJA');
+-- The final consumer, the demo sale point's customer when the sale names none.
+INSERT INTO Cliente (CodEntidade, NomeEntidade, NCTREntidade, IvaIsentoEntidade, OffEntidade, ActivaEntidade, ParticularEntidade) VALUES ('CF', 'Consumidor final', '999999990', 0, 0, 1, 1);

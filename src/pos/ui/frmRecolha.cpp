@@ -16,6 +16,7 @@
 #include "devices/ClsVisorCom.h"
 #include "devices/PortaCom.h"
 #include "devices/ui/clsVisorExt.h"
+#include "pos/FechoConta.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
 #include "print/clsImpPedidoDos.h"
@@ -260,6 +261,7 @@ void frmRecolha::constroiRegisto()
     FrTotal->resize(px(4515), px(915));
     lblTotal = botao(FrTotal, {}, 1050, 885);
     lblTotal->setCaption(QStringLiteral("Total"));
+    connect(lblTotal, &QAbstractButton::clicked, this, [this] { TeclaTotal(); });
     lblPagar = botao(FrTotal, {}, 2130, 885);
     lblNIF = botao(FrTotal, {}, 1050, 885);
     lblNIF->setCaption(QStringLiteral("NIF"));

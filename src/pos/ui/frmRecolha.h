@@ -30,6 +30,7 @@ class clsGereMesas;
 class clsImpPedidoDos;
 class ClsComm;
 class ClsVisorCom;
+class FechoConta;
 class Cls06Com;
 class clsVisorExt;
 namespace db { class Connection; class Recordset; }
@@ -175,6 +176,16 @@ public:
     void AbrirInventarioFiscal();
     // "<what> não está disponível nesta versão." in the information dialog.
     void Indisponivel(const QString& ecra);
+
+    // ---- checkout -----------------------------------------------------------------------------
+    // The checkout of the current account (made at first use with the screen's parts).
+    FechoConta& fecho();
+    // The Total key: the account settled at once for the amount shown, cash slot 0.
+    void TeclaTotal();
+    // The direct checkout's guard: Pay possible, till session open, credit lines allowed;
+    // afterwards the screen goes back to where the next sale starts.
+    void PagarConta(const QString& nif, bool teclaNif, Currency recebido);
+    bool RegraCredito();
 
     // ---- order entry ----------------------------------------------------------------------
     // Tables screen: the station's tables (list or counter mode) into ObjMesas, one page of
@@ -476,6 +487,7 @@ private:
     std::unique_ptr<ClsComm> balanca_;
     std::unique_ptr<Cls06Com> portas_;
     std::unique_ptr<clsVisorExt> visorExt_;
+    std::unique_ptr<FechoConta> fecho_;
     bool aDesenhar_ = false;
     // Order entry.
     int linhasConfirmar_ = 0; // GridPag's tag: lines whose quantity is still to be confirmed
