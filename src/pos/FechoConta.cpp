@@ -299,7 +299,9 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         }
         CarregaDescricoesDocumento();
         copiaCliente(mFichaDocumento(), escolhido);
-        if (vk.TotalEntregue < venda.mTotalDocumento)
+        // Only a sale is paid: a table bill's total comes from its lines' own prices, which may
+        // differ from the amount shown by the rounding of weighed lines, and nothing is handed over.
+        if (!emissaoConta && vk.TotalEntregue < venda.mTotalDocumento)
             return concluir(emissaoConta, false, 3, QStringLiteral("VALOR RECEBIDO INVÁLIDO! TEM DE REFAZER O TALÃO."), conta, indiceBT, false,
                             false, taxFree);
         const bool ok = venda.GravarDocumentoVenda(emissaoConta, conta, pagamentos, mensagem, motivoNC, taxFree);

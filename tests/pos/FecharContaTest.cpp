@@ -27,14 +27,16 @@ protected:
         registo.grupo = QStringLiteral("Sala");
         mesas_.RegistaMesa(registo);
         mesas_.setIndiceActual(1);
-        struct L { const char* ref; const char* qt; const char* preco; const char* desc; const char* taxa; };
-        for (const L& l : {L{"CAF", "2", "0.80", "10", "13"}, L{"VIN", "1", "12.30", "0", "23"}, L{"QJ", "0.345", "18.90", "0", "6"},
-                           L{"MENU", "1", "4.50", "0", "23"}}) {
+        // The price charged and the table price before the line's discount.
+        struct L { const char* ref; const char* qt; const char* preco; const char* tabela; const char* desc; const char* taxa; };
+        for (const L& l : {L{"CAF", "2", "0.72", "0.80", "10", "13"}, L{"VIN", "1", "12.30", "12.30", "0", "23"},
+                           L{"QJ", "0.345", "18.90", "18.90", "0", "6"}, L{"MENU", "1", "4.50", "4.50", "0", "23"}}) {
             ContaMesa::LinhaPedido p;
             p.conta = QStringLiteral("M1");
             p.referencia = p.descricao = QString::fromLatin1(l.ref);
             p.quantidade = eur(l.qt);
-            p.preco = p.precoTabela = eur(l.preco);
+            p.preco = eur(l.preco);
+            p.precoTabela = eur(l.tabela);
             p.desconto = eur(l.desc);
             p.taxaIva = eur(l.taxa);
             ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), p, false, QStringLiteral("ANA")), 0);
@@ -195,6 +197,37 @@ TEST_P(FecharContaTest, RecusasAntesDaGravacaoNaoEscrevemNada)
         EXPECT_EQ(numUltDoc(tipo_), 0);
     }
     EXPECT_TRUE(impressoes_.isEmpty());
+}
+
+// The table bill: written without payment screen, drawer or print, the account kept and each
+// of its lines tied to the bill's line; the sale that pays the account later takes the bill's
+// lines as its origin.
+TEST_P(FecharContaTest, ContaEmitidaFicaNaMesaEAVendaDepoisProcessaAsSuasLinhas)
+{
+    const qint32 cm = tipoSaft(34, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("CM")}, {QStringLiteral("StSerieTipoDoc"), 1}});
+    validaSerie(cm);
+    estacao_->posto.setTipoDocID(11, cm);
+    ASSERT_TRUE(fecho_->FecharConta(true, false, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 conta = fecho_->venda.mIdDocumento;
+    EXPECT_TRUE(impressoes_.isEmpty());
+    EXPECT_EQ(fecho_->mUltimoIdDocumento, 0);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha M INNER JOIN LinhaDocumento L ON L.IdLinhaDoc = M.IdLinhaDoc "
+                                    "WHERE M.IdDocumento = %1 AND L.IdDocumento = %1").arg(conta)),
+              QStringLiteral("4"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1 AND IdLinOrigem <> 0").arg(conta)), QStringLiteral("0"));
+    // A second bill finds nothing left to issue.
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(fecho_->FecharConta(true, false, QString(), false, Currency(-1)));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("TALÃO SEM LINHAS PARA REGISTAR")});
+
+    pagaEmDinheiro(eur("50"));
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 venda = fecho_->venda.mIdDocumento;
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1 AND IdDocOrigem = %2 AND LinProcOrigem = 1")
+                         .arg(venda).arg(conta)),
+              QStringLiteral("4"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("0"));
 }
 
 KV_ON_BOTH_ENGINES(FecharContaTest);

@@ -160,14 +160,16 @@ bool EstacaoVenda::lancaConta()
 {
     db::Transaccao t(cn);
     if (!t.ok()) return false;
-    struct L { const char* ref; qint64 qt; qint64 preco; qint64 desc; qint64 taxa; };
-    for (const L& l : {L{"CAF", 20000, 8000, 100000, 130000}, L{"VIN", 10000, 123000, 0, 230000}, L{"QJ", 3450, 189000, 0, 60000},
-                       L{"MENU", 10000, 45000, 0, 230000}}) {
+    // Quantity, price charged, table price before the line's discount, discount, rate.
+    struct L { const char* ref; qint64 qt; qint64 preco; qint64 tabela; qint64 desc; qint64 taxa; };
+    for (const L& l : {L{"CAF", 20000, 7200, 8000, 100000, 130000}, L{"VIN", 10000, 123000, 123000, 0, 230000},
+                       L{"QJ", 3450, 189000, 189000, 0, 60000}, L{"MENU", 10000, 45000, 45000, 0, 230000}}) {
         ContaMesa::LinhaPedido p;
         p.conta = conta;
         p.referencia = p.descricao = QString::fromLatin1(l.ref);
         p.quantidade = Currency::fromRaw(l.qt);
-        p.preco = p.precoTabela = Currency::fromRaw(l.preco);
+        p.preco = Currency::fromRaw(l.preco);
+        p.precoTabela = Currency::fromRaw(l.tabela);
         p.desconto = Currency::fromRaw(l.desc);
         p.taxaIva = Currency::fromRaw(l.taxa);
         if (ContaMesa::InserirLinhaPedido(cn, p, false, QStringLiteral("ANA")) <= 0) return false;
