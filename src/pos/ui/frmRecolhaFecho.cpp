@@ -3,6 +3,7 @@
 #include "pos/ui/frmRecolha.h"
 
 #include "base/RotinasDialogos.h"
+#include "base/ValoresPrograma.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "devices/ClsVisorCom.h"
@@ -22,6 +23,7 @@ FechoConta& frmRecolha::fecho()
         f.posto = &posto();
         f.sessao = &sessao();
         f.mesas = &ObjMesas;
+        f.terminalProducao = DV2004RotinasBase::Valores().ModoProducao;
         f.venda.mAdoPosto = f.mAdoPosto;
         f.venda.posto = f.posto;
         f.venda.sessao = f.sessao;
