@@ -71,13 +71,10 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
                           "IncIva1Md", "IncIva2Md", "IncIva3Md", "IncIva4Md", "ValIva1Md", "ValIva2Md", "ValIva3Md", "ValIva4Md",
                           "PesoTotDoc", "AreaTotDoc", "VolTotDoc", "NVolumeDoc", "TotalComiDoc", "PagasComiDoc"})
         d.money(QString::fromLatin1(c), false, QStringLiteral("0"));
-    // What the bill-split writer stores besides: market, other discounts, a status mark and
-    // the commission state.
-    d.small(QStringLiteral("MercCEEDoc"), false, QStringLiteral("0"));
+    // What the bill-split writer stores besides: other discounts and a status mark.
     d.money(QStringLiteral("TotOutrosDesc"), false, QStringLiteral("0"));
     d.money(QStringLiteral("TotOutrosDescMd"), false, QStringLiteral("0"));
     d.small(QStringLiteral("ST1Doc"), false, QStringLiteral("0"));
-    d.small(QStringLiteral("EstadoComissaoDoc"), false, QStringLiteral("0"));
     d.audit();
     // The signature chain finds document n - 1 of a type through this index.
     d.index(QStringLiteral("ChaveDocumentoNumero"), {QStringLiteral("IdTipoDoc"), QStringLiteral("NumDocumento")});

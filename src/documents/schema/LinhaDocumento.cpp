@@ -78,9 +78,8 @@ void kravelo_schema_documents_LinhaDocumento(db::SchemaSet& s)
         .money(QStringLiteral("ComiLinhaDoc"), true, QStringLiteral("0"))
         .money(QStringLiteral("ValComiLinhaDoc"), true, QStringLiteral("0"))
         .lng(QStringLiteral("IdMotivoLinhaDoc"), true, QStringLiteral("0"))
-        // The bill-split writer's discount amounts, real quantity and conversion factor.
-        .money(QStringLiteral("ValDesc1LinhaDoc"), true, QStringLiteral("0"))
-        .money(QStringLiteral("ValDesc2LinhaDoc"), true, QStringLiteral("0"))
+        // The bill-split writer's discount amounts in the document currency, real quantity and
+        // conversion factor.
         .money(QStringLiteral("ValDesc1LinhaDocMd"), true, QStringLiteral("0"))
         .money(QStringLiteral("ValDesc2LinhaDocMd"), true, QStringLiteral("0"))
         .dbl(QStringLiteral("QtRealLinhaDoc"), true, QStringLiteral("0"))
