@@ -41,7 +41,7 @@ using Colunas = std::vector<std::pair<QString, QVariant>>;
 
 // The company database of one engine: a validated FS type posting stock and a current
 // account settled at once with the till, the same type without either, the final consumer,
-// the till and its open session, cash, ten products at four VAT rates, the table "B1".
+// the till and its open session, cash, ten products at three VAT rates, the table "B1".
 struct Empresa {
     QString cs;
     qint32 tipo = 0, simples = 0, cliente = 0, caixa = 0, numerario = 0, sessao = 0;
@@ -93,7 +93,7 @@ struct Empresa {
         sessao = insere(cn, QStringLiteral("Sessao"), QStringLiteral("IdSessao"),
                         {{QStringLiteral("IdCaixaSessao"), caixa}, {QStringLiteral("StatusSessao"), 0}, {QStringLiteral("DtIniSessao"), QStringLiteral("2024-05-02")},
                          {QStringLiteral("DebitoSessao"), 0}, {QStringLiteral("CreditoSessao"), 0}, {QStringLiteral("FechoSessao"), 0}});
-        const char* taxas[] = {"23", "13", "6", "23", "13", "23", "6", "23", "13", "0"};
+        const char* taxas[] = {"23", "13", "6", "23", "13", "23", "6", "23", "13", "6"};
         for (int i = 0; i < 10; ++i)
             insere(cn, QStringLiteral("Produto"), QStringLiteral("IdProduto"),
                    {{QStringLiteral("RefProduto"), QStringLiteral("P%1").arg(i)}, {QStringLiteral("DescProduto"), QStringLiteral("Produto %1").arg(i)},
@@ -164,9 +164,8 @@ struct Posto {
             p.referencia = p.descricao = QStringLiteral("P%1").arg(i);
             p.quantidade = Currency(2);
             p.preco = p.precoTabela = Currency::fromRaw(12500);
-            static const qint64 taxas[] = {23, 13, 6, 23, 13, 23, 6, 23, 13, 0};
+            static const qint64 taxas[] = {23, 13, 6, 23, 13, 23, 6, 23, 13, 6};
             p.taxaIva = Currency(int(taxas[i]));
-            if (taxas[i] == 0) p.codIsencao = QStringLiteral("M07");
             if (ContaMesa::InserirLinhaPedido(cn, p, false, QStringLiteral("BENCH")) <= 0) return false;
         }
         return t.Commit();
@@ -203,7 +202,7 @@ void checkout(benchmark::State& state, Empresa* e, bool simples)
 }
 
 // The bare sale-sized transaction with one RSA signature.
-void base(benchmark::State& state, Empresa* e)
+void baseVenda(benchmark::State& state, Empresa* e)
 {
     db::Connection cn;
     if (e->cs.isEmpty() || !cn.Open(e->cs)) {
@@ -229,6 +228,7 @@ void base(benchmark::State& state, Empresa* e)
             break;
         }
     }
+    state.counters["instrucoes"] = 12; // begin, header, ten lines; the commit is not counted
 }
 
 void assinatura(benchmark::State& state)
@@ -236,6 +236,7 @@ void assinatura(benchmark::State& state)
     clsRSACrypto s;
     int n = 0;
     for (auto _ : state) benchmark::DoNotOptimize(s.AssinaturaRSA(QStringLiteral("2024-05-10;2024-05-10T10:11:12;FS A/%1;12.50;").arg(++n)));
+    state.counters["instrucoes"] = 0;
 }
 
 } // namespace
@@ -264,7 +265,7 @@ int main(int argc, char** argv)
         const std::string n = m.nome;
         benchmark::RegisterBenchmark(("Checkout/" + n).c_str(), checkout, m.e, false)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("SemStockNemConta/" + n).c_str(), checkout, m.e, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("Base/" + n).c_str(), base, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("Base/" + n).c_str(), baseVenda, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

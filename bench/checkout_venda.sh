@@ -37,8 +37,9 @@ KRAVELO_BENCH_SQLITE="$work/sqlite" \
 KRAVELO_BENCH_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=checkout;UID=postgres;PWD=x" \
   "$build/bench/bench_checkout_venda" --benchmark_min_time="$secs" --benchmark_format=csv 2>"$work/err.txt" > "$work/r.csv" || { cat "$work/err.txt"; exit 1; }
 
-ms() { awk -F, -v n="\"$1\"" '$1 == n {print $3}' "$work/r.csv"; }
-instr() { awk -F, -v n="\"$1\"" 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "instrucoes") c = i } $1 == n {print $c}' "$work/r.csv"; }
+# Rows are named "<name>" or "<name>/real_time".
+ms() { awk -F, -v n="$1" '$1 == "\"" n "\"" || $1 == "\"" n "/real_time\"" {print $3}' "$work/r.csv"; }
+instr() { awk -F, -v n="$1" 'NR == 1 { for (i = 1; i <= NF; i++) if ($i ~ /instrucoes/) c = i } $1 == "\"" n "/real_time\"" {print $c}' "$work/r.csv"; }
 printf 'RSA signature alone: %.3f ms\n\n' "$(ms RSA)"
 printf '%-11s %12s %16s %14s %7s %12s\n' engine "base (ms)" "checkout (ms)" "no stock/CC" ratio statements
 for e in SQLite PostgreSQL; do
