@@ -26,6 +26,7 @@
 #include "widgets/dvFundoMesa.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
