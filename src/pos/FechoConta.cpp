@@ -687,7 +687,11 @@ void FechoConta::CarregaDescricoesDocumento()
         d.Activa = false;
         return;
     }
-    for (const QString& texto : d.Linhas) {
+    for (int i = 1; i <= d.nLinhas(); ++i) {
+        int numero = 0;
+        QString texto;
+        QDate data;
+        d.ReadValores(i, numero, texto, data);
         LinhaVenda l;
         l.colDescricao = texto;
         venda.mMatrizLinhas.push_back(l);
