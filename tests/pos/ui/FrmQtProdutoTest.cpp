@@ -10,6 +10,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 #include "users/cls2004UserFact.h"
+#include "widgets/DVTeclNumKV.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVViewValor.h"
 
