@@ -38,8 +38,6 @@ void kravelo_schema_accounts_Cliente(db::SchemaSet& s)
         .text(QStringLiteral("EmailEntidade"), 50)
         .text(QStringLiteral("Obs1Entidade"), 50)
         .small(QStringLiteral("ParticularEntidade"), false, QStringLiteral("0"))
-        // The seller a sale to this customer records.
-        .lng(QStringLiteral("IdVendedor"), false, QStringLiteral("0"))
         .small(QStringLiteral("MoedaBase"), false, QStringLiteral("1"))
         .text(QStringLiteral("CodIIvaEntidade"), 10)
         .lng(QStringLiteral("IdVendedor"), false, QStringLiteral("0")) // the customer's seller
