@@ -10,6 +10,8 @@
 // bench/checkout_venda.sh runs it on a durable PostgreSQL and SQLite and prints the ratios.
 //   KRAVELO_BENCH_SQLITE  folder for the SQLite file (default: a temporary folder)
 //   KRAVELO_BENCH_PG      connection string of an empty PostgreSQL database
+//   KRAVELO_BENCH_SQL     path prefix: the statements of one checkout are written to
+//                         <prefix>.Checkout_<engine> (one a line)
 #include "base/BaseDadosEmpresa.h"
 #include "base/ValoresPrograma.h"
 #include "config/clsPostoVenda.h"
@@ -180,6 +182,7 @@ void checkout(benchmark::State& state, Empresa* e, bool simples)
         return;
     }
     int instrucoes = 0;
+    bool listaFeita = false;
     for (auto _ : state) {
         state.PauseTiming();
         if (!p.conta()) {
@@ -191,6 +194,14 @@ void checkout(benchmark::State& state, Empresa* e, bool simples)
         const bool ok = p.fecho.FecharConta(false, false, QString(), false, Currency(-1));
         state.PauseTiming();
         instrucoes = db::FaultInjection::counted();
+        if (!listaFeita && !qEnvironmentVariableIsEmpty("KRAVELO_BENCH_SQL")) {
+            // The statements of one checkout, one a line, for reading where the time goes.
+            QFile f(qEnvironmentVariable("KRAVELO_BENCH_SQL") + u'.' + QString::fromLatin1(e == &g_pg ? "PostgreSQL" : "SQLite")
+                    + (simples ? QStringLiteral(".simples") : QString()));
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                for (const QString& s : db::FaultInjection::seen()) f.write(s.simplified().toUtf8() + '\n');
+            listaFeita = true;
+        }
         db::FaultInjection::clear();
         if (!ok) {
             state.SkipWithError("checkout failed");

@@ -36,16 +36,57 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Gravar Documento");
 
-QString num(Currency v) { return SQLNumero(v.toString()); }
-QString inteiro(qint64 v) { return QString::number(v); }
 
 // A database statement that failed: its error goes up as the step's failure.
-long long executaSql(db::Connection& cn, const QString& sql)
+long long executaSql(db::Connection& cn, const QString& sql, const QVariantList& params = {})
 {
-    const long long n = cn.Execute(sql);
+    const long long n = cn.Execute(sql, params);
     if (n < 0) throw db::DbError(-1, cn.lastError());
     return n;
 }
+
+// Bound values that store exactly what the classic literals stored (a text's apostrophes
+// become acute accents, dates "yyyy-MM-dd"): the statement text stays the same from one sale
+// to the next, so each connection prepares it once.
+QString texto(const QString& s)
+{
+    const QString q = SQLTexto(s);
+    return q.mid(1, q.size() - 2);
+}
+QString textoMax(const QString& s, int n)
+{
+    const QString q = SQLTextoMax(s, n);
+    return q.mid(1, q.size() - 2);
+}
+QString data(const QDate& d)
+{
+    const QString q = SQLData(d);
+    return q.mid(1, q.size() - 2);
+}
+
+// One row's columns: constants written into the statement, the rest bound.
+struct Insercao {
+    QStringList colunas, valores;
+    QVariantList params;
+    void lit(const char* coluna, const QString& valor)
+    {
+        colunas << QString::fromLatin1(coluna);
+        valores << valor;
+    }
+    void par(const char* coluna, const QVariant& valor)
+    {
+        colunas << QString::fromLatin1(coluna);
+        valores << QStringLiteral("?");
+        params << valor;
+    }
+    QString linha() const { return u'(' + valores.join(u',') + u')'; }
+    QString sql(const QString& tabela, int linhas = 1) const
+    {
+        QStringList v;
+        for (int i = 0; i < linhas; ++i) v << linha();
+        return QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(u',') + QStringLiteral(") VALUES ") + v.join(u',');
+    }
+};
 
 QString descricaoErro(const std::exception& e) { return QString::fromStdString(e.what()); }
 
@@ -122,7 +163,7 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     mensagem = clsEditarDoc_->Mensagem();
                     return;
                 }
-                if (executaSql(cn, QStringLiteral("UPDATE Documento SET Facturado = 1  WHERE IdDocumento = ") + inteiro(mIdDocumento)) != 1) {
+                if (executaSql(cn, QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(mIdDocumento)}) != 1) {
                     mensagem = QStringLiteral("NÃO FOI POSSÍVEL ALTERAR ESTADO A DOCUMENTO.");
                     return;
                 }
@@ -323,37 +364,93 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
         const QDate hoje = QDate::currentDate();
         const clsFichaEntidade& f = mFichaDocumento;
         const QString pais = f.mCodigoPais.isEmpty() ? QStringLiteral("PT") : f.mCodigoPais;
-        const QString hora = [](const QString& h) { return u'\'' + h + u'\''; }(horaCarga);
 
-        const QStringList colunas{
-            "TipoDestDocumento", "NumDocumento", "TxtNumDocumento", "IDTipoDoc", "IDEntidade", "NomeCliente", "MoradaCliente",
-            "LocalidadeCliente", "CPostalCliente", "NContribuinteCliente", "DataEmiDocumento", "DataVencDocumento", "LocalCarga",
-            "DataCarga", "HoraCarga", "LocalDescarga", "DataDescarga", "HoraDescarga", "DescPagDocumento", "NDiasPagDocumento",
-            "Facturado", "TotIli", "TotDesc", "TotIva", "TotDoc", "TotDocEuros", "Iva1", "Iva2", "Iva3", "Iva4", "IncIva1", "IncIva2",
-            "IncIva3", "IncIva4", "ValIva1", "ValIva2", "ValIva3", "ValIva4", "TipoPvpDocumento", "TipoDescDocumento",
-            "MeioExpDocumento", "IsentoIva", "ValDesc1", "ValDesc2", "MoedaDocumento", "RefExtDocumento", "RefIntDocumento",
-            "ControloUser", "ControloData", "Registo", "PesoTotDoc", "AreaTotDoc", "VolTotDoc", "NVolumeDoc", "ObsDoc",
-            "IdArmazemRef", "IdVendedor", "ImportDoc", "ExportDoc", "CalculoIvaDoc", "IntegradoDoc", "PrintDoc", "CambioDocumento",
-            "IdMoedaDocumento", "TotIliMd", "TotDescMd", "TotIvaMd", "TotDocMd", "IncIva1Md", "IncIva2Md", "IncIva3Md",
-            "IncIva4Md", "ValIva1Md", "valIva2md", "ValIva3Md", "ValIva4Md", "IdSessao", "IdFornecedor", "DataDisp1Documento",
-            "DataDisp2Documento", "CodPaisDocumento", "InsertDate"};
-        const QStringList valores{
-            inteiro(mTipoDestino), inteiro(mNumeroDocumento), SQLTextoMax(txtNum, 50), inteiro(t.IdTipoDoc()),
-            inteiro(f.mIdEntidade()), SQLTextoMax(f.mNomeEntidade(), 50), SQLTextoMax(f.mMoraEntidade(), 50),
-            SQLTextoMax(f.mLocaEntidade(), 50), SQLTextoMax(f.mCPostalEntidade(), 50), SQLTextoMax(f.mNCtrEntidade(), 11),
-            SQLData(mDataDocumento), SQLData(vencimento), SQLTextoMax(carga, 50), SQLData(dataCarga), hora,
-            SQLTextoMax(descarga, 50), SQLData(dataDescarga), u'\'' + horaDescarga + u'\'', SQLTexto(QString()), "0", "0",
-            num(mTotalIliquido), num(mTotalDesconto), num(mTotalIva), num(totDoc), num(totEuros), "-1", "-1", "-1", "-1", "0", "0",
-            "0", "0", "0", "0", "0", "0", inteiro(posto ? posto->TipoPreco() : 0), "0", SQLTexto(expedicao), "0", "0", "0",
-            inteiro(moedaBase - 1), SQLTexto(refExt), SQLTextoMax(refInt, 50), SQLTexto(users::userFact().CODIGO), SQLData(hoje),
-            SQLData(hoje), "0", "0", "0", "0", SQLTexto(QStringLiteral(" ")), inteiro(posto ? posto->ArmazemID() : 0),
-            inteiro(f.mIdVendedor()), "0", "0", "0", "0", "0", SQLNumero(QString::number(cambio, 'g', 15)), "0", "0", "0", "0", "0",
-            "0", "0", "0", "0", "0", "0", "0", "0", inteiro(sessao ? sessao->SessaoPrincipalID : 0), inteiro(numeroPessoas),
-            SQLData(dataDisp), SQLData(dataDisp), SQLTexto(pais), cn.motor().Agora()};
-        const long long n = executaSql(cn, QStringLiteral("INSERT INTO Documento (%1) VALUES (%2)").arg(colunas.join(u','), valores.join(u',')));
-        const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IDDocumento FROM Documento WHERE NumDocumento = %1 AND IdTipoDoc = %2")
-                                                      .arg(t.NumeroGerado())
-                                                      .arg(t.IdTipoDoc()));
+        Insercao h;
+        h.par("TipoDestDocumento", qlonglong(mTipoDestino));
+        h.par("NumDocumento", qlonglong(mNumeroDocumento));
+        h.par("TxtNumDocumento", textoMax(txtNum, 50));
+        h.par("IDTipoDoc", qlonglong(t.IdTipoDoc()));
+        h.par("IDEntidade", qlonglong(f.mIdEntidade()));
+        h.par("NomeCliente", textoMax(f.mNomeEntidade(), 50));
+        h.par("MoradaCliente", textoMax(f.mMoraEntidade(), 50));
+        h.par("LocalidadeCliente", textoMax(f.mLocaEntidade(), 50));
+        h.par("CPostalCliente", textoMax(f.mCPostalEntidade(), 50));
+        h.par("NContribuinteCliente", textoMax(f.mNCtrEntidade(), 11));
+        h.par("DataEmiDocumento", data(mDataDocumento));
+        h.par("DataVencDocumento", data(vencimento));
+        h.par("LocalCarga", textoMax(carga, 50));
+        h.par("DataCarga", data(dataCarga));
+        h.par("HoraCarga", horaCarga);
+        h.par("LocalDescarga", textoMax(descarga, 50));
+        h.par("DataDescarga", data(dataDescarga));
+        h.par("HoraDescarga", horaDescarga);
+        h.par("DescPagDocumento", texto(QString()));
+        h.lit("NDiasPagDocumento", "0");
+        h.lit("Facturado", "0");
+        h.par("TotIli", QVariant::fromValue(mTotalIliquido));
+        h.par("TotDesc", QVariant::fromValue(mTotalDesconto));
+        h.par("TotIva", QVariant::fromValue(mTotalIva));
+        h.par("TotDoc", QVariant::fromValue(totDoc));
+        h.par("TotDocEuros", QVariant::fromValue(totEuros));
+        h.lit("Iva1", "-1");
+        h.lit("Iva2", "-1");
+        h.lit("Iva3", "-1");
+        h.lit("Iva4", "-1");
+        h.lit("IncIva1", "0");
+        h.lit("IncIva2", "0");
+        h.lit("IncIva3", "0");
+        h.lit("IncIva4", "0");
+        h.lit("ValIva1", "0");
+        h.lit("ValIva2", "0");
+        h.lit("ValIva3", "0");
+        h.lit("ValIva4", "0");
+        h.par("TipoPvpDocumento", qlonglong(posto ? posto->TipoPreco() : 0));
+        h.lit("TipoDescDocumento", "0");
+        h.par("MeioExpDocumento", texto(expedicao));
+        h.lit("IsentoIva", "0");
+        h.lit("ValDesc1", "0");
+        h.lit("ValDesc2", "0");
+        h.par("MoedaDocumento", qlonglong(moedaBase - 1));
+        h.par("RefExtDocumento", texto(refExt));
+        h.par("RefIntDocumento", textoMax(refInt, 50));
+        h.par("ControloUser", texto(users::userFact().CODIGO));
+        h.par("ControloData", data(hoje));
+        h.par("Registo", data(hoje));
+        h.lit("PesoTotDoc", "0");
+        h.lit("AreaTotDoc", "0");
+        h.lit("VolTotDoc", "0");
+        h.lit("NVolumeDoc", "0");
+        h.par("ObsDoc", texto(QStringLiteral(" ")));
+        h.par("IdArmazemRef", qlonglong(posto ? posto->ArmazemID() : 0));
+        h.par("IdVendedor", qlonglong(f.mIdVendedor()));
+        h.lit("ImportDoc", "0");
+        h.lit("ExportDoc", "0");
+        h.lit("CalculoIvaDoc", "0");
+        h.lit("IntegradoDoc", "0");
+        h.lit("PrintDoc", "0");
+        h.par("CambioDocumento", SQLNumero(QString::number(cambio, 'g', 15)));
+        h.lit("IdMoedaDocumento", "0");
+        h.lit("TotIliMd", "0");
+        h.lit("TotDescMd", "0");
+        h.lit("TotIvaMd", "0");
+        h.lit("TotDocMd", "0");
+        h.lit("IncIva1Md", "0");
+        h.lit("IncIva2Md", "0");
+        h.lit("IncIva3Md", "0");
+        h.lit("IncIva4Md", "0");
+        h.lit("ValIva1Md", "0");
+        h.lit("valIva2md", "0");
+        h.lit("ValIva3Md", "0");
+        h.lit("ValIva4Md", "0");
+        h.par("IdSessao", qlonglong(sessao ? sessao->SessaoPrincipalID : 0));
+        h.par("IdFornecedor", qlonglong(numeroPessoas));
+        h.par("DataDisp1Documento", data(dataDisp));
+        h.par("DataDisp2Documento", data(dataDisp));
+        h.par("CodPaisDocumento", texto(pais));
+        h.lit("InsertDate", cn.motor().Agora());
+        const long long n = executaSql(cn, h.sql(QStringLiteral("Documento")), h.params);
+        const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IDDocumento FROM Documento WHERE NumDocumento = ? AND IdTipoDoc = ?"),
+                                                  {qlonglong(t.NumeroGerado()), qlonglong(t.IdTipoDoc())});
         if (!rs.ok()) throw db::DbError(-1, rs.error());
         if (n != 1 || rs.Eof()) {
             RotinasPosto::MostraMsgBox(QStringLiteral("ID DO DOCUMENTO NÃO CAPTURADO\rEfectue a gravação posteriormente."), 64,
@@ -376,7 +473,7 @@ bool VendaRecolha::GravarLinhasDocumento(bool emissaoConta, Currency& totalGrava
 bool VendaRecolha::EliminarLinhasDocumento(QString& mensagem)
 {
     try {
-        executaSql(*mAdoPosto, QStringLiteral("DELETE FROM LinhaDocumento WHERE IDDocumento = ") + inteiro(mIdDocumento));
+        executaSql(*mAdoPosto, QStringLiteral("DELETE FROM LinhaDocumento WHERE IDDocumento = ?"), {qlonglong(mIdDocumento)});
         return true;
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("ELIMINAR LINHAS:") + descricaoErro(e);
@@ -390,7 +487,7 @@ bool VendaRecolha::InserirLinhasDocumento(bool emissaoConta, Currency& totalGrav
         if (!grupoIvas_) grupoIvas_ = std::make_unique<clsGrupoIvas>();
         grupoIvas_->Inicializar(config::configBase().CalculoIvaFinal, false);
         qint32 maiorOrigem = -1;
-        QStringList lote;
+        std::vector<Insercao> lote;
         int escritas = 0;
         const Cls2004Numeracao& t = tipo();
         const QDate limite = t.OperacaoStock() == 12 ? descricoes.DataEntrega : mDataDocumento;
@@ -424,30 +521,63 @@ bool VendaRecolha::InserirLinhasDocumento(bool emissaoConta, Currency& totalGrav
             const QString elemento = (nota == u"SENHA" ? QStringLiteral("<") : nota).left(20);
             const QString obs = posto && posto->NotasProduto() ? nota : l.colRegisto.trimmed() + u'(' + l.colControloUser.trimmed() + u')';
             maiorOrigem = std::max(maiorOrigem, l.colOrigemLinha);
-            const QStringList v{inteiro(mIdDocumento), inteiro(l.colIdProduto), "0", SQLTextoMax(l.colRefArtigo, 15),
-                                SQLTextoMax(l.colDescricao, 50), num(l.colQuantidade), "0", SQLTexto(QString()), num(l.colPreco),
-                                num(l.colDesconto1), num(l.colDesconto2), num(l.colTaxaIva), num(l.colIliquido), inteiro(qint64(i) + 1),
-                                num(l.colLiquido), inteiro(l.colIvaIncluido), num(l.colValorIva), num(l.colValorDesconto), "-1", "0",
-                                SQLTexto(elemento), "0", "0", inteiro(docOrigem), inteiro(linOrigem), num(qtOrigem), inteiro(procOrigem),
-                                SQLTextoMax(descOrigem, 30), "0", SQLData(limite), "0", inteiro(posto ? posto->ArmazemID() : 0),
-                                SQLTexto(QString::number(l.colIdLinPM)), SQLTexto(obs), SQLTexto(l.colControloUser.trimmed()),
-                                SQLData(hoje), SQLData(hoje), "0", "0", "0", "0", "0", "0", "0", inteiro(l.colOrigemLinha),
-                                inteiro(l.colIdLote), SQLTexto(l.colCodIIva.trimmed())};
-            lote << QStringLiteral(
-                        " INSERT INTO LinhaDocumento (IDDocumento,IDProduto,TipoCalUniLinhadoc,RefProduto,DesProduto,QuantLinhaDoc,"
-                        "QuantGastaLinhaDoc,UnidLinhaDoc,PVPLinhadoc,Desc1LinhaDoc,Desc2LinhaDoc,IvaLinhaDoc,IliquidoLinhaDoc,NumLinhaDoc,"
-                        "LiquidoLinhaDoc,IvaIncLinhaDoc,TotIvaLinhaDoc,TotDescLinhaDoc,PVPRefLinhaDoc,NumElemLinhaDoc,DescElemLinhaDoc,"
-                        "DimXLinhaDoc,DimYLinhaDoc,IdDocOrigem,IdLinOrigem,QtProcOrigem,LinProcOrigem,DescDocOrigem,FoiResLinhaDoc,"
-                        "DtLimiteEncLinhaDoc,ProcLinhaDoc,IdArmazemLinhaDoc,VolumeLinhaDoc,ObsLinhaDoc,ControloUser,ControloData,Registo,"
-                        "PvpLinhaDocMd,IliquidoLinhaDocMd,LiquidoLinhaDocMd,TotIvaLinhaDocMd,TotDescLinhaDocMd,ComiLinhaDoc,ValComiLinhaDoc,"
-                        "IdMotivoLinhaDoc,IdLote,CodIIvaLinhaDoc) VALUES ( ")
-                    + v.join(u',') + QStringLiteral(");");
+            Insercao r;
+            r.par("IDDocumento", qlonglong(mIdDocumento));
+            r.par("IDProduto", qlonglong(l.colIdProduto));
+            r.lit("TipoCalUniLinhadoc", QStringLiteral("0"));
+            r.par("RefProduto", textoMax(l.colRefArtigo, 15));
+            r.par("DesProduto", textoMax(l.colDescricao, 50));
+            r.par("QuantLinhaDoc", QVariant::fromValue(l.colQuantidade));
+            r.lit("QuantGastaLinhaDoc", QStringLiteral("0"));
+            r.lit("UnidLinhaDoc", QStringLiteral("''"));
+            r.par("PVPLinhadoc", QVariant::fromValue(l.colPreco));
+            r.par("Desc1LinhaDoc", QVariant::fromValue(l.colDesconto1));
+            r.par("Desc2LinhaDoc", QVariant::fromValue(l.colDesconto2));
+            r.par("IvaLinhaDoc", QVariant::fromValue(l.colTaxaIva));
+            r.par("IliquidoLinhaDoc", QVariant::fromValue(l.colIliquido));
+            r.par("NumLinhaDoc", qlonglong(i) + 1);
+            r.par("LiquidoLinhaDoc", QVariant::fromValue(l.colLiquido));
+            r.par("IvaIncLinhaDoc", qlonglong(l.colIvaIncluido));
+            r.par("TotIvaLinhaDoc", QVariant::fromValue(l.colValorIva));
+            r.par("TotDescLinhaDoc", QVariant::fromValue(l.colValorDesconto));
+            r.lit("PVPRefLinhaDoc", QStringLiteral("-1"));
+            r.lit("NumElemLinhaDoc", QStringLiteral("0"));
+            r.par("DescElemLinhaDoc", texto(elemento));
+            r.lit("DimXLinhaDoc", QStringLiteral("0"));
+            r.lit("DimYLinhaDoc", QStringLiteral("0"));
+            r.par("IdDocOrigem", qlonglong(docOrigem));
+            r.par("IdLinOrigem", qlonglong(linOrigem));
+            r.par("QtProcOrigem", QVariant::fromValue(qtOrigem));
+            r.par("LinProcOrigem", qlonglong(procOrigem));
+            r.par("DescDocOrigem", textoMax(descOrigem, 30));
+            r.lit("FoiResLinhaDoc", QStringLiteral("0"));
+            r.par("DtLimiteEncLinhaDoc", data(limite));
+            r.lit("ProcLinhaDoc", QStringLiteral("0"));
+            r.par("IdArmazemLinhaDoc", qlonglong(posto ? posto->ArmazemID() : 0));
+            r.par("VolumeLinhaDoc", texto(QString::number(l.colIdLinPM)));
+            r.par("ObsLinhaDoc", texto(obs));
+            r.par("ControloUser", texto(l.colControloUser.trimmed()));
+            r.par("ControloData", data(hoje));
+            r.par("Registo", data(hoje));
+            for (const char* c : {"PvpLinhaDocMd", "IliquidoLinhaDocMd", "LiquidoLinhaDocMd", "TotIvaLinhaDocMd", "TotDescLinhaDocMd",
+                                  "ComiLinhaDoc", "ValComiLinhaDoc"})
+                r.lit(c, QStringLiteral("0"));
+            r.par("IdMotivoLinhaDoc", qlonglong(l.colOrigemLinha));
+            r.par("IdLote", qlonglong(l.colIdLote));
+            r.par("CodIIvaLinhaDoc", texto(l.colCodIIva.trimmed()));
+            lote.push_back(std::move(r));
             ++escritas;
         }
-        // One command per line inside the transaction: the drivers run one statement per
-        // command, and the test of the reported count is kept (some row written).
+        // Several lines a statement, in their order (the ids follow it): one round trip for a
+        // usual account. Each size of batch is prepared once per connection.
+        constexpr int kPorInstrucao = 16;
         long long linhas = 0;
-        for (const QString& s : lote) linhas += executaSql(*mAdoPosto, s);
+        for (size_t i = 0; i < lote.size(); i += kPorInstrucao) {
+            const size_t n = std::min(lote.size() - i, size_t(kPorInstrucao));
+            QVariantList params;
+            for (size_t k = i; k < i + n; ++k) params += lote[k].params;
+            linhas += executaSql(*mAdoPosto, lote[i].sql(QStringLiteral("LinhaDocumento"), int(n)), params);
+        }
         if (escritas > 0 && linhas <= 0) {
             mensagem = QStringLiteral("Total de Linhas a gravar é diferente do nº linhas gravadas.\rEfectue a gravação posteriormente.");
             return false;
@@ -488,22 +618,28 @@ bool VendaRecolha::ActualizarTotaisDocumento(qint32 idDocumento, Currency& total
                            ", SUM( BaseLinha.valComiLinhaDoc) AS TotalComissao FROM Documento AS D "
                            " INNER JOIN LinhaDocumento AS BaseLinha ON D.IdDocumento = BaseLinha.IdDocumento"
                            " INNER JOIN Produto AS BaseProd ON BaseLinha.IdProduto = BaseProd.IdProduto "
-                           " GROUP BY D.IdDocumento  HAVING D.IdDocumento = %1")
-                .arg(idDocumento));
+                           " GROUP BY D.IdDocumento  HAVING D.IdDocumento = ?"),
+            {qlonglong(idDocumento)});
         if (!rs.ok()) throw db::DbError(-1, rs.error());
         const auto soma = [&](const char* c) {
             return rs.Eof() ? Currency() : DV2004RotinasBase::TextoParaMoeda(rs.Text(QString::fromLatin1(c)));
         };
-        QString sql = QStringLiteral("UPDATE Documento SET PesoTotDoc =  %1, AreaTotDoc = %2, VolTotDoc = %3, TotalComiDoc = %4, PagasComiDoc = 0 ")
-                          .arg(num(soma("TotalPeso")), num(soma("TotalArea")), num(soma("TotalVolume")), num(soma("TotalComissao")));
-        for (int i = 1; i <= 4; ++i) sql += QStringLiteral(", Iva%1 =  %2").arg(i).arg(num(g.taxa(i)));
-        for (int i = 1; i <= 4; ++i) sql += QStringLiteral(", IncIva%1 =  %2").arg(i).arg(num(g.Incidencia(i)));
-        for (int i = 1; i <= 4; ++i) sql += QStringLiteral(", ValIva%1 =  %2").arg(i).arg(num(g.valor(i)));
-        sql += QStringLiteral(", TotDoc = %1, TotIli = %2, TotDesc = %3, TotIva = %4, IdRefDocumento = %5 WHERE IdDocumento = %6")
-                   .arg(num(mTotalIliquido - mTotalDesconto + mTotalIva), num(mTotalIliquido), num(mTotalDesconto), num(mTotalIva))
-                   .arg(maiorOrigem)
-                   .arg(idDocumento);
-        executaSql(cn, sql);
+        QString sql = QStringLiteral("UPDATE Documento SET PesoTotDoc = ?, AreaTotDoc = ?, VolTotDoc = ?, TotalComiDoc = ?, PagasComiDoc = 0");
+        QVariantList p{QVariant::fromValue(soma("TotalPeso")), QVariant::fromValue(soma("TotalArea")), QVariant::fromValue(soma("TotalVolume")),
+                       QVariant::fromValue(soma("TotalComissao"))};
+        const auto resumo = [&](const char* coluna, Currency (clsGrupoIvas::*valor)(int) const) {
+            for (int i = 1; i <= 4; ++i) {
+                sql += QStringLiteral(", %1%2 = ?").arg(QLatin1String(coluna)).arg(i);
+                p << QVariant::fromValue((g.*valor)(i));
+            }
+        };
+        resumo("Iva", &clsGrupoIvas::taxa);
+        resumo("IncIva", &clsGrupoIvas::Incidencia);
+        resumo("ValIva", &clsGrupoIvas::valor);
+        sql += QStringLiteral(", TotDoc = ?, TotIli = ?, TotDesc = ?, TotIva = ?, IdRefDocumento = ? WHERE IdDocumento = ?");
+        p << QVariant::fromValue(mTotalIliquido - mTotalDesconto + mTotalIva) << QVariant::fromValue(mTotalIliquido)
+          << QVariant::fromValue(mTotalDesconto) << QVariant::fromValue(mTotalIva) << qlonglong(maiorOrigem) << qlonglong(idDocumento);
+        executaSql(cn, sql, p);
         totalGravado = mTotalIliquido - mTotalDesconto + mTotalIva;
         return true;
     } catch (const std::exception& e) {
@@ -515,19 +651,20 @@ bool VendaRecolha::ActualizarTotaisDocumento(qint32 idDocumento, Currency& total
 bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem)
 {
     db::Connection& cn = *mAdoPosto;
-    const QString conta = SQLTexto(codConta);
+    const QString conta = texto(codConta);
     try {
         if (pagParcial) {
             for (const clsLinhasDoc::Linha& l : linhasDoc.linhas)
-                executaSql(cn, QStringLiteral("UPDATE MesaPedidoLinha SET QtArtLinPM = QtArtLinPM - %1 WHERE IdLinPM = %2").arg(num(l.quantidade)).arg(l.idLinPM));
-            executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = %1 AND QtArtLinPM = 0 ").arg(conta));
+                executaSql(cn, QStringLiteral("UPDATE MesaPedidoLinha SET QtArtLinPM = QtArtLinPM - ? WHERE IdLinPM = ?"),
+                           {QVariant::fromValue(l.quantidade), qlonglong(l.idLinPM)});
+            executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND QtArtLinPM = 0"), {conta});
             executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha  WHERE CodMesa IN (  SELECT CodMesa  FROM MesaPedidoLinha  GROUP BY CodMesa "
-                                       " HAVING CodMesa = %1 AND Min(MsgLinPM) = 1) ")
-                            .arg(conta));
+                                       " HAVING CodMesa = ? AND Min(MsgLinPM) = 1)"),
+                       {conta});
         } else {
-            executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha  WHERE CodMesa = ") + conta);
+            executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ?"), {conta});
         }
-        executaSql(cn, QStringLiteral("DELETE FROM MesaEntidade WHERE CodMesa = ") + conta);
+        executaSql(cn, QStringLiteral("DELETE FROM MesaEntidade WHERE CodMesa = ?"), {conta});
         return true;
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("LIMPAR PEDIDOS (%1)").arg(descricaoErro(e));

@@ -22,10 +22,10 @@ clsMoveStock::~clsMoveStock() = default;
 
 bool clsMoveStock::ReservaDatas() const { return config::configBase().ReservaData; }
 
-long long clsMoveStock::exec(const QString& sql)
+long long clsMoveStock::exec(const QString& sql, const QVariantList& params)
 {
     if (!adoST_) throw db::DbError(3709, QStringLiteral("The connection cannot be used to perform this operation."), sql);
-    return adoST_->Exec(sql);
+    return adoST_->Exec(sql, params);
 }
 
 QString clsMoveStock::utilizador() const { return DV2004RotinasBase::SQLTexto(users::userFact().CODIGO); }
@@ -201,7 +201,7 @@ bool clsMoveStock::ActualizaStock()
         Anular = false;
         bool r = true;
         config::ConfigBase& cfg = config::configBase();
-        if (!cfg.GetPmcData(*adoST_)) {
+        if (!pmcDataLida_ && !cfg.GetPmcData(*adoST_)) {
             recusa(QStringLiteral("Falha ao obter Data de Bloqueio de PMC..."));
             return false;
         }

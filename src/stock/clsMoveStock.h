@@ -218,6 +218,10 @@ public:
     bool ActualizarEncProducao(qint32 ordem);
 
 private:
+    // While a document is posted: its lines read the cost-lock date once, and the product of
+    // the line being posted is known not to watch its reorder point (no alert test for it).
+    bool pmcDataLida_ = false;
+    qint32 produtoSemAlerta_ = 0;
     struct LinhaErro {
         short linha;
         qint32 idLinha;
@@ -367,7 +371,7 @@ private:
     bool movimentoLinear(qint32 armazem, bool entrada, bool contaInsercao);
 
     // SQL helpers: run on AdoST; Exec throws db::DbError.
-    long long exec(const QString& sql);
+    long long exec(const QString& sql, const QVariantList& params = {});
     QString utilizador() const;
     QString hoje() const;
     void recusa(const QString& mensagem) { msgErro_ = mensagem; }

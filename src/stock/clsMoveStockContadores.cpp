@@ -81,6 +81,13 @@ bool clsMoveStock::LancaVenda()
             s.ambos(QStringLiteral("PUVProduto = ") + p);
             if (ProcStock) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'-', q));
             s.p << QStringLiteral("ValAcCVProduto = ValAcCVProduto + ((") + q + QStringLiteral(") * PMCProduto)");
+            // The average cost from purchases does not read what a sale changes: it is
+            // recomputed in the same statement (every expression sees the row as it was).
+            if (!config::configBase().PmcCV) {
+                const QString quant = QStringLiteral("(QtAcIniPMC + QtAcCompPMC - QtPorValProduto)");
+                s.p << QStringLiteral("PMCProduto = CASE WHEN ") + quant + QStringLiteral(" <> 0 THEN (ValAcIniPMC + ValAcCompPMC) * 1.0 / ") + quant
+                           + QStringLiteral(" ELSE PMCProduto END");
+            }
         }
         if (!ProcStock && ActQt && !ExistenciaNegativa() && !SemControlo) {
             const double r = ProcReserva ? 0 : QuantidadeReservada();
@@ -98,7 +105,7 @@ bool clsMoveStock::LancaVenda()
             recusa(QStringLiteral("Quantidade em armazem do produto ") + refC(RefProduto) + QStringLiteral(" não é suficiente."));
             return false;
         }
-        if (ActValor && !RecalcularPMC()) return false;
+        if (ActValor && config::configBase().PmcCV && !RecalcularPMC()) return false;
         bool r = RegistarMovimento();
         if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) != 1) {
             recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Existência no armazem deste Produto ") + refC(RefProduto)
@@ -564,23 +571,26 @@ void clsMoveStock::RegistarEncomendaProduto()
 {
     passoStock(*this, 1130, [&] {
         if (ProcReserva || !ActQt) return true;
-        const QString q = num(std::abs(qt));
-        const QString teste = QStringLiteral(" AND CtrStockProduto = 1 AND ((QtStockProduto - QtResProduto - (") + q
-                              + QStringLiteral(")) <= PontoEncProduto OR (QtStockProduto - QtResProduto - (") + q
-                              + QStringLiteral(")) <= StockMinProduto)");
+        // The quantity is bound (it is only compared): one statement text for every line.
+        const QVariant q = num(std::abs(qt));
+        const QString teste = QStringLiteral(" AND CtrStockProduto = 1 AND ((QtStockProduto - QtResProduto - (?)) <= PontoEncProduto "
+                                             "OR (QtStockProduto - QtResProduto - (?)) <= StockMinProduto)");
         auto insere = [&](qint32 armazem) {
             exec(QStringLiteral("INSERT INTO EncomendaProduto (IdProduto, IdArmazem, IdLinha, IdDocumento, Registo, ControloUser, ControloData) VALUES (")
                  + QString::number(Produto) + QStringLiteral(", ") + QString::number(armazem) + QStringLiteral(", ")
                  + QString::number(LinActual) + QStringLiteral(", ") + QString::number(DocActual) + QStringLiteral(", ") + hoje()
                  + QStringLiteral(", ") + utilizador() + QStringLiteral(", ") + hoje() + u')');
         };
-        if (exec(QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET ExportProduto = ExportProduto WHERE IdProduto = ")
-                 + QString::number(Produto) + teste)
-            > 0)
+        // A product read with its reorder control off cannot pass the test.
+        if (Produto != produtoSemAlerta_
+            && exec(QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET ExportProduto = ExportProduto WHERE IdProduto = ?") + teste,
+                            {qlonglong(Produto), q, q})
+                   > 0)
             insere(0);
         if (TemArmazens
-            && exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET ControloUser = ControloUser WHERE IdProduto = ")
-                    + QString::number(Produto) + QStringLiteral(" AND IdArmazem = ") + QString::number(ArmazemID) + teste)
+            && exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET ControloUser = ControloUser WHERE IdProduto = ? AND IdArmazem = ?")
+                                + teste,
+                            {qlonglong(Produto), qlonglong(ArmazemID), q, q})
                    > 0)
             insere(ArmazemID);
         return true;

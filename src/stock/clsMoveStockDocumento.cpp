@@ -96,11 +96,11 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
             + QStringLiteral(" AS DocP ON M.IdDocOrigem = DocP.IdDocumento LEFT JOIN ") + tab.LinhaDocumento
             + QStringLiteral(" AS LinP ON M.IdLinOrigem = LinP.IdLinhaDoc LEFT JOIN ") + tab.TipoDocumento
             + QStringLiteral(" AS BT ON DocP.IdTipoDoc = BT.IdTipoDoc LEFT JOIN ") + tab.Moeda
-            + QStringLiteral(" AS BaseMoeda ON D.IdMoedaDocumento = BaseMoeda.IdMoeda WHERE D.IdDocumento = ")
-            + QString::number(idDocumento) + QStringLiteral(" AND M.IdProduto > 0")
+            + QStringLiteral(" AS BaseMoeda ON D.IdMoedaDocumento = BaseMoeda.IdMoeda WHERE D.IdDocumento = ? AND M.IdProduto > 0")
             + (soNaoLancados ? QStringLiteral(" AND M.JaMovStockLinhaDoc = 0") : QString())
             + QStringLiteral(" ORDER BY M.NumLinhaDoc");
-        db::Recordset rs = abre(*adoST_, sql);
+        // Bound: the same statement for every document, prepared once by the connection.
+        db::Recordset rs = abre(*adoST_, sql, {qlonglong(idDocumento)});
         bool resultado = true;
         if (rs.Eof()) {
             AvancarBarra(barra);
@@ -120,6 +120,16 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
             PrepararProcessamento();
             DocProcessados = &docProcessados;
             int falhadas = 0;
+            // The cost-lock date, once for the whole document (it is a company setting).
+            if (!config::configBase().GetPmcData(*adoST_)) {
+                recusa(QStringLiteral("Falha ao obter Data de Bloqueio de PMC..."));
+                return false;
+            }
+            struct Fim {
+                clsMoveStock& m;
+                ~Fim() { m.pmcDataLida_ = false; m.produtoSemAlerta_ = 0; }
+            } fim{*this};
+            pmcDataLida_ = true;
             for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
                 Entidade = W(rs, QStringLiteral("IdEntidade"));
                 const qint32 produto = W(rs, QStringLiteral("IdProduto"));
@@ -195,6 +205,7 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                     DataEntregaEnc = Tt(rs, QStringLiteral("DtLimiteEncLinhaDoc"));
                     Composto = F(rs, QStringLiteral("CompostoProduto")) && opcao(T(rs, QStringLiteral("Extra3Doc")), 49) != 1;
                     setQtBaseproduto(Md(rs, QStringLiteral("QtBaseCompostoProduto")));
+                    produtoSemAlerta_ = N(rs, QStringLiteral("CtrStockProduto")) == 0 ? produto : 0;
                     if (DataEntrega.size() < 8) DataEntrega = DATA;
 
                     const bool ok = ActualizaStock();
