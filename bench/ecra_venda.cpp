@@ -1,6 +1,7 @@
 // From a finished login to the sale screen ready (window, start and the first configuration
 // cycle, offscreen) on the demo station, and on a station whose company has 100,000 products
-// and 200 tables with open accounts. SQLite. Figures only.
+// and 200 tables with open accounts. SQLite always; PostgreSQL when KRAVELO_TEST_PG names a
+// server (its "postgres" database). Figures only.
 #include "app/ServicosPrograma.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/ValoresPrograma.h"
@@ -13,40 +14,51 @@
 #include "users/cls2004UserFact.h"
 #include "widgets/TouchPlatform.h"
 
+#include "BaseBench.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
 QTemporaryDir* g_dir = nullptr;
 
-QString prepara(const QString& nome, int produtos, int mesas)
+// The company on the base, with `produtos` products and `mesas` tables of one open line;
+// the station's folder.
+QString prepara(const bench::BaseBench& b, const QString& nome, int produtos, int mesas)
 {
     const QString pasta = QDir(g_dir->path()).filePath(nome);
     QDir().mkpath(pasta);
-    const QString cs = QStringLiteral("Provider=SQLite;Data Source=%1/empresa.db").arg(pasta);
     db::Connection cn;
     QString erro;
-    if (!cn.Open(cs) || !base::CriarBaseDadosEmpresa(cn, true, &erro)) qFatal("%s", qPrintable(erro));
-    db::Transaccao t(cn);
-    for (int i = 1; i <= produtos; ++i)
-        cn.Execute(QStringLiteral("INSERT INTO Produto (RefProduto, DescProduto, TIvaProduto) VALUES (?, ?, 23)"),
-                   {QStringLiteral("B%1").arg(i), QStringLiteral("Produto %1").arg(i)});
-    for (int m = 1; m <= mesas; ++m)
-        cn.Execute(QStringLiteral("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpArtLinPM) VALUES (?, 'B1', 1, 2.5)"),
-                   {QString::number(m)});
-    t.Commit();
+    if (b.cs.isEmpty() || !cn.Open(b.cs) || !base::CriarBaseDadosEmpresa(cn, true, &erro)) qFatal("%s: %s", qPrintable(nome), qPrintable(erro));
+    // One statement each, on both engines: 100,000 single inserts take minutes on a server.
+    if (produtos > 0
+        && cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                     "INSERT INTO Produto (RefProduto, DescProduto, TIvaProduto) SELECT 'B' || i, 'Produto ' || i, 23 FROM n")
+                          .arg(produtos))
+               != produtos)
+        qFatal("%s: %s", qPrintable(nome), qPrintable(cn.lastError()));
+    if (mesas > 0
+        && cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                     "INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpArtLinPM) "
+                                     "SELECT CAST(i AS VARCHAR(10)), 'B1', 1, 2.5 FROM n")
+                          .arg(mesas))
+               != mesas)
+        qFatal("%s: %s", qPrintable(nome), qPrintable(cn.lastError()));
     PostoDemo::EscreverConfiguracaoDemo(pasta);
     return pasta;
 }
 
-void ecra(benchmark::State& st, const QString& pasta)
+void ecra(benchmark::State& st, const QString& pasta, const QString& cs)
 {
     DV2004RotinasBase::Valores().PastaPrograma = pasta;
-    DV2004RotinasBase::DefineLigacaoPrincipal(QStringLiteral("Provider=SQLite;Data Source=%1/empresa.db").arg(pasta));
+    DV2004RotinasBase::DefineLigacaoPrincipal(cs);
     widgets::setPastaPrograma(pasta);
     clsVunkeCfg::instancia().CfgPosto().setPasta(pasta);
     users::userFact().CODIGO = QStringLiteral("DEMO");
@@ -76,11 +88,23 @@ int main(int argc, char** argv)
     base::instalaServicos(&servicos);
     QTemporaryDir dir;
     g_dir = &dir;
-    const QString demo = prepara(QStringLiteral("demo"), 0, 0);
-    const QString grande = prepara(QStringLiteral("grande"), 100000, 200);
-    benchmark::RegisterBenchmark("EcraVenda/demo", [&](benchmark::State& s) { ecra(s, demo); })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("EcraVenda/100000_produtos_200_mesas", [&](benchmark::State& s) { ecra(s, grande); })
-        ->Unit(benchmark::kMillisecond);
+    std::vector<std::unique_ptr<bench::BaseBench>> bases;
+    for (const bool pg : {false, true}) {
+        if (pg && bench::adminPg().isEmpty()) continue;
+        const QString motor = pg ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+        bases.push_back(std::make_unique<bench::BaseBench>(pg, dir.path(), QStringLiteral("demo")));
+        const QString demoCs = bases.back()->cs;
+        const QString demo = prepara(*bases.back(), QStringLiteral("demo_") + motor, 0, 0);
+        bases.push_back(std::make_unique<bench::BaseBench>(pg, dir.path(), QStringLiteral("grande")));
+        const QString grandeCs = bases.back()->cs;
+        const QString grande = prepara(*bases.back(), QStringLiteral("grande_") + motor, 100000, 200);
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("EcraVenda/demo/") + motor),
+                                     [=](benchmark::State& s) { ecra(s, demo, demoCs); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("EcraVenda/100000_produtos_200_mesas/") + motor),
+                                     [=](benchmark::State& s) { ecra(s, grande, grandeCs); })
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -1,6 +1,7 @@
 // One product key press on the demo station to the refreshed account grid and total: the
 // sold-out check, the line insert, the grid query and the totals query, on an account of
-// between 1 and 20 lines. SQLite, the demo company. Figures only (the goal is under 5 ms).
+// between 1 and 20 lines. The demo company on SQLite, and on PostgreSQL when KRAVELO_TEST_PG
+// names a server (its "postgres" database). Figures only (the goal is under 5 ms).
 #include "app/ServicosPrograma.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/ValoresPrograma.h"
@@ -16,26 +17,77 @@
 #include "users/cls2004UserFact.h"
 #include "widgets/TouchPlatform.h"
 
+#include "BaseBench.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
-void tecla(benchmark::State& st, frmRecolha& f, db::Connection& cn)
+// The demo station on a company database, its sale screen open on table 1 with an open till.
+struct Estacao {
+    db::Connection cn;
+    std::unique_ptr<frmRecolha> f;
+
+    Estacao(const QString& cs, const QString& pasta)
+    {
+        QString erro;
+        if (cs.isEmpty() || !cn.Open(cs) || !base::CriarBaseDadosEmpresa(cn, true, &erro)) qFatal("%s", qPrintable(erro));
+        QDir().mkpath(pasta);
+        PostoDemo::EscreverConfiguracaoDemo(pasta);
+        DV2004RotinasBase::Valores().PastaPrograma = pasta;
+        DV2004RotinasBase::DefineLigacaoPrincipal(cs);
+        widgets::setPastaPrograma(pasta);
+        clsVunkeCfg::instancia().CfgPosto().setPasta(pasta);
+        config::empresa().AdoCn = &cn;
+        config::empresa().LerConfig();
+        config::empresa().MoedaBase = 2;
+        config::configBase().AdoConnection = cs;
+        config::configBase().LoadConfig();
+        users::userFact().CODIGO = QStringLiteral("DEMO");
+        users::userFact().Propriedades = QString(1000, u'1');
+        sessao().Limpar();
+        sessao().AddUser(QStringLiteral("DEMO"), QStringLiteral("1234"), QStringLiteral("000"), QString(1000, u'1'), false);
+        sessao().SelectUser(QStringLiteral("DEMO"));
+        f = std::make_unique<frmRecolha>();
+        f->resize(1024, 768);
+        f->show();
+        f->setActiva(true);
+        f->Abertura();
+        f->Timer1.stop();
+        f->ConfiguraPosto();
+        cn.Execute(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao, HrIniSessao, AberturaSessao, "
+                                  "UserAbtSessao) VALUES (%1, 0, '%2', 1, '08:00', 50, 'DEMO')")
+                       .arg(clsVunkeCfg::instancia().CfgPosto().CaixaID())
+                       .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        f->ConfiguraPosto();
+        f->SeleccionaMesa(0); // table 1, its product page: key 0 is a coffee
+        QApplication::processEvents();
+    }
+    ~Estacao()
+    {
+        f.reset();
+        clsVunkeCfg::instancia().AdoPosto().Close();
+        config::empresa().AdoCn = nullptr;
+    }
+};
+
+void tecla(benchmark::State& st, Estacao& e)
 {
     int n = 0;
     for (auto _ : st) {
-        f.RegistaProdutoMesa(0);
+        e.f->RegistaProdutoMesa(0);
         if (++n % 20 == 0) {
             st.PauseTiming();
-            cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+            e.cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha"));
             st.ResumeTiming();
         }
     }
-    benchmark::DoNotOptimize(f.GridPag->rowCount());
+    benchmark::DoNotOptimize(e.f->GridPag->rowCount());
 }
 
 } // namespace
@@ -47,46 +99,25 @@ int main(int argc, char** argv)
     ServicosPrograma servicos(true);
     base::instalaServicos(&servicos);
     QTemporaryDir dir;
-    const QString pasta = dir.path();
-    const QString cs = QStringLiteral("Provider=SQLite;Data Source=%1/empresa.db").arg(pasta);
-    db::Connection cn;
-    QString erro;
-    if (!cn.Open(cs) || !base::CriarBaseDadosEmpresa(cn, true, &erro)) qFatal("%s", qPrintable(erro));
-    PostoDemo::EscreverConfiguracaoDemo(pasta);
-    DV2004RotinasBase::Valores().PastaPrograma = pasta;
-    DV2004RotinasBase::DefineLigacaoPrincipal(cs);
-    widgets::setPastaPrograma(pasta);
-    clsVunkeCfg::instancia().CfgPosto().setPasta(pasta);
-    config::empresa().AdoCn = &cn;
-    config::empresa().LerConfig();
-    config::empresa().MoedaBase = 2;
-    config::configBase().AdoConnection = cs;
-    config::configBase().LoadConfig();
-    users::userFact().CODIGO = QStringLiteral("DEMO");
-    users::userFact().Propriedades = QString(1000, u'1');
-    sessao().Limpar();
-    sessao().AddUser(QStringLiteral("DEMO"), QStringLiteral("1234"), QStringLiteral("000"), QString(1000, u'1'), false);
-    sessao().SelectUser(QStringLiteral("DEMO"));
-
-    frmRecolha f;
-    f.resize(1024, 768);
-    f.show();
-    f.setActiva(true);
-    f.Abertura();
-    f.Timer1.stop();
-    f.ConfiguraPosto();
-    cn.Execute(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao, HrIniSessao, AberturaSessao, "
-                              "UserAbtSessao) VALUES (%1, 0, '%2', 1, '08:00', 50, 'DEMO')")
-                   .arg(clsVunkeCfg::instancia().CfgPosto().CaixaID())
-                   .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
-    f.ConfiguraPosto();
-    f.SeleccionaMesa(0); // table 1, its product page: key 0 is a coffee
-    QApplication::processEvents();
-
-    benchmark::RegisterBenchmark("TeclaProduto/demo_ate_20_linhas", [&](benchmark::State& s) { tecla(s, f, cn); })
-        ->Unit(benchmark::kMillisecond);
+    // One station at a time: the screen and the session are the program's own, one of each.
+    std::unique_ptr<bench::BaseBench> base;
+    std::unique_ptr<Estacao> estacao;
+    for (const bool pg : {false, true}) {
+        if (pg && bench::adminPg().isEmpty()) continue;
+        const QString motor = pg ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("TeclaProduto/demo_ate_20_linhas/") + motor), [&, pg, motor](benchmark::State& s) {
+            if (!base || base->nomePg.isEmpty() == pg) {
+                estacao.reset();
+                base.reset();
+                base = std::make_unique<bench::BaseBench>(pg, dir.path(), QStringLiteral("pedidos"));
+                estacao = std::make_unique<Estacao>(base->cs, QDir(dir.path()).filePath(motor));
+            }
+            tecla(s, *estacao);
+        })->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    estacao.reset();
     return 0;
 }

@@ -13,27 +13,12 @@ build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
 KRAVELO_TARGETS=bench_transacao_venda "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON
 
 # On the build's own disk, not in a memory file system: the commits must reach the disk.
-work=$(mktemp -d "$build/venda.XXXXXX")
-pgbin=/usr/lib/postgresql/15/bin
-as_pg=()
-if [ "$(id -u)" -eq 0 ]; then
-  chown postgres:postgres "$work"
-  as_pg=(runuser -u postgres --)
-fi
-port=55439
-while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
-stop_pg() {
-  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -m fast stop >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap stop_pg EXIT
-"${as_pg[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o "-h 127.0.0.1 -p $port -k $work" start >/dev/null
+# shellcheck source=bench/pg_temporario.sh
+. "$root/bench/pg_temporario.sh" "$build" 55439
+pg_cria venda >/dev/null
 "${as_pg[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d postgres -qAt \
-  -c "CREATE DATABASE venda" -c "SHOW fsync" -c "SHOW synchronous_commit" | tr '\n' ' ' | sed 's/^/PostgreSQL fsync, synchronous_commit: /'
+  -c "SHOW fsync" -c "SHOW synchronous_commit" | tr '\n' ' ' | sed 's/^/PostgreSQL fsync, synchronous_commit: /'
 echo
-mkdir -p "$work/sqlite"
-chmod 777 "$work/sqlite"
 
 # The program's layer (it also makes the tables pgbench writes to) and the C API.
 KRAVELO_BENCH_SQLITE="$work/sqlite" \

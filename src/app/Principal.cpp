@@ -21,6 +21,7 @@
 #include "db/cls2004MotorSQL.h"
 #include "platform/Val.h"
 #include "pos/clsSessao.h"
+#include "pos/ui/frmRecolha.h"
 #include "print/ClsImprimir.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
@@ -101,6 +102,16 @@ bool ValidarUtilizadorAuto(const QString& codigo)
     } catch (...) {
         return false;
     }
+}
+
+int EcraVenda()
+{
+    frmRecolha ecra;
+    ecra.setActiva(false);
+    ecra.show();
+    ecra.setActiva(true);
+    ecra.Abertura();
+    return QApplication::exec();
 }
 
 void ActivaInstanciaAnterior()

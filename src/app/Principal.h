@@ -46,6 +46,10 @@ bool ValidarUtilizadorAuto(const QString& codigo);
 // Whether the workstation allows that code to enter without the login screen.
 bool EntradaAutomaticaPermitida(const QString& codigo);
 
+// The sale screen as the program runs it after the login (Ecras::ecraVenda): shown,
+// opened, then the event loop until the program ends; its exit code.
+int EcraVenda();
+
 // Brings the running instance's window to the front; failures are ignored.
 void ActivaInstanciaAnterior();
 

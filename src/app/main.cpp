@@ -15,7 +15,6 @@
 #include "app/ChavesDemo.h"
 #include "ui/DialogosQt.h"
 #include "app/Principal.h"
-#include "pos/ui/frmRecolha.h"
 #include "app/ServicosPrograma.h"
 #include "ui/frm2004Erro.h"
 #include "config/PostoDemo.h"
@@ -196,14 +195,6 @@ int main(int argc, char** argv)
         clsProduto::InstalaPedidoLote(&frmLoteNumero::Pede);
         ecras.fim = [](const QString& texto) { MostraInfo(texto, QString::fromLatin1(TituloPrograma), 1); };
     }
-    if (!headless)
-        ecras.ecraVenda = [] {
-            frmRecolha ecra;
-            ecra.setActiva(false);
-            ecra.show();
-            ecra.setActiva(true);
-            ecra.Abertura();
-            return QApplication::exec();
-        };
+    if (!headless) ecras.ecraVenda = Principal::EcraVenda;
     return Principal::Main(pasta, LinhaComando(resto), ecras);
 }

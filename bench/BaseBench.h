@@ -1,0 +1,37 @@
+#pragma once
+// A company database of a benchmark's own on one engine: a SQLite file in a folder, or a new
+// database on the PostgreSQL server KRAVELO_TEST_PG names (its "postgres" database), dropped
+// again at the end. cs stays empty when it cannot be made.
+#include "db/Connection.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+namespace bench {
+
+inline QString adminPg() { return qEnvironmentVariable("KRAVELO_TEST_PG"); }
+
+struct BaseBench {
+    QString cs, nomePg;
+    BaseBench(bool pg, const QString& pasta, const QString& nome)
+    {
+        if (!pg) {
+            cs = QStringLiteral("Provider=SQLite;Data Source=%1/%2.db").arg(pasta, nome);
+            return;
+        }
+        nomePg = QStringLiteral("kv_bench_%1_%2").arg(nome).arg(QCoreApplication::applicationPid());
+        db::Connection adm;
+        if (adm.Open(adminPg()) && adm.Execute(QStringLiteral("CREATE DATABASE ") + nomePg) >= 0)
+            cs = QString(adminPg()).replace(QStringLiteral("DATABASE=postgres"), QStringLiteral("DATABASE=") + nomePg, Qt::CaseInsensitive);
+    }
+    ~BaseBench()
+    {
+        if (nomePg.isEmpty()) return;
+        db::Connection adm;
+        if (adm.Open(adminPg())) adm.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nomePg));
+    }
+    BaseBench(const BaseBench&) = delete;
+    BaseBench& operator=(const BaseBench&) = delete;
+};
+
+} // namespace bench

@@ -1,0 +1,28 @@
+# Sourced by the benchmark scripts: a throw-away PostgreSQL 15 with its durable defaults
+# (fsync and synchronous_commit on) in a new folder under $1, on a free port from $2 up,
+# stopped and removed on exit. Sets work (the folder), port, pg_admin (the connection string
+# of its "postgres" database), as_pg and pgbin; pg_cria <name> makes an empty database and
+# prints its connection string.
+work=$(mktemp -d "$1/pg.XXXXXX")
+pgbin=/usr/lib/postgresql/15/bin
+as_pg=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown postgres:postgres "$work"
+  as_pg=(runuser -u postgres --)
+fi
+port=$2
+while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
+stop_pg() {
+  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -m fast stop >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap stop_pg EXIT
+"${as_pg[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
+"${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o "-h 127.0.0.1 -p $port -k $work -c max_connections=100" start >/dev/null
+pg_admin="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=postgres;PWD=x"
+pg_cria() {
+  "${as_pg[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d postgres -qAt -c "CREATE DATABASE $1" >/dev/null
+  echo "Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=$1;UID=postgres;PWD=x"
+}
+mkdir -p "$work/sqlite"
+chmod 777 "$work/sqlite"

@@ -1,0 +1,287 @@
+#include "e2e/PostoPrograma.h"
+
+#include "app/ChavesDemo.h"
+#include "app/Principal.h"
+#include "app/frmLogin.h"
+#include "config/PostoDemo.h"
+#include "documents/ChavesTeste.h"
+#include "config/clsPostoVenda.h"
+#include "platform/TextFile.h"
+#include "pos/ui/FrmQt2012.h"
+#include "pos/ui/FrmQtProduto.h"
+#include "pos/ui/frmCxClose.h"
+#include "pos/ui/frmCxOpen.h"
+#include "pos/ui/frmRecolha.h"
+#include "print/ImpressorasDemo.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingServices.h"
+#include "users/ui/ConduzLogin.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/DVMenuVert.h"
+#include "widgets/DVTeclNumKV.h"
+#include "widgets/HotButton2a.h"
+#include "widgets/PainelBotoes.h"
+#include "widgets/frm2012Moeda.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include "pos/clsSessao.h"
+
+namespace kvtest {
+
+void toca(QWidget* w)
+{
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+bool tocaBotao(widgets::PainelBotoes* p, const QString& texto)
+{
+    for (short i = 0; i < p->CountBotoes(); ++i)
+        if (p->BotaoVisible(i) && p->BotaoTexto(i) == texto && p->botao(i)) {
+            toca(p->botao(i));
+            return true;
+        }
+    return false;
+}
+
+bool tocaMenu(widgets::DVMenuVert* m, const QString& texto)
+{
+    for (short i = 0; i < m->CountBotoes(); ++i)
+        if (m->BotaoVisible(i) && m->BotaoTexto(i) == texto && m->Bt(i)) {
+            toca(m->Bt(i));
+            return true;
+        }
+    return false;
+}
+
+QString pastaGuardar(const QString& sub)
+{
+    const QString base = qEnvironmentVariable("KRAVELO_TEST_KEEP");
+    if (base.isEmpty()) return {};
+    const QString d = QDir(base).absoluteFilePath(sub);
+    QDir().mkpath(d);
+    return d;
+}
+
+void guarda(const QString& pasta, const QString& nome, const QByteArray& bytes)
+{
+    if (pasta.isEmpty()) return;
+    QFile f(QDir(pasta).filePath(nome));
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+PostoPrograma::PostoPrograma(const QString& pasta, const QString& cs, int portaBalanca, int portaVisor, const QString& caixa)
+    : pasta_(pasta), cs_(cs), caixa_(caixa), balanca_(portaBalanca), visor_(portaVisor)
+{
+}
+
+PostoPrograma::~PostoPrograma()
+{
+    balanca_.paraResposta();
+    servicos().janela = nullptr;
+}
+
+bool PostoPrograma::prepara(QString* erro, const QString& chaves)
+{
+    if (!QDir().mkpath(pasta_)) return *erro = QStringLiteral("a pasta não se cria"), false;
+    {
+        QFile f(QDir(pasta_).filePath(QStringLiteral("InstDV.txt")));
+        if (!f.open(QIODevice::WriteOnly)) return *erro = QStringLiteral("InstDV.txt não se escreve"), false;
+        f.write(cs_.toUtf8() + "\r\n");
+    }
+    if (!PostoDemo::EscreverConfiguracaoDemo(pasta_, erro) || !ImpressorasDemo::Escrever(pasta_, erro)) return false;
+    if (chaves.isEmpty()) {
+        if (!ChavesDemo::Criar(pasta_, erro)) return false;
+    } else {
+        for (const char* n : {"mykeyEnc.pem", "mykeyPU.pem"})
+            if (!QFile::copy(QDir(chaves).filePath(QLatin1String(n)), QDir(pasta_).filePath(QLatin1String(n))))
+                return *erro = QStringLiteral("as chaves não se copiam"), false;
+        chaves_ = std::make_unique<ChavesPrograma>(pasta_, QStringLiteral("frase de teste"));
+    }
+    // The demo station with its scale and pole display on.
+    clsPostoVenda p;
+    p.setPasta(pasta_);
+    p.setIndiceConfig(0);
+    if (!p.ReadFileCFG()) return *erro = p.MsgErro(), false;
+    p.setBalancaActiva(true);
+    p.setDisplayActivo(true);
+    p.setCaixaCodigo(caixa_);
+    if (!p.EscreveDadosCFG()) return *erro = p.MsgErro(), false;
+    const QString dir = pasta_ + u'/';
+    if (!platform::TextFile::writeLines(dir + QStringLiteral("CFGBAL.txt"),
+                                        {QStringLiteral("MODELO=2"), QStringLiteral("PORTA=%1").arg(balanca_.porta()),
+                                         QStringLiteral("SETTINGS=9600,N,8,1"), QStringLiteral("TIMEOUT=2000")}))
+        return *erro = QStringLiteral("CFGBAL.txt não se escreve"), false;
+    const QStringList visor = {
+        QStringLiteral("NUM_LIN=2"),           QStringLiteral("TAM_LIN=20"),
+        QStringLiteral("PORTA=%1").arg(visor_.porta()), QStringLiteral("SETTINGS=9600,N,8,1"),
+        QStringLiteral("RESET=«CMD2»"),        QStringLiteral("CMD2=012"),
+        QStringLiteral("EMP=KRAVELO CAFÉ"),    QStringLiteral("FMT_MA=XXXX"),
+        QStringLiteral("FMT_CX=XXX"),          QStringLiteral("FMT_NO=XXXXXXXXXXXX"),
+        QStringLiteral("FMT_QT=#0.000"),       QStringLiteral("FMT_PV=##0.00"),
+        QStringLiteral("FMT_LI=###0.00"),      QStringLiteral("FMT_TT=####0.00"),
+        QStringLiteral("MSG_ONN01=$E"),        QStringLiteral("MSG_ONN02=CAIXA $C ABERTA"),
+        QStringLiteral("MSG_OFF01=$E"),        QStringLiteral("MSG_OFF02=CAIXA FECHADA"),
+        QStringLiteral("MSG_LIN01=$N"),        QStringLiteral("MSG_LIN02=$Q X$P=$L"),
+        QStringLiteral("MSG_MSA01=MESA $M"),   QStringLiteral("MSG_MSA02=CONTA $T"),
+        QStringLiteral("MSG_PAG01=TOTAL A PAGAR"), QStringLiteral("MSG_PAG02=$T"),
+    };
+    if (!platform::TextFile::writeLines(dir + QStringLiteral("CFGVISOR.txt"), visor))
+        return *erro = QStringLiteral("CFGVISOR.txt não se escreve"), false;
+    if (!balanca_.inicia(erro) || !visor_.inicia(erro)) return false;
+    // Model 2: a price line goes out, "S<weight> kg" and "OK" come back.
+    balanca_.responde([this](const QByteArray& pedido) {
+        pedidosBalanca_ += pedido;
+        return QByteArray("S") + peso.toLatin1() + " kg\r\nOK\r\n";
+    });
+    return true;
+}
+
+QByteArray PostoPrograma::visor()
+{
+    visorBytes_ += visor_.le(100, 1000);
+    return visorBytes_;
+}
+
+QByteArray PostoPrograma::pedidosBalanca() const { return pedidosBalanca_; }
+
+QByteArray PostoPrograma::ficheiro(const QString& nome) const
+{
+    QFile f(QDir(pasta_).filePath(nome));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The operator's answer to each window the program opens.
+int PostoPrograma::janela(QDialog& d)
+{
+    janelas << QString::fromLatin1(d.metaObject()->className());
+    d.show();
+    if (auto* l = qobject_cast<frmLogin*>(&d)) {
+        (void)QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 30000);
+        if (d.isVisible()) {
+            ADD_FAILURE() << "start-up checks stopped: " << l->lbMensErro->text().toStdString();
+            toca(l->cmdCancel);
+        }
+    } else if (auto* u = qobject_cast<FrmUsrAcesso*>(&d)) {
+        entra(*u, operador_, senha_);
+        (void)QTest::qWaitFor([&] { return !d.isVisible(); }, 5000);
+    } else if (auto* c = qobject_cast<frmCxOpen*>(&d)) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c->BotaoOK->isEnabled(); }, 5000));
+        // The amount on the cash pad, which opens itself over the opening screen.
+        quandoModal([this](QWidget* w) {
+            auto* m = qobject_cast<widgets::frm2012Moeda*>(w);
+            if (!m) return;
+            padCaixa_ = true;
+            for (const QChar ch : valorCaixa_) toca(m->Teclado()->tecla(QString(ch)));
+            toca(m->Teclado()->tecla(QStringLiteral("OK")));
+        });
+        toca(c->btValor);
+        toca(c->BotaoOK);
+    } else if (auto* c = qobject_cast<frmCxClose*>(&d)) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c->OkButton->isEnabled(); }, 10000));
+        toca(c->OkButton);
+    } else if (auto* q = qobject_cast<FrmQtProduto*>(&d)) {
+        // The older quantity screen: its own scale key, then Validar.
+        toca(q->btBal);
+        toca(q->btQuant[11]);
+    } else if (auto* q = qobject_cast<FrmQt2012*>(&d)) {
+        // The screen fills itself from its timer once shown.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !q->Timer1.isActive(); }, 5000));
+        toca(q->Teclado->tecla(QStringLiteral("BAL")));
+        toca(q->Teclado->tecla(QStringLiteral("OK")));
+    } else {
+        inesperadas << janelas.back();
+        d.reject();
+    }
+    if (d.isVisible()) d.hide();
+    return d.result();
+}
+
+int PostoPrograma::corre(const QString& operador, const QString& senha, const std::function<void(frmRecolha&)>& conduz)
+{
+    operador_ = operador;
+    senha_ = senha;
+    servicos().janela = [this](QObject& o) { return janela(static_cast<QDialog&>(o)); };
+    Principal::Ecras e;
+    e.splash = false;
+    e.ecraVenda = [&] {
+        QTimer::singleShot(0, [&] {
+            frmRecolha* f = frmRecolha::instancia();
+            if (!f) ADD_FAILURE() << "no sale screen";
+            else if (!esperaEcra(*f)) {
+                ADD_FAILURE() << "the sale screen never became ready";
+                gravaEcra(f, QStringLiteral("e2e-nao-pronto"));
+            }
+            else conduz(*f);
+            QApplication::exit(0);
+        });
+        return Principal::EcraVenda();
+    };
+    return Principal::Main(pasta_, QString(), e);
+}
+
+bool PostoPrograma::esperaEcra(frmRecolha& f)
+{
+    // The screen configures itself from its timer once shown; then its keys are up.
+    // Without an open till session it shows its options menu.
+    return QTest::qWaitFor([&] { return !f.Timer1.isActive() && (f.obMenu->isVisible() || (f.Botao[0]->isVisible() && f.Botao[0]->isEnabled())); },
+                           30000);
+}
+
+void PostoPrograma::abreCaixa(frmRecolha& f, const QString& valor)
+{
+    valorCaixa_ = valor;
+    padCaixa_ = false;
+    if (!f.obMenu->isVisible()) toca(f.Botao[0]);
+    ASSERT_TRUE(tocaMenu(f.obMenu, QStringLiteral("Caixa")));
+    ASSERT_TRUE(tocaMenu(f.MenuVert, QStringLiteral("Abertura do Caixa")));
+    EXPECT_TRUE(padCaixa_) << "the cash pad never opened";
+}
+
+void PostoPrograma::mesa(frmRecolha& f, const QString& texto)
+{
+    ASSERT_TRUE(tocaBotao(f.frBaseMesa, texto)) << texto.toStdString();
+}
+
+void PostoPrograma::grupo(frmRecolha& f, const QString& texto)
+{
+    ASSERT_TRUE(tocaBotao(f.frAtalhos, texto)) << texto.toStdString();
+}
+
+void PostoPrograma::produto(frmRecolha& f, const QString& texto)
+{
+    ASSERT_TRUE(tocaBotao(f.frBase, texto)) << texto.toStdString();
+}
+
+void PostoPrograma::confirmaLinha(frmRecolha& f, int linha)
+{
+    ASSERT_LT(linha, f.GridPag->rowCount());
+    int c = 0;
+    while (c < f.GridPag->columnCount() && f.GridPag->isColumnHidden(c)) ++c;
+    f.GridPag->scrollToItem(f.GridPag->item(linha, c));
+    const QRect r = f.GridPag->visualItemRect(f.GridPag->item(linha, c));
+    ASSERT_FALSE(r.isEmpty());
+    QTest::mouseClick(f.GridPag->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+void PostoPrograma::total(frmRecolha& f) { toca(f.lblTotal); }
+
+void PostoPrograma::mesas(frmRecolha& f)
+{
+    if (sessao().CurrentSessao == 2) toca(f.Botao[1]);
+}
+
+void PostoPrograma::fechaCaixa(frmRecolha& f)
+{
+    if (!f.obMenu->isVisible()) toca(f.Botao[0]);
+    ASSERT_TRUE(tocaMenu(f.obMenu, QStringLiteral("Caixa")));
+    ASSERT_TRUE(tocaMenu(f.MenuVert, QStringLiteral("Fechar o Caixa")));
+}
+
+} // namespace kvtest
