@@ -53,7 +53,9 @@ bool Validas(const QString& pasta)
 {
     clsRSACrypto rsa;
     rsa.setPasta(QDir(pasta).absolutePath());
-    return !rsa.AssinaturaRSA(QStringLiteral("1234FED23")).isEmpty();
+    // A pair of another size (older demo folders had 2048-bit ones) signs documents the
+    // signature column cannot hold: it is made again.
+    return rsa.AssinaturaRSA(QStringLiteral("1234FED23")).size() == 172;
 }
 
 bool Criar(const QString& pasta, QString* erro)
@@ -62,7 +64,9 @@ bool Criar(const QString& pasta, QString* erro)
         if (erro) *erro = e;
         return false;
     };
-    std::unique_ptr<EVP_PKEY, PKeyFree> chave(EVP_RSA_gen(2048));
+    // Documents are signed with 1024-bit RSA keys: 172 characters in base64, what the
+    // documents' signature columns hold.
+    std::unique_ptr<EVP_PKEY, PKeyFree> chave(EVP_RSA_gen(1024));
     if (!chave) return falha(QStringLiteral("RSA: ") + basCrPKI::UltimoErroPKI());
     QString frase = fraseAleatoria();
     QString cifrada = DV2004RotinasBase::CifraSenhaLigacao(frase);

@@ -108,7 +108,9 @@ bool clsMesas::PutDadosClienteActual(const DadosCliente& d)
     Mesa* m = mesa(actual_);
     if (!m) return false;
     m->cliente = d;
-    m->usoCliente = true;
+    // An empty record takes the customer off the table (the checkout does so after a sale):
+    // kept as "in use", the table's next sale would look for a customer that is not there.
+    m->usoCliente = d.id != 0 || !d.nome.trimmed().isEmpty() || !d.nif.trimmed().isEmpty();
     return true;
 }
 

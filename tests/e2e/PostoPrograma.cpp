@@ -14,6 +14,7 @@
 #include "pos/ui/frmRecolha.h"
 #include "print/ImpressorasDemo.h"
 #include "support/EcraTeste.h"
+#include "support/EscutaLocal.h"
 #include "support/RecordingServices.h"
 #include "users/ui/ConduzLogin.h"
 #include "widgets/BtnEnh.h"
@@ -30,6 +31,13 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include "pos/clsSessao.h"
 
 namespace kvtest {
@@ -76,6 +84,52 @@ void guarda(const QString& pasta, const QString& nome, const QByteArray& bytes)
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
 
+// The ticket printer on a loopback TCP port, on a thread of its own (the program prints from
+// the screen's thread and waits for its bytes to be taken): each job is one connection.
+class PostoPrograma::Impressora {
+public:
+    bool inicia(QString* erro)
+    {
+        fd_ = escutaLocal(&porta_);
+        if (fd_ < 0) return *erro = QStringLiteral("a impressora de teste não escuta"), false;
+        fio_ = std::thread([this] {
+            for (;;) {
+                pollfd p{fd_, POLLIN, 0};
+                if (parar_) return;
+                if (::poll(&p, 1, 50) <= 0) continue;
+                const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c < 0) continue;
+                char buf[4096];
+                for (ssize_t r; (r = ::read(c, buf, sizeof buf)) > 0;) {
+                    std::lock_guard<std::mutex> g(guarda_);
+                    bytes_.append(buf, r);
+                }
+                ::close(c);
+            }
+        });
+        return true;
+    }
+    ~Impressora()
+    {
+        parar_ = true;
+        if (fio_.joinable()) fio_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int porta() const { return porta_; }
+    QByteArray bytes()
+    {
+        std::lock_guard<std::mutex> g(guarda_);
+        return bytes_;
+    }
+
+private:
+    int fd_ = -1, porta_ = 0;
+    std::thread fio_;
+    std::atomic<bool> parar_{false};
+    std::mutex guarda_;
+    QByteArray bytes_;
+};
+
 PostoPrograma::PostoPrograma(const QString& pasta, const QString& cs, int portaBalanca, int portaVisor, const QString& caixa)
     : pasta_(pasta), cs_(cs), caixa_(caixa), balanca_(portaBalanca), visor_(portaVisor)
 {
@@ -83,6 +137,7 @@ PostoPrograma::PostoPrograma(const QString& pasta, const QString& cs, int portaB
 
 PostoPrograma::~PostoPrograma()
 {
+    impressora_.reset();
     balanca_.paraResposta();
     servicos().janela = nullptr;
 }
@@ -104,13 +159,15 @@ bool PostoPrograma::prepara(QString* erro, const QString& chaves)
                 return *erro = QStringLiteral("as chaves não se copiam"), false;
         chaves_ = std::make_unique<ChavesPrograma>(pasta_, QStringLiteral("frase de teste"));
     }
-    // The demo station with its scale and pole display on.
+    // The demo station with its scale, pole display and cash drawer on.
     clsPostoVenda p;
     p.setPasta(pasta_);
     p.setIndiceConfig(0);
     if (!p.ReadFileCFG()) return *erro = p.MsgErro(), false;
     p.setBalancaActiva(true);
     p.setDisplayActivo(true);
+    p.setAbreSempre(true);
+    p.setModeloGaveta(QStringLiteral("TALAO80"));
     p.setCaixaCodigo(caixa_);
     if (!p.EscreveDadosCFG()) return *erro = p.MsgErro(), false;
     const QString dir = pasta_ + u'/';
@@ -134,6 +191,17 @@ bool PostoPrograma::prepara(QString* erro, const QString& chaves)
     };
     if (!platform::TextFile::writeLines(dir + QStringLiteral("CFGVISOR.txt"), visor))
         return *erro = QStringLiteral("CFGVISOR.txt não se escreve"), false;
+    // The ticket printer's definition, its output on the listener.
+    impressora_ = std::make_unique<Impressora>();
+    if (!impressora_->inicia(erro)) return false;
+    const QString def = dir + QStringLiteral("TALAO80.txt");
+    QFile f(def);
+    if (!f.open(QIODevice::ReadOnly)) return *erro = def, false;
+    QByteArray texto = f.readAll();
+    f.close();
+    texto.replace("PRINTER=talao.prn", "PRINTER=tcp:127.0.0.1:" + QByteArray::number(impressora_->porta()));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto) != texto.size()) return *erro = def, false;
+    f.close();
     if (!balanca_.inicia(erro) || !visor_.inicia(erro)) return false;
     // Model 2: a price line goes out, "S<weight> kg" and "OK" come back.
     balanca_.responde([this](const QByteArray& pedido) {
@@ -149,13 +217,9 @@ QByteArray PostoPrograma::visor()
     return visorBytes_;
 }
 
-QByteArray PostoPrograma::pedidosBalanca() const { return pedidosBalanca_; }
+QByteArray PostoPrograma::talao() { return impressora_ ? impressora_->bytes() : QByteArray(); }
 
-QByteArray PostoPrograma::ficheiro(const QString& nome) const
-{
-    QFile f(QDir(pasta_).filePath(nome));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray PostoPrograma::pedidosBalanca() const { return pedidosBalanca_; }
 
 // The operator's answer to each window the program opens.
 int PostoPrograma::janela(QDialog& d)

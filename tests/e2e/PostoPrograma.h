@@ -53,7 +53,8 @@ public:
     // What the program sent: the display's bytes so far (read and kept), the scale's requests.
     QByteArray visor();
     QByteArray pedidosBalanca() const;
-    QByteArray ficheiro(const QString& nome) const; // a file of the sale point folder
+    // Every job the ticket printer received, in order (it prints to a loopback listener).
+    QByteArray talao();
     const QString& pasta() const { return pasta_; }
 
     QString peso = QStringLiteral("01.250");
@@ -66,6 +67,8 @@ private:
     QString pasta_, cs_, caixa_;
     ParSerie balanca_, visor_;
     std::unique_ptr<ChavesPrograma> chaves_;
+    class Impressora;
+    std::unique_ptr<Impressora> impressora_;
     QByteArray visorBytes_, pedidosBalanca_;
     QString operador_, senha_;
     QString valorCaixa_;

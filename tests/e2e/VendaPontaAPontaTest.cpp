@@ -77,6 +77,13 @@ TEST_P(VendaPontaAPonta, DoArranqueAoTalao)
         kvtest::gravaEcra(&f, QStringLiteral("e2e-conta-%1").arg(kvtest::engineName(engine())));
         posto.total(f);
         linhasEcra = f.GridPag->rowCount();
+        // The same table sells again (its customer, cleared by the sale, is not asked for).
+        posto.mesas(f);
+        posto.mesa(f, QStringLiteral("3"));
+        posto.grupo(f, QStringLiteral("Cafetaria"));
+        posto.produto(f, QStringLiteral("Café"));
+        posto.total(f);
+        EXPECT_EQ(f.GridPag->rowCount(), 0) << kvtest::dialogs().messages().join(u'|').toStdString();
     });
     ASSERT_EQ(r, 0) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TRUE(posto.inesperadas.isEmpty()) << posto.inesperadas.join(u' ').toStdString();
@@ -94,9 +101,11 @@ TEST_P(VendaPontaAPonta, DoArranqueAoTalao)
         EXPECT_TRUE(visor.contains(t)) << t << "\n" << visor.toStdString();
 
     kvtest::VerificaVendas v(cn(), posto.pasta(), guardar_);
-    v.verificaVenda(QStringLiteral("M03"), Currency::fromText(QStringLiteral("6.55")), 3);
+    const long id = v.verificaVenda(QStringLiteral("M03"), Currency::fromText(QStringLiteral("0.80")), 1, posto.talao());
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT TotDoc FROM Documento WHERE IdDocumento < ?"), {qlonglong(id)}).toString().toDouble(), 6.55);
+    EXPECT_EQ(v.verificaSeries(), 2);
     EXPECT_EQ(linhasEcra, 0) << "the account is empty after the sale";
-    EXPECT_DOUBLE_EQ(stock("CAF001"), cafe0 - 2);
+    EXPECT_DOUBLE_EQ(stock("CAF001"), cafe0 - 3);
     EXPECT_DOUBLE_EQ(stock("20001"), queijo0 - 0.5);
     v.guardaBase(connectionString());
 }

@@ -42,7 +42,7 @@ bool VerificaVendas::verificaAssinatura(long id, QString* erro)
     return verificaComOpenssl(pasta_, texto, assinatura, erro);
 }
 
-long VerificaVendas::verificaVenda(const QString& conta, Currency total, int linhas)
+long VerificaVendas::verificaVenda(const QString& conta, Currency total, int linhas, const QByteArray& talao)
 {
     const db::Recordset d = cn_.Query(QStringLiteral("SELECT * FROM Documento ORDER BY IdDocumento DESC"));
     EXPECT_FALSE(d.Eof()) << "no document stored";
@@ -70,8 +70,6 @@ long VerificaVendas::verificaVenda(const QString& conta, Currency total, int lin
     EXPECT_TRUE(verificaAssinatura(id, &erro)) << erro.toStdString();
 
     // The ticket: the document's number, an ESC/POS QR code (GS ( k) and the drawer's pulse (ESC p).
-    QFile f(QDir(pasta_).filePath(QStringLiteral("talao.prn")));
-    const QByteArray talao = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     guarda(guardar_, QStringLiteral("talao.prn"), talao);
     EXPECT_TRUE(talao.contains(platform::TextFile::encode(d.Text(QStringLiteral("SAFT_TxtNo")).trimmed())))
         << d.Text(QStringLiteral("SAFT_TxtNo")).toStdString();

@@ -19,8 +19,8 @@ public:
 
     // The last sale: closed, its total and number of lines, its current-account entry settled
     // and its till movement, the account it came from empty, the ticket (its QR code command
-    // and the drawer's pulse) in the printer's output. Returns its IdDocumento.
-    long verificaVenda(const QString& conta, Currency total, int linhas);
+    // and the drawer's pulse) in the printer's bytes `talao`. Returns its IdDocumento.
+    long verificaVenda(const QString& conta, Currency total, int linhas, const QByteArray& talao);
     // Every sale of every type: numbers 1..n of each series without a gap or a double, every
     // document whole (lines that add up to it, one settled entry, one till movement of its
     // amount), every signature verifying against the one before it. The number of sales.

@@ -1,4 +1,5 @@
 #include "support/ServidorParado.h"
+#include "support/EscutaLocal.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -98,15 +99,8 @@ std::unique_ptr<ServidorParado> ServidorParado::proxy(const QString& host, int p
 
 bool ServidorParado::iniciar()
 {
-    escuta_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    if (escuta_ < 0 || ::bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(escuta_, 16) != 0
-        || ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &n) != 0 || ::pipe2(acorda_, O_CLOEXEC) != 0)
-        return false;
-    porta_ = ntohs(a.sin_port);
+    escuta_ = escutaLocal(&porta_);
+    if (escuta_ < 0 || ::pipe2(acorda_, O_CLOEXEC) != 0) return false;
     fio_ = std::thread([this] { corre(); });
     return true;
 }

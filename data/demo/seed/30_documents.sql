@@ -1,7 +1,9 @@
 -- Document types and VAT rates of the demo company (fictitious series validation codes).
 -- FS: simplified invoice of the counter; FR: invoice-receipt; FT: invoice; NC: credit note.
 -- Each has series A, registered and active, its seal stored as the series data give it, and
--- its option flags (Extra3Doc) all off, so that a sale point takes it for its slots.
+-- its option flags (Extra3Doc) all off, so that a sale point takes it for its slots. The
+-- counter's FS and FR post to the customer's current account, settled at once by the
+-- payments, which go to the till: the till's session holds its sales.
 INSERT INTO TipoIva (CodTipoIva, DesTipoIva, PercTipoIva, Registo, ControloUser, ControloData) VALUES ('NOR', 'Taxa normal', 23, '2026-01-01', 'SYS', '2026-01-01');
 INSERT INTO TipoIva (CodTipoIva, DesTipoIva, PercTipoIva, Registo, ControloUser, ControloData) VALUES ('INT', 'Taxa intermédia', 13, '2026-01-01', 'SYS', '2026-01-01');
 INSERT INTO TipoIva (CodTipoIva, DesTipoIva, PercTipoIva, Registo, ControloUser, ControloData) VALUES ('RED', 'Taxa reduzida', 6, '2026-01-01', 'SYS', '2026-01-01');
@@ -11,7 +13,7 @@ INSERT INTO TipoDocumento (CodTipoDoc, DesTipoDoc, TipoDoc, DestTipoDoc, MovStoc
   TodasEntUsamDoc, CtrNumeracaoDoc, CtrDataDoc, TpPvpTipoDoc, NumUltDoc, NumSeqProcDoc, IdTipoLinhaCC, Extra3Doc, OpcoesTipoDoc,
   ATSerieTipoDoc, StSerieTipoDoc, ChaveTipoDoc, DtSignTipoDoc, Registo, ControloUser, ControloData)
 VALUES ('FS', 'Fatura Simplificada', 0, 1, 1, 1, 0, 1, 1, 1,
-  0, 1, 19, 'A', '[!S]', 6, 'FS', 1, 1, 1, 1,
+  3, 1, 19, 'A', '[!S]', 6, 'FS', 1, 1, 1, 1,
   1, 1, 1, 1, 0, 0, '0', '00000000000000000000000000000000000000000000000000', '',
   'DEMOFS01', 1, '939-153621', '2026-01-01', '2026-01-01', 'SYS', '2026-01-01');
 INSERT INTO TipoDocumento (CodTipoDoc, DesTipoDoc, TipoDoc, DestTipoDoc, MovStockDoc, TipoMovDoc, TipoStockDoc, ActQuantDoc, ActValorDoc, ActExiDoc,
@@ -19,7 +21,7 @@ INSERT INTO TipoDocumento (CodTipoDoc, DesTipoDoc, TipoDoc, DestTipoDoc, MovStoc
   TodasEntUsamDoc, CtrNumeracaoDoc, CtrDataDoc, TpPvpTipoDoc, NumUltDoc, NumSeqProcDoc, IdTipoLinhaCC, Extra3Doc, OpcoesTipoDoc,
   ATSerieTipoDoc, StSerieTipoDoc, ChaveTipoDoc, DtSignTipoDoc, Registo, ControloUser, ControloData)
 VALUES ('FR', 'Fatura-Recibo', 0, 1, 1, 1, 0, 1, 1, 1,
-  0, 1, 27, 'A', '[!S]', 6, 'FR', 1, 1, 1, 1,
+  3, 1, 27, 'A', '[!S]', 6, 'FR', 1, 1, 1, 1,
   1, 1, 1, 1, 0, 0, '0', '00000000000000000000000000000000000000000000000000', '',
   'DEMOFR01', 1, '931-121861', '2026-01-01', '2026-01-01', 'SYS', '2026-01-01');
 INSERT INTO TipoDocumento (CodTipoDoc, DesTipoDoc, TipoDoc, DestTipoDoc, MovStockDoc, TipoMovDoc, TipoStockDoc, ActQuantDoc, ActValorDoc, ActExiDoc,
