@@ -540,8 +540,11 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
         a.AbrirSessao();
         ASSERT_GT(sessao().SessaoPrincipalID, 0) << kvtest::dialogs().messages().join('|').toStdString();
     }
-    // Signed simplified invoices, posted and closed as the checkout writes them.
+    // Signed simplified invoices, posted and closed as the checkout writes them. Posted here
+    // without payments, so their type keeps no current-account entry (the demo's FS settles
+    // one through the till, which wants the payments).
     const qint32 fs = posto().TipoDocID(0);
+    exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 0 WHERE IdTipoDoc = %1").arg(fs));
     auto venda = [&]() -> qint32 {
         qint32 origem = 0;
         Cls2004Numeracao t;
