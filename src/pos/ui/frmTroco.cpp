@@ -159,10 +159,10 @@ frmTroco::frmTroco(QWidget* parent)
     mVistaFinal = std::make_unique<widgets::cls2004ViewGrelha>();
     mVistaDiv = std::make_unique<widgets::cls2004ViewGrelha>();
     // The grids' saved views come with the grid-view tools; until then the default columns.
-    DefineColunasTalao(true);
-    DefineColunasFinal(true);
-    DefineColunasDivisao(true);
-    MostraPagamentos();
+    ConfiguraGrelhaTalao(true);
+    ConfiguraGrelhaFinal(true);
+    ConfiguraGrelhaDivisao(true);
+    ConfigurarGrelhaPagamentos();
     mVezesMostrado = 0;
 }
 
@@ -252,7 +252,7 @@ void frmTroco::constroiRegisto()
     EcrVisor[3] = tVisor(frVisor, 20);
     EcrVisor[3]->resize(tpx(2900), tpx(650));
     Botao[4] = tBotao(frRegisto, QStringLiteral("PARCIAL"), QStringLiteral("Pag. Parcial"));
-    Botao[7] = tBotao(frRegisto, QStringLiteral("UNDO"), QStringLiteral("Anular Parcial"));
+    Botao[7] = tBotao(frRegisto, QStringLiteral("UNDO"), QStringLiteral("Refazer Pagamento"));
     Botao[8] = tBotao(frRegisto, QStringLiteral("DIVIDIR"), QStringLiteral("Dividir Conta"));
     for (int i : {4, 7, 8}) Botao[i]->resize(tpx(2310), tpx(900));
 }
@@ -388,7 +388,7 @@ void frmTroco::constroiPaineis()
 {
     frParcial = tPainel(frDados);
     frParcial->resize(tpx(7500), tpx(8700));
-    LblMesaParcial = tBotao(frParcial, QStringLiteral("PARCIAL"), QStringLiteral("A PAGAR"));
+    LblMesaParcial = tBotao(frParcial, QStringLiteral("PARCIAL"), QStringLiteral("Conta Parcial"));
     LblMesaParcial->resize(tpx(7500), tpx(600));
     GridFinal = tGrelha(frParcial);
     frVisorParc = tPainel(frParcial);
@@ -396,7 +396,7 @@ void frmTroco::constroiPaineis()
     lblVisorParc = tRotulo(frVisorParc, QStringLiteral(" TOTAL PARCIAL"), 14);
     EcrVisor[4] = tVisor(frVisorParc, 20);
     EcrVisor[4]->resize(tpx(3600), tpx(650));
-    Botao[5] = tBotao(frParcial, QStringLiteral("OK"), QStringLiteral("Pagar Seleccionados"));
+    Botao[5] = tBotao(frParcial, QStringLiteral("OK"), QStringLiteral("Terminar"));
     Botao[6] = tBotao(frParcial, QStringLiteral("EXIT"), QStringLiteral("Cancelar"));
     for (int i : {5, 6}) Botao[i]->resize(tpx(3750), tpx(900));
     frParcial->hide();
@@ -436,6 +436,9 @@ void frmTroco::ligaSinais()
 {
     for (int i = 0; i < 11; ++i) connect(Botao[i], &QAbstractButton::clicked, this, [this, i] { PressBotao(i); });
     connect(BtPagamento, &widgets::PainelBotoes::OnPressButton, this, [this](short s) { BtPagamento_Press(s); });
+    connect(btProdutos, &widgets::PainelBotoes::OnPressButton, this, [this](short s) { btProdutos_Press(s); });
+    for (widgets::BtnEnh* b : {lblMesaActual, LblMesaParcial, lblDivConta})
+        connect(b, &QAbstractButton::clicked, this, [this, b] { VistaGrelha_Click(b); });
     connect(btMais, &QAbstractButton::clicked, this, &frmTroco::btMais_Click);
     connect(btDel, &QAbstractButton::clicked, this, &frmTroco::btDel_Click);
     connect(btDinheiro, &QAbstractButton::clicked, this, &frmTroco::btDinheiro_Click);
@@ -478,7 +481,7 @@ void frmTroco::Esconde()
 
 void frmTroco::primeiroEnchimento()
 {
-    AplicaCoresEcra();
+    AplicarCoresEcra();
     Estrela->raise();
     frParcial->raise();
     frDividir->raise();
@@ -611,7 +614,7 @@ void frmTroco::Mostra()
                 mUltimoBotaoProduto = i;
             }
         }
-        AplicaCoresEcra();
+        AplicarCoresEcra();
     }
 
     // The field keeps what the pad gave (2.5 persons are rounded only on confirming); its
@@ -633,7 +636,7 @@ void frmTroco::Mostra()
     setValor(4, Currency());
 
     ConfiguraMeiosPagamento();
-    MostraPagamentos();
+    ConfigurarGrelhaPagamentos();
     mEnableActivate = false;
 }
 
@@ -692,7 +695,7 @@ void frmTroco::PressBotao(int indice)
             setValor(2, Currency());
             return;
         }
-        if (bPagParcial) CarregaLinhasParciais();
+        if (bPagParcial) CarregaLinhasParcial();
         GuardaDescricoesEncomenda();
         if (semLinhas) {
             ValorEntregue = valor(1);
@@ -737,30 +740,30 @@ void frmTroco::PressBotao(int indice)
         return;
     case 4:
         if (frParcial->isHidden()) {
-            MostraPainelParcial(true);
+            MostrarPagamentoParcial(true);
             Botao[4]->setEnabled(false);
         } else {
-            MostraPainelParcial(false);
+            MostrarPagamentoParcial(false);
             Botao[4]->setEnabled(true);
         }
         Botao[8]->setEnabled(false);
         return;
     case 5:
-        PassaLinhasEscolhidas();
+        ConfirmaPagParcial();
         Botao[7]->show();
         Botao[7]->setEnabled(true);
-        MostraPainelParcial(false);
+        MostrarPagamentoParcial(false);
         Botao[8]->setEnabled(Botao[7]->isHidden());
         return;
     case 6:
         LimpaLinhasConta();
-        DefineColunasTalao(false);
+        ConfiguraGrelhaTalao(false);
         CalculaTotaisConta(MesaCod);
         Botao[4]->show();
         Botao[4]->setEnabled(true);
         Botao[7]->hide();
         setValor(4, Currency());
-        MostraPainelParcial(false);
+        MostrarPagamentoParcial(false);
         Botao[8]->setEnabled(Botao[7]->isHidden() && p.DivContaDocId() > 0);
         if (Visor) Visor->Total(valor(1));
         return;
@@ -774,27 +777,27 @@ void frmTroco::PressBotao(int indice)
         setValor(4, Currency());
         setValor(2, Currency());
         bPagParcial = false;
-        MostraPainelParcial(true);
+        MostrarPagamentoParcial(true);
         Botao[8]->setEnabled(false);
         return;
     case 8:
         bSepararIvaDiv = p.DivContaSepararIVA();
-        MostraPainelDivisao(true);
+        MostrarDivisaoConta(true);
         LimpaLinhasDivisao();
-        DefineColunasDivisao(true);
+        ConfiguraGrelhaDivisao(true);
         frRegisto->setEnabled(false);
         Botao[8]->setEnabled(false);
         Botao[4]->setEnabled(false);
         BotaoDc[1]->setEnabled(false);
         return;
     case 9:
-        MostraPainelDivisao(false);
+        MostrarDivisaoConta(false);
         frRegisto->setEnabled(true);
         Botao[8]->setEnabled(true);
         Botao[4]->setEnabled(true);
         return;
     case 10: {
-        if (!ValidaDivisao()) {
+        if (!DivisaoValida()) {
             RotinasPosto::MostraMsgBox(QStringLiteral("Tem de acrescentar um item para o valor restante..."), 0, QString());
             return;
         }
@@ -803,8 +806,8 @@ void frmTroco::PressBotao(int indice)
         frAguardar->show();
         repaint();
         QString mensagem;
-        if (CriaDocumentosDivisao(mensagem)) {
-            MostraPainelDivisao(false);
+        if (DividirConta(mensagem)) {
+            MostrarDivisaoConta(false);
             frRegisto->setEnabled(true);
             Botao[8]->setEnabled(true);
             Botao[4]->setEnabled(true);

@@ -122,26 +122,38 @@ public:
     void LimpaLinhasEnc();
     void InsereLinhaEnc(int modo, int linha);
     void EliminaLinhaEnc(int linha);
-    void AcrescentaLinhaEnc();
+    void AcrescentarLinhaEnc();
+    // Order notes: after an accepted text, on to the next cell to edit (the next line).
+    void AvancarCelulaEnc();
+    void IrLinhaSeguinteEnc();
     // Commits a description being typed in the order grid (nothing when none).
     void ConfirmaEdicaoEnc();
     QWidget* EditTxtDes() const { return editTxtDes_; }
-    void MostraPagamentos();
-    void DefineColunasTalao(bool vistaEscolhida);
-    void DefineColunasFinal(bool vistaEscolhida);
-    void DefineColunasDivisao(bool vistaEscolhida);
-    // Partial payment: one unit of the current account line to the lines to pay and back.
-    void PassaLinhaParaFinal();
-    void DevolveLinhaFinal();
-    void PassaLinhasEscolhidas();
-    void CarregaLinhasParciais();
-    void RecalculaTotaisLinhas();
-    void MostraPainelParcial(bool mostrar);
-    void MostraPainelDivisao(bool mostrar);
-    bool ValidaDivisao();
-    bool CriaDocumentosDivisao(QString& mensagem);
-    void RemoveLinhaDivisao(int linha);
-    void AplicaCoresEcra();
+    void ConfigurarGrelhaPagamentos();
+    void ConfiguraGrelhaTalao(bool vistaEscolhida);
+    void ConfiguraGrelhaFinal(bool vistaEscolhida);
+    void ConfiguraGrelhaDivisao(bool vistaEscolhida);
+    // Partial payment: units of the open lines move one at a time to the lines to pay and
+    // back; "Terminar" makes the chosen units the lines paid.
+    bool LinhaDisponivel(int lista, int linha) const;
+    void PassaUnidadeFinal();
+    void DevolveUnidadeFinal();
+    void RemoveLinhaLista(int linha, int lista);
+    void ConfirmaPagParcial();
+    void CarregaLinhasParcial();
+    void AplicarDescontoParcial();
+    void MostrarPagamentoParcial(bool mostrar);
+    // Account split: rows from the split-product keys, then the split written.
+    void btProdutos_Press(short indice);
+    void AcrescentarLinhaDivisao(Currency quantidade, Currency preco);
+    void EliminarLinhaDivisao(int& linha);
+    QString ValorColunaDivisao(const QString& chave) const;
+    void MostrarDivisaoConta(bool mostrar);
+    bool DivisaoValida();
+    bool DividirConta(QString& mensagem);
+    void AplicarCoresEcra();
+    // A grid title key: a supervisor sets up the grid's saved views.
+    void VistaGrelha_Click(widgets::BtnEnh* titulo);
 
     // ---- layout ------------------------------------------------------------------------
     void ArrumaEcra();
@@ -163,6 +175,7 @@ public:
     TabelaTroco mLinhasEnc{2, 1};
     int mNumLinhasEnc = 0;
     int mUltimoBotaoProduto = -1;
+    int mIndiceProdutoDivisao = 0;
     int mLinhaDiv = 0;
     bool bSepararIvaDiv = false;
     bool bEdicaoCancelada = false;

@@ -91,7 +91,7 @@ void frmTroco::btDel_Click()
 {
     if (!ObjMPag || ObjMPag->CountPag() == 0) return;
     ObjMPag->DelPag();
-    MostraPagamentos();
+    ConfigurarGrelhaPagamentos();
     setValor(1, valor(0) - ObjMPag->TotalPag());
     setValor(2, ObjMPag->TotalTroco());
 }
@@ -105,7 +105,7 @@ void frmTroco::AdicionaPagamento(Currency a)
     const short s = p.PagamentoSel();
     auto acrescenta = [&](Currency v, Currency troco) {
         ObjMPag->AddPag(p.PagamentoID(s), p.PagamentoCod(s), p.PagamentoDesc(s), v, troco, 0, 0, {}, {}, {}, {});
-        MostraPagamentos();
+        ConfigurarGrelhaPagamentos();
     };
     if (pago.isZero()) {
         if (a >= t) {
@@ -204,7 +204,7 @@ void frmTroco::BtDesconto_Click(int indice)
     const Currency v = DV2004RotinasBase::TextoParaMoeda(pad.SaidaValor.toString());
     if (indice == 0) {
         EcrDesconto->setValor(v);
-        if (!Botao[7]->isHidden()) RecalculaTotaisLinhas();
+        if (!Botao[7]->isHidden()) AplicarDescontoParcial();
         else CalculaTotaisConta(MesaCod);
     } else {
         EcrNPessoas->setValor(v);
@@ -244,7 +244,7 @@ void frmTroco::BotaoDc_Click(int indice)
         GridDiv->setCurrentIndex(mDiv_->index(novo, 1));
     } else if (indice == 1) {
         mLinhaDiv = r + 1;
-        RemoveLinhaDivisao(mLinhaDiv);
+        EliminarLinhaDivisao(mLinhaDiv);
     }
 }
 

@@ -1,12 +1,14 @@
 // The payment screen's grids: the account lines, the partial-payment lines, the split rows,
 // the payment lines and the order description lines, each a view over a list of the screen.
 #include "config/ConfigBase.h"
+#include "platform/TeclasVirtuais.h"
 #include "pos/ClsMultiPag.h"
 #include "pos/ui/frmTroco.h"
 #include "pos/ui/frmTrocoModelo.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVTecladoIncCtrl.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,7 +31,7 @@ public:
             e.Teclado->raise();
         }
         e.mLinhaEnc = e.mLinhasEnc.Valor(2, i.row() + 1).toInt();
-        if (e.mLinhaEnc == e.mNumLinhasEnc) e.AcrescentaLinhaEnc();
+        if (e.mLinhaEnc == e.mNumLinhasEnc) e.AcrescentarLinhaEnc();
         e.bEdicaoCancelada = false;
         e.bGrelhaEmEdicao = true;
         e.mColunaEnc = i.column() + 1;
@@ -74,13 +76,11 @@ public:
             auto* k = static_cast<QKeyEvent*>(ev);
             if (k->key() == Qt::Key_Escape) ecra_->bEdicaoCancelada = true;
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                // Keep the text, then on to the next line.
+                // Keep the text, then on to the next cell to edit.
                 auto* ed = static_cast<QWidget*>(o);
                 emit commitData(ed);
                 emit closeEditor(ed, QAbstractItemDelegate::NoHint);
-                const QModelIndex c = ecra_->GridEnc->currentIndex();
-                if (c.row() + 1 < ecra_->GridEnc->model()->rowCount())
-                    ecra_->GridEnc->setCurrentIndex(ecra_->GridEnc->model()->index(c.row() + 1, 0));
+                ecra_->AvancarCelulaEnc();
                 return true;
             }
         }
@@ -175,22 +175,37 @@ void frmTroco::ligaGrelhas()
     for (QTableView* g : {GridTalao, GridFinal, GridDiv, GridPag}) g->setFocusPolicy(Qt::NoFocus);
     GridTalao->horizontalHeader()->setStretchLastSection(false);
     connect(GridTalao, &QAbstractItemView::clicked, this, [this] {
-        if (frParcial->isVisible() && mNumLinhasTalao > 0) PassaLinhaParaFinal();
+        if (frParcial->isVisible() && mNumLinhasTalao > 0) PassaUnidadeFinal();
     });
     connect(GridFinal, &QAbstractItemView::clicked, this, [this] {
-        if (mNumLinhasFinal > 0) DevolveLinhaFinal();
+        if (mNumLinhasFinal > 0) DevolveUnidadeFinal();
     });
-    connect(GridDiv->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
-        const int c = mDiv_->IndiceColuna(QStringLiteral("Linha"));
-        mLinhaDiv = i.isValid() && c > 0 ? mDiv_->index(i.row(), c - 1).data(Qt::EditRole).toInt() : 0;
-    });
+    connect(GridDiv->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { mLinhaDiv = ValorColunaDivisao(QStringLiteral("Linha")).toInt(); });
     connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, [this](const QString& t) {
-        if (auto* e = qobject_cast<QLineEdit*>(editTxtDes_)) e->insert(t == u"'" ? QStringLiteral("´") : t);
+        if (auto* e = qobject_cast<QLineEdit*>(editTxtDes_)) {
+            e->insert(t == u"'" ? QStringLiteral("´") : t);
+            return;
+        }
+        // No cell in edit: the first line opens (the character itself is not typed).
+        if (mNumLinhasEnc < 1) return;
+        const QModelIndex i = mEnc_->index(0, 0);
+        GridEnc->setCurrentIndex(i);
+        GridEnc->setFocus();
+        GridEnc->edit(i);
     });
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnReturn, this, [this] {
-        if (editTxtDes_) {
-            QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            delegadoEnc_->eventFilter(editTxtDes_, &k);
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnKeyDown, this, [this](int tecla, short) {
+        const int k = platform::teclaQtDeVirtual(tecla);
+        if (k == Qt::Key_unknown) return;
+        QWidget* alvo = editTxtDes_ ? editTxtDes_ : static_cast<QWidget*>(GridEnc);
+        alvo->setFocus();
+        QKeyEvent prima(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(alvo, &prima);
+    });
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnDeleteAll, this, [this] {
+        if (auto* e = qobject_cast<QLineEdit*>(editTxtDes_)) {
+            e->setFocus();
+            e->clear();
         }
     });
     connect(Teclado, &widgets::DVTecladoIncCtrl::OnHide, this, [this] {
@@ -199,21 +214,21 @@ void frmTroco::ligaGrelhas()
     });
 }
 
-void frmTroco::DefineColunasTalao(bool)
+void frmTroco::ConfiguraGrelhaTalao(bool)
 {
     mTalao_->setColunas(colunasLinhas(false));
     mTalao_->AplicaColunas(GridTalao, 450);
     GridTalao->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 }
 
-void frmTroco::DefineColunasFinal(bool)
+void frmTroco::ConfiguraGrelhaFinal(bool)
 {
     mFinal_->setColunas(colunasLinhas(true));
     mFinal_->AplicaColunas(GridFinal, 450);
     GridFinal->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 }
 
-void frmTroco::DefineColunasDivisao(bool)
+void frmTroco::ConfiguraGrelhaDivisao(bool)
 {
     const QString qt = config::configBase().QuantidadeFormato;
     const QString vd = config::configBase().VendasFormato;
@@ -230,7 +245,7 @@ void frmTroco::DefineColunasDivisao(bool)
     BotaoDc[1]->setEnabled(mNumLinhasDiv > 0);
 }
 
-void frmTroco::MostraPagamentos()
+void frmTroco::ConfigurarGrelhaPagamentos()
 {
     mPag_->setColunas({
         {QStringLiteral("DE"), QStringLiteral("Meio pagamento"), QStringLiteral("Designação do meio de pagamento"), true, 2200, 0},
@@ -299,14 +314,46 @@ void frmTroco::EliminaLinhaEnc(int n)
     mEnc_->RecarregaLinha(mNumLinhasEnc);
 }
 
-void frmTroco::AcrescentaLinhaEnc()
+void frmTroco::AcrescentarLinhaEnc()
 {
     ++mNumLinhasEnc;
     mLinhasEnc.MudaLinhas(mNumLinhasEnc);
     mLinhasEnc.setValor(1, mNumLinhasEnc, QStringLiteral(" "));
     mLinhasEnc.setValor(2, mNumLinhasEnc, mNumLinhasEnc);
     // A new row at the end: the view keeps the cell being edited.
-    mEnc_->Recarrega();
+    mEnc_->AcrescentaLinhas();
+}
+
+void frmTroco::IrLinhaSeguinteEnc()
+{
+    const QModelIndex c = GridEnc->currentIndex();
+    const int seguinte = c.isValid() ? c.row() + 1 : 0;
+    if (seguinte < mEnc_->rowCount()) GridEnc->setCurrentIndex(mEnc_->index(seguinte, 0));
+}
+
+void frmTroco::AvancarCelulaEnc()
+{
+    const auto& colunas = mEnc_->Colunas();
+    const int n = int(colunas.size());
+    // A line ends after its last editable column.
+    int ultima = 0;
+    for (int i = 1; i <= n; ++i)
+        if (colunas[size_t(i - 1)].editavel) ultima = i;
+    int p = mColunaEnc;
+    if (p >= ultima || p >= n) {
+        if (GridEnc->currentIndex().row() + 1 >= mEnc_->rowCount()) return;
+        IrLinhaSeguinteEnc();
+        p = 0;
+    }
+    const int r = GridEnc->currentIndex().row();
+    for (int i = p + 1; i <= n; ++i) {
+        const frmTrocoModelo::Coluna& c = colunas[size_t(i - 1)];
+        if (!c.visivel || !c.editavel) continue;
+        const QModelIndex alvo = mEnc_->index(r, i - 1);
+        GridEnc->setCurrentIndex(alvo);
+        GridEnc->edit(alvo);
+        return;
+    }
 }
 
 void frmTroco::ConfirmaEdicaoEnc()

@@ -1,6 +1,8 @@
 // The payment screen's document-type switch, colours and layout. Panels keep their designed
 // sizes; their contents stretch to them and the data panel is centred in the window.
+#include "base/RotinasDialogos.h"
 #include "base/RotinasDocumento.h"
+#include "users/cls2004UserFact.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "documents/Cls2004Numeracao.h"
@@ -87,7 +89,7 @@ void frmTroco::MudaTipoDocumento()
     estrela(false);
 }
 
-void frmTroco::AplicaCoresEcra()
+void frmTroco::AplicarCoresEcra()
 {
     const clsPostoVenda& p = posto();
     auto c = [&p](int i) { return quint32(p.CorTouch(i)); };
@@ -122,6 +124,13 @@ void frmTroco::AplicaCoresEcra()
     Teclado->CoresTeclado([&p](int i) { return quint32(p.CorTouch(i)); });
 }
 
+void frmTroco::VistaGrelha_Click(widgets::BtnEnh*)
+{
+    if (!users::userFact().Supervisor) return;
+    DV2004RotinasBase::MostraInfo(QStringLiteral("A configuração das vistas das grelhas não está disponível nesta versão."),
+                                  windowTitle(), 1);
+}
+
 void frmTroco::ArrumaEcra()
 {
     Command1->setGeometry(0, 0, frAguardar->width(), frAguardar->height());
@@ -139,7 +148,7 @@ void frmTroco::ArrumaEcra()
     frDividir->move(frFicha->pos());
     Botao[7]->resize(Botao[4]->size());
     frAguardar->move(lMetade(frDados->width() - frAguardar->width()), lMetade(frDados->height() - frAguardar->height()));
-    if (Botao[7]->isVisible()) RecalculaTotaisLinhas();
+    if (Botao[7]->isVisible()) AplicarDescontoParcial();
     QR2->lower();
     QR2->move(width() - lpx(120) - QR2->width(), height() - lpx(120) - QR2->height());
     ImgBase->lower();

@@ -34,6 +34,15 @@ void frmTrocoModelo::Recarrega()
     endResetModel();
 }
 
+void frmTrocoModelo::AcrescentaLinhas()
+{
+    const int n = linhas_ ? std::max(0, linhas_()) : 0;
+    if (n <= contagem_) return Recarrega();
+    beginInsertRows({}, contagem_, n - 1);
+    contagem_ = n;
+    endInsertRows();
+}
+
 void frmTrocoModelo::RecarregaLinha(int linha)
 {
     if (linha < 1 || linha > contagem_ || colunas_.empty()) return;

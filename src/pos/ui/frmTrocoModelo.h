@@ -42,6 +42,8 @@ public:
     // Fetches every row again (after the row count changed) / one row.
     void Recarrega();
     void RecarregaLinha(int linha);
+    // Rows added at the end: the view keeps its current cell and any editor open.
+    void AcrescentaLinhas();
     // Widths and visibility onto the view; row height in twips (0 keeps it).
     void AplicaColunas(QTableView* v, int alturaLinha = 0) const;
 

@@ -81,142 +81,175 @@ void frmTroco::CalculaTotaisConta(const QString& conta)
     setValor(2, Currency());
 }
 
-void frmTroco::RecalculaTotaisLinhas()
+// The payment discount over the lines chosen for a partial payment: the net as shown decides,
+// its rounding goes into the discount. The tax-free deposit stays on the amount due, as it does
+// when the selection is confirmed (a resize or a discount must not drop it).
+void frmTroco::AplicarDescontoParcial()
 {
     const ContaTroco::Totais t = ContaTroco::RecalculaTotais(mLinhasTalao, mNumLinhasTalao, EcrDesconto->valor(), casasTroco());
-    desconto = t.desconto;
-    for (int i : {3, 0, 1}) setValor(i, t.liquido);
-    setValor(2, Currency());
     mTalao_->Recarrega();
+    setValor(3, t.liquido);
+    desconto = t.total - valor(3);
+    const Currency devido = t.total - desconto + ValorCaucao;
+    for (int i : {3, 0, 1}) setValor(i, devido);
+    setValor(2, Currency());
 }
 
-// Line total of a partial move: price x quantity, rounded as the sales amounts are.
-static Currency totalUnidadesTroco(Currency preco, Currency qt)
+namespace {
+
+// The values a row takes from its twin in the other list when it is created there (all but
+// the quantities, the total, the net-price flag and the row number).
+constexpr int kColunasCopiadas[] = {1, 2, 3, 4, 5, 9, 10, 12, 13, 14};
+
+// price x quantity, the line total of a row after a move.
+void totalLinhaTroco(TabelaTroco& t, int r) { poeMoedaTroco(t, 8, r, moedaTroco(t, 9, r) * moedaTroco(t, 7, r)); }
+
+// One unit moves; a weighed line with less than a unit left moves what is left.
+Currency unidadeTroco(Currency disponivel) { return std::min(disponivel, Currency(1)); }
+
+// A new row at the end of a list, empty, with its number; the list's storage grows as needed.
+int novaLinhaTroco(TabelaTroco& t, int& n)
 {
-    return DV2004RotinasBase::ArredondaCasas(preco * qt, casasTroco());
+    ++n;
+    if (t.Linhas() < n) t.MudaLinhas(n);
+    for (int c = 1; c <= t.Colunas(); ++c) t.setValor(c, n, QVariant());
+    t.setValor(15, n, n);
+    return n;
 }
 
-void frmTroco::PassaLinhaParaFinal()
+} // namespace
+
+bool frmTroco::LinhaDisponivel(int lista, int linha) const
 {
-    if (frFinal->isHidden() || !GridTalao->currentIndex().isValid()) return;
-    const int r = GridTalao->currentIndex().row() + 1;
-    if (r < 1 || r > mNumLinhasTalao) return;
-    const Currency disp = moedaTroco(mLinhasTalao, 7, r);
-    if (disp < Currency(1) || mLinhasTalao.Valor(11, r).toLongLong() == 1) return;
-    const Currency preco = moedaTroco(mLinhasTalao, 9, r);
-    poeMoedaTroco(mLinhasTalao, 6, r, moedaTroco(mLinhasTalao, 6, r) + Currency(1));
-    poeMoedaTroco(mLinhasTalao, 7, r, disp - Currency(1));
-    poeMoedaTroco(mLinhasTalao, 8, r, totalUnidadesTroco(preco, disp - Currency(1)));
+    const TabelaTroco& t = lista == 0 ? mLinhasTalao : mLinhasFinal;
+    const int n = lista == 0 ? mNumLinhasTalao : mNumLinhasFinal;
+    if (linha < 1 || linha > n) return false;
+    // A line priced without VAT cannot be paid in part.
+    if (lista == 0 && t.Valor(11, linha).toLongLong() != 0) return false;
+    return moedaTroco(t, 7, linha) > Currency();
+}
+
+void frmTroco::PassaUnidadeFinal()
+{
+    const QModelIndex i = GridTalao->currentIndex();
+    const int r = i.isValid() ? i.row() + 1 : 0;
+    if (!LinhaDisponivel(0, r)) return;
     const qlonglong id = mLinhasTalao.Valor(1, r).toLongLong();
-    int f = linhaTroco(mLinhasFinal, mNumLinhasFinal, id);
-    if (f == 0) {
-        f = ++mNumLinhasFinal;
-        if (mLinhasFinal.Linhas() < f) mLinhasFinal.MudaLinhas(f);
-        for (int c = 1; c <= 15; ++c) mLinhasFinal.setValor(c, f, mLinhasTalao.Valor(c, r));
-        for (int c : {5, 6, 7}) poeMoedaTroco(mLinhasFinal, c, f, Currency());
-        mLinhasFinal.setValor(15, f, f);
-    }
-    const Currency qt = moedaTroco(mLinhasFinal, 7, f) + Currency(1);
-    for (int c : {5, 6, 7}) poeMoedaTroco(mLinhasFinal, c, f, qt);
-    poeMoedaTroco(mLinhasFinal, 8, f, totalUnidadesTroco(preco, qt));
+    const Currency u = unidadeTroco(moedaTroco(mLinhasTalao, 7, r));
+    poeMoedaTroco(mLinhasTalao, 6, r, moedaTroco(mLinhasTalao, 6, r) + u);
+    poeMoedaTroco(mLinhasTalao, 7, r, moedaTroco(mLinhasTalao, 7, r) - u);
+    totalLinhaTroco(mLinhasTalao, r);
     mTalao_->RecarregaLinha(r);
-    mFinal_->Recarrega();
-    Currency total;
-    for (int i = 1; i <= mNumLinhasFinal; ++i) total += moedaTroco(mLinhasFinal, 8, i);
-    setValor(4, total);
-}
 
-void frmTroco::DevolveLinhaFinal()
-{
-    if (!GridFinal->currentIndex().isValid()) return;
-    const int f = GridFinal->currentIndex().row() + 1;
-    if (f < 1 || f > mNumLinhasFinal) return;
-    const qlonglong id = mLinhasFinal.Valor(1, f).toLongLong();
-    const int r = linhaTroco(mLinhasTalao, mNumLinhasTalao, id);
-    const Currency preco = moedaTroco(mLinhasFinal, 9, f);
-    if (r > 0) {
-        poeMoedaTroco(mLinhasTalao, 6, r, moedaTroco(mLinhasTalao, 6, r) - Currency(1));
-        const Currency disp = moedaTroco(mLinhasTalao, 7, r) + Currency(1);
-        poeMoedaTroco(mLinhasTalao, 7, r, disp);
-        poeMoedaTroco(mLinhasTalao, 8, r, totalUnidadesTroco(preco, disp));
-        mTalao_->RecarregaLinha(r);
-    }
-    const Currency qt = moedaTroco(mLinhasFinal, 7, f) - Currency(1);
-    if (qt <= Currency()) {
-        // The line leaves the list; the rows below move up.
-        for (int i = f; i < mNumLinhasFinal; ++i) {
-            for (int c = 1; c <= 14; ++c) mLinhasFinal.setValor(c, i, mLinhasFinal.Valor(c, i + 1));
-            mLinhasFinal.setValor(15, i, i);
-        }
-        for (int c = 1; c <= 15; ++c) mLinhasFinal.setValor(c, mNumLinhasFinal, QVariant());
-        --mNumLinhasFinal;
+    int p = linhaTroco(mLinhasFinal, mNumLinhasFinal, id);
+    if (p == 0) {
+        p = novaLinhaTroco(mLinhasFinal, mNumLinhasFinal);
+        for (int c : kColunasCopiadas) mLinhasFinal.setValor(c, p, mLinhasTalao.Valor(c, r));
+        poeMoedaTroco(mLinhasFinal, 6, p, u);
+        poeMoedaTroco(mLinhasFinal, 7, p, u);
     } else {
-        for (int c : {5, 6, 7}) poeMoedaTroco(mLinhasFinal, c, f, qt);
-        poeMoedaTroco(mLinhasFinal, 8, f, totalUnidadesTroco(preco, qt));
+        poeMoedaTroco(mLinhasFinal, 6, p, moedaTroco(mLinhasFinal, 6, p) + u);
+        poeMoedaTroco(mLinhasFinal, 7, p, moedaTroco(mLinhasFinal, 7, p) + u);
+    }
+    totalLinhaTroco(mLinhasFinal, p);
+
+    const Currency preco = moedaTroco(mLinhasFinal, 9, p) * u;
+    setValor(3, valor(3) - preco);
+    setValor(4, valor(4) + preco);
+    if (moedaTroco(mLinhasTalao, 7, r).isZero()) {
+        RemoveLinhaLista(r, 0);
+        --mNumLinhasTalao;
+        mTalao_->Recarrega();
     }
     mFinal_->Recarrega();
-    Currency total;
-    for (int i = 1; i <= mNumLinhasFinal; ++i) total += moedaTroco(mLinhasFinal, 8, i);
-    setValor(4, total);
+    // What rounding gathered does not outlive the last line.
+    if (mNumLinhasTalao == 0) setValor(3, Currency());
 }
 
-void frmTroco::PassaLinhasEscolhidas()
+void frmTroco::DevolveUnidadeFinal()
 {
-    TabelaTroco t(15, std::max(1, mNumLinhasFinal));
-    for (int r = 1; r <= mNumLinhasFinal; ++r)
-        for (int c = 1; c <= 15; ++c) t.setValor(c, r, mLinhasFinal.Valor(c, r));
-    mLinhasTalao = t;
-    mNumLinhasTalao = mNumLinhasFinal;
-    bPagParcial = true;
-    RecalculaTotaisLinhas();
+    const QModelIndex i = GridFinal->currentIndex();
+    const int r = i.isValid() ? i.row() + 1 : 0;
+    if (!LinhaDisponivel(1, r)) return;
+    const qlonglong id = mLinhasFinal.Valor(1, r).toLongLong();
+    const Currency u = unidadeTroco(moedaTroco(mLinhasFinal, 7, r));
+    poeMoedaTroco(mLinhasFinal, 7, r, moedaTroco(mLinhasFinal, 7, r) - u);
+    poeMoedaTroco(mLinhasFinal, 6, r, moedaTroco(mLinhasFinal, 6, r) - u);
+    totalLinhaTroco(mLinhasFinal, r);
+    mFinal_->RecarregaLinha(r);
+
+    int o = linhaTroco(mLinhasTalao, mNumLinhasTalao, id);
+    if (o == 0) {
+        o = novaLinhaTroco(mLinhasTalao, mNumLinhasTalao);
+        for (int c : kColunasCopiadas) mLinhasTalao.setValor(c, o, mLinhasFinal.Valor(c, r));
+    }
+    // The open row follows the chosen quantity: what was ordered less what is chosen.
+    poeMoedaTroco(mLinhasFinal, 6, r, moedaTroco(mLinhasFinal, 7, r));
+    poeMoedaTroco(mLinhasTalao, 7, o, moedaTroco(mLinhasTalao, 5, o) - moedaTroco(mLinhasFinal, 7, r));
+    poeMoedaTroco(mLinhasTalao, 6, o, moedaTroco(mLinhasTalao, 5, o) - moedaTroco(mLinhasTalao, 7, o));
+    totalLinhaTroco(mLinhasTalao, o);
+
+    const Currency preco = moedaTroco(mLinhasFinal, 9, r) * u;
+    setValor(3, valor(3) + preco);
+    setValor(4, valor(4) - preco);
+    if (moedaTroco(mLinhasFinal, 7, r).isZero()) {
+        RemoveLinhaLista(r, 1);
+        --mNumLinhasFinal;
+    }
+    mFinal_->Recarrega();
+    mTalao_->Recarrega();
+    if (mNumLinhasFinal == 0) setValor(4, Currency());
 }
 
-void frmTroco::CarregaLinhasParciais()
+void frmTroco::RemoveLinhaLista(int linha, int lista)
+{
+    TabelaTroco& t = lista == 0 ? mLinhasTalao : mLinhasFinal;
+    frmTrocoModelo* m = lista == 0 ? mTalao_ : mFinal_;
+    const int n = lista == 0 ? mNumLinhasTalao : mNumLinhasFinal;
+    if (linha < 1 || linha > n) return;
+    for (int f = linha; f < n; ++f) {
+        for (int c = 1; c <= 14; ++c) t.setValor(c, f, t.Valor(c, f + 1));
+        m->RecarregaLinha(f);
+    }
+    for (int c = 1; c <= 14; ++c) t.setValor(c, n, QString());
+    m->RecarregaLinha(linha);
+}
+
+void frmTroco::ConfirmaPagParcial()
+{
+    mNumLinhasTalao = mNumLinhasFinal;
+    mLinhasTalao.Redimensiona(15, mNumLinhasTalao);
+    for (int r = 1; r <= mNumLinhasTalao; ++r)
+        for (int c = 1; c <= 15; ++c)
+            if (c != 11) mLinhasTalao.setValor(c, r, mLinhasFinal.Valor(c, r));
+    mTalao_->Recarrega();
+    mNumLinhasFinal = 0;
+    mFinal_->Recarrega();
+    frParcial->hide();
+    Botao[4]->setEnabled(false);
+    bPagParcial = true;
+    AplicarDescontoParcial();
+}
+
+void frmTroco::CarregaLinhasParcial()
 {
     if (!mClsLinhasDoc) return;
     mClsLinhasDoc->Inicializa();
     for (int r = 1; r <= mNumLinhasTalao; ++r)
-        mClsLinhasDoc->LoadValores(r, qint32(mLinhasTalao.Valor(1, r).toLongLong()), moedaTroco(mLinhasTalao, 5, r),
-                                   moedaTroco(mLinhasTalao, 7, r));
+        mClsLinhasDoc->LoadValores(r, qint32(mLinhasTalao.Valor(1, r).toLongLong()), moedaTroco(mLinhasTalao, 7, r),
+                                   moedaTroco(mLinhasTalao, 6, r));
 }
 
-void frmTroco::MostraPainelParcial(bool mostrar)
+void frmTroco::MostrarPagamentoParcial(bool mostrar)
 {
-    frParcial->setVisible(mostrar);
+    // The busy panel over the payment card while the selection is open.
+    Estrela->setGeometry(frFicha->geometry());
+    Estrela->setVisible(mostrar);
     frFicha->setEnabled(!mostrar);
+    frParcial->setVisible(mostrar);
     FrDesconto->setVisible(!mostrar);
     if (mostrar) {
         frParcial->raise();
         mFinal_->Recarrega();
     }
-}
-
-void frmTroco::MostraPainelDivisao(bool mostrar)
-{
-    frDividir->setVisible(mostrar);
-    frRegisto->setEnabled(!mostrar);
-    frFicha->setEnabled(!mostrar);
-    if (mostrar) frDividir->raise();
-}
-
-bool frmTroco::ValidaDivisao() { return mNumLinhasDiv > 0; }
-
-bool frmTroco::CriaDocumentosDivisao(QString& mensagem)
-{
-    // The split's own document writer is not part of this version.
-    mensagem = QStringLiteral("A criação dos documentos da divisão de conta não está disponível nesta versão.");
-    return false;
-}
-
-void frmTroco::RemoveLinhaDivisao(int linha)
-{
-    if (linha < 1 || linha > mNumLinhasDiv) return;
-    for (int r = linha; r < mNumLinhasDiv; ++r) {
-        for (int c = 1; c <= 6; ++c) mLinhasDiv.setValor(c, r, mLinhasDiv.Valor(c, r + 1));
-        mLinhasDiv.setValor(7, r, r);
-    }
-    for (int c = 1; c <= 7; ++c) mLinhasDiv.setValor(c, mNumLinhasDiv, QVariant());
-    --mNumLinhasDiv;
-    mDiv_->Recarrega();
-    BotaoDc[1]->setEnabled(mNumLinhasDiv > 0);
 }

@@ -14,6 +14,7 @@
 #include "pos/clsLinhasDoc.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/FrmQtNumero.h"
+#include "pos/ui/FrmQtProduto.h"
 #include "pos/ui/NumeroDV.h"
 #include "pos/ui/frm2004Moeda.h"
 #include "pos/ui/frmSelClienteNew.h"
@@ -34,6 +35,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -559,8 +561,13 @@ TEST_P(EcraTroco, OrderDocumentKeepsItsDescriptionLines)
     EXPECT_TRUE(t.bGrelhaEmEdicao);
     QTest::keyClicks(t.EditTxtDes(), QString(60, u'x'));
     QTest::keyClick(t.EditTxtDes(), Qt::Key_Return);
-    EXPECT_FALSE(t.bGrelhaEmEdicao);
     EXPECT_EQ(t.mLinhasEnc.Valor(1, 1).toString(), QString(50, u'x'));
+    // Accepted: the next line opens for its text.
+    EXPECT_TRUE(t.bGrelhaEmEdicao);
+    EXPECT_EQ(t.GridEnc->currentIndex().row(), 1);
+    ASSERT_NE(t.EditTxtDes(), nullptr);
+    QTest::keyClick(t.EditTxtDes(), Qt::Key_Escape);
+    EXPECT_FALSE(t.bGrelhaEmEdicao);
     // Esc keeps the former text.
     t.GridEnc->edit(t.modeloEnc()->index(0, 0));
     QTest::keyClicks(t.EditTxtDes(), "zzz");
@@ -580,6 +587,42 @@ TEST_P(EcraTroco, OrderDocumentKeepsItsDescriptionLines)
     desc.ReadValores(2, n, texto, d);
     EXPECT_EQ(n, 3) << "line numbers keep their gaps";
     EXPECT_EQ(texto, "Entregar às 18h");
+}
+
+// The order notes typed on the on-screen keyboard: a first character opens line 1, Enter
+// keeps the text and opens the next line, which always exists.
+TEST_P(EcraTroco, OrderNotesOnTheScreenKeyboard)
+{
+    frmTroco& t = abre("0");
+    t.show();
+    t.GridEnc->setCurrentIndex(t.modeloEnc()->index(2, 0));
+    auto texto = [&t] { return qobject_cast<QLineEdit*>(t.EditTxtDes()) ? qobject_cast<QLineEdit*>(t.EditTxtDes())->text() : QStringLiteral("<none>"); };
+    emit t.Teclado->OnDeleteAll(); // nothing in edit: nothing happens
+    emit t.Teclado->OnCaracter("a");
+    ASSERT_NE(t.EditTxtDes(), nullptr);
+    EXPECT_EQ(t.GridEnc->currentIndex().row(), 0);
+    EXPECT_EQ(texto(), QString()) << "the opening character is not typed";
+    for (const char* ch : {"b", "c"}) emit t.Teclado->OnCaracter(ch);
+    EXPECT_EQ(texto(), "bc");
+    emit t.Teclado->OnDeleteAll();
+    emit t.Teclado->OnCaracter("'");
+    emit t.Teclado->OnCaracter("x");
+    emit t.Teclado->OnKeyDown(13, 0);
+    EXPECT_EQ(t.mLinhasEnc.Valor(1, 1).toString(), "´x");
+    EXPECT_EQ(t.GridEnc->currentIndex().row(), 1);
+    EXPECT_TRUE(t.bGrelhaEmEdicao);
+    emit t.Teclado->OnKeyDown(27, 0);
+    EXPECT_FALSE(t.bGrelhaEmEdicao);
+    // The last of five lines: editing it appends a sixth, accepting it goes there.
+    t.GridEnc->setCurrentIndex(t.modeloEnc()->index(4, 0));
+    t.GridEnc->edit(t.modeloEnc()->index(4, 0));
+    EXPECT_EQ(t.mNumLinhasEnc, 6);
+    emit t.Teclado->OnCaracter("e");
+    emit t.Teclado->OnKeyDown(13, 0);
+    EXPECT_EQ(t.mLinhasEnc.Valor(1, 5).toString(), "e");
+    EXPECT_EQ(t.GridEnc->currentIndex().row(), 5);
+    EXPECT_TRUE(t.bGrelhaEmEdicao);
+    EXPECT_EQ(t.mNumLinhasEnc, 7);
 }
 
 TEST_P(EcraTroco, OrderLinesInsertAndDelete)
@@ -674,38 +717,293 @@ TEST_P(EcraTroco, CreditAccountNeedsACreditNote)
     EXPECT_TRUE(t.Botao[0]->isEnabled());
 }
 
+// The open list's quantities of a row: chosen / still to pay / line total.
+static QString quantidades(const TabelaTroco& t, int r)
+{
+    return QStringLiteral("%1/%2/%3").arg(t.Valor(6, r).value<Currency>().toString(), t.Valor(7, r).value<Currency>().toString(),
+                                          t.Valor(8, r).value<Currency>().toString());
+}
+
 TEST_P(EcraTroco, PartialPaymentOfChosenUnits)
 {
+    linha("CAF003", "3", "2.50");
     linha("CAF001", "2", "0.80");
-    linha("CAF003", "3", "1.50");
-    frmTroco& t = abre("6.10");
+    frmTroco& t = abre("9.10");
     t.show();
     t.PressBotao(4);
     EXPECT_FALSE(t.frParcial->isHidden());
     EXPECT_FALSE(t.Botao[4]->isEnabled());
-    // Two units of the second line.
-    t.GridTalao->setCurrentIndex(t.modeloTalao()->index(1, 3));
-    t.PassaLinhaParaFinal();
-    t.PassaLinhaParaFinal();
-    EXPECT_EQ(t.mNumLinhasFinal, 1);
-    EXPECT_EQ(t.EcrValor[4]->valor(), c("3"));
-    EXPECT_EQ(t.mLinhasTalao.Valor(7, 2).value<Currency>(), c("1"));
+    EXPECT_FALSE(t.Botao[8]->isEnabled());
+    EXPECT_FALSE(t.frFicha->isEnabled());
+    EXPECT_TRUE(t.FrDesconto->isHidden());
+    const qlonglong cafe3 = t.mLinhasTalao.Valor(1, 1).toLongLong(), cafe1 = t.mLinhasTalao.Valor(1, 2).toLongLong();
+    auto tocaConta = [&t](int linha) {
+        t.GridTalao->setCurrentIndex(t.modeloTalao()->index(linha - 1, 3));
+        t.PassaUnidadeFinal();
+    };
+    auto tocaParcial = [&t](int linha) {
+        t.GridFinal->setCurrentIndex(t.modeloFinal()->index(linha - 1, 3));
+        t.DevolveUnidadeFinal();
+    };
+    // Three touches move the 3 x 2.50 line whole: its open row leaves.
+    for (int i = 0; i < 3; ++i) tocaConta(1);
+    ASSERT_EQ(t.mNumLinhasTalao, 1);
+    EXPECT_EQ(t.mLinhasTalao.Valor(1, 1).toLongLong(), cafe1);
+    ASSERT_EQ(t.mNumLinhasFinal, 1);
+    EXPECT_EQ(quantidades(t.mLinhasFinal, 1), QStringLiteral("3/3/7.5"));
+    EXPECT_EQ(t.EcrValor[3]->valor(), c("1.60"));
+    EXPECT_EQ(t.EcrValor[4]->valor(), c("7.50"));
+    // One back re-creates the open row: 1 still to pay, 2 chosen.
+    tocaParcial(1);
+    ASSERT_EQ(t.mNumLinhasTalao, 2);
+    EXPECT_EQ(t.mLinhasTalao.Valor(1, 2).toLongLong(), cafe3);
+    EXPECT_EQ(quantidades(t.mLinhasTalao, 2), QStringLiteral("2/1/2.5"));
+    EXPECT_EQ(quantidades(t.mLinhasFinal, 1), QStringLiteral("2/2/5"));
+    EXPECT_EQ(t.EcrValor[3]->valor(), c("4.10"));
+    EXPECT_EQ(t.EcrValor[4]->valor(), c("5"));
+    // A line priced without VAT does not move.
+    t.mLinhasTalao.setValor(11, 1, 1);
+    tocaConta(1);
+    EXPECT_EQ(quantidades(t.mLinhasTalao, 1), QStringLiteral("0/2/1.6"));
+    t.mLinhasTalao.setValor(11, 1, 0);
+    // One coffee of the other line; the grid shows what the lists hold.
+    tocaConta(1);
+    EXPECT_EQ(t.mNumLinhasFinal, 2);
+    EXPECT_EQ(t.modeloFinal()->index(1, 6).data(Qt::DisplayRole).toString(), QStringLiteral("1,00"));
+    EXPECT_EQ(t.modeloFinal()->index(1, 7).data(Qt::DisplayRole).toString(), QStringLiteral("0,80"));
     kvtest::gravaEcra(&t, "frmTroco_parcial");
-    // One back.
-    t.GridFinal->setCurrentIndex(t.modeloFinal()->index(0, 3));
-    t.DevolveLinhaFinal();
-    EXPECT_EQ(t.EcrValor[4]->valor(), c("1.50"));
-    t.PassaLinhaParaFinal();
+
     t.PressBotao(5);
     EXPECT_TRUE(t.bPagParcial);
     EXPECT_TRUE(t.frParcial->isHidden());
+    EXPECT_TRUE(t.frFicha->isEnabled());
     EXPECT_FALSE(t.Botao[7]->isHidden());
-    EXPECT_EQ(t.EcrValor[0]->valor(), c("3"));
+    EXPECT_EQ(t.Botao[7]->Caption(), QStringLiteral("Refazer Pagamento"));
+    EXPECT_FALSE(t.Botao[4]->isEnabled());
+    EXPECT_FALSE(t.Botao[8]->isEnabled());
+    EXPECT_EQ(t.mNumLinhasTalao, 2);
+    EXPECT_EQ(t.mNumLinhasFinal, 0);
+    for (int i : {0, 1, 3}) EXPECT_EQ(t.EcrValor[i]->valor(), c("5.80")) << i;
+    kvtest::gravaEcra(&t, "frmTroco_parcial_confirmado");
+    // Undo and choose again: the whole table is back.
+    t.PressBotao(7);
+    EXPECT_FALSE(t.bPagParcial);
+    EXPECT_FALSE(t.frParcial->isHidden());
+    EXPECT_EQ(t.mNumLinhasTalao, 2);
+    EXPECT_EQ(t.EcrValor[0]->valor(), c("9.10"));
+    EXPECT_EQ(t.EcrValor[4]->valor(), Currency());
+    tocaConta(1);
+    tocaConta(1);
+    tocaConta(2);
+    // The last unit of the last open line out: its total is exactly nothing.
+    tocaConta(1);
+    tocaConta(1);
+    EXPECT_EQ(t.mNumLinhasTalao, 0);
+    EXPECT_EQ(t.EcrValor[3]->valor(), Currency());
+    // All back (the coffees at 0.80 first), the partial total exactly nothing.
+    for (int i = 0; i < 2; ++i) tocaParcial(2);
+    for (int i = 0; i < 3; ++i) tocaParcial(1);
+    EXPECT_EQ(t.mNumLinhasFinal, 0);
+    EXPECT_EQ(t.EcrValor[4]->valor(), Currency());
+    EXPECT_EQ(t.mLinhasTalao.Valor(1, 1).toLongLong(), cafe1);
+    // Two coffees at 0.80 and one at 2.50, chosen in that order: the carrier gets them so.
+    for (int i = 0; i < 3; ++i) tocaConta(1);
+    t.PressBotao(5);
+    EXPECT_EQ(t.EcrValor[0]->valor(), c("4.10"));
     t.PressBotao(0);
     ASSERT_TRUE(t.bOk);
-    EXPECT_EQ(t.ValorPagar, c("3"));
-    ASSERT_EQ(linhasDoc.nLinhas(), 1);
-    EXPECT_EQ(linhasDoc.linhas[0].quantidade, c("2"));
+    EXPECT_EQ(t.ValorPagar, c("4.10"));
+    ASSERT_EQ(linhasDoc.nLinhas(), 2);
+    const qlonglong ids[] = {cafe1, cafe3};
+    const char* qts[] = {"2", "1"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(linhasDoc.linhas[size_t(i)].numeroLinha, i + 1);
+        EXPECT_EQ(linhasDoc.linhas[size_t(i)].idLinPM, ids[i]);
+        EXPECT_EQ(linhasDoc.linhas[size_t(i)].disponivel, c(qts[i]));
+        EXPECT_EQ(linhasDoc.linhas[size_t(i)].quantidade, c(qts[i]));
+    }
+}
+
+// The amounts of a confirmed selection and of a payment discount on it: the net as shown
+// decides, its rounding goes into the discount; the tax-free deposit stays on the amount due.
+TEST_P(EcraTroco, PartialTotalsRoundTheNetAndKeepTheDeposit)
+{
+    frmTroco& t = abre("0");
+    struct Caso { const char* nome; std::vector<const char*> linhas; const char* perc; const char* caucao; const char* liquido; const char* desconto; };
+    const Caso casos[] = {
+        {"dez por cento", {"10", "2.345"}, "10", "0", "11.11", "1.235"},
+        {"meio para o par", {"10.125"}, "0", "0", "10.12", "0.005"},
+        {"sem linhas", {}, "0", "0", "0", "0"},
+        {"cem por cento", {"7.5", "2.5"}, "100", "0", "0", "10"},
+        {"com caucao", {"20"}, "0", "4.6", "24.6", "0"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        t.mNumLinhasFinal = int(k.linhas.size());
+        t.mLinhasFinal.Redimensiona(15, std::max(1, t.mNumLinhasFinal));
+        for (int r = 1; r <= t.mNumLinhasFinal; ++r) t.mLinhasFinal.setValor(8, r, QVariant::fromValue(c(k.linhas[size_t(r - 1)])));
+        t.EcrDesconto->setValor(c(k.perc));
+        t.ValorCaucao = c(k.caucao);
+        t.ConfirmaPagParcial();
+        EXPECT_TRUE(t.bPagParcial);
+        EXPECT_EQ(t.EcrValor[0]->valor(), c(k.liquido));
+        EXPECT_EQ(t.EcrValor[1]->valor(), c(k.liquido));
+        EXPECT_EQ(t.desconto, c(k.desconto));
+        // The discount again over the same lines changes nothing.
+        t.AplicarDescontoParcial();
+        EXPECT_EQ(t.EcrValor[3]->valor(), c(k.liquido));
+        EXPECT_EQ(t.desconto, c(k.desconto));
+    }
+    // 10.005 with nothing off: the half goes to the even cent.
+    t.mNumLinhasTalao = 1;
+    t.mLinhasTalao.Redimensiona(15, 1);
+    t.mLinhasTalao.setValor(8, 1, QVariant::fromValue(c("10.005")));
+    t.EcrDesconto->setValor(Currency());
+    t.ValorCaucao = Currency();
+    t.AplicarDescontoParcial();
+    EXPECT_EQ(t.EcrValor[3]->valor(), c("10"));
+    EXPECT_EQ(t.desconto, c("0.005"));
+}
+
+// Split rows from the split-product keys: quantity and price on the quantity screen.
+TEST_P(EcraTroco, SplitRowsFromTheProductKeys)
+{
+    posto().setIdProduto(1, 7);
+    posto().setRefProduto(1, "PES");
+    posto().setDescProduto(1, "Pessoa");
+    posto().setIvaProduto(1, c("23"));
+    posto().setCodIIvaProduto(1, "");
+    posto().setDivContaSepararIVA(true);
+    linha("CAF003", "3", "2.50");
+    frmTroco& t = abre("7.50");
+    t.show();
+    t.PressBotao(8);
+    EXPECT_TRUE(t.bSepararIvaDiv);
+    EXPECT_FALSE(t.frDividir->isHidden());
+    EXPECT_FALSE(t.frRegisto->isEnabled());
+    EXPECT_FALSE(t.BotaoDc[1]->isEnabled());
+    auto responde = [](const char* qt, const char* preco, bool cancela = false) {
+        servicos().janela = [qt, preco, cancela](QObject& j) {
+            auto* q = qobject_cast<FrmQtProduto*>(&j);
+            if (!q) return int(QDialog::Rejected);
+            EXPECT_EQ(q->MyTitle, QStringLiteral("Pessoa"));
+            EXPECT_TRUE(q->EditaPreco);
+            q->vQuant = QString::fromLatin1(qt);
+            q->vPreco = c(preco);
+            q->vBtCancela = cancela;
+            return int(cancela ? QDialog::Rejected : QDialog::Accepted);
+        };
+    };
+    responde("0", "0");
+    t.btProdutos_Press(0);
+    ASSERT_EQ(t.mNumLinhasDiv, 1);
+    EXPECT_EQ(t.mLinhasDiv.Valor(3, 1).value<Currency>(), Currency(1)) << "quantity 0 gives 1";
+    EXPECT_TRUE(t.BotaoDc[1]->isEnabled());
+    EXPECT_TRUE(t.bSepararIvaDiv);
+    responde("2", "0", true);
+    t.btProdutos_Press(0);
+    EXPECT_EQ(t.mNumLinhasDiv, 1) << "cancelled";
+    dialogs().clear();
+    responde("2", "1.5");
+    t.btProdutos_Press(0);
+    EXPECT_FALSE(t.bSepararIvaDiv) << "a price turns the split per rate off";
+    EXPECT_EQ(dialogs().messages(), QStringList{"Divisão por taxa de IVA cancelada, Preço unitário diferente zero"});
+    responde("3", "0");
+    t.btProdutos_Press(0);
+    responde("4", "0");
+    t.btProdutos_Press(0);
+    ASSERT_EQ(t.mNumLinhasDiv, 4);
+    EXPECT_EQ(t.modeloDiv()->index(1, 3).data(Qt::DisplayRole).toString(), QStringLiteral("1,50"));
+    kvtest::gravaEcra(&t, "frmTroco_divisao_linhas");
+    // Row 2 of 4 out: the rest renumbered 1 to 3.
+    t.GridDiv->setCurrentIndex(t.modeloDiv()->index(1, 1));
+    EXPECT_EQ(t.ValorColunaDivisao("Linha"), QStringLiteral("2"));
+    t.BotaoDc_Click(1);
+    ASSERT_EQ(t.mNumLinhasDiv, 3);
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(t.mLinhasDiv.Valor(7, r).toInt(), r);
+    EXPECT_EQ(t.mLinhasDiv.Valor(3, 2).value<Currency>(), Currency(3));
+    int nenhuma = 0;
+    t.EliminarLinhaDivisao(nenhuma);
+    EXPECT_EQ(t.mNumLinhasDiv, 3);
+    for (int i = 0; i < 3; ++i) {
+        int primeira = 1;
+        t.EliminarLinhaDivisao(primeira);
+    }
+    EXPECT_EQ(t.mNumLinhasDiv, 0);
+    EXPECT_FALSE(t.BotaoDc[1]->isEnabled());
+    t.PressBotao(9);
+    EXPECT_TRUE(t.frDividir->isHidden());
+    EXPECT_TRUE(t.frRegisto->isEnabled());
+}
+
+// The account split into two and into three shares: the table's lines leave in the exit
+// document, the split lines take their place and are what the screen then shows to pay.
+TEST_P(EcraTroco, SplitTheAccountIntoShares)
+{
+    const long long n = cn().Insert(QStringLiteral("TipoDocumento"),
+                                    {{QStringLiteral("CodTipoDoc"), QStringLiteral("SI")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("Saída interna")},
+                                     {QStringLiteral("TipoDoc"), 0}, {QStringLiteral("DestTipoDoc"), 0}, {QStringLiteral("SAFTTipoDoc"), 0},
+                                     {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("NumUltDoc"), 0},
+                                     {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")}, {QStringLiteral("NDigNumDoc"), 4}});
+    ASSERT_EQ(n, 1) << cn().lastError().toStdString();
+    const qint32 tipo = qint32(cn().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));
+    ASSERT_EQ(cn().Insert(QStringLiteral("Entidade"), {{QStringLiteral("CodEntidade"), QStringLiteral("DIV")},
+                                                      {QStringLiteral("NomeEntidade"), QStringLiteral("Divisão de conta")}}), 1);
+    posto().setDivContaDocId(tipo);
+    posto().setDivContaEntId(qint32(cn().LastIdentity(QStringLiteral("Entidade"), QStringLiteral("IdEntidade"))));
+    posto().setArmazemID(1);
+    posto().setDivContaSepararIVA(false);
+    posto().setConfirmaDivisao(true);
+    posto().setIdProduto(1, 7);
+    posto().setRefProduto(1, "CAF001");
+    posto().setDescProduto(1, "Pessoa");
+    for (int partes : {2, 3}) {
+        SCOPED_TRACE(partes);
+        exec("DELETE FROM MesaPedidoLinha");
+        linha("CAF003", "3", "2.50");
+        linha("CAF001", "2", "0.80");
+        frmTroco& t = abre("9.10");
+        t.show();
+        ASSERT_TRUE(t.Botao[8]->isEnabled());
+        t.PressBotao(8);
+        // Nothing entered yet: refused with its message.
+        dialogs().clear();
+        t.PressBotao(10);
+        EXPECT_EQ(dialogs().messages(), QStringList{"Tem de acrescentar um item para o valor restante..."});
+        servicos().janela = [](QObject& j) {
+            auto* q = qobject_cast<FrmQtProduto*>(&j);
+            if (!q) return int(QDialog::Rejected);
+            q->vQuant = "1";
+            q->vPreco = Currency();
+            q->vBtCancela = false;
+            return int(QDialog::Accepted);
+        };
+        for (int i = 0; i < partes; ++i) t.btProdutos_Press(0);
+        kvtest::gravaEcra(&t, QStringLiteral("frmTroco_divisao_%1").arg(partes));
+        dialogs().clear();
+        dialogs().answers = {7};
+        t.PressBotao(10);
+        EXPECT_EQ(dialogs().messages(), QStringList{"CONFIRMA DIVISÃO DE CONTA"});
+        EXPECT_FALSE(t.frDividir->isHidden()) << "not confirmed";
+        dialogs().answers = {6};
+        t.PressBotao(10);
+        EXPECT_TRUE(t.frDividir->isHidden());
+        EXPECT_TRUE(t.Botao[8]->isEnabled());
+        EXPECT_TRUE(t.Botao[4]->isEnabled());
+        // 9.10 in shares of 4.55 or 3.03 (the cent left over stays out).
+        const Currency quota = partes == 2 ? c("4.55") : c("3.03");
+        EXPECT_EQ(t.mNumLinhasTalao, partes);
+        EXPECT_EQ(t.EcrValor[0]->valor(), quota * Currency(partes));
+        EXPECT_EQ(t.EcrValor[1]->valor(), t.EcrValor[0]->valor());
+        const db::Recordset l = cn().Query("SELECT COUNT(*) AS N, MIN(PvpArtLinPM) AS P, MAX(IdDocumento) AS D FROM MesaPedidoLinha WHERE CodMesa = 'M01'");
+        EXPECT_EQ(l.Long("N"), partes);
+        EXPECT_EQ(l.Cur("P"), quota);
+        const qint32 saida = qint32(cn().Scalar(QStringLiteral("SELECT MAX(IdDocumento) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)).toLongLong());
+        EXPECT_EQ(l.Long("D"), -saida);
+        kvtest::gravaEcra(&t, QStringLiteral("frmTroco_dividida_%1").arg(partes));
+        frmTroco::Descarrega();
+    }
 }
 
 TEST_P(EcraTroco, PreloadFillsAndLeavesThroughCancel)

@@ -1,0 +1,46 @@
+#pragma once
+#include "platform/Currency.h"
+
+#include <QString>
+#include <vector>
+
+namespace db { class Connection; }
+
+// Writing the split of a table's account: the table's lines leave in an exit document of the
+// sale point's split type and new order lines, built from the split rows, take their place,
+// all in one transaction on the sale point's connection. A new line carries in IdDocumento the
+// exit document's id negated, which ties it to the split that made it.
+namespace DivisaoConta {
+
+// One split row: a split product with its quantity and unit price (0: a share of what remains).
+struct Linha {
+    QString referencia, descricao;
+    Currency quantidade, preco;
+    QString codIIva;
+};
+
+struct Pedido {
+    QString mesa;
+    std::vector<Linha> linhas;
+    bool porIva = false;     // one line per VAT rate of the table for each row; else by product
+    Currency totalConta;     // the open-lines total on screen (after the payment discount)
+    int casas = 2;           // decimals of the sales format
+    qint32 tipoDoc = 0;      // the split's exit document type
+    qint32 armazem = 0;
+    qint32 entidade = 0;
+};
+
+// Whether the rows can take the account: a share row, or priced rows worth more than it.
+bool Valida(const std::vector<Linha>& linhas, Currency totalConta);
+// The highest VAT rate of the table's lines; 0 without lines or rates; -1 when unreadable.
+Currency TaxaIvaMaxima(db::Connection& cn, const QString& mesa);
+// remainder / quantity, rounded half to even to `casas` (quantity 0 counts as 1).
+Currency Quota(Currency resto, Currency quantidade, int casas);
+// The new lines, by product at rate `taxa` / per VAT rate of the table's lines, then every line
+// of the table tied to document idDoc. Inside the caller's transaction; throw db::DbError.
+void GravarDivisaoProdutos(db::Connection& cn, const Pedido& p, qint32 idDoc, Currency taxa);
+void GravarDivisaoIva(db::Connection& cn, const Pedido& p, qint32 idDoc);
+// The whole split, committed whole or not at all; false with the reason in mensagem.
+bool Dividir(db::Connection& cn, const Pedido& p, QString& mensagem, qint32* idDoc = nullptr);
+
+} // namespace DivisaoConta

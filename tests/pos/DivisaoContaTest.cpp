@@ -1,0 +1,192 @@
+#include "VendaDb.h"
+#include "db/Recordset.h"
+#include "pos/ContaMesa.h"
+#include "pos/DivisaoConta.h"
+#include "support/Falhas.h"
+
+namespace {
+
+Currency m(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
+
+DivisaoConta::Linha linha(const char* ref, const char* qt, const char* preco)
+{
+    DivisaoConta::Linha l;
+    l.referencia = QStringLiteral(" %1 ").arg(QString::fromLatin1(ref));
+    l.descricao = QString::fromLatin1(ref);
+    l.quantidade = m(qt);
+    l.preco = m(preco);
+    return l;
+}
+
+// The split of a table's account of two coffees at 0.80 (13 %) and a wine at 12.30 (23 %),
+// 13.90 in all, into lines of the split products, its old lines leaving in an internal exit
+// document of the split entity.
+class DivisaoContaTest : public kvtest::VendaDb {
+protected:
+    void SetUp() override
+    {
+        VendaDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        saida_ = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("SI")}, {QStringLiteral("DestTipoDoc"), 0},
+                           {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0},
+                           {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("NDigNumDoc"), 4}});
+        entidade_ = insere(QStringLiteral("Entidade"), QStringLiteral("IdEntidade"),
+                           {{QStringLiteral("CodEntidade"), QStringLiteral("DIV")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Divisão de conta")}});
+    }
+
+    void conta(const QString& mesa)
+    {
+        for (const auto& [ref, qt, preco, taxa] : {std::tuple{"CAF", "2", "0.80", "13"}, {"VIN", "1", "12.30", "23"}}) {
+            ContaMesa::LinhaPedido p;
+            p.conta = mesa;
+            p.referencia = p.descricao = QString::fromLatin1(ref);
+            p.quantidade = m(qt);
+            p.preco = p.precoTabela = m(preco);
+            p.taxaIva = m(taxa);
+            ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), p, false, QStringLiteral("ANA")), 0);
+        }
+    }
+
+    DivisaoConta::Pedido pedido(const QString& mesa, std::vector<DivisaoConta::Linha> linhas, bool porIva)
+    {
+        DivisaoConta::Pedido p;
+        p.mesa = mesa;
+        p.linhas = std::move(linhas);
+        p.porIva = porIva;
+        p.totalConta = m("13.90");
+        p.casas = 2;
+        p.tipoDoc = saida_;
+        p.armazem = 1;
+        p.entidade = entidade_;
+        return p;
+    }
+
+    // The table's lines as "reference quantity x price @ rate", sorted; each must be tied to
+    // document d (negated) and carry no document line.
+    QStringList linhas(const QString& mesa, qint32 d)
+    {
+        QStringList r;
+        const db::Recordset rs = cn().Query(QStringLiteral("SELECT * FROM MesaPedidoLinha WHERE CodMesa = '%1'").arg(mesa));
+        for (db::Recordset l = rs; !l.Eof(); l.MoveNext()) {
+            EXPECT_EQ(l.Long("IdDocumento"), -d);
+            EXPECT_EQ(l.Long("IdLinhaDoc"), 0);
+            r << QStringLiteral("%1 %2x%3 @%4").arg(l.Text("RefArtLinPM"), l.Cur("QtArtLinPM").toString(), l.Cur("PvpArtLinPM").toString(),
+                                                     l.Cur("TxIvaLinPM").toString());
+        }
+        r.sort();
+        return r;
+    }
+    QString contagem(const QString& sql) { return coluna(QStringLiteral("SELECT COUNT(*) FROM ") + sql); }
+
+    qint32 saida_ = 0, entidade_ = 0;
+};
+
+TEST_P(DivisaoContaTest, PorProdutoCadaLinhaNaTaxaMaisAltaComAQuotaDoResto)
+{
+    struct Caso { const char* nome; std::vector<DivisaoConta::Linha> linhas; QStringList esperadas; };
+    const Caso casos[] = {
+        // 13.90 / 3 = 4.6333: the cent left over is not carried anywhere.
+        {"tres partes", {linha("PES", "3", "0")}, {"PES 3x4.63 @23"}},
+        {"um preco e o resto", {linha("VIN", "1", "5"), linha("PES", "2", "0")}, {"PES 2x4.45 @23", "VIN 1x5 @23"}},
+        // Priced rows beyond the account: the remainder is nothing.
+        {"acima da conta", {linha("VIN", "1", "20"), linha("PES", "1", "0")}, {"PES 1x0 @23", "VIN 1x20 @23"}},
+        {"quantidade zero escrita", {linha("PES", "0", "0"), linha("PES", "2", "0")}, {"PES 0x6.95 @23", "PES 2x6.95 @23"}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString mesa = QStringLiteral("D%1").arg(++n);
+        conta(mesa);
+        QString msg;
+        qint32 d = 0;
+        ASSERT_TRUE(DivisaoConta::Dividir(cn(), pedido(mesa, c.linhas, false), msg, &d)) << msg.toStdString();
+        EXPECT_EQ(linhas(mesa, d), c.esperadas);
+        // The old lines are in the exit document.
+        const db::Recordset doc = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(d));
+        ASSERT_EQ(doc.RecordCount(), 1);
+        EXPECT_EQ(doc.Long("IdTipoDoc"), saida_);
+        EXPECT_EQ(doc.Cur("TotDoc"), m("13.90"));
+        EXPECT_EQ(doc.Text("RefIntDocumento"), QStringLiteral("MESA:") + mesa);
+    }
+}
+
+TEST_P(DivisaoContaTest, PorTaxaCadaLinhaUmaVezPorTaxaComOValorDessaTaxa)
+{
+    conta(QStringLiteral("M1"));
+    // A price on a row does not count per rate: every row takes a share of each rate by quantity.
+    QString msg;
+    qint32 d = 0;
+    ASSERT_TRUE(DivisaoConta::Dividir(cn(), pedido(QStringLiteral("M1"), {linha("PES", "1", "0"), linha("OUT", "2", "9")}, true), msg, &d))
+        << msg.toStdString();
+    // 1.60 at 13 % and 12.30 at 23 %, shared over 3.
+    EXPECT_EQ(linhas(QStringLiteral("M1"), d),
+              (QStringList{"OUT 2x0.53 @13", "OUT 2x4.1 @23", "PES 1x0.53 @13", "PES 1x4.1 @23"}));
+    EXPECT_EQ(contagem(QStringLiteral("Documento")), QStringLiteral("1"));
+    EXPECT_EQ(contagem(QStringLiteral("LinhaDocumento WHERE IdDocumento = %1").arg(d)), QStringLiteral("2"));
+}
+
+TEST_P(DivisaoContaTest, LinhasQueNaoCobremAContaSaoRecusadas)
+{
+    struct Caso { const char* nome; std::vector<DivisaoConta::Linha> linhas; bool valida; };
+    const Caso casos[] = {
+        {"uma quota", {linha("PES", "2", "0")}, true},
+        {"precos acima", {linha("VIN", "1", "13.91")}, true},
+        {"precos iguais", {linha("VIN", "1", "10"), linha("CAF", "2", "1.95")}, false},
+        {"precos abaixo", {linha("VIN", "1", "5")}, false},
+        {"quota de quantidade zero", {linha("PES", "0", "0"), linha("VIN", "1", "5")}, false},
+        {"nenhuma", {}, false},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(DivisaoConta::Valida(c.linhas, m("13.90")), c.valida) << c.nome;
+    EXPECT_EQ(DivisaoConta::Quota(m("10"), m("3"), 2), m("3.33"));
+    EXPECT_EQ(DivisaoConta::Quota(m("10.125"), m("0"), 2), m("10.12"));
+    EXPECT_EQ(DivisaoConta::TaxaIvaMaxima(cn(), QStringLiteral("VAZIA")), Currency());
+}
+
+TEST_P(DivisaoContaTest, FalhasDizemPorqueENaoDeixamNada)
+{
+    conta(QStringLiteral("M1"));
+    const QChar cr(13);
+    struct Caso { const char* nome; qint32 tipo, entidade; QString mesa, mensagem; };
+    const Caso casos[] = {
+        {"tipo", 999, entidade_, QStringLiteral("M1"), QStringLiteral("DOCUMENTO DE SAIDA DE DIVISÃO DE CONTA") + cr + QStringLiteral("NÃO ESTÁ DEFINIDO.")},
+        {"entidade", saida_, 999, QStringLiteral("M1"),
+         QStringLiteral("FALHA A REGISTAR SAÍDA DA MESA:") + cr + QStringLiteral("Fornecedor indicado não é válido (verifique configuração)")},
+        {"mesa vazia", saida_, entidade_, QStringLiteral("M9"), QStringLiteral("FALHA A REGISTAR SAÍDA DA MESA:") + cr + QStringLiteral("MESA SEM PRODUTOS REGISTADOS")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        DivisaoConta::Pedido p = pedido(c.mesa, {linha("PES", "2", "0")}, false);
+        p.tipoDoc = c.tipo;
+        p.entidade = c.entidade;
+        QString msg;
+        EXPECT_FALSE(DivisaoConta::Dividir(cn(), p, msg));
+        EXPECT_EQ(msg, c.mensagem);
+        EXPECT_EQ(contagem(QStringLiteral("Documento")), QStringLiteral("0"));
+        EXPECT_EQ(contagem(QStringLiteral("MesaPedidoLinha WHERE CodMesa = 'M1' AND IdDocumento = 0")), QStringLiteral("2"));
+        EXPECT_EQ(contagem(QStringLiteral("MesaPedidoLinha")), QStringLiteral("2"));
+    }
+}
+
+TEST_P(DivisaoContaTest, UmaFalhaEmQualquerInstrucaoNaoDeixaNada)
+{
+    for (bool porIva : {false, true}) {
+        SCOPED_TRACE(porIva ? "por taxa" : "por produto");
+        // The last clean run stays written: each way splits a table of its own.
+        const QString mesa = porIva ? QStringLiteral("M2") : QStringLiteral("M1");
+        conta(mesa);
+        kvtest::CadaFalha f(cn());
+        f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("MesaPedidoLinha"), QStringLiteral("TipoDocumento"),
+                     QStringLiteral("Produto"), QStringLiteral("Movimento")};
+        f.ignoradas = {"IdDocumento", "IdLinhaDoc", "IdLinPM", "InsertDate", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov",
+                       "IdLinDocValMov", "RefExtDocumento", "HoraCarga", "HoraDescarga"};
+        f.escrita = [&] {
+            QString msg;
+            return DivisaoConta::Dividir(cn(), pedido(mesa, {linha("PES", "1", "0"), linha("OUT", "2", "0")}, porIva), msg);
+        };
+        EXPECT_GT(f.corre(), 5);
+    }
+}
+
+KV_ON_BOTH_ENGINES(DivisaoContaTest);
+
+} // namespace
