@@ -14,11 +14,7 @@ protected:
     {
         VendaDb::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        saida_ = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("SI")}, {QStringLiteral("DestTipoDoc"), 0},
-                           {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0},
-                           {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("NDigNumDoc"), 4}});
-        entidade_ = insere(QStringLiteral("Entidade"), QStringLiteral("IdEntidade"),
-                           {{QStringLiteral("CodEntidade"), QStringLiteral("DIV")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Divisão de conta")}});
+        saidaDivisao(saida_, entidade_);
         for (const auto& [ref, qt, preco, taxa] : {std::tuple{"CAF", "2", "0.80", "13"}, {"VIN", "1", "12.30", "23"}, {"XX", "1", "1", "23"}}) {
             ContaMesa::LinhaPedido p;
             p.conta = QStringLiteral("M2");

@@ -1,8 +1,11 @@
 #include "VendaDb.h"
 #include "db/Recordset.h"
 #include "pos/ContaMesa.h"
+#include "pos/FechoConta.h"
+#include "pos/clsLinhasDoc.h"
 #include "pos/DivisaoConta.h"
 #include "support/Falhas.h"
+#include "support/RecordingDialogs.h"
 
 namespace {
 
@@ -27,11 +30,7 @@ protected:
     {
         VendaDb::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        saida_ = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("SI")}, {QStringLiteral("DestTipoDoc"), 0},
-                           {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0},
-                           {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("NDigNumDoc"), 4}});
-        entidade_ = insere(QStringLiteral("Entidade"), QStringLiteral("IdEntidade"),
-                           {{QStringLiteral("CodEntidade"), QStringLiteral("DIV")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Divisão de conta")}});
+        saidaDivisao(saida_, entidade_);
     }
 
     void conta(const QString& mesa)
@@ -77,6 +76,37 @@ protected:
         return r;
     }
     QString contagem(const QString& sql) { return coluna(QStringLiteral("SELECT COUNT(*) FROM ") + sql); }
+
+    // A partial payment from the payment screen's results: the chosen order lines and
+    // quantities, paid in cash for the amount the screen showed.
+    bool pagaParte(kvtest::EstacaoVenda& e, const std::vector<std::pair<qint32, Currency>>& escolha, Currency total)
+    {
+        e.fecho.mostraTroco = [&](TrocoEntrada& en, TrocoResultado& r) {
+            en.mClsLinhasDoc->Inicializa();
+            int n = 0;
+            for (const auto& [id, q] : escolha) en.mClsLinhasDoc->LoadValores(++n, id, q, q);
+            en.ObjMPag->AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), total, Currency());
+            r.bOk = true;
+            r.bPagParcial = true;
+            r.ValorPagar = r.ValorEntregue = total;
+            r.Cliente.CopiarDe(en.Cliente);
+        };
+        return e.fecho.FecharConta(false, true, QString(), false, Currency(-1));
+    }
+    qint32 idLinha(const QString& mesa, const char* ref)
+    {
+        return qint32(numero(QStringLiteral("SELECT MIN(IdLinPM) FROM MesaPedidoLinha WHERE CodMesa = '%1' AND RefArtLinPM = '%2'").arg(mesa, ref)));
+    }
+    // What is left open on the table, "reference quantity" sorted.
+    QStringList abertas(const QString& mesa)
+    {
+        QStringList r;
+        for (db::Recordset l = cn().Query(QStringLiteral("SELECT RefArtLinPM, QtArtLinPM FROM MesaPedidoLinha WHERE CodMesa = '%1'").arg(mesa)); !l.Eof();
+             l.MoveNext())
+            r << l.Text("RefArtLinPM") + u' ' + l.Cur("QtArtLinPM").toString();
+        r.sort();
+        return r;
+    }
 
     qint32 saida_ = 0, entidade_ = 0;
 };
@@ -184,6 +214,61 @@ TEST_P(DivisaoContaTest, UmaFalhaEmQualquerInstrucaoNaoDeixaNada)
             return DivisaoConta::Dividir(cn(), pedido(mesa, {linha("PES", "1", "0"), linha("OUT", "2", "0")}, porIva), msg);
         };
         EXPECT_GT(f.corre(), 5);
+    }
+}
+
+// Two customers of one table pay their own lines: each part is one sale, committed whole or
+// not at all, and the table keeps exactly what was not paid.
+TEST_P(DivisaoContaTest, PagamentosParciaisUmDeCadaVezEOQueFicaEOQueNaoFoiPago)
+{
+    kvtest::EstacaoVenda e(cn(), ids_, QStringLiteral("M1"));
+    ASSERT_TRUE(e.lancaConta()); // 2 coffees at 0.72, a wine at 12.30, 0.345 kg of cheese, a menu at 4.50
+    const qint32 cafe = idLinha("M1", "CAF"), vinho = idLinha("M1", "VIN"), menu = idLinha("M1", "MENU");
+    ASSERT_TRUE(pagaParte(e, {{vinho, Currency(1)}, {cafe, Currency(1)}}, m("13.02"))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(abertas("M1"), (QStringList{"CAF 1", "MENU 1", "QJ 0.345"}));
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("MesaPedidoLinha"), QStringLiteral("TipoDocumento"),
+                 QStringLiteral("MesaEntidade"), QStringLiteral("Produto"), QStringLiteral("Movimento"), QStringLiteral("CCorrente"),
+                 QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"), QStringLiteral("Sessao"), QStringLiteral("Cliente")};
+    f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov",
+                   "IdLinDocValMov", "IdCC", "IdMovBanco", "IdMovCC", "ObsMovConta", "HoraCarga", "HoraDescarga", "RefExtDocumento"};
+    f.escrita = [&] { return pagaParte(e, {{cafe, Currency(1)}, {menu, Currency(1)}}, m("5.22")); };
+    EXPECT_GT(f.corre(), 5);
+    // The second part went through once, after every failed try left the first part alone.
+    EXPECT_EQ(abertas("M1"), QStringList{"QJ 0.345"});
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT TotDoc FROM Documento ORDER BY IdDocumento"));
+    ASSERT_EQ(d.RecordCount(), 2);
+    EXPECT_EQ(d.Cur("TotDoc"), m("13.02"));
+    db::Recordset d2 = d;
+    d2.MoveNext();
+    EXPECT_EQ(d2.Cur("TotDoc"), m("5.22"));
+}
+
+// A table's account split into two and into three shares, each share then paid alone: one
+// sale a share, and the table empty after the last.
+TEST_P(DivisaoContaTest, ContaDivididaPagaEmDuasETresVendas)
+{
+    produto(QStringLiteral("PES"), "23");
+    for (int partes : {2, 3}) {
+        SCOPED_TRACE(partes);
+        const QString mesa = QStringLiteral("P%1").arg(partes);
+        kvtest::EstacaoVenda e(cn(), ids_, mesa);
+        ASSERT_TRUE(e.lancaConta()); // 24.76
+        const Currency quota = partes == 2 ? m("12.38") : m("8.25");
+        std::vector<DivisaoConta::Linha> linhas(size_t(partes), linha("PES", "1", "0"));
+        DivisaoConta::Pedido p = pedido(mesa, linhas, false);
+        p.totalConta = m("24.76");
+        QString msg;
+        ASSERT_TRUE(DivisaoConta::Dividir(cn(), p, msg)) << msg.toStdString();
+        const QString vendas = QStringLiteral("Documento WHERE IdTipoDoc = %1").arg(tipo_);
+        const int antes = contagem(vendas).toInt();
+        for (int i = 0; i < partes; ++i)
+            ASSERT_TRUE(pagaParte(e, {{idLinha(mesa, "PES"), Currency(1)}}, quota)) << kvtest::dialogs().messages().join(u'|').toStdString();
+        EXPECT_EQ(contagem(vendas).toInt(), antes + partes);
+        EXPECT_EQ(numero(QStringLiteral("SELECT SUM(TotDoc) FROM %1 AND IdDocumento > (SELECT MAX(IdDocumento) FROM Documento WHERE IdTipoDoc = %2)")
+                             .arg(vendas).arg(saida_)),
+                  (quota * Currency(partes)).toDouble());
+        EXPECT_EQ(abertas(mesa), QStringList());
     }
 }
 

@@ -85,6 +85,15 @@ qint32 VendaDb::produto(const QString& ref, const char* taxa, const Colunas& ext
     return insere(QStringLiteral("Produto"), QStringLiteral("IdProduto"), v);
 }
 
+void VendaDb::saidaDivisao(qint32& tipo, qint32& entidade)
+{
+    tipo = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("SI")}, {QStringLiteral("DestTipoDoc"), 0},
+                     {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0},
+                     {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("NDigNumDoc"), 4}});
+    entidade = insere(QStringLiteral("Entidade"), QStringLiteral("IdEntidade"),
+                      {{QStringLiteral("CodEntidade"), QStringLiteral("DIV")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Divisão de conta")}});
+}
+
 std::unique_ptr<VendaDb::Posto> VendaDb::posto(db::Connection& c)
 {
     auto p = std::make_unique<Posto>();

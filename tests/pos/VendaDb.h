@@ -56,6 +56,9 @@ protected:
     void validaSerie(qint32 tipo);
     qint32 insere(const QString& tabela, const QString& chave, const Colunas& v);
     qint32 produto(const QString& ref, const char* taxa, const Colunas& extra = {});
+    // The bill split's exit: an internal exit type of entity kind 0 ("SI", moving stock) and the
+    // split entity ("DIV").
+    void saidaDivisao(qint32& tipo, qint32& entidade);
 
     // The sale writer of one sale point on connection c (its own finalisation service).
     struct Posto {
