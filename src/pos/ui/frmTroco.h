@@ -143,6 +143,11 @@ public:
     void CarregaLinhasParcial();
     void AplicarDescontoParcial();
     void MostrarPagamentoParcial(bool mostrar);
+    // Kept for the screen's modes; no key of the screen uses them.
+    void AplicaTotalParcial();
+    void MudaModoPagamento(qint32 modo);
+    qint32 ModoEcra = -1;
+    QString TituloModoEcra;
     // Account split: rows from the split-product keys, then the split written.
     void btProdutos_Press(short indice);
     void AcrescentarLinhaDivisao(Currency quantidade, Currency preco);

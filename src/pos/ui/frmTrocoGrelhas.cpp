@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -163,8 +164,16 @@ void frmTroco::ligaGrelhas()
             if (c == 1) mLinhasEnc.setValor(1, r, v.toString().left(50));
             else mLinhasEnc.setValor(2, r, v.toInt());
         });
-    GridTalao->setModel(mTalao_);
-    GridFinal->setModel(mFinal_);
+    // Both line grids show their rows by order line; a touched row names its list row in
+    // its "Linha" column.
+    for (auto [g, m] : {std::pair{GridTalao, mTalao_}, {GridFinal, mFinal_}}) {
+        auto* ordem = new QSortFilterProxyModel(g);
+        ordem->setSourceModel(m);
+        ordem->setSortRole(Qt::EditRole);
+        ordem->setDynamicSortFilter(true);
+        g->setModel(ordem);
+        g->sortByColumn(0, Qt::AscendingOrder);
+    }
     GridDiv->setModel(mDiv_);
     GridPag->setModel(mPag_);
     GridEnc->setModel(mEnc_);

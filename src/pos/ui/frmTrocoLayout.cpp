@@ -2,6 +2,7 @@
 // sizes; their contents stretch to them and the data panel is centred in the window.
 #include "base/RotinasDialogos.h"
 #include "base/RotinasDocumento.h"
+#include "base/Servicos.h"
 #include "users/cls2004UserFact.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
@@ -98,8 +99,25 @@ void frmTroco::AplicarCoresEcra()
                        frInfoCli, frFinal, FrDesconto, static_cast<QWidget*>(btProdutos), static_cast<QWidget*>(lblBotoes)})
         lCor(w, c(31));
     for (widgets::BtnEnh* b : {btData, btTeclas}) lEstilo(b, 31, 32, 4, 66);
-    for (widgets::BtnEnh* b : BotaoDc) lEstilo(b, 54, 55, 1, 62);
+    for (widgets::BtnEnh* b : BotaoDc) {
+        // The sale screen's arrow pictures of the station's style, by the key's tag.
+        const QString tag = b->Tag().trimmed().toUpper();
+        const QPixmap img = tag.isEmpty() ? QPixmap() : base::servicos().imagemLista(QStringLiteral("ImgBtMov%1").arg(p.Estilo()), tag);
+        if (!img.isNull()) {
+            b->setPicture(img);
+            b->setCaption(QString());
+        }
+        lEstilo(b, 54, 55, 1, 62);
+    }
     for (widgets::BtnEnh* b : {BtDesconto[0], BtDesconto[1], lblMesaActual, LblMesaParcial, lblDivConta}) lEstilo(b, 54, 55, 1, 62);
+    // The line grids' headings in the colours of the table's title key.
+    for (QTableView* g : {GridEnc, GridDiv, GridFinal, GridTalao}) {
+        QPalette pg = g->palette();
+        pg.setColor(QPalette::Button, widgets::corQt(lblMesaActual->MainColor()));
+        pg.setColor(QPalette::ButtonText, widgets::corQt(lblMesaActual->ForeColor()));
+        g->setPalette(pg);
+        g->setFrameShadow(p.BT_Depth(1) != 0 ? QFrame::Sunken : QFrame::Plain);
+    }
     for (widgets::BtnEnh* b : {btDinheiro, btMais, btDel}) lEstilo(b, 68, 69, 6, 70);
     for (QLabel* l : {lblVisor, lblVisorParc}) lCores(l, c(68), c(69));
     for (QWidget* w : {frVisor, static_cast<QWidget*>(lblValores), static_cast<QWidget*>(lblListaP), frListaP,

@@ -117,6 +117,13 @@ int novaLinhaTroco(TabelaTroco& t, int& n)
     return n;
 }
 
+// The list row of a grid's touched row: its "Linha" column.
+int linhaTocada(const QTableView* g)
+{
+    const QModelIndex i = g->currentIndex();
+    return i.isValid() ? i.siblingAtColumn(14).data(Qt::EditRole).toInt() : 0;
+}
+
 } // namespace
 
 bool frmTroco::LinhaDisponivel(int lista, int linha) const
@@ -131,8 +138,7 @@ bool frmTroco::LinhaDisponivel(int lista, int linha) const
 
 void frmTroco::PassaUnidadeFinal()
 {
-    const QModelIndex i = GridTalao->currentIndex();
-    const int r = i.isValid() ? i.row() + 1 : 0;
+    const int r = linhaTocada(GridTalao);
     if (!LinhaDisponivel(0, r)) return;
     const qlonglong id = mLinhasTalao.Valor(1, r).toLongLong();
     const Currency u = unidadeTroco(moedaTroco(mLinhasTalao, 7, r));
@@ -168,8 +174,7 @@ void frmTroco::PassaUnidadeFinal()
 
 void frmTroco::DevolveUnidadeFinal()
 {
-    const QModelIndex i = GridFinal->currentIndex();
-    const int r = i.isValid() ? i.row() + 1 : 0;
+    const int r = linhaTocada(GridFinal);
     if (!LinhaDisponivel(1, r)) return;
     const qlonglong id = mLinhasFinal.Valor(1, r).toLongLong();
     const Currency u = unidadeTroco(moedaTroco(mLinhasFinal, 7, r));
@@ -252,4 +257,32 @@ void frmTroco::MostrarPagamentoParcial(bool mostrar)
         frParcial->raise();
         mFinal_->Recarrega();
     }
+}
+
+void frmTroco::AplicaTotalParcial()
+{
+    bPagParcial = true;
+    setValor(3, Currency());
+    setValor(0, ValorCaucao);
+    setValor(1, ValorCaucao);
+    setValor(2, Currency());
+}
+
+void frmTroco::MudaModoPagamento(qint32 modo)
+{
+    if (modo != ModoEcra) {
+        if (modo == 1 || modo == 3) {
+            frDividir->hide();
+            frFicha->setEnabled(false);
+            frRegisto->setEnabled(true);
+            frParcial->setEnabled(true);
+            TituloModoEcra = modo == 1 ? QStringLiteral("Pagamento") : QStringLiteral("Pagamento Parcial");
+        } else if (modo == 2) {
+            TituloModoEcra = QStringLiteral("Pagamento na Totalidade");
+            frDividir->hide();
+        } else if (modo == 4) {
+            frDividir->show();
+        }
+    }
+    ModoEcra = modo;
 }

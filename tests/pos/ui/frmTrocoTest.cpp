@@ -737,16 +737,21 @@ TEST_P(EcraTroco, PartialPaymentOfChosenUnits)
     EXPECT_FALSE(t.frFicha->isEnabled());
     EXPECT_TRUE(t.FrDesconto->isHidden());
     const qlonglong cafe3 = t.mLinhasTalao.Valor(1, 1).toLongLong(), cafe1 = t.mLinhasTalao.Valor(1, 2).toLongLong();
-    auto tocaConta = [&t](int linha) {
-        t.GridTalao->setCurrentIndex(t.modeloTalao()->index(linha - 1, 3));
+    // A touch on the grid row of an order line (the grids show their rows by order line).
+    auto toca = [](QTableView* g, qlonglong id) {
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->model()->index(r, 0).data(Qt::EditRole).toLongLong() == id) g->setCurrentIndex(g->model()->index(r, 3));
+    };
+    auto tocaConta = [&](qlonglong id) {
+        toca(t.GridTalao, id);
         t.PassaUnidadeFinal();
     };
-    auto tocaParcial = [&t](int linha) {
-        t.GridFinal->setCurrentIndex(t.modeloFinal()->index(linha - 1, 3));
+    auto tocaParcial = [&](qlonglong id) {
+        toca(t.GridFinal, id);
         t.DevolveUnidadeFinal();
     };
     // Three touches move the 3 x 2.50 line whole: its open row leaves.
-    for (int i = 0; i < 3; ++i) tocaConta(1);
+    for (int i = 0; i < 3; ++i) tocaConta(cafe3);
     ASSERT_EQ(t.mNumLinhasTalao, 1);
     EXPECT_EQ(t.mLinhasTalao.Valor(1, 1).toLongLong(), cafe1);
     ASSERT_EQ(t.mNumLinhasFinal, 1);
@@ -754,20 +759,22 @@ TEST_P(EcraTroco, PartialPaymentOfChosenUnits)
     EXPECT_EQ(t.EcrValor[3]->valor(), c("1.60"));
     EXPECT_EQ(t.EcrValor[4]->valor(), c("7.50"));
     // One back re-creates the open row: 1 still to pay, 2 chosen.
-    tocaParcial(1);
+    tocaParcial(cafe3);
     ASSERT_EQ(t.mNumLinhasTalao, 2);
     EXPECT_EQ(t.mLinhasTalao.Valor(1, 2).toLongLong(), cafe3);
+    EXPECT_EQ(t.GridTalao->model()->index(0, 0).data(Qt::EditRole).toLongLong(), cafe3) << "shown in order of the lines";
+    EXPECT_EQ(t.GridTalao->model()->index(0, 14).data(Qt::EditRole).toInt(), 2);
     EXPECT_EQ(quantidades(t.mLinhasTalao, 2), QStringLiteral("2/1/2.5"));
     EXPECT_EQ(quantidades(t.mLinhasFinal, 1), QStringLiteral("2/2/5"));
     EXPECT_EQ(t.EcrValor[3]->valor(), c("4.10"));
     EXPECT_EQ(t.EcrValor[4]->valor(), c("5"));
     // A line priced without VAT does not move.
     t.mLinhasTalao.setValor(11, 1, 1);
-    tocaConta(1);
+    tocaConta(cafe1);
     EXPECT_EQ(quantidades(t.mLinhasTalao, 1), QStringLiteral("0/2/1.6"));
     t.mLinhasTalao.setValor(11, 1, 0);
     // One coffee of the other line; the grid shows what the lists hold.
-    tocaConta(1);
+    tocaConta(cafe1);
     EXPECT_EQ(t.mNumLinhasFinal, 2);
     EXPECT_EQ(t.modeloFinal()->index(1, 6).data(Qt::DisplayRole).toString(), QStringLiteral("1,00"));
     EXPECT_EQ(t.modeloFinal()->index(1, 7).data(Qt::DisplayRole).toString(), QStringLiteral("0,80"));
@@ -792,22 +799,24 @@ TEST_P(EcraTroco, PartialPaymentOfChosenUnits)
     EXPECT_EQ(t.mNumLinhasTalao, 2);
     EXPECT_EQ(t.EcrValor[0]->valor(), c("9.10"));
     EXPECT_EQ(t.EcrValor[4]->valor(), Currency());
-    tocaConta(1);
-    tocaConta(1);
-    tocaConta(2);
+    tocaConta(cafe3);
+    tocaConta(cafe3);
+    tocaConta(cafe1);
     // The last unit of the last open line out: its total is exactly nothing.
-    tocaConta(1);
-    tocaConta(1);
+    tocaConta(cafe3);
+    tocaConta(cafe1);
     EXPECT_EQ(t.mNumLinhasTalao, 0);
     EXPECT_EQ(t.EcrValor[3]->valor(), Currency());
     // All back (the coffees at 0.80 first), the partial total exactly nothing.
-    for (int i = 0; i < 2; ++i) tocaParcial(2);
-    for (int i = 0; i < 3; ++i) tocaParcial(1);
+    for (int i = 0; i < 2; ++i) tocaParcial(cafe1);
+    for (int i = 0; i < 3; ++i) tocaParcial(cafe3);
     EXPECT_EQ(t.mNumLinhasFinal, 0);
     EXPECT_EQ(t.EcrValor[4]->valor(), Currency());
     EXPECT_EQ(t.mLinhasTalao.Valor(1, 1).toLongLong(), cafe1);
     // Two coffees at 0.80 and one at 2.50, chosen in that order: the carrier gets them so.
-    for (int i = 0; i < 3; ++i) tocaConta(1);
+    tocaConta(cafe1);
+    tocaConta(cafe1);
+    tocaConta(cafe3);
     t.PressBotao(5);
     EXPECT_EQ(t.EcrValor[0]->valor(), c("4.10"));
     t.PressBotao(0);
@@ -864,6 +873,17 @@ TEST_P(EcraTroco, PartialTotalsRoundTheNetAndKeepTheDeposit)
     t.AplicarDescontoParcial();
     EXPECT_EQ(t.EcrValor[3]->valor(), c("10"));
     EXPECT_EQ(t.desconto, c("0.005"));
+    // The screen's modes, which no key uses: the whole deposit as the amount, the split panel.
+    t.ValorCaucao = c("4.6");
+    t.AplicaTotalParcial();
+    EXPECT_EQ(t.EcrValor[0]->valor(), c("4.6"));
+    EXPECT_EQ(t.EcrValor[3]->valor(), Currency());
+    t.MudaModoPagamento(4);
+    EXPECT_FALSE(t.frDividir->isHidden());
+    t.MudaModoPagamento(2);
+    EXPECT_TRUE(t.frDividir->isHidden());
+    EXPECT_EQ(t.TituloModoEcra, QStringLiteral("Pagamento na Totalidade"));
+    EXPECT_EQ(t.ModoEcra, 2);
 }
 
 // Split rows from the split-product keys: quantity and price on the quantity screen.
