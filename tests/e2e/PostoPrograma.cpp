@@ -12,6 +12,8 @@
 #include "pos/ui/frmCxClose.h"
 #include "pos/ui/frmCxOpen.h"
 #include "pos/ui/frmRecolha.h"
+#include "pos/ui/frmTroco.h"
+#include "pos/ui/NumeroDV.h"
 #include "print/ImpressorasDemo.h"
 #include "support/EcraTeste.h"
 #include "support/EscutaLocal.h"
@@ -250,6 +252,15 @@ int PostoPrograma::janela(QDialog& d)
     } else if (auto* c = qobject_cast<frmCxClose*>(&d)) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return c->OkButton->isEnabled(); }, 10000));
         toca(c->OkButton);
+    } else if (auto* t = qobject_cast<frmTroco*>(&d)) {
+        // Cash handed over typed in the amount field, then confirm.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !t->Timer1.isActive() && t->Botao[0]->isEnabled(); }, 10000));
+        t->EcrValor[1]->clear();
+        t->EcrValor[1]->setFocus();
+        QTest::keyClicks(t->EcrValor[1], entregue_);
+        toca(t->btMais);
+        trocoVisto = t->EcrValor[2]->valor();
+        toca(t->Botao[0]);
     } else if (auto* q = qobject_cast<FrmQtProduto*>(&d)) {
         // The older quantity screen: its own scale key, then Validar.
         toca(q->btBal);
@@ -335,6 +346,13 @@ void PostoPrograma::confirmaLinha(frmRecolha& f, int linha)
 }
 
 void PostoPrograma::total(frmRecolha& f) { toca(f.lblTotal); }
+
+void PostoPrograma::paga(frmRecolha& f, const QString& entregue)
+{
+    entregue_ = entregue;
+    trocoVisto = Currency(-1);
+    toca(f.Botao[2]);
+}
 
 void PostoPrograma::mesas(frmRecolha& f)
 {

@@ -3,6 +3,7 @@
 // login, the sale screen and its event loop) with an operator's hands supplied by the test:
 // every window the program opens is answered here through QTest clicks, the scale and the
 // pole display are pseudo-terminals, and the printers write to files of the folder.
+#include "platform/Currency.h"
 #include "support/ParSerie.h"
 
 #include <QByteArray>
@@ -47,6 +48,9 @@ public:
     void produto(frmRecolha& f, const QString& texto);      // the product's key (weighed: the scale key, then Validar)
     void confirmaLinha(frmRecolha& f, int linha);           // a touch on the line, the scale key, OK
     void total(frmRecolha& f);                              // the Total key
+    // The pay key, then on the payment screen `entregue` in cash and confirm; the change the
+    // screen showed in trocoVisto.
+    void paga(frmRecolha& f, const QString& entregue);
     void mesas(frmRecolha& f);                              // back to the tables (when not there)
     void fechaCaixa(frmRecolha& f);                         // menu, "Caixa", "Fechar o Caixa", OK
 
@@ -60,6 +64,7 @@ public:
     QString peso = QStringLiteral("01.250");
     QStringList janelas;       // class names of the windows the program opened, in order
     QStringList inesperadas;   // windows nobody here knew how to answer
+    Currency trocoVisto{-1};
 
 private:
     int janela(QDialog& d);
@@ -71,7 +76,7 @@ private:
     std::unique_ptr<Impressora> impressora_;
     QByteArray visorBytes_, pedidosBalanca_;
     QString operador_, senha_;
-    QString valorCaixa_;
+    QString valorCaixa_, entregue_;
     bool padCaixa_ = false;
 };
 

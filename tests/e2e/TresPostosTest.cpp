@@ -85,6 +85,7 @@ TEST_P(TresPostos, VendemUmMinutoAoMesmoTempo)
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Sessao WHERE StatusSessao = 1")).toInt(), 3);
     v.verificaFechos();
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")).toInt(), 0);
+    v.guardaBase(connectionString());
     std::cout << "[ figures  ] 3 sale points for " << segundos << " s: " << vendidas << " sales, numbers 1.." << vendidas
               << " once each, one chain, three closings\n";
 }
