@@ -184,10 +184,10 @@ bool PostoPrograma::prepara(QString* erro, const QString& chaves)
         QStringLiteral("EMP=KRAVELO CAFÉ"),    QStringLiteral("FMT_MA=XXXX"),
         QStringLiteral("FMT_CX=XXX"),          QStringLiteral("FMT_NO=XXXXXXXXXXXX"),
         QStringLiteral("FMT_QT=#0.000"),       QStringLiteral("FMT_PV=##0.00"),
-        QStringLiteral("FMT_LI=###0.00"),      QStringLiteral("FMT_TT=####0.00"),
+        QStringLiteral("FMT_LI=##0.00"),      QStringLiteral("FMT_TT=####0.00"),
         QStringLiteral("MSG_ONN01=$E"),        QStringLiteral("MSG_ONN02=CAIXA $C ABERTA"),
         QStringLiteral("MSG_OFF01=$E"),        QStringLiteral("MSG_OFF02=CAIXA FECHADA"),
-        QStringLiteral("MSG_LIN01=$N"),        QStringLiteral("MSG_LIN02=$Q X$P=$L"),
+        QStringLiteral("MSG_LIN01=$N"),        QStringLiteral("MSG_LIN02=$Qx$P=$L"),
         QStringLiteral("MSG_MSA01=MESA $M"),   QStringLiteral("MSG_MSA02=CONTA $T"),
         QStringLiteral("MSG_PAG01=TOTAL A PAGAR"), QStringLiteral("MSG_PAG02=$T"),
     };

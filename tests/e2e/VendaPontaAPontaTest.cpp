@@ -97,7 +97,7 @@ TEST_P(VendaPontaAPonta, DoArranqueAoTalao)
     const QByteArray visor = posto.visor();
     kvtest::guarda(guardar_, QStringLiteral("visor.bin"), visor);
     kvtest::guarda(guardar_, QStringLiteral("balanca-pedidos.bin"), posto.pedidosBalanca());
-    for (const char* t : {"CAIXA CX1 ABERTA", "MESA M03", "Caf", "Queijo"})
+    for (const char* t : {"CAIXA CX1 ABERTA", "MESA M03", "0,500x  9,90=  4,95", "TOTAL A PAGAR           6,55"})
         EXPECT_TRUE(visor.contains(t)) << t << "\n" << visor.toStdString();
 
     kvtest::VerificaVendas v(cn(), posto.pasta(), guardar_);
