@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -156,9 +157,11 @@ bool PostoPrograma::prepara(QString* erro, const QString& chaves)
     if (chaves.isEmpty()) {
         if (!ChavesDemo::Criar(pasta_, erro)) return false;
     } else {
-        for (const char* n : {"mykeyEnc.pem", "mykeyPU.pem"})
-            if (!QFile::copy(QDir(chaves).filePath(QLatin1String(n)), QDir(pasta_).filePath(QLatin1String(n))))
-                return *erro = QStringLiteral("as chaves não se copiam"), false;
+        for (const char* n : {"mykeyEnc.pem", "mykeyPU.pem"}) {
+            const QString destino = QDir(pasta_).filePath(QLatin1String(n));
+            QFile::remove(destino); // a folder started again
+            if (!QFile::copy(QDir(chaves).filePath(QLatin1String(n)), destino)) return *erro = QStringLiteral("as chaves não se copiam"), false;
+        }
         chaves_ = std::make_unique<ChavesPrograma>(pasta_, QStringLiteral("frase de teste"));
     }
     // The demo station with its scale, pole display and cash drawer on.
@@ -201,7 +204,11 @@ bool PostoPrograma::prepara(QString* erro, const QString& chaves)
     if (!f.open(QIODevice::ReadOnly)) return *erro = def, false;
     QByteArray texto = f.readAll();
     f.close();
-    texto.replace("PRINTER=talao.prn", "PRINTER=tcp:127.0.0.1:" + QByteArray::number(impressora_->porta()));
+    // (A folder started again keeps its definition: its old port is replaced too.)
+    texto = QString::fromLatin1(texto)
+                .replace(QRegularExpression(QStringLiteral("PRINTER=[^\r\n]*")),
+                         QStringLiteral("PRINTER=tcp:127.0.0.1:%1").arg(impressora_->porta()))
+                .toLatin1();
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto) != texto.size()) return *erro = def, false;
     f.close();
     if (!balanca_.inicia(erro) || !visor_.inicia(erro)) return false;
