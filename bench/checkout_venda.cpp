@@ -150,7 +150,9 @@ struct Posto {
         // into a text.
         fecho.imprime = [this](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString&, bool) {
             impresso.clear();
-            for (db::Recordset rs = cn.Query(Brel2004Rotinas::ConsultaDocumentosDOS(t, filtro)); !rs.Eof(); rs.MoveNext())
+            QVariantList valores;
+            const QString sql = Brel2004Rotinas::ConsultaDocumentosDOS(t, filtro, valores);
+            for (db::Recordset rs = cn.Query(sql, valores); !rs.Eof(); rs.MoveNext())
                 for (int i = 0; i < rs.FieldCount(); ++i) impresso += rs.Text(i);
             return !impresso.isEmpty();
         };

@@ -150,6 +150,7 @@ void Connection::lost(int seconds)
 struct Connection::Cache {
     QHash<QString, QSqlQuery*> queries;
     bool stale = false;
+    int versaoEsquema = -1; // SQLite: the schema version the kept statements were prepared on
     ~Cache() { clear(); }
     void clear()
     {
@@ -441,26 +442,23 @@ bool Connection::run(QSqlQuery*& out, bool& owned, const QString& sql, const QVa
         return false;
     }
     if (cache_->stale) cache_->clear();
-    const bool leitura = params_.engine == Engine::SQLite && readsRows(sql);
-    if (leitura) sqlite::actualizaEsquema(db_);
+    if (params_.engine == Engine::SQLite && readsRows(sql)) {
+        // A statement kept from before another connection changed the structure would give
+        // back rows of the old shape, which Qt's driver does not survive: a moved schema
+        // version lets every kept statement go (reads are kept too: parsing a wide query
+        // again for every sale costs more than running it).
+        const int versao = sqlite::versaoEsquema(db_);
+        if (versao != cache_->versaoEsquema) {
+            cache_->clear();
+            cache_->versaoEsquema = versao;
+        }
+    }
     QSqlQuery* q = nullptr;
     bool ok = false;
     if (params.isEmpty()) {
         q = new QSqlQuery(db_);
         q->setForwardOnly(true);
         ok = q->exec(sql);
-    } else if (leitura) {
-        // Qt's SQLite driver keeps the columns a statement had when prepared; another
-        // connection changing the table would leave a kept read with the wrong ones. Reads are
-        // prepared afresh (in-process, cheap); writes, which return no columns, are kept.
-        q = new QSqlQuery(db_);
-        q->setForwardOnly(true);
-        ok = q->prepare(sql);
-        if (ok) {
-            for (int i = 0; i < params.size(); ++i)
-                q->bindValue(i, bindable(params[i], params_.engine));
-            ok = q->exec();
-        }
     } else {
         owned = false;
         for (int tentativa = 0;; ++tentativa) {

@@ -35,8 +35,9 @@ private:
 // timeout, write transactions BEGIN IMMEDIATE, Portuguese case folding in NOCASE and LIKE) or
 // PostgreSQL (READ COMMITTED). Each connection has its own SQL dialect (motor()) and answers
 // the structure probes for its own engine.
-// Statements with bound values are prepared once per connection and reused (on SQLite only
-// those that return no rows: its Qt driver cannot follow a table another connection changed).
+// Statements with bound values are prepared once per connection and reused (on SQLite they
+// are let go whenever the schema version moved, as Qt's driver cannot follow a table another
+// connection changed under a kept read).
 // Not copyable; used from the thread that opened it. Closing happens on destruction (an open
 // transaction is rolled back).
 //

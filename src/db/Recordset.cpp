@@ -5,9 +5,23 @@ namespace db {
 
 int Recordset::FieldIndex(const QString& name) const
 {
-    for (int i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
-    return -1;
+    if (names_.size() <= 8) {
+        for (int i = 0; i < names_.size(); ++i)
+            if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+    if (indices_.isEmpty()) {
+        // Each name case-folded (the first of equal names wins), and as written when it is
+        // that first one.
+        indices_.reserve(2 * names_.size());
+        for (int i = names_.size() - 1; i >= 0; --i) indices_.insert(names_[i].toCaseFolded(), i);
+        for (int i = 0; i < names_.size(); ++i)
+            if (indices_.value(names_[i].toCaseFolded()) == i) indices_.insert(u'=' + names_[i], i);
+    }
+    // Mostly asked as written: no folding then.
+    const auto exacto = indices_.constFind(u'=' + name);
+    if (exacto != indices_.cend()) return exacto.value();
+    return indices_.value(name.toCaseFolded(), -1);
 }
 
 QVariant Recordset::Value(int index) const

@@ -2,6 +2,7 @@
 #include "platform/Currency.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -60,6 +61,9 @@ private:
     bool ok_ = false;
     QString error_;
     QStringList names_;
+    // Wide rows are read by name many times: their names, case-folded, to their first index
+    // (made on the first look-up).
+    mutable QHash<QString, int> indices_;
     std::vector<std::vector<QVariant>> rows_;
     long long pos_ = 0;
 };

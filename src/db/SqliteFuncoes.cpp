@@ -4,6 +4,7 @@
 #include <QSqlDriver>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <sqlite3.h>
 #include <string>
@@ -349,6 +350,22 @@ void actualizaEsquema(QSqlDatabase& db)
 {
     // Reading the catalogue checks the schema cookie and reloads the tables when it moved.
     if (sqlite3* h = handleOf(db)) sqlite3_exec(h, "SELECT 1 FROM sqlite_master WHERE 0", nullptr, nullptr, nullptr);
+}
+
+int versaoEsquema(QSqlDatabase& db)
+{
+    sqlite3* h = handleOf(db);
+    if (!h) return -1;
+    sqlite3_exec(h, "SELECT 1 FROM sqlite_master WHERE 0", nullptr, nullptr, nullptr);
+    int versao = -1;
+    sqlite3_exec(
+        h, "PRAGMA schema_version",
+        [](void* v, int n, char** valores, char**) {
+            if (n > 0 && valores[0]) *static_cast<int*>(v) = std::atoi(valores[0]);
+            return 0;
+        },
+        &versao, nullptr);
+    return versao;
 }
 
 long long ultimoRowid(QSqlDatabase& db)

@@ -3,9 +3,9 @@
 
 namespace EditarDocSQL {
 
-db::Recordset abre(db::Connection& cn, const QString& sql) { return cn.Query(sql); }
+db::Recordset abre(db::Connection& cn, const QString& sql, const QVariantList& params) { return cn.Query(sql, params); }
 
-long long executa(db::Connection& cn, const QString& sql) { return cn.Exec(sql); }
+long long executa(db::Connection& cn, const QString& sql, const QVariantList& params) { return cn.Exec(sql, params); }
 
 QString dataServidor(const db::Connection& cn) { return cn.motor().DataServidorTexto(); }
 

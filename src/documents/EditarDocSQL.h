@@ -11,8 +11,8 @@
 // throws db::DbError, so the operations catch (or pass on) one kind of error.
 namespace EditarDocSQL {
 
-db::Recordset abre(db::Connection& cn, const QString& sql);
-long long executa(db::Connection& cn, const QString& sql);
+db::Recordset abre(db::Connection& cn, const QString& sql, const QVariantList& params = {});
+long long executa(db::Connection& cn, const QString& sql, const QVariantList& params = {});
 // The server's date as 'yyyy-MM-dd' text.
 QString dataServidor(const db::Connection& cn);
 // A number rounded to four decimals in SQL, so sums of quantities compare as money.

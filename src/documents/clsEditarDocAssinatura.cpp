@@ -143,10 +143,10 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
             }
         }
         if (resultado) {
-            const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = %1 "
+            const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? "
                                                "AND ( Desc1LinhaDoc > 100 OR Desc2LinhaDoc > 100 OR D3LinhaDoc > 100 "
-                                               "OR D4LinhaDoc > 100 OR D5LinhaDoc > 100 )").arg(DocID);
-            if (executa(cn(), sql) > 0) {
+                                               "OR D4LinhaDoc > 100 OR D5LinhaDoc > 100 )");
+            if (executa(cn(), sql, {qlonglong(DocID)}) > 0) {
                 mensagem_ = QStringLiteral("Descontos inválidos... verifique a situação.");
                 resultado = false;
             }
@@ -165,13 +165,13 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
         const QString sql = QStringLiteral(
             "SELECT SAFT_TxtNo AS InvoiceNo, SAFT_Assinatura AS Assinatura, Facturado AS Estado, DataEmiDocumento AS DtEmitido, "
             "TotDoc AS ValorTotal, NumDocumento AS Numero, %1 AS DtGravar FROM Documento "
-            "WHERE IdTipoDoc = %2 AND ( NumDocumento = %3 OR NumDocumento = %4 ) ORDER BY NumDocumento DESC")
-                                .arg(cn().motor().TextoDataHoraT(QStringLiteral("InsertDate")))
-                                .arg(t.IdTipoDoc()).arg(Numero).arg(qint64(Numero) - 1);
+            "WHERE IdTipoDoc = ? AND ( NumDocumento = ? OR NumDocumento = ? ) ORDER BY NumDocumento DESC")
+                                .arg(cn().motor().TextoDataHoraT(QStringLiteral("InsertDate")));
+        const QVariantList chave{qlonglong(t.IdTipoDoc()), qlonglong(Numero), qlonglong(Numero) - 1};
         const QString naoEncontrado = QStringLiteral("Documento a assinar (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
-        return assinAssinaCadeia(rsa_, cn(), abre(cn(), sql), {Numero, 0, chaveSerie}, invoiceNo, naoEncontrado,
+        return assinAssinaCadeia(rsa_, cn(), abre(cn(), sql, chave), {Numero, 0, chaveSerie}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) {
                                 return QStringLiteral("UPDATE Documento SET SAFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_Assinatura = ")
                                      + assinatura + QStringLiteral(", SAFT_VersaoRSA = ") + SQLTexto(versao) + QStringLiteral(", ATCUD = ")

@@ -460,17 +460,17 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         matriz.clear();
         resultado = venda.linhasDoc.nLinhas() > 0;
         for (const clsLinhasDoc::Linha& c : venda.linhasDoc.linhas) {
-            const db::Recordset rs = cn.Query(colunas + QStringLiteral(", '' AS DocFT") + juncoes
-                                              + QStringLiteral(" WHERE MPL.IdLinPM = %1 ORDER BY MPL.IdLinPM").arg(c.idLinPM));
+            const db::Recordset rs = cn.Query(colunas + QStringLiteral(", '' AS DocFT") + juncoes + QStringLiteral(" WHERE MPL.IdLinPM = ? ORDER BY MPL.IdLinPM"),
+                                              {qlonglong(c.idLinPM)});
             if (!rs.Eof()) valoriza(rs, c.quantidade, true);
         }
     } else {
         const db::Recordset rs = cn.Query(colunas + QStringLiteral(", MPL.QtArtLinPM, CR.TxtNumDocumento AS DocFT") + juncoes
-                                          + QStringLiteral(" LEFT JOIN Documento AS CR ON MPL.IdDoc = CR.IdDocumento WHERE M.CodMesa = ")
-                                          + SQLTexto(conta)
+                                          + QStringLiteral(" LEFT JOIN Documento AS CR ON MPL.IdDoc = CR.IdDocumento WHERE M.CodMesa = ?")
                                           + (emissaoConta ? QStringLiteral(" AND MPL.MsgLinPM <> 1 AND MPL.IdDocumento = 0 ")
                                                           : QStringLiteral(" AND MPL.MsgLinPM <> 1 "))
-                                          + QStringLiteral(" ORDER BY MPL.IdLinPM"));
+                                          + QStringLiteral(" ORDER BY MPL.IdLinPM"),
+                                          {SQLTexto(conta).mid(1).chopped(1)});
         if (!rs.Eof()) {
             resultado = true;
             matriz.clear();

@@ -26,6 +26,7 @@
 #include "users/cls2004UserFact.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QDate>
 #include <memory>
 
@@ -214,6 +215,15 @@ QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtr
         .arg(QualificaFiltroDocumento(filtro, QStringLiteral("BaseDoc"), QStringLiteral("BaseTipo")));
 }
 
+QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro, QVariantList& valores)
+{
+    static const QRegularExpression umDocumento(QStringLiteral("^\\s*IdDocumento\\s*=\\s*(\\d{1,9})\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = umDocumento.match(filtro);
+    if (!m.hasMatch()) return ConsultaDocumentosDOS(tipo, filtro);
+    valores << m.captured(1).toLongLong();
+    return ConsultaDocumentosDOS(tipo, QStringLiteral("IdDocumento = ?"));
+}
+
 void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::Recordset& r, db::Connection& cn)
 {
     auto txt = [&](const char* n) { return impTexto(r, n).trimmed(); };
@@ -331,7 +341,8 @@ void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
     SerieDocumentos& s = serie();
     std::unique_ptr<db::Connection> propria;
     try {
-        const QString sql = ConsultaDocumentosDOS(tipo, filtro);
+        QVariantList valores;
+        const QString sql = ConsultaDocumentosDOS(tipo, filtro, valores);
         const qint16 vias = docCC ? tipo.NumViasCC() : tipo.NumVias();
         const qint16 linhas = docCC ? tipo.NumLinhasCC() : tipo.NumLinhas();
         clsCtrImp def;
@@ -355,7 +366,7 @@ void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
         p.GrupoMesa = grupoMesa;
         p.Saida = &s.saida;
         p.Pasta = pasta();
-        const db::Recordset r = cn->Query(sql);
+        const db::Recordset r = cn->Query(sql, valores);
         if (r.Eof()) {
             RotinasPosto::MostraMsgBox(QStringLiteral("Intervalo s/ Documentos para imprimir."), 64, kTituloImpressao);
             return;

@@ -2,6 +2,7 @@
 #include "platform/Currency.h"
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 namespace db { class Connection; }
@@ -33,6 +34,9 @@ void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
 // The text driver's two steps: the query of the documents of a type and filter (ordered by
 // their number text), and one row of it into the template printer's record.
 QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro);
+// The same, with the usual one-document filter ("IdDocumento = <n>") bound into valores: one
+// statement text for every document, which a connection prepares once.
+QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro, QVariantList& valores);
 void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::Recordset& linha, db::Connection& cn);
 
 bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,

@@ -38,10 +38,23 @@ inline QString tabA() { return Brel2004Rotinas::Tabelas().ArmProd; }
 // warehouse statement (A).
 struct ActualizacaoStock {
     QStringList p, a, guardaP, guardaA;
+    // Values bound to the "?" of the clauses of p and of a, in their order (the guards bind none).
+    QVariantList pv, av;
     void ambos(const QString& s)
     {
         p << s;
         a << s;
+    }
+    void ambos(const QString& s, const QVariant& v)
+    {
+        ambos(s);
+        pv << v;
+        av << v;
+    }
+    void soP(const QString& s, const QVariant& v)
+    {
+        p << s;
+        pv << v;
     }
     // "col = col + expr" (sinal '+') or "col = col - expr".
     static QString soma(const QString& coluna, QChar sinal, const QString& expr)
@@ -54,6 +67,20 @@ struct ActualizacaoStock {
                + QStringLiteral(" WHERE IdProduto = ") + QString::number(produto)
                + (guardaP.isEmpty() ? QString() : QStringLiteral(" AND ") + guardaP.join(QStringLiteral(" AND ")));
     }
+    // The same with the product (and warehouse) bound too: one text for every line.
+    QString sqlPLigado(const QString& tabela) const
+    {
+        return QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ") + p.join(QStringLiteral(", ")) + QStringLiteral(" WHERE IdProduto = ?")
+               + (guardaP.isEmpty() ? QString() : QStringLiteral(" AND ") + guardaP.join(QStringLiteral(" AND ")));
+    }
+    QVariantList valoresP(qint32 produto) const { return QVariantList(pv) << qlonglong(produto); }
+    QString sqlALigado(const QString& tabela) const
+    {
+        return QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ") + a.join(QStringLiteral(", "))
+               + QStringLiteral(" WHERE IdProduto = ? AND IdArmazem = ?")
+               + (guardaA.isEmpty() ? QString() : QStringLiteral(" AND ") + guardaA.join(QStringLiteral(" AND ")));
+    }
+    QVariantList valoresA(qint32 produto, qint32 armazem) const { return QVariantList(av) << qlonglong(produto) << qlonglong(armazem); }
     QString sqlA(const QString& tabela, qint32 produto, qint32 armazem) const
     {
         return QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ") + a.join(QStringLiteral(", "))

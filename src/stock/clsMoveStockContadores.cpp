@@ -67,20 +67,23 @@ void guarda(S& s, bool noArmazem, bool fazArmazem, const QString& cond)
 bool clsMoveStock::LancaVenda()
 {
     return passoStock(*this, 1010, [&] {
-        const QString q = num(qt), v = num(ValorLiq), p = num(Preco), d = SQLTexto(DATA);
+        // The values are bound as the very number texts the statement would hold, so the
+        // counters get what they always got; the text is the same for every line of every sale.
+        const QString q = num(qt), v = num(ValorLiq), p = num(Preco);
+        const QString x = QStringLiteral("?");
         S s;
         s.p << QStringLiteral("ExportProduto = 0");
-        s.ambos(QStringLiteral("DtUltVendProduto = ") + d);
+        s.ambos(QStringLiteral("DtUltVendProduto = ?"), SQLTexto(DATA).mid(1).chopped(1));
         if (!ProcStock && ActQt) {
-            s.ambos(S::soma(QStringLiteral("AcQtVendProduto"), u'+', q));
-            s.ambos(S::soma(QStringLiteral("QtStockProduto"), u'-', q));
-            if (!ActValor) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'+', q));
+            s.ambos(S::soma(QStringLiteral("AcQtVendProduto"), u'+', x), q);
+            s.ambos(S::soma(QStringLiteral("QtStockProduto"), u'-', x), q);
+            if (!ActValor) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'+', x), q);
         }
         if (ActValor) {
-            s.ambos(S::soma(QStringLiteral("ValAcVendProduto"), u'+', v));
-            s.ambos(QStringLiteral("PUVProduto = ") + p);
-            if (ProcStock) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'-', q));
-            s.p << QStringLiteral("ValAcCVProduto = ValAcCVProduto + ((") + q + QStringLiteral(") * PMCProduto)");
+            s.ambos(S::soma(QStringLiteral("ValAcVendProduto"), u'+', x), v);
+            s.ambos(QStringLiteral("PUVProduto = ?"), p);
+            if (ProcStock) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'-', x), q);
+            s.soP(QStringLiteral("ValAcCVProduto = ValAcCVProduto + ((?) * PMCProduto)"), q);
             // The average cost from purchases does not read what a sale changes: it is
             // recomputed in the same statement (every expression sees the row as it was).
             if (!config::configBase().PmcCV) {
@@ -101,13 +104,13 @@ bool clsMoveStock::LancaVenda()
                 return false;
             }
         }
-        if (exec(s.sqlP(tabP(), Produto)) != 1) {
+        if (exec(s.sqlPLigado(tabP()), s.valoresP(Produto)) != 1) {
             recusa(QStringLiteral("Quantidade em armazem do produto ") + refC(RefProduto) + QStringLiteral(" não é suficiente."));
             return false;
         }
         if (ActValor && config::configBase().PmcCV && !RecalcularPMC()) return false;
         bool r = RegistarMovimento();
-        if (FazMovArmazem && r && exec(s.sqlA(tabA(), Produto, ArmazemID)) != 1) {
+        if (FazMovArmazem && r && exec(s.sqlALigado(tabA()), s.valoresA(Produto, ArmazemID)) != 1) {
             recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Existência no armazem deste Produto ") + refC(RefProduto)
                    + QStringLiteral(" não é suficiente."));
             r = false;

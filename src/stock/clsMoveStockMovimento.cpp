@@ -114,20 +114,20 @@ bool clsMoveStock::RegistarMovimento()
 bool clsMoveStock::InserirMovimento(const RegistoMovimento& r)
 {
     return passoStock(*this, 1020, [&] {
+        // Bound values (numbers as the texts the statement would hold, the texts without
+        // their quotes): one statement text for every movement, prepared once per connection.
+        const auto semAspas = [](const QString& literal) { return literal.mid(1).chopped(1); };
         auto insere = [&](qint32 entidade, qint32 armazem, double qIn, double qOut, double vIn, double vOut) {
             return exec(QStringLiteral("INSERT INTO ") + Brel2004Rotinas::Tabelas().Movimento
-                        + QStringLiteral(" (IdProduto, TipoEntMov, IdEntidade, DataMov, TipoOpMov, QtInMov, QtOutMov, PvPMov, ValInMov, "
-                                         "ValOutMov, IdDocQtMov, IdDocValMov, IdLinDocQtMov, IdLinDocValMov, CustoVendaMov, IntCTBMov, "
-                                         "ControloUser, ControloData, Registo, ActCVMov, ProcMov, IdArmazemMov, PCOpMov, IdProdPaiMov, IdLote) VALUES (")
-                        + QStringList{QString::number(r.IdProduto), QString::number(r.TipoEntMov), QString::number(entidade), r.DataMov,
-                                      QString::number(r.TipoOpMov), num(qIn), num(qOut), num(r.PvPMov), num(vIn), num(vOut),
-                                      QString::number(r.IdDocQtMov), QString::number(r.IdDocValMov), QString::number(r.IdLinDocQtMov),
-                                      QString::number(r.IdLinDocValMov), num(r.CustoVendaMov), QString::number(r.IntCTBMov),
-                                      r.ControloUser, r.ControloData, r.Registo, QStringLiteral("0"), QStringLiteral("0"),
-                                      QString::number(armazem), QString::number(r.PCOpMov), QString::number(r.IdProdPaiMov),
-                                      QString::number(r.IdLote)}
-                              .join(QStringLiteral(", "))
-                        + u')');
+                            + QStringLiteral(" (IdProduto, TipoEntMov, IdEntidade, DataMov, TipoOpMov, QtInMov, QtOutMov, PvPMov, ValInMov, "
+                                             "ValOutMov, IdDocQtMov, IdDocValMov, IdLinDocQtMov, IdLinDocValMov, CustoVendaMov, IntCTBMov, "
+                                             "ControloUser, ControloData, Registo, ActCVMov, ProcMov, IdArmazemMov, PCOpMov, IdProdPaiMov, IdLote) "
+                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)"),
+                        {qlonglong(r.IdProduto), qlonglong(r.TipoEntMov), qlonglong(entidade), semAspas(r.DataMov), qlonglong(r.TipoOpMov),
+                         num(qIn), num(qOut), num(r.PvPMov), num(vIn), num(vOut), qlonglong(r.IdDocQtMov), qlonglong(r.IdDocValMov),
+                         qlonglong(r.IdLinDocQtMov), qlonglong(r.IdLinDocValMov), num(r.CustoVendaMov), qlonglong(r.IntCTBMov),
+                         semAspas(r.ControloUser), semAspas(r.ControloData), semAspas(r.Registo), qlonglong(armazem), qlonglong(r.PCOpMov),
+                         qlonglong(r.IdProdPaiMov), qlonglong(r.IdLote)});
         };
         const QString falhou = QStringLiteral("(I31)-Falha ao adiccionar um novo movimento à Referência [") + RefProduto + u']';
         if (insere(r.IdEntidade, r.IdArmazemMov, r.QtInMov, r.QtOutMov, r.ValInMov, r.ValOutMov) != 1) {
