@@ -448,7 +448,8 @@ bool Connection::run(QSqlQuery*& out, bool& owned, const QString& sql, const QVa
         // version lets every kept statement go (reads are kept too: parsing a wide query
         // again for every sale costs more than running it).
         const int versao = sqlite::versaoEsquema(db_);
-        if (versao != cache_->versaoEsquema) {
+        if (versao != cache_->versaoEsquema || versao < 0) {
+            sqlite::actualizaEsquema(db_);
             cache_->clear();
             cache_->versaoEsquema = versao;
         }

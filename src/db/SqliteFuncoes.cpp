@@ -356,7 +356,7 @@ int versaoEsquema(QSqlDatabase& db)
 {
     sqlite3* h = handleOf(db);
     if (!h) return -1;
-    sqlite3_exec(h, "SELECT 1 FROM sqlite_master WHERE 0", nullptr, nullptr, nullptr);
+    // Read from the file's header: it moves as soon as another connection commits a change.
     int versao = -1;
     sqlite3_exec(
         h, "PRAGMA schema_version",

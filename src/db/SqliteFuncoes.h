@@ -24,8 +24,8 @@ bool semTransaccao(QSqlDatabase& db);
 // them: a statement prepared on the old one would give back a row with the old number of
 // columns, which Qt's driver does not survive.
 void actualizaEsquema(QSqlDatabase& db);
-// The same, answering the database's schema version (it moves with every change of
-// structure, by any connection); -1 when it cannot be read.
+// The database's schema version: it moves with every change of structure, by any
+// connection; -1 when it cannot be read.
 int versaoEsquema(QSqlDatabase& db);
 // Row id of the last row inserted on the connection.
 long long ultimoRowid(QSqlDatabase& db);

@@ -222,6 +222,12 @@ private:
     // the line being posted is known not to watch its reorder point (no alert test for it).
     bool pmcDataLida_ = false;
     qint32 produtoSemAlerta_ = 0;
+    // Sale movements of the document's lines, written together when its lines are posted
+    // (nothing of the posting reads them back): one statement in place of one a line.
+    bool adiaMovimentos_ = false;
+    QStringList movimentosAdiados_;
+    QVariantList valoresAdiados_;
+    bool GravarMovimentosAdiados();
     struct LinhaErro {
         short linha;
         qint32 idLinha;

@@ -127,9 +127,15 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
             }
             struct Fim {
                 clsMoveStock& m;
-                ~Fim() { m.pmcDataLida_ = false; m.produtoSemAlerta_ = 0; }
+                ~Fim()
+                {
+                    m.pmcDataLida_ = m.adiaMovimentos_ = false;
+                    m.produtoSemAlerta_ = 0;
+                    m.movimentosAdiados_.clear();
+                    m.valoresAdiados_.clear();
+                }
             } fim{*this};
-            pmcDataLida_ = true;
+            pmcDataLida_ = adiaMovimentos_ = true;
             for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
                 Entidade = W(rs, QStringLiteral("IdEntidade"));
                 const qint32 produto = W(rs, QStringLiteral("IdProduto"));
@@ -216,6 +222,8 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                 short um = 1;
                 AvancarBarra(um);
             }
+            adiaMovimentos_ = false;
+            if (falhadas == 0 && !GravarMovimentosAdiados()) ++falhadas;
             if (falhadas == 0 && !FecharProcessamentos(-1)) ++falhadas;
             resultado = falhadas == 0;
         }

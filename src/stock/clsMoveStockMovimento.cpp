@@ -9,6 +9,8 @@
 #include "stock/PassoStock.h"
 #include "stock/clsMoveStock.h"
 
+#include <utility>
+
 using namespace leitura;
 using DV2004RotinasBase::SQLTexto;
 
@@ -111,23 +113,51 @@ bool clsMoveStock::RegistarMovimento()
     });
 }
 
+namespace {
+const QString kInsereMovimento = QStringLiteral(
+    "INSERT INTO %1 (IdProduto, TipoEntMov, IdEntidade, DataMov, TipoOpMov, QtInMov, QtOutMov, PvPMov, ValInMov, ValOutMov, IdDocQtMov, "
+    "IdDocValMov, IdLinDocQtMov, IdLinDocValMov, CustoVendaMov, IntCTBMov, ControloUser, ControloData, Registo, ActCVMov, ProcMov, "
+    "IdArmazemMov, PCOpMov, IdProdPaiMov, IdLote) VALUES %2");
+const QString kLinhaMovimento = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
+} // namespace
+
+bool clsMoveStock::GravarMovimentosAdiados()
+{
+    // In batches of up to 16 rows: each size is one statement text a connection keeps.
+    constexpr int kPorInstrucao = 16, kValores = 23;
+    const QStringList linhas = std::exchange(movimentosAdiados_, {});
+    const QVariantList valores = std::exchange(valoresAdiados_, {});
+    for (int i = 0; i < linhas.size(); i += kPorInstrucao) {
+        const int n = std::min(int(linhas.size()) - i, kPorInstrucao);
+        if (exec(kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, linhas.mid(i, n).join(QStringLiteral(", "))),
+                 valores.mid(i * kValores, n * kValores))
+            != n) {
+            recusa(QStringLiteral("(I31)-Falha ao adiccionar os movimentos do documento."));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool clsMoveStock::InserirMovimento(const RegistoMovimento& r)
 {
     return passoStock(*this, 1020, [&] {
         // Bound values (numbers as the texts the statement would hold, the texts without
         // their quotes): one statement text for every movement, prepared once per connection.
         const auto semAspas = [](const QString& literal) { return literal.mid(1).chopped(1); };
-        auto insere = [&](qint32 entidade, qint32 armazem, double qIn, double qOut, double vIn, double vOut) {
-            return exec(QStringLiteral("INSERT INTO ") + Brel2004Rotinas::Tabelas().Movimento
-                            + QStringLiteral(" (IdProduto, TipoEntMov, IdEntidade, DataMov, TipoOpMov, QtInMov, QtOutMov, PvPMov, ValInMov, "
-                                             "ValOutMov, IdDocQtMov, IdDocValMov, IdLinDocQtMov, IdLinDocValMov, CustoVendaMov, IntCTBMov, "
-                                             "ControloUser, ControloData, Registo, ActCVMov, ProcMov, IdArmazemMov, PCOpMov, IdProdPaiMov, IdLote) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)"),
-                        {qlonglong(r.IdProduto), qlonglong(r.TipoEntMov), qlonglong(entidade), semAspas(r.DataMov), qlonglong(r.TipoOpMov),
-                         num(qIn), num(qOut), num(r.PvPMov), num(vIn), num(vOut), qlonglong(r.IdDocQtMov), qlonglong(r.IdDocValMov),
-                         qlonglong(r.IdLinDocQtMov), qlonglong(r.IdLinDocValMov), num(r.CustoVendaMov), qlonglong(r.IntCTBMov),
-                         semAspas(r.ControloUser), semAspas(r.ControloData), semAspas(r.Registo), qlonglong(armazem), qlonglong(r.PCOpMov),
-                         qlonglong(r.IdProdPaiMov), qlonglong(r.IdLote)});
+        auto insere = [&](qint32 entidade, qint32 armazem, double qIn, double qOut, double vIn, double vOut) -> long long {
+            const QVariantList v{qlonglong(r.IdProduto), qlonglong(r.TipoEntMov), qlonglong(entidade), semAspas(r.DataMov), qlonglong(r.TipoOpMov),
+                                 num(qIn), num(qOut), num(r.PvPMov), num(vIn), num(vOut), qlonglong(r.IdDocQtMov), qlonglong(r.IdDocValMov),
+                                 qlonglong(r.IdLinDocQtMov), qlonglong(r.IdLinDocValMov), num(r.CustoVendaMov), qlonglong(r.IntCTBMov),
+                                 semAspas(r.ControloUser), semAspas(r.ControloData), semAspas(r.Registo), qlonglong(armazem), qlonglong(r.PCOpMov),
+                                 qlonglong(r.IdProdPaiMov), qlonglong(r.IdLote)};
+            // A sale's own movement waits for the others of its document (same order, same rows).
+            if (adiaMovimentos_ && r.TipoOpMov == 4 && r.TipoEntMov != 3 && !UniLinear) {
+                movimentosAdiados_ << kLinhaMovimento;
+                valoresAdiados_ += v;
+                return 1;
+            }
+            return exec(kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, kLinhaMovimento), v);
         };
         const QString falhou = QStringLiteral("(I31)-Falha ao adiccionar um novo movimento à Referência [") + RefProduto + u']';
         if (insere(r.IdEntidade, r.IdArmazemMov, r.QtInMov, r.QtOutMov, r.ValInMov, r.ValOutMov) != 1) {

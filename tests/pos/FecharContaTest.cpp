@@ -1,10 +1,17 @@
 #include "VendaDb.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
+#include "documents/TextoQRCode.h"
 #include "pos/ContaMesa.h"
 #include "pos/FechoConta.h"
 #include "pos/clsMesas.h"
+#include "print/ImpressorasDemo.h"
+#include "print/RotinasImpressao.h"
 #include "support/RecordingDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -228,6 +235,30 @@ TEST_P(FecharContaTest, ContaEmitidaFicaNaMesaEAVendaDepoisProcessaAsSuasLinhas)
                          .arg(venda).arg(conta)),
               QStringLiteral("4"));
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("0"));
+}
+
+// The sale keeps the ATCUD its signature gave it (series validation code, "-", number); the
+// demo's ticket prints it on its own line above the QR code, whose text carries it in field H.
+TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH)
+{
+    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+    Brel2004Rotinas::setPastaImpressao(folder());
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::setPastaImpressao({}); });
+    fecho_->imprime = [](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString& grupo, bool) {
+        Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, QStringLiteral("DOSFS"), QStringLiteral("TALAO80"), false, grupo, Currency(), true, true);
+        return true;
+    };
+    pagaEmDinheiro(eur("50"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 id = fecho_->venda.mIdDocumento;
+    const QString atcud = coluna(QStringLiteral("SELECT ATCUD FROM Documento WHERE IdDocumento = %1").arg(id));
+    EXPECT_EQ(atcud, QStringLiteral("AAJFJ4VH-1"));
+    EXPECT_TRUE(DV2004RotinasBase::TextoQRCodeDocumento(id, cn()).contains(QStringLiteral("*H:AAJFJ4VH-1*")));
+    QFile f(QDir(folder()).filePath(QStringLiteral("talao.prn")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const QByteArray talao = f.readAll();
+    EXPECT_TRUE(talao.contains("\x1b\x61\x01" "AAJFJ4VH-1\r\n\x1d(k")) << talao.toStdString();
+    EXPECT_TRUE(talao.contains("*H:AAJFJ4VH-1*")) << talao.toStdString();
 }
 
 KV_ON_BOTH_ENGINES(FecharContaTest);
