@@ -7,6 +7,11 @@ db::Recordset abre(db::Connection& cn, const QString& sql, const QVariantList& p
 
 long long executa(db::Connection& cn, const QString& sql, const QVariantList& params) { return cn.Exec(sql, params); }
 
+QString descontosInvalidos()
+{
+    return QStringLiteral("( Desc1LinhaDoc > 100 OR Desc2LinhaDoc > 100 OR D3LinhaDoc > 100 OR D4LinhaDoc > 100 OR D5LinhaDoc > 100 )");
+}
+
 QString dataServidor(const db::Connection& cn) { return cn.motor().DataServidorTexto(); }
 
 QString quatroCasas(const QString& expr) { return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), 4)").arg(expr); }

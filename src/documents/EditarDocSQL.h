@@ -17,6 +17,12 @@ long long executa(db::Connection& cn, const QString& sql, const QVariantList& pa
 QString dataServidor(const db::Connection& cn);
 // A number rounded to four decimals in SQL, so sums of quantities compare as money.
 QString quatroCasas(const QString& expr);
+// The lines of document ? whose VAT rate is not in the rate table, and those of rate 0
+// without a valid exemption code (each a subquery of line ids with one bound value).
+QString linhasTaxaInvalida();
+QString linhasSemIsencao();
+// The lines of document ? with a discount over 100 % (a condition on LinhaDocumento).
+QString descontosInvalidos();
 // The description of a caught error.
 QString descricao(const std::exception& e);
 

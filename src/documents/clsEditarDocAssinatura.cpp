@@ -119,13 +119,23 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
     return protegido(QStringLiteral("ASSINAR :"), [&] {
         Cls2004Numeracao& t = *docEmUso_;
         bool resultado = true;
+        bool linhasValidas = false; // the three checks of the lines passed at once
         if (ParametrosEmpresa::LicencaPais() == u"PT") {
             if (t.SAFTAssinar(DTEmiDoc)) {
                 QString atcud;
                 resultado = assinAtcudAssinado(t, Numero, DTEmiDoc, atcud, mensagem_);
                 if (resultado) resultado = GerarAssinatura(Numero, DocID, atcud);
                 if (resultado && t.NumeraEntidade()) resultado = GerarAssinatura_AutoFT(Numero, DocID);
-                if (resultado) resultado = ValidarCodidosIIvaLinhasFT(DocID);
+                if (resultado) {
+                    // One probe for the VAT rates, the exemption codes and the discounts; only
+                    // when it meets a line are they asked one by one, for their own message.
+                    const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdLinhaDoc IN ( %1 ) "
+                                                       "OR IdLinhaDoc IN ( %2 ) OR (IdDocumento = ? AND %3)")
+                                            .arg(EditarDocSQL::linhasTaxaInvalida(), EditarDocSQL::linhasSemIsencao(),
+                                                 EditarDocSQL::descontosInvalidos());
+                    linhasValidas = executa(cn(), sql, {qlonglong(DocID), qlonglong(DocID), qlonglong(DocID)}) == 0;
+                    if (!linhasValidas) resultado = ValidarCodidosIIvaLinhasFT(DocID);
+                }
             } else if (!t.SAFTSigla().isEmpty()) {
                 const QString sql = QStringLiteral("UPDATE Documento SET SAFT_TxtNo = %2 WHERE IdDocumento = %1 AND DataEmiDocumento = %3")
                                         .arg(DocID).arg(SQLTexto(assinNumeroSaft(t, Numero)), DV2004RotinasBase::SQLData(DTEmiDoc));
@@ -142,10 +152,9 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
                 resultado = false;
             }
         }
-        if (resultado) {
-            const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? "
-                                               "AND ( Desc1LinhaDoc > 100 OR Desc2LinhaDoc > 100 OR D3LinhaDoc > 100 "
-                                               "OR D4LinhaDoc > 100 OR D5LinhaDoc > 100 )");
+        if (resultado && !linhasValidas) {
+            const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND ")
+                                + EditarDocSQL::descontosInvalidos();
             if (executa(cn(), sql, {qlonglong(DocID)}) > 0) {
                 mensagem_ = QStringLiteral("Descontos inválidos... verifique a situação.");
                 resultado = false;

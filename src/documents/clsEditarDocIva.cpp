@@ -17,27 +17,33 @@ QString ivaCodigoDe(const QString& alias)
 }
 } // namespace
 
+QString EditarDocSQL::linhasTaxaInvalida()
+{
+    return QStringLiteral("SELECT L.IdLinhaDoc FROM LinhaDocumento AS L LEFT JOIN TipoIva AS I ON L.IvaLinhaDoc = I.PercTipoIva "
+                          "WHERE L.IdDocumento = ? AND COALESCE(I.PercTipoIva, -1) = -1 AND L.IdProduto > 0");
+}
+
+QString EditarDocSQL::linhasSemIsencao()
+{
+    // The line's own code when it names an entry, else the document's.
+    return QStringLiteral("SELECT A.IdLinha FROM ( "
+                          "SELECT L.IdLinhaDoc AS IdLinha, CASE WHEN LENGTH(TRIM(COALESCE(IB.CodIIva,''))) <> 0 THEN %1 ELSE %2 END AS Codigo "
+                          "FROM Documento AS D INNER JOIN LinhaDocumento AS L ON D.IdDocumento = L.IdDocumento "
+                          "LEFT JOIN TipoIvaIsencao AS IA ON D.CodIIvaDocumento = IA.CodIIva "
+                          "LEFT JOIN TipoIvaIsencao AS IB ON L.CodIIvaLinhaDoc = IB.CodIIva "
+                          "WHERE D.IdDocumento = ? AND L.IdProduto > 0 AND L.IvaLinhaDoc = 0 ) AS A WHERE A.Codigo NOT LIKE 'M%3'")
+        .arg(ivaCodigoDe(QStringLiteral("IB")), ivaCodigoDe(QStringLiteral("IA")), QStringLiteral("%"));
+}
+
 bool clsEditarDoc::ValidarCodidosIIvaLinhasFT(qint32 DocID)
 {
     return protegido(QStringLiteral("ISENÇÃO IVA:"), [&] {
-        const QString taxas = QStringLiteral(
-            "UPDATE LinhaDocumento SET Registo = Registo WHERE IdLinhaDoc IN ( SELECT L.IdLinhaDoc FROM LinhaDocumento AS L "
-            "LEFT JOIN TipoIva AS I ON L.IvaLinhaDoc = I.PercTipoIva "
-            "WHERE L.IdDocumento = ? AND COALESCE(I.PercTipoIva, -1) = -1 AND L.IdProduto > 0 )");
-        if (executa(cn(), taxas, {qlonglong(DocID)}) > 0) {
+        const QString sonda = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdLinhaDoc IN ( %1 )");
+        if (executa(cn(), sonda.arg(EditarDocSQL::linhasTaxaInvalida()), {qlonglong(DocID)}) > 0) {
             mensagem_ = QStringLiteral("Linhas com Taxa de IVA inválido (não inserida na tabela de IVA)...");
             return false;
         }
-        // The line's own code when it names an entry, else the document's.
-        const QString isencao = QStringLiteral(
-            "UPDATE LinhaDocumento SET Registo = Registo WHERE IdLinhaDoc IN ( SELECT A.IdLinha FROM ( "
-            "SELECT L.IdLinhaDoc AS IdLinha, CASE WHEN LENGTH(TRIM(COALESCE(IB.CodIIva,''))) <> 0 THEN %1 ELSE %2 END AS Codigo "
-            "FROM Documento AS D INNER JOIN LinhaDocumento AS L ON D.IdDocumento = L.IdDocumento "
-            "LEFT JOIN TipoIvaIsencao AS IA ON D.CodIIvaDocumento = IA.CodIIva "
-            "LEFT JOIN TipoIvaIsencao AS IB ON L.CodIIvaLinhaDoc = IB.CodIIva "
-            "WHERE D.IdDocumento = ? AND L.IdProduto > 0 AND L.IvaLinhaDoc = 0 ) AS A WHERE A.Codigo NOT LIKE 'M%3' )")
-                                    .arg(ivaCodigoDe(QStringLiteral("IB")), ivaCodigoDe(QStringLiteral("IA")), QStringLiteral("%"));
-        if (executa(cn(), isencao, {qlonglong(DocID)}) > 0) {
+        if (executa(cn(), sonda.arg(EditarDocSQL::linhasSemIsencao()), {qlonglong(DocID)}) > 0) {
             mensagem_ = kIvaSemIsencao;
             return false;
         }
