@@ -129,8 +129,9 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
                 if (resultado) {
                     // One probe for the VAT rates, the exemption codes and the discounts; only
                     // when it meets a line are they asked one by one, for their own message.
-                    const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdLinhaDoc IN ( %1 ) "
-                                                       "OR IdLinhaDoc IN ( %2 ) OR (IdDocumento = ? AND %3)")
+                    // Every line the checks can meet is of this document: its index finds them.
+                    const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND "
+                                                       "(IdLinhaDoc IN ( %1 ) OR IdLinhaDoc IN ( %2 ) OR %3)")
                                             .arg(EditarDocSQL::linhasTaxaInvalida(), EditarDocSQL::linhasSemIsencao(),
                                                  EditarDocSQL::descontosInvalidos());
                     linhasValidas = executa(cn(), sql, {qlonglong(DocID), qlonglong(DocID), qlonglong(DocID)}) == 0;
