@@ -52,6 +52,16 @@ public:
     bool Bool(const QString& name) const;     // non-zero number or "True"/"S"
     QDateTime Date(const QString& name) const; // invalid when NULL or unreadable
 
+    // Rows held in memory (a screen's list shown through a grid made for query rows).
+    static Recordset deValores(const QStringList& campos, std::vector<std::vector<QVariant>> linhas)
+    {
+        Recordset r;
+        r.ok_ = true;
+        r.names_ = campos;
+        r.rows_ = std::move(linhas);
+        return r;
+    }
+
     static QString textOf(const QVariant& v);
     static Currency currencyOf(const QVariant& v);
     static QDateTime dateOf(const QVariant& v);

@@ -3,8 +3,10 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/cls2004MotorSQL.h"
 #include "platform/Currency.h"
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -118,4 +120,196 @@ QString cls2004DuplReg::FazINSERT() const
         }
     }
     return QStringLiteral("( ") + nomes.join(QStringLiteral(", ")) + QStringLiteral(") \rVALUES (") + valores.join(QStringLiteral(", ")) + u')';
+}
+
+// ---- whole-document copy ----------------------------------------------------------------------
+
+namespace {
+
+using Valores = std::vector<std::pair<QString, QVariant>>;
+
+// The current row of rs as column/value pairs, each column through muda (which may change the
+// value or, answering false, leave the column out).
+Valores duplLinha(const db::Recordset& rs, const std::function<bool(const QString& nome, QVariant& v)>& muda)
+{
+    Valores r;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        QVariant v = rs.Value(i);
+        if (muda(rs.FieldName(i).toUpper(), v)) r.emplace_back(rs.FieldName(i), v);
+    }
+    return r;
+}
+
+// The empty set of rows a copy is added to: a row found there refuses the copy.
+bool duplDestinoVazio(db::Connection& cn, const QString& tabela)
+{
+    return cn.Query(QStringLiteral("SELECT * FROM %1 WHERE IdDocumento = -1").arg(tabela)).isEmpty();
+}
+
+void duplInsere(db::Connection& cn, const QString& tabela, const Valores& v)
+{
+    if (cn.Insert(tabela, v) != 1) cn.throwLastError();
+}
+
+QString duplFalha(const char* texto, const QString& descricao)
+{
+    return QString::fromUtf8(texto) + QStringLiteral("\r\n( ") + descricao + QStringLiteral(" ) ");
+}
+
+} // namespace
+
+void cls2004DuplReg::ActivarPeriododico(const QString& ano, const QString& mes, const QString& trimestre, const QString& dia,
+                                        const QString& v1, const QString& v2, const QString& v3, const QString& v4, const QString& v5,
+                                        const QString& v6)
+{
+    periodico_ = true;
+    tags_ = {ano, mes, trimestre, dia, v1, v2, v3, v4, v5, v6};
+}
+
+QString cls2004DuplReg::SubstituiTags(QString t) const
+{
+    if (!periodico_) return t;
+    const char* letras[4] = {"a", "m", "t", "d"};
+    for (int i = 0; i < 4; ++i) {
+        t.replace(QStringLiteral("![%1]").arg(QLatin1String(letras[i])), tags_[i], Qt::CaseSensitive);
+        t.replace(QStringLiteral("![%1]").arg(QString::fromLatin1(letras[i]).toUpper()), tags_[i], Qt::CaseSensitive);
+    }
+    for (int i = 1; i <= 6; ++i) t.replace(QStringLiteral("![%1]").arg(i), tags_[i + 3], Qt::CaseSensitive);
+    return t;
+}
+
+bool cls2004DuplReg::DuplicarDocumento(db::Connection& cn, int32_t origem, int32_t tipo, int32_t numero, const QString& txtNumero,
+                                       int32_t& novoId, bool processa, QString& refOrigem, bool manterOrigem)
+{
+    novoId = -1;
+    MsgErro.clear();
+    try {
+        const db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {origem});
+        if (rs.isEmpty()) {
+            MsgErro = QStringLiteral("Documento não encontrado.");
+            return false;
+        }
+        if (!duplDestinoVazio(cn, QStringLiteral("Documento"))) {
+            MsgErro = QStringLiteral("Registo de destino com dados.");
+            return false;
+        }
+        const QString ref = refOrigem;
+        duplInsere(cn, QStringLiteral("Documento"), duplLinha(rs, [&](const QString& n, QVariant& v) {
+                       if (n == u"IDDOCUMENTO") return false;
+                       if (n == u"IDTIPODOC") v = tipo;
+                       else if (n == u"NUMDOCUMENTO") v = numero;
+                       else if (n == u"TXTNUMDOCUMENTO") v = txtNumero;
+                       else if (n == u"REFINTDOCUMENTO") v = ref;
+                       else if (n == u"FACTURADO") v = 0;
+                       else if (n == u"MEIOEXPDOCUMENTO") v = expedicao_ = db::Recordset::textOf(v).trimmed();
+                       // An empty note stays empty (NULL included).
+                       else if (n == u"OBSDOC" && !v.isNull()) v = SubstituiTags(db::Recordset::textOf(v));
+                       return true;
+                   }));
+        const db::Recordset novo =
+            cn.Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ? ORDER BY IdDocumento"),
+                     {tipo, numero});
+        if (novo.isEmpty()) {
+            MsgErro = QStringLiteral("Falha ao obter ID do novo documento.");
+            return false;
+        }
+        novoId = int32_t(novo.Long(QStringLiteral("IdDocumento")));
+        if (!DuplicarLinhas(cn, origem, novoId, processa, refOrigem, manterOrigem)) return false;
+        if (!DuplicarDescontos(cn, origem, novoId)) return false;
+        if (cn.Exec(QStringLiteral("UPDATE Documento SET InsertDate = %1 WHERE IdDocumento = ?").arg(cn.motor().Agora()), {novoId})
+            != 1) {
+            MsgErro = QStringLiteral("Erro ao actualizar a data de registo");
+            return false;
+        }
+        return CopiarCarga(cn, origem, novoId);
+    } catch (const db::DbError& e) {
+        MsgErro = duplFalha("FALHA GRAVE AO DUPLICAR DOCUMENTO. ", e.description());
+        return false;
+    }
+}
+
+bool cls2004DuplReg::DuplicarLinhas(db::Connection& cn, int32_t origem, int32_t novoId, bool processa, QString& refOrigem,
+                                    bool manterOrigem)
+{
+    MsgErro.clear();
+    try {
+        db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM LinhaDocumento WHERE IdDocumento = ? ORDER BY IdLinhaDoc"), {origem});
+        if (rs.isEmpty()) {
+            MsgErro = QStringLiteral("Documento sem linhas registadas.");
+            return true;
+        }
+        if (!duplDestinoVazio(cn, QStringLiteral("LinhaDocumento"))) {
+            MsgErro = QStringLiteral("Registo de destino(Linhas) com dados.");
+            return false;
+        }
+        if (!processa && !manterOrigem) refOrigem.clear();
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            const int32_t linhaOrigem = int32_t(rs.Long(QStringLiteral("IdLinhaDoc")));
+            const Currency quantidade = DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("QuantLinhaDoc")));
+            Valores v = duplLinha(rs, [&](const QString& n, QVariant& x) {
+                if (n == u"IDLINHADOC") return false;
+                if (n == u"IDDOCUMENTO") x = novoId;
+                else if (n == u"DESPRODUTO" || n == u"OBSLINHADOC") x = SubstituiTags(db::Recordset::textOf(x)).left(50);
+                // Set below, whatever the source held.
+                else if (n == u"IDDOCORIGEM" || n == u"IDLINORIGEM" || n == u"DESCDOCORIGEM" || n == u"LINPROCORIGEM" || n == u"QTPROCORIGEM")
+                    return false;
+                return true;
+            });
+            v.emplace_back(QStringLiteral("IdDocOrigem"), processa || manterOrigem ? origem : 0);
+            v.emplace_back(QStringLiteral("IdLinOrigem"), processa ? linhaOrigem : 0);
+            v.emplace_back(QStringLiteral("DescDocOrigem"), processa || manterOrigem ? refOrigem : QString());
+            v.emplace_back(QStringLiteral("LinProcOrigem"), processa ? 1 : 0);
+            v.emplace_back(QStringLiteral("QtProcOrigem"), QVariant::fromValue(processa ? quantidade : Currency(0)));
+            duplInsere(cn, QStringLiteral("LinhaDocumento"), v);
+        }
+        return true;
+    } catch (const db::DbError& e) {
+        MsgErro = duplFalha("FALHA GRAVE AO DUPLICAR LINHAS DO DOCUMENTO. ", e.description());
+        return false;
+    }
+}
+
+bool cls2004DuplReg::DuplicarDescontos(db::Connection& cn, int32_t origem, int32_t novoId)
+{
+    MsgErro.clear();
+    try {
+        db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM DocumentoDesconto WHERE IdDocumento = ?"), {origem});
+        if (rs.isEmpty()) return true;
+        if (!duplDestinoVazio(cn, QStringLiteral("DocumentoDesconto"))) {
+            MsgErro = QStringLiteral("Registo de destino(Descontos) com dados.");
+            return false;
+        }
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            duplInsere(cn, QStringLiteral("DocumentoDesconto"), duplLinha(rs, [&](const QString& n, QVariant& x) {
+                           if (n == u"IDDESCONTO") return false; // the row's own identity
+                           if (n == u"IDDOCUMENTO") x = novoId;
+                           return true;
+                       }));
+        return true;
+    } catch (const db::DbError& e) {
+        MsgErro = duplFalha("FALHA GRAVE AO DUPLICAR LINHAS DE DESCONTOS. ", e.description());
+        return false;
+    }
+}
+
+bool cls2004DuplReg::CopiarCarga(db::Connection& cn, int32_t origem, int32_t novoId)
+{
+    MsgErro.clear();
+    try {
+        db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM DocumentoCarga WHERE IdDocumento = ?"), {origem});
+        if (rs.isEmpty()) return true;
+        if (!cn.Query(QStringLiteral("SELECT * FROM DocumentoCarga WHERE IdDocumento = ?"), {novoId}).isEmpty()) {
+            MsgErro = QStringLiteral("Registo para carga de destino já com dados preenchidos.");
+            return false;
+        }
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            duplInsere(cn, QStringLiteral("DocumentoCarga"), duplLinha(rs, [&](const QString& n, QVariant& x) {
+                           if (n == u"IDDOCUMENTO") x = novoId;
+                           return true;
+                       }));
+        return true;
+    } catch (const db::DbError& e) {
+        MsgErro = duplFalha("FALHA GRAVE AO COPIAR INFORMAÇÃO DE CARGA. ", e.description());
+        return false;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <QVariant>
 #include <vector>
 
@@ -24,7 +26,30 @@ public:
 
     QString MsgErro;
 
+    // Whole-document copy: the header of document origem (Documento) into a new document of
+    // type tipo, number numero and number text txtNumero (origin text refOrigem, open), then
+    // its lines, discount rows and load data. novoId gets the new document's id (-1 until
+    // found). With processa the lines point back at their origin lines with the quantity
+    // taken; with manterOrigem only at the origin document; with neither refOrigem is emptied.
+    // Opens no transaction of its own: a caller that needs all or nothing opens one around it.
+    bool DuplicarDocumento(db::Connection& cn, int32_t origem, int32_t tipo, int32_t numero, const QString& txtNumero, int32_t& novoId,
+                           bool processa, QString& refOrigem, bool manterOrigem);
+    // Periodic mode: the texts copied by DuplicarDocumento have their tags ![a] (year), ![m]
+    // (month), ![t] (quarter), ![d] (day) and ![1] to ![6] replaced. Stays on.
+    void ActivarPeriododico(const QString& ano, const QString& mes, const QString& trimestre, const QString& dia, const QString& v1,
+                            const QString& v2, const QString& v3, const QString& v4, const QString& v5, const QString& v6);
+    // Shipping means of the last header copied (trimmed); empty until then.
+    QString Expedicao() const { return expedicao_; }
+
 private:
+    bool DuplicarLinhas(db::Connection& cn, int32_t origem, int32_t novoId, bool processa, QString& refOrigem, bool manterOrigem);
+    bool DuplicarDescontos(db::Connection& cn, int32_t origem, int32_t novoId);
+    bool CopiarCarga(db::Connection& cn, int32_t origem, int32_t novoId);
+    QString SubstituiTags(QString texto) const;
+    bool periodico_ = false;
+    QStringList tags_;
+    QString expedicao_;
+
     struct Campo {
         QString nome;
         bool numero = false;

@@ -5,10 +5,11 @@
 
 // Delivery date and free description lines of an order document, filled on the payment
 // screen. Lines keep the numbers they were stored under (gaps included), in storing order.
+// A new one starts as after Limpar. One owner, one thread.
 class clsDescricoes {
 public:
     bool Activa = false;
-    QDate DataEntrega;
+    QDate DataEntrega = QDate::currentDate();
 
     int nLinhas() const { return int(linhas_.size()); }
     // Entry i (from 1); nothing changes when i is outside 1..nLinhas.
@@ -21,13 +22,14 @@ public:
         data = l.data;
     }
     void LoadValores(int numero, const QString& texto, const QDate& data) { linhas_.push_back({numero, texto, data}); }
-    // Clears the lines and the delivery date.
+    // No lines, delivered today, not in use.
     void Limpar()
     {
         linhas_.clear();
-        DataEntrega = QDate();
+        DataEntrega = QDate::currentDate();
+        Activa = false;
     }
-    void Inicializa() { *this = clsDescricoes(); }
+    void Inicializa() { Limpar(); }
 
 private:
     struct Linha {

@@ -14,6 +14,9 @@ int clsMesas::RegistaMesa(const Registo& r)
     Mesa m;
     m.r = r;
     m.comtexto = MesaImgText;
+    // The fixed customer's code and name (for the caption); not in use until one is chosen.
+    m.cliente.codigo = r.clienteCodigo;
+    m.cliente.nome = r.clienteNome;
     mesas_.push_back(std::move(m));
     const int n = TotalMesas();
     if (r.pagina > NumeroPaginas()) {
@@ -32,6 +35,19 @@ int16_t clsMesas::IndiceGrupoMesaPagina(int16_t p) const
 {
     return p >= 1 && p <= NumeroPaginas() ? paginas_[size_t(p - 1)].grupo : int16_t(0);
 }
+
+int clsMesas::MesaIndice(const QString& codigo) const
+{
+    const QString c = codigo.trimmed();
+    for (size_t i = 0; i < mesas_.size(); ++i)
+        if (mesas_[i].r.codigo.trimmed().compare(c, Qt::CaseInsensitive) == 0) return int(i + 1);
+    return -1;
+}
+
+bool clsMesas::ComBotao(int i) const { const Mesa* m = mesa(i); return m && m->comBotao; }
+void clsMesas::setComBotao(int i, bool v) { if (Mesa* m = mesa(i)) m->comBotao = v; }
+bool clsMesas::Reservada(int i) const { const Mesa* m = mesa(i); return m && m->reservada; }
+void clsMesas::setReservada(int i, bool v) { if (Mesa* m = mesa(i)) m->reservada = v; }
 
 int clsMesas::PesquisaMesa(const QString& codigo) const
 {
@@ -91,8 +107,6 @@ bool clsMesas::MesaCredito() const { const Mesa* m = mesa(actual_); return m && 
 void clsMesas::setMesaCredito(bool v) { if (Mesa* m = mesa(actual_)) m->credito = v; }
 bool clsMesas::MesaVD() const { const Mesa* m = mesa(actual_); return m && m->vd; }
 void clsMesas::setMesaVD(bool v) { if (Mesa* m = mesa(actual_)) m->vd = v; }
-int32_t clsMesas::DocOrigem() const { const Mesa* m = mesa(actual_); return m ? m->docOrigem : 0; }
-void clsMesas::setDocOrigem(int32_t v) { if (Mesa* m = mesa(actual_)) m->docOrigem = v; }
 bool clsMesas::UsoClienteMesaActual() const { const Mesa* m = mesa(actual_); return m && m->usoCliente; }
 int32_t clsMesas::IdClienteMesaActual() const { const Mesa* m = mesa(actual_); return m && m->usoCliente ? m->cliente.id : 0; }
 
@@ -116,11 +130,17 @@ bool clsMesas::PutDadosClienteActual(const DadosCliente& d)
 
 QString clsMesas::textoBotao(int i) const
 {
+    // Each step works on the previous one's result: a name holding "$U" gets the owner.
     const Mesa* m = mesa(i);
     if (!m) return {};
-    if (Formato.trimmed().isEmpty()) return m->r.nome;
     QString t = Formato;
-    t.replace(QLatin1String("$T"), UsaMesa ? QStringLiteral("Mesa") : QStringLiteral("Cartão"));
+    t.replace(QLatin1String("$T"), UsaMesa ? QStringLiteral("MESA") : QStringLiteral("CARTÃO"));
+    t.replace(QLatin1String("$t"), UsaMesa ? QStringLiteral("Mesa") : QStringLiteral("Cartão"));
     t.replace(QLatin1String("$D"), m->r.nome);
-    return t.trimmed();
+    t.replace(QLatin1String("$d"), m->r.nome);
+    const QString dono = m->r.dono.trimmed().isEmpty() ? QStringLiteral("*") : m->r.dono;
+    t.replace(QLatin1String("$U"), dono);
+    t.replace(QLatin1String("$u"), dono);
+    if (m->cliente.id > 0 || !m->cliente.codigo.isEmpty()) t += u'>' + m->cliente.codigo;
+    return t;
 }

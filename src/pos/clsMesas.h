@@ -46,11 +46,15 @@ public:
     int16_t NumeroPaginas() const { return int16_t(paginas_.size()); }
     int16_t IndicePrimeiraMesaPagina(int16_t p) const;
     int16_t IndiceGrupoMesaPagina(int16_t p) const;
-    // Index of the table whose code equals it (without regard to case), -1 when none.
+    // Index of the first table whose code equals it (without regard to case), -1 when none:
+    // PesquisaMesa compares as given, MesaIndice both sides trimmed.
     int PesquisaMesa(const QString& codigo) const;
+    int MesaIndice(const QString& codigo) const;
 
     int16_t Operacao = 0;    // 0 none, 1 choosing the target of a transfer
-    QString Formato;         // button-text template: "$T" the account word, "$D" the table's text
+    // Caption template of the current and transfer table: "$T"/"$t" the account word (upper
+    // case / capitalised), "$D"/"$d" the table's name, "$U"/"$u" its owner ("*" for none).
+    QString Formato;
     bool UsaMesa = true;     // tables (true) or account cards
     bool MesaImgText = true; // the station's text-over-picture setting for new tables
 
@@ -83,13 +87,19 @@ public:
     void setTipoPreco(int i, int16_t v);
     Currency ValorMaximo(int i) const;
     QString DonoMesa(int i) const;
+    // Flags kept for the sale screen.
+    bool ComBotao(int i) const;
+    void setComBotao(int i, bool v);
+    bool Reservada(int i) const;
+    void setReservada(int i, bool v);
 
     // The current table ("" / 0 / false when none).
     QString MesaActual() const { return CodigoMesa(actual_); }
     QString DescritivoMesaActual() const { return NomeMesa(actual_); }
     QString GrupoMesaActual() const { return GrupoMesa(actual_); }
     QString NameMesaActual() const { return textoBotao(actual_); }
-    bool MesaActiva() const { return Aberta(actual_); }
+    // The stored open flag (a block mark is not applied here).
+    bool MesaActiva() const { return abertaGuardada(actual_); }
     Currency MaximoMesaActual() const { return ValorMaximo(actual_); }
     bool EnganosMesaActual() const;
     int32_t ClienteMesaActual() const;
@@ -104,8 +114,9 @@ public:
     void setMesaCredito(bool v);
     bool MesaVD() const;
     void setMesaVD(bool v);
-    int32_t DocOrigem() const;
-    void setDocOrigem(int32_t v);
+    // Origin document of the current account (set by each load of its lines; -1 until then).
+    int32_t DocOrigem() const { return docOrigem_; }
+    void setDocOrigem(int32_t v) { docOrigem_ = v; }
     // Customer data kept for the current table.
     bool UsoClienteMesaActual() const;
     int32_t IdClienteMesaActual() const;
@@ -116,9 +127,10 @@ public:
     // The transfer table.
     QString MesaTransferencia() const { return CodigoMesa(IndiceTransferencia()); }
     QString NameMesaTransferencia() const { return textoBotao(IndiceTransferencia()); }
-    bool MesaTrfActiva() const { return Aberta(IndiceTransferencia()); }
+    bool MesaTrfActiva() const { return abertaGuardada(IndiceTransferencia()); }
     bool UsaMesaTransf(const QString& utilizador) const;
     bool EnganosMesaTransferencia() const;
+    QString DescritivoMesaTransferencia() const { return NomeMesa(IndiceTransferencia()); }
 
 private:
     struct Mesa {
@@ -127,8 +139,7 @@ private:
         int16_t bloqueada = 0, tipoPreco = 0, status = 0, produtos = 0;
         Currency valor;
         const QPixmap* imagem = nullptr;
-        bool credito = false, vd = false;
-        int32_t docOrigem = 0;
+        bool credito = false, vd = false, comBotao = false, reservada = false;
         bool usoCliente = false;
         DadosCliente cliente;
     };
@@ -139,9 +150,11 @@ private:
     Mesa* mesa(int i) { return valido(i) ? &mesas_[size_t(i - 1)] : nullptr; }
     const Mesa* mesa(int i) const { return valido(i) ? &mesas_[size_t(i - 1)] : nullptr; }
     QString textoBotao(int i) const;
+    bool abertaGuardada(int i) const { const Mesa* m = mesa(i); return m && m->aberta; }
     bool usaMesa(int i, const QString& utilizador) const;
 
     std::vector<Mesa> mesas_;
     std::vector<Pagina> paginas_;
     int16_t actual_ = -1, transf_ = -1;
+    int32_t docOrigem_ = -1;
 };

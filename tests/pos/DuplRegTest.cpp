@@ -47,4 +47,65 @@ TEST_P(DuplRegTest, CopiesARowWithChanges)
     EXPECT_EQ(n.Cur("TotDoc"), Currency::fromText("12.3457"));
 }
 
+// A whole document into a new one of another type: header with its new number and origin,
+// lines pointing back at their origin lines, periodic tags expanded and texts cut to 50,
+// discounts and load data with the new id; a document without lines copies with none.
+TEST_P(DuplRegTest, DuplicatesAWholeDocument)
+{
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, NomeCliente, TotDoc, Facturado, "
+         "MeioExpDocumento, ObsDoc) VALUES (7, 1, 12, 'FT A/12', '2026-12-17', 'Avenida', 30, 1, '  Estafeta  ', 'Avença ![m]/![A]')");
+    exec("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, DesProduto, ObsLinhaDoc, QuantLinhaDoc, PvpLinhaDoc) "
+         "VALUES (7, 1, 'Avença ![m]/![a]', 'Nota sem etiquetas', 2.5, 10)");
+    exec("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, DesProduto, QuantLinhaDoc, PvpLinhaDoc) "
+         "VALUES (7, 2, '" + QString(46, 'x') + "![1]', 1, 5)");
+    exec("INSERT INTO DocumentoDesconto (IdDocumento) VALUES (7)");
+    exec("INSERT INTO DocumentoCarga (IdDocumento, Tipo, Morada) VALUES (7, 0, 'Cais 3')");
+    cls2004DuplReg d;
+    d.ActivarPeriododico("2024", "03", "1", "15", "yyyyyyyyyy", "", "", "", "", "");
+    QString ref = "FT A/12";
+    int32_t novo = 0;
+    ASSERT_TRUE(d.DuplicarDocumento(cn(), 7, 2, 40, "FS B/40", novo, true, ref, false)) << d.MsgErro.toStdString();
+    ASSERT_GT(novo, 0);
+    ASSERT_NE(novo, 7);
+    EXPECT_EQ(d.Expedicao(), "Estafeta");
+    const db::Recordset h = cn().Query("SELECT * FROM Documento WHERE IdDocumento = ?", {novo});
+    EXPECT_EQ(h.Long("IdTipoDoc"), 2);
+    EXPECT_EQ(h.Long("NumDocumento"), 40);
+    EXPECT_EQ(h.Text("TxtNumDocumento"), "FS B/40");
+    EXPECT_EQ(h.Text("RefIntDocumento"), "FT A/12");
+    EXPECT_EQ(h.Long("Facturado"), 0);
+    EXPECT_EQ(h.Text("NomeCliente"), "Avenida");
+    EXPECT_EQ(h.Cur("TotDoc"), Currency(30));
+    EXPECT_EQ(h.Text("ObsDoc"), "Avença 03/2024");
+    EXPECT_FALSE(h.Text("InsertDate").isEmpty());
+    db::Recordset l = cn().Query("SELECT * FROM LinhaDocumento WHERE IdDocumento = ? ORDER BY NumLinhaDoc", {novo});
+    ASSERT_EQ(l.RecordCount(), 2);
+    const long long origem1 = cn().Scalar("SELECT IdLinhaDoc FROM LinhaDocumento WHERE IdDocumento = 7 AND NumLinhaDoc = 1").toLongLong();
+    EXPECT_EQ(l.Text("DesProduto"), "Avença 03/2024");
+    EXPECT_EQ(l.Text("ObsLinhaDoc"), "Nota sem etiquetas");
+    EXPECT_EQ(l.Long("IdDocOrigem"), 7);
+    EXPECT_EQ(l.Long("IdLinOrigem"), origem1);
+    EXPECT_EQ(l.Text("DescDocOrigem"), "FT A/12");
+    EXPECT_EQ(l.Long("LinProcOrigem"), 1);
+    EXPECT_EQ(l.Cur("QtProcOrigem"), Currency::fromText("2.5"));
+    l.MoveNext();
+    EXPECT_EQ(l.Text("DesProduto"), QString(46, 'x') + "yyyy") << "cut to 50 after the tags";
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM DocumentoDesconto WHERE IdDocumento = ?", {novo}).toInt(), 1);
+    EXPECT_EQ(cn().Scalar("SELECT Morada FROM DocumentoCarga WHERE IdDocumento = ?", {novo}).toString(), "Cais 3");
+
+    // Neither flag: no origin, and the caller's origin text comes back empty.
+    int32_t outro = 0;
+    ASSERT_TRUE(d.DuplicarDocumento(cn(), 7, 3, 41, "X/41", outro, false, ref, false)) << d.MsgErro.toStdString();
+    EXPECT_TRUE(ref.isEmpty());
+    EXPECT_EQ(cn().Scalar("SELECT SUM(IdDocOrigem + IdLinOrigem + LinProcOrigem) FROM LinhaDocumento WHERE IdDocumento = ?", {outro}).toInt(), 0);
+
+    // Without lines; and a source that is not there.
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento) VALUES (100, 1, 13)");
+    ASSERT_TRUE(d.DuplicarDocumento(cn(), 100, 3, 42, "X/42", outro, false, ref, true)) << d.MsgErro.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?", {outro}).toInt(), 0);
+    EXPECT_FALSE(d.DuplicarDocumento(cn(), 999, 3, 43, "X/43", outro, false, ref, true));
+    EXPECT_EQ(d.MsgErro, "Documento não encontrado.");
+    EXPECT_EQ(outro, -1);
+}
+
 KV_ON_BOTH_ENGINES(DuplRegTest);

@@ -208,12 +208,13 @@ TEST(MesasLista, RegistoPaginasEMesaActual)
     EXPECT_EQ(m.ProdutosMesaActual(), 1);
     m.setIndiceActual(1);
     EXPECT_EQ(m.MesaActual(), QStringLiteral("M1"));
-    EXPECT_EQ(m.NameMesaActual(), QStringLiteral("Mesa 1"));
+    EXPECT_EQ(m.NameMesaActual(), QStringLiteral("MESA 1"));
     EXPECT_TRUE(m.UsaMesaActual(QStringLiteral("Ana")));
     EXPECT_FALSE(m.UsaMesaActual(QStringLiteral("RUI")));
     m.setAberta(1, true);
     m.setBloqueada(1, 1);
-    EXPECT_FALSE(m.MesaActiva()); // a blocked table reads closed
+    EXPECT_FALSE(m.Aberta(1)); // a blocked table reads closed by index
+    EXPECT_TRUE(m.MesaActiva()); // the stored flag
     m.setProdutosMesaActual(4);
     EXPECT_EQ(m.ProdutosMesaActual(), 4);
     clsMesas::DadosCliente d;
@@ -229,6 +230,53 @@ TEST(MesasLista, RegistoPaginasEMesaActual)
     EXPECT_EQ(m.TotalMesas(), 0);
     EXPECT_EQ(m.IndiceActual(), -1);
     EXPECT_FALSE(m.PutDadosClienteActual(d));
+}
+
+TEST(MesasLista, LookupsCaptionsAndWhatEmptyingKeeps)
+{
+    clsMesas m;
+    EXPECT_EQ(m.DocOrigem(), -1);
+    clsMesas::Registo r;
+    r.codigo = QStringLiteral("M1");
+    r.nome = QStringLiteral("Janela");
+    r.pagina = 1;
+    m.RegistaMesa(r);
+    r.codigo = QStringLiteral("M2");
+    r.nome = QStringLiteral("Porta $U");
+    r.clienteCodigo = QStringLiteral("C7");
+    r.dono = QStringLiteral("rui");
+    m.RegistaMesa(r);
+    m.RegistaMesa(r); // the same code again: the lower index is found
+    EXPECT_EQ(m.MesaIndice(QStringLiteral(" m2")), 2);
+    EXPECT_EQ(m.PesquisaMesa(QStringLiteral(" m2")), -1) << "not trimmed";
+    EXPECT_EQ(m.PesquisaMesa(QStringLiteral("m2")), 2);
+    m.Formato = QStringLiteral("$t $D");
+    m.UsaMesa = false;
+    m.setIndiceActual(1);
+    EXPECT_EQ(m.NameMesaActual(), QStringLiteral("Cartão Janela"));
+    m.UsaMesa = true;
+    m.Formato = QStringLiteral("$T $d $U");
+    EXPECT_EQ(m.NameMesaActual(), QStringLiteral("MESA Janela *"));
+    // A fixed customer's code (no id yet) shows after ">", and the owner inside the name too.
+    m.setIndiceTransferencia(2);
+    m.Formato = QStringLiteral("$D");
+    EXPECT_EQ(m.NameMesaTransferencia(), QStringLiteral("Porta rui>C7"));
+    EXPECT_EQ(m.DescritivoMesaTransferencia(), QStringLiteral("Porta $U"));
+    m.setIndiceActual(2);
+    EXPECT_FALSE(m.UsoClienteMesaActual());
+    m.Formato.clear();
+    EXPECT_EQ(m.NameMesaActual(), QStringLiteral(">C7"));
+    m.setReservada(2, true);
+    m.setComBotao(2, true);
+    EXPECT_TRUE(m.Reservada(2));
+    EXPECT_TRUE(m.ComBotao(2));
+    EXPECT_FALSE(m.Reservada(9));
+    m.setDocOrigem(44);
+    m.Formato = QStringLiteral("$T");
+    m.Limpar();
+    EXPECT_EQ(m.DocOrigem(), 44);
+    EXPECT_EQ(m.Formato, QStringLiteral("$T"));
+    EXPECT_EQ(m.IndiceTransferencia(), -1);
 }
 
 } // namespace

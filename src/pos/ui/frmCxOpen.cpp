@@ -246,7 +246,7 @@ void frmCxOpen::AbrirSessao()
         QString codigo = CodigoAT();
         if (!s.InserirNovaSessao(Data(), valor, numero, codigo)) {
             t.Rollback();
-            MostraMsgBox(s.MensagemErro, 16, QStringLiteral("ABERTURA DO CAIXA"));
+            MostraMsgBox(s.MensagemErro, estiloRecusaSessao_, QStringLiteral("ABERTURA DO CAIXA"));
             return;
         }
         if (valor <= Currency(0)) {

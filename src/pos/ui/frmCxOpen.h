@@ -37,7 +37,7 @@ public:
     void AbrirSessao();
     void Cancelar();
     void EscolheData();
-    void EscolheValor();
+    virtual void EscolheValor();
     void EscolheCodigoAT();
     void DataValidada();
 
@@ -68,6 +68,10 @@ public:
     widgets::BtnEnh* BotaoCancel;
     QLabel* lblFont;
     QTimer* Timer1;
+
+protected:
+    // Style of the message when the session service refuses the new session.
+    int estiloRecusaSessao_ = 16;
 
 private:
     void DesenhaEcra();

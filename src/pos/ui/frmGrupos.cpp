@@ -110,17 +110,12 @@ int frmGrupos::LinhaGrelha() const
 
 void frmGrupos::escolhe(int linha)
 {
-    if (NumeroLinhas() == 0) return;
-    GridEX1->selectRow(std::clamp(linha, 1, NumeroLinhas()) - 1);
+    if (linha > 0) GridEX1->selectRow(linha - 1);
 }
 
 void frmGrupos::PressBotao(int i)
 {
     switch (i) {
-    case 0: escolhe(1); break;
-    case 1: escolhe(LinhaGrelha() - 1); break;
-    case 4: escolhe(LinhaGrelha() + 1); break;
-    case 5: escolhe(NumeroLinhas()); break;
     case 2:
         if (LinhaGrelha() > 0) LinhaActual = LinhaGrelha();
         bGrupo = true;
@@ -132,7 +127,7 @@ void frmGrupos::PressBotao(int i)
         hide();
         done(QDialog::Rejected);
         break;
-    default: break;
+    default: escolhe(TeclasGrupos::LinhaDaTecla(i, LinhaGrelha(), NumeroLinhas())); break;
     }
 }
 
@@ -149,25 +144,53 @@ void frmGrupos::CarregaImagensBotoes()
 
 void frmGrupos::Arruma()
 {
-    if (myOwner && myOwner->btGrupoFam && myOwner->frFicha) {
-        // Over the product panel, from the group button down.
-        const QPoint topo = myOwner->btGrupoFam->mapToGlobal(QPoint(0, 0));
-        setGeometry(topo.x(), topo.y(), myOwner->btGrupoFam->width(), std::max(myOwner->frFicha->height() - gpx(120), gpx(4000)));
-    } else if (width() < gpx(3000)) {
-        resize(gpx(4500), gpx(7000));
-    }
+    TeclasGrupos::Coloca(this, myOwner);
     FrGrelha->setGeometry(0, 0, width(), height());
     FrBotoes->setGeometry(FrGrelha->width() - FrBotoes->width(), 0, FrBotoes->width(), FrGrelha->height());
     GridEX1->setGeometry(gpx(30), gpx(30), FrGrelha->width() - FrBotoes->width() - gpx(60), FrGrelha->height() - gpx(60));
     LblBotoes->setGeometry(0, 0, FrBotoes->width(), FrBotoes->height());
-    const int h = Botao[0]->height();
-    const int w = FrBotoes->width() - gpx(120);
-    const int hh = FrBotoes->height();
-    const int v = hh - (2 * h + gpx(30)) * 3 - gpx(120);
-    const int topos[6] = {gpx(60), h + gpx(120), 2 * h + gpx(60) + v / 2, 0, hh - 2 * h - gpx(120), hh - h - gpx(60)};
-    for (int i = 0; i < 6; ++i) Botao[i]->setGeometry(gpx(60), i == 3 ? topos[2] + h + gpx(60) : topos[i], w, h);
+    TeclasGrupos::ColunaTeclas(FrBotoes, Botao);
     GridEX1->setColumnWidth(0, GridEX1->viewport()->width());
 }
+
+namespace TeclasGrupos {
+
+int LinhaDaTecla(int tecla, int actual, int total)
+{
+    if (total <= 0) return 0;
+    int r = 0;
+    switch (tecla) {
+    case 0: r = 1; break;
+    case 1: r = actual - 1; break;
+    case 4: r = actual + 1; break;
+    case 5: r = total; break;
+    default: return 0;
+    }
+    return std::clamp(r, 1, total);
+}
+
+void Coloca(QWidget* janela, frmRecolha* dono)
+{
+    if (dono && dono->btGrupoFam && dono->frFicha) {
+        const QPoint topo = dono->btGrupoFam->mapToGlobal(QPoint(0, 0));
+        janela->setGeometry(topo.x(), topo.y(), std::max(dono->btGrupoFam->width(), gpx(3000)),
+                            std::max(dono->frFicha->height() - gpx(120), gpx(4000)));
+    } else if (janela->width() < gpx(3000)) {
+        janela->resize(gpx(4500), gpx(7000));
+    }
+}
+
+void ColunaTeclas(QFrame* coluna, widgets::HotButton2a* const (&teclas)[6])
+{
+    const int h = teclas[0]->height();
+    const int w = coluna->width() - gpx(120);
+    const int hh = coluna->height();
+    const int v = hh - (2 * h + gpx(30)) * 3 - gpx(120);
+    const int topos[6] = {gpx(60), h + gpx(120), 2 * h + gpx(60) + v / 2, 0, hh - 2 * h - gpx(120), hh - h - gpx(60)};
+    for (int i = 0; i < 6; ++i) teclas[i]->setGeometry(gpx(60), i == 3 ? topos[2] + h + gpx(60) : topos[i], w, h);
+}
+
+} // namespace TeclasGrupos
 
 void frmGrupos::resizeEvent(QResizeEvent* e)
 {

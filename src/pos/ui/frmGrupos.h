@@ -57,3 +57,12 @@ private:
     frmTrocoModelo* modelo_ = nullptr;
     bool carregado_ = false;
 };
+
+// What the group pickers of the sale screen share: the row a move key leads to (keys 0 first,
+// 1 previous, 4 next, 5 last; 0 for any other key or an empty list), the window's place (from
+// the owner's group button down, over its panel) and the column of six keys.
+namespace TeclasGrupos {
+int LinhaDaTecla(int tecla, int actual, int total);
+void Coloca(QWidget* janela, frmRecolha* dono);
+void ColunaTeclas(QFrame* coluna, widgets::HotButton2a* const (&teclas)[6]);
+} // namespace TeclasGrupos

@@ -21,6 +21,7 @@
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVFundoStar.h"
+#include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/PainelBTLivre.h"
 #include "widgets/PainelBotoes.h"
 #include "widgets/TouchPlatform.h"

@@ -22,10 +22,12 @@
 #include "pos/clsSessao.h"
 #include "pos/buttonlists/FicheiroBotoes.h"
 #include "pos/ui/FrmEditaFile.h"
+#include "pos/ui/FrmEstafeta.h"
 #include "pos/ui/frmCxClose.h"
 #include "pos/ui/frmListaSessao.h"
 #include "pos/ui/frmCxMov.h"
 #include "pos/ui/frmEditorMesas.h"
+#include "pos/ui/frmCaixaOpen.h"
 #include "pos/ui/frmCxOpen.h"
 #include "pos/ui/frmGeraImpDoc.h"
 #include "platform/Val.h"
@@ -310,11 +312,12 @@ void frmRecolha::AbrirCaixa()
     clsSessao& s = sessao();
     if (s.SessaoPrincipalID <= 0) {
         if (direito(317) && !posto().BloqPagamento()) {
-            // The older opening screen of stations without the 2012 screens opens this one too.
-            frmCxOpen f(this);
-            CentrarForm(&f);
-            modal(f);
-            if (!f.bCancela) {
+            // Stations without the 2012 screens have the older opening screen.
+            std::unique_ptr<frmCxOpen> f =
+                posto().VerV2012() ? std::make_unique<frmCxOpen>(this) : std::make_unique<frmCaixaOpen>(this);
+            CentrarForm(f.get());
+            comEstrela([&] { modal(*f); });
+            if (!f->bCancela) {
                 s.LoadInfoSessao();
                 ActualizaEstadoSessao(true);
             }
@@ -672,8 +675,21 @@ void frmRecolha::AbrirConclusaoProducao() { Indisponivel(QStringLiteral("A concl
 
 void frmRecolha::AbrirEntregas()
 {
-    if (direito(436) || direito(437) || direito(438)) Indisponivel(QStringLiteral("O registo de entregas"));
-    else DV2004RotinasBase::MostraInfo(QStringLiteral("Não tem permissões para esta operação."), {}, 1);
+    if (!direito(436) && !direito(437) && !direito(438)) {
+        DV2004RotinasBase::MostraInfo(QStringLiteral("Não tem permissões para esta operação."), {}, 1);
+        return;
+    }
+    // The sale point's first document type; the operator types the number.
+    const clsPostoVenda& p = posto();
+    FrmEstafeta f(this);
+    f.Restrito = true;
+    f.IdTipoDoc = p.TipoDocID(0);
+    f.TxtDocumento = p.TipoDocDescricao(0);
+    f.ModeloUso = p.TipoDocModelo(0);
+    f.ImpressoraUso = p.TipoDocImprimir(0);
+    f.AdoCn = &ligacao();
+    CentrarForm(&f);
+    comEstrela([&] { modal(f); });
 }
 
 void frmRecolha::AbrirInventarioFiscal()

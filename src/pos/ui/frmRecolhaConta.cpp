@@ -2,6 +2,7 @@
 // the pay and print buttons, the table-state test, and the line insert every line source uses.
 #include "pos/ui/frmRecolha.h"
 #include "pos/ui/frmGrupos.h"
+#include "pos/ui/frmGruposMesas.h"
 
 #include "base/RotinasDialogos.h"
 #include "base/RotinasTexto.h"
@@ -11,6 +12,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "devices/ClsVisorCom.h"
 #include "devices/ui/clsVisorExt.h"
 #include "platform/Format.h"
 #include "pos/ContaMesa.h"
@@ -492,8 +494,27 @@ void frmRecolha::ligaEntradaPedidos()
         });
         if (g->bGrupo) SeleccionaGrupoProduto(g->LinhaActual - 1);
     });
+    // The table-group picker: kept between presses; a new group list loads a fresh one.
     connect(btGruposMesas, &QAbstractButton::clicked, this, [this] {
-        if (EcrComboMesa->count() > 0) Indisponivel(QStringLiteral("A escolha do grupo de mesas"));
+        if (EcrComboMesa->count() == 0) return;
+        QStringList grupos;
+        for (int i = 0; i < EcrComboMesa->count(); ++i) grupos << EcrComboMesa->itemText(i);
+        auto* g = findChild<frmGruposMesas*>(QString(), Qt::FindDirectChildrenOnly);
+        if (g && g->property("grupos").toStringList() != grupos) {
+            delete g;
+            g = nullptr;
+        }
+        if (!g) {
+            g = new frmGruposMesas(this);
+            g->setProperty("grupos", grupos);
+        }
+        comEstrela([&] {
+            g->MeuDono = this;
+            g->AdoCn = &ligacao();
+            g->LinhaActual = EcrComboMesa->currentIndex() + 1;
+            modal(*g);
+        });
+        if (g->bGrupo) SeleccionaGrupoMesa(g->LinhaActual - 1);
     });
     connect(BtImp[1], &QAbstractButton::clicked, this, &frmRecolha::ImprimeLinhaSeleccionada);
     connect(FundoMesaActual, &widgets::dvFundoMesa::Click, this, [this] {

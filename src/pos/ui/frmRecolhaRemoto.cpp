@@ -18,6 +18,7 @@
 #include "pos/OperacoesConta.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
+#include "pos/ui/frmMsgGuia.h"
 #include "print/RotinasImpressao.h"
 #include "users/cls2004UserFact.h"
 #include "users/clsControloLog.h"
@@ -158,10 +159,20 @@ void frmRecolha::ImprimeContaMesa(int32_t documento, Currency valorFinal, bool a
                                        -1, paginas);
 }
 
-void frmRecolha::AnulaContaEmitida(int32_t, int32_t, const QString&)
+void frmRecolha::AnulaContaEmitida(int32_t documento, int32_t linhaDocumento, const QString& conta)
 {
-    // Cancelling an issued bill is the tables screen's bill dialog.
-    Indisponivel(QStringLiteral("A anulação de GUIA/CONTA já emitida"));
+    frmMsgGuia f(this);
+    f.AdoCn = &ligacao();
+    f.DocID = documento;
+    f.LinhaID = linhaDocumento;
+    f.CodMesa = conta;
+    // Over the account panel.
+    if (posto().ContaEsquerda()) LeftForm(&f);
+    else RightForm(&f);
+    modal(f);
+    if (!f.ok) return;
+    if (posto().ImpGuiaAnulada()) ImprimeContaMesa(documento, Currency(0), true, true);
+    CarregaContaMesa(conta, false, false);
 }
 
 // ---- credit-note and voucher lines ---------------------------------------------------------------

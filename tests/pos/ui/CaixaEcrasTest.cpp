@@ -4,7 +4,10 @@
 #include "db/Recordset.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/frmCxMov.h"
+#include "pos/ui/frmCaixaOpen.h"
 #include "pos/ui/frmCxOpen.h"
+#include "pos/ui/frm2004Moeda.h"
+#include "support/RecordingServices.h"
 #include "pos/ui/frmGeraImpDoc.h"
 #include "accounts/clsFichaEntidade.h"
 #include "documents/Cls2004Numeracao.h"
@@ -214,6 +217,47 @@ TEST_P(EcrasCaixa, OpeningWithoutAmountDatesAndNumbers)
     frmCxOpen c;
     c.Cancelar();
     EXPECT_TRUE(c.bCancela);
+}
+
+// The older screen: never an AT code (the station that demands one refuses every opening under
+// "ABERTURA DO CAIXA", style 48), the amount from the currency pad, the same opening.
+TEST_P(EcrasCaixa, OlderOpeningScreen)
+{
+    posto().setCodeATUsa(true);
+    posto().setCodeATObriga(true);
+    frmCaixaOpen f;
+    imprimePara(f.Imprime);
+    EXPECT_TRUE(f.frCodeAT->isHidden());
+    f.VerificaSessao();
+    EXPECT_EQ(f.lblSessao->text(), "1");
+    kvtest::servicos().janela = [](QObject& j) {
+        auto* m = qobject_cast<frm2004Moeda*>(&j);
+        if (!m) return 0;
+        m->bOk = true;
+        m->ValorEuros = Currency::fromText("20.50");
+        return 1;
+    };
+    f.EscolheValor();
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(f.Valor(), Currency::fromText("20.50"));
+    f.show();
+    kvtest::gravaEcra(&f, "frmCaixaOpen");
+    f.AbrirSessao();
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_EQ(kvtest::dialogs().calls.back().style, 48);
+    EXPECT_EQ(kvtest::dialogs().calls.back().title, "ABERTURA DO CAIXA");
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Sessao"), 0);
+
+    posto().setCodeATObriga(false);
+    posto().setCodeATUsa(false);
+    kvtest::dialogs().clear();
+    f.AbrirSessao();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(" | ").toStdString();
+    EXPECT_FALSE(f.bCancela);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Sessao WHERE StatusSessao = 0 AND NSeqSessao = 1"), 1);
+    EXPECT_EQ(le("SELECT NumDocInterno FROM MovimentoContaB").Text("NumDocInterno"), "ABT1");
+    EXPECT_EQ(le("SELECT DebMovConta FROM MovimentoContaB").Cur("DebMovConta"), Currency::fromText("20.50"));
+    EXPECT_EQ(impressos.size(), 1u);
 }
 
 TEST_P(EcrasCaixa, OpeningAFailedStatementLeavesNothing)

@@ -89,7 +89,7 @@ TEST_P(EntradaPedidos, TeclasDeProdutoEnchemAContaDaMesa)
     ASSERT_EQ(sessao().CurrentSessao, 2);
     EXPECT_TRUE(f->frFicha->isVisible());
     EXPECT_EQ(f->ObjMesas.MesaActual(), "M03");
-    EXPECT_EQ(f->FundoMesaActual->texto(), "Mesa 3");
+    EXPECT_EQ(f->FundoMesaActual->texto(), "MESA 3");
     EXPECT_EQ(f->btGrupoFam->Text(), "Cafetaria");
     EXPECT_EQ(f->EcrNumPag->text(), QStringLiteral("1 / %1").arg(f->ObjEcraProduto.NumeroPaginas()));
     EXPECT_EQ(linhas(), 0);

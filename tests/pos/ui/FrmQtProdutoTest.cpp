@@ -8,6 +8,7 @@
 #include "support/ParSerie.h"
 #include "support/PastaDispositivos.h"
 #include "support/RecordingDialogs.h"
+#include "widgets/DVTeclNumKV.h"
 #include "support/RecordingServices.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/DVTeclNumKV.h"

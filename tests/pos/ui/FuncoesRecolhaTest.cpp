@@ -3,6 +3,7 @@
 #include "pos/ui/RecolhaTeste.h"
 #include "pos/ui/FrmQt2012.h"
 #include "pos/ui/frmSelClienteNew.h"
+#include "pos/ui/frmMsgGuia.h"
 #include "accounts/clsFichaEntidade.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -88,7 +89,7 @@ TEST_P(FuncoesRecolha, BotoesDeFuncao)
     EXPECT_FALSE(f->GridPag->isEnabled());
     EXPECT_FALSE(f->Botao[1]->isEnabled());
     EXPECT_FALSE(f->btGrelha[2]->isEnabled());
-    EXPECT_EQ(f->FundoMesaActual->texto(), "DE Mesa 3");
+    EXPECT_EQ(f->FundoMesaActual->texto(), "DE MESA 3");
     f->PressBotao(3);
     EXPECT_EQ(s.CurrentSessao, 2);
     EXPECT_EQ(f->ObjMesas.Operacao, 0);
@@ -115,7 +116,7 @@ TEST_P(FuncoesRecolha, BotoesDeFuncao)
     f->PressBotao(4);
     EXPECT_EQ(s.CurrentSessao, 2);
     EXPECT_EQ(f->ObjMesas.Operacao, 0);
-    EXPECT_EQ(f->FundoMesaActual->texto(), "Mesa 3");
+    EXPECT_EQ(f->FundoMesaActual->texto(), "MESA 3");
     f->PressBotao(3); // a new transfer starts at once
     EXPECT_EQ(f->ObjMesas.Operacao, 1);
     f->PressBotao(3);
@@ -193,14 +194,31 @@ TEST_P(FuncoesRecolha, EliminarLinhaComDireitos)
     }
     posto().setLinhasBloqueadas(false);
 
-    // A line on an issued bill goes to the bill's cancellation, even with 314.
+    // A line on an issued bill goes to the bill's cancellation, even with 314: confirmed, the
+    // bill is cancelled, the table's lines are unlinked (the line stays) and the bill prints.
     prime("Café");
-    exec("UPDATE MesaPedidoLinha SET IdDocumento = 9, IdLinhaDoc = 1 WHERE CodMesa = 'M05'");
+    const long long tipo = cn().InsertIdentity("TipoDocumento", "IdTipoDoc",
+                                               {{"CodTipoDoc", "CT"}, {"DesTipoDoc", "Conta"}, {"TodosUsamDoc", 1}, {"IdTipoLinhaCC", "0"}});
+    const long long conta = cn().InsertIdentity("Documento", "IdDocumento",
+                                                {{"IdTipoDoc", tipo}, {"NumDocumento", 1}, {"Facturado", 1},
+                                                 {"DataEmiDocumento", QDate::currentDate().toString(Qt::ISODate)}});
+    exec(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = %1, IdLinhaDoc = 1 WHERE CodMesa = 'M05'").arg(conta));
     f->CarregaContaMesa("M05", false, false);
     dialogs().clear();
+    QList<int32_t> anuladas;
+    f->ImpressaoConta = [&](int32_t d, Currency, bool, bool) { anuladas << d; };
+    kvtest::servicos().janela = [](QObject& j) {
+        auto* g = qobject_cast<frmMsgGuia*>(&j);
+        if (g) g->Confirmar();
+        return g && g->ok ? 1 : 0;
+    };
     f->PressBtGrelha(2);
-    EXPECT_EQ(dialogs().messages(), QStringList{"A anulação de GUIA/CONTA já emitida não está disponível nesta versão."});
-    EXPECT_EQ(contar("CodMesa = 'M05'"), 1);
+    kvtest::servicos().janela = nullptr;
+    f->ImpressaoConta = nullptr;
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join(" | ").toStdString();
+    EXPECT_EQ(contar("CodMesa = 'M05' AND IdDocumento = 0"), 1);
+    EXPECT_EQ(cn().Scalar("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {conta}).toInt(), 2);
+    EXPECT_EQ(anuladas, QList<int32_t>{int32_t(conta)});
     exec("DELETE FROM MesaPedidoLinha WHERE CodMesa = 'M05'");
 
     // Manual orders: a line still waiting goes without a ticket; automatic orders send one.

@@ -1,0 +1,54 @@
+#include "pos/tables/AnulaGuia.h"
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "documents/clsDocumento.h"
+
+#include <vector>
+
+namespace tables {
+
+namespace {
+
+// Annulled (postings undone), then moved from closed to cancelled.
+bool anula(clsDocumento& doc, int32_t id, QString& texto)
+{
+    if (doc.Anular(id, true, true, false, 2, false) && doc.MudarEstado(id, 1, 2, true, QString())) return true;
+    texto = doc.DescErro;
+    return false;
+}
+
+} // namespace
+
+ResultadoAnulaGuia AnulaGuia(db::Connection& cn, clsDocumento& doc, int32_t docId, int32_t linhaId, const QString& codMesa,
+                             QString& texto)
+{
+    texto.clear();
+    doc.AdoDoc = &cn;
+    db::Transaccao t(cn);
+    if (!t.ok()) cn.throwLastError();
+    if (!anula(doc, docId, texto)) return ResultadoAnulaGuia::Recusada;
+    if (linhaId == 0) {
+        // A bill made from whole documents: the closed ones it came from go with it. A bill
+        // with none among its origins is cancelled on its own.
+        std::vector<int32_t> origens;
+        for (db::Recordset rs = cn.Query(QStringLiteral("SELECT L.IdDocOrigem FROM LinhaDocumento AS L "
+                                                        " INNER JOIN Documento AS D ON ( L.IdDocOrigem = D.IdDocumento AND D.Facturado = 1 ) "
+                                                        " GROUP BY L.IdDocumento, L.IdDocOrigem HAVING L.IdDocumento = ?"),
+                                         {docId});
+             !rs.Eof(); rs.MoveNext())
+            origens.push_back(int32_t(rs.Long(QStringLiteral("IdDocOrigem"))));
+        for (int32_t o : origens)
+            if (!anula(doc, o, texto)) return ResultadoAnulaGuia::Recusada;
+    }
+    if (cn.Exec(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = 0, IdLinhaDoc = 0 WHERE CodMesa = ? AND IdDocumento = ?"),
+                {codMesa, docId})
+        <= 0) {
+        texto = QStringLiteral("Mesa sem linha(s) para anular");
+        return ResultadoAnulaGuia::Recusada;
+    }
+    if (!t.Commit()) cn.throwLastError();
+    return ResultadoAnulaGuia::Anulada;
+}
+
+} // namespace tables
