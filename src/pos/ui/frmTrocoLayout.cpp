@@ -8,6 +8,7 @@
 #include "config/clsVunkeCfg.h"
 #include "documents/Cls2004Numeracao.h"
 #include "platform/Twips.h"
+#include "pos/ClsDocOutros.h"
 #include "pos/clsDescricoes.h"
 #include "pos/ui/frmSelecionaDoc.h"
 #include "pos/ui/frmTroco.h"
