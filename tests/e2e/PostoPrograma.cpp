@@ -25,6 +25,7 @@
 #include "widgets/HotButton2a.h"
 #include "widgets/PainelBotoes.h"
 #include "widgets/frm2012Moeda.h"
+#include "pos/ui/frm2004Moeda.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -256,6 +257,14 @@ int PostoPrograma::janela(QDialog& d)
         });
         toca(c->btValor);
         toca(c->BotaoOK);
+    } else if (auto* m = qobject_cast<frm2004Moeda*>(&d)) {
+        // The older opening screen's amount pad (stations without the 2012 screens).
+        padCaixa_ = true;
+        for (const QChar ch : valorCaixa_) {
+            if (ch.isDigit()) toca(m->BtTecla[ch.digitValue()]);
+            else toca(m->BtTecla[10]);
+        }
+        toca(m->btOk);
     } else if (auto* c = qobject_cast<frmCxClose*>(&d)) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return c->OkButton->isEnabled(); }, 10000));
         toca(c->OkButton);

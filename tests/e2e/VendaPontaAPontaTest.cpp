@@ -87,7 +87,7 @@ TEST_P(VendaPontaAPonta, DoArranqueAoTalao)
     });
     ASSERT_EQ(r, 0) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TRUE(posto.inesperadas.isEmpty()) << posto.inesperadas.join(u' ').toStdString();
-    EXPECT_TRUE(posto.janelas.join(u' ').startsWith(QStringLiteral("frmLogin FrmUsrAcesso frmCxOpen FrmQtProduto FrmQt2012")))
+    EXPECT_TRUE(posto.janelas.join(u' ').startsWith(QStringLiteral("frmLogin FrmUsrAcesso frmCaixaOpen frm2004Moeda FrmQtProduto FrmQt2012")))
         << posto.janelas.join(u' ').toStdString();
     // 2 x 0.80 + 0.500 kg x 9.90.
     EXPECT_EQ(totalEcra, Currency::fromText(QStringLiteral("6.55")));
