@@ -654,9 +654,15 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem)
     const QString conta = texto(codConta);
     try {
         if (pagParcial) {
+            // Each line must still hold what this sale paid of it: another sale point may have
+            // paid it meanwhile, and then this sale is not saved.
             for (const clsLinhasDoc::Linha& l : linhasDoc.linhas)
-                executaSql(cn, QStringLiteral("UPDATE MesaPedidoLinha SET QtArtLinPM = QtArtLinPM - ? WHERE IdLinPM = ?"),
-                           {QVariant::fromValue(l.quantidade), qlonglong(l.idLinPM)});
+                if (executaSql(cn, QStringLiteral("UPDATE MesaPedidoLinha SET QtArtLinPM = QtArtLinPM - ? WHERE IdLinPM = ? AND QtArtLinPM >= ?"),
+                               {QVariant::fromValue(l.quantidade), qlonglong(l.idLinPM), QVariant::fromValue(l.quantidade)})
+                    != 1) {
+                    mensagem = QStringLiteral("LIMPAR PEDIDOS (LINHA DA CONTA JÁ PAGA NOUTRO POSTO)");
+                    return false;
+                }
             executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND QtArtLinPM = 0"), {conta});
             executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha  WHERE CodMesa IN (  SELECT CodMesa  FROM MesaPedidoLinha  GROUP BY CodMesa "
                                        " HAVING CodMesa = ? AND Min(MsgLinPM) = 1)"),

@@ -244,6 +244,24 @@ TEST_P(DivisaoContaTest, PagamentosParciaisUmDeCadaVezEOQueFicaEOQueNaoFoiPago)
     EXPECT_EQ(d2.Cur("TotDoc"), m("5.22"));
 }
 
+// Two sale points pay the same coffees of one table at once: the one that saves second finds
+// them paid and saves nothing.
+TEST_P(DivisaoContaTest, LinhaPagaNoutroPostoNaoEPagaDuasVezes)
+{
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    kvtest::EstacaoVenda a(cn(), ids_, QStringLiteral("M1")), b(c2, ids_, QStringLiteral("M1"));
+    ASSERT_TRUE(a.lancaConta());
+    const qint32 cafe = idLinha("M1", "CAF"), vinho = idLinha("M1", "VIN");
+    ASSERT_TRUE(pagaParte(a, {{cafe, Currency(2)}}, m("1.44"))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(pagaParte(b, {{vinho, Currency(1)}, {cafe, Currency(1)}}, m("13.02")));
+    EXPECT_TRUE(kvtest::dialogs().messages().join(u'|').contains(QStringLiteral("LINHA DA CONTA JÁ PAGA NOUTRO POSTO")))
+        << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(contagem(QStringLiteral("Documento")), QStringLiteral("1"));
+    EXPECT_EQ(abertas("M1"), (QStringList{"MENU 1", "QJ 0.345", "VIN 1"}));
+}
+
 // A table's account split into two and into three shares, each share then paid alone: one
 // sale a share, and the table empty after the last.
 TEST_P(DivisaoContaTest, ContaDivididaPagaEmDuasETresVendas)
