@@ -318,6 +318,8 @@ public:
     // The same with the code already typed (the numeric pad's answer).
     void SeleccionaMesaCodigo(const QString& codigo);
     void RegistaProdutoCodigo(const QString& codigo);
+    // The numeric code pad over the sale screen; false when it was not confirmed.
+    bool PedeCodigo(const QString& titulo, QString& codigo);
 
     // ---- table bill, credit-note and voucher lines ------------------------------------------------
     void EmiteContaMesa(bool semPergunta, bool soEmite);

@@ -14,6 +14,7 @@
 #include "platform/Format.h"
 #include "pos/ContaMesa.h"
 #include "pos/clsSessao.h"
+#include "pos/ui/FrmQtNumero.h"
 #include "pos/ui/GerePaineis.h"
 #include "pos/ui/MedidasRecolha.h"
 #include "pos/ui/frmSelProduto.h"
@@ -372,12 +373,25 @@ void frmRecolha::PesquisaProdutoPOS()
 
 // ---- table by number, product by code ----------------------------------------------------------
 
+bool frmRecolha::PedeCodigo(const QString& titulo, QString& codigo)
+{
+    FrmQtNumero pad(this);
+    pad.Titulo = titulo;
+    pad.UsoTipo = 2;
+    pad.ConfiguraTeclado();
+    modal(pad);
+    if (!pad.bOk) return false;
+    codigo = pad.SaidaCodigo;
+    return true;
+}
+
 void frmRecolha::SeleccionaMesaPorNumero()
 {
-    const int e = sessao().CurrentSessao;
-    if (e != 1 && e != 2) return;
-    // The numeric code pad belongs to the sale dialogs.
-    Indisponivel(QStringLiteral("O teclado de código de ") + sessao().DescBTMesa().toLower());
+    clsSessao& s = sessao();
+    if (s.CurrentSessao == 2) PressBotao(1);
+    else if (s.CurrentSessao != 1) return;
+    QString codigo;
+    if (PedeCodigo(s.DescBTMesa(), codigo)) SeleccionaMesaCodigo(codigo);
 }
 
 void frmRecolha::RegistaProdutoPorCodigo()
@@ -387,7 +401,8 @@ void frmRecolha::RegistaProdutoPorCodigo()
         MostraMsgBox(palavraConta() + QStringLiteral(" BLOQUEAD") + artigo() + QStringLiteral(" PELO UTILIZADOR"), 64, windowTitle());
         return;
     }
-    Indisponivel(QStringLiteral("O teclado de pesquisa de produto"));
+    QString codigo;
+    if (PedeCodigo(QStringLiteral("PESQUISA DE PRODUTO"), codigo)) RegistaProdutoCodigo(codigo);
 }
 
 void frmRecolha::SeleccionaMesaCodigo(const QString& codigo)

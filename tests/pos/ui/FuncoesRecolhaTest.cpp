@@ -2,6 +2,7 @@
 #include "db/Recordset.h"
 #include "pos/ui/RecolhaTeste.h"
 #include "pos/ui/FrmQt2012.h"
+#include "pos/ui/FrmQtNumero.h"
 #include "pos/ui/frmSelClienteNew.h"
 #include "pos/ui/frmMsgGuia.h"
 #include "accounts/clsFichaEntidade.h"
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -574,15 +576,80 @@ TEST_P(FuncoesRecolha, MesaEProdutoPorCodigo)
     f->PressBotao(10);
     EXPECT_FALSE(f->frPOS->isVisible());
 
-    // Enter in the reference field is not a Tab; X opens the table pad; F12 the menu.
+    // Enter in the reference field is not a Tab; F12 opens and closes the menu.
     EXPECT_FALSE(f->TeclaFormulario(Qt::Key_Return, Qt::ShiftModifier));
-    dialogs().clear();
-    EXPECT_TRUE(f->TeclaFormulario(Qt::Key_X, Qt::NoModifier));
-    EXPECT_EQ(dialogs().messages(), QStringList{"O teclado de código de mesa não está disponível nesta versão."});
     f->TeclaFormulario(Qt::Key_F12, Qt::NoModifier);
     EXPECT_TRUE(f->MenuAberto());
     f->TeclaFormulario(Qt::Key_F12, Qt::NoModifier);
     EXPECT_FALSE(f->MenuAberto());
+}
+
+// The code pad: X and the table-code key ask a table's code, the product-code keys a
+// product's reference; a cancelled pad does nothing.
+TEST_P(FuncoesRecolha, TecladoDeCodigo)
+{
+    QStringList titulos;
+    auto responde = [&](const QString& codigo, bool aceita, const char* png = nullptr) {
+        kvtest::servicos().janela = [&titulos, codigo, aceita, png](QObject& j) {
+            auto* pad = qobject_cast<FrmQtNumero*>(&j);
+            if (!pad) return int(QDialog::Rejected);
+            pad->show();
+            titulos.append(pad->lblTitulo->text());
+            EXPECT_TRUE(pad->EcrVisor->isVisible());
+            QTest::keyClicks(pad->EcrVisor, codigo);
+            if (png) kvtest::gravaEcra(pad, QString::fromLatin1(png));
+            QTest::mouseClick(pad->Bt[aceita ? 12 : 13], Qt::LeftButton);
+            return pad->result();
+        };
+    };
+
+    // X on the tables screen: the table typed in lower case opens.
+    ASSERT_EQ(sessao().CurrentSessao, 1);
+    responde("m04", true, "funcoes-teclado-mesa");
+    EXPECT_TRUE(f->TeclaFormulario(Qt::Key_X, Qt::NoModifier));
+    EXPECT_EQ(titulos, QStringList{"Mesa"});
+    EXPECT_EQ(f->ObjMesas.MesaActual(), "M04");
+    EXPECT_EQ(sessao().CurrentSessao, 2);
+
+    // From the products: back to the tables first, then the pad; an unknown code says so,
+    // a cancelled pad opens nothing.
+    dialogs().clear();
+    responde("ZZ9", true);
+    f->GetMesa[0]->click();
+    EXPECT_EQ(sessao().CurrentSessao, 1);
+    EXPECT_EQ(dialogs().messages(), QStringList{"MESA NÃO EXISTE"});
+    dialogs().clear();
+    responde("M03", false);
+    f->GetMesa[0]->click();
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(sessao().CurrentSessao, 1);
+    EXPECT_EQ(f->ObjMesas.MesaActual(), "M04");
+
+    // Product by code: one line of the key's text; cancelled or unknown, nothing.
+    responde("M04", true);
+    f->GetMesa[0]->click();
+    titulos.clear();
+    responde("caf001", true, "funcoes-teclado-produto");
+    f->GetMesa[1]->click();
+    EXPECT_EQ(titulos, QStringList{"PESQUISA DE PRODUTO"});
+    EXPECT_EQ(contar("CodMesa = 'M04' AND DescLinPM = 'Café' AND QtArtLinPM = 1"), 1);
+    ASSERT_EQ(linhas(), 1);
+    kvtest::gravaEcra(f.get(), "funcoes-produto-por-codigo");
+    responde("CAF001", false);
+    f->GetMesa[1]->click();
+    dialogs().clear();
+    responde("NAOHA", true);
+    f->TeclaFormulario(Qt::Key_P, Qt::NoModifier);
+    EXPECT_EQ(dialogs().messages(), QStringList{"PRODUTO INDICADO NÃO EXISTE"});
+    EXPECT_EQ(contar("CodMesa = 'M04'"), 1);
+
+    // A blocked table refuses before the pad opens.
+    titulos.clear();
+    f->ObjMesas.setAberta(f->ObjMesas.IndiceActual(), false);
+    dialogs().clear();
+    f->GetMesa[1]->click();
+    EXPECT_TRUE(titulos.isEmpty());
+    EXPECT_EQ(dialogs().messages(), QStringList{"MESA BLOQUEADA PELO UTILIZADOR"});
 }
 
 // The monthly file: the parameter file is written and the exporter started; a missing
