@@ -17,6 +17,8 @@
 #include "pos/ui/FrmQtNumero.h"
 #include "pos/ui/NumeroDV.h"
 #include "pos/ui/frm2004Moeda.h"
+#include "pos/ui/frmOutros.h"
+#include "pos/ui/frmRecolha.h"
 #include "pos/ui/frmSelClienteNew.h"
 #include "pos/ui/frmTroco.h"
 #include "pos/ui/frmTrocoModelo.h"
@@ -39,11 +41,6 @@
 #include <exception>
 
 namespace {
-
-void eIndisponivel(const QString& o)
-{
-    DV2004RotinasBase::MostraInfo(o + QStringLiteral(" não está disponível nesta versão."), QStringLiteral("Caixa"), 1);
-}
 
 // An amount field open to typing (window colour) or locked (coloured like the cash pad).
 void eTrancaCampo(NumeroDV* c, bool editavel, const QColor& trancado)
@@ -181,9 +178,15 @@ void frmTroco::btEntidade_Click()
 void frmTroco::btOutros_Click()
 {
     estrela(true);
-    if (ObjOutros) ObjOutros->HoraCarga = Brel2004Rotinas::SomaMinutos(hora(), posto().TempoEnvioAT());
-    eIndisponivel(QStringLiteral("O ecrã de outros dados do documento"));
+    setCursor(Qt::WaitCursor);
+    if (ObjOutros) {
+        ObjOutros->HoraCarga = Brel2004Rotinas::SomaMinutos(hora(), posto().TempoEnvioAT());
+        frmOutros& o = frmOutros::instancia();
+        o.ObjOutros = ObjOutros;
+        o.ShowEcran(frmRecolha::instancia(), false);
+    }
     estrela(false);
+    unsetCursor();
 }
 
 void frmTroco::BtDesconto_Click(int indice)

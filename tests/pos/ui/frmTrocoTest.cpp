@@ -19,6 +19,7 @@
 #include "pos/ui/frm2004Moeda.h"
 #include "pos/ui/frmSelClienteNew.h"
 #include "pos/ui/frmSelecionaDoc.h"
+#include "pos/ui/frmOutros.h"
 #include "pos/ui/frmTroco.h"
 #include "pos/ui/frmTrocoModelo.h"
 #include "pos/ui/PostoDemoTeste.h"
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimeEdit>
 #include <QTest>
 
 using DV2004RotinasBase::Valores;
@@ -715,6 +717,41 @@ TEST_P(EcraTroco, CreditAccountNeedsACreditNote)
     EXPECT_EQ(posto().TipoDocSel(), 3);
     EXPECT_TRUE(t.Numeracao().Credito());
     EXPECT_TRUE(t.Botao[0]->isEnabled());
+}
+
+// The other-data key: the loading time moves on by the transport interval, the dialog edits
+// the record in place; cancelled, the record stays as it was.
+TEST_P(EcraTroco, OtherDataKeyEditsTheRecord)
+{
+    linha("CAF003", "3", "2.50");
+    frmTroco& t = abre("7.50");
+    posto().setTempoEnvioAT(20);
+    bool confirma = true;
+    int vezes = 0;
+    servicos().janela = [&](QObject& j) {
+        auto* o = qobject_cast<frmOutros*>(&j);
+        if (!o) return int(QDialog::Rejected);
+        ++vezes;
+        EXPECT_EQ(o->ObjOutros, &outros);
+        EXPECT_EQ(o->EcrHora->time(), QTime(11, 5));
+        o->show();
+        o->EcrTxt[1]->setText(QStringLiteral("REF-%1").arg(vezes));
+        kvtest::gravaEcra(o, "frmTroco_outros_dados");
+        if (confirma) o->Confirmar();
+        else o->Cancelar();
+        return o->result();
+    };
+    t.btOutros->click();
+    EXPECT_EQ(vezes, 1);
+    EXPECT_TRUE(dialogs().calls.empty()) << dialogs().messages().join("|").toStdString();
+    EXPECT_EQ(outros.RefInterna, "REF-1");
+    EXPECT_EQ(outros.HoraCarga, "11:05");
+    EXPECT_TRUE(outros.Editou);
+    confirma = false;
+    t.btOutros->click();
+    EXPECT_EQ(vezes, 2);
+    EXPECT_EQ(outros.RefInterna, "REF-1");
+    frmOutros::instancia().ObjOutros = nullptr;
 }
 
 // The open list's quantities of a row: chosen / still to pay / line total.
