@@ -1,5 +1,6 @@
 -- Document types and VAT rates of the demo company (fictitious series validation codes).
--- FS: simplified invoice of the counter; FR: invoice-receipt; FT: invoice; NC: credit note.
+-- FS: simplified invoice of the counter; FR: invoice-receipt; FT: invoice; NC: credit note;
+-- CM: table bill (a working document: no stock, account or till movement).
 -- Each has series A, registered and active, its seal stored as the series data give it, and
 -- its option flags (Extra3Doc) all off, so that a sale point takes it for its slots. The
 -- counter's FS and FR post to the customer's current account, settled at once by the
@@ -40,3 +41,11 @@ VALUES ('NC', 'Nota de Crédito', 0, 1, 1, 0, 0, 1, 1, 1,
   2, 0, 4, 'A', '[!S]', 6, 'NC', 1, 1, 1, 1,
   1, 1, 1, 1, 0, 0, '0', '00000000000000000000000000000000000000000000000000', '',
   'DEMONC01', 1, '559-209981', '2026-01-01', '2026-01-01', 'SYS', '2026-01-01');
+INSERT INTO TipoDocumento (CodTipoDoc, DesTipoDoc, TipoDoc, DestTipoDoc, MovStockDoc, TipoMovDoc, TipoStockDoc, ActQuantDoc, ActValorDoc, ActExiDoc,
+  TipoCCDoc, FazMovTesDoc, SAFTTipoDoc, SerieTipoDoc, DescEmiDoc, NDigNumDoc, ModEmiDoc, NViasTipoDoc, NLinhasTipoDoc, ActivoDoc, TodosUsamDoc,
+  TodasEntUsamDoc, CtrNumeracaoDoc, CtrDataDoc, TpPvpTipoDoc, NumUltDoc, NumSeqProcDoc, IdTipoLinhaCC, Extra3Doc, OpcoesTipoDoc,
+  ATSerieTipoDoc, StSerieTipoDoc, ChaveTipoDoc, DtSignTipoDoc, Registo, ControloUser, ControloData)
+VALUES ('CM', 'Consulta de Mesa', 0, 1, 0, 1, 0, 0, 0, 0,
+  0, 0, 34, 'A', '[!S]', 6, 'CM', 1, 1, 1, 1,
+  1, 1, 1, 1, 0, 0, '0', '00000000000000000000000000000000000000000000000000', '',
+  'DEMOCM01', 1, '883-322289', '2026-01-01', '2026-01-01', 'SYS', '2026-01-01');

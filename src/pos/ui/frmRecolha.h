@@ -31,6 +31,8 @@ class clsImpPedidoDos;
 class ClsComm;
 class ClsVisorCom;
 class FechoConta;
+struct TrocoEntrada;
+struct TrocoResultado;
 class Cls06Com;
 class clsVisorExt;
 namespace db { class Connection; class Recordset; }
@@ -186,6 +188,8 @@ public:
     // afterwards the screen goes back to where the next sale starts.
     void PagarConta(const QString& nif, bool teclaNif, Currency recebido);
     bool RegraCredito();
+    // The checkout's payment screen (frmTroco), modal over this screen.
+    void MostraTroco(TrocoEntrada& e, TrocoResultado& r);
 
     // ---- order entry ----------------------------------------------------------------------
     // Tables screen: the station's tables (list or counter mode) into ObjMesas, one page of

@@ -1,5 +1,5 @@
 // The checkout's entry on the sale screen: the Total key and the guard that runs the direct
-// checkout, and the checkout object with the screen's parts it uses.
+// checkout, the checkout object with the screen's parts it uses, and the payment screen.
 #include "pos/ui/frmRecolha.h"
 
 #include "base/RotinasDialogos.h"
@@ -8,7 +8,9 @@
 #include "config/clsVunkeCfg.h"
 #include "devices/ClsVisorCom.h"
 #include "pos/FechoConta.h"
+#include "pos/ClsMultiPag.h"
 #include "pos/clsSessao.h"
+#include "pos/ui/frmTroco.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/dvFundoMesa.h"
 
@@ -40,9 +42,60 @@ FechoConta& frmRecolha::fecho()
         f.legendaMesa = [this](const QString& nome) {
             if (FundoMesaActual) FundoMesaActual->settexto(nome);
         };
+        f.mostraTroco = [this](TrocoEntrada& e, TrocoResultado& r) { MostraTroco(e, r); };
         f.CarregaClientePosto();
     }
     return *fecho_;
+}
+
+// The payment screen for the checkout: filled from the hand-over, run modally over the sale
+// screen, its answers handed back. It edits a copy of the offered customer card and keeps no
+// pointer to this checkout's objects once it has returned.
+void frmRecolha::MostraTroco(TrocoEntrada& e, TrocoResultado& r)
+{
+    frmTroco& t = frmTroco::instancia();
+    clsFichaEntidade cliente = e.Cliente;
+    t.MyIndicePagDefault = e.MyIndicePagDefault;
+    t.iMotivoNC = e.iMotivoNC;
+    t.ObjOutros = e.ObjOutros;
+    t.setEnableActivate(true);
+    t.setCliente(&cliente);
+    t.AdoCn = e.AdoCn;
+    t.mClsLinhasDoc = e.mClsLinhasDoc;
+    t.mclsDesc = e.mclsDesc;
+    t.Visor = e.Visor ? e.Visor : &ObjVisor();
+    t.ObjMPag = e.ObjMPag;
+    t.ObjTaxFree = e.ObjTaxFree;
+    t.myTotDocEuro = Currency::fromDouble(e.myTotDocEuro);
+    t.MesaCod = e.MesaCod;
+    t.NomeMesa = e.NomeMesa;
+    t.DocOrigem = e.DocOrigem;
+    t.MesaCredito = e.MesaCredito;
+    // Only a confirm key of this showing confirms: not an answer left from the last sale.
+    t.bOk = false;
+    t.bEspecial = false;
+    t.hide();
+    modal(t);
+    r.bOk = t.bOk;
+    r.bEspecial = t.bEspecial;
+    r.imprimir = t.ValorImprimir() == 1;
+    r.iMotivoNC = qint16(t.iMotivoNC);
+    r.ValorPagar = t.ValorPagar;
+    r.ValorEntregue = t.ValorEntregue;
+    r.ValorTroco = t.ValorTroco;
+    // The checkout takes the amount handed over. Without payment lines the screen's amount
+    // is the part that pays the total and the change lies beside it.
+    if (!e.ObjMPag || e.ObjMPag->CountPag() == 0) r.ValorEntregue += t.ValorTroco;
+    r.ValorCaucao = t.ValorCaucao;
+    r.NumeroPessoas = t.NumeroPessoas;
+    r.PercDesc = t.PercDesc;
+    r.desconto = t.desconto;
+    r.bPagParcial = t.bPagParcial;
+    r.Cliente = cliente;
+    t.setCliente(nullptr);
+    t.ObjMPag = nullptr;
+    t.ObjTaxFree = nullptr;
+    update();
 }
 
 // An account of credit lines is settled by these keys only with a credit note selected.

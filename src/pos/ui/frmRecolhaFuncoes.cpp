@@ -12,6 +12,7 @@
 #include "db/RotinasSQL.h"
 #include "accounts/clsFichaEntidade.h"
 #include "pos/ClsTaxFree.h"
+#include "pos/FechoConta.h"
 #include "pos/OperacoesConta.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/FrmQt2012.h"
@@ -230,12 +231,11 @@ void frmRecolha::MenuOuUtilizador()
     }
 }
 
-// The checkout of the current account belongs to the sale writer; until it is part of this
-// version the keys that start it say so.
-bool frmRecolha::fecharConta(bool emiteConta, bool)
+// The Pay key, the remote pay command and the table bill: the checkout of the current
+// account, on the payment screen when comTroco, else directly for the amount shown.
+bool frmRecolha::fecharConta(bool emiteConta, bool comTroco)
 {
-    Indisponivel(emiteConta ? QStringLiteral("A emissão da conta da mesa") : QStringLiteral("O fecho da conta"));
-    return false;
+    return fecho().FecharConta(emiteConta, comTroco, QString(), false, Currency(-1));
 }
 
 // ---- keys ------------------------------------------------------------------------------------

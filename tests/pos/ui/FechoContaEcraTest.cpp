@@ -8,7 +8,9 @@
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
 #include "pos/ui/PostoDemoTeste.h"
+#include "pos/ui/NumeroDV.h"
 #include "pos/ui/frmRecolha.h"
+#include "pos/ui/frmTroco.h"
 #include "print/ImpressorasDemo.h"
 #include "support/EcraTeste.h"
 #include "widgets/BtnEnh.h"
@@ -16,6 +18,7 @@
 #include "widgets/PainelBotoes.h"
 
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -52,6 +55,8 @@ protected:
     }
     void TearDown() override
     {
+        kvtest::servicos().janela = nullptr;
+        frmTroco::Descarrega();
         f.reset();
         programa_.reset();
         config::empresa().AdoCn = nullptr;
@@ -70,8 +75,34 @@ protected:
         return -1;
     }
 
+    // Table t with n coffees on its account.
+    void cafes(const char* t, int n)
+    {
+        f->SeleccionaMesa(mesa(QString::fromLatin1(t)));
+        const short cafe = produto(QStringLiteral("Café"));
+        ASSERT_GE(cafe, 0);
+        for (int i = 0; i < n; ++i) f->TeclaProduto(cafe, f->ObjGerePagProduto->BotaoTag(cafe).toLong());
+    }
+    int contar(const QString& sql) { return cn().Scalar(sql).toInt(); }
+    // The payment screen as the operator meets it: shown, filled by its own timer, then
+    // driven by passos, which ends with one of its keys.
+    void ecraPagamento(std::function<void(frmTroco&)> passos)
+    {
+        kvtest::servicos().janela = [this, passos](QObject& j) {
+            auto* t = qobject_cast<frmTroco*>(&j);
+            if (!t) return int(QDialog::Rejected);
+            ++vezesTroco_;
+            t->show();
+            EXPECT_TRUE(QTest::qWaitFor([t] { return t->frDados->isVisible(); }, 5000)) << "the screen fills itself";
+            passos(*t);
+            EXPECT_FALSE(t->isVisible()) << "a key ends the showing";
+            return t->result();
+        };
+    }
+
     std::unique_ptr<frmRecolha> f;
     std::unique_ptr<kvtest::ChavesPrograma> programa_;
+    int vezesTroco_ = 0;
     QStringList impressoes_;
 };
 
@@ -100,6 +131,99 @@ TEST_P(FechoContaEcra, TeclaTotalGravaAVendaDaMesaEALiberta)
     EXPECT_TRUE(f->LerTotal(0).isZero());
     EXPECT_FALSE(f->Botao[2]->isEnabled());
     kvtest::gravaEcra(f.get(), "fecho-conta-total");
+}
+
+// The Pay key opens the payment screen on the account. Cancelled, nothing is written and the
+// account stays open; confirmed with cash above the total, the sale is stored and signed, the
+// account settled and the change given back in the till.
+TEST_P(FechoContaEcra, TeclaPagarComEcraDePagamento)
+{
+    // The simplified invoice posts to the customer's account, its payment to the till.
+    exec("UPDATE TipoDocumento SET TipoCCDoc = 3 WHERE CodTipoDoc = 'FS'");
+    cafes("3", 2);
+    ASSERT_EQ(f->LerTotal(0), Currency::fromText(QStringLiteral("1.60")));
+    ecraPagamento([](frmTroco& t) {
+        EXPECT_EQ(t.EcrValor[0]->valor(), Currency::fromText(QStringLiteral("1.60")));
+        EXPECT_EQ(t.MesaCod, QStringLiteral("M03"));
+        QTest::mouseClick(t.Botao[1], Qt::LeftButton);
+    });
+    f->Botao[2]->click();
+    EXPECT_EQ(vezesTroco_, 1);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M03'")), 2);
+    EXPECT_EQ(f->LerTotal(0), Currency::fromText(QStringLiteral("1.60")));
+    EXPECT_TRUE(f->Botao[2]->isEnabled());
+    EXPECT_TRUE(impressoes_.isEmpty());
+
+    ecraPagamento([](frmTroco& t) {
+        t.EcrValor[1]->clear();
+        t.EcrValor[1]->setFocus();
+        QTest::keyClicks(t.EcrValor[1], QStringLiteral("5"));
+        QTest::mouseClick(t.btMais, Qt::LeftButton);
+        EXPECT_EQ(t.EcrValor[2]->valor(), Currency::fromText(QStringLiteral("3.40"))) << "the change shown";
+        kvtest::gravaEcra(&t, "fecho-conta-pagamento-troco");
+        QTest::mouseClick(t.Botao[0], Qt::LeftButton);
+    });
+    f->Botao[2]->click();
+    EXPECT_EQ(vezesTroco_, 2);
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento"));
+    ASSERT_EQ(d.RecordCount(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(d.Cur("TotDoc"), Currency::fromText(QStringLiteral("1.60")));
+    EXPECT_EQ(d.Long("Facturado"), 1);
+    EXPECT_FALSE(d.Text("SAFT_Assinatura").isEmpty());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento")), 2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), 0);
+    const db::Recordset m = cn().Query(QStringLiteral("SELECT * FROM MovimentoContaB"));
+    ASSERT_EQ(m.RecordCount(), 1);
+    EXPECT_EQ(m.Cur("DebMovConta"), Currency::fromText(QStringLiteral("1.60")));
+    EXPECT_EQ(m.Cur("TrocoMov"), Currency::fromText(QStringLiteral("3.40")));
+    EXPECT_EQ(m.Cur("TotalMov"), Currency(5));
+    EXPECT_EQ(f->fecho().mUltimoIdDocumento, d.Long("IdDocumento"));
+    EXPECT_TRUE(f->LerTotal(0).isZero());
+    EXPECT_FALSE(f->Botao[2]->isEnabled());
+    kvtest::gravaEcra(f.get(), "fecho-conta-pagar");
+}
+
+// The table bill and the remote pay command of a hand-held terminal run the direct checkout:
+// the bill is stored with the table-bill type and the lines stay on the table tied to it;
+// the remote pay settles the account without the payment screen.
+TEST_P(FechoContaEcra, ContaDaMesaEPagamentoRemoto)
+{
+    cafes("4", 3);
+    std::vector<qint32> impressas;
+    f->ImpressaoConta = [&](qint32 documento, Currency, bool, bool) { impressas.push_back(documento); };
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    f->PressBotao(6);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Confirma a emissão da Conta?")});
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    const qint32 conta = p.ContaID(sessao().SessaoData);
+    ASSERT_GT(conta, 0);
+    const db::Recordset b = cn().Query(QStringLiteral("SELECT * FROM Documento"));
+    ASSERT_EQ(b.RecordCount(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(b.Long("IdTipoDoc"), conta);
+    EXPECT_EQ(b.Cur("TotDoc"), Currency::fromText(QStringLiteral("2.40")));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M04' AND IdDocumento = %1").arg(b.Long("IdDocumento"))), 3);
+    EXPECT_EQ(f->fecho().mUltimoIdDocumento, 0) << "a bill is not the last sale";
+    EXPECT_EQ(impressas, std::vector<qint32>{qint32(b.Long("IdDocumento"))}) << "the bill printed by the bill key";
+
+    f->PressBotao(1); // back to the tables: the terminal's command opens the table itself
+    p.setCodServer("S1");
+    f->LigarReceptor();
+    exec("INSERT INTO MsgCmdQRT (TipoMsg, MesaMsg, UserMsg, PdaMsg, ServerMsg, StatusMsg) VALUES (1, 'M04', 'DEMO', 3, 'S1', 0)");
+    kvtest::dialogs().clear();
+    f->ProcessaComandosRemotos();
+    f->Tm_Pda.stop();
+    EXPECT_EQ(vezesTroco_, 0) << "no payment screen for a terminal";
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MsgCmdQRT")), 0);
+    const db::Recordset v = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdTipoDoc <> %1").arg(conta));
+    ASSERT_EQ(v.RecordCount(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(v.Cur("TotDoc"), Currency::fromText(QStringLiteral("2.40")));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M04'")), 0);
+    kvtest::gravaEcra(f.get(), "fecho-conta-remoto");
 }
 
 KV_ON_BOTH_ENGINES(FechoContaEcra);

@@ -5,6 +5,7 @@
 #include "pos/ui/FrmQtNumero.h"
 #include "pos/ui/frmSelClienteNew.h"
 #include "pos/ui/frmMsgGuia.h"
+#include "pos/ui/frmTroco.h"
 #include "accounts/clsFichaEntidade.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -123,7 +124,7 @@ TEST_P(FuncoesRecolha, BotoesDeFuncao)
     EXPECT_EQ(f->ObjMesas.Operacao, 1);
     f->PressBotao(3);
 
-    // The bill key: quantities to confirm first; then the question and the checkout.
+    // The bill key: quantities to confirm first; then the question (answered No: no bill).
     exec("UPDATE MesaPedidoLinha SET OkLinPM = 1 WHERE CodMesa = 'M03'");
     f->CarregaContaMesa("M03", false, false);
     dialogs().clear();
@@ -132,17 +133,30 @@ TEST_P(FuncoesRecolha, BotoesDeFuncao)
     exec("UPDATE MesaPedidoLinha SET OkLinPM = 0 WHERE CodMesa = 'M03'");
     f->CarregaContaMesa("M03", false, false);
     dialogs().clear();
-    dialogs().answer(6);
+    dialogs().answer(7);
     f->PressBotao(6);
-    ASSERT_EQ(dialogs().calls.size(), 2u);
-    EXPECT_EQ(dialogs().calls[0].message, "Confirma a emissão da Conta?");
-    EXPECT_EQ(dialogs().calls[1].message, "A emissão da conta da mesa não está disponível nesta versão.");
+    EXPECT_EQ(dialogs().messages(), QStringList{"Confirma a emissão da Conta?"});
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento").toInt(), 0);
 
-    // Pay: the checkout is not part of this version and says so.
+    // Pay opens the payment screen on the account; left by its cancel key, nothing is written.
     dialogs().clear();
     ASSERT_TRUE(f->Botao[2]->isEnabled());
+    int pagamento = 0;
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* t = qobject_cast<frmTroco*>(&j);
+        if (!t) return 0;
+        ++pagamento;
+        t->Mostra();
+        EXPECT_EQ(t->MesaCod, "M03");
+        t->PressBotao(1);
+        return t->result();
+    };
     f->PressBotao(2);
-    EXPECT_EQ(dialogs().messages(), QStringList{"O fecho da conta não está disponível nesta versão."});
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(pagamento, 1);
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join("|").toStdString();
+    EXPECT_EQ(contar("CodMesa = 'M03'"), 1);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento").toInt(), 0);
 
     // The drawer needs its right; the last button does nothing for an unknown setting.
     dialogs().clear();
