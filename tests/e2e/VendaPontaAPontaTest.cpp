@@ -1,6 +1,7 @@
 // One sale from the program's start to the ticket, through the screens an operator touches:
 // the touch login, the till's opening, a table, product keys (one weighed on the scale), the
-// Total key; then everything the sale left in the database, on the ticket printer and on
+// pay key and cash with change on the payment screen, then a second sale by the Total key;
+// then everything the sale left in the database, on the ticket printer and on
 // the pole display. KRAVELO_TEST_KEEP=<folder> keeps them in <folder>/<engine>/.
 #include "db/Recordset.h"
 #include "e2e/PostoPrograma.h"
@@ -75,7 +76,8 @@ TEST_P(VendaPontaAPonta, DoArranqueAoTalao)
         EXPECT_TRUE(f.Botao[2]->isEnabled());
         totalEcra = f.LerTotal(0);
         kvtest::gravaEcra(&f, QStringLiteral("e2e-conta-%1").arg(kvtest::engineName(engine())));
-        posto.total(f);
+        // Paid on the payment screen: 10.00 in cash, 3.45 change.
+        posto.paga(f, QStringLiteral("10"));
         linhasEcra = f.GridPag->rowCount();
         // The same table sells again (its customer, cleared by the sale, is not asked for).
         posto.mesas(f);
@@ -87,7 +89,8 @@ TEST_P(VendaPontaAPonta, DoArranqueAoTalao)
     });
     ASSERT_EQ(r, 0) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TRUE(posto.inesperadas.isEmpty()) << posto.inesperadas.join(u' ').toStdString();
-    EXPECT_TRUE(posto.janelas.join(u' ').startsWith(QStringLiteral("frmLogin FrmUsrAcesso frmCaixaOpen frm2004Moeda FrmQtProduto FrmQt2012")))
+    EXPECT_TRUE(posto.janelas.join(u' ').startsWith(
+        QStringLiteral("frmLogin FrmUsrAcesso frmCaixaOpen frm2004Moeda FrmQtProduto FrmQt2012 frmTroco")))
         << posto.janelas.join(u' ').toStdString();
     // 2 x 0.80 + 0.500 kg x 9.90.
     EXPECT_EQ(totalEcra, Currency::fromText(QStringLiteral("6.55")));
@@ -103,6 +106,14 @@ TEST_P(VendaPontaAPonta, DoArranqueAoTalao)
     kvtest::VerificaVendas v(cn(), posto.pasta(), guardar_);
     const long id = v.verificaVenda(QStringLiteral("M03"), Currency::fromText(QStringLiteral("0.80")), 1, posto.talao());
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT TotDoc FROM Documento WHERE IdDocumento < ?"), {qlonglong(id)}).toString().toDouble(), 6.55);
+    // The first sale's till movement: 6.55 taken, 10.00 handed over, 3.45 given back.
+    EXPECT_EQ(posto.trocoVisto, Currency::fromText(QStringLiteral("3.45")));
+    const db::Recordset t = cn().Query(QStringLiteral("SELECT T.DebMovConta, T.TotalMov, T.TrocoMov FROM MovimentoContaB T INNER JOIN CCorrente C "
+                                                      "ON T.IdMovCC = C.IdCC WHERE C.IdDocumento < ?"), {qlonglong(id)});
+    ASSERT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.Cur(QStringLiteral("DebMovConta")), Currency::fromText(QStringLiteral("6.55")));
+    EXPECT_EQ(t.Cur(QStringLiteral("TotalMov")), Currency::fromText(QStringLiteral("10")));
+    EXPECT_EQ(t.Cur(QStringLiteral("TrocoMov")), Currency::fromText(QStringLiteral("3.45")));
     EXPECT_EQ(v.verificaSeries(), 2);
     EXPECT_EQ(linhasEcra, 0) << "the account is empty after the sale";
     EXPECT_DOUBLE_EQ(stock("CAF001"), cafe0 - 3);
