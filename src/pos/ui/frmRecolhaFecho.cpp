@@ -30,12 +30,12 @@ FechoConta& frmRecolha::fecho()
         f.venda.posto = f.posto;
         f.venda.sessao = f.sessao;
         f.lerTotal = [this] { return LerTotal(0); };
-        f.carregaContaMesa = [this](const QString& conta) { CarregaContaMesa(conta, false, true); };
+        f.carregaContaMesa = [this](const QString& conta) { CarregaContaMesa(conta, false, false); };
         f.visorTotal = [this](Currency v) { ObjVisor().Total(v); };
         f.abrirGaveta = [this] { return AbrirGaveta(); };
         f.actualizaMesa = [this](int indiceBT, const QString& conta) {
             ActualizaEstadoMesa(indiceBT, conta);
-            CarregaContaMesa(conta, false, true);
+            CarregaContaMesa(conta, false, false);
             ActivaBotaoPagar();
         };
         f.mostraPaginaProdutos = [this](short pagina) { MostraPaginaProdutos(pagina); };
