@@ -10,23 +10,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
 KRAVELO_TARGETS=bench_fecho_caixa "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON
 
-work=$(mktemp -d "$build/fecho.XXXXXX")
-pgbin=/usr/lib/postgresql/15/bin
-as_pg=()
-if [ "$(id -u)" -eq 0 ]; then
-  chown postgres:postgres "$work"
-  as_pg=(runuser -u postgres --)
-fi
-port=55449
-while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
-stop_pg() {
-  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -m fast stop >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap stop_pg EXIT
-"${as_pg[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o "-h 127.0.0.1 -p $port -k $work" start >/dev/null
+# shellcheck source=bench/pg_temporario.sh
+. "$root/bench/pg_temporario.sh" "$build" 55449
 
 cd "$work"
-KRAVELO_TEST_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=postgres;PWD=x" \
+KRAVELO_TEST_PG="$pg_admin" \
   TMPDIR="$work" "$build/bench/bench_fecho_caixa"

@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "pos/ContaMesa.h"
 #include "pos/clsMesas.h"
 #include "pos/clsSessao.h"
 #include "print/RotinasImpressao.h"
@@ -22,24 +23,22 @@ namespace {
 
 const QString kAguarde = QStringLiteral("AGUARDE UM MOMENTO POR FAVOR...");
 
-// Money rounded to n decimals, halves to the even digit.
-Currency arredondaPar(Currency v, int casas)
-{
-    if (casas >= 4) return v;
-    qint64 div = 1;
-    for (int i = casas; i < 4; ++i) div *= 10;
-    const qint64 raw = v.raw();
-    qint64 q = raw / div, r = raw % div;
-    if (r < 0) { r = -r; }
-    const qint64 dobro = 2 * r;
-    if (dobro > div || (dobro == div && (q % 2) != 0)) q += raw < 0 ? -1 : 1;
-    return Currency::fromRaw(q * div);
-}
-
 QString txt(const db::Recordset& rs, const char* c) { return rs.Text(QString::fromLatin1(c)).trimmed(); }
 qint32 inteiro(const db::Recordset& rs, const char* c) { return qint32(qRound(txt(rs, c).toDouble())); }
 Currency moeda(const db::Recordset& rs, const char* c) { return TextoParaMoeda(rs.Text(QString::fromLatin1(c))); }
 bool flag(const db::Recordset& rs, const char* c) { return inteiro(rs, c) == 1; }
+
+// A card of no customer: ids 0 and the address fields empty.
+void limpaFicha(clsFichaEntidade& f)
+{
+    f.setMIdEntidade(0);
+    f.setMIdVendedor(0);
+    for (auto set : {&clsFichaEntidade::setMCodEntidade, &clsFichaEntidade::setMCPostalEntidade, &clsFichaEntidade::setMLocaEntidade,
+                     &clsFichaEntidade::setMMoraEntidade, &clsFichaEntidade::setMNCtrEntidade, &clsFichaEntidade::setMNomeEntidade,
+                     &clsFichaEntidade::setMEmailEntidade})
+        (f.*set)(QString());
+    f.mCodigoPais.clear();
+}
 
 // The country rule every customer query writes into its SQL.
 const char* kPais = " CASE WHEN P.IdPais IS NULL THEN 'PT' ELSE CASE WHEN LENGTH(TRIM(COALESCE(P.IsoPais, ''))) = 0 THEN P.CodPais "
@@ -421,7 +420,7 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         }
         c.setUsoKV(kvOff ? incluido : true);
         c.setIva(taxa);
-        c.setIliquido(arredondaPar(c.Pvp() * q, casas));
+        c.setIliquido(ContaMesa::ArredondaPar(c.Pvp() * q, casas));
         c.Calculo(mIvaIsento, incluido ? 1 : 0);
         l.colRefArtigo = txt(rs, "RefArtLinPM");
         l.colQuantidade = q;
@@ -566,13 +565,7 @@ bool FechoConta::CarregaClienteID(qint32 idEntidade)
                 .arg(QString::fromLatin1(kPais))
                 .arg(idEntidade));
         if (rs.Eof()) {
-            f.setMIdEntidade(0);
-            f.setMIdVendedor(0);
-            for (auto set : {&clsFichaEntidade::setMCodEntidade, &clsFichaEntidade::setMCPostalEntidade, &clsFichaEntidade::setMLocaEntidade,
-                             &clsFichaEntidade::setMMoraEntidade, &clsFichaEntidade::setMNCtrEntidade, &clsFichaEntidade::setMNomeEntidade,
-                             &clsFichaEntidade::setMEmailEntidade})
-                (f.*set)(QString());
-            f.mCodigoPais.clear();
+            limpaFicha(f);
             f.Particular = f.UsaDescontosClasse = false;
             f.ClasseDescontoClasse = f.ClasseDescontoCliente = 0;
             f.DescontoBaseClasse = f.Desconto2BaseClasse = f.DescontoBaseCliente = f.Desconto2BaseCliente = Currency();
@@ -618,13 +611,7 @@ bool FechoConta::CarregaClienteDocOrigem(qint32 idDocumento)
                 .arg(QString::fromLatin1(kPais))
                 .arg(idDocumento));
         if (rs.Eof()) {
-            f.setMIdEntidade(0);
-            f.setMIdVendedor(0);
-            for (auto set : {&clsFichaEntidade::setMCodEntidade, &clsFichaEntidade::setMCPostalEntidade, &clsFichaEntidade::setMLocaEntidade,
-                             &clsFichaEntidade::setMMoraEntidade, &clsFichaEntidade::setMNCtrEntidade, &clsFichaEntidade::setMNomeEntidade,
-                             &clsFichaEntidade::setMEmailEntidade})
-                (f.*set)(QString());
-            f.mCodigoPais.clear();
+            limpaFicha(f);
             f.Particular = false;
             return false;
         }

@@ -104,31 +104,12 @@ void frmGrupos::LoadGrupos(bool&)
 
 int frmGrupos::LinhaGrelha() const
 {
-    const QModelIndex i = GridEX1->currentIndex();
-    return i.isValid() ? i.row() + 1 : 0;
-}
-
-void frmGrupos::escolhe(int linha)
-{
-    if (linha > 0) GridEX1->selectRow(linha - 1);
+    return TeclasGrupos::Linha(GridEX1);
 }
 
 void frmGrupos::PressBotao(int i)
 {
-    switch (i) {
-    case 2:
-        if (LinhaGrelha() > 0) LinhaActual = LinhaGrelha();
-        bGrupo = true;
-        hide();
-        done(QDialog::Accepted);
-        break;
-    case 3:
-        bGrupo = false;
-        hide();
-        done(QDialog::Rejected);
-        break;
-    default: escolhe(TeclasGrupos::LinhaDaTecla(i, LinhaGrelha(), NumeroLinhas())); break;
-    }
+    TeclasGrupos::Prime(this, GridEX1, i, NumeroLinhas(), LinhaActual, bGrupo);
 }
 
 void frmGrupos::CarregaImagensBotoes()
@@ -188,6 +169,32 @@ void ColunaTeclas(QFrame* coluna, widgets::HotButton2a* const (&teclas)[6])
     const int v = hh - (2 * h + gpx(30)) * 3 - gpx(120);
     const int topos[6] = {gpx(60), h + gpx(120), 2 * h + gpx(60) + v / 2, 0, hh - 2 * h - gpx(120), hh - h - gpx(60)};
     for (int i = 0; i < 6; ++i) teclas[i]->setGeometry(gpx(60), i == 3 ? topos[2] + h + gpx(60) : topos[i], w, h);
+}
+
+int Linha(const QTableView* grelha)
+{
+    const QModelIndex i = grelha->currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+void Prime(QDialog* janela, QTableView* grelha, int tecla, int total, int& linhaActual, bool& escolhido)
+{
+    switch (tecla) {
+    case 2:
+        if (Linha(grelha) > 0) linhaActual = Linha(grelha);
+        escolhido = true;
+        janela->hide();
+        janela->done(QDialog::Accepted);
+        break;
+    case 3:
+        escolhido = false;
+        janela->hide();
+        janela->done(QDialog::Rejected);
+        break;
+    default:
+        if (const int linha = LinhaDaTecla(tecla, Linha(grelha), total); linha > 0) grelha->selectRow(linha - 1);
+        break;
+    }
 }
 
 } // namespace TeclasGrupos

@@ -52,7 +52,6 @@ protected:
 
 private:
     void CarregaImagensBotoes();
-    void escolhe(int linha);
     QStringList nomes_;
     frmTrocoModelo* modelo_ = nullptr;
     bool carregado_ = false;
@@ -65,4 +64,9 @@ namespace TeclasGrupos {
 int LinhaDaTecla(int tecla, int actual, int total);
 void Coloca(QWidget* janela, frmRecolha* dono);
 void ColunaTeclas(QFrame* coluna, widgets::HotButton2a* const (&teclas)[6]);
+// The grid's current row (from 1), 0 when none.
+int Linha(const QTableView* grelha);
+// A picker key: 2 takes the current row into linhaActual and accepts, 3 abandons (both hide
+// the picker, which keeps its rows for the next showing); the others move the current row.
+void Prime(QDialog* janela, QTableView* grelha, int tecla, int total, int& linhaActual, bool& escolhido);
 } // namespace TeclasGrupos

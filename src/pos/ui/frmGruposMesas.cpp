@@ -141,31 +141,12 @@ void frmGruposMesas::LoadGrupos(bool manterVista)
 
 int frmGruposMesas::LinhaGrelha() const
 {
-    const QModelIndex i = GridEX1->currentIndex();
-    return i.isValid() ? i.row() + 1 : 0;
-}
-
-void frmGruposMesas::escolhe(int linha)
-{
-    if (linha > 0) GridEX1->selectRow(linha - 1);
+    return TeclasGrupos::Linha(GridEX1);
 }
 
 void frmGruposMesas::PressBotao(int i)
 {
-    switch (i) {
-    case 2:
-        if (LinhaGrelha() > 0) LinhaActual = LinhaGrelha();
-        bGrupo = true;
-        hide();
-        done(QDialog::Accepted);
-        break;
-    case 3:
-        bGrupo = false;
-        hide();
-        done(QDialog::Rejected);
-        break;
-    default: escolhe(TeclasGrupos::LinhaDaTecla(i, LinhaGrelha(), NumeroLinhas())); break;
-    }
+    TeclasGrupos::Prime(this, GridEX1, i, NumeroLinhas(), LinhaActual, bGrupo);
 }
 
 void frmGruposMesas::Arruma()

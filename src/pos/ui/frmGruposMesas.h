@@ -53,7 +53,6 @@ protected:
 private:
     void Carrega();
     void escolheVista();
-    void escolhe(int linha);
     QStringList nomes_;
     widgets::cls2004ViewGrelha vistas_;
     bool carregado_ = false;

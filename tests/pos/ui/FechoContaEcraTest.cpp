@@ -7,7 +7,7 @@
 #include "pos/FechoConta.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
-#include "pos/ui/PostoDemoTeste.h"
+#include "pos/ui/RecolhaTeste.h"
 #include "pos/ui/NumeroDV.h"
 #include "pos/ui/frmRecolha.h"
 #include "pos/ui/frmTroco.h"
@@ -24,29 +24,14 @@ namespace {
 
 // The Total key of the demo sale point: table 3 with two coffees is settled at once, the sale
 // stored and signed, printed after its commit, and the table free again.
-class FechoContaEcra : public kvtest::PostoDemoTeste {
+class FechoContaEcra : public kvtest::EntradaPedidos {
 protected:
     void SetUp() override
     {
-        PostoDemoTeste::SetUp();
+        EntradaPedidos::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         // The signing keys in the program folder the station's settings are in.
         ASSERT_TRUE(kvtest::criaChaves(pasta, QStringLiteral("frase de teste")));
-        ASSERT_TRUE(ImpressorasDemo::Escrever(pasta));
-        config::empresa().AdoCn = &cn();
-        ASSERT_TRUE(config::empresa().LerConfig());
-        config::empresa().MoedaBase = 2;
-        config::configBase().AdoConnection = connectionString();
-        config::configBase().LoadConfig();
-        f = std::make_unique<frmRecolha>();
-        f->resize(1024, 768);
-        f->show();
-        f->setActiva(true);
-        f->Abertura();
-        f->Timer1.stop();
-        f->ConfiguraPosto();
-        abreSessao();
-        f->ConfiguraPosto();
         programa_ = std::make_unique<kvtest::ChavesPrograma>(pasta, QStringLiteral("frase de teste"));
         f->fecho().imprime = [this](const Cls2004Numeracao&, const QString& filtro, const QString&, const QString&, const QString&, bool) {
             impressoes_ << filtro;
@@ -59,27 +44,14 @@ protected:
         frmTroco::Descarrega();
         f.reset();
         programa_.reset();
-        config::empresa().AdoCn = nullptr;
-        PostoDemoTeste::TearDown();
-    }
-    short mesa(const QString& t)
-    {
-        for (short i = 0; i < f->PagMesas->CountBotoes(); ++i)
-            if (f->frBaseMesa->BotaoVisible(i) && f->frBaseMesa->BotaoTexto(i) == t) return i;
-        return -1;
-    }
-    short produto(const QString& t)
-    {
-        for (short i = 0; i < f->frBase->CountBotoes(); ++i)
-            if (f->frBase->BotaoVisible(i) && f->frBase->BotaoTexto(i) == t) return i;
-        return -1;
+        EntradaPedidos::TearDown();
     }
 
     // Table t with n coffees on its account.
     void cafes(const char* t, int n)
     {
-        f->SeleccionaMesa(mesa(QString::fromLatin1(t)));
-        const short cafe = produto(QStringLiteral("Café"));
+        f->SeleccionaMesa(botaoMesa(QString::fromLatin1(t)));
+        const short cafe = teclaProduto(QStringLiteral("Café"));
         ASSERT_GE(cafe, 0);
         for (int i = 0; i < n; ++i) f->TeclaProduto(cafe, f->ObjGerePagProduto->BotaoTag(cafe).toLong());
     }
@@ -100,7 +72,6 @@ protected:
         };
     }
 
-    std::unique_ptr<frmRecolha> f;
     std::unique_ptr<kvtest::ChavesPrograma> programa_;
     int vezesTroco_ = 0;
     QStringList impressoes_;
@@ -108,9 +79,9 @@ protected:
 
 TEST_P(FechoContaEcra, TeclaTotalGravaAVendaDaMesaEALiberta)
 {
-    f->SeleccionaMesa(mesa(QStringLiteral("3")));
+    f->SeleccionaMesa(botaoMesa(QStringLiteral("3")));
     ASSERT_EQ(f->ObjMesas.MesaActual(), QStringLiteral("M03"));
-    const short cafe = produto(QStringLiteral("Café"));
+    const short cafe = teclaProduto(QStringLiteral("Café"));
     ASSERT_GE(cafe, 0);
     for (int i = 0; i < 2; ++i) f->TeclaProduto(cafe, f->ObjGerePagProduto->BotaoTag(cafe).toLong());
     ASSERT_EQ(f->LerTotal(0), Currency::fromText(QStringLiteral("1.60")));
