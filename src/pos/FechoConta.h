@@ -100,8 +100,10 @@ public:
     // The thirteen customer fields every copy between cards moves.
     static void copiaCliente(clsFichaEntidade& destino, const clsFichaEntidade& origem);
 
-private:
+    // The customer kept on the current table into mFichaCliente (the NIF key's source card too).
     void preencheClienteMesa();
+
+private:
     bool imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora);
     bool concluir(bool emissaoConta, bool resultado, int falha, const QString& mensagem, const QString& conta, int indiceBT,
                   bool imprimir, bool senhas, const ClsTaxFree& taxFree);

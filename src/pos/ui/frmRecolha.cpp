@@ -265,6 +265,7 @@ void frmRecolha::constroiRegisto()
     lblPagar = botao(FrTotal, {}, 2130, 885);
     lblNIF = botao(FrTotal, {}, 1050, 885);
     lblNIF->setCaption(QStringLiteral("NIF"));
+    connect(lblNIF, &QAbstractButton::clicked, this, [this] { TeclaNIF(); });
     Mostrador[0] = new DVViewValor(lblPagar);
     Mostrador[0]->resize(px(2415), px(495));
     FrLogo = new DVTitulo(frRegisto);

@@ -184,6 +184,9 @@ public:
     FechoConta& fecho();
     // The Total key: the account settled at once for the amount shown, cash slot 0.
     void TeclaTotal();
+    // The NIF key: the customer's NIF (and the amount handed over) on the NIF pad, then the
+    // direct checkout for that customer.
+    void TeclaNIF();
     // The direct checkout's guard: Pay possible, till session open, credit lines allowed;
     // afterwards the screen goes back to where the next sale starts.
     void PagarConta(const QString& nif, bool teclaNif, Currency recebido);

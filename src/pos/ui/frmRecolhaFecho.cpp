@@ -1,5 +1,5 @@
-// The checkout's entry on the sale screen: the Total key and the guard that runs the direct
-// checkout, the checkout object with the screen's parts it uses, and the payment screen.
+// The checkout's entry on the sale screen: the Total and NIF keys and the guard that runs the
+// direct checkout, the checkout object with the screen's parts it uses, and the payment screen.
 #include "pos/ui/frmRecolha.h"
 
 #include "base/RotinasDialogos.h"
@@ -10,6 +10,7 @@
 #include "pos/FechoConta.h"
 #include "pos/ClsMultiPag.h"
 #include "pos/clsSessao.h"
+#include "pos/ui/FrmNumNIF.h"
 #include "pos/ui/frmTroco.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/dvFundoMesa.h"
@@ -114,6 +115,32 @@ void frmRecolha::TeclaTotal()
     posto().setPagamentoSel(-1);
     fecho().venda.docOutros.Inicializa();
     PagarConta(QString(), false, Currency(-1));
+}
+
+void frmRecolha::TeclaNIF()
+{
+    if (!RegraCredito()) return;
+    const Currency valor = ObjMesas.valor(ObjMesas.IndiceActual());
+    if (valor <= Currency()) return;
+    // A table with a fixed customer is always billed to that customer.
+    if (ObjMesas.ClienteMesaActual() != 0) {
+        RotinasPosto::MostraMsgBox(QStringLiteral("Mesa associada a um cliente fixo."), 64);
+        return;
+    }
+    FechoConta& fc = fecho();
+    const clsFichaEntidade* origem = &fc.mFichaPosto;
+    if (ObjMesas.UsoClienteMesaActual()) {
+        fc.preencheClienteMesa();
+        origem = &fc.mFichaCliente;
+    }
+    fc.mFichaNIF.CopiarDe(*origem);
+    FrmNumNIF& pad = FrmNumNIF::instancia();
+    pad.ValorPagar = valor;
+    pad.MyDados = &fc.mFichaNIF;
+    pad.bParticular = fc.mFichaNIF.Particular;
+    pad.MostraEcra();
+    pad.Mostra(this);
+    if (pad.bConfirmou) PagarConta(pad.NIFIndicado, true, pad.ValorEntregue);
 }
 
 void frmRecolha::PagarConta(const QString& nif, bool teclaNif, Currency recebido)

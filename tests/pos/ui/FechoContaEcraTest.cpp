@@ -7,6 +7,7 @@
 #include "pos/FechoConta.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
+#include "pos/ui/FrmNumNIF.h"
 #include "pos/ui/RecolhaTeste.h"
 #include "pos/ui/NumeroDV.h"
 #include "pos/ui/frmRecolha.h"
@@ -17,6 +18,7 @@
 #include "widgets/DVPainelBts.h"
 #include "widgets/PainelBotoes.h"
 
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 
@@ -195,6 +197,46 @@ TEST_P(FechoContaEcra, ContaDaMesaEPagamentoRemoto)
     EXPECT_EQ(v.Cur("TotDoc"), Currency::fromText(QStringLiteral("2.40")));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M04'")), 0);
     kvtest::gravaEcra(f.get(), "fecho-conta-remoto");
+}
+
+// The NIF key: the customer's NIF on the NIF pad, then the direct checkout for that customer
+// and the amount the pad shows handed over. A cancelled pad writes nothing.
+TEST_P(FechoContaEcra, TeclaNIFVendeAoContribuinte)
+{
+    clsVunkeCfg::instancia().CfgPosto().setNIFDirecto(true);
+    f->ConfiguraPosto();
+    cafes("5", 2);
+    bool confirma = false;
+    int vezes = 0;
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* n = qobject_cast<FrmNumNIF*>(&j);
+        if (!n) return int(QDialog::Rejected);
+        ++vezes;
+        n->show();
+        EXPECT_EQ(n->ValorPagar, Currency::fromText(QStringLiteral("1.60")));
+        n->TxtNIF->setText(QStringLiteral("123456789"));
+        if (!confirma) {
+            n->PressExit();
+            return n->result();
+        }
+        kvtest::gravaEcra(n, "fecho-conta-nif");
+        n->Registar();
+        return n->result();
+    };
+    ASSERT_TRUE(f->lblNIF->isVisible());
+    f->lblNIF->click();
+    EXPECT_EQ(vezes, 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M05'")), 2);
+
+    confirma = true;
+    f->lblNIF->click();
+    EXPECT_EQ(vezes, 2);
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento"));
+    ASSERT_EQ(d.RecordCount(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(d.Text("NContribuinteCliente"), QStringLiteral("123456789"));
+    EXPECT_EQ(d.Cur("TotDoc"), Currency::fromText(QStringLiteral("1.60")));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), 0);
 }
 
 KV_ON_BOTH_ENGINES(FechoContaEcra);
