@@ -205,6 +205,7 @@ TEST_P(FechoContaEcra, TeclaNIFVendeAoContribuinte)
 {
     clsVunkeCfg::instancia().CfgPosto().setNIFDirecto(true);
     f->ConfiguraPosto();
+    f->DesenhaEcra(); // the key shows when the total panel is laid out again
     cafes("5", 2);
     bool confirma = false;
     int vezes = 0;
