@@ -203,10 +203,16 @@ TEST_P(FechoContaEcra, ContaDaMesaEPagamentoRemoto)
 // and the amount the pad shows handed over. A cancelled pad writes nothing.
 TEST_P(FechoContaEcra, TeclaNIFVendeAoContribuinte)
 {
-    clsVunkeCfg::instancia().CfgPosto().setNIFDirecto(true);
+    // Table 7 gets a fixed customer; the tables are read again with the station's settings.
+    const int cliente = contar(QStringLiteral("SELECT MIN(IdEntidade) FROM Cliente"));
+    ASSERT_GT(cliente, 0);
+    cn().Execute(QStringLiteral("UPDATE Mesa SET IdEntidade = %1 WHERE CodMesa = 'M07'").arg(cliente));
     f->ConfiguraPosto();
-    f->DesenhaEcra(); // the key shows when the total panel is laid out again
+    // Set after the station's settings were read; the key shows once the screen is laid out again.
+    clsVunkeCfg::instancia().CfgPosto().setNIFDirecto(true);
+    f->DesenhaEcra();
     cafes("5", 2);
+    kvtest::gravaEcra(f.get(), "fecho-conta-tecla-nif");
     bool confirma = false;
     int vezes = 0;
     kvtest::servicos().janela = [&](QObject& j) {
@@ -238,6 +244,20 @@ TEST_P(FechoContaEcra, TeclaNIFVendeAoContribuinte)
     EXPECT_EQ(d.Text("NContribuinteCliente"), QStringLiteral("123456789"));
     EXPECT_EQ(d.Cur("TotDoc"), Currency::fromText(QStringLiteral("1.60")));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), 0);
+
+    // An empty account does nothing and says nothing.
+    kvtest::dialogs().clear();
+    f->SeleccionaMesa(botaoMesa(QStringLiteral("6")));
+    f->lblNIF->click();
+    EXPECT_EQ(vezes, 2);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+
+    // A table with a fixed customer is billed to that customer only: no pad.
+    cafes("7", 1);
+    f->lblNIF->click();
+    EXPECT_EQ(vezes, 2);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Mesa associada a um cliente fixo.")});
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), 1);
 }
 
 KV_ON_BOTH_ENGINES(FechoContaEcra);
