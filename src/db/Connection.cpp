@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <atomic>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 
 namespace db {
@@ -39,17 +40,6 @@ bool changesStructure(const QString& sql)
     const QStringView head = QStringView(sql).mid(i, 6);
     return head.startsWith(u"CREATE", Qt::CaseInsensitive) || head.startsWith(u"ALTER", Qt::CaseInsensitive)
            || head.startsWith(u"DROP", Qt::CaseInsensitive);
-}
-
-// A statement that gives back rows (and so columns).
-bool readsRows(const QString& sql)
-{
-    int i = 0;
-    while (i < sql.size() && sql.at(i).isSpace()) ++i;
-    const QStringView head = QStringView(sql).mid(i, 7);
-    return head.startsWith(u"SELECT", Qt::CaseInsensitive) || head.startsWith(u"WITH", Qt::CaseInsensitive)
-           || head.startsWith(u"PRAGMA", Qt::CaseInsensitive) || head.startsWith(u"VALUES", Qt::CaseInsensitive)
-           || sql.contains(QStringLiteral("RETURNING"), Qt::CaseInsensitive);
 }
 
 const QString kRolledBack = QStringLiteral("The transaction was rolled back: %1");
@@ -149,14 +139,155 @@ void Connection::lost(int seconds)
 // Prepared statements of one connection, by their text.
 struct Connection::Cache {
     QHash<QString, QSqlQuery*> queries;
+    QHash<QString, sqlite3_stmt*> nativas; // SQLite
     bool stale = false;
-    int versaoEsquema = -1; // SQLite: the schema version the kept statements were prepared on
     ~Cache() { clear(); }
+    qsizetype size() const { return queries.size() + nativas.size(); }
     void clear()
     {
         qDeleteAll(queries);
         queries.clear();
+        for (sqlite3_stmt* st : std::as_const(nativas)) sqlite3_finalize(st);
+        nativas.clear();
         stale = false;
+    }
+};
+
+namespace {
+// SQLite failures worded and numbered as Qt's driver words them (callers and the operator's
+// messages know those), from the engine's last message.
+QSqlError erroSqlite(sqlite3* h, const char* descricao, QSqlError::ErrorType tipo, int codigo)
+{
+    return QSqlError(QString::fromLatin1(descricao), QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(h))), tipo,
+                     QString::number(codigo));
+}
+
+// A bound value that stands for NULL, as Qt's drivers decide it.
+bool valorNulo(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime: return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate: return static_cast<const QDate*>(v.constData())->isNull();
+    case QMetaType::QTime: return !static_cast<const QTime*>(v.constData())->isValid();
+    default: return false;
+    }
+}
+
+// Binds one value as Qt's SQLite driver binds it (texts and byte arrays are not copied: the
+// value lives as long as the statement runs).
+int ligaValor(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (valorNulo(v)) return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray* b = static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(st, i, b->constData(), int(b->size()), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool: return sqlite3_bind_int(st, i, v.toInt());
+    case QMetaType::Double: return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::QString: {
+        const QString* t = static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(st, i, t->utf16(), int(t->size() * sizeof(QChar)), SQLITE_STATIC);
+    }
+    case QMetaType::QDateTime: {
+        const QString t = v.toDateTime().toString(Qt::ISODateWithMs);
+        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QTime: {
+        const QString t = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString t = v.toString();
+        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+} // namespace
+
+// One statement's result: a query of the Qt driver (PostgreSQL), or on SQLite a statement run
+// straight on the engine's handle, read as Qt's driver reads it (the same value types, names
+// and errors) without the driver's bind-by-name and row copies. Handed back when it goes: a
+// query run once is deleted, one kept for reuse stays in the cache and is only reset.
+struct Connection::Resultado {
+    QSqlQuery* q = nullptr;
+    bool owned = false;
+    sqlite3* h = nullptr;
+    sqlite3_stmt* st = nullptr;
+    bool proprio = false;   // st is finalized here (not kept)
+    bool pendente = false;  // the execution read a row not handed out yet
+    int passo = SQLITE_DONE;
+    long long afectadas = 0;
+    QVariantList valores;   // the bound values, alive while st may read them
+    QSqlError erro;         // a failure while rows were read
+
+    Resultado() = default;
+    Resultado(const Resultado&) = delete;
+    Resultado& operator=(const Resultado&) = delete;
+    ~Resultado() { liberta(); }
+    void liberta()
+    {
+        if (q) {
+            if (owned) delete q;
+            else q->finish();
+            q = nullptr;
+        }
+        if (st) {
+            if (proprio) sqlite3_finalize(st);
+            else sqlite3_reset(st);
+            st = nullptr;
+        }
+    }
+    bool next()
+    {
+        if (q) return q->next();
+        if (!st) return false;
+        if (pendente) {
+            pendente = false;
+            return true;
+        }
+        if (passo != SQLITE_ROW) return false;
+        passo = sqlite3_step(st);
+        if (passo == SQLITE_ROW) return true;
+        if (passo != SQLITE_DONE) erro = erroSqlite(h, "Unable to fetch row", QSqlError::ConnectionError, passo);
+        return false;
+    }
+    long long numRowsAffected() const { return q ? q->numRowsAffected() : afectadas; }
+    QSqlError lastError() const { return q ? q->lastError() : erro; }
+    QStringList nomes() const
+    {
+        QStringList n;
+        if (q) {
+            const QSqlRecord rec = q->record();
+            for (int i = 0; i < rec.count(); ++i) n << rec.fieldName(i);
+        } else if (st) {
+            const int c = sqlite3_column_count(st);
+            n.reserve(c);
+            for (int i = 0; i < c; ++i) n << QString(reinterpret_cast<const QChar*>(sqlite3_column_name16(st, i))).remove(u'"');
+        }
+        return n;
+    }
+    int colunas() const { return q ? q->record().count() : st ? sqlite3_column_count(st) : 0; }
+    QVariant value(int i) const
+    {
+        if (q) return q->value(i);
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+        default: {
+            const void* t = sqlite3_column_text16(st, i);
+            return QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar)));
+        }
+        }
     }
 };
 
@@ -267,6 +398,7 @@ bool Connection::Open(const QString& connectionString)
             db_.close();
             return false;
         }
+        sqlite_ = sqlite::handle(db_);
     } else {
         RoundTrip r(*this);
         {
@@ -325,6 +457,7 @@ void Connection::forgetPrepared()
 void Connection::Close()
 {
     forgetPrepared();
+    sqlite_ = nullptr;
     if (db_.isValid() && db_.isOpen()) {
         if (!frames_.empty() && failedFrame_ != 0) {
             RoundTrip r(*this);
@@ -405,6 +538,18 @@ bool Connection::runSimple(const QString& sql)
         setError(FaultInjection::ErrorNumber, fault);
         return false;
     }
+    if (sqlite_) {
+        Resultado e;
+        e.h = sqlite_;
+        e.proprio = true;
+        if (!prepara(sql, e.st)) return false;
+        const int rc = e.st ? sqlite3_step(e.st) : SQLITE_DONE;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            setError(erroSqlite(sqlite_, "Unable to fetch row", QSqlError::ConnectionError, rc));
+            return false;
+        }
+        return true;
+    }
     QSqlQuery q(db_);
     if (!q.exec(sql)) {
         setError(q.lastError());
@@ -429,10 +574,29 @@ void Connection::failUnit(int frame)
     lastSql_ = sql;
 }
 
-bool Connection::run(QSqlQuery*& out, bool& owned, const QString& sql, const QVariantList& params, bool tolerant)
+bool Connection::prepara(const QString& sql, sqlite3_stmt*& st)
 {
-    out = nullptr;
-    owned = true;
+    st = nullptr;
+    const void* resto = nullptr;
+    const int rc = sqlite3_prepare16_v2(sqlite_, sql.utf16(), int((sql.size() + 1) * sizeof(QChar)), &st, &resto);
+    if (rc != SQLITE_OK) {
+        setError(erroSqlite(sqlite_, "Unable to execute statement", QSqlError::StatementError, rc));
+        sqlite3_finalize(st);
+        st = nullptr;
+        return false;
+    }
+    if (resto && !QStringView(static_cast<const QChar*>(resto)).trimmed().isEmpty()) {
+        setError(erroSqlite(sqlite_, "Unable to execute multiple statements at a time", QSqlError::StatementError, SQLITE_MISUSE));
+        sqlite3_finalize(st);
+        st = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool Connection::run(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant)
+{
+    out.liberta();
     lastSql_ = sql;
     if (!usable()) return false;
     QString fault;
@@ -442,19 +606,52 @@ bool Connection::run(QSqlQuery*& out, bool& owned, const QString& sql, const QVa
         return false;
     }
     if (cache_->stale) cache_->clear();
-    if (params_.engine == Engine::SQLite && readsRows(sql)) {
-        // A statement kept from before another connection changed the structure would give
-        // back rows of the old shape, which Qt's driver does not survive: a moved schema
-        // version lets every kept statement go (reads are kept too: parsing a wide query
-        // again for every sale costs more than running it).
-        const int versao = sqlite::versaoEsquema(db_);
-        if (versao != cache_->versaoEsquema || versao < 0) {
-            sqlite::actualizaEsquema(db_);
-            cache_->clear();
-            cache_->versaoEsquema = versao;
+    if (sqlite_) {
+        // Run on the engine's handle. It prepares a kept statement again by itself when
+        // another connection changed the structure, and the columns are read at every run.
+        const auto falha = [&](const QSqlError& e) {
+            setError(e);
+            const bool guardada = out.st && !out.proprio;
+            out.liberta();
+            if (guardada) sqlite3_finalize(cache_->nativas.take(sql)); // prepared anew next time
+            // SQLite ends the transaction itself on some failures (disk full, I/O): the unit is gone.
+            if (!frames_.empty() && sqlite3_get_autocommit(sqlite_) != 0) failUnit(0);
+            else if (!tolerant) failUnit(unitRoot());
+            return false;
+        };
+        if (sql.isEmpty()) return falha(QSqlError());
+        out.h = sqlite_;
+        sqlite3_stmt* st = params.isEmpty() ? nullptr : cache_->nativas.value(sql);
+        const bool nova = !st;
+        if (nova && !prepara(sql, st)) {
+            if (!tolerant) failUnit(unitRoot());
+            return false;
         }
+        if (!st) return falha(QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("No query"), QSqlError::ConnectionError));
+        if (nova && !params.isEmpty()) {
+            if (cache_->size() >= kCacheSize) cache_->clear();
+            cache_->nativas.insert(sql, st);
+        }
+        out.st = st;
+        out.proprio = params.isEmpty();
+        if (sqlite3_bind_parameter_count(st) != params.size())
+            return falha(QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError));
+        out.valores.reserve(params.size());
+        for (int i = 0; i < params.size(); ++i) {
+            out.valores << bindable(params[i], params_.engine);
+            const int rc = ligaValor(st, i + 1, out.valores.constLast());
+            if (rc != SQLITE_OK) return falha(erroSqlite(sqlite_, "Unable to bind parameters", QSqlError::StatementError, rc));
+        }
+        out.passo = sqlite3_step(st);
+        if (out.passo != SQLITE_ROW && out.passo != SQLITE_DONE)
+            return falha(erroSqlite(sqlite_, "Unable to fetch row", QSqlError::ConnectionError, out.passo));
+        out.pendente = out.passo == SQLITE_ROW;
+        out.afectadas = sqlite3_changes(sqlite_);
+        if (changesStructure(sql)) cache_->stale = true;
+        return true;
     }
     QSqlQuery* q = nullptr;
+    bool owned = true;
     bool ok = false;
     if (params.isEmpty()) {
         q = new QSqlQuery(db_);
@@ -465,7 +662,7 @@ bool Connection::run(QSqlQuery*& out, bool& owned, const QString& sql, const QVa
         for (int tentativa = 0;; ++tentativa) {
             q = cache_->queries.value(sql);
             if (!q) {
-                if (cache_->queries.size() >= kCacheSize) cache_->clear();
+                if (cache_->size() >= kCacheSize) cache_->clear();
                 q = new QSqlQuery(db_);
                 q->setForwardOnly(true);
                 if (!q->prepare(sql)) {
@@ -481,7 +678,7 @@ bool Connection::run(QSqlQuery*& out, bool& owned, const QString& sql, const QVa
             ok = q->exec();
             // Another sale point changed the table under a statement prepared here (an upgrade
             // step): outside a transaction it is prepared again once.
-            if (ok || tentativa > 0 || !frames_.empty() || params_.engine != Engine::PostgreSQL
+            if (ok || tentativa > 0 || !frames_.empty()
                 || !q->lastError().text().contains(QStringLiteral("cached plan must not change result type")))
                 break;
             delete cache_->queries.take(sql);
@@ -491,40 +688,23 @@ bool Connection::run(QSqlQuery*& out, bool& owned, const QString& sql, const QVa
         setError(q->lastError());
         // Released after the rollback: PostgreSQL refuses to deallocate inside a failed transaction.
         const std::unique_ptr<QSqlQuery> gone(owned ? q : cache_->queries.take(sql));
-        // SQLite ends the transaction itself on some failures (disk full, I/O): the unit is gone.
-        const bool lost = params_.engine == Engine::SQLite && !frames_.empty() && sqlite::semTransaccao(db_);
-        if (lost) failUnit(0);
-        else if (!tolerant) failUnit(unitRoot());
+        if (!tolerant) failUnit(unitRoot());
         return false;
     }
     if (changesStructure(sql)) cache_->stale = true;
-    out = q;
+    out.q = q;
+    out.owned = owned;
     return true;
 }
-
-namespace {
-// Hands back a query from run(): one run once is deleted here, one kept for reuse stays in
-// the cache and is only reset.
-struct Executada {
-    QSqlQuery* q = nullptr;
-    bool owned = false;
-    ~Executada()
-    {
-        if (!q) return;
-        if (owned) delete q;
-        else q->finish();
-    }
-};
-} // namespace
 
 long long Connection::Execute(const QString& sql) { return Execute(sql, {}); }
 
 long long Connection::Execute(const QString& sql, const QVariantList& params)
 {
     RoundTrip r(*this);
-    Executada e;
-    if (!run(e.q, e.owned, sql, params, false)) return -1;
-    const long long n = e.q->numRowsAffected();
+    Resultado e;
+    if (!run(e, sql, params, false)) return -1;
+    const long long n = e.numRowsAffected();
     return n < 0 ? 0 : n;
 }
 
@@ -541,9 +721,9 @@ long long Connection::ExecuteTolerant(const QString& sql)
 {
     RoundTrip r(*this);
     if (params_.engine != Engine::PostgreSQL || frames_.empty() || failedFrame_ >= 0) {
-        Executada e;
-        if (!run(e.q, e.owned, sql, {}, true)) return -1;
-        const long long n = e.q->numRowsAffected();
+        Resultado e;
+        if (!run(e, sql, {}, true)) return -1;
+        const long long n = e.numRowsAffected();
         return n < 0 ? 0 : n;
     }
     // PostgreSQL aborts a transaction on any error: the statement gets a savepoint of its own.
@@ -568,25 +748,22 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
 {
     Recordset rs;
     RoundTrip r(*this);
-    Executada e;
-    if (!run(e.q, e.owned, sql, params, false)) {
+    Resultado e;
+    if (!run(e, sql, params, false)) {
         rs.error_ = lastError_;
         return rs;
     }
-    QSqlQuery& q = *e.q;
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
-    for (int i = 0; i < n; ++i)
-        rs.names_ << rec.fieldName(i);
-    while (q.next()) {
+    rs.names_ = e.nomes();
+    const int n = int(rs.names_.size());
+    while (e.next()) {
         std::vector<QVariant> row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row.push_back(q.value(i));
+            row.push_back(e.value(i));
         rs.rows_.push_back(std::move(row));
     }
     // A result cut short (the server failed or went silent while rows came) is no result.
-    const QSqlError erroLeitura = q.lastError();
+    const QSqlError erroLeitura = e.lastError();
     if (r.expired()) {
         if (!e.owned) e.q = nullptr; // a prepared one went with the connection
         rs.rows_.clear();
@@ -613,10 +790,10 @@ Recordset Connection::Query(const QString& sql, const QVariantList& params)
 QVariant Connection::Scalar(const QString& sql, const QVariantList& params)
 {
     RoundTrip r(*this);
-    Executada e;
-    if (!run(e.q, e.owned, sql, params, false)) return {};
-    if (!e.q->next() || e.q->record().count() == 0) return {};
-    return e.q->value(0);
+    Resultado e;
+    if (!run(e, sql, params, false)) return {};
+    if (!e.next() || e.colunas() == 0) return {};
+    return e.value(0);
 }
 
 namespace {
@@ -649,14 +826,14 @@ long long Connection::InsertIdentity(const QString& table, const QString& identi
     QVariantList params;
     QString sql = insertText(table, values, params);
     RoundTrip r(*this);
-    Executada e;
+    Resultado e;
     if (params_.engine == Engine::PostgreSQL) {
         sql += QStringLiteral(" RETURNING ") + identityColumn;
-        if (!run(e.q, e.owned, sql, params, false)) return -1;
-        return e.q->next() ? e.q->value(0).toLongLong() : -1;
+        if (!run(e, sql, params, false)) return -1;
+        return e.next() ? e.value(0).toLongLong() : -1;
     }
-    if (!run(e.q, e.owned, sql, params, false)) return -1;
-    return sqlite::ultimoRowid(db_);
+    if (!run(e, sql, params, false)) return -1;
+    return sqlite3_last_insert_rowid(sqlite_);
 }
 
 long long Connection::LastIdentity(const QString& table, const QString& column)

@@ -10,6 +10,8 @@
 #include <vector>
 
 class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -157,8 +159,12 @@ private:
     bool beginFrame(bool partial);
     bool endFrame(bool commit);
     // Runs one statement (prepared and cached when it has bound values); false with lastError.
-    // owned: the query is the caller's to delete (false: it stays in the cache, only reset).
-    bool run(QSqlQuery*& q, bool& owned, const QString& sql, const QVariantList& params, bool tolerant);
+    // The result (a query of the driver, or on SQLite a statement of the engine) is read
+    // through r and handed back when r goes.
+    struct Resultado;
+    bool run(Resultado& r, const QString& sql, const QVariantList& params, bool tolerant);
+    // SQLite: prepares sql on the engine's handle; false with lastError.
+    bool prepara(const QString& sql, sqlite3_stmt*& st);
     bool runSimple(const QString& sql); // a control statement (BEGIN, COMMIT, SAVEPOINT...)
     bool usable(); // open, and not inside a failed unit; else false with the error
     void failUnit(int frame);
@@ -173,6 +179,7 @@ private:
 
     QString name_;
     QSqlDatabase db_;
+    sqlite3* sqlite_ = nullptr; // SQLite: the engine's handle while open
     QString connectionString_;
     ConnectionParams params_;
     cls2004MotorSQL motor_;

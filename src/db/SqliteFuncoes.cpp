@@ -346,27 +346,7 @@ bool semTransaccao(QSqlDatabase& db)
     return h && sqlite3_get_autocommit(h) != 0;
 }
 
-void actualizaEsquema(QSqlDatabase& db)
-{
-    // Reading the catalogue checks the schema cookie and reloads the tables when it moved.
-    if (sqlite3* h = handleOf(db)) sqlite3_exec(h, "SELECT 1 FROM sqlite_master WHERE 0", nullptr, nullptr, nullptr);
-}
-
-int versaoEsquema(QSqlDatabase& db)
-{
-    sqlite3* h = handleOf(db);
-    if (!h) return -1;
-    // Read from the file's header: it moves as soon as another connection commits a change.
-    int versao = -1;
-    sqlite3_exec(
-        h, "PRAGMA schema_version",
-        [](void* v, int n, char** valores, char**) {
-            if (n > 0 && valores[0]) *static_cast<int*>(v) = std::atoi(valores[0]);
-            return 0;
-        },
-        &versao, nullptr);
-    return versao;
-}
+sqlite3* handle(QSqlDatabase& db) { return handleOf(db); }
 
 long long ultimoRowid(QSqlDatabase& db)
 {

@@ -2,6 +2,7 @@
 #include <QString>
 
 class QSqlDatabase;
+struct sqlite3;
 
 // What every SQLite connection of the program gets on top of the plain engine, so that text
 // and sums behave as on PostgreSQL:
@@ -20,13 +21,8 @@ namespace db::sqlite {
 bool preparaLigacao(QSqlDatabase& db, int busyTimeoutMs, QString* error);
 // True when the connection holds no open transaction (SQLite ends it itself on some errors).
 bool semTransaccao(QSqlDatabase& db);
-// Brings the connection's idea of the tables up to date when another connection changed
-// them: a statement prepared on the old one would give back a row with the old number of
-// columns, which Qt's driver does not survive.
-void actualizaEsquema(QSqlDatabase& db);
-// The database's schema version: it moves with every change of structure, by any
-// connection; -1 when it cannot be read.
-int versaoEsquema(QSqlDatabase& db);
+// The engine's own handle of an open connection (null when there is none).
+sqlite3* handle(QSqlDatabase& db);
 // Row id of the last row inserted on the connection.
 long long ultimoRowid(QSqlDatabase& db);
 // The ordering and equality of NOCASE: <0, 0, >0.
