@@ -2,12 +2,14 @@
 # One checkout of a ten-line account paid in cash (the whole save transaction, printing to
 # memory) beside the bare sale-sized transaction with one RSA signature, on SQLite (WAL,
 # synchronous=FULL) and on a throw-away PostgreSQL 15 with its durable defaults (fsync and
-# synchronous_commit on), one machine, one run. Prints the mean times, the ratios and the
-# statements one checkout sends.
-#   bench/checkout_venda.sh [seconds per measurement, default 5]
+# synchronous_commit on), one machine, one run. Each measurement is repeated (the repetitions
+# of all of them in random order, so a passing load on the machine falls on each alike) and
+# its median and mean are printed, with the ratios of both and the statements one checkout sends.
+#   bench/checkout_venda.sh [seconds per measurement, default 5] [repetitions, default 5]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-5}
+reps=${2:-5}
 "$root/scripts/install-deps.sh"
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
 KRAVELO_TARGETS=bench_checkout_venda "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON
@@ -19,14 +21,18 @@ pg_cria checkout >/dev/null
 
 KRAVELO_BENCH_SQLITE="$work/sqlite" \
 KRAVELO_BENCH_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=checkout;UID=postgres;PWD=x" \
-  "$build/bench/bench_checkout_venda" --benchmark_min_time="$secs" --benchmark_format=csv 2>"$work/err.txt" > "$work/r.csv" || { cat "$work/err.txt"; exit 1; }
+  "$build/bench/bench_checkout_venda" --benchmark_min_time="$(awk -v s="$secs" -v r="$reps" 'BEGIN { print s / r }')" \
+  --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>"$work/err.txt" > "$work/r.csv" || { cat "$work/err.txt"; exit 1; }
 
-# Rows are named "<name>" or "<name>/real_time".
-ms() { awk -F, -v n="$1" '$1 == "\"" n "\"" || $1 == "\"" n "/real_time\"" {print $3}' "$work/r.csv"; }
-instr() { awk -F, -v n="$1" 'NR == 1 { for (i = 1; i <= NF; i++) if ($i ~ /instrucoes/) c = i } $1 == "\"" n "/real_time\"" {print $c}' "$work/r.csv"; }
-printf 'RSA signature alone: %.3f ms\n\n' "$(ms RSA)"
-printf '%-11s %12s %16s %14s %7s %12s\n' engine "base (ms)" "checkout (ms)" "no stock/CC" ratio statements
+# Rows are named "<name>_<aggregate>" or "<name>/real_time_<aggregate>".
+ms() { awk -F, -v n="$1" -v a="$2" '$1 == "\"" n "_" a "\"" || $1 == "\"" n "/real_time_" a "\"" {print $3}' "$work/r.csv"; }
+instr() { awk -F, -v n="$1" 'NR == 1 { for (i = 1; i <= NF; i++) if ($i ~ /instrucoes/) c = i } $1 == "\"" n "/real_time_median\"" {print $c}' "$work/r.csv"; }
+printf 'RSA signature alone: %.3f ms (median of %d)\n\n' "$(ms RSA median)" "$reps"
+printf '%-11s %-7s %10s %14s %12s %7s %11s\n' engine "" "base (ms)" "checkout (ms)" "no stock/CC" ratio statements
 for e in SQLite PostgreSQL; do
-  awk -v b="$(ms Base/$e)" -v c="$(ms Checkout/$e)" -v s="$(ms SemStockNemConta/$e)" -v n="$(instr Checkout/$e)" -v e=$e \
-    'BEGIN { printf "%-11s %12.3f %16.3f %14.3f %7.2f %12d\n", e, b, c, s, c / b, n }'
+  for a in median mean; do
+    awk -v b="$(ms Base/$e $a)" -v c="$(ms Checkout/$e $a)" -v s="$(ms SemStockNemConta/$e $a)" -v n="$(instr Checkout/$e)" -v e=$e -v a=$a \
+      'BEGIN { printf "%-11s %-7s %10.3f %14.3f %12.3f %7.2f %11d\n", e, a, b, c, s, c / b, n }'
+  done
 done

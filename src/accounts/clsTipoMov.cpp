@@ -134,6 +134,19 @@ bool clsTipoMov::LoadConfig(int32_t id)
     return true;
 }
 
+bool clsTipoMov::LoadConfigUm(int32_t id)
+{
+    aberta_ = false;
+    const db::Recordset rs = AdoCn->Query(QStringLiteral("SELECT * FROM TipoPagamento WHERE IdTipoPagamento = ?"), {id});
+    if (rs.isEmpty()) {
+        limpa(true);
+        return false;
+    }
+    carrega(rs, true);
+    lastIdTipoPag_ = id;
+    return true;
+}
+
 bool clsTipoMov::CarregaTipoMovimento(int32_t id)
 {
     const db::Recordset rs = AdoCn->Query(QStringLiteral("SELECT * FROM TipoPagamento WHERE IdTipoPagamento = ?"), {id});

@@ -65,6 +65,8 @@ public:
     // LastIdTipoPag -1, MsgErro untouched) when it is not there. A column that cannot be read
     // leaves its property as it was.
     bool LoadConfig(int32_t id);
+    // LoadConfig of one type without reading the others: its row by its own query.
+    bool LoadConfigUm(int32_t id);
     // The type with that id, by its own query: false with "Tipo de pagamento não encontrado"
     // when there is none. Database errors and values beyond a property's range throw.
     bool CarregaTipoMovimento(int32_t id);

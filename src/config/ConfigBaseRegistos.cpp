@@ -97,7 +97,8 @@ bool ConfigBase::SaveExportListaAT(db::Connection& cn, bool valor)
 
 bool ConfigBase::GetPmcData(db::Connection& cn)
 {
-    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT Controlodata FROM ConfigBase WHERE IdConf = 1"));
+    // Bound: read at every stock posting, prepared once by the connection.
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT Controlodata FROM ConfigBase WHERE IdConf = ?"), {1});
     if (!rs.ok() || rs.Eof()) return false;
     PmcData = rs.Text(QStringLiteral("ControloData")).trimmed();
     return true;

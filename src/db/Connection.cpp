@@ -137,9 +137,20 @@ void Connection::lost(int seconds)
 }
 
 // Prepared statements of one connection, by their text.
+namespace {
+// SQLite: a kept statement of the engine, with the names of its columns as the engine last
+// prepared it.
+struct Nativa {
+    sqlite3_stmt* st = nullptr;
+    QStringList nomes;
+    int preparacao = -1; // the engine's count of preparations when the names were read
+    ~Nativa() { sqlite3_finalize(st); }
+};
+} // namespace
+
 struct Connection::Cache {
     QHash<QString, QSqlQuery*> queries;
-    QHash<QString, sqlite3_stmt*> nativas; // SQLite
+    QHash<QString, Nativa*> nativas;
     bool stale = false;
     ~Cache() { clear(); }
     qsizetype size() const { return queries.size() + nativas.size(); }
@@ -147,7 +158,7 @@ struct Connection::Cache {
     {
         qDeleteAll(queries);
         queries.clear();
-        for (sqlite3_stmt* st : std::as_const(nativas)) sqlite3_finalize(st);
+        qDeleteAll(nativas);
         nativas.clear();
         stale = false;
     }
@@ -220,6 +231,7 @@ struct Connection::Resultado {
     bool owned = false;
     sqlite3* h = nullptr;
     sqlite3_stmt* st = nullptr;
+    Nativa* guardada = nullptr; // st is kept (else it is finalized here)
     bool proprio = false;   // st is finalized here (not kept)
     bool pendente = false;  // the execution read a row not handed out yet
     int passo = SQLITE_DONE;
@@ -243,6 +255,7 @@ struct Connection::Resultado {
             else sqlite3_reset(st);
             st = nullptr;
         }
+        guardada = nullptr;
     }
     bool next()
     {
@@ -267,9 +280,19 @@ struct Connection::Resultado {
             const QSqlRecord rec = q->record();
             for (int i = 0; i < rec.count(); ++i) n << rec.fieldName(i);
         } else if (st) {
+            const int preparacao = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+            if (guardada && guardada->preparacao == preparacao) return guardada->nomes;
             const int c = sqlite3_column_count(st);
             n.reserve(c);
-            for (int i = 0; i < c; ++i) n << QString(reinterpret_cast<const QChar*>(sqlite3_column_name16(st, i))).remove(u'"');
+            for (int i = 0; i < c; ++i) {
+                QString nome(reinterpret_cast<const QChar*>(sqlite3_column_name16(st, i)));
+                if (nome.contains(u'"')) nome.remove(u'"');
+                n << nome;
+            }
+            if (guardada) {
+                guardada->nomes = n;
+                guardada->preparacao = preparacao;
+            }
         }
         return n;
     }
@@ -541,8 +564,20 @@ bool Connection::runSimple(const QString& sql)
     if (sqlite_) {
         Resultado e;
         e.h = sqlite_;
-        e.proprio = true;
-        if (!prepara(sql, e.st)) return false;
+        // The two of every transaction are kept prepared.
+        const bool guardar = sql == u"BEGIN IMMEDIATE" || sql == u"COMMIT";
+        e.guardada = guardar ? cache_->nativas.value(sql) : nullptr;
+        if (e.guardada) {
+            e.st = e.guardada->st;
+        } else {
+            if (!prepara(sql, e.st)) return false;
+            if (guardar && e.st) {
+                e.guardada = new Nativa;
+                e.guardada->st = e.st;
+                cache_->nativas.insert(sql, e.guardada);
+            }
+        }
+        e.proprio = !e.guardada;
         const int rc = e.st ? sqlite3_step(e.st) : SQLITE_DONE;
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             setError(erroSqlite(sqlite_, "Unable to fetch row", QSqlError::ConnectionError, rc));
@@ -611,9 +646,9 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
         // another connection changed the structure, and the columns are read at every run.
         const auto falha = [&](const QSqlError& e) {
             setError(e);
-            const bool guardada = out.st && !out.proprio;
+            const bool guardada = out.guardada;
             out.liberta();
-            if (guardada) sqlite3_finalize(cache_->nativas.take(sql)); // prepared anew next time
+            if (guardada) delete cache_->nativas.take(sql); // prepared anew next time
             // SQLite ends the transaction itself on some failures (disk full, I/O): the unit is gone.
             if (!frames_.empty() && sqlite3_get_autocommit(sqlite_) != 0) failUnit(0);
             else if (!tolerant) failUnit(unitRoot());
@@ -621,19 +656,22 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
         };
         if (sql.isEmpty()) return falha(QSqlError());
         out.h = sqlite_;
-        sqlite3_stmt* st = params.isEmpty() ? nullptr : cache_->nativas.value(sql);
-        const bool nova = !st;
-        if (nova && !prepara(sql, st)) {
+        Nativa* guardada = params.isEmpty() ? nullptr : cache_->nativas.value(sql);
+        sqlite3_stmt* st = guardada ? guardada->st : nullptr;
+        if (!st && !prepara(sql, st)) {
             if (!tolerant) failUnit(unitRoot());
             return false;
         }
         if (!st) return falha(QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("No query"), QSqlError::ConnectionError));
-        if (nova && !params.isEmpty()) {
+        if (!guardada && !params.isEmpty()) {
             if (cache_->size() >= kCacheSize) cache_->clear();
-            cache_->nativas.insert(sql, st);
+            guardada = new Nativa;
+            guardada->st = st;
+            cache_->nativas.insert(sql, guardada);
         }
         out.st = st;
-        out.proprio = params.isEmpty();
+        out.guardada = guardada;
+        out.proprio = !guardada;
         if (sqlite3_bind_parameter_count(st) != params.size())
             return falha(QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError));
         out.valores.reserve(params.size());

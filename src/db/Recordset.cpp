@@ -13,14 +13,18 @@ int Recordset::FieldIndex(const QString& name) const
     if (indices_.isEmpty()) {
         // Each name case-folded (the first of equal names wins), and as written when it is
         // that first one.
-        indices_.reserve(2 * names_.size());
-        for (int i = names_.size() - 1; i >= 0; --i) indices_.insert(names_[i].toCaseFolded(), i);
-        for (int i = 0; i < names_.size(); ++i)
-            if (indices_.value(names_[i].toCaseFolded()) == i) indices_.insert(u'=' + names_[i], i);
+        indices_.reserve(names_.size());
+        exactos_.reserve(names_.size());
+        for (int i = 0; i < names_.size(); ++i) {
+            QString dobrado = names_[i].toCaseFolded();
+            if (indices_.contains(dobrado)) continue;
+            indices_.insert(std::move(dobrado), i);
+            exactos_.insert(names_[i], i);
+        }
     }
     // Mostly asked as written: no folding then.
-    const auto exacto = indices_.constFind(u'=' + name);
-    if (exacto != indices_.cend()) return exacto.value();
+    const auto exacto = exactos_.constFind(name);
+    if (exacto != exactos_.cend()) return exacto.value();
     return indices_.value(name.toCaseFolded(), -1);
 }
 

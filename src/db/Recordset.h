@@ -71,8 +71,10 @@ private:
     bool ok_ = false;
     QString error_;
     QStringList names_;
-    // Wide rows are read by name many times: their names, case-folded, to their first index
-    // (made on the first look-up).
+    // Wide rows are read by name many times (made on the first look-up): each name as
+    // written to its index when it is the first of its case-folded equals, and the
+    // case-folded names to their first index.
+    mutable QHash<QString, int> exactos_;
     mutable QHash<QString, int> indices_;
     std::vector<std::vector<QVariant>> rows_;
     long long pos_ = 0;

@@ -116,7 +116,9 @@ QString SQLData(const QDateTime& data)
 
 QString SQLData(const QDate& data)
 {
-    return SQLData(data.isValid() ? QDateTime(data, QTime(0, 0)) : QDateTime());
+    // The date itself (a local date-time of it costs a time-zone look-up, and has the same date).
+    const QDate d = data.isValid() ? data : platform::dayZero();
+    return QString::asprintf("'%04d-%02d-%02d'", d.year(), d.month(), d.day());
 }
 
 QString SQLDataHora(const QDateTime& data)

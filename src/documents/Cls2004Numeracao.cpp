@@ -89,6 +89,30 @@ struct LeitorTipoDocumento {
 
 } // namespace
 
+struct Cls2004Numeracao::Carga {
+    qint32 id = 0;
+    QString codigo, utilizador, licenca;
+    bool armazens = false;
+    QStringList nomes;
+    std::vector<QVariant> valores;
+    int contador = -1; // the column of the number counter, which moves with every document
+    Cls2004Numeracao registo;
+
+    bool serve(qint32 i, const QString& c, const QString& u, const db::Recordset& rs) const
+    {
+        if (i != id || c != codigo || u != utilizador || ParametrosEmpresa::LicencaPais() != licenca
+            || ParametrosEmpresa::TemArmazens() != armazens || rs.RecordCount() != 1 || rs.FieldCount() != nomes.size())
+            return false;
+        for (int k = 0; k < rs.FieldCount(); ++k) {
+            if (k == contador) continue;
+            if (rs.FieldName(k) != nomes[k]) return false;
+            const QVariant v = rs.Value(k);
+            if (v.typeId() != valores[size_t(k)].typeId() || v != valores[size_t(k)]) return false;
+        }
+        return true;
+    }
+};
+
 Cls2004Numeracao::Cls2004Numeracao()
 {
     m_fmtNumDigitos = 8;
@@ -145,6 +169,7 @@ QString Cls2004Numeracao::CodigoUtilizador() const
 
 bool Cls2004Numeracao::TemDireitoUtilizador(qint32 id)
 {
+    ++leiturasExtra_;
     const QString cod = CodigoUtilizador();
     return adoNum_->Exec(QStringLiteral("UPDATE UserDoc SET CodUser = ? WHERE IdTipoDoc = ? AND CodUser = ?"),
                          {cod, id, cod}) == 1;
@@ -152,6 +177,7 @@ bool Cls2004Numeracao::TemDireitoUtilizador(qint32 id)
 
 bool Cls2004Numeracao::ExisteOrigemProcessamento(qint32 id)
 {
+    ++leiturasExtra_;
     const db::Recordset rs = adoNum_->Query(QStringLiteral("SELECT ") + adoNum_->motor().Top(1) + QStringLiteral("IdTipoDocOrig FROM AutoProcessa WHERE IdTipoDocOrig = ?")
                                                         + adoNum_->motor().Limit(1), {id});
     return !rs.Eof();
@@ -159,6 +185,7 @@ bool Cls2004Numeracao::ExisteOrigemProcessamento(qint32 id)
 
 bool Cls2004Numeracao::ExisteDestinoProcessamento(qint32 id)
 {
+    ++leiturasExtra_;
     const db::Recordset rs = adoNum_->Query(QStringLiteral("SELECT ") + adoNum_->motor().Top(1) + QStringLiteral("IdTipoDocDest FROM AutoProcessa WHERE IdTipoDocDest = ?")
                                                         + adoNum_->motor().Limit(1), {id});
     return !rs.Eof();
@@ -166,6 +193,7 @@ bool Cls2004Numeracao::ExisteDestinoProcessamento(qint32 id)
 
 qint32 Cls2004Numeracao::PrimeiroArmazem()
 {
+    ++leiturasExtra_;
     const db::Recordset rs = adoNum_->Query(QStringLiteral("SELECT ") + adoNum_->motor().Top(1) + QStringLiteral("IdArmazem FROM Armazem ORDER BY CodArmazem")
                                                         + adoNum_->motor().Limit(1));
     return rs.Eof() ? 0 : qint32(platform::Val(rs.Text(QStringLiteral("IdArmazem"))));
@@ -265,6 +293,25 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         return false;
     }
     const LeitorTipoDocumento L{rs};
+    const QString utilizador = CodigoUtilizador();
+    if (carga_ && carga_->serve(mIdTipoDoc, mCodDoc, utilizador, rs)) {
+        try {
+            const qint32 ultimo = L.i32("NumUltDoc");
+            const std::shared_ptr<const Carga> c = carga_;
+            db::Connection* const cn = adoNum_;
+            const QString codigo = codigoUtilizador_;
+            *this = c->registo;
+            adoNum_ = cn;
+            codigoUtilizador_ = codigo;
+            carga_ = c;
+            m_UltimoNumero = ultimo;
+            return true;
+        } catch (...) {
+            // read whole below, which reports it
+        }
+    }
+    carga_.reset();
+    leiturasExtra_ = 0;
     CadeiaFlags extra3;
 
     try {
@@ -676,6 +723,7 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         m_DataDigitalSign = L.aparado("DtSignTipoDoc");
     } catch (...) {
         m_DataDigitalSign = dataSql(QDate::currentDate());
+        ++leiturasExtra_;
     }
     try { // Group 19: e-mail and tax-authority series.
         m_EmailAssunto = L.aparado("AssEmailTipoDoc");
@@ -693,6 +741,22 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         m_FormatoDoc = FormatNumDoc(m_fmtNumDigitos, false);
     } catch (...) {
         return falhaGeral();
+    }
+    if (guardaCarga_ && leiturasExtra_ == 0 && rs.RecordCount() == 1) {
+        auto c = std::make_shared<Carga>();
+        c->id = mIdTipoDoc;
+        c->codigo = mCodDoc;
+        c->utilizador = utilizador;
+        c->licenca = ParametrosEmpresa::LicencaPais();
+        c->armazens = ParametrosEmpresa::TemArmazens();
+        c->contador = rs.FieldIndex(QStringLiteral("NumUltDoc"));
+        for (int k = 0; k < rs.FieldCount(); ++k) {
+            c->nomes << rs.FieldName(k);
+            c->valores.push_back(rs.Value(k));
+        }
+        c->registo = *this;
+        c->registo.carga_.reset();
+        carga_ = std::move(c);
     }
     return true;
 }

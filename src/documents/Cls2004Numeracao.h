@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <memory>
 
 namespace db { class Connection; }
 
@@ -66,6 +67,14 @@ public:
     void setTextoDefault(int i, const QString& v);
 
     void setAdoNum(db::Connection* cn) { adoNum_ = cn; }
+    // A holder that loads the same type again and again (the sale point, at every sale) keeps
+    // the record the last load made: a load whose row is unchanged but for its number counter
+    // takes that record back instead of reading every setting anew. The row is read every time.
+    void setGuardaCarga(bool v)
+    {
+        guardaCarga_ = v;
+        if (!v) carga_.reset();
+    }
     db::Connection* adoNum() const { return adoNum_; }
     // Code of the logged-in user: the user-right test and the counter rows carry it.
     void setCodigoUtilizador(const QString& v) { codigoUtilizador_ = v; }
@@ -346,6 +355,15 @@ private:
     bool CarregaNumeroMes(const QDate& data);
     void aplicarTabelaSaft();
     void aplicarRegrasAssinatura(bool completo);
+
+    // The record as the last load made it, with the row it was made from: loading the same
+    // type again from a row equal but for its counter takes it back whole instead of reading
+    // every setting anew (a sale point loads its type at every sale). Kept only when the load
+    // read nothing but that row (no other query, no clock).
+    struct Carga;
+    std::shared_ptr<const Carga> carga_;
+    bool guardaCarga_ = false;
+    int leiturasExtra_ = 0; // other reads the load in progress made
 
     db::Connection* adoNum_ = nullptr;
     QString codigoUtilizador_;

@@ -43,8 +43,9 @@ bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool Do
         const QString d = validacaoDataSql(DataEmissao);
         // SAF-T export lock: nothing on or before the date already exported.
         if (m_ReciboCaixa || m_ReciboGeral || SAFTAssinar(DataEmissao)) {
-            const QString sql = QStringLiteral("UPDATE ConfigParam SET RegistoCFG = RegistoCFG WHERE FieldCFG = 'EXSAFT'");
-            if (adoNum_->Exec(sql) > 0 && adoNum_->Exec(sql + QStringLiteral(" AND ValueCFG < ?"), {d}) < 1) {
+            const QString sql = QStringLiteral("UPDATE ConfigParam SET RegistoCFG = RegistoCFG WHERE FieldCFG = ?");
+            const QString chave = QStringLiteral("EXSAFT");
+            if (adoNum_->Exec(sql, {chave}) > 0 && adoNum_->Exec(sql + QStringLiteral(" AND ValueCFG < ?"), {chave, d}) < 1) {
                 m_DescErro = QStringLiteral("Data bloqueada por exportação de ficheiro SAF-T");
                 return false;
             }
@@ -84,12 +85,25 @@ bool Cls2004Numeracao::ValidarNumeracao(qint32 numero, const QDate& DataEmissao,
     const QString d = validacaoDataSql(DataEmissao);
     const bool cc = m_TipoDocumento != 0;
     if (m_NumeracaoSeq && r) {
-        const QString sql = cc
-            ? QStringLiteral("UPDATE CCorrente SET Registo = Registo WHERE IdTipoDocCC = ? AND SituacaoCC <> -2 AND "
-                             "((NumDocCC < ? AND DatEmiDocCC > ?) OR (NumDocCC > ? AND DatEmiDocCC < ?))")
-            : QStringLiteral("UPDATE Documento SET Registo = Registo WHERE IdTipoDoc = ? AND Facturado <> 2 AND "
-                             "((NumDocumento < ? AND DataEmiDocumento > ?) OR (NumDocumento > ? AND DataEmiDocumento < ?))");
-        if (adoNum_->Exec(sql, {m_IdTipoDoc, numero, d, numero, d}) > 0) {
+        QString sql;
+        if (cc) {
+            sql = QStringLiteral("UPDATE CCorrente SET Registo = Registo WHERE IdTipoDocCC = ? AND SituacaoCC <> -2 AND "
+                                 "((NumDocCC < ? AND DatEmiDocCC > ?) OR (NumDocCC > ? AND DatEmiDocCC < ?))");
+        } else {
+            // A document of the series numbered before it with a later date, or after it with
+            // an earlier one: each half searched by its own index (the date's, the number's),
+            // so the check does not read the whole series. SQLite is told which with a "+"
+            // before the other column; PostgreSQL picks them by its statistics.
+            const QString mais = adoNum_->motor().isSQLite() ? QStringLiteral("+") : QString();
+            sql = QStringLiteral("UPDATE Documento SET Registo = Registo WHERE IdDocumento IN ("
+                                 "SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND %1NumDocumento < ? AND DataEmiDocumento > ? "
+                                 "AND Facturado <> 2 UNION ALL "
+                                 "SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento > ? AND %1DataEmiDocumento < ? "
+                                 "AND Facturado <> 2)")
+                      .arg(mais);
+        }
+        const QVariantList p = cc ? QVariantList{m_IdTipoDoc, numero, d, numero, d} : QVariantList{m_IdTipoDoc, numero, d, m_IdTipoDoc, numero, d};
+        if (adoNum_->Exec(sql, p) > 0) {
             m_DescErro = QStringLiteral("Sequência de numeração/Data de emissão é inválida.");
             r = false;
         }

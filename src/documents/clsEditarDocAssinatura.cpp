@@ -18,6 +18,13 @@ const QString kAssinSucesso = QStringLiteral("Operação realizada com sucesso."
 const QString kAssinAnteriorAberto = QStringLiteral("Documento anterior está em aberto.");
 const QString kAssinSemCodigoAT = QStringLiteral("Série sem código de validação da AT...");
 
+// A text bound as its SQL literal stores it (apostrophes turned as the literal turns them).
+QString textoLigado(const QString& s)
+{
+    const QString q = SQLTexto(s);
+    return q.mid(1, q.size() - 2);
+}
+
 // The rows of the document being signed and of its predecessor, highest number first, with
 // the columns InvoiceNo (optional), Assinatura, Estado, DtEmitido, ValorTotal, Numero, DtGravar.
 struct assinLeituraCadeia {
@@ -89,9 +96,9 @@ QString assinNumeroSaft(const Cls2004Numeracao& t, qint32 numero)
 }
 
 // One step of a chain: the text from the rows, its signature, and the statement that stores
-// it (made from the signature's SQL literal), which must hit exactly one row.
-bool assinAssinaCadeia(clsRSACrypto& rsa, db::Connection& cn, const db::Recordset& rs, const assinLeituraCadeia& c, const QString& numero,
-                  const QString& naoEncontrado, const std::function<QString(const QString&)>& grava, const QString& falhaGravar, QString& msg)
+// it (given the signature), which must hit exactly one row.
+bool assinAssinaCadeia(clsRSACrypto& rsa, const db::Recordset& rs, const assinLeituraCadeia& c, const QString& numero,
+                  const QString& naoEncontrado, const std::function<long long(const QString&)>& grava, const QString& falhaGravar, QString& msg)
 {
     QString texto;
     const assinCadeia r = assinTextoAssinatura(rs, c, numero, texto, msg);
@@ -102,7 +109,7 @@ bool assinAssinaCadeia(clsRSACrypto& rsa, db::Connection& cn, const db::Recordse
         msg = rsa.Mensagem();
         return false;
     }
-    if (executa(cn, grava(SQLTexto(assinatura))) != 1) {
+    if (grava(assinatura) != 1) {
         msg = falhaGravar;
         return false;
     }
@@ -181,11 +188,12 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
         const QString naoEncontrado = QStringLiteral("Documento a assinar (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
-        return assinAssinaCadeia(rsa_, cn(), abre(cn(), sql, chave), {Numero, 0, chaveSerie}, invoiceNo, naoEncontrado,
+        return assinAssinaCadeia(rsa_, abre(cn(), sql, chave), {Numero, 0, chaveSerie}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) {
-                                return QStringLiteral("UPDATE Documento SET SAFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_Assinatura = ")
-                                     + assinatura + QStringLiteral(", SAFT_VersaoRSA = ") + SQLTexto(versao) + QStringLiteral(", ATCUD = ")
-                                     + SQLTexto(sATCUD) + QStringLiteral(" WHERE IdDocumento = ") + QString::number(DocID);
+                                // Bound (every sale signs), each text as its literal would store it.
+                                return executa(cn(), QStringLiteral("UPDATE Documento SET SAFT_TxtNo = ?, SAFT_Assinatura = ?, SAFT_VersaoRSA = ?, "
+                                                                    "ATCUD = ? WHERE IdDocumento = ?"),
+                                               {textoLigado(invoiceNo), textoLigado(assinatura), textoLigado(versao), textoLigado(sATCUD), qlonglong(DocID)});
                             },
                             QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_);
     });
@@ -220,11 +228,12 @@ bool clsEditarDoc::GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID)
             return false;
         }
         const QString versao = QString::number(rsa_.Versao());
-        return assinAssinaCadeia(rsa_, cn(), abre(cn(), sql), {a, 0, QString()}, invoiceNo, naoEncontrado,
-                            [&](const QString& assinatura) {
-                                return QStringLiteral("UPDATE DocumentoAFT SET SAFT_AFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_AFT_Ass = ")
+        return assinAssinaCadeia(rsa_, abre(cn(), sql), {a, 0, QString()}, invoiceNo, naoEncontrado,
+                            [&](const QString& s) {
+                                const QString assinatura = SQLTexto(s);
+                                return executa(cn(), QStringLiteral("UPDATE DocumentoAFT SET SAFT_AFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_AFT_Ass = ")
                                      + assinatura + QStringLiteral(", SAFT_AFT_VRSA = ") + SQLTexto(versao) + QStringLiteral(" WHERE IdDocumento = ")
-                                     + QString::number(DocID);
+                                     + QString::number(DocID));
                             },
                             QStringLiteral("Falhar ao registar a assinatura do documento de auto-faturação."), mensagem_);
     });
@@ -272,11 +281,12 @@ bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString&
         const QString naoEncontrado = QStringLiteral("Documento a assinar (CC) (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
-        return assinAssinaCadeia(rsa_, cn(), abre(cn(), sql), {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
-                            [&](const QString& assinatura) {
-                                return QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_Assinatura = ")
+        return assinAssinaCadeia(rsa_, abre(cn(), sql), {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
+                            [&](const QString& s) {
+                                const QString assinatura = SQLTexto(s);
+                                return executa(cn(), QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_Assinatura = ")
                                      + assinatura + QStringLiteral(", SAFT_VersaoRSA = ") + SQLTexto(versao) + QStringLiteral(", ATCUD = ")
-                                     + SQLTexto(sATCUD) + QStringLiteral(" WHERE IdCC = ") + QString::number(DocID);
+                                     + SQLTexto(sATCUD) + QStringLiteral(" WHERE IdCC = ") + QString::number(DocID));
                             },
                             QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_);
     });

@@ -49,6 +49,7 @@ const char* kPais = " CASE WHEN P.IdPais IS NULL THEN 'PT' ELSE CASE WHEN LENGTH
 FechoConta::FechoConta()
 {
     editarDoc.setDocEmUso(&docEmUso);
+    docEmUso.setGuardaCarga(true);
     venda.clsEditarDoc_ = &editarDoc;
     imprime = [](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
                  const QString& grupo, bool paginas) {

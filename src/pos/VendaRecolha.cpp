@@ -64,19 +64,24 @@ QString data(const QDate& d)
     return q.mid(1, q.size() - 2);
 }
 
-// One row's columns: constants written into the statement, the rest bound.
+// One row's columns: constants written into the statement, the rest bound. soValores: only
+// the bound values are gathered (a further row of the same statement).
 struct Insercao {
     QStringList colunas, valores;
     QVariantList params;
+    bool soValores = false;
     void lit(const char* coluna, const QString& valor)
     {
+        if (soValores) return;
         colunas << QString::fromLatin1(coluna);
         valores << valor;
     }
     void par(const char* coluna, const QVariant& valor)
     {
-        colunas << QString::fromLatin1(coluna);
-        valores << QStringLiteral("?");
+        if (!soValores) {
+            colunas << QString::fromLatin1(coluna);
+            valores << QStringLiteral("?");
+        }
         params << valor;
     }
     QString linha() const { return u'(' + valores.join(u',') + u')'; }
@@ -252,9 +257,8 @@ bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency t
         if (!tipoMov) {
             tipoMov = std::make_unique<clsTipoMov>();
             tipoMov->AdoCn = mAdoPosto;
-            tipoMov->OpenConfig();
         }
-        tipoMov->LoadConfig(pagamentos.PagID(n));
+        tipoMov->LoadConfigUm(pagamentos.PagID(n));
         if (pag.CountPag() < n) pag.AddPag();
         pag.setIndexPag(n);
         clsDadosTes& d = pag.Dados();
@@ -311,7 +315,8 @@ bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codC
         return false;
     }
     if (!InserirCabecalhoDocumento(codConta, totalDocumento, mensagem)) return false;
-    return GravarLinhasDocumento(emissaoConta, totalDocumento, mensagem);
+    // The header was made just now, in this transaction: it has no lines to remove yet.
+    return InserirLinhasDocumento(emissaoConta, totalDocumento, mensagem);
 }
 
 bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency& totalDocumento, QString& mensagem)
@@ -448,11 +453,10 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
         h.par("DataDisp2Documento", data(dataDisp));
         h.par("CodPaisDocumento", texto(pais));
         h.lit("InsertDate", cn.motor().Agora());
-        const long long n = executaSql(cn, h.sql(QStringLiteral("Documento")), h.params);
-        const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IDDocumento FROM Documento WHERE NumDocumento = ? AND IdTipoDoc = ?"),
-                                                  {qlonglong(t.NumeroGerado()), qlonglong(t.IdTipoDoc())});
+        // The new row's id comes back with the insert (both engines know RETURNING).
+        const db::Recordset rs = cn.OpenRecordset(h.sql(QStringLiteral("Documento")) + QStringLiteral(" RETURNING IDDocumento"), h.params);
         if (!rs.ok()) throw db::DbError(-1, rs.error());
-        if (n != 1 || rs.Eof()) {
+        if (rs.RecordCount() != 1) {
             RotinasPosto::MostraMsgBox(QStringLiteral("ID DO DOCUMENTO NÃO CAPTURADO\rEfectue a gravação posteriormente."), 64,
                                        QStringLiteral(" (INSERIR DOCUMENTO) "));
             return false;
@@ -522,6 +526,7 @@ bool VendaRecolha::InserirLinhasDocumento(bool emissaoConta, Currency& totalGrav
             const QString obs = posto && posto->NotasProduto() ? nota : l.colRegisto.trimmed() + u'(' + l.colControloUser.trimmed() + u')';
             maiorOrigem = std::max(maiorOrigem, l.colOrigemLinha);
             Insercao r;
+            r.soValores = !lote.empty();
             r.par("IDDocumento", qlonglong(mIdDocumento));
             r.par("IDProduto", qlonglong(l.colIdProduto));
             r.lit("TipoCalUniLinhadoc", QStringLiteral("0"));
@@ -570,13 +575,18 @@ bool VendaRecolha::InserirLinhasDocumento(bool emissaoConta, Currency& totalGrav
         }
         // Several lines a statement, in their order (the ids follow it): one round trip for a
         // usual account. Each size of batch is prepared once per connection.
+        // Every row has the columns of the first one; the text of each size of batch is made once.
         constexpr int kPorInstrucao = 16;
+        static thread_local std::vector<QString> textos(kPorInstrucao + 1);
         long long linhas = 0;
         for (size_t i = 0; i < lote.size(); i += kPorInstrucao) {
             const size_t n = std::min(lote.size() - i, size_t(kPorInstrucao));
             QVariantList params;
+            params.reserve(qsizetype(n) * lote.front().params.size());
             for (size_t k = i; k < i + n; ++k) params += lote[k].params;
-            linhas += executaSql(*mAdoPosto, lote[i].sql(QStringLiteral("LinhaDocumento"), int(n)), params);
+            QString& sql = textos[n];
+            if (sql.isEmpty()) sql = lote.front().sql(QStringLiteral("LinhaDocumento"), int(n));
+            linhas += executaSql(*mAdoPosto, sql, params);
         }
         if (escritas > 0 && linhas <= 0) {
             mensagem = QStringLiteral("Total de Linhas a gravar é diferente do nº linhas gravadas.\rEfectue a gravação posteriormente.");

@@ -30,7 +30,7 @@ long long clsMoveStock::exec(const QString& sql, const QVariantList& params)
 
 QString clsMoveStock::utilizador() const { return DV2004RotinasBase::SQLTexto(users::userFact().CODIGO); }
 
-QString clsMoveStock::hoje() const { return DV2004RotinasBase::SQLData(QDate::currentDate()); }
+QString clsMoveStock::hoje() const { return hojeDoc_.isEmpty() ? DV2004RotinasBase::SQLData(QDate::currentDate()) : hojeDoc_; }
 
 void clsMoveStock::RegistarErroStock(short passo, const QString& descricao)
 {

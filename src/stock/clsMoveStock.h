@@ -225,6 +225,8 @@ private:
     // Sale movements of the document's lines, written together when its lines are posted
     // (nothing of the posting reads them back): one statement in place of one a line.
     bool adiaMovimentos_ = false;
+    // While a document is posted: its "today" stamp, read from the clock once.
+    QString hojeDoc_;
     QStringList movimentosAdiados_;
     QVariantList valoresAdiados_;
     bool GravarMovimentosAdiados();

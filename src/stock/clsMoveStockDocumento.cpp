@@ -130,12 +130,14 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                 ~Fim()
                 {
                     m.pmcDataLida_ = m.adiaMovimentos_ = false;
+                    m.hojeDoc_.clear();
                     m.produtoSemAlerta_ = 0;
                     m.movimentosAdiados_.clear();
                     m.valoresAdiados_.clear();
                 }
             } fim{*this};
             pmcDataLida_ = adiaMovimentos_ = true;
+            hojeDoc_ = DV2004RotinasBase::SQLData(QDate::currentDate());
             for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
                 Entidade = W(rs, QStringLiteral("IdEntidade"));
                 const qint32 produto = W(rs, QStringLiteral("IdProduto"));

@@ -137,6 +137,52 @@ TEST_P(NumeracaoTest, LoadsAndDerivesTheTypeSettings)
     EXPECT_EQ(r.FormatoDoc(), QStringLiteral("\"FT Nº \"00000000"));
 }
 
+// The sale point keeps its type's record between sales; whatever another connection changes in
+// the type (settings, annex texts, rights) is in the next load, and the counter always is.
+TEST_P(NumeracaoTest, AKeptLoadFollowsEveryChangeMadeByAnotherConnection)
+{
+    const qint32 id = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FS")}, {QStringLiteral("SAFTTipoDoc"), 19},
+                                {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("Primeira")},
+                                {QStringLiteral("DefRefIntDoc"), QStringLiteral("Ref")}});
+    r.setGuardaCarga(true);
+    ASSERT_TRUE(carrega(id));
+    EXPECT_EQ(r.Designacao(), QStringLiteral("Primeira"));
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
+    const auto muda = [&](const QString& sql, const QVariantList& p) { ASSERT_EQ(outra.Execute(sql, p), 1) << outra.lastError().toStdString(); };
+
+    muda(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 41 WHERE IdTipoDoc = ?"), {id});
+    ASSERT_TRUE(carrega(id));
+    EXPECT_EQ(r.UltimoNumero(), 41);
+    EXPECT_EQ(r.Designacao(), QStringLiteral("Primeira"));
+    // A value set on the record between loads does not outlive the next load.
+    r.setTextoDefault(0, QStringLiteral("mexido"));
+    ASSERT_TRUE(carrega(id));
+    EXPECT_EQ(r.TextoDefault(0), QStringLiteral("Ref"));
+
+    muda(QStringLiteral("UPDATE TipoDocumento SET DesTipoDoc = 'Segunda', Extra3Doc = ? WHERE IdTipoDoc = ?"), {QString(21, u'0') + u'1', id});
+    ASSERT_TRUE(carrega(id));
+    EXPECT_EQ(r.Designacao(), QStringLiteral("Segunda"));
+    EXPECT_TRUE(r.Bloqueado());
+    muda(QStringLiteral("INSERT INTO TipoDocAnexo (IdTipoDoc, TextoA) VALUES (?, 'Nota')"), {id});
+    ASSERT_TRUE(carrega(id));
+    EXPECT_EQ(r.Notas(1), QStringLiteral("Nota"));
+    // Rights of the user: once the type is no longer for every user, they are read each time.
+    muda(QStringLiteral("UPDATE TipoDocumento SET TodosUsamDoc = 0 WHERE IdTipoDoc = ?"), {id});
+    ASSERT_TRUE(carrega(id));
+    EXPECT_FALSE(r.UserDoc());
+    muda(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc, RODoc) VALUES (?, 'ANA', 1, 1)"), {id});
+    ASSERT_TRUE(carrega(id));
+    EXPECT_TRUE(r.UserDoc());
+    EXPECT_TRUE(r.PodeReadWrite());
+    // Another type into the same record, then the first again.
+    const qint32 outro = novoTipo({{QStringLiteral("DesTipoDoc"), QStringLiteral("Outro")}});
+    ASSERT_TRUE(carrega(outro));
+    EXPECT_EQ(r.Designacao(), QStringLiteral("Outro"));
+    ASSERT_TRUE(carrega(id));
+    EXPECT_EQ(r.Designacao(), QStringLiteral("Segunda"));
+}
+
 TEST_P(NumeracaoTest, FlagStringsAndSaftRules)
 {
     struct Caso {

@@ -78,4 +78,6 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
     d.audit();
     // The signature chain finds document n - 1 of a type through this index.
     d.index(QStringLiteral("ChaveDocumentoNumero"), {QStringLiteral("IdTipoDoc"), QStringLiteral("NumDocumento")});
+    // The check of a new number against the dates of the series (Cls2004Numeracao::ValidarNumeracao).
+    d.index(QStringLiteral("IX_Documento_TipoData"), {QStringLiteral("IdTipoDoc"), QStringLiteral("DataEmiDocumento")});
 }
