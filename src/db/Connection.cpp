@@ -146,10 +146,18 @@ struct Nativa {
     int preparacao = -1; // the engine's count of preparations when the names were read
     ~Nativa() { sqlite3_finalize(st); }
 };
+
+// A kept query of the driver, with the names of its columns once read (a statement whose
+// result changes shape is prepared anew, as another query).
+struct Preparada {
+    std::unique_ptr<QSqlQuery> q;
+    QStringList nomes;
+    bool lidos = false;
+};
 } // namespace
 
 struct Connection::Cache {
-    QHash<QString, QSqlQuery*> queries;
+    QHash<QString, Preparada*> queries;
     QHash<QString, Nativa*> nativas;
     bool stale = false;
     ~Cache() { clear(); }
@@ -230,6 +238,7 @@ struct Connection::Resultado {
     QSqlQuery* q = nullptr;
     bool owned = false;
     sqlite3* h = nullptr;
+    Preparada* preparada = nullptr; // q is kept
     sqlite3_stmt* st = nullptr;
     Nativa* guardada = nullptr; // st is kept (else it is finalized here)
     bool proprio = false;   // st is finalized here (not kept)
@@ -250,6 +259,7 @@ struct Connection::Resultado {
             else q->finish();
             q = nullptr;
         }
+        preparada = nullptr;
         if (st) {
             if (proprio) sqlite3_finalize(st);
             else sqlite3_reset(st);
@@ -277,8 +287,13 @@ struct Connection::Resultado {
     {
         QStringList n;
         if (q) {
+            if (preparada && preparada->lidos) return preparada->nomes;
             const QSqlRecord rec = q->record();
             for (int i = 0; i < rec.count(); ++i) n << rec.fieldName(i);
+            if (preparada) {
+                preparada->nomes = n;
+                preparada->lidos = true;
+            }
         } else if (st) {
             const int preparacao = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
             if (guardada && guardada->preparacao == preparacao) return guardada->nomes;
@@ -689,6 +704,7 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
         return true;
     }
     QSqlQuery* q = nullptr;
+    Preparada* preparada = nullptr;
     bool owned = true;
     bool ok = false;
     if (params.isEmpty()) {
@@ -698,8 +714,8 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
     } else {
         owned = false;
         for (int tentativa = 0;; ++tentativa) {
-            q = cache_->queries.value(sql);
-            if (!q) {
+            preparada = cache_->queries.value(sql);
+            if (!preparada) {
                 if (cache_->size() >= kCacheSize) cache_->clear();
                 q = new QSqlQuery(db_);
                 q->setForwardOnly(true);
@@ -709,8 +725,11 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
                     if (!tolerant) failUnit(unitRoot());
                     return false;
                 }
-                cache_->queries.insert(sql, q);
+                preparada = new Preparada;
+                preparada->q.reset(q);
+                cache_->queries.insert(sql, preparada);
             }
+            q = preparada->q.get();
             for (int i = 0; i < params.size(); ++i)
                 q->bindValue(i, bindable(params[i], params_.engine));
             ok = q->exec();
@@ -720,18 +739,21 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
                 || !q->lastError().text().contains(QStringLiteral("cached plan must not change result type")))
                 break;
             delete cache_->queries.take(sql);
+            preparada = nullptr;
         }
     }
     if (!ok) {
         setError(q->lastError());
         // Released after the rollback: PostgreSQL refuses to deallocate inside a failed transaction.
-        const std::unique_ptr<QSqlQuery> gone(owned ? q : cache_->queries.take(sql));
+        const std::unique_ptr<QSqlQuery> gone(owned ? q : nullptr);
+        const std::unique_ptr<Preparada> foi(owned ? nullptr : cache_->queries.take(sql));
         if (!tolerant) failUnit(unitRoot());
         return false;
     }
     if (changesStructure(sql)) cache_->stale = true;
     out.q = q;
     out.owned = owned;
+    out.preparada = preparada;
     return true;
 }
 

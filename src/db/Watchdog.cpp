@@ -14,18 +14,26 @@ struct Watchdog::Impl {
     std::map<std::uint64_t, std::pair<Clock::time_point, std::function<void()>>> armados;
     std::uint64_t seguinte = 1;
     std::uint64_t aCorrer = 0;
+    // Until when the thread sleeps (the earliest deadline, or a moment from now when there is
+    // none): a deadline armed after that needs no waking, and nearly every one is (each round
+    // trip arms one, seconds away). Minimum while the thread is awake.
+    Clock::time_point dormeAte = Clock::time_point::min();
 
     void corre()
     {
         std::unique_lock lock(m);
         for (;;) {
             if (fila.empty()) {
-                cv.wait(lock);
+                dormeAte = Clock::now() + std::chrono::seconds(1);
+                cv.wait_until(lock, dormeAte);
+                dormeAte = Clock::time_point::min();
                 continue;
             }
             const auto [quando, id] = *fila.begin();
             if (Clock::now() < quando) {
+                dormeAte = quando;
                 cv.wait_until(lock, quando);
+                dormeAte = Clock::time_point::min();
                 continue;
             }
             fila.erase(fila.begin());
@@ -59,9 +67,9 @@ std::uint64_t Watchdog::arm(Clock::time_point when, std::function<void()> action
     std::lock_guard lock(d->m);
     const std::uint64_t id = d->seguinte++;
     d->armados.emplace(id, std::make_pair(when, std::move(action)));
-    const auto it = d->fila.emplace(when, id);
-    // The thread only needs waking when this deadline comes before every other.
-    if (it == d->fila.begin()) d->cv.notify_all();
+    d->fila.emplace(when, id);
+    // The thread only needs waking when this deadline comes before the moment it sleeps until.
+    if (when < d->dormeAte) d->cv.notify_all();
     return id;
 }
 

@@ -68,9 +68,9 @@ struct LeitorTipoDocumento {
 
     QVariant valor(const char* coluna) const
     {
-        const QString nome = QString::fromLatin1(coluna);
-        if (!rs.HasField(nome)) throw FalhaLeitura{};
-        return rs.Value(nome);
+        const int i = rs.FieldIndex(QString::fromLatin1(coluna));
+        if (i < 0) throw FalhaLeitura{};
+        return rs.Value(i);
     }
     QString texto(const char* c) const { return db::Recordset::textOf(valor(c)); }
     QString aparado(const char* c) const { return texto(c).trimmed(); }

@@ -16,9 +16,10 @@ namespace leitura {
 inline QString T(const db::Recordset& rs, const QString& coluna)
 {
     if (rs.Eof()) throw db::DbError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
-    if (!rs.HasField(coluna))
+    const int i = rs.FieldIndex(coluna);
+    if (i < 0)
         throw db::DbError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(coluna));
-    return rs.Text(coluna);
+    return rs.Text(i);
 }
 inline QString Tt(const db::Recordset& rs, const QString& coluna) { return T(rs, coluna).trimmed(); }
 // The number at the start of the text.
