@@ -86,6 +86,18 @@ QString cls2004MotorSQL::TipoColuna(int code, int length) const
     }
 }
 
+QString cls2004MotorSQL::ParametroTipado(int code) const
+{
+    if (SQLTypeEngine == SQLite) return QStringLiteral("?");
+    const bool pg = SQLTypeEngine == PostgreSQL;
+    switch (code) {
+    case 1: return pg ? QStringLiteral("CAST(? AS NUMERIC)") : QStringLiteral("CAST(? AS %1)").arg(TipoColuna(1));
+    case 2: return pg ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("CAST(? AS %1)").arg(TipoColuna(2));
+    case 3: return QStringLiteral("CAST(? AS %1)").arg(TipoColuna(3));
+    default: return QStringLiteral("?");
+    }
+}
+
 QString cls2004MotorSQL::Top(int n) const
 {
     return (SQLTypeEngine == SQLite || SQLTypeEngine == PostgreSQL) ? QString() : QStringLiteral("TOP %1 ").arg(n);

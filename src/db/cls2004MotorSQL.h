@@ -37,6 +37,11 @@ public:
     QString Len(const QString& expr) const;
     QString Substr(const QString& expr, const QString& start, const QString& len) const;
     QString CastTexto(const QString& expr) const;
+    // A bound value of type code 1 (money), 2 (text) or 3 (long) where the engine cannot
+    // take its type from where it stands (a row of VALUES): "?" on SQLite, which converts
+    // where the value is used as it would in place; CAST(? AS type) elsewhere, the type
+    // without length or scale so that the value is rounded only where it is stored.
+    QString ParametroTipado(int code) const;
     QString DataServidorTexto() const; // server date as 'yyyy-MM-dd' text
     QString HoraServidorTexto() const; // server time as 'HH:mm' text
     QString DataHoraServidorTexto() const; // server date and time as 'yyyy-MM-dd HH:mm:ss' text

@@ -38,23 +38,27 @@ inline QString tabA() { return Brel2004Rotinas::Tabelas().ArmProd; }
 // warehouse statement (A).
 struct ActualizacaoStock {
     QStringList p, a, guardaP, guardaA;
-    // Values bound to the "?" of the clauses of p and of a, in their order (the guards bind none).
+    // Values bound to the "?" of the clauses of p and of a, in their order (the guards bind none),
+    // with the column type code of each value of p (1 money, 2 text: see cls2004MotorSQL).
     QVariantList pv, av;
+    QList<int> tiposP;
     void ambos(const QString& s)
     {
         p << s;
         a << s;
     }
-    void ambos(const QString& s, const QVariant& v)
+    void ambos(const QString& s, const QVariant& v, int tipo = 1)
     {
         ambos(s);
         pv << v;
         av << v;
+        tiposP << tipo;
     }
-    void soP(const QString& s, const QVariant& v)
+    void soP(const QString& s, const QVariant& v, int tipo = 1)
     {
         p << s;
         pv << v;
+        tiposP << tipo;
     }
     // "col = col + expr" (sinal '+') or "col = col - expr".
     static QString soma(const QString& coluna, QChar sinal, const QString& expr)

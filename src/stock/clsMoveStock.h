@@ -10,6 +10,7 @@ class clsProcessa;
 class Cls2004Numeracao;
 class QDate;
 class QObject;
+struct ActualizacaoStock;
 
 // The stock poster: carries one document line and posts it to stock by its internal
 // operation code: the product's running counters and their warehouse copy (ArmProd), the
@@ -97,6 +98,9 @@ public:
     bool ExistenciaNegativa() const { return existenciaNegativa_ || !GereStock; }
     void setExistenciaNegativa(bool v) { existenciaNegativa_ = v; }
     bool SemControlo = false;
+    // A document's plain sale lines update their product rows together (see
+    // produtosAdiados_); off, each line runs its own statement as single postings do.
+    bool ProdutosJuntos = true;
     bool ControloCompra = false;
     bool ControloMargem = false;
     bool ControloPVP = false;
@@ -230,6 +234,22 @@ private:
     QStringList movimentosAdiados_;
     QVariantList valoresAdiados_;
     bool GravarMovimentosAdiados();
+    // The same for the product rows of plain sale lines (no stock guard, no warehouse row, no
+    // lot, no component, each product once in the run): they share one SET list and are
+    // updated by one statement a run of lines. Anything else posted meanwhile writes them
+    // first, so every product row sees its statements in line order.
+    struct ProdutoAdiado {
+        qint32 produto;
+        short linha;
+        qint32 idLinha;
+        QString ref;
+    };
+    QString setAdiado_;
+    QList<int> tiposAdiados_;
+    std::vector<ProdutoAdiado> produtosAdiados_;
+    QVariantList valoresProdutos_;
+    bool adiaProduto(const ActualizacaoStock& s);
+    bool GravarProdutosAdiados();
     struct LinhaErro {
         short linha;
         qint32 idLinha;

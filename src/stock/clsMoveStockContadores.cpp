@@ -9,6 +9,8 @@
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
 
+#include <algorithm>
+
 using namespace leitura;
 using DV2004RotinasBase::SQLTexto;
 using S = ActualizacaoStock;
@@ -73,7 +75,7 @@ bool clsMoveStock::LancaVenda()
         const QString x = QStringLiteral("?");
         S s;
         s.p << QStringLiteral("ExportProduto = 0");
-        s.ambos(QStringLiteral("DtUltVendProduto = ?"), SQLTexto(DATA).mid(1).chopped(1));
+        s.ambos(QStringLiteral("DtUltVendProduto = ?"), SQLTexto(DATA).mid(1).chopped(1), 2);
         if (!ProcStock && ActQt) {
             s.ambos(S::soma(QStringLiteral("AcQtVendProduto"), u'+', x), q);
             s.ambos(S::soma(QStringLiteral("QtStockProduto"), u'-', x), q);
@@ -97,6 +99,14 @@ bool clsMoveStock::LancaVenda()
             guarda(s, TemArmazens, FazMovArmazem,
                    QStringLiteral("(QtStockProduto - (") + num(r) + QStringLiteral(") - QtExtProduto) >= (") + q + u')');
         }
+        // A plain line of a document waits to be written with the others (adiaProduto);
+        // any other writes those waiting first, so its own statements come in line order.
+        const bool adia = adiaMovimentos_ && ProdutosJuntos && s.guardaP.isEmpty() && s.guardaA.isEmpty() && !FazMovArmazem
+                          && LoteID == 0 && OperacaoComposto == 0 && ProdutoPai == 0 && !(ActValor && config::configBase().PmcCV);
+        const QString set = s.p.join(QStringLiteral(", "));
+        const bool esperaProduto = std::any_of(produtosAdiados_.begin(), produtosAdiados_.end(),
+                                               [&](const ProdutoAdiado& a) { return a.produto == Produto; });
+        if ((!adia || esperaProduto || set != setAdiado_) && !GravarProdutosAdiados()) return false;
         RegistarEncomendaProduto();
         if (ControloPVP || ControloMargem) {
             if (!ControlarPrecoMargem()) {
@@ -104,7 +114,13 @@ bool clsMoveStock::LancaVenda()
                 return false;
             }
         }
-        if (exec(s.sqlPLigado(tabP()), s.valoresP(Produto)) != 1) {
+        if (adia) {
+            setAdiado_ = set;
+            tiposAdiados_ = s.tiposP;
+            produtosAdiados_.push_back({Produto, Linha, LinActual, RefProduto});
+            valoresProdutos_ << qlonglong(Produto);
+            valoresProdutos_ += s.pv;
+        } else if (exec(s.sqlPLigado(tabP()), s.valoresP(Produto)) != 1) {
             recusa(QStringLiteral("Quantidade em armazem do produto ") + refC(RefProduto) + QStringLiteral(" não é suficiente."));
             return false;
         }
@@ -117,6 +133,65 @@ bool clsMoveStock::LancaVenda()
         }
         if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(1);
         return r;
+    });
+}
+
+bool clsMoveStock::GravarProdutosAdiados()
+{
+    if (produtosAdiados_.empty()) return true;
+    return passoStock(*this, 1010, [&] {
+        const std::vector<ProdutoAdiado> linhas = std::exchange(produtosAdiados_, {});
+        const QVariantList valores = std::exchange(valoresProdutos_, {});
+        const QStringList partes = std::exchange(setAdiado_, {}).split(u'?');
+        const QList<int> tipos = std::exchange(tiposAdiados_, {});
+        const db::cls2004MotorSQL& motor = adoST_->motor();
+        // The SET list reads each line's values from its row of v, in place of its "?".
+        QString set = partes.first();
+        QStringList colunas{QStringLiteral("IdAdiado")};
+        QString linha = u'(' + motor.ParametroTipado(3);
+        for (int i = 1; i < partes.size(); ++i) {
+            colunas << QStringLiteral("Adiado%1").arg(i);
+            set += QStringLiteral("v.Adiado%1").arg(i) + partes[i];
+            linha += QStringLiteral(", ") + motor.ParametroTipado(tipos.value(i - 1, 1));
+        }
+        linha += u')';
+        const int porLinha = int(colunas.size());
+        // Rows in product order: stations updating the same products lock them in one order.
+        std::vector<int> ordem(linhas.size());
+        for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = int(i);
+        std::sort(ordem.begin(), ordem.end(), [&](int a, int b) { return linhas[size_t(a)].produto < linhas[size_t(b)].produto; });
+        // In statements of up to 16 rows: each size is one statement text a connection keeps.
+        constexpr int kPorInstrucao = 16;
+        for (size_t i = 0; i < ordem.size(); i += kPorInstrucao) {
+            const int n = int(std::min(ordem.size() - i, size_t(kPorInstrucao)));
+            QVariantList v;
+            QStringList ids;
+            for (int j = 0; j < n; ++j) {
+                const int k = ordem[i + size_t(j)];
+                v += valores.mid(k * porLinha, porLinha);
+                ids << QString::number(linhas[size_t(k)].produto);
+            }
+            const QString sql = QStringLiteral("WITH v (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") AS (VALUES ")
+                                + QStringList(n, linha).join(QStringLiteral(", ")) + QStringLiteral(") UPDATE ") + tabP()
+                                + QStringLiteral(" SET ") + set + QStringLiteral(" FROM v WHERE ") + tabP()
+                                + QStringLiteral(".IdProduto = v.IdAdiado");
+            if (exec(sql, v) == n) continue;
+            // No guard rides on these rows: a row not updated is a product that is not there.
+            db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT IdProduto FROM ") + tabP() + QStringLiteral(" WHERE IdProduto IN (")
+                                                 + ids.join(QStringLiteral(", ")) + u')');
+            QList<qint32> existem;
+            for (; !rs.Eof(); rs.MoveNext()) existem << W(rs, QStringLiteral("IdProduto"));
+            for (const ProdutoAdiado& a : linhas) {
+                if (existem.contains(a.produto) || !ids.contains(QString::number(a.produto))) continue;
+                for (LinhaErro& e : linhasErro_)
+                    if (e.idLinha == a.idLinha && e.linha == a.linha) e.codigo = 1;
+                recusa(QStringLiteral("Quantidade em armazem do produto ") + refC(a.ref) + QStringLiteral(" não é suficiente."));
+                return false;
+            }
+            recusa(QStringLiteral("(I31)-Falha ao actualizar os produtos do documento."));
+            return false;
+        }
+        return true;
     });
 }
 

@@ -134,6 +134,10 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                     m.produtoSemAlerta_ = 0;
                     m.movimentosAdiados_.clear();
                     m.valoresAdiados_.clear();
+                    m.produtosAdiados_.clear();
+                    m.valoresProdutos_.clear();
+                    m.setAdiado_.clear();
+                    m.tiposAdiados_.clear();
                 }
             } fim{*this};
             pmcDataLida_ = adiaMovimentos_ = true;
@@ -215,8 +219,11 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                     setQtBaseproduto(Md(rs, QStringLiteral("QtBaseCompostoProduto")));
                     produtoSemAlerta_ = N(rs, QStringLiteral("CtrStockProduto")) == 0 ? produto : 0;
                     if (DataEntrega.size() < 8) DataEntrega = DATA;
+                    // A line that reads or writes more than its own product row (components, an
+                    // associated product, origin lines, lots) comes after the waiting rows.
+                    const bool antes = !(Composto || IdAssociado != 0 || FazProc || LoteID != 0) || GravarProdutosAdiados();
 
-                    const bool ok = ActualizaStock();
+                    const bool ok = antes && ActualizaStock();
                     if (ligacoes == 0) docProcessados.EliminarLinha(Linha);
                     LoadValoresErros(Linha, LinActual, ok ? 0 : 1);
                     if (!ok) ++falhadas;
@@ -224,6 +231,8 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                 short um = 1;
                 AvancarBarra(um);
             }
+            // Written even after a failed line, as their own statements would have been.
+            if (!GravarProdutosAdiados()) ++falhadas;
             adiaMovimentos_ = false;
             if (falhadas == 0 && !GravarMovimentosAdiados()) ++falhadas;
             if (falhadas == 0 && !FecharProcessamentos(-1)) ++falhadas;

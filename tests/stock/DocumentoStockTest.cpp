@@ -347,6 +347,92 @@ TEST_P(DocumentoStockTest, PostedThenRemovedLeavesEverythingAndEachStatementFail
         EXPECT_EQ(depois.value(it.key()).join(u'\n').toStdString(), it.value().join(u'\n').toStdString()) << it.key().toStdString();
 }
 
+// The plain sale lines of a document update their product rows together: what is stored, the
+// per-line result list and the message are what one statement per product gives, whatever the
+// mix of lines (a product twice, a guarded line between them, a refusal, a product that is not
+// there, a type without values); and a failure at any statement of the joined posting leaves
+// nothing.
+TEST_P(DocumentoStockTest, ProductRowsWrittenTogetherAsOneByOne)
+{
+    const Valores livre{{QStringLiteral("StockNegativo"), 1}};
+    const qint32 a = novoProduto(QStringLiteral("A"), sobre(livre, {{QStringLiteral("QtStockProduto"), 5}, {QStringLiteral("QtAcIniPMC"), 3},
+                                                                    {QStringLiteral("ValAcIniPMC"), 10.5}, {QStringLiteral("PMCProduto"), 2}}));
+    const qint32 b = novoProduto(QStringLiteral("B"), sobre(livre, {{QStringLiteral("PMCProduto"), 0.3333}}));
+    const qint32 c = novoProduto(QStringLiteral("C"), sobre(livre, {{QStringLiteral("CtrStockProduto"), 1}, {QStringLiteral("PontoEncProduto"), 100}}));
+    const qint32 tipoGT = novoTipo(QStringLiteral("GT"), {{QStringLiteral("ActValorDoc"), 0}});
+    struct Caso {
+        const char* nome;
+        qint32 tipo;
+        std::vector<std::pair<qint32, double>> linhas;
+    };
+    const std::vector<Caso> casos{
+        {"plain lines", tipoFT, {{a, 2}, {b, 0.375}, {c, 1}}},
+        {"a product twice", tipoFT, {{a, 1}, {b, 2}, {a, 3}}},
+        {"a guarded line among them", tipoFT, {{a, 1}, {cafe, 2}, {b, 1}}},
+        {"a guard that refuses", tipoFT, {{a, 1}, {nata, 30}, {b, 1}}},
+        {"quantities only", tipoGT, {{a, 1}, {b, 2.5}}},
+        {"a product that is not there", tipoFT, {{a, 1}, {b + 1000, 1}, {c, 1}}},
+    };
+    struct Resultado {
+        bool ok;
+        QString msg;
+        std::vector<std::tuple<short, qint32, short>> lista;
+        QStringList tabelas;
+    };
+    const QStringList ignoradas{QStringLiteral("IdMov"), QStringLiteral("IdEncProd")};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), caso.tipo}});
+        short n = 0;
+        for (const auto& [produto, qt] : caso.linhas)
+            linha(doc, ++n, produto, qt, {{QStringLiteral("LiquidoLinhaDoc"), qt * 1.2345}, {QStringLiteral("PvpLinhaDoc"), 1.2345}});
+        const auto tipo = carrega(caso.tipo);
+        std::vector<Resultado> r;
+        for (const bool juntos : {false, true}) {
+            db::Transaccao t(cn());
+            ASSERT_TRUE(t.ok());
+            clsMoveStock ms;
+            ms.ProdutosJuntos = juntos;
+            clsProcessa l;
+            const bool ok = posta(ms, doc, *tipo, l);
+            QStringList tabelas;
+            for (const QString& tabela : {QStringLiteral("Produto"), QStringLiteral("Movimento"), QStringLiteral("EncomendaProduto")})
+                tabelas << kvtest::CadaFalha::retrato(cn(), tabela, ignoradas);
+            r.push_back({ok, ms.MsgErro(), lista(ms), tabelas});
+        }
+        EXPECT_EQ(r[0].ok, r[1].ok);
+        EXPECT_EQ(r[0].msg.toStdString(), r[1].msg.toStdString());
+        EXPECT_EQ(r[0].lista, r[1].lista);
+        for (int i = 0; i < r[0].tabelas.size(); ++i) EXPECT_EQ(r[0].tabelas[i].toStdString(), r[1].tabelas[i].toStdString());
+    }
+
+    const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
+    linha(doc, 1, a, 2);
+    linha(doc, 2, b, 1);
+    linha(doc, 3, c, 1);
+    const auto tipo = carrega(tipoFT);
+    int instrucoes[2] = {0, 0};
+    for (const bool juntos : {false, true}) {
+        kvtest::CadaFalha f(cn());
+        f.tabelas = {QStringLiteral("Produto"), QStringLiteral("Movimento"), QStringLiteral("EncomendaProduto")};
+        f.ignoradas = ignoradas;
+        f.so = &cn();
+        f.escrita = [&] {
+            db::Transaccao t(cn());
+            if (!t.ok()) return false;
+            clsMoveStock ms;
+            ms.ProdutosJuntos = juntos;
+            clsProcessa lista;
+            return posta(ms, doc, *tipo, lista) && t.Commit();
+        };
+        instrucoes[juntos] = f.corre();
+        ASSERT_GT(instrucoes[juntos], 0);
+        exec(QStringLiteral("DELETE FROM Movimento"));
+        exec(QStringLiteral("DELETE FROM EncomendaProduto"));
+    }
+    EXPECT_EQ(instrucoes[1], instrucoes[0] - 2); // three product statements became one
+}
+
 KV_ON_BOTH_ENGINES(DocumentoStockTest);
 
 } // namespace
