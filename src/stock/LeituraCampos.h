@@ -13,21 +13,40 @@
 // a failure (db::DbError), as reading a missing field is.
 namespace leitura {
 
-inline QString T(const db::Recordset& rs, const QString& coluna)
+inline QVariant V(const db::Recordset& rs, const QString& coluna)
 {
     if (rs.Eof()) throw db::DbError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     const int i = rs.FieldIndex(coluna);
     if (i < 0)
         throw db::DbError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(coluna));
-    return rs.Text(i);
+    return rs.Value(i);
 }
+inline QString T(const db::Recordset& rs, const QString& coluna) { return db::Recordset::textOf(V(rs, coluna)); }
 inline QString Tt(const db::Recordset& rs, const QString& coluna) { return T(rs, coluna).trimmed(); }
+// A whole number the engine gives as one: read as it is (its text would read the same).
+inline bool inteiro(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Bool: return !v.isNull();
+    default: return false;
+    }
+}
 // The number at the start of the text.
-inline double N(const db::Recordset& rs, const QString& coluna) { return platform::Val(T(rs, coluna)); }
+inline double N(const db::Recordset& rs, const QString& coluna)
+{
+    const QVariant v = V(rs, coluna);
+    return inteiro(v) ? double(v.toLongLong()) : platform::Val(db::Recordset::textOf(v));
+}
 // Rounded to whole, halves to the even neighbour.
 inline qint32 W(const db::Recordset& rs, const QString& coluna) { return qint32(std::nearbyint(N(rs, coluna))); }
 // Money: TextoParaMoeda of the text.
-inline Currency M(const db::Recordset& rs, const QString& coluna) { return DV2004RotinasBase::TextoParaMoeda(T(rs, coluna)); }
+inline Currency M(const db::Recordset& rs, const QString& coluna)
+{
+    const QVariant v = V(rs, coluna);
+    return inteiro(v) ? Currency::fromLongLong(v.toLongLong()) : DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v));
+}
 inline double Md(const db::Recordset& rs, const QString& coluna) { return M(rs, coluna).toDouble(); }
 inline qint32 MW(const db::Recordset& rs, const QString& coluna) { return qint32(std::nearbyint(M(rs, coluna).toDouble())); }
 inline bool F(const db::Recordset& rs, const QString& coluna) { return N(rs, coluna) == 1; }
