@@ -209,6 +209,9 @@ bool sqliteCopy(const QString& from, const QString& to, QString* reason)
     bool ok = sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
               && sqlite3_open_v2(QFile::encodeName(to).constData(), &dst, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     if (ok) {
+        // The template is read by every test process at once; the last reader to close it
+        // checkpoints it and holds it for a moment, so the source waits as well.
+        sqlite3_busy_timeout(src, 10000);
         sqlite3_busy_timeout(dst, 10000);
         sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
         ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
