@@ -7,6 +7,7 @@
 #include "widgets/ClsCfgBT.h"
 #include "widgets/DVTeclNumKV.h"
 #include "widgets/DVTecladoIncCtrl.h"
+#include "widgets/HotButton2a.h"
 
 #include <QWidget>
 
@@ -43,6 +44,21 @@ void CoresTecladoNumerico(widgets::DVTeclNumKV& teclado, const clsPostoVenda* po
 {
     const clsPostoVenda& p = postoDe(posto);
     teclado.CoresTecladoNumerico([&p](int n) { return quint32(p.CorTouch(n)); });
+}
+
+void CoresBotaoResposta(widgets::HotButton2a& b, const clsPostoVenda& posto)
+{
+    const quint32 fundo = quint32(posto.CorTouch(31)), texto = quint32(posto.CorTouch(32));
+    b.setBackColor(fundo);
+    b.setHotBackColor(fundo);
+    b.setDownBackColor(fundo);
+    b.setDisabledBackColor(fundo);
+    b.setTextColor(texto);
+    b.setHotTextColor(texto);
+    b.setDownTextColor(texto);
+    b.setDepth(posto.BT_Depth(4));
+    b.setBorderVisible(posto.BT_BorderVisible(4));
+    b.setBorderColor(quint32(posto.CorTouch(66)));
 }
 
 void ConfiguraBotoesVistas(QWidget* form, const clsPostoVenda* posto)

@@ -5,7 +5,7 @@
 class QLabel;
 class QWidget;
 class clsPostoVenda;
-namespace widgets { class DVTecladoIncCtrl; class DVTeclNumKV; }
+namespace widgets { class DVTecladoIncCtrl; class DVTeclNumKV; class HotButton2a; }
 
 // The sale point's colour scheme on the touch screens. Colours come from the given settings,
 // or the program's sale point when none is given.
@@ -15,6 +15,10 @@ namespace RotinasPosto {
 // punctuation 38 on 41. Keypad: background 31, other keys on 53, keys 36 on 39.
 void CoresTeclado(widgets::DVTecladoIncCtrl& teclado, const clsPostoVenda* posto = nullptr);
 void CoresTecladoNumerico(widgets::DVTeclNumKV& teclado, const clsPostoVenda* posto = nullptr);
+
+// An answer key of a touch message: text 32 on 31 in every state, the depth and border of
+// button set 4, border colour 66.
+void CoresBotaoResposta(widgets::HotButton2a& b, const clsPostoVenda& posto);
 
 // The view buttons of a list screen (BtnEnh named "btVistas0", "btVistas1"...): the picture of
 // the sale screen's view list ("ListaImgVistas") whose key is the button's Tag, on touch

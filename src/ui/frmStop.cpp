@@ -4,6 +4,7 @@
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "platform/Twips.h"
+#include "ui/RotinasPostoCores.h"
 #include "widgets/DVFrame3D.h"
 #include "widgets/HotButton2a.h"
 
@@ -45,17 +46,7 @@ frmStop::frmStop(QWidget* parent, clsPostoVenda* posto)
         b->setText(QString::fromUtf8(legendas[i]));
         b->setFontValue(bf);
         b->setGeometry(twipsToPixels(QRect(0, posicao[i] * kBtH, kFrW, kBtH)));
-        const quint32 fundo = quint32(posto_->CorTouch(31)), texto = quint32(posto_->CorTouch(32));
-        b->setBackColor(fundo);
-        b->setHotBackColor(fundo);
-        b->setDownBackColor(fundo);
-        b->setDisabledBackColor(fundo);
-        b->setTextColor(texto);
-        b->setHotTextColor(texto);
-        b->setDownTextColor(texto);
-        b->setDepth(posto_->BT_Depth(4));
-        b->setBorderVisible(posto_->BT_BorderVisible(4));
-        b->setBorderColor(quint32(posto_->CorTouch(66)));
+        RotinasPosto::CoresBotaoResposta(*b, *posto_);
         connect(b, &QAbstractButton::clicked, this, [this, i] { prime(i); });
         connect(b, &widgets::HotButton2a::HoverIn, this, [this, i] { Realca(i, true); });
         connect(b, &widgets::HotButton2a::HoverOut, this, [this, i] { Realca(i, false); });

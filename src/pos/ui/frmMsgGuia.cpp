@@ -9,6 +9,7 @@
 #include "platform/Twips.h"
 #include "pos/tables/AnulaGuia.h"
 #include "pos/ui/EcraTouch.h"
+#include "ui/RotinasPostoCores.h"
 #include "widgets/HotButton2a.h"
 
 #include <QLabel>
@@ -57,16 +58,7 @@ frmMsgGuia::frmMsgGuia(QWidget* parent) : QDialog(parent)
         bf.setBold(true);
         b->setFont(bf);
         b->setGeometry(mgPx(x), mgPx(1320), mgPx(larguraBt), mgPx(960));
-        b->setBackColor(fundo);
-        b->setHotBackColor(fundo);
-        b->setDownBackColor(fundo);
-        b->setDisabledBackColor(fundo);
-        b->setTextColor(texto);
-        b->setHotTextColor(texto);
-        b->setDownTextColor(texto);
-        b->setDepth(p.BT_Depth(4));
-        b->setBorderVisible(p.BT_BorderVisible(4));
-        b->setBorderColor(quint32(p.CorTouch(66)));
+        RotinasPosto::CoresBotaoResposta(*b, p);
         b->setEnabled(true);
         return b;
     };

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
 #include "pos/ui/EcraCaixa.h"
+#include "ui/RotinasPostoCores.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/HotButton2a.h"
 
@@ -111,18 +112,8 @@ void frmSelecionaDoc::Carrega()
         }
     }
     for (widgets::HotButton2a* b : BtResp) {
-        const quint32 fundo = quint32(p.CorTouch(31)), texto = quint32(p.CorTouch(32));
-        b->setBackColor(fundo);
-        b->setHotBackColor(fundo);
-        b->setDownBackColor(fundo);
-        b->setDisabledBackColor(fundo);
-        b->setTextColor(texto);
-        b->setHotTextColor(texto);
-        b->setDownTextColor(texto);
-        b->setDisabledTextColor(texto);
-        b->setDepth(p.BT_Depth(4));
-        b->setBorderVisible(p.BT_BorderVisible(4));
-        b->setBorderColor(quint32(p.CorTouch(66)));
+        RotinasPosto::CoresBotaoResposta(*b, p);
+        b->setDisabledTextColor(quint32(p.CorTouch(32)));
     }
     frNC->hide();
     pronto_ = true;
