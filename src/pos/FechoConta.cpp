@@ -28,6 +28,42 @@ qint32 inteiro(const db::Recordset& rs, const char* c) { return qint32(qRound(tx
 Currency moeda(const db::Recordset& rs, const char* c) { return TextoParaMoeda(rs.Text(QString::fromLatin1(c))); }
 bool flag(const db::Recordset& rs, const char* c) { return inteiro(rs, c) == 1; }
 
+// The same readers by position, for a query read row after row.
+QString txt(const db::Recordset& rs, int c) { return rs.Text(c).trimmed(); }
+// A whole number the engine gives as one is taken as it is: its text would read the same.
+bool inteiroNativo(const QVariant& v)
+{
+    const int t = v.typeId();
+    return !v.isNull() && (t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Bool);
+}
+qint32 inteiro(const db::Recordset& rs, int c)
+{
+    const QVariant v = rs.Value(c);
+    return qint32(qRound(inteiroNativo(v) ? double(v.toLongLong()) : txt(rs, c).toDouble()));
+}
+Currency moeda(const db::Recordset& rs, int c)
+{
+    const QVariant v = rs.Value(c);
+    return inteiroNativo(v) ? Currency::fromLongLong(v.toLongLong()) : TextoParaMoeda(db::Recordset::textOf(v));
+}
+// A query's column positions, each name looked up once (names are literals: known by address).
+class Colunas {
+public:
+    explicit Colunas(const db::Recordset& rs) : rs_(rs) {}
+    int operator()(const char* nome)
+    {
+        for (const auto& [n, i] : vistas_)
+            if (n == nome) return i;
+        const int i = rs_.FieldIndex(QString::fromLatin1(nome));
+        vistas_.emplace_back(nome, i);
+        return i;
+    }
+
+private:
+    const db::Recordset& rs_;
+    std::vector<std::pair<const char*, int>> vistas_;
+};
+
 // A card of no customer: ids 0 and the address fields empty.
 void limpaFicha(clsFichaEntidade& f)
 {
@@ -394,28 +430,28 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
     const QDate dataSessao = sessao->SessaoData;
 
     // One account row into a valued matrix row.
-    const auto valoriza = [&](const db::Recordset& rs, Currency q, bool abs) {
+    const auto valoriza = [&](const db::Recordset& rs, Colunas& col, Currency q, bool abs) {
         LinhaVenda l;
         Currency taxa;
         bool incluido = true;
-        if (inteiro(rs, "OrigemLinPM") < 1) {
-            taxa = moeda(rs, "TxIvaLinPM");
-            incluido = inteiro(rs, "UseLiqLinPM") == 0;
+        if (inteiro(rs, col("OrigemLinPM")) < 1) {
+            taxa = moeda(rs, col("TxIvaLinPM"));
+            incluido = inteiro(rs, col("UseLiqLinPM")) == 0;
         } else {
-            taxa = moeda(rs, "TIVAProduto");
+            taxa = moeda(rs, col("TIVAProduto"));
         }
-        const QString mudanca = txt(rs, "DtTxIVA");
-        if (!mudanca.isEmpty() && dataSessao < DV2004RotinasBase::TextoParaData(mudanca).date()) taxa = moeda(rs, "TxIvaOld");
+        const QString mudanca = txt(rs, col("DtTxIVA"));
+        if (!mudanca.isEmpty() && dataSessao < DV2004RotinasBase::TextoParaData(mudanca).date()) taxa = moeda(rs, col("TxIvaOld"));
         clsCalculoLinha& c = calculo;
         c.setMoeda(config::empresa().MoedaBase);
         c.setQuant(q.toDouble());
         for (int i = 2; i < 5; ++i) c.setTxDE(i, Currency());
-        if (moeda(rs, "De1LinPM") > Currency()) {
-            c.setPvp(moeda(rs, "PvpLinPM"));
-            c.setTxDE(0, moeda(rs, "De1LinPM"));
+        if (moeda(rs, col("De1LinPM")) > Currency()) {
+            c.setPvp(moeda(rs, col("PvpLinPM")));
+            c.setTxDE(0, moeda(rs, col("De1LinPM")));
             c.setTxDE(1, percDesconto);
         } else {
-            c.setPvp(moeda(rs, "PvpArtLinPM"));
+            c.setPvp(moeda(rs, col("PvpArtLinPM")));
             c.setTxDE(0, percDesconto);
             c.setTxDE(1, Currency());
         }
@@ -423,9 +459,9 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         c.setIva(taxa);
         c.setIliquido(ContaMesa::ArredondaPar(c.Pvp() * q, casas));
         c.Calculo(mIvaIsento, incluido ? 1 : 0);
-        l.colRefArtigo = txt(rs, "RefArtLinPM");
+        l.colRefArtigo = txt(rs, col("RefArtLinPM"));
         l.colQuantidade = q;
-        l.colDescricao = txt(rs, "DescLinPM");
+        l.colDescricao = txt(rs, col("DescLinPM"));
         l.colPreco = c.Pvp();
         l.colLiquido = c.Liquido();
         l.colIliquido = c.Iliquido();
@@ -435,20 +471,20 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         l.colIvaIncluido = incluido ? 1 : 0;
         l.colDesconto1 = c.TxDE(0);
         l.colDesconto2 = c.TxDE(1);
-        l.colIdProduto = inteiro(rs, "IdProduto");
-        l.colControloUser = txt(rs, "ControloUser");
-        l.colRegisto = txt(rs, "Registo");
-        l.colOrigemLinha = inteiro(rs, "OrigemLinPM");
-        l.colObsLinha = txt(rs, "ObsLinPM").toUpper();
-        l.colIdLinPM = inteiro(rs, "IdLinPM");
-        l.colIdDocumentoConta = abs ? qAbs(inteiro(rs, "IdDocumento")) : inteiro(rs, "IdDocumento");
-        l.colIdLinhaDoc = inteiro(rs, "IdLinhaDoc");
-        l.colDocOrigem = credito ? txt(rs, "DocFT") : txt(rs, "TxtNumDocumento");
-        l.colIdLote = inteiro(rs, "IdLote");
-        l.colCodIIva = txt(rs, "CodIIvaPM");
-        const qint32 linhaOrigem = inteiro(rs, "IdLinha");
+        l.colIdProduto = inteiro(rs, col("IdProduto"));
+        l.colControloUser = txt(rs, col("ControloUser"));
+        l.colRegisto = txt(rs, col("Registo"));
+        l.colOrigemLinha = inteiro(rs, col("OrigemLinPM"));
+        l.colObsLinha = txt(rs, col("ObsLinPM")).toUpper();
+        l.colIdLinPM = inteiro(rs, col("IdLinPM"));
+        l.colIdDocumentoConta = abs ? qAbs(inteiro(rs, col("IdDocumento"))) : inteiro(rs, col("IdDocumento"));
+        l.colIdLinhaDoc = inteiro(rs, col("IdLinhaDoc"));
+        l.colDocOrigem = credito ? txt(rs, col("DocFT")) : txt(rs, col("TxtNumDocumento"));
+        l.colIdLote = inteiro(rs, col("IdLote"));
+        l.colCodIIva = txt(rs, col("CodIIvaPM"));
+        const qint32 linhaOrigem = inteiro(rs, col("IdLinha"));
         l.colIdLinhaOrigem = linhaOrigem == 1 ? 0 : linhaOrigem;
-        l.colIdDocOrigem = inteiro(rs, "IdDoc");
+        l.colIdDocOrigem = inteiro(rs, col("IdDoc"));
         totalIliquido = totalIliquido + l.colLiquido;
         totalIva = totalIva + l.colValorIva;
         totalDesconto = totalDesconto + l.colValorDesconto;
@@ -462,7 +498,8 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         for (const clsLinhasDoc::Linha& c : venda.linhasDoc.linhas) {
             const db::Recordset rs = cn.Query(colunas + QStringLiteral(", '' AS DocFT") + juncoes + QStringLiteral(" WHERE MPL.IdLinPM = ? ORDER BY MPL.IdLinPM"),
                                               {qlonglong(c.idLinPM)});
-            if (!rs.Eof()) valoriza(rs, c.quantidade, true);
+            Colunas col(rs);
+            if (!rs.Eof()) valoriza(rs, col, c.quantidade, true);
         }
     } else {
         const db::Recordset rs = cn.Query(colunas + QStringLiteral(", MPL.QtArtLinPM, CR.TxtNumDocumento AS DocFT") + juncoes
@@ -474,10 +511,11 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         if (!rs.Eof()) {
             resultado = true;
             matriz.clear();
+            Colunas col(rs);
             for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
-                const Currency q = moeda(r, "QtArtLinPM");
-                if (emissaoConta) base = base + q * moeda(r, "PvpArtLinPM");
-                valoriza(r, q, false);
+                const Currency q = moeda(r, col("QtArtLinPM"));
+                if (emissaoConta) base = base + q * moeda(r, col("PvpArtLinPM"));
+                valoriza(r, col, q, false);
             }
         }
     }

@@ -21,8 +21,25 @@ inline QVariant V(const db::Recordset& rs, const QString& coluna)
         throw db::DbError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(coluna));
     return rs.Value(i);
 }
+// A column's position, found once for a query read row after row (a missing one fails as
+// reading it by name would).
+inline int coluna(const db::Recordset& rs, const QString& nome)
+{
+    const int i = rs.FieldIndex(nome);
+    if (i < 0)
+        throw db::DbError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(nome));
+    return i;
+}
+inline QVariant V(const db::Recordset& rs, int coluna)
+{
+    if (rs.Eof()) throw db::DbError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    return rs.Value(coluna);
+}
+// Every reader below takes the column by name or by the position coluna() found.
 inline QString T(const db::Recordset& rs, const QString& coluna) { return db::Recordset::textOf(V(rs, coluna)); }
-inline QString Tt(const db::Recordset& rs, const QString& coluna) { return T(rs, coluna).trimmed(); }
+inline QString T(const db::Recordset& rs, int coluna) { return db::Recordset::textOf(V(rs, coluna)); }
+template <class C>
+QString Tt(const db::Recordset& rs, const C& coluna) { return T(rs, coluna).trimmed(); }
 // A whole number the engine gives as one: read as it is (its text would read the same).
 inline bool inteiro(const QVariant& v)
 {
@@ -34,23 +51,30 @@ inline bool inteiro(const QVariant& v)
     }
 }
 // The number at the start of the text.
-inline double N(const db::Recordset& rs, const QString& coluna)
+template <class C>
+double N(const db::Recordset& rs, const C& coluna)
 {
     const QVariant v = V(rs, coluna);
     return inteiro(v) ? double(v.toLongLong()) : platform::Val(db::Recordset::textOf(v));
 }
 // Rounded to whole, halves to the even neighbour.
-inline qint32 W(const db::Recordset& rs, const QString& coluna) { return qint32(std::nearbyint(N(rs, coluna))); }
+template <class C>
+qint32 W(const db::Recordset& rs, const C& coluna) { return qint32(std::nearbyint(N(rs, coluna))); }
 // Money: TextoParaMoeda of the text.
-inline Currency M(const db::Recordset& rs, const QString& coluna)
+template <class C>
+Currency M(const db::Recordset& rs, const C& coluna)
 {
     const QVariant v = V(rs, coluna);
     return inteiro(v) ? Currency::fromLongLong(v.toLongLong()) : DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v));
 }
-inline double Md(const db::Recordset& rs, const QString& coluna) { return M(rs, coluna).toDouble(); }
-inline qint32 MW(const db::Recordset& rs, const QString& coluna) { return qint32(std::nearbyint(M(rs, coluna).toDouble())); }
-inline bool F(const db::Recordset& rs, const QString& coluna) { return N(rs, coluna) == 1; }
-inline qint32 A(const db::Recordset& rs, const QString& coluna) { return std::abs(qint32(std::nearbyint(N(rs, coluna)))); }
+template <class C>
+double Md(const db::Recordset& rs, const C& coluna) { return M(rs, coluna).toDouble(); }
+template <class C>
+qint32 MW(const db::Recordset& rs, const C& coluna) { return qint32(std::nearbyint(M(rs, coluna).toDouble())); }
+template <class C>
+bool F(const db::Recordset& rs, const C& coluna) { return N(rs, coluna) == 1; }
+template <class C>
+qint32 A(const db::Recordset& rs, const C& coluna) { return std::abs(qint32(std::nearbyint(N(rs, coluna)))); }
 
 // A double as an SQL number literal: "." as decimal point, no exponent, no grouping, up to
 // ten decimals (the value the program holds, not a rounding of money).

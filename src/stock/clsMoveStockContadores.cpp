@@ -161,21 +161,37 @@ bool clsMoveStock::GravarProdutosAdiados()
         for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = int(i);
         std::sort(ordem.begin(), ordem.end(), [&](int a, int b) { return linhas[size_t(a)].produto < linhas[size_t(b)].produto; });
         // In statements of up to 16 rows: each size is one statement text a connection keeps.
+        // SQLite runs a statement a row instead (no round trips to save there): an UPDATE ... FROM
+        // makes it build a temporary table and keep a statement journal, a one-row update does not.
+        const bool umaAUma = motor.isSQLite();
+        const QString umaSql = umaAUma ? QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET ") + partes.join(u'?')
+                                             + QStringLiteral(" WHERE IdProduto = ?")
+                                       : QString();
         constexpr int kPorInstrucao = 16;
         for (size_t i = 0; i < ordem.size(); i += kPorInstrucao) {
             const int n = int(std::min(ordem.size() - i, size_t(kPorInstrucao)));
             QVariantList v;
             QStringList ids;
+            int feitas = 0;
             for (int j = 0; j < n; ++j) {
                 const int k = ordem[i + size_t(j)];
-                v += valores.mid(k * porLinha, porLinha);
+                if (umaAUma) {
+                    QVariantList u = valores.mid(k * porLinha + 1, porLinha - 1);
+                    u << valores.at(k * porLinha);
+                    feitas += int(exec(umaSql, u));
+                } else {
+                    v += valores.mid(k * porLinha, porLinha);
+                }
                 ids << QString::number(linhas[size_t(k)].produto);
             }
-            const QString sql = QStringLiteral("WITH v (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") AS (VALUES ")
-                                + QStringList(n, linha).join(QStringLiteral(", ")) + QStringLiteral(") UPDATE ") + tabP()
-                                + QStringLiteral(" SET ") + set + QStringLiteral(" FROM v WHERE ") + tabP()
-                                + QStringLiteral(".IdProduto = v.IdAdiado");
-            if (exec(sql, v) == n) continue;
+            if (!umaAUma) {
+                const QString sql = QStringLiteral("WITH v (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") AS (VALUES ")
+                                    + QStringList(n, linha).join(QStringLiteral(", ")) + QStringLiteral(") UPDATE ") + tabP()
+                                    + QStringLiteral(" SET ") + set + QStringLiteral(" FROM v WHERE ") + tabP()
+                                    + QStringLiteral(".IdProduto = v.IdAdiado");
+                feitas = int(exec(sql, v));
+            }
+            if (feitas == n) continue;
             // No guard rides on these rows: a row not updated is a product that is not there.
             db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT IdProduto FROM ") + tabP() + QStringLiteral(" WHERE IdProduto IN (")
                                                  + ids.join(QStringLiteral(", ")) + u')');

@@ -142,54 +142,92 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
             } fim{*this};
             pmcDataLida_ = adiaMovimentos_ = true;
             hojeDoc_ = DV2004RotinasBase::SQLData(QDate::currentDate());
+            // The statement's columns are fixed: their positions are found on the first document
+            // and kept, and each line reads them by position.
+            struct Colunas {
+                int IdEntidade, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, PvpLinhaDoc, AEspLinhaDoc, ArmazemOrigem, IdLote,
+                    QtAssLinhaDoc, CustosAdicLinhaDoc, IdAssLinhaDoc, NumLinhaDoc, IdLinhaDoc, RefProduto, IliquidoLinhaDoc,
+                    LiquidoLinhaDocMd, IliquidoLinhaDocMd, IvaIncLinhaDoc, Desc1LinhaDoc, Desc2LinhaDoc, PvpLinhaDocMd,
+                    IdMoedaDocumento, CambioDocumento, CodMoeda, LinProcOrigem, TipoOrigem, IdDocOrigem, IdLinOrigem, QtProcOrigem,
+                    ArmazemProc, OpStockProc, OpStockProcSoQt, DataEntrega, FoiReservada, PMCProduto, CtrMargMinProduto,
+                    CtrPVPMinProduto, CtrStockProduto, MargMinProduto, ControlaStock, StockNegativo, OpcoesTipoDoc, NumElemLinhaDoc,
+                    DimXLinhaDoc, DimYLinhaDoc, DimZLinhaDoc, DescElemLinhaDoc, FoiResLinhaDoc, DtLimiteEncLinhaDoc, CompostoProduto,
+                    Extra3Doc, QtBaseCompostoProduto;
+            };
+            static const Colunas c{coluna(rs, QStringLiteral("IdEntidade")), coluna(rs, QStringLiteral("IdProduto")),
+                                   coluna(rs, QStringLiteral("QuantLinhaDoc")), coluna(rs, QStringLiteral("LiquidoLinhaDoc")),
+                                   coluna(rs, QStringLiteral("PvpLinhaDoc")), coluna(rs, QStringLiteral("AEspLinhaDoc")),
+                                   coluna(rs, QStringLiteral("ArmazemOrigem")), coluna(rs, QStringLiteral("IdLote")),
+                                   coluna(rs, QStringLiteral("QtAssLinhaDoc")), coluna(rs, QStringLiteral("CustosAdicLinhaDoc")),
+                                   coluna(rs, QStringLiteral("IdAssLinhaDoc")), coluna(rs, QStringLiteral("NumLinhaDoc")),
+                                   coluna(rs, QStringLiteral("IdLinhaDoc")), coluna(rs, QStringLiteral("RefProduto")),
+                                   coluna(rs, QStringLiteral("IliquidoLinhaDoc")), coluna(rs, QStringLiteral("LiquidoLinhaDocMd")),
+                                   coluna(rs, QStringLiteral("IliquidoLinhaDocMd")), coluna(rs, QStringLiteral("IvaIncLinhaDoc")),
+                                   coluna(rs, QStringLiteral("Desc1LinhaDoc")), coluna(rs, QStringLiteral("Desc2LinhaDoc")),
+                                   coluna(rs, QStringLiteral("PvpLinhaDocMd")), coluna(rs, QStringLiteral("IdMoedaDocumento")),
+                                   coluna(rs, QStringLiteral("CambioDocumento")), coluna(rs, QStringLiteral("CodMoeda")),
+                                   coluna(rs, QStringLiteral("LinProcOrigem")), coluna(rs, QStringLiteral("TipoOrigem")),
+                                   coluna(rs, QStringLiteral("IdDocOrigem")), coluna(rs, QStringLiteral("IdLinOrigem")),
+                                   coluna(rs, QStringLiteral("QtProcOrigem")), coluna(rs, QStringLiteral("ArmazemProc")),
+                                   coluna(rs, QStringLiteral("OpStockProc")), coluna(rs, QStringLiteral("OpStockProcSoQt")),
+                                   coluna(rs, QStringLiteral("DataEntrega")), coluna(rs, QStringLiteral("FoiReservada")),
+                                   coluna(rs, QStringLiteral("PMCProduto")), coluna(rs, QStringLiteral("CtrMargMinProduto")),
+                                   coluna(rs, QStringLiteral("CtrPVPMinProduto")), coluna(rs, QStringLiteral("CtrStockProduto")),
+                                   coluna(rs, QStringLiteral("MargMinProduto")), coluna(rs, QStringLiteral("ControlaStock")),
+                                   coluna(rs, QStringLiteral("StockNegativo")), coluna(rs, QStringLiteral("OpcoesTipoDoc")),
+                                   coluna(rs, QStringLiteral("NumElemLinhaDoc")), coluna(rs, QStringLiteral("DimXLinhaDoc")),
+                                   coluna(rs, QStringLiteral("DimYLinhaDoc")), coluna(rs, QStringLiteral("DimZLinhaDoc")),
+                                   coluna(rs, QStringLiteral("DescElemLinhaDoc")), coluna(rs, QStringLiteral("FoiResLinhaDoc")),
+                                   coluna(rs, QStringLiteral("DtLimiteEncLinhaDoc")), coluna(rs, QStringLiteral("CompostoProduto")),
+                                   coluna(rs, QStringLiteral("Extra3Doc")), coluna(rs, QStringLiteral("QtBaseCompostoProduto"))};
             for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-                Entidade = W(rs, QStringLiteral("IdEntidade"));
-                const qint32 produto = W(rs, QStringLiteral("IdProduto"));
-                const double quant = Md(rs, QStringLiteral("QuantLinhaDoc"));
-                const double liquido = Md(rs, QStringLiteral("LiquidoLinhaDoc"));
-                const double pvp = Md(rs, QStringLiteral("PvpLinhaDoc"));
+                Entidade = W(rs, c.IdEntidade);
+                const qint32 produto = W(rs, c.IdProduto);
+                const double quant = Md(rs, c.QuantLinhaDoc);
+                const double liquido = Md(rs, c.LiquidoLinhaDoc);
+                const double pvp = Md(rs, c.PvpLinhaDoc);
                 if (produto > 0) {
                     // The line's switches: units digit 1 lifts the margin and price floors, a
                     // tens digit lifts the purchase condition.
-                    const QString esp = QStringLiteral("%1").arg(qint64(N(rs, QStringLiteral("AEspLinhaDoc"))), 3, 10, QLatin1Char('0')).right(3);
+                    const QString esp = QStringLiteral("%1").arg(qint64(N(rs, c.AEspLinhaDoc)), 3, 10, QLatin1Char('0')).right(3);
                     const int u = esp.at(2).digitValue(), t = esp.at(1).digitValue();
                     TemArmazens = config::configBase().TemArmazens;
-                    ArmazemID = W(rs, QStringLiteral("ArmazemOrigem"));
+                    ArmazemID = W(rs, c.ArmazemOrigem);
                     Produto = produto;
                     qt = quant;
-                    LoteID = W(rs, QStringLiteral("IdLote"));
-                    QtAssociada = Md(rs, QStringLiteral("QtAssLinhaDoc"));
-                    CustosAssociados = M(rs, QStringLiteral("CustosAdicLinhaDoc"));
-                    IdAssociado = W(rs, QStringLiteral("IdAssLinhaDoc"));
+                    LoteID = W(rs, c.IdLote);
+                    QtAssociada = Md(rs, c.QtAssLinhaDoc);
+                    CustosAssociados = M(rs, c.CustosAdicLinhaDoc);
+                    IdAssociado = W(rs, c.IdAssLinhaDoc);
                     ValorLiq = liquido;
                     Preco = pvp;
-                    Linha = short(W(rs, QStringLiteral("NumLinhaDoc")));
-                    LinActual = W(rs, QStringLiteral("IdLinhaDoc"));
-                    RefProduto = Tt(rs, QStringLiteral("RefProduto"));
-                    ValorIli = Md(rs, QStringLiteral("IliquidoLinhaDoc"));
-                    ValorLiqMd = Md(rs, QStringLiteral("LiquidoLinhaDocMd"));
-                    ValorIliMd = Md(rs, QStringLiteral("IliquidoLinhaDocMd"));
-                    PrecoUltCompIVA = F(rs, QStringLiteral("IvaIncLinhaDoc"));
-                    Desconto1 = Md(rs, QStringLiteral("Desc1LinhaDoc"));
-                    Desconto2 = Md(rs, QStringLiteral("Desc2LinhaDoc"));
-                    PrecoMd = Md(rs, QStringLiteral("PvpLinhaDocMd"));
-                    IdMoeda = W(rs, QStringLiteral("IdMoedaDocumento"));
-                    CambioMoeda = Md(rs, QStringLiteral("CambioDocumento"));
-                    SiglaMoeda = Tt(rs, QStringLiteral("CodMoeda"));
+                    Linha = short(W(rs, c.NumLinhaDoc));
+                    LinActual = W(rs, c.IdLinhaDoc);
+                    RefProduto = Tt(rs, c.RefProduto);
+                    ValorIli = Md(rs, c.IliquidoLinhaDoc);
+                    ValorLiqMd = Md(rs, c.LiquidoLinhaDocMd);
+                    ValorIliMd = Md(rs, c.IliquidoLinhaDocMd);
+                    PrecoUltCompIVA = F(rs, c.IvaIncLinhaDoc);
+                    Desconto1 = Md(rs, c.Desc1LinhaDoc);
+                    Desconto2 = Md(rs, c.Desc2LinhaDoc);
+                    PrecoMd = Md(rs, c.PvpLinhaDocMd);
+                    IdMoeda = W(rs, c.IdMoedaDocumento);
+                    CambioMoeda = Md(rs, c.CambioDocumento);
+                    SiglaMoeda = Tt(rs, c.CodMoeda);
 
                     // The line's link to the line it was made from.
-                    FazProc = F(rs, QStringLiteral("LinProcOrigem")) && registaProc;
+                    FazProc = F(rs, c.LinProcOrigem) && registaProc;
                     const qint16 ligacoes = docProcessados.NumeroDocProcessados(Linha);
-                    OrigemProc = short(W(rs, QStringLiteral("TipoOrigem")));
-                    DocProc = W(rs, QStringLiteral("IdDocOrigem"));
-                    LinProc = W(rs, QStringLiteral("IdLinOrigem"));
-                    qtProc = Md(rs, QStringLiteral("QtProcOrigem"));
-                    ArmazemProc = W(rs, QStringLiteral("ArmazemProc"));
-                    OpStockProc = short(W(rs, QStringLiteral("OpStockProc")));
-                    OpStockProcSoQt = F(rs, QStringLiteral("OpStockProcSoQt")) ? 1 : 0;
-                    DataEntrega = Tt(rs, QStringLiteral("DataEntrega"));
-                    ReservaProc = F(rs, QStringLiteral("FoiReservada"));
-                    PMCVenda = M(rs, QStringLiteral("PMCProduto"));
+                    OrigemProc = short(W(rs, c.TipoOrigem));
+                    DocProc = W(rs, c.IdDocOrigem);
+                    LinProc = W(rs, c.IdLinOrigem);
+                    qtProc = Md(rs, c.QtProcOrigem);
+                    ArmazemProc = W(rs, c.ArmazemProc);
+                    OpStockProc = short(W(rs, c.OpStockProc));
+                    OpStockProcSoQt = F(rs, c.OpStockProcSoQt) ? 1 : 0;
+                    DataEntrega = Tt(rs, c.DataEntrega);
+                    ReservaProc = F(rs, c.FoiReservada);
+                    PMCVenda = M(rs, c.PMCProduto);
                     if (ligacoes == 0) docProcessados.InserirProcessamento(Linha, DocProc, LinProc, qtProc);
 
                     if (SemControlo) {
@@ -197,27 +235,27 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                         GereStock = false;
                         setExistenciaNegativa(true);
                     } else {
-                        ControloMargem = N(rs, QStringLiteral("CtrMargMinProduto")) != 0 && tipo.ControlaMargemMinima() != 0 && u != 1;
-                        ControloPVP = N(rs, QStringLiteral("CtrPVPMinProduto")) != 0 && tipo.ControlaPvpMinimo() != 0 && u != 1;
-                        ControloStockMinimo = N(rs, QStringLiteral("CtrStockProduto")) != 0;
-                        MargemMinima = M(rs, QStringLiteral("MargMinProduto"));
+                        ControloMargem = N(rs, c.CtrMargMinProduto) != 0 && tipo.ControlaMargemMinima() != 0 && u != 1;
+                        ControloPVP = N(rs, c.CtrPVPMinProduto) != 0 && tipo.ControlaPvpMinimo() != 0 && u != 1;
+                        ControloStockMinimo = N(rs, c.CtrStockProduto) != 0;
+                        MargemMinima = M(rs, c.MargMinProduto);
                         ControloCompra = tipo.ValidarCompra() && t == 0;
-                        GereStock = F(rs, QStringLiteral("ControlaStock"));
-                        setExistenciaNegativa(F(rs, QStringLiteral("StockNegativo")));
+                        GereStock = F(rs, c.ControlaStock);
+                        setExistenciaNegativa(F(rs, c.StockNegativo));
                     }
-                    CreditoArmOFF = opcao(T(rs, QStringLiteral("OpcoesTipoDoc")), 10) == 1;
-                    const double elementos = Md(rs, QStringLiteral("NumElemLinhaDoc"));
+                    CreditoArmOFF = opcao(T(rs, c.OpcoesTipoDoc), 10) == 1;
+                    const double elementos = Md(rs, c.NumElemLinhaDoc);
                     UniLinear = elementos > 0;
                     ElementoQt = elementos;
-                    ElementoDim_X = Md(rs, QStringLiteral("DimXLinhaDoc"));
-                    ElementoDim_Y = Md(rs, QStringLiteral("DimYLinhaDoc"));
-                    ElementoDim_Z = Md(rs, QStringLiteral("DimZLinhaDoc"));
-                    ElementoDesc = Tt(rs, QStringLiteral("DescElemLinhaDoc"));
-                    Reserva = N(rs, QStringLiteral("FoiResLinhaDoc")) != 0;
-                    DataEntregaEnc = Tt(rs, QStringLiteral("DtLimiteEncLinhaDoc"));
-                    Composto = F(rs, QStringLiteral("CompostoProduto")) && opcao(T(rs, QStringLiteral("Extra3Doc")), 49) != 1;
-                    setQtBaseproduto(Md(rs, QStringLiteral("QtBaseCompostoProduto")));
-                    produtoSemAlerta_ = N(rs, QStringLiteral("CtrStockProduto")) == 0 ? produto : 0;
+                    ElementoDim_X = Md(rs, c.DimXLinhaDoc);
+                    ElementoDim_Y = Md(rs, c.DimYLinhaDoc);
+                    ElementoDim_Z = Md(rs, c.DimZLinhaDoc);
+                    ElementoDesc = Tt(rs, c.DescElemLinhaDoc);
+                    Reserva = N(rs, c.FoiResLinhaDoc) != 0;
+                    DataEntregaEnc = Tt(rs, c.DtLimiteEncLinhaDoc);
+                    Composto = F(rs, c.CompostoProduto) && opcao(T(rs, c.Extra3Doc), 49) != 1;
+                    setQtBaseproduto(Md(rs, c.QtBaseCompostoProduto));
+                    produtoSemAlerta_ = N(rs, c.CtrStockProduto) == 0 ? produto : 0;
                     if (DataEntrega.size() < 8) DataEntrega = DATA;
                     // A line that reads or writes more than its own product row (components, an
                     // associated product, origin lines, lots) comes after the waiting rows.

@@ -124,14 +124,21 @@ const QString kLinhaMovimento = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?
 bool clsMoveStock::GravarMovimentosAdiados()
 {
     // In batches of up to 16 rows: each size is one statement text a connection keeps.
-    constexpr int kPorInstrucao = 16, kValores = 23;
+    // SQLite takes them a row a statement: a statement of several rows keeps a statement
+    // journal (copying every page it changes, to a file past a few pages), one row does not.
+    const int kPorInstrucao = adoST_->motor().isSQLite() ? 1 : 16;
+    constexpr int kValores = 23;
     const QStringList linhas = std::exchange(movimentosAdiados_, {});
     const QVariantList valores = std::exchange(valoresAdiados_, {});
+    QString sql;
+    int linhasSql = 0;
     for (int i = 0; i < linhas.size(); i += kPorInstrucao) {
         const int n = std::min(int(linhas.size()) - i, kPorInstrucao);
-        if (exec(kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, linhas.mid(i, n).join(QStringLiteral(", "))),
-                 valores.mid(i * kValores, n * kValores))
-            != n) {
+        if (n != linhasSql) {
+            sql = kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, linhas.mid(i, n).join(QStringLiteral(", ")));
+            linhasSql = n;
+        }
+        if (exec(sql, valores.mid(i * kValores, n * kValores)) != n) {
             recusa(QStringLiteral("(I31)-Falha ao adiccionar os movimentos do documento."));
             return false;
         }

@@ -430,7 +430,8 @@ TEST_P(DocumentoStockTest, ProductRowsWrittenTogetherAsOneByOne)
         exec(QStringLiteral("DELETE FROM Movimento"));
         exec(QStringLiteral("DELETE FROM EncomendaProduto"));
     }
-    EXPECT_EQ(instrucoes[1], instrucoes[0] - 2); // three product statements became one
+    // Three product statements became one; SQLite keeps one a row (no round trips to save).
+    EXPECT_EQ(instrucoes[1], engine() == db::Engine::SQLite ? instrucoes[0] : instrucoes[0] - 2);
 }
 
 KV_ON_BOTH_ENGINES(DocumentoStockTest);
