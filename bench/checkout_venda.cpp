@@ -1,10 +1,17 @@
 // One checkout of a ten-line account paid in cash, everything of the save transaction
 // included (number, header, lines, totals, checks, stock, current account and till movement,
 // closed, signature, order lines) and the print to memory, beside the bare sale-sized
-// transaction (a header, ten lines, commit) with one RSA signature, on the same database.
+// transaction with one RSA signature, on the same database, measured two ways: the sale's
+// document alone (a header and ten lines), and every row the checkout writes, one plain
+// statement a row.
 //   Checkout/<engine>        the Total key's checkout, account lines entered outside the timing
 //   SemStockNemConta/<engine> the same with a type that posts neither stock nor current account
 //   Base/<engine>            header + ten lines + one RSA signature + commit
+//   BaseCompleta/<engine>    the rows of the checkout: type's number, header, ten lines, ten
+//                            product rows, ten stock movements, the current-account line and
+//                            the customer's totals, the till movement, the till's and the
+//                            session's totals, the ten order lines deleted; one RSA signature;
+//                            commit (the order lines are entered outside the timing)
 //   RSA                      the signature alone
 // The statements one checkout sends are reported as the counter "instrucoes".
 // bench/checkout_venda.sh runs it on a durable PostgreSQL and SQLite and prints the ratios.
@@ -46,7 +53,8 @@ using Colunas = std::vector<std::pair<QString, QVariant>>;
 // the till and its open session, cash, ten products at three VAT rates, the table "B1".
 struct Empresa {
     QString cs;
-    qint32 tipo = 0, simples = 0, cliente = 0, caixa = 0, numerario = 0, sessao = 0;
+    qint32 tipo = 0, simples = 0, nua = 0, cliente = 0, caixa = 0, numerario = 0, sessao = 0;
+    std::vector<qint32> produtos;
     QString erro;
 
     qint32 insere(db::Connection& cn, const QString& t, const QString& chave, const Colunas& v)
@@ -85,6 +93,7 @@ struct Empresa {
             cn.Execute(QStringLiteral("INSERT INTO TipoIva (CodTipoIva, PercTipoIva) VALUES ('T%1', %1)").arg(QString::fromLatin1(t)));
         tipo = novoTipo(cn, QStringLiteral("FS"), true);
         simples = novoTipo(cn, QStringLiteral("FX"), false);
+        nua = novoTipo(cn, QStringLiteral("FB"), false);
         cliente = insere(cn, QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
                          {{QStringLiteral("CodEntidade"), QStringLiteral("CF")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Consumidor final")},
                           {QStringLiteral("NCtrEntidade"), QStringLiteral("999999990")}, {QStringLiteral("ActivaEntidade"), 1}});
@@ -97,10 +106,10 @@ struct Empresa {
                          {QStringLiteral("DebitoSessao"), 0}, {QStringLiteral("CreditoSessao"), 0}, {QStringLiteral("FechoSessao"), 0}});
         const char* taxas[] = {"23", "13", "6", "23", "13", "23", "6", "23", "13", "6"};
         for (int i = 0; i < 10; ++i)
-            insere(cn, QStringLiteral("Produto"), QStringLiteral("IdProduto"),
+            produtos.push_back(insere(cn, QStringLiteral("Produto"), QStringLiteral("IdProduto"),
                    {{QStringLiteral("RefProduto"), QStringLiteral("P%1").arg(i)}, {QStringLiteral("DescProduto"), QStringLiteral("Produto %1").arg(i)},
                     {QStringLiteral("TIvaProduto"), QString::fromLatin1(taxas[i])}, {QStringLiteral("ActivoProduto"), 1},
-                    {QStringLiteral("ControlaStock"), 1}, {QStringLiteral("StockNegativo"), 1}, {QStringLiteral("QtStockProduto"), 1000000}});
+                    {QStringLiteral("ControlaStock"), 1}, {QStringLiteral("StockNegativo"), 1}, {QStringLiteral("QtStockProduto"), 1000000}}));
         insere(cn, QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("B1")}});
         return erro.isEmpty();
     }
@@ -244,6 +253,78 @@ void baseVenda(benchmark::State& state, Empresa* e)
     state.counters["instrucoes"] = 12; // begin, header, ten lines; the commit is not counted
 }
 
+// Every row the checkout writes, each by one plain statement, with one RSA signature.
+void baseCompleta(benchmark::State& state, Empresa* e)
+{
+    db::Connection cn;
+    if (e->cs.isEmpty() || !cn.Open(e->cs)) {
+        state.SkipWithError("database not available");
+        return;
+    }
+    clsRSACrypto rsa;
+    long long numero = 0;
+    const QString mesa = QStringLiteral("B9");
+    const auto falha = [&](const QString& m) { state.SkipWithError(qPrintable(m + cn.lastError() + rsa.Mensagem())); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool ok = true;
+        {
+            db::Transaccao t(cn);
+            for (int i = 0; i < 10 && ok; ++i)
+                ok = cn.Insert(QStringLiteral("MesaPedidoLinha"), {{QStringLiteral("CodMesa"), mesa}, {QStringLiteral("RefArtLinPM"), QStringLiteral("P%1").arg(i)},
+                                                                   {QStringLiteral("QtArtLinPM"), 2.0}, {QStringLiteral("PvpLinPM"), 1.25}}) == 1;
+            ok = ok && t.Commit();
+        }
+        if (!ok) {
+            falha(QStringLiteral("order lines: "));
+            break;
+        }
+        state.ResumeTiming();
+        db::Transaccao t(cn);
+        ++numero;
+        const Currency total(25);
+        ok = cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {numero, e->nua}) == 1;
+        const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FB FB/%1;25.00;").arg(numero));
+        const long long id = ok && !sig.isEmpty() ? cn.InsertIdentity(
+            QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+            {{QStringLiteral("IdTipoDoc"), e->nua}, {QStringLiteral("NumDocumento"), numero}, {QStringLiteral("DataEmiDocumento"), QStringLiteral("2024-05-02")},
+             {QStringLiteral("IdEntidade"), e->cliente}, {QStringLiteral("NomeCliente"), QStringLiteral("Consumidor final")},
+             {QStringLiteral("TotDoc"), QVariant::fromValue(total)}, {QStringLiteral("SAFT_Assinatura"), sig}}) : 0;
+        ok = id > 0;
+        for (int i = 0; i < 10 && ok; ++i) {
+            const qint32 produto = e->produtos[size_t(i)];
+            const QVariant valor = QVariant::fromValue(Currency::fromRaw(25000));
+            ok = cn.Insert(QStringLiteral("LinhaDocumento"),
+                           {{QStringLiteral("IdDocumento"), id}, {QStringLiteral("NumLinhaDoc"), i + 1}, {QStringLiteral("IdProduto"), produto},
+                            {QStringLiteral("RefProduto"), QStringLiteral("P%1").arg(i)}, {QStringLiteral("QuantLinhaDoc"), 2.0},
+                            {QStringLiteral("PvpLinhaDoc"), QVariant::fromValue(Currency::fromRaw(12500))}, {QStringLiteral("LiquidoLinhaDoc"), valor}}) == 1
+                 && cn.Execute(QStringLiteral("UPDATE Produto SET QtStockProduto = QtStockProduto - 2, AcQtVendProduto = AcQtVendProduto + 2, "
+                                              "ValAcVendProduto = ValAcVendProduto + ? WHERE IdProduto = ?"), {valor, produto}) == 1
+                 && cn.Insert(QStringLiteral("Movimento"),
+                              {{QStringLiteral("IdProduto"), produto}, {QStringLiteral("IdEntidade"), e->cliente}, {QStringLiteral("DataMov"), QStringLiteral("2024-05-02")},
+                               {QStringLiteral("QtOutMov"), 2.0}, {QStringLiteral("ValOutMov"), valor}, {QStringLiteral("IdDocQtMov"), id},
+                               {QStringLiteral("IdDocValMov"), id}}) == 1;
+        }
+        const QVariant v = QVariant::fromValue(total);
+        ok = ok
+             && cn.Insert(QStringLiteral("CCorrente"), {{QStringLiteral("IdEntidade"), e->cliente}, {QStringLiteral("IdDocumento"), id},
+                                                        {QStringLiteral("ValorDebCC"), v}, {QStringLiteral("ValorCreCC"), v},
+                                                        {QStringLiteral("PagoDebCC"), v}, {QStringLiteral("PagoCreCC"), v}}) == 1
+             && cn.Execute(QStringLiteral("UPDATE Cliente SET AcDebitoEntidade = AcDebitoEntidade + ?, AcCreditoEntidade = AcCreditoEntidade + ? "
+                                          "WHERE IdEntidade = ?"), {v, v, e->cliente}) == 1
+             && cn.Insert(QStringLiteral("MovimentoContaB"), {{QStringLiteral("IdEntidade"), e->cliente}, {QStringLiteral("IdDocTes"), id},
+                                                              {QStringLiteral("IdSessao"), e->sessao}, {QStringLiteral("DebMovConta"), v}}) == 1
+             && cn.Execute(QStringLiteral("UPDATE Contabanco SET AcumDebContaB = AcumDebContaB + ? WHERE IdContaB = ?"), {v, e->caixa}) == 1
+             && cn.Execute(QStringLiteral("UPDATE Sessao SET DebitoSessao = DebitoSessao + ? WHERE IdSessao = ?"), {v, e->sessao}) == 1
+             && cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ?"), {mesa}) == 10;
+        if (!ok || !t.Commit()) {
+            falha(QStringLiteral("rows: "));
+            break;
+        }
+    }
+    state.counters["instrucoes"] = 38; // begin, 37 rows' statements; the commit is not counted
+}
+
 void assinatura(benchmark::State& state)
 {
     clsRSACrypto s;
@@ -279,6 +360,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("Checkout/" + n).c_str(), checkout, m.e, false)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("SemStockNemConta/" + n).c_str(), checkout, m.e, true)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("Base/" + n).c_str(), baseVenda, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("BaseCompleta/" + n).c_str(), baseCompleta, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -142,7 +142,7 @@ namespace {
 // prepared it.
 struct Nativa {
     sqlite3_stmt* st = nullptr;
-    QStringList nomes;
+    std::shared_ptr<const Colunas> colunas;
     int preparacao = -1; // the engine's count of preparations when the names were read
     ~Nativa() { sqlite3_finalize(st); }
 };
@@ -151,8 +151,7 @@ struct Nativa {
 // result changes shape is prepared anew, as another query).
 struct Preparada {
     std::unique_ptr<QSqlQuery> q;
-    QStringList nomes;
-    bool lidos = false;
+    std::shared_ptr<const Colunas> colunas; // once read
 };
 } // namespace
 
@@ -283,33 +282,33 @@ struct Connection::Resultado {
     }
     long long numRowsAffected() const { return q ? q->numRowsAffected() : afectadas; }
     QSqlError lastError() const { return q ? q->lastError() : erro; }
-    QStringList nomes() const
+    std::shared_ptr<const Colunas> nomes() const
     {
         QStringList n;
         if (q) {
-            if (preparada && preparada->lidos) return preparada->nomes;
+            if (preparada && preparada->colunas) return preparada->colunas;
             const QSqlRecord rec = q->record();
             for (int i = 0; i < rec.count(); ++i) n << rec.fieldName(i);
-            if (preparada) {
-                preparada->nomes = n;
-                preparada->lidos = true;
-            }
-        } else if (st) {
-            const int preparacao = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
-            if (guardada && guardada->preparacao == preparacao) return guardada->nomes;
-            const int c = sqlite3_column_count(st);
-            n.reserve(c);
-            for (int i = 0; i < c; ++i) {
-                QString nome(reinterpret_cast<const QChar*>(sqlite3_column_name16(st, i)));
-                if (nome.contains(u'"')) nome.remove(u'"');
-                n << nome;
-            }
-            if (guardada) {
-                guardada->nomes = n;
-                guardada->preparacao = preparacao;
-            }
+            auto c = std::make_shared<const Colunas>(std::move(n));
+            if (preparada) preparada->colunas = c;
+            return c;
         }
-        return n;
+        if (!st) return std::make_shared<const Colunas>(QStringList());
+        const int preparacao = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (guardada && guardada->colunas && guardada->preparacao == preparacao) return guardada->colunas;
+        const int c = sqlite3_column_count(st);
+        n.reserve(c);
+        for (int i = 0; i < c; ++i) {
+            QString nome(reinterpret_cast<const QChar*>(sqlite3_column_name16(st, i)));
+            if (nome.contains(u'"')) nome.remove(u'"');
+            n << nome;
+        }
+        auto colunas = std::make_shared<const Colunas>(std::move(n));
+        if (guardada) {
+            guardada->colunas = colunas;
+            guardada->preparacao = preparacao;
+        }
+        return colunas;
     }
     int colunas() const { return q ? q->record().count() : st ? sqlite3_column_count(st) : 0; }
     QVariant value(int i) const
@@ -384,6 +383,7 @@ bool Connection::Open(const QString& connectionString)
             lastError_ = erro;
             return false;
         }
+        sqlite::configuraMotor();
         db_.setDatabaseName(params_.file);
         // From the first statement on: even reading the journal mode may meet another writer.
         QString opcoes = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs());
@@ -813,8 +813,8 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
         rs.error_ = lastError_;
         return rs;
     }
-    rs.names_ = e.nomes();
-    const int n = int(rs.names_.size());
+    rs.cols_ = e.nomes();
+    const int n = rs.FieldCount();
     while (e.next()) {
         std::vector<QVariant> row;
         row.reserve(n);

@@ -3,34 +3,41 @@
 
 namespace db {
 
-int Recordset::FieldIndex(const QString& name) const
+size_t qHash(Colunas::Chave c, size_t seed) noexcept
 {
-    if (names_.size() <= 8) {
-        for (int i = 0; i < names_.size(); ++i)
-            if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    // Folded as QString's case-insensitive compare folds, without making a folded copy; mixed
+    // well, as the table's probing compares names until it meets the one asked.
+    quint64 h = 14695981039346656037ull ^ seed;
+    for (const QChar ch : c.nome) {
+        const char16_t u = ch.unicode();
+        h = (h ^ (u < 0x80 ? char16_t(u >= u'A' && u <= u'Z' ? u + 32 : u) : ch.toCaseFolded().unicode())) * 1099511628211ull;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return size_t(h);
+}
+
+int Colunas::indice(QStringView nome) const
+{
+    if (nomes_.size() <= 8) {
+        for (int i = 0; i < nomes_.size(); ++i)
+            if (QStringView(nomes_[i]).compare(nome, Qt::CaseInsensitive) == 0) return i;
         return -1;
     }
-    if (indices_.isEmpty()) {
-        // Each name case-folded (the first of equal names wins), and as written when it is
-        // that first one.
-        indices_.reserve(names_.size());
-        exactos_.reserve(names_.size());
-        for (int i = 0; i < names_.size(); ++i) {
-            QString dobrado = names_[i].toCaseFolded();
-            if (indices_.contains(dobrado)) continue;
-            indices_.insert(std::move(dobrado), i);
-            exactos_.insert(names_[i], i);
-        }
-    }
-    // Mostly asked as written: no folding then.
-    const auto exacto = exactos_.constFind(name);
-    if (exacto != exactos_.cend()) return exacto.value();
-    return indices_.value(name.toCaseFolded(), -1);
+    std::call_once(feito_, [this] {
+        indices_.reserve(nomes_.size());
+        for (int i = 0; i < nomes_.size(); ++i)
+            if (!indices_.contains(Chave{nomes_[i]})) indices_.insert(Chave{nomes_[i]}, i);
+    });
+    return indices_.value(Chave{nome}, -1);
 }
+
+int Recordset::FieldIndex(const QString& name) const { return cols_ ? cols_->indice(name) : -1; }
 
 QVariant Recordset::Value(int index) const
 {
-    if (pos_ < 0 || pos_ >= (long long)rows_.size() || index < 0 || index >= names_.size()) return {};
+    if (pos_ < 0 || pos_ >= (long long)rows_.size() || index < 0 || index >= FieldCount()) return {};
     return rows_[size_t(pos_)][size_t(index)];
 }
 

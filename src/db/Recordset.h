@@ -6,11 +6,40 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace db {
 
 class Connection;
+
+// The column names of a result, found by name without regard to case. A kept statement
+// holds one for all its results, so a wide row's look-up table is made once per statement,
+// not once per query.
+class Colunas {
+public:
+    explicit Colunas(QStringList nomes) : nomes_(std::move(nomes)) {}
+    Colunas(const Colunas&) = delete;
+    Colunas& operator=(const Colunas&) = delete;
+    const QStringList& nomes() const { return nomes_; }
+    int indice(QStringView nome) const; // the first of equal names; -1 when absent
+
+    // A name as a hash key that ignores case.
+    struct Chave {
+        QStringView nome;
+        friend bool operator==(Chave a, Chave b)
+        {
+            return a.nome.size() == b.nome.size() && (a.nome == b.nome || a.nome.compare(b.nome, Qt::CaseInsensitive) == 0);
+        }
+        friend size_t qHash(Chave c, size_t seed) noexcept;
+    };
+
+private:
+    QStringList nomes_;
+    mutable std::once_flag feito_;
+    mutable QHash<Chave, int> indices_; // wide rows only; keys view nomes_
+};
 
 // The rows of one query, read whole, with a current row (ADO style: EOF, MoveNext...).
 // Field names are matched without regard to case. Typed readers follow the classic
@@ -33,8 +62,8 @@ public:
     void MoveLast() { pos_ = rows_.empty() ? 0 : rows_.size() - 1; }
     void Move(int row) { pos_ = row; }
 
-    int FieldCount() const { return int(names_.size()); }
-    QString FieldName(int i) const { return names_.value(i); }
+    int FieldCount() const { return cols_ ? int(cols_->nomes().size()) : 0; }
+    QString FieldName(int i) const { return cols_ ? cols_->nomes().value(i) : QString(); }
     int FieldIndex(const QString& name) const; // -1 when absent
     bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
 
@@ -57,7 +86,7 @@ public:
     {
         Recordset r;
         r.ok_ = true;
-        r.names_ = campos;
+        r.cols_ = std::make_shared<const Colunas>(campos);
         r.rows_ = std::move(linhas);
         return r;
     }
@@ -70,12 +99,7 @@ private:
     friend class Connection;
     bool ok_ = false;
     QString error_;
-    QStringList names_;
-    // Wide rows are read by name many times (made on the first look-up): each name as
-    // written to its index when it is the first of its case-folded equals, and the
-    // case-folded names to their first index.
-    mutable QHash<QString, int> exactos_;
-    mutable QHash<QString, int> indices_;
+    std::shared_ptr<const Colunas> cols_;
     std::vector<std::vector<QVariant>> rows_;
     long long pos_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sqlite3.h>
 #include <string>
 
@@ -328,6 +329,17 @@ bool regista(sqlite3* h, QString* error)
 }
 
 } // namespace
+
+void configuraMotor()
+{
+    static std::once_flag feito;
+    std::call_once(feito, [] {
+        // No up-front block of page buffers for each page cache: the engine opens a cache for
+        // every temporary table a statement needs (IN lists, materialised subqueries) and a
+        // block of twenty pages a time made the allocator grow and shrink the heap at each.
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    });
+}
 
 bool preparaLigacao(QSqlDatabase& db, int busyTimeoutMs, QString* error)
 {

@@ -17,6 +17,8 @@ struct sqlite3;
 // A plain sqlite3 shell has none of this: there NOCASE and LIKE fold only A-Z.
 namespace db::sqlite {
 
+// Engine-wide settings, before the first connection of the process opens (later, nothing).
+void configuraMotor();
 // Registers the functions and the busy timeout on the open connection. False with error.
 bool preparaLigacao(QSqlDatabase& db, int busyTimeoutMs, QString* error);
 // True when the connection holds no open transaction (SQLite ends it itself on some errors).
