@@ -320,10 +320,8 @@ struct Connection::Resultado {
         case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
         case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
         case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-        default: {
-            const void* t = sqlite3_column_text16(st, i);
-            return QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar)));
-        }
+        default: // stored as UTF-8: converted once here, not by the engine into a buffer of its own first
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
         }
     }
 };
