@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Relogio.h"
 
 #include <QDate>
 #include <QString>
@@ -17,7 +18,7 @@ inline QString texto(const QString& t, int n = -1)
 }
 
 // A date as stored ('yyyy-MM-dd' text).
-inline QString data(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+inline QString data(const QDate& d) { return platform::DataIso(d); }
 
 // A debit, credit or last value held as a double, as the four-decimal amount that is stored
 // (nearest, ties to even).

@@ -7,6 +7,7 @@
 #include "db/RotinasSQL.h"
 #include "platform/Val.h"
 #include "users/cls2004UserFact.h"
+#include "platform/Relogio.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -301,7 +302,7 @@ int32_t clsContaCorrente::RegistarNovaLetra(clsPagamento& pag, int32_t idCC, dou
     try {
         db::Connection& c = cn();
         const clsDadosTes& d = pag.Dados();
-        const QString hoje = tesouraria::data(QDate::currentDate());
+        const QString hoje = tesouraria::data(platform::Hoje());
         const long long id = c.InsertIdentity(
             QStringLiteral("Letra"), QStringLiteral("IdLetra"),
             {{QStringLiteral("TipoLetra"), tipoEntidade - 1},

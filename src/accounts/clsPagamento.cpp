@@ -4,6 +4,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Val.h"
+#include "platform/Relogio.h"
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ QDate clsPagamento::dataTrabalho()
         } catch (...) { // an unreadable session: today, as with none open
         }
     }
-    return QDate::currentDate();
+    return platform::Hoje();
 }
 
 clsPagamento::clsPagamento() { linhas_.push_back(novaLinha()); }

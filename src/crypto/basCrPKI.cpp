@@ -73,9 +73,12 @@ QString pemDe(EVP_PKEY* k, bool privada)
 }
 } // namespace
 
-QString LerChavePrivada(const QString& ficheiro, const QString& frase)
+QByteArray LerFicheiroChave(const QString& ficheiro) { return lerFicheiro(ficheiro); }
+
+QString LerChavePrivada(const QString& ficheiro, const QString& frase) { return ChavePrivadaDePem(lerFicheiro(ficheiro), frase); }
+
+QString ChavePrivadaDePem(const QByteArray& pem, const QString& frase)
 {
-    const QByteArray pem = lerFicheiro(ficheiro);
     if (pem.isEmpty()) return {};
     BIO* in = BIO_new_mem_buf(pem.constData(), int(pem.size()));
     QByteArray f = frase.toUtf8();

@@ -14,5 +14,9 @@ QString HexDeBase64(const QString& b64);
 QString UltimoErroPKI();
 // The key as unenciphered PEM text; empty on failure (missing file, wrong pass phrase).
 QString LerChavePrivada(const QString& ficheiro, const QString& frase);
+// The two halves of LerChavePrivada: the file's bytes (empty on failure, the reason in the
+// error queue) and the key text of such bytes.
+QByteArray LerFicheiroChave(const QString& ficheiro);
+QString ChavePrivadaDePem(const QByteArray& pem, const QString& frase);
 QString LerChavePublica(const QString& ficheiro);
 }

@@ -7,7 +7,13 @@
 #include "platform/TextFile.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QMutex>
+#include <algorithm>
+#include <ctime>
+#include <map>
 #include <memory>
+#include <sys/stat.h>
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
@@ -45,6 +51,149 @@ PKey chaveDe(const QString& pem, bool privada)
 std::shared_ptr<EVP_PKEY> chaveGuardada(const QString& pem, bool privada)
 {
     return std::shared_ptr<EVP_PKEY>(chaveDe(pem, privada).release(), PKeyFree());
+}
+
+// The library's own key test (the RSA_CheckKey of the private or public key).
+bool chaveConsistente(EVP_PKEY* k, bool privada)
+{
+    Ctx ctx(k ? EVP_PKEY_CTX_new(k, nullptr) : nullptr);
+    const bool valida = ctx && EVP_PKEY_get_base_id(k) == EVP_PKEY_RSA
+                     && (privada ? EVP_PKEY_private_check(ctx.get()) == 1 : EVP_PKEY_public_check(ctx.get()) == 1);
+    ERR_clear_error();
+    return valida;
+}
+
+// Private keys already read, parsed and tested, per key file, shared by the signers of the
+// process: reading the enciphered file, deciphering it and testing the key cost far more than
+// the signature. An entry serves while the file is the one it was read from (same device,
+// inode, size and change times) and the pass phrase the same; a file changed within the
+// file system's time resolution of its reading is compared byte by byte until it is older.
+// Only keys that passed the key test are kept, so every failure is met again as before.
+struct IdFicheiro {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t tamanho = 0;
+    timespec mtime{}, ctime{};
+    bool operator==(const IdFicheiro& o) const
+    {
+        return dev == o.dev && ino == o.ino && tamanho == o.tamanho && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec
+            && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+struct ChaveLida {
+    IdFicheiro id;
+    QByteArray conteudo;   // the file's bytes
+    QByteArray frase;      // digest of the pass phrase it was deciphered with
+    bool firme = false;    // the file was old at reading: its identity alone vouches for it
+    QString texto;
+    std::shared_ptr<EVP_PKEY> chave;
+    quint32 codigo = 0;
+    std::shared_ptr<const EVP_PKEY_CTX> modelo; // ready for signing; null when it cannot be made
+};
+
+// A signing context of the key: PKCS#1 v1.5 padding of a SHA-1 digest.
+Ctx contextoAssinatura(EVP_PKEY* k)
+{
+    Ctx ctx(EVP_PKEY_CTX_new(k, nullptr));
+    if (!ctx || EVP_PKEY_sign_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0
+        || EVP_PKEY_CTX_set_signature_md(ctx.get(), EVP_sha1()) <= 0)
+        return nullptr;
+    return ctx;
+}
+
+// Identity of the file and whether it is old enough (by the clock now) for a later change to
+// show in its change time.
+bool idDe(const QString& caminho, IdFicheiro& id, bool& antigo)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(caminho).constData(), &st) != 0) return false;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.tamanho = st.st_size;
+    id.mtime = st.st_mtim;
+    id.ctime = st.st_ctim;
+    timespec agora{};
+    clock_gettime(CLOCK_REALTIME, &agora);
+    const time_t ultima = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
+    antigo = ultima + 2 < agora.tv_sec;
+    return true;
+}
+
+QByteArray resumoFrase(const QString& frase) { return QCryptographicHash::hash(frase.toUtf8(), QCryptographicHash::Sha256); }
+
+class ChavesLidas {
+public:
+    std::shared_ptr<const ChaveLida> procura(const QString& caminho) const
+    {
+        const QMutexLocker l(&m_);
+        const auto it = chaves_.find(caminho);
+        return it == chaves_.end() ? nullptr : it->second;
+    }
+    void guarda(const QString& caminho, std::shared_ptr<const ChaveLida> c)
+    {
+        const QMutexLocker l(&m_);
+        chaves_[caminho] = std::move(c);
+    }
+
+private:
+    mutable QMutex m_;
+    std::map<QString, std::shared_ptr<const ChaveLida>> chaves_;
+};
+
+// Never destroyed: the keys would be freed after the crypto library's own clean-up at exit.
+ChavesLidas& chavesLidas()
+{
+    static ChavesLidas* c = new ChavesLidas;
+    return *c;
+}
+
+// The private key of the file, read (or found already read) and tested; the failure's
+// message otherwise, as the reading and the key test give it.
+std::shared_ptr<const ChaveLida> chavePrivadaDe(const QString& caminho, const QString& frase, QString& erro)
+{
+    IdFicheiro id;
+    bool antigo = false;
+    const bool temId = idDe(caminho, id, antigo);
+    const QByteArray resumo = resumoFrase(frase);
+    std::shared_ptr<const ChaveLida> guardada = temId ? chavesLidas().procura(caminho) : nullptr;
+    if (guardada && (!(guardada->id == id) || guardada->frase != resumo)) guardada = nullptr;
+    if (guardada && guardada->firme) return guardada;
+
+    // Read before the identity is trusted: a change after the stat above gives the file
+    // another change time, so the entry made from these bytes never serves it.
+    const QByteArray conteudo = basCrPKI::LerFicheiroChave(caminho);
+    if (guardada && !conteudo.isEmpty() && conteudo == guardada->conteudo) {
+        if (antigo) {
+            auto firme = std::make_shared<ChaveLida>(*guardada);
+            firme->firme = true;
+            chavesLidas().guarda(caminho, firme);
+        }
+        return guardada;
+    }
+    const QString texto = basCrPKI::ChavePrivadaDePem(conteudo, frase);
+    if (texto.trimmed().isEmpty()) {
+        erro = QStringLiteral("RSA: Falha na Leitura da Chave(") + basCrPKI::UltimoErroPKI() + u')';
+        return nullptr;
+    }
+    auto lida = std::make_shared<ChaveLida>();
+    lida->texto = texto;
+    lida->chave = chaveGuardada(texto, true);
+    if (!chaveConsistente(lida->chave.get(), true)) {
+        erro = QStringLiteral("Chave privada inválida.");
+        return nullptr;
+    }
+    lida->codigo = codigoDe(lida->chave.get());
+    lida->modelo = std::shared_ptr<const EVP_PKEY_CTX>(contextoAssinatura(lida->chave.get()).release(), CtxFree());
+    ERR_clear_error();
+    if (temId) {
+        lida->id = id;
+        lida->conteudo = conteudo;
+        lida->frase = resumo;
+        lida->firme = antigo;
+        chavesLidas().guarda(caminho, lida);
+    }
+    return lida;
 }
 } // namespace
 
@@ -106,11 +255,7 @@ QString clsRSACrypto::GeraSHA1(const QString& Msg)
 
 bool clsRSACrypto::testaChave(EVP_PKEY* k, bool privada, QString& erro) const
 {
-    Ctx ctx(k ? EVP_PKEY_CTX_new(k, nullptr) : nullptr);
-    const bool valida = ctx && EVP_PKEY_get_base_id(k) == EVP_PKEY_RSA
-                     && (privada ? EVP_PKEY_private_check(ctx.get()) == 1 : EVP_PKEY_public_check(ctx.get()) == 1);
-    ERR_clear_error();
-    if (!valida) {
+    if (!chaveConsistente(k, privada)) {
         erro = privada ? QStringLiteral("Chave privada inválida.") : QStringLiteral("Chave publica inválida.");
         return false;
     }
@@ -121,20 +266,32 @@ bool clsRSACrypto::testaChave(EVP_PKEY* k, bool privada, QString& erro) const
     return true;
 }
 
+// The hash code test of the held private key (it passed the key test when it was read, and a
+// key in memory does not change; the expected code may have).
+bool clsRSACrypto::codigoPrivadaValido()
+{
+    if (codigoEsperado_ != 0 && codigoPrivada_ == codigoEsperado_) return true;
+    mensagem_ = QStringLiteral("ID de controlo da Chave privada é inválido.");
+    return false;
+}
+
 bool clsRSACrypto::ValidarPrivateKey()
 {
     ERR_clear_error();
-    textoPrivada_ = basCrPKI::LerChavePrivada(caminhoPrivada_, frase_);
-    if (textoPrivada_.trimmed().isEmpty()) {
-        mensagem_ = QStringLiteral("RSA: Falha na Leitura da Chave(") + basCrPKI::UltimoErroPKI() + u')';
-        return false;
-    }
-    chavePrivada_ = chaveGuardada(textoPrivada_, true);
     QString erro;
-    if (!testaChave(chavePrivada_.get(), true, erro)) {
+    const std::shared_ptr<const ChaveLida> lida = chavePrivadaDe(caminhoPrivada_, frase_, erro);
+    if (!lida) {
+        textoPrivada_.clear();
+        chavePrivada_.reset();
+        modeloAssinatura_.reset();
         mensagem_ = erro;
         return false;
     }
+    textoPrivada_ = lida->texto;
+    chavePrivada_ = lida->chave;
+    codigoPrivada_ = lida->codigo;
+    modeloAssinatura_ = lida->modelo;
+    if (!codigoPrivadaValido()) return false;
     mensagem_ = QStringLiteral("Private Key is Ok.");
     return true;
 }
@@ -164,17 +321,16 @@ QString clsRSACrypto::AssinaturaRSA(const QString& sDados)
         if (!privadaValida_) return {};
     }
     // The held key is tested again before each use, without reading or parsing it again.
-    QString erro;
-    if (!testaChave(chavePrivada_.get(), true, erro)) {
-        mensagem_ = erro;
+    if (!codigoPrivadaValido()) {
         privadaValida_ = false;
         return {};
     }
     const QByteArray digest = basCrPKI::BytesDeHex(GeraSHA1(sDados));
     if (digest.size() != 20) return {};
-    Ctx ctx(EVP_PKEY_CTX_new(chavePrivada_.get(), nullptr));
-    if (!ctx || EVP_PKEY_sign_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0
-        || EVP_PKEY_CTX_set_signature_md(ctx.get(), EVP_sha1()) <= 0) {
+    // A copy of the key's ready context spares fetching the algorithms at each signature.
+    Ctx ctx(modeloAssinatura_ ? EVP_PKEY_CTX_dup(modeloAssinatura_.get()) : nullptr);
+    if (!ctx) ctx = contextoAssinatura(chavePrivada_.get());
+    if (!ctx) {
         mensagem_ = QStringLiteral("ENC.RSA:") + basCrPKI::UltimoErroPKI();
         return {};
     }

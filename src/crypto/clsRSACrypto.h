@@ -3,12 +3,14 @@
 #include <memory>
 
 struct evp_pkey_st;
+struct evp_pkey_ctx_st;
 
 // Signs texts with the company's RSA private key (RSASSA-PKCS1-v1_5 over SHA-1, base64)
 // and decodes the digest a signature carries with the public key. Keys: "mykeyEnc.pem"
 // (enciphered under a pass phrase) and "mykeyPU.pem" in the program folder. The pass phrase
 // and the expected key hash code are installation settings (see DefinicoesAssinatura), never
-// built in. Empty results on failure, with the reason in Mensagem. One thread per signer.
+// built in. Empty results on failure, with the reason in Mensagem. One thread per signer;
+// signers of several threads share the private keys already read (see ValidarPrivateKey).
 class clsRSACrypto {
 public:
     clsRSACrypto();
@@ -34,15 +36,21 @@ public:
 
 private:
     bool testaChave(evp_pkey_st* chave, bool privada, QString& erro) const;
+    bool codigoPrivadaValido();
 
     QString mensagem_;
     QString caminhoPrivada_;
     QString caminhoPublica_;
     QString textoPrivada_;
     QString textoPublica_;
-    // The keys as read, held so that a signature tests and uses them without parsing the
-    // PEM text again.
+    // The keys as read, held so that a signature uses them without parsing the PEM text
+    // again. The private key is only held once it passed the key test; its hash code is kept
+    // beside it for the test of each signature.
     std::shared_ptr<evp_pkey_st> chavePrivada_;
+    quint32 codigoPrivada_ = 0;
+    // A context of the private key ready for signing, copied for each signature (read-only,
+    // shared with the other signers of the key).
+    std::shared_ptr<const evp_pkey_ctx_st> modeloAssinatura_;
     std::shared_ptr<evp_pkey_st> chavePublica_;
     bool privadaValida_ = false;
     bool publicaValida_ = false;

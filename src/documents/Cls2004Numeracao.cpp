@@ -10,6 +10,7 @@
 #include "platform/Val.h"
 #include "platform/VbError.h"
 #include "users/cls2004UserFact.h"
+#include "platform/Relogio.h"
 
 #include <cmath>
 #include <limits>
@@ -21,7 +22,7 @@ const QString kSemLigacao = QStringLiteral("Ligação à base de dados não foi 
 
 [[noreturn]] void foraDosLimites() { throw platform::VbError(9, QStringLiteral("Subscript out of range")); }
 
-QString dataSql(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString dataSql(const QDate& d) { return platform::DataIso(d); }
 
 // A failed read of one column of the type row (missing column, value out of range, text
 // that does not convert).
@@ -722,7 +723,7 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
     try { // Group 18: signature date.
         m_DataDigitalSign = L.aparado("DtSignTipoDoc");
     } catch (...) {
-        m_DataDigitalSign = dataSql(QDate::currentDate());
+        m_DataDigitalSign = dataSql(platform::Hoje());
         ++leiturasExtra_;
     }
     try { // Group 19: e-mail and tax-authority series.
@@ -922,7 +923,7 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
 
 bool Cls2004Numeracao::CarregaNumeroEntidade()
 {
-    const QString hoje = dataSql(QDate::currentDate());
+    const QString hoje = dataSql(platform::Hoje());
     try {
         const QVariantList chave{m_IdTipoDoc, m_EntidadeID, m_TipoEntidade};
         const db::Recordset rs = adoNum_->Query(
@@ -960,7 +961,7 @@ bool Cls2004Numeracao::CarregaNumeroEntidade()
 
 bool Cls2004Numeracao::CarregaNumeroMes(const QDate& data)
 {
-    const QString hoje = dataSql(QDate::currentDate());
+    const QString hoje = dataSql(platform::Hoje());
     try {
         m_AnoMesNumGerado = data.year() * 100 + data.month();
         const QVariantList chave{m_IdTipoDoc, m_AnoMesNumGerado};

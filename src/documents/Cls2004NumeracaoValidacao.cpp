@@ -8,9 +8,10 @@
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 #include "platform/VbError.h"
+#include "platform/Relogio.h"
 
 namespace {
-QString validacaoDataSql(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString validacaoDataSql(const QDate& d) { return platform::DataIso(d); }
 
 // Year x 100 + month of a 'yyyy-MM-dd' date column, in portable SQL.
 QString anoMesDe(const db::cls2004MotorSQL& m, const QString& coluna)

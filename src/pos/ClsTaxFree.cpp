@@ -5,6 +5,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "pos/clsSessao.h"
+#include "platform/Relogio.h"
 
 #include <stdexcept>
 
@@ -39,7 +40,7 @@ Currency totalConta(db::Connection& cn, const QString& literalMesa, int casas)
 QDate ClsTaxFree::DataTrabalho()
 {
     const clsSessao& s = sessao();
-    return s.SessaoPrincipalID > 0 && s.SessaoData.isValid() ? s.SessaoData : QDate::currentDate();
+    return s.SessaoPrincipalID > 0 && s.SessaoData.isValid() ? s.SessaoData : platform::Hoje();
 }
 
 void ClsTaxFree::ClearALL()

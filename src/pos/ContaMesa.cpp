@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "platform/Relogio.h"
 
 #include <QDateTime>
 
@@ -48,7 +49,9 @@ int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaC
     }
     const int16_t status = (l.local1 != 0 || l.local2 != 0) ? 1 : -1;
     if (estado) *estado = status;
-    const QDateTime agora = QDateTime::currentDateTime();
+    QDate hoje;
+    QTime agora;
+    platform::AgoraLocal(hoje, agora);
     // One statement that hands back its own key: a line another sale point adds to the same
     // account at the same moment can never be taken for this one.
     const long long id = cn.InsertIdentity(
@@ -75,9 +78,9 @@ int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaC
          {QStringLiteral("CodIIvaPM"), textoColuna(l.codIsencao)},
          {QStringLiteral("IdDoc"), l.idDoc},
          {QStringLiteral("IdLinha"), l.idLinha},
-         {QStringLiteral("Registo"), agora.toString(QStringLiteral("HH:mm"))},
+         {QStringLiteral("Registo"), platform::HoraMinutos(agora)},
          {QStringLiteral("ControloUser"), textoColuna(utilizador)},
-         {QStringLiteral("ControloData"), agora.date().toString(QStringLiteral("yyyy-MM-dd"))}});
+         {QStringLiteral("ControloData"), platform::DataIso(hoje)}});
     if (id < 0) cn.throwLastError();
     return int32_t(id);
 }

@@ -13,6 +13,7 @@
 #include "pos/clsMesas.h"
 #include "pos/clsSessao.h"
 #include "print/RotinasImpressao.h"
+#include "platform/Relogio.h"
 
 #include <QTime>
 
@@ -327,7 +328,7 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
             o.Descarga = docEmUso.TextoDefault(4);
             o.Expedicao = docEmUso.TextoDefault(5);
             o.DataDisp = o.DataCarga = sessao->SessaoData;
-            o.HoraCarga = Brel2004Rotinas::SomaMinutos(QTime::currentTime().toString(QStringLiteral("HH:mm")), p.TempoEnvioAT());
+            o.HoraCarga = Brel2004Rotinas::SomaMinutos(platform::HoraMinutos(platform::HoraAgora()), p.TempoEnvioAT());
             o.Serie.clear();
             o.Numero = 0;
             o.Recupera = docEmUso.UsoSaftDoc() == 1 || docEmUso.UsoSaftDoc() == 2;

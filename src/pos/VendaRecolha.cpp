@@ -23,6 +23,7 @@
 #include "documents/clsProcessa.h"
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
+#include "platform/Relogio.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -98,7 +99,7 @@ QString descricaoErro(const std::exception& e) { return QString::fromStdString(e
 } // namespace
 
 VendaRecolha::VendaRecolha()
-    : horaActual([] { return QTime::currentTime().toString(QStringLiteral("HH:mm")); }),
+    : horaActual([] { return platform::HoraMinutos(platform::HoraAgora()); }),
       moveStock_(std::make_unique<clsMoveStock>()),
       processa_(std::make_unique<clsProcessa>()),
       contaCorrente_(std::make_unique<clsContaCorrente>())
@@ -119,7 +120,7 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
     bool activa = false;
     bool ok = false;
 
-    mDataDocumento = sessao ? sessao->SessaoData : QDate::currentDate();
+    mDataDocumento = sessao ? sessao->SessaoData : platform::Hoje();
     // A number another sale point took first (between reading the counter and moving it) is
     // no failure of this sale: nothing was written yet, so the save starts again, a few times.
     for (int tentativa = 1;; ++tentativa) {
@@ -252,7 +253,7 @@ bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency t
     clsPagamento pag;
     pag.ClearPag();
     std::unique_ptr<clsTipoMov> tipoMov;
-    const QString hora = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+    const QString hora = platform::HoraMinutos(platform::HoraAgora());
     for (int n = 1; n <= pagamentos.CountPag(); ++n) {
         if (!tipoMov) {
             tipoMov = std::make_unique<clsTipoMov>();
@@ -366,7 +367,7 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
 
         mNumeroDocumento = t.NumeroGerado();
         const QString txtNum = Cls2004Numeracao::FormatarNumero(mNumeroDocumento, t.FormatoDoc()).left(50);
-        const QDate hoje = QDate::currentDate();
+        const QDate hoje = platform::Hoje();
         const clsFichaEntidade& f = mFichaDocumento;
         const QString pais = f.mCodigoPais.isEmpty() ? QStringLiteral("PT") : f.mCodigoPais;
 
@@ -495,7 +496,7 @@ bool VendaRecolha::InserirLinhasDocumento(bool emissaoConta, Currency& totalGrav
         int escritas = 0;
         const Cls2004Numeracao& t = tipo();
         const QDate limite = t.OperacaoStock() == 12 ? descricoes.DataEntrega : mDataDocumento;
-        const QDate hoje = QDate::currentDate();
+        const QDate hoje = platform::Hoje();
         const qint32 docTrans = sessao ? sessao->DocTransID : 0;
         for (size_t i = 0; i < mMatrizLinhas.size(); ++i) {
             const LinhaVenda& l = mMatrizLinhas[i];

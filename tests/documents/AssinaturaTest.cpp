@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 using kvtest::openssl;
@@ -96,6 +99,71 @@ TEST_F(RSATest, KeyFailuresGiveMessagesNotSignatures)
     garbage.close();
     EXPECT_EQ(missing.DescodificarAssinatura("AAAA"), "");
     EXPECT_TRUE(missing.Mensagem().startsWith("RSA: Falha na Leitura da Chave Publica("));
+}
+
+// Signers share the private key once read; a key file replaced (even at once, in place, with
+// a file of the same size) is read again by the next signer, and a broken one still fails.
+TEST_F(RSATest, ReplacedOrBrokenKeyFileIsReadAgain)
+{
+    QTemporaryDir d, novo;
+    ASSERT_TRUE(QFile::copy(dir->path() + "/mykeyEnc.pem", d.path() + "/mykeyEnc.pem"));
+    ASSERT_TRUE(QFile::copy(dir->path() + "/mykeyPU.pem", d.path() + "/mykeyPU.pem"));
+    ASSERT_TRUE(makeKeys(novo.path(), "frase certa"));
+    const quint32 codigoNovo = clsRSACrypto::CodigoChave(readAll(novo.path() + "/mykeyPU.pem"));
+    auto substitui = [&](const QByteArray& bytes) {
+        QFile f(d.path() + "/mykeyEnc.pem");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    auto assina = [&](quint32 codigo, QString* msg = nullptr) {
+        clsRSACrypto s = signer(d.path(), "frase certa");
+        s.setCodigoChave(codigo);
+        const QString a = s.AssinaturaRSA("texto");
+        if (msg) *msg = s.Mensagem();
+        return a;
+    };
+    clsRSACrypto antigo = signer(dir->path(), "frase certa"), verificaNovo = signer(novo.path(), "frase certa");
+    const quint32 codigoAntigo = clsRSACrypto::CodigoChave(readAll(dir->path() + "/mykeyPU.pem"));
+    const QString primeira = assina(codigoAntigo);
+    ASSERT_EQ(antigo.DescodificarAssinatura(primeira), antigo.GeraSHA1("texto"));
+    EXPECT_EQ(assina(codigoAntigo), primeira);
+    EXPECT_EQ(signer(d.path(), "frase errada").AssinaturaRSA("texto"), "");
+
+    QString msg;
+    substitui(readAll(novo.path() + "/mykeyEnc.pem").toLatin1());
+    EXPECT_EQ(assina(codigoAntigo, &msg), "");
+    EXPECT_EQ(msg, "ID de controlo da Chave privada é inválido.");
+    const QString segunda = assina(codigoNovo, &msg);
+    ASSERT_EQ(segunda.size(), 172) << msg.toStdString();
+    EXPECT_EQ(verificaNovo.DescodificarAssinatura(segunda), verificaNovo.GeraSHA1("texto"));
+
+    // Broken, with the same size (and likely the same times): its bytes tell it apart.
+    QByteArray estragado = readAll(novo.path() + "/mykeyEnc.pem").toLatin1();
+    const qsizetype fim = estragado.indexOf("KEY-----");
+    ASSERT_GT(fim, 0);
+    estragado[fim + 2] = 'X';
+    substitui(estragado);
+    EXPECT_EQ(assina(codigoNovo, &msg), "");
+    EXPECT_TRUE(msg.startsWith("RSA: Falha na Leitura da Chave(")) << msg.toStdString();
+    QFile::remove(d.path() + "/mykeyEnc.pem");
+    EXPECT_EQ(assina(codigoNovo, &msg), "");
+    EXPECT_TRUE(msg.startsWith("RSA: Falha na Leitura da Chave(")) << msg.toStdString();
+}
+
+// Signers of several threads at once (each its own signer, the key read once between them).
+TEST_F(RSATest, SignersOfSeveralThreads)
+{
+    const QString esperado = signer(dir->path(), "frase certa").AssinaturaRSA("texto");
+    ASSERT_EQ(esperado.size(), 172);
+    std::vector<std::thread> fios;
+    std::atomic<int> erros{0};
+    for (int t = 0; t < 4; ++t)
+        fios.emplace_back([&] {
+            for (int n = 0; n < 25; ++n)
+                if (signer(dir->path(), "frase certa").AssinaturaRSA("texto") != esperado) ++erros;
+        });
+    for (auto& f : fios) f.join();
+    EXPECT_EQ(erros.load(), 0);
 }
 
 class CertificarDocTest : public kvtest::DbTest {};
