@@ -140,7 +140,7 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
                 } else {
                     d.QuemUsa = l.iIdDocumento == 0 ? 1 : 0;
                     d.QuemUsaID = l.iIdDocumento == 0 ? IDCC : l.iIdDocumento;
-                    if (!LancarPagamentos(pag, IDCC, l.iIdEntidade, tipo, l.iTipoEntidade)) {
+                    if (!LancarPagamentos(pag, IDCC, l.iIdEntidade, tipo, l.iTipoEntidade, !l.bDocumentoNovo)) {
                         DescErro = tes_.MsgErro;
                         ok = false;
                     } else if (natureza == 1 && (tipo == 3 || tipo == 4)) {
@@ -212,7 +212,7 @@ bool clsContaCorrente::GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdE
 }
 
 bool clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, int32_t idEntidade, int16_t tipoMovCC,
-                                        int16_t tipoEntidade)
+                                        int16_t tipoEntidade, bool limpaSaco)
 {
     db::Connection& c = cn();
     tes_.setAdoCn(&c);
@@ -229,7 +229,7 @@ bool clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, int32_t
                 return false;
             }
         }
-        tes_.EliminarMovimentoSaco(d.QuemUsa, d.QuemUsaID);
+        if (limpaSaco) tes_.EliminarMovimentoSaco(d.QuemUsa, d.QuemUsaID);
         if (d.FazLigacao != 0 && d.MovimentoID > 0) {
             ok = tes_.LigarMovimentoCC(d.MovimentoID, idCC, tipoEntidade, idEntidade);
         } else if (tipoEntidade == 1 || tipoEntidade == 2) {

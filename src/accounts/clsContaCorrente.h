@@ -45,6 +45,7 @@ struct LancamentoCC {
     int32_t iAnoMes = 0;
     int32_t iNumMes = 0;
     QString DataDoc;
+    bool bDocumentoNovo = false;    // the document was made in this transaction: nothing of it is staged
 };
 
 // The current-account poster (table CCorrente): posts a document's entry with the entity's
@@ -118,8 +119,9 @@ public:
 
 private:
     int32_t ProcurarIdCC(int32_t idTipoDoc, int32_t numDoc);
+    // limpaSaco: each line first removes its owner's staged treasury rows.
     bool LancarPagamentos(clsPagamento& DadosTesouraria, int32_t idCC, int32_t idEntidade, int16_t tipoMovCC,
-                          int16_t tipoEntidade);
+                          int16_t tipoEntidade, bool limpaSaco = true);
     bool ActualizarPagoPendente(int32_t id, double debBase, double creBase, double debMd, double creMd, int direccao);
     bool ActualizarRespEntidade(int16_t tipoEntidade, int32_t entidade, double valor, int novaNatureza, bool liquidar,
                                 bool repor);

@@ -78,7 +78,7 @@ bool clsTesouraria::fecha(db::Transaccao& t, const QString& etiqueta)
 }
 
 bool clsTesouraria::ActualizaContaINSERT(int32_t conta, double debito, double credito, const QDate& dataUltMov,
-                                        double valorUltMov, bool pendente)
+                                        double valorUltMov, bool pendente, const std::pair<QString, QVariantList>* junta)
 {
     QString sql = QStringLiteral("UPDATE Contabanco SET UValMovContaB = ?, DtUltMovContaB = ?, ");
     QVariantList v{valor(valorUltMov), data(dataUltMov)};
@@ -98,6 +98,10 @@ bool clsTesouraria::ActualizaContaINSERT(int32_t conta, double debito, double cr
                               " OR ROUND(AcumDebPendente + ?, 4) <= COALESCE(MaxPendContaB, 0)"
                               " OR (ROUND(AcumCrePendente + ?, 4) <= COALESCE(MaxPendContaB, 0) AND CtrCreContaB = 1))");
         v << valor(debito) << valor(credito) << conta << valor(credito) << valor(debito) << valor(credito);
+    }
+    if (junta) {
+        sql = QStringLiteral("WITH j AS (") + junta->first + QStringLiteral(") ") + sql;
+        v = junta->second + v;
     }
     const long long n = cn().Execute(sql, v);
     if (n == 1) return true;
@@ -178,16 +182,18 @@ bool clsTesouraria::InserirMovSimples(const MovTesouraria& m)
         }
         contaInserida_ = m.Conta;
         idInserido_ = int32_t(id);
-        if (!ActualizaContaINSERT(m.Conta, m.Debito, m.Credito, m.DataUltMov, m.ValorUltMov, m.Pendente != 0)) return false;
-        if (m.Sessao > 0) {
-            // The closing balance of a closed session follows; the count of rows is not asked.
-            cn().Exec(QStringLiteral(
-                          "UPDATE Sessao SET CreditoSessao = COALESCE(CreditoSessao, 0) + ?, DebitoSessao = COALESCE(DebitoSessao, 0) + ?,"
-                          " FechoSessao = CASE WHEN COALESCE(StatusSessao, 0) = 0 THEN COALESCE(FechoSessao, 0)"
-                          " ELSE COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) + ? END WHERE IdSessao = ?"),
-                      {valor(m.Credito), valor(m.Debito),
-                       valor(platform::duploParaMoeda(m.Debito) - platform::duploParaMoeda(m.Credito)), m.Sessao});
-        }
+        // The closing balance of a closed session follows; the count of rows is not asked. On
+        // PostgreSQL it rides on the account's update (the two tables do not meet): one round trip.
+        std::pair<QString, QVariantList> sessao;
+        if (m.Sessao > 0)
+            sessao = {QStringLiteral("UPDATE Sessao SET CreditoSessao = COALESCE(CreditoSessao, 0) + ?, DebitoSessao = COALESCE(DebitoSessao, 0) + ?,"
+                                     " FechoSessao = CASE WHEN COALESCE(StatusSessao, 0) = 0 THEN COALESCE(FechoSessao, 0)"
+                                     " ELSE COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) + ? END WHERE IdSessao = ?"),
+                      {valor(m.Credito), valor(m.Debito), valor(platform::duploParaMoeda(m.Debito) - platform::duploParaMoeda(m.Credito)), m.Sessao}};
+        const bool juntas = m.Sessao > 0 && cn().motor().isPostgres();
+        if (!ActualizaContaINSERT(m.Conta, m.Debito, m.Credito, m.DataUltMov, m.ValorUltMov, m.Pendente != 0, juntas ? &sessao : nullptr))
+            return false;
+        if (m.Sessao > 0 && !juntas) cn().Exec(sessao.first, sessao.second);
         return fecha(t, etiqueta);
     } catch (const db::DbError& e) {
         MsgErro = etiqueta + e.description();

@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace db { class Connection; class Transaccao; }
@@ -129,9 +131,11 @@ public:
     // Adds a movement to the account's effective (or pending) totals. Refused (no row changed)
     // when the account is missing, or a credit would take the balance below -MaxSaldoContaB
     // while CtrSaldoContaB is on; a pending movement must also keep the pending totals within
-    // MaxPendContaB while CtrPendContaB is on.
+    // MaxPendContaB while CtrPendContaB is on. junta: another update (its SQL and values) that
+    // runs in the same statement, as its WITH part (PostgreSQL only); the answer stays the
+    // account's.
     bool ActualizaContaINSERT(int32_t conta, double debito, double credito, const QDate& dataUltMov,
-                              double valorUltMov, bool pendente);
+                              double valorUltMov, bool pendente, const std::pair<QString, QVariantList>* junta = nullptr);
     // Takes a removed movement out of the totals; with controlo, a debit may not take the
     // balance below -MaxSaldoContaB.
     bool ActualizaContaDELETE(int32_t conta, double debito, double credito, bool pendente, bool controlo);

@@ -866,7 +866,8 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
             return falha(8, QStringLiteral("Documento com assinatura e com carateres inválidos na série."));
 
         // Issue date against the stored validity of the source row. Inside the caller's
-        // transaction this update also locks the row until commit, so sale points queue here.
+        // transaction this update also locks the row until commit, so sale points queue here,
+        // and hands back the counter and destination of the row it locked.
         const QString d = dataSql(DataDocumento);
         const QString ano = d.left(4);
         const QString v = QStringLiteral("(TpValTipoDoc = 0 OR (TpValTipoDoc = 1 AND DtValTipoDoc >= ?) OR (TpValTipoDoc = 2 AND DtValTipoDoc < ?) OR (TpValTipoDoc = 3 AND %1 = ?))")
@@ -880,7 +881,8 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
         const QVariantList pv{d, d, ano};
         QVariantList p{origem};
         p << pv << pv << d << pv << d << pv << d;
-        if (adoNum_->Exec(sqlData, p) != 1)
+        const db::Recordset rs = adoNum_->Query(sqlData + QStringLiteral(" RETURNING NumUltDoc, DestTipoDoc"), p);
+        if (rs.RecordCount() != 1)
             return falha(7, QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
 
         if (m_TipoEntidade == 1) {
@@ -893,11 +895,6 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
             }
         }
 
-        const db::Recordset rs = adoNum_->Query(
-            QStringLiteral("SELECT NumUltDoc, DestTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {origem});
-        if (rs.Eof())
-            return falha(1, QStringLiteral("TIPO DE Documento NÃO ENCONTRADO.") + QChar(13)
-                                + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 102 )"));
         n = qint32(rs.Long(QStringLiteral("NumUltDoc")) + 1);
         const qint16 destino = qint16(rs.Long(QStringLiteral("DestTipoDoc")));
         // Compare-and-set: only the sale point that still sees n - 1 advances the counter.

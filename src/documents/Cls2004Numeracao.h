@@ -88,7 +88,12 @@ public:
     bool EntidadeValida(qint32 mEntidade);
     bool ValidarNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId);
     bool ValidarDataEmiDocumento(const QDate& DataEmissao, bool DocDeAdiantamento);
-    bool ValorValido(Currency vvalor, bool bParticular, qint32 DocID);
+    // Net totals of a saved document's service lines and other lines (by their product).
+    struct SomasLinhas {
+        Currency servicos, outros;
+    };
+    // somas: the document's totals when the caller read them already; otherwise they are read.
+    bool ValorValido(Currency vvalor, bool bParticular, qint32 DocID, const SomasLinhas* somas = nullptr);
     bool PodeImprimir(qint32 entidade);
 
     // The number formatted with a mask of FormatNumDoc (quoted text, "0" and "#" positions).

@@ -127,21 +127,24 @@ bool Cls2004Numeracao::ValidarNumeracao(qint32 numero, const QDate& DataEmissao,
     return true;
 }
 
-bool Cls2004Numeracao::ValorValido(Currency vvalor, bool bParticular, qint32 DocID)
+bool Cls2004Numeracao::ValorValido(Currency vvalor, bool bParticular, qint32 DocID, const SomasLinhas* somas)
 {
     if (m_SAFTSigla == u"FS") {
         bool fora = false;
         if (DocID != 0) {
-            if (!adoNum_) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
-            const db::Recordset rs = adoNum_->Query(
-                QStringLiteral("SELECT SUM(CASE WHEN P.SaftProduto = 1 THEN L.LiquidoLinhaDoc ELSE 0 END) AS Servicos, "
-                               "SUM(CASE WHEN P.SaftProduto = 1 THEN 0 ELSE L.LiquidoLinhaDoc END) AS Outros "
-                               "FROM LinhaDocumento L INNER JOIN Produto P ON L.IdProduto = P.IdProduto WHERE L.IdDocumento = ?"),
-                {DocID});
-            const Currency servicos = rs.Eof() ? Currency() : rs.Cur(QStringLiteral("Servicos"));
-            const Currency outros = rs.Eof() ? Currency() : rs.Cur(QStringLiteral("Outros"));
-            const Currency total = servicos + outros;
-            fora = (!bParticular && total > Currency(100)) || total > Currency(1000) || servicos > Currency(100);
+            SomasLinhas lidas;
+            if (!somas) {
+                if (!adoNum_) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
+                const db::Recordset rs = adoNum_->Query(
+                    QStringLiteral("SELECT SUM(CASE WHEN P.SaftProduto = 1 THEN L.LiquidoLinhaDoc ELSE 0 END) AS Servicos, "
+                                   "SUM(CASE WHEN P.SaftProduto = 1 THEN 0 ELSE L.LiquidoLinhaDoc END) AS Outros "
+                                   "FROM LinhaDocumento L INNER JOIN Produto P ON L.IdProduto = P.IdProduto WHERE L.IdDocumento = ?"),
+                    {DocID});
+                if (!rs.Eof()) lidas = {rs.Cur(QStringLiteral("Servicos")), rs.Cur(QStringLiteral("Outros"))};
+                somas = &lidas;
+            }
+            const Currency total = somas->servicos + somas->outros;
+            fora = (!bParticular && total > Currency(100)) || total > Currency(1000) || somas->servicos > Currency(100);
         } else {
             fora = (!bParticular && vvalor > Currency(123)) || vvalor > Currency(1230);
         }

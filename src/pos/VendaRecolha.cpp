@@ -136,6 +136,9 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                 else regras->Activa = false;
                 activa = regras->Activa;
             }
+            // Without rules nothing in between reads the header's state: the totals' update
+            // closes it too (one statement less). Rules see it open until the stock and account.
+            fechaComTotais_ = !activa;
             const bool particular = mFichaDocumento.Particular;
             const QString utilizador = users::userFact().CODIGO;
             Currency total;
@@ -145,7 +148,7 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     mensagem = QStringLiteral("VALOR A PAGAR ESTÁ INCORRECTO. VERIFIQUE TALÃO!");
                     return;
                 }
-                if (!t.ValorValido(total, particular, mIdDocumento)) {
+                if (!t.ValorValido(total, particular, mIdDocumento, &somasLinhas_)) {
                     mensagem = t.DescErro();
                     return;
                 }
@@ -169,7 +172,8 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     mensagem = clsEditarDoc_->Mensagem();
                     return;
                 }
-                if (executaSql(cn, QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(mIdDocumento)}) != 1) {
+                if (!fechaComTotais_
+                    && executaSql(cn, QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(mIdDocumento)}) != 1) {
                     mensagem = QStringLiteral("NÃO FOI POSSÍVEL ALTERAR ESTADO A DOCUMENTO.");
                     return;
                 }
@@ -210,6 +214,7 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
         } // an uncommitted guard rolls the whole save back here
         if (ok || !numeroPerdido_ || tentativa >= 20) break;
     }
+    fechaComTotais_ = false;
 
     const auto mensagensRegras = [&] {
         if (regras->OcorreuErro()) {
@@ -297,6 +302,7 @@ bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency t
     l.mRefInt = posto->RefInterna();
     l.mRefExt = QStringLiteral(" ");
     l.bLancaTesouraria = t.FazMovTesouraria();
+    l.bDocumentoNovo = true; // its header was inserted just now
     l.DadosTesouraria = &pag;
     l.MoedaDoc = qint16(config::empresa().MoedaBase - 1);
     l.CambioDoc = cambio;
@@ -622,11 +628,15 @@ bool VendaRecolha::ActualizarTotaisDocumento(qint32 idDocumento, Currency& total
             return false;
         }
         db::Connection& cn = *mAdoPosto;
+        // The same read gives the service and other lines' totals the value check asks for.
         const db::Recordset rs = cn.OpenRecordset(
             QStringLiteral("SELECT  SUM( BaseProd.PesoUnidProduto * BaseLinha.QuantLinhaDoc ) AS TotalPeso"
                            ", SUM( BaseProd.DimYProduto * BaseLinha.QuantLinhaDoc ) AS TotalArea"
                            ", SUM( BaseProd.DimZProduto * BaseLinha.QuantLinhaDoc ) AS TotalVolume"
-                           ", SUM( BaseLinha.valComiLinhaDoc) AS TotalComissao FROM Documento AS D "
+                           ", SUM( BaseLinha.valComiLinhaDoc) AS TotalComissao"
+                           ", SUM(CASE WHEN BaseProd.SaftProduto = 1 THEN BaseLinha.LiquidoLinhaDoc ELSE 0 END) AS Servicos"
+                           ", SUM(CASE WHEN BaseProd.SaftProduto = 1 THEN 0 ELSE BaseLinha.LiquidoLinhaDoc END) AS Outros"
+                           " FROM Documento AS D "
                            " INNER JOIN LinhaDocumento AS BaseLinha ON D.IdDocumento = BaseLinha.IdDocumento"
                            " INNER JOIN Produto AS BaseProd ON BaseLinha.IdProduto = BaseProd.IdProduto "
                            " GROUP BY D.IdDocumento  HAVING D.IdDocumento = ?"),
@@ -635,6 +645,8 @@ bool VendaRecolha::ActualizarTotaisDocumento(qint32 idDocumento, Currency& total
         const auto soma = [&](const char* c) {
             return rs.Eof() ? Currency() : DV2004RotinasBase::TextoParaMoeda(rs.Text(QString::fromLatin1(c)));
         };
+        somasLinhas_ = rs.Eof() ? Cls2004Numeracao::SomasLinhas{}
+                                : Cls2004Numeracao::SomasLinhas{rs.Cur(QStringLiteral("Servicos")), rs.Cur(QStringLiteral("Outros"))};
         QString sql = QStringLiteral("UPDATE Documento SET PesoTotDoc = ?, AreaTotDoc = ?, VolTotDoc = ?, TotalComiDoc = ?, PagasComiDoc = 0");
         QVariantList p{QVariant::fromValue(soma("TotalPeso")), QVariant::fromValue(soma("TotalArea")), QVariant::fromValue(soma("TotalVolume")),
                        QVariant::fromValue(soma("TotalComissao"))};
@@ -647,10 +659,15 @@ bool VendaRecolha::ActualizarTotaisDocumento(qint32 idDocumento, Currency& total
         resumo("Iva", &clsGrupoIvas::taxa);
         resumo("IncIva", &clsGrupoIvas::Incidencia);
         resumo("ValIva", &clsGrupoIvas::valor);
-        sql += QStringLiteral(", TotDoc = ?, TotIli = ?, TotDesc = ?, TotIva = ?, IdRefDocumento = ? WHERE IdDocumento = ?");
+        sql += QStringLiteral(", TotDoc = ?, TotIli = ?, TotDesc = ?, TotIva = ?, IdRefDocumento = ?");
+        if (fechaComTotais_) sql += QStringLiteral(", Facturado = 1");
+        sql += QStringLiteral(" WHERE IdDocumento = ?");
         p << QVariant::fromValue(mTotalIliquido - mTotalDesconto + mTotalIva) << QVariant::fromValue(mTotalIliquido)
           << QVariant::fromValue(mTotalDesconto) << QVariant::fromValue(mTotalIva) << qlonglong(maiorOrigem) << qlonglong(idDocumento);
-        executaSql(cn, sql, p);
+        if (executaSql(cn, sql, p) != 1 && fechaComTotais_) {
+            mensagem = QStringLiteral("NÃO FOI POSSÍVEL ALTERAR ESTADO A DOCUMENTO.");
+            return false;
+        }
         totalGravado = mTotalIliquido - mTotalDesconto + mTotalIva;
         return true;
     } catch (const std::exception& e) {
@@ -678,6 +695,11 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem)
             executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha  WHERE CodMesa IN (  SELECT CodMesa  FROM MesaPedidoLinha  GROUP BY CodMesa "
                                        " HAVING CodMesa = ? AND Min(MsgLinPM) = 1)"),
                        {conta});
+        } else if (cn.motor().isPostgres()) {
+            // One round trip: the two tables do not meet, so the two deletes can run as one.
+            executaSql(cn, QStringLiteral("WITH l AS (DELETE FROM MesaPedidoLinha WHERE CodMesa = ?) DELETE FROM MesaEntidade WHERE CodMesa = ?"),
+                       {conta, conta});
+            return true;
         } else {
             executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ?"), {conta});
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include "accounts/clsFichaEntidade.h"
+#include "documents/Cls2004Numeracao.h"
 #include "pos/ClsDocOutros.h"
 #include "pos/clsDescricoes.h"
 #include "pos/clsLinhasDoc.h"
@@ -13,7 +14,6 @@
 
 namespace db { class Connection; }
 class clsEditarDoc;
-class Cls2004Numeracao;
 class clsGrupoIvas;
 class cls06Regra;
 class clsPostoVenda;
@@ -105,6 +105,8 @@ private:
     bool LancarStock(QString& mensagem);
     bool LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, QString& mensagem);
     bool numeroPerdido_ = false; // the last numbering lost the counter to another sale point
+    Cls2004Numeracao::SomasLinhas somasLinhas_; // of the lines written, read with their totals
+    bool fechaComTotais_ = false; // the totals' update marks the document closed as well
     std::unique_ptr<clsGrupoIvas> grupoIvas_;
     std::unique_ptr<clsMoveStock> moveStock_;
     std::unique_ptr<clsProcessa> processa_;

@@ -157,6 +157,39 @@ TEST_P(GravarVendaTest, QuintaTaxaDeIvaDesfazTudo)
     EXPECT_EQ(numUltDoc(tipo_), 0);
 }
 
+// The simplified invoice's limits by the lines as stored: goods up to 100 for a company and
+// 1000 for a private customer, services up to 100 for anyone (the wine line at 150 net).
+TEST_P(GravarVendaTest, LimitesDaFaturaSimplificadaPelasLinhasGravadas)
+{
+    struct Caso { bool servico; bool particular; bool grava; };
+    const Caso casos[] = {{false, true, true}, {false, false, false}, {true, true, false}};
+    for (const Caso& k : casos) {
+        exec(QStringLiteral("UPDATE Produto SET SaftProduto = %1 WHERE IdProduto = %2").arg(k.servico ? 1 : 0).arg(vinho_));
+        auto p = posto(cn());
+        preparaConta(cn(), p->venda);
+        LinhaVenda& vinho = p->venda.mMatrizLinhas[1];
+        vinho.colPreco = m("184.5");
+        vinho.colLiquido = vinho.colIliquido = m("150");
+        vinho.colValorIva = m("34.5");
+        p->venda.mTotalIliquido = m("151.4343");
+        p->venda.mTotalIva = m("34.6657");
+        p->venda.mTotalDocumento = m("185.94");
+        p->venda.mFichaDocumento.Particular = k.particular;
+        kvtest::dialogs().clear();
+        QString msg;
+        EXPECT_EQ(grava(p->venda, msg), k.grava) << k.servico << k.particular << msg.toStdString();
+        if (k.grava) {
+            EXPECT_EQ(valor(QStringLiteral("SELECT TotDoc FROM Documento WHERE IdDocumento = %1").arg(p->venda.mIdDocumento)).toDouble(), 185.94);
+            exec(QStringLiteral("DELETE FROM LinhaDocumento"));
+            exec(QStringLiteral("DELETE FROM Documento"));
+            continue;
+        }
+        EXPECT_EQ(msg, QStringLiteral("Valor do documento fora dos limites da Fatura simplificada"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+    }
+}
+
 TEST_P(GravarVendaTest, UmaFalhaEmQualquerInstrucaoNaoDeixaNada)
 {
     auto p = posto(cn());
