@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <utility>
+#include <vector>
 
 // Value forms the treasury classes write and read, in one place.
 namespace tesouraria {
@@ -24,6 +26,23 @@ inline QString data(const QDate& d) { return platform::DataIso(d); }
 // (nearest, ties to even).
 inline QVariant valor(double d) { return QVariant::fromValue(platform::duploParaMoeda(d)); }
 inline QVariant valor(Currency c) { return QVariant::fromValue(c); }
+
+// On PostgreSQL, a row's insert that carries other writes as its WITH part (each "name AS
+// (statement)", their values first) and hands back its identity column and the extra column
+// given: "WITH <com> INSERT INTO tabela (...) VALUES (?, ...) RETURNING identidade, <extra>".
+// The row's values are appended to v. For writes on tables the insert does not touch.
+inline QString insercaoCom(const QString& com, const QString& tabela, const std::vector<std::pair<QString, QVariant>>& colunas,
+                           const QString& identidade, const QString& extra, QVariantList& v)
+{
+    QString nomes, marcas;
+    for (const auto& [nome, valor] : colunas) {
+        nomes += (nomes.isEmpty() ? QString() : QStringLiteral(",")) + nome;
+        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        v << valor;
+    }
+    return QStringLiteral("WITH ") + com + QStringLiteral(" INSERT INTO ") + tabela + QStringLiteral(" (") + nomes + QStringLiteral(") VALUES (")
+         + marcas + QStringLiteral(") RETURNING ") + identidade + QStringLiteral(", ") + extra;
+}
 
 // "Contas em Uso..." and the other texts end a line with a carriage return.
 inline const QString cr = QStringLiteral("\r");

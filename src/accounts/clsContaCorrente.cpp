@@ -123,10 +123,27 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
             };
             // A debit is paid only when settled; the other kinds fall due on their due date.
             if (tipo != 1) col.push_back({QStringLiteral("DataPagCC"), dataTexto(l.mDataVenc)});
-            const long long id = c.InsertIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"), col);
-            if (id < 0) c.throwLastError();
-            novo = int32_t(id);
-            ok = GravarCreditoEntidade(l.iTipoEntidade, l.iIdEntidade, l.iValorDoc, tipo, natureza);
+            if (c.motor().isPostgres()) {
+                // The entry and the entity's totals in one round trip: the update as the
+                // insert's WITH part, its count handed back beside the new id.
+                QString sql;
+                QVariantList v;
+                ok = creditoEntidadeSql(l.iTipoEntidade, l.iIdEntidade, l.iValorDoc, tipo, natureza, sql, v);
+                if (ok) {
+                    const QString tudo = tesouraria::insercaoCom(QStringLiteral("e AS (") + sql + QStringLiteral(" RETURNING 1)"),
+                                                                 QStringLiteral("CCorrente"), col, QStringLiteral("IdCC"),
+                                                                 QStringLiteral("(SELECT COUNT(*) FROM e) AS Entidades"), v);
+                    const db::Recordset rs = c.Query(tudo, v);
+                    if (rs.Eof()) c.throwLastError();
+                    novo = int32_t(rs.Long(QStringLiteral("IdCC")));
+                    ok = creditoEntidadeResposta(rs.Long(QStringLiteral("Entidades")));
+                }
+            } else {
+                const long long id = c.InsertIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"), col);
+                if (id < 0) c.throwLastError();
+                novo = int32_t(id);
+                ok = GravarCreditoEntidade(l.iTipoEntidade, l.iIdEntidade, l.iValorDoc, tipo, natureza);
+            }
         }
         if (ok) {
             // The inserted row's own id: a lookup by type and number could meet another entry.
@@ -161,6 +178,15 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
 bool clsContaCorrente::GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdEntidade, double myValorDoc,
                                              int16_t iTipoMovCC, int16_t MovDeResponsabilidade)
 {
+    QString sql;
+    QVariantList v;
+    if (!creditoEntidadeSql(tipoEntidade, myIdEntidade, myValorDoc, iTipoMovCC, MovDeResponsabilidade, sql, v)) return false;
+    return creditoEntidadeResposta(adoCC ? adoCC->Execute(sql, v) : -1);
+}
+
+bool clsContaCorrente::creditoEntidadeSql(int16_t tipoEntidade, int32_t myIdEntidade, double myValorDoc, int16_t iTipoMovCC,
+                                          int16_t MovDeResponsabilidade, QString& sql, QVariantList& v)
+{
     if (iTipoMovCC < 1 || iTipoMovCC > 4) {
         DescErro = QStringLiteral("[CC-104] Tipo de Entidade a movimentar é inválida.");
         Erro = 2;
@@ -189,8 +215,7 @@ bool clsContaCorrente::GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdE
         DescErro = QStringLiteral("[CC-102] Movimento Pendente a Crédito em Fornecedores.");
         return false;
     }
-    QString sql = QStringLiteral("UPDATE %1 SET ").arg(cliente ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
-    QVariantList v;
+    sql = QStringLiteral("UPDATE %1 SET ").arg(cliente ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
     for (const auto& [coluna, sinal] : m) {
         const int s = Estorno ? -sinal : sinal;
         sql += QStringLiteral("%1 = ROUND(%1 %2 ?, 4), ").arg(QLatin1String(coluna), s > 0 ? QStringLiteral("+") : QStringLiteral("-"));
@@ -198,7 +223,11 @@ bool clsContaCorrente::GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdE
     }
     sql += QStringLiteral("ExportEntidade = 0 WHERE IdEntidade = ?");
     v << myIdEntidade;
-    const long long n = adoCC ? adoCC->Execute(sql, v) : -1;
+    return true;
+}
+
+bool clsContaCorrente::creditoEntidadeResposta(long long n)
+{
     if (n == 1) return true;
     if (n < 0) {
         Erro = 1;

@@ -119,6 +119,11 @@ public:
 
 private:
     int32_t ProcurarIdCC(int32_t idTipoDoc, int32_t numDoc);
+    // GravarCreditoEntidade in two halves: the update (false, with the reason, when refused
+    // before any SQL) and the answer to its count of rows.
+    bool creditoEntidadeSql(int16_t tipoEntidade, int32_t myIdEntidade, double myValorDoc, int16_t iTipoMovCC,
+                            int16_t MovDeResponsabilidade, QString& sql, QVariantList& v);
+    bool creditoEntidadeResposta(long long n);
     // limpaSaco: each line first removes its owner's staged treasury rows.
     bool LancarPagamentos(clsPagamento& DadosTesouraria, int32_t idCC, int32_t idEntidade, int16_t tipoMovCC,
                           int16_t tipoEntidade, bool limpaSaco = true);

@@ -78,10 +78,19 @@ bool clsTesouraria::fecha(db::Transaccao& t, const QString& etiqueta)
 }
 
 bool clsTesouraria::ActualizaContaINSERT(int32_t conta, double debito, double credito, const QDate& dataUltMov,
-                                        double valorUltMov, bool pendente, const std::pair<QString, QVariantList>* junta)
+                                        double valorUltMov, bool pendente)
 {
-    QString sql = QStringLiteral("UPDATE Contabanco SET UValMovContaB = ?, DtUltMovContaB = ?, ");
-    QVariantList v{valor(valorUltMov), data(dataUltMov)};
+    QString sql;
+    QVariantList v;
+    contaINSERTSql(conta, debito, credito, dataUltMov, valorUltMov, pendente, sql, v);
+    return contaINSERTResposta(cn().Execute(sql, v), pendente);
+}
+
+void clsTesouraria::contaINSERTSql(int32_t conta, double debito, double credito, const QDate& dataUltMov, double valorUltMov,
+                                   bool pendente, QString& sql, QVariantList& v)
+{
+    sql = QStringLiteral("UPDATE Contabanco SET UValMovContaB = ?, DtUltMovContaB = ?, ");
+    v << valor(valorUltMov) << data(dataUltMov);
     if (!pendente) {
         sql += QStringLiteral("AcumDebContaB = ROUND(AcumDebContaB + ?, 4), AcumCreContaB = ROUND(AcumCreContaB + ?, 4)"
                               " WHERE IdContaB = ?");
@@ -99,11 +108,10 @@ bool clsTesouraria::ActualizaContaINSERT(int32_t conta, double debito, double cr
                               " OR (ROUND(AcumCrePendente + ?, 4) <= COALESCE(MaxPendContaB, 0) AND CtrCreContaB = 1))");
         v << valor(debito) << valor(credito) << conta << valor(credito) << valor(debito) << valor(credito);
     }
-    if (junta) {
-        sql = QStringLiteral("WITH j AS (") + junta->first + QStringLiteral(") ") + sql;
-        v = junta->second + v;
-    }
-    const long long n = cn().Execute(sql, v);
+}
+
+bool clsTesouraria::contaINSERTResposta(long long n, bool pendente)
+{
     if (n == 1) return true;
     if (n < 0) MsgErro = QStringLiteral("(INS-AC)Contas em Uso por Outro Utilizador.");
     else if (pendente) MsgErro = QStringLiteral("Conta sem saldo efectivo ou em pendentes para registo do movimento");
@@ -174,26 +182,43 @@ bool clsTesouraria::InserirMovSimples(const MovTesouraria& m)
             {QStringLiteral("RefExtMov"), texto(m.RefExterna, 50)},
         });
         if (m.Sessao > 0) c.push_back({QStringLiteral("IdSessao"), m.Sessao});
-        const long long id = cn().InsertIdentity(QStringLiteral("MovimentoContaB"), QStringLiteral("IdMovBanco"), c);
-        if (id < 0) cn().throwLastError();
+        // After the movement: the account's guarded update, then the closing balance of a
+        // closed session (its count of rows is not asked).
+        QString conta, sessao;
+        QVariantList vConta, vSessao;
+        contaINSERTSql(m.Conta, m.Debito, m.Credito, m.DataUltMov, m.ValorUltMov, m.Pendente != 0, conta, vConta);
+        if (m.Sessao > 0) {
+            sessao = QStringLiteral("UPDATE Sessao SET CreditoSessao = COALESCE(CreditoSessao, 0) + ?, DebitoSessao = COALESCE(DebitoSessao, 0) + ?,"
+                                    " FechoSessao = CASE WHEN COALESCE(StatusSessao, 0) = 0 THEN COALESCE(FechoSessao, 0)"
+                                    " ELSE COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) + ? END WHERE IdSessao = ?");
+            vSessao = {valor(m.Credito), valor(m.Debito), valor(platform::duploParaMoeda(m.Debito) - platform::duploParaMoeda(m.Credito)), m.Sessao};
+        }
+        long long id = 0, contas = 0;
+        const bool juntas = cn().motor().isPostgres();
+        if (juntas) {
+            // One round trip on PostgreSQL: the two updates ride on the insert as its WITH parts
+            // (the three tables do not meet), the account's count handed back beside the new id.
+            QVariantList v = vSessao + vConta;
+            const QString com = (m.Sessao > 0 ? QStringLiteral("s AS (") + sessao + QStringLiteral("), ") : QString()) + QStringLiteral("c AS (")
+                              + conta + QStringLiteral(" RETURNING 1)");
+            const QString tudo = tesouraria::insercaoCom(com, QStringLiteral("MovimentoContaB"), c, QStringLiteral("IdMovBanco"),
+                                                         QStringLiteral("(SELECT COUNT(*) FROM c) AS Contas"), v);
+            const db::Recordset rs = cn().Query(tudo, v);
+            if (rs.Eof()) cn().throwLastError();
+            id = rs.Long(QStringLiteral("IdMovBanco"));
+            contas = rs.Long(QStringLiteral("Contas"));
+        } else {
+            id = cn().InsertIdentity(QStringLiteral("MovimentoContaB"), QStringLiteral("IdMovBanco"), c);
+            if (id < 0) cn().throwLastError();
+        }
         if (id == 0) {
             MsgErro = QStringLiteral("(INS-MOV)Movimento não pode ser Gravado.");
             return false;
         }
         contaInserida_ = m.Conta;
         idInserido_ = int32_t(id);
-        // The closing balance of a closed session follows; the count of rows is not asked. On
-        // PostgreSQL it rides on the account's update (the two tables do not meet): one round trip.
-        std::pair<QString, QVariantList> sessao;
-        if (m.Sessao > 0)
-            sessao = {QStringLiteral("UPDATE Sessao SET CreditoSessao = COALESCE(CreditoSessao, 0) + ?, DebitoSessao = COALESCE(DebitoSessao, 0) + ?,"
-                                     " FechoSessao = CASE WHEN COALESCE(StatusSessao, 0) = 0 THEN COALESCE(FechoSessao, 0)"
-                                     " ELSE COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) + ? END WHERE IdSessao = ?"),
-                      {valor(m.Credito), valor(m.Debito), valor(platform::duploParaMoeda(m.Debito) - platform::duploParaMoeda(m.Credito)), m.Sessao}};
-        const bool juntas = m.Sessao > 0 && cn().motor().isPostgres();
-        if (!ActualizaContaINSERT(m.Conta, m.Debito, m.Credito, m.DataUltMov, m.ValorUltMov, m.Pendente != 0, juntas ? &sessao : nullptr))
-            return false;
-        if (m.Sessao > 0 && !juntas) cn().Exec(sessao.first, sessao.second);
+        if (!contaINSERTResposta(juntas ? contas : cn().Execute(conta, vConta), m.Pendente != 0)) return false;
+        if (m.Sessao > 0 && !juntas) cn().Exec(sessao, vSessao);
         return fecha(t, etiqueta);
     } catch (const db::DbError& e) {
         MsgErro = etiqueta + e.description();

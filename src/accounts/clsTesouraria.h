@@ -131,11 +131,9 @@ public:
     // Adds a movement to the account's effective (or pending) totals. Refused (no row changed)
     // when the account is missing, or a credit would take the balance below -MaxSaldoContaB
     // while CtrSaldoContaB is on; a pending movement must also keep the pending totals within
-    // MaxPendContaB while CtrPendContaB is on. junta: another update (its SQL and values) that
-    // runs in the same statement, as its WITH part (PostgreSQL only); the answer stays the
-    // account's.
+    // MaxPendContaB while CtrPendContaB is on.
     bool ActualizaContaINSERT(int32_t conta, double debito, double credito, const QDate& dataUltMov,
-                              double valorUltMov, bool pendente, const std::pair<QString, QVariantList>* junta = nullptr);
+                              double valorUltMov, bool pendente);
     // Takes a removed movement out of the totals; with controlo, a debit may not take the
     // balance below -MaxSaldoContaB.
     bool ActualizaContaDELETE(int32_t conta, double debito, double credito, bool pendente, bool controlo);
@@ -189,6 +187,11 @@ public:
     bool TrocarContaLote(int32_t lote, int32_t contaAntiga, int32_t contaNova);
 
 private:
+    // ActualizaContaINSERT in two halves: its update, and the answer to its count of rows.
+    static void contaINSERTSql(int32_t conta, double debito, double credito, const QDate& dataUltMov, double valorUltMov,
+                               bool pendente, QString& sql, QVariantList& v);
+    bool contaINSERTResposta(long long n, bool pendente);
+
     struct LinhaPar;
     db::Connection& cn() const;
     bool fecha(db::Transaccao& t, const QString& etiqueta);
