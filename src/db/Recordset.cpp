@@ -1,6 +1,8 @@
 #include "db/Recordset.h"
 #include "platform/Val.h"
 
+#include <cmath>
+
 namespace db {
 
 size_t qHash(Colunas::Chave c, size_t seed) noexcept
@@ -68,6 +70,21 @@ QString Recordset::textOf(const QVariant& v)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
+        // Amounts and quantities of up to four decimals (nearly all that is read) written from
+        // their scaled integer: the same text as below, without the general conversion.
+        if (std::fabs(d) < 1e11) {
+            const long long e = std::llround(d * 10000);
+            if (double(e) / 10000 == d && !(e == 0 && std::signbit(d))) {
+                const long long a = e < 0 ? -e : e;
+                QString t = QString::number(a / 10000);
+                if (const long long f = a % 10000) {
+                    QString dec = QString::number(f).rightJustified(4, u'0');
+                    while (dec.endsWith(u'0')) dec.chop(1);
+                    t += u'.' + dec;
+                }
+                return e < 0 ? u'-' + t : t;
+            }
+        }
         const QString g = QString::number(d, 'g', 15);
         return g.contains(u'e') ? trimDecimal(QString::number(d, 'f', 10)) : g;
     }

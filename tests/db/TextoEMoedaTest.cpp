@@ -3,6 +3,7 @@
 #include "db/cls2004MotorSQL.h"
 #include "support/DbTest.h"
 
+#include <cmath>
 #include <random>
 
 using kvtest::DbTest;
@@ -110,3 +111,23 @@ TEST_P(TextoEMoedaTest, HundredThousandAmountsSumToTheExactTotal)
 }
 
 KV_ON_BOTH_ENGINES(TextoEMoedaTest);
+
+// A number read as text is its shortest form of fifteen digits, whichever way it is made.
+TEST(RecordsetTexto, DoublesReadAsTheirFifteenDigitForm)
+{
+    const auto geral = [](double d) {
+        const QString g = QString::number(d, 'g', 15);
+        if (!g.contains(u'e')) return g;
+        QString f = QString::number(d, 'f', 10);
+        while (f.endsWith(u'0')) f.chop(1);
+        if (f.endsWith(u'.')) f.chop(1);
+        return f == u"-0" ? QStringLiteral("0") : f;
+    };
+    std::vector<double> valores = {0.0, -0.0, 1.0, -1.0, 0.1, 0.0001, -0.0001, 0.00005, 1.25, -2.5, 12.3456, 12.34567, 99999999999.9999,
+                                   1e11, 123456789012.5, 1e15, 1e20, 0.3 - 0.1, 1.0 / 3, 2.675, 1234.5678, -1234.5678, 1e-7};
+    std::mt19937_64 g(7);
+    std::uniform_int_distribution<long long> n(-2000000000000LL, 2000000000000LL);
+    std::uniform_int_distribution<int> casas(0, 6);
+    for (int i = 0; i < 20000; ++i) valores.push_back(double(n(g)) / std::pow(10.0, casas(g)));
+    for (const double d : valores) EXPECT_EQ(db::Recordset::textOf(d), geral(d)) << d;
+}
