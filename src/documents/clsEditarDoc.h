@@ -107,6 +107,10 @@ public:
     // Numero: the document's number in its type; DocID: its IdDocumento.
     bool AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc);
     bool GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD);
+    // The same with a probe (a no-op update of other rows, and its values) that rides on the
+    // signature's update as its WITH part; the probe's count of rows comes back in sondadas.
+    bool GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD, const QString& sonda, const QVariantList& vSonda,
+                         long long& sondadas);
 
     // ---- VAT-rate and exemption-code checks
     bool ValidarCodidosIIvaLinhasFT(qint32 DocID);

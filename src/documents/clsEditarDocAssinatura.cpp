@@ -131,17 +131,24 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
             if (t.SAFTAssinar(DTEmiDoc)) {
                 QString atcud;
                 resultado = assinAtcudAssinado(t, Numero, DTEmiDoc, atcud, mensagem_);
-                if (resultado) resultado = GerarAssinatura(Numero, DocID, atcud);
+                // One probe for the VAT rates, the exemption codes and the discounts; only
+                // when it meets a line are they asked one by one, for their own message.
+                // Every line the checks can meet is of this document: its index finds them.
+                const QString sonda = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND "
+                                                     "(IdLinhaDoc IN ( %1 ) OR IdLinhaDoc IN ( %2 ) OR %3)")
+                                          .arg(EditarDocSQL::linhasTaxaInvalida(), EditarDocSQL::linhasSemIsencao(),
+                                               EditarDocSQL::descontosInvalidos());
+                const QVariantList vSonda{qlonglong(DocID), qlonglong(DocID), qlonglong(DocID)};
+                // On PostgreSQL the probe rides on the signature's update (one round trip; the
+                // update touches no line and no column the probe reads), unless the
+                // self-billing signature comes between them.
+                const bool junta = cn().motor().isPostgres() && !t.NumeraEntidade();
+                long long sondadas = -1;
+                if (resultado)
+                    resultado = junta ? GerarAssinatura(Numero, DocID, atcud, sonda, vSonda, sondadas) : GerarAssinatura(Numero, DocID, atcud);
                 if (resultado && t.NumeraEntidade()) resultado = GerarAssinatura_AutoFT(Numero, DocID);
                 if (resultado) {
-                    // One probe for the VAT rates, the exemption codes and the discounts; only
-                    // when it meets a line are they asked one by one, for their own message.
-                    // Every line the checks can meet is of this document: its index finds them.
-                    const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND "
-                                                       "(IdLinhaDoc IN ( %1 ) OR IdLinhaDoc IN ( %2 ) OR %3)")
-                                            .arg(EditarDocSQL::linhasTaxaInvalida(), EditarDocSQL::linhasSemIsencao(),
-                                                 EditarDocSQL::descontosInvalidos());
-                    linhasValidas = executa(cn(), sql, {qlonglong(DocID), qlonglong(DocID), qlonglong(DocID)}) == 0;
+                    linhasValidas = (junta ? sondadas : executa(cn(), sonda, vSonda)) == 0;
                     if (!linhasValidas) resultado = ValidarCodidosIIvaLinhasFT(DocID);
                 }
             } else if (!t.SAFTSigla().isEmpty()) {
@@ -174,6 +181,13 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
 
 bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD)
 {
+    long long sondadas = 0;
+    return GerarAssinatura(Numero, DocID, sATCUD, QString(), {}, sondadas);
+}
+
+bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD, const QString& sonda, const QVariantList& vSonda,
+                                   long long& sondadas)
+{
     mensagem_ = QStringLiteral("GERAR ASSINATURA: Rotina em implementação");
     return protegido(QStringLiteral("GERAR ASSINATURA:"), [&] {
         Cls2004Numeracao& t = *docEmUso_;
@@ -189,11 +203,18 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
         return assinAssinaCadeia(rsa_, abre(cn(), sql, chave), {Numero, 0, chaveSerie}, invoiceNo, naoEncontrado,
-                            [&](const QString& assinatura) {
+                            [&](const QString& assinatura) -> long long {
                                 // Bound (every sale signs), each text as its literal would store it.
-                                return executa(cn(), QStringLiteral("UPDATE Documento SET SAFT_TxtNo = ?, SAFT_Assinatura = ?, SAFT_VersaoRSA = ?, "
-                                                                    "ATCUD = ? WHERE IdDocumento = ?"),
-                                               {textoLigado(invoiceNo), textoLigado(assinatura), textoLigado(versao), textoLigado(sATCUD), qlonglong(DocID)});
+                                const QString sql = QStringLiteral("UPDATE Documento SET SAFT_TxtNo = ?, SAFT_Assinatura = ?, SAFT_VersaoRSA = ?, "
+                                                                   "ATCUD = ? WHERE IdDocumento = ?");
+                                const QVariantList v{textoLigado(invoiceNo), textoLigado(assinatura), textoLigado(versao), textoLigado(sATCUD),
+                                                     qlonglong(DocID)};
+                                if (sonda.isEmpty()) return executa(cn(), sql, v);
+                                const db::Recordset rs = abre(cn(), QStringLiteral("WITH l AS (") + sonda + QStringLiteral(" RETURNING 1) ") + sql
+                                                                        + QStringLiteral(" RETURNING (SELECT COUNT(*) FROM l) AS Sondadas"),
+                                                              vSonda + v);
+                                if (!rs.Eof()) sondadas = rs.Long(QStringLiteral("Sondadas"));
+                                return rs.RecordCount();
                             },
                             QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_);
     });
