@@ -15,10 +15,10 @@ namespace {
 // A column as its text, null as empty; a missing column fails like the recordset would.
 QString tipoMovTexto(const db::Recordset& rs, const char* coluna)
 {
-    const QString c = QString::fromLatin1(coluna);
-    if (!rs.HasField(c))
+    const int i = rs.FieldIndex(QString::fromLatin1(coluna));
+    if (i < 0)
         throw platform::VbError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
-    return rs.Text(c);
+    return rs.Text(i);
 }
 
 // A whole number of the property's width from the column's text, halves to even.

@@ -14,6 +14,7 @@
 #include "pos/clsSessao.h"
 #include "print/RotinasImpressao.h"
 #include "platform/Relogio.h"
+#include "stock/LeituraCampos.h"
 
 #include <QTime>
 
@@ -29,23 +30,18 @@ qint32 inteiro(const db::Recordset& rs, const char* c) { return qint32(qRound(tx
 Currency moeda(const db::Recordset& rs, const char* c) { return TextoParaMoeda(rs.Text(QString::fromLatin1(c))); }
 bool flag(const db::Recordset& rs, const char* c) { return inteiro(rs, c) == 1; }
 
-// The same readers by position, for a query read row after row.
-QString txt(const db::Recordset& rs, int c) { return rs.Text(c).trimmed(); }
-// A whole number the engine gives as one is taken as it is: its text would read the same.
-bool inteiroNativo(const QVariant& v)
-{
-    const int t = v.typeId();
-    return !v.isNull() && (t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Bool);
-}
+// The same readers by position, for a query read row after row; a whole number the engine
+// gives as one is taken as it is (its text would read the same).
+QString txt(const db::Recordset& rs, int c) { return leitura::texto(rs.Value(c)).trimmed(); }
 qint32 inteiro(const db::Recordset& rs, int c)
 {
     const QVariant v = rs.Value(c);
-    return qint32(qRound(inteiroNativo(v) ? double(v.toLongLong()) : txt(rs, c).toDouble()));
+    return qint32(qRound(leitura::inteiro(v) ? double(v.toLongLong()) : leitura::texto(v).trimmed().toDouble()));
 }
 Currency moeda(const db::Recordset& rs, int c)
 {
     const QVariant v = rs.Value(c);
-    return inteiroNativo(v) ? Currency::fromLongLong(v.toLongLong()) : TextoParaMoeda(db::Recordset::textOf(v));
+    return leitura::inteiro(v) ? Currency::fromLongLong(v.toLongLong()) : TextoParaMoeda(leitura::texto(v));
 }
 // A query's column positions, each name looked up once (names are literals: known by address).
 class Colunas {

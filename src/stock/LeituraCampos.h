@@ -6,12 +6,58 @@
 #include "platform/Val.h"
 
 #include <QString>
+#include <charconv>
 #include <cmath>
 
 // How the product object and the stock poster read columns and write numbers into SQL.
 // A column is read as text (NULL reads "") and converted; a column the row does not have is
 // a failure (db::DbError), as reading a missing field is.
 namespace leitura {
+
+namespace detalhe {
+// The shortest decimal text that reads back as v, in plain notation (to_chars), into buf; its
+// length (0 on failure), its decimals and its significant digits (integer zeros counted).
+inline int curto(double v, char (&buf)[64], int& decimais, int& significativos)
+{
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec != std::errc()) return 0;
+    decimais = significativos = 0;
+    bool ponto = false, comecou = false;
+    for (const char* q = buf; q < r.ptr; ++q) {
+        if (*q == '-') continue;
+        if (*q == '.') {
+            ponto = true;
+            continue;
+        }
+        if (ponto) ++decimais;
+        if (*q != '0' || comecou) {
+            comecou = true;
+            ++significativos;
+        }
+    }
+    return int(r.ptr - buf);
+}
+} // namespace detalhe
+
+// A column's value as db::Recordset::textOf writes it. A double of at most fifteen significant
+// digits between 1e-4 and 1e15 is written there as its shortest text (rounding to fifteen
+// digits gives that text back); that text is made here without the slow general formatting.
+inline QString texto(const QVariant& v)
+{
+    const int tipo = v.typeId();
+    if ((tipo == QMetaType::Double || tipo == QMetaType::Float) && !v.isNull()) {
+        const double d = v.toDouble();
+        const double a = std::abs(d);
+        if (d == 0) return QStringLiteral("0");
+        if (a >= 1e-4 && a < 1e15) {
+            char buf[64];
+            int decimais, significativos;
+            const int n = detalhe::curto(d, buf, decimais, significativos);
+            if (n > 0 && significativos <= 15) return QString::fromLatin1(buf, n);
+        }
+    }
+    return db::Recordset::textOf(v);
+}
 
 inline QVariant V(const db::Recordset& rs, const QString& coluna)
 {
@@ -36,8 +82,8 @@ inline QVariant V(const db::Recordset& rs, int coluna)
     return rs.Value(coluna);
 }
 // Every reader below takes the column by name or by the position coluna() found.
-inline QString T(const db::Recordset& rs, const QString& coluna) { return db::Recordset::textOf(V(rs, coluna)); }
-inline QString T(const db::Recordset& rs, int coluna) { return db::Recordset::textOf(V(rs, coluna)); }
+inline QString T(const db::Recordset& rs, const QString& coluna) { return texto(V(rs, coluna)); }
+inline QString T(const db::Recordset& rs, int coluna) { return texto(V(rs, coluna)); }
 template <class C>
 QString Tt(const db::Recordset& rs, const C& coluna) { return T(rs, coluna).trimmed(); }
 // A whole number the engine gives as one: read as it is (its text would read the same).
@@ -55,7 +101,7 @@ template <class C>
 double N(const db::Recordset& rs, const C& coluna)
 {
     const QVariant v = V(rs, coluna);
-    return inteiro(v) ? double(v.toLongLong()) : platform::Val(db::Recordset::textOf(v));
+    return inteiro(v) ? double(v.toLongLong()) : platform::Val(texto(v));
 }
 // Rounded to whole, halves to the even neighbour.
 template <class C>
@@ -65,7 +111,7 @@ template <class C>
 Currency M(const db::Recordset& rs, const C& coluna)
 {
     const QVariant v = V(rs, coluna);
-    return inteiro(v) ? Currency::fromLongLong(v.toLongLong()) : DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v));
+    return inteiro(v) ? Currency::fromLongLong(v.toLongLong()) : DV2004RotinasBase::TextoParaMoeda(texto(v));
 }
 template <class C>
 double Md(const db::Recordset& rs, const C& coluna) { return M(rs, coluna).toDouble(); }
@@ -81,6 +127,14 @@ qint32 A(const db::Recordset& rs, const C& coluna) { return std::abs(qint32(std:
 inline QString num(double v)
 {
     if (!std::isfinite(v)) throw db::DbError(6, QStringLiteral("Overflow"));
+    // Below 2^18 a double's steps are finer than 1e-10: a shortest text of at most ten
+    // decimals is then the nearest ten-decimal text, which is what is written below.
+    if (std::abs(v) < 262144.0) {
+        char buf[64];
+        int decimais, significativos;
+        const int n = detalhe::curto(v, buf, decimais, significativos);
+        if (n > 0 && decimais <= 10) return n == 2 && buf[0] == '-' && buf[1] == '0' ? QStringLiteral("0") : QString::fromLatin1(buf, n);
+    }
     QString s = QString::number(v, 'f', 10);
     if (s.contains(u'.')) {
         while (s.endsWith(u'0')) s.chop(1);

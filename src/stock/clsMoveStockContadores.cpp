@@ -10,6 +10,8 @@
 #include "users/cls2004UserFact.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 using namespace leitura;
 using DV2004RotinasBase::SQLTexto;
@@ -66,34 +68,66 @@ void guarda(S& s, bool noArmazem, bool fazArmazem, const QString& cond)
 }
 } // namespace
 
+namespace {
+// A sale's SET lists depend only on its switches: made once for each set of them, with each
+// bound value named by what it is (the line's date, quantity, net value or price).
+enum ValorVenda { VendaData, VendaQt, VendaValor, VendaPreco };
+struct ModeloVenda {
+    S s;
+    QList<int> vp, va;
+    QString set;
+};
+const ModeloVenda& modeloVenda(bool procStock, bool actQt, bool actValor, bool pmcCV)
+{
+    thread_local std::array<std::optional<ModeloVenda>, 16> modelos;
+    std::optional<ModeloVenda>& m = modelos[size_t(procStock) | size_t(actQt) << 1 | size_t(actValor) << 2 | size_t(pmcCV) << 3];
+    if (m) return *m;
+    const QVariant q = int(VendaQt), v = int(VendaValor), p = int(VendaPreco);
+    const QString x = QStringLiteral("?");
+    S s;
+    s.p << QStringLiteral("ExportProduto = 0");
+    s.ambos(QStringLiteral("DtUltVendProduto = ?"), int(VendaData), 2);
+    if (!procStock && actQt) {
+        s.ambos(S::soma(QStringLiteral("AcQtVendProduto"), u'+', x), q);
+        s.ambos(S::soma(QStringLiteral("QtStockProduto"), u'-', x), q);
+        if (!actValor) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'+', x), q);
+    }
+    if (actValor) {
+        s.ambos(S::soma(QStringLiteral("ValAcVendProduto"), u'+', x), v);
+        s.ambos(QStringLiteral("PUVProduto = ?"), p);
+        if (procStock) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'-', x), q);
+        s.soP(QStringLiteral("ValAcCVProduto = ValAcCVProduto + ((?) * PMCProduto)"), q);
+        // The average cost from purchases does not read what a sale changes: it is
+        // recomputed in the same statement (every expression sees the row as it was).
+        if (!pmcCV) {
+            const QString quant = QStringLiteral("(QtAcIniPMC + QtAcCompPMC - QtPorValProduto)");
+            s.p << QStringLiteral("PMCProduto = CASE WHEN ") + quant + QStringLiteral(" <> 0 THEN (ValAcIniPMC + ValAcCompPMC) * 1.0 / ") + quant
+                       + QStringLiteral(" ELSE PMCProduto END");
+        }
+    }
+    ModeloVenda n;
+    for (const QVariant& e : std::as_const(s.pv)) n.vp << e.toInt();
+    for (const QVariant& e : std::as_const(s.av)) n.va << e.toInt();
+    s.pv.clear();
+    s.av.clear();
+    n.set = s.p.join(QStringLiteral(", "));
+    n.s = std::move(s);
+    m = std::move(n);
+    return *m;
+}
+} // namespace
+
 bool clsMoveStock::LancaVenda()
 {
     return passoStock(*this, 1010, [&] {
         // The values are bound as the very number texts the statement would hold, so the
         // counters get what they always got; the text is the same for every line of every sale.
-        const QString q = num(qt), v = num(ValorLiq), p = num(Preco);
-        const QString x = QStringLiteral("?");
-        S s;
-        s.p << QStringLiteral("ExportProduto = 0");
-        s.ambos(QStringLiteral("DtUltVendProduto = ?"), SQLTexto(DATA).mid(1).chopped(1), 2);
-        if (!ProcStock && ActQt) {
-            s.ambos(S::soma(QStringLiteral("AcQtVendProduto"), u'+', x), q);
-            s.ambos(S::soma(QStringLiteral("QtStockProduto"), u'-', x), q);
-            if (!ActValor) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'+', x), q);
-        }
-        if (ActValor) {
-            s.ambos(S::soma(QStringLiteral("ValAcVendProduto"), u'+', x), v);
-            s.ambos(QStringLiteral("PUVProduto = ?"), p);
-            if (ProcStock) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'-', x), q);
-            s.soP(QStringLiteral("ValAcCVProduto = ValAcCVProduto + ((?) * PMCProduto)"), q);
-            // The average cost from purchases does not read what a sale changes: it is
-            // recomputed in the same statement (every expression sees the row as it was).
-            if (!config::configBase().PmcCV) {
-                const QString quant = QStringLiteral("(QtAcIniPMC + QtAcCompPMC - QtPorValProduto)");
-                s.p << QStringLiteral("PMCProduto = CASE WHEN ") + quant + QStringLiteral(" <> 0 THEN (ValAcIniPMC + ValAcCompPMC) * 1.0 / ") + quant
-                           + QStringLiteral(" ELSE PMCProduto END");
-            }
-        }
+        const QString q = num(qt);
+        const ModeloVenda& modelo = modeloVenda(ProcStock, ActQt, ActValor, config::configBase().PmcCV);
+        const QVariant valores[] = {SQLTexto(DATA).mid(1).chopped(1), q, num(ValorLiq), num(Preco)};
+        S s = modelo.s;
+        for (int i : modelo.vp) s.pv << valores[i];
+        for (int i : modelo.va) s.av << valores[i];
         if (!ProcStock && ActQt && !ExistenciaNegativa() && !SemControlo) {
             const double r = ProcReserva ? 0 : QuantidadeReservada();
             guarda(s, TemArmazens, FazMovArmazem,
@@ -103,7 +137,7 @@ bool clsMoveStock::LancaVenda()
         // any other writes those waiting first, so its own statements come in line order.
         const bool adia = adiaMovimentos_ && ProdutosJuntos && s.guardaP.isEmpty() && s.guardaA.isEmpty() && !FazMovArmazem
                           && LoteID == 0 && OperacaoComposto == 0 && ProdutoPai == 0 && !(ActValor && config::configBase().PmcCV);
-        const QString set = s.p.join(QStringLiteral(", "));
+        const QString& set = modelo.set;
         const bool esperaProduto = std::any_of(produtosAdiados_.begin(), produtosAdiados_.end(),
                                                [&](const ProdutoAdiado& a) { return a.produto == Produto; });
         if ((!adia || esperaProduto || set != setAdiado_) && !GravarProdutosAdiados()) return false;
@@ -145,28 +179,28 @@ bool clsMoveStock::GravarProdutosAdiados()
         const QStringList partes = std::exchange(setAdiado_, {}).split(u'?');
         const QList<int> tipos = std::exchange(tiposAdiados_, {});
         const db::cls2004MotorSQL& motor = adoST_->motor();
-        // The SET list reads each line's values from its row of v, in place of its "?".
+        // SQLite runs a statement a row (no round trips to save there): an UPDATE ... FROM
+        // makes it build a temporary table and keep a statement journal, a one-row update does not.
+        const bool umaAUma = motor.isSQLite();
+        const int porLinha = int(partes.size());
+        // Elsewhere the SET list reads each line's values from its row of v, in place of its "?".
         QString set = partes.first();
         QStringList colunas{QStringLiteral("IdAdiado")};
         QString linha = u'(' + motor.ParametroTipado(3);
-        for (int i = 1; i < partes.size(); ++i) {
+        for (int i = 1; i < partes.size() && !umaAUma; ++i) {
             colunas << QStringLiteral("Adiado%1").arg(i);
             set += QStringLiteral("v.Adiado%1").arg(i) + partes[i];
             linha += QStringLiteral(", ") + motor.ParametroTipado(tipos.value(i - 1, 1));
         }
         linha += u')';
-        const int porLinha = int(colunas.size());
         // Rows in product order: stations updating the same products lock them in one order.
         std::vector<int> ordem(linhas.size());
         for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = int(i);
         std::sort(ordem.begin(), ordem.end(), [&](int a, int b) { return linhas[size_t(a)].produto < linhas[size_t(b)].produto; });
-        // In statements of up to 16 rows: each size is one statement text a connection keeps.
-        // SQLite runs a statement a row instead (no round trips to save there): an UPDATE ... FROM
-        // makes it build a temporary table and keep a statement journal, a one-row update does not.
-        const bool umaAUma = motor.isSQLite();
         const QString umaSql = umaAUma ? QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET ") + partes.join(u'?')
                                              + QStringLiteral(" WHERE IdProduto = ?")
                                        : QString();
+        // In statements of up to 16 rows: each size is one statement text a connection keeps.
         constexpr int kPorInstrucao = 16;
         for (size_t i = 0; i < ordem.size(); i += kPorInstrucao) {
             const int n = int(std::min(ordem.size() - i, size_t(kPorInstrucao)));

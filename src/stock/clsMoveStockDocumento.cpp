@@ -189,8 +189,9 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                 if (produto > 0) {
                     // The line's switches: units digit 1 lifts the margin and price floors, a
                     // tens digit lifts the purchase condition.
-                    const QString esp = QStringLiteral("%1").arg(qint64(N(rs, c.AEspLinhaDoc)), 3, 10, QLatin1Char('0')).right(3);
-                    const int u = esp.at(2).digitValue(), t = esp.at(1).digitValue();
+                    const qint64 esp = qint64(N(rs, c.AEspLinhaDoc));
+                    const quint64 digitos = esp < 0 ? 0 - quint64(esp) : quint64(esp);
+                    const int u = int(digitos % 10), t = int(digitos / 10 % 10);
                     TemArmazens = config::configBase().TemArmazens;
                     ArmazemID = W(rs, c.ArmazemOrigem);
                     Produto = produto;
