@@ -38,11 +38,7 @@ qint32 inteiro(const db::Recordset& rs, int c)
     const QVariant v = rs.Value(c);
     return qint32(qRound(leitura::inteiro(v) ? double(v.toLongLong()) : leitura::texto(v).trimmed().toDouble()));
 }
-Currency moeda(const db::Recordset& rs, int c)
-{
-    const QVariant v = rs.Value(c);
-    return leitura::inteiro(v) ? Currency::fromLongLong(v.toLongLong()) : TextoParaMoeda(leitura::texto(v));
-}
+Currency moeda(const db::Recordset& rs, int c) { return leitura::moeda(rs.Value(c)); }
 // A query's column positions, each name looked up once (names are literals: known by address).
 class Colunas {
 public:

@@ -106,13 +106,33 @@ double N(const db::Recordset& rs, const C& coluna)
 // Rounded to whole, halves to the even neighbour.
 template <class C>
 qint32 W(const db::Recordset& rs, const C& coluna) { return qint32(std::nearbyint(N(rs, coluna))); }
-// Money: TextoParaMoeda of the text.
-template <class C>
-Currency M(const db::Recordset& rs, const C& coluna)
+// Money: TextoParaMoeda of the text. A double whose text (above) has at most four decimals is
+// that many ten-thousandths, read here from its digits as the text reading would.
+inline Currency moeda(const QVariant& v)
 {
-    const QVariant v = V(rs, coluna);
-    return inteiro(v) ? Currency::fromLongLong(v.toLongLong()) : DV2004RotinasBase::TextoParaMoeda(texto(v));
+    if (inteiro(v)) return Currency::fromLongLong(v.toLongLong());
+    const int tipo = v.typeId();
+    if ((tipo == QMetaType::Double || tipo == QMetaType::Float) && !v.isNull()) {
+        const double d = v.toDouble();
+        const double a = std::abs(d);
+        if (d == 0) return Currency();
+        if (a >= 1e-4 && a < 9e14) {
+            char buf[64];
+            int decimais, significativos;
+            const int n = detalhe::curto(d, buf, decimais, significativos);
+            if (n > 0 && significativos <= 15 && decimais <= 4) {
+                int64_t unidades = 0;
+                for (int i = 0; i < n; ++i)
+                    if (buf[i] >= '0' && buf[i] <= '9') unidades = unidades * 10 + (buf[i] - '0');
+                for (int i = decimais; i < 4; ++i) unidades *= 10;
+                return Currency::fromRaw(buf[0] == '-' ? -unidades : unidades);
+            }
+        }
+    }
+    return DV2004RotinasBase::TextoParaMoeda(texto(v));
 }
+template <class C>
+Currency M(const db::Recordset& rs, const C& coluna) { return moeda(V(rs, coluna)); }
 template <class C>
 double Md(const db::Recordset& rs, const C& coluna) { return M(rs, coluna).toDouble(); }
 template <class C>

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
 #include "documents/clsProcessa.h"
+#include "platform/Relogio.h"
 #include "platform/VbError.h"
 #include "stock/LeituraCampos.h"
 #include "stock/PassoStock.h"
@@ -30,7 +31,7 @@ long long clsMoveStock::exec(const QString& sql, const QVariantList& params)
 
 QString clsMoveStock::utilizador() const { return DV2004RotinasBase::SQLTexto(users::userFact().CODIGO); }
 
-QString clsMoveStock::hoje() const { return hojeDoc_.isEmpty() ? DV2004RotinasBase::SQLData(QDate::currentDate()) : hojeDoc_; }
+QString clsMoveStock::hoje() const { return hojeDoc_.isEmpty() ? DV2004RotinasBase::SQLData(platform::Hoje()) : hojeDoc_; }
 
 void clsMoveStock::RegistarErroStock(short passo, const QString& descricao)
 {

@@ -6,6 +6,7 @@
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/clsProcessa.h"
+#include "platform/Relogio.h"
 #include "platform/VbError.h"
 #include "stock/LeituraCampos.h"
 #include "stock/PassoStock.h"
@@ -112,7 +113,7 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
             ActQt = tipo.ActQuantidade();
             ActValor = tipo.ActValor();
             setOperacao(tipo.OperacaoStock());
-            DATA = data.toString(QStringLiteral("yyyy-MM-dd"));
+            DATA = platform::DataIso(data);
             DocActual = idDocumento;
             setTipoEntidade(tipoEntidade);
             if (tipoEntidade == 4) FaseControlo = fase;
@@ -141,7 +142,7 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                 }
             } fim{*this};
             pmcDataLida_ = adiaMovimentos_ = true;
-            hojeDoc_ = DV2004RotinasBase::SQLData(QDate::currentDate());
+            hojeDoc_ = DV2004RotinasBase::SQLData(platform::Hoje());
             // The statement's columns are fixed: their positions are found on the first document
             // and kept, and each line reads them by position.
             struct Colunas {

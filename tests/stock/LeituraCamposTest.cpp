@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <optional>
 #include <random>
 
 namespace {
@@ -16,6 +17,17 @@ QString numGeral(double v)
         if (s.endsWith(u'.')) s.chop(1);
     }
     return s == QStringLiteral("-0") ? QStringLiteral("0") : s;
+}
+
+// A reading of money, or none where it fails (out of range).
+template <class F>
+std::optional<Currency> moedaOuFalha(F&& ler)
+{
+    try {
+        return ler();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 // Values at the edges of the quick paths (ties at the tenth decimal, 2^18, 1e-4, 1e15, fifteen
@@ -38,20 +50,25 @@ std::vector<double> valores()
     return v;
 }
 
-TEST(LeituraCampos, QuickNumberTextsEqualTheGeneralFormatting)
+TEST(LeituraCampos, QuickNumberReadingsEqualTheGeneralOnes)
 {
     int diferentes = 0;
     for (const double d : valores()) {
         if (leitura::num(d) != numGeral(d) && ++diferentes <= 5) ADD_FAILURE() << "num " << qPrintable(QString::number(d, 'g', 17));
         const QVariant v(d);
+        if (moedaOuFalha([&] { return leitura::moeda(v); }) != moedaOuFalha([&] { return DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v)); })
+            && ++diferentes <= 5)
+            ADD_FAILURE() << "moeda " << qPrintable(QString::number(d, 'g', 17));
         if (leitura::texto(v) != db::Recordset::textOf(v) && ++diferentes <= 5)
             ADD_FAILURE() << "texto " << qPrintable(QString::number(d, 'g', 17)) << ": " << qPrintable(leitura::texto(v)) << " / "
                           << qPrintable(db::Recordset::textOf(v));
     }
     EXPECT_EQ(diferentes, 0);
     // Other kinds go through the general rule untouched.
-    for (const QVariant& v : {QVariant(), QVariant(qlonglong(42)), QVariant(QStringLiteral("12.5000")), QVariant(true)})
+    for (const QVariant& v : {QVariant(), QVariant(qlonglong(42)), QVariant(QStringLiteral("12.5000")), QVariant(true)}) {
         EXPECT_EQ(leitura::texto(v), db::Recordset::textOf(v));
+        EXPECT_EQ(leitura::moeda(v), DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v)));
+    }
 }
 
 } // namespace
