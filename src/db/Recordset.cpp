@@ -70,20 +70,15 @@ QString Recordset::textOf(const QVariant& v)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
-        // Amounts and quantities of up to four decimals (nearly all that is read) written from
-        // their scaled integer: the same text as below, without the general conversion.
-        if (std::fabs(d) < 1e11) {
-            const long long e = std::llround(d * 10000);
-            if (double(e) / 10000 == d && !(e == 0 && std::signbit(d))) {
-                const long long a = e < 0 ? -e : e;
-                QString t = QString::number(a / 10000);
-                if (const long long f = a % 10000) {
-                    QString dec = QString::number(f).rightJustified(4, u'0');
-                    while (dec.endsWith(u'0')) dec.chop(1);
-                    t += u'.' + dec;
-                }
-                return e < 0 ? u'-' + t : t;
-            }
+        // Between 1e-4 and 1e15 a double of at most fifteen significant digits is written
+        // below as its shortest text (rounding to fifteen digits gives those digits back):
+        // made directly, without the general conversion.
+        const double a = std::fabs(d);
+        if (a >= 1e-4 && a < 1e15) {
+            char buf[64];
+            int decimais, significativos;
+            const int n = platform::TextoCurto(d, buf, decimais, significativos);
+            if (n > 0 && significativos <= 15) return QString::fromLatin1(buf, n);
         }
         const QString g = QString::number(d, 'g', 15);
         return g.contains(u'e') ? trimDecimal(QString::number(d, 'f', 10)) : g;

@@ -1,5 +1,6 @@
 #include "platform/Val.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -58,6 +59,27 @@ double Val(const QString& text)
         if (ed) num += ex;
     }
     return std::strtod(num.c_str(), nullptr);
+}
+
+int TextoCurto(double v, char (&buf)[64], int& decimais, int& significativos)
+{
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec != std::errc()) return 0;
+    decimais = significativos = 0;
+    bool ponto = false, comecou = false;
+    for (const char* q = buf; q < r.ptr; ++q) {
+        if (*q == '-') continue;
+        if (*q == '.') {
+            ponto = true;
+            continue;
+        }
+        if (ponto) ++decimais;
+        if (*q != '0' || comecou) {
+            comecou = true;
+            ++significativos;
+        }
+    }
+    return int(r.ptr - buf);
 }
 
 } // namespace platform

@@ -32,11 +32,11 @@ bool flag(const db::Recordset& rs, const char* c) { return inteiro(rs, c) == 1; 
 
 // The same readers by position, for a query read row after row; a whole number the engine
 // gives as one is taken as it is (its text would read the same).
-QString txt(const db::Recordset& rs, int c) { return leitura::texto(rs.Value(c)).trimmed(); }
+QString txt(const db::Recordset& rs, int c) { return rs.Text(c).trimmed(); }
 qint32 inteiro(const db::Recordset& rs, int c)
 {
     const QVariant v = rs.Value(c);
-    return qint32(qRound(leitura::inteiro(v) ? double(v.toLongLong()) : leitura::texto(v).trimmed().toDouble()));
+    return qint32(qRound(leitura::inteiro(v) ? double(v.toLongLong()) : db::Recordset::textOf(v).trimmed().toDouble()));
 }
 Currency moeda(const db::Recordset& rs, int c) { return leitura::moeda(rs.Value(c)); }
 // A query's column positions, each name looked up once (names are literals: known by address).

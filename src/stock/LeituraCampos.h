@@ -6,58 +6,12 @@
 #include "platform/Val.h"
 
 #include <QString>
-#include <charconv>
 #include <cmath>
 
 // How the product object and the stock poster read columns and write numbers into SQL.
 // A column is read as text (NULL reads "") and converted; a column the row does not have is
 // a failure (db::DbError), as reading a missing field is.
 namespace leitura {
-
-namespace detalhe {
-// The shortest decimal text that reads back as v, in plain notation (to_chars), into buf; its
-// length (0 on failure), its decimals and its significant digits (integer zeros counted).
-inline int curto(double v, char (&buf)[64], int& decimais, int& significativos)
-{
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    if (r.ec != std::errc()) return 0;
-    decimais = significativos = 0;
-    bool ponto = false, comecou = false;
-    for (const char* q = buf; q < r.ptr; ++q) {
-        if (*q == '-') continue;
-        if (*q == '.') {
-            ponto = true;
-            continue;
-        }
-        if (ponto) ++decimais;
-        if (*q != '0' || comecou) {
-            comecou = true;
-            ++significativos;
-        }
-    }
-    return int(r.ptr - buf);
-}
-} // namespace detalhe
-
-// A column's value as db::Recordset::textOf writes it. A double of at most fifteen significant
-// digits between 1e-4 and 1e15 is written there as its shortest text (rounding to fifteen
-// digits gives that text back); that text is made here without the slow general formatting.
-inline QString texto(const QVariant& v)
-{
-    const int tipo = v.typeId();
-    if ((tipo == QMetaType::Double || tipo == QMetaType::Float) && !v.isNull()) {
-        const double d = v.toDouble();
-        const double a = std::abs(d);
-        if (d == 0) return QStringLiteral("0");
-        if (a >= 1e-4 && a < 1e15) {
-            char buf[64];
-            int decimais, significativos;
-            const int n = detalhe::curto(d, buf, decimais, significativos);
-            if (n > 0 && significativos <= 15) return QString::fromLatin1(buf, n);
-        }
-    }
-    return db::Recordset::textOf(v);
-}
 
 inline QVariant V(const db::Recordset& rs, const QString& coluna)
 {
@@ -82,8 +36,8 @@ inline QVariant V(const db::Recordset& rs, int coluna)
     return rs.Value(coluna);
 }
 // Every reader below takes the column by name or by the position coluna() found.
-inline QString T(const db::Recordset& rs, const QString& coluna) { return texto(V(rs, coluna)); }
-inline QString T(const db::Recordset& rs, int coluna) { return texto(V(rs, coluna)); }
+inline QString T(const db::Recordset& rs, const QString& coluna) { return db::Recordset::textOf(V(rs, coluna)); }
+inline QString T(const db::Recordset& rs, int coluna) { return db::Recordset::textOf(V(rs, coluna)); }
 template <class C>
 QString Tt(const db::Recordset& rs, const C& coluna) { return T(rs, coluna).trimmed(); }
 // A whole number the engine gives as one: read as it is (its text would read the same).
@@ -101,12 +55,12 @@ template <class C>
 double N(const db::Recordset& rs, const C& coluna)
 {
     const QVariant v = V(rs, coluna);
-    return inteiro(v) ? double(v.toLongLong()) : platform::Val(texto(v));
+    return inteiro(v) ? double(v.toLongLong()) : platform::Val(db::Recordset::textOf(v));
 }
 // Rounded to whole, halves to the even neighbour.
 template <class C>
 qint32 W(const db::Recordset& rs, const C& coluna) { return qint32(std::nearbyint(N(rs, coluna))); }
-// Money: TextoParaMoeda of the text. A double whose text (above) has at most four decimals is
+// Money: TextoParaMoeda of the text. A double whose text (db::Recordset::textOf) has at most four decimals is
 // that many ten-thousandths, read here from its digits as the text reading would.
 inline Currency moeda(const QVariant& v)
 {
@@ -119,7 +73,7 @@ inline Currency moeda(const QVariant& v)
         if (a >= 1e-4 && a < 9e14) {
             char buf[64];
             int decimais, significativos;
-            const int n = detalhe::curto(d, buf, decimais, significativos);
+            const int n = platform::TextoCurto(d, buf, decimais, significativos);
             if (n > 0 && significativos <= 15 && decimais <= 4) {
                 int64_t unidades = 0;
                 for (int i = 0; i < n; ++i)
@@ -129,7 +83,7 @@ inline Currency moeda(const QVariant& v)
             }
         }
     }
-    return DV2004RotinasBase::TextoParaMoeda(texto(v));
+    return DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v));
 }
 template <class C>
 Currency M(const db::Recordset& rs, const C& coluna) { return moeda(V(rs, coluna)); }
@@ -152,7 +106,7 @@ inline QString num(double v)
     if (std::abs(v) < 262144.0) {
         char buf[64];
         int decimais, significativos;
-        const int n = detalhe::curto(v, buf, decimais, significativos);
+        const int n = platform::TextoCurto(v, buf, decimais, significativos);
         if (n > 0 && decimais <= 10) return n == 2 && buf[0] == '-' && buf[1] == '0' ? QStringLiteral("0") : QString::fromLatin1(buf, n);
     }
     QString s = QString::number(v, 'f', 10);

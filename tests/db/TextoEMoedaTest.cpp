@@ -123,11 +123,17 @@ TEST(RecordsetTexto, DoublesReadAsTheirFifteenDigitForm)
         if (f.endsWith(u'.')) f.chop(1);
         return f == u"-0" ? QStringLiteral("0") : f;
     };
-    std::vector<double> valores = {0.0, -0.0, 1.0, -1.0, 0.1, 0.0001, -0.0001, 0.00005, 1.25, -2.5, 12.3456, 12.34567, 99999999999.9999,
-                                   1e11, 123456789012.5, 1e15, 1e20, 0.3 - 0.1, 1.0 / 3, 2.675, 1234.5678, -1234.5678, 1e-7};
+    // Edges of the short form (1e-4, 1e15, fifteen and sixteen digits), amounts, and spreads of
+    // decimal and binary fractions.
+    std::vector<double> valores = {0.0, -0.0, 1.0, -1.0, 0.1, 0.0001, -0.0001, 0.00005, 9.99999999999e-5, 1.25, -2.5, 12.3456, 12.34567,
+                                   99999999999.9999, 1e11, 123456789012.5, 1e15, 999999999999999.0, 9999999999999998.0, 1e20, 0.3 - 0.1,
+                                   0.1 + 0.2, 1.0 / 3, 2.675, 1234.5678, -1234.5678, 1e-7, 262143.9999999999};
     std::mt19937_64 g(7);
     std::uniform_int_distribution<long long> n(-2000000000000LL, 2000000000000LL);
     std::uniform_int_distribution<int> casas(0, 6);
-    for (int i = 0; i < 20000; ++i) valores.push_back(double(n(g)) / std::pow(10.0, casas(g)));
+    for (int i = 0; i < 20000; ++i) {
+        valores.push_back(double(n(g)) / std::pow(10.0, casas(g)));
+        valores.push_back(std::ldexp(double(n(g) >> (g() % 34)), -int(g() % 40)));
+    }
     for (const double d : valores) EXPECT_EQ(db::Recordset::textOf(d), geral(d)) << d;
 }

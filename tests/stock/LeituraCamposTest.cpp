@@ -59,16 +59,11 @@ TEST(LeituraCampos, QuickNumberReadingsEqualTheGeneralOnes)
         if (moedaOuFalha([&] { return leitura::moeda(v); }) != moedaOuFalha([&] { return DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v)); })
             && ++diferentes <= 5)
             ADD_FAILURE() << "moeda " << qPrintable(QString::number(d, 'g', 17));
-        if (leitura::texto(v) != db::Recordset::textOf(v) && ++diferentes <= 5)
-            ADD_FAILURE() << "texto " << qPrintable(QString::number(d, 'g', 17)) << ": " << qPrintable(leitura::texto(v)) << " / "
-                          << qPrintable(db::Recordset::textOf(v));
     }
     EXPECT_EQ(diferentes, 0);
     // Other kinds go through the general rule untouched.
-    for (const QVariant& v : {QVariant(), QVariant(qlonglong(42)), QVariant(QStringLiteral("12.5000")), QVariant(true)}) {
-        EXPECT_EQ(leitura::texto(v), db::Recordset::textOf(v));
+    for (const QVariant& v : {QVariant(), QVariant(qlonglong(42)), QVariant(QStringLiteral("12.5000")), QVariant(true)})
         EXPECT_EQ(leitura::moeda(v), DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v)));
-    }
 }
 
 } // namespace
