@@ -89,7 +89,10 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                 "(BT.DestTipoDoc * BT.MovStockDoc * BT.TipoMovDoc * ABS(BT.TipoStockDoc - 1) * ABS(BT.ActValorDoc - 1) "
                 "* BT.ActQuantDoc) AS OpStockProcSoQt, LinP.IdArmazemLinhaDoc AS ArmazemProc, "
                 "ABS(LinP.FoiResLinhaDoc) AS FoiReservada, LinP.DtLimiteEncLinhaDoc AS DataEntrega, "
-                "DocP.TipoOriDocumento AS TipoOrigem, T.Extra3Doc, T.OpcoesTipoDoc FROM ")
+                "DocP.TipoOriDocumento AS TipoOrigem, T.Extra3Doc, T.OpcoesTipoDoc, "
+                // The cost-lock date (a company setting) comes with the lines: NULL when the
+                // settings row is missing.
+                "(SELECT COALESCE(Controlodata, '') FROM ConfigBase WHERE IdConf = 1) AS PmcControlo FROM ")
             + tab.Documento + QStringLiteral(" AS D LEFT JOIN ") + tab.LinhaDocumento
             + QStringLiteral(" AS M ON D.IdDocumento = M.IdDocumento LEFT JOIN ") + tab.TipoDocumento
             + QStringLiteral(" AS T ON D.IdTipoDoc = T.IdTipoDoc LEFT JOIN ") + tab.Produto
@@ -121,10 +124,14 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
             PrepararProcessamento();
             DocProcessados = &docProcessados;
             int falhadas = 0;
-            // The cost-lock date, once for the whole document (it is a company setting).
-            if (!config::configBase().GetPmcData(*adoST_)) {
-                recusa(QStringLiteral("Falha ao obter Data de Bloqueio de PMC..."));
-                return false;
+            // The cost-lock date, once for the whole document.
+            {
+                const QVariant pmc = rs.Value(coluna(rs, QStringLiteral("PmcControlo")));
+                if (pmc.isNull()) {
+                    recusa(QStringLiteral("Falha ao obter Data de Bloqueio de PMC..."));
+                    return false;
+                }
+                config::configBase().PmcData = db::Recordset::textOf(pmc).trimmed();
             }
             struct Fim {
                 clsMoveStock& m;

@@ -151,6 +151,34 @@ TEST_P(DocumentoStockTest, AFailedLineDoesNotStopTheOthersAndTheRollbackLeavesNo
     EXPECT_EQ(retrato(), antes);
 }
 
+// The cost-lock date is read with the document's lines: a later date refuses the posting,
+// and a missing settings row fails it as the separate read did.
+TEST_P(DocumentoStockTest, TheCostLockDateComesWithTheLines)
+{
+    const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
+    linha(doc, 1, cafe, 2);
+    const struct {
+        const char* sql;
+        bool ok;
+        const char* erro;
+    } casos[] = {
+        {"UPDATE ConfigBase SET ControloData = '2024-05-11' WHERE IdConf = 1", false, "Data do movimento inferior à Data de Bloqueio de PMC"},
+        {"UPDATE ConfigBase SET ControloData = NULL WHERE IdConf = 1", true, ""},
+        {"DELETE FROM ConfigBase", false, "Falha ao obter Data de Bloqueio de PMC..."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        exec(QString::fromUtf8(c.sql));
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        clsMoveStock ms;
+        clsProcessa l;
+        EXPECT_EQ(posta(ms, doc, tipoFT, l), c.ok) << ms.MsgErro().toStdString();
+        if (!c.ok) EXPECT_TRUE(ms.MsgErro().contains(QString::fromUtf8(c.erro))) << ms.MsgErro().toStdString();
+        if (c.ok) EXPECT_EQ(config::configBase().PmcData, QString());
+    }
+}
+
 TEST_P(DocumentoStockTest, DocumentWithoutProductLinesAndTheNotYetPostedMode)
 {
     const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
