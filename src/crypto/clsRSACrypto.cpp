@@ -53,12 +53,15 @@ std::shared_ptr<EVP_PKEY> chaveGuardada(const QString& pem, bool privada)
     return std::shared_ptr<EVP_PKEY>(chaveDe(pem, privada).release(), PKeyFree());
 }
 
-// The library's own key test (the RSA_CheckKey of the private or public key).
+// The library's own key test. A private key gets the full one (its factors and exponents
+// against each other and the modulus): the private-part check alone lets a key with damaged
+// exponents through, and it would then sign with signatures that do not verify. It runs once
+// per key read (see chavesLidas).
 bool chaveConsistente(EVP_PKEY* k, bool privada)
 {
     Ctx ctx(k ? EVP_PKEY_CTX_new(k, nullptr) : nullptr);
     const bool valida = ctx && EVP_PKEY_get_base_id(k) == EVP_PKEY_RSA
-                     && (privada ? EVP_PKEY_private_check(ctx.get()) == 1 : EVP_PKEY_public_check(ctx.get()) == 1);
+                     && (privada ? EVP_PKEY_check(ctx.get()) == 1 : EVP_PKEY_public_check(ctx.get()) == 1);
     ERR_clear_error();
     return valida;
 }

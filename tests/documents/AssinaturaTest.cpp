@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/param_build.h>
+#include <openssl/pem.h>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -148,6 +152,56 @@ TEST_F(RSATest, ReplacedOrBrokenKeyFileIsReadAgain)
     QFile::remove(d.path() + "/mykeyEnc.pem");
     EXPECT_EQ(assina(codigoNovo, &msg), "");
     EXPECT_TRUE(msg.startsWith("RSA: Falha na Leitura da Chave(")) << msg.toStdString();
+}
+
+// A key whose private exponents were damaged still parses and keeps its modulus (so its
+// control ID): the key test must refuse it, or every signature made with it is false.
+TEST_F(RSATest, KeyWithADamagedPrivatePartIsRefused)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(QFile::copy(dir->path() + "/mykeyPU.pem", d.path() + "/mykeyPU.pem"));
+    const QByteArray pem = readAll(dir->path() + "/mykeyEnc.pem").toLatin1();
+    BIO* in = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+    EVP_PKEY* boa = PEM_read_bio_PrivateKey(in, nullptr, nullptr, const_cast<char*>("frase certa"));
+    BIO_free(in);
+    ASSERT_NE(boa, nullptr);
+    const char* nomes[] = {OSSL_PKEY_PARAM_RSA_N, OSSL_PKEY_PARAM_RSA_E, OSSL_PKEY_PARAM_RSA_D,
+                           OSSL_PKEY_PARAM_RSA_FACTOR1, OSSL_PKEY_PARAM_RSA_FACTOR2, OSSL_PKEY_PARAM_RSA_EXPONENT1,
+                           OSSL_PKEY_PARAM_RSA_EXPONENT2, OSSL_PKEY_PARAM_RSA_COEFFICIENT1};
+    std::vector<BIGNUM*> bn;
+    OSSL_PARAM_BLD* b = OSSL_PARAM_BLD_new();
+    for (const char* n : nomes) {
+        BIGNUM* v = nullptr;
+        ASSERT_EQ(EVP_PKEY_get_bn_param(boa, n, &v), 1) << n;
+        if (n == std::string_view(OSSL_PKEY_PARAM_RSA_D) || n == std::string_view(OSSL_PKEY_PARAM_RSA_EXPONENT1)) BN_add_word(v, 2);
+        OSSL_PARAM_BLD_push_BN(b, n, v);
+        bn.push_back(v);
+    }
+    OSSL_PARAM* prm = OSSL_PARAM_BLD_to_param(b);
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
+    EVP_PKEY* ma = nullptr;
+    ASSERT_EQ(EVP_PKEY_fromdata_init(ctx), 1);
+    ASSERT_EQ(EVP_PKEY_fromdata(ctx, &ma, EVP_PKEY_KEYPAIR, prm), 1);
+    BIO* out = BIO_new(BIO_s_mem());
+    ASSERT_EQ(PEM_write_bio_PrivateKey(out, ma, EVP_aes_256_cbc(), nullptr, 0, nullptr, const_cast<char*>("frase certa")), 1);
+    char* dados = nullptr;
+    const long n = BIO_get_mem_data(out, &dados);
+    QFile f(d.path() + "/mykeyEnc.pem");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dados, n);
+    f.close();
+    BIO_free(out);
+    EVP_PKEY_free(ma);
+    EVP_PKEY_CTX_free(ctx);
+    OSSL_PARAM_free(prm);
+    OSSL_PARAM_BLD_free(b);
+    for (BIGNUM* v : bn) BN_free(v);
+    EVP_PKEY_free(boa);
+
+    clsRSACrypto s = signer(d.path(), "frase certa");
+    const QString a = s.AssinaturaRSA("texto");
+    EXPECT_EQ(a, "") << "verifies: " << (s.DescodificarAssinatura(a) == s.GeraSHA1("texto"));
+    EXPECT_EQ(s.Mensagem(), "Chave privada inválida.");
 }
 
 // Signers of several threads at once (each its own signer, the key read once between them).
