@@ -5,6 +5,7 @@
 #include "db/Watchdog.h"
 
 #include <QAtomicInt>
+#include <QVarLengthArray>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
@@ -14,6 +15,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
@@ -52,14 +55,20 @@ std::atomic<int> g_rondaLimitePadrao{30};
 // a long statement itself first (statement_timeout) and the connection stays usable.
 constexpr int kRondaFolga = 3;
 
+// The libpq connection of an open QPSQL driver; null while there is none.
+PGconn* ligacaoPg(QSqlDriver* driver)
+{
+    if (!driver) return nullptr;
+    const QVariant h = driver->handle();
+    // The driver declares it under the structure's own name.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)) return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
 // The server socket behind an open QPSQL driver; -1 while there is none.
 int rondaSocket(QSqlDriver* driver)
 {
-    if (!driver) return -1;
-    const QVariant h = driver->handle();
-    // The driver declares it under the structure's own name.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)) return -1;
-    PGconn* c = *static_cast<PGconn* const*>(h.constData());
+    PGconn* c = ligacaoPg(driver);
     return c ? PQsocket(c) : -1;
 }
 } // namespace
@@ -125,6 +134,7 @@ void Connection::lost(int seconds)
     // The socket is already shut: close without a word to the server, which rolls back
     // whatever transaction was open when it sees the connection gone.
     forgetPrepared();
+    pg_ = nullptr;
     db_.close();
     socket_ = -1;
     frames_.clear();
@@ -153,21 +163,42 @@ struct Preparada {
     std::unique_ptr<QSqlQuery> q;
     std::shared_ptr<const Colunas> colunas; // once read
 };
+
+// PostgreSQL: a statement prepared on the server under a name of this connection, with the
+// types the server gave its parameters.
+struct PgPreparada {
+    QByteArray nome;
+    std::vector<Oid> tipos;
+    std::shared_ptr<const Colunas> colunas; // once read
+};
 } // namespace
 
 struct Connection::Cache {
     QHash<QString, Preparada*> queries;
     QHash<QString, Nativa*> nativas;
+    QHash<QString, PgPreparada*> pgs;
+    QByteArrayList largar; // server statements let go of, not deallocated yet
     bool stale = false;
     ~Cache() { clear(); }
-    qsizetype size() const { return queries.size() + nativas.size(); }
+    qsizetype size() const { return queries.size() + nativas.size() + pgs.size(); }
     void clear()
     {
         qDeleteAll(queries);
         queries.clear();
         qDeleteAll(nativas);
         nativas.clear();
+        for (PgPreparada* p : std::as_const(pgs))
+            largar << p->nome;
+        qDeleteAll(pgs);
+        pgs.clear();
         stale = false;
+    }
+    void larga(const QString& sql)
+    {
+        if (PgPreparada* p = pgs.take(sql)) {
+            largar << p->nome;
+            delete p;
+        }
     }
 };
 
@@ -227,11 +258,210 @@ int ligaValor(sqlite3_stmt* st, int i, const QVariant& v)
     }
     }
 }
+
+// PostgreSQL type numbers the values below depend on.
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kRegproc = 24, kText = 25, kXid = 28,
+              kCid = 29, kFloat4 = 700, kFloat8 = 701, kAbstime = 702, kReltime = 703, kBpchar = 1042,
+              kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184,
+              kTimeTz = 1266, kNumeric = 1700, kVoid = 2278;
+
+// The value type Qt's driver gives a column of a server type (void stands where it means oid).
+QMetaType tipoColunaPg(Oid t)
+{
+    switch (t) {
+    case kBool: return QMetaType::fromType<bool>();
+    case kInt8: return QMetaType::fromType<qlonglong>();
+    case kInt2:
+    case kInt4:
+    case kVoid:
+    case kRegproc:
+    case kXid:
+    case kCid: return QMetaType::fromType<int>();
+    case kNumeric:
+    case kFloat4:
+    case kFloat8: return QMetaType::fromType<double>();
+    case kAbstime:
+    case kReltime:
+    case kDate: return QMetaType::fromType<QDate>();
+    case kTime:
+    case kTimeTz: return QMetaType::fromType<QTime>();
+    case kTimestamp:
+    case kTimestampTz: return QMetaType::fromType<QDateTime>();
+    case kBytea: return QMetaType::fromType<QByteArray>();
+    default: return QMetaType::fromType<QString>();
+    }
+}
+
+// One value of a result, converted as Qt's driver converts it (numbers in high precision: a
+// NUMERIC is its text).
+QVariant valorPg(const PGresult* r, int linha, int i)
+{
+    if (i >= PQnfields(r)) return QVariant();
+    const Oid tipo = PQftype(r, i);
+    const QMetaType mt = tipoColunaPg(tipo);
+    if (PQgetisnull(r, linha, i)) return QVariant(mt, nullptr);
+    const char* val = PQgetvalue(r, linha, i);
+    const int n = PQgetlength(r, linha, i);
+    switch (mt.id()) {
+    case QMetaType::Bool: return QVariant(bool(val[0] == 't'));
+    case QMetaType::QString: return QString::fromUtf8(val, n);
+    case QMetaType::LongLong:
+        if (val[0] == '-') return QByteArray::fromRawData(val, n).toLongLong();
+        return QByteArray::fromRawData(val, n).toULongLong();
+    case QMetaType::Int: return atoi(val);
+    case QMetaType::Double: {
+        if (tipo == kNumeric) return QString::fromLatin1(val, n);
+        bool ok = false;
+        double d = QByteArray::fromRawData(val, n).toDouble(&ok);
+        if (!ok) {
+            if (qstricmp(val, "NaN") == 0) d = qQNaN();
+            else if (qstricmp(val, "Infinity") == 0) d = qInf();
+            else if (qstricmp(val, "-Infinity") == 0) d = -qInf();
+            else return QVariant();
+        }
+        return d;
+    }
+    case QMetaType::QDate: return QVariant(QDate::fromString(QString::fromLatin1(val, n), Qt::ISODate));
+    case QMetaType::QTime: return QVariant(QTime::fromString(QString::fromLatin1(val, n), Qt::ISODate));
+    case QMetaType::QDateTime: {
+        QString t = QString::fromLatin1(val, n);
+        if (t.size() < 10) return QVariant(QDateTime());
+        const QChar sinal = t.at(t.size() - 3);
+        if (sinal == u'-' || sinal == u'+') t += QStringLiteral(":00");
+        return QVariant(QDateTime::fromString(t, Qt::ISODate).toLocalTime());
+    }
+    case QMetaType::QByteArray: {
+        size_t len = 0;
+        unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &len);
+        QByteArray ba(reinterpret_cast<const char*>(data), qsizetype(len));
+        PQfreemem(data);
+        return QVariant(ba);
+    }
+    default: return QVariant();
+    }
+}
+
+// A failure worded as Qt's driver words it: its text and the server's message with the
+// SQLSTATE, which is the native code.
+QSqlError erroPg(PGconn* c, const char* texto, const PGresult* r)
+{
+    QString msg = QString::fromUtf8(PQerrorMessage(c));
+    // The server's note on which parameter it could not take: the driver sends none.
+    static const QRegularExpression parametro(QStringLiteral("^(CONTEXT:  )?unnamed portal parameter \\$\\d+ = [^\\n]*\\n"),
+                                              QRegularExpression::MultilineOption);
+    if (msg.contains(QLatin1String("unnamed portal parameter"))) msg.remove(parametro);
+    QString codigo;
+    if (r) {
+        codigo = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        msg += QStringLiteral("(%1)").arg(codigo);
+    }
+    return QSqlError(QStringLiteral("QPSQL: ") + QLatin1String(texto), msg, QSqlError::StatementError, codigo);
+}
+
+// "?" outside quotes becomes $1, $2... as the driver numbers them.
+QString marcasPg(const QString& sql)
+{
+    QString r;
+    r.reserve(sql.size() + 16);
+    QChar fecho;
+    int n = 0;
+    for (const QChar ch : sql) {
+        if (!fecho.isNull()) {
+            if (ch == fecho) fecho = QChar();
+            r += ch;
+        } else if (ch == u'?') {
+            r += u'$' + QString::number(++n);
+        } else {
+            if (ch == u'\'' || ch == u'"' || ch == u'`') fecho = ch;
+            r += ch;
+        }
+    }
+    return r;
+}
+
+bool textoPg(Oid t) { return t == kText || t == kVarchar || t == kBpchar; }
+
+// The text of a parameter of type tipo that the server turns into what the driver's literal
+// for the value turns into: the driver writes a quoted text (its type then comes from the
+// parameter, as here), or a bare number, which the server converts by assignment, and that
+// differs from reading the text for some types (1.5 into an integer is rounded, its text is
+// refused). False where no text gives the same: the driver then runs the statement itself.
+bool textoParametro(const QVariant& v, Oid tipo, QByteArray& out, bool& nulo)
+{
+    nulo = valorNulo(v);
+    if (nulo) return true;
+    qlonglong inteiro = 0;
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString* s = static_cast<const QString*>(v.constData());
+        if (s->contains(QChar(0))) return false; // cut short in the driver's text
+        out = s->toUtf8();
+        return true;
+    }
+    case QMetaType::QByteArray:
+        out = QByteArrayLiteral("\\x") + static_cast<const QByteArray*>(v.constData())->toHex();
+        return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: inteiro = v.toLongLong(); break;
+    case QMetaType::ULongLong:
+        if (v.toULongLong() > qulonglong(LLONG_MAX)) return false;
+        inteiro = v.toLongLong();
+        break;
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (qIsNaN(d) || qIsInf(d)) { // quoted by the driver
+            out = qIsNaN(d) ? QByteArrayLiteral("NaN") : d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity");
+            return true;
+        }
+        const QString t = v.toString(); // the driver's literal
+        bool ok = false;
+        inteiro = t.toLongLong(&ok);
+        if (ok) break; // a whole number: an integer literal
+        switch (tipo) {
+        case kInt2:
+        case kInt4:
+        case kInt8: {
+            // Assignment rounds half away from zero.
+            const double r = std::round(d);
+            const double lim = tipo == kInt2 ? 32768.0 : tipo == kInt4 ? 2147483648.0 : 9223372036854775808.0;
+            if (r < -lim || r >= lim) return false;
+            out = QByteArray::number(qlonglong(r));
+            return true;
+        }
+        case kNumeric:
+        case kFloat4:
+        case kFloat8: out = t.toLatin1(); return true;
+        default:
+            if (!textoPg(tipo) || t.contains(u'e')) return false; // a NUMERIC's text has no exponent
+            out = t.toLatin1();
+            return true;
+        }
+    }
+    default: return false;
+    }
+    switch (tipo) {
+    case kInt2:
+        if (inteiro < -32768 || inteiro > 32767) return false;
+        break;
+    case kInt4:
+        if (inteiro < INT_MIN || inteiro > INT_MAX) return false;
+        break;
+    case kInt8:
+    case kNumeric:
+    case kFloat4:
+    case kFloat8: break;
+    default:
+        if (!textoPg(tipo)) return false;
+    }
+    out = QByteArray::number(inteiro);
+    return true;
+}
 } // namespace
 
-// One statement's result: a query of the Qt driver (PostgreSQL), or on SQLite a statement run
-// straight on the engine's handle, read as Qt's driver reads it (the same value types, names
-// and errors) without the driver's bind-by-name and row copies. Handed back when it goes: a
+// One statement's result: a query of the Qt driver, or a statement run straight on the
+// engine's handle (a SQLite statement, a libpq result), read as Qt's driver reads it (the
+// same value types, names and errors) without the driver's bind-by-name and row copies. Handed back when it goes: a
 // query run once is deleted, one kept for reuse stays in the cache and is only reset.
 struct Connection::Resultado {
     QSqlQuery* q = nullptr;
@@ -246,6 +476,9 @@ struct Connection::Resultado {
     long long afectadas = 0;
     QVariantList valores;   // the bound values, alive while st may read them
     QSqlError erro;         // a failure while rows were read
+    PGresult* pg = nullptr; // PostgreSQL: the whole result of a statement with values
+    PgPreparada* pgp = nullptr;
+    int linha = -1;
 
     Resultado() = default;
     Resultado(const Resultado&) = delete;
@@ -265,10 +498,21 @@ struct Connection::Resultado {
             st = nullptr;
         }
         guardada = nullptr;
+        if (pg) {
+            PQclear(pg);
+            pg = nullptr;
+        }
+        pgp = nullptr;
+        linha = -1;
     }
     bool next()
     {
         if (q) return q->next();
+        if (pg) {
+            const int n = PQntuples(pg);
+            if (linha < n) ++linha;
+            return linha < n;
+        }
         if (!st) return false;
         if (pendente) {
             pendente = false;
@@ -280,7 +524,13 @@ struct Connection::Resultado {
         if (passo != SQLITE_DONE) erro = erroSqlite(h, "Unable to fetch row", QSqlError::ConnectionError, passo);
         return false;
     }
-    long long numRowsAffected() const { return q ? q->numRowsAffected() : afectadas; }
+    long long numRowsAffected() const
+    {
+        if (q) return q->numRowsAffected();
+        // The driver reads rows one at a time: the count comes with the end of the rows.
+        if (pg) return PQntuples(pg) > 0 && linha < PQntuples(pg) ? 0 : QByteArray(PQcmdTuples(pg)).toInt();
+        return afectadas;
+    }
     QSqlError lastError() const { return q ? q->lastError() : erro; }
     std::shared_ptr<const Colunas> nomes() const
     {
@@ -292,6 +542,16 @@ struct Connection::Resultado {
             auto c = std::make_shared<const Colunas>(std::move(n));
             if (preparada) preparada->colunas = c;
             return c;
+        }
+        if (pg) {
+            if (pgp && pgp->colunas) return pgp->colunas;
+            const int c = PQnfields(pg);
+            n.reserve(c);
+            for (int i = 0; i < c; ++i)
+                n << QString::fromUtf8(PQfname(pg, i));
+            auto colunas = std::make_shared<const Colunas>(std::move(n));
+            if (pgp) pgp->colunas = colunas;
+            return colunas;
         }
         if (!st) return std::make_shared<const Colunas>(QStringList());
         const int preparacao = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
@@ -310,10 +570,11 @@ struct Connection::Resultado {
         }
         return colunas;
     }
-    int colunas() const { return q ? q->record().count() : st ? sqlite3_column_count(st) : 0; }
+    int colunas() const { return q ? q->record().count() : pg ? PQnfields(pg) : st ? sqlite3_column_count(st) : 0; }
     QVariant value(int i) const
     {
         if (q) return q->value(i);
+        if (pg) return linha >= 0 && linha < PQntuples(pg) ? valorPg(pg, linha, i) : QVariant();
         switch (sqlite3_column_type(st, i)) {
         case SQLITE_BLOB:
             return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
@@ -419,7 +680,12 @@ bool Connection::Open(const QString& connectionString)
         aberta = db_.open();
         if (r.expired()) return false;
     }
-    if (aberta && params_.engine == Engine::PostgreSQL) socket_ = rondaSocket(db_.driver());
+    if (aberta && params_.engine == Engine::PostgreSQL) {
+        socket_ = rondaSocket(db_.driver());
+        pg_ = ligacaoPg(db_.driver());
+        // The values' texts below are what the driver's literals hold only with standard strings.
+        if (pg_ && qstrcmp(PQparameterStatus(pg_, "standard_conforming_strings"), "on") != 0) pg_ = nullptr;
+    }
     if (!aberta) {
         const QSqlError e = db_.lastError();
         lastErrorNumber_ = e.nativeErrorCode().toLong();
@@ -488,12 +754,14 @@ bool Connection::setUpSqlite()
 void Connection::forgetPrepared()
 {
     cache_->clear();
+    cache_->largar.clear(); // the connection goes, and its statements with it
 }
 
 void Connection::Close()
 {
     forgetPrepared();
     sqlite_ = nullptr;
+    pg_ = nullptr;
     if (db_.isValid() && db_.isOpen()) {
         if (!frames_.empty() && failedFrame_ != 0) {
             RoundTrip r(*this);
@@ -701,6 +969,11 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
         if (changesStructure(sql)) cache_->stale = true;
         return true;
     }
+    if (pg_ && !params.isEmpty()) {
+        bool handled = true;
+        const bool ok = runPg(out, sql, params, tolerant, handled);
+        if (handled) return ok;
+    }
     QSqlQuery* q = nullptr;
     Preparada* preparada = nullptr;
     bool owned = true;
@@ -753,6 +1026,92 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
     out.owned = owned;
     out.preparada = preparada;
     return true;
+}
+
+void Connection::largaPg()
+{
+    if (cache_->largar.isEmpty() || !pg_) return;
+    // Not inside a failed transaction, which refuses them: they wait for its rollback.
+    const PGTransactionStatusType estado = PQtransactionStatus(pg_);
+    if (estado != PQTRANS_IDLE && estado != PQTRANS_INTRANS) return;
+    QByteArray sql;
+    for (const QByteArray& nome : std::as_const(cache_->largar))
+        sql += "DEALLOCATE " + nome + ';';
+    cache_->largar.clear();
+    PQclear(PQexec(pg_, sql.constData()));
+}
+
+bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant, bool& handled)
+{
+    handled = true;
+    largaPg();
+    for (int tentativa = 0;; ++tentativa) {
+        PgPreparada* p = cache_->pgs.value(sql);
+        if (!p) {
+            if (cache_->size() >= kCacheSize) {
+                cache_->clear();
+                largaPg();
+            }
+            // PREPARE in text, as the driver prepares: a failure reads as its failure does.
+            const QByteArray nome = "kv_p" + QByteArray::number(++pgSeq_);
+            PGresult* r = PQexec(pg_, ("PREPARE " + nome + " AS " + marcasPg(sql).toUtf8()).constData());
+            if (PQresultStatus(r) == PGRES_COMMAND_OK) {
+                PQclear(r);
+                r = PQdescribePrepared(pg_, nome.constData());
+                p = new PgPreparada;
+                p->nome = nome;
+                cache_->pgs.insert(sql, p);
+            }
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+                setError(erroPg(pg_, "Unable to prepare statement", r));
+                PQclear(r);
+                if (p) cache_->larga(sql);
+                if (!tolerant) failUnit(unitRoot());
+                return false;
+            }
+            p->tipos.resize(size_t(PQnparams(r)));
+            for (size_t i = 0; i < p->tipos.size(); ++i)
+                p->tipos[i] = PQparamtype(r, int(i));
+            PQclear(r);
+        }
+        // Another count of values than of marks fails in the driver with its own words.
+        const int n = int(params.size());
+        if (size_t(n) != p->tipos.size()) {
+            handled = false;
+            return false;
+        }
+        QVarLengthArray<QByteArray, 24> textos(n);
+        QVarLengthArray<const char*, 24> valores(n);
+        for (int i = 0; i < n; ++i) {
+            bool nulo = false;
+            if (!textoParametro(bindable(params[i], params_.engine), p->tipos[size_t(i)], textos[i], nulo)) {
+                handled = false;
+                return false;
+            }
+            valores[i] = nulo ? nullptr : textos[i].constData();
+        }
+        PGresult* r = PQexecPrepared(pg_, p->nome.constData(), n, valores.data(), nullptr, nullptr, 0);
+        const ExecStatusType estado = PQresultStatus(r);
+        if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
+            if (changesStructure(sql)) cache_->stale = true;
+            out.pg = r;
+            out.pgp = p;
+            return true;
+        }
+        const QSqlError e = r ? erroPg(pg_, "Unable to create query", r) : erroPg(pg_, "Unable to send query", nullptr);
+        PQclear(r);
+        // Let go of after the rollback: PostgreSQL refuses to deallocate inside a failed transaction.
+        cache_->larga(sql);
+        // Another sale point changed the table under a statement prepared here (an upgrade
+        // step): outside a transaction it is prepared again once.
+        if (tentativa == 0 && frames_.empty() && e.text().contains(QStringLiteral("cached plan must not change result type"))) {
+            largaPg();
+            continue;
+        }
+        setError(e);
+        if (!tolerant) failUnit(unitRoot());
+        return false;
+    }
 }
 
 long long Connection::Execute(const QString& sql) { return Execute(sql, {}); }
@@ -824,6 +1183,7 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
     const QSqlError erroLeitura = e.lastError();
     if (r.expired()) {
         if (!e.owned) e.q = nullptr; // a prepared one went with the connection
+        e.pgp = nullptr;
         rs.rows_.clear();
         rs.error_ = lastError_;
         return rs;

@@ -12,6 +12,7 @@
 class QSqlQuery;
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
 
 namespace db {
 
@@ -37,9 +38,8 @@ private:
 // timeout, write transactions BEGIN IMMEDIATE, Portuguese case folding in NOCASE and LIKE) or
 // PostgreSQL (READ COMMITTED). Each connection has its own SQL dialect (motor()) and answers
 // the structure probes for its own engine.
-// Statements with bound values are prepared once per connection and reused (on SQLite they
-// are let go whenever the schema version moved, as Qt's driver cannot follow a table another
-// connection changed under a kept read).
+// Statements with bound values are prepared once per connection and reused, and run on the
+// engine's own handle (sqlite3 / libpq) with results read exactly as Qt's driver reads them.
 // Not copyable; used from the thread that opened it. Closing happens on destruction (an open
 // transaction is rolled back).
 //
@@ -166,6 +166,12 @@ private:
     // SQLite: prepares sql on the engine's handle; false with lastError.
     bool prepara(const QString& sql, sqlite3_stmt*& st);
     bool runSimple(const QString& sql); // a control statement (BEGIN, COMMIT, SAVEPOINT...)
+    // PostgreSQL, a statement with values: prepared on the server and run on libpq itself,
+    // read as Qt's driver reads it. False with handled false when the driver must run it
+    // (values it would coerce otherwise, a parameter count that does not match).
+    bool runPg(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant, bool& handled);
+    // Deallocates the server's statements let go of, when the transaction allows it.
+    void largaPg();
     bool usable(); // open, and not inside a failed unit; else false with the error
     void failUnit(int frame);
     int unitRoot() const;
@@ -180,6 +186,8 @@ private:
     QString name_;
     QSqlDatabase db_;
     sqlite3* sqlite_ = nullptr; // SQLite: the engine's handle while open
+    pg_conn* pg_ = nullptr;     // PostgreSQL: the driver's connection, for statements with values
+    int pgSeq_ = 0;             // names of this connection's statements on the server
     QString connectionString_;
     ConnectionParams params_;
     cls2004MotorSQL motor_;

@@ -1,0 +1,278 @@
+// PostgreSQL statements with values run on libpq beneath db::Connection: everything above it
+// must see what Qt's own driver gives for the same statement and values (types, values,
+// names, counts, errors). Each case runs once through a plain QSqlQuery of the driver and
+// once through the connection, on the same database.
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+#include "support/DbTest.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+#include <limits>
+
+using kvtest::DbTest;
+
+namespace {
+
+// A value as text with its type and null-ness, so two values compare exactly (NaN too).
+QString mostra(const QVariant& v)
+{
+    QString t;
+    if (!v.isValid()) return QStringLiteral("<invalid>");
+    switch (v.typeId()) {
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        t = std::isnan(d) ? QStringLiteral("nan") : QString::number(d, 'g', 17) + (std::signbit(d) ? "-" : "");
+        break;
+    }
+    case QMetaType::QByteArray: t = QString::fromLatin1(v.toByteArray().toHex()); break;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        t = dt.toString(Qt::ISODateWithMs) + QStringLiteral(" spec%1").arg(int(dt.timeSpec()));
+        break;
+    }
+    default: t = v.toString();
+    }
+    return QStringLiteral("%1%2:%3").arg(QString::fromLatin1(v.typeName()), v.isNull() ? "(null)" : "", t);
+}
+
+// What a caller sees of one statement: the error it gets, or the names, rows and count.
+struct Visto {
+    QString erro;
+    long numero = 0;
+    QStringList nomes;
+    QStringList linhas;
+    long long afectadas = 0;
+
+    QString texto() const
+    {
+        if (!erro.isEmpty()) return QStringLiteral("error %1: %2").arg(numero).arg(erro);
+        return QStringLiteral("%1 affected; [%2]\n%3").arg(afectadas).arg(nomes.join(u','), linhas.join(u'\n'));
+    }
+};
+
+// What may differ: the statement's name (the driver numbers its own process-wide) and so the
+// column of the caret under it, and the driver's EXECUTE text echoed under a value the server
+// could not read (there is no such text here).
+QString semNomes(QString s)
+{
+    static const QRegularExpression nome(QStringLiteral("qpsqlpstmt_[0-9a-f]+|kv_p[0-9]+"));
+    static const QRegularExpression seta(QStringLiteral("\n *\\^\n"));
+    static const QRegularExpression valor(
+        QStringLiteral("\nLINE 1: EXECUTE <stmt> \\(.*\n *\\^"));
+    s.replace(nome, QStringLiteral("<stmt>"));
+    s.remove(valor);
+    return s.replace(seta, QStringLiteral("\n^\n"));
+}
+
+Visto pelaQt(QSqlDatabase& db, const QString& sql, const QVariantList& vs)
+{
+    Visto v;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (int i = 0; i < vs.size(); ++i)
+            q.bindValue(i, vs[i]);
+        ok = q.exec();
+    }
+    if (!ok) {
+        // As db::Connection words a driver's failure.
+        v.numero = q.lastError().nativeErrorCode().toLong();
+        if (!v.numero) v.numero = -2147217900;
+        v.erro = semNomes(q.lastError().text().trimmed());
+        return v;
+    }
+    const long long n = q.numRowsAffected();
+    v.afectadas = n < 0 ? 0 : n;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        v.nomes << rec.fieldName(i);
+    while (q.next()) {
+        QStringList l;
+        for (int i = 0; i < rec.count(); ++i)
+            l << mostra(q.value(i));
+        v.linhas << l.join(u" | ");
+    }
+    return v;
+}
+
+// Rows through OpenRecordset, the count through Execute (a second run: the cases are reads,
+// or writes run on a table of their own each way).
+Visto pelaLigacao(db::Connection& cn, const QString& sql, const QVariantList& vs, bool linhas)
+{
+    Visto v;
+    if (!linhas) {
+        v.afectadas = cn.Execute(sql, vs);
+        if (v.afectadas < 0) {
+            v.numero = cn.lastErrorNumber();
+            v.erro = semNomes(cn.lastError());
+        }
+        return v;
+    }
+    const db::Recordset rs = cn.OpenRecordset(sql, vs);
+    if (!rs.ok()) {
+        v.numero = cn.lastErrorNumber();
+        v.erro = semNomes(cn.lastError());
+        return v;
+    }
+    v.afectadas = cn.Execute(sql, vs);
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        v.nomes << rs.FieldName(i);
+    db::Recordset r = rs;
+    for (r.MoveFirst(); !r.Eof(); r.MoveNext()) {
+        QStringList l;
+        for (int i = 0; i < r.FieldCount(); ++i)
+            l << mostra(r.Value(i));
+        v.linhas << l.join(u" | ");
+    }
+    return v;
+}
+
+QStringList linhasQt(QSqlDatabase& db, const QString& sql) { return pelaQt(db, sql, {}).linhas; }
+
+const QString kColunas = QStringLiteral(
+    "id INTEGER PRIMARY KEY, b BOOLEAN, i2 SMALLINT, i4 INTEGER, i8 BIGINT, n NUMERIC(19,4), f4 REAL, "
+    "f8 DOUBLE PRECISION, t TEXT, v VARCHAR(12), k %1, by BYTEA, d DATE, tm TIME, ts TIMESTAMP, tz TIMESTAMPTZ, "
+    "CHECK (i4 IS NULL OR i4 <> 13)");
+const QStringList kNomes{"b", "i2", "i4", "i8", "n", "f4", "f8", "t", "v", "k", "by", "d", "tm", "ts", "tz"};
+
+} // namespace
+
+class PgDirectoTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const QString cols = kColunas.arg(db::columnType(engine(), 2, 20));
+        for (const char* t : {"tipos", "qt", "liga"})
+            exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(t), cols));
+        exec("INSERT INTO tipos VALUES (1, true, -32768, -2147483648, -9223372036854775808, -123456789012345.1234, "
+             "-1.5, -2.2250738585072014e-308, 'Olá ''aspas'' \\ barra \"d\" ç', 'curto', 'Café', "
+             "decode('00ff0027005c00', 'hex'), '2024-02-29', '23:59:59.123', '1999-12-31 23:59:59.999', "
+             "'2024-06-30 12:00:00.5+02')");
+        exec("INSERT INTO tipos VALUES (2, false, 32767, 2147483647, 9223372036854775807, 0.0001, 'NaN', 'Infinity', "
+             "'', '', 'x', '', '0001-01-01', '00:00:00', '2024-01-01 00:00:00', '1970-01-01 00:00:00+00')");
+        exec("INSERT INTO tipos (id, f4, f8, n) VALUES (3, '-Infinity', 1e300, 99999999999999.9999)");
+        exec("INSERT INTO tipos (id) VALUES (4)");
+    }
+
+    void confere(const QString& sql, const QVariantList& vs, bool linhas = true)
+    {
+        const Visto esperado = pelaQt(cn().qdb(), sql, vs);
+        const Visto visto = pelaLigacao(cn(), sql, vs, linhas);
+        EXPECT_EQ(visto.texto().toStdString(), (linhas ? esperado : Visto{esperado.erro, esperado.numero, {}, {}, esperado.afectadas})
+                                                   .texto().toStdString())
+            << sql.toStdString();
+    }
+};
+
+TEST_P(PgDirectoTest, ReadsEveryColumnTypeAsTheDriver)
+{
+    confere("SELECT * FROM tipos WHERE id >= ? ORDER BY id", {0});
+    confere("SELECT n, n * 2 AS dobro, t || ? AS junto, i8 + ?, f4::float8 AS f, tz::date, ts::time, count(*) OVER () "
+            "FROM tipos WHERE id <= ? ORDER BY id",
+            {QStringLiteral("€'\\"), 1, 3});
+    confere("SELECT oid, relname, relkind, relpages, reltuples FROM pg_class WHERE relname = ?", {QStringLiteral("tipos")});
+    confere("SELECT id FROM tipos WHERE id > ?", {100}); // no rows: the names still come
+    confere("SELECT ?::int AS a, ? AS b, ? AS c", {QVariant(), QVariant(QMetaType::fromType<QString>()), QByteArray()});
+}
+
+TEST_P(PgDirectoTest, CountsAndReturningRowsAsTheDriver)
+{
+    confere("UPDATE tipos SET t = t WHERE id > ?", {1}, false);
+    confere("UPDATE tipos SET t = t WHERE id > ?", {100}, false);
+    confere("UPDATE tipos SET t = t WHERE id > ? RETURNING id, t", {2}, false); // a count of 0: rows still unread
+    confere("UPDATE tipos SET i2 = i2 WHERE id > ? RETURNING id, i2", {2});
+    // A count of a write run once each way, on two rows alike.
+    EXPECT_EQ(cn().Execute("DELETE FROM tipos WHERE id = ?", {4}), pelaQt(cn().qdb(), "DELETE FROM tipos WHERE id = ?", {3}).afectadas);
+    EXPECT_EQ(cn().InsertIdentity("tipos", "id", {{"id", 9}, {"t", QStringLiteral("r")}}), 9);
+}
+
+// Every kind of bound value into every column type, written each way into a table of its
+// own: the same rows, the same failures. Numbers the driver writes bare are converted by the
+// server as an assignment (a fraction into an integer is rounded), texts are read by the
+// column's type.
+TEST_P(PgDirectoTest, WritesEveryValueKindAsTheDriver)
+{
+    const QVariantList valores{
+        QVariant(), QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<int>()), 0, -7, 13, 40000,
+        qlonglong(5000000000LL), qlonglong(std::numeric_limits<qlonglong>::min()), uint(4000000000U),
+        qulonglong(18000000000000000000ULL), 1.5, 2.5, -2.5, 3.0, -0.0, 0.1, 1e20, 1e-7, 123456.78905, 70000.4,
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), QStringLiteral("12"), QStringLiteral("1.5"), QStringLiteral("t"),
+        QStringLiteral("abc"), QStringLiteral("Olá 'x' \\ \"y\" ç€"), QString(""), QStringLiteral("2024-02-29"),
+        QStringLiteral("2024-02-29 10:11:12"), QStringLiteral("12:30"), QStringLiteral("\\x41"),
+        QStringLiteral("muito mais que doze letras"), QByteArray("a\0b'\\c", 6), QByteArray(""), QByteArray()};
+    int id = 0;
+    for (const QString& c : kNomes)
+        for (const QVariant& v : valores) {
+            ++id;
+            const QString sql = QStringLiteral("INSERT INTO %2 (id, %1) VALUES (?, ?)").arg(c);
+            const Visto qt = pelaQt(cn().qdb(), sql.arg("qt"), {id, v});
+            Visto liga = pelaLigacao(cn(), sql.arg("liga"), {id, v}, false);
+            liga.erro.replace(QStringLiteral("\"liga"), QStringLiteral("\"qt"));
+            EXPECT_EQ(liga.texto().toStdString(), qt.texto().toStdString()) << c.toStdString() << " <- " << mostra(v).toStdString();
+        }
+    EXPECT_EQ(linhasQt(cn().qdb(), "SELECT * FROM liga ORDER BY id"), linhasQt(cn().qdb(), "SELECT * FROM qt ORDER BY id"));
+    // A value compared and computed with, not only stored.
+    confere("SELECT id FROM tipos WHERE i4 = ? OR i2 = ? OR n = ? OR f8 = ? OR t = ? ORDER BY id",
+            {-2147483648.4, 32767.0, 0.0001, QStringLiteral("Infinity"), QStringLiteral("")});
+    confere("SELECT ? + 1 AS a, ?::numeric AS b, ? || 'x' AS c", {2.5, 1e20, 0.25});
+}
+
+TEST_P(PgDirectoTest, FailsAsTheDriver)
+{
+    confere("INSERT INTO tipos (id) VALUES (?)", {1}, false);             // unique
+    confere("INSERT INTO tipos (id, i4) VALUES (?, ?)", {20, 13}, false); // check
+    confere("SELECT id FROM tipos WHERE i4 = ?", {QStringLiteral("abc")});
+    confere("SELECT id FROM tipos WHERE d = ?", {5});
+    confere("SELECT 1 / ?", {0});
+    confere("SELEC id FROM tipos WHERE id = ?", {1});
+    confere("SELECT id FROM nada WHERE id = ?", {1});
+    confere("SELECT ? + ?", {1});
+    confere("SELECT ?", {1, 2});
+    confere("INSERT INTO tipos (id, v) VALUES (?, ?)", {21, QStringLiteral("muito mais que doze")}, false);
+    exec("SET statement_timeout = 200");
+    confere("SELECT pg_sleep(?)", {2});
+    exec("SET statement_timeout = 0");
+    // Still usable after each, and nothing was written by the failures.
+    confere("SELECT count(*) FROM tipos WHERE id >= ?", {0});
+}
+
+// The server keeps no statement the connection let go of: after a failure (once the
+// transaction is rolled back), a change of structure and a full cache.
+TEST_P(PgDirectoTest, LeavesNoStatementBehindOnTheServer)
+{
+    const auto nossas = [&] {
+        return cn().Scalar("SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'kv_p%'").toInt();
+    };
+    EXPECT_EQ(cn().Scalar("SELECT t FROM tipos WHERE id = ?", {1}).toString().left(3), QStringLiteral("Olá"));
+    EXPECT_EQ(nossas(), 1);
+    {
+        db::Transaccao t(cn());
+        ASSERT_EQ(cn().Execute("UPDATE tipos SET i4 = ? WHERE id = ?", {5, 1}), 1);
+        EXPECT_EQ(cn().Execute("INSERT INTO tipos (id) VALUES (?)", {2}), -1);
+        EXPECT_TRUE(cn().TransactionFailed());
+    }
+    EXPECT_EQ(cn().Scalar("SELECT i4 FROM tipos WHERE id = ?", {1}).toInt(), -2147483647 - 1);
+    EXPECT_EQ(nossas(), 3); // the failed insert let go of
+    exec("CREATE TABLE outra (x INTEGER)");
+    EXPECT_EQ(cn().Scalar("SELECT count(*) FROM outra WHERE x > ?", {0}).toInt(), 0);
+    EXPECT_EQ(nossas(), 1);
+    for (int i = 0; i < 450; ++i)
+        ASSERT_EQ(cn().Scalar(QStringLiteral("SELECT %1 + ?").arg(i), {1}).toInt(), i + 1);
+    EXPECT_LE(nossas(), 200);
+    // A result of the driver left half read never reaches a direct statement, nor the reverse.
+    EXPECT_EQ(cn().Scalar("SELECT generate_series(1, 5000)").toInt(), 1);
+    EXPECT_EQ(cn().Scalar("SELECT generate_series(?, 5000)", {7}).toInt(), 7);
+    EXPECT_EQ(cn().Scalar("SELECT generate_series(3, 5000)").toInt(), 3);
+    EXPECT_EQ(cn().OpenRecordset("SELECT id FROM tipos WHERE id < ? ORDER BY id", {3}).RecordCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PgDirectoTest, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
