@@ -1,4 +1,5 @@
 #pragma once
+#include "db/Connection.h"
 #include "platform/Currency.h"
 #include "platform/Relogio.h"
 
@@ -34,14 +35,8 @@ inline QVariant valor(Currency c) { return QVariant::fromValue(c); }
 inline QString insercaoCom(const QString& com, const QString& tabela, const std::vector<std::pair<QString, QVariant>>& colunas,
                            const QString& identidade, const QString& extra, QVariantList& v)
 {
-    QString nomes, marcas;
-    for (const auto& [nome, valor] : colunas) {
-        nomes += (nomes.isEmpty() ? QString() : QStringLiteral(",")) + nome;
-        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-        v << valor;
-    }
-    return QStringLiteral("WITH ") + com + QStringLiteral(" INSERT INTO ") + tabela + QStringLiteral(" (") + nomes + QStringLiteral(") VALUES (")
-         + marcas + QStringLiteral(") RETURNING ") + identidade + QStringLiteral(", ") + extra;
+    return QStringLiteral("WITH ") + com + u' ' + db::Connection::InsertText(tabela, colunas, v) + QStringLiteral(" RETURNING ") + identidade
+         + QStringLiteral(", ") + extra;
 }
 
 // "Contas em Uso..." and the other texts end a line with a carriage return.

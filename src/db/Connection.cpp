@@ -1214,8 +1214,7 @@ QVariant Connection::Scalar(const QString& sql, const QVariantList& params)
     return e.value(0);
 }
 
-namespace {
-QString insertText(const QString& table, const std::vector<std::pair<QString, QVariant>>& values, QVariantList& params)
+QString Connection::InsertText(const QString& table, const std::vector<std::pair<QString, QVariant>>& values, QVariantList& params)
 {
     QString cols, marks;
     for (const auto& [c, v] : values) {
@@ -1229,12 +1228,11 @@ QString insertText(const QString& table, const std::vector<std::pair<QString, QV
     }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, marks);
 }
-} // namespace
 
 long long Connection::Insert(const QString& table, const std::vector<std::pair<QString, QVariant>>& values)
 {
     QVariantList params;
-    const QString sql = insertText(table, values, params);
+    const QString sql = InsertText(table, values, params);
     return Execute(sql, params);
 }
 
@@ -1242,7 +1240,7 @@ long long Connection::InsertIdentity(const QString& table, const QString& identi
                                      const std::vector<std::pair<QString, QVariant>>& values)
 {
     QVariantList params;
-    QString sql = insertText(table, values, params);
+    QString sql = InsertText(table, values, params);
     RoundTrip r(*this);
     Resultado e;
     if (params_.engine == Engine::PostgreSQL) {

@@ -96,6 +96,8 @@ public:
     // the row id on SQLite); -1 on failure.
     long long InsertIdentity(const QString& table, const QString& identityColumn,
                              const std::vector<std::pair<QString, QVariant>>& values);
+    // The text "INSERT INTO table (c1,c2...) VALUES (?,?...)" of Insert, its values appended to params.
+    static QString InsertText(const QString& table, const std::vector<std::pair<QString, QVariant>>& values, QVariantList& params);
     // Value of the identity column given to the last row inserted into table on this connection.
     long long LastIdentity(const QString& table, const QString& column);
 

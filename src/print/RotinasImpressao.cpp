@@ -215,35 +215,12 @@ QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtr
         .arg(QualificaFiltroDocumento(filtro, QStringLiteral("BaseDoc"), QStringLiteral("BaseTipo")));
 }
 
-namespace {
-
-// The document of a filter "IdDocumento = <n>" as the program writes it (-1 otherwise).
-qlonglong documentoEscrito(const QString& filtro)
-{
-    static const QString prefixo = QStringLiteral("IdDocumento = ");
-    const qsizetype n = filtro.size() - prefixo.size();
-    if (n < 1 || n > 9 || !filtro.startsWith(prefixo)) return -1;
-    qlonglong id = 0;
-    for (qsizetype i = prefixo.size(); i < filtro.size(); ++i) {
-        const char16_t c = filtro[i].unicode();
-        if (c < u'0' || c > u'9') return -1;
-        id = id * 10 + (c - u'0');
-    }
-    return id;
-}
-
-} // namespace
-
 QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro, QVariantList& valores)
 {
-    qlonglong id = documentoEscrito(filtro);
-    if (id < 0) {
-        static const QRegularExpression umDocumento(QStringLiteral("^\\s*IdDocumento\\s*=\\s*(\\d{1,9})\\s*$"), QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = umDocumento.match(filtro);
-        if (!m.hasMatch()) return ConsultaDocumentosDOS(tipo, filtro);
-        id = m.captured(1).toLongLong();
-    }
-    valores << id;
+    static const QRegularExpression umDocumento(QStringLiteral("^\\s*IdDocumento\\s*=\\s*(\\d{1,9})\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = umDocumento.match(filtro);
+    if (!m.hasMatch()) return ConsultaDocumentosDOS(tipo, filtro);
+    valores << m.captured(1).toLongLong();
     // The one-document text depends only on these: the last one is kept (a sale prints after each save).
     const auto& t = Tabelas();
     const qint16 kind = tipo.TipoEntidade();
