@@ -28,6 +28,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <set>
+
 using DV2004RotinasBase::SQLData;
 using DV2004RotinasBase::SQLNumero;
 using DV2004RotinasBase::SQLTexto;
@@ -695,13 +697,49 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem)
             executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha  WHERE CodMesa IN (  SELECT CodMesa  FROM MesaPedidoLinha  GROUP BY CodMesa "
                                        " HAVING CodMesa = ? AND Min(MsgLinPM) = 1)"),
                        {conta});
-        } else if (cn.motor().isPostgres()) {
-            // One round trip: the two tables do not meet, so the two deletes can run as one.
-            executaSql(cn, QStringLiteral("WITH l AS (DELETE FROM MesaPedidoLinha WHERE CodMesa = ?) DELETE FROM MesaEntidade WHERE CodMesa = ?"),
-                       {conta, conta});
-            return true;
         } else {
-            executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ?"), {conta});
+            // The account was read before this transaction, and other sale points go on ordering
+            // on it: only the lines this sale took leave it, and each must still be there. A line
+            // ordered meanwhile stays on the account; one paid, moved or cancelled meanwhile fails
+            // the sale, which would bill it a second time or bill what was not served.
+            std::set<qint32> ids;
+            for (const LinhaVenda& l : mMatrizLinhas)
+                if (l.colIdLinPM > 0) ids.insert(l.colIdLinPM);
+            // The list is filled up to a power of two with its last id (0 matches no line): a few
+            // statement texts serve every account size.
+            qsizetype lugares = 8;
+            while (lugares < qsizetype(ids.size())) lugares *= 2;
+            QVariantList lista;
+            for (qint32 id : ids) lista << qlonglong(id);
+            if (lista.isEmpty()) lista << 0;
+            while (lista.size() < lugares) lista << lista.constLast();
+            const QString marcas = QStringList(lugares, QStringLiteral("?")).join(QStringLiteral(", "));
+            const QString linhas = QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND IdLinPM IN (") + marcas + u')';
+            // What no sale bills (message lines, lines of a product no longer on file) goes when
+            // nothing billable is left beside what this sale took; a line ordered meanwhile keeps it.
+            const QString mensagens = QStringLiteral(
+                "DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND (MsgLinPM = 1 OR NOT EXISTS (SELECT 1 FROM Produto AS P "
+                "WHERE P.RefProduto = MesaPedidoLinha.RefArtLinPM)) AND NOT EXISTS (SELECT 1 FROM MesaPedidoLinha AS X INNER JOIN Produto AS P "
+                "ON X.RefArtLinPM = P.RefProduto WHERE X.CodMesa = ? AND X.MsgLinPM <> 1 AND X.IdLinPM NOT IN (") + marcas + QStringLiteral("))");
+            const QVariantList vLinhas = QVariantList{conta} + lista;
+            const QVariantList vMensagens = QVariantList{conta, conta} + lista;
+            long long tiradas = -1;
+            const bool pg = cn.motor().isPostgres();
+            if (pg) {
+                // One round trip: the deletes touch different rows, and the count comes back.
+                const db::Recordset rs = cn.Query(QStringLiteral("WITH l AS (") + linhas + QStringLiteral(" RETURNING 1), m AS (") + mensagens
+                                                      + QStringLiteral("), e AS (DELETE FROM MesaEntidade WHERE CodMesa = ?) SELECT COUNT(*) AS n FROM l"),
+                                                  vLinhas + vMensagens + QVariantList{conta});
+                if (!rs.Eof()) tiradas = rs.Long(QStringLiteral("n"));
+            } else {
+                tiradas = executaSql(cn, linhas, vLinhas);
+                executaSql(cn, mensagens, vMensagens);
+            }
+            if (tiradas != qsizetype(ids.size())) {
+                mensagem = QStringLiteral("LIMPAR PEDIDOS (LINHA DA CONTA JÁ PAGA NOUTRO POSTO)");
+                return false;
+            }
+            if (pg) return true;
         }
         executaSql(cn, QStringLiteral("DELETE FROM MesaEntidade WHERE CodMesa = ?"), {conta});
         return true;

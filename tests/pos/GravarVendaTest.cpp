@@ -9,6 +9,7 @@
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 
+#include <map>
 #include <set>
 #include <thread>
 
@@ -217,16 +218,19 @@ TEST_P(GravarVendaTest, DoisPostosNaMesmaSerieTemNumerosSeguidosEACadeiaValida)
     auto p2 = posto(c2);
     ASSERT_FALSE(HasFailure());
     // Both accounts are filled first: the two sale points then save at the same time.
-    std::vector<std::pair<QString, QString>> falhas;
+    std::map<QString, std::vector<LinhaVenda>> matrizes;
     for (int i = 0; i < porPosto; ++i) {
-        preparaConta(cn(), p1->venda, QStringLiteral("A%1").arg(i));
-        preparaConta(cn(), p2->venda, QStringLiteral("B%1").arg(i));
+        for (const QString& conta : {QStringLiteral("A%1").arg(i), QStringLiteral("B%1").arg(i)}) {
+            preparaConta(cn(), p1->venda, conta);
+            matrizes[conta] = p1->venda.mMatrizLinhas;
+        }
     }
     auto corre = [&](Posto* p, const char* prefixo, QStringList* erros) {
         for (int i = 0; i < porPosto; ++i) {
             QString msg;
             for (int tentativa = 0; tentativa < 50; ++tentativa) {
-                // The prepared lines of this account: ids are only read back by the origin rules.
+                // The prepared lines of this account (a failed save may have changed the totals).
+                p->venda.mMatrizLinhas = matrizes.at(QStringLiteral("%1%2").arg(QString::fromLatin1(prefixo)).arg(i));
                 p->venda.mTotalIliquido = m("11.4343");
                 p->venda.mTotalDesconto = m("0.16");
                 p->venda.mTotalIva = m("2.4657");
@@ -254,6 +258,78 @@ TEST_P(GravarVendaTest, DoisPostosNaMesmaSerieTemNumerosSeguidosEACadeiaValida)
             << n << ": " << erro.toStdString();
     }
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("0"));
+}
+
+// The account is read before the save's transaction, while other sale points go on ordering
+// on it. A line ordered meanwhile stays on the account (with its message line); what the sale
+// took leaves it, and with nothing billable left the message lines go too.
+TEST_P(GravarVendaTest, LinhaPedidaNoutroPostoDuranteOFechoFicaNaConta)
+{
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    struct Caso { bool novaLinha; QString ficam; };
+    const Caso casos[] = {{false, QString()}, {true, QStringLiteral("AGUA;SEM GELO")}};
+    for (const Caso& k : casos) {
+        auto p = posto(cn());
+        preparaConta(cn(), p->venda);
+        ContaMesa::LinhaPedido l;
+        l.conta = QStringLiteral("M1");
+        l.quantidade = m("1");
+        l.taxaIva = m("13");
+        if (k.novaLinha) {
+            l.referencia = QStringLiteral("CAF");
+            l.preco = l.precoTabela = m("0.80");
+            l.descricao = QStringLiteral("AGUA");
+            ASSERT_GT(ContaMesa::InserirLinhaPedido(c2, l, false, QStringLiteral("DEMO")), 0);
+        }
+        l.referencia = QStringLiteral("CAF");
+        l.descricao = QStringLiteral("SEM GELO");
+        l.mensagem = 1;
+        ASSERT_GT(ContaMesa::InserirLinhaPedido(c2, l, false, QStringLiteral("DEMO")), 0);
+        QString msg;
+        ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1 AND IdProduto > 0").arg(p->venda.mIdDocumento)),
+                  QStringLiteral("2"));
+        QStringList ficam;
+        for (db::Recordset r = cn().Query(QStringLiteral("SELECT DescLinPM FROM MesaPedidoLinha WHERE CodMesa = 'M1' ORDER BY IdLinPM")); !r.Eof();
+             r.MoveNext())
+            ficam << r.Text("DescLinPM");
+        EXPECT_EQ(ficam.join(u';'), k.ficam) << k.novaLinha;
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+    }
+}
+
+// Two sale points check out the same account, read by both before either saves: the second
+// save would bill the lines again. It fails whole, consuming no number and moving no stock.
+TEST_P(GravarVendaTest, ContaPagaNoutroPostoNaoSeCobraDuasVezes)
+{
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    auto p1 = posto(cn());
+    auto p2 = posto(c2);
+    ASSERT_FALSE(HasFailure());
+    preparaConta(cn(), p1->venda);
+    p2->venda.mMatrizLinhas = p1->venda.mMatrizLinhas;
+    p2->venda.mTotalIliquido = p1->venda.mTotalIliquido;
+    p2->venda.mTotalDesconto = p1->venda.mTotalDesconto;
+    p2->venda.mTotalIva = p1->venda.mTotalIva;
+    p2->venda.mTotalDocumento = p1->venda.mTotalDocumento;
+    QString msg;
+    ASSERT_TRUE(grava(p1->venda, msg)) << msg.toStdString();
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(grava(p2->venda, msg));
+    EXPECT_EQ(msg, QStringLiteral("LIMPAR PEDIDOS (LINHA DA CONTA JÁ PAGA NOUTRO POSTO)"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+    EXPECT_EQ(numUltDoc(tipo_), 1);
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 98);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), QStringLiteral("1"));
+    // A line cancelled at the other sale point fails the sale the same way.
+    preparaConta(cn(), p1->venda);
+    exec(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE IdLinPM = %1").arg(p1->venda.mMatrizLinhas[1].colIdLinPM));
+    EXPECT_FALSE(grava(p1->venda, msg));
+    EXPECT_EQ(msg, QStringLiteral("LIMPAR PEDIDOS (LINHA DA CONTA JÁ PAGA NOUTRO POSTO)"));
+    EXPECT_EQ(numUltDoc(tipo_), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, GravarVendaTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), kvtest::EngineParamName());
