@@ -1,5 +1,8 @@
 # Sourced by the benchmark scripts: a throw-away PostgreSQL 15 with its durable defaults
 # (fsync and synchronous_commit on) in a new folder under $1, on a free port from $2 up,
+# autovacuum looking every second instead of every minute: a benchmark loop makes in one
+# second the sales of an hour, and the dead rows of the order lines it deletes would
+# otherwise pile up in the indexes (thousands for one table code) as no shop's ever do,
 # stopped and removed on exit. Sets work (the folder), port, pg_admin (the connection string
 # of its "postgres" database), as_pg and pgbin; pg_cria <name> makes an empty database and
 # prints its connection string.
@@ -18,7 +21,7 @@ stop_pg() {
 }
 trap stop_pg EXIT
 "${as_pg[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o "-h 127.0.0.1 -p $port -k $work -c max_connections=100" start >/dev/null
+"${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o "-h 127.0.0.1 -p $port -k $work -c max_connections=100 -c autovacuum_naptime=1" start >/dev/null
 pg_admin="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=postgres;PWD=x"
 pg_cria() {
   "${as_pg[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d postgres -qAt -c "CREATE DATABASE $1" >/dev/null

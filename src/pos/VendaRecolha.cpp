@@ -714,26 +714,31 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem)
             if (lista.isEmpty()) lista << 0;
             while (lista.size() < lugares) lista << lista.constLast();
             const QString marcas = QStringList(lugares, QStringLiteral("?")).join(QStringLiteral(", "));
-            const QString linhas = QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND IdLinPM IN (") + marcas + u')';
             // What no sale bills (message lines, lines of a product no longer on file) goes when
-            // nothing billable is left beside what this sale took; a line ordered meanwhile keeps it.
-            const QString mensagens = QStringLiteral(
-                "DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND (MsgLinPM = 1 OR NOT EXISTS (SELECT 1 FROM Produto AS P "
-                "WHERE P.RefProduto = MesaPedidoLinha.RefArtLinPM)) AND NOT EXISTS (SELECT 1 FROM MesaPedidoLinha AS X INNER JOIN Produto AS P "
-                "ON X.RefArtLinPM = P.RefProduto WHERE X.CodMesa = ? AND X.MsgLinPM <> 1 AND X.IdLinPM NOT IN (") + marcas + QStringLiteral("))");
-            const QVariantList vLinhas = QVariantList{conta} + lista;
-            const QVariantList vMensagens = QVariantList{conta, conta} + lista;
+            // nothing billable is left beside what this sale took; a line ordered meanwhile keeps
+            // it. One pass over the account's lines, the rows then deleted by their key.
+            const QString resto = QStringLiteral(
+                "DELETE FROM MesaPedidoLinha WHERE IdLinPM IN (SELECT S.IdLinPM FROM (SELECT X.IdLinPM, CASE WHEN X.MsgLinPM <> 1 AND P.RefProduto "
+                "IS NOT NULL THEN 1 ELSE 0 END AS Cobra, MAX(CASE WHEN X.MsgLinPM <> 1 AND P.RefProduto IS NOT NULL AND X.IdLinPM NOT IN (")
+                + marcas + QStringLiteral(") THEN 1 ELSE 0 END) OVER () AS Resta FROM MesaPedidoLinha AS X LEFT JOIN Produto AS P "
+                                          "ON X.RefArtLinPM = P.RefProduto WHERE X.CodMesa = ?) AS S WHERE S.Resta = 0 AND S.Cobra = 0)");
+            const QVariantList vResto = lista + QVariantList{conta};
             long long tiradas = -1;
             const bool pg = cn.motor().isPostgres();
             if (pg) {
-                // One round trip: the deletes touch different rows, and the count comes back.
-                const db::Recordset rs = cn.Query(QStringLiteral("WITH l AS (") + linhas + QStringLiteral(" RETURNING 1), m AS (") + mensagens
-                                                      + QStringLiteral("), e AS (DELETE FROM MesaEntidade WHERE CodMesa = ?) SELECT COUNT(*) AS n FROM l"),
-                                                  vLinhas + vMensagens + QVariantList{conta});
+                // One round trip: the deletes touch different rows, and the count comes back. The
+                // lines go by their key and their account is checked on the way out (a line moved
+                // to another account meanwhile fails the count, and the save rolls back).
+                const db::Recordset rs = cn.Query(QStringLiteral("WITH l AS (DELETE FROM MesaPedidoLinha WHERE IdLinPM IN (") + marcas
+                                                      + QStringLiteral(") RETURNING CodMesa), m AS (") + resto
+                                                      + QStringLiteral("), e AS (DELETE FROM MesaEntidade WHERE CodMesa = ?) "
+                                                                       "SELECT COUNT(*) AS n FROM l WHERE CodMesa = ?"),
+                                                  lista + vResto + QVariantList{conta, conta});
                 if (!rs.Eof()) tiradas = rs.Long(QStringLiteral("n"));
             } else {
-                tiradas = executaSql(cn, linhas, vLinhas);
-                executaSql(cn, mensagens, vMensagens);
+                tiradas = executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND IdLinPM IN (") + marcas + u')',
+                                     QVariantList{conta} + lista);
+                executaSql(cn, resto, vResto);
             }
             if (tiradas != qsizetype(ids.size())) {
                 mensagem = QStringLiteral("LIMPAR PEDIDOS (LINHA DA CONTA JÁ PAGA NOUTRO POSTO)");
