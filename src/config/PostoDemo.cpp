@@ -49,7 +49,8 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
     p.setCategoriaCodigo(QStringLiteral("VEN"));
     p.setCCustoCodigo(QStringLiteral("LOJA"));
 
-    // Printers: the ticket printer for the till prints, the kitchen printer for orders.
+    // Printers: the ticket printer for the till prints and opens the drawer, the kitchen printer
+    // for orders and tickets.
     p.setModeloSenha(QStringLiteral("DOSSENHA"));
     p.setImprimirSenha(cozinha);
     for (int i = 1; i <= 10; ++i)
@@ -64,6 +65,7 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
                      &clsPostoVenda::setTrocaImpressora})
         (p.*set)(talao);
     p.setBTTotalModelo(QStringLiteral("DOSCONTA"));
+    p.setModeloGaveta(talao);
 
     // Touch panels: the default colour table, readable fonts, 5 x 5 product and table pages.
     const QString letra = QStringLiteral("DejaVu Sans");

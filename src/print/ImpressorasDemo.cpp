@@ -141,6 +141,14 @@ const char* kFRProprio =
 const char* kNCProprio =
     "#R9:Motivo «C08:E:35»\r\n";
 
+// Tickets of a sale, one a line: each goes to the counter with what it was sold for.
+const char* kSenhas =
+    "#MM:005\r\n"
+    "#L0:«[LARGO]»«V01:D:4» «L02:E:16»«[FIMLARGO]»\r\n"
+    "#L0:«C01:E:20» «D01:E:10:dd-MM-yyyy»\r\n"
+    "#L0:\r\n"
+    "#L0:«[CORTE]»\r\n";
+
 // Till receipts (kind 004): opening, a cash movement, the session summary, the closing.
 const char* kCaixaCabecalho =
     "#MM:004\r\n"
@@ -230,6 +238,9 @@ bool Escrever(const QString& pasta, QString* erro)
         {"DOSFT.pcf", modeloVenda(kFTCliente, kFTProprio)},
         {"DOSFR.pcf", modeloVenda(kFSCliente, kFRProprio)},
         {"DOSNC.pcf", modeloVenda(kFTCliente, kNCProprio)},
+        {"DOSCM.pcf", modeloVenda(kFSCliente, kFSProprio)},
+        {"DOSCONTA.pcf", modeloVenda(kFSCliente, kFRProprio)},
+        {"DOSSENHA.pcf", u(kSenhas)},
         {"DOSABERTURA.pcf", modeloCaixa(kAbertura)},
         {"DOSMOVCX.pcf", modeloCaixa(kMovimento)},
         {"DOSRESUMO.pcf", modeloCaixa(kResumo)},

@@ -2,6 +2,8 @@
 #include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
+#include "config/PostoDemo.h"
+#include "config/clsPostoVenda.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "platform/TextFile.h"
@@ -284,6 +286,36 @@ std::string mdLinhas(const QByteArray& b)
 }
 
 } // namespace
+
+// Every template the demo station names is in the demo folder and prints a sale on the printer
+// the station gives it; the drawer opens through the ticket printer.
+TEST_P(ModeloDocumentoTest, EveryTemplateTheDemoStationNamesPrintsASale)
+{
+    ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(folder()));
+    clsPostoVenda p;
+    p.setPasta(folder());
+    ASSERT_TRUE(p.ReadFileCFG());
+    vendaDemo(1, 1, "FS A/1", false);
+    std::vector<std::pair<QString, QString>> modelos;
+    for (int slot : {0, 1, 2, 3, 11}) modelos.emplace_back(p.TipoDocModelo(slot), p.TipoDocImprimir(slot));
+    modelos.emplace_back(p.ModeloSenha(), p.ImprimirSenha());
+    modelos.emplace_back(p.BTTotalModelo(), p.BtTotalImprimir());
+    const QDir dir(folder());
+    for (const auto& [modelo, impressora] : modelos) {
+        SCOPED_TRACE(modelo.toStdString());
+        ASSERT_TRUE(dir.exists(modelo + QStringLiteral(".pcf")));
+        for (const char* f : {"talao.prn", "cozinha.prn"}) QFile::remove(dir.filePath(QString::fromLatin1(f)));
+        Brel2004Rotinas::ImprimirDocumentoDOS(carrega(1), QStringLiteral("IdDocumento = 1"), modelo, impressora, false, {}, Currency(), true, true);
+        const QByteArray b = kvtest::leFicheiro(dir.filePath(QStringLiteral("talao.prn"))) + kvtest::leFicheiro(dir.filePath(QStringLiteral("cozinha.prn")));
+        EXPECT_TRUE(b.contains("FS A/1") && b.contains("Tosta mista")) << mdLinhas(b);
+        EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+        kvtest::dialogs().clear();
+    }
+    clsCtrImp gaveta;
+    gaveta.setPasta(folder());
+    ASSERT_TRUE(gaveta.LoadImpressora(p.ModeloGaveta()));
+    EXPECT_EQ(gaveta.Gaveta, QByteArray("\x1bp\x00\x19\xfa", 5));
+}
 
 // The template engine: copies, page breaks, state mention, discount rows, tickets, SQL slots.
 TEST_P(ModeloDocumentoTest, TemplateEngineCases)
