@@ -48,6 +48,30 @@ long long executaSql(db::Connection& cn, const QString& sql, const QVariantList&
     return n;
 }
 
+// The order lines a sale or a bill took from its account, as the values of an "IN (?, …)"
+// list: filled up to a power of two with the last id (0 matches no line), so a few statement
+// texts serve every account size.
+struct LinhasTomadas {
+    qsizetype n = 0;
+    QVariantList ids;
+    QString marcas;
+};
+LinhasTomadas linhasTomadas(const std::vector<LinhaVenda>& matriz)
+{
+    std::set<qint32> ids;
+    for (const LinhaVenda& l : matriz)
+        if (l.colIdLinPM > 0) ids.insert(l.colIdLinPM);
+    LinhasTomadas r;
+    r.n = qsizetype(ids.size());
+    qsizetype lugares = 8;
+    while (lugares < r.n) lugares *= 2;
+    for (qint32 id : ids) r.ids << qlonglong(id);
+    if (r.ids.isEmpty()) r.ids << 0;
+    while (r.ids.size() < lugares) r.ids << r.ids.constLast();
+    r.marcas = QStringList(lugares, QStringLiteral("?")).join(QStringLiteral(", "));
+    return r;
+}
+
 // Bound values that store exactly what the classic literals stored (a text's apostrophes
 // become acute accents, dates "yyyy-MM-dd"): the statement text stays the same from one sale
 // to the next, so each connection prepares it once.
@@ -702,45 +726,34 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem)
             // on it: only the lines this sale took leave it, and each must still be there. A line
             // ordered meanwhile stays on the account; one paid, moved or cancelled meanwhile fails
             // the sale, which would bill it a second time or bill what was not served.
-            std::set<qint32> ids;
-            for (const LinhaVenda& l : mMatrizLinhas)
-                if (l.colIdLinPM > 0) ids.insert(l.colIdLinPM);
-            // The list is filled up to a power of two with its last id (0 matches no line): a few
-            // statement texts serve every account size.
-            qsizetype lugares = 8;
-            while (lugares < qsizetype(ids.size())) lugares *= 2;
-            QVariantList lista;
-            for (qint32 id : ids) lista << qlonglong(id);
-            if (lista.isEmpty()) lista << 0;
-            while (lista.size() < lugares) lista << lista.constLast();
-            const QString marcas = QStringList(lugares, QStringLiteral("?")).join(QStringLiteral(", "));
+            const LinhasTomadas t = linhasTomadas(mMatrizLinhas);
             // What no sale bills (message lines, lines of a product no longer on file) goes when
             // nothing billable is left beside what this sale took; a line ordered meanwhile keeps
             // it. One pass over the account's lines, the rows then deleted by their key.
             const QString resto = QStringLiteral(
                 "DELETE FROM MesaPedidoLinha WHERE IdLinPM IN (SELECT S.IdLinPM FROM (SELECT X.IdLinPM, CASE WHEN X.MsgLinPM <> 1 AND P.RefProduto "
                 "IS NOT NULL THEN 1 ELSE 0 END AS Cobra, MAX(CASE WHEN X.MsgLinPM <> 1 AND P.RefProduto IS NOT NULL AND X.IdLinPM NOT IN (")
-                + marcas + QStringLiteral(") THEN 1 ELSE 0 END) OVER () AS Resta FROM MesaPedidoLinha AS X LEFT JOIN Produto AS P "
+                + t.marcas + QStringLiteral(") THEN 1 ELSE 0 END) OVER () AS Resta FROM MesaPedidoLinha AS X LEFT JOIN Produto AS P "
                                           "ON X.RefArtLinPM = P.RefProduto WHERE X.CodMesa = ?) AS S WHERE S.Resta = 0 AND S.Cobra = 0)");
-            const QVariantList vResto = lista + QVariantList{conta};
+            const QVariantList vResto = t.ids + QVariantList{conta};
             long long tiradas = -1;
             const bool pg = cn.motor().isPostgres();
             if (pg) {
                 // One round trip: the deletes touch different rows, and the count comes back. The
                 // lines go by their key and their account is checked on the way out (a line moved
                 // to another account meanwhile fails the count, and the save rolls back).
-                const db::Recordset rs = cn.Query(QStringLiteral("WITH l AS (DELETE FROM MesaPedidoLinha WHERE IdLinPM IN (") + marcas
+                const db::Recordset rs = cn.Query(QStringLiteral("WITH l AS (DELETE FROM MesaPedidoLinha WHERE IdLinPM IN (") + t.marcas
                                                       + QStringLiteral(") RETURNING CodMesa), m AS (") + resto
                                                       + QStringLiteral("), e AS (DELETE FROM MesaEntidade WHERE CodMesa = ?) "
                                                                        "SELECT COUNT(*) AS n FROM l WHERE CodMesa = ?"),
-                                                  lista + vResto + QVariantList{conta, conta});
+                                                  t.ids + vResto + QVariantList{conta, conta});
                 if (!rs.Eof()) tiradas = rs.Long(QStringLiteral("n"));
             } else {
-                tiradas = executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND IdLinPM IN (") + marcas + u')',
-                                     QVariantList{conta} + lista);
+                tiradas = executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND IdLinPM IN (") + t.marcas + u')',
+                                     QVariantList{conta} + t.ids);
                 executaSql(cn, resto, vResto);
             }
-            if (tiradas != qsizetype(ids.size())) {
+            if (tiradas != t.n) {
                 mensagem = QStringLiteral("LIMPAR PEDIDOS (LINHA DA CONTA JÁ PAGA NOUTRO POSTO)");
                 return false;
             }
@@ -760,8 +773,19 @@ bool VendaRecolha::MarcarEmissaoConta(const QString& codConta, qint32 idDocument
     const QString conta = SQLTexto(codConta);
     try {
         executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha  WHERE CodMesa = %1 AND MsgLinPM = 1 ").arg(conta));
-        if (executaSql(cn, QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = %1 WHERE CodMesa = %2 AND IdDocumento = 0 ").arg(idDocumento).arg(conta)) == 0) {
+        // Only the lines the bill took, each still open: a line ordered at another sale point
+        // meanwhile is not on the bill and stays open; one billed, paid or cancelled meanwhile
+        // fails the bill.
+        const LinhasTomadas t = linhasTomadas(mMatrizLinhas);
+        const long long marcadas = executaSql(cn, QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = ? WHERE CodMesa = ? AND IdDocumento = 0 "
+                                                                 "AND IdLinPM IN (") + t.marcas + u')',
+                                              QVariantList{qlonglong(idDocumento), texto(codConta)} + t.ids);
+        if (marcadas == 0) {
             mensagem = QStringLiteral("Não existiam linhas para colocar na GUIA");
+            return false;
+        }
+        if (marcadas != t.n) {
+            mensagem = QStringLiteral("MARCAR EMISSÃO CONTA(LINHA DA CONTA JÁ PAGA NOUTRO POSTO)");
             return false;
         }
         // Each order line takes the bill line made from it (the line keeps the order line's

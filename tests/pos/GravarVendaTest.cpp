@@ -332,6 +332,50 @@ TEST_P(GravarVendaTest, ContaPagaNoutroPostoNaoSeCobraDuasVezes)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("1"));
 }
 
+// An issued bill takes the lines it read: a line ordered meanwhile at another sale point stays
+// open for the next bill, and a line of the bill cancelled meanwhile fails it whole, consuming
+// no number.
+TEST_P(GravarVendaTest, ContaEmitidaMarcaSoAsLinhasQueLeu)
+{
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    // A table bill posts nothing and takes no payment.
+    tipo_ = tipoSaft(34, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("CM")}, {QStringLiteral("StSerieTipoDoc"), 1}});
+    validaSerie(tipo_);
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    ContaMesa::LinhaPedido l;
+    l.conta = QStringLiteral("M1");
+    l.referencia = l.descricao = QStringLiteral("CAF");
+    l.quantidade = m("1");
+    l.preco = l.precoTabela = m("0.80");
+    l.taxaIva = m("13");
+    const qint32 nova = ContaMesa::InserirLinhaPedido(c2, l, false, QStringLiteral("DEMO"));
+    ASSERT_GT(nova, 0);
+    ClsMultiPag pag;
+    qint16 motivo = 0;
+    QString msg;
+    ASSERT_TRUE(p->venda.GravarDocumentoVenda(true, QStringLiteral("M1"), pag, msg, motivo, ClsTaxFree()))
+        << msg.toStdString() << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 conta = p->venda.mIdDocumento;
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE IdDocumento = %1 AND IdLinhaDoc <> 0").arg(conta)), QStringLiteral("2"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT IdDocumento FROM MesaPedidoLinha WHERE IdLinPM = %1").arg(nova)), QStringLiteral("0"));
+
+    // The next bill reads the two open lines; another sale point cancels one of them before
+    // the bill is saved.
+    const qint32 outra = ContaMesa::InserirLinhaPedido(c2, l, false, QStringLiteral("DEMO"));
+    ASSERT_GT(outra, 0);
+    p->venda.mMatrizLinhas.resize(2);
+    p->venda.mMatrizLinhas[0].colIdLinPM = nova;
+    p->venda.mMatrizLinhas[1].colIdLinPM = outra;
+    exec(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE IdLinPM = %1").arg(outra));
+    const qint64 numero = numUltDoc(tipo_);
+    EXPECT_FALSE(p->venda.GravarDocumentoVenda(true, QStringLiteral("M1"), pag, msg, motivo, ClsTaxFree()));
+    EXPECT_EQ(msg, QStringLiteral("MARCAR EMISSÃO CONTA(LINHA DA CONTA JÁ PAGA NOUTRO POSTO)"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT IdDocumento FROM MesaPedidoLinha WHERE IdLinPM = %1").arg(nova)), QStringLiteral("0"));
+    EXPECT_EQ(numUltDoc(tipo_), numero);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, GravarVendaTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), kvtest::EngineParamName());
 
 } // namespace
