@@ -2,7 +2,7 @@
 // A throw-away RSA key pair for a benchmark run, made with the openssl command, and the
 // program settings that make every signer created afterwards sign with it.
 #include "base/ValoresPrograma.h"
-#include "crypto/clsRSACrypto.h"
+#include "base/DefinicoesAssinatura.h"
 
 #include <QFile>
 #include <QProcess>

@@ -6,10 +6,10 @@
 // Needs the openssl command (a throw-away key pair is made for the run).
 #include "base/BaseDadosEmpresa.h"
 #include "base/ValoresPrograma.h"
-#include "crypto/clsRSACrypto.h"
+#include "base/DefinicoesAssinatura.h"
 #include "db/Connection.h"
 #include "documents/Cls2004Numeracao.h"
-#include "documents/clsEditarDoc.h"
+#include "posting/clsEditarDoc.h"
 
 #include "ChavesBench.h"
 
@@ -119,7 +119,7 @@ void assinar(benchmark::State& state, Base* base)
 
 void rsa(benchmark::State& state)
 {
-    clsRSACrypto s;
+    clsRSACrypto s = DefinicoesAssinatura::Assinante();
     int n = 0;
     for (auto _ : state) {
         const QString sig = s.AssinaturaRSA(QStringLiteral("2024-05-10;2024-05-10T10:11:12;FS A/%1;12.50;").arg(++n));

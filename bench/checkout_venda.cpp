@@ -23,7 +23,7 @@
 #include "base/ValoresPrograma.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
-#include "crypto/clsRSACrypto.h"
+#include "base/DefinicoesAssinatura.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
@@ -231,7 +231,7 @@ void baseVenda(benchmark::State& state, Empresa* e)
         state.SkipWithError("database not available");
         return;
     }
-    clsRSACrypto rsa;
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     long long numero = 1000000;
     for (auto _ : state) {
         db::Transaccao t(cn);
@@ -261,7 +261,7 @@ void baseCompleta(benchmark::State& state, Empresa* e)
         state.SkipWithError("database not available");
         return;
     }
-    clsRSACrypto rsa;
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     long long numero = 0;
     const QString mesa = QStringLiteral("B9");
     const auto falha = [&](const QString& m) { state.SkipWithError(qPrintable(m + cn.lastError() + rsa.Mensagem())); };
@@ -327,7 +327,7 @@ void baseCompleta(benchmark::State& state, Empresa* e)
 
 void assinatura(benchmark::State& state)
 {
-    clsRSACrypto s;
+    clsRSACrypto s = DefinicoesAssinatura::Assinante();
     int n = 0;
     for (auto _ : state) benchmark::DoNotOptimize(s.AssinaturaRSA(QStringLiteral("2024-05-10;2024-05-10T10:11:12;FS A/%1;12.50;").arg(++n)));
     state.counters["instrucoes"] = 0;

@@ -1,66 +1,91 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a header of a higher layer (DESIGN.md, section 3).
-# Layers, lowest first; areas on one line are one layer and may use each other.
-#   scripts/check-layers.sh [source root, default src]
+# Fails when an area of src/ includes a header of, or links the library of, an area that is
+# not below it in the layer file (src/layers.txt, lowest first, one area a line). Every area
+# has a rank of its own, so any cycle between areas fails too.
+#   scripts/check-layers.sh [source root, default src] [layer file, default <root>/layers.txt]
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
+layers=${2:-$root/layers.txt}
+[ -f "$layers" ] || { echo "layer check: no layer file $layers"; exit 1; }
 
-# Both set a variable instead of printing: a subshell per include made this check slow.
-rank_of() { # area path (first folder, or <area>/ui, <area>/schema) -> rank
-  case "$1" in
-    platform) rank=0 ;;
-    db|*/schema) rank=1 ;;
-    crypto|base) rank=2 ;;
-    config) rank=3 ;;
-    users) rank=4 ;;
-    documents|stock|accounts) rank=5 ;;
-    print|devices|listings|lists|exchange) rank=6 ;;
-    pos) rank=7 ;;
-    widgets) rank=8 ;;
-    ui) rank=9 ;;
-    */ui) rank=10 ;;
-    app) rank=11 ;;
-    *) rank=-1 ;;
-  esac
-}
+declare -A rank=()
+n=0
+while IFS= read -r line; do
+  line=${line%%#*}
+  line=${line//[[:space:]]/}
+  [ -n "$line" ] || continue
+  if [ -n "${rank[$line]:-}" ]; then echo "layer check: $line is listed twice in $layers"; exit 1; fi
+  rank[$line]=$n
+  n=$((n + 1))
+done <"$layers"
 
 area_of() { # path relative to the source root -> area
   local p=$1 a b
   a=${p%%/*}
   b=${p#*/}
   b=${b%%/*}
-  if [ "$p" != "$a/$b" ] && { [ "$b" = ui ] || [ "$b" = schema ]; }; then
-    area=$a/$b
+  if [ "$p" != "$a/$b" ] && [ "$b" = ui ]; then
+    area=$a/ui
+  elif [ "$p" != "$a/$b" ] && [ "$b" = schema ]; then
+    area=schema
   else
     area=$a
   fi
 }
 
 bad=0
+below() { # from to what -> fails unless 'to' is the same area or below 'from'
+  local rf=${rank[$1]:-} rt=${rank[$2]:-}
+  if [ -z "$rf" ]; then echo "layer check: $3: area $1 is not in $layers"; bad=1; return; fi
+  if [ -z "$rt" ]; then echo "layer check: $3: area $2 is not in $layers"; bad=1; return; fi
+  if [ "$rt" -gt "$rf" ]; then echo "layer check: $3: $1 uses $2, which is not below it"; bad=1; fi
+}
+
+# Includes.
 while IFS= read -r -d '' file; do
   rel=${file#"$root"/}
   area_of "$rel"
   from=$area
-  rank_of "$from"
-  rf=$rank
-  if [ "$rf" -lt 0 ]; then
-    echo "layer check: $rel is in an area without a layer ($from)"; bad=1; continue
-  fi
   while IFS= read -r inc; do
     [ -f "$root/$inc" ] || continue # system and generated headers
     area_of "$inc"
-    to=$area
-    rank_of "$to"
-    rt=$rank
-    if [ "$rt" -gt "$rf" ]; then
-      echo "layer check: $rel ($from) includes $inc ($to), a higher layer"
-      bad=1
-    fi
+    [ "$area" = "$from" ] || below "$from" "$area" "$rel includes $inc"
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find "$root" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
 
+# Link libraries: the DEPS and UI_DEPS of each kravelo_area() call in the area list.
+lib_area() { # kravelo_<name> -> area, or nothing for libraries that are not areas
+  local l=${1#kravelo_}
+  area=
+  [ "$l" != "$1" ] || return 0
+  case "$l" in
+    pch*) return 0 ;;
+    *_ui) area=${l%_ui}/ui ;;
+    *) area=$l ;;
+  esac
+}
+cmakelists=$root/CMakeLists.txt
+if [ -f "$cmakelists" ]; then
+  # One kravelo_area(...) call a line, comments dropped.
+  while read -r -a words; do
+    a=${words[0]}
+    uidep=
+    for w in "${words[@]:1}"; do
+      case "$w" in
+        DEPS) uidep= ; continue ;;
+        UI_DEPS) uidep=1; continue ;;
+      esac
+      lib_area "$w"
+      [ -n "$area" ] || continue
+      from=$a
+      [ -n "$uidep" ] && from=$a/ui
+      [ "$area" = "$from" ] || below "$from" "$area" "library of $from links kravelo_${w#kravelo_}"
+    done
+  done < <(sed 's/#.*//' "$cmakelists" | tr '\n' ' ' | grep -o 'kravelo_area([^)]*)' | sed 's/^kravelo_area(//; s/)$//; s/\${[^}]*}//g')
+fi
+
 if [ "$bad" -ne 0 ]; then
-  echo "layer check failed: a layer includes only its own and lower layers (DESIGN.md, section 3)"
+  echo "layer check failed: an area uses only itself and the areas below it in $layers"
   exit 1
 fi
-echo "layer check: every include runs down the layers"
+echo "layer check: every include and link runs down the layers of $layers"

@@ -1,7 +1,7 @@
 #include "app/ChavesDemo.h"
 #include "base/RotinasLigacao.h"
 #include "crypto/basCrPKI.h"
-#include "crypto/clsRSACrypto.h"
+#include "base/DefinicoesAssinatura.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -51,7 +51,7 @@ QString fraseAleatoria()
 
 bool Validas(const QString& pasta)
 {
-    clsRSACrypto rsa;
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     rsa.setPasta(QDir(pasta).absolutePath());
     // A pair of another size (older demo folders had 2048-bit ones) signs documents the
     // signature column cannot hold: it is made again.

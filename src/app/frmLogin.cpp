@@ -12,7 +12,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
-#include "crypto/clsRSACrypto.h"
+#include "base/DefinicoesAssinatura.h"
 #include "platform/Twips.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVFrame3D.h"
@@ -131,7 +131,7 @@ void frmLogin::verifica()
         return;
     }
     try {
-        clsRSACrypto rsa;
+        clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
         const QString teste = QStringLiteral("1234FED23");
         const QString assinatura = rsa.AssinaturaRSA(teste);
         if (assinatura.isEmpty()) {

@@ -1,8 +1,4 @@
 #include "crypto/clsRSACrypto.h"
-#include "base/ExecutaEEspera.h"
-#include "base/RegistoUtilizador.h"
-#include "base/RotinasLigacao.h"
-#include "base/ValoresPrograma.h"
 #include "crypto/basCrPKI.h"
 #include "platform/TextFile.h"
 
@@ -200,37 +196,10 @@ std::shared_ptr<const ChaveLida> chavePrivadaDe(const QString& caminho, const QS
 }
 } // namespace
 
-namespace DefinicoesAssinatura {
-
-QString Frase()
+clsRSACrypto::clsRSACrypto(const QString& pasta, const QString& frase, quint32 codigoChave)
+    : codigoEsperado_(codigoChave), frase_(frase)
 {
-    const QString v = RegistoUtilizador::GetSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("ASSINATURA"), QStringLiteral("FRASE"));
-    if (!v.startsWith(QStringLiteral("[DV]"))) return v;
-    // Kept enciphered as connection passwords are.
-    const QString s = DV2004RotinasBase::DescodificaSenhaLigacao(QStringLiteral("PWD=") + v);
-    return s.mid(4);
-}
-
-quint32 CodigoChave()
-{
-    return RegistoUtilizador::GetSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("ASSINATURA"), QStringLiteral("CODIGO"))
-        .toUInt();
-}
-
-void Guardar(const QString& fraseCifrada, quint32 codigo)
-{
-    const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
-    RegistoUtilizador::SaveSetting(app, QStringLiteral("ASSINATURA"), QStringLiteral("FRASE"), fraseCifrada);
-    RegistoUtilizador::SaveSetting(app, QStringLiteral("ASSINATURA"), QStringLiteral("CODIGO"), QString::number(codigo));
-}
-
-} // namespace DefinicoesAssinatura
-
-clsRSACrypto::clsRSACrypto()
-{
-    setPasta(DV2004RotinasBase::PastaPrograma());
-    frase_ = DefinicoesAssinatura::Frase();
-    codigoEsperado_ = DefinicoesAssinatura::CodigoChave();
+    setPasta(pasta);
 }
 
 void clsRSACrypto::setPasta(const QString& pasta)

@@ -8,12 +8,14 @@ struct evp_pkey_ctx_st;
 // Signs texts with the company's RSA private key (RSASSA-PKCS1-v1_5 over SHA-1, base64)
 // and decodes the digest a signature carries with the public key. Keys: "mykeyEnc.pem"
 // (enciphered under a pass phrase) and "mykeyPU.pem" in the program folder. The pass phrase
-// and the expected key hash code are installation settings (see DefinicoesAssinatura), never
-// built in. Empty results on failure, with the reason in Mensagem. One thread per signer;
+// and the expected key hash code are installation settings, never built in: the program's
+// signer comes from DefinicoesAssinatura::Assinante (base). Empty results on failure, with the reason in Mensagem. One thread per signer;
 // signers of several threads share the private keys already read (see ValidarPrivateKey).
 class clsRSACrypto {
 public:
-    clsRSACrypto();
+    // Without keys: set the folder, pass phrase and key code before signing.
+    clsRSACrypto() = default;
+    clsRSACrypto(const QString& pasta, const QString& frase, quint32 codigoChave);
 
     long NumErro() const { return 0; }
     short Versao() const { return 1; }
@@ -25,7 +27,7 @@ public:
     QString AssinaturaRSA(const QString& sDados);
     QString DescodificarAssinatura(const QString& Msg);
 
-    // The installation's values; the constructor takes them from the settings.
+    // The installation's values.
     void setPasta(const QString& pasta);
     void setFrase(const QString& frase) { frase_ = frase; }
     void setCodigoChave(quint32 codigo) { codigoEsperado_ = codigo; }
@@ -57,12 +59,3 @@ private:
     quint32 codigoEsperado_ = 0;
     QString frase_;
 };
-
-// Where the installation keeps the signing settings: the per-user store section "ASSINATURA"
-// of the program ("FRASE": the pass phrase, optionally "[DV]"-enciphered; "CODIGO": the key
-// hash code in decimal).
-namespace DefinicoesAssinatura {
-QString Frase();
-quint32 CodigoChave();
-void Guardar(const QString& fraseCifrada, quint32 codigo);
-}

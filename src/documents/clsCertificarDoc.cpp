@@ -3,7 +3,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
-#include "crypto/clsRSACrypto.h"
+#include "base/DefinicoesAssinatura.h"
 #include "platform/Val.h"
 
 bool clsCertificarDoc::GetTemValidar(int t)
@@ -49,7 +49,7 @@ bool clsCertificarDoc::ValidarCertificacao(int tipoTabela, long tipoDocID, long 
         }
         const QString texto = TextoAssinatura(rs.Text(QStringLiteral("DataEmiDocumento")), rs.Text(QStringLiteral("DtGravar")),
                                               rs.Text(QStringLiteral("SAFT_TxtNo")), rs.Text(QStringLiteral("TotDoc")), assinaturaAnterior);
-        clsRSACrypto rsa;
+        clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
         const QString calculado = rsa.GeraSHA1(texto);
         const QString transportado = rsa.DescodificarAssinatura(rs.Text(QStringLiteral("SAFT_Assinatura")));
         resultado = !calculado.isEmpty() && calculado == transportado;

@@ -2,7 +2,7 @@
 #include "accounts/clsFichaEntidade.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/clsCalculoLinha.h"
-#include "documents/clsEditarDoc.h"
+#include "posting/clsEditarDoc.h"
 #include "platform/Currency.h"
 #include "pos/ClsMultiPag.h"
 #include "pos/ClsTaxFree.h"

@@ -5,9 +5,9 @@
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
-#include "documents/cls06Regra.h"
-#include "documents/clsDocumento.h"
-#include "documents/clsEditarDoc.h"
+#include "posting/cls06Regra.h"
+#include "posting/clsDocumento.h"
+#include "posting/clsEditarDoc.h"
 #include "platform/Val.h"
 #include "pos/cls2004DuplReg.h"
 

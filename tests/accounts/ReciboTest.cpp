@@ -1,5 +1,5 @@
 #include "ContaCorrenteDb.h"
-#include "accounts/ClsGeraRecibo.h"
+#include "posting/ClsGeraRecibo.h"
 #include "db/Recordset.h"
 
 namespace {

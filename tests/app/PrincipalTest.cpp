@@ -14,7 +14,7 @@
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "db/cls2004MotorSQL.h"
-#include "crypto/clsRSACrypto.h"
+#include "base/DefinicoesAssinatura.h"
 #include "pos/clsSessao.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"

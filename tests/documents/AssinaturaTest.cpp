@@ -1,7 +1,7 @@
 #include "ChavesTeste.h"
 #include "base/ValoresPrograma.h"
 #include "documents/clsCertificarDoc.h"
-#include "crypto/clsRSACrypto.h"
+#include "base/DefinicoesAssinatura.h"
 #include "platform/TextFile.h"
 #include "support/DbTest.h"
 

@@ -1,6 +1,6 @@
 #include "ChavesTeste.h"
 #include "base/ValoresPrograma.h"
-#include "crypto/clsRSACrypto.h"
+#include "base/DefinicoesAssinatura.h"
 #include "platform/TextFile.h"
 
 #include <QAtomicInt>

@@ -3,7 +3,7 @@
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "documents/OrigensDocumento.h"
-#include "documents/clsDocumento.h"
+#include "posting/clsDocumento.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
 #include "users/cls2004UserFact.h"

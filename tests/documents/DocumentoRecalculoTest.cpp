@@ -1,7 +1,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
-#include "documents/clsDocumento.h"
+#include "posting/clsDocumento.h"
 #include "support/DbTest.h"
 #include "users/cls2004UserFact.h"
 

@@ -1,4 +1,4 @@
-#include "documents/clsDocumento.h"
+#include "posting/clsDocumento.h"
 
 #include <QProgressBar>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "ChavesTeste.h"
 #include "DocumentosDb.h"
 #include "documents/Cls2004Numeracao.h"
-#include "documents/clsEditarDoc.h"
+#include "posting/clsEditarDoc.h"
 #include "platform/Currency.h"
 
 #include <QDate>

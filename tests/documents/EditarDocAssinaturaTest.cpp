@@ -1,4 +1,5 @@
 #include "DocumentosAssinados.h"
+#include "base/DefinicoesAssinatura.h"
 #include "config/Cls2004Empresa.h"
 #include "db/Recordset.h"
 #include "documents/TextoQRCode.h"
@@ -95,7 +96,7 @@ TEST_P(EditarDocAssinaturaTest, SignedTextTakesTheStoredDatesNumberAndTwoDecimal
         {Currency(-3), "2023-05-02 23:59:59.789", "2023-05-02;2023-05-02T23:59:59;FT A/%1;-3.00;"},
         {Currency::fromRaw(12345000), "2023-05-03 00:00:00", "2023-05-02;2023-05-03T00:00:00;FT A/%1;1234.50;"},
     };
-    clsRSACrypto rsa;
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     QString anterior;
     int n = 0;
     for (const auto& k : casos) {
@@ -283,7 +284,7 @@ TEST_P(EditarDocAssinaturaTest, LineVatRatesAndExemptionCodes)
 TEST_P(EditarDocAssinaturaTest, SelfBillingKeepsOneChainPerEntity)
 {
     const qint32 tipo = tipoSaft(24);
-    clsRSACrypto rsa;
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     std::map<int, QString> ultima;  // entity -> its last per-entity signature
     std::map<int, int> porEntidade;
     int n = 0;
@@ -324,7 +325,7 @@ TEST_P(EditarDocAssinaturaTest, SelfBillingKeepsOneChainPerEntity)
 TEST_P(EditarDocAssinaturaTest, CurrentAccountDocuments)
 {
     const qint32 rc = tipoSaft(26, QStringLiteral("RCX"), {{QStringLiteral("TipoDoc"), 1}});
-    clsRSACrypto rsa;
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     const struct {
         Currency debito, credito;
         const char* total;
@@ -459,7 +460,7 @@ TEST_P(EditarDocAssinaturaTest, TwoSalePointsKeepTheChainUnbroken)
     for (const QString& f : falhas) ADD_FAILURE() << f.toStdString();
     ASSERT_GE(gravados.load(), 12);
     EXPECT_EQ(numUltDoc(tipo), gravados.load());
-    clsRSACrypto rsa;
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT IdDocumento, NumDocumento, SAFT_Assinatura FROM Documento "
                                                                "WHERE IdTipoDoc = %1 ORDER BY NumDocumento").arg(tipo));
     QString anterior;

@@ -1,5 +1,5 @@
 #include "db/Recordset.h"
-#include "documents/cls06Regra.h"
+#include "posting/cls06Regra.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
 

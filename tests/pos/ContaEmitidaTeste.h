@@ -2,7 +2,7 @@
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "documents/OrigensDocumento.h"
-#include "documents/clsDocumento.h"
+#include "posting/clsDocumento.h"
 #include "pos/tables/AnulaGuia.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"

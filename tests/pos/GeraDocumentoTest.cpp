@@ -1,5 +1,5 @@
 #include "documents/DocumentosAssinados.h"
-#include "documents/cls06Regra.h"
+#include "posting/cls06Regra.h"
 #include "db/Connection.h"
 #include "pos/GeraDocumento.h"
 

@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
-#include "documents/clsDocumento.h"
+#include "posting/clsDocumento.h"
 
 #include <vector>
 

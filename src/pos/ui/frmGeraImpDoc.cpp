@@ -7,7 +7,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
-#include "documents/cls06Regra.h"
+#include "posting/cls06Regra.h"
 #include "platform/Format.h"
 #include "platform/Val.h"
 #include "platform/VbError.h"

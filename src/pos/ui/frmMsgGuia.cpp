@@ -4,7 +4,7 @@
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
-#include "documents/clsDocumento.h"
+#include "posting/clsDocumento.h"
 #include "platform/Cores.h"
 #include "platform/Twips.h"
 #include "pos/tables/AnulaGuia.h"

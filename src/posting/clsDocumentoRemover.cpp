@@ -3,7 +3,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
-#include "documents/clsDocumento.h"
+#include "posting/clsDocumento.h"
 #include "platform/VbError.h"
 #include "users/clsControloLog.h"
 

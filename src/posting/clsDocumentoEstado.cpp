@@ -5,7 +5,7 @@
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/OrigensDocumento.h"
-#include "documents/clsDocumento.h"
+#include "posting/clsDocumento.h"
 #include "platform/VbError.h"
 #include "users/clsControloLog.h"
 #include "users/cls2004UserFact.h"

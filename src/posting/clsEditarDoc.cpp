@@ -1,8 +1,9 @@
-#include "documents/clsEditarDoc.h"
+#include "posting/clsEditarDoc.h"
 #include "accounts/clsCredito.h"
+#include "base/DefinicoesAssinatura.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
-#include "documents/EditarDocSQL.h"
+#include "posting/EditarDocSQL.h"
 #include "platform/VbError.h"
 #include "users/cls2004UserFact.h"
 
@@ -12,7 +13,8 @@ namespace {
 
 clsEditarDoc::clsEditarDoc()
     : proprioTipo_(std::make_unique<Cls2004Numeracao>()), docEmUso_(proprioTipo_.get()),
-      proprioCredito_(std::make_unique<clsCredito>()), creditoInfo_(proprioCredito_.get())
+      proprioCredito_(std::make_unique<clsCredito>()), creditoInfo_(proprioCredito_.get()),
+      rsa_(DefinicoesAssinatura::Assinante())
 {
     LimpaCarga();
 }

@@ -1,4 +1,4 @@
-#include "accounts/ClsGeraRecibo.h"
+#include "posting/ClsGeraRecibo.h"
 #include "accounts/clsContaCorrente.h"
 #include "accounts/clsLiquidar.h"
 #include "accounts/clsTipoMov.h"
@@ -6,7 +6,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
-#include "documents/clsEditarDoc.h"
+#include "posting/clsEditarDoc.h"
 #include "platform/Format.h"
 #include "platform/Val.h"
 

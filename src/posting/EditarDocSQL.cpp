@@ -1,4 +1,4 @@
-#include "documents/EditarDocSQL.h"
+#include "posting/EditarDocSQL.h"
 #include "platform/VbError.h"
 
 namespace EditarDocSQL {

@@ -8,7 +8,7 @@
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/OrigensDocumento.h"
-#include "documents/clsDocumento.h"
+#include "posting/clsDocumento.h"
 #include "documents/clsProcessa.h"
 #include "platform/VbError.h"
 #include "stock/clsMoveStock.h"

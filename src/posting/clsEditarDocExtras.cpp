@@ -6,7 +6,7 @@
 #include "config/ConfigBase.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
-#include "documents/EditarDocSQL.h"
+#include "posting/EditarDocSQL.h"
 
 using DV2004RotinasBase::SQLTexto;
 using EditarDocSQL::abre;

@@ -1,9 +1,9 @@
-#include "documents/cls06Regra.h"
+#include "posting/cls06Regra.h"
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
-#include "documents/EditarDocSQL.h"
+#include "posting/EditarDocSQL.h"
 #include "platform/Val.h"
 #include "platform/VbError.h"
 

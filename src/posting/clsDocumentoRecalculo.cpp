@@ -4,7 +4,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "documents/clsCalculoLinha.h"
-#include "documents/clsDocumento.h"
+#include "posting/clsDocumento.h"
 #include "documents/clsGrupoIvas.h"
 #include "documents/clsMoeda.h"
 #include "platform/VbError.h"

@@ -6,7 +6,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
-#include "documents/clsDocumento.h"
+#include "posting/clsDocumento.h"
 #include "platform/VbError.h"
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"

@@ -1,4 +1,4 @@
-#include "documents/clsDocumento.h"
+#include "posting/clsDocumento.h"
 
 #include <QObject>
 #include <QVariant>

@@ -1,7 +1,7 @@
 // Signature chains of sales, self-billing and current-account documents, and ATCUD.
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
-#include "documents/EditarDocSQL.h"
+#include "posting/EditarDocSQL.h"
 #include "documents/ParametrosEmpresa.h"
 #include "documents/clsCertificarDoc.h"
 #include "platform/Val.h"
