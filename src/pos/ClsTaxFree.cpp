@@ -88,18 +88,26 @@ bool ClsTaxFree::RemoverIVA(const QString& mesa, Currency& valor)
         const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
         const QString literal = DV2004RotinasBase::SQLTexto(mesa);
         const Currency antes = totalConta(cn, literal, casas);
+        std::vector<Reposicao> guardados;
+        const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdLinPM, PvpLinPM, CodIIvaPM FROM MesaPedidoLinha WHERE CodMesa = ") + literal);
+        if (!rs.ok()) throw FalhaLinhas(rs.error().toStdString());
+        for (db::Recordset r = rs; !r.Eof(); r.MoveNext())
+            guardados.push_back({r.Value(QStringLiteral("IdLinPM")).toLongLong(), r.Value(QStringLiteral("PvpLinPM")),
+                                 r.Value(QStringLiteral("CodIIvaPM"))});
         executa(cn, QStringLiteral("UPDATE MesaPedidoLinha SET LastIva = TxIvaLinPM, LastPvp = PvpArtLinPM, LastStat = 1  WHERE CodMesa = ") +
                         literal);
-        // Both prices lose the VAT part of the old rate (every right-hand side sees the row as it
-        // was); the part is rounded to cents whatever the sales format.
-        executa(cn, QStringLiteral("UPDATE MesaPedidoLinha SET "
-                                   " PvpArtLinPM = PvpArtLinPM - ROUND( CAST(PvpArtLinPM - ( PvpArtLinPM / (1.000 + TxIvaLinPM / 100.000 ) ) AS NUMERIC) ,2 ), TxIvaLinPM = 0, "
-                                   " PvpLinPM = PvpLinPM - ROUND( CAST(PvpLinPM - ( PvpLinPM / (1.000 + TxIvaLinPM / 100.000 ) ) AS NUMERIC) ,2 ),  "
-                                   " CodIIvaPM = ") +
-                        DV2004RotinasBase::SQLTexto(config::configBase().eTaxFreeIIVA) + QStringLiteral(" WHERE CodMesa = ") + literal);
+        // VAT-inclusive prices lose the VAT part of the old rate (every right-hand side sees the
+        // row as it was), rounded to cents whatever the sales format; a price net of VAT holds
+        // none and stays.
+        const QString semIva = QStringLiteral("CASE WHEN COALESCE(UseLiqLinPM,0) = 1 THEN %1 "
+                                              "ELSE %1 - ROUND( CAST(%1 - ( %1 / (1.000 + TxIvaLinPM / 100.000 ) ) AS NUMERIC) ,2 ) END");
+        executa(cn, QStringLiteral("UPDATE MesaPedidoLinha SET PvpArtLinPM = ") + semIva.arg(QStringLiteral("PvpArtLinPM"))
+                        + QStringLiteral(", TxIvaLinPM = 0, PvpLinPM = ") + semIva.arg(QStringLiteral("PvpLinPM")) + QStringLiteral(", CodIIvaPM = ")
+                        + DV2004RotinasBase::SQLTexto(config::configBase().eTaxFreeIIVA) + QStringLiteral(" WHERE CodMesa = ") + literal);
         const Currency depois = totalConta(cn, literal, casas);
         if (!t.Commit()) throw FalhaLinhas(cn.lastError().toStdString());
         valor = antes - depois;
+        reposicao_ = std::move(guardados);
         return true;
     } catch (const std::exception& e) {
         Mensagem = QStringLiteral("REMOVER IVA: ") + QString::fromStdString(e.what());
@@ -114,9 +122,15 @@ bool ClsTaxFree::ReporIVA(const QString& mesa)
         db::Connection& cn = *AdoCn;
         db::Transaccao t(cn);
         if (!t.ok()) throw FalhaLinhas(cn.lastError().toStdString());
+        // Only a line still pending its restore takes back what the removal replaced.
+        for (const Reposicao& r : reposicao_)
+            if (cn.Execute(QStringLiteral("UPDATE MesaPedidoLinha SET PvpLinPM = ?, CodIIvaPM = ? WHERE IdLinPM = ? AND CodMesa = ? AND LastStat = 1"),
+                           {r.pvpLin, r.codIIva, r.linha, mesa}) < 0)
+                throw FalhaLinhas(cn.lastError().toStdString());
         executa(cn, QStringLiteral("UPDATE MesaPedidoLinha SET TxIvaLinPM = LastIva, PvpArtLinPM = LastPvp , LastStat = 0  WHERE CodMesa = ") +
                         DV2004RotinasBase::SQLTexto(mesa) + QStringLiteral(" AND LastStat = 1 "));
         if (!t.Commit()) throw FalhaLinhas(cn.lastError().toStdString());
+        reposicao_.clear();
         return true;
     } catch (const std::exception& e) {
         Mensagem = QStringLiteral("REPOR IVA: ") + QString::fromStdString(e.what());

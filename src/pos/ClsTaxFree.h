@@ -3,6 +3,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
+#include <vector>
 
 namespace db { class Connection; }
 
@@ -38,12 +40,23 @@ public:
     // VAT (ValorDevolver takes the amount removed); tax-free otherwise touches nothing; not
     // tax-free restores the lines a removal left pending. Callers call it only when the flag
     // switched, so that removals and restores alternate. False with Mensagem on a failure.
+    // A line whose price is net of VAT keeps its prices and loses only its rate. The rate and
+    // unit price are kept on the line; the second price and the exemption code the removal
+    // replaced are kept here, so the restore must run on the object that removed.
     bool ProcessarAlteracao(const QString& mesa);
 
     // The working date the tax-free data use.
     static QDate DataTrabalho();
 
 private:
+    // What a removal replaced that the line has no column to keep: its second price and its
+    // exemption code, by line id.
+    struct Reposicao {
+        qlonglong linha;
+        QVariant pvpLin, codIIva;
+    };
+    std::vector<Reposicao> reposicao_;
+
     bool RemoverIVA(const QString& mesa, Currency& valor);
     bool ReporIVA(const QString& mesa);
 };

@@ -22,13 +22,24 @@ protected:
         tf.ClearALL();
         tf.AdoCn = &cn();
     }
-    void linha(const QString& mesa, const char* qt, const char* preco, int taxa, int liquido = 0)
+    // A line; pvpLin is the second price when it differs from the unit price (a discounted line).
+    void linha(const QString& mesa, const char* qt, const char* preco, int taxa, int liquido = 0, const char* pvpLin = nullptr,
+               const char* isencao = "")
     {
         ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpArtLinPM, PvpLinPM, "
-                                              "TxIvaLinPM, UseLiqLinPM, CodIIvaPM, StatusLinPM) VALUES (?, 'X', ?, ?, ?, ?, ?, '', 1)"),
+                                              "TxIvaLinPM, UseLiqLinPM, CodIIvaPM, StatusLinPM) VALUES (?, 'X', ?, ?, ?, ?, ?, ?, 1)"),
                                {mesa, QString::fromLatin1(qt).toDouble(), QString::fromLatin1(preco).toDouble(),
-                                QString::fromLatin1(preco).toDouble(), taxa, liquido}),
+                                QString::fromLatin1(pvpLin ? pvpLin : preco).toDouble(), taxa, liquido, QString::fromLatin1(isencao)}),
                   1);
+    }
+    // Every value a removal may touch, one text per line.
+    QStringList estado(const QString& mesa)
+    {
+        QStringList r;
+        for (db::Recordset l = linhas(mesa); !l.Eof(); l.MoveNext())
+            r << QStringLiteral("%1 %2 %3 %4").arg(l.Cur(QStringLiteral("PvpArtLinPM")).toString(), QString::number(l.Dbl(QStringLiteral("PvpLinPM"))),
+                                                   l.Cur(QStringLiteral("TxIvaLinPM")).toString(), l.Text(QStringLiteral("CodIIvaPM")));
+        return r;
     }
     db::Recordset linhas(const QString& mesa)
     {
@@ -39,39 +50,36 @@ protected:
     ClsTaxFree tf;
 };
 
-TEST_P(TaxFreeLinhas, DepositTakesTheVatOffAndARestorePutsRateAndPriceBack)
+TEST_P(TaxFreeLinhas, DepositTakesTheVatOffAndARestorePutsEveryValueBack)
 {
     linha(QStringLiteral("M1"), "2", "12.30", 23);
-    linha(QStringLiteral("M1"), "1", "1.00", 13, 1); // net price: counts its VAT before, rounded to cents
+    linha(QStringLiteral("M1"), "1", "1.00", 13, 1);             // net price: only its VAT goes
+    linha(QStringLiteral("M1"), "1", "9.00", 23, 0, "10.00");    // 10 % off a table price of 10.00
+    linha(QStringLiteral("M1"), "1", "2.00", 0, 0, nullptr, "M07"); // exempt already
     linha(QStringLiteral("M2"), "1", "5.00", 23);
+    const QStringList antes = estado(QStringLiteral("M1"));
     tf.TaxFree = true;
     tf.TransactionType = 1;
     ASSERT_TRUE(tf.ProcessarAlteracao(QStringLiteral("M1"))) << tf.Mensagem.toStdString();
-    // 24.60 + 1.13 before; 20.00 + 0.88 after (the net line lost 0.12 per unit as if VAT-inclusive).
-    EXPECT_EQ(tf.ValorDevolver, moeda("4.85"));
+    // 24.60 + 1.13 + 9.00 + 2.00 before; 20.00 + 1.00 + 7.32 + 2.00 after.
+    EXPECT_EQ(tf.ValorDevolver, moeda("6.41"));
+    EXPECT_EQ(estado(QStringLiteral("M1")), (QStringList{"10 10 0 M05", "1 1 0 M05", "7.32 8.13 0 M05", "2 2 0 M05"}));
     db::Recordset rs = linhas(QStringLiteral("M1"));
-    ASSERT_EQ(rs.RecordCount(), 2);
-    EXPECT_EQ(rs.Cur(QStringLiteral("PvpArtLinPM")), moeda("10"));
-    EXPECT_DOUBLE_EQ(rs.Dbl(QStringLiteral("PvpLinPM")), 10.0);
-    EXPECT_EQ(rs.Cur(QStringLiteral("TxIvaLinPM")), Currency());
-    EXPECT_EQ(rs.Text(QStringLiteral("CodIIvaPM")), QStringLiteral("M05"));
     EXPECT_EQ(rs.Cur(QStringLiteral("LastIva")), Currency(23));
     EXPECT_EQ(rs.Cur(QStringLiteral("LastPvp")), moeda("12.3"));
     EXPECT_EQ(rs.Long(QStringLiteral("LastStat")), 1);
     EXPECT_EQ(linhas(QStringLiteral("M2")).Cur(QStringLiteral("PvpArtLinPM")), Currency(5)) << "another account is left alone";
 
+    // Switched off: every line exactly as it was, so the document written from them agrees
+    // with the account shown.
     tf.TaxFree = false;
     ASSERT_TRUE(tf.ProcessarAlteracao(QStringLiteral("M1")));
-    rs = linhas(QStringLiteral("M1"));
-    EXPECT_EQ(rs.Cur(QStringLiteral("PvpArtLinPM")), moeda("12.3"));
-    EXPECT_EQ(rs.Cur(QStringLiteral("TxIvaLinPM")), Currency(23));
-    EXPECT_DOUBLE_EQ(rs.Dbl(QStringLiteral("PvpLinPM")), 10.0) << "the second price stays reduced";
-    EXPECT_EQ(rs.Text(QStringLiteral("CodIIvaPM")), QStringLiteral("M05"));
-    EXPECT_EQ(rs.Long(QStringLiteral("LastStat")), 0);
-    EXPECT_EQ(tf.ValorDevolver, moeda("4.85")) << "a restore leaves the amount";
+    EXPECT_EQ(estado(QStringLiteral("M1")), antes);
+    EXPECT_EQ(linhas(QStringLiteral("M1")).Long(QStringLiteral("LastStat")), 0);
+    EXPECT_EQ(tf.ValorDevolver, moeda("6.41")) << "a restore leaves the amount";
     // A second restore finds nothing pending.
     ASSERT_TRUE(tf.ProcessarAlteracao(QStringLiteral("M1")));
-    EXPECT_EQ(linhas(QStringLiteral("M1")).Cur(QStringLiteral("PvpArtLinPM")), moeda("12.3"));
+    EXPECT_EQ(estado(QStringLiteral("M1")), antes);
 }
 
 TEST_P(TaxFreeLinhas, OtherTransactionTypesAndAnEmptyAccountChangeNothing)
@@ -116,10 +124,12 @@ TEST_P(TaxFreeLinhas, AFailedRemovalLeavesEveryLineAndTheAmount)
     kvtest::CadaFalha g(cn());
     g.tabelas = {QStringLiteral("MesaPedidoLinha")};
     g.escrita = [&] {
-        tf.TaxFree = false;
-        const bool ok = tf.ProcessarAlteracao(QStringLiteral("M1"));
+        // Each run from the object as the removal left it (a clean run empties what it keeps).
+        ClsTaxFree t = tf;
+        t.TaxFree = false;
+        const bool ok = t.ProcessarAlteracao(QStringLiteral("M1"));
         if (!ok) {
-            EXPECT_TRUE(tf.Mensagem.startsWith(QStringLiteral("REPOR IVA: ")));
+            EXPECT_TRUE(t.Mensagem.startsWith(QStringLiteral("REPOR IVA: ")));
         }
         return ok;
     };
