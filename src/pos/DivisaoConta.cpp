@@ -15,13 +15,55 @@ namespace {
 
 QString num(Currency v) { return DV2004RotinasBase::SQLNumero(v.toString()); }
 
-void insereLinha(db::Connection& cn, const QString& mesa, const Linha& l, Currency preco, Currency taxa, bool marcaNova)
+void insereLinha(db::Connection& cn, const QString& mesa, const Linha& l, Currency quantidade, Currency preco, Currency taxa, bool marcaNova)
 {
     cn.Exec(QStringLiteral("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpArtLinPM, TxIvaLinPM, DescLinPM, CodIIvaPM%1) "
                            "VALUES (%2, %3, %4, %5, %6, %7, %8%9)")
                 .arg(marcaNova ? QStringLiteral(", IdLinhaDoc") : QString(), SQLTexto(mesa), SQLTexto(l.referencia.trimmed()),
-                     num(l.quantidade), num(preco), num(taxa), SQLTexto(l.descricao.trimmed()), SQLTexto(l.codIIva.trimmed()),
+                     num(quantidade), num(preco), num(taxa), SQLTexto(l.descricao.trimmed()), SQLTexto(l.codIIva.trimmed()),
                      marcaNova ? QStringLiteral(", -1") : QString()));
+}
+
+// The parts of valor for share rows of these quantities, by quantity: each is rounded on the
+// running sum, so the parts add up to valor (rounded to `casas`) and differ by a cent at most.
+std::vector<Currency> partes(Currency valor, const std::vector<Currency>& quantidades, int casas)
+{
+    Currency total;
+    for (Currency q : quantidades) total += q;
+    std::vector<Currency> r;
+    Currency acumulada, dado;
+    for (Currency q : quantidades) {
+        acumulada += q;
+        const Currency ate = total.isZero() ? Currency() : ContaTroco::ArredondaPar(Currency::fromDouble(valor.toDouble() * acumulada.divDouble(total)), casas);
+        r.push_back(ate - dado);
+        dado = ate;
+    }
+    return r;
+}
+
+// A share row's lines for its part: one at the part's unit price when the quantity carries it
+// exactly; else the units but the last at the rounded unit price (cut down when the last unit
+// would go below nothing) and the last unit at what is left.
+void insereQuota(db::Connection& cn, const QString& mesa, const Linha& l, Currency parte, Currency taxa, bool marcaNova, int casas)
+{
+    const Currency q = l.quantidade;
+    if (q <= Currency(1)) {
+        insereLinha(cn, mesa, l, q, Currency::fromDouble(parte.divDouble(q)), taxa, marcaNova);
+        return;
+    }
+    Currency preco = ContaTroco::ArredondaPar(Currency::fromDouble(parte.divDouble(q)), casas);
+    if (q * preco == parte) {
+        insereLinha(cn, mesa, l, q, preco, taxa, marcaNova);
+        return;
+    }
+    const Currency resto = q - Currency(1);
+    if (resto * preco > parte) {
+        int64_t passo = 1;
+        for (int i = casas; i < 4; ++i) passo *= 10;
+        preco = Currency::fromRaw(Currency::fromDouble(parte.divDouble(q)).raw() / passo * passo);
+    }
+    insereLinha(cn, mesa, l, resto, preco, taxa, marcaNova);
+    insereLinha(cn, mesa, l, Currency(1), parte - resto * preco, taxa, marcaNova);
 }
 
 // Every line of the table now belongs to the split of document idDoc.
@@ -65,14 +107,27 @@ Currency Quota(Currency resto, Currency quantidade, int casas)
 void GravarDivisaoProdutos(db::Connection& cn, const Pedido& p, qint32 idDoc, Currency taxa)
 {
     Currency q, s;
+    std::vector<Currency> quantidades;
     for (const Linha& l : p.linhas) {
-        if (l.preco.isZero()) q += l.quantidade;
-        else s += l.quantidade * l.preco;
+        if (l.preco.isZero()) {
+            q += l.quantidade;
+            quantidades.push_back(l.quantidade);
+        } else {
+            s += l.quantidade * l.preco;
+        }
     }
     Currency resto = p.totalConta - s;
     if (resto < Currency()) resto = Currency();
-    const Currency quota = Quota(resto, q, p.casas);
-    for (const Linha& l : p.linhas) insereLinha(cn, p.mesa, l, l.preco.isZero() ? quota : l.preco, taxa, false);
+    const std::vector<Currency> parte = partes(resto, quantidades, p.casas);
+    size_t n = 0;
+    for (const Linha& l : p.linhas) {
+        // A split product set up with neither rate nor exemption takes the table's highest rate.
+        const Currency taxaLinha = l.taxa.isZero() && l.codIIva.trimmed().isEmpty() ? taxa : l.taxa;
+        if (!l.preco.isZero()) insereLinha(cn, p.mesa, l, l.quantidade, l.preco, taxaLinha, false);
+        else if (l.quantidade.isZero()) insereLinha(cn, p.mesa, l, l.quantidade, Quota(resto, q, p.casas), taxaLinha, false);
+        else insereQuota(cn, p.mesa, l, parte[n], taxaLinha, false, p.casas);
+        if (l.preco.isZero()) ++n;
+    }
     marcaLinhas(cn, p.mesa, idDoc);
 }
 
@@ -84,13 +139,21 @@ void GravarDivisaoIva(db::Connection& cn, const Pedido& p, qint32 idDoc)
                                                      " FROM MesaPedidoLinha  WHERE CodMesa = %1 GROUP BY COALESCE(TxIvaLinPM,0) ")
                                           .arg(SQLTexto(p.mesa)));
     Currency q;
-    for (const Linha& l : p.linhas) q += l.quantidade;
+    std::vector<Currency> quantidades;
+    for (const Linha& l : p.linhas) {
+        q += l.quantidade;
+        quantidades.push_back(l.quantidade);
+    }
     for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
         Currency valor = DV2004RotinasBase::TextoParaMoeda(r.Text(QStringLiteral("TotalTaxa")));
         if (valor < Currency()) valor = Currency();
         const Currency taxa = DV2004RotinasBase::TextoParaMoeda(r.Text(QStringLiteral("TxIva")));
-        const Currency quota = Quota(valor, q, p.casas);
-        for (const Linha& l : p.linhas) insereLinha(cn, p.mesa, l, quota, taxa, true);
+        const std::vector<Currency> parte = partes(valor, quantidades, p.casas);
+        for (size_t i = 0; i < p.linhas.size(); ++i) {
+            const Linha& l = p.linhas[i];
+            if (l.quantidade.isZero()) insereLinha(cn, p.mesa, l, l.quantidade, Quota(valor, q, p.casas), taxa, true);
+            else insereQuota(cn, p.mesa, l, parte[i], taxa, true, p.casas);
+        }
     }
     cn.Exec(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = %1 AND COALESCE(IdLinhaDoc,0) <> -1").arg(SQLTexto(p.mesa)));
     marcaLinhas(cn, p.mesa, idDoc);

@@ -12,11 +12,13 @@ namespace db { class Connection; }
 // exit document's id negated, which ties it to the split that made it.
 namespace DivisaoConta {
 
-// One split row: a split product with its quantity and unit price (0: a share of what remains).
+// One split row: a split product with its quantity and unit price (0: a share of what remains),
+// and the product's own VAT rate and exemption code.
 struct Linha {
     QString referencia, descricao;
     Currency quantidade, preco;
     QString codIIva;
+    Currency taxa;
 };
 
 struct Pedido {
@@ -36,8 +38,12 @@ bool Valida(const std::vector<Linha>& linhas, Currency totalConta);
 Currency TaxaIvaMaxima(db::Connection& cn, const QString& mesa);
 // remainder / quantity, rounded half to even to `casas` (quantity 0 counts as 1).
 Currency Quota(Currency resto, Currency quantidade, int casas);
-// The new lines, by product at rate `taxa` / per VAT rate of the table's lines, then every line
-// of the table tied to document idDoc. Inside the caller's transaction; throw db::DbError.
+// The new lines, by product / per VAT rate of the table's lines, then every line of the table
+// tied to document idDoc. By product each line takes its split product's rate; a product with
+// neither rate nor exemption code takes `taxa`, the table's highest. What is shared goes over
+// the share rows by quantity to the cent: the new lines add up to it, a row whose part its
+// quantity cannot carry at one price getting its last unit on a line of its own. Inside the
+// caller's transaction; throw db::DbError.
 void GravarDivisaoProdutos(db::Connection& cn, const Pedido& p, qint32 idDoc, Currency taxa);
 void GravarDivisaoIva(db::Connection& cn, const Pedido& p, qint32 idDoc);
 // The whole split, committed whole or not at all; false with the reason in mensagem.

@@ -11,13 +11,16 @@ namespace {
 
 Currency m(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
 
-DivisaoConta::Linha linha(const char* ref, const char* qt, const char* preco)
+// A split row; a split product with no rate of its own unless given one.
+DivisaoConta::Linha linha(const char* ref, const char* qt, const char* preco, const char* taxa = "0", const char* isencao = "")
 {
     DivisaoConta::Linha l;
     l.referencia = QStringLiteral(" %1 ").arg(QString::fromLatin1(ref));
     l.descricao = QString::fromLatin1(ref);
     l.quantidade = m(qt);
     l.preco = m(preco);
+    l.taxa = m(taxa);
+    l.codIIva = QString::fromLatin1(isencao);
     return l;
 }
 
@@ -111,16 +114,20 @@ protected:
     qint32 saida_ = 0, entidade_ = 0;
 };
 
-TEST_P(DivisaoContaTest, PorProdutoCadaLinhaNaTaxaMaisAltaComAQuotaDoResto)
+TEST_P(DivisaoContaTest, PorProdutoCadaLinhaNaTaxaDoSeuProdutoEAsQuotasSomamAConta)
 {
     struct Caso { const char* nome; std::vector<DivisaoConta::Linha> linhas; QStringList esperadas; };
     const Caso casos[] = {
-        // 13.90 / 3 = 4.6333: the cent left over is not carried anywhere.
-        {"tres partes", {linha("PES", "3", "0")}, {"PES 3x4.63 @23"}},
+        // 13.90 / 3 = 4.6333: the unit left over carries the cent, the lines make 13.90.
+        {"tres partes", {linha("PES", "3", "0")}, {"PES 1x4.64 @23", "PES 2x4.63 @23"}},
+        {"tres pessoas", {linha("P1", "1", "0"), linha("P2", "1", "0"), linha("P3", "1", "0")},
+         {"P1 1x4.63 @23", "P2 1x4.64 @23", "P3 1x4.63 @23"}},
         {"um preco e o resto", {linha("VIN", "1", "5"), linha("PES", "2", "0")}, {"PES 2x4.45 @23", "VIN 1x5 @23"}},
         // Priced rows beyond the account: the remainder is nothing.
         {"acima da conta", {linha("VIN", "1", "20"), linha("PES", "1", "0")}, {"PES 1x0 @23", "VIN 1x20 @23"}},
         {"quantidade zero escrita", {linha("PES", "0", "0"), linha("PES", "2", "0")}, {"PES 0x6.95 @23", "PES 2x6.95 @23"}},
+        // A split product's own rate, or its exemption at rate 0, is the line's.
+        {"taxa do produto", {linha("COM", "1", "8", "13"), linha("ISE", "1", "0", "0", "M07")}, {"COM 1x8 @13", "ISE 1x5.9 @0"}},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -131,6 +138,10 @@ TEST_P(DivisaoContaTest, PorProdutoCadaLinhaNaTaxaMaisAltaComAQuotaDoResto)
         qint32 d = 0;
         ASSERT_TRUE(DivisaoConta::Dividir(cn(), pedido(mesa, c.linhas, false), msg, &d)) << msg.toStdString();
         EXPECT_EQ(linhas(mesa, d), c.esperadas);
+        if (QByteArray(c.nome) != "acima da conta") {
+            EXPECT_EQ(Currency::fromDouble(numero(QStringLiteral("SELECT SUM(QtArtLinPM * PvpArtLinPM) FROM MesaPedidoLinha WHERE CodMesa = '%1'").arg(mesa))),
+                      m("13.90"));
+        }
         // The old lines are in the exit document.
         const db::Recordset doc = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(d));
         ASSERT_EQ(doc.RecordCount(), 1);
@@ -148,9 +159,10 @@ TEST_P(DivisaoContaTest, PorTaxaCadaLinhaUmaVezPorTaxaComOValorDessaTaxa)
     qint32 d = 0;
     ASSERT_TRUE(DivisaoConta::Dividir(cn(), pedido(QStringLiteral("M1"), {linha("PES", "1", "0"), linha("OUT", "2", "9")}, true), msg, &d))
         << msg.toStdString();
-    // 1.60 at 13 % and 12.30 at 23 %, shared over 3.
+    // 1.60 at 13 % and 12.30 at 23 %, shared over 3 to the cent: OUT's 1.07 at 13 % cannot go
+    // at one price on 2 units.
     EXPECT_EQ(linhas(QStringLiteral("M1"), d),
-              (QStringList{"OUT 2x0.53 @13", "OUT 2x4.1 @23", "PES 1x0.53 @13", "PES 1x4.1 @23"}));
+              (QStringList{"OUT 1x0.53 @13", "OUT 1x0.54 @13", "OUT 2x4.1 @23", "PES 1x0.53 @13", "PES 1x4.1 @23"}));
     EXPECT_EQ(contagem(QStringLiteral("Documento")), QStringLiteral("1"));
     EXPECT_EQ(contagem(QStringLiteral("LinhaDocumento WHERE IdDocumento = %1").arg(d)), QStringLiteral("2"));
 }
@@ -272,7 +284,8 @@ TEST_P(DivisaoContaTest, ContaDivididaPagaEmDuasETresVendas)
         const QString mesa = QStringLiteral("P%1").arg(partes);
         kvtest::EstacaoVenda e(cn(), ids_, mesa);
         ASSERT_TRUE(e.lancaConta()); // 24.76
-        const Currency quota = partes == 2 ? m("12.38") : m("8.25");
+        // The shares make the account to the cent: 24.76 / 3 goes as 8.25, 8.26 and 8.25.
+        const std::vector<Currency> quotas = partes == 2 ? std::vector{m("12.38"), m("12.38")} : std::vector{m("8.25"), m("8.26"), m("8.25")};
         std::vector<DivisaoConta::Linha> linhas(size_t(partes), linha("PES", "1", "0"));
         DivisaoConta::Pedido p = pedido(mesa, linhas, false);
         p.totalConta = m("24.76");
@@ -280,12 +293,12 @@ TEST_P(DivisaoContaTest, ContaDivididaPagaEmDuasETresVendas)
         ASSERT_TRUE(DivisaoConta::Dividir(cn(), p, msg)) << msg.toStdString();
         const QString vendas = QStringLiteral("Documento WHERE IdTipoDoc = %1").arg(tipo_);
         const int antes = contagem(vendas).toInt();
-        for (int i = 0; i < partes; ++i)
+        for (const Currency quota : quotas)
             ASSERT_TRUE(pagaParte(e, {{idLinha(mesa, "PES"), Currency(1)}}, quota)) << kvtest::dialogs().messages().join(u'|').toStdString();
         EXPECT_EQ(contagem(vendas).toInt(), antes + partes);
         EXPECT_EQ(numero(QStringLiteral("SELECT SUM(TotDoc) FROM %1 AND IdDocumento > (SELECT MAX(IdDocumento) FROM Documento WHERE IdTipoDoc = %2)")
                              .arg(vendas).arg(saida_)),
-                  (quota * Currency(partes)).toDouble());
+                  24.76);
         EXPECT_EQ(abertas(mesa), QStringList());
     }
 }

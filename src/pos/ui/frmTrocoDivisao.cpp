@@ -114,6 +114,7 @@ std::vector<DivisaoConta::Linha> linhasDivisao(const TabelaTroco& t, int n)
         l.quantidade = t.Valor(3, r).value<Currency>();
         l.preco = t.Valor(4, r).value<Currency>();
         l.codIIva = t.Valor(6, r).toString();
+        l.taxa = t.Valor(5, r).value<Currency>();
         v.push_back(l);
     }
     return v;
