@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "exchange/LancadoresExternos.h"
 #include "pos/ContaMesa.h"
 #include "pos/clsMesas.h"
 #include "pos/clsSessao.h"
@@ -87,6 +88,10 @@ FechoConta::FechoConta()
         return Brel2004Rotinas::ImprimirDocumento(tipo, filtro, tipoImp, QStringLiteral("IdDocumento"), modelo, impressora, false, QString(),
                                                   grupo, -1, -1, mail, ficheiro, false, 0, Currency(), true, true, -1, paginas);
     };
+    executaTaxFree = [this](qint32 idDocumento) {
+        db::Connection* cn = posto && posto->AdoCn() ? posto->AdoCn() : mAdoPosto;
+        if (cn) Brel2004Rotinas::ExecutaTaxFree(idDocumento, *cn);
+    };
 }
 
 clsVunkeCfg& FechoConta::contexto() { return cfg ? *cfg : clsVunkeCfg::instancia(); }
@@ -154,6 +159,7 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
     taxFree.AdoCn = mAdoPosto;
     ClsMultiPag pagamentos;
     venda.docOutros.Inicializa();
+    venda.mTipoDestino = terminalProducao ? 0 : 1;
     qint16 motivoNC = 0;
     bool clienteEquip = false, clienteOrigem = false;
     const bool nifIndicado = !nif.trimmed().isEmpty();

@@ -37,7 +37,8 @@ public:
     clsSessao* sessao = nullptr;
     clsMesas* mesas = nullptr;
     clsVunkeCfg* cfg = nullptr;       // the run-time context the results are handed through
-    bool terminalProducao = false;    // started as a production terminal ("PROD")
+    bool terminalProducao = false;    // started as a production terminal ("PROD"): its documents
+                                      // are for an entity of kind 0, not a customer
 
     // The sale being written and its save; the document type in use.
     VendaRecolha venda;
@@ -69,6 +70,8 @@ public:
     // page by page); false when it failed (it has shown its own message). Default: the
     // program's dispatch.
     std::function<bool(const Cls2004Numeracao&, const QString&, const QString&, const QString&, const QString&, bool)> imprime;
+    // A saved tax-free sale to the outside tax-free tool. Default: the program's launcher, on
+    // the station's connection.
     std::function<void(qint32 idDocumento)> executaTaxFree;
     // After a sale: the table's state, its account grid, border colour and the Pay button.
     std::function<void(int indiceBT, const QString& conta)> actualizaMesa;

@@ -1,4 +1,5 @@
 #include "VendaDb.h"
+#include "base/ValoresPrograma.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
 #include "documents/TextoQRCode.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -204,6 +206,86 @@ TEST_P(FecharContaTest, RecusasAntesDaGravacaoNaoEscrevemNada)
         EXPECT_EQ(numUltDoc(tipo_), 0);
     }
     EXPECT_TRUE(impressoes_.isEmpty());
+}
+
+// A tax-free sale goes to the outside tax-free tool once it is saved; a tool missing from the
+// program folder is reported, the sale stays.
+TEST_P(FecharContaTest, VendaTaxFreeEEntregueAFerramentaDeIsencao)
+{
+    QTemporaryDir pasta;
+    DV2004RotinasBase::ValoresPrograma guardados = DV2004RotinasBase::Valores();
+    const auto repoe = qScopeGuard([&] { DV2004RotinasBase::Valores() = guardados; });
+    DV2004RotinasBase::Valores().PastaPrograma = pasta.path();
+    const QString args = pasta.filePath(QStringLiteral("TolvIsencao.args"));
+    // The stand-in tool writes its arguments, one a line, beside itself.
+    QFile f(pasta.filePath(QStringLiteral("TolvIsencao")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const bool ferramenta : {true, false}) {
+        SCOPED_TRACE(ferramenta ? "ferramenta" : "sem ferramenta");
+        if (!ferramenta) {
+            ASSERT_TRUE(QFile::remove(f.fileName()));
+            ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), [] {
+                ContaMesa::LinhaPedido p;
+                p.conta = QStringLiteral("M1");
+                p.referencia = p.descricao = QStringLiteral("VIN");
+                p.quantidade = Currency(1);
+                p.preco = p.precoTabela = eur("12.30");
+                p.taxaIva = Currency(23);
+                return p;
+            }(), false, QStringLiteral("ANA")), 0);
+            total_ = eur("12.30");
+        }
+        kvtest::dialogs().clear();
+        pagaEmDinheiro(eur("50"));
+        const auto troco = fecho_->mostraTroco;
+        fecho_->mostraTroco = [troco](TrocoEntrada& e, TrocoResultado& r) {
+            e.ObjTaxFree->TaxFree = true;
+            e.ObjTaxFree->IdentDocNumber = QStringLiteral("P123");
+            troco(e, r);
+        };
+        ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+        const qint32 id = fecho_->venda.mIdDocumento;
+        EXPECT_EQ(coluna(QStringLiteral("SELECT NumDocIdViaj FROM DocTaxFree WHERE IdDocumento = %1").arg(id)), QStringLiteral("P123"));
+        if (ferramenta) {
+            QFile a(args);
+            ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << "the tool was not started";
+            const QStringList l = QString::fromUtf8(a.readAll()).split(u'\n');
+            EXPECT_EQ(l.value(0), QStringLiteral("v1B.XML.TAXF1"));
+            EXPECT_TRUE(l.contains(QString::number(id))) << l.join(u'|').toStdString();
+            EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+        } else {
+            EXPECT_TRUE(kvtest::dialogs().messages().join(u'|').startsWith(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ")))
+                << kvtest::dialogs().messages().join(u'|').toStdString();
+        }
+    }
+}
+
+// A production terminal writes its sale for an entity of kind 0, after its confirmation; a
+// refused confirmation writes nothing.
+TEST_P(FecharContaTest, TerminalDeProducaoConfirmaEGravaParaEntidadeDeTipoZero)
+{
+    // The terminal's default customer, from the entity table; kind 0 posts to the supplier
+    // totals of that id.
+    exec(QStringLiteral("INSERT INTO Entidade (IdEntidade, CodEntidade, NomeEntidade, ActivaEntidade) VALUES (900, 'CF', 'Producao', 1)"));
+    exec(QStringLiteral("INSERT INTO Fornecedor (IdEntidade, CodEntidade, ActivaEntidade) VALUES (900, 'CF', 1)"));
+    fecho_->terminalProducao = true;
+    ASSERT_TRUE(fecho_->CarregaClientePosto());
+    for (const bool confirma : {false, true}) {
+        int perguntas = 0;
+        fecho_->confirmaProducao = [&] {
+            ++perguntas;
+            return confirma;
+        };
+        EXPECT_EQ(fecho_->FecharConta(false, false, QString(), false, Currency(-1)), confirma) << kvtest::dialogs().messages().join(u'|').toStdString();
+        EXPECT_EQ(perguntas, 1);
+    }
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT TipoDestDocumento FROM Documento WHERE IdDocumento = %1").arg(fecho_->venda.mIdDocumento)),
+              QStringLiteral("0"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT IdEntidade FROM Documento")), QStringLiteral("900"));
 }
 
 // The table bill: written without payment screen, drawer or print, the account kept and each

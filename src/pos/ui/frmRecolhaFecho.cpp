@@ -14,6 +14,7 @@
 #include "pos/ui/frmTroco.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/dvFundoMesa.h"
+#include "widgets/frmConfirma.h"
 
 #include <QLineEdit>
 
@@ -44,6 +45,11 @@ FechoConta& frmRecolha::fecho()
             if (FundoMesaActual) FundoMesaActual->settexto(nome);
         };
         f.mostraTroco = [this](TrocoEntrada& e, TrocoResultado& r) { MostraTroco(e, r); };
+        f.confirmaProducao = [this] {
+            widgets::frmConfirma c(this);
+            modal(c);
+            return c.Resposta != 0;
+        };
         f.CarregaClientePosto();
     }
     return *fecho_;

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "devices/ClsComm.h"
 #include "devices/ClsVisorCom.h"
+#include "pos/FechoConta.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/ImagensRecolha.h"
 #include "pos/ui/frmCxMov.h"
@@ -22,6 +23,7 @@
 #include "widgets/DVMenuVert.h"
 #include "widgets/TouchPlatform.h"
 #include "widgets/dvFundoMesa.h"
+#include "widgets/frmConfirma.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -230,6 +232,26 @@ TEST_P(EcraVenda, DrawerWritesTheControlString)
     EXPECT_FALSE(f.AbrirGaveta());
     EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA.")))
         << kvtest::dialogs().messages().join(" | ").toStdString();
+}
+
+// A production terminal asks the touch confirmation before a direct checkout: its answer
+// decides, and the checkout knows it runs on a production terminal.
+TEST_P(EcraVenda, ProductionTerminalAsksTheConfirmationBeforeTheCheckout)
+{
+    Valores().ModoProducao = true;
+    frmRecolha& f = abre(0, 0);
+    FechoConta& fc = f.fecho();
+    EXPECT_TRUE(fc.terminalProducao);
+    ASSERT_TRUE(fc.confirmaProducao);
+    for (short resposta : {short(0), short(1)}) {
+        kvtest::servicos().calls.clear();
+        kvtest::servicos().janela = [resposta](QObject& j) {
+            if (auto* c = qobject_cast<widgets::frmConfirma*>(&j)) c->Resposta = resposta;
+            return int(QDialog::Accepted);
+        };
+        EXPECT_EQ(fc.confirmaProducao(), resposta != 0);
+        EXPECT_EQ(kvtest::servicos().calls, QStringList{"executaJanela widgets::frmConfirma"});
+    }
 }
 
 // Leaving with the station's shutdown setting: No stays, Yes ends and keeps the geometry.
