@@ -76,15 +76,19 @@ Movimento MovimentoFecho(Currency saldo)
     return m;
 }
 
-Resultado Fechar(clsPostoVenda& posto, clsSessao& s, const Totais& t, int32_t numero, const QDate& data,
+Resultado Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, const QDate& data,
                  const QString& utilizador, int32_t& movimento, QString& mensagem)
 {
     movimento = 0;
     db::Connection* cn = posto.AdoCn();
     if (!cn) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
-    const Movimento m = MovimentoFecho(t.saldo());
     db::Transaccao tr(*cn);
     if (!tr.ok()) cn->throwLastError();
+    // Every posting to the session updates its row: once it is locked, the sums read are the
+    // session's until the commit.
+    cn->Exec(QStringLiteral("UPDATE Sessao SET StatusSessao = StatusSessao WHERE IdSessao = ?"), {s.SessaoPrincipalID});
+    const Totais lidos = CarregaTotais(*cn, posto.CaixaID(), s.SessaoPrincipalID);
+    const Movimento m = MovimentoFecho(lidos.saldo());
     if (!posto.IgnoraFechocaixa() && m.debito + m.credito > Currency(0)) {
         clsTesouraria tes;
         tes.setAdoCn(cn);
@@ -110,11 +114,12 @@ Resultado Fechar(clsPostoVenda& posto, clsSessao& s, const Totais& t, int32_t nu
     }
     // The session object reloads itself: after a refusal it holds what the database has
     // (no open session when another sale point closed this one).
-    if (!s.FecharSessao(movimento, t.entradas, t.saidas, Currency(0), Currency(0))) {
+    if (!s.FecharSessao(movimento, lidos.entradas, lidos.saidas, Currency(0), Currency(0))) {
         movimento = 0;
         return Resultado::FalhaFecho;
     }
     if (!tr.Commit()) cn->throwLastError();
+    t = lidos;
     return Resultado::Fechada;
 }
 

@@ -57,12 +57,14 @@ enum class Resultado {
     FalhaFecho,     // the session row could not be closed (already closed by another sale
                     // point, or gone); nothing written
 };
-// Closes the open session of s (the station's till, on the station's connection) with the
-// sums shown: a closing movement when the station posts one (IgnoraFechocaixa off) and the
-// balance is not zero, then the session row, under one transaction. numero and data are the
-// session's number and working date; utilizador the logged-in user. A database error rolls
-// back everything and is thrown.
-Resultado Fechar(clsPostoVenda& posto, clsSessao& s, const Totais& t, int32_t numero, const QDate& data,
+// Closes the open session of s (the station's till, on the station's connection): a closing
+// movement when the station posts one (IgnoraFechocaixa off) and the balance is not zero,
+// then the session row, under one transaction. t comes in as the sums shown and leaves as the
+// sums closed: they are read again inside the transaction, after the session row is locked,
+// so a sale another sale point posts meanwhile is in the closing (or waits for it). numero
+// and data are the session's number and working date; utilizador the logged-in user. A
+// database error rolls back everything and is thrown.
+Resultado Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, const QDate& data,
                  const QString& utilizador, int32_t& movimento, QString& mensagem);
 
 } // namespace FechoCaixa

@@ -200,6 +200,10 @@ void frmCxClose::Fechar()
         MostraMsgBox(QStringLiteral("FALHA AO ENCERRAR SESSAO"), 16, QString());
         return;
     }
+    // The sums closed, read again at the confirmation.
+    EcrEntradas->setValor(totais_.entradas.toDouble());
+    EcrSaidas->setValor(totais_.saidas.toDouble());
+    EcrValor->setValor(totais_.saldo().toDouble());
     Sair(true);
     // Printed after the commit: a print failure never undoes the close.
     if (!podeVerTotais()) return;

@@ -168,7 +168,7 @@ TEST_P(FechoCaixaDemo, OpenSellMoveCloseTotalsMatchTheStoredDocuments)
                 iva += r.Cur(QStringLiteral("ValIva%1").arg(i));
             }
 
-    const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
+    FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
     EXPECT_TRUE(t.comMovimento);
     EXPECT_EQ(t.entradas, Currency::fromText("74.32")); // 50 + 12.30 + 2.00 + 10.02
     EXPECT_EQ(t.saidas, Currency::fromText("20"));
@@ -222,7 +222,7 @@ TEST_P(FechoCaixaDemo, ClosingMovementFollowsTheBalanceSign)
         movimento(posto().CaixaID(), "REF", Currency::fromText(c.entradas), 0);
         movimento(posto().CaixaID(), "SGR", 0, Currency::fromText(c.saidas));
         const qint32 id = sessao().SessaoPrincipalID;
-        const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
+        FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
         int32_t mov = -1;
         QString msg;
         ASSERT_EQ(FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO", mov, msg), FechoCaixa::Resultado::Fechada);
@@ -255,8 +255,8 @@ TEST_P(FechoCaixaDemo, TwoSalePointsCloseTheSameSessionOnceWins)
     ASSERT_TRUE(s2.LoadInfoSessao());
     const qint32 id = sessao().SessaoPrincipalID;
     ASSERT_EQ(s2.SessaoPrincipalID, id);
-    const FechoCaixa::Totais t1 = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
-    const FechoCaixa::Totais t2 = FechoCaixa::CarregaTotais(outra, p2.CaixaID(), id);
+    FechoCaixa::Totais t1 = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
+    FechoCaixa::Totais t2 = FechoCaixa::CarregaTotais(outra, p2.CaixaID(), id);
 
     int32_t mov1 = 0, mov2 = 0;
     QString msg;
@@ -272,11 +272,48 @@ TEST_P(FechoCaixaDemo, TwoSalePointsCloseTheSameSessionOnceWins)
     EXPECT_EQ(cn().Query("SELECT CreditoSessao FROM Sessao WHERE IdSessao = ?", {id}).Cur("CreditoSessao"), Currency(0));
 }
 
+// A sale another sale point makes into this till's session while the closing screen is open
+// is in the closing: the stored sums and the closing movement are the session's at the
+// confirmation, and the till account comes to zero.
+TEST_P(FechoCaixaDemo, ASaleMadeWhileTheScreenIsOpenIsClosedWithTheSession)
+{
+    abre(Currency::fromText("50"));
+    const qint32 id = sessao().SessaoPrincipalID;
+    frmCxClose f;
+    f.Imprime = [](const QString&, qint32, const QString&, const QString&) {};
+    f.IniciaEcran();
+    ASSERT_EQ(f.EcrEntradas->valor(), 50.0);
+    {
+        db::Connection outra(connectionString());
+        clsTesouraria tes;
+        tes.setAdoCn(&outra);
+        MovTesouraria m;
+        m.Conta = posto().CaixaID();
+        m.TipoMov = tipo("NUM");
+        m.Numero = "NUM";
+        m.DataMov = m.DataVenc = m.DataValor = m.DataUltMov = sessao().SessaoData;
+        m.Debito = 12.30;
+        m.Situacao = 1;
+        m.Sessao = id;
+        ASSERT_TRUE(tes.InserirMovSimples(m)) << tes.MsgErro.toStdString();
+    }
+    f.Fechar();
+    EXPECT_FALSE(f.Cancelar);
+    db::Recordset s = cn().Query("SELECT * FROM Sessao WHERE IdSessao = ?", {id});
+    EXPECT_EQ(s.Long("StatusSessao"), 1);
+    EXPECT_EQ(s.Cur("DebitoSessao"), Currency::fromText("62.30"));
+    EXPECT_EQ(s.Cur("FechoSessao"), Currency::fromText("62.30"));
+    EXPECT_EQ(cn().Query("SELECT CreMovConta FROM MovimentoContaB WHERE IdMovBanco = ?", {s.Long("IdFechoSessao")}).Cur("CreMovConta"),
+              Currency::fromText("62.30"));
+    EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id).saldo(), Currency(0));
+    EXPECT_EQ(f.EcrEntradas->valor(), 62.30) << "the screen shows what was closed";
+}
+
 TEST_P(FechoCaixaDemo, AFailureAtAnyStatementLeavesTheSessionOpen)
 {
     abre(Currency::fromText("80"));
     const qint32 id = sessao().SessaoPrincipalID;
-    const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
+    FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
     kvtest::CadaFalha f(cn());
     f.tabelas = {"Sessao", "MovimentoContaB", "Contabanco"};
     f.ignoradas = {"IdFechoSessao", "IdMovBanco"}; // identities the failed runs used up
@@ -407,7 +444,8 @@ TEST_P(FechoCaixaDemo, SessionListShowsThisTillsSessionsOfThePeriodAndReprints)
     const qint32 hoje = sessao().SessaoPrincipalID;
     int32_t mov = 0;
     QString msg;
-    ASSERT_EQ(FechoCaixa::Fechar(posto(), sessao(), FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), hoje), 1, QDate::currentDate(),
+    FechoCaixa::Totais totais = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), hoje);
+    ASSERT_EQ(FechoCaixa::Fechar(posto(), sessao(), totais, 1, QDate::currentDate(),
                                  "DEMO", mov, msg),
               FechoCaixa::Resultado::Fechada);
     const qint32 outraCaixa = qint32(cn().Scalar("SELECT IdContaB FROM Contabanco WHERE CodContaB = 'CXC'").toLongLong());
