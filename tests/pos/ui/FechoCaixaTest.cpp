@@ -29,6 +29,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <map>
+#include <future>
+#include <thread>
 
 using DV2004RotinasBase::Valores;
 
@@ -307,6 +309,46 @@ TEST_P(FechoCaixaDemo, ASaleMadeWhileTheScreenIsOpenIsClosedWithTheSession)
               Currency::fromText("62.30"));
     EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id).saldo(), Currency(0));
     EXPECT_EQ(f.EcrEntradas->valor(), 62.30) << "the screen shows what was closed";
+}
+
+// A sale whose transaction is still open at another sale point when the close is confirmed:
+// the close waits for it and closes with it.
+TEST_P(FechoCaixaDemo, TheCloseWaitsForASaleStillBeingWritten)
+{
+    abre(Currency::fromText("50"));
+    const qint32 id = sessao().SessaoPrincipalID;
+    FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
+    const qint32 numerario = tipo("NUM");
+    std::promise<void> lancado;
+    bool ok = false;
+    std::thread venda([&] {
+        db::Connection outra(connectionString());
+        db::Transaccao tr(outra);
+        clsTesouraria tes;
+        tes.setAdoCn(&outra);
+        MovTesouraria m;
+        m.Conta = posto().CaixaID();
+        m.TipoMov = numerario;
+        m.Numero = "NUM";
+        m.DataMov = m.DataVenc = m.DataValor = m.DataUltMov = QDate::currentDate();
+        m.Debito = 7.70;
+        m.Situacao = 1;
+        m.Sessao = id;
+        ok = tr.ok() && tes.InserirMovSimples(m);
+        lancado.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ok = ok && tr.Commit();
+    });
+    lancado.get_future().wait();
+    int32_t mov = 0;
+    QString msg;
+    const FechoCaixa::Resultado r = FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO", mov, msg);
+    venda.join();
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(r, FechoCaixa::Resultado::Fechada) << msg.toStdString();
+    EXPECT_EQ(t.entradas, Currency::fromText("57.70"));
+    EXPECT_EQ(cn().Query("SELECT DebitoSessao FROM Sessao WHERE IdSessao = ?", {id}).Cur("DebitoSessao"), Currency::fromText("57.70"));
+    EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id).saldo(), Currency(0));
 }
 
 TEST_P(FechoCaixaDemo, AFailureAtAnyStatementLeavesTheSessionOpen)
