@@ -263,6 +263,32 @@ TEST_P(FecharContaTest, VendaTaxFreeEEntregueAFerramentaDeIsencao)
     }
 }
 
+// Tax-free switched on with a deposit and off again on the payment screen leaves the account
+// as it was: the sale is the account's, its discounted coffees included, with no exemption.
+TEST_P(FecharContaTest, TaxFreeLigadoEDesligadoDeixaAVendaComoAConta)
+{
+    pagaEmDinheiro(eur("50"));
+    const auto troco = fecho_->mostraTroco;
+    fecho_->mostraTroco = [troco](TrocoEntrada& e, TrocoResultado& r) {
+        ClsTaxFree& tf = *e.ObjTaxFree;
+        tf.TaxFree = true;
+        tf.TransactionType = 1;
+        EXPECT_TRUE(tf.ProcessarAlteracao(e.MesaCod)) << tf.Mensagem.toStdString();
+        tf.TaxFree = false;
+        EXPECT_TRUE(tf.ProcessarAlteracao(e.MesaCod)) << tf.Mensagem.toStdString();
+        troco(e, r);
+    };
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 id = fecho_->venda.mIdDocumento;
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(id));
+    EXPECT_EQ(d.Cur("TotDoc"), total_);
+    EXPECT_EQ(Currency::fromDouble(numero(QStringLiteral("SELECT SUM(LiquidoLinhaDoc + TotIvaLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = %1").arg(id))),
+              total_);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1 AND CodIIvaLinhaDoc <> ''").arg(id)),
+              QStringLiteral("0"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT PVPLinhadoc FROM LinhaDocumento WHERE IdDocumento = %1 AND RefProduto = 'CAF'").arg(id)), 0.8);
+}
+
 // A production terminal writes its sale for an entity of kind 0, after its confirmation; a
 // refused confirmation writes nothing.
 TEST_P(FecharContaTest, TerminalDeProducaoConfirmaEGravaParaEntidadeDeTipoZero)
