@@ -727,7 +727,8 @@ void frmTroco::PressBotao(int indice)
         try {
             if (ObjTaxFree && ObjTaxFree->TaxFree) {
                 ObjTaxFree->TaxFree = false;
-                ObjTaxFree->ProcessarAlteracao(MesaCod);
+                // The lines keep the VAT taken off when the restore fails: the operator is told.
+                if (!ObjTaxFree->ProcessarAlteracao(MesaCod)) DV2004RotinasBase::MostraInfo(ObjTaxFree->Mensagem, windowTitle(), 4);
                 CalculaTotaisConta(MesaCod);
             }
         } catch (...) {

@@ -3,6 +3,7 @@
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "platform/Twips.h"
@@ -659,6 +660,25 @@ TEST_P(EcraTroco, CancelLeavesNothingConfirmed)
     EXPECT_EQ(mpag->CountPag(), 0);
 }
 
+// The tax-free lines put back on a cancel: a restore that fails is told to the operator.
+TEST_P(EcraTroco, CancelTellsAFailedTaxFreeRestore)
+{
+    linha("CAF003", "3", "2.50");
+    frmTroco& t = abre("7.50");
+    taxFree.AdoCn = &cn();
+    taxFree.TaxFree = true;
+    taxFree.TransactionType = 1;
+    ASSERT_TRUE(taxFree.ProcessarAlteracao("M01")) << taxFree.Mensagem.toStdString();
+    dialogs().clear();
+    db::FaultInjection::failMatching("LastStat = 0");
+    t.PressBotao(1);
+    db::FaultInjection::clear();
+    EXPECT_FALSE(t.bOk);
+    const QStringList m = dialogs().messages();
+    ASSERT_EQ(m.size(), 1) << m.join("|").toStdString();
+    EXPECT_TRUE(m[0].startsWith("REPOR IVA: ")) << m[0].toStdString();
+}
+
 TEST_P(EcraTroco, ConfirmChecks)
 {
     linha("CAF003", "3", "2.50");
@@ -1048,10 +1068,10 @@ TEST_P(EcraTroco, SplitTheAccountIntoShares)
         EXPECT_TRUE(t.frDividir->isHidden());
         EXPECT_TRUE(t.Botao[8]->isEnabled());
         EXPECT_TRUE(t.Botao[4]->isEnabled());
-        // 9.10 in shares of 4.55 or 3.03 (the cent left over stays out).
+        // 9.10 in shares of 4.55, or of 3.03 with one of 3.04: the shares make the account.
         const Currency quota = partes == 2 ? c("4.55") : c("3.03");
         EXPECT_EQ(t.mNumLinhasTalao, partes);
-        EXPECT_EQ(t.EcrValor[0]->valor(), quota * Currency(partes));
+        EXPECT_EQ(t.EcrValor[0]->valor(), c("9.10"));
         EXPECT_EQ(t.EcrValor[1]->valor(), t.EcrValor[0]->valor());
         const db::Recordset l = cn().Query("SELECT COUNT(*) AS N, MIN(PvpArtLinPM) AS P, MAX(IdDocumento) AS D FROM MesaPedidoLinha WHERE CodMesa = 'M01'");
         EXPECT_EQ(l.Long("N"), partes);
