@@ -17,7 +17,8 @@ QString SoDigitos(const QString& text)
 bool ValidaNIFPT(const QString& nif)
 {
     const QString d = SoDigitos(nif);
-    if (d.size() != 9) return false;
+    // Nine zeros pass the check digit but name nobody.
+    if (d.size() != 9 || d == u"000000000") return false;
     int sum = 0;
     for (int i = 0; i < 8; ++i)
         sum += (d[i].unicode() - '0') * (9 - i);

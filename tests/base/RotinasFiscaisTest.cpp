@@ -12,6 +12,7 @@ TEST(NIF, PortugueseCheckDigit)
         {"123456780", false}, {"12345678", false}, {"1234567890", false}, {"", false}, {"abcdefghi", false},
         {"999999990", true}, // remainder 0 or 1 needs 0
         {"500000000", true}, {"500000001", false},
+        {"000000000", false}, {"000 000 000", false}, // all zeros passes the sum, names nobody
     };
     for (const auto& c : cases)
         EXPECT_EQ(ValidaNIFPT(QString::fromLatin1(c.nif)), c.valid) << c.nif;
