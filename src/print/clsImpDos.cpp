@@ -403,7 +403,7 @@ void clsImpDos::ImprimeRodapeModelo(qint16, bool ultima, bool salto, bool& ultim
         }
         if (imprime) escreveLinha(ExpandeLinhaModelo(m.Texto, nullptr));
     }
-    if (ultima && FechaMapa && !legal && !ATMsg && FaltaCertificacao()) escreveLinha(TextoImpressora(SAFT_Certificado));
+    if (ultima && FechaMapa && !legal && !ATMsg && FaltaCertificacao()) escreveLinha(TextoCampo(SAFT_Certificado));
     for (long i = CamposModelo::LinhasEmBranco(Impressora->FINAL); i > 0; --i) escreveLinha({});
     if (salto) ImprimeSaltoPagina();
     if (Impressora->PausaSegundos >= 1 && (!ultimaVia || Impressora->PausaLastPage)) PausaEntreVias();
@@ -465,7 +465,7 @@ QByteArray clsImpDos::ExpandeLinhaModelo(const QString& texto, const db::Records
 {
     QByteArray r = CamposModelo::Expande(texto, [&](const QString& campo) { return FormataCampoModelo(campo, linha); });
     if (SAFT_Certificado.size() > 2 && QString::fromLatin1(r).toUpper().contains(QLatin1String("PROCESSADO POR COMPUTADOR"))) {
-        r = TextoImpressora(SAFT_Certificado);
+        r = TextoCampo(SAFT_Certificado);
         ATChave = ATMsg = true;
     }
     const QByteArray quatro = DV2004RotinasBase::CertificadoAT().toLatin1();
@@ -500,12 +500,12 @@ QByteArray clsImpDos::FormataCampoModelo(const QString& campo, const db::Records
     if (c.codigo == u"C07" && w < 16) w = 16;
     if (c.codigo == u"E13" || qr) {
         QByteArray r;
-        if (!ATCUD.trimmed().isEmpty()) r += TextoImpressora(ATCUD.trimmed()) + "\r\n";
+        if (!ATCUD.trimmed().isEmpty()) r += TextoCampo(ATCUD.trimmed()) + "\r\n";
         r += DV2004RotinasBase::ComandoQRCodeESCPOS(v.Formata(), w, Impressora->ECLevel, Impressora->ModeloQR).toLatin1();
         if (c.alinhamento.toUpper() == u"C") r = QByteArray("\x1b\x61\x01", 3) + r + QByteArray("\x1b\x61\x00", 3);
         return r;
     }
-    return TextoImpressora(CamposModelo::Alinha(v.Formata(c.formato), c.alinhamento, w));
+    return TextoImpressora(CamposModelo::Alinha(TextoImprimivel(v.Formata(c.formato)), c.alinhamento, w));
 }
 
 Valor clsImpDos::ValorCampoModelo(const QString& codigo, const db::Recordset* linha)

@@ -24,12 +24,13 @@ using DV2004RotinasBase::TextoParaMoeda;
 
 namespace {
 
-// One printed line of a fixed layout: texts in the printers' code page and control bytes.
+// One printed line of a fixed layout: texts (printable only) in the printers' code page and
+// control bytes.
 class LinhaLayout {
 public:
     LinhaLayout& operator<<(const QString& t)
     {
-        b_ += TextoImpressora(t);
+        b_ += TextoCampo(t);
         return *this;
     }
     LinhaLayout& operator<<(const QByteArray& b)

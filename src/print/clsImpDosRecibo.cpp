@@ -110,7 +110,7 @@ QByteArray clsImpDos::FormataCampoRecibo(const QString& campo)
     } catch (const std::exception&) {
         // A value that cannot be read prints empty; the receipt goes on.
     }
-    return TextoImpressora(CamposModelo::Alinha(v.Formata(c.formato), c.alinhamento, c.largura));
+    return TextoImpressora(CamposModelo::Alinha(TextoImprimivel(v.Formata(c.formato)), c.alinhamento, c.largura));
 }
 
 Valor clsImpDos::ValorCampoRecibo(const QString& codigo)

@@ -408,6 +408,28 @@ TEST_P(ModeloDocumentoTest, MissingTemplateIsReported)
     EXPECT_EQ(kvtest::dialogs().calls.front().message, "FALHA AO IMPRIMIR PARA T.prn");
 }
 
+// Text from the database prints as text: control characters in a name, a line, the notes or a
+// template query's answer go out as blanks, never as printer commands (reset, drawer, cut);
+// the template's own control codes still go out.
+TEST_P(ModeloDocumentoTest, DataNeverReachesThePrinterAsCommands)
+{
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 1, 0.19);
+    linha(10, 1, 1, "CAFE", "Café", 1, 1, 0.81, 0.19);
+    // No NUL: PostgreSQL text cannot hold one.
+    const QString reset = QStringLiteral("\x1b@"), gaveta = QStringLiteral("\x1bp\x01\x19" "2"), corte = QStringLiteral("\x1dVA\x03");
+    cn().Exec("UPDATE Documento SET NomeCliente = ?, ObsDoc = ? WHERE IdDocumento = 10",
+              {QStringLiteral("Ana") + reset + QStringLiteral("Rita"), QStringLiteral("uma\r\nduas") + corte});
+    cn().Exec("UPDATE LinhaDocumento SET DesProduto = ?, ObsLinhaDoc = ? WHERE IdDocumento = 10",
+              {QStringLiteral("Caf") + gaveta, QString(QChar(0x9b)) + QStringLiteral("2J\x07\x7f")});
+    definicao("T", "SALTO=012\r\nBOLD=027 069 001\r\nCORTE=029 086 066 000\r\n");
+    modelo("DOSCTRL", "#C0:«[BOLD]»«C03:E:9»|«C13:E:12»|\r\n#L0:«L02:E:8»|«XObsLinhaDoc:E:6»|«A01:E:9»|\r\n#R7:«[CORTE]»\r\n"
+                      "#A1:SELECT NomeCliente FROM Documento WHERE IdDocumento = ![D]\r\n");
+    const QByteArray b = imprime(2, 10, "DOSCTRL", "T");
+    EXPECT_EQ(kvtest::legivel(b), kvtest::legivel(QByteArray("\x1b\x45\x01" "Ana @Rita|uma  duas VA|\r\n"
+                                                             "Caf p  2|2J    |Ana @Rita|\r\n"
+                                                             "\x1d\x56\x42\x00\r\n\x0c", 63)));
+}
+
 // The pause between copies sends each copy as its own job.
 TEST_P(ModeloDocumentoTest, PauseBetweenCopies)
 {
