@@ -142,27 +142,23 @@ QString ComandoQRCodeESCPOS(const QString& dados, int tamanhoModulo, int nivelCo
         if (v < 0 || v > 255) throw platform::VbError::invalidArgument();
         return QChar(char16_t(v));
     };
-    try {
-        if (dados.size() + 3 > 32767) throw platform::VbError::overflow();
-        const int n = int(dados.size()) + 3;
-        QString s;
-        for (int b : {29, 40, 107, 4, 0, 49, 65}) s += byte(b);
-        s += byte(49 + modelo);
-        s += byte(0);
-        for (int b : {29, 40, 107, 3, 0, 49, 67}) s += byte(b);
-        s += byte(tamanhoModulo);
-        for (int b : {29, 40, 107, 3, 0, 49, 69}) s += byte(b);
-        s += byte(48 + nivelCorreccao);
-        for (int b : {29, 40, 107}) s += byte(b);
-        s += byte(n % 256);
-        s += byte(n / 256);
-        for (int b : {49, 80, 48}) s += byte(b);
-        s += dados;
-        for (int b : {29, 40, 107, 3, 0, 49, 81, 48}) s += byte(b);
-        return s;
-    } catch (const platform::VbError& e) {
-        return e.description();
-    }
+    if (dados.size() + 3 > 32767) throw platform::VbError::overflow();
+    const int n = int(dados.size()) + 3;
+    QString s;
+    for (int b : {29, 40, 107, 4, 0, 49, 65}) s += byte(b);
+    s += byte(49 + modelo);
+    s += byte(0);
+    for (int b : {29, 40, 107, 3, 0, 49, 67}) s += byte(b);
+    s += byte(tamanhoModulo);
+    for (int b : {29, 40, 107, 3, 0, 49, 69}) s += byte(b);
+    s += byte(48 + nivelCorreccao);
+    for (int b : {29, 40, 107}) s += byte(b);
+    s += byte(n % 256);
+    s += byte(n / 256);
+    for (int b : {49, 80, 48}) s += byte(b);
+    s += dados;
+    for (int b : {29, 40, 107, 3, 0, 49, 81, 48}) s += byte(b);
+    return s;
 }
 
 } // namespace DV2004RotinasBase

@@ -13,6 +13,7 @@
 #include "pos/clsMesas.h"
 #include "pos/clsSessao.h"
 #include "print/RotinasImpressao.h"
+#include "print/SaidaRaw.h"
 #include "platform/Relogio.h"
 #include "stock/LeituraCampos.h"
 
@@ -363,6 +364,9 @@ bool FechoConta::concluir(bool emissaoConta, bool resultado, int falha, const QS
             mUltimaImpressora = mImpressora;
             mUltimoModelo = mModeloImpressao;
             mUltimoGrupoMesa = mesas->GrupoMesaActual();
+            // Drawer and ticket are most often one printer: one that does not answer is
+            // waited for once, not once for each.
+            SaidaRaw::Momento momento;
             passo([&] {
                 if (p.AbreSempre() && !terminalProducao && abrirGaveta) abrirGaveta();
             });

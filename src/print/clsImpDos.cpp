@@ -146,6 +146,7 @@ void clsImpDos::ImprimePaginasDocumento(qint16& NVia, qint16& MaxVias)
     } else if (codigo == u"TAL" || codigo == u"WQJ" || codigo == u"VRQ" || codigo == u"COP") {
         DV2004RotinasBase::MostraInfo(QStringLiteral("Modelo de impressão ") + Modelo + QStringLiteral(" está desactivado nesta versão..."),
                                       QStringLiteral("Dorvamelix"), 4);
+        Falhou = true;
     } else if (codigo == u"DOC") {
         ImprimeDocumentoDOS(NVia);
     } else {
@@ -331,6 +332,7 @@ void clsImpDos::ImprimeModeloPCF(qint16& primeira, qint16& ultima)
         }
         if (temSenha) ImprimeSenhasModelo(r, copiasSenha_);
     } catch (const std::exception& e) {
+        Falhou = true;
         MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PARA ") + Impressora->Printer, e);
     }
     Concluido = true;
@@ -906,6 +908,8 @@ void clsImpDos::ImprimeModeloESP(qint16& primeira, qint16& copias)
         }
         Concluido = true;
     } catch (const std::exception& e) {
+        // Finished too: the next copy would fail the same way.
+        Falhou = Concluido = true;
         MostraErroImpressao(QStringLiteral("MODELO DE IMPRESSÃO NÃO EXISTENTE"), e);
     }
 }

@@ -7,11 +7,14 @@
 #include "pos/clsMesas.h"
 #include "print/ImpressorasDemo.h"
 #include "print/RotinasImpressao.h"
+#include "print/SaidaRaw.h"
+#include "support/EscutaLocal.h"
 #include "support/RecordingDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTcpServer>
 
 namespace {
 
@@ -245,8 +248,7 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     Brel2004Rotinas::setPastaImpressao(folder());
     const auto repoe = qScopeGuard([] { Brel2004Rotinas::setPastaImpressao({}); });
     fecho_->imprime = [](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString& grupo, bool) {
-        Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, QStringLiteral("DOSFS"), QStringLiteral("TALAO80"), false, grupo, Currency(), true, true);
-        return true;
+        return Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, QStringLiteral("DOSFS"), QStringLiteral("TALAO80"), false, grupo, Currency(), true, true);
     };
     pagaEmDinheiro(eur("50"));
     ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
@@ -259,6 +261,53 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     const QByteArray talao = f.readAll();
     EXPECT_TRUE(talao.contains("\x1b\x61\x01" "AAJFJ4VH-1\r\n\x1d(k")) << talao.toStdString();
     EXPECT_TRUE(talao.contains("*H:AAJFJ4VH-1*")) << talao.toStdString();
+}
+
+// A printer that cannot be reached at the checkout: the drawer says why it did not open, the
+// ticket is not tried again on the output the drawer has just found dead (no second wait),
+// its failure is shown with its reason, then the operator hears that the sale is saved and
+// can be printed again; the document is not marked printed.
+TEST_P(FecharContaTest, ImpressoraInacessivelGavetaETalaoFalhamComOMotivoSemSegundaEspera)
+{
+    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+    Brel2004Rotinas::setPastaImpressao(folder());
+    int porta = 0;
+    const int livre = kvtest::escutaLocal(&porta);
+    ASSERT_GE(livre, 0);
+    ::close(livre); // nothing listens there now: the printer is off
+    const QString saida = QStringLiteral("tcp:127.0.0.1:%1").arg(porta);
+    QFile def(QDir(folder()).filePath(QStringLiteral("TALAOTCP.txt")));
+    ASSERT_TRUE(def.open(QIODevice::WriteOnly));
+    def.write("CANCELMSG=1\r\nGAVETA=027 112 000 025 250\r\nPRINTER=" + saida.toLatin1() + "\r\n");
+    def.close();
+    SaidaRaw::setLimiteMs(500);
+    const auto repoe = qScopeGuard([] {
+        Brel2004Rotinas::setPastaImpressao({});
+        SaidaRaw::setLimiteMs(0);
+    });
+    estacao_->posto.setAbreSempre(true);
+    fecho_->abrirGaveta = [this] { return Brel2004Rotinas::AbrirGaveta(QStringLiteral("TALAOTCP"), folder()); };
+    // The printer is back by the time the ticket would go: a second try would reach it.
+    QTcpServer impressora;
+    fecho_->imprime = [&](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString& grupo, bool) {
+        EXPECT_TRUE(impressora.listen(QHostAddress::LocalHost, quint16(porta)));
+        qint16 tipoImp = 1;
+        QString mail, ficheiro;
+        bool paginas = false;
+        return Brel2004Rotinas::ImprimirDocumento(t, filtro, tipoImp, QStringLiteral("IdDocumento"), QStringLiteral("DOSFS"), QStringLiteral("TALAOTCP"),
+                                                  false, QString(), grupo, -1, -1, mail, ficheiro, false, 0, Currency(), true, true, -1, paginas);
+    };
+    pagaEmDinheiro(eur("50"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
+    EXPECT_FALSE(impressora.waitForNewConnection(300)) << "the ticket was tried again on the dead output";
+    const auto& c = kvtest::dialogs().calls;
+    ASSERT_EQ(c.size(), 3u) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(c[0].message.startsWith(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA.\r(") + saida + QStringLiteral(": ")))
+        << c[0].message.toStdString();
+    EXPECT_EQ(c[1].kind, QStringLiteral("error"));
+    EXPECT_TRUE(c[1].description.startsWith(saida + QStringLiteral(": "))) << c[1].description.toStdString();
+    EXPECT_EQ(c[2].message, QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(fecho_->venda.mIdDocumento)), QStringLiteral("0"));
 }
 
 KV_ON_BOTH_ENGINES(FecharContaTest);

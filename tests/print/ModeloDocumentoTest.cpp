@@ -408,6 +408,45 @@ TEST_P(ModeloDocumentoTest, MissingTemplateIsReported)
     EXPECT_EQ(kvtest::dialogs().calls.front().message, "FALHA AO IMPRIMIR PARA T.prn");
 }
 
+// A run that fails part-way sends nothing: no half ticket reaches the printer, the document
+// stays unprinted (its next print is still the original) and the caller hears of the failure.
+TEST_P(ModeloDocumentoTest, FailedRunSendsNothingAndLeavesTheDocumentUnprinted)
+{
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 1, 0.19);
+    linha(10, 1, 1, "CAFE", "Café", 1, 1, 0.81, 0.19);
+    exec("UPDATE TipoDocumento SET NViasTipoDoc = 2 WHERE IdTipoDoc = 2");
+    definicao("T", "SALTO=012\r\nRESET=027 064\r\n");
+    const struct {
+        const char* nome;
+        const char* modelo; // nullptr: no template file
+        long erro;
+    } casos[] = {
+        {"line field in the footer of the last copy", "#C0:cab\r\n#L0:«L01:E:5»\r\n#R9:«V01:D:3»\r\n", 3021},
+        {"QR module size beyond a byte", "#C0:cab\r\n#L0:«L01:E:5»\r\n#R9:«E13:C:300:QR»\r\n", 5},
+        {"no template", nullptr, 53},
+    };
+    const QString prn = QDir(folder()).filePath("T.prn");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        kvtest::dialogs().clear();
+        QFile::remove(prn);
+        QFile::remove(QDir(folder()).filePath("DOSFALHA.pcf"));
+        if (c.modelo) modelo("DOSFALHA", c.modelo);
+        EXPECT_FALSE(Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", "DOSFALHA", "T", false, {}, Currency(), true, true));
+        EXPECT_FALSE(QFile::exists(prn)) << kvtest::legivel(kvtest::leFicheiro(prn));
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 10").toInt(), 0);
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << kvtest::dialogs().messages().join('|').toStdString();
+        EXPECT_EQ(kvtest::dialogs().calls.front().message, "FALHA AO IMPRIMIR PARA T.prn");
+        EXPECT_EQ(kvtest::dialogs().calls.front().number, c.erro) << kvtest::dialogs().calls.front().description.toStdString();
+    }
+    // The same document then prints whole, and only then counts as printed.
+    modelo("DOSFALHA", "#C0:cab\r\n#R7:fim\r\n");
+    kvtest::dialogs().clear();
+    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", "DOSFALHA", "T", false, {}, Currency(), true, true));
+    EXPECT_EQ(mdLinhas(kvtest::leFicheiro(prn)), "cab|fim|<FF>cab|fim|<FF>");
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 10").toInt(), 1);
+}
+
 // Text from the database prints as text: control characters in a name, a line, the notes or a
 // template query's answer go out as blanks, never as printer commands (reset, drawer, cut);
 // the template's own control codes still go out.

@@ -31,6 +31,7 @@
 #include "pos/ui/frmCxOpen.h"
 #include "pos/ui/frmGeraImpDoc.h"
 #include "platform/Val.h"
+#include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
 #include "print/clsCtrImp.h"
 #include "ui/frmAbout.h"
@@ -389,23 +390,7 @@ void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString&, 
     Indisponivel(QStringLiteral("A listagem de texto \"%1\"").arg(ficheiro));
 }
 
-bool frmRecolha::AbrirGaveta()
-{
-    clsCtrImp imp;
-    imp.setPasta(pastaPrograma());
-    bool ok = imp.LoadImpressora(posto().ModeloGaveta());
-    QString erro;
-    if (ok) {
-        if (imp.GavetaExterna) {
-            ok = SaidaRaw::ExecutaComando(QString::fromUtf8(imp.Gaveta), &erro);
-        } else {
-            SaidaRaw saida(imp.Printer, pastaPrograma());
-            ok = saida.Escreve(imp.Gaveta);
-        }
-    }
-    if (!ok) MostraMsgBox(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA."), 64, QString());
-    return ok;
-}
+bool frmRecolha::AbrirGaveta() { return Brel2004Rotinas::AbrirGaveta(posto().ModeloGaveta(), pastaPrograma()); }
 
 // ---- leaving ---------------------------------------------------------------------------------
 
