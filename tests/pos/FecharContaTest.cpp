@@ -263,6 +263,48 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     EXPECT_TRUE(talao.contains("*H:AAJFJ4VH-1*")) << talao.toStdString();
 }
 
+// "Print the last document" prints the last sale with its own type, model, printer and table
+// group, even after a table bill loaded another type; before any sale there is nothing to print.
+TEST_P(FecharContaTest, ReimpressaoDaUltimaVendaComOSeuTipo)
+{
+    struct Pedido { qint32 tipo = 0; QString filtro, modelo, impressora, grupo; };
+    std::vector<Pedido> pedidos;
+    fecho_->imprime = [&](const Cls2004Numeracao& t, const QString& filtro, const QString& modelo, const QString& impressora,
+                          const QString& grupo, bool) {
+        pedidos.push_back({t.IdTipoDoc(), filtro, modelo, impressora, grupo});
+        return true;
+    };
+    EXPECT_FALSE(fecho_->ReimprimeUltimoDocumento(1));
+    EXPECT_TRUE(pedidos.empty());
+
+    estacao_->posto.setTipoDocModelo(0, QStringLiteral("DOSFS"));
+    estacao_->posto.setTipoDocImprimir(0, QStringLiteral("TALAO80"));
+    pagaEmDinheiro(eur("50"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 venda = fecho_->venda.mIdDocumento;
+    // A bill of the next account leaves the last sale as it was.
+    const qint32 cm = tipoSaft(34, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("CM")}, {QStringLiteral("StSerieTipoDoc"), 1}});
+    validaSerie(cm);
+    estacao_->posto.setTipoDocID(11, cm);
+    ContaMesa::LinhaPedido p;
+    p.conta = QStringLiteral("M1");
+    p.referencia = p.descricao = QStringLiteral("CAF");
+    p.quantidade = p.preco = p.precoTabela = eur("1");
+    p.taxaIva = eur("13");
+    ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), p, false, QStringLiteral("ANA")), 0);
+    ASSERT_TRUE(fecho_->FecharConta(true, false, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    ASSERT_EQ(fecho_->docEmUso.IdTipoDoc(), cm);
+    pedidos.clear();
+
+    EXPECT_TRUE(fecho_->ReimprimeUltimoDocumento(1));
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].tipo, tipo_);
+    EXPECT_EQ(pedidos[0].filtro, QStringLiteral("IdDocumento = %1").arg(venda));
+    EXPECT_EQ(pedidos[0].modelo, QStringLiteral("DOSFS"));
+    EXPECT_EQ(pedidos[0].impressora, QStringLiteral("TALAO80"));
+    EXPECT_EQ(pedidos[0].grupo, QStringLiteral("Sala"));
+}
+
 // A printer that cannot be reached at the checkout: the drawer says why it did not open, the
 // ticket is not tried again on the output the drawer has just found dead (no second wait),
 // its failure is shown with its reason, then the operator hears that the sale is saved and

@@ -17,6 +17,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "devices/ClsVisorCom.h"
+#include "pos/FechoConta.h"
 #include "pos/RegrasRecolha.h"
 #include "pos/ui/frmInvKV.h"
 #include "pos/clsSessao.h"
@@ -538,7 +539,7 @@ void frmRecolha::AbrirFichas(int k)
 
 void frmRecolha::ImprimirUltimoDocumento()
 {
-    if (UltimoDocumentoID <= 0) {
+    if (fecho().mUltimoIdDocumento <= 0) {
         MostraMsgBox(QStringLiteral("NÃO EXISTE INFORMAÇÃO SOBRE O ÚLTIMO DOCUMENTO"), 0, QString());
         return;
     }
@@ -547,7 +548,7 @@ void frmRecolha::ImprimirUltimoDocumento()
         return;
     }
     if (MostraMsgBox(QStringLiteral("Imprimir último documento registado"), 36, QStringLiteral("IMPRIMIR DOCUMENTO")) == 6)
-        Indisponivel(QStringLiteral("A reimpressão de documentos"));
+        fecho().ReimprimeUltimoDocumento(1);
 }
 
 void frmRecolha::CarregaAtalhos()
