@@ -718,7 +718,13 @@ void ImprimirMovimentosCaixa(const QString& movimentos, qint32 sessao, const QSt
             p.IdDocumento = sessao;
             p.IDEntidade = QString::number(impNumero(r, "IdMovConta"));
             p.setFiltroMov(movimentos);
+            p.Falhou = false;
             p.ImprimeReciboCaixa();
+            // A receipt that failed (and said so) sends nothing.
+            if (p.Falhou) {
+                saida.Descarta();
+                return;
+            }
             saida.Fecha();
             if (!def.Comando.isEmpty()) SaidaRaw::ExecutaComando(def.Comando);
             if (!def.CancelMsg) RotinasPosto::MostraMsgBox(QStringLiteral("Fim de Impressão de Movimentos Via DOS"), 64, kTituloImpressao);

@@ -40,9 +40,9 @@ public:
     qint16 nVias = 0;
     qint16 NumeroVia = 0, Pagina = 0;
     bool Concluido = false;
-    // Set when a layout failed (the failure already shown, Concluido set) or refused the
-    // model: the driver then sends nothing of the run and marks nothing printed. The driver
-    // clears it before each document.
+    // Set when a layout or the cash receipt failed (the failure already shown; a layout also
+    // sets Concluido) or a layout refused the model: the driver then sends nothing of the run
+    // and marks nothing printed. The driver clears it before each document.
     bool Falhou = false;
     bool CtrPrint = false;
 

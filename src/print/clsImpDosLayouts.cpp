@@ -100,6 +100,8 @@ void clsImpDos::ImprimeDocumentoDOS(qint16 via)
         ImprimeRodapeDOC();
         ImprimeSaltoPagina();
     } catch (const std::exception& e) {
+        // Finished too: the next copy would fail the same way.
+        Falhou = Concluido = true;
         MostraErroImpressao(QStringLiteral("FALHA NÃO ESPERADA NA LEITURA DE LINHAS"), e);
     }
 }

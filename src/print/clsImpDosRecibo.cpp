@@ -76,6 +76,7 @@ void clsImpDos::ImprimeReciboCaixa()
             r.MoveFirst();
         }
     } catch (const std::exception&) {
+        Falhou = true;
         DV2004RotinasBase::MostraInfo(QStringLiteral("FALHA AO IMPRIMIR Documento"), QStringLiteral("Dorvamelix"), 1);
     }
     movimento_ = nullptr;
