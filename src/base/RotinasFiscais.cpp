@@ -17,7 +17,8 @@ QString SoDigitos(const QString& text)
 bool ValidaNIFPT(const QString& nif)
 {
     const QString d = SoDigitos(nif);
-    if (d.size() != 9) return false;
+    // Nine zeros pass the check digit but name nobody.
+    if (d.size() != 9 || d == u"000000000") return false;
     int sum = 0;
     for (int i = 0; i < 8; ++i)
         sum += (d[i].unicode() - '0') * (9 - i);
@@ -141,27 +142,23 @@ QString ComandoQRCodeESCPOS(const QString& dados, int tamanhoModulo, int nivelCo
         if (v < 0 || v > 255) throw platform::VbError::invalidArgument();
         return QChar(char16_t(v));
     };
-    try {
-        if (dados.size() + 3 > 32767) throw platform::VbError::overflow();
-        const int n = int(dados.size()) + 3;
-        QString s;
-        for (int b : {29, 40, 107, 4, 0, 49, 65}) s += byte(b);
-        s += byte(49 + modelo);
-        s += byte(0);
-        for (int b : {29, 40, 107, 3, 0, 49, 67}) s += byte(b);
-        s += byte(tamanhoModulo);
-        for (int b : {29, 40, 107, 3, 0, 49, 69}) s += byte(b);
-        s += byte(48 + nivelCorreccao);
-        for (int b : {29, 40, 107}) s += byte(b);
-        s += byte(n % 256);
-        s += byte(n / 256);
-        for (int b : {49, 80, 48}) s += byte(b);
-        s += dados;
-        for (int b : {29, 40, 107, 3, 0, 49, 81, 48}) s += byte(b);
-        return s;
-    } catch (const platform::VbError& e) {
-        return e.description();
-    }
+    if (dados.size() + 3 > 32767) throw platform::VbError::overflow();
+    const int n = int(dados.size()) + 3;
+    QString s;
+    for (int b : {29, 40, 107, 4, 0, 49, 65}) s += byte(b);
+    s += byte(49 + modelo);
+    s += byte(0);
+    for (int b : {29, 40, 107, 3, 0, 49, 67}) s += byte(b);
+    s += byte(tamanhoModulo);
+    for (int b : {29, 40, 107, 3, 0, 49, 69}) s += byte(b);
+    s += byte(48 + nivelCorreccao);
+    for (int b : {29, 40, 107}) s += byte(b);
+    s += byte(n % 256);
+    s += byte(n / 256);
+    for (int b : {49, 80, 48}) s += byte(b);
+    s += dados;
+    for (int b : {29, 40, 107, 3, 0, 49, 81, 48}) s += byte(b);
+    return s;
 }
 
 } // namespace DV2004RotinasBase

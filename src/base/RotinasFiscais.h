@@ -27,7 +27,8 @@ QString CodigoTipoSAFT(int numero);          // two-letter code, "??" outside 1.
 bool TipoSAFTAssinado(int numero);
 
 // ESC/POS GS ( k sequence that stores and prints a QR symbol. Characters stand for bytes.
-// On a value out of byte range, or data too long, the result is the error's description.
+// A value out of byte range throws platform::VbError 5, data too long 6: the caller's print
+// fails, rather than printing the error's text.
 QString ComandoQRCodeESCPOS(const QString& dados, int tamanhoModulo, int nivelCorreccao, int modelo);
 
 } // namespace DV2004RotinasBase

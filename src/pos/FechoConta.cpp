@@ -14,6 +14,7 @@
 #include "pos/clsMesas.h"
 #include "pos/clsSessao.h"
 #include "print/RotinasImpressao.h"
+#include "print/SaidaRaw.h"
 #include "platform/Relogio.h"
 #include "stock/LeituraCampos.h"
 
@@ -366,9 +367,13 @@ bool FechoConta::concluir(bool emissaoConta, bool resultado, int falha, const QS
     if (resultado) {
         if (!emissaoConta) {
             mUltimoIdDocumento = venda.mIdDocumento;
+            mUltimoIdTipoDoc = docEmUso.IdTipoDoc();
             mUltimaImpressora = mImpressora;
             mUltimoModelo = mModeloImpressao;
             mUltimoGrupoMesa = mesas->GrupoMesaActual();
+            // Drawer and ticket are most often one printer: one that does not answer is
+            // waited for once, not once for each.
+            SaidaRaw::Momento momento;
             passo([&] {
                 if (p.AbreSempre() && !terminalProducao && abrirGaveta) abrirGaveta();
             });
@@ -737,6 +742,26 @@ void FechoConta::ImprimirDocumentoVenda(qint16 tipoImp)
     const bool modelo = !mModeloImpressao.isEmpty();
     if (!imprimeDocumento(tipoImp, modelo ? mModeloImpressao : QString(), modelo ? mImpressora : QString()))
         RotinasPosto::MostraMsgBox(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."), 64);
+}
+
+bool FechoConta::ReimprimeUltimoDocumento(qint16 tipoImp)
+{
+    (void)tipoImp; // printed again on paper only (kind 1)
+    if (mUltimoIdDocumento <= 0 || !imprime) return false;
+    // The sale's own type: a table bill since then has loaded its type here.
+    Cls2004Numeracao outro;
+    const Cls2004Numeracao* tipo = &docEmUso;
+    if (docEmUso.IdTipoDoc() != mUltimoIdTipoDoc) {
+        outro.setAdoNum(mAdoPosto);
+        if (!outro.CarregaDocumento(mUltimoIdTipoDoc, QString())) {
+            RotinasPosto::MostraMsgBox(outro.DescErro(), 16);
+            return false;
+        }
+        tipo = &outro;
+    }
+    const bool modelo = !mUltimoModelo.isEmpty();
+    return imprime(*tipo, QStringLiteral("IdDocumento = %1").arg(mUltimoIdDocumento), modelo ? mUltimoModelo : QString(),
+                   modelo ? mUltimaImpressora : QString(), mUltimoGrupoMesa, posto->PageByPage());
 }
 
 void FechoConta::ImprimirSenhas(qint16 tipoImp)

@@ -52,7 +52,7 @@ public:
     qint16 mIvaIsento = 0;
     QString mModeloImpressao, mImpressora;
     // The last sale saved (not a table bill), for printing it again.
-    qint32 mUltimoIdDocumento = 0;
+    qint32 mUltimoIdDocumento = 0, mUltimoIdTipoDoc = 0;
     QString mUltimoModelo, mUltimaImpressora, mUltimoGrupoMesa;
 
     // --- hooks of the sale screen --------------------------------------------------------------
@@ -99,6 +99,10 @@ public:
     void ImprimirDocumentoVenda(qint16 tipoImp);
     void ImprimirSenhas(qint16 tipoImp);
     void ImprimirModeloTotal(qint16 tipoImp);
+    // "Print the last document": the last sale again, with its own type, model and printer
+    // (both empty when the model was, so the type's own model prints) and table group. False
+    // when there is no last sale, its type cannot be loaded or the print failed (shown).
+    bool ReimprimeUltimoDocumento(qint16 tipoImp);
 
     // The thirteen customer fields every copy between cards moves.
     static void copiaCliente(clsFichaEntidade& destino, const clsFichaEntidade& origem);

@@ -322,7 +322,7 @@ QByteArray ClsImpDosCC::ExpandeLinhaModelo(const QString& texto, const db::Recor
     const QDate inicio = config::configBase().DtCertificacao();
     if (emissao.isValid() && inicio.isValid() && emissao >= inicio
         && QString::fromLatin1(r).toUpper().contains(QLatin1String("PROCESSADO POR COMPUTADOR")))
-        r = TextoImpressora(SAFT_Certificado);
+        r = TextoCampo(SAFT_Certificado);
     const QString cert = DV2004RotinasBase::CertificadoAT();
     const QByteArray quatro = cert.toLatin1();
     r.replace(quatro + "/DGCI", quatro + "/AT  ");
@@ -346,7 +346,7 @@ QByteArray ClsImpDosCC::FormataCampoModelo(const QString& campo, const db::Recor
     if (c.alinhamento.toUpper() == u"X") {
         if (w <= 0) w = 40;
         const QString extenso = DV2004RotinasBase::ValorPorExtenso(TextoParaMoeda(v.Formata()), c.formato, QStringLiteral("2"));
-        return TextoImpressora(extenso.left(w));
+        return TextoCampo(extenso.left(w));
     }
     bool qr = false;
     QString texto;
@@ -359,12 +359,12 @@ QByteArray ClsImpDosCC::FormataCampoModelo(const QString& campo, const db::Recor
     if (w <= 0) w = 40;
     if (c.codigo == u"E13" || qr) {
         QByteArray r;
-        if (!ATCUD.trimmed().isEmpty()) r += TextoImpressora(ATCUD) + "\r\n";
+        if (!ATCUD.trimmed().isEmpty()) r += TextoCampo(ATCUD) + "\r\n";
         r += DV2004RotinasBase::ComandoQRCodeESCPOS(texto, w, Impressora->ECLevel, Impressora->ModeloQR).toLatin1();
         if (c.alinhamento.toUpper() == u"C") r = QByteArray("\x1b\x61\x01", 3) + r + QByteArray("\x1b\x61\x00", 3);
         return r;
     }
-    return TextoImpressora(CamposModelo::Alinha(texto, c.alinhamento, w));
+    return TextoImpressora(CamposModelo::Alinha(TextoImprimivel(texto), c.alinhamento, w));
 }
 
 Valor ClsImpDosCC::ValorCampoModelo(const QString& codigo, const db::Recordset* linha)

@@ -83,6 +83,7 @@ std::unique_ptr<db::Connection> ligacaoPropria()
 struct SerieDocumentos {
     SaidaImpressao saida;
     QStringList porMarcar;
+    bool falhou = false; // a call of the series failed: the rest of it prints nothing
 };
 SerieDocumentos& serie()
 {
@@ -347,11 +348,41 @@ void marcaImpressos(db::Connection& cn, const QString& tabela, const QString& ch
 
 } // namespace
 
-void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
+bool AbrirGaveta(const QString& modelo, const QString& pasta)
+{
+    clsCtrImp imp;
+    imp.setPasta(pasta);
+    // A definition that cannot be loaded has said why itself.
+    bool ok = imp.LoadImpressora(modelo);
+    QString motivo;
+    if (ok && imp.GavetaExterna) {
+        ok = SaidaRaw::ExecutaComando(QString::fromUtf8(imp.Gaveta), &motivo);
+    } else if (ok) {
+        SaidaRaw saida(imp.Printer, pasta);
+        ok = saida.Escreve(imp.Gaveta);
+        if (!ok) motivo = QStringLiteral("%1: %2").arg(imp.Printer.trimmed(), saida.erro());
+    }
+    if (!ok)
+        RotinasPosto::MostraMsgBox(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA.")
+                                       + (motivo.isEmpty() ? QString() : QStringLiteral("\r(") + motivo + u')'),
+                                   64, QString());
+    return ok;
+}
+
+bool ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
                           bool docCC, const QString& grupoMesa, Currency valorFinal, bool abreMapa, bool fechaMapa)
 {
     SerieDocumentos& s = serie();
     std::unique_ptr<db::Connection> propria;
+    // What a series that failed had written is gone, and its failure already shown.
+    if (!abreMapa && s.falhou) return false;
+    // Nothing of the series reaches the printer or is marked; the failure is shown once.
+    const auto falha = [&s] {
+        s.saida.Descarta();
+        s.porMarcar.clear();
+        s.falhou = true;
+        return false;
+    };
     try {
         QVariantList valores;
         const QString sql = ConsultaDocumentosDOS(tipo, filtro, valores);
@@ -381,11 +412,12 @@ void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
         const db::Recordset r = cn->Query(sql, valores);
         if (r.Eof()) {
             RotinasPosto::MostraMsgBox(QStringLiteral("Intervalo s/ Documentos para imprimir."), 64, kTituloImpressao);
-            return;
+            return false;
         }
         if (abreMapa) {
             s.saida.Abre(destino, pasta());
             s.porMarcar.clear();
+            s.falhou = false;
             if (!def.ResetOFF) s.saida.Escreve(def.Reset);
         }
         def.PrinterDestino = destino;
@@ -395,11 +427,13 @@ void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
             PreencheDocumentoDOS(p, tipo, linha, *cn);
             // A layout may move the copy number on; the count asked for stays.
             qint16 maxVias = vias;
+            p.Falhou = false;
             for (qint16 via = 1; via <= vias; ++via) {
                 p.Concluido = false;
                 p.ImprimePaginasDocumento(via, maxVias);
                 if (p.Concluido) break;
             }
+            if (p.Falhou) return falha();
             if (!def.CtrImpOFF) s.porMarcar << QString::number(p.IdDocumento);
         }
         if (fechaMapa) {
@@ -411,10 +445,10 @@ void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
             if (!def.CancelMsg) RotinasPosto::MostraMsgBox(QStringLiteral("Fim de Impressão de Documentos Via DOS"), 64, kTituloImpressao);
         }
     } catch (const std::exception& e) {
-        s.saida.Descarta();
-        s.porMarcar.clear();
         MostraErroImpressao(QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO"), e);
+        return falha();
     }
+    return true;
 }
 
 bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,
@@ -427,10 +461,8 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
     ClsImprimir& job = imprimir();
     job.Controlo = controlo;
     const QString tres = modelo.left(3).toUpper();
-    if (tres == u"DOS" && tipoImp == 1) {
-        ImprimirDocumentoDOS(tipo, filtro, modelo, impressora, docCC, grupoMesa, valorFinal, abreMapa, fechaMapa);
-        return true;
-    }
+    if (tres == u"DOS" && tipoImp == 1)
+        return ImprimirDocumentoDOS(tipo, filtro, modelo, impressora, docCC, grupoMesa, valorFinal, abreMapa, fechaMapa);
     if (tres == u"LIS" && platform::Val(modelo.mid(3)) > 0 && modelo.mid(3).trimmed().left(1).at(0).isDigit()) {
         ImprimirDocumentoListagem(tipo, filtro, modelo, impressora, tipoImp);
         return true;
@@ -686,7 +718,13 @@ void ImprimirMovimentosCaixa(const QString& movimentos, qint32 sessao, const QSt
             p.IdDocumento = sessao;
             p.IDEntidade = QString::number(impNumero(r, "IdMovConta"));
             p.setFiltroMov(movimentos);
+            p.Falhou = false;
             p.ImprimeReciboCaixa();
+            // A receipt that failed (and said so) sends nothing.
+            if (p.Falhou) {
+                saida.Descarta();
+                return;
+            }
             saida.Fecha();
             if (!def.Comando.isEmpty()) SaidaRaw::ExecutaComando(def.Comando);
             if (!def.CancelMsg) RotinasPosto::MostraMsgBox(QStringLiteral("Fim de Impressão de Movimentos Via DOS"), 64, kTituloImpressao);

@@ -27,7 +27,16 @@ void DadosEmailDocumento(const Cls2004Numeracao& tipo, qint32 idDocumento, QStri
 void ImprimirDocumentoListagem(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
                                const QString& impressora, qint16 tipoImp);
 
-void ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
+// Opens the cash drawer through the printer definition named (in the folder given): its outside
+// command, or its opening code sent to its output. False when it could not, shown as
+// "ABERTURA DE GAVETA NÃO CONFIGURADA." with the reason after it.
+bool AbrirGaveta(const QString& modelo, const QString& pasta);
+
+// The text driver of commercial documents. True when the call did its part of the series
+// (fechaMapa: the job reached the printer and its documents are marked printed). False when
+// it failed (shown here; nothing of the series is sent or marked, and the series' later
+// calls print nothing) or found no document.
+bool ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
                           const QString& impressora, bool docCC, const QString& grupoMesa, Currency valorFinal,
                           bool abreMapa, bool fechaMapa);
 
@@ -39,6 +48,8 @@ QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtr
 QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro, QVariantList& valores);
 void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::Recordset& linha, db::Connection& cn);
 
+// The dispatch by print model. False when the text route failed or found nothing to print
+// (already shown), so a caller can say the document was not printed; true otherwise.
 bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,
                        const QString& modelo, const QString& impressora, bool docCC, const QString& deviceImpressao,
                        const QString& grupoMesa, qint16 paginaInicial, qint16 paginaFinal, QString& adressMail,

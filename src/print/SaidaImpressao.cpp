@@ -14,6 +14,16 @@
 
 QByteArray TextoImpressora(const QString& texto) { return platform::TextFile::encode(texto); }
 
+QString TextoImprimivel(const QString& texto)
+{
+    QString t = texto;
+    for (QChar& c : t)
+        if (c.unicode() < 32 || (c.unicode() >= 127 && c.unicode() < 160)) c = u' ';
+    return t;
+}
+
+QByteArray TextoCampo(const QString& texto) { return TextoImpressora(TextoImprimivel(texto)); }
+
 void SaidaImpressao::Abre(const QString& destino, const QString& pasta)
 {
     Descarta();

@@ -22,13 +22,7 @@ public:
     const QString& destino() const { return destino_; }
 
     void Escreve(const QByteArray& bytes);
-    #include <exception>
-
-// The error dialog with the message and the failure's number and description (a
-// platform::VbError, a db::DbError or any other exception); it also goes to the error log.
-void MostraErroImpressao(const QString& mensagem, const std::exception& e);
-
-// Text in the ANSI code page (Windows-1252), then CR LF.
+    // Text in the ANSI code page (Windows-1252), then CR LF.
     void Linha(const QString& texto = {});
     void Linha(const QByteArray& bytes);
 
@@ -61,3 +55,8 @@ void MostraErroImpressao(const QString& mensagem, const std::exception& e);
 
 // Text in the ANSI code page of the printers (Windows-1252); characters it lacks become "?".
 QByteArray TextoImpressora(const QString& texto);
+// A value from data (a name, a note, a query's answer) as printable text: every control
+// character (below 32, 127, 128 to 159) becomes a blank, so no value reaches the printer as a
+// command. The template's own codes go out through the printer definition, never through here.
+QString TextoImprimivel(const QString& texto);
+QByteArray TextoCampo(const QString& texto);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTcpSocket>
 
@@ -18,7 +19,24 @@ SaidaRaw::Arranque& arranque()
     static SaidaRaw::Arranque a;
     return a;
 }
+// The outputs that failed in the current moment ("host:port" -> reason).
+struct EstadoMomento {
+    int abertos = 0;
+    QHash<QString, QString> falhas;
+};
+EstadoMomento& momento()
+{
+    static EstadoMomento m;
+    return m;
+}
 } // namespace
+
+SaidaRaw::Momento::Momento() { ++momento().abertos; }
+
+SaidaRaw::Momento::~Momento()
+{
+    if (--momento().abertos == 0) momento().falhas.clear();
+}
 
 SaidaRaw::SaidaRaw(QString destino, QString pasta) : destino_(std::move(destino)), pasta_(std::move(pasta))
 {
@@ -53,7 +71,15 @@ bool SaidaRaw::Escreve(const QByteArray& bytes)
             erro_ = QStringLiteral("Saída TCP inválida: %1").arg(d);
             return false;
         }
-        return tcp(resto.left(dois), quint16(porta), bytes);
+        EstadoMomento& m = momento();
+        const QString chave = resto.left(dois).toLower() + u':' + QString::number(porta);
+        if (m.abertos > 0 && m.falhas.contains(chave)) {
+            erro_ = m.falhas.value(chave) + QStringLiteral(" (não tentada de novo)");
+            return false;
+        }
+        const bool enviado = tcp(resto.left(dois), quint16(porta), bytes);
+        if (!enviado && m.abertos > 0) m.falhas.insert(chave, erro_);
+        return enviado;
     }
     if (d.startsWith(QLatin1String("cups:"), Qt::CaseInsensitive)) return cups(d.mid(5).trimmed(), bytes);
     return ficheiro(bytes);

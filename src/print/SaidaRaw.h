@@ -21,6 +21,18 @@ public:
     // The path a file or device output resolves to ("" for tcp: and cups: outputs).
     QString caminho() const;
 
+    // One operator action that sends to several outputs (a sale's drawer, then its ticket):
+    // while a Momento lives, a TCP output that failed is not tried again and fails at once
+    // with its first reason, so a printer that does not answer holds the screen once.
+    // Nestable; the failures are forgotten when the outermost one ends.
+    class Momento {
+    public:
+        Momento();
+        ~Momento();
+        Momento(const Momento&) = delete;
+        Momento& operator=(const Momento&) = delete;
+    };
+
     static void setLimiteMs(int ms); // connection and write time limit of TCP outputs (default 3000)
 
     // Starts the command line detached; false with the reason when it could not start.

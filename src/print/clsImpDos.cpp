@@ -146,6 +146,7 @@ void clsImpDos::ImprimePaginasDocumento(qint16& NVia, qint16& MaxVias)
     } else if (codigo == u"TAL" || codigo == u"WQJ" || codigo == u"VRQ" || codigo == u"COP") {
         DV2004RotinasBase::MostraInfo(QStringLiteral("Modelo de impressão ") + Modelo + QStringLiteral(" está desactivado nesta versão..."),
                                       QStringLiteral("Dorvamelix"), 4);
+        Falhou = true;
     } else if (codigo == u"DOC") {
         ImprimeDocumentoDOS(NVia);
     } else {
@@ -331,6 +332,7 @@ void clsImpDos::ImprimeModeloPCF(qint16& primeira, qint16& ultima)
         }
         if (temSenha) ImprimeSenhasModelo(r, copiasSenha_);
     } catch (const std::exception& e) {
+        Falhou = true;
         MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PARA ") + Impressora->Printer, e);
     }
     Concluido = true;
@@ -403,7 +405,7 @@ void clsImpDos::ImprimeRodapeModelo(qint16, bool ultima, bool salto, bool& ultim
         }
         if (imprime) escreveLinha(ExpandeLinhaModelo(m.Texto, nullptr));
     }
-    if (ultima && FechaMapa && !legal && !ATMsg && FaltaCertificacao()) escreveLinha(TextoImpressora(SAFT_Certificado));
+    if (ultima && FechaMapa && !legal && !ATMsg && FaltaCertificacao()) escreveLinha(TextoCampo(SAFT_Certificado));
     for (long i = CamposModelo::LinhasEmBranco(Impressora->FINAL); i > 0; --i) escreveLinha({});
     if (salto) ImprimeSaltoPagina();
     if (Impressora->PausaSegundos >= 1 && (!ultimaVia || Impressora->PausaLastPage)) PausaEntreVias();
@@ -465,7 +467,7 @@ QByteArray clsImpDos::ExpandeLinhaModelo(const QString& texto, const db::Records
 {
     QByteArray r = CamposModelo::Expande(texto, [&](const QString& campo) { return FormataCampoModelo(campo, linha); });
     if (SAFT_Certificado.size() > 2 && QString::fromLatin1(r).toUpper().contains(QLatin1String("PROCESSADO POR COMPUTADOR"))) {
-        r = TextoImpressora(SAFT_Certificado);
+        r = TextoCampo(SAFT_Certificado);
         ATChave = ATMsg = true;
     }
     const QByteArray quatro = DV2004RotinasBase::CertificadoAT().toLatin1();
@@ -500,12 +502,12 @@ QByteArray clsImpDos::FormataCampoModelo(const QString& campo, const db::Records
     if (c.codigo == u"C07" && w < 16) w = 16;
     if (c.codigo == u"E13" || qr) {
         QByteArray r;
-        if (!ATCUD.trimmed().isEmpty()) r += TextoImpressora(ATCUD.trimmed()) + "\r\n";
+        if (!ATCUD.trimmed().isEmpty()) r += TextoCampo(ATCUD.trimmed()) + "\r\n";
         r += DV2004RotinasBase::ComandoQRCodeESCPOS(v.Formata(), w, Impressora->ECLevel, Impressora->ModeloQR).toLatin1();
         if (c.alinhamento.toUpper() == u"C") r = QByteArray("\x1b\x61\x01", 3) + r + QByteArray("\x1b\x61\x00", 3);
         return r;
     }
-    return TextoImpressora(CamposModelo::Alinha(v.Formata(c.formato), c.alinhamento, w));
+    return TextoImpressora(CamposModelo::Alinha(TextoImprimivel(v.Formata(c.formato)), c.alinhamento, w));
 }
 
 Valor clsImpDos::ValorCampoModelo(const QString& codigo, const db::Recordset* linha)
@@ -906,6 +908,8 @@ void clsImpDos::ImprimeModeloESP(qint16& primeira, qint16& copias)
         }
         Concluido = true;
     } catch (const std::exception& e) {
+        // Finished too: the next copy would fail the same way.
+        Falhou = Concluido = true;
         MostraErroImpressao(QStringLiteral("MODELO DE IMPRESSÃO NÃO EXISTENTE"), e);
     }
 }

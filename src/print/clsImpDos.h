@@ -40,6 +40,10 @@ public:
     qint16 nVias = 0;
     qint16 NumeroVia = 0, Pagina = 0;
     bool Concluido = false;
+    // Set when a layout or the cash receipt failed (the failure already shown; a layout also
+    // sets Concluido) or a layout refused the model: the driver then sends nothing of the run
+    // and marks nothing printed. The driver clears it before each document.
+    bool Falhou = false;
     bool CtrPrint = false;
 
     // ---- document record

@@ -24,12 +24,13 @@ using DV2004RotinasBase::TextoParaMoeda;
 
 namespace {
 
-// One printed line of a fixed layout: texts in the printers' code page and control bytes.
+// One printed line of a fixed layout: texts (printable only) in the printers' code page and
+// control bytes.
 class LinhaLayout {
 public:
     LinhaLayout& operator<<(const QString& t)
     {
-        b_ += TextoImpressora(t);
+        b_ += TextoCampo(t);
         return *this;
     }
     LinhaLayout& operator<<(const QByteArray& b)
@@ -99,6 +100,8 @@ void clsImpDos::ImprimeDocumentoDOS(qint16 via)
         ImprimeRodapeDOC();
         ImprimeSaltoPagina();
     } catch (const std::exception& e) {
+        // Finished too: the next copy would fail the same way.
+        Falhou = Concluido = true;
         MostraErroImpressao(QStringLiteral("FALHA NÃO ESPERADA NA LEITURA DE LINHAS"), e);
     }
 }

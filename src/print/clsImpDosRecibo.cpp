@@ -76,6 +76,7 @@ void clsImpDos::ImprimeReciboCaixa()
             r.MoveFirst();
         }
     } catch (const std::exception&) {
+        Falhou = true;
         DV2004RotinasBase::MostraInfo(QStringLiteral("FALHA AO IMPRIMIR Documento"), QStringLiteral("Dorvamelix"), 1);
     }
     movimento_ = nullptr;
@@ -110,7 +111,7 @@ QByteArray clsImpDos::FormataCampoRecibo(const QString& campo)
     } catch (const std::exception&) {
         // A value that cannot be read prints empty; the receipt goes on.
     }
-    return TextoImpressora(CamposModelo::Alinha(v.Formata(c.formato), c.alinhamento, c.largura));
+    return TextoImpressora(CamposModelo::Alinha(TextoImprimivel(v.Formata(c.formato)), c.alinhamento, c.largura));
 }
 
 Valor clsImpDos::ValorCampoRecibo(const QString& codigo)

@@ -116,7 +116,7 @@ QByteArray clsImpPedidoDos::FormataCampoPedido(const QString& campo, const db::R
     if (campo.startsWith(u'[')) return Impressora.SequenciaEscape(campo.mid(1, campo.size() - 2));
     const CamposModelo::Campo c = CamposModelo::Partes(campo);
     const QString valor = ValorCampoPedido(c.codigo, c.formato, linha);
-    return TextoImpressora(CamposModelo::Alinha(valor, c.alinhamento, c.largura));
+    return TextoImpressora(CamposModelo::Alinha(TextoImprimivel(valor), c.alinhamento, c.largura));
 }
 
 QByteArray clsImpPedidoDos::ExpandeLinhaPedido(const QString& texto, const db::Recordset* linha) const

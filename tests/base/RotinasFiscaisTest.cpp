@@ -1,4 +1,5 @@
 #include "base/RotinasFiscais.h"
+#include "platform/VbError.h"
 #include "support/DbTest.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ TEST(NIF, PortugueseCheckDigit)
         {"123456780", false}, {"12345678", false}, {"1234567890", false}, {"", false}, {"abcdefghi", false},
         {"999999990", true}, // remainder 0 or 1 needs 0
         {"500000000", true}, {"500000001", false},
+        {"000000000", false}, {"000 000 000", false}, // all zeros passes the sum, names nobody
     };
     for (const auto& c : cases)
         EXPECT_EQ(ValidaNIFPT(QString::fromLatin1(c.nif)), c.valid) << c.nif;
@@ -92,8 +94,23 @@ TEST(EscPosQr, CommandBytes)
     EXPECT_EQ(empty[28].unicode(), 3);
     EXPECT_EQ(empty[29].unicode(), 0);
     EXPECT_EQ(empty.size(), 33 + 8);
-    EXPECT_EQ(ComandoQRCodeESCPOS("x", 300, 1, 1), "Invalid procedure call or argument");
-    EXPECT_EQ(ComandoQRCodeESCPOS(QString(32765, u'x'), 4, 1, 1), "Overflow");
+}
+
+// A value the command cannot carry is an error for the caller, never text to print.
+TEST(EscPosQr, ValuesOutOfRangeThrow)
+{
+    struct Caso { int dados, tamanho, nivel, modelo, erro; } casos[] = {
+        {1, 300, 1, 1, 5}, {1, -1, 1, 1, 5}, {1, 4, 208, 1, 5}, {1, 4, 1, -50, 5}, {32765, 4, 1, 1, 6},
+    };
+    for (const Caso& c : casos) {
+        try {
+            const QString s = ComandoQRCodeESCPOS(QString(c.dados, u'x'), c.tamanho, c.nivel, c.modelo);
+            ADD_FAILURE() << c.tamanho << " " << c.nivel << " " << c.modelo << ": " << s.left(40).toStdString();
+        } catch (const platform::VbError& e) {
+            EXPECT_EQ(e.number(), c.erro) << c.tamanho << " " << c.nivel << " " << c.modelo;
+        }
+    }
+    EXPECT_NO_THROW(ComandoQRCodeESCPOS(QString(32764, u'x'), 255, 3, 2));
 }
 
 class IdPaisTest : public kvtest::DbTest {};

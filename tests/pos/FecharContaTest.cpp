@@ -8,12 +8,15 @@
 #include "pos/clsMesas.h"
 #include "print/ImpressorasDemo.h"
 #include "print/RotinasImpressao.h"
+#include "print/SaidaRaw.h"
+#include "support/EscutaLocal.h"
 #include "support/RecordingDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTcpServer>
 
 namespace {
 
@@ -353,8 +356,7 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     Brel2004Rotinas::setPastaImpressao(folder());
     const auto repoe = qScopeGuard([] { Brel2004Rotinas::setPastaImpressao({}); });
     fecho_->imprime = [](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString& grupo, bool) {
-        Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, QStringLiteral("DOSFS"), QStringLiteral("TALAO80"), false, grupo, Currency(), true, true);
-        return true;
+        return Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, QStringLiteral("DOSFS"), QStringLiteral("TALAO80"), false, grupo, Currency(), true, true);
     };
     pagaEmDinheiro(eur("50"));
     ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
@@ -367,6 +369,95 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     const QByteArray talao = f.readAll();
     EXPECT_TRUE(talao.contains("\x1b\x61\x01" "AAJFJ4VH-1\r\n\x1d(k")) << talao.toStdString();
     EXPECT_TRUE(talao.contains("*H:AAJFJ4VH-1*")) << talao.toStdString();
+}
+
+// "Print the last document" prints the last sale with its own type, model, printer and table
+// group, even after a table bill loaded another type; before any sale there is nothing to print.
+TEST_P(FecharContaTest, ReimpressaoDaUltimaVendaComOSeuTipo)
+{
+    struct Pedido { qint32 tipo = 0; QString filtro, modelo, impressora, grupo; };
+    std::vector<Pedido> pedidos;
+    fecho_->imprime = [&](const Cls2004Numeracao& t, const QString& filtro, const QString& modelo, const QString& impressora,
+                          const QString& grupo, bool) {
+        pedidos.push_back({t.IdTipoDoc(), filtro, modelo, impressora, grupo});
+        return true;
+    };
+    EXPECT_FALSE(fecho_->ReimprimeUltimoDocumento(1));
+    EXPECT_TRUE(pedidos.empty());
+
+    estacao_->posto.setTipoDocModelo(0, QStringLiteral("DOSFS"));
+    estacao_->posto.setTipoDocImprimir(0, QStringLiteral("TALAO80"));
+    pagaEmDinheiro(eur("50"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 venda = fecho_->venda.mIdDocumento;
+    // A bill of the next account leaves the last sale as it was.
+    const qint32 cm = tipoSaft(34, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("CM")}, {QStringLiteral("StSerieTipoDoc"), 1}});
+    validaSerie(cm);
+    estacao_->posto.setTipoDocID(11, cm);
+    ContaMesa::LinhaPedido p;
+    p.conta = QStringLiteral("M1");
+    p.referencia = p.descricao = QStringLiteral("CAF");
+    p.quantidade = p.preco = p.precoTabela = eur("1");
+    p.taxaIva = eur("13");
+    ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), p, false, QStringLiteral("ANA")), 0);
+    ASSERT_TRUE(fecho_->FecharConta(true, false, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    ASSERT_EQ(fecho_->docEmUso.IdTipoDoc(), cm);
+    pedidos.clear();
+
+    EXPECT_TRUE(fecho_->ReimprimeUltimoDocumento(1));
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].tipo, tipo_);
+    EXPECT_EQ(pedidos[0].filtro, QStringLiteral("IdDocumento = %1").arg(venda));
+    EXPECT_EQ(pedidos[0].modelo, QStringLiteral("DOSFS"));
+    EXPECT_EQ(pedidos[0].impressora, QStringLiteral("TALAO80"));
+    EXPECT_EQ(pedidos[0].grupo, QStringLiteral("Sala"));
+}
+
+// A printer that cannot be reached at the checkout: the drawer says why it did not open, the
+// ticket is not tried again on the output the drawer has just found dead (no second wait),
+// its failure is shown with its reason, then the operator hears that the sale is saved and
+// can be printed again; the document is not marked printed.
+TEST_P(FecharContaTest, ImpressoraInacessivelGavetaETalaoFalhamComOMotivoSemSegundaEspera)
+{
+    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+    Brel2004Rotinas::setPastaImpressao(folder());
+    int porta = 0;
+    const int livre = kvtest::escutaLocal(&porta);
+    ASSERT_GE(livre, 0);
+    ::close(livre); // nothing listens there now: the printer is off
+    const QString saida = QStringLiteral("tcp:127.0.0.1:%1").arg(porta);
+    QFile def(QDir(folder()).filePath(QStringLiteral("TALAOTCP.txt")));
+    ASSERT_TRUE(def.open(QIODevice::WriteOnly));
+    def.write("CANCELMSG=1\r\nGAVETA=027 112 000 025 250\r\nPRINTER=" + saida.toLatin1() + "\r\n");
+    def.close();
+    SaidaRaw::setLimiteMs(500);
+    const auto repoe = qScopeGuard([] {
+        Brel2004Rotinas::setPastaImpressao({});
+        SaidaRaw::setLimiteMs(0);
+    });
+    estacao_->posto.setAbreSempre(true);
+    fecho_->abrirGaveta = [this] { return Brel2004Rotinas::AbrirGaveta(QStringLiteral("TALAOTCP"), folder()); };
+    // The printer is back by the time the ticket would go: a second try would reach it.
+    QTcpServer impressora;
+    fecho_->imprime = [&](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString& grupo, bool) {
+        EXPECT_TRUE(impressora.listen(QHostAddress::LocalHost, quint16(porta)));
+        qint16 tipoImp = 1;
+        QString mail, ficheiro;
+        bool paginas = false;
+        return Brel2004Rotinas::ImprimirDocumento(t, filtro, tipoImp, QStringLiteral("IdDocumento"), QStringLiteral("DOSFS"), QStringLiteral("TALAOTCP"),
+                                                  false, QString(), grupo, -1, -1, mail, ficheiro, false, 0, Currency(), true, true, -1, paginas);
+    };
+    pagaEmDinheiro(eur("50"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
+    EXPECT_FALSE(impressora.waitForNewConnection(300)) << "the ticket was tried again on the dead output";
+    const auto& c = kvtest::dialogs().calls;
+    ASSERT_EQ(c.size(), 3u) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(c[0].message.startsWith(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA.\r(") + saida + QStringLiteral(": ")))
+        << c[0].message.toStdString();
+    EXPECT_EQ(c[1].kind, QStringLiteral("error"));
+    EXPECT_TRUE(c[1].description.startsWith(saida + QStringLiteral(": "))) << c[1].description.toStdString();
+    EXPECT_EQ(c[2].message, QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(fecho_->venda.mIdDocumento)), QStringLiteral("0"));
 }
 
 KV_ON_BOTH_ENGINES(FecharContaTest);

@@ -54,13 +54,12 @@ protected:
         Brel2004Rotinas::setExecutorListagem({});
         kvtest::ImpressaoDbTest::TearDown();
     }
-    void imprime(const QString& modelo, qint16 tipo, int id = 5, bool pagina = false, qint16 inicial = -1, qint16 final = -1)
+    bool imprime(const QString& modelo, qint16 tipo, int id = 5, bool pagina = false, qint16 inicial = -1, qint16 final = -1)
     {
         QString mail, ficheiro;
         bool pageByPage = pagina;
-        EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo_, QStringLiteral("IdDocumento = %1").arg(id), tipo, "IdDocumento", modelo, {},
-                                                       false, {}, {}, inicial, final, mail, ficheiro, false, id, Currency(), true,
-                                                       true, -1, pageByPage));
+        return Brel2004Rotinas::ImprimirDocumento(tipo_, QStringLiteral("IdDocumento = %1").arg(id), tipo, "IdDocumento", modelo, {}, false,
+                                                  {}, {}, inicial, final, mail, ficheiro, false, id, Currency(), true, true, -1, pageByPage);
     }
     Cls2004Numeracao tipo_;
 };
@@ -71,14 +70,14 @@ protected:
 TEST_P(DespachoImpressaoTest, RoutesByModelAndKind)
 {
     const QString layout = QStringLiteral("Falha ao processar a Impressão.\r(A impressão por layout de relatório ainda não está disponível.)");
-    // A text model with kind 1: the text driver; no document matches the filter.
-    imprime("DOS080", 1, 99);
+    // A text model with kind 1: the text driver; no document matches the filter: not printed.
+    EXPECT_FALSE(imprime("DOS080", 1, 99));
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Intervalo s/ Documentos para imprimir."});
     // The document's own model through its template: printed and marked.
     kvtest::dialogs().clear();
     kvtest::escreveFicheiro(QDir(folder()).filePath("DOS080.pcf"), TextoImpressora(QStringLiteral("#C0:DOC «C01:E:8»\r\n#R7:fim\r\n")));
     exec("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, DesProduto, QuantLinhaDoc) VALUES (5, 1, 0, 'Texto', 0)");
-    imprime({}, 1);
+    EXPECT_TRUE(imprime({}, 1));
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Fim de Impressão de Documentos Via DOS"});
     EXPECT_EQ(kvtest::legivel(kvtest::leFicheiro(QDir(folder()).filePath("talao.prn"))),
               kvtest::legivel(TextoImpressora(QStringLiteral("DOC FS Nº 12\r\n« DOCUMENTO EM ABERTO »\r\nfim\r\n\x0c").repeated(3))))
@@ -88,7 +87,7 @@ TEST_P(DespachoImpressaoTest, RoutesByModelAndKind)
     // Any other kind, and LIS without a listing number, go to the report layouts.
     for (const char* m : {"DOS080", "LIS", "LIS0", "LISX"}) {
         kvtest::dialogs().clear();
-        imprime(m, 2);
+        EXPECT_TRUE(imprime(m, 2)) << m;
         EXPECT_EQ(kvtest::dialogs().messages(), QStringList{layout}) << m;
     }
     // A listing model runs that listing with the document's filter.
@@ -100,7 +99,7 @@ TEST_P(DespachoImpressaoTest, RoutesByModelAndKind)
         return true;
     });
     kvtest::dialogs().clear();
-    imprime("LIS5", 1);
+    EXPECT_TRUE(imprime("LIS5", 1));
     EXPECT_EQ(numero, 5);
     EXPECT_EQ(filtro, "IdDocumento = 5");
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
@@ -112,10 +111,10 @@ TEST_P(DespachoImpressaoTest, PageByPageCopies)
 {
     const QString falha = QStringLiteral("Falha ao processar a Impressão.\r(A impressão por layout de relatório ainda não está disponível.)");
     const QString proxima = QStringLiteral("Prima um [OK] para imprimir a proxima página...");
-    imprime("LAYOUT1", 1, 5, true, -1, 5);
+    EXPECT_TRUE(imprime("LAYOUT1", 1, 5, true, -1, 5));
     EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{falha, proxima, falha, proxima, falha}));
     kvtest::dialogs().clear();
-    imprime("LAYOUT1", 1, 5, true, 4, -1);
+    EXPECT_TRUE(imprime("LAYOUT1", 1, 5, true, 4, -1));
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "print/SaidaRaw.h"
 #include "print/clsCtrImp.h"
+#include "support/EscutaLocal.h"
 #include "support/RecordingDialogs.h"
 
 #include <QDir>
@@ -104,6 +105,37 @@ TEST(SaidaRaw, FileAndTcpReceiveTheExactBytes)
     // A device that is not plugged in fails; nothing is created in its place.
     EXPECT_FALSE(SaidaRaw("/dev/kravelo-impressora-ausente", dir.path()).Escreve(codigo));
     EXPECT_FALSE(QFile::exists("/dev/kravelo-impressora-ausente"));
+}
+
+// Within one moment (a sale's drawer and ticket) a TCP output found unreachable is not tried
+// again: the next write fails at once with the first failure's reason. Outside a moment, and
+// in the next one, every write tries.
+TEST(SaidaRaw, UnreachableOutputIsNotTriedTwiceInOneMoment)
+{
+    int porta = 0;
+    const int fd = kvtest::escutaLocal(&porta);
+    ASSERT_GE(fd, 0);
+    ::close(fd); // nothing listens there
+    const QString destino = QStringLiteral("tcp:127.0.0.1:%1").arg(porta);
+    QTcpServer impressora;
+    {
+        SaidaRaw::Momento momento;
+        SaidaRaw gaveta(destino);
+        ASSERT_FALSE(gaveta.Escreve("G"));
+        ASSERT_FALSE(gaveta.erro().isEmpty());
+        ASSERT_TRUE(impressora.listen(QHostAddress::LocalHost, quint16(porta)));
+        SaidaRaw talao(destino);
+        EXPECT_FALSE(talao.Escreve("T"));
+        EXPECT_TRUE(talao.erro().startsWith(gaveta.erro())) << talao.erro().toStdString();
+        EXPECT_FALSE(impressora.waitForNewConnection(200)) << "tried a second time";
+        // Another output is tried as usual.
+        QTcpServer outra;
+        ASSERT_TRUE(outra.listen(QHostAddress::LocalHost));
+        EXPECT_TRUE(SaidaRaw(QStringLiteral("tcp:127.0.0.1:%1").arg(outra.serverPort())).Escreve("O"));
+    }
+    SaidaRaw depois(destino);
+    EXPECT_TRUE(depois.Escreve("T")) << depois.erro().toStdString();
+    EXPECT_TRUE(impressora.waitForNewConnection(3000));
 }
 
 TEST(SaidaRaw, CommandsStartWithoutAShell)

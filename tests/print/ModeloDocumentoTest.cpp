@@ -408,6 +408,72 @@ TEST_P(ModeloDocumentoTest, MissingTemplateIsReported)
     EXPECT_EQ(kvtest::dialogs().calls.front().message, "FALHA AO IMPRIMIR PARA T.prn");
 }
 
+// A run that fails part-way sends nothing: no half ticket reaches the printer, the document
+// stays unprinted (its next print is still the original) and the caller hears of the failure.
+TEST_P(ModeloDocumentoTest, FailedRunSendsNothingAndLeavesTheDocumentUnprinted)
+{
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 1, 0.19);
+    linha(10, 1, 1, "CAFE", "Café", 1, 1, 0.81, 0.19);
+    exec("UPDATE TipoDocumento SET NViasTipoDoc = 2 WHERE IdTipoDoc = 2");
+    const struct {
+        const char* nome;
+        const char* modelo;
+        const char* texto; // nullptr: no template file
+        const char* definicao;
+        const char* mensagem;
+        long erro;
+    } casos[] = {
+        {"line field in the footer of the last copy", "DOSFALHA", "#C0:cab\r\n#L0:«L01:E:5»\r\n#R9:«V01:D:3»\r\n", "", "FALHA AO IMPRIMIR PARA T.prn", 3021},
+        {"QR module size beyond a byte", "DOSFALHA", "#C0:cab\r\n#L0:«L01:E:5»\r\n#R9:«E13:C:300:QR»\r\n", "", "FALHA AO IMPRIMIR PARA T.prn", 5},
+        {"no template", "DOSFALHA", nullptr, "", "FALHA AO IMPRIMIR PARA T.prn", 53},
+        {"full-page layout with a broken top margin", "DOSDOC1", nullptr, "TOPO=2000\r\n", "FALHA NÃO ESPERADA NA LEITURA DE LINHAS", 6},
+    };
+    const QString prn = QDir(folder()).filePath("T.prn");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        definicao("T", QByteArray("SALTO=012\r\nRESET=027 064\r\n") + c.definicao);
+        kvtest::dialogs().clear();
+        QFile::remove(prn);
+        QFile::remove(QDir(folder()).filePath("DOSFALHA.pcf"));
+        if (c.texto) modelo("DOSFALHA", c.texto);
+        EXPECT_FALSE(Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", c.modelo, "T", false, {}, Currency(), true, true));
+        EXPECT_FALSE(QFile::exists(prn)) << kvtest::legivel(kvtest::leFicheiro(prn));
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 10").toInt(), 0);
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << kvtest::dialogs().messages().join('|').toStdString();
+        EXPECT_EQ(kvtest::dialogs().calls.front().message, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(kvtest::dialogs().calls.front().number, c.erro) << kvtest::dialogs().calls.front().description.toStdString();
+    }
+    // The same document then prints whole, and only then counts as printed.
+    definicao("T", "SALTO=012\r\nRESET=027 064\r\n");
+    modelo("DOSFALHA", "#C0:cab\r\n#R7:fim\r\n");
+    kvtest::dialogs().clear();
+    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", "DOSFALHA", "T", false, {}, Currency(), true, true));
+    EXPECT_EQ(mdLinhas(kvtest::leFicheiro(prn)), "cab|fim|<FF>cab|fim|<FF>");
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 10").toInt(), 1);
+}
+
+// Text from the database prints as text: control characters in a name, a line, the notes or a
+// template query's answer go out as blanks, never as printer commands (reset, drawer, cut);
+// the template's own control codes still go out.
+TEST_P(ModeloDocumentoTest, DataNeverReachesThePrinterAsCommands)
+{
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 1, 0.19);
+    linha(10, 1, 1, "CAFE", "Café", 1, 1, 0.81, 0.19);
+    // No NUL: PostgreSQL text cannot hold one.
+    const QString reset = QStringLiteral("\x1b@"), gaveta = QStringLiteral("\x1bp\x01\x19" "2"), corte = QStringLiteral("\x1dVA\x03");
+    cn().Exec("UPDATE Documento SET NomeCliente = ?, ObsDoc = ? WHERE IdDocumento = 10",
+              {QStringLiteral("Ana") + reset + QStringLiteral("Rita"), QStringLiteral("uma\r\nduas") + corte});
+    cn().Exec("UPDATE LinhaDocumento SET DesProduto = ?, ObsLinhaDoc = ? WHERE IdDocumento = 10",
+              {QStringLiteral("Caf") + gaveta, QString(QChar(0x9b)) + QStringLiteral("2J\x07\x7f")});
+    definicao("T", "SALTO=012\r\nBOLD=027 069 001\r\nCORTE=029 086 066 000\r\n");
+    modelo("DOSCTRL", "#C0:«[BOLD]»«C03:E:9»|«C13:E:12»|\r\n#L0:«L02:E:8»|«XObsLinhaDoc:E:6»|«A01:E:9»|\r\n#R7:«[CORTE]»\r\n"
+                      "#A1:SELECT NomeCliente FROM Documento WHERE IdDocumento = ![D]\r\n");
+    const QByteArray b = imprime(2, 10, "DOSCTRL", "T");
+    EXPECT_EQ(kvtest::legivel(b), kvtest::legivel(QByteArray("\x1b\x45\x01" "Ana @Rita|uma  duas VA|\r\n"
+                                                             "Caf p  2|2J    |Ana @Rita|\r\n"
+                                                             "\x1d\x56\x42\x00\r\n\x0c", 63)));
+}
+
 // The pause between copies sends each copy as its own job.
 TEST_P(ModeloDocumentoTest, PauseBetweenCopies)
 {
@@ -454,6 +520,12 @@ TEST_P(ModeloDocumentoTest, TillReceipts)
     const std::string t = mdLinhas(recibo("2,3,4", "DOSRC"));
     const std::string copia = "Venda FS   0,00  50,00|M-2|+  9,35|M-3|+  9,35|M-4|- 25,00|Sangria   -6,30 -15,65   9,35  50,00   0,00  |";
     EXPECT_EQ(t, copia + "||||" + copia + "||||"); // a line end, then the page feed of three line feeds
+
+    // A receipt that cannot print sends nothing, not even the printer's reset.
+    kvtest::dialogs().clear();
+    recibo("4", "DOSNAOHA");
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("talao.prn")));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"FALHA AO IMPRIMIR Documento"});
 }
 
 // A full-page invoice on a page printer: the PDF's text, and a picture of page one.

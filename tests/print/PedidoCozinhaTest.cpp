@@ -133,6 +133,19 @@ TEST_P(PedidoCozinhaTest, PendingLinesOneTicketPerPlace)
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
 }
 
+// A note typed at the till prints as text: its control characters go out as blanks, the
+// template's own cut still goes out.
+TEST_P(PedidoCozinhaTest, NotesNeverReachThePrinterAsCommands)
+{
+    clsVunkeCfg::instancia().CfgPosto().setModeloLocal(1, QStringLiteral("LOCAL1"));
+    definicao(QStringLiteral("LOCAL1"), QStringLiteral("local1.prn"), "CANCELMSG=0\r\n");
+    modelo(QStringLiteral("LOCAL1"), "#C0:«[CORTE]»\r\n#L0:«L04:E:8»|\r\n");
+    linha(1, "CAFE", "1", 1, 0);
+    cn().Exec(QStringLiteral("UPDATE MesaPedidoLinha SET ObsLinPM = ? WHERE IdLinPM = 1"), {QStringLiteral("sem\x1b@sal\x1bp\x01")});
+    imp.ImprimePedidoGlobal("M7", "Esplanada", "Rua", "ana");
+    EXPECT_EQ(kvtest::legivel(saida("local1.prn")), kvtest::legivel(QByteArray("\r\n\x1d\x56\x00\r\nsem @sal|\r\n", 18)));
+}
+
 // Two sale points on one table: the lines the first sends are no longer waiting for the
 // second, whose pending-orders print then sends only what is new.
 TEST_P(PedidoCozinhaTest, TwoSalePointsSendEachLineOnce)

@@ -364,9 +364,6 @@ public:
     devices::PortaCom& VisorComm() { return *visorComm_; }
     // The second-monitor display: the account's lines and total follow the account shown.
     clsVisorExt& ObjVisorExt() { return *visorExt_; }
-    // The last document written at this screen (0 none), its print model and printer.
-    long UltimoDocumentoID = 0;
-    QString UltimoModelo, UltimaImpressora;
 
     // ---- controls (as the screen declares them) ---------------------------------------
     widgets::DVFrame3D* Fundo = nullptr;

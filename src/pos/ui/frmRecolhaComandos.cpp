@@ -17,6 +17,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "devices/ClsVisorCom.h"
+#include "pos/FechoConta.h"
 #include "pos/RegrasRecolha.h"
 #include "pos/ui/frmInvKV.h"
 #include "pos/clsSessao.h"
@@ -31,6 +32,7 @@
 #include "pos/ui/frmCxOpen.h"
 #include "pos/ui/frmGeraImpDoc.h"
 #include "platform/Val.h"
+#include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
 #include "print/clsCtrImp.h"
 #include "ui/frmAbout.h"
@@ -389,23 +391,7 @@ void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString&, 
     Indisponivel(QStringLiteral("A listagem de texto \"%1\"").arg(ficheiro));
 }
 
-bool frmRecolha::AbrirGaveta()
-{
-    clsCtrImp imp;
-    imp.setPasta(pastaPrograma());
-    bool ok = imp.LoadImpressora(posto().ModeloGaveta());
-    QString erro;
-    if (ok) {
-        if (imp.GavetaExterna) {
-            ok = SaidaRaw::ExecutaComando(QString::fromUtf8(imp.Gaveta), &erro);
-        } else {
-            SaidaRaw saida(imp.Printer, pastaPrograma());
-            ok = saida.Escreve(imp.Gaveta);
-        }
-    }
-    if (!ok) MostraMsgBox(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA."), 64, QString());
-    return ok;
-}
+bool frmRecolha::AbrirGaveta() { return Brel2004Rotinas::AbrirGaveta(posto().ModeloGaveta(), pastaPrograma()); }
 
 // ---- leaving ---------------------------------------------------------------------------------
 
@@ -553,7 +539,7 @@ void frmRecolha::AbrirFichas(int k)
 
 void frmRecolha::ImprimirUltimoDocumento()
 {
-    if (UltimoDocumentoID <= 0) {
+    if (fecho().mUltimoIdDocumento <= 0) {
         MostraMsgBox(QStringLiteral("NÃO EXISTE INFORMAÇÃO SOBRE O ÚLTIMO DOCUMENTO"), 0, QString());
         return;
     }
@@ -562,7 +548,7 @@ void frmRecolha::ImprimirUltimoDocumento()
         return;
     }
     if (MostraMsgBox(QStringLiteral("Imprimir último documento registado"), 36, QStringLiteral("IMPRIMIR DOCUMENTO")) == 6)
-        Indisponivel(QStringLiteral("A reimpressão de documentos"));
+        fecho().ReimprimeUltimoDocumento(1);
 }
 
 void frmRecolha::CarregaAtalhos()

@@ -104,6 +104,13 @@ TEST_P(FechoContaEcra, TeclaTotalGravaAVendaDaMesaEALiberta)
     EXPECT_TRUE(f->LerTotal(0).isZero());
     EXPECT_FALSE(f->Botao[2]->isEnabled());
     kvtest::gravaEcra(f.get(), "fecho-conta-total");
+
+    // "Print the last document" asks, then prints that sale again.
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    f->ExecutaComandoMenu(QStringLiteral("IMPTAL"));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Imprimir último documento registado")});
+    EXPECT_EQ(impressoes_, QStringList(2, QStringLiteral("IdDocumento = %1").arg(d.Long("IdDocumento"))));
 }
 
 // The Pay key opens the payment screen on the account. Cancelled, nothing is written and the
