@@ -241,6 +241,30 @@ TEST_P(EntradaPedidos, PedidosDeCozinha)
     EXPECT_TRUE(fc.readAll().contains("Tosta"));
 }
 
+// A key whose product goes to two places sends its line only once both places have it: with
+// the second place's printer missing the line keeps waiting for the pending-orders print.
+TEST_P(EntradaPedidos, LinhaDeDoisLocaisEsperaPorAmbos)
+{
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    ASSERT_TRUE(platform::TextFile::writeLines(
+        QDir(pasta).filePath("CFGTX.Txt"),
+        {QStringLiteral("Pastelaria").leftJustified(20, u' ') + QStringLiteral("PAS003").leftJustified(20, u' ')
+         + QStringLiteral("Torrada").leftJustified(20, u' ') + QStringLiteral("0 01 02")}));
+    f->ConfiguraPosto();
+    p.setPedidosManuais(false);
+    p.setModeloLocal(2, QStringLiteral("NAOHA"));
+    f->SeleccionaMesa(botaoMesa("5"));
+    kvtest::dialogs().clear();
+    prime("Torrada");
+    ASSERT_EQ(linhas(), 1);
+    EXPECT_FALSE(kvtest::dialogs().messages().isEmpty()); // the second place's failure is shown
+    EXPECT_EQ(cn().Scalar("SELECT StatusLinPM FROM MesaPedidoLinha WHERE CodMesa = 'M05'").toInt(), 1);
+
+    p.setModeloLocal(2, QStringLiteral("DOSCOZINHA"));
+    f->ImprimePedidosPendentes();
+    EXPECT_EQ(cn().Scalar("SELECT StatusLinPM FROM MesaPedidoLinha WHERE CodMesa = 'M05'").toInt(), 0);
+}
+
 // The product screen from a station file: a group's plain products first, then its sub-group
 // keys, each sub-group's products on pages of their own; unknown references and comments
 // are left out; every group starts a page.
