@@ -25,6 +25,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QFrame;
 class clsPostoVenda;
+class clsProduto;
 class ClsGerePagProduto;
 class clsGereMesas;
 class clsImpPedidoDos;
@@ -521,4 +522,11 @@ private:
     bool produtoEcra(const db::Recordset& rs, int16_t pagina, int16_t grupo, const QString& nome, int16_t nivel,
                      int16_t local1, int16_t local2);
     Currency precoEspecialCliente(int32_t cliente, int32_t produto, Currency* desconto);
+    // The product lookup for the current table's customer (its discounts, quantity q), as
+    // the sale's document type sets it up. Throws on a database failure.
+    void preparaProdutoCliente(clsProduto& prod, double quantidade);
+    // The most one line may be worth on the sale's document type (0: no limit).
+    Currency maximoDocumento();
+    // Shows why the values may not go on a line; false then.
+    bool valoresLinhaAceites(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido, Currency taxa);
 };
