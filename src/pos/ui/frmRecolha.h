@@ -26,6 +26,7 @@ class QPlainTextEdit;
 class QFrame;
 class clsPostoVenda;
 class clsProduto;
+class Cls2004Numeracao;
 class ClsGerePagProduto;
 class clsGereMesas;
 class clsImpPedidoDos;
@@ -498,6 +499,7 @@ private:
     std::unique_ptr<Cls06Com> portas_;
     std::unique_ptr<clsVisorExt> visorExt_;
     std::unique_ptr<FechoConta> fecho_;
+    std::unique_ptr<Cls2004Numeracao> tipoVenda_; // kept: a repeated load of the type is one read
     bool aDesenhar_ = false;
     // Order entry.
     int linhasConfirmar_ = 0; // GridPag's tag: lines whose quantity is still to be confirmed

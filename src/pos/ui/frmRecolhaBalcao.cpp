@@ -233,7 +233,8 @@ Currency frmRecolha::maximoDocumento()
 {
     const int32_t id = posto().DocID();
     if (id <= 0) return {};
-    Cls2004Numeracao tipo;
+    if (!tipoVenda_) tipoVenda_ = std::make_unique<Cls2004Numeracao>();
+    Cls2004Numeracao& tipo = *tipoVenda_;
     tipo.setAdoNum(&ligacao());
     if (!tipo.CarregaDocumento(id, QString()) || !tipo.LimitaValores()) return {};
     return tipo.MaximoValorDoc();
