@@ -4,6 +4,8 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "documents/CalculoValores.h"
+#include "platform/VbError.h"
 #include "platform/Relogio.h"
 
 #include <QDateTime>
@@ -23,6 +25,22 @@ QString textoColuna(const QString& t, int max = -1)
 QVariant moeda(Currency c) { return QVariant::fromValue(c); }
 
 } // namespace
+
+QString RecusaValoresLinha(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido, Currency taxaIva,
+                           Currency maximoDocumento, int casas)
+{
+    if (desconto > Currency(100)) return QStringLiteral("Desconto superior a 100%...");
+    const QString foraDoLimite = QStringLiteral("Valor fora dos limites definidos para este documento");
+    try {
+        Currency valor = quantidade * (preco * (Currency(1) - Currency::fromRaw(desconto.raw() / 100)));
+        if (valor < Currency()) valor = -valor;
+        if (!ivaIncluido) valor = valor + CalculoValores::CalculaIva(0, valor, Currency::fromRaw(taxaIva.raw() / 100), casas);
+        if (maximoDocumento > Currency() && valor > maximoDocumento) return foraDoLimite;
+    } catch (const platform::VbError&) {
+        return foraDoLimite; // beyond what any document can total
+    }
+    return {};
+}
 
 Currency ArredondaPar(Currency v, int casas)
 {

@@ -41,6 +41,12 @@ Currency ArredondaPar(Currency v, int casas);
 int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaCredito, const QString& utilizador,
                            int16_t* estado = nullptr);
 
+// Why a line's values may not go on the account ("" when they may): a discount above 100 %,
+// or a line worth more (quantity x net price, with its VAT when the price is net of it) than
+// the sale's document may be (maximoDocumento; 0 for no limit) or than money can hold.
+QString RecusaValoresLinha(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido, Currency taxaIva,
+                           Currency maximoDocumento, int casas);
+
 // The value of a line: quantity x unit price, plus (for a price net of VAT) its VAT rounded
 // to `casas` decimals. With emAberto the paid quantity is left out first.
 QString ExpressaoValorLinha(const db::cls2004MotorSQL& m, int casas, bool emAberto);

@@ -80,8 +80,9 @@ int EditaLinha(db::Connection& cn, int32_t id, Currency preco, Currency quantida
 {
     const Currency liquido =
         DV2004RotinasBase::ArredondaCasas(Currency::fromDouble(preco.toDouble() * (1.0 - desconto.toDouble() / 100.0)), casasPvp);
+    // Not once an issued bill holds it (issued at another sale point meanwhile).
     return int(cn.Exec(QStringLiteral("UPDATE MesaPedidoLinha SET OkLinPM = 0, PvpArtLinPM = ?, DE1LinPM = ?, PvpLinPM = ?, "
-                                      "QtArtLinPM = ? WHERE IdLinPM = ?"),
+                                      "QtArtLinPM = ? WHERE IdLinPM = ? AND COALESCE(IdDocumento, 0) = 0"),
                        {moeda(liquido), desconto.toDouble(), preco.toDouble(), moeda(quantidade), id}));
 }
 

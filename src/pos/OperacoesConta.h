@@ -48,7 +48,8 @@ bool TransfereLinha(db::Connection& cn, int32_t id, const QString& origem, const
                     bool destinoEngano, Linha& l, RegraCozinha& regra);
 
 // The edit of a line's price, quantity and discount (it also confirms its quantity): the net
-// unit price is price x (1 - discount/100) rounded half up to casasPvp. Rows changed.
+// unit price is price x (1 - discount/100) rounded half up to casasPvp. Rows changed (0 also
+// when the line is on an issued bill).
 int EditaLinha(db::Connection& cn, int32_t id, Currency preco, Currency quantidade, Currency desconto, int casasPvp);
 
 // The transfer grid's query (the whole account, by line) and its open total rounded half to

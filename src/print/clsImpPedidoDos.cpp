@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QDir>
 #include <QTime>
+#include <algorithm>
 
 namespace {
 
@@ -143,24 +144,29 @@ void clsImpPedidoDos::ImprimeRodapePedido(SaidaImpressao& s, const db::Recordset
         if (passa(e)) s.Linha(ExpandeLinhaPedido(e.texto, linha));
 }
 
-void clsImpPedidoDos::Conclui(SaidaImpressao& s, const std::vector<qint32>& linhas, const QString& aviso)
+void clsImpPedidoDos::MarcaEnviadas(const std::vector<qint32>& linhas)
 {
-    s.Fecha();
     QStringList ids;
     for (qint32 id : linhas)
         if (id > 0) ids << QString::number(id);
-    // Marked once the printer has the ticket: a ticket lost on the way leaves its lines waiting.
     if (!ids.isEmpty())
         AdoCn->Exec(QStringLiteral("UPDATE MesaPedidoLinha SET StatusLinPM = 0 WHERE StatusLinPM = 1 AND IdLinPM IN (%1)")
                            .arg(ids.join(u',')));
+}
+
+void clsImpPedidoDos::Conclui(SaidaImpressao& s, const std::vector<qint32>& linhas, const QString& aviso)
+{
+    s.Fecha();
+    // Marked once the printer has the ticket: a ticket lost on the way leaves its lines waiting.
+    MarcaEnviadas(linhas);
     if (!Impressora.Comando.isEmpty()) SaidaRaw::ExecutaComando(Impressora.Comando);
     if (!Impressora.CancelMsg) RotinasPosto::MostraMsgBox(aviso, 0);
 }
 
-void clsImpPedidoDos::ImprimePedido(const QString& modelo, qint16 tipo, const QString& refProduto,
+bool clsImpPedidoDos::ImprimePedido(const QString& modelo, qint16 tipo, const QString& refProduto,
                                     const QString& descLinha, const QString& obsLinha, const QString& mesa,
                                     const QString& mesaNome, const QString& mesaGrupo, Currency quantidade,
-                                    Currency preco, const QString& user, qint32 idLinha)
+                                    Currency preco, const QString& user, qint32 idLinha, bool marcar)
 {
     Modelo = modelo;
     Tipo = tipo;
@@ -173,7 +179,7 @@ void clsImpPedidoDos::ImprimePedido(const QString& modelo, qint16 tipo, const QS
     PVPLinha = preco;
     User = user.trimmed();
     LinhaIDPedido = idLinha;
-    if (!Impressora.LoadImpressora(Modelo)) return;
+    if (!Impressora.LoadImpressora(Modelo)) return false;
     const QString pasta = pasta_.isEmpty() ? DV2004RotinasBase::PastaPrograma() : pasta_;
     QString destino = QDir(pasta).absoluteFilePath(Modelo + QStringLiteral(".pcf"));
     SaidaImpressao s;
@@ -189,15 +195,47 @@ void clsImpPedidoDos::ImprimePedido(const QString& modelo, qint16 tipo, const QS
             s.Descarta();
             DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: ") + destino, 3021,
                                           QStringLiteral("Produto não encontrado: %1").arg(refProduto.trimmed()));
-            return;
+            return false;
         }
         ImprimeCabecalhoPedido(s);
         ImprimeCorpo(s, produto);
         ImprimeRodapePedido(s, &produto);
-        Conclui(s, {idLinha}, QStringLiteral("MENSAGEM ENVIDADA COM SUCESSO"));
+        Conclui(s, marcar ? std::vector<qint32>{idLinha} : std::vector<qint32>{}, QStringLiteral("MENSAGEM ENVIDADA COM SUCESSO"));
+        return true;
     } catch (const std::exception& e) {
         s.Descarta();
         MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: ") + destino, e);
+        return false;
+    }
+}
+
+void clsImpPedidoDos::ImprimePedidoLocais(qint16 tipo, const QString& refProduto, const QString& descLinha,
+                                          const QString& obsLinha, const QString& mesa, const QString& mesaNome,
+                                          const QString& mesaGrupo, Currency quantidade, Currency preco,
+                                          const QString& user, qint32 idLinha, qint16 local1, qint16 local2)
+{
+    bool algum = false, todos = true;
+    for (qint16 local : {local1, local2}) {
+        if (local <= 0) continue;
+        algum = true;
+        QString modelo;
+        try {
+            modelo = clsVunkeCfg::instancia().CfgPosto().ModeloLocal(local);
+        } catch (const std::exception& e) {
+            MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: "), e);
+            todos = false;
+            continue;
+        }
+        // Each place has its own ticket; the line waits until the last one is out.
+        if (!ImprimePedido(modelo, tipo, refProduto, descLinha, obsLinha, mesa, mesaNome, mesaGrupo, quantidade, preco, user,
+                           idLinha, false))
+            todos = false;
+    }
+    if (tipo != 0 || !algum || !todos) return;
+    try {
+        MarcaEnviadas({idLinha});
+    } catch (const std::exception& e) {
+        MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: "), e);
     }
 }
 
@@ -245,13 +283,20 @@ void clsImpPedidoDos::ImprimePedidoGlobal(const QString& mesa, const QString& me
         LinhaDesc = r.Text(QStringLiteral("DescLinPM")).trimmed();
         LinhaObs = r.Text(QStringLiteral("ObsLinPM")).trimmed();
     };
-    // One ticket per place; a place that fails is reported and the others still print (its
-    // lines keep waiting for the next pending-orders print).
+    // One ticket per place; a place that fails is reported and the others still print. A line
+    // is marked sent once every place it goes to had it: a line whose other place failed keeps
+    // waiting for the next pending-orders print.
     const int total = r.RecordCount();
+    std::vector<qint32> enviadas, falhadas;
     for (int i = 0; i < total;) {
         const int lugar = lugarDe(i);
         int fim = i + 1;
         while (fim < total && lugarDe(fim) == lugar) ++fim;
+        std::vector<qint32> doLugar;
+        for (int k = i; k < fim; ++k) {
+            r.Move(k);
+            doLugar.push_back(qint32(CamposModelo::Inteiro(r.Text(QStringLiteral("IdLinPM")))));
+        }
         QString destino;
         SaidaImpressao s;
         std::vector<qint32> linhas;
@@ -271,11 +316,19 @@ void clsImpPedidoDos::ImprimePedidoGlobal(const QString& mesa, const QString& me
                 linhas.push_back(LinhaIDPedido);
             }
             ImprimeRodapePedido(s, &r);
-            Conclui(s, linhas, QStringLiteral("MENSAGEM ENVIDADA COM SUCESSO PARA O LOCAL %1").arg(lugar));
+            Conclui(s, {}, QStringLiteral("MENSAGEM ENVIDADA COM SUCESSO PARA O LOCAL %1").arg(lugar));
+            enviadas.insert(enviadas.end(), linhas.begin(), linhas.end());
         } catch (const std::exception& e) {
             s.Descarta();
             MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: ") + destino, e);
+            falhadas.insert(falhadas.end(), doLugar.begin(), doLugar.end());
         }
         i = fim;
+    }
+    std::erase_if(enviadas, [&](qint32 id) { return std::find(falhadas.begin(), falhadas.end(), id) != falhadas.end(); });
+    try {
+        MarcaEnviadas(enviadas);
+    } catch (const std::exception& e) {
+        MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: "), e);
     }
 }

@@ -12,10 +12,11 @@ class SaidaImpressao;
 // Order tickets of restaurant tables at their print places (kitchen, bar...): each place's
 // model names the printer definition "<model>.txt" and the ticket template "<model>.pcf"
 // (kind "001") in the program folder, both read again at every ticket.
-// A line's StatusLinPM goes from 1 to 0 only after its ticket has reached the printer, by a
-// guarded update (two sale points never both mark it). Failures show the error dialog
-// "FALHA AO IMPRIMIR PEDIDO" with the destination and leave the lines waiting; nothing of a
-// failed ticket is sent. AdoCn is borrowed. UI thread.
+// A line's StatusLinPM goes from 1 to 0 only after its ticket has reached the printer at every
+// place it goes to, by a guarded update (two sale points never both mark it). Failures show
+// the error dialog "FALHA AO IMPRIMIR PEDIDO" with the destination and leave the lines
+// waiting; nothing of a failed ticket is sent, and a line whose other place failed is sent to
+// both again by the next print. AdoCn is borrowed. UI thread.
 class clsImpPedidoDos {
 public:
     Currency PVPLinha;
@@ -27,10 +28,18 @@ public:
     QString User, Mesa, MesaNome, MesaGrupo, Modelo;
     clsCtrImp Impressora;
 
-    void ImprimePedido(const QString& modelo, qint16 tipo, const QString& refProduto, const QString& descLinha,
+    // One ticket with the model given; true when it reached the printer. With marcar the
+    // line is marked sent then.
+    bool ImprimePedido(const QString& modelo, qint16 tipo, const QString& refProduto, const QString& descLinha,
                        const QString& obsLinha, const QString& mesa, const QString& mesaNome,
                        const QString& mesaGrupo, Currency quantidade, Currency preco, const QString& user,
-                       qint32 idLinha);
+                       qint32 idLinha, bool marcar = true);
+    // The line's ticket at each of its print places (0: none; the same place twice prints
+    // twice), with the station's model of each; an order line is marked sent only when every
+    // place had its ticket.
+    void ImprimePedidoLocais(qint16 tipo, const QString& refProduto, const QString& descLinha, const QString& obsLinha,
+                             const QString& mesa, const QString& mesaNome, const QString& mesaGrupo, Currency quantidade,
+                             Currency preco, const QString& user, qint32 idLinha, qint16 local1, qint16 local2);
     void ImprimePedidoGlobal(const QString& mesa, const QString& mesaNome, const QString& mesaGrupo,
                              const QString& user);
 
@@ -53,6 +62,8 @@ private:
     QString ValorCampoPedido(const QString& codigo, const QString& formato, const db::Recordset* linha) const;
     // Sends the ticket, then marks its lines; the notice unless CancelMsg.
     void Conclui(SaidaImpressao& s, const std::vector<qint32>& linhas, const QString& aviso);
+    // The guarded update that marks waiting lines sent.
+    void MarcaEnviadas(const std::vector<qint32>& linhas);
 
     std::vector<Entrada> cabecalho_, corpo_, rodape_;
     QString pasta_;

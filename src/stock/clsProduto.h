@@ -229,6 +229,10 @@ private:
     friend class clsProdutoTeste;
     // Record load and its steps.
     void LoadDadosProduto(bool precosFicha);
+    // The record load as a lookup uses it: false when any of its steps failed, the product's
+    // values then cleared (limpaProduto) and TimeOut (or Erro) set, so that a retry may follow.
+    bool carregaRegisto(bool precosFicha);
+    void limpaProduto();
     void CarregaPrecosFicha();
     void CarregaPrecosArmazem();
     void CarregaValoresFornecedor();

@@ -273,9 +273,87 @@ void clsProduto::falhaPesquisa(const QString& mensagem, const std::exception& e)
     falha(mensagem, dbe ? dbe->description() : QString::fromUtf8(e.what()));
 }
 
+bool clsProduto::carregaRegisto(bool precosFicha)
+{
+    msgErro_.clear();
+    LoadDadosProduto(precosFicha);
+    if (msgErro_.isEmpty()) return true;
+    // A step that failed (a lock time-out on one of its reads) leaves a product half read:
+    // none of it may reach a line.
+    limpaProduto();
+    DadosLidos = false;
+    if (UsoTeste) erro_ = true;
+    else TimeOut = true;
+    return false;
+}
+
+void clsProduto::limpaProduto()
+{
+    ID = 0;
+    RefProduto.clear();
+    Referencia.clear();
+    RefFornecedor.clear();
+    Designacao.clear();
+    TipoProduto.clear();
+    unidade_.clear();
+    codIIva_.clear();
+    obs1_.clear();
+    obs2_.clear();
+    linhasDescDoc_.clear();
+    DescDocUsa = false;
+    DescDocNumLinhas = 0;
+    Activo = Actualizado = 0;
+    acordoCompra_ = false;
+    TaxaIva = Currency();
+    UsaIvaCmp = false;
+    IncIvaCmp = 0;
+    Pvp = Pvp1 = Pvp2 = Pvp3 = PUC = PMC = 0;
+    IncIvaPvp = IncIvaPvp1 = IncIvaPvp2 = IncIvaPvp3 = 0;
+    PUCFornecedor = PUCFornecedorSemDesc = PVPFornecedor = Desconto1Forn = Desconto2Forn = 0;
+    PvpInterno = Currency();
+    margem_ = {};
+    precos_ = {};
+    ivaInc_ = {};
+    pmcNaData_ = Currency();
+    QtStock = QtDisponivel = QtComposto = 0;
+    qtDefault_ = qtMultipla_ = 0;
+    codBarMultiploLido_ = false;
+    unidadeCodBar_.clear();
+    CompostoProduto = false;
+    ControlaStock = ExistenciaNegativa = 0;
+    Peso = 0;
+    ComPeso = 0;
+    stopQT_ = pesoAuto_ = codEspPeso_ = codEspValor_ = false;
+    pvpCodBarras_ = Currency();
+    TipoUnidLinear = 0;
+    UniLinearDesc.clear();
+    UniLinearMedida = 0;
+    papelaria_ = false;
+    loteFreq_ = loteFreqTipo_ = loteFreqOpcoes_ = loteFreqTam_ = 0;
+    loteFreqSeq_ = loteFreqDev_ = comLote_ = false;
+    LoteID = 0;
+    LoteCodigo.clear();
+    molduraTp_ = 0;
+    molduraLg_ = molduraDp_ = 0;
+    molduraMinimo_ = Currency();
+    IdAssociado = 0;
+    RefAssociada.clear();
+    PVPAssociado = QtAssociada = 0;
+    EditAssociado = 0;
+    Familia = MarcaID = 0;
+    ClasseDescontoProduto = ClasseDescontoFamilia = Desconto1BaseFamilia = Desconto2BaseFamilia = 0;
+    UsaDescontoFamilia = false;
+    Desconto1BaseProduto = Desconto2BaseProduto = 0;
+    PvpEspecial = Desc1Especial = Desc2Especial = Desc3Especial = Desc4Especial = Desc5Especial = 0;
+    PromocaoID = 0;
+    TipoComissaoProduto = ComissaoClasseProd = ComissaoClasseFam = 0;
+    ComissaoProduto = ComissaoFamilia = ComissaoTipoProduto = ComissaoTipoProdutoCl = Comissao = 0;
+    CorteComissao = Currency();
+}
+
 void clsProduto::CarregarLinhaProduto(bool precosFicha, bool pedeLote)
 {
-    LoadDadosProduto(precosFicha);
+    if (!carregaRegisto(precosFicha)) return;
     DadosLidos = true;
     const db::Recordset& rs = rsProduto_;
     papelaria_ = N(rs, QStringLiteral("PapelariaProduto")) == 1;
@@ -328,9 +406,8 @@ bool clsProduto::LoadDadosLinhaExterna(const db::Recordset& linha)
             falha(QStringLiteral("Código de barras em duplicado."), QString());
             return false;
         }
-        LoadDadosProduto(Recolha == 2 || !config::configBase().TemArmazens);
-        DadosLidos = true;
-        return true;
+        DadosLidos = carregaRegisto(Recolha == 2 || !config::configBase().TemArmazens);
+        return DadosLidos;
     } catch (const std::exception& e) {
         TimeOut = true;
         falha(QStringLiteral("Falha ao carregar dados do produto"), QString::fromUtf8(e.what()));

@@ -162,6 +162,11 @@ TEST_P(OperacoesContaTest, EditarDeleteETotalDaTransferencia)
     EXPECT_EQ(rs.Cur("PvpArtLinPM"), opM("2.997"));
     EXPECT_EQ(rs.Cur("QtArtLinPM"), Currency(2));
     EXPECT_EQ(OperacoesConta::EditaLinha(cn(), 999999, opM("1"), opM("1"), opM("0"), 2), 0);
+    // Billed at another sale point while the edit was open: the bill holds the line as it was.
+    exec(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = 7, IdLinhaDoc = 1 WHERE IdLinPM = %1").arg(id));
+    EXPECT_EQ(OperacoesConta::EditaLinha(cn(), id, opM("1"), opM("5"), opM("0"), 2), 0);
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT QtArtLinPM FROM MesaPedidoLinha WHERE IdLinPM = %1").arg(id)).Cur("QtArtLinPM"),
+              Currency(2));
 }
 
 TEST_P(OperacoesContaTest, SerieDasContasEmitidas)

@@ -73,6 +73,17 @@ protected:
     }
     QByteArray saida(const QString& nome = "saida.prn") { return kvtest::leFicheiro(QDir(folder()).filePath(nome)); }
     QByteArray hoje() { return QDate::currentDate().toString("dd-MM-yyyy").toLatin1(); }
+    // Place `boa` prints each line's reference to local<boa>.prn; place `falha` names a
+    // printer that has no definition.
+    void umLocalFalha(int boa, int falha)
+    {
+        clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
+        const QString nome = QStringLiteral("LOCAL%1").arg(boa);
+        posto.setModeloLocal(falha, "SEMDEF");
+        posto.setModeloLocal(boa, nome);
+        definicao(nome, nome.toLower() + ".prn", "CANCELMSG=1\r\n");
+        modelo(nome, "#L0:«L01:E:4»\r\n");
+    }
     void pedido(qint16 tipo, const char* ref, qint32 id)
     {
         imp.ImprimePedido("COZ", tipo, ref, "Bem passado", "sem sal", "M7", "Esplanada", "Rua", Currency::fromText("2"),
@@ -174,11 +185,7 @@ TEST_P(PedidoCozinhaTest, TwoSalePointsSendEachLineOnce)
 // own lines keep waiting.
 TEST_P(PedidoCozinhaTest, AFailingPlaceLeavesTheOthersPrinting)
 {
-    clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
-    posto.setModeloLocal(1, "SEMDEF");
-    posto.setModeloLocal(2, "LOCAL2");
-    definicao("LOCAL2", "local2.prn", "CANCELMSG=1\r\n");
-    modelo("LOCAL2", "#L0:«L01:E:4»\r\n");
+    umLocalFalha(2, 1);
     linha(1, "CAFE", "1", 1, 0);
     linha(2, "AGUA", "1", 2, 0);
     imp.ImprimePedidoGlobal("M7", "", "", "ana");
@@ -186,6 +193,27 @@ TEST_P(PedidoCozinhaTest, AFailingPlaceLeavesTheOthersPrinting)
     EXPECT_EQ(saida("local2.prn"), QByteArray("\r\nAGUA\r\n"));
     EXPECT_EQ(estado(1), 1);
     EXPECT_EQ(estado(2), 0);
+}
+
+// A line for two places is sent only once both have it: when the second place fails, the
+// line keeps waiting (the next print sends it to both again rather than lose it at one).
+TEST_P(PedidoCozinhaTest, ALineForTwoPlacesWaitsUntilBothHaveIt)
+{
+    umLocalFalha(1, 2);
+    linha(1, "BIFE", "1", 1, 2);
+    linha(2, "CAFE", "1", 1, 0);
+    imp.ImprimePedidoGlobal("M7", "", "", "ana");
+    EXPECT_TRUE(kvtest::dialogs().messages().contains("Impressora sem configurações."));
+    EXPECT_TRUE(saida("local1.prn").contains("BIFE"));
+    EXPECT_EQ(estado(1), 1);
+    EXPECT_EQ(estado(2), 0);
+
+    // The second place back: the line goes to both and is sent.
+    definicao("SEMDEF", "local2.prn", "CANCELMSG=1\r\n");
+    modelo("SEMDEF", "#L0:«L01:E:4»\r\n");
+    imp.ImprimePedidoGlobal("M7", "", "", "ana");
+    EXPECT_EQ(saida("local2.prn"), QByteArray("\r\nBIFE\r\n"));
+    EXPECT_EQ(estado(1), 0);
 }
 
 // A network ticket printer gets the same ticket whole.

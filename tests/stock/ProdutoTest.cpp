@@ -1,4 +1,5 @@
 #include "StockDb.h"
+#include "db/Connection.h"
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "stock/clsProduto.h"
@@ -106,10 +107,50 @@ TEST_P(ProdutoTest, RecordLoadVatDocumentTextAndAssociatedProduct)
     EXPECT_DOUBLE_EQ(p.PVPAssociado, 0.1);
     EXPECT_EQ(p.Margem(0), Currency());
     EXPECT_THROW(p.Margem(5), platform::VbError);
-    // A VAT column the row does not have: the load stops, the lookup still reports the product.
+    // A VAT column the row does not have: the load stops and the lookup fails with it.
     p.TipoColIva = 6;
-    ASSERT_TRUE(p.PesquisaID(id, false));
+    EXPECT_FALSE(p.PesquisaID(id, false));
     EXPECT_EQ(p.MsgErro(), QStringLiteral("Falha carregar dados iniciais do produto"));
+}
+
+// A record load that fails on the way (a lock time-out on one of its lookups) fails the
+// lookup, and leaves nothing of the product it stopped in nor of the one loaded before.
+TEST_P(ProdutoTest, AFailedRecordLoadFindsNothingAndLeavesTheObjectClean)
+{
+    const qint32 cafe = novoProduto(QStringLiteral("CAFE"), {{QStringLiteral("PvpProduto"), QStringLiteral("0.70")},
+                                                             {QStringLiteral("DescProduto"), QStringLiteral("Café")}});
+    const qint32 vinho = novoProduto(QStringLiteral("VINHO"), {{QStringLiteral("PvpProduto"), 12}, {QStringLiteral("TIVAProduto"), 13},
+                                                               {QStringLiteral("DescProduto"), QStringLiteral("Vinho")}});
+    struct Caso {
+        const char* passo; // the statement that times out
+        const char* mensagem;
+    };
+    const Caso casos[] = {{"FROM TipoProduto", "Falha carregar dados iniciais do produto"},
+                          {"FROM ClienteDesconto", "Falha ao carregar pvp especial de produto"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.passo);
+        ASSERT_TRUE(p.PesquisaID(vinho, false));
+        ASSERT_DOUBLE_EQ(p.Pvp, 12);
+        db::FaultInjection::failMatching(QString::fromLatin1(c.passo), &cn());
+        const bool encontrou = p.PesquisaRef(QStringLiteral("CAFE"), false);
+        db::FaultInjection::clear();
+        EXPECT_FALSE(encontrou);
+        EXPECT_FALSE(p.DadosLidos);
+        EXPECT_EQ(p.MsgErro(), QString::fromUtf8(c.mensagem));
+        EXPECT_TRUE(p.TimeOut); // a retry may find the row free
+        EXPECT_EQ(p.ID, 0);
+        EXPECT_TRUE(p.RefProduto.isEmpty());
+        EXPECT_TRUE(p.Designacao.isEmpty());
+        EXPECT_DOUBLE_EQ(p.Pvp, 0);
+        EXPECT_DOUBLE_EQ(p.Preco(0), 0);
+        EXPECT_EQ(p.TaxaIva, Currency());
+        EXPECT_DOUBLE_EQ(p.PvpEspecial, 0);
+        // Once the lock is gone the same lookup finds it whole.
+        ASSERT_TRUE(p.PesquisaRef(QStringLiteral("CAFE"), false));
+        EXPECT_EQ(p.ID, cafe);
+        EXPECT_DOUBLE_EQ(p.Pvp, 0.7);
+        EXPECT_EQ(p.TaxaIva, Currency(23));
+    }
 }
 
 TEST_P(ProdutoTest, WarehousePriceSchemes)

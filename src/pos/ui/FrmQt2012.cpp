@@ -51,6 +51,8 @@ QString qtTexto(Currency v, QChar sep)
 
 constexpr int qtMargem = 60, qtEntre = 30; // twips
 
+const QString qtSemPeso = QStringLiteral("BALANÇA SEM PESO: PESE DE NOVO OU INDIQUE A QUANTIDADE");
+
 } // namespace
 
 FrmQt2012::FrmQt2012(QWidget* parent) : QDialog(parent)
@@ -206,6 +208,7 @@ void FrmQt2012::MostraEcra()
     vQuant = QStringLiteral("0");
     separador_ = qtSeparador();
     vBtCancela = true;
+    semPeso_ = false;
     LblProduto->setText(MyTitle.isEmpty() ? QStringLiteral("QUANTIDADE") : MyTitle);
     precoEditavel_ = (vPreco.isZero() || EditaPreco) && !producao;
     precoVisivel_ = (MostraPreco || precoEditavel_) && !producao;
@@ -310,6 +313,7 @@ void FrmQt2012::SeleccionaCampo(int campo)
 void FrmQt2012::Caracter(const QString& c)
 {
     if (c.isEmpty()) return;
+    if (seleccionado_ == CampoQt) semPeso_ = false; // a quantity typed in place of the weight
     QString& t = visor_[seleccionado_];
     if (c == QStringLiteral(".")) {
         if (!t.contains(separador_)) t += separador_;
@@ -342,8 +346,13 @@ void FrmQt2012::keyPressEvent(QKeyEvent* e)
 
 void FrmQt2012::AceitarValores(bool negativo)
 {
-    vBtCancela = false;
     const Currency qt = DV2004RotinasBase::TextoParaMoeda(visor_[CampoQt]);
+    if (semPeso_ && qt.isZero()) {
+        // A 0 left by a failed weighing is no quantity: it would go back as 1.
+        RotinasPosto::MostraMsgBox(qtSemPeso, 64, QStringLiteral("RECOLHA DE DADOS"));
+        return;
+    }
+    vBtCancela = false;
     vQuant = (!qt.isZero() || bAceitaZero) ? qtTexto(qt, separador_) : QStringLiteral("1");
     // Both to the price format's decimals, halves to even (mode 0: no currency change).
     const QString formatoPreco = config::configBase().PvpFormato;
@@ -474,12 +483,29 @@ void FrmQt2012::lerPesoJanela(bool fixo)
         ObterPeso = true;
         base::servicos().executaJanela(j);
         ObterPeso = false;
-        if (fixo) setVisor(seleccionado_, platform::Format(9.99, config::configBase().QuantidadeFormato));
-        else if (j.OkComm) setVisor(seleccionado_, platform::Format(Balanca->Peso(), config::configBase().QuantidadeFormato));
+        if (fixo) {
+            setVisor(seleccionado_, platform::Format(9.99, config::configBase().QuantidadeFormato));
+            return;
+        }
+        if (j.OkComm) setVisor(seleccionado_, platform::Format(Balanca->Peso(), config::configBase().QuantidadeFormato));
+        // The window showed why a read failed; a scale that answered without a weight ("------",
+        // not stable) closed it by itself, so that is said here.
+        if (j.OkComm && Balanca->Peso() <= 0) pesoEmFalta(qtSemPeso);
+        else if (!j.OkComm) pesoEmFalta(QString());
     } catch (const std::exception& e) {
         ObterPeso = false;
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A IMPORTAR PESO"), -1, QString::fromLocal8Bit(e.what()));
+        pesoEmFalta(QString());
     }
+}
+
+void FrmQt2012::pesoEmFalta(const QString& aviso)
+{
+    if (seleccionado_ == CampoQt && DV2004RotinasBase::TextoParaMoeda(visor_[CampoQt]).isZero()) semPeso_ = true;
+    if (aviso.isEmpty()) return;
+    ObterPeso = true;
+    RotinasPosto::MostraMsgBox(aviso, 64, QStringLiteral("RECOLHA DE DADOS"));
+    ObterPeso = false;
 }
 
 void FrmQt2012::lerPesoPorta()
@@ -491,6 +517,7 @@ void FrmQt2012::lerPesoPorta()
         ObterPeso = false;
         comCtrl.setPortOpen(false);
         setVisor(seleccionado_, QStringLiteral("0"));
+        pesoEmFalta(QString());
     };
     comCtrl.setPortOpen(false);
     if (!comCtrl.setCommPort(Balanca->PortaCom) || !comCtrl.setSettings(Balanca->Settings)) return falha(comCtrl.Erro());
@@ -513,7 +540,10 @@ void FrmQt2012::lerPesoPorta()
         if (++leituras > Balanca->WaitCom || relogio.elapsed() > Balanca->TempoLimiteMs) break;
     }
     const QString peso = QString::fromLatin1(resposta.mid(1, 7));
-    setVisor(seleccionado_, platform::Format(DV2004RotinasBase::TextoParaMoeda(peso), config::configBase().QuantidadeFormato));
+    const Currency lido = DV2004RotinasBase::TextoParaMoeda(peso);
+    setVisor(seleccionado_, platform::Format(lido, config::configBase().QuantidadeFormato));
     LblBal->setText(peso);
     comCtrl.setPortOpen(false);
+    // No answer, or one without a weight.
+    if (lido <= Currency()) pesoEmFalta(QStringLiteral("PESO NÃO RECEBIDO. VERIFIQUE COMUNICAÇÕES"));
 }

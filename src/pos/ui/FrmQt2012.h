@@ -22,7 +22,8 @@ class DVViewValor;
 // after use: the caller sets every in member it relies on, shows the screen modally and, when
 // vBtCancela is false, reads the out members. Values are held as the typed text; vQuant comes
 // back as text in the system's decimal notation. A scale that is absent or silent ends its read
-// within the link's time limit with a message; selling goes on. UI thread only.
+// within the link's time limit with a message; a weighing that brought no weight cannot be
+// confirmed as its 0 (which would go back as 1) until a weight is read or typed. UI thread only.
 class FrmQt2012 : public QDialog {
     Q_OBJECT
 public:
@@ -135,4 +136,7 @@ protected:
     bool precoEditavel_ = false, precoVisivel_ = false, listaVisivel_ = false, existVisivel_ = false;
     int aberturas_ = 0;
     bool dispondo_ = false;
+    // The quantity field holds the 0 of a weighing that brought no weight.
+    bool semPeso_ = false;
+    void pesoEmFalta(const QString& aviso);
 };

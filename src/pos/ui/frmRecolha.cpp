@@ -11,6 +11,7 @@
 #include "config/clsVunkeCfg.h"
 #include "config/ui/frmGestConfg.h"
 #include "db/Connection.h"
+#include "documents/Cls2004Numeracao.h"
 #include "devices/Cls06Com.h"
 #include "devices/ClsComm.h"
 #include "devices/ClsVisorCom.h"

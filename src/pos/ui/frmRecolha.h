@@ -25,6 +25,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QFrame;
 class clsPostoVenda;
+class clsProduto;
+class Cls2004Numeracao;
 class ClsGerePagProduto;
 class clsGereMesas;
 class clsImpPedidoDos;
@@ -494,6 +496,7 @@ private:
     std::unique_ptr<Cls06Com> portas_;
     std::unique_ptr<clsVisorExt> visorExt_;
     std::unique_ptr<FechoConta> fecho_;
+    std::unique_ptr<Cls2004Numeracao> tipoVenda_; // kept: a repeated load of the type is one read
     bool aDesenhar_ = false;
     // Order entry.
     int linhasConfirmar_ = 0; // GridPag's tag: lines whose quantity is still to be confirmed
@@ -518,4 +521,11 @@ private:
     bool produtoEcra(const db::Recordset& rs, int16_t pagina, int16_t grupo, const QString& nome, int16_t nivel,
                      int16_t local1, int16_t local2);
     Currency precoEspecialCliente(int32_t cliente, int32_t produto, Currency* desconto);
+    // The product lookup for the current table's customer (its discounts, quantity q), as
+    // the sale's document type sets it up. Throws on a database failure.
+    void preparaProdutoCliente(clsProduto& prod, double quantidade);
+    // The most one line may be worth on the sale's document type (0: no limit).
+    Currency maximoDocumento();
+    // Shows why the values may not go on a line; false then.
+    bool valoresLinhaAceites(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido, Currency taxa);
 };

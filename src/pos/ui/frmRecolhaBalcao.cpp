@@ -207,6 +207,48 @@ static void preparaProduto(clsProduto& prod, db::Connection& cn, const clsPostoV
     prod.DataMov = sessao().SessaoON() ? sessao().SessaoData : QDate::currentDate();
 }
 
+void frmRecolha::preparaProdutoCliente(clsProduto& prod, double quantidade)
+{
+    clsMesas::DadosCliente cli;
+    ObjMesas.GetDadosClienteActual(cli);
+    preparaProduto(prod, ligacao(), posto());
+    prod.Recolha = 1;
+    prod.setFornecedorID(0);
+    prod.FornecedorUsa = false;
+    prod.ClienteID = cli.id;
+    prod.UsaDescontoClasse = cli.descontosClasse;
+    if (cli.descontosClasse) {
+        prod.ClasseDescontoClasse = short(cli.classeDesconto.toInt());
+        prod.Desconto1BaseClasse = cli.desconto1;
+        prod.Desconto2BaseClasse = cli.desconto2;
+    } else {
+        prod.ClasseDescontoCliente = short(cli.classeDesconto.toInt());
+        prod.Desconto1BaseCliente = cli.desconto1.toDouble();
+        prod.Desconto2BaseCliente = cli.desconto2.toDouble();
+    }
+    prod.QtLinDocumento = quantidade;
+}
+
+Currency frmRecolha::maximoDocumento()
+{
+    const int32_t id = posto().DocID();
+    if (id <= 0) return {};
+    if (!tipoVenda_) tipoVenda_ = std::make_unique<Cls2004Numeracao>();
+    Cls2004Numeracao& tipo = *tipoVenda_;
+    tipo.setAdoNum(&ligacao());
+    if (!tipo.CarregaDocumento(id, QString()) || !tipo.LimitaValores()) return {};
+    return tipo.MaximoValorDoc();
+}
+
+bool frmRecolha::valoresLinhaAceites(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido, Currency taxa)
+{
+    const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
+    const QString recusa = ContaMesa::RecusaValoresLinha(quantidade, preco, desconto, ivaIncluido, taxa, maximoDocumento(), casas);
+    if (recusa.isEmpty()) return true;
+    MostraMsgBox(recusa, 16, QString());
+    return false;
+}
+
 void frmRecolha::RegistaProdutoPOS()
 {
     const clsPostoVenda& p = posto();
@@ -229,30 +271,13 @@ void frmRecolha::RegistaProdutoPOS()
         MostraMsgBox(QStringLiteral("Para esta operação tem de seleccionar a mesa..."), 0, QString());
         return;
     }
-    clsMesas::DadosCliente cli;
-    ObjMesas.GetDadosClienteActual(cli);
     clsProduto prod;
     try {
-        preparaProduto(prod, ligacao(), p);
+        preparaProdutoCliente(prod, q.toDouble());
     } catch (const std::exception& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ACTUALIZAR PRODUTO"), -1, QString::fromLocal8Bit(e.what()));
         return;
     }
-    prod.Recolha = 1;
-    prod.setFornecedorID(0);
-    prod.FornecedorUsa = false;
-    prod.ClienteID = cli.id;
-    prod.UsaDescontoClasse = cli.descontosClasse;
-    if (cli.descontosClasse) {
-        prod.ClasseDescontoClasse = short(cli.classeDesconto.toInt());
-        prod.Desconto1BaseClasse = cli.desconto1;
-        prod.Desconto2BaseClasse = cli.desconto2;
-    } else {
-        prod.ClasseDescontoCliente = short(cli.classeDesconto.toInt());
-        prod.Desconto1BaseCliente = cli.desconto1.toDouble();
-        prod.Desconto2BaseCliente = cli.desconto2.toDouble();
-    }
-    prod.QtLinDocumento = q.toDouble();
     // A code is a reference or a barcode: a control character or a code longer than any
     // reference cannot name a product.
     bool legivel = ref.size() <= 25;
@@ -320,6 +345,10 @@ void frmRecolha::RegistaProdutoPOS()
         }
     }
     if (prod.QtMultipla() > 0) q = Currency::fromDouble(q.toDouble() * prod.QtMultipla());
+    if (!valoresLinhaAceites(q, preco, d, ivaInc, taxa)) {
+        EcrPosRef->setFocus();
+        return;
+    }
     const QString referencia = prod.Referencia.trimmed();
     const Currency maximo = ObjMesas.MaximoMesaActual();
     if (maximo > Currency()
@@ -450,6 +479,11 @@ void frmRecolha::RegistaProdutoCodigo(const QString& codigo)
         const bool mensagem = ObjEcraProduto.Mensagem(r);
         QtLinha = mensagem ? Currency() : Currency(1);
         const Currency preco = mensagem ? Currency() : ObjEcraProduto.PrecoPVP(r, nivel);
+        if (preco < Currency()) { // no price at the table's level
+            MostraMsgBox(QStringLiteral("PRODUTO SEM PREÇO DEFINIDO"), 0, QString());
+            return;
+        }
+        if (!mensagem && !valoresLinhaAceites(QtLinha, preco, Currency(), ivaInc, taxa)) return;
         const Currency maximo = ObjMesas.MaximoMesaActual();
         if (maximo > Currency()) {
             const int n = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);

@@ -381,14 +381,11 @@ int32_t frmRecolha::InserirLinhaPedido(const ContaMesa::LinhaPedido& l)
 void frmRecolha::imprimeLinhaCozinha(int16_t tipo, const QString& ref, const QString& desc, const QString& obs, Currency qt,
                                      Currency preco, int16_t local1, int16_t local2, int32_t idLinha)
 {
-    for (int16_t local : {local1, local2}) {
-        if (local <= 0) continue;
-        ObjPedido->AdoCn = &ligacao();
-        ObjPedido->setPasta(posto().Pasta());
-        ObjPedido->ImprimePedido(posto().ModeloLocal(local), tipo, ref, desc, obs, ObjMesas.MesaActual(),
-                                 ObjMesas.DescritivoMesaActual(), ObjMesas.GrupoMesaActual(), qt, preco,
-                                 users::userFact().CODIGO, idLinha);
-    }
+    if (local1 <= 0 && local2 <= 0) return;
+    ObjPedido->AdoCn = &ligacao();
+    ObjPedido->setPasta(posto().Pasta());
+    ObjPedido->ImprimePedidoLocais(tipo, ref, desc, obs, ObjMesas.MesaActual(), ObjMesas.DescritivoMesaActual(),
+                                   ObjMesas.GrupoMesaActual(), qt, preco, users::userFact().CODIGO, idLinha, local1, local2);
 }
 
 void frmRecolha::ImprimePedidoLinha(const QString& ref, const QString& desc, const QString& obs, Currency qt, Currency preco,

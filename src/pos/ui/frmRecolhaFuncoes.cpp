@@ -453,11 +453,24 @@ void frmRecolha::EditaLinhaConta()
     const int32_t id = numero(ValorLinhaConta(QStringLiteral("IdLinPM")));
     if (id <= 0) return;
     try {
-        const db::Recordset rs =
-            ligacao().Query(QStringLiteral("SELECT DescLinPM, PvpLinPM, DE1LinPM FROM MesaPedidoLinha WHERE IdLinPM = ?"), {id});
+        const db::Recordset rs = ligacao().Query(
+            QStringLiteral("SELECT DescLinPM, PvpLinPM, DE1LinPM, QtArtLinPM, UseLiqLinPM, TxIVALinPM, StContaLinPM, IdDocumento, "
+                           "IdLinhaDoc FROM MesaPedidoLinha WHERE IdLinPM = ?"),
+            {id});
         if (rs.isEmpty()) return;
         const Currency preco = DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("PvpLinPM")));
         const Currency desconto = DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("DE1LinPM")));
+        const Currency quantidade = DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("QtArtLinPM")));
+        // A line on a bill is checked as for deleting it: printed on one it needs right 314;
+        // on an issued bill its cancellation is offered instead, as the bill holds the line.
+        if (numero(rs.Text(QStringLiteral("StContaLinPM"))) == 1 && !users::userFact().StatusProp(314)) {
+            MostraMsgBox(QStringLiteral("NÃO PODE ALTERAR LINHAS EM CONTA"), 0, QString());
+            return;
+        }
+        if (const int32_t documento = numero(rs.Text(QStringLiteral("IdDocumento"))); documento != 0) {
+            AnulaContaEmitida(documento, numero(rs.Text(QStringLiteral("IdLinhaDoc"))), ObjMesas.MesaActual());
+            return;
+        }
         const clsPostoVenda& p = posto();
         const bool credito = ObjMesas.MesaCredito();
         // The 2012 quantity screen serves both kinds of station here.
@@ -472,15 +485,23 @@ void frmRecolha::EditaLinhaConta()
         q.bEsgotadoEntrada = q.bEsgotadoSaida = false;
         q.ForcaQuantidade = true;
         q.MyTitle = rs.Text(QStringLiteral("DescLinPM")).trimmed();
-        q.bAceitaZero = false;
+        // A quantity left at 0 keeps the line's own: an edit of the price or the discount
+        // alone must not turn a line of 3 into 1.
+        q.bAceitaZero = true;
         q.vQuant = QStringLiteral("0");
         q.vPreco = preco;
         q.MostraPreco = p.MostraPrecos() || credito;
         q.EditaPreco = users::userFact().StatusProp(326) || credito;
         modal(q);
         if (q.vBtCancela) return;
+        Currency novaQt = DV2004RotinasBase::TextoParaMoeda(q.vQuant);
+        if (novaQt.isZero()) novaQt = quantidade;
+        const bool ivaInc = numero(rs.Text(QStringLiteral("UseLiqLinPM"))) == 0;
+        if (!valoresLinhaAceites(novaQt, q.vPreco, q.vDesconto, ivaInc,
+                                 DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("TxIVALinPM")))))
+            return;
         const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().PvpFormato);
-        OperacoesConta::EditaLinha(ligacao(), id, q.vPreco, DV2004RotinasBase::TextoParaMoeda(q.vQuant), q.vDesconto, casas);
+        OperacoesConta::EditaLinha(ligacao(), id, q.vPreco, novaQt, q.vDesconto, casas);
     } catch (const db::DbError& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ALTERAR LINHA"), e.number(), e.description());
     }

@@ -20,6 +20,7 @@
 #include "pos/ui/FrmQt2012.h"
 #include "pos/ui/FrmQtProduto.h"
 #include "pos/ui/GerePaineis.h"
+#include "stock/clsProduto.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BarLateral.h"
 #include "widgets/DVFrame.h"
@@ -33,6 +34,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 
 using widgets::corTouch;
 using RotinasPosto::MostraMsgBox;
@@ -494,11 +496,19 @@ void frmRecolha::TeclaProduto(short botao, long linha)
     update();
 }
 
-Currency frmRecolha::precoEspecialCliente(int32_t, int32_t, Currency* desconto)
+Currency frmRecolha::precoEspecialCliente(int32_t cliente, int32_t produto, Currency* desconto)
 {
-    // Customer prices come with the customer card of the checkout, not part of this version.
     if (desconto) *desconto = Currency();
-    return Currency();
+    clsProduto prod;
+    preparaProdutoCliente(prod, 1);
+    prod.ClienteID = cliente;
+    if (!prod.PesquisaID(produto, false)) {
+        // Not found is no special price; a lookup that failed must not sell at the list price.
+        if (!prod.MsgErro().isEmpty()) throw std::runtime_error(prod.MsgErro().toStdString());
+        return {};
+    }
+    if (desconto) *desconto = Currency::fromDouble(prod.Desc1Especial);
+    return Currency::fromDouble(prod.PvpEspecial);
 }
 
 void frmRecolha::RegistaProdutoMesa(short botao)
@@ -546,9 +556,12 @@ void frmRecolha::RegistaProdutoMesa(short botao)
         const QString conta = ObjMesas.MesaActual();
         const int16_t nivel = ObjMesas.TipoPreco(ObjMesas.IndiceActual());
         const QString descricao = ObjEcraProduto.DESCRICAO(r);
-        const Currency preco = ObjEcraProduto.PrecoPVP(r, nivel);
+        // No price at the table's level (-1) is no price: the operator types it, as the
+        // customer pays it (VAT included).
+        const bool semPreco = ObjEcraProduto.PrecoPVP(r, nivel) < Currency();
+        const Currency preco = std::max(ObjEcraProduto.PrecoPVP(r, nivel), Currency());
         const int16_t tipo = ObjEcraProduto.TipoPreco(r);
-        const bool ivaInc = ObjEcraProduto.IvaIncPVP(r, nivel);
+        const bool ivaInc = semPreco || ObjEcraProduto.IvaIncPVP(r, nivel);
         const Currency taxa = ObjEcraProduto.Iva(r);
         const bool mensagem = ObjEcraProduto.Mensagem(r);
         const int casasPvp = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().PvpFormato);
@@ -560,6 +573,11 @@ void frmRecolha::RegistaProdutoMesa(short botao)
         if (mensagem) {
             QtLinha = Currency();
         } else {
+            // The customer's special price and discount, on every road of the key as at the counter.
+            const int32_t cliente = ObjMesas.ClienteMesaActual() != 0 ? ObjMesas.ClienteMesaActual() : ObjMesas.IdClienteMesaActual();
+            Currency descEspecial;
+            const Currency especial =
+                p.PrecoDescCliente() && cliente > 0 ? precoEspecialCliente(cliente, idProduto, &descEspecial) : Currency();
             const bool dialogo = preco.isZero() || (p.UsoLotes() && ObjEcraProduto.ComLotes(r)) || p.UsoEcraQT()
                                  || ObjEcraProduto.ConfirmaQt(r);
             if (dialogo) {
@@ -569,11 +587,7 @@ void frmRecolha::RegistaProdutoMesa(short botao)
                 q.desconto = p.AutorizaDescontos();
                 q.MostraLotes = p.UsoLotes() && ObjEcraProduto.ComLotes(r);
                 q.ProdutoID = idProduto;
-                q.EntidadeID = ObjMesas.ClienteMesaActual() != 0 ? ObjMesas.ClienteMesaActual() : ObjMesas.IdClienteMesaActual();
-                Currency descEspecial;
-                const Currency especial = p.PrecoDescCliente() && q.EntidadeID > 0
-                                              ? precoEspecialCliente(q.EntidadeID, idProduto, &descEspecial)
-                                              : Currency();
+                q.EntidadeID = cliente;
                 q.QtProvisoria = ObjEcraProduto.ConfirmaQt(r);
                 q.Confirmar = false;
                 q.Observacoes = ObjEcraProduto.Observacoes(r);
@@ -618,7 +632,12 @@ void frmRecolha::RegistaProdutoMesa(short botao)
                 }
             } else {
                 QtLinha = 1;
-                bruto = preco;
+                bruto = especial > Currency() ? especial : preco;
+                desconto = descEspecial > Currency() ? descEspecial : Currency();
+            }
+            if (!valoresLinhaAceites(QtLinha, bruto, desconto, ivaInc, taxa)) {
+                ActivaBotaoPagar();
+                return;
             }
             liquido = DV2004RotinasBase::ArredondaCasas(bruto * (Currency(1) - Currency::fromRaw(desconto.raw() / 100)), casasPvp);
             // The account's maximum value.
@@ -641,8 +660,12 @@ void frmRecolha::RegistaProdutoMesa(short botao)
         if (ObjEcraProduto.UsoInterno(r) == 2) {
             clsEcraProduto* c = ObjEcraProduto.Filhos(r);
             c->PrecoPosto = ObjEcraProduto.PrecoPosto;
+            bool semPreco = false;
+            for (int32_t j = 1; j <= c->TotalProdutos(); ++j) semPreco = semPreco || c->PrecoPVP(j, tipo) < Currency();
             if (c->TotalProdutos() < 1) {
                 MostraMsgBox(QStringLiteral("COMPOSTO VAZIO"), 0, QString());
+            } else if (semPreco) { // a component without a price at the level: none goes in
+                MostraMsgBox(QStringLiteral("PRODUTO SEM PREÇO DEFINIDO"), 0, QString());
             } else {
                 // The components go in together or not at all.
                 struct Enviar {

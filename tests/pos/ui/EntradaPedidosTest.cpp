@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "devices/ClsVisorCom.h"
+#include "pos/clsMesas.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/FrmQt2012.h"
 #include "pos/ui/GerePaineis.h"
@@ -239,6 +240,153 @@ TEST_P(EntradaPedidos, PedidosDeCozinha)
     EXPECT_FALSE(f->BtImp[0]->isEnabled());
     ASSERT_TRUE(fc.open(QIODevice::ReadOnly));
     EXPECT_TRUE(fc.readAll().contains("Tosta"));
+}
+
+// A key whose product goes to two places sends its line only once both places have it: with
+// the second place's printer missing the line keeps waiting for the pending-orders print.
+TEST_P(EntradaPedidos, LinhaDeDoisLocaisEsperaPorAmbos)
+{
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    ASSERT_TRUE(platform::TextFile::writeLines(
+        QDir(pasta).filePath("CFGTX.Txt"),
+        {QStringLiteral("Pastelaria").leftJustified(20, u' ') + QStringLiteral("PAS003").leftJustified(20, u' ')
+         + QStringLiteral("Torrada").leftJustified(20, u' ') + QStringLiteral("0 01 02")}));
+    f->ConfiguraPosto();
+    p.setPedidosManuais(false);
+    p.setModeloLocal(2, QStringLiteral("NAOHA"));
+    f->SeleccionaMesa(botaoMesa("5"));
+    kvtest::dialogs().clear();
+    prime("Torrada");
+    ASSERT_EQ(linhas(), 1);
+    EXPECT_FALSE(kvtest::dialogs().messages().isEmpty()); // the second place's failure is shown
+    EXPECT_EQ(cn().Scalar("SELECT StatusLinPM FROM MesaPedidoLinha WHERE CodMesa = 'M05'").toInt(), 1);
+
+    p.setModeloLocal(2, QStringLiteral("DOSCOZINHA"));
+    f->ImprimePedidosPendentes();
+    EXPECT_EQ(cn().Scalar("SELECT StatusLinPM FROM MesaPedidoLinha WHERE CodMesa = 'M05'").toInt(), 0);
+}
+
+// A station without a price level gives its products no price: a key opens the quantity
+// screen with the price to type instead of making a line at -1; by code no line is made.
+TEST_P(EntradaPedidos, PrecoEmFaltaNaoFazLinhaNegativa)
+{
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    p.setTipoPreco(-1);
+    ASSERT_TRUE(p.EscreveDadosCFG());
+    f->ConfiguraPosto();
+    f->SeleccionaMesa(botaoMesa("1"));
+    int dialogos = 0;
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* q = qobject_cast<FrmQt2012*>(&j);
+        if (!q) return 0;
+        ++dialogos;
+        EXPECT_EQ(q->vPreco, Currency());
+        q->MostraEcra();
+        EXPECT_EQ(q->CampoSeleccionado(), int(FrmQt2012::CampoPreco));
+        for (const char* c : {"0", ".", "9"}) q->Caracter(QString::fromLatin1(c));
+        q->AceitarValores(false);
+        return 1;
+    };
+    prime("Café");
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(dialogos, 1);
+    ASSERT_EQ(linhas(), 1);
+    EXPECT_EQ(f->LerTotal(0), pedidosM("0.90"));
+    kvtest::dialogs().clear();
+    f->RegistaProdutoCodigo(QStringLiteral("CAF001"));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"PRODUTO SEM PREÇO DEFINIDO"});
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM MesaPedidoLinha WHERE PvpArtLinPM < 0 OR PvpLinPM < 0").toInt(), 0);
+    EXPECT_EQ(linhas(), 1);
+}
+
+// The customer of the table with a special price for the product pays it on a key, with or
+// without the quantity screen, as at the counter.
+TEST_P(EntradaPedidos, PrecoEspecialDoClienteNasTeclas)
+{
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    p.setPrecoDescCliente(true);
+    const long long cliente = cn().InsertIdentity("Cliente", "IdEntidade", {{"CodEntidade", "C9"}, {"NomeEntidade", "Ana"}, {"ActivaEntidade", 1}});
+    const long long cafe = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    cn().InsertIdentity("ClienteDesconto", "IdCliDesc",
+                        {{"IdProduto", cafe}, {"IdCliente", cliente}, {"Quantidade", 0}, {"PrecoProduto", 0.6}, {"DescProduto", 10}});
+    f->SeleccionaMesa(botaoMesa("2"));
+    clsMesas::DadosCliente d;
+    d.id = int32_t(cliente);
+    d.nome = QStringLiteral("Ana");
+    ASSERT_TRUE(f->ObjMesas.PutDadosClienteActual(d));
+    prime("Café");
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M02' AND PvpLinPM = 0.6 AND DE1LinPM = 10 "
+                          "AND PvpArtLinPM = 0.54").toInt(), 1);
+    clsVunkeCfg::instancia().CfgPosto().setUsoEcraQTOFF(false);
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* q = qobject_cast<FrmQt2012*>(&j);
+        if (!q) return 0;
+        EXPECT_EQ(q->vPreco, pedidosM("0.60"));
+        EXPECT_EQ(q->vDesconto, Currency(10));
+        q->MostraEcra();
+        q->AceitarValores(false);
+        return 1;
+    };
+    prime("Café");
+    kvtest::servicos().janela = nullptr;
+    clsVunkeCfg::instancia().CfgPosto().setUsoEcraQTOFF(true);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M02' AND PvpArtLinPM = 0.54").toInt(), 2);
+    // A table without the customer pays the list price.
+    f->SeleccionaMesa(botaoMesa("3"));
+    prime("Café");
+    EXPECT_EQ(f->LerTotal(0), pedidosM("0.80"));
+}
+
+// A discount above 100 % or a line worth more than the sale's document allows is refused as
+// it is typed (on a key and in a line's edit), not left for the Total to refuse.
+TEST_P(EntradaPedidos, ValoresForaDosLimitesRecusadosNaEntrada)
+{
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    p.setUsoEcraQTOFF(false);
+    p.setVerV2012(true); // the screen with the discount field
+    p.setAutorizaDescontos(true);
+    p.setEditarLinha(true);
+    users::userFact().Propriedades[326 - 1] = u'1';
+    ASSERT_NO_FATAL_FAILURE(limitaDocumento(100));
+    f->SeleccionaMesa(botaoMesa("4"));
+    const char* quantidade = "1";
+    const char* desconto = "150";
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* q = qobject_cast<FrmQt2012*>(&j);
+        if (!q) return 0;
+        q->MostraEcra();
+        q->SeleccionaCampo(FrmQt2012::CampoQt);
+        for (const char* c = quantidade; *c; ++c) q->Caracter(QString(QChar::fromLatin1(*c)));
+        q->SeleccionaCampo(FrmQt2012::CampoDesconto);
+        for (const char* c = desconto; *c; ++c) q->Caracter(QString(QChar::fromLatin1(*c)));
+        q->AceitarValores(false);
+        return 1;
+    };
+    struct Caso {
+        const char* qt;
+        const char* desconto;
+        const char* mensagem; // "" accepted
+    };
+    const Caso casos[] = {{"1", "150", "Desconto superior a 100%..."},
+                          {"200", "0", "Valor fora dos limites definidos para este documento"},
+                          {"100", "0", ""}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.qt);
+        quantidade = c.qt;
+        desconto = c.desconto;
+        kvtest::dialogs().clear();
+        prime("Café");
+        EXPECT_EQ(kvtest::dialogs().messages(), *c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList{});
+        EXPECT_EQ(linhas(), *c.mensagem ? 0 : 1);
+    }
+    // The line's edit: the same refusal, the line as it was.
+    quantidade = "0";
+    desconto = "150";
+    kvtest::dialogs().clear();
+    f->ClickGridPag();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Desconto superior a 100%..."});
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M04' AND QtArtLinPM = 100 AND DE1LinPM = 0").toInt(), 1);
+    kvtest::servicos().janela = nullptr;
 }
 
 // The product screen from a station file: a group's plain products first, then its sub-group

@@ -323,11 +323,12 @@ TEST_F(EcraQuantidadeBalanca, ModelTwoReadsThroughTheScreensOwnPort)
     EXPECT_EQ(f.LblBal->text(), QStringLiteral("01.250 "));
     EXPECT_FALSE(f.comCtrl.PortOpen());
     EXPECT_TRUE(dialogs().calls.empty());
-    // Silent: the field reads 0 and nothing is said.
+    // Silent: the field reads 0 and the operator is told.
     configura(2, 30);
     f.LerPeso();
     EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("0,000"));
-    EXPECT_TRUE(dialogs().calls.empty());
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("PESO NÃO RECEBIDO. VERIFIQUE COMUNICAÇÕES")});
+    dialogs().clear();
     // No such port: the message, and the field 0.
     link.PortaCom = 9;
     f.LerPeso();
@@ -335,6 +336,44 @@ TEST_F(EcraQuantidadeBalanca, ModelTwoReadsThroughTheScreensOwnPort)
     EXPECT_TRUE(dialogs().calls[0].message.startsWith(QStringLiteral("VERIFIQUE A COMUNIÇÃO/CONFIGURAÇÃO DA BALANÇA.")));
     EXPECT_EQ(dialogs().calls[0].title, QStringLiteral("RECOLHA DE DADOS"));
     EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("0"));
+}
+
+// A weighing that brought no weight (no answer, "------", the read window left) sells
+// nothing: confirming its 0 is refused with the reason, where an untouched 0 would be 1.
+// A weight typed afterwards is taken.
+TEST_F(EcraQuantidadeBalanca, AFailedWeighingSellsNothing)
+{
+    const QString semPeso = QStringLiteral("BALANÇA SEM PESO: PESE DE NOVO OU INDIQUE A QUANTIDADE");
+    struct Caso {
+        const char* nome;
+        int modelo;
+        QByteArray resposta; // empty: the scale is silent
+    };
+    const Caso casos[] = {{"model 3 silent, window left", 3, {}},
+                          {"model 3 without a stable weight", 3, "------\r"},
+                          {"model 2 silent", 2, {}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        dialogs().clear();
+        configura(c.modelo, c.resposta.isEmpty() ? 40 : 2000);
+        if (!c.resposta.isEmpty()) par.responde([r = c.resposta](const QByteArray&) { return r; });
+        if (c.modelo == 3) // the read window: the operator leaves it when it shows a failure
+            kvtest::quandoModal([](QWidget* w) { QTimer::singleShot(300, w, [w] { static_cast<QDialog*>(w)->reject(); }); });
+        FrmQt2012 f;
+        f.Balanca = &link;
+        abre(f, Currency(3), false);
+        f.LerPeso();
+        if (!c.resposta.isEmpty()) par.paraResposta();
+        f.AceitarValores(false);
+        EXPECT_TRUE(f.isVisible()) << "the screen stays open";
+        EXPECT_TRUE(f.vBtCancela);
+        EXPECT_TRUE(dialogs().messages().contains(semPeso)) << dialogs().messages().join(u'|').toStdString();
+        f.BackSpace();
+        tecla(f, "2");
+        f.AceitarValores(false);
+        EXPECT_FALSE(f.vBtCancela);
+        EXPECT_EQ(f.vQuant, QStringLiteral("2"));
+    }
 }
 
 TEST_F(EcraQuantidadeBalanca, FixedModelAlwaysGivesItsWeight)

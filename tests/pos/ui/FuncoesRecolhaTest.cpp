@@ -310,6 +310,62 @@ TEST_P(FuncoesRecolha, EditarLinha)
     EXPECT_EQ(dialogos, 3);
 }
 
+// An edit that leaves the quantity at 0 keeps the line's quantity: a line of 3 given only a
+// discount stays 3. A line on a bill is checked as for deleting it: on an issued bill it goes
+// to the bill's cancellation and is not edited; printed on a bill it needs right 314.
+TEST_P(FuncoesRecolha, EditarLinhaGuardaQuantidadeEVerificaAConta)
+{
+    abre("6");
+    prime("Café");
+    posto().setEditarLinha(true);
+    posto().setAutorizaDescontos(true);
+    direito(326, true);
+    int dialogos = 0;
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* q = qobject_cast<FrmQt2012*>(&j);
+        if (!q) return 0;
+        ++dialogos;
+        q->MostraEcra();
+        q->SeleccionaCampo(FrmQt2012::CampoDesconto);
+        q->Caracter("1");
+        q->Caracter("0");
+        q->AceitarValores(false);
+        return 1;
+    };
+    exec("UPDATE MesaPedidoLinha SET QtArtLinPM = 3 WHERE CodMesa = 'M06'");
+    f->CarregaContaMesa("M06", false, false);
+    f->ClickGridPag();
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(contar("CodMesa = 'M06' AND QtArtLinPM = 3 AND DE1LinPM = 10 AND PvpArtLinPM = 0.72"), 1);
+    EXPECT_EQ(f->LerTotal(0), pedidosM("2.16"));
+
+    // Printed on a bill: refused without 314, edited with it.
+    exec("UPDATE MesaPedidoLinha SET StContaLinPM = 1 WHERE CodMesa = 'M06'");
+    f->CarregaContaMesa("M06", false, false);
+    dialogs().clear();
+    f->ClickGridPag();
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(dialogs().messages(), QStringList{"NÃO PODE ALTERAR LINHAS EM CONTA"});
+    direito(314, true);
+    f->ClickGridPag();
+    EXPECT_EQ(dialogos, 2);
+
+    // On an issued bill: the bill's cancellation is offered; declined, the line is unchanged.
+    exec("UPDATE MesaPedidoLinha SET QtArtLinPM = 3, IdDocumento = 77, IdLinhaDoc = 1 WHERE CodMesa = 'M06'");
+    f->CarregaContaMesa("M06", false, false);
+    bool guia = false;
+    const auto edita = kvtest::servicos().janela;
+    kvtest::servicos().janela = [&](QObject& j) {
+        if (qobject_cast<frmMsgGuia*>(&j)) guia = true;
+        return edita(j);
+    };
+    f->ClickGridPag();
+    kvtest::servicos().janela = nullptr;
+    EXPECT_TRUE(guia);
+    EXPECT_EQ(dialogos, 2);
+    EXPECT_EQ(contar("CodMesa = 'M06' AND QtArtLinPM = 3 AND IdDocumento = 77"), 1);
+}
+
 // Moving lines in the transfer screen: both grids and totals follow; the checks of the move
 // keys; a line another sale point moved first is not moved again.
 TEST_P(FuncoesRecolha, MoverLinhasEntreContas)
@@ -507,6 +563,16 @@ TEST_P(FuncoesRecolha, EntradaBalcaoHostil)
     f->EcrPOSD->setText("50");
     f->PressBotao(9);
     EXPECT_EQ(contar("CodMesa = 'M11' AND DE1LinPM = 50 AND PvpArtLinPM = 0.4"), 1);
+    // A line worth more than the sale's document may be is refused as it is typed.
+    ASSERT_NO_FATAL_FAILURE(limitaDocumento(10));
+    dialogs().clear();
+    f->EcrPosRef->setText("CAF001");
+    f->EcrPOSQt->setText("20");
+    f->EcrPOSD->setText("0");
+    f->DescontoVisto = true;
+    f->PressBotao(9);
+    EXPECT_EQ(dialogs().messages(), QStringList{"Valor fora dos limites definidos para este documento"});
+    EXPECT_EQ(contar("CodMesa = 'M11'"), 2);
     // The quantity field takes digits and one comma only.
     f->EcrPOSQt->clear();
     QTest::keyClicks(f->EcrPOSQt, "1a,5,;");

@@ -93,6 +93,17 @@ protected:
         return Currency::fromDouble(cn().Scalar(QStringLiteral("SELECT SUM(QtArtLinPM * PvpArtLinPM) FROM MesaPedidoLinha WHERE CodMesa = '%1'").arg(mesa)).toDouble());
     }
 
+    // The station's sale document limits its value to maximo (flag 31 of Extra3Doc).
+    void limitaDocumento(int maximo)
+    {
+        const int tipo = clsVunkeCfg::instancia().CfgPosto().DocID();
+        ASSERT_GT(tipo, 0);
+        QString extra = cn().Scalar(QStringLiteral("SELECT Extra3Doc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toString();
+        extra = extra.leftJustified(31, u'0');
+        extra[30] = u'1';
+        exec(QStringLiteral("UPDATE TipoDocumento SET Extra3Doc = '%1', VMaxTipoDoc = %2 WHERE IdTipoDoc = %3").arg(extra).arg(maximo).arg(tipo));
+    }
+
     std::unique_ptr<frmRecolha> f;
 };
 
