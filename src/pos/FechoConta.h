@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace db { class Connection; }
 class clsMesas;
@@ -79,7 +80,10 @@ public:
     // True when the document was saved. Every refusal and failure is shown here or by the save.
     bool FecharConta(bool emissaoConta, bool mostraPagamento, const QString& nif, bool teclaNif, Currency valorRecebido);
 
-    // The account's order lines into the line matrix with the three totals (by reference).
+    // The account's order lines into the line matrix with the three totals (by reference):
+    // the totals are those of the lines read. A whole account also gives valorContaLida, the
+    // account's value summed as the sale screen sums its total, read with the lines.
+    std::optional<Currency> valorContaLida;
     bool PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido, Currency& totalDesconto, Currency& totalIva,
                              Currency percDesconto, bool parcial, QString& mensagem, bool credito);
 
