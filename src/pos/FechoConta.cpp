@@ -81,6 +81,7 @@ FechoConta::FechoConta()
     editarDoc.setDocEmUso(&docEmUso);
     docEmUso.setGuardaCarga(true);
     venda.clsEditarDoc_ = &editarDoc;
+    venda.regras = &regras;
     imprime = [](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
                  const QString& grupo, bool paginas) {
         qint16 tipoImp = 1;

@@ -1,6 +1,7 @@
 #pragma once
 #include "accounts/clsFichaEntidade.h"
 #include "documents/Cls2004Numeracao.h"
+#include "posting/cls06Regra.h"
 #include "documents/clsCalculoLinha.h"
 #include "posting/clsEditarDoc.h"
 #include "platform/Currency.h"
@@ -45,6 +46,7 @@ public:
     Cls2004Numeracao docEmUso;
     clsEditarDoc editarDoc;
     clsCalculoLinha calculo;
+    cls06Regra regras; // the type's user rules, run by the save
 
     // Customer cards: the document's, the sale point's default, the NIF pad's, this sale's.
     clsFichaEntidade& mFichaDocumento() { return venda.mFichaDocumento; }

@@ -148,8 +148,11 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
     bool ok = false;
 
     mDataDocumento = sessao ? sessao->SessaoData : platform::Hoje();
+    if (regras) regras->EsquecerRespostas();
     // A number another sale point took first (between reading the counter and moving it) is
     // no failure of this sale: nothing was written yet, so the save starts again, a few times.
+    // So is a rule's question: it is asked once the attempt is rolled back, never while the
+    // write unit waits on the operator, and the save runs again with the answer.
     for (int tentativa = 1;; ++tentativa) {
         numeroPerdido_ = false;
         regrasPassaram = regrasCorreram = activa = ok = false;
@@ -242,7 +245,12 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
             mensagem = QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(descricaoErro(e));
         }
         } // an uncommitted guard rolls the whole save back here
-        if (ok || !numeroPerdido_ || tentativa >= 20) break;
+        if (ok || tentativa >= 20) break;
+        if (activa && regras->PerguntaPendente()) {
+            regras->Perguntar();
+            continue;
+        }
+        if (!numeroPerdido_) break;
     }
     fechaComTotais_ = false;
 

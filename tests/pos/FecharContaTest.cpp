@@ -1,4 +1,5 @@
 #include "VendaDb.h"
+#include "base/DialogService.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
 #include "documents/TextoQRCode.h"
@@ -321,6 +322,42 @@ TEST_P(FecharContaTest, ContaDeCreditoSemPagamentoEscreveANotaDeCreditoDoPostoNu
         EXPECT_EQ(numUltDoc(tipo_), 0);
         EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("4"));
     }
+}
+
+// The type's user rules run at the sale's save. A rule's question waits until the attempt is
+// rolled back (asked inside, it would fail the save) and the save runs again with its answer;
+// a refusal undoes the sale whole and shows the rule's message.
+TEST_P(FecharContaTest, RegrasDoTipoCorremNaGravacaoEPerguntamForaDaTransaccao)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = %1").arg(tipo_));
+    const QString pergunta = QStringLiteral("Limite\r\nVenda acima de 20\r\nContinua?");
+    // FalhaRegra 1 collects the message; 2 asks whether to go on.
+    struct Caso { int falha; int resposta; bool grava; QStringList mensagens; };
+    const Caso casos[] = {
+        {1, 0, false, {QStringLiteral("Venda acima de 20")}},
+        {2, base::DialogService::No, false, {pergunta}},
+        {2, base::DialogService::Yes, true, {pergunta}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.falha * 10 + k.resposta);
+        exec(QStringLiteral("DELETE FROM Regra"));
+        ASSERT_EQ(cn().Insert(QStringLiteral("Regra"),
+                              {{QStringLiteral("LocalRegra"), 7}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
+                               {QStringLiteral("DescRegra"), QStringLiteral("Limite")}, {QStringLiteral("UsoRegra"), 0},
+                               {QStringLiteral("TSQLRegra"), QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ![I] AND TotDoc > 20")},
+                               {QStringLiteral("MsgRegra"), QStringLiteral("Venda acima de 20")}, {QStringLiteral("FalhaRegra"), k.falha},
+                               {QStringLiteral("ResultRegra"), 0}, {QStringLiteral("TipoResRegra"), 0}, {QStringLiteral("OkRegra"), 1},
+                               {QStringLiteral("OkNextRegra"), 0}, {QStringLiteral("ErrRegra"), 0}, {QStringLiteral("ErrNextRegra"), 0},
+                               {QStringLiteral("SNRegra"), 0}}),
+                  1) << cn().lastError().toStdString();
+        kvtest::dialogs().clear();
+        if (k.resposta) kvtest::dialogs().answer(k.resposta);
+        EXPECT_EQ(fecho_->FecharConta(false, false, QString(), false, Currency(-1)), k.grava);
+        EXPECT_EQ(kvtest::dialogs().messages(), k.mensagens);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), k.grava ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), k.grava ? QStringLiteral("0") : QStringLiteral("4"));
+    }
+    EXPECT_EQ(numUltDoc(tipo_), 1);
 }
 
 // The table bill: written without payment screen, drawer or print, the account kept and each
