@@ -1,5 +1,7 @@
 #include "base/DialogService.h"
 
+#include "db/Connection.h"
+
 #include <cstdio>
 
 namespace base {
@@ -47,6 +49,16 @@ bool DialogService::infoDialog(const QString& message, const QString& title, int
 
 void installDialogs(DialogService* service) { g_current = service; }
 
-DialogService& dialogs() { return g_current ? *g_current : g_default; }
+DialogService& dialogs()
+{
+    // No dialog while a write unit is open: the operator may take minutes, and on SQLite the
+    // unit holds every sale point's write lock meanwhile. The unit fails (rolled back now, its
+    // commit refused), so the fault shows where it was made instead of stalling the tills.
+    if (db::Transaccao::UnidadeAberta()) {
+        std::fprintf(stderr, "ERRO: diálogo aberto dentro de uma transacção\n");
+        db::Transaccao::FalharAbertas(QStringLiteral("DIÁLOGO ABERTO DENTRO DE UMA TRANSACÇÃO"));
+    }
+    return g_current ? *g_current : g_default;
+}
 
 } // namespace base

@@ -1272,6 +1272,43 @@ bool Connection::usable()
     return true;
 }
 
+namespace {
+// The guards of this thread, the last opened first.
+thread_local Transaccao* g_guardas = nullptr;
+} // namespace
+
+void Transaccao::regista()
+{
+    anterior_ = g_guardas;
+    g_guardas = this;
+}
+
+void Transaccao::desregista()
+{
+    for (Transaccao** g = &g_guardas; *g; g = &(*g)->anterior_)
+        if (*g == this) {
+            *g = anterior_;
+            return;
+        }
+}
+
+bool Transaccao::UnidadeAberta()
+{
+    for (const Transaccao* g = g_guardas; g; g = g->anterior_)
+        if (g->aberta_) return true;
+    return false;
+}
+
+void Transaccao::FalharAbertas(const QString& motivo)
+{
+    for (Transaccao* g = g_guardas; g; g = g->anterior_) {
+        Connection& cn = g->cn_;
+        if (!g->aberta_ || cn.frames_.empty() || cn.failedFrame_ >= 0) continue;
+        cn.setError(-1, motivo);
+        cn.failUnit(cn.unitRoot());
+    }
+}
+
 bool Connection::beginFrame(bool partial)
 {
     if (!usable()) return false;

@@ -222,8 +222,12 @@ private:
 class Transaccao {
 public:
     enum Tipo { Unit, Partial };
-    explicit Transaccao(Connection& cn, Tipo tipo = Unit) : cn_(cn), aberta_(cn.beginFrame(tipo == Partial)) {}
-    ~Transaccao() { if (aberta_) cn_.endFrame(false); }
+    explicit Transaccao(Connection& cn, Tipo tipo = Unit) : cn_(cn), aberta_(cn.beginFrame(tipo == Partial)) { regista(); }
+    ~Transaccao()
+    {
+        if (aberta_) cn_.endFrame(false);
+        desregista();
+    }
     Transaccao(const Transaccao&) = delete;
     Transaccao& operator=(const Transaccao&) = delete;
     bool ok() const { return aberta_; }
@@ -241,9 +245,19 @@ public:
         return cn_.endFrame(false);
     }
 
+    // Whether a guard of this thread is open on any connection: a write unit is under way
+    // (on SQLite holding every sale point's write lock), so nothing may wait on the operator.
+    static bool UnidadeAberta();
+    // Fails the unit of every guard open on this thread (rolled back now; their Commit fails
+    // with motivo): what must never run inside a write unit, a modal dialog, calls it.
+    static void FalharAbertas(const QString& motivo);
+
 private:
+    void regista();
+    void desregista();
     Connection& cn_;
     bool aberta_;
+    Transaccao* anterior_ = nullptr; // the guard opened before this one on this thread
 };
 
 // Runs statements in order inside one transaction; false with "<label>: <error>" at the

@@ -15,6 +15,7 @@
 #include "pos/clsSessao.h"
 #include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
+#include "platform/Format.h"
 #include "platform/Relogio.h"
 #include "stock/LeituraCampos.h"
 
@@ -82,6 +83,7 @@ FechoConta::FechoConta()
     editarDoc.setDocEmUso(&docEmUso);
     docEmUso.setGuardaCarga(true);
     venda.clsEditarDoc_ = &editarDoc;
+    venda.regras = &regras;
     imprime = [](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
                  const QString& grupo, bool paginas) {
         qint16 tipoImp = 1;
@@ -278,7 +280,13 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
             if (clienteFixo || clienteMesa || clienteEquip) copiaCliente(escolhido, mFichaCliente);
             else escolhido.CopiarDe(nifIndicado ? mFichaNIF : mFichaPosto);
             p.setPagamentoSel(qint16(pagDefault < 0 ? 0 : pagDefault));
-            p.setTipoDocSel(0);
+            // Credit lines are settled only as the credit note the credit-line rule asked for
+            // (the selected slot); anything else would sell them again with the main sale type.
+            if (mesas->MesaCredito()) {
+                if (p.DocSAFT() != 4) return saidaCedo(QStringLiteral("Está na presenta de linhas para um crédito..."));
+            } else {
+                p.setTipoDocSel(0);
+            }
             imprimir = (p.ImpressaoAuto() && venda.mTotalDocumento >= p.ImpressaoAutoValor()) || p.DocPrint();
             senhas = false;
         }
@@ -295,7 +303,22 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         if (!PrepararLinhasConta(emissaoConta, venda.mTotalIliquido, venda.mTotalDesconto, venda.mTotalIva, vk.PercentagemDesconto,
                                  vk.PagParcial, mensagem, mesas->MesaCredito()))
             return saidaCedo(mensagem);
+        // The lines read must be those whose total was shown and accepted: an account changed
+        // at another sale point since (a line ordered, the table paid and opened again) is not
+        // billed for the old amount; the operator sees the new total and checks out again. (A
+        // tax-free sale reprices its own account on the payment screen; a partial payment and a
+        // table bill take their lines by their own rules.)
+        if (!emissaoConta && !vk.PagParcial && !taxFree.TaxFree && valorContaLida && *valorContaLida != totalEcra)
+            return saidaCedo(QStringLiteral("A CONTA FOI ALTERADA NOUTRO POSTO. NOVO TOTAL: %1")
+                                 .arg(platform::Format(*valorContaLida, config::configBase().VendasFormato)));
         venda.mTotalDocumento = venda.mTotalIliquido - venda.mTotalDesconto + venda.mTotalIva;
+        if (!(mostraPagamento && !emissaoConta)) {
+            // Directly, the sale is paid for what its lines are worth: the change of an amount
+            // handed over is reckoned on it, and without one the till takes that amount unless
+            // it is more than was shown (then the amount check below refuses the sale).
+            if (teclaNif && valorRecebido != Currency(-1)) vk.TotalTroco = valorRecebido - venda.mTotalDocumento;
+            else if (venda.mTotalDocumento < vk.TotalEntregue) vk.TotalEntregue = venda.mTotalDocumento;
+        }
         if (pagamentos.CountPag() == 0) {
             // One payment of the selected kind. Its amount is what the till keeps, its change
             // what goes back: the amount handed over is their sum, as on the payment screen.
@@ -420,7 +443,6 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
     const config::ConfigBase& cb = config::configBase();
     const int casas = DV2004RotinasBase::NumeroCasasDecimais(cb.VendasFormato);
     const QString conta = mesas->MesaActual().trimmed();
-    Currency base = emissaoConta ? Currency() : totalIliquido;
     totalIliquido = totalDesconto = totalIva = Currency();
     std::vector<LinhaVenda>& matriz = venda.mMatrizLinhas;
     const QString colunas = QStringLiteral(
@@ -429,12 +451,15 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         "MPL.CodIIvaPM, MPL.IdLinha, MPL.IdDoc, P.IdProduto, P.TIVAProduto, P.TxIvaOld, P.DtTxIVA, D.TxtNumDocumento");
     const QString juncoes = QStringLiteral(
         " FROM Mesa AS M INNER JOIN MesaPedidoLinha AS MPL ON M.CodMesa = MPL.CodMesa "
-        "INNER JOIN Produto AS P ON MPL.RefArtLinPM = P.RefProduto LEFT JOIN Documento AS D ON MPL.IdDocumento = D.IdDocumento");
+        "LEFT JOIN Produto AS P ON MPL.RefArtLinPM = P.RefProduto LEFT JOIN Documento AS D ON MPL.IdDocumento = D.IdDocumento");
     const bool kvOff = posto->DescontosModoKV_OFF();
     const QDate dataSessao = sessao->SessaoData;
 
     // One account row into a valued matrix row.
     const auto valoriza = [&](const db::Recordset& rs, Colunas& col, Currency q, bool abs) {
+        // A line whose product is no longer on file is billed by no sale: it stays out of the
+        // lines and so out of the document's total.
+        if (txt(rs, col("IdProduto")).isEmpty()) return;
         LinhaVenda l;
         Currency taxa;
         bool incluido = true;
@@ -496,6 +521,7 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
     };
 
     bool resultado = false;
+    valorContaLida = std::nullopt;
     if (parcial) {
         matriz.clear();
         resultado = venda.linhasDoc.nLinhas() > 0;
@@ -506,26 +532,33 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
             if (!rs.Eof()) valoriza(rs, col, c.quantidade, true);
         }
     } else {
-        const db::Recordset rs = cn.Query(colunas + QStringLiteral(", MPL.QtArtLinPM, CR.TxtNumDocumento AS DocFT") + juncoes
+        // With the rows, the account's value as the sale screen sums it (every row, also message
+        // rows and rows whose product left the file), read at the same moment: the checkout
+        // compares it with the total it showed.
+        const db::Recordset rs = cn.Query(colunas + QStringLiteral(", MPL.QtArtLinPM, CR.TxtNumDocumento AS DocFT, (SELECT SUM(")
+                                          + ContaMesa::ExpressaoValorLinha(cn.motor(), casas, true)
+                                          + QStringLiteral(") FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = M.CodMesa) AS ValorConta")
+                                          + juncoes
                                           + QStringLiteral(" LEFT JOIN Documento AS CR ON MPL.IdDoc = CR.IdDocumento WHERE M.CodMesa = ?")
                                           + (emissaoConta ? QStringLiteral(" AND MPL.MsgLinPM <> 1 AND MPL.IdDocumento = 0 ")
                                                           : QStringLiteral(" AND MPL.MsgLinPM <> 1 "))
                                           + QStringLiteral(" ORDER BY MPL.IdLinPM"),
                                           {SQLTexto(conta).mid(1).chopped(1)});
         if (!rs.Eof()) {
-            resultado = true;
-            matriz.clear();
+            std::vector<LinhaVenda> anterior;
+            anterior.swap(matriz);
             Colunas col(rs);
-            for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
-                const Currency q = moeda(r, col("QtArtLinPM"));
-                if (emissaoConta) base = base + q * moeda(r, col("PvpArtLinPM"));
-                valoriza(r, col, q, false);
-            }
+            valorContaLida = DV2004RotinasBase::ArredondaCasas(TextoParaMoeda(rs.Text(QStringLiteral("ValorConta"))), casas);
+            for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) valoriza(r, col, moeda(r, col("QtArtLinPM")), false);
+            resultado = !matriz.empty();
+            if (!resultado) matriz.swap(anterior);
         }
     }
     contexto().Executou = false;
     if (resultado) {
-        totalIliquido = base + totalDesconto - totalIva;
+        // The document is worth what its lines are worth (net + VAT): never the amount shown
+        // before they were read, which another sale point may have changed since.
+        totalIliquido = totalIliquido + totalDesconto;
         contexto().Executou = true;
     } else {
         totalIliquido = totalDesconto = totalIva = Currency();

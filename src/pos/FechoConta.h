@@ -1,6 +1,7 @@
 #pragma once
 #include "accounts/clsFichaEntidade.h"
 #include "documents/Cls2004Numeracao.h"
+#include "posting/cls06Regra.h"
 #include "documents/clsCalculoLinha.h"
 #include "posting/clsEditarDoc.h"
 #include "platform/Currency.h"
@@ -11,6 +12,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace db { class Connection; }
 class clsMesas;
@@ -45,6 +47,7 @@ public:
     Cls2004Numeracao docEmUso;
     clsEditarDoc editarDoc;
     clsCalculoLinha calculo;
+    cls06Regra regras; // the type's user rules, run by the save
 
     // Customer cards: the document's, the sale point's default, the NIF pad's, this sale's.
     clsFichaEntidade& mFichaDocumento() { return venda.mFichaDocumento; }
@@ -82,7 +85,10 @@ public:
     // True when the document was saved. Every refusal and failure is shown here or by the save.
     bool FecharConta(bool emissaoConta, bool mostraPagamento, const QString& nif, bool teclaNif, Currency valorRecebido);
 
-    // The account's order lines into the line matrix with the three totals (by reference).
+    // The account's order lines into the line matrix with the three totals (by reference):
+    // the totals are those of the lines read. A whole account also gives valorContaLida, the
+    // account's value summed as the sale screen sums its total, read with the lines.
+    std::optional<Currency> valorContaLida;
     bool PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido, Currency& totalDesconto, Currency& totalIva,
                              Currency percDesconto, bool parcial, QString& mensagem, bool credito);
 

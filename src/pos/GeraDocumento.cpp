@@ -93,8 +93,35 @@ qint32 PesquisaDocumentoGerado(db::Connection& cn, qint32 numero, qint32 tipo)
     return r.Eof() ? 0 : geraInteiro(r, "IdDocumento");
 }
 
+namespace {
+bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& regras, Resultado& r,
+                 const std::function<void(int)>& progresso, const std::function<void(const QString&)>& numero);
+} // namespace
+
 bool Gerar(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& regras, Resultado& r,
            const std::function<void(int)>& progresso, const std::function<void(const QString&)>& numero)
+{
+    // A rule's question is asked once the attempt is rolled back (never while the write unit
+    // waits on the operator); the document is then generated again with the answer.
+    regras.EsquecerRespostas();
+    int mostrados = 0; // steps the progress has shown: a new attempt shows only those beyond
+    for (int perguntas = 0;; ++perguntas) {
+        int feitos = 0;
+        const auto passo = [&](int n) {
+            feitos += n;
+            if (feitos <= mostrados) return;
+            if (progresso) progresso(feitos - mostrados);
+            mostrados = feitos;
+        };
+        const bool ok = gerarUmaVez(cn, o, p, regras, r, passo, numero);
+        if (ok || !regras.PerguntaPendente() || perguntas >= 20) return ok;
+        regras.Perguntar();
+    }
+}
+
+namespace {
+bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& regras, Resultado& r,
+                 const std::function<void(int)>& progresso, const std::function<void(const QString&)>& numero)
 {
     auto avanca = [&](int n) {
         if (progresso) progresso(n);
@@ -211,5 +238,6 @@ bool Gerar(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& reg
     }
     return true;
 }
+} // namespace
 
 } // namespace GeraDocumento

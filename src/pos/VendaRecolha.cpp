@@ -28,6 +28,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <cstdlib>
 #include <set>
 
 using DV2004RotinasBase::SQLData;
@@ -147,8 +148,11 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
     bool ok = false;
 
     mDataDocumento = sessao ? sessao->SessaoData : platform::Hoje();
+    if (regras) regras->EsquecerRespostas();
     // A number another sale point took first (between reading the counter and moving it) is
     // no failure of this sale: nothing was written yet, so the save starts again, a few times.
+    // So is a rule's question: it is asked once the attempt is rolled back, never while the
+    // write unit waits on the operator, and the save runs again with the answer.
     for (int tentativa = 1;; ++tentativa) {
         numeroPerdido_ = false;
         regrasPassaram = regrasCorreram = activa = ok = false;
@@ -170,7 +174,10 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
             Currency total;
             [&] {
                 if (!NumerarGravarDocumento(emissaoConta, codConta, total, mensagem)) return;
-                if (total != mTotalDocumento) {
+                // What was written must hold together before anything signs it: the total, its
+                // VAT summary and its lines (the total handed back alone is the settled amount
+                // and would always match).
+                if (total != mTotalDocumento || !totaisConcordam()) {
                     mensagem = QStringLiteral("VALOR A PAGAR ESTÁ INCORRECTO. VERIFIQUE TALÃO!");
                     return;
                 }
@@ -238,7 +245,12 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
             mensagem = QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(descricaoErro(e));
         }
         } // an uncommitted guard rolls the whole save back here
-        if (ok || !numeroPerdido_ || tentativa >= 20) break;
+        if (ok || tentativa >= 20) break;
+        if (activa && regras->PerguntaPendente()) {
+            regras->Perguntar();
+            continue;
+        }
+        if (!numeroPerdido_) break;
     }
     fechaComTotais_ = false;
 
@@ -524,6 +536,7 @@ bool VendaRecolha::InserirLinhasDocumento(bool emissaoConta, Currency& totalGrav
         if (!grupoIvas_) grupoIvas_ = std::make_unique<clsGrupoIvas>();
         grupoIvas_->Inicializar(config::configBase().CalculoIvaFinal, false);
         qint32 maiorOrigem = -1;
+        somaLinhas_ = Currency();
         std::vector<Insercao> lote;
         int escritas = 0;
         const Cls2004Numeracao& t = tipo();
@@ -535,6 +548,7 @@ bool VendaRecolha::InserirLinhasDocumento(bool emissaoConta, Currency& totalGrav
             if (!(l.colIdProduto > 0 || !l.colDescricao.trimmed().isEmpty())) continue;
             grupoIvas_->Acumular(l.colTaxaIva.toDouble(), l.colLiquido.toDouble(), l.colValorIva.toDouble(), l.colValorDesconto.toDouble(),
                                  l.colIvaIncluido == 1, true, Currency());
+            somaLinhas_ += l.colLiquido + l.colValorIva;
             qint32 docOrigem = l.colIdDocumentoConta, linOrigem = 0, procOrigem = 0;
             Currency qtOrigem;
             QString descOrigem;
@@ -700,6 +714,26 @@ bool VendaRecolha::ActualizarTotaisDocumento(qint32 idDocumento, Currency& total
         mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
         return false;
     }
+}
+
+// The stored totals against the VAT summary and the lines written: TotIva is the summary's
+// VAT, TotDoc its bases plus VAT and the lines' net plus VAT. Exact, except that VAT reckoned
+// at the end of the document may round each rate's VAT away from its lines' by a cent.
+bool VendaRecolha::totaisConcordam() const
+{
+    if (!grupoIvas_) return false;
+    const clsGrupoIvas& g = *grupoIvas_;
+    Currency bases, iva, folga;
+    const bool ivaFinal = config::configBase().CalculoIvaFinal;
+    for (int i = 1; i <= 4; ++i) {
+        if (g.taxa(i) < Currency()) continue;
+        bases += g.Incidencia(i);
+        iva += g.valor(i);
+        if (ivaFinal) folga += Currency::fromRaw(100);
+    }
+    const Currency totDoc = mTotalIliquido - mTotalDesconto + mTotalIva;
+    const auto perto = [&](Currency a, Currency b) { return std::llabs((a - b).raw()) <= folga.raw(); };
+    return perto(mTotalIva, iva) && perto(totDoc, bases + iva) && perto(totDoc, somaLinhas_);
 }
 
 bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem)

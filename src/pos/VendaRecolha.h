@@ -104,7 +104,9 @@ private:
     Cls2004Numeracao& tipo();
     bool LancarStock(QString& mensagem);
     bool LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, QString& mensagem);
+    bool totaisConcordam() const;
     bool numeroPerdido_ = false; // the last numbering lost the counter to another sale point
+    Currency somaLinhas_; // net plus VAT of the lines written
     Cls2004Numeracao::SomasLinhas somasLinhas_; // of the lines written, read with their totals
     bool fechaComTotais_ = false; // the totals' update marks the document closed as well
     std::unique_ptr<clsGrupoIvas> grupoIvas_;

@@ -199,8 +199,34 @@ bool cls06Regra::serve(const Regra& r, int operacao) const
     return r.usoCodigo == operacao || ((operacao == 1 || operacao == 2) && r.usoCodigo == 0);
 }
 
+std::optional<bool> cls06Regra::resposta(const Pergunta& p)
+{
+    if (const auto r = respostas_.find(p.regra); r != respostas_.end()) return r->second;
+    if (db::Transaccao::UnidadeAberta()) {
+        pendente_ = p;
+        return std::nullopt;
+    }
+    return DV2004RotinasBase::MostraInfo(p.texto, kRegraTitulo, p.tipo, 0, p.segundosNao, 0);
+}
+
+bool cls06Regra::Perguntar()
+{
+    if (!pendente_) return false;
+    const Pergunta p = *pendente_;
+    pendente_.reset();
+    respostas_[p.regra] = DV2004RotinasBase::MostraInfo(p.texto, kRegraTitulo, p.tipo, 0, p.segundosNao, 0);
+    return true;
+}
+
+void cls06Regra::EsquecerRespostas()
+{
+    respostas_.clear();
+    pendente_.reset();
+}
+
 bool cls06Regra::ValidarRegras(int operacao, qint32 id, const QString& codigo, const QString& utilizador)
 {
+    pendente_.reset();
     if (InicioValidacao) InicioValidacao();
     lastRegra_ = 0;
     bool resultado = true;
@@ -221,8 +247,14 @@ bool cls06Regra::ValidarRegras(int operacao, qint32 id, const QString& codigo, c
             QString mensagem = r.mensagem;
             bool passou = true;
             bool correu = true;
-            if (r.confirmar)
-                correu = DV2004RotinasBase::MostraInfo(r.descricao + QStringLiteral("\r\nConfirma esta operação?"), kRegraTitulo, 3, 0, 0, 0);
+            if (r.confirmar) {
+                const std::optional<bool> sim = resposta({i, r.descricao + QStringLiteral("\r\nConfirma esta operação?"), 3, 0});
+                if (!sim) {
+                    resultado = false;
+                    break;
+                }
+                correu = *sim;
+            }
             if (correu) {
                 QString sql = r.sql;
                 sql.replace(QStringLiteral("![I]"), QString::number(id)).replace(QStringLiteral("![i]"), QString::number(id));
@@ -250,8 +282,14 @@ bool cls06Regra::ValidarRegras(int operacao, qint32 id, const QString& codigo, c
                     i = r.errNext > 0 ? regraOrdem(r.errNext) : i + 1;
                     continue;
                 }
-                if (r.perguntaContinuar
-                    && DV2004RotinasBase::MostraInfo(r.descricao + QStringLiteral("\r\n") + mensagem + QStringLiteral("\r\nContinua?"), kRegraTitulo, 5, 0, 3, 0)) {
+                std::optional<bool> continua = false;
+                if (r.perguntaContinuar)
+                    continua = resposta({i, r.descricao + QStringLiteral("\r\n") + mensagem + QStringLiteral("\r\nContinua?"), 5, 3});
+                if (!continua) {
+                    resultado = false;
+                    break;
+                }
+                if (*continua) {
                     passou = true;
                 } else {
                     resultado = false;

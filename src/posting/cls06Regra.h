@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,7 +21,10 @@ namespace db { class Connection; }
 // Operations: 0 automatic documents before signing (only rules of use 0), 1 new record,
 // 2 changed record (1 and 2 also run rules of use 0), 5 after the work, just before the
 // commit (only these may ask for confirmation), 6 printing through a report layout.
-// Questions go through the shared dialogs. One thread; the connection is borrowed.
+// Questions go through the shared dialogs, never while a write unit is open (db::Transaccao):
+// a run inside one that meets a question without a kept answer stops there, false with
+// PerguntaPendente; the caller rolls its unit back, asks with Perguntar (which keeps the
+// answer) and runs its work again. One thread; the connection is borrowed.
 class cls06Regra {
 public:
     cls06Regra();
@@ -48,6 +53,12 @@ public:
     bool CarregarRegras(int local);
     // Runs the loaded rules that serve the operation; true when the run passed.
     bool ValidarRegras(int operacao, qint32 id, const QString& codigo, const QString& utilizador);
+    // The question the last run stopped at (inside a write unit), still to be asked.
+    bool PerguntaPendente() const { return pendente_.has_value(); }
+    // Asks the pending question and keeps its answer for the next runs; false when none.
+    bool Perguntar();
+    // Forgets the kept answers (and a pending question): call before a new piece of work.
+    void EsquecerRespostas();
     // The places offered for rules, as a list's items.
     static void PreencherReservados(QStringList& lista);
 
@@ -71,6 +82,14 @@ private:
         int tipoResultado = 0;
         long long ok = 0, okNext = 0, err = 0, errNext = 0;
     };
+    struct Pergunta {
+        int regra = 0;
+        QString texto;
+        int tipo = 0, segundosNao = 0;
+    };
+    // The kept answer to rule slot regra's question, or the question asked now (no unit open),
+    // or nothing: then it is left pending.
+    std::optional<bool> resposta(const Pergunta& p);
     void reset();
     bool serve(const Regra& r, int operacao) const;
     QString nomeTabela() const;
@@ -79,6 +98,8 @@ private:
     QObject* dono_ = nullptr;
     std::vector<Regra> regras_;
     std::vector<std::pair<QString, QString>> mensagens_;
+    std::optional<Pergunta> pendente_;
+    std::map<int, bool> respostas_; // by rule slot
     int lastRegra_ = 0;
     bool regraFalhou_ = false;
     bool ocorreuErro_ = false;

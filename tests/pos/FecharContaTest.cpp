@@ -1,5 +1,6 @@
 #include "VendaDb.h"
 #include "base/ValoresPrograma.h"
+#include "base/DialogService.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
 #include "documents/TextoQRCode.h"
@@ -102,6 +103,28 @@ protected:
     }
 
     double stock(qint32 p) { return numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(p)); }
+
+    // One coffee ordered on the table at connection c.
+    void pedeCafe(db::Connection& c) { ASSERT_GT(kvtest::pede(c, QStringLiteral("M1"), "CAF", "1", "0.80", "13"), 0); }
+
+    // The stored sale holds together: its total is its VAT summary's bases plus VAT and its
+    // lines' net plus VAT, and its VAT total is the summary's.
+    void vendaBate(qint32 id, Currency total)
+    {
+        const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(id));
+        ASSERT_EQ(d.RecordCount(), 1);
+        Currency bases, iva;
+        for (int g = 1; g <= 4; ++g) {
+            bases += d.Cur(QStringLiteral("IncIva%1").arg(g));
+            iva += d.Cur(QStringLiteral("ValIva%1").arg(g));
+        }
+        EXPECT_EQ(d.Cur("TotDoc"), total);
+        EXPECT_EQ(bases + iva, total);
+        EXPECT_EQ(d.Cur("TotIva"), iva);
+        EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT SUM(LiquidoLinhaDoc + TotIvaLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = %1").arg(id))),
+                  total);
+        EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT ValorDebCC FROM CCorrente WHERE IdDocumento = %1").arg(id))), total);
+    }
 
     clsMesas mesas_;
     clsVunkeCfg cfg_;
@@ -315,6 +338,135 @@ TEST_P(FecharContaTest, TerminalDeProducaoConfirmaEGravaParaEntidadeDeTipoZero)
     EXPECT_EQ(coluna(QStringLiteral("SELECT TipoDestDocumento FROM Documento WHERE IdDocumento = %1").arg(fecho_->venda.mIdDocumento)),
               QStringLiteral("0"));
     EXPECT_EQ(coluna(QStringLiteral("SELECT IdEntidade FROM Documento")), QStringLiteral("900"));
+// The total shown is read before the account's lines, and other sale points go on working on
+// the table meanwhile. A sale whose lines are no longer those of the total shown is refused
+// with the account's new total, writing nothing; checked out again it bills what it shows.
+TEST_P(FecharContaTest, LinhaPedidaNoutroPostoDepoisDoTotalMostradoRecusaComONovoTotal)
+{
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    int leituras = 0;
+    fecho_->lerTotal = [&] {
+        if (leituras++ == 0) pedeCafe(c2);
+        return total_;
+    };
+    EXPECT_FALSE(fecho_->FecharConta(false, false, QString(), false, Currency(-1)));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("A CONTA FOI ALTERADA NOUTRO POSTO. NOVO TOTAL: 25,56")});
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+    EXPECT_EQ(numUltDoc(tipo_), 0);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("5"));
+
+    total_ = eur("25.56");
+    fecho_->lerTotal = [this] { return total_; };
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(fecho_->FecharConta(false, false, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    vendaBate(fecho_->venda.mIdDocumento, total_);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1").arg(fecho_->venda.mIdDocumento)), QStringLiteral("5"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("0"));
+}
+
+TEST_P(FecharContaTest, MesaPagaNoutroPostoEAbertaDeNovoNaoSeCobraPeloTotalAntigo)
+{
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    kvtest::EstacaoVenda outro(c2, ids_, QStringLiteral("M1"));
+    int leituras = 0;
+    fecho_->lerTotal = [&] {
+        if (leituras++ == 0) {
+            EXPECT_TRUE(outro.vende());
+            pedeCafe(c2);
+        }
+        return total_;
+    };
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(fecho_->FecharConta(false, false, QString(), false, Currency(-1)));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("A CONTA FOI ALTERADA NOUTRO POSTO. NOVO TOTAL: 0,80")});
+    // Only the other sale point's sale, of the four lines it showed.
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+    EXPECT_EQ(numUltDoc(tipo_), 1);
+    vendaBate(qint32(coluna(QStringLiteral("SELECT IdDocumento FROM Documento")).toInt()), total_);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("1"));
+}
+
+// A line whose product was removed from file is billed by no sale: the document holds the
+// other lines and is worth exactly them, and the till takes that amount.
+TEST_P(FecharContaTest, LinhaDeProdutoRetiradoFicaForaDoDocumentoEDoSeuTotal)
+{
+    ASSERT_GT(kvtest::pede(cn(), QStringLiteral("M1"), "ANTIGO", "2", "3.75", "23"), 0);
+    total_ = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total;
+    ASSERT_EQ(total_, eur("32.26"));
+    ASSERT_TRUE(fecho_->FecharConta(false, false, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 id = fecho_->venda.mIdDocumento;
+    vendaBate(id, eur("24.76"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1").arg(id)), QStringLiteral("4"));
+    EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT DebMovConta FROM MovimentoContaB"))), eur("24.76"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("0"));
+}
+
+// An account of credit lines settled directly is written only as a credit note, of the slot
+// the credit-line rule asked for, never as the station's main sale type of slot 0.
+TEST_P(FecharContaTest, ContaDeCreditoSemPagamentoEscreveANotaDeCreditoDoPostoNuncaAVenda)
+{
+    const qint32 nc = tipoSaft(4, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("NC")}, {QStringLiteral("StSerieTipoDoc"), 1}});
+    validaSerie(nc);
+    clsPostoVenda& pv = estacao_->posto;
+    pv.setTipoDocID(3, nc);
+    pv.setTipoDocSAFT(3, 4);
+    mesas_.setMesaCredito(true);
+    struct Caso { int slot; QString mensagem; };
+    const Caso casos[] = {
+        // Another slot selected (an entry that skips the keys' rule): refused before anything.
+        {0, QStringLiteral("Está na presenta de linhas para um crédito...")},
+        // The credit-note slot: the save runs as a credit note, which asks for its reason.
+        {3, QStringLiteral("Documento não Gravado.\r\n(Tem de indicar o motivo da Nota de Crédito...)")},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.slot);
+        pv.setTipoDocSel(qint16(k.slot));
+        kvtest::dialogs().clear();
+        EXPECT_FALSE(fecho_->FecharConta(false, false, QString(), false, Currency(-1)));
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{k.mensagem});
+        if (k.slot == 3) EXPECT_EQ(fecho_->docEmUso.IdTipoDoc(), nc);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+        EXPECT_EQ(numUltDoc(tipo_), 0);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("4"));
+    }
+}
+
+// The type's user rules run at the sale's save. A rule's question waits until the attempt is
+// rolled back (asked inside, it would fail the save) and the save runs again with its answer;
+// a refusal undoes the sale whole and shows the rule's message.
+TEST_P(FecharContaTest, RegrasDoTipoCorremNaGravacaoEPerguntamForaDaTransaccao)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = %1").arg(tipo_));
+    const QString pergunta = QStringLiteral("Limite\r\nVenda acima de 20\r\nContinua?");
+    // FalhaRegra 1 collects the message; 2 asks whether to go on.
+    struct Caso { int falha; int resposta; bool grava; QStringList mensagens; };
+    const Caso casos[] = {
+        {1, 0, false, {QStringLiteral("Venda acima de 20")}},
+        {2, base::DialogService::No, false, {pergunta}},
+        {2, base::DialogService::Yes, true, {pergunta}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.falha * 10 + k.resposta);
+        exec(QStringLiteral("DELETE FROM Regra"));
+        ASSERT_EQ(cn().Insert(QStringLiteral("Regra"),
+                              {{QStringLiteral("LocalRegra"), 7}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
+                               {QStringLiteral("DescRegra"), QStringLiteral("Limite")}, {QStringLiteral("UsoRegra"), 0},
+                               {QStringLiteral("TSQLRegra"), QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ![I] AND TotDoc > 20")},
+                               {QStringLiteral("MsgRegra"), QStringLiteral("Venda acima de 20")}, {QStringLiteral("FalhaRegra"), k.falha},
+                               {QStringLiteral("ResultRegra"), 0}, {QStringLiteral("TipoResRegra"), 0}, {QStringLiteral("OkRegra"), 1},
+                               {QStringLiteral("OkNextRegra"), 0}, {QStringLiteral("ErrRegra"), 0}, {QStringLiteral("ErrNextRegra"), 0},
+                               {QStringLiteral("SNRegra"), 0}}),
+                  1) << cn().lastError().toStdString();
+        kvtest::dialogs().clear();
+        if (k.resposta) kvtest::dialogs().answer(k.resposta);
+        EXPECT_EQ(fecho_->FecharConta(false, false, QString(), false, Currency(-1)), k.grava);
+        EXPECT_EQ(kvtest::dialogs().messages(), k.mensagens);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), k.grava ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), k.grava ? QStringLiteral("0") : QStringLiteral("4"));
+    }
+    EXPECT_EQ(numUltDoc(tipo_), 1);
 }
 
 // The table bill: written without payment screen, drawer or print, the account kept and each

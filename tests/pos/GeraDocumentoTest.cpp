@@ -2,6 +2,7 @@
 #include "posting/cls06Regra.h"
 #include "db/Connection.h"
 #include "pos/GeraDocumento.h"
+#include "support/RecordingDialogs.h"
 
 namespace {
 
@@ -127,6 +128,36 @@ TEST_P(GeraDocumentoTest, InvoiceFromASimplifiedInvoiceThenItsCreditNote)
 
 // A failure at any statement of the run leaves no document, no number used and the source as
 // it was.
+// A rule of the new type that fails and asks whether to go on: the question waits until the
+// attempt is rolled back (asked inside, it would fail the generation), is put once, and the
+// document is generated again with the answer.
+TEST_P(GeraDocumentoTest, PerguntaDeRegraFeitaComATransaccaoDesfeita)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = %1").arg(ft_));
+    ASSERT_EQ(cn().Insert(QStringLiteral("Regra"),
+                          {{QStringLiteral("LocalRegra"), 7}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
+                           {QStringLiteral("DescRegra"), QStringLiteral("Fatura")}, {QStringLiteral("UsoRegra"), 1},
+                           {QStringLiteral("TSQLRegra"), QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ![I]")},
+                           {QStringLiteral("MsgRegra"), QStringLiteral("Gerar mesmo assim")}, {QStringLiteral("FalhaRegra"), 2},
+                           {QStringLiteral("ResultRegra"), 0}, {QStringLiteral("TipoResRegra"), 0}, {QStringLiteral("OkRegra"), 1},
+                           {QStringLiteral("OkNextRegra"), 0}, {QStringLiteral("ErrRegra"), 0}, {QStringLiteral("ErrNextRegra"), 0},
+                           {QStringLiteral("SNRegra"), 0}}),
+              1) << cn().lastError().toStdString();
+    for (const int resposta : {base::DialogService::No, base::DialogService::Yes}) {
+        SCOPED_TRACE(resposta);
+        const qint32 origem = simplificada();
+        const QString estado = QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(origem);
+        const int antes = inteiro(estado);
+        kvtest::dialogs().clear();
+        kvtest::dialogs().answer(resposta);
+        GeraDocumento::Resultado r;
+        EXPECT_EQ(gera(origem, 1, ft_, r, 2), resposta == base::DialogService::Yes) << r.mensagem.toStdString();
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Fatura\r\nGerar mesmo assim\r\nContinua?")});
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(ft_)), resposta == base::DialogService::Yes ? 1 : 0);
+        EXPECT_EQ(inteiro(estado), resposta == base::DialogService::Yes ? 2 : antes);
+    }
+}
+
 TEST_P(GeraDocumentoTest, AFailureAtAnyStatementLeavesNothing)
 {
     qint32 origem = simplificada();

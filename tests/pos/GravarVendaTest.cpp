@@ -158,6 +158,28 @@ TEST_P(GravarVendaTest, QuintaTaxaDeIvaDesfazTudo)
     EXPECT_EQ(numUltDoc(tipo_), 0);
 }
 
+// A document is signed only when its stored total, its VAT summary and its lines agree: a
+// total away from its lines (the rest was booked as discount, or as VAT beyond the summary's)
+// is refused whole, its number unused and the account untouched.
+TEST_P(GravarVendaTest, TotalQueNaoBateComLinhasEResumoNaoSeAssina)
+{
+    for (const char* total : {"13.75", "13.73", "18.59"}) {
+        SCOPED_TRACE(total);
+        auto p = posto(cn());
+        preparaConta(cn(), p->venda);
+        p->venda.mTotalDocumento = m(total);
+        kvtest::dialogs().clear();
+        QString msg;
+        EXPECT_FALSE(grava(p->venda, msg));
+        EXPECT_EQ(msg, QStringLiteral("VALOR A PAGAR ESTÁ INCORRECTO. VERIFIQUE TALÃO!"));
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Documento não Gravado.\r\n(") + msg + u')'});
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+        EXPECT_EQ(numUltDoc(tipo_), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("2"));
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+    }
+}
+
 // The simplified invoice's limits by the lines as stored: goods up to 100 for a company and
 // 1000 for a private customer, services up to 100 for anyone (the wine line at 150 net).
 TEST_P(GravarVendaTest, LimitesDaFaturaSimplificadaPelasLinhasGravadas)
@@ -234,6 +256,7 @@ TEST_P(GravarVendaTest, DoisPostosNaMesmaSerieTemNumerosSeguidosEACadeiaValida)
                 p->venda.mTotalIliquido = m("11.4343");
                 p->venda.mTotalDesconto = m("0.16");
                 p->venda.mTotalIva = m("2.4657");
+                p->venda.mTotalDocumento = m("13.74");
                 if (grava(p->venda, msg, QStringLiteral("%1%2").arg(QString::fromLatin1(prefixo)).arg(i))) {
                     msg.clear();
                     break;
@@ -344,13 +367,7 @@ TEST_P(GravarVendaTest, ContaEmitidaMarcaSoAsLinhasQueLeu)
     validaSerie(tipo_);
     auto p = posto(cn());
     preparaConta(cn(), p->venda);
-    ContaMesa::LinhaPedido l;
-    l.conta = QStringLiteral("M1");
-    l.referencia = l.descricao = QStringLiteral("CAF");
-    l.quantidade = m("1");
-    l.preco = l.precoTabela = m("0.80");
-    l.taxaIva = m("13");
-    const qint32 nova = ContaMesa::InserirLinhaPedido(c2, l, false, QStringLiteral("DEMO"));
+    const qint32 nova = kvtest::pede(c2, QStringLiteral("M1"), "CAF", "1", "0.80", "13");
     ASSERT_GT(nova, 0);
     ClsMultiPag pag;
     qint16 motivo = 0;
@@ -363,7 +380,7 @@ TEST_P(GravarVendaTest, ContaEmitidaMarcaSoAsLinhasQueLeu)
 
     // The next bill reads the two open lines; another sale point cancels one of them before
     // the bill is saved.
-    const qint32 outra = ContaMesa::InserirLinhaPedido(c2, l, false, QStringLiteral("DEMO"));
+    const qint32 outra = kvtest::pede(c2, QStringLiteral("M1"), "CAF", "1", "0.80", "13");
     ASSERT_GT(outra, 0);
     p->venda.mMatrizLinhas.resize(2);
     p->venda.mMatrizLinhas[0].colIdLinPM = nova;

@@ -1,4 +1,6 @@
 #include "VendaDb.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "documents/ChavesTeste.h"
 
@@ -97,6 +99,9 @@ TEST(VendaFilho, VendeAteSerMorto)
     const QStringList p = dados.split(u'|');
     ASSERT_EQ(p.size(), 3);
     kvtest::ChavesPrograma chaves(p[1], QStringLiteral("frase de teste"));
+    // The parent's company: euros, sold with two decimals.
+    config::configBase().VendasFormato = config::configBase().VendasEuros = QStringLiteral("#,##0.00");
+    config::empresa().MoedaBase = 2;
     db::Connection c;
     ASSERT_TRUE(c.Open(p[0]));
     kvtest::EstacaoVenda e(c, kvtest::IdsVenda::de(p[2]), QStringLiteral("K1"));

@@ -116,6 +116,17 @@ std::unique_ptr<VendaDb::Posto> VendaDb::posto(db::Connection& c)
     return p;
 }
 
+qint32 pede(db::Connection& c, const QString& conta, const char* ref, const char* qt, const char* preco, const char* taxa)
+{
+    ContaMesa::LinhaPedido p;
+    p.conta = conta;
+    p.referencia = p.descricao = QString::fromLatin1(ref);
+    p.quantidade = Currency::fromText(QString::fromLatin1(qt));
+    p.preco = p.precoTabela = Currency::fromText(QString::fromLatin1(preco));
+    p.taxaIva = Currency::fromText(QString::fromLatin1(taxa));
+    return ContaMesa::InserirLinhaPedido(c, p, false, QStringLiteral("DEMO"));
+}
+
 QString IdsVenda::texto() const
 {
     return QStringLiteral("%1;%2;%3;%4;%5").arg(tipo).arg(cliente).arg(caixa).arg(numerario).arg(sessao);

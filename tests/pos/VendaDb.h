@@ -19,6 +19,10 @@ struct IdsVenda {
     static IdsVenda de(const QString& texto);
 };
 
+// One order line of ref on account conta at connection c: qt at preco with VAT (taxa %), no
+// discount; its IdLinPM (0 or less when refused).
+qint32 pede(db::Connection& c, const QString& conta, const char* ref, const char* qt, const char* preco, const char* taxa);
+
 // One sale point doing what its operator does all day: an account of four lines (two
 // coffees with 10 % off, a wine, cheese by weight, a breakfast menu: 24.76) entered, then
 // checked out with the Total key (cash, printed to memory). Its own connection, settings,
