@@ -28,13 +28,14 @@ bool clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t assoc
             MsgErro = kNaoPodeAnular + cr + QStringLiteral("Movimento de Letras associado.");
             return false;
         }
+        const QString recusado = directo ? QStringLiteral("MOVIMENTO NÃO PODE SER ANULADO ou ELIMINADO. ") + cr
+                                               + QStringLiteral("Teve Origem nas Contas Corrente ou Está Reconciliado ou já foi Depositado")
+                                               + cr + QStringLiteral("Não pode eliminar !")
+                                         : kNaoPodeAnular + cr + QStringLiteral("Movimento Na Tesouraria está Reconciliado ou está Depositado.");
         if (rs.Long(QStringLiteral("VerificadoMov")) != 0 || rs.Long(QStringLiteral("IdMovRef")) != 0
             || (rs.Long(QStringLiteral("IntegradoMov")) != 0 && !permiteIntegrados)
             || (rs.Long(QStringLiteral("IdMovCC")) != 0 && directo)) {
-            MsgErro = directo ? QStringLiteral("MOVIMENTO NÃO PODE SER ANULADO ou ELIMINADO. ") + cr
-                                    + QStringLiteral("Teve Origem nas Contas Corrente ou Está Reconciliado ou já foi Depositado")
-                                    + cr + QStringLiteral("Não pode eliminar !")
-                              : kNaoPodeAnular + cr + QStringLiteral("Movimento Na Tesouraria está Reconciliado ou está Depositado.");
+            MsgErro = recusado;
             return false;
         }
         db::Transaccao t(cn());
@@ -51,8 +52,23 @@ bool clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t assoc
                       {valor(credito), valor(debito),
                        valor(platform::duploParaMoeda(debito) - platform::duploParaMoeda(credito)), sessao});
         }
-        const long long n = cn().Exec(QStringLiteral("DELETE FROM MovimentoContaB WHERE IdMovBanco = ? OR IdMovBanco = ?"),
+        // The refusals read above sit in the statement too: a movement reconciled, deposited or
+        // tied to bills meanwhile at another sale point is not removed.
+        const QString condicoes = QStringLiteral(" AND COALESCE(VerificadoMov, 0) = 0 AND COALESCE(IdMovRef, 0) = 0"
+                                                 " AND COALESCE(StatusLetraMov, 0) <= 1")
+                                + (permiteIntegrados ? QString() : QStringLiteral(" AND COALESCE(IntegradoMov, 0) = 0"))
+                                + (directo ? QStringLiteral(" AND COALESCE(IdMovCC, 0) = 0") : QString());
+        const long long n = cn().Exec(QStringLiteral("DELETE FROM MovimentoContaB WHERE (IdMovBanco = ? OR IdMovBanco = ?)") + condicoes,
                                       {movimento, associado});
+        if (n != (associado == 0 ? 1 : 2)
+            && cn().Query(QStringLiteral("SELECT COUNT(*) AS N FROM MovimentoContaB WHERE (IdMovBanco = ? OR IdMovBanco = ?) AND NOT (1 = 1")
+                              + condicoes + u')',
+                          {movimento, associado})
+                       .Long(QStringLiteral("N"))
+                   > 0) {
+            MsgErro = recusado;
+            return false;
+        }
         if (associado == 0) {
             if (n != 1) {
                 MsgErro = QStringLiteral("(ELI-MOV-01)Movimento não foi encontrado.");

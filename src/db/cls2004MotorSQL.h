@@ -33,6 +33,10 @@ public:
     QString TipoTexto(int length) const { return TipoColuna(2, length); }
     QString Top(int n) const;    // "TOP n " on SQL Server, "" elsewhere: SELECT <Top> ...
     QString Limit(int n) const;  // " LIMIT n" where TOP is not spoken: ... <Limit>
+    // " FOR UPDATE" at the end of a SELECT that locks the rows it reads until the transaction
+    // ends, on PostgreSQL; "" on SQLite, whose write transactions hold the database's write
+    // lock from their start.
+    QString ParaActualizar() const;
     QString IsNull(const QString& expr, const QString& alt) const; // COALESCE, portable
     QString Len(const QString& expr) const;
     QString Substr(const QString& expr, const QString& start, const QString& len) const;

@@ -170,6 +170,9 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     avanca(1);
     r.novoId = PesquisaDocumentoGerado(cn, r.numero, tipo.IdTipoDoc());
     if (r.novoId == 0) return falha(QStringLiteral("Identificação do Documento não encontrada."));
+    // The copy leaves the dates out: the new document is saved now, and signed with that time.
+    if (cn.Exec(QStringLiteral("UPDATE Documento SET InsertDate = %1 WHERE IdDocumento = ?").arg(cn.motor().Agora()), {r.novoId}) != 1)
+        return falha(QStringLiteral("Erro ao actualizar a data de registo"));
 
     regras.setAdoCn(&cn);
     if (tipo.UsaRegra() && !p.segunda) regras.LoadRegrasLivres(int(tipo.Regra()));
@@ -203,7 +206,16 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
         }
         avanca(1);
     } else {
-        if (o.docIdCC >= 1) pagamentos->LoadDadosTesouraria(o.docIdCC, cn);
+        if (o.docIdCC >= 1) {
+            // The source's payments are paid again (or given back) now, in the open till
+            // session: in the source's session the till closing would leave them out.
+            pagamentos->LoadDadosTesouraria(o.docIdCC, cn);
+            for (int i = 1; i <= pagamentos->CountPag(); ++i) {
+                pagamentos->setIndexPag(i);
+                pagamentos->Dados().Sessao = p.sessao;
+            }
+            pagamentos->setIndexPag(1);
+        }
         avanca(2);
     }
 

@@ -157,13 +157,16 @@ std::vector<LinhaCredito> LinhasNotaCredito(db::Connection& cn, int32_t document
         LinhaCredito l;
         l.referencia = c.Text(QStringLiteral("RefProduto")).trimmed();
         l.quantidade = moedaTexto(c, QStringLiteral("QuantLinhaDoc"));
-        const Currency liquido = moedaTexto(c, QStringLiteral("LiquidoLinhaDoc"));
+        l.ivaIncluido = c.Long(QStringLiteral("IvaIncLinhaDoc")) == 1;
+        // The net value is without VAT: a line sold with VAT included credits its VAT too, or
+        // the customer gets back less than was paid.
+        const Currency liquido = moedaTexto(c, QStringLiteral("LiquidoLinhaDoc"))
+                               + (l.ivaIncluido ? moedaTexto(c, QStringLiteral("TotIvaLinhaDoc")) : Currency());
         l.preco = l.quantidade > Currency()
                       ? DV2004RotinasBase::ArredondaCasas(Currency::fromDouble(liquido.toDouble() / l.quantidade.toDouble()), 2)
                       : liquido;
         l.desconto = moedaTexto(c, QStringLiteral("Desc1LinhaDoc"));
         l.precoTabela = moedaTexto(c, QStringLiteral("PvpLinhaDoc"));
-        l.ivaIncluido = c.Long(QStringLiteral("IvaIncLinhaDoc")) == 1;
         l.taxaIva = moedaTexto(c, QStringLiteral("IvaLinhaDoc"));
         l.descricao = c.Text(QStringLiteral("DesProduto")).trimmed();
         l.observacoes = c.Text(QStringLiteral("ObsLinhaDoc")).trimmed();

@@ -12,6 +12,11 @@ QString descontosInvalidos()
     return QStringLiteral("( Desc1LinhaDoc > 100 OR Desc2LinhaDoc > 100 OR D3LinhaDoc > 100 OR D4LinhaDoc > 100 OR D5LinhaDoc > 100 )");
 }
 
+QString semProdutoSemIsencao()
+{
+    return QStringLiteral("( IdProduto = 0 AND IvaLinhaDoc = 0 AND LiquidoLinhaDoc <> 0 AND LENGTH(TRIM(COALESCE(CodIIvaLinhaDoc, ''))) = 0 )");
+}
+
 QString dataServidor(const db::Connection& cn) { return cn.motor().DataServidorTexto(); }
 
 QString quatroCasas(const QString& expr) { return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), 4)").arg(expr); }

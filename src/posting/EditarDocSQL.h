@@ -23,6 +23,9 @@ QString linhasTaxaInvalida();
 QString linhasSemIsencao();
 // The lines of document ? with a discount over 100 % (a condition on LinhaDocumento).
 QString descontosInvalidos();
+// Lines without product that carry a value at rate 0 and no exemption code of their own (a
+// condition on LinhaDocumento); text lines, without value, are not among them.
+QString semProdutoSemIsencao();
 // The description of a caught error.
 QString descricao(const std::exception& e);
 

@@ -55,7 +55,11 @@ bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagame
         idcc_ = 0;
 
         const db::Recordset rs = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {mIdDocumento});
-        if (rs.isEmpty()) return t.Commit();
+        if (rs.isEmpty()) {
+            // Nothing was posted: not a success the caller may go on from.
+            DescErro = QStringLiteral("Documento não existente.");
+            return false;
+        }
         const auto texto = [&](const char* c) { return rs.Text(QString::fromLatin1(c)).trimmed(); };
         const auto dinheiro = [&](const char* c) { return rb::TextoParaMoeda(rs.Text(QString::fromLatin1(c))); };
         const auto numero = [&](const char* c) { return rs.Long(QString::fromLatin1(c)); };

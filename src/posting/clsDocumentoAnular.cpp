@@ -45,7 +45,10 @@ bool clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
     clsTesouraria tes;
     tes.setAdoCn(AdoDoc);
 
-    const db::Recordset rs = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {mIdDocumento});
+    // Locked: a credit note of it being saved at another sale point is waited for (its links
+    // then refuse the annulment), and a credit note that comes later finds it annulled.
+    const db::Recordset rs = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?") + cn().motor().ParaActualizar(),
+                                        {mIdDocumento});
     if (rs.isEmpty()) {
         DescErro = QStringLiteral("Documento não existente.");
         return false;

@@ -31,6 +31,7 @@ struct assinLeituraCadeia {
     qint32 numero;          // the number the current row carries
     double estadoAberto;    // Estado of a previous document still open
     QString chaveSerie;     // compared with the previous InvoiceNo's series; empty: not compared
+    QString anteriorFalta;  // refusal when the previous row read is not n - 1 (empty: not checked)
 };
 
 enum class assinCadeia { Ok, SemDocumento, Recusada };
@@ -52,6 +53,10 @@ assinCadeia assinTextoAssinatura(const db::Recordset& rsIn, const assinLeituraCa
     if (!actual) return assinCadeia::SemDocumento;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         if (platform::Val(rs.Text(QStringLiteral("Numero"))) == double(c.numero)) continue;
+        if (!c.anteriorFalta.isEmpty() && platform::Val(rs.Text(QStringLiteral("Numero"))) != double(c.numero) - 1) {
+            msg = c.anteriorFalta;
+            return assinCadeia::Recusada;
+        }
         if (platform::Val(rs.Text(QStringLiteral("Estado"))) == c.estadoAberto) {
             msg = kAssinAnteriorAberto;
             return assinCadeia::Recusada;
@@ -135,9 +140,9 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
                 // when it meets a line are they asked one by one, for their own message.
                 // Every line the checks can meet is of this document: its index finds them.
                 const QString sonda = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND "
-                                                     "(IdLinhaDoc IN ( %1 ) OR IdLinhaDoc IN ( %2 ) OR %3)")
+                                                     "(IdLinhaDoc IN ( %1 ) OR IdLinhaDoc IN ( %2 ) OR %3 OR %4)")
                                           .arg(EditarDocSQL::linhasTaxaInvalida(), EditarDocSQL::linhasSemIsencao(),
-                                               EditarDocSQL::descontosInvalidos());
+                                               EditarDocSQL::descontosInvalidos(), EditarDocSQL::semProdutoSemIsencao());
                 const QVariantList vSonda{qlonglong(DocID), qlonglong(DocID), qlonglong(DocID)};
                 // On PostgreSQL the probe rides on the signature's update (one round trip; the
                 // update touches no line and no column the probe reads), unless the
@@ -196,13 +201,19 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
         const QString sql = QStringLiteral(
             "SELECT SAFT_TxtNo AS InvoiceNo, SAFT_Assinatura AS Assinatura, Facturado AS Estado, DataEmiDocumento AS DtEmitido, "
             "TotDoc AS ValorTotal, NumDocumento AS Numero, %1 AS DtGravar FROM Documento "
-            "WHERE IdTipoDoc = ? AND ( NumDocumento = ? OR NumDocumento = ? ) ORDER BY NumDocumento DESC")
+            "WHERE IdTipoDoc = ? AND ( NumDocumento = ? OR NumDocumento = "
+            "( SELECT MAX(NumDocumento) FROM Documento WHERE IdTipoDoc = ? AND NumDocumento < ? ) ) ORDER BY NumDocumento DESC")
                                 .arg(cn().motor().TextoDataHoraT(QStringLiteral("InsertDate")));
-        const QVariantList chave{qlonglong(t.IdTipoDoc()), qlonglong(Numero), qlonglong(Numero) - 1};
+        // The previous document is n - 1. The highest lower number is read with it: a chain
+        // whose n - 1 is missing behind earlier documents is refused, not started again; a
+        // type whose first document carries a later number starts its chain there.
+        const QVariantList chave{qlonglong(t.IdTipoDoc()), qlonglong(Numero), qlonglong(t.IdTipoDoc()), qlonglong(Numero)};
+        const QString anteriorFalta = QStringLiteral("Documento anterior (") + t.CODIGO() + QStringLiteral(" N. ")
+                                    + QString::number(qlonglong(Numero) - 1) + QStringLiteral(") não foi encontrado.");
         const QString naoEncontrado = QStringLiteral("Documento a assinar (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
-        return assinAssinaCadeia(rsa_, abre(cn(), sql, chave), {Numero, 0, chaveSerie}, invoiceNo, naoEncontrado,
+        return assinAssinaCadeia(rsa_, abre(cn(), sql, chave), {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) -> long long {
                                 // Bound (every sale signs), each text as its literal would store it.
                                 const QString sql = QStringLiteral("UPDATE Documento SET SAFT_TxtNo = ?, SAFT_Assinatura = ?, SAFT_VersaoRSA = ?, "

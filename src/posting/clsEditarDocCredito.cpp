@@ -71,6 +71,15 @@ bool clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
         const int k = TipoNC == 1 ? 1 : 0;
         const NcTabelas& nc = ncTabelas(k);
         const QString n = QString::number(DocID);
+        // The credited documents are locked first: another sale point crediting or annulling
+        // one of them waits for this transaction, and then sees its links.
+        for (int d = 0; d <= 1; ++d) {
+            const NcTabelas& f = ncTabelas(d);
+            abre(cn(), QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN ( SELECT IdDocOrigem FROM %3 WHERE %4 = %5 AND %6 AND TipoOrigem = %7 ) "
+                                      "ORDER BY %1")
+                           .arg(f.chave, f.cabecalho, nc.linhas, nc.idLinhas, n, nc.filtroLinhas, QString::number(d))
+                           + cn().motor().ParaActualizar());
+        }
         // 1. Each line joined to the document it credits, by the kind it names.
         const QString contagem = QStringLiteral(
             "SELECT COUNT(*) AS NLinhas, "

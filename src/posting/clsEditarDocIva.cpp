@@ -7,6 +7,7 @@ using EditarDocSQL::executa;
 
 namespace {
 const QString kIvaSemIsencao = QStringLiteral("Linhas com I.V.A. a zero/isento sem código de isenção(ou código inválido)...");
+const QString kSemProdutoSemIsencao = QStringLiteral("Linhas de Tx.IVA=0 e sem código de isenção...");
 
 // The exemption code a line is judged on: the authority's code of its entry when it has
 // one, else the program's own code of that entry.
@@ -47,6 +48,14 @@ bool clsEditarDoc::ValidarCodidosIIvaLinhasFT(qint32 DocID)
             mensagem_ = kIvaSemIsencao;
             return false;
         }
+        // A line without product that carries a value at rate 0 needs its exemption code too.
+        if (executa(cn(), QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND ")
+                              + EditarDocSQL::semProdutoSemIsencao(),
+                    {qlonglong(DocID)})
+            > 0) {
+            mensagem_ = kSemProdutoSemIsencao;
+            return false;
+        }
         return true;
     });
 }
@@ -76,7 +85,7 @@ bool clsEditarDoc::CodIVA_Ok_DocumentoFT(qint32 DocID, const QDate& DTEmiDoc)
         const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = %1 AND IdProduto = 0 "
                                            "AND IvaLinhaDoc = 0 AND LENGTH(TRIM(COALESCE(CodIIvaLinhaDoc, ''))) = 0").arg(DocID);
         if (executa(cn(), sql) > 0) {
-            mensagem_ = QStringLiteral("Linhas de Tx.IVA=0 e sem código de isenção...");
+            mensagem_ = kSemProdutoSemIsencao;
             return false;
         }
         return true;

@@ -109,6 +109,8 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
         if (rs.Eof()) {
             AvancarBarra(barra);
             resultado = soNaoLancados;
+            // A refusal says why, not what an earlier posting left behind.
+            if (!resultado) msgErro_ = QStringLiteral("Documento sem linhas de produtos para movimentar stock...");
         } else {
             short resto = short(barra - rs.RecordCount());
             AvancarBarra(resto);

@@ -83,6 +83,41 @@ TEST_P(LiquidarTest, ReceiptSettlesTheInvoiceWholeOrInPart)
               QStringLiteral("NumDocLiqEntidade=6|DiasMedLiqEntidade=14.5"));
 }
 
+// The amounts of a settlement in other currencies (the base is the euro): in the base, in the
+// settled entry's currency and in the settling document's, as the currency kinds and rates of
+// the amount and of the two entries give them.
+TEST_P(LiquidarTest, SettlementAmountsInSeveralCurrencies)
+{
+    const struct {
+        const char* nome;
+        double valor;
+        int16_t moedaValor, moedaALiquidar;
+        double taxaALiquidar;
+        int16_t moedaLiquidacao;
+        double taxaLiquidacao;
+        double base;          // the amount in euros: the receipt's value
+        const char* valores;  // ValorLiqCC|ValorLiqCCMd|ValorLiqCCMdDocLiq
+    } casos[] = {
+        {"all in euros", 30, 2, 2, 1, 2, 1, 30, "ValorLiqCC=30|ValorLiqCCMd=30|ValorLiqCCMdDocLiq=30"},
+        {"a document in another currency at 0.5", 30, 2, 3, 0.5, 2, 1, 30, "ValorLiqCC=30|ValorLiqCCMd=60|ValorLiqCCMdDocLiq=30"},
+        {"an amount in another currency, settled in euros", 20, 3, 2, 1, 3, 2, 40, "ValorLiqCC=40|ValorLiqCCMd=0|ValorLiqCCMdDocLiq=20"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const qint32 r = recibo(k.base);
+        db::Transaccao t(cn());
+        clsLiquidar l;
+        l.adoLiq = &cn();
+        ASSERT_TRUE(l.Liquidar(QDate(2024, 5, 20), k.valor, 0, 0, fatura_, r, 0, k.moedaValor, k.moedaALiquidar, k.taxaALiquidar,
+                               k.moedaLiquidacao, k.taxaLiquidacao))
+            << l.MsgErro.toStdString();
+        EXPECT_EQ(linha(QStringLiteral("SELECT * FROM LiquidaCC WHERE IdCCLiquidador = %1").arg(r),
+                        {QStringLiteral("ValorLiqCC"), QStringLiteral("ValorLiqCCMd"), QStringLiteral("ValorLiqCCMdDocLiq")}),
+                  QString::fromLatin1(k.valores));
+        ASSERT_TRUE(t.Commit());
+    }
+}
+
 TEST_P(LiquidarTest, ResponsibilityPaysIntoThePendingColumns)
 {
     exec(QStringLiteral("UPDATE Cliente SET SaldoRespEntidade = 0"));

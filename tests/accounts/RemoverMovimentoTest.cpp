@@ -3,6 +3,9 @@
 #include "db/Recordset.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -260,6 +263,45 @@ TEST_P(RemoverMovimentoTest, LivePaymentsOfEveryEntryOfADocument)
     clsPagamento q;
     ASSERT_TRUE(tes().ConsultaMovimento(1, cc1, q));
     EXPECT_EQ(q.CountPag(), 1);
+}
+
+// Another sale point reconciles or deposits the movement while this one removes it (after
+// this one read the row): the movement stays, and the removal says why.
+TEST_P(RemoverMovimentoTest, MovementReconciledOrDepositedMeanwhileAtAnotherSalePointStays)
+{
+    const QString reconciliado = QStringLiteral("Documento NÃO PODE SER ANULADO ou ELIMINADO. \rMovimento Na Tesouraria está Reconciliado ou está Depositado.");
+    const qint32 a = novaConta();
+    for (const char* mudanca : {"VerificadoMov = 1", "IdMovRef = 9"}) {
+        SCOPED_TRACE(mudanca);
+        const qint32 mov = pagamento(a);
+        // The other sale point's connection, open and warm before this one takes its lock.
+        db::Connection c;
+        ASSERT_TRUE(c.Open(connectionString())) << c.lastError().toStdString();
+        c.Query(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovBanco = ?"), {mov});
+        clsTesouraria t;
+        t.setAdoCn(&c);
+        auto outro = std::make_unique<db::Transaccao>(cn());
+        ASSERT_TRUE(outro->ok());
+        exec(QStringLiteral("UPDATE MovimentoContaB SET %1 WHERE IdMovBanco = %2").arg(QString::fromLatin1(mudanca)).arg(mov));
+        bool ok = true;
+        QString msg;
+        std::atomic<bool> comecou{false};
+        std::thread posto([&] {
+            comecou = true;
+            ok = t.EliminarMovCC(false, mov, 0, a, 30, 0, 0, 0, 77, 0, false);
+            msg = t.MsgErro;
+        });
+        while (!comecou) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(outro->Commit());
+        outro.reset();
+        posto.join();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(msg, reconciliado);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovBanco = ?"), {mov}), 1);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SacoTes")), 0);
+    }
+    EXPECT_EQ(totais(a), QStringLiteral("60/0/0/0"));
 }
 
 // A failure at any statement of a removal leaves the movements, the bag, the totals and the

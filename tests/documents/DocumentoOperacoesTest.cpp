@@ -282,10 +282,10 @@ TEST_P(DocumentoOperacoesTest, RepostingRefusals)
     clsDocumento d;
     d.AdoDoc = &cn();
     std::unique_ptr<clsPagamento> pag;
-    // No such document: true, nothing posted, the text untouched.
-    EXPECT_TRUE(d.ActualizarDoc(9999, pag, true, false));
+    // No such document: refused, nothing posted.
+    EXPECT_FALSE(d.ActualizarDoc(9999, pag, true, false));
     EXPECT_EQ(d.IDCC(), 0);
-    EXPECT_TXT(d.DescErro, QStringLiteral("Ligação não estabelecida."));
+    EXPECT_TXT(d.DescErro, QStringLiteral("Documento não existente."));
     const qint32 bloqueado = novoTipo({{QStringLiteral("UsaResTipoDoc"), 1}, {QStringLiteral("TodosUsamDoc"), 0}});
     const qint32 fechada = novaVenda(tipoFR, {{QStringLiteral("Facturado"), 1}});
     const qint32 doc = novaVenda(bloqueado);

@@ -207,6 +207,20 @@ TEST_P(EditarDocAssinaturaTest, PreviousDocumentOfTheChain)
         EXPECT_EQ(e.mensagem, QString::fromUtf8(k.mensagem));
         EXPECT_EQ(numUltDoc(tipo), k.ok ? 2 : 1);
     }
+    // Document n - 1 missing behind earlier ones (removed, or a number skipped): the chain is
+    // not started again; a type whose numbering begins later starts its chain at its first.
+    {
+        const qint32 tipo = tipoSaft(1, QStringLiteral("X"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("PG")}, {QStringLiteral("NumUltDoc"), 4}});
+        exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, SAFT_TxtNo, SAFT_Assinatura, Facturado) VALUES (%1, 3, 'FT A/3', 'QUFB', 1)").arg(tipo));
+        const Escrito e = escreve({tipo, QDate(2024, 5, 2)});
+        EXPECT_FALSE(e.ok);
+        EXPECT_EQ(e.mensagem, QStringLiteral("Documento anterior (PG N. 4) não foi encontrado."));
+        EXPECT_EQ(numUltDoc(tipo), 4);
+        const qint32 novo = tipoSaft(1, QStringLiteral("X"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("PN")}, {QStringLiteral("NumUltDoc"), 40}});
+        const Escrito primeiro = escreve({novo, QDate(2024, 5, 2)});
+        EXPECT_TRUE(primeiro.ok) << primeiro.mensagem.toStdString();
+        EXPECT_TRUE(textoGuardado(primeiro.id).endsWith(u';'));
+    }
     // A document number the table does not hold (the caller passed the wrong one).
     const qint32 tipo = tipoSaft(1, QStringLiteral("X"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("PZ")}});
     auto s = servico(tipo);
@@ -236,6 +250,7 @@ TEST_P(EditarDocAssinaturaTest, LineVatRatesAndExemptionCodes)
 {
     const QString taxa = QStringLiteral("Linhas com Taxa de IVA inválido (não inserida na tabela de IVA)...");
     const QString isencao = QStringLiteral("Linhas com I.V.A. a zero/isento sem código de isenção(ou código inválido)...");
+    const QString semProduto = QStringLiteral("Linhas de Tx.IVA=0 e sem código de isenção...");
     const struct {
         const char* nome;
         int produto;
@@ -253,7 +268,8 @@ TEST_P(EditarDocAssinaturaTest, LineVatRatesAndExemptionCodes)
         {"zero rate, code without authority code, not M", 1, Currency(0), "X1", "", "isencao"},
         {"zero rate, authority code not M", 1, Currency(0), "BAD", "M07", "isencao"},
         {"zero rate, unknown codes", 1, Currency(0), "ZZZ", "YYY", "isencao"},
-        {"zero rate, no product", 0, Currency(0), "", "", nullptr},
+        {"zero rate, no product, no code", 0, Currency(0), "  ", "M07", "semProduto"},
+        {"zero rate, no product, own code", 0, Currency(0), "ISE", "", nullptr},
         {"half a percent is not zero", 1, Currency::fromRaw(5000), "", "", "taxa"},
     };
     const qint32 tipo = tipoSaft(1);
@@ -263,11 +279,17 @@ TEST_P(EditarDocAssinaturaTest, LineVatRatesAndExemptionCodes)
         d.codIsencao = QString::fromLatin1(k.documento);
         d.linhas = {Linha(), Linha(k.produto, Currency(5), k.iva, QString::fromLatin1(k.linha))};
         const Escrito e = escreve(d);
-        EXPECT_EQ(e.ok, k.mensagem == nullptr);
+        EXPECT_EQ(e.ok, k.mensagem == nullptr) << e.mensagem.toStdString();
         if (k.mensagem) {
-            EXPECT_EQ(e.mensagem, QString::fromLatin1(k.mensagem) == u"taxa" ? taxa : isencao);
+            const QString m = QString::fromLatin1(k.mensagem);
+            EXPECT_EQ(e.mensagem, m == u"taxa" ? taxa : m == u"semProduto" ? semProduto : isencao);
         }
     }
+    // A text line (no product, no value) at rate 0 needs no code.
+    Documento texto{tipo};
+    texto.linhas.push_back(Linha(0, Currency(), Currency()));
+    const Escrito t = escreve(texto);
+    EXPECT_TRUE(t.ok) << t.mensagem.toStdString();
 
     // The further check of zero-rate lines without product, which no writer calls.
     const Escrito e = escreve({tipo});

@@ -1,6 +1,12 @@
 #include "DocumentosAssinados.h"
 #include "db/Recordset.h"
+#include "posting/clsDocumento.h"
 #include "users/cls2004UserFact.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -64,6 +70,45 @@ protected:
         }
         *mensagem = s->editar.Mensagem();
         if (id) *id = nc;
+        return ok;
+    }
+
+    // A stored credit note with these lines, not yet validated.
+    qint32 notaCredito(const std::vector<LinhaNC>& linhas)
+    {
+        exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, NContribuinteCliente, Facturado) VALUES (%1, 0, '123456789', 1)").arg(nc_));
+        const qint32 nc = qint32(cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
+        for (const LinhaNC& l : linhas)
+            exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, TipoOrigem, IdDocOrigem, IdLinOrigem, QuantLinhaDoc, LiquidoLinhaDoc) "
+                                "VALUES (%1, %2, %3, %4, %5, %6, %7)")
+                     .arg(nc).arg(l.produto).arg(l.tipoOrigem).arg(l.docOrigem).arg(l.linOrigem).arg(l.quant).arg(l.liquido.toString()));
+        return nc;
+    }
+    // While this connection's open transaction has validated credit note `primeira`, another
+    // sale point runs `outro` on its own connection in its own transaction; this one commits
+    // after a while. Returns what the other one answered, with its message.
+    bool enquantoValida(qint32 primeira, const std::function<bool(db::Connection&, QString&)>& outro, QString& mensagem)
+    {
+        // The other sale point's connection, open and warm before this one validates.
+        db::Connection c;
+        EXPECT_TRUE(c.Open(connectionString())) << c.lastError().toStdString();
+        for (const char* t : {"Documento", "LinhaDocumento", "DocCredito", "TipoDocumento", "CCorrente", "LinhaCCorrente"})
+            c.Query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QString::fromLatin1(t)));
+        auto s = servico(nc_);
+        auto t = std::make_unique<db::Transaccao>(cn());
+        EXPECT_TRUE(s->editar.ValidarRegistarNC_FT(primeira)) << s->editar.Mensagem().toStdString();
+        bool ok = false;
+        std::atomic<bool> comecou{false};
+        std::thread posto([&] {
+            comecou = true;
+            db::Transaccao tc(c);
+            ok = tc.ok() && outro(c, mensagem) && tc.Commit();
+        });
+        while (!comecou) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(t->Commit());
+        t.reset();
+        posto.join();
         return ok;
     }
 
@@ -214,6 +259,43 @@ TEST_P(EditarDocCreditoTest, SingleKindVariantLimitsTheInvoiceByItsNetTotal)
     EXPECT_FALSE(ok);
     EXPECT_EQ(mensagem, "Valor global disponível para crédito foi ultrapassado...");
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM DocCredito WHERE TipoDoc = 0").toInt(), 2) << "a refused validation leaves its links for the caller's rollback";
+}
+
+// Two sale points credit the same invoice line in full at the same time: the second waits for
+// the first and finds the line already credited.
+TEST_P(EditarDocCreditoTest, TwoSalePointsCannotBothCreditTheSameLineInFull)
+{
+    const qint32 primeira = notaCredito({{0, fatura_, linhaA1_, 2, Currency(10)}});
+    const qint32 segunda = notaCredito({{0, fatura_, linhaA1_, 2, Currency(10)}});
+    QString mensagem;
+    const bool ok = enquantoValida(primeira, [&](db::Connection& c, QString& m) {
+        auto s = servico(nc_, &c);
+        const bool r = s->editar.ValidarRegistarNC_FT(segunda);
+        m = s->editar.Mensagem();
+        return r;
+    }, mensagem);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(mensagem, QStringLiteral("Valor disponível na linha para crédito foi ultrapassado...")) << mensagem.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM DocCredito WHERE FTLinID = %1").arg(linhaA1_)), "1");
+}
+
+// An invoice annulled at another sale point while a credit note of it is being saved: the
+// annulment waits for the credit note and then refuses.
+TEST_P(EditarDocCreditoTest, InvoiceCannotBeAnnulledWhileACreditNoteOfItIsSaved)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET TodosUsamDoc = 1"));
+    const qint32 nota = notaCredito({{0, fatura_, linhaA1_, 1, Currency(5)}});
+    QString mensagem;
+    const bool ok = enquantoValida(nota, [&](db::Connection& c, QString& m) {
+        clsDocumento d;
+        d.AdoDoc = &c;
+        const bool r = d.Anular(fatura_, false, true, false, 2, false) && d.MudarEstado(fatura_, 1, 2, false, QStringLiteral("Engano"));
+        m = d.DescErro;
+        return r;
+    }, mensagem);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(mensagem, QStringLiteral("Documento com notas de crédito associadas. Não pode ser Anulado.")) << mensagem.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(fatura_)), "1");
 }
 
 KV_ON_BOTH_ENGINES(EditarDocCreditoTest);

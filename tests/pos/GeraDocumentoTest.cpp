@@ -73,6 +73,8 @@ protected:
         EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(id),
                                                coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(id)), &erro))
             << id << " " << erro.toStdString();
+        // Signed with the time it was saved, as every other document.
+        EXPECT_EQ(textoGuardado(id).section(u';', 1, 1).size(), 19) << textoGuardado(id).toStdString();
     }
 
     qint32 fs_ = 0, ft_ = 0, nc_ = 0;
@@ -120,10 +122,44 @@ TEST_P(GeraDocumentoTest, InvoiceFromASimplifiedInvoiceThenItsCreditNote)
     assinado(nc.novoId);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1 AND IdDocOrigem = %2").arg(nc.novoId).arg(ft.novoId)), 2);
 
+    // A second credit note of the invoice finds it credited in full: nothing is written and no
+    // number is used.
+    GeraDocumento::Resultado segunda;
+    EXPECT_FALSE(gera(ft.novoId, 2, nc_, segunda));
+    EXPECT_EQ(segunda.mensagem, QStringLiteral("Valor disponível na linha para crédito foi ultrapassado..."));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(nc_)), 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT MAX(NumDocumento) FROM Documento WHERE IdTipoDoc = %1").arg(nc_)), 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM DocCredito WHERE FaturaID = %1").arg(ft.novoId)), 2);
+
     // A cancelled or unknown document is not a source.
     GeraDocumento::Origem o;
     EXPECT_FALSE(GeraDocumento::LerOrigem(cn(), origem, o));
     EXPECT_FALSE(GeraDocumento::LerOrigem(cn(), 999, o));
+}
+
+// A credit note of a sale paid in cash: the money goes back out of the till in the open session
+// (the one the till closing adds up), not in the session of the sale; the sale keeps its own
+// movement.
+TEST_P(GeraDocumentoTest, CreditNoteOfAPaidSaleRefundsInTheOpenSession)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 3, FazMovTesDoc = 1 WHERE IdTipoDoc = %1").arg(fs_));
+    exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 4, FazMovTesDoc = 1 WHERE IdTipoDoc = %1").arg(nc_));
+    const qint32 origem = simplificada();
+    exec("INSERT INTO Contabanco (IdContaB, CodContaB) VALUES (5, 'CX')");
+    exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, SituacaoCC, IdEntidade, TipoEntidadeCC, TipoLancCC, ValorDebCC, IdDocumento) "
+                        "VALUES (%1, 1, 2, 1, 1, 1, 24.6, %2)").arg(fs_).arg(origem));
+    const qint32 cc = inteiro(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(origem));
+    exec(QStringLiteral("INSERT INTO MovimentoContaB (IdMovConta, DebMovConta, CreMovConta, TotalMov, IdMovCC, IdSessao, IdTipoMovInterno, "
+                        "DtMovConta, DtValorConta, DtVencInterno) VALUES (5, 24.6, 0, 24.6, %1, 3, 1, '2024-05-01', '2024-05-01', '2024-05-01')").arg(cc));
+    exec("UPDATE Contabanco SET AcumDebContaB = 24.6 WHERE IdContaB = 5");
+    GeraDocumento::Resultado nc;
+    ASSERT_TRUE(gera(origem, 2, nc_, nc)) << nc.mensagem.toStdString();
+    const QString movimentos = QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC "
+                                              "WHERE C.IdDocumento = %1 AND M.IdMovConta = 5 AND M.IdSessao = %2 AND M.DebMovConta = %3 AND M.CreMovConta = %4");
+    EXPECT_EQ(inteiro(movimentos.arg(nc.novoId).arg(7).arg(0).arg(24.6)), 1);
+    EXPECT_EQ(inteiro(movimentos.arg(origem).arg(3).arg(24.6).arg(0)), 1);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MovimentoContaB"), 2);
+    EXPECT_EQ(texto("SELECT AcumCreContaB FROM Contabanco WHERE IdContaB = 5").toDouble(), 24.6);
 }
 
 // A failure at any statement of the run leaves no document, no number used and the source as

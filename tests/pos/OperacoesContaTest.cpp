@@ -210,6 +210,15 @@ TEST_P(OperacoesContaTest, LinhasDeNotaDeCreditoEVale)
     EXPECT_EQ(l[1].preco, opM("3.5")); // quantity 0: the net total itself
     EXPECT_FALSE(l[1].ivaIncluido);
     EXPECT_TRUE(OperacoesConta::LinhasNotaCredito(cn(), 78).empty());
+    // Lines sold with VAT included credit what was paid: their net value and VAT per unit,
+    // VAT included (24.76 at 23 % is 20.13 net and 4.63 VAT; three of 8.25 are 20.12 and 4.63).
+    exec("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, PvpLinhaDoc, "
+         "IvaLinhaDoc, IvaIncLinhaDoc) VALUES (79, 1, 'VIN', 1, 20.13, 4.63, 24.76, 23, 1), (79, 2, 'CAF', 3, 20.12, 4.63, 8.25, 23, 1)");
+    const auto c = OperacoesConta::LinhasNotaCredito(cn(), 79);
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_TRUE(c[0].ivaIncluido);
+    EXPECT_EQ(c[0].preco, opM("24.76"));
+    EXPECT_EQ(c[1].preco, opM("8.25"));
     const auto v = OperacoesConta::LinhasVale(cn(), 77, "VALE");
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].quantidade, Currency(1));

@@ -88,6 +88,19 @@ protected:
         return postaCommit(doc, *carrega(tipo), msg, semControlo);
     }
 
+    // A poster ready to undo one line of a sale, as the annulment of a stored document sets it.
+    void desfazVenda(clsMoveStock& ms, qint32 doc, qint32 linha, short num, qint32 produto)
+    {
+        ms.setAdoST(&cn());
+        ms.setOperacao(10);
+        ms.setTipoEntidade(1);
+        ms.DATA = QStringLiteral("2024-05-10");
+        ms.DocActual = doc;
+        ms.LinActual = linha;
+        ms.Linha = num;
+        ms.Produto = produto;
+    }
+
     double stock(qint32 p) { return valor(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(p)); }
 
     std::vector<std::tuple<short, qint32, short>> lista(const clsMoveStock& ms)
@@ -188,8 +201,11 @@ TEST_P(DocumentoStockTest, DocumentWithoutProductLinesAndTheNotYetPostedMode)
         clsProcessa l;
         EXPECT_FALSE(posta(ms, doc, tipoFT, l));
         EXPECT_EQ(ms.nLinhasErro(), 0);
-        EXPECT_TRUE(ms.MsgErro().isEmpty());
+        EXPECT_EQ(ms.MsgErro(), QStringLiteral("Documento sem linhas de produtos para movimentar stock..."));
         EXPECT_EQ(ms.DocActual, 0); // no property of the poster set
+        // A missing document says so too, not an earlier posting's text.
+        EXPECT_FALSE(posta(ms, 99999, tipoFT, l));
+        EXPECT_EQ(ms.MsgErro(), QStringLiteral("Documento sem linhas de produtos para movimentar stock..."));
     }
     // Every product line already posted: nothing is posted, and the marks are cleared.
     const qint32 doc2 = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
@@ -355,15 +371,8 @@ TEST_P(DocumentoStockTest, PostedThenRemovedLeavesEverythingAndEachStatementFail
         ASSERT_TRUE(t.ok());
         for (const auto& [id, num] : {std::pair{l1, 1}, std::pair{l2, 2}}) {
             clsMoveStock ms;
-            ms.setAdoST(&cn());
-            ms.setOperacao(10);
-            ms.setTipoEntidade(1);
-            ms.DATA = QStringLiteral("2024-05-10");
-            ms.DocActual = doc;
-            ms.LinActual = id;
-            ms.Linha = short(num);
+            desfazVenda(ms, doc, id, short(num), num == 1 ? cafe : nata);
             ms.Entidade = 7;
-            ms.Produto = num == 1 ? cafe : nata;
             ms.TemArmazens = true;
             ms.ArmazemID = a1;
             ASSERT_TRUE(ms.LimpaMovStock()) << ms.MsgErro().toStdString();
@@ -373,6 +382,60 @@ TEST_P(DocumentoStockTest, PostedThenRemovedLeavesEverythingAndEachStatementFail
     const auto depois = retrato();
     for (auto it = antes.begin(); it != antes.end(); ++it)
         EXPECT_EQ(depois.value(it.key()).join(u'\n').toStdString(), it.value().join(u'\n').toStdString()) << it.key().toStdString();
+}
+
+// Pieces of a linear-unit product: one row per product, warehouse and size (the description
+// follows the last movement), taken below zero by a sale of a size never entered and brought
+// back by a purchase, each movement logged while the company keeps the log; the undo of the
+// sale puts its pieces back and drops its log rows.
+TEST_P(DocumentoStockTest, LinearUnitPiecesPerSize)
+{
+    config::configBase().FazMovLineares = true;
+    const qint32 tipoCompra = novoTipo(QStringLiteral("VFA"), {{QStringLiteral("DestTipoDoc"), 2}, {QStringLiteral("TipoMovDoc"), 0}});
+    auto pecas = [&](qint32 doc, short num, double n, double x, const QString& desc) {
+        return linha(doc, num, cafe, n, {{QStringLiteral("NumElemLinhaDoc"), n}, {QStringLiteral("DescElemLinhaDoc"), desc},
+                                         {QStringLiteral("DimXLinhaDoc"), x}, {QStringLiteral("DimYLinhaDoc"), 1}, {QStringLiteral("DimZLinhaDoc"), 0}});
+    };
+    auto linhas = [&] {
+        QStringList r;
+        db::Recordset rs = cn().OpenRecordset(
+            QStringLiteral("SELECT DimXProduto, NumElemProduto, DescElemProduto FROM ProdutoLinear WHERE IdProduto = %1 ORDER BY DimXProduto").arg(cafe));
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            r << QStringLiteral("%1:%2:%3").arg(rs.Dbl(QStringLiteral("DimXProduto"))).arg(rs.Dbl(QStringLiteral("NumElemProduto")))
+                     .arg(rs.Text(QStringLiteral("DescElemProduto")).trimmed());
+        return r.join(u' ');
+    };
+    const qint32 venda = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
+    const qint32 linhaVenda = pecas(venda, 1, 3, 2, QStringLiteral("Tábua"));
+    QString msg;
+    ASSERT_TRUE(postaCommit(venda, tipoFT, &msg)) << msg.toStdString();
+    EXPECT_EQ(linhas(), QStringLiteral("2:-3:Tábua"));
+    const qint32 compra = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoCompra}, {QStringLiteral("IdEntidade"), 9}});
+    pecas(compra, 1, 5, 2, QStringLiteral("Tábua 2x1"));
+    pecas(compra, 2, 4, 2.5, QStringLiteral("Tábua"));
+    ASSERT_TRUE(postaCommit(compra, tipoCompra, &msg)) << msg.toStdString();
+    EXPECT_EQ(linhas(), QStringLiteral("2:2:Tábua 2x1 2.5:4:Tábua"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MovimentoLinear")), 3);
+    EXPECT_EQ(valor(QStringLiteral("SELECT SUM(QtMovL) FROM MovimentoLinear WHERE IdLinha = %1").arg(linhaVenda)), -3);
+
+    // The sale's undo, line by line as the annulment of a stored document runs it.
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        clsMoveStock ms;
+        desfazVenda(ms, venda, linhaVenda, 1, cafe);
+        ms.qt = 3;
+        ms.UniLinear = true;
+        ms.ElementoQt = 3;
+        ms.ElementoDesc = QStringLiteral("Tábua");
+        ms.ElementoDim_X = 2;
+        ms.ElementoDim_Y = 1;
+        ASSERT_TRUE(ms.LimpaMovStock()) << ms.MsgErro().toStdString();
+        ASSERT_TRUE(t.Commit());
+    }
+    EXPECT_EQ(linhas(), QStringLiteral("2:5:Tábua 2.5:4:Tábua"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MovimentoLinear WHERE IdLinha = %1").arg(linhaVenda)), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MovimentoLinear")), 2);
 }
 
 // The plain sale lines of a document update their product rows together: what is stored, the
