@@ -1,5 +1,6 @@
 #include "app/Principal.h"
 #include "base/BaseDadosEmpresa.h"
+#include "base/RegistoUtilizador.h"
 #include "base/Brel2004Rotinas.h"
 #include "base/RotinasDialogos.h"
 #include "base/RotinasLigacao.h"
@@ -108,6 +109,9 @@ int EcraVenda()
 {
     frmRecolha ecra;
     ecra.setActiva(false);
+    // Never left before on this machine (no saved size): the whole screen, whatever its size.
+    if (RegistoUtilizador::GetSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainWidth")).isEmpty())
+        ecra.setWindowState(Qt::WindowMaximized);
     ecra.show();
     ecra.setActiva(true);
     ecra.Abertura();
@@ -179,8 +183,11 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
     // A file that is there but refused (a pipe, a device, far too big) is said; the
     // settings keep their defaults either way.
-    if (!posto.ReadFileCFG() && (QFileInfo::exists(posto.CaminhoFicheiroCfg()) || QFileInfo(posto.CaminhoFicheiroCfg()).isSymLink()))
-        e.erro(posto.MsgErro());
+    QString postoIlegivel;
+    if (!posto.ReadFileCFG() && (QFileInfo::exists(posto.CaminhoFicheiroCfg()) || QFileInfo(posto.CaminhoFicheiroCfg()).isSymLink())) {
+        postoIlegivel = QStringLiteral("As definições do posto de venda não foram lidas: %1 (%2)").arg(posto.CaminhoFicheiroCfg(), posto.MsgErro());
+        e.erro(postoIlegivel);
+    }
     posto.setMaximizar(false);
     // 9. Help files.
     DefineAjudas(pasta);
@@ -274,6 +281,14 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         return ErroUtilizador;
     }
     e.info(QStringLiteral("Utilizador %1 em sessão (%2).").arg(users::userFact().CODIGO, posto.NomeConfig()));
+    // No sale screen on settings that did not read: the operator is told which file it is.
+    if (!postoIlegivel.isEmpty()) {
+        const QString texto = postoIlegivel + QStringLiteral("; o programa termina.");
+        if (e.fim) e.fim(texto);
+        if (adoPosto.IsOpen()) adoPosto.Close();
+        inst.Libertar();
+        return ErroVerificacao;
+    }
     if (e.ecraVenda) {
         const int r = e.ecraVenda();
         if (adoPosto.IsOpen()) adoPosto.Close();

@@ -13,6 +13,7 @@
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 #include "base/DefinicoesAssinatura.h"
+#include "documents/TextoQRCode.h"
 #include "platform/Twips.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVFrame3D.h"
@@ -114,6 +115,10 @@ void frmLogin::verifica()
         MostraErroLigacao(QStringLiteral("Os dados da empresa não foram encontrados na base de dados."));
         return;
     }
+    // The certification phrases the signed documents print after their signature characters.
+    const QString certificado = DV2004RotinasBase::CertificadoAT();
+    emp.setCertificadoMsg(QStringLiteral("Programa certificado no.") + certificado + QStringLiteral("/AT"));
+    emp.setCertificadoMapa(QStringLiteral("Processado por programa certificado no.") + certificado + QStringLiteral("/AT"));
     TerminaVerificacao(2);
     clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
     posto.setIndiceConfig(-1);

@@ -117,6 +117,11 @@ int criarDemo(const QString& folder)
     if (DV2004RotinasBase::LerRegisto(QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"), QString()).isEmpty())
         RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"),
                                        QStringLiteral("DEMO"));
+    // The demo never switches the machine it runs on off: its shut-down command is left
+    // empty, and the stop screen says so.
+    const QString nada = QStringLiteral("\x01");
+    if (DV2004RotinasBase::LerRegisto(QStringLiteral("DESLIGAR"), QStringLiteral("Desligar"), nada) == nada)
+        RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("DESLIGAR"), QStringLiteral("Desligar"), QString());
     mainEscreve(stdout, QStringLiteral("Empresa de demonstração em %1").arg(dir));
     return Ok;
 }

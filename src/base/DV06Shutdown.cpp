@@ -24,7 +24,7 @@ bool DesligaWindows(int modo, QString& erro)
     erro.clear();
     QStringList partes = DV2004RotinasBase::PartesLinhaComando(ComandoModo(modo).trimmed());
     if (partes.isEmpty()) {
-        erro = QStringLiteral("Falha grave: ") + QStringLiteral("comando não definido");
+        erro = QStringLiteral("Falha grave: ") + QStringLiteral("comando não configurado (secção DESLIGAR das definições do utilizador)");
         return false;
     }
     const QString programa = partes.takeFirst();

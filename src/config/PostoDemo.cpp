@@ -15,7 +15,7 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
     p.setIndiceConfig(0);
 
     // Printer definitions of the demo folder (TALAO80.txt, DOSCOZINHA.txt): each names the
-    // file its tickets go to (talao.prn, cozinha.prn).
+    // folder its jobs go to, one numbered file each (impressoes/talao/, impressoes/cozinha/).
     const QString talao = QStringLiteral("TALAO80");
     const QString cozinha = QStringLiteral("DOSCOZINHA");
 
@@ -66,6 +66,16 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
         (p.*set)(talao);
     p.setBTTotalModelo(QStringLiteral("DOSCONTA"));
     p.setModeloGaveta(talao);
+    // The drawer opens at every sale, as a shop's till does.
+    p.setAbreSempre(true);
+    // A touch on an account line edits its quantity, price and discount.
+    p.setEditarLinha(true);
+    p.setAutorizaDescontos(true);
+    p.setMostraPrecos(true);
+    // The last key of the account prints the last sale again.
+    p.setOpcaoBTLast(1);
+    // No busy pattern of lines behind the dialogs: the sale screen stays readable around them.
+    p.setEstrelaON(false);
 
     // Touch panels: the default colour table, readable fonts, 5 x 5 product and table pages.
     const QString letra = QStringLiteral("DejaVu Sans");

@@ -9,7 +9,7 @@ namespace PostoDemo {
 // FS (main), FT, FR, NC and CM (table consultation), customer CF, warehouse A1, price
 // column 1, till CX1 and central till CXC, payment kinds NUM, MB, CC, CHQ, TRF, VAL, cash
 // movements ABT, FCH, REF, TRC, SGR, CMP, category VEN, cost centre LOJA, text printers that
-// are files of the folder (talao.prn, cozinha.prn), the default touch colours and fonts.
+// are folders of numbered jobs (impressoes/talao/, impressoes/cozinha/), the default touch colours and fonts.
 // An existing file is replaced. False with the reason in *erro when the file cannot be written.
 // Also writes the screens below. Kitchen orders are sent on demand.
 bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro = nullptr);

@@ -29,7 +29,7 @@ const char* kTalao =
     "MODELQR=1\r\n"
     "ECLEVEL=1\r\n"
     "CANCELMSG=1\r\n"
-    "PRINTER=talao.prn\r\n";
+    "PRINTER=impressoes/talao/\r\n";
 
 const char* kCozinha =
     "/* Impressora da cozinha (ESC/POS) */\r\n"
@@ -38,7 +38,7 @@ const char* kCozinha =
     "FIMLARGO=027 033 000\r\n"
     "CORTE=029 086 066 000\r\n"
     "CANCELMSG=1\r\n"
-    "PRINTER=cozinha.prn\r\n";
+    "PRINTER=impressoes/cozinha/\r\n";
 
 const char* kCozinhaModelo =
     "#MM:001\r\n"
@@ -223,6 +223,9 @@ bool escreve(const QDir& dir, const QString& nome, const QString& texto, QString
 }
 
 } // namespace
+
+QString PastaTalao(const QString& pasta) { return QDir(pasta).filePath(QStringLiteral("impressoes/talao")); }
+QString PastaCozinha(const QString& pasta) { return QDir(pasta).filePath(QStringLiteral("impressoes/cozinha")); }
 
 bool Escrever(const QString& pasta, QString* erro)
 {

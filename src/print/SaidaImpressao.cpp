@@ -8,6 +8,7 @@
 #include "platform/TextFile.h"
 #include "platform/VbError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
@@ -35,7 +36,12 @@ void SaidaImpressao::Abre(const QString& destino, const QString& pasta)
     if (!caminho.isEmpty()) {
         // Nothing is created or replaced yet: only the right to write there is checked.
         const QFileInfo info(caminho);
-        if (caminho.startsWith(QLatin1String("/dev/"))) {
+        if (SaidaRaw::EPasta(d)) {
+            // A folder of numbered jobs: made when missing, and it must take new files.
+            const QFileInfo pasta(caminho);
+            if (!QDir().mkpath(caminho) || !pasta.isDir() || !pasta.isWritable())
+                throw platform::VbError(75, QStringLiteral("%1: sem permissão de escrita ou pasta inexistente").arg(caminho));
+        } else if (caminho.startsWith(QLatin1String("/dev/"))) {
             QFile f(caminho);
             // A device is never created: a printer that is not plugged in is missing.
             if (!f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) throw platform::VbError(75, QStringLiteral("%1: %2").arg(caminho, f.errorString()));

@@ -3,6 +3,7 @@
 #include "base/ExecutaEEspera.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -82,7 +83,42 @@ bool SaidaRaw::Escreve(const QByteArray& bytes)
         return enviado;
     }
     if (d.startsWith(QLatin1String("cups:"), Qt::CaseInsensitive)) return cups(d.mid(5).trimmed(), bytes);
-    return ficheiro(bytes);
+    return EPasta(d) ? pasta(bytes) : ficheiro(bytes);
+}
+
+bool SaidaRaw::EPasta(const QString& destino)
+{
+    const QString d = destino.trimmed();
+    return d.endsWith(u'/') && !d.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive)
+           && !d.startsWith(QLatin1String("cups:"), Qt::CaseInsensitive);
+}
+
+bool SaidaRaw::pasta(const QByteArray& bytes)
+{
+    const QDir dir(caminho());
+    if (!dir.mkpath(QStringLiteral("."))) {
+        erro_ = QStringLiteral("%1: a pasta não se cria").arg(dir.absolutePath());
+        return false;
+    }
+    int ultimo = 0;
+    for (const QString& n : dir.entryList({QStringLiteral("*.prn")}, QDir::Files))
+        ultimo = std::max(ultimo, n.chopped(4).toInt());
+    // A number another sale point took meanwhile is skipped: no job ever replaces another.
+    for (int n = ultimo + 1; n <= ultimo + 100; ++n) {
+        QFile f(dir.filePath(QStringLiteral("%1.prn").arg(n, 6, 10, QLatin1Char('0'))));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (f.exists()) continue;
+            erro_ = f.errorString();
+            return false;
+        }
+        if (f.write(bytes) != bytes.size() || !f.flush()) {
+            erro_ = f.errorString();
+            return false;
+        }
+        return true;
+    }
+    erro_ = QStringLiteral("%1: sem número livre para o trabalho").arg(dir.absolutePath());
+    return false;
 }
 
 bool SaidaRaw::tcp(const QString& host, quint16 porta, const QByteArray& bytes)

@@ -7,6 +7,8 @@
 // names. The output is
 //   "tcp:<host>:<port>"  a printer listening on a socket (sent, then the socket closed);
 //   "cups:<queue>"       a CUPS queue, handed to "lp -d <queue> -o raw" on its standard input;
+//   "<folder>/"          a folder (the path ends with "/"): each job becomes a file of its own,
+//                        numbered after the highest there (000001.prn, 000002.prn, ...);
 //   anything else        a file or device path (a relative path is taken in the program folder);
 //                        a file is created or overwritten.
 // Escreve returns false with the reason in erro(); nothing is retried and nothing is shown.
@@ -18,8 +20,10 @@ public:
 
     bool Escreve(const QByteArray& bytes);
     const QString& erro() const { return erro_; }
-    // The path a file or device output resolves to ("" for tcp: and cups: outputs).
+    // The path a file, folder or device output resolves to ("" for tcp: and cups: outputs).
     QString caminho() const;
+    // Whether the output is a folder of numbered jobs.
+    static bool EPasta(const QString& destino);
 
     // One operator action that sends to several outputs (a sale's drawer, then its ticket):
     // while a Momento lives, a TCP output that failed is not tried again and fails at once
@@ -45,6 +49,7 @@ private:
     bool tcp(const QString& host, quint16 porta, const QByteArray& bytes);
     bool cups(const QString& fila, const QByteArray& bytes);
     bool ficheiro(const QByteArray& bytes);
+    bool pasta(const QByteArray& bytes);
 
     QString destino_, pasta_, erro_;
 };

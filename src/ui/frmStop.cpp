@@ -1,5 +1,6 @@
 #include "ui/frmStop.h"
 
+#include "base/DV06Shutdown.h"
 #include "base/RotinasDialogos.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
@@ -35,7 +36,7 @@ frmStop::frmStop(QWidget* parent, clsPostoVenda* posto)
     frBt = new QWidget(frBase);
     frBt->setObjectName(QStringLiteral("frBt"));
     frBt->resize(twipsToPixels(QSize(kFrW, kFrH)));
-    const char* legendas[3] = {"Cancelar operação", "Encerrar Sistema", "Regressar ao Windows"};
+    const char* legendas[3] = {"Cancelar operação", "Encerrar Sistema", "Regressar ao Linux"};
     const int posicao[3] = {2, 0, 1}; // 1 on top, 2 in the middle, 0 at the bottom
     QFont bf = font();
     bf.setPointSize(14);
@@ -51,6 +52,11 @@ frmStop::frmStop(QWidget* parent, clsPostoVenda* posto)
         connect(b, &widgets::HotButton2a::HoverIn, this, [this, i] { Realca(i, true); });
         connect(b, &widgets::HotButton2a::HoverOut, this, [this, i] { Realca(i, false); });
         Botao[i] = b;
+    }
+    // Without a shut-down command the machine is never switched off from here.
+    if (DV06Shutdown::ComandoModo(4).trimmed().isEmpty()) {
+        Botao[1]->setText(QStringLiteral("Encerrar Sistema (não configurado)"));
+        Botao[1]->setEnabled(false);
     }
     frBase->setBackColor(quint32(posto_->CorTouch(31)));
     resize(twipsToPixels(QSize(7065, 5100)));

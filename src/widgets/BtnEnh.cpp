@@ -177,27 +177,14 @@ void BtnEnh::paintEvent(QPaintEvent*)
     }
 
     // Content moves down and right by one pixel while pressed.
-    QRectF area = faceRect.adjusted(4, 2, -4, -2);
-    if (down) area.translate(1, 1);
+    QRectF pr;
+    QRectF area = areaConteudo(&pr);
+    if (down) {
+        area.translate(1, 1);
+        pr.translate(1, 1);
+    }
     QPixmap pic = (!enabled && !disabledPicture_.isNull()) ? disabledPicture_ : picture_;
     if (pictureShown_ && !pic.isNull()) {
-        QSizeF ps = pic.size();
-        double maxH = area.height() - 4, maxW = area.width() - 4;
-        if (ps.height() > maxH || ps.width() > maxW) ps.scale(std::max(1.0, maxW), std::max(1.0, maxH), Qt::KeepAspectRatio);
-        QRectF pr(QPointF(0, 0), ps);
-        const bool hasText = elem_[Principal].visivel && !text().isEmpty();
-        if (placement_ == 4) {
-            pr.moveTopLeft(QPointF(area.left() + offX_, area.center().y() - ps.height() / 2 + offY_));
-            area.setLeft(pr.right() + 4);
-        } else if (placement_ == 10 || (hasText && placement_ != 0)) {
-            pr.moveTopLeft(QPointF(area.center().x() - ps.width() / 2 + offX_, area.top() + offY_ + 2));
-            area.setTop(pr.bottom() + 2);
-        } else if (hasText) {
-            pr.moveTopLeft(QPointF(area.center().x() - ps.width() / 2 + offX_, area.top() + 2 + offY_));
-            area.setTop(pr.bottom());
-        } else {
-            pr.moveCenter(area.center() + QPointF(offX_, offY_));
-        }
         if (!enabled) p.setOpacity(0.5);
         p.drawPixmap(pr, pic, QRectF(pic.rect()));
         p.setOpacity(1);
@@ -217,27 +204,68 @@ void BtnEnh::paintEvent(QPaintEvent*)
                      Qt::AlignRight | Qt::AlignBottom);
     }
     if (elem_[Principal].visivel && !text().isEmpty()) {
-        // "&" marks the shortcut letter (as on any Qt button); "&&" is a literal "&".
-        QString legenda;
-        for (qsizetype i = 0; i < text().size(); ++i) {
-            if (text()[i] == u'&') {
-                if (i + 1 < text().size() && text()[i + 1] == u'&') legenda += u'&', ++i;
-                continue;
-            }
-            legenda += text()[i];
-        }
-        // A word wider than the key shrinks the font so the caption stays whole.
-        QFont f = font();
-        int largura = 0;
-        for (const QString& w : legenda.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
-            largura = std::max(largura, QFontMetrics(f).horizontalAdvance(w));
-        if (largura > area.width() && largura > 0 && f.pointSizeF() > 0)
-            f.setPointSizeF(std::max(6.0, f.pointSizeF() * area.width() / largura));
-        p.setFont(f);
+        p.setFont(fonteLegenda());
         QRectF tr = area.translated(0, elem_[Principal].desvio);
-        desenhaTexto(p, tr, legenda, enabled ? corQt(elem_[Principal].cor) : disabledText, elem_[Principal].efeito,
+        desenhaTexto(p, tr, legenda(), enabled ? corQt(elem_[Principal].cor) : disabledText, elem_[Principal].efeito,
                      Qt::AlignCenter | Qt::TextWordWrap);
     }
+}
+
+QRectF BtnEnh::areaConteudo(QRectF* imagem) const
+{
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QRectF faceRect = r;
+    if (borderMode_ == 1 && borderSize_ > 0) {
+        double b = std::min<double>(borderSize_, std::min(r.width(), r.height()) / 3);
+        faceRect = r.adjusted(b, b, -b, -b);
+    }
+    QRectF area = faceRect.adjusted(4, 2, -4, -2);
+    const bool enabled = isEnabled();
+    QPixmap pic = (!enabled && !disabledPicture_.isNull()) ? disabledPicture_ : picture_;
+    if (!pictureShown_ || pic.isNull()) return area;
+    QSizeF ps = pic.size();
+    const bool hasText = elem_[Principal].visivel && !text().isEmpty();
+    // Beside a caption the picture leaves the caption room for a line or two.
+    double maxH = area.height() - 4, maxW = area.width() - 4;
+    if (hasText && placement_ != 4) maxH = std::min(maxH, area.height() * 0.55);
+    if (hasText && placement_ == 4) maxW = std::min(maxW, area.width() * 0.4);
+    if (ps.height() > maxH || ps.width() > maxW) ps.scale(std::max(1.0, maxW), std::max(1.0, maxH), Qt::KeepAspectRatio);
+    QRectF pr(QPointF(0, 0), ps);
+    if (placement_ == 4) {
+        pr.moveTopLeft(QPointF(area.left() + offX_, area.center().y() - ps.height() / 2 + offY_));
+        area.setLeft(pr.right() + 4);
+    } else if (placement_ == 10 || (hasText && placement_ != 0)) {
+        pr.moveTopLeft(QPointF(area.center().x() - ps.width() / 2 + offX_, area.top() + offY_ + 2));
+        area.setTop(pr.bottom() + 2);
+    } else if (hasText) {
+        pr.moveTopLeft(QPointF(area.center().x() - ps.width() / 2 + offX_, area.top() + 2 + offY_));
+        area.setTop(pr.bottom());
+    } else {
+        pr.moveCenter(area.center() + QPointF(offX_, offY_));
+    }
+    if (imagem) *imagem = pr;
+    return area;
+}
+
+QString BtnEnh::legenda() const
+{
+    // "&" marks the shortcut letter (as on any Qt button); "&&" is a literal "&".
+    QString l;
+    for (qsizetype i = 0; i < text().size(); ++i) {
+        if (text()[i] == u'&') {
+            if (i + 1 < text().size() && text()[i + 1] == u'&') l += u'&', ++i;
+            continue;
+        }
+        l += text()[i];
+    }
+    return l;
+}
+
+QRectF BtnEnh::areaLegenda() const { return areaConteudo(nullptr).translated(0, elem_[Principal].desvio); }
+
+QFont BtnEnh::fonteLegenda() const
+{
+    return fonteQueCabe(font(), areaLegenda(), legenda(), Qt::AlignCenter | Qt::TextWordWrap);
 }
 
 void BtnEnh::mousePressEvent(QMouseEvent* e)

@@ -67,6 +67,11 @@ public:
     void setTextOffset(Elemento e, int v);
     QFont textFont(Elemento e) const;
     void setTextFont(Elemento e, const QFont& f);
+    // The main caption as drawn: its text (without "&" marks), its room beside the picture,
+    // and its font (made smaller when the caption does not fit that room).
+    QString legenda() const;
+    QRectF areaLegenda() const;
+    QFont fonteLegenda() const;
 
     double Value() const { return value_; }
     void setValue(double v);
@@ -114,6 +119,7 @@ signals:
     void KeyUp(int keyCode, int shift);
 
 protected:
+    QRectF areaConteudo(QRectF* imagem) const;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -237,12 +237,24 @@ void DVMenuVert::Refresh()
 
 void DVMenuVert::tomaFoco(short i)
 {
-    if (marcado_ >= 0 && mostraSelecao_ && Bt(marcado_)) Bt(marcado_)->setMainColor(corNor_);
+    // The chosen key in the selection's colours (its caption light on the dark back), the
+    // one before back in the normal ones.
+    auto normal = [this](short k) {
+        if (!Bt(k)) return;
+        Bt(k)->setMainColor(corNor_);
+        Bt(k)->setForeColor(foreColor_);
+    };
+    auto escolhida = [this](short k) {
+        if (!Bt(k)) return;
+        Bt(k)->setMainColor(selBack_);
+        Bt(k)->setForeColor(selFore_);
+    };
+    if (marcado_ >= 0 && mostraSelecao_) normal(marcado_);
     if (selectOn_) {
-        if (Bt(corrente_)) Bt(corrente_)->setMainColor(corNor_);
-        Bt(i)->setMainColor(selBack_);
+        normal(corrente_);
+        escolhida(i);
     }
-    if (mostraSelecao_) Bt(i)->setMainColor(selBack_);
+    if (mostraSelecao_) escolhida(i);
     marcado_ = i;
     const double s = refH_ + espacoVert_; // button 0's height as the last layout set it
     const double y = s * i + frTop_;
@@ -338,7 +350,10 @@ void DVMenuVert::BeginTopo()
 
 void DVMenuVert::CancelFocus()
 {
-    if (marcado_ >= 0 && Bt(marcado_)) Bt(marcado_)->setMainColor(corNor_);
+    if (marcado_ >= 0 && Bt(marcado_)) {
+        Bt(marcado_)->setMainColor(corNor_);
+        Bt(marcado_)->setForeColor(foreColor_);
+    }
     marcado_ = -1;
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/Desenho.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
@@ -40,6 +41,18 @@ void desenhaTexto(QPainter& p, const QRectF& r, const QString& t, const QColor& 
     }
     p.setPen(cor);
     p.drawText(r, flags, t);
+}
+
+QFont fonteQueCabe(const QFont& f, const QRectF& r, const QString& t, int flags)
+{
+    QFont g = f;
+    if (t.isEmpty() || r.width() <= 0 || r.height() <= 0 || g.pointSizeF() <= 0) return g;
+    auto cabe = [&] {
+        const QRectF b = QFontMetricsF(g).boundingRect(r, flags, t);
+        return b.width() <= r.width() && b.height() <= r.height();
+    };
+    while (!cabe() && g.pointSizeF() > 6) g.setPointSizeF(std::max(6.0, g.pointSizeF() - 0.5));
+    return g;
 }
 
 QPixmap simboloTeclado(const QString& nome, bool preto)

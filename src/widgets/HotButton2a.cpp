@@ -88,43 +88,66 @@ void HotButton2a::paintEvent(QPaintEvent*)
         p.drawRect(r.adjusted(d + 2, d + 2, -d - 3, -d - 3));
     }
 
-    QRect area = r.adjusted(d + 3 + margemEsq_, d + 2, -d - 3 - margemDir_, -d - 2);
-    if (down) area.translate(1, 1);
+    QRect imagem;
+    QRect area = areaFace(&imagem);
+    if (down) {
+        area.translate(1, 1);
+        imagem.translate(1, 1);
+    }
     if (!image_.isNull()) {
-        QSize ps = image_.size();
-        QSize room = area.size() - QSize(2, 2);
-        if (!text().isEmpty()) {
-            if (orientacao_ == 1 || orientacao_ == 2) room.setWidth(room.width() / 2);
-            else room.setHeight(room.height() * 2 / 3);
-        }
-        if (ps.width() > room.width() || ps.height() > room.height()) ps.scale(room.expandedTo({1, 1}), Qt::KeepAspectRatio);
-        QRect pr(QPoint(0, 0), ps);
-        if (text().isEmpty()) pr.moveCenter(area.center());
-        else if (orientacao_ == 1) {
-            pr.moveTopLeft({area.left(), area.center().y() - ps.height() / 2});
-            area.setLeft(pr.right() + 4);
-        } else if (orientacao_ == 2) {
-            pr.moveTopLeft({area.right() - ps.width(), area.center().y() - ps.height() / 2});
-            area.setRight(pr.left() - 4);
-        } else if (orientacao_ == 3) {
-            pr.moveTopLeft({area.center().x() - ps.width() / 2, area.bottom() - ps.height()});
-            area.setBottom(pr.top() - 2);
-        } else {
-            pr.moveTopLeft({area.center().x() - ps.width() / 2, area.top()});
-            area.setTop(pr.bottom() + 2);
-        }
         if (!isEnabled()) p.setOpacity(0.45);
-        p.drawPixmap(pr, image_);
+        p.drawPixmap(imagem, image_);
         p.setOpacity(1);
     }
     if (!text().isEmpty()) {
-        int flags = Qt::TextWordWrap;
-        flags |= hAlign_ == 0 ? Qt::AlignLeft : hAlign_ == 1 ? Qt::AlignRight : Qt::AlignHCenter;
-        flags |= vAlign_ == 0 ? Qt::AlignTop : vAlign_ == 1 ? Qt::AlignBottom : Qt::AlignVCenter;
-        p.setFont(st == 0 ? font() : fonts_[st]);
+        p.setFont(fonteQueCabe(st == 0 ? font() : fonts_[st], area, text(), alinhamentoLegenda()));
         p.setPen(corQt(fore_[st]));
-        p.drawText(area, flags, text());
+        p.drawText(area, alinhamentoLegenda(), text());
     }
 }
+
+QRect HotButton2a::areaFace(QRect* imagem) const
+{
+    const QRect r = rect();
+    const int d = std::clamp(depth_, 0, std::min(r.width(), r.height()) / 4);
+    QRect area = r.adjusted(d + 3 + margemEsq_, d + 2, -d - 3 - margemDir_, -d - 2);
+    if (image_.isNull()) return area;
+    QSize ps = image_.size();
+    QSize room = area.size() - QSize(2, 2);
+    if (!text().isEmpty()) {
+        if (orientacao_ == 1 || orientacao_ == 2) room.setWidth(room.width() / 2);
+        else room.setHeight(room.height() * 2 / 3);
+    }
+    if (ps.width() > room.width() || ps.height() > room.height()) ps.scale(room.expandedTo({1, 1}), Qt::KeepAspectRatio);
+    QRect pr(QPoint(0, 0), ps);
+    if (text().isEmpty()) pr.moveCenter(area.center());
+    else if (orientacao_ == 1) {
+        pr.moveTopLeft({area.left(), area.center().y() - ps.height() / 2});
+        area.setLeft(pr.right() + 4);
+    } else if (orientacao_ == 2) {
+        pr.moveTopLeft({area.right() - ps.width(), area.center().y() - ps.height() / 2});
+        area.setRight(pr.left() - 4);
+    } else if (orientacao_ == 3) {
+        pr.moveTopLeft({area.center().x() - ps.width() / 2, area.bottom() - ps.height()});
+        area.setBottom(pr.top() - 2);
+    } else {
+        pr.moveTopLeft({area.center().x() - ps.width() / 2, area.top()});
+        area.setTop(pr.bottom() + 2);
+    }
+    if (imagem) *imagem = pr;
+    return area;
+}
+
+QRect HotButton2a::areaLegenda() const { return areaFace(nullptr); }
+
+int HotButton2a::alinhamentoLegenda() const
+{
+    int flags = Qt::TextWordWrap;
+    flags |= hAlign_ == 0 ? Qt::AlignLeft : hAlign_ == 1 ? Qt::AlignRight : Qt::AlignHCenter;
+    flags |= vAlign_ == 0 ? Qt::AlignTop : vAlign_ == 1 ? Qt::AlignBottom : Qt::AlignVCenter;
+    return flags;
+}
+
+QFont HotButton2a::fonteLegenda() const { return fonteQueCabe(font(), areaLegenda(), text(), alinhamentoLegenda()); }
 
 } // namespace widgets

@@ -83,6 +83,12 @@ public:
 
     QSize sizeHint() const override { return {120, 60}; }
 
+    // Where, how and in which font the caption is drawn: the picture takes its share of the
+    // face, and a caption too big for what is left is drawn smaller (the normal state's font).
+    QRect areaLegenda() const;
+    int alinhamentoLegenda() const;
+    QFont fonteLegenda() const;
+
 signals:
     void HoverIn();
     void HoverOut();
@@ -94,6 +100,8 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
+    QRect areaFace(QRect* imagem) const;
+
     QString tag_;
     QPixmap image_;
     quint32 back_[4] = {0x8000000Fu, 0x8000000Fu, 0x8000000Fu, 0x8000000Fu};

@@ -27,6 +27,8 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
+#include "config/Cls2004Empresa.h"
+#include "documents/TextoQRCode.h"
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -138,6 +140,24 @@ TEST_P(Arranque, DemoOperatorLogsInOnTheTouchLoginScreen)
     for (const QString& t : info + erros) EXPECT_FALSE(t.contains("1234")) << t.toStdString();
 }
 
+// Station settings that are there but do not read: after the login the operator is told
+// which file it is, and no sale screen opens on the defaults.
+TEST_P(Arranque, UnreadableStationSettingsAreNamedInPlaceOfTheSaleScreen)
+{
+    const QString cfg = QDir(pasta).filePath("CFGPOSTO.txt");
+    ASSERT_TRUE(QFile::remove(cfg));
+    ASSERT_TRUE(QDir().mkpath(cfg)); // a folder where the file should be
+    bool ecraVenda = false;
+    QString fim;
+    ecras.ecraVenda = [&] { return ecraVenda = true, 0; };
+    ecras.fim = [&](const QString& t) { fim = t; };
+    EXPECT_EQ(corre("U:[DEMO]"), Principal::ErroVerificacao) << erros.join('\n').toStdString();
+    EXPECT_FALSE(ecraVenda);
+    EXPECT_TRUE(fim.startsWith("As definições do posto de venda não foram lidas: " + cfg)) << fim.toStdString();
+    EXPECT_FALSE((info + erros + QStringList{fim}).join('\n').contains("não está disponível"));
+    EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
+}
+
 TEST_P(Arranque, NoValidUserEndsTheStartWithTheConnectionClosed)
 {
     conduz = [&](FrmUsrAcesso& f) {
@@ -161,6 +181,8 @@ TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)
     EXPECT_FALSE(Valores().ModoProducao);
     EXPECT_EQ(sessao().CodigoActivo(), "DEMO");
     EXPECT_EQ(sessao().SenhaUser(1), "1234");
+    // The signed tickets end with the certification phrase, not with blanks.
+    EXPECT_EQ(config::empresa().CertificadoMapa(), "Processado por programa certificado no." + CertificadoAT() + "/AT");
 
     // AUTO first shows the start button, which must be pressed.
     sessao().Limpar();

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -130,6 +132,10 @@ TEST(Programa, DemoCompanyIsCreatedAndOpens)
     EXPECT_TRUE(s.out.contains(QStringLiteral("Utilizador DEMO em sessão")));
     EXPECT_TRUE(QFileInfo::exists(demo + "/mykeyEnc.pem"));
     EXPECT_TRUE(QFileInfo::exists(demo + "/CFGPOSTO.txt"));
+    // The demo never powers off the machine it runs on: its shut-down command is empty.
+    const QStringList ini = QDir(dir.filePath("cfg")).entryList({"APP_DV_*.ini"});
+    ASSERT_EQ(ini.size(), 1) << ini.join(' ').toStdString();
+    EXPECT_EQ(QSettings(QDir(dir.filePath("cfg")).filePath(ini[0]), QSettings::IniFormat).value("DESLIGAR/Desligar", "?").toString(), "");
     // No operator on the command line and no screen for the login: a clear refusal.
     const Saida semUtilizador = corre({"--posto", demo}, dir.filePath("cfg"));
     EXPECT_EQ(semUtilizador.code, 6);

@@ -88,6 +88,20 @@ TEST(StopScreen, AnswersConfirmationAndHighlight)
         EXPECT_EQ(f.Resposta, i);
         EXPECT_EQ(kvtest::dialogs().calls.size(), i == 1 ? 1u : 0u);
     }
+    {
+        // On this system, with no shut-down command, the key says it is not configured.
+        QTemporaryDir dir;
+        qputenv("KRAVELO_SETTINGS_DIR", dir.path().toUtf8());
+        RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", "");
+        frmStop f(nullptr, &posto);
+        EXPECT_EQ(f.Botao[2]->text(), "Regressar ao Linux");
+        EXPECT_EQ(f.Botao[1]->text(), "Encerrar Sistema (não configurado)");
+        EXPECT_FALSE(f.Botao[1]->isEnabled());
+        f.show();
+        EXPECT_TRUE(kvtest::legendasCortadas(&f).isEmpty()) << kvtest::legendasCortadas(&f).join('|').toStdString();
+        kvtest::gravaEcra(&f, "frmStop-sem-comando");
+        qunsetenv("KRAVELO_SETTINGS_DIR");
+    }
     frmStop f(nullptr, &posto);
     f.Realca(2, true);
     EXPECT_TRUE(f.Botao[2]->BorderVisible());

@@ -133,9 +133,11 @@ void VerificaVendas::guardaBase(const QString& cs)
     if (guardar_.isEmpty()) return;
     QFile pub(QDir(pasta_).filePath(QStringLiteral("mykeyPU.pem")));
     if (pub.open(QIODevice::ReadOnly)) guarda(guardar_, QStringLiteral("mykeyPU.pem"), pub.readAll());
-    for (const char* n : {"cozinha.prn"}) {
-        QFile f(QDir(pasta_).filePath(QLatin1String(n)));
-        if (f.open(QIODevice::ReadOnly)) guarda(guardar_, QLatin1String(n), f.readAll());
+    // The kitchen printer's jobs, one file each.
+    const QDir cozinha(QDir(pasta_).filePath(QStringLiteral("impressoes/cozinha")));
+    for (const QString& n : cozinha.entryList({QStringLiteral("*.prn")}, QDir::Files, QDir::Name)) {
+        QFile f(cozinha.filePath(n));
+        if (f.open(QIODevice::ReadOnly)) guarda(guardar_, QStringLiteral("cozinha-") + n, f.readAll());
     }
     guarda(guardar_, QStringLiteral("LEIA.txt"),
            "Verificar a assinatura de um documento:\n"

@@ -8,6 +8,7 @@
 #include "pos/FechoConta.h"
 #include "pos/clsMesas.h"
 #include "print/ImpressorasDemo.h"
+#include "support/Trabalhos.h"
 #include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
 #include "support/EscutaLocal.h"
@@ -516,9 +517,8 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     const QString atcud = coluna(QStringLiteral("SELECT ATCUD FROM Documento WHERE IdDocumento = %1").arg(id));
     EXPECT_EQ(atcud, QStringLiteral("AAJFJ4VH-1"));
     EXPECT_TRUE(DV2004RotinasBase::TextoQRCodeDocumento(id, cn()).contains(QStringLiteral("*H:AAJFJ4VH-1*")));
-    QFile f(QDir(folder()).filePath(QStringLiteral("talao.prn")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << kvtest::dialogs().messages().join(u'|').toStdString();
-    const QByteArray talao = f.readAll();
+    const QByteArray talao = kvtest::trabalhos(ImpressorasDemo::PastaTalao(folder()));
+    ASSERT_FALSE(talao.isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TRUE(talao.contains("\x1b\x61\x01" "AAJFJ4VH-1\r\n\x1d(k")) << talao.toStdString();
     EXPECT_TRUE(talao.contains("*H:AAJFJ4VH-1*")) << talao.toStdString();
 }

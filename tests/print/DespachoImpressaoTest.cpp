@@ -5,6 +5,7 @@
 #include "print/clsImpDos.h"
 #include "documents/Cls2004Numeracao.h"
 #include "print/ImpressorasDemo.h"
+#include "print/SaidaRaw.h"
 #include "print/RotinasImpressao.h"
 #include "print/SaidaImpressao.h"
 #include "print/clsCtrImp.h"
@@ -143,7 +144,7 @@ TEST_P(DespachoImpressaoTest, CashMovementsAskToRepeatAFailedPrint)
 }
 
 
-// The demo sale point's printers load cleanly and print to files in its folder.
+// The demo sale point's printers load cleanly and print to folders of numbered jobs in its folder.
 TEST(ImpressorasDemo, DefinitionsLoadAndWriteToTheFolder)
 {
     QTemporaryDir dir;
@@ -154,7 +155,7 @@ TEST(ImpressorasDemo, DefinitionsLoadAndWriteToTheFolder)
         clsCtrImp imp;
         imp.setPasta(dir.path());
         EXPECT_TRUE(imp.LoadImpressora(nome)) << nome;
-        EXPECT_TRUE(imp.Printer.endsWith(".prn")) << nome;
+        EXPECT_TRUE(imp.Printer.startsWith("impressoes/") && SaidaRaw::EPasta(imp.Printer)) << nome;
     }
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
     clsCtrImp talao;

@@ -8,6 +8,7 @@
 #include "documents/Cls2004Numeracao.h"
 #include "platform/TextFile.h"
 #include "print/ImpressorasDemo.h"
+#include "support/Trabalhos.h"
 #include "print/RotinasImpressao.h"
 #include "print/SaidaImpressao.h"
 #include "print/clsCtrImp.h"
@@ -231,11 +232,11 @@ protected:
     QByteArray imprime(int idTipo, int id, const QString& modelo, const QString& impressora)
     {
         QFile::remove(QDir(folder()).filePath(impressora + ".prn"));
-        QFile::remove(QDir(folder()).filePath("talao.prn"));
+        kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(folder()));
         Brel2004Rotinas::ImprimirDocumentoDOS(carrega(idTipo), QStringLiteral("IdDocumento = %1").arg(id), modelo, impressora, false, {},
                                               Currency(), true, true);
         const QByteArray b = kvtest::leFicheiro(QDir(folder()).filePath(impressora + ".prn"));
-        return b.isEmpty() ? kvtest::leFicheiro(QDir(folder()).filePath("talao.prn")) : b;
+        return b.isEmpty() ? kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder())) : b;
     }
     Cls2004Numeracao tipoDoc_;
     QByteArray b_;
@@ -304,9 +305,9 @@ TEST_P(ModeloDocumentoTest, EveryTemplateTheDemoStationNamesPrintsASale)
     for (const auto& [modelo, impressora] : modelos) {
         SCOPED_TRACE(modelo.toStdString());
         ASSERT_TRUE(dir.exists(modelo + QStringLiteral(".pcf")));
-        for (const char* f : {"talao.prn", "cozinha.prn"}) QFile::remove(dir.filePath(QString::fromLatin1(f)));
+        for (const QString& f : {ImpressorasDemo::PastaTalao(folder()), ImpressorasDemo::PastaCozinha(folder())}) kvtest::limpaTrabalhos(f);
         Brel2004Rotinas::ImprimirDocumentoDOS(carrega(1), QStringLiteral("IdDocumento = 1"), modelo, impressora, false, {}, Currency(), true, true);
-        const QByteArray b = kvtest::leFicheiro(dir.filePath(QStringLiteral("talao.prn"))) + kvtest::leFicheiro(dir.filePath(QStringLiteral("cozinha.prn")));
+        const QByteArray b = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder())) + kvtest::ultimoTrabalho(ImpressorasDemo::PastaCozinha(folder()));
         EXPECT_TRUE(b.contains("FS A/1") && b.contains("Tosta mista")) << mdLinhas(b);
         EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
         kvtest::dialogs().clear();
@@ -504,9 +505,9 @@ TEST_P(ModeloDocumentoTest, TillReceipts)
     mdMovimento(3, "Venda FT A/1 MB", 9.35, 0, 2);
     mdMovimento(4, "Sangria", 0, 25, 5);
     auto recibo = [&](const char* ids, const char* modelo) {
-        QFile::remove(QDir(folder()).filePath("talao.prn"));
+        kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(folder()));
         Brel2004Rotinas::ImprimirMovimentosCaixa(ids, 3, modelo, "TALAO80");
-        return kvtest::leFicheiro(QDir(folder()).filePath("talao.prn"));
+        return kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
     };
     EXPECT_TRUE(kvtest::igualAoEsperado(recibo("1", "DOSABERTURA"), "caixa-abertura.prn"));
     EXPECT_TRUE(kvtest::igualAoEsperado(recibo("4", "DOSMOVCX"), "caixa-movimento.prn"));

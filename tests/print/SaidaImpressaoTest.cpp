@@ -2,6 +2,8 @@
 #include "print/SaidaRaw.h"
 #include "platform/VbError.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -74,4 +76,32 @@ TEST(SaidaImpressao, UnwritablePathsFailWhenOpened)
         EXPECT_FALSE(s.aberta());
         EXPECT_THROW(s.Escreve("x"), platform::VbError);
     }
+}
+
+// A folder output keeps every job in a numbered file of its own, after the highest number
+// there: a second job never replaces the first. A folder that cannot be made fails at opening.
+TEST(SaidaImpressao, FolderOutputKeepsEachJob)
+{
+    QTemporaryDir dir;
+    const QString pasta = dir.filePath("impressoes/talao");
+    auto trabalho = [&](const QByteArray& b) {
+        SaidaImpressao s;
+        s.Abre(QStringLiteral("impressoes/talao/"), dir.path());
+        s.Escreve(b);
+        s.Fecha();
+    };
+    trabalho("fecho");
+    trabalho("resumo");
+    QFile sete(QDir(pasta).filePath("000007.prn"));
+    ASSERT_TRUE(sete.open(QIODevice::WriteOnly));
+    sete.close();
+    trabalho("talao");
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files), (QStringList{"000001.prn", "000002.prn", "000007.prn", "000008.prn"}));
+    for (const auto& [n, b] : {std::pair{"000001.prn", "fecho"}, {"000002.prn", "resumo"}, {"000008.prn", "talao"}}) {
+        QFile f(QDir(pasta).filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(b)) << n;
+    }
+    SaidaImpressao s;
+    EXPECT_THROW(s.Abre(QStringLiteral("/proc/kravelo-nao/"), dir.path()), platform::VbError);
 }

@@ -96,16 +96,22 @@ TEST_F(Menu, PressAndKeys)
 TEST_F(Menu, SelectionColours)
 {
     m.setColorBotoes(0x00EEEEEE);
-    m.setSelectBackColor(0x00FF8000);
+    m.setForeColor(0x00402000);
+    m.setSelectBackColor(0x00402000);
+    m.setSelectForeColor(0x00FFFFFF);
     m.setSelectON(true);
     m.PutFocus(2);
     m.PutFocus(3);
     EXPECT_EQ(m.Bt(2)->MainColor(), 0x00EEEEEEu);
-    EXPECT_EQ(m.Bt(3)->MainColor(), 0x00FF8000u);
+    EXPECT_EQ(m.Bt(2)->ForeColor(), 0x00402000u);
+    // The chosen entry's caption in the selection's own colour, never dark on dark.
+    EXPECT_EQ(m.Bt(3)->MainColor(), 0x00402000u);
+    EXPECT_EQ(m.Bt(3)->ForeColor(), 0x00FFFFFFu);
     EXPECT_EQ(m.marcado(), 3);
     m.CancelFocus();
     EXPECT_EQ(m.marcado(), -1);
     EXPECT_EQ(m.Bt(3)->MainColor(), 0x00EEEEEEu);
+    EXPECT_EQ(m.Bt(3)->ForeColor(), 0x00402000u);
     EXPECT_THROW(m.setMostraSelecao(true), platform::VbError);
 }
 

@@ -45,40 +45,45 @@ frmCxClose::frmCxClose(QWidget* parent) : QDialog(parent)
     Imprime = Brel2004Rotinas::ImprimirMovimentosCaixa;
     ImprimeListagem = [this](const QString& f, const QString& c, qint32 s, const QDate& d) { ImprimeListagemResumo(f, c, s, d); };
 
-    frCaixa = EcraCaixa::moldura(this, QRect(EcraCaixa::px(60), EcraCaixa::px(60), EcraCaixa::px(4800), EcraCaixa::px(1020)));
-    lblTitulo = EcraCaixa::titulo(QStringLiteral("FECHAR SESSÃO DO CAIXA"), frCaixa, QRect(0, 0, EcraCaixa::px(4800), EcraCaixa::px(450)));
-    EcraCaixa::campo(QStringLiteral("CAIXA"), frCaixa, QRect(EcraCaixa::px(60), EcraCaixa::px(510), EcraCaixa::px(1300), EcraCaixa::px(450)));
-    TxtCaixa = EcraCaixa::visor(frCaixa, QRect(EcraCaixa::px(1400), EcraCaixa::px(510), EcraCaixa::px(3340), EcraCaixa::px(450)));
+    // The data column is wide enough for the date, the session's number and their captions
+    // in the screen's fonts; the keys stand at its right.
+    constexpr int W = 6000;
+    using EcraCaixa::px;
+    frCaixa = EcraCaixa::moldura(this, QRect(px(60), px(60), px(W), px(1020)));
+    lblTitulo = EcraCaixa::titulo(QStringLiteral("FECHAR SESSÃO DO CAIXA"), frCaixa, QRect(0, 0, px(W), px(450)));
+    EcraCaixa::campo(QStringLiteral("CAIXA"), frCaixa, QRect(px(60), px(510), px(1300), px(450)));
+    TxtCaixa = EcraCaixa::visor(frCaixa, QRect(px(1400), px(510), px(W - 1460), px(450)));
 
-    frdados = EcraCaixa::moldura(this, QRect(EcraCaixa::px(60), EcraCaixa::px(1140), EcraCaixa::px(4800), EcraCaixa::px(3720)));
-    EcraCaixa::campo(QStringLiteral("DATA"), frdados, QRect(EcraCaixa::px(60), EcraCaixa::px(60), EcraCaixa::px(1300), EcraCaixa::px(540)));
-    EcrData = EcraCaixa::visor(frdados, QRect(EcraCaixa::px(1400), EcraCaixa::px(60), EcraCaixa::px(1900), EcraCaixa::px(540)));
-    EcraCaixa::campo(QStringLiteral("Sessão Nº"), frdados, QRect(EcraCaixa::px(3360), EcraCaixa::px(60), EcraCaixa::px(900), EcraCaixa::px(540)));
-    lblSessao = EcraCaixa::visor(frdados, QRect(EcraCaixa::px(4260), EcraCaixa::px(60), EcraCaixa::px(480), EcraCaixa::px(540)));
-    frGuiaAT = EcraCaixa::moldura(frdados, QRect(0, EcraCaixa::px(660), EcraCaixa::px(4800), EcraCaixa::px(600)));
-    EcraCaixa::campo(QStringLiteral("Guia AT Nº"), frGuiaAT, QRect(EcraCaixa::px(60), EcraCaixa::px(30), EcraCaixa::px(1300), EcraCaixa::px(540)));
-    lblGuiaAT = EcraCaixa::visor(frGuiaAT, QRect(EcraCaixa::px(1400), EcraCaixa::px(30), EcraCaixa::px(3340), EcraCaixa::px(540)));
-    EcraCaixa::campo(QStringLiteral("Entradas"), frdados, QRect(EcraCaixa::px(60), EcraCaixa::px(1320), EcraCaixa::px(2310), EcraCaixa::px(330)));
-    EcraCaixa::campo(QStringLiteral("Saídas"), frdados, QRect(EcraCaixa::px(2430), EcraCaixa::px(1320), EcraCaixa::px(2310), EcraCaixa::px(330)));
-    EcrEntradas = valorFecho(frdados, QRect(EcraCaixa::px(60), EcraCaixa::px(1650), EcraCaixa::px(2310), EcraCaixa::px(720)));
-    EcrSaidas = valorFecho(frdados, QRect(EcraCaixa::px(2430), EcraCaixa::px(1650), EcraCaixa::px(2310), EcraCaixa::px(720)));
-    EcraCaixa::campo(QStringLiteral("SALDO FINAL"), frdados, QRect(EcraCaixa::px(60), EcraCaixa::px(2460), EcraCaixa::px(4680), EcraCaixa::px(330)));
-    EcrValor = valorFecho(frdados, QRect(EcraCaixa::px(60), EcraCaixa::px(2790), EcraCaixa::px(4680), EcraCaixa::px(870)));
+    frdados = EcraCaixa::moldura(this, QRect(px(60), px(1140), px(W), px(3720)));
+    EcraCaixa::campo(QStringLiteral("DATA"), frdados, QRect(px(60), px(60), px(1300), px(540)));
+    EcrData = EcraCaixa::visor(frdados, QRect(px(1400), px(60), px(2300), px(540)));
+    EcraCaixa::campo(QStringLiteral("Sessão Nº"), frdados, QRect(px(3760), px(60), px(1300), px(540)));
+    lblSessao = EcraCaixa::visor(frdados, QRect(px(5100), px(60), px(W - 5160), px(540)));
+    frGuiaAT = EcraCaixa::moldura(frdados, QRect(0, px(660), px(W), px(600)));
+    EcraCaixa::campo(QStringLiteral("Guia AT Nº"), frGuiaAT, QRect(px(60), px(30), px(1600), px(540)));
+    lblGuiaAT = EcraCaixa::visor(frGuiaAT, QRect(px(1700), px(30), px(W - 1760), px(540)));
+    const int metade = (W - 180) / 2;
+    EcraCaixa::campo(QStringLiteral("Entradas"), frdados, QRect(px(60), px(1320), px(metade), px(330)));
+    EcraCaixa::campo(QStringLiteral("Saídas"), frdados, QRect(px(120 + metade), px(1320), px(metade), px(330)));
+    EcrEntradas = valorFecho(frdados, QRect(px(60), px(1650), px(metade), px(720)));
+    EcrSaidas = valorFecho(frdados, QRect(px(120 + metade), px(1650), px(metade), px(720)));
+    EcraCaixa::campo(QStringLiteral("SALDO FINAL"), frdados, QRect(px(60), px(2460), px(W - 120), px(330)));
+    EcrValor = valorFecho(frdados, QRect(px(60), px(2790), px(W - 120), px(870)));
     // The cover over the totals for users who close blind.
-    frTapador = EcraCaixa::moldura(frdados, QRect(0, EcraCaixa::px(1320), EcraCaixa::px(4800), EcraCaixa::px(2400)));
-    auto* aviso = EcraCaixa::campo(QStringLiteral("TOTAIS RESERVADOS"), frTapador, QRect(0, 0, EcraCaixa::px(4800), EcraCaixa::px(2400)));
+    frTapador = EcraCaixa::moldura(frdados, QRect(0, px(1320), px(W), px(2400)));
+    auto* aviso = EcraCaixa::campo(QStringLiteral("TOTAIS RESERVADOS"), frTapador, QRect(0, 0, px(W), px(2400)));
     aviso->setAlignment(Qt::AlignCenter);
 
-    lblMesa = EcraCaixa::campo(QStringLiteral("Existe(m) Mesa(s) por Fechar"), this, QRect(EcraCaixa::px(60), EcraCaixa::px(4920), EcraCaixa::px(4800), EcraCaixa::px(AlturaMesa)));
+    lblMesa = EcraCaixa::campo(QStringLiteral("Existe(m) Mesa(s) por Fechar"), this, QRect(px(60), px(4920), px(W), px(AlturaMesa)));
     lblMesa->setAlignment(Qt::AlignCenter);
     lblMesa->hide();
 
-    FrBotoes = EcraCaixa::moldura(this, QRect(EcraCaixa::px(4980), EcraCaixa::px(60), EcraCaixa::px(2160), EcraCaixa::px(4800)));
+    FrBotoes = EcraCaixa::moldura(this, QRect(px(W + 180), px(60), px(2160), px(4800)));
     ChkRes = new DVVisto3D(FrBotoes);
     ChkRes->setCaption(QStringLiteral("Imprimir Resumo"));
-    ChkRes->setGeometry(EcraCaixa::px(0), EcraCaixa::px(0), EcraCaixa::px(2160), EcraCaixa::px(900));
-    OkButton = EcraCaixa::botao(QStringLiteral("OK"), QStringLiteral("OK"), FrBotoes, QRect(0, EcraCaixa::px(1020), EcraCaixa::px(2160), EcraCaixa::px(1830)));
-    CancelButton = EcraCaixa::botao(QStringLiteral("Cancelar"), QStringLiteral("CANCEL"), FrBotoes, QRect(0, EcraCaixa::px(2970), EcraCaixa::px(2160), EcraCaixa::px(1830)));
+    ChkRes->setGeometry(px(0), px(0), px(2160), px(900));
+    OkButton = EcraCaixa::botao(QStringLiteral("OK"), QStringLiteral("OK"), FrBotoes, QRect(0, px(1020), px(2160), px(1830)));
+    CancelButton = EcraCaixa::botao(QStringLiteral("Cancelar"), QStringLiteral("CANCEL"), FrBotoes, QRect(0, px(2970), px(2160), px(1830)));
     fonte_ = EcraCaixa::fonteBotoes(this);
 
     Timer1 = new QTimer(this);
@@ -91,7 +96,7 @@ frmCxClose::frmCxClose(QWidget* parent) : QDialog(parent)
     // Load.
     Cancelar = false;
     AplicaCores();
-    resize(EcraCaixa::px(7200), EcraCaixa::px(AlturaEcra));
+    resize(EcraCaixa::px(W + 180 + 2160 + 60), EcraCaixa::px(AlturaEcra));
     EcrData->setText(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
     EcrValor->setValorFormat(config::configBase().VendasFormato);
     EcrEntradas->setValorFormat(config::configBase().VendasFormato);

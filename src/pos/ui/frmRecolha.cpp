@@ -41,6 +41,7 @@
 #include "widgets/dvFundoMesa.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -459,8 +460,16 @@ void frmRecolha::load()
         const double w = ler("MainWidth", "11500").toDouble(), h = ler("MainHeight", "8500").toDouble();
         const double l = ler("MainLeft", "0").toDouble(), t = ler("MainTop", "0").toDouble();
         const int estado = ler("Janela", "0").toInt();
-        resize(std::max(px(w), 1), std::max(px(h), 1));
-        move(px(l), px(t));
+        QRect g(px(l), px(t), std::max(px(w), 1), std::max(px(h), 1));
+        // A window saved on a larger screen is brought inside this one.
+        if (const QScreen* ecra = screen()) {
+            const QRect livre = ecra->availableGeometry();
+            g.setSize(g.size().boundedTo(livre.size()));
+            g.moveLeft(std::clamp(g.left(), livre.left(), livre.right() + 1 - g.width()));
+            g.moveTop(std::clamp(g.top(), livre.top(), livre.bottom() + 1 - g.height()));
+        }
+        resize(g.size());
+        move(g.topLeft());
         if (estado == 2) setWindowState(Qt::WindowMaximized);
         else if (estado == 1) setWindowState(Qt::WindowMinimized);
         setWindowTitle(QStringLiteral("KRAVELO"));

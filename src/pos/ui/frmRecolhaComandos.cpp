@@ -410,7 +410,7 @@ void frmRecolha::SairPrograma()
     if (p.Shutdown() != 0) {
         escolha = p.Shutdown() == 1 ? 1 : 2;
         if (MostraMsgBox(QStringLiteral("Confirma esta operação?"), 36,
-                         escolha == 1 ? QStringLiteral("Encerrar o Sistema") : QStringLiteral("Regressar ao Windows")) != 6)
+                         escolha == 1 ? QStringLiteral("Encerrar o Sistema") : QStringLiteral("Regressar ao Linux")) != 6)
             escolha = 0;
     } else {
         escolha = PerguntaTerminar(this);

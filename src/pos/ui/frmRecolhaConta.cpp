@@ -33,7 +33,9 @@
 #include "widgets/TouchPlatform.h"
 #include "widgets/dvFundoMesa.h"
 
+#include <optional>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -42,7 +44,7 @@ using widgets::corTouch;
 
 namespace {
 
-enum class Tipo { Texto, Numero, Quantidade, Vendas, Percentagem, Marca };
+enum class Tipo { Texto, Numero, Quantidade, Vendas, Percentagem, Marca, Cozinha };
 
 struct ColunaConta {
     const char* campo;
@@ -69,7 +71,7 @@ const ColunaConta colunasConta[] = {
     {"ObsLinPM", "Obs.", "Observações na Linha", false, 1500, Esq, Tipo::Texto},
     {"QtArtLinPM", "QT", "Quantidade do Produto", true, 1000, Dir, Tipo::Quantidade},
     {"PvpLinha", "Total", "Total da Linha", true, 1500, Dir, Tipo::Vendas},
-    {"StatusLinPM", "IMPRIMIR", "Imprimir", true, 1500, Dir, Tipo::Numero},
+    {"StatusLinPM", "IMPRIMIR", "Imprimir", true, 1500, Cen, Tipo::Cozinha},
     {"L1ImpLinPM", "COZ_01", "1º Local de Envio do Pedido", false, 1500, Esq, Tipo::Numero},
     {"L2ImpLinPM", "COZ_02", "2º Local de Envio do Pedido", false, 1500, Esq, Tipo::Numero},
     {"StContaLinPM", "Imp.Conta", "Já Imprimido em Conta", false, 500, Cen, Tipo::Marca},
@@ -129,6 +131,10 @@ QString textoCelula(const db::Recordset& rs, const ColunaConta& c)
     case Tipo::Vendas: return platform::Format(rs.Cur(campo), cb.VendasFormato);
     case Tipo::Percentagem: return platform::Format(rs.Dbl(campo), cb.PercentagemFormato);
     case Tipo::Marca: return rs.Long(campo) != 0 ? QStringLiteral("\u2714") : QString();
+    // The kitchen state in words: waiting for its order ticket, sent, or no kitchen at all.
+    case Tipo::Cozinha:
+        if (rs.IsNull(campo)) return {};
+        return rs.Long(campo) == 1 ? QStringLiteral("Enviar") : rs.Long(campo) == 0 ? QStringLiteral("Enviado") : QString();
     }
     return {};
 }
@@ -228,9 +234,12 @@ void frmRecolha::ajustaColunasConta()
     const int cabe = largura * 2 / 3;
     if (fixas <= 0 || largura <= 0 || (fixas <= cabe && fixas >= pedidas)) return;
     const int alvo = std::min(cabe, pedidas);
+    // A squeezed column keeps room for its heading.
+    const QFontMetrics fm(GridPag->horizontalHeader()->font());
     for (int i = 0; i < n; ++i)
         if (colunasConta[i].visivel && i != 3 && !GridPag->isColumnHidden(i))
-            GridPag->setColumnWidth(i, std::max(24, recolha::px(colunasConta[i].largura) * alvo / pedidas));
+            GridPag->setColumnWidth(i, std::max({24, fm.horizontalAdvance(QString::fromUtf8(colunasConta[i].legenda)) + 12,
+                                                 recolha::px(colunasConta[i].largura) * alvo / pedidas}));
 }
 
 void frmRecolha::CarregaContaMesa(const QString& conta, bool primeira, bool novaLinha)
@@ -339,10 +348,25 @@ QString frmRecolha::ValorLinhaTransferencia(const QString& campo) const { return
 void frmRecolha::ActualizaEstadoMesa(int indice, const QString& codigo)
 {
     if (indice < 0) return;
-    const bool temLinhas = ContaMesa::TemLinhas(ligacao(), codigo);
+    bool temLinhas = false;
+    std::optional<Currency> total;
+    // The table's key shows its new total at once (after a sale, a transfer), not at the
+    // next refresh of the page; a failed read leaves the total as it was.
+    try {
+        const ContaMesa::TotalMesa t =
+            ContaMesa::TotalBotaoMesa(ligacao(), codigo, DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato));
+        temLinhas = t.linhas > 0;
+        total = t.total;
+    } catch (const std::exception&) {
+        temLinhas = ContaMesa::TemLinhas(ligacao(), codigo);
+    }
     if (ObjMesas.Status(indice) == 2) return;
     ObjGereMesas->BotaoBordasColor(ObjMesas.IndiceBT(indice), corTouch(temLinhas ? 3 : 1));
     ObjMesas.setStatus(indice, temLinhas ? 1 : 0);
+    if (total) {
+        ObjMesas.setValor(indice, *total);
+        if (ObjMesas.PaginaMesa(indice) == PaginaMesaActual) ObjGereMesas->BotaoValor(ObjMesas.IndiceBT(indice), *total);
+    }
 }
 
 void frmRecolha::MostraEcraProdutos()

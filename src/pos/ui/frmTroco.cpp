@@ -48,7 +48,21 @@ using widgets::DVViewValor;
 
 namespace {
 
-int tpx(double twips) { return twipsToPixels(int(twips)); }
+// The screen is drawn at its designed size times this scale, set from the window it covers
+// before it is built: the whole data panel fits a small sale window and fills a large one.
+double tEscala = 1.0;
+
+int tpx(double twips) { return int(std::lround(twipsToPixels(int(twips)) * tEscala)); }
+int tPontos(double pontos) { return std::max(6, int(std::lround(pontos * tEscala))); }
+
+// The scale that makes the designed window (the data panel with a margin around it) fit a
+// window of this size; never more than half as large again.
+double escalaJanela(QSize janela)
+{
+    const double largura = twipsToPixels(12600), altura = twipsToPixels(9000);
+    if (janela.width() <= 0 || janela.height() <= 0) return 1.0;
+    return std::min({1.5, janela.width() / largura, janela.height() / altura});
+}
 
 template <typename W>
 W* tColoca(W* w, int x, int y, int largura, int altura)
@@ -68,7 +82,7 @@ QLabel* tRotulo(QWidget* pai, const QString& texto, int pontos = 10, bool negrit
 {
     auto* l = new QLabel(texto, pai);
     QFont f = l->font();
-    f.setPointSize(pontos);
+    f.setPointSize(tPontos(pontos));
     f.setBold(negrito);
     l->setFont(f);
     l->setAutoFillBackground(true);
@@ -88,7 +102,7 @@ DVViewValor* tVisor(QWidget* pai, int pontos)
 {
     auto* v = new DVViewValor(pai);
     QFont f = v->ValorFont();
-    f.setPointSize(pontos);
+    f.setPointSize(tPontos(pontos));
     f.setBold(true);
     v->setValorFont(f);
     v->setEtiquetaVisible(false);
@@ -146,13 +160,16 @@ frmTroco::frmTroco(QWidget* parent)
             frDados->show();
         }
     });
+    // The window goes over the sale screen; the screen is built to the scale of that window.
+    tEscala = 1.0;
+    if (frmRecolha* r = frmRecolha::instancia()) r->PosicionarForm(this);
+    else resize(tpx(12600), tpx(9000));
+    tEscala = escalaJanela(size());
     constroi();
     ligaGrelhas();
     ligaSinais();
-    // Loading: the data panel waits for the filling; the window goes over the sale screen.
+    // Loading: the data panel waits for the filling.
     frDados->hide();
-    if (frmRecolha* r = frmRecolha::instancia()) r->PosicionarForm(this);
-    else resize(tpx(12600), tpx(9000));
     mNumeracao->setAdoNum(AdoCn);
     Logo->setText(config::empresa().AppTitulo + QStringLiteral("\n") + config::empresa().EmpresaNome);
     mVistaTalao = std::make_unique<widgets::cls2004ViewGrelha>();
@@ -205,7 +222,7 @@ void frmTroco::constroi()
     QR2->hide();
     frDados = tPainel(this);
     lblFontbt = new QLabel(this);
-    QFont fb(QStringLiteral("Arial"), 8);
+    QFont fb(QStringLiteral("Arial"), tPontos(8));
     fb.setBold(true);
     lblFontbt->setFont(fb);
     lblFontbt->hide();
@@ -303,7 +320,7 @@ void frmTroco::constroiFicha()
         }
     }
     QFont fv = EcrValor[1]->font();
-    fv.setPointSize(20);
+    fv.setPointSize(tPontos(20));
     fv.setBold(true);
     EcrValor[1]->setFont(fv);
     tColoca(EcrValor[1], 0, 1080, 2010, 660);
@@ -319,7 +336,7 @@ void frmTroco::constroiFicha()
     tColoca(btDel, 3270, 1080, 600, 660);
     for (BtnEnh* b : {btDinheiro, btMais, btDel}) {
         QFont f = b->font();
-        f.setPointSize(18);
+        f.setPointSize(tPontos(18));
         f.setBold(true);
         b->setTextFont(BtnEnh::Principal, f);
     }
@@ -426,7 +443,7 @@ void frmTroco::constroiPaineis()
     frAguardar->resize(tpx(5400), tpx(1200));
     Command1 = new QPushButton(QStringLiteral("AGUARDE UM MOMENTO POR FAVOR..."), frAguardar);
     QFont fa = Command1->font();
-    fa.setPointSize(12);
+    fa.setPointSize(tPontos(12));
     fa.setBold(true);
     Command1->setFont(fa);
     frAguardar->hide();
@@ -836,7 +853,14 @@ void frmTroco::keyPressEvent(QKeyEvent* e)
         return;
     }
     if (e->key() == Qt::Key_Escape) {
-        e->accept(); // the screen leaves only through its keys
+        // Escape presses the leaving key of the panel shown (cancel, or back from the partial
+        // payment and the split), as a touch on it would.
+        e->accept();
+        for (int i : {6, 9, 1})
+            if (Botao[i]->isVisible() && Botao[i]->isEnabled()) {
+                Botao[i]->click();
+                return;
+            }
         return;
     }
     QDialog::keyPressEvent(e);
@@ -845,7 +869,7 @@ void frmTroco::keyPressEvent(QKeyEvent* e)
 void frmTroco::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    if (arrumando_) return;
+    if (arrumando_ || !frDados) return;
     arrumando_ = true;
     ArrumaEcra();
     arrumando_ = false;

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
+#include <algorithm>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -294,6 +295,15 @@ void FrmUsrAcesso::PosicionaControlos()
 {
     const int W = width(), H = height();
     Estrela->setGeometry(rect());
+    // On a short window (a sale window on an 800x600 screen) the panels and the keyboard give
+    // up to a fifth of their height, so the keyboard's bottom row stays on the screen.
+    const int alto = px(4635) + px(3000), livre = H - 2 * px(90);
+    const double f = std::clamp(double(livre) / alto, 0.8, 1.0);
+    const int hLista = int(px(4635) * f);
+    Teclado->resize(px(9990), int(px(3000) * f));
+    FrLista->resize(FrLista->width(), hLista);
+    frActivo->resize(frActivo->width(), hLista);
+    frBase->resize(frBase->width(), hLista);
     const int kw = Teclado->width(), kh = Teclado->height();
     FrLista->move((W - kw) / 2, (H - kh - FrLista->height()) / 2);
     Teclado->move(FrLista->x(), FrLista->y() + FrLista->height());

@@ -14,6 +14,7 @@
 #include "documents/ChavesTeste.h"
 #include "posting/clsEditarDoc.h"
 #include "print/ImpressorasDemo.h"
+#include "support/Trabalhos.h"
 #include "print/RotinasImpressao.h"
 #include "posting/clsDocumento.h"
 #include "accounts/clsPagamento.h"
@@ -640,11 +641,10 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
         kvtest::quandoModal([](QWidget* w) { w->close(); });
         r.EscolheOrigem(0);
         r.NumeroIntroduzido(true, QString::number(n(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(segunda))));
-        QFile::remove(QDir(pasta).filePath("talao.prn"));
+        kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(pasta));
         r.Accao(0);
-        QFile ficheiro(QDir(pasta).filePath("talao.prn"));
-        ASSERT_TRUE(ficheiro.open(QIODevice::ReadOnly)) << kvtest::dialogs().messages().join('|').toStdString();
-        const QString talao = QString::fromLatin1(ficheiro.readAll());
+        const QString talao = QString::fromLatin1(kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(pasta)));
+        ASSERT_FALSE(talao.isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
         EXPECT_TRUE(talao.contains(le(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE IdDocumento = %1").arg(segunda)).Text("TxtNumDocumento")))
             << talao.toStdString();
         EXPECT_TRUE(talao.contains("TOTAL")) << talao.toStdString();

@@ -16,6 +16,7 @@
 #include "pos/ui/PostoDemoTeste.h"
 #include "pos/ui/RecolhaTeste.h"
 #include "print/ImpressorasDemo.h"
+#include "support/Trabalhos.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -102,7 +103,7 @@ TEST_P(EntradaPedidos, TeclasDeProdutoEnchemAContaDaMesa)
     EXPECT_EQ(celula(0, "DescProduto"), "Café expresso");
     EXPECT_TRUE(f->Botao[2]->isEnabled());
     // Kitchen orders wait for the operator: the print keys light up.
-    EXPECT_EQ(celula(0, "StatusLinPM"), "1");
+    EXPECT_EQ(celula(0, "StatusLinPM"), "Enviar");
     EXPECT_TRUE(f->BtImp[0]->isEnabled());
 
     prime("Café"); // a press never merges into an existing line
@@ -213,33 +214,30 @@ TEST_P(EntradaPedidos, PedidosDeCozinha)
     prime("Torrada"); // kitchen
     prime("Pastel de nata"); // no print place
     ASSERT_EQ(linhas(), 3);
-    EXPECT_EQ(celula(2, "StatusLinPM"), "-1");
+    EXPECT_EQ(celula(2, "StatusLinPM"), "");
     EXPECT_TRUE(f->BtImp[0]->isEnabled());
-    const QString cozinha = QDir(pasta).filePath("cozinha.prn");
-    QFile::remove(cozinha);
+    const QString cozinha = ImpressorasDemo::PastaCozinha(pasta);
+    kvtest::limpaTrabalhos(cozinha);
 
     f->BtImp[0]->click();
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M05' AND StatusLinPM = 1").toInt(), 0);
-    EXPECT_EQ(celula(0, "StatusLinPM"), "0");
-    EXPECT_EQ(celula(1, "StatusLinPM"), "0");
+    EXPECT_EQ(celula(0, "StatusLinPM"), "Enviado");
+    EXPECT_EQ(celula(1, "StatusLinPM"), "Enviado");
     EXPECT_FALSE(f->BtImp[0]->isEnabled());
     EXPECT_FALSE(f->BtImp[1]->isEnabled());
-    // Every place of the demo prints to the one file, each ticket replacing the one before:
-    // the kitchen's (place 2) is the last.
-    QFile fc(cozinha);
-    ASSERT_TRUE(fc.open(QIODevice::ReadOnly));
-    const QByteArray bilhetes = fc.readAll();
+    // Every place of the demo prints to the one printer, each ticket a job of its own: the
+    // bar's (place 1) and the kitchen's (place 2).
+    ASSERT_EQ(kvtest::ficheirosTrabalhos(cozinha).size(), 2);
+    const QByteArray bilhetes = kvtest::ultimoTrabalho(cozinha);
     EXPECT_TRUE(bilhetes.contains("Torrada")) << bilhetes.toStdString();
     EXPECT_FALSE(bilhetes.contains("nata")) << bilhetes.toStdString();
-    fc.close();
 
     // Automatic orders: the ticket goes as the key is pressed.
     clsVunkeCfg::instancia().CfgPosto().setPedidosManuais(false);
     prime("Tosta mista");
-    EXPECT_EQ(celula(3, "StatusLinPM"), "0");
+    EXPECT_EQ(celula(3, "StatusLinPM"), "Enviado");
     EXPECT_FALSE(f->BtImp[0]->isEnabled());
-    ASSERT_TRUE(fc.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(fc.readAll().contains("Tosta"));
+    EXPECT_TRUE(kvtest::ultimoTrabalho(cozinha).contains("Tosta"));
 }
 
 // A key whose product goes to two places sends its line only once both places have it: with

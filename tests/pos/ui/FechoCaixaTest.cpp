@@ -11,6 +11,7 @@
 #include "pos/ui/frmCxClose.h"
 #include "pos/ui/frmListaSessao.h"
 #include "print/ImpressorasDemo.h"
+#include "support/Trabalhos.h"
 #include "print/RotinasImpressao.h"
 #include "support/PastaTestes.h"
 #include "pos/ui/PostoDemoTeste.h"
@@ -430,7 +431,7 @@ TEST_P(FechoCaixaDemo, ClosingPrintsTheSummaryByteForByte)
     for (const Venda& v : vendas) vende(v);
     movimento(posto().CaixaID(), "SGR", 0, Currency::fromText("20"));
     exec("UPDATE MovimentoContaB SET DescMovInterno = NumDocInterno || ' ' || CAST(IdMovBanco AS VARCHAR(10))");
-    QFile::remove(QDir(pasta).filePath("talao.prn"));
+    kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(pasta));
     {
         frmCxClose f;
         f.IniciaEcran();
@@ -438,9 +439,8 @@ TEST_P(FechoCaixaDemo, ClosingPrintsTheSummaryByteForByte)
         EXPECT_FALSE(f.Cancelar);
     }
     Brel2004Rotinas::setPastaImpressao({});
-    QFile impresso(QDir(pasta).filePath("talao.prn"));
-    ASSERT_TRUE(impresso.open(QIODevice::ReadOnly)) << kvtest::dialogs().messages().join('|').toStdString();
-    const QByteArray bytes = impresso.readAll();
+    ASSERT_EQ(kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(pasta)).size(), 1) << kvtest::dialogs().messages().join('|').toStdString();
+    const QByteArray bytes = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(pasta));
     const QString esperado = kvtest::pastaTestes() + "/pos/esperado/caixa-fecho-resumo.prn";
     if (qEnvironmentVariable("KRAVELO_REGRAVA_ESPERADO") == "1") {
         QFile w(esperado);

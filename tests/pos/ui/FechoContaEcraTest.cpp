@@ -13,6 +13,7 @@
 #include "pos/ui/frmRecolha.h"
 #include "pos/ui/frmTroco.h"
 #include "print/ImpressorasDemo.h"
+#include "support/Trabalhos.h"
 #include "support/EcraTeste.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVPainelBts.h"
@@ -265,6 +266,35 @@ TEST_P(FechoContaEcra, TeclaNIFVendeAoContribuinte)
     EXPECT_EQ(vezes, 2);
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Mesa associada a um cliente fixo.")});
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), 1);
+}
+
+// A coffee sold with the Total key on the demo station as it comes (its own printing): the
+// drawer opens and the ticket prints, each a job of the ticket printer's folder, the ticket
+// ending with the certification phrase; the table's key shows its new total at once.
+TEST_P(FechoContaEcra, CafeDoDemoAbreAGavetaEImprimeOTalao)
+{
+    f->fecho().imprime = FechoConta().imprime;
+    config::empresa().setCertificadoMapa(QStringLiteral("Processado por programa certificado no.0000/AT"));
+    cafes("3", 1);
+    f->PressBotao(1);
+    const short mesa = botaoMesa(QStringLiteral("3"));
+    ASSERT_GE(mesa, 0);
+    ASSERT_TRUE(f->frBaseMesa->etiqueta(mesa));
+    EXPECT_DOUBLE_EQ(f->frBaseMesa->etiqueta(mesa)->valor(), 0.8);
+    f->SeleccionaMesa(mesa);
+    const QString talao = ImpressorasDemo::PastaTalao(pasta);
+    kvtest::limpaTrabalhos(talao);
+
+    f->lblTotal->click();
+
+    config::empresa().setCertificadoMapa(QString());
+    ASSERT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
+    ASSERT_EQ(kvtest::ficheirosTrabalhos(talao).size(), 2) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(kvtest::trabalhos(talao).count(QByteArray("\x1bp\x00\x19\xfa", 5)), 1) << "the drawer's pulse";
+    const QByteArray bilhete = kvtest::ultimoTrabalho(talao);
+    EXPECT_TRUE(bilhete.contains("Caf\xe9 expresso")) << bilhete.toStdString();
+    EXPECT_TRUE(bilhete.contains("-Proc. programa certificado no.0000/AT")) << bilhete.toStdString();
+    EXPECT_DOUBLE_EQ(f->frBaseMesa->etiqueta(mesa)->valor(), 0) << "the table's total right after the sale";
 }
 
 KV_ON_BOTH_ENGINES(FechoContaEcra);

@@ -9,6 +9,7 @@
 #include "accounts/clsFichaEntidade.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
+#include "support/Trabalhos.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVFrame.h"
@@ -51,7 +52,8 @@ protected:
         return -999;
     }
     void direito(int n, bool sim) { users::userFact().Propriedades[n - 1] = sim ? u'1' : u'0'; }
-    QString cozinha() { return QDir(pasta).filePath("cozinha.prn"); }
+    QString cozinha() { return ImpressorasDemo::PastaCozinha(pasta); }
+    bool cozinhaImprimiu() { return !kvtest::ficheirosTrabalhos(cozinha()).isEmpty(); }
 };
 
 // Every function button on its own road: menu, tables and products, transfer start and
@@ -240,16 +242,16 @@ TEST_P(FuncoesRecolha, EliminarLinhaComDireitos)
     // Manual orders: a line still waiting goes without a ticket; automatic orders send one.
     prime("Café");
     f->CarregaContaMesa("M05", false, false);
-    QFile::remove(cozinha());
+    kvtest::limpaTrabalhos(cozinha());
     f->PressBtGrelha(2);
     EXPECT_EQ(linhas(), 0);
-    EXPECT_FALSE(QFile::exists(cozinha()));
+    EXPECT_FALSE(cozinhaImprimiu());
     posto().setPedidosManuais(false);
     prime("Café");
-    QFile::remove(cozinha());
+    kvtest::limpaTrabalhos(cozinha());
     f->PressBtGrelha(2);
     EXPECT_EQ(linhas(), 0);
-    EXPECT_TRUE(QFile::exists(cozinha()));
+    EXPECT_TRUE(cozinhaImprimiu());
 
     // Deleted at another sale point first: reported, and the grid shows the account as it is.
     prime("Café");
@@ -600,11 +602,11 @@ TEST_P(FuncoesRecolha, ComandosRemotosDoPDA)
     msg(3, "m12", "S1");
     msg(3, "M12", "S2");
     msg(150, "M12", "S1");
-    QFile::remove(cozinha());
+    kvtest::limpaTrabalhos(cozinha());
     f->ProcessaComandosRemotos();
     EXPECT_TRUE(f->MsgDeamon->toPlainText().endsWith("Pedido de Ligação do PDA: 0007"));
     EXPECT_EQ(contar("CodMesa = 'M12' AND StatusLinPM = 1"), 0); // orders printed
-    EXPECT_TRUE(QFile::exists(cozinha()));
+    EXPECT_TRUE(cozinhaImprimiu());
     EXPECT_EQ(users::userFact().CODIGO, "DEMO");
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM MsgCmdQRT").toInt(), 2);
     EXPECT_TRUE(f->Tm_Pda.isActive());

@@ -267,7 +267,7 @@ TEST_P(EcraVenda, LeavingAsksAndSavesTheGeometry)
     kvtest::dialogs().answer(6);
     f.SairPrograma();
     EXPECT_TRUE(kvtest::servicos().calls.contains("terminaPrograma 2")) << kvtest::servicos().calls.join(", ").toStdString();
-    EXPECT_EQ(kvtest::dialogs().calls.back().title, "Regressar ao Windows");
+    EXPECT_EQ(kvtest::dialogs().calls.back().title, "Regressar ao Linux");
 }
 
 // The customer devices follow the settings at every configuration: the pole display shows the
