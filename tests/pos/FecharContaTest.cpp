@@ -339,6 +339,8 @@ TEST_P(FecharContaTest, TerminalDeProducaoConfirmaEGravaParaEntidadeDeTipoZero)
     EXPECT_EQ(coluna(QStringLiteral("SELECT TipoDestDocumento FROM Documento WHERE IdDocumento = %1").arg(fecho_->venda.mIdDocumento)),
               QStringLiteral("0"));
     EXPECT_EQ(coluna(QStringLiteral("SELECT IdEntidade FROM Documento")), QStringLiteral("900"));
+}
+
 // The total shown is read before the account's lines, and other sale points go on working on
 // the table meanwhile. A sale whose lines are no longer those of the total shown is refused
 // with the account's new total, writing nothing; checked out again it bills what it shows.
