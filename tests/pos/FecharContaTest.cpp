@@ -1,9 +1,12 @@
 #include "VendaDb.h"
+#include "base/ValoresPrograma.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
 #include "documents/TextoQRCode.h"
 #include "pos/ContaMesa.h"
 #include "pos/FechoConta.h"
+#include "pos/OperacoesConta.h"
+#include "pos/till/FechoCaixa.h"
 #include "pos/clsMesas.h"
 #include "print/ImpressorasDemo.h"
 #include "print/RotinasImpressao.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <map>
 
 namespace {
 
@@ -259,6 +263,80 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     const QByteArray talao = f.readAll();
     EXPECT_TRUE(talao.contains("\x1b\x61\x01" "AAJFJ4VH-1\r\n\x1d(k")) << talao.toStdString();
     EXPECT_TRUE(talao.contains("*H:AAJFJ4VH-1*")) << talao.toStdString();
+}
+
+// A credit note written at the checkout: the sale's wine loaded back onto the account as a
+// credit, refunded in cash. The till closing and the session summary count the refund.
+TEST_P(FecharContaTest, NotaDeCreditoNaCaixaContaNoFechoENoResumoDaSessao)
+{
+    pagaEmDinheiro(eur("50"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 venda = fecho_->venda.mIdDocumento;
+
+    const qint32 nc = tipoSaft(4, QStringLiteral("AAJFJ4VH"),
+                               {{QStringLiteral("CodTipoDoc"), QStringLiteral("NC")}, {QStringLiteral("StSerieTipoDoc"), 1},
+                                {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 2}, {QStringLiteral("TipoStockDoc"), 0},
+                                {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("TipoCCDoc"), 4}, {QStringLiteral("FazMovTesDoc"), 1},
+                                {QStringLiteral("NDigNumDoc"), 6}});
+    validaSerie(nc);
+    estacao_->posto.setTipoDocID(3, nc);
+    estacao_->posto.setTipoDocSel(3);
+    // The wine of the sale back on the account, as the credit-note key loads it.
+    for (const OperacoesConta::LinhaCredito& c : OperacoesConta::LinhasNotaCredito(cn(), venda)) {
+        if (c.referencia != u"VIN") continue;
+        ContaMesa::LinhaPedido l;
+        l.conta = QStringLiteral("M1");
+        l.referencia = c.referencia;
+        l.descricao = c.descricao;
+        l.quantidade = c.quantidade;
+        l.preco = l.precoTabela = c.preco;
+        l.ivaIncluido = c.ivaIncluido;
+        l.taxaIva = c.taxaIva;
+        l.idDoc = c.idDoc;
+        l.idLinha = c.idLinha;
+        ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), l, false, QStringLiteral("ANA")), 0);
+    }
+    mesas_.setMesaCredito(true);
+    mesas_.setDocOrigem(venda);
+    total_ = eur("12.30");
+    fecho_->mostraTroco = [this](TrocoEntrada& e, TrocoResultado& r) {
+        e.ObjMPag->AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), total_, Currency());
+        r.bOk = true;
+        r.iMotivoNC = 2;
+        r.ValorPagar = r.ValorEntregue = total_;
+        r.Cliente.CopiarDe(e.Cliente);
+    };
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 credito = fecho_->venda.mIdDocumento;
+    ASSERT_NE(credito, venda);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT IdTipoDoc FROM Documento WHERE IdDocumento = %1").arg(credito)), QString::number(nc));
+    EXPECT_EQ(numero(QStringLiteral("SELECT TotDoc FROM Documento WHERE IdDocumento = %1").arg(credito)), 12.3);
+
+    // The closing: the sale came in, the refund went out.
+    const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_);
+    EXPECT_EQ(t.entradas, eur("24.76"));
+    EXPECT_EQ(t.saidas, eur("12.30"));
+    EXPECT_EQ(t.saldo(), eur("12.46"));
+    std::map<QString, Currency> tipos;
+    for (const auto& x : FechoCaixa::TotaisPorTipo(cn(), sessaoId_)) tipos[x.codigo] = x.debito - x.credito;
+    EXPECT_EQ(tipos, (std::map<QString, Currency>{{QStringLiteral("NUM"), eur("12.46")}}));
+
+    // The session summary through the demo template.
+    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+    Brel2004Rotinas::setPastaImpressao(folder());
+    const QString ligacao = DV2004RotinasBase::Valores().LigacaoPrincipal;
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    const auto repoe = qScopeGuard([ligacao] {
+        Brel2004Rotinas::setPastaImpressao({});
+        DV2004RotinasBase::Valores().LigacaoPrincipal = ligacao;
+    });
+    Brel2004Rotinas::ImprimirMovimentosCaixa(QString(), sessaoId_, QStringLiteral("DOSRESUMO"), QStringLiteral("TALAO80"));
+    QFile f(QDir(folder()).filePath(QStringLiteral("talao.prn")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const QByteArray resumo = f.readAll();
+    EXPECT_TRUE(resumo.contains("TOTAL" + QByteArray(32, ' ') + "12,46")) << resumo.toStdString();
+    EXPECT_TRUE(resumo.contains("saldo" + QByteArray(20, ' ') + "12,46")) << resumo.toStdString();
 }
 
 KV_ON_BOTH_ENGINES(FecharContaTest);
