@@ -138,8 +138,13 @@ const char* kFTProprio =
 const char* kFRProprio =
     "#R9:Pago «C27:E:20» «T10:D:15:#,##0.00»\r\n"
     "#R9:Troco «T11:D:36:#,##0.00»\r\n";
+// Credit note: the documents it credits (the lines' origin) and its reason's text, which the
+// header does not carry: its external reference is the sale's account, not the reason.
 const char* kNCProprio =
-    "#R9:Motivo «C08:E:35»\r\n";
+    "#R9:Origem «A1:E:35»\r\n"
+    "#R9:Motivo «A2:E:35»\r\n"
+    "#A1:SELECT DISTINCT TRIM(DescDocOrigem) || ' ' FROM LinhaDocumento WHERE IdDocumento = ![D] AND TRIM(DescDocOrigem) <> '' ORDER BY 1\r\n"
+    "#A2:SELECT ObsInfoDoc FROM DocumentoInfo WHERE IdDoc = ![D] AND TpDoc = 0 AND TpInfoDoc = 0\r\n";
 
 // Tickets of a sale, one a line: each goes to the counter with what it was sold for.
 const char* kSenhas =

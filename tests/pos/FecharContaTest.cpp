@@ -6,6 +6,8 @@
 #include "documents/TextoQRCode.h"
 #include "pos/ContaMesa.h"
 #include "pos/FechoConta.h"
+#include "pos/OperacoesConta.h"
+#include "pos/till/FechoCaixa.h"
 #include "pos/clsMesas.h"
 #include "print/ImpressorasDemo.h"
 #include "support/Trabalhos.h"
@@ -19,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTcpServer>
+#include <map>
 
 namespace {
 
@@ -612,6 +615,79 @@ TEST_P(FecharContaTest, ImpressoraInacessivelGavetaETalaoFalhamComOMotivoSemSegu
     EXPECT_TRUE(c[1].description.startsWith(saida + QStringLiteral(": "))) << c[1].description.toStdString();
     EXPECT_EQ(c[2].message, QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."));
     EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(fecho_->venda.mIdDocumento)), QStringLiteral("0"));
+}
+
+// A credit note written at the checkout: the sale's wine loaded back onto the account as a
+// credit, refunded in cash. The till closing and the session summary count the refund.
+TEST_P(FecharContaTest, NotaDeCreditoNaCaixaContaNoFechoENoResumoDaSessao)
+{
+    pagaEmDinheiro(eur("50"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 venda = fecho_->venda.mIdDocumento;
+
+    const qint32 nc = tipoSaft(4, QStringLiteral("AAJFJ4VH"),
+                               {{QStringLiteral("CodTipoDoc"), QStringLiteral("NC")}, {QStringLiteral("StSerieTipoDoc"), 1},
+                                {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 2}, {QStringLiteral("TipoStockDoc"), 0},
+                                {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("TipoCCDoc"), 4}, {QStringLiteral("FazMovTesDoc"), 1},
+                                {QStringLiteral("NDigNumDoc"), 6}});
+    validaSerie(nc);
+    estacao_->posto.setTipoDocID(3, nc);
+    estacao_->posto.setTipoDocSel(3);
+    // The wine of the sale back on the account, as the credit-note key loads it.
+    for (const OperacoesConta::LinhaCredito& c : OperacoesConta::LinhasNotaCredito(cn(), venda)) {
+        if (c.referencia != u"VIN") continue;
+        ContaMesa::LinhaPedido l;
+        l.conta = QStringLiteral("M1");
+        l.referencia = c.referencia;
+        l.descricao = c.descricao;
+        l.quantidade = c.quantidade;
+        l.preco = l.precoTabela = c.preco;
+        l.ivaIncluido = c.ivaIncluido;
+        l.taxaIva = c.taxaIva;
+        l.idDoc = c.idDoc;
+        l.idLinha = c.idLinha;
+        ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), l, false, QStringLiteral("ANA")), 0);
+    }
+    mesas_.setMesaCredito(true);
+    mesas_.setDocOrigem(venda);
+    total_ = eur("12.30");
+    fecho_->mostraTroco = [this](TrocoEntrada& e, TrocoResultado& r) {
+        e.ObjMPag->AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), total_, Currency());
+        r.bOk = true;
+        r.iMotivoNC = 2;
+        r.ValorPagar = r.ValorEntregue = total_;
+        r.Cliente.CopiarDe(e.Cliente);
+    };
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 credito = fecho_->venda.mIdDocumento;
+    ASSERT_NE(credito, venda);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT IdTipoDoc FROM Documento WHERE IdDocumento = %1").arg(credito)), QString::number(nc));
+    EXPECT_EQ(numero(QStringLiteral("SELECT TotDoc FROM Documento WHERE IdDocumento = %1").arg(credito)), 12.3);
+
+    // The closing: the sale came in, the refund went out.
+    const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_);
+    EXPECT_EQ(t.entradas, eur("24.76"));
+    EXPECT_EQ(t.saidas, eur("12.30"));
+    EXPECT_EQ(t.saldo(), eur("12.46"));
+    std::map<QString, Currency> tipos;
+    for (const auto& x : FechoCaixa::TotaisPorTipo(cn(), sessaoId_)) tipos[x.codigo] = x.debito - x.credito;
+    EXPECT_EQ(tipos, (std::map<QString, Currency>{{QStringLiteral("NUM"), eur("12.46")}}));
+
+    // The session summary through the demo template.
+    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+    Brel2004Rotinas::setPastaImpressao(folder());
+    const QString ligacao = DV2004RotinasBase::Valores().LigacaoPrincipal;
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    const auto repoe = qScopeGuard([ligacao] {
+        Brel2004Rotinas::setPastaImpressao({});
+        DV2004RotinasBase::Valores().LigacaoPrincipal = ligacao;
+    });
+    Brel2004Rotinas::ImprimirMovimentosCaixa(QString(), sessaoId_, QStringLiteral("DOSRESUMO"), QStringLiteral("TALAO80"));
+    const QByteArray resumo = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
+    ASSERT_FALSE(resumo.isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(resumo.contains("TOTAL" + QByteArray(32, ' ') + "12,46")) << resumo.toStdString();
+    EXPECT_TRUE(resumo.contains("saldo" + QByteArray(20, ' ') + "12,46")) << resumo.toStdString();
 }
 
 KV_ON_BOTH_ENGINES(FecharContaTest);

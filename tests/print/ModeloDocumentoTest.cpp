@@ -251,6 +251,10 @@ TEST_P(ModeloDocumentoTest, DemoTicketsOfEachSalesDocumentType)
     vendaDemo(2, 2, "FT A/1", true);
     vendaDemo(3, 3, "FR A/1", false);
     vendaDemo(4, 4, "NC A/1", true);
+    // The credit note credits lines of the invoice and of the invoice-receipt, for a return.
+    exec("UPDATE LinhaDocumento SET IdDocOrigem = 2, DescDocOrigem = 'FT A/1' WHERE IdDocumento = 4 AND NumLinhaDoc < 3");
+    exec("UPDATE LinhaDocumento SET IdDocOrigem = 3, DescDocOrigem = 'FR A/1' WHERE IdDocumento = 4 AND NumLinhaDoc = 4");
+    exec("INSERT INTO DocumentoInfo (IdDoc, TpDoc, TpInfoDoc, ObsInfoDoc, OpInfoDoc) VALUES (4, 0, 0, 'Devolução de bens ou serviços', 2)");
     // The invoice-receipt was paid in cash, 10.00 given.
     exec("INSERT INTO TipoPagamento (IdTipoPagamento, CodTipoPagamento, DescTipoPagamento) VALUES (1, 'NUM', 'Numerário')");
     exec("INSERT INTO CCorrente (IdCC, IdDocumento, TxtNumDocCC) VALUES (30, 3, 'FR A/1')");
@@ -264,6 +268,12 @@ TEST_P(ModeloDocumentoTest, DemoTicketsOfEachSalesDocumentType)
     for (const auto& c : casos) {
         const QByteArray b = imprime(c.tipo, c.tipo, c.modelo, "TALAO80");
         EXPECT_TRUE(kvtest::igualAoEsperado(b, c.esperado)) << c.modelo;
+        if (c.tipo != 4) continue;
+        // The credit note names the documents it credits and its reason's text.
+        const QString t = platform::TextFile::decode(b);
+        EXPECT_TRUE(t.contains(QStringLiteral("Origem FR A/1 FT A/1"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Motivo Devolução de bens ou serviços"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("Erro de preço"))) << "the external reference is no reason";
     }
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento WHERE PrintDoc = 1").toInt(), 4);
