@@ -534,8 +534,7 @@ TEST_P(ModeloDocumentoTest, TillReceipts)
 
     // A receipt that cannot print sends nothing, not even the printer's reset.
     kvtest::dialogs().clear();
-    recibo("4", "DOSNAOHA");
-    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("talao.prn")));
+    EXPECT_TRUE(recibo("4", "DOSNAOHA").isEmpty());
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"FALHA AO IMPRIMIR Documento"});
 }
 
