@@ -60,12 +60,13 @@ foreach(group IN LISTS groups)
       set(name "${group}#${part}")
     endif()
     add_test("${name}" "${exe}" "--gtest_filter=${filter}")
-    # A group whose every case was skipped (PostgreSQL left out) shows as skipped; a group
-    # with a case skipped among passing ones passes.
+    # A group whose every case was skipped (PostgreSQL left out) ends with 77 (tests/support/
+    # main.cpp) and shows as skipped; a case skipped among passing ones passes, and a failed
+    # case fails the group whatever else its cases did.
     set_tests_properties("${name}" PROPERTIES
       ENVIRONMENT "KRAVELO_TEST_OUTPUT=${output_dir}"
       ENVIRONMENT_MODIFICATION "KRAVELO_TESTS_DIR=set:${tests_dir}"
-      SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests"
+      SKIP_RETURN_CODE 77
       WORKING_DIRECTORY "${work_dir}"
       COST ${count}
       TIMEOUT 900)

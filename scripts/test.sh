@@ -79,9 +79,8 @@ rc=0
 jobs=$(($(nproc) * 4))
 [ "$jobs" -le 16 ] || jobs=16
 ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$jobs}" "$@" || rc=$?
-# Each CTest test runs one suite on one engine: count the cases themselves.
-# A group whose cases all failed shows "[  PASSED  ] 0 tests" as one whose cases were all
-# skipped does, and CTest counts it skipped: a failed case fails the run whatever CTest said.
+# Each CTest test runs one suite on one engine: count the cases themselves, the run's
+# summary in cases (CTest, too, fails a group with a failed case: tests/support/main.cpp).
 if [ -f Testing/Temporary/LastTest.log ]; then
   awk '/^\[  PASSED  \] [0-9]+ tests?\./ { p += $4 } /^\[  SKIPPED \] [0-9]+ tests?,/ { s += $4 }
        /^\[  FAILED  \] [0-9]+ tests?,/ { f += $4 }

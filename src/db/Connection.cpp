@@ -1390,10 +1390,6 @@ bool Connection::endFrame(bool commit)
     return true;
 }
 
-bool Connection::BeginTrans() { return beginFrame(false); }
-bool Connection::CommitTrans() { return endFrame(true); }
-bool Connection::RollbackTrans() { return endFrame(false); }
-
 bool Connection::TableExists(const QString& table)
 {
     const QString t = table.trimmed();

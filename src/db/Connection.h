@@ -113,12 +113,7 @@ public:
     // template0 and template1, compared upper-cased, untrimmed.
     static bool IsSystemDatabase(const QString& databaseName);
 
-    // The transaction frames of the classic API, kept for the start-up and test code that speak
-    // it; everything else uses Transaccao. BeginTrans joins an open unit; RollbackTrans inside
-    // a unit fails the whole unit; CommitTrans of an inner frame only closes it. See Transaccao.
-    bool BeginTrans();
-    bool CommitTrans();
-    bool RollbackTrans();
+    // Transactions are opened only through the guard Transaccao; the guards open now.
     int TransactionLevel() const { return int(frames_.size()); }
     // True while the open unit has failed and is already rolled back: every statement fails
     // until its guards are left.

@@ -13,7 +13,6 @@ namespace db {
 bool clsTesteOBDC::Connect(const QString& connectionString)
 {
     QString erro;
-    const ConnectionParams params = parseConnectionString(connectionString);
     {
         // A test changes nothing: read-only, so a missing SQLite file is not made and a
         // foreign one is not touched.
@@ -26,9 +25,8 @@ bool clsTesteOBDC::Connect(const QString& connectionString)
         }
         erro = cn.lastError();
     }
-    // Some drivers echo the string in their error: never let the password through.
-    const QString pwd = params.password;
-    if (!pwd.isEmpty()) erro.replace(pwd, QStringLiteral("********"));
+    // Some drivers echo the string in their error: its password item is hidden where it
+    // stands, and the rest of the reason is left as the driver wrote it.
     erro = maskPassword(erro);
     MsgErro = QStringLiteral("LIGAÇÃO N/ESTABELECIDA:") + maskPassword(connectionString) + QStringLiteral("\r\n(")
               + erro + u')';

@@ -1,4 +1,6 @@
 #pragma once
+#include "support/Filho.h"
+
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,6 +44,7 @@ inline Saida corre(const QStringList& args, const QString& settingsDir, const QS
     if (!posto.isEmpty()) env.insert("KRAVELO_POSTO", posto);
     for (const QString& k : extra.keys()) env.insert(k, extra.value(k));
     p.setProcessEnvironment(env);
+    morreComOPai(p); // a test killed at its time limit takes the program with it
     QElapsedTimer t;
     t.start();
     // The program of the same build: <build>/src/kravelo beside <build>/tests/test_app.

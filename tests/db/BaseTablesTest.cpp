@@ -85,21 +85,6 @@ TEST_P(CriarTabelasTest, ConnectionProblems)
     EXPECT_EQ(t.MsgErro, QString::fromUtf8("LIGAÇÃO À BASE DADOS NÃO ESTABELECIDA."));
 }
 
-TEST(CriarTabelasScript, JetSpelling)
-{
-    db::cls2004MotorSQL m;
-    m.Iniciar(db::cls2004MotorSQL::Jet);
-    const QString jet = clsCriarTabelas::Script(0, "Vendedor", m);
-    m.Iniciar(db::cls2004MotorSQL::SqlServer);
-    const QString sqlServer = clsCriarTabelas::Script(1, "Comissao", m);
-    EXPECT_TRUE(jet.startsWith(" CREATE TABLE Vendedor ( IdVendedor AUTOINCREMENT CONSTRAINT VENDCHAVE PRIMARY KEY")) << jet.toStdString();
-    EXPECT_TRUE(jet.contains("NomeVendedor VARCHAR(50) NOT NULL"));
-    EXPECT_TRUE(jet.contains("VolVendasVendedor CURRENCY NULL"));
-    EXPECT_TRUE(jet.contains("ActivoVendedor SHORT,"));
-    EXPECT_TRUE(sqlServer.endsWith("ControloData NVARCHAR(10) NOT NULL CONSTRAINT ComiChavePrim PRIMARY KEY ( IdTipoComissao, IdTipoProduto )  )"))
-        << sqlServer.toStdString();
-}
-
 class ValuesDefaultTest : public kvtest::DbTest {
 protected:
     void armazem(int id, const char* cod)

@@ -36,9 +36,12 @@ TEST_P(ConnectionTest, TextEqualityIgnoresCase)
 TEST_P(ConnectionTest, RollbackUndoesAndBadSqlFails)
 {
     exec("CREATE TABLE T (Id INTEGER)");
-    ASSERT_TRUE(cn().BeginTrans());
-    exec("INSERT INTO T VALUES (1)");
-    ASSERT_TRUE(cn().RollbackTrans());
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        exec("INSERT INTO T VALUES (1)");
+        ASSERT_TRUE(t.Rollback());
+    }
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM T").toInt(), 0);
     EXPECT_EQ(cn().Execute("INSERT INTO Nada VALUES (1)"), -1);
     EXPECT_FALSE(cn().lastError().isEmpty());

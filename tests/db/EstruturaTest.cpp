@@ -65,13 +65,16 @@ TEST_P(EstruturaTest, ColumnAndTableProbes)
 TEST_P(EstruturaTest, FailedProbeDoesNotSpoilTheCallersTransaction)
 {
     exec("CREATE TABLE Probe (Id INTEGER)");
-    ASSERT_TRUE(cn().BeginTrans());
-    exec("INSERT INTO Probe VALUES (1)");
-    EXPECT_FALSE(ExisteCampo("Nada", "Probe", cn()));
-    EXPECT_FALSE(ExisteTabela("Nada", cn()));
-    EXPECT_FALSE(EliminaTabela("Nada", cn()));
-    exec("INSERT INTO Probe VALUES (2)");
-    ASSERT_TRUE(cn().CommitTrans()) << cn().lastError().toStdString();
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        exec("INSERT INTO Probe VALUES (1)");
+        EXPECT_FALSE(ExisteCampo("Nada", "Probe", cn()));
+        EXPECT_FALSE(ExisteTabela("Nada", cn()));
+        EXPECT_FALSE(EliminaTabela("Nada", cn()));
+        exec("INSERT INTO Probe VALUES (2)");
+        ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
+    }
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Probe").toInt(), 2);
 }
 

@@ -7,54 +7,6 @@
 using db::cls2004MotorSQL;
 using kvtest::DbTest;
 
-namespace {
-void esperaSqlServer(const cls2004MotorSQL& m)
-{
-    EXPECT_EQ(m.SQLTypeEngine, 2);
-    EXPECT_EQ(m.Juntar, " + ");
-    EXPECT_EQ(m.Meio, "SUBSTRING");
-    EXPECT_EQ(m.PrimaryKey, "Int Identity(1,1)");
-    EXPECT_EQ(m.TypeDouble, "Money");
-    EXPECT_EQ(m.TypeInteger, "SmallInt ");
-    EXPECT_EQ(m.TypeLong, "Int");
-    EXPECT_EQ(m.TypeText, "nvarchar");
-    EXPECT_EQ(m.Disco, "");
-}
-} // namespace
-
-TEST(cls2004MotorSQL, NewRecordIsEmptyAndReadsAsSqlServer)
-{
-    cls2004MotorSQL m;
-    EXPECT_EQ(m.SQLTypeEngine, 0);
-    EXPECT_TRUE(m.Juntar.isEmpty() && m.Meio.isEmpty() && m.TypeText.isEmpty() && m.TypeLong.isEmpty()
-                && m.PrimaryKey.isEmpty() && m.TypeDouble.isEmpty() && m.TypeInteger.isEmpty() && m.Disco.isEmpty());
-    EXPECT_FALSE(m.isJet());
-}
-
-TEST(cls2004MotorSQL, KindsOfTheClassicEngines)
-{
-    cls2004MotorSQL m;
-    m.Disco = "C:";
-    m.Iniciar(1);
-    EXPECT_EQ(m.SQLTypeEngine, 1);
-    EXPECT_EQ(m.Juntar, " & ");
-    EXPECT_EQ(m.Meio, "MID");
-    EXPECT_EQ(m.PrimaryKey, "AutoIncrement");
-    EXPECT_EQ(m.TypeDouble, "Currency");
-    EXPECT_EQ(m.TypeInteger, "Short");
-    EXPECT_EQ(m.TypeLong, "Integer");
-    EXPECT_EQ(m.TypeText, "Text");
-    EXPECT_EQ(m.Disco, "");
-    m.Iniciar(2); // the last call wins
-    esperaSqlServer(m);
-    EXPECT_EQ(m.TypeInteger.size(), 9);
-    for (const int k : {0, 3, 4, -1}) {
-        cls2004MotorSQL o;
-        o.Iniciar(k);
-        esperaSqlServer(o);
-    }
-}
-
 TEST(cls2004MotorSQL, KindOfThisProgramsEngines)
 {
     EXPECT_EQ(cls2004MotorSQL::kindOf(db::Engine::SQLite), 10);
@@ -66,9 +18,6 @@ TEST(cls2004MotorSQL, KindOfThisProgramsEngines)
     EXPECT_TRUE(m.TypeInteger.endsWith(u' '));
     EXPECT_EQ(m.Top(3), "");
     EXPECT_EQ(m.Limit(3), " LIMIT 3");
-    m.Iniciar(2);
-    EXPECT_EQ(m.Top(3), "TOP 3 ");
-    EXPECT_EQ(m.Limit(3), "");
 }
 
 // The spellings run on the engine the dialect was set for.

@@ -35,6 +35,32 @@ TEST(clsTesteOBDC, FailureMasksThePassword)
     EXPECT_FALSE(t.MsgErro.contains("segredo99"));
 }
 
+// The password is hidden where the connection text holds it, never by searching the reason
+// for its letters: a one-letter password that the reason also holds leaves the reason whole.
+TEST(clsTesteOBDC, OneLetterPasswordLeavesTheReasonWhole)
+{
+    const struct {
+        const char* cs;
+        const char* letra;
+    } casos[] = {
+        {"Provider=Oracle;SERVER=h;UID=u;PWD=o", "o"},
+        {"Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;DATABASE=x;UID=u;Password=e;Connect Timeout=2", "e"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cs);
+        const QString cs = QString::fromLatin1(c.cs);
+        db::Connection cn;
+        cn.ReadOnly = true;
+        ASSERT_FALSE(cn.Open(cs));
+        const QString razao = cn.lastError();
+        ASSERT_TRUE(razao.contains(QLatin1String(c.letra))) << razao.toStdString();
+        clsTesteOBDC t;
+        EXPECT_FALSE(t.Connect(cs));
+        EXPECT_EQ(t.MsgErro.toStdString(), (kFalha + db::maskPassword(cs) + "\r\n(" + razao + ")").toStdString());
+        EXPECT_TRUE(t.MsgErro.contains("=********")) << t.MsgErro.toStdString();
+    }
+}
+
 TEST(clsTesteOBDC, SQLiteFileMissingOrNotADatabase)
 {
     QTemporaryDir dir;

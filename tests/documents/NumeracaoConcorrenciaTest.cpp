@@ -9,6 +9,7 @@
 #include <chrono>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -51,7 +52,8 @@ protected:
                 while (!partida) std::this_thread::yield();
                 const auto fim = std::chrono::steady_clock::now() + duracao;
                 while (falhas.empty() && std::chrono::steady_clock::now() < fim) {
-                    if (emTransaccao && !cn.BeginTrans()) {
+                    std::optional<db::Transaccao> t;
+                    if (emTransaccao && !t.emplace(cn).ok()) {
                         falhas.push_back(QStringLiteral("BEGIN: ") + cn.lastError());
                         break;
                     }
@@ -61,15 +63,14 @@ protected:
                             // The document header the number goes into, in the same save.
                             const long long n = cn.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento) VALUES (?, ?, ?)"),
                                                            {tipo, r.NumeroGerado(), QStringLiteral("2024-05-10")});
-                            if (n != 1 || !cn.CommitTrans()) {
+                            if (n != 1 || !t->Commit()) {
                                 falhas.push_back(QStringLiteral("gravar: ") + cn.lastError());
-                                cn.RollbackTrans();
                                 break;
                             }
                         }
                         meus.push_back(r.NumeroGerado());
                     } else {
-                        if (emTransaccao) cn.RollbackTrans();
+                        if (t) t->Rollback();
                         if (r.Erro() == 3 && r.DescErro() == kPerdeu && r.NumeroGerado() > 0) ++perdidas;
                         else falhas.push_back(QStringLiteral("Erro %1: %2").arg(r.Erro()).arg(r.DescErro()));
                     }

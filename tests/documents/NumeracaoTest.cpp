@@ -507,13 +507,15 @@ TEST_P(NumeracaoTest, FailedSecondaryCounterRollsTheNumberBack)
     const qint32 id = novoTipo({{QStringLiteral("Extra3Doc"), QStringLiteral("001")}, {QStringLiteral("NumUltDoc"), 9}});
     ASSERT_TRUE(carrega(id));
     exec(QStringLiteral("DROP TABLE NumeraDoc"));
-    ASSERT_TRUE(cn().BeginTrans());
-    EXPECT_FALSE(r.CarregaNovoNumero(D("2024-05-10")));
-    EXPECT_EQ(r.NumeroGerado(), 10);
-    EXPECT_EQ(r.Erro(), 1); // unchanged from the load
-    EXPECT_EQ(r.DescErro(), QStringLiteral("FALHA AO OBTER Nº SEQ. PARA ESTA ENTIDADE") + CR
-                                + QStringLiteral("(Numeração por Entidades Ocorrência Nº003)"));
-    cn().RollbackTrans();
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        EXPECT_FALSE(r.CarregaNovoNumero(D("2024-05-10")));
+        EXPECT_EQ(r.NumeroGerado(), 10);
+        EXPECT_EQ(r.Erro(), 1); // unchanged from the load
+        EXPECT_EQ(r.DescErro(), QStringLiteral("FALHA AO OBTER Nº SEQ. PARA ESTA ENTIDADE") + CR
+                                    + QStringLiteral("(Numeração por Entidades Ocorrência Nº003)"));
+    }
     EXPECT_EQ(numUltDoc(id), 9);
 }
 
@@ -694,13 +696,14 @@ TEST_P(NumeracaoTest, PrintControlAndEntityFilter)
     const qint32 mau = novoTipo({{QStringLiteral("FiltroSQLDoc"), QStringLiteral("NaoExiste = ´x´")}});
     ASSERT_TRUE(carrega(mau));
     EXPECT_EQ(r.FiltroEntSQL(), QStringLiteral("NaoExiste = 'x'"));
-    ASSERT_TRUE(cn().BeginTrans());
+    db::Transaccao t(cn());
+    ASSERT_TRUE(t.ok());
     EXPECT_FALSE(r.EntidadeValida(1));
     ASSERT_FALSE(dialogos.calls.empty());
     EXPECT_EQ(dialogos.calls.back().message, QStringLiteral("ERRO NO SQL DE FILTRO DA ENTIDADE"));
     // The failed filter did not spoil the caller's transaction.
     EXPECT_GE(cn().Execute(QStringLiteral("UPDATE Cliente SET ActivaEntidade = 1 WHERE IdEntidade = 2")), 1);
-    EXPECT_TRUE(cn().CommitTrans());
+    EXPECT_TRUE(t.Commit());
 }
 
 KV_ON_BOTH_ENGINES(NumeracaoTest);
@@ -726,11 +729,12 @@ TEST_P(DocumentosDemoTest, DemoTypesIssueNumberedDocuments)
         ASSERT_TRUE(r.CarregaDocumento(0, QString::fromLatin1(k.cod))) << r.DescErro().toStdString();
         EXPECT_EQ(r.SAFTSigla(), QString::fromLatin1(k.sigla));
         EXPECT_TRUE(r.SAFTAssinarProperty());
-        ASSERT_TRUE(cn().BeginTrans());
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
         ASSERT_TRUE(r.CarregaNovoNumero(QDate(2026, 3, 2))) << r.DescErro().toStdString();
         qint32 semDoc = -1;
         EXPECT_TRUE(r.ValidarNumeracao(r.NumeroGerado(), QDate(2026, 3, 2), 0, semDoc)) << r.DescErro().toStdString();
-        EXPECT_TRUE(cn().CommitTrans());
+        EXPECT_TRUE(t.Commit());
         EXPECT_EQ(Cls2004Numeracao::FormatarNumero(r.NumeroGerado(), r.FormatoDoc()), QString::fromLatin1(k.impresso));
     }
     const db::Recordset iva = cn().OpenRecordset(QStringLiteral("SELECT PercTipoIva FROM TipoIva ORDER BY PercTipoIva DESC"));

@@ -1,8 +1,9 @@
-// A sale point killed (SIGKILL) at random moments while it sells through its screens, twenty
-// times on each engine, and started again each time on the same folder and database: every
-// start opens the database and reaches the sale screen, every document is whole (its two
-// lines, its settled entry and till movement) or absent, the numbers run 1..n once each, the
-// signature chain verifies, and the table's open lines are neither lost nor doubled.
+// A sale point killed (SIGKILL) at random moments of its sales while it sells through its
+// screens, twenty times on each engine, and started again each time on the same folder and
+// database: every start opens the database and reaches the sale screen, every document is
+// whole (its two lines, its settled entry and till movement) or absent, the numbers run 1..n
+// once each, the signature chain verifies, and the table's open lines are neither lost nor
+// doubled.
 // (The checkout's own kill test, tests/pos/VendaConcorrenteTest.cpp, loops on the same
 // checkout below the screens; this one adds the screens' order entry and the restart.)
 #include "db/Recordset.h"
@@ -12,14 +13,12 @@
 #include "pos/clsSessao.h"
 #include "pos/ui/frmRecolha.h"
 #include "support/DbTest.h"
+#include "support/Filho.h"
 #include "support/RecordingDialogs.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTableWidget>
-#include <QThread>
 #include <iostream>
 
 namespace {
@@ -52,6 +51,7 @@ TEST_P(PostoMorto, MortoAMeioDaVendaReabreComTudoInteiro)
     kvtest::VerificaVendas v(cn(), chaves, {});
     constexpr int mortes = 20;
     int vendas = 0;
+    kvtest::MorteAMeioDaVenda morte;
     for (int i = 0; i <= mortes; ++i) {
         SCOPED_TRACE(i);
         QProcess filho;
@@ -60,25 +60,18 @@ TEST_P(PostoMorto, MortoAMeioDaVendaReabreComTudoInteiro)
         env.insert(QStringLiteral("KRAVELO_E2E_MORTO"), QStringList{connectionString(), base + QStringLiteral("/posto"), chaves,
                                                                      i == mortes ? QStringLiteral("1") : QStringLiteral("0")}
                                                             .join(u'|'));
-        filho.setProcessEnvironment(env);
-        filho.setProcessChannelMode(QProcess::MergedChannels);
-        filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PostoMortoFilho.*")});
+        kvtest::iniciaFilho(filho, "PostoMortoFilho", env);
         ASSERT_TRUE(filho.waitForStarted());
         QByteArray saida;
         // Every start, the first and each one after a kill, opens the database and the sale screen.
-        while (!saida.contains("pronto")) {
-            ASSERT_TRUE(filho.waitForReadyRead(60000)) << "the sale point did not start again:\n" << saida.toStdString();
-            saida += filho.readAll();
-        }
+        ASSERT_TRUE(kvtest::esperaPor(filho, saida, "pronto", 60000)) << "the sale point did not start again:\n" << saida.toStdString();
         if (i == mortes) {
             // The last start sells once more and ends by itself.
             ASSERT_TRUE(filho.waitForFinished(60000));
             saida += filho.readAll();
             EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
         } else {
-            QThread::msleep(100 + QRandomGenerator::global()->bounded(1500));
-            filho.kill(); // SIGKILL: no destructor, no rollback of its own
-            filho.waitForFinished();
+            ASSERT_TRUE(morte.mata(filho, saida)) << "the sale point stopped selling:\n" << saida.toStdString();
         }
         // Documents whole or absent, numbers once each, the chain unbroken (checked in full at the end).
         if (i == mortes || i % 5 == 4) vendas = v.verificaSeries();
@@ -101,11 +94,12 @@ TEST_P(PostoMorto, MortoAMeioDaVendaReabreComTudoInteiro)
 KV_ON_BOTH_ENGINES(PostoMorto);
 
 // The sale point of the test above: started as the program starts, it sells on table 1 (a
-// coffee and a galão, then Total) until killed; what a killed one left open it completes.
-TEST(PostoMortoFilho, VendeAteSerMorto)
+// coffee and a galão, then Total) until killed, saying as each sale begins; what a killed
+// one left open it completes.
+KV_FILHO(PostoMortoFilho, VendeAteSerMorto)
 {
     const QStringList a = qEnvironmentVariable("KRAVELO_E2E_MORTO").split(u'|');
-    if (a.size() != 4) GTEST_SKIP() << "run only as a child of PostoMorto";
+    ASSERT_EQ(a.size(), 4);
     kvtest::PostoPrograma posto(a[1], a[0]);
     QString erro;
     ASSERT_TRUE(posto.prepara(&erro, a[2])) << erro.toStdString();
@@ -115,6 +109,7 @@ TEST(PostoMortoFilho, VendeAteSerMorto)
         ASSERT_TRUE(sessao().SessaoON());
         std::cout << "pronto" << std::endl;
         do {
+            std::cout << "venda" << std::endl;
             posto.mesas(f);
             posto.mesa(f, QStringLiteral("1"));
             posto.grupo(f, QStringLiteral("Cafetaria"));

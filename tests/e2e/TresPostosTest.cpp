@@ -10,10 +10,10 @@
 #include "pos/clsSessao.h"
 #include "pos/ui/frmRecolha.h"
 #include "support/DbTest.h"
+#include "support/Filho.h"
 #include "support/RecordingDialogs.h"
 #include "base/ValoresPrograma.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -62,9 +62,7 @@ TEST_P(TresPostos, VendemUmMinutoAoMesmoTempo)
                    QStringList{connectionString(), base + QStringLiteral("/posto"), QStringLiteral("CX%1").arg(k), chaves,
                                QString::number(segundos), QString::number(k)}
                        .join(u'|'));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PostoFilho.*")});
+        kvtest::iniciaFilho(*p, "PostoFilho", env);
         ASSERT_TRUE(p->waitForStarted());
         filhos.push_back(std::move(p));
     }
@@ -93,10 +91,10 @@ TEST_P(TresPostos, VendemUmMinutoAoMesmoTempo)
 KV_ON_BOTH_ENGINES(TresPostos);
 
 // One sale point of the test above, in a process of its own.
-TEST(PostoFilho, VendeAteAoFimEFechaACaixa)
+KV_FILHO(PostoFilho, VendeAteAoFimEFechaACaixa)
 {
     const QStringList a = qEnvironmentVariable("KRAVELO_E2E_POSTO").split(u'|');
-    if (a.size() != 6) GTEST_SKIP() << "run only as a child of TresPostos";
+    ASSERT_EQ(a.size(), 6);
     const int k = a[5].toInt();
     kvtest::PostoPrograma posto(a[1], a[0], 2 * k + 1, 2 * k + 2, a[2]);
     QString erro;

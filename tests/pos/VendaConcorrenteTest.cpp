@@ -3,12 +3,10 @@
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "documents/ChavesTeste.h"
+#include "support/Filho.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
 #include <atomic>
 #include <iostream>
 #include <thread>
@@ -91,12 +89,11 @@ TEST_P(VendaConcorrenteTest, OitoPostosNoMesmoTipoAoMesmoTempoNumeramSemFalhasNe
               << vendas_ / segundos << " a second), numbers 1.." << vendas_ << " without a gap or a double\n";
 }
 
-// The child of the test below: a sale point checking out in a loop until it is killed.
-TEST(VendaFilho, VendeAteSerMorto)
+// The child of the test below: a sale point checking out in a loop until it is killed,
+// saying as each sale begins.
+KV_FILHO(VendaFilho, VendeAteSerMorto)
 {
-    const QString dados = qEnvironmentVariable("KRAVELO_VENDA_FILHO");
-    if (dados.isEmpty()) GTEST_SKIP() << "run only as the child of VendaConcorrenteTest";
-    const QStringList p = dados.split(u'|');
+    const QStringList p = qEnvironmentVariable("KRAVELO_VENDA_FILHO").split(u'|');
     ASSERT_EQ(p.size(), 3);
     kvtest::ChavesPrograma chaves(p[1], QStringLiteral("frase de teste"));
     // The parent's company: euros, sold with two decimals.
@@ -106,24 +103,26 @@ TEST(VendaFilho, VendeAteSerMorto)
     ASSERT_TRUE(c.Open(p[0]));
     kvtest::EstacaoVenda e(c, kvtest::IdsVenda::de(p[2]), QStringLiteral("K1"));
     std::cout << "pronto" << std::endl;
-    for (;;) e.vende();
+    for (;;) {
+        std::cout << "venda" << std::endl;
+        e.vende();
+    }
 }
 
 TEST_P(VendaConcorrenteTest, PostoMortoAMeioDaVendaDeixaDocumentoInteiroOuNada)
 {
     constexpr int mortes = 20;
     int vendidas = 0;
+    kvtest::MorteAMeioDaVenda morte;
     for (int i = 0; i < mortes; ++i) {
         QProcess filho;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KRAVELO_VENDA_FILHO"), connectionString() + u'|' + chaves_->path() + u'|' + ids_.texto());
-        filho.setProcessEnvironment(env);
-        filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=VendaFilho.*")});
+        kvtest::iniciaFilho(filho, "VendaFilho", env);
         ASSERT_TRUE(filho.waitForStarted());
-        while (!filho.readAllStandardOutput().contains("pronto")) ASSERT_TRUE(filho.waitForReadyRead(20000)) << "the child did not start";
-        QThread::msleep(50 + QRandomGenerator::global()->bounded(700));
-        filho.kill(); // SIGKILL: no destructor, no rollback of its own
-        filho.waitForFinished();
+        QByteArray saida;
+        ASSERT_TRUE(kvtest::esperaPor(filho, saida, "pronto", 20000)) << "the child did not start:\n" << saida.toStdString();
+        ASSERT_TRUE(morte.mata(filho, saida)) << "the child stopped selling:\n" << saida.toStdString();
         SCOPED_TRACE(i);
         verificaTudo({QStringLiteral("K1")}, i == mortes - 1);
         if (HasFatalFailure()) return;

@@ -1,6 +1,7 @@
 #include "support/ParSerie.h"
 
 #include "devices/PortaCom.h"
+#include "support/Filho.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +38,8 @@ bool ParSerie::inicia(QString* erro)
     socat_->setProgram(QStringLiteral("socat"));
     socat_->setArguments({QStringLiteral("pty,raw,echo=0,link=") + ladoPrograma(), QStringLiteral("pty,raw,echo=0,link=") + teste});
     socat_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test process killed on purpose (or by the time limit) takes its pair with it.
+    morreComOPai(*socat_);
     socat_->start();
     if (!socat_->waitForStarted(3000)) {
         if (erro) *erro = QStringLiteral("socat não arranca: ") + socat_->errorString();
@@ -57,6 +60,8 @@ bool ParSerie::inicia(QString* erro)
     devices::PortaCom::DefineCaminhoPorta(porta_, ladoPrograma());
     return true;
 }
+
+qint64 ParSerie::pidSocat() const { return socat_ ? socat_->processId() : 0; }
 
 QByteArray ParSerie::le(int quieto, int ate)
 {

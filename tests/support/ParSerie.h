@@ -23,6 +23,7 @@ public:
     bool inicia(QString* erro);
     int porta() const { return porta_; }
     QString ladoPrograma() const;
+    qint64 pidSocat() const; // 0 when not running
 
     // Bytes the program sent, until `quieto` ms pass without any (or `ate` ms in all).
     QByteArray le(int quieto = 150, int ate = 3000);

@@ -40,5 +40,10 @@ int main(int argc, char** argv)
         GTEST_FLAG_SET(filter, filter);
     }
     ::testing::UnitTest::GetInstance()->listeners().Append(new ClearRecorders);
-    return RUN_ALL_TESTS();
+    const int r = RUN_ALL_TESTS();
+    // Nothing ran, or every case that ran was skipped (PostgreSQL left out): CTest counts the
+    // group skipped on this code (cmake/KraveloTestGroups.cmake). Any failure keeps its own.
+    constexpr int kSaltado = 77;
+    if (r == 0 && !GTEST_FLAG_GET(list_tests) && ::testing::UnitTest::GetInstance()->successful_test_count() == 0) return kSaltado;
+    return r;
 }

@@ -142,12 +142,15 @@ TEST_P(ControloLogTest, AFailedWriteDoesNotSpoilTheCallersTransaction)
 {
     createTables({QStringLiteral("InfoBase")});
     exec(QStringLiteral("CREATE TABLE Obra (Id INTEGER, Nome VARCHAR(20))"));
-    ASSERT_TRUE(cn().BeginTrans());
-    ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Obra (Id, Nome) VALUES (1, 'a')")), 1);
-    EXPECT_FALSE(log.LogDocFacturacao(4, 1, 0, QString(80, u'x')));
-    EXPECT_TRUE(log.LogDocFacturacao(4, 1, 0, QStringLiteral("ANULADO"))) << log.Message.toStdString();
-    ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Obra (Id, Nome) VALUES (2, 'b')")), 1);
-    ASSERT_TRUE(cn().CommitTrans()) << cn().lastError().toStdString();
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Obra (Id, Nome) VALUES (1, 'a')")), 1);
+        EXPECT_FALSE(log.LogDocFacturacao(4, 1, 0, QString(80, u'x')));
+        EXPECT_TRUE(log.LogDocFacturacao(4, 1, 0, QStringLiteral("ANULADO"))) << log.Message.toStdString();
+        ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Obra (Id, Nome) VALUES (2, 'b')")), 1);
+        ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
+    }
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Obra")).toInt(), 2);
     EXPECT_EQ(linhas(), 1);
 }
@@ -176,9 +179,12 @@ TEST_P(ControloLogTest, FailureAtAnyStatementLeavesNeitherTheCallersRowsNorTheAu
 TEST_P(ControloLogTest, TheRowBelongsToTheCallersTransaction)
 {
     createTables({QStringLiteral("InfoBase")});
-    ASSERT_TRUE(cn().BeginTrans());
-    EXPECT_TRUE(log.LogTesouraria(5, 1, 0, "x", ""));
-    ASSERT_TRUE(cn().RollbackTrans());
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        EXPECT_TRUE(log.LogTesouraria(5, 1, 0, "x", ""));
+        ASSERT_TRUE(t.Rollback());
+    }
     EXPECT_EQ(linhas(), 0);
 }
 

@@ -3,6 +3,7 @@
 // closing screen.
 #include "accounts/clsTesouraria.h"
 #include "base/ValoresPrograma.h"
+#include "config/Cls2004Empresa.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
@@ -59,6 +60,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         createCompanyDatabase(true);
         Valores().Reset();
+        config::empresa() = config::Cls2004Empresa(); // the company of the expected prints
         kvtest::dialogs().clear();
         ASSERT_NO_FATAL_FAILURE(kvtest::carregaPostoDemo(QDir(folder()).filePath("posto"), &cn()));
         clsPostoVenda& p = posto();

@@ -52,7 +52,8 @@ protected:
     void TearDown() override
     {
         f.reset();
-        config::empresa().AdoCn = nullptr;
+        // The company read in SetUp stays program-wide: the next case starts without it.
+        config::empresa() = config::Cls2004Empresa();
         kvtest::servicos().janela = nullptr;
         PostoDemoTeste::TearDown();
     }
