@@ -108,6 +108,8 @@ QString cls2004MotorSQL::Limit(int n) const
     return (SQLTypeEngine == SQLite || SQLTypeEngine == PostgreSQL) ? QStringLiteral(" LIMIT %1").arg(n) : QString();
 }
 
+QString cls2004MotorSQL::ParaActualizar() const { return SQLTypeEngine == PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString(); }
+
 QString cls2004MotorSQL::IsNull(const QString& expr, const QString& alt) const
 {
     return QStringLiteral("COALESCE(%1, %2)").arg(expr, alt);

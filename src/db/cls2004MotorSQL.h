@@ -33,6 +33,9 @@ public:
     QString TipoTexto(int length) const { return TipoColuna(2, length); }
     QString Top(int n) const;    // "TOP n " on SQL Server, "" elsewhere: SELECT <Top> ...
     QString Limit(int n) const;  // " LIMIT n" where TOP is not spoken: ... <Limit>
+    // Ends a SELECT that locks the rows it reads until the transaction ends: " FOR UPDATE" on
+    // PostgreSQL; "" on SQLite, whose write transaction (BEGIN IMMEDIATE) holds the whole file.
+    QString ParaActualizar() const;
     QString IsNull(const QString& expr, const QString& alt) const; // COALESCE, portable
     QString Len(const QString& expr) const;
     QString Substr(const QString& expr, const QString& start, const QString& len) const;
