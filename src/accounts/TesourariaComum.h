@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Connection.h"
+#include "db/RotinasSQL.h"
 #include "platform/Currency.h"
 #include "platform/Relogio.h"
 
@@ -13,12 +14,7 @@
 namespace tesouraria {
 
 // A text as the treasury stores it: cut to n characters (n < 0: whole), every "'" as "´".
-inline QString texto(const QString& t, int n = -1)
-{
-    QString s = n >= 0 ? t.left(n) : t;
-    s.replace(u'\'', QChar(0x00B4));
-    return s;
-}
+inline QString texto(const QString& t, int n = -1) { return DV2004RotinasBase::TextoGuardado(n >= 0 ? t.left(n) : t); }
 
 // A date as stored ('yyyy-MM-dd' text).
 inline QString data(const QDate& d) { return platform::DataIso(d); }

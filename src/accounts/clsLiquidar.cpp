@@ -30,6 +30,9 @@ const QString abertoMd = QStringLiteral(
 const QString porPagar = QStringLiteral(
     "( ( ValorDebCC + ValorCreCC) - ( PagoDebCC + PagoCreCC + PagPendDebCC + PagPendCreCC + DescDebCC + DescCreCC))");
 
+// A failure that is not another user's lock says so, and the database's words follow it.
+const QString kFalhou = QStringLiteral("Falha ao gravar a liquidação na Conta Corrente.");
+
 QString tabelaEntidade(int16_t tipo) { return tipo == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"); }
 
 } // namespace
@@ -183,7 +186,7 @@ bool clsLiquidar::Liquidar(const QDate& DataLiquidacao, double Valor, double Des
         return false; // a same-side pair that is not carried out
     } catch (const std::exception& e) {
         const db::DbError* d = dynamic_cast<const db::DbError*>(&e);
-        MsgErro = QStringLiteral("(LCC-6) Documentos de Conta Corrente em uso por outro utilizador.") + tesouraria::cr
+        MsgErro = QStringLiteral("(LCC-6) ") + (d && db::EmUsoPorOutro(*d) ? QStringLiteral("Documentos de Conta Corrente em uso por outro utilizador.") : kFalhou) + tesouraria::cr
                 + (d ? d->description() : QString::fromStdString(e.what()));
         return false;
     }
@@ -237,7 +240,8 @@ bool clsLiquidar::AcumularLiquidacao(MovimentoLiquidacao& m, double DescCre, dou
         MsgErro.clear();
         return true;
     } catch (const db::DbError& e) {
-        MsgErro = QStringLiteral("(LCC-8) Documento Conta Corrente em uso por outro utilizador.") + tesouraria::cr + e.description();
+        MsgErro = QStringLiteral("(LCC-8) ") + (db::EmUsoPorOutro(e) ? QStringLiteral("Documento Conta Corrente em uso por outro utilizador.") : kFalhou) + tesouraria::cr
+                + e.description();
         return false;
     }
 }
@@ -292,7 +296,8 @@ bool clsLiquidar::EstornarLiquidacao(int32_t IdCC, double DescDeb, double DescDe
                {IdCC});
         return true;
     } catch (const db::DbError& e) {
-        MsgErro = QStringLiteral("(LCC-10) Documento Conta Corrente em uso por outro utilizador.") + tesouraria::cr + e.description();
+        MsgErro = QStringLiteral("(LCC-10) ") + (db::EmUsoPorOutro(e) ? QStringLiteral("Documento Conta Corrente em uso por outro utilizador.") : kFalhou) + tesouraria::cr
+                + e.description();
         return false;
     }
 }

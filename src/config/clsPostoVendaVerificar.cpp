@@ -22,11 +22,7 @@ struct ErroLeitura {
 };
 
 // Codes are kept with "´" for "'" everywhere in the database, so they are looked up the same way.
-QVariant codigo(const QString& c)
-{
-    QString v = c;
-    return v.replace(u'\'', QStringLiteral("´"));
-}
+QVariant codigo(const QString& c) { return DV2004RotinasBase::TextoGuardado(c); }
 
 // One single-row lookup; a failing statement stops the whole check.
 db::Recordset procurar(db::Connection* cn, const QString& sql, const QVariantList& params)

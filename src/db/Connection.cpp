@@ -5,6 +5,8 @@
 #include "db/Watchdog.h"
 
 #include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
 #include <QVarLengthArray>
 #include <QHash>
 #include <QMutex>
@@ -18,8 +20,10 @@
 #include <climits>
 #include <cmath>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -55,6 +59,13 @@ std::atomic<int> g_rondaLimitePadrao{30};
 // a long statement itself first (statement_timeout) and the connection stays usable.
 constexpr int kRondaFolga = 3;
 
+// The folder of a database file, where the engine writes its journal (WAL and index files).
+bool pastaEscrevivel(const QString& ficheiro)
+{
+    if (ficheiro == u":memory:") return true;
+    return ::access(QFile::encodeName(QFileInfo(ficheiro).absolutePath()).constData(), W_OK | X_OK) == 0;
+}
+
 // The libpq connection of an open QPSQL driver; null while there is none.
 PGconn* ligacaoPg(QSqlDriver* driver)
 {
@@ -81,7 +92,11 @@ class Connection::RoundTrip {
 public:
     explicit RoundTrip(Connection& cn, int extraSeconds = 0) : cn_(cn)
     {
-        if (cn.params_.engine != Engine::PostgreSQL || cn.roundTripDepth_++ > 0) return;
+        if (cn.params_.engine != Engine::PostgreSQL) return;
+        // A call outside a transaction first finds a lost connection and opens it again (under
+        // limits of its own), before this one's deadline is armed on its socket.
+        if (cn.roundTripDepth_ == 0 && cn.frames_.empty() && (cn.perdida_ || cn.pgc_)) cn.verificaLigacao();
+        if (cn.roundTripDepth_++ > 0) return;
         armado_ = true;
         segundos_ = cn.roundTripLimit() + extraSeconds;
         // While the open runs the socket is not known yet: it is looked up when needed.
@@ -135,15 +150,70 @@ void Connection::lost(int seconds)
     // whatever transaction was open when it sees the connection gone.
     forgetPrepared();
     pg_ = nullptr;
+    pgc_ = nullptr;
     db_.close();
     socket_ = -1;
-    frames_.clear();
-    failedFrame_ = -1;
+    perdida_ = true;
     setError(-2147217871, // the classic "Query timeout expired"
              QStringLiteral("O servidor de base de dados %1:%2 não respondeu em %3 segundos; a ligação foi fechada.")
                  .arg(params_.host.trimmed())
                  .arg(params_.port)
                  .arg(seconds));
+    // An open unit is gone with the connection: its guards fail until left, and nothing runs
+    // outside it meanwhile (the next call after them opens the connection again).
+    if (!frames_.empty() && failedFrame_ < 0) {
+        failedFrame_ = 0;
+        failedError_ = lastError_;
+        failedNumber_ = lastErrorNumber_;
+    }
+}
+
+void Connection::perdeu()
+{
+    if (perdida_) return;
+    perdida_ = true;
+    const QString motivo = lastError_;
+    setError(-2147467259,
+             QStringLiteral("A ligação ao servidor de base de dados %1:%2 perdeu-se (%3).")
+                 .arg(params_.host.trimmed())
+                 .arg(params_.port)
+                 .arg(motivo));
+}
+
+bool Connection::verificaLigacao()
+{
+    if (perdida_) return reabre();
+    if (!pgc_ || socket_ < 0) return true;
+    // A server that restarted (or closed this connection) has left its last words and the end
+    // of the stream on an idle socket: read them without a round trip. An idle connection
+    // has nothing to read otherwise, so once something came the end is waited for a moment.
+    for (int i = 0; i < 4 && PQstatus(pgc_) == CONNECTION_OK; ++i) {
+        pollfd p{socket_, POLLIN, 0};
+        if (::poll(&p, 1, i == 0 ? 0 : 200) <= 0) break;
+        if (!PQconsumeInput(pgc_)) break;
+    }
+    if (PQstatus(pgc_) == CONNECTION_OK) return true;
+    lastError_ = QString::fromUtf8(PQerrorMessage(pgc_)).trimmed();
+    perdeu();
+    return reabre();
+}
+
+bool Connection::reabre()
+{
+    // Nothing is said to a server that is gone: the driver's connection is dropped as it is.
+    forgetPrepared();
+    pg_ = nullptr;
+    pgc_ = nullptr;
+    db_.close();
+    socket_ = -1;
+    frames_.clear();
+    failedFrame_ = -1;
+    if (Open(connectionString_)) return true;
+    const QString erro = lastError_;
+    const long numero = lastErrorNumber_;
+    perdida_ = true;
+    setError(numero, QStringLiteral("A ligação à base de dados perdeu-se e não foi possível abri-la de novo: %1").arg(erro));
+    return false;
 }
 
 // Prepared statements of one connection, by their text.
@@ -166,11 +236,25 @@ struct Preparada {
 
 // PostgreSQL: a statement prepared on the server under a name of this connection, with the
 // types the server gave its parameters.
+// A statement that returns rows runs unnamed (parsed with every run, with the same types): a
+// named one fails, and with it the whole transaction, once another connection changes the
+// shape of its result ("cached plan must not change result type").
 struct PgPreparada {
     QByteArray nome;
     std::vector<Oid> tipos;
-    std::shared_ptr<const Colunas> colunas; // once read
+    QByteArray linhas; // the text to run unnamed; empty: the statement returns no rows
+    std::shared_ptr<const Colunas> colunas; // the names last read
 };
+
+// The cached names when the result still has them.
+bool mesmosNomes(const Colunas& c, const PGresult* r)
+{
+    const int n = PQnfields(r);
+    if (n != c.nomes().size()) return false;
+    for (int i = 0; i < n; ++i)
+        if (QAnyStringView::compare(c.nomes().at(i), QUtf8StringView(PQfname(r, i))) != 0) return false;
+    return true;
+}
 } // namespace
 
 struct Connection::Cache {
@@ -544,7 +628,7 @@ struct Connection::Resultado {
             return c;
         }
         if (pg) {
-            if (pgp && pgp->colunas) return pgp->colunas;
+            if (pgp && pgp->colunas && (pgp->linhas.isEmpty() || mesmosNomes(*pgp->colunas, pg))) return pgp->colunas;
             const int c = PQnfields(pg);
             n.reserve(c);
             for (int i = 0; i < c; ++i)
@@ -678,11 +762,14 @@ bool Connection::Open(const QString& connectionString)
     {
         RoundTrip r(*this, timeout > 0 ? timeout : 15);
         aberta = db_.open();
-        if (r.expired()) return false;
+        if (r.expired()) {
+            perdida_ = false; // never opened: nothing to open again
+            return false;
+        }
     }
     if (aberta && params_.engine == Engine::PostgreSQL) {
         socket_ = rondaSocket(db_.driver());
-        pg_ = ligacaoPg(db_.driver());
+        pg_ = pgc_ = ligacaoPg(db_.driver());
         // The values' texts below are what the driver's literals hold only with standard strings.
         if (pg_ && qstrcmp(PQparameterStatus(pg_, "standard_conforming_strings"), "on") != 0) pg_ = nullptr;
     }
@@ -696,6 +783,16 @@ bool Connection::Open(const QString& connectionString)
         return false;
     }
     if (params_.engine == Engine::SQLite) {
+        // The engine quietly opens a file it may not write for reading only: every sale would
+        // then fail at its first write. Refused here, saying so.
+        sqlite3* h = sqlite::handle(db_);
+        if (!ReadOnly && h && (sqlite3_db_readonly(h, "main") == 1 || !pastaEscrevivel(params_.file))) {
+            lastErrorNumber_ = 26;
+            lastError_ = QStringLiteral("A base de dados %1 não se pode escrever (ficheiro ou pasta só de leitura, ou sem permissão).")
+                             .arg(params_.file);
+            db_.close();
+            return false;
+        }
         if (!setUpSqlite()) {
             db_.close();
             return false;
@@ -708,7 +805,10 @@ bool Connection::Open(const QString& connectionString)
             q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"));
             q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
         }
-        if (r.expired()) return false;
+        if (r.expired()) {
+            perdida_ = false;
+            return false;
+        }
     }
     return true;
 }
@@ -762,20 +862,22 @@ void Connection::Close()
     forgetPrepared();
     sqlite_ = nullptr;
     pg_ = nullptr;
+    perdida_ = false;
     if (db_.isValid() && db_.isOpen()) {
-        if (!frames_.empty() && failedFrame_ != 0) {
+        if (!frames_.empty() && failedFrame_ != 0 && !(pgc_ && PQstatus(pgc_) != CONNECTION_OK)) {
             RoundTrip r(*this);
             QSqlQuery q(db_);
             q.exec(QStringLiteral("ROLLBACK"));
         }
         db_.close();
     }
+    pgc_ = nullptr;
     socket_ = -1;
     frames_.clear();
     failedFrame_ = -1;
 }
 
-bool Connection::IsOpen() const { return db_.isValid() && db_.isOpen(); }
+bool Connection::IsOpen() const { return perdida_ || (db_.isValid() && db_.isOpen()); }
 
 void Connection::setError(const QSqlError& e)
 {
@@ -786,6 +888,7 @@ void Connection::setError(const QSqlError& e)
     if (params_.engine == Engine::SQLite && e.nativeErrorCode() == u"5")
         lastError_ = QStringLiteral("The database is locked by another connection and stayed locked for the whole "
                                     "waiting time (%1)").arg(lastError_);
+    if (pgc_ && PQstatus(pgc_) != CONNECTION_OK) perdeu();
 }
 
 void Connection::setError(long number, const QString& text)
@@ -837,11 +940,13 @@ bool Connection::runSimple(const QString& sql)
     RoundTrip r(*this);
     lastSql_ = sql;
     QString fault;
+    int perda = 0;
     const bool injectable = !sql.startsWith(u"ROLLBACK") && !sql.startsWith(u"RELEASE");
-    if (injectable && FaultInjection::check(*this, sql, &fault)) {
+    if (injectable && FaultInjection::check(*this, sql, &fault, &perda)) {
         setError(FaultInjection::ErrorNumber, fault);
         return false;
     }
+    if (perda == 1) cortaLigacao();
     if (sqlite_) {
         Resultado e;
         e.h = sqlite_;
@@ -871,7 +976,20 @@ bool Connection::runSimple(const QString& sql)
         setError(q.lastError());
         return false;
     }
+    if (perda == 2) {
+        // Ran, and the answer is lost with the connection.
+        cortaLigacao();
+        PQconsumeInput(pgc_);
+        setError(QSqlError(QStringLiteral("QPSQL: Unable to execute query"), QString::fromUtf8(PQerrorMessage(pgc_)),
+                           QSqlError::ConnectionError));
+        return false;
+    }
     return true;
+}
+
+void Connection::cortaLigacao()
+{
+    if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
 }
 
 void Connection::failUnit(int frame)
@@ -916,11 +1034,13 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
     lastSql_ = sql;
     if (!usable()) return false;
     QString fault;
-    if (FaultInjection::check(*this, sql, &fault)) {
+    int perda = 0;
+    if (FaultInjection::check(*this, sql, &fault, &perda)) {
         setError(FaultInjection::ErrorNumber, fault);
         if (!tolerant) failUnit(unitRoot());
         return false;
     }
+    if (perda) cortaLigacao(); // only before, here
     if (cache_->stale) cache_->clear();
     if (sqlite_) {
         // Run on the engine's handle. It prepares a kept statement again by itself when
@@ -1072,6 +1192,7 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             p->tipos.resize(size_t(PQnparams(r)));
             for (size_t i = 0; i < p->tipos.size(); ++i)
                 p->tipos[i] = PQparamtype(r, int(i));
+            if (PQnfields(r) > 0) p->linhas = marcasPg(sql).toUtf8();
             PQclear(r);
         }
         // Another count of values than of marks fails in the driver with its own words.
@@ -1090,7 +1211,9 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             }
             valores[i] = nulo ? nullptr : textos[i].constData();
         }
-        PGresult* r = PQexecPrepared(pg_, p->nome.constData(), n, valores.data(), nullptr, nullptr, 0);
+        PGresult* r = p->linhas.isEmpty()
+                          ? PQexecPrepared(pg_, p->nome.constData(), n, valores.data(), nullptr, nullptr, 0)
+                          : PQexecParams(pg_, p->linhas.constData(), n, p->tipos.data(), valores.data(), nullptr, nullptr, 0);
         const ExecStatusType estado = PQresultStatus(r);
         if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
             if (changesStructure(sql)) cache_->stale = true;
@@ -1214,6 +1337,19 @@ QVariant Connection::Scalar(const QString& sql, const QVariantList& params)
     return e.value(0);
 }
 
+bool Connection::Existe(const QString& sql, const QVariantList& params)
+{
+    RoundTrip r(*this);
+    Resultado e;
+    if (!run(e, QStringLiteral("SELECT EXISTS (") + sql + u')', params, false)) throwLastError();
+    const bool sim = e.next() && e.value(0).toBool();
+    if (e.lastError().isValid()) {
+        setError(e.lastError());
+        throwLastError();
+    }
+    return sim;
+}
+
 QString Connection::InsertText(const QString& table, const std::vector<std::pair<QString, QVariant>>& values, QVariantList& params)
 {
     QString cols, marks;
@@ -1261,6 +1397,15 @@ long long Connection::LastIdentity(const QString& table, const QString& column)
 
 bool Connection::usable()
 {
+    if (perdida_) {
+        // Not opened again (see RoundTrip): the error says why. A unit it held is gone.
+        if (!frames_.empty() && failedFrame_ < 0) {
+            failedFrame_ = 0;
+            failedError_ = lastError_;
+            failedNumber_ = lastErrorNumber_;
+        }
+        if (frames_.empty()) return false;
+    }
     if (!IsOpen()) {
         setError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
         return false;
@@ -1311,8 +1456,10 @@ void Transaccao::FalharAbertas(const QString& motivo)
 
 bool Connection::beginFrame(bool partial)
 {
+    RoundTrip r(*this);
     if (!usable()) return false;
     if (frames_.empty()) {
+        commitDesconhecido_ = false;
         if (!runSimple(params_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
             return false;
         frames_.push_back({partial, {}});
@@ -1353,6 +1500,15 @@ bool Connection::endFrame(bool commit)
         if (idx == 0) {
             frames_.pop_back();
             if (runSimple(QStringLiteral("COMMIT"))) return true;
+            if (perdida_) {
+                // Sent, and the connection went before its answer came: it may be stored.
+                commitDesconhecido_ = true;
+                setError(lastErrorNumber_,
+                         QStringLiteral("A ligação à base de dados perdeu-se ao confirmar a transacção: não se sabe se ficou gravada. (%1)")
+                             .arg(lastError_));
+                lastSql_ = QStringLiteral("COMMIT");
+                return false;
+            }
             const QString err = lastError_;
             const long no = lastErrorNumber_;
             runSimple(QStringLiteral("ROLLBACK"));
@@ -1462,6 +1618,14 @@ bool Connection::IsSystemDatabase(const QString& databaseName)
     return false;
 }
 
+bool EmUsoPorOutro(const DbError& e)
+{
+    if (e.number() == SQLITE_BUSY || e.number() == SQLITE_LOCKED) return true;
+    for (const char* estado : {"(40P01)", "(55P03)", "(40001)"})
+        if (e.description().contains(QLatin1String(estado))) return true;
+    return false;
+}
+
 bool ExecutaEmTransaccao(Connection& cn, const std::vector<std::pair<QString, QStringList>>& grupos, QString* error)
 {
     Transaccao t(cn);
@@ -1494,6 +1658,7 @@ struct Plano {
     QRegularExpression pattern;
     int counted = 0;
     bool fired = false;
+    int perda = 0; // 1: the connection is lost before the statement, 2: after it
     QString sql;
     QStringList seen;
 };
@@ -1505,10 +1670,11 @@ Plano& plano()
 }
 
 // Starts counting afresh; armed when there is something to fail.
-void arma(int nth, const QRegularExpression& pattern, const Connection* only, bool armed)
+void arma(int nth, const QRegularExpression& pattern, const Connection* only, bool armed, int perda = 0)
 {
     Plano& p = plano();
     QMutexLocker l(&p.mutex);
+    p.perda = perda;
     p.only = only;
     p.nth = nth;
     p.pattern = pattern;
@@ -1535,13 +1701,18 @@ void FaultInjection::failMatching(const QString& pattern, const Connection* only
     arma(0, QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption), only, true);
 }
 
+void FaultInjection::loseMatching(const QString& pattern, bool afterRunning, const Connection* only)
+{
+    arma(0, QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption), only, true, afterRunning ? 2 : 1);
+}
+
 void FaultInjection::clear() { arma(0, QRegularExpression(), nullptr, false); }
 bool FaultInjection::fired() { return lido(&Plano::fired); }
 QStringList FaultInjection::seen() { return lido(&Plano::seen); }
 QString FaultInjection::firedSql() { return lido(&Plano::sql); }
 int FaultInjection::counted() { return lido(&Plano::counted); }
 
-bool FaultInjection::check(const Connection& cn, const QString& sql, QString* text)
+bool FaultInjection::check(const Connection& cn, const QString& sql, QString* text, int* perda)
 {
     Plano& p = plano();
     if (!p.armed.loadAcquire()) return false;
@@ -1554,6 +1725,10 @@ bool FaultInjection::check(const Connection& cn, const QString& sql, QString* te
     p.fired = true;
     p.sql = sql;
     p.armed.storeRelease(0);
+    if (p.perda) {
+        if (perda) *perda = p.perda;
+        return false;
+    }
     *text = QStringLiteral("Injected fault at statement %1: %2").arg(p.counted).arg(sql.left(120));
     return true;
 }

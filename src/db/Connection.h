@@ -51,6 +51,11 @@ private:
 // connection cut a few seconds after the limit; the call then fails with a message saying
 // so, the connection is closed, and an open transaction is lost whole on the server
 // (nothing of it is committed).
+// A lost connection (the server restarted or went silent, the network cut) is opened again on
+// the next call outside a transaction, and its kept statements are prepared again as they are
+// used; inside a transaction the unit fails with a message saying the connection was lost.
+// A commit whose answer never came (the connection lost at COMMIT) is neither a success nor a
+// failure: CommitDesconhecido() tells it, and the caller looks up what was stored.
 class Connection {
 public:
     Connection();
@@ -89,6 +94,9 @@ public:
     Recordset Query(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or an invalid QVariant when none / on failure.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
+    // A yes/no question asked by reading (never by a write that counts rows): whether the
+    // query gives any row; it runs as SELECT EXISTS (query). A failure throws DbError.
+    bool Existe(const QString& sql, const QVariantList& params = {});
 
     // Inserts one row from column/value pairs with bound values.
     long long Insert(const QString& table, const std::vector<std::pair<QString, QVariant>>& values);
@@ -115,6 +123,11 @@ public:
 
     // Transactions are opened only through the guard Transaccao; the guards open now.
     int TransactionLevel() const { return int(frames_.size()); }
+    // True when the last commit of an outermost transaction was sent and its answer lost with
+    // the connection: the transaction may be stored or not. Cleared when the next one begins.
+    bool CommitDesconhecido() const { return commitDesconhecido_; }
+    // True while the connection is lost and waits to be opened again by the next call.
+    bool Perdida() const { return perdida_; }
     // True while the open unit has failed and is already rolled back: every statement fails
     // until its guards are left.
     bool TransactionFailed() const { return failedFrame_ >= 0; }
@@ -152,6 +165,11 @@ private:
     class RoundTrip;
     friend class RoundTrip;
     void lost(int seconds);
+    // PostgreSQL: the connection found gone (after a failure, or closed by the server while
+    // idle); lastError() says so. Opened again by the next call outside a transaction.
+    void perdeu();
+    bool verificaLigacao(); // outside a transaction: notices a server that hung up, reopens
+    bool reabre();
 
     bool beginFrame(bool partial);
     bool endFrame(bool commit);
@@ -179,11 +197,15 @@ private:
     // How long a SQLite statement waits for another connection's write: CommandTimeout, or 15 s.
     int busyTimeoutMs() const { return CommandTimeout > 0 ? CommandTimeout * 1000 : 15000; }
     void forgetPrepared();
+    void cortaLigacao(); // test hook: shuts the server socket (see FaultInjection::loseMatching)
 
     QString name_;
     QSqlDatabase db_;
     sqlite3* sqlite_ = nullptr; // SQLite: the engine's handle while open
     pg_conn* pg_ = nullptr;     // PostgreSQL: the driver's connection, for statements with values
+    pg_conn* pgc_ = nullptr;    // PostgreSQL: the driver's connection while open (pg_ may be unset)
+    bool perdida_ = false;      // lost: the next call outside a transaction opens it again
+    bool commitDesconhecido_ = false;
     int pgSeq_ = 0;             // names of this connection's statements on the server
     QString connectionString_;
     ConnectionParams params_;
@@ -232,6 +254,14 @@ public:
         aberta_ = false;
         return cn_.endFrame(true);
     }
+    // Commit() with its third outcome: the connection lost while the commit ran (the answer
+    // never came), so whether the unit is stored must be looked up.
+    enum Desfecho { Gravado, Falhou, CommitDesconhecido };
+    Desfecho Confirma()
+    {
+        if (Commit()) return Gravado;
+        return cn_.CommitDesconhecido() ? CommitDesconhecido : Falhou;
+    }
     // Leaves the guard now, rolling its unit back; true when the rollback itself worked.
     bool Rollback()
     {
@@ -255,6 +285,11 @@ private:
     Transaccao* anterior_ = nullptr; // the guard opened before this one on this thread
 };
 
+// True when a failure is another connection holding what the statement needed: on SQLite the
+// database stayed locked for the whole wait; on PostgreSQL a deadlock, a lock not available or
+// a serialization failure. Anything else is a failure of its own, to be named as such.
+bool EmUsoPorOutro(const DbError& e);
+
 // Runs statements in order inside one transaction; false with "<label>: <error>" at the
 // first failure (everything rolled back). label names the group in the message.
 bool ExecutaEmTransaccao(Connection& cn, const std::vector<std::pair<QString, QStringList>>& grupos, QString* error);
@@ -273,6 +308,10 @@ class FaultInjection {
 public:
     static void failNth(int n, const Connection* only = nullptr);
     static void failMatching(const QString& pattern, const Connection* only = nullptr);
+    // PostgreSQL: at the first statement matching the pattern the connection is lost (its
+    // socket shut), before the statement is sent or, with afterRunning, once its answer came
+    // (the statement ran on the server; the caller never hears so), as a network cut would.
+    static void loseMatching(const QString& pattern, bool afterRunning, const Connection* only = nullptr);
     static void clear();
     static bool fired();   // the armed fault has fired
     static int counted();  // statements counted since arming
@@ -282,7 +321,9 @@ public:
 
 private:
     friend class Connection;
-    static bool check(const Connection& cn, const QString& sql, QString* text);
+    // True when the statement is to fail (text says why); perda (when given) becomes 1 or 2
+    // when the connection is to be lost before or after it instead.
+    static bool check(const Connection& cn, const QString& sql, QString* text, int* perda = nullptr);
 };
 
 } // namespace db

@@ -1,4 +1,5 @@
 #include "db/Recordset.h"
+#include "db/Connection.h"
 #include "platform/Val.h"
 
 #include <cmath>
@@ -43,7 +44,14 @@ QVariant Recordset::Value(int index) const
     return rows_[size_t(pos_)][size_t(index)];
 }
 
-QVariant Recordset::Value(const QString& name) const { return Value(FieldIndex(name)); }
+QVariant Recordset::Value(const QString& name) const
+{
+    const int i = FieldIndex(name);
+    // A column the result does not have is a fault of the query or of its reader, not an
+    // empty value (a failed result, which has no columns at all, reads empty as before).
+    if (i < 0 && cols_) throw DbError(3265, QStringLiteral("A coluna %1 não existe no resultado da consulta.").arg(name));
+    return Value(i);
+}
 
 bool Recordset::IsNull(const QString& name) const
 {

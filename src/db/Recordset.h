@@ -43,7 +43,8 @@ private:
 
 // The rows of one query, read whole, with a current row (ADO style: EOF, MoveNext...).
 // Field names are matched without regard to case. Typed readers follow the classic
-// "read as text" habits: NULL reads "" (Text), 0 (numbers) or an invalid date.
+// "read as text" habits: NULL reads "" (Text), 0 (numbers) or an invalid date. Asking by name
+// for a column the result does not have throws DbError (3265) naming it; HasField asks first.
 class Recordset {
 public:
     Recordset() = default;
@@ -67,7 +68,8 @@ public:
     int FieldIndex(const QString& name) const; // -1 when absent
     bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
 
-    // Raw value of the current row; invalid QVariant when out of range or absent.
+    // Raw value of the current row; invalid QVariant past the last row or for an index out of
+    // range; an absent name throws (see above).
     QVariant Value(const QString& name) const;
     QVariant Value(int index) const;
     bool IsNull(const QString& name) const;

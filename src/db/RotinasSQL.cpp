@@ -58,16 +58,17 @@ int parteData(const QString& s)
 
 } // namespace
 
-QString SQLTexto(QString& texto)
+QString TextoGuardado(const QString& texto)
 {
-    troca(texto, u'\'', u'\u00B4');
-    return u'\'' + texto + u'\'';
+    QString t = texto;
+    t.replace(u'\'', u'\u00B4');
+    return t;
 }
 
 QString SQLTexto(const QString& texto)
 {
-    QString t = texto;
-    return SQLTexto(t);
+    if (texto.lastIndexOf(u'\'') >= kMaxPos) throw VbError::overflow();
+    return u'\'' + TextoGuardado(texto) + u'\'';
 }
 
 QString SQLTextoLiteral(const QString& texto) { return SQLTexto(texto); }
@@ -75,8 +76,7 @@ QString SQLTextoLiteral(const QString& texto) { return SQLTexto(texto); }
 QString SQLTextoMax(const QString& texto, int n)
 {
     if (n < 0) throw VbError::invalidArgument();
-    QString t = texto.left(n);
-    return SQLTexto(t);
+    return SQLTexto(texto.left(n));
 }
 
 QString RepoeApostrofos(QString& texto)

@@ -11,16 +11,15 @@
 // character positions the routines search) overflow outside -32768..32767.
 namespace DV2004RotinasBase {
 
-// Every "'" becomes "´" (U+00B4) in the caller's variable; returns it between two "'". This is
-// the only escaping done: the result is a safe literal for an engine with standard string
-// literals (backslash is an ordinary character on SQLite and PostgreSQL). Overflow when a "'" lies
-// beyond position 32,767 (the variable is then left unchanged).
-QString SQLTexto(QString& texto);
-// The same for an expression or a constant: only the result carries the change.
+// A text as the database keeps it: every "'" becomes "´" (U+00B4). The one writer of that rule,
+// for the literals below and for every bound text kept the same way.
+QString TextoGuardado(const QString& texto);
+// TextoGuardado(texto) between two "'". This is the only escaping done: the result is a safe
+// literal for an engine with standard string literals (backslash is an ordinary character on
+// SQLite and PostgreSQL). The argument is never changed. Overflow when a "'" lies beyond
+// position 32,767.
 QString SQLTexto(const QString& texto);
-// The literal of a text, whatever the argument: the caller's variable is never changed. The
-// form to use wherever the caller does not rely on the changed variable.
-QString SQLTextoLiteral(const QString& texto);
+QString SQLTextoLiteral(const QString& texto); // the same as SQLTexto
 // The first n characters, then "'" -> "´", between "'" (at most n + 2 characters). The argument
 // is not changed. n < 0 is an invalid argument.
 QString SQLTextoMax(const QString& texto, int n);

@@ -26,7 +26,10 @@ QString dataSql(const QDate& d) { return platform::DataIso(d); }
 
 // A failed read of one column of the type row (missing column, value out of range, text
 // that does not convert).
-struct FalhaLeitura {};
+struct FalhaLeitura {
+    const char* coluna;
+    bool emFalta = false;
+};
 
 // SAF-T code table: code, designation, signed (0 never, 1 in Portugal, 2 always).
 struct LinhaSaft {
@@ -70,7 +73,7 @@ struct LeitorTipoDocumento {
     QVariant valor(const char* coluna) const
     {
         const int i = rs.FieldIndex(QString::fromLatin1(coluna));
-        if (i < 0) throw FalhaLeitura{};
+        if (i < 0) throw FalhaLeitura{coluna, true};
         return rs.Value(i);
     }
     QString texto(const char* c) const { return db::Recordset::textOf(valor(c)); }
@@ -80,7 +83,7 @@ struct LeitorTipoDocumento {
     qint64 inteiro(const char* c, qint64 min, qint64 max) const
     {
         const double v = std::nearbyint(platform::Val(texto(c)));
-        if (v < double(min) || v > double(max)) throw FalhaLeitura{};
+        if (v < double(min) || v > double(max)) throw FalhaLeitura{c};
         return qint64(v);
     }
     qint16 i16(const char* c) const { return qint16(inteiro(c, -32768, 32767)); }
@@ -267,6 +270,26 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         m_DescErro = kSemLigacao;
         return false;
     };
+    // Any group of the row that cannot be read fails the load, naming the group and the column
+    // (a type half read would number, sign or post by defaults nobody chose). Called in a catch.
+    auto falhaGrupo = [this](const char* grupo) {
+        m_Erro = -2;
+        try {
+            throw;
+        } catch (const FalhaLeitura& f) {
+            m_DescErro = QStringLiteral("Tipo de documento %1: não foi possível ler %2 (coluna %3 %4).")
+                             .arg(m_IdTipoDoc)
+                             .arg(QLatin1String(grupo), QLatin1String(f.coluna),
+                                  f.emFalta ? QStringLiteral("em falta") : QStringLiteral("com valor inválido"));
+        } catch (const std::exception& e) {
+            m_DescErro = QStringLiteral("Tipo de documento %1: não foi possível ler %2 (%3).")
+                             .arg(m_IdTipoDoc)
+                             .arg(QLatin1String(grupo), QString::fromUtf8(e.what()));
+        } catch (...) {
+            m_DescErro = QStringLiteral("Tipo de documento %1: não foi possível ler %2.").arg(m_IdTipoDoc).arg(QLatin1String(grupo));
+        }
+        return false;
+    };
 
     const db::cls2004MotorSQL& m = adoNum_->motor();
     QString sql = QStringLiteral("SELECT T.*, TextoA, TextoB, TextoC, TextoD, TextoE, TextoF, "
@@ -287,7 +310,11 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
     // A load by code takes the first row the query gives.
     sql += QStringLiteral(" ORDER BY T.IdTipoDoc");
     const db::Recordset rs = adoNum_->OpenRecordset(sql, params);
-    if (!rs.ok()) return falhaGeral();
+    if (!rs.ok()) {
+        falhaGeral();
+        m_DescErro += QStringLiteral(" (%1)").arg(rs.error());
+        return false;
+    }
     if (rs.Eof()) {
         m_Erro = 3;
         m_DescErro = kNaoExiste;
@@ -324,7 +351,7 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         for (int i = 0; i < 6; ++i) tituloTexto_[i + 1] = L.aparado(titulos[i]);
         for (int i = 0; i < 6; ++i) notas_[i + 1] = L.aparado(textos[i]);
     } catch (...) {
-        return falhaGeral();
+        return falhaGrupo("os direitos e textos anexos");
     }
 
     try { // Group 2: extra header fields.
@@ -336,6 +363,7 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         extraVisto_[3] = L.aparado("TSV3TipoDoc");
         extraData_[1] = L.aparado("TSD1TipoDoc");
     } catch (...) {
+        return falhaGrupo("os campos extra do cabeçalho");
     }
 
     try { // Group 3: core settings.
@@ -398,13 +426,13 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         m_Requisicao = L.i16("ServicoTipoDoc");
         m_TipoContactoID = L.i32("IdTipoContacto");
     } catch (...) {
-        return falhaGeral();
+        return falhaGrupo("as definições principais");
     }
 
     try { // Group 4: orders.
         m_ProcEncSemStock = L.flag("EncTipoDoc");
     } catch (...) {
-        m_ProcEncSemStock = false;
+        return falhaGrupo("as encomendas");
     }
 
     try { // Group 5: derived codes and further settings.
@@ -604,33 +632,30 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         m_MaximoValorDoc = L.moeda("VMaxTipoDoc");
         m_MinimoValorDoc = L.moeda("VMinTipoDoc");
     } catch (...) {
-        return falhaGeral();
+        return falhaGrupo("as opções do tipo");
     }
 
-    bool saltaGrupo7 = false;
     try { // Group 6: letters.
         m_LetrasUso = L.i16("UsoLetraTipoDoc");
     } catch (...) {
-        m_LetrasUso = 0;
-        saltaGrupo7 = true;
+        return falhaGrupo("as letras");
     }
-    if (!saltaGrupo7) {
-        try { // Group 7: listing and print texts.
-            m_ListagemNumero = L.i32("ListagemTipoDoc");
-            m_TextoImp1 = L.aparado("TextImp1TipoDoc");
-            m_TextoImp2 = L.aparado("TextImp2TipoDoc");
-            qint16 tp = L.i16("TpPvpTipoDoc");
-            if (tp > 4) tp = qint16(tp + 2);
-            m_TipoPreco = tp;
-        } catch (...) {
-            m_ListagemNumero = 0;
-        }
+    try { // Group 7: listing and print texts.
+        m_ListagemNumero = L.i32("ListagemTipoDoc");
+        m_TextoImp1 = L.aparado("TextImp1TipoDoc");
+        m_TextoImp2 = L.aparado("TextImp2TipoDoc");
+        qint16 tp = L.i16("TpPvpTipoDoc");
+        if (tp > 4) tp = qint16(tp + 2);
+        m_TipoPreco = tp;
+    } catch (...) {
+        return falhaGrupo("a listagem e os textos de impressão");
     }
     try { // Group 8: default place texts.
         textoDefault_[3] = L.aparado("DefCargaTipoDoc");
         textoDefault_[4] = L.aparado("DefDescargaTipoDoc");
         textoDefault_[5] = L.aparado("DefExpTipoDoc");
     } catch (...) {
+        return falhaGrupo("os locais por omissão");
     }
     m_Erro = 1;
     m_DescErro.clear();
@@ -647,7 +672,7 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         m_RegraProcessamento = L.i32("RegraProcTipoDoc");
         m_RegraEstado = L.i32("RegraEstadoTipoDoc");
     } catch (...) {
-        return falhaGeral();
+        return falhaGrupo("o SQL e as regras");
     }
     try { // Group 10: archive links.
         m_Atalho1 = L.i32("IdAtalho1");
@@ -656,31 +681,37 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         m_SeparadorID = L.i32("IdSp");
         m_RefVarq = L.aparado("RefVarq");
     } catch (...) {
+        return falhaGrupo("as ligações ao arquivo");
     }
     try { // Group 11: freight discounts.
         m_IdD1 = L.i32("IdD1");
         m_IdD2 = L.i32("IdD2");
         m_IndicePeso = L.i16("PesoTipoDoc");
     } catch (...) {
+        return falhaGrupo("os descontos de frete");
     }
     if (!m_DescontoFrete) m_IdD1 = m_IdD2 = 0;
     try { // Group 12: print kind.
         m_TipoImpressao = L.i16("DImpTipoDoc");
     } catch (...) {
+        return falhaGrupo("o tipo de impressão");
     }
     try { // Group 13: special price.
         m_CEPvp = L.flag("CEPvpTipoDoc");
         SeparaFormula(L.aparado("EXPvpTipoDoc"));
     } catch (...) {
+        return falhaGrupo("o preço especial");
     }
     try { // Group 14: searches.
         m_PesquisaProdutos = L.i32("Pesq1TipoDoc");
         m_PesquisaEntidade = L.i32("Pesq2TipoDoc");
     } catch (...) {
+        return falhaGrupo("as pesquisas");
     }
     try { // Group 15: lots.
         m_LotesIsolados = L.i16("LoteTipoDoc");
     } catch (...) {
+        return falhaGrupo("os lotes");
     }
     try { // Group 16: SAF-T.
         m_TipoSaft = L.i16("SAFTTipoDoc");
@@ -695,7 +726,7 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         m_DocTranspEnvioWS = m_DocTranspEnvioTipoWS != 0 && m_DocTransporte;
         aplicarRegrasAssinatura(true);
     } catch (...) {
-        aplicarRegrasAssinatura(false);
+        return falhaGrupo("o SAF-T");
     }
     try { // Group 17: validity.
         m_LimiteUsoData = L.aparado("DtValTipoDoc");
@@ -714,17 +745,16 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         }
         bool ok = false;
         const double linha = L.aparado("IdTipoLinhaCC").toDouble(&ok);
-        if (!ok || linha < std::numeric_limits<qint32>::min() || linha > std::numeric_limits<qint32>::max()) throw FalhaLeitura{};
+        if (!ok || linha < std::numeric_limits<qint32>::min() || linha > std::numeric_limits<qint32>::max()) throw FalhaLeitura{"IdTipoLinhaCC"};
         m_RefCCLinhaID = qint32(std::nearbyint(linha));
         m_ListaEstados = L.aparado("EstadoTipoDoc");
     } catch (...) {
-        return falhaGeral();
+        return falhaGrupo("a validade");
     }
     try { // Group 18: signature date.
         m_DataDigitalSign = L.aparado("DtSignTipoDoc");
     } catch (...) {
-        m_DataDigitalSign = dataSql(platform::Hoje());
-        ++leiturasExtra_;
+        return falhaGrupo("a data de assinatura");
     }
     try { // Group 19: e-mail and tax-authority series.
         m_EmailAssunto = L.aparado("AssEmailTipoDoc");
@@ -735,13 +765,13 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         m_SerieStatusAT = L.i16("StSerieTipoDoc");
         m_SerieChaveValida = L.aparado("ChaveTipoDoc");
     } catch (...) {
-        return falhaGeral();
+        return falhaGrupo("o e-mail e a série da AT");
     }
     try { // Closing step: series seal and number format.
         m_SerieChaveGerada = GerarChaveSerie(m_SAFTSerie, m_TipoSaft, m_CodValidacaoAT, m_SerieStatusAT, m_IdTipoDoc);
         m_FormatoDoc = FormatNumDoc(m_fmtNumDigitos, false);
     } catch (...) {
-        return falhaGeral();
+        return falhaGrupo("o selo da série e o formato do número");
     }
     if (guardaCarga_ && leiturasExtra_ == 0 && rs.RecordCount() == 1) {
         auto c = std::make_shared<Carga>();
@@ -826,8 +856,7 @@ QString Cls2004Numeracao::GerarChaveSerie(const QString& serie, int tipoSaft, co
 
 bool Cls2004Numeracao::AssociadoNaoCliente()
 {
-    return adoNum_->Exec(QStringLiteral("UPDATE TipoDocumento SET Registo = Registo WHERE IdTipoDoc = ? AND DestTipoDoc = 1"),
-                         {m_DocAssociado}) == 0;
+    return !adoNum_->Existe(QStringLiteral("SELECT 1 FROM TipoDocumento WHERE IdTipoDoc = ? AND DestTipoDoc = 1"), {m_DocAssociado});
 }
 
 bool Cls2004Numeracao::CaracteresSerieValidos(const QString& serie)
@@ -865,14 +894,14 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
         if (m_SAFTAssinarProperty && !CaracteresSerieValidos(m_SAFTSerie))
             return falha(8, QStringLiteral("Documento com assinatura e com carateres inválidos na série."));
 
-        // Issue date against the stored validity of the source row. Inside the caller's
-        // transaction this update also locks the row until commit, so sale points queue here,
-        // and hands back the counter and destination of the row it locked.
+        // Issue date against the stored validity of the source row, read with its counter and
+        // destination. Inside the caller's transaction the read locks the row until commit, so
+        // sale points queue here.
         const QString d = dataSql(DataDocumento);
         const QString ano = d.left(4);
         const QString v = QStringLiteral("(TpValTipoDoc = 0 OR (TpValTipoDoc = 1 AND DtValTipoDoc >= ?) OR (TpValTipoDoc = 2 AND DtValTipoDoc < ?) OR (TpValTipoDoc = 3 AND %1 = ?))")
                               .arg(adoNum_->motor().Substr(QStringLiteral("DtValTipoDoc"), QStringLiteral("1"), QStringLiteral("4")));
-        const QString sqlData = QStringLiteral("UPDATE TipoDocumento SET Registo = Registo WHERE IdTipoDoc = ? AND ("
+        const QString sqlData = QStringLiteral("SELECT NumUltDoc, DestTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ? AND ("
                                                "(SAFTTipoDoc NOT IN (3, 5, 6, 7, 8, 19, 27, 28) AND %1) OR "
                                                "(SAFTTipoDoc IN (3, 5, 6, 7, 8) AND %1 AND ? <= '2012-12-31') OR "
                                                "(SAFTTipoDoc = 28 AND %1 AND ? <= '2017-06-30') OR "
@@ -881,7 +910,7 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
         const QVariantList pv{d, d, ano};
         QVariantList p{origem};
         p << pv << pv << d << pv << d << pv << d;
-        const db::Recordset rs = adoNum_->Query(sqlData + QStringLiteral(" RETURNING NumUltDoc, DestTipoDoc"), p);
+        const db::Recordset rs = adoNum_->Query(sqlData + adoNum_->motor().ParaActualizar(), p);
         if (rs.RecordCount() != 1)
             return falha(7, QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
 

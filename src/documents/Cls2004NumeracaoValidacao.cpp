@@ -44,9 +44,11 @@ bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool Do
         const QString d = validacaoDataSql(DataEmissao);
         // SAF-T export lock: nothing on or before the date already exported.
         if (m_ReciboCaixa || m_ReciboGeral || SAFTAssinar(DataEmissao)) {
-            const QString sql = QStringLiteral("UPDATE ConfigParam SET RegistoCFG = RegistoCFG WHERE FieldCFG = ?");
+            // Locked when the export date is there and the issue date is not after it.
             const QString chave = QStringLiteral("EXSAFT");
-            if (adoNum_->Exec(sql, {chave}) > 0 && adoNum_->Exec(sql + QStringLiteral(" AND ValueCFG < ?"), {chave, d}) < 1) {
+            if (adoNum_->Existe(QStringLiteral("SELECT 1 FROM ConfigParam WHERE FieldCFG = ? AND NOT EXISTS "
+                                               "(SELECT 1 FROM ConfigParam WHERE FieldCFG = ? AND ValueCFG < ?)"),
+                                {chave, chave, d})) {
                 m_DescErro = QStringLiteral("Data bloqueada por exportação de ficheiro SAF-T");
                 return false;
             }
@@ -61,10 +63,10 @@ bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool Do
             case 3: area = QStringLiteral("NaoCCorrente = 1 AND (OpcaoCC = 0 OR OpcaoCC = ?)"); p << m_ControloDataOp; break;
             default: area = QStringLiteral("NaoTesouraria = 1"); break;
             }
-            const QString sql = QStringLiteral("UPDATE Periodo SET Registo = Registo WHERE DtIniPeriodo <= ? AND DtFimPeriodo >= ? "
+            const QString sql = QStringLiteral("SELECT 1 FROM Periodo WHERE DtIniPeriodo <= ? AND DtFimPeriodo >= ? "
                                                "AND (ActivoPeriodo = 0 OR AbertoPeriodo = 0 OR (AbertoPeriodo = 1 AND %1))")
                                     .arg(area);
-            if (adoNum_->Exec(sql, p) > 0) {
+            if (adoNum_->Existe(sql, p)) {
                 m_DescErro = QStringLiteral("Data pertence a um período encerrado ou inactivo.!");
                 return false;
             }
@@ -88,7 +90,7 @@ bool Cls2004Numeracao::ValidarNumeracao(qint32 numero, const QDate& DataEmissao,
     if (m_NumeracaoSeq && r) {
         QString sql;
         if (cc) {
-            sql = QStringLiteral("UPDATE CCorrente SET Registo = Registo WHERE IdTipoDocCC = ? AND SituacaoCC <> -2 AND "
+            sql = QStringLiteral("SELECT 1 FROM CCorrente WHERE IdTipoDocCC = ? AND SituacaoCC <> -2 AND "
                                  "((NumDocCC < ? AND DatEmiDocCC > ?) OR (NumDocCC > ? AND DatEmiDocCC < ?))");
         } else {
             // A document of the series numbered before it with a later date, or after it with
@@ -96,31 +98,30 @@ bool Cls2004Numeracao::ValidarNumeracao(qint32 numero, const QDate& DataEmissao,
             // so the check does not read the whole series. SQLite is told which with a "+"
             // before the other column; PostgreSQL picks them by its statistics.
             const QString mais = adoNum_->motor().isSQLite() ? QStringLiteral("+") : QString();
-            sql = QStringLiteral("UPDATE Documento SET Registo = Registo WHERE IdDocumento IN ("
-                                 "SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND %1NumDocumento < ? AND DataEmiDocumento > ? "
+            sql = QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND %1NumDocumento < ? AND DataEmiDocumento > ? "
                                  "AND Facturado <> 2 UNION ALL "
                                  "SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento > ? AND %1DataEmiDocumento < ? "
-                                 "AND Facturado <> 2)")
+                                 "AND Facturado <> 2")
                       .arg(mais);
         }
         const QVariantList p = cc ? QVariantList{m_IdTipoDoc, numero, d, numero, d} : QVariantList{m_IdTipoDoc, numero, d, m_IdTipoDoc, numero, d};
-        if (adoNum_->Exec(sql, p) > 0) {
+        if (adoNum_->Existe(sql, p)) {
             m_DescErro = QStringLiteral("Sequência de numeração/Data de emissão é inválida.");
             r = false;
         }
     }
     if (!r) return false;
     if (!m_NumeraMensal) return true;
-    QString sql = cc ? QStringLiteral("UPDATE CCorrente SET Registo = Registo WHERE IdTipoDocCC = ? AND NumeroMesCC = ? AND AnoMesCC = %1")
+    QString sql = cc ? QStringLiteral("SELECT 1 FROM CCorrente WHERE IdTipoDocCC = ? AND NumeroMesCC = ? AND AnoMesCC = %1")
                            .arg(anoMesDe(adoNum_->motor(), QStringLiteral("DatEmiDocCC")))
-                     : QStringLiteral("UPDATE Documento SET Registo = Registo WHERE IdTipoDoc = ? AND NumeroMesDoc = ? AND AnoMesDoc = %1")
+                     : QStringLiteral("SELECT 1 FROM Documento WHERE IdTipoDoc = ? AND NumeroMesDoc = ? AND AnoMesDoc = %1")
                            .arg(anoMesDe(adoNum_->motor(), QStringLiteral("DataEmiDocumento")));
     QVariantList p{m_IdTipoDoc, NumMes};
     if (DocId > 0) {
         sql += cc ? QStringLiteral(" AND IdCC = ?") : QStringLiteral(" AND IdDocumento = ?");
         p << DocId;
     }
-    if (adoNum_->Exec(sql, p) < 1) {
+    if (!adoNum_->Existe(sql, p)) {
         m_DescErro = QStringLiteral("Data inválida para a numeração ano/mês do documento...");
         return false;
     }

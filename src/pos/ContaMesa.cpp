@@ -17,8 +17,7 @@ namespace {
 // What the classic literal routine did to a text on its way to the column: cut, then "'" -> "´".
 QString textoColuna(const QString& t, int max = -1)
 {
-    QString r = max >= 0 ? t.left(max) : t;
-    r.replace(u'\'', QChar(0x00B4));
+    const QString r = DV2004RotinasBase::TextoGuardado(max >= 0 ? t.left(max) : t);
     return r.isNull() ? QStringLiteral("") : r; // an empty text is '' in the row, not NULL
 }
 

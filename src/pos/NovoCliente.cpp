@@ -1,5 +1,6 @@
 #include "pos/NovoCliente.h"
 
+#include "db/RotinasSQL.h"
 #include "base/RotinasCodigos.h"
 #include "base/RotinasFiscais.h"
 #include "db/Connection.h"
@@ -10,7 +11,7 @@ namespace NovoCliente {
 namespace {
 
 // A text cut to its column's width, apostrophes as the literal routines write them.
-QString ncTexto(const QString& t, int n) { return t.trimmed().left(n).replace(u'\'', QChar(0x00B4)); }
+QString ncTexto(const QString& t, int n) { return DV2004RotinasBase::TextoGuardado(t.trimmed().left(n)); }
 
 Resultado ncRecusa(const QString& mensagem) { return Resultado{false, mensagem, {}}; }
 

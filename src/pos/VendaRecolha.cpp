@@ -237,7 +237,13 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     if (!regrasPassaram) return;
                 }
                 if (emissaoConta ? !MarcarEmissaoConta(codConta, mIdDocumento, mensagem) : !LimparPedidosMesa(codConta, mensagem)) return;
-                ok = tr.Commit();
+                const db::Transaccao::Desfecho d = tr.Confirma();
+                ok = d == db::Transaccao::Gravado;
+                // The connection went with the commit's answer: the operator hears what is stored.
+                if (d == db::Transaccao::CommitDesconhecido)
+                    ok = cn.Scalar(QStringLiteral("SELECT 1 FROM Documento WHERE IdDocumento = ? AND IDTipoDoc = ? AND NumDocumento = ?"),
+                                   {qlonglong(mIdDocumento), qlonglong(t.IdTipoDoc()), qlonglong(mNumeroDocumento)})
+                             .isValid();
                 if (!ok) mensagem = QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(cn.lastError());
             }();
         } catch (const std::exception& e) {

@@ -121,8 +121,7 @@ bool clsSessao::SessaoON()
     db::Connection* cn = posto().AdoCn();
     if (!cn || !cn->IsOpen()) return false;
     try {
-        return cn->Execute(QStringLiteral("UPDATE Sessao SET DtIniSessao = DtIniSessao WHERE IdSessao = %1 AND StatusSessao = 0")
-                               .arg(SessaoPrincipalID)) == 1;
+        return cn->Existe(QStringLiteral("SELECT 1 FROM Sessao WHERE IdSessao = ? AND StatusSessao = 0"), {SessaoPrincipalID});
     } catch (...) {
         return false;
     }

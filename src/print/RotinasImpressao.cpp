@@ -108,13 +108,9 @@ QString QualificaFiltroDocumento(const QString& filtro, const QString& aliasDoc,
 
 bool DocumentoTemNCombustivel(qint32 idDocumento, db::Connection& cn)
 {
-    try {
-        return cn.Exec(QStringLiteral("UPDATE LinhaDocNCombustivel SET Registo = Registo WHERE IdLinhaDoc IN "
-                                      "(SELECT L.IdLinhaDoc FROM LinhaDocumento L WHERE L.IdDocumento = ?)"),
-                       {idDocumento}) > 0;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return cn.Existe(QStringLiteral("SELECT 1 FROM LinhaDocNCombustivel WHERE IdLinhaDoc IN "
+                                    "(SELECT L.IdLinhaDoc FROM LinhaDocumento L WHERE L.IdDocumento = ?)"),
+                     {idDocumento});
 }
 
 void DadosEmailDocumento(const Cls2004Numeracao& tipo, qint32 idDocumento, QString& email, bool& assina, QString& ficheiro)

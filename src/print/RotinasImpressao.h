@@ -20,7 +20,7 @@ namespace Brel2004Rotinas {
 
 // Qualifies the first "IdDocumento" and the first "IdTipoDoc" of the filter with the aliases.
 QString QualificaFiltroDocumento(const QString& filtro, const QString& aliasDoc, const QString& aliasTipo);
-// True when the document has fuel-tax lines; false on any error.
+// True when the document has fuel-tax lines (asked by reading); a failure throws db::DbError.
 bool DocumentoTemNCombustivel(qint32 idDocumento, db::Connection& cn);
 // The document's e-mail address, whether its PDF is to be signed, and its signed PDF.
 void DadosEmailDocumento(const Cls2004Numeracao& tipo, qint32 idDocumento, QString& email, bool& assina, QString& ficheiroAssinado);

@@ -214,6 +214,26 @@ TEST_P(LiquidarTest, EachStatementOfASettlementAndOfItsRemovalFailedInTurn)
     EXPECT_GT(g.corre(), 5);
 }
 
+// A statement of the settlement that fails for a reason of its own is named as a failure,
+// with the database's words, not blamed on another user.
+TEST_P(LiquidarTest, AFailureIsNotBlamedOnAnotherUser)
+{
+    const qint32 r = recibo(100);
+    for (const char* padrao : {"^UPDATE CCorrente SET DescCreCC", "^INSERT INTO LiquidaCC"}) {
+        SCOPED_TRACE(padrao);
+        db::FaultInjection::failMatching(QString::fromLatin1(padrao), &cn());
+        QString msg;
+        {
+            db::Transaccao t(cn());
+            EXPECT_FALSE(liquida(cn(), fatura_, r, 100, &msg));
+        }
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_FALSE(msg.contains(QStringLiteral("outro utilizador"))) << msg.toStdString();
+        EXPECT_TRUE(msg.contains(QStringLiteral("Injected fault"))) << msg.toStdString();
+    }
+}
+
 TEST_P(LiquidarTest, TwoSalePointsCannotBothSettleTheSameOpenAmount)
 {
     for (int volta = 0; volta < 2; ++volta) {

@@ -2,6 +2,9 @@
 #include "db/cls2004MotorSQL.h"
 #include "support/DbTest.h"
 
+#include <functional>
+#include <vector>
+
 using kvtest::DbTest;
 
 class ConnectionTest : public DbTest {};
@@ -23,6 +26,33 @@ TEST_P(ConnectionTest, ExecuteCountsRowsAndRecordsetReadsText)
     EXPECT_TRUE(rs.IsNull("Valor"));
     rs.MoveNext();
     EXPECT_TRUE(rs.Eof());
+}
+
+// Asking a result for a column it does not have is an error naming the column, whatever the
+// reader and the row (an empty text or a zero hid misspelt names and queries that lost a column).
+TEST_P(ConnectionTest, AColumnTheResultDoesNotHaveIsAnErrorNamingIt)
+{
+    exec("CREATE TABLE T (Id INTEGER)");
+    exec("INSERT INTO T VALUES (1)");
+    db::Recordset rs = cn().OpenRecordset("SELECT Id FROM T");
+    ASSERT_TRUE(rs.ok());
+    const std::vector<std::function<void()>> leitores = {
+        [&] { rs.Value("Nome"); }, [&] { rs.Text("Nome"); }, [&] { rs.Long("Nome"); }, [&] { rs.Dbl("Nome"); },
+        [&] { rs.Cur("Nome"); },   [&] { rs.Bool("Nome"); }, [&] { rs.Date("Nome"); }, [&] { rs.IsNull("Nome"); }};
+    for (int linha = 0; linha < 2; ++linha) { // on the row, and past the last one
+        for (const auto& le : leitores) {
+            try {
+                le();
+                ADD_FAILURE() << "no error for an absent column";
+            } catch (const db::DbError& e) {
+                EXPECT_TRUE(e.description().contains("Nome")) << e.description().toStdString();
+            }
+        }
+        rs.MoveNext();
+    }
+    EXPECT_FALSE(rs.HasField("Nome"));
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Long("ID"), 1);
 }
 
 TEST_P(ConnectionTest, TextEqualityIgnoresCase)

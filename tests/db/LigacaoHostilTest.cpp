@@ -214,6 +214,6 @@ TEST(ServidorParado, StallDuringAWriteLeavesNothingWritten)
         EXPECT_TRUE(cn.lastError().contains("não respondeu")) << cn.lastError().toStdString();
         EXPECT_FALSE(t.Commit());
     }
-    EXPECT_FALSE(cn.IsOpen());
+    EXPECT_TRUE(cn.Perdida()); // opened again by the next call
     EXPECT_EQ(directa.Scalar("SELECT COUNT(*) FROM Venda").toInt(), 0);
 }

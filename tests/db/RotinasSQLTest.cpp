@@ -20,11 +20,13 @@ long numeroErro(const std::function<void()>& f)
 }
 } // namespace
 
-TEST(RotinasSQL, ApostrophesChangeTheCallersText)
+// The literal routine never changes its caller's text (a member passed to it kept the "´").
+TEST(RotinasSQL, ApostrophesStoredAsAcuteWithoutChangingTheCallersText)
 {
     QString t = QString::fromUtf8("O'Neil's");
     EXPECT_EQ(SQLTexto(t), QString::fromUtf8("'O´Neil´s'"));
-    EXPECT_EQ(t, QString::fromUtf8("O´Neil´s"));
+    EXPECT_EQ(t, QString::fromUtf8("O'Neil's"));
+    EXPECT_EQ(TextoGuardado(t), QString::fromUtf8("O´Neil´s"));
     QString vazio;
     EXPECT_EQ(SQLTexto(vazio), "''");
     const QString constante = "a'b";

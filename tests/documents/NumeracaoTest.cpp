@@ -293,13 +293,16 @@ TEST_P(NumeracaoTest, LoadFailuresAndRights)
     ASSERT_TRUE(r.CarregaDocumento(id, QString()));
     EXPECT_FALSE(r.PodeReadWrite() || r.UserDoc());
 
+    // A value that does not read is named, not blamed on the connection.
     const qint32 mau = novoTipo({{QStringLiteral("IdTipoLinhaCC"), QString()}});
     EXPECT_FALSE(r.CarregaDocumento(mau, QString()));
     EXPECT_EQ(r.Erro(), -2);
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Ligação à base de dados não foi estabelecida."));
+    EXPECT_EQ(r.DescErro(), QStringLiteral("Tipo de documento %1: não foi possível ler a validade (coluna IdTipoLinhaCC com valor inválido).").arg(mau));
 }
 
-TEST_P(NumeracaoTest, ColumnsMissingFromOlderDatabases)
+// Every group of the type row is read or the load fails naming it: a group given up quietly
+// left a type half read (after the SAF-T group, a signed type without its numbering rules).
+TEST_P(NumeracaoTest, AnyGroupThatCannotBeReadFailsTheLoadNamingIt)
 {
     const qint32 id = novoTipo({{QStringLiteral("EncTipoDoc"), 1}, {QStringLiteral("ListagemTipoDoc"), 5},
                                 {QStringLiteral("UsoLetraTipoDoc"), 2}, {QStringLiteral("DtSignTipoDoc"), QStringLiteral("2020-01-01")}});
@@ -307,22 +310,21 @@ TEST_P(NumeracaoTest, ColumnsMissingFromOlderDatabases)
     EXPECT_TRUE(r.ProcEncSemStock());
     EXPECT_EQ(r.ListagemNumero(), 5);
     EXPECT_EQ(r.DataDigitalSign(), QStringLiteral("2020-01-01"));
-    // Optional groups: the load goes on with what it could read.
-    exec(QStringLiteral("ALTER TABLE TipoDocumento DROP COLUMN TST2TipoDoc"));
-    exec(QStringLiteral("ALTER TABLE TipoDocumento DROP COLUMN EncTipoDoc"));
-    exec(QStringLiteral("ALTER TABLE TipoDocumento DROP COLUMN UsoLetraTipoDoc"));
-    exec(QStringLiteral("ALTER TABLE TipoDocumento DROP COLUMN DtSignTipoDoc"));
-    exec(QStringLiteral("UPDATE TipoDocumento SET ListagemTipoDoc = 6"));
-    ASSERT_TRUE(carrega(id));
-    EXPECT_FALSE(r.ProcEncSemStock());
-    EXPECT_EQ(r.LetrasUso(), 0);
-    EXPECT_EQ(r.ListagemNumero(), 5); // its group is skipped with the letters
-    EXPECT_EQ(r.DataDigitalSign(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    EXPECT_EQ(r.Erro(), 1);
-    // A required group is a general failure.
-    exec(QStringLiteral("ALTER TABLE TipoDocumento DROP COLUMN RegraTipoDoc"));
-    EXPECT_FALSE(r.CarregaDocumento(id, QString()));
-    EXPECT_EQ(r.Erro(), -2);
+    const struct {
+        const char* coluna;
+        const char* grupo;
+    } casos[] = {{"EncTipoDoc", "as encomendas"}, {"UsoLetraTipoDoc", "as letras"},      {"LoteTipoDoc", "os lotes"},
+                 {"UseSaftDoc", "o SAF-T"},        {"DtSignTipoDoc", "a data de assinatura"}, {"RegraTipoDoc", "o SQL e as regras"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.coluna);
+        const QString coluna = QString::fromLatin1(c.coluna);
+        exec(QStringLiteral("ALTER TABLE TipoDocumento RENAME COLUMN %1 TO X%1").arg(coluna));
+        EXPECT_FALSE(r.CarregaDocumento(id, QString()));
+        EXPECT_EQ(r.Erro(), -2);
+        EXPECT_EQ(r.DescErro(), QStringLiteral("Tipo de documento %1: não foi possível ler %2 (coluna %3 em falta).").arg(id).arg(QLatin1String(c.grupo), coluna));
+        exec(QStringLiteral("ALTER TABLE TipoDocumento RENAME COLUMN X%1 TO %1").arg(coluna));
+        ASSERT_TRUE(carrega(id)) << r.DescErro().toStdString();
+    }
 }
 
 TEST_P(NumeracaoTest, PrintedNumberMasks)

@@ -6,9 +6,11 @@
 #include "pos/ContaMesa.h"
 #include "pos/VendaRecolha.h"
 #include "pos/clsSessao.h"
+#include "print/RotinasImpressao.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 
+#include <QThread>
 #include <map>
 #include <set>
 #include <thread>
@@ -229,6 +231,81 @@ TEST_P(GravarVendaTest, UmaFalhaEmQualquerInstrucaoNaoDeixaNada)
         return grava(p->venda, msg);
     };
     EXPECT_GT(f.corre(), 5);
+}
+
+// The server restarted between two sales (every connection of it ended): the second sale
+// opens the sale point's connection again and is saved, numbered after the first.
+TEST_P(GravarVendaTest, ServidorReiniciadoEntreDuasVendasASegundaGrava)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a SQLite file has no connection to lose";
+    db::Connection c2(connectionString());
+    auto p = posto(c2);
+    for (int venda = 1; venda <= 2; ++venda) {
+        preparaConta(c2, p->venda);
+        QString msg;
+        ASSERT_TRUE(grava(p->venda, msg)) << venda << ": " << msg.toStdString() << kvtest::dialogs().messages().join(u'|').toStdString();
+        const int pid = c2.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        ASSERT_TRUE(cn().Scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
+        for (int i = 0; i < 500 && cn().Scalar(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = ?"), {pid}).isValid(); ++i)
+            QThread::msleep(20);
+    }
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(NumDocumento::text, ',' ORDER BY NumDocumento) FROM Documento")), QStringLiteral("1,2"));
+}
+
+// The connection lost with the commit's answer: the save looks the document up before telling
+// the operator anything: stored (the commit ran) is a saved sale, not stored is a failure.
+TEST_P(GravarVendaTest, CommitSemRespostaProcuraODocumentoAntesDeAvisar)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a SQLite file has no connection to lose";
+    db::Connection c2(connectionString());
+    auto p = posto(c2);
+    for (const bool correu : {true, false}) {
+        SCOPED_TRACE(correu ? "commit ran" : "commit never sent");
+        kvtest::dialogs().clear();
+        preparaConta(c2, p->venda);
+        db::FaultInjection::loseMatching(QStringLiteral("^COMMIT"), correu, &c2);
+        QString msg;
+        EXPECT_EQ(grava(p->venda, msg), correu) << msg.toStdString();
+        db::FaultInjection::clear();
+        EXPECT_TRUE(c2.CommitDesconhecido());
+        EXPECT_EQ(kvtest::dialogs().messages().isEmpty(), correu) << kvtest::dialogs().messages().join(u'|').toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+}
+
+// Yes/no questions are read, never asked by a no-op update (a dead row and log traffic on
+// PostgreSQL at every call), each with rows to match: the open session, the SAF-T export lock
+// of a signed type, a document with fuel-tax lines.
+TEST_P(GravarVendaTest, PerguntasSimNaoLeemSemEscrever)
+{
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    QString msg;
+    ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString();
+    const qint32 doc = p->venda.mIdDocumento;
+    exec(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('EXSAFT', '2024-01-31')"));
+    exec(QStringLiteral("INSERT INTO LinhaDocNCombustivel (IdLinhaDoc) SELECT MIN(IdLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = %1").arg(doc));
+    p->posto.setAdoCn(&cn());
+    sessao_.Posto = &p->posto;
+    Cls2004Numeracao& tipo = p->servico->tipo;
+    const struct {
+        const char* nome;
+        std::function<bool()> pergunta;
+        bool resposta;
+    } casos[] = {
+        {"open session", [&] { return sessao_.SessaoON(); }, true},
+        {"SAF-T export lock", [&] { return tipo.ValidarDataEmiDocumento(QDate(2024, 5, 2), false); }, true},
+        {"sequence and date", [&] { qint32 id = doc; return tipo.ValidarNumeracao(2, QDate(2024, 5, 2), 0, id); }, true},
+        {"fuel-tax lines", [&] { return Brel2004Rotinas::DocumentoTemNCombustivel(doc, cn()); }, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db::Transaccao t(cn());
+        const long long antes = kvtest::linhasEscritas(cn());
+        EXPECT_EQ(c.pergunta(), c.resposta) << tipo.DescErro().toStdString();
+        EXPECT_EQ(kvtest::linhasEscritas(cn()), antes);
+    }
 }
 
 TEST_P(GravarVendaTest, DoisPostosNaMesmaSerieTemNumerosSeguidosEACadeiaValida)

@@ -3,6 +3,7 @@
 #include "db/Schema.h"
 #include "db/UpgradeSteps.h"
 #include "db/cls2004MotorSQL.h"
+#include "db/SqliteFuncoes.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -86,6 +87,13 @@ QString postgresAdmin()
                                      .arg(p.host).arg(p.port).arg(unreachable).toStdString());
     }
     return cs;
+}
+
+long long linhasEscritas(db::Connection& cn)
+{
+    if (cn.engine() == db::Engine::SQLite) return sqlite3_total_changes(db::sqlite::handle(cn.qdb()));
+    return cn.Scalar(QStringLiteral("SELECT COALESCE(SUM(n_tup_ins + n_tup_upd + n_tup_del), 0) FROM pg_stat_xact_user_tables"))
+        .toLongLong();
 }
 
 QString engineName(db::Engine e)

@@ -36,6 +36,11 @@ private:
 
 QString engineName(db::Engine e);
 
+// Rows written through cn, as the engine itself counts them: on SQLite the connection's total
+// changes; on PostgreSQL the rows inserted, updated and deleted by its open transaction (ask
+// inside a transaction). A yes/no question must leave it as it was.
+long long linhasEscritas(db::Connection& cn);
+
 // PostgreSQL is left out of a run only when it says so: KRAVELO_SKIP_PG set (and not "0").
 bool postgresSkipped();
 // The connection string of this run's PostgreSQL server (its "postgres" database, from

@@ -1,5 +1,6 @@
 #include "pos/ui/frmSelProduto.h"
 
+#include "db/RotinasSQL.h"
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
 #include "config/clsPostoVenda.h"
@@ -166,7 +167,7 @@ void frmSelProduto::carregaGrelha(bool aplicarVista)
             if (t.isEmpty()) continue;
             // The text anywhere in the field; an apostrophe is searched as "´", as the literal routines write it.
             sql += QStringLiteral(" WHERE %1 LIKE ?").arg(QLatin1String(filtrosProduto[i].campo));
-            params << QStringLiteral("%") + QString(t).replace(u'\'', QChar(0x00B4)) + QStringLiteral("%");
+            params << QStringLiteral("%") + DV2004RotinasBase::TextoGuardado(t) + QStringLiteral("%");
             break;
         }
         const QString anterior = GridDados->LayoutTexto();

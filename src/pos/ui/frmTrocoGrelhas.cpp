@@ -1,5 +1,6 @@
 // The payment screen's grids: the account lines, the partial-payment lines, the split rows,
 // the payment lines and the order description lines, each a view over a list of the screen.
+#include "db/RotinasSQL.h"
 #include "config/ConfigBase.h"
 #include "platform/TeclasVirtuais.h"
 #include "pos/ClsMultiPag.h"
@@ -43,7 +44,7 @@ public:
         QObject::connect(t, &QLineEdit::textEdited, t, [t](const QString& s) {
             if (!s.contains(u'\'')) return;
             const int c = t->cursorPosition();
-            t->setText(QString(s).replace(u'\'', QStringLiteral("´")));
+            t->setText(DV2004RotinasBase::TextoGuardado(s));
             t->setCursorPosition(c);
         });
         e.editTxtDes_ = t;
@@ -193,7 +194,7 @@ void frmTroco::ligaGrelhas()
             [this] { mLinhaDiv = ValorColunaDivisao(QStringLiteral("Linha")).toInt(); });
     connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, [this](const QString& t) {
         if (auto* e = qobject_cast<QLineEdit*>(editTxtDes_)) {
-            e->insert(t == u"'" ? QStringLiteral("´") : t);
+            e->insert(DV2004RotinasBase::TextoGuardado(t));
             return;
         }
         // No cell in edit: the first line opens (the character itself is not typed).
