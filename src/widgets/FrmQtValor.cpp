@@ -1,6 +1,7 @@
 #include "widgets/FrmQtValor.h"
 
 #include "platform/Format.h"
+#include "widgets/BtnEnh.h"
 #include "widgets/TouchPlatform.h"
 
 #include <QApplication>
@@ -100,6 +101,7 @@ void FrmQtValor::carrega()
         break;
     default: break;
     }
+    if (BtnEnh* k = teclado_->Teclas(10); k && !texto_) k->setText(QString(platform::regional().decimalSeparator));
     valor_->setValorFormat(UsoFormato);
     valor_->setEtiqueta(UsoTipo == 0 ? QStringLiteral("%") : QStringLiteral("€"));
     valor_->setEtiquetaVisible(UsoTipo == 0 || UsoTipo == 3);
@@ -140,7 +142,11 @@ void FrmQtValor::caracter(const QString& t)
         visor_->setFocus();
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, t);
         QApplication::sendEvent(visor_, &press);
-    } else if (t != "." && visor_->text() == "0") {
+    } else if (t == u"." || t == QString(platform::regional().decimalSeparator)) {
+        // The decimal key types the regional separator, once, as the quantity screens do.
+        const QChar sep = platform::regional().decimalSeparator;
+        if (!visor_->text().contains(sep)) visor_->setText(visor_->text() + sep);
+    } else if (visor_->text() == "0") {
         visor_->setText(t);
     } else {
         visor_->setText(visor_->text() + t);

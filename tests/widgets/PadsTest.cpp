@@ -97,7 +97,7 @@ TEST(FrmQtValor, NumericEntryOnTheKeypad)
     };
     const Caso casos[] = {
         {1, {".", "5"}, 0.5, "0.5", false},
-        {0, {"1", "2", ".", "5", ".", "2"}, 12.5, "12.5", true}, // a second "." is not refused; the reading stops there
+        {0, {"1", "2", ".", "5", ".", "2"}, 12.52, "12.52", true}, // a second decimal key types nothing
         {3, {"7"}, 7, "7", true},
         {1, {"9", "9", "BACK", "3"}, 3, "3", false},
     };
@@ -108,7 +108,8 @@ TEST(FrmQtValor, NumericEntryOnTheKeypad)
         pad.Titulo = "Quantidade";
         pad.UsoFormato = "#,##0.00";
         durante([&] {
-            for (const QString& t : c.teclas) prime(pad.Teclado()->tecla(t));
+            // "." is the decimal key, whose caption is the regional separator.
+            for (const QString& t : c.teclas) prime(t == u"." ? pad.Teclado()->Teclas(10) : pad.Teclado()->tecla(t));
             EXPECT_DOUBLE_EQ(pad.Ecrvalor()->valor(), c.vista);
             prime(pad.Teclado()->tecla("OK"));
         });

@@ -83,6 +83,7 @@ FrmQt2012::FrmQt2012(QWidget* parent) : QDialog(parent)
         NewVisor[i]->setValorFormat(QString::fromLatin1(formatosVazios[i]));
         connect(SelVisor[i], &QAbstractButton::clicked, this, [this, i] { SeleccionaCampo(i); });
     }
+    NewVisor[CampoQt]->setEtiquetaVisible(false); // a quantity is no amount of money
     frTeclado = new QFrame(this);
     Teclado = new widgets::DVTeclNumKV(frTeclado);
     Teclado->setEscReturn(true);
@@ -207,6 +208,8 @@ void FrmQt2012::MostraEcra()
     for (int i = 0; i < 3; ++i) actualizaVisor(i);
     vQuant = QStringLiteral("0");
     separador_ = qtSeparador();
+    // The decimal key shows what it types, as on the older screen's key.
+    Teclado->Teclas(10)->setText(QString(separador_));
     vBtCancela = true;
     semPeso_ = false;
     LblProduto->setText(MyTitle.isEmpty() ? QStringLiteral("QUANTIDADE") : MyTitle);
@@ -315,7 +318,7 @@ void FrmQt2012::Caracter(const QString& c)
     if (c.isEmpty()) return;
     if (seleccionado_ == CampoQt) semPeso_ = false; // a quantity typed in place of the weight
     QString& t = visor_[seleccionado_];
-    if (c == QStringLiteral(".")) {
+    if (c == QStringLiteral(".") || c == QString(separador_)) {
         if (!t.contains(separador_)) t += separador_;
     } else if (t.size() <= 9) {
         if (t == QStringLiteral("0")) t = c.left(1);

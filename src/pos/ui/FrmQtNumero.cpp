@@ -3,6 +3,7 @@
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/RotinasSQL.h"
+#include "platform/Format.h"
 #include "platform/Twips.h"
 #include "pos/ui/EcraTouch.h"
 #include "widgets/BtnEnh.h"
@@ -13,6 +14,11 @@
 #include <QLineEdit>
 
 using EcraTouch::coloca;
+
+namespace {
+// The decimal key types the regional separator, as the quantity screens do.
+QChar separador() { return platform::regional().decimalSeparator; }
+} // namespace
 
 FrmQtNumero::FrmQtNumero(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -65,6 +71,7 @@ void FrmQtNumero::ConfiguraTeclado()
     lblTitulo->setText(UsoTipo == 3 ? QStringLiteral("PRODUTO") : Titulo);
     texto_ = UsoTipo == 2 || UsoTipo == 3 ? QString() : QStringLiteral("0");
     Bt[10]->setVisible(UsoTipo != 2 && UsoTipo != 3);
+    Bt[10]->setCaption(QString(separador()));
     EcrVisor->setVisible(UsoTipo == 2);
     EcrValor->setVisible(UsoTipo != 2);
     EcrValor->setValorFormat(UsoFormato);
@@ -72,7 +79,7 @@ void FrmQtNumero::ConfiguraTeclado()
     EcrValor->setEtiqueta(UsoTipo == 0 ? QStringLiteral("%") : QStringLiteral("€"));
     EcrVisor->clear();
     if (UsoTipo != 4) EcrValor->setValor(0);
-    else texto_ = QString::number(EcrValor->valor(), 'f', 4);
+    else texto_ = QString::number(EcrValor->valor(), 'f', 4).replace(u'.', separador());
 }
 
 void FrmQtNumero::showEvent(QShowEvent* e)
@@ -98,7 +105,7 @@ void FrmQtNumero::Tecla(int i)
             else texto_ += QString::number(i);
         }
     } else if (i == 10) {
-        if (UsoTipo != 2 && UsoTipo != 3) texto_ += u'.';
+        if (UsoTipo != 2 && UsoTipo != 3 && !texto_.contains(separador())) texto_ += separador();
     } else if (i == 11) {
         if (UsoTipo == 2) {
             EcrVisor->clear();
@@ -131,6 +138,10 @@ void FrmQtNumero::keyPressEvent(QKeyEvent* e)
     const QString t = e->text();
     if (UsoTipo != 2 && t.size() == 1 && t[0].isDigit()) {
         Tecla(t[0].digitValue());
+        return;
+    }
+    if (UsoTipo != 2 && (t == u"." || t == QString(separador()))) {
+        Tecla(10);
         return;
     }
     if (e->key() == Qt::Key_Escape) return; // Cancelar is the way out

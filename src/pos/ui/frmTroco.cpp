@@ -457,6 +457,7 @@ void frmTroco::ligaSinais()
     for (widgets::BtnEnh* b : {lblMesaActual, LblMesaParcial, lblDivConta})
         connect(b, &QAbstractButton::clicked, this, [this, b] { VistaGrelha_Click(b); });
     connect(btMais, &QAbstractButton::clicked, this, &frmTroco::btMais_Click);
+    EcrValor[1]->installEventFilter(this); // Enter in the amount field is the "+" key
     connect(btDel, &QAbstractButton::clicked, this, &frmTroco::btDel_Click);
     connect(btDinheiro, &QAbstractButton::clicked, this, &frmTroco::btDinheiro_Click);
     connect(btEntidade, &QAbstractButton::clicked, this, &frmTroco::btEntidade_Click);

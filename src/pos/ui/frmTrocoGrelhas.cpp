@@ -4,6 +4,7 @@
 #include "config/ConfigBase.h"
 #include "platform/TeclasVirtuais.h"
 #include "pos/ClsMultiPag.h"
+#include "pos/ui/NumeroDV.h"
 #include "pos/ui/frmTroco.h"
 #include "pos/ui/frmTrocoModelo.h"
 #include "widgets/BtnEnh.h"
@@ -388,6 +389,14 @@ void frmTroco::teclaGrelhaEnc(int tecla)
 
 bool frmTroco::eventFilter(QObject* o, QEvent* e)
 {
+    // An amount typed and Enter: taken as handed over, the change shown, as "+" does.
+    if (o == EcrValor[1] && e->type() == QEvent::KeyPress && !EcrValor[1]->isReadOnly()) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            btMais_Click();
+            return true;
+        }
+    }
     if (o == GridEnc && e->type() == QEvent::KeyPress && !bGrelhaEmEdicao) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Insert || k == Qt::Key_Delete || k == Qt::Key_Return || k == Qt::Key_Enter) {

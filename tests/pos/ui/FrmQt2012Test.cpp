@@ -3,8 +3,11 @@
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
+#include "db/RotinasSQL.h"
 #include "devices/ClsComm.h"
 #include "pos/ui/FrmQt2012.h"
+#include "pos/ui/FrmQtNumero.h"
+#include "pos/ui/FrmQtProduto.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/ParSerie.h"
@@ -13,12 +16,15 @@
 #include "support/RecordingServices.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/DVTeclNumKV.h"
 #include "widgets/DVViewValor.h"
+#include "widgets/FrmQtValor.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
 #include <QTest>
+#include <functional>
 
 using kvtest::dialogs;
 
@@ -158,6 +164,86 @@ TEST_F(EcraQuantidade, TypingIntoAField)
     QTest::keyClick(&f, Qt::Key_Return);
     EXPECT_FALSE(f.vBtCancela);
     EXPECT_EQ(f.vQuant, QStringLiteral("7,2"));
+}
+
+// What a value view shows: its number and, when shown, its caption.
+QString mostrado(const widgets::DVViewValor* v) { return v->TextoValor() + (v->EtiquetaVisible() ? v->Etiqueta() : QString()); }
+
+// Every quantity screen and pad: the decimal key types the regional separator once, the
+// typed text reads the same way, and a quantity carries no currency sign.
+TEST_F(EcraQuantidade, EveryQuantityScreenTypesTheSameDecimal)
+{
+    struct Ecra {
+        const char* nome;
+        std::function<void(char)> prime; // '.' the decimal key
+        std::function<QString()> texto;
+        std::function<Currency()> confirma;
+        widgets::DVViewValor* visor;
+    };
+    for (const char* teclas : {"1.5", "1..5"}) {
+        SCOPED_TRACE(teclas);
+        FrmQt2012 novo;
+        abre(novo, Currency(2), false);
+        FrmQtProduto antigo;
+        abre(antigo, Currency(2), false);
+        FrmQtNumero numero;
+        numero.Titulo = QStringLiteral("QUANTIDADE");
+        numero.UsoTipo = 1;
+        numero.UsoFormato = config::configBase().QuantidadeFormato;
+        numero.ConfiguraTeclado();
+        numero.show();
+        widgets::FrmQtValor valor;
+        valor.UsoTipo = 1;
+        valor.UsoFormato = config::configBase().QuantidadeFormato;
+        valor.Ecrvalor();
+        valor.show();
+        const auto clica = [](QAbstractButton* b) {
+            ASSERT_NE(b, nullptr);
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+        const auto teclaKV = [&](widgets::DVTeclNumKV* k, char c) {
+            clica(c == '.' ? k->Teclas(10) : k->tecla(QString(QChar::fromLatin1(c))));
+        };
+        const auto lido = [](FrmQt2012& f) {
+            f.AceitarValores(false);
+            return DV2004RotinasBase::TextoParaMoeda(f.vQuant);
+        };
+        const Ecra ecras[] = {
+            {"FrmQt2012", [&](char c) { teclaKV(novo.Teclado, c); }, [&] { return novo.Visor(FrmQt2012::CampoQt); },
+             [&] { return lido(novo); }, novo.NewVisor[FrmQt2012::CampoQt]},
+            {"FrmQtProduto", [&](char c) { clica(antigo.btQuant[c == '.' ? 10 : c - '0']); },
+             [&] { return antigo.Visor(FrmQt2012::CampoQt); }, [&] { return lido(antigo); }, antigo.NewVisor[FrmQt2012::CampoQt]},
+            {"FrmQtNumero", [&](char c) { clica(numero.Bt[c == '.' ? 10 : c - '0']); }, [&] { return numero.Texto(); },
+             [&] {
+                 numero.Tecla(12);
+                 return numero.SaidaValor;
+             },
+             numero.EcrValor},
+            {"FrmQtValor", [&](char c) { teclaKV(valor.Teclado(), c); }, [&] { return valor.EcrVisor()->text(); },
+             [&] {
+                 clica(valor.Teclado()->tecla(QStringLiteral("OK")));
+                 return valor.SaidaValor;
+             },
+             valor.Ecrvalor()},
+        };
+        for (const Ecra& e : ecras) {
+            SCOPED_TRACE(e.nome);
+            for (const char* t = teclas; *t; ++t) e.prime(*t);
+            EXPECT_EQ(e.texto(), QStringLiteral("1,5"));
+            EXPECT_FALSE(mostrado(e.visor).contains(u'€')) << mostrado(e.visor).toStdString();
+            EXPECT_TRUE(mostrado(e.visor).startsWith(QStringLiteral("1,5"))) << mostrado(e.visor).toStdString();
+            EXPECT_EQ(e.confirma(), Currency::fromText(QStringLiteral("1.5")));
+        }
+        EXPECT_TRUE(mostrado(novo.NewVisor[FrmQt2012::CampoPreco]).endsWith(u'€')) << "a price keeps its sign";
+        EXPECT_EQ(novo.Teclado->Teclas(10)->text(), antigo.btQuant[10]->text()) << "the decimal key reads the same";
+    }
+    // The physical keyboard's "." and "," both act as the pad's decimal key, as on the 2012 screen.
+    FrmQtNumero numero;
+    numero.UsoTipo = 1;
+    numero.ConfiguraTeclado();
+    numero.show();
+    QTest::keyClicks(&numero, QStringLiteral("2.,5"));
+    EXPECT_EQ(numero.Texto(), QStringLiteral("2,5"));
 }
 
 TEST_F(EcraQuantidade, KeypadTextsAndTheWorkOffOpening)

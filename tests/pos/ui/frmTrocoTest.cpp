@@ -293,6 +293,31 @@ TEST_P(EcraTroco, CashWithChange)
     EXPECT_FALSE(desc.Activa);
 }
 
+TEST_P(EcraTroco, EnterTakesTheTypedAmountAsHandedOver)
+{
+    linha("CAF003", "1", "24.76");
+    frmTroco& t = abre("24.76");
+    t.show();
+    escreve(t, "50");
+    QTest::keyClick(t.EcrValor[1], Qt::Key_Return);
+    EXPECT_EQ(mpag->CountPag(), 0);
+    EXPECT_EQ(t.EcrValor[2]->valor(), c("25.24"));
+    EXPECT_DOUBLE_EQ(t.EcrVisor[2]->valor(), 25.24);
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("24.76"));
+    // Less than due: Enter adds it as a payment line, as "+" does.
+    escreve(t, "20");
+    QTest::keyClick(t.EcrValor[1], Qt::Key_Enter);
+    ASSERT_EQ(mpag->CountPag(), 1);
+    EXPECT_EQ(mpag->PagValor(1), c("20"));
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("4.76"));
+    escreve(t, "10");
+    QTest::keyClick(t.EcrValor[1], Qt::Key_Return);
+    EXPECT_EQ(t.EcrValor[2]->valor(), c("5.24"));
+    t.PressBotao(0);
+    ASSERT_TRUE(t.bOk) << dialogs().messages().join("|").toStdString();
+    EXPECT_EQ(t.ValorTroco, c("5.24"));
+}
+
 TEST_P(EcraTroco, TypedAmountNotAddedIsRefused)
 {
     linha("CAF003", "5", "2.50");
