@@ -698,14 +698,19 @@ TEST_P(NumeracaoTest, PrintControlAndEntityFilter)
     const qint32 mau = novoTipo({{QStringLiteral("FiltroSQLDoc"), QStringLiteral("NaoExiste = ´x´")}});
     ASSERT_TRUE(carrega(mau));
     EXPECT_EQ(r.FiltroEntSQL(), QStringLiteral("NaoExiste = 'x'"));
-    db::Transaccao t(cn());
-    ASSERT_TRUE(t.ok());
     EXPECT_FALSE(r.EntidadeValida(1));
     ASSERT_FALSE(dialogos.calls.empty());
     EXPECT_EQ(dialogos.calls.back().message, QStringLiteral("ERRO NO SQL DE FILTRO DA ENTIDADE"));
-    // The failed filter did not spoil the caller's transaction.
-    EXPECT_GE(cn().Execute(QStringLiteral("UPDATE Cliente SET ActivaEntidade = 1 WHERE IdEntidade = 2")), 1);
-    EXPECT_TRUE(t.Commit());
+    // Inside a write unit its error box would hold every till's writes: the unit fails instead,
+    // leaving nothing of it written.
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        EXPECT_GE(cn().Execute(QStringLiteral("UPDATE Cliente SET ActivaEntidade = 1 WHERE IdEntidade = 2")), 1);
+        EXPECT_FALSE(r.EntidadeValida(1));
+        EXPECT_FALSE(t.Commit());
+    }
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT ActivaEntidade FROM Cliente WHERE IdEntidade = 2")).Text(QStringLiteral("ActivaEntidade")), QStringLiteral("0"));
 }
 
 KV_ON_BOTH_ENGINES(NumeracaoTest);
