@@ -1,0 +1,1022 @@
+#include "print/report/LeitorRtf.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <map>
+
+namespace report {
+namespace {
+
+constexpr qsizetype kRtfTamanhoMax = 32 * 1024 * 1024;
+constexpr int kRtfProfundidadeMax = 200;
+constexpr int kRtfCelulasMax = 256;
+constexpr int kRtfPalavraMax = 32;
+
+// The reason a document cannot be read; thrown inside the reader only, caught by LerRtfTexto.
+struct RtfFalha {
+    QString motivo;
+};
+
+// Windows-1252 from 0x80 to 0x9F; the five holes keep their C1 code, as Windows does.
+constexpr char16_t kRtfCp1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString rtfDeCp1252(const QByteArray& b)
+{
+    QString s;
+    s.reserve(b.size());
+    for (char c : b) {
+        const auto u = static_cast<unsigned char>(c);
+        s.append(u >= 0x80 && u < 0xA0 ? QChar(kRtfCp1252[u - 0x80]) : QChar(u));
+    }
+    return s;
+}
+
+// The code page a font's \fcharset stands for; 0 when the document's own applies.
+int rtfCpDoCharset(int charset)
+{
+    switch (charset) {
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return 0;  // 0 ANSI, 1 default, 2 symbol and the rest: the document's code page
+    }
+}
+
+// Text in the code pages RTF names. Windows-1252 is built in; the others go through Qt's
+// codecs, and one Qt cannot decode falls back to Windows-1252 (Latin text stays right).
+class RtfCodigos {
+public:
+    QString decode(int cp, const QByteArray& b)
+    {
+        if (cp == 1252 || cp <= 0)
+            return rtfDeCp1252(b);
+        auto it = decoders_.find(cp);
+        if (it == decoders_.end())
+            it = decoders_.emplace(cp, QStringDecoder(nome(cp))).first;
+        if (!it->second.isValid())
+            return rtfDeCp1252(b);
+        it->second.resetState();
+        return it->second.decode(b);
+    }
+
+private:
+    static const char* nome(int cp)
+    {
+        switch (cp) {
+        case 437: return "IBM437";
+        case 850: return "IBM850";
+        case 10000: return "macintosh";
+        case 932: return "Shift_JIS";
+        case 936: return "GBK";
+        case 949: return "EUC-KR";
+        case 950: return "Big5";
+        case 65001: return "UTF-8";
+        default: break;
+        }
+        static thread_local QByteArray n;
+        n = "windows-" + QByteArray::number(cp);
+        return n.constData();
+    }
+    std::map<int, QStringDecoder> decoders_;
+};
+
+// Character and paragraph properties as RTF keeps them: saved at "{", restored at "}".
+struct RtfCar {
+    int fonte = -1;  // -1: \deff
+    int meioPontos = 24;
+    bool negrito = false, italico = false, sublinhado = false, riscado = false, oculto = false;
+    int cor = -1, fundo = -1;
+    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
+};
+
+struct RtfPar {
+    Qt::Alignment alinhamento = Qt::AlignLeft;
+    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;  // twips
+    QList<QTextOption::Tab> tabs;
+    QTextOption::TabType proximoTab = QTextOption::LeftTab;
+    bool tabela = false;
+};
+
+enum class RtfDestino { Texto, Ignora, Fontes, Cores };
+
+struct RtfEstado {
+    RtfCar c;
+    RtfPar p;
+    int uc = 1;
+    RtfDestino destino = RtfDestino::Texto;
+};
+
+// What was read, built into the document only once all of it has been read.
+struct RtfTrecho {
+    QString texto;
+    QTextCharFormat formato;
+};
+struct RtfParagrafo {
+    QTextBlockFormat bloco;
+    QTextCharFormat marca;
+    QList<RtfTrecho> trechos;
+};
+struct RtfCelula {
+    QList<RtfParagrafo> paragrafos;
+};
+struct RtfLinha {
+    QList<RtfCelula> celulas;
+    QList<int> limites;  // \cellx, twips
+    bool bordas = false;
+    int espaco = 108;  // \trgaph, twips
+};
+struct RtfTabela {
+    QList<RtfLinha> linhas;
+};
+struct RtfItem {
+    bool eTabela = false;
+    RtfParagrafo paragrafo;
+    RtfTabela tabela;
+};
+
+bool rtfDestinoIgnorado(QByteArrayView w)
+{
+    static const QList<QByteArrayView> lista = {
+        "stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
+        "footerf", "footnote", "annotation", "fldinst", "object", "objdata", "datafield", "xe", "tc", "txe", "rxe",
+        "revtbl", "filetbl", "listtable", "listoverridetable", "pgdsctbl", "themedata", "colorschememapping",
+        "latentstyles", "datastore", "generator", "rsidtbl", "xmlnstbl", "userprops", "docvar", "template",
+        "nonshppict", "mmathPr", "author", "title", "subject", "operator", "keywords", "comment", "doccomm",
+        "bkmkstart", "bkmkend", "atnid", "atnauthor", "atnref", "pn", "pntxta", "pntxtb", "ftnsep", "ftnsepc",
+        "aftnsep", "aftnsepc", "shpinst", "sp", "sn", "sv", "defchp", "defpap"};
+    return lista.contains(w);
+}
+
+class RtfLeitor {
+public:
+    explicit RtfLeitor(const QByteArray& s) : s_(s) {}
+
+    QList<RtfItem> le()
+    {
+        qsizetype inicio = 0;
+        if (s_.startsWith("\xEF\xBB\xBF"))
+            inicio = 3;
+        while (inicio < s_.size() && (s_[inicio] == ' ' || s_[inicio] == '\r' || s_[inicio] == '\n' || s_[inicio] == '\t'))
+            ++inicio;
+        if (s_.mid(inicio, 5) != "{\\rtf")
+            throw RtfFalha{QStringLiteral("não é um documento RTF (não começa por {\\rtf)")};
+        i_ = inicio;
+        bool fechado = false;
+        while (i_ < s_.size() && !fechado)
+            fechado = passo();
+        if (!fechado) {
+            const int abertos = int(pilha_.size());
+            throw RtfFalha{QStringLiteral("acaba antes de fechar %1 %2: está incompleto")
+                               .arg(abertos)
+                               .arg(abertos == 1 ? QStringLiteral("grupo") : QStringLiteral("grupos"))};
+        }
+        for (; i_ < s_.size(); ++i_) {
+            const char c = s_[i_];
+            if (c == '}')
+                throw RtfFalha{QStringLiteral("tem uma chaveta '}' a mais no byte %1").arg(i_ + 1)};
+            if (c != ' ' && c != '\r' && c != '\n' && c != '\t' && c != '\0')
+                throw RtfFalha{QStringLiteral("tem texto depois do fim do documento, no byte %1").arg(i_ + 1)};
+        }
+        return itens_;
+    }
+
+private:
+    // One token; true once the outer group has closed.
+    bool passo()
+    {
+        const char c = s_[i_];
+        if (c == '{' || c == '}') {
+            saltar_ = 0;
+            despeja();
+            ++i_;
+            if (c == '{') {
+                if (pilha_.size() >= kRtfProfundidadeMax)
+                    throw RtfFalha{QStringLiteral("tem mais de %1 grupos encaixados (byte %2)").arg(kRtfProfundidadeMax).arg(i_)};
+                pilha_.append(e_);
+                grupoNovo_ = true;
+                asterisco_ = false;
+                return false;
+            }
+            if (pilha_.isEmpty())
+                throw RtfFalha{QStringLiteral("tem uma chaveta '}' a mais no byte %1").arg(i_)};
+            if (pilha_.size() == 1)
+                fimDoDocumento();
+            e_ = pilha_.takeLast();
+            grupoNovo_ = asterisco_ = false;
+            return pilha_.isEmpty();
+        }
+        if (c == '\r' || c == '\n' || c == '\0') {
+            ++i_;
+            return false;
+        }
+        if (c != '\\') {
+            ++i_;
+            grupoNovo_ = asterisco_ = false;
+            if (saltar_ > 0) {
+                --saltar_;
+                return false;
+            }
+            if (c == '\t')
+                palavra("tab", false, 0);
+            else
+                pendente_.append(c);
+            return false;
+        }
+        // A control word, a control symbol or a \'hh.
+        ++i_;
+        if (i_ >= s_.size())
+            throw RtfFalha{QStringLiteral("acaba a meio de uma palavra de controlo")};
+        const char d = s_[i_];
+        if (d == '\'') {
+            if (i_ + 2 >= s_.size())
+                throw RtfFalha{QStringLiteral("acaba a meio de um código \\'hh")};
+            bool ok = false;
+            const int byte = s_.mid(i_ + 1, 2).toInt(&ok, 16);
+            if (!ok || !isHex(s_[i_ + 1]) || !isHex(s_[i_ + 2]))
+                throw RtfFalha{QStringLiteral("tem um código \\'%1 inválido no byte %2")
+                                   .arg(QString::fromLatin1(s_.mid(i_ + 1, 2)))
+                                   .arg(i_)};
+            i_ += 3;
+            grupoNovo_ = asterisco_ = false;
+            if (saltar_ > 0)
+                --saltar_;
+            else
+                pendente_.append(char(byte));
+            return false;
+        }
+        if (!isLetra(d)) {
+            ++i_;
+            if (d == '*') {
+                asterisco_ = true;
+                return false;
+            }
+            grupoNovo_ = asterisco_ = false;
+            if (saltar_ > 0) {
+                --saltar_;
+                return false;
+            }
+            simbolo(d);
+            return false;
+        }
+        const qsizetype ini = i_;
+        while (i_ < s_.size() && isLetra(s_[i_]))
+            ++i_;
+        if (i_ - ini > kRtfPalavraMax)
+            throw RtfFalha{QStringLiteral("tem uma palavra de controlo demasiado longa no byte %1").arg(ini)};
+        const QByteArrayView w(s_.constData() + ini, i_ - ini);
+        bool temParam = false;
+        qint64 param = 0;
+        if (i_ < s_.size() && (s_[i_] == '-' || isDigito(s_[i_]))) {
+            const bool negativo = s_[i_] == '-';
+            if (negativo)
+                ++i_;
+            const qsizetype ini2 = i_;
+            while (i_ < s_.size() && isDigito(s_[i_])) {
+                if (i_ - ini2 >= 10)
+                    throw RtfFalha{QStringLiteral("tem um número demasiado longo no byte %1").arg(ini2)};
+                param = param * 10 + (s_[i_] - '0');
+                ++i_;
+            }
+            temParam = i_ > ini2;
+            if (negativo)
+                param = -param;
+        }
+        if (i_ < s_.size() && s_[i_] == ' ')
+            ++i_;
+        const int p = int(qBound(qint64(-2147483647), param, qint64(2147483647)));
+        if (w == "bin") {
+            // Binary data: skipped whole, it may hold braces.
+            if (p < 0 || p > s_.size() - i_)
+                throw RtfFalha{QStringLiteral("tem dados \\bin que passam do fim do documento")};
+            i_ += p;
+            grupoNovo_ = asterisco_ = false;
+            return false;
+        }
+        if (saltar_ > 0) {
+            --saltar_;
+            grupoNovo_ = asterisco_ = false;
+            return false;
+        }
+        despeja();
+        palavra(w, temParam, p);
+        return false;
+    }
+
+    static bool isLetra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool isDigito(char c) { return c >= '0' && c <= '9'; }
+    static bool isHex(char c) { return isDigito(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+    void simbolo(char d)
+    {
+        if (d != '\\' && d != '{' && d != '}')
+            despeja();
+        switch (d) {
+        case '\\':
+        case '{':
+        case '}':
+            pendente_.append(d);
+            break;
+        case '~':
+            texto(QString(QChar(0x00A0)));
+            break;
+        case '_':
+            texto(QString(QChar(0x2011)));
+            break;
+        case '\r':
+        case '\n':
+            despeja();
+            palavra("par", false, 0);
+            break;
+        default:  // \- optional hyphen, \| \: and the rest: nothing to show
+            break;
+        }
+    }
+
+    int cpAtual() const
+    {
+        const int f = e_.destino == RtfDestino::Fontes ? fonteAtual_ : e_.c.fonte < 0 ? fonteDef_ : e_.c.fonte;
+        const int cp = fonteCp_.value(f, 0);
+        return cp ? cp : cpDoc_;
+    }
+
+    void despeja()
+    {
+        if (pendente_.isEmpty())
+            return;
+        const QByteArray b = pendente_;
+        pendente_.clear();
+        if (e_.destino == RtfDestino::Ignora)
+            return;
+        texto(codigos_.decode(cpAtual(), b));
+    }
+
+    void texto(const QString& t)
+    {
+        switch (e_.destino) {
+        case RtfDestino::Ignora:
+            return;
+        case RtfDestino::Fontes:
+            for (QChar ch : t) {
+                if (ch == u';') {
+                    if (fonteAtual_ >= 0 && !fontes_.contains(fonteAtual_))
+                        fontes_.insert(fonteAtual_, nomeFonte_.trimmed());
+                    nomeFonte_.clear();
+                } else {
+                    nomeFonte_.append(ch);
+                }
+            }
+            return;
+        case RtfDestino::Cores:
+            for (QChar ch : t) {
+                if (ch == u';') {
+                    cores_.append(corDefinida_ ? QColor(vermelho_, verde_, azul_) : QColor());
+                    vermelho_ = verde_ = azul_ = 0;
+                    corDefinida_ = false;
+                }
+            }
+            return;
+        case RtfDestino::Texto:
+            break;
+        }
+        if (t.isEmpty() || e_.c.oculto)
+            return;
+        const QTextCharFormat f = formatoCar(e_.c);
+        if (!paragrafo_.trechos.isEmpty() && paragrafo_.trechos.last().formato == f)
+            paragrafo_.trechos.last().texto += t;
+        else
+            paragrafo_.trechos.append({t, f});
+    }
+
+    QTextCharFormat formatoCar(const RtfCar& c) const
+    {
+        QTextCharFormat f;
+        QString familia = fontes_.value(c.fonte < 0 ? fonteDef_ : c.fonte);
+        if (familia.isEmpty())
+            familia = fontes_.value(fonteDef_);
+        if (!familia.isEmpty())
+            f.setFontFamilies(QStringList{familia});
+        f.setFontPointSize(c.meioPontos / 2.0);
+        if (c.negrito)
+            f.setFontWeight(QFont::Bold);
+        if (c.italico)
+            f.setFontItalic(true);
+        if (c.sublinhado)
+            f.setFontUnderline(true);
+        if (c.riscado)
+            f.setFontStrikeOut(true);
+        if (c.cor >= 0 && c.cor < cores_.size() && cores_[c.cor].isValid())
+            f.setForeground(QBrush(cores_[c.cor]));
+        if (c.fundo >= 0 && c.fundo < cores_.size() && cores_[c.fundo].isValid())
+            f.setBackground(QBrush(cores_[c.fundo]));
+        if (c.vertical != QTextCharFormat::AlignNormal)
+            f.setVerticalAlignment(c.vertical);
+        return f;
+    }
+
+    static QTextBlockFormat formatoBloco(const RtfPar& p)
+    {
+        QTextBlockFormat b;
+        b.setAlignment(p.alinhamento);
+        if (p.li)
+            b.setLeftMargin(p.li / 20.0);
+        if (p.ri)
+            b.setRightMargin(p.ri / 20.0);
+        if (p.fi)
+            b.setTextIndent(p.fi / 20.0);
+        if (p.sb)
+            b.setTopMargin(p.sb / 20.0);
+        if (p.sa)
+            b.setBottomMargin(p.sa / 20.0);
+        if (!p.tabs.isEmpty())
+            b.setTabPositions(p.tabs);
+        return b;
+    }
+
+    void palavra(QByteArrayView w, bool temParam, int p)
+    {
+        const bool novo = grupoNovo_;
+        const bool ast = asterisco_;
+        grupoNovo_ = asterisco_ = false;
+        if (e_.destino == RtfDestino::Ignora)
+            return;
+        if (novo) {
+            if (w == "fonttbl") {
+                e_.destino = RtfDestino::Fontes;
+                return;
+            }
+            if (w == "colortbl") {
+                e_.destino = RtfDestino::Cores;
+                cores_.clear();
+                return;
+            }
+            if (ast || rtfDestinoIgnorado(w)) {
+                e_.destino = RtfDestino::Ignora;
+                return;
+            }
+        }
+        const bool liga = !temParam || p != 0;
+        if (e_.destino == RtfDestino::Fontes) {
+            if (w == "f") {
+                fonteAtual_ = p;
+                nomeFonte_.clear();
+            } else if (w == "fcharset" && fonteAtual_ >= 0) {
+                fonteCp_.insert(fonteAtual_, rtfCpDoCharset(p));
+            }
+            return;
+        }
+        if (e_.destino == RtfDestino::Cores) {
+            if (w == "red")
+                vermelho_ = qBound(0, p, 255), corDefinida_ = true;
+            else if (w == "green")
+                verde_ = qBound(0, p, 255), corDefinida_ = true;
+            else if (w == "blue")
+                azul_ = qBound(0, p, 255), corDefinida_ = true;
+            return;
+        }
+        RtfCar& c = e_.c;
+        RtfPar& par = e_.p;
+        // Document.
+        if (w == "ansicpg") cpDoc_ = p > 0 ? p : 1252;
+        else if (w == "ansi") cpDoc_ = 1252;
+        else if (w == "mac") cpDoc_ = 10000;
+        else if (w == "pc") cpDoc_ = 437;
+        else if (w == "pca") cpDoc_ = 850;
+        else if (w == "deff") fonteDef_ = p;
+        else if (w == "uc") e_.uc = qBound(0, p, 16);
+        else if (w == "u") {
+            const int u = p < 0 ? p + 65536 : p;
+            if (u > 0 && u < 65536)
+                texto(QString(QChar(char16_t(u))));
+            saltar_ = e_.uc;
+        }
+        // Characters and breaks.
+        else if (w == "par") fimParagrafo();
+        else if (w == "line") texto(QString(QChar(QChar::LineSeparator)));
+        else if (w == "tab") texto(QStringLiteral("\t"));
+        else if (w == "page" || w == "sect") fimParagrafo();
+        else if (w == "emdash") texto(QString(QChar(0x2014)));
+        else if (w == "endash") texto(QString(QChar(0x2013)));
+        else if (w == "emspace") texto(QString(QChar(0x2003)));
+        else if (w == "enspace") texto(QString(QChar(0x2002)));
+        else if (w == "qmspace") texto(QString(QChar(0x2005)));
+        else if (w == "bullet") texto(QString(QChar(0x2022)));
+        else if (w == "lquote") texto(QString(QChar(0x2018)));
+        else if (w == "rquote") texto(QString(QChar(0x2019)));
+        else if (w == "ldblquote") texto(QString(QChar(0x201C)));
+        else if (w == "rdblquote") texto(QString(QChar(0x201D)));
+        // Character format.
+        else if (w == "plain") c = RtfCar{};
+        else if (w == "b") c.negrito = liga;
+        else if (w == "i") c.italico = liga;
+        else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth" || w == "ulwave") c.sublinhado = liga;
+        else if (w == "ulnone") c.sublinhado = false;
+        else if (w == "strike" || w == "striked") c.riscado = liga;
+        else if (w == "v") c.oculto = liga;
+        else if (w == "fs") c.meioPontos = temParam && p > 0 ? qMin(p, 3276) : 24;
+        else if (w == "f") c.fonte = p;
+        else if (w == "cf") c.cor = p;
+        else if (w == "highlight" || w == "cb" || w == "chcbpat") c.fundo = p;
+        else if (w == "super") c.vertical = QTextCharFormat::AlignSuperScript;
+        else if (w == "sub") c.vertical = QTextCharFormat::AlignSubScript;
+        else if (w == "nosupersub") c.vertical = QTextCharFormat::AlignNormal;
+        // Paragraph format.
+        else if (w == "pard") par = RtfPar{};
+        else if (w == "ql") par.alinhamento = Qt::AlignLeft;
+        else if (w == "qr") par.alinhamento = Qt::AlignRight;
+        else if (w == "qc") par.alinhamento = Qt::AlignHCenter;
+        else if (w == "qj") par.alinhamento = Qt::AlignJustify;
+        else if (w == "li") par.li = p;
+        else if (w == "ri") par.ri = p;
+        else if (w == "fi") par.fi = p;
+        else if (w == "sb") par.sb = p;
+        else if (w == "sa") par.sa = p;
+        else if (w == "tqr") par.proximoTab = QTextOption::RightTab;
+        else if (w == "tqc") par.proximoTab = QTextOption::CenterTab;
+        else if (w == "tqdec") par.proximoTab = QTextOption::DelimiterTab;
+        else if (w == "tx" || w == "tb") {
+            if (par.tabs.size() < 64) {
+                QTextOption::Tab t(p / 20.0, par.proximoTab);
+                if (par.proximoTab == QTextOption::DelimiterTab)
+                    t.delimiter = QLocale().decimalPoint().at(0);
+                par.tabs.append(t);
+            }
+            par.proximoTab = QTextOption::LeftTab;
+        }
+        // Tables.
+        else if (w == "intbl") par.tabela = true;
+        else if (w == "cell") fimCelula();
+        else if (w == "nestcell") fimParagrafo();
+        else if (w == "row") fimLinha();
+        else if (w == "trowd") {
+            limites_.clear();
+            bordas_ = false;
+            espaco_ = 108;
+        } else if (w == "cellx") {
+            if (limites_.size() >= kRtfCelulasMax)
+                throw RtfFalha{QStringLiteral("tem mais de %1 células numa linha de tabela").arg(kRtfCelulasMax)};
+            limites_.append(p);
+        } else if (w == "trgaph") espaco_ = qMax(0, p);
+        else if (w.startsWith("clbrdr") || w.startsWith("trbrdr")) bordas_ = true;
+    }
+
+    void fimParagrafo()
+    {
+        RtfParagrafo par;
+        par.bloco = formatoBloco(e_.p);
+        par.marca = formatoCar(e_.c);
+        par.trechos = std::move(paragrafo_.trechos);
+        paragrafo_ = {};
+        if (e_.p.tabela) {
+            celula_.paragrafos.append(par);
+            return;
+        }
+        fechaTabela();
+        RtfItem item;
+        item.paragrafo = std::move(par);
+        itens_.append(std::move(item));
+    }
+
+    void fimCelula()
+    {
+        const bool eraTabela = e_.p.tabela;
+        e_.p.tabela = true;  // \cell always ends a cell's paragraph
+        fimParagrafo();
+        e_.p.tabela = eraTabela;
+        if (linha_.celulas.size() >= kRtfCelulasMax)
+            throw RtfFalha{QStringLiteral("tem mais de %1 células numa linha de tabela").arg(kRtfCelulasMax)};
+        linha_.celulas.append(std::move(celula_));
+        celula_ = {};
+    }
+
+    void fimLinha()
+    {
+        if (!celula_.paragrafos.isEmpty() || !paragrafo_.trechos.isEmpty())
+            fimCelula();
+        linha_.limites = limites_;
+        linha_.bordas = bordas_;
+        linha_.espaco = espaco_;
+        tabela_.linhas.append(std::move(linha_));
+        linha_ = {};
+    }
+
+    void fechaTabela()
+    {
+        if (!celula_.paragrafos.isEmpty())
+            fimCelula();
+        if (!linha_.celulas.isEmpty())
+            fimLinha();
+        if (tabela_.linhas.isEmpty())
+            return;
+        RtfItem item;
+        item.eTabela = true;
+        item.tabela = std::move(tabela_);
+        tabela_ = {};
+        itens_.append(std::move(item));
+    }
+
+    // The text after the last \par is a paragraph only when it holds something: a document
+    // ending "\par}" has no empty paragraph after its last one.
+    void fimDoDocumento()
+    {
+        despeja();
+        if (!paragrafo_.trechos.isEmpty())
+            fimParagrafo();
+        fechaTabela();
+    }
+
+    const QByteArray& s_;
+    qsizetype i_ = 0;
+    QList<RtfEstado> pilha_;
+    RtfEstado e_;
+    bool grupoNovo_ = false, asterisco_ = false;
+    int saltar_ = 0;
+    QByteArray pendente_;
+    RtfCodigos codigos_;
+    int cpDoc_ = 1252;
+    int fonteDef_ = 0;
+    QHash<int, QString> fontes_;
+    QHash<int, int> fonteCp_;
+    int fonteAtual_ = -1;
+    QString nomeFonte_;
+    QList<QColor> cores_;
+    int vermelho_ = 0, verde_ = 0, azul_ = 0;
+    bool corDefinida_ = false;
+    QList<int> limites_;
+    bool bordas_ = false;
+    int espaco_ = 108;
+    RtfParagrafo paragrafo_;
+    RtfCelula celula_;
+    RtfLinha linha_;
+    RtfTabela tabela_;
+    QList<RtfItem> itens_;
+};
+
+void rtfInsereParagrafo(QTextCursor& cur, const RtfParagrafo& p, bool novoBloco)
+{
+    if (novoBloco) {
+        cur.insertBlock(p.bloco, p.marca);
+    } else {
+        cur.setBlockFormat(p.bloco);
+        cur.setBlockCharFormat(p.marca);
+    }
+    for (const RtfTrecho& t : p.trechos)
+        cur.insertText(t.texto, t.formato);
+}
+
+void rtfConstroi(const QList<RtfItem>& itens, QTextDocument& doc)
+{
+    QTextCursor cur(&doc);
+    bool livre = true;  // the cursor's block is empty and not yet used
+    for (const RtfItem& item : itens) {
+        if (!item.eTabela) {
+            rtfInsereParagrafo(cur, item.paragrafo, !livre);
+            livre = false;
+            continue;
+        }
+        const RtfTabela& t = item.tabela;
+        int colunas = 1;
+        const RtfLinha* modelo = &t.linhas.first();
+        for (const RtfLinha& l : t.linhas) {
+            colunas = qMax(colunas, int(qMax(l.celulas.size(), l.limites.size())));
+            if (l.limites.size() > modelo->limites.size())
+                modelo = &l;
+        }
+        QTextTableFormat tf;
+        tf.setCellSpacing(0);
+        tf.setCellPadding(modelo->espaco / 20.0);
+        tf.setBorder(modelo->bordas ? 1 : 0);
+        tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        tf.setBorderCollapse(true);
+        QList<QTextLength> larguras;
+        for (int k = 0; k < colunas; ++k) {
+            const int antes = k == 0 ? 0 : (k - 1 < modelo->limites.size() ? modelo->limites[k - 1] : 0);
+            const int w = k < modelo->limites.size() ? modelo->limites[k] - antes : 0;
+            larguras.append(w > 0 ? QTextLength(QTextLength::FixedLength, w / 20.0) : QTextLength());
+        }
+        tf.setColumnWidthConstraints(larguras);
+        QTextTable* tab = cur.insertTable(int(t.linhas.size()), colunas, tf);
+        for (int r = 0; r < t.linhas.size(); ++r) {
+            const RtfLinha& l = t.linhas[r];
+            for (int c = 0; c < l.celulas.size(); ++c) {
+                QTextCursor cc = tab->cellAt(r, c).firstCursorPosition();
+                const auto& pars = l.celulas[c].paragrafos;
+                for (int k = 0; k < pars.size(); ++k)
+                    rtfInsereParagrafo(cc, pars[k], k > 0);
+            }
+        }
+        cur = tab->lastCursorPosition();
+        cur.movePosition(QTextCursor::NextBlock);
+        livre = true;
+    }
+}
+
+ResultadoRtf rtfLe(const QByteArray& rtf, QTextDocument& doc, const QString& origem)
+{
+    ResultadoRtf r;
+    doc.clear();
+    auto falha = [&](const QString& motivo) {
+        r.ok = false;
+        r.erro = origem.isNull() ? QStringLiteral("O texto RTF não pode ser lido: %1").arg(motivo)
+                                 : QStringLiteral("O ficheiro RTF %1 não pode ser lido: %2").arg(origem, motivo);
+        return r;
+    };
+    if (rtf.trimmed().isEmpty())
+        return falha(QStringLiteral("está vazio"));
+    if (rtf.size() > kRtfTamanhoMax)
+        return falha(QStringLiteral("tem mais de %1 MiB").arg(kRtfTamanhoMax / (1024 * 1024)));
+    QList<RtfItem> itens;
+    try {
+        RtfLeitor leitor(rtf);
+        itens = leitor.le();
+    } catch (const RtfFalha& f) {
+        return falha(f.motivo);
+    }
+    rtfConstroi(itens, doc);
+    r.ok = true;
+    return r;
+}
+
+} // namespace
+
+ResultadoRtf LerRtfTexto(const QByteArray& rtf, QTextDocument& doc)
+{
+    return rtfLe(rtf, doc, QString());
+}
+
+ResultadoRtf LerRtf(const QString& ficheiro, QTextDocument& doc)
+{
+    doc.clear();
+    const QFileInfo info(ficheiro);
+    auto falha = [&](const QString& motivo) {
+        return ResultadoRtf{false, QStringLiteral("O ficheiro RTF %1 não pode ser lido: %2").arg(ficheiro, motivo)};
+    };
+    if (!info.exists())
+        return falha(QStringLiteral("o ficheiro não existe"));
+    if (info.isDir())
+        return falha(QStringLiteral("é uma pasta"));
+    if (info.size() > kRtfTamanhoMax)
+        return falha(QStringLiteral("tem mais de %1 MiB").arg(kRtfTamanhoMax / (1024 * 1024)));
+    QFile f(ficheiro);
+    if (!f.open(QIODevice::ReadOnly))
+        return falha(QStringLiteral("não foi possível abri-lo (%1)").arg(f.errorString()));
+    const QByteArray bytes = f.read(kRtfTamanhoMax + 1);
+    return rtfLe(bytes, doc, ficheiro);
+}
+
+// Writing -----------------------------------------------------------------------------------
+
+namespace {
+
+class RtfEscritor {
+public:
+    explicit RtfEscritor(const QTextDocument& doc) : doc_(doc)
+    {
+        const QFont base = doc.defaultFont();
+        familiaBase_ = base.family();
+        tamanhoBase_ = base.pointSizeF() > 0 ? base.pointSizeF() : 12.0;
+        fontes_.append(familiaBase_);
+        cores_.append(QColor());  // index 0: automatic
+    }
+
+    QByteArray escreve()
+    {
+        QByteArray corpo;
+        escreveMoldura(corpo, doc_.rootFrame());
+        QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+        for (int k = 0; k < fontes_.size(); ++k) {
+            QString nome = fontes_[k];
+            nome.remove(u';');
+            r += "{\\f" + QByteArray::number(k) + "\\fnil\\fcharset0 " + texto(nome) + ";}";
+        }
+        r += "}\n{\\colortbl;";
+        for (int k = 1; k < cores_.size(); ++k)
+            r += "\\red" + QByteArray::number(cores_[k].red()) + "\\green" + QByteArray::number(cores_[k].green()) + "\\blue"
+                 + QByteArray::number(cores_[k].blue()) + ";";
+        r += "}\n{\\*\\generator Kravelo;}\n";
+        r += corpo;
+        r += "}\n";
+        return r;
+    }
+
+private:
+    void escreveMoldura(QByteArray& o, QTextFrame* f)
+    {
+        for (auto it = f->begin(); !it.atEnd(); ++it) {
+            if (QTextFrame* filho = it.currentFrame()) {
+                if (auto* t = qobject_cast<QTextTable*>(filho))
+                    escreveTabela(o, t);
+                else
+                    escreveMoldura(o, filho);
+            } else if (it.currentBlock().isValid()) {
+                escreveParagrafo(o, it.currentBlock(), false, "\\par");
+            }
+        }
+    }
+
+    void escreveTabela(QByteArray& o, QTextTable* t)
+    {
+        const QTextTableFormat tf = t->format();
+        const int colunas = t->columns();
+        const QList<QTextLength> larguras = tf.columnWidthConstraints();
+        QByteArray def = "\\trowd\\trgaph" + QByteArray::number(qRound(tf.cellPadding() * 20));
+        const bool bordas = tf.border() > 0;
+        const QByteArray borda = "\\brdrs\\brdrw10 ";
+        if (bordas)
+            def += "\\trbrdrt" + borda + "\\trbrdrl" + borda + "\\trbrdrb" + borda + "\\trbrdrr" + borda + "\\trbrdrh" + borda
+                   + "\\trbrdrv" + borda;
+        int x = 0;
+        for (int c = 0; c < colunas; ++c) {
+            const QTextLength l = c < larguras.size() ? larguras[c] : QTextLength();
+            x += l.type() == QTextLength::FixedLength && l.rawValue() > 0 ? qRound(l.rawValue() * 20) : 9638 / qMax(1, colunas);
+            if (bordas)
+                def += "\\clbrdrt" + borda + "\\clbrdrl" + borda + "\\clbrdrb" + borda + "\\clbrdrr" + borda;
+            def += "\\cellx" + QByteArray::number(x);
+        }
+        for (int r = 0; r < t->rows(); ++r) {
+            o += def + "\n";
+            for (int c = 0; c < colunas; ++c) {
+                const QTextTableCell cel = t->cellAt(r, c);
+                if (cel.row() != r || cel.column() != c) {  // covered by a spanning cell
+                    o += "\\pard\\plain\\intbl\\cell\n";
+                    continue;
+                }
+                QList<QTextBlock> blocos;
+                for (auto it = cel.begin(); !it.atEnd(); ++it)
+                    if (it.currentBlock().isValid())
+                        blocos.append(it.currentBlock());
+                for (int k = 0; k < blocos.size(); ++k)
+                    escreveParagrafo(o, blocos[k], true, k + 1 == blocos.size() ? "\\cell" : "\\par");
+                if (blocos.isEmpty())
+                    o += "\\pard\\plain\\intbl\\cell\n";
+            }
+            o += "\\row\n";
+        }
+    }
+
+    void escreveParagrafo(QByteArray& o, const QTextBlock& b, bool naTabela, const char* fim)
+    {
+        const QTextBlockFormat f = b.blockFormat();
+        o += "\\pard\\plain";
+        if (naTabela)
+            o += "\\intbl";
+        const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+        if (a & Qt::AlignJustify)
+            o += "\\qj";
+        else if (a & Qt::AlignHCenter)
+            o += "\\qc";
+        else if (a & (Qt::AlignRight | Qt::AlignTrailing) && !(a & Qt::AlignLeft))
+            o += "\\qr";
+        else
+            o += "\\ql";
+        auto twips = [](qreal pt) { return QByteArray::number(qRound(pt * 20)); };
+        if (f.leftMargin() != 0)
+            o += "\\li" + twips(f.leftMargin());
+        if (f.rightMargin() != 0)
+            o += "\\ri" + twips(f.rightMargin());
+        if (f.textIndent() != 0)
+            o += "\\fi" + twips(f.textIndent());
+        if (f.topMargin() != 0)
+            o += "\\sb" + twips(f.topMargin());
+        if (f.bottomMargin() != 0)
+            o += "\\sa" + twips(f.bottomMargin());
+        for (const QTextOption::Tab& t : f.tabPositions()) {
+            if (t.type == QTextOption::RightTab)
+                o += "\\tqr";
+            else if (t.type == QTextOption::CenterTab)
+                o += "\\tqc";
+            else if (t.type == QTextOption::DelimiterTab)
+                o += "\\tqdec";
+            o += "\\tx" + twips(t.position);
+        }
+        o += "\n";
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            if (!fr.isValid() || fr.text().isEmpty())
+                continue;
+            o += "{" + caracteres(fr.charFormat()) + " " + texto(fr.text()) + "}";
+        }
+        o += caracteres(b.charFormat()) + fim + "\n";
+    }
+
+    QByteArray caracteres(const QTextCharFormat& f)
+    {
+        QString familia = familiaBase_;
+        const QStringList familias = f.fontFamilies().toStringList();
+        if (!familias.isEmpty() && !familias.first().isEmpty())
+            familia = familias.first();
+        int fi = int(fontes_.indexOf(familia));
+        if (fi < 0) {
+            fontes_.append(familia);
+            fi = int(fontes_.size()) - 1;
+        }
+        const qreal tamanho = f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0 ? f.fontPointSize() : tamanhoBase_;
+        QByteArray r = "\\f" + QByteArray::number(fi) + "\\fs" + QByteArray::number(qRound(tamanho * 2));
+        if (f.fontWeight() > QFont::Medium)
+            r += "\\b";
+        if (f.fontItalic())
+            r += "\\i";
+        if (f.fontUnderline())
+            r += "\\ul";
+        if (f.fontStrikeOut())
+            r += "\\strike";
+        if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            r += "\\super";
+        else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            r += "\\sub";
+        if (f.foreground().style() != Qt::NoBrush)
+            r += "\\cf" + QByteArray::number(cor(f.foreground().color()));
+        if (f.background().style() != Qt::NoBrush)
+            r += "\\highlight" + QByteArray::number(cor(f.background().color()));
+        return r;
+    }
+
+    int cor(const QColor& c)
+    {
+        const QColor rgb = c.toRgb();
+        for (int k = 1; k < cores_.size(); ++k)
+            if (cores_[k].rgb() == rgb.rgb())
+                return k;
+        cores_.append(rgb);
+        return int(cores_.size()) - 1;
+    }
+
+    // Text in Windows-1252 where it has the character, \uN with a "?" for the rest.
+    static QByteArray texto(const QString& s)
+    {
+        QByteArray r;
+        r.reserve(s.size());
+        for (QChar ch : s) {
+            const char16_t u = ch.unicode();
+            if (u == '\\' || u == '{' || u == '}') {
+                r += '\\';
+                r += char(u);
+            } else if (u == '\t') {
+                r += "\\tab ";
+            } else if (u == QChar::LineSeparator || u == '\n') {
+                r += "\\line ";
+            } else if (u == 0x00A0) {
+                r += "\\~";
+            } else if (u == 0x00AD) {
+                r += "\\-";
+            } else if (u == 0x2011) {
+                r += "\\_";
+            } else if (u < 0x20) {
+                continue;
+            } else if (u < 0x80) {
+                r += char(u);
+            } else if (const int b = byte1252(u); b >= 0) {
+                r += "\\'" + QByteArray::number(b, 16).rightJustified(2, '0');
+            } else {
+                r += "\\u" + QByteArray::number(qint16(u)) + "?";
+            }
+        }
+        return r;
+    }
+
+    static int byte1252(char16_t u)
+    {
+        if (u >= 0xA0 && u <= 0xFF)
+            return u;
+        for (int k = 0; k < 32; ++k)
+            if (kRtfCp1252[k] == u && u >= 0x100)
+                return 0x80 + k;
+        return -1;
+    }
+
+    const QTextDocument& doc_;
+    QString familiaBase_;
+    qreal tamanhoBase_ = 12;
+    QStringList fontes_;
+    QList<QColor> cores_;
+};
+
+} // namespace
+
+QByteArray EscreverRtf(const QTextDocument& doc)
+{
+    return RtfEscritor(doc).escreve();
+}
+
+} // namespace report

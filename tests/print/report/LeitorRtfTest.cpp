@@ -1,0 +1,446 @@
+#include "print/report/LeitorRtf.h"
+#include "support/PastaTestes.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFragment>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString rtfAmostra(const QString& nome)
+{
+    return kvtest::pastaTestes() + QStringLiteral("/fixtures/rtf/") + nome;
+}
+
+QString rtfSoEspacos(QString s)
+{
+    QString r;
+    r.reserve(s.size());
+    bool espaco = false;
+    for (QChar c : s) {
+        if (c.isSpace()) {
+            espaco = true;
+            continue;
+        }
+        if (espaco && !r.isEmpty())
+            r += u' ';
+        espaco = false;
+        r += c;
+    }
+    return r;
+}
+
+// unrtf --text gives the body after its "-----------------" line, header lines beginning
+// "###"; it writes each character as one byte, the low byte of its code, and for \uN the
+// code page fallback that follows it (a "?" where the code page has no such character).
+QString rtfTextoUnrtf(const QString& ficheiro, QString* erro)
+{
+    QProcess p;
+    p.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), ficheiro});
+    if (!p.waitForStarted(10000)) {
+        *erro = QStringLiteral("unrtf did not start (scripts/install-deps.sh installs it)");
+        return {};
+    }
+    p.waitForFinished(30000);
+    const QStringList linhas = QString::fromLatin1(p.readAllStandardOutput()).split(u'\n');
+    QStringList corpo;
+    bool noCorpo = false;
+    for (const QString& l : linhas) {
+        if (!noCorpo) {
+            noCorpo = l.trimmed() == QStringLiteral("-----------------");
+            continue;
+        }
+        if (!l.startsWith(QStringLiteral("###")))
+            corpo << l;
+    }
+    if (!noCorpo)
+        *erro = QStringLiteral("unrtf gave no body: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return rtfSoEspacos(corpo.join(u'\n'));
+}
+
+QString rtfComoUnrtf(const QString& s)
+{
+    static const QString cp1252 = QStringLiteral("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+    QString r;
+    for (QChar c : s) {
+        if (c.unicode() <= 0xFF)
+            r += c;
+        else if (cp1252.contains(c))
+            r += QChar(c.unicode() & 0xFF);
+        else
+            r += u'?';
+    }
+    return rtfSoEspacos(r);
+}
+
+// What a run looks like, with what the document leaves unset taken from its default font.
+QString rtfAssinatura(const QTextDocument& doc, const QTextCharFormat& f)
+{
+    const QStringList fam = f.fontFamilies().toStringList();
+    const QString familia = fam.isEmpty() ? doc.defaultFont().family() : fam.first();
+    const qreal tamanho = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : doc.defaultFont().pointSizeF();
+    return QStringLiteral("%1 %2%3%4%5%6 fg%7 bg%8 v%9")
+        .arg(familia)
+        .arg(tamanho)
+        .arg(f.fontWeight() > QFont::Medium ? "B" : "")
+        .arg(f.fontItalic() ? "I" : "")
+        .arg(f.fontUnderline() ? "U" : "")
+        .arg(f.fontStrikeOut() ? "S" : "")
+        .arg(f.foreground().style() == Qt::NoBrush ? QStringLiteral("-") : f.foreground().color().name())
+        .arg(f.background().style() == Qt::NoBrush ? QStringLiteral("-") : f.background().color().name())
+        .arg(int(f.verticalAlignment()));
+}
+
+// Every block, cells included, as text and formats: what a round trip must keep.
+std::string rtfDescreve(const QTextDocument& doc)
+{
+    QStringList r;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        QString tabs;
+        for (const QTextOption::Tab& t : f.tabPositions())
+            tabs += QStringLiteral("%1:%2 ").arg(t.position).arg(int(t.type));
+        QString linha = QStringLiteral("[%1 l%2 r%3 i%4 t%5 b%6 tabs %7]")
+                            .arg(int(f.alignment() & Qt::AlignHorizontal_Mask))
+                            .arg(f.leftMargin())
+                            .arg(f.rightMargin())
+                            .arg(f.textIndent())
+                            .arg(f.topMargin())
+                            .arg(f.bottomMargin())
+                            .arg(tabs);
+        QString anterior;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            const QString a = rtfAssinatura(doc, fr.charFormat());
+            if (a != anterior)
+                linha += QStringLiteral(" <") + a + QStringLiteral(">");
+            anterior = a;
+            linha += fr.text();
+        }
+        if (QTextTable* t = QTextCursor(b).currentTable()) {
+            const QTextTableCell c = t->cellAt(b.position());
+            linha = QStringLiteral("cell %1,%2 of %3x%4 ").arg(c.row()).arg(c.column()).arg(t->rows()).arg(t->columns()) + linha;
+        }
+        r << linha;
+    }
+    return r.join(u'\n').toStdString();
+}
+
+// The fragment holding [inicio, fim) whole, or an invalid one.
+QTextFragment rtfFragmentoCom(const QTextDocument& doc, int inicio, int fim)
+{
+    const QTextBlock b = doc.findBlock(inicio);
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fr = it.fragment();
+        if (fr.position() <= inicio && fr.position() + fr.length() >= fim)
+            return fr;
+    }
+    return {};
+}
+
+class LeitorRtfAmostras : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LeitorRtfAmostras, TextMatchesUnrtfAndFieldsStayWholeRuns)
+{
+    const QString f = rtfAmostra(QString::fromLatin1(GetParam()));
+    QTextDocument doc;
+    const report::ResultadoRtf r = report::LerRtf(f, doc);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    QString erro;
+    const QString esperado = rtfTextoUnrtf(f, &erro);
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    ASSERT_FALSE(esperado.isEmpty());
+    EXPECT_EQ(rtfComoUnrtf(doc.toPlainText()).toStdString(), esperado.toStdString());
+
+    // Each "[!NAME]" is one run of one format, ready for the field replacement.
+    const QString texto = doc.toPlainText();
+    const QRegularExpression campo(QStringLiteral("\\[![^\\]]*\\]"));
+    int campos = 0;
+    for (auto m = campo.globalMatch(texto); m.hasNext();) {
+        const auto c = m.next();
+        ++campos;
+        const QTextCursor achado = doc.find(c.captured());
+        ASSERT_FALSE(achado.isNull()) << c.captured().toStdString();
+        EXPECT_TRUE(rtfFragmentoCom(doc, achado.selectionStart(), achado.selectionEnd()).isValid()) << c.captured().toStdString();
+    }
+    EXPECT_GE(campos, 3);
+}
+
+TEST_P(LeitorRtfAmostras, RoundTripKeepsTextAndFormats)
+{
+    QTextDocument lido;
+    ASSERT_TRUE(report::LerRtf(rtfAmostra(QString::fromLatin1(GetParam())), lido).ok);
+    const QByteArray escrito = report::EscreverRtf(lido);
+    QTextDocument relido;
+    const report::ResultadoRtf r = report::LerRtfTexto(escrito, relido);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString() << "\n" << escrito.toStdString();
+    EXPECT_EQ(relido.toPlainText().toStdString(), lido.toPlainText().toStdString());
+    EXPECT_EQ(rtfDescreve(relido), rtfDescreve(lido)) << escrito.toStdString();
+    // And once more: what the writer wrote, written again, is the same bytes.
+    EXPECT_EQ(report::EscreverRtf(relido).toStdString(), escrito.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modelos, LeitorRtfAmostras, ::testing::Values("NL01.RTF", "FAX0-CAB.RTF", "FAX0-FIM.RTF"),
+                         [](const auto& i) {
+                             std::string n = i.param;
+                             for (char& c : n)
+                                 if (!isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return n;
+                         });
+
+const char kRtfFormatos[] =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
+    "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n"
+    "\\pard\\qc\\f1\\fs28 {\\b Negrito} {\\i It\\'e1lico} {\\ul Sublinhado\\ulnone  normal} {\\strike Riscado}\\par\n"
+    "\\pard\\qr\\li720\\ri360\\fi-360\\sb120\\sa240\\tx1440\\tqr\\tx5000 {\\cf1 Vermelho}\\tab{\\highlight2 fundo}\\tab fim\\line nova\\par\n"
+    "\\pard\\qj\\f0\\fs20 Justificado {\\super 2}\\u8364?\\u8805?\\~x\\par\n"
+    "\\trowd\\trgaph108\\clbrdrt\\brdrs\\brdrw10 \\cellx3000\\cellx6000\\cellx9000\n"
+    "\\pard\\intbl A1\\cell A2\\cell A3\\cell\\row\n"
+    "\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\n"
+    "\\pard\\intbl B1\\cell {\\b B2}\\cell B3\\par segunda\\cell\\row\n"
+    "\\pard Depois\\par}";
+
+TEST(LeitorRtf, ReadsCharacterParagraphAndTableFormats)
+{
+    QTextDocument doc;
+    const report::ResultadoRtf r = report::LerRtfTexto(kRtfFormatos, doc);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+
+    auto fragmento = [&](const QString& t) {
+        const QTextCursor c = doc.find(t);
+        EXPECT_FALSE(c.isNull()) << t.toStdString();
+        return rtfFragmentoCom(doc, c.selectionStart(), c.selectionEnd()).charFormat();
+    };
+    const QTextCharFormat negrito = fragmento(QStringLiteral("Negrito"));
+    EXPECT_EQ(negrito.fontWeight(), QFont::Bold);
+    EXPECT_EQ(negrito.fontFamilies().toStringList(), QStringList{QStringLiteral("Arial")});
+    EXPECT_EQ(negrito.fontPointSize(), 14);
+    EXPECT_TRUE(fragmento(QStringLiteral("Itálico")).fontItalic());
+    EXPECT_FALSE(fragmento(QStringLiteral("Itálico")).fontWeight() > QFont::Medium);
+    EXPECT_TRUE(fragmento(QStringLiteral("Sublinhado")).fontUnderline());
+    EXPECT_FALSE(fragmento(QStringLiteral(" normal")).fontUnderline());
+    EXPECT_TRUE(fragmento(QStringLiteral("Riscado")).fontStrikeOut());
+    EXPECT_EQ(fragmento(QStringLiteral("Vermelho")).foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(fragmento(QStringLiteral("fundo")).background().color(), QColor(0, 0, 255));
+    EXPECT_EQ(fragmento(QStringLiteral("fundo")).foreground().style(), Qt::NoBrush);
+    EXPECT_EQ(fragmento(QStringLiteral("2")).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    const QTextCharFormat justificado = fragmento(QStringLiteral("Justificado"));
+    EXPECT_EQ(justificado.fontPointSize(), 10);
+    EXPECT_EQ(justificado.fontFamilies().toStringList(), QStringList{QStringLiteral("Times New Roman")});
+
+    QTextBlock b = doc.begin();
+    EXPECT_EQ(b.text().toStdString(), QString(QStringLiteral("Negrito Itálico Sublinhado normal Riscado")).toStdString());
+    EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    b = b.next();
+    EXPECT_EQ(b.text().toStdString(), QString(QStringLiteral("Vermelho\tfundo\tfim") + QChar(QChar::LineSeparator) + QStringLiteral("nova")).toStdString());
+    const QTextBlockFormat bf = b.blockFormat();
+    EXPECT_EQ(bf.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(bf.leftMargin(), 36);
+    EXPECT_EQ(bf.rightMargin(), 18);
+    EXPECT_EQ(bf.textIndent(), -18);
+    EXPECT_EQ(bf.topMargin(), 6);
+    EXPECT_EQ(bf.bottomMargin(), 12);
+    ASSERT_EQ(bf.tabPositions().size(), 2);
+    EXPECT_EQ(bf.tabPositions()[0].position, 72);
+    EXPECT_EQ(bf.tabPositions()[0].type, QTextOption::LeftTab);
+    EXPECT_EQ(bf.tabPositions()[1].position, 250);
+    EXPECT_EQ(bf.tabPositions()[1].type, QTextOption::RightTab);
+    b = b.next();
+    EXPECT_EQ(b.text().toStdString(), QString(QStringLiteral("Justificado 2€≥") + QChar(0x00A0) + QStringLiteral("x")).toStdString());
+    EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+
+    // The 2x3 table, its widths from \cellx, the paragraph after it outside.
+    QTextTable* t = QTextCursor(b.next()).currentTable();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rows(), 2);
+    EXPECT_EQ(t->columns(), 3);
+    auto celula = [&](int r, int c) {
+        QTextCursor cur = t->cellAt(r, c).firstCursorPosition();
+        cur.setPosition(t->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return cur.selection().toPlainText();
+    };
+    EXPECT_EQ(celula(0, 0).toStdString(), QString(QStringLiteral("A1")).toStdString());
+    EXPECT_EQ(celula(0, 2).toStdString(), QString(QStringLiteral("A3")).toStdString());
+    EXPECT_EQ(celula(1, 1).toStdString(), QString(QStringLiteral("B2")).toStdString());
+    EXPECT_EQ(celula(1, 2).toStdString(), QString(QStringLiteral("B3\nsegunda")).toStdString());
+    EXPECT_EQ(t->cellAt(1, 1).firstCursorPosition().block().begin().fragment().charFormat().fontWeight(), QFont::Bold);
+    const QList<QTextLength> larguras = t->format().columnWidthConstraints();
+    ASSERT_EQ(larguras.size(), 3);
+    for (const QTextLength& l : larguras) {
+        EXPECT_EQ(l.type(), QTextLength::FixedLength);
+        EXPECT_EQ(l.rawValue(), 150);
+    }
+    EXPECT_GT(t->format().border(), 0);
+    const QTextBlock depois = doc.lastBlock();
+    EXPECT_EQ(depois.text(), QStringLiteral("Depois"));
+    EXPECT_EQ(QTextCursor(depois).currentTable(), nullptr);
+}
+
+TEST(LeitorRtf, RoundTripOfADocumentBuiltInCode)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat negrito;
+    negrito.setFontWeight(QFont::Bold);
+    negrito.setForeground(QColor(10, 20, 30));
+    c.insertText(QStringLiteral("Chaves {e} barra \\ e "), QTextCharFormat());
+    c.insertText(QStringLiteral("negrito ≠ ★ 😀"), negrito);
+    QTextBlockFormat centro;
+    centro.setAlignment(Qt::AlignHCenter);
+    centro.setTabPositions({QTextOption::Tab(100, QTextOption::CenterTab)});
+    c.insertBlock(centro);
+    c.insertText(QStringLiteral("a\tb"));
+    c.insertBlock();
+    QTextTableFormat tf;
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100), QTextLength(QTextLength::FixedLength, 200)});
+    QTextTable* t = c.insertTable(2, 2, tf);
+    t->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("célula"));
+    QTextCursor fim(&doc);
+    fim.movePosition(QTextCursor::End);
+    fim.insertText(QStringLiteral("Fim"));
+
+    QTextDocument relido;
+    const QByteArray rtf = report::EscreverRtf(doc);
+    const report::ResultadoRtf r = report::LerRtfTexto(rtf, relido);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_EQ(relido.toPlainText().toStdString(), doc.toPlainText().toStdString()) << rtf.toStdString();
+    EXPECT_EQ(rtfDescreve(relido), rtfDescreve(doc)) << rtf.toStdString();
+}
+
+TEST(LeitorRtf, ReadsWhatWordProcessorsWriteAroundTheText)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray rtf;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"unicode with a two-byte fallback", "{\\rtf1\\uc2 a\\u233\\'65\\'65b}", QStringLiteral("aéb")},
+        {"unicode without fallback", "{\\rtf1\\uc0 \\u233 b}", QStringLiteral("éb")},
+        {"fallback ends at a group", "{\\rtf1\\uc3 \\u233{x}}", QStringLiteral("éx")},
+        {"surrogate pair", "{\\rtf1 a\\u-10179?\\u-8704?b}", QStringLiteral("a😀b")},
+        {"central european code page", "{\\rtf1\\ansi\\ansicpg1250 \\'9a\\'e8}", QStringLiteral("šč")},
+        {"font charset", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}\\f1 \\'cf\\'f0\\f0 \\'e9}",
+         QStringLiteral("Прé")},
+        {"skipped destinations", "{\\rtf1 {\\*\\desconhecido {x}}{\\pict\\bin4 {}{}\\'ff}{\\header cab}{\\footer pe}a\\~b\\_c}",
+         QStringLiteral("a b‑c")},
+        {"hidden text", "{\\rtf1 a{\\v oculto}b}", QStringLiteral("ab")},
+        {"field result", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt liga\\'e7\\'e3o}}}", QStringLiteral("ligação")},
+        {"escaped symbols", "{\\rtf1 \\\\ \\{ \\}}", QStringLiteral("\\ { }")},
+        {"breaks", "{\\rtf1 a\\line b\\par\\par c\\tab d\\emdash\\ldblquote e\\rdblquote}", QStringLiteral("a\nb\n\nc\td—“e”")},
+        {"unknown control words", "{\\rtf1\\ansi\\nouicompat\\viewkind4 \\qwerty12 x\\zz-3 y}", QStringLiteral("xy")},
+        {"nothing after the closing brace but padding", QByteArray("{\\rtf1 ok}\r\n\0\0", 14), QStringLiteral("ok")},
+        {"byte-order mark", "\xEF\xBB\xBF{\\rtf1 ok}", QStringLiteral("ok")},
+        {"no text at all", "{\\rtf1\\ansi}", QString()},
+    };
+    for (const Caso& c : casos) {
+        QTextDocument doc;
+        const report::ResultadoRtf r = report::LerRtfTexto(c.rtf, doc);
+        EXPECT_TRUE(r.ok) << c.nome << ": " << r.erro.toStdString();
+        EXPECT_EQ(doc.toPlainText().toStdString(), c.texto.toStdString()) << c.nome;
+    }
+}
+
+TEST(LeitorRtf, DamagedInputIsRefusedWithItsReason)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray rtf;
+        const char* motivo;
+    };
+    const QByteArray fundo = QByteArray("{\\rtf1") + QByteArray(100000, '{') + "a" + QByteArray(100000, '}') + "}";
+    const QByteArray fundoIgnorado = QByteArray("{\\rtf1{\\*\\x") + QByteArray(5000, '{') + QByteArray(5000, '}') + "}}";
+    QByteArray celulas = "{\\rtf1\\trowd";
+    for (int k = 1; k <= 300; ++k)
+        celulas += "\\cellx" + QByteArray::number(k * 10);
+    celulas += "\\pard\\intbl a\\cell\\row}";
+    QByteArray enorme(33 * 1024 * 1024, 'a');
+    enorme.replace(0, 6, "{\\rtf1");
+    const Caso casos[] = {
+        {"empty", "", "está vazio"},
+        {"blank", " \r\n ", "está vazio"},
+        {"not rtf", "Isto não é um RTF", "não é um documento RTF"},
+        {"picture", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR", "não é um documento RTF"},
+        {"html", "<html><body>{\\rtf1}</body></html>", "não é um documento RTF"},
+        {"closing brace too many", "{\\rtf1 a}}", "chaveta '}' a mais"},
+        {"text after the end", "{\\rtf1 a} lixo", "texto depois do fim"},
+        {"group left open", "{\\rtf1{\\b a}", "acaba antes de fechar 1 grupo: está incompleto"},
+        {"truncated", "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\b Ol\\'e1", "acaba antes de fechar 2 grupos"},
+        {"truncated mid hex escape", "{\\rtf1 Cabe\\'e", "acaba a meio de um código \\'hh"},
+        {"bad hex escape", "{\\rtf1 \\'zz}", "código \\'zz inválido"},
+        {"truncated mid control word", "{\\rtf1 \\", "acaba a meio de uma palavra de controlo"},
+        {"control word too long", "{\\rtf1 \\" + QByteArray(100, 'a') + "}", "palavra de controlo demasiado longa"},
+        {"number too long", "{\\rtf1 \\fs123456789012}", "número demasiado longo"},
+        {"binary data past the end", "{\\rtf1{\\*\\blob\\bin999 ab}}", "\\bin que passam do fim"},
+        {"huge nesting", fundo, "mais de 200 grupos encaixados"},
+        {"huge nesting inside a skipped group", fundoIgnorado, "mais de 200 grupos encaixados"},
+        {"too many cells", celulas, "mais de 256 células"},
+        {"too big", enorme, "tem mais de 32 MiB"},
+    };
+    for (const Caso& c : casos) {
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("conteúdo anterior"));
+        const report::ResultadoRtf r = report::LerRtfTexto(c.rtf, doc);
+        EXPECT_FALSE(r.ok) << c.nome;
+        EXPECT_TRUE(r.erro.startsWith(QStringLiteral("O texto RTF não pode ser lido: "))) << c.nome << ": " << r.erro.toStdString();
+        EXPECT_TRUE(r.erro.contains(QString::fromUtf8(c.motivo))) << c.nome << ": " << r.erro.toStdString();
+        EXPECT_TRUE(doc.isEmpty()) << c.nome;
+    }
+}
+
+TEST(LeitorRtf, AFileThatCannotBeReadIsNamedInTheError)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    QFile original(rtfAmostra(QStringLiteral("NL01.RTF")));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray completo = original.readAll();
+    const QString cortado = pasta.filePath(QStringLiteral("NL02.RTF"));
+    {
+        QFile f(cortado);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(completo.left(completo.size() / 2));
+    }
+    const QString vazio = pasta.filePath(QStringLiteral("VAZIO.RTF"));
+    QFile(vazio).open(QIODevice::WriteOnly);
+    const QString semLeitura = pasta.filePath(QStringLiteral("FECHADO.RTF"));
+    {
+        QFile f(semLeitura);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(completo);
+    }
+    QFile::setPermissions(semLeitura, QFileDevice::WriteOwner);
+    const bool legivel = QFile(semLeitura).open(QIODevice::ReadOnly);  // root reads it anyway
+
+    struct Caso {
+        QString ficheiro;
+        QString motivo;
+    };
+    QList<Caso> casos = {
+        {pasta.filePath(QStringLiteral("FAX9-CAB.RTF")), QStringLiteral("o ficheiro não existe")},
+        {cortado, QStringLiteral("está incompleto")},
+        {vazio, QStringLiteral("está vazio")},
+        {pasta.path(), QStringLiteral("é uma pasta")},
+    };
+    if (!legivel)
+        casos.append({semLeitura, QStringLiteral("não foi possível abri-lo")});
+    for (const Caso& c : casos) {
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("conteúdo anterior"));
+        const report::ResultadoRtf r = report::LerRtf(c.ficheiro, doc);
+        EXPECT_FALSE(r.ok) << c.ficheiro.toStdString();
+        EXPECT_TRUE(r.erro.startsWith(QStringLiteral("O ficheiro RTF %1 não pode ser lido: ").arg(c.ficheiro))) << r.erro.toStdString();
+        EXPECT_TRUE(r.erro.contains(c.motivo)) << r.erro.toStdString();
+        EXPECT_TRUE(doc.isEmpty()) << c.ficheiro.toStdString();
+    }
+}
+
+} // namespace
