@@ -1,9 +1,13 @@
 #include "print/report/LeitorRtf.h"
 
 #include <QBrush>
+#include <QBuffer>
+#include <QPixmap>
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QUrl>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -74,7 +78,7 @@ public:
             return rtfDeCp1252(b);
         auto it = decoders_.find(cp);
         if (it == decoders_.end())
-            it = decoders_.emplace(cp, QStringDecoder(nome(cp))).first;
+            it = decoders_.emplace(cp, QStringDecoder(nome(cp).constData())).first;
         if (!it->second.isValid())
             return rtfDeCp1252(b);
         it->second.resetState();
@@ -82,7 +86,7 @@ public:
     }
 
 private:
-    static const char* nome(int cp)
+    static QByteArray nome(int cp)
     {
         switch (cp) {
         case 437: return "IBM437";
@@ -95,9 +99,7 @@ private:
         case 65001: return "UTF-8";
         default: break;
         }
-        static thread_local QByteArray n;
-        n = "windows-" + QByteArray::number(cp);
-        return n.constData();
+        return "windows-" + QByteArray::number(cp);
     }
     std::map<int, QStringDecoder> decoders_;
 };
@@ -116,10 +118,13 @@ struct RtfPar {
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;  // twips
     QList<QTextOption::Tab> tabs;
     QTextOption::TabType proximoTab = QTextOption::LeftTab;
+    int sl = 0;  // \sl: 0 single; with \slmult1 in 240ths of a line, otherwise twips (negative: exactly)
+    bool slMult = false;
+    bool quebraAntes = false;  // \pagebb
     bool tabela = false;
 };
 
-enum class RtfDestino { Texto, Ignora, Fontes, Cores };
+enum class RtfDestino { Texto, Ignora, Fontes, Cores, Imagem };
 
 struct RtfEstado {
     RtfCar c;
@@ -141,9 +146,14 @@ struct RtfParagrafo {
 struct RtfCelula {
     QList<RtfParagrafo> paragrafos;
 };
+// How a cell joins its neighbours: \clmgf/\clvmgf start a merged range, \clmrg/\clvmrg continue it.
+struct RtfJuncao {
+    bool h = false, hSegue = false, v = false, vSegue = false;
+};
 struct RtfLinha {
     QList<RtfCelula> celulas;
     QList<int> limites;  // \cellx, twips
+    QList<RtfJuncao> juncoes;
     bool bordas = false;
     int espaco = 108;  // \trgaph, twips
 };
@@ -159,7 +169,7 @@ struct RtfItem {
 bool rtfDestinoIgnorado(QByteArrayView w)
 {
     static const QList<QByteArrayView> lista = {
-        "stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
+        "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
         "footerf", "footnote", "annotation", "fldinst", "object", "objdata", "datafield", "xe", "tc", "txe", "rxe",
         "revtbl", "filetbl", "listtable", "listoverridetable", "pgdsctbl", "themedata", "colorschememapping",
         "latentstyles", "datastore", "generator", "rsidtbl", "xmlnstbl", "userprops", "docvar", "template",
@@ -172,6 +182,8 @@ bool rtfDestinoIgnorado(QByteArrayView w)
 class RtfLeitor {
 public:
     explicit RtfLeitor(const QByteArray& s) : s_(s) {}
+
+    const QList<QPair<QString, QImage>>& imagens() const { return imagens_; }
 
     QList<RtfItem> le()
     {
@@ -223,6 +235,12 @@ private:
                 throw RtfFalha{QStringLiteral("tem uma chaveta '}' a mais no byte %1").arg(i_)};
             if (pilha_.size() == 1)
                 fimDoDocumento();
+            if (e_.destino == RtfDestino::Imagem && pilha_.last().destino != RtfDestino::Imagem) {
+                e_ = pilha_.takeLast();
+                fimImagem();
+                grupoNovo_ = asterisco_ = false;
+                return pilha_.isEmpty();
+            }
             e_ = pilha_.takeLast();
             grupoNovo_ = asterisco_ = false;
             return pilha_.isEmpty();
@@ -238,8 +256,10 @@ private:
                 --saltar_;
                 return false;
             }
-            if (c == '\t')
+            if (c == '\t') {
+                despeja();
                 palavra("tab", false, 0);
+            }
             else
                 pendente_.append(c);
             return false;
@@ -310,6 +330,8 @@ private:
             // Binary data: skipped whole, it may hold braces.
             if (p < 0 || p > s_.size() - i_)
                 throw RtfFalha{QStringLiteral("tem dados \\bin que passam do fim do documento")};
+            if (e_.destino == RtfDestino::Imagem && saltar_ == 0)
+                imagem_.binario += s_.mid(i_, p);
             i_ += p;
             grupoNovo_ = asterisco_ = false;
             return false;
@@ -369,6 +391,10 @@ private:
         pendente_.clear();
         if (e_.destino == RtfDestino::Ignora)
             return;
+        if (e_.destino == RtfDestino::Imagem) {
+            imagem_.hex += b;
+            return;
+        }
         texto(codigos_.decode(cpAtual(), b));
     }
 
@@ -376,6 +402,7 @@ private:
     {
         switch (e_.destino) {
         case RtfDestino::Ignora:
+        case RtfDestino::Imagem:
             return;
         case RtfDestino::Fontes:
             for (QChar ch : t) {
@@ -451,6 +478,16 @@ private:
             b.setBottomMargin(p.sa / 20.0);
         if (!p.tabs.isEmpty())
             b.setTabPositions(p.tabs);
+        if (p.sl != 0) {
+            if (p.slMult && p.sl > 0)
+                b.setLineHeight(p.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+            else if (p.sl < 0)
+                b.setLineHeight(-p.sl / 20.0, QTextBlockFormat::FixedHeight);
+            else
+                b.setLineHeight(p.sl / 20.0, QTextBlockFormat::MinimumHeight);
+        }
+        if (p.quebraAntes)
+            b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         return b;
     }
 
@@ -471,12 +508,31 @@ private:
                 cores_.clear();
                 return;
             }
+            if (w == "shppict")
+                return;  // the picture as Word 97 and later write it; \nonshppict is its old copy
+            if (w == "pict") {
+                e_.destino = RtfDestino::Imagem;
+                imagem_ = {};
+                return;
+            }
             if (ast || rtfDestinoIgnorado(w)) {
                 e_.destino = RtfDestino::Ignora;
                 return;
             }
         }
         const bool liga = !temParam || p != 0;
+        if (e_.destino == RtfDestino::Imagem) {
+            if (w == "pngblip") imagem_.tipo = "PNG";
+            else if (w == "jpegblip") imagem_.tipo = "JPEG";
+            else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "dibitmap" || w == "wbitmap") imagem_.tipo.clear();
+            else if (w == "picw") imagem_.w = p;
+            else if (w == "pich") imagem_.h = p;
+            else if (w == "picwgoal") imagem_.wGoal = p;
+            else if (w == "pichgoal") imagem_.hGoal = p;
+            else if (w == "picscalex") imagem_.escalaX = p;
+            else if (w == "picscaley") imagem_.escalaY = p;
+            return;
+        }
         if (e_.destino == RtfDestino::Fontes) {
             if (w == "f") {
                 fonteAtual_ = p;
@@ -515,7 +571,11 @@ private:
         else if (w == "par") fimParagrafo();
         else if (w == "line") texto(QString(QChar(QChar::LineSeparator)));
         else if (w == "tab") texto(QStringLiteral("\t"));
-        else if (w == "page" || w == "sect") fimParagrafo();
+        else if (w == "page") {
+            if (!paragrafo_.trechos.isEmpty())
+                fimParagrafo();
+            quebraPendente_ = true;
+        } else if (w == "sect") fimParagrafo();
         else if (w == "emdash") texto(QString(QChar(0x2014)));
         else if (w == "endash") texto(QString(QChar(0x2013)));
         else if (w == "emspace") texto(QString(QChar(0x2003)));
@@ -552,6 +612,9 @@ private:
         else if (w == "fi") par.fi = p;
         else if (w == "sb") par.sb = p;
         else if (w == "sa") par.sa = p;
+        else if (w == "sl") par.sl = p;
+        else if (w == "slmult") par.slMult = liga;
+        else if (w == "pagebb") par.quebraAntes = liga;
         else if (w == "tqr") par.proximoTab = QTextOption::RightTab;
         else if (w == "tqc") par.proximoTab = QTextOption::CenterTab;
         else if (w == "tqdec") par.proximoTab = QTextOption::DelimiterTab;
@@ -571,20 +634,63 @@ private:
         else if (w == "row") fimLinha();
         else if (w == "trowd") {
             limites_.clear();
+            juncoes_.clear();
+            juncao_ = {};
             bordas_ = false;
             espaco_ = 108;
         } else if (w == "cellx") {
             if (limites_.size() >= kRtfCelulasMax)
                 throw RtfFalha{QStringLiteral("tem mais de %1 células numa linha de tabela").arg(kRtfCelulasMax)};
             limites_.append(p);
-        } else if (w == "trgaph") espaco_ = qMax(0, p);
+            juncoes_.append(juncao_);
+            juncao_ = {};
+        } else if (w == "clmgf") juncao_.h = true;
+        else if (w == "clmrg") juncao_.hSegue = true;
+        else if (w == "clvmgf") juncao_.v = true;
+        else if (w == "clvmrg") juncao_.vSegue = true; else if (w == "trgaph") espaco_ = qMax(0, p);
         else if (w.startsWith("clbrdr") || w.startsWith("trbrdr")) bordas_ = true;
+    }
+
+    // PNG and JPEG pictures are shown at the size the file asks (\picwgoal, \pichgoal, scaled);
+    // a metafile, or a picture that does not decode, is left out and the text goes on.
+    void fimImagem()
+    {
+        const auto im = std::move(imagem_);
+        imagem_ = {};
+        if (im.tipo.isEmpty() || e_.destino != RtfDestino::Texto || e_.c.oculto)
+            return;
+        QByteArray dados = im.binario;
+        if (dados.isEmpty()) {
+            QByteArray hex;
+            hex.reserve(im.hex.size());
+            for (char c : im.hex)
+                if (isHex(c))
+                    hex += c;
+            dados = QByteArray::fromHex(hex);
+        }
+        QImage img;
+        if (!img.loadFromData(dados, im.tipo.constData()))
+            return;
+        const QString nome = QStringLiteral("rtf-imagem-%1").arg(imagens_.size() + 1);
+        imagens_.append({nome, img});
+        QTextImageFormat f;
+        f.merge(formatoCar(e_.c));
+        f.setName(nome);
+        const double largura = (im.wGoal > 0 ? im.wGoal / 20.0 : img.width() * 72.0 / 96.0) * im.escalaX / 100.0;
+        const double altura = (im.hGoal > 0 ? im.hGoal / 20.0 : img.height() * 72.0 / 96.0) * im.escalaY / 100.0;
+        f.setWidth(largura);
+        f.setHeight(altura);
+        paragrafo_.trechos.append({QString(QChar::ObjectReplacementCharacter), f});
     }
 
     void fimParagrafo()
     {
         RtfParagrafo par;
         par.bloco = formatoBloco(e_.p);
+        if (quebraPendente_ && !e_.p.tabela) {
+            par.bloco.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            quebraPendente_ = false;
+        }
         par.marca = formatoCar(e_.c);
         par.trechos = std::move(paragrafo_.trechos);
         paragrafo_ = {};
@@ -615,6 +721,7 @@ private:
         if (!celula_.paragrafos.isEmpty() || !paragrafo_.trechos.isEmpty())
             fimCelula();
         linha_.limites = limites_;
+        linha_.juncoes = juncoes_;
         linha_.bordas = bordas_;
         linha_.espaco = espaco_;
         tabela_.linhas.append(std::move(linha_));
@@ -664,13 +771,21 @@ private:
     int vermelho_ = 0, verde_ = 0, azul_ = 0;
     bool corDefinida_ = false;
     QList<int> limites_;
+    QList<RtfJuncao> juncoes_;
+    RtfJuncao juncao_;
     bool bordas_ = false;
+    bool quebraPendente_ = false;
+    struct {
+        QByteArray tipo, hex, binario;
+        int w = 0, h = 0, wGoal = 0, hGoal = 0, escalaX = 100, escalaY = 100;
+    } imagem_;
     int espaco_ = 108;
     RtfParagrafo paragrafo_;
     RtfCelula celula_;
     RtfLinha linha_;
     RtfTabela tabela_;
     QList<RtfItem> itens_;
+    QList<QPair<QString, QImage>> imagens_;
 };
 
 void rtfInsereParagrafo(QTextCursor& cur, const RtfParagrafo& p, bool novoBloco)
@@ -685,8 +800,10 @@ void rtfInsereParagrafo(QTextCursor& cur, const RtfParagrafo& p, bool novoBloco)
         cur.insertText(t.texto, t.formato);
 }
 
-void rtfConstroi(const QList<RtfItem>& itens, QTextDocument& doc)
+void rtfConstroi(const QList<RtfItem>& itens, const QList<QPair<QString, QImage>>& imagens, QTextDocument& doc)
 {
+    for (const auto& [nome, img] : imagens)
+        doc.addResource(QTextDocument::ImageResource, QUrl(nome), img);
     QTextCursor cur(&doc);
     bool livre = true;  // the cursor's block is empty and not yet used
     for (const RtfItem& item : itens) {
@@ -716,14 +833,32 @@ void rtfConstroi(const QList<RtfItem>& itens, QTextDocument& doc)
             larguras.append(w > 0 ? QTextLength(QTextLength::FixedLength, w / 20.0) : QTextLength());
         }
         tf.setColumnWidthConstraints(larguras);
-        QTextTable* tab = cur.insertTable(int(t.linhas.size()), colunas, tf);
-        for (int r = 0; r < t.linhas.size(); ++r) {
+        const int linhas = int(t.linhas.size());
+        QTextTable* tab = cur.insertTable(linhas, colunas, tf);
+        for (int r = 0; r < linhas; ++r) {
             const RtfLinha& l = t.linhas[r];
             for (int c = 0; c < l.celulas.size(); ++c) {
                 QTextCursor cc = tab->cellAt(r, c).firstCursorPosition();
                 const auto& pars = l.celulas[c].paragrafos;
                 for (int k = 0; k < pars.size(); ++k)
                     rtfInsereParagrafo(cc, pars[k], k > 0);
+            }
+        }
+        // Merged cells, once every cell holds its text: a range's first cell takes the rest.
+        auto juncao = [&](int r, int c) { return c < t.linhas[r].juncoes.size() ? t.linhas[r].juncoes[c] : RtfJuncao{}; };
+        for (int r = 0; r < linhas; ++r) {
+            for (int c = 0; c < colunas; ++c) {
+                const RtfJuncao j = juncao(r, c);
+                if (j.hSegue || j.vSegue)
+                    continue;
+                int largura = 1, altura = 1;
+                while (c + largura < colunas && juncao(r, c + largura).hSegue)
+                    ++largura;
+                if (j.v)
+                    while (r + altura < linhas && juncao(r + altura, c).vSegue)
+                        ++altura;
+                if (largura > 1 || altura > 1)
+                    tab->mergeCells(r, c, altura, largura);
             }
         }
         cur = tab->lastCursorPosition();
@@ -746,14 +881,13 @@ ResultadoRtf rtfLe(const QByteArray& rtf, QTextDocument& doc, const QString& ori
         return falha(QStringLiteral("está vazio"));
     if (rtf.size() > kRtfTamanhoMax)
         return falha(QStringLiteral("tem mais de %1 MiB").arg(kRtfTamanhoMax / (1024 * 1024)));
-    QList<RtfItem> itens;
     try {
         RtfLeitor leitor(rtf);
-        itens = leitor.le();
+        const QList<RtfItem> itens = leitor.le();
+        rtfConstroi(itens, leitor.imagens(), doc);
     } catch (const RtfFalha& f) {
         return falha(f.motivo);
     }
-    rtfConstroi(itens, doc);
     r.ok = true;
     return r;
 }
@@ -840,25 +974,38 @@ private:
         const QTextTableFormat tf = t->format();
         const int colunas = t->columns();
         const QList<QTextLength> larguras = tf.columnWidthConstraints();
-        QByteArray def = "\\trowd\\trgaph" + QByteArray::number(qRound(tf.cellPadding() * 20));
         const bool bordas = tf.border() > 0;
         const QByteArray borda = "\\brdrs\\brdrw10 ";
-        if (bordas)
-            def += "\\trbrdrt" + borda + "\\trbrdrl" + borda + "\\trbrdrb" + borda + "\\trbrdrr" + borda + "\\trbrdrh" + borda
-                   + "\\trbrdrv" + borda;
+        QList<int> limites;
         int x = 0;
         for (int c = 0; c < colunas; ++c) {
             const QTextLength l = c < larguras.size() ? larguras[c] : QTextLength();
             x += l.type() == QTextLength::FixedLength && l.rawValue() > 0 ? qRound(l.rawValue() * 20) : 9638 / qMax(1, colunas);
-            if (bordas)
-                def += "\\clbrdrt" + borda + "\\clbrdrl" + borda + "\\clbrdrb" + borda + "\\clbrdrr" + borda;
-            def += "\\cellx" + QByteArray::number(x);
+            limites.append(x);
         }
         for (int r = 0; r < t->rows(); ++r) {
+            QByteArray def = "\\trowd\\trgaph" + QByteArray::number(qRound(tf.cellPadding() * 20));
+            if (bordas)
+                def += "\\trbrdrt" + borda + "\\trbrdrl" + borda + "\\trbrdrb" + borda + "\\trbrdrr" + borda + "\\trbrdrh" + borda
+                       + "\\trbrdrv" + borda;
+            for (int c = 0; c < colunas; ++c) {
+                const QTextTableCell cel = t->cellAt(r, c);
+                if (cel.column() < c)
+                    def += "\\clmrg";
+                else if (cel.columnSpan() > 1)
+                    def += "\\clmgf";
+                if (cel.row() < r)
+                    def += "\\clvmrg";
+                else if (cel.rowSpan() > 1)
+                    def += "\\clvmgf";
+                if (bordas)
+                    def += "\\clbrdrt" + borda + "\\clbrdrl" + borda + "\\clbrdrb" + borda + "\\clbrdrr" + borda;
+                def += "\\cellx" + QByteArray::number(limites[c]);
+            }
             o += def + "\n";
             for (int c = 0; c < colunas; ++c) {
                 const QTextTableCell cel = t->cellAt(r, c);
-                if (cel.row() != r || cel.column() != c) {  // covered by a spanning cell
+                if (cel.row() != r || cel.column() != c) {  // covered by a merged cell
                     o += "\\pard\\plain\\intbl\\cell\n";
                     continue;
                 }
@@ -901,6 +1048,14 @@ private:
             o += "\\sb" + twips(f.topMargin());
         if (f.bottomMargin() != 0)
             o += "\\sa" + twips(f.bottomMargin());
+        if (f.lineHeightType() == QTextBlockFormat::ProportionalHeight && f.lineHeight() != 100)
+            o += "\\sl" + QByteArray::number(qRound(f.lineHeight() * 240 / 100)) + "\\slmult1";
+        else if (f.lineHeightType() == QTextBlockFormat::FixedHeight)
+            o += "\\sl-" + twips(f.lineHeight()) + "\\slmult0";
+        else if (f.lineHeightType() == QTextBlockFormat::MinimumHeight)
+            o += "\\sl" + twips(f.lineHeight()) + "\\slmult0";
+        if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            o += "\\pagebb";
         for (const QTextOption::Tab& t : f.tabPositions()) {
             if (t.type == QTextOption::RightTab)
                 o += "\\tqr";
@@ -915,6 +1070,11 @@ private:
             const QTextFragment fr = it.fragment();
             if (!fr.isValid() || fr.text().isEmpty())
                 continue;
+            if (fr.charFormat().isImageFormat()) {
+                for (qsizetype k = 0; k < fr.text().size(); ++k)
+                    o += imagem(fr.charFormat().toImageFormat());
+                continue;
+            }
             o += "{" + caracteres(fr.charFormat()) + " " + texto(fr.text()) + "}";
         }
         o += caracteres(b.charFormat()) + fim + "\n";
@@ -952,6 +1112,32 @@ private:
         return r;
     }
 
+    // A picture as PNG at the size it is shown; one the document cannot give is left out.
+    QByteArray imagem(const QTextImageFormat& f)
+    {
+        const QVariant v = doc_.resource(QTextDocument::ImageResource, QUrl(f.name()));
+        QImage img = v.value<QImage>();
+        if (img.isNull())
+            img = v.value<QPixmap>().toImage();
+        if (img.isNull())
+            return {};
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!img.save(&buffer, "PNG"))
+            return {};
+        const double largura = f.width() > 0 ? f.width() : img.width() * 72.0 / 96.0;
+        const double altura = f.height() > 0 ? f.height() : img.height() * 72.0 / 96.0;
+        QByteArray r = "{" + caracteres(f) + "{\\pict\\pngblip\\picw" + QByteArray::number(img.width()) + "\\pich"
+                       + QByteArray::number(img.height()) + "\\picwgoal" + QByteArray::number(qRound(largura * 20)) + "\\pichgoal"
+                       + QByteArray::number(qRound(altura * 20)) + "\n";
+        const QByteArray hex = png.toHex();
+        for (qsizetype k = 0; k < hex.size(); k += 128)
+            r += hex.mid(k, 128) + "\n";
+        r += "}}";
+        return r;
+    }
+
     int cor(const QColor& c)
     {
         const QColor rgb = c.toRgb();
@@ -962,7 +1148,8 @@ private:
         return int(cores_.size()) - 1;
     }
 
-    // Text in Windows-1252 where it has the character, \uN with a "?" for the rest.
+    // Text in Windows-1252 where it has the character (a no-break space too: some readers
+    // drop \~), \uN with a "?" for the rest.
     static QByteArray texto(const QString& s)
     {
         QByteArray r;
@@ -976,8 +1163,6 @@ private:
                 r += "\\tab ";
             } else if (u == QChar::LineSeparator || u == '\n') {
                 r += "\\line ";
-            } else if (u == 0x00A0) {
-                r += "\\~";
             } else if (u == 0x00AD) {
                 r += "\\-";
             } else if (u == 0x2011) {

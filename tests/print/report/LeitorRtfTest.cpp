@@ -1,7 +1,10 @@
 #include "print/report/LeitorRtf.h"
 #include "support/PastaTestes.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QProcess>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -11,6 +14,7 @@
 #include <QTextTable>
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -107,18 +111,31 @@ std::string rtfDescreve(const QTextDocument& doc)
         QString tabs;
         for (const QTextOption::Tab& t : f.tabPositions())
             tabs += QStringLiteral("%1:%2 ").arg(t.position).arg(int(t.type));
-        QString linha = QStringLiteral("[%1 l%2 r%3 i%4 t%5 b%6 tabs %7]")
+        QString linha = QStringLiteral("[%1 l%2 r%3 i%4 t%5 b%6 tabs %7 lh%8:%9")
                             .arg(int(f.alignment() & Qt::AlignHorizontal_Mask))
                             .arg(f.leftMargin())
                             .arg(f.rightMargin())
                             .arg(f.textIndent())
                             .arg(f.topMargin())
                             .arg(f.bottomMargin())
-                            .arg(tabs);
+                            .arg(tabs)
+                            .arg(int(f.lineHeightType()))
+                            .arg(f.lineHeight())
+                        + QStringLiteral(" pb%1]").arg(int(f.pageBreakPolicy()));
         QString anterior;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fr = it.fragment();
-            const QString a = rtfAssinatura(doc, fr.charFormat());
+            QString a = rtfAssinatura(doc, fr.charFormat());
+            if (fr.charFormat().isImageFormat()) {
+                const QTextImageFormat im = fr.charFormat().toImageFormat();
+                const QImage img = doc.resource(QTextDocument::ImageResource, QUrl(im.name())).value<QImage>();
+                a += QStringLiteral(" image %1x%2 shown %3x%4 top-left %5")
+                         .arg(img.width())
+                         .arg(img.height())
+                         .arg(im.width())
+                         .arg(im.height())
+                         .arg(img.isNull() ? QString() : QColor(img.pixel(0, 0)).name());
+            }
             if (a != anterior)
                 linha += QStringLiteral(" <") + a + QStringLiteral(">");
             anterior = a;
@@ -126,7 +143,14 @@ std::string rtfDescreve(const QTextDocument& doc)
         }
         if (QTextTable* t = QTextCursor(b).currentTable()) {
             const QTextTableCell c = t->cellAt(b.position());
-            linha = QStringLiteral("cell %1,%2 of %3x%4 ").arg(c.row()).arg(c.column()).arg(t->rows()).arg(t->columns()) + linha;
+            linha = QStringLiteral("cell %1,%2 span %3x%4 of %5x%6 ")
+                        .arg(c.row())
+                        .arg(c.column())
+                        .arg(c.rowSpan())
+                        .arg(c.columnSpan())
+                        .arg(t->rows())
+                        .arg(t->columns())
+                    + linha;
         }
         r << linha;
     }
@@ -185,6 +209,17 @@ TEST_P(LeitorRtfAmostras, RoundTripKeepsTextAndFormats)
     EXPECT_EQ(rtfDescreve(relido), rtfDescreve(lido)) << escrito.toStdString();
     // And once more: what the writer wrote, written again, is the same bytes.
     EXPECT_EQ(report::EscreverRtf(relido).toStdString(), escrito.toStdString());
+
+    // Another reader finds the same text in the export.
+    QTemporaryDir pasta;
+    const QString exportado = pasta.filePath(QStringLiteral("EXPORTADO.RTF"));
+    QFile f(exportado);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(escrito);
+    f.close();
+    QString erro;
+    EXPECT_EQ(rtfTextoUnrtf(exportado, &erro).toStdString(), rtfComoUnrtf(lido.toPlainText()).toStdString());
+    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modelos, LeitorRtfAmostras, ::testing::Values("NL01.RTF", "FAX0-CAB.RTF", "FAX0-FIM.RTF"),
@@ -201,12 +236,12 @@ const char kRtfFormatos[] =
     "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n"
     "\\pard\\qc\\f1\\fs28 {\\b Negrito} {\\i It\\'e1lico} {\\ul Sublinhado\\ulnone  normal} {\\strike Riscado}\\par\n"
     "\\pard\\qr\\li720\\ri360\\fi-360\\sb120\\sa240\\tx1440\\tqr\\tx5000 {\\cf1 Vermelho}\\tab{\\highlight2 fundo}\\tab fim\\line nova\\par\n"
-    "\\pard\\qj\\f0\\fs20 Justificado {\\super 2}\\u8364?\\u8805?\\~x\\par\n"
+    "\\pard\\qj\\sl276\\slmult1\\f0\\fs20 Justificado {\\super 2}\\u8364?\\u8805?\\~x\\par\n"
     "\\trowd\\trgaph108\\clbrdrt\\brdrs\\brdrw10 \\cellx3000\\cellx6000\\cellx9000\n"
     "\\pard\\intbl A1\\cell A2\\cell A3\\cell\\row\n"
     "\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\n"
     "\\pard\\intbl B1\\cell {\\b B2}\\cell B3\\par segunda\\cell\\row\n"
-    "\\pard Depois\\par}";
+    "\\pard\\page Depois\\par}";
 
 TEST(LeitorRtf, ReadsCharacterParagraphAndTableFormats)
 {
@@ -256,6 +291,8 @@ TEST(LeitorRtf, ReadsCharacterParagraphAndTableFormats)
     b = b.next();
     EXPECT_EQ(b.text().toStdString(), QString(QStringLiteral("Justificado 2€≥") + QChar(0x00A0) + QStringLiteral("x")).toStdString());
     EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    EXPECT_EQ(b.blockFormat().lineHeightType(), QTextBlockFormat::ProportionalHeight);
+    EXPECT_EQ(b.blockFormat().lineHeight(), 115);
 
     // The 2x3 table, its widths from \cellx, the paragraph after it outside.
     QTextTable* t = QTextCursor(b.next()).currentTable();
@@ -282,6 +319,71 @@ TEST(LeitorRtf, ReadsCharacterParagraphAndTableFormats)
     const QTextBlock depois = doc.lastBlock();
     EXPECT_EQ(depois.text(), QStringLiteral("Depois"));
     EXPECT_EQ(QTextCursor(depois).currentTable(), nullptr);
+    EXPECT_EQ(depois.blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+}
+
+QByteArray rtfPngHex(QColor cor, QSize tamanho)
+{
+    QImage img(tamanho, QImage::Format_RGB32);
+    img.fill(cor);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return png.toHex();
+}
+
+TEST(LeitorRtf, PicturesAndMergedCells)
+{
+    const QByteArray png = rtfPngHex(QColor(200, 0, 0), QSize(4, 3));
+    QByteArray pngBin = QByteArray::fromHex(rtfPngHex(QColor(0, 0, 200), QSize(2, 2)));
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+                           "\\pard Logo {\\*\\shppict{\\pict\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450\n" + png
+                           + "}}{\\nonshppict{\\pict\\wmetafile8 0102}} e {\\pict\\pngblip\\picscalex50\\picscaley50\\bin"
+                           + QByteArray::number(pngBin.size()) + " " + pngBin + "}{\\pict\\pngblip 0badc0de}{\\pict\\emfblip 0102} fim\\par\n"
+                           "\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\clvmgf\\cellx6000"
+                           "\\pard\\intbl larga\\cell\\cell alta\\cell\\row\n"
+                           "\\trowd\\cellx2000\\cellx4000\\clvmrg\\cellx6000"
+                           "\\pard\\intbl a\\cell b\\cell\\cell\\row\n"
+                           "\\pard depois\\par}";
+    QTextDocument doc;
+    const report::ResultadoRtf r = report::LerRtfTexto(rtf, doc);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+
+    // The PNG of \\shppict at its \\picwgoal size, the \\bin one at half its own; the metafile,
+    // the copy for old readers and the picture that does not decode are left out.
+    const QTextBlock b = doc.begin();
+    EXPECT_EQ(b.text().toStdString(), (QStringLiteral("Logo ") + QChar::ObjectReplacementCharacter + QStringLiteral(" e ")
+                                       + QChar::ObjectReplacementCharacter + QStringLiteral(" fim"))
+                                          .toStdString());
+    QList<QTextImageFormat> imagens;
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            imagens << it.fragment().charFormat().toImageFormat();
+    ASSERT_EQ(imagens.size(), 2);
+    EXPECT_EQ(imagens[0].width(), 30);
+    EXPECT_EQ(imagens[0].height(), 22.5);
+    const QImage primeira = doc.resource(QTextDocument::ImageResource, QUrl(imagens[0].name())).value<QImage>();
+    EXPECT_EQ(primeira.size(), QSize(4, 3));
+    EXPECT_EQ(QColor(primeira.pixel(3, 2)), QColor(200, 0, 0));
+    EXPECT_EQ(imagens[1].width(), 0.75);
+    EXPECT_EQ(QColor(doc.resource(QTextDocument::ImageResource, QUrl(imagens[1].name())).value<QImage>().pixel(0, 0)),
+              QColor(0, 0, 200));
+
+    QTextTable* t = QTextCursor(b.next()).currentTable();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rows(), 2);
+    EXPECT_EQ(t->columns(), 3);
+    EXPECT_EQ(t->cellAt(0, 1).column(), 0);
+    EXPECT_EQ(t->cellAt(0, 0).columnSpan(), 2);
+    EXPECT_EQ(t->cellAt(0, 2).rowSpan(), 2);
+    EXPECT_EQ(t->cellAt(1, 2).row(), 0);
+    EXPECT_EQ(t->cellAt(1, 1).firstCursorPosition().block().text().toStdString(), "b");
+
+    QTextDocument relido;
+    const QByteArray escrito = report::EscreverRtf(doc);
+    ASSERT_TRUE(report::LerRtfTexto(escrito, relido).ok);
+    EXPECT_EQ(rtfDescreve(relido), rtfDescreve(doc)) << escrito.toStdString();
 }
 
 TEST(LeitorRtf, RoundTripOfADocumentBuiltInCode)
@@ -298,6 +400,11 @@ TEST(LeitorRtf, RoundTripOfADocumentBuiltInCode)
     centro.setTabPositions({QTextOption::Tab(100, QTextOption::CenterTab)});
     c.insertBlock(centro);
     c.insertText(QStringLiteral("a\tb"));
+    QTextBlockFormat espacado;
+    espacado.setLineHeight(14, QTextBlockFormat::FixedHeight);
+    espacado.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.insertBlock(espacado);
+    c.insertText(QStringLiteral("nova página"));
     c.insertBlock();
     QTextTableFormat tf;
     tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100), QTextLength(QTextLength::FixedLength, 200)});
@@ -332,6 +439,7 @@ TEST(LeitorRtf, ReadsWhatWordProcessorsWriteAroundTheText)
          QStringLiteral("Прé")},
         {"skipped destinations", "{\\rtf1 {\\*\\desconhecido {x}}{\\pict\\bin4 {}{}\\'ff}{\\header cab}{\\footer pe}a\\~b\\_c}",
          QStringLiteral("a b‑c")},
+        {"tab character in the text", "{\\rtf1 a\tb}", QStringLiteral("a\tb")},
         {"hidden text", "{\\rtf1 a{\\v oculto}b}", QStringLiteral("ab")},
         {"field result", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt liga\\'e7\\'e3o}}}", QStringLiteral("ligação")},
         {"escaped symbols", "{\\rtf1 \\\\ \\{ \\}}", QStringLiteral("\\ { }")},
@@ -394,6 +502,49 @@ TEST(LeitorRtf, DamagedInputIsRefusedWithItsReason)
         EXPECT_TRUE(r.erro.contains(QString::fromUtf8(c.motivo))) << c.nome << ": " << r.erro.toStdString();
         EXPECT_TRUE(doc.isEmpty()) << c.nome;
     }
+}
+
+// Damage of every kind to real documents: each read either succeeds or fails with a reason
+// and an empty document, and never crashes (the test build runs under AddressSanitizer).
+TEST(LeitorRtf, DamagedSamplesNeverCrash)
+{
+    QList<QByteArray> originais = {QByteArray(kRtfFormatos)};
+    for (const char* nome : {"NL01.RTF", "FAX0-CAB.RTF", "FAX0-FIM.RTF"}) {
+        QFile f(rtfAmostra(QString::fromLatin1(nome)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        originais << f.readAll();
+    }
+    static const char pedacos[][16] = {"{", "}", "\\", "\\'", "\\'4", "\\u", "\\u-", "\\cell", "\\row", "\\trowd",
+                                       "\\cellx-5", "\\clvmgf", "\\clvmrg", "\\clmrg", "\\intbl", "\\pict", "\\bin9",
+                                       "\\uc9", "\\*", "\\par", "\\fs0", "\\f99", "\\cf99", "\\tx-1", "\\sl-99999"};
+    std::mt19937 sorte(20240311);
+    int lidos = 0, recusados = 0;
+    for (int n = 0; n < 1000; ++n) {
+        QByteArray rtf = originais[n % originais.size()];
+        const int mudancas = 1 + int(sorte() % 6);
+        for (int k = 0; k < mudancas && !rtf.isEmpty(); ++k) {
+            const qsizetype pos = qsizetype(sorte() % rtf.size());
+            switch (sorte() % 4) {
+            case 0: rtf[pos] = char(sorte() % 256); break;
+            case 1: rtf.insert(pos, pedacos[sorte() % std::size(pedacos)]); break;
+            case 2: rtf.remove(pos, 1 + qsizetype(sorte() % 40)); break;
+            case 3: rtf.truncate(pos); break;
+            }
+        }
+        QTextDocument doc;
+        const report::ResultadoRtf r = report::LerRtfTexto(rtf, doc);
+        if (r.ok) {
+            ++lidos;
+            QTextDocument relido;
+            EXPECT_TRUE(report::LerRtfTexto(report::EscreverRtf(doc), relido).ok) << rtf.toStdString();
+        } else {
+            ++recusados;
+            EXPECT_FALSE(r.erro.isEmpty());
+            EXPECT_TRUE(doc.isEmpty());
+        }
+    }
+    EXPECT_GT(lidos, 0);
+    EXPECT_GT(recusados, 0);
 }
 
 TEST(LeitorRtf, AFileThatCannotBeReadIsNamedInTheError)
