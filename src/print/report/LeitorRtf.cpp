@@ -146,14 +146,17 @@ struct RtfParagrafo {
 struct RtfCelula {
     QList<RtfParagrafo> paragrafos;
 };
-// How a cell joins its neighbours: \clmgf/\clvmgf start a merged range, \clmrg/\clvmrg continue it.
-struct RtfJuncao {
+// A cell's definition before its \cellx: \clmgf/\clvmgf start a merged range, \clmrg/\clvmrg
+// continue it; \clcbpat shades it.
+struct RtfDefCelula {
     bool h = false, hSegue = false, v = false, vSegue = false;
+    QColor fundo;
 };
 struct RtfLinha {
     QList<RtfCelula> celulas;
     QList<int> limites;  // \cellx, twips
-    QList<RtfJuncao> juncoes;
+    QList<RtfDefCelula> juncoes;
+    int esquerda = 0;  // \trleft, twips
     bool bordas = false;
     int espaco = 108;  // \trgaph, twips
 };
@@ -638,6 +641,7 @@ private:
             juncao_ = {};
             bordas_ = false;
             espaco_ = 108;
+            esquerda_ = 0;
         } else if (w == "cellx") {
             if (limites_.size() >= kRtfCelulasMax)
                 throw RtfFalha{QStringLiteral("tem mais de %1 células numa linha de tabela").arg(kRtfCelulasMax)};
@@ -647,7 +651,10 @@ private:
         } else if (w == "clmgf") juncao_.h = true;
         else if (w == "clmrg") juncao_.hSegue = true;
         else if (w == "clvmgf") juncao_.v = true;
-        else if (w == "clvmrg") juncao_.vSegue = true; else if (w == "trgaph") espaco_ = qMax(0, p);
+        else if (w == "clvmrg") juncao_.vSegue = true;
+        else if (w == "clcbpat") juncao_.fundo = p >= 0 && p < cores_.size() ? cores_[p] : QColor();
+        else if (w == "trgaph") espaco_ = qMax(0, p);
+        else if (w == "trleft") esquerda_ = p;
         else if (w.startsWith("clbrdr") || w.startsWith("trbrdr")) bordas_ = true;
     }
 
@@ -724,6 +731,7 @@ private:
         linha_.juncoes = juncoes_;
         linha_.bordas = bordas_;
         linha_.espaco = espaco_;
+        linha_.esquerda = esquerda_;
         tabela_.linhas.append(std::move(linha_));
         linha_ = {};
     }
@@ -771,8 +779,8 @@ private:
     int vermelho_ = 0, verde_ = 0, azul_ = 0;
     bool corDefinida_ = false;
     QList<int> limites_;
-    QList<RtfJuncao> juncoes_;
-    RtfJuncao juncao_;
+    QList<RtfDefCelula> juncoes_;
+    RtfDefCelula juncao_;
     bool bordas_ = false;
     bool quebraPendente_ = false;
     struct {
@@ -780,6 +788,7 @@ private:
         int w = 0, h = 0, wGoal = 0, hGoal = 0, escalaX = 100, escalaY = 100;
     } imagem_;
     int espaco_ = 108;
+    int esquerda_ = 0;
     RtfParagrafo paragrafo_;
     RtfCelula celula_;
     RtfLinha linha_;
@@ -828,7 +837,7 @@ void rtfConstroi(const QList<RtfItem>& itens, const QList<QPair<QString, QImage>
         tf.setBorderCollapse(true);
         QList<QTextLength> larguras;
         for (int k = 0; k < colunas; ++k) {
-            const int antes = k == 0 ? 0 : (k - 1 < modelo->limites.size() ? modelo->limites[k - 1] : 0);
+            const int antes = k == 0 ? modelo->esquerda : (k - 1 < modelo->limites.size() ? modelo->limites[k - 1] : 0);
             const int w = k < modelo->limites.size() ? modelo->limites[k] - antes : 0;
             larguras.append(w > 0 ? QTextLength(QTextLength::FixedLength, w / 20.0) : QTextLength());
         }
@@ -844,11 +853,21 @@ void rtfConstroi(const QList<RtfItem>& itens, const QList<QPair<QString, QImage>
                     rtfInsereParagrafo(cc, pars[k], k > 0);
             }
         }
-        // Merged cells, once every cell holds its text: a range's first cell takes the rest.
-        auto juncao = [&](int r, int c) { return c < t.linhas[r].juncoes.size() ? t.linhas[r].juncoes[c] : RtfJuncao{}; };
+        auto juncao = [&](int r, int c) { return c < t.linhas[r].juncoes.size() ? t.linhas[r].juncoes[c] : RtfDefCelula{}; };
         for (int r = 0; r < linhas; ++r) {
             for (int c = 0; c < colunas; ++c) {
-                const RtfJuncao j = juncao(r, c);
+                if (const QColor fundo = juncao(r, c).fundo; fundo.isValid()) {
+                    QTextTableCell cel = tab->cellAt(r, c);
+                    QTextTableCellFormat cf = cel.format().toTableCellFormat();
+                    cf.setBackground(fundo);
+                    cel.setFormat(cf);
+                }
+            }
+        }
+        // Merged cells, once every cell holds its text: a range's first cell takes the rest.
+        for (int r = 0; r < linhas; ++r) {
+            for (int c = 0; c < colunas; ++c) {
+                const RtfDefCelula j = juncao(r, c);
                 if (j.hSegue || j.vSegue)
                     continue;
                 int largura = 1, altura = 1;
@@ -1000,6 +1019,8 @@ private:
                     def += "\\clvmgf";
                 if (bordas)
                     def += "\\clbrdrt" + borda + "\\clbrdrl" + borda + "\\clbrdrb" + borda + "\\clbrdrr" + borda;
+                if (const QBrush fundo = cel.format().background(); fundo.style() != Qt::NoBrush)
+                    def += "\\clcbpat" + QByteArray::number(cor(fundo.color()));
                 def += "\\cellx" + QByteArray::number(limites[c]);
             }
             o += def + "\n";
@@ -1077,7 +1098,11 @@ private:
             }
             o += "{" + caracteres(fr.charFormat()) + " " + texto(fr.text()) + "}";
         }
-        o += caracteres(b.charFormat()) + fim + "\n";
+        // The paragraph mark's format; no shading there: in a cell's first block Qt reports the
+        // cell's own shading, which \clcbpat carries.
+        QTextCharFormat marca = b.charFormat();
+        marca.clearBackground();
+        o += caracteres(marca) + fim + "\n";
     }
 
     QByteArray caracteres(const QTextCharFormat& f)

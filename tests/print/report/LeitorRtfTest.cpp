@@ -143,13 +143,19 @@ std::string rtfDescreve(const QTextDocument& doc)
         }
         if (QTextTable* t = QTextCursor(b).currentTable()) {
             const QTextTableCell c = t->cellAt(b.position());
-            linha = QStringLiteral("cell %1,%2 span %3x%4 of %5x%6 ")
+            const QBrush fundo = c.format().background();
+            QString larguras;
+            for (const QTextLength& l : t->format().columnWidthConstraints())
+                larguras += QString::number(l.rawValue()) + u' ';
+            linha = QStringLiteral("cell %1,%2 span %3x%4 bg %7 of %5x%6 widths %8")
                         .arg(c.row())
                         .arg(c.column())
                         .arg(c.rowSpan())
                         .arg(c.columnSpan())
                         .arg(t->rows())
                         .arg(t->columns())
+                        .arg(fundo.style() == Qt::NoBrush ? QStringLiteral("-") : fundo.color().name())
+                        .arg(larguras)
                     + linha;
         }
         r << linha;
@@ -337,13 +343,13 @@ TEST(LeitorRtf, PicturesAndMergedCells)
 {
     const QByteArray png = rtfPngHex(QColor(200, 0, 0), QSize(4, 3));
     QByteArray pngBin = QByteArray::fromHex(rtfPngHex(QColor(0, 0, 200), QSize(2, 2)));
-    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red217\\green217\\blue217;}"
                            "\\pard Logo {\\*\\shppict{\\pict\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450\n" + png
                            + "}}{\\nonshppict{\\pict\\wmetafile8 0102}} e {\\pict\\pngblip\\picscalex50\\picscaley50\\bin"
                            + QByteArray::number(pngBin.size()) + " " + pngBin + "}{\\pict\\pngblip 0badc0de}{\\pict\\emfblip 0102} fim\\par\n"
-                           "\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\clvmgf\\cellx6000"
+                           "\\trowd\\trleft-108\\clmgf\\clcbpat1\\cellx1892\\clmrg\\cellx4000\\clvmgf\\cellx6000"
                            "\\pard\\intbl larga\\cell\\cell alta\\cell\\row\n"
-                           "\\trowd\\cellx2000\\cellx4000\\clvmrg\\cellx6000"
+                           "\\trowd\\trleft-108\\cellx1892\\cellx4000\\clvmrg\\cellx6000"
                            "\\pard\\intbl a\\cell b\\cell\\cell\\row\n"
                            "\\pard depois\\par}";
     QTextDocument doc;
@@ -379,6 +385,9 @@ TEST(LeitorRtf, PicturesAndMergedCells)
     EXPECT_EQ(t->cellAt(0, 2).rowSpan(), 2);
     EXPECT_EQ(t->cellAt(1, 2).row(), 0);
     EXPECT_EQ(t->cellAt(1, 1).firstCursorPosition().block().text().toStdString(), "b");
+    EXPECT_EQ(t->cellAt(0, 0).format().background().color(), QColor(217, 217, 217));
+    EXPECT_EQ(t->cellAt(1, 0).format().background().style(), Qt::NoBrush);
+    EXPECT_EQ(t->format().columnWidthConstraints().value(0).rawValue(), 100);  // from \\trleft, not from 0
 
     QTextDocument relido;
     const QByteArray escrito = report::EscreverRtf(doc);
