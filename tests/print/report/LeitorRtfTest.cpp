@@ -228,7 +228,7 @@ TEST_P(LeitorRtfAmostras, RoundTripKeepsTextAndFormats)
     EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Modelos, LeitorRtfAmostras, ::testing::Values("NL01.RTF", "FAX0-CAB.RTF", "FAX0-FIM.RTF"),
+INSTANTIATE_TEST_SUITE_P(Modelos, LeitorRtfAmostras, ::testing::Values("NL01.RTF", "FAX0-CAB.RTF", "FAX0-SEG.RTF", "FAX0-FIM.RTF"),
                          [](const auto& i) {
                              std::string n = i.param;
                              for (char& c : n)
@@ -518,7 +518,7 @@ TEST(LeitorRtf, DamagedInputIsRefusedWithItsReason)
 TEST(LeitorRtf, DamagedSamplesNeverCrash)
 {
     QList<QByteArray> originais = {QByteArray(kRtfFormatos)};
-    for (const char* nome : {"NL01.RTF", "FAX0-CAB.RTF", "FAX0-FIM.RTF"}) {
+    for (const char* nome : {"NL01.RTF", "FAX0-CAB.RTF", "FAX0-SEG.RTF", "FAX0-FIM.RTF"}) {
         QFile f(rtfAmostra(QString::fromLatin1(nome)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         originais << f.readAll();
