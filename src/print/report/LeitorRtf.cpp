@@ -24,6 +24,8 @@ constexpr qsizetype kRtfTamanhoMax = 32 * 1024 * 1024;
 constexpr int kRtfProfundidadeMax = 200;
 constexpr int kRtfCelulasMax = 256;
 constexpr int kRtfPalavraMax = 32;
+// A template holds a few hundred; the bound keeps a hostile file from building millions of blocks.
+constexpr int kRtfBlocosMax = 100000;
 
 // The reason a document cannot be read; thrown inside the reader only, caught by LerRtfTexto.
 struct RtfFalha {
@@ -701,6 +703,7 @@ private:
         par.marca = formatoCar(e_.c);
         par.trechos = std::move(paragrafo_.trechos);
         paragrafo_ = {};
+        conta(1);
         if (e_.p.tabela) {
             celula_.paragrafos.append(par);
             return;
@@ -709,6 +712,13 @@ private:
         RtfItem item;
         item.paragrafo = std::move(par);
         itens_.append(std::move(item));
+    }
+
+    void conta(qsizetype n)
+    {
+        blocos_ += n;
+        if (blocos_ > kRtfBlocosMax)
+            throw RtfFalha{QStringLiteral("tem mais de %1 parágrafos e células de tabela").arg(kRtfBlocosMax)};
     }
 
     void fimCelula()
@@ -727,6 +737,7 @@ private:
     {
         if (!celula_.paragrafos.isEmpty() || !paragrafo_.trechos.isEmpty())
             fimCelula();
+        conta(qMax<qsizetype>(1, qMax(linha_.celulas.size(), limites_.size())));
         linha_.limites = limites_;
         linha_.juncoes = juncoes_;
         linha_.bordas = bordas_;
@@ -789,6 +800,7 @@ private:
     } imagem_;
     int espaco_ = 108;
     int esquerda_ = 0;
+    qsizetype blocos_ = 0;
     RtfParagrafo paragrafo_;
     RtfCelula celula_;
     RtfLinha linha_;

@@ -15,15 +15,15 @@ class QTextDocument;
 // through the document's code page (\ansicpg, Windows-1252 when none, or a font's \fcharset),
 // \uN with its \ucN fallback skipped. Font table, colour table, style sheet, document
 // information, headers, footers, footnotes, fields' instructions and every \* destination
-// are read past. Adjacent text of the same format is one run, so "[!NOME]" stays one piece of
-// text whatever revision marks a word processor put inside it.
+// are read past. Adjacent text of the same format is one run, so "[!NOME]" stays whole in one
+// run whatever revision marks a word processor put inside it.
 // Lengths (indents, spacing, tab stops, column widths, picture sizes) are in points (a twip
 // is 1/20 pt).
 //
 // A file that cannot be read leaves doc empty and gives ok = false with erro naming the file
 // and the reason: missing or unreadable file, empty or not RTF, unbalanced or truncated
 // (a group left open, a \'hh or \bin cut short), nesting deeper than 200 groups, a file over
-// 32 MiB, more than 256 cells in a row. Never a partly read document. The message reads
+// 32 MiB, more than 256 cells in a row or 100000 paragraphs and cells in all. Never a partly read document. The message reads
 // "O ficheiro RTF <ficheiro> não pode ser lido: <motivo>" ("O texto RTF ..." for LerRtfTexto).
 namespace report {
 

@@ -3,7 +3,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -479,6 +481,16 @@ TEST(LeitorRtf, DamagedInputIsRefusedWithItsReason)
     for (int k = 1; k <= 300; ++k)
         celulas += "\\cellx" + QByteArray::number(k * 10);
     celulas += "\\pard\\intbl a\\cell\\row}";
+    QByteArray linhas = "{\\rtf1\\trowd";
+    for (int k = 1; k <= 256; ++k)
+        linhas += "\\cellx" + QByteArray::number(k * 10);
+    for (int k = 0; k < 400; ++k)
+        linhas += "\\row";
+    linhas += "}";
+    QByteArray paragrafos = "{\\rtf1 ";
+    for (int k = 0; k <= 100000; ++k)
+        paragrafos += "\\par";
+    paragrafos += "}";
     QByteArray enorme(33 * 1024 * 1024, 'a');
     enorme.replace(0, 6, "{\\rtf1");
     const Caso casos[] = {
@@ -500,6 +512,8 @@ TEST(LeitorRtf, DamagedInputIsRefusedWithItsReason)
         {"huge nesting", fundo, "mais de 200 grupos encaixados"},
         {"huge nesting inside a skipped group", fundoIgnorado, "mais de 200 grupos encaixados"},
         {"too many cells", celulas, "mais de 256 células"},
+        {"too many rows", linhas, "tem mais de 100000 parágrafos e células"},
+        {"too many paragraphs", paragrafos, "tem mais de 100000 parágrafos e células"},
         {"too big", enorme, "tem mais de 32 MiB"},
     };
     for (const Caso& c : casos) {
