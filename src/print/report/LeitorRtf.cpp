@@ -351,6 +351,9 @@ private:
         return false;
     }
 
+    // A length in twips within what a page can hold (22 inches either way), whatever a file says.
+    static int comprimento(int twips) { return qBound(-31680, twips, 31680); }
+
     static bool isLetra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool isDigito(char c) { return c >= '0' && c <= '9'; }
     static bool isHex(char c) { return isDigito(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -530,12 +533,10 @@ private:
             if (w == "pngblip") imagem_.tipo = "PNG";
             else if (w == "jpegblip") imagem_.tipo = "JPEG";
             else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "dibitmap" || w == "wbitmap") imagem_.tipo.clear();
-            else if (w == "picw") imagem_.w = p;
-            else if (w == "pich") imagem_.h = p;
-            else if (w == "picwgoal") imagem_.wGoal = p;
-            else if (w == "pichgoal") imagem_.hGoal = p;
-            else if (w == "picscalex") imagem_.escalaX = p;
-            else if (w == "picscaley") imagem_.escalaY = p;
+            else if (w == "picwgoal") imagem_.wGoal = comprimento(p);
+            else if (w == "pichgoal") imagem_.hGoal = comprimento(p);
+            else if (w == "picscalex") imagem_.escalaX = qBound(1, p, 1000);
+            else if (w == "picscaley") imagem_.escalaY = qBound(1, p, 1000);
             return;
         }
         if (e_.destino == RtfDestino::Fontes) {
@@ -612,12 +613,12 @@ private:
         else if (w == "qr") par.alinhamento = Qt::AlignRight;
         else if (w == "qc") par.alinhamento = Qt::AlignHCenter;
         else if (w == "qj") par.alinhamento = Qt::AlignJustify;
-        else if (w == "li") par.li = p;
-        else if (w == "ri") par.ri = p;
-        else if (w == "fi") par.fi = p;
-        else if (w == "sb") par.sb = p;
-        else if (w == "sa") par.sa = p;
-        else if (w == "sl") par.sl = p;
+        else if (w == "li") par.li = comprimento(p);
+        else if (w == "ri") par.ri = comprimento(p);
+        else if (w == "fi") par.fi = comprimento(p);
+        else if (w == "sb") par.sb = comprimento(p);
+        else if (w == "sa") par.sa = comprimento(p);
+        else if (w == "sl") par.sl = comprimento(p);
         else if (w == "slmult") par.slMult = liga;
         else if (w == "pagebb") par.quebraAntes = liga;
         else if (w == "tqr") par.proximoTab = QTextOption::RightTab;
@@ -625,7 +626,7 @@ private:
         else if (w == "tqdec") par.proximoTab = QTextOption::DelimiterTab;
         else if (w == "tx" || w == "tb") {
             if (par.tabs.size() < 64) {
-                QTextOption::Tab t(p / 20.0, par.proximoTab);
+                QTextOption::Tab t(comprimento(p) / 20.0, par.proximoTab);
                 if (par.proximoTab == QTextOption::DelimiterTab)
                     t.delimiter = QLocale().decimalPoint().at(0);
                 par.tabs.append(t);
@@ -647,7 +648,7 @@ private:
         } else if (w == "cellx") {
             if (limites_.size() >= kRtfCelulasMax)
                 throw RtfFalha{QStringLiteral("tem mais de %1 células numa linha de tabela").arg(kRtfCelulasMax)};
-            limites_.append(p);
+            limites_.append(comprimento(p));
             juncoes_.append(juncao_);
             juncao_ = {};
         } else if (w == "clmgf") juncao_.h = true;
@@ -656,7 +657,7 @@ private:
         else if (w == "clvmrg") juncao_.vSegue = true;
         else if (w == "clcbpat") juncao_.fundo = p >= 0 && p < cores_.size() ? cores_[p] : QColor();
         else if (w == "trgaph") espaco_ = qMax(0, p);
-        else if (w == "trleft") esquerda_ = p;
+        else if (w == "trleft") esquerda_ = comprimento(p);
         else if (w.startsWith("clbrdr") || w.startsWith("trbrdr")) bordas_ = true;
     }
 
@@ -796,7 +797,7 @@ private:
     bool quebraPendente_ = false;
     struct {
         QByteArray tipo, hex, binario;
-        int w = 0, h = 0, wGoal = 0, hGoal = 0, escalaX = 100, escalaY = 100;
+        int wGoal = 0, hGoal = 0, escalaX = 100, escalaY = 100;
     } imagem_;
     int espaco_ = 108;
     int esquerda_ = 0;

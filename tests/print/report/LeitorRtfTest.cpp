@@ -397,6 +397,26 @@ TEST(LeitorRtf, PicturesAndMergedCells)
     EXPECT_EQ(rtfDescreve(relido), rtfDescreve(doc)) << escrito.toStdString();
 }
 
+TEST(LeitorRtf, HostileLengthsStayWithinAPage)
+{
+    const QByteArray rtf = "{\\rtf1\\pard\\li2000000000\\fi-2000000000\\sl-2000000000\\tx2000000000 a"
+                           "{\\pict\\pngblip\\picwgoal2000000000\\pichgoal-5\\picscalex99999\\picscaley0 "
+                           + rtfPngHex(Qt::black, QSize(2, 2)) + "}\\par}";
+    QTextDocument doc;
+    ASSERT_TRUE(report::LerRtfTexto(rtf, doc).ok);
+    const QTextBlockFormat f = doc.begin().blockFormat();
+    EXPECT_EQ(f.leftMargin(), 1584);  // 22 inches
+    EXPECT_EQ(f.textIndent(), -1584);
+    EXPECT_EQ(f.lineHeight(), 1584);
+    EXPECT_EQ(f.tabPositions().value(0).position, 1584);
+    QTextImageFormat im;
+    for (auto it = doc.begin().begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            im = it.fragment().charFormat().toImageFormat();
+    EXPECT_EQ(im.width(), 1584 * 10);
+    EXPECT_GT(im.height(), 0);
+}
+
 TEST(LeitorRtf, RoundTripOfADocumentBuiltInCode)
 {
     QTextDocument doc;
