@@ -14,6 +14,10 @@ public:
 
     constexpr Currency() = default;
     constexpr Currency(int v) : raw_(int64_t(v) * Scale) {}      // NOLINT: whole units read naturally
+    // A Double never becomes money by the back door of the whole-unit constructor (25.01 would
+    // read 25): it goes through duploParaMoeda or fromDouble, which say how it rounds.
+    Currency(double) = delete;
+    Currency(float) = delete;
     static constexpr Currency fromRaw(int64_t raw) { Currency c; c.raw_ = raw; return c; }
     static Currency fromDouble(double d);                          // nearest, ties to even
     static Currency fromLongLong(long long units);

@@ -340,7 +340,7 @@ bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency t
     l.mObs = posto->RefInterna();
     l.iNumDoc = t.NumeroGerado();
     l.mDatEmi = l.mDataVenc = mDataDocumento;
-    l.iValorDoc = total.toDouble();
+    l.iValorDoc = total;
     l.iTipoMovCC = t.MovimentoCC();
     l.mFicha = &mFichaDocumento;
     l.mRefInt = posto->RefInterna();
