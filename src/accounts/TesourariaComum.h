@@ -19,8 +19,8 @@ inline QString texto(const QString& t, int n = -1) { return DV2004RotinasBase::T
 // A date as stored ('yyyy-MM-dd' text).
 inline QString data(const QDate& d) { return platform::DataIso(d); }
 
-// A debit, credit or last value held as a double, as the four-decimal amount that is stored
-// (nearest, ties to even).
+// An amount as stored. A percentage kept in a money column comes as a Double: it is stored at
+// its nearest four-decimal value, ties to even.
 inline QVariant valor(double d) { return QVariant::fromValue(platform::duploParaMoeda(d)); }
 inline QVariant valor(Currency c) { return QVariant::fromValue(c); }
 

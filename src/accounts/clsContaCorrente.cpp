@@ -18,10 +18,7 @@ using tesouraria::texto;
 using tesouraria::valor;
 
 int32_t ccInteiro(const db::Recordset& rs, const QString& coluna) { return int32_t(platform::Val(rs.Text(coluna))); }
-double ccMontante(const db::Recordset& rs, const QString& coluna)
-{
-    return DV2004RotinasBase::TextoParaMoeda(rs.Text(coluna)).toDouble();
-}
+Currency ccMontante(const db::Recordset& rs, const QString& coluna) { return DV2004RotinasBase::TextoParaMoeda(rs.Text(coluna)); }
 QString utilizador() { return texto(users::userFact().CODIGO, 10); }
 QString dataTexto(const QDate& d) { return d.isValid() ? tesouraria::data(d) : QString(); }
 
@@ -44,6 +41,84 @@ bool clsContaCorrente::conclui(bool ok)
     return ok;
 }
 
+std::vector<std::pair<QString, QVariant>> clsContaCorrente::colunasEntrada(const LancamentoCC& l, int16_t natureza,
+                                                                          const int16_t* imprimir)
+{
+    const clsFichaEntidade& f = *l.mFicha;
+    const clsPagamento& pag = *l.DadosTesouraria;
+    const bool nova = imprimir == nullptr;
+    const int16_t tipo = l.iTipoMovCC;
+    const bool umLado = tipo == 1 || tipo == 2;
+    const Currency v = l.iValorDoc, vMd = l.iValorDocMd, zero;
+    std::vector<std::pair<QString, QVariant>> col{
+        {QStringLiteral("IdEntidade"), l.iIdEntidade},
+        {QStringLiteral("TipoEntidadeCC"), l.iTipoEntidade},
+        {QStringLiteral("ObsDocCC"), texto(l.mObs, 50)},
+        {QStringLiteral("IdDocumento"), l.iIdDocumento},
+        // One side: settled when it is nothing, else open with nothing paid; both sides: paid.
+        {QStringLiteral("SituacaoCC"), umLado ? (v.isZero() ? 2 : 0) : 2},
+        {QStringLiteral("PagoDebCC"), valor(umLado ? zero : v)},
+        {QStringLiteral("PagoCreCC"), valor(umLado ? zero : v)},
+        {QStringLiteral("ValorDebCC"), valor(tipo == 2 ? zero : v)},
+        {QStringLiteral("ValorCreCC"), valor(tipo == 1 ? zero : v)},
+        {QStringLiteral("DatEmiDocCC"), dataTexto(l.mDatEmi)},
+        {QStringLiteral("DatVencDocCC"), dataTexto(l.mDataVenc)},
+        {QStringLiteral("TipoLancCC"), tipo},
+        {QStringLiteral("IdRef"), l.iIdRef},
+        {QStringLiteral("NomeEntidade"), texto(f.mNomeEntidade(), 50)},
+        {QStringLiteral("MoraEntidade"), texto(f.mMoraEntidade(), 50)},
+        {QStringLiteral("LocaEntidade"), texto(f.mLocaEntidade(), 50)},
+        {QStringLiteral("CPostalEntidade"), texto(f.mCPostalEntidade(), 50)},
+        {QStringLiteral("NCtrEntidade"), texto(f.mNCtrEntidade(), 15)},
+        {QStringLiteral("RefInternaCC"), texto(l.mRefInt, 50)},
+        {QStringLiteral("RefExternaCC"), texto(l.mRefExt, 50)},
+        {QStringLiteral("DescDebCC"), valor(zero)},
+        {QStringLiteral("DescCreCC"), valor(zero)},
+        {QStringLiteral("MoedaDocumento"), l.MoedaDoc},
+        {QStringLiteral("IdMoedaDocumento"), l.IdMoedaDoc},
+        {QStringLiteral("CambioDocumento"), l.CambioDoc},
+        {QStringLiteral("ValorDebCCMd"), valor(tipo == 2 ? zero : vMd)},
+        {QStringLiteral("ValorCreCCMd"), valor(tipo == 1 ? zero : vMd)},
+        {QStringLiteral("IdClasseCC"), pag.IdClasseCC},
+        {QStringLiteral("TipoMovCC"), natureza},
+        {QStringLiteral("IdVendedorCC"), f.mIdVendedor()},
+        {QStringLiteral("ValorRetidoCC"), valor(pag.ValorReter)},
+        {QStringLiteral("IdTipoRetencaoCC"), pag.TipoRetencao},
+        {QStringLiteral("IdCCustoCC"), f.mCCusto()},
+        {QStringLiteral("MercCEECC"), l.MercIva},
+        {QStringLiteral("CodPaisCC"), texto(l.CodPais, 5)},
+        {QStringLiteral("CodIIvaCC"), texto(l.CodIIva, 10)},
+        {QStringLiteral("DataDocCC"), texto(l.DataDoc, 20)},
+    };
+    if (!nova) {
+        // A rewrite keeps the entry's numbering, commissions, paid totals in the document's
+        // currency and its record of who made it.
+        col.push_back({QStringLiteral("PrintDoc"), *imprimir});
+        return col;
+    }
+    const QDate hoje = clsPagamento::dataTrabalho();
+    const std::pair<QString, QVariant> soNova[] = {
+        {QStringLiteral("IdTipoDocCC"), l.mIdTipoDoc},
+        {QStringLiteral("CodDocCC"), texto(l.mCodDoc, 50)},
+        {QStringLiteral("DescDocCC"), texto(l.mDescDoc, 50)},
+        {QStringLiteral("NumDocCC"), l.iNumDoc},
+        {QStringLiteral("TxtNumDocCC"), texto(l.mTxtNumDoc, 50)},
+        {QStringLiteral("ControloData"), tesouraria::data(hoje)},
+        {QStringLiteral("ControloUser"), utilizador()},
+        {QStringLiteral("Registo"), tesouraria::data(hoje)},
+        {QStringLiteral("PagoDebCCMd"), valor(umLado ? zero : vMd)},
+        {QStringLiteral("PagoCreCCMd"), valor(umLado ? zero : vMd)},
+        {QStringLiteral("TotalComiCC"), valor(l.mComi)},
+        {QStringLiteral("PagasComiCC"), valor(l.mComiPaga)},
+        {QStringLiteral("AnoMesCC"), l.iAnoMes},
+        {QStringLiteral("NumeroMesCC"), l.iNumMes},
+    };
+    col.insert(col.end(), std::begin(soNova), std::end(soNova));
+    // A debit is paid only when settled; the other kinds fall due on their due date.
+    if (tipo != 1) col.push_back({QStringLiteral("DataPagCC"), dataTexto(l.mDataVenc)});
+    return col;
+}
+
 int32_t clsContaCorrente::ProcurarIdCC(int32_t idTipoDoc, int32_t numDoc)
 {
     const db::Recordset rs =
@@ -55,7 +130,6 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
 {
     try {
         db::Connection& c = cn();
-        const clsFichaEntidade& f = *l.mFicha;
         clsPagamento& pag = *l.DadosTesouraria;
         Erro = 0;
         DescErro = QStringLiteral("Vai actualizar Conta Corrente e Crédito/Débito.");
@@ -65,64 +139,7 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
         bool ok = true;
         int32_t novo = 0;
         if (tipo >= 1 && tipo <= 4) {
-            const bool umLado = tipo == 1 || tipo == 2;
-            const double v = l.iValorDoc, vMd = l.iValorDocMd;
-            const QDate hoje = clsPagamento::dataTrabalho();
-            std::vector<std::pair<QString, QVariant>> col{
-                {QStringLiteral("IdEntidade"), l.iIdEntidade},
-                {QStringLiteral("TipoEntidadeCC"), l.iTipoEntidade},
-                {QStringLiteral("IdTipoDocCC"), l.mIdTipoDoc},
-                {QStringLiteral("CodDocCC"), texto(l.mCodDoc, 50)},
-                {QStringLiteral("DescDocCC"), texto(l.mDescDoc, 50)},
-                {QStringLiteral("ObsDocCC"), texto(l.mObs, 50)},
-                {QStringLiteral("NumDocCC"), l.iNumDoc},
-                {QStringLiteral("IdDocumento"), l.iIdDocumento},
-                {QStringLiteral("SituacaoCC"), umLado ? (v == 0 ? 2 : 0) : 2},
-                {QStringLiteral("PagoDebCC"), valor(umLado ? 0.0 : v)},
-                {QStringLiteral("PagoCreCC"), valor(umLado ? 0.0 : v)},
-                {QStringLiteral("ValorDebCC"), valor(tipo == 2 ? 0.0 : v)},
-                {QStringLiteral("ValorCreCC"), valor(tipo == 1 ? 0.0 : v)},
-                {QStringLiteral("DatEmiDocCC"), dataTexto(l.mDatEmi)},
-                {QStringLiteral("DatVencDocCC"), dataTexto(l.mDataVenc)},
-                {QStringLiteral("TipoLancCC"), tipo},
-                {QStringLiteral("IdRef"), l.iIdRef},
-                {QStringLiteral("NomeEntidade"), texto(f.mNomeEntidade(), 50)},
-                {QStringLiteral("MoraEntidade"), texto(f.mMoraEntidade(), 50)},
-                {QStringLiteral("LocaEntidade"), texto(f.mLocaEntidade(), 50)},
-                {QStringLiteral("CPostalEntidade"), texto(f.mCPostalEntidade(), 50)},
-                {QStringLiteral("NCtrEntidade"), texto(f.mNCtrEntidade(), 15)},
-                {QStringLiteral("TxtNumDocCC"), texto(l.mTxtNumDoc, 50)},
-                {QStringLiteral("RefInternaCC"), texto(l.mRefInt, 50)},
-                {QStringLiteral("RefExternaCC"), texto(l.mRefExt, 50)},
-                {QStringLiteral("DescDebCC"), valor(0.0)},
-                {QStringLiteral("DescCreCC"), valor(0.0)},
-                {QStringLiteral("ControloData"), tesouraria::data(hoje)},
-                {QStringLiteral("ControloUser"), utilizador()},
-                {QStringLiteral("Registo"), tesouraria::data(hoje)},
-                {QStringLiteral("MoedaDocumento"), l.MoedaDoc},
-                {QStringLiteral("IdMoedaDocumento"), l.IdMoedaDoc},
-                {QStringLiteral("CambioDocumento"), l.CambioDoc},
-                {QStringLiteral("PagoDebCCMd"), valor(umLado ? 0.0 : vMd)},
-                {QStringLiteral("PagoCreCCMd"), valor(umLado ? 0.0 : vMd)},
-                {QStringLiteral("ValorDebCCMd"), valor(tipo == 2 ? 0.0 : vMd)},
-                {QStringLiteral("ValorCreCCMd"), valor(tipo == 1 ? 0.0 : vMd)},
-                {QStringLiteral("IdClasseCC"), pag.IdClasseCC},
-                {QStringLiteral("TipoMovCC"), natureza},
-                {QStringLiteral("IdVendedorCC"), f.mIdVendedor()},
-                {QStringLiteral("TotalComiCC"), valor(l.mComi)},
-                {QStringLiteral("PagasComiCC"), valor(l.mComiPaga)},
-                {QStringLiteral("ValorRetidoCC"), valor(pag.ValorReter)},
-                {QStringLiteral("IdTipoRetencaoCC"), pag.TipoRetencao},
-                {QStringLiteral("IdCCustoCC"), f.mCCusto()},
-                {QStringLiteral("MercCEECC"), l.MercIva},
-                {QStringLiteral("CodPaisCC"), texto(l.CodPais, 5)},
-                {QStringLiteral("CodIIvaCC"), texto(l.CodIIva, 10)},
-                {QStringLiteral("AnoMesCC"), l.iAnoMes},
-                {QStringLiteral("NumeroMesCC"), l.iNumMes},
-                {QStringLiteral("DataDocCC"), texto(l.DataDoc, 20)},
-            };
-            // A debit is paid only when settled; the other kinds fall due on their due date.
-            if (tipo != 1) col.push_back({QStringLiteral("DataPagCC"), dataTexto(l.mDataVenc)});
+            const std::vector<std::pair<QString, QVariant>> col = colunasEntrada(l, natureza, nullptr);
             if (c.motor().isPostgres()) {
                 // The entry and the entity's totals in one round trip: the update as the
                 // insert's WITH part, its count handed back beside the new id.
@@ -175,7 +192,7 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
     }
 }
 
-bool clsContaCorrente::GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdEntidade, double myValorDoc,
+bool clsContaCorrente::GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc,
                                              int16_t iTipoMovCC, int16_t MovDeResponsabilidade)
 {
     QString sql;
@@ -184,7 +201,7 @@ bool clsContaCorrente::GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdE
     return creditoEntidadeResposta(adoCC ? adoCC->Execute(sql, v) : -1);
 }
 
-bool clsContaCorrente::creditoEntidadeSql(int16_t tipoEntidade, int32_t myIdEntidade, double myValorDoc, int16_t iTipoMovCC,
+bool clsContaCorrente::creditoEntidadeSql(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc, int16_t iTipoMovCC,
                                           int16_t MovDeResponsabilidade, QString& sql, QVariantList& v)
 {
     if (iTipoMovCC < 1 || iTipoMovCC > 4) {
@@ -247,12 +264,12 @@ bool clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, int32_t
     tes_.setAdoCn(&c);
     pag.setIndexPag(1);
     bool ok = true;
-    double debito = 0, credito = 0; // the last movement written, for an older movement processed
+    Currency debito, credito; // the last movement written, for an older movement processed
     while (ok) {
         clsDadosTes& d = pag.Dados();
         int32_t letra = 0;
         if (d.Letra == 1) {
-            letra = RegistarNovaLetra(pag, idCC, d.ValorLancamento.toDouble(), tipoEntidade, idEntidade);
+            letra = RegistarNovaLetra(pag, idCC, d.ValorLancamento, tipoEntidade, idEntidade);
             if (letra == 0) {
                 tes_.MsgErro = DescErro;
                 return false;
@@ -265,9 +282,9 @@ bool clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, int32_t
             // Money comes in on a customer's credit or cash sale and on a supplier's credit or
             // refund; it goes out otherwise.
             const bool entra = tipoEntidade == 1 ? (tipoMovCC == 2 || tipoMovCC == 3) : (tipoMovCC == 2 || tipoMovCC == 4);
-            const double v = d.ValorLancamento.toDouble();
-            debito = entra ? v : 0;
-            credito = entra ? 0 : v;
+            const Currency v = d.ValorLancamento;
+            debito = entra ? v : Currency();
+            credito = entra ? Currency() : v;
             MovTesouraria m;
             m.Conta = d.MovConta;
             m.Numero = d.TxtNumDoc;
@@ -325,7 +342,7 @@ bool clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, int32_t
     return ok;
 }
 
-int32_t clsContaCorrente::RegistarNovaLetra(clsPagamento& pag, int32_t idCC, double v, int16_t tipoEntidade,
+int32_t clsContaCorrente::RegistarNovaLetra(clsPagamento& pag, int32_t idCC, Currency v, int16_t tipoEntidade,
                                             int32_t idEntidade)
 {
     try {
@@ -343,12 +360,12 @@ int32_t clsContaCorrente::RegistarNovaLetra(clsPagamento& pag, int32_t idCC, dou
              {QStringLiteral("DtVencLetra"), dataTexto(d.DataVencimento)},
              {QStringLiteral("IdMovCC"), idCC},
              {QStringLiteral("IdDestinoLetra"), 0},
-             {QStringLiteral("CustoIntLetra"), valor(0.0)},
-             {QStringLiteral("CustoExtLetra"), valor(0.0)},
-             {QStringLiteral("DebIntLetra"), valor(0.0)},
-             {QStringLiteral("DebExtLetra"), valor(0.0)},
+             {QStringLiteral("CustoIntLetra"), valor(Currency())},
+             {QStringLiteral("CustoExtLetra"), valor(Currency())},
+             {QStringLiteral("DebIntLetra"), valor(Currency())},
+             {QStringLiteral("DebExtLetra"), valor(Currency())},
              {QStringLiteral("ReformaLetra"), 0},
-             {QStringLiteral("PagoLetra"), valor(0.0)},
+             {QStringLiteral("PagoLetra"), valor(Currency())},
              {QStringLiteral("TopoOrigemLetra"), d.LetraTopoOrigem},
              {QStringLiteral("OrigemLetra"), d.LetraOrigem},
              {QStringLiteral("NumeroLetra"), texto(d.TxtNumDoc, 20)},
@@ -386,7 +403,7 @@ bool clsContaCorrente::AlterarNatureza(int32_t idMovCC, bool liquidar, bool repo
         const int16_t tipoEntidade = int16_t(ccInteiro(rs, QStringLiteral("TipoEntidadeCC")));
         const int32_t entidade = ccInteiro(rs, QStringLiteral("IdEntidade"));
         const int tipoLanc = ccInteiro(rs, QStringLiteral("TipoLancCC"));
-        double v = 0;
+        Currency v;
         const bool creditoCliente = tipoLanc == 2 && tipoEntidade == 1;
         if (creditoCliente || (tipoLanc == 1 && tipoEntidade == 2)) {
             // The entries this one settled: their paid and pending amounts follow its nature.
@@ -397,19 +414,19 @@ bool clsContaCorrente::AlterarNatureza(int32_t idMovCC, bool liquidar, bool repo
                                  " LEFT OUTER JOIN CCorrente BaseCC ON BaseLiq.IdCCLiquidador = BaseCC.IdCC WHERE BaseLiq.IdCCLiquidado = ?");
             db::Recordset liq = c.Query(sql, {idMovCC});
             for (liq.MoveFirst(); !liq.Eof(); liq.MoveNext()) {
-                const double lv = ccMontante(liq, QStringLiteral("ValorLiqCC"));
-                const double vMd = ccMontante(liq, QStringLiteral("ValorLiqCCMd"));
+                const Currency lv = ccMontante(liq, QStringLiteral("ValorLiqCC"));
+                const Currency vMd = ccMontante(liq, QStringLiteral("ValorLiqCCMd"));
                 const int32_t outra = ccInteiro(liq, QStringLiteral("IDLanc"));
                 const bool ok = ccInteiro(liq, QStringLiteral("TipoMov")) == 1
-                                    ? ActualizarPagoPendente(outra, lv, 0, vMd, 0, natureza)
-                                    : ActualizarPagoPendente(outra, 0, lv, 0, vMd, natureza);
+                                    ? ActualizarPagoPendente(outra, lv, Currency(), vMd, Currency(), natureza)
+                                    : ActualizarPagoPendente(outra, Currency(), lv, Currency(), vMd, natureza);
                 if (!ok) return false;
             }
             v = ccMontante(rs, QStringLiteral("ValorCreCC")) + ccMontante(rs, QStringLiteral("ValorDebCC"));
         } else if (tipoLanc == 3) {
             // Both sides carry the same value: both move by the debit.
-            const double d = ccMontante(rs, QStringLiteral("ValorDebCC"));
-            const double dMd = ccMontante(rs, QStringLiteral("ValorDebCCMd"));
+            const Currency d = ccMontante(rs, QStringLiteral("ValorDebCC"));
+            const Currency dMd = ccMontante(rs, QStringLiteral("ValorDebCCMd"));
             if (!ActualizarPagoPendente(idMovCC, d, d, dMd, dMd, natureza)) return false;
             v = d;
         } else {
@@ -428,7 +445,7 @@ bool clsContaCorrente::AlterarNatureza(int32_t idMovCC, bool liquidar, bool repo
     return false;
 }
 
-bool clsContaCorrente::ActualizarPagoPendente(int32_t id, double debBase, double creBase, double debMd, double creMd,
+bool clsContaCorrente::ActualizarPagoPendente(int32_t id, Currency debBase, Currency creBase, Currency debMd, Currency creMd,
                                               int direccao)
 {
     const QString p = direccao == 1 ? QStringLiteral("+") : QStringLiteral("-");
@@ -448,7 +465,7 @@ bool clsContaCorrente::ActualizarPagoPendente(int32_t id, double debBase, double
     return false;
 }
 
-bool clsContaCorrente::ActualizarRespEntidade(int16_t tipoEntidade, int32_t entidade, double v, int novaNatureza,
+bool clsContaCorrente::ActualizarRespEntidade(int16_t tipoEntidade, int32_t entidade, Currency v, int novaNatureza,
                                               bool liquidar, bool repor)
 {
     const QString tabela = tipoEntidade == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");

@@ -1,9 +1,14 @@
 #pragma once
 #include "accounts/clsTesouraria.h"
 
+#include "platform/Currency.h"
+
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace db { class Connection; }
 class clsFichaEntidade;
@@ -24,7 +29,7 @@ struct LancamentoCC {
     int32_t iNumDoc = 0;
     QDate mDatEmi;
     QDate mDataVenc;
-    double iValorDoc = 0;           // base currency
+    Currency iValorDoc;           // base currency
     int16_t iTipoMovCC = 0;         // posting kind 1 debit, 2 credit, 3 / 4 settled at once
     int32_t iIdRef = 0;
     const clsFichaEntidade* mFicha = nullptr; // required
@@ -34,11 +39,11 @@ struct LancamentoCC {
     clsPagamento* DadosTesouraria = nullptr;  // required
     int16_t MoedaDoc = 0;
     int32_t IdMoedaDoc = 0;
-    double CambioDoc = 0;
-    double iValorDocMd = 0;         // the document's own currency
+    double CambioDoc = 0;           // a rate, not an amount
+    Currency iValorDocMd;         // the document's own currency
     int16_t MovDeResponsabilidade = 0; // non-zero: a responsibility (nature 1)
-    double mComi = 0;
-    double mComiPaga = 0;
+    Currency mComi;
+    Currency mComiPaga;
     int16_t MercIva = 0;
     QString CodPais;
     QString CodIIva;
@@ -65,16 +70,16 @@ public:
     db::Connection* adoCC = nullptr; // not owned
     bool Estorno = false;            // GravarCreditoEntidade takes amounts out instead
     int16_t SituacaoDoc = 0;
-    double ValorDeb = 0;
-    double ValorCre = 0;
+    Currency ValorDeb;
+    Currency ValorCre;
     int16_t TipoCC = 0;
     QString DescErro = QStringLiteral("Ligação não estabelecida.");
     int16_t Erro = -1;
     int32_t IDEntidade = 0;
-    double ValorPago = 0;
+    Currency ValorPago;
     QDate DataPagamento;
     QDate DatEmisao;                 // status date of a processed older bill movement
-    double ValorDoc = 0;
+    Currency ValorDoc;
     QString DescDoc;
     int32_t NumDoc = 0;
     QString CodDoc;
@@ -89,13 +94,13 @@ public:
     // Applies one value to the entity's running totals (Cliente for kind 1, Fornecedor for any
     // other); with Estorno every sign is reversed. A responsibility is accepted only on the
     // entity's paying side.
-    bool GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdEntidade, double myValorDoc, int16_t iTipoMovCC,
+    bool GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc, int16_t iTipoMovCC,
                                int16_t MovDeResponsabilidade);
     // Undoes the entry's settlements, gives back their discounts, takes its value out of the
     // entity's totals and deletes it (Eliminar) or marks it cancelled / reopened (Anular).
-    bool EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, double valorDoc,
+    bool EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valorDoc,
                                int16_t iTipoMovCC, int16_t MovDeResponsabilidade);
-    bool AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, double valor, int16_t iTipoMovCC,
+    bool AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valor, int16_t iTipoMovCC,
                              int16_t MovDeResponsabilidade, bool AnularMov);
     // Rewrites the entry mIdCC from a document's data (l.iNumDoc, description, commissions and
     // numbering are not used) and adds its value to the entity's totals.
@@ -112,7 +117,7 @@ public:
     // Removes an entry made without a document (IdDocumento 0) with its treasury movement.
     bool EliminarDocCCorrente(int32_t IdDocCC);
     // Writes a bill for the current payment line; its id, 0 on failure.
-    int32_t RegistarNovaLetra(clsPagamento& DadosTesouraria, int32_t idCC, double valor, int16_t tipoEntidade,
+    int32_t RegistarNovaLetra(clsPagamento& DadosTesouraria, int32_t idCC, Currency valor, int16_t tipoEntidade,
                               int32_t idEntidade);
 
     clsTesouraria& Tesouraria() { return tes_; }
@@ -121,14 +126,19 @@ private:
     int32_t ProcurarIdCC(int32_t idTipoDoc, int32_t numDoc);
     // GravarCreditoEntidade in two halves: the update (false, with the reason, when refused
     // before any SQL) and the answer to its count of rows.
-    bool creditoEntidadeSql(int16_t tipoEntidade, int32_t myIdEntidade, double myValorDoc, int16_t iTipoMovCC,
+    bool creditoEntidadeSql(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc, int16_t iTipoMovCC,
                             int16_t MovDeResponsabilidade, QString& sql, QVariantList& v);
     bool creditoEntidadeResposta(long long n);
+    // The entry's columns, the one place they are formed: a new entry (imprimir null) gets them
+    // all; a rewrite (imprimir: its PrintDoc) leaves the numbering, the commissions, the paid
+    // totals in the document's currency, the due payment date and the record of who made it.
+    static std::vector<std::pair<QString, QVariant>> colunasEntrada(const LancamentoCC& l, int16_t natureza,
+                                                                    const int16_t* imprimir);
     // limpaSaco: each line first removes its owner's staged treasury rows.
     bool LancarPagamentos(clsPagamento& DadosTesouraria, int32_t idCC, int32_t idEntidade, int16_t tipoMovCC,
                           int16_t tipoEntidade, bool limpaSaco = true);
-    bool ActualizarPagoPendente(int32_t id, double debBase, double creBase, double debMd, double creMd, int direccao);
-    bool ActualizarRespEntidade(int16_t tipoEntidade, int32_t entidade, double valor, int novaNatureza, bool liquidar,
+    bool ActualizarPagoPendente(int32_t id, Currency debBase, Currency creBase, Currency debMd, Currency creMd, int direccao);
+    bool ActualizarRespEntidade(int16_t tipoEntidade, int32_t entidade, Currency valor, int novaNatureza, bool liquidar,
                                 bool repor);
     bool desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, int16_t tipoMovCC);
     db::Connection& cn() const;

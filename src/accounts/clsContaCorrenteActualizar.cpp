@@ -16,7 +16,6 @@ bool clsContaCorrente::UpdateContaCorrente(const LancamentoCC& l, int32_t mIdCC,
 {
     try {
         db::Connection& c = cn();
-        const clsFichaEntidade& f = *l.mFicha;
         clsPagamento& pag = *l.DadosTesouraria;
         Erro = 0;
         DescErro = QStringLiteral("Vai actualizar Conta Corrente e Crédito/Débito.");
@@ -24,26 +23,18 @@ bool clsContaCorrente::UpdateContaCorrente(const LancamentoCC& l, int32_t mIdCC,
         const int16_t tipo = l.iTipoMovCC;
         bool ok = true;
         if (tipo >= 1 && tipo <= 4) {
-            const bool umLado = tipo == 1 || tipo == 2;
-            const double v = l.iValorDoc, vMd = l.iValorDocMd;
-            const long long n = c.Exec(
-                QStringLiteral("UPDATE CCorrente SET IdEntidade = ?, TipoEntidadeCC = ?, ObsDocCC = ?, IdDocumento = ?, SituacaoCC = ?, "
-                               "PagoDebCC = ?, PagoCreCC = ?, ValorDebCC = ?, ValorCreCC = ?, DatEmiDocCC = ?, DatVencDocCC = ?, "
-                               "TipoLancCC = ?, IdRef = ?, NomeEntidade = ?, MoraEntidade = ?, LocaEntidade = ?, CPostalEntidade = ?, "
-                               "NCtrEntidade = ?, RefInternaCC = ?, RefExternaCC = ?, DescDebCC = 0, DescCreCC = 0, MoedaDocumento = ?, "
-                               "IdMoedaDocumento = ?, CambioDocumento = ?, ValorCreCCMd = ?, ValorDebCCMd = ?, TipoMovCC = ?, "
-                               "IdClasseCC = ?, IdVendedorCC = ?, MercCEECC = ?, CodIIvaCC = ?, CodPaisCC = ?, DataDocCC = ?, "
-                               "IdCCustoCC = ?, ValorRetidoCC = ?, IdTipoRetencaoCC = ?, PrintDoc = ? WHERE IdCC = ?"),
-                {l.iIdEntidade, l.iTipoEntidade, texto(l.mObs, 50), l.iIdDocumento, umLado ? (v == 0 ? 2 : 0) : 2,
-                 valor(umLado ? 0.0 : v), valor(umLado ? 0.0 : v), valor(tipo == 2 ? 0.0 : v), valor(tipo == 1 ? 0.0 : v),
-                 l.mDatEmi.isValid() ? tesouraria::data(l.mDatEmi) : QString(),
-                 l.mDataVenc.isValid() ? tesouraria::data(l.mDataVenc) : QString(), tipo, l.iIdRef, texto(f.mNomeEntidade(), 50),
-                 texto(f.mMoraEntidade(), 50), texto(f.mLocaEntidade(), 50), texto(f.mCPostalEntidade(), 50),
-                 texto(f.mNCtrEntidade(), 15), texto(l.mRefInt, 50), texto(l.mRefExt, 50), l.MoedaDoc, l.IdMoedaDoc, l.CambioDoc,
-                 valor(tipo == 1 ? 0.0 : vMd), valor(tipo == 2 ? 0.0 : vMd), l.MovDeResponsabilidade, pag.IdClasseCC,
-                 f.mIdVendedor(), l.MercIva, texto(l.CodIIva, 10), texto(l.CodPais, 5), texto(l.DataDoc, 20), f.mCCusto(),
-                 valor(pag.ValorReter), pag.TipoRetencao, Imprimir, mIdCC});
-            if (n != 1 || !GravarCreditoEntidade(l.iTipoEntidade, l.iIdEntidade, v, tipo, l.MovDeResponsabilidade)) {
+            // The columns a new entry gets, less what a rewrite keeps; the nature as given.
+            QString sql = QStringLiteral("UPDATE CCorrente SET ");
+            QVariantList v;
+            for (const auto& [coluna, dado] : colunasEntrada(l, l.MovDeResponsabilidade, &Imprimir)) {
+                if (!v.isEmpty()) sql += QStringLiteral(", ");
+                sql += coluna + QStringLiteral(" = ?");
+                v << dado;
+            }
+            sql += QStringLiteral(" WHERE IdCC = ?");
+            v << mIdCC;
+            const long long n = c.Exec(sql, v);
+            if (n != 1 || !GravarCreditoEntidade(l.iTipoEntidade, l.iIdEntidade, l.iValorDoc, tipo, l.MovDeResponsabilidade)) {
                 DescErro = QStringLiteral("(CC) - Documento de CC não pode ser actualizado.");
                 ok = false;
             }
@@ -80,11 +71,11 @@ bool clsContaCorrente::ReactualizaCreditosEntidade(int16_t TipoEntidade, int32_t
                                               "WHERE IdEntidade = ? AND TipoEntidadeCC = ?"),
                                {myIdEntidade, TipoEntidade});
     int conta = 0;
-    double v = 0;
+    Currency v;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const int16_t tipo = int16_t(platform::Val(rs.Text(QStringLiteral("TipoLancCC"))));
         if (tipo >= 1 && tipo <= 4)
-            v = DV2004RotinasBase::TextoParaMoeda(rs.Text(tipo == 2 ? QStringLiteral("ValorCreCC") : QStringLiteral("ValorDebCC"))).toDouble();
+            v = DV2004RotinasBase::TextoParaMoeda(rs.Text(tipo == 2 ? QStringLiteral("ValorCreCC") : QStringLiteral("ValorDebCC")));
         if (GravarCreditoEntidade(TipoEntidade, myIdEntidade, v, tipo, int16_t(platform::Val(rs.Text(QStringLiteral("TipoMovCC")))))) ++conta;
     }
     return conta == rs.RecordCount();
@@ -102,12 +93,12 @@ bool clsContaCorrente::ReactualizaCreditos()
     db::Recordset rs = c.Query(QStringLiteral("SELECT TxtNumDocCC, TipoLancCC, TipoMovCC, ValorDebCC, ValorCreCC, IdEntidade, "
                                               "TipoEntidadeCC FROM CCorrente"));
     int conta = 0;
-    double v = 0;
+    Currency v;
     QString falhados;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const int16_t tipo = int16_t(platform::Val(rs.Text(QStringLiteral("TipoLancCC"))));
         if (tipo >= 1 && tipo <= 4)
-            v = DV2004RotinasBase::TextoParaMoeda(rs.Text(tipo == 2 ? QStringLiteral("ValorCreCC") : QStringLiteral("ValorDebCC"))).toDouble();
+            v = DV2004RotinasBase::TextoParaMoeda(rs.Text(tipo == 2 ? QStringLiteral("ValorCreCC") : QStringLiteral("ValorDebCC")));
         if (GravarCreditoEntidade(int16_t(platform::Val(rs.Text(QStringLiteral("TipoEntidadeCC")))),
                                   int32_t(platform::Val(rs.Text(QStringLiteral("IdEntidade")))), v, tipo,
                                   int16_t(platform::Val(rs.Text(QStringLiteral("TipoMovCC"))))))

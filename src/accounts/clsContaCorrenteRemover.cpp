@@ -12,7 +12,7 @@
 
 namespace {
 int32_t inteiro(const db::Recordset& rs, const QString& c) { return int32_t(platform::Val(rs.Text(c))); }
-double montante(const db::Recordset& rs, const QString& c) { return DV2004RotinasBase::TextoParaMoeda(rs.Text(c)).toDouble(); }
+Currency montante(const db::Recordset& rs, const QString& c) { return DV2004RotinasBase::TextoParaMoeda(rs.Text(c)); }
 } // namespace
 
 // Undoes every settlement of an entry of kind 1 or 2 and gives back their discounts; false
@@ -27,7 +27,7 @@ bool clsContaCorrente::desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int
         " LEFT JOIN CCorrente AS CCDeb ON BaseLiq.IdCCLiquidado = CCDeb.IdCC WHERE BaseLiq.IdCCLiquidado = ? OR BaseLiq.IdCCLiquidador = ?"),
         {idCC, idCC});
     std::unique_ptr<clsLiquidar> liq;
-    double descontos = 0;
+    Currency descontos;
     bool ok = true;
     for (rs.MoveFirst(); ok && !rs.Eof(); rs.MoveNext()) {
         if (!liq) {
@@ -42,9 +42,10 @@ bool clsContaCorrente::desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int
                            montante(rs, QStringLiteral("DebDescLiqCC")), montante(rs, QStringLiteral("DebDescLiqCCMd")),
                            montante(rs, QStringLiteral("DebDescLiqCCMdDocLiq")), tipoEntidade, idCC,
                            int16_t(inteiro(rs, QStringLiteral("TipoLiqCC"))));
-        descontos += std::fabs(montante(rs, QStringLiteral("DebDescLiqCC")) - montante(rs, QStringLiteral("CreDescLiqCC")));
+        const Currency d = montante(rs, QStringLiteral("DebDescLiqCC")) - montante(rs, QStringLiteral("CreDescLiqCC"));
+        descontos += d < Currency() ? -d : d;
     }
-    if (ok && descontos > 0) {
+    if (ok && descontos > Currency()) {
         const bool antes = Estorno;
         Estorno = true;
         ok = GravarCreditoEntidade(tipoEntidade, idEntidade, descontos, int16_t(std::abs(tipoEntidade - 3)), 0);
@@ -58,7 +59,7 @@ bool clsContaCorrente::desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int
     return ok;
 }
 
-bool clsContaCorrente::EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, double valorDoc,
+bool clsContaCorrente::EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valorDoc,
                                              int16_t iTipoMovCC, int16_t MovDeResponsabilidade)
 {
     if (iTipoMovCC < 1 || iTipoMovCC > 4) {
@@ -88,7 +89,7 @@ bool clsContaCorrente::EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade,
     }
 }
 
-bool clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, double v,
+bool clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency v,
                                            int16_t iTipoMovCC, int16_t MovDeResponsabilidade, bool AnularMov)
 {
     if (iTipoMovCC < 1 || iTipoMovCC > 4) return false;

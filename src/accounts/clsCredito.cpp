@@ -43,9 +43,9 @@ void clsCredito::ReLoadvalores(int)
         const double inc = platform::Val(rs.Text(QStringLiteral("IncRespLimEntidade")));
         setControlaPendente(qint16(std::nearbyint(inc)));
         MaxDiasAtraso = qint16(std::nearbyint(platform::Val(rs.Text(QStringLiteral("NMaxDiasCreEntidade")))));
-        LimiteCredito = rs.Cur(QStringLiteral("LimiteCreditoEntidade")).toDouble();
-        CreditoEmUso = rs.Cur(QStringLiteral("CreditoActualEntidade")).toDouble();
-        CreditoPendente = inc == 1 ? rs.Cur(QStringLiteral("SaldoRespEntidade")).toDouble() : 0;
+        LimiteCredito = rs.Cur(QStringLiteral("LimiteCreditoEntidade"));
+        CreditoEmUso = rs.Cur(QStringLiteral("CreditoActualEntidade"));
+        CreditoPendente = inc == 1 ? rs.Cur(QStringLiteral("SaldoRespEntidade")) : Currency();
         EstaNoContencioso = platform::Val(rs.Text(QStringLiteral("ContenciosoEntidade"))) == 1;
     } catch (const db::DbError& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A RECARREGAR INFO. CRÉDITO"), e.number(), e.description());
@@ -80,7 +80,7 @@ bool clsCredito::DocumentosEmAtraso(bool, int)
     }
 }
 
-double clsCredito::ValorEncomendasPendentes()
+Currency clsCredito::ValorEncomendasPendentes()
 {
     const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
     const QString sql = QStringLiteral(
@@ -96,28 +96,27 @@ double clsCredito::ValorEncomendasPendentes()
                             .arg(EntidadeTipo == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
     try {
         const db::Recordset rs = creditoAbre(adoCn_, sql, {EntidadeTipo, EntidadeID});
-        return rs.Eof() ? 0 : DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Pendente"))).toDouble();
+        return rs.Eof() ? Currency() : DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Pendente")));
     } catch (const db::DbError& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CALCULAR ENCOMENDAS POR PROCESSAR"), e.number(), e.description());
-        return 0;
+        return Currency();
     }
 }
 
-bool clsCredito::Podefacturar(double vNovoValor, bool, int)
+bool clsCredito::Podefacturar(Currency vNovoValor, bool, int)
 {
     if (!controloActivo_) return true;
-    const double pendente = pendenteActivo_ ? CreditoPendente : 0;
-    CreditoEncomendas = ControlaEncomendas() ? ValorEncomendasPendentes() : 0;
-    CreditoDisponivel = 0;
-    const double necessario = CreditoEmUso + pendente + vNovoValor + CreditoEncomendas;
-    // Compared as money (four decimals): a sum of doubles that reaches the limit exactly
-    // (99.99 + 0.01) must not read one ten-thousandth above it.
-    if (Currency::fromDouble(LimiteCredito) >= Currency::fromDouble(necessario)) return true;
+    const Currency pendente = pendenteActivo_ ? CreditoPendente : Currency();
+    CreditoEncomendas = ControlaEncomendas() ? ValorEncomendasPendentes() : Currency();
+    CreditoDisponivel = Currency();
+    // Exact sums of money: 99.99 + 0.01 reaches a limit of 100 exactly.
+    const Currency necessario = CreditoEmUso + pendente + vNovoValor + CreditoEncomendas;
+    if (LimiteCredito >= necessario) return true;
     CreditoDisponivel = LimiteCredito - necessario;
     return false;
 }
 
-bool clsCredito::PlafoundValidoCliente(double vNovoValor, qint32 ClienteID)
+bool clsCredito::PlafoundValidoCliente(Currency vNovoValor, qint32 ClienteID)
 {
     EntidadeTipo = 1;
     EntidadeID = ClienteID;

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Currency.h"
+
 #include <QDate>
 #include <QString>
 
@@ -24,11 +26,11 @@ public:
     db::Connection* AdoCn() const { return adoCn_; }
     void setAdoCn(db::Connection* cn) { adoCn_ = cn; }
     qint16 MaxDiasAtraso = 0;
-    double CreditoDisponivel = 0;
-    double CreditoEncomendas = 0;
-    double CreditoPendente = 0;
-    double CreditoEmUso = 0;
-    double LimiteCredito = 0;
+    Currency CreditoDisponivel;
+    Currency CreditoEncomendas;
+    Currency CreditoPendente;
+    Currency CreditoEmUso;
+    Currency LimiteCredito;
     qint16 EntidadeTipo = 0;
     qint32 EntidadeID = 0;
     QDate DATA;
@@ -37,15 +39,15 @@ public:
     // A failed search counts as overdue (NumDocAtraso 1). Arguments not used.
     bool DocumentosEmAtraso(bool bRever = false, int iCredDoc = 0);
     // True when the new value fits the limit (always when the control is not 1).
-    bool Podefacturar(double vNovoValor, bool bRever = false, int iCredDoc = 0);
+    bool Podefacturar(Currency vNovoValor, bool bRever = false, int iCredDoc = 0);
     // Reloads the entity's figures; a failed read keeps the old ones.
     void ReLoadvalores(int iCredDoc = 0);
     // Whether customer ClienteID may be invoiced the new value: no overdue documents and the
     // value fits the limit (always true when FazControlo is 0, without reading anything).
-    bool PlafoundValidoCliente(double vNovoValor, qint32 ClienteID);
+    bool PlafoundValidoCliente(Currency vNovoValor, qint32 ClienteID);
 
 private:
-    double ValorEncomendasPendentes();
+    Currency ValorEncomendasPendentes();
 
     db::Connection* adoCn_ = nullptr;
     int controlaEncomendas_ = 0;

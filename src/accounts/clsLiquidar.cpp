@@ -75,7 +75,7 @@ void clsLiquidar::taxaBase(double r)
     else moeda_.TaxaConvActualEuro = r;
 }
 
-bool clsLiquidar::Liquidar(const QDate& DataLiquidacao, double Valor, double Desconto, double PercDesconto,
+bool clsLiquidar::Liquidar(const QDate& DataLiquidacao, Currency Valor, Currency Desconto, double PercDesconto,
                            int32_t IdCCLiquidacao, int32_t IdCCALiquidar, int16_t DescontoMercadoria, int16_t MoedaValor,
                            int16_t MoedaALiquidar, double TaxaALiquidar, int16_t MoedaLiquidacao, double TaxaLiquidacao)
 {
@@ -97,40 +97,51 @@ bool clsLiquidar::Liquidar(const QDate& DataLiquidacao, double Valor, double Des
         a.PagamentoPendente = extraB[0];
         a.DataPagamento = b.DatEmiDocCC;
 
+        // The exchange and the change-over work on Doubles, as the classic class did; each
+        // amount they give comes back to money at its nearest four-decimal value, ties to even.
+        const double valorD = platform::moedaParaDuplo(Valor), descontoD = platform::moedaParaDuplo(Desconto);
         const bool mesmas = MoedaValor == MoedaLiquidacao && MoedaValor == MoedaALiquidar;
-        const double D = mesmas ? DiferencaCambial(Valor, TaxaALiquidar, TaxaLiquidacao, a.TipoEntidadeCC, a.TipoLancCC, MoedaValor) : 0;
-        ConverterValores(Valor, Desconto, MoedaValor, MoedaALiquidar, TaxaALiquidar, MoedaLiquidacao, TaxaLiquidacao, a);
+        const double D = mesmas ? DiferencaCambial(valorD, TaxaALiquidar, TaxaLiquidacao, a.TipoEntidadeCC, a.TipoLancCC, MoedaValor) : 0;
+        ConverterValores(valorD, descontoD, MoedaValor, MoedaALiquidar, TaxaALiquidar, MoedaLiquidacao, TaxaLiquidacao, a);
+        // An amount the conversion left as it was keeps its exact four decimals (a Double holds
+        // 15 significant digits surely, money up to 19).
+        auto exacto = [&](double d, double original, Currency exacta) { return d == original ? exacta : platform::duploParaMoeda(d); };
+        auto liquido = [&](double v, double d) {
+            return v == valorD && d == descontoD ? Valor - Desconto : platform::duploParaMoeda(v - d);
+        };
+        const Currency desconto = exacto(mDesconto, descontoD, Desconto), descontoMd = exacto(mDescontoMd, descontoD, Desconto);
+        const Currency descontoDoc = exacto(mDescontoMdDocLiq, descontoD, Desconto), zero;
 
         const bool primeiroCredito = a.TipoLancCC == 2;
         const MovimentoLiquidacao& liquidador = primeiroCredito ? a : b;
         const MovimentoLiquidacao& liquidado = primeiroCredito ? b : a;
         const bool descontoDebito = primeiroCredito ? b.TipoLancCC == 2 : b.TipoLancCC != 1;
-        const double DD = descontoDebito ? mDesconto : 0, DC = descontoDebito ? 0 : mDesconto;
-        const double MD = descontoDebito ? mDescontoMd : 0, MC = descontoDebito ? 0 : mDescontoMd;
+        const Currency DD = descontoDebito ? desconto : zero, DC = descontoDebito ? zero : desconto;
+        const Currency MD = descontoDebito ? descontoMd : zero, MC = descontoDebito ? zero : descontoMd;
 
         QString nota;
         int32_t idDesc = 0;
-        if (Desconto > 0) {
+        if (Desconto > zero) {
             nota = (platform::Format(PercDesconto, config::configBase().PercentagemFormato) + QStringLiteral("% Desc. ")
                     + (DescontoMercadoria != 0 ? QStringLiteral("(MERC.) ") : QStringLiteral("(DOC.)")) + QStringLiteral(", ")
                     + b.TxtNumDocCC)
                        .left(50);
             idDesc = IdCCLiquidacao;
         }
-        double XD = 0, XC = 0;
+        Currency XD, XC;
         int32_t idCambial = 0;
         QString notaCambial;
-        if (liquidador.TipoEntidadeCC == 1) (D > 0 ? XD : XC) = std::fabs(D);
-        else (D > 0 ? XC : XD) = std::fabs(D);
+        if (liquidador.TipoEntidadeCC == 1) (D > 0 ? XD : XC) = platform::duploParaMoeda(std::fabs(D));
+        else (D > 0 ? XC : XD) = platform::duploParaMoeda(std::fabs(D));
         if (D != 0) {
             idCambial = liquidador.TipoEntidadeCC == 1 ? liquidador.IdCC : liquidado.IdCC;
             notaCambial = QStringLiteral("DIFERENÇAS CAMBIAIS ")
                         + (liquidador.TipoEntidadeCC == 1 ? liquidado.TxtNumDocCC : liquidador.TxtNumDocCC);
         }
         const int16_t tipoLiq = a.TipoLancCC == b.TipoLancCC ? 1 : 0;
-        const Currency V = platform::duploParaMoeda(mValor - mDesconto);
-        const Currency VMd = platform::duploParaMoeda(mValorMd - mDescontoMd);
-        const Currency VDoc = platform::duploParaMoeda(mValorMdDocLiq - mDescontoMdDocLiq);
+        const Currency V = liquido(mValor, mDesconto);
+        const Currency VMd = liquido(mValorMd, mDescontoMd);
+        const Currency VDoc = liquido(mValorMdDocLiq, mDescontoMdDocLiq);
         const QString data = tesouraria::data(DataLiquidacao);
         if (cn().Insert(QStringLiteral("LiquidaCC"),
                         {{QStringLiteral("IdCCLiquidador"), liquidador.IdCC},
@@ -149,8 +160,8 @@ bool clsLiquidar::Liquidar(const QDate& DataLiquidacao, double Valor, double Des
                          {QStringLiteral("DebDescLiqCCMd"), valor(MD)},
                          {QStringLiteral("CreDescLiqCCMd"), valor(MC)},
                          {QStringLiteral("ValorLiqCCMdDocLiq"), valor(VDoc)},
-                         {QStringLiteral("DebDescLiqCCMdDocLiq"), valor(primeiroCredito ? 0 : mDescontoMdDocLiq)},
-                         {QStringLiteral("CreDescLiqCCMdDocLiq"), valor(primeiroCredito ? mDescontoMdDocLiq : 0)},
+                         {QStringLiteral("DebDescLiqCCMdDocLiq"), valor(primeiroCredito ? zero : descontoDoc)},
+                         {QStringLiteral("CreDescLiqCCMdDocLiq"), valor(primeiroCredito ? descontoDoc : zero)},
                          {QStringLiteral("ControloUser"), tesouraria::texto(users::userFact().CODIGO, 10)},
                          {QStringLiteral("ControloData"), data},
                          {QStringLiteral("Registo"), data},
@@ -163,25 +174,26 @@ bool clsLiquidar::Liquidar(const QDate& DataLiquidacao, double Valor, double Des
             MsgErro = QStringLiteral("(LCC-22) Falha ao inserir registo de Liquidação.");
             return false;
         }
-        const double v = V.toDouble(), vMd = VMd.toDouble(), vDoc = VDoc.toDouble();
+        const Currency v = V, vMd = VMd, vDoc = VDoc;
         if (tipoLiq == 0) {
             MovimentoLiquidacao& sd = primeiroCredito ? b : a;   // settled (the debit)
             MovimentoLiquidacao& sr = primeiroCredito ? a : b;   // settling (the credit)
-            const double proprioSd = primeiroCredito ? vMd : vDoc;
-            const double proprioSr = primeiroCredito ? vDoc : vMd;
+            const Currency proprioSd = primeiroCredito ? vMd : vDoc;
+            const Currency proprioSr = primeiroCredito ? vDoc : vMd;
             const int16_t moedaSd = primeiroCredito ? MoedaALiquidar : MoedaLiquidacao;
             const int16_t moedaSr = primeiroCredito ? MoedaLiquidacao : MoedaALiquidar;
             const bool cliente = sr.TipoEntidadeCC == 1;
-            if (!AcumularLiquidacao(sd, 0, DC, v, 0, 0, MC, proprioSd, 0, cliente ? XC : 0, cliente ? XD : 0, moedaSd)) return false;
-            return AcumularLiquidacao(sr, DD, 0, 0, v, MD, 0, 0, proprioSr, cliente ? 0 : XC, cliente ? 0 : XD, moedaSr);
+            if (!AcumularLiquidacao(sd, zero, DC, v, zero, zero, MC, proprioSd, zero, cliente ? XC : zero, cliente ? XD : zero, moedaSd))
+                return false;
+            return AcumularLiquidacao(sr, DD, zero, zero, v, MD, zero, zero, proprioSr, cliente ? zero : XC, cliente ? zero : XD, moedaSr);
         }
         if (primeiroCredito && a.TipoEntidadeCC == 1) {
-            if (!AcumularLiquidacao(b, DD, 0, 0, v, MD, 0, 0, vDoc, XC, XD, MoedaLiquidacao)) return false;
-            return AcumularLiquidacao(a, 0, 0, 0, -v, 0, 0, 0, -vDoc, XC, XD, MoedaLiquidacao);
+            if (!AcumularLiquidacao(b, DD, zero, zero, v, MD, zero, zero, vDoc, XC, XD, MoedaLiquidacao)) return false;
+            return AcumularLiquidacao(a, zero, zero, zero, -v, zero, zero, zero, -vDoc, XC, XD, MoedaLiquidacao);
         }
         if (!primeiroCredito && b.TipoEntidadeCC != 1) {
-            if (!AcumularLiquidacao(a, 0, 0, -v, 0, 0, 0, -vDoc, 0, 0, 0, MoedaLiquidacao)) return false;
-            return AcumularLiquidacao(b, 0, DC, v, 0, 0, MC, vDoc, 0, 0, 0, MoedaLiquidacao);
+            if (!AcumularLiquidacao(a, zero, zero, -v, zero, zero, zero, -vDoc, zero, zero, zero, MoedaLiquidacao)) return false;
+            return AcumularLiquidacao(b, zero, DC, v, zero, zero, MC, vDoc, zero, zero, zero, MoedaLiquidacao);
         }
         return false; // a same-side pair that is not carried out
     } catch (const std::exception& e) {
@@ -192,9 +204,9 @@ bool clsLiquidar::Liquidar(const QDate& DataLiquidacao, double Valor, double Des
     }
 }
 
-bool clsLiquidar::AcumularLiquidacao(MovimentoLiquidacao& m, double DescCre, double DescDeb, double PagoDeb, double PagoCre,
-                                     double DescCreMd, double DescDebMd, double PagoDebMd, double PagoCreMd,
-                                     double DifCambDeb, double DifCambCre, int16_t Moeda)
+bool clsLiquidar::AcumularLiquidacao(MovimentoLiquidacao& m, Currency DescCre, Currency DescDeb, Currency PagoDeb, Currency PagoCre,
+                                     Currency DescCreMd, Currency DescDebMd, Currency PagoDebMd, Currency PagoCreMd,
+                                     Currency DifCambDeb, Currency DifCambCre, int16_t Moeda)
 {
     try {
         db::Connection& c = cn();
@@ -212,8 +224,7 @@ bool clsLiquidar::AcumularLiquidacao(MovimentoLiquidacao& m, double DescCre, dou
                        valor(PagoDebMd), valor(PagoCreMd), dataSql(m.DataPagamento), valor(DifCambDeb), valor(DifCambCre), m.IdCC};
         // An entry is never paid beyond its value: of two settlements of the same open amount
         // (two sale points at once) the later one finds nothing left.
-        const Currency paga = platform::duploParaMoeda(DescCre) + platform::duploParaMoeda(DescDeb)
-                            + platform::duploParaMoeda(PagoDeb) + platform::duploParaMoeda(PagoCre);
+        const Currency paga = DescCre + DescDeb + PagoDeb + PagoCre;
         if (paga > Currency()) {
             sql += QStringLiteral(" AND ROUND(%1 - ?, 4) >= 0").arg(porPagar);
             v << valor(paga);
@@ -246,9 +257,9 @@ bool clsLiquidar::AcumularLiquidacao(MovimentoLiquidacao& m, double DescCre, dou
     }
 }
 
-bool clsLiquidar::EstornarLiquidacao(int32_t IdCC, double DescDeb, double DescDebMd, double DescCre, double DescCreMd,
-                                     double PagoDeb, double PagoDebMd, double PagoCre, double PagoCreMd, double DifCambDeb,
-                                     double DifCambCre, int16_t Pendente)
+bool clsLiquidar::EstornarLiquidacao(int32_t IdCC, Currency DescDeb, Currency DescDebMd, Currency DescCre, Currency DescCreMd,
+                                     Currency PagoDeb, Currency PagoDebMd, Currency PagoCre, Currency PagoCreMd, Currency DifCambDeb,
+                                     Currency DifCambCre, int16_t Pendente)
 {
     try {
         db::Connection& c = cn();

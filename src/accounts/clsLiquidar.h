@@ -1,5 +1,6 @@
 #pragma once
 #include "documents/clsMoeda.h"
+#include "platform/Currency.h"
 
 #include <QDate>
 #include <QString>
@@ -38,30 +39,30 @@ public:
 
     // Settles IdCCALiquidar against IdCCLiquidacao for Valor (discount included), in the given
     // currency kinds and rates.
-    bool Liquidar(const QDate& DataLiquidacao, double Valor, double Desconto, double PercDesconto,
+    bool Liquidar(const QDate& DataLiquidacao, Currency Valor, Currency Desconto, double PercDesconto,
                   int32_t IdCCLiquidacao, int32_t IdCCALiquidar, int16_t DescontoMercadoria, int16_t MoedaValor,
                   int16_t MoedaALiquidar, double TaxaALiquidar, int16_t MoedaLiquidacao, double TaxaLiquidacao);
     // The older form: the caller gives the second-currency amounts and the exchange difference.
-    bool LiquidarOld(const QDate& DataLanc, double ValorLiq, double ValorLiqMd, double ValorDesc, double ValorDescMd,
-                     double TxDesc, int32_t IdDoc1, int32_t IdDoc2, int16_t mTipoDesc, double DifCamb, int16_t MoedaLiq);
+    bool LiquidarOld(const QDate& DataLanc, Currency ValorLiq, Currency ValorLiqMd, Currency ValorDesc, Currency ValorDescMd,
+                     double TxDesc, int32_t IdDoc1, int32_t IdDoc2, int16_t mTipoDesc, Currency DifCamb, int16_t MoedaLiq);
     // Undoes one pairing: both entries' amounts, then every LiquidaCC row of the pair.
-    bool Eliminar(int32_t IdDocCredito, int16_t NatCre, int32_t IdDocDebito, int16_t NatDeb, double ValorLiq,
-                  double ValorMd, double ValorMdDocLiq, double DescDeb, double DescDebMd, double DescDebMdDocLiq,
-                  double DescCre, double DescCreMd, double DescCreMdDocLiq, int16_t TipoEntidade, int32_t IdRefDocLiq,
+    bool Eliminar(int32_t IdDocCredito, int16_t NatCre, int32_t IdDocDebito, int16_t NatDeb, Currency ValorLiq,
+                  Currency ValorMd, Currency ValorMdDocLiq, Currency DescDeb, Currency DescDebMd, Currency DescDebMdDocLiq,
+                  Currency DescCre, Currency DescCreMd, Currency DescCreMdDocLiq, int16_t TipoEntidade, int32_t IdRefDocLiq,
                   int16_t TipoLiquidacao);
     // A payment booked on one customer entry alone (1: a credit note; other: an invoice).
-    bool RegistarLiquidadoFT(int32_t IdCC, const QDate& DtLiquidacao, double ValorLiq, int16_t TipoRegisto);
+    bool RegistarLiquidadoFT(int32_t IdCC, const QDate& DtLiquidacao, Currency ValorLiq, int16_t TipoRegisto);
 
-    // The six amounts of the last conversion.
+    // The six amounts of the last conversion, as Doubles: the exchange works in double precision.
     double mValor = 0, mValorMd = 0, mDesconto = 0, mDescontoMd = 0, mValorMdDocLiq = 0, mDescontoMdDocLiq = 0;
 
 private:
     bool leMovimento(int32_t id, MovimentoLiquidacao& m, int16_t* tipoMov, bool ordenado);
-    bool AcumularLiquidacao(MovimentoLiquidacao& m, double DescCre, double DescDeb, double PagoDeb, double PagoCre,
-                            double DescCreMd, double DescDebMd, double PagoDebMd, double PagoCreMd, double DifCambDeb,
-                            double DifCambCre, int16_t Moeda);
-    bool EstornarLiquidacao(int32_t IdCC, double DescDeb, double DescDebMd, double DescCre, double DescCreMd, double PagoDeb,
-                            double PagoDebMd, double PagoCre, double PagoCreMd, double DifCambDeb, double DifCambCre,
+    bool AcumularLiquidacao(MovimentoLiquidacao& m, Currency DescCre, Currency DescDeb, Currency PagoDeb, Currency PagoCre,
+                            Currency DescCreMd, Currency DescDebMd, Currency PagoDebMd, Currency PagoCreMd, Currency DifCambDeb,
+                            Currency DifCambCre, int16_t Moeda);
+    bool EstornarLiquidacao(int32_t IdCC, Currency DescDeb, Currency DescDebMd, Currency DescCre, Currency DescCreMd, Currency PagoDeb,
+                            Currency PagoDebMd, Currency PagoCre, Currency PagoCreMd, Currency DifCambDeb, Currency DifCambCre,
                             int16_t Pendente);
     double DiferencaCambial(double Valor, double TaxaALiquidar, double TaxaLiquidacao, int16_t tipoEntidade,
                             int16_t tipoLanc, int16_t MoedaValor);

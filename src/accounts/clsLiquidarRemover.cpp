@@ -13,9 +13,9 @@ namespace {
 using tesouraria::valor;
 } // namespace
 
-bool clsLiquidar::Eliminar(int32_t IdDocCredito, int16_t NatCre, int32_t IdDocDebito, int16_t NatDeb, double ValorLiq,
-                           double ValorMd, double ValorMdDocLiq, double DescDeb, double DescDebMd, double,
-                           double DescCre, double DescCreMd, double DescCreMdDocLiq, int16_t TipoEntidade,
+bool clsLiquidar::Eliminar(int32_t IdDocCredito, int16_t NatCre, int32_t IdDocDebito, int16_t NatDeb, Currency ValorLiq,
+                           Currency ValorMd, Currency ValorMdDocLiq, Currency DescDeb, Currency DescDebMd, Currency,
+                           Currency DescCre, Currency DescCreMd, Currency DescCreMdDocLiq, int16_t TipoEntidade,
                            int32_t IdRefDocLiq, int16_t TipoLiquidacao)
 {
     try {
@@ -24,13 +24,12 @@ bool clsLiquidar::Eliminar(int32_t IdDocCredito, int16_t NatCre, int32_t IdDocDe
         const db::Recordset rs = c.Query(QStringLiteral("SELECT DifCambDeb, DifCambCre FROM LiquidaCC WHERE IdCambial = ? AND "
                                                         "IdCCLiquidador = ? AND IdCCLiquidado = ?"),
                                          {TipoEntidade == 1 ? IdDocCredito : IdDocDebito, IdDocCredito, IdDocDebito});
-        const double rowDeb = rs.isEmpty() ? 0 : DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("DifCambDeb"))).toDouble();
-        const double rowCre = rs.isEmpty() ? 0 : DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("DifCambCre"))).toDouble();
+        const Currency rowDeb = rs.isEmpty() ? Currency() : DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("DifCambDeb")));
+        const Currency rowCre = rs.isEmpty() ? Currency() : DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("DifCambCre")));
         const bool ref = IdRefDocLiq == IdDocCredito;
         const bool difNoDebito = TipoEntidade == 1;
         struct Estorno {
-            double descDeb = 0, descDebMd = 0, descCre = 0, descCreMd = 0, pagoDeb = 0, pagoDebMd = 0, pagoCre = 0, pagoCreMd = 0,
-                   difDeb = 0, difCre = 0;
+            Currency descDeb, descDebMd, descCre, descCreMd, pagoDeb, pagoDebMd, pagoCre, pagoCreMd, difDeb, difCre;
         } cre, deb;
         if (TipoLiquidacao == 0) {
             cre.descCre = DescCre, cre.descCreMd = ref ? DescCreMdDocLiq : DescCreMd;
@@ -40,7 +39,7 @@ bool clsLiquidar::Eliminar(int32_t IdDocCredito, int16_t NatCre, int32_t IdDocDe
         } else {
             cre.descDeb = DescDeb, cre.descDebMd = DescDebMd;
             deb.descCre = DescCre, deb.descCreMd = DescCreMd;
-            const double mdDeb = ref ? ValorMd : ValorMdDocLiq;
+            const Currency mdDeb = ref ? ValorMd : ValorMdDocLiq;
             if (TipoEntidade == 1) {
                 cre.pagoCre = -ValorLiq, cre.pagoCreMd = -ValorMd;
                 deb.pagoCre = ValorLiq, deb.pagoCreMd = mdDeb;
@@ -68,8 +67,8 @@ bool clsLiquidar::Eliminar(int32_t IdDocCredito, int16_t NatCre, int32_t IdDocDe
     }
 }
 
-bool clsLiquidar::LiquidarOld(const QDate& DataLanc, double ValorLiq, double ValorLiqMd, double ValorDesc, double ValorDescMd,
-                              double TxDesc, int32_t IdDoc1, int32_t IdDoc2, int16_t mTipoDesc, double DifCamb, int16_t MoedaLiq)
+bool clsLiquidar::LiquidarOld(const QDate& DataLanc, Currency ValorLiq, Currency ValorLiqMd, Currency ValorDesc, Currency ValorDescMd,
+                              double TxDesc, int32_t IdDoc1, int32_t IdDoc2, int16_t mTipoDesc, Currency DifCamb, int16_t MoedaLiq)
 {
     MsgErro = QStringLiteral("Movimentos a liquidar não encontrados.");
     try {
@@ -83,27 +82,29 @@ bool clsLiquidar::LiquidarOld(const QDate& DataLanc, double ValorLiq, double Val
         const bool primeiroLiquida = a.TipoLancCC == 2;
         MovimentoLiquidacao& liquidador = primeiroLiquida ? a : b;
         MovimentoLiquidacao& liquidado = primeiroLiquida ? b : a;
-        const double creDesc = primeiroLiquida ? ValorDesc : 0, creDescMd = primeiroLiquida ? ValorDescMd : 0;
-        const double debDesc = primeiroLiquida ? 0 : ValorDesc, debDescMd = primeiroLiquida ? 0 : ValorDescMd;
+        const Currency zero;
+        const Currency creDesc = primeiroLiquida ? ValorDesc : zero, creDescMd = primeiroLiquida ? ValorDescMd : zero;
+        const Currency debDesc = primeiroLiquida ? zero : ValorDesc, debDescMd = primeiroLiquida ? zero : ValorDescMd;
         QString nota;
         int32_t idDesc = 0;
-        if (ValorDesc > 0) {
+        if (ValorDesc > zero) {
             nota = (platform::Format(TxDesc, config::configBase().PercentagemFormato) + QStringLiteral("% Desc. ")
                     + (mTipoDesc != 0 ? QStringLiteral("(MERC.) ") : QStringLiteral("(DOC.)")) + QStringLiteral(", ") + b.TxtNumDocCC)
                        .left(50);
             idDesc = IdDoc1;
         }
-        double XD = 0, XC = 0;
-        if (liquidador.TipoEntidadeCC == 1) (DifCamb > 0 ? XD : XC) = std::fabs(DifCamb);
-        else (DifCamb > 0 ? XC : XD) = std::fabs(DifCamb);
+        Currency XD, XC;
+        const Currency difAbs = DifCamb < zero ? -DifCamb : DifCamb;
+        if (liquidador.TipoEntidadeCC == 1) (DifCamb > zero ? XD : XC) = difAbs;
+        else (DifCamb > zero ? XC : XD) = difAbs;
         int32_t idCambial = 0;
         QString notaCambial;
-        if (DifCamb != 0) {
+        if (!DifCamb.isZero()) {
             const bool cliente = liquidador.TipoEntidadeCC == 1;
             idCambial = cliente ? liquidador.IdCC : liquidado.IdCC;
             notaCambial = QStringLiteral("DIFERENÇAS CAMBIAIS ") + (cliente ? liquidado.TxtNumDocCC : liquidador.TxtNumDocCC);
         }
-        const double v = ValorLiq - ValorDesc, vMd = ValorLiqMd - ValorDescMd;
+        const Currency v = ValorLiq - ValorDesc, vMd = ValorLiqMd - ValorDescMd;
         const QString data = tesouraria::data(DataLanc);
         if (cn().Insert(QStringLiteral("LiquidaCC"),
                         {{QStringLiteral("IdCCLiquidador"), liquidador.IdCC},
@@ -135,16 +136,16 @@ bool clsLiquidar::LiquidarOld(const QDate& DataLanc, double ValorLiq, double Val
             return false;
         }
         const bool cliente = liquidador.TipoEntidadeCC == 1;
-        if (!AcumularLiquidacao(liquidado, 0, creDesc, v, 0, 0, creDescMd, vMd, 0, cliente ? XC : 0, cliente ? XD : 0, MoedaLiq))
+        if (!AcumularLiquidacao(liquidado, zero, creDesc, v, zero, zero, creDescMd, vMd, zero, cliente ? XC : zero, cliente ? XD : zero, MoedaLiq))
             return false;
-        return AcumularLiquidacao(liquidador, debDesc, 0, 0, v, debDescMd, 0, 0, vMd, cliente ? 0 : XC, cliente ? 0 : XD, MoedaLiq);
+        return AcumularLiquidacao(liquidador, debDesc, zero, zero, v, debDescMd, zero, zero, vMd, cliente ? zero : XC, cliente ? zero : XD, MoedaLiq);
     } catch (const db::DbError& e) {
         MsgErro = QStringLiteral("(LCC-6) Documentos de Conta Corrente em uso por outro utilizador.") + tesouraria::cr + e.description();
         return false;
     }
 }
 
-bool clsLiquidar::RegistarLiquidadoFT(int32_t IdCC, const QDate& DtLiquidacao, double ValorLiq, int16_t TipoRegisto)
+bool clsLiquidar::RegistarLiquidadoFT(int32_t IdCC, const QDate& DtLiquidacao, Currency ValorLiq, int16_t TipoRegisto)
 {
     MsgErro = QStringLiteral("Movimentos a liquidar não encontrados.");
     try {

@@ -48,7 +48,7 @@ Colunas tesColunasComuns(const MovTesouraria& m)
 struct clsTesouraria::LinhaPar {
     const MovTesouraria* m = nullptr;
     int32_t conta = 0, outraConta = 0;
-    double debito = 0, credito = 0;
+    Currency debito = 0, credito = 0;
     int16_t pendente = 0, estadoLetra = 0;
     int32_t associado = 0;
     int32_t assTesouraria = 0;
@@ -77,8 +77,8 @@ bool clsTesouraria::fecha(db::Transaccao& t, const QString& etiqueta)
     return false;
 }
 
-bool clsTesouraria::ActualizaContaINSERT(int32_t conta, double debito, double credito, const QDate& dataUltMov,
-                                        double valorUltMov, bool pendente)
+bool clsTesouraria::ActualizaContaINSERT(int32_t conta, Currency debito, Currency credito, const QDate& dataUltMov,
+                                        Currency valorUltMov, bool pendente)
 {
     QString sql;
     QVariantList v;
@@ -86,7 +86,7 @@ bool clsTesouraria::ActualizaContaINSERT(int32_t conta, double debito, double cr
     return contaINSERTResposta(cn().Execute(sql, v), pendente);
 }
 
-void clsTesouraria::contaINSERTSql(int32_t conta, double debito, double credito, const QDate& dataUltMov, double valorUltMov,
+void clsTesouraria::contaINSERTSql(int32_t conta, Currency debito, Currency credito, const QDate& dataUltMov, Currency valorUltMov,
                                    bool pendente, QString& sql, QVariantList& v)
 {
     sql = QStringLiteral("UPDATE Contabanco SET UValMovContaB = ?, DtUltMovContaB = ?, ");
@@ -95,7 +95,7 @@ void clsTesouraria::contaINSERTSql(int32_t conta, double debito, double credito,
         sql += QStringLiteral("AcumDebContaB = ROUND(AcumDebContaB + ?, 4), AcumCreContaB = ROUND(AcumCreContaB + ?, 4)"
                               " WHERE IdContaB = ?");
         v << valor(debito) << valor(credito) << conta;
-        if (platform::duploParaMoeda(credito) > Currency(0)) {
+        if (credito > Currency(0)) {
             sql += QStringLiteral(" AND (CtrSaldoContaB = 0 OR ") + kSaldoMaisMaximo + QStringLiteral(" >= ?)");
             v << valor(credito);
         }
@@ -119,7 +119,7 @@ bool clsTesouraria::contaINSERTResposta(long long n, bool pendente)
     return false;
 }
 
-bool clsTesouraria::ActualizaContaDELETE(int32_t conta, double debito, double credito, bool pendente, bool controlo)
+bool clsTesouraria::ActualizaContaDELETE(int32_t conta, Currency debito, Currency credito, bool pendente, bool controlo)
 {
     QString sql = pendente ? QStringLiteral("UPDATE Contabanco SET AcumDebPendente = ROUND(AcumDebPendente - ?, 4),"
                                             " AcumCrePendente = ROUND(AcumCrePendente - ?, 4) WHERE IdContaB = ?")
@@ -127,7 +127,7 @@ bool clsTesouraria::ActualizaContaDELETE(int32_t conta, double debito, double cr
                                             " AcumCreContaB = ROUND(AcumCreContaB - ?, 4) WHERE IdContaB = ?");
     QVariantList v{valor(debito), valor(credito), conta};
     // Taking a credit out only raises the balance: never refused.
-    if (controlo && platform::duploParaMoeda(debito) > Currency(0)) {
+    if (controlo && debito > Currency(0)) {
         sql += QStringLiteral(" AND (CtrSaldoContaB = 0 OR ") + kSaldoMaisMaximo + QStringLiteral(" >= ?)");
         v << valor(debito);
     }
@@ -191,7 +191,7 @@ bool clsTesouraria::InserirMovSimples(const MovTesouraria& m)
             sessao = QStringLiteral("UPDATE Sessao SET CreditoSessao = COALESCE(CreditoSessao, 0) + ?, DebitoSessao = COALESCE(DebitoSessao, 0) + ?,"
                                     " FechoSessao = CASE WHEN COALESCE(StatusSessao, 0) = 0 THEN COALESCE(FechoSessao, 0)"
                                     " ELSE COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) + ? END WHERE IdSessao = ?");
-            vSessao = {valor(m.Credito), valor(m.Debito), valor(platform::duploParaMoeda(m.Debito) - platform::duploParaMoeda(m.Credito)), m.Sessao};
+            vSessao = {valor(m.Credito), valor(m.Debito), valor(m.Debito - m.Credito), m.Sessao};
         }
         long long id = 0, contas = 0;
         const bool juntas = cn().motor().isPostgres();
@@ -359,15 +359,15 @@ bool clsTesouraria::RegistarMovimento(const RegistoMovTesouraria& r)
     m.DataValor = r.DataValor;
     m.TipoEntidade = r.TipoEntidade;
     m.Entidade = r.Entidade;
-    m.Debito = platform::moedaParaDuplo(r.Debito);
-    m.Credito = platform::moedaParaDuplo(r.Credito);
+    m.Debito = r.Debito;
+    m.Credito = r.Credito;
     m.Observacoes = r.Observacoes;
     m.Bloqueado = r.Bloqueado;
     m.MovCC = r.MovCC;
     m.ControloData = QDate::currentDate();
     m.ControloUser = users::userFact().CODIGO;
     m.DataUltMov = r.DataMov;
-    m.ValorUltMov = platform::moedaParaDuplo(r.Debito - r.Credito);
+    m.ValorUltMov = r.Debito - r.Credito;
     m.CentroCusto = r.CentroCusto;
     m.Categoria = r.Categoria;
     m.Pendente = r.Pendente;
@@ -397,7 +397,7 @@ int32_t clsTesouraria::ProcuraIDMovimento(int32_t conta)
     return lastIdMov_;
 }
 
-bool clsTesouraria::AlterarEstadoPendente(int32_t movimento, int32_t conta, double debito, double credito, int16_t estadoActual)
+bool clsTesouraria::AlterarEstadoPendente(int32_t movimento, int32_t conta, Currency debito, Currency credito, int16_t estadoActual)
 {
     MsgErro = QStringLiteral("(TES-P01)");
     try {

@@ -29,8 +29,8 @@ struct MovTesouraria {
     QDate DataValor;            // DtValorConta
     int16_t TipoEntidade = 0;   // TipoEntMovConta
     int32_t Entidade = 0;       // IdEntidade
-    double Debito = 0;          // money into the account
-    double Credito = 0;         // money out of the account
+    Currency Debito;            // money into the account
+    Currency Credito;           // money out of the account
     QString Observacoes;        // whole on one movement, 250 characters on a transfer pair
     int32_t TipoMovBanco = 0;   // IDTIPOMOVBANCO
     QString DescMovBanco;
@@ -45,7 +45,7 @@ struct MovTesouraria {
     QDate ControloData;         // one movement only
     QString ControloUser;       // one movement only
     QDate DataUltMov;           // DtUltMovContaB of the account(s)
-    double ValorUltMov = 0;     // UValMovContaB of the account(s)
+    Currency ValorUltMov;       // UValMovContaB of the account(s)
     int32_t CentroCusto = 0;
     int32_t Categoria = 0;
     int16_t Pendente = 0;       // one movement only: a pair takes it from situation 7
@@ -85,14 +85,14 @@ struct TransfLetra {
     int32_t ContaOrigem = 0, ContaDestino = 0;
     QString Numero, Descricao, Observacoes;
     QDate DataMov, DataVenc, DataValor;
-    double Debito = 0, Credito = 0;
+    Currency Debito, Credito;
     int32_t TipoMov = 0;
     int16_t TipoEntidade = 0;
     int32_t Entidade = 0;
     int16_t Bloqueado = 0;
     int32_t MovAssociado = 0, MovReferencia = 0;
     QDate DataUltMov;
-    double ValorUltMov = 0;
+    Currency ValorUltMov;
     bool Pendente = false;
     int32_t Letra = 0, CentroCusto = 0, Categoria = 0;
     int32_t AssTesouraria = 0;  // IdAssTesMov
@@ -115,8 +115,7 @@ struct TransfLetra {
 //
 // A false result leaves its reason in MsgErro (success does not clear it). Where the classic
 // operation let database errors reach its caller, they throw db::DbError here. Debits, credits
-// and last-movement values are doubles as the callers hold them; each becomes a four-decimal
-// amount (ties to even) on its way to the database. One object, one thread.
+// and last-movement values are Currency, stored as they are. One object, one thread.
 class clsTesouraria {
 public:
     clsTesouraria();
@@ -132,11 +131,11 @@ public:
     // when the account is missing, or a credit would take the balance below -MaxSaldoContaB
     // while CtrSaldoContaB is on; a pending movement must also keep the pending totals within
     // MaxPendContaB while CtrPendContaB is on.
-    bool ActualizaContaINSERT(int32_t conta, double debito, double credito, const QDate& dataUltMov,
-                              double valorUltMov, bool pendente);
+    bool ActualizaContaINSERT(int32_t conta, Currency debito, Currency credito, const QDate& dataUltMov,
+                              Currency valorUltMov, bool pendente);
     // Takes a removed movement out of the totals; with controlo, a debit may not take the
     // balance below -MaxSaldoContaB.
-    bool ActualizaContaDELETE(int32_t conta, double debito, double credito, bool pendente, bool controlo);
+    bool ActualizaContaDELETE(int32_t conta, Currency debito, Currency credito, bool pendente, bool controlo);
 
     // ---- posting
     // One movement (situation below 2, or origin 1, without destination) or a linked transfer
@@ -154,17 +153,17 @@ public:
     int32_t ProcuraIDMovimento(int32_t conta);
 
     // ---- removal and links
-    bool EliminarMovCC(bool directo, int32_t movimento, int32_t associado, int32_t conta, double debito,
-                       double credito, int16_t pendente, int32_t contaDestino, int32_t documento, int32_t sessao,
+    bool EliminarMovCC(bool directo, int32_t movimento, int32_t associado, int32_t conta, Currency debito,
+                       Currency credito, int16_t pendente, int32_t contaDestino, int32_t documento, int32_t sessao,
                        bool permiteIntegrados);
     bool EliminarMov(bool semContaCorrente, int32_t movimento, int32_t referencia, int32_t associado, int32_t conta,
-                     double debito, double credito, int16_t pendente, int32_t contaDestino, bool controlo,
+                     Currency debito, Currency credito, int16_t pendente, int32_t contaDestino, bool controlo,
                      bool origemManual, bool par);
     bool LigarMovimentoCC(int32_t movimento, int32_t contaCorrente, int16_t tipoEntidade, int32_t entidade);
     bool ActualizaNum(int32_t numero, int32_t tipoMovimento);
     // Flips the movement between pending and effective (only while PendenteMov still equals
     // estadoActual) and moves its amounts between the account's pending and effective totals.
-    bool AlterarEstadoPendente(int32_t movimento, int32_t conta, double debito, double credito, int16_t estadoActual);
+    bool AlterarEstadoPendente(int32_t movimento, int32_t conta, Currency debito, Currency credito, int16_t estadoActual);
 
     // ---- staging bag (owner kind 0: a document; any other: a current-account entry)
     bool CopiarMovimentoSaco(int32_t movimento, int32_t documento);
@@ -179,7 +178,7 @@ public:
                    const QDate& data, Currency debito, Currency credito, ClsTesListaDep* lista, int32_t& deposito);
     bool ProcessarDeposito(ClsTesListaDep* lista, int32_t deposito);
     bool DesmarcarResponsabilidade(int32_t movimento, int32_t conta, int16_t situacao, int32_t contaCorrente,
-                                   double debito, double credito);
+                                   Currency debito, Currency credito);
     bool PodeTrocarContaLote(int32_t lote);
     // Moves the batch's movements that are neither reconciled, integrated nor deposited from
     // the old account to the new one; their amounts move between the two accounts' totals
@@ -188,7 +187,7 @@ public:
 
 private:
     // ActualizaContaINSERT in two halves: its update, and the answer to its count of rows.
-    static void contaINSERTSql(int32_t conta, double debito, double credito, const QDate& dataUltMov, double valorUltMov,
+    static void contaINSERTSql(int32_t conta, Currency debito, Currency credito, const QDate& dataUltMov, Currency valorUltMov,
                                bool pendente, QString& sql, QVariantList& v);
     bool contaINSERTResposta(long long n, bool pendente);
 
@@ -199,7 +198,7 @@ private:
     bool liga(int32_t linha, int32_t outra, const QString& falha);
     bool InserirTransferencia(const MovTesouraria& m, bool pendente);
     bool DesbloquearMovRef(int32_t primeiro, int32_t segundo);
-    bool EfectivarPendente(int32_t movimento, int32_t conta, int32_t contaCorrente, double debito, double credito);
+    bool EfectivarPendente(int32_t movimento, int32_t conta, int32_t contaCorrente, Currency debito, Currency credito);
     bool MarcarDepositado(bool depositoPendente, int32_t movimento, int32_t conta, int32_t deposito,
                           bool linhaPendente, const QDate& dataValor);
     bool alteraNatureza(int32_t contaCorrente, bool liquidar);

@@ -61,8 +61,8 @@ bool clsTesouraria::Depositar(int32_t conta, int32_t banco, int32_t tipoMoviment
         m.DataMov = data;
         m.DataVenc = data;
         m.DataValor = data;
-        m.Debito = platform::moedaParaDuplo(debito);
-        m.Credito = platform::moedaParaDuplo(credito);
+        m.Debito = debito;
+        m.Credito = credito;
         m.Bloqueado = 1;
         m.ControloData = QDate::currentDate();
         m.ControloUser = users::userFact().CODIGO;
@@ -97,7 +97,7 @@ bool clsTesouraria::ProcessarDeposito(ClsTesListaDep* lista, int32_t deposito)
     for (int i = 1; i <= total; ++i) {
         if (!lista->DepPendente && lista->Pendente(i)
             && !EfectivarPendente(lista->BancoMovID(i), lista->ContaID, lista->CCorrenteID(i),
-                                  platform::moedaParaDuplo(lista->Debito(i)), platform::moedaParaDuplo(lista->Credito(i))))
+                                  lista->Debito(i), lista->Credito(i)))
             return false;
         if (!MarcarDepositado(lista->DepPendente, lista->BancoMovID(i), lista->ContaID, deposito, lista->Pendente(i),
                               lista->DataValor))
@@ -115,7 +115,7 @@ bool clsTesouraria::ProcessarDeposito(ClsTesListaDep* lista, int32_t deposito)
     cn().throwLastError();
 }
 
-bool clsTesouraria::EfectivarPendente(int32_t movimento, int32_t conta, int32_t contaCorrente, double debito, double credito)
+bool clsTesouraria::EfectivarPendente(int32_t movimento, int32_t conta, int32_t contaCorrente, Currency debito, Currency credito)
 {
     if (!AlterarEstadoPendente(movimento, conta, debito, credito, 1)) {
         MsgErro += cr + QStringLiteral("->Movimento Tesouraria Nº[%1]").arg(movimento);
@@ -168,8 +168,8 @@ bool clsTesouraria::DesmarcarDepositados(int32_t primeiro, int32_t segundo)
             const QString volta = QStringLiteral("UPDATE MovimentoContaB SET SituacaoMov = 0, DtValorConta = DtMovConta"
                                                  " WHERE IdMovBanco = ? AND SituacaoMov = ?");
             if (rs.Long(QStringLiteral("SituacaoMov")) == 4) {
-                if (!AlterarEstadoPendente(mov, int32_t(rs.Long(QStringLiteral("IdMovConta"))), rs.Dbl(QStringLiteral("DebMovConta")),
-                                           rs.Dbl(QStringLiteral("CreMovConta")), 0))
+                if (!AlterarEstadoPendente(mov, int32_t(rs.Long(QStringLiteral("IdMovConta"))), rs.Cur(QStringLiteral("DebMovConta")),
+                                           rs.Cur(QStringLiteral("CreMovConta")), 0))
                     return false;
                 if (cn().Exec(volta, {mov, 4}) != 1) {
                     MsgErro = QStringLiteral("Movimento Pendente não encontrado.");
@@ -191,7 +191,7 @@ bool clsTesouraria::DesmarcarDepositados(int32_t primeiro, int32_t segundo)
 }
 
 bool clsTesouraria::DesmarcarResponsabilidade(int32_t movimento, int32_t conta, int16_t situacao, int32_t contaCorrente,
-                                              double debito, double credito)
+                                              Currency debito, Currency credito)
 {
     try {
         db::Transaccao t(cn());

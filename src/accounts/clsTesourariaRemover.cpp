@@ -12,8 +12,8 @@ const QString kNaoPodeAnular = QStringLiteral("Documento NÃO PODE SER ANULADO o
 
 } // namespace
 
-bool clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t associado, int32_t conta, double debito,
-                                  double credito, int16_t pendente, int32_t contaDestino, int32_t documento, int32_t sessao,
+bool clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t associado, int32_t conta, Currency debito,
+                                  Currency credito, int16_t pendente, int32_t contaDestino, int32_t documento, int32_t sessao,
                                   bool permiteIntegrados)
 {
     try {
@@ -21,7 +21,7 @@ bool clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t assoc
         // refused removal still leaves its audit row (unless the caller's transaction goes).
         const db::Recordset rs = cn().Query(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovBanco = ?"), {movimento});
         if (rs.isEmpty()) return true; // already gone: removed
-        log_.LogBancario(movimento, platform::duploParaMoeda(debito - credito), QString(),
+        log_.LogBancario(movimento, debito - credito, QString(),
                          QStringLiteral("(By CC) Movimento ID = %1, da Conta %2 -> %3( Ass = %4 )")
                              .arg(movimento).arg(conta).arg(contaDestino).arg(associado));
         if (rs.Long(QStringLiteral("StatusLetraMov")) > 1) {
@@ -50,7 +50,7 @@ bool clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t assoc
                                      " THEN COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) - ? ELSE FechoSessao END"
                                      " WHERE IdSessao = ?"),
                       {valor(credito), valor(debito),
-                       valor(platform::duploParaMoeda(debito) - platform::duploParaMoeda(credito)), sessao});
+                       valor(debito - credito), sessao});
         }
         // The refusals read above sit in the statement too: a movement reconciled, deposited or
         // tied to bills meanwhile at another sale point is not removed.
@@ -91,7 +91,7 @@ bool clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t assoc
 }
 
 bool clsTesouraria::EliminarMov(bool semContaCorrente, int32_t movimento, int32_t referencia, int32_t associado,
-                                int32_t conta, double debito, double credito, int16_t pendente, int32_t contaDestino,
+                                int32_t conta, Currency debito, Currency credito, int16_t pendente, int32_t contaDestino,
                                 bool controlo, bool origemManual, bool par)
 {
     const QString filtro = semContaCorrente ? QStringLiteral(" AND IdMovCC <= 0 AND OriTesMov = 0")
@@ -99,7 +99,7 @@ bool clsTesouraria::EliminarMov(bool semContaCorrente, int32_t movimento, int32_
                                             : QStringLiteral(" AND OriTesMov = 0");
     try {
         const db::Recordset rs = cn().Query(QStringLiteral("SELECT DescMovInterno FROM MovimentoContaB WHERE IdMovBanco = ?"), {movimento});
-        log_.LogBancario(movimento, platform::duploParaMoeda(debito - credito),
+        log_.LogBancario(movimento, debito - credito,
                          rs.isEmpty() ? QString() : rs.Text(QStringLiteral("DescMovInterno")).trimmed(),
                          QStringLiteral("(By Bancos) Movimento ID = %1, da Conta %2 -> %3( REf= %4, Ass = %5 )")
                              .arg(movimento).arg(conta).arg(contaDestino).arg(referencia).arg(associado));

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Currency.h"
+
 #include <cstdint>
 
 namespace db { class Connection; }
@@ -9,13 +11,13 @@ namespace db { class Connection; }
 class clsTipoConta {
 public:
     int32_t DISPONIVEL = 0;
-    double Saldo = 0;
+    Currency Saldo;
     int16_t ContaCaixa = 0;
-    double MaxSaldo = 0;
-    double AcumCrePend = 0;
-    double AcumCre = 0;
-    double AcumDebPend = 0;
-    double AcumDeb = 0;
+    Currency MaxSaldo;
+    Currency AcumCrePend;
+    Currency AcumCre;
+    Currency AcumDebPend;
+    Currency AcumDeb;
     int16_t ControlaSaldo = 0;
     db::Connection* AdoCn = nullptr; // not owned
 

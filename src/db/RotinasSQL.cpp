@@ -39,14 +39,6 @@ QString primeiraVirgula(const QString& texto)
 
 QDateTime ouDiaZero(const QDateTime& d) { return d.isValid() ? d : QDateTime(platform::dayZero(), QTime(0, 0)); }
 
-// Floor of a Currency to whole units.
-Currency inteiro(Currency e)
-{
-    const int64_t r = e.raw();
-    int64_t m = r % Currency::Scale;
-    if (m < 0) m += Currency::Scale;
-    return Currency::fromRaw(r - m);
-}
 
 // A part of a date text as the nearest whole number (16-bit, ties to even).
 int parteData(const QString& s)
@@ -183,26 +175,17 @@ Currency TextoParaMoedaLocal(const QString& texto)
 
 Currency TruncaCasas(Currency valor, int casas)
 {
-    const double p = std::pow(10.0, int16(casas));
-    const Currency e = Currency::fromDouble(valor.toDouble() * p);
-    return Currency::fromDouble(inteiro(e).toDouble() / p);
+    return platform::arredonda(valor, int16(casas), platform::Rounding::Floor);
 }
 
 Currency ArredondaCasas(Currency valor, int casas)
 {
-    const double p = std::pow(10.0, int16(casas));
-    const Currency e = Currency::fromDouble(valor.toDouble() * p);
-    Currency f = inteiro(e);
-    if ((e - f).raw() >= Currency::Scale / 2) f += Currency(1);
-    return Currency::fromDouble(f.toDouble() / p);
+    return platform::arredonda(valor, int16(casas), platform::Rounding::HalfUp);
 }
 
 double ArredondaDuplo(double valor, int casas)
 {
-    const double p = std::pow(10.0, int16(casas));
-    const double d = valor * p;
-    const double f = std::floor(d);
-    return d - f >= 0.5 ? (f + 1) / p : f / p;
+    return platform::arredonda(valor, int16(casas), platform::Rounding::HalfUp);
 }
 
 Currency ConverteMoeda(Currency valor, int modo, const QString& formato)
@@ -211,19 +194,11 @@ Currency ConverteMoeda(Currency valor, int modo, const QString& formato)
     if (modo == 1 || modo == 2) {
         const double d = modo == 1 ? valor.toDouble() * TaxaEscudo : valor.toDouble() / TaxaEscudo;
         if (c > 15) return Currency::fromDouble(d); // beyond a double's digits: nothing to round
-        const double p = std::pow(10.0, c);
-        return Currency::fromDouble(std::nearbyint(d * p) / p); // ties to even
+        // The product or quotient is a Double: rounded there, then held as Currency.
+        return platform::duploParaMoeda(platform::arredonda(d, c, platform::Rounding::HalfEven));
     }
     if (c >= 4) return valor;
-    // Exact on the four-decimal value, ties to even.
-    int64_t unit = 1;
-    for (int i = c; i < 4; ++i) unit *= 10;
-    const int64_t r = valor.raw();
-    int64_t q = r / unit;
-    const int64_t rest = r % unit;
-    const int64_t twice = 2 * (rest < 0 ? -rest : rest);
-    if (twice > unit || (twice == unit && (q & 1))) q += r < 0 ? -1 : 1;
-    return Currency::fromRaw(q * unit);
+    return platform::arredonda(valor, c, platform::Rounding::HalfEven);
 }
 
 int NumeroCasasDecimais(const QString& formato)

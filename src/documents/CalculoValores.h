@@ -10,11 +10,6 @@
 // throw platform::VbError to the caller.
 namespace CalculoValores {
 
-// Value rounded half up to n decimals: ties go towards plus infinity (0.125 -> 0.13,
-// -0.125 -> -0.12).
-Currency ArredondaCasas(Currency valor, int casas);
-// Value cut to n decimals towards minus infinity (0.749 -> 0.74, -0.749 -> -0.75).
-Currency TruncaCasas(Currency valor, int casas);
 // VAT of a net amount: 0 when exempt, else the exact product amount x rate (rate as a
 // fraction, 0.23) rounded half up to n decimals.
 Currency CalculaIva(int isento, Currency valor, Currency taxa, int casas);

@@ -32,8 +32,8 @@ Currency clsCalculoLinha::Descontos() const
     return descTotal_[0] + descTotal_[1] + descTotal_[2] + descTotal_[3] + descTotal_[4];
 }
 
-Currency clsCalculoLinha::halfUp(Currency v) const { return ArredondaCasas(v, casas_); }
-Currency clsCalculoLinha::disc(Currency v) const { return descontosOLD_ ? ArredondaCasas(v, casas_) : TruncaCasas(v, casas_); }
+Currency clsCalculoLinha::halfUp(Currency v) const { return platform::arredonda(v, casas_, platform::Rounding::HalfUp); }
+Currency clsCalculoLinha::disc(Currency v) const { return descontosOLD_ ? platform::arredonda(v, casas_, platform::Rounding::HalfUp) : platform::arredonda(v, casas_, platform::Rounding::Floor); }
 
 Currency clsCalculoLinha::fwdVat(int isento, Currency a) const
 {

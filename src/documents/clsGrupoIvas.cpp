@@ -10,25 +10,11 @@ using namespace CalculoValores;
 namespace {
 // Rates are matched on their four-decimal value.
 Currency chave(double taxa) { return Currency::fromDouble(taxa); }
-
-// Round to n decimals, ties to even, on the exact four-decimal value.
-Currency arredondaPar(Currency v, int casas)
-{
-    if (casas >= 4) return v;
-    int64_t passo = 1;
-    for (int k = casas; k < 4; ++k) passo *= 10;
-    const int64_t r = v.raw();
-    int64_t q = r / passo;
-    int64_t resto = r % passo;
-    if (resto < 0) { resto += passo; --q; }
-    if (resto * 2 > passo || (resto * 2 == passo && (q & 1))) ++q;
-    return Currency::fromRaw(q * passo);
-}
 } // namespace
 
 clsGrupoIvas::clsGrupoIvas() { Inicializar(false, false); }
 
-Currency clsGrupoIvas::halfUp(Currency v) const { return ArredondaCasas(v, casas_); }
+Currency clsGrupoIvas::halfUp(Currency v) const { return platform::arredonda(v, casas_, platform::Rounding::HalfUp); }
 
 Currency clsGrupoIvas::fwdVat(Currency a, Currency taxaPct) const
 {
@@ -205,7 +191,7 @@ Currency clsGrupoIvas::RecalcularOLD(const QString& sFormato)
         for (int k = 4; k <= 9; ++k) G(i, k) = Currency();
         if (!emUso(i)) continue;
         if (calculoIvaFinalDoc_) {
-            const Currency v = arredondaPar(Incidencia(i), casas_);
+            const Currency v = platform::arredonda(Incidencia(i), casas_, platform::Rounding::HalfEven);
             const Currency b = valor(i);
             Currency e = fwdVat(v, G(i, 1));
             if (e != b) {
@@ -292,9 +278,9 @@ bool clsGrupoIvas::CalcularTonelagem(int i)
     if (w > Currency() && a > Currency()) {
         const double frete = (pvpFrete_ * w).toDouble() / 1000.0;
         const double ton = (pvpTon_ * w).toDouble() / 1000.0;
-        Currency e = TruncaCasas(Currency::fromDouble(frete + ton), casas_);
+        Currency e = platform::arredonda(Currency::fromDouble(frete + ton), casas_, platform::Rounding::Floor);
         if (e < a) {
-            d2 = TruncaCasas(Currency::fromDouble(frete), casas_);
+            d2 = platform::arredonda(Currency::fromDouble(frete), casas_, platform::Rounding::Floor);
             d1 = e - d2;
         } else {
             e = Currency();

@@ -115,4 +115,77 @@ double Currency::divDouble(Currency o) const
     return double(raw_) / double(o.raw_);
 }
 
+namespace {
+void casasValidas(int casas)
+{
+    if (casas < -32768 || casas > 32767) throw VbError::overflow();
+}
+
+__int128 potencia10(int k) // k from 0 to 38
+{
+    __int128 p = 1;
+    for (int i = 0; i < k; ++i) p *= 10;
+    return p;
+}
+
+// q/d to the nearest whole number, ties to even (d > 0).
+__int128 divideParPar(__int128 q, __int128 d)
+{
+    __int128 r = q / d;
+    __int128 resto = q % d;
+    if (resto < 0) { resto += d; --r; }
+    if (resto * 2 > d || (resto * 2 == d && (r & 1))) ++r;
+    return r;
+}
+} // namespace
+
+Currency arredonda(Currency valor, int casas, Rounding modo)
+{
+    casasValidas(casas);
+    if (valor.isZero()) return valor;
+    // e: the value times 10^n, in ten-thousandths, held as Currency.
+    __int128 e;
+    if (casas >= 0) {
+        if (casas > 19) throw VbError::overflow(); // no non-zero Currency times 10^20 fits
+        e = checked(__int128(valor.raw()) * potencia10(casas));
+    } else {
+        e = -casas > 30 ? 0 : divideParPar(valor.raw(), potencia10(-casas));
+    }
+    if (casas >= 4) return valor; // e has no fraction: nothing to round
+    __int128 f = e / Currency::Scale;
+    __int128 resto = e % Currency::Scale;
+    if (resto < 0) { resto += Currency::Scale; --f; } // f: whole part toward minus infinity
+    const __int128 meio = Currency::Scale / 2;
+    bool sobe = false;
+    switch (modo) {
+    case Rounding::HalfUp: sobe = resto >= meio; break;
+    case Rounding::HalfEven: sobe = resto > meio || (resto == meio && (f & 1)); break;
+    case Rounding::HalfAwayFromZero: sobe = e >= 0 ? resto >= meio : resto > meio; break;
+    case Rounding::Floor: break;
+    case Rounding::TowardZero: sobe = e < 0 && resto != 0; break;
+    }
+    if (sobe) ++f;
+    // f / 10^n in ten-thousandths: f times 10^(4 - n), n below 4.
+    const int k = 4 - casas;
+    if (f == 0) return Currency();
+    if (k > 19) throw VbError::overflow();
+    return Currency::fromRaw(checked(f * potencia10(k)));
+}
+
+double arredonda(double valor, int casas, Rounding modo)
+{
+    casasValidas(casas);
+    const double p = std::pow(10.0, casas);
+    const double d = valor * p;
+    double f = std::floor(d);
+    switch (modo) {
+    case Rounding::HalfUp: if (d - f >= 0.5) f += 1; break;
+    case Rounding::HalfEven: f = std::nearbyint(d); break; // the default mode: ties to even
+    case Rounding::HalfAwayFromZero: f = std::round(d); break;
+    case Rounding::Floor: break;
+    case Rounding::TowardZero: f = std::trunc(d); break;
+    }
+    return f / p;
+}
+
 } // namespace platform

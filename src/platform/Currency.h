@@ -14,6 +14,10 @@ public:
 
     constexpr Currency() = default;
     constexpr Currency(int v) : raw_(int64_t(v) * Scale) {}      // NOLINT: whole units read naturally
+    // A Double never becomes money by the back door of the whole-unit constructor (25.01 would
+    // read 25): it goes through duploParaMoeda or fromDouble, which say how it rounds.
+    Currency(double) = delete;
+    Currency(float) = delete;
     static constexpr Currency fromRaw(int64_t raw) { Currency c; c.raw_ = raw; return c; }
     static Currency fromDouble(double d);                          // nearest, ties to even
     static Currency fromLongLong(long long units);
@@ -52,6 +56,26 @@ private:
 inline double moedaParaDuplo(Currency c) { return c.toDouble(); }
 // From a Double: the nearest four-decimal value, ties to even.
 inline Currency duploParaMoeda(double d) { return Currency::fromDouble(d); }
+
+// How a value between two steps of 10^-n goes. Every rounding of money names one.
+enum class Rounding {
+    HalfUp,           // halves toward plus infinity: 2.345 -> 2.35, -2.345 -> -2.34
+    HalfEven,         // halves to the even neighbour: 2.345 -> 2.34, 2.355 -> 2.36
+    HalfAwayFromZero, // halves away from zero: 2.345 -> 2.35, -2.345 -> -2.35
+    Floor,            // toward minus infinity: -1.231 -> -1.24
+    TowardZero,       // toward zero: -1.239 -> -1.23
+};
+
+// The one rounding of money to n decimals (n from -32768 to 32767, else overflow; a negative n
+// works on tens, hundreds...). Exact on the four-decimal value: the value times 10^n is held as
+// Currency first (out of the Currency range: overflow; for a negative n its fifth and later
+// decimals go to the nearest, ties to even), its whole part is taken by the mode, and the result
+// is that whole number divided by 10^n. An n of 4 or more leaves the value as it is.
+Currency arredonda(Currency valor, int casas, Rounding modo);
+// The same rounding on a Double, for the amounts the original program kept in one: computed in
+// double precision with no four-decimal step, so 1.005 (just below the half in binary) with two
+// decimals and Rounding::HalfUp gives 1.00.
+double arredonda(double valor, int casas, Rounding modo);
 
 } // namespace platform
 

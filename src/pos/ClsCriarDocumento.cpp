@@ -157,7 +157,7 @@ bool ClsCriarDocumento::CarregaLinhasMesa(const QString& mesa)
             if (l.LinTaxaIva > Currency() && IsentoIva == 1) {
                 // The VAT part of the price comes off for an exempt entity.
                 const double p = l.LinPreco.toDouble();
-                const Currency parte = DV2004RotinasBase::ArredondaCasas(Currency::fromDouble(p - p / (l.LinTaxaIva.toDouble() / 100 + 1)), casas);
+                const Currency parte = platform::arredonda(Currency::fromDouble(p - p / (l.LinTaxaIva.toDouble() / 100 + 1)), casas, platform::Rounding::HalfUp);
                 l.LinPreco = l.LinPreco - parte;
                 l.LinTaxaIva = Currency();
                 l.LinIvaIncluido = 0;
@@ -168,7 +168,7 @@ bool ClsCriarDocumento::CarregaLinhasMesa(const QString& mesa)
             calculo.setTxDE(0, Currency());
             calculo.setTxDE(1, Currency());
             calculo.setIva(l.LinTaxaIva);
-            calculo.setIliquido(DV2004RotinasBase::ArredondaCasas(l.LinPreco.mulDouble(l.LinQuantidade), 2));
+            calculo.setIliquido(platform::arredonda(l.LinPreco.mulDouble(l.LinQuantidade), 2, platform::Rounding::HalfUp));
             calculo.Calculo(IsentoIva, l.LinIvaIncluido);
             l.LinDesconto = Currency();
             l.LinIliquido = calculo.Iliquido();
@@ -197,7 +197,7 @@ bool ClsCriarDocumento::InserirCabecalhoDocumento()
         Currency totEuros = totDoc;
         double cambio = moeda_.TaxaConvActualEuro;
         if (base == 1) {
-            totEuros = Currency::fromDouble(std::nearbyint(totDoc.toDouble() / 200.482 * 100.0) / 100.0);
+            totEuros = platform::duploParaMoeda(platform::arredonda(totDoc.toDouble() / 200.482, 2, platform::Rounding::HalfEven));
             cambio = moeda_.TaxaConvActualEsc;
         }
         DocTexto = Cls2004Numeracao::FormatarNumero(DocNumero, t.FormatoDoc()).left(50);
@@ -269,7 +269,7 @@ bool ClsCriarDocumento::InserirLinhasDocumento()
             mTotalIliquido = mTotalIliquido + l.LinIliquido;
             mTotalDesconto = mTotalDesconto + l.LinDesconto;
             mTotalIva = mTotalIva + l.LinValorIva;
-            const Currency comissao = DV2004RotinasBase::ArredondaCasas(l.LinLiquido.mulDouble(l.LinComissao.toDouble() / 100), casas);
+            const Currency comissao = platform::arredonda(l.LinLiquido.mulDouble(l.LinComissao.toDouble() / 100), casas, platform::Rounding::HalfUp);
             const bool origem = l.LinIdDocConta > 0;
             if (origem) l.LinDescDocOrigem = l.LinDocOrigem;
             const QStringList v{QString::number(DocID), QString::number(l.LinIdProduto), "0", SQLTexto(l.LinRef), SQLTextoMax(l.LinDescricao, 50),

@@ -41,18 +41,6 @@ QString RecusaValoresLinha(Currency quantidade, Currency preco, Currency descont
     return {};
 }
 
-Currency ArredondaPar(Currency v, int casas)
-{
-    if (casas >= 4 || casas < 0) return v;
-    int64_t f = 1;
-    for (int i = casas; i < 4; ++i) f *= 10;
-    int64_t q = v.raw() / f;
-    const int64_t r = v.raw() % f;
-    const int64_t dobro = 2 * (r < 0 ? -r : r);
-    if (dobro > f || (dobro == f && (q % 2) != 0)) q += r < 0 ? -1 : 1;
-    return Currency::fromRaw(q * f);
-}
-
 int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaCredito, const QString& utilizador,
                            int16_t* estado)
 {
@@ -139,7 +127,7 @@ Totais TotaisConta(db::Connection& cn, const QString& conta, int casas)
     Totais t;
     if (rs.isEmpty() || rs.Long(QStringLiteral("N")) == 0) return t;
     t.existe = true;
-    t.total = DV2004RotinasBase::ArredondaCasas(DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("TotalPagar"))), casas);
+    t.total = platform::arredonda(DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("TotalPagar"))), casas, platform::Rounding::HalfUp);
     t.imprimir = int(rs.Long(QStringLiteral("Imprimir")));
     t.confirmar = int(rs.Long(QStringLiteral("Confirmar")));
     t.linhaID = int32_t(rs.Long(QStringLiteral("LinhaID")));
@@ -161,7 +149,7 @@ TotalMesa TotalBotaoMesa(db::Connection& cn, const QString& conta, int casas)
     t.linhas = int(rs.Long(QStringLiteral("NLinhas")));
     if (t.linhas == 0) return t;
     // Half to even, as the number format of the sales rounds.
-    t.total = ArredondaPar(DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Total"))), casas);
+    t.total = platform::arredonda(DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Total"))), casas, platform::Rounding::HalfEven);
     return t;
 }
 

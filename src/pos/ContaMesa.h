@@ -28,8 +28,6 @@ struct LinhaPedido {
     int32_t idDoc = 0, idLinha = 0;
 };
 
-// To n decimals (0 to 4), halves to the even neighbour, exactly on the four-decimal value.
-Currency ArredondaPar(Currency v, int casas);
 
 // Inserts one line; returns its IdLinPM (the key of the row this insert created, whatever
 // other sale points insert meanwhile). Refusals show their message in the touch message

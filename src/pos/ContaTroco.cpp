@@ -74,25 +74,12 @@ Currency Percentagem(Currency valor, Currency percentagem)
     return Currency::fromRaw(int64_t(q));
 }
 
-Currency ArredondaPar(Currency valor, int casas)
-{
-    if (casas >= 4) return valor;
-    int64_t passo = 1;
-    for (int i = casas < 0 ? 0 : casas; i < 4; ++i) passo *= 10;
-    const int64_t v = valor.raw();
-    int64_t q = v / passo;
-    const int64_t r = v % passo;
-    const int64_t r2 = (r < 0 ? -r : r) * 2;
-    if (r2 > passo || (r2 == passo && (q % 2) != 0)) q += v < 0 ? -1 : 1;
-    return Currency::fromRaw(q * passo);
-}
-
 Totais CalculaTotais(Currency soma, Currency percentagem, int casas)
 {
     Totais t;
-    t.total = DV2004RotinasBase::ArredondaCasas(soma, casas);
+    t.total = platform::arredonda(soma, casas, platform::Rounding::HalfUp);
     const Currency d = Percentagem(t.total, percentagem);
-    t.liquido = DV2004RotinasBase::ArredondaCasas(t.total - d, casas);
+    t.liquido = platform::arredonda(t.total - d, casas, platform::Rounding::HalfUp);
     t.desconto = t.total - t.liquido;
     return t;
 }
@@ -104,7 +91,7 @@ Totais RecalculaTotais(const TabelaTroco& linhas, int numLinhas, Currency percen
     Totais t;
     t.total = s;
     const Currency d = Percentagem(s, percentagem);
-    t.liquido = ArredondaPar(s - d, casas);
+    t.liquido = platform::arredonda(s - d, casas, platform::Rounding::HalfEven);
     t.desconto = s - t.liquido;
     return t;
 }

@@ -32,7 +32,5 @@ Totais RecalculaTotais(const TabelaTroco& linhas, int numLinhas, Currency percen
 
 // percentagem x valor / 100 to four decimals, ties to even (exact).
 Currency Percentagem(Currency valor, Currency percentagem);
-// Half to even at `casas` decimals.
-Currency ArredondaPar(Currency valor, int casas);
 
 } // namespace ContaTroco

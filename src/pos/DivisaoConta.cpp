@@ -34,7 +34,7 @@ std::vector<Currency> partes(Currency valor, const std::vector<Currency>& quanti
     Currency acumulada, dado;
     for (Currency q : quantidades) {
         acumulada += q;
-        const Currency ate = total.isZero() ? Currency() : ContaTroco::ArredondaPar(Currency::fromDouble(valor.toDouble() * acumulada.divDouble(total)), casas);
+        const Currency ate = total.isZero() ? Currency() : platform::arredonda(Currency::fromDouble(valor.toDouble() * acumulada.divDouble(total)), casas, platform::Rounding::HalfEven);
         r.push_back(ate - dado);
         dado = ate;
     }
@@ -51,7 +51,7 @@ void insereQuota(db::Connection& cn, const QString& mesa, const Linha& l, Curren
         insereLinha(cn, mesa, l, q, Currency::fromDouble(parte.divDouble(q)), taxa, marcaNova);
         return;
     }
-    Currency preco = ContaTroco::ArredondaPar(Currency::fromDouble(parte.divDouble(q)), casas);
+    Currency preco = platform::arredonda(Currency::fromDouble(parte.divDouble(q)), casas, platform::Rounding::HalfEven);
     if (q * preco == parte) {
         insereLinha(cn, mesa, l, q, preco, taxa, marcaNova);
         return;
@@ -101,7 +101,7 @@ Currency TaxaIvaMaxima(db::Connection& cn, const QString& mesa)
 Currency Quota(Currency resto, Currency quantidade, int casas)
 {
     if (quantidade.isZero()) quantidade = Currency(1);
-    return ContaTroco::ArredondaPar(Currency::fromDouble(resto.divDouble(quantidade)), casas);
+    return platform::arredonda(Currency::fromDouble(resto.divDouble(quantidade)), casas, platform::Rounding::HalfEven);
 }
 
 void GravarDivisaoProdutos(db::Connection& cn, const Pedido& p, qint32 idDoc, Currency taxa)

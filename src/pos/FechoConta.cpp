@@ -486,7 +486,7 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         }
         c.setUsoKV(kvOff ? incluido : true);
         c.setIva(taxa);
-        c.setIliquido(ContaMesa::ArredondaPar(c.Pvp() * q, casas));
+        c.setIliquido(platform::arredonda(c.Pvp() * q, casas, platform::Rounding::HalfEven));
         c.Calculo(mIvaIsento, incluido ? 1 : 0);
         l.colRefArtigo = txt(rs, col("RefArtLinPM"));
         l.colQuantidade = q;
@@ -548,7 +548,7 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
             std::vector<LinhaVenda> anterior;
             anterior.swap(matriz);
             Colunas col(rs);
-            valorContaLida = DV2004RotinasBase::ArredondaCasas(TextoParaMoeda(rs.Text(QStringLiteral("ValorConta"))), casas);
+            valorContaLida = platform::arredonda(TextoParaMoeda(rs.Text(QStringLiteral("ValorConta"))), casas, platform::Rounding::HalfUp);
             for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) valoriza(r, col, moeda(r, col("QtArtLinPM")), false);
             resultado = !matriz.empty();
             if (!resultado) matriz.swap(anterior);

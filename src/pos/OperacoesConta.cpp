@@ -79,7 +79,7 @@ bool TransfereLinha(db::Connection& cn, int32_t id, const QString& origem, const
 int EditaLinha(db::Connection& cn, int32_t id, Currency preco, Currency quantidade, Currency desconto, int casasPvp)
 {
     const Currency liquido =
-        DV2004RotinasBase::ArredondaCasas(Currency::fromDouble(preco.toDouble() * (1.0 - desconto.toDouble() / 100.0)), casasPvp);
+        platform::arredonda(Currency::fromDouble(preco.toDouble() * (1.0 - desconto.toDouble() / 100.0)), casasPvp, platform::Rounding::HalfUp);
     // Not once an issued bill holds it (issued at another sale point meanwhile).
     return int(cn.Exec(QStringLiteral("UPDATE MesaPedidoLinha SET OkLinPM = 0, PvpArtLinPM = ?, DE1LinPM = ?, PvpLinPM = ?, "
                                       "QtArtLinPM = ? WHERE IdLinPM = ? AND COALESCE(IdDocumento, 0) = 0"),
@@ -105,7 +105,7 @@ Currency TotalTransferencia(db::Connection& cn, const QString& conta, int casas)
                                           .arg(ContaMesa::ExpressaoValorLinha(cn.motor(), casas, true)),
                                       {conta});
     if (rs.isEmpty()) return {};
-    return ContaMesa::ArredondaPar(moedaTexto(rs, QStringLiteral("TotalPagar")), casas);
+    return platform::arredonda(moedaTexto(rs, QStringLiteral("TotalPagar")), casas, platform::Rounding::HalfEven);
 }
 
 Currency StockProdutoArmazem(db::Connection& cn, int32_t idProduto, int32_t armazem)
@@ -163,7 +163,7 @@ std::vector<LinhaCredito> LinhasNotaCredito(db::Connection& cn, int32_t document
         const Currency liquido = moedaTexto(c, QStringLiteral("LiquidoLinhaDoc"))
                                + (l.ivaIncluido ? moedaTexto(c, QStringLiteral("TotIvaLinhaDoc")) : Currency());
         l.preco = l.quantidade > Currency()
-                      ? DV2004RotinasBase::ArredondaCasas(Currency::fromDouble(liquido.toDouble() / l.quantidade.toDouble()), 2)
+                      ? platform::arredonda(Currency::fromDouble(liquido.toDouble() / l.quantidade.toDouble()), 2, platform::Rounding::HalfUp)
                       : liquido;
         l.desconto = moedaTexto(c, QStringLiteral("Desc1LinhaDoc"));
         l.precoTabela = moedaTexto(c, QStringLiteral("PvpLinhaDoc"));

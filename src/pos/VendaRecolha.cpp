@@ -340,7 +340,7 @@ bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency t
     l.mObs = posto->RefInterna();
     l.iNumDoc = t.NumeroGerado();
     l.mDatEmi = l.mDataVenc = mDataDocumento;
-    l.iValorDoc = total.toDouble();
+    l.iValorDoc = total;
     l.iTipoMovCC = t.MovimentoCC();
     l.mFicha = &mFichaDocumento;
     l.mRefInt = posto->RefInterna();
@@ -384,7 +384,7 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
         double cambio = taxaConvActualEuro;
         if (moedaBase == 1) {
             // Two decimals, halves to even, from the escudo total.
-            totEuros = Currency::fromDouble(std::nearbyint(totDoc.toDouble() / 200.482 * 100.0) / 100.0);
+            totEuros = platform::duploParaMoeda(platform::arredonda(totDoc.toDouble() / 200.482, 2, platform::Rounding::HalfEven));
             cambio = taxaConvActualEsc;
         }
 

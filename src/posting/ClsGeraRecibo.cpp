@@ -48,7 +48,7 @@ bool ClsGeraRecibo::CriarNovoRecibo(int32_t documento, Currency valor, const QDa
         if (!InserirRecibo()) return false;
         clsLiquidar liq;
         liq.adoLiq = adoCn_;
-        if (!liq.Liquidar(emissao_, valor_.toDouble(), 0, 0, ccPago_, docCCID_, 0, moeda_.MoedaActual, moeda_.MoedaActual, 1,
+        if (!liq.Liquidar(emissao_, valor_, 0, 0, ccPago_, docCCID_, 0, moeda_.MoedaActual, moeda_.MoedaActual, 1,
                           moeda_.MoedaActual, 1)) {
             Mensagem = liq.MsgErro;
             return false;
@@ -169,7 +169,7 @@ bool ClsGeraRecibo::InserirRecibo()
         l.mDescDoc = tipo.Designacao();
         l.iNumDoc = n;
         l.mDatEmi = l.mDataVenc = emissao_;
-        l.iValorDoc = valor_.toDouble();
+        l.iValorDoc = valor_;
         l.iTipoMovCC = tipo.MovimentoCC();
         l.mFicha = &ficha_;
         l.bLancaTesouraria = tipo.FazMovTesouraria();

@@ -124,7 +124,7 @@ bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagame
             l.iNumDoc = int32_t(numero("NumDocumento"));
             l.mDatEmi = emissao;
             l.mDataVenc = vencimento;
-            l.iValorDoc = totDoc.toDouble();
+            l.iValorDoc = totDoc;
             l.iTipoMovCC = tipo.MovimentoCC();
             l.iIdRef = 0;
             l.mFicha = &ficha;
@@ -135,10 +135,10 @@ bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagame
             l.MoedaDoc = int16_t(numero("MoedaDocumento"));
             l.IdMoedaDoc = int32_t(numero("IdMoedaDocumento"));
             l.CambioDoc = rs.Dbl(QStringLiteral("CambioDocumento"));
-            l.iValorDocMd = dinheiro("TotDocMd").toDouble();
+            l.iValorDocMd = dinheiro("TotDocMd");
             l.MovDeResponsabilidade = 0;
-            l.mComi = dinheiro("TotalComiDoc").toDouble();
-            l.mComiPaga = dinheiro("PagasComiDoc").toDouble();
+            l.mComi = dinheiro("TotalComiDoc");
+            l.mComiPaga = dinheiro("PagasComiDoc");
             l.MercIva = int16_t(numero("MercCEEDoc"));
             l.CodPais = texto("CodPaisDocumento");
             l.CodIIva = texto("CodIIvaDocumento");

@@ -100,7 +100,7 @@ bool clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
         if (e.isEmpty()) return recusa(QStringLiteral("O registo em conta corrente não foi encontrado."));
         const int32_t idCC = int32_t(e.Long(QStringLiteral("IdCC")));
         if (TemLiquidacoes(idCC)) return recusa(QStringLiteral("Documento COM LIQUIDAÇÕES ASSOCIADAS. Não pode ser anulado!"));
-        if (!cc.EliminarContaCorrente(idCC, tipo.TipoEntidade(), entidade, total.toDouble(), tipo.MovimentoCC(),
+        if (!cc.EliminarContaCorrente(idCC, tipo.TipoEntidade(), entidade, total, tipo.MovimentoCC(),
                                       int16_t(e.Long(QStringLiteral("TipoMovCC")))))
             return recusa(cc.DescErro);
         if (LimpaTes) {
@@ -111,8 +111,8 @@ bool clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
             for (m.MoveFirst(); r && !m.Eof(); m.MoveNext()) {
                 r = tes.EliminarMovCC(false, int32_t(m.Long(QStringLiteral("IdMovBanco"))), int32_t(m.Long(QStringLiteral("IdMovAss"))),
                                       int32_t(m.Long(QStringLiteral("IdMovConta"))),
-                                      rb::TextoParaMoeda(m.Text(QStringLiteral("DebMovConta"))).toDouble(),
-                                      rb::TextoParaMoeda(m.Text(QStringLiteral("CreMovConta"))).toDouble(),
+                                      rb::TextoParaMoeda(m.Text(QStringLiteral("DebMovConta"))),
+                                      rb::TextoParaMoeda(m.Text(QStringLiteral("CreMovConta"))),
                                       int16_t(m.Long(QStringLiteral("PendenteMov"))), int32_t(m.Long(QStringLiteral("IdContaDest"))),
                                       mIdDocumento, sessao, false);
                 if (!r) DescErro = tes.MsgErro;

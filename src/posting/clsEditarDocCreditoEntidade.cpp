@@ -25,7 +25,8 @@ bool clsEditarDoc::EntidadeSemCreditos(double vNovoValor, bool bRever, qint16 iD
         CreditoStatus = 10;
         falhou = true;
     }
-    if (!c.Podefacturar(vNovoValor, bRever, iDocCre)) {
+    // The document's value comes as a Double: to money at the nearest four decimals, ties to even.
+    if (!c.Podefacturar(platform::duploParaMoeda(vNovoValor), bRever, iDocCre)) {
         mensagem_ += QStringLiteral("    - Excedeu o Limite de Crédito. ");
         CreditoStatus += 1;
         falhou = true;
@@ -41,11 +42,11 @@ bool clsEditarDoc::EntidadeSemCreditos(double vNovoValor, bool bRever, qint16 iD
     }
     base::PedidoCredito p;
     p.numDocAtraso = c.NumDocAtraso();
-    p.creditoEmUso = c.CreditoEmUso;
-    p.creditoPendente = c.CreditoPendente;
-    p.creditoEncomendas = c.CreditoEncomendas;
+    p.creditoEmUso = platform::moedaParaDuplo(c.CreditoEmUso);
+    p.creditoPendente = platform::moedaParaDuplo(c.CreditoPendente);
+    p.creditoEncomendas = platform::moedaParaDuplo(c.CreditoEncomendas);
     p.valorDoc = vNovoValor;
-    p.limiteCredito = c.LimiteCredito;
+    p.limiteCredito = platform::moedaParaDuplo(c.LimiteCredito);
     p.maxDiasAtraso = c.MaxDiasAtraso;
     p.contencioso = c.EstaNoContencioso;
     p.controlaPendente = c.ControlaPendente() == 1;

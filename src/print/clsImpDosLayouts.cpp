@@ -54,7 +54,7 @@ QString layData(const QString& t, const QString& mascara)
     return t.trimmed().isEmpty() ? QString() : platform::Format(DV2004RotinasBase::TextoParaData(t), mascara);
 }
 // Escudos to euros (200.482 escudos the euro), two decimals, halves to even.
-Currency layEuros(Currency escudos) { return Currency::fromDouble(std::nearbyint(escudos.toDouble() / 200.482 * 100.0) / 100.0); }
+Currency layEuros(Currency escudos) { return platform::duploParaMoeda(platform::arredonda(escudos.toDouble() / 200.482, 2, platform::Rounding::HalfEven)); }
 long layTopo(const QString& t) { return CamposModelo::LinhasEmBranco(t); }
 
 Currency layMoeda(const db::Recordset& l, const char* nome) { return TextoParaMoeda(l.Text(QString::fromLatin1(nome))); }
@@ -480,7 +480,7 @@ void clsImpDos::ImprimeRodapeSelvirano()
     linha((LinhaLayout() << i.Condensado << layB(23) << i.FimCondensado << layB(50) + eur(TotIva)).bytes());
     linha(QByteArray());
     linha((LinhaLayout() << i.Condensado << layB(23) << i.FimCondensado << layB(50) + eur(TotalDoc)).bytes());
-    const Currency escudos = Currency::fromDouble(std::nearbyint(TotalDoc.toDouble() * 200.482));
+    const Currency escudos = platform::duploParaMoeda(platform::arredonda(TotalDoc.toDouble() * 200.482, 0, platform::Rounding::HalfEven));
     linha(layB(30) + AlinhaDireita(layFmt(escudos, QStringLiteral("#,##0")), 15) + QStringLiteral(" PTE"));
 }
 
@@ -654,9 +654,8 @@ void clsImpDos::ImprimePagina(qint16& NVia)
     const int casas = mascara.indexOf(u'.') < 0 ? 0 : int(mascara.size() - mascara.indexOf(u'.') - 1);
     for (db::Recordset l = r; !l.Eof(); l.MoveNext(), ++registo) {
         if (layTexto(l, "RefProduto").toUpper() == u"PORTES") {
-            const double escala = std::pow(10.0, casas);
             const double v = layMoeda(l, "QuantLinhaDoc").toDouble() * layMoeda(l, euro ? "IliquidoLinhaDocMd" : "IliquidoLinhaDoc").toDouble();
-            VPortes += Currency::fromDouble(std::nearbyint(v * escala) / escala);
+            VPortes += platform::duploParaMoeda(platform::arredonda(v, casas, platform::Rounding::HalfEven));
             continue;
         }
         if (QuebraPaginaObservacoes(conta, registo, registos) || conta > 23) {
@@ -753,7 +752,7 @@ void clsImpDos::ImprimeRodapePagina()
     QString t1, t2;
     if (euro) {
         t1 = layFmt(TotalDocMd, c.VendasEuros) + QStringLiteral(" EUR");
-        t2 = layFmt(Currency::fromDouble(std::nearbyint(TotalDoc.toDouble())), c.VendasEscudos) + QStringLiteral(" PTE");
+        t2 = layFmt(platform::duploParaMoeda(platform::arredonda(TotalDoc.toDouble(), 0, platform::Rounding::HalfEven)), c.VendasEscudos) + QStringLiteral(" PTE");
     } else {
         t1 = layFmt(TotalDoc, c.VendasEscudos) + QStringLiteral(" PTE");
         t2 = layFmt(layEuros(TotalDoc), c.VendasEuros) + QStringLiteral(" EUR");

@@ -122,14 +122,6 @@ inline QString num(qint64 v) { return QString::number(v); }
 inline QString num(qint32 v) { return QString::number(v); }
 inline QString num(int16_t v) { return QString::number(v); }
 
-// The first rounding of the shared types: to n decimals, a half to the even neighbour
-// (price-scheme conversions, the average cost at a date).
-inline Currency ArredondaPar(double v, int n)
-{
-    const double f = std::pow(10.0, n);
-    return Currency::fromDouble(std::nearbyint(v * f) / f);
-}
-
 // A row count or an affected-row count as the guards read it.
 inline long long executa(db::Connection& cn, const QString& sql) { return cn.Exec(sql); }
 

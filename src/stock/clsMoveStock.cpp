@@ -348,7 +348,7 @@ bool clsMoveStock::ExplodeComposto(short& marcador)
             // The component's share of the total, as money, then its value rounded half up
             // to the sales format's decimals.
             const Currency quota = total.isZero() ? Currency() : Currency::fromDouble(M(rs, QStringLiteral("ValorLinha")).divDouble(total));
-            valorLinha = DV2004RotinasBase::ArredondaCasas(v * quota, casas);
+            valorLinha = platform::arredonda(v * quota, casas, platform::Rounding::HalfUp);
             soma += valorLinha;
         }
         ValorLiq = valorLinha.toDouble();

@@ -409,13 +409,13 @@ bool clsProduto::CarregaComissoes()
         // The commission rate after a cut is rounded half up to the percentage format's decimals.
         const int n = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().PercentagemFormato);
         if (corteCliente > 0) {
-            Comissao = DV2004RotinasBase::ArredondaDuplo((1 - double(corteCliente) / 100) * Comissao, n);
+            Comissao = platform::arredonda((1 - double(corteCliente) / 100) * Comissao, n, platform::Rounding::HalfUp);
         } else if (CorteComissao > Currency()) {
-            Comissao = DV2004RotinasBase::ArredondaDuplo((1 - CorteComissao.toDouble() / 100) * Comissao, n);
+            Comissao = platform::arredonda((1 - CorteComissao.toDouble() / 100) * Comissao, n, platform::Rounding::HalfUp);
         } else if (PromoImpID > 0) {
             qint32 promo = PromoImpID;
             CorteComissao = ObterCorteComissao(promo);
-            Comissao = DV2004RotinasBase::ArredondaDuplo((1 - CorteComissao.toDouble() / 100) * Comissao, n);
+            Comissao = platform::arredonda((1 - CorteComissao.toDouble() / 100) * Comissao, n, platform::Rounding::HalfUp);
         }
         return true;
     } catch (const std::exception& e) {

@@ -517,8 +517,8 @@ void clsProduto::CarregaPrecosArmazem()
             const bool v = N(rs, QStringLiteral("PvpIvaInc%1").arg(s)) == 1;
             const double k = 1.0 + TaxaIva.toDouble() / 100.0;
             // Scheme conversions round to the sale-price format's decimals, halves to even.
-            if (t == 1 && !v) nivel[size_t(i)] = ArredondaPar(p * k, n).toDouble();
-            else if (t != 1 && v) nivel[size_t(i)] = ArredondaPar(p / k, n).toDouble();
+            if (t == 1 && !v) nivel[size_t(i)] = platform::duploParaMoeda(platform::arredonda(p * k, n, platform::Rounding::HalfEven)).toDouble();
+            else if (t != 1 && v) nivel[size_t(i)] = platform::duploParaMoeda(platform::arredonda(p / k, n, platform::Rounding::HalfEven)).toDouble();
             else nivel[size_t(i)] = p;
         }
         Pvp = precos_[0] = nivel[0];
@@ -574,7 +574,7 @@ void clsProduto::CalculaPMCData()
         const Currency v = M(rs, QStringLiteral("ValABT")) + M(rs, QStringLiteral("ValIn"));
         if (q > Currency()) {
             // Rounded to the cost-price format's decimals, halves to even.
-            pmcNaData_ = ArredondaPar(v.divDouble(q), DV2004RotinasBase::NumeroCasasDecimais(cfg.PrFinFormato));
+            pmcNaData_ = platform::duploParaMoeda(platform::arredonda(v.divDouble(q), DV2004RotinasBase::NumeroCasasDecimais(cfg.PrFinFormato), platform::Rounding::HalfEven));
         } else {
             pmcNaData_ = M(rs, QStringLiteral("PmcABT"));
         }

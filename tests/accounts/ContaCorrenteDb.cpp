@@ -24,7 +24,7 @@ qint32 ContaCorrenteDb::novaEntidade(int tipo, const ValoresLinha& valores)
     return insere(tipo == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"), QStringLiteral("IdEntidade"), v);
 }
 
-LancamentoCC ContaCorrenteDb::lancamento(int tipoEntidade, qint32 entidade, int k, double valor, qint32 numero, const QDate& d)
+LancamentoCC ContaCorrenteDb::lancamento(int tipoEntidade, qint32 entidade, int k, Currency valor, qint32 numero, const QDate& d)
 {
     LancamentoCC l;
     l.iTipoEntidade = int16_t(tipoEntidade);

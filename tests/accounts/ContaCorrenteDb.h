@@ -17,7 +17,7 @@ protected:
 
     qint32 novaEntidade(int tipo, const ValoresLinha& valores = {}); // 1 Cliente, other Fornecedor
     // A posting of kind k for the entity, dated d (issue and due), numbered n in type 1.
-    LancamentoCC lancamento(int tipoEntidade, qint32 entidade, int k, double valor, qint32 numero,
+    LancamentoCC lancamento(int tipoEntidade, qint32 entidade, int k, Currency valor, qint32 numero,
                             const QDate& d = QDate(2024, 5, 10));
     // Posts it on the fixture's connection inside its own transaction; the new IdCC (0 on failure,
     // with the reason in erro_).

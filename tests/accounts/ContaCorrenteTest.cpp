@@ -37,7 +37,7 @@ TEST_P(ContaCorrenteTest, EachPostingKindWritesItsEntryAndMovesTheCustomerTotals
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.kind);
         const qint32 cli = novaEntidade(1, {{QStringLiteral("ExportEntidade"), 1}});
-        const qint32 id = lanca(lancamento(1, cli, c.kind, c.valor, ++n));
+        const qint32 id = lanca(lancamento(1, cli, c.kind, platform::duploParaMoeda(c.valor), ++n));
         ASSERT_GT(id, 0) << erro_.toStdString();
         EXPECT_EQ(entrada(id, kValores), QString::fromLatin1(c.entry));
         EXPECT_EQ(entidade(1, cli, kTotais), QString::fromLatin1(c.totals));
@@ -263,6 +263,60 @@ TEST_P(ContaCorrenteTest, UpdateRewritesAnEntryAndAddsItsValue)
     EXPECT_FALSE(cc.UpdateContaCorrente(l, 999, 0));
     EXPECT_EQ(cc.DescErro, QStringLiteral("(CC) - Documento de CC não pode ser actualizado."));
     EXPECT_EQ(cc.Erro, 1);
+}
+
+// A rewrite writes its columns exactly as a posting of the same data does (one writer forms
+// them), for every posting kind, and leaves what only a posting writes as it was.
+TEST_P(ContaCorrenteTest, ARewriteWritesTheColumnsOfAPostingOfTheSameData)
+{
+    const QStringList comuns{QStringLiteral("IdEntidade"), QStringLiteral("TipoEntidadeCC"), QStringLiteral("ObsDocCC"),
+                             QStringLiteral("IdDocumento"), QStringLiteral("SituacaoCC"), QStringLiteral("PagoDebCC"),
+                             QStringLiteral("PagoCreCC"), QStringLiteral("ValorDebCC"), QStringLiteral("ValorCreCC"),
+                             QStringLiteral("DatEmiDocCC"), QStringLiteral("DatVencDocCC"), QStringLiteral("TipoLancCC"),
+                             QStringLiteral("IdRef"), QStringLiteral("RefInternaCC"), QStringLiteral("RefExternaCC"),
+                             QStringLiteral("DescDebCC"), QStringLiteral("DescCreCC"), QStringLiteral("MoedaDocumento"),
+                             QStringLiteral("IdMoedaDocumento"), QStringLiteral("CambioDocumento"), QStringLiteral("ValorCreCCMd"),
+                             QStringLiteral("ValorDebCCMd"), QStringLiteral("TipoMovCC"), QStringLiteral("MercCEECC"),
+                             QStringLiteral("CodIIvaCC"), QStringLiteral("CodPaisCC"), QStringLiteral("DataDocCC"),
+                             QStringLiteral("ValorRetidoCC")};
+    const QStringList soLancamento{QStringLiteral("NumDocCC"), QStringLiteral("TxtNumDocCC"), QStringLiteral("PagoDebCCMd"),
+                                   QStringLiteral("TotalComiCC"), QStringLiteral("AnoMesCC")};
+    int n = 0;
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        const qint32 cli = novaEntidade(1);
+        auto dados = [&](int kind, Currency v, const QString& obs) {
+            LancamentoCC l = lancamento(1, cli, kind, v, ++n, QDate(2024, 6, kind));
+            l.iValorDocMd = v + Currency(1);
+            l.iIdDocumento = 70 + kind;
+            l.mObs = obs;
+            l.mRefInt = obs + u'i';
+            l.mRefExt = obs + u'e';
+            l.iIdRef = 5;
+            l.MoedaDoc = 3;
+            l.IdMoedaDoc = 2;
+            l.CambioDoc = 0.5;
+            l.MercIva = 1;
+            l.CodPais = QStringLiteral("ES");
+            l.CodIIva = QStringLiteral("I1");
+            l.DataDoc = QStringLiteral("2024-06-0%1").arg(kind);
+            l.mComi = Currency(3);
+            l.iAnoMes = 202406;
+            return l;
+        };
+        const LancamentoCC x = dados(k, Currency::fromText("12.3456"), QStringLiteral("igual"));
+        const qint32 a = lanca(x);
+        const qint32 b = lanca(dados(1, 100, QStringLiteral("antes")));
+        ASSERT_GT(a, 0) << erro_.toStdString();
+        ASSERT_GT(b, 0) << erro_.toStdString();
+        const QString antes = entrada(b, soLancamento);
+        clsContaCorrente cc;
+        cc.adoCC = &cn();
+        ASSERT_TRUE(cc.UpdateContaCorrente(x, b, 1)) << cc.DescErro.toStdString();
+        EXPECT_EQ(entrada(b, comuns), entrada(a, comuns));
+        EXPECT_EQ(entrada(b, soLancamento), antes);
+        EXPECT_EQ(entrada(b, {QStringLiteral("PrintDoc")}), QStringLiteral("PrintDoc=1"));
+    }
 }
 
 TEST_P(ContaCorrenteTest, EntryWithoutDocumentIsRemovedWithItsMovement)

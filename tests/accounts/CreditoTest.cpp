@@ -1,6 +1,7 @@
 #include "accounts/clsCredito.h"
 #include "config/ConfigBase.h"
 #include "support/DbTest.h"
+#include "support/Montantes.h"
 #include "support/RecordingDialogs.h"
 
 namespace {
@@ -79,15 +80,15 @@ TEST_P(CreditoTest, OverdueDocuments)
 TEST_P(CreditoTest, NewValueAgainstTheLimit)
 {
     c.LimiteCredito = 100;
-    c.CreditoEmUso = 59.99;
+    c.CreditoEmUso = kvtest::C("59.99");
     c.CreditoPendente = 15;
     c.setControlaPendente(-1);
     EXPECT_EQ(c.ControlaPendente(), 1);
-    EXPECT_TRUE(c.Podefacturar(25.01)) << "the limit reached exactly";
-    EXPECT_FALSE(c.Podefacturar(25.02));
-    EXPECT_NEAR(c.CreditoDisponivel, -0.01, 1e-9);
+    EXPECT_TRUE(c.Podefacturar(kvtest::C("25.01"))) << "the limit reached exactly";
+    EXPECT_FALSE(c.Podefacturar(kvtest::C("25.02")));
+    EXPECT_EQ(c.CreditoDisponivel, kvtest::C("-0.01"));
     c.setControlaPendente(0);
-    EXPECT_TRUE(c.Podefacturar(40.01));
+    EXPECT_TRUE(c.Podefacturar(kvtest::C("40.01")));
     // Pending orders: what is still to deliver of the customer's open order lines.
     exec("INSERT INTO TipoDocumento (CodTipoDoc, MovStockDoc, TipoMovDoc, TipoStockDoc, IdTipoLinhaCC) VALUES ('ENC', 1, 1, 2, '0')");
     exec("INSERT INTO Documento (IdTipoDoc, IdEntidade, TipoDestDocumento, Facturado, JaProcDoc) VALUES (1, 1, 1, 1, 1)");
@@ -99,9 +100,9 @@ TEST_P(CreditoTest, NewValueAgainstTheLimit)
     config::configBase().VendasFormato = QStringLiteral("#,##0.00");  // the value is rounded to its decimals
     c.LimiteCredito = 200;
     c.CreditoEmUso = 0;
-    EXPECT_TRUE(c.Podefacturar(126.2));
-    EXPECT_NEAR(c.CreditoEncomendas, 73.8, 1e-9);
-    EXPECT_FALSE(c.Podefacturar(126.21));
+    EXPECT_TRUE(c.Podefacturar(kvtest::C("126.2")));
+    EXPECT_EQ(c.CreditoEncomendas, kvtest::C("73.8"));
+    EXPECT_FALSE(c.Podefacturar(kvtest::C("126.21")));
     config::configBase().VendasFormato = formato;
 
     c.setFazControlo(0);

@@ -17,24 +17,24 @@ protected:
         banco = novaConta();
     }
     // A value of 50 (or v) held on the till, pending or effective, due on the given day.
-    qint32 valor(bool pendente, int dia, double v = 50, qint32 cc = 0)
+    qint32 valor(bool pendente, int dia, Currency v = 50, qint32 cc = 0)
     {
-        const qint32 id = novoMovimento({{QStringLiteral("IdMovConta"), caixa}, {QStringLiteral("DebMovConta"), v},
+        const qint32 id = novoMovimento({{QStringLiteral("IdMovConta"), caixa}, {QStringLiteral("DebMovConta"), QVariant::fromValue(v)},
                                           {QStringLiteral("PendenteMov"), pendente ? 1 : 0}, {QStringLiteral("IdMovCC"), cc},
                                           {QStringLiteral("DtMovConta"), QStringLiteral("2024-05-01")},
                                           {QStringLiteral("DtValorConta"), QStringLiteral("2024-05-01")},
                                           {QStringLiteral("DtVencInterno"), QStringLiteral("2024-05-%1").arg(dia, 2, 10, QChar(u'0'))}});
         exec(QStringLiteral("UPDATE Contabanco SET %1 = %1 + %2 WHERE IdContaB = %3")
-                 .arg(pendente ? QStringLiteral("AcumDebPendente") : QStringLiteral("AcumDebContaB")).arg(v).arg(caixa));
-        lista.AddLinha(id, cc, Currency::fromDouble(v), Currency(0), pendente, QDate(2024, 5, dia));
+                 .arg(pendente ? QStringLiteral("AcumDebPendente") : QStringLiteral("AcumDebContaB")).arg(v.toString()).arg(caixa));
+        lista.AddLinha(id, cc, v, Currency(0), pendente, QDate(2024, 5, dia));
         return id;
     }
-    bool deposita(double total, qint32& deposito)
+    bool deposita(Currency total, qint32& deposito)
     {
         lista.ContaID = caixa;
         lista.DataValor = QDate(2024, 6, 3);
         return tes().Depositar(caixa, banco, 4, QStringLiteral("DEP1"), QStringLiteral("Depósito"), QDate(2024, 6, 2), Currency(0),
-                               Currency::fromDouble(total), &lista, deposito);
+                               total, &lista, deposito);
     }
     db::Recordset mov(qint32 id) { return le(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovBanco = ?"), {id}); }
 

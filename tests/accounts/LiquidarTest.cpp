@@ -20,7 +20,7 @@ protected:
         fatura_ = lanca(lancamento(1, cli_, 1, 100, 1, QDate(2024, 5, 10)));
         ASSERT_GT(fatura_, 0) << erro_.toStdString();
     }
-    qint32 recibo(double v, const QDate& d = QDate(2024, 5, 20), int natureza = 0, int n = 0)
+    qint32 recibo(Currency v, const QDate& d = QDate(2024, 5, 20), int natureza = 0, int n = 0)
     {
         LancamentoCC l = lancamento(1, cli_, 2, v, n ? n : ++numero_, d);
         l.mIdTipoDoc = 2;
@@ -30,15 +30,15 @@ protected:
         return id;
     }
     // Settles as the receipt writer does: the paid entry first, the receipt second.
-    bool liquida(db::Connection& c, qint32 pago, qint32 paga, double v, QString* msg = nullptr, double desconto = 0)
+    bool liquida(db::Connection& c, qint32 pago, qint32 paga, Currency v, QString* msg = nullptr, Currency desconto = 0)
     {
         clsLiquidar l;
         l.adoLiq = &c;
-        const bool ok = l.Liquidar(QDate(2024, 5, 20), v, desconto, desconto, pago, paga, 0, 2, 2, 1, 2, 1);
+        const bool ok = l.Liquidar(QDate(2024, 5, 20), v, desconto, platform::moedaParaDuplo(desconto), pago, paga, 0, 2, 2, 1, 2, 1);
         if (msg) *msg = l.MsgErro;
         return ok;
     }
-    bool liquidaCommit(qint32 pago, qint32 paga, double v, QString* msg = nullptr)
+    bool liquidaCommit(qint32 pago, qint32 paga, Currency v, QString* msg = nullptr)
     {
         db::Transaccao t(cn());
         return liquida(cn(), pago, paga, v, msg) && t.Commit();
@@ -104,11 +104,11 @@ TEST_P(LiquidarTest, SettlementAmountsInSeveralCurrencies)
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nome);
-        const qint32 r = recibo(k.base);
+        const qint32 r = recibo(platform::duploParaMoeda(k.base));
         db::Transaccao t(cn());
         clsLiquidar l;
         l.adoLiq = &cn();
-        ASSERT_TRUE(l.Liquidar(QDate(2024, 5, 20), k.valor, 0, 0, fatura_, r, 0, k.moedaValor, k.moedaALiquidar, k.taxaALiquidar,
+        ASSERT_TRUE(l.Liquidar(QDate(2024, 5, 20), platform::duploParaMoeda(k.valor), 0, 0, fatura_, r, 0, k.moedaValor, k.moedaALiquidar, k.taxaALiquidar,
                                k.moedaLiquidacao, k.taxaLiquidacao))
             << l.MsgErro.toStdString();
         EXPECT_EQ(linha(QStringLiteral("SELECT * FROM LiquidaCC WHERE IdCCLiquidador = %1").arg(r),
@@ -239,7 +239,7 @@ TEST_P(LiquidarTest, TwoSalePointsCannotBothSettleTheSameOpenAmount)
     for (int volta = 0; volta < 2; ++volta) {
         SCOPED_TRACE(volta);
         // Round 0: 40 and 40 of 100 both fit. Round 1: 60 and 60 of the 20 left do not.
-        const double v = volta == 0 ? 40 : 60;
+        const Currency v = volta == 0 ? 40 : 60;
         const qint32 r1 = recibo(v), r2 = recibo(v);
         db::Connection primeiro;
         ASSERT_TRUE(primeiro.Open(connectionString())) << primeiro.lastError().toStdString();
@@ -275,6 +275,47 @@ TEST_P(LiquidarTest, TwoSalePointsCannotBothSettleTheSameOpenAmount)
             EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LiquidaCC WHERE IdCCLiquidador = ?"), {r2}), 0);
         }
     }
+}
+
+// A hundred settlements of 0.07 pay an invoice of 7 to the ten-thousandth: it closes once (one
+// more document in the average days to pay), and nothing is left for another ten-thousandth.
+TEST_P(LiquidarTest, AHundredSmallSettlementsPayTheInvoiceExactly)
+{
+    const qint32 f = lanca(lancamento(1, cli_, 1, 7, 2, QDate(2024, 5, 12)));
+    ASSERT_GT(f, 0) << erro_.toStdString();
+    const qint32 r = recibo(7);
+    {
+        db::Transaccao t(cn());
+        for (int i = 0; i < 100; ++i) {
+            QString msg;
+            ASSERT_TRUE(liquida(cn(), f, r, Currency::fromText("0.07"), &msg)) << i << ": " << msg.toStdString();
+        }
+        ASSERT_TRUE(t.Commit());
+    }
+    // (The amounts in the document's currency follow that currency's format, here whole euros.)
+    const QStringList base{QStringLiteral("SituacaoCC"), QStringLiteral("PagoDebCC"), QStringLiteral("PagoCreCC"), QStringLiteral("PagPendDebCC")};
+    EXPECT_EQ(entrada(f, base).toStdString(), "SituacaoCC=2|PagoDebCC=7|PagoCreCC=0|PagPendDebCC=0");
+    EXPECT_EQ(entrada(r, base).toStdString(), "SituacaoCC=2|PagoDebCC=0|PagoCreCC=7|PagPendDebCC=0");
+    EXPECT_EQ(entidade(1, cli_, {QStringLiteral("NumDocLiqEntidade")}).toStdString(), "NumDocLiqEntidade=5");
+    QString msg;
+    EXPECT_FALSE(liquidaCommit(f, r, Currency::fromRaw(1), &msg));
+    EXPECT_TRUE(msg.contains(QStringLiteral("(LCC-25)"))) << msg.toStdString();
+}
+
+// An amount of more digits than a Double holds is posted and settled as given (on the engine
+// that stores four decimals exactly; SQLite keeps 15 significant digits, and this one of 15).
+TEST_P(LiquidarTest, AnAmountOfManyDigitsIsPostedAndSettledAsGiven)
+{
+    const Currency v = Currency::fromText(engine() == db::Engine::PostgreSQL ? "9876543210987.6543" : "98765432109.8765");
+    const qint32 f = lanca(lancamento(1, cli_, 1, v, 2, QDate(2024, 5, 12)));
+    ASSERT_GT(f, 0) << erro_.toStdString();
+    const qint32 r = recibo(v);
+    QString msg;
+    ASSERT_TRUE(liquidaCommit(f, r, v, &msg)) << msg.toStdString();
+    EXPECT_EQ(entrada(f, {QStringLiteral("SituacaoCC"), QStringLiteral("ValorDebCC"), QStringLiteral("PagoDebCC")}),
+              QStringLiteral("SituacaoCC=2|ValorDebCC=%1|PagoDebCC=%1").arg(v.toString()));
+    EXPECT_EQ(linha(QStringLiteral("SELECT * FROM LiquidaCC WHERE IdCCLiquidado = %1").arg(f), {QStringLiteral("ValorLiqCC")}),
+              QStringLiteral("ValorLiqCC=%1").arg(v.toString()));
 }
 
 KV_ON_BOTH_ENGINES(LiquidarTest);

@@ -38,15 +38,15 @@ protected:
                        {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("NumUltDoc"), 0}, {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")},
                        {QStringLiteral("TipoCCDoc"), 2}, {QStringLiteral("FazMovTesDoc"), tesouraria}});
     }
-    bool recibo(ClsGeraRecibo& g, double v)
+    bool recibo(ClsGeraRecibo& g, Currency v)
     {
         g.setAdoCn(&cn());
         g.ContaID = caixa_;
         g.TipoPagID = numerario_;
         if (!g.TipoDocID) g.TipoDocID = tipoRecibo_;
-        return g.CriarNovoRecibo(documento_, Currency::fromDouble(v), QDate(2024, 5, 20), sessao_);
+        return g.CriarNovoRecibo(documento_, v, QDate(2024, 5, 20), sessao_);
     }
-    bool reciboCommit(double v, QString* msg = nullptr, qint32* idCC = nullptr)
+    bool reciboCommit(Currency v, QString* msg = nullptr, qint32* idCC = nullptr)
     {
         ClsGeraRecibo g;
         db::Transaccao t(cn());

@@ -33,7 +33,7 @@ qint32 TesourariaDb::novaSessao(int status)
                   {{QStringLiteral("IdCaixaSessao"), 1}, {QStringLiteral("StatusSessao"), status}});
 }
 
-MovTesouraria TesourariaDb::movimento(qint32 conta, double debito, double credito) const
+MovTesouraria TesourariaDb::movimento(qint32 conta, Currency debito, Currency credito) const
 {
     MovTesouraria m;
     m.Conta = conta;
@@ -49,7 +49,7 @@ MovTesouraria TesourariaDb::movimento(qint32 conta, double debito, double credit
     return m;
 }
 
-std::pair<qint32, qint32> TesourariaDb::transferencia(qint32 a, qint32 b, double credito)
+std::pair<qint32, qint32> TesourariaDb::transferencia(qint32 a, qint32 b, Currency credito)
 {
     MovTesouraria m = movimento(a, 0, credito);
     m.ContaDestino = b;

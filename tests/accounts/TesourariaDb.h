@@ -22,10 +22,10 @@ protected:
     qint32 novaConta(const ValoresLinha& valores = {});
     qint32 novaSessao(int status);
     // A movement as the till would post it: cash, today, on account conta.
-    MovTesouraria movimento(qint32 conta, double debito, double credito) const;
+    MovTesouraria movimento(qint32 conta, Currency debito, Currency credito) const;
     // A transfer of credito from a to b (situation 2) through InserirMov: its origin and
     // destination row ids.
-    std::pair<qint32, qint32> transferencia(qint32 a, qint32 b, double credito);
+    std::pair<qint32, qint32> transferencia(qint32 a, qint32 b, Currency credito);
     // A movement row written directly (columns not given take their defaults).
     qint32 novoMovimento(const ValoresLinha& valores);
 

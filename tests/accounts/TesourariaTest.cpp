@@ -45,7 +45,7 @@ TEST_P(TesourariaTest, AccountControlsDecideEachPosting)
         ValoresLinha v;
         for (const auto& [col, val] : c.conta) v.push_back({col, val});
         const qint32 id = novaConta(v);
-        MovTesouraria m = movimento(id, c.debito, c.credito);
+        MovTesouraria m = movimento(id, platform::duploParaMoeda(c.debito), platform::duploParaMoeda(c.credito));
         m.Pendente = int16_t(c.pendente);
         tes().MsgErro.clear();
         EXPECT_EQ(tes().InserirMovSimples(m), c.erro == nullptr) << tes().MsgErro.toStdString();
@@ -68,7 +68,7 @@ TEST_P(TesourariaTest, MovementOnMissingAccountLeavesNoRow)
 TEST_P(TesourariaTest, SingleMovementWritesItsColumns)
 {
     const qint32 id = novaConta();
-    MovTesouraria m = movimento(id, 12.5, 0);
+    MovTesouraria m = movimento(id, Currency::fromText("12.5"), 0);
     m.Numero = QStringLiteral("N23456789012345678901");                     // 21
     m.Descricao = QStringLiteral("D'Ana ") + QString(45, u'x');              // 51
     m.Observacoes = QString(300, u'o');
@@ -388,6 +388,31 @@ TEST_P(TesourariaTest, EachStatementOfAPostingFailedInTurn)
         kvtest::CadaFalha f = falhas(e.f);
         EXPECT_GE(f.corre(), e.minimo);
     }
+}
+
+// Money goes to the account and the session as it is: a hundred movements of 0.07 make 7 to
+// the ten-thousandth, and an amount of more digits than a Double holds (on the engine that
+// stores four decimals exactly; SQLite keeps 15 significant digits) is stored as given.
+TEST_P(TesourariaTest, SmallMovementsAddUpExactlyAndLargeOnesKeepTheirDigits)
+{
+    const qint32 id = novaConta();
+    const qint32 sessao = novaSessao(0);
+    for (int i = 0; i < 100; ++i) {
+        MovTesouraria m = movimento(id, Currency::fromText("0.07"), 0);
+        m.Sessao = sessao;
+        ASSERT_TRUE(tes().InserirMovSimples(m)) << i << tes().MsgErro.toStdString();
+    }
+    EXPECT_EQ(totais(id), QStringLiteral("7/0/0/0"));
+    EXPECT_EQ(le(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = ?"), {sessao}).Cur(QStringLiteral("DebitoSessao")), Currency(7));
+    const Currency grande = Currency::fromText(engine() == db::Engine::PostgreSQL ? "9876543210987.6543" : "98765432109.8765");
+    if (engine() == db::Engine::PostgreSQL)
+        ASSERT_NE(platform::duploParaMoeda(platform::moedaParaDuplo(grande)), grande) << "an amount a Double cannot carry";
+    MovTesouraria m = movimento(id, grande, 0);
+    ASSERT_TRUE(tes().InserirMovSimples(m)) << tes().MsgErro.toStdString();
+    EXPECT_EQ(le(QStringLiteral("SELECT DebMovConta FROM MovimentoContaB WHERE IdMovBanco = ?"), {tes().ProcuraIDMovimento(id)})
+                  .Cur(QStringLiteral("DebMovConta")),
+              grande);
+    EXPECT_EQ(totais(id), (grande + Currency(7)).toString() + QStringLiteral("/0/0/0"));
 }
 
 KV_ON_BOTH_ENGINES(TesourariaTest);

@@ -217,7 +217,7 @@ TEST_P(TipoMovTest, AccountRecordBalanceAndAvailable)
     c.AdoCn = &cn();
     for (const Caso& k : casos) {
         c.LoadConfig(novaConta(k.conta));
-        EXPECT_DOUBLE_EQ(c.Saldo, k.saldo);
+        EXPECT_EQ(c.Saldo, platform::duploParaMoeda(k.saldo));
         EXPECT_EQ(c.DISPONIVEL, k.disponivel);
     }
     c.LoadConfig(999); // no such account: the last one's figures stay

@@ -170,11 +170,12 @@ TEST_F(CalculoLinhaTest, BadIndexAndRateOfMinusHundredAreErrors)
 TEST(CalculoValores, RoundingRoutines)
 {
     using namespace CalculoValores;
-    EXPECT_EQ(ArredondaCasas(C("0.125"), 2), C("0.13"));
-    EXPECT_EQ(ArredondaCasas(C("-0.125"), 2), C("-0.12"));
-    EXPECT_EQ(ArredondaCasas(C("-2.346"), 2), C("-2.35"));
-    EXPECT_EQ(TruncaCasas(C("0.749"), 2), C("0.74"));
-    EXPECT_EQ(TruncaCasas(C("-0.749"), 2), C("-0.75"));
+    using platform::Rounding;
+    EXPECT_EQ(platform::arredonda(C("0.125"), 2, Rounding::HalfUp), C("0.13"));
+    EXPECT_EQ(platform::arredonda(C("-0.125"), 2, Rounding::HalfUp), C("-0.12"));
+    EXPECT_EQ(platform::arredonda(C("-2.346"), 2, Rounding::HalfUp), C("-2.35"));
+    EXPECT_EQ(platform::arredonda(C("0.749"), 2, Rounding::Floor), C("0.74"));
+    EXPECT_EQ(platform::arredonda(C("-0.749"), 2, Rounding::Floor), C("-0.75"));
     EXPECT_EQ(CalculaIva(0, C("17.1"), C("0.23"), 2), C("3.93"));
     EXPECT_EQ(CalculaIva(1, C("17.1"), C("0.23"), 2), Currency());
     EXPECT_EQ(CalculaIvaIncluido(0, C("3.69"), 0.23, 2), C("0.69"));

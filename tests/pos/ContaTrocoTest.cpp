@@ -69,9 +69,9 @@ TEST(ContaTroco, TotalsAndDiscountToTheCent)
     EXPECT_EQ(ContaTroco::Percentagem(c("7.5"), c("15")), c("1.125"));
     EXPECT_EQ(ContaTroco::Percentagem(c("0.0001"), c("50")), c("0")); // 0.00005, ties to even
     EXPECT_EQ(ContaTroco::Percentagem(c("0.0003"), c("50")), c("0.0002"));
-    EXPECT_EQ(ContaTroco::ArredondaPar(c("6.375"), 2), c("6.38"));
-    EXPECT_EQ(ContaTroco::ArredondaPar(c("6.365"), 2), c("6.36"));
-    EXPECT_EQ(ContaTroco::ArredondaPar(c("-6.375"), 2), c("-6.38"));
+    EXPECT_EQ(platform::arredonda(c("6.375"), 2, platform::Rounding::HalfEven), c("6.38"));
+    EXPECT_EQ(platform::arredonda(c("6.365"), 2, platform::Rounding::HalfEven), c("6.36"));
+    EXPECT_EQ(platform::arredonda(c("-6.375"), 2, platform::Rounding::HalfEven), c("-6.38"));
 }
 
 class ContaTrocoDb : public kvtest::DbTest {

@@ -98,9 +98,9 @@ Resultado Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, 
         mv.Numero = posto.FchCaixaCodigo() + u'-' + QString::number(numero);
         mv.Descricao = posto.FchCaixaDesc() + QString::number(numero);
         mv.DataMov = mv.DataVenc = mv.DataValor = mv.DataUltMov = data;
-        mv.Credito = m.credito.toDouble();
-        mv.Debito = m.debito.toDouble();
-        mv.ValorUltMov = (m.credito + m.debito).toDouble();
+        mv.Credito = m.credito;
+        mv.Debito = m.debito;
+        mv.ValorUltMov = (m.credito + m.debito);
         mv.Observacoes = QTime::currentTime().toString(QStringLiteral("hh:mm"));
         mv.ControloData = QDate::currentDate();
         mv.ControloUser = utilizador;

@@ -63,7 +63,7 @@ Currency NumeroDV::valor() const
 
 void NumeroDV::setValor(Currency v)
 {
-    const Currency r = DV2004RotinasBase::ArredondaCasas(v, casas_);
+    const Currency r = platform::arredonda(v, casas_, platform::Rounding::HalfUp);
     QString t = r.toString(); // "." and no trailing zeros
     const qsizetype p = t.indexOf(u'.');
     QString inteiro = p < 0 ? t : t.left(p);

@@ -241,9 +241,9 @@ void frmCxMov::Gravar()
         m.Numero = (tipo.codigo + QStringLiteral("-") + QString::number(int(platform::Val(lblSessao->text())))).left(20);
         m.Descricao = Descricao().left(50);
         m.DataMov = m.DataVenc = m.DataValor = m.DataUltMov = EcrData->date();
-        m.Debito = debito.toDouble();
-        m.Credito = credito.toDouble();
-        m.ValorUltMov = (debito - credito).toDouble();
+        m.Debito = debito;
+        m.Credito = credito;
+        m.ValorUltMov = debito - credito;
         m.Observacoes = QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).left(5);
         m.ControloData = QDate::currentDate();
         m.ControloUser = s.ActivoUser();

@@ -263,8 +263,8 @@ void frmCxOpen::AbrirSessao()
         m.Descricao = p.AbtCaixaDesc() + QString::number(numero);
         m.Banco = p.BancoCodigo();
         m.DataMov = m.DataVenc = m.DataValor = m.DataUltMov = s.SessaoData;
-        m.Debito = valor.toDouble();
-        m.ValorUltMov = valor.toDouble();
+        m.Debito = valor;
+        m.ValorUltMov = valor;
         m.Observacoes = QTime::currentTime().toString(QStringLiteral("hh:mm"));
         m.ControloData = QDate::currentDate();
         m.ControloUser = s.ActivoUser();

@@ -361,7 +361,7 @@ void frmRecolha::RegistaProdutoPOS()
         return;
     }
     const Currency liquido =
-        d > Currency() ? DV2004RotinasBase::ArredondaCasas(Currency::fromDouble(preco.toDouble() * (1.0 - d.toDouble() / 100.0)), n)
+        d > Currency() ? platform::arredonda(Currency::fromDouble(preco.toDouble() * (1.0 - d.toDouble() / 100.0)), n, platform::Rounding::HalfUp)
                        : preco;
     ContaMesa::LinhaPedido l;
     l.conta = ObjMesas.MesaActual();

@@ -639,13 +639,13 @@ void frmRecolha::RegistaProdutoMesa(short botao)
                 ActivaBotaoPagar();
                 return;
             }
-            liquido = DV2004RotinasBase::ArredondaCasas(bruto * (Currency(1) - Currency::fromRaw(desconto.raw() / 100)), casasPvp);
+            liquido = platform::arredonda(bruto * (Currency(1) - Currency::fromRaw(desconto.raw() / 100)), casasPvp, platform::Rounding::HalfUp);
             // The account's maximum value.
             const Currency maximo = ObjMesas.MaximoMesaActual();
             if (maximo > Currency()) {
                 Currency valor = QtLinha * liquido;
                 if (!ivaInc) valor = valor + ivaDe(valor, taxa, casasVendas);
-                const Currency novo = LerTotal(0) + DV2004RotinasBase::ArredondaCasas(valor, casasVendas);
+                const Currency novo = LerTotal(0) + platform::arredonda(valor, casasVendas, platform::Rounding::HalfUp);
                 if (novo > maximo) {
                     MostraMsgBox((p.UsaMesas() ? desc : QStringLiteral("CONTA")) + QStringLiteral(" ULTRAPASSOU O VALOR MÁXIMO PERMITIDO"),
                                  64, windowTitle());

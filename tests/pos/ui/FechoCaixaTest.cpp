@@ -100,8 +100,8 @@ protected:
         m.TipoMov = tipo(tipoPag);
         m.Numero = QString::fromLatin1(tipoPag);
         m.DataMov = m.DataVenc = m.DataValor = m.DataUltMov = sessao().SessaoData;
-        m.Debito = debito.toDouble();
-        m.Credito = credito.toDouble();
+        m.Debito = debito;
+        m.Credito = credito;
         m.Situacao = 1;
         m.MovCC = cc;
         m.Sessao = sessao().SessaoPrincipalID;
@@ -297,7 +297,7 @@ TEST_P(FechoCaixaDemo, ASaleMadeWhileTheScreenIsOpenIsClosedWithTheSession)
         m.TipoMov = tipo("NUM");
         m.Numero = "NUM";
         m.DataMov = m.DataVenc = m.DataValor = m.DataUltMov = sessao().SessaoData;
-        m.Debito = 12.30;
+        m.Debito = Currency::fromText("12.30");
         m.Situacao = 1;
         m.Sessao = id;
         ASSERT_TRUE(tes.InserirMovSimples(m)) << tes.MsgErro.toStdString();
@@ -334,7 +334,7 @@ TEST_P(FechoCaixaDemo, TheCloseWaitsForASaleStillBeingWritten)
         m.TipoMov = numerario;
         m.Numero = "NUM";
         m.DataMov = m.DataVenc = m.DataValor = m.DataUltMov = QDate::currentDate();
-        m.Debito = 7.70;
+        m.Debito = Currency::fromText("7.70");
         m.Situacao = 1;
         m.Sessao = id;
         ok = tr.ok() && tes.InserirMovSimples(m);
