@@ -171,9 +171,9 @@ bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagame
         if (t.Commit()) return true;
         cn().throwLastError();
     } catch (const db::DbError& e) {
-        rb::MostraErro(QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"), e.number(), e.description());
+        rb::MostraErroAposUnidade(QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"), e.number(), e.description());
     } catch (const platform::VbError& e) {
-        rb::MostraErro(QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"), e.number(), e.description());
+        rb::MostraErroAposUnidade(QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"), e.number(), e.description());
     }
     return false;
 }
