@@ -44,7 +44,9 @@ protected:
                                                        {QString::fromLatin1(codigo)}, f);
         if (achou) *achou = !rs.Eof();
         // The VAT exemption is the caller's to read from the row.
-        if (!rs.Eof() && QLatin1String(codigo) == QLatin1String("C1")) EXPECT_EQ(rs.Text(QStringLiteral("IvaIsentoEntidade")).trimmed(), "1");
+        if (!rs.Eof() && QLatin1String(codigo) == QLatin1String("C1")) {
+            EXPECT_EQ(rs.Text(QStringLiteral("IvaIsentoEntidade")).trimmed(), "1");
+        }
         return f;
     }
 };
