@@ -275,7 +275,7 @@ bool clsTesouraria::InserirTransferencia(const MovTesouraria& m, bool pendente)
     try {
         idOrigem = insereLinhaPar(origem);
     } catch (const db::DbError& e) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA"), e.number(), e.description());
+        DV2004RotinasBase::MostraErroAposUnidade(QStringLiteral("FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA"), e.number(), e.description());
         MsgErro = QStringLiteral("(INS-MOV)FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA.");
         return false;
     }
@@ -285,7 +285,7 @@ bool clsTesouraria::InserirTransferencia(const MovTesouraria& m, bool pendente)
     try {
         idDestino = insereLinhaPar(destino);
     } catch (const db::DbError& e) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO INSERIR MOVIMENTO DE DESTINO DE TESOURARIA"), e.number(), e.description());
+        DV2004RotinasBase::MostraErroAposUnidade(QStringLiteral("FALHA AO INSERIR MOVIMENTO DE DESTINO DE TESOURARIA"), e.number(), e.description());
         MsgErro = QStringLiteral("(INS-MOV)FALHA AO INSERIR MOVIMENTO DE DESTINO DE TESOURARIA.");
         return false;
     }

@@ -5,6 +5,7 @@
 #include "base/RotinasTexto.h"
 #include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
+#include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "platform/TextFile.h"
 
@@ -127,6 +128,11 @@ void MostraErro(const QString& mensagem, long numero, const QString& descricao)
     v.ErroCorrente.Description = descricao;
     MostraErro(mensagem, 0);
     v.ErroCorrente.Clear();
+}
+
+void MostraErroAposUnidade(const QString& mensagem, long numero, const QString& descricao)
+{
+    db::Transaccao::AposUnidade([mensagem, numero, descricao] { MostraErro(mensagem, numero, descricao); });
 }
 
 bool MostraInfo(const QString& mensagem, const QString& titulo, int tipo, int helpID, short tempoNao,

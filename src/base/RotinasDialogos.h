@@ -14,6 +14,10 @@ bool MostraErro(const QString& mensagem, short exitFlag = 0);
 // The error dialog for a failure being handled: makes it the current error, shows the
 // dialog (without TERMINAR) and logs it, then clears the current error.
 void MostraErro(const QString& mensagem, long numero, const QString& descricao);
+// The same error dialog once the write unit open on this thread is over (rolled back or
+// committed, its outermost guard left), or at once when none is open: a failure met inside a
+// write is told after the write is undone, never while the unit holds the tills' lock.
+void MostraErroAposUnidade(const QString& mensagem, long numero, const QString& descricao);
 
 // The question and information dialog. Kinds: 1 information, 2 exclamation, 3 Yes/No,
 // 4 stop, 5 Yes/No with the focus on No. tempoNao / tempoSim: seconds after which the dialog

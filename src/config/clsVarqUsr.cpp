@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
+#include "users/schema/Permissoes.h"
 
 namespace config {
 
@@ -16,7 +17,7 @@ void clsVarqUsr::Iniciar()
     nome.clear();
     Supervisor = Iva = Reflete = AnularDoc = RECLASSIFICA = false;
     LeftMargin = RightMargin = TopMargin = BottomMargin = 560;
-    Propriedades = QString(1000, u'0');
+    Propriedades = permissoes::Nenhuma();
     OnLine = false;
     logOn_ = false;
     email.clear();

@@ -1420,6 +1420,7 @@ bool Connection::usable()
 namespace {
 // The guards of this thread, the last opened first.
 thread_local Transaccao* g_guardas = nullptr;
+thread_local std::vector<std::function<void()>> g_aposUnidade; // see Transaccao::AposUnidade
 } // namespace
 
 void Transaccao::regista()
@@ -1433,8 +1434,26 @@ void Transaccao::desregista()
     for (Transaccao** g = &g_guardas; *g; g = &(*g)->anterior_)
         if (*g == this) {
             *g = anterior_;
-            return;
+            break;
         }
+    if (g_aposUnidade.empty() || UnidadeAberta()) return;
+    // Taken out first: what runs may open guards of its own.
+    std::vector<std::function<void()>> fila;
+    fila.swap(g_aposUnidade);
+    for (auto& f : fila) {
+        try {
+            f();
+        } catch (...) {
+            // Run from a guard's destructor: nothing may leave it.
+        }
+    }
+}
+
+void Transaccao::AposUnidade(std::function<void()> f)
+{
+    if (!f) return;
+    if (UnidadeAberta()) g_aposUnidade.push_back(std::move(f));
+    else f();
 }
 
 bool Transaccao::UnidadeAberta()

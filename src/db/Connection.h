@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -276,6 +277,10 @@ public:
     // Fails the unit of every guard open on this thread (rolled back now; their Commit fails
     // with motivo): what must never run inside a write unit, a modal dialog, calls it.
     static void FalharAbertas(const QString& motivo);
+    // Runs f once no guard of this thread is open any more (the unit committed or rolled back
+    // and its outermost guard left), or at once when none is: an error met inside a write is
+    // told to the operator after the write is undone, never while it holds the tills' lock.
+    static void AposUnidade(std::function<void()> f);
 
 private:
     void regista();

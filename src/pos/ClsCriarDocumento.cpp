@@ -1,5 +1,6 @@
 #include "pos/ClsCriarDocumento.h"
 
+#include "accounts/LeituraFicha.h"
 #include "accounts/clsPagamento.h"
 #include "base/RotinasDocumento.h"
 #include "config/Cls2004Empresa.h"
@@ -73,19 +74,14 @@ bool ClsCriarDocumento::GravarDocumentoMesa(Cls2004Numeracao& tipo, qint32 armaz
         MoedaDocumento = qint16(config::empresa().MoedaBase - 1);
         ArmazemID = armazem;
         const qint32 idTipo = tipo.IdTipoDoc();
-        const db::Recordset ent = cn.Query(QStringLiteral("SELECT * FROM %1 WHERE IdEntidade = %2")
-                                               .arg(Recolha != 0 ? QStringLiteral("Cliente") : QStringLiteral("Entidade"))
-                                               .arg(entidade));
+        Entidade = clsFichaEntidade();
+        const db::Recordset ent = LeituraFicha::Carrega(cn, Recolha != 0 ? QStringLiteral("Cliente") : QStringLiteral("Entidade"), 0,
+                                                        QStringLiteral("E.IdEntidade = ?"), {entidade}, Entidade);
         if (ent.Eof()) {
             MsgErro = (Recolha == 0 ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente"))
                       + QStringLiteral(" indicado não é válido (verifique configuração)");
             return false;
         }
-        Entidade = clsFichaEntidade();
-        Entidade.setMIdEntidade(qint32(ent.Long(QStringLiteral("IdEntidade"))));
-        Entidade.setMCodEntidade(ent.Text(QStringLiteral("CodEntidade")).trimmed());
-        Entidade.setMNomeEntidade(ent.Text(QStringLiteral("NomeEntidade")).trimmed());
-        Entidade.setMIdVendedor(qint32(TextoParaMoeda(ent.Text(QStringLiteral("IdVendedor"))).toDouble()));
         DataEmissao = DataVencimento = DataCarga = DataDescarga = QDate::currentDate();
         RefInterna = QStringLiteral("MESA:") + mesa;
         HoraCarga = HoraDescarga = QTime::currentTime().toString(QStringLiteral("HH:mm"));

@@ -2,6 +2,7 @@
 
 #include "base/RotinasDialogos.h"
 #include "base/RotinasDocumento.h"
+#include "accounts/LeituraFicha.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
@@ -30,8 +31,6 @@ const QString kAguarde = QStringLiteral("AGUARDE UM MOMENTO POR FAVOR...");
 
 QString txt(const db::Recordset& rs, const char* c) { return rs.Text(QString::fromLatin1(c)).trimmed(); }
 qint32 inteiro(const db::Recordset& rs, const char* c) { return qint32(qRound(txt(rs, c).toDouble())); }
-Currency moeda(const db::Recordset& rs, const char* c) { return TextoParaMoeda(rs.Text(QString::fromLatin1(c))); }
-bool flag(const db::Recordset& rs, const char* c) { return inteiro(rs, c) == 1; }
 
 // The same readers by position, for a query read row after row; a whole number the engine
 // gives as one is taken as it is (its text would read the same).
@@ -59,22 +58,6 @@ private:
     const db::Recordset& rs_;
     std::vector<std::pair<const char*, int>> vistas_;
 };
-
-// A card of no customer: ids 0 and the address fields empty.
-void limpaFicha(clsFichaEntidade& f)
-{
-    f.setMIdEntidade(0);
-    f.setMIdVendedor(0);
-    for (auto set : {&clsFichaEntidade::setMCodEntidade, &clsFichaEntidade::setMCPostalEntidade, &clsFichaEntidade::setMLocaEntidade,
-                     &clsFichaEntidade::setMMoraEntidade, &clsFichaEntidade::setMNCtrEntidade, &clsFichaEntidade::setMNomeEntidade,
-                     &clsFichaEntidade::setMEmailEntidade})
-        (f.*set)(QString());
-    f.mCodigoPais.clear();
-}
-
-// The country rule every customer query writes into its SQL.
-const char* kPais = " CASE WHEN P.IdPais IS NULL THEN 'PT' ELSE CASE WHEN LENGTH(TRIM(COALESCE(P.IsoPais, ''))) = 0 THEN P.CodPais "
-                    "ELSE P.IsoPais END END ";
 
 } // namespace
 
@@ -571,41 +554,17 @@ bool FechoConta::CarregaClientePosto()
 {
     clsFichaEntidade& f = mFichaDocumento();
     try {
-        const db::Recordset rs = mAdoPosto->Query(
-            QStringLiteral(" SELECT IdEntidade, IdVendedor, CodEntidade, CPostalEntidade, ParticularEntidade, LocaEntidade, MoraEntidade, "
-                           "NCtrEntidade, NomeEntidade, IvaIsentoEntidade, EmailEntidade, TeleEntidade, Obs1Entidade, %1 AS CodigoPais, "
-                           "CodIIvaEntidade FROM %2 AS E LEFT JOIN Paises AS P ON E.IdPais = P.IdPais WHERE CodEntidade = %3")
-                .arg(QString::fromLatin1(kPais), terminalProducao ? QStringLiteral("Entidade") : QStringLiteral("Cliente"),
-                     SQLTexto(posto->EntidadeCodigo())));
+        const db::Recordset rs = LeituraFicha::Carrega(*mAdoPosto, terminalProducao ? QStringLiteral("Entidade") : QStringLiteral("Cliente"),
+                                                       LeituraFicha::Contactos | LeituraFicha::CodigoIva, QStringLiteral("E.CodEntidade = ?"),
+                                                       {DV2004RotinasBase::TextoGuardado(posto->EntidadeCodigo())}, f);
         bool r = false;
         if (rs.Eof()) {
             posto->setVendedorID(0);
-            for (auto set : {&clsFichaEntidade::setMCodEntidade, &clsFichaEntidade::setMCPostalEntidade, &clsFichaEntidade::setMLocaEntidade,
-                             &clsFichaEntidade::setMMoraEntidade, &clsFichaEntidade::setMNCtrEntidade, &clsFichaEntidade::setMNomeEntidade,
-                             &clsFichaEntidade::setMEmailEntidade})
-                (f.*set)(QString());
-            f.mCodigoPais.clear();
+            LeituraFicha::Limpa(f);
             f.CodIIva.clear();
-            f.setMIdEntidade(0);
-            f.setMIdVendedor(0);
-            f.Particular = false;
         } else {
             posto->setVendedorID(inteiro(rs, "IdVendedor"));
             posto->setEntidadeID(inteiro(rs, "IdEntidade"));
-            f.setMIdEntidade(inteiro(rs, "IdEntidade"));
-            f.setMCodEntidade(txt(rs, "CodEntidade"));
-            f.setMIdVendedor(inteiro(rs, "IdVendedor"));
-            f.setMNomeEntidade(txt(rs, "NomeEntidade"));
-            f.setMMoraEntidade(txt(rs, "MoraEntidade"));
-            f.setMLocaEntidade(txt(rs, "LocaEntidade"));
-            f.setMCPostalEntidade(txt(rs, "CPostalEntidade"));
-            f.setMNCtrEntidade(txt(rs, "NCtrEntidade"));
-            f.setMEmailEntidade(txt(rs, "EmailEntidade"));
-            f.mCodigoPais = txt(rs, "CodigoPais");
-            f.Particular = flag(rs, "ParticularEntidade");
-            f.EntidadeTelef = txt(rs, "TeleEntidade");
-            f.EntidadeObs1 = txt(rs, "Obs1Entidade");
-            f.CodIIva = txt(rs, "CodIIvaEntidade");
             mIvaIsento = qint16(inteiro(rs, "IvaIsentoEntidade"));
             r = true;
         }
@@ -632,41 +591,15 @@ bool FechoConta::CarregaClienteID(qint32 idEntidade)
 {
     clsFichaEntidade& f = mFichaCliente;
     try {
-        const db::Recordset rs = mAdoPosto->Query(
-            QStringLiteral(" SELECT IdEntidade, IdVendedor, CodEntidade, CPostalEntidade, ParticularEntidade, LocaEntidade, MoraEntidade, "
-                           "NCtrEntidade, NomeEntidade, IvaIsentoEntidade, EmailEntidade, TeleEntidade, Obs1Entidade, %1 AS CodigoPais, "
-                           "E.TemDescEntidade, E.TipoDescEntidade, E.DescBaseEntidade, E.D2BaseEntidade, T.ClasseTipoCliente, "
-                           "T.DescontoTipoCliente, T.D2TipoCliente FROM Cliente AS E LEFT JOIN Paises AS P ON E.IdPais = P.IdPais "
-                           "LEFT JOIN TipoCliente AS T ON E.IdTipoCliente = T.IdTipoCliente WHERE IdEntidade = %2")
-                .arg(QString::fromLatin1(kPais))
-                .arg(idEntidade));
+        const db::Recordset rs = LeituraFicha::Carrega(*mAdoPosto, QStringLiteral("Cliente"), LeituraFicha::Contactos | LeituraFicha::Descontos,
+                                                       QStringLiteral("E.IdEntidade = ?"), {idEntidade}, f);
         if (rs.Eof()) {
-            limpaFicha(f);
-            f.Particular = f.UsaDescontosClasse = false;
+            LeituraFicha::Limpa(f);
+            f.UsaDescontosClasse = false;
             f.ClasseDescontoClasse = f.ClasseDescontoCliente = 0;
             f.DescontoBaseClasse = f.Desconto2BaseClasse = f.DescontoBaseCliente = f.Desconto2BaseCliente = Currency();
             return false;
         }
-        f.setMIdEntidade(inteiro(rs, "IdEntidade"));
-        f.setMCodEntidade(txt(rs, "CodEntidade"));
-        f.setMIdVendedor(inteiro(rs, "IdVendedor"));
-        f.setMNomeEntidade(txt(rs, "NomeEntidade"));
-        f.setMMoraEntidade(txt(rs, "MoraEntidade"));
-        f.setMLocaEntidade(txt(rs, "LocaEntidade"));
-        f.setMCPostalEntidade(txt(rs, "CPostalEntidade"));
-        f.setMNCtrEntidade(txt(rs, "NCtrEntidade"));
-        f.setMEmailEntidade(txt(rs, "EmailEntidade"));
-        f.mCodigoPais = txt(rs, "CodigoPais");
-        f.Particular = flag(rs, "ParticularEntidade");
-        f.EntidadeTelef = txt(rs, "TeleEntidade");
-        f.EntidadeObs1 = txt(rs, "Obs1Entidade");
-        f.UsaDescontosClasse = flag(rs, "TemDescEntidade");
-        f.ClasseDescontoClasse = qint16(inteiro(rs, "ClasseTipoCliente"));
-        f.DescontoBaseClasse = moeda(rs, "DescontoTipoCliente");
-        f.Desconto2BaseClasse = moeda(rs, "D2TipoCliente");
-        f.ClasseDescontoCliente = qint16(inteiro(rs, "TipoDescEntidade"));
-        f.DescontoBaseCliente = moeda(rs, "DescBaseEntidade");
-        f.Desconto2BaseCliente = moeda(rs, "D2BaseEntidade");
         return true;
     } catch (const std::exception& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CARREGAR DADOS CLIENTE"), 0, QString::fromUtf8(e.what()));
@@ -683,25 +616,14 @@ bool FechoConta::CarregaClienteDocOrigem(qint32 idDocumento)
                            "D.LocalidadeCliente, D.CPostalCliente, D.NContribuinteCliente, D.IsentoIva, E.EmailEntidade, "
                            "CASE WHEN LENGTH(TRIM(COALESCE(D.CodPaisDocumento, ''))) <> 0 THEN D.CodPaisDocumento ELSE %1 END AS CodigoPais "
                            "FROM Documento AS D LEFT JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade "
-                           "LEFT JOIN Paises AS P ON E.IdPais = P.IdPais WHERE D.IdDocumento = %2")
-                .arg(QString::fromLatin1(kPais))
-                .arg(idDocumento));
+                           "LEFT JOIN Paises AS P ON E.IdPais = P.IdPais WHERE D.IdDocumento = ?")
+                .arg(LeituraFicha::SqlPais()),
+            {idDocumento});
         if (rs.Eof()) {
-            limpaFicha(f);
-            f.Particular = false;
+            LeituraFicha::Limpa(f);
             return false;
         }
-        f.setMIdEntidade(inteiro(rs, "IdEntidade"));
-        f.setMCodEntidade(txt(rs, "CodEntidade"));
-        f.setMIdVendedor(inteiro(rs, "IdVendedor"));
-        f.setMNomeEntidade(txt(rs, "NomeCliente"));
-        f.setMMoraEntidade(txt(rs, "MoradaCliente"));
-        f.setMLocaEntidade(txt(rs, "LocalidadeCliente"));
-        f.setMCPostalEntidade(txt(rs, "CPostalCliente"));
-        f.setMNCtrEntidade(txt(rs, "NContribuinteCliente"));
-        f.setMEmailEntidade(txt(rs, "EmailEntidade"));
-        f.mCodigoPais = txt(rs, "CodigoPais");
-        f.Particular = flag(rs, "ParticularEntidade");
+        LeituraFicha::Ler(rs, f, LeituraFicha::Origem::Documento);
         return true;
     } catch (const std::exception& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CARREGAR DADOS CLIENTE"), 0, QString::fromUtf8(e.what()));
@@ -714,20 +636,16 @@ bool FechoConta::CarregaClienteFixoMesa(const QString& codMesa, clsFichaEntidade
     const db::Recordset rs = mAdoPosto->Query(
         QStringLiteral("SELECT M.*, COALESCE(E.IdEntidade, 0) AS IdCliente, COALESCE(E.IdVendedor, 0) AS IdVend, "
                        "COALESCE(E.CodEntidade, '') AS CodCliente FROM MesaEntidade AS M LEFT JOIN Cliente AS E ON M.IdEntidade = E.IdEntidade "
-                       "WHERE M.CodMesa = %1")
-            .arg(SQLTexto(codMesa)));
+                       "WHERE M.CodMesa = ?"),
+        {DV2004RotinasBase::TextoGuardado(codMesa)});
     if (rs.Eof()) return false;
+    // The entity only when the row names one that exists; the rest is the table's own.
     if (inteiro(rs, "IdCliente") > 0) {
         f.setMIdVendedor(inteiro(rs, "IdVend"));
         f.setMIdEntidade(inteiro(rs, "IdCliente"));
         f.setMCodEntidade(txt(rs, "CodCliente"));
     }
-    f.setMNomeEntidade(txt(rs, "NomeMesa"));
-    f.setMMoraEntidade(txt(rs, "MoraMesa"));
-    f.setMCPostalEntidade(txt(rs, "CPostMesa"));
-    f.setMNCtrEntidade(txt(rs, "NIFMesa"));
-    f.mCodigoPais = txt(rs, "PaisMesa");
-    f.Particular = flag(rs, "ParticularMesa");
+    LeituraFicha::Ler(rs, f, LeituraFicha::Origem::Mesa);
     f.setMLocaEntidade(QString());
     f.setMEmailEntidade(QString());
     f.EntidadeTelef.clear();

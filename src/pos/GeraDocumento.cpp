@@ -1,5 +1,6 @@
 #include "pos/GeraDocumento.h"
 
+#include "accounts/LeituraFicha.h"
 #include "accounts/clsDadosTes.h"
 #include "accounts/clsPagamento.h"
 #include "db/Connection.h"
@@ -33,15 +34,7 @@ bool LerOrigem(db::Connection& cn, qint32 id, Origem& o)
     o.id = id;
     o.linha = r;
     o.linha.MoveFirst();
-    o.ficha.setMIdEntidade(geraInteiro(r, "IdEntidade"));
-    o.ficha.setMCodEntidade(geraTexto(r, "CodEntidade"));
-    o.ficha.setMIdVendedor(geraInteiro(r, "IdVendedor"));
-    o.ficha.setMNomeEntidade(geraTexto(r, "NomeCliente"));
-    o.ficha.setMMoraEntidade(geraTexto(r, "MoradaCliente"));
-    o.ficha.setMLocaEntidade(geraTexto(r, "LocalidadeCliente"));
-    o.ficha.setMCPostalEntidade(geraTexto(r, "CPostalCliente"));
-    o.ficha.setMNCtrEntidade(geraTexto(r, "NContribuinteCliente"));
-    o.ficha.mCodigoPais = geraTexto(r, "CodigoPais");
+    LeituraFicha::Ler(r, o.ficha, LeituraFicha::Origem::Documento);
     o.docIdCC = geraInteiro(r, "DocIdCC");
     o.numeroTexto = geraTexto(r, "TxtNumDocumento");
     o.total = DV2004RotinasBase::TextoParaMoeda(r.Text(QStringLiteral("TotDoc")));

@@ -20,7 +20,7 @@ bool RegistarPagamentoMesa(db::Connection& cn, int32_t sessao, Currency valor, c
         if (!t.Commit()) cn.throwLastError();
         return true;
     } catch (const db::DbError& e) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA GRAVE A REGISTAR PAGAMENTO"), e.number(), e.description());
+        DV2004RotinasBase::MostraErroAposUnidade(QStringLiteral("FALHA GRAVE A REGISTAR PAGAMENTO"), e.number(), e.description());
         return false;
     }
 }

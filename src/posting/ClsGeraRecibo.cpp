@@ -1,4 +1,5 @@
 #include "posting/ClsGeraRecibo.h"
+#include "accounts/LeituraFicha.h"
 #include "accounts/clsContaCorrente.h"
 #include "accounts/clsLiquidar.h"
 #include "accounts/clsTipoMov.h"
@@ -81,19 +82,11 @@ bool ClsGeraRecibo::GetDados(Currency valor)
             Mensagem = QStringLiteral("Documento de referência não encontrado ou em estado inválido");
             return false;
         }
-        auto t = [&](const char* c) { return rs.Text(QString::fromLatin1(c)).trimmed(); };
         valor_ = valor;
         ccPago_ = int32_t(platform::Val(rs.Text(QStringLiteral("IdCC"))));
         ficha_.setCCustoID(0);
-        ficha_.setEntidadeCodigo(t("CodEntidade"));
-        ficha_.setEntidadeCPostal(t("CPostalCliente"));
-        ficha_.setEntidadeID(int32_t(platform::Val(rs.Text(QStringLiteral("IdEntidade")))));
-        ficha_.setEntidadeLocalidade(t("LocalidadeCliente"));
-        ficha_.setEntidadeMorada(t("MoradaCliente"));
-        ficha_.setEntidadeNCtr(t("NContribuinteCliente"));
-        ficha_.setEntidadeNome(t("NomeCliente"));
+        LeituraFicha::Ler(rs, ficha_, LeituraFicha::Origem::Documento);
         ficha_.IdCondPagamento = 0;
-        ficha_.setVendedorID(int32_t(platform::Val(rs.Text(QStringLiteral("IdVendedor")))));
         ficha_.TipoClienteID = 0;
         ficha_.TipoPreco = 0;
         return true;

@@ -1,4 +1,5 @@
 #include "accounts/clsContaCorrente.h"
+#include "accounts/LeituraFicha.h"
 #include "accounts/clsFichaEntidade.h"
 #include "accounts/clsPagamento.h"
 #include "accounts/clsTesouraria.h"
@@ -69,13 +70,7 @@ bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagame
         const QDate emissao = actDocData(texto("DataEmiDocumento"));
         const QDate vencimento = actDocData(texto("DataVencDocumento"));
         clsFichaEntidade ficha;
-        ficha.setMIdEntidade(int32_t(numero("IdEntidade")));
-        ficha.setMNomeEntidade(texto("NomeCliente"));
-        ficha.setMMoraEntidade(texto("MoradaCliente"));
-        ficha.setMLocaEntidade(texto("LocalidadeCliente"));
-        ficha.setMCPostalEntidade(texto("CPostalCliente"));
-        ficha.setMNCtrEntidade(texto("NContribuinteCliente"));
-        ficha.setMIdVendedor(int32_t(numero("IdVendedor")));
+        LeituraFicha::Ler(rs, ficha, LeituraFicha::Origem::Documento);
         const QString refInt = texto("RefIntDocumento");
         const QString refExt = texto("RefExtDocumento");
 
@@ -171,9 +166,9 @@ bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagame
         if (t.Commit()) return true;
         cn().throwLastError();
     } catch (const db::DbError& e) {
-        rb::MostraErro(QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"), e.number(), e.description());
+        rb::MostraErroAposUnidade(QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"), e.number(), e.description());
     } catch (const platform::VbError& e) {
-        rb::MostraErro(QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"), e.number(), e.description());
+        rb::MostraErroAposUnidade(QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"), e.number(), e.description());
     }
     return false;
 }

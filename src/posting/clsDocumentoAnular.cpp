@@ -329,7 +329,7 @@ bool clsDocumento::TemLiquidacoes(int32_t idCC)
         if (cn().Exec(QStringLiteral("UPDATE LiquidaCC SET TipoLiqCC = TipoLiqCC + 0 WHERE IdCCLiquidador = ?"), {idCC}) > 0) return true;
         return cn().Exec(QStringLiteral("UPDATE LiquidaCC SET TipoLiqCC = TipoLiqCC + 0 WHERE IdCCLiquidado = ?"), {idCC}) > 0;
     } catch (const db::DbError& e) {
-        rb::MostraErro(QStringLiteral("FALHA AO VERIFICAR LIQUIDAÇÕES"), e.number(), e.description());
+        rb::MostraErroAposUnidade(QStringLiteral("FALHA AO VERIFICAR LIQUIDAÇÕES"), e.number(), e.description());
         return false;
     }
 }

@@ -87,9 +87,9 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
         if (t.Commit()) return true;
         cn().throwLastError();
     } catch (const db::DbError& e) {
-        rb::MostraErro(QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."), e.number(), e.description());
+        rb::MostraErroAposUnidade(QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."), e.number(), e.description());
     } catch (const platform::VbError& e) {
-        rb::MostraErro(QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."), e.number(), e.description());
+        rb::MostraErroAposUnidade(QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."), e.number(), e.description());
     }
     return false;
 }

@@ -13,6 +13,7 @@
 #include "db/cls2004MotorSQL.h"
 #include "platform/Val.h"
 #include "platform/VbError.h"
+#include "users/schema/Permissoes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,7 +117,7 @@ void cls2004UserFact::reset()
     nome.clear();
     Supervisor = Iva = Reflete = AnularDoc = RECLASSIFICA = false;
     LeftMargin = RightMargin = TopMargin = BottomMargin = 560;
-    Propriedades = QString(500, u'0');
+    Propriedades = permissoes::Nenhuma(permissoes::ComprimentoUtilizador);
     OnLine = false;
     logOn_ = false;
     Activo = false;
@@ -222,7 +223,7 @@ QString cls2004UserFact::CarregadadosUser(const db::Recordset& rs, QString& vali
     auto falta = [&rs](const char* coluna) { return !rs.HasField(QString::fromLatin1(coluna)); };
     QString p;
     if (!falta("Permissoes")) {
-        p = rs.Text(QStringLiteral("Permissoes")).trimmed().leftJustified(1000, u'0', true);
+        p = rs.Text(QStringLiteral("Permissoes")).trimmed().leftJustified(permissoes::Comprimento, u'0', true);
         validacao = p;
         if (!falta("ActivoUsr") && !falta("LivrePwdUsr") && !falta("EmailUsr") && !falta("ObsUsr")) {
             Activo = platform::Val(rs.Text(QStringLiteral("ActivoUsr")).trimmed()) == 1.0;
@@ -311,16 +312,16 @@ bool cls2004UserFact::ReconverterTabelaUsers(db::Connection& cn)
 {
     const db::cls2004MotorSQL& m = cn.motor();
     QString erro;
-    if (!db::ensureTextType(cn, 1000, &erro)) throw db::DbError(cn.lastErrorNumber(), erro);
+    if (!db::ensureTextType(cn, permissoes::Comprimento, &erro)) throw db::DbError(cn.lastErrorNumber(), erro);
     db::Transaccao t(cn);
     if (!t.ok()) cn.throwLastError();
     // SQLite keeps any length in a column: only PostgreSQL needs the widening.
     if (cn.engine() == db::Engine::PostgreSQL)
-        cn.Exec(QStringLiteral("ALTER TABLE Users ALTER COLUMN Permissoes TYPE ") + m.TipoTexto(1000));
+        cn.Exec(QStringLiteral("ALTER TABLE Users ALTER COLUMN Permissoes TYPE ") + m.TipoTexto(permissoes::Comprimento));
     cn.Exec(QStringLiteral("ALTER TABLE Users ADD CtrlUsr ") + m.TipoTexto(10) + QStringLiteral(" NULL "));
     cn.Exec(QStringLiteral("UPDATE Users SET CtrlUsr = '', Permissoes = ")
-            + m.Substr(QStringLiteral("Permissoes") + m.Juntar + u'\'' + QString(1000, u'0') + u'\'',
-                       QStringLiteral("1"), QStringLiteral("1000")));
+            + m.Substr(QStringLiteral("Permissoes") + m.Juntar + u'\'' + permissoes::Nenhuma() + u'\'',
+                       QStringLiteral("1"), QString::number(permissoes::Comprimento)));
     if (!t.Commit()) cn.throwLastError();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "users/clsControloLog.h"
 #include "db/RotinasEstrutura.h"
 #include "db/RotinasSQL.h"
+#include "users/schema/Permissoes.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "platform/VbError.h"
@@ -235,8 +236,10 @@ bool clsControloLog::LogListagem(short operacao, int numero, const QString& nota
 
 bool clsControloLog::LogUserEditar(int idUser, short a, short b, const QString& t, const QString& notas, const QString& permissoes)
 {
-    const QString p = permissoes.leftJustified(1000, u' ', true);
-    const QString pecas[5] = {p.mid(0, 250), p.mid(250, 250), p.mid(500, 250), p.mid(750, 250),
+    // The string in four quarters, one a log row.
+    constexpr int q = ::permissoes::Comprimento / 4;
+    const QString p = permissoes.leftJustified(::permissoes::Comprimento, u' ', true);
+    const QString pecas[5] = {p.mid(0, q), p.mid(q, q), p.mid(2 * q, q), p.mid(3 * q, q),
                               (doisDigitos(a) + doisDigitos(b) + t).left(250)};
     const Currency v(int(a) * 10 + int(b));
     bool r = false;

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLineF>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -82,6 +83,33 @@ private:
     qint32 intervalo_ = 0;
     bool efeito_ = false, mensagemVisible_ = false, barraVisible_ = true;
     float barraMax_ = 100, barraMin_ = 0, barraValor_ = 0;
+};
+
+// A wait shown on a star for as long as this lives: the star and its message appear at
+// construction, and every way out of the wait (a return, a failure, an exception, the screen
+// closed first) hides them again, with the other widget given (a loading label) if any.
+class EsperaStar {
+public:
+    explicit EsperaStar(DVFundoStar* star, QWidget* tambem = nullptr) : star_(star), tambem_(tambem)
+    {
+        if (!star_) return;
+        star_->setMensagemVisible(true);
+        star_->show();
+    }
+    ~EsperaStar()
+    {
+        if (star_) {
+            star_->setMensagemVisible(false);
+            star_->hide();
+        }
+        if (tambem_) tambem_->hide();
+    }
+    EsperaStar(const EsperaStar&) = delete;
+    EsperaStar& operator=(const EsperaStar&) = delete;
+
+private:
+    QPointer<DVFundoStar> star_;
+    QPointer<QWidget> tambem_;
 };
 
 } // namespace widgets

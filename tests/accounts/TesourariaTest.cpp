@@ -3,6 +3,7 @@
 #include "support/RecordingDialogs.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -208,6 +209,39 @@ TEST_P(TesourariaTest, TransferRefusedByTheOriginLeavesNothing)
     EXPECT_EQ(tes().MsgErro, QStringLiteral("Conta sem saldo efectivo para registo do movimento"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 0);
     EXPECT_EQ(totais(b), QStringLiteral("0/0/0/0"));
+}
+
+// The error box of a transfer row that cannot be written comes once its unit is undone:
+// alone, or inside a caller's unit (the current account posts its payments so), whose earlier
+// writes go back with it before the operator is told.
+TEST_P(TesourariaTest, TransferFailureIsToldOnceItsUnitIsUndone)
+{
+    for (const bool dentro : {false, true}) {
+        SCOPED_TRACE(dentro ? "inside a caller's unit" : "alone");
+        kvtest::dialogs().clear();
+        const qint32 a = novaConta();
+        MovTesouraria m = movimento(a, 0, 10);
+        m.ContaDestino = novaConta();
+        m.Situacao = 2;
+        const int antes = conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB"));
+        {
+            std::optional<db::Transaccao> t;
+            if (dentro) {
+                t.emplace(cn());
+                ASSERT_TRUE(t->ok());
+                exec(QStringLiteral("UPDATE Contabanco SET AcumDebContaB = 7 WHERE IdContaB = %1").arg(a));
+            }
+            db::FaultInjection::failMatching(QStringLiteral("INSERT INTO MovimentoContaB"), &cn());
+            EXPECT_FALSE(tes().InserirMov(m));
+            db::FaultInjection::clear();
+            EXPECT_EQ(kvtest::dialogs().calls.empty(), dentro) << "no box while a unit is open";
+        }
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+        EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA"));
+        EXPECT_FALSE(kvtest::dialogs().calls[0].emUnidade);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), antes);
+        EXPECT_EQ(totais(a), QStringLiteral("0/0/0/0"));
+    }
 }
 
 TEST_P(TesourariaTest, TransferRowThatCannotBeWrittenShowsTheErrorDialog)

@@ -6,6 +6,7 @@
 #include "posting/clsDocumento.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
+#include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
 #include <QMap>
@@ -274,6 +275,36 @@ TEST_P(DocumentoOperacoesTest, EachStatementOfARepostingFailedInTurn)
     f.toleradas = QStringLiteral("^INSERT INTO InfoBase");
     f.escrita = [&] { return fecha(doc, pagamento()); };
     EXPECT_GT(f.corre(), 10);
+}
+
+// The error boxes of a re-posting and of a state change that fail inside the closing's unit
+// come once that unit is undone, with nothing of the posting left.
+TEST_P(DocumentoOperacoesTest, FailuresAreToldOnceTheClosingIsUndone)
+{
+    struct Caso {
+        const char* falha;
+        const char* mensagem;
+    };
+    const std::vector<Caso> casos{
+        {"^SELECT \\* FROM Documento WHERE IdDocumento", "(ACTDOC) - TABELAS BLOQUEADAS"},
+        {"^UPDATE DocumentoSAFT SET Facturado", "(MUDDOC) - Alteração de Estado ao Documento está bloqueada."},
+    };
+    const qint32 doc = novaVenda(tipoFR);
+    const auto antes = postagens();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.falha);
+        kvtest::dialogs().clear();
+        db::FaultInjection::failMatching(QString::fromLatin1(c.falha), &cn());
+        EXPECT_FALSE(fecha(doc, pagamento()));
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        const auto& calls = kvtest::dialogs().calls;
+        ASSERT_EQ(calls.size(), 1u) << kvtest::dialogs().messages().join(u'|').toStdString();
+        EXPECT_TXT(calls[0].message, QString::fromUtf8(c.mensagem));
+        EXPECT_FALSE(calls[0].emUnidade);
+        EXPECT_EQ(postagens(), antes);
+        EXPECT_TXT(estado(doc), QStringLiteral("0"));
+    }
 }
 
 // The refusals of the re-posting, in their order.

@@ -5,6 +5,8 @@
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 
+#include <optional>
+
 namespace {
 
 class MesaInfoTest : public kvtest::DbTest {
@@ -45,6 +47,33 @@ TEST_P(MesaInfoTest, AFailureLeavesTheLogAndTheLines)
     f.escrita = [&] { return MesaInfo::RegistarPagamentoMesa(cn(), 4, Currency(3), QStringLiteral("x'y"), QStringLiteral("M1")); };
     EXPECT_GE(f.corre(), 2);
     EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("FALHA GRAVE A REGISTAR PAGAMENTO")));
+}
+
+// The error box comes once the unit is undone: alone, or inside a caller's unit, whose own
+// write goes back with it before the operator is told.
+TEST_P(MesaInfoTest, AFailureIsToldOnceTheUnitIsUndone)
+{
+    for (const bool dentro : {false, true}) {
+        SCOPED_TRACE(dentro ? "inside a caller's unit" : "alone");
+        kvtest::dialogs().clear();
+        {
+            std::optional<db::Transaccao> t;
+            if (dentro) {
+                t.emplace(cn());
+                ASSERT_TRUE(t->ok());
+                exec(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = 'M2'"));
+            }
+            db::FaultInjection::failMatching(QStringLiteral("DELETE FROM MESAPEDIDOLINHA WHERE CODMESA = 'M1'"), &cn());
+            EXPECT_FALSE(MesaInfo::RegistarPagamentoMesa(cn(), 4, Currency(3), QStringLiteral("DEMO"), QStringLiteral("M1")));
+            db::FaultInjection::clear();
+            EXPECT_EQ(kvtest::dialogs().calls.empty(), dentro) << "no box while a unit is open";
+        }
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+        EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("FALHA GRAVE A REGISTAR PAGAMENTO"));
+        EXPECT_FALSE(kvtest::dialogs().calls[0].emUnidade);
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM MesaInfo")).toInt(), 0);
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")).toInt(), 3);
+    }
 }
 
 KV_ON_BOTH_ENGINES(MesaInfoTest);

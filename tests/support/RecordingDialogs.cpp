@@ -1,6 +1,14 @@
 #include "support/RecordingDialogs.h"
 
+#include "db/Connection.h"
+
 namespace kvtest {
+
+void RecordingDialogs::regista(Call c)
+{
+    c.emUnidade = db::Transaccao::UnidadeAberta();
+    calls.push_back(std::move(c));
+}
 
 int RecordingDialogs::next(int style)
 {
@@ -15,24 +23,24 @@ int RecordingDialogs::next(int style)
 
 void RecordingDialogs::showError(const QString& message, long number, const QString& description)
 {
-    calls.push_back({QStringLiteral("error"), message, 16, {}, number, description});
+    regista({QStringLiteral("error"), message, 16, {}, number, description});
 }
 
 int RecordingDialogs::showInfo(const QString& message, int style, const QString& title, int, int)
 {
-    calls.push_back({QStringLiteral("info"), message, style, title, 0, {}});
+    regista({QStringLiteral("info"), message, style, title, 0, {}});
     return next(style);
 }
 
 int RecordingDialogs::msgBox(const QString& message, int style, const QString& title)
 {
-    calls.push_back({QStringLiteral("msgbox"), message, style, title, 0, {}});
+    regista({QStringLiteral("msgbox"), message, style, title, 0, {}});
     return next(style);
 }
 
 bool RecordingDialogs::errorDialog(const QString& message, long number, const QString& description, bool exitButton)
 {
-    calls.push_back({QStringLiteral("error"), message, exitButton ? 1 : 0, {}, number, description});
+    regista({QStringLiteral("error"), message, exitButton ? 1 : 0, {}, number, description});
     if (!exitButton || answers.empty()) return false;
     const int a = answers.front();
     answers.pop_front();

@@ -18,6 +18,7 @@ public:
         QString title;
         long number = 0;
         QString description;
+        bool emUnidade = false; // a transaction guard was open on the thread when it was shown
     };
 
     void showError(const QString& message, long number, const QString& description) override;
@@ -35,6 +36,7 @@ public:
 
 private:
     int next(int style);
+    void regista(Call c);
 };
 
 // The recorder main() installs for every test.

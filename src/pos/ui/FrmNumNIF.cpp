@@ -1,5 +1,6 @@
 #include "pos/ui/FrmNumNIF.h"
 
+#include "accounts/LeituraFicha.h"
 #include "base/RotinasDialogos.h"
 #include "base/RotinasFiscais.h"
 #include "base/Servicos.h"
@@ -256,37 +257,18 @@ void FrmNumNIF::PesquisaNIF()
     }
     try {
         db::Connection& cn = AdoCn ? *AdoCn : clsVunkeCfg::instancia().AdoPosto();
-        const QString iso = QStringLiteral("CASE WHEN %1 = 0 THEN CodPais ELSE IsoPais END")
-                                .arg(cn.motor().Len(QStringLiteral("RTRIM(LTRIM(%1))").arg(cn.motor().IsNull(QStringLiteral("IsoPais"), QStringLiteral("''")))));
-        db::Recordset rs = cn.Query(
-            QStringLiteral(" SELECT IdEntidade, IdVendedor, CodEntidade, cPostalEntidade, ParticularEntidade , LocaEntidade,MoraEntidade,nCtrEntidade,"
-                           "NomeEntidade, IvaIsentoEntidade, EmailEntidade , TeleEntidade, Obs1Entidade "
-                           ", CASE WHEN COALESCE(P.IdPais,-1) = -1 THEN 'PT' ELSE %1 END AS CodigoPais "
-                           " FROM Cliente AS E  LEFT JOIN Paises AS P ON E.IdPais = P.IdPais "
-                           " WHERE REPLACE(REPLACE(NCtrEntidade,' ', ''),'.', '') = ?")
-                .arg(iso),
-            {nif});
+        clsFichaEntidade lido = MyDados ? *MyDados : clsFichaEntidade();
+        const db::Recordset rs = LeituraFicha::Carrega(cn, QStringLiteral("Cliente"), LeituraFicha::Contactos,
+                                                       QStringLiteral("REPLACE(REPLACE(E.NCtrEntidade, ' ', ''), '.', '') = ?"), {nif}, lido);
         if (rs.isEmpty()) {
             RotinasPosto::MostraMsgBox(QStringLiteral("Cliente não registado no sistema..."), 64, QStringLiteral("Pesquisa de NIF"));
             TxtNIF->setFocus();
             return;
         }
-        rs.MoveFirst();
         if (MyDados) {
             clsFichaEntidade& d = *MyDados;
-            d.setMIdEntidade(int32_t(rs.Long(QStringLiteral("IdEntidade"))));
-            d.setMCodEntidade(rs.Text(QStringLiteral("CodEntidade")).trimmed());
-            d.setMCPostalEntidade(rs.Text(QStringLiteral("cPostalEntidade")).trimmed());
-            d.setMLocaEntidade(rs.Text(QStringLiteral("LocaEntidade")).trimmed());
-            d.setMMoraEntidade(rs.Text(QStringLiteral("MoraEntidade")).trimmed());
-            d.setMNCtrEntidade(nif);
-            d.setMNomeEntidade(rs.Text(QStringLiteral("NomeEntidade")).trimmed());
-            d.setMEmailEntidade(rs.Text(QStringLiteral("EmailEntidade")).trimmed());
-            d.EntidadeTelef = rs.Text(QStringLiteral("TeleEntidade")).trimmed();
-            d.EntidadeObs1 = rs.Text(QStringLiteral("Obs1Entidade")).trimmed();
-            d.mCodigoPais = rs.Text(QStringLiteral("CodigoPais")).trimmed();
-            d.setMIdVendedor(int32_t(rs.Long(QStringLiteral("IdVendedor"))));
-            d.Particular = rs.Long(QStringLiteral("ParticularEntidade")) == 1;
+            d = lido;
+            d.setMNCtrEntidade(nif); // as typed, whatever blanks or dots the stored one has
             mostraDados(d);
             ChkParticular->setChecked(d.Particular);
         }

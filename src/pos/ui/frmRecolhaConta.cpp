@@ -38,6 +38,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <type_traits>
 
 using widgets::corQt;
 using widgets::corTouch;
@@ -492,50 +493,35 @@ void frmRecolha::ligaEntradaPedidos()
         if (g >= 0 && g < EcrComboProd->count()) SeleccionaGrupoProduto(g);
     });
     connect(BtImp[0], &QAbstractButton::clicked, this, &frmRecolha::ImprimePedidosPendentes);
-    // The product-group picker: loaded at the first press and kept; a new group list (the
-    // screen reconfigured itself) loads a fresh one.
-    connect(btGrupoFam, &QAbstractButton::clicked, this, [this] {
-        if (EcrComboProd->count() == 0) return;
+    // A group picker, over the list it shows: loaded at the first press and kept; a new group
+    // list (the screen reconfigured itself) loads a fresh one. None for an empty list.
+    const auto abreGrupos = [this](QComboBox* lista, auto cria, auto selecciona) {
+        using Picker = std::remove_pointer_t<decltype(cria())>;
+        if (lista->count() == 0) return;
         QStringList grupos;
-        for (int i = 0; i < EcrComboProd->count(); ++i) grupos << EcrComboProd->itemText(i);
-        auto* g = findChild<frmGrupos*>(QString(), Qt::FindDirectChildrenOnly);
+        for (int i = 0; i < lista->count(); ++i) grupos << lista->itemText(i);
+        auto* g = findChild<Picker*>(QString(), Qt::FindDirectChildrenOnly);
         if (g && g->property("grupos").toStringList() != grupos) {
             delete g;
             g = nullptr;
         }
         if (!g) {
-            g = new frmGrupos(this);
+            g = cria();
             g->setProperty("grupos", grupos);
         }
         comEstrela([&] {
-            g->myOwner = this;
+            g->Dono = this;
             g->AdoCn = &ligacao();
-            g->LinhaActual = EcrComboProd->currentIndex() + 1;
+            g->LinhaActual = lista->currentIndex() + 1;
             modal(*g);
         });
-        if (g->bGrupo) SeleccionaGrupoProduto(g->LinhaActual - 1);
+        if (g->bGrupo) selecciona(g->LinhaActual - 1);
+    };
+    connect(btGrupoFam, &QAbstractButton::clicked, this, [this, abreGrupos] {
+        abreGrupos(EcrComboProd, [this] { return new frmGrupos(this); }, [this](int i) { SeleccionaGrupoProduto(i); });
     });
-    // The table-group picker: kept between presses; a new group list loads a fresh one.
-    connect(btGruposMesas, &QAbstractButton::clicked, this, [this] {
-        if (EcrComboMesa->count() == 0) return;
-        QStringList grupos;
-        for (int i = 0; i < EcrComboMesa->count(); ++i) grupos << EcrComboMesa->itemText(i);
-        auto* g = findChild<frmGruposMesas*>(QString(), Qt::FindDirectChildrenOnly);
-        if (g && g->property("grupos").toStringList() != grupos) {
-            delete g;
-            g = nullptr;
-        }
-        if (!g) {
-            g = new frmGruposMesas(this);
-            g->setProperty("grupos", grupos);
-        }
-        comEstrela([&] {
-            g->MeuDono = this;
-            g->AdoCn = &ligacao();
-            g->LinhaActual = EcrComboMesa->currentIndex() + 1;
-            modal(*g);
-        });
-        if (g->bGrupo) SeleccionaGrupoMesa(g->LinhaActual - 1);
+    connect(btGruposMesas, &QAbstractButton::clicked, this, [this, abreGrupos] {
+        abreGrupos(EcrComboMesa, [this] { return new frmGruposMesas(this); }, [this](int i) { SeleccionaGrupoMesa(i); });
     });
     connect(BtImp[1], &QAbstractButton::clicked, this, &frmRecolha::ImprimeLinhaSeleccionada);
     connect(FundoMesaActual, &widgets::dvFundoMesa::Click, this, [this] {

@@ -1,4 +1,5 @@
 #include "db/Schema.h"
+#include "users/schema/Permissoes.h"
 
 // Operators of the company. Password, level and code number are held enciphered with the
 // older text cipher; CtrlUsr seals the permission string (see cls2004UserFact).
@@ -11,7 +12,7 @@ void kravelo_schema_users_Users(db::SchemaSet& s)
         .text(QStringLiteral("PasswordUsr"), 150)
         .text(QStringLiteral("NivelUsr"), 50)
         .text(QStringLiteral("CtrlUsr"), 10)
-        .text(QStringLiteral("Permissoes"), 1000)
+        .text(QStringLiteral("Permissoes"), permissoes::Comprimento)
         .text(QStringLiteral("NumUsr"), 50)
         .small(QStringLiteral("ActivoUsr"))
         .small(QStringLiteral("LivrePwdUsr"))

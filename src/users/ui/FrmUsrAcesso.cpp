@@ -81,7 +81,7 @@ FrmUsrAcesso::FrmUsrAcesso(QWidget* parent) : QDialog(parent)
 
     Estrela = new DVFundoStar(this);
     Estrela->setMensagem(QStringLiteral("Aguarde um momento por favor ..."));
-    Estrela->setMensagemVisible(true);
+    Estrela->hide();
     lblFundo = new QLabel(this);
     lblFundo->setAutoFillBackground(true);
 
@@ -103,9 +103,11 @@ FrmUsrAcesso::FrmUsrAcesso(QWidget* parent) : QDialog(parent)
     BtGrelhas[0] = botao(QStringLiteral("▲"), QStringLiteral("UP"), frListaInt);
     BtGrelhas[1] = botao(QStringLiteral("▼"), QStringLiteral("DOWN"), frListaInt);
     BtGrelhas[2] = botao(QStringLiteral("OK"), QStringLiteral("OK"), frListaInt);
+    // The cover of the list while the password frame is up: nothing runs then, so it carries
+    // no wait message (a "please wait" there would stay for as long as the password is typed).
     EstrelaLista = new DVFundoStar(FrLista);
     EstrelaLista->setMensagem(QStringLiteral("Aguarde um momento por favor ..."));
-    EstrelaLista->setMensagemVisible(true);
+    EstrelaLista->setMensagemVisible(false);
     QFont pequena = font();
     pequena.setPointSize(8);
     EstrelaLista->setMensagemFont(pequena);
@@ -194,8 +196,9 @@ FrmUsrAcesso::FrmUsrAcesso(QWidget* parent) : QDialog(parent)
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] {
         Timer1->stop();
+        // The wait ends with this rebuild, however the rebuild ends.
+        const std::unique_ptr<EsperaStar> fim = std::move(espera_);
         ActualizaListas();
-        Label1->hide();
     });
 }
 
@@ -285,8 +288,7 @@ void FrmUsrAcesso::PreparaEcra(bool inicial)
     visor->clear();
     slot_ = -1;
     Teclado->MostraNumerico();
-    Estrela->setMensagemVisible(true);
-    Estrela->show();
+    espera_ = std::make_unique<EsperaStar>(Estrela, Label1);
     Timer1->start();
     PosicionaControlos();
 }
@@ -368,6 +370,12 @@ void FrmUsrAcesso::PosicionaControlos()
     Label1->raise();
 }
 
+void FrmUsrAcesso::hideEvent(QHideEvent* e)
+{
+    espera_.reset(); // closed before its lists were built
+    QDialog::hideEvent(e);
+}
+
 void FrmUsrAcesso::resizeEvent(QResizeEvent*)
 {
     PosicionaControlos();
@@ -435,9 +443,6 @@ void FrmUsrAcesso::ActualizaListas()
     frActivo->setEnabled(true);
     frActivo->show();
     Teclado->show();
-    // The wait message stays only until the user list is there.
-    Estrela->setMensagemVisible(false);
-    Estrela->hide();
 }
 
 void FrmUsrAcesso::AdicionarUtilizador(int row)

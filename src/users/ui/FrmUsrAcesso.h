@@ -11,6 +11,7 @@ class BtnEnh;
 class DVFundoStar;
 class DVMenuVert;
 class DVTecladoIncCtrl;
+class EsperaStar;
 class PainelBotoes;
 }
 class QFrame;
@@ -83,6 +84,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    void hideEvent(QHideEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void reject() override; // Escape on the window: as on the user list
@@ -117,4 +119,7 @@ private:
     short slot_ = -1;
     QWidget* ultimoFoco_ = nullptr;
     bool preparado_ = false;
+    // The wait from a preparation until its lists are built: ends there, or when the screen
+    // hides first, whatever happens in between.
+    std::unique_ptr<widgets::EsperaStar> espera_;
 };

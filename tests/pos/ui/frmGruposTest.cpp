@@ -1,9 +1,11 @@
 #include "platform/Twips.h"
 #include "pos/ui/PostoDemoTeste.h"
 #include "pos/ui/frmGrupos.h"
+#include "pos/ui/frmGruposMesas.h"
 #include "pos/ui/frmRecolha.h"
 #include "pos/ui/frmTrocoModelo.h"
 #include "support/EcraTeste.h"
+#include "widgets/GrelhaDV.h"
 #include "widgets/HotButton2a.h"
 
 #include <QComboBox>
@@ -103,6 +105,67 @@ TEST_P(PickerGrupos, GroupButtonJumpsToTheChosenGroup)
     kvtest::servicos().calls.clear();
     ecra->btGrupoFam->click();
     EXPECT_TRUE(kvtest::servicos().calls.isEmpty());
+}
+
+// The one picker in both of its uses on a sale screen of 800x600: each reads the saved views
+// of its own screen code only, keeps its own key pictures, and lies within the screen with
+// its six keys inside it, none over another.
+TEST_P(PickerGrupos, EachUseHasItsOwnViewsAndFitsTheScreen)
+{
+    widgets::VistaGrelha v;
+    for (const char* c : {"GRUPO", "INDEX"}) {
+        widgets::ColunaVista col;
+        col.Chave = col.CampoDados = QLatin1String(c);
+        col.Titulo = QLatin1String(c) == QLatin1String("GRUPO") ? QStringLiteral("FAMÍLIAS") : QStringLiteral("Nº");
+        col.Visivel = QLatin1String(c) == QLatin1String("GRUPO");
+        v.Colunas.push_back(col);
+    }
+    ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Layout (IdForm, UsoLayout, CodUsr, DescLayout, TxtLayout, PrivLayout) "
+                                          "VALUES (290060, 0, 'CFG', 'VER_GRUPOS', ?, 1)"),
+                           {v.Texto()}),
+              1);
+    for (const char* m : {"Sala", "Esplanada"}) ecra->EcrComboMesa->addItem(QString::fromUtf8(m));
+    ecra->resize(800, 600);
+    ecra->show();
+    const QRect janela(ecra->mapToGlobal(QPoint(0, 0)), ecra->size());
+
+    frmGrupos produtos(ecra.get());
+    produtos.myOwner = ecra.get();
+    produtos.AdoCn = &cn();
+    produtos.LinhaActual = 3;
+    frmGruposMesas mesas(ecra.get());
+    mesas.MeuDono = ecra.get();
+    mesas.AdoCn = &cn();
+    mesas.LinhaActual = 2;
+    struct Uso {
+        GrelhaGrupos* g;
+        const char* nome;
+        int linhas;
+        bool vista;
+        const char* tag;
+        const char* cabecalho;
+    };
+    for (const Uso& u : {Uso{&produtos, "frmGrupos-800x600", 5, true, "OK", "FAMÍLIAS"},
+                         Uso{&mesas, "frmGruposMesas-800x600", 2, false, "", "GRUPO"}}) {
+        SCOPED_TRACE(u.nome);
+        u.g->show();
+        EXPECT_EQ(u.g->NumeroLinhas(), u.linhas);
+        EXPECT_EQ(u.g->LinhaGrelha(), u.g->LinhaActual);
+        EXPECT_EQ(u.g->cbViews->isVisible(), u.vista);
+        EXPECT_EQ(u.g->modelo()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8(u.cabecalho));
+        EXPECT_EQ(u.g->Botao[2]->Tag(), QString::fromLatin1(u.tag));
+        EXPECT_TRUE(janela.contains(u.g->geometry())) << "picker outside the screen";
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_TRUE(u.g->FrBotoes->rect().contains(u.g->Botao[i]->geometry())) << "key " << i;
+            for (int j = i + 1; j < 6; ++j) EXPECT_FALSE(u.g->Botao[i]->geometry().intersects(u.g->Botao[j]->geometry())) << i << "/" << j;
+        }
+        EXPECT_TRUE(u.g->FrGrelha->rect().contains(u.g->GridEX1->geometry()));
+        kvtest::gravaEcra(u.g, QString::fromLatin1(u.nome));
+        u.g->PressBotao(5);
+        QTest::keyClick(u.g->GridEX1, Qt::Key_Return);
+        EXPECT_TRUE(u.g->bGrupo);
+        EXPECT_EQ(u.g->LinhaActual, u.linhas);
+    }
 }
 
 KV_ON_BOTH_ENGINES(PickerGrupos);

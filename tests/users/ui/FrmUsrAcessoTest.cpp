@@ -14,6 +14,7 @@
 #include "users/cls2004UserFact.h"
 #include "users/ui/ConduzLogin.h"
 #include "widgets/WidgetTestSupport.h"
+#include "widgets/DVFundoStar.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
@@ -132,6 +133,44 @@ TEST_P(LoginEcra, OperatorJoinsTheSessionAndLogsInWithHisPassword)
     EXPECT_EQ(f.BtGrelhas[3]->Caption(), "Terminar Programa");
     EXPECT_EQ(users::userFact().CODIGO, "");
     EXPECT_EQ(sessao().UserActivo(), 0);
+}
+
+// No wait left on the screen after a failed login: the loading wait ends with the lists, and
+// the password frame covers the list without a wait message. A screen closed before its lists
+// were built ends its wait too.
+TEST_P(LoginEcra, AFailedLoginLeavesNoWaitShowing)
+{
+    const auto semEspera = [](FrmUsrAcesso& f) {
+        EXPECT_TRUE(f.Estrela->isHidden());
+        EXPECT_FALSE(f.Estrela->MensagemVisible());
+        EXPECT_TRUE(f.Label1->isHidden());
+        EXPECT_FALSE(f.EstrelaLista->isVisible() && f.EstrelaLista->MensagemVisible());
+    };
+    conduz = [&](FrmUsrAcesso& f) {
+        ASSERT_TRUE(kvtest::esperaListas(f));
+        semEspera(f);
+        ASSERT_TRUE(kvtest::adicionaUtilizador(f, "DEMO"));
+        ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
+        ASSERT_TRUE(kvtest::tecla(f.Teclado, "1111"));
+        clica(f.Bottao[0]);
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Senha ou utilizador inválido")});
+        ASSERT_TRUE(f.quadroSenhaVisivel());
+        EXPECT_TRUE(f.EstrelaLista->isVisible()) << "the list stays covered while the password is typed";
+        semEspera(f);
+        kvtest::gravaImagem(&f, "login-senha-recusada");
+        clica(f.Bottao[3]); // "Sair"
+        clica(f.BtGrelhas[3]);
+    };
+    FrmUsrAcesso f;
+    EXPECT_FALSE(abre(f));
+    EXPECT_FALSE(f.UserValido);
+
+    conduz = [&](FrmUsrAcesso& f2) {
+        EXPECT_TRUE(f2.Estrela->isVisible()) << "waiting for the lists";
+        QTest::keyClick(&f2, Qt::Key_Escape);
+    };
+    EXPECT_FALSE(abre(f));
+    semEspera(f);
 }
 
 TEST_P(LoginEcra, PasswordChangeIsStoredEncipheredAndTakesOverAtOnce)
