@@ -33,6 +33,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 #include <QLabel>
 #include <cmath>
 #include <cstdio>
@@ -110,8 +111,12 @@ int EcraVenda()
     frmRecolha ecra;
     ecra.setActiva(false);
     // Never left before on this machine (no saved size): the whole screen, whatever its size.
-    if (RegistoUtilizador::GetSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainWidth")).isEmpty())
+    // Maximised is a request to the window manager; a till that runs the program on X without
+    // one gets the screen's size as well.
+    if (RegistoUtilizador::GetSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainWidth")).isEmpty()) {
+        if (const QScreen* s = ecra.screen()) ecra.setGeometry(s->availableGeometry());
         ecra.setWindowState(Qt::WindowMaximized);
+    }
     ecra.show();
     ecra.setActiva(true);
     ecra.Abertura();

@@ -157,7 +157,9 @@ frmTroco::frmTroco(QWidget* parent)
             mWorkOff = false;
             PressBotao(1);
         } else {
+            // The panel was hidden while the window took the focus: its amount field never got it.
             frDados->show();
+            FocaValorEntregue();
         }
     });
     // The window goes over the sale screen; the screen is built to the scale of that window.
@@ -488,6 +490,14 @@ void frmTroco::showEvent(QShowEvent* e)
         repaint();
         Timer1.start();
     }
+}
+
+void frmTroco::FocaValorEntregue()
+{
+    NumeroDV* v = EcrValor[1];
+    if (!v->isVisibleTo(this) || !v->isEnabledTo(this) || v->isReadOnly()) return;
+    v->setFocus(Qt::OtherFocusReason);
+    v->selectAll();
 }
 
 void frmTroco::Esconde()

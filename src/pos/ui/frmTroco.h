@@ -90,6 +90,9 @@ public:
     bool EnableActivate() const { return mEnableActivate; }
     void setEnableActivate(bool v) { mEnableActivate = v; }
     void Mostra();
+    // The amount handed over takes the keyboard, its text selected: the first digit typed
+    // replaces the amount due shown there.
+    void FocaValorEntregue();
     void Esconde();
     void PressExit() { PressBotao(1); }
     int VezesMostrado() const { return mVezesMostrado; }

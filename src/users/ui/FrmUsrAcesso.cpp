@@ -190,6 +190,10 @@ FrmUsrAcesso::FrmUsrAcesso(QWidget* parent) : QDialog(parent)
         if (quadroConfiguracaoVisivel()) ExecutaBotao(4);
         else if (quadroSenhaVisivel()) ExecutaBotao(0);
     });
+    // A keyboard's Enter in the password box confirms, as the on-screen keyboard's does.
+    connect(visor, &QLineEdit::returnPressed, this, [this] {
+        if (quadroSenhaVisivel()) ExecutaBotao(0);
+    });
 
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);

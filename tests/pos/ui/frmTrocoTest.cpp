@@ -115,6 +115,14 @@ protected:
     // The checkout's hand-over, then the filling the screen's timer runs.
     frmTroco& abre(const char* total, int pagamento = -1, bool credito = false)
     {
+        frmTroco& t = entrega(total, pagamento, credito);
+        t.Mostra();
+        t.frDados->show();
+        return t;
+    }
+    // The checkout's hand-over only.
+    frmTroco& entrega(const char* total, int pagamento = -1, bool credito = false)
+    {
         frmTroco& t = frmTroco::instancia();
         t.AdoCn = &cn();
         t.MyIndicePagDefault = pagamento;
@@ -133,8 +141,6 @@ protected:
         t.MesaCredito = credito;
         t.relogio = [] { return QStringLiteral("10:45"); };
         t.resize(1024, 768);
-        t.Mostra();
-        t.frDados->show();
         return t;
     }
     static void escreve(frmTroco& t, const QString& texto)
@@ -316,6 +322,26 @@ TEST_P(EcraTroco, EnterTakesTheTypedAmountAsHandedOver)
     t.PressBotao(0);
     ASSERT_TRUE(t.bOk) << dialogs().messages().join("|").toStdString();
     EXPECT_EQ(t.ValorTroco, c("5.24"));
+}
+
+// Shown as the checkout shows it, the screen fills itself from its timer with the data panel
+// hidden: once the panel shows, the keyboard is in the amount field and the first digit typed
+// replaces the amount due.
+TEST_P(EcraTroco, OpensWithTheKeyboardInTheAmountField)
+{
+    linha("CAF001", "1", "0.80");
+    frmTroco& t = entrega("0.80");
+    t.setEnableActivate(true);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.frDados->isVisible(); }, 5000));
+    EXPECT_EQ(t.focusWidget(), t.EcrValor[1]);
+    EXPECT_EQ(t.EcrValor[1]->selectedText(), QStringLiteral("0,80"));
+    QTest::keyClick(t.EcrValor[1], Qt::Key_5);
+    QTest::keyClick(t.EcrValor[1], Qt::Key_Return);
+    EXPECT_EQ(t.EcrValor[2]->valor(), c("4.20"));
+    t.PressBotao(0);
+    ASSERT_TRUE(t.bOk) << dialogs().messages().join("|").toStdString();
+    EXPECT_EQ(t.ValorTroco, c("4.20"));
 }
 
 TEST_P(EcraTroco, TypedAmountNotAddedIsRefused)

@@ -106,7 +106,8 @@ TEST_P(LoginEcra, OperatorJoinsTheSessionAndLogsInWithHisPassword)
 
         ASSERT_TRUE(kvtest::tecla(f.Teclado, "1234"));
         kvtest::gravaImagem(&f, "login-senha");
-        clica(f.Bottao[0]);
+        // A keyboard's Enter confirms as "Confirmar" does.
+        QTest::keyClick(f.visor, Qt::Key_Return);
     };
     FrmUsrAcesso f;
     EXPECT_TRUE(abre(f));
