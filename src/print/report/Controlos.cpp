@@ -348,15 +348,10 @@ double RichText::CurrentHeight() const
 
 bool RichText::setProperty(const QString& n, const QVariant& v)
 {
-    if (controlosIgual(n, "FileName")) {
-        QString erro;
-        return LoadFile(v.toString(), &erro) || true; // the failure shows when the report runs
-    }
-    if (controlosIgual(n, "RTF") || controlosIgual(n, "TextRTF")) {
-        QString erro;
-        return LoadRtf(v.toByteArray(), &erro) || true;
-    }
-    if (controlosIgual(n, "Html")) SetHtml(v.toString());
+    // A file or text that cannot be read fails the report when it runs (erroLeitura).
+    if (controlosIgual(n, "FileName")) LoadFile(v.toString(), nullptr);
+    else if (controlosIgual(n, "RTF") || controlosIgual(n, "TextRTF")) LoadRtf(v.toByteArray(), nullptr);
+    else if (controlosIgual(n, "Html")) SetHtml(v.toString());
     else if (controlosIgual(n, "Text")) {
         doc_->setDefaultFont(estilo.qfont());
         doc_->setPlainText(v.toString());

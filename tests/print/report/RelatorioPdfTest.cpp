@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -217,3 +218,29 @@ TEST_P(RelatorioPdfTest, GroupedReportWithCodesAndRichTextAsPdf)
 }
 
 KV_ON_BOTH_ENGINES(RelatorioPdfTest);
+
+// Rich text read through the RTF reader: its fields replaced, its height grown, its text
+// in the PDF.
+TEST(RelatorioRichText, RtfBlockWithFieldsPrints)
+{
+    if (!kr::temFerramenta("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+    Relatorio rel;
+    rel.ReportHeader().Height = 300;
+    auto* rico = static_cast<RichText*>(rel.ReportHeader().AddControl(QStringLiteral("RichText")));
+    rico->Width = 8000;
+    QString erro;
+    if (!rico->LoadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 Caro [!Nome],\\par o saldo \\b [!Saldo]\\b0 fica em aberto.\\par}", &erro)
+        && erro.contains(QStringLiteral("RTF não suportado")))
+        GTEST_SKIP() << "this build has no RTF reader";
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    EXPECT_EQ(rico->ReplaceField(QStringLiteral("Nome"), QStringLiteral("Ana Sousa")), 1);
+    EXPECT_EQ(rico->ReplaceField(QStringLiteral("Saldo"), QStringLiteral("10,00 €")), 1);
+    EXPECT_GT(rico->CurrentHeight(), 300);
+    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("rtf.pdf"));
+    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
+    kr::guardaPdf(pdf);
+    const QString t = kr::paginasPdf(pdf).join(u'\f').simplified();
+    EXPECT_TRUE(t.contains(QStringLiteral("Caro Ana Sousa, o saldo 10,00 € fica em aberto."))) << t.toStdString();
+}
