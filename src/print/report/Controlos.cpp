@@ -8,7 +8,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QImageReader>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocumentFragment>
 
 #include <cmath>
@@ -346,6 +348,41 @@ double RichText::CurrentHeight() const
     return doc_->documentLayout()->documentSize().height();
 }
 
+std::vector<double> RichText::Quebras() const
+{
+    std::vector<double> r;
+    doc_->setTextWidth(Width);
+    auto* l = doc_->documentLayout();
+    bool primeiro = true;
+    for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {
+        const auto politica = b.blockFormat().pageBreakPolicy();
+        const QRectF q = l->blockBoundingRect(b);
+        if ((politica & QTextFormat::PageBreak_AlwaysBefore) && !primeiro) r.push_back(q.top());
+        if ((politica & QTextFormat::PageBreak_AlwaysAfter) && b.next().isValid()) r.push_back(q.bottom());
+        primeiro = false;
+    }
+    return r;
+}
+
+double RichText::CorteLinha(double y) const
+{
+    doc_->setTextWidth(Width);
+    auto* l = doc_->documentLayout();
+    double melhor = 0;
+    for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {
+        const QRectF q = l->blockBoundingRect(b);
+        if (q.top() > y) break;
+        const QTextLayout* tl = b.layout();
+        // A block's first line is cut above the block's own top margin.
+        for (int i = 0; tl && i < tl->lineCount(); ++i) {
+            const double topo = i == 0 ? q.top() : q.top() + tl->lineAt(i).y();
+            if (topo <= y) melhor = std::max(melhor, topo);
+        }
+        if (q.bottom() <= y) melhor = std::max(melhor, q.bottom());
+    }
+    return melhor;
+}
+
 bool RichText::setProperty(const QString& n, const QVariant& v)
 {
     // A file or text that cannot be read fails the report when it runs (erroLeitura).
@@ -387,8 +424,12 @@ bool RichText::Prepara(Relatorio& rel, QString* erro)
 
 void RichText::Coloca(Disposicao& d) const
 {
-    ItemPagina i = item(d, ItemPagina::RichText, QRectF(Left, Top, Width, AlturaFinal()));
+    // The part of it that falls in this piece of its section.
+    const double topo = std::max(Top, d.desloca), fundo = std::min(Top + AlturaFinal(), d.corte);
+    if (fundo <= topo) return;
+    ItemPagina i = item(d, ItemPagina::RichText, QRectF(Left, topo, Width, fundo - topo));
     i.recurso = recurso_;
+    i.y0 = float(topo - Top);
     d.itens.push_back(std::move(i));
 }
 

@@ -130,6 +130,10 @@ public:
     int ReplaceField(const QString& campo, const QString& texto);
     // The height its text takes at its width (twips).
     double CurrentHeight() const;
+    // Where its text asks for a new page (twips from its top), in order.
+    std::vector<double> Quebras() const;
+    // The last place at or above y (twips from its top) between two lines of its text.
+    double CorteLinha(double y) const;
     QTextDocument& documento() { return *doc_; }
     QString erroLeitura;
 

@@ -270,6 +270,7 @@ bool Relatorio::coloca(Seccao& s)
     if (!s.Visible) return true;
     double altura = s.Height;
     std::vector<double> quebras;
+    std::vector<const RichText*> ricos;
     for (const auto& c : s.controlos_) {
         if (!c->Visible) continue;
         QString e;
@@ -279,40 +280,65 @@ bool Relatorio::coloca(Seccao& s)
         }
         if (dynamic_cast<PageBreak*>(c.get())) quebras.push_back(c->Top);
         else if (s.CanGrow) altura = std::max(altura, c->Top + c->AlturaFinal());
+        if (auto* r = dynamic_cast<const RichText*>(c.get())) {
+            ricos.push_back(r);
+            for (double q : r->Quebras()) quebras.push_back(r->Top + q);
+        }
     }
     std::sort(quebras.begin(), quebras.end());
+    quebras.erase(std::unique(quebras.begin(), quebras.end(), [](double a, double b) { return b - a < 1; }), quebras.end());
     const bool corpo = s.tipo() != TipoSeccao::CabecalhoPagina && s.tipo() != TipoSeccao::RodapePagina;
     if (corpo && !s.repetido_ && ((s.NewPage & 1) || quebraPendente_) && temCorpo()) novaPagina();
-    quebraPendente_ = false;
+    if (corpo) quebraPendente_ = false;
     if (falhou_) return false;
     if (s.BeforePrint) s.BeforePrint(s);
+    // The section in pieces: at its page breaks (controls and rich text), and where a piece
+    // taller than what a page holds must go on (rich text cut between its lines).
     double inicio = 0;
-    quebras.push_back(altura);
-    for (size_t k = 0; k < quebras.size(); ++k) {
-        const double fim = std::max(inicio, quebras[k]);
-        const double h = fim - inicio;
-        if (corpo && y_ + h > limite_ + 0.5 && temCorpo()) {
+    size_t k = 0;
+    bool primeiraPeca = true;
+    for (;;) {
+        const double alvo = k < quebras.size() ? std::clamp(quebras[k], inicio, altura) : altura;
+        double fim = alvo;
+        if (corpo && y_ + (fim - inicio) > limite_ + 0.5 && temCorpo()) {
             novaPagina();
             if (falhou_) return false;
         }
-        Disposicao d{*this, paginas_.back().itens, LeftMargin, y_ - inicio, fim, inicio};
+        if (corpo && y_ + (fim - inicio) > limite_ + 0.5) {
+            double corte = inicio + std::max(0.0, limite_ - y_);
+            for (const RichText* r : ricos)
+                if (r->Top < corte && r->Top + r->AlturaFinal() > corte) {
+                    const double linha = r->Top + r->CorteLinha(corte - r->Top);
+                    if (linha > inicio + 1) corte = std::min(corte, linha);
+                }
+            if (corte > inicio + 1) fim = corte; // else a single line taller than the page: it goes whole
+        }
+        const bool ultimo = fim >= altura - 0.01 && k >= quebras.size();
+        Disposicao d{*this, paginas_.back().itens, LeftMargin, y_ - inicio, ultimo ? 1e18 : fim, inicio};
         for (const auto& c : s.controlos_) {
             if (!c->Visible || dynamic_cast<PageBreak*>(c.get())) continue;
-            const bool ultimo = k + 1 == quebras.size();
-            if (c->Top < inicio - 0.5 || (!ultimo && c->Top >= fim - 0.5)) continue;
+            if (dynamic_cast<const RichText*>(c.get())) {
+                if (c->Top + c->AlturaFinal() <= inicio + 0.5 || c->Top >= d.corte - 0.5) continue;
+            } else if (c->Top < inicio - 0.5 || c->Top >= d.corte - 0.5) continue;
             c->Coloca(d);
         }
-        if (k == 0)
+        if (primeiraPeca)
             for (size_t i = indiceAntes; i < indice_.size(); ++i) {
                 indice_[i].pagina = PageNumber();
                 indice_[i].y = y_;
             }
-        y_ += h;
+        primeiraPeca = false;
+        y_ += fim - inicio;
         inicio = fim;
-        if (k + 1 < quebras.size()) {
-            novaPagina();
-            if (falhou_) return false;
-        }
+        if (k < quebras.size() && fim >= alvo - 0.01) {
+            ++k; // a page break reached
+            if (k >= quebras.size() && inicio >= altura - 0.01) {
+                quebraPendente_ = true; // at the section's foot: the next section starts the page
+                break;
+            }
+        } else if (inicio >= altura - 0.01) break;
+        novaPagina();
+        if (falhou_) return false;
     }
     if (corpo && (s.NewPage & 2)) quebraPendente_ = true;
     return true;

@@ -76,7 +76,9 @@ void DesenhaPagina(const Relatorio& rel, int indice, QPainter& p)
             const QRectF corte(0, i.y0, i.r.width(), i.r.height());
             p.setClipRect(corte);
             QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = corte;
+            // Lines meeting the piece's edges belong to the piece beside it: a PDF keeps
+            // clipped text, so they must not be drawn here at all.
+            ctx.clip = corte.adjusted(0, 1, 0, -1);
             ctx.palette.setColor(QPalette::Text, e.cor);
             d->documentLayout()->draw(&p, ctx);
             p.restore();

@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kRelQr = "https://kravelo.example/r?id=42&v=Produtos";
 
 // Products by VAT rate and family (two group levels), a summary per group and for the
-// report, a barcode, a QR code and a rich-text block with fields, the block's page ended by
-// a page break; each rate starts on a page of its own.
+// report, a barcode, a QR code and a rich-text block with fields and a page break of its
+// own, the header ended by a page break control; each rate starts on a page of its own.
 void relPdfMonta(Relatorio& rel, db::Connection& cn)
 {
     rel.Title = QStringLiteral("Produtos");
@@ -54,7 +54,7 @@ void relPdfMonta(Relatorio& rel, db::Connection& cn)
     rico->Width = 9000;
     rico->Height = 600;
     rico->SetHtml(QStringLiteral("<p>Listagem da empresa <b>[!Empresa]</b> emitida em [!Data].</p>"
-                                 "<p>Preços de venda ao público, IVA incluído, de [!Empresa].</p>"));
+                                 "<p style=\"page-break-before: always\">Preços de venda ao público, IVA incluído, de [!Empresa].</p>"));
     rh.AddControl(QStringLiteral("DDActiveReports.PageBreak"), QStringLiteral("quebra"))->setProperty(QStringLiteral("Top"), 4000);
     auto* depois = rh.AddControl(QStringLiteral("Label"), QStringLiteral("lblDepois"));
     depois->setProperty(QStringLiteral("Caption"), QStringLiteral("Por taxa de IVA"));
@@ -175,13 +175,14 @@ TEST_P(RelatorioPdfTest, GroupedReportWithCodesAndRichTextAsPdf)
     QString erro;
     ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
 
-    // Page one: the report header up to its page break; page two what followed the break;
-    // then one page per VAT rate (its group starts a new page).
+    // Page one: the report header up to the rich text's page break; page two the rest of
+    // the rich text, up to the page break control; page three what follows it; then one page
+    // per VAT rate (its group starts a new page).
     const int taxas = cn().Scalar(QStringLiteral("SELECT COUNT(DISTINCT TIVAProduto) FROM Produto")).toInt();
     ASSERT_GE(taxas, 2);
-    EXPECT_EQ(rel.PageCount(), 2 + taxas);
+    EXPECT_EQ(rel.PageCount(), 3 + taxas);
     ASSERT_EQ(rel.TOC().size(), size_t(taxas + cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT TIVAProduto, IdFamilia FROM Produto) x")).toInt()));
-    EXPECT_EQ(rel.TOC()[0].pagina, 3);
+    EXPECT_EQ(rel.TOC()[0].pagina, 4);
     EXPECT_EQ(rel.TOC()[0].niveis.size(), 1);
     EXPECT_EQ(rel.TOC()[1].niveis.size(), 2);
 
@@ -201,8 +202,10 @@ TEST_P(RelatorioPdfTest, GroupedReportWithCodesAndRichTextAsPdf)
         }
     EXPECT_TRUE(paginas[0].contains(QStringLiteral("Café Central, Lda."))) << paginas[0].toStdString();
     EXPECT_FALSE(paginas[0].contains(QStringLiteral("[!"))) << "every field of the rich text is replaced";
-    EXPECT_FALSE(paginas[0].contains(QStringLiteral("Por taxa de IVA"))) << "what follows the page break goes on the next page";
-    EXPECT_TRUE(paginas[1].contains(QStringLiteral("Por taxa de IVA")));
+    EXPECT_FALSE(paginas[0].contains(QStringLiteral("Preços de venda"))) << "the rich text's page break";
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("Preços de venda ao público, IVA incluído, de Café Central, Lda.")));
+    EXPECT_FALSE(paginas[1].contains(QStringLiteral("Por taxa de IVA"))) << "the page break control";
+    EXPECT_TRUE(paginas[2].contains(QStringLiteral("Por taxa de IVA")));
 
     const QString texto = paginas.join(QStringLiteral("\f"));
     const QString esperadoPath = QDir(qEnvironmentVariable("KRAVELO_TESTS_DIR")).filePath(QStringLiteral("print/esperado/relatorio-produtos.txt"));
@@ -243,4 +246,39 @@ TEST(RelatorioRichText, RtfBlockWithFieldsPrints)
     kr::guardaPdf(pdf);
     const QString t = kr::paginasPdf(pdf).join(u'\f').simplified();
     EXPECT_TRUE(t.contains(QStringLiteral("Caro Ana Sousa, o saldo 10,00 € fica em aberto."))) << t.toStdString();
+}
+
+// A rich-text block longer than a page goes on over the next pages, cut between its lines:
+// every line printed once, none over the page footer.
+TEST(RelatorioRichText, LongBlockGoesOnBetweenItsLines)
+{
+    if (!kr::temFerramenta("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+    Relatorio rel;
+    rel.PageFooter().Height = 400;
+    rel.PageFooter().AddControl(QStringLiteral("Label"))->setProperty(QStringLiteral("Caption"), QStringLiteral("Rodapé"));
+    rel.ReportHeader().Height = 300;
+    auto* rico = static_cast<RichText*>(rel.ReportHeader().AddControl(QStringLiteral("RichText")));
+    rico->Width = 9000;
+    QString html;
+    for (int i = 1; i <= 150; ++i) html += QStringLiteral("<p>Parágrafo %1 do texto longo.</p>").arg(i, 3, 10, QChar(u'0'));
+    rico->SetHtml(html);
+    QString erro;
+    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_GE(rel.PageCount(), 3);
+    const double limite = rel.tamanhoPapel().height() - rel.BottomMargin - rel.PageFooter().Height;
+    for (int p = 0; p < rel.PageCount(); ++p)
+        for (const ItemPagina& i : rel.page(p).itens)
+            if (i.tipo == ItemPagina::RichText) EXPECT_LE(i.r.bottom(), limite + 1) << "page " << p + 1;
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("longo.pdf"));
+    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
+    kr::guardaPdf(pdf);
+    const QStringList paginas = kr::paginasPdf(pdf);
+    ASSERT_EQ(paginas.size(), rel.PageCount());
+    const QString tudo = paginas.join(u'\f');
+    for (int i = 1; i <= 150; ++i) {
+        const QString linha = QStringLiteral("Parágrafo %1 do texto longo.").arg(i, 3, 10, QChar(u'0'));
+        EXPECT_EQ(tudo.count(linha), 1) << linha.toStdString();
+    }
+    for (const QString& p : paginas) EXPECT_TRUE(p.contains(QStringLiteral("Rodapé")));
 }
