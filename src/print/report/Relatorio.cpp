@@ -198,9 +198,10 @@ void Relatorio::preparaSumarios()
     }
 }
 
-void Relatorio::acumula()
+void Relatorio::acumula(bool pagina)
 {
     for (Sumario& s : sumarios_) {
+        if (s.pagina != pagina) continue;
         const QVariant v = s.campo->DataField.isEmpty() ? QVariant(1) : campos_.value(s.campo->DataField.toLower());
         if (s.campo->SummaryFunc == FuncaoSumario::Conta) {
             s.campo->acumulado.junta(1);
@@ -313,6 +314,10 @@ bool Relatorio::coloca(Seccao& s)
                 }
             if (corte > inicio + 1) fim = corte; // else a single line taller than the page: it goes whole
         }
+        if (paginaPorSomar_ && s.tipo() == TipoSeccao::Detalhe) {
+            paginaPorSomar_ = false;
+            acumula(true);
+        }
         const bool ultimo = fim >= altura - 0.01 && k >= quebras.size();
         Disposicao d{*this, paginas_.back().itens, LeftMargin, y_ - inicio, ultimo ? 1e18 : fim, inicio};
         for (const auto& c : s.controlos_) {
@@ -401,8 +406,11 @@ bool Relatorio::Run(QString* erro)
             coloca(*grupos_[g].first);
             gruposAbertos_[g] = true;
         }
-        acumula();
+        acumula(false);
+        paginaPorSomar_ = true; // once the row has its page (coloca)
         coloca(*detalhe_);
+        if (paginaPorSomar_) acumula(true); // a detail that printed nothing still counts
+        paginaPorSomar_ = false;
         ++linhaDados_;
         primeira = false;
         ha = lerLinha(linha);

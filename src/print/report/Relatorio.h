@@ -111,7 +111,7 @@ private:
     void novaPagina();
     void fechaPagina();
     void preparaSumarios();
-    void acumula();
+    void acumula(bool pagina);
     void zeraGrupo(int g);
     QString chave(const QHash<QString, QVariant>& linha, int g) const;
     bool temCorpo() const { return y_ > corpo_ + 0.5; }
@@ -126,7 +126,7 @@ private:
     QHash<QString, QVariant> campos_, *carga_ = nullptr;
     int linhaDados_ = 0;
     double y_ = 0, corpo_ = 0, limite_ = 0;
-    bool quebraPendente_ = false, aCorrer_ = false, iniciado_ = false, falhou_ = false;
+    bool paginaPorSomar_ = false, quebraPendente_ = false, aCorrer_ = false, iniciado_ = false, falhou_ = false;
     std::vector<bool> gruposAbertos_;
     QString erro_;
 };

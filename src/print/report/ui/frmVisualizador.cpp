@@ -1,4 +1,5 @@
 #include "print/report/ui/frmVisualizador.h"
+#include "print/report/ui/ImpressaoRelatorio.h"
 #include "print/report/Exportacao.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
@@ -212,13 +213,8 @@ void frmVisualizador::escolheExportacao(const QString& tipo)
 
 void frmVisualizador::imprime()
 {
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setFromTo(1, rel_.PageCount());
-    QPrintDialog d(&impressora, this);
-    d.setMinMax(1, rel_.PageCount());
-    if (d.exec() != QDialog::Accepted) return;
     QString erro;
-    if (!SaidaRelatorio::Imprime(rel_, impressora, &erro)) base::dialogs().showError(erro, 0, {});
+    if (!ImprimeRelatorio(rel_, {}, true, this, &erro)) base::dialogs().showError(erro, 0, {});
 }
 
 void frmVisualizador::keyPressEvent(QKeyEvent* e)

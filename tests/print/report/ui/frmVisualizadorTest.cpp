@@ -1,4 +1,5 @@
 #include "print/report/Relatorio.h"
+#include "print/report/ui/ImpressaoRelatorio.h"
 #include "print/report/ui/frmVisualizador.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -96,5 +97,19 @@ TEST(frmVisualizador, PagesFindContentsAndExportOnBothScreens)
         kvtest::dialogs().clear();
         EXPECT_FALSE(v.exporta(QStringLiteral("pdf"), QStringLiteral("/nao/existe/r.pdf")));
         EXPECT_EQ(kvtest::dialogs().messages().size(), 1);
+    }
+}
+
+// Printing with the dialog on a queue that does not exist is refused before any dialog;
+// without it, the same.
+TEST(frmVisualizador, PrintingOnAMissingQueueIsRefused)
+{
+    Relatorio rel;
+    visMonta(rel);
+    ASSERT_TRUE(rel.Run());
+    for (bool dialogo : {true, false}) {
+        QString erro;
+        EXPECT_FALSE(ImprimeRelatorio(rel, QStringLiteral("FilaQueNaoExiste"), dialogo, nullptr, &erro));
+        EXPECT_EQ(erro, QStringLiteral("FilaQueNaoExiste: impressora inexistente"));
     }
 }
