@@ -194,3 +194,27 @@ TEST(RelatorioPaginacao, NewPageAfterAndPrinterPageRange)
     if (info.waitForFinished(30000) && info.exitCode() == 0)
         EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
 }
+
+// Margins place the sections; landscape turns the paper, in the records and in the PDF.
+TEST(RelatorioPaginacao, MarginsAndOrientation)
+{
+    Relatorio rel;
+    for (auto [n, v] : {std::pair<const char*, QVariant>{"LeftMargin", 2000}, {"TopMargin", 1500}, {"Orientation", 2}, {"PaperSize", "A4"}})
+        ASSERT_TRUE(rel.setProperty(QString::fromLatin1(n), v)) << n;
+    EXPECT_FALSE(rel.setProperty(QStringLiteral("PaperSize"), QStringLiteral("Guardanapo")));
+    rel.ReportHeader().Height = 300;
+    rel.ReportHeader().AddControl(QStringLiteral("Label"))->setProperty(QStringLiteral("Caption"), QStringLiteral("Olá"));
+    ASSERT_TRUE(rel.Run());
+    ASSERT_EQ(rel.page(0).itens.size(), 1u);
+    EXPECT_EQ(rel.page(0).itens[0].r.topLeft(), QPointF(2000, 1500));
+    EXPECT_GT(rel.tamanhoPapel().width(), rel.tamanhoPapel().height());
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("paisagem.pdf"));
+    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (info.waitForFinished(30000) && info.exitCode() == 0) {
+        const QString t = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12][.\\d]* x 595")))) << t.toStdString();
+    }
+}

@@ -1,4 +1,5 @@
 #include "print/Esperado.h"
+#include "print/report/CodigoBarras.h"
 #include "print/report/Controlos.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
@@ -281,4 +282,43 @@ TEST(RelatorioRichText, LongBlockGoesOnBetweenItsLines)
         EXPECT_EQ(tudo.count(linha), 1) << linha.toStdString();
     }
     for (const QString& p : paginas) EXPECT_TRUE(p.contains(QStringLiteral("Rodapé")));
+}
+
+// Each symbology the layouts name, drawn as vectors in the PDF, reads back as its text;
+// the QR code's error-correction level changes the symbol.
+TEST(RelatorioCodigos, SymbologiesReadBackFromThePdf)
+{
+    for (const char* t : {"pdftoppm", "zbarimg"})
+        if (!kr::temFerramenta(t)) GTEST_SKIP() << t << " is missing";
+    struct Caso { const char* estilo; const char* dados; const char* lido; };
+    const Caso casos[] = {{"Code128", "Kravelo-128", "Kravelo-128"}, {"Code39", "KRV 39", "KRV 39"},
+                          {"EAN13", "560123456789", "5601234567892"}, {"I2of5", "12345678", "12345678"}};
+    Relatorio rel;
+    rel.Detail().Height = 1500;
+    int i = 0;
+    for (const Caso& c : casos) {
+        auto* b = rel.Detail().AddControl(QStringLiteral("Barcode"));
+        b->setProperty(QStringLiteral("Style"), QString::fromLatin1(c.estilo));
+        b->setProperty(QStringLiteral("DATA"), QString::fromLatin1(c.dados));
+        b->setProperty(QStringLiteral("Left"), (i % 2) * 5000);
+        b->setProperty(QStringLiteral("Top"), (i / 2) * 1800);
+        b->setProperty(QStringLiteral("Width"), 4000);
+        b->setProperty(QStringLiteral("Height"), 1200);
+        ++i;
+    }
+    int linhas = 0;
+    rel.FetchData = [&](bool& eof) { eof = linhas++ > 0; };
+    QString erro;
+    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("codigos.pdf"));
+    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
+    kr::guardaPdf(pdf);
+    const QStringList lidos = kr::codigosLidos(kr::pngPagina(pdf, 1, 200, pasta.filePath(QStringLiteral("codigos"))));
+    for (const Caso& c : casos) EXPECT_TRUE(lidos.contains(QString::fromLatin1(c.lido))) << c.estilo << ": " << lidos.join('|').toStdString();
+
+    std::vector<QRectF> baixo, alto;
+    ASSERT_TRUE(CodigoBarras::QR(QStringLiteral("Kravelo 2026"), 0, 1440, baixo, &erro));
+    ASSERT_TRUE(CodigoBarras::QR(QStringLiteral("Kravelo 2026"), 3, 1440, alto, &erro));
+    EXPECT_GT(baixo.front().height(), alto.front().height()) << "level H needs a larger symbol, so smaller modules";
 }
