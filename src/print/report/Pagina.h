@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
+#include <QByteArray>
 #include <QString>
 #include <QTextDocument>
 #include <memory>
@@ -53,6 +54,10 @@ struct ItemPagina {
 struct Pagina {
     std::vector<ItemPagina> itens;
 };
+
+// A finished page packed for keeping (positions as floats, texts inline), and back.
+QByteArray codificaPagina(const Pagina& p);
+Pagina descodificaPagina(const QByteArray& b);
 
 // A table-of-contents entry: its levels, the page (from 1) and the height on it (twips).
 struct EntradaIndice {

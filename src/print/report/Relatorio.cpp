@@ -221,9 +221,54 @@ void Relatorio::zeraGrupo(int g)
         if (s.grupo >= g && s.grupo >= 0 && !s.pagina) s.campo->acumulado = {};
 }
 
+void Relatorio::guardaAtual()
+{
+    if (!temAtual_) return;
+    Registo r;
+    r.dados = codificaPagina(atual_);
+    if (emMemoria_ + r.dados.size() > MemoriaPaginas) {
+        if (!ficheiro_) {
+            ficheiro_ = std::make_unique<QTemporaryFile>();
+            if (!ficheiro_->open()) ficheiro_.reset();
+        }
+        if (ficheiro_ && ficheiro_->seek(ficheiro_->size()) && ficheiro_->write(r.dados) == r.dados.size()) {
+            r.pos = ficheiro_->size() - r.dados.size();
+            r.tam = qint32(r.dados.size());
+            r.dados = QByteArray();
+        }
+    }
+    emMemoria_ += r.dados.size();
+    guardadas_.push_back(std::move(r));
+    atual_.itens.clear();
+    temAtual_ = false;
+}
+
+void Relatorio::limpaPaginas()
+{
+    guardadas_.clear();
+    atual_.itens.clear();
+    temAtual_ = false;
+    ficheiro_.reset();
+    emMemoria_ = 0;
+    cache_.itens.clear();
+    cacheIndice_ = -1;
+}
+
+const Pagina& Relatorio::page(int i) const
+{
+    if (temAtual_ && i == int(guardadas_.size())) return atual_;
+    if (i == cacheIndice_) return cache_;
+    const Registo& r = guardadas_.at(size_t(i));
+    if (r.pos < 0) cache_ = descodificaPagina(r.dados);
+    else if (ficheiro_ && ficheiro_->seek(r.pos)) cache_ = descodificaPagina(ficheiro_->read(r.tam));
+    else cache_ = Pagina();
+    cacheIndice_ = i;
+    return cache_;
+}
+
 void Relatorio::fechaPagina()
 {
-    if (paginas_.empty()) return;
+    if (!temAtual_) return;
     if (rodPag_->Visible && (rodPag_->Height > 0 || rodPag_->ControlCount())) {
         y_ = tamanhoPapel().height() - BottomMargin - rodPag_->Height;
         limite_ = 1e18;
@@ -236,7 +281,8 @@ void Relatorio::fechaPagina()
 void Relatorio::novaPagina()
 {
     fechaPagina();
-    paginas_.emplace_back();
+    guardaAtual();
+    temAtual_ = true;
     quebraPendente_ = false;
     y_ = TopMargin;
     limite_ = 1e18;
@@ -244,7 +290,7 @@ void Relatorio::novaPagina()
     coloca(*cabPag_);
     limite_ = tamanhoPapel().height() - BottomMargin - (rodPag_->Visible ? rodPag_->Height : 0);
     corpo_ = y_;
-    if (paginas_.size() == 1 && !aCorrer_) {
+    if (PageCount() == 1 && !aCorrer_) {
         // The report header follows the first page's header (it is body: it may break pages).
         aCorrer_ = true;
         coloca(*cabRel_);
@@ -253,7 +299,7 @@ void Relatorio::novaPagina()
     }
     for (size_t g = 0; g < grupos_.size() && !falhou_; ++g) {
         Seccao& c = *grupos_[g].first;
-        if (aCorrer_ && g < gruposAbertos_.size() && gruposAbertos_[g] && c.RepeatStyle == 1 && paginas_.size() > 1) {
+        if (aCorrer_ && g < gruposAbertos_.size() && gruposAbertos_[g] && c.RepeatStyle == 1 && PageCount() > 1) {
             c.repetido_ = true;
             coloca(c);
             c.repetido_ = false;
@@ -319,7 +365,7 @@ bool Relatorio::coloca(Seccao& s)
             acumula(true);
         }
         const bool ultimo = fim >= altura - 0.01 && k >= quebras.size();
-        Disposicao d{*this, paginas_.back().itens, LeftMargin, y_ - inicio, ultimo ? 1e18 : fim, inicio};
+        Disposicao d{*this, atual_.itens, LeftMargin, y_ - inicio, ultimo ? 1e18 : fim, inicio};
         for (const auto& c : s.controlos_) {
             if (!c->Visible || dynamic_cast<PageBreak*>(c.get())) continue;
             if (dynamic_cast<const RichText*>(c.get())) {
@@ -351,7 +397,7 @@ bool Relatorio::coloca(Seccao& s)
 
 bool Relatorio::Run(QString* erro)
 {
-    paginas_.clear();
+    limpaPaginas();
     recursos_.clear();
     indice_.clear();
     estilos_.assign(1, Estilo());
@@ -363,7 +409,7 @@ bool Relatorio::Run(QString* erro)
     auto termina = [&](bool ok) {
         aCorrer_ = false;
         if (!ok) {
-            paginas_.clear();
+            limpaPaginas();
             recursos_.clear();
             indice_.clear();
             if (erro) *erro = erro_;
@@ -421,7 +467,10 @@ bool Relatorio::Run(QString* erro)
             gruposAbertos_[size_t(g)] = false;
         }
     coloca(*rodRel_);
-    if (!falhou_) fechaPagina();
+    if (!falhou_) {
+        fechaPagina();
+        guardaAtual();
+    }
     if (falhou_) return termina(false);
     if (ReportEnd) ReportEnd();
     return termina(true);

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QSizeF>
+#include <QTemporaryFile>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,9 +85,12 @@ public:
     // Lays out every page. False, no pages, the Error event and erro naming the cause
     // (a query that fails, a file that cannot be read, a barcode text refused...).
     bool Run(QString* erro = nullptr);
-    int PageCount() const { return int(paginas_.size()); }
-    const Pagina& page(int i) const { return paginas_.at(size_t(i)); }
-    int PageNumber() const { return int(paginas_.size()); } // during Run: the page being laid out
+    int PageCount() const { return int(guardadas_.size()) + (temAtual_ ? 1 : 0); }
+    // Page i (from 0), unpacked from its record; the reference holds until the next call.
+    const Pagina& page(int i) const;
+    int PageNumber() const { return PageCount(); } // during Run: the page being laid out
+    // How many bytes of finished pages stay in memory before the rest go to a temporary file.
+    qint64 MemoriaPaginas = 4 << 20;
     const QString& erro() const { return erro_; }
 
     // The style and resource tables of the page records.
@@ -118,7 +122,22 @@ private:
 
     std::unique_ptr<Seccao> cabRel_, cabPag_, detalhe_, rodPag_, rodRel_;
     std::vector<std::pair<std::unique_ptr<Seccao>, std::unique_ptr<Seccao>>> grupos_;
-    std::vector<Pagina> paginas_;
+    // Finished pages, packed; past a memory budget they go to a temporary file, so a
+    // report of any length keeps about the same memory.
+    struct Registo {
+        QByteArray dados;
+        qint64 pos = -1;
+        qint32 tam = 0;
+    };
+    void guardaAtual();
+    void limpaPaginas();
+    std::vector<Registo> guardadas_;
+    Pagina atual_;
+    bool temAtual_ = false;
+    std::unique_ptr<QTemporaryFile> ficheiro_;
+    qint64 emMemoria_ = 0;
+    mutable Pagina cache_;
+    mutable int cacheIndice_ = -1;
     std::vector<Estilo> estilos_;
     std::vector<Recurso> recursos_;
     std::vector<EntradaIndice> indice_;

@@ -218,3 +218,25 @@ TEST(RelatorioPaginacao, MarginsAndOrientation)
         EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12][.\\d]* x 595")))) << t.toStdString();
     }
 }
+
+// Pages kept in the temporary file read back as the same pages kept in memory.
+TEST(RelatorioPaginacao, PagesKeptOnDiskReadBackTheSame)
+{
+    QStringList textos[2];
+    for (int k = 0; k < 2; ++k) {
+        Relatorio rel;
+        rel.MemoriaPaginas = k == 0 ? (qint64(1) << 30) : 0;
+        pagLinhasPorEvento(rel, 400, 40);
+        Seccao& g = rel.AddGroup(QStringLiteral("GH1"), QStringLiteral("G"));
+        g.Height = 300;
+        pagCampo(g, QStringLiteral("G"));
+        rel.Detail().Height = 270;
+        pagCampo(rel.Detail(), QStringLiteral("V"), 0, QStringLiteral("\"Linha \"0"));
+        pagSumario(rel.Detail(), 0, 0, 2, 3000);
+        ASSERT_TRUE(rel.Run());
+        ASSERT_GE(rel.PageCount(), 5);
+        for (int p = rel.PageCount() - 1; p >= 0; --p) textos[k] << pagLinhas(rel, p).join(u'\n');
+    }
+    EXPECT_EQ(textos[0], textos[1]);
+    EXPECT_TRUE(textos[1].first().endsWith(QStringLiteral("Linha 400|80200,0")));
+}
