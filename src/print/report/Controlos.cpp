@@ -11,7 +11,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
-#include <QTextDocumentFragment>
 
 #include <cmath>
 
@@ -286,6 +285,14 @@ RichText::RichText() : Controlo(QStringLiteral("RichText")), doc_(std::make_shar
     CanGrow = true;
 }
 
+void RichText::adopta(const QTextDocument& d)
+{
+    doc_.reset(d.clone());
+    doc_->documentLayout()->setPaintDevice(controlosTwips());
+    doc_->setDocumentMargin(0);
+    alterado_ = true;
+}
+
 bool RichText::LoadFile(const QString& ficheiro, QString* erro)
 {
     QTextDocument d;
@@ -299,9 +306,7 @@ bool RichText::LoadFile(const QString& ficheiro, QString* erro)
         return false;
     }
     erroLeitura.clear();
-    doc_->clear();
-    QTextCursor(doc_.get()).insertFragment(QTextDocumentFragment(&d));
-    alterado_ = true;
+    adopta(d);
     return true;
 }
 
@@ -317,7 +322,7 @@ bool RichText::LoadRtf(const QByteArray& rtf, QString* erro)
         return false;
     }
     erroLeitura.clear();
-    QTextCursor(doc_.get()).insertFragment(QTextDocumentFragment(&d));
+    adopta(d);
     return true;
 }
 

@@ -144,6 +144,7 @@ public:
     void Coloca(Disposicao& d) const override;
 
 private:
+    void adopta(const QTextDocument& d);
     std::shared_ptr<QTextDocument> doc_;
     int recurso_ = -1;
     bool alterado_ = true;

@@ -283,6 +283,10 @@ void Relatorio::novaPagina()
     fechaPagina();
     guardaAtual();
     temAtual_ = true;
+    if (AoPaginar && !AoPaginar(PageCount())) {
+        falha(QStringLiteral("Relatório cancelado"));
+        return;
+    }
     quebraPendente_ = false;
     y_ = TopMargin;
     limite_ = 1e18;

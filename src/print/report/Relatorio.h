@@ -76,6 +76,9 @@ public:
     std::function<void(bool& eof)> FetchData;
     std::function<void(int pagina)> PrintProgress; // each page sent to a printer or a PDF
     std::function<void(const QString& mensagem)> Error;
+    // Called as each page is begun while the report lays out (a screen shows progress and
+    // keeps answering); false cancels the run, which then fails with "Relatório cancelado".
+    std::function<bool(int pagina)> AoPaginar;
 
     // Table of contents: a path with levels separated by "\", at the place of the section
     // whose event adds it (or the current place).

@@ -2,6 +2,7 @@
 #include "print/report/Exportacao.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
+#include "print/report/RelatorioTeste.h"
 #include "platform/Format.h"
 
 #include <QPrinter>
@@ -155,7 +156,8 @@ TEST(RelatorioPaginacao, EventsInOrder)
         EXPECT_EQ(rel.PageCount(), 1) << "a report without rows still has its page";
         ev.clear();
         QTemporaryDir pasta;
-        ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pasta.filePath(QStringLiteral("x.pdf"))));
+        ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pasta.filePath(QStringLiteral("eventos.pdf"))));
+        kvtest::relatorio::guardaPdf(pasta.filePath(QStringLiteral("eventos.pdf")));
         EXPECT_EQ(ev, QStringList{"PrintProgress 1"});
         ev.clear();
     }
@@ -189,6 +191,7 @@ TEST(RelatorioPaginacao, NewPageAfterAndPrinterPageRange)
     impressora.setFromTo(2, 3);
     QString erro;
     ASSERT_TRUE(SaidaRelatorio::Imprime(rel, impressora, &erro)) << erro.toStdString();
+    kvtest::relatorio::guardaPdf(impressora.outputFileName());
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {impressora.outputFileName()});
     if (info.waitForFinished(30000) && info.exitCode() == 0)
@@ -211,6 +214,7 @@ TEST(RelatorioPaginacao, MarginsAndOrientation)
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("paisagem.pdf"));
     ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf));
+    kvtest::relatorio::guardaPdf(pdf);
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     if (info.waitForFinished(30000) && info.exitCode() == 0) {
@@ -239,4 +243,23 @@ TEST(RelatorioPaginacao, PagesKeptOnDiskReadBackTheSame)
     }
     EXPECT_EQ(textos[0], textos[1]);
     EXPECT_TRUE(textos[1].first().endsWith(QStringLiteral("Linha 400|80200,0")));
+}
+
+// A run told to stop by its page hook fails as cancelled, with no pages.
+TEST(RelatorioPaginacao, RunCanBeCancelled)
+{
+    Relatorio rel;
+    pagLinhasPorEvento(rel, 2000, 100);
+    rel.Detail().Height = 270;
+    pagCampo(rel.Detail(), QStringLiteral("V"));
+    std::vector<int> vistas;
+    rel.AoPaginar = [&](int p) {
+        vistas.push_back(p);
+        return p < 3;
+    };
+    QString erro;
+    EXPECT_FALSE(rel.Run(&erro));
+    EXPECT_EQ(erro, QStringLiteral("Relatório cancelado"));
+    EXPECT_EQ(vistas, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(rel.PageCount(), 0);
 }
