@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <memory>
 
 namespace report {

@@ -6,6 +6,7 @@
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextBlock>

@@ -7,6 +7,7 @@
 
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -194,8 +195,9 @@ TEST(RelatorioPaginacao, NewPageAfterAndPrinterPageRange)
     kvtest::relatorio::guardaPdf(impressora.outputFileName());
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {impressora.outputFileName()});
-    if (info.waitForFinished(30000) && info.exitCode() == 0)
+    if (info.waitForFinished(30000) && info.exitCode() == 0) {
         EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    }
 }
 
 // Margins place the sections; landscape turns the paper, in the records and in the PDF.

@@ -269,7 +269,9 @@ TEST(RelatorioRichText, LongBlockGoesOnBetweenItsLines)
     const double limite = rel.tamanhoPapel().height() - rel.BottomMargin - rel.PageFooter().Height;
     for (int p = 0; p < rel.PageCount(); ++p)
         for (const ItemPagina& i : rel.page(p).itens)
-            if (i.tipo == ItemPagina::RichText) EXPECT_LE(i.r.bottom(), limite + 1) << "page " << p + 1;
+            if (i.tipo == ItemPagina::RichText) {
+                EXPECT_LE(i.r.bottom(), limite + 1) << "page " << p + 1;
+            }
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("longo.pdf"));
     ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();

@@ -1,0 +1,50 @@
+#include "print/report/Image.h"
+#include "print/report/ControlosComum.h"
+#include "print/report/Relatorio.h"
+#include <QImageReader>
+
+namespace report {
+
+bool Image::setProperty(const QString& n, const QVariant& v)
+{
+    if (controlosIgual(n, "Picture") || controlosIgual(n, "FileName")) {
+        if (v.metaType().id() == QMetaType::QImage) {
+            imagem = v.value<QImage>();
+            Picture.clear();
+            lido_.clear();
+            recurso_ = -1;
+        } else Picture = v.toString();
+    } else return propriedadeComum(n, v);
+    return true;
+}
+
+bool Image::Prepara(Relatorio& rel, QString* erro)
+{
+    if (!Picture.isEmpty() && Picture != lido_) {
+        QImageReader r(Picture);
+        QImage i = r.read();
+        if (i.isNull()) {
+            if (erro) *erro = QStringLiteral("Imagem %1: %2").arg(Picture, r.errorString());
+            return false;
+        }
+        imagem = std::move(i);
+        lido_ = Picture;
+        recurso_ = -1;
+    }
+    if (recurso_ < 0 && !imagem.isNull()) {
+        Recurso r;
+        r.imagem = imagem;
+        recurso_ = rel.recurso(std::move(r));
+    }
+    return true;
+}
+
+void Image::Coloca(Disposicao& d) const
+{
+    if (recurso_ < 0) return;
+    ItemPagina i = item(d, ItemPagina::Imagem, QRectF(Left, Top, Width, Height));
+    i.recurso = recurso_;
+    d.itens.push_back(std::move(i));
+}
+
+} // namespace report
