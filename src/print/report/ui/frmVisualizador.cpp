@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QProgressDialog>
+#include <QCoreApplication>
 #include <QPrinter>
 #include <QPushButton>
 #include <QToolButton>
@@ -143,6 +145,32 @@ frmVisualizador::frmVisualizador(Relatorio& rel, QWidget* parent) : QDialog(pare
     connect(indice_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { irPara(i->data(0, Qt::UserRole).toInt()); });
     connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
     actualiza();
+}
+
+bool frmVisualizador::CorreEMostra(Relatorio& rel, QWidget* parent)
+{
+    QProgressDialog progresso(QStringLiteral("A preparar o relatório..."), QStringLiteral("Cancelar"), 0, 0, parent);
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(300);
+    auto anterior = rel.AoPaginar;
+    rel.AoPaginar = [&](int p) {
+        progresso.setLabelText(QStringLiteral("A preparar o relatório: página %1").arg(p));
+        QCoreApplication::processEvents();
+        return !progresso.wasCanceled() && (!anterior || anterior(p));
+    };
+    QString erro;
+    const bool ok = rel.Run(&erro);
+    rel.AoPaginar = anterior;
+    const bool cancelado = progresso.wasCanceled(); // closing the window counts as cancelling
+    progresso.reset();
+    progresso.hide();
+    if (!ok) {
+        if (!cancelado) base::dialogs().showError(erro, 0, {});
+        return false;
+    }
+    frmVisualizador v(rel, parent);
+    v.exec();
+    return true;
 }
 
 int frmVisualizador::pagina() const { return vista_->pagina + 1; }

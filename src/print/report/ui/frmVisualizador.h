@@ -22,6 +22,9 @@ class frmVisualizador : public QDialog {
     Q_OBJECT
 public:
     explicit frmVisualizador(Relatorio& rel, QWidget* parent = nullptr);
+    // Runs the report behind a progress window that can cancel it, then shows it in the
+    // preview (modal). A report that fails shows its error; false when it did not open.
+    static bool CorreEMostra(Relatorio& rel, QWidget* parent = nullptr);
 
     int pagina() const; // from 1
     void irPara(int pagina);

@@ -113,3 +113,27 @@ TEST(frmVisualizador, PrintingOnAMissingQueueIsRefused)
         EXPECT_EQ(erro, QStringLiteral("FilaQueNaoExiste: impressora inexistente"));
     }
 }
+
+// Run and show: a report that fails shows its error and opens no preview; one that runs
+// opens it.
+TEST(frmVisualizador, RunAndShowReportsFailureOrOpens)
+{
+    Relatorio mau;
+    mau.Detail().AddControl(QStringLiteral("Image"))->setProperty(QStringLiteral("Picture"), QStringLiteral("/nao/existe.png"));
+    int linhas = 0;
+    mau.FetchData = [&](bool& eof) { eof = linhas++ > 0; };
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(frmVisualizador::CorreEMostra(mau));
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages()[0].contains(QStringLiteral("/nao/existe.png")));
+
+    Relatorio rel;
+    visMonta(rel);
+    QString titulo;
+    kvtest::quandoModal([&](QWidget* w) {
+        titulo = w->windowTitle();
+        static_cast<QDialog*>(w)->accept();
+    });
+    EXPECT_TRUE(frmVisualizador::CorreEMostra(rel));
+    EXPECT_EQ(titulo, QStringLiteral("Pré-visualização de teste"));
+}
