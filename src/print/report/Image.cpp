@@ -14,7 +14,8 @@ bool Image::setProperty(const QString& n, const QVariant& v)
             lido_.clear();
             recurso_ = -1;
         } else Picture = v.toString();
-    } else return propriedadeComum(n, v);
+    } else if (controlosIgual(n, "SizeMode")) SizeMode = v.toInt();
+    else return propriedadeComum(n, v);
     return true;
 }
 
@@ -42,7 +43,13 @@ bool Image::Prepara(Relatorio& rel, QString* erro)
 void Image::Coloca(Disposicao& d) const
 {
     if (recurso_ < 0) return;
-    ItemPagina i = item(d, ItemPagina::Imagem, QRectF(Left, Top, Width, Height));
+    QRectF r(Left, Top, Width, Height);
+    const QImage& im = d.rel.recurso(recurso_).imagem;
+    if (SizeMode != 1 && im.width() > 0 && im.height() > 0) {
+        const QSizeF s = QSizeF(im.size()).scaled(r.size(), Qt::KeepAspectRatio);
+        r = QRectF(r.center() - QPointF(s.width() / 2, s.height() / 2), s);
+    }
+    ItemPagina i = item(d, ItemPagina::Imagem, r);
     i.recurso = recurso_;
     d.itens.push_back(std::move(i));
 }

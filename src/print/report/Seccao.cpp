@@ -31,6 +31,7 @@ bool Seccao::setProperty(const QString& n, const QVariant& v)
     else if (seccaoIgual(n, "DataField") || seccaoIgual(n, "GroupKeyField")) DataField = v.toString();
     else if (seccaoIgual(n, "RepeatStyle")) RepeatStyle = v.toInt();
     else if (seccaoIgual(n, "Name")) Name = v.toString();
+    else if (seccaoIgual(n, "KeepTogether")) KeepTogether = v.toBool(); // sections are kept whole unless they must split
     else return false;
     return true;
 }

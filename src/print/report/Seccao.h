@@ -25,6 +25,7 @@ public:
     int NewPage = 0;
     QString DataField;
     int RepeatStyle = 0;
+    bool KeepTogether = true;
     bool IsRepeating() const { return repetido_; }
 
     // Events: Format before the section is measured (controls hold the row's values and

@@ -265,3 +265,20 @@ TEST(RelatorioPaginacao, RunCanBeCancelled)
     EXPECT_EQ(vistas, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(rel.PageCount(), 0);
 }
+
+// A picture fits its control keeping its shape, or stretches over it with SizeMode 1.
+TEST(RelatorioPaginacao, PictureFitsOrStretches)
+{
+    QImage largo(200, 100, QImage::Format_RGB32);
+    largo.fill(Qt::red);
+    for (int modo : {1, 2}) {
+        Relatorio rel;
+        rel.ReportHeader().Height = 2000;
+        auto* im = rel.ReportHeader().AddControl(QStringLiteral("DDActiveReports.image"));
+        for (auto [n, v] : {std::pair<const char*, QVariant>{"Picture", largo}, {"SizeMode", modo}, {"Width", 1000}, {"Height", 1000}})
+            ASSERT_TRUE(im->setProperty(QString::fromLatin1(n), v)) << n;
+        ASSERT_TRUE(rel.Run());
+        const ItemPagina& i = rel.page(0).itens.at(0);
+        EXPECT_EQ(i.r.size(), modo == 1 ? QSizeF(1000, 1000) : QSizeF(1000, 500)) << modo;
+    }
+}
