@@ -3,7 +3,7 @@
 # kravelo_area(<area> [DEPS ...] [UI_DEPS ...])
 #   Every .cpp/.h under src/<area>/, subfolders included (print/report/ belongs to print),
 #   goes into the library kravelo_<area> (domain code, no Widgets); everything under
-#   src/<area>/ui/ into kravelo_<area>_ui. Files under src/<area>/schema/ go to
+#   src/<area>/ui/ or a subfolder's ui/ (print/report/ui/) into kravelo_<area>_ui. Files under src/<area>/schema/ go to
 #   kravelo_schema instead (see src/CMakeLists.txt).
 #
 # kravelo_tests()
@@ -73,7 +73,7 @@ function(kravelo_glob_area root dir out_main out_ui)
   set(ui "")
   foreach(f ${all})
     file(RELATIVE_PATH rel ${base} ${f})
-    if(rel MATCHES "^ui/")
+    if(rel MATCHES "(^|/)ui/")
       list(APPEND ui ${f})
     elseif(NOT rel MATCHES "^schema/")
       list(APPEND main ${f})

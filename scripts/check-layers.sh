@@ -26,6 +26,8 @@ area_of() { # path relative to the source root -> area
   b=${b%%/*}
   if [ "$p" != "$a/$b" ] && [ "$b" = ui ]; then
     area=$a/ui
+  elif [[ "$p" == "$a"/*/ui/* ]]; then # a subfolder's screens (print/report/ui) are the area's screens
+    area=$a/ui
   elif [ "$p" != "$a/$b" ] && [ "$b" = schema ]; then
     area=schema
   else

@@ -1,0 +1,24 @@
+#pragma once
+#include "print/report/Controlo.h"
+
+namespace report {
+
+// A linear barcode through libzint: text in DATA (or Text/Caption), symbology in Style
+// (Code128, Code39, EAN13, EAN8, UPCA, I2of5, Code93, Codabar, ITF14 or zint's number);
+// ShowText prints the text under it. A text the symbology refuses fails the report.
+class Barcode : public Controlo {
+public:
+    Barcode() : Controlo(QStringLiteral("Barcode")) {}
+    QString Data, DataField, Style = QStringLiteral("Code128");
+    bool ShowText = true;
+    bool setProperty(const QString& nome, const QVariant& valor) override;
+    QVariant property(const QString& nome) const override;
+    void Liga(Relatorio& rel) override;
+    bool Prepara(Relatorio& rel, QString* erro) override;
+    void Coloca(Disposicao& d) const override;
+
+private:
+    int recurso_ = -1;
+};
+
+} // namespace report

@@ -1,0 +1,78 @@
+#include "print/report/CodigoBarras.h"
+
+#include <qrencode.h>
+#include <zint.h>
+
+#include <memory>
+
+namespace report::CodigoBarras {
+
+int simbologia(const QString& nome)
+{
+    QString n = nome.simplified().remove(u' ').remove(u'-').remove(u'_').toUpper();
+    bool numero = false;
+    const int v = n.toInt(&numero);
+    if (numero) return ZBarcode_ValidID(v) ? v : 0;
+    static const std::pair<const char*, int> nomes[] = {
+        {"CODE128", BARCODE_CODE128}, {"128", BARCODE_CODE128}, {"CODE39", BARCODE_CODE39}, {"39", BARCODE_CODE39},
+        {"EAN13", BARCODE_EANX}, {"EAN8", BARCODE_EANX}, {"EAN", BARCODE_EANX}, {"UPCA", BARCODE_UPCA},
+        {"I2OF5", BARCODE_C25INTER}, {"INTERLEAVED2OF5", BARCODE_C25INTER}, {"CODE93", BARCODE_CODE93},
+        {"CODABAR", BARCODE_CODABAR}, {"ITF14", BARCODE_ITF14}};
+    for (const auto& [k, id] : nomes)
+        if (n == QLatin1String(k)) return id;
+    return 0;
+}
+
+bool Linear(int simb, const QString& texto, double largura, double altura, std::vector<QRectF>& barras, QString* erro)
+{
+    barras.clear();
+    if (simb == 0) {
+        if (erro) *erro = QStringLiteral("tipo de código de barras desconhecido");
+        return false;
+    }
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> s(ZBarcode_Create(), ZBarcode_Delete);
+    s->symbology = simb;
+    s->show_hrt = 0;
+    s->input_mode = UNICODE_MODE;
+    const QByteArray dados = texto.toUtf8();
+    const int r = ZBarcode_Encode_and_Buffer_Vector(s.get(), reinterpret_cast<const unsigned char*>(dados.constData()), int(dados.size()), 0);
+    if (r >= ZINT_ERROR || !s->vector || s->vector->width <= 0) {
+        if (erro) *erro = QStringLiteral("o código de barras recusa \"%1\": %2").arg(texto, QString::fromUtf8(s->errtxt));
+        return false;
+    }
+    const double sx = largura / s->vector->width, sy = altura / s->vector->height;
+    for (auto* q = s->vector->rectangles; q; q = q->next)
+        if (q->colour <= 0 || q->colour == 7) barras.emplace_back(q->x * sx, q->y * sy, q->width * sx, q->height * sy);
+    return true;
+}
+
+bool QR(const QString& texto, int nivel, double lado, std::vector<QRectF>& modulos, QString* erro)
+{
+    modulos.clear();
+    static const QRecLevel niveis[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
+    const QByteArray dados = texto.toUtf8();
+    if (dados.isEmpty()) {
+        if (erro) *erro = QStringLiteral("código QR sem texto");
+        return false;
+    }
+    std::unique_ptr<QRcode, void (*)(QRcode*)> q(QRcode_encodeString8bit(dados.constData(), 0, niveis[std::clamp(nivel, 0, 3)]), QRcode_free);
+    if (!q) {
+        if (erro) *erro = QStringLiteral("o código QR recusa o texto (%1 bytes)").arg(dados.size());
+        return false;
+    }
+    const int w = q->width;
+    const double m = lado / (w + 8);
+    for (int y = 0; y < w; ++y) {
+        int x = 0;
+        while (x < w) {
+            if (!(q->data[y * w + x] & 1)) { ++x; continue; }
+            int fim = x;
+            while (fim < w && (q->data[y * w + fim] & 1)) ++fim;
+            modulos.emplace_back((x + 4) * m, (y + 4) * m, (fim - x) * m, m);
+            x = fim;
+        }
+    }
+    return true;
+}
+
+} // namespace report::CodigoBarras

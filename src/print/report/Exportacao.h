@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace report {
+
+class Relatorio;
+
+// Exports of the laid-out pages. Each file appears under its name only when complete;
+// false and erro (naming the file) otherwise, with nothing left behind.
+namespace Exportacao {
+
+// The texts of a page as lines (top to bottom), each a list of texts left to right with
+// their left edge in twips: what every export builds on.
+struct Celula {
+    double x = 0;
+    QString texto;
+};
+struct LinhaTexto {
+    double y = 0;
+    std::vector<Celula> celulas;
+};
+std::vector<LinhaTexto> Linhas(const Relatorio& rel, int pagina);
+
+// Plain text, Windows-1252 with CR LF; a form feed between pages; a column every 120 twips.
+bool Texto(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr);
+// XHTML: one block per page, each text placed where it prints.
+bool Html(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr);
+// RTF through the RTF writer: the lines, a page break between pages.
+bool Rtf(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr);
+// An Excel workbook (libxlsxwriter): one row per line, a column per distinct left edge;
+// numbers (as the regional settings write them) as numbers.
+bool Excel(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr);
+
+} // namespace Exportacao
+} // namespace report

@@ -1,0 +1,49 @@
+#include "print/report/QRCode.h"
+#include "print/report/ControlosComum.h"
+#include "print/report/Relatorio.h"
+#include "print/report/CodigoBarras.h"
+#include "db/Recordset.h"
+
+namespace report {
+
+bool QRCode::setProperty(const QString& n, const QVariant& v)
+{
+    if (controlosIgual(n, "DataString") || controlosIgual(n, "Text")) DataString = v.toString();
+    else if (controlosIgual(n, "ErrorCorrectionLevel")) ErrorCorrectionLevel = std::clamp(v.toInt(), 0, 3);
+    else if (controlosIgual(n, "DataField")) DataField = v.toString();
+    else return propriedadeComum(n, v);
+    return true;
+}
+
+QVariant QRCode::property(const QString& n) const
+{
+    if (controlosIgual(n, "DataString") || controlosIgual(n, "Text")) return DataString;
+    if (controlosIgual(n, "ErrorCorrectionLevel")) return ErrorCorrectionLevel;
+    return leComum(n);
+}
+
+void QRCode::Liga(Relatorio& rel)
+{
+    if (!DataField.isEmpty()) DataString = db::Recordset::textOf(rel.Fields(DataField));
+}
+
+bool QRCode::Prepara(Relatorio& rel, QString* erro)
+{
+    Recurso r;
+    QString e;
+    if (!CodigoBarras::QR(DataString, ErrorCorrectionLevel, std::min(Width, Height), r.barras, &e)) {
+        if (erro) *erro = QStringLiteral("Código QR %1: %2").arg(Name, e);
+        return false;
+    }
+    recurso_ = rel.recurso(std::move(r));
+    return true;
+}
+
+void QRCode::Coloca(Disposicao& d) const
+{
+    ItemPagina i = item(d, ItemPagina::Barras, QRectF(Left, Top, Width, Height));
+    i.recurso = recurso_;
+    d.itens.push_back(std::move(i));
+}
+
+} // namespace report

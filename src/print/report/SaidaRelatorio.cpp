@@ -1,0 +1,203 @@
+#include "print/report/SaidaRelatorio.h"
+#include "print/report/Relatorio.h"
+#include "platform/Format.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+namespace report::SaidaRelatorio {
+
+QString TextoNumero(const Relatorio& rel, int indice, bool total, const QString& formato)
+{
+    const int n = total ? rel.PageCount() : indice + 1;
+    return platform::Format(n, formato);
+}
+
+void DesenhaPagina(const Relatorio& rel, int indice, QPainter& p)
+{
+    if (indice < 0 || indice >= rel.PageCount()) return;
+    const Pagina& pg = rel.page(indice);
+    int estiloAtual = -1;
+    for (const ItemPagina& i : pg.itens) {
+        const Estilo& e = rel.estilo(i.estilo);
+        if (int(i.estilo) != estiloAtual) {
+            p.setFont(e.qfont());
+            estiloAtual = i.estilo;
+        }
+        switch (i.tipo) {
+        case ItemPagina::Texto:
+        case ItemPagina::NumeroPagina:
+        case ItemPagina::TotalPaginas: {
+            if (e.fundo.isValid()) p.fillRect(i.r, e.fundo);
+            p.setPen(e.cor);
+            int f = Qt::AlignTop | (e.alinhamento == 1 ? Qt::AlignRight : e.alinhamento == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+            f |= e.quebra ? Qt::TextWordWrap : Qt::TextSingleLine;
+            const QString t = i.tipo == ItemPagina::Texto ? i.texto : TextoNumero(rel, indice, i.tipo == ItemPagina::TotalPaginas, i.texto);
+            p.drawText(i.r, f, t);
+            break;
+        }
+        case ItemPagina::Linha:
+            p.setPen(QPen(e.cor, i.espessura));
+            p.drawLine(i.r.topLeft(), i.r.bottomRight());
+            break;
+        case ItemPagina::Rectangulo:
+        case ItemPagina::Elipse:
+            p.setPen(QPen(e.cor, i.espessura));
+            p.setBrush(e.fundo.isValid() ? QBrush(e.fundo) : Qt::NoBrush);
+            if (i.tipo == ItemPagina::Rectangulo) p.drawRect(i.r);
+            else p.drawEllipse(i.r);
+            p.setBrush(Qt::NoBrush);
+            break;
+        case ItemPagina::Imagem:
+            if (i.recurso >= 0) p.drawImage(i.r, rel.recurso(i.recurso).imagem);
+            break;
+        case ItemPagina::Caixa: {
+            const double lado = std::min(i.r.height(), 200.0);
+            const QRectF caixa(i.r.left(), i.r.top() + (i.r.height() - lado) / 2, lado, lado);
+            p.setPen(QPen(e.cor, 15));
+            p.drawRect(caixa);
+            if (i.marcado) {
+                p.drawLine(caixa.topLeft() + QPointF(lado * 0.2, lado * 0.5), caixa.topLeft() + QPointF(lado * 0.45, lado * 0.8));
+                p.drawLine(caixa.topLeft() + QPointF(lado * 0.45, lado * 0.8), caixa.topLeft() + QPointF(lado * 0.85, lado * 0.2));
+            }
+            p.drawText(i.r.adjusted(lado + 60, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, i.texto);
+            break;
+        }
+        case ItemPagina::RichText: {
+            if (i.recurso < 0) break;
+            QTextDocument* d = rel.recurso(i.recurso).documento.get();
+            p.save();
+            p.translate(i.r.left(), i.r.top() - i.y0);
+            const QRectF corte(0, i.y0, i.r.width(), i.r.height());
+            p.setClipRect(corte);
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            // Lines meeting the piece's edges belong to the piece beside it: a PDF keeps
+            // clipped text, so they must not be drawn here at all.
+            ctx.clip = corte.adjusted(0, 1, 0, -1);
+            ctx.palette.setColor(QPalette::Text, e.cor);
+            d->documentLayout()->draw(&p, ctx);
+            p.restore();
+            estiloAtual = -1;
+            break;
+        }
+        case ItemPagina::Barras: {
+            if (i.recurso < 0) break;
+            const Recurso& r = rel.recurso(i.recurso);
+            p.setPen(Qt::NoPen);
+            p.setBrush(e.cor);
+            for (const QRectF& b : r.barras) p.drawRect(b.translated(i.r.topLeft()));
+            p.setBrush(Qt::NoBrush);
+            p.setPen(e.cor);
+            for (const auto& [ponto, texto] : r.legenda)
+                p.drawText(QRectF(i.r.left(), i.r.top() + ponto.y(), i.r.width(), i.r.height() - ponto.y()), Qt::AlignHCenter | Qt::AlignTop, texto);
+            break;
+        }
+        }
+    }
+}
+
+namespace {
+
+// Pages onto a paged device; false with erro when the painter cannot start.
+bool saidaDesenha(const Relatorio& rel, QPagedPaintDevice& dev, int de, int ate, QString* erro, const QString& onde)
+{
+    if (rel.PageCount() == 0) {
+        if (erro) *erro = QStringLiteral("O relatório não tem páginas");
+        return false;
+    }
+    de = std::clamp(de <= 0 ? 1 : de, 1, rel.PageCount());
+    ate = std::clamp(ate <= 0 ? rel.PageCount() : ate, de, rel.PageCount());
+    QPainter p;
+    if (!p.begin(&dev)) {
+        if (erro) *erro = QStringLiteral("%1: não foi possível começar a impressão").arg(onde);
+        return false;
+    }
+    const double escala = dev.logicalDpiX() / 1440.0;
+    const QRectF papel = QRectF(dev.pageLayout().fullRectPoints());
+    const QRectF util = QRectF(dev.pageLayout().paintRectPoints());
+    for (int n = de; n <= ate; ++n) {
+        if (n > de && !dev.newPage()) {
+            if (erro) *erro = QStringLiteral("%1: não foi possível começar a página %2").arg(onde).arg(n);
+            p.end();
+            return false;
+        }
+        p.save();
+        // The painter starts at the printable area's corner; the records count from the paper's.
+        p.scale(escala, escala);
+        p.translate(-(util.left() - papel.left()) * 20, -(util.top() - papel.top()) * 20);
+        DesenhaPagina(rel, n - 1, p);
+        p.restore();
+        if (rel.PrintProgress) rel.PrintProgress(n);
+    }
+    return p.end();
+}
+
+QPageLayout saidaFolha(const Relatorio& rel)
+{
+    return QPageLayout(rel.PaperSize, rel.Orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+} // namespace
+
+bool GravaPdf(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, int ate)
+{
+    QSaveFile f(ficheiro);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (erro) *erro = QStringLiteral("%1: %2").arg(ficheiro, f.errorString());
+        return false;
+    }
+    bool ok;
+    {
+        QPdfWriter pdf(&f);
+        pdf.setResolution(1200);
+        pdf.setPageLayout(saidaFolha(rel));
+        pdf.setTitle(rel.Title);
+        pdf.setCreator(QStringLiteral("Kravelo"));
+        ok = saidaDesenha(rel, pdf, de, ate, erro, ficheiro);
+    }
+    if (!ok) {
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        if (erro) *erro = QStringLiteral("%1: %2").arg(ficheiro, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool Imprime(const Relatorio& rel, QPrinter& impressora, QString* erro)
+{
+    if (!impressora.isValid()) {
+        if (erro) *erro = QStringLiteral("%1: impressora inexistente").arg(impressora.printerName());
+        return false;
+    }
+    impressora.setFullPage(true);
+    impressora.setPageLayout(saidaFolha(rel));
+    if (impressora.docName().isEmpty()) impressora.setDocName(rel.Title.isEmpty() ? QStringLiteral("Kravelo") : rel.Title);
+    int de = 0, ate = 0;
+    if (impressora.printRange() == QPrinter::PageRange) {
+        de = impressora.fromPage();
+        ate = impressora.toPage();
+    }
+    return saidaDesenha(rel, impressora, de, ate, erro, impressora.printerName());
+}
+
+bool ImprimeFila(const Relatorio& rel, const QString& fila, QString* erro, int copias)
+{
+    const QPrinterInfo info = fila.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(fila);
+    if (info.isNull()) {
+        if (erro) *erro = QStringLiteral("%1: impressora inexistente").arg(fila.isEmpty() ? QStringLiteral("(predefinida)") : fila);
+        return false;
+    }
+    QPrinter impressora(info, QPrinter::HighResolution);
+    impressora.setCopyCount(std::max(1, copias));
+    return Imprime(rel, impressora, erro);
+}
+
+} // namespace report::SaidaRelatorio

@@ -1,0 +1,265 @@
+#include "print/report/ui/frmVisualizador.h"
+#include "print/report/ui/ImpressaoRelatorio.h"
+#include "print/report/Exportacao.h"
+#include "print/report/Relatorio.h"
+#include "print/report/SaidaRelatorio.h"
+#include "base/DialogService.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QProgressDialog>
+#include <QCoreApplication>
+#include <QPrinter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTreeWidget>
+
+namespace report {
+
+// Draws one page of the report, scaled from twips to the screen.
+class PaginaVista : public QWidget {
+public:
+    PaginaVista(Relatorio& rel, QWidget* parent) : QWidget(parent), rel_(rel) {}
+    int pagina = 0;
+    double zoom = 1;
+    QSize sizeHint() const override
+    {
+        const QSizeF p = rel_.tamanhoPapel() / 15.0 * zoom; // 15 twips a pixel at 100%
+        return p.toSize();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(zoom / 15.0, zoom / 15.0);
+        SaidaRelatorio::DesenhaPagina(rel_, pagina, p);
+    }
+
+private:
+    Relatorio& rel_;
+};
+
+frmVisualizador::frmVisualizador(Relatorio& rel, QWidget* parent) : QDialog(parent), rel_(rel)
+{
+    setWindowTitle(rel.Title.isEmpty() ? QStringLiteral("Pré-visualização") : rel.Title);
+    auto* topo = new QHBoxLayout;
+    auto botao = [&](const QString& texto, const QString& nome) {
+        auto* b = new QToolButton(this);
+        b->setText(texto);
+        b->setObjectName(nome);
+        b->setMinimumHeight(32);
+        b->setFocusPolicy(Qt::NoFocus);
+        topo->addWidget(b);
+        return b;
+    };
+    botaoIndice_ = botao(QStringLiteral("Índice"), QStringLiteral("btnIndice"));
+    botaoIndice_->setCheckable(true);
+    auto* imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"));
+    auto* exportar = botao(QStringLiteral("Exportar"), QStringLiteral("btnExportar"));
+    auto* menu = new QMenu(exportar);
+    for (auto [texto, tipo] : {std::pair{"PDF", "pdf"}, {"HTML", "html"}, {"RTF", "rtf"}, {"Excel", "xlsx"}, {"Texto", "txt"}}) {
+        const QString t = QString::fromLatin1(tipo);
+        menu->addAction(QString::fromLatin1(texto), this, [this, t] { escolheExportacao(t); });
+    }
+    exportar->setMenu(menu);
+    exportar->setPopupMode(QToolButton::InstantPopup);
+    auto* primeira = botao(QStringLiteral("|<"), QStringLiteral("btnPrimeira"));
+    auto* anterior = botao(QStringLiteral("<"), QStringLiteral("btnAnterior"));
+    numero_ = new QSpinBox(this);
+    numero_->setObjectName(QStringLiteral("numPagina"));
+    numero_->setRange(1, std::max(1, rel.PageCount()));
+    topo->addWidget(numero_);
+    total_ = new QLabel(QStringLiteral("de %1").arg(rel.PageCount()), this);
+    topo->addWidget(total_);
+    auto* seguinte = botao(QStringLiteral(">"), QStringLiteral("btnSeguinte"));
+    auto* ultima = botao(QStringLiteral(">|"), QStringLiteral("btnUltima"));
+    zoomCaixa_ = new QComboBox(this);
+    zoomCaixa_->setObjectName(QStringLiteral("cmbZoom"));
+    for (int z : {50, 75, 100, 125, 150, 200}) zoomCaixa_->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+    zoomCaixa_->setCurrentIndex(2);
+    topo->addWidget(zoomCaixa_);
+    procura_ = new QLineEdit(this);
+    procura_->setObjectName(QStringLiteral("txtProcura"));
+    procura_->setPlaceholderText(QStringLiteral("Procurar"));
+    procura_->setMinimumWidth(60);
+    topo->addWidget(procura_, 1);
+    auto* procurar = botao(QStringLiteral("Procurar"), QStringLiteral("btnProcurar"));
+    auto* fechar = botao(QStringLiteral("Fechar"), QStringLiteral("btnFechar"));
+
+    indice_ = new QTreeWidget(this);
+    indice_->setObjectName(QStringLiteral("arvIndice"));
+    indice_->setHeaderHidden(true);
+    for (const EntradaIndice& e : rel.TOC()) {
+        QTreeWidgetItem* pai = nullptr;
+        for (const QString& nivel : e.niveis) {
+            QTreeWidgetItem* achado = nullptr;
+            const int n = pai ? pai->childCount() : indice_->topLevelItemCount();
+            for (int i = 0; i < n && !achado; ++i) {
+                QTreeWidgetItem* c = pai ? pai->child(i) : indice_->topLevelItem(i);
+                if (c->text(0) == nivel) achado = c;
+            }
+            if (!achado) {
+                achado = pai ? new QTreeWidgetItem(pai, {nivel}) : new QTreeWidgetItem(indice_, {nivel});
+                achado->setData(0, Qt::UserRole, e.pagina);
+            }
+            pai = achado;
+        }
+    }
+    indice_->expandAll();
+    indice_->setVisible(false);
+    vista_ = new PaginaVista(rel, this);
+    rolo_ = new QScrollArea(this);
+    rolo_->setWidget(vista_);
+    rolo_->setAlignment(Qt::AlignHCenter);
+    rolo_->setBackgroundRole(QPalette::Dark);
+    auto* divisor = new QSplitter(this);
+    divisor->addWidget(indice_);
+    divisor->addWidget(rolo_);
+    divisor->setStretchFactor(1, 1);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(topo);
+    todo->addWidget(divisor, 1);
+
+    connect(botaoIndice_, &QToolButton::toggled, indice_, &QWidget::setVisible);
+    connect(imprimir, &QToolButton::clicked, this, &frmVisualizador::imprime);
+    connect(primeira, &QToolButton::clicked, this, [this] { irPara(1); });
+    connect(anterior, &QToolButton::clicked, this, [this] { irPara(pagina() - 1); });
+    connect(seguinte, &QToolButton::clicked, this, [this] { irPara(pagina() + 1); });
+    connect(ultima, &QToolButton::clicked, this, [this] { irPara(rel_.PageCount()); });
+    connect(numero_, &QSpinBox::valueChanged, this, [this](int n) { irPara(n); });
+    connect(zoomCaixa_, &QComboBox::currentIndexChanged, this, [this](int i) { setZoom(zoomCaixa_->itemData(i).toDouble()); });
+    connect(procurar, &QToolButton::clicked, this, [this] { procura(procura_->text()); });
+    connect(procura_, &QLineEdit::returnPressed, this, [this] { procura(procura_->text()); });
+    connect(indice_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { irPara(i->data(0, Qt::UserRole).toInt()); });
+    connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
+    actualiza();
+}
+
+bool frmVisualizador::CorreEMostra(Relatorio& rel, QWidget* parent)
+{
+    QProgressDialog progresso(QStringLiteral("A preparar o relatório..."), QStringLiteral("Cancelar"), 0, 0, parent);
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(300);
+    auto anterior = rel.AoPaginar;
+    rel.AoPaginar = [&](int p) {
+        progresso.setLabelText(QStringLiteral("A preparar o relatório: página %1").arg(p));
+        QCoreApplication::processEvents();
+        return !progresso.wasCanceled() && (!anterior || anterior(p));
+    };
+    QString erro;
+    const bool ok = rel.Run(&erro);
+    rel.AoPaginar = anterior;
+    const bool cancelado = progresso.wasCanceled(); // closing the window counts as cancelling
+    progresso.reset();
+    progresso.hide();
+    if (!ok) {
+        if (!cancelado) base::dialogs().showError(erro, 0, {});
+        return false;
+    }
+    frmVisualizador v(rel, parent);
+    v.exec();
+    return true;
+}
+
+int frmVisualizador::pagina() const { return vista_->pagina + 1; }
+
+void frmVisualizador::irPara(int n)
+{
+    if (rel_.PageCount() == 0) return;
+    n = std::clamp(n, 1, rel_.PageCount());
+    if (n == pagina() && numero_->value() == n) return;
+    vista_->pagina = n - 1;
+    actualiza();
+}
+
+double frmVisualizador::zoom() const { return vista_->zoom; }
+
+void frmVisualizador::setZoom(double z)
+{
+    vista_->zoom = std::clamp(z, 0.25, 4.0);
+    actualiza();
+}
+
+void frmVisualizador::actualiza()
+{
+    const QSignalBlocker b(numero_);
+    numero_->setValue(pagina());
+    vista_->resize(vista_->sizeHint());
+    vista_->update();
+}
+
+int frmVisualizador::procura(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    const int n = rel_.PageCount();
+    if (t.isEmpty() || n == 0) return 0;
+    for (int k = 1; k <= n; ++k) {
+        const int p = (vista_->pagina + k) % n;
+        for (const auto& l : Exportacao::Linhas(rel_, p))
+            for (const auto& c : l.celulas)
+                if (c.texto.contains(t, Qt::CaseInsensitive)) {
+                    irPara(p + 1);
+                    return p + 1;
+                }
+    }
+    base::dialogs().showInfo(QStringLiteral("\"%1\" não foi encontrado").arg(t), 64, windowTitle());
+    return 0;
+}
+
+bool frmVisualizador::exporta(const QString& tipo, const QString& ficheiro)
+{
+    QString erro;
+    bool ok = false;
+    if (tipo == u"pdf") ok = SaidaRelatorio::GravaPdf(rel_, ficheiro, &erro);
+    else if (tipo == u"html") ok = Exportacao::Html(rel_, ficheiro, &erro);
+    else if (tipo == u"rtf") ok = Exportacao::Rtf(rel_, ficheiro, &erro);
+    else if (tipo == u"xlsx") ok = Exportacao::Excel(rel_, ficheiro, &erro);
+    else if (tipo == u"txt") ok = Exportacao::Texto(rel_, ficheiro, &erro);
+    else erro = QStringLiteral("Exportação desconhecida: %1").arg(tipo);
+    if (!ok) base::dialogs().showError(erro, 0, {});
+    return ok;
+}
+
+void frmVisualizador::escolheExportacao(const QString& tipo)
+{
+    const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), rel_.Title + u'.' + tipo,
+                                                   QStringLiteral("*.%1").arg(tipo));
+    if (!f.isEmpty()) exporta(tipo, f);
+}
+
+void frmVisualizador::imprime()
+{
+    QString erro;
+    if (!ImprimeRelatorio(rel_, {}, true, this, &erro)) base::dialogs().showError(erro, 0, {});
+}
+
+void frmVisualizador::keyPressEvent(QKeyEvent* e)
+{
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    switch (e->key()) {
+    case Qt::Key_PageDown: irPara(pagina() + 1); return;
+    case Qt::Key_PageUp: irPara(pagina() - 1); return;
+    case Qt::Key_Home: if (!procura_->hasFocus()) { irPara(1); return; } break;
+    case Qt::Key_End: if (!procura_->hasFocus()) { irPara(rel_.PageCount()); return; } break;
+    case Qt::Key_F3: procura(procura_->text()); return;
+    case Qt::Key_F: if (ctrl) { procura_->setFocus(); procura_->selectAll(); return; } break;
+    case Qt::Key_Plus: case Qt::Key_Equal: if (ctrl) { zoomCaixa_->setCurrentIndex(std::min(zoomCaixa_->count() - 1, zoomCaixa_->currentIndex() + 1)); return; } break;
+    case Qt::Key_Minus: if (ctrl) { zoomCaixa_->setCurrentIndex(std::max(0, zoomCaixa_->currentIndex() - 1)); return; } break;
+    default: break;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace report

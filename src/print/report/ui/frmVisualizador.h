@@ -1,0 +1,59 @@
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QScrollArea;
+class QSpinBox;
+class QTreeWidget;
+
+namespace report {
+
+class Relatorio;
+class PaginaVista;
+
+// The report's preview: one page at a time drawn from its record at the chosen zoom, page
+// jump, find text, the table of contents, print (the print dialog) and export keys.
+// Keys: PgDown/PgUp next and previous page, Home/End first and last, Ctrl+F the find box,
+// F3 find again, Ctrl++ / Ctrl+- zoom. The report must have run; it is not owned.
+class frmVisualizador : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmVisualizador(Relatorio& rel, QWidget* parent = nullptr);
+    // Runs the report behind a progress window that can cancel it, then shows it in the
+    // preview (modal). A report that fails shows its error; false when it did not open.
+    static bool CorreEMostra(Relatorio& rel, QWidget* parent = nullptr);
+
+    int pagina() const; // from 1
+    void irPara(int pagina);
+    double zoom() const;
+    void setZoom(double z);
+    // The next page (after the current, wrapping) whose text holds texto; 0 when none.
+    int procura(const QString& texto);
+    // Writes the report as "pdf", "html", "rtf", "xlsx" or "txt"; errors go to the
+    // error dialog; true when written.
+    bool exporta(const QString& tipo, const QString& ficheiro);
+    QTreeWidget* indice() const { return indice_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void escolheExportacao(const QString& tipo);
+    void imprime();
+    void actualiza();
+
+    Relatorio& rel_;
+    PaginaVista* vista_;
+    QScrollArea* rolo_;
+    QSpinBox* numero_;
+    QLabel* total_;
+    QComboBox* zoomCaixa_;
+    QLineEdit* procura_;
+    QTreeWidget* indice_;
+    QToolButton* botaoIndice_;
+};
+
+} // namespace report

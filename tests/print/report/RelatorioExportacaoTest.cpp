@@ -1,0 +1,132 @@
+#include "print/Esperado.h"
+#include "print/report/Exportacao.h"
+#include "print/report/LeitorRtf.h"
+#include "print/report/Relatorio.h"
+#include "print/report/RelatorioTeste.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+// Forty rows in four groups, a sum per group and for the report, page numbers; two A5 pages.
+void relExpMonta(Relatorio& rel)
+{
+    std::vector<std::vector<QVariant>> l;
+    for (int i = 0; i < 40; ++i) l.push_back({QStringLiteral("G%1").arg(i / 10), QStringLiteral("Artigo %1").arg(i + 1), 1.5 * (i % 10 + 1)});
+    rel.DataControl.Recordset = db::Recordset::deValores({QStringLiteral("Grupo"), QStringLiteral("Nome"), QStringLiteral("Valor")}, std::move(l));
+    rel.Title = QStringLiteral("Exportação");
+    rel.PageHeader().Height = 300;
+    auto* pag = rel.PageHeader().AddControl(QStringLiteral("Field"));
+    pag->setProperty(QStringLiteral("SummaryType"), 4);
+    pag->setProperty(QStringLiteral("SummaryRunning"), 2);
+    pag->setProperty(QStringLiteral("OutputFormat"), QStringLiteral("\"Página \"0"));
+    pag->setProperty(QStringLiteral("Left"), 6000);
+    Seccao& g = rel.AddGroup(QStringLiteral("GH1"), QStringLiteral("Grupo"));
+    g.Height = 300;
+    auto* gf = g.AddControl(QStringLiteral("Field"));
+    gf->setProperty(QStringLiteral("DataField"), QStringLiteral("Grupo"));
+    rel.Detail().Height = 270;
+    auto* nome = rel.Detail().AddControl(QStringLiteral("Field"));
+    nome->setProperty(QStringLiteral("DataField"), QStringLiteral("Nome"));
+    nome->setProperty(QStringLiteral("Left"), 400);
+    nome->setProperty(QStringLiteral("Width"), 3000);
+    auto* valor = rel.Detail().AddControl(QStringLiteral("Field"));
+    valor->setProperty(QStringLiteral("DataField"), QStringLiteral("Valor"));
+    valor->setProperty(QStringLiteral("OutputFormat"), QStringLiteral("#,##0.00"));
+    valor->setProperty(QStringLiteral("Left"), 4000);
+    rel.GroupFooter(0).Height = 300;
+    auto* soma = rel.GroupFooter(0).AddControl(QStringLiteral("Field"));
+    for (auto [n, v] : {std::pair<const char*, QVariant>{"DataField", "Valor"}, {"SummaryType", 3}, {"OutputFormat", "#,##0.00"}, {"Left", 4000}})
+        soma->setProperty(QString::fromLatin1(n), v);
+    rel.ReportFooter().Height = 300;
+    auto* total = rel.ReportFooter().AddControl(QStringLiteral("Field"));
+    for (auto [n, v] : {std::pair<const char*, QVariant>{"DataField", "Valor"}, {"SummaryType", 1}, {"OutputFormat", "#,##0.00"}, {"Left", 4000}})
+        total->setProperty(QString::fromLatin1(n), v);
+    rel.setProperty(QStringLiteral("PaperSize"), QStringLiteral("A5"));
+}
+
+} // namespace
+
+// Every export read back by a reader of its format.
+TEST(RelatorioExportacao, EachExportReadsBack)
+{
+    Relatorio rel;
+    relExpMonta(rel);
+    QString erro;
+    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_EQ(rel.PageCount(), 2);
+    QTemporaryDir pasta;
+
+    // Text, compared whole.
+    const QString txt = pasta.filePath(QStringLiteral("r.txt"));
+    ASSERT_TRUE(Exportacao::Texto(rel, txt, &erro)) << erro.toStdString();
+    const QString esperado = QDir(qEnvironmentVariable("KRAVELO_TESTS_DIR")).filePath(QStringLiteral("print/esperado/relatorio-exportacao.txt"));
+    if (qEnvironmentVariableIntValue("KRAVELO_REGRAVA_ESPERADO") == 1) kvtest::escreveFicheiro(esperado, kvtest::leFicheiro(txt));
+    else EXPECT_EQ(kvtest::leFicheiro(txt).toStdString(), kvtest::leFicheiro(esperado).toStdString());
+
+    // HTML, parsed: a block per page, the page's texts in it.
+    const QString html = pasta.filePath(QStringLiteral("r.html"));
+    ASSERT_TRUE(Exportacao::Html(rel, html, &erro)) << erro.toStdString();
+    QXmlStreamReader x(kvtest::leFicheiro(html));
+    QStringList paginas;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"div" && x.attributes().value(QStringLiteral("class")) == u"pagina") paginas << QString();
+        else if (x.isCharacters() && !x.isWhitespace() && !paginas.isEmpty()) paginas.last() += x.text().toString() + u'|';
+    }
+    ASSERT_FALSE(x.hasError()) << x.errorString().toStdString();
+    ASSERT_EQ(paginas.size(), 2);
+    EXPECT_TRUE(paginas[0].startsWith(QStringLiteral("Página 1|G0|Artigo 1|1,50|"))) << paginas[0].toStdString();
+    EXPECT_TRUE(paginas[1].startsWith(QStringLiteral("Página 2|"))) << paginas[1].toStdString();
+    EXPECT_TRUE(paginas[1].endsWith(QStringLiteral("330,00|"))) << paginas[1].toStdString();
+
+    // Excel: the sheet's XML holds the cells, numbers as numbers.
+    const QString xlsx = pasta.filePath(QStringLiteral("r.xlsx"));
+    ASSERT_TRUE(Exportacao::Excel(rel, xlsx, &erro)) << erro.toStdString();
+    EXPECT_EQ(QDir(pasta.path()).entryList({QStringLiteral("*.parcial")}, QDir::Files).size(), 0);
+    if (kvtest::relatorio::temFerramenta("unzip")) {
+        const QString folha = kvtest::relatorio::corre(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+        EXPECT_TRUE(folha.contains(QStringLiteral("<t>Artigo 1</t>"))) << folha.left(800).toStdString();
+        EXPECT_TRUE(folha.contains(QStringLiteral("<v>82.5</v>"))) << "the first group's sum";
+        EXPECT_TRUE(folha.contains(QStringLiteral("<v>330</v>"))) << "the report's sum";
+        EXPECT_TRUE(folha.contains(QStringLiteral("<t>Página 2</t>")));
+    }
+
+    // RTF, read back by the engine's own reader.
+    const QString rtf = pasta.filePath(QStringLiteral("r.rtf"));
+    const bool escrito = Exportacao::Rtf(rel, rtf, &erro);
+    if (!escrito && erro.contains(QStringLiteral("RTF não suportado"))) GTEST_SKIP() << "this build has no RTF writer";
+    ASSERT_TRUE(escrito) << erro.toStdString();
+    QTextDocument lido;
+    const ResultadoRtf r = LerRtf(rtf, lido);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    const QString t = lido.toPlainText();
+    for (const char* s : {"Página 1", "Artigo 40", "82,50", "330,00"}) EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
+}
+
+// An export of a report without pages, or into a folder that does not exist, fails by name.
+TEST(RelatorioExportacao, ExportThatCannotBeWrittenFails)
+{
+    Relatorio vazio;
+    QString erro;
+    EXPECT_FALSE(Exportacao::Texto(vazio, QStringLiteral("/tmp/nunca.txt"), &erro));
+    EXPECT_EQ(erro, QStringLiteral("O relatório não tem páginas"));
+    Relatorio rel;
+    relExpMonta(rel);
+    ASSERT_TRUE(rel.Run());
+    const QString mau = QStringLiteral("/nao/existe/r.");
+    for (const char* ext : {"txt", "html", "xlsx"}) {
+        erro.clear();
+        const QString f = mau + QLatin1String(ext);
+        const bool ok = QLatin1String(ext) == QLatin1String("txt") ? Exportacao::Texto(rel, f, &erro)
+                      : QLatin1String(ext) == QLatin1String("html") ? Exportacao::Html(rel, f, &erro) : Exportacao::Excel(rel, f, &erro);
+        EXPECT_FALSE(ok) << ext;
+        EXPECT_FALSE(erro.isEmpty()) << ext;
+    }
+}

@@ -1,0 +1,326 @@
+#include "print/Esperado.h"
+#include "print/report/CodigoBarras.h"
+#include "print/report/Controlos.h"
+#include "print/report/Relatorio.h"
+#include "print/report/SaidaRelatorio.h"
+#include "print/report/RelatorioTeste.h"
+#include "support/DbTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace report;
+namespace kr = kvtest::relatorio;
+
+namespace {
+
+constexpr const char* kRelQr = "https://kravelo.example/r?id=42&v=Produtos";
+
+// Products by VAT rate and family (two group levels), a summary per group and for the
+// report, a barcode, a QR code and a rich-text block with fields and a page break of its
+// own, the header ended by a page break control; each rate starts on a page of its own.
+void relPdfMonta(Relatorio& rel, db::Connection& cn)
+{
+    rel.Title = QStringLiteral("Produtos");
+    rel.DataControl.Connection = &cn;
+    rel.DataControl.Source = QStringLiteral(
+        "SELECT p.TIVAProduto AS Taxa, f.CodFamilia, f.DescFamilia, p.RefProduto, p.DescProduto, p.PvpProduto "
+        "FROM Produto p INNER JOIN Familia f ON f.IdFamilia = p.IdFamilia ORDER BY p.TIVAProduto, f.CodFamilia, p.RefProduto");
+
+    Seccao& rh = rel.ReportHeader();
+    rh.Height = 6000;
+    auto* titulo = rh.AddControl(QStringLiteral("DDActiveReports.Label"), QStringLiteral("lblTitulo"));
+    titulo->setProperty(QStringLiteral("Caption"), QStringLiteral("Produtos por taxa e família"));
+    titulo->setProperty(QStringLiteral("Font.Size"), 16);
+    titulo->setProperty(QStringLiteral("Font.Bold"), true);
+    titulo->setProperty(QStringLiteral("Width"), 8000);
+    titulo->setProperty(QStringLiteral("Height"), 420);
+    auto* barras = rh.AddControl(QStringLiteral("AnexBC"), QStringLiteral("bc"));
+    barras->setProperty(QStringLiteral("DATA"), QStringLiteral("KRV-0042"));
+    barras->setProperty(QStringLiteral("Style"), QStringLiteral("Code128"));
+    barras->setProperty(QStringLiteral("Top"), 600);
+    barras->setProperty(QStringLiteral("Width"), 3600);
+    barras->setProperty(QStringLiteral("Height"), 900);
+    auto* qr = rh.AddControl(QStringLiteral("QRCodeAX.QR"), QStringLiteral("qr"));
+    qr->setProperty(QStringLiteral("DataString"), QString::fromLatin1(kRelQr));
+    qr->setProperty(QStringLiteral("ErrorCorrectionLevel"), 2);
+    qr->setProperty(QStringLiteral("Left"), 6000);
+    qr->setProperty(QStringLiteral("Top"), 600);
+    qr->setProperty(QStringLiteral("Width"), 1800);
+    qr->setProperty(QStringLiteral("Height"), 1800);
+    auto* rico = static_cast<RichText*>(rh.AddControl(QStringLiteral("RichText"), QStringLiteral("rtf")));
+    rico->Top = 2700;
+    rico->Width = 9000;
+    rico->Height = 600;
+    rico->SetHtml(QStringLiteral("<p>Listagem da empresa <b>[!Empresa]</b> emitida em [!Data].</p>"
+                                 "<p style=\"page-break-before: always\">Preços de venda ao público, IVA incluído, de [!Empresa].</p>"));
+    rh.AddControl(QStringLiteral("DDActiveReports.PageBreak"), QStringLiteral("quebra"))->setProperty(QStringLiteral("Top"), 4000);
+    auto* depois = rh.AddControl(QStringLiteral("Label"), QStringLiteral("lblDepois"));
+    depois->setProperty(QStringLiteral("Caption"), QStringLiteral("Por taxa de IVA"));
+    depois->setProperty(QStringLiteral("Top"), 4100);
+    depois->setProperty(QStringLiteral("Width"), 6000);
+    rh.Format = [rico](Seccao&) {
+        rico->ReplaceField(QStringLiteral("Empresa"), QStringLiteral("Café Central, Lda."));
+        rico->ReplaceField(QStringLiteral("Data"), QStringLiteral("19/12/2026"));
+    };
+
+    Seccao& ph = rel.PageHeader();
+    ph.Height = 400;
+    auto* cab = ph.AddControl(QStringLiteral("Label"), QStringLiteral("lblCab"));
+    cab->setProperty(QStringLiteral("Caption"), QStringLiteral("Kravelo - Produtos"));
+    cab->setProperty(QStringLiteral("Width"), 5000);
+    auto* pag = ph.AddControl(QStringLiteral("Field"), QStringLiteral("fPagina"));
+    for (auto [n, v] : {std::pair<const char*, QVariant>{"SummaryType", 4}, {"SummaryRunning", 2}, {"OutputFormat", "\"Página \"0"},
+                        {"Left", 7000}, {"Width", 1400}, {"Alignment", 1}})
+        pag->setProperty(QString::fromLatin1(n), v);
+    auto* total = ph.AddControl(QStringLiteral("Field"), QStringLiteral("fPaginas"));
+    for (auto [n, v] : {std::pair<const char*, QVariant>{"SummaryType", 4}, {"OutputFormat", "\"de \"0"}, {"Left", 8500}, {"Width", 900}})
+        total->setProperty(QString::fromLatin1(n), v);
+
+    Seccao& g1 = rel.AddGroup(QStringLiteral("GHTaxa"), QStringLiteral("Taxa"));
+    g1.Height = 400;
+    g1.NewPage = 1;
+    auto* taxa = g1.AddControl(QStringLiteral("Field"), QStringLiteral("fTaxa"));
+    taxa->setProperty(QStringLiteral("DataField"), QStringLiteral("Taxa"));
+    taxa->setProperty(QStringLiteral("OutputFormat"), QStringLiteral("\"Taxa de IVA \"0\"%\""));
+    taxa->setProperty(QStringLiteral("Font.Bold"), true);
+    taxa->setProperty(QStringLiteral("Width"), 4000);
+    g1.Format = [&rel](Seccao&) { rel.TOCAdd(QStringLiteral("Taxa ") + rel.Fields(QStringLiteral("Taxa")).toString()); };
+    Seccao& g2 = rel.AddGroup(QStringLiteral("GHFamilia"), QStringLiteral("CodFamilia"));
+    g2.Height = 330;
+    auto* fam = g2.AddControl(QStringLiteral("Field"), QStringLiteral("fFam"));
+    fam->setProperty(QStringLiteral("DataField"), QStringLiteral("DescFamilia"));
+    fam->setProperty(QStringLiteral("Left"), 300);
+    fam->setProperty(QStringLiteral("Width"), 4000);
+    fam->setProperty(QStringLiteral("Font.Italic"), true);
+    g2.Format = [&rel](Seccao&) {
+        rel.TOCAdd(QStringLiteral("Taxa ") + rel.Fields(QStringLiteral("Taxa")).toString() + u'\\' + rel.Fields(QStringLiteral("DescFamilia")).toString());
+    };
+
+    Seccao& d = rel.Detail();
+    d.Height = 270;
+    const QString preco = QStringLiteral("#,##0.00 \"€\";-#,##0.00 \"€\";\"grátis\"");
+    struct Col { const char* campo; double left, width; int alinha; };
+    for (const Col& c : {Col{"RefProduto", 600, 1400, 0}, Col{"DescProduto", 2100, 4500, 0}, Col{"PvpProduto", 6800, 1600, 1}}) {
+        auto* f = d.AddControl(QStringLiteral("DDActiveReports.Field"), QString::fromLatin1(c.campo));
+        f->setProperty(QStringLiteral("DataField"), QString::fromLatin1(c.campo));
+        f->setProperty(QStringLiteral("Left"), c.left);
+        f->setProperty(QStringLiteral("Width"), c.width);
+        f->setProperty(QStringLiteral("Alignment"), c.alinha);
+        if (QLatin1String(c.campo) == QLatin1String("PvpProduto")) f->setProperty(QStringLiteral("OutputFormat"), preco);
+    }
+
+    auto sumario = [&](Seccao& s, const QString& nome, int tipo, int funcao, double left, const QString& formato) {
+        auto* f = s.AddControl(QStringLiteral("Field"), nome);
+        for (auto [n, v] : {std::pair<const char*, QVariant>{"DataField", "PvpProduto"}, {"SummaryType", tipo}, {"SummaryFunc", funcao},
+                            {"OutputFormat", formato}, {"Left", left}, {"Width", 2400}, {"Alignment", 1}})
+            f->setProperty(QString::fromLatin1(n), v);
+    };
+    Seccao& gf2 = rel.GroupFooter(1);
+    gf2.Height = 360;
+    sumario(gf2, QStringLiteral("sFamConta"), 3, 2, 3500, QStringLiteral("0\" produtos\""));
+    sumario(gf2, QStringLiteral("sFamSoma"), 3, 0, 6000, QStringLiteral("\"Soma \"") + preco);
+    Seccao& gf1 = rel.GroupFooter(0);
+    gf1.Height = 400;
+    sumario(gf1, QStringLiteral("sTaxaSoma"), 3, 0, 6000, QStringLiteral("\"Total da taxa \"") + preco);
+    gf1.Control(QStringLiteral("sTaxaSoma"))->setProperty(QStringLiteral("Width"), 3400);
+    gf1.Control(QStringLiteral("sTaxaSoma"))->setProperty(QStringLiteral("Left"), 5000);
+    auto* linha = gf1.AddControl(QStringLiteral("DDActiveReports.Line"), QStringLiteral("ln"));
+    linha->setProperty(QStringLiteral("X1"), 600);
+    linha->setProperty(QStringLiteral("X2"), 8400);
+    linha->setProperty(QStringLiteral("Y1"), 20);
+    linha->setProperty(QStringLiteral("Y2"), 20);
+
+    Seccao& rf = rel.ReportFooter();
+    rf.Height = 1500;
+    sumario(rf, QStringLiteral("sConta"), 1, 2, 1000, QStringLiteral("\"Produtos: \"0"));
+    sumario(rf, QStringLiteral("sSoma"), 1, 0, 6000, QStringLiteral("\"Soma \"") + preco);
+    sumario(rf, QStringLiteral("sMedia"), 1, 1, 6000, QStringLiteral("\"Média \"") + preco);
+    sumario(rf, QStringLiteral("sMin"), 1, 3, 1000, QStringLiteral("\"Mínimo \"") + preco);
+    sumario(rf, QStringLiteral("sMax"), 1, 4, 3500, QStringLiteral("\"Máximo \"") + preco);
+    rf.Control(QStringLiteral("sMedia"))->setProperty(QStringLiteral("Top"), 400);
+    rf.Control(QStringLiteral("sMin"))->setProperty(QStringLiteral("Top"), 400);
+    rf.Control(QStringLiteral("sMax"))->setProperty(QStringLiteral("Top"), 400);
+
+    Seccao& pf = rel.PageFooter();
+    pf.Height = 300;
+    auto* rodape = pf.AddControl(QStringLiteral("Label"), QStringLiteral("lblRodape"));
+    rodape->setProperty(QStringLiteral("Caption"), QStringLiteral("Processado por computador"));
+    rodape->setProperty(QStringLiteral("Width"), 5000);
+    rodape->setProperty(QStringLiteral("Font.Size"), 8);
+}
+
+class RelatorioPdfTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createCompanyDatabase(true);
+    }
+};
+
+} // namespace
+
+// The test report written to PDF: its text as expected, its pages and page breaks as the
+// engine computed them, the QR code and barcode readable, page one kept as a picture.
+TEST_P(RelatorioPdfTest, GroupedReportWithCodesAndRichTextAsPdf)
+{
+    for (const char* t : {"pdftotext", "pdftoppm", "zbarimg"})
+        if (!kr::temFerramenta(t)) GTEST_SKIP() << t << " is missing";
+    Relatorio rel;
+    relPdfMonta(rel, cn());
+    std::vector<int> progresso;
+    rel.PrintProgress = [&](int n) { progresso.push_back(n); };
+    QString erro;
+    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+
+    // Page one: the report header up to the rich text's page break; page two the rest of
+    // the rich text, up to the page break control; page three what follows it; then one page
+    // per VAT rate (its group starts a new page).
+    const int taxas = cn().Scalar(QStringLiteral("SELECT COUNT(DISTINCT TIVAProduto) FROM Produto")).toInt();
+    ASSERT_GE(taxas, 2);
+    EXPECT_EQ(rel.PageCount(), 3 + taxas);
+    ASSERT_EQ(rel.TOC().size(), size_t(taxas + cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT TIVAProduto, IdFamilia FROM Produto) x")).toInt()));
+    EXPECT_EQ(rel.TOC()[0].pagina, 4);
+    EXPECT_EQ(rel.TOC()[0].niveis.size(), 1);
+    EXPECT_EQ(rel.TOC()[1].niveis.size(), 2);
+
+    const QString pdf = QDir(folder()).filePath(QStringLiteral("relatorio-produtos-%1.pdf").arg(kvtest::engineName(engine())));
+    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
+    kr::guardaPdf(pdf);
+    EXPECT_EQ(int(progresso.size()), rel.PageCount());
+
+    const QStringList paginas = kr::paginasPdf(pdf);
+    ASSERT_EQ(paginas.size(), rel.PageCount());
+    // Each PDF page holds the texts the engine put on that page.
+    for (int i = 0; i < rel.PageCount(); ++i)
+        for (const ItemPagina& it : rel.page(i).itens) {
+            if (it.tipo == ItemPagina::Texto && !it.texto.isEmpty()) {
+                EXPECT_TRUE(paginas[i].contains(it.texto)) << "page " << i + 1 << " lacks " << it.texto.toStdString();
+            }
+        }
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("Café Central, Lda."))) << paginas[0].toStdString();
+    EXPECT_FALSE(paginas[0].contains(QStringLiteral("[!"))) << "every field of the rich text is replaced";
+    EXPECT_FALSE(paginas[0].contains(QStringLiteral("Preços de venda"))) << "the rich text's page break";
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("Preços de venda ao público, IVA incluído, de Café Central, Lda.")));
+    EXPECT_FALSE(paginas[1].contains(QStringLiteral("Por taxa de IVA"))) << "the page break control";
+    EXPECT_TRUE(paginas[2].contains(QStringLiteral("Por taxa de IVA")));
+
+    const QString texto = paginas.join(QStringLiteral("\f"));
+    const QString esperadoPath = QDir(qEnvironmentVariable("KRAVELO_TESTS_DIR")).filePath(QStringLiteral("print/esperado/relatorio-produtos.txt"));
+    if (qEnvironmentVariableIntValue("KRAVELO_REGRAVA_ESPERADO") == 1)
+        kvtest::escreveFicheiro(esperadoPath, texto.toUtf8());
+    else
+        EXPECT_EQ(texto.toStdString(), kvtest::leFicheiro(esperadoPath).toStdString());
+
+    const QString png = kr::pngPagina(pdf, 1, 150, kr::saidaTestes(QStringLiteral("print")) + QStringLiteral("/relatorio-produtos-%1").arg(kvtest::engineName(engine())));
+    const QStringList lidos = kr::codigosLidos(png);
+    EXPECT_TRUE(lidos.contains(QString::fromLatin1(kRelQr))) << lidos.join('|').toStdString();
+    EXPECT_TRUE(lidos.contains(QStringLiteral("KRV-0042"))) << lidos.join('|').toStdString();
+}
+
+KV_ON_BOTH_ENGINES(RelatorioPdfTest);
+
+// Rich text read through the RTF reader: its fields replaced, its height grown, its text
+// in the PDF.
+TEST(RelatorioRichText, RtfBlockWithFieldsPrints)
+{
+    if (!kr::temFerramenta("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+    Relatorio rel;
+    rel.ReportHeader().Height = 300;
+    auto* rico = static_cast<RichText*>(rel.ReportHeader().AddControl(QStringLiteral("RichText")));
+    rico->Width = 8000;
+    QString erro;
+    if (!rico->LoadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 Caro [!Nome],\\par o saldo \\b [!Saldo]\\b0 fica em aberto.\\par}", &erro)
+        && erro.contains(QStringLiteral("RTF não suportado")))
+        GTEST_SKIP() << "this build has no RTF reader";
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    EXPECT_EQ(rico->ReplaceField(QStringLiteral("Nome"), QStringLiteral("Ana Sousa")), 1);
+    EXPECT_EQ(rico->ReplaceField(QStringLiteral("Saldo"), QStringLiteral("10,00 €")), 1);
+    EXPECT_GT(rico->CurrentHeight(), 300);
+    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("rtf.pdf"));
+    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
+    kr::guardaPdf(pdf);
+    const QString t = kr::paginasPdf(pdf).join(u'\f').simplified();
+    EXPECT_TRUE(t.contains(QStringLiteral("Caro Ana Sousa, o saldo 10,00 € fica em aberto."))) << t.toStdString();
+}
+
+// A rich-text block longer than a page goes on over the next pages, cut between its lines:
+// every line printed once, none over the page footer.
+TEST(RelatorioRichText, LongBlockGoesOnBetweenItsLines)
+{
+    if (!kr::temFerramenta("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+    Relatorio rel;
+    rel.PageFooter().Height = 400;
+    rel.PageFooter().AddControl(QStringLiteral("Label"))->setProperty(QStringLiteral("Caption"), QStringLiteral("Rodapé"));
+    rel.ReportHeader().Height = 300;
+    auto* rico = static_cast<RichText*>(rel.ReportHeader().AddControl(QStringLiteral("RichText")));
+    rico->Width = 9000;
+    QString html;
+    for (int i = 1; i <= 150; ++i) html += QStringLiteral("<p>Parágrafo %1 do texto longo.</p>").arg(i, 3, 10, QChar(u'0'));
+    rico->SetHtml(html);
+    QString erro;
+    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_GE(rel.PageCount(), 3);
+    const double limite = rel.tamanhoPapel().height() - rel.BottomMargin - rel.PageFooter().Height;
+    for (int p = 0; p < rel.PageCount(); ++p)
+        for (const ItemPagina& i : rel.page(p).itens)
+            if (i.tipo == ItemPagina::RichText) {
+                EXPECT_LE(i.r.bottom(), limite + 1) << "page " << p + 1;
+            }
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("longo.pdf"));
+    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
+    kr::guardaPdf(pdf);
+    const QStringList paginas = kr::paginasPdf(pdf);
+    ASSERT_EQ(paginas.size(), rel.PageCount());
+    const QString tudo = paginas.join(u'\f');
+    for (int i = 1; i <= 150; ++i) {
+        const QString linha = QStringLiteral("Parágrafo %1 do texto longo.").arg(i, 3, 10, QChar(u'0'));
+        EXPECT_EQ(tudo.count(linha), 1) << linha.toStdString();
+    }
+    for (const QString& p : paginas) EXPECT_TRUE(p.contains(QStringLiteral("Rodapé")));
+}
+
+// Each symbology the layouts name, drawn as vectors in the PDF, reads back as its text;
+// the QR code's error-correction level changes the symbol.
+TEST(RelatorioCodigos, SymbologiesReadBackFromThePdf)
+{
+    for (const char* t : {"pdftoppm", "zbarimg"})
+        if (!kr::temFerramenta(t)) GTEST_SKIP() << t << " is missing";
+    struct Caso { const char* estilo; const char* dados; const char* lido; };
+    const Caso casos[] = {{"Code128", "Kravelo-128", "Kravelo-128"}, {"Code39", "KRV 39", "KRV 39"},
+                          {"EAN13", "560123456789", "5601234567892"}, {"I2of5", "12345678", "12345678"}};
+    Relatorio rel;
+    rel.Detail().Height = 1500;
+    int i = 0;
+    for (const Caso& c : casos) {
+        auto* b = rel.Detail().AddControl(QStringLiteral("Barcode"));
+        b->setProperty(QStringLiteral("Style"), QString::fromLatin1(c.estilo));
+        b->setProperty(QStringLiteral("DATA"), QString::fromLatin1(c.dados));
+        b->setProperty(QStringLiteral("Left"), (i % 2) * 5000);
+        b->setProperty(QStringLiteral("Top"), (i / 2) * 1800);
+        b->setProperty(QStringLiteral("Width"), 4000);
+        b->setProperty(QStringLiteral("Height"), 1200);
+        ++i;
+    }
+    int linhas = 0;
+    rel.FetchData = [&](bool& eof) { eof = linhas++ > 0; };
+    QString erro;
+    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("codigos.pdf"));
+    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
+    kr::guardaPdf(pdf);
+    const QStringList lidos = kr::codigosLidos(kr::pngPagina(pdf, 1, 200, pasta.filePath(QStringLiteral("codigos"))));
+    for (const Caso& c : casos) EXPECT_TRUE(lidos.contains(QString::fromLatin1(c.lido))) << c.estilo << ": " << lidos.join('|').toStdString();
+
+    std::vector<QRectF> baixo, alto;
+    ASSERT_TRUE(CodigoBarras::QR(QStringLiteral("Kravelo 2026"), 0, 1440, baixo, &erro));
+    ASSERT_TRUE(CodigoBarras::QR(QStringLiteral("Kravelo 2026"), 3, 1440, alto, &erro));
+    EXPECT_GT(baixo.front().height(), alto.front().height()) << "level H needs a larger symbol, so smaller modules";
+}

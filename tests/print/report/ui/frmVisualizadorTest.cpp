@@ -1,0 +1,139 @@
+#include "print/report/Relatorio.h"
+#include "print/report/ui/ImpressaoRelatorio.h"
+#include "print/report/ui/frmVisualizador.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingDialogs.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+// Sixty rows in three groups, each group in the table of contents, one line a row.
+void visMonta(Relatorio& rel)
+{
+    std::vector<std::vector<QVariant>> l;
+    for (int i = 0; i < 120; ++i) l.push_back({QStringLiteral("Secção %1").arg(i / 40 + 1), QStringLiteral("Linha %1").arg(i + 1)});
+    rel.DataControl.Recordset = db::Recordset::deValores({QStringLiteral("G"), QStringLiteral("Nome")}, std::move(l));
+    rel.Title = QStringLiteral("Pré-visualização de teste");
+    Seccao& g = rel.AddGroup(QStringLiteral("GH1"), QStringLiteral("G"));
+    g.Height = 400;
+    auto* gf = g.AddControl(QStringLiteral("Field"));
+    gf->setProperty(QStringLiteral("DataField"), QStringLiteral("G"));
+    gf->setProperty(QStringLiteral("Font.Bold"), true);
+    g.Format = [&rel](Seccao&) { rel.TOCAdd(rel.Fields(QStringLiteral("G")).toString()); };
+    rel.Detail().Height = 300;
+    rel.Detail().AddControl(QStringLiteral("Field"))->setProperty(QStringLiteral("DataField"), QStringLiteral("Nome"));
+}
+
+} // namespace
+
+// The preview at both screen sizes: every key inside the window, pages turned by keys and
+// the page box, found text and the table of contents jump to their page, an export writes.
+TEST(frmVisualizador, PagesFindContentsAndExportOnBothScreens)
+{
+    Relatorio rel;
+    visMonta(rel);
+    ASSERT_TRUE(rel.Run());
+    ASSERT_GE(rel.PageCount(), 3);
+    for (const QSize tamanho : {QSize(800, 600), QSize(1366, 768)}) {
+        SCOPED_TRACE(tamanho.width());
+        frmVisualizador v(rel);
+        v.resize(tamanho);
+        v.move(0, 0);
+        v.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+        EXPECT_EQ(v.pagina(), 1);
+        QTest::keyClick(&v, Qt::Key_PageDown);
+        EXPECT_EQ(v.pagina(), 2);
+        QTest::keyClick(&v, Qt::Key_End);
+        EXPECT_EQ(v.pagina(), rel.PageCount());
+        QTest::keyClick(&v, Qt::Key_PageDown);
+        EXPECT_EQ(v.pagina(), rel.PageCount()) << "no page past the last";
+        QTest::keyClick(&v, Qt::Key_Home);
+        EXPECT_EQ(v.pagina(), 1);
+        v.findChild<QSpinBox*>(QStringLiteral("numPagina"))->setValue(2);
+        EXPECT_EQ(v.pagina(), 2);
+
+        // Find: the page that holds the text, then on from there.
+        QTest::keyClick(&v, Qt::Key_F, Qt::ControlModifier);
+        auto* caixa = v.findChild<QLineEdit*>(QStringLiteral("txtProcura"));
+        QTest::keyClicks(caixa, QStringLiteral("Linha 120"));
+        QTest::keyClick(caixa, Qt::Key_Return);
+        EXPECT_EQ(v.pagina(), rel.PageCount());
+        kvtest::dialogs().clear();
+        EXPECT_EQ(v.procura(QStringLiteral("não há")), 0);
+        EXPECT_EQ(kvtest::dialogs().messages().size(), 1);
+
+        // The contents: three entries, each to its page.
+        QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("btnIndice")), Qt::LeftButton);
+        QApplication::processEvents();
+        QTreeWidget* arv = v.indice();
+        ASSERT_EQ(arv->topLevelItemCount(), 3);
+        const int p3 = rel.TOC()[2].pagina;
+        arv->scrollToItem(arv->topLevelItem(2));
+        QTest::mouseClick(arv->viewport(), Qt::LeftButton, {}, arv->visualItemRect(arv->topLevelItem(2)).center());
+        EXPECT_EQ(v.pagina(), p3);
+
+        QTest::keyClick(&v, Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(v.zoom(), 1.25);
+
+        QApplication::processEvents();
+        const QStringList fora = kvtest::teclasFora(&v, QRect(v.mapToGlobal(QPoint(0, 0)), tamanho));
+        EXPECT_TRUE(fora.isEmpty()) << fora.join('\n').toStdString();
+        kvtest::gravaEcra(&v, QStringLiteral("visualizador-relatorio-%1x%2").arg(tamanho.width()).arg(tamanho.height()));
+
+        QTemporaryDir pasta;
+        EXPECT_TRUE(v.exporta(QStringLiteral("txt"), pasta.filePath(QStringLiteral("r.txt"))));
+        EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("r.txt"))));
+        kvtest::dialogs().clear();
+        EXPECT_FALSE(v.exporta(QStringLiteral("pdf"), QStringLiteral("/nao/existe/r.pdf")));
+        EXPECT_EQ(kvtest::dialogs().messages().size(), 1);
+    }
+}
+
+// Printing with the dialog on a queue that does not exist is refused before any dialog;
+// without it, the same.
+TEST(frmVisualizador, PrintingOnAMissingQueueIsRefused)
+{
+    Relatorio rel;
+    visMonta(rel);
+    ASSERT_TRUE(rel.Run());
+    for (bool dialogo : {true, false}) {
+        QString erro;
+        EXPECT_FALSE(ImprimeRelatorio(rel, QStringLiteral("FilaQueNaoExiste"), dialogo, nullptr, &erro));
+        EXPECT_EQ(erro, QStringLiteral("FilaQueNaoExiste: impressora inexistente"));
+    }
+}
+
+// Run and show: a report that fails shows its error and opens no preview; one that runs
+// opens it.
+TEST(frmVisualizador, RunAndShowReportsFailureOrOpens)
+{
+    Relatorio mau;
+    mau.Detail().AddControl(QStringLiteral("Image"))->setProperty(QStringLiteral("Picture"), QStringLiteral("/nao/existe.png"));
+    int linhas = 0;
+    mau.FetchData = [&](bool& eof) { eof = linhas++ > 0; };
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(frmVisualizador::CorreEMostra(mau));
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages()[0].contains(QStringLiteral("/nao/existe.png")));
+
+    Relatorio rel;
+    visMonta(rel);
+    QString titulo;
+    kvtest::quandoModal([&](QWidget* w) {
+        titulo = w->windowTitle();
+        static_cast<QDialog*>(w)->accept();
+    });
+    EXPECT_TRUE(frmVisualizador::CorreEMostra(rel));
+    EXPECT_EQ(titulo, QStringLiteral("Pré-visualização de teste"));
+}
