@@ -160,7 +160,7 @@ bool Rtf(const Relatorio& rel, const QString& ficheiro, QString* erro)
     }
     const QByteArray rtf = EscreverRtf(doc);
     if (rtf.isEmpty()) {
-        if (erro) *erro = QStringLiteral("%1: RTF não suportado").arg(ficheiro);
+        if (erro) *erro = QStringLiteral("%1: o documento não se pode escrever em RTF").arg(ficheiro);
         return false;
     }
     return exportaGrava(ficheiro, rtf, erro);

@@ -101,7 +101,6 @@ TEST(RelatorioExportacao, EachExportReadsBack)
     // RTF, read back by the engine's own reader.
     const QString rtf = pasta.filePath(QStringLiteral("r.rtf"));
     const bool escrito = Exportacao::Rtf(rel, rtf, &erro);
-    if (!escrito && erro.contains(QStringLiteral("RTF não suportado"))) GTEST_SKIP() << "this build has no RTF writer";
     ASSERT_TRUE(escrito) << erro.toStdString();
     QTextDocument lido;
     const ResultadoRtf r = LerRtf(rtf, lido);

@@ -168,7 +168,7 @@ protected:
 TEST_P(RelatorioPdfTest, GroupedReportWithCodesAndRichTextAsPdf)
 {
     for (const char* t : {"pdftotext", "pdftoppm", "zbarimg"})
-        if (!kr::temFerramenta(t)) GTEST_SKIP() << t << " is missing";
+        ASSERT_TRUE(kr::temFerramenta(t)) << t << " is missing: scripts/install-deps.sh installs it";
     Relatorio rel;
     relPdfMonta(rel, cn());
     std::vector<int> progresso;
@@ -227,15 +227,13 @@ KV_ON_BOTH_ENGINES(RelatorioPdfTest);
 // in the PDF.
 TEST(RelatorioRichText, RtfBlockWithFieldsPrints)
 {
-    if (!kr::temFerramenta("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+    ASSERT_TRUE(kr::temFerramenta("pdftotext")) << "pdftotext is missing: scripts/install-deps.sh installs it";
     Relatorio rel;
     rel.ReportHeader().Height = 300;
     auto* rico = static_cast<RichText*>(rel.ReportHeader().AddControl(QStringLiteral("RichText")));
     rico->Width = 8000;
     QString erro;
-    if (!rico->LoadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 Caro [!Nome],\\par o saldo \\b [!Saldo]\\b0 fica em aberto.\\par}", &erro)
-        && erro.contains(QStringLiteral("RTF não suportado")))
-        GTEST_SKIP() << "this build has no RTF reader";
+    rico->LoadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 Caro [!Nome],\\par o saldo \\b [!Saldo]\\b0  fica em aberto.\\par}", &erro);
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
     EXPECT_EQ(rico->ReplaceField(QStringLiteral("Nome"), QStringLiteral("Ana Sousa")), 1);
     EXPECT_EQ(rico->ReplaceField(QStringLiteral("Saldo"), QStringLiteral("10,00 €")), 1);
@@ -253,7 +251,7 @@ TEST(RelatorioRichText, RtfBlockWithFieldsPrints)
 // every line printed once, none over the page footer.
 TEST(RelatorioRichText, LongBlockGoesOnBetweenItsLines)
 {
-    if (!kr::temFerramenta("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+    ASSERT_TRUE(kr::temFerramenta("pdftotext")) << "pdftotext is missing: scripts/install-deps.sh installs it";
     Relatorio rel;
     rel.PageFooter().Height = 400;
     rel.PageFooter().AddControl(QStringLiteral("Label"))->setProperty(QStringLiteral("Caption"), QStringLiteral("Rodapé"));
@@ -291,7 +289,7 @@ TEST(RelatorioRichText, LongBlockGoesOnBetweenItsLines)
 TEST(RelatorioCodigos, SymbologiesReadBackFromThePdf)
 {
     for (const char* t : {"pdftoppm", "zbarimg"})
-        if (!kr::temFerramenta(t)) GTEST_SKIP() << t << " is missing";
+        ASSERT_TRUE(kr::temFerramenta(t)) << t << " is missing: scripts/install-deps.sh installs it";
     struct Caso { const char* estilo; const char* dados; const char* lido; };
     const Caso casos[] = {{"Code128", "Kravelo-128", "Kravelo-128"}, {"Code39", "KRV 39", "KRV 39"},
                           {"EAN13", "560123456789", "5601234567892"}, {"I2of5", "12345678", "12345678"}};

@@ -32,6 +32,10 @@ inline QStringList paginasPdf(const QString& pdf)
     QStringList paginas = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(u'\f');
     if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty()) paginas.removeLast();
     for (QString& p : paginas) {
+        // The font's ligature glyphs (fi, fl...) come back as their presentation forms.
+        p.replace(QChar(0xFB00), QStringLiteral("ff")).replace(QChar(0xFB01), QStringLiteral("fi"))
+            .replace(QChar(0xFB02), QStringLiteral("fl")).replace(QChar(0xFB03), QStringLiteral("ffi"))
+            .replace(QChar(0xFB04), QStringLiteral("ffl"));
         QStringList linhas = p.split(u'\n');
         for (QString& l : linhas)
             while (l.endsWith(u' ')) l.chop(1);
