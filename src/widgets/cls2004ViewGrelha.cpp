@@ -138,49 +138,15 @@ void cls2004ViewGrelha::ConfiguraGrelha()
 {
     if (!grelha) return;
     VistaGrelha v;
-    if (!v.DeTexto(texto_)) return;
-    VistaGrelha& g = grelha->Definicoes();
-    g.TitulosVisiveis = v.TitulosVisiveis;
-    std::vector<const ColunaVista*> guardadas;
-    for (const ColunaVista& c : v.Colunas) guardadas.push_back(&c);
-    std::stable_sort(guardadas.begin(), guardadas.end(), [](const ColunaVista* a, const ColunaVista* b) { return a->Posicao < b->Posicao; });
-    for (const ColunaVista* s : guardadas) {
-        ColunaGrelha* c = grelha->Coluna(s->Chave);
-        if (!c) continue;
-        c->FiltroColuna = s->FiltroColuna;
-        c->Titulo = s->Titulo;
-        c->Visivel = s->Visivel;
-        if (DefValue) c->OrigemSQL = s->OrigemSQL;
-        c->Largura = s->Largura;
-        c->Funcao = s->Funcao;
-        c->AlinhamentoTitulo = s->AlinhamentoTitulo;
-        c->AlinhamentoDados = s->AlinhamentoDados;
-        c->TextoAuxiliar = s->TextoAuxiliar;
-        c->PrefixoGrupo = s->PrefixoGrupo;
-        c->FormatoGrupo = s->FormatoGrupo;
-        c->Formato = s->Formato;
-        c->Posicao = s->Posicao;
-        c->FormatoTotais = s->FormatoTotais;
-        if (c->FormatoTotais.trimmed().isEmpty()) c->FormatoTotais = s->Formato;
+    avisos_.clear();
+    if (v.DeTexto(texto_, &avisos_)) grelha->AplicaVista(v, DefValue, &avisos_);
+    // What a damaged view or one naming columns the list no longer has left out is said once
+    // a text: every refresh applies the view again.
+    if (!avisos_.isEmpty() && texto_ != avisado_) {
+        avisado_ = texto_;
+        DV2004RotinasBase::MostraInfo(QStringLiteral("A vista não foi aplicada por inteiro:\n") + avisos_.join(u'\n'),
+                                      QStringLiteral("Controlo de Vistas"), 2);
     }
-    g.ColunasFixas = v.ColunasFixas;
-    g.ModoVista = v.ModoVista;
-    g.LinhaTotais = v.LinhaTotais;
-    g.LinhasGrelha = v.LinhasGrelha;
-    g.ChavesGrupo = v.ChavesGrupo;
-    g.ChavesOrdenacao = v.ChavesOrdenacao;
-    g.EtiquetaGrelha = v.EtiquetaGrelha;
-    g.Cabecalho = v.Cabecalho;
-    g.OpcoesPagina = v.OpcoesPagina;
-    g.LetraTitulos = v.LetraTitulos;
-    g.LetraLinhas = v.LetraLinhas;
-    g.CorLinhas = v.CorLinhas;
-    g.CorTitulos = v.CorTitulos;
-    g.AlturaTitulos = v.AlturaTitulos;
-    g.AlturaLinhas = v.AlturaLinhas;
-    g.FundoGrelha = v.FundoGrelha;
-    g.FundoTitulos = v.FundoTitulos;
-    grelha->Aplica();
 }
 
 QString cls2004ViewGrelha::SQLFiltro()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 namespace db { class Connection; }
@@ -52,8 +53,13 @@ public:
     // " ( <conditions> ) " from the held view's column filters; empty when none or inactive.
     QString SQLFiltro();
 
+    // What the last ConfiguraGrelha left out (damaged lines, columns the grid has not).
+    const QStringList& Avisos() const { return avisos_; }
+
 private:
     int idForm_ = 0;
+    QStringList avisos_;
+    QString avisado_;
     QString texto_;
     QString filtro_;
 };
