@@ -1,5 +1,7 @@
 #pragma once
+#include <QDate>
 #include <QString>
+#include <functional>
 #include <QStringList>
 
 class QComboBox;
@@ -19,6 +21,8 @@ class cls2004ViewGrelha {
 public:
     int Uso = 0;
     bool DefValue = false;
+    // Every view held is followed by ConfiguraPagina.
+    bool ConfImp = false;
     // The user code whose views are read; blank: the logged-in user's.
     QString LocalUser;
     int IdForm() const { return idForm_; }
@@ -38,6 +42,7 @@ public:
     void setStringLayout(const QString& texto)
     {
         texto_ = texto;
+        if (ConfImp) ConfiguraPagina();
         Activa = true;
     }
 
@@ -47,6 +52,14 @@ public:
     bool OpenLayoutForm();
     // Holds the view with that id; false (and inactive) when it is gone.
     bool SetLayout(int idLayout);
+    // Holds the view of that name (the user's or a shared one) and fixes the box on it
+    // (disabled). A missing name: false; with especial the box is emptied and disabled.
+    bool ActivarVista(const QString& sCodVista, bool& bEspecial);
+    // The grid's print page (ImpressaoGrelha) from the company's margins: A4, header 2 the
+    // company name, footer 2 the program's name, footer 1 "Emitido : " and the working date.
+    void ConfiguraPagina();
+    // The working date of footer 1 (today unless the program sets its own).
+    static inline std::function<QDate()> DataTrabalho;
     // Applies the held view to the grid: each stored column onto the grid's column of the same
     // key, then the keys, fonts, colours and heights.
     void ConfiguraGrelha();
