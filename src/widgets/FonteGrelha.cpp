@@ -162,6 +162,17 @@ FonteSQL::FonteSQL(db::Connection* cn, QString sql, QString campoChave) : cn_(cn
 {
 }
 
+const QStringList& FonteSQL::Campos()
+{
+    if (!camposLidos_ && cn_) {
+        camposLidos_ = true;
+        db::Recordset c = cn_->OpenRecordset(QStringLiteral("SELECT * FROM (%1) kv_t WHERE 1 = 0").arg(sql_));
+        if (!c.ok()) erro_ = c.error();
+        for (int i = 0; i < c.FieldCount(); ++i) campos_ << c.FieldName(i);
+    }
+    return campos_;
+}
+
 void FonteSQL::Refresca()
 {
     contagem_ = -1;
@@ -205,10 +216,7 @@ const db::Recordset* FonteSQL::Linha(int i)
     const int p = i / TamanhoPagina;
     auto it = paginas_.find(p);
     if (it == paginas_.end()) {
-        if (colunas_ == 0 && !chaves_.empty() && chave_.isEmpty()) {
-            db::Recordset c = cn_->OpenRecordset(QStringLiteral("SELECT * FROM (%1) kv_t WHERE 1 = 0").arg(sql_));
-            colunas_ = c.FieldCount();
-        }
+        if (colunas_ == 0 && !chaves_.empty() && chave_.isEmpty()) colunas_ = int(Campos().size());
         db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT * FROM (%1) kv_t%2 LIMIT %3 OFFSET %4")
                                                   .arg(sql_, ordemSql(true))
                                                   .arg(TamanhoPagina)

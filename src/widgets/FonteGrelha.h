@@ -84,6 +84,8 @@ public:
     bool Grupos(int niveis, const std::vector<AgregadoPedido>& agregados, std::vector<GrupoLido>& out) override;
     void Refresca() override;
     const QString& Sql() const { return sql_; }
+    // The query's fields, in order (read once); empty when the query fails.
+    const QStringList& Campos();
     static constexpr int TamanhoPagina = 200;
     static constexpr int PaginasGuardadas = 40;
 
@@ -94,6 +96,8 @@ private:
     std::vector<ChaveOrdem> chaves_;
     int contagem_ = -1;
     int colunas_ = 0;
+    QStringList campos_;
+    bool camposLidos_ = false;
     std::map<int, db::Recordset> paginas_;
     db::Recordset* ultima_ = nullptr;
 };
