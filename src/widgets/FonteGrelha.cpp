@@ -156,6 +156,23 @@ bool FonteRecordset::Grupos(int niveis, const std::vector<AgregadoPedido>& agreg
     return true;
 }
 
+bool FonteRecordset::Totais(const std::vector<AgregadoPedido>& agregados, GrupoLido& out)
+{
+    std::vector<fonteAcumula> acc(agregados.size());
+    std::vector<int> campos;
+    for (size_t a = 0; a < agregados.size(); ++a) {
+        acc[a].funcao = agregados[a].funcao;
+        campos.push_back(rs_.FieldIndex(agregados[a].campo));
+    }
+    for (int i = 0; i < rs_.RecordCount(); ++i) {
+        rs_.Move(i);
+        for (size_t a = 0; a < acc.size(); ++a) acc[a].junta(campos[a] < 0 ? QVariant() : rs_.Value(campos[a]));
+    }
+    out = {QVariant(), rs_.RecordCount(), {}};
+    for (const fonteAcumula& a : acc) out.agregados.push_back(a.valor());
+    return true;
+}
+
 // ---- a query ----------------------------------------------------------------------------------
 
 FonteSQL::FonteSQL(db::Connection* cn, QString sql, QString campoChave) : cn_(cn), sql_(std::move(sql)), chave_(std::move(campoChave))
@@ -281,6 +298,25 @@ bool FonteSQL::Grupos(int niveis, const std::vector<AgregadoPedido>& agregados, 
         for (size_t a = 0; a < agregados.size(); ++a) g.agregados.push_back(rs.Value(niveis + 1 + int(a)));
         out.push_back(std::move(g));
     }
+    return true;
+}
+
+bool FonteSQL::Totais(const std::vector<AgregadoPedido>& agregados, GrupoLido& out)
+{
+    if (!cn_) return false;
+    QStringList sel{QStringLiteral("COUNT(*) AS kv_n")};
+    for (size_t a = 0; a < agregados.size(); ++a) {
+        if (agregados[a].funcao != 1 && !fonteNomeValido(agregados[a].campo)) return false;
+        sel << fonteAgregadoSql(agregados[a]) + QStringLiteral(" AS kv_a%1").arg(a);
+    }
+    db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT %1 FROM (%2) kv_t").arg(sel.join(QStringLiteral(", ")), sql_));
+    if (!rs.ok() || rs.isEmpty()) {
+        erro_ = rs.error();
+        return false;
+    }
+    rs.MoveFirst();
+    out = {QVariant(), int(rs.Long(QStringLiteral("kv_n"))), {}};
+    for (size_t a = 0; a < agregados.size(); ++a) out.agregados.push_back(rs.Value(1 + int(a)));
     return true;
 }
 

@@ -43,6 +43,8 @@ public:
     virtual const db::Recordset* Linha(int i) = 0;
     virtual bool Ordena(const std::vector<ChaveOrdem>& chaves) = 0;
     virtual bool Grupos(int niveis, const std::vector<AgregadoPedido>& agregados, std::vector<GrupoLido>& out) = 0;
+    // The aggregates over every row (the totals row); false where not offered.
+    virtual bool Totais(const std::vector<AgregadoPedido>& agregados, GrupoLido& out) { return false; }
     // Writes a value back to row i (the unbound grid); false where rows are read only.
     virtual bool Escreve(int i, const QString& campo, const QVariant& valor) { return false; }
     // Reads the rows again (the same query, the same order).
@@ -61,6 +63,7 @@ public:
     const db::Recordset* Linha(int i) override;
     bool Ordena(const std::vector<ChaveOrdem>& chaves) override;
     bool Grupos(int niveis, const std::vector<AgregadoPedido>& agregados, std::vector<GrupoLido>& out) override;
+    bool Totais(const std::vector<AgregadoPedido>& agregados, GrupoLido& out) override;
     const db::Recordset& Linhas() const { return rs_; }
 
 private:
@@ -82,6 +85,7 @@ public:
     const db::Recordset* Linha(int i) override;
     bool Ordena(const std::vector<ChaveOrdem>& chaves) override;
     bool Grupos(int niveis, const std::vector<AgregadoPedido>& agregados, std::vector<GrupoLido>& out) override;
+    bool Totais(const std::vector<AgregadoPedido>& agregados, GrupoLido& out) override;
     void Refresca() override;
     const QString& Sql() const { return sql_; }
     // The query's fields, in order (read once); empty when the query fails.

@@ -12,6 +12,9 @@
 #include <QSet>
 #include <functional>
 #include <algorithm>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace widgets {
 
@@ -60,6 +63,7 @@ public:
     {
         if (!i.isValid() || i.row() >= rowCount() || i.column() >= columnCount()) return {};
         const ColunaGrelha& c = g_->colunas_[size_t(i.column())];
+        if (g_->LinhaTotal(i.row())) return total(i, c, role);
         const int dados = g_->LinhaDados(i.row());
         if (dados < 0) return grupo(i, c, role);
         switch (role) {
@@ -88,6 +92,35 @@ public:
             }
             if (role == Qt::ForegroundRole) return {};
             return corQt(i.row() % 2 == 0 ? g_->CorLinhaImpar : g_->CorLinhaPar);
+        }
+        default: return {};
+        }
+    }
+
+    static QVariant agregadoTexto(const ColunaGrelha& c, const QVariant& v)
+    {
+        const QString f = c.FormatoTotais.isEmpty() ? c.Formato : c.FormatoTotais;
+        if (f.isEmpty()) return db::Recordset::textOf(v);
+        bool n = false;
+        const double d = v.toString().toDouble(&n);
+        return n ? platform::Format(d, f) : platform::FormatVariant(v, f);
+    }
+
+    QVariant total(const QModelIndex& i, const ColunaGrelha& c, int role) const
+    {
+        const QVariant& v = g_->totais_[size_t(i.column())];
+        switch (role) {
+        case Qt::DisplayRole:
+            if (v.isValid()) return agregadoTexto(c, v);
+            if (g_->ColunasVisiveis().value(0).compare(c.Chave, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("Total (%1)").arg(g_->totalContagem_);
+            return {};
+        case Qt::TextAlignmentRole: return int(grelhaAlinhamento(c.AlinhamentoDados));
+        case Qt::BackgroundRole: return corQt(g_->CorGrupo);
+        case Qt::FontRole: {
+            QFont f = g_->font();
+            f.setBold(true);
+            return f;
         }
         default: return {};
         }
@@ -197,6 +230,10 @@ void GrelhaDV::setEcraTactil(bool v)
     if (v) {
         verticalHeader()->setDefaultSectionSize(std::max(verticalHeader()->defaultSectionSize(), AlturaTactil));
         setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+#if defined(__SANITIZE_ADDRESS__)
+        // Qt registers its flick recognizer once for the program's life and never frees it.
+        __lsan::ScopedDisabler semFugas;
+#endif
         QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
     } else {
         QScroller::ungrabGesture(viewport());
@@ -226,11 +263,14 @@ const db::Recordset& GrelhaDV::Linhas() const
 
 int GrelhaDV::LinhasDados() const { return fonte_->Contagem(); }
 
-int GrelhaDV::LinhasCount() const { return grupos_.empty() ? fonte_->Contagem() : int(entradas_.size()); }
+int GrelhaDV::LinhasCount() const
+{
+    return (grupos_.empty() ? fonte_->Contagem() : int(entradas_.size())) + (totais_.empty() ? 0 : 1);
+}
 
 int GrelhaDV::LinhaDados(int linha) const
 {
-    if (linha < 0 || linha >= LinhasCount()) return -1;
+    if (linha < 0 || linha >= LinhasCount() || LinhaTotal(linha)) return -1;
     if (grupos_.empty()) return linha;
     return std::max(-1, entradas_[size_t(linha)]);
 }
@@ -296,7 +336,8 @@ void GrelhaDV::ordena()
     junta(defs_.ChavesOrdenacao, false);
     std::vector<AgregadoPedido> agregados;
     std::vector<int> colunaDe;
-    if (niveis > 0)
+    if (defs_.LinhaTotais == 2) assinatura += QStringLiteral("t;");
+    if (niveis > 0 || defs_.LinhaTotais == 2)
         for (size_t c = 0; c < colunas_.size(); ++c)
             if (colunas_[c].Funcao != 0 && colunas_[c].Funcao != 6) {
                 agregados.push_back({colunas_[c].CampoDados, colunas_[c].Funcao});
@@ -312,6 +353,15 @@ void GrelhaDV::ordena()
         if (!g.aberto) fechados.insert(QString::number(g.nivel) + u'\x1f' + db::Recordset::textOf(g.valor) + u'\x1f' + QString::number(g.inicio));
     grupos_.clear();
     entradas_.clear();
+    totais_.clear();
+    if (defs_.LinhaTotais == 2 && !agregados.empty()) {
+        GrupoLido t;
+        if (fonte_->Totais(agregados, t)) {
+            totais_.assign(colunas_.size(), QVariant());
+            for (size_t a = 0; a < t.agregados.size() && a < colunaDe.size(); ++a) totais_[size_t(colunaDe[a])] = t.agregados[a];
+            totalContagem_ = t.contagem;
+        }
+    }
     if (!fonte_->Ordena(chaves)) {
         fonte_->Ordena({});
         niveis = 0;
@@ -435,10 +485,11 @@ void GrelhaDV::AlternaGrupo(int linha)
 
 QVariant GrelhaDV::AgregadoGrupo(int linha, const QString& chave) const
 {
-    if (!LinhaGrupo(linha)) return {};
-    const Grupo& g = grupos_[size_t(-entradas_[size_t(linha)] - 1)];
+    const bool total = LinhaTotal(linha);
+    if (!total && !LinhaGrupo(linha)) return {};
+    const std::vector<QVariant>& a = total ? totais_ : grupos_[size_t(-entradas_[size_t(linha)] - 1)].agregados;
     for (size_t i = 0; i < colunas_.size(); ++i)
-        if (colunas_[i].Chave.compare(chave, Qt::CaseInsensitive) == 0) return i < g.agregados.size() ? g.agregados[i] : QVariant();
+        if (colunas_[i].Chave.compare(chave, Qt::CaseInsensitive) == 0) return i < a.size() ? a[i] : QVariant();
     return {};
 }
 
@@ -687,7 +738,7 @@ void GrelhaDV::Find(int coluna, int cond, const QVariant& a, const QVariant& b, 
 
 void GrelhaDV::IniciaEdicao(int linha, int coluna)
 {
-    if (linha < 0 || linha >= LinhasCount() || coluna < 1 || coluna > ColunasCount()) return;
+    if (LinhaDados(linha) < 0 || coluna < 1 || coluna > ColunasCount()) return;
     edicaoLinha_ = linha;
     edicaoColuna_ = coluna;
     const QRect r = visualRect(modelo_->index(linha, coluna - 1)).translated(viewport()->pos());

@@ -109,7 +109,9 @@ public:
     QVariant ValorCelula(int linha, const QString& chave) const;
     // The source row of a shown row; -1 on a group row.
     int LinhaDados(int linha) const;
-    bool LinhaGrupo(int linha) const { return LinhaDados(linha) < 0 && linha >= 0 && linha < LinhasCount(); }
+    bool LinhaGrupo(int linha) const { return LinhaDados(linha) < 0 && linha >= 0 && linha < LinhasCount() && !LinhaTotal(linha); }
+    // The totals row (LinhaTotais 2 with an aggregate on some column): the last row shown.
+    bool LinhaTotal(int linha) const { return !totais_.empty() && linha == LinhasCount() - 1; }
     // The keys of the visible columns, left to right.
     QStringList ColunasVisiveis() const;
 
@@ -118,7 +120,7 @@ public:
     void FechaGrupos();
     void AlternaGrupo(int linha);
     int GruposCount() const { return int(grupos_.size()); }
-    // Aggregate of a column in the group of a header row (invalid when none).
+    // Aggregate of a column in the group of a header row, or on the totals row (invalid when none).
     QVariant AgregadoGrupo(int linha, const QString& chave) const;
 
     // GrelhaProcura: columns by index from 1, rows by shown row.
@@ -189,6 +191,8 @@ private:
     ImpressaoGrelha impressao_;
     std::vector<Grupo> grupos_;
     std::vector<int> entradas_; // >= 0 a source row; < 0 -(group + 1)
+    std::vector<QVariant> totais_; // one a column; empty without a totals row
+    int totalContagem_ = 0;
     QString chavesAplicadas_;
     bool tactil_ = false;
     int edicaoLinha_ = -1, edicaoColuna_ = -1;

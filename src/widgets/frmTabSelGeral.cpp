@@ -244,6 +244,7 @@ void frmTabSelGeral::Procurar()
     frm2004Procurar f(this);
     f.grid = grid_;
     f.Obj = grid_;
+    f.Tactil = grid_->EcraTactil();
     f.Carregar();
     f.exec();
 }

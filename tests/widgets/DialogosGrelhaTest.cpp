@@ -2,10 +2,13 @@
 #include "support/RecordingDialogs.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/frm2004Chaves.h"
+#include "widgets/frm2004Procurar.h"
 #include "widgets/frm2004VerColunas.h"
+#include "widgets/frmVerTeclado.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QScroller>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -245,4 +248,28 @@ TEST(DialogosColunas, ExportWritesTheGridAsOpenedAndImportAppliesAFile)
     n.Carregar();
     n.Importar();
     EXPECT_EQ(h.Coluna("Nome")->Titulo, "Nome");
+}
+
+TEST(DialogosProcurar, OnATouchScreenRowsAreTallScrollingIsKineticAndTheValueIsTypedOnTheKeyboard)
+{
+    GrelhaDV g;
+    dialogosGrelha(g);
+    g.setEcraTactil(true);
+    g.Aplica();
+    EXPECT_GE(g.rowHeight(0), GrelhaDV::AlturaTactil);
+    EXPECT_TRUE(QScroller::hasScroller(g.viewport()));
+    EXPECT_NE(QScroller::grabbedGesture(g.viewport()), Qt::GestureType(0));
+    frm2004Procurar f;
+    f.grid = f.Obj = &g;
+    f.Tactil = true;
+    f.Carregar();
+    f.show();
+    kvtest::durante([] {
+        frmVerTeclado& k = frmVerTeclado::instancia();
+        ASSERT_TRUE(k.isVisible());
+        k.EcrNome()->setText("Queijo");
+        k.BotaoOK()->click();
+    });
+    QTest::mouseClick(f.txtValor(), Qt::LeftButton);
+    EXPECT_EQ(f.txtValor()->text(), "Queijo");
 }

@@ -83,6 +83,16 @@ TEST_P(GrelhaDadosTest, SortsGroupsWithAggregatesAndFindsOnBothSources)
         EXPECT_EQ(g.ValorCelula(2, "Id").toInt(), 1); // G1 opened: 1, 6, 11...
         g.AbreGrupos();
         EXPECT_EQ(g.LinhasCount(), 1005);
+        // The totals row: last, over every row, neither a group nor a data row.
+        g.Definicoes().LinhaTotais = 2;
+        g.Coluna("Valor")->Funcao = 2;
+        g.Aplica();
+        ASSERT_EQ(g.LinhasCount(), 1006);
+        EXPECT_TRUE(g.LinhaTotal(1005));
+        EXPECT_FALSE(g.LinhaGrupo(1005));
+        EXPECT_DOUBLE_EQ(grelhaNum(g.AgregadoGrupo(1005, "Valor")), 750750.0);
+        EXPECT_EQ(g.AgregadoGrupo(1005, "Id").toInt(), 1000);
+        EXPECT_EQ(g.TextoCelula(1005, "Valor"), "750750,00");
         // Find: the first row from row 0 downwards whose Valor is at least 600 (Id 400: G0).
         g.setCurrentIndex(g.model()->index(0, 0));
         g.Find(4, 4, 600, {}, 0, 1);
