@@ -4,6 +4,7 @@
 #include "widgets/GrelhaDV.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -269,4 +270,50 @@ TEST(GrelhaLivre, RowsComeFromTheCallerAndTheEditorGetsTheCellsRectangle)
     EXPECT_DOUBLE_EQ(linhas[1].second, 4.75);
     EXPECT_EQ(g.TextoCelula(1, "Qt"), "4.75");
     EXPECT_FALSE(edicao.last()[2].toBool());
+}
+
+TEST(GrelhaSinais, HeaderGroupKeyClickDoubleClickAndRowChangeAreSignalled)
+{
+    GrelhaDV g;
+    g.resize(500, 300);
+    g.setLinhas(db::Recordset::deValores({"Cod", "Grupo"}, {{1, "A"}, {2, "B"}, {3, "A"}}));
+    g.AdicionaColuna("Cod");
+    g.AdicionaColuna("Grupo");
+    g.OrdenaNoCabecalho = true;
+    g.Aplica();
+    g.show();
+    QSignalSpy cabecalho(&g, &GrelhaDV::CabecalhoColunaClick), grupo(&g, &GrelhaDV::CabecalhoGrupoClick),
+        tecla(&g, &GrelhaDV::Tecla), clique(&g, &GrelhaDV::Clique), duplo(&g, &GrelhaDV::DuploClique),
+        linha(&g, &GrelhaDV::LinhaMudou), agrupou(&g, &GrelhaDV::AgrupamentoMudou);
+    QHeaderView* h = g.horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, h->height() / 2));
+    ASSERT_EQ(cabecalho.count(), 1);
+    EXPECT_EQ(cabecalho[0][0].toInt(), 1);
+    EXPECT_EQ(g.Definicoes().ChavesOrdenacao, QList<ChaveVista>({{1, 1}}));
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, h->height() / 2));
+    EXPECT_EQ(g.TextoCelula(0, "Cod"), "3"); // the same header again: the other way
+    const QPoint celula = g.visualRect(g.model()->index(1, 1)).center();
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, celula);
+    ASSERT_EQ(clique.count(), 1);
+    EXPECT_EQ(clique[0][0].toInt(), 1);
+    EXPECT_EQ(clique[0][1].toInt(), 2);
+    EXPECT_GE(linha.count(), 1);
+    EXPECT_EQ(linha.last()[0].toInt(), 1);
+    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, celula);
+    EXPECT_EQ(duplo.count(), 1);
+    QTest::keyClick(&g, Qt::Key_Down);
+    ASSERT_GE(tecla.count(), 1);
+    EXPECT_EQ(tecla.last()[0].toInt(), int(Qt::Key_Down));
+    EXPECT_EQ(g.currentIndex().row(), 2);
+    // Grouped: a click on a header row is signalled and closes that group; Space opens it.
+    g.Definicoes().ChavesGrupo = {{2, 1}};
+    g.Aplica();
+    EXPECT_GE(agrupou.count(), 1);
+    ASSERT_EQ(g.LinhasCount(), 5);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(0, 0)).center());
+    ASSERT_EQ(grupo.count(), 1);
+    EXPECT_EQ(g.LinhasCount(), 3);
+    g.setCurrentIndex(g.model()->index(0, 0));
+    QTest::keyClick(&g, Qt::Key_Space);
+    EXPECT_EQ(g.LinhasCount(), 5);
 }
