@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QInputDevice>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QScroller>
 #include <QSet>
 #include <functional>
@@ -532,6 +533,73 @@ void GrelhaDV::Aplica()
         if (c.Visivel) setColumnWidth(i, std::max(1, platform::twipsToPixels(c.Largura)));
     }
     modelo_->cabecalho();
+    actualizaFixas();
+}
+
+void GrelhaDV::actualizaFixas()
+{
+    const int n = std::min(defs_.ColunasFixas, int(colunas_.size()));
+    if (n <= 0) {
+        if (fixa_) fixa_->hide();
+        return;
+    }
+    if (!fixa_) {
+        // The frozen columns are a second view of the same rows laid over the left edge, its
+        // rows scrolled with the grid's.
+        fixa_ = new QTableView(this);
+        fixa_->setModel(modelo_);
+        fixa_->setSelectionModel(selectionModel());
+        fixa_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        fixa_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        fixa_->setFocusPolicy(Qt::NoFocus);
+        fixa_->verticalHeader()->hide();
+        fixa_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        fixa_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        fixa_->horizontalHeader()->setHighlightSections(false);
+        fixa_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fixa_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fixa_->setFrameShape(QFrame::NoFrame);
+        viewport()->stackUnder(fixa_);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, fixa_->verticalScrollBar(), &QScrollBar::setValue);
+        connect(fixa_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+        connect(fixa_, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
+        connect(fixa_, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { actualizaFixas(); });
+        connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { actualizaFixas(); });
+    }
+    const QHeaderView* h = horizontalHeader();
+    QHeaderView* fh = fixa_->horizontalHeader();
+    fh->setVisible(h->isVisible());
+    fh->setFont(h->font());
+    fh->setFixedHeight(h->height());
+    fixa_->setFont(font());
+    fixa_->setPalette(palette());
+    fixa_->setShowGrid(showGrid());
+    fixa_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    int largura = 0;
+    for (int v = 0; v < h->count(); ++v) {
+        const int logico = h->logicalIndex(v);
+        if (fh->visualIndex(logico) != v) fh->moveSection(fh->visualIndex(logico), v);
+        const bool fixa = v < n && !isColumnHidden(logico);
+        fixa_->setColumnHidden(logico, !fixa);
+        if (fixa) {
+            fixa_->setColumnWidth(logico, columnWidth(logico));
+            largura += columnWidth(logico);
+        }
+    }
+    if (largura == 0) {
+        fixa_->hide();
+        return;
+    }
+    fixa_->setGeometry(frameWidth(), frameWidth(), largura, viewport()->height() + (h->isVisible() ? h->height() : 0));
+    fixa_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    fixa_->show();
+}
+
+void GrelhaDV::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    if (fixa_ && fixa_->isVisible()) actualizaFixas();
 }
 
 VistaGrelha GrelhaDV::Vista() const

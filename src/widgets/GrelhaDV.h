@@ -166,8 +166,14 @@ signals:
     void LinhaMudou(int linha, int anterior);
     void EdicaoCelula(int indice, QRect rectangulo, bool mostrar);
 
+public:
+    // The frozen columns' view over the left of the grid (ColunasFixas, counted by position,
+    // hidden ones included); nullptr while none are frozen.
+    QTableView* ColunasFixasVista() const { return fixa_ && fixa_->isVisible() ? fixa_ : nullptr; }
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
 
 private:
@@ -196,7 +202,9 @@ private:
     QString chavesAplicadas_;
     bool tactil_ = false;
     int edicaoLinha_ = -1, edicaoColuna_ = -1;
+    void actualizaFixas();
     ModeloGrelhaDV* modelo_;
+    QTableView* fixa_ = nullptr;
 };
 
 } // namespace widgets

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QScrollBar>
 #include <QScroller>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -272,4 +273,28 @@ TEST(DialogosProcurar, OnATouchScreenRowsAreTallScrollingIsKineticAndTheValueIsT
     });
     QTest::mouseClick(f.txtValor(), Qt::LeftButton);
     EXPECT_EQ(f.txtValor()->text(), "Queijo");
+}
+
+TEST(DialogosColunas, FrozenColumnsStayAtTheLeftOverTheSameRows)
+{
+    GrelhaDV g;
+    dialogosGrelha(g);
+    g.resize(300, 200);
+    g.show();
+    g.Definicoes().ColunasFixas = 2; // Cod and Nome
+    g.Aplica();
+    QTableView* f = g.ColunasFixasVista();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->width(), g.columnWidth(0) + g.columnWidth(1));
+    EXPECT_FALSE(f->isColumnHidden(0));
+    EXPECT_FALSE(f->isColumnHidden(1));
+    EXPECT_TRUE(f->isColumnHidden(2));
+    g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+    EXPECT_EQ(f->x(), g.frameWidth());
+    g.selectRow(2);
+    EXPECT_TRUE(f->selectionModel()->isRowSelected(2, {}));
+    kvtest::gravaImagem(&g, "GrelhaDV_colunas_fixas");
+    g.Definicoes().ColunasFixas = 0;
+    g.Aplica();
+    EXPECT_EQ(g.ColunasFixasVista(), nullptr);
 }
