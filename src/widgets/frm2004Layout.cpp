@@ -7,6 +7,7 @@
 #include "widgets/VistasLayout.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -209,6 +210,15 @@ void frm2004Layout::CarregarVistas()
     }
     myObj->setEnabled(true);
     myObj->setCurrentIndex(0);
+}
+
+void frm2004Layout::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 } // namespace widgets

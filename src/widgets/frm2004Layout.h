@@ -53,6 +53,10 @@ public:
     QPushButton* botao(int i) const { return botoes_[i]; }
     int IdActual() const { return idActual_; }
 
+protected:
+    // Enter moves on to the next control, as Tab does.
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     // Inserts or updates; false when no row was written (or the database failed).
     bool GravarVista(bool nova, bool& falhou);

@@ -435,4 +435,13 @@ void frm2004VerColunas::Importar()
     done(Accepted);
 }
 
+void frm2004VerColunas::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 } // namespace widgets

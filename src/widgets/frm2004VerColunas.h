@@ -59,6 +59,10 @@ public:
     QPushButton* Botao(int i) const;
     QTabWidget* Tabs() const { return tabs_; }
 
+protected:
+    // Enter moves on to the next control, as Tab does.
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void mostraFonte(int i);
     std::vector<int> porPosicao() const;

@@ -298,3 +298,18 @@ TEST(DialogosColunas, FrozenColumnsStayAtTheLeftOverTheSameRows)
     g.Aplica();
     EXPECT_EQ(g.ColunasFixasVista(), nullptr);
 }
+
+TEST(DialogosColunas, EnterMovesOnAsTabDoes)
+{
+    GrelhaDV g;
+    dialogosGrelha(g);
+    frm2004VerColunas f;
+    f.grid = f.Obj = &g;
+    f.Carregar();
+    f.show();
+    f.Tabs()->setCurrentIndex(1);
+    f.Titulo(0)->setFocus();
+    QTest::keyClick(f.Titulo(0), Qt::Key_Return);
+    EXPECT_FALSE(f.Titulo(0)->hasFocus());
+    EXPECT_TRUE(f.isVisible()); // Enter closes nothing
+}
