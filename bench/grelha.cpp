@@ -1,7 +1,9 @@
-// The list grid over 100,000 rows of a query on SQLite: the first screen shown, a sort on a
-// text column and a grouping on another with a sum, each read again from the database.
-// The counter pico_MB is the process's peak resident memory above its size before the grid
-// (the database made, the application up).
+// The list grid over 100,000 rows of a query: the first screen shown, a sort on a text column
+// and a grouping on another with a sum and a count, each read again from the database, and
+// the deepest page of a sort. Argument 0 runs on SQLite (a file in a temporary folder), 1 on
+// the PostgreSQL database KRAVELO_BENCH_PG names (skipped without it; bench/grelha.sh starts
+// one). The counter pico_MB is the process's peak resident memory above its size before the
+// first grid (the databases made, the application up).
 #include "db/Connection.h"
 #include "widgets/GrelhaDV.h"
 
@@ -14,7 +16,7 @@
 
 namespace {
 
-db::Connection* ligacao = nullptr;
+db::Connection* ligacoes[2] = {nullptr, nullptr};
 long repouso = 0; // kilobytes
 
 long picoKb()
@@ -26,8 +28,13 @@ long picoKb()
 
 void memoria(benchmark::State& st) { st.counters["pico_MB"] = double(picoKb() - repouso) / 1024.0; }
 
-std::unique_ptr<widgets::GrelhaDV> grelha()
+std::unique_ptr<widgets::GrelhaDV> grelha(benchmark::State& st)
 {
+    db::Connection* ligacao = ligacoes[st.range(0)];
+    if (!ligacao) {
+        st.SkipWithError("PostgreSQL not given (KRAVELO_BENCH_PG)");
+        return nullptr;
+    }
     auto g = std::make_unique<widgets::GrelhaDV>();
     g->resize(1366, 768);
     g->setConsulta(ligacao, QStringLiteral("SELECT Id, Nome, Familia, Valor, Quantidade FROM Artigos"), QStringLiteral("Id"));
@@ -44,18 +51,20 @@ void mostra(widgets::GrelhaDV& g)
 
 void BM_Grelha100kPrimeiroEcra(benchmark::State& st)
 {
+    if (!grelha(st)) return;
     for (auto _ : st) {
-        auto g = grelha();
+        auto g = grelha(st);
         g->Aplica();
         mostra(*g);
     }
     memoria(st);
 }
-BENCHMARK(BM_Grelha100kPrimeiroEcra)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grelha100kPrimeiroEcra)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Grelha100kOrdena(benchmark::State& st)
 {
-    auto g = grelha();
+    auto g = grelha(st);
+    if (!g) return;
     g->Aplica();
     mostra(*g);
     int sentido = 1;
@@ -67,11 +76,12 @@ void BM_Grelha100kOrdena(benchmark::State& st)
     }
     memoria(st);
 }
-BENCHMARK(BM_Grelha100kOrdena)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grelha100kOrdena)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Grelha100kAgrupa(benchmark::State& st)
 {
-    auto g = grelha();
+    auto g = grelha(st);
+    if (!g) return;
     g->Coluna(QStringLiteral("Valor"))->Funcao = 2;
     g->Coluna(QStringLiteral("Id"))->Funcao = 1;
     g->Aplica();
@@ -86,12 +96,13 @@ void BM_Grelha100kAgrupa(benchmark::State& st)
     st.counters["grupos"] = g->GruposCount();
     memoria(st);
 }
-BENCHMARK(BM_Grelha100kAgrupa)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grelha100kAgrupa)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Scrolling to the end of the sorted rows: the deepest page of the sort.
 void BM_Grelha100kUltimaPagina(benchmark::State& st)
 {
-    auto g = grelha();
+    auto g = grelha(st);
+    if (!g) return;
     g->Definicoes().ChavesOrdenacao = {{2, 1}};
     g->Aplica();
     for (auto _ : st) {
@@ -101,7 +112,17 @@ void BM_Grelha100kUltimaPagina(benchmark::State& st)
     }
     memoria(st);
 }
-BENCHMARK(BM_Grelha100kUltimaPagina)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grelha100kUltimaPagina)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+bool preenche(db::Connection& cn)
+{
+    if (cn.Execute(QStringLiteral("CREATE TABLE Artigos (Id INTEGER PRIMARY KEY, Nome VARCHAR(60), Familia VARCHAR(20), "
+                                  "Valor NUMERIC(12,2), Quantidade INTEGER)")) < 0)
+        return false;
+    return cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                                     "INSERT INTO Artigos SELECT i, 'Artigo ' || CAST((i * 7919) % 100003 AS VARCHAR(9)), "
+                                     "'Família ' || CAST(i % 50 AS VARCHAR(9)), (i % 1000) * 1.25, i % 37 FROM n")) >= 0;
+}
 
 } // namespace
 
@@ -110,12 +131,15 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    db::Connection cn;
-    if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=%1/grelha.db").arg(dir.path()))) return 1;
-    cn.Execute(QStringLiteral("CREATE TABLE Artigos (Id INTEGER PRIMARY KEY, Nome VARCHAR(60), Familia VARCHAR(20), Valor NUMERIC(12,2), Quantidade INTEGER)"));
-    cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-                              "INSERT INTO Artigos SELECT i, 'Artigo ' || ((i * 7919) % 100003), 'Família ' || (i % 50), (i % 1000) * 1.25, i % 37 FROM n"));
-    ligacao = &cn;
+    db::Connection lite, pg;
+    if (!lite.Open(QStringLiteral("Provider=SQLite;Data Source=%1/grelha.db").arg(dir.path())) || !preenche(lite)) return 1;
+    ligacoes[0] = &lite;
+    const QString cs = qEnvironmentVariable("KRAVELO_BENCH_PG");
+    if (!cs.isEmpty()) {
+        if (!pg.Open(cs) || !preenche(pg)) return 1;
+        pg.Execute(QStringLiteral("ANALYZE Artigos"));
+        ligacoes[1] = &pg;
+    }
     {
         // The grid's own code and Qt's painting loaded once before the idle size is taken.
         auto g = std::make_unique<widgets::GrelhaDV>();

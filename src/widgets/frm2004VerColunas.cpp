@@ -76,6 +76,15 @@ frm2004VerColunas::frm2004VerColunas(QWidget* parent) : QDialog(parent)
     lsel->addWidget(todas_);
     lsel->addWidget(nenhuma_);
     lsel->addStretch(1);
+    btTab_ = new QPushButton(QStringLiteral("Cartão"), pc);
+    lsel->addWidget(btTab_);
+    // The card look: the read-only description column put away, and back.
+    connect(btTab_, &QPushButton::clicked, this, [this] {
+        const bool cartao = btTab_->text() == QStringLiteral("Cartão");
+        linhas_->setColumnHidden(0, cartao);
+        btTab_->setText(cartao ? QStringLiteral("Linhas") : QStringLiteral("Cartão"));
+        linhas_->setFocus();
+    });
     lc->addLayout(lsel);
     tabs_->addTab(pc, QStringLiteral("C&olunas"));
     connect(todas_, &QPushButton::clicked, this, [this] { SeleccionaTodas(true); });

@@ -58,6 +58,7 @@ public:
     QPlainTextEdit* Text1() const { return text1_; }
     QPushButton* Botao(int i) const;
     QTabWidget* Tabs() const { return tabs_; }
+    QPushButton* btTab() const { return btTab_; }
 
 protected:
     // Enter moves on to the next control, as Tab does.
@@ -80,7 +81,7 @@ private:
     QFont fonte_[2];
     quint32 cor_[2] = {0, 0};
     QString opcoesTexto_;
-    QPushButton *aplicar_, *guardar_, *cancelar_, *todas_, *nenhuma_, *importar_, *exportar_;
+    QPushButton *aplicar_, *guardar_, *cancelar_, *todas_, *nenhuma_, *importar_, *exportar_, *btTab_;
 };
 
 } // namespace widgets

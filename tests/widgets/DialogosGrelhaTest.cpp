@@ -312,4 +312,10 @@ TEST(DialogosColunas, EnterMovesOnAsTabDoes)
     QTest::keyClick(f.Titulo(0), Qt::Key_Return);
     EXPECT_FALSE(f.Titulo(0)->hasFocus());
     EXPECT_TRUE(f.isVisible()); // Enter closes nothing
+    // "Cartão" puts the description column away; "Linhas" brings it back.
+    f.btTab()->click();
+    EXPECT_TRUE(f.Linhas()->isColumnHidden(0));
+    EXPECT_EQ(f.btTab()->text(), "Linhas");
+    f.btTab()->click();
+    EXPECT_FALSE(f.Linhas()->isColumnHidden(0));
 }
