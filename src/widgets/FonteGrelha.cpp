@@ -219,6 +219,10 @@ QString FonteSQL::ordemSql(bool desempate) const
 {
     QStringList p;
     for (const ChaveOrdem& k : chaves_) p << k.campo + (k.sentido < 0 ? QStringLiteral(" DESC") : QString());
+    // Without keys the query's own order holds; a query without one is paged in its key's
+    // order, since an unordered query may give its rows in another order at each page.
+    if (desempate && chaves_.empty() && !chave_.isEmpty() && !sql_.contains(QStringLiteral("ORDER BY"), Qt::CaseInsensitive))
+        return QStringLiteral(" ORDER BY ") + chave_;
     if (desempate && !chaves_.empty()) {
         if (!chave_.isEmpty()) p << chave_;
         else

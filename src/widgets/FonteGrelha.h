@@ -76,8 +76,9 @@ private:
 // first, then pages of the query wrapped as "SELECT * FROM (query) ... ORDER BY ... LIMIT ...".
 // A new order or grouping reads again from the database (ORDER BY, GROUP BY), so the query
 // must be a plain SELECT without ORDER BY of its own when it is sorted here. campoChave, when
-// given, names a field unique in the rows that breaks ties so pages never overlap; without
-// one every column breaks them. At most a few dozen pages are kept. Not owner of the connection.
+// given, names a field unique in the rows that breaks ties so pages never overlap (without
+// one every column breaks them), and orders the pages of a query that has no ORDER BY of its
+// own while no key is set. At most a few dozen pages are kept. Not owner of the connection.
 class FonteSQL : public FonteGrelha {
 public:
     FonteSQL(db::Connection* cn, QString sql, QString campoChave = {});
