@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -39,8 +40,10 @@ struct ColunaVista {
 };
 
 // The whole saved state of a list grid (a view): what applying a view restores and what the
-// filter condition reads. Stored in table Layout (TxtLayout) as the text Texto() gives, and
-// read back by DeTexto. Heights in twips, colours 0x00BBGGRR, fonts as QFont::toString().
+// filter condition reads. Stored in table Layout (TxtLayout) and in view files (.CFS) as the
+// text Texto() gives: a first line "KRAVELO-VISTA 2", then one "key=value" line a setting
+// (backslash, CR and LF escaped), each column opened by "[Coluna]=<key>", closed by "[Fim]".
+// Heights in twips, colours 0x00BBGGRR, fonts as QFont::toString().
 struct VistaGrelha {
     int ModoVista = 0;
     bool TitulosVisiveis = true;
@@ -61,9 +64,15 @@ struct VistaGrelha {
 
     bool operator==(const VistaGrelha&) const = default;
     QString Texto() const;
-    // False when the text is not a view (the record is then left as it was).
-    bool DeTexto(const QString& texto);
+    // Reads a view text (also the earlier JSON form). A damaged text loads every line that
+    // reads; what was dropped is added to avisos as one message a fault. False, with the
+    // record left as it was, when nothing of a view can be read.
+    bool DeTexto(const QString& texto, QStringList* avisos = nullptr);
     const ColunaVista* Coluna(const QString& chave) const;
 };
+
+// A view file holds the view text and nothing else, in UTF-8; false with the reason.
+bool GravaFicheiroVista(const QString& caminho, const QString& texto, QString* erro = nullptr);
+bool LeFicheiroVista(const QString& caminho, QString& texto, QString* erro = nullptr);
 
 } // namespace widgets

@@ -1,6 +1,8 @@
 #include "widgets/cls2004ViewGrelha.h"
 
 #include "base/RotinasDialogos.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
@@ -9,6 +11,8 @@
 #include "widgets/GrelhaDV.h"
 
 #include <QComboBox>
+#include <QPageSize>
+#include <cmath>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
@@ -89,6 +93,7 @@ bool cls2004ViewGrelha::OpenLayoutForm()
         rs.MoveFirst();
         IdLayout = int(rs.Long(QStringLiteral("IdLayout")));
         texto_ = rs.Text(QStringLiteral("TxtLayout"));
+        if (ConfImp) ConfiguraPagina();
         if (Combo) {
             const QSignalBlocker calado(Combo);
             Combo->clear();
@@ -122,6 +127,7 @@ bool cls2004ViewGrelha::SetLayout(int idLayout)
             rs.MoveFirst();
             texto_ = rs.Text(QStringLiteral("TxtLayout"));
             tomada = true;
+            if (ConfImp) ConfiguraPagina();
         }
         Activa = tomada;
         return tomada;
@@ -134,53 +140,82 @@ bool cls2004ViewGrelha::SetLayout(int idLayout)
     }
 }
 
+bool cls2004ViewGrelha::ActivarVista(const QString& sCodVista, bool& bEspecial)
+{
+    try {
+        if (!AdoCn) throw db::DbError(91, QStringLiteral("Sem ligação à base de dados."));
+        db::Recordset rs = AdoCn->Query(QStringLiteral("SELECT * FROM Layout WHERE IdForm = ? AND UsoLayout = ? AND ( CodUsr = ? OR CodUsr = 'ACDV' ) "
+                                                       "AND DescLayout = ?"),
+                                        {idForm_, Uso, LocalUser.trimmed(), sCodVista.trimmed()});
+        Activa = false;
+        if (rs.isEmpty()) {
+            if (bEspecial && Combo) {
+                const QSignalBlocker calado(Combo);
+                Combo->clear();
+                Combo->setEnabled(false);
+            }
+            return false;
+        }
+        rs.MoveFirst();
+        texto_ = rs.Text(QStringLiteral("TxtLayout"));
+        if (ConfImp) ConfiguraPagina();
+        IdLayout = int(rs.Long(QStringLiteral("IdLayout")));
+        if (Combo) {
+            {
+                const QSignalBlocker calado(Combo);
+                Combo->clear();
+                for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+                    Combo->addItem(rs.Text(QStringLiteral("DescLayout")), int(rs.Long(QStringLiteral("IdLayout"))));
+                Combo->setCurrentIndex(Combo->findData(IdLayout));
+            }
+            Combo->setEnabled(false);
+        }
+        Activa = true;
+        return true;
+    } catch (const std::exception& e) {
+        const auto* d = dynamic_cast<const db::DbError*>(&e);
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ACTIVAR VISTA"), d ? d->number() : -1,
+                                      d ? d->description() : QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+void cls2004ViewGrelha::ConfiguraPagina()
+{
+    if (!grelha) return;
+    ImpressaoGrelha& p = grelha->Impressao();
+    const config::ConfigBase& cb = config::configBase();
+    const QPageSize a4(QPageSize::A4);
+    const QSizeF mm = a4.size(QPageSize::Millimeter);
+    auto twips = [](double v) { return int(std::lround(v)); };
+    p.DefinicaoPagina = 1;
+    p.AlturaPagina = twips(mm.height() / 25.4 * 1440.0);
+    p.LarguraPagina = twips(mm.width() / 25.4 * 1440.0);
+    p.MargemTopo = twips(cb.TopMargin()) + 800;
+    p.MargemEsquerda = twips(cb.LeftMargin());
+    p.MargemDireita = twips(cb.RightMargin());
+    p.MargemFundo = twips(cb.BottomMargin()) + 800; // no printer: the printable height is the page's
+    p.DistanciaCabecalho = twips(cb.TopMargin());
+    p.DistanciaRodape = p.MargemFundo;
+    p.Cabecalho[1] = config::empresa().AppEmpresa;
+    p.Rodape[1] = config::empresa().AppNome;
+    const QDate dia = DataTrabalho ? DataTrabalho() : QDate::currentDate();
+    p.Rodape[0] = QStringLiteral("Emitido : ") + dia.toString(QStringLiteral("dd-MM-yyyy"));
+}
+
 void cls2004ViewGrelha::ConfiguraGrelha()
 {
     if (!grelha) return;
     VistaGrelha v;
-    if (!v.DeTexto(texto_)) return;
-    VistaGrelha& g = grelha->Definicoes();
-    g.TitulosVisiveis = v.TitulosVisiveis;
-    std::vector<const ColunaVista*> guardadas;
-    for (const ColunaVista& c : v.Colunas) guardadas.push_back(&c);
-    std::stable_sort(guardadas.begin(), guardadas.end(), [](const ColunaVista* a, const ColunaVista* b) { return a->Posicao < b->Posicao; });
-    for (const ColunaVista* s : guardadas) {
-        ColunaGrelha* c = grelha->Coluna(s->Chave);
-        if (!c) continue;
-        c->FiltroColuna = s->FiltroColuna;
-        c->Titulo = s->Titulo;
-        c->Visivel = s->Visivel;
-        if (DefValue) c->OrigemSQL = s->OrigemSQL;
-        c->Largura = s->Largura;
-        c->Funcao = s->Funcao;
-        c->AlinhamentoTitulo = s->AlinhamentoTitulo;
-        c->AlinhamentoDados = s->AlinhamentoDados;
-        c->TextoAuxiliar = s->TextoAuxiliar;
-        c->PrefixoGrupo = s->PrefixoGrupo;
-        c->FormatoGrupo = s->FormatoGrupo;
-        c->Formato = s->Formato;
-        c->Posicao = s->Posicao;
-        c->FormatoTotais = s->FormatoTotais;
-        if (c->FormatoTotais.trimmed().isEmpty()) c->FormatoTotais = s->Formato;
+    avisos_.clear();
+    if (v.DeTexto(texto_, &avisos_)) grelha->AplicaVista(v, DefValue, &avisos_);
+    // What a damaged view or one naming columns the list no longer has left out is said once
+    // a text: every refresh applies the view again.
+    if (!avisos_.isEmpty() && texto_ != avisado_) {
+        avisado_ = texto_;
+        DV2004RotinasBase::MostraInfo(QStringLiteral("A vista não foi aplicada por inteiro:\n") + avisos_.join(u'\n'),
+                                      QStringLiteral("Controlo de Vistas"), 2);
     }
-    g.ColunasFixas = v.ColunasFixas;
-    g.ModoVista = v.ModoVista;
-    g.LinhaTotais = v.LinhaTotais;
-    g.LinhasGrelha = v.LinhasGrelha;
-    g.ChavesGrupo = v.ChavesGrupo;
-    g.ChavesOrdenacao = v.ChavesOrdenacao;
-    g.EtiquetaGrelha = v.EtiquetaGrelha;
-    g.Cabecalho = v.Cabecalho;
-    g.OpcoesPagina = v.OpcoesPagina;
-    g.LetraTitulos = v.LetraTitulos;
-    g.LetraLinhas = v.LetraLinhas;
-    g.CorLinhas = v.CorLinhas;
-    g.CorTitulos = v.CorTitulos;
-    g.AlturaTitulos = v.AlturaTitulos;
-    g.AlturaLinhas = v.AlturaLinhas;
-    g.FundoGrelha = v.FundoGrelha;
-    g.FundoTitulos = v.FundoTitulos;
-    grelha->Aplica();
 }
 
 QString cls2004ViewGrelha::SQLFiltro()

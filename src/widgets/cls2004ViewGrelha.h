@@ -1,5 +1,8 @@
 #pragma once
+#include <QDate>
 #include <QString>
+#include <functional>
+#include <QStringList>
 
 class QComboBox;
 namespace db { class Connection; }
@@ -18,6 +21,8 @@ class cls2004ViewGrelha {
 public:
     int Uso = 0;
     bool DefValue = false;
+    // Every view held is followed by ConfiguraPagina.
+    bool ConfImp = false;
     // The user code whose views are read; blank: the logged-in user's.
     QString LocalUser;
     int IdForm() const { return idForm_; }
@@ -37,6 +42,7 @@ public:
     void setStringLayout(const QString& texto)
     {
         texto_ = texto;
+        if (ConfImp) ConfiguraPagina();
         Activa = true;
     }
 
@@ -46,14 +52,27 @@ public:
     bool OpenLayoutForm();
     // Holds the view with that id; false (and inactive) when it is gone.
     bool SetLayout(int idLayout);
+    // Holds the view of that name (the user's or a shared one) and fixes the box on it
+    // (disabled). A missing name: false; with especial the box is emptied and disabled.
+    bool ActivarVista(const QString& sCodVista, bool& bEspecial);
+    // The grid's print page (ImpressaoGrelha) from the company's margins: A4, header 2 the
+    // company name, footer 2 the program's name, footer 1 "Emitido : " and the working date.
+    void ConfiguraPagina();
+    // The working date of footer 1 (today unless the program sets its own).
+    static inline std::function<QDate()> DataTrabalho;
     // Applies the held view to the grid: each stored column onto the grid's column of the same
     // key, then the keys, fonts, colours and heights.
     void ConfiguraGrelha();
     // " ( <conditions> ) " from the held view's column filters; empty when none or inactive.
     QString SQLFiltro();
 
+    // What the last ConfiguraGrelha left out (damaged lines, columns the grid has not).
+    const QStringList& Avisos() const { return avisos_; }
+
 private:
     int idForm_ = 0;
+    QStringList avisos_;
+    QString avisado_;
     QString texto_;
     QString filtro_;
 };

@@ -1,4 +1,5 @@
 #include "widgets/frm2004Procurar.h"
+#include "widgets/frmVerTeclado.h"
 
 #include "base/ValoresPrograma.h"
 #include "widgets/TouchPlatform.h"
@@ -194,6 +195,16 @@ bool frm2004Procurar::eventFilter(QObject* o, QEvent* e)
         else if (o == operador_) OperadorEscolhido();
         else if (o == listaValor_) txtValor_->setText(listaValor_->currentText().trimmed());
         else if (o == listaLimite_) txtLimite_->setText(listaLimite_->currentText().trimmed());
+    } else if (e->type() == QEvent::MouseButtonRelease && Tactil && (o == txtValor_ || o == txtLimite_)) {
+        // A touch screen has no keys: the value is typed on the on-screen keyboard.
+        auto* campo = static_cast<QLineEdit*>(o);
+        frmVerTeclado& k = frmVerTeclado::instancia();
+        k.Titulo = windowTitle();
+        k.campo = o == txtValor_ ? QStringLiteral("Valor") : QStringLiteral("Limite");
+        k.texto = campo->text();
+        k.ShowForm(this);
+        if (k.bOk) campo->setText(k.texto);
+        return true;
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

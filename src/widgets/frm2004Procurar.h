@@ -20,6 +20,8 @@ public:
 
     GrelhaProcura* grid = nullptr;
     GrelhaProcura* Obj = nullptr;
+    // On a touch screen a tap on a value field opens the on-screen keyboard.
+    bool Tactil = false;
 
     // Condition code of a comparison entry (0 for any other entry).
     static int CodigoCondicao(int entrada);

@@ -3,75 +3,24 @@
 #include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
 #include "platform/Val.h"
-#include "widgets/GrelhaProcura.h"
+#include "widgets/FonteGrelha.h"
 #include "widgets/Repartir.h"
 #include "widgets/TouchPlatform.h"
+#include "widgets/frm2004Chaves.h"
+#include "widgets/frm2004Layout.h"
 #include "widgets/frm2004Procurar.h"
+#include "widgets/frm2004VerColunas.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace widgets {
-
-namespace {
-
-// The find dialog's view of the picker's grid: columns by model index from 1.
-class GrelhaTabela : public GrelhaProcura {
-public:
-    explicit GrelhaTabela(QTableView* g) : g_(g) {}
-    int ColunasCount() const override { return g_->model()->columnCount(); }
-    int ColunaNaPosicao(int p) const override { return g_->horizontalHeader()->logicalIndex(p - 1) + 1; }
-    bool ColunaVisivel(int i) const override { return !g_->isColumnHidden(i - 1); }
-    QString ColunaCaption(int i) const override { return g_->model()->headerData(i - 1, Qt::Horizontal).toString(); }
-    int ValorListaCount(int) const override { return 0; }
-    QString ValorListaTexto(int, int) const override { return {}; }
-    QVariant ValorListaValor(int, int) const override { return {}; }
-    int Col() const override { return g_->currentIndex().column() + 1; }
-    int Row() const override { return g_->currentIndex().row(); }
-    void Find(int coluna, int cond, const QVariant& v1, const QVariant& v2, int inicio, int dir) override
-    {
-        const QAbstractItemModel* m = g_->model();
-        for (int r = inicio + dir; r >= 0 && r < m->rowCount(); r += dir) {
-            if (cumpre(m->index(r, coluna - 1).data().toString(), cond, v1.toString(), v2.toString())) {
-                g_->setCurrentIndex(m->index(r, std::max(0, g_->currentIndex().column())));
-                return;
-            }
-        }
-    }
-
-private:
-    static int compara(const QString& a, const QString& b)
-    {
-        bool na = false, nb = false;
-        const double x = a.toDouble(&na), y = b.toDouble(&nb);
-        if (na && nb) return x < y ? -1 : (x > y ? 1 : 0);
-        return QString::compare(a, b, Qt::CaseInsensitive);
-    }
-    static bool cumpre(const QString& t, int c, const QString& a, const QString& b)
-    {
-        switch (c) {
-        case 0: return compara(t, a) == 0;
-        case 1: return compara(t, a) != 0;
-        case 2: return compara(t, a) > 0;
-        case 3: return compara(t, a) < 0;
-        case 4: return compara(t, a) >= 0;
-        case 5: return compara(t, a) <= 0;
-        case 6: return compara(t, a) >= 0 && compara(t, b) <= 0;
-        case 7: return !(compara(t, a) >= 0 && compara(t, b) <= 0);
-        case 8: return t.contains(a, Qt::CaseInsensitive);
-        case 9: return !t.contains(a, Qt::CaseInsensitive);
-        default: return false;
-        }
-    }
-    QTableView* g_;
-};
-
-} // namespace
 
 frmTabSelGeral::frmTabSelGeral(QWidget* parent) : QDialog(parent)
 {
@@ -86,22 +35,14 @@ frmTabSelGeral::frmTabSelGeral(QWidget* parent) : QDialog(parent)
     lay->addWidget(frBase, 1);
     auto* lb = new QVBoxLayout(frBase);
     lb->setContentsMargins(0, 0, 0, 0);
-    grid_ = new QTableView(frBase);
-    dados_ = new QStandardItemModel(this);
-    vista_ = new QSortFilterProxyModel(this);
-    vista_->setSourceModel(dados_);
-    vista_->setSortCaseSensitivity(Qt::CaseInsensitive);
-    grid_->setModel(vista_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // the table's own order first
-    grid_->setSortingEnabled(true);
-    grid_->setAlternatingRowColors(true);
-    grid_->verticalHeader()->hide();
+    grid_ = new GrelhaDV(frBase);
+    grid_->OrdenaNoCabecalho = true; // the table's own order until a header is clicked
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->installEventFilter(this);
-    connect(grid_, &QTableView::doubleClicked, this, [this] { Escolhe(); });
+    connect(grid_, &GrelhaDV::DuploClique, this, [this] { Escolhe(); });
+    cbViews_ = new QComboBox(this);
+    cbViews_->setMinimumWidth(twipsParaPx(1800));
+    cbViews_->setObjectName(QStringLiteral("cbViews"));
     lb->addWidget(grid_, 1);
     auto* frBotoes = new QHBoxLayout;
     frBotoes->addStretch(1);
@@ -133,6 +74,7 @@ void frmTabSelGeral::ConfiguraToolbar()
                                {"MOVENEXT", "Seguinte", ">"},            {"MOVEBOTTOM", "Último", ">|"},
                                {"SAIR", "Fechar", "Fechar"}};
     for (const B& b : botoes) {
+        if (qstrcmp(b.chave, "LAYOUT") == 0) tbar_->addWidget(cbViews_)->setObjectName(QStringLiteral("COMBO"));
         QAction* a = tbar_->addAction(QString::fromUtf8(b.texto));
         a->setObjectName(QString::fromLatin1(b.chave));
         a->setToolTip(QString::fromUtf8(b.dica));
@@ -144,18 +86,15 @@ void frmTabSelGeral::ConfiguraToolbar()
     connect(accao("MOVENEXT"), &QAction::triggered, this, [this] { MoveRegisto(2); });
     connect(accao("MOVEBOTTOM"), &QAction::triggered, this, [this] { MoveRegisto(3); });
     connect(accao("SAIR"), &QAction::triggered, this, &frmTabSelGeral::Fechar);
-    // Saved views and the filter dialog do not exist here yet: their keys stay off.
+    connect(accao("LAYOUT"), &QAction::triggered, this, &frmTabSelGeral::Layout);
+    // The filter dialog does not exist here yet: its key stays off.
     accao("FILTRAR")->setEnabled(false);
-    accao("LAYOUT")->setEnabled(false);
     auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("Ordenar Lista de dados"), this, [this] {
-        const int c = std::max(0, grid_->currentIndex().column());
-        const Qt::SortOrder o = grid_->horizontalHeader()->sortIndicatorSection() == c &&
-                                        grid_->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
-        grid_->sortByColumn(c, o);
-    })->setObjectName(QStringLiteral("ORDENAR"));
+    menu->addAction(QStringLiteral("Configurar Lista de dados"), this, &frmTabSelGeral::Colunas)->setObjectName(QStringLiteral("COLUNAS"));
+    menu->addAction(QStringLiteral("Grupos"), this, &frmTabSelGeral::Agrupar)->setObjectName(QStringLiteral("GRUPOS"));
+    menu->addAction(QStringLiteral("Abrir Grupos"), this, [this] { grid_->AbreGrupos(); })->setObjectName(QStringLiteral("OPENGR"));
+    menu->addAction(QStringLiteral("Fechar Grupos"), this, [this] { grid_->FechaGrupos(); })->setObjectName(QStringLiteral("CLOSEGR"));
+    menu->addAction(QStringLiteral("Ordenar Lista de dados"), this, &frmTabSelGeral::Ordenar)->setObjectName(QStringLiteral("ORDENAR"));
     accao("OPGRELHA")->setMenu(menu);
     if (auto* tb = qobject_cast<QToolButton*>(tbar_->widgetForAction(accao("OPGRELHA"))))
         tb->setPopupMode(QToolButton::InstantPopup);
@@ -168,11 +107,12 @@ QAction* frmTabSelGeral::accao(const QString& chave) const
     return nullptr;
 }
 
-QString frmTabSelGeral::Instrucao() const
+QString frmTabSelGeral::Instrucao(const QString& filtroVista) const
 {
     QString tabela = TabelaDados;
     if (tabela.contains(' ')) tabela = '"' + QString(tabela).replace('"', QStringLiteral("\"\"")) + '"';
-    const QString cond = SQLFiltro.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + SQLFiltro;
+    const QString filtro = filtroVista.trimmed().isEmpty() ? SQLFiltro : filtroVista;
+    const QString cond = filtro.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + filtro;
     return QStringLiteral(" SELECT * ") + QStringLiteral(" FROM ") + tabela + QStringLiteral(" AS B ") + cond;
 }
 
@@ -181,12 +121,20 @@ int frmTabSelGeral::exec()
     if (!carregou_) {
         setWindowTitle(TabelaInfo);
         carregou_ = true;
-        CarregaDados(true);
+        vista_.setIdForm(Numlayout);
+        vista_.grelha = grid_;
+        vista_.Combo = cbViews_;
+        vista_.AdoCn = AdoCn;
+        connect(cbViews_, &QComboBox::currentIndexChanged, this, [this](int i) {
+            if (i >= 0 && vista_.SetLayout(cbViews_->itemData(i).toInt())) CarregaDados(true);
+        });
+        // Choosing the first view loads the data (the box's change); without views, load now.
+        if (!vista_.OpenLayoutForm()) CarregaDados(true);
     }
     return QDialog::exec();
 }
 
-void frmTabSelGeral::CarregaDados(bool)
+void frmTabSelGeral::CarregaDados(bool manter)
 {
     pronto_ = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -197,36 +145,44 @@ void frmTabSelGeral::CarregaDados(bool)
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), 0);
     };
     if (!AdoCn) return falha(QStringLiteral("Sem ligação à base de dados"));
-    db::Recordset rs = AdoCn->OpenRecordset(Instrucao());
-    if (!rs.ok()) return falha(rs.error());
-    const int sortCol = grid_->horizontalHeader()->sortIndicatorSection();
-    const Qt::SortOrder sortOrd = grid_->horizontalHeader()->sortIndicatorOrder();
-    dados_->clear();
-    QStringList nomes;
-    for (int c = 0; c < rs.FieldCount(); ++c) nomes << rs.FieldName(c);
-    dados_->setHorizontalHeaderLabels(nomes);
-    dados_->setRowCount(rs.RecordCount());
-    int r = 0;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++r)
-        for (int c = 0; c < rs.FieldCount(); ++c) {
-            auto* it = new QStandardItem(rs.Text(c));
-            const QVariant v = rs.Value(c);
-            const bool numero = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
-                                v.typeId() == QMetaType::Double;
-            it->setData(numero ? QVariant(v.toDouble()) : QVariant(rs.Text(c)), Qt::UserRole); // numbers sort as numbers
-            if (numero) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            dados_->setItem(r, c, it);
+    const QString filtro = vista_.SQLFiltro();
+    const QString antes = grid_->LayoutTexto();
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    auto fonte = std::make_unique<FonteSQL>(AdoCn, Instrucao(filtro), nome.match(TabelaChave).hasMatch() ? TabelaChave : QString());
+    const QStringList campos = fonte->Campos();
+    if (campos.isEmpty() || fonte->Contagem() < 0 || !fonte->Erro().isEmpty()) return falha(fonte->Erro());
+    // Numbers to the right: as the first row gives them.
+    std::vector<bool> numero(size_t(campos.size()), false);
+    if (const db::Recordset* rs = fonte->Linha(0))
+        for (int c = 0; c < campos.size(); ++c) {
+            const int t = rs->Value(c).typeId();
+            numero[size_t(c)] = t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double;
         }
-    vista_->setSortRole(Qt::UserRole);
-    colunas_.clear();
-    for (const QString& n : nomes) colunas_ << n.toUpper();
-    const int chave = colunas_.indexOf(TabelaChave.toUpper());
-    chaveCol_ = chave;
-    for (int c = 0; c < nomes.size(); ++c) grid_->setColumnHidden(c, c == chave);
-    if (chave >= 0) dados_->setHeaderData(chave, Qt::Horizontal, QString());
-    grid_->resizeColumnsToContents();
-    if (sortCol >= 0 && sortCol < nomes.size() && grid_->isSortingEnabled() && sortCol != chave)
-        grid_->sortByColumn(sortCol, sortOrd);
+    grid_->LimpaColunas();
+    for (int c = 0; c < campos.size(); ++c) {
+        ColunaGrelha& col = grid_->AdicionaColuna(campos[c]);
+        if (numero[size_t(c)]) col.AlinhamentoDados = 2;
+        if (campos[c].compare(TabelaChave, Qt::CaseInsensitive) == 0) {
+            col.Titulo.clear();
+            col.Largura = 0;
+            col.Visivel = false;
+        }
+    }
+    grid_->setFonte(std::move(fonte));
+    if (vista_.Activa) {
+        if (!manter) vista_.setStringLayout(antes);
+        vista_.ConfiguraGrelha();
+    } else {
+        VistaGrelha& d = grid_->Definicoes();
+        d.Cabecalho[2].clear();
+        d.Cabecalho[0] = QStringLiteral("PESQUISA");
+        d.ChavesGrupo.clear();
+        d.ChavesOrdenacao.clear();
+        grid_->Aplica();
+        for (int c = 0; c < campos.size(); ++c)
+            if (!grid_->isColumnHidden(c)) grid_->resizeColumnToContents(c);
+        vista_.setStringLayout(grid_->LayoutTexto());
+    }
     QApplication::restoreOverrideCursor();
     QTimer::singleShot(50, this, &frmTabSelGeral::PosicionaRegisto);
 }
@@ -235,18 +191,14 @@ void frmTabSelGeral::PosicionaRegisto()
 {
     // First row, then the first row whose key reads as TabelaID; a key not found keeps the first.
     pronto_ = true;
-    if (vista_->rowCount() == 0) return;
+    if (grid_->LinhasCount() == 0) return;
     int primeira = 0;
-    while (primeira < vista_->columnCount() - 1 && grid_->isColumnHidden(primeira)) ++primeira;
-    grid_->setCurrentIndex(vista_->index(0, primeira));
+    while (primeira < grid_->ColunasCount() - 1 && grid_->isColumnHidden(primeira)) ++primeira;
+    grid_->setCurrentIndex(grid_->model()->index(0, primeira));
     grid_->selectRow(0);
-    if (chaveCol_ < 0) return;
-    for (int r = 0; r < vista_->rowCount(); ++r)
-        if (platform::Val(vista_->index(r, chaveCol_).data().toString()) == double(TabelaID)) {
-            grid_->setCurrentIndex(vista_->index(r, primeira));
-            grid_->selectRow(r);
-            return;
-        }
+    const ColunaGrelha* chave = grid_->Coluna(TabelaChave);
+    if (!chave) return;
+    grid_->Find(chave->Indice, 0, double(TabelaID), {}, -1, 1);
 }
 
 int frmTabSelGeral::linhaActual() const
@@ -257,29 +209,24 @@ int frmTabSelGeral::linhaActual() const
 
 QString frmTabSelGeral::valor(int linha, const QString& coluna) const
 {
-    const int c = colunas_.indexOf(coluna.toUpper());
-    return c < 0 ? QString() : vista_->index(linha, c).data().toString();
+    return db::Recordset::textOf(grid_->ValorCelula(linha, coluna));
 }
 
 void frmTabSelGeral::MoveRegisto(int modo)
 {
-    const int n = vista_->rowCount();
-    if (n == 0) return;
-    int r = linhaActual();
+    if (grid_->LinhasCount() == 0) return;
     switch (modo) {
-    case 0: r = 0; break;
-    case 1: r = std::max(0, r - 1); break;
-    case 2: r = std::min(n - 1, r + 1); break;
-    default: r = n - 1; break;
+    case 0: grid_->MovePrimeira(); break;
+    case 1: grid_->MoveAnterior(); break;
+    case 2: grid_->MoveSeguinte(); break;
+    default: grid_->MoveUltima(); break;
     }
-    grid_->setCurrentIndex(vista_->index(r, std::max(0, grid_->currentIndex().column())));
-    grid_->selectRow(r);
 }
 
 void frmTabSelGeral::Escolhe()
 {
     const int r = linhaActual();
-    if (r < 0 || r >= vista_->rowCount()) return; // nothing to choose
+    if (r < 0 || grid_->LinhaDados(r) < 0) return; // nothing to choose (no row, or a group row)
     Seleccionou = true;
     TabelaC1 = valor(r, TabelaColuna).trimmed();
     TabelaID = int(arredondaPar(platform::Val(valor(r, TabelaChave))));
@@ -294,11 +241,45 @@ void frmTabSelGeral::Cancela()
 
 void frmTabSelGeral::Procurar()
 {
-    GrelhaTabela g(grid_);
     frm2004Procurar f(this);
-    f.grid = &g;
-    f.Obj = &g;
+    f.grid = grid_;
+    f.Obj = grid_;
+    f.Tactil = grid_->EcraTactil();
     f.Carregar();
+    f.exec();
+}
+
+void frmTabSelGeral::Colunas()
+{
+    frm2004VerColunas f(this);
+    f.grid = f.Obj = grid_;
+    f.exec();
+}
+
+void frmTabSelGeral::Ordenar()
+{
+    frm2004Ordenar f(this);
+    f.grid = grid_;
+    f.exec();
+}
+
+void frmTabSelGeral::Agrupar()
+{
+    frm2004Agrupar f(this);
+    f.grid = grid_;
+    f.exec();
+    if (!f.ok) return;
+    if (f.Grupos) grid_->FechaGrupos();
+    else grid_->AbreGrupos();
+}
+
+void frmTabSelGeral::Layout()
+{
+    frm2004Layout f(this);
+    f.setMyIdForm(Numlayout);
+    f.myGrelha = grid_;
+    f.myObj = cbViews_;
+    f.AdoCn = AdoCn;
     f.exec();
 }
 

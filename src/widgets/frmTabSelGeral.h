@@ -1,12 +1,12 @@
 #pragma once
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "widgets/GrelhaDV.h"
+#include "widgets/cls2004ViewGrelha.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QToolBar>
 
 namespace widgets {
@@ -16,7 +16,10 @@ namespace widgets {
 // and the trimmed text of TabelaColuna (TabelaC1). Set the variables, call exec(), then read
 // Seleccionou. F8 or Enter anywhere chooses the current row; a pick with no row leaves
 // Seleccionou false. A failing load shows "FALHA AO PREPARAR LISTA DE DADOS" in the error
-// dialog and keeps what was loaded. Created for one use; not owned by the connection.
+// dialog and keeps what was loaded. The grid keeps saved views (screen code Numlayout, the
+// views box on the toolbar, "LAYOUT" the view manager) and offers the column, sort and group
+// dialogs; its rows are read from the database as they are shown. Created for one use; not
+// owner of the connection.
 class frmTabSelGeral : public QDialog {
     Q_OBJECT
 public:
@@ -32,11 +35,12 @@ public:
     bool Seleccionou = false;
     QString TabelaC1;
 
-    // The view's filter condition (what a saved view's filter holds); blank: none.
+    // A filter condition of the caller's, used when the held view has none; blank: none.
     QString SQLFiltro;
 
-    // The statement a load runs: " SELECT * " + " FROM " + table + " AS B " + condition.
-    QString Instrucao() const;
+    // The statement a load runs: " SELECT * " + " FROM " + table + " AS B " + condition
+    // (the held view's filter, else SQLFiltro).
+    QString Instrucao(const QString& filtroVista = {}) const;
 
     int exec() override;
     void CarregaDados(bool manter);
@@ -47,7 +51,9 @@ public:
     void Cancela();
     void Fechar() { hide(); }
 
-    QTableView* GridDados() const { return grid_; }
+    GrelhaDV* GridDados() const { return grid_; }
+    QComboBox* cbViews() const { return cbViews_; }
+    cls2004ViewGrelha& Vista() { return vista_; }
     QToolBar* TBar() const { return tbar_; }
     QAction* accao(const QString& chave) const;
     QPushButton* OKButton() const { return ok_; }
@@ -65,12 +71,15 @@ private:
     QString valor(int linha, const QString& coluna) const;
 
     QToolBar* tbar_;
-    QTableView* grid_;
-    QStandardItemModel* dados_;
-    QSortFilterProxyModel* vista_;
+    void Colunas();
+    void Ordenar();
+    void Agrupar();
+    void Layout();
+
+    GrelhaDV* grid_;
+    QComboBox* cbViews_;
+    cls2004ViewGrelha vista_;
     QPushButton *ok_, *cancel_;
-    QStringList colunas_; // column names in upper case, by model column
-    int chaveCol_ = -1;
     bool carregou_ = false;
     bool pronto_ = false;
 };

@@ -1,6 +1,8 @@
 #include "WidgetTestSupport.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/frm2004Layout.h"
 #include "widgets/frmTabSelGeral.h"
 
 #include <QTest>
@@ -28,6 +30,7 @@ protected:
     {
         kvtest::DbTest::SetUp();
         kvtest::dialogs().clear();
+        createTables({"Layout"});
         exec("CREATE TABLE IsencaoSel (IdIIva NUMERIC(9,2), CodIIva VARCHAR(10), DescIIva VARCHAR(100))");
         exec("INSERT INTO IsencaoSel VALUES (1, 'M01', 'Artigo 16.º n.º 6 do CIVA')");
         exec("INSERT INTO IsencaoSel VALUES (2, '  M07 ', 'Artigo 9.º do CIVA')");
@@ -154,6 +157,46 @@ TEST_P(GrelhaSelTest, TableNameWithABlankAndTheFilter)
     EXPECT_EQ(f.Instrucao(), " SELECT *  FROM \"Isencao Sel\" AS B ");
     f.Refrescar();
     EXPECT_EQ(f.GridDados()->model()->rowCount(), 2);
+}
+
+TEST_P(GrelhaSelTest, AViewSavedFromThePickerOpensTheNextPickerSortedAndItsFilterApplies)
+{
+    users::userFact().CODIGO = "ANA";
+    abre([this] {
+        EXPECT_FALSE(f.cbViews()->isEnabled()); // no view yet
+        EXPECT_TRUE(f.accao("LAYOUT")->isEnabled());
+        // Sort by the code descending, hide the description, and keep it as a view.
+        GrelhaDV* g = f.GridDados();
+        g->Definicoes().ChavesOrdenacao = {{2, -1}};
+        g->Coluna("DescIIva")->Visivel = false;
+        g->Coluna("CodIIva")->FiltroColuna = "(1\r7\rM99\r\r0)"; // "Diferente de " M99
+        g->Aplica();
+        frm2004Layout gestor;
+        gestor.setMyIdForm(f.Numlayout);
+        gestor.myGrelha = g;
+        gestor.myObj = f.cbViews();
+        gestor.AdoCn = &cn();
+        gestor.Carregar();
+        gestor.txtVista()->setText("Por código");
+        gestor.Nova();
+        EXPECT_EQ(f.cbViews()->currentText(), "Por código");
+    });
+    frmTabSelGeral h;
+    h.AdoCn = &cn();
+    h.TabelaDados = "IsencaoSel";
+    h.TabelaChave = "IdIIva";
+    h.TabelaColuna = "CodIIva";
+    h.Numlayout = 3080;
+    duranteComEspera(h, [&] {
+        EXPECT_EQ(h.cbViews()->currentText(), "Por código");
+        ASSERT_EQ(h.GridDados()->LinhasCount(), 4); // M99 filtered out by the view
+        EXPECT_EQ(h.GridDados()->TextoCelula(0, "CodIIva"), "M11");
+        EXPECT_FALSE(h.GridDados()->ColunasVisiveis().contains("DescIIva"));
+        kvtest::gravaImagem(&h, "frmTabSelGeral_vista");
+        h.done(0);
+    });
+    h.exec();
+    users::userFact().CODIGO.clear();
 }
 
 KV_ON_BOTH_ENGINES(GrelhaSelTest);

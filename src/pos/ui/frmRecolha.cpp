@@ -1,4 +1,5 @@
 #include "pos/ui/frmRecolha.h"
+#include "widgets/cls2004ViewGrelha.h"
 #include "pos/ui/MedidasRecolha.h"
 
 #include "base/DV06Shutdown.h"
@@ -798,8 +799,10 @@ bool frmRecolha::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::Resize && GridPag && o == GridPag->viewport()) ajustaColunasConta();
     if (e->type() == QEvent::MouseButtonPress && (o == GridPag->viewport() || o == GridPagFinal->viewport())
         && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton && users::userFact().Supervisor) {
-        // The supervisors' column set-up of the grids.
-        Indisponivel(QStringLiteral("A configuração das colunas da grelha"));
+        // The supervisors' column set-up of the grids: the account grid's here; the transfer
+        // grid's is not in this version.
+        if (o == GridPag->viewport()) ConfiguraGrelhaConta();
+        else Indisponivel(QStringLiteral("A configuração das colunas da grelha"));
         return true;
     }
     if (e->type() == QEvent::MouseButtonRelease) {

@@ -38,6 +38,7 @@ struct TrocoResultado;
 class Cls06Com;
 class clsVisorExt;
 namespace db { class Connection; class Recordset; }
+namespace widgets { class GrelhaDV; class cls2004ViewGrelha; }
 namespace devices { class PortaCom; }
 namespace widgets {
 class BarLateral;
@@ -502,6 +503,21 @@ private:
     int linhasConfirmar_ = 0; // GridPag's tag: lines whose quantity is still to be confirmed
     void preencheGrelhaConta(db::Recordset& rs, bool primeira);
     void ajustaColunasConta();
+    // The account grid's saved view (screen code 290000, view user "CFG", fixed view
+    // "VER_TALAO"): the binder and the column tools work on a hidden grid that mirrors
+    // GridPag's columns; the view held is applied to GridPag whenever its columns are set up.
+    void preparaVistaConta();
+    void aplicaVistaConta();
+    void espelhaGrelhaConta();
+
+public:
+    // The supervisor's column set-up of the account grid, then (on "&Guardar") its fixed view.
+    void ConfiguraGrelhaConta();
+    QComboBox* cbViewsTalao = nullptr;
+    std::unique_ptr<widgets::cls2004ViewGrelha> ObjViewGrelha;
+
+private:
+    widgets::GrelhaDV* vistaConta_ = nullptr;
     void pintaPaginaMesas(short pagina);
     void pintaPaginaProdutos(short pagina);
     void imprimeLinhaCozinha(int16_t tipo, const QString& ref, const QString& desc, const QString& obs, Currency qt,

@@ -30,8 +30,13 @@
 #include "widgets/HotButton2a.h"
 #include "widgets/PainelBTLivre.h"
 #include "widgets/PainelBotoes.h"
+#include "widgets/GrelhaDV.h"
 #include "widgets/TouchPlatform.h"
+#include "widgets/VistaTabela.h"
+#include "widgets/cls2004ViewGrelha.h"
 #include "widgets/dvFundoMesa.h"
+#include "widgets/frm2004Layout.h"
+#include "widgets/frm2004VerColunas.h"
 
 #include <optional>
 #include <QComboBox>
@@ -203,7 +208,10 @@ void frmRecolha::preencheGrelhaConta(db::Recordset& rs, bool primeira)
     constexpr int n = int(std::size(colunasConta));
     const bool nova = primeira || GridPag->columnCount() != n;
     preencheGrelha(GridPag, colunasConta, n, rs, primeira);
-    if (nova) ajustaColunasConta();
+    if (nova) {
+        aplicaVistaConta();
+        ajustaColunasConta();
+    }
     // Lines whose quantity is still to be confirmed stand out: white bold on red.
     for (int r = 0; r < GridPag->rowCount(); ++r) {
         const QTableWidgetItem* ok = GridPag->item(r, 15);
@@ -225,22 +233,89 @@ void frmRecolha::ajustaColunasConta()
 {
     constexpr int n = int(std::size(colunasConta));
     if (GridPag->columnCount() != n) return;
+    // The widths asked: the saved view's when one is held, else the set-up's.
+    const bool vista = ObjViewGrelha && ObjViewGrelha->Activa && vistaConta_ && int(vistaConta_->Colunas().size()) == n;
+    auto pedida = [&](int i) { return vista ? widgets::twipsParaPx(vistaConta_->Colunas()[size_t(i)].Largura) : recolha::px(colunasConta[i].largura); };
     const int largura = GridPag->viewport()->width();
     int fixas = 0, pedidas = 0;
     for (int i = 0; i < n; ++i)
-        if (colunasConta[i].visivel && i != 3) {
+        if (!GridPag->isColumnHidden(i) && i != 3) {
             fixas += GridPag->columnWidth(i);
-            pedidas += recolha::px(colunasConta[i].largura);
+            pedidas += pedida(i);
         }
     const int cabe = largura * 2 / 3;
-    if (fixas <= 0 || largura <= 0 || (fixas <= cabe && fixas >= pedidas)) return;
+    if (fixas <= 0 || largura <= 0 || pedidas <= 0 || (fixas <= cabe && fixas >= pedidas)) return;
     const int alvo = std::min(cabe, pedidas);
     // A squeezed column keeps room for its heading.
     const QFontMetrics fm(GridPag->horizontalHeader()->font());
     for (int i = 0; i < n; ++i)
-        if (colunasConta[i].visivel && i != 3 && !GridPag->isColumnHidden(i))
-            GridPag->setColumnWidth(i, std::max({24, fm.horizontalAdvance(QString::fromUtf8(colunasConta[i].legenda)) + 12,
-                                                 recolha::px(colunasConta[i].largura) * alvo / pedidas}));
+        if (i != 3 && !GridPag->isColumnHidden(i))
+            GridPag->setColumnWidth(i, std::max({24, fm.horizontalAdvance(GridPag->horizontalHeaderItem(i)->text()) + 12, pedida(i) * alvo / pedidas}));
+}
+
+void frmRecolha::preparaVistaConta()
+{
+    if (ObjViewGrelha) return;
+    vistaConta_ = new widgets::GrelhaDV(this);
+    vistaConta_->hide();
+    cbViewsTalao = new QComboBox(this);
+    cbViewsTalao->hide();
+    ObjViewGrelha = std::make_unique<widgets::cls2004ViewGrelha>();
+    ObjViewGrelha->setIdForm(290000);
+    ObjViewGrelha->grelha = vistaConta_;
+    ObjViewGrelha->Combo = cbViewsTalao;
+    ObjViewGrelha->AdoCn = &ligacao();
+    ObjViewGrelha->LocalUser = QStringLiteral("CFG");
+    {
+        const QSignalBlocker calado(cbViewsTalao); // the first load applies what it holds
+        ObjViewGrelha->OpenLayoutForm();
+    }
+    // Another view chosen (the view manager's change): the account again, set up anew.
+    connect(cbViewsTalao, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0 && ObjViewGrelha->SetLayout(cbViewsTalao->itemData(i).toInt())) CarregaContaMesa(ObjMesas.MesaActual(), true, false);
+    });
+}
+
+void frmRecolha::espelhaGrelhaConta()
+{
+    widgets::GrelhaDeTabela(*GridPag, *vistaConta_);
+    // A hidden column keeps the width it was set up with, so the column tools offer it.
+    auto& cols = vistaConta_->Colunas();
+    for (size_t i = 0; i < cols.size() && i < std::size(colunasConta); ++i)
+        if (!cols[i].Visivel) cols[i].Largura = colunasConta[i].largura;
+}
+
+void frmRecolha::aplicaVistaConta()
+{
+    preparaVistaConta();
+    if (!ObjViewGrelha->Activa) return;
+    espelhaGrelhaConta();
+    ObjViewGrelha->ConfiguraGrelha();
+    widgets::TabelaDeGrelha(*vistaConta_, *GridPag);
+}
+
+void frmRecolha::ConfiguraGrelhaConta()
+{
+    preparaVistaConta();
+    espelhaGrelhaConta();
+    widgets::frm2004VerColunas f(this);
+    f.grid = f.Obj = vistaConta_;
+    f.Operacao = 1;
+    f.SqlOFF = true;
+    f.Carregar();
+    const bool aceite = modal(f) == QDialog::Accepted;
+    widgets::TabelaDeGrelha(*vistaConta_, *GridPag);
+    if (!aceite || f.Operacao != 1) return;
+    widgets::frm2004Layout l(this);
+    l.myGrelha = vistaConta_;
+    l.myObj = cbViewsTalao;
+    l.LocalUser = QStringLiteral("CFG");
+    l.setMyIdForm(290000);
+    l.bFixa = true;
+    l.NomeVista = QStringLiteral("VER_TALAO");
+    l.AdoCn = &ligacao();
+    l.Carregar();
+    modal(l);
 }
 
 void frmRecolha::CarregaContaMesa(const QString& conta, bool primeira, bool novaLinha)

@@ -795,13 +795,18 @@ TEST_P(FuncoesRecolha, ClienteDaMesa)
     ASSERT_TRUE(f->ObjMesas.GetDadosClienteActual(d));
     EXPECT_EQ(d.id, 0);
 
-    // The grids' column set-up is the supervisors' only; it is not in this version.
+    // The grids' column set-up is the supervisors' only; the transfer grid's is not in this version.
     dialogs().clear();
+    kvtest::servicos().calls.clear();
     const QPoint p = f->GridPag->viewport()->rect().center();
     QTest::mouseClick(f->GridPag->viewport(), Qt::RightButton, {}, p);
     EXPECT_TRUE(dialogs().calls.empty());
+    EXPECT_FALSE(kvtest::servicos().calls.join(u'|').contains("frm2004VerColunas"));
     users::userFact().Supervisor = true;
     QTest::mouseClick(f->GridPag->viewport(), Qt::RightButton, {}, p);
+    EXPECT_TRUE(kvtest::servicos().calls.contains("executaJanela widgets::frm2004VerColunas"));
+    EXPECT_FALSE(kvtest::servicos().calls.join(u'|').contains("frm2004Layout")); // the set-up was cancelled
+    QTest::mouseClick(f->GridPagFinal->viewport(), Qt::RightButton, {}, f->GridPagFinal->viewport()->rect().center());
     EXPECT_EQ(dialogs().messages(), QStringList{"A configuração das colunas da grelha não está disponível nesta versão."});
     users::userFact().Supervisor = false;
 }

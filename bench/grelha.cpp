@@ -1,0 +1,154 @@
+// The list grid over 100,000 rows of a query: the first screen shown, a sort on a text column
+// and a grouping on another with a sum and a count, each read again from the database, and
+// the deepest page of a sort. Argument 0 runs on SQLite (a file in a temporary folder), 1 on
+// the PostgreSQL database KRAVELO_BENCH_PG names (skipped without it; bench/grelha.sh starts
+// one). The counter pico_MB is the process's peak resident memory above its size before the
+// first grid (the databases made, the application up).
+#include "db/Connection.h"
+#include "widgets/GrelhaDV.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+db::Connection* ligacoes[2] = {nullptr, nullptr};
+long repouso = 0; // kilobytes
+
+long picoKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void memoria(benchmark::State& st) { st.counters["pico_MB"] = double(picoKb() - repouso) / 1024.0; }
+
+std::unique_ptr<widgets::GrelhaDV> grelha(benchmark::State& st)
+{
+    db::Connection* ligacao = ligacoes[st.range(0)];
+    if (!ligacao) {
+        st.SkipWithError("PostgreSQL not given (KRAVELO_BENCH_PG)");
+        return nullptr;
+    }
+    auto g = std::make_unique<widgets::GrelhaDV>();
+    g->resize(1366, 768);
+    g->setConsulta(ligacao, QStringLiteral("SELECT Id, Nome, Familia, Valor, Quantidade FROM Artigos"), QStringLiteral("Id"));
+    for (const char* c : {"Id", "Nome", "Familia", "Valor", "Quantidade"}) g->AdicionaColuna(QString::fromLatin1(c));
+    g->Coluna(QStringLiteral("Valor"))->Formato = QStringLiteral("#,##0.00");
+    return g;
+}
+
+void mostra(widgets::GrelhaDV& g)
+{
+    QPixmap pm = g.grab(); // paints the rows in view, which reads their page
+    benchmark::DoNotOptimize(pm.cacheKey());
+}
+
+void BM_Grelha100kPrimeiroEcra(benchmark::State& st)
+{
+    if (!grelha(st)) return;
+    for (auto _ : st) {
+        auto g = grelha(st);
+        g->Aplica();
+        mostra(*g);
+    }
+    memoria(st);
+}
+BENCHMARK(BM_Grelha100kPrimeiroEcra)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Grelha100kOrdena(benchmark::State& st)
+{
+    auto g = grelha(st);
+    if (!g) return;
+    g->Aplica();
+    mostra(*g);
+    int sentido = 1;
+    for (auto _ : st) {
+        g->Definicoes().ChavesOrdenacao = {{2, sentido}};
+        sentido = -sentido;
+        g->Aplica();
+        mostra(*g);
+    }
+    memoria(st);
+}
+BENCHMARK(BM_Grelha100kOrdena)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Grelha100kAgrupa(benchmark::State& st)
+{
+    auto g = grelha(st);
+    if (!g) return;
+    g->Coluna(QStringLiteral("Valor"))->Funcao = 2;
+    g->Coluna(QStringLiteral("Id"))->Funcao = 1;
+    g->Aplica();
+    mostra(*g);
+    int sentido = 1;
+    for (auto _ : st) {
+        g->Definicoes().ChavesGrupo = {{3, sentido}};
+        sentido = -sentido;
+        g->Aplica();
+        mostra(*g);
+    }
+    st.counters["grupos"] = g->GruposCount();
+    memoria(st);
+}
+BENCHMARK(BM_Grelha100kAgrupa)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Scrolling to the end of the sorted rows: the deepest page of the sort.
+void BM_Grelha100kUltimaPagina(benchmark::State& st)
+{
+    auto g = grelha(st);
+    if (!g) return;
+    g->Definicoes().ChavesOrdenacao = {{2, 1}};
+    g->Aplica();
+    for (auto _ : st) {
+        g->Refresca();
+        g->MoveUltima();
+        mostra(*g);
+    }
+    memoria(st);
+}
+BENCHMARK(BM_Grelha100kUltimaPagina)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+bool preenche(db::Connection& cn)
+{
+    if (cn.Execute(QStringLiteral("CREATE TABLE Artigos (Id INTEGER PRIMARY KEY, Nome VARCHAR(60), Familia VARCHAR(20), "
+                                  "Valor NUMERIC(12,2), Quantidade INTEGER)")) < 0)
+        return false;
+    return cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                                     "INSERT INTO Artigos SELECT i, 'Artigo ' || CAST((i * 7919) % 100003 AS VARCHAR(9)), "
+                                     "'Família ' || CAST(i % 50 AS VARCHAR(9)), (i % 1000) * 1.25, i % 37 FROM n")) >= 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    db::Connection lite, pg;
+    if (!lite.Open(QStringLiteral("Provider=SQLite;Data Source=%1/grelha.db").arg(dir.path())) || !preenche(lite)) return 1;
+    ligacoes[0] = &lite;
+    const QString cs = qEnvironmentVariable("KRAVELO_BENCH_PG");
+    if (!cs.isEmpty()) {
+        if (!pg.Open(cs) || !preenche(pg)) return 1;
+        pg.Execute(QStringLiteral("ANALYZE Artigos"));
+        ligacoes[1] = &pg;
+    }
+    {
+        // The grid's own code and Qt's painting loaded once before the idle size is taken.
+        auto g = std::make_unique<widgets::GrelhaDV>();
+        g->resize(200, 100);
+        QPixmap pm = g->grab();
+    }
+    repouso = picoKb();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
