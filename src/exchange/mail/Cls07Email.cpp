@@ -1,7 +1,17 @@
 #include "exchange/mail/Cls07Email.h"
 
+#include "base/RegistoUtilizador.h"
+#include "base/ValoresPrograma.h"
+
 #include <QProcess>
 #include <QStandardPaths>
+
+qint16 Cls07Email::TipoMailPosto()
+{
+    return qint16(RegistoUtilizador::GetSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("EMAIL"),
+                                                QStringLiteral("TIPO"), QStringLiteral("0"))
+                      .toInt());
+}
 
 void Cls07Email::Iniciar()
 {

@@ -27,6 +27,9 @@ public:
     bool EnviarDocumentoMail(const QString& assunto, const QString& corpo, const QString& ficheiro1,
                              const QString& ficheiro2, int tipo = -1, int id = -1);
 
+    // The workstation's desktop-mail kind (per-user setting EMAIL/TIPO).
+    static qint16 TipoMailPosto();
+
     // The mail client's arguments for a send (kept apart so they can be checked).
     QStringList Argumentos(const QString& assunto, const QString& corpo, const QString& ficheiro1,
                            const QString& ficheiro2) const;
