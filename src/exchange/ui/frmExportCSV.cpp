@@ -4,6 +4,7 @@
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
 #include "exchange/export/ExportaCSV.h"
+#include "exchange/ui/frm07EMailAdress.h"
 #include "widgets/BtnEnh.h"
 
 #include <QApplication>
@@ -102,6 +103,7 @@ frmExportCSV::frmExportCSV(QWidget* parent) : QDialog(parent)
     v->addLayout(b);
     connect(chkMail, &QCheckBox::toggled, frMail, &QWidget::setEnabled);
     connect(BtFile, &widgets::BtnEnh::clicked, this, &frmExportCSV::EscolherFicheiro);
+    connect(btAdress, &widgets::BtnEnh::clicked, this, &frmExportCSV::Enderecos);
     connect(Botao[0], &widgets::BtnEnh::clicked, this, [this] {
         if (ExecutarExportacao()) {
             ok = true;
@@ -171,6 +173,23 @@ void frmExportCSV::EscolherFicheiro()
     alvo_ = r.escolhido ? r.caminho : QString();
     lblFile->setText(alvo_);
     Botao[0]->setEnabled(r.escolhido);
+}
+
+void frmExportCSV::Enderecos()
+{
+    frm07EMailAdress p(this);
+    p.EmailAdress = &email_;
+    p.AdoCn = AdoCn;
+    p.Mostra();
+    if (email_.ok) MostraEnderecos();
+}
+
+void frmExportCSV::MostraEnderecos()
+{
+    ListAdress->clear();
+    const char* tipo[3] = {"Para:", "Cc:", "Bcc:"};
+    for (int l = 0; l < 3; ++l)
+        for (int k = 1; k <= email_.AdressCount(l); ++k) ListAdress->addItem(QString::fromLatin1(tipo[l]) + email_.GetAdress(l, k));
 }
 
 bool frmExportCSV::GerarFicheiroCSV()

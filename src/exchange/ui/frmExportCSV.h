@@ -12,6 +12,7 @@ class QRadioButton;
 class QSpinBox;
 class QTableView;
 class QFrame;
+namespace db { class Connection; }
 namespace widgets { class BtnEnh; }
 
 // "Exportar dados CSV": the rows of a grid written to a delimited file (ExportaCSV), all or at
@@ -27,11 +28,14 @@ public:
     QString EmailNotas;
     QString EmailAssunto;
     bool ok = false;
+    db::Connection* AdoCn = nullptr; // not owned: the address lists of the picker
 
     void Carrega();
     void Mostra();
     bool ExecutarExportacao();
     void EscolherFicheiro();
+    void Enderecos(); // btAdress: the address picker, then the recipients shown again
+    void MostraEnderecos();
     QString Alvo() const { return alvo_; }
     Cls07Email& Email() { return email_; }
 
