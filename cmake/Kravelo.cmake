@@ -87,8 +87,8 @@ function(kravelo_area area)
   cmake_parse_arguments(A "" "" "DEPS;UI_DEPS" ${ARGN})
   string(REPLACE "/" "_" tname "${area}")
   kravelo_glob_area(src ${area} srcs uisrcs)
-  # main() is the program's own, never part of a library.
-  list(FILTER srcs EXCLUDE REGEX "/src/app/main\\.cpp$")
+  # main() is the program's own, never part of a library; nor is an outside tool's (<Tool>_main.cpp).
+  list(FILTER srcs EXCLUDE REGEX "(/src/app/main|_main)\\.cpp$")
   if(srcs)
     add_library(kravelo_${tname} STATIC ${srcs})
     target_include_directories(kravelo_${tname} PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -125,6 +125,8 @@ QString chaveCorreio()
 QString aspas(const QString& s) { return u'"' + s + u'"'; }
 } // namespace
 
+QString ChaveCorreioSMTP() { return chaveCorreio(); }
+
 QString TextoUnicoEmail(const QDateTime& agora)
 {
     return agora.toString(QStringLiteral("MM-dd-yyyy")) + identificadorInstalacao().mid(1, 4) + agora.toString(QStringLiteral("HH:mm:ss"));

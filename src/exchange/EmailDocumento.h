@@ -18,6 +18,8 @@ bool EnviaEmailSMTP(const QString& assunto, const QString& mensagem, const QStri
 // The tool's command line for a given one-time text (exposed for checking).
 QString LinhaComandoEmailSMTP(const QString& textoUnico, const QString& assunto, const QString& mensagem,
                               const QString& anexo, const QString& para, const QString& cc, const QString& bcc);
+// The three-character key the program and the SMTP tool share (a setting with a built-in default).
+QString ChaveCorreioSMTP();
 // The one-time text: date mm-dd-yyyy, characters 2-5 of the installation id, time hh:mm:ss.
 QString TextoUnicoEmail(const QDateTime& agora);
 }

@@ -1,0 +1,173 @@
+#include "exchange/mail/ClsEnviaEmail.h"
+
+#include "base/ExecutaEEspera.h"
+#include "base/RotinasDialogos.h"
+#include "config/ConfigBase.h"
+#include "crypto/cls2004Criptar.h"
+#include "db/Connection.h"
+#include "exchange/EmailDocumento.h"
+#include "exchange/mail/CorreioSMTP.h"
+#include "platform/TextFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool porDocumento(int16_t tipo, int32_t id) { return tipo >= 0 && id > 0; }
+
+// A value between quotes on the tool's line: an inner quote would split it, so it becomes '.
+QString entreAspas(QString v)
+{
+    v.replace(u'"', u'\'');
+    return u'"' + v + u'"';
+}
+
+QString ficheiroMarca(int16_t tipo, int32_t id)
+{
+    return QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("T%1_D%2.txt").arg(tipo).arg(id));
+}
+
+QString ferramenta()
+{
+    const QDir pasta(DV2004RotinasBase::PastaPrograma());
+    for (const char* n : {"TolvCorreio.exe", "TolvCorreio"})
+        if (QFileInfo(pasta.filePath(QString::fromLatin1(n))).isFile()) return pasta.filePath(QStringLiteral("TolvCorreio.exe"));
+    return {};
+}
+
+} // namespace
+
+bool ClsEnviaEmail::EnviarMensagem(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
+                                   const QString& ficheiroMensagem, const QString& anexo, int16_t tipo, int32_t id)
+{
+    if (config::configBase().EmailTipo != 0)
+        return EnviarMensagemSMTP(para, cc, bcc, assunto, ficheiroMensagem, anexo, QString(), tipo, id);
+    return EnviarMensagemSQL(para, cc, bcc, assunto, ficheiroMensagem, anexo, tipo, id);
+}
+
+bool ClsEnviaEmail::EnviarMensagemSQL(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
+                                      const QString& ficheiroMensagem, const QString& anexo, int16_t tipo, int32_t id)
+{
+    QString erro;
+    const auto texto = platform::TextFile::readAll(ficheiroMensagem, &erro);
+    bool enviado = false;
+    if (texto) {
+        const config::ConfigBase& c = config::configBase();
+        CorreioSMTP::Mensagem m;
+        m.servidor = c.EmailSMTP;
+        m.nome = c.EmailNome;
+        m.login = c.EmailLogin;
+        m.senha = c.EmailSenha;
+        m.ssl = c.EmailSSL;
+        m.para = para;
+        m.cc = cc;
+        m.bcc = bcc;
+        m.assunto = assunto;
+        m.corpo = CorreioSMTP::CorpoHtml(*texto);
+        m.html = true;
+        if (!anexo.trimmed().isEmpty()) m.anexos << anexo;
+        enviado = CorreioSMTP::Envia(m, &erro);
+    }
+    if (!enviado) {
+        Erro = true;
+        DV2004RotinasBase::MostraErro(QStringLiteral("ENVIO EMAIL SQL:") + erro, 0, erro);
+        return false;
+    }
+    if (!porDocumento(tipo, id)) return true;
+    return RegistarEnvioEmail(tipo, id, para);
+}
+
+QString ClsEnviaEmail::LinhaComando(const QString& textoUnico, const QString& para, const QString& cc, const QString& bcc,
+                                    const QString& assunto, const QString& ficheiroMensagem, const QString& anexo1,
+                                    const QString& anexo2, int16_t tipo, int32_t id)
+{
+    const config::ConfigBase& c = config::configBase();
+    crypto::cls2004Criptar unico;
+    unico.DoEncrypta(textoUnico, DV2004RotinasBase::ChaveCorreioSMTP());
+    const QString codigo = unico.CodigoSeguranca();
+    crypto::cls2004Criptar senha;
+    senha.DoEncrypta(c.EmailSenha, codigo);
+    QString l = DV2004RotinasBase::ArgumentoLinha(QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("TolvCorreio.exe")));
+    l += u' ' + textoUnico + u' ' + codigo;
+    l += QStringLiteral(" /HOST:") + c.EmailSMTP + QStringLiteral(" /NAME:") + c.EmailNome + QStringLiteral(" /USER:") + c.EmailLogin
+       + QStringLiteral(" /PWD:") + senha.texto() + QStringLiteral(" /V:S");
+    if (!bcc.trimmed().isEmpty()) l += QStringLiteral(" /BCC:") + entreAspas(bcc);
+    l += QStringLiteral(" /SUBJECT:") + entreAspas(assunto) + QStringLiteral(" /HTML:S");
+    if (c.EmailSSL) l += QStringLiteral(" /SSL:S");
+    if (!cc.trimmed().isEmpty()) l += QStringLiteral(" /CC:") + entreAspas(cc);
+    if (!anexo1.isEmpty()) l += QStringLiteral(" /FILE:") + entreAspas(anexo1);
+    if (!anexo2.isEmpty()) l += QStringLiteral(" /FILE:") + entreAspas(anexo2);
+    l += QStringLiteral(" /TO:") + entreAspas(para) + QStringLiteral(" /MSG:") + entreAspas(ficheiroMensagem);
+    if (porDocumento(tipo, id))
+        l += QStringLiteral(" /TAB:") + entreAspas(QString::number(tipo)) + QStringLiteral(" /DOCID:") + entreAspas(QString::number(id));
+    return l;
+}
+
+bool ClsEnviaEmail::EnviarMensagemSMTP(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
+                                       const QString& ficheiroMensagem, const QString& anexo1, const QString& anexo2,
+                                       int16_t tipo, int32_t id)
+{
+    if (ferramenta().isEmpty()) {
+        DV2004RotinasBase::MostraErro(
+            QStringLiteral("Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação"), 0, {});
+        return false;
+    }
+    const QString linha = LinhaComando(DV2004RotinasBase::TextoUnicoEmail(QDateTime::currentDateTime()), para, cc, bcc,
+                                       assunto, ficheiroMensagem, anexo1, anexo2, tipo, id);
+    const bool doc = porDocumento(tipo, id);
+    const QString marca = ficheiroMarca(tipo, id);
+    if (doc) {
+        QFile f(marca);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(QStringLiteral("%1\r\n%2\r\n").arg(tipo).arg(id).toLatin1()) < 0 || !f.flush()) {
+            Mensagem = QStringLiteral("Falhou o envio do email...") + u' ' + f.errorString();
+            f.close();
+            QFile::remove(marca);
+            return false;
+        }
+    }
+    DV2004RotinasBase::ExecutaEEspera(linha);
+    if (!doc) return true;
+    if (QFileInfo::exists(marca)) {
+        Mensagem = QStringLiteral("Falhou o envio do email...");
+        QFile::remove(marca);
+        return false;
+    }
+    return RegistarEnvioEmail(tipo, id, para);
+}
+
+bool ClsEnviaEmail::RegistarEnvioEmail(int16_t tipo, int32_t id, const QString& para)
+{
+    if (!AdoCn) {
+        Mensagem = QStringLiteral("Registar email:") + QStringLiteral("sem ligação à base de dados");
+        return false;
+    }
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QString destino = para.left(60);
+    try {
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
+        const long long n = AdoCn->Exec(
+            QStringLiteral("UPDATE DocumentoSign SET DocEmail = DocEmail + 1, DtHrEmail = ?, ToEmail = ? WHERE IdDoc = ? AND Tipo = ?"),
+            {agora.toString(QStringLiteral("yyyy-MM-dd")), destino, id, tipo});
+        if (n == 0 && AdoCn->Insert(QStringLiteral("DocumentoSign"),
+                          {{QStringLiteral("IdDoc"), id},
+                           {QStringLiteral("Tipo"), tipo},
+                           {QStringLiteral("DocSign"), 0},
+                           {QStringLiteral("DtHrSign"), QStringLiteral("")},
+                           {QStringLiteral("AuthSign"), QStringLiteral("")},
+                           {QStringLiteral("OpSign"), 0},
+                           {QStringLiteral("DocEmail"), 1},
+                           {QStringLiteral("DtHrEmail"), agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                           {QStringLiteral("ToEmail"), destino}}) < 0)
+            AdoCn->throwLastError();
+        if (!t.Commit()) throw db::DbError(0, AdoCn->lastError());
+    } catch (const db::DbError& e) {
+        Mensagem = QStringLiteral("Registar email:") + e.description();
+        return false;
+    }
+    return true;
+}

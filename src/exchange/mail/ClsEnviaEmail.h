@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+namespace db { class Connection; }
+
+// Sends an e-mail without the user's mail client, by the channel the company chose
+// (ConfigBase::EmailTipo): 0 the program's own SMTP route, otherwise the outside mail tool
+// TolvCorreio in the program folder. A message that belongs to a stored document (kind 0 or
+// 1 and id 1 or more) is recorded in DocumentoSign once it has gone.
+class ClsEnviaEmail {
+public:
+    db::Connection* AdoCn = nullptr; // not owned; needed for the record only
+    bool Erro = false;               // set by a failed send on the program's route, never cleared
+    QString Mensagem;
+
+    bool EnviarMensagem(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
+                        const QString& ficheiroMensagem, const QString& anexo, int16_t tipo, int32_t id);
+    // The program's own route (in place of the database server's mail).
+    bool EnviarMensagemSQL(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
+                           const QString& ficheiroMensagem, const QString& anexo, int16_t tipo, int32_t id);
+    // The outside mail tool, with the marker file "T<kind>_D<id>.txt" for a document.
+    bool EnviarMensagemSMTP(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
+                            const QString& ficheiroMensagem, const QString& anexo1, const QString& anexo2, int16_t tipo,
+                            int32_t id);
+
+    // The tool's command line for a given one-time text (kept apart so it can be checked).
+    static QString LinhaComando(const QString& textoUnico, const QString& para, const QString& cc, const QString& bcc,
+                                const QString& assunto, const QString& ficheiroMensagem, const QString& anexo1,
+                                const QString& anexo2, int16_t tipo, int32_t id);
+
+private:
+    bool RegistarEnvioEmail(int16_t tipo, int32_t id, const QString& para);
+};

@@ -1,0 +1,162 @@
+#include "exchange/mail/CorreioSMTP.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace CorreioSMTP {
+
+namespace {
+
+void iniciaCurl()
+{
+    static std::once_flag f;
+    std::call_once(f, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A header word in UTF-8 when it is not plain ASCII (RFC 2047).
+QByteArray palavraCabecalho(const QString& s)
+{
+    bool ascii = true;
+    for (QChar c : s)
+        if (c.unicode() > 126 || c.unicode() < 32) ascii = false;
+    if (ascii) return s.toLatin1();
+    return "=?UTF-8?B?" + s.toUtf8().toBase64() + "?=";
+}
+
+QString endereco(QString a)
+{
+    // "Name <addr>" keeps the address only, for the envelope.
+    const int i = a.lastIndexOf(u'<');
+    const int j = a.lastIndexOf(u'>');
+    if (i >= 0 && j > i) a = a.mid(i + 1, j - i - 1);
+    return a.trimmed();
+}
+
+QString url(const QString& servidor)
+{
+    if (servidor.startsWith(QStringLiteral("smtp://"), Qt::CaseInsensitive)
+        || servidor.startsWith(QStringLiteral("smtps://"), Qt::CaseInsensitive))
+        return servidor.trimmed();
+    return QStringLiteral("smtp://") + servidor.trimmed();
+}
+
+QString remetente(const Mensagem& m)
+{
+    if (m.login.contains(u'@')) return m.login.trimmed();
+    QString host = m.servidor.trimmed();
+    host.remove(QRegularExpression(QStringLiteral("^smtps?://"), QRegularExpression::CaseInsensitiveOption));
+    host = host.section(u':', 0, 0).section(u'/', 0, 0);
+    return (m.login.trimmed().isEmpty() ? QStringLiteral("kravelo") : m.login.trimmed()) + u'@' + host;
+}
+
+struct Limpa {
+    CURL* c = nullptr;
+    curl_slist* rcpt = nullptr;
+    curl_slist* cab = nullptr;
+    curl_mime* mime = nullptr;
+    ~Limpa()
+    {
+        if (mime) curl_mime_free(mime);
+        if (rcpt) curl_slist_free_all(rcpt);
+        if (cab) curl_slist_free_all(cab);
+        if (c) curl_easy_cleanup(c);
+    }
+};
+
+} // namespace
+
+QStringList Enderecos(const QString& texto)
+{
+    QStringList r;
+    for (const QString& a : texto.split(QRegularExpression(QStringLiteral("[;,]")))) {
+        const QString t = a.trimmed();
+        if (!t.isEmpty()) r << t;
+    }
+    return r;
+}
+
+QString CorpoHtml(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+    t.replace(u'\n', QStringLiteral("<BR>"));
+    return t;
+}
+
+bool Envia(const Mensagem& m, QString* erro)
+{
+    auto falha = [&](const QString& t) {
+        if (erro) *erro = t;
+        return false;
+    };
+    if (m.servidor.trimmed().isEmpty()) return falha(QStringLiteral("Servidor de correio não configurado"));
+    const QStringList para = Enderecos(m.para), cc = Enderecos(m.cc), bcc = Enderecos(m.bcc);
+    if (para.isEmpty() && cc.isEmpty() && bcc.isEmpty()) return falha(QStringLiteral("Mensagem sem destinatários"));
+    for (const QString& f : m.anexos)
+        if (!QFileInfo(f).isFile()) return falha(QStringLiteral("Anexo não encontrado: ") + f);
+
+    iniciaCurl();
+    Limpa l;
+    l.c = curl_easy_init();
+    if (!l.c) return falha(QStringLiteral("Não foi possível iniciar o envio"));
+    char erroCurl[CURL_ERROR_SIZE] = {0};
+    const QByteArray u = url(m.servidor).toUtf8();
+    const QByteArray de = remetente(m).toUtf8();
+    const QByteArray envDe = '<' + de + '>';
+    curl_easy_setopt(l.c, CURLOPT_URL, u.constData());
+    curl_easy_setopt(l.c, CURLOPT_ERRORBUFFER, erroCurl);
+    curl_easy_setopt(l.c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(l.c, CURLOPT_TIMEOUT, long(m.limiteSegundos));
+    curl_easy_setopt(l.c, CURLOPT_CONNECTTIMEOUT, long(qMin(m.limiteSegundos, 30)));
+    curl_easy_setopt(l.c, CURLOPT_USE_SSL, long(m.ssl ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(l.c, CURLOPT_MAIL_FROM, envDe.constData());
+    const QByteArray login = m.login.trimmed().toUtf8(), senha = m.senha.toUtf8();
+    if (!login.isEmpty()) {
+        curl_easy_setopt(l.c, CURLOPT_USERNAME, login.constData());
+        curl_easy_setopt(l.c, CURLOPT_PASSWORD, senha.constData());
+    }
+    for (const QStringList* lista : {&para, &cc, &bcc})
+        for (const QString& a : *lista) l.rcpt = curl_slist_append(l.rcpt, ('<' + endereco(a).toUtf8() + '>').constData());
+    curl_easy_setopt(l.c, CURLOPT_MAIL_RCPT, l.rcpt);
+
+    const QString nome = m.nome.trimmed();
+    QByteArray cabDe = "From: " + (nome.isEmpty() ? QByteArray() : palavraCabecalho(nome) + ' ') + envDe;
+    l.cab = curl_slist_append(l.cab, cabDe.constData());
+    if (!para.isEmpty()) l.cab = curl_slist_append(l.cab, ("To: " + para.join(QStringLiteral(", ")).toUtf8()).constData());
+    if (!cc.isEmpty()) l.cab = curl_slist_append(l.cab, ("Cc: " + cc.join(QStringLiteral(", ")).toUtf8()).constData());
+    l.cab = curl_slist_append(l.cab, ("Subject: " + palavraCabecalho(m.assunto)).constData());
+    const QByteArray data = "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
+    l.cab = curl_slist_append(l.cab, data.constData());
+    curl_easy_setopt(l.c, CURLOPT_HTTPHEADER, l.cab);
+
+    l.mime = curl_mime_init(l.c);
+    curl_mimepart* texto = curl_mime_addpart(l.mime);
+    const QByteArray corpo = m.corpo.toUtf8();
+    curl_mime_data(texto, corpo.constData(), size_t(corpo.size()));
+    curl_mime_type(texto, m.html ? "text/html; charset=UTF-8" : "text/plain; charset=UTF-8");
+    curl_mime_encoder(texto, "quoted-printable");
+    for (const QString& f : m.anexos) {
+        curl_mimepart* p = curl_mime_addpart(l.mime);
+        curl_mime_filedata(p, QFile::encodeName(f).constData());
+        curl_mime_filename(p, QFileInfo(f).fileName().toUtf8().constData());
+        curl_mime_type(p, "application/octet-stream");
+        curl_mime_encoder(p, "base64");
+    }
+    curl_easy_setopt(l.c, CURLOPT_MIMEPOST, l.mime);
+
+    const CURLcode r = curl_easy_perform(l.c);
+    if (r != CURLE_OK) {
+        QString t = QString::fromUtf8(erroCurl).trimmed();
+        if (t.isEmpty()) t = QString::fromUtf8(curl_easy_strerror(r));
+        return falha(t);
+    }
+    return true;
+}
+
+} // namespace CorreioSMTP

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// One e-mail handed to an SMTP server through libcurl: the program's own route and the
+// route of the outside mail tool. TLS is used whenever the server offers it, and required
+// when ssl is set; the password goes only to the server, never to a log.
+namespace CorreioSMTP {
+
+struct Mensagem {
+    QString servidor;  // "host", "host:port" or a smtp:// or smtps:// address
+    QString nome;      // sender's name
+    QString login;     // empty: no authentication
+    QString senha;
+    bool ssl = false;
+    QString para, cc, bcc; // addresses separated by ";" or ","
+    QString assunto;
+    QString corpo;
+    bool html = false;
+    QStringList anexos;
+    int limiteSegundos = 60; // the whole exchange with the server
+};
+
+// True once the server accepted the message; false with the reason in *erro.
+bool Envia(const Mensagem& m, QString* erro);
+
+// The addresses of a recipient text, in order, blanks trimmed, empty ones left out.
+QStringList Enderecos(const QString& texto);
+
+// A plain-text body for an HTML message: each line break becomes "<BR>".
+QString CorpoHtml(const QString& texto);
+
+} // namespace CorreioSMTP

@@ -1,0 +1,63 @@
+#include "exchange/mail/TolvCorreio.h"
+
+#include "crypto/cls2004Criptar.h"
+#include "exchange/EmailDocumento.h"
+#include "exchange/mail/CorreioSMTP.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace TolvCorreio {
+
+int Executa(const QStringList& a, const QString& pasta, QString* erro)
+{
+    auto falha = [&](const QString& t) {
+        if (erro) *erro = t;
+        return 1;
+    };
+    if (a.size() < 2) return falha(QStringLiteral("Linha de comando incompleta"));
+    crypto::cls2004Criptar verifica;
+    verifica.DoEncrypta(a[0], DV2004RotinasBase::ChaveCorreioSMTP());
+    const QString codigo = a[1];
+    if (verifica.CodigoSeguranca() != codigo) return falha(QStringLiteral("Código de utilização inválido"));
+
+    CorreioSMTP::Mensagem m;
+    QString ficheiro, senhaCifrada, tab, docId;
+    for (int i = 2; i < a.size(); ++i) {
+        const QString& s = a[i];
+        const int p = s.indexOf(u':');
+        if (!s.startsWith(u'/') || p < 0) continue;
+        const QString chave = s.mid(1, p - 1).toUpper();
+        const QString v = s.mid(p + 1);
+        if (chave == u"HOST") m.servidor = v;
+        else if (chave == u"NAME") m.nome = v;
+        else if (chave == u"USER") m.login = v;
+        else if (chave == u"PWD") senhaCifrada = v;
+        else if (chave == u"BCC") m.bcc = v;
+        else if (chave == u"CC") m.cc = v;
+        else if (chave == u"TO") m.para = v;
+        else if (chave == u"SUBJECT") m.assunto = v;
+        else if (chave == u"HTML") m.html = v.compare(u"S", Qt::CaseInsensitive) == 0;
+        else if (chave == u"SSL") m.ssl = v.compare(u"S", Qt::CaseInsensitive) == 0;
+        else if (chave == u"FILE") m.anexos << v;
+        else if (chave == u"MSG") ficheiro = v;
+        else if (chave == u"TAB") tab = v;
+        else if (chave == u"DOCID") docId = v;
+    }
+    if (!senhaCifrada.isEmpty()) {
+        crypto::cls2004Criptar senha;
+        senha.DoDescrypta(senhaCifrada, codigo);
+        if (!senha.Valido()) return falha(QStringLiteral("Senha do servidor de correio ilegível"));
+        m.senha = senha.texto();
+    }
+    QString e;
+    const auto texto = platform::TextFile::readAll(ficheiro, &e);
+    if (!texto) return falha(QStringLiteral("Mensagem não lida: ") + e);
+    m.corpo = m.html ? CorreioSMTP::CorpoHtml(*texto) : *texto;
+    if (!CorreioSMTP::Envia(m, &e)) return falha(e);
+    if (!tab.isEmpty() && !docId.isEmpty()) QFile::remove(QDir(pasta).filePath(QStringLiteral("T%1_D%2.txt").arg(tab, docId)));
+    return 0;
+}
+
+} // namespace TolvCorreio

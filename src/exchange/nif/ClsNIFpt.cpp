@@ -1,0 +1,166 @@
+#include "exchange/nif/ClsNIFpt.h"
+
+#include "base/RegistoUtilizador.h"
+#include "base/ValoresPrograma.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+ClsNIFpt::ClsNIFpt() { inicializa(); }
+
+QString ClsNIFpt::EnderecoServico()
+{
+    return RegistoUtilizador::GetSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("NIFPT"), QStringLiteral("Endereco"),
+                                         QStringLiteral("http://www.nif.pt/"));
+}
+
+void ClsNIFpt::inicializa()
+{
+    EmpCAE.clear();
+    EmpCpostal.clear();
+    EmpEmail.clear();
+    EmpFax.clear();
+    EmpMorada.clear();
+    EmpNIF.clear();
+    EmpNome.clear();
+    EmpTelefone.clear();
+    EmpWebSite.clear();
+    Mensagem.clear();
+    HttpMsg.clear();
+    Erro = false;
+    Activa = false;
+    // The reader needs nothing of the platform that could be missing.
+    PodeUsar = true;
+}
+
+namespace {
+
+QString formulario(const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
+
+// Whatever a failure says, the key is not in it.
+QString semChave(QString t, const QString& key)
+{
+    if (!key.isEmpty()) {
+        t.replace(key, QStringLiteral("***"));
+        t.replace(formulario(key), QStringLiteral("***"));
+    }
+    return t;
+}
+
+} // namespace
+
+bool ClsNIFpt::GetDadosNIF(const QString& nif, const QString& key)
+{
+    inicializa();
+    const QUrl servico(EnderecoServico());
+    if (key.isEmpty() || !PodeUsar) {
+        Mensagem = QStringLiteral("Sem configuração adequada para ") + servico.host();
+        return false;
+    }
+    EmpNIF = nif.trimmed().remove(QRegularExpression(QStringLiteral("\\s")));
+    KeyEmp = key;
+    const QString form = QStringLiteral("json=1&q=") + formulario(EmpNIF) + QStringLiteral("&key=") + formulario(key);
+    QUrl endereco(servico);
+    endereco.setQuery(form, QUrl::StrictMode);
+
+    QNetworkAccessManager rede;
+    QNetworkRequest pedido(endereco);
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    pedido.setTransferTimeout(TempoLimiteMs);
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* r = rede.post(pedido, form.toUtf8());
+    QEventLoop espera;
+    QObject::connect(r, &QNetworkReply::finished, &espera, &QEventLoop::quit);
+    // The transfer limit covers silence once connected; this one the whole exchange.
+    QTimer limite;
+    limite.setSingleShot(true);
+    bool esgotado = false;
+    QObject::connect(&limite, &QTimer::timeout, &espera, [&] {
+        esgotado = true;
+        r->abort();
+    });
+    limite.start(TempoLimiteMs * 4);
+    if (!r->isFinished()) espera.exec(QEventLoop::ExcludeUserInputEvents);
+    const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!estado.isValid()) {
+        const bool tempo = esgotado || r->error() == QNetworkReply::OperationCanceledError || r->error() == QNetworkReply::TimeoutError;
+        Mensagem = QStringLiteral("ERRO WEB GET:")
+                 + (tempo ? QStringLiteral("O tempo limite da operação foi excedido (%1)").arg(servico.host())
+                          : semChave(r->errorString(), key));
+        Erro = true;
+        r->deleteLater();
+        return false;
+    }
+    HttpMsg = QString::number(estado.toInt()) + QStringLiteral(" - ")
+            + r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    const QByteArray corpo = r->readAll();
+    QString conjunto = r->header(QNetworkRequest::ContentTypeHeader).toString();
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("charset\\s*=\\s*\"?([A-Za-z0-9_.:-]+)"),
+                                                         QRegularExpression::CaseInsensitiveOption).match(conjunto);
+    QString texto;
+    QStringDecoder dec(m.hasMatch() ? m.captured(1).toLatin1().constData() : "UTF-8");
+    if (dec.isValid()) texto = dec.decode(corpo);
+    else texto = QString::fromUtf8(corpo);
+    r->deleteLater();
+    return ConverterRespostaNIF(texto, EmpNIF);
+}
+
+bool ClsNIFpt::ConverterRespostaNIF(const QString& resposta, const QString& nif)
+{
+    try {
+        const JSON::Valor j = JSON::LerJSON(resposta);
+        if (j.tipo != JSON::Valor::Dic && j.tipo != JSON::Valor::Col) {
+            Mensagem = QStringLiteral("Resposta desconhecida...");
+            return false;
+        }
+        if (!JSON::EDicionario(j)) throw JSON::ErroJSON(QStringLiteral("O objecto não suporta esta propriedade ou método"));
+        const JSON::Dicionario& d = *j.dic;
+        auto texto = [](const JSON::Valor& v) { return v.ComoTexto().trimmed(); };
+        if (texto(d.Item(QStringLiteral("result"))).toUpper() != u"SUCCESS") {
+            Mensagem = QStringLiteral("Pesquisa de NIF sem sucesso...");
+            return false;
+        }
+        if (texto(d.Item(QStringLiteral("is_nif"))).toUpper() != u"TRUE"
+            || texto(d.Item(QStringLiteral("nif_validation"))).toUpper() != u"TRUE") {
+            Mensagem = QStringLiteral("NIF não conhecido ou é inválido...");
+            return false;
+        }
+        const JSON::Valor registos = d.Item(QStringLiteral("records"));
+        if (!JSON::EDicionario(registos)) {
+            Mensagem = QStringLiteral("NIF sem dados associados...");
+            return false;
+        }
+        const JSON::Valor reg = registos.dic->Item(nif);
+        if (!JSON::EDicionario(reg)) {
+            Mensagem = QStringLiteral("NIF sem dados associados...");
+            return false;
+        }
+        const JSON::Dicionario& e = *reg.dic;
+        Activa = texto(e.Item(QStringLiteral("status"))).toUpper() == u"ACTIVE";
+        EmpNome = texto(e.Item(QStringLiteral("title")));
+        EmpMorada = texto(e.Item(QStringLiteral("address")));
+        EmpCpostal = texto(e.Item(QStringLiteral("pc4"))) + u'-' + texto(e.Item(QStringLiteral("pc3"))) + u' '
+                   + texto(e.Item(QStringLiteral("city")));
+        EmpCAE = texto(e.Item(QStringLiteral("cae")));
+        const JSON::Valor contactos = e.Item(QStringLiteral("contacts"));
+        if (JSON::EDicionario(contactos)) {
+            const JSON::Dicionario& c = *contactos.dic;
+            EmpEmail = texto(c.Item(QStringLiteral("email")));
+            EmpWebSite = texto(c.Item(QStringLiteral("website")));
+            EmpFax = texto(c.Item(QStringLiteral("fax")));
+            EmpTelefone = texto(c.Item(QStringLiteral("phone")));
+        }
+        return true;
+    } catch (const JSON::ErroJSON& e) {
+        Erro = true;
+        Mensagem = QStringLiteral("DESCODIFICAR DADOS:") + e.descricao();
+        return false;
+    }
+}

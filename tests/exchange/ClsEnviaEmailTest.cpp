@@ -1,0 +1,236 @@
+#include "base/ValoresPrograma.h"
+#include "base/ExecutaEEspera.h"
+#include "config/ConfigBase.h"
+#include "exchange/mail/ClsEnviaEmail.h"
+#include "exchange/ServidorSMTP.h"
+#include "support/DbTest.h"
+#include "support/Falhas.h"
+#include "support/RecordingDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Repoe {
+    DV2004RotinasBase::ValoresPrograma valores = DV2004RotinasBase::Valores();
+    config::ConfigBase& c = config::configBase();
+    QString smtp = c.EmailSMTP, nome = c.EmailNome, login = c.EmailLogin, senha = c.EmailSenha;
+    bool ssl = c.EmailSSL;
+    qint16 tipo = c.EmailTipo;
+    ~Repoe()
+    {
+        DV2004RotinasBase::Valores() = valores;
+        c.EmailSMTP = smtp, c.EmailNome = nome, c.EmailLogin = login, c.EmailSenha = senha, c.EmailSSL = ssl, c.EmailTipo = tipo;
+    }
+};
+
+QByteArray anexoBinario()
+{
+    QByteArray b;
+    for (int i = 0; i < 3000; ++i) b += char(i * 7 % 256);
+    return b;
+}
+
+} // namespace
+
+class EnviaEmailTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase();
+        DV2004RotinasBase::Valores().PastaPrograma = pasta.path();
+        ASSERT_TRUE(servidor.inicia("loja@kravelo.test", "s3gr3do!"));
+        auto& c = config::configBase();
+        c.EmailSMTP = servidor.endereco();
+        c.EmailNome = "Loja Teste";
+        c.EmailLogin = "loja@kravelo.test";
+        c.EmailSenha = "s3gr3do!";
+        c.EmailSSL = false;
+        c.EmailTipo = 0;
+        escreve("msg.txt", "Bom dia,\r\nsegue o documento.\r\n");
+        escreve("FT 1.pdf", anexoBinario());
+        envio.AdoCn = &cn();
+    }
+    void escreve(const QString& nome, const QByteArray& b)
+    {
+        QFile f(pasta.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+    // The outside mail tool of this build, beside the program's files as it is installed.
+    void instalaFerramenta()
+    {
+        const QString origem = QCoreApplication::applicationDirPath() + "/../src/TolvCorreio";
+        ASSERT_TRUE(QFile::copy(origem, pasta.filePath("TolvCorreio"))) << origem.toStdString();
+    }
+    QString f(const QString& nome) const { return pasta.filePath(nome); }
+    QString registo(int tipo, int id)
+    {
+        const auto rs = cn().Query("SELECT DocEmail, DtHrEmail, ToEmail FROM DocumentoSign WHERE IdDoc = ? AND Tipo = ?", {id, tipo});
+        if (rs.Eof()) return "<none>";
+        return rs.Text("DocEmail") + "|" + rs.Text("DtHrEmail") + "|" + rs.Text("ToEmail");
+    }
+
+    Repoe repoe;
+    QTemporaryDir pasta;
+    kvtest::ServidorSMTP servidor;
+    ClsEnviaEmail envio;
+};
+
+// The program's own route: recipients of the three kinds, an HTML body with its line
+// breaks, the attachment byte for byte, and the record of a document's e-mails.
+TEST_P(EnviaEmailTest, ProgramRouteDeliversAndRecordsEachSend)
+{
+    ASSERT_TRUE(envio.EnviarMensagem("cliente@exemplo.pt", "copia@exemplo.pt", "oculta@exemplo.pt", "Fatura FT 1 d'O Chico",
+                                     f("msg.txt"), f("FT 1.pdf"), 0, 5))
+        << kvtest::dialogs().messages().join('\n').toStdString();
+    const QJsonObject m = servidor.mensagem(1);
+    EXPECT_TRUE(m["auth"].toBool());
+    EXPECT_EQ(m["subject"].toString(), "Fatura FT 1 d'O Chico");
+    EXPECT_EQ(m["to"].toString(), "cliente@exemplo.pt");
+    EXPECT_EQ(m["cc"].toString(), "copia@exemplo.pt");
+    EXPECT_EQ(m["bcc"].toString(), "");
+    EXPECT_EQ(m["rcpt"].toVariant().toStringList(), QStringList({"cliente@exemplo.pt", "copia@exemplo.pt", "oculta@exemplo.pt"}));
+    EXPECT_TRUE(m["fromHeader"].toString().contains("Loja Teste"));
+    EXPECT_EQ(m["body"].toString().trimmed(), "Bom dia,<BR>segue o documento.<BR>");
+    const QJsonArray a = m["attachments"].toArray();
+    ASSERT_EQ(a.size(), 1);
+    EXPECT_EQ(a[0]["name"].toString(), "FT 1.pdf");
+    EXPECT_EQ(QByteArray::fromBase64(a[0]["data"].toString().toLatin1()), anexoBinario());
+
+    const QString r1 = registo(0, 5);
+    EXPECT_TRUE(r1.startsWith("1|")) << r1.toStdString();
+    EXPECT_EQ(r1.section('|', 1, 1).size(), 19);
+
+    // The second send updates the row: date alone, recipients cut to 60 characters.
+    const QString muitos = "um@exemplo.pt; dois@exemplo.pt; tres@exemplo.pt; quatro@exemplo.pt";
+    ASSERT_TRUE(envio.EnviarMensagem(muitos, "", "", "Segunda", f("msg.txt"), "", 0, 5));
+    EXPECT_EQ(servidor.mensagem(2)["rcpt"].toArray().size(), 4);
+    EXPECT_EQ(servidor.mensagem(2)["attachments"].toArray().size(), 0);
+    const QString r2 = registo(0, 5);
+    EXPECT_EQ(r2.section('|', 0, 0), "2");
+    EXPECT_EQ(r2.section('|', 1, 1).size(), 10);
+    EXPECT_EQ(r2.section('|', 2), muitos.left(60));
+
+    // A message of no document records nothing.
+    ASSERT_TRUE(envio.EnviarMensagem("x@exemplo.pt", "", "", "Aviso", f("msg.txt"), "", -1, 0));
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM DocumentoSign").toInt(), 1);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
+TEST_P(EnviaEmailTest, ProgramRouteFailureIsShownAndRecordsNothing)
+{
+    config::configBase().EmailSenha = "errada";
+    EXPECT_FALSE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "A", f("msg.txt"), "", 0, 5));
+    EXPECT_TRUE(envio.Erro);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("ENVIO EMAIL SQL:"));
+    EXPECT_FALSE(kvtest::dialogs().messages().join(' ').contains("errada"));
+    EXPECT_EQ(registo(0, 5), "<none>");
+
+    kvtest::dialogs().clear();
+    config::configBase().EmailSenha = "s3gr3do!";
+    EXPECT_FALSE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "A", f("nao-existe.txt"), "", 0, 5));
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("ENVIO EMAIL SQL:"));
+    EXPECT_EQ(servidor.recebidas(), 0);
+}
+
+// The outside tool gets the whole message on its line, sends it and removes the marker;
+// a marker still there afterwards means the send failed.
+TEST_P(EnviaEmailTest, ToolRouteSendsRemovesMarkerAndRecords)
+{
+    instalaFerramenta();
+    config::configBase().EmailTipo = 1;
+    escreve("guia.pdf", "GUIA");
+    ASSERT_TRUE(envio.EnviarMensagemSMTP("cliente@exemplo.pt", "", "bcc@exemplo.pt", "Guia \"GT 3\"", f("msg.txt"),
+                                         f("FT 1.pdf"), f("guia.pdf"), 1, 9))
+        << envio.Mensagem.toStdString();
+    const QJsonObject m = servidor.mensagem(1);
+    EXPECT_TRUE(m["auth"].toBool());
+    EXPECT_EQ(m["subject"].toString(), "Guia 'GT 3'");
+    EXPECT_EQ(m["rcpt"].toVariant().toStringList(), QStringList({"cliente@exemplo.pt", "bcc@exemplo.pt"}));
+    const QJsonArray a = m["attachments"].toArray();
+    ASSERT_EQ(a.size(), 2);
+    EXPECT_EQ(QByteArray::fromBase64(a[0]["data"].toString().toLatin1()), anexoBinario());
+    EXPECT_EQ(a[1]["name"].toString(), "guia.pdf");
+    EXPECT_FALSE(QFile::exists(f("T1_D9.txt")));
+    EXPECT_TRUE(registo(1, 9).startsWith("1|"));
+
+    // Through EnviarMensagem, on a server that refuses the login: the marker stays, so the
+    // send failed; it is removed and nothing is recorded.
+    config::configBase().EmailSenha = "errada";
+    EXPECT_FALSE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "B", f("msg.txt"), "", 1, 10));
+    EXPECT_EQ(envio.Mensagem, "Falhou o envio do email...");
+    EXPECT_FALSE(QFile::exists(f("T1_D10.txt")));
+    EXPECT_EQ(registo(1, 10), "<none>");
+
+    // No document: no marker, and true whatever the tool did.
+    EXPECT_TRUE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "C", f("msg.txt"), "", -1, 10));
+    EXPECT_EQ(servidor.recebidas(), 1);
+}
+
+TEST_P(EnviaEmailTest, ToolMissingStartsNothing)
+{
+    EXPECT_FALSE(envio.EnviarMensagemSMTP("a@exemplo.pt", "", "", "A", f("msg.txt"), "", "", 0, 3));
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação");
+    EXPECT_TRUE(envio.Mensagem.isEmpty());
+    EXPECT_FALSE(QFile::exists(f("T0_D3.txt")));
+}
+
+TEST_P(EnviaEmailTest, ToolCommandLine)
+{
+    auto& c = config::configBase();
+    const QString unico = "01-02-20241234" "09:05:07";
+    QString l = ClsEnviaEmail::LinhaComando(unico, "a@x.pt", "", "", "S", "/m.txt", "", "", -1, 0);
+    EXPECT_FALSE(l.contains(" /SSL:S"));
+    EXPECT_FALSE(l.contains(" /CC:"));
+    EXPECT_FALSE(l.contains(" /BCC:"));
+    EXPECT_FALSE(l.contains(" /FILE:"));
+    EXPECT_FALSE(l.contains(" /TAB:"));
+    EXPECT_FALSE(l.contains("s3gr3do!"));
+    EXPECT_TRUE(l.contains(" /HOST:" + c.EmailSMTP + " /NAME:Loja Teste /USER:loja@kravelo.test /PWD:"));
+    EXPECT_TRUE(l.endsWith(" /V:S /SUBJECT:\"S\" /HTML:S /TO:\"a@x.pt\" /MSG:\"/m.txt\"")) << l.toStdString();
+    c.EmailSSL = true;
+    l = ClsEnviaEmail::LinhaComando(unico, "a@x.pt", "c@x.pt", "b@x.pt", "S", "/m.txt", "/1.pdf", "/2.pdf", 0, 12);
+    EXPECT_TRUE(l.contains(" /BCC:\"b@x.pt\" /SUBJECT:\"S\" /HTML:S /SSL:S /CC:\"c@x.pt\" /FILE:\"/1.pdf\" /FILE:\"/2.pdf\""));
+    EXPECT_TRUE(l.endsWith(" /TAB:\"0\" /DOCID:\"12\"")) << l.toStdString();
+    const QStringList p = DV2004RotinasBase::PartesLinhaComando(l);
+    EXPECT_EQ(p[1], unico);
+    EXPECT_EQ(p[2].size(), 10);
+}
+
+// Each statement of the record failed in turn leaves DocumentoSign as it was.
+TEST_P(EnviaEmailTest, RecordFailureAtAnyStatementLeavesNothing)
+{
+    exec("INSERT INTO DocumentoSign (IdDoc, Tipo, DocSign, DocEmail, DtHrEmail, ToEmail) VALUES (7, 0, 0, 1, '2024-01-01 10:00:00', 'a@x.pt')");
+    kvtest::CadaFalha falhas(cn());
+    falhas.tabelas = {"DocumentoSign"};
+    falhas.ignoradas = {"IdDocSign", "DtHrEmail"};
+    falhas.escrita = [&] {
+        ClsEnviaEmail e;
+        e.AdoCn = &cn();
+        const bool ok = e.EnviarMensagemSQL("b@exemplo.pt", "", "", "R", f("msg.txt"), "", 0, 7);
+        if (!ok) {
+            EXPECT_TRUE(e.Mensagem.startsWith("Registar email:")) << e.Mensagem.toStdString();
+        }
+        return ok;
+    };
+    falhas.repor = [&] { exec("UPDATE DocumentoSign SET DocEmail = 1, DtHrEmail = '2024-01-01 10:00:00', ToEmail = 'a@x.pt'"); };
+    EXPECT_GT(falhas.corre(), 0);
+    falhas.escrita = [&] {
+        ClsEnviaEmail e;
+        e.AdoCn = &cn();
+        return e.EnviarMensagemSQL("b@exemplo.pt", "", "", "R", f("msg.txt"), "", 1, 8);
+    };
+    falhas.repor = [&] { exec("DELETE FROM DocumentoSign WHERE Tipo = 1"); };
+    EXPECT_GT(falhas.corre(), 0);
+}
+
+KV_ON_BOTH_ENGINES(EnviaEmailTest);

@@ -1,0 +1,115 @@
+#include "base/RegistoUtilizador.h"
+#include "base/ValoresPrograma.h"
+#include "exchange/ServidorLocal.h"
+#include "exchange/nif/ClsNIFpt.h"
+
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+struct Servico {
+    explicit Servico(const QString& endereco)
+    {
+        RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "NIFPT", "Endereco", endereco);
+    }
+    ~Servico() { RegistoUtilizador::DeleteSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "NIFPT", "Endereco"); }
+};
+
+} // namespace
+
+class NIFptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(servidor.inicia("servidor_nif.py"));
+        servico = std::make_unique<Servico>(QStringLiteral("http://127.0.0.1:%1/").arg(servidor.porta()));
+    }
+    QJsonObject pedido() const
+    {
+        QFile f(servidor.pasta() + "/pedido.json");
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+    kvtest::ServidorLocal servidor;
+    std::unique_ptr<Servico> servico;
+    ClsNIFpt nif;
+};
+
+// A known NIF: the form goes in the address and the body, the record fills the properties.
+TEST_F(NIFptTest, KnownNifFillsTheCompanyData)
+{
+    ASSERT_TRUE(nif.GetDadosNIF(" 500 000 000 ", "Ab12Cd")) << nif.Mensagem.toStdString();
+    EXPECT_EQ(nif.EmpNIF, "500000000");
+    EXPECT_EQ(nif.KeyEmp, "Ab12Cd");
+    EXPECT_EQ(nif.EmpNome, "Padaria Central, Lda");
+    EXPECT_EQ(nif.EmpMorada, "Rua Direita 12");
+    EXPECT_EQ(nif.EmpCpostal, "1000-001 Lisboa");
+    EXPECT_EQ(nif.EmpCAE, "10711");
+    EXPECT_TRUE(nif.Activa);
+    EXPECT_EQ(nif.EmpEmail, "geral@padaria.pt");
+    EXPECT_EQ(nif.EmpWebSite, "padaria.pt");
+    EXPECT_EQ(nif.EmpFax, "");
+    EXPECT_EQ(nif.EmpTelefone, "210000000");
+    EXPECT_EQ(nif.HttpMsg, "200 - OK");
+    EXPECT_TRUE(nif.Mensagem.isEmpty());
+    EXPECT_FALSE(nif.Erro);
+    const QJsonObject p = pedido();
+    EXPECT_EQ(p["body"].toString(), "json=1&q=500000000&key=Ab12Cd");
+    EXPECT_EQ(p["path"].toString(), "/?json=1&q=500000000&key=Ab12Cd");
+    EXPECT_EQ(p["type"].toString(), "application/x-www-form-urlencoded");
+}
+
+// The service's other answers: each gives its own message, and silence ends at the time limit.
+TEST_F(NIFptTest, OtherAnswersGiveTheirMessages)
+{
+    struct Caso {
+        const char* nif;
+        const char* mensagem;
+        bool erro;
+        const char* http;
+    };
+    const Caso casos[] = {
+        {"111111111", "NIF não conhecido ou é inválido...", false, "200 - OK"},
+        {"222222222", "NIF sem dados associados...", false, "200 - OK"},
+        {"333333333", "Resposta desconhecida...", false, "500 - Internal Server Error"},
+        {"404", "Pesquisa de NIF sem sucesso...", false, "404 - Not Found"},
+        {"999999990", "NIF sem dados associados...", false, "200 - OK"},
+        {"666666666", "DESCODIFICAR DADOS:O objecto não suporta esta propriedade ou método", true, "200 - OK"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_FALSE(nif.GetDadosNIF(c.nif, "k1")) << c.nif;
+        EXPECT_EQ(nif.Mensagem, QString::fromUtf8(c.mensagem)) << c.nif;
+        EXPECT_EQ(nif.Erro, c.erro) << c.nif;
+        EXPECT_EQ(nif.HttpMsg, c.http) << c.nif;
+        EXPECT_EQ(nif.EmpNIF, c.nif);
+    }
+
+    nif.TempoLimiteMs = 1500;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(nif.GetDadosNIF("555555555", "segredo1"));
+    EXPECT_LT(t.elapsed(), 15000);
+    EXPECT_TRUE(nif.Erro);
+    EXPECT_TRUE(nif.Mensagem.startsWith("ERRO WEB GET:")) << nif.Mensagem.toStdString();
+    EXPECT_FALSE(nif.Mensagem.contains("segredo1"));
+    EXPECT_TRUE(nif.HttpMsg.isEmpty());
+}
+
+TEST_F(NIFptTest, NoKeyMakesNoRequestAndNoServerIsAFailure)
+{
+    EXPECT_FALSE(nif.GetDadosNIF("500000000", ""));
+    EXPECT_EQ(nif.Mensagem, "Sem configuração adequada para 127.0.0.1");
+    EXPECT_FALSE(nif.Erro);
+    EXPECT_TRUE(nif.EmpNIF.isEmpty());
+    EXPECT_FALSE(QFile::exists(servidor.pasta() + "/pedido.json"));
+
+    Servico fechado("http://127.0.0.1:1/");
+    EXPECT_FALSE(nif.GetDadosNIF("500000000", "chaveX"));
+    EXPECT_TRUE(nif.Erro);
+    EXPECT_TRUE(nif.Mensagem.startsWith("ERRO WEB GET:")) << nif.Mensagem.toStdString();
+    EXPECT_FALSE(nif.Mensagem.contains("chaveX"));
+}

@@ -1,0 +1,108 @@
+#include "base/CopiaSeguranca.h"
+#include "exchange/ui/frmExportCSV.h"
+#include "widgets/BtnEnh.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingDialogs.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Grelha {
+    Grelha()
+    {
+        modelo.setHorizontalHeaderLabels({"Nome (T)", "Valor", "Id"});
+        for (int i = 0; i < 3; ++i)
+            modelo.appendRow({new QStandardItem(QStringLiteral("Cliente %1").arg(i)), new QStandardItem(QString::number(i * 1.5)),
+                              new QStandardItem(QString::number(i))});
+        vista.setModel(&modelo);
+        vista.setColumnHidden(2, true);
+    }
+    QStandardItemModel modelo;
+    QTableView vista;
+};
+
+// A stand-in mail client on PATH recording its arguments.
+struct ClienteFalso {
+    ClienteFalso()
+    {
+        QFile f(d.filePath("xdg-email"));
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1/args\"\n").arg(d.path()).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        antes = qgetenv("PATH");
+        qputenv("PATH", d.path().toUtf8() + ":" + antes);
+    }
+    ~ClienteFalso() { qputenv("PATH", antes); }
+    QString args() const
+    {
+        QFile f(d.filePath("args"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QTemporaryDir d;
+    QByteArray antes;
+};
+
+} // namespace
+
+TEST(frmExportCSV, WritesZipsAndMailsTheGridsRows)
+{
+    Grelha g;
+    QTemporaryDir d;
+    ClienteFalso cliente;
+    frmExportCSV f;
+    f.GridDados = &g.vista;
+    f.NomeFicheiro = d.filePath("clientes");
+    f.Carrega();
+    EXPECT_EQ(f.Alvo(), d.filePath("clientes.CSV"));
+    EXPECT_TRUE(f.Botao[0]->isEnabled());
+    EXPECT_FALSE(f.PagInf->isEnabled());
+    for (QSize s : {QSize(800, 600), QSize(1366, 768)}) {
+        f.move((s.width() - f.width()) / 2, (s.height() - f.height()) / 2);
+        f.show();
+        QApplication::processEvents();
+        EXPECT_EQ(kvtest::teclasFora(&f, QRect(QPoint(0, 0), s)).join('\n').toStdString(), "");
+        EXPECT_EQ(kvtest::legendasCortadas(&f).join('\n').toStdString(), "");
+        kvtest::gravaEcra(&f, QStringLiteral("frmExportCSV-%1x%2").arg(s.width()).arg(s.height()));
+    }
+
+    f.OptPag[1]->setChecked(true);
+    EXPECT_TRUE(f.PagInf->isEnabled());
+    f.PagInf->setValue(2);
+    ASSERT_TRUE(f.ExecutarExportacao());
+    QFile csv(f.Alvo());
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll(), QByteArray("Nome (T);Valor\r\n\"Cliente 0\";0\r\n\"Cliente 1\";1.5\r\n"));
+    csv.close();
+
+    f.ChkZIP->setChecked(true);
+    f.chkMail->setChecked(true);
+    QTest::mouseClick(f.Botao[0], Qt::LeftButton);
+    EXPECT_TRUE(f.ok);
+    EXPECT_FALSE(QFile::exists(f.Alvo()));
+    const QString zip = d.filePath("clientes.zip");
+    EXPECT_EQ(CopiaSeguranca::ConteudoZIP(zip).size(), 1);
+    EXPECT_TRUE(cliente.args().contains("--attach\n" + zip + "\n")) << cliente.args().toStdString();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
+TEST(frmExportCSV, NoGridSaysSoAndWritesNothing)
+{
+    QTemporaryDir d;
+    frmExportCSV f;
+    f.NomeFicheiro = d.filePath("nada");
+    f.Carrega();
+    EXPECT_FALSE(f.ExecutarExportacao());
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Não existem registos para exportar.");
+    EXPECT_FALSE(QFile::exists(f.Alvo()));
+    EXPECT_TRUE(f.Botao[0]->isEnabled());
+}
