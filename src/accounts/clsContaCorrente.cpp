@@ -123,7 +123,7 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
             };
             // A debit is paid only when settled; the other kinds fall due on their due date.
             if (tipo != 1) col.push_back({QStringLiteral("DataPagCC"), dataTexto(l.mDataVenc)});
-            if (c.motor().isPostgres()) {
+            if (c.motor().EscritasNumaInstrucao()) {
                 // The entry and the entity's totals in one round trip: the update as the
                 // insert's WITH part, its count handed back beside the new id.
                 QString sql;
