@@ -75,7 +75,7 @@ struct ErroMotor {
 
 // One call's round trips on PostgreSQL: when they take longer than the limit (plus a little,
 // extra seconds more for the open), the server socket is shut from the watchdog thread, the
-// blocked driver call returns with an error, and the connection is given up. Only the
+// blocked libpq call returns with an error, and the connection is given up. Only the
 // outermost call of a nest is timed, so no deadline outlives the socket it would cut.
 class Connection::RoundTrip {
 public:
@@ -430,8 +430,6 @@ QString marcasPg(const QString& sql)
     }
     return r;
 }
-
-bool textoPg(Oid t) { return t == kText || t == kVarchar || t == kBpchar; }
 
 // "1.5e-7" as the plain decimal "0.00000015": a number written in SQL with an exponent is a
 // NUMERIC, and a NUMERIC stored in a text column has no exponent.

@@ -41,8 +41,8 @@ private:
 // Statements with bound values are prepared once per connection and reused. Values read
 // back: integers as qlonglong (SQLite) or int / qlonglong by column type (PostgreSQL), REAL
 // and DOUBLE as double, NUMERIC as its exact text on PostgreSQL, text as QString, DATE / TIME
-// / TIMESTAMP as QDate / QTime / QDateTime on PostgreSQL, blobs as QByteArray, NULL as a null
-// of the column's type.
+// / TIMESTAMP as QDate / QTime / QDateTime and BOOLEAN as bool on PostgreSQL, blobs as
+// QByteArray, NULL as a null of the column's type (a null QString on SQLite).
 // Not copyable; used from the thread that opened it. Closing happens on destruction (an open
 // transaction is rolled back).
 //
@@ -179,7 +179,7 @@ private:
     bool beginFrame(bool partial);
     bool endFrame(bool commit);
     // Runs one statement (prepared and cached when it has bound values); false with lastError.
-    // The result (a query of the driver, or on SQLite a statement of the engine) is read
+    // The result (a libpq result, or on SQLite a statement of the engine) is read
     // through r and handed back when r goes.
     struct Resultado;
     bool run(Resultado& r, const QString& sql, const QVariantList& params, bool tolerant);
