@@ -29,7 +29,7 @@
 # Precompiled headers: one per kind of target, built once and reused by every target of
 # that kind (REUSE_FROM): kravelo_pch (QtCore and the standard library) for domain code and
 # the schema library, kravelo_pch_widgets (adds QtWidgets) for screens and widgets,
-# kravelo_pch_test (adds GoogleTest, QTest and QtSql) for the tests. Only system headers go
+# kravelo_pch_test (adds GoogleTest and QTest) for the tests. Only system headers go
 # in them: a project header there would rebuild everything on each change.
 
 # -Wno-subobject-linkage: in a unity batch a test fixture in an anonymous namespace is not
@@ -44,7 +44,7 @@ set(KRAVELO_PCH_WIDGETS ${KRAVELO_PCH_CORE}
   <QApplication> <QWidget> <QDialog> <QLabel> <QPushButton> <QLineEdit> <QPainter>
   <QPixmap> <QKeyEvent> <QMouseEvent> <QTimer> <QBoxLayout> <QFont>)
 set(KRAVELO_PCH_TEST ${KRAVELO_PCH_WIDGETS}
-  <gtest/gtest.h> <gmock/gmock.h> <QTest> <QSignalSpy> <QTemporaryDir> <QSqlDatabase>)
+  <gtest/gtest.h> <gmock/gmock.h> <QTest> <QSignalSpy> <QTemporaryDir>)
 
 # A library that only carries a precompiled header for others to reuse.
 function(kravelo_pch_target name)

@@ -140,7 +140,7 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
         int32_t novo = 0;
         if (tipo >= 1 && tipo <= 4) {
             const std::vector<std::pair<QString, QVariant>> col = colunasEntrada(l, natureza, nullptr);
-            if (c.motor().isPostgres()) {
+            if (c.motor().EscritasNumaInstrucao()) {
                 // The entry and the entity's totals in one round trip: the update as the
                 // insert's WITH part, its count handed back beside the new id.
                 QString sql;

@@ -194,7 +194,7 @@ bool clsTesouraria::InserirMovSimples(const MovTesouraria& m)
             vSessao = {valor(m.Credito), valor(m.Debito), valor(m.Debito - m.Credito), m.Sessao};
         }
         long long id = 0, contas = 0;
-        const bool juntas = cn().motor().isPostgres();
+        const bool juntas = cn().motor().EscritasNumaInstrucao();
         if (juntas) {
             // One round trip on PostgreSQL: the two updates ride on the insert as its WITH parts
             // (the three tables do not meet), the account's count handed back beside the new id.

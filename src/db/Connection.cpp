@@ -11,11 +11,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -29,15 +24,6 @@ namespace db {
 
 namespace {
 QAtomicInt g_seq;
-
-QString driverFor(Engine e)
-{
-    switch (e) {
-    case Engine::SQLite: return QStringLiteral("QSQLITE");
-    case Engine::PostgreSQL: return QStringLiteral("QPSQL");
-    default: return {};
-    }
-}
 
 // CREATE / ALTER / DROP change what prepared statements were planned against.
 bool changesStructure(const QString& sql)
@@ -66,27 +52,30 @@ bool pastaEscrevivel(const QString& ficheiro)
     return ::access(QFile::encodeName(QFileInfo(ficheiro).absolutePath()).constData(), W_OK | X_OK) == 0;
 }
 
-// The libpq connection of an open QPSQL driver; null while there is none.
-PGconn* ligacaoPg(QSqlDriver* driver)
-{
-    if (!driver) return nullptr;
-    const QVariant h = driver->handle();
-    // The driver declares it under the structure's own name.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)) return nullptr;
-    return *static_cast<PGconn* const*>(h.constData());
-}
-
-// The server socket behind an open QPSQL driver; -1 while there is none.
-int rondaSocket(QSqlDriver* driver)
-{
-    PGconn* c = ligacaoPg(driver);
-    return c ? PQsocket(c) : -1;
-}
+// The server's notices (below WARNING none are sent) go to the program's log, not to stderr.
+void avisoPg(void*, const char* texto) { qWarning("PostgreSQL: %s", QByteArray(texto).trimmed().constData()); }
 } // namespace
+
+// A failure of the engine: what the program was doing, the engine's own message and its code
+// (SQLite's result code, PostgreSQL's SQLSTATE). Its text is the engine's message followed by
+// what failed.
+struct ErroMotor {
+    QString accao;    // e.g. "Unable to fetch row"
+    QString mensagem; // the engine's message
+    QString codigo;
+    bool valido() const { return !accao.isEmpty() || !mensagem.isEmpty() || !codigo.isEmpty(); }
+    QString texto() const
+    {
+        QString t = mensagem;
+        if (!t.isEmpty() && !accao.isEmpty() && !t.endsWith(u'\n')) t += u' ';
+        return t + accao;
+    }
+};
+
 
 // One call's round trips on PostgreSQL: when they take longer than the limit (plus a little,
 // extra seconds more for the open), the server socket is shut from the watchdog thread, the
-// blocked driver call returns with an error, and the connection is given up. Only the
+// blocked libpq call returns with an error, and the connection is given up. Only the
 // outermost call of a nest is timed, so no deadline outlives the socket it would cut.
 class Connection::RoundTrip {
 public:
@@ -95,16 +84,14 @@ public:
         if (cn.params_.engine != Engine::PostgreSQL) return;
         // A call outside a transaction first finds a lost connection and opens it again (under
         // limits of its own), before this one's deadline is armed on its socket.
-        if (cn.roundTripDepth_ == 0 && cn.frames_.empty() && (cn.perdida_ || cn.pgc_)) cn.verificaLigacao();
+        if (cn.roundTripDepth_ == 0 && cn.frames_.empty() && (cn.perdida_ || cn.pg_)) cn.verificaLigacao();
         if (cn.roundTripDepth_++ > 0) return;
         armado_ = true;
         segundos_ = cn.roundTripLimit() + extraSeconds;
-        // While the open runs the socket is not known yet: it is looked up when needed.
+        // While the open runs there is no socket yet: libpq's connect_timeout limits it.
         const int fd = cn.socket_;
-        QSqlDriver* driver = cn.db_.driver();
-        scope_.arm(std::chrono::seconds(segundos_ + kRondaFolga), [fd, driver] {
-            const int s = fd >= 0 ? fd : rondaSocket(driver);
-            if (s >= 0) ::shutdown(s, SHUT_RDWR);
+        scope_.arm(std::chrono::seconds(segundos_ + kRondaFolga), [fd] {
+            if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
         });
     }
     ~RoundTrip()
@@ -149,10 +136,7 @@ void Connection::lost(int seconds)
     // The socket is already shut: close without a word to the server, which rolls back
     // whatever transaction was open when it sees the connection gone.
     forgetPrepared();
-    pg_ = nullptr;
-    pgc_ = nullptr;
-    db_.close();
-    socket_ = -1;
+    fechaMotor();
     perdida_ = true;
     setError(-2147217871, // the classic "Query timeout expired"
              QStringLiteral("O servidor de base de dados %1:%2 não respondeu em %3 segundos; a ligação foi fechada.")
@@ -183,29 +167,26 @@ void Connection::perdeu()
 bool Connection::verificaLigacao()
 {
     if (perdida_) return reabre();
-    if (!pgc_ || socket_ < 0) return true;
+    if (!pg_ || socket_ < 0) return true;
     // A server that restarted (or closed this connection) has left its last words and the end
     // of the stream on an idle socket: read them without a round trip. An idle connection
     // has nothing to read otherwise, so once something came the end is waited for a moment.
-    for (int i = 0; i < 4 && PQstatus(pgc_) == CONNECTION_OK; ++i) {
+    for (int i = 0; i < 4 && PQstatus(pg_) == CONNECTION_OK; ++i) {
         pollfd p{socket_, POLLIN, 0};
         if (::poll(&p, 1, i == 0 ? 0 : 200) <= 0) break;
-        if (!PQconsumeInput(pgc_)) break;
+        if (!PQconsumeInput(pg_)) break;
     }
-    if (PQstatus(pgc_) == CONNECTION_OK) return true;
-    lastError_ = QString::fromUtf8(PQerrorMessage(pgc_)).trimmed();
+    if (PQstatus(pg_) == CONNECTION_OK) return true;
+    lastError_ = QString::fromUtf8(PQerrorMessage(pg_)).trimmed();
     perdeu();
     return reabre();
 }
 
 bool Connection::reabre()
 {
-    // Nothing is said to a server that is gone: the driver's connection is dropped as it is.
+    // Nothing is said to a server that is gone: the connection is dropped as it is.
     forgetPrepared();
-    pg_ = nullptr;
-    pgc_ = nullptr;
-    db_.close();
-    socket_ = -1;
+    fechaMotor();
     frames_.clear();
     failedFrame_ = -1;
     if (Open(connectionString_)) return true;
@@ -217,6 +198,7 @@ bool Connection::reabre()
 }
 
 // Prepared statements of one connection, by their text.
+// Prepared statements of one connection, by their text.
 namespace {
 // SQLite: a kept statement of the engine, with the names of its columns as the engine last
 // prepared it.
@@ -225,13 +207,6 @@ struct Nativa {
     std::shared_ptr<const Colunas> colunas;
     int preparacao = -1; // the engine's count of preparations when the names were read
     ~Nativa() { sqlite3_finalize(st); }
-};
-
-// A kept query of the driver, with the names of its columns once read (a statement whose
-// result changes shape is prepared anew, as another query).
-struct Preparada {
-    std::unique_ptr<QSqlQuery> q;
-    std::shared_ptr<const Colunas> colunas; // once read
 };
 
 // PostgreSQL: a statement prepared on the server under a name of this connection, with the
@@ -258,17 +233,14 @@ bool mesmosNomes(const Colunas& c, const PGresult* r)
 } // namespace
 
 struct Connection::Cache {
-    QHash<QString, Preparada*> queries;
     QHash<QString, Nativa*> nativas;
     QHash<QString, PgPreparada*> pgs;
     QByteArrayList largar; // server statements let go of, not deallocated yet
     bool stale = false;
     ~Cache() { clear(); }
-    qsizetype size() const { return queries.size() + nativas.size() + pgs.size(); }
+    qsizetype size() const { return nativas.size() + pgs.size(); }
     void clear()
     {
-        qDeleteAll(queries);
-        queries.clear();
         qDeleteAll(nativas);
         nativas.clear();
         for (PgPreparada* p : std::as_const(pgs))
@@ -287,15 +259,13 @@ struct Connection::Cache {
 };
 
 namespace {
-// SQLite failures worded and numbered as Qt's driver words them (callers and the operator's
-// messages know those), from the engine's last message.
-QSqlError erroSqlite(sqlite3* h, const char* descricao, QSqlError::ErrorType tipo, int codigo)
+// A SQLite failure: the engine's last message, its result code as the number.
+ErroMotor erroSqlite(sqlite3* h, const char* descricao, int codigo)
 {
-    return QSqlError(QString::fromLatin1(descricao), QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(h))), tipo,
-                     QString::number(codigo));
+    return {QString::fromLatin1(descricao), QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(h))), QString::number(codigo)};
 }
 
-// A bound value that stands for NULL, as Qt's drivers decide it.
+// A bound value that stands for NULL: no value, a null one, an invalid date or time.
 bool valorNulo(const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) return true;
@@ -309,8 +279,8 @@ bool valorNulo(const QVariant& v)
     }
 }
 
-// Binds one value as Qt's SQLite driver binds it (texts and byte arrays are not copied: the
-// value lives as long as the statement runs).
+// Binds one value (texts and byte arrays are not copied: the value lives as long as the
+// statement runs): blobs, integers, doubles as themselves, dates and times as ISO text.
 int ligaValor(sqlite3_stmt* st, int i, const QVariant& v)
 {
     if (valorNulo(v)) return sqlite3_bind_null(st, i);
@@ -349,7 +319,7 @@ constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kRegp
               kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184,
               kTimeTz = 1266, kNumeric = 1700, kVoid = 2278;
 
-// The value type Qt's driver gives a column of a server type (void stands where it means oid).
+// The value type a column of a server type reads as (void stands where it means oid).
 QMetaType tipoColunaPg(Oid t)
 {
     switch (t) {
@@ -376,8 +346,7 @@ QMetaType tipoColunaPg(Oid t)
     }
 }
 
-// One value of a result, converted as Qt's driver converts it (numbers in high precision: a
-// NUMERIC is its text).
+// One value of a result (numbers in high precision: a NUMERIC is its exact text).
 QVariant valorPg(const PGresult* r, int linha, int i)
 {
     if (i >= PQnfields(r)) return QVariant();
@@ -425,12 +394,11 @@ QVariant valorPg(const PGresult* r, int linha, int i)
     }
 }
 
-// A failure worded as Qt's driver words it: its text and the server's message with the
-// SQLSTATE, which is the native code.
-QSqlError erroPg(PGconn* c, const char* texto, const PGresult* r)
+// A PostgreSQL failure: the server's message with the SQLSTATE, which is also the number.
+ErroMotor erroPg(PGconn* c, const char* texto, const PGresult* r)
 {
     QString msg = QString::fromUtf8(PQerrorMessage(c));
-    // The server's note on which parameter it could not take: the driver sends none.
+    // The server's note on which parameter it could not take: the values are bound, not text.
     static const QRegularExpression parametro(QStringLiteral("^(CONTEXT:  )?unnamed portal parameter \\$\\d+ = [^\\n]*\\n"),
                                               QRegularExpression::MultilineOption);
     if (msg.contains(QLatin1String("unnamed portal parameter"))) msg.remove(parametro);
@@ -439,10 +407,10 @@ QSqlError erroPg(PGconn* c, const char* texto, const PGresult* r)
         codigo = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         msg += QStringLiteral("(%1)").arg(codigo);
     }
-    return QSqlError(QStringLiteral("QPSQL: ") + QLatin1String(texto), msg, QSqlError::StatementError, codigo);
+    return {QLatin1String(texto), msg, codigo};
 }
 
-// "?" outside quotes becomes $1, $2... as the driver numbers them.
+// "?" outside quotes becomes $1, $2...
 QString marcasPg(const QString& sql)
 {
     QString r;
@@ -463,23 +431,54 @@ QString marcasPg(const QString& sql)
     return r;
 }
 
-bool textoPg(Oid t) { return t == kText || t == kVarchar || t == kBpchar; }
+// "1.5e-7" as the plain decimal "0.00000015": a number written in SQL with an exponent is a
+// NUMERIC, and a NUMERIC stored in a text column has no exponent.
+QByteArray semExpoente(const QString& t)
+{
+    const qsizetype e = t.indexOf(u'e', 0, Qt::CaseInsensitive);
+    if (e < 0) return t.toLatin1();
+    QString m = t.left(e);
+    const int exp = t.mid(e + 1).toInt();
+    const bool menos = m.startsWith(u'-');
+    if (menos) m.remove(0, 1);
+    qsizetype ponto = m.indexOf(u'.');
+    if (ponto < 0) ponto = m.size();
+    else m.remove(ponto, 1);
+    ponto += exp;
+    if (ponto <= 0) m = QStringLiteral("0.") + QString(-ponto, u'0') + m;
+    else if (ponto >= m.size()) m += QString(ponto - m.size(), u'0');
+    else m.insert(ponto, u'.');
+    return (menos ? QByteArrayLiteral("-") : QByteArray()) + m.toLatin1();
+}
 
-// The text of a parameter of type tipo that the server turns into what the driver's literal
-// for the value turns into: the driver writes a quoted text (its type then comes from the
-// parameter, as here), or a bare number, which the server converts by assignment, and that
-// differs from reading the text for some types (1.5 into an integer is rounded, its text is
-// refused). False where no text gives the same: the driver then runs the statement itself.
+// The name of a type that holds no number, or null for any other.
+const char* naoNumerico(Oid t)
+{
+    switch (t) {
+    case kBool: return "boolean";
+    case kBytea: return "bytea";
+    case kDate: return "date";
+    case kTime: return "time";
+    case kTimeTz: return "time with time zone";
+    case kTimestamp: return "timestamp";
+    case kTimestampTz: return "timestamp with time zone";
+    default: return nullptr;
+    }
+}
+
+// The text of a parameter of type tipo, read by the server as a value of that type. A number
+// goes as it would be written in SQL, so a fraction into an integer column is rounded (half
+// away from zero) as an assignment rounds it, not refused as a text "1.5" would be; a number
+// where a boolean, a date or a blob is wanted is refused (false), not read as its text.
 bool textoParametro(const QVariant& v, Oid tipo, QByteArray& out, bool& nulo)
 {
     nulo = valorNulo(v);
     if (nulo) return true;
-    qlonglong inteiro = 0;
     switch (v.typeId()) {
     case QMetaType::QString: {
-        const QString* s = static_cast<const QString*>(v.constData());
-        if (s->contains(QChar(0))) return false; // cut short in the driver's text
-        out = s->toUtf8();
+        out = static_cast<const QString*>(v.constData())->toUtf8();
+        const qsizetype zero = out.indexOf('\0'); // a text parameter ends at its first NUL
+        if (zero >= 0) out.truncate(zero);
         return true;
     }
     case QMetaType::QByteArray:
@@ -487,71 +486,41 @@ bool textoParametro(const QVariant& v, Oid tipo, QByteArray& out, bool& nulo)
         return true;
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::LongLong: inteiro = v.toLongLong(); break;
+    case QMetaType::LongLong:
+        out = QByteArray::number(v.toLongLong());
+        return !naoNumerico(tipo);
     case QMetaType::ULongLong:
-        if (v.toULongLong() > qulonglong(LLONG_MAX)) return false;
-        inteiro = v.toLongLong();
-        break;
+        out = QByteArray::number(v.toULongLong());
+        return !naoNumerico(tipo);
     case QMetaType::Double: {
+        if (naoNumerico(tipo)) return false;
         const double d = v.toDouble();
-        if (qIsNaN(d) || qIsInf(d)) { // quoted by the driver
+        if (qIsNaN(d) || qIsInf(d)) {
             out = qIsNaN(d) ? QByteArrayLiteral("NaN") : d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity");
             return true;
         }
-        const QString t = v.toString(); // the driver's literal
-        bool ok = false;
-        inteiro = t.toLongLong(&ok);
-        if (ok) break; // a whole number: an integer literal
-        switch (tipo) {
-        case kInt2:
-        case kInt4:
-        case kInt8: {
-            // Assignment rounds half away from zero.
-            const double r = std::round(d);
-            const double lim = tipo == kInt2 ? 32768.0 : tipo == kInt4 ? 2147483648.0 : 9223372036854775808.0;
-            if (r < -lim || r >= lim) return false;
-            out = QByteArray::number(qlonglong(r));
+        const QString t = v.toString(); // the shortest text that reads back as the same double
+        bool inteiro = false;
+        out = QByteArray::number(t.toLongLong(&inteiro));
+        if (inteiro) return true;
+        if ((tipo == kInt2 || tipo == kInt4 || tipo == kInt8) && std::fabs(std::round(d)) < 9223372036854775808.0) {
+            out = QByteArray::number(qlonglong(std::round(d)));
             return true;
         }
-        case kNumeric:
-        case kFloat4:
-        case kFloat8: out = t.toLatin1(); return true;
-        default:
-            if (!textoPg(tipo) || t.contains(u'e')) return false; // a NUMERIC's text has no exponent
-            out = t.toLatin1();
-            return true;
-        }
+        // A float or a NUMERIC reads the exponent; anything else gets the plain decimal.
+        out = tipo == kNumeric || tipo == kFloat4 || tipo == kFloat8 ? t.toLatin1() : semExpoente(t);
+        return true;
     }
-    default: return false;
+    default: out = v.toString().toUtf8(); return true;
     }
-    switch (tipo) {
-    case kInt2:
-        if (inteiro < -32768 || inteiro > 32767) return false;
-        break;
-    case kInt4:
-        if (inteiro < INT_MIN || inteiro > INT_MAX) return false;
-        break;
-    case kInt8:
-    case kNumeric:
-    case kFloat4:
-    case kFloat8: break;
-    default:
-        if (!textoPg(tipo)) return false;
-    }
-    out = QByteArray::number(inteiro);
-    return true;
 }
 } // namespace
 
-// One statement's result: a query of the Qt driver, or a statement run straight on the
-// engine's handle (a SQLite statement, a libpq result), read as Qt's driver reads it (the
-// same value types, names and errors) without the driver's bind-by-name and row copies. Handed back when it goes: a
-// query run once is deleted, one kept for reuse stays in the cache and is only reset.
+// One statement's result, read straight from the engine's library (a SQLite statement, a
+// libpq result) without copies of rows. Handed back when it goes: a statement run once is
+// finalized, one kept for reuse stays in the cache and is only reset.
 struct Connection::Resultado {
-    QSqlQuery* q = nullptr;
-    bool owned = false;
     sqlite3* h = nullptr;
-    Preparada* preparada = nullptr; // q is kept
     sqlite3_stmt* st = nullptr;
     Nativa* guardada = nullptr; // st is kept (else it is finalized here)
     bool proprio = false;   // st is finalized here (not kept)
@@ -559,8 +528,8 @@ struct Connection::Resultado {
     int passo = SQLITE_DONE;
     long long afectadas = 0;
     QVariantList valores;   // the bound values, alive while st may read them
-    QSqlError erro;         // a failure while rows were read
-    PGresult* pg = nullptr; // PostgreSQL: the whole result of a statement with values
+    ErroMotor erro;         // a failure while rows were read
+    PGresult* pg = nullptr; // PostgreSQL: the whole result of the statement
     PgPreparada* pgp = nullptr;
     int linha = -1;
 
@@ -570,12 +539,6 @@ struct Connection::Resultado {
     ~Resultado() { liberta(); }
     void liberta()
     {
-        if (q) {
-            if (owned) delete q;
-            else q->finish();
-            q = nullptr;
-        }
-        preparada = nullptr;
         if (st) {
             if (proprio) sqlite3_finalize(st);
             else sqlite3_reset(st);
@@ -591,7 +554,6 @@ struct Connection::Resultado {
     }
     bool next()
     {
-        if (q) return q->next();
         if (pg) {
             const int n = PQntuples(pg);
             if (linha < n) ++linha;
@@ -605,28 +567,18 @@ struct Connection::Resultado {
         if (passo != SQLITE_ROW) return false;
         passo = sqlite3_step(st);
         if (passo == SQLITE_ROW) return true;
-        if (passo != SQLITE_DONE) erro = erroSqlite(h, "Unable to fetch row", QSqlError::ConnectionError, passo);
+        if (passo != SQLITE_DONE) erro = erroSqlite(h, "Unable to fetch row", passo);
         return false;
     }
     long long numRowsAffected() const
     {
-        if (q) return q->numRowsAffected();
-        // The driver reads rows one at a time: the count comes with the end of the rows.
+        // A statement that gives rows counts none while they are unread.
         if (pg) return PQntuples(pg) > 0 && linha < PQntuples(pg) ? 0 : QByteArray(PQcmdTuples(pg)).toInt();
         return afectadas;
     }
-    QSqlError lastError() const { return q ? q->lastError() : erro; }
     std::shared_ptr<const Colunas> nomes() const
     {
         QStringList n;
-        if (q) {
-            if (preparada && preparada->colunas) return preparada->colunas;
-            const QSqlRecord rec = q->record();
-            for (int i = 0; i < rec.count(); ++i) n << rec.fieldName(i);
-            auto c = std::make_shared<const Colunas>(std::move(n));
-            if (preparada) preparada->colunas = c;
-            return c;
-        }
         if (pg) {
             if (pgp && pgp->colunas && (pgp->linhas.isEmpty() || mesmosNomes(*pgp->colunas, pg))) return pgp->colunas;
             const int c = PQnfields(pg);
@@ -654,11 +606,11 @@ struct Connection::Resultado {
         }
         return colunas;
     }
-    int colunas() const { return q ? q->record().count() : pg ? PQnfields(pg) : st ? sqlite3_column_count(st) : 0; }
+    int colunas() const { return pg ? PQnfields(pg) : st ? sqlite3_column_count(st) : 0; }
     QVariant value(int i) const
     {
-        if (q) return q->value(i);
         if (pg) return linha >= 0 && linha < PQntuples(pg) ? valorPg(pg, linha, i) : QVariant();
+        if (!st || i < 0 || i >= sqlite3_column_count(st)) return QVariant();
         switch (sqlite3_column_type(st, i)) {
         case SQLITE_BLOB:
             return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
@@ -678,13 +630,7 @@ Connection::Connection()
 
 Connection::Connection(const QString& connectionString) : Connection() { Open(connectionString); }
 
-Connection::~Connection()
-{
-    Close();
-    db_ = QSqlDatabase();
-    if (QSqlDatabase::contains(name_))
-        QSqlDatabase::removeDatabase(name_);
-}
+Connection::~Connection() { Close(); }
 
 bool Connection::Open(const QString& connectionString)
 {
@@ -701,114 +647,110 @@ bool Connection::Open(const QString& connectionString)
                          : QStringLiteral("Provider cannot be found: %1").arg(params_.provider);
         return false;
     }
-    const QString driver = driverFor(params_.engine);
-    if (!QSqlDatabase::isDriverAvailable(driver)) {
+    const int timeout = params_.connectTimeout > 0 ? params_.connectTimeout : ConnectionTimeout;
+    return params_.engine == Engine::SQLite ? openSqlite(timeout) : openPg(timeout);
+}
+
+bool Connection::openSqlite(int)
+{
+    if (params_.file.trimmed().isEmpty()) {
         lastErrorNumber_ = 3706;
-        lastError_ = QStringLiteral("Database driver %1 is not installed.").arg(driver);
+        lastError_ = QStringLiteral("No database file given (Data Source).");
         return false;
     }
-    if (QSqlDatabase::contains(name_)) {
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
+    // Recognised before the engine touches it; a read-only open never creates one.
+    QString erro;
+    if (!checkSqliteFile(params_.file, !ReadOnly, &erro)) {
+        lastErrorNumber_ = 26;
+        lastError_ = erro;
+        return false;
     }
-    db_ = QSqlDatabase::addDatabase(driver, name_);
-    const int timeout = params_.connectTimeout > 0 ? params_.connectTimeout : ConnectionTimeout;
-    if (params_.engine == Engine::SQLite) {
-        if (params_.file.trimmed().isEmpty()) {
-            lastErrorNumber_ = 3706;
-            lastError_ = QStringLiteral("No database file given (Data Source).");
-            return false;
-        }
-        // Recognised before the engine touches it; a read-only open never creates one.
-        QString erro;
-        if (!checkSqliteFile(params_.file, !ReadOnly, &erro)) {
-            lastErrorNumber_ = 26;
-            lastError_ = erro;
-            return false;
-        }
-        sqlite::configuraMotor();
-        db_.setDatabaseName(params_.file);
-        // From the first statement on: even reading the journal mode may meet another writer.
-        QString opcoes = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs());
-        if (ReadOnly) opcoes += QStringLiteral(";QSQLITE_OPEN_READONLY");
-        db_.setConnectOptions(opcoes);
-    } else {
-        if (!params_.sslModeValid) {
-            lastErrorNumber_ = 3706;
-            lastError_ = QStringLiteral("SSL Mode inválido na ligação (disable, allow, prefer, require, verify-ca ou verify-full).");
-            return false;
-        }
-        db_.setHostName(params_.host.trimmed());
-        db_.setPort(params_.port);
-        db_.setDatabaseName(params_.database.trimmed());
-        db_.setUserName(params_.user.trimmed());
-        db_.setPassword(params_.password);
-        // Every round trip is limited from the first query on: the server's statement
-        // time-out, keep-alives and the kernel's limit on unacknowledged data.
-        const int limite = roundTripLimit();
-        QString servidor = QStringLiteral("-c statement_timeout=%1").arg(qint64(limite) * 1000);
-        if (ReadOnly) servidor += QStringLiteral(" -c default_transaction_read_only=on");
-        QStringList opcoes{QStringLiteral("connect_timeout=%1").arg(timeout > 0 ? timeout : 15),
-                           QStringLiteral("keepalives=1"), QStringLiteral("keepalives_idle=15"),
-                           QStringLiteral("keepalives_interval=5"), QStringLiteral("keepalives_count=3"),
-                           QStringLiteral("tcp_user_timeout=%1").arg(qint64(limite + kRondaFolga) * 1000),
-                           QStringLiteral("options='%1'").arg(servidor)};
-        if (!params_.sslMode.isEmpty()) opcoes << QStringLiteral("sslmode=") + params_.sslMode;
-        db_.setConnectOptions(opcoes.join(u';'));
+    sqlite::configuraMotor();
+    sqlite3* h = nullptr;
+    const int modo = (ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+    const int rc = sqlite3_open_v2(params_.file.toUtf8().constData(), &h, modo, nullptr);
+    if (rc != SQLITE_OK) {
+        setError(erroSqlite(h, "Error opening database", rc));
+        lastError_ = lastError_.trimmed();
+        sqlite3_close_v2(h);
+        return false;
     }
-    db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // From the first statement on: even reading the journal mode may meet another writer.
+    sqlite3_busy_timeout(h, busyTimeoutMs());
+    // The engine quietly opens a file it may not write for reading only: every sale would
+    // then fail at its first write. Refused here, saying so.
+    if (!ReadOnly && (sqlite3_db_readonly(h, "main") == 1 || !pastaEscrevivel(params_.file))) {
+        lastErrorNumber_ = 26;
+        lastError_ = QStringLiteral("A base de dados %1 não se pode escrever (ficheiro ou pasta só de leitura, ou sem permissão).")
+                         .arg(params_.file);
+        sqlite3_close_v2(h);
+        return false;
+    }
+    sqlite_ = h;
+    if (!setUpSqlite()) {
+        forgetPrepared();
+        sqlite3_close_v2(sqlite_);
+        sqlite_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool Connection::openPg(int timeout)
+{
+    if (!params_.sslModeValid) {
+        lastErrorNumber_ = 3706;
+        lastError_ = QStringLiteral("SSL Mode inválido na ligação (disable, allow, prefer, require, verify-ca ou verify-full).");
+        return false;
+    }
+    // Every round trip is limited from the first query on: the server's statement time-out,
+    // keep-alives and the kernel's limit on unacknowledged data. The session is set in the
+    // start-up packet: no round trip of its own.
+    const int limite = roundTripLimit();
+    QByteArray servidor = "-c statement_timeout=" + QByteArray::number(qint64(limite) * 1000)
+                          + " -c client_min_messages=warning"
+                            " -c DateStyle=ISO -c bytea_output=escape";
+    if (ReadOnly) servidor += " -c default_transaction_read_only=on";
+    const QByteArray host = params_.host.trimmed().toUtf8(), porta = QByteArray::number(params_.port),
+                     base = params_.database.trimmed().toUtf8(), utilizador = params_.user.trimmed().toUtf8(),
+                     senha = params_.password.toUtf8(), espera = QByteArray::number(timeout > 0 ? timeout : 15),
+                     tcp = QByteArray::number(qint64(limite + kRondaFolga) * 1000), ssl = params_.sslMode.toUtf8();
+    const char* chaves[] = {"host", "port", "dbname", "user", "password", "connect_timeout", "keepalives", "keepalives_idle",
+                            "keepalives_interval", "keepalives_count", "tcp_user_timeout", "options", "client_encoding",
+                            "sslmode", nullptr};
+    const char* valores[] = {host.constData(), params_.port > 0 ? porta.constData() : nullptr, base.constData(),
+                             utilizador.constData(), senha.constData(), espera.constData(), "1", "15", "5", "3",
+                             tcp.constData(), servidor.constData(), "UTF8", ssl.isEmpty() ? nullptr : ssl.constData(), nullptr};
     socket_ = -1;
-    bool aberta;
+    PGconn* c = nullptr;
     {
         RoundTrip r(*this, timeout > 0 ? timeout : 15);
-        aberta = db_.open();
+        c = PQconnectdbParams(chaves, valores, 0);
         if (r.expired()) {
+            PQfinish(c);
             perdida_ = false; // never opened: nothing to open again
             return false;
         }
     }
-    if (aberta && params_.engine == Engine::PostgreSQL) {
-        socket_ = rondaSocket(db_.driver());
-        pg_ = pgc_ = ligacaoPg(db_.driver());
-        // The values' texts below are what the driver's literals hold only with standard strings.
-        if (pg_ && qstrcmp(PQparameterStatus(pg_, "standard_conforming_strings"), "on") != 0) pg_ = nullptr;
-    }
-    if (!aberta) {
-        const QSqlError e = db_.lastError();
-        lastErrorNumber_ = e.nativeErrorCode().toLong();
-        if (!lastErrorNumber_) lastErrorNumber_ = -1;
-        // Driver texts may echo connection details; never the password, which we do not pass in text.
-        lastError_ = e.text().trimmed();
-        db_.close();
+    if (!c || PQstatus(c) != CONNECTION_OK) {
+        // libpq's text names the server, never the password.
+        lastErrorNumber_ = -1;
+        lastError_ = ErroMotor{QStringLiteral("Unable to connect"), c ? QString::fromUtf8(PQerrorMessage(c)) : QString(), {}}
+                         .texto()
+                         .trimmed();
+        PQfinish(c);
         return false;
     }
-    if (params_.engine == Engine::SQLite) {
-        // The engine quietly opens a file it may not write for reading only: every sale would
-        // then fail at its first write. Refused here, saying so.
-        sqlite3* h = sqlite::handle(db_);
-        if (!ReadOnly && h && (sqlite3_db_readonly(h, "main") == 1 || !pastaEscrevivel(params_.file))) {
-            lastErrorNumber_ = 26;
-            lastError_ = QStringLiteral("A base de dados %1 não se pode escrever (ficheiro ou pasta só de leitura, ou sem permissão).")
-                             .arg(params_.file);
-            db_.close();
-            return false;
-        }
-        if (!setUpSqlite()) {
-            db_.close();
-            return false;
-        }
-        sqlite_ = sqlite::handle(db_);
-    } else {
-        RoundTrip r(*this);
-        {
-            QSqlQuery q(db_);
-            q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-            q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
-        }
-        if (r.expired()) {
-            perdida_ = false;
-            return false;
-        }
+    PQsetNoticeProcessor(c, avisoPg, nullptr);
+    pg_ = c;
+    socket_ = PQsocket(c);
+    // One round trip before the connection is handed out: a server that lets the client in
+    // and then never answers fails the open, under the round-trip limit.
+    RoundTrip r(*this);
+    PQclear(PQexec(pg_, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    if (r.expired()) {
+        perdida_ = false;
+        return false;
     }
     return true;
 }
@@ -817,21 +759,23 @@ bool Connection::setUpSqlite()
 {
     // A file that is not a database opens fine and fails at the first read: read it before
     // anything is changed in it. Read-only, nothing is changed at all.
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))
-        || (!ReadOnly && !q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))) {
+    const auto corre = [this](const char* sql) {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(sqlite_, sql, nullptr, nullptr, &msg);
+        sqlite3_free(msg);
+        return rc == SQLITE_OK;
+    };
+    if (!corre("SELECT count(*) FROM sqlite_master") || (!ReadOnly && !corre("PRAGMA journal_mode=WAL"))) {
         lastErrorNumber_ = 26;
         lastError_ = QStringLiteral("O ficheiro %1 não se pode ler como base de dados: %2")
-                         .arg(params_.file, q.lastError().text().trimmed());
+                         .arg(params_.file, erroSqlite(sqlite_, "Unable to execute statement", sqlite3_errcode(sqlite_)).texto().trimmed());
         return false;
     }
-    q.finish();
     // FULL: a commit is on disk when it returns, so a printed ticket survives a power cut.
-    q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-    q.finish();
+    corre("PRAGMA synchronous=FULL");
+    corre("PRAGMA foreign_keys=OFF");
     QString err;
-    if (!sqlite::preparaLigacao(db_, busyTimeoutMs(), &err)) {
+    if (!sqlite::preparaLigacao(sqlite_, busyTimeoutMs(), &err)) {
         lastErrorNumber_ = -1;
         lastError_ = err;
         return false;
@@ -839,15 +783,21 @@ bool Connection::setUpSqlite()
     // Indexes built under SQLite's own NOCASE (a file from before, or written by a plain
     // shell) are rebuilt once under ours, which orders accented letters differently.
     constexpr int kNocaseProprio = 0x1000;
-    if (!ReadOnly && q.exec(QStringLiteral("PRAGMA user_version")) && q.next() && !(q.value(0).toInt() & kNocaseProprio)) {
-        const int versao = q.value(0).toInt() | kNocaseProprio;
-        q.finish();
-        if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            const bool ok = q.exec(QStringLiteral("REINDEX NOCASE")) && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(versao));
-            q.exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    if (!ReadOnly) {
+        int versao = 0;
+        sqlite3_stmt* st = nullptr;
+        bool lida = false;
+        if (sqlite3_prepare_v2(sqlite_, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            versao = sqlite3_column_int(st, 0);
+            lida = true;
+        }
+        sqlite3_finalize(st);
+        if (lida && !(versao & kNocaseProprio) && corre("BEGIN IMMEDIATE")) {
+            const QByteArray marca = "PRAGMA user_version = " + QByteArray::number(versao | kNocaseProprio);
+            const bool ok = corre("REINDEX NOCASE") && corre(marca.constData());
+            corre(ok ? "COMMIT" : "ROLLBACK");
         }
     }
-    q.finish();
     return true;
 }
 
@@ -857,38 +807,40 @@ void Connection::forgetPrepared()
     cache_->largar.clear(); // the connection goes, and its statements with it
 }
 
+void Connection::fechaMotor()
+{
+    if (sqlite_) sqlite3_close_v2(sqlite_);
+    sqlite_ = nullptr;
+    if (pg_) PQfinish(pg_);
+    pg_ = nullptr;
+    socket_ = -1;
+}
+
 void Connection::Close()
 {
-    forgetPrepared();
-    sqlite_ = nullptr;
-    pg_ = nullptr;
-    perdida_ = false;
-    if (db_.isValid() && db_.isOpen()) {
-        if (!frames_.empty() && failedFrame_ != 0 && !(pgc_ && PQstatus(pgc_) != CONNECTION_OK)) {
-            RoundTrip r(*this);
-            QSqlQuery q(db_);
-            q.exec(QStringLiteral("ROLLBACK"));
-        }
-        db_.close();
+    if ((sqlite_ || pg_) && !frames_.empty() && failedFrame_ != 0 && !(pg_ && PQstatus(pg_) != CONNECTION_OK)) {
+        RoundTrip r(*this);
+        runSimple(QStringLiteral("ROLLBACK"));
     }
-    pgc_ = nullptr;
-    socket_ = -1;
+    forgetPrepared();
+    fechaMotor();
+    perdida_ = false;
     frames_.clear();
     failedFrame_ = -1;
 }
 
-bool Connection::IsOpen() const { return perdida_ || (db_.isValid() && db_.isOpen()); }
+bool Connection::IsOpen() const { return perdida_ || sqlite_ || pg_; }
 
-void Connection::setError(const QSqlError& e)
+void Connection::setError(const ErroMotor& e)
 {
-    lastErrorNumber_ = e.nativeErrorCode().toLong();
+    lastErrorNumber_ = e.codigo.toLong();
     if (!lastErrorNumber_) lastErrorNumber_ = -2147217900; // the classic "syntax error or access violation"
-    lastError_ = e.text().trimmed();
+    lastError_ = e.texto().trimmed();
     if (lastError_.isEmpty()) lastError_ = QStringLiteral("Database error");
-    if (params_.engine == Engine::SQLite && e.nativeErrorCode() == u"5")
+    if (params_.engine == Engine::SQLite && e.codigo == u"5")
         lastError_ = QStringLiteral("The database is locked by another connection and stayed locked for the whole "
                                     "waiting time (%1)").arg(lastError_);
-    if (pgc_ && PQstatus(pgc_) != CONNECTION_OK) perdeu();
+    if (pg_ && PQstatus(pg_) != CONNECTION_OK) perdeu();
 }
 
 void Connection::setError(long number, const QString& text)
@@ -966,22 +918,28 @@ bool Connection::runSimple(const QString& sql)
         e.proprio = !e.guardada;
         const int rc = e.st ? sqlite3_step(e.st) : SQLITE_DONE;
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            setError(erroSqlite(sqlite_, "Unable to fetch row", QSqlError::ConnectionError, rc));
+            setError(erroSqlite(sqlite_, "Unable to fetch row", rc));
             return false;
         }
         return true;
     }
-    QSqlQuery q(db_);
-    if (!q.exec(sql)) {
-        setError(q.lastError());
+    if (!pg_) {
+        setError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
         return false;
     }
+    PGresult* res = PQexec(pg_, sql.toUtf8().constData());
+    const ExecStatusType estado = PQresultStatus(res);
+    if (!res || (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK)) {
+        setError(res ? erroPg(pg_, "Unable to create query", res) : erroPg(pg_, "Unable to send query", nullptr));
+        PQclear(res);
+        return false;
+    }
+    PQclear(res);
     if (perda == 2) {
         // Ran, and the answer is lost with the connection.
         cortaLigacao();
-        PQconsumeInput(pgc_);
-        setError(QSqlError(QStringLiteral("QPSQL: Unable to execute query"), QString::fromUtf8(PQerrorMessage(pgc_)),
-                           QSqlError::ConnectionError));
+        PQconsumeInput(pg_);
+        setError(erroPg(pg_, "Unable to execute query", nullptr));
         return false;
     }
     return true;
@@ -1014,13 +972,13 @@ bool Connection::prepara(const QString& sql, sqlite3_stmt*& st)
     const void* resto = nullptr;
     const int rc = sqlite3_prepare16_v2(sqlite_, sql.utf16(), int((sql.size() + 1) * sizeof(QChar)), &st, &resto);
     if (rc != SQLITE_OK) {
-        setError(erroSqlite(sqlite_, "Unable to execute statement", QSqlError::StatementError, rc));
+        setError(erroSqlite(sqlite_, "Unable to execute statement", rc));
         sqlite3_finalize(st);
         st = nullptr;
         return false;
     }
     if (resto && !QStringView(static_cast<const QChar*>(resto)).trimmed().isEmpty()) {
-        setError(erroSqlite(sqlite_, "Unable to execute multiple statements at a time", QSqlError::StatementError, SQLITE_MISUSE));
+        setError(erroSqlite(sqlite_, "Unable to execute multiple statements at a time", SQLITE_MISUSE));
         sqlite3_finalize(st);
         st = nullptr;
         return false;
@@ -1042,109 +1000,59 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
     }
     if (perda) cortaLigacao(); // only before, here
     if (cache_->stale) cache_->clear();
-    if (sqlite_) {
-        // Run on the engine's handle. It prepares a kept statement again by itself when
-        // another connection changed the structure, and the columns are read at every run.
-        const auto falha = [&](const QSqlError& e) {
-            setError(e);
-            const bool guardada = out.guardada;
-            out.liberta();
-            if (guardada) delete cache_->nativas.take(sql); // prepared anew next time
-            // SQLite ends the transaction itself on some failures (disk full, I/O): the unit is gone.
-            if (!frames_.empty() && sqlite3_get_autocommit(sqlite_) != 0) failUnit(0);
-            else if (!tolerant) failUnit(unitRoot());
-            return false;
-        };
-        if (sql.isEmpty()) return falha(QSqlError());
-        out.h = sqlite_;
-        Nativa* guardada = params.isEmpty() ? nullptr : cache_->nativas.value(sql);
-        sqlite3_stmt* st = guardada ? guardada->st : nullptr;
-        if (!st && !prepara(sql, st)) {
-            if (!tolerant) failUnit(unitRoot());
-            return false;
-        }
-        if (!st) return falha(QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("No query"), QSqlError::ConnectionError));
-        if (!guardada && !params.isEmpty()) {
-            if (cache_->size() >= kCacheSize) cache_->clear();
-            guardada = new Nativa;
-            guardada->st = st;
-            cache_->nativas.insert(sql, guardada);
-        }
-        out.st = st;
-        out.guardada = guardada;
-        out.proprio = !guardada;
-        if (sqlite3_bind_parameter_count(st) != params.size())
-            return falha(QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError));
-        out.valores.reserve(params.size());
-        for (int i = 0; i < params.size(); ++i) {
-            out.valores << bindable(params[i], params_.engine);
-            const int rc = ligaValor(st, i + 1, out.valores.constLast());
-            if (rc != SQLITE_OK) return falha(erroSqlite(sqlite_, "Unable to bind parameters", QSqlError::StatementError, rc));
-        }
-        out.passo = sqlite3_step(st);
-        if (out.passo != SQLITE_ROW && out.passo != SQLITE_DONE)
-            return falha(erroSqlite(sqlite_, "Unable to fetch row", QSqlError::ConnectionError, out.passo));
-        out.pendente = out.passo == SQLITE_ROW;
-        out.afectadas = sqlite3_changes(sqlite_);
-        if (changesStructure(sql)) cache_->stale = true;
-        return true;
-    }
-    if (pg_ && !params.isEmpty()) {
-        bool handled = true;
-        const bool ok = runPg(out, sql, params, tolerant, handled);
-        if (handled) return ok;
-    }
-    QSqlQuery* q = nullptr;
-    Preparada* preparada = nullptr;
-    bool owned = true;
-    bool ok = false;
-    if (params.isEmpty()) {
-        q = new QSqlQuery(db_);
-        q->setForwardOnly(true);
-        ok = q->exec(sql);
-    } else {
-        owned = false;
-        for (int tentativa = 0;; ++tentativa) {
-            preparada = cache_->queries.value(sql);
-            if (!preparada) {
-                if (cache_->size() >= kCacheSize) cache_->clear();
-                q = new QSqlQuery(db_);
-                q->setForwardOnly(true);
-                if (!q->prepare(sql)) {
-                    setError(q->lastError());
-                    const std::unique_ptr<QSqlQuery> gone(q); // after the rollback below
-                    if (!tolerant) failUnit(unitRoot());
-                    return false;
-                }
-                preparada = new Preparada;
-                preparada->q.reset(q);
-                cache_->queries.insert(sql, preparada);
-            }
-            q = preparada->q.get();
-            for (int i = 0; i < params.size(); ++i)
-                q->bindValue(i, bindable(params[i], params_.engine));
-            ok = q->exec();
-            // Another sale point changed the table under a statement prepared here (an upgrade
-            // step): outside a transaction it is prepared again once.
-            if (ok || tentativa > 0 || !frames_.empty()
-                || !q->lastError().text().contains(QStringLiteral("cached plan must not change result type")))
-                break;
-            delete cache_->queries.take(sql);
-            preparada = nullptr;
-        }
-    }
-    if (!ok) {
-        setError(q->lastError());
-        // Released after the rollback: PostgreSQL refuses to deallocate inside a failed transaction.
-        const std::unique_ptr<QSqlQuery> gone(owned ? q : nullptr);
-        const std::unique_ptr<Preparada> foi(owned ? nullptr : cache_->queries.take(sql));
+    if (sql.isEmpty()) {
+        setError(ErroMotor{});
         if (!tolerant) failUnit(unitRoot());
         return false;
     }
+    if (sqlite_) return runSqlite(out, sql, params, tolerant);
+    return runPg(out, sql, params, tolerant);
+}
+
+bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant)
+{
+    // It prepares a kept statement again by itself when another connection changed the
+    // structure, and the columns are read at every run.
+    const auto falha = [&](const ErroMotor& e) {
+        setError(e);
+        const bool guardada = out.guardada;
+        out.liberta();
+        if (guardada) delete cache_->nativas.take(sql); // prepared anew next time
+        // SQLite ends the transaction itself on some failures (disk full, I/O): the unit is gone.
+        if (!frames_.empty() && sqlite3_get_autocommit(sqlite_) != 0) failUnit(0);
+        else if (!tolerant) failUnit(unitRoot());
+        return false;
+    };
+    out.h = sqlite_;
+    Nativa* guardada = params.isEmpty() ? nullptr : cache_->nativas.value(sql);
+    sqlite3_stmt* st = guardada ? guardada->st : nullptr;
+    if (!st && !prepara(sql, st)) {
+        if (!tolerant) failUnit(unitRoot());
+        return false;
+    }
+    if (!st) return falha(ErroMotor{QStringLiteral("Unable to fetch row"), QStringLiteral("No query"), {}});
+    if (!guardada && !params.isEmpty()) {
+        if (cache_->size() >= kCacheSize) cache_->clear();
+        guardada = new Nativa;
+        guardada->st = st;
+        cache_->nativas.insert(sql, guardada);
+    }
+    out.st = st;
+    out.guardada = guardada;
+    out.proprio = !guardada;
+    if (sqlite3_bind_parameter_count(st) != params.size())
+        return falha(ErroMotor{QStringLiteral("Parameter count mismatch"), {}, {}});
+    out.valores.reserve(params.size());
+    for (int i = 0; i < params.size(); ++i) {
+        out.valores << bindable(params[i], params_.engine);
+        const int rc = ligaValor(st, i + 1, out.valores.constLast());
+        if (rc != SQLITE_OK) return falha(erroSqlite(sqlite_, "Unable to bind parameters", rc));
+    }
+    out.passo = sqlite3_step(st);
+    if (out.passo != SQLITE_ROW && out.passo != SQLITE_DONE) return falha(erroSqlite(sqlite_, "Unable to fetch row", out.passo));
+    out.pendente = out.passo == SQLITE_ROW;
+    out.afectadas = sqlite3_changes(sqlite_);
     if (changesStructure(sql)) cache_->stale = true;
-    out.q = q;
-    out.owned = owned;
-    out.preparada = preparada;
     return true;
 }
 
@@ -1161,10 +1069,27 @@ void Connection::largaPg()
     PQclear(PQexec(pg_, sql.constData()));
 }
 
-bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant, bool& handled)
+bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant)
 {
-    handled = true;
+    if (!pg_) {
+        setError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+        return false;
+    }
     largaPg();
+    if (params.isEmpty()) {
+        // Run as it is: nothing to prepare, and a text of several statements runs whole.
+        PGresult* r = PQexec(pg_, sql.toUtf8().constData());
+        const ExecStatusType estado = PQresultStatus(r);
+        if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
+            if (changesStructure(sql)) cache_->stale = true;
+            out.pg = r;
+            return true;
+        }
+        setError(r ? erroPg(pg_, "Unable to create query", r) : erroPg(pg_, "Unable to send query", nullptr));
+        PQclear(r);
+        if (!tolerant) failUnit(unitRoot());
+        return false;
+    }
     for (int tentativa = 0;; ++tentativa) {
         PgPreparada* p = cache_->pgs.value(sql);
         if (!p) {
@@ -1172,7 +1097,7 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
                 cache_->clear();
                 largaPg();
             }
-            // PREPARE in text, as the driver prepares: a failure reads as its failure does.
+            // PREPARE in text, under a name of this connection.
             const QByteArray nome = "kv_p" + QByteArray::number(++pgSeq_);
             PGresult* r = PQexec(pg_, ("PREPARE " + nome + " AS " + marcasPg(sql).toUtf8()).constData());
             if (PQresultStatus(r) == PGRES_COMMAND_OK) {
@@ -1195,10 +1120,10 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             if (PQnfields(r) > 0) p->linhas = marcasPg(sql).toUtf8();
             PQclear(r);
         }
-        // Another count of values than of marks fails in the driver with its own words.
         const int n = int(params.size());
         if (size_t(n) != p->tipos.size()) {
-            handled = false;
+            setError(ErroMotor{QStringLiteral("Parameter count mismatch"), {}, {}});
+            if (!tolerant) failUnit(unitRoot());
             return false;
         }
         QVarLengthArray<QByteArray, 24> textos(n);
@@ -1206,7 +1131,12 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
         for (int i = 0; i < n; ++i) {
             bool nulo = false;
             if (!textoParametro(bindable(params[i], params_.engine), p->tipos[size_t(i)], textos[i], nulo)) {
-                handled = false;
+                setError(ErroMotor{QStringLiteral("Unable to bind parameters"),
+                                   QStringLiteral("parameter $%1 is a number where the statement wants a %2")
+                                       .arg(i + 1)
+                                       .arg(QLatin1String(naoNumerico(p->tipos[size_t(i)]))),
+                                   QStringLiteral("42804")});
+                if (!tolerant) failUnit(unitRoot());
                 return false;
             }
             valores[i] = nulo ? nullptr : textos[i].constData();
@@ -1221,13 +1151,13 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             out.pgp = p;
             return true;
         }
-        const QSqlError e = r ? erroPg(pg_, "Unable to create query", r) : erroPg(pg_, "Unable to send query", nullptr);
+        const ErroMotor e = r ? erroPg(pg_, "Unable to create query", r) : erroPg(pg_, "Unable to send query", nullptr);
         PQclear(r);
         // Let go of after the rollback: PostgreSQL refuses to deallocate inside a failed transaction.
         cache_->larga(sql);
         // Another sale point changed the table under a statement prepared here (an upgrade
         // step): outside a transaction it is prepared again once.
-        if (tentativa == 0 && frames_.empty() && e.text().contains(QStringLiteral("cached plan must not change result type"))) {
+        if (tentativa == 0 && frames_.empty() && e.mensagem.contains(QStringLiteral("cached plan must not change result type"))) {
             largaPg();
             continue;
         }
@@ -1303,15 +1233,14 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
         rs.rows_.push_back(std::move(row));
     }
     // A result cut short (the server failed or went silent while rows came) is no result.
-    const QSqlError erroLeitura = e.lastError();
+    const ErroMotor erroLeitura = e.erro;
     if (r.expired()) {
-        if (!e.owned) e.q = nullptr; // a prepared one went with the connection
         e.pgp = nullptr;
         rs.rows_.clear();
         rs.error_ = lastError_;
         return rs;
     }
-    if (erroLeitura.isValid()) {
+    if (erroLeitura.valido()) {
         setError(erroLeitura);
         rs.rows_.clear();
         rs.error_ = lastError_;
@@ -1343,8 +1272,8 @@ bool Connection::Existe(const QString& sql, const QVariantList& params)
     Resultado e;
     if (!run(e, QStringLiteral("SELECT EXISTS (") + sql + u')', params, false)) throwLastError();
     const bool sim = e.next() && e.value(0).toBool();
-    if (e.lastError().isValid()) {
-        setError(e.lastError());
+    if (e.erro.valido()) {
+        setError(e.erro);
         throwLastError();
     }
     return sim;
@@ -1390,7 +1319,7 @@ long long Connection::InsertIdentity(const QString& table, const QString& identi
 
 long long Connection::LastIdentity(const QString& table, const QString& column)
 {
-    if (params_.engine == Engine::SQLite) return IsOpen() ? sqlite::ultimoRowid(db_) : 0;
+    if (params_.engine == Engine::SQLite) return sqlite_ ? sqlite3_last_insert_rowid(sqlite_) : 0;
     return Scalar(QStringLiteral("SELECT currval(pg_get_serial_sequence(?, ?))"), {table.toLower(), column.toLower()})
         .toLongLong();
 }

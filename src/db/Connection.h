@@ -2,7 +2,6 @@
 #include "db/ConnectionString.h"
 #include "db/cls2004MotorSQL.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -10,7 +9,6 @@
 #include <stdexcept>
 #include <vector>
 
-class QSqlQuery;
 struct sqlite3;
 struct sqlite3_stmt;
 struct pg_conn;
@@ -18,6 +16,7 @@ struct pg_conn;
 namespace db {
 
 class Recordset;
+struct ErroMotor; // a failure as the engine's library reports it (Connection.cpp)
 
 // A database failure passed on to the caller's failure handler (see Connection::Exec).
 class DbError : public std::runtime_error {
@@ -34,13 +33,17 @@ private:
     QString sql_;
 };
 
-// One database connection (the classic AdoCn), over QSqlDatabase.
-// Engine chosen by the connection string's Provider: SQLite (WAL, synchronous=FULL, busy
-// timeout, write transactions BEGIN IMMEDIATE, Portuguese case folding in NOCASE and LIKE) or
-// PostgreSQL (READ COMMITTED). Each connection has its own SQL dialect (motor()) and answers
-// the structure probes for its own engine.
-// Statements with bound values are prepared once per connection and reused, and run on the
-// engine's own handle (sqlite3 / libpq) with results read exactly as Qt's driver reads them.
+// One database connection (the classic AdoCn), one driver per engine on the engine's own C
+// library. Engine chosen by the connection string's Provider: SQLite on sqlite3 (WAL,
+// synchronous=FULL, busy timeout, write transactions BEGIN IMMEDIATE, Portuguese case folding
+// in NOCASE and LIKE) or PostgreSQL on libpq (READ COMMITTED). Every statement, control
+// statements included, runs on that library; what differs between the engines is spelt by the
+// connection's dialect (motor()), and the structure probes ask the engine's own catalogue.
+// Statements with bound values are prepared once per connection and reused. Values read
+// back: integers as qlonglong (SQLite) or int / qlonglong by column type (PostgreSQL), REAL
+// and DOUBLE as double, NUMERIC as its exact text on PostgreSQL, text as QString, DATE / TIME
+// / TIMESTAMP as QDate / QTime / QDateTime and BOOLEAN as bool on PostgreSQL, blobs as
+// QByteArray, NULL as a null of the column's type (a null QString on SQLite).
 // Not copyable; used from the thread that opened it. Closing happens on destruction (an open
 // transaction is rolled back).
 //
@@ -149,8 +152,10 @@ public:
     static void setDefaultRoundTripLimit(int seconds);
     static int defaultRoundTripLimit();
 
-    QSqlDatabase& qdb() { return db_; }
-    // The driver's name for this connection (unique per Connection object).
+    // The engine's own handle while a SQLite connection is open (null otherwise): for tests
+    // and tools that ask the engine itself (sqlite3_total_changes, a backup).
+    sqlite3* sqliteHandle() const { return sqlite_; }
+    // A name unique per Connection object (for logs).
     const QString& name() const { return name_; }
 
 private:
@@ -175,36 +180,37 @@ private:
     bool beginFrame(bool partial);
     bool endFrame(bool commit);
     // Runs one statement (prepared and cached when it has bound values); false with lastError.
-    // The result (a query of the driver, or on SQLite a statement of the engine) is read
+    // The result (a libpq result, or on SQLite a statement of the engine) is read
     // through r and handed back when r goes.
     struct Resultado;
     bool run(Resultado& r, const QString& sql, const QVariantList& params, bool tolerant);
     // SQLite: prepares sql on the engine's handle; false with lastError.
     bool prepara(const QString& sql, sqlite3_stmt*& st);
     bool runSimple(const QString& sql); // a control statement (BEGIN, COMMIT, SAVEPOINT...)
-    // PostgreSQL, a statement with values: prepared on the server and run on libpq itself,
-    // read as Qt's driver reads it. False with handled false when the driver must run it
-    // (values it would coerce otherwise, a parameter count that does not match).
-    bool runPg(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant, bool& handled);
+    bool runSqlite(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant);
+    // PostgreSQL: a statement with values is prepared on the server once, one without runs as
+    // it is (several statements in one text allowed).
+    bool runPg(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant);
+    bool openSqlite(int timeout);
+    bool openPg(int timeout);
     // Deallocates the server's statements let go of, when the transaction allows it.
     void largaPg();
     bool usable(); // open, and not inside a failed unit; else false with the error
     void failUnit(int frame);
     int unitRoot() const;
-    void setError(const class QSqlError& e);
+    void setError(const ErroMotor& e);
     void setError(long number, const QString& text);
     static QVariant bindable(const QVariant& v, Engine engine);
     bool setUpSqlite();
     // How long a SQLite statement waits for another connection's write: CommandTimeout, or 15 s.
     int busyTimeoutMs() const { return CommandTimeout > 0 ? CommandTimeout * 1000 : 15000; }
     void forgetPrepared();
+    void fechaMotor(); // closes the engine's handle as it is, without a word to a server
     void cortaLigacao(); // test hook: shuts the server socket (see FaultInjection::loseMatching)
 
     QString name_;
-    QSqlDatabase db_;
     sqlite3* sqlite_ = nullptr; // SQLite: the engine's handle while open
-    pg_conn* pg_ = nullptr;     // PostgreSQL: the driver's connection, for statements with values
-    pg_conn* pgc_ = nullptr;    // PostgreSQL: the driver's connection while open (pg_ may be unset)
+    pg_conn* pg_ = nullptr;     // PostgreSQL: libpq's connection while open
     bool perdida_ = false;      // lost: the next call outside a transaction opens it again
     bool commitDesconhecido_ = false;
     int pgSeq_ = 0;             // names of this connection's statements on the server

@@ -1,7 +1,5 @@
 #include "db/SqliteFuncoes.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -13,14 +11,6 @@
 namespace db::sqlite {
 
 namespace {
-
-sqlite3* handleOf(QSqlDatabase& db)
-{
-    if (!db.isOpen() || !db.driver()) return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
 
 // ---------------------------------------------------------------------------------------
 // Characters: the lower-case form, the letter without its accent, and the accent's rank in
@@ -341,29 +331,14 @@ void configuraMotor()
     });
 }
 
-bool preparaLigacao(QSqlDatabase& db, int busyTimeoutMs, QString* error)
+bool preparaLigacao(sqlite3* h, int busyTimeoutMs, QString* error)
 {
-    sqlite3* h = handleOf(db);
     if (!h) {
-        if (error) *error = QStringLiteral("The SQLite driver does not give its connection handle.");
+        if (error) *error = QStringLiteral("No SQLite connection.");
         return false;
     }
     sqlite3_busy_timeout(h, busyTimeoutMs);
     return regista(h, error);
-}
-
-bool semTransaccao(QSqlDatabase& db)
-{
-    sqlite3* h = handleOf(db);
-    return h && sqlite3_get_autocommit(h) != 0;
-}
-
-sqlite3* handle(QSqlDatabase& db) { return handleOf(db); }
-
-long long ultimoRowid(QSqlDatabase& db)
-{
-    sqlite3* h = handleOf(db);
-    return h ? sqlite3_last_insert_rowid(h) : 0;
 }
 
 int comparaTexto(const QString& a, const QString& b)

@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 
-class QSqlDatabase;
 struct sqlite3;
 
 // What every SQLite connection of the program gets on top of the plain engine, so that text
@@ -20,13 +19,7 @@ namespace db::sqlite {
 // Engine-wide settings, before the first connection of the process opens (later, nothing).
 void configuraMotor();
 // Registers the functions and the busy timeout on the open connection. False with error.
-bool preparaLigacao(QSqlDatabase& db, int busyTimeoutMs, QString* error);
-// True when the connection holds no open transaction (SQLite ends it itself on some errors).
-bool semTransaccao(QSqlDatabase& db);
-// The engine's own handle of an open connection (null when there is none).
-sqlite3* handle(QSqlDatabase& db);
-// Row id of the last row inserted on the connection.
-long long ultimoRowid(QSqlDatabase& db);
+bool preparaLigacao(sqlite3* h, int busyTimeoutMs, QString* error);
 // The ordering and equality of NOCASE: <0, 0, >0.
 int comparaTexto(const QString& a, const QString& b);
 // LIKE as registered: pattern with % and _, optional escape character.

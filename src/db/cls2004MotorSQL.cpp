@@ -113,6 +113,11 @@ QString cls2004MotorSQL::ParaActualizar() const
     return SQLTypeEngine == PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
+QString cls2004MotorSQL::IndiceForcado(const QString& nome) const
+{
+    return SQLTypeEngine == SQLite ? QStringLiteral(" INDEXED BY ") + nome : QString();
+}
+
 QString cls2004MotorSQL::IsNull(const QString& expr, const QString& alt) const
 {
     return QStringLiteral("COALESCE(%1, %2)").arg(expr, alt);

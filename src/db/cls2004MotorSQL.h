@@ -52,6 +52,22 @@ public:
     QString Agora() const;             // server date and time
     // A date-time column as 'yyyy-MM-ddTHH:mm:ss' text (the server's style 120 with a "T").
     QString TextoDataHoraT(const QString& expr) const;
+    // Several writes ride on one statement as its WITH parts (one round trip), their counts
+    // read back in its result: PostgreSQL; SQLite writes nowhere but in the statement itself.
+    bool EscritasNumaInstrucao() const { return SQLTypeEngine == PostgreSQL; }
+    // Writes of many rows go a row a statement: SQLite, where a statement of several rows (or
+    // an UPDATE ... FROM) keeps a statement journal and one row does not, and where there are
+    // no round trips to save. Elsewhere rows are gathered into statements of several.
+    bool UmaLinhaPorInstrucao() const { return SQLTypeEngine == SQLite; }
+    // A table hint that makes the query use that index (" INDEXED BY nome", failing when the
+    // index is missing) on SQLite; "" where the planner chooses by itself.
+    QString IndiceForcado(const QString& nome) const;
+    // Put before a column of a WHERE term whose index is not to be used ("+" on SQLite, the
+    // unary plus that hides the column from its planner); "" where statistics choose.
+    QString SemIndice() const { return SQLTypeEngine == SQLite ? QStringLiteral("+") : QString(); }
+    // The support databases (BaseApoio) are files beside the company's, attached to the
+    // connection by name (SQLite); elsewhere they are schemas of the same database.
+    bool BasesAnexadas() const { return SQLTypeEngine == SQLite; }
     bool isJet() const { return SQLTypeEngine == Jet; }
     bool isSQLite() const { return SQLTypeEngine == SQLite; }
     bool isPostgres() const { return SQLTypeEngine == PostgreSQL; }

@@ -5,8 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -80,27 +79,19 @@ bool clsTesteOBDC::OpenExclusivo(const QString& connectionString)
     {
         // A fresh connection that does not wait: the exclusive lock is refused at once
         // while any other connection reads or writes the file.
-        const QString name = QStringLiteral("kv_exclusivo_%1").arg(quintptr(this));
         bool ok = false;
-        {
-            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            d.setDatabaseName(path);
-            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-            if (d.open()) {
-                QSqlQuery q(d);
-                // In WAL mode an exclusive transaction alone lets readers in; the exclusive
-                // locking mode makes the first read fail while any other connection holds the file.
-                ok = q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) && q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-                if (ok) {
-                    ok = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next();
-                    q.finish();
-                    q.exec(QStringLiteral("ROLLBACK"));
-                }
-                q.finish();
-                d.close();
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            const auto corre = [h](const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+            // In WAL mode an exclusive transaction alone lets readers in; the exclusive
+            // locking mode makes the first read fail while any other connection holds the file.
+            ok = corre("PRAGMA locking_mode=EXCLUSIVE") && corre("BEGIN EXCLUSIVE");
+            if (ok) {
+                ok = corre("SELECT count(*) FROM sqlite_master");
+                corre("ROLLBACK");
             }
         }
-        QSqlDatabase::removeDatabase(name);
+        sqlite3_close_v2(h);
         if (!ok) {
             MsgErro = emUso;
             return false;

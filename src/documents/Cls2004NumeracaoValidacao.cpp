@@ -95,9 +95,9 @@ bool Cls2004Numeracao::ValidarNumeracao(qint32 numero, const QDate& DataEmissao,
         } else {
             // A document of the series numbered before it with a later date, or after it with
             // an earlier one: each half searched by its own index (the date's, the number's),
-            // so the check does not read the whole series. SQLite is told which with a "+"
-            // before the other column; PostgreSQL picks them by its statistics.
-            const QString mais = adoNum_->motor().isSQLite() ? QStringLiteral("+") : QString();
+            // so the check does not read the whole series (the dialect hides the other column
+            // from a planner that needs telling).
+            const QString mais = adoNum_->motor().SemIndice();
             sql = QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND %1NumDocumento < ? AND DataEmiDocumento > ? "
                                  "AND Facturado <> 2 UNION ALL "
                                  "SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento > ? AND %1DataEmiDocumento < ? "

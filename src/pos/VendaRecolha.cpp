@@ -777,7 +777,7 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem)
                                           "ON X.RefArtLinPM = P.RefProduto WHERE X.CodMesa = ?) AS S WHERE S.Resta = 0 AND S.Cobra = 0)");
             const QVariantList vResto = t.ids + QVariantList{conta};
             long long tiradas = -1;
-            const bool pg = cn.motor().isPostgres();
+            const bool pg = cn.motor().EscritasNumaInstrucao();
             if (pg) {
                 // One round trip: the deletes touch different rows, and the count comes back. The
                 // lines go by their key and their account is checked on the way out (a line moved

@@ -144,10 +144,10 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
                                           .arg(EditarDocSQL::linhasTaxaInvalida(), EditarDocSQL::linhasSemIsencao(),
                                                EditarDocSQL::descontosInvalidos(), EditarDocSQL::semProdutoSemIsencao());
                 const QVariantList vSonda{qlonglong(DocID), qlonglong(DocID), qlonglong(DocID)};
-                // On PostgreSQL the probe rides on the signature's update (one round trip; the
+                // Where the dialect allows it the probe rides on the signature's update (one round trip; the
                 // update touches no line and no column the probe reads), unless the
                 // self-billing signature comes between them.
-                const bool junta = cn().motor().isPostgres() && !t.NumeraEntidade();
+                const bool junta = cn().motor().EscritasNumaInstrucao() && !t.NumeraEntidade();
                 long long sondadas = -1;
                 if (resultado)
                     resultado = junta ? GerarAssinatura(Numero, DocID, atcud, sonda, vSonda, sondadas) : GerarAssinatura(Numero, DocID, atcud);

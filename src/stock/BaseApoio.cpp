@@ -13,7 +13,7 @@ QString Tabela(db::Connection& cn, const QString& nome, const QString& tabela)
     static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
     if (!identificador.match(nome).hasMatch())
         throw db::DbError(5, QStringLiteral("Nome da base de dados de apoio inválido: [") + nome + u']');
-    if (cn.motor().isSQLite()) {
+    if (cn.motor().BasesAnexadas()) {
         const db::Recordset ligadas = cn.OpenRecordset(QStringLiteral("SELECT name FROM pragma_database_list WHERE lower(name) = lower(?)"),
                                                        {nome});
         if (!ligadas.ok()) throw db::DbError(cn.lastErrorNumber(), ligadas.error());

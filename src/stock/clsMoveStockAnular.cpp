@@ -17,12 +17,8 @@ using S = ActualizacaoStock;
 
 namespace {
 QString refA(const QString& r) { return u'[' + r + u']'; }
-// The table hint of a query that must use that index of Movimento (SQLite: INDEXED BY,
-// which fails when the index is missing; PostgreSQL plans by itself).
-QString indice(const db::Connection& cn, const QString& nome)
-{
-    return cn.motor().isSQLite() ? QStringLiteral(" INDEXED BY ") + nome : QString();
-}
+// The table hint of a query that must use that index of Movimento.
+QString indice(const db::Connection& cn, const QString& nome) { return cn.motor().IndiceForcado(nome); }
 // The lines made from a line (or a document) lose their origin.
 QString limpaOrigem(const QString& coluna, qint32 id)
 {

@@ -150,8 +150,7 @@ bool clsMoveStock::RegistarQtFaturada(bool lancar, qint32 linOrigem, qint32 docO
             return false;
         }
         // The local copy keeps the server's date and time as 19-character text.
-        const QString agoraTexto = adoST_->motor().isPostgres() ? QStringLiteral("to_char(LOCALTIMESTAMP(0), 'YYYY-MM-DD HH24:MI:SS')")
-                                                                : adoST_->motor().Agora();
+        const QString agoraTexto = adoST_->motor().DataHoraServidorTexto();
         const long long m = exec(QStringLiteral("INSERT INTO DocExternoQtF") + colunas + selecao(agoraTexto));
         if (m != 1) {
             recusa(QStringLiteral("Falha ao inserir dados na tabela Controlo da QtFaturada (") + QString::number(m) + QStringLiteral("..."));

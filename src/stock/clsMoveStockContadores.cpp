@@ -181,7 +181,7 @@ bool clsMoveStock::GravarProdutosAdiados()
         const db::cls2004MotorSQL& motor = adoST_->motor();
         // SQLite runs a statement a row (no round trips to save there): an UPDATE ... FROM
         // makes it build a temporary table and keep a statement journal, a one-row update does not.
-        const bool umaAUma = motor.isSQLite();
+        const bool umaAUma = motor.UmaLinhaPorInstrucao();
         const int porLinha = int(partes.size());
         // Elsewhere the SET list reads each line's values from its row of v, in place of its "?".
         QString set = partes.first();

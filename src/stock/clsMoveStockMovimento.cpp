@@ -126,7 +126,7 @@ bool clsMoveStock::GravarMovimentosAdiados()
     // In batches of up to 16 rows: each size is one statement text a connection keeps.
     // SQLite takes them a row a statement: a statement of several rows keeps a statement
     // journal (copying every page it changes, to a file past a few pages), one row does not.
-    const int kPorInstrucao = adoST_->motor().isSQLite() ? 1 : 16;
+    const int kPorInstrucao = adoST_->motor().UmaLinhaPorInstrucao() ? 1 : 16;
     constexpr int kValores = 23;
     const QStringList linhas = std::exchange(movimentosAdiados_, {});
     const QVariantList valores = std::exchange(valoresAdiados_, {});

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QSqlDatabase>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,10 +20,8 @@ QStringList frm07OCX::FalhasCarregar() { return base::servicos().falhasCarregar(
 
 QStringList frm07OCX::ComponentesDoSistema()
 {
+    // The two database engines (sqlite3, libpq) are linked into the program: never missing.
     QStringList falta;
-    const QStringList drivers = QSqlDatabase::drivers();
-    for (const char* d : {"QSQLITE", "QPSQL"})
-        if (!drivers.contains(QLatin1String(d))) falta << QStringLiteral("Controlador %1").arg(QLatin1String(d));
     const QList<QByteArray> formatos = QImageReader::supportedImageFormats();
     for (const char* f : {"ico", "svg", "png"})
         if (!formatos.contains(QByteArray(f))) falta << QStringLiteral("Formato de imagem %1").arg(QLatin1String(f));

@@ -8,8 +8,8 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
-// The check of what the program needs at run time before anything else starts: the database
-// drivers (QSQLITE, QPSQL), the picture formats of the touch buttons (ico, svg) and the touch
+// The check of what the program needs at run time before anything else starts: the picture
+// formats of the touch buttons (ico, svg) and the touch
 // button itself must be there; fonts and the printing system must answer while the window
 // loads. All present: the window closes itself after 5 ms. A loading failure shows the error
 // frame ("Erro : ", a line break, "Erro: " + what failed), which only "Fechar" leaves.

@@ -5,6 +5,7 @@
 #include "app/CorrePrograma.h"
 #include "db/Connection.h"
 #include "support/EstragaSQLite.h"
+#include "support/EstragaSQLite.h"
 #include "support/ServidorParado.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <functional>
@@ -181,16 +180,7 @@ TEST(ProgramaHostil, EveryHostileStartEndsCleanlyWithinTheLimit)
         {"4", "database file is another program's SQLite database",
          [&](HostilAmbiente& a) {
              const QString f = a.pasta + "/alheia.sqlite";
-             {
-                 QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "hostil_alheia");
-                 d.setDatabaseName(f);
-                 ASSERT_TRUE(d.open());
-                 QSqlQuery q(d);
-                 ASSERT_TRUE(q.exec("CREATE TABLE agenda (nome TEXT)"));
-                 q.finish();
-                 d.close();
-             }
-             QSqlDatabase::removeDatabase("hostil_alheia");
+             ASSERT_TRUE(kvtest::criaSQLiteAlheia(f, {"CREATE TABLE agenda (nome TEXT)"}));
              QFile b(f);
              ASSERT_TRUE(b.open(QIODevice::ReadOnly));
              alheiaAntes = b.readAll();

@@ -13,8 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -89,17 +87,7 @@ TEST(FicheiroSQLite, ForeignFilesAreRecognisedWithoutChange)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Provider=nada\r\n");
     }
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "alheia");
-        d.setDatabaseName(alheia);
-        ASSERT_TRUE(d.open());
-        QSqlQuery q(d);
-        ASSERT_TRUE(q.exec("CREATE TABLE notas (t TEXT)"));
-        ASSERT_TRUE(q.exec("INSERT INTO notas VALUES ('minha')"));
-        q.finish();
-        d.close();
-    }
-    QSqlDatabase::removeDatabase("alheia");
+    ASSERT_TRUE(kvtest::criaSQLiteAlheia(alheia, {"CREATE TABLE notas (t TEXT)", "INSERT INTO notas VALUES ('minha')"}));
     ASSERT_EQ(::mkfifo(QFile::encodeName(canal).constData(), 0600), 0);
 
     for (const QString& f : {vazio, texto, alheia, canal}) {

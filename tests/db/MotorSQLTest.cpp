@@ -49,4 +49,25 @@ TEST_P(MotorSQLTest, SpellingsRunOnTheEngine)
     EXPECT_EQ(cn().Scalar("SELECT " + m.IsNull("Nome", "'?'") + " FROM Tipos WHERE N = 8").toString(), "?");
 }
 
+// The engine differences the domain code asks the dialect about: each spelling runs, and the
+// one statement of several writes is offered only where the engine takes it.
+TEST_P(MotorSQLTest, EngineDifferencesRunOnTheEngine)
+{
+    const cls2004MotorSQL& m = cn().motor();
+    exec("CREATE TABLE A (Id INTEGER PRIMARY KEY, N INTEGER)");
+    exec("CREATE INDEX IxAN ON A (N)");
+    exec("INSERT INTO A VALUES (1, 5)");
+    EXPECT_EQ(cn().Scalar("SELECT Id FROM A" + m.IndiceForcado("IxAN") + " WHERE " + m.SemIndice() + "N = 5").toInt(), 1);
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$")
+                    .match(cn().Scalar("SELECT " + m.DataHoraServidorTexto()).toString())
+                    .hasMatch());
+    EXPECT_EQ(m.EscritasNumaInstrucao(), engine() == db::Engine::PostgreSQL);
+    EXPECT_EQ(m.UmaLinhaPorInstrucao() || m.BasesAnexadas(), engine() == db::Engine::SQLite);
+    if (m.EscritasNumaInstrucao()) {
+        const db::Recordset rs = cn().Query("WITH u AS (UPDATE A SET N = N + 1 RETURNING 1) INSERT INTO A (Id, N) "
+                                            "SELECT 2, COUNT(*) FROM u RETURNING N");
+        EXPECT_EQ(rs.Long("N"), 1);
+    }
+}
+
 KV_ON_BOTH_ENGINES(MotorSQLTest);

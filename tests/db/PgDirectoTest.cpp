@@ -1,16 +1,18 @@
-// PostgreSQL statements with values run on libpq beneath db::Connection: everything above it
-// must see what Qt's own driver gives for the same statement and values (types, values,
-// names, counts, errors). Each case runs once through a plain QSqlQuery of the driver and
-// once through the connection, on the same database.
+// PostgreSQL statements run on libpq beneath db::Connection: what every caller sees of a
+// statement (value types, values, names, counts, errors) for every column type and every
+// kind of bound value, against the texts kept in tests/fixtures/pg-valores.txt (one case a
+// "@@ <statement> @ <values>" line, then what is seen). KRAVELO_PG_VALORES_GRAVA=<file>
+// writes what is seen now into <file>, to be compared with the kept one and put in its place
+// where a change is meant.
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 #include "support/DbTest.h"
+#include "support/PastaTestes.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cmath>
 #include <limits>
 
@@ -69,38 +71,6 @@ QString semNomes(QString s)
     return s.replace(seta, QStringLiteral("\n^\n"));
 }
 
-Visto pelaQt(QSqlDatabase& db, const QString& sql, const QVariantList& vs)
-{
-    Visto v;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (int i = 0; i < vs.size(); ++i)
-            q.bindValue(i, vs[i]);
-        ok = q.exec();
-    }
-    if (!ok) {
-        // As db::Connection words a driver's failure.
-        v.numero = q.lastError().nativeErrorCode().toLong();
-        if (!v.numero) v.numero = -2147217900;
-        v.erro = semNomes(q.lastError().text().trimmed());
-        return v;
-    }
-    const long long n = q.numRowsAffected();
-    v.afectadas = n < 0 ? 0 : n;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        v.nomes << rec.fieldName(i);
-    while (q.next()) {
-        QStringList l;
-        for (int i = 0; i < rec.count(); ++i)
-            l << mostra(q.value(i));
-        v.linhas << l.join(u" | ");
-    }
-    return v;
-}
-
 // Rows through OpenRecordset, the count through Execute (a second run: the cases are reads,
 // or writes run on a table of their own each way).
 Visto pelaLigacao(db::Connection& cn, const QString& sql, const QVariantList& vs, bool linhas)
@@ -133,7 +103,51 @@ Visto pelaLigacao(db::Connection& cn, const QString& sql, const QVariantList& vs
     return v;
 }
 
-QStringList linhasQt(QSqlDatabase& db, const QString& sql) { return pelaQt(db, sql, {}).linhas; }
+// The kept texts by case.
+const QHash<QString, QString>& esperados()
+{
+    static const QHash<QString, QString> h = [] {
+        QHash<QString, QString> r;
+        QFile f(kvtest::pastaTestes() + QStringLiteral("/fixtures/pg-valores.txt"));
+        if (!f.open(QIODevice::ReadOnly)) return r;
+        const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
+        QString chave, texto;
+        for (const QString& l : linhas) {
+            if (l.startsWith(QStringLiteral("@@ "))) {
+                if (!chave.isEmpty()) r.insert(chave, texto.chopped(1));
+                chave = l.mid(3);
+                texto.clear();
+            } else {
+                texto += l + u'\n';
+            }
+        }
+        if (!chave.isEmpty()) r.insert(chave, texto.chopped(2));
+        return r;
+    }();
+    return h;
+}
+
+QString chave(const QString& sql, const QVariantList& vs)
+{
+    QStringList ms;
+    for (const QVariant& v : vs)
+        ms << mostra(v);
+    return sql + QStringLiteral(" @ ") + ms.join(u" ; ");
+}
+
+// Compares with the kept text (and writes what was seen when asked to).
+void confereTexto(const QString& sql, const QVariantList& vs, const QString& visto)
+{
+    const QString k = chave(sql, vs);
+    static QFile grava(qEnvironmentVariable("KRAVELO_PG_VALORES_GRAVA"));
+    if (!grava.fileName().isEmpty()) {
+        if (!grava.isOpen()) grava.open(QIODevice::WriteOnly);
+        grava.write((QStringLiteral("@@ ") + k + u'\n' + visto + u'\n').toUtf8());
+        grava.flush();
+    }
+    ASSERT_TRUE(esperados().contains(k)) << "no kept text for " << k.toStdString();
+    EXPECT_EQ(visto.toStdString(), esperados().value(k).toStdString()) << k.toStdString();
+}
 
 const QString kColunas = QStringLiteral(
     "id INTEGER PRIMARY KEY, b BOOLEAN, i2 SMALLINT, i4 INTEGER, i8 BIGINT, n NUMERIC(19,4), f4 REAL, "
@@ -150,7 +164,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         const QString cols = kColunas.arg(db::columnType(engine(), 2, 20));
-        for (const char* t : {"tipos", "qt", "liga"})
+        for (const char* t : {"tipos", "liga"})
             exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(t), cols));
         exec("INSERT INTO tipos VALUES (1, true, -32768, -2147483648, -9223372036854775808, -123456789012345.1234, "
              "-1.5, -2.2250738585072014e-308, 'Olá ''aspas'' \\ barra \"d\" ç', 'curto', 'Café', "
@@ -164,41 +178,36 @@ protected:
 
     void confere(const QString& sql, const QVariantList& vs, bool linhas = true)
     {
-        const Visto esperado = pelaQt(cn().qdb(), sql, vs);
-        const Visto visto = pelaLigacao(cn(), sql, vs, linhas);
-        EXPECT_EQ(visto.texto().toStdString(), (linhas ? esperado : Visto{esperado.erro, esperado.numero, {}, {}, esperado.afectadas})
-                                                   .texto().toStdString())
-            << sql.toStdString();
+        confereTexto(sql, vs, pelaLigacao(cn(), sql, vs, linhas).texto());
     }
 };
 
-TEST_P(PgDirectoTest, ReadsEveryColumnTypeAsTheDriver)
+TEST_P(PgDirectoTest, ReadsEveryColumnType)
 {
     confere("SELECT * FROM tipos WHERE id >= ? ORDER BY id", {0});
     confere("SELECT n, n * 2 AS dobro, t || ? AS junto, i8 + ?, f4::float8 AS f, tz::date, ts::time, count(*) OVER () "
             "FROM tipos WHERE id <= ? ORDER BY id",
             {QStringLiteral("€'\\"), 1, 3});
-    confere("SELECT oid, relname, relkind, relpages, reltuples FROM pg_class WHERE relname = ?", {QStringLiteral("tipos")});
+    confere("SELECT 26::oid AS oid, relname, relkind, relpages, reltuples FROM pg_class WHERE relname = ?", {QStringLiteral("tipos")});
     confere("SELECT id FROM tipos WHERE id > ?", {100}); // no rows: the names still come
     confere("SELECT ?::int AS a, ? AS b, ? AS c", {QVariant(), QVariant(QMetaType::fromType<QString>()), QByteArray()});
 }
 
-TEST_P(PgDirectoTest, CountsAndReturningRowsAsTheDriver)
+TEST_P(PgDirectoTest, CountsAndReturningRows)
 {
     confere("UPDATE tipos SET t = t WHERE id > ?", {1}, false);
     confere("UPDATE tipos SET t = t WHERE id > ?", {100}, false);
     confere("UPDATE tipos SET t = t WHERE id > ? RETURNING id, t", {2}, false); // a count of 0: rows still unread
     confere("UPDATE tipos SET i2 = i2 WHERE id > ? RETURNING id, i2", {2});
-    // A count of a write run once each way, on two rows alike.
-    EXPECT_EQ(cn().Execute("DELETE FROM tipos WHERE id = ?", {4}), pelaQt(cn().qdb(), "DELETE FROM tipos WHERE id = ?", {3}).afectadas);
+    EXPECT_EQ(cn().Execute("DELETE FROM tipos WHERE id = ?", {4}), 1);
+    EXPECT_EQ(cn().Execute("DELETE FROM tipos WHERE id = ?", {4}), 0);
     EXPECT_EQ(cn().InsertIdentity("tipos", "id", {{"id", 9}, {"t", QStringLiteral("r")}}), 9);
 }
 
-// Every kind of bound value into every column type, written each way into a table of its
-// own: the same rows, the same failures. Numbers the driver writes bare are converted by the
-// server as an assignment (a fraction into an integer is rounded), texts are read by the
-// column's type.
-TEST_P(PgDirectoTest, WritesEveryValueKindAsTheDriver)
+// Every kind of bound value into every column type: the rows stored, the failures. A number
+// is converted by the server as an assignment (a fraction into an integer is rounded), a
+// text is read by the column's type.
+TEST_P(PgDirectoTest, WritesEveryValueKind)
 {
     const QVariantList valores{
         QVariant(), QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<int>()), 0, -7, 13, 40000,
@@ -213,20 +222,17 @@ TEST_P(PgDirectoTest, WritesEveryValueKindAsTheDriver)
     for (const QString& c : kNomes)
         for (const QVariant& v : valores) {
             ++id;
-            const QString sql = QStringLiteral("INSERT INTO %2 (id, %1) VALUES (?, ?)").arg(c);
-            const Visto qt = pelaQt(cn().qdb(), sql.arg("qt"), {id, v});
-            Visto liga = pelaLigacao(cn(), sql.arg("liga"), {id, v}, false);
-            liga.erro.replace(QStringLiteral("\"liga"), QStringLiteral("\"qt"));
-            EXPECT_EQ(liga.texto().toStdString(), qt.texto().toStdString()) << c.toStdString() << " <- " << mostra(v).toStdString();
+            const QString sql = QStringLiteral("INSERT INTO liga (id, %1) VALUES (?, ?)").arg(c);
+            confere(sql, {id, v}, false);
         }
-    EXPECT_EQ(linhasQt(cn().qdb(), "SELECT * FROM liga ORDER BY id"), linhasQt(cn().qdb(), "SELECT * FROM qt ORDER BY id"));
+    confere("SELECT * FROM liga WHERE id > ? ORDER BY id", {0});
     // A value compared and computed with, not only stored.
     confere("SELECT id FROM tipos WHERE i4 = ? OR i2 = ? OR n = ? OR f8 = ? OR t = ? ORDER BY id",
             {-2147483648.4, 32767.0, 0.0001, QStringLiteral("Infinity"), QStringLiteral("")});
     confere("SELECT ? + 1 AS a, ?::numeric AS b, ? || 'x' AS c", {2.5, 1e20, 0.25});
 }
 
-TEST_P(PgDirectoTest, FailsAsTheDriver)
+TEST_P(PgDirectoTest, Fails)
 {
     confere("INSERT INTO tipos (id) VALUES (?)", {1}, false);             // unique
     confere("INSERT INTO tipos (id, i4) VALUES (?, ?)", {20, 13}, false); // check
@@ -268,7 +274,7 @@ TEST_P(PgDirectoTest, LeavesNoStatementBehindOnTheServer)
     for (int i = 0; i < 450; ++i)
         ASSERT_EQ(cn().Scalar(QStringLiteral("SELECT %1 + ?").arg(i), {1}).toInt(), i + 1);
     EXPECT_LE(nossas(), 200);
-    // A result of the driver left half read never reaches a direct statement, nor the reverse.
+    // A result left half read never reaches the next statement.
     EXPECT_EQ(cn().Scalar("SELECT generate_series(1, 5000)").toInt(), 1);
     EXPECT_EQ(cn().Scalar("SELECT generate_series(?, 5000)", {7}).toInt(), 7);
     EXPECT_EQ(cn().Scalar("SELECT generate_series(3, 5000)").toInt(), 3);

@@ -91,7 +91,7 @@ QString postgresAdmin()
 
 long long linhasEscritas(db::Connection& cn)
 {
-    if (cn.engine() == db::Engine::SQLite) return sqlite3_total_changes(db::sqlite::handle(cn.qdb()));
+    if (cn.engine() == db::Engine::SQLite) return sqlite3_total_changes(cn.sqliteHandle());
     return cn.Scalar(QStringLiteral("SELECT COALESCE(SUM(n_tup_ins + n_tup_upd + n_tup_del), 0) FROM pg_stat_xact_user_tables"))
         .toLongLong();
 }

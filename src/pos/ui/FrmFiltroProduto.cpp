@@ -15,7 +15,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
