@@ -1,0 +1,367 @@
+#include "exchange/copy/cls2004Tabelas.h"
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "platform/Currency.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QChar CR(u'\r');
+
+// A column name as a statement writes it: the reserved word User between quotes.
+QString nomeColuna(const QString& n)
+{
+    return n.compare(QStringLiteral("USER"), Qt::CaseInsensitive) == 0 ? u'"' + n + u'"' : n;
+}
+
+QString pesquisa(const QString& t) { return QStringLiteral("FALHA PESQUISA TABELA ") + t; }
+QString copiar(const QString& o, const QString& d)
+{
+    return QStringLiteral("FALHA COPIAR DADOS DE ") + o + QStringLiteral(" PARA ") + d;
+}
+
+// The classic type code of a declared column type.
+void tipoDeclarado(const QString& declarado, db::Engine e, cls2004Tabelas::Coluna& c)
+{
+    const QString t = declarado.trimmed().toLower();
+    static const QRegularExpression kvText(QStringLiteral("^kv_text(\\d+)"));
+    static const QRegularExpression tamanho(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+    const auto m = tamanho.match(t);
+    const int n1 = m.hasMatch() ? m.captured(1).toInt() : 0, n2 = m.hasMatch() ? m.captured(2).toInt() : 0;
+    if (const auto k = kvText.match(t); k.hasMatch()) {
+        c.tipo = 202;
+        c.tamanho = k.captured(1).toInt();
+    } else if (t.contains(u"char")) {
+        if (c.tamanho <= 0) c.tamanho = n1;
+        c.tipo = c.tamanho > 0 ? 202 : 203;
+    } else if (t.startsWith(u"text") || t.startsWith(u"citext") || t.contains(u"clob") || t == u"memo") {
+        c.tipo = 203;
+    } else if (t.startsWith(u"bigint") || t == u"int8") {
+        c.tipo = 20;
+    } else if (t.startsWith(u"smallint") || t == u"int2" || t.startsWith(u"tinyint")) {
+        c.tipo = 2;
+    } else if (t.contains(u"int")) {
+        c.tipo = 3;
+    } else if (t.startsWith(u"numeric") || t.startsWith(u"decimal")) {
+        if (c.precisao <= 0 && m.hasMatch()) {
+            c.precisao = n1;
+            c.escala = n2;
+        }
+        c.tipo = c.precisao == 19 && c.escala == 4 ? 6 : 131;
+    } else if (t.startsWith(u"money") || t.startsWith(u"currency")) {
+        c.tipo = 6;
+    } else if (t.startsWith(u"real") || t == u"float4") {
+        // SQLite's REAL is a double.
+        c.tipo = e == db::Engine::SQLite ? 5 : 4;
+    } else if (t.startsWith(u"double") || t.startsWith(u"float")) {
+        c.tipo = 5;
+    } else if (t.startsWith(u"timestamp") || t.startsWith(u"datetime")) {
+        c.tipo = 135;
+    } else if (t.startsWith(u"date")) {
+        c.tipo = 133;
+    } else if (t.startsWith(u"blob") || t.startsWith(u"bytea")) {
+        c.tipo = 205;
+    } else if (t.startsWith(u"bool") || t == u"bit") {
+        c.tipo = 11;
+    } else {
+        c.tipo = 12;
+    }
+}
+
+// The value to bind for a source value of a column of that type.
+QVariant paraGravar(const QVariant& v, int tipo)
+{
+    if (!v.isValid() || v.isNull()) return v;
+    if (tipo == 6) return QVariant::fromValue(db::Recordset::currencyOf(v));
+    return v;
+}
+
+} // namespace
+
+cls2004Tabelas::~cls2004Tabelas() = default;
+
+std::vector<cls2004Tabelas::Coluna> cls2004Tabelas::ColunasTabela(db::Connection& cn, const QString& tabela)
+{
+    std::vector<Coluna> r;
+    if (cn.engine() == db::Engine::SQLite) {
+        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {tabela.trimmed()});
+        for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
+            Coluna c;
+            c.nome = rs.Text(0);
+            tipoDeclarado(rs.Text(1), cn.engine(), c);
+            r.push_back(c);
+        }
+    } else {
+        db::Recordset rs = cn.OpenRecordset(
+            QStringLiteral("SELECT column_name, COALESCE(domain_name, ''), data_type, udt_name, COALESCE(character_maximum_length, 0),"
+                           " COALESCE(numeric_precision, 0), COALESCE(numeric_scale, 0) FROM information_schema.columns"
+                           " WHERE table_schema = current_schema() AND table_name = lower(?) ORDER BY ordinal_position"),
+            {tabela.trimmed()});
+        for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
+            Coluna c;
+            c.nome = rs.Text(0);
+            c.tamanho = rs.Value(4).toInt();
+            c.precisao = rs.Value(5).toInt();
+            c.escala = rs.Value(6).toInt();
+            QString tipo = rs.Text(1);
+            if (!tipo.startsWith(QStringLiteral("kv_text"), Qt::CaseInsensitive)) {
+                tipo = rs.Text(2);
+                if (tipo == u"USER-DEFINED") tipo = rs.Text(3);
+            }
+            tipoDeclarado(tipo, cn.engine(), c);
+            r.push_back(c);
+        }
+    }
+    return r;
+}
+
+QString cls2004Tabelas::TipoColuna(const Coluna& c, const db::Connection& destino)
+{
+    const bool pg = destino.engine() == db::Engine::PostgreSQL;
+    switch (c.tipo) {
+    case 2: case 17: return QStringLiteral(" SMALLINT ");
+    case 3: return QStringLiteral(" INTEGER ");
+    case 4: return QStringLiteral(" REAL ");
+    case 5: return pg ? QStringLiteral(" DOUBLE PRECISION ") : QStringLiteral(" REAL ");
+    case 6: return QStringLiteral(" NUMERIC(19,4) ");
+    case 20: return QStringLiteral(" BIGINT ");
+    // With the source's precision and scale: a bare decimal would keep no decimals on some engines.
+    case 131:
+        return c.precisao > 0 ? QStringLiteral(" NUMERIC(%1,%2) ").arg(c.precisao).arg(c.escala) : QStringLiteral(" NUMERIC ");
+    case 133: return QStringLiteral(" DATE ");
+    case 135: return pg ? QStringLiteral(" TIMESTAMP(3) ") : QStringLiteral(" DATETIME ");
+    case 202:
+        if (!pg && c.tamanho > 255) return QStringLiteral(" TEXT NULL");
+        return QStringLiteral(" VARCHAR (%1) NULL").arg(c.tamanho);
+    // Long texts whole, never cut to a fixed size.
+    case 203: return QStringLiteral(" TEXT NULL");
+    case 205: return pg ? QStringLiteral(" BYTEA") : QStringLiteral(" BLOB");
+    default: return QStringLiteral(" TIPODADOS(%1)").arg(c.tipo);
+    }
+}
+
+bool cls2004Tabelas::OperacaoTabela(const QString& sOrigem, const QString& sDestino, int TipoOperacao,
+                                    const QString& sFiltroOrigem, QString& ChaveID)
+{
+    if (TipoOperacao < 0 || TipoOperacao > 4) return false;
+    if (!AdoOri || !AdoDest) {
+        MsgErro = QStringLiteral("LIGAÇÃO NÃO DEFINIDA");
+        return false;
+    }
+    switch (TipoOperacao) {
+    case 0: return CriarCopiarTabela(sOrigem, sDestino, sFiltroOrigem, true);
+    case 1: return CriarCopiarTabela(sOrigem, sDestino, QString(), false);
+    case 2: return CopiarDadosTabela(sOrigem, sDestino, sFiltroOrigem);
+    case 3: return CopiarTabelaListagem(sOrigem, sDestino, sFiltroOrigem, ChaveID);
+    case 4: return CopiarDadosInsert(sOrigem, sDestino, sFiltroOrigem);
+    default: return false;
+    }
+}
+
+QString cls2004Tabelas::selectOrigem(const QString& o, const QString& filtro) const
+{
+    QString sql = QStringLiteral(" SELECT * FROM ") + o;
+    if (!filtro.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + filtro;
+    return sql;
+}
+
+bool cls2004Tabelas::CriarTabela(const std::vector<Coluna>& colunas, const QString& nome)
+{
+    QString sql = QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" ( ");
+    for (size_t i = 0; i < colunas.size(); ++i) {
+        if (i) sql += QStringLiteral(", ");
+        sql += nomeColuna(colunas[i].nome) + TipoColuna(colunas[i], *AdoDest);
+    }
+    sql += QStringLiteral(" ) ");
+    // SQLite takes any word as a type: the marker is refused here as the server refuses it.
+    for (const Coluna& c : colunas)
+        if (TipoColuna(c, *AdoDest).startsWith(QStringLiteral(" TIPODADOS("))) {
+            MsgErro = QStringLiteral("Tipo de dados não suportado na coluna %1").arg(c.nome) + CR + u'(' + sql.trimmed() + u')';
+            return false;
+        }
+    if (AdoDest->Execute(sql) < 0) {
+        MsgErro = AdoDest->lastError() + CR + u'(' + sql.trimmed() + u')';
+        return false;
+    }
+    return true;
+}
+
+// Copies the source rows into d with bound values, inside the caller's unit.
+bool cls2004Tabelas::copiaLinhas(const QString& o, const QString& d, const QString& filtro, bool contar)
+{
+    db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
+    if (!rs.ok()) {
+        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
+        return false;
+    }
+    if (contar) NumRegistos = rs.RecordCount();
+    std::vector<Coluna> colunas = ColunasTabela(*AdoOri, o);
+    // The row's columns in the result's order, each with its declared type.
+    std::vector<int> tipos;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        int t = 12;
+        for (const Coluna& c : colunas)
+            if (c.nome.compare(rs.FieldName(i), Qt::CaseInsensitive) == 0) t = c.tipo;
+        tipos.push_back(t);
+    }
+    if (!AdoDest->TableExists(d)) {
+        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
+        return false;
+    }
+    QString cols, marcas;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        if (i) {
+            cols += QStringLiteral(", ");
+            marcas += QStringLiteral(", ");
+        }
+        cols += nomeColuna(rs.FieldName(i));
+        marcas += u'?';
+    }
+    const QString insert = QStringLiteral("INSERT INTO %1 ( %2 ) VALUES ( %3 )").arg(d, cols, marcas);
+    IniciarBarra(rs.RecordCount(), 1);
+    int linha = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ++linha;
+        QVariantList valores;
+        valores.reserve(rs.FieldCount());
+        for (int i = 0; i < rs.FieldCount(); ++i) valores << paraGravar(rs.Value(i), tipos[size_t(i)]);
+        if (AdoDest->Execute(insert, valores) < 0) {
+            const QString chave = rs.FieldCount() ? rs.FieldName(0) + u'=' + rs.Text(0) : QString();
+            MsgErro = copiar(o, d) + CR + QStringLiteral("Registo %1 (%2): ").arg(linha).arg(chave) + AdoDest->lastError();
+            return false;
+        }
+        AvancarBarra(1, 1);
+        if (cancelado()) {
+            MsgErro = copiar(o, d) + CR + QStringLiteral("Cópia cancelada no registo %1").arg(linha);
+            return false;
+        }
+    }
+    FecharBarra(1);
+    return true;
+}
+
+bool cls2004Tabelas::CriarCopiarTabela(const QString& o, const QString& d, const QString& filtro, bool copiarLinhas)
+{
+    if (!copiarLinhas) IniciarBarra(3, 1);
+    db::Transaccao t(*AdoDest);
+    if (!t.ok()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    // A missing destination is no failure; a drop that fails on a table that is there is one.
+    if (AdoDest->TableExists(d) && AdoDest->Execute(QStringLiteral(" DROP TABLE ") + d) < 0) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    if (!copiarLinhas) AvancarBarra(1, 1);
+    // The source must be readable (with the filter) before anything is created from it.
+    db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro) + (copiarLinhas ? QString() : QStringLiteral(" LIMIT 1")));
+    if (!rs.ok()) {
+        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
+        return false;
+    }
+    if (!copiarLinhas) AvancarBarra(1, 1);
+    const std::vector<Coluna> colunas = ColunasTabela(*AdoOri, o);
+    if (colunas.empty()) {
+        MsgErro = pesquisa(o) + CR + QStringLiteral("A tabela %1 não tem colunas").arg(o);
+        return false;
+    }
+    if (!CriarTabela(colunas, d)) return false;
+    if (!copiarLinhas) {
+        AvancarBarra(1, 1);
+        FecharBarra(1);
+    } else if (!copiaLinhas(o, d, filtro, false)) {
+        return false;
+    }
+    if (!t.Commit()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    return true;
+}
+
+bool cls2004Tabelas::CopiarDadosTabela(const QString& o, const QString& d, const QString& filtro)
+{
+    db::Transaccao t(*AdoDest);
+    if (!t.ok()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    if (!copiaLinhas(o, d, filtro, true)) return false;
+    if (!t.Commit()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    return true;
+}
+
+bool cls2004Tabelas::CampoIncluido(const QString& campo) const
+{
+    for (const QString& c : camposExcluidos_)
+        if (c.compare(campo, Qt::CaseInsensitive) == 0) return false;
+    return true;
+}
+
+bool cls2004Tabelas::CampoIncluido2(const QString& campo) const
+{
+    for (const QString& c : camposExcluidos2_)
+        if (c.compare(campo, Qt::CaseInsensitive) == 0) return false;
+    return true;
+}
+
+bool cls2004Tabelas::CopiarTabelaListagem(const QString&, const QString&, const QString&, const QString&)
+{
+    MsgErro = QStringLiteral("OPERAÇÃO NÃO DISPONÍVEL");
+    return false;
+}
+
+bool cls2004Tabelas::CopiarDadosInsert(const QString&, const QString&, const QString&)
+{
+    MsgErro = QStringLiteral("OPERAÇÃO NÃO DISPONÍVEL");
+    return false;
+}
+
+QString cls2004Tabelas::ConstruirValores(const db::Recordset&, const std::vector<Coluna>&)
+{
+    return {};
+}
+
+bool cls2004Tabelas::CopiarTextoListagem(const QString&, const QString&, const QString&)
+{
+    return false;
+}
+
+void cls2004Tabelas::IniciarBarra(int maximo, int barra)
+{
+    BarraCopia* b = barra == 2 ? ObjBarra2 : barra == 3 ? ObjBarra3 : ObjBarra;
+    VistaCopia* vm = barra == 2 ? ObjVerMax2 : barra == 3 ? ObjVerMax3 : ObjVerMax;
+    if (!b) return;
+    b->setMin(0);
+    b->setMax(maximo);
+    b->setVisible(true);
+    b->setValue(0);
+    if (vm) vm->setText(QString::number(b->max()));
+}
+
+void cls2004Tabelas::AvancarBarra(int passo, int barra)
+{
+    BarraCopia* b = barra == 2 ? ObjBarra2 : barra == 3 ? ObjBarra3 : ObjBarra;
+    VistaCopia* vv = barra == 2 ? ObjVerValor2 : barra == 3 ? ObjVerValor3 : ObjVerValor;
+    if (!b) return;
+    b->setValue(b->value() + passo);
+    if (vv) vv->setText(QString::number(b->value()));
+}
+
+void cls2004Tabelas::FecharBarra(int barra)
+{
+    BarraCopia* b = barra == 2 ? ObjBarra2 : barra == 3 ? ObjBarra3 : ObjBarra;
+    if (b) b->setVisible(false);
+    EtiquetaCopia* l = barra == 2 ? ObjLbl2 : barra == 3 ? ObjLbl3 : nullptr;
+    if (l) {
+        l->setCaption(QString());
+        l->Refresh();
+    }
+}
