@@ -97,8 +97,9 @@ bool TrabalhoCopia::ExecutarBackups()
         db::ConnectionParams alvo;
         QString erro;
         const QString destino = prefixo_ + nome + QStringLiteral(".BAK");
+        if (Cancelar && Cancelar()) return falha(nome + QStringLiteral(": Cancelado pelo utilizador"));
         if (!CopiaSeguranca::BaseDadosNomeada(principal, nome, alvo, &erro)
-            || !CopiaSeguranca::CopiaBaseDados(alvo, destino, &erro)) {
+            || !CopiaSeguranca::CopiaBaseDados(alvo, destino, &erro, Cancelar)) {
             if (!erro.contains(nome)) erro = nome + QStringLiteral(": ") + erro;
             return falha(erro);
         }

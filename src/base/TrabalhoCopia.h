@@ -26,6 +26,8 @@ public:
     std::function<void(int, const QString&)> ErroComponenteZIP;
     // Told after each database backup that succeeded: the database's name and the file.
     std::function<void(const QString&, const QString&)> AposBackup;
+    // Asked before each database and while pg_dump runs; true stops the backups with an error.
+    std::function<bool()> Cancelar;
 
     // Resets the job, reads the job file and takes the main connection string. False with
     // Mensagem when the job file cannot be read or no connection is defined.
