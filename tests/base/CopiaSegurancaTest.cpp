@@ -211,7 +211,7 @@ TEST_P(BackupTest, DemoJobRunsEndToEndAndItsBackupRestoresEqual)
     const QString principal = db::databaseName(cn().params());
     ASSERT_TRUE(platform::TextFile::writeLines(dir.filePath("copy.txt"),
                                                {"T=Cópia da noite", "B=" + principal, "L=" + dir.filePath("bk_"),
-                                                "D=" + dir.filePath("copia_%DATA%.zip"), "F=" + dir.filePath("bk_" + principal + ".BAK"),
+                                                "D=" + dir.filePath("copia_![D].zip"), "F=" + dir.filePath("bk_" + principal + ".BAK"),
                                                 "A=" + dir.filePath("fora"), "C=" + dir.filePath("copia_*.zip"), "N=30", "E=1"}));
     DV2004RotinasBase::Valores().LigacaoPrincipal = connectionString();
     TrabalhoCopia job;

@@ -71,7 +71,7 @@ TEST_P(FrmCopiaTest, WithoutAJobNothingCanRun)
 
 TEST_P(FrmCopiaTest, RunBacksUpZipsLogsAndRecords)
 {
-    job(folder() + "/copias/copia_%DATA%.zip");
+    job(folder() + "/copias/copia_![D].zip");
     frmCopia f(nullptr, &posto);
     f.Livre = true;
     f.UsoEntrada = false;
@@ -79,7 +79,7 @@ TEST_P(FrmCopiaTest, RunBacksUpZipsLogsAndRecords)
     EXPECT_EQ(f.lblDestino->text(), "Cópia diária");
     EXPECT_TRUE(f.OkButton->isEnabled());
     EXPECT_TRUE(f.OutButton->isEnabled());
-    EXPECT_TRUE(f.EcrTxt->toPlainText().contains("copia_%DATA%.zip")); // macros unexpanded for display
+    EXPECT_TRUE(f.EcrTxt->toPlainText().contains("copia_![D].zip")); // macros unexpanded for display
     f.show();
     kvtest::gravaEcra(&f, "frmCopia-" + kvtest::engineName(engine()));
 
