@@ -122,7 +122,8 @@ QStringList TrabalhoCopia::LinhasConfiguracao() const
 
 bool TrabalhoCopia::GravarConfiguracao(const QString& ficheiro, QString* erro) const
 {
-    return platform::TextFile::writeLines(ficheiro, LinhasConfiguracao(), false, erro);
+    // CR LF between the lines, none after the last, as the editor saves it.
+    return platform::TextFile::writeText(ficheiro, LinhasConfiguracao().join(u'\n'), false, erro);
 }
 
 bool TrabalhoCopia::LoadLigacaoINSTDV(const QString& ficheiro)

@@ -40,7 +40,7 @@ public:
     bool LoadConfiguracao(const QString& ficheiro, bool paraCorrer, const QDateTime& agora = QDateTime::currentDateTime());
     // The job's lines in the editor's fixed order (T, B..., L, F..., D, C..., A, E=1 and N, @=1, W).
     QStringList LinhasConfiguracao() const;
-    // Writes them (Windows-1252, CR LF). False with *erro.
+    // Writes them (Windows-1252, CR LF between lines, none after the last). False with *erro.
     bool GravarConfiguracao(const QString& ficheiro, QString* erro = nullptr) const;
 
     // InstDV.txt: line 1 is the connection string; SERVER=, DATABASE=, UID= and PWD= found

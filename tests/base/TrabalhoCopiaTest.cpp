@@ -101,7 +101,7 @@ TEST(JobFile, WriterOrderBytesAndRoundTrip)
     QFile bytes(out);
     ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
     EXPECT_EQ(bytes.readAll(), QByteArray("T=C\xf3pias\r\nB=Loja\r\nB=Arq*\r\nL=/srv/bk/![D]_\r\nF=/srv/bk/*.BAK\r\nD=/srv/z.zip\r\n"
-                                          "C=/srv/z.zip\r\nA=/mnt/usb\r\nE=1\r\nN=15\r\n@=1\r\nW=45\r\n"));
+                                          "C=/srv/z.zip\r\nA=/mnt/usb\r\nE=1\r\nN=15\r\n@=1\r\nW=45"));
     TrabalhoCopia k;
     ASSERT_TRUE(k.LoadConfiguracao(out, false, kAgora));
     EXPECT_EQ(k.LinhasConfiguracao(), j.LinhasConfiguracao());
