@@ -1,4 +1,5 @@
 #include "exchange/ui/frmEditorCfgCpy.h"
+#include "exchange/ui/frmSelBDs.h"
 
 #include "base/RotinasDialogos.h"
 #include "base/RotinasLigacao.h"
@@ -206,7 +207,7 @@ frmEditorCfgCpy::frmEditorCfgCpy(QWidget* parent)
         bOk = false;
         close();
     });
-    btBds->setEnabled(false); // the server's list comes with the database checklist
+    connect(btBds, &widgets::BtnEnh::clicked, this, [this] { EscolherBasesDados(); });
 }
 
 frmEditorCfgCpy::~frmEditorCfgCpy() { apagaTemporarios(); }
@@ -473,4 +474,17 @@ void frmEditorCfgCpy::closeEvent(QCloseEvent* e)
     }
     if (bOk && AposGravar) AposGravar();
     QDialog::closeEvent(e);
+}
+
+void frmEditorCfgCpy::EscolherBasesDados()
+{
+    frmSelBDs d(this);
+    d.UsoCFG = VistaConfiguracao();
+    d.ArrayBDS = ListBD;
+    d.ListaTexto = texto->toPlainText();
+    if (AntesEscolha) AntesEscolha(d);
+    else d.exec();
+    if (!d.bOk) return;
+    if (!d.UsoCFG) texto->setPlainText(d.ListaTexto);
+    alterado();
 }

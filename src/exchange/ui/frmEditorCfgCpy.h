@@ -42,6 +42,10 @@ public:
     void MudaVista();
     bool Gravar();
     bool VistaConfiguracao() const;
+    // The database checklist over the editor's list (settings view) or its raw text.
+    void EscolherBasesDados();
+    // Tests: runs the checklist instead of showing it modally.
+    std::function<void(class frmSelBDs&)> AntesEscolha;
 
     QLineEdit* EcrTitulo = nullptr;
     QListWidget* ListBD = nullptr;

@@ -1,4 +1,5 @@
 #include "exchange/ui/frmEditorCfgCpy.h"
+#include "exchange/ui/frmSelBDs.h"
 #include "base/ValoresPrograma.h"
 #include "platform/TextFile.h"
 #include "support/EcraTeste.h"
@@ -172,4 +173,39 @@ TEST_F(FrmEditorCfgCpyTest, FitsSmallAndLargeScreens)
         kvtest::gravaEcra(&f, QStringLiteral("frmEditorCfgCpy-texto-%1x%2").arg(tamanho.width()).arg(tamanho.height()));
         f.CancelButton->click();
     }
+}
+
+// The checklist lists the saved server's databases (SQLite: the files beside the company's);
+// the checked ones replace the editor's list, or stand as B= lines at the top of the raw text,
+// the last checked first.
+TEST_F(FrmEditorCfgCpyTest, DatabaseChecklistFillsTheListOrTheRawText)
+{
+    for (const char* n : {"empresa.db", "loja2.db", "arquivo.db"}) {
+        QFile f(dir.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    escreve("InstDV.txt", {"Provider=SQLite;Data Source=" + dir.filePath("empresa.db")});
+    escreve("copy.txt", {"T=Loja", "B=Velha"});
+    frmEditorCfgCpy f;
+    f.Carrega();
+    QStringList vistos;
+    f.AntesEscolha = [&](frmSelBDs& d) {
+        ASSERT_TRUE(d.LigarServidor());
+        for (int k = 0; k < d.ListaBDS->count(); ++k) vistos << d.ListaBDS->item(k)->text();
+        EXPECT_FALSE(d.OKButton->isEnabled());
+        d.ListaBDS->item(0)->setCheckState(Qt::Checked);
+        d.ListaBDS->item(2)->setCheckState(Qt::Checked);
+        EXPECT_TRUE(d.OKButton->isEnabled());
+        d.Carregar();
+    };
+    f.EscolherBasesDados();
+    EXPECT_EQ(vistos, (QStringList{"arquivo", "empresa", "loja2"}));
+    ASSERT_EQ(f.ListBD->count(), 2);
+    EXPECT_EQ(f.ListBD->item(0)->text(), "arquivo");
+    EXPECT_EQ(f.ListBD->item(1)->text(), "loja2");
+    EXPECT_TRUE(f.OKButton->isEnabled());
+
+    f.MudaVista();
+    f.EscolherBasesDados();
+    EXPECT_TRUE(f.texto->toPlainText().startsWith("B=loja2\nB=arquivo\nT=Loja\nB=arquivo\nB=loja2\n")) << f.texto->toPlainText().toStdString();
 }
