@@ -254,4 +254,84 @@ TEST_P(TabelasCopiaTest, FailureAtAnyStatementLeavesTheOtherEngineUnchanged)
     EXPECT_GT(f.corre(), 3);
 }
 
+// Operation 4: only columns of a number, sized text or date-and-time type on both sides; numbers
+// to four decimals (NULL as 0), texts cut to the source's size with "'" as "´".
+TEST_P(TabelasCopiaTest, InsertStatementsByDestinationType)
+{
+    exec("CREATE TABLE ZOrigem (Id INTEGER, Nome VARCHAR(6), Valor NUMERIC(19,4), Quando " + db::columnType(engine(), 6)
+         + ", Nota TEXT, SoOrigem INTEGER)");
+    exec("INSERT INTO ZOrigem VALUES (1, 'O''Neil', 12.34567, '2024-03-05 14:30:00', 'longa', 9)");
+    exec("INSERT INTO ZOrigem VALUES (2, NULL, NULL, '2024-03-06 00:00:00', NULL, 9)");
+    exec("CREATE TABLE ZDestino (Id INTEGER, Nome VARCHAR(20), Valor NUMERIC(19,4), Quando " + db::columnType(engine(), 6)
+         + ", Nota TEXT DEFAULT 'd')");
+    cls2004Tabelas c;
+    c.AdoOri = c.AdoDest = &cn();
+    QString chave;
+    ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 4, {}, chave)) << c.MsgErro.toStdString();
+    EXPECT_EQ(c.NumRegistos, 2);
+    db::Recordset rs = cn().Query("SELECT * FROM ZDestino ORDER BY Id");
+    EXPECT_EQ(rs.Text("Nome"), QString::fromUtf8("O´Neil"));
+    EXPECT_EQ(rs.Cur("Valor").toString(), "12.3457");
+    EXPECT_EQ(rs.Date("Quando"), QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+    EXPECT_EQ(rs.Text("Nota"), "d") << "a long text column is left to its default";
+    rs.MoveNext();
+    EXPECT_EQ(rs.Text("Nome"), "");
+    EXPECT_EQ(rs.Cur("Valor").toString(), "0");
+
+    if (engine() == db::Engine::SQLite) {
+        // SQLite keeps a text longer than its declared size: it is cut to that size.
+        exec("DELETE FROM ZDestino");
+        exec("UPDATE ZOrigem SET Nome = 'ABCDEFGHIJ' WHERE Id = 2");
+        ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 4, "Id = 2", chave)) << c.MsgErro.toStdString();
+        EXPECT_EQ(cn().Scalar("SELECT Nome FROM ZDestino").toString(), "ABCDEF");
+        ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 4, "Id = 1", chave));
+    }
+    // A NULL date fails the copy, which leaves nothing.
+    exec("INSERT INTO ZOrigem VALUES (3, 'x', 1, NULL, NULL, 9)");
+    EXPECT_FALSE(c.OperacaoTabela("ZOrigem", "ZDestino", 4, {}, chave));
+    EXPECT_TRUE(c.MsgErro.startsWith("FALHA COPIAR DADOS DE ZOrigem PARA ZDestino\rRegisto 3: ")) << c.MsgErro.toStdString();
+    EXPECT_EQ(c.NumRegistos, 0);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ZDestino").toInt(), 2);
+}
+
+// Operation 3 on a listing table: INSERT per row without the key, then the long column copied
+// by key; a source column the destination lacks is left out.
+TEST_P(TabelasCopiaTest, ListingTableRowsThenLongColumnByKey)
+{
+    exec("CREATE TABLE ZLst (NumListagem INTEGER, Nome VARCHAR(20), ConfListagem TEXT, SoOrigem INTEGER)");
+    exec("CREATE TABLE Listagens (NumListagem INTEGER, Nome VARCHAR(20), ConfListagem TEXT)");
+    exec("INSERT INTO Listagens VALUES (1, 'um', 'c1'), (2, 'D''Ávila', 'conf ''2'' ✓'), (3, 'três', 'c3')");
+    exec("INSERT INTO ZLst VALUES (1, 'velha', 'antiga', 0)");
+    cls2004Tabelas c;
+    c.AdoOri = c.AdoDest = &cn();
+    QString chave;
+    ASSERT_TRUE(c.OperacaoTabela("listagens", "ZLst", 3, "NumListagem >= 2", chave)) << c.MsgErro.toStdString();
+    db::Recordset rs = cn().Query("SELECT * FROM ZLst ORDER BY NumListagem");
+    ASSERT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs.Text("ConfListagem"), "antiga");
+    rs.MoveNext();
+    EXPECT_EQ(rs.Text("Nome"), QString::fromUtf8("D´Ávila"));
+    EXPECT_EQ(rs.Text("ConfListagem"), QString::fromUtf8("conf '2' ✓")) << "the long column arrives unchanged";
+    rs.MoveNext();
+    EXPECT_EQ(rs.Text("ConfListagem"), QString::fromUtf8("c3"));
+
+    // A key left out lets the destination have no value there; every column left out fails.
+    exec("CREATE TABLE ZNada (Outra INTEGER)");
+    EXPECT_FALSE(c.OperacaoTabela("ZLst", "ZNada", 3, {}, chave));
+    EXPECT_TRUE(c.MsgErro.startsWith("FALHA COPIAR DADOS DE ZLst PARA ZNada\r")) << c.MsgErro.toStdString();
+}
+
+TEST_P(TabelasCopiaTest, ValueLiterals)
+{
+    exec("CREATE TABLE ZLit (N NUMERIC(19,4), T VARCHAR(20), D " + db::columnType(engine(), 6) + ", B BOOLEAN)");
+    exec("INSERT INTO ZLit VALUES (12.5, 'O''Neil', '2024-03-05 14:30:00', " + QString(engine() == db::Engine::SQLite ? "1" : "true") + ")");
+    exec("INSERT INTO ZLit VALUES (NULL, NULL, NULL, NULL)");
+    cls2004Tabelas c;
+    const auto colunas = cls2004Tabelas::ColunasTabela(cn(), "ZLit");
+    db::Recordset rs = cn().Query("SELECT * FROM ZLit");
+    EXPECT_EQ(c.ConstruirValores(rs, colunas), QString::fromUtf8(" VALUES ( 12.5, 'O´Neil', '2024-03-05 14:30:00', 1 ) "));
+    rs.MoveNext();
+    EXPECT_EQ(c.ConstruirValores(rs, colunas), " VALUES ( 0, '', '1900-01-01 00:00:00', 0 ) ");
+}
+
 KV_ON_BOTH_ENGINES(TabelasCopiaTest);

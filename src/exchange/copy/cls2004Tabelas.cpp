@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "base/RotinasDialogos.h"
 #include "db/RotinasSQL.h"
 #include "platform/Currency.h"
 
@@ -312,26 +313,262 @@ bool cls2004Tabelas::CampoIncluido2(const QString& campo) const
     return true;
 }
 
-bool cls2004Tabelas::CopiarTabelaListagem(const QString&, const QString&, const QString&, const QString&)
+namespace {
+
+bool ehNumero(int t) { return t == 2 || t == 3 || t == 4 || t == 5 || t == 6 || t == 17 || t == 20 || t == 131; }
+
+// A number as the INSERT writes it: four decimals at most, "." as the point, NULL as 0.
+QString literalNumero(const QVariant& v)
 {
-    MsgErro = QStringLiteral("OPERAÇÃO NÃO DISPONÍVEL");
-    return false;
+    return DV2004RotinasBase::SQLNumero(DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v)).toString());
 }
 
-bool cls2004Tabelas::CopiarDadosInsert(const QString&, const QString&, const QString&)
+// The key and the long column of each listing and layout table.
+bool colunasListagem(const QString& tabela, QString& chave, QString& longa)
 {
-    MsgErro = QStringLiteral("OPERAÇÃO NÃO DISPONÍVEL");
-    return false;
+    const QString t = tabela.toUpper();
+    if (t == u"LISTAGENS" || t == u"MAPAS" || t == u"LISTAMAPAS" || t == u"LISTACFG") {
+        chave = QStringLiteral("NumListagem");
+        longa = QStringLiteral("ConfListagem");
+    } else if (t == u"MODELOS") {
+        chave = QStringLiteral("IdModelo");
+        longa = QStringLiteral("ConfModelo");
+    } else if (t == u"LAYOUT") {
+        chave = QStringLiteral("IdLayout");
+        longa = QStringLiteral("TxtLayout");
+    } else if (t == u"ECRAN") {
+        chave = QStringLiteral("IdEcran");
+        longa = QStringLiteral("ObjEcran");
+    } else {
+        return false;
+    }
+    return true;
 }
 
-QString cls2004Tabelas::ConstruirValores(const db::Recordset&, const std::vector<Coluna>&)
+int tipoDe(const std::vector<cls2004Tabelas::Coluna>& colunas, const QString& nome)
 {
-    return {};
+    for (const auto& c : colunas)
+        if (c.nome.compare(nome, Qt::CaseInsensitive) == 0) return c.tipo;
+    return -1;
 }
 
-bool cls2004Tabelas::CopiarTextoListagem(const QString&, const QString&, const QString&)
+} // namespace
+
+QString cls2004Tabelas::ConstruirValores(const db::Recordset& rs, const std::vector<Coluna>& colunas)
 {
-    return false;
+    QString r = QStringLiteral(" VALUES ( ");
+    bool primeiro = true;
+    try {
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            const QString nome = rs.FieldName(i);
+            if (!CampoIncluido(nome)) continue;
+            const int tipo = tipoDe(colunas, nome);
+            const QVariant v = rs.Value(i);
+            QString valor;
+            if (ehNumero(tipo)) {
+                valor = literalNumero(v);
+            } else if (tipo == 202 || tipo == 203) {
+                valor = DV2004RotinasBase::SQLTexto(db::Recordset::textOf(v));
+            } else if (tipo == 133 || tipo == 135) {
+                // The time of day is kept whichever the engines.
+                const QDateTime d = db::Recordset::dateOf(v);
+                valor = db::Recordset::textOf(v).trimmed().isEmpty() || !d.isValid()
+                            ? QStringLiteral("'1900-01-01 00:00:00'")
+                            : DV2004RotinasBase::SQLDataHora(d);
+            } else if (tipo == 11) {
+                valor = v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+            } else if (tipo == 205) {
+                valor = db::Recordset::textOf(v);
+            } else {
+                valor = QStringLiteral(" SQLDADOS(%1) ").arg(tipo);
+            }
+            if (tipo != 205 && nome.compare(QStringLiteral("CAMINHO_GUARDADO"), Qt::CaseInsensitive) == 0)
+                caminhoGuardado_ = db::Recordset::textOf(v).trimmed();
+            if (!primeiro) r += QStringLiteral(", ");
+            primeiro = false;
+            r += valor;
+        }
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO PASSAR DADOS ENTRE TABELAS"), 6, QString::fromUtf8(e.what()));
+        MsgErro = QStringLiteral("Rotina de Contruir Valores Falhou");
+        return {};
+    }
+    return r + QStringLiteral(" ) ");
+}
+
+bool cls2004Tabelas::CopiarTabelaListagem(const QString& o, const QString& d, const QString& filtro, const QString& chave)
+{
+    db::Transaccao t(*AdoDest);
+    if (!t.ok()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
+    if (!rs.ok()) {
+        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
+        return false;
+    }
+    const std::vector<Coluna> origem = ColunasTabela(*AdoOri, o);
+    const std::vector<Coluna> destino = ColunasTabela(*AdoDest, d);
+    if (destino.empty()) {
+        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
+        return false;
+    }
+    camposExcluidos_.clear();
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const QString n = rs.FieldName(i);
+        if (tipoDe(origem, n) == 205 || tipoDe(destino, n) < 0) camposExcluidos_ << n;
+    }
+    if (!chave.isEmpty()) camposExcluidos_ << chave;
+    IniciarBarra(rs.RecordCount(), 1);
+    QString cabeca;
+    int linha = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ++linha;
+        if (cabeca.isEmpty()) {
+            QStringList cols;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                if (CampoIncluido(rs.FieldName(i))) cols << nomeColuna(rs.FieldName(i));
+            cabeca = QStringLiteral("INSERT INTO ") + d + QStringLiteral(" ( ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" ) ");
+        }
+        if (AdoDest->Execute(cabeca + ConstruirValores(rs, origem)) < 0) {
+            MsgErro = copiar(o, d) + CR + QStringLiteral("Registo %1: ").arg(linha) + AdoDest->lastError();
+            return false;
+        }
+        AvancarBarra(1, 1);
+        if (cancelado()) {
+            MsgErro = copiar(o, d) + CR + QStringLiteral("Cópia cancelada no registo %1").arg(linha);
+            return false;
+        }
+    }
+    FecharBarra(1);
+    QString k, l;
+    if (colunasListagem(o, k, l) && !CopiarTextoListagem(o, d, filtro)) {
+        if (!MsgErro.startsWith(copiar(o, d))) MsgErro = copiar(o, d) + CR + MsgErro;
+        return false;
+    }
+    if (!t.Commit()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    return true;
+}
+
+bool cls2004Tabelas::CopiarTextoListagem(const QString& o, const QString& d, const QString& filtro)
+{
+    QString chave, longa;
+    if (!colunasListagem(o, chave, longa)) return false;
+    QString sql = QStringLiteral("SELECT ") + chave + QStringLiteral(", ") + longa + QStringLiteral(" FROM ") + o;
+    if (!filtro.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + filtro;
+    db::Recordset ori = AdoOri->OpenRecordset(sql + QStringLiteral(" ORDER BY ") + chave);
+    db::Recordset dest = AdoDest->OpenRecordset(QStringLiteral("SELECT ") + chave + QStringLiteral(", ") + longa + QStringLiteral(" FROM ") + d
+                                                + QStringLiteral(" ORDER BY ") + chave);
+    if (!ori.ok() || !dest.ok()) {
+        MsgErro = !ori.ok() ? AdoOri->lastError() : AdoDest->lastError();
+        return false;
+    }
+    // One forward pass in key order: a source row is paired only at or after the
+    // destination's current row.
+    const QString update = QStringLiteral("UPDATE ") + d + QStringLiteral(" SET ") + longa + QStringLiteral(" = ? WHERE ") + chave + QStringLiteral(" = ?");
+    while (!ori.Eof() && !dest.Eof()) {
+        if (QVariant::compare(ori.Value(0), dest.Value(0)) == QPartialOrdering::Equivalent
+            || db::Recordset::textOf(ori.Value(0)) == db::Recordset::textOf(dest.Value(0))) {
+            if (AdoDest->Execute(update, {ori.Value(1), dest.Value(0)}) < 0) {
+                MsgErro = AdoDest->lastError();
+                return false;
+            }
+            ori.MoveNext();
+        }
+        dest.MoveNext();
+    }
+    return true;
+}
+
+bool cls2004Tabelas::CopiarDadosInsert(const QString& o, const QString& d, const QString& filtro)
+{
+    NumRegistos = 0;
+    db::Transaccao t(*AdoDest);
+    if (!t.ok()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
+    if (!rs.ok()) {
+        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
+        return false;
+    }
+    const std::vector<Coluna> origem = ColunasTabela(*AdoOri, o);
+    const std::vector<Coluna> destino = ColunasTabela(*AdoDest, d);
+    if (destino.empty()) {
+        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
+        return false;
+    }
+    // The columns on both sides whose destination type is a number, a sized text or a date
+    // and time; kind 0 number, 1 text, 2 date and time.
+    struct Campo {
+        QString nome;
+        int tipo;
+        int tamanho;
+    };
+    std::vector<Campo> campos;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const QString n = rs.FieldName(i);
+        const int td = tipoDe(destino, n);
+        const int kind = ehNumero(td) ? 0 : td == 202 ? 1 : td == 135 ? 2 : -1;
+        if (kind < 0) continue;
+        int tamanho = 0;
+        for (const Coluna& c : origem)
+            if (c.nome.compare(n, Qt::CaseInsensitive) == 0) tamanho = c.tipo == 202 ? c.tamanho : 0;
+        campos.push_back({n, kind, tamanho});
+    }
+    IniciarBarra(rs.RecordCount(), 1);
+    if (!campos.empty()) {
+        QStringList cols;
+        for (const Campo& c : campos) cols << nomeColuna(c.nome);
+        const QString cabeca = QStringLiteral("INSERT INTO ") + d + QStringLiteral(" ( ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" ) ");
+        int linha = 0;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            ++linha;
+            QStringList valores;
+            QString erro;
+            try {
+                for (const Campo& c : campos) {
+                    const QVariant v = rs.Value(c.nome);
+                    if (c.tipo == 0) {
+                        valores << literalNumero(v);
+                    } else if (c.tipo == 2) {
+                        const QDateTime dt = db::Recordset::dateOf(v);
+                        if (!dt.isValid()) throw std::runtime_error(QStringLiteral("%1 não é uma data").arg(c.nome).toStdString());
+                        valores << DV2004RotinasBase::SQLDataHora(dt);
+                    } else {
+                        const QString txt = db::Recordset::textOf(v);
+                        valores << (c.tamanho > 0 ? DV2004RotinasBase::SQLTextoMax(txt, c.tamanho) : DV2004RotinasBase::SQLTexto(txt));
+                    }
+                }
+            } catch (const std::exception& e) {
+                erro = QString::fromUtf8(e.what());
+            }
+            if (erro.isEmpty()
+                && AdoDest->Execute(cabeca + QStringLiteral(" VALUES ( ") + valores.join(QStringLiteral(", ")) + QStringLiteral(" ) ")) < 0)
+                erro = AdoDest->lastError();
+            if (!erro.isEmpty() || cancelado()) {
+                MsgErro = copiar(o, d) + CR
+                          + (erro.isEmpty() ? QStringLiteral("Cópia cancelada no registo %1").arg(linha)
+                                            : QStringLiteral("Registo %1: ").arg(linha) + erro);
+                NumRegistos = 0; // the unit is rolled back: nothing of it stays
+                return false;
+            }
+            ++NumRegistos;
+            AvancarBarra(1, 1);
+        }
+    }
+    FecharBarra(1);
+    if (!t.Commit()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        NumRegistos = 0;
+        return false;
+    }
+    return true;
 }
 
 void cls2004Tabelas::IniciarBarra(int maximo, int barra)

@@ -33,8 +33,13 @@ struct EtiquetaCopia {
 //   0 drop and create the destination from the source's columns, copy the rows
 //   1 drop and create the destination only
 //   2 append the source rows to an existing destination (NumRegistos = source rows)
-//   3 append by INSERT statements, then the long column of listing and layout tables by key
-//   4 append by INSERT statements, each value a literal chosen by the destination column
+//   3 append by INSERT statements (left out: binary columns, columns the destination lacks,
+//     ChaveID), then the long column of listing and layout tables once more by key, unchanged
+//   4 append by INSERT statements of the columns whose destination type is a number, a sized
+//     text or a date and time (NumRegistos = rows inserted); a NULL date fails the copy
+// The INSERT literals: numbers to four decimals with "." (NULL as 0), texts through SQLTexto
+// ("'" kept as "´"), dates as 'yyyy-MM-dd HH:mm:ss' with their time of day; only the
+// reserved column name User is quoted.
 // any other code does nothing and answers false, MsgErro unchanged.
 // Each operation is one unit on AdoDest (db::Transaccao, joining the caller's when one is
 // open): a failure or a cancel leaves the destination as it was, and MsgErro holds the step's
