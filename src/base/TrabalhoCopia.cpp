@@ -1,5 +1,6 @@
 #include "base/TrabalhoCopia.h"
 
+#include "base/ClsCopyFiles.h"
 #include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"
 #include "platform/Val.h"
@@ -203,18 +204,29 @@ bool TrabalhoCopia::LoadAllCfg(const QString& ficheiroLigacao, const QString& fi
 
 QString TrabalhoCopia::MostraConfiguracao() const
 {
-    QStringList l;
-    for (const QString& b : bases_) l << QStringLiteral("BD: ") + b + QStringLiteral(" -> ") + prefixo_ + b + QStringLiteral(".BAK");
-    if (!zip_.isEmpty()) {
-        l << QStringLiteral("ZIP: ") + zip_;
-        for (const QString& f : zipar_) l << QStringLiteral("   ") + f;
+    const QString sep(63, u'-');
+    QString r;
+    const auto linha = [&r](const QString& t) { r += t + QStringLiteral("\r\n"); };
+    if (TemBDS()) {
+        linha(sep);
+        linha(QStringLiteral("BACKUPS DAS BASE DE DADOS :"));
+        for (const QString& b : bases_) linha(QStringLiteral("       >") + b + QStringLiteral(" --> ") + prefixo_ + b + QStringLiteral(".BAK"));
+        if (compress_) linha(QStringLiteral("<<Usa compressão do SQL ao realizar o Backup>>"));
     }
-    if (!pastaCopy_.isEmpty()) {
-        l << QStringLiteral("Copiar para: ") + pastaCopy_;
-        for (const QString& c : copiar_) l << QStringLiteral("   ") + c;
-        if (eliminar_) l << QStringLiteral("Eliminar ficheiros com mais de %1 dia(s)").arg(dias_);
+    if (!zip_.trimmed().isEmpty() && TemZIP()) {
+        linha(sep);
+        linha(QStringLiteral("COMPACTAR PARA O ARQUIVO [ ") + zip_ + QStringLiteral(" ]"));
+        linha(QStringLiteral("os seguintes ficheiros: "));
+        for (const QString& f : zipar_) linha(QStringLiteral("       >") + f);
     }
-    return l.join(QStringLiteral("\r\n"));
+    if (TemCopy()) {
+        linha(sep);
+        linha(QStringLiteral("COPIAR PARA A PASTA [ ") + pastaCopy_ + QStringLiteral(" ]"));
+        for (const QString& c : copiar_) linha(QStringLiteral("       >") + c);
+        if (eliminar_) linha(QStringLiteral("       > Eliminar ficheiros com mais do que ") + QString::number(dias_) + QStringLiteral(" dias "));
+    }
+    linha(sep);
+    return r;
 }
 
 bool TrabalhoCopia::ExecutarBackups()
@@ -277,12 +289,18 @@ bool TrabalhoCopia::CriarFicheiroZIP()
     QStringList ficheiros;
     for (const QString& f : zipar_) {
         if (OnExecute) OnExecute();
-        if (QFileInfo(f).fileName().isEmpty()) {
+        info(QStringLiteral("Copiar ") + f);
+        const QFileInfo fi(f);
+        if (fi.fileName().trimmed().isEmpty()) {
             info(QStringLiteral("Erro>") + f + QStringLiteral(" não existe!"));
             continue;
         }
-        info(QStringLiteral("Copiar ") + f);
-        ficheiros << f;
+        // A name part with "*" or "?" is a mask over its folder.
+        if (fi.fileName().contains(u'*') || fi.fileName().contains(u'?')) {
+            for (const QString& n : fi.dir().entryList({fi.fileName()}, QDir::Files, QDir::Name)) ficheiros << fi.dir().filePath(n);
+        } else {
+            ficheiros << f;
+        }
     }
     if (OnBeginZIP) OnBeginZIP();
     QString descricao;
@@ -319,25 +337,15 @@ bool TrabalhoCopia::DeleteOldFiles(int dias, const QString& pasta, const QDate& 
 
 bool TrabalhoCopia::CopiarFicheirosIndicados()
 {
+    ClsCopyFiles copia;
+    copia.OffLine = true;
     info(QStringLiteral("Executar Copias's..."));
-    QDir().mkpath(pastaCopy_);
-    int n = 0;
     for (const QString& c : copiar_) {
         info(QStringLiteral("Copiar: ") + c);
-        const QFileInfo fi(c);
-        const QStringList nomes = fi.fileName().contains(u'*') || fi.fileName().contains(u'?')
-                                      ? fi.dir().entryList({fi.fileName()}, QDir::Files)
-                                      : QStringList{fi.fileName()};
-        for (const QString& nome : nomes) {
-            const QString origem = fi.dir().filePath(nome), destino = QDir(pastaCopy_).filePath(nome);
-            if (QFileInfo::exists(destino)) QFile::remove(destino);
-            if (!QFile::copy(origem, destino)) {
-                info(QStringLiteral("Erro a Copiar Ficheiro(s):") + origem);
-                return false;
-            }
-            ++n;
+        if (!copia.FazerACopy(c, pastaCopy_)) {
+            info(copia.Mensagem);
+            return false;
         }
     }
-    info(QStringLiteral("%1 ficheiro(s) copiado(s)").arg(n));
     return true;
 }

@@ -1,8 +1,11 @@
+#include "base/ClsCopyFiles.h"
+#include "base/CopiaSeguranca.h"
 #include "base/TrabalhoCopia.h"
 #include "base/ValoresPrograma.h"
 #include "platform/TextFile.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -171,4 +174,68 @@ TEST(ConnectionFile, PasswordCipherAtEverySecond)
     EXPECT_EQ(TrabalhoCopia::EncriptarSenha(""), "");
     EXPECT_EQ(TrabalhoCopia::DescriptarSenha("plano"), "plano");
     EXPECT_EQ(TrabalhoCopia::DescriptarSenha("[DV]lixo que nenhuma cifra abre"), "");
+}
+
+TEST(JobRunner, SummaryLines)
+{
+    Ficheiro f;
+    TrabalhoCopia j;
+    const QString sep(63, u'-');
+    ASSERT_TRUE(j.LoadConfiguracao(f.escreve({}), false, kAgora));
+    EXPECT_EQ(j.MostraConfiguracao(), sep + "\r\n");
+    ASSERT_TRUE(j.LoadConfiguracao(f.escreve({"B=Loja", "L=/bk/", "@=", "F=/a/*.BAK", "D=/z.zip", "C=/z.zip", "A=/usb", "E=1", "N=7"}),
+                                   false, kAgora));
+    EXPECT_EQ(j.MostraConfiguracao(), sep + "\r\nBACKUPS DAS BASE DE DADOS :\r\n       >Loja --> /bk/Loja.BAK\r\n"
+                                            "<<Usa compressão do SQL ao realizar o Backup>>\r\n"
+                                          + sep + "\r\nCOMPACTAR PARA O ARQUIVO [ /z.zip ]\r\nos seguintes ficheiros: \r\n       >/a/*.BAK\r\n"
+                                          + sep + "\r\nCOPIAR PARA A PASTA [ /usb ]\r\n       >/z.zip\r\n"
+                                                  "       > Eliminar ficheiros com mais do que 7 dias \r\n"
+                                          + sep + "\r\n");
+}
+
+// A ZIP entry with a mask takes the matching files of its folder; an entry without a name part
+// is logged and the others are still added.
+TEST(JobRunner, ZipEntriesWithMasks)
+{
+    Ficheiro f;
+    for (const char* n : {"a.BAK", "b.BAK", "c.txt"}) {
+        QFile x(f.dir.filePath(n));
+        ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+        x.write(n);
+    }
+    const QString zip = f.dir.filePath("out.zip");
+    TrabalhoCopia j;
+    QStringList log;
+    j.OnInformacao = [&](const QString& t) { log << t; };
+    ASSERT_TRUE(j.LoadConfiguracao(f.escreve({"F=" + f.dir.filePath("*.BAK"), "F=" + f.dir.path() + "/", "D=" + zip}), true, kAgora));
+    ASSERT_TRUE(j.CriarFicheiroZIP());
+    EXPECT_EQ(CopiaSeguranca::ConteudoZIP(zip), (QStringList{"a.BAK", "b.BAK"}));
+    EXPECT_TRUE(log.contains("Erro>" + f.dir.path() + "/ não existe!")) << log.join("\n").toStdString();
+}
+
+TEST(FileCopier, MasksFoldersAndOverwrite)
+{
+    Ficheiro f;
+    for (const char* n : {"a.zip", "b.zip", "c.txt"}) {
+        QFile x(f.dir.filePath(n));
+        ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+        x.write(n);
+    }
+    ClsCopyFiles c;
+    const QString destino = f.dir.filePath("novo/pasta");
+    ASSERT_TRUE(c.FazerACopy(f.dir.filePath("*.zip"), destino + "/  ")) << c.Mensagem.toStdString();
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.zip", "b.zip"}));
+    QFile a(f.dir.filePath("a.zip"));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write("nova");
+    a.close();
+    ASSERT_TRUE(c.FazerACopy(f.dir.filePath("a.zip"), destino));
+    QFile lida(destino + "/a.zip");
+    ASSERT_TRUE(lida.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lida.readAll(), "nova");
+    EXPECT_EQ(c.Status, 0);
+    EXPECT_FALSE(c.FazerACopy(f.dir.filePath("nao_ha.zip"), destino));
+    EXPECT_TRUE(c.Mensagem.startsWith("Erro a Copiar Nº ")) << c.Mensagem.toStdString();
+    EXPECT_TRUE(ClsCopyFiles::FicheiroUnico(f.dir.filePath("c.txt")));
+    EXPECT_FALSE(ClsCopyFiles::FicheiroUnico(f.dir.filePath("*.txt")));
 }
