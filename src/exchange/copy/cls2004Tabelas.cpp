@@ -208,6 +208,11 @@ bool cls2004Tabelas::copiaLinhas(const QString& o, const QString& d, const QStri
             if (c.nome.compare(rs.FieldName(i), Qt::CaseInsensitive) == 0) t = c.tipo;
         tipos.push_back(t);
     }
+    return copiaRecordset(rs, tipos, o, d);
+}
+
+bool cls2004Tabelas::copiaRecordset(db::Recordset& rs, const std::vector<int>& tipos, const QString& o, const QString& d)
+{
     if (!AdoDest->TableExists(d)) {
         MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
         return false;

@@ -109,6 +109,9 @@ private:
     bool CopiarDadosInsert(const QString& o, const QString& d, const QString& filtro);
     bool CriarTabela(const std::vector<Coluna>& colunas, const QString& nome);
     bool copiaLinhas(const QString& o, const QString& d, const QString& filtro, bool contar);
+    // The rows of rs into the existing table d, each value bound by its column's type code.
+    bool copiaRecordset(db::Recordset& rs, const std::vector<int>& tipos, const QString& o, const QString& d);
+    friend class cls2004CopyTab;
     QString selectOrigem(const QString& o, const QString& filtro) const;
     bool cancelado() const { return Cancelar && Cancelar(); }
 
