@@ -335,3 +335,51 @@ TEST_P(TabelasCopiaTest, ValueLiterals)
 }
 
 KV_ON_BOTH_ENGINES(TabelasCopiaTest);
+
+namespace {
+
+// A saved batch: a database file of its own with the given tables and rows.
+void criaLote(const QString& ficheiro, const QStringList& sql)
+{
+    db::Connection c;
+    ASSERT_TRUE(c.Open("Provider=SQLite;Data Source=" + ficheiro)) << c.lastError().toStdString();
+    for (const QString& s : sql) ASSERT_GE(c.Execute(s), 0) << s.toStdString() << c.lastError().toStdString();
+}
+
+} // namespace
+
+// Operation 5: each source row one unit; a batch already held, or missing, sends its
+// LOTE_GUARDADO row to the error table with the reason; good rows are marked at the source.
+TEST_P(TabelasCopiaTest, SavedBatchesImportedMarkedOrRecordedAsFailed)
+{
+    auto alvo = base(engine());
+    ASSERT_TRUE(alvo);
+    db::Connection dest;
+    ASSERT_TRUE(dest.Open(alvo->connectionString()));
+    const QString pasta = folder();
+    criaLote(pasta + "/A123.db", {"CREATE TABLE Artigos (Id INTEGER, Nome VARCHAR(20))", "INSERT INTO Artigos VALUES (1, 'Açúcar'), (2, 'Sal')",
+                                  "CREATE TABLE msysObjectos (x INTEGER)"});
+    criaLote(pasta + "/B7.db", {"CREATE TABLE Artigos (Id INTEGER, Nome VARCHAR(20))", "INSERT INTO Artigos VALUES (9, 'nove')"});
+    exec("CREATE TABLE LOTE_GUARDADO (Id INTEGER, Nome VARCHAR(20), CAMINHO_GUARDADO VARCHAR(200), CtrImpDV INTEGER)");
+    exec("INSERT INTO LOTE_GUARDADO VALUES (1, 'sem lote', '', 0), (2, 'a', '" + pasta + "/A123.db', 0), (3, 'b', '" + pasta
+         + "/B7.db', 0), (4, 'c', '" + pasta + "/C1.db', 0)");
+    for (const char* s : {"CREATE TABLE ZLotes (Id INTEGER, Nome VARCHAR(20), CAMINHO_GUARDADO VARCHAR(200), CtrImpDV INTEGER)",
+                          "CREATE TABLE Lote_guardado_Erro (Id INTEGER, Nome VARCHAR(20), CAMINHO_GUARDADO VARCHAR(200), CtrImpDV INTEGER,"
+                          " ERRO VARCHAR(200), ControloUser VARCHAR(20), ControloData VARCHAR(10))",
+                          "CREATE TABLE Lote_Guardado (Modelo VARCHAR(1), Id_Lote INTEGER, Local VARCHAR(20))",
+                          "INSERT INTO Lote_Guardado VALUES ('B', 7, 'x')", "CREATE TABLE Artigos (Id INTEGER, Nome VARCHAR(20))"})
+        ASSERT_GE(dest.Execute(s), 0) << s << dest.lastError().toStdString();
+    cls2004Tabelas c;
+    c.AdoOri = &cn();
+    c.AdoDest = &dest;
+    QString chave;
+    ASSERT_TRUE(c.OperacaoTabela("LOTE_GUARDADO", "ZLotes", 5, {}, chave)) << c.MsgErro.toStdString();
+    EXPECT_EQ(dest.Scalar("SELECT COUNT(*) FROM ZLotes").toInt(), 2);
+    EXPECT_EQ(dest.Scalar("SELECT Nome FROM Artigos WHERE Id = 1").toString(), QString::fromUtf8("Açúcar"));
+    EXPECT_EQ(dest.Scalar("SELECT COUNT(*) FROM Artigos").toInt(), 2) << "the batch already held is not copied again";
+    EXPECT_EQ(dest.Scalar("SELECT ERRO FROM Lote_guardado_Erro WHERE Id = 3").toString(), QString::fromUtf8("LOTE B7 JÁ FOI IMPORTADO"));
+    EXPECT_EQ(dest.Scalar("SELECT ERRO FROM Lote_guardado_Erro WHERE Id = 4").toString(), "LOTE NÃO ENCONTRADO " + pasta + "/C1.db");
+    EXPECT_EQ(dest.Scalar("SELECT ControloData FROM Lote_guardado_Erro WHERE Id = 4").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(cn().Scalar("SELECT SUM(CtrImpDV) FROM LOTE_GUARDADO WHERE Id IN (1, 2)").toInt(), 2);
+    EXPECT_EQ(cn().Scalar("SELECT SUM(CtrImpDV) FROM LOTE_GUARDADO WHERE Id IN (3, 4)").toInt(), 0);
+}

@@ -4,9 +4,14 @@
 #include "db/Recordset.h"
 #include "base/RotinasDialogos.h"
 #include "db/RotinasSQL.h"
+#include "platform/Val.h"
+#include "users/cls2004UserFact.h"
 #include "platform/Currency.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace {
 
@@ -147,7 +152,7 @@ QString cls2004Tabelas::TipoColuna(const Coluna& c, const db::Connection& destin
 bool cls2004Tabelas::OperacaoTabela(const QString& sOrigem, const QString& sDestino, int TipoOperacao,
                                     const QString& sFiltroOrigem, QString& ChaveID)
 {
-    if (TipoOperacao < 0 || TipoOperacao > 4) return false;
+    if (TipoOperacao < 0 || TipoOperacao > 5) return false;
     if (!AdoOri || !AdoDest) {
         MsgErro = QStringLiteral("LIGAÇÃO NÃO DEFINIDA");
         return false;
@@ -158,6 +163,7 @@ bool cls2004Tabelas::OperacaoTabela(const QString& sOrigem, const QString& sDest
     case 2: return CopiarDadosTabela(sOrigem, sDestino, sFiltroOrigem);
     case 3: return CopiarTabelaListagem(sOrigem, sDestino, sFiltroOrigem, ChaveID);
     case 4: return CopiarDadosInsert(sOrigem, sDestino, sFiltroOrigem);
+    case 5: return ImportarLotesGuardados(sOrigem, sDestino, sFiltroOrigem);
     default: return false;
     }
 }
@@ -606,4 +612,192 @@ void cls2004Tabelas::FecharBarra(int barra)
         l->setCaption(QString());
         l->Refresh();
     }
+}
+
+bool cls2004Tabelas::LoteNaoImportado(const QString& caminho)
+{
+    const QString nome = QFileInfo(caminho).fileName().section(u'.', 0, 0);
+    MsgErro = QStringLiteral("LOTE ") + nome + QStringLiteral(" JÁ FOI IMPORTADO");
+    if (nome.isEmpty()) return true;
+    const QString modelo = nome.left(1);
+    const double n = platform::Val(nome.mid(1));
+    const long long lote = std::isfinite(n) && std::fabs(n) < 2147483648.0 ? (long long)n : 0;
+    // A yes/no question asked by reading, under its own savepoint: a failure leaves the row's unit.
+    db::Transaccao p(*AdoDest, db::Transaccao::Partial);
+    try {
+        const bool ha = AdoDest->Existe(QStringLiteral("SELECT 1 FROM Lote_Guardado WHERE Modelo = ? AND Id_Lote = ?"), {modelo, lote});
+        p.Commit();
+        return !ha;
+    } catch (const db::DbError&) {
+        return true;
+    }
+}
+
+bool cls2004Tabelas::CopiarTabelaLote(db::Connection& lote, const QString& tabela)
+{
+    db::Recordset rs = lote.OpenRecordset(QStringLiteral(" SELECT * FROM ") + tabela);
+    if (!rs.ok()) {
+        MsgErro = pesquisa(tabela) + CR + lote.lastError();
+        return false;
+    }
+    const std::vector<Coluna> origem = ColunasTabela(lote, tabela);
+    const std::vector<Coluna> destino = ColunasTabela(*AdoDest, tabela);
+    if (destino.empty()) {
+        MsgErro = pesquisa(tabela) + CR + QStringLiteral("A tabela %1 não existe").arg(tabela);
+        return false;
+    }
+    camposExcluidos2_.clear();
+    QStringList cols, marcas;
+    std::vector<int> indices, tipos;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const QString n = rs.FieldName(i);
+        const int t = tipoDe(origem, n);
+        if (t == 205 || tipoDe(destino, n) < 0) {
+            camposExcluidos2_ << n;
+            continue;
+        }
+        cols << nomeColuna(n);
+        marcas << QStringLiteral("?");
+        indices.push_back(i);
+        tipos.push_back(t);
+    }
+    if (ObjLbl3) {
+        ObjLbl3->setCaption(tabela);
+        ObjLbl3->Refresh();
+    }
+    IniciarBarra(rs.RecordCount(), 3);
+    const QString insert = QStringLiteral("INSERT INTO %1 ( %2 ) VALUES ( %3 )").arg(tabela, cols.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+    int linha = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ++linha;
+        QVariantList valores;
+        for (size_t k = 0; k < indices.size(); ++k) valores << paraGravar(rs.Value(indices[k]), tipos[k]);
+        if (AdoDest->Execute(insert, valores) < 0) {
+            MsgErro = copiar(tabela, tabela) + CR + QStringLiteral("Registo %1: ").arg(linha) + AdoDest->lastError();
+            return false;
+        }
+        if (ObjLbl3) {
+            ObjLbl3->setCaption(QStringLiteral("%1 / %2 / %3").arg(tabela).arg(rs.RecordCount()).arg(rs.RecordCount() - linha));
+            ObjLbl3->Refresh();
+        }
+        AvancarBarra(1, 3);
+    }
+    FecharBarra(3);
+    return true;
+}
+
+bool cls2004Tabelas::ImportarFicheiroLote(const QString& caminho)
+{
+    // The saved batch is a database file of its own, read only.
+    if (!QFileInfo(caminho).isFile()) {
+        MsgErro = QStringLiteral("LOTE NÃO ENCONTRADO ") + caminho;
+        return false;
+    }
+    db::Connection lote;
+    lote.ReadOnly = true;
+    if (caminho.contains(u';') || !lote.Open(QStringLiteral("Provider=SQLite;Data Source=") + caminho)) {
+        MsgErro = QStringLiteral("LOTE NÃO ENCONTRADO ") + caminho;
+        return false;
+    }
+    db::Recordset tabelas = lote.OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    if (!tabelas.ok()) {
+        MsgErro = QStringLiteral("LOTE NÃO ENCONTRADO ") + caminho;
+        return false;
+    }
+    if (!LoteNaoImportado(caminho)) return false;
+    bool resultado = false;
+    for (; !tabelas.Eof(); tabelas.MoveNext()) {
+        const QString t = tabelas.Text(0);
+        const QString u = t.toUpper();
+        if (u.startsWith(QStringLiteral("MSYS")) || u.startsWith(QStringLiteral("DB_REGISTRY")) || u.startsWith(QStringLiteral("SQLITE_")))
+            continue;
+        // Each table as a partial unit: a failed table leaves the row's unit usable for its error row.
+        db::Transaccao parcial(*AdoDest, db::Transaccao::Partial);
+        resultado = parcial.ok() && CopiarTabelaLote(lote, t);
+        if (!resultado) return false;
+        parcial.Commit();
+    }
+    return resultado;
+}
+
+bool cls2004Tabelas::ImportarLotesGuardados(const QString& o, const QString& d, const QString& filtro)
+{
+    db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
+    if (!rs.ok()) {
+        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
+        return false;
+    }
+    const std::vector<Coluna> origem = ColunasTabela(*AdoOri, o);
+    const std::vector<Coluna> destino = ColunasTabela(*AdoDest, d);
+    if (destino.empty() || rs.FieldCount() == 0) {
+        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
+        return false;
+    }
+    camposExcluidos_.clear();
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const QString n = rs.FieldName(i);
+        if (tipoDe(origem, n) == 205 || tipoDe(destino, n) < 0) camposExcluidos_ << n;
+    }
+    const int total = rs.RecordCount();
+    if (ObjLbl2) {
+        ObjLbl2->setCaption(QStringLiteral("%1 / %2").arg(o).arg(total));
+        ObjLbl2->Refresh();
+    }
+    IniciarBarra(total, 1);
+    const QString primeira = rs.FieldName(0);
+    QStringList cols{nomeColuna(primeira)};
+    for (int i = 1; i < rs.FieldCount(); ++i)
+        if (CampoIncluido(rs.FieldName(i))) cols << nomeColuna(rs.FieldName(i));
+    const QString lista = QStringLiteral(" ( ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" ) ");
+    const QString tabela = o.toUpper();
+    const bool deLote = tabela == u"LOTE_GUARDADO" || tabela == u"CANDIDATURA_IMPORTADA" || tabela == u"MENSAGEM";
+    int linha = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ++linha;
+        // Each source row is one unit on the destination, with every row of the batch it brings.
+        db::Transaccao t(*AdoDest);
+        caminhoGuardado_.clear();
+        // The first column always goes, even when it is on the left-out list.
+        const bool primeiraFora = !CampoIncluido(primeira);
+        if (primeiraFora) camposExcluidos_.removeAll(primeira);
+        const QString valores = ConstruirValores(rs, origem);
+        if (primeiraFora) camposExcluidos_ << primeira;
+        const bool lote = caminhoGuardado_.isEmpty() || ImportarFicheiroLote(caminhoGuardado_);
+        bool escreveu = false, marcar = false;
+        const auto falha = [&](const QString& erro) {
+            MsgErro = copiar(o, d) + CR + QStringLiteral("Registo %1: ").arg(linha) + erro;
+            return false;
+        };
+        if (!deLote || lote) {
+            if (AdoDest->Execute(QStringLiteral("INSERT INTO ") + d + lista + valores) < 0) return falha(AdoDest->lastError());
+            escreveu = true;
+            marcar = deLote;
+        } else if (tabela == u"LOTE_GUARDADO") {
+            const QString motivo = MsgErro;
+            if (AdoDest->Execute(QStringLiteral("INSERT INTO Lote_guardado_Erro") + lista + valores) < 0
+                || AdoDest->Execute(QStringLiteral(" UPDATE Lote_guardado_Erro SET ERRO = ?, ControloUser = ?, ControloData = ? WHERE ")
+                                        + nomeColuna(primeira) + QStringLiteral(" = ?"),
+                                    {motivo, users::userFact().CODIGO, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), rs.Value(0)})
+                       < 0)
+                return falha(AdoDest->lastError());
+            escreveu = true;
+        }
+        if (!t.Commit()) return falha(AdoDest->lastError());
+        // Marked imported at the source only once the destination holds the row.
+        if (marcar && AdoOri->Execute(QStringLiteral("UPDATE ") + o + QStringLiteral(" SET CtrImpDV = 1 WHERE ") + nomeColuna(primeira)
+                                          + QStringLiteral(" = ?"),
+                                      {rs.Value(0)})
+                          < 0)
+            return falha(AdoOri->lastError());
+        if (escreveu && ObjLbl2) {
+            ObjLbl2->setCaption(QStringLiteral("%1 / %2 / %3").arg(o).arg(total).arg(total - linha));
+            ObjLbl2->Refresh();
+        }
+        AvancarBarra(1, 1);
+        if (cancelado()) return falha(QStringLiteral("Cópia cancelada"));
+    }
+    FecharBarra(1);
+    QString k, l;
+    if (colunasListagem(o, k, l)) return CopiarTextoListagem(o, d, QString());
+    return true;
 }

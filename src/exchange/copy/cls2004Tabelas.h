@@ -37,11 +37,17 @@ struct EtiquetaCopia {
 //     ChaveID), then the long column of listing and layout tables once more by key, unchanged
 //   4 append by INSERT statements of the columns whose destination type is a number, a sized
 //     text or a date and time (NumRegistos = rows inserted); a NULL date fails the copy
+//   5 import saved batches: each source row one unit on the destination; a row naming a batch
+//     file (CAMINHO_GUARDADO, a database file) first copies that file's tables into the
+//     destination tables of the same names unless Lote_Guardado already holds the batch; rows
+//     of LOTE_GUARDADO, CANDIDATURA_IMPORTADA and MENSAGEM are marked CtrImpDV = 1 at the
+//     source after their unit is stored, and a failed LOTE_GUARDADO batch goes to
+//     Lote_guardado_Erro with the reason, the user and the day
 // The INSERT literals: numbers to four decimals with "." (NULL as 0), texts through SQLTexto
 // ("'" kept as "´"), dates as 'yyyy-MM-dd HH:mm:ss' with their time of day; only the
 // reserved column name User is quoted.
 // any other code does nothing and answers false, MsgErro unchanged.
-// Each operation is one unit on AdoDest (db::Transaccao, joining the caller's when one is
+// Each operation (for 5: each source row) is one unit on AdoDest (db::Transaccao, joining the caller's when one is
 // open): a failure or a cancel leaves the destination as it was, and MsgErro holds the step's
 // message, a carriage return and the cause; a failing row is named by its position and first
 // column. The created tables carry the destination engine's own types (see TipoColuna); the
@@ -107,6 +113,10 @@ private:
     bool CopiarDadosTabela(const QString& o, const QString& d, const QString& filtro);
     bool CopiarTabelaListagem(const QString& o, const QString& d, const QString& filtro, const QString& chave);
     bool CopiarDadosInsert(const QString& o, const QString& d, const QString& filtro);
+    bool ImportarLotesGuardados(const QString& o, const QString& d, const QString& filtro);
+    bool ImportarFicheiroLote(const QString& caminho);
+    bool LoteNaoImportado(const QString& caminho);
+    bool CopiarTabelaLote(db::Connection& lote, const QString& tabela);
     bool CriarTabela(const std::vector<Coluna>& colunas, const QString& nome);
     bool copiaLinhas(const QString& o, const QString& d, const QString& filtro, bool contar);
     // The rows of rs into the existing table d, each value bound by its column's type code.
