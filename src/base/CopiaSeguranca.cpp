@@ -14,6 +14,8 @@
 #include <QVersionNumber>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <zip.h>
 
 namespace CopiaSeguranca {
@@ -21,7 +23,8 @@ namespace CopiaSeguranca {
 namespace {
 
 // Runs a PostgreSQL tool for the connection's server, password through the environment.
-bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringList args, QString* erro)
+bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringList args, QString* erro,
+                   const std::function<bool()>& cancelar = {})
 {
     const QString exe = FerramentaPostgres(nome);
     if (exe.isEmpty()) {
@@ -44,7 +47,16 @@ bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringLi
         *erro = proc.errorString();
         return false;
     }
-    proc.waitForFinished(-1);
+    // Waited for in steps, so that a cancel can stop the tool.
+    while (!proc.waitForFinished(100)) {
+        if (proc.state() == QProcess::NotRunning) break;
+        if (cancelar && cancelar()) {
+            proc.kill();
+            proc.waitForFinished(-1);
+            *erro = QStringLiteral("Cancelado pelo utilizador");
+            return false;
+        }
+    }
     if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
         const QString saida = QString::fromLocal8Bit(proc.readAllStandardError()).trimmed();
         *erro = saida.isEmpty() ? QStringLiteral("%1 terminou com %2").arg(nome).arg(proc.exitCode()) : saida;
@@ -81,15 +93,11 @@ bool CopiaBaseDados(const QString& connectionString, const QString& destino, QSt
     return CopiaBaseDados(db::parseConnectionString(connectionString), destino, erro);
 }
 
-bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QString* erro)
+namespace {
+
+// The backup into its temporary file; nothing under the final name.
+bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* erro, const std::function<bool()>& cancelar)
 {
-    QString local;
-    if (!erro) erro = &local;
-    QDir().mkpath(QFileInfo(destino).absolutePath());
-    if (QFileInfo::exists(destino) && !QFile::remove(destino)) {
-        *erro = QStringLiteral("Não foi possível substituir %1").arg(destino);
-        return false;
-    }
     if (p.engine == db::Engine::SQLite) {
         // Opening a file that is not there would make an empty database of it.
         if (!QFileInfo(p.file).isFile()) {
@@ -105,26 +113,108 @@ bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QStri
             *erro = cn.lastError();
             return false;
         }
-        if (cn.Execute(QStringLiteral("VACUUM INTO ") + literal(QFileInfo(destino).absoluteFilePath())) < 0) {
+        if (cn.Execute(QStringLiteral("VACUUM INTO ") + literal(temp)) < 0) {
             *erro = cn.lastError();
-            QFile::remove(destino); // no half-written backup
             return false;
         }
         return true;
     }
-    if (p.engine == db::Engine::PostgreSQL) {
-        if (!correPostgres(QStringLiteral("pg_dump"), p,
-                           {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
-                            QStringLiteral("--no-privileges"), QStringLiteral("--file=") + destino,
-                            QStringLiteral("--dbname=") + p.database},
-                           erro)) {
-            QFile::remove(destino);
+    if (p.engine == db::Engine::PostgreSQL)
+        return correPostgres(QStringLiteral("pg_dump"), p,
+                             {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                              QStringLiteral("--file=") + temp, QStringLiteral("--dbname=") + p.database},
+                             erro, cancelar);
+    *erro = QStringLiteral("Motor de base de dados desconhecido");
+    return false;
+}
+
+void removeTemporario(const QString& temp)
+{
+    for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) QFile::remove(temp + s);
+}
+
+} // namespace
+
+bool VerificaCopia(const QString& ficheiro, db::Engine motor, QString* erro)
+{
+    QString local;
+    if (!erro) erro = &local;
+    if (motor == db::Engine::SQLite) {
+        bool ok = false;
+        {
+            db::Connection cn;
+            cn.ReadOnly = true;
+            if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) {
+                *erro = cn.lastError();
+            } else {
+                const QString r = cn.Scalar(QStringLiteral("PRAGMA quick_check")).toString();
+                ok = r == u"ok";
+                if (!ok) *erro = r.isEmpty() ? cn.lastError() : r;
+            }
+        }
+        QFile::remove(ficheiro + QStringLiteral("-wal"));
+        QFile::remove(ficheiro + QStringLiteral("-shm"));
+        return ok;
+    }
+    if (motor == db::Engine::PostgreSQL) {
+        // The archive's table of contents reads whole.
+        const QString exe = FerramentaPostgres(QStringLiteral("pg_restore"));
+        if (exe.isEmpty()) {
+            *erro = QStringLiteral("pg_restore não encontrado");
+            return false;
+        }
+        QProcess proc;
+        proc.start(exe, {QStringLiteral("--list"), ficheiro});
+        if (!proc.waitForStarted() || !proc.waitForFinished(-1) || proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
+            const QString saida = QString::fromLocal8Bit(proc.readAllStandardError()).trimmed();
+            *erro = saida.isEmpty() ? QStringLiteral("pg_restore terminou com %1").arg(proc.exitCode()) : saida;
             return false;
         }
         return true;
     }
     *erro = QStringLiteral("Motor de base de dados desconhecido");
     return false;
+}
+
+bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QString* erro, const std::function<bool()>& cancelar)
+{
+    QString local;
+    if (!erro) erro = &local;
+    const QFileInfo fi(destino);
+    const QString pasta = fi.absolutePath();
+    if (!QDir().mkpath(pasta) || !QFileInfo(pasta).isDir()) {
+        *erro = QStringLiteral("Não foi possível criar a pasta %1").arg(pasta);
+        return false;
+    }
+    if (fi.isDir()) {
+        *erro = QStringLiteral("%1 é uma pasta").arg(destino);
+        return false;
+    }
+    // Written under a temporary name beside the final one, checked by opening it, and only
+    // then put in place (a rename within the folder): a failure leaves the earlier backup.
+    const QString final_ = fi.absoluteFilePath();
+    const QString temp = QDir(pasta).filePath(u'.' + fi.fileName() + QStringLiteral(".parcial"));
+    removeTemporario(temp);
+    {
+        QFile teste(temp);
+        if (!teste.open(QIODevice::WriteOnly)) {
+            *erro = QStringLiteral("Sem permissão para escrever em %1: %2").arg(pasta, teste.errorString());
+            return false;
+        }
+        teste.close();
+        teste.remove();
+    }
+    const auto falha = [&](const QString& texto) {
+        removeTemporario(temp);
+        *erro = texto;
+        return false;
+    };
+    if (!escreveCopia(p, temp, erro, cancelar)) return falha(*erro);
+    QString motivo;
+    if (!VerificaCopia(temp, p.engine, &motivo)) return falha(QStringLiteral("A cópia %1 não abre: %2").arg(final_, motivo));
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(final_).constData()) != 0)
+        return falha(QStringLiteral("Não foi possível substituir %1: %2").arg(final_, QString::fromLocal8Bit(std::strerror(errno))));
+    return true;
 }
 
 bool BaseDadosNomeada(const db::ConnectionParams& principal, const QString& nome, db::ConnectionParams& out,

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace db { struct ConnectionParams; }
+#include "db/ConnectionString.h"
 
 // Database backups with each engine's own tool, and ZIP files.
 //   SQLite: "VACUUM INTO" a new file (a consistent copy while the program runs).
@@ -13,9 +13,17 @@ namespace db { struct ConnectionParams; }
 // Nothing here shows anything; failures come back as false and a text.
 namespace CopiaSeguranca {
 
-// Backs the database of the connection string up into destino (replaced when it exists).
+// Backs the database of the connection string up into destino. The backup is written under a
+// temporary name in the same folder, checked by opening it (VerificaCopia) and only then
+// renamed over destino; on any failure (folder not writable, disk full, the check, a cancel)
+// the temporary file is removed, an earlier destino stays as it was, and *erro says why.
+// cancelar, when set, is asked while pg_dump runs.
 bool CopiaBaseDados(const QString& connectionString, const QString& destino, QString* erro);
-bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QString* erro);
+bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QString* erro,
+                    const std::function<bool()>& cancelar = {});
+// A backup file opens as a database of that engine: SQLite's quick check answers "ok";
+// PostgreSQL's archive lists whole (pg_restore --list).
+bool VerificaCopia(const QString& ficheiro, db::Engine motor, QString* erro);
 
 // The database a backup job names, on the server of the main connection: PostgreSQL the
 // database of that name; SQLite the file of that name in the main database file's folder (with

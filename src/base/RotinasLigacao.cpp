@@ -1,4 +1,6 @@
 #include "base/RotinasLigacao.h"
+
+#include <QTime>
 #include "crypto/Cls2001Criptar.h"
 #include "crypto/CriptarComum.h"
 #include "base/ValoresPrograma.h"
@@ -143,14 +145,9 @@ bool LerPropriedadesLigacao(db::Connection& cn, QString& user, QString& database
     return true;
 }
 
-QString DescodificaSenhaLigacao(const QString& s)
+QString DecifraSenhaLigacao(const QString& valor)
 {
-    // The password item under any of its spellings; the result always writes "PWD=".
-    const db::PasswordItem item = db::findPassword(s);
-    if (item.value < 0) return s;
-    const qsizetype p = item.key;
-    const QString valor = s.mid(item.value).trimmed();
-    if (!valor.startsWith(kMarca)) return s;
+    if (!valor.startsWith(kMarca)) return valor;
     const QString cifra = valor.mid(kMarca.size());
     const QString chave = chaveSenha();
 
@@ -191,7 +188,47 @@ QString DescodificaSenhaLigacao(const QString& s)
         }
         if (!fora) senha = crypto::cripta::texto(out);
     }
-    return s.left(p) + QStringLiteral("PWD=") + db::quoteConnectionValue(senha);
+    return senha;
+}
+
+QString DescodificaSenhaLigacao(const QString& s)
+{
+    // The password item under any of its spellings; the result always writes "PWD=".
+    const db::PasswordItem item = db::findPassword(s);
+    if (item.value < 0) return s;
+    const qsizetype p = item.key;
+    const QString valor = s.mid(item.value).trimmed();
+    if (!valor.startsWith(kMarca)) return s;
+    return s.left(p) + QStringLiteral("PWD=") + db::quoteConnectionValue(DecifraSenhaLigacao(valor));
+}
+
+QString CifraSenhaNoInstante(const QString& password, const QTime& instante)
+{
+    if (password.isEmpty()) return {};
+    const int m = moduloSenha();
+    const int segundos = instante.second();
+    const int desvio = segundos % m;
+    QByteArray codes = crypto::cripta::codigos(password);
+    for (char& c : codes) {
+        const int v = uint8_t(c) - desvio;
+        if (v < 1) return {};
+        c = char(v);
+    }
+    const QString plano = QStringLiteral("%1").arg(segundos, 2, 10, QChar(u'0')) + crypto::cripta::texto(codes)
+                          + QStringLiteral("%1").arg(instante.minute(), 2, 10, QChar(u'0'));
+    const QString chave = chaveSenha();
+    try {
+        if (desvio <= 3) {
+            crypto::cls0000Criptar c;
+            c.DoEncrypta(plano, chave);
+            return c.Valido() ? kMarca + c.texto() : QString();
+        }
+        crypto::Cls2001Criptar c;
+        c.DoEncrypta(plano, chave);
+        return c.Valido() ? kMarca + c.texto() : QString();
+    } catch (const platform::VbError&) {
+        return {};
+    }
 }
 
 QString CifraSenhaLigacao(const QString& password, int shiftSeed, bool useThirdVariant)

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QTime;
+
 namespace db { class Connection; }
 
 // Connection files beside the program and the routines that read, take apart and rewrite
@@ -40,6 +42,14 @@ QString DescodificaSenhaLigacao(const QString& connectionString);
 // shiftSeed picks the two-digit prefix (10..99). Empty when the password is empty or a
 // character cannot be shifted.
 QString CifraSenhaLigacao(const QString& password, int shiftSeed = 37, bool useThirdVariant = false);
+// A stored password value: "[DV]" and its cipher text deciphered, a value without the marker
+// unchanged; a cipher text neither cipher opens gives an empty password.
+QString DecifraSenhaLigacao(const QString& valorGuardado);
+// The stored "[DV]" form written at the given instant: its seconds (two digits) give the shift
+// (seconds modulo the shift modulus) and choose the cipher (cls0000Criptar for shifts 0 to 3,
+// Cls2001Criptar above), its minutes close the inner text. Empty for an empty password or a
+// character that cannot be shifted.
+QString CifraSenhaNoInstante(const QString& password, const QTime& instante);
 // Rewrites "Connect Timeout=" of LigacaoPrincipal and LigacaoSecundaria to TempoLigacao,
 // at least 60.
 void AjustaTempoLigacao();

@@ -1,6 +1,9 @@
 #include "base/TrabalhoCopia.h"
 
+#include "base/ClsCopyFiles.h"
+#include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"
+#include "platform/Val.h"
 #include "db/ConnectionString.h"
 #include "platform/TextFile.h"
 
@@ -8,8 +11,33 @@
 #include <QFile>
 #include <QFileInfo>
 
-bool TrabalhoCopia::LoadAllCfg(const QString& ficheiroLigacao, const QString& ficheiroJob, bool processar,
-                               const QDateTime& agora)
+#include <cmath>
+
+namespace {
+
+// The value after the first key (exact case) up to the next ";" or the end; found tells
+// whether the key is there.
+QString valorItem(const QString& linha, const QString& chave, bool* found = nullptr)
+{
+    const qsizetype p = linha.indexOf(chave);
+    if (found) *found = p >= 0;
+    if (p < 0) return {};
+    const qsizetype i = p + chave.size();
+    const qsizetype f = linha.indexOf(u';', i);
+    return f < 0 ? linha.mid(i) : linha.mid(i, f - i);
+}
+
+// The stored password of line 1: "[DV]" to the end of the line, else up to ";".
+QString senhaGuardada(const QString& linha)
+{
+    const qsizetype dv = linha.indexOf(QStringLiteral("PWD=[DV]"));
+    if (dv >= 0) return linha.mid(dv + 4);
+    return valorItem(linha, QStringLiteral("PWD="));
+}
+
+} // namespace
+
+bool TrabalhoCopia::LoadConfiguracao(const QString& ficheiro, bool paraCorrer, const QDateTime& agora)
 {
     titulo_ = QStringLiteral("Processar Cópias");
     prefixo_.clear();
@@ -21,41 +49,154 @@ bool TrabalhoCopia::LoadAllCfg(const QString& ficheiroLigacao, const QString& fi
     copiar_.clear();
     dias_ = 0;
     eliminar_ = false;
+    compress_ = false;
+    tempoCn_ = 45;
+    Erro = 0;
     Mensagem.clear();
+    Server.clear();
+    User.clear();
+    Senha.clear();
+    baseDados_ = QStringLiteral("master");
+    linhaLigacao_.clear();
+    Ficheiro = ficheiro;
 
+    const QString dia = agora.toString(QStringLiteral("yyyyMMdd")), mes = agora.toString(QStringLiteral("yyyyMM")),
+                  hora = agora.toString(QStringLiteral("HHmm"));
     QString erro;
-    const auto linhas = platform::TextFile::readLines(ficheiroJob, &erro);
+    const auto linhas = platform::TextFile::readLines(ficheiro, &erro);
     if (!linhas) {
         Mensagem = QStringLiteral("LER CONFIGURAÇÃO: ") + erro;
         return false;
     }
-    auto macros = [&](QString v) {
-        if (processar) {
-            v.replace(QStringLiteral("%DATA%"), agora.toString(QStringLiteral("yyyyMMdd")), Qt::CaseInsensitive);
-            v.replace(QStringLiteral("%HORA%"), agora.toString(QStringLiteral("HHmmss")), Qt::CaseInsensitive);
+    const auto macros = [&](QString v) {
+        if (paraCorrer) {
+            for (const char* m : {"![D]", "![d]"}) v.replace(QLatin1String(m), dia);
+            for (const char* m : {"![M]", "![m]"}) v.replace(QLatin1String(m), mes);
+            for (const char* m : {"![T]", "![t]"}) v.replace(QLatin1String(m), hora);
         }
         return v;
     };
+    const auto numero = [](const QString& v) { return std::nearbyint(platform::Val(v)); };
     for (const QString& l : *linhas) {
-        const qsizetype p = l.indexOf(u'=');
-        if (p < 1) continue;
-        const QString k = l.left(p).trimmed().toUpper();
-        const QString v = l.mid(p + 1).trimmed();
-        if (k == u"T" && !v.isEmpty()) titulo_ = v;
-        else if (k == u"B" && !v.isEmpty()) bases_ << v;
-        else if (k == u"L") prefixo_ = macros(v);
-        else if (k == u"D") zip_ = macros(v);
-        else if (k == u"F" && !v.isEmpty()) zipar_ << macros(v);
-        else if (k == u"A") pastaCopy_ = v;
-        else if (k == u"C" && !v.isEmpty()) copiar_ << macros(v);
-        else if (k == u"N") dias_ = v.toInt();
-        else if (k == u"E") eliminar_ = v == u"1";
+        if (l.size() < 2) continue;
+        const QString k = l.left(2).toUpper();
+        const QString v = l.mid(2);
+        if (k == u"W=") {
+            const double n = numero(v);
+            tempoCn_ = n < 45 ? 45 : n > 2147483647.0 ? 2147483647 : int(n);
+        } else if (k == u"F=") zipar_ << macros(v);
+        else if (k == u"C=") copiar_ << macros(v);
+        else if (k == u"B=") bases_ << v;
+        else if (k == u"T=") titulo_ = v;
+        else if (k == u"L=") prefixo_ = macros(v);
+        else if (k == u"A=") pastaCopy_ = v;
+        else if (k == u"D=") zip_ = macros(v);
+        else if (k == u"@=") compress_ = true;
+        else if (k == u"E=") eliminar_ = numero(v) == 1;
+        else if (k == u"N=") {
+            const double n = numero(v);
+            if (n < -32768 || n > 32767) {
+                Mensagem = QStringLiteral("LER CONFIGURAÇÃO: ") + QStringLiteral("N=%1 fora dos limites").arg(v);
+                return false;
+            }
+            dias_ = int(n);
+        }
     }
-    // The server connection: the program's main connection string (the connection file's
-    // first line, already deciphered by the start routine).
-    ligacao_ = DV2004RotinasBase::Valores().LigacaoPrincipal;
-    if (ligacao_.isEmpty() && !QFileInfo::exists(ficheiroLigacao)) {
+    return true;
+}
+
+QStringList TrabalhoCopia::LinhasConfiguracao() const
+{
+    QStringList l;
+    if (!titulo_.trimmed().isEmpty()) l << QStringLiteral("T=") + titulo_;
+    for (const QString& b : bases_) l << QStringLiteral("B=") + b;
+    if (!prefixo_.trimmed().isEmpty()) l << QStringLiteral("L=") + prefixo_;
+    for (const QString& f : zipar_) l << QStringLiteral("F=") + f;
+    if (!zip_.trimmed().isEmpty()) l << QStringLiteral("D=") + zip_;
+    for (const QString& c : copiar_) l << QStringLiteral("C=") + c;
+    if (!pastaCopy_.trimmed().isEmpty()) l << QStringLiteral("A=") + pastaCopy_;
+    if (eliminar_) l << QStringLiteral("E=1") << QStringLiteral("N=") + QString::number(dias_);
+    if (compress_) l << QStringLiteral("@=1");
+    l << QStringLiteral("W=") + QString::number(tempoCn_ < 45 ? 45 : tempoCn_);
+    return l;
+}
+
+bool TrabalhoCopia::GravarConfiguracao(const QString& ficheiro, QString* erro) const
+{
+    // CR LF between the lines, none after the last, as the editor saves it.
+    return platform::TextFile::writeText(ficheiro, LinhasConfiguracao().join(u'\n'), false, erro);
+}
+
+bool TrabalhoCopia::LoadLigacaoINSTDV(const QString& ficheiro)
+{
+    QString erro;
+    const auto linhas = platform::TextFile::readLines(ficheiro, &erro, 64 * 1024);
+    if (!linhas || linhas->isEmpty() || linhas->first().isEmpty()) {
+        Mensagem = QStringLiteral("LER LIGAÇÃO: ") + (linhas ? QStringLiteral("%1 está vazio").arg(ficheiro) : erro);
+        Erro = -1;
+        return false;
+    }
+    linhaLigacao_ = linhas->first();
+    bool tem = false;
+    const QString bd = valorItem(linhaLigacao_, QStringLiteral("DATABASE="), &tem);
+    baseDados_ = tem ? bd : QStringLiteral("master");
+    Server = valorItem(linhaLigacao_, QStringLiteral("SERVER="));
+    User = valorItem(linhaLigacao_, QStringLiteral("UID="));
+    Senha = DescriptarSenha(senhaGuardada(linhaLigacao_));
+    return true;
+}
+
+QString TrabalhoCopia::GetConnectionDados(bool)
+{
+    QString l = linhaLigacao_;
+    bool tem = false;
+    const QString servidor = valorItem(l, QStringLiteral("SERVER="));
+    QString bd = valorItem(l, QStringLiteral("DATABASE="), &tem);
+    if (!tem) bd = QStringLiteral("master");
+    const QString uid = valorItem(l, QStringLiteral("UID="));
+    const QString pwd = senhaGuardada(l);
+    for (const auto& [k, v] : {std::pair{QStringLiteral("SERVER="), servidor}, {QStringLiteral("DATABASE="), bd},
+                               {QStringLiteral("UID="), uid}, {QStringLiteral("PWD="), pwd}}) {
+        l.remove(k + v + u';');
+        l.remove(k + v);
+    }
+    l += QStringLiteral("SERVER=") + Server + QStringLiteral(";DATABASE=") + baseDados_ + QStringLiteral(";UID=") + User
+         + QStringLiteral(";PWD=") + EncriptarSenha(Senha);
+    linhaLigacao_ = l;
+    return l;
+}
+
+bool TrabalhoCopia::GravarLigacao(const QString& ficheiro, const QDateTime& agora, QString* erro)
+{
+    const QString nota = QStringLiteral(" CRIADO EM ") + agora.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ÀS ")
+                         + agora.toString(QStringLiteral("HH:mm:ss"));
+    return platform::TextFile::writeLines(ficheiro, {GetConnectionDados(), QString(), QString(53, u'='), nota}, false, erro);
+}
+
+QString TrabalhoCopia::EncriptarSenha(const QString& senha, const QTime& instante)
+{
+    return DV2004RotinasBase::CifraSenhaNoInstante(senha, instante);
+}
+
+QString TrabalhoCopia::DescriptarSenha(const QString& guardado)
+{
+    return DV2004RotinasBase::DecifraSenhaLigacao(guardado);
+}
+
+bool TrabalhoCopia::LoadAllCfg(const QString& ficheiroLigacao, const QString& ficheiroJob, bool processar,
+                               const QDateTime& agora)
+{
+    if (!LoadConfiguracao(ficheiroJob, processar, agora)) return false;
+    // The server connection: the program's main connection string when it runs (the
+    // connection file's first line, already deciphered by the start routine), else the file's.
+    if (QFileInfo::exists(ficheiroLigacao)) {
+        if (!LoadLigacaoINSTDV(ficheiroLigacao)) return false;
+        ligacao_ = DV2004RotinasBase::DescodificaSenhaLigacao(linhaLigacao_.trimmed());
+    }
+    if (!DV2004RotinasBase::Valores().LigacaoPrincipal.isEmpty()) ligacao_ = DV2004RotinasBase::Valores().LigacaoPrincipal;
+    if (ligacao_.isEmpty()) {
         Mensagem = QStringLiteral("LER LIGAÇÃO: ") + QStringLiteral("%1 não existe").arg(ficheiroLigacao);
+        Erro = -1;
         return false;
     }
     return true;
@@ -63,18 +204,29 @@ bool TrabalhoCopia::LoadAllCfg(const QString& ficheiroLigacao, const QString& fi
 
 QString TrabalhoCopia::MostraConfiguracao() const
 {
-    QStringList l;
-    for (const QString& b : bases_) l << QStringLiteral("BD: ") + b + QStringLiteral(" -> ") + prefixo_ + b + QStringLiteral(".BAK");
-    if (!zip_.isEmpty()) {
-        l << QStringLiteral("ZIP: ") + zip_;
-        for (const QString& f : zipar_) l << QStringLiteral("   ") + f;
+    const QString sep(63, u'-');
+    QString r;
+    const auto linha = [&r](const QString& t) { r += t + QStringLiteral("\r\n"); };
+    if (TemBDS()) {
+        linha(sep);
+        linha(QStringLiteral("BACKUPS DAS BASE DE DADOS :"));
+        for (const QString& b : bases_) linha(QStringLiteral("       >") + b + QStringLiteral(" --> ") + prefixo_ + b + QStringLiteral(".BAK"));
+        if (compress_) linha(QStringLiteral("<<Usa compressão do SQL ao realizar o Backup>>"));
     }
-    if (!pastaCopy_.isEmpty()) {
-        l << QStringLiteral("Copiar para: ") + pastaCopy_;
-        for (const QString& c : copiar_) l << QStringLiteral("   ") + c;
-        if (eliminar_) l << QStringLiteral("Eliminar ficheiros com mais de %1 dia(s)").arg(dias_);
+    if (!zip_.trimmed().isEmpty() && TemZIP()) {
+        linha(sep);
+        linha(QStringLiteral("COMPACTAR PARA O ARQUIVO [ ") + zip_ + QStringLiteral(" ]"));
+        linha(QStringLiteral("os seguintes ficheiros: "));
+        for (const QString& f : zipar_) linha(QStringLiteral("       >") + f);
     }
-    return l.join(QStringLiteral("\r\n"));
+    if (TemCopy()) {
+        linha(sep);
+        linha(QStringLiteral("COPIAR PARA A PASTA [ ") + pastaCopy_ + QStringLiteral(" ]"));
+        for (const QString& c : copiar_) linha(QStringLiteral("       >") + c);
+        if (eliminar_) linha(QStringLiteral("       > Eliminar ficheiros com mais do que ") + QString::number(dias_) + QStringLiteral(" dias "));
+    }
+    linha(sep);
+    return r;
 }
 
 bool TrabalhoCopia::ExecutarBackups()
@@ -97,8 +249,9 @@ bool TrabalhoCopia::ExecutarBackups()
         db::ConnectionParams alvo;
         QString erro;
         const QString destino = prefixo_ + nome + QStringLiteral(".BAK");
+        if (Cancelar && Cancelar()) return falha(nome + QStringLiteral(": Cancelado pelo utilizador"));
         if (!CopiaSeguranca::BaseDadosNomeada(principal, nome, alvo, &erro)
-            || !CopiaSeguranca::CopiaBaseDados(alvo, destino, &erro)) {
+            || !CopiaSeguranca::CopiaBaseDados(alvo, destino, &erro, Cancelar)) {
             if (!erro.contains(nome)) erro = nome + QStringLiteral(": ") + erro;
             return falha(erro);
         }
@@ -136,12 +289,18 @@ bool TrabalhoCopia::CriarFicheiroZIP()
     QStringList ficheiros;
     for (const QString& f : zipar_) {
         if (OnExecute) OnExecute();
-        if (QFileInfo(f).fileName().isEmpty()) {
+        info(QStringLiteral("Copiar ") + f);
+        const QFileInfo fi(f);
+        if (fi.fileName().trimmed().isEmpty()) {
             info(QStringLiteral("Erro>") + f + QStringLiteral(" não existe!"));
             continue;
         }
-        info(QStringLiteral("Copiar ") + f);
-        ficheiros << f;
+        // A name part with "*" or "?" is a mask over its folder.
+        if (fi.fileName().contains(u'*') || fi.fileName().contains(u'?')) {
+            for (const QString& n : fi.dir().entryList({fi.fileName()}, QDir::Files, QDir::Name)) ficheiros << fi.dir().filePath(n);
+        } else {
+            ficheiros << f;
+        }
     }
     if (OnBeginZIP) OnBeginZIP();
     QString descricao;
@@ -178,25 +337,15 @@ bool TrabalhoCopia::DeleteOldFiles(int dias, const QString& pasta, const QDate& 
 
 bool TrabalhoCopia::CopiarFicheirosIndicados()
 {
+    ClsCopyFiles copia;
+    copia.OffLine = true;
     info(QStringLiteral("Executar Copias's..."));
-    QDir().mkpath(pastaCopy_);
-    int n = 0;
     for (const QString& c : copiar_) {
         info(QStringLiteral("Copiar: ") + c);
-        const QFileInfo fi(c);
-        const QStringList nomes = fi.fileName().contains(u'*') || fi.fileName().contains(u'?')
-                                      ? fi.dir().entryList({fi.fileName()}, QDir::Files)
-                                      : QStringList{fi.fileName()};
-        for (const QString& nome : nomes) {
-            const QString origem = fi.dir().filePath(nome), destino = QDir(pastaCopy_).filePath(nome);
-            if (QFileInfo::exists(destino)) QFile::remove(destino);
-            if (!QFile::copy(origem, destino)) {
-                info(QStringLiteral("Erro a Copiar Ficheiro(s):") + origem);
-                return false;
-            }
-            ++n;
+        if (!copia.FazerACopy(c, pastaCopy_)) {
+            info(copia.Mensagem);
+            return false;
         }
     }
-    info(QStringLiteral("%1 ficheiro(s) copiado(s)").arg(n));
     return true;
 }

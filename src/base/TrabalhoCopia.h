@@ -26,11 +26,38 @@ public:
     std::function<void(int, const QString&)> ErroComponenteZIP;
     // Told after each database backup that succeeded: the database's name and the file.
     std::function<void(const QString&, const QString&)> AposBackup;
+    // Asked before each database and while pg_dump runs; true stops the backups with an error.
+    std::function<bool()> Cancelar;
 
     // Resets the job, reads the job file and takes the main connection string. False with
     // Mensagem when the job file cannot be read or no connection is defined.
+    // The job file is read first, then the connection file when it exists (else the program's
+    // main connection string serves).
     bool LoadAllCfg(const QString& ficheiroLigacao, const QString& ficheiroJob, bool processar,
                     const QDateTime& agora = QDateTime::currentDateTime());
+    // The job file alone, after resetting everything (the connection values too). False with
+    // Mensagem when the file cannot be read or N= lies beyond the 16-bit range.
+    bool LoadConfiguracao(const QString& ficheiro, bool paraCorrer, const QDateTime& agora = QDateTime::currentDateTime());
+    // The job's lines in the editor's fixed order (T, B..., L, F..., D, C..., A, E=1 and N, @=1, W).
+    QStringList LinhasConfiguracao() const;
+    // Writes them (Windows-1252, CR LF between lines, none after the last). False with *erro.
+    bool GravarConfiguracao(const QString& ficheiro, QString* erro = nullptr) const;
+
+    // InstDV.txt: line 1 is the connection string; SERVER=, DATABASE=, UID= and PWD= found
+    // case-sensitively at their first occurrence, a "PWD=[DV]" password running to the end of
+    // the line. False with Mensagem "LER LIGAÇÃO: " and the cause, Erro -1.
+    bool LoadLigacaoINSTDV(const QString& ficheiro);
+    // Line 1 rebuilt: the other items in front, then SERVER, DATABASE, UID and PWD (the
+    // password enciphered anew).
+    QString GetConnectionDados(bool = true);
+    // Writes InstDV.txt: line 1, then the creation note.
+    bool GravarLigacao(const QString& ficheiro, const QDateTime& agora = QDateTime::currentDateTime(), QString* erro = nullptr);
+    static QString EncriptarSenha(const QString& senha, const QTime& instante = QTime::currentTime());
+    static QString DescriptarSenha(const QString& guardado);
+    QString Server, User, Senha;
+    int Erro = 0;
+    QString Ficheiro;
+    QString BaseDados() const { return baseDados_; }
     QString MostraConfiguracao() const;
     bool ExecutarBackups();
     bool CriarFicheiroZIP();
@@ -46,12 +73,32 @@ public:
     int nDias() const { return dias_; }
     bool EliminarFiles() const { return eliminar_; }
     QString Titulo() const { return titulo_; }
+    bool CompressBD() const { return compress_; }
+    int TempoCn() const { return tempoCn_; }
+    const QStringList& ListaBD() const { return bases_; }
+    const QStringList& FilesZIP() const { return zipar_; }
+    const QStringList& FilesCopy() const { return copiar_; }
+    // The editor's side.
+    void setTitulo(const QString& t) { titulo_ = t; }
+    void setPrefixoBackup(const QString& t) { prefixo_ = t; }
+    void setFicheiroZIP(const QString& t) { zip_ = t; }
+    void setPastaCopy(const QString& t) { pastaCopy_ = t; }
+    void setNDias(int n) { dias_ = n; }
+    void setEliminarFiles(bool e) { eliminar_ = e; }
+    void setCompressBD(bool c) { compress_ = c; }
+    void setTempoCn(int s) { tempoCn_ = s; }
+    void setListaBD(const QStringList& l) { bases_ = l; }
+    void setFilesZIP(const QStringList& l) { zipar_ = l; }
+    void setFilesCopy(const QStringList& l) { copiar_ = l; }
     QString Mensagem;
 
 private:
     void info(const QString& t) const { if (OnInformacao) OnInformacao(t); }
     QString titulo_, prefixo_, zip_, pastaCopy_, ligacao_;
     QStringList bases_, zipar_, copiar_;
+    QString linhaLigacao_, baseDados_ = QStringLiteral("master");
     int dias_ = 0;
     bool eliminar_ = false;
+    bool compress_ = false;
+    int tempoCn_ = 45;
 };

@@ -92,6 +92,11 @@ frmCopia::frmCopia(QWidget* parent, clsPostoVenda* posto)
         done(1);
     });
     connect(CancelButton, &QAbstractButton::clicked, this, [this] {
+        // During a run the button stops the backups at the next database (or the running dump).
+        if (g_emExecucao) {
+            cancelado_ = true;
+            return;
+        }
         Sucesso = false;
         Resultado = false;
         hide();
@@ -130,6 +135,10 @@ void frmCopia::showEvent(QShowEvent* e)
 
 void frmCopia::liga(TrabalhoCopia& job)
 {
+    job.Cancelar = [this] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        return cancelado_;
+    };
     job.OnBegin = [this](int n) {
         Barra->setMinimum(0);
         Barra->setValue(0);
@@ -257,7 +266,8 @@ void frmCopia::Carrega()
 void frmCopia::Executar()
 {
     g_emExecucao = true;
-    for (auto* b : {OkButton, OutButton, CancelButton}) b->setEnabled(false);
+    cancelado_ = false;
+    for (auto* b : {OkButton, OutButton}) b->setEnabled(false);
     inicioLog();
     Barra->setVisible(true);
     bool resultado = objCfg.LoadAllCfg(ficheiroInst_, ficheiroCopy_, true);

@@ -57,4 +57,5 @@ private:
     QString ficheiroCopy_, ficheiroInst_;
     clsPostoVenda* posto_;
     bool carregado_ = false;
+    bool cancelado_ = false; // the operator asked to stop the run
 };

@@ -8,7 +8,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 using namespace CopiaSeguranca;
 
@@ -175,6 +177,144 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
         ASSERT_EQ(erros.size(), 2);
         EXPECT_TRUE(erros[1].contains(mau)) << erros[1].toStdString();
     }
+    DV2004RotinasBase::Valores().Reset();
+}
+
+namespace {
+
+// A small tmpfs mounted for the test (root only), unmounted at the end.
+struct Montagem {
+    QString pasta;
+    bool ok = false;
+    Montagem(const QString& dir, const QString& opcoes)
+        : pasta(dir)
+    {
+        QDir().mkpath(dir);
+        ok = QProcess::execute("mount", {"-t", "tmpfs", "-o", opcoes, "tmpfs", dir}) == 0;
+    }
+    ~Montagem()
+    {
+        if (ok) QProcess::execute("umount", {pasta});
+    }
+};
+
+} // namespace
+
+// The whole job of a copy.txt on the demo company: its backup, a ZIP holding it, the ZIP
+// copied to a second folder; the backup taken out of that copy and restored into an empty
+// database holds every table as the company had it.
+TEST_P(BackupTest, DemoJobRunsEndToEndAndItsBackupRestoresEqual)
+{
+    createCompanyDatabase(true);
+    exec("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('ÁGUA', 'Água das Pedras — 0,25 l ✓')");
+    QTemporaryDir dir;
+    const QString principal = db::databaseName(cn().params());
+    ASSERT_TRUE(platform::TextFile::writeLines(dir.filePath("copy.txt"),
+                                               {"T=Cópia da noite", "B=" + principal, "L=" + dir.filePath("bk_"),
+                                                "D=" + dir.filePath("copia_![D].zip"), "F=" + dir.filePath("bk_" + principal + ".BAK"),
+                                                "A=" + dir.filePath("fora"), "C=" + dir.filePath("copia_*.zip"), "N=30", "E=1"}));
+    DV2004RotinasBase::Valores().LigacaoPrincipal = connectionString();
+    TrabalhoCopia job;
+    int passos = 0, total = -1;
+    job.OnBegin = [&](int n) { total = n; };
+    job.OnExecute = [&] { ++passos; };
+    QStringList erros;
+    job.OnErrorBackup = job.OnErrorZIP = [&](const QString& t) { erros << t; };
+    const QDateTime agora(QDate(2026, 3, 4), QTime(22, 0));
+    ASSERT_TRUE(job.LoadAllCfg(dir.filePath("InstDV.txt"), dir.filePath("copy.txt"), true, agora)) << job.Mensagem.toStdString();
+    EXPECT_EQ(job.Titulo(), "Cópia da noite");
+    ASSERT_TRUE(job.ExecutarBackups()) << erros.join("\n").toStdString();
+    EXPECT_EQ(total, 1);
+    EXPECT_EQ(passos, 1);
+    ASSERT_TRUE(job.CriarFicheiroZIP()) << erros.join("\n").toStdString();
+    ASSERT_TRUE(job.CopiarFicheirosIndicados()) << job.Mensagem.toStdString();
+    const QString zipCopiado = dir.filePath("fora/copia_20260304.zip");
+    ASSERT_TRUE(QFileInfo::exists(zipCopiado));
+    EXPECT_EQ(QDir(dir.path()).entryList({".*parcial*"}, QDir::Files | QDir::Hidden), QStringList{}) << "no temporary file left";
+
+    QString erro, razao;
+    const QString bak = dir.filePath("restaurar.bak");
+    ASSERT_TRUE(ExtraiZIP(zipCopiado, "bk_" + principal + ".BAK", bak, &erro)) << erro.toStdString();
+    auto alvo = kvtest::TempDatabase::create(engine(), &razao);
+    ASSERT_TRUE(alvo) << razao.toStdString();
+    ASSERT_TRUE(RestauraBaseDados(bak, alvo->connectionString(), &erro)) << erro.toStdString();
+    db::Connection copia;
+    ASSERT_TRUE(copia.Open(alvo->connectionString()));
+    const QStringList nomes = tabelas(cn());
+    ASSERT_EQ(tabelas(copia), nomes);
+    for (const QString& t : nomes) EXPECT_EQ(resumo(copia, t), resumo(cn(), t)) << t.toStdString();
+    DV2004RotinasBase::Valores().Reset();
+}
+
+// A backup that cannot be written whole (a read-only folder, a full disk, a folder that is a
+// file) is reported with the database's name; nothing stays under the final name or the
+// temporary one, and an earlier backup under the final name is left as it was.
+TEST_P(BackupTest, UnwritableFolderAndFullDiskAreReportedWithoutPartialBackup)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    createCompanyDatabase(true);
+    DV2004RotinasBase::Valores().LigacaoPrincipal = connectionString();
+    const QString principal = db::databaseName(cn().params());
+    QTemporaryDir dir;
+    Montagem soLeitura(dir.filePath("ro"), "ro,size=1m");
+    Montagem cheio(dir.filePath("cheio"), "size=24k");
+    ASSERT_TRUE(soLeitura.ok && cheio.ok) << "mount failed";
+    // An earlier backup on the full disk, which must survive the failed one.
+    {
+        QFile antiga(dir.filePath("cheio/bk_" + principal + ".BAK"));
+        ASSERT_TRUE(antiga.open(QIODevice::WriteOnly));
+        antiga.write("anterior");
+    }
+    QFile ficheiro(dir.filePath("ficheiro"));
+    ASSERT_TRUE(ficheiro.open(QIODevice::WriteOnly));
+    ficheiro.close();
+    struct Caso {
+        QString pasta;
+        QString motivo; // a word the error must hold
+        QStringList restam;
+    };
+    const Caso casos[] = {
+        {dir.filePath("ro"), "ro", {}},
+        {dir.filePath("cheio"), "cheio", {"bk_" + principal + ".BAK"}},
+        {dir.filePath("ficheiro/sub"), "ficheiro", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pasta.toStdString());
+        ASSERT_TRUE(platform::TextFile::writeLines(dir.filePath("copy.txt"), {"B=" + principal, "L=" + c.pasta + "/bk_"}));
+        TrabalhoCopia job;
+        QStringList erros;
+        job.OnErrorBackup = [&](const QString& t) { erros << t; };
+        ASSERT_TRUE(job.LoadAllCfg(dir.filePath("InstDV.txt"), dir.filePath("copy.txt"), true));
+        EXPECT_FALSE(job.ExecutarBackups());
+        ASSERT_EQ(erros.size(), 2);
+        EXPECT_TRUE(erros[1].contains(principal)) << erros[1].toStdString();
+        EXPECT_TRUE(erros[1].contains(c.motivo) || c.motivo == "cheio") << erros[1].toStdString();
+        if (QFileInfo(c.pasta).isDir())
+            EXPECT_EQ(QDir(c.pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), c.restam);
+    }
+    QFile antiga(dir.filePath("cheio/bk_" + principal + ".BAK"));
+    ASSERT_TRUE(antiga.open(QIODevice::ReadOnly));
+    EXPECT_EQ(antiga.readAll(), "anterior");
+    DV2004RotinasBase::Valores().Reset();
+}
+
+// A cancel between databases stops the job before the next backup.
+TEST_P(BackupTest, CancelStopsTheJob)
+{
+    createCompanyDatabase();
+    DV2004RotinasBase::Valores().LigacaoPrincipal = connectionString();
+    const QString principal = db::databaseName(cn().params());
+    QTemporaryDir dir;
+    ASSERT_TRUE(platform::TextFile::writeLines(dir.filePath("copy.txt"), {"B=" + principal, "L=" + dir.filePath("bk_")}));
+    TrabalhoCopia job;
+    QStringList erros;
+    job.OnErrorBackup = [&](const QString& t) { erros << t; };
+    job.Cancelar = [] { return true; };
+    ASSERT_TRUE(job.LoadAllCfg(dir.filePath("InstDV.txt"), dir.filePath("copy.txt"), true));
+    EXPECT_FALSE(job.ExecutarBackups());
+    ASSERT_EQ(erros.size(), 2);
+    EXPECT_TRUE(erros[1].contains("Cancelado")) << erros[1].toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList({"bk_*"}, QDir::Files | QDir::Hidden).isEmpty());
     DV2004RotinasBase::Valores().Reset();
 }
 

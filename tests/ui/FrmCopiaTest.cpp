@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace DV2004RotinasBase;
 
@@ -71,7 +72,7 @@ TEST_P(FrmCopiaTest, WithoutAJobNothingCanRun)
 
 TEST_P(FrmCopiaTest, RunBacksUpZipsLogsAndRecords)
 {
-    job(folder() + "/copias/copia_%DATA%.zip");
+    job(folder() + "/copias/copia_![D].zip");
     frmCopia f(nullptr, &posto);
     f.Livre = true;
     f.UsoEntrada = false;
@@ -79,7 +80,7 @@ TEST_P(FrmCopiaTest, RunBacksUpZipsLogsAndRecords)
     EXPECT_EQ(f.lblDestino->text(), "Cópia diária");
     EXPECT_TRUE(f.OkButton->isEnabled());
     EXPECT_TRUE(f.OutButton->isEnabled());
-    EXPECT_TRUE(f.EcrTxt->toPlainText().contains("copia_%DATA%.zip")); // macros unexpanded for display
+    EXPECT_TRUE(f.EcrTxt->toPlainText().contains("copia_![D].zip")); // macros unexpanded for display
     f.show();
     kvtest::gravaEcra(&f, "frmCopia-" + kvtest::engineName(engine()));
 
@@ -158,5 +159,21 @@ TEST_P(FrmCopiaTest, BackupFailureKeepsTheWindowOpen)
     EXPECT_FALSE(log.contains("Compactar Ficheiros"));
     EXPECT_TRUE(log.contains("»»   PROCESSO COM FALHAS    ««"));
     kvtest::gravaEcra(&f, "frmCopia-falha-" + kvtest::engineName(engine()));
+}
+// Abandonar during the run stops the backups; the window stays open with the failure and no
+// backup is left.
+TEST_P(FrmCopiaTest, CancelDuringTheRunStopsTheBackups)
+{
+    job(folder() + "/copias/copia.zip");
+    frmCopia f(nullptr, &posto);
+    f.Livre = false;
+    f.Carrega();
+    f.show();
+    QTimer::singleShot(0, &f, [&] { f.CancelButton->click(); });
+    f.Executar();
+    EXPECT_FALSE(f.Sucesso);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.EcrTxt->toPlainText().contains("Cancelado pelo utilizador")) << f.EcrTxt->toPlainText().toStdString();
+    EXPECT_TRUE(QDir(folder() + "/copias").entryList({"*.BAK*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 KV_ON_BOTH_ENGINES(FrmCopiaTest);

@@ -1,0 +1,103 @@
+#include "base/ClsCopyFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool copiaInteira(const QString& origem, const QString& destino, QString* erro)
+{
+    const QFileInfo fd(destino);
+    const QString temp = fd.absoluteDir().filePath(u'.' + fd.fileName() + QStringLiteral(".parcial"));
+    QFile::remove(temp);
+    QFile in(origem);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *erro = in.errorString();
+        return false;
+    }
+    QFile out(temp);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *erro = out.errorString();
+        return false;
+    }
+    char buf[1 << 16];
+    for (;;) {
+        const qint64 n = in.read(buf, sizeof buf);
+        if (n < 0 || (n > 0 && out.write(buf, n) != n)) {
+            *erro = n < 0 ? in.errorString() : out.errorString();
+            out.close();
+            QFile::remove(temp);
+            return false;
+        }
+        if (n == 0) break;
+    }
+    if (!out.flush()) {
+        *erro = out.errorString();
+        out.close();
+        QFile::remove(temp);
+        return false;
+    }
+    out.close();
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fd.absoluteFilePath()).constData()) != 0) {
+        *erro = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ClsCopyFiles::FazerACopy(const QString& origem, const QString& pastaDestino)
+{
+    Status = 0;
+    const QString pasta = pastaDestino.trimmed();
+    if (pasta.isEmpty() || !QDir().mkpath(pasta)) {
+        Mensagem = QStringLiteral("Falha na Copia:") + QStringLiteral("não foi possível criar a pasta %1").arg(pasta);
+        return false;
+    }
+    const QFileInfo fi(origem);
+    QStringList nomes;
+    if (fi.fileName().contains(u'*') || fi.fileName().contains(u'?')) {
+        nomes = fi.dir().entryList({fi.fileName()}, QDir::Files, QDir::Name);
+    } else if (fi.isFile()) {
+        nomes << fi.fileName();
+    } else {
+        Mensagem = QStringLiteral("Erro a Copiar Nº %1 - ").arg(ENOENT) + QStringLiteral("%1 não existe").arg(origem);
+        return false;
+    }
+    int feitos = 0;
+    for (const QString& n : nomes) {
+        QString erro;
+        if (!copiaInteira(fi.dir().filePath(n), QDir(pasta).filePath(n), &erro)) {
+            Mensagem = QStringLiteral("Erro a Copiar Nº %1 - ").arg(errno) + fi.dir().filePath(n) + QStringLiteral(": ") + erro;
+            return false;
+        }
+        ++feitos;
+        if (Progresso && !OffLine) Progresso(n, feitos, int(nomes.size()));
+    }
+    return true;
+}
+
+bool ClsCopyFiles::CopyOneFile(const QString& origem, const QString& destino)
+{
+    Status = 0;
+    QString erro;
+    if (!copiaInteira(origem, destino, &erro)) {
+        Mensagem = QStringLiteral("CopyOneFile:") + erro;
+        return false;
+    }
+    return true;
+}
+
+bool ClsCopyFiles::FicheiroUnico(const QString& caminho)
+{
+    if (!QFileInfo(caminho).isFile()) return false;
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly);
+}

@@ -1,0 +1,803 @@
+#include "exchange/copy/cls2004Tabelas.h"
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "base/RotinasDialogos.h"
+#include "db/RotinasSQL.h"
+#include "platform/Val.h"
+#include "users/cls2004UserFact.h"
+#include "platform/Currency.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+const QChar CR(u'\r');
+
+// A column name as a statement writes it: the reserved word User between quotes.
+QString nomeColuna(const QString& n)
+{
+    return n.compare(QStringLiteral("USER"), Qt::CaseInsensitive) == 0 ? u'"' + n + u'"' : n;
+}
+
+QString pesquisa(const QString& t) { return QStringLiteral("FALHA PESQUISA TABELA ") + t; }
+QString copiar(const QString& o, const QString& d)
+{
+    return QStringLiteral("FALHA COPIAR DADOS DE ") + o + QStringLiteral(" PARA ") + d;
+}
+
+// The classic type code of a declared column type.
+void tipoDeclarado(const QString& declarado, db::Engine e, cls2004Tabelas::Coluna& c)
+{
+    const QString t = declarado.trimmed().toLower();
+    static const QRegularExpression kvText(QStringLiteral("^kv_text(\\d+)"));
+    static const QRegularExpression tamanho(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+    const auto m = tamanho.match(t);
+    const int n1 = m.hasMatch() ? m.captured(1).toInt() : 0, n2 = m.hasMatch() ? m.captured(2).toInt() : 0;
+    if (const auto k = kvText.match(t); k.hasMatch()) {
+        c.tipo = 202;
+        c.tamanho = k.captured(1).toInt();
+    } else if (t.contains(u"char")) {
+        if (c.tamanho <= 0) c.tamanho = n1;
+        c.tipo = c.tamanho > 0 ? 202 : 203;
+    } else if (t.startsWith(u"text") || t.startsWith(u"citext") || t.contains(u"clob") || t == u"memo") {
+        c.tipo = 203;
+    } else if (t.startsWith(u"bigint") || t == u"int8") {
+        c.tipo = 20;
+    } else if (t.startsWith(u"smallint") || t == u"int2" || t.startsWith(u"tinyint")) {
+        c.tipo = 2;
+    } else if (t.contains(u"int")) {
+        c.tipo = 3;
+    } else if (t.startsWith(u"numeric") || t.startsWith(u"decimal")) {
+        if (c.precisao <= 0 && m.hasMatch()) {
+            c.precisao = n1;
+            c.escala = n2;
+        }
+        c.tipo = c.precisao == 19 && c.escala == 4 ? 6 : 131;
+    } else if (t.startsWith(u"money") || t.startsWith(u"currency")) {
+        c.tipo = 6;
+    } else if (t.startsWith(u"real") || t == u"float4") {
+        // SQLite's REAL is a double.
+        c.tipo = e == db::Engine::SQLite ? 5 : 4;
+    } else if (t.startsWith(u"double") || t.startsWith(u"float")) {
+        c.tipo = 5;
+    } else if (t.startsWith(u"timestamp") || t.startsWith(u"datetime")) {
+        c.tipo = 135;
+    } else if (t.startsWith(u"date")) {
+        c.tipo = 133;
+    } else if (t.startsWith(u"blob") || t.startsWith(u"bytea")) {
+        c.tipo = 205;
+    } else if (t.startsWith(u"bool") || t == u"bit") {
+        c.tipo = 11;
+    } else {
+        c.tipo = 12;
+    }
+}
+
+// The value to bind for a source value of a column of that type.
+QVariant paraGravar(const QVariant& v, int tipo)
+{
+    if (!v.isValid() || v.isNull()) return v;
+    if (tipo == 6) return QVariant::fromValue(db::Recordset::currencyOf(v));
+    return v;
+}
+
+} // namespace
+
+cls2004Tabelas::~cls2004Tabelas() = default;
+
+std::vector<cls2004Tabelas::Coluna> cls2004Tabelas::ColunasTabela(db::Connection& cn, const QString& tabela)
+{
+    std::vector<Coluna> r;
+    if (cn.engine() == db::Engine::SQLite) {
+        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {tabela.trimmed()});
+        for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
+            Coluna c;
+            c.nome = rs.Text(0);
+            tipoDeclarado(rs.Text(1), cn.engine(), c);
+            r.push_back(c);
+        }
+    } else {
+        db::Recordset rs = cn.OpenRecordset(
+            QStringLiteral("SELECT column_name, COALESCE(domain_name, ''), data_type, udt_name, COALESCE(character_maximum_length, 0),"
+                           " COALESCE(numeric_precision, 0), COALESCE(numeric_scale, 0) FROM information_schema.columns"
+                           " WHERE table_schema = current_schema() AND table_name = lower(?) ORDER BY ordinal_position"),
+            {tabela.trimmed()});
+        for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
+            Coluna c;
+            c.nome = rs.Text(0);
+            c.tamanho = rs.Value(4).toInt();
+            c.precisao = rs.Value(5).toInt();
+            c.escala = rs.Value(6).toInt();
+            QString tipo = rs.Text(1);
+            if (!tipo.startsWith(QStringLiteral("kv_text"), Qt::CaseInsensitive)) {
+                tipo = rs.Text(2);
+                if (tipo == u"USER-DEFINED") tipo = rs.Text(3);
+            }
+            tipoDeclarado(tipo, cn.engine(), c);
+            r.push_back(c);
+        }
+    }
+    return r;
+}
+
+QString cls2004Tabelas::TipoColuna(const Coluna& c, const db::Connection& destino)
+{
+    const bool pg = destino.engine() == db::Engine::PostgreSQL;
+    switch (c.tipo) {
+    case 2: case 17: return QStringLiteral(" SMALLINT ");
+    case 3: return QStringLiteral(" INTEGER ");
+    case 4: return QStringLiteral(" REAL ");
+    case 5: return pg ? QStringLiteral(" DOUBLE PRECISION ") : QStringLiteral(" REAL ");
+    case 6: return QStringLiteral(" NUMERIC(19,4) ");
+    case 20: return QStringLiteral(" BIGINT ");
+    // With the source's precision and scale: a bare decimal would keep no decimals on some engines.
+    case 131:
+        return c.precisao > 0 ? QStringLiteral(" NUMERIC(%1,%2) ").arg(c.precisao).arg(c.escala) : QStringLiteral(" NUMERIC ");
+    case 133: return QStringLiteral(" DATE ");
+    case 135: return pg ? QStringLiteral(" TIMESTAMP(3) ") : QStringLiteral(" DATETIME ");
+    case 202:
+        if (!pg && c.tamanho > 255) return QStringLiteral(" TEXT NULL");
+        return QStringLiteral(" VARCHAR (%1) NULL").arg(c.tamanho);
+    // Long texts whole, never cut to a fixed size.
+    case 203: return QStringLiteral(" TEXT NULL");
+    case 205: return pg ? QStringLiteral(" BYTEA") : QStringLiteral(" BLOB");
+    default: return QStringLiteral(" TIPODADOS(%1)").arg(c.tipo);
+    }
+}
+
+bool cls2004Tabelas::OperacaoTabela(const QString& sOrigem, const QString& sDestino, int TipoOperacao,
+                                    const QString& sFiltroOrigem, QString& ChaveID)
+{
+    if (TipoOperacao < 0 || TipoOperacao > 5) return false;
+    if (!AdoOri || !AdoDest) {
+        MsgErro = QStringLiteral("LIGAÇÃO NÃO DEFINIDA");
+        return false;
+    }
+    switch (TipoOperacao) {
+    case 0: return CriarCopiarTabela(sOrigem, sDestino, sFiltroOrigem, true);
+    case 1: return CriarCopiarTabela(sOrigem, sDestino, QString(), false);
+    case 2: return CopiarDadosTabela(sOrigem, sDestino, sFiltroOrigem);
+    case 3: return CopiarTabelaListagem(sOrigem, sDestino, sFiltroOrigem, ChaveID);
+    case 4: return CopiarDadosInsert(sOrigem, sDestino, sFiltroOrigem);
+    case 5: return ImportarLotesGuardados(sOrigem, sDestino, sFiltroOrigem);
+    default: return false;
+    }
+}
+
+QString cls2004Tabelas::selectOrigem(const QString& o, const QString& filtro) const
+{
+    QString sql = QStringLiteral(" SELECT * FROM ") + o;
+    if (!filtro.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + filtro;
+    return sql;
+}
+
+bool cls2004Tabelas::CriarTabela(const std::vector<Coluna>& colunas, const QString& nome)
+{
+    QString sql = QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" ( ");
+    for (size_t i = 0; i < colunas.size(); ++i) {
+        if (i) sql += QStringLiteral(", ");
+        sql += nomeColuna(colunas[i].nome) + TipoColuna(colunas[i], *AdoDest);
+    }
+    sql += QStringLiteral(" ) ");
+    // SQLite takes any word as a type: the marker is refused here as the server refuses it.
+    for (const Coluna& c : colunas)
+        if (TipoColuna(c, *AdoDest).startsWith(QStringLiteral(" TIPODADOS("))) {
+            MsgErro = QStringLiteral("Tipo de dados não suportado na coluna %1").arg(c.nome) + CR + u'(' + sql.trimmed() + u')';
+            return false;
+        }
+    if (AdoDest->Execute(sql) < 0) {
+        MsgErro = AdoDest->lastError() + CR + u'(' + sql.trimmed() + u')';
+        return false;
+    }
+    return true;
+}
+
+// Copies the source rows into d with bound values, inside the caller's unit.
+bool cls2004Tabelas::copiaLinhas(const QString& o, const QString& d, const QString& filtro, bool contar)
+{
+    db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
+    if (!rs.ok()) {
+        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
+        return false;
+    }
+    if (contar) NumRegistos = rs.RecordCount();
+    std::vector<Coluna> colunas = ColunasTabela(*AdoOri, o);
+    // The row's columns in the result's order, each with its declared type.
+    std::vector<int> tipos;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        int t = 12;
+        for (const Coluna& c : colunas)
+            if (c.nome.compare(rs.FieldName(i), Qt::CaseInsensitive) == 0) t = c.tipo;
+        tipos.push_back(t);
+    }
+    return copiaRecordset(rs, tipos, o, d);
+}
+
+bool cls2004Tabelas::copiaRecordset(db::Recordset& rs, const std::vector<int>& tipos, const QString& o, const QString& d)
+{
+    if (!AdoDest->TableExists(d)) {
+        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
+        return false;
+    }
+    QString cols, marcas;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        if (i) {
+            cols += QStringLiteral(", ");
+            marcas += QStringLiteral(", ");
+        }
+        cols += nomeColuna(rs.FieldName(i));
+        marcas += u'?';
+    }
+    const QString insert = QStringLiteral("INSERT INTO %1 ( %2 ) VALUES ( %3 )").arg(d, cols, marcas);
+    IniciarBarra(rs.RecordCount(), 1);
+    int linha = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ++linha;
+        QVariantList valores;
+        valores.reserve(rs.FieldCount());
+        for (int i = 0; i < rs.FieldCount(); ++i) valores << paraGravar(rs.Value(i), tipos[size_t(i)]);
+        if (AdoDest->Execute(insert, valores) < 0) {
+            const QString chave = rs.FieldCount() ? rs.FieldName(0) + u'=' + rs.Text(0) : QString();
+            MsgErro = copiar(o, d) + CR + QStringLiteral("Registo %1 (%2): ").arg(linha).arg(chave) + AdoDest->lastError();
+            return false;
+        }
+        AvancarBarra(1, 1);
+        if (cancelado()) {
+            MsgErro = copiar(o, d) + CR + QStringLiteral("Cópia cancelada no registo %1").arg(linha);
+            return false;
+        }
+    }
+    FecharBarra(1);
+    return true;
+}
+
+bool cls2004Tabelas::CriarCopiarTabela(const QString& o, const QString& d, const QString& filtro, bool copiarLinhas)
+{
+    if (!copiarLinhas) IniciarBarra(3, 1);
+    db::Transaccao t(*AdoDest);
+    if (!t.ok()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    // A missing destination is no failure; a drop that fails on a table that is there is one.
+    if (AdoDest->TableExists(d) && AdoDest->Execute(QStringLiteral(" DROP TABLE ") + d) < 0) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    if (!copiarLinhas) AvancarBarra(1, 1);
+    // The source must be readable (with the filter) before anything is created from it.
+    db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro) + (copiarLinhas ? QString() : QStringLiteral(" LIMIT 1")));
+    if (!rs.ok()) {
+        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
+        return false;
+    }
+    if (!copiarLinhas) AvancarBarra(1, 1);
+    const std::vector<Coluna> colunas = ColunasTabela(*AdoOri, o);
+    if (colunas.empty()) {
+        MsgErro = pesquisa(o) + CR + QStringLiteral("A tabela %1 não tem colunas").arg(o);
+        return false;
+    }
+    if (!CriarTabela(colunas, d)) return false;
+    if (!copiarLinhas) {
+        AvancarBarra(1, 1);
+        FecharBarra(1);
+    } else if (!copiaLinhas(o, d, filtro, false)) {
+        return false;
+    }
+    if (!t.Commit()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    return true;
+}
+
+bool cls2004Tabelas::CopiarDadosTabela(const QString& o, const QString& d, const QString& filtro)
+{
+    db::Transaccao t(*AdoDest);
+    if (!t.ok()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    if (!copiaLinhas(o, d, filtro, true)) return false;
+    if (!t.Commit()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    return true;
+}
+
+bool cls2004Tabelas::CampoIncluido(const QString& campo) const
+{
+    for (const QString& c : camposExcluidos_)
+        if (c.compare(campo, Qt::CaseInsensitive) == 0) return false;
+    return true;
+}
+
+bool cls2004Tabelas::CampoIncluido2(const QString& campo) const
+{
+    for (const QString& c : camposExcluidos2_)
+        if (c.compare(campo, Qt::CaseInsensitive) == 0) return false;
+    return true;
+}
+
+namespace {
+
+bool ehNumero(int t) { return t == 2 || t == 3 || t == 4 || t == 5 || t == 6 || t == 17 || t == 20 || t == 131; }
+
+// A number as the INSERT writes it: four decimals at most, "." as the point, NULL as 0.
+QString literalNumero(const QVariant& v)
+{
+    return DV2004RotinasBase::SQLNumero(DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v)).toString());
+}
+
+// The key and the long column of each listing and layout table.
+bool colunasListagem(const QString& tabela, QString& chave, QString& longa)
+{
+    const QString t = tabela.toUpper();
+    if (t == u"LISTAGENS" || t == u"MAPAS" || t == u"LISTAMAPAS" || t == u"LISTACFG") {
+        chave = QStringLiteral("NumListagem");
+        longa = QStringLiteral("ConfListagem");
+    } else if (t == u"MODELOS") {
+        chave = QStringLiteral("IdModelo");
+        longa = QStringLiteral("ConfModelo");
+    } else if (t == u"LAYOUT") {
+        chave = QStringLiteral("IdLayout");
+        longa = QStringLiteral("TxtLayout");
+    } else if (t == u"ECRAN") {
+        chave = QStringLiteral("IdEcran");
+        longa = QStringLiteral("ObjEcran");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int tipoDe(const std::vector<cls2004Tabelas::Coluna>& colunas, const QString& nome)
+{
+    for (const auto& c : colunas)
+        if (c.nome.compare(nome, Qt::CaseInsensitive) == 0) return c.tipo;
+    return -1;
+}
+
+} // namespace
+
+QString cls2004Tabelas::ConstruirValores(const db::Recordset& rs, const std::vector<Coluna>& colunas)
+{
+    QString r = QStringLiteral(" VALUES ( ");
+    bool primeiro = true;
+    try {
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            const QString nome = rs.FieldName(i);
+            if (!CampoIncluido(nome)) continue;
+            const int tipo = tipoDe(colunas, nome);
+            const QVariant v = rs.Value(i);
+            QString valor;
+            if (ehNumero(tipo)) {
+                valor = literalNumero(v);
+            } else if (tipo == 202 || tipo == 203) {
+                valor = DV2004RotinasBase::SQLTexto(db::Recordset::textOf(v));
+            } else if (tipo == 133 || tipo == 135) {
+                // The time of day is kept whichever the engines.
+                const QDateTime d = db::Recordset::dateOf(v);
+                valor = db::Recordset::textOf(v).trimmed().isEmpty() || !d.isValid()
+                            ? QStringLiteral("'1900-01-01 00:00:00'")
+                            : DV2004RotinasBase::SQLDataHora(d);
+            } else if (tipo == 11) {
+                valor = v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+            } else if (tipo == 205) {
+                valor = db::Recordset::textOf(v);
+            } else {
+                valor = QStringLiteral(" SQLDADOS(%1) ").arg(tipo);
+            }
+            if (tipo != 205 && nome.compare(QStringLiteral("CAMINHO_GUARDADO"), Qt::CaseInsensitive) == 0)
+                caminhoGuardado_ = db::Recordset::textOf(v).trimmed();
+            if (!primeiro) r += QStringLiteral(", ");
+            primeiro = false;
+            r += valor;
+        }
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO PASSAR DADOS ENTRE TABELAS"), 6, QString::fromUtf8(e.what()));
+        MsgErro = QStringLiteral("Rotina de Contruir Valores Falhou");
+        return {};
+    }
+    return r + QStringLiteral(" ) ");
+}
+
+bool cls2004Tabelas::CopiarTabelaListagem(const QString& o, const QString& d, const QString& filtro, const QString& chave)
+{
+    db::Transaccao t(*AdoDest);
+    if (!t.ok()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
+    if (!rs.ok()) {
+        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
+        return false;
+    }
+    const std::vector<Coluna> origem = ColunasTabela(*AdoOri, o);
+    const std::vector<Coluna> destino = ColunasTabela(*AdoDest, d);
+    if (destino.empty()) {
+        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
+        return false;
+    }
+    camposExcluidos_.clear();
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const QString n = rs.FieldName(i);
+        if (tipoDe(origem, n) == 205 || tipoDe(destino, n) < 0) camposExcluidos_ << n;
+    }
+    if (!chave.isEmpty()) camposExcluidos_ << chave;
+    IniciarBarra(rs.RecordCount(), 1);
+    QString cabeca;
+    int linha = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ++linha;
+        if (cabeca.isEmpty()) {
+            QStringList cols;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                if (CampoIncluido(rs.FieldName(i))) cols << nomeColuna(rs.FieldName(i));
+            cabeca = QStringLiteral("INSERT INTO ") + d + QStringLiteral(" ( ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" ) ");
+        }
+        if (AdoDest->Execute(cabeca + ConstruirValores(rs, origem)) < 0) {
+            MsgErro = copiar(o, d) + CR + QStringLiteral("Registo %1: ").arg(linha) + AdoDest->lastError();
+            return false;
+        }
+        AvancarBarra(1, 1);
+        if (cancelado()) {
+            MsgErro = copiar(o, d) + CR + QStringLiteral("Cópia cancelada no registo %1").arg(linha);
+            return false;
+        }
+    }
+    FecharBarra(1);
+    QString k, l;
+    if (colunasListagem(o, k, l) && !CopiarTextoListagem(o, d, filtro)) {
+        if (!MsgErro.startsWith(copiar(o, d))) MsgErro = copiar(o, d) + CR + MsgErro;
+        return false;
+    }
+    if (!t.Commit()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    return true;
+}
+
+bool cls2004Tabelas::CopiarTextoListagem(const QString& o, const QString& d, const QString& filtro)
+{
+    QString chave, longa;
+    if (!colunasListagem(o, chave, longa)) return false;
+    QString sql = QStringLiteral("SELECT ") + chave + QStringLiteral(", ") + longa + QStringLiteral(" FROM ") + o;
+    if (!filtro.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + filtro;
+    db::Recordset ori = AdoOri->OpenRecordset(sql + QStringLiteral(" ORDER BY ") + chave);
+    db::Recordset dest = AdoDest->OpenRecordset(QStringLiteral("SELECT ") + chave + QStringLiteral(", ") + longa + QStringLiteral(" FROM ") + d
+                                                + QStringLiteral(" ORDER BY ") + chave);
+    if (!ori.ok() || !dest.ok()) {
+        MsgErro = !ori.ok() ? AdoOri->lastError() : AdoDest->lastError();
+        return false;
+    }
+    // One forward pass in key order: a source row is paired only at or after the
+    // destination's current row.
+    const QString update = QStringLiteral("UPDATE ") + d + QStringLiteral(" SET ") + longa + QStringLiteral(" = ? WHERE ") + chave + QStringLiteral(" = ?");
+    while (!ori.Eof() && !dest.Eof()) {
+        if (QVariant::compare(ori.Value(0), dest.Value(0)) == QPartialOrdering::Equivalent
+            || db::Recordset::textOf(ori.Value(0)) == db::Recordset::textOf(dest.Value(0))) {
+            if (AdoDest->Execute(update, {ori.Value(1), dest.Value(0)}) < 0) {
+                MsgErro = AdoDest->lastError();
+                return false;
+            }
+            ori.MoveNext();
+        }
+        dest.MoveNext();
+    }
+    return true;
+}
+
+bool cls2004Tabelas::CopiarDadosInsert(const QString& o, const QString& d, const QString& filtro)
+{
+    NumRegistos = 0;
+    db::Transaccao t(*AdoDest);
+    if (!t.ok()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
+    if (!rs.ok()) {
+        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
+        return false;
+    }
+    const std::vector<Coluna> origem = ColunasTabela(*AdoOri, o);
+    const std::vector<Coluna> destino = ColunasTabela(*AdoDest, d);
+    if (destino.empty()) {
+        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
+        return false;
+    }
+    // The columns on both sides whose destination type is a number, a sized text or a date
+    // and time; kind 0 number, 1 text, 2 date and time.
+    struct Campo {
+        QString nome;
+        int tipo;
+        int tamanho;
+    };
+    std::vector<Campo> campos;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const QString n = rs.FieldName(i);
+        const int td = tipoDe(destino, n);
+        const int kind = ehNumero(td) ? 0 : td == 202 ? 1 : td == 135 ? 2 : -1;
+        if (kind < 0) continue;
+        int tamanho = 0;
+        for (const Coluna& c : origem)
+            if (c.nome.compare(n, Qt::CaseInsensitive) == 0) tamanho = c.tipo == 202 ? c.tamanho : 0;
+        campos.push_back({n, kind, tamanho});
+    }
+    IniciarBarra(rs.RecordCount(), 1);
+    if (!campos.empty()) {
+        QStringList cols;
+        for (const Campo& c : campos) cols << nomeColuna(c.nome);
+        const QString cabeca = QStringLiteral("INSERT INTO ") + d + QStringLiteral(" ( ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" ) ");
+        int linha = 0;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            ++linha;
+            QStringList valores;
+            QString erro;
+            try {
+                for (const Campo& c : campos) {
+                    const QVariant v = rs.Value(c.nome);
+                    if (c.tipo == 0) {
+                        valores << literalNumero(v);
+                    } else if (c.tipo == 2) {
+                        const QDateTime dt = db::Recordset::dateOf(v);
+                        if (!dt.isValid()) throw std::runtime_error(QStringLiteral("%1 não é uma data").arg(c.nome).toStdString());
+                        valores << DV2004RotinasBase::SQLDataHora(dt);
+                    } else {
+                        const QString txt = db::Recordset::textOf(v);
+                        valores << (c.tamanho > 0 ? DV2004RotinasBase::SQLTextoMax(txt, c.tamanho) : DV2004RotinasBase::SQLTexto(txt));
+                    }
+                }
+            } catch (const std::exception& e) {
+                erro = QString::fromUtf8(e.what());
+            }
+            if (erro.isEmpty()
+                && AdoDest->Execute(cabeca + QStringLiteral(" VALUES ( ") + valores.join(QStringLiteral(", ")) + QStringLiteral(" ) ")) < 0)
+                erro = AdoDest->lastError();
+            if (!erro.isEmpty() || cancelado()) {
+                MsgErro = copiar(o, d) + CR
+                          + (erro.isEmpty() ? QStringLiteral("Cópia cancelada no registo %1").arg(linha)
+                                            : QStringLiteral("Registo %1: ").arg(linha) + erro);
+                NumRegistos = 0; // the unit is rolled back: nothing of it stays
+                return false;
+            }
+            ++NumRegistos;
+            AvancarBarra(1, 1);
+        }
+    }
+    FecharBarra(1);
+    if (!t.Commit()) {
+        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        NumRegistos = 0;
+        return false;
+    }
+    return true;
+}
+
+void cls2004Tabelas::IniciarBarra(int maximo, int barra)
+{
+    BarraCopia* b = barra == 2 ? ObjBarra2 : barra == 3 ? ObjBarra3 : ObjBarra;
+    VistaCopia* vm = barra == 2 ? ObjVerMax2 : barra == 3 ? ObjVerMax3 : ObjVerMax;
+    if (!b) return;
+    b->setMin(0);
+    b->setMax(maximo);
+    b->setVisible(true);
+    b->setValue(0);
+    if (vm) vm->setText(QString::number(b->max()));
+}
+
+void cls2004Tabelas::AvancarBarra(int passo, int barra)
+{
+    BarraCopia* b = barra == 2 ? ObjBarra2 : barra == 3 ? ObjBarra3 : ObjBarra;
+    VistaCopia* vv = barra == 2 ? ObjVerValor2 : barra == 3 ? ObjVerValor3 : ObjVerValor;
+    if (!b) return;
+    b->setValue(b->value() + passo);
+    if (vv) vv->setText(QString::number(b->value()));
+}
+
+void cls2004Tabelas::FecharBarra(int barra)
+{
+    BarraCopia* b = barra == 2 ? ObjBarra2 : barra == 3 ? ObjBarra3 : ObjBarra;
+    if (b) b->setVisible(false);
+    EtiquetaCopia* l = barra == 2 ? ObjLbl2 : barra == 3 ? ObjLbl3 : nullptr;
+    if (l) {
+        l->setCaption(QString());
+        l->Refresh();
+    }
+}
+
+bool cls2004Tabelas::LoteNaoImportado(const QString& caminho)
+{
+    const QString nome = QFileInfo(caminho).fileName().section(u'.', 0, 0);
+    MsgErro = QStringLiteral("LOTE ") + nome + QStringLiteral(" JÁ FOI IMPORTADO");
+    if (nome.isEmpty()) return true;
+    const QString modelo = nome.left(1);
+    const double n = platform::Val(nome.mid(1));
+    const long long lote = std::isfinite(n) && std::fabs(n) < 2147483648.0 ? (long long)n : 0;
+    // A yes/no question asked by reading, under its own savepoint: a failure leaves the row's unit.
+    db::Transaccao p(*AdoDest, db::Transaccao::Partial);
+    try {
+        const bool ha = AdoDest->Existe(QStringLiteral("SELECT 1 FROM Lote_Guardado WHERE Modelo = ? AND Id_Lote = ?"), {modelo, lote});
+        p.Commit();
+        return !ha;
+    } catch (const db::DbError&) {
+        return true;
+    }
+}
+
+bool cls2004Tabelas::CopiarTabelaLote(db::Connection& lote, const QString& tabela)
+{
+    db::Recordset rs = lote.OpenRecordset(QStringLiteral(" SELECT * FROM ") + tabela);
+    if (!rs.ok()) {
+        MsgErro = pesquisa(tabela) + CR + lote.lastError();
+        return false;
+    }
+    const std::vector<Coluna> origem = ColunasTabela(lote, tabela);
+    const std::vector<Coluna> destino = ColunasTabela(*AdoDest, tabela);
+    if (destino.empty()) {
+        MsgErro = pesquisa(tabela) + CR + QStringLiteral("A tabela %1 não existe").arg(tabela);
+        return false;
+    }
+    camposExcluidos2_.clear();
+    QStringList cols, marcas;
+    std::vector<int> indices, tipos;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const QString n = rs.FieldName(i);
+        const int t = tipoDe(origem, n);
+        if (t == 205 || tipoDe(destino, n) < 0) {
+            camposExcluidos2_ << n;
+            continue;
+        }
+        cols << nomeColuna(n);
+        marcas << QStringLiteral("?");
+        indices.push_back(i);
+        tipos.push_back(t);
+    }
+    if (ObjLbl3) {
+        ObjLbl3->setCaption(tabela);
+        ObjLbl3->Refresh();
+    }
+    IniciarBarra(rs.RecordCount(), 3);
+    const QString insert = QStringLiteral("INSERT INTO %1 ( %2 ) VALUES ( %3 )").arg(tabela, cols.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+    int linha = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ++linha;
+        QVariantList valores;
+        for (size_t k = 0; k < indices.size(); ++k) valores << paraGravar(rs.Value(indices[k]), tipos[k]);
+        if (AdoDest->Execute(insert, valores) < 0) {
+            MsgErro = copiar(tabela, tabela) + CR + QStringLiteral("Registo %1: ").arg(linha) + AdoDest->lastError();
+            return false;
+        }
+        if (ObjLbl3) {
+            ObjLbl3->setCaption(QStringLiteral("%1 / %2 / %3").arg(tabela).arg(rs.RecordCount()).arg(rs.RecordCount() - linha));
+            ObjLbl3->Refresh();
+        }
+        AvancarBarra(1, 3);
+    }
+    FecharBarra(3);
+    return true;
+}
+
+bool cls2004Tabelas::ImportarFicheiroLote(const QString& caminho)
+{
+    // The saved batch is a database file of its own, read only.
+    if (!QFileInfo(caminho).isFile()) {
+        MsgErro = QStringLiteral("LOTE NÃO ENCONTRADO ") + caminho;
+        return false;
+    }
+    db::Connection lote;
+    lote.ReadOnly = true;
+    if (caminho.contains(u';') || !lote.Open(QStringLiteral("Provider=SQLite;Data Source=") + caminho)) {
+        MsgErro = QStringLiteral("LOTE NÃO ENCONTRADO ") + caminho;
+        return false;
+    }
+    db::Recordset tabelas = lote.OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    if (!tabelas.ok()) {
+        MsgErro = QStringLiteral("LOTE NÃO ENCONTRADO ") + caminho;
+        return false;
+    }
+    if (!LoteNaoImportado(caminho)) return false;
+    bool resultado = false;
+    for (; !tabelas.Eof(); tabelas.MoveNext()) {
+        const QString t = tabelas.Text(0);
+        const QString u = t.toUpper();
+        if (u.startsWith(QStringLiteral("MSYS")) || u.startsWith(QStringLiteral("DB_REGISTRY")) || u.startsWith(QStringLiteral("SQLITE_")))
+            continue;
+        // Each table as a partial unit: a failed table leaves the row's unit usable for its error row.
+        db::Transaccao parcial(*AdoDest, db::Transaccao::Partial);
+        resultado = parcial.ok() && CopiarTabelaLote(lote, t);
+        if (!resultado) return false;
+        parcial.Commit();
+    }
+    return resultado;
+}
+
+bool cls2004Tabelas::ImportarLotesGuardados(const QString& o, const QString& d, const QString& filtro)
+{
+    db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
+    if (!rs.ok()) {
+        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
+        return false;
+    }
+    const std::vector<Coluna> origem = ColunasTabela(*AdoOri, o);
+    const std::vector<Coluna> destino = ColunasTabela(*AdoDest, d);
+    if (destino.empty() || rs.FieldCount() == 0) {
+        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
+        return false;
+    }
+    camposExcluidos_.clear();
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const QString n = rs.FieldName(i);
+        if (tipoDe(origem, n) == 205 || tipoDe(destino, n) < 0) camposExcluidos_ << n;
+    }
+    const int total = rs.RecordCount();
+    if (ObjLbl2) {
+        ObjLbl2->setCaption(QStringLiteral("%1 / %2").arg(o).arg(total));
+        ObjLbl2->Refresh();
+    }
+    IniciarBarra(total, 1);
+    const QString primeira = rs.FieldName(0);
+    QStringList cols{nomeColuna(primeira)};
+    for (int i = 1; i < rs.FieldCount(); ++i)
+        if (CampoIncluido(rs.FieldName(i))) cols << nomeColuna(rs.FieldName(i));
+    const QString lista = QStringLiteral(" ( ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" ) ");
+    const QString tabela = o.toUpper();
+    const bool deLote = tabela == u"LOTE_GUARDADO" || tabela == u"CANDIDATURA_IMPORTADA" || tabela == u"MENSAGEM";
+    int linha = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ++linha;
+        // Each source row is one unit on the destination, with every row of the batch it brings.
+        db::Transaccao t(*AdoDest);
+        caminhoGuardado_.clear();
+        // The first column always goes, even when it is on the left-out list.
+        const bool primeiraFora = !CampoIncluido(primeira);
+        if (primeiraFora) camposExcluidos_.removeAll(primeira);
+        const QString valores = ConstruirValores(rs, origem);
+        if (primeiraFora) camposExcluidos_ << primeira;
+        const bool lote = caminhoGuardado_.isEmpty() || ImportarFicheiroLote(caminhoGuardado_);
+        bool escreveu = false, marcar = false;
+        const auto falha = [&](const QString& erro) {
+            MsgErro = copiar(o, d) + CR + QStringLiteral("Registo %1: ").arg(linha) + erro;
+            return false;
+        };
+        if (!deLote || lote) {
+            if (AdoDest->Execute(QStringLiteral("INSERT INTO ") + d + lista + valores) < 0) return falha(AdoDest->lastError());
+            escreveu = true;
+            marcar = deLote;
+        } else if (tabela == u"LOTE_GUARDADO") {
+            const QString motivo = MsgErro;
+            if (AdoDest->Execute(QStringLiteral("INSERT INTO Lote_guardado_Erro") + lista + valores) < 0
+                || AdoDest->Execute(QStringLiteral(" UPDATE Lote_guardado_Erro SET ERRO = ?, ControloUser = ?, ControloData = ? WHERE ")
+                                        + nomeColuna(primeira) + QStringLiteral(" = ?"),
+                                    {motivo, users::userFact().CODIGO, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), rs.Value(0)})
+                       < 0)
+                return falha(AdoDest->lastError());
+            escreveu = true;
+        }
+        if (!t.Commit()) return falha(AdoDest->lastError());
+        // Marked imported at the source only once the destination holds the row.
+        if (marcar && AdoOri->Execute(QStringLiteral("UPDATE ") + o + QStringLiteral(" SET CtrImpDV = 1 WHERE ") + nomeColuna(primeira)
+                                          + QStringLiteral(" = ?"),
+                                      {rs.Value(0)})
+                          < 0)
+            return falha(AdoOri->lastError());
+        if (escreveu && ObjLbl2) {
+            ObjLbl2->setCaption(QStringLiteral("%1 / %2 / %3").arg(o).arg(total).arg(total - linha));
+            ObjLbl2->Refresh();
+        }
+        AvancarBarra(1, 1);
+        if (cancelado()) return falha(QStringLiteral("Cópia cancelada"));
+    }
+    FecharBarra(1);
+    QString k, l;
+    if (colunasListagem(o, k, l)) return CopiarTextoListagem(o, d, QString());
+    return true;
+}

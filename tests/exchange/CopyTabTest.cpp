@@ -1,0 +1,69 @@
+#include "exchange/copy/cls2004CopyTab.h"
+#include "db/Connection.h"
+#include "support/DbTest.h"
+
+namespace {
+
+class CopyTabTest : public kvtest::DbTest {
+protected:
+    QStringList eventos;
+    void escuta(cls2004CopyTab& c)
+    {
+        c.OnAvanca = [this](int v) { eventos << QStringLiteral("Avanca %1").arg(v); };
+        c.OnInicio = [this](int m, const QString& t) { eventos << QStringLiteral("Inicio %1 %2").arg(m).arg(t); };
+        c.OnFim = [this] { eventos << "Fim"; };
+        c.OnFalha = [this](const QString& t) { eventos << "Falha " + t.left(14); };
+        c.OnPasso = [this](int p, const QString& t) { eventos << QStringLiteral("Passo %1 %2").arg(p).arg(t); };
+    }
+};
+
+} // namespace
+
+TEST_P(CopyTabTest, OperationsRaiseTheirEventsInOrder)
+{
+    exec("CREATE TABLE ZOrigem (Id INTEGER, Nome VARCHAR(20), Valor NUMERIC(19,4))");
+    cls2004CopyTab c;
+    c.AdoOri = c.AdoDest = &cn();
+    escuta(c);
+    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", "ZDest", 1, {})) << c.LastMsgErro.toStdString();
+    EXPECT_EQ(eventos, (QStringList{"Inicio 3 Criar Tabela ZDest", "Passo 0 ZDest", "Avanca 1", "Passo 2 ZOrigem", "Avanca 1",
+                                    "Passo 1 ZDest", "Avanca 1", "Fim"}));
+    eventos.clear();
+    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", "ZDest", 0, {}));
+    EXPECT_EQ(eventos, (QStringList{"Passo 0 ZDest", "Passo 2 ZOrigem", "Passo 1 ZDest", "Passo 3 ZDest", "Fim"})) << "no Inicio for no rows";
+    exec("INSERT INTO ZOrigem VALUES (1, 'um', 1.5), (2, 'dois', 2.25)");
+    eventos.clear();
+    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", "ZDest", 0, {}));
+    EXPECT_EQ(eventos.mid(3), (QStringList{"Passo 3 ZDest", "Inicio 2 Copiar Registos", "Avanca 1", "Avanca 1", "Fim"}));
+    eventos.clear();
+    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", "ZDest", 2, {}));
+    EXPECT_EQ(c.NumRegistos, 2);
+    EXPECT_TRUE(eventos.isEmpty());
+    EXPECT_FALSE(c.ExecutaOperacao("ZOrigem", "ZDest", 6, {}));
+    EXPECT_FALSE(c.ExecutaOperacao("ZOrigem", "ZDest", -1, {}));
+    EXPECT_TRUE(eventos.isEmpty());
+}
+
+TEST_P(CopyTabTest, QueryIntoANewTable)
+{
+    exec("CREATE TABLE ZOrigem (Id INTEGER, Nome VARCHAR(20), Outra INTEGER)");
+    exec("INSERT INTO ZOrigem VALUES (1, 'um', 7), (2, 'Ação', 8), (3, 'três', 9)");
+    cls2004CopyTab c;
+    c.AdoOri = c.AdoDest = &cn();
+    escuta(c);
+    ASSERT_TRUE(c.ExecutaOperacao("SELECT Id, Nome FROM ZOrigem", "ZConsulta", 5, "Id >= 2")) << c.LastMsgErro.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ZConsulta").toInt(), 2);
+    EXPECT_EQ(cn().Scalar("SELECT Nome FROM ZConsulta WHERE Id = 2").toString(), QString::fromUtf8("Ação"));
+    EXPECT_FALSE(cn().ColumnExists("ZConsulta", "Outra"));
+    ASSERT_GE(eventos.size(), 2);
+    EXPECT_EQ(eventos.mid(eventos.size() - 2), (QStringList{"Passo 2 Fim da Copia de Registos", "Fim"}));
+    EXPECT_TRUE(eventos.contains("Inicio 2 inicio da Copia de Registos de 2"));
+
+    eventos.clear();
+    EXPECT_FALSE(c.ExecutaOperacao("SELECT Nada FROM ZOrigem", "ZConsulta", 5, {}));
+    EXPECT_TRUE(c.LastMsgErro.startsWith("FALHA PESQUISA TABELA SELECT Nada FROM ZOrigem\r")) << c.LastMsgErro.toStdString();
+    EXPECT_EQ(eventos.count("Falha FALHA PESQUISA"), 1);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ZConsulta").toInt(), 2) << "a failed copy leaves the old table";
+}
+
+KV_ON_BOTH_ENGINES(CopyTabTest);
