@@ -44,6 +44,36 @@ QString pasta(const QString& folder)
 // First line of a text file: UTF-8 when it decodes as such, else Windows-1252; CR LF or LF.
 // Only a regular file is read, and only its first line, of at most the size a connection
 // string can need.
+// The password's character codes each less desvio; false when one would fall below 1.
+bool desloca(const QString& password, int desvio, QByteArray& codes)
+{
+    codes = crypto::cripta::codigos(password);
+    for (char& c : codes) {
+        const int v = uint8_t(c) - desvio;
+        if (v < 1) return false;
+        c = char(v);
+    }
+    return true;
+}
+
+// The plain form enciphered by one of the two ciphers, behind the "[DV]" mark; empty when it fails.
+QString cifraMarcada(const QString& plano, bool terceiraVariante)
+{
+    const QString chave = chaveSenha();
+    try {
+        if (terceiraVariante) {
+            crypto::cls0000Criptar c;
+            c.DoEncrypta(plano, chave);
+            return c.Valido() ? kMarca + c.texto() : QString();
+        }
+        crypto::Cls2001Criptar c;
+        c.DoEncrypta(plano, chave);
+        return c.Valido() ? kMarca + c.texto() : QString();
+    } catch (const platform::VbError&) {
+        return {};
+    }
+}
+
 QString primeiraLinha(const QString& path, QString* erro)
 {
     const std::optional<QByteArray> lida = platform::readFirstLine(path, platform::limits::connectionFile, erro);
@@ -208,27 +238,11 @@ QString CifraSenhaNoInstante(const QString& password, const QTime& instante)
     const int m = moduloSenha();
     const int segundos = instante.second();
     const int desvio = segundos % m;
-    QByteArray codes = crypto::cripta::codigos(password);
-    for (char& c : codes) {
-        const int v = uint8_t(c) - desvio;
-        if (v < 1) return {};
-        c = char(v);
-    }
+    QByteArray codes;
+    if (!desloca(password, desvio, codes)) return {};
     const QString plano = QStringLiteral("%1").arg(segundos, 2, 10, QChar(u'0')) + crypto::cripta::texto(codes)
                           + QStringLiteral("%1").arg(instante.minute(), 2, 10, QChar(u'0'));
-    const QString chave = chaveSenha();
-    try {
-        if (desvio <= 3) {
-            crypto::cls0000Criptar c;
-            c.DoEncrypta(plano, chave);
-            return c.Valido() ? kMarca + c.texto() : QString();
-        }
-        crypto::Cls2001Criptar c;
-        c.DoEncrypta(plano, chave);
-        return c.Valido() ? kMarca + c.texto() : QString();
-    } catch (const platform::VbError&) {
-        return {};
-    }
+    return cifraMarcada(plano, desvio <= 3);
 }
 
 QString CifraSenhaLigacao(const QString& password, int shiftSeed, bool useThirdVariant)
@@ -237,27 +251,11 @@ QString CifraSenhaLigacao(const QString& password, int shiftSeed, bool useThirdV
     const int m = moduloSenha();
     const int prefixo = 10 + ((shiftSeed % 90) + 90) % 90;
     const int desvio = prefixo % m;
-    QByteArray codes = crypto::cripta::codigos(password);
-    for (char& c : codes) {
-        const int v = uint8_t(c) - desvio;
-        if (v < 1) return {};
-        c = char(v);
-    }
+    QByteArray codes;
+    if (!desloca(password, desvio, codes)) return {};
     const QString plano = QString::number(prefixo) + crypto::cripta::texto(codes) + QString::number(prefixo).right(1)
                           + QString::number(prefixo).left(1);
-    const QString chave = chaveSenha();
-    try {
-        if (useThirdVariant) {
-            crypto::cls0000Criptar c;
-            c.DoEncrypta(plano, chave);
-            return c.Valido() ? kMarca + c.texto() : QString();
-        }
-        crypto::Cls2001Criptar c;
-        c.DoEncrypta(plano, chave);
-        return c.Valido() ? kMarca + c.texto() : QString();
-    } catch (const platform::VbError&) {
-        return {};
-    }
+    return cifraMarcada(plano, useThirdVariant);
 }
 
 QString AjustaTempoLigacao(const QString& s, int seconds)

@@ -407,6 +407,23 @@ QString cls2004Tabelas::ConstruirValores(const db::Recordset& rs, const std::vec
     return r + QStringLiteral(" ) ");
 }
 
+bool cls2004Tabelas::leOrigemEDestino(const QString& o, const QString& d, const QString& filtro, db::Recordset& rs,
+                                      std::vector<Coluna>& origem, std::vector<Coluna>& destino)
+{
+    rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
+    if (!rs.ok()) {
+        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
+        return false;
+    }
+    origem = ColunasTabela(*AdoOri, o);
+    destino = ColunasTabela(*AdoDest, d);
+    if (destino.empty() || rs.FieldCount() == 0) {
+        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
+        return false;
+    }
+    return true;
+}
+
 bool cls2004Tabelas::CopiarTabelaListagem(const QString& o, const QString& d, const QString& filtro, const QString& chave)
 {
     db::Transaccao t(*AdoDest);
@@ -414,17 +431,9 @@ bool cls2004Tabelas::CopiarTabelaListagem(const QString& o, const QString& d, co
         MsgErro = copiar(o, d) + CR + AdoDest->lastError();
         return false;
     }
-    db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
-    if (!rs.ok()) {
-        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
-        return false;
-    }
-    const std::vector<Coluna> origem = ColunasTabela(*AdoOri, o);
-    const std::vector<Coluna> destino = ColunasTabela(*AdoDest, d);
-    if (destino.empty()) {
-        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
-        return false;
-    }
+    db::Recordset rs;
+    std::vector<Coluna> origem, destino;
+    if (!leOrigemEDestino(o, d, filtro, rs, origem, destino)) return false;
     camposExcluidos_.clear();
     for (int i = 0; i < rs.FieldCount(); ++i) {
         const QString n = rs.FieldName(i);
@@ -503,17 +512,9 @@ bool cls2004Tabelas::CopiarDadosInsert(const QString& o, const QString& d, const
         MsgErro = copiar(o, d) + CR + AdoDest->lastError();
         return false;
     }
-    db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
-    if (!rs.ok()) {
-        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
-        return false;
-    }
-    const std::vector<Coluna> origem = ColunasTabela(*AdoOri, o);
-    const std::vector<Coluna> destino = ColunasTabela(*AdoDest, d);
-    if (destino.empty()) {
-        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
-        return false;
-    }
+    db::Recordset rs;
+    std::vector<Coluna> origem, destino;
+    if (!leOrigemEDestino(o, d, filtro, rs, origem, destino)) return false;
     // The columns on both sides whose destination type is a number, a sized text or a date
     // and time; kind 0 number, 1 text, 2 date and time.
     struct Campo {
@@ -722,17 +723,9 @@ bool cls2004Tabelas::ImportarFicheiroLote(const QString& caminho)
 
 bool cls2004Tabelas::ImportarLotesGuardados(const QString& o, const QString& d, const QString& filtro)
 {
-    db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
-    if (!rs.ok()) {
-        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
-        return false;
-    }
-    const std::vector<Coluna> origem = ColunasTabela(*AdoOri, o);
-    const std::vector<Coluna> destino = ColunasTabela(*AdoDest, d);
-    if (destino.empty() || rs.FieldCount() == 0) {
-        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
-        return false;
-    }
+    db::Recordset rs;
+    std::vector<Coluna> origem, destino;
+    if (!leOrigemEDestino(o, d, filtro, rs, origem, destino)) return false;
     camposExcluidos_.clear();
     for (int i = 0; i < rs.FieldCount(); ++i) {
         const QString n = rs.FieldName(i);

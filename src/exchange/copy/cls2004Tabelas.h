@@ -123,6 +123,10 @@ private:
     bool copiaRecordset(db::Recordset& rs, const std::vector<int>& tipos, const QString& o, const QString& d);
     friend class cls2004CopyTab;
     QString selectOrigem(const QString& o, const QString& filtro) const;
+    // The source's rows and columns and the destination's columns; false with MsgErro when the
+    // query fails or the destination table is missing.
+    bool leOrigemEDestino(const QString& o, const QString& d, const QString& filtro, db::Recordset& rs,
+                          std::vector<Coluna>& origem, std::vector<Coluna>& destino);
     bool cancelado() const { return Cancelar && Cancelar(); }
 
     void IniciarBarra(int maximo, int barra);
