@@ -5,6 +5,10 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "platform/SafeFile.h"
+#include "users/cls2004UserFact.h"
+
+#include <QDate>
+#include <QTime>
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +60,49 @@ bool varqExpande(const QByteArray& zipado, const QString& nome, QByteArray& said
     }
     if (f) zip_fclose(f);
     zip_discard(z);
+    return ok;
+}
+
+// A ZIP of one file nome holding dados; false with the reason.
+bool varqComprime(const QByteArray& dados, const QString& nome, QByteArray& saida, QString& erro)
+{
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* arquivo = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    if (!arquivo) {
+        erro = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return false;
+    }
+    zip_source_keep(arquivo); // read back after the archive is closed
+    zip_t* z = zip_open_from_source(arquivo, ZIP_TRUNCATE, &ze);
+    bool ok = false;
+    if (!z) erro = QString::fromUtf8(zip_error_strerror(&ze));
+    else {
+        zip_source_t* f = zip_source_buffer(z, dados.constData(), zip_uint64_t(dados.size()), 0);
+        if (!f || zip_file_add(z, nome.toUtf8().constData(), f, ZIP_FL_OVERWRITE) < 0) {
+            erro = QString::fromUtf8(zip_strerror(z));
+            if (f) zip_source_free(f);
+            zip_discard(z);
+        } else if (zip_close(z) < 0) {
+            erro = QString::fromUtf8(zip_strerror(z));
+            zip_discard(z);
+        } else ok = true;
+    }
+    if (ok && zip_source_open(arquivo) == 0) {
+        zip_source_seek(arquivo, 0, SEEK_END);
+        const zip_int64_t n = zip_source_tell(arquivo);
+        zip_source_seek(arquivo, 0, SEEK_SET);
+        saida.resize(qsizetype(n));
+        ok = n >= 0 && zip_source_read(arquivo, saida.data(), zip_uint64_t(n)) == n;
+        zip_source_close(arquivo);
+        if (!ok) erro = QStringLiteral("arquivo ilegível");
+    } else if (ok) {
+        ok = false;
+        erro = QStringLiteral("arquivo ilegível");
+    }
+    zip_source_free(arquivo);
+    zip_error_fini(&ze);
     return ok;
 }
 
@@ -248,4 +295,51 @@ bool ClsVarqEditSys::ExportDocumento(db::Connection& cn, int tipo, int id, const
         return false;
     }
     return true;
+}
+
+bool ClsVarqEditSys::GeraFicheiroZip(bool comprimir, int id, int tipo, QByteArray& conteudo)
+{
+    if (!comprimir) return false;
+    // Kinds 0, 1 and 3 keep their prefix; every other compresses as a document.
+    const int k = (tipo == 0 || tipo == 1 || tipo == 3) ? tipo : 2;
+    QByteArray z;
+    QString erro;
+    if (!varqComprime(conteudo, varqPrefixo(k) + QString::number(id) + QStringLiteral(".txt"), z, erro)) {
+        Mensagem = QStringLiteral("FALHA COMPRIMIR FICHEIRO:") + erro;
+        return false;
+    }
+    conteudo = z;
+    return true;
+}
+
+bool ClsVarqEditSys::Versionar(db::Connection& cn, int idVarq, const QString& bd, bool comprimir, const QString& tipoFicheiro,
+                               const QString& notas)
+{
+    QByteArray corpo;
+    if (!GetDocumento(cn, 2, bd, idVarq, corpo)) return false;
+    try {
+        db::Transaccao t(cn);
+        if (!t.ok()) throw db::DbError(0, cn.lastError());
+        const long long idVersao = cn.InsertIdentity(
+            QStringLiteral("VarqVersao"), QStringLiteral("IdVersao"),
+            {{QStringLiteral("IdVarq"), idVarq}, {QStringLiteral("NumVersao"), 0}, {QStringLiteral("ObsVersao"), notas},
+             {QStringLiteral("TipoObjVersao"), tipoFicheiro}, {QStringLiteral("ZipObjVersao"), comprimir ? 1 : 0},
+             {QStringLiteral("BD"), BDDocumentos}});
+        if (idVersao <= 0) throw db::DbError(0, QStringLiteral("sem IdVersao"));
+        const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+        cn.Exec(QStringLiteral("UPDATE VarqVersao SET NumVersao = (SELECT COALESCE(MAX(NumVersao), 0) + 1 FROM VarqVersao WHERE IdVarq = ?), "
+                               "DtVersao = ?, Registo = ?, ControloData = ?, ControloHora = ?, ControloUser = ? WHERE IdVersao = ?"),
+                {idVarq, hoje, hoje, hoje, QTime::currentTime().toString(QStringLiteral("HH:mm")),
+                 QString(users::userFact().CODIGO).replace(u'\'', u'´'), idVersao});
+        // A body that would not compress is kept as it is, and flagged so.
+        bool zipado = comprimir && GeraFicheiroZip(true, int(idVersao), 0, corpo);
+        if (comprimir && !zipado) cn.Exec(QStringLiteral("UPDATE VarqVersao SET ZipObjVersao = 0 WHERE IdVersao = ?"), {idVersao});
+        if (cn.Exec(QStringLiteral("UPDATE ArqVersao SET ObjVersao = ?, Zipado = ? WHERE IdVersao = ?"), {corpo, zipado ? 1 : 0, idVersao}) == 0)
+            cn.Exec(QStringLiteral("INSERT INTO ArqVersao (IdVersao, ObjVersao, Zipado) VALUES (?, ?, ?)"), {idVersao, corpo, zipado ? 1 : 0});
+        if (!t.Commit()) throw db::DbError(0, cn.lastError());
+        return true;
+    } catch (const std::exception& e) {
+        Mensagem = QStringLiteral("FALHA A PESQUISAR DOCUMENTO:") + QString::fromUtf8(e.what());
+        return false;
+    }
 }

@@ -32,6 +32,13 @@ public:
     QString GetBDArquivo(db::Connection& cn, int tipo, int id);
     bool ExportDocumento(db::Connection& cn, int tipo, int id, const QString& destino, const QString& bd);
 
+    // The body compressed into a ZIP holding it as prefix + id + ".txt" (false: content unchanged).
+    bool GeraFicheiroZip(bool comprimir, int id, int tipo, QByteArray& conteudo);
+    // The document's current body recorded as its next version (numbered 1 + the highest),
+    // row, number and body in one unit.
+    bool Versionar(db::Connection& cn, int idVarq, const QString& bd, bool comprimir, const QString& tipoFicheiro,
+                   const QString& notas);
+
     // The temporary name of an object: DirTmp + "/" + prefix + id + extension.
     QString Temporario(int tipo, int id, const QString& extensao) const;
     // The message of a failed open or print, by the code of the old shell call.

@@ -186,4 +186,49 @@ TEST_P(ArquivoTest, OpenAndPrintThroughTheDesktop)
     EXPECT_EQ(o.ParaApagar().size(), 2);
 }
 
+// Versions numbered from the highest, bodies compressed on request and read back expanded.
+TEST_P(ArquivoTest, VersionsAndCompressedBodies)
+{
+    clsVarqGere g = gere();
+    ASSERT_TRUE(g.Inserir(12, 0, "FT A/1", pdf_, "PDF", true));
+    ClsVarqEditSys o;
+    o.DirTmp = tmp_.path();
+    o.BDDocumentos = "DOCS";
+    ASSERT_TRUE(o.Versionar(cn(), g.IdVarq(), "DOCS", false, "PDF", "primeira")) << o.Mensagem.toStdString();
+    exec(QStringLiteral("UPDATE VarqVersao SET NumVersao = 3 WHERE IdVarq = %1").arg(g.IdVarq()));
+    ASSERT_TRUE(o.Versionar(cn(), g.IdVarq(), "DOCS", true, "PDF", "segunda")) << o.Mensagem.toStdString();
+    const db::Recordset v = cn().Query("SELECT IdVersao, NumVersao, ZipObjVersao, BD, ObsVersao FROM VarqVersao ORDER BY IdVersao");
+    ASSERT_FALSE(v.Eof());
+    db::Recordset x = v;
+    x.MoveNext();
+    ASSERT_FALSE(x.Eof());
+    EXPECT_EQ(x.Text(1), "4");
+    EXPECT_EQ(x.Text(2), "1");
+    EXPECT_EQ(x.Text(3), "DOCS");
+    const int idZip = x.Text(0).toInt();
+    EXPECT_EQ(cn().Scalar("SELECT Zipado FROM ArqVersao WHERE IdVersao = ?", {idZip}).toInt(), 1);
+    QByteArray b;
+    ASSERT_TRUE(o.GetDocumento(cn(), 0, "DOCS", idZip, b)) << o.Mensagem.toStdString();
+    EXPECT_EQ(b, corpo_);
+    EXPECT_TRUE(QFileInfo::exists(QDir(tmp_.path()).filePath(QStringLiteral("TMP_VER_%1.txt").arg(idZip))));
+    // The caller's flag decides when asked: as stored.
+    ASSERT_TRUE(o.GetDocumento(cn(), 0, "DOCS", idZip, b, true, false));
+    EXPECT_TRUE(b.startsWith("PK"));
+    QByteArray same = corpo_;
+    EXPECT_FALSE(o.GeraFicheiroZip(false, 1, 0, same));
+    EXPECT_EQ(same, corpo_);
+    // No body: nothing written.
+    const int antes = cn().Scalar("SELECT COUNT(*) FROM VarqVersao").toInt();
+    EXPECT_FALSE(o.Versionar(cn(), 999, "DOCS", false, "PDF", "x"));
+    EXPECT_EQ(o.Mensagem, "Documento/Anexo não encontrado");
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM VarqVersao").toInt(), antes);
+    // A failure at any statement of the version leaves nothing.
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"VarqVersao", "ArqVersao"};
+    f.ignoradas = {"IdVersao", "idversao", "NumVersao", "numversao"};
+    // Uncompressed: a ZIP names the version id, which differs from run to run.
+    f.escrita = [&] { return o.Versionar(cn(), g.IdVarq(), "DOCS", false, "PDF", "terceira"); };
+    EXPECT_GT(f.corre(), 2);
+}
+
 KV_ON_BOTH_ENGINES(ArquivoTest);
