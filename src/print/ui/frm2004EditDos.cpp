@@ -8,6 +8,7 @@
 #include "platform/TextFile.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -87,6 +88,11 @@ void frm2004EditDos::montaEcra()
     ver->addAction(QStringLiteral("Visualizar Modelo"), this, [this] {
         if (!caminhoPcf_.isEmpty()) VisualizarModelo();
     });
+    QMenu* sobre = menus->addMenu(QStringLiteral("&Sobre"));
+    sobre->addAction(QStringLiteral("Acerca de ..."), this, [this] {
+        RotinasPosto::MostraMsgBox(QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion(), 64,
+                                   QStringLiteral("Acerca de ..."));
+    });
     raiz->setMenuBar(menus);
 
     barra_ = new QToolBar(this);
@@ -165,6 +171,8 @@ void frm2004EditDos::montaEcra()
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         g->horizontalHeader()->setStretchLastSection(true);
+        g->setWordWrap(false);
+        g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
         g->installEventFilter(this);
         caixa->addWidget(g);
         return std::pair{caixa, g};
@@ -323,7 +331,7 @@ void frm2004EditDos::preencheGrelhas()
     }
     GridLinhas->resizeColumnToContents(0);
     GridCampos->setColumnWidth(0, 170);
-    for (int c = 1; c < 4; ++c) GridCampos->setColumnWidth(c, 60);
+    for (int c = 1; c < 4; ++c) GridCampos->setColumnWidth(c, 72);
     aCarregar_ = false;
 }
 
