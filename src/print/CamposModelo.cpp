@@ -98,7 +98,12 @@ QStringList LeModelo(const QString& pasta, const QString& modelo)
     QString erro;
     const std::optional<QByteArray> bytes = platform::readFile(caminho, platform::limits::settings, &erro);
     if (!bytes) throw platform::VbError(53, QStringLiteral("%1: %2").arg(caminho, erro));
-    QString t = platform::TextFile::decode(*bytes);
+    return Linhas(*bytes);
+}
+
+QStringList Linhas(const QByteArray& bytes)
+{
+    QString t = platform::TextFile::decode(bytes);
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(u'\r', u'\n');
     QStringList linhas = t.split(u'\n');

@@ -48,6 +48,8 @@ struct Valor {
 // The lines of a template file "<modelo>.pcf" in the folder (CR LF, CR or LF line ends, in
 // the printers' code page). Throws platform::VbError 53 with the reason when it cannot be read.
 QStringList LeModelo(const QString& pasta, const QString& modelo);
+// The lines of a template's bytes, split as the printers split them; the editor reads with it too.
+QStringList Linhas(const QByteArray& bytes);
 
 // The numeric value of the text rounded to a whole number, halves to even.
 long Inteiro(const QString& texto);

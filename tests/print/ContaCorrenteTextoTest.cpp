@@ -161,6 +161,14 @@ TEST_P(ContaCorrenteTextoTest, ReceiptTicket)
 }
 
 // The QR command carries exactly the document's QR text, which encodes as a QR symbol.
+// The receipt and the credit notes from templates the editor has opened and saved unchanged.
+TEST_P(ContaCorrenteTextoTest, TicketsAfterTheEditorSavedTheTemplates)
+{
+    kvtest::passaPeloEditor(folder());
+    imprime(10, 4);
+    EXPECT_TRUE(kvtest::igualAoEsperado(saida(), "recibo-cc.prn"));
+}
+
 TEST_P(ContaCorrenteTextoTest, QrCommandCarriesTheDocumentsQrText)
 {
     imprime(10, 4);

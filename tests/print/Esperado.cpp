@@ -1,6 +1,7 @@
 #include "Esperado.h"
 #include "support/PastaTestes.h"
 #include "base/ValoresPrograma.h"
+#include "print/ModeloPCF.h"
 #include "print/RotinasImpressao.h"
 
 #include <QDir>
@@ -19,6 +20,18 @@ void escreveFicheiro(const QString& caminho, const QByteArray& bytes)
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << caminho.toStdString();
     f.write(bytes);
+}
+
+void passaPeloEditor(const QString& pasta)
+{
+    const QDir d(pasta);
+    const QStringList nomes = d.entryList({QStringLiteral("*.pcf")}, QDir::Files);
+    ASSERT_FALSE(nomes.isEmpty()) << pasta.toStdString();
+    for (const QString& n : nomes) {
+        const auto m = ModeloPCF::LerFicheiro(d.filePath(n));
+        ASSERT_TRUE(m) << n.toStdString();
+        ASSERT_TRUE(m->GravarFicheiro(d.filePath(n))) << n.toStdString();
+    }
 }
 
 std::string legivel(const QByteArray& bytes)

@@ -18,6 +18,10 @@ std::string legivel(const QByteArray& bytes);
 // the file is written from the bytes instead (then read it and check it by eye).
 ::testing::AssertionResult igualAoEsperado(const QByteArray& bytes, const QString& nome);
 
+// Every template (.pcf) of the folder opened in the editor's reader and saved unchanged by its
+// writer, as a supervisor who opens and saves each one would leave them.
+void passaPeloEditor(const QString& pasta);
+
 // A company database the print routines reach through the program's connection, with the
 // printer definitions and templates read from the database's own folder.
 class ImpressaoDbTest : public DbTest {

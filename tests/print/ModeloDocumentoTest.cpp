@@ -238,6 +238,40 @@ protected:
         const QByteArray b = kvtest::leFicheiro(QDir(folder()).filePath(impressora + ".prn"));
         return b.isEmpty() ? kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder())) : b;
     }
+    void ticketsDemo()
+    {
+        vendaDemo(1, 1, "FS A/1", false);
+        vendaDemo(2, 2, "FT A/1", true);
+        vendaDemo(3, 3, "FR A/1", false);
+        vendaDemo(4, 4, "NC A/1", true);
+        // The credit note credits lines of the invoice and of the invoice-receipt, for a return.
+        exec("UPDATE LinhaDocumento SET IdDocOrigem = 2, DescDocOrigem = 'FT A/1' WHERE IdDocumento = 4 AND NumLinhaDoc < 3");
+        exec("UPDATE LinhaDocumento SET IdDocOrigem = 3, DescDocOrigem = 'FR A/1' WHERE IdDocumento = 4 AND NumLinhaDoc = 4");
+        exec("INSERT INTO DocumentoInfo (IdDoc, TpDoc, TpInfoDoc, ObsInfoDoc, OpInfoDoc) VALUES (4, 0, 0, 'Devolução de bens ou serviços', 2)");
+        // The invoice-receipt was paid in cash, 10.00 given.
+        exec("INSERT INTO TipoPagamento (IdTipoPagamento, CodTipoPagamento, DescTipoPagamento) VALUES (1, 'NUM', 'Numerário')");
+        exec("INSERT INTO CCorrente (IdCC, IdDocumento, TxtNumDocCC) VALUES (30, 3, 'FR A/1')");
+        exec("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdMovCC, IdTipoMovInterno, DebMovConta, TotalMov, TrocoMov) "
+             "VALUES (1, 1, 30, 1, 9.35, 10, 0.65)");
+        const struct {
+            int tipo;
+            const char* modelo;
+            const char* esperado;
+        } casos[] = {{1, "DOSFS", "talao-fs.prn"}, {2, "DOSFT", "talao-ft.prn"}, {3, "DOSFR", "talao-fr.prn"}, {4, "DOSNC", "talao-nc.prn"}};
+        for (const auto& c : casos) {
+            const QByteArray b = imprime(c.tipo, c.tipo, c.modelo, "TALAO80");
+            EXPECT_TRUE(kvtest::igualAoEsperado(b, c.esperado)) << c.modelo;
+            if (c.tipo != 4) continue;
+            // The credit note names the documents it credits and its reason's text.
+            const QString t = platform::TextFile::decode(b);
+            EXPECT_TRUE(t.contains(QStringLiteral("Origem FR A/1 FT A/1"))) << t.toStdString();
+            EXPECT_TRUE(t.contains(QStringLiteral("Motivo Devolução de bens ou serviços"))) << t.toStdString();
+            EXPECT_FALSE(t.contains(QStringLiteral("Erro de preço"))) << "the external reference is no reason";
+        }
+        EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento WHERE PrintDoc = 1").toInt(), 4);
+    }
+    void recibosCaixa();
     Cls2004Numeracao tipoDoc_;
     QByteArray b_;
 };
@@ -245,38 +279,13 @@ protected:
 } // namespace
 
 // The demo's 80 mm tickets of each sales document type, byte for byte.
-TEST_P(ModeloDocumentoTest, DemoTicketsOfEachSalesDocumentType)
+TEST_P(ModeloDocumentoTest, DemoTicketsOfEachSalesDocumentType) { ticketsDemo(); }
+
+// The same tickets after every demo template was opened in the editor and saved unchanged.
+TEST_P(ModeloDocumentoTest, DemoTicketsAfterTheEditorSavedTheTemplates)
 {
-    vendaDemo(1, 1, "FS A/1", false);
-    vendaDemo(2, 2, "FT A/1", true);
-    vendaDemo(3, 3, "FR A/1", false);
-    vendaDemo(4, 4, "NC A/1", true);
-    // The credit note credits lines of the invoice and of the invoice-receipt, for a return.
-    exec("UPDATE LinhaDocumento SET IdDocOrigem = 2, DescDocOrigem = 'FT A/1' WHERE IdDocumento = 4 AND NumLinhaDoc < 3");
-    exec("UPDATE LinhaDocumento SET IdDocOrigem = 3, DescDocOrigem = 'FR A/1' WHERE IdDocumento = 4 AND NumLinhaDoc = 4");
-    exec("INSERT INTO DocumentoInfo (IdDoc, TpDoc, TpInfoDoc, ObsInfoDoc, OpInfoDoc) VALUES (4, 0, 0, 'Devolução de bens ou serviços', 2)");
-    // The invoice-receipt was paid in cash, 10.00 given.
-    exec("INSERT INTO TipoPagamento (IdTipoPagamento, CodTipoPagamento, DescTipoPagamento) VALUES (1, 'NUM', 'Numerário')");
-    exec("INSERT INTO CCorrente (IdCC, IdDocumento, TxtNumDocCC) VALUES (30, 3, 'FR A/1')");
-    exec("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdMovCC, IdTipoMovInterno, DebMovConta, TotalMov, TrocoMov) "
-         "VALUES (1, 1, 30, 1, 9.35, 10, 0.65)");
-    const struct {
-        int tipo;
-        const char* modelo;
-        const char* esperado;
-    } casos[] = {{1, "DOSFS", "talao-fs.prn"}, {2, "DOSFT", "talao-ft.prn"}, {3, "DOSFR", "talao-fr.prn"}, {4, "DOSNC", "talao-nc.prn"}};
-    for (const auto& c : casos) {
-        const QByteArray b = imprime(c.tipo, c.tipo, c.modelo, "TALAO80");
-        EXPECT_TRUE(kvtest::igualAoEsperado(b, c.esperado)) << c.modelo;
-        if (c.tipo != 4) continue;
-        // The credit note names the documents it credits and its reason's text.
-        const QString t = platform::TextFile::decode(b);
-        EXPECT_TRUE(t.contains(QStringLiteral("Origem FR A/1 FT A/1"))) << t.toStdString();
-        EXPECT_TRUE(t.contains(QStringLiteral("Motivo Devolução de bens ou serviços"))) << t.toStdString();
-        EXPECT_FALSE(t.contains(QStringLiteral("Erro de preço"))) << "the external reference is no reason";
-    }
-    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento WHERE PrintDoc = 1").toInt(), 4);
+    kvtest::passaPeloEditor(folder());
+    ticketsDemo();
 }
 
 
@@ -501,7 +510,7 @@ TEST_P(ModeloDocumentoTest, PauseBetweenCopies)
 
 
 // The demo's till receipts, byte for byte, and the receipt's own rules.
-TEST_P(ModeloDocumentoTest, TillReceipts)
+void ModeloDocumentoTest::recibosCaixa()
 {
     exec("INSERT INTO Contabanco (IdContaB, CodContaB, DescContaB) VALUES (1, 'CX1', 'Caixa 1')");
     exec("INSERT INTO Sessao (IdSessao, IdCaixaSessao, NSeqSessao, DtIniSessao, HrIniSessao, StatusSessao) VALUES (3, 1, 12, '2026-12-17', '08:00', 1)");
@@ -524,6 +533,23 @@ TEST_P(ModeloDocumentoTest, TillReceipts)
     EXPECT_TRUE(kvtest::igualAoEsperado(recibo("", "DOSRESUMO"), "caixa-resumo.prn"));
     EXPECT_TRUE(kvtest::igualAoEsperado(recibo("4", "DOSFECHO"), "caixa-fecho.prn"));
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
+// The till receipts after every demo template was opened in the editor and saved unchanged.
+TEST_P(ModeloDocumentoTest, TillReceiptsAfterTheEditorSavedTheTemplates)
+{
+    kvtest::passaPeloEditor(folder());
+    recibosCaixa();
+}
+
+TEST_P(ModeloDocumentoTest, TillReceipts)
+{
+    recibosCaixa();
+    auto recibo = [&](const char* ids, const char* modelo) {
+        kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(folder()));
+        Brel2004Rotinas::ImprimirMovimentosCaixa(ids, 3, modelo, "TALAO80");
+        return kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
+    };
 
     // Copies, the line kinds by debit and credit, header and footer rows, closing totals.
     modelo("DOSRC", "#C0:«L02:E:8» «T01:D:6:0.00» «T21:D:6:0.00»\r\n#L0:«L01:E:3»\r\n#L1:+«V01:D:6:0.00»\r\n#L2:-«V02:D:6:0.00»\r\n"

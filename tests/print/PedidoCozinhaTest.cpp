@@ -110,6 +110,17 @@ TEST_P(PedidoCozinhaTest, OrderAndCancellationTickets)
     EXPECT_TRUE(kvtest::igualAoEsperado(saida(), "pedido-cozinha-cancelado.prn"));
 }
 
+// The same tickets from the template once the editor has opened and saved it unchanged.
+TEST_P(PedidoCozinhaTest, TicketsAfterTheEditorSavedTheTemplate)
+{
+    kvtest::passaPeloEditor(folder());
+    linha(5, "BIFE", "2", 1, 0);
+    pedido(0, "BIFE", 5);
+    EXPECT_TRUE(kvtest::igualAoEsperado(QByteArray(saida()).replace(hoje(), "DATA"), "pedido-cozinha.prn"));
+    pedido(1, "BIFE", 0);
+    EXPECT_TRUE(kvtest::igualAoEsperado(saida(), "pedido-cozinha-cancelado.prn"));
+}
+
 // Pending lines at places 3, 1, 3 and 2 give three tickets in place order, each on its own
 // printer and followed by its notice; a line with two places is on both tickets.
 TEST_P(PedidoCozinhaTest, PendingLinesOneTicketPerPlace)

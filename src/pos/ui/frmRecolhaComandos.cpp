@@ -2,6 +2,7 @@
 // commands, the drawer, leaving the program, listings and station reports, and the screens of
 // other parts of the program.
 #include "pos/ui/frmRecolha.h"
+#include "print/ui/frm2004EditDos.h"
 
 #include "base/DV06Shutdown.h"
 #include "base/RegistoUtilizador.h"
@@ -521,8 +522,10 @@ void frmRecolha::AbrirEditorMapas()
 
 void frmRecolha::AbrirEditorModelos()
 {
-    if (users::userFact().Supervisor) Indisponivel(QStringLiteral("O editor de modelos de impressão"));
-    else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+    if (users::userFact().Supervisor) {
+        frm2004EditDos f(&ligacao(), this);
+        modal(f);
+    } else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
 }
 
 void frmRecolha::AbrirFichas(int k)

@@ -1,0 +1,33 @@
+#include "print/TesteSQLModelo.h"
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+
+namespace TesteSQLModelo {
+
+QString Substitui(const QString& sql)
+{
+    QString s = sql;
+    for (const char* m : {"![D]", "![E]", "![P]", "![L]", "![R]", "![I]", "![V]", "![X]"})
+        s.replace(QString::fromLatin1(m), QStringLiteral("0"), Qt::CaseInsensitive);
+    return s;
+}
+
+Resultado Testa(db::Connection& cn, const QString& sql)
+{
+    auto falha = [](const QString& porque) { return Resultado{false, QStringLiteral("FALHA A O EXECUTAR SQL\r") + porque}; };
+    if (sql.trimmed().isEmpty()) return falha(QStringLiteral("Comando vazio"));
+    db::Transaccao t(cn);
+    if (!t.ok()) return falha(cn.lastError());
+    try {
+        const db::Recordset r = cn.Query(Substitui(sql));
+        if (r.FieldCount() <= 0) return falha(QStringLiteral("O comando não devolve registos"));
+        if (!r.Eof()) (void)r.Text(0);
+    } catch (const std::exception& e) {
+        return falha(QString::fromUtf8(e.what()));
+    }
+    // t leaves without commit: whatever the statement changed is undone.
+    return {true, QStringLiteral("COMANDO OPERACIONAL.")};
+}
+
+} // namespace TesteSQLModelo

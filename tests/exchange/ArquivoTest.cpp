@@ -1,0 +1,234 @@
+#include "exchange/ClsVarqEditSys.h"
+#include "exchange/clsVarqGere.h"
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "support/DbTest.h"
+#include "support/Falhas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ArquivoTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        if (IsSkipped()) return;
+        createTables({"Varq", "VarqLiga", "VarqVersao", "ArqDocumento", "ArqVersao", "VarqModelo"});
+        pdf_ = QDir(tmp_.path()).filePath("fatura.pdf");
+        QFile f(pdf_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        static const char kCorpo[] = "%PDF-1.4\n\x00\x01\xff binary body\r\n";
+        corpo_ = QByteArray(kCorpo, sizeof kCorpo - 1);
+        f.write(corpo_);
+    }
+    clsVarqGere gere(int atalho2 = 7)
+    {
+        clsVarqGere g;
+        g.AdoCn = &cn();
+        g.Inicializa("ARQ", " DOCS ", 5, atalho2, 3, 4, tmp_.path());
+        return g;
+    }
+    QTemporaryDir tmp_;
+    QString pdf_;
+    QByteArray corpo_;
+};
+
+// A stand-in desktop: xdg-open and lp that record their arguments and exit with $ARQ_SAIDA.
+struct DesktopFalso {
+    QTemporaryDir dir;
+    QByteArray pathAntes = qgetenv("PATH");
+    DesktopFalso()
+    {
+        for (const char* p : {"xdg-open", "lp"}) {
+            const QString f = QDir(dir.path()).filePath(QString::fromLatin1(p));
+            QFile s(f);
+            s.open(QIODevice::WriteOnly);
+            s.write(QByteArray("#!/bin/sh\necho \"") + p + " $*\" >> \"" + dir.path().toUtf8() + "/chamadas\"\nexit ${ARQ_SAIDA:-0}\n");
+            s.close();
+            QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", dir.path().toUtf8() + ":" + pathAntes);
+    }
+    ~DesktopFalso()
+    {
+        qputenv("PATH", pathAntes);
+        qunsetenv("ARQ_SAIDA");
+    }
+    QString chamadas() const
+    {
+        QFile f(QDir(dir.path()).filePath("chamadas"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+} // namespace
+
+TEST_P(ArquivoTest, DocumentArchivedAndReadBack)
+{
+    clsVarqGere g = gere();
+    const QString desc = QStringLiteral("FT A/12 d'Ana ") + QString(60, u'x');
+    ASSERT_TRUE(g.Inserir(12, 9, desc, pdf_, "PDF", true)) << g.Mensagem.toStdString();
+    const db::Recordset r = cn().Query("SELECT DescVarq, NomeVarq, ObsVarq, TipoVarq, IdPasta, IdSP, ZipVarq, FileVarq, CodVarq, BD FROM Varq");
+    ASSERT_FALSE(r.Eof());
+    EXPECT_EQ(r.Text(0), (QStringLiteral("FT A/12 d´Ana ") + QString(60, u'x')).left(50));
+    EXPECT_EQ(r.Text(1), r.Text(0));
+    EXPECT_EQ(r.Text(2), "Entrada directa...");
+    EXPECT_EQ(r.Text(3), "PDF");
+    EXPECT_EQ(r.Text(4), "3");
+    EXPECT_EQ(r.Text(5), "4");
+    EXPECT_EQ(r.Text(6), "0");
+    EXPECT_EQ(r.Text(7), "1");
+    EXPECT_EQ(r.Text(8).toInt(), g.IdVarq());
+    EXPECT_EQ(r.Text(9), " DOCS ");
+    const db::Recordset l = cn().Query("SELECT IdVarq, IdREf, IdAtalho FROM VarqLiga ORDER BY IdREf DESC");
+    QStringList ligas;
+    for (db::Recordset x = l; !x.Eof(); x.MoveNext()) ligas << x.Text(0) + "," + x.Text(1) + "," + x.Text(2);
+    const QString id = QString::number(g.IdVarq());
+    EXPECT_EQ(ligas, QStringList({id + ",12,5", id + ",9,7"}));
+
+    // Read back whole, and exported to a file.
+    ClsVarqEditSys o;
+    o.DirTmp = tmp_.path();
+    QByteArray b;
+    ASSERT_TRUE(o.GetDocumento(cn(), 2, "DOCS", g.IdVarq(), b)) << o.Mensagem.toStdString();
+    EXPECT_EQ(b, corpo_);
+    EXPECT_EQ(o.GetBDArquivo(cn(), 2, g.IdVarq()), "DOCS");
+    const QString destino = QDir(tmp_.path()).filePath("export.pdf");
+    ASSERT_TRUE(o.ExportDocumento(cn(), 2, g.IdVarq(), destino, "DOCS"));
+    QFile e(destino);
+    ASSERT_TRUE(e.open(QIODevice::ReadOnly));
+    EXPECT_EQ(e.readAll(), corpo_);
+    EXPECT_FALSE(o.GetDocumento(cn(), 2, "DOCS", 999, b));
+    EXPECT_EQ(o.Mensagem, "Documento/Anexo não encontrado");
+    o.Mensagem = "x";
+    EXPECT_EQ(o.GetBDArquivo(cn(), 9, 1), QString());
+    EXPECT_EQ(o.Mensagem, "x") << "a template kind asks nothing";
+    EXPECT_EQ(o.GetBDArquivo(cn(), 2, 999), QString());
+    EXPECT_EQ(o.Mensagem, "BD arquivo - Registo não existe:");
+
+    // One link when the second shortcut or reference is missing; an empty description is fine.
+    clsVarqGere g2 = gere(0);
+    ASSERT_TRUE(g2.Inserir(13, 9, QString(), pdf_, "PDF", false));
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM VarqLiga WHERE IdVarq = ?", {g2.IdVarq()}).toInt(), 1);
+    EXPECT_NE(g2.IdVarq(), g.IdVarq());
+}
+
+TEST_P(ArquivoTest, FailuresAndWhatStays)
+{
+    clsVarqGere g = gere();
+    EXPECT_FALSE(g.Inserir(12, 0, "x", QDir(tmp_.path()).filePath("nada.pdf"), "PDF", true));
+    EXPECT_TRUE(g.Mensagem.startsWith("FALHA AO LER FICHEIRO:")) << g.Mensagem.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Varq").toInt(), 0) << "rolled back";
+    EXPECT_FALSE(g.Inserir(0, 0, "x", pdf_, "PDF", true));
+    EXPECT_EQ(g.Mensagem, "ID de referência tem o valor zero...");
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Varq").toInt(), 0);
+    // Without its own unit, the caller's handling decides: the document and its body stay.
+    EXPECT_FALSE(g.Inserir(0, 0, "x", pdf_, "PDF", false));
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Varq").toInt(), 1);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ArqDocumento").toInt(), 1);
+    clsVarqGere semAtalho;
+    semAtalho.AdoCn = &cn();
+    semAtalho.Inicializa("ARQ", "DOCS", 0, 0, 1, 1, tmp_.path());
+    EXPECT_FALSE(semAtalho.Inserir(5, 0, "x", pdf_, "PDF", true));
+    EXPECT_EQ(semAtalho.Mensagem, "Registo sem atalho associado...");
+}
+
+TEST_P(ArquivoTest, AFailureAtAnyStatementLeavesNothing)
+{
+    clsVarqGere g = gere();
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"Varq", "VarqLiga", "ArqDocumento"};
+    f.ignoradas = {"IdVarq", "CodVarq", "idvarq", "codvarq"}; // identities differ from run to run
+    f.escrita = [&] { return g.Inserir(12, 9, "FT A/1", pdf_, "PDF", true); };
+    EXPECT_GT(f.corre(), 3);
+}
+
+// Opening and printing go through the desktop's programs; the file is never run.
+TEST_P(ArquivoTest, OpenAndPrintThroughTheDesktop)
+{
+    DesktopFalso d;
+    ClsVarqEditSys o;
+    o.DirTmp = tmp_.path();
+    const QString marca = QDir(tmp_.path()).filePath("correu");
+    const QString script = QDir(tmp_.path()).filePath("TMP_DOC_1.sh");
+    const QByteArray corpo = "#!/bin/sh\ntouch '" + marca.toUtf8() + "'\n";
+    ASSERT_TRUE(o.EditarDocumento(true, true, script, corpo, false, true, true)) << o.Mensagem.toStdString();
+    EXPECT_EQ(d.chamadas(), "xdg-open " + script + "\n");
+    EXPECT_FALSE(QFileInfo::exists(marca));
+    EXPECT_FALSE(QFileInfo(script).permissions() & QFile::WriteOwner) << "read-only copy";
+    ASSERT_TRUE(o.EditarDocumento(true, true, script, corpo, true, true, true)) << "a read-only copy is replaced";
+    EXPECT_TRUE(d.chamadas().endsWith("lp -- " + script + "\n"));
+    qputenv("ARQ_SAIDA", "3");
+    EXPECT_FALSE(o.EditarDocumento(false, false, script, {}, false, false, true));
+    EXPECT_EQ(o.Mensagem, "Não existe nenhuma aplicação associada a este tipo de ficheiro.");
+    qputenv("ARQ_SAIDA", "4");
+    EXPECT_FALSE(o.EditarDocumento(false, false, script, {}, false, false, true));
+    EXPECT_EQ(o.Mensagem, "Erro nº 4: Falha ao carregar o ficheiro.");
+    EXPECT_FALSE(o.EditarDocumento(false, false, QDir(tmp_.path()).filePath("nada.pdf"), {}, false, false, true));
+    EXPECT_EQ(o.Mensagem, "O ficheiro indicado não foi encontrado.");
+    EXPECT_TRUE(o.EditarDocumento(false, false, QDir(tmp_.path()).filePath("nada.pdf"), {}, false, false, false)) << "touches nothing";
+
+    // The list keeps one entry per path whatever its case; RemoveAllFiles clears read-only files.
+    o.AddToDelete(script.toUpper());
+    o.AddToDelete(script);
+    o.AddToDelete(QDir(tmp_.path()).filePath("gone.txt"));
+    EXPECT_EQ(o.ParaApagar().size(), 2);
+    EXPECT_EQ(o.ParaApagar().front(), script);
+    o.RemoveAllFiles();
+    EXPECT_FALSE(QFileInfo::exists(script));
+    EXPECT_EQ(o.ParaApagar().size(), 2);
+}
+
+// Versions numbered from the highest, bodies compressed on request and read back expanded.
+TEST_P(ArquivoTest, VersionsAndCompressedBodies)
+{
+    clsVarqGere g = gere();
+    ASSERT_TRUE(g.Inserir(12, 0, "FT A/1", pdf_, "PDF", true));
+    ClsVarqEditSys o;
+    o.DirTmp = tmp_.path();
+    o.BDDocumentos = "DOCS";
+    ASSERT_TRUE(o.Versionar(cn(), g.IdVarq(), "DOCS", false, "PDF", "primeira")) << o.Mensagem.toStdString();
+    exec(QStringLiteral("UPDATE VarqVersao SET NumVersao = 3 WHERE IdVarq = %1").arg(g.IdVarq()));
+    ASSERT_TRUE(o.Versionar(cn(), g.IdVarq(), "DOCS", true, "PDF", "segunda")) << o.Mensagem.toStdString();
+    const db::Recordset v = cn().Query("SELECT IdVersao, NumVersao, ZipObjVersao, BD, ObsVersao FROM VarqVersao ORDER BY IdVersao");
+    ASSERT_FALSE(v.Eof());
+    db::Recordset x = v;
+    x.MoveNext();
+    ASSERT_FALSE(x.Eof());
+    EXPECT_EQ(x.Text(1), "4");
+    EXPECT_EQ(x.Text(2), "1");
+    EXPECT_EQ(x.Text(3), "DOCS");
+    const int idZip = x.Text(0).toInt();
+    EXPECT_EQ(cn().Scalar("SELECT Zipado FROM ArqVersao WHERE IdVersao = ?", {idZip}).toInt(), 1);
+    QByteArray b;
+    ASSERT_TRUE(o.GetDocumento(cn(), 0, "DOCS", idZip, b)) << o.Mensagem.toStdString();
+    EXPECT_EQ(b, corpo_);
+    EXPECT_TRUE(QFileInfo::exists(QDir(tmp_.path()).filePath(QStringLiteral("TMP_VER_%1.txt").arg(idZip))));
+    // The caller's flag decides when asked: as stored.
+    ASSERT_TRUE(o.GetDocumento(cn(), 0, "DOCS", idZip, b, true, false));
+    EXPECT_TRUE(b.startsWith("PK"));
+    QByteArray same = corpo_;
+    EXPECT_FALSE(o.GeraFicheiroZip(false, 1, 0, same));
+    EXPECT_EQ(same, corpo_);
+    // No body: nothing written.
+    const int antes = cn().Scalar("SELECT COUNT(*) FROM VarqVersao").toInt();
+    EXPECT_FALSE(o.Versionar(cn(), 999, "DOCS", false, "PDF", "x"));
+    EXPECT_EQ(o.Mensagem, "Documento/Anexo não encontrado");
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM VarqVersao").toInt(), antes);
+    // A failure at any statement of the version leaves nothing.
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"VarqVersao", "ArqVersao"};
+    f.ignoradas = {"IdVersao", "idversao", "NumVersao", "numversao"};
+    // Uncompressed: a ZIP names the version id, which differs from run to run.
+    f.escrita = [&] { return o.Versionar(cn(), g.IdVarq(), "DOCS", false, "PDF", "terceira"); };
+    EXPECT_GT(f.corre(), 2);
+}
+
+KV_ON_BOTH_ENGINES(ArquivoTest);
