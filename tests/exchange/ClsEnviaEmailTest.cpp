@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
+#include <thread>
+#include <atomic>
 
 namespace {
 
@@ -231,6 +234,35 @@ TEST_P(EnviaEmailTest, RecordFailureAtAnyStatementLeavesNothing)
     };
     falhas.repor = [&] { exec("DELETE FROM DocumentoSign WHERE Tipo = 1"); };
     EXPECT_GT(falhas.corre(), 0);
+}
+
+// Two sale points record the first e-mail of one document at once: the second waits for the
+// first, finds its row, and counts on it; both sends are counted, neither is refused.
+TEST_P(EnviaEmailTest, TwoSalePointsRecordingTheFirstEmailBothCount)
+{
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
+    outra.Query("SELECT * FROM DocumentoSign WHERE 1 = 0");
+    auto t = std::make_unique<db::Transaccao>(cn());
+    ASSERT_TRUE(envio.RegistarEnvioEmail(0, 9, "a@exemplo.pt")) << envio.Mensagem.toStdString();
+    bool ok = false;
+    QString mensagem;
+    std::atomic<bool> comecou{false};
+    std::thread posto([&] {
+        comecou = true;
+        ClsEnviaEmail e;
+        e.AdoCn = &outra;
+        ok = e.RegistarEnvioEmail(0, 9, "b@exemplo.pt");
+        mensagem = e.Mensagem;
+    });
+    while (!comecou) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(t->Commit());
+    t.reset();
+    posto.join();
+    EXPECT_TRUE(ok) << mensagem.toStdString();
+    EXPECT_TRUE(registo(0, 9).startsWith("2|")) << registo(0, 9).toStdString();
+    EXPECT_TRUE(registo(0, 9).endsWith("|b@exemplo.pt")) << registo(0, 9).toStdString();
 }
 
 KV_ON_BOTH_ENGINES(EnviaEmailTest);

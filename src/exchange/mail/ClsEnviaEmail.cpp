@@ -150,10 +150,29 @@ bool ClsEnviaEmail::RegistarEnvioEmail(int16_t tipo, int32_t id, const QString& 
     try {
         db::Transaccao t(*AdoCn);
         if (!t.ok()) AdoCn->throwLastError();
-        const long long n = AdoCn->Exec(
-            QStringLiteral("UPDATE DocumentoSign SET DocEmail = DocEmail + 1, DtHrEmail = ?, ToEmail = ? WHERE IdDoc = ? AND Tipo = ?"),
-            {agora.toString(QStringLiteral("yyyy-MM-dd")), destino, id, tipo});
-        if (n == 0 && AdoCn->Insert(QStringLiteral("DocumentoSign"),
+        const auto conta = [&] {
+            return AdoCn->Exec(
+                QStringLiteral("UPDATE DocumentoSign SET DocEmail = DocEmail + 1, DtHrEmail = ?, ToEmail = ? WHERE IdDoc = ? AND Tipo = ?"),
+                {agora.toString(QStringLiteral("yyyy-MM-dd")), destino, id, tipo});
+        };
+        if (conta() == 0 && !primeiroRegisto(tipo, id, agora, destino)) {
+            const db::DbError falha(AdoCn->lastErrorNumber(), AdoCn->lastError(), AdoCn->lastSql());
+            if (conta() == 0) throw falha;
+        }
+        if (!t.Commit()) throw db::DbError(0, AdoCn->lastError());
+    } catch (const db::DbError& e) {
+        Mensagem = QStringLiteral("Registar email:") + e.description();
+        return false;
+    }
+    return true;
+}
+
+bool ClsEnviaEmail::primeiroRegisto(int16_t tipo, int32_t id, const QDateTime& agora, const QString& destino)
+{
+    // Under its own savepoint: another sale point that recorded the document's first e-mail
+    // meanwhile makes this insert fail on the row's unique key, and the count goes on that row.
+    db::Transaccao p(*AdoCn, db::Transaccao::Partial);
+    return p.ok() && AdoCn->Insert(QStringLiteral("DocumentoSign"),
                           {{QStringLiteral("IdDoc"), id},
                            {QStringLiteral("Tipo"), tipo},
                            {QStringLiteral("DocSign"), 0},
@@ -162,12 +181,6 @@ bool ClsEnviaEmail::RegistarEnvioEmail(int16_t tipo, int32_t id, const QString& 
                            {QStringLiteral("OpSign"), 0},
                            {QStringLiteral("DocEmail"), 1},
                            {QStringLiteral("DtHrEmail"), agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-                           {QStringLiteral("ToEmail"), destino}}) < 0)
-            AdoCn->throwLastError();
-        if (!t.Commit()) throw db::DbError(0, AdoCn->lastError());
-    } catch (const db::DbError& e) {
-        Mensagem = QStringLiteral("Registar email:") + e.description();
-        return false;
-    }
-    return true;
+                           {QStringLiteral("ToEmail"), destino}}) >= 0
+        && p.Commit();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 
@@ -29,6 +30,10 @@ public:
                                 const QString& assunto, const QString& ficheiroMensagem, const QString& anexo1,
                                 const QString& anexo2, int16_t tipo, int32_t id);
 
-private:
+    // Counts one more e-mail of the document in DocumentoSign (its row made at the first);
+    // false with Mensagem "Registar email:..." when it cannot be written.
     bool RegistarEnvioEmail(int16_t tipo, int32_t id, const QString& para);
+
+private:
+    bool primeiroRegisto(int16_t tipo, int32_t id, const QDateTime& agora, const QString& destino);
 };
