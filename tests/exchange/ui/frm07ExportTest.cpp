@@ -6,6 +6,8 @@
 #include "widgets/BtnEnh.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
+#include "base/ExecutaEEspera.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -217,4 +219,41 @@ TEST(frm07Export, UnwritableFolderFailsClearly)
         EXPECT_TRUE(e.f.Botao[1]->isEnabled());
         EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"bloqueio"});
     }
+}
+
+// Direct mode presets target, recipient and mail; the save dialog sets the target, and
+// cancelling it afterwards leaves nothing to export.
+TEST(frm07Export, DirectModeAndTheSaveDialog)
+{
+    Relatorio rel;
+    expMontaRelatorio(rel);
+    ASSERT_TRUE(rel.Run());
+    frm07Export f;
+    f.Folhas = &rel;
+    f.TipoExport = QStringLiteral("PDF");
+    f.Directo = true;
+    f.MailAdress = QStringLiteral("ana@exemplo.pt");
+    f.Carrega();
+    EXPECT_EQ(f.Alvo(), QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral(".pdf.PDF")));
+    ASSERT_EQ(f.ListAdress->count(), 1);
+    EXPECT_EQ(f.ListAdress->item(0)->text(), QStringLiteral("Para: ana@exemplo.pt"));
+    EXPECT_TRUE(f.chkMail->isChecked());
+    EXPECT_TRUE(f.Botao[0]->isEnabled());
+
+    base::PedidoFicheiro pedido;
+    kvtest::servicos().ficheiro = [&](const base::PedidoFicheiro& p) {
+        pedido = p;
+        return base::RespostaFicheiro{true, QStringLiteral("/tmp/escolhido.pdf"), 1, false};
+    };
+    EXPECT_TRUE(f.EscolherFicheiro());
+    EXPECT_EQ(pedido.titulo, QStringLiteral("Export to PDF"));
+    EXPECT_EQ(pedido.filtros, QStringList{QStringLiteral("Portable Document Format (*.PDF)| *.PDF")});
+    EXPECT_TRUE(pedido.gravar);
+    EXPECT_EQ(f.Alvo(), QStringLiteral("/tmp/escolhido.pdf"));
+    kvtest::servicos().ficheiro = [](const base::PedidoFicheiro&) { return base::RespostaFicheiro{}; };
+    EXPECT_FALSE(f.EscolherFicheiro());
+    EXPECT_TRUE(f.Alvo().isEmpty());
+    EXPECT_FALSE(f.Botao[0]->isEnabled());
+    EXPECT_EQ(f.lblFile->text(), QStringLiteral("/tmp/escolhido.pdf")) << "the label keeps its text";
+    kvtest::servicos().ficheiro = nullptr;
 }
