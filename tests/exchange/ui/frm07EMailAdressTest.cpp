@@ -4,6 +4,7 @@
 #include "widgets/GrelhaDV.h"
 #include "widgets/frm2004Procurar.h"
 #include "support/RecordingServices.h"
+#include "base/ValoresPrograma.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -163,4 +164,22 @@ TEST_P(EMailAdressTest, SavedViewAppliesAndFindMovesToTheRow)
     EXPECT_EQ(lista(0).last(), "oneil@x.pt");
     f.Ferramenta("ELIMINAR");
     EXPECT_TRUE(lista(0).isEmpty());
+}
+
+// Given no connection, the picker opens its own on the program's connection string.
+TEST_P(EMailAdressTest, OpensItsOwnConnection)
+{
+    const QString antes = DV2004RotinasBase::Valores().LigacaoPrincipal;
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    {
+        Cls07Email m2;
+        frm07EMailAdress p;
+        p.EmailAdress = &m2;
+        p.Carrega();
+        EXPECT_EQ(p.Listas->count(), 3);
+        p.Listas->setCurrentIndex(p.Listas->findText("Clientes"));
+        p.CarregaLista();
+        EXPECT_EQ(p.GridDados->LinhasCount(), 3);
+    }
+    DV2004RotinasBase::DefineLigacaoPrincipal(antes);
 }
