@@ -1,8 +1,8 @@
 #include "exchange/ui/frmExportCSV.h"
 
-#include "base/CopiaSeguranca.h"
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
+#include "exchange/export/EnvioExportacao.h"
 #include "exchange/export/ExportaCSV.h"
 #include "exchange/ui/frm07EMailAdress.h"
 #include "widgets/BtnEnh.h"
@@ -215,32 +215,12 @@ bool frmExportCSV::GerarFicheiroCSV()
 
 bool frmExportCSV::CompactarFicheiro()
 {
-    const QFileInfo fi(alvo_);
-    if (fi.fileName().isEmpty()) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO COMPRIMIR FICHEIRO"), 0, {});
-        return false;
-    }
-    const QString nome = fi.fileName();
-    const int ponto = nome.lastIndexOf(u'.');
-    const QString zip = fi.dir().filePath((ponto >= 0 ? nome.left(ponto) : nome) + QStringLiteral(".zip"));
-    QFile::remove(zip);
-    QString descricao;
-    const int r = CopiaSeguranca::CompactaFicheiros(
-        zip, {alvo_}, [this](const QString& f, qint64, qint64, double pct, double, bool) { barra(int(pct), QFileInfo(f).fileName()); },
-        &descricao);
-    if (r != 0) return false;
-    QFile::remove(alvo_);
-    enviar_ = zip;
-    return true;
+    return EnvioExportacao::Compacta(alvo_, &enviar_, [this](const QString& f, int pct) { barra(pct, f); });
 }
 
 bool frmExportCSV::EnviarPorEmail()
 {
-    email_.TipoMail = Cls07Email::TipoMailPosto();
-    email_.MapiProfile.clear();
-    email_.MapiSenha.clear();
-    if (!email_.EnviarDocumentoMail(EmailNotas, EmailAssunto, enviar_, QString(), -1, -1) && !email_.UserCancel)
-        DV2004RotinasBase::MostraInfo(email_.Mensagem, QStringLiteral("Dorvamelix"), 1);
+    EnvioExportacao::Envia(email_, EmailNotas, EmailAssunto, enviar_);
     return true;
 }
 

@@ -66,14 +66,27 @@ bool exportaTemPaginas(const Relatorio& rel, QString* erro)
     return false;
 }
 
+// Pages de..ate (1-based, 0 = open end) as 0-based [first, past-the-last).
+struct Faixa {
+    int primeira, fim;
+};
+Faixa exportaFaixa(const Relatorio& rel, int de, int ate)
+{
+    const int n = rel.PageCount();
+    de = std::clamp(de <= 0 ? 1 : de, 1, std::max(1, n));
+    ate = std::clamp(ate <= 0 ? n : ate, de, std::max(1, n));
+    return {de - 1, ate};
+}
+
 } // namespace
 
-bool Texto(const Relatorio& rel, const QString& ficheiro, QString* erro)
+bool Texto(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, int ate)
 {
     if (!exportaTemPaginas(rel, erro)) return false;
+    const Faixa f = exportaFaixa(rel, de, ate);
     QString t;
-    for (int p = 0; p < rel.PageCount(); ++p) {
-        if (p) t += u'\f';
+    for (int p = f.primeira; p < f.fim; ++p) {
+        if (p > f.primeira) t += u'\f';
         for (const LinhaTexto& l : Linhas(rel, p)) {
             QString linha;
             for (const Celula& c : l.celulas) {
@@ -88,9 +101,26 @@ bool Texto(const Relatorio& rel, const QString& ficheiro, QString* erro)
     return exportaGrava(ficheiro, platform::TextFile::encode(t), erro);
 }
 
-bool Html(const Relatorio& rel, const QString& ficheiro, QString* erro)
+bool TextoDelimitado(const Relatorio& rel, const QString& ficheiro, const QString& separador, QString* erro, int de, int ate)
 {
     if (!exportaTemPaginas(rel, erro)) return false;
+    const Faixa f = exportaFaixa(rel, de, ate);
+    QString t;
+    for (int p = f.primeira; p < f.fim; ++p) {
+        if (p > f.primeira) t += u'\f';
+        for (const LinhaTexto& l : Linhas(rel, p)) {
+            QStringList campos;
+            for (const Celula& c : l.celulas) campos << c.texto;
+            t += campos.join(separador) + QStringLiteral("\r\n");
+        }
+    }
+    return exportaGrava(ficheiro, platform::TextFile::encode(t), erro);
+}
+
+bool Html(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, int ate)
+{
+    if (!exportaTemPaginas(rel, erro)) return false;
+    const Faixa f = exportaFaixa(rel, de, ate);
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(true);
@@ -106,7 +136,7 @@ bool Html(const Relatorio& rel, const QString& ficheiro, QString* erro)
     w.writeStartElement(QStringLiteral("body"));
     const QSizeF papel = rel.tamanhoPapel();
     auto pt = [](double twips) { return QString::number(twips / 20, 'f', 1) + QStringLiteral("pt"); };
-    for (int p = 0; p < rel.PageCount(); ++p) {
+    for (int p = f.primeira; p < f.fim; ++p) {
         w.writeStartElement(QStringLiteral("div"));
         w.writeAttribute(QStringLiteral("class"), QStringLiteral("pagina"));
         w.writeAttribute(QStringLiteral("style"), QStringLiteral("position:relative;width:%1;height:%2;border:1px solid #ccc;margin:8pt")
@@ -139,13 +169,14 @@ bool Html(const Relatorio& rel, const QString& ficheiro, QString* erro)
     return exportaGrava(ficheiro, out, erro);
 }
 
-bool Rtf(const Relatorio& rel, const QString& ficheiro, QString* erro)
+bool Rtf(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, int ate)
 {
     if (!exportaTemPaginas(rel, erro)) return false;
+    const Faixa f = exportaFaixa(rel, de, ate);
     QTextDocument doc;
     QTextCursor c(&doc);
     bool primeira = true;
-    for (int p = 0; p < rel.PageCount(); ++p) {
+    for (int p = f.primeira; p < f.fim; ++p) {
         const std::vector<LinhaTexto> linhas = Linhas(rel, p);
         for (size_t k = 0; k < linhas.size(); ++k) {
             QTextBlockFormat f;
@@ -166,13 +197,14 @@ bool Rtf(const Relatorio& rel, const QString& ficheiro, QString* erro)
     return exportaGrava(ficheiro, rtf, erro);
 }
 
-bool Excel(const Relatorio& rel, const QString& ficheiro, QString* erro)
+bool Excel(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, int ate)
 {
     if (!exportaTemPaginas(rel, erro)) return false;
+    const Faixa faixa = exportaFaixa(rel, de, ate);
     // Columns: the distinct left edges of the whole report, near ones taken as one.
     std::vector<std::vector<LinhaTexto>> paginas;
     std::vector<double> bordas;
-    for (int p = 0; p < rel.PageCount(); ++p) {
+    for (int p = faixa.primeira; p < faixa.fim; ++p) {
         paginas.push_back(Linhas(rel, p));
         for (const LinhaTexto& l : paginas.back())
             for (const Celula& c : l.celulas) bordas.push_back(c.x);

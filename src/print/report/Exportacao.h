@@ -23,15 +23,22 @@ struct LinhaTexto {
 };
 std::vector<LinhaTexto> Linhas(const Relatorio& rel, int pagina);
 
+// Every export takes pages de..ate (1-based, inclusive; 0 = from the first / to the last),
+// brought inside the report as the PDF output does.
+
 // Plain text, Windows-1252 with CR LF; a form feed between pages; a column every 120 twips.
-bool Texto(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr);
+bool Texto(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr, int de = 0, int ate = 0);
+// Text with the fields of a line joined by separador (";" for the delimited form), one line
+// per printed line, Windows-1252 with CR LF; a form feed between pages.
+bool TextoDelimitado(const Relatorio& rel, const QString& ficheiro, const QString& separador, QString* erro = nullptr,
+                     int de = 0, int ate = 0);
 // XHTML: one block per page, each text placed where it prints.
-bool Html(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr);
+bool Html(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr, int de = 0, int ate = 0);
 // RTF through the RTF writer: the lines, a page break between pages.
-bool Rtf(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr);
+bool Rtf(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr, int de = 0, int ate = 0);
 // An Excel workbook (libxlsxwriter): one row per line, a column per distinct left edge;
 // numbers (as the regional settings write them) as numbers.
-bool Excel(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr);
+bool Excel(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr, int de = 0, int ate = 0);
 
 } // namespace Exportacao
 } // namespace report

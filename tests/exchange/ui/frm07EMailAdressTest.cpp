@@ -1,6 +1,10 @@
 #include "exchange/mail/Cls07Email.h"
 #include "exchange/ui/frm07EMailAdress.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/GrelhaDV.h"
+#include "widgets/frm2004Procurar.h"
+#include "support/RecordingServices.h"
+#include "base/ValoresPrograma.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -9,7 +13,9 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 
 class EMailAdressTest : public kvtest::DbTest {
 protected:
@@ -17,7 +23,7 @@ protected:
     {
         kvtest::DbTest::SetUp();
         if (IsSkipped()) return;
-        createTables({"ListaMail"});
+        createTables({"ListaMail", "Layout"});
         exec("CREATE TABLE Contactos (Nome VARCHAR(40), Email VARCHAR(60), Notas VARCHAR(40))");
         exec("INSERT INTO Contactos VALUES ('Ana', 'ana@x.pt', ''), ('Rui', ' RUI@x.pt ', ''), ('Sem', '', ''), ('O''Neil', 'oneil@x.pt', '')");
         exec("INSERT INTO ListaMail (DescLista, SQLLISTA) VALUES ('Clientes', 'SELECT Nome, Email FROM Contactos WHERE Nome <> ´Sem´ ORDER BY Nome')");
@@ -108,3 +114,72 @@ TEST_P(EMailAdressTest, MissingOrEmptyAddressesAreSaidAndAbandonChangesNothing)
 }
 
 KV_ON_BOTH_ENGINES(EMailAdressTest);
+
+// A view saved under the list's code (screen 30010, owner EMAIL) applies when the list loads;
+// the find tool moves to the row; the row moves and the state switch reach the toolbar.
+TEST_P(EMailAdressTest, SavedViewAppliesAndFindMovesToTheRow)
+{
+    EXPECT_FALSE(f.TBar.at("PROCURAR")->isEnabled());
+    EXPECT_TRUE(f.TBar.at("ELIMINAR")->isEnabled());
+    const QString codigo = cn().OpenRecordset(QStringLiteral("SELECT IdLista FROM ListaMail WHERE DescLista = 'Todos'")).Text(0).trimmed();
+    escolhe("Todos");
+    ASSERT_EQ(f.GridDados->LinhasCount(), 4);
+    EXPECT_EQ(f.GridDados->TextoCelula(0, "Nome"), "Ana");
+    EXPECT_TRUE(f.TBar.at("PROCURAR")->isEnabled());
+    // The view: Nome descending, Notas left out.
+    widgets::VistaGrelha vista = f.GridDados->Vista();
+    vista.ChavesOrdenacao = {{1, -1}};
+    ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Layout (IdForm, UsoLayout, CodUsr, DescLayout, TxtLayout, PrivLayout) "
+                                          "VALUES (30010, 0, 'EMAIL', ?, ?, 0)"),
+                           {codigo, vista.Texto()}),
+              1);
+    f.Listas->setCurrentIndex(f.Listas->findText("Clientes"));
+    emit f.Listas->activated(f.Listas->currentIndex());
+    EXPECT_FALSE(f.TBar.at("PROCURAR")->isEnabled());
+    escolhe("Todos");
+    EXPECT_TRUE(f.Vistas().Activa);
+    EXPECT_EQ(f.cbViews->currentText(), codigo);
+    EXPECT_EQ(f.GridDados->TextoCelula(0, "Nome"), "Sem") << "the view's order";
+    EXPECT_EQ(f.GridDados->TextoCelula(3, "Nome"), "Ana");
+
+    f.Ferramenta("MOVEBOTTOM");
+    EXPECT_EQ(f.GridDados->currentIndex().row(), 3);
+    f.Ferramenta("MOVETOP");
+    EXPECT_EQ(f.GridDados->currentIndex().row(), 0);
+
+    kvtest::servicos().janela = [](QObject& j) {
+        auto* p = qobject_cast<widgets::frm2004Procurar*>(&j);
+        if (!p) return int(QDialog::Rejected);
+        p->cbfield()->setCurrentIndex(p->cbfield()->findText("Email", Qt::MatchFixedString)); // PostgreSQL names it email
+        p->ColunaEscolhida();
+        p->txtValor()->setText("oneil");
+        p->Procurar(1);
+        return int(QDialog::Accepted);
+    };
+    f.Ferramenta("PROCURAR");
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(f.GridDados->TextoCelula(f.GridDados->currentIndex().row(), "Nome"), "O'Neil");
+    f.ChkTodos->setChecked(false);
+    f.Envia(0);
+    EXPECT_EQ(lista(0).last(), "oneil@x.pt");
+    f.Ferramenta("ELIMINAR");
+    EXPECT_TRUE(lista(0).isEmpty());
+}
+
+// Given no connection, the picker opens its own on the program's connection string.
+TEST_P(EMailAdressTest, OpensItsOwnConnection)
+{
+    const QString antes = DV2004RotinasBase::Valores().LigacaoPrincipal;
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    {
+        Cls07Email m2;
+        frm07EMailAdress p;
+        p.EmailAdress = &m2;
+        p.Carrega();
+        EXPECT_EQ(p.Listas->count(), 3);
+        p.Listas->setCurrentIndex(p.Listas->findText("Clientes"));
+        p.CarregaLista();
+        EXPECT_EQ(p.GridDados->LinhasCount(), 3);
+    }
+    DV2004RotinasBase::DefineLigacaoPrincipal(antes);
+}

@@ -129,3 +129,36 @@ TEST(RelatorioExportacao, ExportThatCannotBeWrittenFails)
         EXPECT_FALSE(erro.isEmpty()) << ext;
     }
 }
+
+// A page range reaches every export; the ";" form joins a line's fields.
+TEST(RelatorioExportacao, PageRangeAndDelimitedText)
+{
+    Relatorio rel;
+    relExpMonta(rel);
+    ASSERT_TRUE(rel.Run());
+    ASSERT_EQ(rel.PageCount(), 2);
+    QTemporaryDir pasta;
+    QString erro;
+    const QString txt = pasta.filePath(QStringLiteral("r.txt"));
+    ASSERT_TRUE(Exportacao::TextoDelimitado(rel, txt, QStringLiteral(";"), &erro, 2, 2)) << erro.toStdString();
+    const QString t = QString::fromLatin1(kvtest::leFicheiro(txt));
+    EXPECT_TRUE(t.startsWith(QStringLiteral("Página 2\r\n"))) << t.left(200).toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Artigo 1;"))) << "page 1 left out";
+    EXPECT_TRUE(t.contains(QStringLiteral("Artigo 40;15,00\r\n"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(u'\f'));
+    // Each export of page 1 alone stops before page 2; of both, holds both.
+    const QString html = pasta.filePath(QStringLiteral("r.html"));
+    const QString rtf = pasta.filePath(QStringLiteral("r.rtf"));
+    const QString plano = pasta.filePath(QStringLiteral("p.txt"));
+    for (int ate : {1, 0}) {
+        ASSERT_TRUE(Exportacao::Html(rel, html, &erro, 1, ate));
+        ASSERT_TRUE(Exportacao::Rtf(rel, rtf, &erro, 1, ate));
+        ASSERT_TRUE(Exportacao::Texto(rel, plano, &erro, 0, ate));
+        QTextDocument lido;
+        ASSERT_TRUE(LerRtf(rtf, lido).ok);
+        for (const QString& s : {QString::fromUtf8(kvtest::leFicheiro(html)), lido.toPlainText(), QString::fromLatin1(kvtest::leFicheiro(plano))}) {
+            EXPECT_TRUE(s.contains(QStringLiteral("Artigo 1"))) << ate;
+            EXPECT_EQ(s.contains(QStringLiteral("Artigo 40")), ate == 0) << ate;
+        }
+    }
+}

@@ -1,4 +1,5 @@
 #include "print/report/ui/frmVisualizador.h"
+#include "exchange/ui/frm07Export.h"
 #include "print/report/ui/ImpressaoRelatorio.h"
 #include "print/report/Exportacao.h"
 #include "print/report/Relatorio.h"
@@ -69,7 +70,8 @@ frmVisualizador::frmVisualizador(Relatorio& rel, QWidget* parent) : QDialog(pare
     auto* imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"));
     auto* exportar = botao(QStringLiteral("Exportar"), QStringLiteral("btnExportar"));
     auto* menu = new QMenu(exportar);
-    for (auto [texto, tipo] : {std::pair{"PDF", "pdf"}, {"HTML", "html"}, {"RTF", "rtf"}, {"Excel", "xlsx"}, {"Texto", "txt"}}) {
+    for (auto [texto, tipo] : {std::pair{"PDF", "PDF"}, {"HTML", "HTML"}, {"RTF", "RTF"}, {"Excel", "EXCEL"}, {"Texto (;)", "TXT"},
+                               {"Texto", "TXT2"}}) {
         const QString t = QString::fromLatin1(tipo);
         menu->addAction(QString::fromLatin1(texto), this, [this, t] { escolheExportacao(t); });
     }
@@ -234,9 +236,14 @@ bool frmVisualizador::exporta(const QString& tipo, const QString& ficheiro)
 
 void frmVisualizador::escolheExportacao(const QString& tipo)
 {
-    const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), rel_.Title + u'.' + tipo,
-                                                   QStringLiteral("*.%1").arg(tipo));
-    if (!f.isEmpty()) exporta(tipo, f);
+    frm07Export e(this);
+    e.Folhas = &rel_;
+    e.PagActual = pagina();
+    e.TipoExport = tipo;
+    QString nome = rel_.Title;
+    for (QChar c : {u'&', u'/', u'*', u'<', u'>'}) nome.replace(c, u'_');
+    e.NomeFicheiro = nome;
+    e.Mostra();
 }
 
 void frmVisualizador::imprime()

@@ -15,7 +15,8 @@ class Relatorio;
 class PaginaVista;
 
 // The report's preview: one page at a time drawn from its record at the chosen zoom, page
-// jump, find text, the table of contents, print (the print dialog) and export keys.
+// jump, find text, the table of contents, print (the print dialog) and the export menu, whose
+// entries open the export screen on the report and the page on view.
 // Keys: PgDown/PgUp next and previous page, Home/End first and last, Ctrl+F the find box,
 // F3 find again, Ctrl++ / Ctrl+- zoom. The report must have run; it is not owned.
 class frmVisualizador : public QDialog {

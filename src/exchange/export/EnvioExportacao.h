@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+
+class Cls07Email;
+
+// The steps the export screens share once their file is written: the ZIP archive beside it
+// and the hand-over to the desktop mail client.
+namespace EnvioExportacao {
+
+// The archive's path: the file's extension (or nothing) replaced by ".zip". Empty when the
+// path names no file.
+QString NomeZip(const QString& ficheiro);
+
+// Compresses ficheiro alone into NomeZip(ficheiro), replacing an older archive. On success the
+// plain file is deleted and *zip is the archive; on failure the plain file stays untouched,
+// nothing is left under the archive's name, and false. A path without a file name shows
+// "FALHA AO COMPRIMIR FICHEIRO". progresso gets the entry's name and its percentage.
+bool Compacta(const QString& ficheiro, QString* zip, const std::function<void(const QString&, int)>& progresso = {});
+
+// Hands ficheiro to the workstation's desktop mail client through email. A send that did not
+// go and was not cancelled by the user shows the sender's message (title "Dorvamelix");
+// the result is whether the mail client took it.
+bool Envia(Cls07Email& email, const QString& assunto, const QString& corpo, const QString& ficheiro);
+
+} // namespace EnvioExportacao
