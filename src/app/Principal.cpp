@@ -23,6 +23,7 @@
 #include "platform/Val.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/frmRecolha.h"
+#include "print/ui/JanelasImpressao.h"
 #include "print/ClsImprimir.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
@@ -265,6 +266,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     }
     // 19. Printing object.
     imprimir().Iniciar();
+    JanelasImpressao::Liga();
 
     // 20. User.
     bool valido = false;

@@ -166,6 +166,10 @@ void arDocCfg::formata(int banda)
     if (banda == Cabecalho) {
         const qint32 id = idDe(linhaActual_.value(QStringLiteral("idDocumentoActual")));
         if (id > 0) {
+            // Contents: each document, and each of its copies, at its first page.
+            if (linhaActual_.value(QStringLiteral("numpagdoc")).toInt() == 1)
+                r.TOCAdd(r.Fields(QStringLiteral("TxtNumDocumento")).toString().trimmed() + QStringLiteral("\\Via ")
+                         + QString::number(linhaActual_.value(QStringLiteral("numviadoc")).toInt()));
             formatados_.insert(id);
             if (linhaActual_.value(QStringLiteral("numviadoc")).toInt() == 1 && linhaActual_.value(QStringLiteral("facturado")).toInt() == 1)
                 porMarcar_.insert(id);
