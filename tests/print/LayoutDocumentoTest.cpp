@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace kvtest::relatorio;
@@ -236,6 +237,56 @@ TEST_P(LayoutDocumentoTest, PreviewMarksNothing)
     EXPECT_EQ(visto->relatorio().PageCount(), 1);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
     EXPECT_EQ(controlo(), 0);
+}
+
+// Field codes, queries with record markers, expressions on a field's value and SQL
+// visibility conditions, each read back from the printed page.
+TEST_P(LayoutDocumentoTest, FieldCodesExpressionsAndConditions)
+{
+    struct Caso {
+        const char* elemento;
+        const char* esperado; // nullptr: must not print
+        const char* ausente = nullptr;
+    } casos[] = {
+        {"Especial=1\tcmdSQL=$@Empresa: $E", "Empresa: EMPRESA DE DEMONSTRAÇÃO"},
+        {"Especial=1\tcmdSQL=$xx\ttexto=Vazio", nullptr, "Vazio"},
+        {"Especial=1\tcmdSQL=SELECT DesProduto FROM LinhaDocumento WHERE IdDocumento = ![d] ORDER BY NumLinhaDoc\tFormato=/",
+         "Artigo de demonstração 1 / Artigo de demonstração 2 / Artigo de demonstração 3"},
+        {"Especial=1\tcmdSQL=SELECT Nada FROM NaoExiste", "#Erro#"},
+        {"CampoNome=NomeCliente\tcmdSQL=>", "CONSUMIDOR FINAL"},
+        {"CampoNome=NomeCliente\tcmdSQL=S2,3\ttexto=Corte:", "Corte: ons\n"},
+        {"CampoNome=NomeCliente\tcmdSQL=I[{}]", "[Consumidor final]"},
+        {"CampoNome=NomeCliente\tcmdSQL=D5\ttexto=Fim:", "Fim: final"},
+        {"CampoNome=TotDoc\tcmdSQL=*2\tFormato=0.00", "14,76"},
+        {"CampoNome=TotDoc\tcmdSQL=/0\tFormato=0.00\ttexto=Div:", "Div: 7,38"},
+        {"CampoNome=TotDoc\tExtenso=1\tFormato=EUROS", "cêntimos"},
+        {"texto=UMA LINHA 1\tVisivel=20\tcmdSQL=SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ![D] AND NumLinhaDoc = 1", "UMA LINHA 1"},
+        {"texto=TRES LINHAS\tVisivel=20\tcmdSQL=SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ![D]", nullptr, "TRES LINHAS"},
+    };
+    QString conf = QStringLiteral("E1\tAltura=5000\nE2\tAltura=300\nE3\tAltura=300\n");
+    int n = 4;
+    for (const Caso& c : casos) {
+        conf += QStringLiteral("E%1\tSeccao=0\tEsquerda=0\tTopo=%2\tLargura=10000\tAltura=280\tLetraName=DejaVu Sans\tLetraSize=9\t").arg(n).arg((n - 4) * 320)
+              + QString::fromUtf8(c.elemento) + u'\n';
+        ++n;
+    }
+    // A detail query on the line being formatted.
+    conf += QStringLiteral("E%1\tSeccao=1\tEspecial=1\tcmdSQL=SELECT NumLinhaDoc * 10 FROM LinhaDocumento WHERE IdLinhaDoc = ![L]\tLargura=3000\tAltura=280\n").arg(n);
+    db::Connection& c = cn();
+    ASSERT_GE(c.Execute("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('CODIGOS', 1, ?)", {conf}), 1) << c.lastError().toStdString();
+    imprimir().Modelo = QStringLiteral("CODIGOS");
+    const QString pdf = corre(1, QStringLiteral("Codigos.pdf"));
+    guardaPdf(pdf);
+    QStringList p = paginasPdf(pdf);
+    ASSERT_EQ(p.size(), 1) << imprimir().Mensagem.toStdString();
+    p[0].replace(QRegularExpression(QStringLiteral(" +\n")), QStringLiteral("\n"));
+    for (const Caso& k : casos) {
+        if (k.esperado) EXPECT_TRUE(p[0].contains(QString::fromUtf8(k.esperado))) << k.elemento << "\n" << p[0].toStdString();
+        if (k.ausente) EXPECT_FALSE(p[0].contains(QString::fromUtf8(k.ausente))) << k.elemento;
+    }
+    const QStringList linhas = p[0].split(u'\n');
+    EXPECT_TRUE(linhas.contains(QStringLiteral("10"))) << "the detail query runs on each line";
+    EXPECT_TRUE(linhas.contains(QStringLiteral("30")));
 }
 
 KV_ON_BOTH_ENGINES(LayoutDocumentoTest);

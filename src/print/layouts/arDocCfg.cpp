@@ -4,7 +4,16 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/TextoQRCode.h"
+#include "base/DV2004RotinasGrelha.h"
+#include "base/RotinasExtenso.h"
+#include "base/RotinasTexto.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "db/RotinasSQL.h"
 #include "platform/Format.h"
+#include "users/cls2004UserFact.h"
+
+#include <QDate>
 #include "print/report/Controlo.h"
 #include "print/report/Label.h"
 #include "print/report/Line.h"
@@ -135,20 +144,139 @@ bool arDocCfg::Prepara(QString* erro)
     return true;
 }
 
+QString arDocCfg::codigoCampo(const QString& x, const QString& f, bool& semFormato) const
+{
+    semFormato = false;
+    if (x.startsWith(u'$')) {
+        const QString c = x.mid(1).toUpper();
+        const config::Cls2004Empresa& e = config::empresa();
+        if (c.startsWith(u'@')) return DV2004RotinasBase::SubstituiDadosEmpresa(x.mid(2));
+        if (c == u"U") return users::userFact().CODIGO.trimmed();
+        if (c == u"NU") return users::userFact().nome.trimmed();
+        if (c == u"D") return f.isEmpty() ? QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")) : platform::Format(QDate::currentDate(), f);
+        if (c == u"DE") {
+            const QDateTime d = DV2004RotinasBase::DataEmissaoListagem(false, {});
+            return f.isEmpty() ? d.date().toString(QStringLiteral("dd-MM-yyyy")) : platform::Format(d, f);
+        }
+        if (c == u"E") return e.AppEmpresa.trimmed();
+        if (c == u"M") return e.EmpresaMorada.trimmed();
+        if (c == u"T") return e.EmpresaTelefones.trimmed();
+        if (c == u"L") return e.EmpresaLocalidade.trimmed();
+        if (c == u"C") return e.EmpresaCPostal.trimmed();
+        if (c == u"NC") return e.EmpresaNCtr().trimmed();
+        if (c == u"CS") return e.EmpresaCapitalSocial.trimmed();
+        if (c == u"C0" || c == u"CO") return e.EmpresaConservatoria.trimmed();
+        if (c == u"ES") return e.EmpresaObs.trimmed();
+        if (c == u"LC") return e.AppTitulo.trimmed();
+        if (c.size() == 2 && c[0] == u'P' && c[1] >= u'1' && c[1] <= u'5') return config::configBase().ParametroBIG(c.mid(1).toInt());
+        if (c == u"QRCODE") return qrDe(idDe(linhaActual_.value(QStringLiteral("idDocumentoActual"))));
+        return {};
+    }
+    if (x.startsWith(u'#')) {
+        const QString c = x.mid(1).toUpper();
+        if (c != u"ISPTOTAL" && c != u"SCERTOTAL" && c != u"CO2TOTAL") return {};
+        // Fuel-tax totals of the document's lines.
+        db::Recordset rs = job_.AdoCn->OpenRecordset(QStringLiteral(
+            "SELECT SUM(COALESCE(C.vISPKLnc, 0) * L.QuantLinhaDoc * (CASE WHEN COALESCE(C.QtNC, 0) = 0 THEN 1 ELSE C.QtNC END)) AS TotalISP, "
+            "SUM(COALESCE(C.vSCERKLnc, 0) * L.QuantLinhaDoc * (CASE WHEN COALESCE(C.QtNC, 0) = 0 THEN 1 ELSE C.QtNC END)) AS TotalSCER, "
+            "SUM(COALESCE(C.vCO2KLnc, 0) * L.QuantLinhaDoc * (CASE WHEN COALESCE(C.QtNC, 0) = 0 THEN 1 ELSE C.QtNC END) "
+            "/ (CASE WHEN C.uCO2KLnc = 0 THEN 1 ELSE 1000 END)) AS TotalCO2 FROM Documento AS D "
+            "INNER JOIN LinhaDocumento AS L ON D.IdDocumento = L.IdDocumento INNER JOIN LinhaDocNCombustivel AS C ON L.IdLinhaDoc = C.IdLinhaDoc "
+            "WHERE D.IdDocumento = ?"), {linhaActual_.value(QStringLiteral("idDocumentoActual"))});
+        if (!rs.ok()) return QStringLiteral("#Erro#");
+        const QString col = c == u"ISPTOTAL" ? QStringLiteral("TotalISP") : c == u"SCERTOTAL" ? QStringLiteral("TotalSCER") : QStringLiteral("TotalCO2");
+        const double v = rs.Eof() ? 0 : DV2004RotinasBase::TextoParaMoeda(rs.Text(col)).toDouble();
+        return f.isEmpty() ? QString::number(v) : platform::Format(v, f);
+    }
+    // Any other text is a query: the first column of its rows, joined.
+    db::Recordset rs = job_.AdoCn->OpenRecordset(SubstituiMarcas(x));
+    if (!rs.ok()) return QStringLiteral("#Erro#");
+    QStringList partes;
+    for (; !rs.Eof(); rs.MoveNext()) partes << rs.Text(0);
+    if (partes.isEmpty()) return {};
+    const QString r = partes.join(f.isEmpty() ? QStringLiteral("\r") : u' ' + f + u' ');
+    semFormato = f.size() == 1 || r.size() > 250;
+    return r;
+}
+
+QString arDocCfg::expressao(const QString& cmd, const QVariant& valor) const
+{
+    const QString t = valor.isNull() ? QString() : db::Recordset::textOf(valor);
+    bool ok = false;
+    double v = t.trimmed().toDouble(&ok);
+    if (!ok) v = DV2004RotinasBase::TextoParaMoedaLocal(t).toDouble();
+    auto numero = [](double d) { return platform::CStr(d); };
+    if (cmd.isEmpty()) return t;
+    const QChar op = cmd[0].toUpper();
+    const QString resto = cmd.mid(1);
+    const QString a = resto.trimmed();
+    const double n = DV2004RotinasBase::TextoParaMoeda(resto).toDouble();
+    switch (op.unicode()) {
+    case '*': return numero(v * n);
+    case '/': return n == 0 ? t : numero(v / n);
+    case '-': return numero(v - n);
+    case '+': return numero(v + n);
+    case '>': return t.toUpper();
+    case '<': return t.toLower();
+    case 'S': {
+        const QStringList p = a.split(u',');
+        const int inicio = qRound(p.value(0).toDouble());
+        const int tam = p.size() > 1 ? qRound(p.value(1).toDouble()) : 0;
+        if (inicio < 1) return t;
+        const QString longo = t + QString(250, u' ');
+        return (tam < 1 ? longo.mid(inicio - 1) : longo.mid(inicio - 1, tam)).trimmed();
+    }
+    case 'D': return t.right(std::max(0, int(qRound(a.toDouble()))));
+    case 'E': return (t + QString(250, u' ')).left(std::max(0, int(qRound(a.toDouble()))));
+    case 'I': return a.contains(QStringLiteral("{}")) ? QString(a).replace(a.indexOf(QStringLiteral("{}")), 2, t) : a + t;
+    case 'C': return DV2004RotinasBase::ElementoLista(int(qRound(v)) - 1, a);
+    case 'V': return DV2004RotinasBase::EspacaValor(numero(v), a, 1);
+    case 'X': return DV2004RotinasBase::EspacaTexto(numero(v), 1);
+    case 'F': return DV2004RotinasBase::EspacaData(t, a, 1);
+    case '@': return DV2004RotinasBase::SubstituiDadosEmpresa(a);
+    default: return t;
+    }
+}
+
+QString arDocCfg::qrDe(qint32 id) const
+{
+    auto it = qr_.find(id);
+    if (it == qr_.end()) it = qr_.insert(id, DV2004RotinasBase::TextoQRCodeDocumento(id, *job_.AdoCn));
+    return *it;
+}
+
 QString arDocCfg::valor(const Cls07EditObj& e, const QHash<QString, QVariant>& linha) const
 {
     const QString campo = e.texto(QStringLiteral("CampoNome")).trimmed();
     const QString texto = e.texto(QStringLiteral("texto"));
-    if (campo.isEmpty()) return DV2004RotinasBase::SubstituiDadosEmpresa(texto);
-    QVariant v = linha.value(campo.toLower());
-    const QString formato = DV2004RotinasBase::FormatoPorCodigo(e.texto(QStringLiteral("Formato")));
-    if (!formato.isEmpty() && v.typeId() == QMetaType::QString) {
+    const QString cmd = e.texto(QStringLiteral("cmdSQL")).trimmed();
+    const QString formato = DV2004RotinasBase::FormatoPorCodigo(e.texto(QStringLiteral("Formato")).trimmed());
+    const bool condicao = e.inteiro(QStringLiteral("Visivel")) == 20;
+    QVariant v;
+    bool semFormato = false;
+    if (e.flag(QStringLiteral("Especial")) && !condicao) {
+        v = codigoCampo(cmd, formato, semFormato);
+        if (v.toString() == u"#Erro#" || cmd.startsWith(u'$') || cmd.startsWith(u'#')) semFormato = true;
+    } else if (campo.isEmpty()) {
+        return DV2004RotinasBase::SubstituiDadosEmpresa(texto);
+    } else {
+        v = linha.value(campo.toLower());
+        if (!cmd.isEmpty() && !condicao) v = expressao(cmd, v);
+    }
+    if (e.flag(QStringLiteral("Extenso"))) {
+        const QString t = v.toString();
+        bool ok = false;
+        const double d = t.trimmed().toDouble(&ok);
+        return DV2004RotinasBase::ValorPorExtenso(ok ? Currency::fromDouble(d) : DV2004RotinasBase::TextoParaMoedaLocal(t),
+                                                  e.texto(QStringLiteral("Formato")).trimmed(), QStringLiteral("2"));
+    }
+    if (!formato.isEmpty() && !semFormato && v.typeId() == QMetaType::QString) {
         // Exact numbers come from some engines as their text ("1.0000").
         bool ok = false;
         const double d = v.toString().trimmed().toDouble(&ok);
         if (ok) v = d;
     }
-    QString t = v.isNull() ? QString() : platform::FormatVariant(v, formato);
+    QString t = v.isNull() ? QString() : (semFormato || formato.isEmpty() ? db::Recordset::textOf(v) : platform::FormatVariant(v, formato));
     if (!texto.isEmpty() && !t.isEmpty()) t = texto + u' ' + t;
     return t.trimmed().isEmpty() ? QString() : t;
 }
@@ -198,9 +326,7 @@ void arDocCfg::formata(int banda)
         if (!visivel) continue;
         if (l.c->classe() == u"QRCode") {
             const qint32 id = idDe(linha.value(QStringLiteral("idDocumentoActual")));
-            auto it = qr_.find(id);
-            if (it == qr_.end()) it = qr_.insert(id, DV2004RotinasBase::TextoQRCodeDocumento(id, *job_.AdoCn));
-            l.c->setProperty(QStringLiteral("DataString"), *it);
+            l.c->setProperty(QStringLiteral("DataString"), qrDe(id));
         } else if (l.c->classe() == u"Barcode") {
             l.c->setProperty(QStringLiteral("DATA"), valor(e, linha));
         } else if (l.c->classe() == u"Label") {

@@ -36,6 +36,11 @@ private:
     };
     void formata(int banda);
     QString valor(const Cls07EditObj& e, const QHash<QString, QVariant>& linha) const;
+    // A field code ($...), a fuel-tax total (#...) or a query's rows joined.
+    QString codigoCampo(const QString& x, const QString& formato, bool& semFormato) const;
+    // A one-operator expression on a field's value (* / - + > < S D E I C V X F @).
+    QString expressao(const QString& cmd, const QVariant& valor) const;
+    QString qrDe(qint32 id) const;
 
     ClsImprimir& job_;
     const cls2004ConfigMapa& mapa_;
@@ -44,5 +49,5 @@ private:
     QHash<QString, QVariant> linhaActual_;
     QSet<qint32> formatados_, porMarcar_;
     QString falhaSql_;
-    QHash<qint32, QString> qr_;
+    mutable QHash<qint32, QString> qr_;
 };
