@@ -109,6 +109,7 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
             lote += instrucao;
         };
         db::Transaccao t(*AdoCn);
+        if (!t.ok()) throw std::runtime_error(AdoCn->lastError().toStdString());
         for (; !rs.Eof(); rs.MoveNext()) {
             erro = -1;
             if (nLinhas < 1) throw std::runtime_error("Número de linhas por página inválido (0).");
@@ -205,6 +206,7 @@ void ClsImprimir::ImprimirRelatorio(qint16 modo)
     if (!marca || layout->PorMarcar().isEmpty()) return;
     // Closed documents whose first copy reached the output are marked printed, in one unit.
     db::Transaccao t(*AdoCn);
+    if (!t.ok()) return falha(QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError());
     const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     bool ok = true;
     for (qint32 id : layout->PorMarcar())

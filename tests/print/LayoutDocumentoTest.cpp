@@ -1,4 +1,7 @@
 #include "base/RotinasDialogos.h"
+#include "documents/Cls2004Numeracao.h"
+#include "print/RotinasImpressao.h"
+#include "support/Falhas.h"
 #include "base/ValoresPrograma.h"
 #include "db/Recordset.h"
 #include "documents/TextoQRCode.h"
@@ -287,6 +290,49 @@ TEST_P(LayoutDocumentoTest, FieldCodesExpressionsAndConditions)
     const QStringList linhas = p[0].split(u'\n');
     EXPECT_TRUE(linhas.contains(QStringLiteral("10"))) << "the detail query runs on each line";
     EXPECT_TRUE(linhas.contains(QStringLiteral("30")));
+}
+
+// The dispatch sends a demo type whose print model is a page layout through the job: a
+// PDF file of the demo sale, its name handed back.
+TEST_P(LayoutDocumentoTest, DispatchPrintsTheDemoTypeThroughItsLayout)
+{
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipoFT_, QString()));
+    EXPECT_EQ(tipo.ModeloImpressao(), QStringLiteral("FT"));
+    QString mail, ficheiro = QDir(folder()).filePath(QStringLiteral("Despacho.pdf"));
+    bool pageByPage = false;
+    qint16 modo = 4;
+    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
+                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage));
+    EXPECT_EQ(ficheiro, QDir(folder()).filePath(QStringLiteral("Despacho.pdf")));
+    const QStringList p = paginasPdf(ficheiro);
+    ASSERT_EQ(p.size(), 1) << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_TRUE(p[0].contains(QStringLiteral("FT A/1")));
+    EXPECT_EQ(controlo(), 0);
+}
+
+// Marking printed is one unit: a failure at any statement of the run leaves the document
+// as it was (and says so), never half marked.
+TEST_P(LayoutDocumentoTest, AFailureAnywhereLeavesTheDocumentUnmarked)
+{
+    venda(2, 3);
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento")};
+    // The removal at the end of a run that printed: rows it leaves go with the next run.
+    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha");
+    f.escrita = [&] {
+        ClsImprimir& j = imprimir();
+        j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
+        j.Ficheiro = QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
+        qint16 erro = 0;
+        QString msg;
+        return j.PreparaImpressao(erro, 0, msg) && j.Mensagem.isEmpty();
+    };
+    f.repor = [&] { exec("UPDATE Documento SET PrintDoc = 0, DataPrintDoc = NULL"); };
+    EXPECT_GT(f.corre(), 0);
+    EXPECT_EQ(cn().Scalar("SELECT SUM(PrintDoc) FROM Documento").toInt(), 2) << "the closing clean run marks both";
 }
 
 KV_ON_BOTH_ENGINES(LayoutDocumentoTest);

@@ -326,7 +326,14 @@ void arDocCfg::formata(int banda)
         if (!visivel) continue;
         if (l.c->classe() == u"QRCode") {
             const qint32 id = idDe(linha.value(QStringLiteral("idDocumentoActual")));
-            l.c->setProperty(QStringLiteral("DataString"), qrDe(id));
+            const QString qr = qrDe(id);
+            // A QR text that could not be built would print a wrong code on a tax document.
+            if (qr.startsWith(QStringLiteral("QR CODE :"))) {
+                if (falhaSql_.isEmpty()) falhaSql_ = QStringLiteral("O código QR do documento %1 não pôde ser gerado: %2").arg(id).arg(qr.mid(9).trimmed());
+                r.falha(falhaSql_);
+                continue;
+            }
+            l.c->setProperty(QStringLiteral("DataString"), qr);
         } else if (l.c->classe() == u"Barcode") {
             l.c->setProperty(QStringLiteral("DATA"), valor(e, linha));
         } else if (l.c->classe() == u"Label") {
