@@ -23,6 +23,7 @@
 #include "platform/Val.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/frmRecolha.h"
+#include "listings/cls2004ListaCfg.h"
 #include "print/ui/JanelasImpressao.h"
 #include "print/ClsImprimir.h"
 #include "users/EntradaUtilizador.h"
@@ -63,12 +64,6 @@ int tempo(const QString& key)
     return ok && n >= 0 ? n : 45;
 }
 
-// The listing settings the program's configuration load feeds.
-config::ListaCfgBase& listaCfg()
-{
-    static config::ListaCfgBase l;
-    return l;
-}
 
 } // namespace
 

@@ -103,6 +103,23 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
 
+// Every demo print map lays the demo sale out on one A4 page with its QR code and ATCUD.
+TEST_P(LayoutDocumentoTest, EveryDemoMapPrints)
+{
+    for (const char* m : {"FT", "FR", "FS", "NC"}) {
+        imprimir().Modelo = QString::fromLatin1(m);
+        const QString pdf = corre(1, QStringLiteral("Demo%1.pdf").arg(QString::fromLatin1(m)));
+        guardaPdf(pdf);
+        const QStringList p = paginasPdf(pdf);
+        ASSERT_EQ(p.size(), 1) << m << imprimir().Mensagem.toStdString();
+        EXPECT_TRUE(p[0].contains(QStringLiteral("DEMOFT01-1"))) << m;
+        EXPECT_TRUE(p[0].contains(QStringLiteral("Artigo de demonstração 3"))) << m;
+        const QString png = pngPagina(pdf, 1, 150, QDir(folder()).filePath(QStringLiteral("demo-%1").arg(QString::fromLatin1(m))));
+        EXPECT_EQ(codigosLidos(png).size(), 1) << m;
+    }
+    EXPECT_EQ(controlo(), 0);
+}
+
 // 40 lines at 25 a page in two copies: each copy has two pages, the lines follow their slots,
 // the copy captions follow the copy, and the rows written match the pagination.
 TEST_P(LayoutDocumentoTest, LongDocumentCopiesAndPages)
