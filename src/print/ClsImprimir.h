@@ -48,6 +48,8 @@ public:
     // How the windows of the print screens show a built report (preview and modal viewer);
     // without them the modes print nothing and say so.
     std::function<void(std::shared_ptr<arDocCfg> layout, bool modal)> MostraRelatorio;
+    // How a PDF written for e-mail is shown (the PDF viewer, set by the print windows).
+    std::function<void(const QString& ficheiro, const QString& mail, qint32 docId)> MostraPdf;
     // Where the output of a direct print goes: the map's printer by default. A test sets a
     // PDF file instead.
     std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;

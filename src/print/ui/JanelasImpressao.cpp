@@ -2,6 +2,7 @@
 #include "print/ClsImprimir.h"
 #include "print/layouts/arDocCfg.h"
 #include "print/report/ui/frmVisualizador.h"
+#include "print/ui/frm07VerPDF.h"
 
 #include <QPointer>
 
@@ -18,6 +19,15 @@ void Liga(QWidget* dono)
         QObject::connect(v, &QObject::destroyed, [layout]() mutable { layout.reset(); });
         if (modal) v->exec();
         else v->show();
+    };
+    imprimir().MostraPdf = [owner](const QString& ficheiro, const QString& mail, qint32 docId) {
+        auto* v = new frm07VerPDF(owner);
+        v->setAttribute(Qt::WA_DeleteOnClose);
+        v->Ficheiro = ficheiro;
+        v->MailAdress = mail;
+        v->DocID = docId;
+        if (v->Abre()) v->show();
+        else v->deleteLater();
     };
 }
 

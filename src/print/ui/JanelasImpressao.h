@@ -3,7 +3,7 @@
 class QWidget;
 
 // Connects the document print job to its windows: the preview (modeless, kept open with its
-// layout until closed) and the modal viewer, owned by the given window.
+// layout until closed), the modal viewer and the PDF viewer of a PDF for e-mail.
 namespace JanelasImpressao {
 void Liga(QWidget* dono = nullptr);
 }

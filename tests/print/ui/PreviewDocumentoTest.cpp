@@ -1,4 +1,9 @@
+#include "base/ValoresPrograma.h"
+#include "documents/Cls2004Numeracao.h"
 #include "print/ClsImprimir.h"
+#include "print/RotinasImpressao.h"
+#include "print/ui/frm07VerPDF.h"
+#include <QDir>
 #include "print/ui/JanelasImpressao.h"
 #include "print/report/ui/frmVisualizador.h"
 #include "support/DbTest.h"
@@ -100,6 +105,30 @@ TEST_P(PreviewDocumentoTest, PagesZoomAndContents)
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(v) << "closing the preview releases it";
+}
+
+// A PDF for e-mail from the dispatch opens in the PDF viewer, modeless.
+TEST_P(PreviewDocumentoTest, EmailPdfOpensTheViewer)
+{
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipo_, QString()));
+    QString mail, ficheiro = QDir(folder()).filePath(QStringLiteral("Email.pdf"));
+    bool pageByPage = false;
+    qint16 modo = 3;
+    kvtest::dialogs().clear();
+    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
+                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage));
+    QPointer<frm07VerPDF> v;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<frm07VerPDF*>(w); p && p->isVisible()) v = p;
+    ASSERT_TRUE(v) << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_EQ(v->Ficheiro, ficheiro);
+    EXPECT_GE(v->paginas(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    kvtest::gravaEcra(v, QStringLiteral("visualizador-pdf-documento"));
+    v->close();
 }
 
 KV_ON_BOTH_ENGINES(PreviewDocumentoTest);
