@@ -23,6 +23,7 @@
 #include "platform/Val.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/frmRecolha.h"
+#include "config/ClsFTEletronica.h"
 #include "listings/cls2004ListaCfg.h"
 #include "print/ui/JanelasImpressao.h"
 #include "print/ClsImprimir.h"
@@ -248,6 +249,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     AjustaTempoLigacao();
     // 18. Company configuration for the program.
     try {
+        config::instalaFTE();
         config::ConfigBase& cfg = config::configBase();
         cfg.CfgLista = &listaCfg();
         cfg.AdoConnection = v.LigacaoPrincipal;
