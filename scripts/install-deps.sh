@@ -3,7 +3,7 @@
 # quiet when everything is present.
 set -euo pipefail
 PKGS=(cmake ninja-build ccache g++ pkg-config mold
-      qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev
+      qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-pdf-dev
       libpq-dev libgl-dev
       libssl-dev openssl libqrencode-dev libzint-dev libzip-dev libcurl4-openssl-dev libxlsxwriter-dev
       libgtest-dev libgmock-dev libbenchmark-dev

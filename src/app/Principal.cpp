@@ -23,6 +23,9 @@
 #include "platform/Val.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/frmRecolha.h"
+#include "config/ClsFTEletronica.h"
+#include "listings/cls2004ListaCfg.h"
+#include "print/ui/JanelasImpressao.h"
 #include "print/ClsImprimir.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
@@ -62,12 +65,6 @@ int tempo(const QString& key)
     return ok && n >= 0 ? n : 45;
 }
 
-// The listing settings the program's configuration load feeds.
-config::ListaCfgBase& listaCfg()
-{
-    static config::ListaCfgBase l;
-    return l;
-}
 
 } // namespace
 
@@ -252,6 +249,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     AjustaTempoLigacao();
     // 18. Company configuration for the program.
     try {
+        config::instalaFTE();
         config::ConfigBase& cfg = config::configBase();
         cfg.CfgLista = &listaCfg();
         cfg.AdoConnection = v.LigacaoPrincipal;
@@ -265,6 +263,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     }
     // 19. Printing object.
     imprimir().Iniciar();
+    JanelasImpressao::Liga();
 
     // 20. User.
     bool valido = false;

@@ -1,5 +1,16 @@
 #include "print/ClsImprimir.h"
 #include "base/Brel2004Rotinas.h"
+#include "base/RotinasDialogos.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "print/layouts/arDocCfg.h"
+#include "print/layouts/cls2004ConfigMapa.h"
+#include "print/report/SaidaRelatorio.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 
 ClsImprimir& imprimir()
 {
@@ -25,9 +36,180 @@ void ClsImprimir::ConstroiSQL()
     if (!Ordem.isEmpty()) sql_ += QStringLiteral(" ORDER BY ") + Ordem;
 }
 
-bool ClsImprimir::PreparaImpressao(qint16& erro, qint16, QString& mensagem)
+QString ClsImprimir::QualificaFiltro(const QString& texto, const QString& doc, const QString& tipo)
 {
+    QString t = texto.toUpper();
+    t.replace(QStringLiteral("IDDOCUMENTO"), doc + QStringLiteral(".IDDocumento"));
+    t = t.toUpper();
+    t.replace(QStringLiteral("IDTIPODOC"), tipo + QStringLiteral(".IdTipoDoc"));
+    t = t.toUpper();
+    t.replace(QStringLiteral("CONTROLOUSER"), doc + QStringLiteral(".ControloUser"));
+    return t;
+}
+
+namespace {
+// The documents of the selection: the filter over the document and its type.
+QString selecao(const ClsImprimir& j)
+{
+    QString s = QStringLiteral(" FROM Documento AS D INNER JOIN TipoDocumento AS T ON D.IdTipoDoc = T.IdTipoDoc ");
+    if (j.EntidadeTipo == 1) s += QStringLiteral(" LEFT JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade ");
+    return s;
+}
+} // namespace
+
+void ClsImprimir::RemoveControlo()
+{
+    if (!AdoCn) return;
+    const QString docs = QStringLiteral("SELECT D.IdDocumento") + selecao(*this) + QStringLiteral(" WHERE T.IdTipoDoc = ")
+                       + QString::number(TipoDocumento) + QStringLiteral(" AND (") + QualificaFiltro(Filtro, QStringLiteral("D"), QStringLiteral("D")) + u')';
+    AdoCn->Execute(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 0 AND IdDocumento IN (") + docs + u')');
+    AdoCn->Execute(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 0 AND IdDocumento IN (") + docs + u')');
+}
+
+bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& mensagem)
+{
+    mensagem.clear();
+    Mensagem.clear();
     erro = 0;
-    mensagem = QStringLiteral("A impressão por layout de relatório ainda não está disponível.");
-    return false;
+    LinhaDupla = duasLinhas != 0;
+    if (!AdoCn || !AdoCn->IsOpen()) {
+        mensagem = QStringLiteral("Sem ligação à base de dados.");
+        return false;
+    }
+    const bool umaLinha = nLinhas == 1;
+    const QString filtro = QualificaFiltro(Filtro, QStringLiteral("D"), QStringLiteral("D"));
+    try {
+        // Old rows of the same documents go first.
+        const QString docs = QStringLiteral("SELECT D.IdDocumento") + selecao(*this) + QStringLiteral(" WHERE T.IdTipoDoc = ")
+                           + QString::number(TipoDocumento) + QStringLiteral(" AND (") + filtro + u')';
+        AdoCn->Exec(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 0 AND IdDocumento IN (") + docs + u')');
+        AdoCn->Exec(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 0 AND IdDocumento IN (") + docs + u')');
+
+        db::Recordset rs = AdoCn->Query(
+            QStringLiteral("SELECT D.IdDocumento AS IdDoc, MAX(L.NumLinhaDoc) AS NumLin, "
+                           "SUM(CASE WHEN L.IdAssLinhaDoc > 0 OR ((L.NumElemLinhaDoc * L.DimYLinhaDoc) > 0) THEN 1 ELSE 0 END) AS NlinExtras "
+                           "FROM TipoDocumento AS T INNER JOIN Documento AS D ON T.IdTipoDoc = D.IdTipoDoc "
+                           "INNER JOIN LinhaDocumento AS L ON D.IdDocumento = L.IdDocumento ")
+            + (EntidadeTipo == 1 ? QStringLiteral(" LEFT JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade ") : QString())
+            + QStringLiteral(" WHERE T.IdTipoDoc = ") + QString::number(TipoDocumento) + QStringLiteral(" AND (") + filtro
+            + QStringLiteral(") GROUP BY D.IdDocumento ORDER BY D.IdDocumento"));
+        if (rs.Eof()) return false;
+
+        // Rows gathered in batches of about 10,000 characters, one unit for the whole run.
+        QString lote;
+        auto executa = [&](const QString& l) {
+            for (const QString& i : l.split(u';', Qt::SkipEmptyParts))
+                if (!i.trimmed().isEmpty()) AdoCn->Exec(i);
+        };
+        auto junta = [&](const QString& instrucao) {
+            if (lote.size() > 10000) {
+                executa(lote);
+                lote.clear();
+            }
+            lote += instrucao;
+        };
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) throw std::runtime_error(AdoCn->lastError().toStdString());
+        for (; !rs.Eof(); rs.MoveNext()) {
+            erro = -1;
+            if (nLinhas < 1) throw std::runtime_error("Número de linhas por página inválido (0).");
+            const qint32 id = qint32(rs.Long(QStringLiteral("IdDoc")));
+            const int numLin = int(rs.Long(QStringLiteral("NumLin")));
+            const int extras = LinhaDupla ? int(rs.Long(QStringLiteral("NlinExtras"))) : 0;
+            int s = ((numLin + extras) / nLinhas) * nLinhas;
+            if (numLin + extras > s) s += nLinhas;
+            int p = s / nLinhas;
+            if (umaLinha) s = p = 1;
+            if (s > 32767 || p > 32767) throw std::runtime_error("Documento demasiado longo para imprimir.");
+            for (int via = 1; via <= nVias; ++via)
+                for (int pag = 1; pag <= p; ++pag)
+                    junta(QStringLiteral("INSERT INTO ControloVia (TipoDoc, IdDocumento, NumViaDoc, NumPagDoc, NumTotPag) VALUES (0, %1, %2, %3, %4);")
+                              .arg(id).arg(via).arg(pag).arg(p));
+            QSet<int> marcadas;
+            if (extras > 0) {
+                db::Recordset m = AdoCn->Query(QStringLiteral("SELECT NumLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ? AND IdAssLinhaDoc > 0"), {id});
+                for (; !m.Eof(); m.MoveNext()) {
+                    const int n = int(m.Long(QStringLiteral("NumLinhaDoc")));
+                    if (n < 0 || n > s) throw std::runtime_error("Número de linha fora dos limites da página.");
+                    marcadas.insert(n);
+                }
+            }
+            int pos = 0;
+            for (int i = 1; i <= s - extras; ++i) {
+                pos = extras == 0 ? i : pos + (marcadas.contains(i) ? 2 : 1);
+                const int pagina = (pos - 1) / nLinhas + 1;
+                junta(QStringLiteral("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumLinhaDoc, NumPagLinha) VALUES (0, %1, %2, %3);")
+                          .arg(id).arg(i).arg(pagina));
+            }
+            if (umaLinha) break;
+        }
+        if (!lote.isEmpty()) executa(lote);
+        if (!t.Commit()) throw std::runtime_error(AdoCn->lastError().toStdString());
+    } catch (const std::exception& e) {
+        mensagem = QString::fromUtf8(e.what());
+        RemoveControlo();
+        return false;
+    }
+    ConstroiSQL();
+    ImprimirRelatorio(Tipo);
+    // The run's rows go whatever became of it.
+    RemoveControlo();
+    return true;
+}
+
+void ClsImprimir::ImprimirRelatorio(qint16 modo)
+{
+    cls2004ConfigMapa& mapa = configMapa();
+    auto falha = [&](const QString& m) {
+        Mensagem = m;
+        DV2004RotinasBase::MostraErro(m, 0);
+    };
+    if (!mapa.LoadMapa(Modelo.toUpper(), AdoCn)) return falha(QStringLiteral("MODELO DE Documento NÃO REGISTADO"));
+    SqlWHERE = QStringLiteral(" WHERE ControloVia.TipoDoc = 0 AND ") + QualificaFiltro(Filtro, QStringLiteral("BaseDoc"), QStringLiteral("BaseDoc")) + u' ';
+    SQLOrder = QStringLiteral(" ORDER BY ") + QualificaFiltro(QStringLiteral("IdTipoDoc, IdDocumento"), QStringLiteral("BaseDoc"), QStringLiteral("BaseDoc"))
+             + QStringLiteral(", ControloVia.NumViaDoc, ControloVia.NumPagDoc, ControloLinha.NumLinhaDoc ");
+    if (!DeviceImpressao.trimmed().isEmpty()) mapa.setDeviceName(DeviceImpressao.trimmed());
+    const QString codigo = Modelo.toUpper();
+    if (mapa.TipoMapa != 1) {
+        if (mapa.TipoMapa == 0 && codigo.startsWith(QStringLiteral("FAX")))
+            return falha(QStringLiteral("Os modelos de FAX não estão disponíveis."));
+        return falha(QStringLiteral("MODELO DE Documento NÃO REGISTADO") + QChar(13) + QStringLiteral("OU MAL CONFIGURADO"));
+    }
+    auto layout = std::make_unique<arDocCfg>(*this, mapa);
+    QString erro;
+    if (!layout->Prepara(&erro) || !layout->Run(&erro)) return falha(erro);
+    report::Relatorio& rel = layout->relatorio();
+    // A copy range outside the copies written, or no copies at all: nothing to send.
+    if (layout->Formatados().isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
+
+    bool marca = false;
+    if (modo == 0 || modo == 2) {
+        if (!MostraRelatorio) return falha(QStringLiteral("A pré-visualização não está disponível neste posto."));
+        // The window keeps the layout with its laid-out pages.
+        MostraRelatorio(std::shared_ptr<arDocCfg>(std::move(layout)), modo == 2);
+        return;
+    }
+    if (modo == 3 || modo == 4) {
+        QString destino = Ficheiro.trimmed();
+        if (destino.isEmpty()) destino = QDir::current().filePath(codigo + QStringLiteral(".pdf"));
+        if (QFileInfo(destino).suffix().isEmpty()) destino += QStringLiteral(".pdf");
+        QString e;
+        if (!report::SaidaRelatorio::GravaPdf(rel, destino, &e)) return falha(QStringLiteral("Não foi possível gravar o PDF %1: %2").arg(destino, e));
+        Ficheiro = destino;
+        marca = modo == 4;
+    } else {
+        QString e;
+        const bool ok = Impressora ? Impressora(rel, mapa.DeviceName(), &e) : report::SaidaRelatorio::ImprimeFila(rel, mapa.DeviceName(), &e);
+        if (!ok) return falha(QStringLiteral("PREPARAR IMPRESSÃO\r") + e);
+        marca = true;
+    }
+    if (!marca || layout->PorMarcar().isEmpty()) return;
+    // Closed documents whose first copy reached the output are marked printed, in one unit.
+    db::Transaccao t(*AdoCn);
+    if (!t.ok()) return falha(QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError());
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    bool ok = true;
+    for (qint32 id : layout->PorMarcar())
+        ok = ok && AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = ? WHERE IdDocumento = ?"), {hoje, id}) >= 0;
+    if (!ok || !t.Commit()) falha(QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError());
 }

@@ -1,17 +1,22 @@
 #pragma once
 #include <QString>
+#include <functional>
+#include <memory>
 
 namespace db { class Connection; }
+namespace report { class Relatorio; }
+class arDocCfg;
 
-// The program-wide print job of stored commercial documents: its order, filter and entity
-// kind, and the document query built from them. Iniciar puts it back to its start values.
+// The program-wide print job of stored commercial documents through a report layout: it
+// lays the selected documents out as copies, pages and line slots in the print-control
+// tables, loads the print map, builds the layout the map names and sends it to its output.
 // One program-wide instance, imprimir(); user-interface thread only.
 class ClsImprimir {
 public:
     enum TipoEntidade : short { Clientes = 1, Fornecedores = 2 };
 
-    QString Ordem;            // ORDER BY expression
-    QString Filtro;           // WHERE condition
+    QString Ordem;            // ORDER BY expression of SQL()
+    QString Filtro;           // WHERE condition, bare IdDocumento / IdTipoDoc / ControloUser
     short Entidade = Clientes;
 
     // What the print dispatch sets for a report-layout run.
@@ -25,11 +30,32 @@ public:
     qint16 PaginaInicial = -1, PaginaFinal = -1;
     QString Ficheiro, AdressMail;
     qint32 TipoDocumento = 0;
+    // Output: 0 preview, 2 modal viewer, 3 PDF for e-mail, 4 PDF file, any other the printer.
     qint16 Tipo = 0;
+    bool LinhaDupla = false;
+    // Built by the print step for the layouts' queries.
+    QString SqlWHERE, SQLOrder;
 
-    // Runs the layout for the job's kind. The report-layout engine is not built yet: false
-    // with a message saying so (erro stays 0), and nothing is printed.
+    // Writes the control rows of the selection and runs the print step. False with erro
+    // unset and an empty message when no document (with lines) is selected; false with the
+    // error text when the rows cannot be written (erro set once a document's rows were being
+    // written). The print step reports its own failures (Mensagem) and true is returned.
     bool PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& mensagem);
+
+    // The print step's failure of the last run, empty when it printed.
+    QString Mensagem;
+
+    // How the windows of the print screens show a built report (preview and modal viewer);
+    // without them the modes print nothing and say so.
+    std::function<void(std::shared_ptr<arDocCfg> layout, bool modal)> MostraRelatorio;
+    // How a PDF written for e-mail is shown (the PDF viewer, set by the print windows).
+    std::function<void(const QString& ficheiro, const QString& mail, qint32 docId)> MostraPdf;
+    // Where the output of a direct print goes: the map's printer by default. A test sets a
+    // PDF file instead.
+    std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;
+
+    // The filter with the bare document, type and user names prefixed by the aliases.
+    static QString QualificaFiltro(const QString& texto, const QString& doc, const QString& tipo);
 
     // Order by document number, documents with id above 0, customers; rebuilds SQL().
     void Iniciar();
@@ -38,6 +64,8 @@ public:
     void ConstroiSQL();
 
 private:
+    void ImprimirRelatorio(qint16 modo);
+    void RemoveControlo();
     QString sql_;
 };
 

@@ -534,8 +534,10 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
         ficheiro = job.Ficheiro;
     }
     if (tipoImp == 3 || tipoImp == 4) {
-        // Signing the PDF and the e-mail screen belong to the report layouts, not built yet.
-        if (assina || tipoImp == 3)
+        // A PDF for e-mail opens in the PDF viewer, from which it is sent; signing the PDF is
+        // not built yet.
+        if (tipoImp == 3 && job.MostraPdf && QFile::exists(ficheiro)) job.MostraPdf(ficheiro, adressMail, docId);
+        else if (assina || tipoImp == 3)
             DV2004RotinasBase::MostraInfo(QStringLiteral("O envio e a assinatura de PDF ainda não estão disponíveis."), QStringLiteral("Dorvamelix"));
     }
     return true;

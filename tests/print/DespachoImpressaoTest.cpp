@@ -70,7 +70,8 @@ protected:
 // The route a request takes by its model and kind.
 TEST_P(DespachoImpressaoTest, RoutesByModelAndKind)
 {
-    const QString layout = QStringLiteral("Falha ao processar a Impressão.\r(A impressão por layout de relatório ainda não está disponível.)");
+    // A model that no print map holds.
+    const QString layout = QStringLiteral("MODELO DE Documento NÃO REGISTADO");
     // A text model with kind 1: the text driver; no document matches the filter: not printed.
     EXPECT_FALSE(imprime("DOS080", 1, 99));
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Intervalo s/ Documentos para imprimir."});
@@ -110,7 +111,8 @@ TEST_P(DespachoImpressaoTest, RoutesByModelAndKind)
 // type's copies.
 TEST_P(DespachoImpressaoTest, PageByPageCopies)
 {
-    const QString falha = QStringLiteral("Falha ao processar a Impressão.\r(A impressão por layout de relatório ainda não está disponível.)");
+    // The document has no lines: nothing to lay out, for each copy asked.
+    const QString falha = QStringLiteral("Não existem documentos no intervalo indicado.");
     const QString proxima = QStringLiteral("Prima um [OK] para imprimir a proxima página...");
     EXPECT_TRUE(imprime("LAYOUT1", 1, 5, true, -1, 5));
     EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{falha, proxima, falha, proxima, falha}));

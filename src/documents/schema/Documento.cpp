@@ -47,6 +47,7 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
     // The warehouse printed on the document, and 1 once it has been printed.
     d.lng(QStringLiteral("IdArmazemRef"), false, QStringLiteral("0"));
     d.small(QStringLiteral("PrintDoc"), false, QStringLiteral("0"));
+    d.text(QStringLiteral("DataPrintDoc"), 10);
     // The document's currency and its rate to the base currency.
     d.lng(QStringLiteral("IdMoedaDocumento"), true, QStringLiteral("0"));
     d.dbl(QStringLiteral("CambioDocumento"), true, QStringLiteral("1"));

@@ -1,0 +1,155 @@
+-- Print maps of the demo company: page layouts (map type 1) for the invoice, invoice-receipt,
+-- simplified invoice and credit note, each with its QR code and the ATCUD above it. The
+-- layout text holds one row a line: its key, then tab-separated name=value pairs.
+-- The types print 25 line slots a page.
+INSERT INTO Modelos (CodModelo, DesModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ImpressoraModelo, ConfModelo, Registo, ControloUser, ControloData) VALUES ('FT', 'Fatura A4', 1, '800', '800', '850', '850', '', 'E1	Altura=3500
+E2	Altura=260
+E3	Altura=2900
+E4	Seccao=0	nome=lblEmpresa	texto=$E	Esquerda=0	Topo=0	Largura=6000	Altura=380	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
+E5	Seccao=0	nome=lblMorada	texto=$M	Esquerda=0	Topo=420	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E6	Seccao=0	nome=lblLocal	texto=$C $L	Esquerda=0	Topo=680	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E8	Seccao=0	nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
+E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
+E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E11	Seccao=0	nome=lblOriginal	texto=Original	ViasVer=1	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E12	Seccao=0	nome=lblCopia	texto=Duplicado	ViasVer=2	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E13	Seccao=0	nome=txtPagina	CampoNome=NumPagDoc	texto=Página	Esquerda=5600	Topo=1200	Largura=3700	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E14	Seccao=0	nome=txtPaginas	CampoNome=NumTotPag	texto=de	Esquerda=9300	Topo=1200	Largura=900	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E15	Seccao=0	nome=txtCliente	CampoNome=NomeCliente	texto=Cliente:	Esquerda=0	Topo=1700	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E16	Seccao=0	nome=txtMorada	CampoNome=MoradaCliente	Esquerda=0	Topo=1960	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E17	Seccao=0	nome=txtNifCliente	CampoNome=NContribuinteCliente	texto=NIF:	Esquerda=0	Topo=2220	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E18	Seccao=0	texto=Artigo	Esquerda=0	Largura=1400	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E19	Seccao=0	texto=Descrição	Esquerda=1500	Largura=4500	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E20	Seccao=0	texto=Qtd.	Esquerda=6100	Largura=1200	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E21	Seccao=0	texto=Preço	Esquerda=7400	Largura=1300	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E22	Seccao=0	texto=Total	Esquerda=8800	Largura=1400	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E23	Seccao=0	Linha=1	Esquerda=0	Topo=3300	Largura=10200	Altura=0
+E24	CampoNome=RefProduto	Esquerda=0	Largura=1400	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E25	CampoNome=DesProduto	Esquerda=1500	Largura=4500	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E26	CampoNome=QuantLinhaDoc	Formato=0.00	Esquerda=6100	Largura=1200	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E27	CampoNome=PvpLinhaDoc	Formato=0.00	Esquerda=7400	Largura=1300	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E28	CampoNome=LiquidoLinhaDoc	Formato=0.00	Esquerda=8800	Largura=1400	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E29	Seccao=2	Linha=1	Esquerda=0	Topo=60	Largura=10200	Altura=0
+E30	Seccao=2	nome=QR	QrCode=1	ErrorCorrectionLevel=1	Esquerda=0	Topo=160	Largura=1800	Altura=1800
+E31	Seccao=2	texto=Total s/ IVA	Esquerda=5600	Topo=200	Largura=2800	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E32	Seccao=2	CampoNome=TotIli	Formato=0.00	Esquerda=8400	Topo=200	Largura=1800	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E33	Seccao=2	texto=Total IVA	Esquerda=5600	Topo=480	Largura=2800	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E34	Seccao=2	CampoNome=TotIva	Formato=0.00	Esquerda=8400	Topo=480	Largura=1800	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E35	Seccao=2	texto=Total	Esquerda=5600	Topo=780	Largura=2800	Altura=300	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
+E36	Seccao=2	CampoNome=TotDoc	Formato=0.00	Esquerda=8400	Topo=780	Largura=1800	Altura=300	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
+E37	Seccao=2	texto=Processado por programa certificado	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
+INSERT INTO Modelos (CodModelo, DesModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ImpressoraModelo, ConfModelo, Registo, ControloUser, ControloData) VALUES ('FR', 'Fatura-recibo A4', 1, '800', '800', '850', '850', '', 'E1	Altura=3500
+E2	Altura=260
+E3	Altura=2900
+E4	Seccao=0	nome=lblEmpresa	texto=$E	Esquerda=0	Topo=0	Largura=6000	Altura=380	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
+E5	Seccao=0	nome=lblMorada	texto=$M	Esquerda=0	Topo=420	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E6	Seccao=0	nome=lblLocal	texto=$C $L	Esquerda=0	Topo=680	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E8	Seccao=0	nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
+E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
+E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E11	Seccao=0	nome=lblOriginal	texto=Original	ViasVer=1	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E12	Seccao=0	nome=lblCopia	texto=Duplicado	ViasVer=2	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E13	Seccao=0	nome=txtPagina	CampoNome=NumPagDoc	texto=Página	Esquerda=5600	Topo=1200	Largura=3700	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E14	Seccao=0	nome=txtPaginas	CampoNome=NumTotPag	texto=de	Esquerda=9300	Topo=1200	Largura=900	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E15	Seccao=0	nome=txtCliente	CampoNome=NomeCliente	texto=Cliente:	Esquerda=0	Topo=1700	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E16	Seccao=0	nome=txtMorada	CampoNome=MoradaCliente	Esquerda=0	Topo=1960	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E17	Seccao=0	nome=txtNifCliente	CampoNome=NContribuinteCliente	texto=NIF:	Esquerda=0	Topo=2220	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E18	Seccao=0	texto=Artigo	Esquerda=0	Largura=1400	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E19	Seccao=0	texto=Descrição	Esquerda=1500	Largura=4500	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E20	Seccao=0	texto=Qtd.	Esquerda=6100	Largura=1200	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E21	Seccao=0	texto=Preço	Esquerda=7400	Largura=1300	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E22	Seccao=0	texto=Total	Esquerda=8800	Largura=1400	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E23	Seccao=0	Linha=1	Esquerda=0	Topo=3300	Largura=10200	Altura=0
+E24	CampoNome=RefProduto	Esquerda=0	Largura=1400	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E25	CampoNome=DesProduto	Esquerda=1500	Largura=4500	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E26	CampoNome=QuantLinhaDoc	Formato=0.00	Esquerda=6100	Largura=1200	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E27	CampoNome=PvpLinhaDoc	Formato=0.00	Esquerda=7400	Largura=1300	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E28	CampoNome=LiquidoLinhaDoc	Formato=0.00	Esquerda=8800	Largura=1400	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E29	Seccao=2	Linha=1	Esquerda=0	Topo=60	Largura=10200	Altura=0
+E30	Seccao=2	nome=QR	QrCode=1	ErrorCorrectionLevel=1	Esquerda=0	Topo=160	Largura=1800	Altura=1800
+E31	Seccao=2	texto=Total s/ IVA	Esquerda=5600	Topo=200	Largura=2800	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E32	Seccao=2	CampoNome=TotIli	Formato=0.00	Esquerda=8400	Topo=200	Largura=1800	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E33	Seccao=2	texto=Total IVA	Esquerda=5600	Topo=480	Largura=2800	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E34	Seccao=2	CampoNome=TotIva	Formato=0.00	Esquerda=8400	Topo=480	Largura=1800	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E35	Seccao=2	texto=Total	Esquerda=5600	Topo=780	Largura=2800	Altura=300	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
+E36	Seccao=2	CampoNome=TotDoc	Formato=0.00	Esquerda=8400	Topo=780	Largura=1800	Altura=300	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
+E37	Seccao=2	texto=Pago na data do documento.	Esquerda=2200	Topo=1300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E38	Seccao=2	texto=Processado por programa certificado	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
+INSERT INTO Modelos (CodModelo, DesModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ImpressoraModelo, ConfModelo, Registo, ControloUser, ControloData) VALUES ('FS', 'Fatura simplificada A4', 1, '800', '800', '850', '850', '', 'E1	Altura=3500
+E2	Altura=260
+E3	Altura=2900
+E4	Seccao=0	nome=lblEmpresa	texto=$E	Esquerda=0	Topo=0	Largura=6000	Altura=380	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
+E5	Seccao=0	nome=lblMorada	texto=$M	Esquerda=0	Topo=420	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E6	Seccao=0	nome=lblLocal	texto=$C $L	Esquerda=0	Topo=680	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E8	Seccao=0	nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
+E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
+E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E11	Seccao=0	nome=lblOriginal	texto=Original	ViasVer=1	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E12	Seccao=0	nome=lblCopia	texto=Duplicado	ViasVer=2	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E13	Seccao=0	nome=txtPagina	CampoNome=NumPagDoc	texto=Página	Esquerda=5600	Topo=1200	Largura=3700	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E14	Seccao=0	nome=txtPaginas	CampoNome=NumTotPag	texto=de	Esquerda=9300	Topo=1200	Largura=900	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E15	Seccao=0	nome=txtCliente	CampoNome=NomeCliente	texto=Cliente:	Esquerda=0	Topo=1700	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E16	Seccao=0	nome=txtMorada	CampoNome=MoradaCliente	Esquerda=0	Topo=1960	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E17	Seccao=0	nome=txtNifCliente	CampoNome=NContribuinteCliente	texto=NIF:	Esquerda=0	Topo=2220	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E18	Seccao=0	texto=Artigo	Esquerda=0	Largura=1400	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E19	Seccao=0	texto=Descrição	Esquerda=1500	Largura=4500	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E20	Seccao=0	texto=Qtd.	Esquerda=6100	Largura=1200	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E21	Seccao=0	texto=Preço	Esquerda=7400	Largura=1300	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E22	Seccao=0	texto=Total	Esquerda=8800	Largura=1400	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E23	Seccao=0	Linha=1	Esquerda=0	Topo=3300	Largura=10200	Altura=0
+E24	CampoNome=RefProduto	Esquerda=0	Largura=1400	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E25	CampoNome=DesProduto	Esquerda=1500	Largura=4500	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E26	CampoNome=QuantLinhaDoc	Formato=0.00	Esquerda=6100	Largura=1200	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E27	CampoNome=PvpLinhaDoc	Formato=0.00	Esquerda=7400	Largura=1300	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E28	CampoNome=LiquidoLinhaDoc	Formato=0.00	Esquerda=8800	Largura=1400	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E29	Seccao=2	Linha=1	Esquerda=0	Topo=60	Largura=10200	Altura=0
+E30	Seccao=2	nome=QR	QrCode=1	ErrorCorrectionLevel=1	Esquerda=0	Topo=160	Largura=1800	Altura=1800
+E31	Seccao=2	texto=Total s/ IVA	Esquerda=5600	Topo=200	Largura=2800	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E32	Seccao=2	CampoNome=TotIli	Formato=0.00	Esquerda=8400	Topo=200	Largura=1800	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E33	Seccao=2	texto=Total IVA	Esquerda=5600	Topo=480	Largura=2800	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E34	Seccao=2	CampoNome=TotIva	Formato=0.00	Esquerda=8400	Topo=480	Largura=1800	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E35	Seccao=2	texto=Total	Esquerda=5600	Topo=780	Largura=2800	Altura=300	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
+E36	Seccao=2	CampoNome=TotDoc	Formato=0.00	Esquerda=8400	Topo=780	Largura=1800	Altura=300	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
+E37	Seccao=2	texto=Processado por programa certificado	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
+INSERT INTO Modelos (CodModelo, DesModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ImpressoraModelo, ConfModelo, Registo, ControloUser, ControloData) VALUES ('NC', 'Nota de crédito A4', 1, '800', '800', '850', '850', '', 'E1	Altura=3500
+E2	Altura=260
+E3	Altura=2900
+E4	Seccao=0	nome=lblEmpresa	texto=$E	Esquerda=0	Topo=0	Largura=6000	Altura=380	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
+E5	Seccao=0	nome=lblMorada	texto=$M	Esquerda=0	Topo=420	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E6	Seccao=0	nome=lblLocal	texto=$C $L	Esquerda=0	Topo=680	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E8	Seccao=0	nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
+E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
+E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E11	Seccao=0	nome=lblOriginal	texto=Original	ViasVer=1	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E12	Seccao=0	nome=lblCopia	texto=Duplicado	ViasVer=2	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E13	Seccao=0	nome=txtPagina	CampoNome=NumPagDoc	texto=Página	Esquerda=5600	Topo=1200	Largura=3700	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E14	Seccao=0	nome=txtPaginas	CampoNome=NumTotPag	texto=de	Esquerda=9300	Topo=1200	Largura=900	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E15	Seccao=0	nome=txtCliente	CampoNome=NomeCliente	texto=Cliente:	Esquerda=0	Topo=1700	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E16	Seccao=0	nome=txtMorada	CampoNome=MoradaCliente	Esquerda=0	Topo=1960	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E17	Seccao=0	nome=txtNifCliente	CampoNome=NContribuinteCliente	texto=NIF:	Esquerda=0	Topo=2220	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E18	Seccao=0	texto=Artigo	Esquerda=0	Largura=1400	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E19	Seccao=0	texto=Descrição	Esquerda=1500	Largura=4500	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E20	Seccao=0	texto=Qtd.	Esquerda=6100	Largura=1200	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E21	Seccao=0	texto=Preço	Esquerda=7400	Largura=1300	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E22	Seccao=0	texto=Total	Esquerda=8800	Largura=1400	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
+E23	Seccao=0	Linha=1	Esquerda=0	Topo=3300	Largura=10200	Altura=0
+E24	CampoNome=RefProduto	Esquerda=0	Largura=1400	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E25	CampoNome=DesProduto	Esquerda=1500	Largura=4500	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E26	CampoNome=QuantLinhaDoc	Formato=0.00	Esquerda=6100	Largura=1200	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E27	CampoNome=PvpLinhaDoc	Formato=0.00	Esquerda=7400	Largura=1300	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E28	CampoNome=LiquidoLinhaDoc	Formato=0.00	Esquerda=8800	Largura=1400	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E29	Seccao=2	Linha=1	Esquerda=0	Topo=60	Largura=10200	Altura=0
+E30	Seccao=2	nome=QR	QrCode=1	ErrorCorrectionLevel=1	Esquerda=0	Topo=160	Largura=1800	Altura=1800
+E31	Seccao=2	texto=Total s/ IVA	Esquerda=5600	Topo=200	Largura=2800	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E32	Seccao=2	CampoNome=TotIli	Formato=0.00	Esquerda=8400	Topo=200	Largura=1800	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E33	Seccao=2	texto=Total IVA	Esquerda=5600	Topo=480	Largura=2800	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E34	Seccao=2	CampoNome=TotIva	Formato=0.00	Esquerda=8400	Topo=480	Largura=1800	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E35	Seccao=2	texto=Total	Esquerda=5600	Topo=780	Largura=2800	Altura=300	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
+E36	Seccao=2	CampoNome=TotDoc	Formato=0.00	Esquerda=8400	Topo=780	Largura=1800	Altura=300	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
+E37	Seccao=2	texto=Crédito sobre o documento de origem.	Esquerda=2200	Topo=1300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E38	Seccao=2	texto=Processado por programa certificado	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
+UPDATE TipoDocumento SET NLinhasTipoDoc = 25 WHERE CodTipoDoc IN ('FT', 'FR', 'FS', 'NC');

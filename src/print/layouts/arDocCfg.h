@@ -1,0 +1,53 @@
+#pragma once
+#include "print/layouts/cls2004ConfigMapa.h"
+#include "print/report/Relatorio.h"
+
+#include <QSet>
+#include <memory>
+
+class ClsImprimir;
+
+// The configurable document layout: a report built at run time from the print map's
+// elements over the run's print-control rows (one detail row per line slot, one page per
+// document, copy and page). Lives for one run.
+class arDocCfg {
+public:
+    arDocCfg(ClsImprimir& job, const cls2004ConfigMapa& mapa);
+    report::Relatorio& relatorio() { return *rel_; }
+
+    // Builds the controls; false with erro when the map cannot make a layout.
+    bool Prepara(QString* erro);
+    // Lays the pages out. False with erro: a query, an element's SQL condition, a code.
+    bool Run(QString* erro);
+
+    // Documents formatted by the run, and those of them whose copy 1 of a closed document
+    // was laid out (marked printed once the pages reach their output).
+    const QSet<qint32>& Formatados() const { return formatados_; }
+    const QSet<qint32>& PorMarcar() const { return porMarcar_; }
+
+    // An SQL text with its record markers (![D], ![V], ![X]...) replaced for the current row.
+    QString SubstituiMarcas(QString sql) const;
+
+private:
+    struct Ligado {
+        report::Controlo* c;
+        const Cls07EditObj* e;
+        int banda;
+    };
+    void formata(int banda);
+    QString valor(const Cls07EditObj& e, const QHash<QString, QVariant>& linha) const;
+    // A field code ($...), a fuel-tax total (#...) or a query's rows joined.
+    QString codigoCampo(const QString& x, const QString& formato, bool& semFormato) const;
+    // A one-operator expression on a field's value (* / - + > < S D E I C V X F @).
+    QString expressao(const QString& cmd, const QVariant& valor) const;
+    QString qrDe(qint32 id) const;
+
+    ClsImprimir& job_;
+    const cls2004ConfigMapa& mapa_;
+    std::unique_ptr<report::Relatorio> rel_;
+    std::vector<Ligado> ligados_;
+    QHash<QString, QVariant> linhaActual_;
+    QSet<qint32> formatados_, porMarcar_;
+    QString falhaSql_;
+    mutable QHash<qint32, QString> qr_;
+};

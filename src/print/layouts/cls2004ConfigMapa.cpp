@@ -1,0 +1,65 @@
+#include "print/layouts/cls2004ConfigMapa.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+
+#include <QPrinterInfo>
+
+cls2004ConfigMapa& configMapa()
+{
+    static cls2004ConfigMapa m;
+    return m;
+}
+
+QString cls2004ConfigMapa::DeviceName() const
+{
+    if (!device_.isEmpty())
+        for (const QString& n : QPrinterInfo::availablePrinterNames())
+            if (n == device_) return device_;
+    return QPrinterInfo::defaultPrinterName();
+}
+
+std::vector<Cls07EditObj> cls2004ConfigMapa::LeLayout(const QString& texto)
+{
+    std::vector<Cls07EditObj> r;
+    for (const QString& linha : texto.split(u'\n')) {
+        const QStringList partes = linha.trimmed().split(u'\t');
+        if (partes.isEmpty() || partes.first().trimmed().isEmpty()) continue;
+        Cls07EditObj e;
+        e.chave = partes.first().trimmed().toUpper();
+        for (int i = 1; i < partes.size(); ++i) {
+            const int igual = partes[i].indexOf(u'=');
+            if (igual <= 0) continue;
+            QString v = partes[i].mid(igual + 1);
+            v.replace(QStringLiteral("\\t"), QStringLiteral("\t")).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+            e.valores.insert(partes[i].left(igual).trimmed().toLower(), v);
+        }
+        r.push_back(std::move(e));
+    }
+    return r;
+}
+
+const Cls07EditObj* cls2004ConfigMapa::Linha(const QString& chave) const
+{
+    for (const Cls07EditObj& e : elementos_)
+        if (e.chave == chave) return &e;
+    return nullptr;
+}
+
+bool cls2004ConfigMapa::LoadMapa(const QString& codigo, db::Connection* cn)
+{
+    if (!cn || !cn->IsOpen()) return false;
+    db::Recordset rs = cn->OpenRecordset(QStringLiteral("SELECT * FROM Modelos WHERE CodModelo = ")
+                                         + DV2004RotinasBase::SQLTexto(codigo.trimmed()) + u' ');
+    if (!rs.ok() || rs.Eof()) return false;
+    auto margem = [&](const char* c) { return float(DV2004RotinasBase::TextoParaMoeda(rs.Text(QString::fromLatin1(c))).toDouble()); };
+    BottomMargin = margem("MInfModelo");
+    TopMargin = margem("MTopModelo");
+    LeftMargin = margem("MEsqModelo");
+    RightMargin = margem("MDirModelo");
+    TipoMapa = qint16(qRound(rs.Text(QStringLiteral("TipoModelo")).trimmed().toDouble()));
+    device_ = rs.Text(QStringLiteral("ImpressoraModelo")).trimmed();
+    Modelo = codigo.trimmed().toUpper();
+    if (TipoMapa > 0) elementos_ = LeLayout(rs.Text(QStringLiteral("ConfModelo")).trimmed());
+    return true;
+}

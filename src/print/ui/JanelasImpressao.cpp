@@ -1,0 +1,34 @@
+#include "print/ui/JanelasImpressao.h"
+#include "print/ClsImprimir.h"
+#include "print/layouts/arDocCfg.h"
+#include "print/report/ui/frmVisualizador.h"
+#include "print/ui/frm07VerPDF.h"
+
+#include <QPointer>
+
+namespace JanelasImpressao {
+
+void Liga(QWidget* dono)
+{
+    QPointer<QWidget> owner(dono);
+    imprimir().MostraRelatorio = [owner](std::shared_ptr<arDocCfg> layout, bool modal) {
+        auto* v = new report::frmVisualizador(layout->relatorio(), owner);
+        v->setObjectName(QStringLiteral("frm2004ArPreview"));
+        v->setAttribute(Qt::WA_DeleteOnClose);
+        // The window keeps the layout, whose pages it shows, for as long as it is open.
+        QObject::connect(v, &QObject::destroyed, [layout]() mutable { layout.reset(); });
+        if (modal) v->exec();
+        else v->show();
+    };
+    imprimir().MostraPdf = [owner](const QString& ficheiro, const QString& mail, qint32 docId) {
+        auto* v = new frm07VerPDF(owner);
+        v->setAttribute(Qt::WA_DeleteOnClose);
+        v->Ficheiro = ficheiro;
+        v->MailAdress = mail;
+        v->DocID = docId;
+        if (v->Abre()) v->show();
+        else v->deleteLater();
+    };
+}
+
+} // namespace JanelasImpressao

@@ -1,0 +1,89 @@
+#include "config/ClsFTEletronica.h"
+#include "crypto/cls2004Criptar.h"
+#include "db/Recordset.h"
+#include "support/DbTest.h"
+#include "support/Falhas.h"
+
+namespace {
+
+class ClsFTEletronicaTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase();
+        f_.setAdoCn(&cn());
+    }
+    void guarda(const char* chave, const QString& valor, const QString& nif = QStringLiteral("500100200"))
+    {
+        crypto::cls2004Criptar c;
+        c.DoEncrypta(QStringLiteral("2026-01-01 10:00:00|") + valor, nif);
+        ASSERT_TRUE(c.Valido());
+        ASSERT_GE(cn().Execute("INSERT INTO ConfigDoc (CodKey, InfoKey, Registo) VALUES (?, ?, '2026-01-01 10:00:00')",
+                               {QString::fromLatin1(chave), c.texto()}), 1);
+    }
+    config::ClsFTEletronica f_;
+};
+
+} // namespace
+
+// Written and read back under the same tax number however it is spaced; the table holds
+// only enciphered values; another tax number fails on the first key, naming it.
+TEST_P(ClsFTEletronicaTest, WritesReadsAndRefusesAnotherKey)
+{
+    EXPECT_TRUE(f_.ReadDados(QStringLiteral("500100200")));
+    EXPECT_FALSE(f_.Ativa());
+    EXPECT_TRUE(f_.Mensagem().isEmpty());
+    ASSERT_TRUE(f_.Gravar(QStringLiteral("/srv/assinados"), QStringLiteral("CERT-SEGREDO-123"), QStringLiteral("500 100.200")));
+    const QString guardado = cn().Scalar("SELECT InfoKey FROM ConfigDoc WHERE CodKey = '100'").toString();
+    EXPECT_FALSE(guardado.contains(QStringLiteral("SEGREDO")));
+    EXPECT_FALSE(guardado.isEmpty());
+    ASSERT_TRUE(f_.ReadDados(QStringLiteral("500100200")));
+    EXPECT_EQ(f_.Certificado, QStringLiteral("CERT-SEGREDO-123"));
+    EXPECT_EQ(f_.PastaDestino(), QStringLiteral("/srv/assinados"));
+    EXPECT_FALSE(f_.ReadDados(QStringLiteral("999999990")));
+    EXPECT_EQ(f_.Mensagem(), QStringLiteral("Falha ao descodificar a chave [100]..."));
+    EXPECT_TRUE(f_.Certificado.isEmpty());
+    // An empty folder removes its key and the certificate is replaced.
+    ASSERT_TRUE(f_.Gravar(QString(), QStringLiteral("OUTRO"), QStringLiteral("500100200")));
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ConfigDoc").toInt(), 1);
+    ASSERT_TRUE(f_.ReadDados(QStringLiteral("500100200")));
+    EXPECT_EQ(f_.Certificado, QStringLiteral("OUTRO"));
+    EXPECT_TRUE(f_.PastaDestino().isEmpty());
+}
+
+// Key 001 switches signing on only with the exact word; switching off empties table and object.
+TEST_P(ClsFTEletronicaTest, ActiveOnlyWithTheExactWordAndSwitchedOff)
+{
+    for (const auto& [valor, ativa] : {std::pair{"ATIVA", true}, std::pair{"ativa", false}, std::pair{"SIM", false}}) {
+        exec("DELETE FROM ConfigDoc");
+        guarda("001", QString::fromLatin1(valor));
+        guarda("002", QStringLiteral("cliente-1"));
+        ASSERT_TRUE(f_.ReadDados(QStringLiteral("500100200")));
+        EXPECT_EQ(f_.Ativa(), ativa) << valor;
+        EXPECT_EQ(f_.ClienteID, QStringLiteral("cliente-1"));
+    }
+    EXPECT_TRUE(f_.Desligar());
+    EXPECT_FALSE(f_.Ativa());
+    EXPECT_TRUE(f_.ClienteID.isEmpty());
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ConfigDoc").toInt(), 0);
+    // No table: made, said so, nothing active.
+    exec("DROP TABLE ConfigDoc");
+    EXPECT_TRUE(f_.ReadDados(QStringLiteral("500100200")));
+    EXPECT_EQ(f_.Mensagem(), QStringLiteral("Sem dados para assinar documentos..."));
+    EXPECT_TRUE(cn().TableExists(QStringLiteral("ConfigDoc")));
+}
+
+// Writing the settings is one unit: a failure at any statement leaves the table as it was.
+TEST_P(ClsFTEletronicaTest, WriteIsOneUnit)
+{
+    ASSERT_TRUE(f_.Gravar(QStringLiteral("/antes"), QStringLiteral("C0"), QStringLiteral("500100200")));
+    kvtest::CadaFalha c(cn());
+    c.tabelas = {QStringLiteral("ConfigDoc")};
+    c.ignoradas = {QStringLiteral("IdKey")};
+    c.escrita = [&] { return f_.Gravar(QStringLiteral("/depois"), QStringLiteral("C1"), QStringLiteral("500100200")); };
+    EXPECT_GT(c.corre(), 0);
+}
+
+KV_ON_BOTH_ENGINES(ClsFTEletronicaTest);

@@ -1,0 +1,355 @@
+#include "base/RotinasDialogos.h"
+#include "documents/Cls2004Numeracao.h"
+#include "print/RotinasImpressao.h"
+#include "support/Falhas.h"
+#include "base/ValoresPrograma.h"
+#include "db/Recordset.h"
+#include "documents/TextoQRCode.h"
+#include "print/ClsImprimir.h"
+#include "print/layouts/arDocCfg.h"
+#include "print/layouts/cls2004ConfigMapa.h"
+#include "print/report/SaidaRelatorio.h"
+#include "support/DbTest.h"
+#include "support/RecordingDialogs.h"
+
+#include "Esperado.h"
+#include "report/RelatorioTeste.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace kvtest::relatorio;
+
+namespace {
+
+// The demo company with one closed invoice of the demo customer (document 1, type FT).
+class LayoutDocumentoTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase(true);
+        ASSERT_TRUE(temFerramenta("pdftotext") && temFerramenta("pdftoppm") && temFerramenta("zbarimg")) << "poppler-utils and zbar-tools";
+        tipoFT_ = cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FT'").toInt();
+        ASSERT_GT(tipoFT_, 0);
+        venda(1, 3);
+        kvtest::dialogs().clear();
+        ClsImprimir& j = imprimir();
+        j = ClsImprimir();
+        j.Iniciar();
+        j.AdoCn = &cn();
+        j.EntidadeTipo = 1;
+        j.TipoDocumento = tipoFT_;
+        j.Modelo = QStringLiteral("FT");
+        j.nLinhas = 25;
+        j.nVias = 1;
+        j.Tipo = 4;
+    }
+    void TearDown() override
+    {
+        imprimir() = ClsImprimir();
+        kvtest::DbTest::TearDown();
+    }
+    void venda(int id, int linhas)
+    {
+        exec(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, "
+                            "SAFT_TxtNo, ATCUD, DataEmiDocumento, NomeCliente, MoradaCliente, NContribuinteCliente, Facturado, "
+                            "TotIli, TotIva, TotDoc, PrintDoc) VALUES (%1, %2, 1, 1, %1, 'FT A/%1', 'FT A/%1', 'DEMOFT01-%1', "
+                            "'2026-03-05', 'Consumidor final', 'Rua da Demonstração, 1', '999999990', 1, %3, %4, %5, 0)")
+                 .arg(id).arg(tipoFT_).arg(linhas * 2.0, 0, 'f', 2).arg(linhas * 0.46, 0, 'f', 2).arg(linhas * 2.46, 0, 'f', 2));
+        for (int n = 1; n <= linhas; ++n)
+            exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, "
+                                "PvpLinhaDoc, LiquidoLinhaDoc, IvaLinhaDoc) VALUES (%1, %2, 0, 'ART%2', 'Artigo de demonstração %2', 2, 1, 2, 23)")
+                     .arg(id).arg(n));
+    }
+    int controlo() { return cn().Scalar("SELECT COUNT(*) FROM ControloVia").toInt() + cn().Scalar("SELECT COUNT(*) FROM ControloLinha").toInt(); }
+    QString corre(int id, const QString& nome)
+    {
+        ClsImprimir& j = imprimir();
+        j.Filtro = QStringLiteral("IdDocumento = %1").arg(id);
+        j.Ficheiro = QDir(folder()).filePath(nome);
+        qint16 erro = 0;
+        QString msg;
+        EXPECT_TRUE(j.PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+        return j.Ficheiro;
+    }
+    int tipoFT_ = 0;
+};
+
+} // namespace
+
+// The demo invoice on the demo A4 map, written to PDF: the text as expected, the QR code
+// reading back as the document's own QR text under its ATCUD, the document marked printed.
+TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
+{
+    const QString pdf = corre(1, QStringLiteral("FaturaA4.pdf"));
+    EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf));
+    guardaPdf(pdf);
+    const QStringList paginas = paginasPdf(pdf);
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(kvtest::igualAoEsperado(paginas.first().toUtf8(), QStringLiteral("FaturaA4.txt")));
+    EXPECT_TRUE(paginas.first().contains(QStringLiteral("DEMOFT01-1")));
+    const QString png = pngPagina(pdf, 1, 200, saidaTestes(QStringLiteral("print")) + QStringLiteral("/FaturaA4-") + kvtest::engineName(engine()));
+    EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumento(1, cn())});
+    EXPECT_TRUE(DV2004RotinasBase::TextoQRCodeDocumento(1, cn()).contains(QStringLiteral("*H:DEMOFT01-1")));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+    EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 1").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(controlo(), 0) << "the run's control rows are removed";
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
+// Every demo print map lays the demo sale out on one A4 page with its QR code and ATCUD.
+TEST_P(LayoutDocumentoTest, EveryDemoMapPrints)
+{
+    for (const char* m : {"FT", "FR", "FS", "NC"}) {
+        imprimir().Modelo = QString::fromLatin1(m);
+        const QString pdf = corre(1, QStringLiteral("Demo%1.pdf").arg(QString::fromLatin1(m)));
+        guardaPdf(pdf);
+        const QStringList p = paginasPdf(pdf);
+        ASSERT_EQ(p.size(), 1) << m << imprimir().Mensagem.toStdString();
+        EXPECT_TRUE(p[0].contains(QStringLiteral("DEMOFT01-1"))) << m;
+        EXPECT_TRUE(p[0].contains(QStringLiteral("Artigo de demonstração 3"))) << m;
+        const QString png = pngPagina(pdf, 1, 150, QDir(folder()).filePath(QStringLiteral("demo-%1").arg(QString::fromLatin1(m))));
+        EXPECT_EQ(codigosLidos(png).size(), 1) << m;
+    }
+    EXPECT_EQ(controlo(), 0);
+}
+
+// 40 lines at 25 a page in two copies: each copy has two pages, the lines follow their slots,
+// the copy captions follow the copy, and the rows written match the pagination.
+TEST_P(LayoutDocumentoTest, LongDocumentCopiesAndPages)
+{
+    venda(2, 40);
+    imprimir().nVias = 2;
+    const QString pdf = corre(2, QStringLiteral("FaturaLonga.pdf"));
+    guardaPdf(pdf);
+    const QStringList p = paginasPdf(pdf);
+    ASSERT_EQ(p.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(p[i].contains(i < 2 ? QStringLiteral("Original") : QStringLiteral("Duplicado"))) << i;
+        EXPECT_FALSE(p[i].contains(i < 2 ? QStringLiteral("Duplicado") : QStringLiteral("Original"))) << i;
+        EXPECT_TRUE(p[i].contains(QStringLiteral("Página %1").arg(i % 2 + 1))) << i;
+        EXPECT_TRUE(p[i].contains(QStringLiteral("Artigo de demonstração %1").arg(i % 2 ? 26 : 1))) << i;
+        EXPECT_EQ(p[i].contains(QStringLiteral("Artigo de demonstração 25")), i % 2 == 0) << i;
+        EXPECT_TRUE(p[i].contains(QStringLiteral("FT A/2"))) << i;
+    }
+    pngPagina(pdf, 1, 72, saidaTestes(QStringLiteral("print")) + QStringLiteral("/FaturaLonga-") + kvtest::engineName(engine()));
+    // A copy range prints only those copies.
+    imprimir().PaginaInicial = imprimir().PaginaFinal = 2;
+    const QStringList so2 = paginasPdf(corre(2, QStringLiteral("FaturaLongaVia2.pdf")));
+    ASSERT_EQ(so2.size(), 2);
+    EXPECT_TRUE(so2[0].contains(QStringLiteral("Duplicado")));
+    EXPECT_EQ(controlo(), 0);
+}
+
+// The control rows of the pagination, as the layout sees them (looked at from the preview
+// hand-over, before the run removes them).
+TEST_P(LayoutDocumentoTest, ControlRowsFollowThePagination)
+{
+    exec("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('SEM', 1, 'E1\tAltura=300\nE2\tAltura=200\nE3\tAltura=300')");
+    struct Caso {
+        int linhas, porPagina, vias, paginas, nSlots, ultimaPagina;
+    } casos[] = {{23, 10, 2, 3, 30, 3}, {20, 10, 1, 2, 20, 2}, {40, 25, 2, 2, 50, 2}, {3, 1, 3, 1, 1, 1}};
+    int id = 10;
+    for (const Caso& c : casos) {
+        venda(++id, c.linhas);
+        ClsImprimir& j = imprimir();
+        j.Modelo = QStringLiteral("SEM");
+        j.nLinhas = qint16(c.porPagina);
+        j.nVias = qint16(c.vias);
+        j.Tipo = 0;
+        j.Filtro = QStringLiteral("IdDocumento = %1").arg(id);
+        int vias = -1, linhas = -1, paginas = -1, ultima = -1, paginasRel = -1;
+        j.MostraRelatorio = [&](std::shared_ptr<arDocCfg> l, bool) {
+            vias = cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM ControloVia WHERE IdDocumento = %1").arg(id)).toInt();
+            paginas = cn().Scalar(QStringLiteral("SELECT MAX(NumTotPag) FROM ControloVia WHERE IdDocumento = %1").arg(id)).toInt();
+            linhas = cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM ControloLinha WHERE IdDocumento = %1").arg(id)).toInt();
+            ultima = cn().Scalar(QStringLiteral("SELECT MAX(NumPagLinha) FROM ControloLinha WHERE IdDocumento = %1").arg(id)).toInt();
+            paginasRel = l->relatorio().PageCount();
+        };
+        qint16 erro = 0;
+        QString msg;
+        EXPECT_TRUE(j.PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+        EXPECT_EQ(vias, c.vias * c.paginas) << c.linhas;
+        EXPECT_EQ(paginas, c.vias ? c.paginas : 0) << c.linhas;
+        EXPECT_EQ(linhas, c.nSlots) << c.linhas;
+        EXPECT_EQ(ultima, c.ultimaPagina) << c.linhas;
+        EXPECT_EQ(paginasRel, c.vias * c.paginas) << c.linhas;
+        EXPECT_EQ(controlo(), 0) << c.linhas;
+    }
+    // No copies: nothing laid out, said so, nothing left.
+    venda(30, 5);
+    imprimir().nVias = 0;
+    imprimir().Filtro = QStringLiteral("IdDocumento = 30");
+    kvtest::dialogs().clear();
+    {
+        qint16 erro = 0;
+        QString msg;
+        EXPECT_TRUE(imprimir().PreparaImpressao(erro, 0, msg));
+        EXPECT_EQ(imprimir().Mensagem, QStringLiteral("Não existem documentos no intervalo indicado."));
+        EXPECT_EQ(controlo(), 0);
+    }
+    // No document with lines: false, no message, nothing left.
+    imprimir().Filtro = QStringLiteral("IdDocumento = 999");
+    qint16 erro = 0;
+    QString msg;
+    EXPECT_FALSE(imprimir().PreparaImpressao(erro, 0, msg));
+    EXPECT_TRUE(msg.isEmpty());
+    EXPECT_EQ(erro, 0);
+}
+
+// Each failure: a clear message, the document not marked, no control rows left, no PDF.
+TEST_P(LayoutDocumentoTest, FailuresLeaveTheDocumentAsItWas)
+{
+    exec("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('X2', 2, '')");
+    exec("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('SQLMAU', 1, "
+         "'E1\tAltura=500\nE2\tAltura=260\nE3\tAltura=500\nE4\tSeccao=0\ttexto=Condição\tVisivel=20\tcmdSQL=SELECT COUNT(*) FROM NaoExiste WHERE IdDocumento = ![D]\tLargura=2000\tAltura=260')");
+    const QString bloqueada = QDir(folder()).filePath(QStringLiteral("bloqueada"));
+    QDir().mkpath(bloqueada);
+    QFile::setPermissions(bloqueada, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    struct Caso {
+        const char* modelo;
+        QString ficheiro;
+        const char* mensagem;
+    } casos[] = {
+        {"NAOEXISTE", "a.pdf", "MODELO DE Documento NÃO REGISTADO"},
+        {"X2", "b.pdf", "MODELO DE Documento NÃO REGISTADO\rOU MAL CONFIGURADO"},
+        {"SQLMAU", "c.pdf", "A condição SQL do elemento E4 do modelo SQLMAU falhou"},
+        {"FT", "bloqueada/d.pdf", "Não foi possível gravar o PDF"},
+    };
+    const bool root = QFileInfo(bloqueada).isWritable();
+    for (Caso c : casos) {
+        if (root && QString::fromLatin1(c.modelo) == u"FT") {
+            // Running as root: a folder that does not exist and cannot be made stands in.
+            c.ficheiro = QStringLiteral("/proc/naoexiste/d.pdf");
+        }
+        kvtest::dialogs().clear();
+        imprimir().Modelo = QString::fromLatin1(c.modelo);
+        const QString destino = c.ficheiro.startsWith(u'/') ? c.ficheiro : QDir(folder()).filePath(c.ficheiro);
+        imprimir().Filtro = QStringLiteral("IdDocumento = 1");
+        imprimir().Ficheiro = destino;
+        qint16 erro = 0;
+        QString msg;
+        EXPECT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << c.modelo;
+        EXPECT_TRUE(imprimir().Mensagem.startsWith(QString::fromUtf8(c.mensagem))) << c.modelo << ": " << imprimir().Mensagem.toStdString();
+        ASSERT_EQ(kvtest::dialogs().messages().size(), 1) << c.modelo;
+        EXPECT_TRUE(kvtest::dialogs().messages().first().contains(QString::fromUtf8(c.mensagem))) << kvtest::dialogs().messages().first().toStdString();
+        EXPECT_FALSE(QFile::exists(destino)) << c.modelo;
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0) << c.modelo;
+        EXPECT_EQ(controlo(), 0) << c.modelo;
+    }
+    QFile::setPermissions(bloqueada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A preview marks nothing; the window gets the laid-out report.
+TEST_P(LayoutDocumentoTest, PreviewMarksNothing)
+{
+    std::shared_ptr<arDocCfg> visto;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<arDocCfg> l, bool) { visto = std::move(l); };
+    imprimir().Tipo = 0;
+    corre(1, QStringLiteral("nada.pdf"));
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(visto->relatorio().PageCount(), 1);
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+    EXPECT_EQ(controlo(), 0);
+}
+
+// Field codes, queries with record markers, expressions on a field's value and SQL
+// visibility conditions, each read back from the printed page.
+TEST_P(LayoutDocumentoTest, FieldCodesExpressionsAndConditions)
+{
+    struct Caso {
+        const char* elemento;
+        const char* esperado; // nullptr: must not print
+        const char* ausente = nullptr;
+    } casos[] = {
+        {"Especial=1\tcmdSQL=$@Empresa: $E", "Empresa: EMPRESA DE DEMONSTRAÇÃO"},
+        {"Especial=1\tcmdSQL=$xx\ttexto=Vazio", nullptr, "Vazio"},
+        {"Especial=1\tcmdSQL=SELECT DesProduto FROM LinhaDocumento WHERE IdDocumento = ![d] ORDER BY NumLinhaDoc\tFormato=/",
+         "Artigo de demonstração 1 / Artigo de demonstração 2 / Artigo de demonstração 3"},
+        {"Especial=1\tcmdSQL=SELECT Nada FROM NaoExiste", "#Erro#"},
+        {"CampoNome=NomeCliente\tcmdSQL=>", "CONSUMIDOR FINAL"},
+        {"CampoNome=NomeCliente\tcmdSQL=S2,3\ttexto=Corte:", "Corte: ons\n"},
+        {"CampoNome=NomeCliente\tcmdSQL=I[{}]", "[Consumidor final]"},
+        {"CampoNome=NomeCliente\tcmdSQL=D5\ttexto=Fim:", "Fim: final"},
+        {"CampoNome=TotDoc\tcmdSQL=*2\tFormato=0.00", "14,76"},
+        {"CampoNome=TotDoc\tcmdSQL=/0\tFormato=0.00\ttexto=Div:", "Div: 7,38"},
+        {"CampoNome=TotDoc\tExtenso=1\tFormato=EUROS", "cêntimos"},
+        {"texto=UMA LINHA 1\tVisivel=20\tcmdSQL=SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ![D] AND NumLinhaDoc = 1", "UMA LINHA 1"},
+        {"texto=TRES LINHAS\tVisivel=20\tcmdSQL=SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ![D]", nullptr, "TRES LINHAS"},
+    };
+    QString conf = QStringLiteral("E1\tAltura=5000\nE2\tAltura=300\nE3\tAltura=300\n");
+    int n = 4;
+    for (const Caso& c : casos) {
+        conf += QStringLiteral("E%1\tSeccao=0\tEsquerda=0\tTopo=%2\tLargura=10000\tAltura=280\tLetraName=DejaVu Sans\tLetraSize=9\t").arg(n).arg((n - 4) * 320)
+              + QString::fromUtf8(c.elemento) + u'\n';
+        ++n;
+    }
+    // A detail query on the line being formatted.
+    conf += QStringLiteral("E%1\tSeccao=1\tEspecial=1\tcmdSQL=SELECT NumLinhaDoc * 10 FROM LinhaDocumento WHERE IdLinhaDoc = ![L]\tLargura=3000\tAltura=280\n").arg(n);
+    db::Connection& c = cn();
+    ASSERT_GE(c.Execute("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('CODIGOS', 1, ?)", {conf}), 1) << c.lastError().toStdString();
+    imprimir().Modelo = QStringLiteral("CODIGOS");
+    const QString pdf = corre(1, QStringLiteral("Codigos.pdf"));
+    guardaPdf(pdf);
+    QStringList p = paginasPdf(pdf);
+    ASSERT_EQ(p.size(), 1) << imprimir().Mensagem.toStdString();
+    p[0].replace(QRegularExpression(QStringLiteral(" +\n")), QStringLiteral("\n"));
+    for (const Caso& k : casos) {
+        if (k.esperado) EXPECT_TRUE(p[0].contains(QString::fromUtf8(k.esperado))) << k.elemento << "\n" << p[0].toStdString();
+        if (k.ausente) EXPECT_FALSE(p[0].contains(QString::fromUtf8(k.ausente))) << k.elemento;
+    }
+    const QStringList linhas = p[0].split(u'\n');
+    EXPECT_TRUE(linhas.contains(QStringLiteral("10"))) << "the detail query runs on each line";
+    EXPECT_TRUE(linhas.contains(QStringLiteral("30")));
+}
+
+// The dispatch sends a demo type whose print model is a page layout through the job: a
+// PDF file of the demo sale, its name handed back.
+TEST_P(LayoutDocumentoTest, DispatchPrintsTheDemoTypeThroughItsLayout)
+{
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipoFT_, QString()));
+    EXPECT_EQ(tipo.ModeloImpressao(), QStringLiteral("FT"));
+    QString mail, ficheiro = QDir(folder()).filePath(QStringLiteral("Despacho.pdf"));
+    bool pageByPage = false;
+    qint16 modo = 4;
+    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
+                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage));
+    EXPECT_EQ(ficheiro, QDir(folder()).filePath(QStringLiteral("Despacho.pdf")));
+    const QStringList p = paginasPdf(ficheiro);
+    ASSERT_EQ(p.size(), 1) << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_TRUE(p[0].contains(QStringLiteral("FT A/1")));
+    EXPECT_EQ(controlo(), 0);
+}
+
+// Marking printed is one unit: a failure at any statement of the run leaves the document
+// as it was (and says so), never half marked.
+TEST_P(LayoutDocumentoTest, AFailureAnywhereLeavesTheDocumentUnmarked)
+{
+    venda(2, 3);
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento")};
+    // The removal at the end of a run that printed: rows it leaves go with the next run.
+    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha");
+    f.escrita = [&] {
+        ClsImprimir& j = imprimir();
+        j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
+        j.Ficheiro = QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
+        qint16 erro = 0;
+        QString msg;
+        return j.PreparaImpressao(erro, 0, msg) && j.Mensagem.isEmpty();
+    };
+    f.repor = [&] { exec("UPDATE Documento SET PrintDoc = 0, DataPrintDoc = NULL"); };
+    EXPECT_GT(f.corre(), 0);
+    EXPECT_EQ(cn().Scalar("SELECT SUM(PrintDoc) FROM Documento").toInt(), 2) << "the closing clean run marks both";
+}
+
+KV_ON_BOTH_ENGINES(LayoutDocumentoTest);

@@ -1,0 +1,134 @@
+#include "base/ValoresPrograma.h"
+#include "documents/Cls2004Numeracao.h"
+#include "print/ClsImprimir.h"
+#include "print/RotinasImpressao.h"
+#include "print/ui/frm07VerPDF.h"
+#include <QDir>
+#include "print/ui/JanelasImpressao.h"
+#include "print/report/ui/frmVisualizador.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingDialogs.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+class PreviewDocumentoTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase(true);
+        tipo_ = cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FT'").toInt();
+        for (int id : {1, 2}) {
+            exec(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, "
+                                "ATCUD, DataEmiDocumento, NomeCliente, Facturado, TotIli, TotIva, TotDoc) VALUES (%1, %2, 1, 1, %1, 'FT A/%1', "
+                                "'DEMOFT01-%1', '2026-03-05', 'Consumidor final', 1, 10, 2.3, 12.3)").arg(id).arg(tipo_));
+            for (int n = 1; n <= 30; ++n)
+                exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, "
+                                    "PvpLinhaDoc, LiquidoLinhaDoc) VALUES (%1, %2, 0, 'R%2', 'Linha %2', 1, 1, 1)").arg(id).arg(n));
+        }
+        ClsImprimir& j = imprimir();
+        j = ClsImprimir();
+        j.Iniciar();
+        j.AdoCn = &cn();
+        j.EntidadeTipo = 1;
+        j.TipoDocumento = tipo_;
+        j.Modelo = QStringLiteral("FT");
+        j.nLinhas = 25;
+        j.nVias = 2;
+        j.Tipo = 0;
+        j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
+        JanelasImpressao::Liga();
+    }
+    void TearDown() override
+    {
+        imprimir() = ClsImprimir();
+        kvtest::DbTest::TearDown();
+    }
+    int tipo_ = 0;
+};
+
+} // namespace
+
+// The preview of two documents in two copies: modeless, its pages, zoom and table of
+// contents (each document and copy to its first page), every key inside the window at both
+// screen sizes; nothing is marked printed and no control row stays.
+TEST_P(PreviewDocumentoTest, PagesZoomAndContents)
+{
+    qint16 erro = 0;
+    QString msg;
+    ASSERT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+    QPointer<report::frmVisualizador> v;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"frm2004ArPreview" && w->isVisible()) v = qobject_cast<report::frmVisualizador*>(w);
+    ASSERT_TRUE(v) << "the preview is open, modeless";
+    EXPECT_FALSE(v->isModal());
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia").toInt(), 0);
+    EXPECT_EQ(cn().Scalar("SELECT SUM(PrintDoc) FROM Documento").toInt(), 0);
+    for (const QSize tamanho : {QSize(800, 600), QSize(1366, 768)}) {
+        SCOPED_TRACE(tamanho.width());
+        v->resize(tamanho);
+        v->move(0, 0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+        QTest::keyClick(v, Qt::Key_Home);
+        EXPECT_EQ(v->pagina(), 1);
+        const QString n = QStringLiteral("%1x%2").arg(tamanho.width()).arg(tamanho.height());
+        kvtest::gravaEcra(v, QStringLiteral("preview-documento-pagina-") + n);
+        QTest::keyClick(v, Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_GT(v->zoom(), 1.0);
+        kvtest::gravaEcra(v, QStringLiteral("preview-documento-zoom-") + n);
+        v->setZoom(1.0);
+        QTest::mouseClick(v->findChild<QToolButton*>(QStringLiteral("btnIndice")), Qt::LeftButton);
+        QApplication::processEvents();
+        QTreeWidget* arv = v->indice();
+        ASSERT_EQ(arv->topLevelItemCount(), 2) << "one entry a document";
+        arv->expandAll();
+        ASSERT_EQ(arv->topLevelItem(1)->childCount(), 2) << "one entry a copy";
+        QTreeWidgetItem* via2 = arv->topLevelItem(1)->child(1);
+        arv->scrollToItem(via2);
+        QTest::mouseClick(arv->viewport(), Qt::LeftButton, {}, arv->visualItemRect(via2).center());
+        EXPECT_EQ(v->pagina(), 7) << "document 2, copy 2 begins on the seventh page";
+        QApplication::processEvents();
+        kvtest::gravaEcra(v, QStringLiteral("preview-documento-indice-") + n);
+        const QStringList fora = kvtest::teclasFora(v, QRect(v->mapToGlobal(QPoint(0, 0)), tamanho));
+        EXPECT_TRUE(fora.isEmpty()) << fora.join('\n').toStdString();
+        QTest::mouseClick(v->findChild<QToolButton*>(QStringLiteral("btnIndice")), Qt::LeftButton);
+    }
+    v->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(v) << "closing the preview releases it";
+}
+
+// A PDF for e-mail from the dispatch opens in the PDF viewer, modeless.
+TEST_P(PreviewDocumentoTest, EmailPdfOpensTheViewer)
+{
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipo_, QString()));
+    QString mail, ficheiro = QDir(folder()).filePath(QStringLiteral("Email.pdf"));
+    bool pageByPage = false;
+    qint16 modo = 3;
+    kvtest::dialogs().clear();
+    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
+                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage));
+    QPointer<frm07VerPDF> v;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<frm07VerPDF*>(w); p && p->isVisible()) v = p;
+    ASSERT_TRUE(v) << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_EQ(v->Ficheiro, ficheiro);
+    EXPECT_GE(v->paginas(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    kvtest::gravaEcra(v, QStringLiteral("visualizador-pdf-documento"));
+    v->close();
+}
+
+KV_ON_BOTH_ENGINES(PreviewDocumentoTest);
