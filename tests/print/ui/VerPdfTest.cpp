@@ -301,4 +301,49 @@ TEST_P(VerPdfEmailTest, DesktopMailGetsTheAttachmentAndClosesTheWindow)
     EXPECT_FALSE(v.isVisible());
 }
 
+// Personalised texts: subject, message, CC and BCC from the type's templates with the
+// document's values, To as the caller set it; a type without templates gives empty texts; a
+// document that cannot be read keeps the defaults after the stop dialog.
+TEST_P(VerPdfEmailTest, PersonalisedTextsComeFromTheTypeTemplates)
+{
+    exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SAFTTipoDoc, AssEmailTipoDoc, MsgEmailTipoDoc, CcEmailTipoDoc, BccEmailTipoDoc) "
+         "VALUES (1, 'FT', 1, 'Fatura ![NT]', 'Segue a fatura ![NT].', 'cc@x.pt', 'bcc@x.pt')");
+    exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SAFTTipoDoc) VALUES (2, 'NE', 31)");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento) VALUES (7, 1, 42, 'FT A/15')");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento) VALUES (8, 2, 3)");
+    struct Caso {
+        qint32 id;
+        QString cc, bcc, assunto, mensagem, dialogo;
+    };
+    const Caso casos[] = {
+        {7, "cc@x.pt", "bcc@x.pt", "Fatura FT A/15", "Segue a fatura FT A/15.", ""},
+        {8, "", "", "", "", ""},
+        {99, "", "", "Enviar documento", "Documento em anexo", "Documento não encontrado"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        kvtest::dialogs().clear();
+        frm07VerPDF p;
+        p.MyFile = pdf;
+        p.MsgTO = "cliente@exemplo.pt";
+        p.MsgDocID = c.id;
+        p.AdoCn = &cn();
+        p.MsgPersonalizada = true;
+        p.Abre();
+        EXPECT_EQ(campo(p, 0)->text(), "cliente@exemplo.pt");
+        EXPECT_EQ(campo(p, 1)->text(), c.cc);
+        EXPECT_EQ(campo(p, 2)->text(), c.bcc);
+        EXPECT_EQ(campo(p, 3)->text(), c.assunto);
+        EXPECT_EQ(p.findChild<QPlainTextEdit*>(QStringLiteral("MsgEmail"))->toPlainText(), c.mensagem);
+        if (c.dialogo.isEmpty()) {
+            EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('\n').toStdString();
+        } else {
+            ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+            EXPECT_EQ(kvtest::dialogs().calls[0].message, c.dialogo);
+            EXPECT_EQ(kvtest::dialogs().calls[0].title, "Personalizar email");
+            EXPECT_EQ(kvtest::dialogs().calls[0].style, 16);
+        }
+    }
+}
+
 KV_ON_BOTH_ENGINES(VerPdfEmailTest);
