@@ -49,7 +49,15 @@ public:
     // without them the modes print nothing and say so.
     std::function<void(std::shared_ptr<arDocCfg> layout, bool modal)> MostraRelatorio;
     // How a PDF written for e-mail is shown (the PDF viewer, set by the print windows).
-    std::function<void(const QString& ficheiro, const QString& mail, qint32 docId)> MostraPdf;
+    struct PedidoPdf {
+        QString ficheiro, para, cc, bcc;
+        qint32 docId = 0;
+        qint16 tab = 0;              // 0 commercial document, 1 current-account document
+        db::Connection* cn = nullptr;
+        bool personalizado = false;  // subject and message from the type's templates
+        bool assinado = false;
+    };
+    std::function<void(const PedidoPdf&)> MostraPdf;
     // Where the output of a direct print goes: the map's printer by default. A test sets a
     // PDF file instead.
     std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;

@@ -536,7 +536,9 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
     if (tipoImp == 3 || tipoImp == 4) {
         // A PDF for e-mail opens in the PDF viewer, from which it is sent; signing the PDF is
         // not built yet.
-        if (tipoImp == 3 && job.MostraPdf && QFile::exists(ficheiro)) job.MostraPdf(ficheiro, adressMail, docId);
+        if (tipoImp == 3 && job.MostraPdf && QFile::exists(ficheiro))
+            job.MostraPdf({ficheiro, adressMail, tipo.EmailCC(), tipo.EmailBCC(), docId, 0, tipo.adoNum(), tipo.EmailPersonalizado(),
+                           ficheiro == assinado});
         else if (assina || tipoImp == 3)
             DV2004RotinasBase::MostraInfo(QStringLiteral("O envio e a assinatura de PDF ainda não estão disponíveis."), QStringLiteral("Dorvamelix"));
     }

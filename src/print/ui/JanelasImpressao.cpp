@@ -20,14 +20,21 @@ void Liga(QWidget* dono)
         if (modal) v->exec();
         else v->show();
     };
-    imprimir().MostraPdf = [owner](const QString& ficheiro, const QString& mail, qint32 docId) {
+    imprimir().MostraPdf = [owner](const ClsImprimir::PedidoPdf& p) {
         auto* v = new frm07VerPDF(owner);
         v->setAttribute(Qt::WA_DeleteOnClose);
-        v->Ficheiro = ficheiro;
-        v->MailAdress = mail;
-        v->DocID = docId;
-        if (v->Abre()) v->show();
-        else v->deleteLater();
+        v->MsgDocID = p.docId;
+        v->MsgTab = p.tab;
+        v->AdoCn = p.cn;
+        v->MsgPersonalizada = p.personalizado;
+        v->MyFile = p.ficheiro;
+        v->MsgTO = p.para;
+        v->MsgCC = p.cc;
+        v->MsgBCC = p.bcc;
+        v->Signed = p.assinado;
+        // A file that cannot be read leaves the viewer empty; the panel still sends it.
+        v->Abre();
+        v->show();
     };
 }
 

@@ -124,7 +124,7 @@ TEST_P(PreviewDocumentoTest, EmailPdfOpensTheViewer)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* p = qobject_cast<frm07VerPDF*>(w); p && p->isVisible()) v = p;
     ASSERT_TRUE(v) << kvtest::dialogs().messages().join('|').toStdString();
-    EXPECT_EQ(v->Ficheiro, ficheiro);
+    EXPECT_EQ(v->MyFile, ficheiro);
     EXPECT_GE(v->paginas(), 1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
     kvtest::gravaEcra(v, QStringLiteral("visualizador-pdf-documento"));

@@ -1,62 +1,349 @@
+#include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
+#include "exchange/ServidorSMTP.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
 #include "print/ui/frm07VerPDF.h"
+#include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QPdfView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-// A written PDF in the viewer at both screen sizes: pages by keys and buttons, zoom, every key
-// inside the window; the e-mail key says plainly that sending is not available yet; a file
-// that cannot be read is refused with a message.
-TEST(frm07VerPDF, PagesZoomAndEmailKey)
+namespace {
+
+// A PDF of many pages written by the report engine.
+QString escrevePdf(const QString& caminho, int* paginas = nullptr)
 {
-    QTemporaryDir pasta;
     report::Relatorio rel;
     std::vector<std::vector<QVariant>> l;
     for (int i = 0; i < 150; ++i) l.push_back({QStringLiteral("Linha %1").arg(i + 1)});
     rel.DataControl.Recordset = db::Recordset::deValores({QStringLiteral("Nome")}, std::move(l));
     rel.Detail().Height = 300;
     rel.Detail().AddControl(QStringLiteral("Field"))->setProperty(QStringLiteral("DataField"), QStringLiteral("Nome"));
-    ASSERT_TRUE(rel.Run());
-    const QString pdf = pasta.filePath(QStringLiteral("doc.pdf"));
-    ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(rel, pdf));
+    if (!rel.Run() || !report::SaidaRelatorio::GravaPdf(rel, caminho)) return {};
+    if (paginas) *paginas = rel.PageCount();
+    return caminho;
+}
+
+QByteArray le(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Repoe {
+    DV2004RotinasBase::ValoresPrograma valores = DV2004RotinasBase::Valores();
+    config::ConfigBase& c = config::configBase();
+    QString smtp = c.EmailSMTP, nome = c.EmailNome, login = c.EmailLogin, senha = c.EmailSenha;
+    bool ssl = c.EmailSSL;
+    qint16 tipo = c.EmailTipo;
+    ~Repoe()
+    {
+        DV2004RotinasBase::Valores() = valores;
+        c.EmailSMTP = smtp, c.EmailNome = nome, c.EmailLogin = login, c.EmailSenha = senha, c.EmailSSL = ssl, c.EmailTipo = tipo;
+    }
+};
+
+// A stand-in desktop mail client on PATH: writes its arguments, one a line, and ends with the code.
+struct ClienteFalso {
+    explicit ClienteFalso(int codigo)
+    {
+        QFile f(d.filePath("xdg-email"));
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1/args\"\nexit %2\n")
+                    .arg(d.path()).arg(codigo).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        antes = qgetenv("PATH");
+        qputenv("PATH", d.path().toUtf8() + ":" + antes);
+    }
+    ~ClienteFalso() { qputenv("PATH", antes); }
+    QStringList args() const { return QString::fromUtf8(le(d.filePath("args"))).split('\n', Qt::SkipEmptyParts); }
+    QTemporaryDir d;
+    QByteArray antes;
+};
+
+QLineEdit* campo(frm07VerPDF& v, int i) { return v.findChild<QLineEdit*>(QStringLiteral("txtrMail%1").arg(i)); }
+QPushButton* envio(frm07VerPDF& v, int i) { return v.findChild<QPushButton*>(QStringLiteral("btSendMail%1").arg(i)); }
+QWidget* painel(frm07VerPDF& v) { return v.findChild<QWidget*>(QStringLiteral("frEmail")); }
+
+} // namespace
+
+// The viewer at both screen sizes with its e-mail panel open: pages, zoom and scroll keys,
+// the default texts, the signature marker, every key inside the window; scroll keys reach the
+// document even from the subject field; a file that cannot be read still opens the window
+// with the panel; the direct send needs the full SMTP settings.
+TEST(frm07VerPDF, PagesZoomKeysAndEmailPanel)
+{
+    Repoe repoe;
+    QTemporaryDir pasta;
+    int nPaginas = 0;
+    const QString pdf = escrevePdf(pasta.filePath(QStringLiteral("doc.pdf")), &nPaginas);
+    ASSERT_FALSE(pdf.isEmpty());
+    config::configBase().EmailSMTP = "smtp.exemplo.pt", config::configBase().EmailLogin = "loja", config::configBase().EmailSenha = "x";
     for (const QSize tamanho : {QSize(800, 600), QSize(1366, 768)}) {
         SCOPED_TRACE(tamanho.width());
         frm07VerPDF v;
-        v.Ficheiro = pdf;
+        v.MyFile = pdf;
+        v.MsgTO = "cliente@exemplo.pt";
+        v.MsgCC = "cc@exemplo.pt";
+        v.Signed = true;
+        kvtest::dialogs().clear();
         ASSERT_TRUE(v.Abre());
+        EXPECT_TRUE(kvtest::dialogs().calls.empty());
         v.resize(tamanho);
         v.move(0, 0);
         v.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
-        EXPECT_EQ(v.paginas(), rel.PageCount());
-        EXPECT_EQ(v.pagina(), 1);
-        QTest::keyClick(&v, Qt::Key_PageDown);
+        EXPECT_EQ(v.windowTitle(), pdf);
+        EXPECT_EQ(v.paginas(), nPaginas);
+        EXPECT_EQ(v.findChild<QLabel*>(QStringLiteral("TxtPages"))->text(), QStringLiteral("1/%1").arg(nPaginas));
+        QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("btnSeguinte")), Qt::LeftButton);
         EXPECT_EQ(v.pagina(), 2);
         QTest::keyClick(&v, Qt::Key_End);
         EXPECT_EQ(v.pagina(), v.paginas());
         QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("btnPrimeira")), Qt::LeftButton);
         EXPECT_EQ(v.pagina(), 1);
-        const double z = v.zoom();
-        QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("btnMais")), Qt::LeftButton);
-        EXPECT_GT(v.zoom(), z);
+        v.setZoom(1.0);
+        EXPECT_EQ(v.findChild<QLabel*>(QStringLiteral("txtZoom"))->text(), "100%");
+        v.setZoom(0.755);
+        EXPECT_EQ(v.findChild<QLabel*>(QStringLiteral("txtZoom"))->text(), "75%");
+        v.setZoom(2.0);
         QApplication::processEvents();
+
+        ASSERT_TRUE(painel(v)->isVisible());
+        EXPECT_EQ(campo(v, 0)->text(), "cliente@exemplo.pt");
+        EXPECT_EQ(campo(v, 1)->text(), "cc@exemplo.pt");
+        EXPECT_EQ(campo(v, 2)->text(), "");
+        EXPECT_EQ(campo(v, 3)->text(), "Enviar documento");
+        EXPECT_EQ(v.findChild<QPlainTextEdit*>(QStringLiteral("MsgEmail"))->toPlainText(), "Documento em anexo");
+        EXPECT_TRUE(envio(v, 0)->isEnabled());
+        QWidget* sinal = v.findChild<QWidget*>(QStringLiteral("frSign"));
+        ASSERT_TRUE(sinal->isVisible());
+        const QRect doc = v.findChild<QPdfView*>()->geometry();
+        EXPECT_EQ(sinal->geometry().right(), doc.right());
+        EXPECT_EQ(sinal->geometry().top(), doc.top());
+
         const QStringList fora = kvtest::teclasFora(&v, QRect(v.mapToGlobal(QPoint(0, 0)), tamanho));
         EXPECT_TRUE(fora.isEmpty()) << fora.join('\n').toStdString();
         kvtest::gravaEcra(&v, QStringLiteral("visualizador-pdf-%1x%2").arg(tamanho.width()).arg(tamanho.height()));
-        kvtest::dialogs().clear();
+
+        // Up and Page Down from the subject field scroll the document and leave the text alone.
+        QScrollBar* vertical = v.findChild<QPdfView*>()->verticalScrollBar();
+        ASSERT_GT(vertical->maximum(), 40);
+        campo(v, 3)->setFocus();
+        campo(v, 3)->setCursorPosition(3);
+        QTest::keyClick(campo(v, 3), Qt::Key_PageDown);
+        EXPECT_EQ(vertical->value(), vertical->maximum());
+        QTest::keyClick(campo(v, 3), Qt::Key_Up);
+        EXPECT_EQ(vertical->value(), vertical->maximum() - 20);
+        QTest::keyClick(campo(v, 3), Qt::Key_Left);
+        EXPECT_EQ(campo(v, 3)->cursorPosition(), 3);
+        QTest::keyClick(campo(v, 3), Qt::Key_PageUp);
+        EXPECT_EQ(vertical->value(), 0);
+
+        QTest::mouseClick(v.findChild<QPushButton*>(QStringLiteral("btExitEmail")), Qt::LeftButton);
+        EXPECT_FALSE(painel(v)->isVisible());
+        EXPECT_FALSE(v.findChild<QWidget*>(QStringLiteral("FrSombra"))->isVisible());
         QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("btnEmail")), Qt::LeftButton);
-        ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
-        EXPECT_TRUE(kvtest::dialogs().messages().first().contains(QStringLiteral("não está disponível")));
+        EXPECT_TRUE(painel(v)->isVisible());
+        QTest::keyClick(&v, Qt::Key_Escape);
+        EXPECT_FALSE(v.isVisible());
     }
+    // No SMTP password: only the desktop mail; a missing file still opens the window and panel,
+    // which attach the program folder's File.PDF when no file is named.
+    config::configBase().EmailSenha.clear();
+    DV2004RotinasBase::Valores().PastaPrograma = pasta.path();
     frm07VerPDF mau;
-    mau.Ficheiro = pasta.filePath(QStringLiteral("nao-existe.pdf"));
     kvtest::dialogs().clear();
     EXPECT_FALSE(mau.Abre());
+    EXPECT_EQ(mau.MyFile, pasta.filePath(QStringLiteral("File.PDF")));
     EXPECT_EQ(kvtest::dialogs().messages().size(), 1);
+    mau.show();
+    EXPECT_TRUE(painel(mau)->isVisible());
+    EXPECT_FALSE(envio(mau, 0)->isEnabled());
+    EXPECT_TRUE(envio(mau, 1)->isEnabled());
 }
+
+// Sending from the viewer against a loopback SMTP server and a stand-in desktop mail client.
+class VerPdfEmailTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase();
+        DV2004RotinasBase::Valores().PastaPrograma = pasta.path();
+        ASSERT_TRUE(servidor.inicia("loja@kravelo.test", "s3gr3do!"));
+        auto& c = config::configBase();
+        c.EmailSMTP = servidor.endereco();
+        c.EmailNome = "Loja Teste";
+        c.EmailLogin = "loja@kravelo.test";
+        c.EmailSenha = "s3gr3do!";
+        c.EmailSSL = false;
+        c.EmailTipo = 0;
+        pdf = escrevePdf(pasta.filePath("FT 1.pdf"));
+        ASSERT_FALSE(pdf.isEmpty());
+        v.MyFile = pdf;
+        v.MsgTO = "cliente@exemplo.pt";
+        v.MsgDocID = 5;
+        v.MsgTab = 0;
+        v.AdoCn = &cn();
+        v.Abre();
+        v.show();
+        kvtest::dialogs().clear();
+    }
+    QString registo(int tipo, int id)
+    {
+        const auto rs = cn().Query("SELECT DocEmail, ToEmail FROM DocumentoSign WHERE IdDoc = ? AND Tipo = ?", {id, tipo});
+        if (rs.Eof()) return "<none>";
+        return rs.Text("DocEmail") + "|" + rs.Text("ToEmail");
+    }
+
+    Repoe repoe;
+    QTemporaryDir pasta;
+    kvtest::ServidorSMTP servidor;
+    QString pdf;
+    frm07VerPDF v;
+};
+
+// "Email directo": asked first (No sends nothing and keeps the panel); Yes sends the fields as
+// typed with the PDF byte for byte, records the send and closes the window.
+TEST_P(VerPdfEmailTest, DirectSendDeliversThePdfAndRecordsIt)
+{
+    campo(v, 3)->setText("Fatura FT 1");
+    QTest::mouseClick(envio(v, 0), Qt::LeftButton);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Confirma o envio por email direto?");
+    EXPECT_EQ(kvtest::dialogs().calls[0].title, "Dorvamelix");
+    EXPECT_EQ(servidor.recebidas(), 0);
+    EXPECT_TRUE(painel(v)->isVisible());
+    EXPECT_TRUE(v.isVisible());
+
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(base::DialogService::Yes);
+    campo(v, 1)->setText("copia@exemplo.pt");
+    QTest::mouseClick(envio(v, 0), Qt::LeftButton);
+    const QJsonObject m = servidor.mensagem(1);
+    EXPECT_EQ(m["subject"].toString(), "Fatura FT 1");
+    EXPECT_EQ(m["to"].toString(), "cliente@exemplo.pt");
+    EXPECT_EQ(m["cc"].toString(), "copia@exemplo.pt");
+    EXPECT_TRUE(m["body"].toString().contains("Documento em anexo"));
+    const QJsonArray a = m["attachments"].toArray();
+    ASSERT_EQ(a.size(), 1);
+    EXPECT_EQ(a[0]["name"].toString(), "FT 1.pdf");
+    EXPECT_EQ(QByteArray::fromBase64(a[0]["data"].toString().toLatin1()), le(pdf));
+    EXPECT_EQ(le(pasta.filePath("TmpEmail.txt")), "Documento em anexo");
+    EXPECT_EQ(registo(0, 5), "1|cliente@exemplo.pt");
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_EQ(kvtest::dialogs().calls.size(), 1u) << kvtest::dialogs().messages().join('\n').toStdString();
+}
+
+// A refused send: the sender's reason in the stop dialog, nothing recorded, the window open
+// with the panel hidden and the fields as typed.
+TEST_P(VerPdfEmailTest, FailedDirectSendIsShownAndRecordsNothing)
+{
+    config::configBase().EmailSenha = "errada";
+    kvtest::dialogs().answer(base::DialogService::Yes);
+    QTest::mouseClick(envio(v, 0), Qt::LeftButton);
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    const auto& calls = kvtest::dialogs().calls;
+    ASSERT_EQ(calls.size(), 3u) << kvtest::dialogs().messages().join('\n').toStdString();
+    EXPECT_TRUE(calls[1].message.startsWith("ENVIO EMAIL SQL:")) << calls[1].message.toStdString();
+    EXPECT_EQ(calls[2].title, "Envio de documento por email directo");
+    EXPECT_EQ(calls[2].message, "Falhou o envio do email...");
+    EXPECT_EQ(calls[2].style, 16) << "a stop dialog";
+    EXPECT_FALSE(kvtest::dialogs().messages().join(' ').contains("errada"));
+    EXPECT_EQ(registo(0, 5), "<none>");
+    EXPECT_EQ(servidor.recebidas(), 0);
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_FALSE(painel(v)->isVisible());
+    QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("btnEmail")), Qt::LeftButton);
+    EXPECT_TRUE(painel(v)->isVisible());
+    EXPECT_EQ(campo(v, 0)->text(), "cliente@exemplo.pt");
+}
+
+// "Editar email" hands recipients, subject, body and the PDF to the desktop client and closes
+// the window, also when the client fails (its reason shown) or nothing was sent.
+TEST_P(VerPdfEmailTest, DesktopMailGetsTheAttachmentAndClosesTheWindow)
+{
+    {
+        ClienteFalso cliente(0);
+        QTest::mouseClick(envio(v, 1), Qt::LeftButton);
+        const QStringList a = cliente.args();
+        EXPECT_EQ(a.mid(a.indexOf("--subject"), 2), QStringList({"--subject", "Enviar documento"}));
+        EXPECT_EQ(a.mid(a.indexOf("--attach"), 2), QStringList({"--attach", pdf}));
+        EXPECT_TRUE(a.contains("Documento em anexo"));
+        EXPECT_EQ(a.last(), "cliente@exemplo.pt");
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('\n').toStdString();
+        EXPECT_FALSE(v.isVisible());
+        EXPECT_EQ(registo(0, 5), "<none>");
+    }
+    ClienteFalso falha(4);
+    v.show();
+    QTest::mouseClick(envio(v, 1), Qt::LeftButton);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].title, "Dorvamelix");
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.contains("ENVIO MAIL:")) << kvtest::dialogs().calls[0].message.toStdString();
+    EXPECT_FALSE(v.isVisible());
+}
+
+// Personalised texts: subject, message, CC and BCC from the type's templates with the
+// document's values, To as the caller set it; a type without templates gives empty texts; a
+// document that cannot be read keeps the defaults after the stop dialog.
+TEST_P(VerPdfEmailTest, PersonalisedTextsComeFromTheTypeTemplates)
+{
+    exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SAFTTipoDoc, AssEmailTipoDoc, MsgEmailTipoDoc, CcEmailTipoDoc, BccEmailTipoDoc) "
+         "VALUES (1, 'FT', 1, 'Fatura ![NT]', 'Segue a fatura ![NT].', 'cc@x.pt', 'bcc@x.pt')");
+    exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SAFTTipoDoc) VALUES (2, 'NE', 31)");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento) VALUES (7, 1, 42, 'FT A/15')");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento) VALUES (8, 2, 3)");
+    struct Caso {
+        qint32 id;
+        QString cc, bcc, assunto, mensagem, dialogo;
+    };
+    const Caso casos[] = {
+        {7, "cc@x.pt", "bcc@x.pt", "Fatura FT A/15", "Segue a fatura FT A/15.", ""},
+        {8, "", "", "", "", ""},
+        {99, "", "", "Enviar documento", "Documento em anexo", "Documento não encontrado"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        kvtest::dialogs().clear();
+        frm07VerPDF p;
+        p.MyFile = pdf;
+        p.MsgTO = "cliente@exemplo.pt";
+        p.MsgDocID = c.id;
+        p.AdoCn = &cn();
+        p.MsgPersonalizada = true;
+        p.Abre();
+        EXPECT_EQ(campo(p, 0)->text(), "cliente@exemplo.pt");
+        EXPECT_EQ(campo(p, 1)->text(), c.cc);
+        EXPECT_EQ(campo(p, 2)->text(), c.bcc);
+        EXPECT_EQ(campo(p, 3)->text(), c.assunto);
+        EXPECT_EQ(p.findChild<QPlainTextEdit*>(QStringLiteral("MsgEmail"))->toPlainText(), c.mensagem);
+        if (c.dialogo.isEmpty()) {
+            EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('\n').toStdString();
+        } else {
+            ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+            EXPECT_EQ(kvtest::dialogs().calls[0].message, c.dialogo);
+            EXPECT_EQ(kvtest::dialogs().calls[0].title, "Personalizar email");
+            EXPECT_EQ(kvtest::dialogs().calls[0].style, 16);
+        }
+    }
+}
+
+KV_ON_BOTH_ENGINES(VerPdfEmailTest);
