@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "print/layouts/arDocCfg.h"
+#include "print/layouts/arFax.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/SaidaRelatorio.h"
 
@@ -170,23 +171,42 @@ void ClsImprimir::ImprimirRelatorio(qint16 modo)
              + QStringLiteral(", ControloVia.NumViaDoc, ControloVia.NumPagDoc, ControloLinha.NumLinhaDoc ");
     if (!DeviceImpressao.trimmed().isEmpty()) mapa.setDeviceName(DeviceImpressao.trimmed());
     const QString codigo = Modelo.toUpper();
-    if (mapa.TipoMapa != 1) {
-        if (mapa.TipoMapa == 0 && codigo.startsWith(QStringLiteral("FAX")))
-            return falha(QStringLiteral("Os modelos de FAX não estão disponíveis."));
-        return falha(QStringLiteral("MODELO DE Documento NÃO REGISTADO") + QChar(13) + QStringLiteral("OU MAL CONFIGURADO"));
+    if (mapa.TipoMapa == 0 && codigo.startsWith(QStringLiteral("FAX"))) {
+        // The 4th character 0 names the layout without the company block.
+        std::shared_ptr<arFaxBase> fax = codigo.mid(3, 1) == u"0" ? std::make_shared<arFaxLimpo>(*this, mapa) : std::make_shared<arFaxBase>(*this, mapa);
+        QString erro;
+        if (!fax->Prepara(&erro) || !fax->Run(&erro)) return falha(erro);
+        // The FAX layouts mark the document only; no print date.
+        EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(fax, &fax->relatorio()), fax->Formatados(), fax->PorMarcar(), false);
+        return;
     }
-    auto layout = std::make_unique<arDocCfg>(*this, mapa);
+    if (mapa.TipoMapa != 1) return falha(QStringLiteral("MODELO DE Documento NÃO REGISTADO") + QChar(13) + QStringLiteral("OU MAL CONFIGURADO"));
+    auto layout = std::make_shared<arDocCfg>(*this, mapa);
     QString erro;
     if (!layout->Prepara(&erro) || !layout->Run(&erro)) return falha(erro);
-    report::Relatorio& rel = layout->relatorio();
+    EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(layout, &layout->relatorio()), layout->Formatados(), layout->PorMarcar(), true);
+}
+
+void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
+                                 const QSet<qint32>& porMarcar, bool comData)
+{
+    cls2004ConfigMapa& mapa = configMapa();
+    auto falha = [&](const QString& m) {
+        Mensagem = m;
+        DV2004RotinasBase::MostraErro(m, 0);
+    };
+    const QString codigo = Modelo.toUpper();
+    report::Relatorio& rel = *relatorio;
     // A copy range outside the copies written, or no copies at all: nothing to send.
-    if (layout->Formatados().isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
+    if (formatados.isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
+    // The set lives in the layout, which the preview may keep past this call.
+    const QSet<qint32> marcar = porMarcar;
 
     bool marca = false;
     if (modo == 0 || modo == 2) {
         if (!MostraRelatorio) return falha(QStringLiteral("A pré-visualização não está disponível neste posto."));
         // The window keeps the layout with its laid-out pages.
-        MostraRelatorio(std::shared_ptr<arDocCfg>(std::move(layout)), modo == 2);
+        MostraRelatorio(std::move(relatorio), modo == 2);
         return;
     }
     if (modo == 3 || modo == 4) {
@@ -196,20 +216,22 @@ void ClsImprimir::ImprimirRelatorio(qint16 modo)
         QString e;
         if (!report::SaidaRelatorio::GravaPdf(rel, destino, &e)) return falha(QStringLiteral("Não foi possível gravar o PDF %1: %2").arg(destino, e));
         Ficheiro = destino;
-        marca = modo == 4;
+        // Only the configurable layout counts a PDF for e-mail as the document sent.
+        marca = modo == 4 && comData;
     } else {
         QString e;
         const bool ok = Impressora ? Impressora(rel, mapa.DeviceName(), &e) : report::SaidaRelatorio::ImprimeFila(rel, mapa.DeviceName(), &e);
         if (!ok) return falha(QStringLiteral("PREPARAR IMPRESSÃO\r") + e);
         marca = true;
     }
-    if (!marca || layout->PorMarcar().isEmpty()) return;
+    if (!marca || marcar.isEmpty()) return;
     // Closed documents whose first copy reached the output are marked printed, in one unit.
     db::Transaccao t(*AdoCn);
     if (!t.ok()) return falha(QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError());
     const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     bool ok = true;
-    for (qint32 id : layout->PorMarcar())
-        ok = ok && AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = ? WHERE IdDocumento = ?"), {hoje, id}) >= 0;
+    for (qint32 id : marcar)
+        ok = ok && (comData ? AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = ? WHERE IdDocumento = ?"), {hoje, id})
+                            : AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = ?"), {id})) >= 0;
     if (!ok || !t.Commit()) falha(QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError());
 }

@@ -1,11 +1,11 @@
 #pragma once
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
 
 namespace db { class Connection; }
 namespace report { class Relatorio; }
-class arDocCfg;
 
 // The program-wide print job of stored commercial documents through a report layout: it
 // lays the selected documents out as copies, pages and line slots in the print-control
@@ -47,7 +47,8 @@ public:
 
     // How the windows of the print screens show a built report (preview and modal viewer);
     // without them the modes print nothing and say so.
-    std::function<void(std::shared_ptr<arDocCfg> layout, bool modal)> MostraRelatorio;
+    // The report keeps its layout alive for as long as the window holds it.
+    std::function<void(std::shared_ptr<report::Relatorio> layout, bool modal)> MostraRelatorio;
     // How a PDF written for e-mail is shown (the PDF viewer, set by the print windows).
     struct PedidoPdf {
         QString ficheiro, para, cc, bcc;
@@ -73,6 +74,9 @@ public:
 
 private:
     void ImprimirRelatorio(qint16 modo);
+    // Sends a built layout by the output mode; marks porMarcar printed when it reached its output.
+    void EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
+                        const QSet<qint32>& porMarcar, bool comData);
     void RemoveControlo();
     QString sql_;
 };

@@ -165,12 +165,12 @@ TEST_P(LayoutDocumentoTest, ControlRowsFollowThePagination)
         j.Tipo = 0;
         j.Filtro = QStringLiteral("IdDocumento = %1").arg(id);
         int vias = -1, linhas = -1, paginas = -1, ultima = -1, paginasRel = -1;
-        j.MostraRelatorio = [&](std::shared_ptr<arDocCfg> l, bool) {
+        j.MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) {
             vias = cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM ControloVia WHERE IdDocumento = %1").arg(id)).toInt();
             paginas = cn().Scalar(QStringLiteral("SELECT MAX(NumTotPag) FROM ControloVia WHERE IdDocumento = %1").arg(id)).toInt();
             linhas = cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM ControloLinha WHERE IdDocumento = %1").arg(id)).toInt();
             ultima = cn().Scalar(QStringLiteral("SELECT MAX(NumPagLinha) FROM ControloLinha WHERE IdDocumento = %1").arg(id)).toInt();
-            paginasRel = l->relatorio().PageCount();
+            paginasRel = l->PageCount();
         };
         qint16 erro = 0;
         QString msg;
@@ -249,12 +249,12 @@ TEST_P(LayoutDocumentoTest, FailuresLeaveTheDocumentAsItWas)
 // A preview marks nothing; the window gets the laid-out report.
 TEST_P(LayoutDocumentoTest, PreviewMarksNothing)
 {
-    std::shared_ptr<arDocCfg> visto;
-    imprimir().MostraRelatorio = [&](std::shared_ptr<arDocCfg> l, bool) { visto = std::move(l); };
+    std::shared_ptr<report::Relatorio> visto;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
     imprimir().Tipo = 0;
     corre(1, QStringLiteral("nada.pdf"));
     ASSERT_TRUE(visto);
-    EXPECT_EQ(visto->relatorio().PageCount(), 1);
+    EXPECT_EQ(visto->PageCount(), 1);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
     EXPECT_EQ(controlo(), 0);
 }

@@ -1,6 +1,6 @@
 #include "print/ui/JanelasImpressao.h"
 #include "print/ClsImprimir.h"
-#include "print/layouts/arDocCfg.h"
+#include "print/report/Relatorio.h"
 #include "print/report/ui/frmVisualizador.h"
 #include "print/ui/frm07VerPDF.h"
 
@@ -11,8 +11,8 @@ namespace JanelasImpressao {
 void Liga(QWidget* dono)
 {
     QPointer<QWidget> owner(dono);
-    imprimir().MostraRelatorio = [owner](std::shared_ptr<arDocCfg> layout, bool modal) {
-        auto* v = new report::frmVisualizador(layout->relatorio(), owner);
+    imprimir().MostraRelatorio = [owner](std::shared_ptr<report::Relatorio> layout, bool modal) {
+        auto* v = new report::frmVisualizador(*layout, owner);
         v->setObjectName(QStringLiteral("frm2004ArPreview"));
         v->setAttribute(Qt::WA_DeleteOnClose);
         // The window keeps the layout, whose pages it shows, for as long as it is open.
