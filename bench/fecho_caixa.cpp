@@ -113,7 +113,7 @@ void fecho(benchmark::State& state, bool pg, QString pasta)
         sessao.LoadInfoSessao();
         state.ResumeTiming();
         const qint32 s = sessao.SessaoPrincipalID;
-        const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn, caixa, s);
+        FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn, caixa, s);
         const auto tipos = FechoCaixa::TotaisPorTipo(cn, s);
         const auto ivas = FechoCaixa::TotaisPorIva(cn, s);
         int32_t mov = 0;
