@@ -81,9 +81,13 @@ TEST_P(ClsFTEletronicaTest, WriteIsOneUnit)
     ASSERT_TRUE(f_.Gravar(QStringLiteral("/antes"), QStringLiteral("C0"), QStringLiteral("500100200")));
     kvtest::CadaFalha c(cn());
     c.tabelas = {QStringLiteral("ConfigDoc")};
-    c.ignoradas = {QStringLiteral("IdKey")};
+    // The saving time is stamped into each value before it is enciphered: a run in the next
+    // second writes other bytes, so the rows are compared by their keys and read back below.
+    c.ignoradas = {QStringLiteral("IdKey"), QStringLiteral("InfoKey"), QStringLiteral("Registo")};
     c.escrita = [&] { return f_.Gravar(QStringLiteral("/depois"), QStringLiteral("C1"), QStringLiteral("500100200")); };
     EXPECT_GT(c.corre(), 0);
+    ASSERT_TRUE(f_.ReadDados(QStringLiteral("500100200")));
+    EXPECT_EQ(f_.PastaDestino(), QStringLiteral("/depois"));
 }
 
 KV_ON_BOTH_ENGINES(ClsFTEletronicaTest);
