@@ -4,7 +4,9 @@
 // transaction with one RSA signature, on the same database, measured two ways: the sale's
 // document alone (a header and ten lines), and every row the checkout writes, one plain
 // statement a row.
-//   Checkout/<engine>        the Total key's checkout, account lines entered outside the timing
+//   Checkout/<engine>        the Total key's checkout, account lines entered outside the timing;
+//                            the total display holds the account's total as the sale screen
+//                            reads it, in a euro company selling with two decimals
 //   SemStockNemConta/<engine> the same with a type that posts neither stock nor current account
 //   Base/<engine>            header + ten lines + one RSA signature + commit
 //   BaseCompleta/<engine>    the rows of the checkout: type's number, header, ten lines, ten
@@ -20,12 +22,16 @@
 //   KRAVELO_BENCH_SQL     path prefix: the statements of one checkout are written to
 //                         <prefix>.Checkout_<engine> (one a line)
 #include "base/BaseDadosEmpresa.h"
+#include "base/DialogService.h"
 #include "base/ValoresPrograma.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "base/DefinicoesAssinatura.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "pos/ContaMesa.h"
 #include "pos/FechoConta.h"
@@ -47,6 +53,28 @@
 namespace {
 
 using Colunas = std::vector<std::pair<QString, QVariant>>;
+
+// The dialogs of the run: every message still goes to standard error, and the last one is
+// kept, so that a refused checkout is reported with its reason.
+class Dialogos : public base::DialogService {
+public:
+    QString ultima;
+    void showError(const QString& m, long n, const QString& d) override { regista(m + QStringLiteral(" (%1) ").arg(n) + d); }
+    int showInfo(const QString& m, int, const QString&, int, int) override { regista(m); return OK; }
+    int msgBox(const QString& m, int, const QString&) override { regista(m); return OK; }
+
+private:
+    void regista(const QString& m)
+    {
+        ultima = m;
+        std::fprintf(stderr, "%s\n", qPrintable(m));
+    }
+};
+Dialogos g_dialogos;
+bool g_falhou = false; // a measurement failed: the run ends with an error
+
+// The decimals of the sales format, as the sale screen rounds its total.
+int casasVendas() { return DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato); }
 
 // The company database of one engine: a validated FS type posting stock and a current
 // account settled at once with the till, the same type without either, the final consumer,
@@ -126,6 +154,7 @@ struct Posto {
     clsVunkeCfg cfg;
     FechoConta fecho;
     QString impresso;
+    Currency mostrado; // the total display after the last line was entered
 
     bool abre(const Empresa& e, qint32 tipo)
     {
@@ -154,7 +183,7 @@ struct Posto {
         fecho.venda.mAdoPosto = &cn;
         fecho.venda.posto = &posto;
         fecho.venda.sessao = &sessao;
-        fecho.lerTotal = [] { return Currency::fromRaw(10 * 2 * 12500); };
+        fecho.lerTotal = [this] { return mostrado; };
         // Printing to memory: the text driver's query of the stored document, its rows read
         // into a text.
         fecho.imprime = [this](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString&, bool) {
@@ -167,7 +196,8 @@ struct Posto {
         };
         return fecho.CarregaClientePosto();
     }
-    // Ten lines of 2 x 1.25 on the account (one transaction).
+    // Ten lines of 2 x 1.25 on the account (one transaction), and the account's total as
+    // the sale screen shows it once they are in.
     bool conta()
     {
         db::Transaccao t(cn);
@@ -181,7 +211,9 @@ struct Posto {
             p.taxaIva = Currency(int(taxas[i]));
             if (ContaMesa::InserirLinhaPedido(cn, p, false, QStringLiteral("BENCH")) <= 0) return false;
         }
-        return t.Commit();
+        if (!t.Commit()) return false;
+        mostrado = ContaMesa::TotaisConta(cn, QStringLiteral("B1"), casasVendas()).total;
+        return true;
     }
 };
 
@@ -189,18 +221,23 @@ void checkout(benchmark::State& state, Empresa* e, bool simples)
 {
     Posto p;
     if (e->cs.isEmpty() || !p.abre(*e, simples ? e->simples : e->tipo)) {
+        g_falhou = true;
         state.SkipWithError("database not available");
         return;
     }
+    // Lines a refused checkout of an earlier measurement left would be billed by this one.
+    p.cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = 'B1'"));
     int instrucoes = 0;
-    bool listaFeita = false;
+    bool listaFeita = false, totalVisto = false;
     for (auto _ : state) {
         state.PauseTiming();
         if (!p.conta()) {
+            g_falhou = true;
             state.SkipWithError(qPrintable(p.cn.lastError()));
             break;
         }
         db::FaultInjection::failNth(1 << 30, &p.cn); // counts the statements, never fires
+        g_dialogos.ultima.clear();
         state.ResumeTiming();
         const bool ok = p.fecho.FecharConta(false, false, QString(), false, Currency(-1));
         state.PauseTiming();
@@ -215,8 +252,21 @@ void checkout(benchmark::State& state, Empresa* e, bool simples)
         }
         db::FaultInjection::clear();
         if (!ok) {
-            state.SkipWithError("checkout failed");
+            g_falhou = true;
+            state.SkipWithError(qPrintable(QStringLiteral("checkout refused: ")
+                                           + (g_dialogos.ultima.isEmpty() ? QStringLiteral("(no message)") : g_dialogos.ultima)));
             break;
+        }
+        if (!totalVisto) {
+            // The sale measured is the one shown: billed for the total display's amount.
+            const db::Recordset rs = p.cn.Query(QStringLiteral("SELECT TotDoc FROM Documento WHERE IdDocumento = ?"), {p.fecho.venda.mIdDocumento});
+            const Currency total = rs.isEmpty() ? Currency(-1) : DV2004RotinasBase::TextoParaMoeda(rs.Text(0));
+            if (total != p.mostrado || p.mostrado != Currency(25)) {
+                g_falhou = true;
+                state.SkipWithError(qPrintable(QStringLiteral("sale billed %1, total shown %2, lines worth 25.00").arg(total.toString(), p.mostrado.toString())));
+                break;
+            }
+            totalVisto = true;
         }
         state.ResumeTiming();
     }
@@ -228,6 +278,7 @@ void baseVenda(benchmark::State& state, Empresa* e)
 {
     db::Connection cn;
     if (e->cs.isEmpty() || !cn.Open(e->cs)) {
+        g_falhou = true;
         state.SkipWithError("database not available");
         return;
     }
@@ -246,6 +297,7 @@ void baseVenda(benchmark::State& state, Empresa* e)
                        {QStringLiteral("LiquidoLinhaDoc"), QVariant::fromValue(Currency::fromRaw(25000))}});
         const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FS A/%1;25.00;").arg(numero));
         if (id <= 0 || sig.isEmpty() || !t.Commit()) {
+            g_falhou = true;
             state.SkipWithError(qPrintable(cn.lastError() + rsa.Mensagem()));
             break;
         }
@@ -258,13 +310,17 @@ void baseCompleta(benchmark::State& state, Empresa* e)
 {
     db::Connection cn;
     if (e->cs.isEmpty() || !cn.Open(e->cs)) {
+        g_falhou = true;
         state.SkipWithError("database not available");
         return;
     }
     clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     long long numero = 0;
     const QString mesa = QStringLiteral("B9");
-    const auto falha = [&](const QString& m) { state.SkipWithError(qPrintable(m + cn.lastError() + rsa.Mensagem())); };
+    const auto falha = [&](const QString& m) {
+        g_falhou = true;
+        state.SkipWithError(qPrintable(m + cn.lastError() + rsa.Mensagem()));
+    };
     for (auto _ : state) {
         state.PauseTiming();
         bool ok = true;
@@ -338,6 +394,12 @@ void assinatura(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    base::installDialogs(&g_dialogos);
+    // A euro company selling with two decimals, as the program sets it up at its start (the
+    // login's currency, the configuration's default sales format): the lines are valued and
+    // the total display rounded to those decimals.
+    config::empresa().MoedaBase = 2;
+    config::configBase().VendasFormato = config::configBase().VendasEuros = QStringLiteral("#,##0.00");
     QTemporaryDir tmp;
     qputenv("KRAVELO_SETTINGS_DIR", (tmp.path() + QStringLiteral("/settings")).toLocal8Bit());
     if (!bench::chaves(tmp.path())) {
@@ -353,6 +415,7 @@ int main(int argc, char** argv)
         if (m.cs.isEmpty()) continue;
         if (!m.e->criar(m.cs)) {
             std::fprintf(stderr, "%s: %s\n", m.nome, qPrintable(m.e->erro));
+            g_falhou = true;
             m.e->cs.clear();
             continue;
         }
@@ -365,5 +428,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_falhou ? 1 : 0;
 }

@@ -27,7 +27,7 @@ KRAVELO_BENCH_SQLITE="$work/sqlite" \
 KRAVELO_BENCH_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=checkout;UID=postgres;PWD=x" \
   "$build/bench/bench_checkout_venda" --benchmark_min_time="$(awk -v s="$secs" -v r="$reps" 'BEGIN { print s / r }')" \
   --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv 2>"$work/err.txt" > "$work/r.csv" || { cat "$work/err.txt"; exit 1; }
+  --benchmark_format=csv 2>"$work/err.txt" > "$work/r.csv" || { cat "$work/err.txt"; grep ',true,' "$work/r.csv" | sort -u || true; exit 1; }
 
 # Rows are named "<name>_<aggregate>" or "<name>/real_time_<aggregate>".
 ms() { awk -F, -v n="$1" -v a="$2" '$1 == "\"" n "_" a "\"" || $1 == "\"" n "/real_time_" a "\"" {print $3}' "$work/r.csv"; }
