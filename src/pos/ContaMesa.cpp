@@ -9,6 +9,7 @@
 #include "platform/Relogio.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace ContaMesa {
 
@@ -92,12 +93,29 @@ int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaC
 
 QString ExpressaoValorLinha(const db::cls2004MotorSQL& m, int casas, bool emAberto)
 {
+    // The line is worth what its document line will be: quantity x price taken to four
+    // decimals, then half up to the sale's decimals, line by line; a net price adds its VAT
+    // reckoned on that rounded amount. Summing unrounded lines and rounding once showed weighed
+    // sales a cent or more away from the document, which the checkout then refused.
+    // Done in whole ten-thousandths so that both engines round alike (SQLite multiplies in
+    // binary floating point, where 1.005 is a little less than itself); the offset keeps the
+    // integer division a floor for credit lines too.
+    const int c = std::clamp(casas, 0, 4);
+    qint64 d = 1;
+    for (int i = c; i < 4; ++i) d *= 10;
+    constexpr qint64 K = 1000000000000LL;
+    const QString meio = QString::number(d / 2 + K * d);
+    const auto metade = [&](const QString& dezMilesimos) {
+        return QStringLiteral("((%1 + %2) / %3 - %4)").arg(dezMilesimos, meio, QString::number(d), QString::number(K));
+    };
     const QString qt = emAberto ? QStringLiteral("(MPL.QtArtLinPM - %1)").arg(m.IsNull(QStringLiteral("MPL.QtArtPagoLinPM"), QStringLiteral("0")))
                                 : QStringLiteral("MPL.QtArtLinPM");
-    const QString base = QStringLiteral("(%1 * MPL.PvpArtLinPM)").arg(qt);
-    return QStringLiteral("(%1 + ROUND(CASE WHEN %2 = 1 THEN %1 * MPL.TxIvaLinPM / 100.00 ELSE 0 END, %3))")
-        .arg(base, m.IsNull(QStringLiteral("MPL.UseLiqLinPM"), QStringLiteral("0")))
-        .arg(casas);
+    const QString base = metade(QStringLiteral("CAST(ROUND(%1 * MPL.PvpArtLinPM * 10000, 0) AS BIGINT)").arg(qt));
+    const QString iva = metade(QStringLiteral("CAST(ROUND(%1 * %2 * MPL.TxIvaLinPM / 100.0, 0) AS BIGINT)").arg(base, QString::number(d)));
+    qint64 escala = 1;
+    for (int i = 0; i < c; ++i) escala *= 10;
+    return QStringLiteral("((%1 + CASE WHEN %2 = 1 THEN %3 ELSE 0 END) * 1.0 / %4)")
+        .arg(base, m.IsNull(QStringLiteral("MPL.UseLiqLinPM"), QStringLiteral("0")), iva, QString::number(escala));
 }
 
 QString SQLLinhasConta(const db::cls2004MotorSQL& m, const QString& conta, int32_t idLinha, int casas)

@@ -45,8 +45,9 @@ int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaC
 QString RecusaValoresLinha(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido, Currency taxaIva,
                            Currency maximoDocumento, int casas);
 
-// The value of a line: quantity x unit price, plus (for a price net of VAT) its VAT rounded
-// to `casas` decimals. With emAberto the paid quantity is left out first.
+// The value of a line as its document line will hold it: quantity x unit price rounded half
+// up to `casas` decimals, plus (for a price net of VAT) its VAT on that amount, rounded alike.
+// With emAberto the paid quantity is left out first. Sums of it need no further rounding.
 QString ExpressaoValorLinha(const db::cls2004MotorSQL& m, int casas, bool emAberto);
 
 // The grid query of the account (idLinha 0) or of one line (idLinha > 0), ordered by line.

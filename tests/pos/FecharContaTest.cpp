@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTcpServer>
+#include <array>
 #include <map>
 
 namespace {
@@ -392,6 +393,39 @@ TEST_P(FecharContaTest, MesaPagaNoutroPostoEAbertaDeNovoNaoSeCobraPeloTotalAntig
     EXPECT_EQ(numUltDoc(tipo_), 1);
     vendaBate(qint32(coluna(QStringLiteral("SELECT IdDocumento FROM Documento")).toInt()), total_);
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("1"));
+}
+
+// Weighed and net-priced lines: the total the sale screen shows is
+// what the document charges, line by line rounded, so the Total key sells them at once.
+TEST_P(FecharContaTest, TotalMostradoDeLinhasPesadasEOQueODocumentoCobra)
+{
+    struct Caso { const char* nome; std::vector<std::array<const char*, 4>> linhas; const char* total; };
+    // Each line: quantity, price, VAT rate, price net of VAT ("1") or not.
+    const std::vector<Caso> casos = {
+        {"dez pesagens de 1,005", {10, {"0.335", "3.00", "6", "0"}}, "10.10"},
+        {"meios e terços", {{"0.125", "2.98", "6", "0"}, {"0.333", "4.99", "13", "0"}, {"1.235", "0.51", "23", "0"}}, "2.66"},
+        {"preço sem IVA", {{"0.335", "3.00", "23", "1"}, {"0.335", "3.00", "23", "1"}}, "2.48"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        for (const auto& l : k.linhas) {
+            ContaMesa::LinhaPedido p;
+            p.conta = QStringLiteral("M1");
+            p.referencia = p.descricao = QStringLiteral("QJ");
+            p.quantidade = eur(l[0]);
+            p.preco = p.precoTabela = eur(l[1]);
+            p.taxaIva = eur(l[2]);
+            p.ivaIncluido = QByteArray(l[3]) == "0";
+            ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), p, false, QStringLiteral("ANA")), 0);
+        }
+        const ContaMesa::Totais t = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2);
+        EXPECT_EQ(t.total, eur(k.total));
+        total_ = t.total;
+        kvtest::dialogs().clear();
+        ASSERT_TRUE(fecho_->FecharConta(false, false, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+        vendaBate(fecho_->venda.mIdDocumento, total_);
+    }
 }
 
 // A line whose product was removed from file is billed by no sale: the document holds the

@@ -148,12 +148,12 @@ TEST_P(OperacoesContaTest, EditarDeleteETotalDaTransferencia)
     const int32_t id = linha(QStringLiteral("M1"), "3", "2");
     exec(QStringLiteral("UPDATE MesaPedidoLinha SET QtArtPagoLinPM = 1, OkLinPM = 1 WHERE IdLinPM = %1").arg(id));
     EXPECT_EQ(OperacoesConta::TotalTransferencia(cn(), "M1", 2), Currency(4));
-    // A line net of VAT counts its VAT; open values 12.345 round half to even.
+    // A line net of VAT counts its VAT; a line of 12.345 is worth 12.35, as its document line.
     const int32_t liq = linha(QStringLiteral("M2"), "1", "10");
     exec(QStringLiteral("UPDATE MesaPedidoLinha SET UseLiqLinPM = 1, TxIvaLinPM = 23 WHERE IdLinPM = %1").arg(liq));
     EXPECT_EQ(OperacoesConta::TotalTransferencia(cn(), "M2", 2), opM("12.3"));
     linha(QStringLiteral("M3"), "1", "12.345");
-    EXPECT_EQ(OperacoesConta::TotalTransferencia(cn(), "M3", 2), opM("12.34"));
+    EXPECT_EQ(OperacoesConta::TotalTransferencia(cn(), "M3", 2), opM("12.35"));
     EXPECT_EQ(OperacoesConta::TotalTransferencia(cn(), "M9", 2), Currency());
     // The edit confirms the quantity and rounds the net price to the unit-price decimals.
     EXPECT_EQ(OperacoesConta::EditaLinha(cn(), id, opM("3.33"), opM("2"), opM("10"), 3), 1);
