@@ -56,5 +56,8 @@ void kravelo_schema_accounts_Cliente(db::SchemaSet& s)
         .money(QStringLiteral("AcCreditoEntidade"), false, QStringLiteral("0"))
         .lng(QStringLiteral("NumDocLiqEntidade"), false, QStringLiteral("0"))
         .money(QStringLiteral("DiasMedLiqEntidade"), false, QStringLiteral("0"))
+        // The market of an exempt customer and its payment mode, which imported orders take.
+        .small(QStringLiteral("MercCEEEntidade"), false, QStringLiteral("0"))
+        .lng(QStringLiteral("IdModPag"), false, QStringLiteral("0"))
         .audit();
 }
