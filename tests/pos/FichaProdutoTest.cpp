@@ -123,6 +123,18 @@ TEST_P(FichaProdutoTest, EntradasMasSaoRecusadasSemNadaEscrito)
     EXPECT_NE(antes, comBarras);
 }
 
+TEST_P(FichaProdutoTest, ProximaReferenciaPeloPrefixo)
+{
+    exec("DELETE FROM Produto");
+    for (const char* r : {"P000009", "P000010", "X7", "ABC", "P000123"})
+        exec(QStringLiteral("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('%1', 'x')").arg(r));
+    struct {
+        const char* prefixo;
+        const char* seguinte;
+    } casos[] = {{"P00001", "P000011"}, {"X", "X8"}, {"AB", "ABC1"}, {"Q", "Q"}, {"", "X8"}, {"P0001", "P000124"}};
+    for (const auto& c : casos) EXPECT_EQ(ProximaReferencia(cn(), QString::fromLatin1(c.prefixo)), QString::fromLatin1(c.seguinte)) << c.prefixo;
+}
+
 TEST_P(FichaProdutoTest, PrecoSoDeAlgarismosComAsCasasPermitidas)
 {
     struct {

@@ -211,6 +211,28 @@ bool CodigoEmUso(db::Connection& cn, const QString& codigo, qint64 excepto)
                      {guardado(semFinais(codigo)), excepto});
 }
 
+QString ProximaReferencia(db::Connection& cn, const QString& prefixo)
+{
+    const QString p = guardado(prefixo);
+    QVariant v;
+    try {
+        v = p.isEmpty() ? cn.Scalar(QStringLiteral("SELECT MAX(RefProduto) FROM Produto"))
+                        : cn.Scalar(QStringLiteral("SELECT MAX(RefProduto) FROM Produto WHERE RefProduto >= ? AND RefProduto < ?"),
+                                    {p, p + QChar(0xFFFF)});
+    } catch (const db::DbError&) {
+        return prefixo;
+    }
+    QString alto = mostrado(v.toString());
+    while (alto.endsWith(u' ')) alto.chop(1);
+    if (alto.isEmpty()) return prefixo;
+    qsizetype n = alto.size();
+    while (n > 0 && alto.at(n - 1).isDigit()) --n;
+    if (n == alto.size()) return alto + QStringLiteral("1");
+    const QString digitos = alto.mid(n);
+    const QString seguinte = QString::number(digitos.toULongLong() + 1);
+    return alto.left(n) + seguinte.rightJustified(digitos.size(), QLatin1Char('0'));
+}
+
 bool LePreco(const QString& texto, int casas, Currency& valor)
 {
     QString t = texto.trimmed();

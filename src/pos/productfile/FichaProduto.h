@@ -50,6 +50,11 @@ bool CarregarCodigo(db::Connection& cn, const QString& codigo, int armazem, Prod
 // Whether another product than excepto has the code (trailing blanks removed).
 bool CodigoEmUso(db::Connection& cn, const QString& codigo, qint64 excepto = 0);
 
+// The next free code that begins with prefixo: the highest stored code with that start, its
+// trailing number raised by one in the same width ("P000009" gives "P000010"; "ABC" gives
+// "ABC1"); with no such code, prefixo as given. An empty prefix takes the highest code.
+QString ProximaReferencia(db::Connection& cn, const QString& prefixo);
+
 // The price text typed or taken from the pad, read as money: digits with one "," or "." and
 // at most the decimals given; anything else (letters, two separators, more decimals) is
 // refused (false).

@@ -224,6 +224,60 @@ TEST_P(FichaProdutoEcra, CriadoNoEcraTactilVendidoAlteradoEEliminado)
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 6 AND EstadoST = 2 AND IdRefST = ?", {novo}).toInt(), 1);
 }
 
+// The record modes as the operator meets them: shown, changed (list frozen), cancelled, a code
+// typed over a stored product, the code label without the right, leaving with changes.
+TEST_P(FichaProdutoEcra, ModosDaFicha)
+{
+    abreFicha([&](EcraFichaProduto& e) {
+        ASSERT_GT(e.IdProdutoActual, 0) << "the card follows the list's first row";
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
+        EXPECT_FALSE(e.Botaox[4]->isEnabled());
+        EXPECT_FALSE(e.Botaox[5]->isEnabled());
+        EXPECT_TRUE(e.Botaox[6]->isEnabled());
+        const QString desc = e.EcrTxt[0]->text();
+        const QString codigo = e.EcrCodigo->text();
+        e.NavegarLista(2);
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha) << "moving in the list marks nothing";
+        EXPECT_FALSE(e.FichaAlterada);
+        e.NavegarLista(0);
+        EXPECT_EQ(e.EcrTxt[0]->text(), desc);
+        QTest::keyClicks(e.EcrTxt[7], "x");
+        EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+        EXPECT_TRUE(e.FichaAlterada);
+        EXPECT_FALSE(e.FrGrid->isEnabled());
+        EXPECT_TRUE(e.Botaox[4]->isEnabled());
+        EXPECT_FALSE(e.EcrCodigo->isEnabled());
+        kvtest::dialogs().clear();
+        e.ClicarCodigo();
+        EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha) << "a changed card ignores the code label";
+        EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+        kvtest::dialogs().answer(7);
+        EXPECT_FALSE(e.FecharEcran()) << "\"Não\" keeps the screen";
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Alterações de dados não estão gravadas. \rConfirma a saída ?"});
+        EXPECT_TRUE(e.FichaAlterada);
+        e.AnularAlteracoes();
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
+        EXPECT_FALSE(e.FichaAlterada);
+        EXPECT_TRUE(e.FrGrid->isEnabled());
+        // A code typed over a stored product is dropped: the product comes back as stored.
+        e.EcrCodigo->setFocus();
+        QTest::keyClicks(e.EcrCodigo, "Z");
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ModificarCodigo);
+        EXPECT_TRUE(e.ValidarCodigo());
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
+        EXPECT_EQ(e.EcrCodigo->text(), codigo);
+        kvtest::dialogs().clear();
+        e.ClicarCodigo();
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Operação só autorizada a supervisores."});
+        e.NovaFicha();
+        EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+        EXPECT_FALSE(e.EcrCodigo->isEnabled()) << "a new product's code comes with the save";
+        EXPECT_EQ(QApplication::focusWidget(), e.EcrTxt[0]);
+        e.AnularAlteracoes();
+        EXPECT_EQ(e.Modo, EcraFichaProduto::InserirFicha);
+    });
+}
+
 // Bad input on the card: a clear message each, nothing written.
 TEST_P(FichaProdutoEcra, EntradasMasNoEcra)
 {

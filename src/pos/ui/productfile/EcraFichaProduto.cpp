@@ -1333,6 +1333,12 @@ bool EcraFichaProduto::eventFilter(QObject* o, QEvent* e)
             }
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (o == EcrCodigo && k->key() == Qt::Key_F10) {
+            // The next free code with the typed start, then on to the next field, which checks it.
+            EcrCodigo->setText(ProximaReferencia(AdoCn, EcrCodigo->text()));
+            focusNextChild();
+            return true;
+        }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && qobject_cast<QLineEdit*>(o)) {
             if (o == TxtPesq) BotaoPesquisa();
             else focusNextChild();
