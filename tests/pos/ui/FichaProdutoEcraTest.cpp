@@ -255,10 +255,28 @@ TEST_P(FichaProdutoEcra, ModosDaFicha)
         EXPECT_FALSE(e.FecharEcran()) << "\"Não\" keeps the screen";
         EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Alterações de dados não estão gravadas. \rConfirma a saída ?"});
         EXPECT_TRUE(e.FichaAlterada);
+        // Escape while changed: to the save key, which stays enabled; the card is kept.
+        QTest::keyClick(e.EcrTxt[7], Qt::Key_Escape);
+        EXPECT_EQ(QApplication::focusWidget(), e.Botaox[4]);
+        EXPECT_TRUE(e.isVisible());
         e.AnularAlteracoes();
         EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
         EXPECT_FALSE(e.FichaAlterada);
         EXPECT_TRUE(e.FrGrid->isEnabled());
+        // Escape with nothing under way: to the exit key, the screen stays.
+        e.EcrTxt[0]->setFocus();
+        QTest::keyClick(e.EcrTxt[0], Qt::Key_Escape);
+        EXPECT_EQ(QApplication::focusWidget(), e.Botaox[7]);
+        // Page Down turns the card's page; Ctrl+End goes to the list's last product.
+        QTest::keyClick(e.EcrTxt[0], Qt::Key_PageDown);
+        EXPECT_EQ(e.EcrTab->currentIndex(), 1);
+        QTest::keyClick(e.EcrTxt[0], Qt::Key_PageUp);
+        EXPECT_EQ(e.EcrTab->currentIndex(), 0);
+        QTest::keyClick(e.EcrTxt[0], Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(e.GridDados->currentIndex().row(), e.GridDados->LinhasCount() - 1);
+        EXPECT_NE(e.EcrTxt[0]->text(), desc);
+        QTest::keyClick(e.EcrTxt[0], Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(e.EcrTxt[0]->text(), desc);
         // A code typed over a stored product is dropped: the product comes back as stored.
         e.EcrCodigo->setFocus();
         QTest::keyClicks(e.EcrCodigo, "Z");

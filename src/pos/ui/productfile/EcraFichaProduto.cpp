@@ -1339,11 +1339,11 @@ bool EcraFichaProduto::eventFilter(QObject* o, QEvent* e)
             focusNextChild();
             return true;
         }
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && qobject_cast<QLineEdit*>(o)) {
-            if (o == TxtPesq) BotaoPesquisa();
-            else focusNextChild();
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && o == TxtPesq) {
+            BotaoPesquisa();
             return true;
         }
+        if (o != Teclado && !Teclado->isAncestorOf(qobject_cast<QWidget*>(o)) && TeclaEcra(k->key(), k->modifiers())) return true;
     }
     return QDialog::eventFilter(o, e);
 }
@@ -1380,6 +1380,67 @@ bool EcraFichaProduto::FecharEcran()
 }
 
 void EcraFichaProduto::reject() { FecharEcran(); }
+
+void EcraFichaProduto::keyPressEvent(QKeyEvent* e)
+{
+    if (TeclaEcra(e->key(), e->modifiers())) return;
+    QDialog::keyPressEvent(e);
+}
+
+bool EcraFichaProduto::TeclaEcra(int tecla, Qt::KeyboardModifiers mods)
+{
+    const bool emEdicao = FichaAlterada || CodigoAlterado || MudarCodigo;
+    const bool ctrl = (mods & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    QWidget* activo = QApplication::focusWidget();
+    // The tab cycling of the card: the previous or next page, round.
+    auto pagina = [this](int passo) { EcrTab->setCurrentIndex((EcrTab->currentIndex() + passo + EcrTab->count()) % EcrTab->count()); };
+    switch (tecla) {
+    case Qt::Key_Escape:
+        if (CodigoAlterado) AnularAlteracoes();
+        else if (emEdicao) (Botaox[4]->isEnabled() ? Botaox[4] : Botaox[5])->setFocus();
+        else Botaox[7]->setFocus();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (activo == GridDados || (GridDados && GridDados->isAncestorOf(activo))) {
+            if (Antigo) AlternarVista();
+            return true;
+        }
+        focusNextChild();
+        return true;
+    case Qt::Key_End:
+        if (!ctrl) return false;
+        NavegarLista(3);
+        return true;
+    case Qt::Key_Home:
+        if (!ctrl) return false;
+        NavegarLista(0);
+        return true;
+    case Qt::Key_PageUp:
+        if (VerFicha) pagina(-1);
+        else NavegarLista(1);
+        return true;
+    case Qt::Key_PageDown:
+        if (VerFicha) {
+            if (qobject_cast<QComboBox*>(activo)) return false; // the list pages itself
+            pagina(1);
+        } else {
+            NavegarLista(2);
+        }
+        return true;
+    case Qt::Key_F5:
+        if (Antigo && !VerFicha) CarregarLista(false);
+        return false;
+    case Qt::Key_F12:
+        if (!Antigo) return false;
+        if (VerFicha && emEdicao
+            && MostraMsgBox(QStringLiteral("Alterações de dados não estão gravadas. \rDeseja Continuar ?"), 4 + 16, QStringLiteral("Produto")) != 6)
+            return true;
+        AlternarVista();
+        return true;
+    default: return false;
+    }
+}
 
 void EcraFichaProduto::resizeEvent(QResizeEvent* e)
 {

@@ -73,6 +73,8 @@ public:
     void AlternarVista();            // older screen: list or card
     void MudarPagina(int pagina);
     bool FecharEcran();              // false: the operator kept the screen open
+    // The screen's keys, seen before the focused control; true when the key was consumed.
+    bool TeclaEcra(int tecla, Qt::KeyboardModifiers mods);
 
     // ---- controls
     QLabel* lblTitulo[2] = {};
@@ -127,6 +129,7 @@ protected:
     EcraFichaProduto(bool antigo, QWidget* parent);
     bool eventFilter(QObject* o, QEvent* e) override;
     void reject() override;
+    void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
