@@ -296,6 +296,50 @@ TEST_P(FichaProdutoEcra, ModosDaFicha)
     });
 }
 
+// Two stations change the same product: the one that saves second is told, keeps its edits,
+// and "ANULAR" shows what the other one stored. A cancelled price pad changes nothing.
+TEST_P(FichaProdutoEcra, DoisPostosNoEcra)
+{
+    const qint64 id = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    bool cancela = true;
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            e.IdProdutoActual = id;
+            ASSERT_TRUE(e.CarregarFicha(true));
+            const Currency antes = e.EcrPreco[0]->valor();
+            e.TocarPreco(0);
+            EXPECT_EQ(e.EcrPreco[0]->valor(), antes);
+            EXPECT_FALSE(e.FichaAlterada);
+            cancela = false;
+            e.TocarPreco(0);
+            EXPECT_EQ(e.EcrPreco[0]->valor(), Currency::fromText("0.95"));
+            EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+            {
+                db::Connection outro(connectionString());
+                FichaProduto::Produto p;
+                ASSERT_TRUE(FichaProduto::Carregar(outro, id, 1, p));
+                p.Pvp[0] = Currency::fromText("0.85");
+                FichaProduto::Contexto ctx;
+                ctx.dataTrabalho = QDate::currentDate();
+                ASSERT_EQ(FichaProduto::Gravar(outro, p, false, ctx).resultado, FichaProduto::Resultado::Gravado);
+            }
+            kvtest::dialogs().clear();
+            EXPECT_FALSE(e.GravarRegisto());
+            ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+            EXPECT_TRUE(kvtest::dialogs().messages()[0].contains("alterado noutro posto"));
+            EXPECT_EQ(e.EcrPreco[0]->valor(), Currency::fromText("0.95")) << "the card keeps the operator's edits";
+            e.AnularAlteracoes();
+            EXPECT_EQ(e.EcrPreco[0]->valor(), Currency::fromText("0.85"));
+        },
+        [&](QObject& j) {
+            if (!cancela) return precoPad(j, "0.95");
+            auto* q = qobject_cast<widgets::FrmQtValor*>(&j);
+            if (q) q->bOk = false;
+            return int(QDialog::Rejected);
+        });
+    EXPECT_EQ(cn().Scalar("SELECT PvpProduto FROM Produto WHERE IdProduto = ?", {id}).toDouble(), 0.85);
+}
+
 // Bad input on the card: a clear message each, nothing written.
 TEST_P(FichaProdutoEcra, EntradasMasNoEcra)
 {
