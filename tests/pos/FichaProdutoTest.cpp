@@ -135,6 +135,21 @@ TEST_P(FichaProdutoTest, ProximaReferenciaPeloPrefixo)
     for (const auto& c : casos) EXPECT_EQ(ProximaReferencia(cn(), QString::fromLatin1(c.prefixo)), QString::fromLatin1(c.seguinte)) << c.prefixo;
 }
 
+TEST(FichaProdutoOpcoes, LidasEEscritasNoTextoDasNotas)
+{
+    struct {
+        const char* notas;
+        QStringList opcoes;
+    } casos[] = {{"> Sem gelo; Com gelo;", {"Sem gelo", "Com gelo"}},
+                 {">a;;b", {"a", "b"}},
+                 {">  ;x;", {"", "x"}},
+                 {"Sem opções; nada", {}},
+                 {"", {}}};
+    for (const auto& c : casos) EXPECT_EQ(LerOpcoes(QString::fromUtf8(c.notas)), c.opcoes) << c.notas;
+    EXPECT_EQ(EscreverOpcoes({"Sem gelo", "Com gelo"}), "> Sem gelo; Com gelo;");
+    EXPECT_EQ(EscreverOpcoes({}), "");
+}
+
 TEST_P(FichaProdutoTest, PrecoSoDeAlgarismosComAsCasasPermitidas)
 {
     struct {

@@ -233,6 +233,23 @@ QString ProximaReferencia(db::Connection& cn, const QString& prefixo)
     return alto.left(n) + seguinte.rightJustified(digitos.size(), QLatin1Char('0'));
 }
 
+QStringList LerOpcoes(const QString& notas)
+{
+    if (!notas.startsWith(u'>')) return {};
+    QStringList r;
+    for (const QString& peca : notas.mid(1).split(u';'))
+        if (!peca.isEmpty()) r << peca.trimmed(); // blanks only: an empty option
+    return r;
+}
+
+QString EscreverOpcoes(const QStringList& opcoes)
+{
+    if (opcoes.isEmpty()) return {};
+    QString t = QStringLiteral(">");
+    for (const QString& o : opcoes) t += u' ' + o + u';';
+    return t;
+}
+
 bool LePreco(const QString& texto, int casas, Currency& valor)
 {
     QString t = texto.trimmed();

@@ -55,6 +55,11 @@ bool CodigoEmUso(db::Connection& cn, const QString& codigo, qint64 excepto = 0);
 // "ABC1"); with no such code, prefixo as given. An empty prefix takes the highest code.
 QString ProximaReferencia(db::Connection& cn, const QString& prefixo);
 
+// The product's options kept in its notes text (ObsProduto) when it begins with ">": written
+// "> Sem gelo; Com gelo;"; no options are an empty text.
+QStringList LerOpcoes(const QString& notas);
+QString EscreverOpcoes(const QStringList& opcoes);
+
 // The price text typed or taken from the pad, read as money: digits with one "," or "." and
 // at most the decimals given; anything else (letters, two separators, more decimals) is
 // refused (false).

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 
@@ -338,6 +339,45 @@ TEST_P(FichaProdutoEcra, DoisPostosNoEcra)
             return int(QDialog::Rejected);
         });
     EXPECT_EQ(cn().Scalar("SELECT PvpProduto FROM Produto WHERE IdProduto = ?", {id}).toDouble(), 0.85);
+}
+
+// The options panel edits the options kept in the notes text; the save stores them.
+TEST_P(FichaProdutoEcra, OpcoesDoProduto)
+{
+    const qint64 id = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    exec("UPDATE Produto SET ObsProduto = '> Curto;' WHERE RefProduto = 'CAF001'");
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            e.IdProdutoActual = id;
+            ASSERT_TRUE(e.CarregarFicha(true));
+            e.EcrTab->setCurrentIndex(1);
+            e.EditarOpcoes();
+            EXPECT_EQ(e.EcrObs->toPlainText(), "> Com gelo; Curto;");
+            EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+            ASSERT_TRUE(e.GravarRegisto());
+        },
+        [&](QObject& j) {
+            auto* d = qobject_cast<QDialog*>(&j);
+            if (!d || d->objectName() != "PainelOpcoes") return int(QDialog::Rejected);
+            d->show();
+            auto* lista = d->findChild<QListWidget*>();
+            auto* texto = d->findChild<QLineEdit*>();
+            EXPECT_EQ(lista->count(), 1);
+            auto tecla = [d](const char* t) {
+                for (auto* b : d->findChildren<widgets::BtnEnh*>())
+                    if (b->text() == QString::fromUtf8(t)) return b->click();
+                ADD_FAILURE() << t;
+            };
+            QTest::keyClicks(texto, " Com gelo ");
+            tecla("Adicionar");
+            EXPECT_EQ(lista->count(), 2);
+            tecla("Subir");
+            EXPECT_EQ(lista->item(0)->text(), "Com gelo");
+            kvtest::gravaEcra(d, "ficha-produto-opcoes");
+            tecla("OK");
+            return d->result();
+        });
+    EXPECT_EQ(cn().Scalar("SELECT ObsProduto FROM Produto WHERE IdProduto = ?", {id}).toString(), "> Com gelo; Curto;");
 }
 
 // Bad input on the card: a clear message each, nothing written.

@@ -110,6 +110,82 @@ public:
     QString escolha;
 };
 
+// The options panel: the list of the product's options, a text box to add one, and the keys
+// that move, delete, confirm or drop them. Confirmed, opcoes holds the list.
+class PainelOpcoes : public QDialog {
+public:
+    PainelOpcoes(const QStringList& inicio, QWidget* dono) : QDialog(dono)
+    {
+        setObjectName(QStringLiteral("PainelOpcoes"));
+        auto* l = new QGridLayout(this);
+        l->addWidget(new QLabel(QStringLiteral("OPÇÕES DO PRODUTO"), this), 0, 0, 1, 2);
+        ListaOpcoes = new QListWidget(this);
+        ListaOpcoes->addItems(inicio);
+        if (!inicio.isEmpty()) ListaOpcoes->setCurrentRow(0);
+        l->addWidget(ListaOpcoes, 1, 0, 4, 1);
+        TxtOp = new QLineEdit(this);
+        TxtOp->setMaxLength(50);
+        l->addWidget(TxtOp, 5, 0);
+        static const char* textos[7] = {"Cancelar", "OK", "Anterior", "Seguinte", "Adicionar", "Subir", "Apagar"};
+        for (int i = 0; i < 7; ++i) btOpcao[i] = botao(this, QString::fromUtf8(textos[i]));
+        l->addWidget(btOpcao[6], 1, 1);
+        l->addWidget(btOpcao[5], 2, 1);
+        l->addWidget(btOpcao[2], 3, 1);
+        l->addWidget(btOpcao[3], 4, 1);
+        l->addWidget(btOpcao[4], 5, 1);
+        auto* fim = new QHBoxLayout;
+        fim->addWidget(btOpcao[1]);
+        fim->addWidget(btOpcao[0]);
+        l->addLayout(fim, 6, 0, 1, 2);
+        for (int i = 0; i < 7; ++i) connect(btOpcao[i], &QAbstractButton::clicked, this, [this, i] { Tecla(i); });
+        resize(460, 400);
+    }
+    void Tecla(int i)
+    {
+        const int n = ListaOpcoes->count(), r = ListaOpcoes->currentRow();
+        switch (i) {
+        case 0: reject(); break;
+        case 1:
+            opcoes.clear();
+            for (int k = 0; k < n; ++k) opcoes << ListaOpcoes->item(k)->text();
+            accept();
+            break;
+        case 2:
+            if (n > 0) ListaOpcoes->setCurrentRow(r <= 0 ? n - 1 : r - 1);
+            break;
+        case 3:
+            if (n > 0) ListaOpcoes->setCurrentRow(r < 0 || r == n - 1 ? 0 : r + 1);
+            break;
+        case 4:
+            ListaOpcoes->addItem(TxtOp->text().trimmed());
+            TxtOp->clear();
+            ListaOpcoes->setCurrentRow(ListaOpcoes->count() - 1);
+            TxtOp->setFocus();
+            break;
+        case 5:
+            if (r < 0) break;
+            if (r == 0) {
+                ListaOpcoes->addItem(ListaOpcoes->takeItem(0));
+                ListaOpcoes->setCurrentRow(n - 1);
+            } else {
+                ListaOpcoes->insertItem(r - 1, ListaOpcoes->takeItem(r));
+                ListaOpcoes->setCurrentRow(r - 1);
+            }
+            break;
+        case 6:
+            if (r < 0) break;
+            delete ListaOpcoes->takeItem(r);
+            if (ListaOpcoes->count() > 0) ListaOpcoes->setCurrentRow(std::min(r, ListaOpcoes->count() - 1));
+            break;
+        default: break;
+        }
+    }
+    QListWidget* ListaOpcoes;
+    QLineEdit* TxtOp;
+    widgets::BtnEnh* btOpcao[7] = {};
+    QStringList opcoes;
+};
+
 } // namespace
 
 EcraFichaProduto::EcraFichaProduto(bool antigo, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Antigo(antigo)
@@ -430,7 +506,10 @@ QWidget* EcraFichaProduto::constroiFicha()
     g2->addLayout(st, 0, 0, 1, 3);
     EcrObs = new QPlainTextEdit(p2);
     EcrObs->setMaximumHeight(60);
-    g2->addWidget(rotulo(p2, QStringLiteral(" Observações")), 1, 0);
+    btEditOPS = botao(p2, QStringLiteral("Editar Opções"), QStringLiteral("OPCOES"));
+    connect(btEditOPS, &QAbstractButton::clicked, this, &EcraFichaProduto::EditarOpcoes);
+    if (Antigo) btEditOPS->hide();
+    g2->addWidget(Antigo ? static_cast<QWidget*>(rotulo(p2, QStringLiteral(" Observações"))) : btEditOPS, 1, 0);
     g2->addWidget(EcrObs, 2, 0, 1, 2);
     g2->addWidget(rotulo(p2, QStringLiteral(" Desc.Int")), 3, 0);
     g2->addWidget(EcrTxt[7], 3, 1);
@@ -764,6 +843,7 @@ void EcraFichaProduto::ActivarCampos(bool activo)
     for (NumeroDV* n : EcrPreco) n->setEnabled(activo);
     for (int i = 0; i < 6; ++i) btGrupo[i]->setEnabled(activo);
     btImg->setEnabled(activo);
+    btEditOPS->setEnabled(activo);
     btLimparImg->setEnabled(activo);
     // A product with fiscal documents keeps its description.
     if (cfg().Circulado51000()) EcrTxt[0]->setReadOnly(ComMovimentos);
@@ -1272,6 +1352,13 @@ void EcraFichaProduto::EscolherGrupo(int i)
     } else {
         EcrListas[i - 2]->setText(painel.escolha);
     }
+}
+
+void EcraFichaProduto::EditarOpcoes()
+{
+    PainelOpcoes painel(LerOpcoes(EcrObs->toPlainText()), this);
+    base::servicos().executaJanela(painel);
+    if (painel.result() == QDialog::Accepted) EcrObs->setPlainText(EscreverOpcoes(painel.opcoes));
 }
 
 void EcraFichaProduto::OpcaoGrupo(int i)

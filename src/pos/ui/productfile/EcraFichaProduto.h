@@ -67,6 +67,7 @@ public:
     void EscolherImagem();
     void LimparImagem();
     void EscolherGrupo(int i);       // the pick panel of class, family or a notes field
+    void EditarOpcoes();             // the options panel over the notes text
     void OpcaoGrupo(int i);
     void ValorGrupo(int linha);
     void BotaoPesquisa();
@@ -101,6 +102,7 @@ public:
     widgets::BtnEnh* btImg = nullptr;
     widgets::BtnEnh* btLimparImg = nullptr;
     widgets::BtnEnh* btGrupo[6] = {};
+    widgets::BtnEnh* btEditOPS = nullptr;
     QLabel* ImgStatus = nullptr;
     QWidget* FrGrid = nullptr;
     QWidget* frDados = nullptr;
