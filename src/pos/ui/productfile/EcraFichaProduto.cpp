@@ -1282,6 +1282,10 @@ void EcraFichaProduto::CarregarComposicao()
                 k.Largura = c.largura;
                 k.Posicao = pos++;
             }
+            const config::ConfigBase& c = cfg();
+            GridPC->Coluna(QStringLiteral("QtProdutoComposto"))->Formato =
+                c.QuantidadeFormato.isEmpty() ? QStringLiteral("#,##0.000") : c.QuantidadeFormato;
+            GridPC->Coluna(QStringLiteral("PrProdutoComposto"))->Formato = c.PvpFormato.isEmpty() ? QStringLiteral("#,##0.00") : c.PvpFormato;
         }
         if (Vistas[1].Activa) {
             Vistas[1].setStringLayout(anterior);
