@@ -622,11 +622,15 @@ bool EcraFichaProduto::Abrir()
         Vistas[0].setIdForm(Antigo ? 900000 : 900050);
         Vistas[0].grelha = GridDados;
         Vistas[0].AdoCn = &AdoCn;
-        if (!Vistas[0].OpenLayoutForm()) CarregarLista(true);
+        // With or without a saved view the list is loaded here: the screen has no views box
+        // whose choice would load it.
+        Vistas[0].OpenLayoutForm();
+        CarregarLista(true);
         Vistas[1].setIdForm(Antigo ? 901000 : 901050);
         Vistas[1].grelha = GridPC;
         Vistas[1].AdoCn = &AdoCn;
-        if (!Vistas[1].OpenLayoutForm()) CarregarComposicao();
+        Vistas[1].OpenLayoutForm();
+        CarregarComposicao();
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         EcraTouch::mostraFalha(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), e);
