@@ -137,6 +137,7 @@ public:
     void AbrirEditorMapas();
     void AbrirEditorModelos();
     void AbrirFichas(int qual);
+    void AbrirFichaProdutos();
     void ImprimirUltimoDocumento();
     void CarregaAtalhos();
     void ActualizaSessaoCaixa();

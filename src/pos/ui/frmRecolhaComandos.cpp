@@ -32,6 +32,8 @@
 #include "pos/ui/frmCaixaOpen.h"
 #include "pos/ui/frmCxOpen.h"
 #include "pos/ui/frmGeraImpDoc.h"
+#include "pos/ui/productfile/frmKVProduto.h"
+#include "pos/ui/productfile/frmKVProdutoNew.h"
 #include "platform/Val.h"
 #include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
@@ -536,8 +538,30 @@ void frmRecolha::AbrirFichas(int k)
         MostraMsgBox(QStringLiteral("Não tem autorização para esta operação."), 48, QString());
         return;
     }
+    if (k == 0) {
+        AbrirFichaProdutos();
+        return;
+    }
     static const char* nomes[3] = {"A ficha de produtos", "A ficha de clientes", "A lista de taxas de IVA dos produtos"};
     Indisponivel(QString::fromUtf8(nomes[k]));
+}
+
+// The product file, newer or older as the station says, over the sale screen's panel (the
+// whole sale screen when the panel is too small for it).
+void frmRecolha::AbrirFichaProdutos()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::unique_ptr<EcraFichaProduto> f;
+    if (posto().OldProduto()) f = std::make_unique<frmKVProduto>(this);
+    else f = std::make_unique<frmKVProdutoNew>(this);
+    const bool aberto = f->Abrir();
+    QApplication::restoreOverrideCursor();
+    if (aberto) {
+        PosicionarForm(f.get());
+        if (f->width() < 600 || f->height() < 407) f->setGeometry(QRect(mapToGlobal(QPoint(0, 0)), size()));
+        f->Mostrar();
+    }
+    update();
 }
 
 void frmRecolha::ImprimirUltimoDocumento()

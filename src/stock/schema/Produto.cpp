@@ -68,4 +68,6 @@ void kravelo_schema_stock_Produto(db::SchemaSet& s)
     t.audit();
     t.index(QStringLiteral("IX_Produto_Ref"), {QStringLiteral("RefProduto")});
     t.index(QStringLiteral("IX_Produto_CodBarra"), {QStringLiteral("CodBarraProduto")});
+    // The product file's search as you type reads a range of descriptions.
+    t.index(QStringLiteral("IX_Produto_Desc"), {QStringLiteral("DescProduto")});
 }
