@@ -46,6 +46,8 @@ void TaxasIvaProdutos::Reconstroi(const QString& condicao, const QVariantList& p
                   + lista + condicao,
               parametros);
     cn_->Exec(QStringLiteral("UPDATE ") + tabela_ + QStringLiteral(" SET Sel = 0"));
+    // The change and the marks find each product's row by its id.
+    cn_->Exec(QStringLiteral("CREATE INDEX IX_") + tabela_ + QStringLiteral(" ON ") + tabela_ + QStringLiteral(" (Idproduto)"));
     if (!t.Commit()) cn_->throwLastError();
 }
 
