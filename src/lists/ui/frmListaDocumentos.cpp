@@ -7,6 +7,7 @@
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
+#include "exchange/LancadoresExternos.h"
 #include "lists/ui/frmAlteraDataPlovex.h"
 #include "lists/ui/frmMudaEstado.h"
 #include "platform/Twips.h"
@@ -92,7 +93,7 @@ frmListaDocumentos::frmListaDocumentos(db::Connection* cn, QWidget* parent) : Li
     connect(Botao[7], &widgets::BtnEnh::clicked, this, [this] { ImprimirRegisto(1); });
     connect(Botao[8], &widgets::BtnEnh::clicked, this, [this] { ImprimirRegisto(0); });
     connect(Botao[9], &widgets::BtnEnh::clicked, this, &frmListaDocumentos::RegistarEntregas);
-    connect(Botao[10], &widgets::BtnEnh::clicked, this, [this] { indisponivel(false); });
+    connect(Botao[10], &widgets::BtnEnh::clicked, this, &frmListaDocumentos::ImprimirTroca);
     connect(Botao[11], &widgets::BtnEnh::clicked, this, &frmListaDocumentos::EmitirRecibo);
     connect(Botao[12], &widgets::BtnEnh::clicked, this, &frmListaDocumentos::RegistarCodigoAT);
     connect(Botao[13], &widgets::BtnEnh::clicked, this, &frmListaDocumentos::ProcurarDocumento);
@@ -106,6 +107,7 @@ frmListaDocumentos::frmListaDocumentos(db::Connection* cn, QWidget* parent) : Li
                                            -1, pagina);
     };
     MostraMudaEstado = [](frmMudaEstado& f) { base::servicos().executaJanela(f); };
+    ExportaTaxFree = [this](int32_t id) { Brel2004Rotinas::ExecutaTaxFree(id, *cn_); };
     resize(pxDoc(9000), pxDoc(7000));
 }
 
@@ -419,6 +421,22 @@ void frmListaDocumentos::ImprimirRegisto(int16_t tipo)
     QApplication::restoreOverrideCursor();
 }
 
+void frmListaDocumentos::ImprimirTroca()
+{
+    const clsPostoVenda& p = postoActual();
+    if (inteiroDoc(ValorColuna(QStringLiteral("IdDocumento"))) <= 0) return;
+    if (p.TrocaModelo().trimmed().isEmpty()) {
+        MostraMsgBox(QStringLiteral("Modelo para Troca/Oferta não definido."), 16, QString());
+        return;
+    }
+    const QString modelo = ModeloActivo, impressora = ImpressoraActiva;
+    ModeloActivo = p.TrocaModelo();
+    ImpressoraActiva = p.TrocaImpressora();
+    ImprimirRegisto(1);
+    ModeloActivo = modelo;
+    ImpressoraActiva = impressora;
+}
+
 bool frmListaDocumentos::indisponivel(bool temGancho)
 {
     if (!temGancho) MostraMsgBox(QStringLiteral("Operação não disponível neste posto."), 64, QString());
@@ -472,7 +490,6 @@ void frmListaDocumentos::RegistarEntregas()
 
 void frmListaDocumentos::EmitirRecibo()
 {
-    if (indisponivel(bool(EmiteRecibo))) return;
     const int32_t id = inteiroDoc(ValorColuna(QStringLiteral("IdDocumento")));
     if (id <= 0) return;
     IdDocReposicionar = id;
@@ -480,12 +497,42 @@ void frmListaDocumentos::EmitirRecibo()
         MostraMsgBox(QStringLiteral("Registo inválido para emitir recibo."), 64, QString());
         return;
     }
-    if (inteiroDoc(ValorColuna(QStringLiteral("SitLiquidacao"))) < 0) {
+    const int situacao = inteiroDoc(ValorColuna(QStringLiteral("SitLiquidacao")));
+    if (situacao < 0) {
         MostraMsgBox(QStringLiteral("Este registo não pode dar origem a um recibo."), 64, QString());
         return;
     }
+    if (situacao >= 2) {
+        ReimprimirRecibo(id);
+        return;
+    }
+    if (indisponivel(bool(EmiteRecibo))) return;
     if (EmiteRecibo(id, ValorColuna(QStringLiteral("TxtNumDocumento")).trimmed(), DV2004RotinasBase::TextoParaMoeda(ValorColuna(QStringLiteral("TotDoc")))))
         InicializaGrelha(false);
+}
+
+void frmListaDocumentos::ReimprimirRecibo(int32_t id)
+{
+    const int32_t recibo = int32_t(cn_->Scalar(QStringLiteral("SELECT MAX(L.IdCCLiquidador) AS ReciboID FROM CCorrente AS D"
+                                                              " INNER JOIN LiquidaCC AS L ON D.IdCC = L.IdCCLiquidado"
+                                                              " WHERE D.IdDocumento = ?"),
+                                               {id})
+                                       .toLongLong());
+    if (recibo <= 0) {
+        MostraMsgBox(QStringLiteral("Recibo do documento não encontrado."), 0, QString());
+        return;
+    }
+    if (MostraMsgBox(QStringLiteral("Confirma a impressão do recibo?"), 4, QString()) != 6) return;
+    const clsPostoVenda& p = postoActual();
+    Cls2004Numeracao t;
+    t.setAdoNum(cn_);
+    if (!t.CarregaDocumento(p.ReciboID(), QString())) {
+        MostraMsgBox(t.DescErro(), 16, QString());
+        return;
+    }
+    QString impressora = p.ReciboImpressora(), ficheiro;
+    Brel2004Rotinas::ImprimirDocumentoCC(t, QStringLiteral(" IDCC = %1").arg(recibo), 1, QStringLiteral("IdCC"), p.ReciboModelo(), impressora, -1,
+                                         -1, QString(), ficheiro, 0, 0);
 }
 
 void frmListaDocumentos::RegistarCodigoAT()

@@ -12,9 +12,10 @@ class QRadioButton;
 
 // "LISTA DE DOCUMENTOS": the stored documents of one of the sale point's document kinds (or its
 // receipts) over a period or for one customer, and the commands on the selected row: the state
-// change (frmMudaEstado), printing and preview, search by number, and, through the hooks the
-// sale screen sets, deliveries, receipts, the customer picker, the tax authority's code and
-// the tax-free export (a hook left unset says the command is not available here). Every
+// change (frmMudaEstado), printing, preview and the exchange ticket, the tax-free export,
+// search by number, and, through the hooks the sale screen sets, deliveries, receipts, the
+// customer picker and the tax authority's code (a hook left unset says the command is not
+// available here). Every
 // filter value reaches the statement bound. UI thread.
 class frmListaDocumentos : public ListaBase {
     Q_OBJECT
@@ -30,10 +31,12 @@ public:
     void EscolhePeriodo();
     void MudarSituacao();
     void ImprimirRegisto(int16_t tipo);
+    void ImprimirTroca();
     void ProcurarDocumento();
     void FiltrarCliente(bool limpa);
     void RegistarEntregas();
     void EmitirRecibo();
+    void ReimprimirRecibo(int32_t id);
     void RegistarCodigoAT();
     void ExportarTaxFree();
 

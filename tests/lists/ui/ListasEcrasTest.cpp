@@ -146,6 +146,23 @@ TEST_P(ListasEcrasTest, DocumentListAnnulsTheSelectedDocument)
     ASSERT_FALSE(kvtest::dialogs().calls.empty());
     EXPECT_TRUE(kvtest::dialogs().calls.back().message.startsWith(QStringLiteral("ALTERAÇÃO DE ESTADO CONCLUÍDA COM EXITO.")));
 
+    // Print and preview of the row through the dispatch; the customer filter and its band.
+    std::vector<std::pair<int32_t, int>> impressos;
+    l.Imprime = [&](const Cls2004Numeracao&, int32_t id, int16_t tipo, const QString&, const QString&) { impressos.emplace_back(id, tipo); };
+    l.Botao[7]->click();
+    l.Botao[8]->click();
+    EXPECT_EQ(impressos, (std::vector<std::pair<int32_t, int>>{{docs[1], 1}, {docs[1], 0}}));
+    l.SeleccionarCliente = [&] { return cliente; };
+    l.FiltrarCliente(false);
+    EXPECT_TRUE(l.frCliente->isVisibleTo(&l));
+    EXPECT_TXT(l.lblNomeCli->text(), QStringLiteral("Café Central"));
+    EXPECT_TRUE(l.lblTitulo->text().contains(QStringLiteral("até ao dia"))) << l.lblTitulo->text().toStdString();
+    EXPECT_EQ(l.GridEX1->LinhasCount(), 0); // no current-account entry: nothing left to settle
+    l.OptCC[1]->click();
+    EXPECT_EQ(l.GridEX1->LinhasCount(), 2);
+    l.OptCC[2]->click();
+    EXPECT_FALSE(l.frCliente->isVisibleTo(&l));
+
     // The state-change screen itself, as the list fills it.
     frmMudaEstado f;
     f.Estado.AdoCn = &cn();
