@@ -2,6 +2,7 @@
 
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
+#include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
@@ -178,7 +179,7 @@ void frmListaDocumentos::InicializaGrelha(bool bInicial)
     f.bFiltroCliente = bFiltroCliente;
     f.IdClienteFiltro = IdClienteFiltro;
     f.bPorLiquidar = bPorLiquidar;
-    f.Producao = false;
+    f.Producao = DV2004RotinasBase::Valores().ModoProducao;
     lblTitulo->setText(lists::TituloDocumentos(f));
     const QString anterior = GridEX1->LayoutTexto();
     try {

@@ -6,6 +6,8 @@
 #include "accounts/clsFichaEntidade.h"
 #include "accounts/ui/frmRecibo.h"
 #include "base/RotinasDialogos.h"
+#include "base/ValoresPrograma.h"
+#include "db/Connection.h"
 #include "config/clsPostoVenda.h"
 #include "exchange/ui/frmCodeTelAT.h"
 #include "lists/ui/frmListaDocumentos.h"
@@ -20,6 +22,25 @@
 
 using RotinasPosto::MostraMsgBox;
 
+namespace {
+
+// The list's own connection on the program's main connection string and time-outs, closed when
+// the list closes; the sale point's own when the program has none (a single-file company).
+// Null, having said why, when it cannot be opened.
+db::Connection* ligacaoLista(std::unique_ptr<db::Connection>& propria, db::Connection& posto)
+{
+    const auto& v = DV2004RotinasBase::Valores();
+    if (v.LigacaoPrincipal.trimmed().isEmpty()) return &posto;
+    propria = std::make_unique<db::Connection>();
+    propria->ConnectionTimeout = v.TempoLigacao;
+    propria->CommandTimeout = v.TempoComando;
+    if (propria->Open(v.LigacaoPrincipal)) return propria.get();
+    DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR A LIGAÇÃO DA LISTA"), propria->lastErrorNumber(), propria->lastError());
+    return nullptr;
+}
+
+} // namespace
+
 void frmRecolha::AbrirListaDocumentos()
 {
     if (direito(496)) {
@@ -28,7 +49,10 @@ void frmRecolha::AbrirListaDocumentos()
     }
     comEstrela(
         [this] {
-            frmListaDocumentos f(&ligacao(), this);
+            std::unique_ptr<db::Connection> propria;
+            db::Connection* cn = ligacaoLista(propria, ligacao());
+            if (!cn) return;
+            frmListaDocumentos f(cn, this);
             f.PedeNumero = [this](int& numero) {
                 FrmNumDoc k(this);
                 k.DocumentoNum = 0;
@@ -62,22 +86,22 @@ void frmRecolha::AbrirListaDocumentos()
                 modal(e);
                 return e.bOk;
             };
-            f.EmiteRecibo = [this](int32_t id, const QString& texto, Currency total) {
+            f.EmiteRecibo = [this, cn](int32_t id, const QString& texto, Currency total) {
                 if (!sessao().SessaoON()) {
                     MostraMsgBox(QStringLiteral("Sessão está encerrada!"), 64, QString());
                     return false;
                 }
                 frmRecibo r(this);
-                r.AdoCn = &ligacao();
+                r.AdoCn = cn;
                 r.DocumentoID = id;
                 r.DocumentoTxt = texto;
                 r.DocumentoValor = total;
                 modal(r);
                 return r.Executou;
             };
-            f.RegistaCodigoAT = [this](int32_t id) {
+            f.RegistaCodigoAT = [this, cn](int32_t id) {
                 frmCodeTelAT c(this);
-                c.AdoCn = &ligacao();
+                c.AdoCn = cn;
                 c.DocID = id;
                 modal(c);
                 return c.RespostaOK;
@@ -93,7 +117,10 @@ void frmRecolha::AbrirListaEncomendas()
 {
     comEstrela(
         [this] {
-            frmListaEncomendas f(&ligacao(), this);
+            std::unique_ptr<db::Connection> propria;
+            db::Connection* cn = ligacaoLista(propria, ligacao());
+            if (!cn) return;
+            frmListaEncomendas f(cn, this);
             f.Abre();
             PosicionarForm(&f);
             modal(f);
@@ -106,7 +133,10 @@ void frmRecolha::AbrirListaPCIVA()
     comEstrela(
         [this] {
             // The work table is named after the sale point's till: one table a till.
-            frmListaPCIVA f(&ligacao(), posto().CaixaID(), this);
+            std::unique_ptr<db::Connection> propria;
+            db::Connection* cn = ligacaoLista(propria, ligacao());
+            if (!cn) return;
+            frmListaPCIVA f(cn, posto().CaixaID(), this);
             f.Abre();
             PosicionarForm(&f);
             modal(f);
