@@ -318,6 +318,62 @@ TEST_P(MudaEstadoTest, SignedDocumentKeepsItsSignedFields)
     EXPECT_TXT(assinado(), antes);
 }
 
+// The type's state-change rules: run before (operation 2) and after (operation 5) the change,
+// inside its unit; a refusal either side undoes everything, with the messages the rules gave.
+TEST_P(MudaEstadoTest, StateChangeRulesRunBeforeAndAfter)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET RegraEstadoTipoDoc = 3 WHERE IdTipoDoc = %1").arg(tipoFR));
+    const auto regra = [&](int uso, const char* sql, int recolhe, const char* msg) {
+        ASSERT_EQ(cn().Insert(QStringLiteral("Regra"),
+                              {{QStringLiteral("LocalRegra"), 3}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
+                               {QStringLiteral("DescRegra"), QStringLiteral("R%1").arg(uso)}, {QStringLiteral("UsoRegra"), uso},
+                               {QStringLiteral("TSQLRegra"), QString::fromLatin1(sql)}, {QStringLiteral("MsgRegra"), QString::fromUtf8(msg)},
+                               {QStringLiteral("FalhaRegra"), recolhe}, {QStringLiteral("ResultRegra"), 1}, {QStringLiteral("TipoResRegra"), 0},
+                               {QStringLiteral("OkRegra"), 1}, {QStringLiteral("OkNextRegra"), 0}, {QStringLiteral("ErrRegra"), 0},
+                               {QStringLiteral("ErrNextRegra"), 0}, {QStringLiteral("SNRegra"), 0}}),
+                  1)
+            << cn().lastError().toStdString();
+    };
+    const char* recusa = "SELECT IdDocumento FROM Documento WHERE IdDocumento = 0";
+    const char* marca = "UPDATE Documento SET ObsDoc = 'visto' WHERE IdDocumento = ![I]";
+    struct Caso {
+        const char* nome;
+        int uso;
+        const char* sql;
+        int recolhe;
+        const char* msg;
+        bool ok;
+        QStringList dialogos;
+    };
+    const QString falha = QStringLiteral("NÃO FOI POSSÍVEL ALTERAR O ESTADO DO Documento.\r");
+    const Caso casos[] = {
+        {"refused before", 2, recusa, 1, "Antes não", false, {falha}},
+        {"refused after, silent", 5, recusa, 0, "", false, {}},
+        {"refused after, said", 5, recusa, 1, "Depois não", false, {QStringLiteral("Depois não")}},
+        {"passed after, its write kept", 5, marca, 0, "", true, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Regra"));
+        regra(c.uso, c.sql, c.recolhe, c.msg);
+        const qint32 doc = novaVenda(tipoFR);
+        fecha(doc);
+        const auto antes = postagens();
+        kvtest::dialogs().clear();
+        EXPECT_EQ(corre(doc, 1, 2), c.ok);
+        EXPECT_TXT(estado(doc), c.ok ? QStringLiteral("2") : QStringLiteral("1"));
+        if (!c.ok) EXPECT_EQ(postagens(), antes);
+        QStringList vistos = kvtest::dialogs().messages();
+        if (c.ok) {
+            ASSERT_EQ(vistos.size(), 1);
+            EXPECT_TRUE(vistos[0].startsWith(QStringLiteral("ALTERAÇÃO DE ESTADO CONCLUÍDA")));
+            EXPECT_TXT(valor(QStringLiteral("SELECT ObsDoc FROM Documento WHERE IdDocumento = ?"), {doc}), QStringLiteral("visto"));
+        } else {
+            EXPECT_TXT(vistos.join(u'|'), c.dialogos.join(u'|'));
+        }
+    }
+}
+
 // A failure at any statement of the annulment from the list leaves the document and every
 // posting as they were, and the operator is told after the unit is undone.
 TEST_P(MudaEstadoTest, EachStatementOfTheAnnulmentFailedInTurn)
