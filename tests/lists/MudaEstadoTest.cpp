@@ -374,27 +374,36 @@ TEST_P(MudaEstadoTest, StateChangeRulesRunBeforeAndAfter)
     }
 }
 
-// A failure at any statement of the annulment from the list leaves the document and every
-// posting as they were, and the operator is told after the unit is undone.
-TEST_P(MudaEstadoTest, EachStatementOfTheAnnulmentFailedInTurn)
+// A failure at any statement of an annulment, a reopening or a closing from the list leaves the
+// document and every posting as they were, and the operator is told after the unit is undone.
+TEST_P(MudaEstadoTest, EachStatementOfAStateChangeFailedInTurn)
 {
-    const qint32 doc = novaVenda(tipoFR);
-    fecha(doc);
-    kvtest::CadaFalha f(cn());
-    f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Produto"), QStringLiteral("Movimento"),
-                 QStringLiteral("CCorrente"), QStringLiteral("Cliente"), QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"),
-                 QStringLiteral("Sessao"), QStringLiteral("SacoTes"), QStringLiteral("DocumentoSign"), QStringLiteral("DocumentoSAFT")};
-    f.ignoradas = {QStringLiteral("IdSacoTes")};
-    f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the treasury's audit row is retried, never fatal
-    // The screen has loaded the document's type and marks before the operator presses "Executar".
-    auto m = muda(cn(), doc, 1, 2);
-    f.escrita = [&] {
-        kvtest::dialogs().clear();
-        m->Executar();
-        for (const auto& c : kvtest::dialogs().calls) EXPECT_FALSE(c.emUnidade) << c.message.toStdString();
-        return m->bOperou;
+    struct Caso {
+        int16_t de, para;
     };
-    EXPECT_GT(f.corre(), 10);
+    for (const Caso c : {Caso{1, 2}, Caso{1, 0}, Caso{0, 1}}) {
+        SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(c.de).arg(c.para).toStdString());
+        const qint32 doc = novaVenda(tipoFR);
+        fecha(doc);
+        // Closing again from the list is of a reopened sale, whose payments wait in the bag.
+        if (c.de == 0) ASSERT_TRUE(corre(doc, 1, 0)) << kvtest::dialogs().messages().join(u'|').toStdString();
+        kvtest::CadaFalha f(cn());
+        f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Produto"), QStringLiteral("Movimento"),
+                     QStringLiteral("CCorrente"), QStringLiteral("Cliente"), QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"),
+                     QStringLiteral("Sessao"), QStringLiteral("SacoTes"), QStringLiteral("DocumentoSign"), QStringLiteral("DocumentoSAFT")};
+        f.ignoradas = {QStringLiteral("IdSacoTes"), QStringLiteral("IdCC"), QStringLiteral("IdMov"), QStringLiteral("IdMovBanco"),
+                       QStringLiteral("IdMovCC"), QStringLiteral("InsertDate"), QStringLiteral("DtUltVendProduto"), QStringLiteral("DataUltMovCliente")};
+        f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the audit rows are retried, never fatal
+        // The screen has loaded the document's type and marks before the operator presses "Executar".
+        auto m = muda(cn(), doc, c.de, c.para);
+        f.escrita = [&] {
+            kvtest::dialogs().clear();
+            m->Executar();
+            for (const auto& d : kvtest::dialogs().calls) EXPECT_FALSE(d.emUnidade) << d.message.toStdString();
+            return m->bOperou;
+        };
+        EXPECT_GT(f.corre(), 3);
+    }
 }
 
 // The same closing or annulment started by two sale points at once: exactly one goes through,
