@@ -491,6 +491,11 @@ void frmListaDocumentos::RegistarEntregas()
 
 void frmListaDocumentos::EmitirRecibo()
 {
+    // The till session first, before any look at the row.
+    if (SessaoAberta && !SessaoAberta()) {
+        MostraMsgBox(QStringLiteral("Sessão está encerrada!"), 64, QString());
+        return;
+    }
     const int32_t id = inteiroDoc(ValorColuna(QStringLiteral("IdDocumento")));
     if (id <= 0) return;
     IdDocReposicionar = id;

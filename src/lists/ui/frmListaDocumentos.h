@@ -60,6 +60,7 @@ public:
     std::function<int32_t()> SeleccionarCliente;
     std::function<bool(int numDoc)> RegistaEntrega;
     std::function<bool(int32_t id, const QString& texto, Currency total)> EmiteRecibo;
+    std::function<bool()> SessaoAberta; // the till session still open
     std::function<bool(int32_t id)> RegistaCodigoAT;
     std::function<void(int32_t id)> ExportaTaxFree;
     std::function<void(const Cls2004Numeracao& tipo, int32_t id, int16_t tipoImp, const QString& modelo, const QString& impressora)> Imprime;

@@ -86,11 +86,8 @@ void frmRecolha::AbrirListaDocumentos()
                 modal(e);
                 return e.bOk;
             };
+            f.SessaoAberta = [] { return sessao().SessaoON(); };
             f.EmiteRecibo = [this, cn](int32_t id, const QString& texto, Currency total) {
-                if (!sessao().SessaoON()) {
-                    MostraMsgBox(QStringLiteral("Sessão está encerrada!"), 64, QString());
-                    return false;
-                }
                 frmRecibo r(this);
                 r.AdoCn = cn;
                 r.DocumentoID = id;
