@@ -176,6 +176,7 @@ public:
     void AbrirListaSessoes();
     void AbrirListaDocumentos();
     void AbrirListaEncomendas();
+    void AbrirListaPCIVA();
     void AbrirEntradaProducao();
     void AbrirConclusaoProducao();
     void AbrirEntregas();

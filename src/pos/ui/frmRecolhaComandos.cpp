@@ -542,6 +542,10 @@ void frmRecolha::AbrirFichas(int k)
         AbrirFichaProdutos();
         return;
     }
+    if (k == 2) {
+        AbrirListaPCIVA();
+        return;
+    }
     static const char* nomes[3] = {"A ficha de produtos", "A ficha de clientes", "A lista de taxas de IVA dos produtos"};
     Indisponivel(QString::fromUtf8(nomes[k]));
 }
@@ -676,13 +680,6 @@ void frmRecolha::AbrirListaSessoes()
     } else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"), 64, QString());
 }
 
-void frmRecolha::AbrirListaDocumentos()
-{
-    if (direito(496)) MostraMsgBox(QStringLiteral("Não tem permissão para esta operação..."), 64, QStringLiteral("Lista de Documentos"));
-    else Indisponivel(QStringLiteral("A lista de documentos"));
-}
-
-void frmRecolha::AbrirListaEncomendas() { Indisponivel(QStringLiteral("A lista de encomendas")); }
 void frmRecolha::AbrirEntradaProducao() { Indisponivel(QStringLiteral("A entrada em produção")); }
 void frmRecolha::AbrirConclusaoProducao() { Indisponivel(QStringLiteral("A conclusão da produção")); }
 

@@ -197,7 +197,6 @@ TEST_P(EcraVenda, DispatchRefusesByRight)
         {"CIVA", {}, "Não tem autorização para esta operação."},
         {"EDITOR", {}, "SÓ DISPONÍVEL PARA SUPERVISORES"},
         {"DOC", {496}, "Não tem permissão para esta operação..."},
-        {"DOC", {}, "A lista de documentos não está disponível nesta versão."},
         {"IMPTAL", {}, "NÃO EXISTE INFORMAÇÃO SOBRE O ÚLTIMO DOCUMENTO"},
     };
     for (const Caso& c : casos) {
@@ -206,6 +205,14 @@ TEST_P(EcraVenda, DispatchRefusesByRight)
         f.ExecutaComandoMenu(c.comando);
         EXPECT_TRUE(kvtest::dialogs().messages().contains(QString::fromUtf8(c.mensagem)))
             << c.comando << ": " << kvtest::dialogs().messages().join(" | ").toStdString();
+    }
+    // Allowed, the lists open modally over the sale screen.
+    users::userFact().Propriedades = permissoes({});
+    for (const char* c : {"DOC", "ENCOMENDAS"}) {
+        kvtest::servicos().calls.clear();
+        f.ExecutaComandoMenu(c);
+        EXPECT_TRUE(kvtest::servicos().calls.contains(QStringLiteral("executaJanela ") + (QByteArray(c) == "DOC" ? "frmListaDocumentos" : "frmListaEncomendas")))
+            << c << ": " << kvtest::servicos().calls.join(" | ").toStdString();
     }
     sessao().CurrentSessao = 0;
     kvtest::dialogs().clear();
