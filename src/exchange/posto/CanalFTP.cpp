@@ -101,7 +101,37 @@ bool CanalFTP::MudarPasta(const QString& pasta)
 
 bool CanalFTP::Enviar(const QString& local, const QString& nomeRemoto)
 {
-    return corre(pasta_ + nomeRemoto, &local);
+    if (!corre(pasta_ + nomeRemoto, &local)) return false;
+    // A site that cut the transfer may still have answered that it was stored: the file
+    // counts as sent only when the site holds all of it.
+    const qint64 remoto = tamanho(pasta_ + nomeRemoto);
+    if (remoto != QFile(local).size()) {
+        erro_ = QStringLiteral("Ficheiro incompleto no site (%1 de %2 bytes)").arg(remoto).arg(QFile(local).size());
+        return false;
+    }
+    return true;
+}
+
+qint64 CanalFTP::tamanho(const QString& caminho)
+{
+    CURL* c = curl_easy_init();
+    if (!c) return -1;
+    QString p = caminho;
+    if (!p.startsWith(u'/')) p.prepend(u'/');
+    const QByteArray url = QByteArrayLiteral("ftp://") + QUrl::toPercentEncoding(servidor_, ":[]") + QUrl::toPercentEncoding(p, "/");
+    const QByteArray u = utilizador_.toUtf8(), s = senha_.toUtf8();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_USERNAME, u.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, s.constData());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(TempoLigacao));
+    curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, long(TempoLimite));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descarta);
+    curl_off_t n = -1;
+    if (curl_easy_perform(c) != CURLE_OK || curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n) != CURLE_OK) n = -1;
+    curl_easy_cleanup(c);
+    return qint64(n);
 }
 
 void CanalFTP::Fechar()

@@ -25,6 +25,7 @@ public:
 
 private:
     bool corre(const QString& caminho, const QString* local);
+    qint64 tamanho(const QString& caminho); // -1 when the site does not tell
     QString servidor_, utilizador_, senha_, pasta_;
     QString erro_;
     bool aberto_ = false;
