@@ -17,12 +17,18 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         kvtest::dialogs().clear();
         exec(QStringLiteral("INSERT INTO Paises (CodPais, NomePais, IsoPais) VALUES ('ES', 'Espanha', 'ES')"));
+        // No personal-data field configured: each case sets the codes it needs.
+        for (int n = 0; n <= 40; ++n) {
+            codigos_[n] = config::configBase().RGPDCamposStatus(n);
+            config::configBase().setRGPDCampos(n, 0);
+        }
     }
     void TearDown() override
     {
-        for (int n = 0; n <= 40; ++n) config::configBase().setRGPDCampos(n, 0);
+        for (int n = 0; n <= 40; ++n) config::configBase().setRGPDCampos(n, codigos_[n]);
         VendaDb::TearDown();
     }
+    std::array<qint16, 41> codigos_{};
 
     FichaCliente ficha(db::Connection& c)
     {

@@ -1,0 +1,304 @@
+#include "pos/ui/frmKVClienteNew.h"
+
+#include "base/RotinasDialogos.h"
+#include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
+#include "db/LigacaoPrincipal.h"
+#include "db/Recordset.h"
+#include "pos/ui/CartaoCliente.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/GrelhaDV.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+struct ColunaLista { const char* campo; const char* titulo; int largura; bool visivel; bool visto; };
+const ColunaLista kColunasCliente[] = {
+    {"IdEntidade", "", 0, false, false},          {"CodEntidade", "Código", 1000, true, false},  {"NomeEntidade", "Nome", 4600, true, false},
+    {"NCTREntidade", "NIF", 1200, true, false},     {"ActivaEntidade", "Activo", 700, true, true}, {"FichaActEntidade", "Actualizado", 1100, true, true},
+    {"MoraEntidade", "Morada", 2500, false, false}, {"LocaEntidade", "Localidade", 2500, false, false}, {"CPostalEntidade", "C.Postal", 2500, false, false},
+    {"TeleEntidade", "Telefone", 2500, false, false}, {"CodZona", "Zona", 900, true, false},       {"DescZona", "Design. Zona", 2500, false, false},
+    {"CodTipoCliente", "Classe", 900, true, false}, {"DesTipoCliente", "Design. Classe", 2500, false, false},
+    {"ObsEntidade", "Observações", 2500, false, false}, {"Registo", "Registo", 1300, false, false}, {"ControloUser", "Utilizador", 950, false, false},
+    {"Controlodata", "Última Alteração", 1300, false, false}, {"ParticularEntidade", "Particular", 1000, true, true}};
+
+widgets::BtnEnh* teclaCliente(QWidget* pai, const QString& t)
+{
+    auto* b = new widgets::BtnEnh(pai);
+    b->setCaption(t);
+    b->setMinimumSize(96, 48);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+} // namespace
+
+frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* parent)
+    : QDialog(parent), AdoFicha(std::make_unique<db::Connection>()), antigo_(antigo)
+{
+    setWindowTitle(antigo ? QStringLiteral("Fichas de Clientes") : QStringLiteral("Fichas de Clientes"));
+    setObjectName(antigo ? QStringLiteral("frmKVCliente") : QStringLiteral("frmKVClienteNew"));
+    resize(1000, 680);
+    AdoFicha->Open(ligacao.isEmpty() ? db::ligacaoPrincipal() : ligacao);
+    const clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
+    FiltroSTCliente = posto.FiltroSTCliente();
+    Ficha.AdoFicha = AdoFicha.get();
+    Ficha.CodAutoCli = posto.CodAutoCli();
+    Ficha.CodCliInf = posto.CodCliInf();
+    Ficha.CodCliSup = posto.CodCliSup();
+    Ficha.Utilizador = users::userFact().CODIGO;
+    Permissao513 = users::userFact().StatusProp(513);
+
+    auto* raiz = new QGridLayout(this);
+    raiz->setContentsMargins(6, 6, 6, 6);
+    auto* lista = new QWidget(this);
+    auto* gl = new QGridLayout(lista);
+    gl->setContentsMargins(0, 0, 0, 0);
+    lblTitulo[0] = new QLabel(QStringLiteral("LISTA DE CLIENTES"), lista);
+    QFont f = lblTitulo[0]->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    lblTitulo[0]->setFont(f);
+    gl->addWidget(lblTitulo[0], 0, 0, 1, 3);
+    if (!antigo) {
+        CbCampo = new QComboBox(lista);
+        CbCampo->addItems({QStringLiteral("Nome..."), QStringLiteral("NIF..."), QStringLiteral("Telemóvel..."), QStringLiteral("E-mail..."),
+                           QStringLiteral("Código...")});
+        CbCampo->setMinimumHeight(40);
+        TxtPesq = new QLineEdit(lista);
+        TxtPesq->setMinimumHeight(40);
+        btPesq = teclaCliente(lista, QStringLiteral("Pesquisar"));
+        gl->addWidget(CbCampo, 1, 0, 1, 2);
+        gl->addWidget(btPesq, 1, 2);
+        gl->addWidget(TxtPesq, 2, 0, 1, 3);
+        connect(btPesq, &QAbstractButton::clicked, this, [this] {
+            PesquisaActiva = !PesquisaActiva;
+            EstadoPesquisa();
+            CarregaLista(false);
+        });
+    }
+    GridDados = new widgets::GrelhaDV(lista);
+    GridDados->setEcraTactil(true);
+    gl->addWidget(GridDados, 3, 0, 1, 3);
+    gl->setColumnStretch(1, 1);
+
+    auto* ficha = new QWidget(this);
+    auto* gf = new QVBoxLayout(ficha);
+    gf->setContentsMargins(0, 0, 0, 0);
+    lblTitulo[1] = new QLabel(QStringLiteral("FICHA DE CLIENTE"), ficha);
+    lblTitulo[1]->setFont(f);
+    gf->addWidget(lblTitulo[1]);
+    Cartao = new CartaoCliente(antigo, ficha);
+    gf->addWidget(Cartao, 1);
+
+    auto* botoes = new QHBoxLayout;
+    const char* const textos[] = {"", "", "", "", "Gravar", "Anular", "Novo", "Sair", "Ficha"};
+    for (int i = 4; i < 9; ++i) {
+        if (i == 8 && !antigo) continue;
+        Botaox[i] = teclaCliente(this, QString::fromUtf8(antigo && i < 7 ? (i == 4 ? "&Gravar" : i == 5 ? "&Anular" : "&Novo") : textos[i]));
+        botoes->addWidget(Botaox[i]);
+    }
+    botoes->insertStretch(antigo ? 4 : 3);
+
+    if (antigo) {
+        Paginas = new QStackedWidget(this);
+        Paginas->addWidget(lista);
+        Paginas->addWidget(ficha);
+        raiz->addWidget(Paginas, 0, 0);
+        connect(Botaox[8], &QAbstractButton::clicked, this, &frmKVClienteNew::AlternaListaFicha);
+    } else {
+        raiz->addWidget(lista, 0, 0);
+        raiz->addWidget(ficha, 0, 1);
+        raiz->setColumnStretch(0, 4);
+        raiz->setColumnStretch(1, 5);
+    }
+    raiz->addLayout(botoes, 1, 0, 1, antigo ? 1 : 2);
+
+    connect(Botaox[4], &QAbstractButton::clicked, this, &frmKVClienteNew::ExecutaGravar);
+    connect(Botaox[5], &QAbstractButton::clicked, this, &frmKVClienteNew::ExecutaAnular);
+    connect(Botaox[6], &QAbstractButton::clicked, this, &frmKVClienteNew::ExecutaNovo);
+    connect(Botaox[7], &QAbstractButton::clicked, this, [this] {
+        // Unsaved changes are asked about before leaving.
+        if (Ficha.DadosAlterados && RotinasPosto::MostraMsgBox(QStringLiteral("Existem alterações por gravar. Deseja sair sem gravar?"), 36, QString()) != 6)
+            return;
+        accept();
+    });
+    connect(Cartao, &CartaoCliente::Alterado, this, [this] { Ficha.DadosAlterados = true; Botaox[4]->setEnabled(true); });
+    connect(Cartao, &CartaoCliente::RGPDMudou, this, &frmKVClienteNew::AplicaRGPD);
+    connect(GridDados, &widgets::GrelhaDV::LinhaMudou, this, [this](int, int) {
+        if (SegueLinha && !antigo_) MostraLinhaActual();
+    });
+    connect(Cartao->EcrCodigo, &QLineEdit::editingFinished, this, [this] {
+        if (!Cartao->EcrCodigo->isModified()) return;
+        Cartao->EcrCodigo->setModified(false);
+        Cartao->Recolhe(Ficha);
+        Ficha.CarregaFicha(true);
+        mostraFicha();
+    });
+
+    Cartao->CarregaListas(*AdoFicha);
+    CarregaLista(true);
+    PosicionaLista();
+    if (!antigo) MostraLinhaActual();
+    else {
+        Ficha.PreparaNovo(QString());
+        mostraFicha();
+    }
+}
+
+frmKVClienteNew::~frmKVClienteNew()
+{
+    // The grid and the code box signal while they are taken down: nothing reaches the card then.
+    GridDados->disconnect(this);
+    Cartao->EcrCodigo->disconnect(this);
+    Cartao->disconnect(this);
+}
+
+void frmKVClienteNew::EstadoPesquisa()
+{
+    if (!btPesq) return;
+    btPesq->setCaption(PesquisaActiva ? QStringLiteral("Parar") : QStringLiteral("Pesquisar"));
+    TxtPesq->setEnabled(!PesquisaActiva);
+    CbCampo->setEnabled(!PesquisaActiva);
+    if (!PesquisaActiva) TxtPesq->clear();
+}
+
+void frmKVClienteNew::CarregaLista(bool)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SegueLinha = false;
+    const int tipo = PesquisaActiva && CbCampo ? CbCampo->currentIndex() : -1;
+    db::Recordset rs = AdoFicha->OpenRecordset(FichaCliente::SQLLista(FiltroSTCliente, QString(), tipo, TxtPesq ? TxtPesq->text() : QString()));
+    QApplication::restoreOverrideCursor();
+    if (!rs.ok()) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA PREPARAÇÃO DA LISTA DE DADOS"), AdoFicha->lastErrorNumber(), AdoFicha->lastError());
+        return;
+    }
+    GridDados->setLinhas(rs);
+    GridDados->LimpaColunas();
+    for (const ColunaLista& k : kColunasCliente) {
+        widgets::ColunaGrelha& c = GridDados->AdicionaColuna(QString::fromLatin1(k.campo));
+        c.Titulo = QString::fromUtf8(k.titulo);
+        c.Largura = k.largura;
+        c.Visivel = k.visivel;
+        c.CaixaVisto = k.visto;
+        if (!k.visto) c.TextoNulo = QStringLiteral("N/D");
+    }
+    widgets::VistaGrelha& d = GridDados->Definicoes();
+    d.ChavesGrupo.clear();
+    d.ChavesOrdenacao = {widgets::ChaveVista{1, 1}};
+    GridDados->Aplica();
+    SegueLinha = true;
+}
+
+void frmKVClienteNew::PosicionaLista()
+{
+    SegueLinha = false;
+    GridDados->MovePrimeira();
+    for (int i = 0; i < GridDados->LinhasCount(); ++i)
+        if (GridDados->ValorCelula(i, QStringLiteral("IdEntidade")).toLongLong() == Ficha.IdEntidadeFicha && Ficha.IdEntidadeFicha > 0) {
+            GridDados->selectRow(i);
+            break;
+        }
+    SegueLinha = true;
+}
+
+void frmKVClienteNew::MostraLinhaActual()
+{
+    const int r = GridDados->Row();
+    Ficha.EcrCodigo = r >= 0 ? GridDados->TextoCelula(r, QStringLiteral("CodEntidade")).trimmed() : QString();
+    Ficha.CarregaFicha(true);
+    mostraFicha();
+}
+
+void frmKVClienteNew::mostraFicha()
+{
+    Cartao->EventosActivos = false;
+    Cartao->Mostra(Ficha);
+    AplicaRGPD();
+    Botaox[4]->setEnabled(Ficha.DadosAlterados || Ficha.FichaNova);
+    Cartao->EventosActivos = true;
+}
+
+void frmKVClienteNew::AplicaRGPD()
+{
+    Cartao->Recolhe(Ficha);
+    Cartao->Aplica(Ficha.AplicaRGPD(config::configBase(), Permissao513));
+}
+
+void frmKVClienteNew::ExecutaGravar()
+{
+    Cartao->Recolhe(Ficha);
+    if (!Ficha.ExecutaGravar()) return;
+    CarregaLista(false);
+    PosicionaLista();
+    mostraFicha();
+    Cartao->EcrCodigo->setFocus();
+}
+
+void frmKVClienteNew::ExecutaAnular()
+{
+    Ficha.CarregaFicha(true);
+    mostraFicha();
+    Cartao->EcrCodigo->setFocus();
+}
+
+void frmKVClienteNew::ExecutaNovo()
+{
+    SegueLinha = false;
+    if (antigo_ && Paginas->currentIndex() == 0) AlternaListaFicha();
+    Ficha.PreparaNovo(QString());
+    mostraFicha();
+    if (Ficha.CodAutoCli) {
+        Ficha.DadosAlterados = true;
+        Botaox[4]->setEnabled(true);
+        Cartao->EcrTxt[0]->setFocus();
+    } else {
+        Cartao->EcrCodigo->setFocus();
+    }
+}
+
+void frmKVClienteNew::AlternaListaFicha()
+{
+    if (!Paginas) return;
+    if (Paginas->currentIndex() == 0) {
+        MostraLinhaActual();
+        Paginas->setCurrentIndex(1);
+        Botaox[8]->setCaption(QStringLiteral("Lista"));
+    } else {
+        Paginas->setCurrentIndex(0);
+        Botaox[8]->setCaption(QStringLiteral("Ficha"));
+    }
+    Ficha.FichaVisivel = Paginas->currentIndex() == 1;
+}
+
+void frmKVClienteNew::keyPressEvent(QKeyEvent* e)
+{
+    // Touch screens: Enter moves to the next field outside the list; Escape does not close.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !GridDados->hasFocus()) {
+        focusNextChild();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) return;
+    if (e->key() == Qt::Key_F5) {
+        CarregaLista(false);
+        PosicionaLista();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void frmKVClienteNew::reject()
+{
+    // Closing the window asks as "Sair" does.
+    Botaox[7]->click();
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include "pos/FichaCliente.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QTimer;
+namespace db { class Connection; }
+namespace widgets { class BtnEnh; class GrelhaDV; class DVTecladoIncCtrl; }
+class CartaoCliente;
+
+// The touch customer file: the customer list with its search and the customer card. The
+// newer screen shows both side by side (the card follows the list's current row); the older
+// one (antigo) shows one at a time behind a button bar. Its own connection on the given
+// connection string (empty: the program's main connection), closed with the screen.
+// Keys: Enter outside the list moves on like Tab; Escape never closes the screen.
+class frmKVClienteNew : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmKVClienteNew(const QString& ligacao = {}, bool antigo = false, QWidget* parent = nullptr);
+    ~frmKVClienteNew() override;
+
+    FichaCliente Ficha;
+    CartaoCliente* Cartao = nullptr;
+    widgets::GrelhaDV* GridDados = nullptr;
+    QLabel* lblTitulo[2] = {};
+    // Search panel (newer screen).
+    QComboBox* CbCampo = nullptr;
+    QLineEdit* TxtPesq = nullptr;
+    widgets::BtnEnh* btPesq = nullptr;
+    bool PesquisaActiva = false;
+    bool SegueLinha = false;
+    // Card commands: 4 "Gravar", 5 "Anular", 6 "Novo", 7 "Sair"; older screen: list/card switch in 8.
+    widgets::BtnEnh* Botaox[9] = {};
+    QStackedWidget* Paginas = nullptr; // older screen: list (0) or card (1)
+    int FiltroSTCliente = 0;
+    bool Permissao513 = false;
+
+    bool Antigo() const { return antigo_; }
+    void CarregaLista(bool aplicarVista);
+    void PosicionaLista();
+    void MostraLinhaActual();
+    void ExecutaGravar();
+    void ExecutaAnular();
+    void ExecutaNovo();
+    void AplicaRGPD();
+    void AlternaListaFicha();
+    void EstadoPesquisa();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void reject() override;
+
+private:
+    void mostraFicha();
+    std::unique_ptr<db::Connection> AdoFicha;
+    bool antigo_ = false;
+};
