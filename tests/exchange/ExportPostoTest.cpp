@@ -7,6 +7,8 @@
 #include "exchange/posto/ClsExportPosto.h"
 #include "exchange/posto/cls2004FTP.h"
 #include "support/DbTest.h"
+#include "support/Falhas.h"
+#include "config/ConfigBase.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,6 +259,40 @@ TEST_P(ExportPostoTest, PostoSemAutorizacaoOuSemDocumentos)
     EXPECT_TRUE(parou);
     EXPECT_TRUE(QDir(cfg_.DirTemp).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(flags(), flagsNada());
+}
+
+// A failure at any statement of the closing unit leaves flags, numbers and records as they
+// were (the file is made on a connection of its own, whose statements are not failed).
+TEST_P(ExportPostoTest, FalhaEmQualquerInstrucaoNaoMarcaNada)
+{
+    config::configBase().ListaDocAT = false;
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento"), QStringLiteral("CCorrente"), QStringLiteral("MovimentoContaB"), QStringLiteral("Posto"),
+                 QStringLiteral("PostoFile"), QStringLiteral("ConfigParam")};
+    f.ignoradas = {QStringLiteral("IdPostoFile"), QStringLiteral("HoraEnvPosto"), QStringLiteral("LastHoraPosto"), QStringLiteral("HoraFilePosto"),
+                   QStringLiteral("HrProcFilePosto")};
+    db::Connection outra(connectionString());
+    f.so = &cn();
+    f.escrita = [&] {
+        ClsExportPosto e;
+        e.AdoCn = &outra;
+        e.AddDocumento(QStringLiteral("FS"));
+        if (!e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT)) return false;
+        e.AdoCn = &cn();
+        return e.ConfirmarEnvio();
+    };
+    f.repor = [&] {
+        exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0 WHERE IdDocumento IN (%1, %2)").arg(enviar_[0]).arg(enviar_[1]));
+        exec(QStringLiteral("UPDATE MovimentoContaB SET ExportMov = 0"));
+        exec(QStringLiteral("UPDATE Posto SET LastNumPosto = 0, LastDataPosto = NULL, LastHoraPosto = NULL, LastDadosPosto = NULL, LastNDocsPosto = 0, "
+                            "LastNMovsPosto = 0, LastEnvPosto = 0, DataEnvPosto = NULL, HoraEnvPosto = NULL, DadosEnvPosto = NULL, ControloData = NULL, "
+                            "ControloUser = NULL"));
+        exec(QStringLiteral("DELETE FROM PostoFile"));
+        exec(QStringLiteral("DELETE FROM ConfigParam WHERE FieldCFG = 'EX_AT'"));
+        config::configBase().ListaDocAT = false;
+    };
+    EXPECT_GT(f.corre(), 0);
+    config::configBase().ListaDocAT = false;
 }
 
 KV_ON_BOTH_ENGINES(ExportPostoTest);
