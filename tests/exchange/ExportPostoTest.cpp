@@ -11,6 +11,7 @@
 #include "config/ConfigBase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <set>
@@ -243,6 +244,39 @@ TEST_P(ExportPostoTest, EnvioFalhadoNaoMarcaNadaEOSeguinteEnviaUmaVez)
     ClsExportPosto terceira;
     EXPECT_FALSE(exporta(terceira));
     EXPECT_EQ(terceira.Mensagem, QStringLiteral("Não existem documentos e movimentos para exportar"));
+}
+
+// The operator cancels while the file is made, and while a stalled site holds the upload.
+TEST_P(ExportPostoTest, CanceladoPeloOperadorNadaFica)
+{
+    ClsExportPosto e;
+    int perguntas = 0;
+    e.Cancelar = [&] { return ++perguntas > 3; };
+    EXPECT_FALSE(exporta(e));
+    EXPECT_EQ(e.Mensagem, QStringLiteral("Exportação cancelada pelo operador"));
+    EXPECT_EQ(flags(), flagsNada());
+    EXPECT_FALSE(QFile::exists(cfg_.DirFilesOUT + QStringLiteral("/VURA_P01_000001.zip")));
+
+    kvtest::ServidorLocal ftp;
+    ASSERT_TRUE(ftp.inicia(QStringLiteral("servidor_ftp.py"), {QStringLiteral("parado")}));
+    ASSERT_TRUE(QDir().mkpath(ftp.pasta() + QStringLiteral("/REM/OUT")));
+    ClsExportPosto f;
+    ASSERT_TRUE(exporta(f)) << f.Mensagem.toStdString();
+    CanalFTP canal;
+    canal.TempoLimite = 60;
+    QElapsedTimer relogio;
+    relogio.start();
+    canal.Cancelar = [&] { return relogio.elapsed() > 500; };
+    ClsEnvioPosto env;
+    env.AdoCn = &cn();
+    env.CanaFTP = &canal;
+    ASSERT_TRUE(env.IniciarFTP(certificado(ftp.porta(), QStringLiteral("segredo"))));
+    relogio.restart();
+    EXPECT_FALSE(env.EnviarFicheiros(cfg_, f));
+    EXPECT_LT(relogio.elapsed(), 20000);
+    EXPECT_TRUE(env.Mensagem.startsWith(QStringLiteral("--->Falha no UPLOAD")) || env.Mensagem.startsWith(QStringLiteral("Site de FTP")))
+        << env.Mensagem.toStdString();
+    EXPECT_EQ(flags(), flagsNada());
 }
 
 TEST_P(ExportPostoTest, PostoSemAutorizacaoOuSemDocumentos)

@@ -14,6 +14,11 @@ void iniciaCurl()
 }
 size_t descarta(char*, size_t s, size_t n, void*) { return s * n; }
 size_t le(char* buf, size_t s, size_t n, void* f) { return std::fread(buf, s, n, static_cast<FILE*>(f)); }
+int progresso(void* canal, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* c = static_cast<const std::function<bool()>*>(canal);
+    return (*c && (*c)()) ? 1 : 0;
+}
 } // namespace
 
 CanalFTP::CanalFTP() { iniciaCurl(); }
@@ -51,6 +56,9 @@ bool CanalFTP::corre(const QString& caminho, const QString* local)
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(TempoLimite));
     if (!Passivo) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descarta);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progresso);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &Cancelar);
     FILE* f = nullptr;
     if (local) {
         f = std::fopen(QFile::encodeName(*local).constData(), "rb");
@@ -70,7 +78,7 @@ bool CanalFTP::corre(const QString& caminho, const QString* local)
     if (f) std::fclose(f);
     curl_easy_cleanup(c);
     if (r != CURLE_OK) {
-        erro_ = QString::fromUtf8(erroCurl[0] ? erroCurl : curl_easy_strerror(r));
+        erro_ = r == CURLE_ABORTED_BY_CALLBACK ? QStringLiteral("Cancelado pelo operador") : QString::fromUtf8(erroCurl[0] ? erroCurl : curl_easy_strerror(r));
         return false;
     }
     erro_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // The FTP control of the export screen, over libcurl: each operation runs to its end (or to
 // the time limit) before it returns; false with UltimoErro. Passive mode unless told
@@ -15,6 +16,9 @@ public:
     bool Passivo = true;
     int TempoLigacao = 15; // seconds to connect
     int TempoLimite = 60;  // seconds without progress before a transfer is given up
+    // Asked while an operation runs (also while it waits): true gives the operation up. The
+    // caller may let its screen paint from here.
+    std::function<bool()> Cancelar;
 
     bool AbrirInternet(int tipo, const QString& proxy);
     bool Ligar(const QString& servidor, const QString& utilizador, const QString& senha);

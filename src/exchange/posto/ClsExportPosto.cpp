@@ -56,6 +56,13 @@ bool ClsExportPosto::EliminarFile(const QString& caminho)
     return true;
 }
 
+bool ClsExportPosto::segue()
+{
+    if (!Cancelar || !Cancelar()) return true;
+    Mensagem = QStringLiteral("Exportação cancelada pelo operador");
+    return false;
+}
+
 bool ClsExportPosto::etapa(bool ok, const QString& falha)
 {
     if (!ok && Mensagem.isEmpty()) Mensagem = falha;
@@ -416,15 +423,17 @@ bool ClsExportPosto::ExecutaExportacao(const QString& posto, const QDate& limite
                 limite_ = limite;
                 nDocs_ = nTes_ = nRecibos_ = 0;
                 if (OnBeginWork) OnBeginWork(110);
-                ok = criarTabelasApoio() && criarTabelasExportacao(f) && limparTabelasApoio() && exportarDocumentos(f) && copiarRecibos()
-                    && copiarLotes() && copiarTesouraria();
+                copiador_.Cancelar = Cancelar;
+                ok = criarTabelasApoio() && segue() && criarTabelasExportacao(f) && limparTabelasApoio() && segue() && exportarDocumentos(f)
+                    && segue() && copiarRecibos() && copiarLotes() && segue() && copiarTesouraria() && segue();
                 if (ok && nDocs_ == 0 && nRecibos_ == 0) {
                     Mensagem = QStringLiteral("Não existem documentos e movimentos para exportar");
                     texto(Mensagem);
                     ok = false;
                 }
-                ok = ok && copiarLinhas() && copiarTrabalhos() && copiarListaAssinados() && copiarSessoes() && passarTabelasFicheiro(f)
-                    && fecharExportacao(f);
+                ok = ok && copiarLinhas() && copiarTrabalhos() && segue() && copiarListaAssinados() && copiarSessoes() && segue()
+                    && passarTabelasFicheiro(f) && segue() && fecharExportacao(f);
+                if (!ok && Cancelar && Cancelar()) Mensagem = QStringLiteral("Exportação cancelada pelo operador");
                 f.Close();
                 ok = ok && CompactarBaseDados(mdb_) && criarZip();
                 if (ok && !t.Commit()) {

@@ -34,6 +34,8 @@ public:
     std::function<void(int)> OnBeginWork;
     std::function<void(const QString&)> OnExecuteWork;
     std::function<void(bool)> OnStopWork;
+    // Asked between steps and rows: true stops the run as a failure (nothing kept).
+    std::function<bool()> Cancelar;
 
     int LastNumFile() const { return numFile_; }
     int NDocsFile() const { return nDocs_; }
@@ -61,6 +63,7 @@ public:
 private:
     bool etapa(bool ok, const QString& falha);
     void texto(const QString& t) { if (OnExecuteWork) OnExecuteWork(t); }
+    bool segue(); // false once the operator cancelled (Mensagem says so)
     bool lerNumero();
     bool criarTabelasApoio();
     bool criarTabelasExportacao(db::Connection& f);

@@ -10,6 +10,7 @@
 #include "exchange/posto/ClsEnvioPosto.h"
 #include "exchange/posto/ClsExportPosto.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/frmVerMes.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -72,9 +73,17 @@ frmFTPExport::frmFTPExport(db::Connection* cn, const QString& pasta, QWidget* pa
     g->setRowStretch(3, 1);
     g->setColumnStretch(1, 1);
 
-    connect(CancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
+    // While a run goes on the key cancels it; otherwise it closes the screen.
+    connect(CancelButton, &QAbstractButton::clicked, this, [this] {
+        reject();
+    });
     connect(OkButton, &QAbstractButton::clicked, this, [this] { EnviarDados(); });
-    connect(btData, &QAbstractButton::clicked, this, [this] { DtLimite->setCalendarPopup(true); DtLimite->setFocus(); });
+    connect(btData, &QAbstractButton::clicked, this, [this] {
+        widgets::frmVerMes& m = widgets::frmVerMes::instancia();
+        m.CurrentDate = DtLimite->date();
+        m.OpenForm(this);
+        DtLimite->setDate(m.CurrentDate);
+    });
 
     if (!cn_) {
         propria_ = std::make_unique<db::Connection>();
@@ -89,6 +98,12 @@ frmFTPExport::frmFTPExport(db::Connection* cn, const QString& pasta, QWidget* pa
         Barra->show();
     };
     ObjExp->OnExecuteWork = [this](const QString& t) { progresso(t); };
+    const auto cancelar = [this] {
+        QApplication::processEvents();
+        return cancelado_;
+    };
+    ObjExp->Cancelar = cancelar;
+    UseFTP->Cancelar = cancelar;
     Cfg->AdoCn = cn_;
     Cfg->Pasta = pasta_;
     if (!Cfg->GetConfiguracao(true)) {
@@ -101,6 +116,12 @@ frmFTPExport::frmFTPExport(db::Connection* cn, const QString& pasta, QWidget* pa
 }
 
 frmFTPExport::~frmFTPExport() = default;
+
+void frmFTPExport::reject()
+{
+    if (correr_) cancelado_ = true;
+    else QDialog::reject();
+}
 
 bool frmFTPExport::CarregaListaDocumentos()
 {
@@ -125,8 +146,6 @@ void frmFTPExport::progresso(const QString& t)
     escreve(t);
     if (Barra->value() < Barra->maximum()) Barra->setValue(Barra->value() + 1);
     Barra->repaint();
-    // Long work: keep the screen painted between steps.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QString frmFTPExport::EnviarDados()
@@ -134,6 +153,11 @@ QString frmFTPExport::EnviarDados()
     EcrInfo->clear();
     escreve(QStringLiteral("EXPORTAÇÃO DE DOCUMENTOS EMITIDOS ATÉ: ") + DtLimite->date().toString(QStringLiteral("yyyy-MM-dd")));
     OkButton->setEnabled(false);
+    btData->setEnabled(false);
+    DtLimite->setEnabled(false);
+    correr_ = true;
+    cancelado_ = false;
+    CancelButton->setCaption(QStringLiteral("Cancelar"));
     QString resultado;
     if (!ObjExp->ExecutaExportacao(Cfg->Posto, DtLimite->date(), Cfg->DirTemp, Cfg->DirFilesOUT)) {
         resultado = ObjExp->Mensagem;
@@ -154,6 +178,10 @@ QString frmFTPExport::EnviarDados()
             resultado = ObjEnvio->EnviarFicheiros(*Cfg, *ObjExp) ? QStringLiteral("Envio concluído com sucesso") : ObjEnvio->Mensagem;
         }
     }
+    correr_ = false;
+    CancelButton->setCaption(QStringLiteral("Abandonar"));
+    btData->setEnabled(true);
+    DtLimite->setEnabled(true);
     Barra->hide();
     StatusBar1->setText(resultado);
     OkButton->setEnabled(true);

@@ -41,10 +41,14 @@ public:
     QString EnviarDados();
     bool CarregaListaDocumentos();
 
+protected:
+    void reject() override; // during a run: cancels it instead
+
 private:
     void escreve(const QString& t);
     void progresso(const QString& t);
     std::unique_ptr<db::Connection> propria_;
+    bool correr_ = false, cancelado_ = false;
     db::Connection* cn_ = nullptr;
     QString pasta_;
 };

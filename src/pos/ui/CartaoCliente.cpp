@@ -110,10 +110,10 @@ CartaoCliente::CartaoCliente(bool antigo, QWidget* parent) : QFrame(parent)
     lc->addWidget(EcrFlag[1]);
     linhaFlags->addWidget(frActivo);
     linhaFlags->addWidget(frCF);
-    linhaFlags->addWidget(EcrFlag[5]);
     linhaFlags->addWidget(EcrFlag[7]);
     g->addLayout(linhaFlags, 10, 0, 1, 4);
     auto* linhaSt = new QHBoxLayout;
+    linhaSt->addWidget(EcrFlag[5]);
     linhaSt->addWidget(EcrFlag[3]);
     linhaSt->addWidget(EcrFlag[4]);
     linhaSt->addStretch();

@@ -69,6 +69,9 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     f.setPointSize(f.pointSize() + 2);
     lblTitulo[0]->setFont(f);
     gl->addWidget(lblTitulo[0], 0, 0, 1, 3);
+    cbViews = new QComboBox(lista);
+    cbViews->setMinimumHeight(36);
+    gl->addWidget(cbViews, 1, 0, 1, 3);
     if (!antigo) {
         CbCampo = new QComboBox(lista);
         CbCampo->addItems({QStringLiteral("Nome..."), QStringLiteral("NIF..."), QStringLiteral("Telemóvel..."), QStringLiteral("E-mail..."),
@@ -77,9 +80,9 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
         TxtPesq = new QLineEdit(lista);
         TxtPesq->setMinimumHeight(40);
         btPesq = teclaCliente(lista, QStringLiteral("Pesquisar"));
-        gl->addWidget(CbCampo, 1, 0, 1, 2);
-        gl->addWidget(btPesq, 1, 2);
-        gl->addWidget(TxtPesq, 2, 0, 1, 3);
+        gl->addWidget(CbCampo, 2, 0, 1, 2);
+        gl->addWidget(btPesq, 2, 2);
+        gl->addWidget(TxtPesq, 3, 0, 1, 3);
         connect(btPesq, &QAbstractButton::clicked, this, [this] {
             PesquisaActiva = !PesquisaActiva;
             EstadoPesquisa();
@@ -88,7 +91,7 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     }
     GridDados = new widgets::GrelhaDV(lista);
     GridDados->setEcraTactil(true);
-    gl->addWidget(GridDados, 3, 0, 1, 3);
+    gl->addWidget(GridDados, 4, 0, 1, 3);
     gl->setColumnStretch(1, 1);
 
     auto* ficha = new QWidget(this);
@@ -145,13 +148,32 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
         mostraFicha();
     });
 
+    GridDados->installEventFilter(this);
     Cartao->CarregaListas(*AdoFicha);
+    Vistas.setIdForm(antigo ? 900010 : 900015);
+    Vistas.grelha = GridDados;
+    Vistas.Combo = cbViews;
+    Vistas.AdoCn = AdoFicha.get();
+    {
+        const QSignalBlocker b(cbViews);
+        if (!Vistas.OpenLayoutForm()) Vistas.Activa = false;
+    }
+    cbViews->setVisible(cbViews->isEnabled());
+    connect(cbViews, &QComboBox::currentIndexChanged, this, [this] {
+        if (cbViews->currentIndex() < 0) return;
+        Vistas.SetLayout(cbViews->currentData().toInt());
+        if (Vistas.Activa) {
+            CarregaLista(true);
+            PosicionaLista();
+        }
+    });
     CarregaLista(true);
     PosicionaLista();
     if (!antigo) MostraLinhaActual();
     else {
         Ficha.PreparaNovo(QString());
         mostraFicha();
+        Ficha.FichaVisivel = false; // the list is shown first
     }
 }
 
@@ -172,12 +194,13 @@ void frmKVClienteNew::EstadoPesquisa()
     if (!PesquisaActiva) TxtPesq->clear();
 }
 
-void frmKVClienteNew::CarregaLista(bool)
+void frmKVClienteNew::CarregaLista(bool aplicarVista)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SegueLinha = false;
     const int tipo = PesquisaActiva && CbCampo ? CbCampo->currentIndex() : -1;
-    db::Recordset rs = AdoFicha->OpenRecordset(FichaCliente::SQLLista(FiltroSTCliente, QString(), tipo, TxtPesq ? TxtPesq->text() : QString()));
+    const QString anterior = GridDados->LayoutTexto();
+    db::Recordset rs = AdoFicha->OpenRecordset(FichaCliente::SQLLista(FiltroSTCliente, Vistas.SQLFiltro(), tipo, TxtPesq ? TxtPesq->text() : QString()));
     QApplication::restoreOverrideCursor();
     if (!rs.ok()) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA PREPARAÇÃO DA LISTA DE DADOS"), AdoFicha->lastErrorNumber(), AdoFicha->lastError());
@@ -193,10 +216,19 @@ void frmKVClienteNew::CarregaLista(bool)
         c.CaixaVisto = k.visto;
         if (!k.visto) c.TextoNulo = QStringLiteral("N/D");
     }
-    widgets::VistaGrelha& d = GridDados->Definicoes();
-    d.ChavesGrupo.clear();
-    d.ChavesOrdenacao = {widgets::ChaveVista{1, 1}};
-    GridDados->Aplica();
+    if (Vistas.Activa) {
+        // A reload keeps the operator's arrangement; a view chosen replaces it.
+        if (!aplicarVista) Vistas.setStringLayout(anterior);
+        Vistas.ConfiguraGrelha();
+    } else {
+        widgets::VistaGrelha& d = GridDados->Definicoes();
+        d.Cabecalho[0] = QStringLiteral("\rCliente");
+        d.Cabecalho[2] = QStringLiteral("CIENTE");
+        d.ChavesGrupo.clear();
+        d.ChavesOrdenacao = {widgets::ChaveVista{2, 1}}; // by code
+        GridDados->Aplica();
+        Vistas.setStringLayout(GridDados->LayoutTexto());
+    }
     SegueLinha = true;
 }
 
@@ -289,12 +321,79 @@ void frmKVClienteNew::keyPressEvent(QKeyEvent* e)
         return;
     }
     if (e->key() == Qt::Key_Escape) return;
-    if (e->key() == Qt::Key_F5) {
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (ctrl && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
+        MoverLista(e->key() == Qt::Key_Home ? 0 : 3);
+        return;
+    }
+    if (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) {
+        if (!Ficha.FichaVisivel) {
+            MoverLista(e->key() == Qt::Key_PageUp ? 1 : 2);
+            return;
+        }
+        // A combo keeps Page Down for itself.
+        if (e->key() == Qt::Key_PageDown && qobject_cast<QComboBox*>(QApplication::focusWidget())) {
+            QDialog::keyPressEvent(e);
+            return;
+        }
+        const int n = Cartao->EcrTab->count();
+        int t = Cartao->EcrTab->currentIndex();
+        for (int i = 0; i < n; ++i) {
+            t = (t + (e->key() == Qt::Key_PageUp ? n - 1 : 1)) % n;
+            if (Cartao->EcrTab->isTabVisible(t)) break;
+        }
+        Cartao->EcrTab->setCurrentIndex(t);
+        return;
+    }
+    // F5 reloads the list while the list is shown (the older screen's list page).
+    if (e->key() == Qt::Key_F5 && !Ficha.FichaVisivel) {
         CarregaLista(false);
         PosicionaLista();
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void frmKVClienteNew::MoverLista(int como)
+{
+    switch (como) {
+    case 0: GridDados->MovePrimeira(); break;
+    case 1: GridDados->MoveAnterior(); break;
+    case 2: GridDados->MoveSeguinte(); break;
+    default: GridDados->MoveUltima(); break;
+    }
+    if (antigo_ && Ficha.FichaVisivel) MostraLinhaActual();
+}
+
+bool frmKVClienteNew::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == GridDados && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & Qt::ControlModifier) return false;
+        if (k->key() == Qt::Key_Insert) {
+            ExecutaNovo();
+            return true;
+        }
+        if (k->key() == Qt::Key_Home || k->key() == Qt::Key_End) {
+            MoverLista(k->key() == Qt::Key_Home ? 0 : 3);
+            return true;
+        }
+        if (antigo_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            AlternaListaFicha();
+            return true;
+        }
+        if (k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) {
+            // The first customer whose code begins with the letter.
+            const QString letra = QChar(char(k->key()));
+            for (int i = 0; i < GridDados->LinhasCount(); ++i)
+                if (GridDados->TextoCelula(i, QStringLiteral("CodEntidade")).startsWith(letra, Qt::CaseInsensitive)) {
+                    GridDados->selectRow(i);
+                    break;
+                }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void frmKVClienteNew::reject()

@@ -1,5 +1,6 @@
 #pragma once
 #include "pos/FichaCliente.h"
+#include "widgets/cls2004ViewGrelha.h"
 
 #include <QDialog>
 #include <memory>
@@ -27,6 +28,8 @@ public:
     FichaCliente Ficha;
     CartaoCliente* Cartao = nullptr;
     widgets::GrelhaDV* GridDados = nullptr;
+    QComboBox* cbViews = nullptr;        // the screen's saved views (table Layout)
+    widgets::cls2004ViewGrelha Vistas;   // IdForm 900015, the older screen 900010
     QLabel* lblTitulo[2] = {};
     // Search panel (newer screen).
     QComboBox* CbCampo = nullptr;
@@ -51,8 +54,12 @@ public:
     void AlternaListaFicha();
     void EstadoPesquisa();
 
+    // The list moves of the keys: 0 first, 1 previous, 2 next, 3 last row.
+    void MoverLista(int como);
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void reject() override;
 
 private:

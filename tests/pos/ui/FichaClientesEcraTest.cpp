@@ -135,6 +135,36 @@ TEST_P(FichaClientesEcraTest, EcraAntigoListaEFichaAlternadas)
     EXPECT_EQ(valor(QStringLiteral("SELECT LocaEntidade FROM Cliente WHERE CodEntidade = 'C2'")), QStringLiteral("Guimarães"));
 }
 
+TEST_P(FichaClientesEcraTest, TeclasDaListaEDaFicha)
+{
+    frmKVClienteNew w(connectionString());
+    w.show();
+    QTest::keyClick(&w, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C2"));
+    QTest::keyClick(&w, Qt::Key_PageDown);
+    EXPECT_EQ(w.Cartao->EcrTab->currentIndex(), 1);
+    QTest::keyClick(&w, Qt::Key_PageDown);
+    EXPECT_EQ(w.Cartao->EcrTab->currentIndex(), 0) << "the pages wrap";
+    w.GridDados->setFocus();
+    QTest::keyClick(w.GridDados, Qt::Key_Home);
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C1"));
+    QTest::keyClick(w.GridDados, Qt::Key_Insert);
+    EXPECT_TRUE(w.Ficha.FichaNova);
+    EXPECT_TRUE(w.Cartao->EcrCodigo->text().isEmpty());
+
+    // The older screen: F5 reloads the list while it is shown, Enter on the list opens the card.
+    frmKVCliente v(connectionString());
+    v.show();
+    exec(QStringLiteral("INSERT INTO Cliente (CodEntidade, NomeEntidade, IdPais) VALUES ('C4', 'Quarto', 0)"));
+    QTest::keyClick(&v, Qt::Key_F5);
+    EXPECT_EQ(v.GridDados->LinhasCount(), 3);
+    QTest::keyClick(&v, Qt::Key_PageDown);
+    v.GridDados->setFocus();
+    QTest::keyClick(v.GridDados, Qt::Key_Return);
+    EXPECT_EQ(v.Paginas->currentIndex(), 1);
+    EXPECT_EQ(v.Cartao->EcrCodigo->text(), QStringLiteral("C2"));
+}
+
 KV_ON_BOTH_ENGINES(FichaClientesEcraTest);
 
 } // namespace
