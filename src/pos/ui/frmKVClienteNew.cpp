@@ -131,8 +131,10 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     connect(Botaox[6], &QAbstractButton::clicked, this, &frmKVClienteNew::ExecutaNovo);
     connect(Botaox[7], &QAbstractButton::clicked, this, [this] {
         // Unsaved changes are asked about before leaving.
-        if (Ficha.DadosAlterados && RotinasPosto::MostraMsgBox(QStringLiteral("Existem alterações por gravar. Deseja sair sem gravar?"), 36, QString()) != 6)
+        const bool pendente = Ficha.DadosAlterados || Ficha.CodigoDigitado || Ficha.PedidoAlterarCodigo;
+        if (pendente && RotinasPosto::MostraMsgBox(QStringLiteral("Alterações de dados não estão gravadas. \rConfirma a saída ?"), 17, QStringLiteral("Cliente")) == 2)
             return;
+        AdoFicha->Close();
         accept();
     });
     connect(Cartao, &CartaoCliente::Alterado, this, [this] { Ficha.DadosAlterados = true; Botaox[4]->setEnabled(true); });

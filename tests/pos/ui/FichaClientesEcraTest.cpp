@@ -109,9 +109,20 @@ TEST_P(FichaClientesEcraTest, ListaPesquisaFichaEGravacao)
     EXPECT_FALSE(w.Ficha.DadosAlterados);
     w.Cartao->EcrTab->setCurrentIndex(1);
     kvtest::gravaEcra(&w, QStringLiteral("frmKVClienteNew_rgpd"));
-    // Escape does not close the screen.
+    // Escape does not close the screen; leaving with changes asks first, and Cancel stays.
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
+    w.Cartao->EcrTxt[2]->setText(QStringLiteral("Braga"));
+    emit w.Cartao->Alterado();
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(2);
+    w.Botaox[7]->click();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Alterações de dados não estão gravadas. \rConfirma a saída ?")});
+    EXPECT_TRUE(w.isVisible());
+    kvtest::dialogs().answer(1);
+    w.Botaox[7]->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Cliente WHERE LocaEntidade = 'Braga'")), QStringLiteral("0"));
 }
 
 TEST_P(FichaClientesEcraTest, EcraAntigoListaEFichaAlternadas)
