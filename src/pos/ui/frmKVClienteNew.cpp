@@ -11,6 +11,9 @@
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/GrelhaDV.h"
+#include "widgets/DVTecladoIncCtrl.h"
+#include "widgets/cls2004Keyboard.h"
+#include "ui/RotinasPostoCores.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -110,7 +113,9 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
         Botaox[i] = teclaCliente(this, QString::fromUtf8(antigo && i < 7 ? (i == 4 ? "&Gravar" : i == 5 ? "&Anular" : "&Novo") : textos[i]));
         botoes->addWidget(Botaox[i]);
     }
-    botoes->insertStretch(antigo ? 4 : 3);
+    btTeclado = teclaCliente(this, QStringLiteral("Teclado"));
+    botoes->insertWidget(0, btTeclado);
+    botoes->insertStretch(antigo ? 5 : 4);
 
     if (antigo) {
         Paginas = new QStackedWidget(this);
@@ -125,6 +130,35 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
         raiz->setColumnStretch(1, 5);
     }
     raiz->addLayout(botoes, 1, 0, 1, antigo ? 1 : 2);
+    Teclado = new widgets::DVTecladoIncCtrl(this);
+    Teclado->setMinimumHeight(180);
+    Teclado->setFocusPolicy(Qt::NoFocus);
+    Teclado->hide();
+    raiz->addWidget(Teclado, 2, 0, 1, antigo ? 1 : 2);
+    RotinasPosto::CoresTeclado(*Teclado, &clsVunkeCfg::instancia().CfgPosto());
+    connect(btTeclado, &QAbstractButton::clicked, this, [this] { Teclado->setVisible(Teclado->isHidden()); });
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnHide, this, [this] { Teclado->hide(); });
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, [this](const QString& t) {
+        if (actual_) actual_->setFocus();
+        cls2004Keyboard().PressString(t, true);
+    });
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnKeyDown, this, [this](int codigo, short shift) {
+        if (actual_) actual_->setFocus();
+        if (shift == 16) cls2004Keyboard().PressShiftkey(codigo);
+        else if (codigo == 13) cls2004Keyboard().PressKeyVK(9);
+        else if (codigo != 27) cls2004Keyboard().PressKeyVK(codigo);
+    });
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnDeleteAll, this, [this] {
+        if (auto* e = qobject_cast<QLineEdit*>(actual_.data())) {
+            e->clear();
+            e->setFocus();
+            emit Cartao->Alterado();
+        }
+    });
+    // The focus target: the last control of this screen that took the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+        if (agora && agora != Teclado && isAncestorOf(agora)) actual_ = agora;
+    });
 
     connect(Botaox[4], &QAbstractButton::clicked, this, &frmKVClienteNew::ExecutaGravar);
     connect(Botaox[5], &QAbstractButton::clicked, this, &frmKVClienteNew::ExecutaAnular);
@@ -183,6 +217,7 @@ frmKVClienteNew::~frmKVClienteNew()
 {
     // The grid and the code box signal while they are taken down: nothing reaches the card then.
     GridDados->disconnect(this);
+    qApp->disconnect(this);
     Cartao->EcrCodigo->disconnect(this);
     Cartao->disconnect(this);
 }

@@ -3,6 +3,7 @@
 #include "widgets/cls2004ViewGrelha.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <memory>
 
 class QComboBox;
@@ -40,6 +41,10 @@ public:
     // Card commands: 4 "Gravar", 5 "Anular", 6 "Novo", 7 "Sair"; older screen: list/card switch in 8.
     widgets::BtnEnh* Botaox[9] = {};
     QStackedWidget* Paginas = nullptr; // older screen: list (0) or card (1)
+    // The on-screen keyboard, shown and hidden by btTeclado; it types into the control that
+    // last had the focus.
+    widgets::DVTecladoIncCtrl* Teclado = nullptr;
+    widgets::BtnEnh* btTeclado = nullptr;
     int FiltroSTCliente = 0;
     bool Permissao513 = false;
 
@@ -64,6 +69,7 @@ protected:
 
 private:
     void mostraFicha();
+    QPointer<QWidget> actual_;
     std::unique_ptr<db::Connection> AdoFicha;
     bool antigo_ = false;
 };

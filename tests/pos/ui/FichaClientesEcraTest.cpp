@@ -12,6 +12,8 @@
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/GrelhaDV.h"
+#include "widgets/DVTecladoIncCtrl.h"
+#include "widgets/cls2004Keyboard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +38,7 @@ protected:
         p.setFiltroSTCliente(0);
         p.setCodAutoCli(false);
         users::userFact().CODIGO = QStringLiteral("DEMO");
+        cls2004Keyboard::PausaMs = 0;
         // Contacts need consent 1.
         for (int n = 0; n <= 40; ++n) {
             codigos_[n] = config::configBase().RGPDCamposStatus(n);
@@ -162,6 +165,18 @@ TEST_P(FichaClientesEcraTest, TeclasDaListaEDaFicha)
     QTest::keyClick(w.GridDados, Qt::Key_Insert);
     EXPECT_TRUE(w.Ficha.FichaNova);
     EXPECT_TRUE(w.Cartao->EcrCodigo->text().isEmpty());
+
+    // The on-screen keyboard types into the field that had the focus.
+    w.btTeclado->click();
+    EXPECT_TRUE(w.Teclado->isVisible());
+    w.Cartao->EcrTxt[0]->setFocus();
+    QApplication::processEvents();
+    emit w.Teclado->OnCaracter(QStringLiteral("Z"));
+    EXPECT_EQ(w.Cartao->EcrTxt[0]->text(), QStringLiteral("Z"));
+    EXPECT_TRUE(w.Ficha.DadosAlterados);
+    kvtest::gravaEcra(&w, QStringLiteral("frmKVClienteNew_teclado"));
+    emit w.Teclado->OnHide();
+    EXPECT_FALSE(w.Teclado->isVisible());
 
     // The older screen: F5 reloads the list while it is shown, Enter on the list opens the card.
     frmKVCliente v(connectionString());
