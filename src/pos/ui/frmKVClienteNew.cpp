@@ -1,6 +1,7 @@
 #include "pos/ui/frmKVClienteNew.h"
 
 #include "base/RotinasDialogos.h"
+#include "base/RotinasCodigos.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
@@ -185,6 +186,7 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     });
 
     GridDados->installEventFilter(this);
+    Cartao->EcrCodigo->installEventFilter(this);
     Cartao->CarregaListas(*AdoFicha);
     Vistas.setIdForm(antigo ? 900010 : 900015);
     Vistas.grelha = GridDados;
@@ -404,6 +406,16 @@ void frmKVClienteNew::MoverLista(int como)
 
 bool frmKVClienteNew::eventFilter(QObject* o, QEvent* e)
 {
+    // F10 in the code box proposes the next code after the highest one beginning with the text.
+    if (o == Cartao->EcrCodigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F10) {
+        const QString proximo = DV2004RotinasBase::ProximoCodigo(*AdoFicha, QStringLiteral("Cliente"), QStringLiteral("CodEntidade"),
+                                                                 Cartao->EcrCodigo->text());
+        Cartao->EcrCodigo->setText(proximo.left(10));
+        Cartao->EcrCodigo->setModified(true);
+        Ficha.CodigoDigitado = true;
+        emit Cartao->EcrCodigo->editingFinished();
+        return true;
+    }
     if (o == GridDados && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->modifiers() & Qt::ControlModifier) return false;

@@ -166,6 +166,13 @@ TEST_P(FichaClientesEcraTest, TeclasDaListaEDaFicha)
     EXPECT_TRUE(w.Ficha.FichaNova);
     EXPECT_TRUE(w.Cartao->EcrCodigo->text().isEmpty());
 
+    // F10 in the code box proposes the next code: a new card with it.
+    w.Cartao->EcrCodigo->setFocus();
+    w.Cartao->EcrCodigo->setText(QStringLiteral("C"));
+    QTest::keyClick(w.Cartao->EcrCodigo, Qt::Key_F10);
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C4")) << "after the forgotten C3, still stored";
+    EXPECT_TRUE(w.Ficha.FichaNova);
+
     // The on-screen keyboard types into the field that had the focus.
     w.btTeclado->click();
     EXPECT_TRUE(w.Teclado->isVisible());
