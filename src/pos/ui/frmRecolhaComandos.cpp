@@ -42,6 +42,9 @@
 #include "ui/frmCopia.h"
 #include "ui/frmStop.h"
 #include "users/cls2004UserFact.h"
+#include "exchange/ui/frmFTPCfg.h"
+#include "exchange/ui/frmFTPExport.h"
+#include "pos/ui/frmKVCliente.h"
 #include "users/ui/FrmUsrAcesso.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/ClsCfgBT.h"
@@ -546,8 +549,16 @@ void frmRecolha::AbrirFichas(int k)
         AbrirListaPCIVA();
         return;
     }
-    static const char* nomes[3] = {"A ficha de produtos", "A ficha de clientes", "A lista de taxas de IVA dos produtos"};
-    Indisponivel(QString::fromUtf8(nomes[k]));
+    if (k == 1) {
+        frDados->hide();
+        {
+            std::unique_ptr<frmKVClienteNew> f = posto().OldCliente() ? std::make_unique<frmKVCliente>(QString(), this)
+                                                                       : std::make_unique<frmKVClienteNew>(QString(), false, this);
+            PosicionarForm(f.get());
+            modal(*f);
+        }
+        frDados->show();
+    }
 }
 
 // The product file, newer or older as the station says, over the sale screen's panel (the
@@ -630,11 +641,19 @@ void frmRecolha::LigarProgramaPDA()
 
 void frmRecolha::ConfigurarEnvioFTP()
 {
-    if (users::userFact().Supervisor) Indisponivel(QStringLiteral("A configuração do envio de dados (FTP)"));
-    else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+    if (users::userFact().Supervisor) {
+        frmFTPCfg f(&ligacao(), QString(), this);
+        CentrarForm(&f);
+        modal(f);
+    } else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
 }
 
-void frmRecolha::EnviarDadosSede() { Indisponivel(QStringLiteral("O envio de dados para a sede")); }
+void frmRecolha::EnviarDadosSede()
+{
+    frmFTPExport f(nullptr, QString(), this);
+    CentrarForm(&f);
+    modal(f);
+}
 
 void frmRecolha::MostraAppExterna()
 {
