@@ -5,12 +5,14 @@
 #include "config/clsPostoVenda.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
+#include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "widgets/DVTecladoIncCtrl.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -472,3 +474,124 @@ TEST_F(ConfPosto, OnlyTheShownTabTakesInputAndLeavingChangesNothing)
     EXPECT_EQ(e->windowTitle(), "KRAVELO");
     EXPECT_EQ(e->Botao(1)->toolTip(), "Sair sem Gravar");
 }
+
+TEST_F(ConfPosto, ListConditionsOnAProductionTerminal)
+{
+    auto e = abre();
+    EXPECT_TRUE(e->EcrCombo(0)->Condicao.contains("SAFTTipoDoc IN ( 1, 19, 27 )"));
+    EXPECT_TRUE(e->EcrCombo(31)->Condicao.contains("SAFTTipoDoc = 34"));
+    EXPECT_TRUE(e->EcrCombo(25)->Condicao.contains("SAFTTipoDoc = 12"));
+    EXPECT_EQ(e->EcrCombo(1)->Tabela, "Cliente");
+    EXPECT_FALSE(e->chkTP->isEnabled());
+    DV2004RotinasBase::Valores().ModoProducao = true;
+    auto p = abre();
+    EXPECT_TRUE(p->EcrCombo(0)->Condicao.startsWith(" WHERE DestTipodoc = 0 AND TipoDoc = 0"));
+    EXPECT_FALSE(p->EcrCombo(0)->Condicao.contains("SAFTTipoDoc"));
+    EXPECT_FALSE(p->EcrCombo(14)->Condicao.contains("SAFTTipoDoc"));
+    EXPECT_EQ(p->EcrCombo(1)->Tabela, "Entidade");
+    EXPECT_TRUE(p->EcrCombo(1)->Condicao.isEmpty());
+    EXPECT_TRUE(p->EcrCombo(26)->Condicao.contains("SAFTTipoDoc = 9"));
+    EXPECT_TRUE(p->chkTP->isEnabled());
+}
+
+namespace {
+
+// The screen on the demo company's database: its lists hold rows.
+struct ConfPostoBD : kvtest::DbTest {
+    QTemporaryDir pasta;
+    std::unique_ptr<clsPostoVenda> cfg;
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        createCompanyDatabase(true);
+        ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta.path()));
+        cfg = std::make_unique<clsPostoVenda>();
+        cfg->setPasta(pasta.path());
+        cfg->setIndiceConfig(0);
+        ASSERT_TRUE(cfg->ReadFileCFG());
+        cfg->setAdoCn(&cn());
+        kvtest::dialogs().clear();
+    }
+    std::unique_ptr<frmConfPosto> abre()
+    {
+        auto f = std::make_unique<frmConfPosto>(*cfg);
+        f->bCarrega = true;
+        f->Abrir();
+        return f;
+    }
+};
+
+} // namespace
+
+TEST_P(ConfPostoBD, ListsHoldTheCompanysRowsAndAnUnchangedSaveKeepsTheFile)
+{
+    const QByteArray antes = platform::readFile(cfg->CaminhoFicheiroCfg(), platform::limits::settings).value_or("?");
+    auto e = abre();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(" | ").toStdString();
+    for (int i : {0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13}) {
+        EXPECT_GT(e->EcrCombo(i)->Linhas(), 0) << i;
+        EXPECT_TRUE(e->EcrCombo(i)->Existe()) << i << " " << e->EcrCombo(i)->Codigo().toStdString();
+    }
+    EXPECT_TRUE(e->EcrCombo(0)->Condicao.contains("ActivoDoc = 1"));
+    EXPECT_TRUE(e->EcrCombo(30)->Condicao.contains("ActivoDoc = 1"));
+    EXPECT_FALSE(e->EcrCombo(23)->Condicao.contains("ActivoDoc"));
+    // The sale document list offers only simplified invoices, invoices and receipts-invoices.
+    for (int k = 0; k < e->EcrCombo(0)->count(); ++k) EXPECT_FALSE(e->EcrCombo(0)->itemText(k).startsWith("NC")) << k;
+    e->Gravar();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"CONFIGURAÇÃO CONCLUIDA COM EXITO."}));
+    EXPECT_EQ(platform::readFile(cfg->CaminhoFicheiroCfg(), platform::limits::settings).value_or("?"), antes);
+
+    // A receipt type chosen in its list is stored by its id.
+    if (e->EcrCombo(26)->Linhas() > 0) {
+        auto r = abre();
+        r->EcrCombo(26)->setCurrentIndex(0);
+        r->GuardaDadosEcra();
+        EXPECT_EQ(QString::number(cfg->ReciboID()), r->EcrCombo(26)->IdSel());
+        EXPECT_NE(cfg->ReciboID(), 0);
+    }
+}
+
+TEST_P(ConfPostoBD, ProductFieldsLookTheReferenceUp)
+{
+    exec("UPDATE Produto SET RefProduto = 'O´NEIL' WHERE RefProduto = 'CAF003'");
+    auto e = abre();
+    QLineEdit* p = e->EcrProduto(0);
+    p->setText("  O'NEIL ");
+    e->ValidaProduto(0);
+    EXPECT_EQ(p->text(), "O´NEIL");
+    EXPECT_EQ(e->EcrDesc(0)->text(), "Galão");
+    EXPECT_NE(p->property("Tag").toString(), "0");
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+
+    p->setText("NAOHA");
+    e->ValidaProduto(0);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Produto não Existente!");
+    EXPECT_EQ(kvtest::dialogs().calls[0].style, 64);
+    EXPECT_EQ(p->text(), "");
+    EXPECT_EQ(e->EcrDesc(0)->text(), "");
+    EXPECT_EQ(p->property("Tag").toString(), "0");
+
+    // F11 opens the picker from the field's text; other keys pass.
+    QString pedido;
+    e->abridores.EscolheProduto = [&](QString& ref, QString& id, QString& desc, QWidget*) {
+        pedido = ref;
+        ref = " CAF001 ";
+        id = "7";
+        desc = " Café ";
+        return true;
+    };
+    e->EcrProduto(5)->setText(" x ");
+    QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+    QApplication::sendEvent(e->EcrProduto(5), &f11);
+    EXPECT_EQ(pedido, "x");
+    EXPECT_EQ(e->EcrProduto(5)->text(), "CAF001");
+    EXPECT_EQ(e->EcrProduto(5)->property("Tag").toString(), "7");
+    EXPECT_EQ(e->EcrDesc(5)->text(), "Café");
+    e->EcrListVD->setCurrentIndex(2);
+    e->GuardaDadosEcra();
+    EXPECT_EQ(cfg->RefProduto(6), "CAF001");
+    EXPECT_EQ(cfg->DocVDE(), 2);
+}
+
+KV_ON_BOTH_ENGINES(ConfPostoBD);

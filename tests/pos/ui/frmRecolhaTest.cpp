@@ -2,6 +2,8 @@
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
+#include "config/ui/frmConfPosto.h"
+#include "platform/TextFile.h"
 #include "db/Connection.h"
 #include "devices/ClsComm.h"
 #include "devices/ClsVisorCom.h"
@@ -26,6 +28,8 @@
 #include "widgets/frmConfirma.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QDialog>
 #include <QDir>
 #include <QTest>
@@ -180,6 +184,38 @@ TEST_P(EcraVenda, LayoutAtEverySize)
         }
         kvtest::gravaEcra(&f, nome);
     }
+}
+
+// A supervisor gets the configuration screen over the sale screen, filled from its settings;
+// saving there rewrites the settings file and the sale screen lays itself out again.
+TEST_P(EcraVenda, SupervisorOpensTheConfigurationScreen)
+{
+    frmRecolha& f = abre(0, 0);
+    users::userFact().Supervisor = true;
+    QString documento;
+    bool carregado = false;
+    kvtest::servicos().calls.clear();
+    kvtest::dialogs().clear();
+    kvtest::servicos().janela = [&](QObject& j) {
+        if (auto* c = qobject_cast<frmConfPosto*>(&j)) {
+            carregado = c->bCarrega;
+            documento = c->EcrCombo(0)->Codigo();
+            c->chkQtNeg->setChecked(true);
+            c->Botao(0)->click();
+        }
+        return int(QDialog::Accepted);
+    };
+    f.ExecutaComandoMenu("CFGPOSTO");
+    kvtest::servicos().janela = nullptr;
+    users::userFact().Supervisor = false;
+    EXPECT_TRUE(kvtest::servicos().calls.contains("executaJanela frmConfPosto")) << kvtest::servicos().calls.join(", ").toStdString();
+    EXPECT_TRUE(carregado);
+    EXPECT_EQ(documento, clsVunkeCfg::instancia().CfgPosto().TipoDocCodigo(0));
+    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."))) << kvtest::dialogs().messages().join(" | ").toStdString();
+    EXPECT_TRUE(clsVunkeCfg::instancia().CfgPosto().QtNegativa());
+    const auto linhas = platform::TextFile::readLines(clsVunkeCfg::instancia().CfgPosto().CaminhoFicheiroCfg());
+    ASSERT_TRUE(linhas.has_value());
+    EXPECT_TRUE(linhas->contains("QT_NEG=1"));
 }
 
 // The refusals of the dispatch follow the user's rights.
