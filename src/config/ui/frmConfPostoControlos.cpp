@@ -94,7 +94,8 @@ void frmConfPosto::ligarControlos()
         });
 
     // Sizes and looks.
-    for (auto* n : {ecrEspHor_[0], ecrEspHor_[1], ecrEspHor_[2], ecrEspVert_[0], ecrEspVert_[1], ecrEspVert_[2], ecrLargura0_, btDim_[0], btDim_[1], btDim_[2]})
+    for (auto* n : {ecrEspHor_[0], ecrEspHor_[1], ecrEspHor_[2], ecrEspVert_[0], ecrEspVert_[1], ecrEspVert_[2], ecrLargura0_, btDim_[0], btDim_[1], btDim_[2],
+                    ecrLin_[0], ecrLin_[1], ecrLin_[2], ecrCol_[0], ecrCol_[1]})
         connect(n, &QDoubleSpinBox::valueChanged, this, [this] { AplicaTamanhos(); });
     for (int i = 0; i < 7; ++i) connect(chkBordas_[i], &QCheckBox::stateChanged, this, [this, i] { AplicaBordas(i); });
     connect(ChkSimTeclado, &QCheckBox::stateChanged, this, [this] { Teclado->setEspecialSimbPretos(ChkSimTeclado->isChecked()); });
@@ -204,17 +205,32 @@ void frmConfPosto::AplicaTamanhos()
         painel_[i]->setEspacoHorz(float(ecrEspHor_[i]->value()));
         painel_[i]->setEspacoVert(float(ecrEspVert_[i]->value()));
     }
+    // The width is in twips (15 to a pixel); a negative one means half the product preview.
     const double l = ecrLargura0_->value();
     QRect r = painel_[2]->geometry();
-    r.setWidth(l >= 0 ? int(l) : int(painel_[0]->width()) / 2);
+    r.setWidth(l >= 0 ? int(l / 15) : int(painel_[0]->width()) / 2);
     // The preview's own room bounds how wide it is drawn; the value itself is kept.
     r.setWidth(qMin(r.width(), painel_[2]->parentWidget() ? painel_[2]->parentWidget()->width() : r.width()));
     painel_[2]->setGeometry(r);
     newPainel_[2]->setGeometry(r);
+    // The grids as the sale screen lays them out, at most ten by ten in the small preview.
+    auto grelha = [](double v) { return short(qBound(1.0, v, 10.0)); };
+    painel_[0]->setLinhas(grelha(ecrLin_[0]->value()));
+    painel_[0]->setColunas(grelha(ecrCol_[0]->value()));
+    painel_[1]->setLinhas(grelha(ecrLin_[1]->value()));
+    painel_[1]->setColunas(grelha(ecrCol_[1]->value()));
+    painel_[2]->setLinhas(grelha(ecrLin_[2]->value()));
+    painel_[2]->setColunas(1);
+    for (int i = 0; i < 3; ++i) {
+        painel_[i]->setColorBotoes(quint32(corFundo_[i]->BackColor()));
+        painel_[i]->setForeColor(quint32(tmpFontCor_[i]));
+        painel_[i]->setShadowColor(quint32(corShadow_[i]->BackColor()));
+        painel_[i]->setHighlightColor(quint32(corHighlight_[i]->BackColor()));
+    }
     painel_[1]->setValorAltura(float(btDim_[0]->value()));
     painel_[1]->setValorLargura(float(btDim_[1]->value()));
     painel_[1]->setValorBottom(float(btDim_[2]->value()));
-    for (auto* p : painel_) p->Refresh();
+    for (auto* p : painel_) p->Redesenhar();
 }
 
 void frmConfPosto::DesenhaPainel(int i)

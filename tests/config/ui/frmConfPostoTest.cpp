@@ -8,6 +8,9 @@
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
+#include "widgets/PainelBotoes.h"
+#include "widgets/DVPainelBts.h"
 #include "widgets/DVTecladoIncCtrl.h"
 
 #include <QApplication>
@@ -595,3 +598,69 @@ TEST_P(ConfPostoBD, ProductFieldsLookTheReferenceUp)
 }
 
 KV_ON_BOTH_ENGINES(ConfPostoBD);
+
+TEST_F(ConfPosto, PreviewsFollowTheLookOptions)
+{
+    auto e = abre();
+    e->ChkV2012->setChecked(false);
+    e->chkDesenho->setChecked(false);
+    EXPECT_FALSE(e->Painel(0)->isHidden());
+    EXPECT_TRUE(e->NewPainel(0)->isHidden());
+    EXPECT_FALSE(e->Painel(1)->isHidden());
+    e->ChkV2012->setChecked(true);
+    EXPECT_TRUE(e->Painel(0)->isHidden());
+    EXPECT_FALSE(e->NewPainel(0)->isHidden());
+    EXPECT_TRUE(e->Painel(1)->isHidden());
+    EXPECT_FALSE(e->NewPainel(1)->isHidden());
+    e->chkDesenho->setChecked(true);
+    EXPECT_FALSE(e->Painel(1)->isHidden());
+    EXPECT_TRUE(e->NewPainel(1)->isHidden());
+    EXPECT_TRUE(e->NewPainel(2)->isHidden());
+
+    e->EcrEspHor(1)->setValue(45);
+    EXPECT_FLOAT_EQ(e->Painel(1)->EspacoHorz(), 45.0f);
+    e->EcrLargura(0)->setValue(-1);
+    EXPECT_EQ(e->Painel(2)->width(), e->Painel(0)->width() / 2);
+    e->EcrLargura(0)->setValue(0);
+    EXPECT_EQ(e->Painel(2)->width(), 0);
+    e->chkEtiqValor->setChecked(true);
+    EXPECT_TRUE(e->Painel(1)->ValorVisible());
+    e->chkEtiqZero->setChecked(true);
+    EXPECT_TRUE(e->Painel(1)->ValorZero());
+    e->btDim(0)->setValue(400);
+    EXPECT_FLOAT_EQ(e->Painel(1)->ValorAltura(), 400.0f);
+    e->ChkSimTeclado->setChecked(!e->ChkSimTeclado->isChecked());
+    EXPECT_EQ(e->Teclado->EspecialSimbPretos(), e->ChkSimTeclado->isChecked());
+}
+
+TEST_F(ConfPosto, OutsideProgramsAndBackupSummary)
+{
+    kvtest::servicos().ficheiro = [](const base::PedidoFicheiro&) {
+        base::RespostaFicheiro r;
+        r.escolhido = true;
+        r.caminho = QStringLiteral("/opt/loja/relogio");
+        return r;
+    };
+    auto e = abre();
+    e->EcrTxt(30)->setText("antigo");
+    e->btExe->click();
+    EXPECT_EQ(e->EcrTxt(30)->text(), "/opt/loja/relogio");
+    kvtest::servicos().ficheiro = [](const base::PedidoFicheiro&) { return base::RespostaFicheiro{}; };
+    e->btExe2->click();
+    EXPECT_EQ(e->EcrTxt(31)->text(), "");
+    kvtest::servicos().ficheiro = nullptr;
+    e->GuardaDadosEcra();
+    EXPECT_EQ(cfg->PathAppExterna(), "/opt/loja/relogio");
+
+    EXPECT_EQ(e->cfgCopy->toPlainText(), "> Erro nas configurações");
+    ASSERT_TRUE(platform::writeFile(f("copy.txt"), "T=Cópia diária\r\nA=/tmp/copias\r\n"));
+    ASSERT_TRUE(platform::writeFile(f("InstDV.txt"), "SERVER=localhost;DATABASE=demo;UID=kv;PWD=x\r\n"));
+    bool aberto = false;
+    e->abridores.EditorBackups = [&](QWidget*) {
+        aberto = true;
+        e->ConfigArranque();
+    };
+    e->btEditor->click();
+    EXPECT_TRUE(aberto);
+    EXPECT_NE(e->cfgCopy->toPlainText(), "> Erro nas configurações");
+}
