@@ -664,3 +664,17 @@ TEST_F(ConfPosto, OutsideProgramsAndBackupSummary)
     EXPECT_TRUE(aberto);
     EXPECT_NE(e->cfgCopy->toPlainText(), "> Erro nas configurações");
 }
+
+TEST_F(ConfPosto, AFileThatCannotBeWrittenKeepsTheScreenOpen)
+{
+    auto e = abre();
+    ASSERT_TRUE(QFile::remove(cfg->CaminhoFicheiroCfg()));
+    ASSERT_TRUE(QDir(pasta.path()).mkdir("CFGPOSTO.txt"));
+    e->chkQtNeg->setChecked(true);
+    e->Gravar();
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_EQ(kvtest::dialogs().calls.back().message, "Configurações mal definidas.");
+    EXPECT_EQ(kvtest::dialogs().calls.back().style, 16);
+    EXPECT_TRUE(e->bCarrega);
+    EXPECT_TRUE(QFileInfo(f("CFGPOSTO.txt")).isDir());
+}
