@@ -1,4 +1,6 @@
 #include "print/ui/frm2004EditDos.h"
+#include "base/ExecutaEEspera.h"
+#include "ui/RotinasAjuda.h"
 
 #include "print/TesteSQLModelo.h"
 #include "print/VisualizacaoModelo.h"
@@ -14,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -89,6 +92,7 @@ void frm2004EditDos::montaEcra()
         if (!caminhoPcf_.isEmpty()) VisualizarModelo();
     });
     QMenu* sobre = menus->addMenu(QStringLiteral("&Sobre"));
+    sobre->addAction(QStringLiteral("Ajuda"), this, [this] { Ajuda(AjudaEcra); });
     sobre->addAction(QStringLiteral("Acerca de ..."), this, [this] {
         RotinasPosto::MostraMsgBox(QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion(), 64,
                                    QStringLiteral("Acerca de ..."));
@@ -143,6 +147,7 @@ void frm2004EditDos::montaEcra()
         if (f.pointSize() < 48) f.setPointSize(f.pointSize() + 1);
         EcraPcf->setFont(f);
     });
+    botao("HELP", QStringLiteral("Ajuda"), QStringLiteral("Ajuda"), [this] { Ajuda(AjudaEcra); });
     botao("SAIR", QStringLiteral("Sair"), QStringLiteral("Sair"), [this] { close(); });
     raiz->addWidget(barra_);
 
@@ -341,6 +346,7 @@ void frm2004EditDos::EscolheTipo(int indice)
     for (auto* o : OptTpModelo) o->setAutoExclusive(false);
     for (size_t i = 0; i < OptTpModelo.size(); ++i) OptTpModelo[i]->setChecked(int(i) == indice);
     for (auto* o : OptTpModelo) o->setAutoExclusive(true);
+    topicoPcf_ = indice >= 0 && indice < int(tipos.size()) ? 50001 + indice : AjudaEcra;
     if (indice < 0 || indice >= int(tipos.size())) {
         tipo_.clear();
         limpaGrelhas();
@@ -571,6 +577,19 @@ void frm2004EditDos::procura(const QString& texto)
     posPesquisa_ = int(i) + 1 + 2;
 }
 
+int frm2004EditDos::TopicoAjuda(const QObject* controlo) const
+{
+    if (controlo == EcraPcf) return topicoPcf_;
+    if (controlo == EcraTxt) return AjudaDefinicao;
+    return AjudaEcra;
+}
+
+void frm2004EditDos::Ajuda(int topico)
+{
+    QString ficheiro = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("EditorDos.chm"));
+    DV2004RotinasBase::MostraAjuda(this, topico, ficheiro);
+}
+
 bool frm2004EditDos::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
@@ -582,6 +601,7 @@ bool frm2004EditDos::eventFilter(QObject* o, QEvent* e)
         return s;
     };
     switch (key) {
+    case Qt::Key_F1: Ajuda(TopicoAjuda(o)); return true;
     case Qt::Key_F2: {
         const QString c = selecao(u'#').left(2);
         for (int r = 0; r < int(linhas_.size()); ++r)

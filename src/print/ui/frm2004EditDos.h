@@ -45,6 +45,13 @@ public:
     void FechaVisualizacao();
     void TestarSQL();
 
+    // Help of the editor ("EditorDos" in the program folder): the screen's topic, the
+    // printer definition's, and the template text's, which is the kind's (50001 to 50006).
+    static constexpr int AjudaEcra = 50000;
+    static constexpr int AjudaDefinicao = 50010;
+    int TopicoAjuda(const QObject* controlo) const;
+    void Ajuda(int topico);
+
     // State, for the screens that open it and for tests.
     QString caminhoModelo() const { return caminhoPcf_; }
     QString caminhoDefinicao() const { return caminhoTxt_; }
@@ -91,5 +98,6 @@ private:
     std::vector<CatalogoModelos::LinhaTipo> linhas_;
     bool novo_ = true, alterado_ = false, verOn_ = false, aCarregar_ = false;
     int posPesquisa_ = 1;
+    int topicoPcf_ = AjudaEcra;
     QToolBar* barra_ = nullptr;
 };
