@@ -1076,6 +1076,16 @@ void frmConfPosto::showEvent(QShowEvent* e)
     frDados->setVisible(true);
 }
 
+bool frmConfPosto::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        auto& v = DV2004RotinasBase::Valores();
+        v.AjudaActual = v.AjudaPrograma;
+        frDados->setVisible(true);
+    }
+    return QDialog::event(e);
+}
+
 void frmConfPosto::Abrir()
 {
     aberto_ = true;
@@ -1088,6 +1098,9 @@ void frmConfPosto::Abrir()
         CarregaCfgVisor();
         CarregaCfgBalanca();
         MostraBackups();
+        // Only the frame of the tab shown takes input, from the start.
+        for (int i = 1; i < 5; ++i) frEcrBase_[i]->setEnabled(false);
+        for (int i = 1; i < 8; ++i) frEcrTab_[i]->setEnabled(false);
         ssTabBase->setCurrentIndex(0);
         antBase_ = 1;
         mudaSeparador(ssTabBase, antBase_, 0, [this](int i) { return frEcrBase(i); });

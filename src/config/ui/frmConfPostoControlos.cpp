@@ -3,6 +3,7 @@
 #include "config/ui/frmConfPosto.h"
 
 #include "base/RotinasDialogos.h"
+#include "base/Servicos.h"
 #include "base/TrabalhoCopia.h"
 #include "config/clsPostoVenda.h"
 #include "db/Connection.h"
@@ -125,7 +126,7 @@ void frmConfPosto::ligarControlos()
         if (abridores.PostoTrabalho) abridores.PostoTrabalho(this);
         else {
             frm2004Posto f(true, ecraVenda_);
-            f.exec();
+            base::servicos().executaJanela(f);
         }
     });
 
@@ -276,7 +277,7 @@ void frmConfPosto::EditaTemplate(int i)
 {
     widgets::frmCfgTemplate f(ecraVenda_ ? ecraVenda_ : this);
     f.FileTemplateBT = ecrTemplate_[i]->text();
-    f.exec();
+    base::servicos().executaJanela(f);
     if (!f.bOk) return;
     ecrTemplate_[i]->setText(f.FileTemplateBT);
     if (i == 0)

@@ -1,5 +1,6 @@
 #include "print/ui/frm2004EditDos.h"
 #include "base/ExecutaEEspera.h"
+#include "base/ValoresPrograma.h"
 #include "ui/RotinasAjuda.h"
 
 #include "print/TesteSQLModelo.h"
@@ -586,7 +587,9 @@ int frm2004EditDos::TopicoAjuda(const QObject* controlo) const
 
 void frm2004EditDos::Ajuda(int topico)
 {
-    QString ficheiro = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("EditorDos.chm"));
+    const QString definido = DV2004RotinasBase::Valores().AjudaEditorDos;
+    QString ficheiro = definido.isEmpty() ? QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("EditorDos.chm")) : definido;
+    DV2004RotinasBase::Valores().AjudaActual = ficheiro;
     DV2004RotinasBase::MostraAjuda(this, topico, ficheiro);
 }
 

@@ -10,6 +10,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 #include "widgets/PainelBotoes.h"
+#include "widgets/frmCfgTemplate.h"
 #include "widgets/DVPainelBts.h"
 #include "widgets/DVTecladoIncCtrl.h"
 
@@ -63,6 +64,9 @@ struct ConfPosto : ::testing::Test {
     QStringList linhas() const { return platform::TextFile::readLines(cfg->CaminhoFicheiroCfg()).value_or(QStringList{"?"}); }
     QString f(const QString& nome) const { return QDir(pasta.path()).filePath(nome); }
 };
+
+// A control's own enabled state, whatever the tab frames around it say.
+bool activo(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
 
 // The lines of b that a lacks (each line counted as often as it occurs).
 QStringList diferencas(const QStringList& a, QStringList b)
@@ -264,41 +268,41 @@ TEST_F(ConfPosto, DependentOptionsFollowTheirGoverningBox)
     e->ChkAtCode->setChecked(true);
     e->ChkATCodeOb->setChecked(true);
     e->ChkAtCode->setChecked(false);
-    EXPECT_FALSE(e->ChkATCodeOb->isEnabled());
+    EXPECT_FALSE(activo(e->ChkATCodeOb));
     e->ChkAtCode->setChecked(true);
-    EXPECT_TRUE(e->ChkATCodeOb->isEnabled());
+    EXPECT_TRUE(activo(e->ChkATCodeOb));
     EXPECT_FALSE(e->ChkATCodeOb->isChecked());
 
     e->chkCtrMesa->setChecked(true);
     e->ChkPedAuto->setChecked(true);
     EXPECT_FALSE(e->chkCtrMesa->isChecked());
-    EXPECT_FALSE(e->chkCtrMesa->isEnabled());
+    EXPECT_FALSE(activo(e->chkCtrMesa));
     e->ChkPedAuto->setChecked(false);
-    EXPECT_TRUE(e->chkCtrMesa->isEnabled());
+    EXPECT_TRUE(activo(e->chkCtrMesa));
     EXPECT_FALSE(e->chkCtrMesa->isChecked());
 
     e->ChkNotasQT->setChecked(true);
     e->ChkNotasDE->setChecked(true);
     e->ChkNotasQT->setChecked(false);
     EXPECT_FALSE(e->ChkNotasDE->isChecked());
-    EXPECT_FALSE(e->ChkNotasDE->isEnabled());
+    EXPECT_FALSE(activo(e->ChkNotasDE));
 
     e->chkEnviaAT->setChecked(false);
-    EXPECT_FALSE(e->TpEnvioAT->isEnabled());
+    EXPECT_FALSE(activo(e->TpEnvioAT));
     e->chkEnviaAT->setChecked(true);
-    EXPECT_TRUE(e->TpEnvioAT->isEnabled());
+    EXPECT_TRUE(activo(e->TpEnvioAT));
 
     // A disabled amount or table code keeps its value, and the save still takes it.
     e->ValorImpAuto->setValue(12.5);
     e->chkImpAuto->setChecked(false);
-    EXPECT_FALSE(e->ValorImpAuto->isEnabled());
+    EXPECT_FALSE(activo(e->ValorImpAuto));
     e->MesaFixa->setText("M07");
     e->chkUsaMesas->setChecked(true);
-    EXPECT_FALSE(e->MesaFixa->isEnabled());
+    EXPECT_FALSE(activo(e->MesaFixa));
     e->EcrFlag(1)->setChecked(false);
-    EXPECT_FALSE(e->EcrlisttMon->isEnabled());
+    EXPECT_FALSE(activo(e->EcrlisttMon));
     e->EcrFlag(1)->setChecked(true);
-    EXPECT_TRUE(e->EcrlisttMon->isEnabled());
+    EXPECT_TRUE(activo(e->EcrlisttMon));
     e->GuardaDadosEcra();
     EXPECT_EQ(cfg->CodigoMesaFixa(), "M07");
     EXPECT_EQ(cfg->ImpressaoAutoValor(), Currency::fromDouble(12.5));
@@ -350,6 +354,7 @@ TEST_F(ConfPosto, DeviceFilesAreEditedAsPlainTextAndRewrittenOnSave)
     EXPECT_EQ(e->cfgVisor->toPlainText(), "PORTA=1\nVEL=9600");
     EXPECT_EQ(e->cfgBalanca->toPlainText().toStdString(), "# FICHEIRO NÃO EXISTENTE");
     EXPECT_FALSE(e->btVisor(0)->isEnabled());
+    e->ssTabBase->setCurrentIndex(3);
     e->cfgVisor->setPlainText("PORTA=2\nVEL=9600");
     EXPECT_TRUE(e->btVisor(0)->isEnabled());
     EXPECT_TRUE(e->btVisor(1)->isEnabled());
@@ -458,6 +463,8 @@ TEST_F(ConfPosto, OnlyTheShownTabTakesInputAndLeavingChangesNothing)
     auto e = abre();
     EXPECT_TRUE(e->frEcrBase(0)->isEnabled());
     EXPECT_FALSE(e->frEcrBase(1)->isEnabled());
+    EXPECT_FALSE(e->frEcrBase(4)->isEnabled());
+    EXPECT_FALSE(e->frEcrTab(7)->isEnabled());
     EXPECT_TRUE(e->frEcrTab(0)->isEnabled());
     EXPECT_FALSE(e->frEcrTab(1)->isEnabled());
     e->ssTabBase->setCurrentIndex(3);
@@ -485,7 +492,7 @@ TEST_F(ConfPosto, ListConditionsOnAProductionTerminal)
     EXPECT_TRUE(e->EcrCombo(31)->Condicao.contains("SAFTTipoDoc = 34"));
     EXPECT_TRUE(e->EcrCombo(25)->Condicao.contains("SAFTTipoDoc = 12"));
     EXPECT_EQ(e->EcrCombo(1)->Tabela, "Cliente");
-    EXPECT_FALSE(e->chkTP->isEnabled());
+    EXPECT_FALSE(activo(e->chkTP));
     DV2004RotinasBase::Valores().ModoProducao = true;
     auto p = abre();
     EXPECT_TRUE(p->EcrCombo(0)->Condicao.startsWith(" WHERE DestTipodoc = 0 AND TipoDoc = 0"));
@@ -494,7 +501,7 @@ TEST_F(ConfPosto, ListConditionsOnAProductionTerminal)
     EXPECT_EQ(p->EcrCombo(1)->Tabela, "Entidade");
     EXPECT_TRUE(p->EcrCombo(1)->Condicao.isEmpty());
     EXPECT_TRUE(p->EcrCombo(26)->Condicao.contains("SAFTTipoDoc = 9"));
-    EXPECT_TRUE(p->chkTP->isEnabled());
+    EXPECT_TRUE(activo(p->chkTP));
 }
 
 namespace {
@@ -644,6 +651,9 @@ TEST_F(ConfPosto, OutsideProgramsAndBackupSummary)
     auto e = abre();
     e->EcrTxt(30)->setText("antigo");
     e->btExe->click();
+    EXPECT_EQ(e->EcrTxt(30)->text(), "antigo"); // its tab is not shown
+    e->ssTabBase->setCurrentIndex(4);
+    e->btExe->click();
     EXPECT_EQ(e->EcrTxt(30)->text(), "/opt/loja/relogio");
     kvtest::servicos().ficheiro = [](const base::PedidoFicheiro&) { return base::RespostaFicheiro{}; };
     e->btExe2->click();
@@ -677,4 +687,28 @@ TEST_F(ConfPosto, AFileThatCannotBeWrittenKeepsTheScreenOpen)
     EXPECT_EQ(kvtest::dialogs().calls.back().style, 16);
     EXPECT_TRUE(e->bCarrega);
     EXPECT_TRUE(QFileInfo(f("CFGPOSTO.txt")).isDir());
+}
+
+TEST_F(ConfPosto, ButtonTemplatesComeFromTheirEditor)
+{
+    auto e = abre();
+    kvtest::servicos().calls.clear();
+    e->ssTabBase->setCurrentIndex(1);
+    kvtest::servicos().janela = [](QObject& j) {
+        if (auto* t = qobject_cast<widgets::frmCfgTemplate*>(&j)) {
+            t->FileTemplateBT = QStringLiteral("BTKV_TT02.3bt");
+            t->bOk = true;
+        }
+        return int(QDialog::Accepted);
+    };
+    e->btTemplate(5)->click();
+    EXPECT_EQ(e->EcrTemplate(5)->text(), "BTKV_TT02.3bt");
+    EXPECT_EQ(e->Teclado->TemplateEX(), "BTKV_TT02.3bt");
+    kvtest::servicos().janela = [](QObject&) { return int(QDialog::Rejected); };
+    e->btTemplate(2)->click();
+    EXPECT_EQ(e->EcrTemplate(2)->text(), "BTKV_PR01.3bt");
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(kvtest::servicos().calls, QStringList({"executaJanela widgets::frmCfgTemplate", "executaJanela widgets::frmCfgTemplate"}));
+    e->GuardaDadosEcra();
+    EXPECT_EQ(cfg->TemplateBTTeclado(), "BTKV_TT02.3bt");
 }

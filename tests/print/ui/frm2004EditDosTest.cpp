@@ -230,8 +230,9 @@ KV_ON_BOTH_ENGINES(EditDosSql);
 // template text; the menu entry and the toolbar open the screen's.
 TEST_F(EditDos, HelpTopicsOfTheEditor)
 {
-    const QString antes = DV2004RotinasBase::Valores().PastaPrograma;
+    const QString antes = DV2004RotinasBase::Valores().PastaPrograma, ajuda = DV2004RotinasBase::Valores().AjudaEditorDos;
     DV2004RotinasBase::Valores().PastaPrograma = pasta.path();
+    DV2004RotinasBase::Valores().AjudaEditorDos.clear();
     ASSERT_TRUE(QDir(pasta.path()).mkdir("EditorDos"));
     for (const char* t : {"50000", "50003", "50010"}) {
         QFile h(f(QStringLiteral("EditorDos/%1.html").arg(t)));
@@ -256,4 +257,5 @@ TEST_F(EditDos, HelpTopicsOfTheEditor)
     QApplication::sendEvent(e.EcraPcf, &f1);
     EXPECT_EQ(kvtest::dialogs().calls.size(), 1u);
     DV2004RotinasBase::Valores().PastaPrograma = antes;
+    DV2004RotinasBase::Valores().AjudaEditorDos = ajuda;
 }
