@@ -29,6 +29,7 @@
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -191,10 +192,25 @@ void frm2004EditDos::montaEcra()
     GridCampos = gc;
     topo->addLayout(cl, 2);
     topo->addLayout(cc, 3);
-    auto* cima = new QWidget(this);
+    auto* cima = new QWidget;
     cima->setLayout(topo);
-    cima->setMaximumHeight(190);
-    raiz->addWidget(cima);
+    // On the definition and SQL tabs a frame with the help of the printer definition covers
+    // the kind and the grids, which serve only the template text.
+    FrTxt = new QFrame;
+    FrTxt->setObjectName(QStringLiteral("FrTxt"));
+    FrTxt->setFrameShape(QFrame::StyledPanel);
+    auto* lt = new QVBoxLayout(FrTxt);
+    lt->setContentsMargins(2, 2, 2, 2);
+    LblAjudaTxt = new QPushButton(QStringLiteral("\"Click\" para Obter Ajuda"));
+    LblAjudaTxt->setFlat(true);
+    LblAjudaTxt->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(LblAjudaTxt, &QPushButton::clicked, this, [this] { Ajuda(AjudaDefinicao); });
+    lt->addWidget(LblAjudaTxt);
+    pilhaTopo_ = new QStackedWidget(this);
+    pilhaTopo_->addWidget(cima);
+    pilhaTopo_->addWidget(FrTxt);
+    pilhaTopo_->setMaximumHeight(190);
+    raiz->addWidget(pilhaTopo_);
     connect(GridLinhas, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { InsereLinha(r); });
     connect(GridCampos, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { InsereCampo(r); });
     connect(GridCampos, &QTableWidget::cellChanged, this, [this](int r, int c) {
@@ -366,6 +382,7 @@ void frm2004EditDos::mostraCaminho()
 void frm2004EditDos::mudaSeparador(int i)
 {
     for (int t = 0; t < sstabModelos->count(); ++t) sstabModelos->widget(t)->setEnabled(t == i);
+    pilhaTopo_->setCurrentIndex(i == 0 ? 0 : 1);
     BtFechaVer->setVisible(i == 0 && verOn_);
     mostraCaminho();
 }

@@ -7,7 +7,9 @@
 #include <vector>
 
 class QAction;
+class QFrame;
 class QGroupBox;
+class QStackedWidget;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -74,6 +76,8 @@ public:
     QPushButton* BtFechaVer = nullptr;
     QLabel* LblModelo = nullptr;
     QGroupBox* FrTipoModelo = nullptr;
+    QFrame* FrTxt = nullptr;
+    QPushButton* LblAjudaTxt = nullptr; // "Click" para Obter Ajuda
     std::array<QRadioButton*, 6> OptTpModelo{};
 
 protected:
@@ -100,4 +104,5 @@ private:
     int posPesquisa_ = 1;
     int topicoPcf_ = AjudaEcra;
     QToolBar* barra_ = nullptr;
+    QStackedWidget* pilhaTopo_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QUrl>
+#include <QFrame>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -251,6 +252,15 @@ TEST_F(EditDos, HelpTopicsOfTheEditor)
     EXPECT_EQ(kvtest::servicos().calls, QStringList({"abreEndereco " + base + "/50003.html", "abreEndereco " + base + "/50010.html",
                                                      "abreEndereco " + base + "/50000.html"}));
     EXPECT_FALSE(e.alterado());
+    // On the definition tab the kind and grids give way to the definition's help.
+    kvtest::servicos().calls.clear();
+    e.sstabModelos->setCurrentIndex(1);
+    EXPECT_TRUE(e.FrTxt->isVisibleTo(&e));
+    EXPECT_FALSE(e.FrTipoModelo->isVisibleTo(&e));
+    e.LblAjudaTxt->click();
+    EXPECT_EQ(kvtest::servicos().calls, QStringList({"abreEndereco " + base + "/50010.html"}));
+    e.sstabModelos->setCurrentIndex(0);
+    EXPECT_TRUE(e.FrTipoModelo->isVisibleTo(&e));
     // Without a help page the operator is told so.
     kvtest::dialogs().clear();
     e.EscolheTipo(0);
