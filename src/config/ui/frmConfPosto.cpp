@@ -582,6 +582,7 @@ QWidget* frmConfPosto::construirGeneralidades()
         chkBordas_[k] = new QCheckBox(QStringLiteral("Bordas"));
         c->addWidget(chkBordas_[k], k + 1, 3);
     }
+    c->setRowStretch(8, 1);
     g->addWidget(esquema, 1, 0, 2, 1);
 
     QGridLayout* k;
@@ -596,6 +597,7 @@ QWidget* frmConfPosto::construirGeneralidades()
     Teclado = new widgets::DVTecladoIncCtrl;
     Teclado->setMinimumSize(150, 56);
     k->addWidget(Teclado, 5, 0, 1, 2);
+    k->setRowStretch(5, 1);
     g->addWidget(teclado, 1, 1, 2, 1);
 
     QGridLayout* m;
@@ -610,6 +612,7 @@ QWidget* frmConfPosto::construirGeneralidades()
         menu_[i]->setMinimumSize(70, 70);
         m->addWidget(menu_[i], 2, i);
     }
+    m->setRowStretch(2, 1);
     btRestaurar = new QPushButton(QStringLiteral("Repor"));
     btRestaurar->setToolTip(QStringLiteral("Repor as cores por defeito"));
     m->addWidget(btRestaurar, 3, 0, 1, 2);
