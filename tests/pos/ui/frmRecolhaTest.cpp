@@ -4,6 +4,7 @@
 #include "config/clsVunkeCfg.h"
 #include "config/ui/frmConfPosto.h"
 #include "platform/TextFile.h"
+#include "print/SaidaRaw.h"
 #include "db/Connection.h"
 #include "devices/ClsComm.h"
 #include "devices/ClsVisorCom.h"
@@ -201,6 +202,7 @@ TEST_P(EcraVenda, SupervisorOpensTheConfigurationScreen)
             carregado = c->bCarrega;
             documento = c->EcrCombo(0)->Codigo();
             c->chkQtNeg->setChecked(true);
+            c->EcrTxt(30)->setText(R"(relogio "sala 1"; rm -rf /)");
             c->Botao(0)->click();
         }
         return int(QDialog::Accepted);
@@ -216,6 +218,21 @@ TEST_P(EcraVenda, SupervisorOpensTheConfigurationScreen)
     const auto linhas = platform::TextFile::readLines(clsVunkeCfg::instancia().CfgPosto().CaminhoFicheiroCfg());
     ASSERT_TRUE(linhas.has_value());
     EXPECT_TRUE(linhas->contains("QT_NEG=1"));
+
+    // The outside program set there is started without a shell: the rest is arguments.
+    QString programa;
+    QStringList args;
+    SaidaRaw::setArranque([&](const QString& p, const QStringList& a, QString*) {
+        programa = p;
+        args = a;
+        return true;
+    });
+    f.ExecutaComandoMenu("APPE");
+    SaidaRaw::setArranque({});
+    EXPECT_EQ(programa, "relogio");
+    ASSERT_FALSE(args.isEmpty());
+    EXPECT_TRUE(args.first().startsWith("sala 1"));
+    EXPECT_TRUE(args.join(u' ').endsWith("rm -rf /"));
 }
 
 // The refusals of the dispatch follow the user's rights.
