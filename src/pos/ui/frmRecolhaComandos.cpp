@@ -2,6 +2,10 @@
 // commands, the drawer, leaving the program, listings and station reports, and the screens of
 // other parts of the program.
 #include "pos/ui/frmRecolha.h"
+#include "config/ui/frmConfPosto.h"
+#include "devices/ui/frm06Visor.h"
+#include "exchange/ui/frmEditorCfgCpy.h"
+#include "pos/ui/SelProduto.h"
 #include "print/ui/frm2004EditDos.h"
 
 #include "base/DV06Shutdown.h"
@@ -666,8 +670,46 @@ void frmRecolha::MinimizaEcra() { showMinimized(); }
 
 void frmRecolha::AbrirConfPosto()
 {
-    if (users::userFact().Supervisor) Indisponivel(QStringLiteral("A configuração do posto"));
-    else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+    if (!users::userFact().Supervisor) {
+        MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+        return;
+    }
+    frDados->hide();
+    {
+        frmConfPosto f(posto(), this, Fundo ? int32_t(Fundo->BackColor()) : int32_t(0x8000000F));
+        f.abridores.EscolheProduto = [this](QString& ref, QString& id, QString& desc, QWidget* dono) {
+            SelProduto p(dono);
+            p.bUsaTabRel = false;
+            p.AdoCn = &ligacao();
+            p.myRefProduto = ref;
+            p.mIdEntidade = 0;
+            p.bMeusCodigos = true;
+            p.FiltroDocumento.clear();
+            p.Mostra(dono);
+            if (!p.bSelecionou) return false;
+            ref = p.ProdutoSel;
+            id = QString::number(p.IdProdutoSel);
+            desc = p.DescProdutoSel;
+            return true;
+        };
+        f.abridores.TestaPortas = [](QWidget* dono) {
+            frm06Visor v(dono);
+            v.exec();
+        };
+        f.abridores.EditorBackups = [&f](QWidget* dono) {
+            frmEditorCfgCpy e(dono);
+            e.usoKV = true;
+            e.MyDono = dono;
+            e.AposGravar = [&f] { f.ConfigArranque(); };
+            e.exec();
+        };
+        f.bCarrega = true;
+        CentrarForm(&f);
+        f.Abrir();
+        modal(f);
+    }
+    ConfiguraPosto();
+    frDados->show();
 }
 
 void frmRecolha::EditaListaProdutosMesas()
