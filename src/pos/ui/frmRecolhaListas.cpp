@@ -43,7 +43,7 @@ db::Connection* ligacaoLista(std::unique_ptr<db::Connection>& propria, db::Conne
 
 void frmRecolha::AbrirListaDocumentos()
 {
-    if (direito(496)) {
+    if (users::userFact().StatusProp(496)) {
         MostraMsgBox(QStringLiteral("Não tem permissão para esta operação..."), 64, QStringLiteral("Lista de Documentos"));
         return;
     }

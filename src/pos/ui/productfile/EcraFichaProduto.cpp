@@ -21,6 +21,7 @@
 #include "widgets/TouchPlatform.h"
 #include "widgets/cls2004Keyboard.h"
 
+#include <QHeaderView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
