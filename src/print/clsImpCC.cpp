@@ -117,16 +117,19 @@ void clsImpCC::RemoverControlo(const QString& filtro)
 void clsImpCC::MarcarImpressos(const QSet<qint32>& ids, bool comData)
 {
     if (ids.isEmpty()) return;
-    db::Transaccao t(*AdoCn);
-    bool ok = t.ok();
-    const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    for (qint32 id : ids)
-        ok = ok && (comData ? AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET PrintDoc = 1, DataPrintDoc = ? WHERE IdCC = ?"), {hoje, id})
-                            : AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET PrintDoc = 1 WHERE IdCC = ?"), {id})) >= 0;
-    if (!ok || !t.Commit()) {
-        Mensagem = QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError();
-        DV2004RotinasBase::MostraErro(Mensagem, 0);
+    bool ok = false;
+    {
+        db::Transaccao t(*AdoCn);
+        ok = t.ok();
+        const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        for (qint32 id : ids)
+            ok = ok && (comData ? AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET PrintDoc = 1, DataPrintDoc = ? WHERE IdCC = ?"), {hoje, id})
+                                : AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET PrintDoc = 1 WHERE IdCC = ?"), {id})) >= 0;
+        ok = ok && t.Commit();
+        if (!ok) Mensagem = QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError();
     }
+    // Told once the unit is over (rolled back).
+    if (!ok) DV2004RotinasBase::MostraErro(Mensagem, 0);
 }
 
 void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
@@ -150,7 +153,8 @@ void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& 
     Natureza = tipo.MovimentoCC();
     cls2004ConfigMapa& mapa = configMapa();
     if (!AdoCn || !AdoCn->IsOpen() || !mapa.LoadMapa(Modelo(), AdoCn)) {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("Documento sem modelo de impressão registado..."), QStringLiteral("Documento de Conta Corrente"), 4);
+        Mensagem = QStringLiteral("Documento sem modelo de impressão registado...");
+        DV2004RotinasBase::MostraInfo(Mensagem, QStringLiteral("Documento de Conta Corrente"), 4);
         return;
     }
     TabelaEntidade = EntidadeTipo == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");

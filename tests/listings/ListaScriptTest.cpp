@@ -7,9 +7,12 @@
 #include "listings/cls2004ListaFazSQL.h"
 #include "platform/Format.h"
 #include "support/DbTest.h"
+#include "support/PastaTestes.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -524,3 +527,44 @@ TEST_P(ListaScriptTest, TwoRunsAtOnceNeverShareWorkTables)
 }
 
 KV_ON_BOTH_ENGINES(ListaScriptTest);
+
+// The demo company's listing scripts (data/demo/listagens) run as they are on both engines.
+class ListaDemoTest : public kvtest::DbTest {};
+
+TEST_P(ListaDemoTest, DemoLabelsScript)
+{
+    createCompanyDatabase(true);
+    config::configBase().AdoConnection = connectionString();
+    listaCfg().AnoActual = QStringLiteral("2026");
+    kvtest::dialogs().clear();
+    QFile f(QDir(kvtest::pastaTestes()).filePath(QStringLiteral("../data/demo/listagens/ETIQUETAS.sql")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    const QString texto = QString::fromUtf8(f.readAll());
+    const int produtos = cn().Scalar("SELECT COUNT(*) FROM Produto AS P INNER JOIN Familia AS F ON P.IdFamilia = F.IdFamilia WHERE F.CodFamilia = 'PAS'").toInt();
+    ASSERT_GT(produtos, 0);
+    for (const int etiquetas : {2, 3}) {
+        cls2004ListaFazSQL p;
+        p.Uso = 1;
+        Cls2004ListaParSql bag;
+        bag.SQLFiltro = QStringLiteral("1 = 1");
+        bag.InserirParametro(1, QStringLiteral("PAS"));
+        bag.InserirParametro(2, etiquetas);
+        p.ListaParametros = &bag;
+        p.InicializaSequencia();
+        QString s = texto;
+        p.SubstituirConfiguracoes(s);
+        s = p.ProcessarSQLFiltro(s);
+        p.ProcessarComandos(s, cn());
+        EXPECT_FALSE(p.Erros()) << kvtest::dialogs().messages().join(u'\n').toStdString();
+        const QStringList r = linhas(cn(), p.SelectFinal(s, cn()));
+        ASSERT_EQ(r.size(), produtos * etiquetas);
+        EXPECT_TRUE(r[0].endsWith(QStringLiteral("|PAS|2026"))) << r[0].toStdString();
+        EXPECT_EQ(r[etiquetas - 1].section(u'|', 1, 1), QString::number(etiquetas));
+        p.DropTables(cn());
+        EXPECT_FALSE(cn().TableExists(p.NomeTabela(1)));
+    }
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    config::configBase().AdoConnection.clear();
+}
+
+KV_ON_BOTH_ENGINES(ListaDemoTest);

@@ -13,6 +13,7 @@
 #include "print/clsImpCC.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/SaidaRelatorio.h"
+#include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 
 #include "Esperado.h"
@@ -274,6 +275,48 @@ TEST_P(ReciboLayoutTest, EntryNoteFromTemplateToPdf)
         EXPECT_EQ(impresso(5), 1);
     }
     EXPECT_EQ(controlo(), 0);
+}
+
+// A failure at any statement of a receipt run leaves the document unmarked and its control
+// rows either whole or absent; the clean run marks it.
+TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
+{
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("CCorrente")};
+    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha");
+    Cls2004Numeracao& tipo = carrega(10);
+    f.escrita = [&] {
+        QString impressora, ficheiro = QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
+        try {
+            Brel2004Rotinas::ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
+                                                 ficheiro, 0, 4);
+        } catch (const db::DbError&) {
+            return false;
+        }
+        return impCC().Mensagem.isEmpty();
+    };
+    f.repor = [&] { exec("UPDATE CCorrente SET PrintDoc = 0, DataPrintDoc = NULL"); };
+    kvtest::dialogs().clear();
+    EXPECT_GT(f.corre(), 0);
+    EXPECT_EQ(impresso(4), 1);
+
+    // Writing the control rows: all of a run or none.
+    clsImpCC& j = impCC();
+    j.AdoCn = &cn();
+    j.TipoDocumento = 10;
+    ASSERT_TRUE(configMapa().LoadMapa(QStringLiteral("RCA4"), &cn()));
+    kvtest::CadaFalha g(cn());
+    g.tabelas = {QStringLiteral("ControloVia"), QStringLiteral("ControloLinha")};
+    g.escrita = [&] {
+        QString msg;
+        try {
+            return j.GravarControloVias(QStringLiteral("IDCC = 4"), 2, 2, msg);
+        } catch (const db::DbError&) {
+            return false;
+        }
+    };
+    g.repor = [&] { exec("DELETE FROM ControloVia"), exec("DELETE FROM ControloLinha"); };
+    EXPECT_GT(g.corre(), 0);
 }
 
 KV_ON_BOTH_ENGINES(ReciboLayoutTest);

@@ -238,9 +238,15 @@ const arCfgRec::Totais& arCfgRec::totais(qint32 id) const
     if (totais_.id == id) return totais_;
     Totais t;
     t.id = id;
+    // A total that cannot be read fails the run: a receipt with a wrong amount never prints.
     const auto soma = [&](const QString& sql) {
         db::Recordset rs = cn_->OpenRecordset(sql, {id});
-        return rs.ok() && !rs.Eof() ? DV2004RotinasBase::TextoParaMoeda(rs.Text(0)).toDouble() : 0.0;
+        if (!rs.ok()) {
+            if (falhaSql_.isEmpty()) falhaSql_ = QStringLiteral("Os totais do documento %1 não puderam ser lidos: %2").arg(id).arg(rs.error());
+            rel_->falha(falhaSql_);
+            return 0.0;
+        }
+        return rs.Eof() ? 0.0 : DV2004RotinasBase::TextoParaMoeda(rs.Text(0)).toDouble();
     };
     t.valor = soma(QStringLiteral("SELECT ABS(ValorDebCC - ValorCreCC) FROM CCorrente WHERE IdCC = ?"));
     t.retencao = soma(QStringLiteral("SELECT ValorRetidoCC FROM CCorrente WHERE IdCC = ?"));

@@ -66,6 +66,6 @@ protected:
     std::vector<Ligado> ligados_;
     QHash<QString, QVariant> linhaActual_;
     QSet<qint32> formatados_, porMarcar_;
-    QString falhaSql_;
+    mutable QString falhaSql_; // the first failed query of the run: the run fails
     mutable QHash<qint32, QString> qr_;
 };
