@@ -10,6 +10,7 @@
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
+#include "users/cls2004UserFact.h"
 
 #include <QDate>
 #include <QDir>
@@ -132,6 +133,40 @@ void clsImpCC::MarcarImpressos(const QSet<qint32>& ids, bool comData)
     if (!ok) DV2004RotinasBase::MostraErro(Mensagem, 0);
 }
 
+void clsImpCC::DadosEmailDocumentoCC(const Cls2004Numeracao& tipo, qint32 idCC, QString& email, bool& assina, QString& ficheiro)
+{
+    email.clear();
+    assina = false;
+    ficheiro.clear();
+    if (idCC <= 0 || !tipo.adoNum()) return;
+    try {
+        const bool fornecedor = tipo.TipoEntidade() == 2;
+        QString mail = QStringLiteral("''");
+        if (tipo.TipoContactoID() > 0)
+            // The entity's own address when it has no contact of the type's kind.
+            mail = QStringLiteral("CASE WHEN (SELECT COUNT(*) FROM %1 K WHERE K.IdEntidade = D.IdEntidade AND K.IdTipoContacto = %2 AND D.TipoEntidadeCC = %3) = 0 "
+                                  "THEN (SELECT E.EmailEntidade FROM %4 E WHERE E.IdEntidade = D.IdEntidade) "
+                                  "ELSE COALESCE((SELECT MIN(K.EmailContacto) FROM %1 K WHERE K.IdEntidade = D.IdEntidade AND K.IdTipoContacto = %2), '') END")
+                       .arg(fornecedor ? QStringLiteral("FornecedorContacto") : QStringLiteral("ClienteContacto"))
+                       .arg(tipo.TipoContactoID())
+                       .arg(fornecedor ? 2 : 1)
+                       .arg(fornecedor ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente"));
+        const QString sql = QStringLiteral(
+            "SELECT %1 AS MyEmail, CASE WHEN D.TipoEntidadeCC = 1 THEN COALESCE((SELECT C.SignDocEntidade FROM Cliente C WHERE C.IdEntidade = D.IdEntidade), 0) "
+            "WHEN D.TipoEntidadeCC = 2 THEN COALESCE((SELECT F.SignDocEntidade FROM Fornecedor F WHERE F.IdEntidade = D.IdEntidade), 0) ELSE 0 END AS SignDoc, "
+            "COALESCE((SELECT MIN(S.FileSign) FROM DocumentoSign S WHERE S.IdDoc = D.IdCC AND S.Tipo = 1), '') AS FileDocSign, "
+            "D.DatEmiDocCC AS DataEmissao FROM CCorrente D WHERE D.IdCC = ?").arg(mail);
+        const db::Recordset r = tipo.adoNum()->Query(sql, {idCC});
+        if (r.Eof()) return;
+        email = r.Text(QStringLiteral("MyEmail")).trimmed();
+        ficheiro = r.Text(QStringLiteral("FileDocSign")).trimmed();
+        assina = r.Long(QStringLiteral("SignDoc")) == 1 && r.Text(QStringLiteral("DataEmissao")).trimmed() >= tipo.DataDigitalSign().trimmed() &&
+                 tipo.PodeDigitalSign() && users::userFact().StatusProp(542);
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("OBTER DADOS (EMAIL/ASSINATURA) PARA ESTE DOCUMENTO"), 0, QString::fromStdString(e.what()));
+    }
+}
+
 void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
                                    const QString& modelo, const QString& impressora, qint32 docId)
 {
@@ -141,6 +176,10 @@ void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& 
     QString convertido = filtro.toUpper();
     convertido.replace(QStringLiteral("CONTROLOUSER"), QStringLiteral("Registo"));
     AdoCn = tipo.adoNum();
+    QString endereco, assinado;
+    bool assina = false;
+    DadosEmailDocumentoCC(tipo, DocID, endereco, assina, assinado);
+    if (!endereco.isEmpty()) AdressMail = endereco;
     TipoDocumento = tipo.IdTipoDoc();
     const bool mail = tipoImp == 3 || tipoImp == 4;
     QString m = modelo;
@@ -166,16 +205,31 @@ void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& 
         return;
     }
     qint16 modo = tipoImp;
-    // Without a single document a PDF for e-mail has nothing to go with: it previews.
-    if (mail && DocID <= 0) modo = 0;
-    QString msg;
-    if (!GravarControloVias(convertido, vias, linhas, msg)) {
-        Mensagem = msg;
-        return;
+    bool jaAssinado = false;
+    if (mail && DocID > 0 && !assinado.isEmpty() && QFileInfo::exists(assinado)) {
+        // The signed PDF made before goes again: no layout run, no new signature.
+        Ficheiro = assinado;
+        assina = false;
+        jaAssinado = true;
+    } else {
+        if (!(mail && DocID > 0)) assina = false;
+        // Without a single document a PDF for e-mail has nothing to go with: it previews.
+        if (mail && DocID <= 0) modo = 0;
+        QString msg;
+        if (!GravarControloVias(convertido, vias, linhas, msg)) {
+            Mensagem = msg;
+            return;
+        }
+        if (!ImprimirRelatorio(modo, mapa.DeviceName())) return;
     }
-    if (!ImprimirRelatorio(modo, mapa.DeviceName()) || modo != 3) return;
+    if (modo != 3 && modo != 4) return;
+    if (assina)
+        // The signer is not reachable from here yet: the PDF goes unsigned, and says so.
+        DV2004RotinasBase::MostraInfo(QStringLiteral("A assinatura digital de PDF ainda não está disponível: o documento segue sem assinatura."),
+                                      QStringLiteral("Documento de Conta Corrente"));
+    if (modo != 3) return;
     if (MostraPdf)
-        MostraPdf({Ficheiro, AdressMail, tipo.EmailCC(), tipo.EmailBCC(), DocID, 1, AdoCn, tipo.EmailPersonalizado(), false});
+        MostraPdf({Ficheiro, AdressMail, tipo.EmailCC(), tipo.EmailBCC(), DocID, 1, AdoCn, tipo.EmailPersonalizado(), jaAssinado});
     else
         DV2004RotinasBase::MostraInfo(QStringLiteral("O envio de PDF ainda não está disponível neste posto."), QStringLiteral("Documento de Conta Corrente"));
 }

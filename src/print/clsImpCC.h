@@ -49,6 +49,10 @@ public:
     // Deletes the control rows of the selection (the run's, once it is over).
     void RemoverControlo(const QString& filtro);
 
+    // The document's recipient address, whether its PDF is to be signed, and the signed PDF
+    // already made of it (DocumentoSign, Tipo 1). Failures are shown; the outputs stay empty.
+    static void DadosEmailDocumentoCC(const Cls2004Numeracao& tipo, qint32 idCC, QString& email, bool& assina, QString& ficheiroAssinado);
+
     static QString QualificarIdCC(const QString& texto, const QString& alias);
     static QString QualificarCamposCC(const QString& texto, const QString& alias);
 

@@ -210,6 +210,39 @@ TEST_P(ReciboLayoutTest, CreditNoteLinesToPdf)
     EXPECT_EQ(controlo(), 0);
 }
 
+// Mode 3: the PDF goes to the PDF viewer for sending; a signed PDF made before goes again
+// without a new run.
+TEST_P(ReciboLayoutTest, PdfForEmailAndSignedFileAgain)
+{
+    std::vector<ClsImprimir::PedidoPdf> pedidos;
+    impCC().MostraPdf = [&](const ClsImprimir::PedidoPdf& p) { pedidos.push_back(p); };
+    Cls2004Numeracao& tipo = carrega(10);
+    QString impressora, ficheiro = QDir(folder()).filePath(QStringLiteral("Mail.pdf"));
+    Brel2004Rotinas::ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 3, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
+                                         QStringLiteral("ana@exemplo.pt"), ficheiro, 0, 4);
+    ASSERT_EQ(pedidos.size(), 1u) << impCC().Mensagem.toStdString();
+    EXPECT_EQ(pedidos[0].ficheiro, ficheiro);
+    EXPECT_EQ(pedidos[0].para, QStringLiteral("ana@exemplo.pt"));
+    EXPECT_EQ(pedidos[0].tab, 1);
+    EXPECT_EQ(pedidos[0].docId, 4);
+    EXPECT_FALSE(pedidos[0].assinado);
+    EXPECT_EQ(paginasPdf(ficheiro).size(), 1);
+
+    const QString assinado = QDir(folder()).filePath(QStringLiteral("RC-assinado.pdf"));
+    ASSERT_TRUE(QFile::copy(ficheiro, assinado));
+    cn().Exec(QStringLiteral("INSERT INTO DocumentoSign (IdDoc, Tipo, FileSign) VALUES (4, 1, ?)"), {assinado});
+    exec("UPDATE CCorrente SET PrintDoc = 0");
+    QString outro = QDir(folder()).filePath(QStringLiteral("Outro.pdf"));
+    Brel2004Rotinas::ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 3, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(), outro, 0, 4);
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[1].ficheiro, assinado);
+    EXPECT_TRUE(pedidos[1].assinado);
+    EXPECT_EQ(outro, assinado);
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(QStringLiteral("Outro.pdf")))) << "no layout ran";
+    EXPECT_EQ(impresso(4), 0);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
 // Copy and page control rows: three settlements, 2 slots a page, 2 copies; refusals.
 TEST_P(ReciboLayoutTest, ControlRows)
 {
@@ -283,7 +316,8 @@ TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
 {
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("CCorrente")};
-    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha");
+    // The removal at the end of a run, and the e-mail and signature lookup (the run goes on without).
+    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha|AS MyEmail");
     Cls2004Numeracao& tipo = carrega(10);
     f.escrita = [&] {
         QString impressora, ficheiro = QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
