@@ -133,6 +133,25 @@ TEST_P(ListaCalNecTest, ProductionSheetRequirements)
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Z_NEC").toInt(), 3);
 }
 
+// A production order with a sub-order: the sub-order's own row and its inputs, then the
+// order's stock materials exploded through their sheets.
+TEST_P(ListaCalNecTest, ProductionOrderWithSubOrder)
+{
+    exec("INSERT INTO OrdemProducao (IdOrdem, CodOrdem, TemSubOrdem, IdOrdemRef) VALUES (50, 'OP1', 1, 0)");
+    exec("INSERT INTO OrdemProducao (IdOrdem, CodOrdem, TemSubOrdem, IdOrdemRef) VALUES (51, 'OP1-1', 0, 50)");
+    exec("INSERT INTO OrdemFase (IdFase, IdOrdem) VALUES (60, 50)");
+    exec("INSERT INTO OrdemFase (IdFase, IdOrdem) VALUES (61, 51)");
+    exec("INSERT INTO OrdemFase_In (IdFaseIn, IdFase, IdProduto, Qt, Origem) VALUES (70, 60, 10, 6, 0)");
+    exec("INSERT INTO OrdemFase_In (IdFaseIn, IdFase, IdProduto, Qt, Origem) VALUES (71, 60, 13, 1, 2)");
+    exec("INSERT INTO OrdemFase_In (IdFaseIn, IdFase, IdProduto, Qt, Origem) VALUES (72, 61, 12, 4, 0)");
+    corre(QStringLiteral("#[PRODUÇÃO 1, 'OP1', 7, Z_NEC_OP]#"));
+    EXPECT_EQ(linhasNec(cn(), "SELECT TipoRaiz, IdRaiz, Nivel, IdNo, IdComposto, IdCompoe, Item, Qt, DtNecessidade FROM Z_NEC_OP ORDER BY IdRaiz, Nivel, IdCompoe"),
+              QStringList({"1|50|0|10|10|10|0|6|" + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                           "1|50|1|10|10|11|1|12|" + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), "1|51|0|0|0|0|0|1|1899-12-30",
+                           "1|51|1|0|0|12|1|4|" + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}));
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
 TEST_P(ListaCalNecTest, CalculatorRefusalsAndCycle)
 {
     cls2004ListaCalNec c;
