@@ -7,6 +7,11 @@
 #include "print/layouts/arFax.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/SaidaRelatorio.h"
+#include "platform/Val.h"
+#include "posting/cls06Regra.h"
+#include "users/cls2004UserFact.h"
+
+#include <algorithm>
 
 #include <QDate>
 #include <QDir>
@@ -46,6 +51,25 @@ QString ClsImprimir::QualificaFiltro(const QString& texto, const QString& doc, c
     t = t.toUpper();
     t.replace(QStringLiteral("CONTROLOUSER"), doc + QStringLiteral(".ControloUser"));
     return t;
+}
+
+QString ClsImprimir::TabelaEntidade() const
+{
+    const Brel2004Rotinas::NomesTabelas& t = Brel2004Rotinas::Tabelas();
+    auto nome = [](const QString& n, const char* def) { return n.isEmpty() ? QString::fromLatin1(def) : n; };
+    switch (EntidadeTipo) {
+    case 0: return nome(t.Entidade, "Entidade");
+    case 2: return nome(t.Fornecedor, "Fornecedor");
+    case 4: return nome(t.OrdemProducao, "OrdemProducao");
+    default: return nome(t.Cliente, "Cliente");
+    }
+}
+
+QString ClsImprimir::LigaEntidade() const { return EntidadeTipo == 4 ? QStringLiteral("IdOrdem") : QStringLiteral("IdEntidade"); }
+
+QString ClsImprimir::CodEntidade() const
+{
+    return EntidadeTipo == 4 ? QStringLiteral("CodOrdem AS CodEntidade") : QStringLiteral("CodEntidade");
 }
 
 namespace {
@@ -177,18 +201,19 @@ void ClsImprimir::ImprimirRelatorio(qint16 modo)
         QString erro;
         if (!fax->Prepara(&erro) || !fax->Run(&erro)) return falha(erro);
         // The FAX layouts mark the document only; no print date.
-        EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(fax, &fax->relatorio()), fax->Formatados(), fax->PorMarcar(), false);
+        EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(fax, &fax->relatorio()), fax->Formatados(), fax->DocumentoPagina(), false, 0);
         return;
     }
     if (mapa.TipoMapa != 1) return falha(QStringLiteral("MODELO DE Documento NÃO REGISTADO") + QChar(13) + QStringLiteral("OU MAL CONFIGURADO"));
     auto layout = std::make_shared<arDocCfg>(*this, mapa);
     QString erro;
     if (!layout->Prepara(&erro) || !layout->Run(&erro)) return falha(erro);
-    EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(layout, &layout->relatorio()), layout->Formatados(), layout->PorMarcar(), true);
+    EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(layout, &layout->relatorio()), layout->Formatados(), layout->DocumentoPagina(), true,
+                   layout->TipoUltimo());
 }
 
 void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
-                                 const QSet<qint32>& porMarcar, bool comData)
+                                 std::vector<qint32> paginas, bool comData, qint32 tipoRegras)
 {
     cls2004ConfigMapa& mapa = configMapa();
     auto falha = [&](const QString& m) {
@@ -199,8 +224,6 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
     report::Relatorio& rel = *relatorio;
     // A copy range outside the copies written, or no copies at all: nothing to send.
     if (formatados.isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
-    // The set lives in the layout, which the preview may keep past this call.
-    const QSet<qint32> marcar = porMarcar;
 
     bool marca = false;
     if (modo == 0 || modo == 2) {
@@ -224,14 +247,67 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         if (!ok) return falha(QStringLiteral("PREPARAR IMPRESSÃO\r") + e);
         marca = true;
     }
-    if (!marca || marcar.isEmpty()) return;
-    // Closed documents whose first copy reached the output are marked printed, in one unit.
-    db::Transaccao t(*AdoCn);
-    if (!t.ok()) return falha(QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError());
+    if (marca) MarcaImpresso(paginas, comData, tipoRegras);
+}
+
+void ClsImprimir::MarcaImpresso(const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras)
+{
+    if (std::none_of(paginas.begin(), paginas.end(), [](qint32 d) { return d > 0; })) return;
+    auto falha = [&](const QString& m) {
+        Mensagem = QStringLiteral("Não foi possível marcar o documento como impresso: ") + m;
+        DV2004RotinasBase::MostraErro(Mensagem, 0);
+    };
+    cls06Regra regras;
+    regras.setAdoCn(AdoCn);
+    bool comRegras = false;
     const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    bool ok = true;
-    for (qint32 id : marcar)
-        ok = ok && (comData ? AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = ? WHERE IdDocumento = ?"), {hoje, id})
-                            : AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = ?"), {id})) >= 0;
-    if (!ok || !t.Commit()) falha(QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError());
+    const QString utilizador = users::userFact().CODIGO;
+    // A rule that asks (Continua?) is asked outside the unit and the marking runs again with
+    // the answer kept; the rules cannot ask more questions than they have.
+    for (int volta = 0; volta < 1000; ++volta) {
+        QStringList avisos;
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) return falha(AdoCn->lastError());
+        // The type's print rules: a type without a rule place runs none; a place that
+        // cannot be read marks nothing, as its rules would not have run.
+        if (volta == 0 && tipoRegras > 0) {
+            db::Recordset rs = AdoCn->OpenRecordset(QStringLiteral("SELECT RegraTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipoRegras});
+            if (!rs.ok()) return falha(AdoCn->lastError());
+            const int local = rs.Eof() ? 0 : int(platform::Val(rs.Text(0)));
+            if (local > 0) {
+                comRegras = regras.LoadRegrasLivres(local);
+                if (!comRegras && regras.OcorreuErro()) return falha(regras.Mensagem);
+            }
+        }
+        bool pergunta = false;
+        for (qint32 id : paginas) {
+            if (id < 1) continue;
+            const int n = comData ? AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = ? WHERE IdDocumento = ?"), {hoje, id})
+                                  : AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = ?"), {id});
+            if (n < 0) return falha(AdoCn->lastError());
+            if (!comRegras) continue;
+            // Rules that fail keep the mark (the page is printed) and undo only their own work.
+            db::Transaccao parte(*AdoCn, db::Transaccao::Partial);
+            if (!parte.ok()) return falha(AdoCn->lastError());
+            regras.PrepararValidacao();
+            if (regras.ValidarRegras(6, id, QString(), utilizador)) {
+                if (!parte.Commit()) return falha(AdoCn->lastError());
+                continue;
+            }
+            if (regras.OcorreuErro()) return falha(regras.Mensagem);
+            if (regras.PerguntaPendente()) {
+                pergunta = true;
+                break;
+            }
+            for (int m = 1; m <= regras.NumeroMsg(); ++m) avisos << regras.MsgErro(m);
+        }
+        if (pergunta) {
+            t.Rollback();
+            regras.Perguntar();
+            continue;
+        }
+        if (!t.Commit()) return falha(AdoCn->lastError());
+        if (!avisos.isEmpty()) DV2004RotinasBase::MostraInfo(avisos.join(QStringLiteral("\r\n")), QStringLiteral("Regras de impressão"), 2);
+        return;
+    }
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db { class Connection; }
 namespace report { class Relatorio; }
@@ -63,6 +64,12 @@ public:
     // PDF file instead.
     std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;
 
+    // The entity table the documents' IdEntidade joins (alias E), the column it joins on and
+    // the select-list expression of the entity's code, by EntidadeTipo.
+    QString TabelaEntidade() const;
+    QString LigaEntidade() const;
+    QString CodEntidade() const;
+
     // The filter with the bare document, type and user names prefixed by the aliases.
     static QString QualificaFiltro(const QString& texto, const QString& doc, const QString& tipo);
 
@@ -75,8 +82,12 @@ public:
 private:
     void ImprimirRelatorio(qint16 modo);
     // Sends a built layout by the output mode; marks porMarcar printed when it reached its output.
+    // paginas: per laid-out page, the document its output marks printed (0 none); tipoRegras:
+    // the document type whose print rules run for each marked page (0 none).
     void EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
-                        const QSet<qint32>& porMarcar, bool comData);
+                        std::vector<qint32> paginas, bool comData, qint32 tipoRegras);
+    // Marks the pages' documents printed and runs the type's print rules, one unit.
+    void MarcaImpresso(const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras);
     void RemoveControlo();
     QString sql_;
 };

@@ -352,4 +352,107 @@ TEST_P(LayoutDocumentoTest, AFailureAnywhereLeavesTheDocumentUnmarked)
     EXPECT_EQ(cn().Scalar("SELECT SUM(PrintDoc) FROM Documento").toInt(), 2) << "the closing clean run marks both";
 }
 
+namespace {
+// The FT type's print rules at place 7: the first counts each run on the document (NVolumeDoc),
+// the second refuses a document whose observations say BLOQUEIA, with its message.
+void regrasImpressao(db::Connection& c, int tipo)
+{
+    auto regra = [&](int ordem, const char* sql, int resultado, int ok, const char* msg) {
+        ASSERT_EQ(c.Execute(QStringLiteral("INSERT INTO Regra (LocalRegra, ActivaRegra, OrdemRegra, DescRegra, UsoRegra, TSQLRegra, MsgRegra, "
+                                           "FalhaRegra, ResultRegra, TipoResRegra, OkRegra) VALUES (7, 1, ?, ?, 6, ?, ?, 1, ?, 0, ?)"),
+                            {ordem, QStringLiteral("Regra %1").arg(ordem), QString::fromUtf8(sql), QString::fromUtf8(msg), resultado, ok}),
+                  1)
+            << c.lastError().toStdString();
+    };
+    regra(1, "UPDATE Documento SET NVolumeDoc = NVolumeDoc + 1 WHERE IdDocumento = ![I]", 1, 1, "");
+    regra(2, "SELECT IdDocumento FROM Documento WHERE IdDocumento = ![I] AND ObsDoc = 'BLOQUEIA'", 0, 0, "Documento bloqueado para impressão");
+    ASSERT_EQ(c.Execute(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = ?"), {tipo}), 1);
+}
+} // namespace
+
+// The type's print rules run once for each page of copy 1 that reaches the output, with the
+// mark; a preview runs none; a rule that refuses keeps the mark, undoes its own run's work and
+// says why.
+TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
+{
+    regrasImpressao(cn(), tipoFT_);
+    venda(2, 40);
+    auto volumes = [&](int id) { return cn().Scalar(QStringLiteral("SELECT NVolumeDoc FROM Documento WHERE IdDocumento = %1").arg(id)).toDouble(); };
+    // Preview: nothing runs.
+    imprimir().MostraRelatorio = [](std::shared_ptr<report::Relatorio>, bool) {};
+    imprimir().Tipo = 0;
+    imprimir().nVias = 3;
+    corre(2, QStringLiteral("previa.pdf"));
+    EXPECT_EQ(volumes(2), 0);
+    // Two pages of copy 1 (of three copies): the rules run twice, the document is marked.
+    imprimir().Tipo = 4;
+    corre(2, QStringLiteral("Regras.pdf"));
+    EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
+    EXPECT_EQ(volumes(2), 2);
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+    // A refusing rule: marked all the same, the count of this run undone, the message shown once a page.
+    exec("UPDATE Documento SET PrintDoc = 0, ObsDoc = 'BLOQUEIA' WHERE IdDocumento = 1");
+    imprimir().nVias = 1;
+    corre(1, QStringLiteral("Bloqueado.pdf"));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+    EXPECT_EQ(volumes(1), 0);
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages().first().contains(QStringLiteral("Documento bloqueado para impressão")));
+    // An e-mail copy is never marked and runs no rule.
+    exec("UPDATE Documento SET PrintDoc = 0 WHERE IdDocumento = 2");
+    imprimir().email = true;
+    corre(2, QStringLiteral("Email.pdf"));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 0);
+    EXPECT_EQ(volumes(2), 2);
+}
+
+// Marking with the print rules is one unit: a failure at any statement (the rules' own
+// included) leaves the documents unmarked and the rules' work undone.
+TEST_P(LayoutDocumentoTest, AFailureAnywhereUndoesTheMarkAndTheRules)
+{
+    regrasImpressao(cn(), tipoFT_);
+    venda(2, 3);
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento")};
+    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha");
+    f.escrita = [&] {
+        ClsImprimir& j = imprimir();
+        j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
+        j.Ficheiro = QDir(folder()).filePath(QStringLiteral("FalhasRegras.pdf"));
+        qint16 erro = 0;
+        QString msg;
+        return j.PreparaImpressao(erro, 0, msg) && j.Mensagem.isEmpty();
+    };
+    f.repor = [&] { exec("UPDATE Documento SET PrintDoc = 0, DataPrintDoc = NULL, NVolumeDoc = 0"); };
+    EXPECT_GT(f.corre(), 0);
+    EXPECT_EQ(cn().Scalar("SELECT SUM(NVolumeDoc) FROM Documento").toDouble(), 2) << "the closing clean run counts both";
+}
+
+// The entity print rule: the type's setting and the entity's row decide whether its
+// documents print; those left out are simply absent.
+TEST_P(LayoutDocumentoTest, EntityPrintRule)
+{
+    struct Caso {
+        int dimp;
+        int status; // -1: no EntidadeImp row
+        bool imprime;
+    } casos[] = {{0, -1, true}, {0, 0, true}, {1, -1, false}, {1, 1, true}, {1, 0, false}, {2, -1, true}, {2, 0, false}, {2, 1, true}};
+    imprimir().Controlo = true;
+    for (const Caso& c : casos) {
+        exec(QStringLiteral("UPDATE TipoDocumento SET DImpTipoDoc = %1 WHERE IdTipoDoc = %2").arg(c.dimp).arg(tipoFT_));
+        exec("DELETE FROM EntidadeImp");
+        if (c.status >= 0)
+            exec(QStringLiteral("INSERT INTO EntidadeImp (TipoDoc, IdEntidade, IdTipoDoc, StatusImp) VALUES (0, 1, %1, %2)").arg(tipoFT_).arg(c.status));
+        kvtest::dialogs().clear();
+        const QString pdf = corre(1, QStringLiteral("Entidade%1_%2.pdf").arg(c.dimp).arg(c.status));
+        EXPECT_EQ(QFile::exists(pdf), c.imprime) << c.dimp << " " << c.status;
+        if (!c.imprime) EXPECT_EQ(imprimir().Mensagem, QStringLiteral("Não existem documentos no intervalo indicado."));
+        EXPECT_EQ(controlo(), 0);
+    }
+    // Without Controlo the rule is not applied.
+    imprimir().Controlo = false;
+    EXPECT_TRUE(QFile::exists(corre(1, QStringLiteral("SemControlo.pdf"))));
+}
+
 KV_ON_BOTH_ENGINES(LayoutDocumentoTest);

@@ -299,9 +299,14 @@ void arDocCfg::formata(int banda)
                 r.TOCAdd(r.Fields(QStringLiteral("TxtNumDocumento")).toString().trimmed() + QStringLiteral("\\Via ")
                          + QString::number(linhaActual_.value(QStringLiteral("numviadoc")).toInt()));
             formatados_.insert(id);
-            if (linhaActual_.value(QStringLiteral("numviadoc")).toInt() == 1 && linhaActual_.value(QStringLiteral("facturado")).toInt() == 1)
-                porMarcar_.insert(id);
+            tipoUltimo_ = qint32(r.Fields(QStringLiteral("IdTipoDoc")).toLongLong());
         }
+        // Copy 1 of a closed document marks it printed when its page reaches the output; a
+        // copy made for e-mail never does.
+        const bool marca = id > 0 && !job_.email && linhaActual_.value(QStringLiteral("numviadoc")).toInt() == 1
+                        && linhaActual_.value(QStringLiteral("facturado")).toInt() == 1;
+        documentoPagina_.push_back(marca ? id : 0);
+        if (marca) porMarcar_.insert(id);
     }
     const QHash<QString, QVariant>& linha = linhaActual_;
     const int via = linha.value(QStringLiteral("numviadoc")).toInt();
@@ -354,10 +359,18 @@ bool arDocCfg::Run(QString* erro)
         "INNER JOIN ControloLinha ON ControloLinha.TipoDoc = 0 AND ControloLinha.IdDocumento = BaseDoc.IdDocumento "
         "AND ControloLinha.NumPagLinha = ControloVia.NumPagDoc "
         "LEFT JOIN LinhaDocumento AS L ON L.IdDocumento = BaseDoc.IdDocumento AND L.NumLinhaDoc = ControloLinha.NumLinhaDoc ");
+    // Whether each entity prints this type of document.
+    sql += QStringLiteral("LEFT JOIN (SELECT StatusImp, IdEntidade FROM EntidadeImp WHERE TipoDoc = 0 AND IdTipoDoc = %1) AS CTR "
+                          "ON BaseDoc.IdEntidade = CTR.IdEntidade ").arg(job_.TipoDocumento);
     sql += job_.SqlWHERE;
     if (job_.TipoDocumento) sql += QStringLiteral(" AND BaseDoc.IdTipoDoc = ") + QString::number(job_.TipoDocumento);
     if (job_.PaginaInicial != -1 && job_.PaginaFinal != -1)
         sql += QStringLiteral(" AND ControloVia.NumViaDoc >= %1 AND ControloVia.NumViaDoc <= %2").arg(job_.PaginaInicial).arg(job_.PaginaFinal);
+    // The entity print rule: the type's DImpTipoDoc 0 prints every document, 1 only those of
+    // entities listed as printing it, any other value all but those of entities listed as not.
+    if (job_.Controlo)
+        sql += QStringLiteral(" AND (CASE WHEN T.DImpTipoDoc = 0 THEN 1 ELSE CASE WHEN T.DImpTipoDoc = 1 THEN COALESCE(CTR.StatusImp, 0) "
+                              "ELSE COALESCE(CTR.StatusImp, 1) END END) = 1");
     sql += job_.SQLOrder;
     r.DataControl.Connection = job_.AdoCn;
     r.DataControl.Source = sql;

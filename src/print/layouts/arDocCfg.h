@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <memory>
+#include <vector>
 
 class ClsImprimir;
 
@@ -24,6 +25,11 @@ public:
     // was laid out (marked printed once the pages reach their output).
     const QSet<qint32>& Formatados() const { return formatados_; }
     const QSet<qint32>& PorMarcar() const { return porMarcar_; }
+    // Page n (from 1): the document its output marks printed (copy 1 of a closed document,
+    // not for e-mail), or 0.
+    const std::vector<qint32>& DocumentoPagina() const { return documentoPagina_; }
+    // The document type of the last page laid out: its print rules run when the pages are marked.
+    qint32 TipoUltimo() const { return tipoUltimo_; }
 
     // An SQL text with its record markers (![D], ![V], ![X]...) replaced for the current row.
     QString SubstituiMarcas(QString sql) const;
@@ -48,6 +54,8 @@ private:
     std::vector<Ligado> ligados_;
     QHash<QString, QVariant> linhaActual_;
     QSet<qint32> formatados_, porMarcar_;
+    std::vector<qint32> documentoPagina_;
+    qint32 tipoUltimo_ = 0;
     QString falhaSql_;
     mutable QHash<qint32, QString> qr_;
 };
