@@ -73,11 +73,18 @@ QString ClsImprimir::CodEntidade() const
 }
 
 namespace {
+// The joins a filter may test: the signature record (DS) and, for customers' documents, the customer (E).
+QString juncoes(const ClsImprimir& j)
+{
+    QString s = QStringLiteral(" LEFT JOIN DocumentoSign AS DS ON D.IdDocumento = DS.IdDoc AND DS.Tipo = 0 ");
+    if (j.EntidadeTipo == 1) s += QStringLiteral(" LEFT JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade ");
+    return s;
+}
 // The documents of the selection: the filter over the document and its type.
 QString selecao(const ClsImprimir& j)
 {
     QString s = QStringLiteral(" FROM Documento AS D INNER JOIN TipoDocumento AS T ON D.IdTipoDoc = T.IdTipoDoc ");
-    if (j.EntidadeTipo == 1) s += QStringLiteral(" LEFT JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade ");
+    s += juncoes(j);
     return s;
 }
 } // namespace
@@ -115,9 +122,9 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
                            "SUM(CASE WHEN L.IdAssLinhaDoc > 0 OR ((L.NumElemLinhaDoc * L.DimYLinhaDoc) > 0) THEN 1 ELSE 0 END) AS NlinExtras "
                            "FROM TipoDocumento AS T INNER JOIN Documento AS D ON T.IdTipoDoc = D.IdTipoDoc "
                            "INNER JOIN LinhaDocumento AS L ON D.IdDocumento = L.IdDocumento ")
-            + (EntidadeTipo == 1 ? QStringLiteral(" LEFT JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade ") : QString())
-            + QStringLiteral(" WHERE T.IdTipoDoc = ") + QString::number(TipoDocumento) + QStringLiteral(" AND (") + filtro
-            + QStringLiteral(") GROUP BY D.IdDocumento ORDER BY D.IdDocumento"));
+            // The selection through its own joins, so that a document with several signature
+            // records still counts each line once.
+            + QStringLiteral(" WHERE D.IdDocumento IN (") + docs + QStringLiteral(") GROUP BY D.IdDocumento ORDER BY D.IdDocumento"));
         if (rs.Eof()) return false;
 
         // Rows gathered in batches of about 10,000 characters, one unit for the whole run.

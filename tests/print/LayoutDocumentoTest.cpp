@@ -338,7 +338,9 @@ TEST_P(LayoutDocumentoTest, AFailureAnywhereLeavesTheDocumentUnmarked)
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Documento")};
     // The removal at the end of a run that printed: rows it leaves go with the next run.
-    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha");
+    // The signature check of the page header reads the document: a read that fails shows the
+    // warning, which the page says, and changes nothing.
+    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha|^SELECT DataEmiDocumento, TxtNumDocumento, SAFT_Assinatura");
     f.escrita = [&] {
         ClsImprimir& j = imprimir();
         j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
@@ -415,7 +417,9 @@ TEST_P(LayoutDocumentoTest, AFailureAnywhereUndoesTheMarkAndTheRules)
     venda(2, 3);
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Documento")};
-    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha");
+    // The signature check of the page header reads the document: a read that fails shows the
+    // warning, which the page says, and changes nothing.
+    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha|^SELECT DataEmiDocumento, TxtNumDocumento, SAFT_Assinatura");
     f.escrita = [&] {
         ClsImprimir& j = imprimir();
         j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
@@ -453,6 +457,44 @@ TEST_P(LayoutDocumentoTest, EntityPrintRule)
     // Without Controlo the rule is not applied.
     imprimir().Controlo = false;
     EXPECT_TRUE(QFile::exists(corre(1, QStringLiteral("SemControlo.pdf"))));
+}
+
+// The per-fuel summary of a document, and a filter that tests the signature record and the
+// customer of the selection.
+TEST_P(LayoutDocumentoTest, FuelSummaryAndFilterJoins)
+{
+    db::Recordset l = cn().OpenRecordset("SELECT IdLinhaDoc, NumLinhaDoc FROM LinhaDocumento WHERE IdDocumento = 1 ORDER BY NumLinhaDoc");
+    ASSERT_EQ(l.RecordCount(), 3);
+    for (; !l.Eof(); l.MoveNext()) {
+        const bool gasoleo = l.Long(QStringLiteral("NumLinhaDoc")) < 3;
+        ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO LinhaDocNCombustivel (IdLinhaDoc, CodNc, DescNc, vISPKLnc, QtNC, UnidNC) VALUES (?, ?, ?, 0.5, ?, 'L')"),
+                               {l.Long(QStringLiteral("IdLinhaDoc")), gasoleo ? QStringLiteral("GO") : QStringLiteral("GPL"),
+                                gasoleo ? QStringLiteral("Gasóleo") : QStringLiteral("GPL Auto"), gasoleo ? 0 : 3}),
+                  1);
+    }
+    exec("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('RESUMO', 1, "
+         "'E1\tAltura=2000\nE2\tAltura=260\nE3\tAltura=300\n"
+         "E4\tSeccao=0\tEspecial=1\tcmdSQL=#CodNC:E:6|QtTotalNc:D:10:0.00|TotalISP:D:8:0.00\tTopo=0\tLargura=9000\tAltura=600\tLetraName=DejaVu Sans Mono\tLetraSize=9\tWordWrap=1\n"
+         "E5\tSeccao=0\tEspecial=1\tcmdSQL=#Nada:E:3\tTopo=800\tLargura=3000\tAltura=260\n"
+         "E6\tSeccao=0\tEspecial=1\tcmdSQL=#DescNC:D\tTopo=1100\tLargura=9000\tAltura=600')");
+    imprimir().Modelo = QStringLiteral("RESUMO");
+    // The signature record and the customer reach the filter.
+    imprimir().Filtro = QStringLiteral("IdDocumento = 1 AND DS.IdDoc IS NULL AND E.IdEntidade = 1");
+    imprimir().Ficheiro = QDir(folder()).filePath(QStringLiteral("Resumo.pdf"));
+    qint16 erro = 0;
+    QString msg;
+    ASSERT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+    const QStringList p = paginasPdf(imprimir().Ficheiro);
+    ASSERT_EQ(p.size(), 1) << imprimir().Mensagem.toStdString();
+    // One line a fuel, in the order of the template's columns.
+    EXPECT_TRUE(p[0].contains(QRegularExpression(QStringLiteral("GO +4,00 +2,00\n *GPL +6,00 +3,00\n")))) << p[0].toStdString();
+    EXPECT_TRUE(p[0].contains(QStringLiteral("#Erro#")));
+    EXPECT_TRUE(p[0].contains(QStringLiteral("Gasóleo")));
+    // A document with a signature record is left out by the same filter.
+    exec("INSERT INTO DocumentoSign (IdDoc, Tipo, DocSign) VALUES (1, 0, 1)");
+    EXPECT_FALSE(imprimir().PreparaImpressao(erro, 0, msg));
+    EXPECT_TRUE(msg.isEmpty()) << msg.toStdString();
+    EXPECT_EQ(controlo(), 0);
 }
 
 KV_ON_BOTH_ENGINES(LayoutDocumentoTest);

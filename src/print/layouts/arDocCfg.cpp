@@ -12,6 +12,9 @@
 #include "db/RotinasSQL.h"
 #include "platform/Format.h"
 #include "users/cls2004UserFact.h"
+#include "base/RotinasDocumento.h"
+#include "documents/clsCertificarDoc.h"
+#include "platform/Val.h"
 
 #include <QDate>
 #include "print/report/Controlo.h"
@@ -121,6 +124,10 @@ bool arDocCfg::Prepara(QString* erro)
             c->setProperty(QStringLiteral("LineWeight"), 1);
         } else {
             c = s.AddControl(QStringLiteral("DDActiveReports.Label"), nome);
+            // The placeholder label takes the document's legal text while formatting.
+            if (c && e.texto(QStringLiteral("CampoNome")).trimmed().isEmpty() && !e.flag(QStringLiteral("Especial"))
+                && e.texto(QStringLiteral("texto")).trimmed().toUpper() == u"PROCESSADO POR COMPUTADOR")
+                certificacao_.push_back(c);
             c->Left = x;
             c->Top = y;
             c->Width = w;
@@ -138,6 +145,33 @@ bool arDocCfg::Prepara(QString* erro)
         c->setProperty(QStringLiteral("Font.Italic"), e.flag(QStringLiteral("LetraItalic")));
         ligados_.push_back({c, &e, banda});
     }
+    // Fixed marks over everything the map drew: the document's state, an invalid signature
+    // and, right-aligned on the printable width, the internal-use label.
+    auto marca = [&](const QString& nome, double esquerda, double topo, double largura, double altura) {
+        report::Controlo* m = pagina.AddControl(QStringLiteral("DDActiveReports.Label"), nome);
+        m->Left = esquerda;
+        m->Top = topo;
+        m->Width = largura;
+        m->Height = altura;
+        m->setProperty(QStringLiteral("WordWrap"), false);
+        m->setProperty(QStringLiteral("Font.Name"), QStringLiteral("DejaVu Sans"));
+        m->setProperty(QStringLiteral("Font.Size"), 8);
+        m->setProperty(QStringLiteral("Font.Bold"), true);
+        return m;
+    };
+    // The state and the signature warning take the header's last line, left and right.
+    const double largura = r.larguraImpressao(), fundo = std::max(0.0, pagina.Height - 240);
+    estado_ = marca(QStringLiteral("txtFacturado"), 0, fundo, 4000, 240);
+    erroCert_ = marca(QStringLiteral("txtErrocert"), std::max(0.0, largura - 6000), fundo, 6000, 240);
+    erroCert_->setProperty(QStringLiteral("Alignment"), 1);
+    erroCert_->setProperty(QStringLiteral("ForeColor"), 0x0000FF);
+    docInterno_ = marca(QStringLiteral("lblCert"), std::max(0.0, largura - 4200), 0, 4200, 300);
+    docInterno_->setProperty(QStringLiteral("Caption"), QStringLiteral("DOCUMENTO PARA USO INTERNO"));
+    docInterno_->setProperty(QStringLiteral("Alignment"), 2);
+    docInterno_->setProperty(QStringLiteral("Font.Size"), 10);
+    docInterno_->setProperty(QStringLiteral("BackStyle"), 1);
+    docInterno_->setProperty(QStringLiteral("BackColor"), 0xFFFFFF);
+    docInterno_->Visible = false;
     bandas[0]->Format = [this](report::Seccao&) { formata(Cabecalho); };
     bandas[1]->Format = [this](report::Seccao&) { formata(Detalhe); };
     bandas[2]->Format = [this](report::Seccao&) { formata(Rodape); };
@@ -174,7 +208,13 @@ QString arDocCfg::codigoCampo(const QString& x, const QString& f, bool& semForma
     }
     if (x.startsWith(u'#')) {
         const QString c = x.mid(1).toUpper();
-        if (c != u"ISPTOTAL" && c != u"SCERTOTAL" && c != u"CO2TOTAL") return {};
+        if (c != u"ISPTOTAL" && c != u"SCERTOTAL" && c != u"CO2TOTAL") {
+            try {
+                return ResumoCombustivel(x.mid(1));
+            } catch (const std::exception&) {
+                return QStringLiteral("#Erro#");
+            }
+        }
         // Fuel-tax totals of the document's lines.
         db::Recordset rs = job_.AdoCn->OpenRecordset(QStringLiteral(
             "SELECT SUM(COALESCE(C.vISPKLnc, 0) * L.QuantLinhaDoc * (CASE WHEN COALESCE(C.QtNC, 0) = 0 THEN 1 ELSE C.QtNC END)) AS TotalISP, "
@@ -342,16 +382,141 @@ void arDocCfg::formata(int banda)
         } else if (l.c->classe() == u"Barcode") {
             l.c->setProperty(QStringLiteral("DATA"), valor(e, linha));
         } else if (l.c->classe() == u"Label") {
-            l.c->setProperty(QStringLiteral("Caption"), valor(e, linha));
+            // A placeholder keeps the legal text the page header gave it.
+            if (std::find(certificacao_.begin(), certificacao_.end(), l.c) != certificacao_.end()) {
+                if (!l.c->property(QStringLiteral("Caption")).toString().isEmpty()) continue;
+            }
+            // Rows joined by CR, a summary's lines by CR LF: each on a line of its own.
+            QString t = valor(e, linha);
+            const bool linhas = t.contains(u'\r') || t.contains(u'\n');
+            if (linhas) t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+            l.c->setProperty(QStringLiteral("WordWrap"), linhas);
+            l.c->setProperty(QStringLiteral("Caption"), t);
         }
     }
+    if (banda == Cabecalho) textosLegais(idDe(linha.value(QStringLiteral("idDocumentoActual"))));
+}
+
+QString arDocCfg::certificado(qint32 id) const
+{
+    auto it = certificado_.find(id);
+    if (it != certificado_.end()) return *it;
+    QString t;
+    const QString a = rel_->Fields(QStringLiteral("SAFT_Assinatura")).toString();
+    if (a.size() >= 31) {
+        const QString chave = QString(a[0]) + a[10] + a[20] + a[30];
+        // A paper document registered afterwards prints as the copy of its original.
+        db::Recordset df = job_.AdoCn->OpenRecordset(
+            QStringLiteral("SELECT TpDoc, SiglaDoc, SerieDoc, NumDoc FROM DocumentoSAFT WHERE IdDoc = ? AND TpTab = 0"), {id});
+        const int tp = df.ok() && !df.Eof() ? int(df.Long(QStringLiteral("TpDoc"))) : 0;
+        if (tp == 0) {
+            t = chave + u'-' + QString(config::empresa().CertificadoMapa()).replace(u'\'', QChar(0x00B4));
+        } else {
+            const QChar origem = tp == 1 ? u'M' : tp == 2 ? u'D' : tp == 3 ? u'I' : u'?';
+            t = QStringLiteral("Copia do documento original-") + df.Text(QStringLiteral("SiglaDoc")).trimmed() + origem + u' '
+              + df.Text(QStringLiteral("SerieDoc")).trimmed() + u'/' + QString::number(df.Long(QStringLiteral("NumDoc"))).left(8);
+        }
+    }
+    certificado_.insert(id, t);
+    return t;
+}
+
+QString arDocCfg::TextoLegal(const QString& t, int s, int destino, const QString& certificadoMapa)
+{
+    static const QString naoFatura = QStringLiteral(" - Este documento não serve de fatura");
+    const QString ou = t.isEmpty() ? QStringLiteral("Documento Não Certificado") : t;
+    if (s == 12 || s == 13 || (s >= 20 && s <= 23)) return ou + naoFatura;
+    if (destino != 1) return t.isEmpty() ? QStringLiteral("DOCUMENTO SEM EFICÁCIA EXTERNA - ") + certificadoMapa : t;
+    if (s >= 28 && s <= 36) return ou + naoFatura;
+    return t.isEmpty() ? ou + naoFatura : t;
+}
+
+void arDocCfg::textosLegais(qint32 id)
+{
+    report::Relatorio& r = *rel_;
+    const int facturado = int(platform::Val(db::Recordset::textOf(r.Fields(QStringLiteral("Facturado")))));
+    const QString meuEstado = facturado == 2 ? QStringLiteral("Documento Anulado") : facturado == 1 ? QString() : QStringLiteral("Documento em Aberto");
+    if (estado_) estado_->setProperty(QStringLiteral("Caption"), meuEstado);
+    if (erroCert_) erroCert_->setProperty(QStringLiteral("Caption"), meuEstado);
+    if (docInterno_) docInterno_->Visible = false;
+    const config::Cls2004Empresa& empresa = config::empresa();
+    if (id <= 0 || empresa.LicencaPais != u"PT") return;
+    const QString textoData = db::Recordset::textOf(r.Fields(QStringLiteral("DataEmiDocumento"))).trimmed();
+    QDate emissao = QDate::fromString(textoData.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!emissao.isValid()) emissao = QDate::fromString(textoData.left(10), QStringLiteral("dd-MM-yyyy"));
+    if (!emissao.isValid() || emissao < config::configBase().DtCertificacao()) return;
+    const int saft = int(platform::Val(db::Recordset::textOf(r.Fields(QStringLiteral("SaftTipoDoc")))));
+    const int destino = int(platform::Val(db::Recordset::textOf(r.Fields(QStringLiteral("TipoDestDocumento")))));
+    const QString legal = TextoLegal(certificado(id), saft, destino, empresa.CertificadoMapa());
+    for (report::Controlo* c : certificacao_) c->setProperty(QStringLiteral("Caption"), legal);
+    if (erroCert_) {
+        bool valida = true;
+        if (clsCertificarDoc::GetTemValidar(saft)) {
+            auto it = assinaturaValida_.find(id);
+            if (it == assinaturaValida_.end()) {
+                clsCertificarDoc c;
+                c.AdoCn = job_.AdoCn;
+                bool v = false;
+                try {
+                    v = c.ValidarCertificacao(0, long(r.Fields(QStringLiteral("IdTipoDoc")).toLongLong()),
+                                              long(r.Fields(QStringLiteral("NumDocumento")).toLongLong()));
+                } catch (const std::exception&) {
+                    v = false; // a check that cannot be made counts as failed
+                }
+                it = assinaturaValida_.insert(id, v);
+            }
+            valida = *it;
+        }
+        erroCert_->setProperty(QStringLiteral("Caption"), valida ? QString() : QStringLiteral("CERTIFICAÇÃO/ASSINATURA AT ESTÁ INVÁLIDA"));
+    }
+    if (docInterno_ && emissao >= QDate(2017, 7, 1)) docInterno_->Visible = Brel2004Rotinas::TipoSAFTInterno(saft);
+}
+
+QString arDocCfg::ResumoCombustivel(const QString& modelo) const
+{
+    const QStringList pecas = modelo.split(u'|');
+    if (modelo.isEmpty()) return {};
+    const QString q = QStringLiteral("(CASE WHEN COALESCE(C.QtNC, 0) = 0 THEN 1 ELSE C.QtNC END)");
+    db::Recordset rs = job_.AdoCn->OpenRecordset(
+        QStringLiteral("SELECT C.CodNC, C.DescNC, C.ERnc, C.EFnc, C.MRnc, C.vSCERKLnc, C.vISPKLnc, C.vCO2KLnc, C.uCO2KLnc, "
+                       "SUM(L.QuantLinhaDoc) AS QtTotalUn, MAX(C.UnidNC) AS UnidNC, SUM(L.QuantLinhaDoc * %1) AS QtTotalNc, "
+                       "SUM(COALESCE(C.vISPKLnc, 0) * L.QuantLinhaDoc * %1) AS TotalISP, "
+                       "SUM(COALESCE(C.vSCERKLnc, 0) * L.QuantLinhaDoc * %1) AS TotalSCER, "
+                       "SUM(COALESCE(C.vCO2KLnc, 0) * L.QuantLinhaDoc * %1 / (CASE WHEN C.uCO2KLnc = 0 THEN 1 ELSE 1000 END)) AS TotalCO2 "
+                       "FROM Documento AS D INNER JOIN LinhaDocumento AS L ON D.IdDocumento = L.IdDocumento "
+                       "INNER JOIN LinhaDocNCombustivel AS C ON L.IdLinhaDoc = C.IdLinhaDoc WHERE D.IdDocumento = ? "
+                       "GROUP BY D.IdDocumento, C.CodNC, C.DescNC, C.ERnc, C.EFnc, C.MRnc, C.vSCERKLnc, C.vISPKLnc, C.vCO2KLnc, C.uCO2KLnc")
+            .arg(q),
+        {linhaActual_.value(QStringLiteral("idDocumentoActual"))});
+    if (!rs.ok()) throw std::runtime_error(rs.error().toStdString());
+    QStringList linhas;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QString linha = QString(modelo).remove(u'|');
+        for (const QString& peca : pecas) {
+            const QStringList p = peca.split(u':');
+            const QString coluna = p.value(0).trimmed();
+            if (!rs.HasField(coluna)) throw std::runtime_error("coluna desconhecida");
+            QString v = rs.Text(coluna).trimmed();
+            if (p.size() >= 4) v = platform::Format(DV2004RotinasBase::TextoParaMoeda(v).toDouble(), p[3]);
+            if (p.size() >= 3) {
+                const int largura = int(platform::Val(p[2]));
+                const QString a = p[1].trimmed().toUpper();
+                v = a == u"D" ? DV2004RotinasBase::AlinhaDireita(v, largura)
+                  : a == u"C" ? DV2004RotinasBase::AlinhaCentro(v, largura)
+                              : DV2004RotinasBase::AlinhaEsquerda(v, largura);
+            }
+            linha.replace(peca, v);
+        }
+        linhas << linha;
+    }
+    return linhas.join(QStringLiteral("\r\n"));
 }
 
 bool arDocCfg::Run(QString* erro)
 {
     report::Relatorio& r = *rel_;
     QString sql = QStringLiteral(
-        "SELECT BaseDoc.*, L.*, T.CodTipoDoc, T.DesTipoDoc, BaseDoc.IdDocumento AS idDocumentoActual, ControloVia.NumViaDoc, "
+        "SELECT BaseDoc.*, L.*, T.CodTipoDoc, T.DesTipoDoc, T.SAFTTipoDoc AS SaftTipoDoc, BaseDoc.IdDocumento AS idDocumentoActual, ControloVia.NumViaDoc, "
         "ControloVia.NumPagDoc, ControloVia.NumTotPag, ControloLinha.NumLinhaDoc AS NumSlot, "
         "(CAST(BaseDoc.IdDocumento AS BIGINT) * 1000000 + ControloVia.NumViaDoc * 1000 + ControloVia.NumPagDoc) AS ChavePagina "
         "FROM ControloVia INNER JOIN Documento AS BaseDoc ON ControloVia.IdDocumento = BaseDoc.IdDocumento "
@@ -359,6 +524,10 @@ bool arDocCfg::Run(QString* erro)
         "INNER JOIN ControloLinha ON ControloLinha.TipoDoc = 0 AND ControloLinha.IdDocumento = BaseDoc.IdDocumento "
         "AND ControloLinha.NumPagLinha = ControloVia.NumPagDoc "
         "LEFT JOIN LinhaDocumento AS L ON L.IdDocumento = BaseDoc.IdDocumento AND L.NumLinhaDoc = ControloLinha.NumLinhaDoc ");
+    sql.replace(QStringLiteral("ControloLinha.NumLinhaDoc AS NumSlot, "), QStringLiteral("ControloLinha.NumLinhaDoc AS NumSlot, E.") + job_.CodEntidade() + QStringLiteral(", "));
+    // The entity and the signature record, which the job's filter may also test.
+    sql += QStringLiteral("LEFT JOIN %1 AS E ON BaseDoc.IdEntidade = E.%2 ").arg(job_.TabelaEntidade(), job_.LigaEntidade());
+    sql += QStringLiteral("LEFT JOIN DocumentoSign AS DS ON BaseDoc.IdDocumento = DS.IdDoc AND DS.Tipo = 0 ");
     // Whether each entity prints this type of document.
     sql += QStringLiteral("LEFT JOIN (SELECT StatusImp, IdEntidade FROM EntidadeImp WHERE TipoDoc = 0 AND IdTipoDoc = %1) AS CTR "
                           "ON BaseDoc.IdEntidade = CTR.IdEntidade ").arg(job_.TipoDocumento);

@@ -31,6 +31,14 @@ public:
     // The document type of the last page laid out: its print rules run when the pages are marked.
     qint32 TipoUltimo() const { return tipoUltimo_; }
 
+    // The per-fuel summary of the current document: the template's "|"-separated column specs
+    // (column[:alignment D/C/other[:width[:mask]]]) replaced by each fuel's values, one line
+    // a fuel. Throws on a failed query or a spec that names no column.
+    QString ResumoCombustivel(const QString& modelo) const;
+    // The legal text of a document's page header: its certification text, SAF-T type and
+    // destination kind (1 customers).
+    static QString TextoLegal(const QString& certificado, int saft, int destino, const QString& certificadoMapa);
+
     // An SQL text with its record markers (![D], ![V], ![X]...) replaced for the current row.
     QString SubstituiMarcas(QString sql) const;
 
@@ -47,6 +55,10 @@ private:
     // A one-operator expression on a field's value (* / - + > < S D E I C V X F @).
     QString expressao(const QString& cmd, const QVariant& valor) const;
     QString qrDe(qint32 id) const;
+    // The certification text of the current row's document (empty when unsigned).
+    QString certificado(qint32 id) const;
+    // Legal text, signature warning and internal-document mark of a page header.
+    void textosLegais(qint32 id);
 
     ClsImprimir& job_;
     const cls2004ConfigMapa& mapa_;
@@ -57,5 +69,9 @@ private:
     std::vector<qint32> documentoPagina_;
     qint32 tipoUltimo_ = 0;
     QString falhaSql_;
-    mutable QHash<qint32, QString> qr_;
+    mutable QHash<qint32, QString> qr_, certificado_;
+    QHash<qint32, bool> assinaturaValida_;
+    // The labels that take the legal text, and the fixed state, signature and internal-use marks.
+    std::vector<report::Controlo*> certificacao_;
+    report::Controlo *estado_ = nullptr, *erroCert_ = nullptr, *docInterno_ = nullptr;
 };
