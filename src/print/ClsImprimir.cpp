@@ -3,6 +3,7 @@
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/RotinasSQL.h"
 #include "print/layouts/arDocCfg.h"
 #include "print/layouts/arFax.h"
 #include "print/layouts/cls2004ConfigMapa.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QUuid>
 
 ClsImprimir& imprimir()
 {
@@ -91,11 +93,10 @@ QString selecao(const ClsImprimir& j)
 
 void ClsImprimir::RemoveControlo()
 {
-    if (!AdoCn) return;
-    const QString docs = QStringLiteral("SELECT D.IdDocumento") + selecao(*this) + QStringLiteral(" WHERE T.IdTipoDoc = ")
-                       + QString::number(TipoDocumento) + QStringLiteral(" AND (") + QualificaFiltro(Filtro, QStringLiteral("D"), QStringLiteral("D")) + u')';
-    AdoCn->Execute(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 0 AND IdDocumento IN (") + docs + u')');
-    AdoCn->Execute(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 0 AND IdDocumento IN (") + docs + u')');
+    if (!AdoCn || Execucao.isEmpty()) return;
+    // Only this run's rows: another sale point may be printing the same documents.
+    AdoCn->Execute(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 0 AND ExecucaoImp = ?"), {Execucao});
+    AdoCn->Execute(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 0 AND ExecucaoImp = ?"), {Execucao});
 }
 
 bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& mensagem)
@@ -110,12 +111,11 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
     }
     const bool umaLinha = nLinhas == 1;
     const QString filtro = QualificaFiltro(Filtro, QStringLiteral("D"), QStringLiteral("D"));
+    // Each run writes, reads and removes its own rows, under a key of its own.
+    Execucao = QUuid::createUuid().toString(QUuid::WithoutBraces);
     try {
-        // Old rows of the same documents go first.
         const QString docs = QStringLiteral("SELECT D.IdDocumento") + selecao(*this) + QStringLiteral(" WHERE T.IdTipoDoc = ")
                            + QString::number(TipoDocumento) + QStringLiteral(" AND (") + filtro + u')';
-        AdoCn->Exec(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 0 AND IdDocumento IN (") + docs + u')');
-        AdoCn->Exec(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 0 AND IdDocumento IN (") + docs + u')');
 
         db::Recordset rs = AdoCn->Query(
             QStringLiteral("SELECT D.IdDocumento AS IdDoc, MAX(L.NumLinhaDoc) AS NumLin, "
@@ -142,6 +142,10 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
         };
         db::Transaccao t(*AdoCn);
         if (!t.ok()) throw std::runtime_error(AdoCn->lastError().toStdString());
+        // Rows of the same documents that belong to no run (an older program's) go first.
+        AdoCn->Exec(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 0 AND ExecucaoImp IS NULL AND IdDocumento IN (") + docs + u')');
+        AdoCn->Exec(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 0 AND ExecucaoImp IS NULL AND IdDocumento IN (") + docs + u')');
+        const QString chave = DV2004RotinasBase::SQLTexto(QString(Execucao));
         for (; !rs.Eof(); rs.MoveNext()) {
             erro = -1;
             if (nLinhas < 1) throw std::runtime_error("Número de linhas por página inválido (0).");
@@ -155,8 +159,8 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
             if (s > 32767 || p > 32767) throw std::runtime_error("Documento demasiado longo para imprimir.");
             for (int via = 1; via <= nVias; ++via)
                 for (int pag = 1; pag <= p; ++pag)
-                    junta(QStringLiteral("INSERT INTO ControloVia (TipoDoc, IdDocumento, NumViaDoc, NumPagDoc, NumTotPag) VALUES (0, %1, %2, %3, %4);")
-                              .arg(id).arg(via).arg(pag).arg(p));
+                    junta(QStringLiteral("INSERT INTO ControloVia (TipoDoc, IdDocumento, NumViaDoc, NumPagDoc, NumTotPag, ExecucaoImp) VALUES (0, %1, %2, %3, %4, %5);")
+                              .arg(id).arg(via).arg(pag).arg(p).arg(chave));
             QSet<int> marcadas;
             if (extras > 0) {
                 db::Recordset m = AdoCn->Query(QStringLiteral("SELECT NumLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ? AND IdAssLinhaDoc > 0"), {id});
@@ -170,8 +174,8 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
             for (int i = 1; i <= s - extras; ++i) {
                 pos = extras == 0 ? i : pos + (marcadas.contains(i) ? 2 : 1);
                 const int pagina = (pos - 1) / nLinhas + 1;
-                junta(QStringLiteral("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumLinhaDoc, NumPagLinha) VALUES (0, %1, %2, %3);")
-                          .arg(id).arg(i).arg(pagina));
+                junta(QStringLiteral("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumLinhaDoc, NumPagLinha, ExecucaoImp) VALUES (0, %1, %2, %3, %4);")
+                          .arg(id).arg(i).arg(pagina).arg(chave));
             }
             if (umaLinha) break;
         }
@@ -197,7 +201,8 @@ void ClsImprimir::ImprimirRelatorio(qint16 modo)
         DV2004RotinasBase::MostraErro(m, 0);
     };
     if (!mapa.LoadMapa(Modelo.toUpper(), AdoCn)) return falha(QStringLiteral("MODELO DE Documento NÃO REGISTADO"));
-    SqlWHERE = QStringLiteral(" WHERE ControloVia.TipoDoc = 0 AND ") + QualificaFiltro(Filtro, QStringLiteral("BaseDoc"), QStringLiteral("BaseDoc")) + u' ';
+    SqlWHERE = QStringLiteral(" WHERE ControloVia.TipoDoc = 0 AND ControloVia.ExecucaoImp = ") + DV2004RotinasBase::SQLTexto(QString(Execucao))
+             + QStringLiteral(" AND ") + QualificaFiltro(Filtro, QStringLiteral("BaseDoc"), QStringLiteral("BaseDoc")) + u' ';
     SQLOrder = QStringLiteral(" ORDER BY ") + QualificaFiltro(QStringLiteral("IdTipoDoc, IdDocumento"), QStringLiteral("BaseDoc"), QStringLiteral("BaseDoc"))
              + QStringLiteral(", ControloVia.NumViaDoc, ControloVia.NumPagDoc, ControloLinha.NumLinhaDoc ");
     if (!DeviceImpressao.trimmed().isEmpty()) mapa.setDeviceName(DeviceImpressao.trimmed());

@@ -36,6 +36,8 @@ public:
     bool LinhaDupla = false;
     // Built by the print step for the layouts' queries.
     QString SqlWHERE, SQLOrder;
+    // The key of the current run's control rows (ExecucaoImp), new for every preparation.
+    QString Execucao;
 
     // Writes the control rows of the selection and runs the print step. False with erro
     // unset and an empty message when no document (with lines) is selected; false with the

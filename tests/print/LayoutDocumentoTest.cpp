@@ -497,4 +497,53 @@ TEST_P(LayoutDocumentoTest, FuelSummaryAndFilterJoins)
     EXPECT_EQ(controlo(), 0);
 }
 
+// Two sale points print the same document at once, each on its own connection: while one
+// run's rows are in the tables the other writes, lays out and removes its own; each lays out
+// exactly its own copies and pages and neither touches the other's rows.
+TEST_P(LayoutDocumentoTest, TwoSalePointsPrintTheSameDocumentAtOnce)
+{
+    venda(2, 40); // two pages
+    db::Connection outra(connectionString());
+    ASSERT_TRUE(outra.IsOpen()) << outra.lastError().toStdString();
+    auto linhas = [&](const QString& execucao) {
+        return cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM ControloVia WHERE ExecucaoImp = ?"), {execucao}).toInt() * 1000
+             + cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM ControloLinha WHERE ExecucaoImp = ?"), {execucao}).toInt();
+    };
+    ClsImprimir& a = imprimir();
+    a.Tipo = 0;
+    a.nVias = 2;
+    ClsImprimir b;
+    b.Iniciar();
+    b.AdoCn = &outra;
+    b.EntidadeTipo = 1;
+    b.TipoDocumento = tipoFT_;
+    b.Modelo = QStringLiteral("FT");
+    b.nLinhas = 25;
+    b.nVias = 3;
+    b.Tipo = 0;
+    b.Filtro = QStringLiteral("IdDocumento = 2");
+    int paginasA = -1, paginasB = -1, linhasADuranteB = -1, linhasB = -1, linhasADepois = -1;
+    b.MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) {
+        paginasB = l->PageCount();
+        linhasB = linhas(b.Execucao);
+        linhasADuranteB = linhas(a.Execucao);
+    };
+    a.MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) {
+        paginasA = l->PageCount();
+        qint16 erro = 0;
+        QString msg;
+        EXPECT_TRUE(b.PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+        EXPECT_TRUE(b.Mensagem.isEmpty()) << b.Mensagem.toStdString();
+        linhasADepois = linhas(a.Execucao);
+    };
+    corre(2, QStringLiteral("nada.pdf"));
+    EXPECT_EQ(paginasA, 4) << "two copies of two pages";
+    EXPECT_EQ(paginasB, 6) << "three copies of two pages, whatever the other run holds";
+    EXPECT_EQ(linhasB, 6 * 1000 + 50);
+    EXPECT_EQ(linhasADuranteB, 4 * 1000 + 50) << "the other run's rows are left alone";
+    EXPECT_EQ(linhasADepois, 4 * 1000 + 50);
+    EXPECT_NE(a.Execucao, b.Execucao);
+    EXPECT_EQ(controlo(), 0) << "each run removed its own";
+}
+
 KV_ON_BOTH_ENGINES(LayoutDocumentoTest);

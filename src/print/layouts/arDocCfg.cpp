@@ -522,7 +522,7 @@ bool arDocCfg::Run(QString* erro)
         "FROM ControloVia INNER JOIN Documento AS BaseDoc ON ControloVia.IdDocumento = BaseDoc.IdDocumento "
         "INNER JOIN TipoDocumento AS T ON BaseDoc.IdTipoDoc = T.IdTipoDoc "
         "INNER JOIN ControloLinha ON ControloLinha.TipoDoc = 0 AND ControloLinha.IdDocumento = BaseDoc.IdDocumento "
-        "AND ControloLinha.NumPagLinha = ControloVia.NumPagDoc "
+        "AND ControloLinha.NumPagLinha = ControloVia.NumPagDoc AND ControloLinha.ExecucaoImp = ControloVia.ExecucaoImp "
         "LEFT JOIN LinhaDocumento AS L ON L.IdDocumento = BaseDoc.IdDocumento AND L.NumLinhaDoc = ControloLinha.NumLinhaDoc ");
     sql.replace(QStringLiteral("ControloLinha.NumLinhaDoc AS NumSlot, "), QStringLiteral("ControloLinha.NumLinhaDoc AS NumSlot, E.") + job_.CodEntidade() + QStringLiteral(", "));
     // The entity and the signature record, which the job's filter may also test.

@@ -334,7 +334,8 @@ bool arFaxBase::Run(QString* erro)
     sql += QStringLiteral(
         "E.%3, BaseProd.RefProduto AS CodProduto, T.CodTipoDoc, T.DesTipoDoc, T.DescEmiDoc, T.DescFimDoc "
         "FROM ((((ControloVia LEFT JOIN ControloLinha ON ControloVia.NumPagDoc = ControloLinha.NumPagLinha "
-        "AND ControloVia.IdDocumento = ControloLinha.IdDocumento AND ControloVia.TipoDoc = ControloLinha.TipoDoc) "
+        "AND ControloVia.IdDocumento = ControloLinha.IdDocumento AND ControloVia.TipoDoc = ControloLinha.TipoDoc "
+        "AND ControloVia.ExecucaoImp = ControloLinha.ExecucaoImp) "
         "LEFT JOIN Documento AS BaseDoc ON ControloVia.IdDocumento = BaseDoc.IdDocumento) "
         "LEFT JOIN %1 AS E ON BaseDoc.IdEntidade = E.%2) "
         "LEFT JOIN LinhaDocumento AS BaseLinha ON ControloLinha.NumLinhaDoc = BaseLinha.NumLinhaDoc AND ControloLinha.IdDocumento = BaseLinha.IdDocumento) "
