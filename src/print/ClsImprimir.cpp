@@ -99,8 +99,33 @@ void ClsImprimir::RemoveControlo()
     AdoCn->Execute(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 0 AND ExecucaoImp = ?"), {Execucao});
 }
 
+bool ClsImprimir::avanca(const QString& titulo, int valor, int maximo)
+{
+    if (cancelado_ || !Progresso) return !cancelado_;
+    cancelado_ = !Progresso(titulo, valor, maximo);
+    return !cancelado_;
+}
+
+namespace {
+const QString kPreparar = QStringLiteral("PREPARAR IMPRESSÃO");
+const QString kCancelada = QStringLiteral("Impressão cancelada.");
+struct Cancelada : std::runtime_error {
+    Cancelada() : std::runtime_error("cancelada") {}
+};
+} // namespace
+
 bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& mensagem)
 {
+    cancelado_ = false;
+    paginasPrevistas_ = 0;
+    // The progress window closes however the run ends.
+    struct Fecha {
+        ClsImprimir& j;
+        ~Fecha()
+        {
+            if (j.FimProgresso) j.FimProgresso();
+        }
+    } fecha{*this};
     mensagem.clear();
     Mensagem.clear();
     erro = 0;
@@ -126,6 +151,9 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
             // records still counts each line once.
             + QStringLiteral(" WHERE D.IdDocumento IN (") + docs + QStringLiteral(") GROUP BY D.IdDocumento ORDER BY D.IdDocumento"));
         if (rs.Eof()) return false;
+        int passo = 1;
+        const int maximo = 5 + 2 * rs.RecordCount();
+        if (!avanca(kPreparar, passo, maximo)) throw Cancelada();
 
         // Rows gathered in batches of about 10,000 characters, one unit for the whole run.
         QString lote;
@@ -161,6 +189,8 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
                 for (int pag = 1; pag <= p; ++pag)
                     junta(QStringLiteral("INSERT INTO ControloVia (TipoDoc, IdDocumento, NumViaDoc, NumPagDoc, NumTotPag, ExecucaoImp) VALUES (0, %1, %2, %3, %4, %5);")
                               .arg(id).arg(via).arg(pag).arg(p).arg(chave));
+            paginasPrevistas_ += p * std::max<int>(0, nVias);
+            if (!avanca(kPreparar, ++passo, maximo)) throw Cancelada();
             QSet<int> marcadas;
             if (extras > 0) {
                 db::Recordset m = AdoCn->Query(QStringLiteral("SELECT NumLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ? AND IdAssLinhaDoc > 0"), {id});
@@ -177,10 +207,15 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
                 junta(QStringLiteral("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumLinhaDoc, NumPagLinha, ExecucaoImp) VALUES (0, %1, %2, %3, %4);")
                           .arg(id).arg(i).arg(pagina).arg(chave));
             }
+            if (!avanca(kPreparar, ++passo, maximo)) throw Cancelada();
             if (umaLinha) break;
         }
         if (!lote.isEmpty()) executa(lote);
         if (!t.Commit()) throw std::runtime_error(AdoCn->lastError().toStdString());
+    } catch (const Cancelada&) {
+        // The unit rolled back: no row of the run was kept.
+        Mensagem = kCancelada;
+        return true;
     } catch (const std::exception& e) {
         mensagem = QString::fromUtf8(e.what());
         RemoveControlo();
@@ -211,7 +246,9 @@ void ClsImprimir::ImprimirRelatorio(qint16 modo)
         // The 4th character 0 names the layout without the company block.
         std::shared_ptr<arFaxBase> fax = codigo.mid(3, 1) == u"0" ? std::make_shared<arFaxLimpo>(*this, mapa) : std::make_shared<arFaxBase>(*this, mapa);
         QString erro;
-        if (!fax->Prepara(&erro) || !fax->Run(&erro)) return falha(erro);
+        if (!fax->Prepara(&erro)) return falha(erro);
+        fax->relatorio().AoPaginar = [this](int pagina) { return avanca(QStringLiteral("IMPRESSÃO"), pagina, paginasPrevistas_); };
+        if (!fax->Run(&erro)) return cancelado_ ? void(Mensagem = kCancelada) : falha(erro);
         // The FAX layouts mark the document only; no print date.
         EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(fax, &fax->relatorio()), fax->Formatados(), fax->DocumentoPagina(), false, 0);
         return;
@@ -219,7 +256,10 @@ void ClsImprimir::ImprimirRelatorio(qint16 modo)
     if (mapa.TipoMapa != 1) return falha(QStringLiteral("MODELO DE Documento NÃO REGISTADO") + QChar(13) + QStringLiteral("OU MAL CONFIGURADO"));
     auto layout = std::make_shared<arDocCfg>(*this, mapa);
     QString erro;
-    if (!layout->Prepara(&erro) || !layout->Run(&erro)) return falha(erro);
+    if (!layout->Prepara(&erro)) return falha(erro);
+    // Pages laid out against the pages written; cancelling here sends and marks nothing.
+    layout->relatorio().AoPaginar = [this](int pagina) { return avanca(QStringLiteral("IMPRESSÃO"), pagina, paginasPrevistas_); };
+    if (!layout->Run(&erro)) return cancelado_ ? void(Mensagem = kCancelada) : falha(erro);
     EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(layout, &layout->relatorio()), layout->Formatados(), layout->DocumentoPagina(), true,
                    layout->TipoUltimo());
 }
@@ -232,6 +272,7 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         Mensagem = m;
         DV2004RotinasBase::MostraErro(m, 0);
     };
+    if (FimProgresso) FimProgresso(); // the output's own windows come next
     const QString codigo = Modelo.toUpper();
     report::Relatorio& rel = *relatorio;
     // A copy range outside the copies written, or no copies at all: nothing to send.

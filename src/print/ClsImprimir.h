@@ -45,8 +45,15 @@ public:
     // written). The print step reports its own failures (Mensagem) and true is returned.
     bool PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& mensagem);
 
-    // The print step's failure of the last run, empty when it printed.
+    // The print step's failure of the last run, empty when it printed; "Impressão cancelada."
+    // when the user cancelled it (then true is returned, no row is left and nothing marked).
     QString Mensagem;
+
+    // Progress of a run: the rows being written ("PREPARAR IMPRESSÃO") and then the pages laid
+    // out; a false answer cancels the run. FimProgresso closes what Progresso opened. Set by the
+    // print windows; without them a run shows nothing and is not cancelled.
+    std::function<bool(const QString& titulo, int valor, int maximo)> Progresso;
+    std::function<void()> FimProgresso;
 
     // How the windows of the print screens show a built report (preview and modal viewer);
     // without them the modes print nothing and say so.
@@ -91,7 +98,11 @@ private:
     // Marks the pages' documents printed and runs the type's print rules, one unit.
     void MarcaImpresso(const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras);
     void RemoveControlo();
+    // One step of the progress; false when the user cancelled.
+    bool avanca(const QString& titulo, int valor, int maximo);
     QString sql_;
+    int paginasPrevistas_ = 0;
+    bool cancelado_ = false;
 };
 
 ClsImprimir& imprimir();
