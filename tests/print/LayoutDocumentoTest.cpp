@@ -15,7 +15,9 @@
 #include "Esperado.h"
 #include "report/RelatorioTeste.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -544,6 +546,70 @@ TEST_P(LayoutDocumentoTest, TwoSalePointsPrintTheSameDocumentAtOnce)
     EXPECT_EQ(linhasADepois, 4 * 1000 + 50);
     EXPECT_NE(a.Execucao, b.Execucao);
     EXPECT_EQ(controlo(), 0) << "each run removed its own";
+}
+
+// The style values of a map's elements on the printed page: a picture carried in the map,
+// a label's colours and background, borders in the text colour, text turned a quarter, a
+// thick line in its background colour (a transparent one in the default), an unreadable picture.
+TEST_P(LayoutDocumentoTest, ElementStylesOnThePage)
+{
+    QImage vermelho(10, 10, QImage::Format_RGB32);
+    vermelho.fill(Qt::red);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    vermelho.save(&b, "PNG");
+    const QString conf = QStringLiteral(
+        "E1\tAltura=6000\nE2\tAltura=260\nE3\tAltura=300\n"
+        "E4\tSeccao=0\tTemImagem=1\tAjustaImagem=1\tImagem=%1\tEsquerda=0\tTopo=0\tLargura=2000\tAltura=1000\n"
+        "E5\tSeccao=0\ttexto=AZUL\tCor=16777215\tCorFundo=16711680\tEsquerda=3000\tTopo=0\tLargura=2000\tAltura=1000\n"
+        "E6\tSeccao=0\ttexto=BORDA\tTemBorders=1\tCor=255\tEsquerda=6000\tTopo=0\tLargura=2000\tAltura=1000\n"
+        "E7\tSeccao=0\ttexto=ROTADO NOVENTA\tRotacao=90\tLetraSize=10\tEsquerda=0\tTopo=2000\tLargura=400\tAltura=3000\n"
+        "E8\tSeccao=0\tLinha=1\tCorFundo=255\tEsquerda=3000\tTopo=2000\tLargura=3000\tAltura=105\n"
+        "E9\tSeccao=0\tLinha=1\tTransparente=1\tCorFundo=255\tEsquerda=3000\tTopo=2500\tLargura=3000\tAltura=105\n")
+                              .arg(QString::fromLatin1(png.toBase64()));
+    ASSERT_GE(cn().Execute("INSERT INTO Modelos (CodModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ConfModelo) "
+                           "VALUES ('ESTILOS', 1, '1440', '1440', '1440', '1440', ?)", {conf}), 1);
+    imprimir().Modelo = QStringLiteral("ESTILOS");
+    const QString pdf = corre(1, QStringLiteral("Estilos.pdf"));
+    guardaPdf(pdf);
+    ASSERT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
+    // 144 dots an inch: a tenth of the twips from the page's corner.
+    const QImage pag(pngPagina(pdf, 1, 144, saidaTestes(QStringLiteral("print")) + QStringLiteral("/Estilos-") + kvtest::engineName(engine())));
+    ASSERT_FALSE(pag.isNull());
+    auto px = [&](double xt, double yt) { return pag.pixelColor(int((1440 + xt) / 10), int((1440 + yt) / 10)); };
+    auto perto = [](QColor c, QColor e) { return std::abs(c.red() - e.red()) < 60 && std::abs(c.green() - e.green()) < 60 && std::abs(c.blue() - e.blue()) < 60; };
+    EXPECT_TRUE(perto(px(1000, 500), Qt::red)) << "the picture, stretched to its element";
+    EXPECT_TRUE(perto(px(1900, 950), Qt::red));
+    EXPECT_TRUE(perto(px(3100, 900), Qt::blue)) << "the label's background";
+    bool borda = false;
+    for (int dx = -1; dx <= 1; ++dx) borda = borda || perto(pag.pixelColor(int((1440 + 6000) / 10) + dx, int((1440 + 500) / 10)), Qt::red);
+    EXPECT_TRUE(borda) << "the left border in the text colour";
+    EXPECT_TRUE(perto(px(7000, 999), Qt::red) || perto(px(7000, 990), Qt::red)) << "the bottom border";
+    EXPECT_TRUE(perto(px(4500, 2045), Qt::red)) << "the thick line in its background colour";
+    EXPECT_TRUE(perto(px(4500, 2545), Qt::black)) << "a transparent line in the default colour";
+    // The turned text runs along the element's height.
+    int topo = 10000, fundo = -1, esq = 10000, dir = -1;
+    for (int y = (1440 + 2000) / 10; y < (1440 + 5000) / 10; ++y)
+        for (int x = 1440 / 10 - 20; x < (1440 + 400) / 10 + 20; ++x)
+            if (pag.pixelColor(x, y).lightness() < 100) topo = std::min(topo, y), fundo = std::max(fundo, y), esq = std::min(esq, x), dir = std::max(dir, x);
+    EXPECT_GT(fundo - topo, 100) << topo << ".." << fundo;
+    EXPECT_LT(dir - esq, 40) << esq << ".." << dir;
+    const QStringList texto = paginasPdf(pdf);
+    ASSERT_EQ(texto.size(), 1);
+    EXPECT_TRUE(texto[0].contains(QStringLiteral("AZUL")));
+    EXPECT_TRUE(texto[0].contains(QStringLiteral("BORDA")));
+
+    // A picture that cannot be read: said so, nothing printed or marked.
+    exec("UPDATE Modelos SET ConfModelo = 'E1\tAltura=600\nE2\tAltura=260\nE3\tAltura=300\nE4\tSeccao=0\tTemImagem=1\tImagem=naoeimagem\tLargura=100\tAltura=100' "
+         "WHERE CodModelo = 'ESTILOS'");
+    exec("UPDATE Documento SET PrintDoc = 0");
+    kvtest::dialogs().clear();
+    const QString mau = corre(1, QStringLiteral("EstilosMau.pdf"));
+    EXPECT_TRUE(imprimir().Mensagem.contains(QStringLiteral("A imagem do elemento E4 do modelo ESTILOS não se pode ler"))) << imprimir().Mensagem.toStdString();
+    EXPECT_FALSE(QFile::exists(mau));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+    EXPECT_EQ(controlo(), 0);
 }
 
 KV_ON_BOTH_ENGINES(LayoutDocumentoTest);

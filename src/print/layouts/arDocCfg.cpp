@@ -17,6 +17,7 @@
 #include "platform/Val.h"
 
 #include <QDate>
+#include <QImage>
 #include "print/report/Controlo.h"
 #include "print/report/Label.h"
 #include "print/report/Line.h"
@@ -107,6 +108,22 @@ bool arDocCfg::Prepara(QString* erro)
             }
             ligados_.push_back({c, &e, banda});
             continue;
+        } else if (e.flag(QStringLiteral("TemImagem"))) {
+            // A picture whatever its data field or line flag say; it travels in the map itself.
+            c = s.AddControl(QStringLiteral("DDActiveReports.image"), nome);
+            c->Left = x;
+            c->Top = y;
+            c->Width = w;
+            c->Height = h;
+            const QImage img = QImage::fromData(QByteArray::fromBase64(e.texto(QStringLiteral("Imagem")).trimmed().toLatin1()));
+            if (img.isNull()) {
+                if (erro) *erro = QStringLiteral("A imagem do elemento %1 do modelo %2 não se pode ler.").arg(e.chave, job_.Modelo);
+                return false;
+            }
+            c->setProperty(QStringLiteral("Picture"), img);
+            c->setProperty(QStringLiteral("SizeMode"), e.flag(QStringLiteral("AjustaImagem")) ? 1 : 0);
+            ligados_.push_back({c, &e, banda});
+            continue;
         } else if (e.flag(QStringLiteral("CodBarras"))) {
             c = s.AddControl(QStringLiteral("AnexBC"), nome);
             c->Left = x;
@@ -115,13 +132,34 @@ bool arDocCfg::Prepara(QString* erro)
             c->Height = h;
             if (!e.texto(QStringLiteral("BarType")).isEmpty()) c->setProperty(QStringLiteral("Style"), e.texto(QStringLiteral("BarType")));
             c->setProperty(QStringLiteral("ShowText"), e.flag(QStringLiteral("ShowDesc")));
+            // A bevel for an element with borders; the bars in its colour on its background.
+            c->setProperty(QStringLiteral("BevelStyle"), e.flag(QStringLiteral("TemBorders")) ? 1 : 0);
+            if (!e.texto(QStringLiteral("Cor")).trimmed().isEmpty()) c->setProperty(QStringLiteral("ForeColor"), qint64(e.numero(QStringLiteral("Cor"))));
+            if (!e.texto(QStringLiteral("CorFundo")).trimmed().isEmpty()) c->setProperty(QStringLiteral("BackColor"), qint64(e.numero(QStringLiteral("CorFundo"))));
         } else if (e.texto(QStringLiteral("CampoNome")).trimmed().isEmpty() && e.flag(QStringLiteral("Linha"))) {
+            // Narrower than high: a vertical line, else a horizontal one; 15 twips of the element
+            // are the line's room, the rest its weight.
             c = s.AddControl(QStringLiteral("DDActiveReports.Line"), nome);
-            c->setProperty(QStringLiteral("X1"), x);
-            c->setProperty(QStringLiteral("Y1"), y);
-            c->setProperty(QStringLiteral("X2"), x + w);
-            c->setProperty(QStringLiteral("Y2"), y + h);
-            c->setProperty(QStringLiteral("LineWeight"), 1);
+            const bool vertical = w < h;
+            const double lado = vertical ? w : h;
+            const double peso = lado > 30 ? lado - 15 : 15; // twips: at least one pixel
+            if (vertical) {
+                c->setProperty(QStringLiteral("X1"), x + peso / 2);
+                c->setProperty(QStringLiteral("X2"), x + peso / 2);
+                c->setProperty(QStringLiteral("Y1"), y);
+                c->setProperty(QStringLiteral("Y2"), y + h);
+            } else {
+                c->setProperty(QStringLiteral("X1"), x);
+                c->setProperty(QStringLiteral("X2"), x + w);
+                c->setProperty(QStringLiteral("Y1"), y + peso / 2);
+                c->setProperty(QStringLiteral("Y2"), y + peso / 2);
+            }
+            c->setProperty(QStringLiteral("LineWeight"), peso / 15.0);
+            // An opaque line takes the element's background colour; a transparent one the default.
+            if (!e.flag(QStringLiteral("Transparente")) && !e.texto(QStringLiteral("CorFundo")).trimmed().isEmpty())
+                c->setProperty(QStringLiteral("LineColor"), qint64(e.numero(QStringLiteral("CorFundo"))));
+            ligados_.push_back({c, &e, banda});
+            continue;
         } else {
             c = s.AddControl(QStringLiteral("DDActiveReports.Label"), nome);
             // The placeholder label takes the document's legal text while formatting.
@@ -143,6 +181,27 @@ bool arDocCfg::Prepara(QString* erro)
         if (e.numero(QStringLiteral("LetraSize")) > 0) c->setProperty(QStringLiteral("Font.Size"), e.numero(QStringLiteral("LetraSize")));
         c->setProperty(QStringLiteral("Font.Bold"), e.flag(QStringLiteral("LetraBold")));
         c->setProperty(QStringLiteral("Font.Italic"), e.flag(QStringLiteral("LetraItalic")));
+        c->setProperty(QStringLiteral("Font.Underline"), e.flag(QStringLiteral("LetraUnderline")));
+        if (c->classe() == u"Label") {
+            // Colours the element names (a map without them keeps the report's own), the
+            // background unless transparent, the text turned by its degrees, and borders.
+            const bool temCor = !e.texto(QStringLiteral("Cor")).trimmed().isEmpty();
+            if (temCor) c->setProperty(QStringLiteral("ForeColor"), qint64(e.numero(QStringLiteral("Cor"))));
+            if (e.flag(QStringLiteral("Transparente"))) c->setProperty(QStringLiteral("BackStyle"), 0);
+            else if (!e.texto(QStringLiteral("CorFundo")).trimmed().isEmpty()) {
+                c->setProperty(QStringLiteral("BackStyle"), 1);
+                c->setProperty(QStringLiteral("BackColor"), qint64(e.numero(QStringLiteral("CorFundo"))));
+            }
+            const long angulo = long(e.inteiro(QStringLiteral("Rotacao"))) * 10;
+            if (angulo != 0 && angulo >= -32768 && angulo <= 32767) c->setProperty(QStringLiteral("Angle"), int(angulo));
+            if (e.flag(QStringLiteral("TemBorders"))) {
+                for (const char* lado : {"Border.BottomStyle", "Border.LeftStyle", "Border.RightStyle", "Border.TopStyle"})
+                    c->setProperty(QString::fromLatin1(lado), 1);
+                // A label's borders in its text colour; a data field's in the default.
+                if (temCor && e.texto(QStringLiteral("CampoNome")).trimmed().isEmpty())
+                    c->setProperty(QStringLiteral("BorderColor"), qint64(e.numero(QStringLiteral("Cor"))));
+            }
+        }
         ligados_.push_back({c, &e, banda});
     }
     // Fixed marks over everything the map drew: the document's state, an invalid signature

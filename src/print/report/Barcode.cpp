@@ -47,6 +47,7 @@ void Barcode::Coloca(Disposicao& d) const
     ItemPagina i = item(d, ItemPagina::Barras, QRectF(Left, Top, Width, Height));
     i.recurso = recurso_;
     d.itens.push_back(std::move(i));
+    colocaBordas(d, QRectF(Left, Top, Width, Height));
 }
 
 } // namespace report
