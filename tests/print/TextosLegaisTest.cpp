@@ -33,7 +33,8 @@ protected:
                                {QStringLiteral("E1\tAltura=1200\nE2\tAltura=260\nE3\tAltura=600\n"
                                                "E4\tSeccao=0\tCampoNome=TxtNumDocumento\tTopo=0\tLargura=3000\tAltura=260\n"
                                                "E5\tSeccao=2\ttexto= processado por computador \tTopo=100\tLargura=10000\tAltura=260\tLetraSize=8\n"
-                                               "E6\tSeccao=2\ttexto=Processado por computador.\tTopo=360\tLargura=10000\tAltura=240\tLetraSize=8")}),
+                                               "E6\tSeccao=2\ttexto=Processado por computador.\tTopo=360\tLargura=10000\tAltura=240\tLetraSize=8\n"
+                                               "E7\tSeccao=0\tCampoNome=ChaveDoc\ttexto=Chave:\tTopo=300\tLargura=3000\tAltura=260")}),
                   1);
         kvtest::dialogs().clear();
     }
@@ -93,6 +94,7 @@ TEST_P(TextosLegaisTest, SignedInvoiceAndItsWarning)
     const QString chave = QString(a[0]) + a[10] + a[20] + a[30];
     QString p = pagina(ft, id, QStringLiteral("Assinada.pdf"));
     EXPECT_TRUE(p.contains(chave + u'-' + kFrase)) << chave.toStdString() << "\n" << p.toStdString();
+    EXPECT_TRUE(p.contains(QStringLiteral("Chave: ") + chave)) << "an element prints the signature key";
     EXPECT_TRUE(p.contains(QStringLiteral("Processado por computador."))) << "only the exact phrase is a placeholder";
     EXPECT_FALSE(p.contains(QStringLiteral("INVÁLIDA")));
     EXPECT_FALSE(p.contains(QStringLiteral("USO INTERNO")));

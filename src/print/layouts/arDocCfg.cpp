@@ -390,6 +390,14 @@ void arDocCfg::formata(int banda)
     for (const Ligado& l : ligados_)
         if (l.banda == banda && !l.e->texto(QStringLiteral("CampoNome")).trimmed().isEmpty())
             linhaActual_.insert(l.e->texto(QStringLiteral("CampoNome")).trimmed().toLower(), r.Fields(l.e->texto(QStringLiteral("CampoNome")).trimmed()));
+    // The document's signature key, certification text and state, for elements that print them.
+    if (const qint32 id = idDe(linhaActual_.value(QStringLiteral("idDocumentoActual"))); id > 0) {
+        const QString a = r.Fields(QStringLiteral("SAFT_Assinatura")).toString();
+        linhaActual_.insert(QStringLiteral("chavedoc"), a.size() >= 31 ? QString(a[0]) + a[10] + a[20] + a[30] : QString());
+        linhaActual_.insert(QStringLiteral("certificado"), certificado(id));
+        const int f = int(platform::Val(db::Recordset::textOf(r.Fields(QStringLiteral("Facturado")))));
+        linhaActual_.insert(QStringLiteral("meuestado"), f == 2 ? QStringLiteral("Documento Anulado") : f == 1 ? QString() : QStringLiteral("Documento em Aberto"));
+    }
     if (banda == Cabecalho) {
         const qint32 id = idDe(linhaActual_.value(QStringLiteral("idDocumentoActual")));
         if (id > 0) {
