@@ -117,6 +117,7 @@ struct Cancelada : std::runtime_error {
 bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& mensagem)
 {
     cancelado_ = false;
+    Gravado = false;
     paginasPrevistas_ = 0;
     // The progress window closes however the run ends.
     struct Fecha {
@@ -292,6 +293,7 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         QString e;
         if (!report::SaidaRelatorio::GravaPdf(rel, destino, &e)) return falha(QStringLiteral("Não foi possível gravar o PDF %1: %2").arg(destino, e));
         Ficheiro = destino;
+        Gravado = true;
         // Only the configurable layout counts a PDF for e-mail as the document sent.
         marca = modo == 4 && comData;
     } else {

@@ -54,6 +54,10 @@ public:
     // print windows; without them a run shows nothing and is not cancelled.
     std::function<bool(const QString& titulo, int valor, int maximo)> Progresso;
     std::function<void()> FimProgresso;
+    // The last run was cancelled by the user (Mensagem says so).
+    bool Cancelado() const { return cancelado_; }
+    // The last run wrote its PDF file (modes 3 and 4), now named by Ficheiro.
+    bool Gravado = false;
 
     // How the windows of the print screens show a built report (preview and modal viewer);
     // without them the modes print nothing and say so.

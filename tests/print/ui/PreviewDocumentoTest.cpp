@@ -190,4 +190,32 @@ TEST_P(PreviewDocumentoTest, ProgressWindowCancelsTheRun)
     EXPECT_TRUE(QFile::exists(imprimir().Ficheiro));
 }
 
+// A PDF run for e-mail that the user cancels opens no viewer, even when an older file of the
+// same name is there.
+TEST_P(PreviewDocumentoTest, ACancelledEmailRunOpensNoViewer)
+{
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipo_, QString()));
+    QString mail, ficheiro = QDir(folder()).filePath(QStringLiteral("Antigo.pdf"));
+    {
+        QFile f(ficheiro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 antigo");
+    }
+    imprimir().Progresso = [](const QString&, int, int) { return false; };
+    imprimir().FimProgresso = {};
+    bool pageByPage = false;
+    qint16 modo = 3;
+    kvtest::dialogs().clear();
+    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
+                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage));
+    EXPECT_TRUE(imprimir().Cancelado());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frm07VerPDF*>(w) && w->isVisible()) << "no viewer for a cancelled run";
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia").toInt(), 0);
+}
+
 KV_ON_BOTH_ENGINES(PreviewDocumentoTest);
