@@ -566,7 +566,8 @@ TEST_P(LayoutDocumentoTest, ElementStylesOnThePage)
         "E6\tSeccao=0\ttexto=BORDA\tTemBorders=1\tCor=255\tEsquerda=6000\tTopo=0\tLargura=2000\tAltura=1000\n"
         "E7\tSeccao=0\ttexto=ROTADO NOVENTA\tRotacao=90\tLetraSize=10\tEsquerda=0\tTopo=2000\tLargura=400\tAltura=3000\n"
         "E8\tSeccao=0\tLinha=1\tCorFundo=255\tEsquerda=3000\tTopo=2000\tLargura=3000\tAltura=105\n"
-        "E9\tSeccao=0\tLinha=1\tTransparente=1\tCorFundo=255\tEsquerda=3000\tTopo=2500\tLargura=3000\tAltura=105\n")
+        "E9\tSeccao=0\tLinha=1\tTransparente=1\tCorFundo=255\tEsquerda=3000\tTopo=2500\tLargura=3000\tAltura=105\n"
+        "E10\tSeccao=0\tCodBarras=1\tBarType=Code128\tBarRotacao=1\tTemBorders=1\ttexto=ROD123\tEsquerda=7000\tTopo=2000\tLargura=1500\tAltura=3500\n")
                               .arg(QString::fromLatin1(png.toBase64()));
     ASSERT_GE(cn().Execute("INSERT INTO Modelos (CodModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ConfModelo) "
                            "VALUES ('ESTILOS', 1, '1440', '1440', '1440', '1440', ?)", {conf}), 1);
@@ -595,6 +596,13 @@ TEST_P(LayoutDocumentoTest, ElementStylesOnThePage)
             if (pag.pixelColor(x, y).lightness() < 100) topo = std::min(topo, y), fundo = std::max(fundo, y), esq = std::min(esq, x), dir = std::max(dir, x);
     EXPECT_GT(fundo - topo, 100) << topo << ".." << fundo;
     EXPECT_LT(dir - esq, 40) << esq << ".." << dir;
+    // The turned barcode reads back, its bars running across the element's width.
+    EXPECT_TRUE(codigosLidos(saidaTestes(QStringLiteral("print")) + QStringLiteral("/Estilos-") + kvtest::engineName(engine()) + QStringLiteral(".png"))
+                    .contains(QStringLiteral("ROD123")));
+    int linhasEscuras = 0;
+    for (int y = (1440 + 2100) / 10; y < (1440 + 5400) / 10; ++y)
+        linhasEscuras += pag.pixelColor((1440 + 7750) / 10, y).lightness() < 100 ? 1 : 0;
+    EXPECT_GT(linhasEscuras, 20) << "bars cross a vertical through the middle";
     const QStringList texto = paginasPdf(pdf);
     ASSERT_EQ(texto.size(), 1);
     EXPECT_TRUE(texto[0].contains(QStringLiteral("AZUL")));

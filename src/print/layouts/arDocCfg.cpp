@@ -132,6 +132,8 @@ bool arDocCfg::Prepara(QString* erro)
             c->Height = h;
             if (!e.texto(QStringLiteral("BarType")).isEmpty()) c->setProperty(QStringLiteral("Style"), e.texto(QStringLiteral("BarType")));
             c->setProperty(QStringLiteral("ShowText"), e.flag(QStringLiteral("ShowDesc")));
+            c->setProperty(QStringLiteral("Rotation"), e.inteiro(QStringLiteral("BarRotacao")));
+            if (e.numero(QStringLiteral("BarHeight")) > 0) c->setProperty(QStringLiteral("BarHeight"), e.numero(QStringLiteral("BarHeight")));
             // A bevel for an element with borders; the bars in its colour on its background.
             c->setProperty(QStringLiteral("BevelStyle"), e.flag(QStringLiteral("TemBorders")) ? 1 : 0);
             if (!e.texto(QStringLiteral("Cor")).trimmed().isEmpty()) c->setProperty(QStringLiteral("ForeColor"), qint64(e.numero(QStringLiteral("Cor"))));
