@@ -567,6 +567,7 @@ TEST_P(LayoutDocumentoTest, ElementStylesOnThePage)
         "E7\tSeccao=0\ttexto=ROTADO NOVENTA\tRotacao=90\tLetraSize=10\tEsquerda=0\tTopo=2000\tLargura=400\tAltura=3000\n"
         "E8\tSeccao=0\tLinha=1\tCorFundo=255\tEsquerda=3000\tTopo=2000\tLargura=3000\tAltura=105\n"
         "E9\tSeccao=0\tLinha=1\tTransparente=1\tCorFundo=255\tEsquerda=3000\tTopo=2500\tLargura=3000\tAltura=105\n"
+        "E11\tSeccao=0\ttexto=FUNDO\tAlignVertical=2\tEsquerda=3000\tTopo=3000\tLargura=2000\tAltura=2000\n"
         "E10\tSeccao=0\tCodBarras=1\tBarType=Code128\tBarRotacao=1\tTemBorders=1\ttexto=ROD123\tEsquerda=7000\tTopo=2000\tLargura=1500\tAltura=3500\n")
                               .arg(QString::fromLatin1(png.toBase64()));
     ASSERT_GE(cn().Execute("INSERT INTO Modelos (CodModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ConfModelo) "
@@ -596,6 +597,12 @@ TEST_P(LayoutDocumentoTest, ElementStylesOnThePage)
             if (pag.pixelColor(x, y).lightness() < 100) topo = std::min(topo, y), fundo = std::max(fundo, y), esq = std::min(esq, x), dir = std::max(dir, x);
     EXPECT_GT(fundo - topo, 100) << topo << ".." << fundo;
     EXPECT_LT(dir - esq, 40) << esq << ".." << dir;
+    // Text aligned to the bottom of its element.
+    int escuraTopo = 10000;
+    for (int y = (1440 + 3000) / 10; y < (1440 + 5000) / 10; ++y)
+        for (int x = (1440 + 3000) / 10; x < (1440 + 5000) / 10; ++x)
+            if (pag.pixelColor(x, y).lightness() < 100) escuraTopo = std::min(escuraTopo, y);
+    EXPECT_GT(escuraTopo, (1440 + 4500) / 10) << "the text sits in the element's lower part";
     // The turned barcode reads back, its bars running across the element's width.
     EXPECT_TRUE(codigosLidos(saidaTestes(QStringLiteral("print")) + QStringLiteral("/Estilos-") + kvtest::engineName(engine()) + QStringLiteral(".png"))
                     .contains(QStringLiteral("ROD123")));

@@ -184,6 +184,8 @@ bool arDocCfg::Prepara(QString* erro)
         c->setProperty(QStringLiteral("Font.Bold"), e.flag(QStringLiteral("LetraBold")));
         c->setProperty(QStringLiteral("Font.Italic"), e.flag(QStringLiteral("LetraItalic")));
         c->setProperty(QStringLiteral("Font.Underline"), e.flag(QStringLiteral("LetraUnderline")));
+        c->setProperty(QStringLiteral("Font.Strikethrough"), e.flag(QStringLiteral("LetraStrikethru")));
+        if (c->classe() == u"Label") c->setProperty(QStringLiteral("VerticalAlignment"), e.inteiro(QStringLiteral("AlignVertical")));
         if (c->classe() == u"Label") {
             // Colours the element names (a map without them keeps the report's own), the
             // background unless transparent, the text turned by its degrees, and borders.

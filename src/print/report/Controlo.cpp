@@ -12,6 +12,7 @@ QFont Estilo::qfont() const
     f.setBold(negrito);
     f.setItalic(italico);
     f.setUnderline(sublinhado);
+    f.setStrikeOut(riscado);
     // No ligatures: a PDF's text must read back letter for letter.
     f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
@@ -69,6 +70,8 @@ bool Controlo::propriedadeEstilo(const QString& n, const QVariant& v)
     else if (controloIgual(n, "BackColor")) estilo.fundo = controloCor(v);
     else if (controloIgual(n, "BackStyle")) { if (v.toInt() == 0) estilo.fundo = QColor(); }
     else if (controloIgual(n, "Alignment")) estilo.alinhamento = v.toInt();
+    else if (controloIgual(n, "VerticalAlignment")) estilo.vertical = v.toInt();
+    else if (controloIgual(n, "Font.Strikethrough") || controloIgual(n, "Font.Strikeout")) estilo.riscado = v.toBool();
     else if (controloIgual(n, "WordWrap") || controloIgual(n, "MultiLine")) estilo.quebra = v.toBool();
     else return false;
     return true;

@@ -35,7 +35,8 @@ void DesenhaPagina(const Relatorio& rel, int indice, QPainter& p)
         case ItemPagina::TotalPaginas: {
             if (e.fundo.isValid()) p.fillRect(i.r, e.fundo);
             p.setPen(e.cor);
-            int f = Qt::AlignTop | (e.alinhamento == 1 ? Qt::AlignRight : e.alinhamento == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+            int f = (e.vertical == 1 ? Qt::AlignVCenter : e.vertical == 2 ? Qt::AlignBottom : Qt::AlignTop)
+                  | (e.alinhamento == 1 ? Qt::AlignRight : e.alinhamento == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
             f |= e.quebra ? Qt::TextWordWrap : Qt::TextSingleLine;
             const QString t = i.tipo == ItemPagina::Texto ? i.texto : TextoNumero(rel, indice, i.tipo == ItemPagina::TotalPaginas, i.texto);
             if (e.angulo % 3600 == 0) {
