@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <memory>
+#include <vector>
 
 class ClsImprimir;
 namespace db { class Connection; }
@@ -26,6 +27,19 @@ public:
     // was laid out (marked printed once the pages reach their output).
     const QSet<qint32>& Formatados() const { return formatados_; }
     const QSet<qint32>& PorMarcar() const { return porMarcar_; }
+    // Page n (from 1): the document its output marks printed (copy 1 of a closed document,
+    // not for e-mail), or 0.
+    const std::vector<qint32>& DocumentoPagina() const { return documentoPagina_; }
+    // The document type of the last page laid out: its print rules run when the pages are marked.
+    qint32 TipoUltimo() const { return tipoUltimo_; }
+
+    // The per-fuel summary of the current document: the template's "|"-separated column specs
+    // (column[:alignment D/C/other[:width[:mask]]]) replaced by each fuel's values, one line
+    // a fuel. Throws on a failed query or a spec that names no column.
+    QString ResumoCombustivel(const QString& modelo) const;
+    // The legal text of a document's page header: its certification text, SAF-T type and
+    // destination kind (1 customers).
+    static QString TextoLegal(const QString& certificado, int saft, int destino, const QString& certificadoMapa);
 
     // An SQL text with its record markers (![D], ![V], ![X]...) replaced for the current row.
     QString SubstituiMarcas(QString sql) const;
@@ -57,6 +71,10 @@ protected:
     // A one-operator expression on a field's value (* / - + > < S D E I C V X F @).
     QString expressao(const QString& cmd, const QVariant& valor) const;
     QString qrDe(qint32 id) const;
+    // The certification text of the current row's document (empty when unsigned).
+    QString certificado(qint32 id) const;
+    // Legal text, signature warning and internal-document mark of a page header.
+    void textosLegais(qint32 id);
 
     ClsImprimir* job_ = nullptr;
     db::Connection* cn_ = nullptr;
@@ -67,5 +85,11 @@ protected:
     QHash<QString, QVariant> linhaActual_;
     QSet<qint32> formatados_, porMarcar_;
     mutable QString falhaSql_; // the first failed query of the run: the run fails
-    mutable QHash<qint32, QString> qr_;
+    std::vector<qint32> documentoPagina_;
+    qint32 tipoUltimo_ = 0;
+    mutable QHash<qint32, QString> qr_, certificado_;
+    QHash<qint32, bool> assinaturaValida_;
+    // The labels that take the legal text, and the fixed state, signature and internal-use marks.
+    std::vector<report::Controlo*> certificacao_;
+    report::Controlo *estado_ = nullptr, *erroCert_ = nullptr, *docInterno_ = nullptr;
 };
