@@ -38,3 +38,4 @@ void kravelo_schema_production_Producao(db::SchemaSet& s)
         .money(QStringLiteral("ValorHoraTipoEquipamento"))
         .audit();
 }
+
