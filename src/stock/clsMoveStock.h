@@ -458,6 +458,7 @@ private:
     bool GerarSaidasFinais(qint32 iOrdem);
     bool RegistarConsumosInternos(qint32 iOrdem);
     bool AplicarFactorOrdem(qint32 iOrdem, double dFactor);
+    bool saidasEConsumos(qint32 iOrdem);
     bool trabalhoEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrdem, double dFactor, const QDate& DataMov, bool& Forcar);
     bool fasesDaOrdem(qint32 iOrdem, const QString& situacoes, const std::function<bool(qint32 fase, qint32 sit, qint32 num)>& f);
     // Phase situation changes.

@@ -721,6 +721,21 @@ bool clsMoveStock::RegistarConsumosInternos(qint32 iOrdem)
     });
 }
 
+// The internal consumptions are recounted before the final outputs are rebuilt, so that what
+// later phases consume of an earlier phase's output is netted out of what the order delivers.
+bool clsMoveStock::saidasEConsumos(qint32 iOrdem)
+{
+    if (!RegistarConsumosInternos(iOrdem)) {
+        recusa(QStringLiteral("Falha no registo consumos internos !"));
+        return false;
+    }
+    if (!GerarSaidasFinais(iOrdem)) {
+        recusa(QStringLiteral("Falha no acesso á tabela de saídas finais!"));
+        return false;
+    }
+    return true;
+}
+
 bool clsMoveStock::AplicarFactorOrdem(qint32 iOrdem, double dFactor)
 {
     return passoOrdem(*this, 6013, QStringLiteral("Falha processar factor da ordem."), [&] {
@@ -736,15 +751,7 @@ bool clsMoveStock::AplicarFactorOrdem(qint32 iOrdem, double dFactor)
         exec(QStringLiteral("UPDATE OrdemFase_Out SET Qt = Qt * ") + f + QStringLiteral(" WHERE IdFase IN ") + fases);
         exec(QStringLiteral("UPDATE OrdemFase_Equip SET Tempo = Tempo * ") + f + QStringLiteral(" WHERE IdFase IN ") + fases);
         exec(QStringLiteral("UPDATE OrdemFase_Pessoa SET Tempo = Tempo * ") + f + QStringLiteral(" WHERE IdFase IN ") + fases);
-        if (!GerarSaidasFinais(iOrdem)) {
-            recusa(QStringLiteral("Falha no acesso á tabela de saídas finais!"));
-            return false;
-        }
-        if (!RegistarConsumosInternos(iOrdem)) {
-            recusa(QStringLiteral("Falha no registo consumos internos !"));
-            return false;
-        }
-        return true;
+        return saidasEConsumos(iOrdem);
     });
 }
 
@@ -768,15 +775,7 @@ bool clsMoveStock::RetirarFactorOrdem(qint32 iOrdem, double dFactor)
         }
         exec(QStringLiteral("UPDATE OrdemFase_Equip SET Tempo = Tempo / ") + f + QStringLiteral(" WHERE IdFase IN ") + fases);
         exec(QStringLiteral("UPDATE OrdemFase_Pessoa SET Tempo = Tempo / ") + f + QStringLiteral(" WHERE IdFase IN ") + fases);
-        if (!GerarSaidasFinais(iOrdem)) {
-            recusa(QStringLiteral("Falha no acesso á tabela de saídas finais!"));
-            return false;
-        }
-        if (!RegistarConsumosInternos(iOrdem)) {
-            recusa(QStringLiteral("Falha no registo consumos internos !"));
-            return false;
-        }
-        return true;
+        return saidasEConsumos(iOrdem);
     });
 }
 
