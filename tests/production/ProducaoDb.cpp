@@ -119,7 +119,11 @@ bool ProducaoDb::unidade(const std::function<bool(db::Connection&)>& f, db::Conn
     db::Connection& l = c ? *c : cn();
     db::Transaccao t(l);
     if (!t.ok()) return false;
-    return f(l) && t.Commit();
+    try {
+        return f(l) && t.Commit();
+    } catch (const std::exception&) { // the unit rolls back as the screens do
+        return false;
+    }
 }
 
 bool ProducaoDb::mudaEstado(int de, int para, double factor, QString* msg, bool especial, db::Connection* c, bool forcar)
