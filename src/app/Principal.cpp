@@ -28,6 +28,8 @@
 #include "print/ui/JanelasImpressao.h"
 #include "print/ClsImprimir.h"
 #include "production/ClsAutoDocProd.h"
+#include "production/ui/frmBaseProd.h"
+#include "production/ui/frmStopProd.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 #include "users/ui/EntradaSessao.h"
@@ -267,6 +269,8 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     JanelasImpressao::Liga();
     // A closing production phase values itself through the production document generator.
     ClsAutoDocProd::RegistaValorizacao();
+    frmRecolha::FabricaEntradaProducao() = [](QWidget* dono) -> QDialog* { return new frmBaseProd(dono); };
+    frmRecolha::FabricaConclusaoProducao() = [](QWidget* dono) -> QDialog* { return new frmStopProd(dono); };
 
     // 20. User.
     bool valido = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "production/clsPostoRecolha.h"
 #include "widgets/cls2004ViewGrelha.h"
 
 #include <QDialog>
@@ -50,6 +51,8 @@ public:
     QLabel* lblmsg = nullptr;
     QProgressBar* Barra = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    // The station's settings, held while the screen is open (nothing here reads them).
+    clsPostoRecolha PostoRecolha;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
