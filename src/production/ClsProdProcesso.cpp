@@ -12,6 +12,7 @@
 #include "users/cls2004UserFact.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
 
@@ -169,6 +170,10 @@ qint32 ClsProdProcesso::InserirProcesso(qint32 IdTipoDoc, qint32 NumDoc, qint16 
         ProcessoID = procId(r, QStringLiteral("IdProcesso"));
         Mensagem.clear();
         if (!RegistarLOG(ProcessoID, iTipo, 0, PrioID, DtEntrega, DtConcluir, sNotas, sUser, DeptOriID, DeptInfoID)) return -1;
+        const db::Recordset d = AdoCn->Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ") + procInt(IdTipoDoc)
+                                             + QStringLiteral(" AND NumDocumento = ") + procInt(NumDoc));
+        if (!d.Eof()) docID_ = procId(d, QStringLiteral("IdDocumento"));
+        if (!RegistarLinhas(false)) return -1;
         if (!t.Commit()) AdoCn->throwLastError();
         return ProcessoID;
     } catch (const std::exception& e) {
@@ -257,15 +262,20 @@ bool ClsProdProcesso::LerPermissoesUser(const QString& sUser)
 
 // --- state passes ------------------------------------------------------------------------------
 
-// The state and its history row, one unit; the log id of the row written comes back.
 bool ClsProdProcesso::passaEstado(qint16 de, qint16 para, qint32& logID)
+{
+    return passaEstado(QStringLiteral(" AND EstadoProcesso = ") + procInt(de), para, logID, de == 0 ? QStringLiteral("EST.ENVIADA:") : QStringLiteral("EST.VISTA:"));
+}
+
+// The state and its history row, one unit; the log id of the row written comes back.
+bool ClsProdProcesso::passaEstado(const QString& de, qint16 para, qint32& logID, const QString& etiqueta)
 {
     try {
         Erro = 0;
         db::Transaccao t(*AdoCn);
         if (!t.ok()) AdoCn->throwLastError();
         if (AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET EstadoProcesso = ") + procInt(para) + QStringLiteral(" WHERE IdProcesso = ")
-                        + procInt(ProcessoID) + QStringLiteral(" AND EstadoProcesso = ") + procInt(de))
+                        + procInt(ProcessoID) + de)
             != 1) {
             Mensagem = QStringLiteral("Encomenda/Processo com estado inválido para esta operação");
             return false;
@@ -280,7 +290,201 @@ bool ClsProdProcesso::passaEstado(qint16 de, qint16 para, qint32& logID)
         return true;
     } catch (const std::exception& e) {
         Erro = -1;
-        Mensagem = QStringLiteral("PASSAR ESTADO:") + procDescricao(e);
+        Mensagem = etiqueta + procDescricao(e);
+        return false;
+    }
+}
+
+// The jobs of the process's lines, for the job updates of the passes.
+static QString procTrabalhos(qint32 proc)
+{
+    return QStringLiteral(" IdProcLinha IN (SELECT IdProcLinha FROM ProdProcessoLinha WHERE IdProcesso = ") + procInt(proc) + u')';
+}
+
+bool ClsProdProcesso::VoltarEstadoVista()
+{
+    qint32 logID = 0;
+    if (!passaEstado(QStringLiteral(" AND EstadoProcesso IN (3, 4) "), 2, logID, QStringLiteral("VOLTAR VISTA:"))) return false;
+    try {
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = -1 WHERE") + procTrabalhos(ProcessoID)
+                        + QStringLiteral(" AND EstadoTrab IN (-1, 0, 1, 2, 3 )  "))
+            == 0) {
+            Mensagem = QStringLiteral("Encomenda/Processo sem trabalhos definidos");
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("VOLTAR VISTA:") + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::PassarPosicaoAtribuida(qint32 RegistoID)
+{
+    try {
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET EstadoProcesso = EstadoProcesso WHERE IdProcesso = ") + procInt(ProcessoID)
+                        + QStringLiteral(" AND EstadoProcesso IN( 3, 4 ) "))
+            != 1) {
+            Mensagem = QStringLiteral("Encomenda/Processo com estado inválido para esta operação");
+            return false;
+        }
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE IdProcLinha = ") + procInt(RegistoID) + QStringLiteral(" AND")
+                        + procTrabalhos(ProcessoID) + QStringLiteral(" AND EstadoTrab = -1 AND OrdemTrab = 1"))
+            == 0) {
+            Mensagem = QStringLiteral("Encomenda/Processo sem trabalhos definidos");
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("POSICAO ATRIBUIDA:") + procDescricao(e);
+        return false;
+    }
+}
+
+// --- process lines and jobs ----------------------------------------------------------------------
+
+bool ClsProdProcesso::RegistarLinhas(bool LimparAntes) { return registaLinhas(LimparAntes, false); }
+
+bool ClsProdProcesso::RegistarNovasLinhas(bool LimparOutras) { return registaLinhas(LimparOutras, true); }
+
+bool ClsProdProcesso::registaLinhas(bool limpar, bool novas)
+{
+    if (DocID() <= 0) {
+        Mensagem = QStringLiteral("ID do Documento não conhecido no registo de linhas");
+        return false;
+    }
+    if (ProcessoID <= 0) {
+        Mensagem = QStringLiteral("ID do Processo não conhecido no registo de linhas");
+        return false;
+    }
+    if (limpar && !(novas ? LimparLinhasSoltas(ProcessoID) : EliminarLinhasProcesso(ProcessoID))) return false;
+    try {
+        AdoCn->Exec(QStringLiteral("INSERT INTO ProdProcessoLinha (IdProcesso, IdDocumento, ObsLinhaDoc, IncluirLinha) SELECT ") + procInt(ProcessoID)
+                    + QStringLiteral(", L.IdDocumento, L.ObsLinhaDoc, 0 FROM LinhaDocumento AS L LEFT JOIN ProdProcessoLinha AS LP "
+                                     "ON ( L.IdDocumento = LP.IdDocumento AND L.ObsLinhaDoc = LP.ObsLinhaDoc ) WHERE L.IdDocumento = ")
+                    + procInt(DocID()) + QStringLiteral(" AND L.IdProduto > 0 AND LENGTH(RTRIM(COALESCE(L.ObsLinhaDoc, ''))) > 0 AND LP.IdProcLinha IS NULL"));
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = (novas ? QStringLiteral("REGISTAR NOVAS LINHAS:") : QStringLiteral("LINHA DOC:")) + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::EliminarLinhasProcesso(qint32 ProcID)
+{
+    try {
+        const QString linhas = QStringLiteral("(SELECT IdProcLinha FROM ProdProcessoLinha WHERE IdProcesso = ") + procInt(ProcID) + u')';
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdTrabUsr WHERE IdLinhaTrab IN (SELECT IdLinhaTrab FROM ProdLinhaTrab WHERE IdProcLinha IN ") + linhas + u')');
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdLinhaTrab WHERE IdProcLinha IN ") + linhas);
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdProcessoLinha WHERE IdProcesso = ") + procInt(ProcID));
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("DEL LIN PROCESSO:") + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::LimparLinhasSoltas(qint32 ProcID)
+{
+    try {
+        const QString soltas = QStringLiteral("(SELECT LP.IdProcLinha FROM ProdProcessoLinha AS LP LEFT JOIN LinhaDocumento AS L ON ( L.IdDocumento = LP.IdDocumento "
+                                              "AND L.ObsLinhaDoc = LP.ObsLinhaDoc ) WHERE LP.IdProcesso = ")
+                               + procInt(ProcID) + QStringLiteral(" AND COALESCE(L.IdLinhaDoc, -1) = -1)");
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdTrabUsr WHERE IdLinhaTrab IN (SELECT IdLinhaTrab FROM ProdLinhaTrab WHERE IdProcLinha IN ") + soltas + u')');
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdLinhaTrab WHERE IdProcLinha IN ") + soltas);
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdProcessoLinha WHERE IdProcLinha IN ") + soltas);
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("LIMPAR LINHAS SOLTAS:") + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::ClearTrabalhos()
+{
+    mTrabalhos.clear();
+    return true;
+}
+
+bool ClsProdProcesso::AddTrabalho(qint32 IdTrab, qint32 IdUsr, const QDate& DtIni, const QDate& DtFim, qint16 iStatus, Currency vTempo)
+{
+    mTrabalhos.push_back({IdTrab, IdUsr, DtIni, DtFim, qint16(iStatus - 1), vTempo});
+    return true;
+}
+
+void ClsProdProcesso::escreveTrabalhos(qint32 linha)
+{
+    const QString dia = AdoCn->motor().DataServidorTexto();
+    for (size_t i = 0; i < mTrabalhos.size(); ++i) {
+        const RegTrabalho& t = mTrabalhos[i];
+        AdoCn->Exec(QStringLiteral("INSERT INTO ProdLinhaTrab (IdProcLinha, OrdemTrab, IdTipoTrab, IdUser, DtIniTrab, DtFimTrab, EstadoTrab, TempoTrab, "
+                                   "Registo, ControloData, ControloUser) VALUES (")
+                    + QStringList{procInt(linha), procInt(qint64(i) + 1), procInt(t.IdTipoTrab), procInt(t.IdUser), SQLData(t.DtIniTrab), SQLData(t.DtFimTrab),
+                                  procInt(t.EstadoTrab), DV2004RotinasBase::SQLNumero(t.TempoTrab.toString()), dia, dia,
+                                  SQLTextoMax(users::userFact().CODIGO, 10)}
+                          .join(QStringLiteral(", "))
+                    + u')');
+        AdoCn->Exec(QStringLiteral("UPDATE ProdProcessoLinha SET IncluirLinha = 1 WHERE IdProcLinha = ") + procInt(linha));
+    }
+}
+
+bool ClsProdProcesso::GuardarTrabEncomenda()
+{
+    try {
+        Erro = 0;
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdLinhaTrab WHERE") + procTrabalhos(ProcessoID));
+        AdoCn->Exec(QStringLiteral("UPDATE ProdProcessoLinha SET IncluirLinha = 0 WHERE IdProcesso = ") + procInt(ProcessoID));
+        const db::Recordset r = AdoCn->Query(QStringLiteral("SELECT IdProcLinha FROM ProdProcessoLinha WHERE IdProcesso = ") + procInt(ProcessoID)
+                                             + QStringLiteral(" ORDER BY IdProcLinha"));
+        if (r.Eof()) {
+            Mensagem = QStringLiteral("Encomenda sem linhas associadas ");
+            return false;
+        }
+        for (db::Recordset l = r; !l.Eof(); l.MoveNext()) escreveTrabalhos(procId(l, QStringLiteral("IdProcLinha")));
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("TRAB.ENC.:") + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::GuardarTrabLinha(qint32 linha, bool)
+{
+    try {
+        Erro = 0;
+        const QString daProcesso = QStringLiteral(" AND IdProcLinha IN (SELECT IdProcLinha FROM ProdProcessoLinha WHERE IdProcesso = ") + procInt(ProcessoID) + u')';
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdLinhaTrab WHERE IdProcLinha = ") + procInt(linha) + daProcesso);
+        AdoCn->Exec(QStringLiteral("UPDATE ProdProcessoLinha SET IncluirLinha = 0 WHERE IdProcLinha = ") + procInt(linha) + QStringLiteral(" AND IdProcesso = ")
+                    + procInt(ProcessoID));
+        escreveTrabalhos(linha);
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("TRAB.LIN.:") + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::GuardarTrabLinhaSelect(const QString& sTabela, qint32 RegID)
+{
+    try {
+        // A table name only: anything else in it is refused.
+        static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!nome.match(sTabela).hasMatch()) throw db::DbError(-1, QStringLiteral("Nome de tabela inválido: ") + sTabela);
+        const db::Recordset r = AdoCn->Query(QStringLiteral("SELECT Registada FROM ") + sTabela + QStringLiteral(" WHERE ABS(Seleccionada) = 1 OR Registada = ")
+                                             + procInt(RegID));
+        bool ok = true;
+        for (db::Recordset l = r; ok && !l.Eof(); l.MoveNext()) ok = GuardarTrabLinha(procId(l, QStringLiteral("Registada")), false);
+        return ok;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("TRAB.LIN.SELECT:") + procDescricao(e);
         return false;
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/Currency.h"
+
 #include <QDate>
 #include <QString>
+#include <vector>
 
 namespace db { class Connection; }
 
@@ -72,7 +75,20 @@ public:
     bool LoadProcesso(qint32 IdTipoDoc, qint32 NumDoc, const QString& sUser);
     bool LoadProcessoID(qint32 ProcID, const QString& sUser);
 
+    // --- process lines and jobs
+    bool RegistarLinhas(bool LimparAntes);
+    bool RegistarNovasLinhas(bool LimparOutras);
+    bool ClearTrabalhos();
+    // iStatus is the job state plus one (0 not yet available, 1 available).
+    bool AddTrabalho(qint32 IdTrab, qint32 IdUsr, const QDate& DtIni, const QDate& DtFim, qint16 iStatus, Currency vTempo);
+    bool GuardarTrabEncomenda();
+    // The lines chosen (Seleccionada 1 or -1) in the caller's table sTabela, and line RegID.
+    bool GuardarTrabLinhaSelect(const QString& sTabela, qint32 RegID);
+    int NumTrabalhos() const { return int(mTrabalhos.size()); }
+
     // --- state passes
+    bool PassarPosicaoAtribuida(qint32 RegistoID);
+    bool VoltarEstadoVista();
     bool PassarEstadoVista();
     bool PassarEstadoEnviada();
 
@@ -101,6 +117,21 @@ private:
     void supervisores(qint32 dept, QString& lista);
     bool enviaAviso(bool enviada, qint32 LogID);
 
+    struct RegTrabalho {
+        qint32 IdTipoTrab = 0;
+        qint32 IdUser = 0;
+        QDate DtIniTrab, DtFimTrab;
+        qint16 EstadoTrab = -1;
+        Currency TempoTrab;
+    };
+    bool GuardarTrabLinha(qint32 linha, bool daOrdem);
+    bool EliminarLinhasProcesso(qint32 ProcID);
+    bool LimparLinhasSoltas(qint32 ProcID);
+    bool registaLinhas(bool limpar, bool novas);
+    void escreveTrabalhos(qint32 linha);
+    bool passaEstado(const QString& de, qint16 para, qint32& logID, const QString& etiqueta);
+
+    std::vector<RegTrabalho> mTrabalhos;
     qint32 mIdProcLog = 0;
     bool userDeptOrigem_ = false, userDeptDestino_ = false, suDeptDestino_ = false, suDeptOrigem_ = false;
     qint32 numero_ = 0, tipoDocID_ = 0, docID_ = 0, clienteID_ = 0;

@@ -56,6 +56,9 @@ protected:
                      "VALUES (%1, 7, 'NE 2024/7', 5, '2024-05-02', '2024-05-20')")
                  .arg(tipo));
         exec("INSERT INTO U_Documento (IdDocumento, NOMESUBCLI) SELECT IdDocumento, 'Casa Nova' FROM Documento");
+        // Its lines: two tables and a text line without a product (never a process line).
+        for (const char* l : {"1, 'Mesa 1'", "1, 'Mesa 2'", "0, 'Nota'"})
+            exec(QString("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, ObsLinhaDoc) SELECT IdDocumento, %1 FROM Documento").arg(l));
         exec("INSERT INTO ProdDept (IdDept, DescDept, TipoDept) VALUES (1, 'Comercial', 1)");
         exec("INSERT INTO ProdDept (IdDept, DescDept, TipoDept) VALUES (2, 'Oficina', 9)");
         const char* u[][3] = {{"TESTE", "teste@kravelo.test", "1"}, {"CHEFEC", "chefe.comercial@kravelo.test", "1"}, {"CHEFEO", "chefe.oficina@kravelo.test", "2"}};
@@ -169,6 +172,46 @@ TEST_P(ProcessoProducaoTest, CadaInstrucaoDaPassagemFalhadaAVez)
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcesso AS P WHERE P.EstadoProcesso = 1 AND NOT EXISTS (SELECT 1 FROM ProdProcessoLOG AS L "
                  "WHERE L.IdProcesso = P.IdProcesso AND L.EstadoProcesso = 1)"),
               "0");
+}
+
+// The order's lines become process lines once; jobs saved as chains, given out and taken back.
+TEST_P(ProcessoProducaoTest, LinhasETrabalhos)
+{
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLinha"), "2");
+    ASSERT_TRUE(p.RegistarLinhas(false));
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLinha"), "2");
+    p.ClearTrabalhos();
+    p.AddTrabalho(1, 2, QDate(2024, 5, 6), QDate(2024, 5, 7), 0, Currency(2));
+    p.AddTrabalho(2, 3, QDate(2024, 5, 8), QDate(2024, 5, 9), 0, Currency::fromDouble(1.5));
+    p.AddTrabalho(3, 3, QDate(2024, 5, 10), QDate(2024, 5, 10), 0, Currency(1));
+    ASSERT_TRUE(p.GuardarTrabEncomenda()) << p.Mensagem.toStdString();
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab"), "6");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab WHERE OrdemTrab = 3 AND EstadoTrab = -1"), "2");
+    EXPECT_EQ(um("SELECT MIN(IncluirLinha) FROM ProdProcessoLinha"), "1");
+    // A changed line text: the old process line goes with its jobs, the new text comes in.
+    exec("UPDATE LinhaDocumento SET ObsLinhaDoc = 'Mesa 2B' WHERE ObsLinhaDoc = 'Mesa 2'");
+    ASSERT_TRUE(p.RegistarNovasLinhas(true)) << p.Mensagem.toStdString();
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab"), "3");
+    EXPECT_EQ(um("SELECT IncluirLinha FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 2B'"), "0");
+    ASSERT_TRUE(p.GuardarTrabEncomenda());
+    // Given out only from state 3 or 4; back to seen puts every job back to not available.
+    const QString linha = um("SELECT MIN(IdProcLinha) FROM ProdProcessoLinha");
+    EXPECT_FALSE(p.PassarPosicaoAtribuida(linha.toInt()));
+    EXPECT_EQ(p.Mensagem, "Encomenda/Processo com estado inválido para esta operação");
+    exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 3 WHERE IdProcesso = %1").arg(id));
+    ASSERT_TRUE(p.PassarPosicaoAtribuida(linha.toInt())) << p.Mensagem.toStdString();
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab WHERE EstadoTrab = 0"), "1");
+    EXPECT_FALSE(p.PassarPosicaoAtribuida(linha.toInt()));
+    EXPECT_EQ(p.Mensagem, "Encomenda/Processo sem trabalhos definidos");
+    exec("UPDATE ProdLinhaTrab SET EstadoTrab = 2 WHERE OrdemTrab = 2");
+    ASSERT_TRUE(p.VoltarEstadoVista()) << p.Mensagem.toStdString();
+    EXPECT_EQ(um(QString("SELECT EstadoProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "2");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab WHERE EstadoTrab <> -1"), "0");
+    EXPECT_FALSE(p.VoltarEstadoVista());
+    // The caller's selection table names a table only.
+    EXPECT_FALSE(p.GuardarTrabLinhaSelect("Sel; DROP TABLE ProdProcesso", 0));
+    EXPECT_EQ(p.Erro, -1);
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcesso"), "1");
 }
 
 KV_ON_BOTH_ENGINES(ProcessoProducaoTest);

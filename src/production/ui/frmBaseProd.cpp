@@ -8,6 +8,7 @@
 #include "users/cls2004UserFact.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/HotButton2a.h"
+#include "production/ui/VistasProducao.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -75,6 +76,7 @@ frmBaseProd::frmBaseProd(QWidget* parent, db::Connection* cn) : QDialog(parent),
     for (int i = 0; i < 3; ++i) {
         btVistas[i] = baseBotao(this, QString::fromLatin1(vistas[i]));
         btVistas[i]->setVisible(users::userFact().Supervisor);
+        connect(btVistas[i], &QAbstractButton::clicked, this, [this, i] { AbreVistaProducao(i, this, GridDados, cbViews, cn_, 269100 + modo_); });
     }
     for (int i = 0; i < 7; ++i) connect(Botao[i], &QAbstractButton::clicked, this, [this, i] { PressBotao(i); });
     connect(cbViews, qOverload<int>(&QComboBox::activated), this, [this](int i) {

@@ -12,6 +12,7 @@
 #include "users/cls2004UserFact.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/HotButton2a.h"
+#include "production/ui/VistasProducao.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -86,6 +87,7 @@ frmStopProd::frmStopProd(QWidget* parent, db::Connection* cn) : QDialog(parent),
     for (int i = 0; i < 3; ++i) {
         btVistas[i] = stopBotao(this, QString::fromLatin1(vistas[i]));
         btVistas[i]->setVisible(users::userFact().Supervisor);
+        connect(btVistas[i], &QAbstractButton::clicked, this, [this, i] { AbreVistaProducao(i, this, GridDados, cbViews, cn_, 269500 + modo_); });
     }
     for (int i = 0; i < 8; ++i) connect(Botao[i], &QAbstractButton::clicked, this, [this, i] { PressBotao(i); });
     connect(btNum, &QAbstractButton::clicked, this, &frmStopProd::PressProcurar);
