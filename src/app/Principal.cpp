@@ -27,6 +27,9 @@
 #include "listings/cls2004ListaCfg.h"
 #include "print/ui/JanelasImpressao.h"
 #include "print/ClsImprimir.h"
+#include "production/ClsAutoDocProd.h"
+#include "production/ui/frmBaseProd.h"
+#include "production/ui/frmStopProd.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 #include "users/ui/EntradaSessao.h"
@@ -264,6 +267,10 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // 19. Printing object.
     imprimir().Iniciar();
     JanelasImpressao::Liga();
+    // A closing production phase values itself through the production document generator.
+    ClsAutoDocProd::RegistaValorizacao();
+    frmRecolha::FabricaEntradaProducao() = [](QWidget* dono) -> QDialog* { return new frmBaseProd(dono); };
+    frmRecolha::FabricaConclusaoProducao() = [](QWidget* dono) -> QDialog* { return new frmStopProd(dono); };
 
     // 20. User.
     bool valido = false;

@@ -179,6 +179,10 @@ public:
     void AbrirListaPCIVA();
     void AbrirEntradaProducao();
     void AbrirConclusaoProducao();
+    // The production screens sit above the sale screen: the program gives their makers (the
+    // section screen for PRODUCAO, the completion screen for CONCLUIR); none: not available.
+    static std::function<QDialog*(QWidget* dono)>& FabricaEntradaProducao();
+    static std::function<QDialog*(QWidget* dono)>& FabricaConclusaoProducao();
     void AbrirEntregas();
     void AbrirInventarioFiscal();
     // "<what> não está disponível nesta versão." in the information dialog.

@@ -741,8 +741,33 @@ void frmRecolha::AbrirListaSessoes()
     } else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"), 64, QString());
 }
 
-void frmRecolha::AbrirEntradaProducao() { Indisponivel(QStringLiteral("A entrada em produção")); }
-void frmRecolha::AbrirConclusaoProducao() { Indisponivel(QStringLiteral("A conclusão da produção")); }
+std::function<QDialog*(QWidget*)>& frmRecolha::FabricaEntradaProducao()
+{
+    static std::function<QDialog*(QWidget*)> f;
+    return f;
+}
+
+std::function<QDialog*(QWidget*)>& frmRecolha::FabricaConclusaoProducao()
+{
+    static std::function<QDialog*(QWidget*)> f;
+    return f;
+}
+
+void frmRecolha::AbrirEntradaProducao()
+{
+    if (!FabricaEntradaProducao()) return Indisponivel(QStringLiteral("A entrada em produção"));
+    std::unique_ptr<QDialog> d(FabricaEntradaProducao()(this));
+    PosicionarForm(d.get());
+    comEstrela([&] { modal(*d); }, true);
+}
+
+void frmRecolha::AbrirConclusaoProducao()
+{
+    if (!FabricaConclusaoProducao()) return Indisponivel(QStringLiteral("A conclusão da produção"));
+    std::unique_ptr<QDialog> d(FabricaConclusaoProducao()(this));
+    PosicionarForm(d.get());
+    comEstrela([&] { modal(*d); }, true);
+}
 
 void frmRecolha::AbrirEntregas()
 {
