@@ -142,6 +142,39 @@ TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
     EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(id), d.Text("SAFT_Assinatura"), &erro)) << erro.toStdString();
 }
 
+// The series' counter is taken at the end of the save: from its locking read on come only
+// the number's own statements, the postings that lock rows every sale point updates (stock,
+// the customer, the till, the session), the signature and the commit, so that sale points of
+// one series wait for each other only that long. Header, lines and order lines come before.
+TEST_P(GravarVendaTest, ONumeroTomaSeNoFimDaGravacao)
+{
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
+    QString msg;
+    const bool ok = grava(p->venda, msg);
+    const QStringList vistas = db::FaultInjection::seen();
+    db::FaultInjection::clear();
+    ASSERT_TRUE(ok) << msg.toStdString();
+    qsizetype contador = -1;
+    for (qsizetype i = 0; i < vistas.size() && contador < 0; ++i)
+        if (vistas[i].contains(QStringLiteral("NumUltDoc")) && vistas[i].startsWith(QStringLiteral("SELECT"))) contador = i;
+    ASSERT_GE(contador, 0) << vistas.join(u'\n').toStdString();
+    const auto antes = [&](const char* texto) {
+        for (qsizetype i = 0; i < vistas.size(); ++i)
+            if (vistas[i].contains(QLatin1String(texto))) return i < contador;
+        return false;
+    };
+    for (const char* t : {"INSERT INTO Documento", "INSERT INTO LinhaDocumento", "DELETE FROM MesaPedidoLinha", "ConfigParam"})
+        EXPECT_TRUE(antes(t)) << t;
+    for (qsizetype i = contador + 1; i < vistas.size(); ++i)
+        for (const char* t : {"INTO Documento", "INTO LinhaDocumento", "MesaPedidoLinha", "ConfigParam"})
+            EXPECT_FALSE(vistas[i].contains(QLatin1String(t))) << vistas[i].toStdString();
+    // The header written with 0 carries its number once stored.
+    EXPECT_EQ(valor(QStringLiteral("SELECT NumDocumento FROM Documento")), QStringLiteral("1"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 98);
+}
+
 TEST_P(GravarVendaTest, QuintaTaxaDeIvaDesfazTudo)
 {
     auto p = posto(cn());
