@@ -239,16 +239,34 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                 if (numeraTarde_) {
                     // From the number on, every sale point of the series waits here: only the
                     // number, its order check, the rows every sale point updates (products,
-                    // customer, till, session), the signature and the commit.
-                    if (!pedidos() || !NumerarTarde(mensagem)) return;
-                    if (!t.ValidarSequenciaNumeracao(mNumeroDocumento, mDataDocumento, 0, docId)) {
-                        mensagem = t.DescErro();
+                    // customer, till, session), the signature and the commit. The stock's
+                    // movements come before it; a line that must write a product row as it
+                    // posts (a stock guard, a component) takes the number first, so no such row
+                    // is held while waiting for it (two sale points would wait for each other).
+                    if (!pedidos()) return;
+                    bool numerado = false;
+                    QString mensagemNumero;
+                    const auto numera = [&] {
+                        numerado = true;
+                        if (!NumerarTarde(mensagemNumero)) return false;
+                        if (t.ValidarSequenciaNumeracao(mNumeroDocumento, mDataDocumento, 0, docId)) return true;
+                        mensagemNumero = t.DescErro();
+                        return false;
+                    };
+                    if (t.MovStock()) {
+                        if (!LancarStock(mensagem, numera)) {
+                            if (!mensagemNumero.isEmpty()) mensagem = mensagemNumero;
+                            return;
+                        }
+                    }
+                    if (!numerado && !numera()) {
+                        mensagem = mensagemNumero;
                         return;
                     }
-                    // The stock after the number too: a line may lock its product row as it
-                    // posts (a stock guard, a component), and a sale point holding a product
-                    // while it waits for the number would deadlock one that holds the number.
-                    if (t.MovStock() && !LancarStock(mensagem)) return;
+                    if (t.MovStock() && !moveStock_->GravarProdutosPendentes()) {
+                        mensagem = moveStock_->MsgErro();
+                        return;
+                    }
                     if (posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0 && !LancarContaCorrente(pagamentos, total, mensagem)) return;
                 }
                 if (!clsEditarDoc_->AssinarDocumentoFT(t.NumeroGerado(), mIdDocumento, mDataDocumento)) {
@@ -307,11 +325,17 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
     return false;
 }
 
-bool VendaRecolha::LancarStock(QString& mensagem)
+bool VendaRecolha::LancarStock(QString& mensagem, const std::function<bool()>& antesDeEscrever)
 {
     clsMoveStock& ms = *moveStock_;
+    struct Larga {
+        clsMoveStock& ms;
+        ~Larga() { ms.antesDeEscrever = nullptr; }
+    } larga{ms};
+    ms.antesDeEscrever = antesDeEscrever;
     ms.setAdoST(mAdoPosto);
     ms.SemControlo = posto && posto->StockNegativo() == 1;
+    ms.ProdutosNoFim = numeraTarde_;
     processa_->Limpar();
     qint32 fase = 0;
     short barra = 0;

@@ -102,7 +102,7 @@ public:
 
 private:
     Cls2004Numeracao& tipo();
-    bool LancarStock(QString& mensagem);
+    bool LancarStock(QString& mensagem, const std::function<bool()>& antesDeEscrever = {});
     bool LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, QString& mensagem);
     bool totaisConcordam() const;
     bool numeroPerdido_ = false; // the last numbering lost the counter to another sale point

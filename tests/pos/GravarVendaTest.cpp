@@ -143,9 +143,10 @@ TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
 }
 
 // The series' counter is taken at the end of the save: from its locking read on come only
-// the number's own statements, the postings that lock rows every sale point updates (stock,
-// the customer, the till, the session), the signature and the commit, so that sale points of
-// one series wait for each other only that long. Header, lines and order lines come before.
+// the number's own statements, the rows every sale point updates (products, the customer,
+// the till, the session), the signature and the commit, so that sale points of one series
+// wait for each other only that long. Header, lines, order lines and stock movements come
+// before.
 TEST_P(GravarVendaTest, ONumeroTomaSeNoFimDaGravacao)
 {
     auto p = posto(cn());
@@ -165,10 +166,10 @@ TEST_P(GravarVendaTest, ONumeroTomaSeNoFimDaGravacao)
             if (vistas[i].contains(QLatin1String(texto))) return i < contador;
         return false;
     };
-    for (const char* t : {"INSERT INTO Documento", "INSERT INTO LinhaDocumento", "DELETE FROM MesaPedidoLinha", "ConfigParam"})
+    for (const char* t : {"INSERT INTO Documento", "INSERT INTO LinhaDocumento", "DELETE FROM MesaPedidoLinha", "ConfigParam", "INSERT INTO Movimento"})
         EXPECT_TRUE(antes(t)) << t;
     for (qsizetype i = contador + 1; i < vistas.size(); ++i)
-        for (const char* t : {"INTO Documento", "INTO LinhaDocumento", "MesaPedidoLinha", "ConfigParam"})
+        for (const char* t : {"INTO Documento", "INTO LinhaDocumento", "MesaPedidoLinha", "ConfigParam", "INTO Movimento "})
             EXPECT_FALSE(vistas[i].contains(QLatin1String(t))) << vistas[i].toStdString();
     // The header written with 0 carries its number once stored.
     EXPECT_EQ(valor(QStringLiteral("SELECT NumDocumento FROM Documento")), QStringLiteral("1"));
