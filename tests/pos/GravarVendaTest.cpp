@@ -149,31 +149,40 @@ TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
 // before.
 TEST_P(GravarVendaTest, ONumeroTomaSeNoFimDaGravacao)
 {
-    auto p = posto(cn());
-    preparaConta(cn(), p->venda);
-    db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
-    QString msg;
-    const bool ok = grava(p->venda, msg);
-    const QStringList vistas = db::FaultInjection::seen();
-    db::FaultInjection::clear();
-    ASSERT_TRUE(ok) << msg.toStdString();
-    qsizetype contador = -1;
-    for (qsizetype i = 0; i < vistas.size() && contador < 0; ++i)
-        if (vistas[i].contains(QStringLiteral("NumUltDoc")) && vistas[i].startsWith(QStringLiteral("SELECT"))) contador = i;
-    ASSERT_GE(contador, 0) << vistas.join(u'\n').toStdString();
-    const auto antes = [&](const char* texto) {
-        for (qsizetype i = 0; i < vistas.size(); ++i)
-            if (vistas[i].contains(QLatin1String(texto))) return i < contador;
-        return false;
-    };
-    for (const char* t : {"INSERT INTO Documento", "INSERT INTO LinhaDocumento", "DELETE FROM MesaPedidoLinha", "ConfigParam", "INSERT INTO Movimento"})
-        EXPECT_TRUE(antes(t)) << t;
-    for (qsizetype i = contador + 1; i < vistas.size(); ++i)
-        for (const char* t : {"INTO Documento", "INTO LinhaDocumento", "MesaPedidoLinha", "ConfigParam", "INTO Movimento "})
-            EXPECT_FALSE(vistas[i].contains(QLatin1String(t))) << vistas[i].toStdString();
-    // The header written with 0 carries its number once stored.
-    EXPECT_EQ(valor(QStringLiteral("SELECT NumDocumento FROM Documento")), QStringLiteral("1"));
-    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 98);
+    // A product sold under a stock guard writes its row as its line posts: the number is
+    // taken just before, so the row is never held while waiting for it.
+    for (const bool guardado : {false, true}) {
+        SCOPED_TRACE(guardado ? "stock guard" : "plain lines");
+        cn().Execute(QStringLiteral("UPDATE Produto SET StockNegativo = ? WHERE IdProduto = ?"), {guardado ? 0 : 1, cafe_});
+        auto p = posto(cn());
+        preparaConta(cn(), p->venda);
+        db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
+        QString msg;
+        const bool ok = grava(p->venda, msg);
+        const QStringList vistas = db::FaultInjection::seen();
+        db::FaultInjection::clear();
+        ASSERT_TRUE(ok) << msg.toStdString();
+        const auto primeira = [&](const char* texto) {
+            for (qsizetype i = 0; i < vistas.size(); ++i)
+                if (vistas[i].contains(QLatin1String(texto))) return i;
+            return qsizetype(-1);
+        };
+        const qsizetype contador = primeira("CAST(NumUltDoc");
+        ASSERT_GE(contador, 0) << vistas.join(u'\n').toStdString();
+        for (const char* t : {"INSERT INTO Documento", "INSERT INTO LinhaDocumento", "DELETE FROM MesaPedidoLinha", "ConfigParam"}) {
+            EXPECT_GE(primeira(t), 0) << t;
+            EXPECT_LT(primeira(t), contador) << t;
+        }
+        if (!guardado) EXPECT_LT(primeira("INSERT INTO Movimento"), contador);
+        EXPECT_GT(primeira("UPDATE Produto"), contador);
+        for (qsizetype i = contador + 1; i < vistas.size(); ++i)
+            for (const char* t : {"INTO Documento", "INTO LinhaDocumento", "MesaPedidoLinha", "ConfigParam"})
+                EXPECT_FALSE(vistas[i].contains(QLatin1String(t))) << vistas[i].toStdString();
+    }
+    // The headers written with 0 carry their numbers once stored, and the stock went out.
+    EXPECT_EQ(valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(NumDocumento) FROM Documento")), QStringLiteral("2"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 96);
 }
 
 TEST_P(GravarVendaTest, QuintaTaxaDeIvaDesfazTudo)
