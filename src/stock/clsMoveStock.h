@@ -2,6 +2,7 @@
 #include "platform/Currency.h"
 
 #include <QString>
+#include <functional>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -114,6 +115,17 @@ public:
     // A document's plain sale lines update their product rows together (see
     // produtosAdiados_); off, each line runs its own statement as single postings do.
     bool ProdutosJuntos = true;
+    // With ProdutosNoFim a document's posting leaves those product rows unwritten (their
+    // values computed) until GravarProdutosPendentes: a sale writes them, and so locks rows
+    // every sale point updates, only just before its commit. The next posting drops what a
+    // failed save left pending.
+    bool ProdutosNoFim = false;
+    bool GravarProdutosPendentes();
+    // Called once, before the first statement of a posting that writes more than a stock
+    // movement (rows other sale points update: products, warehouses, lots, reservations);
+    // false fails the posting. A sale takes its number there: no such row is then held while
+    // it waits for the number, which would make two sale points wait for each other.
+    std::function<bool()> antesDeEscrever;
     bool ControloCompra = false;
     bool ControloMargem = false;
     bool ControloPVP = false;
