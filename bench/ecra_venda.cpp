@@ -1,6 +1,6 @@
 // From a finished login to the sale screen ready (window, start and the first configuration
 // cycle, offscreen) on the demo station, and on a station whose company has 100,000 products
-// and 200 tables with open accounts. SQLite always; PostgreSQL when KRAVELO_TEST_PG names a
+// (and, on SQLite, 1,000,000) and 200 tables with open accounts. SQLite always; PostgreSQL when KRAVELO_TEST_PG names a
 // server (its "postgres" database). Figures only.
 #include "app/ServicosPrograma.h"
 #include "base/BaseDadosEmpresa.h"
@@ -103,6 +103,14 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("EcraVenda/100000_produtos_200_mesas/") + motor),
                                      [=](benchmark::State& s) { ecra(s, grande, grandeCs); })
+            ->Unit(benchmark::kMillisecond);
+        if (pg) continue;
+        // A million products (a company file of about 200 MB), on SQLite.
+        bases.push_back(std::make_unique<bench::BaseBench>(pg, dir.path(), QStringLiteral("enorme")));
+        const QString enormeCs = bases.back()->cs;
+        const QString enorme = prepara(*bases.back(), QStringLiteral("enorme_") + motor, 1000000, 200);
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("EcraVenda/1000000_produtos_200_mesas/") + motor),
+                                     [=](benchmark::State& s) { ecra(s, enorme, enormeCs); })
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,6 @@
 // One product key press on the demo station to the refreshed account grid and total: the
 // sold-out check, the line insert, the grid query and the totals query, on an account of
-// between 1 and 20 lines. The demo company on SQLite, and on PostgreSQL when KRAVELO_TEST_PG
+// between 1 and 20 lines, and the key that makes the 50th line. The demo company on SQLite, and on PostgreSQL when KRAVELO_TEST_PG
 // names a server (its "postgres" database). Figures only (the goal is under 5 ms).
 #include "app/ServicosPrograma.h"
 #include "base/BaseDadosEmpresa.h"
@@ -90,6 +90,26 @@ void tecla(benchmark::State& st, Estacao& e)
     benchmark::DoNotOptimize(e.f->GridPag->rowCount());
 }
 
+// The key that makes the 50th line of the account (the line is taken away again, and the
+// grid read again, outside the timing).
+void tecla50(benchmark::State& st, Estacao& e)
+{
+    e.cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+    for (int i = 0; i < 49; ++i) e.f->RegistaProdutoMesa(0);
+    const QString conta = e.f->ObjMesas.MesaActual();
+    for (auto _ : st) {
+        e.f->RegistaProdutoMesa(0);
+        st.PauseTiming();
+        if (e.f->GridPag->rowCount() != 50) {
+            st.SkipWithError("the grid does not show the 50 lines");
+            break;
+        }
+        e.cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE IdLinPM = (SELECT MAX(IdLinPM) FROM MesaPedidoLinha)"));
+        e.f->CarregaContaMesa(conta, false, false);
+        st.ResumeTiming();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,6 +133,15 @@ int main(int argc, char** argv)
                 estacao = std::make_unique<Estacao>(base->cs, QDir(dir.path()).filePath(motor));
             }
             tecla(s, *estacao);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("TeclaProduto/50_linhas/") + motor), [&, pg, motor](benchmark::State& s) {
+            if (!base || base->nomePg.isEmpty() == pg) {
+                estacao.reset();
+                base.reset();
+                base = std::make_unique<bench::BaseBench>(pg, dir.path(), QStringLiteral("pedidos"));
+                estacao = std::make_unique<Estacao>(base->cs, QDir(dir.path()).filePath(motor));
+            }
+            tecla50(s, *estacao);
         })->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

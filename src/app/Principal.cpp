@@ -20,6 +20,7 @@
 #include "db/Recordset.h"
 #include "db/clsTesteOBDC.h"
 #include "db/cls2004MotorSQL.h"
+#include "platform/Relogio.h"
 #include "platform/Val.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/frmRecolha.h"
@@ -27,6 +28,9 @@
 #include "listings/cls2004ListaCfg.h"
 #include "print/ui/JanelasImpressao.h"
 #include "print/ClsImprimir.h"
+#include "production/ClsAutoDocProd.h"
+#include "production/ui/frmBaseProd.h"
+#include "production/ui/frmStopProd.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 #include "users/ui/EntradaSessao.h"
@@ -40,6 +44,7 @@
 #include <QLabel>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <exception>
 #include <memory>
 
@@ -219,15 +224,20 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         }
         e.info(teste.MsgErro);
     }
-    // The database is recognised and checked read-only before anything writes to it.
+    // The database is recognised and checked read-only before anything writes to it (the
+    // whole SQLite file only when the check protects: see VerificaBaseDadosArranque).
     {
-        QString erro;
-        if (!base::VerificaBaseDadosEmpresa(v.LigacaoPrincipal, &erro)) {
+        QString erro, motivo;
+        if (!base::VerificaBaseDadosArranque(v.LigacaoPrincipal, pasta, platform::Hoje(), inst.Bloquear(), &erro, &motivo)) {
             e.erro(erro);
             MostraErro(QStringLiteral("BASE DE DADOS DA EMPRESA"), 0, erro);
             return ErroVerificacao;
         }
+        if (!motivo.isEmpty()) e.info(QStringLiteral("Verificação de integridade da base de dados (%1): sem erros.").arg(motivo));
     }
+    // Until the program ends normally: a start that finds this mark checks the whole file.
+    std::optional<base::UsoBaseDados> emUso;
+    if (inst.Bloquear()) emUso.emplace(pasta);
     // 12. Table-name catalogue.
     Brel2004Rotinas::CarregaNomesTabelas();
     // 13. Till session (each connection carries the dialect of its own engine).
@@ -264,6 +274,10 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // 19. Printing object.
     imprimir().Iniciar();
     JanelasImpressao::Liga();
+    // A closing production phase values itself through the production document generator.
+    ClsAutoDocProd::RegistaValorizacao();
+    frmRecolha::FabricaEntradaProducao() = [](QWidget* dono) -> QDialog* { return new frmBaseProd(dono); };
+    frmRecolha::FabricaConclusaoProducao() = [](QWidget* dono) -> QDialog* { return new frmStopProd(dono); };
 
     // 20. User.
     bool valido = false;

@@ -5,7 +5,9 @@
 #include "db/Schema.h"
 #include "db/UpgradeSteps.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 namespace base {
@@ -26,7 +28,7 @@ const QStringList& TabelasEssenciais()
     return t;
 }
 
-bool VerificaBaseDadosEmpresa(const QString& connectionString, QString* error)
+bool VerificaBaseDadosEmpresa(const QString& connectionString, QString* error, bool integridade)
 {
     auto falha = [&](const QString& t) {
         if (error) *error = t;
@@ -36,7 +38,7 @@ bool VerificaBaseDadosEmpresa(const QString& connectionString, QString* error)
     cn.ReadOnly = true;
     if (!cn.Open(connectionString)) return falha(cn.lastError());
     const QString nome = cn.engine() == db::Engine::SQLite ? cn.params().file : db::databaseName(cn.params());
-    if (cn.engine() == db::Engine::SQLite) {
+    if (cn.engine() == db::Engine::SQLite && integridade) {
         db::Recordset rs = cn.OpenRecordset(QStringLiteral("PRAGMA quick_check"));
         if (!rs.ok())
             return falha(QStringLiteral("A base de dados %1 está danificada: %2").arg(nome, rs.error()));
@@ -59,6 +61,51 @@ bool VerificaBaseDadosEmpresa(const QString& connectionString, QString* error)
     if (!faltam.isEmpty())
         return falha(QStringLiteral("A tabela %1 da base de dados %2 não existe ou não se pode ler: %3")
                          .arg(faltam.join(QStringLiteral(", ")), nome, primeiroErro));
+    return true;
+}
+
+namespace {
+QString pedidoVerificacao(const QString& pasta) { return QDir(pasta).filePath(QStringLiteral("verificar-base-dados")); }
+QString registoVerificacao(const QString& pasta) { return QDir(pasta).filePath(QStringLiteral(".kravelo-verificacao")); }
+constexpr int kDiasEntreVerificacoes = 7;
+} // namespace
+
+QString UsoBaseDados::Ficheiro(const QString& pastaPosto) { return QDir(pastaPosto).filePath(QStringLiteral(".kravelo-em-uso")); }
+
+UsoBaseDados::UsoBaseDados(const QString& pastaPosto) : ficheiro_(Ficheiro(pastaPosto))
+{
+    QFile f(ficheiro_);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+}
+
+UsoBaseDados::~UsoBaseDados() { QFile::remove(ficheiro_); }
+
+bool VerificaBaseDadosArranque(const QString& connectionString, const QString& pastaPosto, const QDate& hoje, bool primeira, QString* error,
+                               QString* motivo)
+{
+    if (motivo) motivo->clear();
+    const db::ConnectionParams p = db::parseConnectionString(connectionString);
+    if (p.engine != db::Engine::SQLite) return VerificaBaseDadosEmpresa(connectionString, error, false);
+    // The file the last full check was of, and its date: "yyyy-MM-dd<TAB>file".
+    const QString ficheiro = QFileInfo(p.file).absoluteFilePath();
+    QDate ultima;
+    {
+        QFile r(registoVerificacao(pastaPosto));
+        if (r.open(QIODevice::ReadOnly)) {
+            const QStringList partes = QString::fromUtf8(r.readAll()).trimmed().split(u'\t');
+            if (partes.size() == 2 && partes[1] == ficheiro) ultima = QDate::fromString(partes[0], Qt::ISODate);
+        }
+    }
+    QString porque;
+    if (primeira && QFile::exists(UsoBaseDados::Ficheiro(pastaPosto))) porque = QStringLiteral("a última execução não terminou normalmente");
+    else if (QFile::exists(pedidoVerificacao(pastaPosto))) porque = QStringLiteral("pedida");
+    else if (!ultima.isValid() || ultima.daysTo(hoje) >= kDiasEntreVerificacoes || ultima > hoje) porque = QStringLiteral("periódica");
+    if (!VerificaBaseDadosEmpresa(connectionString, error, !porque.isEmpty())) return false;
+    if (porque.isEmpty()) return true;
+    if (motivo) *motivo = porque;
+    QFile w(registoVerificacao(pastaPosto));
+    if (w.open(QIODevice::WriteOnly | QIODevice::Truncate)) w.write((hoje.toString(Qt::ISODate) + u'\t' + ficheiro + u'\n').toUtf8());
+    QFile::remove(pedidoVerificacao(pastaPosto));
     return true;
 }
 

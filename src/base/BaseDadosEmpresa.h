@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 
 namespace db { class Connection; }
@@ -14,7 +15,31 @@ bool CriarBaseDadosEmpresa(db::Connection& cn, bool demo, QString* error = nullp
 // engine's quick integrity check; on both engines each table the start reads (company
 // identity and configuration, users, backup record) must be there and readable. False
 // with a message naming the file or table; nothing is changed.
-bool VerificaBaseDadosEmpresa(const QString& connectionString, QString* error = nullptr);
+bool VerificaBaseDadosEmpresa(const QString& connectionString, QString* error = nullptr, bool integridade = true);
+
+// The same at the program's start from a sale point folder: the integrity check, which
+// reads the whole file (over a second for a million products), runs only when it protects:
+// after the sale point's last run ended without closing (its mark UsoBaseDados is still in
+// the folder), on request (the file "verificar-base-dados" put in the folder, removed once
+// the check passed), and when the last full check of that file is a week old or more (the
+// date kept in the folder's ".kravelo-verificacao"). motivo (when given) tells why it ran,
+// empty when it did not. primeira: this run holds the folder's lock (the mark of another run
+// of the folder still going says nothing).
+bool VerificaBaseDadosArranque(const QString& connectionString, const QString& pastaPosto, const QDate& hoje, bool primeira,
+                               QString* error = nullptr, QString* motivo = nullptr);
+// The mark of a run that uses the company database, in the sale point folder, for the life
+// of the object: a start that finds it knows the last run did not end cleanly.
+class UsoBaseDados {
+public:
+    explicit UsoBaseDados(const QString& pastaPosto);
+    ~UsoBaseDados();
+    UsoBaseDados(const UsoBaseDados&) = delete;
+    UsoBaseDados& operator=(const UsoBaseDados&) = delete;
+    static QString Ficheiro(const QString& pastaPosto);
+
+private:
+    QString ficheiro_;
+};
 // The tables VerificaBaseDadosEmpresa looks at.
 const QStringList& TabelasEssenciais();
 

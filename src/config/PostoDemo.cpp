@@ -105,6 +105,10 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
     p.setMesaValor(true);
     p.setIgnoraFechocaixa(false);
 
+    // The border of the titles and items is kept twice (panels and buttons), as the
+    // configuration screen saves it.
+    p.setCorTouch(67, p.CorTouch(35));
+
     if (!p.EscreveDadosCFG()) {
         if (erro)
             *erro = p.MsgErro();

@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace db {
 
@@ -1117,7 +1118,7 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             p->tipos.resize(size_t(PQnparams(r)));
             for (size_t i = 0; i < p->tipos.size(); ++i)
                 p->tipos[i] = PQparamtype(r, int(i));
-            if (PQnfields(r) > 0) p->linhas = marcasPg(sql).toUtf8();
+            if (PQnfields(r) > 0 && !formaFixa_) p->linhas = marcasPg(sql).toUtf8();
             PQclear(r);
         }
         const int n = int(params.size());
@@ -1257,6 +1258,15 @@ Recordset Connection::Query(const QString& sql, const QVariantList& params)
     return rs;
 }
 
+Recordset Connection::QueryFixa(const QString& sql, const QVariantList& params)
+{
+    const bool antes = std::exchange(formaFixa_, true);
+    Recordset rs = OpenRecordset(sql, params);
+    formaFixa_ = antes;
+    if (!rs.ok()) throwLastError();
+    return rs;
+}
+
 QVariant Connection::Scalar(const QString& sql, const QVariantList& params)
 {
     RoundTrip r(*this);
@@ -1270,7 +1280,11 @@ bool Connection::Existe(const QString& sql, const QVariantList& params)
 {
     RoundTrip r(*this);
     Resultado e;
-    if (!run(e, QStringLiteral("SELECT EXISTS (") + sql + u')', params, false)) throwLastError();
+    // A boolean whatever the tables hold: kept prepared on the server.
+    const bool antes = std::exchange(formaFixa_, true);
+    const bool correu = run(e, QStringLiteral("SELECT EXISTS (") + sql + u')', params, false);
+    formaFixa_ = antes;
+    if (!correu) throwLastError();
     const bool sim = e.next() && e.value(0).toBool();
     if (e.erro.valido()) {
         setError(e.erro);

@@ -101,6 +101,10 @@ public:
     // A yes/no question asked by reading (never by a write that counts rows): whether the
     // query gives any row; it runs as SELECT EXISTS (query). A failure throws DbError.
     bool Existe(const QString& sql, const QVariantList& params = {});
+    // As Query, for a statement whose result columns keep their names and types whatever is
+    // changed in its tables (each a CAST, a count or an EXISTS, never "*"): on PostgreSQL it
+    // stays prepared on the server, planned once, as Existe's statements do.
+    Recordset QueryFixa(const QString& sql, const QVariantList& params);
 
     // Inserts one row from column/value pairs with bound values.
     long long Insert(const QString& table, const std::vector<std::pair<QString, QVariant>>& values);
@@ -214,6 +218,7 @@ private:
     bool perdida_ = false;      // lost: the next call outside a transaction opens it again
     bool commitDesconhecido_ = false;
     int pgSeq_ = 0;             // names of this connection's statements on the server
+    bool formaFixa_ = false; // the statement being run has a result of a fixed shape
     QString connectionString_;
     ConnectionParams params_;
     cls2004MotorSQL motor_;

@@ -901,7 +901,9 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
         const QString ano = d.left(4);
         const QString v = QStringLiteral("(TpValTipoDoc = 0 OR (TpValTipoDoc = 1 AND DtValTipoDoc >= ?) OR (TpValTipoDoc = 2 AND DtValTipoDoc < ?) OR (TpValTipoDoc = 3 AND %1 = ?))")
                               .arg(adoNum_->motor().Substr(QStringLiteral("DtValTipoDoc"), QStringLiteral("1"), QStringLiteral("4")));
-        const QString sqlData = QStringLiteral("SELECT NumUltDoc, DestTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ? AND ("
+        // Cast: a result of a fixed shape stays planned on the server between sales.
+        const QString sqlData = QStringLiteral("SELECT CAST(NumUltDoc AS INTEGER) AS NumUltDoc, CAST(DestTipoDoc AS INTEGER) AS DestTipoDoc "
+                                               "FROM TipoDocumento WHERE IdTipoDoc = ? AND ("
                                                "(SAFTTipoDoc NOT IN (3, 5, 6, 7, 8, 19, 27, 28) AND %1) OR "
                                                "(SAFTTipoDoc IN (3, 5, 6, 7, 8) AND %1 AND ? <= '2012-12-31') OR "
                                                "(SAFTTipoDoc = 28 AND %1 AND ? <= '2017-06-30') OR "
@@ -910,7 +912,7 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
         const QVariantList pv{d, d, ano};
         QVariantList p{origem};
         p << pv << pv << d << pv << d << pv << d;
-        const db::Recordset rs = adoNum_->Query(sqlData + adoNum_->motor().ParaActualizar(), p);
+        const db::Recordset rs = adoNum_->QueryFixa(sqlData + adoNum_->motor().ParaActualizar(), p);
         if (rs.RecordCount() != 1)
             return falha(7, QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
 

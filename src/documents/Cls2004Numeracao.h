@@ -87,6 +87,9 @@ public:
     QString FormatNumDoc(qint16& nNumDigitos, bool fmtEspecial);
     bool EntidadeValida(qint32 mEntidade);
     bool ValidarNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId);
+    // ValidarNumeracao without the date's own checks (ValidarDataEmiDocumento): the number
+    // against the order of the series and the month number.
+    bool ValidarSequenciaNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId);
     bool ValidarDataEmiDocumento(const QDate& DataEmissao, bool DocDeAdiantamento);
     // Net totals of a saved document's service lines and other lines (by their product).
     struct SomasLinhas {

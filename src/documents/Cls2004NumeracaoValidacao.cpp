@@ -83,7 +83,12 @@ bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool Do
 
 bool Cls2004Numeracao::ValidarNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId)
 {
-    bool r = ValidarDataEmiDocumento(DataEmissao, false);
+    return ValidarDataEmiDocumento(DataEmissao, false) && ValidarSequenciaNumeracao(numero, DataEmissao, NumMes, DocId);
+}
+
+bool Cls2004Numeracao::ValidarSequenciaNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId)
+{
+    bool r = true;
     if (!adoNum_) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
     const QString d = validacaoDataSql(DataEmissao);
     const bool cc = m_TipoDocumento != 0;

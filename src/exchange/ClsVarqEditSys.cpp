@@ -287,14 +287,39 @@ bool ClsVarqEditSys::ExportDocumento(db::Connection& cn, int tipo, int id, const
 {
     QByteArray b;
     if (!GetDocumento(cn, tipo, bd, id, b)) return false;
+    return WriteDocumento(destino, b);
+}
+
+bool ClsVarqEditSys::WriteDocumento(const QString& caminho, const QByteArray& conteudo)
+{
     QString erro;
-    if (QFileInfo::exists(destino)) QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
-    QSaveFile f(destino);
-    if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size() || !f.commit()) {
-        Mensagem = QStringLiteral("FALHA AO ESCREVER DOCUMENTO:%1: %2").arg(destino, f.errorString());
+    if (!gravaTudo(caminho, conteudo, false, &erro)) {
+        Mensagem = QStringLiteral("FALHA AO ESCREVER DOCUMENTO:") + erro;
         return false;
     }
     return true;
+}
+
+bool ClsVarqEditSys::ReadFicheiroZip(bool comprimir, int id, int tipo, const QString& caminho, QByteArray& conteudo)
+{
+    const bool lido = ReadFicheiro(caminho, conteudo);
+    if (!comprimir || !lido) return lido;
+    // Kinds 0, 1 and 3 keep their prefix; every other compresses as a document.
+    const int k = (tipo == 0 || tipo == 1 || tipo == 3) ? tipo : 2;
+    const QString nome = varqPrefixo(k) + QString::number(id) + QStringLiteral(".txt");
+    if (!WriteFicheiro(Temporario(k, id, QStringLiteral(".txt")), conteudo, false)) {
+        Mensagem.replace(QStringLiteral("FALHA AO GRAVAR FICHEIRO:"), QStringLiteral("FALHA AO LER FICHEIRO:"));
+        return false;
+    }
+    QByteArray z;
+    QString erro;
+    const QString arquivo = Temporario(k, id, QStringLiteral(".zip"));
+    if (!varqComprime(conteudo, nome, z, erro) || !gravaTudo(arquivo, z, false, &erro)) {
+        Mensagem = QStringLiteral("FALHA AO LER FICHEIRO:") + erro;
+        return false;
+    }
+    AddToDelete(arquivo);
+    return ReadFicheiro(arquivo, conteudo);
 }
 
 bool ClsVarqEditSys::GeraFicheiroZip(bool comprimir, int id, int tipo, QByteArray& conteudo)

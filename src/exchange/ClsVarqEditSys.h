@@ -32,6 +32,14 @@ public:
     QString GetBDArquivo(db::Connection& cn, int tipo, int id);
     bool ExportDocumento(db::Connection& cn, int tipo, int id, const QString& destino, const QString& bd);
 
+    // A file read whole; with comprimir, its bytes also written as prefix + id + ".txt" in
+    // DirTmp, compressed into prefix + id + ".zip" beside it (both registered for deletion),
+    // and conteudo becomes the archive's bytes. False with Mensagem "FALHA AO LER FICHEIRO:".
+    bool ReadFicheiroZip(bool comprimir, int id, int tipo, const QString& caminho, QByteArray& conteudo);
+    // The bytes written whole over caminho (a read-only file replaced), not registered for
+    // deletion. False with Mensagem "FALHA AO ESCREVER DOCUMENTO:".
+    bool WriteDocumento(const QString& caminho, const QByteArray& conteudo);
+
     // The body compressed into a ZIP holding it as prefix + id + ".txt" (false: content unchanged).
     bool GeraFicheiroZip(bool comprimir, int id, int tipo, QByteArray& conteudo);
     // The document's current body recorded as its next version (numbered 1 + the highest),

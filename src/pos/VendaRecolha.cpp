@@ -169,6 +169,7 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
             // Without rules nothing in between reads the header's state: the totals' update
             // closes it too (one statement less). Rules see it open until the stock and account.
             fechaComTotais_ = !activa;
+            numeraTarde_ = !activa;
             const bool particular = mFichaDocumento.Particular;
             const QString utilizador = users::userFact().CODIGO;
             Currency total;
@@ -186,9 +187,19 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     return;
                 }
                 qint32 docId = -1;
-                if (!t.ValidarNumeracao(mNumeroDocumento, mDataDocumento, 0, docId)) {
-                    mensagem = t.DescErro();
-                    return;
+                if (numeraTarde_) {
+                    // The date's own checks need no number.
+                    if (!t.ValidarDataEmiDocumento(mDataDocumento, false)) {
+                        mensagem = t.DescErro();
+                        return;
+                    }
+                } else {
+                    if (!t.ValidarNumeracao(mNumeroDocumento, mDataDocumento, 0, docId)) {
+                        mensagem = t.DescErro();
+                        return;
+                    }
+                    if (t.MovStock() && !LancarStock(mensagem)) return;
+                    if (posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0 && !LancarContaCorrente(pagamentos, total, mensagem)) return;
                 }
                 if (activa) {
                     regras->PrepararValidacao();
@@ -196,8 +207,6 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     regrasPassaram = regras->ValidarRegras(clsEditarDoc_->NovoDoc ? 1 : 2, mIdDocumento, QString(), utilizador);
                     if (!regrasPassaram) return;
                 }
-                if (t.MovStock() && !LancarStock(mensagem)) return;
-                if (posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0 && !LancarContaCorrente(pagamentos, total, mensagem)) return;
                 if (taxFree.TaxFree
                     && !clsEditarDoc_->RegistarTaxFree(mIdDocumento, taxFree.IdentDocType, taxFree.IdentDocNumber, taxFree.IdentCountryCode,
                                                        taxFree.ResidenceCountryCode, taxFree.TaxRegNumber, taxFree.DataNascimento,
@@ -222,6 +231,44 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                         return;
                     }
                 }
+                // The account's lines leave it before the number is taken (they are this
+                // account's rows, no other sale point's).
+                const auto pedidos = [&] {
+                    return emissaoConta ? MarcarEmissaoConta(codConta, mIdDocumento, mensagem) : LimparPedidosMesa(codConta, mensagem);
+                };
+                if (numeraTarde_) {
+                    // From the number on, every sale point of the series waits here: only the
+                    // number, its order check, the rows every sale point updates (products,
+                    // customer, till, session), the signature and the commit. The stock's
+                    // movements come before it; a line that must write a product row as it
+                    // posts (a stock guard, a component) takes the number first, so no such row
+                    // is held while waiting for it (two sale points would wait for each other).
+                    if (!pedidos()) return;
+                    bool numerado = false;
+                    QString mensagemNumero;
+                    const auto numera = [&] {
+                        numerado = true;
+                        if (!NumerarTarde(mensagemNumero)) return false;
+                        if (t.ValidarSequenciaNumeracao(mNumeroDocumento, mDataDocumento, 0, docId)) return true;
+                        mensagemNumero = t.DescErro();
+                        return false;
+                    };
+                    if (t.MovStock()) {
+                        if (!LancarStock(mensagem, numera)) {
+                            if (!mensagemNumero.isEmpty()) mensagem = mensagemNumero;
+                            return;
+                        }
+                    }
+                    if (!numerado && !numera()) {
+                        mensagem = mensagemNumero;
+                        return;
+                    }
+                    if (t.MovStock() && !moveStock_->GravarProdutosPendentes()) {
+                        mensagem = moveStock_->MsgErro();
+                        return;
+                    }
+                    if (posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0 && !LancarContaCorrente(pagamentos, total, mensagem)) return;
+                }
                 if (!clsEditarDoc_->AssinarDocumentoFT(t.NumeroGerado(), mIdDocumento, mDataDocumento)) {
                     mensagem = clsEditarDoc_->Mensagem();
                     return;
@@ -236,7 +283,7 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     regrasPassaram = regras->ValidarRegras(5, mIdDocumento, QString(), utilizador);
                     if (!regrasPassaram) return;
                 }
-                if (emissaoConta ? !MarcarEmissaoConta(codConta, mIdDocumento, mensagem) : !LimparPedidosMesa(codConta, mensagem)) return;
+                if (!numeraTarde_ && !pedidos()) return;
                 const db::Transaccao::Desfecho d = tr.Confirma();
                 ok = d == db::Transaccao::Gravado;
                 // The connection went with the commit's answer: the operator hears what is stored.
@@ -258,7 +305,7 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
         }
         if (!numeroPerdido_) break;
     }
-    fechaComTotais_ = false;
+    fechaComTotais_ = numeraTarde_ = false;
 
     const auto mensagensRegras = [&] {
         if (regras->OcorreuErro()) {
@@ -278,11 +325,17 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
     return false;
 }
 
-bool VendaRecolha::LancarStock(QString& mensagem)
+bool VendaRecolha::LancarStock(QString& mensagem, const std::function<bool()>& antesDeEscrever)
 {
     clsMoveStock& ms = *moveStock_;
+    struct Larga {
+        clsMoveStock& ms;
+        ~Larga() { ms.antesDeEscrever = nullptr; }
+    } larga{ms};
+    ms.antesDeEscrever = antesDeEscrever;
     ms.setAdoST(mAdoPosto);
     ms.SemControlo = posto && posto->StockNegativo() == 1;
+    ms.ProdutosNoFim = numeraTarde_;
     processa_->Limpar();
     qint32 fase = 0;
     short barra = 0;
@@ -360,7 +413,7 @@ bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency t
 bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codConta, Currency& totalDocumento, QString& mensagem)
 {
     Cls2004Numeracao& t = tipo();
-    if (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0) {
+    if (!numeraTarde_ && (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0)) {
         numeroPerdido_ = t.Erro() == 3;
         mensagem = t.DescErro();
         return false;
@@ -368,6 +421,30 @@ bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codC
     if (!InserirCabecalhoDocumento(codConta, totalDocumento, mensagem)) return false;
     // The header was made just now, in this transaction: it has no lines to remove yet.
     return InserirLinhasDocumento(emissaoConta, totalDocumento, mensagem);
+}
+
+bool VendaRecolha::NumerarTarde(QString& mensagem)
+{
+    Cls2004Numeracao& t = tipo();
+    if (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0) {
+        numeroPerdido_ = t.Erro() == 3;
+        mensagem = t.DescErro();
+        return false;
+    }
+    mNumeroDocumento = t.NumeroGerado();
+    const QString txtNum = Cls2004Numeracao::FormatarNumero(mNumeroDocumento, t.FormatoDoc()).left(50);
+    try {
+        if (executaSql(*mAdoPosto, QStringLiteral("UPDATE Documento SET NumDocumento = ?, TxtNumDocumento = ? WHERE IdDocumento = ?"),
+                       {qlonglong(mNumeroDocumento), textoMax(txtNum, 50), qlonglong(mIdDocumento)})
+            != 1) {
+            mensagem = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        mensagem = QStringLiteral("GRAVAR CABEÇALHO:") + descricaoErro(e);
+        return false;
+    }
 }
 
 bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency& totalDocumento, QString& mensagem)
@@ -415,8 +492,9 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
         }
         expedicao = expedicao.trimmed();
 
-        mNumeroDocumento = t.NumeroGerado();
-        const QString txtNum = Cls2004Numeracao::FormatarNumero(mNumeroDocumento, t.FormatoDoc()).left(50);
+        // Numbered late: 0 until NumerarTarde gives the number.
+        mNumeroDocumento = numeraTarde_ ? 0 : t.NumeroGerado();
+        const QString txtNum = numeraTarde_ ? QString() : Cls2004Numeracao::FormatarNumero(mNumeroDocumento, t.FormatoDoc()).left(50);
         const QDate hoje = platform::Hoje();
         const clsFichaEntidade& f = mFichaDocumento;
         const QString pais = f.mCodigoPais.isEmpty() ? QStringLiteral("PT") : f.mCodigoPais;

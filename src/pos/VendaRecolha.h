@@ -102,10 +102,18 @@ public:
 
 private:
     Cls2004Numeracao& tipo();
-    bool LancarStock(QString& mensagem);
+    bool LancarStock(QString& mensagem, const std::function<bool()>& antesDeEscrever = {});
     bool LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, QString& mensagem);
     bool totaisConcordam() const;
     bool numeroPerdido_ = false; // the last numbering lost the counter to another sale point
+    // The number is taken at the end of the save, just before the signature: the type's
+    // counter row (and the customer's, till's and session's totals after it) stay locked
+    // only for the numbering, the postings that quote the number, the signature and the
+    // commit, so sale points of one series do not queue through each other's whole save.
+    // The header is written meanwhile with number 0. Off when user rules run: they may read
+    // the document's number.
+    bool numeraTarde_ = false;
+    bool NumerarTarde(QString& mensagem);
     Currency somaLinhas_; // net plus VAT of the lines written
     Cls2004Numeracao::SomasLinhas somasLinhas_; // of the lines written, read with their totals
     bool fechaComTotais_ = false; // the totals' update marks the document closed as well

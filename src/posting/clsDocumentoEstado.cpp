@@ -28,7 +28,10 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
         const db::Recordset rs = cn().Query(QStringLiteral("SELECT IdTipoDoc, DataEmiDocumento, EstadoComissaoDoc, TotDoc,"
                                                            " TipoOriDocumento, IdOriDocumento FROM Documento WHERE IdDocumento = ?"),
                                             {mIdDocumento});
-        if (rs.isEmpty()) return false;
+        if (rs.isEmpty()) {
+            DescErro = QStringLiteral("Documento não existente.");
+            return false;
+        }
         const int origem = int(rs.Long(QStringLiteral("TipoOriDocumento")));
         const int32_t idOrigem = int32_t(rs.Long(QStringLiteral("IdOriDocumento")));
         const Currency total = rb::TextoParaMoeda(rs.Text(QStringLiteral("TotDoc")));
@@ -56,8 +59,10 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
         if (cn().Exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0, PrintDoc = 0, Facturado = ?"
                                      " WHERE IdDocumento = ? AND Facturado = ?"),
                       {iNovoEstado, mIdDocumento, iEstadoAnterior})
-            < 1)
+            < 1) {
+            DescErro = QStringLiteral("O estado do Documento foi alterado noutro posto. Actualize a lista.");
             return false;
+        }
         cn().Exec(QStringLiteral("UPDATE DocumentoSign SET DocSign = 0 WHERE IdDoc = ? AND Tipo = 0 AND DocSign <> 0"), {mIdDocumento});
         if (!log.LogDocFacturacao(iNovoEstado, mIdDocumento, total, Motivo)) {
             DescErro = log.Message;

@@ -3,15 +3,22 @@
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/RotinasSQL.h"
 #include "print/layouts/arDocCfg.h"
 #include "print/layouts/arFax.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/SaidaRelatorio.h"
+#include "platform/Val.h"
+#include "posting/cls06Regra.h"
+#include "users/cls2004UserFact.h"
+
+#include <algorithm>
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QUuid>
 
 ClsImprimir& imprimir()
 {
@@ -48,27 +55,78 @@ QString ClsImprimir::QualificaFiltro(const QString& texto, const QString& doc, c
     return t;
 }
 
+QString ClsImprimir::TabelaEntidade() const
+{
+    const Brel2004Rotinas::NomesTabelas& t = Brel2004Rotinas::Tabelas();
+    auto nome = [](const QString& n, const char* def) { return n.isEmpty() ? QString::fromLatin1(def) : n; };
+    switch (EntidadeTipo) {
+    case 0: return nome(t.Entidade, "Entidade");
+    case 2: return nome(t.Fornecedor, "Fornecedor");
+    case 4: return nome(t.OrdemProducao, "OrdemProducao");
+    default: return nome(t.Cliente, "Cliente");
+    }
+}
+
+QString ClsImprimir::LigaEntidade() const { return EntidadeTipo == 4 ? QStringLiteral("IdOrdem") : QStringLiteral("IdEntidade"); }
+
+QString ClsImprimir::CodEntidade() const
+{
+    return EntidadeTipo == 4 ? QStringLiteral("CodOrdem AS CodEntidade") : QStringLiteral("CodEntidade");
+}
+
 namespace {
+// The joins a filter may test: the signature record (DS) and, for customers' documents, the customer (E).
+QString juncoes(const ClsImprimir& j)
+{
+    QString s = QStringLiteral(" LEFT JOIN DocumentoSign AS DS ON D.IdDocumento = DS.IdDoc AND DS.Tipo = 0 ");
+    if (j.EntidadeTipo == 1) s += QStringLiteral(" LEFT JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade ");
+    return s;
+}
 // The documents of the selection: the filter over the document and its type.
 QString selecao(const ClsImprimir& j)
 {
     QString s = QStringLiteral(" FROM Documento AS D INNER JOIN TipoDocumento AS T ON D.IdTipoDoc = T.IdTipoDoc ");
-    if (j.EntidadeTipo == 1) s += QStringLiteral(" LEFT JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade ");
+    s += juncoes(j);
     return s;
 }
 } // namespace
 
 void ClsImprimir::RemoveControlo()
 {
-    if (!AdoCn) return;
-    const QString docs = QStringLiteral("SELECT D.IdDocumento") + selecao(*this) + QStringLiteral(" WHERE T.IdTipoDoc = ")
-                       + QString::number(TipoDocumento) + QStringLiteral(" AND (") + QualificaFiltro(Filtro, QStringLiteral("D"), QStringLiteral("D")) + u')';
-    AdoCn->Execute(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 0 AND IdDocumento IN (") + docs + u')');
-    AdoCn->Execute(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 0 AND IdDocumento IN (") + docs + u')');
+    if (!AdoCn || Execucao.isEmpty()) return;
+    // Only this run's rows: another sale point may be printing the same documents.
+    AdoCn->Execute(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 0 AND ExecucaoImp = ?"), {Execucao});
+    AdoCn->Execute(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 0 AND ExecucaoImp = ?"), {Execucao});
 }
+
+bool ClsImprimir::avanca(const QString& titulo, int valor, int maximo)
+{
+    if (cancelado_ || !Progresso) return !cancelado_;
+    cancelado_ = !Progresso(titulo, valor, maximo);
+    return !cancelado_;
+}
+
+namespace {
+const QString kPreparar = QStringLiteral("PREPARAR IMPRESSÃO");
+const QString kCancelada = QStringLiteral("Impressão cancelada.");
+struct Cancelada : std::runtime_error {
+    Cancelada() : std::runtime_error("cancelada") {}
+};
+} // namespace
 
 bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& mensagem)
 {
+    cancelado_ = false;
+    Gravado = false;
+    paginasPrevistas_ = 0;
+    // The progress window closes however the run ends.
+    struct Fecha {
+        ClsImprimir& j;
+        ~Fecha()
+        {
+            if (j.FimProgresso) j.FimProgresso();
+        }
+    } fecha{*this};
     mensagem.clear();
     Mensagem.clear();
     erro = 0;
@@ -79,22 +137,24 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
     }
     const bool umaLinha = nLinhas == 1;
     const QString filtro = QualificaFiltro(Filtro, QStringLiteral("D"), QStringLiteral("D"));
+    // Each run writes, reads and removes its own rows, under a key of its own.
+    Execucao = QUuid::createUuid().toString(QUuid::WithoutBraces);
     try {
-        // Old rows of the same documents go first.
         const QString docs = QStringLiteral("SELECT D.IdDocumento") + selecao(*this) + QStringLiteral(" WHERE T.IdTipoDoc = ")
                            + QString::number(TipoDocumento) + QStringLiteral(" AND (") + filtro + u')';
-        AdoCn->Exec(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 0 AND IdDocumento IN (") + docs + u')');
-        AdoCn->Exec(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 0 AND IdDocumento IN (") + docs + u')');
 
         db::Recordset rs = AdoCn->Query(
             QStringLiteral("SELECT D.IdDocumento AS IdDoc, MAX(L.NumLinhaDoc) AS NumLin, "
                            "SUM(CASE WHEN L.IdAssLinhaDoc > 0 OR ((L.NumElemLinhaDoc * L.DimYLinhaDoc) > 0) THEN 1 ELSE 0 END) AS NlinExtras "
                            "FROM TipoDocumento AS T INNER JOIN Documento AS D ON T.IdTipoDoc = D.IdTipoDoc "
                            "INNER JOIN LinhaDocumento AS L ON D.IdDocumento = L.IdDocumento ")
-            + (EntidadeTipo == 1 ? QStringLiteral(" LEFT JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade ") : QString())
-            + QStringLiteral(" WHERE T.IdTipoDoc = ") + QString::number(TipoDocumento) + QStringLiteral(" AND (") + filtro
-            + QStringLiteral(") GROUP BY D.IdDocumento ORDER BY D.IdDocumento"));
+            // The selection through its own joins, so that a document with several signature
+            // records still counts each line once.
+            + QStringLiteral(" WHERE D.IdDocumento IN (") + docs + QStringLiteral(") GROUP BY D.IdDocumento ORDER BY D.IdDocumento"));
         if (rs.Eof()) return false;
+        int passo = 1;
+        const int maximo = 5 + 2 * rs.RecordCount();
+        if (!avanca(kPreparar, passo, maximo)) throw Cancelada();
 
         // Rows gathered in batches of about 10,000 characters, one unit for the whole run.
         QString lote;
@@ -111,6 +171,10 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
         };
         db::Transaccao t(*AdoCn);
         if (!t.ok()) throw std::runtime_error(AdoCn->lastError().toStdString());
+        // Rows of the same documents that belong to no run (an older program's) go first.
+        AdoCn->Exec(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 0 AND ExecucaoImp IS NULL AND IdDocumento IN (") + docs + u')');
+        AdoCn->Exec(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 0 AND ExecucaoImp IS NULL AND IdDocumento IN (") + docs + u')');
+        const QString chave = DV2004RotinasBase::SQLTexto(QString(Execucao));
         for (; !rs.Eof(); rs.MoveNext()) {
             erro = -1;
             if (nLinhas < 1) throw std::runtime_error("Número de linhas por página inválido (0).");
@@ -124,8 +188,10 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
             if (s > 32767 || p > 32767) throw std::runtime_error("Documento demasiado longo para imprimir.");
             for (int via = 1; via <= nVias; ++via)
                 for (int pag = 1; pag <= p; ++pag)
-                    junta(QStringLiteral("INSERT INTO ControloVia (TipoDoc, IdDocumento, NumViaDoc, NumPagDoc, NumTotPag) VALUES (0, %1, %2, %3, %4);")
-                              .arg(id).arg(via).arg(pag).arg(p));
+                    junta(QStringLiteral("INSERT INTO ControloVia (TipoDoc, IdDocumento, NumViaDoc, NumPagDoc, NumTotPag, ExecucaoImp) VALUES (0, %1, %2, %3, %4, %5);")
+                              .arg(id).arg(via).arg(pag).arg(p).arg(chave));
+            paginasPrevistas_ += p * std::max<int>(0, nVias);
+            if (!avanca(kPreparar, ++passo, maximo)) throw Cancelada();
             QSet<int> marcadas;
             if (extras > 0) {
                 db::Recordset m = AdoCn->Query(QStringLiteral("SELECT NumLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ? AND IdAssLinhaDoc > 0"), {id});
@@ -139,13 +205,18 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
             for (int i = 1; i <= s - extras; ++i) {
                 pos = extras == 0 ? i : pos + (marcadas.contains(i) ? 2 : 1);
                 const int pagina = (pos - 1) / nLinhas + 1;
-                junta(QStringLiteral("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumLinhaDoc, NumPagLinha) VALUES (0, %1, %2, %3);")
-                          .arg(id).arg(i).arg(pagina));
+                junta(QStringLiteral("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumLinhaDoc, NumPagLinha, ExecucaoImp) VALUES (0, %1, %2, %3, %4);")
+                          .arg(id).arg(i).arg(pagina).arg(chave));
             }
+            if (!avanca(kPreparar, ++passo, maximo)) throw Cancelada();
             if (umaLinha) break;
         }
         if (!lote.isEmpty()) executa(lote);
         if (!t.Commit()) throw std::runtime_error(AdoCn->lastError().toStdString());
+    } catch (const Cancelada&) {
+        // The unit rolled back: no row of the run was kept.
+        Mensagem = kCancelada;
+        return true;
     } catch (const std::exception& e) {
         mensagem = QString::fromUtf8(e.what());
         RemoveControlo();
@@ -166,7 +237,8 @@ void ClsImprimir::ImprimirRelatorio(qint16 modo)
         DV2004RotinasBase::MostraErro(m, 0);
     };
     if (!mapa.LoadMapa(Modelo.toUpper(), AdoCn)) return falha(QStringLiteral("MODELO DE Documento NÃO REGISTADO"));
-    SqlWHERE = QStringLiteral(" WHERE ControloVia.TipoDoc = 0 AND ") + QualificaFiltro(Filtro, QStringLiteral("BaseDoc"), QStringLiteral("BaseDoc")) + u' ';
+    SqlWHERE = QStringLiteral(" WHERE ControloVia.TipoDoc = 0 AND ControloVia.ExecucaoImp = ") + DV2004RotinasBase::SQLTexto(QString(Execucao))
+             + QStringLiteral(" AND ") + QualificaFiltro(Filtro, QStringLiteral("BaseDoc"), QStringLiteral("BaseDoc")) + u' ';
     SQLOrder = QStringLiteral(" ORDER BY ") + QualificaFiltro(QStringLiteral("IdTipoDoc, IdDocumento"), QStringLiteral("BaseDoc"), QStringLiteral("BaseDoc"))
              + QStringLiteral(", ControloVia.NumViaDoc, ControloVia.NumPagDoc, ControloLinha.NumLinhaDoc ");
     if (!DeviceImpressao.trimmed().isEmpty()) mapa.setDeviceName(DeviceImpressao.trimmed());
@@ -175,32 +247,37 @@ void ClsImprimir::ImprimirRelatorio(qint16 modo)
         // The 4th character 0 names the layout without the company block.
         std::shared_ptr<arFaxBase> fax = codigo.mid(3, 1) == u"0" ? std::make_shared<arFaxLimpo>(*this, mapa) : std::make_shared<arFaxBase>(*this, mapa);
         QString erro;
-        if (!fax->Prepara(&erro) || !fax->Run(&erro)) return falha(erro);
+        if (!fax->Prepara(&erro)) return falha(erro);
+        fax->relatorio().AoPaginar = [this](int pagina) { return avanca(QStringLiteral("IMPRESSÃO"), pagina, paginasPrevistas_); };
+        if (!fax->Run(&erro)) return cancelado_ ? void(Mensagem = kCancelada) : falha(erro);
         // The FAX layouts mark the document only; no print date.
-        EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(fax, &fax->relatorio()), fax->Formatados(), fax->PorMarcar(), false);
+        EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(fax, &fax->relatorio()), fax->Formatados(), fax->DocumentoPagina(), false, 0);
         return;
     }
     if (mapa.TipoMapa != 1) return falha(QStringLiteral("MODELO DE Documento NÃO REGISTADO") + QChar(13) + QStringLiteral("OU MAL CONFIGURADO"));
     auto layout = std::make_shared<arDocCfg>(*this, mapa);
     QString erro;
-    if (!layout->Prepara(&erro) || !layout->Run(&erro)) return falha(erro);
-    EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(layout, &layout->relatorio()), layout->Formatados(), layout->PorMarcar(), true);
+    if (!layout->Prepara(&erro)) return falha(erro);
+    // Pages laid out against the pages written; cancelling here sends and marks nothing.
+    layout->relatorio().AoPaginar = [this](int pagina) { return avanca(QStringLiteral("IMPRESSÃO"), pagina, paginasPrevistas_); };
+    if (!layout->Run(&erro)) return cancelado_ ? void(Mensagem = kCancelada) : falha(erro);
+    EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(layout, &layout->relatorio()), layout->Formatados(), layout->DocumentoPagina(), true,
+                   layout->TipoUltimo());
 }
 
 void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
-                                 const QSet<qint32>& porMarcar, bool comData)
+                                 std::vector<qint32> paginas, bool comData, qint32 tipoRegras)
 {
     cls2004ConfigMapa& mapa = configMapa();
     auto falha = [&](const QString& m) {
         Mensagem = m;
         DV2004RotinasBase::MostraErro(m, 0);
     };
+    if (FimProgresso) FimProgresso(); // the output's own windows come next
     const QString codigo = Modelo.toUpper();
     report::Relatorio& rel = *relatorio;
     // A copy range outside the copies written, or no copies at all: nothing to send.
     if (formatados.isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
-    // The set lives in the layout, which the preview may keep past this call.
-    const QSet<qint32> marcar = porMarcar;
 
     bool marca = false;
     if (modo == 0 || modo == 2) {
@@ -216,6 +293,7 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         QString e;
         if (!report::SaidaRelatorio::GravaPdf(rel, destino, &e)) return falha(QStringLiteral("Não foi possível gravar o PDF %1: %2").arg(destino, e));
         Ficheiro = destino;
+        Gravado = true;
         // Only the configurable layout counts a PDF for e-mail as the document sent.
         marca = modo == 4 && comData;
     } else {
@@ -224,14 +302,67 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         if (!ok) return falha(QStringLiteral("PREPARAR IMPRESSÃO\r") + e);
         marca = true;
     }
-    if (!marca || marcar.isEmpty()) return;
-    // Closed documents whose first copy reached the output are marked printed, in one unit.
-    db::Transaccao t(*AdoCn);
-    if (!t.ok()) return falha(QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError());
+    if (marca) MarcaImpresso(paginas, comData, tipoRegras);
+}
+
+void ClsImprimir::MarcaImpresso(const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras)
+{
+    if (std::none_of(paginas.begin(), paginas.end(), [](qint32 d) { return d > 0; })) return;
+    auto falha = [&](const QString& m) {
+        Mensagem = QStringLiteral("Não foi possível marcar o documento como impresso: ") + m;
+        DV2004RotinasBase::MostraErro(Mensagem, 0);
+    };
+    cls06Regra regras;
+    regras.setAdoCn(AdoCn);
+    bool comRegras = false;
     const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    bool ok = true;
-    for (qint32 id : marcar)
-        ok = ok && (comData ? AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = ? WHERE IdDocumento = ?"), {hoje, id})
-                            : AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = ?"), {id})) >= 0;
-    if (!ok || !t.Commit()) falha(QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError());
+    const QString utilizador = users::userFact().CODIGO;
+    // A rule that asks (Continua?) is asked outside the unit and the marking runs again with
+    // the answer kept; the rules cannot ask more questions than they have.
+    for (int volta = 0; volta < 1000; ++volta) {
+        QStringList avisos;
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) return falha(AdoCn->lastError());
+        // The type's print rules: a type without a rule place runs none; a place that
+        // cannot be read marks nothing, as its rules would not have run.
+        if (volta == 0 && tipoRegras > 0) {
+            db::Recordset rs = AdoCn->OpenRecordset(QStringLiteral("SELECT RegraTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipoRegras});
+            if (!rs.ok()) return falha(AdoCn->lastError());
+            const int local = rs.Eof() ? 0 : int(platform::Val(rs.Text(0)));
+            if (local > 0) {
+                comRegras = regras.LoadRegrasLivres(local);
+                if (!comRegras && regras.OcorreuErro()) return falha(regras.Mensagem);
+            }
+        }
+        bool pergunta = false;
+        for (qint32 id : paginas) {
+            if (id < 1) continue;
+            const int n = comData ? AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = ? WHERE IdDocumento = ?"), {hoje, id})
+                                  : AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = ?"), {id});
+            if (n < 0) return falha(AdoCn->lastError());
+            if (!comRegras) continue;
+            // Rules that fail keep the mark (the page is printed) and undo only their own work.
+            db::Transaccao parte(*AdoCn, db::Transaccao::Partial);
+            if (!parte.ok()) return falha(AdoCn->lastError());
+            regras.PrepararValidacao();
+            if (regras.ValidarRegras(6, id, QString(), utilizador)) {
+                if (!parte.Commit()) return falha(AdoCn->lastError());
+                continue;
+            }
+            if (regras.OcorreuErro()) return falha(regras.Mensagem);
+            if (regras.PerguntaPendente()) {
+                pergunta = true;
+                break;
+            }
+            for (int m = 1; m <= regras.NumeroMsg(); ++m) avisos << regras.MsgErro(m);
+        }
+        if (pergunta) {
+            t.Rollback();
+            regras.Perguntar();
+            continue;
+        }
+        if (!t.Commit()) return falha(AdoCn->lastError());
+        if (!avisos.isEmpty()) DV2004RotinasBase::MostraInfo(avisos.join(QStringLiteral("\r\n")), QStringLiteral("Regras de impressão"), 2);
+        return;
+    }
 }

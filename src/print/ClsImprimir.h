@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db { class Connection; }
 namespace report { class Relatorio; }
@@ -35,6 +36,8 @@ public:
     bool LinhaDupla = false;
     // Built by the print step for the layouts' queries.
     QString SqlWHERE, SQLOrder;
+    // The key of the current run's control rows (ExecucaoImp), new for every preparation.
+    QString Execucao;
 
     // Writes the control rows of the selection and runs the print step. False with erro
     // unset and an empty message when no document (with lines) is selected; false with the
@@ -42,8 +45,19 @@ public:
     // written). The print step reports its own failures (Mensagem) and true is returned.
     bool PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& mensagem);
 
-    // The print step's failure of the last run, empty when it printed.
+    // The print step's failure of the last run, empty when it printed; "Impressão cancelada."
+    // when the user cancelled it (then true is returned, no row is left and nothing marked).
     QString Mensagem;
+
+    // Progress of a run: the rows being written ("PREPARAR IMPRESSÃO") and then the pages laid
+    // out; a false answer cancels the run. FimProgresso closes what Progresso opened. Set by the
+    // print windows; without them a run shows nothing and is not cancelled.
+    std::function<bool(const QString& titulo, int valor, int maximo)> Progresso;
+    std::function<void()> FimProgresso;
+    // The last run was cancelled by the user (Mensagem says so).
+    bool Cancelado() const { return cancelado_; }
+    // The last run wrote its PDF file (modes 3 and 4), now named by Ficheiro.
+    bool Gravado = false;
 
     // How the windows of the print screens show a built report (preview and modal viewer);
     // without them the modes print nothing and say so.
@@ -63,6 +77,12 @@ public:
     // PDF file instead.
     std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;
 
+    // The entity table the documents' IdEntidade joins (alias E), the column it joins on and
+    // the select-list expression of the entity's code, by EntidadeTipo.
+    QString TabelaEntidade() const;
+    QString LigaEntidade() const;
+    QString CodEntidade() const;
+
     // The filter with the bare document, type and user names prefixed by the aliases.
     static QString QualificaFiltro(const QString& texto, const QString& doc, const QString& tipo);
 
@@ -75,10 +95,18 @@ public:
 private:
     void ImprimirRelatorio(qint16 modo);
     // Sends a built layout by the output mode; marks porMarcar printed when it reached its output.
+    // paginas: per laid-out page, the document its output marks printed (0 none); tipoRegras:
+    // the document type whose print rules run for each marked page (0 none).
     void EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
-                        const QSet<qint32>& porMarcar, bool comData);
+                        std::vector<qint32> paginas, bool comData, qint32 tipoRegras);
+    // Marks the pages' documents printed and runs the type's print rules, one unit.
+    void MarcaImpresso(const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras);
     void RemoveControlo();
+    // One step of the progress; false when the user cancelled.
+    bool avanca(const QString& titulo, int valor, int maximo);
     QString sql_;
+    int paginasPrevistas_ = 0;
+    bool cancelado_ = false;
 };
 
 ClsImprimir& imprimir();

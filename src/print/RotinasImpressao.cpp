@@ -510,6 +510,7 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
             qint16 erro = 0;
             QString msg;
             if (!job.PreparaImpressao(erro, tipo.LinhaDupla(), msg)) relata(erro, msg);
+            if (job.Cancelado()) break; // the user stopped the copies too
         }
         return true;
     }
@@ -531,6 +532,9 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
             relata(erro, msg);
             return true;
         }
+        // A print step that failed (and said so) or was cancelled wrote no file: an older one
+        // of the same name is not the document.
+        if ((tipoImp == 3 || tipoImp == 4) && !job.Gravado) return true;
         ficheiro = job.Ficheiro;
     }
     if (tipoImp == 3 || tipoImp == 4) {

@@ -12,6 +12,8 @@
 #include "stock/PassoStock.h"
 #include "users/cls2004UserFact.h"
 
+#include <utility>
+
 using namespace leitura;
 
 clsMoveStock::clsMoveStock()
@@ -26,6 +28,10 @@ bool clsMoveStock::ReservaDatas() const { return config::configBase().ReservaDat
 long long clsMoveStock::exec(const QString& sql, const QVariantList& params)
 {
     if (!adoST_) throw db::DbError(3709, QStringLiteral("The connection cannot be used to perform this operation."), sql);
+    if (antesDeEscrever && !sql.startsWith(QStringLiteral("INSERT INTO ") + Brel2004Rotinas::Tabelas().Movimento + u' ')) {
+        const std::function<bool()> f = std::exchange(antesDeEscrever, nullptr);
+        if (!f()) throw db::DbError(-1, QStringLiteral("Documento não numerado."), sql);
+    }
     return adoST_->Exec(sql, params);
 }
 

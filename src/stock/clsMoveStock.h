@@ -2,7 +2,10 @@
 #include "platform/Currency.h"
 
 #include <QString>
+#include <functional>
 #include <QVariant>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace db { class Connection; }
@@ -11,6 +14,17 @@ class Cls2004Numeracao;
 class QDate;
 class QObject;
 struct ActualizacaoStock;
+
+// What the stock poster needs of the production document generator (an area above it):
+// the valuation of a closing phase writes two documents through one of these. The
+// production area installs the maker (clsMoveStock::FabricaGeradorProducao).
+class GeradorDocProducao {
+public:
+    virtual ~GeradorDocProducao() = default;
+    // Writes one production document of kind tipoDoc (1 consumptions, 2 produced material)
+    // with the loaded type; false with msg; falhaValorizar: there was nothing to value.
+    virtual bool Gera(Cls2004Numeracao& tipo, qint32 ordem, qint32 fase, int tipoDoc, bool& falhaValorizar, QString& msg) = 0;
+};
 
 // The stock poster: carries one document line and posts it to stock by its internal
 // operation code: the product's running counters and their warehouse copy (ArmProd), the
@@ -101,6 +115,17 @@ public:
     // A document's plain sale lines update their product rows together (see
     // produtosAdiados_); off, each line runs its own statement as single postings do.
     bool ProdutosJuntos = true;
+    // With ProdutosNoFim a document's posting leaves those product rows unwritten (their
+    // values computed) until GravarProdutosPendentes: a sale writes them, and so locks rows
+    // every sale point updates, only just before its commit. The next posting drops what a
+    // failed save left pending.
+    bool ProdutosNoFim = false;
+    bool GravarProdutosPendentes();
+    // Called once, before the first statement of a posting that writes more than a stock
+    // movement (rows other sale points update: products, warehouses, lots, reservations);
+    // false fails the posting. A sale takes its number there: no such row is then held while
+    // it waits for the number, which would make two sale points wait for each other.
+    std::function<bool()> antesDeEscrever;
     bool ControloCompra = false;
     bool ControloMargem = false;
     bool ControloPVP = false;
@@ -220,6 +245,42 @@ public:
     bool ValidarCircuitoOrdem(qint32& ordem);
     // Recounts the orders of the document line of order `ordem` by state into EncProducao.
     bool ActualizarEncProducao(qint32 ordem);
+
+    // --- people and machine time on a phase ------------------------------------------------
+    // Posts a person's time (and the same time of machine EquipID when above 0) on phase
+    // FaseID of order OrdemID; a first posting on a scheduled phase starts it.
+    bool ActualizarRecursosPessoa(qint32 PessoaID, qint32 OrdemID, qint32 FaseID, const QDate& DataMov, qint32 EquipID, Currency myTempo);
+    // Takes that time back (order in production, phase in production); an added line left
+    // empty is removed.
+    bool AnularRecursosPessoa(qint32 OrdemID, qint32 FaseID, qint32 PessoaID, qint32 EquipID, Currency myTempo);
+    bool AnularRecursosEquipamentos(qint32 FaseID, qint32 EquipID, Currency myTempo);
+
+    // --- order states and phase situations --------------------------------------------------
+    // Both check the move against the state the caller knows (OldEst, OldSit) and write the new
+    // one only where the row still holds it: a move from a state another station changed
+    // meanwhile fails whole. Everything runs inside the caller's transaction.
+    bool MudaEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrdem, double dFactor, const QDate& DataMov, bool& Forcar, bool& Especial,
+                         bool& IgnoraStatus);
+    bool MudaSituacaoFase(qint32 EstOrdem, qint32 OldSit, qint32 NewSit, qint32 iNumFase, qint32 iFase, qint32 iOrdem, const QDate& DataMov,
+                          bool& OrdemDaOrdem, bool& Forcar);
+    bool AgendarTodasFases(qint32 iOrdem);
+    bool MudaAgendadasLancadas(qint32 iOrdem);
+
+    // Progress of order and phase changes (arguments by reference, as the screens take them).
+    std::function<void(QString&)> OnMessagem;
+    std::function<void(qint32&)> OnBegin;
+    std::function<void()> OnStop;
+    std::function<void(QString&)> OnExecute;
+    std::function<void(qint32&)> OnBeginDetail;
+    std::function<void()> OnStopDetail;
+    std::function<void(QString&)> OnExecuteDetail;
+
+    // Makes the generator a phase valuation writes its documents with, on the given
+    // connection and dated with the given day; installed by the production area.
+    using FabricaGerador = std::function<std::unique_ptr<GeradorDocProducao>(db::Connection*, const QDate&)>;
+    static FabricaGerador& FabricaGeradorProducao();
+    // The working date ('yyyy-MM-dd'): the open till session's, today without one.
+    static QString DataTrabalhoProducao();
 
 private:
     // While a document is posted: its lines read the cost-lock date once, and the product of
@@ -391,6 +452,40 @@ private:
     bool AnularConsumoFase();
     bool InserirArmazemProduto(qint32 armazem, qint32 produto);
     bool linhaEntradaFase(double& qtPlano, double& qtReal, int& origem);
+    // Time lines of a phase.
+    bool RegistarTempoPessoa(qint32 pessoa, Currency tempo);
+    bool RegistarTempoEquipamento(qint32 equip, Currency tempo);
+    bool registarTempo(bool pessoa, qint32 id, Currency tempo);
+    // A phase leaving production: its checks and the counters it booked.
+    bool ReporSituacaoProducao();
+    bool AnularProdutosEmProducao();
+    // Order state changes.
+    bool ValidarEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrdem, bool IgnoraStatus);
+    bool OrdemSemMovimentos(qint32 iOrdem);
+    bool FasesTodasLancadas(qint32 iOrdem);
+    bool ValidarDadosOrdem(qint32 iOrdem);
+    static qint32 SituacaoFaseParaEstado(qint32 NewEst, qint32 situacao);
+    bool GravarEstadoOrdem(qint32 NewEst, qint32 iOrdem, qint32 OldEst);
+    bool RetirarFactorOrdem(qint32 iOrdem, double dFactor);
+    bool GerarSaidasFinais(qint32 iOrdem);
+    bool RegistarConsumosInternos(qint32 iOrdem);
+    bool AplicarFactorOrdem(qint32 iOrdem, double dFactor);
+    bool saidasEConsumos(qint32 iOrdem);
+    bool trabalhoEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrdem, double dFactor, const QDate& DataMov, bool& Forcar);
+    bool fasesDaOrdem(qint32 iOrdem, const QString& situacoes, const std::function<bool(qint32 fase, qint32 sit, qint32 num)>& f);
+    // Phase situation changes.
+    bool GravarSituacaoFase(qint32 situacao, qint32 id, bool porOrdem = false, qint32 anterior = -1);
+    bool AnularQtEmProducao(qint32 IdFase);
+    bool RecolocarQtEmProducao(qint32 IdFase);
+    bool ValidarSituacaoFase(qint32 EstOrdem, qint32 iOrdem, qint32 OldSit, qint32 NewSit, qint32 iNumFase);
+    bool ValorizarFase(qint32 IdOrdem, qint32 IdFase, bool estrito);
+    bool SaidasUsadasEmFasesSeguintes(qint32 situacao, qint32 NumFase, qint32 IdOrdem);
+    bool ReservarMateriaisFase(qint32 IdFase);
+    bool AnularReservaMateriaisFase(qint32 IdFase);
+    bool trabalhoSituacaoFase(qint32 OldSit, qint32 NewSit, qint32 iFase, qint32 iOrdem, bool ordemDaOrdem, bool forcar);
+    bool fecharFase(qint32 NewSit, qint32 iFase, qint32 iOrdem, bool ordemDaOrdem, bool forcar);
+    long long sonda(const QString& sql) { return exec(sql); }
+    void executa(const std::function<void(QString&)>& e, const QString& texto);
     bool novaLinhaFase(const QString& tabela, bool entrada);
     QString saidasInternas(int faseOrigem) const;
     QString linhasFase(const QString& tabela) const;

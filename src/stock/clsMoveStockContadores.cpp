@@ -170,6 +170,8 @@ bool clsMoveStock::LancaVenda()
     });
 }
 
+bool clsMoveStock::GravarProdutosPendentes() { return GravarProdutosAdiados(); }
+
 bool clsMoveStock::GravarProdutosAdiados()
 {
     if (produtosAdiados_.empty()) return true;

@@ -72,6 +72,10 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
 {
     Simular = false;
     LimparLinhasErro();
+    produtosAdiados_.clear();
+    valoresProdutos_.clear();
+    setAdiado_.clear();
+    tiposAdiados_.clear();
     try {
         const auto& tab = Brel2004Rotinas::Tabelas();
         if (!adoST_) throw db::DbError(3709, QStringLiteral("The connection cannot be used to perform this operation."));
@@ -144,6 +148,7 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                     m.produtoSemAlerta_ = 0;
                     m.movimentosAdiados_.clear();
                     m.valoresAdiados_.clear();
+                    if (m.ProdutosNoFim) return; // they wait for GravarProdutosPendentes
                     m.produtosAdiados_.clear();
                     m.valoresProdutos_.clear();
                     m.setAdiado_.clear();
@@ -281,7 +286,7 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                 AvancarBarra(um);
             }
             // Written even after a failed line, as their own statements would have been.
-            if (!GravarProdutosAdiados()) ++falhadas;
+            if (!ProdutosNoFim && !GravarProdutosAdiados()) ++falhadas;
             adiaMovimentos_ = false;
             if (falhadas == 0 && !GravarMovimentosAdiados()) ++falhadas;
             if (falhadas == 0 && !FecharProcessamentos(-1)) ++falhadas;

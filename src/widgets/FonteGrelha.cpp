@@ -183,7 +183,7 @@ const QStringList& FonteSQL::Campos()
 {
     if (!camposLidos_ && cn_) {
         camposLidos_ = true;
-        db::Recordset c = cn_->OpenRecordset(QStringLiteral("SELECT * FROM (%1) kv_t WHERE 1 = 0").arg(sql_));
+        db::Recordset c = cn_->OpenRecordset(QStringLiteral("SELECT * FROM (%1) kv_t WHERE 1 = 0").arg(sql_), params_);
         if (!c.ok()) erro_ = c.error();
         for (int i = 0; i < c.FieldCount(); ++i) campos_ << c.FieldName(i);
     }
@@ -205,7 +205,7 @@ int FonteSQL::Contagem()
         erro_ = QStringLiteral("Sem ligação à base de dados.");
         return 0;
     }
-    db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT COUNT(*) AS kv_n FROM (%1) kv_t").arg(sql_));
+    db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT COUNT(*) AS kv_n FROM (%1) kv_t").arg(sql_), params_);
     if (!rs.ok()) {
         erro_ = rs.error();
         return 0;
@@ -241,7 +241,7 @@ const db::Recordset* FonteSQL::Linha(int i)
         db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT * FROM (%1) kv_t%2 LIMIT %3 OFFSET %4")
                                                   .arg(sql_, ordemSql(true))
                                                   .arg(TamanhoPagina)
-                                                  .arg(qint64(p) * TamanhoPagina));
+                                                  .arg(qint64(p) * TamanhoPagina), params_);
         if (!rs.ok()) {
             erro_ = rs.error();
             return nullptr;
@@ -291,7 +291,7 @@ bool FonteSQL::Grupos(int niveis, const std::vector<AgregadoPedido>& agregados, 
     }
     db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT %1 FROM (%2) kv_t GROUP BY %3 ORDER BY %4")
                                               .arg(sel.join(QStringLiteral(", ")), sql_, campos.join(QStringLiteral(", ")),
-                                                   ordem.join(QStringLiteral(", "))));
+                                                   ordem.join(QStringLiteral(", "))), params_);
     if (!rs.ok()) {
         erro_ = rs.error();
         return false;
@@ -313,7 +313,7 @@ bool FonteSQL::Totais(const std::vector<AgregadoPedido>& agregados, GrupoLido& o
         if (agregados[a].funcao != 1 && !fonteNomeValido(agregados[a].campo)) return false;
         sel << fonteAgregadoSql(agregados[a]) + QStringLiteral(" AS kv_a%1").arg(a);
     }
-    db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT %1 FROM (%2) kv_t").arg(sel.join(QStringLiteral(", ")), sql_));
+    db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT %1 FROM (%2) kv_t").arg(sel.join(QStringLiteral(", ")), sql_), params_);
     if (!rs.ok() || rs.isEmpty()) {
         erro_ = rs.error();
         return false;

@@ -89,6 +89,8 @@ public:
     bool Totais(const std::vector<AgregadoPedido>& agregados, GrupoLido& out) override;
     void Refresca() override;
     const QString& Sql() const { return sql_; }
+    // Values of the query's "?" placeholders, bound to every statement read from it.
+    void setParametros(QVariantList params) { params_ = std::move(params); }
     // The query's fields, in order (read once); empty when the query fails.
     const QStringList& Campos();
     static constexpr int TamanhoPagina = 200;
@@ -98,6 +100,7 @@ private:
     QString ordemSql(bool desempate) const;
     db::Connection* cn_;
     QString sql_, chave_;
+    QVariantList params_;
     std::vector<ChaveOrdem> chaves_;
     int contagem_ = -1;
     int colunas_ = 0;

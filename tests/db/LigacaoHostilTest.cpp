@@ -10,6 +10,7 @@
 #include "support/ServidorParado.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -145,6 +146,59 @@ TEST(BaseDadosEmpresa, DamagedSQLiteFileFailsTheIntegrityCheck)
     QString erro;
     EXPECT_FALSE(base::VerificaBaseDadosEmpresa("Provider=SQLite;Data Source=" + file, &erro));
     EXPECT_TRUE(erro.contains("danificada") && erro.contains(file)) << erro.toStdString();
+}
+
+// At the program's start the whole file is read only when that protects: a page damaged
+// outside the tables the start reads passes a start after a clean end with a recent check,
+// and fails one after an unclean end (the run's mark left behind), on request, and once the
+// last check is a week old. A check that passed is recorded and its request removed.
+TEST(BaseDadosEmpresa, StartChecksTheWholeFileAfterAnUncleanEndOnRequestAndWeekly)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("empresa.db"), pasta = dir.filePath("posto");
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString cs = "Provider=SQLite;Data Source=" + file;
+    {
+        db::Connection cn;
+        ASSERT_TRUE(cn.Open(cs));
+        QString erro;
+        ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn, true, &erro)) << erro.toStdString();
+    }
+    const QDate hoje(2024, 5, 2);
+    QString erro, motivo;
+    // The first start of the folder checks (no check recorded), then marks the run.
+    ASSERT_TRUE(base::VerificaBaseDadosArranque(cs, pasta, hoje, true, &erro, &motivo)) << erro.toStdString();
+    EXPECT_EQ(motivo, QStringLiteral("periódica"));
+    {
+        base::UsoBaseDados uso(pasta);
+        EXPECT_TRUE(QFile::exists(base::UsoBaseDados::Ficheiro(pasta)));
+    }
+    EXPECT_FALSE(QFile::exists(base::UsoBaseDados::Ficheiro(pasta))); // a clean end
+    kvtest::estragaPaginaSQLite(file, "Produto");
+    EXPECT_TRUE(base::VerificaBaseDadosArranque(cs, pasta, hoje.addDays(6), true, &erro, &motivo)) << erro.toStdString();
+    EXPECT_TRUE(motivo.isEmpty()) << motivo.toStdString();
+
+    const auto falha = [&](const QDate& dia, bool primeira) {
+        erro.clear();
+        const bool ok = base::VerificaBaseDadosArranque(cs, pasta, dia, primeira, &erro, &motivo);
+        return !ok && erro.contains("danificada");
+    };
+    {
+        QFile marca(base::UsoBaseDados::Ficheiro(pasta)); // what a killed run leaves
+        ASSERT_TRUE(marca.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(falha(hoje, true)) << erro.toStdString();
+    // Another run of the folder still going: its mark says nothing.
+    EXPECT_TRUE(base::VerificaBaseDadosArranque(cs, pasta, hoje, false, &erro, &motivo)) << erro.toStdString();
+    QFile::remove(base::UsoBaseDados::Ficheiro(pasta));
+    {
+        QFile pedido(QDir(pasta).filePath("verificar-base-dados"));
+        ASSERT_TRUE(pedido.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(falha(hoje, true)) << erro.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(pasta).filePath("verificar-base-dados"))); // still asked: it did not pass
+    QFile::remove(QDir(pasta).filePath("verificar-base-dados"));
+    EXPECT_TRUE(falha(hoje.addDays(7), true)) << erro.toStdString();
 }
 
 // A server that lets the client in and then never answers: the open gives up, with a

@@ -377,7 +377,8 @@ TEST_P(DocumentoOperacoesTest, StateChangeGuardAndResend)
     clsDocumento d;
     d.AdoDoc = &cn();
     EXPECT_FALSE(d.MudarEstado(doc, 0, 2, true, QString()));
-    EXPECT_TXT(d.DescErro, QStringLiteral("Ligação não estabelecida."));
+    // The guard says why it refused, not a stale text of an earlier call.
+    EXPECT_TXT(d.DescErro, QStringLiteral("O estado do Documento foi alterado noutro posto. Actualize a lista."));
     EXPECT_TXT(estado(doc), QStringLiteral("1"));
     ASSERT_TRUE(d.MudarEstado(doc, 1, 2, true, QStringLiteral("Cliente d'outra mesa"))) << d.DescErro.toStdString();
     EXPECT_TXT(estado(doc), QStringLiteral("2"));

@@ -232,3 +232,38 @@ TEST_P(ArquivoTest, VersionsAndCompressedBodies)
 }
 
 KV_ON_BOTH_ENGINES(ArquivoTest);
+
+TEST(ArquivoFicheiros, ReadFicheiroZipAndWriteDocumento)
+{
+    QTemporaryDir tmp;
+    ClsVarqEditSys o;
+    o.DirTmp = tmp.path();
+    const QString origem = QDir(tmp.path()).filePath("nota.txt");
+    const QByteArray corpo("linha 1\r\nlinha \x00 2\r\n", 19);
+    ASSERT_TRUE(o.WriteDocumento(origem, corpo)) << o.Mensagem.toStdString();
+    EXPECT_TRUE(o.ParaApagar().isEmpty());
+    QByteArray b;
+    ASSERT_TRUE(o.ReadFicheiroZip(false, 5, 1, origem, b));
+    EXPECT_EQ(b, corpo);
+    // Compressed: the text beside the archive, both to delete, the archive's bytes returned.
+    ASSERT_TRUE(o.ReadFicheiroZip(true, 5, 7, origem, b)) << o.Mensagem.toStdString();
+    EXPECT_TRUE(b.startsWith("PK\x03\x04"));
+    const QString txt = QDir(tmp.path()).filePath("TMP_DOC_5.txt"), zip = QDir(tmp.path()).filePath("TMP_DOC_5.zip");
+    QFile t(txt);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), corpo);
+    EXPECT_TRUE(o.ParaApagar().contains(txt));
+    EXPECT_TRUE(o.ParaApagar().contains(zip));
+    QByteArray mesmo = corpo;
+    ASSERT_TRUE(o.GeraFicheiroZip(true, 5, 7, mesmo));
+    EXPECT_EQ(mesmo.size() > 0, true);
+
+    EXPECT_FALSE(o.ReadFicheiroZip(true, 6, 0, QDir(tmp.path()).filePath("nada.txt"), b));
+    EXPECT_TRUE(o.Mensagem.startsWith("FALHA AO LER FICHEIRO:")) << o.Mensagem.toStdString();
+    // A read-only file is replaced; a folder in the way is not.
+    QFile::setPermissions(origem, QFile::ReadOwner);
+    ASSERT_TRUE(o.WriteDocumento(origem, "novo")) << o.Mensagem.toStdString();
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("pasta"));
+    EXPECT_FALSE(o.WriteDocumento(QDir(tmp.path()).filePath("pasta"), "x"));
+    EXPECT_TRUE(o.Mensagem.startsWith("FALHA AO ESCREVER DOCUMENTO:")) << o.Mensagem.toStdString();
+}

@@ -142,6 +142,49 @@ TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
     EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(id), d.Text("SAFT_Assinatura"), &erro)) << erro.toStdString();
 }
 
+// The series' counter is taken at the end of the save: from its locking read on come only
+// the number's own statements, the rows every sale point updates (products, the customer,
+// the till, the session), the signature and the commit, so that sale points of one series
+// wait for each other only that long. Header, lines, order lines and stock movements come
+// before.
+TEST_P(GravarVendaTest, ONumeroTomaSeNoFimDaGravacao)
+{
+    // A product sold under a stock guard writes its row as its line posts: the number is
+    // taken just before, so the row is never held while waiting for it.
+    for (const bool guardado : {false, true}) {
+        SCOPED_TRACE(guardado ? "stock guard" : "plain lines");
+        cn().Execute(QStringLiteral("UPDATE Produto SET StockNegativo = ? WHERE IdProduto = ?"), {guardado ? 0 : 1, cafe_});
+        auto p = posto(cn());
+        preparaConta(cn(), p->venda);
+        db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
+        QString msg;
+        const bool ok = grava(p->venda, msg);
+        const QStringList vistas = db::FaultInjection::seen();
+        db::FaultInjection::clear();
+        ASSERT_TRUE(ok) << msg.toStdString();
+        const auto primeira = [&](const char* texto) {
+            for (qsizetype i = 0; i < vistas.size(); ++i)
+                if (vistas[i].contains(QLatin1String(texto))) return i;
+            return qsizetype(-1);
+        };
+        const qsizetype contador = primeira("CAST(NumUltDoc");
+        ASSERT_GE(contador, 0) << vistas.join(u'\n').toStdString();
+        for (const char* t : {"INSERT INTO Documento", "INSERT INTO LinhaDocumento", "DELETE FROM MesaPedidoLinha", "ConfigParam"}) {
+            EXPECT_GE(primeira(t), 0) << t;
+            EXPECT_LT(primeira(t), contador) << t;
+        }
+        if (!guardado) EXPECT_LT(primeira("INSERT INTO Movimento"), contador);
+        EXPECT_GT(primeira("UPDATE Produto"), contador);
+        for (qsizetype i = contador + 1; i < vistas.size(); ++i)
+            for (const char* t : {"INTO Documento", "INTO LinhaDocumento", "MesaPedidoLinha", "ConfigParam"})
+                EXPECT_FALSE(vistas[i].contains(QLatin1String(t))) << vistas[i].toStdString();
+    }
+    // The headers written with 0 carry their numbers once stored, and the stock went out.
+    EXPECT_EQ(valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(NumDocumento) FROM Documento")), QStringLiteral("2"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 96);
+}
+
 TEST_P(GravarVendaTest, QuintaTaxaDeIvaDesfazTudo)
 {
     auto p = posto(cn());

@@ -29,8 +29,8 @@ protected:
         ASSERT_TRUE(temFerramenta("pdftotext")) << "poppler-utils";
         tipoFT_ = cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FT'").toInt();
         ASSERT_GT(tipoFT_, 0);
-        exec("INSERT INTO Modelos (CodModelo, DesModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ImpressoraModelo, ConfModelo) "
-             "VALUES ('FAX0', 'Fax', 0, '600', '600', '600', '0', '', ''), ('FAX1', 'Fax com empresa', 0, '600', '600', '600', '0', '', '')");
+        // The demo company's FAX maps.
+        ASSERT_EQ(cn().Scalar("SELECT COUNT(*) FROM Modelos WHERE CodModelo IN ('FAX0', 'FAX1') AND TipoModelo = 0").toInt(), 2);
         pastaAntiga_ = DV2004RotinasBase::Valores().PastaPrograma;
         pasta_ = QDir(folder()).filePath(QStringLiteral("programa"));
         QDir().mkpath(pasta_);

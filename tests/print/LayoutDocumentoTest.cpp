@@ -15,7 +15,9 @@
 #include "Esperado.h"
 #include "report/RelatorioTeste.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -338,7 +340,9 @@ TEST_P(LayoutDocumentoTest, AFailureAnywhereLeavesTheDocumentUnmarked)
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Documento")};
     // The removal at the end of a run that printed: rows it leaves go with the next run.
-    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha");
+    // The signature check of the page header reads the document: a read that fails shows the
+    // warning, which the page says, and changes nothing.
+    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha|^SELECT DataEmiDocumento, TxtNumDocumento, SAFT_Assinatura");
     f.escrita = [&] {
         ClsImprimir& j = imprimir();
         j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
@@ -350,6 +354,277 @@ TEST_P(LayoutDocumentoTest, AFailureAnywhereLeavesTheDocumentUnmarked)
     f.repor = [&] { exec("UPDATE Documento SET PrintDoc = 0, DataPrintDoc = NULL"); };
     EXPECT_GT(f.corre(), 0);
     EXPECT_EQ(cn().Scalar("SELECT SUM(PrintDoc) FROM Documento").toInt(), 2) << "the closing clean run marks both";
+}
+
+namespace {
+// The FT type's print rules at place 7: the first counts each run on the document (NVolumeDoc),
+// the second refuses a document whose observations say BLOQUEIA, with its message.
+void regrasImpressao(db::Connection& c, int tipo)
+{
+    auto regra = [&](int ordem, const char* sql, int resultado, int ok, const char* msg) {
+        ASSERT_EQ(c.Execute(QStringLiteral("INSERT INTO Regra (LocalRegra, ActivaRegra, OrdemRegra, DescRegra, UsoRegra, TSQLRegra, MsgRegra, "
+                                           "FalhaRegra, ResultRegra, TipoResRegra, OkRegra) VALUES (7, 1, ?, ?, 6, ?, ?, 1, ?, 0, ?)"),
+                            {ordem, QStringLiteral("Regra %1").arg(ordem), QString::fromUtf8(sql), QString::fromUtf8(msg), resultado, ok}),
+                  1)
+            << c.lastError().toStdString();
+    };
+    regra(1, "UPDATE Documento SET NVolumeDoc = NVolumeDoc + 1 WHERE IdDocumento = ![I]", 1, 1, "");
+    regra(2, "SELECT IdDocumento FROM Documento WHERE IdDocumento = ![I] AND ObsDoc = 'BLOQUEIA'", 0, 0, "Documento bloqueado para impressão");
+    ASSERT_EQ(c.Execute(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = ?"), {tipo}), 1);
+}
+} // namespace
+
+// The type's print rules run once for each page of copy 1 that reaches the output, with the
+// mark; a preview runs none; a rule that refuses keeps the mark, undoes its own run's work and
+// says why.
+TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
+{
+    regrasImpressao(cn(), tipoFT_);
+    venda(2, 40);
+    auto volumes = [&](int id) { return cn().Scalar(QStringLiteral("SELECT NVolumeDoc FROM Documento WHERE IdDocumento = %1").arg(id)).toDouble(); };
+    // Preview: nothing runs.
+    imprimir().MostraRelatorio = [](std::shared_ptr<report::Relatorio>, bool) {};
+    imprimir().Tipo = 0;
+    imprimir().nVias = 3;
+    corre(2, QStringLiteral("previa.pdf"));
+    EXPECT_EQ(volumes(2), 0);
+    // Two pages of copy 1 (of three copies): the rules run twice, the document is marked.
+    imprimir().Tipo = 4;
+    corre(2, QStringLiteral("Regras.pdf"));
+    EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
+    EXPECT_EQ(volumes(2), 2);
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+    // A refusing rule: marked all the same, the count of this run undone, the message shown once a page.
+    exec("UPDATE Documento SET PrintDoc = 0, ObsDoc = 'BLOQUEIA' WHERE IdDocumento = 1");
+    imprimir().nVias = 1;
+    corre(1, QStringLiteral("Bloqueado.pdf"));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+    EXPECT_EQ(volumes(1), 0);
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages().first().contains(QStringLiteral("Documento bloqueado para impressão")));
+    // An e-mail copy is never marked and runs no rule.
+    exec("UPDATE Documento SET PrintDoc = 0 WHERE IdDocumento = 2");
+    imprimir().email = true;
+    corre(2, QStringLiteral("Email.pdf"));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 0);
+    EXPECT_EQ(volumes(2), 2);
+}
+
+// Marking with the print rules is one unit: a failure at any statement (the rules' own
+// included) leaves the documents unmarked and the rules' work undone.
+TEST_P(LayoutDocumentoTest, AFailureAnywhereUndoesTheMarkAndTheRules)
+{
+    regrasImpressao(cn(), tipoFT_);
+    venda(2, 3);
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento")};
+    // The signature check of the page header reads the document: a read that fails shows the
+    // warning, which the page says, and changes nothing.
+    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha|^SELECT DataEmiDocumento, TxtNumDocumento, SAFT_Assinatura");
+    f.escrita = [&] {
+        ClsImprimir& j = imprimir();
+        j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
+        j.Ficheiro = QDir(folder()).filePath(QStringLiteral("FalhasRegras.pdf"));
+        qint16 erro = 0;
+        QString msg;
+        return j.PreparaImpressao(erro, 0, msg) && j.Mensagem.isEmpty();
+    };
+    f.repor = [&] { exec("UPDATE Documento SET PrintDoc = 0, DataPrintDoc = NULL, NVolumeDoc = 0"); };
+    EXPECT_GT(f.corre(), 0);
+    EXPECT_EQ(cn().Scalar("SELECT SUM(NVolumeDoc) FROM Documento").toDouble(), 2) << "the closing clean run counts both";
+}
+
+// The entity print rule: the type's setting and the entity's row decide whether its
+// documents print; those left out are simply absent.
+TEST_P(LayoutDocumentoTest, EntityPrintRule)
+{
+    struct Caso {
+        int dimp;
+        int status; // -1: no EntidadeImp row
+        bool imprime;
+    } casos[] = {{0, -1, true}, {0, 0, true}, {1, -1, false}, {1, 1, true}, {1, 0, false}, {2, -1, true}, {2, 0, false}, {2, 1, true}};
+    imprimir().Controlo = true;
+    for (const Caso& c : casos) {
+        exec(QStringLiteral("UPDATE TipoDocumento SET DImpTipoDoc = %1 WHERE IdTipoDoc = %2").arg(c.dimp).arg(tipoFT_));
+        exec("DELETE FROM EntidadeImp");
+        if (c.status >= 0)
+            exec(QStringLiteral("INSERT INTO EntidadeImp (TipoDoc, IdEntidade, IdTipoDoc, StatusImp) VALUES (0, 1, %1, %2)").arg(tipoFT_).arg(c.status));
+        kvtest::dialogs().clear();
+        const QString pdf = corre(1, QStringLiteral("Entidade%1_%2.pdf").arg(c.dimp).arg(c.status));
+        EXPECT_EQ(QFile::exists(pdf), c.imprime) << c.dimp << " " << c.status;
+        if (!c.imprime) EXPECT_EQ(imprimir().Mensagem, QStringLiteral("Não existem documentos no intervalo indicado."));
+        EXPECT_EQ(controlo(), 0);
+    }
+    // Without Controlo the rule is not applied.
+    imprimir().Controlo = false;
+    EXPECT_TRUE(QFile::exists(corre(1, QStringLiteral("SemControlo.pdf"))));
+}
+
+// The per-fuel summary of a document, and a filter that tests the signature record and the
+// customer of the selection.
+TEST_P(LayoutDocumentoTest, FuelSummaryAndFilterJoins)
+{
+    db::Recordset l = cn().OpenRecordset("SELECT IdLinhaDoc, NumLinhaDoc FROM LinhaDocumento WHERE IdDocumento = 1 ORDER BY NumLinhaDoc");
+    ASSERT_EQ(l.RecordCount(), 3);
+    for (; !l.Eof(); l.MoveNext()) {
+        const bool gasoleo = l.Long(QStringLiteral("NumLinhaDoc")) < 3;
+        ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO LinhaDocNCombustivel (IdLinhaDoc, CodNc, DescNc, vISPKLnc, QtNC, UnidNC) VALUES (?, ?, ?, 0.5, ?, 'L')"),
+                               {l.Long(QStringLiteral("IdLinhaDoc")), gasoleo ? QStringLiteral("GO") : QStringLiteral("GPL"),
+                                gasoleo ? QStringLiteral("Gasóleo") : QStringLiteral("GPL Auto"), gasoleo ? 0 : 3}),
+                  1);
+    }
+    exec("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('RESUMO', 1, "
+         "'E1\tAltura=2000\nE2\tAltura=260\nE3\tAltura=300\n"
+         "E4\tSeccao=0\tEspecial=1\tcmdSQL=#CodNC:E:6|QtTotalNc:D:10:0.00|TotalISP:D:8:0.00\tTopo=0\tLargura=9000\tAltura=600\tLetraName=DejaVu Sans Mono\tLetraSize=9\tWordWrap=1\n"
+         "E5\tSeccao=0\tEspecial=1\tcmdSQL=#Nada:E:3\tTopo=800\tLargura=3000\tAltura=260\n"
+         "E6\tSeccao=0\tEspecial=1\tcmdSQL=#DescNC:D\tTopo=1100\tLargura=9000\tAltura=600')");
+    imprimir().Modelo = QStringLiteral("RESUMO");
+    // The signature record and the customer reach the filter.
+    imprimir().Filtro = QStringLiteral("IdDocumento = 1 AND DS.IdDoc IS NULL AND E.IdEntidade = 1");
+    imprimir().Ficheiro = QDir(folder()).filePath(QStringLiteral("Resumo.pdf"));
+    qint16 erro = 0;
+    QString msg;
+    ASSERT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+    const QStringList p = paginasPdf(imprimir().Ficheiro);
+    ASSERT_EQ(p.size(), 1) << imprimir().Mensagem.toStdString();
+    // One line a fuel, in the order of the template's columns.
+    EXPECT_TRUE(p[0].contains(QRegularExpression(QStringLiteral("GO +4,00 +2,00\n *GPL +6,00 +3,00\n")))) << p[0].toStdString();
+    EXPECT_TRUE(p[0].contains(QStringLiteral("#Erro#")));
+    EXPECT_TRUE(p[0].contains(QStringLiteral("Gasóleo")));
+    // A document with a signature record is left out by the same filter.
+    exec("INSERT INTO DocumentoSign (IdDoc, Tipo, DocSign) VALUES (1, 0, 1)");
+    EXPECT_FALSE(imprimir().PreparaImpressao(erro, 0, msg));
+    EXPECT_TRUE(msg.isEmpty()) << msg.toStdString();
+    EXPECT_EQ(controlo(), 0);
+}
+
+// Two sale points print the same document at once, each on its own connection: while one
+// run's rows are in the tables the other writes, lays out and removes its own; each lays out
+// exactly its own copies and pages and neither touches the other's rows.
+TEST_P(LayoutDocumentoTest, TwoSalePointsPrintTheSameDocumentAtOnce)
+{
+    venda(2, 40); // two pages
+    db::Connection outra(connectionString());
+    ASSERT_TRUE(outra.IsOpen()) << outra.lastError().toStdString();
+    auto linhas = [&](const QString& execucao) {
+        return cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM ControloVia WHERE ExecucaoImp = ?"), {execucao}).toInt() * 1000
+             + cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM ControloLinha WHERE ExecucaoImp = ?"), {execucao}).toInt();
+    };
+    ClsImprimir& a = imprimir();
+    a.Tipo = 0;
+    a.nVias = 2;
+    ClsImprimir b;
+    b.Iniciar();
+    b.AdoCn = &outra;
+    b.EntidadeTipo = 1;
+    b.TipoDocumento = tipoFT_;
+    b.Modelo = QStringLiteral("FT");
+    b.nLinhas = 25;
+    b.nVias = 3;
+    b.Tipo = 0;
+    b.Filtro = QStringLiteral("IdDocumento = 2");
+    int paginasA = -1, paginasB = -1, linhasADuranteB = -1, linhasB = -1, linhasADepois = -1;
+    b.MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) {
+        paginasB = l->PageCount();
+        linhasB = linhas(b.Execucao);
+        linhasADuranteB = linhas(a.Execucao);
+    };
+    a.MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) {
+        paginasA = l->PageCount();
+        qint16 erro = 0;
+        QString msg;
+        EXPECT_TRUE(b.PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+        EXPECT_TRUE(b.Mensagem.isEmpty()) << b.Mensagem.toStdString();
+        linhasADepois = linhas(a.Execucao);
+    };
+    corre(2, QStringLiteral("nada.pdf"));
+    EXPECT_EQ(paginasA, 4) << "two copies of two pages";
+    EXPECT_EQ(paginasB, 6) << "three copies of two pages, whatever the other run holds";
+    EXPECT_EQ(linhasB, 6 * 1000 + 50);
+    EXPECT_EQ(linhasADuranteB, 4 * 1000 + 50) << "the other run's rows are left alone";
+    EXPECT_EQ(linhasADepois, 4 * 1000 + 50);
+    EXPECT_NE(a.Execucao, b.Execucao);
+    EXPECT_EQ(controlo(), 0) << "each run removed its own";
+}
+
+// The style values of a map's elements on the printed page: a picture carried in the map,
+// a label's colours and background, borders in the text colour, text turned a quarter, a
+// thick line in its background colour (a transparent one in the default), an unreadable picture.
+TEST_P(LayoutDocumentoTest, ElementStylesOnThePage)
+{
+    QImage vermelho(10, 10, QImage::Format_RGB32);
+    vermelho.fill(Qt::red);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    vermelho.save(&b, "PNG");
+    const QString conf = QStringLiteral(
+        "E1\tAltura=6000\nE2\tAltura=260\nE3\tAltura=300\n"
+        "E4\tSeccao=0\tTemImagem=1\tAjustaImagem=1\tImagem=%1\tEsquerda=0\tTopo=0\tLargura=2000\tAltura=1000\n"
+        "E5\tSeccao=0\ttexto=AZUL\tCor=16777215\tCorFundo=16711680\tEsquerda=3000\tTopo=0\tLargura=2000\tAltura=1000\n"
+        "E6\tSeccao=0\ttexto=BORDA\tTemBorders=1\tCor=255\tEsquerda=6000\tTopo=0\tLargura=2000\tAltura=1000\n"
+        "E7\tSeccao=0\ttexto=ROTADO NOVENTA\tRotacao=90\tLetraSize=10\tEsquerda=0\tTopo=2000\tLargura=400\tAltura=3000\n"
+        "E8\tSeccao=0\tLinha=1\tCorFundo=255\tEsquerda=3000\tTopo=2000\tLargura=3000\tAltura=105\n"
+        "E9\tSeccao=0\tLinha=1\tTransparente=1\tCorFundo=255\tEsquerda=3000\tTopo=2500\tLargura=3000\tAltura=105\n"
+        "E11\tSeccao=0\ttexto=FUNDO\tAlignVertical=2\tEsquerda=3000\tTopo=3000\tLargura=2000\tAltura=2000\n"
+        "E10\tSeccao=0\tCodBarras=1\tBarType=Code128\tBarRotacao=1\tTemBorders=1\ttexto=ROD123\tEsquerda=7000\tTopo=2000\tLargura=1500\tAltura=3500\n")
+                              .arg(QString::fromLatin1(png.toBase64()));
+    ASSERT_GE(cn().Execute("INSERT INTO Modelos (CodModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ConfModelo) "
+                           "VALUES ('ESTILOS', 1, '1440', '1440', '1440', '1440', ?)", {conf}), 1);
+    imprimir().Modelo = QStringLiteral("ESTILOS");
+    const QString pdf = corre(1, QStringLiteral("Estilos.pdf"));
+    guardaPdf(pdf);
+    ASSERT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
+    // 144 dots an inch: a tenth of the twips from the page's corner.
+    const QImage pag(pngPagina(pdf, 1, 144, saidaTestes(QStringLiteral("print")) + QStringLiteral("/Estilos-") + kvtest::engineName(engine())));
+    ASSERT_FALSE(pag.isNull());
+    auto px = [&](double xt, double yt) { return pag.pixelColor(int((1440 + xt) / 10), int((1440 + yt) / 10)); };
+    auto perto = [](QColor c, QColor e) { return std::abs(c.red() - e.red()) < 60 && std::abs(c.green() - e.green()) < 60 && std::abs(c.blue() - e.blue()) < 60; };
+    EXPECT_TRUE(perto(px(1000, 500), Qt::red)) << "the picture, stretched to its element";
+    EXPECT_TRUE(perto(px(1900, 950), Qt::red));
+    EXPECT_TRUE(perto(px(3100, 900), Qt::blue)) << "the label's background";
+    bool borda = false;
+    for (int dx = -1; dx <= 1; ++dx) borda = borda || perto(pag.pixelColor(int((1440 + 6000) / 10) + dx, int((1440 + 500) / 10)), Qt::red);
+    EXPECT_TRUE(borda) << "the left border in the text colour";
+    EXPECT_TRUE(perto(px(7000, 999), Qt::red) || perto(px(7000, 990), Qt::red)) << "the bottom border";
+    EXPECT_TRUE(perto(px(4500, 2045), Qt::red)) << "the thick line in its background colour";
+    EXPECT_TRUE(perto(px(4500, 2545), Qt::black)) << "a transparent line in the default colour";
+    // The turned text runs along the element's height.
+    int topo = 10000, fundo = -1, esq = 10000, dir = -1;
+    for (int y = (1440 + 2000) / 10; y < (1440 + 5000) / 10; ++y)
+        for (int x = 1440 / 10 - 20; x < (1440 + 400) / 10 + 20; ++x)
+            if (pag.pixelColor(x, y).lightness() < 100) topo = std::min(topo, y), fundo = std::max(fundo, y), esq = std::min(esq, x), dir = std::max(dir, x);
+    EXPECT_GT(fundo - topo, 100) << topo << ".." << fundo;
+    EXPECT_LT(dir - esq, 40) << esq << ".." << dir;
+    // Text aligned to the bottom of its element.
+    int escuraTopo = 10000;
+    for (int y = (1440 + 3000) / 10; y < (1440 + 5000) / 10; ++y)
+        for (int x = (1440 + 3000) / 10; x < (1440 + 5000) / 10; ++x)
+            if (pag.pixelColor(x, y).lightness() < 100) escuraTopo = std::min(escuraTopo, y);
+    EXPECT_GT(escuraTopo, (1440 + 4500) / 10) << "the text sits in the element's lower part";
+    // The turned barcode reads back, its bars running across the element's width.
+    EXPECT_TRUE(codigosLidos(saidaTestes(QStringLiteral("print")) + QStringLiteral("/Estilos-") + kvtest::engineName(engine()) + QStringLiteral(".png"))
+                    .contains(QStringLiteral("ROD123")));
+    int linhasEscuras = 0;
+    for (int y = (1440 + 2100) / 10; y < (1440 + 5400) / 10; ++y)
+        linhasEscuras += pag.pixelColor((1440 + 7750) / 10, y).lightness() < 100 ? 1 : 0;
+    EXPECT_GT(linhasEscuras, 20) << "bars cross a vertical through the middle";
+    const QStringList texto = paginasPdf(pdf);
+    ASSERT_EQ(texto.size(), 1);
+    EXPECT_TRUE(texto[0].contains(QStringLiteral("AZUL")));
+    EXPECT_TRUE(texto[0].contains(QStringLiteral("BORDA")));
+
+    // A picture that cannot be read: said so, nothing printed or marked.
+    exec("UPDATE Modelos SET ConfModelo = 'E1\tAltura=600\nE2\tAltura=260\nE3\tAltura=300\nE4\tSeccao=0\tTemImagem=1\tImagem=naoeimagem\tLargura=100\tAltura=100' "
+         "WHERE CodModelo = 'ESTILOS'");
+    exec("UPDATE Documento SET PrintDoc = 0");
+    kvtest::dialogs().clear();
+    const QString mau = corre(1, QStringLiteral("EstilosMau.pdf"));
+    EXPECT_TRUE(imprimir().Mensagem.contains(QStringLiteral("A imagem do elemento E4 do modelo ESTILOS não se pode ler"))) << imprimir().Mensagem.toStdString();
+    EXPECT_FALSE(QFile::exists(mau));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+    EXPECT_EQ(controlo(), 0);
 }
 
 KV_ON_BOTH_ENGINES(LayoutDocumentoTest);

@@ -56,8 +56,24 @@ void kravelo_schema_accounts_Cliente(db::SchemaSet& s)
         .money(QStringLiteral("AcCreditoEntidade"), false, QStringLiteral("0"))
         .lng(QStringLiteral("NumDocLiqEntidade"), false, QStringLiteral("0"))
         .money(QStringLiteral("DiasMedLiqEntidade"), false, QStringLiteral("0"))
-        // The market of an exempt customer and its payment mode, which imported orders take.
-        .small(QStringLiteral("MercCEEEntidade"), false, QStringLiteral("0"))
+        // The touch customer card's contacts, notes, classes and personal-data state.
+        .text(QStringLiteral("TeleOutrosEntidade"), 20)
+        .text(QStringLiteral("TelemovelEntidade"), 20)
+        .text(QStringLiteral("FaxEntidade"), 20)
+        .text(QStringLiteral("PaginaWebEntidade"), 30)
+        .text(QStringLiteral("ObsEntidade"), 250)
+        .lng(QStringLiteral("IdZonaEntidade"), false, QStringLiteral("0"))
         .lng(QStringLiteral("IdModPag"), false, QStringLiteral("0"))
+        .small(QStringLiteral("TipoPvpEntidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("FichaActEntidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("RGPD1Entidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("RGPD2Entidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("RGPD3Entidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("RGPD4Entidade"), false, QStringLiteral("0"))
+        .text(QStringLiteral("DtOFFEntidade"), 10)
+        // Raised by every save of the card: a save that read another value was overtaken.
+        .lng(QStringLiteral("MarcaEntidade"), false, QStringLiteral("0"))
+        // The market of an exempt customer, which imported orders take.
+        .small(QStringLiteral("MercCEEEntidade"), false, QStringLiteral("0"))
         .audit();
 }

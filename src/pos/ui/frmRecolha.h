@@ -137,6 +137,7 @@ public:
     void AbrirEditorMapas();
     void AbrirEditorModelos();
     void AbrirFichas(int qual);
+    void AbrirFichaProdutos();
     void ImprimirUltimoDocumento();
     void CarregaAtalhos();
     void ActualizaSessaoCaixa();
@@ -175,8 +176,13 @@ public:
     void AbrirListaSessoes();
     void AbrirListaDocumentos();
     void AbrirListaEncomendas();
+    void AbrirListaPCIVA();
     void AbrirEntradaProducao();
     void AbrirConclusaoProducao();
+    // The production screens sit above the sale screen: the program gives their makers (the
+    // section screen for PRODUCAO, the completion screen for CONCLUIR); none: not available.
+    static std::function<QDialog*(QWidget* dono)>& FabricaEntradaProducao();
+    static std::function<QDialog*(QWidget* dono)>& FabricaConclusaoProducao();
     void AbrirEntregas();
     void AbrirInventarioFiscal();
     // "<what> não está disponível nesta versão." in the information dialog.
@@ -213,6 +219,9 @@ public:
     virtual void MostraPaginaProdutos(short pagina);
     virtual void RefrescaPaginaMesas(bool refresca);
     virtual void CarregaContaMesa(const QString& mesa, bool layout, bool visor);
+    // After a product key: the line just ordered joins the grid as one row (the whole account
+    // is read again when the grid may not hold the account up to it).
+    void MostraLinhaNova(const QString& conta, qint32 idLinha);
     virtual void CarregaContaTransferencia(const QString& mesa, bool layout);
     virtual void ActivaBotaoPagar();
     void MostraTotal(int indice, Currency valor);
@@ -501,6 +510,8 @@ private:
     bool aDesenhar_ = false;
     // Order entry.
     int linhasConfirmar_ = 0; // GridPag's tag: lines whose quantity is still to be confirmed
+    void mostraEstadoConta(const QString& conta, const ContaMesa::Totais& t, bool temLinhas, bool novaLinha);
+    void realcaLinhaConta(int r);
     void preencheGrelhaConta(db::Recordset& rs, bool primeira);
     void ajustaColunasConta();
     // The account grid's saved view (screen code 290000, view user "CFG", fixed view

@@ -2,6 +2,10 @@
 // commands, the drawer, leaving the program, listings and station reports, and the screens of
 // other parts of the program.
 #include "pos/ui/frmRecolha.h"
+#include "config/ui/frmConfPosto.h"
+#include "devices/ui/frm06Visor.h"
+#include "exchange/ui/frmEditorCfgCpy.h"
+#include "pos/ui/SelProduto.h"
 #include "print/ui/frm2004EditDos.h"
 
 #include "base/DV06Shutdown.h"
@@ -32,6 +36,8 @@
 #include "pos/ui/frmCaixaOpen.h"
 #include "pos/ui/frmCxOpen.h"
 #include "pos/ui/frmGeraImpDoc.h"
+#include "pos/ui/productfile/frmKVProduto.h"
+#include "pos/ui/productfile/frmKVProdutoNew.h"
 #include "platform/Val.h"
 #include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
@@ -40,6 +46,9 @@
 #include "ui/frmCopia.h"
 #include "ui/frmStop.h"
 #include "users/cls2004UserFact.h"
+#include "exchange/ui/frmFTPCfg.h"
+#include "exchange/ui/frmFTPExport.h"
+#include "pos/ui/frmKVCliente.h"
 #include "users/ui/FrmUsrAcesso.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/ClsCfgBT.h"
@@ -536,8 +545,42 @@ void frmRecolha::AbrirFichas(int k)
         MostraMsgBox(QStringLiteral("Não tem autorização para esta operação."), 48, QString());
         return;
     }
-    static const char* nomes[3] = {"A ficha de produtos", "A ficha de clientes", "A lista de taxas de IVA dos produtos"};
-    Indisponivel(QString::fromUtf8(nomes[k]));
+    if (k == 0) {
+        AbrirFichaProdutos();
+        return;
+    }
+    if (k == 2) {
+        AbrirListaPCIVA();
+        return;
+    }
+    if (k == 1) {
+        frDados->hide();
+        {
+            std::unique_ptr<frmKVClienteNew> f = posto().OldCliente() ? std::make_unique<frmKVCliente>(QString(), this)
+                                                                       : std::make_unique<frmKVClienteNew>(QString(), false, this);
+            PosicionarForm(f.get());
+            modal(*f);
+        }
+        frDados->show();
+    }
+}
+
+// The product file, newer or older as the station says, over the sale screen's panel (the
+// whole sale screen when the panel is too small for it).
+void frmRecolha::AbrirFichaProdutos()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::unique_ptr<EcraFichaProduto> f;
+    if (posto().OldProduto()) f = std::make_unique<frmKVProduto>(this);
+    else f = std::make_unique<frmKVProdutoNew>(this);
+    const bool aberto = f->Abrir();
+    QApplication::restoreOverrideCursor();
+    if (aberto) {
+        PosicionarForm(f.get());
+        if (f->width() < 600 || f->height() < 407) f->setGeometry(QRect(mapToGlobal(QPoint(0, 0)), size()));
+        f->Mostrar();
+    }
+    update();
 }
 
 void frmRecolha::ImprimirUltimoDocumento()
@@ -602,11 +645,19 @@ void frmRecolha::LigarProgramaPDA()
 
 void frmRecolha::ConfigurarEnvioFTP()
 {
-    if (users::userFact().Supervisor) Indisponivel(QStringLiteral("A configuração do envio de dados (FTP)"));
-    else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+    if (users::userFact().Supervisor) {
+        frmFTPCfg f(&ligacao(), QString(), this);
+        CentrarForm(&f);
+        modal(f);
+    } else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
 }
 
-void frmRecolha::EnviarDadosSede() { Indisponivel(QStringLiteral("O envio de dados para a sede")); }
+void frmRecolha::EnviarDadosSede()
+{
+    frmFTPExport f(nullptr, QString(), this);
+    CentrarForm(&f);
+    modal(f);
+}
 
 void frmRecolha::MostraAppExterna()
 {
@@ -619,8 +670,46 @@ void frmRecolha::MinimizaEcra() { showMinimized(); }
 
 void frmRecolha::AbrirConfPosto()
 {
-    if (users::userFact().Supervisor) Indisponivel(QStringLiteral("A configuração do posto"));
-    else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+    if (!users::userFact().Supervisor) {
+        MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+        return;
+    }
+    frDados->hide();
+    {
+        frmConfPosto f(posto(), this, Fundo ? int32_t(Fundo->BackColor()) : int32_t(0x8000000F));
+        f.abridores.EscolheProduto = [this](QString& ref, QString& id, QString& desc, QWidget* dono) {
+            SelProduto p(dono);
+            p.bUsaTabRel = false;
+            p.AdoCn = &ligacao();
+            p.myRefProduto = ref;
+            p.mIdEntidade = 0;
+            p.bMeusCodigos = true;
+            p.FiltroDocumento.clear();
+            p.Mostra(dono);
+            if (!p.bSelecionou) return false;
+            ref = p.ProdutoSel;
+            id = QString::number(p.IdProdutoSel);
+            desc = p.DescProdutoSel;
+            return true;
+        };
+        f.abridores.TestaPortas = [](QWidget* dono) {
+            frm06Visor v(dono);
+            v.exec();
+        };
+        f.abridores.EditorBackups = [&f](QWidget* dono) {
+            frmEditorCfgCpy e(dono);
+            e.usoKV = true;
+            e.MyDono = dono;
+            e.AposGravar = [&f] { f.ConfigArranque(); };
+            e.exec();
+        };
+        f.bCarrega = true;
+        CentrarForm(&f);
+        f.Abrir();
+        modal(f);
+    }
+    ConfiguraPosto();
+    frDados->show();
 }
 
 void frmRecolha::EditaListaProdutosMesas()
@@ -652,15 +741,33 @@ void frmRecolha::AbrirListaSessoes()
     } else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÃO PARA ESTA OPERAÇÃO"), 64, QString());
 }
 
-void frmRecolha::AbrirListaDocumentos()
+std::function<QDialog*(QWidget*)>& frmRecolha::FabricaEntradaProducao()
 {
-    if (direito(496)) MostraMsgBox(QStringLiteral("Não tem permissão para esta operação..."), 64, QStringLiteral("Lista de Documentos"));
-    else Indisponivel(QStringLiteral("A lista de documentos"));
+    static std::function<QDialog*(QWidget*)> f;
+    return f;
 }
 
-void frmRecolha::AbrirListaEncomendas() { Indisponivel(QStringLiteral("A lista de encomendas")); }
-void frmRecolha::AbrirEntradaProducao() { Indisponivel(QStringLiteral("A entrada em produção")); }
-void frmRecolha::AbrirConclusaoProducao() { Indisponivel(QStringLiteral("A conclusão da produção")); }
+std::function<QDialog*(QWidget*)>& frmRecolha::FabricaConclusaoProducao()
+{
+    static std::function<QDialog*(QWidget*)> f;
+    return f;
+}
+
+void frmRecolha::AbrirEntradaProducao()
+{
+    if (!FabricaEntradaProducao()) return Indisponivel(QStringLiteral("A entrada em produção"));
+    std::unique_ptr<QDialog> d(FabricaEntradaProducao()(this));
+    PosicionarForm(d.get());
+    comEstrela([&] { modal(*d); }, true);
+}
+
+void frmRecolha::AbrirConclusaoProducao()
+{
+    if (!FabricaConclusaoProducao()) return Indisponivel(QStringLiteral("A conclusão da produção"));
+    std::unique_ptr<QDialog> d(FabricaConclusaoProducao()(this));
+    PosicionarForm(d.get());
+    comEstrela([&] { modal(*d); }, true);
+}
 
 void frmRecolha::AbrirEntregas()
 {

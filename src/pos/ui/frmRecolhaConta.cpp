@@ -212,18 +212,21 @@ void frmRecolha::preencheGrelhaConta(db::Recordset& rs, bool primeira)
         aplicaVistaConta();
         ajustaColunasConta();
     }
-    // Lines whose quantity is still to be confirmed stand out: white bold on red.
-    for (int r = 0; r < GridPag->rowCount(); ++r) {
-        const QTableWidgetItem* ok = GridPag->item(r, 15);
-        if (!ok || ok->data(Qt::UserRole).toString().toInt() != 1) continue;
-        for (int c = 0; c < n; ++c) {
-            QTableWidgetItem* it = GridPag->item(r, c);
-            it->setBackground(QColor(Qt::red));
-            it->setForeground(QColor(Qt::white));
-            QFont f = it->font();
-            f.setBold(true);
-            it->setFont(f);
-        }
+    for (int r = 0; r < GridPag->rowCount(); ++r) realcaLinhaConta(r);
+}
+
+// A line whose quantity is still to be confirmed stands out: white bold on red.
+void frmRecolha::realcaLinhaConta(int r)
+{
+    const QTableWidgetItem* ok = GridPag->item(r, 15);
+    if (!ok || ok->data(Qt::UserRole).toString().toInt() != 1) return;
+    for (int c = 0; c < GridPag->columnCount(); ++c) {
+        QTableWidgetItem* it = GridPag->item(r, c);
+        it->setBackground(QColor(Qt::red));
+        it->setForeground(QColor(Qt::white));
+        QFont f = it->font();
+        f.setBold(true);
+        it->setFont(f);
     }
 }
 
@@ -331,39 +334,90 @@ void frmRecolha::CarregaContaMesa(const QString& conta, bool primeira, bool nova
         }
         preencheGrelhaConta(linhas, primeira);
         // The second-monitor display follows the account shown.
-        const bool visorExterno = posto().VisorExternoUsa();
-        if (visorExterno) visorExt_->MostraConta(primeira, linhas);
-        ObjMesas.setMesaCredito(t.linhaID > 0);
-        ObjMesas.setMesaVD(t.linhaID == 1);
-        ObjMesas.setDocOrigem(t.docID);
-        const Currency maximo = ObjMesas.MaximoMesaActual();
-        if (maximo > Currency(0) && t.total > maximo) FundoMesaActual->setBackColor(corTouch(30));
-        linhasConfirmar_ = t.confirmar;
-        GridPag->setProperty("tag", QString::number(t.confirmar));
-        MostraTotal(0, t.total);
-        if (visorExterno) visorExt_->MostraTotal(t.total);
-        if (!conta.isEmpty()) {
-            // The pole display: the line just added with the new total, or the account's total.
-            visor_->setMesa(conta);
-            if (novaLinha) visor_->LinhaAnterior(t.total);
-            else visor_->InfoMesa(t.total);
-        }
-        BtImp[0]->setEnabled(t.imprimir > 0);
-        BtImp[1]->setEnabled(t.imprimir > 0);
-        if (ObjMesas.MesaActiva()) {
-            ObjMesas.setStatus(ObjMesas.IndiceActual(), !linhas.isEmpty() ? 1 : 0);
-            ObjMesas.setValor(ObjMesas.IndiceActual(), t.total);
-        } else if (ObjMesas.IndiceActual() < 0) {
-            FundoMesaActual->settexto(QStringLiteral("<Nada>"));
-        }
-        QPalette pal = GridPag->palette();
-        pal.setColor(QPalette::Base, corQt(ObjMesas.MesaCredito() ? 255u : 16777215u));
-        GridPag->setPalette(pal);
-        ActivaBotaoPagar();
+        if (posto().VisorExternoUsa()) visorExt_->MostraConta(primeira, linhas);
+        mostraEstadoConta(conta, t, !linhas.isEmpty(), novaLinha);
     } catch (const std::exception& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("(M-001)-FALHA AO CONSULTAR ") + palavraConta(), -1,
                                       QString::fromLocal8Bit(e.what()));
     }
+}
+
+void frmRecolha::MostraLinhaNova(const QString& conta, qint32 idLinha)
+{
+    constexpr int n = int(std::size(colunasConta));
+    int colId = -1;
+    for (int c = 0; c < GridPag->columnCount() && colId < 0; ++c)
+        if (GridPag->horizontalHeaderItem(c) && GridPag->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == u"IdLinPM") colId = c;
+    // The second monitor shows every line: it takes the whole account.
+    if (idLinha <= 0 || conta.isEmpty() || GridPag->columnCount() != n || colId < 0 || posto().VisorExternoUsa())
+        return CarregaContaMesa(conta, false, true);
+    const int d = casasVendas();
+    try {
+        // The grid holds the account up to this line when the account has its lines and this one
+        // (same count, same sum of line ids): none was ordered, moved or deleted meanwhile
+        // elsewhere. The check comes with the new line's row.
+        const int antes = GridPag->rowCount();
+        qint64 soma = idLinha;
+        for (int r = 0; r < antes; ++r) soma += GridPag->item(r, colId)->data(Qt::UserRole).toString().toLongLong();
+        db::Recordset rs = ligacao().Query(
+            QStringLiteral("SELECT X.*, (SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = ?) AS ContaLinhas, "
+                           "(SELECT SUM(IdLinPM) FROM MesaPedidoLinha WHERE CodMesa = ?) AS ContaIds FROM (")
+                + ContaMesa::SQLLinhasConta(ligacao().motor(), conta, idLinha, d) + QStringLiteral(") AS X"),
+            {conta, conta});
+        if (rs.RecordCount() != 1 || rs.Long(QStringLiteral("ContaLinhas")) != antes + 1 || rs.Long(QStringLiteral("ContaIds")) != soma)
+            return CarregaContaMesa(conta, false, true);
+        const ContaMesa::Totais t = ContaMesa::TotaisConta(ligacao(), conta, d);
+        FundoMesaActual->setBackColor(corTouch(54));
+        GridPag->setSortingEnabled(false);
+        GridPag->setRowCount(antes + 1);
+        for (int i = 0; i < n; ++i) {
+            auto* it = new QTableWidgetItem(textoCelula(rs, colunasConta[i]));
+            it->setTextAlignment(colunasConta[i].alinha);
+            it->setData(Qt::UserRole, rs.Text(QString::fromLatin1(colunasConta[i].campo)));
+            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            GridPag->setItem(antes, i, it);
+        }
+        realcaLinhaConta(antes);
+        GridPag->selectRow(antes);
+        mostraEstadoConta(conta, t, true, true);
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("(M-001)-FALHA AO CONSULTAR ") + palavraConta(), -1,
+                                      QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// What follows the account's lines on the screen: the table's state, the totals, the pole
+// display, the print and pay keys.
+void frmRecolha::mostraEstadoConta(const QString& conta, const ContaMesa::Totais& t, bool temLinhas, bool novaLinha)
+{
+    const bool visorExterno = posto().VisorExternoUsa();
+    ObjMesas.setMesaCredito(t.linhaID > 0);
+    ObjMesas.setMesaVD(t.linhaID == 1);
+    ObjMesas.setDocOrigem(t.docID);
+    const Currency maximo = ObjMesas.MaximoMesaActual();
+    if (maximo > Currency(0) && t.total > maximo) FundoMesaActual->setBackColor(corTouch(30));
+    linhasConfirmar_ = t.confirmar;
+    GridPag->setProperty("tag", QString::number(t.confirmar));
+    MostraTotal(0, t.total);
+    if (visorExterno) visorExt_->MostraTotal(t.total);
+    if (!conta.isEmpty()) {
+        // The pole display: the line just added with the new total, or the account's total.
+        visor_->setMesa(conta);
+        if (novaLinha) visor_->LinhaAnterior(t.total);
+        else visor_->InfoMesa(t.total);
+    }
+    BtImp[0]->setEnabled(t.imprimir > 0);
+    BtImp[1]->setEnabled(t.imprimir > 0);
+    if (ObjMesas.MesaActiva()) {
+        ObjMesas.setStatus(ObjMesas.IndiceActual(), temLinhas ? 1 : 0);
+        ObjMesas.setValor(ObjMesas.IndiceActual(), t.total);
+    } else if (ObjMesas.IndiceActual() < 0) {
+        FundoMesaActual->settexto(QStringLiteral("<Nada>"));
+    }
+    QPalette pal = GridPag->palette();
+    pal.setColor(QPalette::Base, corQt(ObjMesas.MesaCredito() ? 255u : 16777215u));
+    GridPag->setPalette(pal);
+    ActivaBotaoPagar();
 }
 
 void frmRecolha::CarregaContaTransferencia(const QString& conta, bool primeira)

@@ -657,6 +657,7 @@ void frmRecolha::RegistaProdutoMesa(short botao)
 
         aAdicionar = true;
         const bool manuais = p.PedidosManuais();
+        int32_t linhaNova = 0; // the one line a plain key made
         if (ObjEcraProduto.UsoInterno(r) == 2) {
             clsEcraProduto* c = ObjEcraProduto.Filhos(r);
             c->PrecoPosto = ObjEcraProduto.PrecoPosto;
@@ -726,8 +727,10 @@ void frmRecolha::RegistaProdutoMesa(short botao)
             const int32_t id = InserirLinhaPedido(l);
             if (id > 0) prodVisorLinha(*visor_, l);
             if (id > 0 && !manuais) ImprimePedidoLinha(l.referencia, l.descricao, l.observacoes, l.quantidade, l.preco, l.local1, l.local2, id);
+            linhaNova = id;
         }
-        CarregaContaMesa(conta, false, true);
+        if (linhaNova > 0) MostraLinhaNova(conta, linhaNova);
+        else CarregaContaMesa(conta, false, true);
     } catch (const std::exception&) {
         MostraMsgBox(QStringLiteral("FALHA AO ACTUALIZAR PRODUTO"), 16, QString());
         return;

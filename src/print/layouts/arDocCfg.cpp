@@ -12,8 +12,12 @@
 #include "db/RotinasSQL.h"
 #include "platform/Format.h"
 #include "users/cls2004UserFact.h"
+#include "base/RotinasDocumento.h"
+#include "documents/clsCertificarDoc.h"
+#include "platform/Val.h"
 
 #include <QDate>
+#include <QImage>
 #include "print/report/Controlo.h"
 #include "print/report/Label.h"
 #include "print/report/Line.h"
@@ -24,7 +28,30 @@ enum Banda { Cabecalho = 0, Detalhe = 1, Rodape = 2 };
 qint32 idDe(const QVariant& v) { return qint32(v.toLongLong()); }
 } // namespace
 
-arDocCfg::arDocCfg(ClsImprimir& job, const cls2004ConfigMapa& mapa) : job_(job), mapa_(mapa), rel_(std::make_unique<report::Relatorio>()) {}
+arDocCfg::arDocCfg(ClsImprimir& job, const cls2004ConfigMapa& mapa)
+    : job_(&job), cn_(job.AdoCn), modelo_(job.Modelo), mapa_(mapa), rel_(std::make_unique<report::Relatorio>())
+{
+}
+
+arDocCfg::arDocCfg(db::Connection* cn, const QString& modelo, const cls2004ConfigMapa& mapa)
+    : cn_(cn), modelo_(modelo), mapa_(mapa), rel_(std::make_unique<report::Relatorio>())
+{
+}
+
+arDocCfg::~arDocCfg() = default;
+
+QString arDocCfg::textoQR(qint32 id) const { return DV2004RotinasBase::TextoQRCodeDocumento(id, *cn_); }
+
+bool arDocCfg::marcaDocumento(const QHash<QString, QVariant>& linha) const
+{
+    return linha.value(QStringLiteral("numviadoc")).toInt() == 1 && linha.value(QStringLiteral("facturado")).toInt() == 1;
+}
+
+QString arDocCfg::codigoProprio(const QString&, const QString&, bool& tratado) const
+{
+    tratado = false;
+    return {};
+}
 
 QString arDocCfg::SubstituiMarcas(QString sql) const
 {
@@ -45,7 +72,7 @@ QString arDocCfg::SubstituiMarcas(QString sql) const
 bool arDocCfg::Prepara(QString* erro)
 {
     report::Relatorio& r = *rel_;
-    r.Title = job_.Modelo;
+    r.Title = modelo_;
     r.LeftMargin = mapa_.LeftMargin;
     r.TopMargin = mapa_.TopMargin;
     r.BottomMargin = mapa_.BottomMargin;
@@ -60,7 +87,7 @@ bool arDocCfg::Prepara(QString* erro)
     for (int b = 0; b < 3; ++b) {
         const Cls07EditObj* e = mapa_.Linha(QString::fromLatin1(chaves[b]));
         if (!e) {
-            if (erro) *erro = QStringLiteral("O modelo %1 não tem a banda %2.").arg(job_.Modelo, QString::fromLatin1(chaves[b]));
+            if (erro) *erro = QStringLiteral("O modelo %1 não tem a banda %2.").arg(modelo_, QString::fromLatin1(chaves[b]));
             return false;
         }
         bandas[b]->Height = e->numero(QStringLiteral("Altura"));
@@ -104,6 +131,22 @@ bool arDocCfg::Prepara(QString* erro)
             }
             ligados_.push_back({c, &e, banda});
             continue;
+        } else if (e.flag(QStringLiteral("TemImagem"))) {
+            // A picture whatever its data field or line flag say; it travels in the map itself.
+            c = s.AddControl(QStringLiteral("DDActiveReports.image"), nome);
+            c->Left = x;
+            c->Top = y;
+            c->Width = w;
+            c->Height = h;
+            const QImage img = QImage::fromData(QByteArray::fromBase64(e.texto(QStringLiteral("Imagem")).trimmed().toLatin1()));
+            if (img.isNull()) {
+                if (erro) *erro = QStringLiteral("A imagem do elemento %1 do modelo %2 não se pode ler.").arg(e.chave, modelo_);
+                return false;
+            }
+            c->setProperty(QStringLiteral("Picture"), img);
+            c->setProperty(QStringLiteral("SizeMode"), e.flag(QStringLiteral("AjustaImagem")) ? 1 : 0);
+            ligados_.push_back({c, &e, banda});
+            continue;
         } else if (e.flag(QStringLiteral("CodBarras"))) {
             c = s.AddControl(QStringLiteral("AnexBC"), nome);
             c->Left = x;
@@ -112,15 +155,42 @@ bool arDocCfg::Prepara(QString* erro)
             c->Height = h;
             if (!e.texto(QStringLiteral("BarType")).isEmpty()) c->setProperty(QStringLiteral("Style"), e.texto(QStringLiteral("BarType")));
             c->setProperty(QStringLiteral("ShowText"), e.flag(QStringLiteral("ShowDesc")));
+            c->setProperty(QStringLiteral("Rotation"), e.inteiro(QStringLiteral("BarRotacao")));
+            if (e.numero(QStringLiteral("BarHeight")) > 0) c->setProperty(QStringLiteral("BarHeight"), e.numero(QStringLiteral("BarHeight")));
+            // A bevel for an element with borders; the bars in its colour on its background.
+            c->setProperty(QStringLiteral("BevelStyle"), e.flag(QStringLiteral("TemBorders")) ? 1 : 0);
+            if (!e.texto(QStringLiteral("Cor")).trimmed().isEmpty()) c->setProperty(QStringLiteral("ForeColor"), qint64(e.numero(QStringLiteral("Cor"))));
+            if (!e.texto(QStringLiteral("CorFundo")).trimmed().isEmpty()) c->setProperty(QStringLiteral("BackColor"), qint64(e.numero(QStringLiteral("CorFundo"))));
         } else if (e.texto(QStringLiteral("CampoNome")).trimmed().isEmpty() && e.flag(QStringLiteral("Linha"))) {
+            // Narrower than high: a vertical line, else a horizontal one; 15 twips of the element
+            // are the line's room, the rest its weight.
             c = s.AddControl(QStringLiteral("DDActiveReports.Line"), nome);
-            c->setProperty(QStringLiteral("X1"), x);
-            c->setProperty(QStringLiteral("Y1"), y);
-            c->setProperty(QStringLiteral("X2"), x + w);
-            c->setProperty(QStringLiteral("Y2"), y + h);
-            c->setProperty(QStringLiteral("LineWeight"), 1);
+            const bool vertical = w < h;
+            const double lado = vertical ? w : h;
+            const double peso = lado > 30 ? lado - 15 : 15; // twips: at least one pixel
+            if (vertical) {
+                c->setProperty(QStringLiteral("X1"), x + peso / 2);
+                c->setProperty(QStringLiteral("X2"), x + peso / 2);
+                c->setProperty(QStringLiteral("Y1"), y);
+                c->setProperty(QStringLiteral("Y2"), y + h);
+            } else {
+                c->setProperty(QStringLiteral("X1"), x);
+                c->setProperty(QStringLiteral("X2"), x + w);
+                c->setProperty(QStringLiteral("Y1"), y + peso / 2);
+                c->setProperty(QStringLiteral("Y2"), y + peso / 2);
+            }
+            c->setProperty(QStringLiteral("LineWeight"), peso / 15.0);
+            // An opaque line takes the element's background colour; a transparent one the default.
+            if (!e.flag(QStringLiteral("Transparente")) && !e.texto(QStringLiteral("CorFundo")).trimmed().isEmpty())
+                c->setProperty(QStringLiteral("LineColor"), qint64(e.numero(QStringLiteral("CorFundo"))));
+            ligados_.push_back({c, &e, banda});
+            continue;
         } else {
             c = s.AddControl(QStringLiteral("DDActiveReports.Label"), nome);
+            // The placeholder label takes the document's legal text while formatting.
+            if (c && e.texto(QStringLiteral("CampoNome")).trimmed().isEmpty() && !e.flag(QStringLiteral("Especial"))
+                && e.texto(QStringLiteral("texto")).trimmed().toUpper() == u"PROCESSADO POR COMPUTADOR")
+                certificacao_.push_back(c);
             c->Left = x;
             c->Top = y;
             c->Width = w;
@@ -129,15 +199,65 @@ bool arDocCfg::Prepara(QString* erro)
             c->setProperty(QStringLiteral("WordWrap"), false);
         }
         if (!c) {
-            if (erro) *erro = QStringLiteral("O elemento %1 do modelo %2 não pode ser criado.").arg(e.chave, job_.Modelo);
+            if (erro) *erro = QStringLiteral("O elemento %1 do modelo %2 não pode ser criado.").arg(e.chave, modelo_);
             return false;
         }
         if (!e.texto(QStringLiteral("LetraName")).trimmed().isEmpty()) c->setProperty(QStringLiteral("Font.Name"), e.texto(QStringLiteral("LetraName")).trimmed());
         if (e.numero(QStringLiteral("LetraSize")) > 0) c->setProperty(QStringLiteral("Font.Size"), e.numero(QStringLiteral("LetraSize")));
         c->setProperty(QStringLiteral("Font.Bold"), e.flag(QStringLiteral("LetraBold")));
         c->setProperty(QStringLiteral("Font.Italic"), e.flag(QStringLiteral("LetraItalic")));
+        c->setProperty(QStringLiteral("Font.Underline"), e.flag(QStringLiteral("LetraUnderline")));
+        c->setProperty(QStringLiteral("Font.Strikethrough"), e.flag(QStringLiteral("LetraStrikethru")));
+        if (c->classe() == u"Label") c->setProperty(QStringLiteral("VerticalAlignment"), e.inteiro(QStringLiteral("AlignVertical")));
+        if (c->classe() == u"Label") {
+            // Colours the element names (a map without them keeps the report's own), the
+            // background unless transparent, the text turned by its degrees, and borders.
+            const bool temCor = !e.texto(QStringLiteral("Cor")).trimmed().isEmpty();
+            if (temCor) c->setProperty(QStringLiteral("ForeColor"), qint64(e.numero(QStringLiteral("Cor"))));
+            if (e.flag(QStringLiteral("Transparente"))) c->setProperty(QStringLiteral("BackStyle"), 0);
+            else if (!e.texto(QStringLiteral("CorFundo")).trimmed().isEmpty()) {
+                c->setProperty(QStringLiteral("BackStyle"), 1);
+                c->setProperty(QStringLiteral("BackColor"), qint64(e.numero(QStringLiteral("CorFundo"))));
+            }
+            const long angulo = long(e.inteiro(QStringLiteral("Rotacao"))) * 10;
+            if (angulo != 0 && angulo >= -32768 && angulo <= 32767) c->setProperty(QStringLiteral("Angle"), int(angulo));
+            if (e.flag(QStringLiteral("TemBorders"))) {
+                for (const char* lado : {"Border.BottomStyle", "Border.LeftStyle", "Border.RightStyle", "Border.TopStyle"})
+                    c->setProperty(QString::fromLatin1(lado), 1);
+                // A label's borders in its text colour; a data field's in the default.
+                if (temCor && e.texto(QStringLiteral("CampoNome")).trimmed().isEmpty())
+                    c->setProperty(QStringLiteral("BorderColor"), qint64(e.numero(QStringLiteral("Cor"))));
+            }
+        }
         ligados_.push_back({c, &e, banda});
     }
+    // Fixed marks over everything the map drew: the document's state, an invalid signature
+    // and, right-aligned on the printable width, the internal-use label.
+    auto marca = [&](const QString& nome, double esquerda, double topo, double largura, double altura) {
+        report::Controlo* m = pagina.AddControl(QStringLiteral("DDActiveReports.Label"), nome);
+        m->Left = esquerda;
+        m->Top = topo;
+        m->Width = largura;
+        m->Height = altura;
+        m->setProperty(QStringLiteral("WordWrap"), false);
+        m->setProperty(QStringLiteral("Font.Name"), QStringLiteral("DejaVu Sans"));
+        m->setProperty(QStringLiteral("Font.Size"), 8);
+        m->setProperty(QStringLiteral("Font.Bold"), true);
+        return m;
+    };
+    // The state and the signature warning take the header's last line, left and right.
+    const double largura = r.larguraImpressao(), fundo = std::max(0.0, pagina.Height - 240);
+    estado_ = marca(QStringLiteral("txtFacturado"), 0, fundo, 4000, 240);
+    erroCert_ = marca(QStringLiteral("txtErrocert"), std::max(0.0, largura - 6000), fundo, 6000, 240);
+    erroCert_->setProperty(QStringLiteral("Alignment"), 1);
+    erroCert_->setProperty(QStringLiteral("ForeColor"), 0x0000FF);
+    docInterno_ = marca(QStringLiteral("lblCert"), std::max(0.0, largura - 4200), 0, 4200, 300);
+    docInterno_->setProperty(QStringLiteral("Caption"), QStringLiteral("DOCUMENTO PARA USO INTERNO"));
+    docInterno_->setProperty(QStringLiteral("Alignment"), 2);
+    docInterno_->setProperty(QStringLiteral("Font.Size"), 10);
+    docInterno_->setProperty(QStringLiteral("BackStyle"), 1);
+    docInterno_->setProperty(QStringLiteral("BackColor"), 0xFFFFFF);
+    docInterno_->Visible = false;
     bandas[0]->Format = [this](report::Seccao&) { formata(Cabecalho); };
     bandas[1]->Format = [this](report::Seccao&) { formata(Detalhe); };
     bandas[2]->Format = [this](report::Seccao&) { formata(Rodape); };
@@ -149,6 +269,9 @@ QString arDocCfg::codigoCampo(const QString& x, const QString& f, bool& semForma
     semFormato = false;
     if (x.startsWith(u'$')) {
         const QString c = x.mid(1).toUpper();
+        bool tratado = false;
+        const QString proprio = codigoProprio(c, f, tratado);
+        if (tratado) return proprio;
         const config::Cls2004Empresa& e = config::empresa();
         if (c.startsWith(u'@')) return DV2004RotinasBase::SubstituiDadosEmpresa(x.mid(2));
         if (c == u"U") return users::userFact().CODIGO.trimmed();
@@ -174,9 +297,15 @@ QString arDocCfg::codigoCampo(const QString& x, const QString& f, bool& semForma
     }
     if (x.startsWith(u'#')) {
         const QString c = x.mid(1).toUpper();
-        if (c != u"ISPTOTAL" && c != u"SCERTOTAL" && c != u"CO2TOTAL") return {};
+        if (c != u"ISPTOTAL" && c != u"SCERTOTAL" && c != u"CO2TOTAL") {
+            try {
+                return ResumoCombustivel(x.mid(1));
+            } catch (const std::exception&) {
+                return QStringLiteral("#Erro#");
+            }
+        }
         // Fuel-tax totals of the document's lines.
-        db::Recordset rs = job_.AdoCn->OpenRecordset(QStringLiteral(
+        db::Recordset rs = cn_->OpenRecordset(QStringLiteral(
             "SELECT SUM(COALESCE(C.vISPKLnc, 0) * L.QuantLinhaDoc * (CASE WHEN COALESCE(C.QtNC, 0) = 0 THEN 1 ELSE C.QtNC END)) AS TotalISP, "
             "SUM(COALESCE(C.vSCERKLnc, 0) * L.QuantLinhaDoc * (CASE WHEN COALESCE(C.QtNC, 0) = 0 THEN 1 ELSE C.QtNC END)) AS TotalSCER, "
             "SUM(COALESCE(C.vCO2KLnc, 0) * L.QuantLinhaDoc * (CASE WHEN COALESCE(C.QtNC, 0) = 0 THEN 1 ELSE C.QtNC END) "
@@ -189,7 +318,7 @@ QString arDocCfg::codigoCampo(const QString& x, const QString& f, bool& semForma
         return f.isEmpty() ? QString::number(v) : platform::Format(v, f);
     }
     // Any other text is a query: the first column of its rows, joined.
-    db::Recordset rs = job_.AdoCn->OpenRecordset(SubstituiMarcas(x));
+    db::Recordset rs = cn_->OpenRecordset(SubstituiMarcas(x));
     if (!rs.ok()) return QStringLiteral("#Erro#");
     QStringList partes;
     for (; !rs.Eof(); rs.MoveNext()) partes << rs.Text(0);
@@ -241,7 +370,7 @@ QString arDocCfg::expressao(const QString& cmd, const QVariant& valor) const
 QString arDocCfg::qrDe(qint32 id) const
 {
     auto it = qr_.find(id);
-    if (it == qr_.end()) it = qr_.insert(id, DV2004RotinasBase::TextoQRCodeDocumento(id, *job_.AdoCn));
+    if (it == qr_.end()) it = qr_.insert(id, textoQR(id));
     return *it;
 }
 
@@ -291,6 +420,14 @@ void arDocCfg::formata(int banda)
     for (const Ligado& l : ligados_)
         if (l.banda == banda && !l.e->texto(QStringLiteral("CampoNome")).trimmed().isEmpty())
             linhaActual_.insert(l.e->texto(QStringLiteral("CampoNome")).trimmed().toLower(), r.Fields(l.e->texto(QStringLiteral("CampoNome")).trimmed()));
+    // The document's signature key, certification text and state, for elements that print them.
+    if (const qint32 id = idDe(linhaActual_.value(QStringLiteral("idDocumentoActual"))); id > 0) {
+        const QString a = r.Fields(QStringLiteral("SAFT_Assinatura")).toString();
+        linhaActual_.insert(QStringLiteral("chavedoc"), a.size() >= 31 ? QString(a[0]) + a[10] + a[20] + a[30] : QString());
+        linhaActual_.insert(QStringLiteral("certificado"), certificado(id));
+        const int f = int(platform::Val(db::Recordset::textOf(r.Fields(QStringLiteral("Facturado")))));
+        linhaActual_.insert(QStringLiteral("meuestado"), f == 2 ? QStringLiteral("Documento Anulado") : f == 1 ? QString() : QStringLiteral("Documento em Aberto"));
+    }
     if (banda == Cabecalho) {
         const qint32 id = idDe(linhaActual_.value(QStringLiteral("idDocumentoActual")));
         if (id > 0) {
@@ -299,9 +436,13 @@ void arDocCfg::formata(int banda)
                 r.TOCAdd(r.Fields(QStringLiteral("TxtNumDocumento")).toString().trimmed() + QStringLiteral("\\Via ")
                          + QString::number(linhaActual_.value(QStringLiteral("numviadoc")).toInt()));
             formatados_.insert(id);
-            if (linhaActual_.value(QStringLiteral("numviadoc")).toInt() == 1 && linhaActual_.value(QStringLiteral("facturado")).toInt() == 1)
-                porMarcar_.insert(id);
+            tipoUltimo_ = qint32(r.Fields(QStringLiteral("IdTipoDoc")).toLongLong());
         }
+        // Copy 1 of a closed document marks it printed when its page reaches the output; a
+        // copy made for e-mail never does.
+        const bool marca = id > 0 && !(job_ && job_->email) && marcaDocumento(linhaActual_);
+        documentoPagina_.push_back(marca ? id : 0);
+        if (marca) porMarcar_.insert(id);
     }
     const QHash<QString, QVariant>& linha = linhaActual_;
     const int via = linha.value(QStringLiteral("numviadoc")).toInt();
@@ -312,10 +453,10 @@ void arDocCfg::formata(int banda)
         const int vias = e.inteiro(QStringLiteral("ViasVer"));
         bool visivel = vias == 0 || (vias == 1 && via == 1) || (vias == 2 && via != 1) || (vias >= 3 && vias <= 6 && via == vias - 1);
         if (visivel && e.inteiro(QStringLiteral("Visivel")) == 20) {
-            db::Recordset rs = job_.AdoCn->OpenRecordset(SubstituiMarcas(e.texto(QStringLiteral("cmdSQL")).trimmed()));
+            db::Recordset rs = cn_->OpenRecordset(SubstituiMarcas(e.texto(QStringLiteral("cmdSQL")).trimmed()));
             if (!rs.ok()) {
                 if (falhaSql_.isEmpty())
-                    falhaSql_ = QStringLiteral("A condição SQL do elemento %1 do modelo %2 falhou: %3").arg(e.chave, job_.Modelo, rs.error());
+                    falhaSql_ = QStringLiteral("A condição SQL do elemento %1 do modelo %2 falhou: %3").arg(e.chave, modelo_, rs.error());
                 r.falha(falhaSql_);
                 visivel = false;
             } else {
@@ -337,30 +478,173 @@ void arDocCfg::formata(int banda)
         } else if (l.c->classe() == u"Barcode") {
             l.c->setProperty(QStringLiteral("DATA"), valor(e, linha));
         } else if (l.c->classe() == u"Label") {
-            l.c->setProperty(QStringLiteral("Caption"), valor(e, linha));
+            // A placeholder keeps the legal text the page header gave it.
+            if (std::find(certificacao_.begin(), certificacao_.end(), l.c) != certificacao_.end()) {
+                if (!l.c->property(QStringLiteral("Caption")).toString().isEmpty()) continue;
+            }
+            // Rows joined by CR, a summary's lines by CR LF: each on a line of its own.
+            QString t = valor(e, linha);
+            const bool linhas = t.contains(u'\r') || t.contains(u'\n');
+            if (linhas) t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+            l.c->setProperty(QStringLiteral("WordWrap"), linhas);
+            l.c->setProperty(QStringLiteral("Caption"), t);
         }
     }
+    if (banda == Cabecalho) textosLegais(idDe(linha.value(QStringLiteral("idDocumentoActual"))));
+    aposFormatar(banda);
 }
 
-bool arDocCfg::Run(QString* erro)
+QString arDocCfg::certificado(qint32 id) const
+{
+    auto it = certificado_.find(id);
+    if (it != certificado_.end()) return *it;
+    QString t;
+    const QString a = rel_->Fields(QStringLiteral("SAFT_Assinatura")).toString();
+    if (a.size() >= 31) {
+        const QString chave = QString(a[0]) + a[10] + a[20] + a[30];
+        // A paper document registered afterwards prints as the copy of its original.
+        db::Recordset df = cn_->OpenRecordset(
+            QStringLiteral("SELECT TpDoc, SiglaDoc, SerieDoc, NumDoc FROM DocumentoSAFT WHERE IdDoc = ? AND TpTab = 0"), {id});
+        const int tp = df.ok() && !df.Eof() ? int(df.Long(QStringLiteral("TpDoc"))) : 0;
+        if (tp == 0) {
+            t = chave + u'-' + QString(config::empresa().CertificadoMapa()).replace(u'\'', QChar(0x00B4));
+        } else {
+            const QChar origem = tp == 1 ? u'M' : tp == 2 ? u'D' : tp == 3 ? u'I' : u'?';
+            t = QStringLiteral("Copia do documento original-") + df.Text(QStringLiteral("SiglaDoc")).trimmed() + origem + u' '
+              + df.Text(QStringLiteral("SerieDoc")).trimmed() + u'/' + QString::number(df.Long(QStringLiteral("NumDoc"))).left(8);
+        }
+    }
+    certificado_.insert(id, t);
+    return t;
+}
+
+QString arDocCfg::TextoLegal(const QString& t, int s, int destino, const QString& certificadoMapa)
+{
+    static const QString naoFatura = QStringLiteral(" - Este documento não serve de fatura");
+    const QString ou = t.isEmpty() ? QStringLiteral("Documento Não Certificado") : t;
+    if (s == 12 || s == 13 || (s >= 20 && s <= 23)) return ou + naoFatura;
+    if (destino != 1) return t.isEmpty() ? QStringLiteral("DOCUMENTO SEM EFICÁCIA EXTERNA - ") + certificadoMapa : t;
+    if (s >= 28 && s <= 36) return ou + naoFatura;
+    return t.isEmpty() ? ou + naoFatura : t;
+}
+
+void arDocCfg::textosLegais(qint32 id)
 {
     report::Relatorio& r = *rel_;
+    const int facturado = int(platform::Val(db::Recordset::textOf(r.Fields(QStringLiteral("Facturado")))));
+    const QString meuEstado = facturado == 2 ? QStringLiteral("Documento Anulado") : facturado == 1 ? QString() : QStringLiteral("Documento em Aberto");
+    if (estado_) estado_->setProperty(QStringLiteral("Caption"), meuEstado);
+    if (erroCert_) erroCert_->setProperty(QStringLiteral("Caption"), meuEstado);
+    if (docInterno_) docInterno_->Visible = false;
+    const config::Cls2004Empresa& empresa = config::empresa();
+    if (id <= 0 || empresa.LicencaPais != u"PT") return;
+    const QString textoData = db::Recordset::textOf(r.Fields(QStringLiteral("DataEmiDocumento"))).trimmed();
+    QDate emissao = QDate::fromString(textoData.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!emissao.isValid()) emissao = QDate::fromString(textoData.left(10), QStringLiteral("dd-MM-yyyy"));
+    if (!emissao.isValid() || emissao < config::configBase().DtCertificacao()) return;
+    const int saft = int(platform::Val(db::Recordset::textOf(r.Fields(QStringLiteral("SaftTipoDoc")))));
+    const int destino = int(platform::Val(db::Recordset::textOf(r.Fields(QStringLiteral("TipoDestDocumento")))));
+    const QString legal = TextoLegal(certificado(id), saft, destino, empresa.CertificadoMapa());
+    for (report::Controlo* c : certificacao_) c->setProperty(QStringLiteral("Caption"), legal);
+    if (erroCert_) {
+        bool valida = true;
+        if (clsCertificarDoc::GetTemValidar(saft)) {
+            auto it = assinaturaValida_.find(id);
+            if (it == assinaturaValida_.end()) {
+                clsCertificarDoc c;
+                c.AdoCn = cn_;
+                bool v = false;
+                try {
+                    v = c.ValidarCertificacao(0, long(r.Fields(QStringLiteral("IdTipoDoc")).toLongLong()),
+                                              long(r.Fields(QStringLiteral("NumDocumento")).toLongLong()));
+                } catch (const std::exception&) {
+                    v = false; // a check that cannot be made counts as failed
+                }
+                it = assinaturaValida_.insert(id, v);
+            }
+            valida = *it;
+        }
+        erroCert_->setProperty(QStringLiteral("Caption"), valida ? QString() : QStringLiteral("CERTIFICAÇÃO/ASSINATURA AT ESTÁ INVÁLIDA"));
+    }
+    if (docInterno_ && emissao >= QDate(2017, 7, 1)) docInterno_->Visible = Brel2004Rotinas::TipoSAFTInterno(saft);
+}
+
+QString arDocCfg::ResumoCombustivel(const QString& modelo) const
+{
+    const QStringList pecas = modelo.split(u'|');
+    if (modelo.isEmpty()) return {};
+    const QString q = QStringLiteral("(CASE WHEN COALESCE(C.QtNC, 0) = 0 THEN 1 ELSE C.QtNC END)");
+    db::Recordset rs = cn_->OpenRecordset(
+        QStringLiteral("SELECT C.CodNC, C.DescNC, C.ERnc, C.EFnc, C.MRnc, C.vSCERKLnc, C.vISPKLnc, C.vCO2KLnc, C.uCO2KLnc, "
+                       "SUM(L.QuantLinhaDoc) AS QtTotalUn, MAX(C.UnidNC) AS UnidNC, SUM(L.QuantLinhaDoc * %1) AS QtTotalNc, "
+                       "SUM(COALESCE(C.vISPKLnc, 0) * L.QuantLinhaDoc * %1) AS TotalISP, "
+                       "SUM(COALESCE(C.vSCERKLnc, 0) * L.QuantLinhaDoc * %1) AS TotalSCER, "
+                       "SUM(COALESCE(C.vCO2KLnc, 0) * L.QuantLinhaDoc * %1 / (CASE WHEN C.uCO2KLnc = 0 THEN 1 ELSE 1000 END)) AS TotalCO2 "
+                       "FROM Documento AS D INNER JOIN LinhaDocumento AS L ON D.IdDocumento = L.IdDocumento "
+                       "INNER JOIN LinhaDocNCombustivel AS C ON L.IdLinhaDoc = C.IdLinhaDoc WHERE D.IdDocumento = ? "
+                       "GROUP BY D.IdDocumento, C.CodNC, C.DescNC, C.ERnc, C.EFnc, C.MRnc, C.vSCERKLnc, C.vISPKLnc, C.vCO2KLnc, C.uCO2KLnc")
+            .arg(q),
+        {linhaActual_.value(QStringLiteral("idDocumentoActual"))});
+    if (!rs.ok()) throw std::runtime_error(rs.error().toStdString());
+    QStringList linhas;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QString linha = QString(modelo).remove(u'|');
+        for (const QString& peca : pecas) {
+            const QStringList p = peca.split(u':');
+            const QString coluna = p.value(0).trimmed();
+            if (!rs.HasField(coluna)) throw std::runtime_error("coluna desconhecida");
+            QString v = rs.Text(coluna).trimmed();
+            if (p.size() >= 4) v = platform::Format(DV2004RotinasBase::TextoParaMoeda(v).toDouble(), p[3]);
+            if (p.size() >= 3) {
+                const int largura = int(platform::Val(p[2]));
+                const QString a = p[1].trimmed().toUpper();
+                v = a == u"D" ? DV2004RotinasBase::AlinhaDireita(v, largura)
+                  : a == u"C" ? DV2004RotinasBase::AlinhaCentro(v, largura)
+                              : DV2004RotinasBase::AlinhaEsquerda(v, largura);
+            }
+            linha.replace(peca, v);
+        }
+        linhas << linha;
+    }
+    return linhas.join(QStringLiteral("\r\n"));
+}
+
+QString arDocCfg::sqlDados() const
+{
     QString sql = QStringLiteral(
-        "SELECT BaseDoc.*, L.*, T.CodTipoDoc, T.DesTipoDoc, BaseDoc.IdDocumento AS idDocumentoActual, ControloVia.NumViaDoc, "
+        "SELECT BaseDoc.*, L.*, T.CodTipoDoc, T.DesTipoDoc, T.SAFTTipoDoc AS SaftTipoDoc, BaseDoc.IdDocumento AS idDocumentoActual, ControloVia.NumViaDoc, "
         "ControloVia.NumPagDoc, ControloVia.NumTotPag, ControloLinha.NumLinhaDoc AS NumSlot, "
         "(CAST(BaseDoc.IdDocumento AS BIGINT) * 1000000 + ControloVia.NumViaDoc * 1000 + ControloVia.NumPagDoc) AS ChavePagina "
         "FROM ControloVia INNER JOIN Documento AS BaseDoc ON ControloVia.IdDocumento = BaseDoc.IdDocumento "
         "INNER JOIN TipoDocumento AS T ON BaseDoc.IdTipoDoc = T.IdTipoDoc "
         "INNER JOIN ControloLinha ON ControloLinha.TipoDoc = 0 AND ControloLinha.IdDocumento = BaseDoc.IdDocumento "
-        "AND ControloLinha.NumPagLinha = ControloVia.NumPagDoc "
+        "AND ControloLinha.NumPagLinha = ControloVia.NumPagDoc AND ControloLinha.ExecucaoImp = ControloVia.ExecucaoImp "
         "LEFT JOIN LinhaDocumento AS L ON L.IdDocumento = BaseDoc.IdDocumento AND L.NumLinhaDoc = ControloLinha.NumLinhaDoc ");
-    sql += job_.SqlWHERE;
-    if (job_.TipoDocumento) sql += QStringLiteral(" AND BaseDoc.IdTipoDoc = ") + QString::number(job_.TipoDocumento);
-    if (job_.PaginaInicial != -1 && job_.PaginaFinal != -1)
-        sql += QStringLiteral(" AND ControloVia.NumViaDoc >= %1 AND ControloVia.NumViaDoc <= %2").arg(job_.PaginaInicial).arg(job_.PaginaFinal);
-    sql += job_.SQLOrder;
-    r.DataControl.Connection = job_.AdoCn;
-    r.DataControl.Source = sql;
+    sql.replace(QStringLiteral("ControloLinha.NumLinhaDoc AS NumSlot, "), QStringLiteral("ControloLinha.NumLinhaDoc AS NumSlot, E.") + job_->CodEntidade() + QStringLiteral(", "));
+    // The entity and the signature record, which the job's filter may also test.
+    sql += QStringLiteral("LEFT JOIN %1 AS E ON BaseDoc.IdEntidade = E.%2 ").arg(job_->TabelaEntidade(), job_->LigaEntidade());
+    sql += QStringLiteral("LEFT JOIN DocumentoSign AS DS ON BaseDoc.IdDocumento = DS.IdDoc AND DS.Tipo = 0 ");
+    // Whether each entity prints this type of document.
+    sql += QStringLiteral("LEFT JOIN (SELECT StatusImp, IdEntidade FROM EntidadeImp WHERE TipoDoc = 0 AND IdTipoDoc = %1) AS CTR "
+                          "ON BaseDoc.IdEntidade = CTR.IdEntidade ").arg(job_->TipoDocumento);
+    sql += job_->SqlWHERE;
+    if (job_->TipoDocumento) sql += QStringLiteral(" AND BaseDoc.IdTipoDoc = ") + QString::number(job_->TipoDocumento);
+    if (job_->PaginaInicial != -1 && job_->PaginaFinal != -1)
+        sql += QStringLiteral(" AND ControloVia.NumViaDoc >= %1 AND ControloVia.NumViaDoc <= %2").arg(job_->PaginaInicial).arg(job_->PaginaFinal);
+    // The entity print rule: the type's DImpTipoDoc 0 prints every document, 1 only those of
+    // entities listed as printing it, any other value all but those of entities listed as not.
+    if (job_->Controlo)
+        sql += QStringLiteral(" AND (CASE WHEN T.DImpTipoDoc = 0 THEN 1 ELSE CASE WHEN T.DImpTipoDoc = 1 THEN COALESCE(CTR.StatusImp, 0) "
+                              "ELSE COALESCE(CTR.StatusImp, 1) END END) = 1");
+    sql += job_->SQLOrder;
+    return sql;
+}
+
+bool arDocCfg::Run(QString* erro)
+{
+    report::Relatorio& r = *rel_;
+    r.DataControl.Connection = cn_;
+    r.DataControl.Source = sqlDados();
     QString e;
     const bool ok = r.Run(&e);
     if (!falhaSql_.isEmpty()) {

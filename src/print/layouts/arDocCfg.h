@@ -4,8 +4,10 @@
 
 #include <QSet>
 #include <memory>
+#include <vector>
 
 class ClsImprimir;
+namespace db { class Connection; }
 
 // The configurable document layout: a report built at run time from the print map's
 // elements over the run's print-control rows (one detail row per line slot, one page per
@@ -13,6 +15,7 @@ class ClsImprimir;
 class arDocCfg {
 public:
     arDocCfg(ClsImprimir& job, const cls2004ConfigMapa& mapa);
+    virtual ~arDocCfg();
     report::Relatorio& relatorio() { return *rel_; }
 
     // Builds the controls; false with erro when the map cannot make a layout.
@@ -24,11 +27,38 @@ public:
     // was laid out (marked printed once the pages reach their output).
     const QSet<qint32>& Formatados() const { return formatados_; }
     const QSet<qint32>& PorMarcar() const { return porMarcar_; }
+    // Page n (from 1): the document its output marks printed (copy 1 of a closed document,
+    // not for e-mail), or 0.
+    const std::vector<qint32>& DocumentoPagina() const { return documentoPagina_; }
+    // The document type of the last page laid out: its print rules run when the pages are marked.
+    qint32 TipoUltimo() const { return tipoUltimo_; }
+
+    // The per-fuel summary of the current document: the template's "|"-separated column specs
+    // (column[:alignment D/C/other[:width[:mask]]]) replaced by each fuel's values, one line
+    // a fuel. Throws on a failed query or a spec that names no column.
+    QString ResumoCombustivel(const QString& modelo) const;
+    // The legal text of a document's page header: its certification text, SAF-T type and
+    // destination kind (1 customers).
+    static QString TextoLegal(const QString& certificado, int saft, int destino, const QString& certificadoMapa);
 
     // An SQL text with its record markers (![D], ![V], ![X]...) replaced for the current row.
     QString SubstituiMarcas(QString sql) const;
 
-private:
+protected:
+    // A layout of another print job over the same kind of map: the job's connection and model.
+    // The data statement must give idDocumentoActual, identidade, numviadoc, numpagdoc,
+    // numtotpag and chavepagina (one value per document, copy and page).
+    arDocCfg(db::Connection* cn, const QString& modelo, const cls2004ConfigMapa& mapa);
+    // The statement of the rows: one per document, copy, page and line slot.
+    virtual QString sqlDados() const;
+    // The QR-code text of a document.
+    virtual QString textoQR(qint32 id) const;
+    // Whether the page being laid out marks its document printed.
+    virtual bool marcaDocumento(const QHash<QString, QVariant>& linha) const;
+    // A "$" field code of this layout's own; tratado false hands it to the common codes.
+    virtual QString codigoProprio(const QString& codigo, const QString& formato, bool& tratado) const;
+    // After the controls of a band are filled for the current row.
+    virtual void aposFormatar(int banda) { (void)banda; }
     struct Ligado {
         report::Controlo* c;
         const Cls07EditObj* e;
@@ -41,13 +71,25 @@ private:
     // A one-operator expression on a field's value (* / - + > < S D E I C V X F @).
     QString expressao(const QString& cmd, const QVariant& valor) const;
     QString qrDe(qint32 id) const;
+    // The certification text of the current row's document (empty when unsigned).
+    QString certificado(qint32 id) const;
+    // Legal text, signature warning and internal-document mark of a page header.
+    void textosLegais(qint32 id);
 
-    ClsImprimir& job_;
+    ClsImprimir* job_ = nullptr;
+    db::Connection* cn_ = nullptr;
+    QString modelo_;
     const cls2004ConfigMapa& mapa_;
     std::unique_ptr<report::Relatorio> rel_;
     std::vector<Ligado> ligados_;
     QHash<QString, QVariant> linhaActual_;
     QSet<qint32> formatados_, porMarcar_;
-    QString falhaSql_;
-    mutable QHash<qint32, QString> qr_;
+    mutable QString falhaSql_; // the first failed query of the run: the run fails
+    std::vector<qint32> documentoPagina_;
+    qint32 tipoUltimo_ = 0;
+    mutable QHash<qint32, QString> qr_, certificado_;
+    QHash<qint32, bool> assinaturaValida_;
+    // The labels that take the legal text, and the fixed state, signature and internal-use marks.
+    std::vector<report::Controlo*> certificacao_;
+    report::Controlo *estado_ = nullptr, *erroCert_ = nullptr, *docInterno_ = nullptr;
 };

@@ -317,7 +317,6 @@ void arFaxBase::rodape(report::Seccao& s)
 bool arFaxBase::Run(QString* erro)
 {
     report::Relatorio& r = *rel_;
-    const QString entidade = job_.Entidade == ClsImprimir::Fornecedores ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente");
     QString sql = QStringLiteral(
         "SELECT ControloVia.TipoDoc, ControloVia.IdDocumento AS CtrIdDocumento, ControloVia.NumViaDoc, ControloVia.NumPagDoc, "
         "ControloVia.NumTotPag, (CASE ControloVia.NumViaDoc WHEN 1 THEN 'Original' WHEN 2 THEN 'Duplicado' WHEN 3 THEN 'Triplicado' "
@@ -333,14 +332,18 @@ bool arFaxBase::Run(QString* erro)
         sql += QStringLiteral("BaseLinha.PvpLinhaDocMd, BaseDoc.TotIliMd, BaseDoc.TotDescMd, BaseDoc.TotIvaMd, BaseDoc.TotDocMd, "
                               "(BaseDoc.TotIliMd - BaseDoc.TotDescMd) AS TotLiqMd, ");
     sql += QStringLiteral(
-        "E.CodEntidade, BaseProd.RefProduto AS CodProduto, T.CodTipoDoc, T.DesTipoDoc, T.DescEmiDoc, T.DescFimDoc "
+        "E.%3, BaseProd.RefProduto AS CodProduto, T.CodTipoDoc, T.DesTipoDoc, T.DescEmiDoc, T.DescFimDoc "
         "FROM ((((ControloVia LEFT JOIN ControloLinha ON ControloVia.NumPagDoc = ControloLinha.NumPagLinha "
-        "AND ControloVia.IdDocumento = ControloLinha.IdDocumento AND ControloVia.TipoDoc = ControloLinha.TipoDoc) "
+        "AND ControloVia.IdDocumento = ControloLinha.IdDocumento AND ControloVia.TipoDoc = ControloLinha.TipoDoc "
+        "AND ControloVia.ExecucaoImp = ControloLinha.ExecucaoImp) "
         "LEFT JOIN Documento AS BaseDoc ON ControloVia.IdDocumento = BaseDoc.IdDocumento) "
-        "LEFT JOIN %1 AS E ON BaseDoc.IdEntidade = E.IdEntidade) "
+        "LEFT JOIN %1 AS E ON BaseDoc.IdEntidade = E.%2) "
         "LEFT JOIN LinhaDocumento AS BaseLinha ON ControloLinha.NumLinhaDoc = BaseLinha.NumLinhaDoc AND ControloLinha.IdDocumento = BaseLinha.IdDocumento) "
         "LEFT JOIN Produto AS BaseProd ON BaseLinha.IdProduto = BaseProd.IdProduto "
-        "LEFT JOIN TipoDocumento AS T ON BaseDoc.IdTipoDoc = T.IdTipoDoc ").arg(entidade);
+        "LEFT JOIN TipoDocumento AS T ON BaseDoc.IdTipoDoc = T.IdTipoDoc "
+        // The signature record, which the job's filter may test.
+        "LEFT JOIN DocumentoSign AS DS ON BaseDoc.IdDocumento = DS.IdDoc AND DS.Tipo = 0 ")
+               .arg(job_.TabelaEntidade(), job_.LigaEntidade(), job_.CodEntidade());
     sql += job_.SqlWHERE;
     if (job_.TipoDocumento) sql += QStringLiteral(" AND BaseDoc.IdTipoDoc = ") + QString::number(job_.TipoDocumento);
     if (job_.PaginaInicial != -1 && job_.PaginaFinal != -1)

@@ -10,7 +10,9 @@ bool Barcode::setProperty(const QString& n, const QVariant& v)
 {
     if (controlosIgual(n, "DATA") || controlosIgual(n, "Text") || controlosIgual(n, "Caption")) Data = v.toString();
     else if (controlosIgual(n, "Style") || controlosIgual(n, "Type") || controlosIgual(n, "Symbology")) Style = v.toString();
-    else if (controlosIgual(n, "ShowText") || controlosIgual(n, "Description")) ShowText = v.toBool();
+    else if (controlosIgual(n, "ShowText") || controlosIgual(n, "Description") || controlosIgual(n, "ShowDesc")) ShowText = v.toBool();
+    else if (controlosIgual(n, "Rotation")) Rotation = ((v.toInt() % 4) + 4) % 4;
+    else if (controlosIgual(n, "BarHeight")) BarHeight = std::max(0.0, v.toDouble());
     else if (controlosIgual(n, "DataField")) DataField = v.toString();
     else return propriedadeComum(n, v);
     return true;
@@ -31,13 +33,26 @@ void Barcode::Liga(Relatorio& rel)
 bool Barcode::Prepara(Relatorio& rel, QString* erro)
 {
     Recurso r;
-    const double texto = ShowText ? estilo.pontos * 20 * 1.3 : 0;
+    // A quarter turn lays the symbol along the control's height.
+    const bool deLado = Rotation % 2 != 0;
+    const double largura = deLado ? Height : Width, altura = deLado ? Width : Height;
+    const bool comTexto = ShowText && Rotation == 0;
+    const double texto = comTexto ? estilo.pontos * 20 * 1.3 : 0;
+    const double barras = BarHeight > 0 ? std::min(BarHeight, altura - texto) : altura - texto;
     QString e;
-    if (!CodigoBarras::Linear(CodigoBarras::simbologia(Style), Data, Width, std::max(1.0, Height - texto), r.barras, &e)) {
+    if (!CodigoBarras::Linear(CodigoBarras::simbologia(Style), Data, largura, std::max(1.0, barras), r.barras, &e)) {
         if (erro) *erro = QStringLiteral("Código de barras %1: %2").arg(Name, e);
         return false;
     }
-    if (ShowText) r.legenda.emplace_back(QPointF(0, Height - texto), Data);
+    for (QRectF& b : r.barras) {
+        switch (Rotation) {
+        case 1: b = QRectF(Width - b.bottom(), b.left(), b.height(), b.width()); break;
+        case 2: b = QRectF(Width - b.right(), Height - b.bottom(), b.width(), b.height()); break;
+        case 3: b = QRectF(b.top(), Height - b.right(), b.height(), b.width()); break;
+        default: break;
+        }
+    }
+    if (comTexto) r.legenda.emplace_back(QPointF(0, barras), Data);
     recurso_ = rel.recurso(std::move(r));
     return true;
 }
@@ -47,6 +62,7 @@ void Barcode::Coloca(Disposicao& d) const
     ItemPagina i = item(d, ItemPagina::Barras, QRectF(Left, Top, Width, Height));
     i.recurso = recurso_;
     d.itens.push_back(std::move(i));
+    colocaBordas(d, QRectF(Left, Top, Width, Height));
 }
 
 } // namespace report

@@ -5,12 +5,16 @@ namespace report {
 
 // A linear barcode through libzint: text in DATA (or Text/Caption), symbology in Style
 // (Code128, Code39, EAN13, EAN8, UPCA, I2of5, Code93, Codabar, ITF14 or zint's number);
-// ShowText prints the text under it. A text the symbology refuses fails the report.
+// ShowText (ShowDesc) prints the text under it; BarHeight (twips, 0 the control's height)
+// shortens the bars; Rotation turns the symbol clockwise by quarters (0 to 3, larger values
+// count round), a turned symbol printing no text. A text the symbology refuses fails the report.
 class Barcode : public Controlo {
 public:
     Barcode() : Controlo(QStringLiteral("Barcode")) {}
     QString Data, DataField, Style = QStringLiteral("Code128");
     bool ShowText = true;
+    int Rotation = 0;
+    double BarHeight = 0;
     bool setProperty(const QString& nome, const QVariant& valor) override;
     QVariant property(const QString& nome) const override;
     void Liga(Relatorio& rel) override;

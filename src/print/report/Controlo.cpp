@@ -12,6 +12,7 @@ QFont Estilo::qfont() const
     f.setBold(negrito);
     f.setItalic(italico);
     f.setUnderline(sublinhado);
+    f.setStrikeOut(riscado);
     // No ligatures: a PDF's text must read back letter for letter.
     f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
@@ -37,6 +38,16 @@ bool Controlo::propriedadeComum(const QString& n, const QVariant& v)
     else if (controloIgual(n, "Visible")) Visible = v.toBool();
     else if (controloIgual(n, "CanGrow")) CanGrow = v.toBool();
     else if (controloIgual(n, "Tag")) Tag = v.toString();
+    else if (controloIgual(n, "Angle")) estilo.angulo = v.toInt();
+    else if (controloIgual(n, "BorderColor") || controloIgual(n, "Border.BottomColor") || controloIgual(n, "Border.LeftColor")
+             || controloIgual(n, "Border.RightColor") || controloIgual(n, "Border.TopColor"))
+        CorBorda = controloCor(v);
+    else if (n.startsWith(QLatin1String("Border."), Qt::CaseInsensitive) && n.endsWith(QLatin1String("Style"), Qt::CaseInsensitive)) {
+        const QString lado = n.mid(7, n.size() - 12).toLower();
+        const int bit = lado == u"bottom" ? 1 : lado == u"left" ? 2 : lado == u"right" ? 4 : lado == u"top" ? 8 : 0;
+        if (!bit) return false;
+        Bordas = v.toInt() != 0 ? (Bordas | bit) : (Bordas & ~bit);
+    } else if (controloIgual(n, "BevelStyle")) Bordas = v.toInt() != 0 ? 15 : 0;
     else return propriedadeEstilo(n, v);
     return true;
 }
@@ -59,6 +70,8 @@ bool Controlo::propriedadeEstilo(const QString& n, const QVariant& v)
     else if (controloIgual(n, "BackColor")) estilo.fundo = controloCor(v);
     else if (controloIgual(n, "BackStyle")) { if (v.toInt() == 0) estilo.fundo = QColor(); }
     else if (controloIgual(n, "Alignment")) estilo.alinhamento = v.toInt();
+    else if (controloIgual(n, "VerticalAlignment")) estilo.vertical = v.toInt();
+    else if (controloIgual(n, "Font.Strikethrough") || controloIgual(n, "Font.Strikeout")) estilo.riscado = v.toBool();
     else if (controloIgual(n, "WordWrap") || controloIgual(n, "MultiLine")) estilo.quebra = v.toBool();
     else return false;
     return true;
@@ -88,6 +101,25 @@ ItemPagina Controlo::item(Disposicao& d, ItemPagina::Tipo tipo, const QRectF& r)
     i.r = r.translated(d.x0, d.y0);
     i.estilo = d.rel.estilo(estilo);
     return i;
+}
+
+void Controlo::colocaBordas(Disposicao& d, const QRectF& r) const
+{
+    if (!Bordas) return;
+    Estilo e = estilo;
+    e.cor = CorBorda;
+    const uint16_t s = d.rel.estilo(e);
+    const QRectF a = r.translated(d.x0, d.y0);
+    const QLineF lados[] = {{a.bottomLeft(), a.bottomRight()}, {a.topLeft(), a.bottomLeft()}, {a.topRight(), a.bottomRight()}, {a.topLeft(), a.topRight()}};
+    for (int i = 0; i < 4; ++i) {
+        if (!(Bordas & (1 << i))) continue;
+        ItemPagina l;
+        l.tipo = ItemPagina::Linha;
+        l.estilo = s;
+        l.espessura = 15;
+        l.r = QRectF(lados[i].p1(), lados[i].p2());
+        d.itens.push_back(std::move(l));
+    }
 }
 
 std::unique_ptr<Controlo> CriaControlo(const QString& classe)

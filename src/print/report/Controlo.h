@@ -34,6 +34,9 @@ public:
     bool CanGrow = false;
     QString Tag;
     Estilo estilo;
+    // Sides with a solid border (1 bottom, 2 left, 4 right, 8 top) and their colour.
+    int Bordas = 0;
+    QColor CorBorda = Qt::black;
 
     virtual bool setProperty(const QString& nome, const QVariant& valor);
     virtual QVariant property(const QString& nome) const;
@@ -52,6 +55,8 @@ protected:
     bool propriedadeEstilo(const QString& nome, const QVariant& valor);
     QVariant leComum(const QString& nome) const;
     ItemPagina item(Disposicao& d, ItemPagina::Tipo tipo, const QRectF& r) const;
+    // The border lines of the sides asked for, around r (section twips).
+    void colocaBordas(Disposicao& d, const QRectF& r) const;
 
 private:
     QString classe_;

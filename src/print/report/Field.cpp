@@ -83,6 +83,7 @@ void Field::Coloca(Disposicao& d) const
     ItemPagina i = item(d, t, QRectF(Left, Top, Width, altura_));
     i.texto = ePagina() ? OutputFormat : Text;
     d.itens.push_back(std::move(i));
+    colocaBordas(d, QRectF(Left, Top, Width, altura_));
 }
 
 } // namespace report

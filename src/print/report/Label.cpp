@@ -28,6 +28,7 @@ void Label::Coloca(Disposicao& d) const
     ItemPagina i = item(d, ItemPagina::Texto, QRectF(Left, Top, Width, altura_));
     i.texto = Caption;
     d.itens.push_back(std::move(i));
+    colocaBordas(d, QRectF(Left, Top, Width, altura_));
 }
 
 } // namespace report

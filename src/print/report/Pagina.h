@@ -25,6 +25,9 @@ struct Estilo {
     QColor fundo; // invalid: transparent
     int alinhamento = 0; // 0 left, 1 right, 2 centre
     bool quebra = false; // word wrap
+    int angulo = 0;      // text turned counterclockwise, tenths of a degree
+    int vertical = 0;    // 0 top, 1 middle, 2 bottom
+    bool riscado = false;
     bool operator==(const Estilo&) const = default;
     // The font sized in twips (a painter scaled to twips draws it at its size).
     QFont qfont() const;

@@ -35,10 +35,22 @@ void DesenhaPagina(const Relatorio& rel, int indice, QPainter& p)
         case ItemPagina::TotalPaginas: {
             if (e.fundo.isValid()) p.fillRect(i.r, e.fundo);
             p.setPen(e.cor);
-            int f = Qt::AlignTop | (e.alinhamento == 1 ? Qt::AlignRight : e.alinhamento == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+            int f = (e.vertical == 1 ? Qt::AlignVCenter : e.vertical == 2 ? Qt::AlignBottom : Qt::AlignTop)
+                  | (e.alinhamento == 1 ? Qt::AlignRight : e.alinhamento == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
             f |= e.quebra ? Qt::TextWordWrap : Qt::TextSingleLine;
             const QString t = i.tipo == ItemPagina::Texto ? i.texto : TextoNumero(rel, indice, i.tipo == ItemPagina::TotalPaginas, i.texto);
-            p.drawText(i.r, f, t);
+            if (e.angulo % 3600 == 0) {
+                p.drawText(i.r, f, t);
+            } else {
+                // Turned about the item's centre; a quarter turn lays the text along the item's height.
+                p.save();
+                p.translate(i.r.center());
+                p.rotate(-e.angulo / 10.0);
+                const bool deLado = (e.angulo / 900) % 2 != 0 && e.angulo % 900 == 0;
+                const QSizeF s = deLado ? i.r.size().transposed() : i.r.size();
+                p.drawText(QRectF(QPointF(-s.width() / 2, -s.height() / 2), s), f, t);
+                p.restore();
+            }
             break;
         }
         case ItemPagina::Linha:
@@ -88,6 +100,7 @@ void DesenhaPagina(const Relatorio& rel, int indice, QPainter& p)
         case ItemPagina::Barras: {
             if (i.recurso < 0) break;
             const Recurso& r = rel.recurso(i.recurso);
+            if (e.fundo.isValid()) p.fillRect(i.r, e.fundo);
             p.setPen(Qt::NoPen);
             p.setBrush(e.cor);
             for (const QRectF& b : r.barras) p.drawRect(b.translated(i.r.topLeft()));

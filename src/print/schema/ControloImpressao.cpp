@@ -2,6 +2,8 @@
 
 // Print-control rows: the copies and pages (ControloVia) and the line slots (ControloLinha)
 // of the documents of a print run, kind 0 commercial documents, 1 current-account ones.
+// ExecucaoImp names the run that wrote a row, so that sale points printing the same
+// document at once each read and remove only their own.
 // Print maps (Modelos): margins, the map type that picks the layout, printer and elements.
 void kravelo_schema_print_ControloImpressao(db::SchemaSet& s)
 {
@@ -11,6 +13,7 @@ void kravelo_schema_print_ControloImpressao(db::SchemaSet& s)
         .small(QStringLiteral("NumViaDoc"), true, QStringLiteral("0"))
         .small(QStringLiteral("NumPagDoc"), true, QStringLiteral("0"))
         .small(QStringLiteral("NumTotPag"), true, QStringLiteral("0"))
+        .text(QStringLiteral("ExecucaoImp"), 38)
         .index(QStringLiteral("IX_ControloVia_Doc"), {QStringLiteral("TipoDoc"), QStringLiteral("IdDocumento")});
     s.table(QStringLiteral("ControloLinha"))
         .small(QStringLiteral("TipoDoc"), true, QStringLiteral("0"))
@@ -19,6 +22,7 @@ void kravelo_schema_print_ControloImpressao(db::SchemaSet& s)
         .small(QStringLiteral("NumPagLinha"), true, QStringLiteral("0"))
         .lng(QStringLiteral("IdLinha"))
         .lng(QStringLiteral("IdDoc"))
+        .text(QStringLiteral("ExecucaoImp"), 38)
         .index(QStringLiteral("IX_ControloLinha_Doc"), {QStringLiteral("TipoDoc"), QStringLiteral("IdDocumento")});
     s.table(QStringLiteral("Modelos"))
         .key(QStringLiteral("IdModelo"))

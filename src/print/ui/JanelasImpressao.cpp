@@ -3,8 +3,10 @@
 #include "print/report/Relatorio.h"
 #include "print/report/ui/frmVisualizador.h"
 #include "print/ui/frm07VerPDF.h"
+#include "print/ui/frmProgressoImpressao.h"
 
 #include <QPointer>
+#include <memory>
 
 namespace JanelasImpressao {
 
@@ -19,6 +21,15 @@ void Liga(QWidget* dono)
         QObject::connect(v, &QObject::destroyed, [layout]() mutable { layout.reset(); });
         if (modal) v->exec();
         else v->show();
+    };
+    // A window for each run, made at its first step and closed when the run ends.
+    auto progresso = std::make_shared<QPointer<frmProgressoImpressao>>();
+    imprimir().Progresso = [owner, progresso](const QString& titulo, int valor, int maximo) {
+        if (!*progresso) *progresso = new frmProgressoImpressao(owner);
+        return (*progresso)->Passo(titulo, valor, maximo);
+    };
+    imprimir().FimProgresso = [progresso] {
+        if (*progresso) delete progresso->data();
     };
     imprimir().MostraPdf = [owner](const ClsImprimir::PedidoPdf& p) {
         auto* v = new frm07VerPDF(owner);

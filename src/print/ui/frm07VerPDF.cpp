@@ -10,13 +10,19 @@
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
+#include <QImage>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
+#include <QPainter>
+#include <QPdfDocumentRenderOptions>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -27,12 +33,21 @@ namespace {
 const QString kTitulo = QStringLiteral("Dorvamelix");
 }
 
-frm07VerPDF::frm07VerPDF(QWidget* parent) : QDialog(parent), doc_(new QPdfDocument(this)), vista_(new QPdfView(this))
+frm07VerPDF::frm07VerPDF(QWidget* parent) : QDialog(parent), doc_(new QPdfDocument(this)), vista_(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("frm07VerPDF"));
     setWindowTitle(QStringLiteral("Visualizar Documento PDF"));
-    auto* topo = new QHBoxLayout;
-    auto botao = [&](const QString& texto, const QString& nome, const QString& dica, auto fn) {
+    auto barra = [this](const QString& nome) {
+        auto* f = new QFrame(this);
+        f->setObjectName(nome);
+        auto* h = new QHBoxLayout(f);
+        h->setContentsMargins(4, 2, 4, 2);
+        h->setSpacing(2);
+        return std::pair{f, h};
+    };
+    auto [frTBar1, topo] = barra(QStringLiteral("frTBar1"));
+    auto [frTBar2, baixo] = barra(QStringLiteral("frTBar2"));
+    auto botao = [this](QHBoxLayout* l, const QString& texto, const QString& nome, const QString& dica, auto fn) {
         auto* b = new QToolButton(this);
         b->setText(texto);
         b->setObjectName(nome);
@@ -40,32 +55,63 @@ frm07VerPDF::frm07VerPDF(QWidget* parent) : QDialog(parent), doc_(new QPdfDocume
         b->setMinimumHeight(32);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, fn);
-        topo->addWidget(b);
+        l->addWidget(b);
         return b;
     };
-    botao(QStringLiteral("Email"), QStringLiteral("btnEmail"), QStringLiteral("Liga/desliga edição de email"), [this] { AlternaPainelEmail(); });
-    botao(QStringLiteral("|<"), QStringLiteral("btnPrimeira"), QStringLiteral("1ª página do documento"), [this] { irPara(1); });
-    botao(QStringLiteral("<"), QStringLiteral("btnAnterior"), QStringLiteral("Página anterior"), [this] { irPara(pagina() - 1); });
-    lblPagina_ = new QLabel(this);
-    lblPagina_->setObjectName(QStringLiteral("TxtPages"));
-    topo->addWidget(lblPagina_);
-    botao(QStringLiteral(">"), QStringLiteral("btnSeguinte"), QStringLiteral("Página seguinte"), [this] { irPara(pagina() + 1); });
-    botao(QStringLiteral(">|"), QStringLiteral("btnUltima"), QStringLiteral("Última página"), [this] { irPara(paginas()); });
-    botao(QStringLiteral("-"), QStringLiteral("btnMenos"), QString(), [this] { setZoom(zoom() / 1.25); });
+    QScrollBar* v = vista_->verticalScrollBar();
+    QScrollBar* h = vista_->horizontalScrollBar();
+    auto inicioPagina = [this] {
+        vista_->horizontalScrollBar()->setValue(0);
+        vista_->verticalScrollBar()->setValue(0);
+    };
+    botao(topo, QStringLiteral("Email"), QStringLiteral("EMAIL"), QStringLiteral("Liga/desliga edição de email"), [this] { AlternaPainelEmail(); });
+    botao(topo, QStringLiteral("Redesenhar"), QStringLiteral("REFRESH"), QStringLiteral("Redesenhar o documento"), [this] { Redesenhar(); });
+    botao(topo, QStringLiteral("Imprimir"), QStringLiteral("PRINT"), QStringLiteral("Imprimir documento"), [this] { Imprimir(); });
+    botao(topo, QStringLiteral("Rodar"), QStringLiteral("RODAR"), QStringLiteral("Rodar o documento em 90 graus"), [this] { Rodar(); });
+    botao(topo, QStringLiteral("Largura"), QStringLiteral("ZWIDTH"), QStringLiteral("Ajustar largura "), [this] { ZoomLargura(); });
+    botao(topo, QStringLiteral("Página"), QStringLiteral("ZFIT"), QStringLiteral("Visualizar toda a página"), [this] { ZoomPagina(); });
+    botao(topo, QStringLiteral("100%"), QStringLiteral("Z100"), QStringLiteral("Visualizar o documento a 100%"), [this] { setZoom(1.0); });
+    botao(topo, QStringLiteral("+"), QStringLiteral("Z+"), QString(), [this] { setZoom(zoom() * 1.25); });
+    botao(topo, QStringLiteral("-"), QStringLiteral("Z-"), QString(), [this] { setZoom(zoom() / 1.25); });
     lblZoom_ = new QLabel(this);
     lblZoom_->setObjectName(QStringLiteral("txtZoom"));
+    lblZoom_->setMinimumWidth(40);
     topo->addWidget(lblZoom_);
-    botao(QStringLiteral("+"), QStringLiteral("btnMais"), QString(), [this] { setZoom(zoom() * 1.25); });
+    botao(topo, QStringLiteral("|<"), QStringLiteral("TOP"), QStringLiteral("1ª página do documento"), [this, inicioPagina] { irPara(1), inicioPagina(); });
+    botao(topo, QStringLiteral("<"), QStringLiteral("UP"), QStringLiteral("Página anterior"), [this, inicioPagina] { irPara(pagina() - 1), inicioPagina(); });
+    lblPagina_ = new QLabel(this);
+    lblPagina_->setObjectName(QStringLiteral("TxtPages"));
+    lblPagina_->setMinimumWidth(40);
+    lblPagina_->setAlignment(Qt::AlignCenter);
+    topo->addWidget(lblPagina_);
+    botao(topo, QStringLiteral(">"), QStringLiteral("DOWN"), QStringLiteral("Página seguinte"), [this, inicioPagina] { irPara(pagina() + 1), inicioPagina(); });
+    botao(topo, QStringLiteral(">|"), QStringLiteral("BOTTOM"), QStringLiteral("Última página"), [this, inicioPagina] { irPara(paginas()), inicioPagina(); });
     topo->addStretch();
-    botao(QStringLiteral("Fechar"), QStringLiteral("btnFechar"), QStringLiteral("Fechar visualizador"), [this] { close(); });
+    botao(topo, QStringLiteral("Fechar"), QStringLiteral("EXIT"), QStringLiteral("Fechar visualizador"), [this] { close(); });
+    // The lower bar moves over the page as the scroll keys do.
+    botao(baixo, QStringLiteral("Topo"), QStringLiteral("MTOP"), QStringLiteral("Topo da página"), [v] { v->setValue(0); });
+    botao(baixo, QStringLiteral("Subir"), QStringLiteral("MUP"), QStringLiteral("Visualizar mais a cima"), [v] { v->setValue(v->value() - 20); });
+    botao(baixo, QStringLiteral("Descer"), QStringLiteral("MDOWN"), QStringLiteral("Visualizar mais a baixo"), [v] { v->setValue(v->value() + 20); });
+    botao(baixo, QStringLiteral("Fundo"), QStringLiteral("MBOTTOM"), QStringLiteral("Visualizar o fundo da página"), [v] { v->setValue(v->maximum()); });
+    botao(baixo, QStringLiteral("Esquerda"), QStringLiteral("MLEFT"), QString(), [h] { h->setValue(h->value() - 20); });
+    botao(baixo, QStringLiteral("Direita"), QStringLiteral("MRIGHT"), QString(), [h] { h->setValue(h->value() + 20); });
+    baixo->addStretch();
+    botao(baixo, QStringLiteral("Email"), QStringLiteral("EMAIL2"), QStringLiteral("Ligar/desligar dados p/ email"), [this] { AlternaPainelEmail(); });
     auto* l = new QVBoxLayout(this);
-    l->addLayout(topo);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->addWidget(frTBar1);
     l->addWidget(vista_, 1);
-    vista_->setDocument(doc_);
-    vista_->setPageMode(QPdfView::PageMode::SinglePage);
-    vista_->setZoomMode(QPdfView::ZoomMode::Custom);
-    connect(vista_->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, [this] { actualiza(); });
-    connect(vista_, &QPdfView::zoomFactorChanged, this, [this] { actualiza(); });
+    l->addWidget(frTBar2);
+    // The document area: the page drawn at the zoom and turn asked for, scrolled.
+    vista_->setObjectName(QStringLiteral("GdViewer1"));
+    vista_->setAlignment(Qt::AlignCenter);
+    vista_->setFrameShape(QFrame::Box);
+    vista_->setLineWidth(2);
+    vista_->setBackgroundRole(QPalette::Dark);
+    imagem_ = new QLabel;
+    imagem_->setObjectName(QStringLiteral("pagina"));
+    vista_->setWidget(imagem_);
+    vista_->setWidgetResizable(false);
 
     frSign_ = new QLabel(QStringLiteral("Assinado"), this);
     frSign_->setObjectName(QStringLiteral("frSign"));
@@ -114,8 +160,11 @@ bool frm07VerPDF::Abre()
 {
     if (MyFile.isEmpty()) MyFile = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("File.PDF"));
     const bool lido = doc_->load(MyFile) == QPdfDocument::Error::None && doc_->pageCount() >= 1;
+    pagina_ = 0;
+    rotacao_ = 0;
     if (lido) {
-        irPara(1);
+        layout()->activate();
+        ZoomLargura();
         vista_->horizontalScrollBar()->setValue(0);
         vista_->verticalScrollBar()->setValue(0);
     }
@@ -146,21 +195,134 @@ bool frm07VerPDF::Abre()
     return lido;
 }
 
-int frm07VerPDF::pagina() const { return vista_->pageNavigator()->currentPage() + 1; }
+int frm07VerPDF::pagina() const { return paginas() > 0 ? pagina_ + 1 : 0; }
 int frm07VerPDF::paginas() const { return doc_->pageCount(); }
 
 void frm07VerPDF::irPara(int p)
 {
     if (paginas() < 1) return;
-    p = std::clamp(p, 1, paginas());
-    vista_->pageNavigator()->jump(p - 1, {}, vista_->pageNavigator()->currentZoom());
+    pagina_ = std::clamp(p, 1, paginas()) - 1;
+    desenha();
     vista_->horizontalScrollBar()->setValue(0);
     vista_->verticalScrollBar()->setValue(0);
     actualiza();
 }
 
-double frm07VerPDF::zoom() const { return vista_->zoomFactor(); }
-void frm07VerPDF::setZoom(double z) { vista_->setZoomFactor(std::clamp(z, 0.25, 4.0)); }
+double frm07VerPDF::zoom() const { return zoom_; }
+
+void frm07VerPDF::setZoom(double z)
+{
+    zoom_ = std::clamp(z, 0.25, 4.0);
+    desenha();
+    actualiza();
+}
+
+QSizeF frm07VerPDF::tamanhoPagina() const
+{
+    if (paginas() < 1) return {};
+    // Points at 96 pixels an inch, as a page shows at 100 %.
+    QSizeF s = doc_->pagePointSize(pagina_) * (96.0 / 72.0);
+    if (rotacao_ % 2) s.transpose();
+    return s;
+}
+
+void frm07VerPDF::ZoomLargura()
+{
+    const QSizeF t = tamanhoPagina();
+    if (t.isEmpty()) return;
+    const int margem = 2 * vista_->frameWidth() + vista_->verticalScrollBar()->sizeHint().width() + 4;
+    setZoom((vista_->width() - margem) / t.width());
+}
+
+void frm07VerPDF::ZoomPagina()
+{
+    const QSizeF t = tamanhoPagina();
+    if (t.isEmpty()) return;
+    const int margem = 2 * vista_->frameWidth() + 4;
+    setZoom(std::min((vista_->width() - margem) / t.width(), (vista_->height() - margem) / t.height()));
+}
+
+void frm07VerPDF::Rodar()
+{
+    rotacao_ = (rotacao_ + 1) % 4;
+    desenha();
+    actualiza();
+}
+
+void frm07VerPDF::Redesenhar()
+{
+    const int p = pagina_;
+    if (!MyFile.isEmpty() && doc_->load(MyFile) == QPdfDocument::Error::None) pagina_ = std::clamp(p, 0, std::max(0, paginas() - 1));
+    desenha();
+    actualiza();
+}
+
+namespace {
+QPdfDocumentRenderOptions opcoes(int rotacao)
+{
+    QPdfDocumentRenderOptions o;
+    static const QPdfDocumentRenderOptions::Rotation r[] = {QPdfDocumentRenderOptions::Rotation::None, QPdfDocumentRenderOptions::Rotation::Clockwise90,
+                                                            QPdfDocumentRenderOptions::Rotation::Clockwise180, QPdfDocumentRenderOptions::Rotation::Clockwise270};
+    o.setRotation(r[rotacao % 4]);
+    return o;
+}
+} // namespace
+
+void frm07VerPDF::desenha()
+{
+    if (paginas() < 1) {
+        imagem_->clear();
+        imagem_->resize(0, 0);
+        return;
+    }
+    const QSize s = (tamanhoPagina() * zoom_).toSize();
+    // The page's own drawing lies on white paper.
+    QImage folha(s, QImage::Format_RGB32);
+    folha.fill(Qt::white);
+    QPainter(&folha).drawImage(0, 0, doc_->render(pagina_, s, opcoes(rotacao_)));
+    imagem_->setPixmap(QPixmap::fromImage(folha));
+    imagem_->resize(s);
+}
+
+bool frm07VerPDF::Imprime(QPrinter& p)
+{
+    QPainter pintor;
+    if (paginas() < 1 || !pintor.begin(&p)) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível imprimir o documento ") + MyFile, 0);
+        return false;
+    }
+    for (int i = 0; i < paginas(); ++i) {
+        if (i > 0 && !p.newPage()) break;
+        const QRect area = p.pageLayout().paintRectPixels(p.resolution());
+        QSizeF t = doc_->pagePointSize(i);
+        if (rotacao_ % 2) t.transpose();
+        // The page drawn at the printer's resolution (at most 300 dots an inch), fitted to its area.
+        const double dpi = std::min(300, p.resolution());
+        const QSize px = (t * (dpi / 72.0)).toSize();
+        const QImage img = doc_->render(i, px, opcoes(rotacao_));
+        const QSizeF alvo = QSizeF(px).scaled(QSizeF(area.size()), Qt::KeepAspectRatio);
+        pintor.drawImage(QRectF(QPointF(0, 0), alvo), img);
+    }
+    return pintor.end();
+}
+
+void frm07VerPDF::Imprimir()
+{
+    if (PDFPrintSetup) {
+        QPrinter p(QPrinter::HighResolution);
+        QPrintDialog d(&p, this);
+        if (d.exec() != QDialog::Accepted) return;
+        Imprime(p);
+        return;
+    }
+    const QPrinterInfo pi = QPrinterInfo::defaultPrinter();
+    if (pi.isNull()) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("Não há nenhuma impressora instalada para imprimir o documento."), 0);
+        return;
+    }
+    QPrinter p(pi, QPrinter::HighResolution);
+    Imprime(p);
+}
 
 void frm07VerPDF::actualiza()
 {

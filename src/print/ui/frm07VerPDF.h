@@ -5,16 +5,20 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPdfDocument;
-class QPdfView;
 class QPlainTextEdit;
+class QPrinter;
+class QScrollArea;
 class QPushButton;
 class QToolButton;
 
 namespace db { class Connection; }
 
-// The PDF viewer of a written document: pages, zoom, and sending it by e-mail, either
-// straight from the program (ClsEnviaEmail) or through the desktop mail client (Cls07Email).
-// The caller sets the public members, then Abre and show; modeless, one window a request.
+// The PDF viewer of a written document: pages, zoom, rotation, printing, and sending it by
+// e-mail, either straight from the program (ClsEnviaEmail) or through the desktop mail client
+// (Cls07Email). The upper tool bar holds the keys EMAIL, REFRESH, PRINT, RODAR, ZWIDTH, ZFIT,
+// Z100, Z+, Z-, TOP, UP, DOWN, BOTTOM and EXIT, the lower one the scroll keys MTOP, MUP, MDOWN,
+// MBOTTOM, MLEFT, MRIGHT and its own EMAIL (object name EMAIL2). The caller sets the public
+// members, then Abre and show; modeless, one window a request.
 class frm07VerPDF : public QDialog {
     Q_OBJECT
 public:
@@ -27,6 +31,7 @@ public:
     bool Signed = false;
     QString MyFile;              // empty: "File.PDF" in the program folder
     db::Connection* AdoCn = nullptr;
+    bool PDFPrintSetup = false;  // PRINT asks for the printer and its settings first
 
     // Loads MyFile and fills the e-mail panel; false, after the error dialog, when the file
     // cannot be read (the window can be shown all the same, and still attaches MyFile).
@@ -34,8 +39,19 @@ public:
     int pagina() const; // from 1
     int paginas() const;
     void irPara(int pagina);
-    double zoom() const;
+    double zoom() const;  // 1.0 = 100 %
     void setZoom(double z);
+    void ZoomLargura();   // the page's width fills the view
+    void ZoomPagina();    // the whole page in view
+    int rotacao() const { return rotacao_ * 90; }
+    void Rodar();         // a quarter turn clockwise
+    // Reads the file again (it may have been written anew) and redraws, on the same page.
+    void Redesenhar();
+    // Every page onto p, turned as shown; false with the error dialog when it cannot print.
+    bool Imprime(QPrinter& p);
+    // PRINT: the default printer, or the print dialog's with PDFPrintSetup.
+    void Imprimir();
+    QScrollArea* vista() const { return vista_; }
 
     void AlternaPainelEmail();
     // 0 "Email directo", 1 "Editar email".
@@ -50,9 +66,15 @@ protected:
 private:
     bool tecla(QKeyEvent* e);
     void actualiza();
+    void desenha();
+    QSizeF tamanhoPagina() const; // pixels at 100 %, turned
     void colocaPainel();
     QPdfDocument* doc_;
-    QPdfView* vista_;
+    QScrollArea* vista_;
+    QLabel* imagem_;
+    int pagina_ = 0; // from 0
+    double zoom_ = 1.0;
+    int rotacao_ = 0; // quarter turns
     QLabel* lblPagina_;
     QLabel* lblZoom_;
     QLabel* frSign_;

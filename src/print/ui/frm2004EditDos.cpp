@@ -1,4 +1,7 @@
 #include "print/ui/frm2004EditDos.h"
+#include "base/ExecutaEEspera.h"
+#include "base/ValoresPrograma.h"
+#include "ui/RotinasAjuda.h"
 
 #include "print/TesteSQLModelo.h"
 #include "print/VisualizacaoModelo.h"
@@ -14,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -25,6 +29,7 @@
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -89,6 +94,7 @@ void frm2004EditDos::montaEcra()
         if (!caminhoPcf_.isEmpty()) VisualizarModelo();
     });
     QMenu* sobre = menus->addMenu(QStringLiteral("&Sobre"));
+    sobre->addAction(QStringLiteral("Ajuda"), this, [this] { Ajuda(AjudaEcra); });
     sobre->addAction(QStringLiteral("Acerca de ..."), this, [this] {
         RotinasPosto::MostraMsgBox(QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion(), 64,
                                    QStringLiteral("Acerca de ..."));
@@ -143,6 +149,7 @@ void frm2004EditDos::montaEcra()
         if (f.pointSize() < 48) f.setPointSize(f.pointSize() + 1);
         EcraPcf->setFont(f);
     });
+    botao("HELP", QStringLiteral("Ajuda"), QStringLiteral("Ajuda"), [this] { Ajuda(AjudaEcra); });
     botao("SAIR", QStringLiteral("Sair"), QStringLiteral("Sair"), [this] { close(); });
     raiz->addWidget(barra_);
 
@@ -185,10 +192,25 @@ void frm2004EditDos::montaEcra()
     GridCampos = gc;
     topo->addLayout(cl, 2);
     topo->addLayout(cc, 3);
-    auto* cima = new QWidget(this);
+    auto* cima = new QWidget;
     cima->setLayout(topo);
-    cima->setMaximumHeight(190);
-    raiz->addWidget(cima);
+    // On the definition and SQL tabs a frame with the help of the printer definition covers
+    // the kind and the grids, which serve only the template text.
+    FrTxt = new QFrame;
+    FrTxt->setObjectName(QStringLiteral("FrTxt"));
+    FrTxt->setFrameShape(QFrame::StyledPanel);
+    auto* lt = new QVBoxLayout(FrTxt);
+    lt->setContentsMargins(2, 2, 2, 2);
+    LblAjudaTxt = new QPushButton(QStringLiteral("\"Click\" para Obter Ajuda"));
+    LblAjudaTxt->setFlat(true);
+    LblAjudaTxt->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(LblAjudaTxt, &QPushButton::clicked, this, [this] { Ajuda(AjudaDefinicao); });
+    lt->addWidget(LblAjudaTxt);
+    pilhaTopo_ = new QStackedWidget(this);
+    pilhaTopo_->addWidget(cima);
+    pilhaTopo_->addWidget(FrTxt);
+    pilhaTopo_->setMaximumHeight(190);
+    raiz->addWidget(pilhaTopo_);
     connect(GridLinhas, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { InsereLinha(r); });
     connect(GridCampos, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { InsereCampo(r); });
     connect(GridCampos, &QTableWidget::cellChanged, this, [this](int r, int c) {
@@ -341,6 +363,7 @@ void frm2004EditDos::EscolheTipo(int indice)
     for (auto* o : OptTpModelo) o->setAutoExclusive(false);
     for (size_t i = 0; i < OptTpModelo.size(); ++i) OptTpModelo[i]->setChecked(int(i) == indice);
     for (auto* o : OptTpModelo) o->setAutoExclusive(true);
+    topicoPcf_ = indice >= 0 && indice < int(tipos.size()) ? 50001 + indice : AjudaEcra;
     if (indice < 0 || indice >= int(tipos.size())) {
         tipo_.clear();
         limpaGrelhas();
@@ -359,6 +382,7 @@ void frm2004EditDos::mostraCaminho()
 void frm2004EditDos::mudaSeparador(int i)
 {
     for (int t = 0; t < sstabModelos->count(); ++t) sstabModelos->widget(t)->setEnabled(t == i);
+    pilhaTopo_->setCurrentIndex(i == 0 ? 0 : 1);
     BtFechaVer->setVisible(i == 0 && verOn_);
     mostraCaminho();
 }
@@ -571,6 +595,21 @@ void frm2004EditDos::procura(const QString& texto)
     posPesquisa_ = int(i) + 1 + 2;
 }
 
+int frm2004EditDos::TopicoAjuda(const QObject* controlo) const
+{
+    if (controlo == EcraPcf) return topicoPcf_;
+    if (controlo == EcraTxt) return AjudaDefinicao;
+    return AjudaEcra;
+}
+
+void frm2004EditDos::Ajuda(int topico)
+{
+    const QString definido = DV2004RotinasBase::Valores().AjudaEditorDos;
+    QString ficheiro = definido.isEmpty() ? QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("EditorDos.chm")) : definido;
+    DV2004RotinasBase::Valores().AjudaActual = ficheiro;
+    DV2004RotinasBase::MostraAjuda(this, topico, ficheiro);
+}
+
 bool frm2004EditDos::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
@@ -582,6 +621,7 @@ bool frm2004EditDos::eventFilter(QObject* o, QEvent* e)
         return s;
     };
     switch (key) {
+    case Qt::Key_F1: Ajuda(TopicoAjuda(o)); return true;
     case Qt::Key_F2: {
         const QString c = selecao(u'#').left(2);
         for (int r = 0; r < int(linhas_.size()); ++r)

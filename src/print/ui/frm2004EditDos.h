@@ -7,7 +7,9 @@
 #include <vector>
 
 class QAction;
+class QFrame;
 class QGroupBox;
+class QStackedWidget;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -45,6 +47,13 @@ public:
     void FechaVisualizacao();
     void TestarSQL();
 
+    // Help of the editor ("EditorDos" in the program folder): the screen's topic, the
+    // printer definition's, and the template text's, which is the kind's (50001 to 50006).
+    static constexpr int AjudaEcra = 50000;
+    static constexpr int AjudaDefinicao = 50010;
+    int TopicoAjuda(const QObject* controlo) const;
+    void Ajuda(int topico);
+
     // State, for the screens that open it and for tests.
     QString caminhoModelo() const { return caminhoPcf_; }
     QString caminhoDefinicao() const { return caminhoTxt_; }
@@ -67,6 +76,8 @@ public:
     QPushButton* BtFechaVer = nullptr;
     QLabel* LblModelo = nullptr;
     QGroupBox* FrTipoModelo = nullptr;
+    QFrame* FrTxt = nullptr;
+    QPushButton* LblAjudaTxt = nullptr; // "Click" para Obter Ajuda
     std::array<QRadioButton*, 6> OptTpModelo{};
 
 protected:
@@ -91,5 +102,7 @@ private:
     std::vector<CatalogoModelos::LinhaTipo> linhas_;
     bool novo_ = true, alterado_ = false, verOn_ = false, aCarregar_ = false;
     int posPesquisa_ = 1;
+    int topicoPcf_ = AjudaEcra;
     QToolBar* barra_ = nullptr;
+    QStackedWidget* pilhaTopo_ = nullptr;
 };

@@ -48,6 +48,8 @@ void kravelo_schema_stock_Produto(db::SchemaSet& s)
              "TpMolduraProduto", "PapelariaProduto", "TipoPeriodProduto", "FreqPeriodProduto", "TamPeriodProduto",
              "DiaPeriodProduto", "SeqPeriodProduto", "DevPeriodProduto", "ExportProduto", "CtrStockProduto",
              "CtrPVPMinProduto", "CtrMargMinProduto"});
+    // 0 a material bought or taken from stock; any other value: made through its own sheet.
+    pequeno({"TipoProdProduto"});
     dinheiro({"TxIvaOld", "TIVACmpProduto", "TxIvaOldCmp", "PesoUnidProduto", "DefQuantDocProduto", "DimXProduto",
               "PvpProduto", "Pvp1Produto", "Pvp2Produto", "Pvp3Produto", "PvpValorProduto", "MMinPvpProduto",
               "MMinPvp1Produto", "MMinPvp2Produto", "MMinPvp3Produto", "DescBaseProduto", "D2BaseProduto",
@@ -68,4 +70,6 @@ void kravelo_schema_stock_Produto(db::SchemaSet& s)
     t.audit();
     t.index(QStringLiteral("IX_Produto_Ref"), {QStringLiteral("RefProduto")});
     t.index(QStringLiteral("IX_Produto_CodBarra"), {QStringLiteral("CodBarraProduto")});
+    // The product file's search as you type reads a range of descriptions.
+    t.index(QStringLiteral("IX_Produto_Desc"), {QStringLiteral("DescProduto")});
 }

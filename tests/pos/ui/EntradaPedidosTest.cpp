@@ -177,6 +177,59 @@ TEST_P(EntradaPedidos, TeclasDeProdutoEnchemAContaDaMesa)
 }
 
 // The refusals of a key press: no table, a blocked table, a sold-out product.
+// A product key adds its line's row to the grid; the grid then reads as a reload of the
+// whole account would show it. A line another sale point ordered meanwhile (or removed) is
+// not missed: the account is read whole then.
+TEST_P(EntradaPedidos, TeclaDeProdutoJuntaALinhaComoAContaInteira)
+{
+    f->SeleccionaMesa(botaoMesa("3"));
+    const auto grelha = [&] {
+        QStringList t;
+        for (int r = 0; r < f->GridPag->rowCount(); ++r)
+            for (int c = 0; c < f->GridPag->columnCount(); ++c)
+                t << f->GridPag->item(r, c)->text() + u'|' + f->GridPag->item(r, c)->data(Qt::UserRole).toString();
+        return t;
+    };
+    const auto comoRecarregada = [&] {
+        const QStringList vista = grelha();
+        const Currency total = f->LerTotal(0);
+        f->CarregaContaMesa(f->ObjMesas.MesaActual(), false, true);
+        EXPECT_EQ(vista, grelha());
+        EXPECT_EQ(total, f->LerTotal(0));
+    };
+    // Whether the key read the whole account.
+    const auto leuAConta = [&](const QString& tecla) {
+        db::FaultInjection::failNth(1 << 30); // counts the statements, never fires
+        prime(tecla);
+        const QStringList vistas = db::FaultInjection::seen();
+        db::FaultInjection::clear();
+        return vistas.filter(QStringLiteral("WHERE MPL.CodMesa")).filter(QStringLiteral("DescProduto")).size() > 0;
+    };
+    prime("Café");
+    EXPECT_FALSE(leuAConta("Galão"));
+    EXPECT_EQ(linhas(), 2);
+    comoRecarregada();
+    EXPECT_EQ(f->GridPag->currentRow(), 1);
+    // Another sale point orders on the same table, then removes the first line.
+    db::Connection outro(connectionString());
+    ASSERT_EQ(outro.Execute(QStringLiteral("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpArtLinPM) "
+                                           "SELECT CodMesa, RefArtLinPM, 1, PvpArtLinPM FROM MesaPedidoLinha WHERE CodMesa = 'M03' AND IdLinPM = "
+                                           "(SELECT MIN(IdLinPM) FROM MesaPedidoLinha WHERE CodMesa = 'M03')")),
+              1);
+    EXPECT_TRUE(leuAConta("Café"));
+    EXPECT_EQ(linhas(), 4);
+    comoRecarregada();
+    ASSERT_EQ(outro.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE IdLinPM = (SELECT MIN(IdLinPM) FROM MesaPedidoLinha WHERE CodMesa = 'M03')")), 1);
+    ASSERT_EQ(outro.Execute(QStringLiteral("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpArtLinPM) "
+                                           "SELECT CodMesa, RefArtLinPM, 1, PvpArtLinPM FROM MesaPedidoLinha WHERE CodMesa = 'M03' AND IdLinPM = "
+                                           "(SELECT MAX(IdLinPM) FROM MesaPedidoLinha WHERE CodMesa = 'M03')")),
+              1);
+    EXPECT_TRUE(leuAConta("Galão"));
+    EXPECT_EQ(linhas(), 5);
+    comoRecarregada();
+    EXPECT_EQ(f->LerTotal(0), totalBD(QStringLiteral("M03")));
+}
+
 TEST_P(EntradaPedidos, RecusasDaTeclaDeProduto)
 {
     f->MostraEcraProdutos();

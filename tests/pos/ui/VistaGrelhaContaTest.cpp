@@ -1,3 +1,4 @@
+#include "widgets/cls2004ViewGrelha.h"
 #include "RecolhaTeste.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"

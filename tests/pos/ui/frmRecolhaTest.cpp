@@ -2,6 +2,9 @@
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
+#include "config/ui/frmConfPosto.h"
+#include "platform/TextFile.h"
+#include "print/SaidaRaw.h"
 #include "db/Connection.h"
 #include "devices/ClsComm.h"
 #include "devices/ClsVisorCom.h"
@@ -26,6 +29,8 @@
 #include "widgets/frmConfirma.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QDialog>
 #include <QDir>
 #include <QTest>
@@ -182,6 +187,54 @@ TEST_P(EcraVenda, LayoutAtEverySize)
     }
 }
 
+// A supervisor gets the configuration screen over the sale screen, filled from its settings;
+// saving there rewrites the settings file and the sale screen lays itself out again.
+TEST_P(EcraVenda, SupervisorOpensTheConfigurationScreen)
+{
+    frmRecolha& f = abre(0, 0);
+    users::userFact().Supervisor = true;
+    QString documento;
+    bool carregado = false;
+    kvtest::servicos().calls.clear();
+    kvtest::dialogs().clear();
+    kvtest::servicos().janela = [&](QObject& j) {
+        if (auto* c = qobject_cast<frmConfPosto*>(&j)) {
+            carregado = c->bCarrega;
+            documento = c->EcrCombo(0)->Codigo();
+            c->chkQtNeg->setChecked(true);
+            c->EcrTxt(30)->setText(R"(relogio "sala 1"; rm -rf /)");
+            c->Botao(0)->click();
+        }
+        return int(QDialog::Accepted);
+    };
+    f.ExecutaComandoMenu("CFGPOSTO");
+    kvtest::servicos().janela = nullptr;
+    users::userFact().Supervisor = false;
+    EXPECT_TRUE(kvtest::servicos().calls.contains("executaJanela frmConfPosto")) << kvtest::servicos().calls.join(", ").toStdString();
+    EXPECT_TRUE(carregado);
+    EXPECT_EQ(documento, clsVunkeCfg::instancia().CfgPosto().TipoDocCodigo(0));
+    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."))) << kvtest::dialogs().messages().join(" | ").toStdString();
+    EXPECT_TRUE(clsVunkeCfg::instancia().CfgPosto().QtNegativa());
+    const auto linhas = platform::TextFile::readLines(clsVunkeCfg::instancia().CfgPosto().CaminhoFicheiroCfg());
+    ASSERT_TRUE(linhas.has_value());
+    EXPECT_TRUE(linhas->contains("QT_NEG=1"));
+
+    // The outside program set there is started without a shell: the rest is arguments.
+    QString programa;
+    QStringList args;
+    SaidaRaw::setArranque([&](const QString& p, const QStringList& a, QString*) {
+        programa = p;
+        args = a;
+        return true;
+    });
+    f.ExecutaComandoMenu("APPE");
+    SaidaRaw::setArranque({});
+    EXPECT_EQ(programa, "relogio");
+    ASSERT_FALSE(args.isEmpty());
+    EXPECT_TRUE(args.first().startsWith("sala 1"));
+    EXPECT_TRUE(args.join(u' ').endsWith("rm -rf /"));
+}
+
 // The refusals of the dispatch follow the user's rights.
 TEST_P(EcraVenda, DispatchRefusesByRight)
 {
@@ -196,8 +249,8 @@ TEST_P(EcraVenda, DispatchRefusesByRight)
         {"EFATURA", {495}, "Não tem autorização para realizar esta operação..."},
         {"CIVA", {}, "Não tem autorização para esta operação."},
         {"EDITOR", {}, "SÓ DISPONÍVEL PARA SUPERVISORES"},
+        {"CFGPOSTO", {}, "SÓ DISPONÍVEL PARA SUPERVISORES"},
         {"DOC", {496}, "Não tem permissão para esta operação..."},
-        {"DOC", {}, "A lista de documentos não está disponível nesta versão."},
         {"IMPTAL", {}, "NÃO EXISTE INFORMAÇÃO SOBRE O ÚLTIMO DOCUMENTO"},
     };
     for (const Caso& c : casos) {
@@ -206,6 +259,14 @@ TEST_P(EcraVenda, DispatchRefusesByRight)
         f.ExecutaComandoMenu(c.comando);
         EXPECT_TRUE(kvtest::dialogs().messages().contains(QString::fromUtf8(c.mensagem)))
             << c.comando << ": " << kvtest::dialogs().messages().join(" | ").toStdString();
+    }
+    // Allowed, the lists open modally over the sale screen.
+    users::userFact().Propriedades = permissoes({});
+    for (const char* c : {"DOC", "ENCOMENDAS"}) {
+        kvtest::servicos().calls.clear();
+        f.ExecutaComandoMenu(c);
+        EXPECT_TRUE(kvtest::servicos().calls.contains(QStringLiteral("executaJanela ") + (QByteArray(c) == "DOC" ? "frmListaDocumentos" : "frmListaEncomendas")))
+            << c << ": " << kvtest::servicos().calls.join(" | ").toStdString();
     }
     sessao().CurrentSessao = 0;
     kvtest::dialogs().clear();

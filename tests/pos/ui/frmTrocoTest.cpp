@@ -1,3 +1,4 @@
+#include "widgets/DVTecladoIncCtrl.h"
 #include "accounts/clsFichaEntidade.h"
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"

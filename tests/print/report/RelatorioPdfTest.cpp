@@ -182,7 +182,8 @@ TEST_P(RelatorioPdfTest, GroupedReportWithCodesAndRichTextAsPdf)
     const int taxas = cn().Scalar(QStringLiteral("SELECT COUNT(DISTINCT TIVAProduto) FROM Produto")).toInt();
     ASSERT_GE(taxas, 2);
     EXPECT_EQ(rel.PageCount(), 3 + taxas);
-    ASSERT_EQ(rel.TOC().size(), size_t(taxas + cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT TIVAProduto, IdFamilia FROM Produto) x")).toInt()));
+    ASSERT_EQ(rel.TOC().size(), size_t(taxas + cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT p.TIVAProduto, p.IdFamilia FROM Produto p "
+                                                                                 "INNER JOIN Familia f ON f.IdFamilia = p.IdFamilia) x")).toInt()));
     EXPECT_EQ(rel.TOC()[0].pagina, 4);
     EXPECT_EQ(rel.TOC()[0].niveis.size(), 1);
     EXPECT_EQ(rel.TOC()[1].niveis.size(), 2);

@@ -5,6 +5,9 @@
 #include "print/ui/frm07VerPDF.h"
 #include <QDir>
 #include "print/ui/JanelasImpressao.h"
+#include "print/ui/frmProgressoImpressao.h"
+#include <QFile>
+#include <QPushButton>
 #include "print/report/ui/frmVisualizador.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
@@ -129,6 +132,90 @@ TEST_P(PreviewDocumentoTest, EmailPdfOpensTheViewer)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
     kvtest::gravaEcra(v, QStringLiteral("visualizador-pdf-documento"));
     v->close();
+}
+
+// A run shows its progress, writing the rows and then laying out the pages; Cancelar at
+// either stage ends it with no control row left, nothing written and nothing marked.
+TEST_P(PreviewDocumentoTest, ProgressWindowCancelsTheRun)
+{
+    struct Caso {
+        const char* titulo;
+        int passo;
+    } casos[] = {{"PREPARAR IMPRESSÃO", 3}, {"IMPRESSÃO", 2}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        frmProgressoImpressao w;
+        w.Espera = 0;
+        QStringList vistos;
+        bool gravado = false;
+        imprimir().Progresso = [&](const QString& titulo, int valor, int maximo) {
+            vistos << QStringLiteral("%1 %2/%3").arg(titulo).arg(valor).arg(maximo);
+            const bool segue = w.Passo(titulo, valor, maximo);
+            if (titulo == QString::fromUtf8(c.titulo) && valor == c.passo) {
+                EXPECT_TRUE(w.isVisible());
+                if (!gravado) kvtest::gravaEcra(&w, QStringLiteral("progresso-impressao-%1").arg(c.passo));
+                gravado = true;
+                const QStringList fora = kvtest::teclasFora(&w);
+                EXPECT_TRUE(fora.isEmpty()) << fora.join('\n').toStdString();
+                QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btCancelar")), Qt::LeftButton);
+            }
+            return segue;
+        };
+        imprimir().FimProgresso = [&] { w.close(); };
+        imprimir().Tipo = 4;
+        imprimir().Ficheiro = QDir(folder()).filePath(QStringLiteral("Cancelada.pdf"));
+        qint16 erro = 0;
+        QString msg;
+        kvtest::dialogs().clear();
+        EXPECT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+        EXPECT_EQ(imprimir().Mensagem, QStringLiteral("Impressão cancelada."));
+        EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << "a cancel the user asked for needs no dialog";
+        EXPECT_FALSE(QFile::exists(imprimir().Ficheiro));
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia").toInt() + cn().Scalar("SELECT COUNT(*) FROM ControloLinha").toInt(), 0);
+        EXPECT_EQ(cn().Scalar("SELECT SUM(PrintDoc) FROM Documento").toInt(), 0);
+        EXPECT_FALSE(w.isVisible()) << "the run closes its window";
+        // Two documents of two pages in two copies: 5 + 2 x 2 preparation steps, 8 pages.
+        EXPECT_EQ(vistos.first(), QStringLiteral("PREPARAR IMPRESSÃO 1/9"));
+        if (QString::fromUtf8(c.titulo) == u"IMPRESSÃO") EXPECT_TRUE(vistos.contains(QStringLiteral("IMPRESSÃO 1/8"))) << vistos.join('|').toStdString();
+        // The click is seen at the next step, and nothing runs after it.
+        EXPECT_TRUE(vistos.last().startsWith(QStringLiteral("%1 %2/").arg(QString::fromUtf8(c.titulo)).arg(c.passo + 1))) << vistos.join('|').toStdString();
+    }
+    // Not cancelled: every step, and the document printed.
+    imprimir().Progresso = [](const QString&, int, int) { return true; };
+    imprimir().FimProgresso = {};
+    qint16 erro = 0;
+    QString msg;
+    EXPECT_TRUE(imprimir().PreparaImpressao(erro, 0, msg));
+    EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
+    EXPECT_TRUE(QFile::exists(imprimir().Ficheiro));
+}
+
+// A PDF run for e-mail that the user cancels opens no viewer, even when an older file of the
+// same name is there.
+TEST_P(PreviewDocumentoTest, ACancelledEmailRunOpensNoViewer)
+{
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipo_, QString()));
+    QString mail, ficheiro = QDir(folder()).filePath(QStringLiteral("Antigo.pdf"));
+    {
+        QFile f(ficheiro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 antigo");
+    }
+    imprimir().Progresso = [](const QString&, int, int) { return false; };
+    imprimir().FimProgresso = {};
+    bool pageByPage = false;
+    qint16 modo = 3;
+    kvtest::dialogs().clear();
+    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
+                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage));
+    EXPECT_TRUE(imprimir().Cancelado());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frm07VerPDF*>(w) && w->isVisible()) << "no viewer for a cancelled run";
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia").toInt(), 0);
 }
 
 KV_ON_BOTH_ENGINES(PreviewDocumentoTest);

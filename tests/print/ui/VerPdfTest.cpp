@@ -16,7 +16,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QPdfView>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -111,11 +114,11 @@ TEST(frm07VerPDF, PagesZoomKeysAndEmailPanel)
         EXPECT_EQ(v.windowTitle(), pdf);
         EXPECT_EQ(v.paginas(), nPaginas);
         EXPECT_EQ(v.findChild<QLabel*>(QStringLiteral("TxtPages"))->text(), QStringLiteral("1/%1").arg(nPaginas));
-        QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("btnSeguinte")), Qt::LeftButton);
+        QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("DOWN")), Qt::LeftButton);
         EXPECT_EQ(v.pagina(), 2);
         QTest::keyClick(&v, Qt::Key_End);
         EXPECT_EQ(v.pagina(), v.paginas());
-        QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("btnPrimeira")), Qt::LeftButton);
+        QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("TOP")), Qt::LeftButton);
         EXPECT_EQ(v.pagina(), 1);
         v.setZoom(1.0);
         EXPECT_EQ(v.findChild<QLabel*>(QStringLiteral("txtZoom"))->text(), "100%");
@@ -133,7 +136,7 @@ TEST(frm07VerPDF, PagesZoomKeysAndEmailPanel)
         EXPECT_TRUE(envio(v, 0)->isEnabled());
         QWidget* sinal = v.findChild<QWidget*>(QStringLiteral("frSign"));
         ASSERT_TRUE(sinal->isVisible());
-        const QRect doc = v.findChild<QPdfView*>()->geometry();
+        const QRect doc = v.vista()->geometry();
         EXPECT_EQ(sinal->geometry().right(), doc.right());
         EXPECT_EQ(sinal->geometry().top(), doc.top());
 
@@ -142,7 +145,7 @@ TEST(frm07VerPDF, PagesZoomKeysAndEmailPanel)
         kvtest::gravaEcra(&v, QStringLiteral("visualizador-pdf-%1x%2").arg(tamanho.width()).arg(tamanho.height()));
 
         // Up and Page Down from the subject field scroll the document and leave the text alone.
-        QScrollBar* vertical = v.findChild<QPdfView*>()->verticalScrollBar();
+        QScrollBar* vertical = v.vista()->verticalScrollBar();
         ASSERT_GT(vertical->maximum(), 40);
         campo(v, 3)->setFocus();
         campo(v, 3)->setCursorPosition(3);
@@ -158,7 +161,7 @@ TEST(frm07VerPDF, PagesZoomKeysAndEmailPanel)
         QTest::mouseClick(v.findChild<QPushButton*>(QStringLiteral("btExitEmail")), Qt::LeftButton);
         EXPECT_FALSE(painel(v)->isVisible());
         EXPECT_FALSE(v.findChild<QWidget*>(QStringLiteral("FrSombra"))->isVisible());
-        QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("btnEmail")), Qt::LeftButton);
+        QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("EMAIL")), Qt::LeftButton);
         EXPECT_TRUE(painel(v)->isVisible());
         QTest::keyClick(&v, Qt::Key_Escape);
         EXPECT_FALSE(v.isVisible());
@@ -271,7 +274,7 @@ TEST_P(VerPdfEmailTest, FailedDirectSendIsShownAndRecordsNothing)
     EXPECT_EQ(servidor.recebidas(), 0);
     EXPECT_TRUE(v.isVisible());
     EXPECT_FALSE(painel(v)->isVisible());
-    QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("btnEmail")), Qt::LeftButton);
+    QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("EMAIL")), Qt::LeftButton);
     EXPECT_TRUE(painel(v)->isVisible());
     EXPECT_EQ(campo(v, 0)->text(), "cliente@exemplo.pt");
 }
@@ -347,3 +350,131 @@ TEST_P(VerPdfEmailTest, PersonalisedTextsComeFromTheTypeTemplates)
 }
 
 KV_ON_BOTH_ENGINES(VerPdfEmailTest);
+
+// The tool bars at both screen sizes: every key of the upper bar (redraw, print, turn, zoom
+// to width, page and 100 %, in and out, first, previous, next and last page, close) and of the
+// lower one (top, up, down and bottom of the page, left, right, e-mail panel) does what its tip
+// says, and none leaves the window.
+TEST(frm07VerPDF, ToolBarKeys)
+{
+    Repoe repoe;
+    QTemporaryDir pasta;
+    int nPaginas = 0;
+    const QString pdf = escrevePdf(pasta.filePath(QStringLiteral("doc.pdf")), &nPaginas);
+    ASSERT_GE(nPaginas, 3);
+    auto tecla = [](frm07VerPDF& v, const char* nome) {
+        QToolButton* b = v.findChild<QToolButton*>(QString::fromLatin1(nome));
+        EXPECT_TRUE(b && b->isVisible()) << nome;
+        if (b) QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    for (const QSize tamanho : {QSize(800, 600), QSize(1366, 768)}) {
+        SCOPED_TRACE(tamanho.width());
+        frm07VerPDF v;
+        v.MyFile = pdf;
+        kvtest::dialogs().clear();
+        v.resize(tamanho);
+        v.move(0, 0);
+        v.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+        ASSERT_TRUE(v.Abre());
+        tecla(v, "EMAIL");
+        ASSERT_FALSE(painel(v)->isVisible());
+        QLabel* zoom = v.findChild<QLabel*>(QStringLiteral("txtZoom"));
+        QLabel* paginas = v.findChild<QLabel*>(QStringLiteral("TxtPages"));
+        QWidget* folha = v.vista()->widget();
+        const QStringList fora = kvtest::teclasFora(&v, QRect(v.mapToGlobal(QPoint(0, 0)), tamanho));
+        EXPECT_TRUE(fora.isEmpty()) << fora.join('\n').toStdString();
+        EXPECT_EQ(v.findChild<QToolButton*>(QStringLiteral("RODAR"))->toolTip(), QStringLiteral("Rodar o documento em 90 graus"));
+        EXPECT_EQ(v.findChild<QToolButton*>(QStringLiteral("MBOTTOM"))->toolTip(), QStringLiteral("Visualizar o fundo da página"));
+
+        // Zoom: the page's width in view, the whole page, 100 %, a step in and out.
+        tecla(v, "ZWIDTH");
+        EXPECT_LE(folha->width(), v.vista()->viewport()->width());
+        EXPECT_GT(folha->width(), v.vista()->viewport()->width() - 40);
+        tecla(v, "ZFIT");
+        EXPECT_LE(folha->height(), v.vista()->height());
+        EXPECT_LE(folha->width(), v.vista()->width());
+        tecla(v, "Z100");
+        EXPECT_EQ(zoom->text(), QStringLiteral("100%"));
+        const QSize cem = folha->size();
+        tecla(v, "Z+");
+        EXPECT_EQ(zoom->text(), QStringLiteral("125%"));
+        EXPECT_GT(folha->width(), cem.width());
+        tecla(v, "Z-");
+        EXPECT_EQ(zoom->text(), QStringLiteral("100%"));
+        kvtest::gravaEcra(&v, QStringLiteral("visualizador-pdf-teclas-%1x%2").arg(tamanho.width()).arg(tamanho.height()));
+
+        // A quarter turn lays the page on its side; four bring it back.
+        tecla(v, "RODAR");
+        EXPECT_EQ(v.rotacao(), 90);
+        EXPECT_EQ(folha->size(), cem.transposed());
+        kvtest::gravaEcra(&v, QStringLiteral("visualizador-pdf-rodado-%1x%2").arg(tamanho.width()).arg(tamanho.height()));
+        for (int i = 0; i < 3; ++i) tecla(v, "RODAR");
+        EXPECT_EQ(v.rotacao(), 0);
+        EXPECT_EQ(folha->size(), cem);
+
+        // Pages, each shown from its top-left corner.
+        QScrollBar* vertical = v.vista()->verticalScrollBar();
+        QScrollBar* horizontal = v.vista()->horizontalScrollBar();
+        tecla(v, "DOWN");
+        EXPECT_EQ(paginas->text(), QStringLiteral("2/%1").arg(nPaginas));
+        tecla(v, "BOTTOM");
+        EXPECT_EQ(v.pagina(), nPaginas);
+        EXPECT_EQ(vertical->value(), 0);
+        tecla(v, "UP");
+        EXPECT_EQ(v.pagina(), nPaginas - 1);
+        tecla(v, "TOP");
+        EXPECT_EQ(paginas->text(), QStringLiteral("1/%1").arg(nPaginas));
+
+        // The lower bar scrolls the page like the arrow and page keys.
+        while (horizontal->maximum() <= 40 && v.zoom() < 4) tecla(v, "Z+");
+        ASSERT_GT(vertical->maximum(), 40);
+        ASSERT_GT(horizontal->maximum(), 40);
+        tecla(v, "MBOTTOM");
+        EXPECT_EQ(vertical->value(), vertical->maximum());
+        tecla(v, "MUP");
+        EXPECT_EQ(vertical->value(), vertical->maximum() - 20);
+        tecla(v, "MTOP");
+        EXPECT_EQ(vertical->value(), 0);
+        tecla(v, "MDOWN");
+        EXPECT_EQ(vertical->value(), 20);
+        tecla(v, "MRIGHT");
+        EXPECT_EQ(horizontal->value(), 20);
+        tecla(v, "MLEFT");
+        EXPECT_EQ(horizontal->value(), 0);
+        tecla(v, "EMAIL2");
+        EXPECT_TRUE(painel(v)->isVisible());
+        tecla(v, "EMAIL2");
+        EXPECT_FALSE(painel(v)->isVisible());
+
+        // Redraw reads the file again: written anew with fewer pages, the view follows.
+        tecla(v, "DOWN");
+        if (tamanho.width() > 800) {
+            report::Relatorio rel;
+            rel.DataControl.Recordset = db::Recordset::deValores({QStringLiteral("Nome")}, {{QStringLiteral("Uma")}});
+            rel.Detail().AddControl(QStringLiteral("Field"))->setProperty(QStringLiteral("DataField"), QStringLiteral("Nome"));
+            ASSERT_TRUE(rel.Run() && report::SaidaRelatorio::GravaPdf(rel, pdf));
+            tecla(v, "REFRESH");
+            EXPECT_EQ(paginas->text(), QStringLiteral("1/1"));
+        }
+
+        // PRINT: with no printer installed, said so; printing to a file gives every page.
+        if (QPrinterInfo::defaultPrinter().isNull()) {
+            kvtest::dialogs().clear();
+            tecla(v, "PRINT");
+            ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+            EXPECT_TRUE(kvtest::dialogs().messages().first().contains(QStringLiteral("impressora")));
+        }
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(pasta.filePath(QStringLiteral("impresso-%1.pdf").arg(tamanho.width())));
+        ASSERT_TRUE(v.Imprime(impressora));
+        QPdfDocument impresso;
+        ASSERT_EQ(impresso.load(impressora.outputFileName()), QPdfDocument::Error::None);
+        EXPECT_EQ(impresso.pageCount(), v.paginas());
+
+        tecla(v, "EXIT");
+        EXPECT_FALSE(v.isVisible());
+    }
+}

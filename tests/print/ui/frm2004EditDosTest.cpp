@@ -3,6 +3,7 @@
 #include "print/ImpressorasDemo.h"
 #include "print/ModeloPCF.h"
 #include "platform/TextFile.h"
+#include "base/ValoresPrograma.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -11,6 +12,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QUrl>
+#include <QFrame>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -222,3 +226,46 @@ TEST_P(EditDosSql, TestShowsTheOutcome)
 }
 
 KV_ON_BOTH_ENGINES(EditDosSql);
+
+// F1 opens the topic of the focused control in the editor's own help, the kind's topic in the
+// template text; the menu entry and the toolbar open the screen's.
+TEST_F(EditDos, HelpTopicsOfTheEditor)
+{
+    const QString antes = DV2004RotinasBase::Valores().PastaPrograma, ajuda = DV2004RotinasBase::Valores().AjudaEditorDos;
+    DV2004RotinasBase::Valores().PastaPrograma = pasta.path();
+    DV2004RotinasBase::Valores().AjudaEditorDos.clear();
+    ASSERT_TRUE(QDir(pasta.path()).mkdir("EditorDos"));
+    for (const char* t : {"50000", "50003", "50010"}) {
+        QFile h(f(QStringLiteral("EditorDos/%1.html").arg(t)));
+        ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+        h.write("<html></html>");
+    }
+    frm2004EditDos e;
+    e.EscolheTipo(2);
+    kvtest::servicos().calls.clear();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(e.EcraPcf, &f1);
+    QApplication::sendEvent(e.EcraTxt, &f1);
+    EXPECT_EQ(e.TopicoAjuda(e.GridCampos), frm2004EditDos::AjudaEcra);
+    e.Ajuda(frm2004EditDos::AjudaEcra);
+    const QString base = QUrl::fromLocalFile(f("EditorDos")).toString();
+    EXPECT_EQ(kvtest::servicos().calls, QStringList({"abreEndereco " + base + "/50003.html", "abreEndereco " + base + "/50010.html",
+                                                     "abreEndereco " + base + "/50000.html"}));
+    EXPECT_FALSE(e.alterado());
+    // On the definition tab the kind and grids give way to the definition's help.
+    kvtest::servicos().calls.clear();
+    e.sstabModelos->setCurrentIndex(1);
+    EXPECT_TRUE(e.FrTxt->isVisibleTo(&e));
+    EXPECT_FALSE(e.FrTipoModelo->isVisibleTo(&e));
+    e.LblAjudaTxt->click();
+    EXPECT_EQ(kvtest::servicos().calls, QStringList({"abreEndereco " + base + "/50010.html"}));
+    e.sstabModelos->setCurrentIndex(0);
+    EXPECT_TRUE(e.FrTipoModelo->isVisibleTo(&e));
+    // Without a help page the operator is told so.
+    kvtest::dialogs().clear();
+    e.EscolheTipo(0);
+    QApplication::sendEvent(e.EcraPcf, &f1);
+    EXPECT_EQ(kvtest::dialogs().calls.size(), 1u);
+    DV2004RotinasBase::Valores().PastaPrograma = antes;
+    DV2004RotinasBase::Valores().AjudaEditorDos = ajuda;
+}

@@ -1,0 +1,74 @@
+// The start's check of the company database on SQLite, at the demo company and with 100,000
+// and 1,000,000 products: as a start after a clean end runs it (the file's header and the
+// tables the start reads), and whole (the integrity check a start runs after an unclean end,
+// on request or weekly), with the file's size. Figures only.
+//   bench_arranque [--benchmark_...]
+#include "base/BaseDadosEmpresa.h"
+#include "db/Connection.h"
+
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+QTemporaryDir* g_dir = nullptr;
+
+// The demo company with `produtos` more products; its connection string.
+QString empresa(int produtos)
+{
+    const QString file = QDir(g_dir->path()).filePath(QStringLiteral("empresa%1.db").arg(produtos));
+    const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + file;
+    if (QFileInfo::exists(file)) return cs;
+    db::Connection cn;
+    QString erro;
+    if (!cn.Open(cs) || !base::CriarBaseDadosEmpresa(cn, true, &erro)) qFatal("%s", qPrintable(erro));
+    if (produtos > 0
+        && cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                     "INSERT INTO Produto (RefProduto, DescProduto, TIvaProduto) SELECT 'B' || i, 'Produto ' || i, 23 FROM n")
+                          .arg(produtos))
+               != produtos)
+        qFatal("%s", qPrintable(cn.lastError()));
+    return cs;
+}
+
+void verifica(benchmark::State& st, int produtos, bool inteira)
+{
+    const QString cs = empresa(produtos);
+    const QString pasta = QDir(g_dir->path()).filePath(QStringLiteral("posto%1").arg(produtos));
+    QDir().mkpath(pasta);
+    const QDate hoje = QDate::currentDate();
+    QString erro;
+    // A recent check recorded, the last run ended cleanly.
+    if (!base::VerificaBaseDadosArranque(cs, pasta, hoje, true, &erro)) qFatal("%s", qPrintable(erro));
+    for (auto _ : st) {
+        const bool ok = inteira ? base::VerificaBaseDadosEmpresa(cs, &erro, true) : base::VerificaBaseDadosArranque(cs, pasta, hoje, true, &erro);
+        if (!ok) {
+            st.SkipWithError(qPrintable(erro));
+            break;
+        }
+    }
+    const QString file = cs.mid(cs.lastIndexOf(u'=') + 1);
+    st.counters["MB"] = double(QFileInfo(file).size()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    for (int n : {0, 100000, 1000000}) {
+        const std::string nome = n == 0 ? "demo" : std::to_string(n) + "_produtos";
+        benchmark::RegisterBenchmark(("ArranqueLimpo/" + nome).c_str(), verifica, n, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("VerificacaoInteira/" + nome).c_str(), verifica, n, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,435 @@
+// N sale points, each a process of its own with its own till, session and table, checking
+// out ten-line accounts paid in cash on one PostgreSQL and one document series, N = 1, 2, 4,
+// 8 (or the list given): sales per second of all together, p50 and p99 of one checkout (the
+// whole save and the print to memory, the account's lines entered outside the timing). After
+// each N the stored documents are checked: numbers 1..n, none twice, none missing, the
+// counter at n, every signature verified against the text it signs (the previous document's
+// signature inside), and each till's and session's totals equal to their movements.
+// Beside it the floor: one number update, one RSA signature and one commit, alone, in turn.
+//   bench_postos_venda [seconds per N, default 5] [N list, default 1,2,4,8]
+//   KRAVELO_BENCH_PG  connection string of an empty PostgreSQL database (bench/postos_venda.sh
+//                     starts a throw-away one)
+#include "base/BaseDadosEmpresa.h"
+#include "base/DefinicoesAssinatura.h"
+#include "base/DialogService.h"
+#include "base/ValoresPrograma.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "documents/Cls2004Numeracao.h"
+#include "platform/TextFile.h"
+#include "pos/ContaMesa.h"
+#include "pos/FechoConta.h"
+#include "pos/clsMesas.h"
+#include "pos/clsSessao.h"
+#include "print/RotinasImpressao.h"
+
+#include "ChavesBench.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using Colunas = std::vector<std::pair<QString, QVariant>>;
+constexpr int kPostos = 8;
+
+class Dialogos : public base::DialogService {
+public:
+    QString ultima;
+    void showError(const QString& m, long n, const QString& d) override { ultima = m + QStringLiteral(" (%1) ").arg(n) + d; }
+    int showInfo(const QString& m, int, const QString&, int, int) override { ultima = m; return OK; }
+    int msgBox(const QString& m, int, const QString&) override { ultima = m; return OK; }
+};
+Dialogos g_dialogos;
+
+int casasVendas() { return DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato); }
+
+// The company: one validated FS type posting stock and a current account settled with the
+// till, the final consumer, cash, ten products; per sale point k a till CXk with its open
+// session and a table Bk.
+struct Empresa {
+    QString erro;
+    qint32 tipo = 0, cliente = 0, numerario = 0;
+    qint32 caixas[kPostos + 1] = {}, sessoes[kPostos + 1] = {};
+
+    qint32 insere(db::Connection& cn, const QString& t, const QString& chave, const Colunas& v)
+    {
+        if (cn.Insert(t, v) != 1) erro = t + QStringLiteral(": ") + cn.lastError();
+        return qint32(cn.LastIdentity(t, chave));
+    }
+    bool criar(const QString& cs)
+    {
+        db::Connection cn;
+        if (!cn.Open(cs)) {
+            erro = cn.lastError();
+            return false;
+        }
+        if (!base::CriarBaseDadosEmpresa(cn, false, &erro)) return false;
+        cn.Execute(QStringLiteral("INSERT INTO ConfigBase (IdConf, ControloData) VALUES (1, '')"));
+        for (const char* t : {"23", "13", "6", "0"})
+            cn.Execute(QStringLiteral("INSERT INTO TipoIva (CodTipoIva, PercTipoIva) VALUES ('T%1', %1)").arg(QString::fromLatin1(t)));
+        tipo = insere(cn, QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
+                      {{QStringLiteral("CodTipoDoc"), QStringLiteral("FS")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("FS")}, {QStringLiteral("TipoDoc"), 0},
+                       {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("SAFTTipoDoc"), 19}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("FS")},
+                       {QStringLiteral("ATSerieTipoDoc"), QStringLiteral("AAJFJ4VH")}, {QStringLiteral("StSerieTipoDoc"), 1},
+                       {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("NumUltDoc"), 0}, {QStringLiteral("NDigNumDoc"), 6},
+                       {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")}, {QStringLiteral("MovStockDoc"), 1},
+                       {QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0}, {QStringLiteral("ActQuantDoc"), 1},
+                       {QStringLiteral("ActValorDoc"), 1}, {QStringLiteral("ActExiDoc"), 1},
+                       {QStringLiteral("TipoCCDoc"), 3}, {QStringLiteral("FazMovTesDoc"), 1}});
+        Cls2004Numeracao t;
+        t.setAdoNum(&cn);
+        if (!t.CarregaDocumento(tipo, QString())) erro = t.DescErro();
+        cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(tipo));
+        // The floor's own counter row.
+        insere(cn, QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
+               {{QStringLiteral("CodTipoDoc"), QStringLiteral("ZZ")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("ZZ")}, {QStringLiteral("NumUltDoc"), 0}});
+        cliente = insere(cn, QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
+                         {{QStringLiteral("CodEntidade"), QStringLiteral("CF")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Consumidor final")},
+                          {QStringLiteral("NCtrEntidade"), QStringLiteral("999999990")}, {QStringLiteral("ActivaEntidade"), 1}});
+        numerario = insere(cn, QStringLiteral("TipoPagamento"), QStringLiteral("IdTipoPagamento"),
+                           {{QStringLiteral("CodTipoPagamento"), QStringLiteral("NUM")}, {QStringLiteral("DescTipoPagamento"), QStringLiteral("Numerário")},
+                            {QStringLiteral("NumerarioMov"), 1}});
+        for (int k = 1; k <= kPostos; ++k) {
+            caixas[k] = insere(cn, QStringLiteral("Contabanco"), QStringLiteral("IdContaB"), {{QStringLiteral("CodContaB"), QStringLiteral("CX%1").arg(k)}});
+            sessoes[k] = insere(cn, QStringLiteral("Sessao"), QStringLiteral("IdSessao"),
+                                {{QStringLiteral("IdCaixaSessao"), caixas[k]}, {QStringLiteral("StatusSessao"), 0},
+                                 {QStringLiteral("DtIniSessao"), QStringLiteral("2024-05-02")}, {QStringLiteral("DebitoSessao"), 0},
+                                 {QStringLiteral("CreditoSessao"), 0}, {QStringLiteral("FechoSessao"), 0}});
+            insere(cn, QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("B%1").arg(k)}});
+        }
+        const char* taxas[] = {"23", "13", "6", "23", "13", "23", "6", "23", "13", "6"};
+        for (int i = 0; i < 10; ++i)
+            insere(cn, QStringLiteral("Produto"), QStringLiteral("IdProduto"),
+                   {{QStringLiteral("RefProduto"), QStringLiteral("P%1").arg(i)}, {QStringLiteral("DescProduto"), QStringLiteral("Produto %1").arg(i)},
+                    {QStringLiteral("TIvaProduto"), QString::fromLatin1(taxas[i])}, {QStringLiteral("ActivoProduto"), 1},
+                    {QStringLiteral("ControlaStock"), 1}, {QStringLiteral("StockNegativo"), 1}, {QStringLiteral("QtStockProduto"), 100000000}});
+        return erro.isEmpty();
+    }
+    // The ids are read back by the sale points' processes.
+    bool ler(db::Connection& cn)
+    {
+        tipo = cn.Scalar(QStringLiteral("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS'")).toInt();
+        cliente = cn.Scalar(QStringLiteral("SELECT IdEntidade FROM Cliente WHERE CodEntidade = 'CF'")).toInt();
+        numerario = cn.Scalar(QStringLiteral("SELECT IdTipoPagamento FROM TipoPagamento WHERE CodTipoPagamento = 'NUM'")).toInt();
+        for (int k = 1; k <= kPostos; ++k) {
+            caixas[k] = cn.Scalar(QStringLiteral("SELECT IdContaB FROM Contabanco WHERE CodContaB = ?"), {QStringLiteral("CX%1").arg(k)}).toInt();
+            sessoes[k] = cn.Scalar(QStringLiteral("SELECT IdSessao FROM Sessao WHERE IdCaixaSessao = ?"), {caixas[k]}).toInt();
+        }
+        return tipo > 0 && cliente > 0 && caixas[kPostos] > 0 && sessoes[kPostos] > 0;
+    }
+};
+
+// One sale point: its till, session and table.
+struct Posto {
+    db::Connection cn;
+    clsPostoVenda posto;
+    clsSessao sessao;
+    clsMesas mesas;
+    clsVunkeCfg cfg;
+    FechoConta fecho;
+    QString conta, impresso;
+    Currency mostrado;
+
+    bool abre(const QString& cs, const Empresa& e, int k)
+    {
+        if (!cn.Open(cs)) return false;
+        conta = QStringLiteral("B%1").arg(k);
+        posto.setEntidadeCodigo(QStringLiteral("CF"));
+        posto.setEntidadeID(e.cliente);
+        posto.setCaixaID(e.caixas[k]);
+        posto.setArmazemID(1);
+        posto.setTipoDocID(0, e.tipo);
+        posto.setPagamentoID(0, e.numerario);
+        posto.setPagamentoCod(0, QStringLiteral("NUM"));
+        posto.setPagamentoDesc(0, QStringLiteral("Numerário"));
+        sessao.SessaoData = QDate(2024, 5, 2);
+        sessao.SessaoPrincipalID = e.sessoes[k];
+        clsMesas::Registo registo;
+        registo.codigo = registo.nome = conta;
+        registo.grupo = QStringLiteral("Sala");
+        mesas.RegistaMesa(registo);
+        mesas.setIndiceActual(1);
+        fecho.mAdoPosto = &cn;
+        fecho.posto = &posto;
+        fecho.sessao = &sessao;
+        fecho.mesas = &mesas;
+        fecho.cfg = &cfg;
+        fecho.venda.mAdoPosto = &cn;
+        fecho.venda.posto = &posto;
+        fecho.venda.sessao = &sessao;
+        fecho.lerTotal = [this] { return mostrado; };
+        fecho.imprime = [this](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString&, bool) {
+            impresso.clear();
+            QVariantList valores;
+            const QString sql = Brel2004Rotinas::ConsultaDocumentosDOS(t, filtro, valores);
+            for (db::Recordset rs = cn.Query(sql, valores); !rs.Eof(); rs.MoveNext())
+                for (int i = 0; i < rs.FieldCount(); ++i) impresso += rs.Text(i);
+            return !impresso.isEmpty();
+        };
+        return fecho.CarregaClientePosto();
+    }
+    bool encheConta()
+    {
+        db::Transaccao t(cn);
+        static const qint64 taxas[] = {23, 13, 6, 23, 13, 23, 6, 23, 13, 6};
+        for (int i = 0; i < 10; ++i) {
+            ContaMesa::LinhaPedido p;
+            p.conta = conta;
+            p.referencia = p.descricao = QStringLiteral("P%1").arg(i);
+            p.quantidade = Currency(2);
+            p.preco = p.precoTabela = Currency::fromRaw(12500);
+            p.taxaIva = Currency(int(taxas[i]));
+            if (ContaMesa::InserirLinhaPedido(cn, p, false, QStringLiteral("BENCH")) <= 0) return false;
+        }
+        if (!t.Commit()) return false;
+        mostrado = ContaMesa::TotaisConta(cn, conta, casasVendas()).total;
+        return true;
+    }
+};
+
+// The sale point's process: sells from the start instant for the given milliseconds, then
+// writes one checkout time (ms) a line to its file; a refused checkout is a line "ERRO ...".
+int processoPosto(const QString& cs, int k, qint64 inicio, qint64 duracao, const QString& saida)
+{
+    Empresa e;
+    Posto p;
+    QFile f(saida);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 2;
+    {
+        db::Connection cn;
+        if (!cn.Open(cs) || !e.ler(cn) || !p.abre(cs, e, k)) {
+            f.write("ERRO abrir " + p.cn.lastError().toUtf8() + '\n');
+            return 1;
+        }
+    }
+    p.cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ?"), {p.conta});
+    if (!p.encheConta()) {
+        f.write("ERRO conta " + p.cn.lastError().toUtf8() + '\n');
+        return 1;
+    }
+    while (QDateTime::currentMSecsSinceEpoch() < inicio) QThread::usleep(200);
+    QByteArray linhas;
+    QElapsedTimer relogio;
+    while (QDateTime::currentMSecsSinceEpoch() < inicio + duracao) {
+        g_dialogos.ultima.clear();
+        relogio.start();
+        const bool ok = p.fecho.FecharConta(false, false, QString(), false, Currency(-1));
+        const qint64 ns = relogio.nsecsElapsed();
+        if (!ok) {
+            linhas += "ERRO " + g_dialogos.ultima.simplified().toUtf8() + '\n';
+            p.cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ?"), {p.conta});
+        } else {
+            linhas += QByteArray::number(double(ns) / 1e6, 'f', 3) + '\n';
+        }
+        if (!p.encheConta()) {
+            linhas += "ERRO conta " + p.cn.lastError().toUtf8() + '\n';
+            break;
+        }
+    }
+    f.write(linhas);
+    return 0;
+}
+
+// Signature check of one stored text against the public key of the run.
+struct Verificador {
+    EVP_PKEY* chave = nullptr;
+    explicit Verificador(const QString& pem)
+    {
+        QFile f(pem);
+        if (!f.open(QIODevice::ReadOnly)) return;
+        const QByteArray b = f.readAll();
+        BIO* bio = BIO_new_mem_buf(b.constData(), int(b.size()));
+        chave = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+        BIO_free(bio);
+    }
+    ~Verificador() { EVP_PKEY_free(chave); }
+    bool verifica(const QString& texto, const QString& assinatura) const
+    {
+        if (!chave) return false;
+        const QByteArray d = platform::TextFile::encode(texto), s = QByteArray::fromBase64(assinatura.toLatin1());
+        EVP_MD_CTX* c = EVP_MD_CTX_new();
+        const bool ok = EVP_DigestVerifyInit(c, nullptr, EVP_sha1(), nullptr, chave) == 1
+                        && EVP_DigestVerify(c, reinterpret_cast<const unsigned char*>(s.constData()), size_t(s.size()),
+                                            reinterpret_cast<const unsigned char*>(d.constData()), size_t(d.size()))
+                               == 1;
+        EVP_MD_CTX_free(c);
+        return ok;
+    }
+};
+
+// Numbers 1..n once each, the counter at n, the chain, the tills' and sessions' totals.
+QString verificaGuardado(db::Connection& cn, const Empresa& e, const Verificador& v, long long& documentos)
+{
+    QStringList erros;
+    const long long ultimo = cn.Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {e.tipo}).toLongLong();
+    db::Recordset rs = cn.Query(QStringLiteral("SELECT NumDocumento, DataEmiDocumento, InsertDate, SAFT_TxtNo, TotDoc, SAFT_Assinatura, Facturado "
+                                               "FROM Documento WHERE IdTipoDoc = ? ORDER BY NumDocumento, IdDocumento"),
+                                {e.tipo});
+    long long esperado = 1;
+    QString anterior;
+    for (; !rs.Eof(); rs.MoveNext(), ++esperado) {
+        const long long n = rs.Long(QStringLiteral("NumDocumento"));
+        if (n != esperado) {
+            erros << QStringLiteral("number %1 where %2 was expected").arg(n).arg(esperado);
+            break;
+        }
+        const QString assinatura = rs.Text(QStringLiteral("SAFT_Assinatura")).trimmed();
+        const QString texto = QStringList{rs.Text(QStringLiteral("DataEmiDocumento")).trimmed(),
+                                          rs.Date(QStringLiteral("InsertDate")).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")),
+                                          rs.Text(QStringLiteral("SAFT_TxtNo")).trimmed(),
+                                          QString::number(rs.Cur(QStringLiteral("TotDoc")).toDouble(), 'f', 2), anterior}
+                                  .join(u';');
+        if (rs.Long(QStringLiteral("Facturado")) != 1 || !v.verifica(texto, assinatura)) {
+            erros << QStringLiteral("document %1: the signature does not verify").arg(n);
+            break;
+        }
+        anterior = assinatura;
+    }
+    documentos = esperado - 1;
+    if (ultimo != documentos) erros << QStringLiteral("counter %1, documents %2").arg(ultimo).arg(documentos);
+    for (int k = 1; k <= kPostos; ++k) {
+        const QString caixa = cn.Scalar(QStringLiteral("SELECT AcumDebContaB FROM Contabanco WHERE IdContaB = ?"), {e.caixas[k]}).toString();
+        const QString sessao = cn.Scalar(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = ?"), {e.sessoes[k]}).toString();
+        const QString movs = cn.Scalar(QStringLiteral("SELECT COALESCE(SUM(DebMovConta), 0) FROM MovimentoContaB WHERE IdSessao = ?"), {e.sessoes[k]}).toString();
+        const auto v2 = [](const QString& s) { return DV2004RotinasBase::TextoParaMoeda(s); };
+        if (v2(caixa) != v2(movs) || v2(sessao) != v2(movs))
+            erros << QStringLiteral("till %1: %2, session %3, movements %4").arg(k).arg(caixa, sessao, movs);
+    }
+    return erros.join(QStringLiteral("; "));
+}
+
+// One number update, one RSA signature, one signature write and the commit, in turn.
+double chao(const QString& cs, int vezes)
+{
+    db::Connection cn;
+    if (!cn.Open(cs)) return -1;
+    const qint32 tipo = cn.Scalar(QStringLiteral("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'ZZ'")).toInt();
+    const long long doc = cn.InsertIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+                                            {{QStringLiteral("IdTipoDoc"), tipo}, {QStringLiteral("NumDocumento"), 0}});
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 1; i <= vezes; ++i) {
+        db::Transaccao tr(cn);
+        cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ?"), {tipo});
+        const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;ZZ ZZ/%1;25.00;").arg(i));
+        cn.Execute(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = ? WHERE IdDocumento = ?"), {sig, doc});
+        if (!tr.Commit()) return -1;
+    }
+    return double(t.nsecsElapsed()) / 1e6 / vezes;
+}
+
+double percentil(std::vector<double> v, double p)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    base::installDialogs(&g_dialogos);
+    config::empresa().MoedaBase = 2;
+    config::configBase().VendasFormato = config::configBase().VendasEuros = QStringLiteral("#,##0.00");
+    const QStringList args = app.arguments();
+    const QString cs = qEnvironmentVariable("KRAVELO_BENCH_PG");
+    if (args.size() >= 7 && args[1] == u"--posto") {
+        // A sale point: --posto k start duration output folder
+        DV2004RotinasBase::Valores().PastaPrograma = args[6];
+        return processoPosto(cs, args[2].toInt(), args[3].toLongLong(), args[4].toLongLong(), args[5]);
+    }
+    if (cs.isEmpty()) {
+        std::fprintf(stderr, "KRAVELO_BENCH_PG is not set (bench/postos_venda.sh starts a PostgreSQL)\n");
+        return 1;
+    }
+    const double segundos = args.size() > 1 ? args[1].toDouble() : 5.0;
+    QList<int> ns{1, 2, 4, 8};
+    if (args.size() > 2) {
+        ns.clear();
+        for (const QString& s : args[2].split(u',')) ns << std::clamp(s.toInt(), 1, kPostos);
+    }
+    QTemporaryDir tmp;
+    qputenv("KRAVELO_SETTINGS_DIR", (tmp.path() + QStringLiteral("/settings")).toLocal8Bit());
+    if (!bench::chaves(tmp.path())) {
+        std::fprintf(stderr, "no key pair: the openssl command is needed\n");
+        return 1;
+    }
+    Empresa e;
+    if (!e.criar(cs)) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.erro));
+        return 1;
+    }
+    const Verificador verificador(tmp.path() + QStringLiteral("/mykeyPU.pem"));
+    db::Connection cn;
+    if (!cn.Open(cs)) return 1;
+    const double floorMs = chao(cs, 300);
+    std::printf("floor (number update + RSA signature + signature write + commit, one sale point): %.3f ms = at most %.0f sales/s\n\n",
+                floorMs, 1000.0 / floorMs);
+    std::printf("%-12s %10s %8s %9s %9s %9s %8s  %s\n", "sale points", "sales/s", "x one", "p50 (ms)", "p99 (ms)", "max (ms)", "refused", "numbering and chain");
+    double umPosto = 0;
+    bool falhou = false;
+    for (int n : ns) {
+        const qint64 inicio = QDateTime::currentMSecsSinceEpoch() + 2000 + 300 * n;
+        const qint64 duracao = qint64(segundos * 1000);
+        std::vector<std::unique_ptr<QProcess>> procs;
+        for (int k = 1; k <= n; ++k) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--posto"), QString::number(k), QString::number(inicio), QString::number(duracao),
+                      tmp.path() + QStringLiteral("/posto%1.txt").arg(k), tmp.path()});
+            procs.push_back(std::move(p));
+        }
+        std::vector<double> tempos;
+        int recusadas = 0;
+        QString primeiraRecusa;
+        for (int k = 1; k <= n; ++k) {
+            procs[size_t(k - 1)]->waitForFinished(int(duracao) + 120000);
+            QFile f(tmp.path() + QStringLiteral("/posto%1.txt").arg(k));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            for (const QByteArray& l : f.readAll().split('\n')) {
+                if (l.isEmpty()) continue;
+                if (l.startsWith("ERRO")) {
+                    ++recusadas;
+                    if (primeiraRecusa.isEmpty()) primeiraRecusa = QString::fromUtf8(l);
+                } else {
+                    tempos.push_back(l.toDouble());
+                }
+            }
+        }
+        long long documentos = 0;
+        const QString erro = verificaGuardado(cn, e, verificador, documentos);
+        const double porSegundo = double(tempos.size()) / segundos;
+        if (n == 1) umPosto = porSegundo;
+        std::printf("%-12d %10.1f %8s %9.2f %9.2f %9.2f %8d  %s\n", n, porSegundo,
+                    umPosto > 0 ? qPrintable(QString::number(porSegundo / umPosto, 'f', 2)) : "-", percentil(tempos, 0.5),
+                    percentil(tempos, 0.99), tempos.empty() ? 0.0 : *std::max_element(tempos.begin(), tempos.end()), recusadas,
+                    erro.isEmpty() ? qPrintable(QStringLiteral("ok (%1 documents)").arg(documentos)) : qPrintable(erro));
+        if (!primeiraRecusa.isEmpty()) std::printf("  first refusal: %s\n", qPrintable(primeiraRecusa));
+        std::fflush(stdout);
+        if (!erro.isEmpty()) falhou = true;
+    }
+    return falhou ? 1 : 0;
+}

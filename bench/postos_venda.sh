@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# N sale points (separate processes, each with its own till) checking out on one throw-away
+# PostgreSQL 15 with its durable defaults and one document series, N = 1, 2, 4, 8: sales per
+# second, p50 and p99 of one checkout, the stored numbering and signature chain checked after
+# each N, beside the floor (one number update, one signature and one commit in turn).
+#   bench/postos_venda.sh [seconds per N, default 5] [N list, default 1,2,4,8]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+secs=${1:-5}
+lista=${2:-1,2,4,8}
+"$root/scripts/install-deps.sh"
+build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
+KRAVELO_TARGETS=bench_postos_venda "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON
+# shellcheck source=bench/pg_temporario.sh
+. "$root/bench/pg_temporario.sh" "$build" 55489
+KRAVELO_BENCH_PG="$(pg_cria postos)" "$build/bench/bench_postos_venda" "$secs" "$lista"

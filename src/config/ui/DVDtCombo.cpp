@@ -1,0 +1,87 @@
+#include "config/ui/DVDtCombo.h"
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+
+#include <QLineEdit>
+
+DVDtCombo::DVDtCombo(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(12);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(6);
+}
+
+bool DVDtCombo::Carregar(db::Connection& cn)
+{
+    const QString antes = Codigo();
+    linhas_.clear();
+    clear();
+    ErroTexto.clear();
+    // Only names of the program's own table catalogue and fixed conditions reach this text.
+    const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4%5 ORDER BY %2")
+                            .arg(CampoID, CampoCodigo, CampoDesc, Tabela, Condicao);
+    db::Recordset rs = cn.OpenRecordset(sql);
+    if (!rs.ok()) {
+        ErroTexto = rs.error();
+        setCodigo(antes);
+        return false;
+    }
+    for (; !rs.Eof(); rs.MoveNext()) {
+        Linha l{rs.Text(0), rs.Text(1).trimmed(), rs.Text(2).trimmed()};
+        addItem(l.codigo + QStringLiteral(" - ") + l.desc);
+        linhas_.append(l);
+    }
+    setCodigo(antes);
+    return true;
+}
+
+int DVDtCombo::linhaActual() const
+{
+    const QString t = currentText().trimmed();
+    if (t.isEmpty()) return -1;
+    const int i = currentIndex();
+    if (i >= 0 && i < linhas_.size() && itemText(i) == currentText()) return i;
+    for (int k = 0; k < linhas_.size(); ++k)
+        if (linhas_[k].codigo == t || itemText(k) == t) return k;
+    return -1;
+}
+
+QString DVDtCombo::Codigo() const
+{
+    const int i = linhaActual();
+    return i >= 0 ? linhas_[i].codigo : currentText().trimmed();
+}
+
+bool DVDtCombo::Existe() const { return linhaActual() >= 0; }
+
+QString DVDtCombo::IdSel() const
+{
+    const int i = linhaActual();
+    return i >= 0 ? linhas_[i].id : QString();
+}
+
+void DVDtCombo::setCodigo(const QString& codigo)
+{
+    const QString c = codigo.trimmed();
+    for (int k = 0; k < linhas_.size(); ++k)
+        if (linhas_[k].codigo == c) {
+            setCurrentIndex(k);
+            return;
+        }
+    setCurrentIndex(-1);
+    setEditText(codigo);
+}
+
+void DVDtCombo::setIdSel(const QString& id)
+{
+    for (int k = 0; k < linhas_.size(); ++k)
+        if (linhas_[k].id == id) {
+            setCurrentIndex(k);
+            return;
+        }
+    setCurrentIndex(-1);
+    setEditText(QString());
+}

@@ -1,0 +1,469 @@
+// What the configuration screen's controls do at once: colours and previews, device files,
+// outside programs, product fields, quick pages and the options that depend on others.
+#include "config/ui/frmConfPosto.h"
+
+#include "base/RotinasDialogos.h"
+#include "base/Servicos.h"
+#include "base/TrabalhoCopia.h"
+#include "config/clsPostoVenda.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "platform/Cores.h"
+#include "platform/SafeFile.h"
+#include "platform/TextFile.h"
+#include "ui/DialogosFicheiro.h"
+#include "ui/frm2004Posto.h"
+#include "widgets/DVMenuVert.h"
+#include "widgets/DVPainelBts.h"
+#include "widgets/DVTecladoIncCtrl.h"
+#include "widgets/PainelBotoes.h"
+#include "widgets/frmCfgTemplate.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+// The default choosers, used when the opener gives none.
+bool corQt(int32_t& cor, QWidget* dono)
+{
+    const QColor c = QColorDialog::getColor(platform::colorFromWin(uint32_t(cor)), dono);
+    if (!c.isValid()) return false;
+    cor = int32_t(platform::colorToWin(c));
+    return true;
+}
+
+bool letraQt(QFont& letra, int32_t& cor, QWidget* dono)
+{
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, letra, dono);
+    if (!ok) return false;
+    letra = f;
+    corQt(cor, dono);
+    return true;
+}
+
+void pintaFundo(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+} // namespace
+
+void frmConfPosto::ligarControlos()
+{
+    connect(botao_[0], &QPushButton::clicked, this, &frmConfPosto::Gravar);
+    connect(botao_[1], &QPushButton::clicked, this, &frmConfPosto::Sair);
+    connect(ssTabBase, &QTabWidget::currentChanged, this, [this](int i) { mudaSeparador(ssTabBase, antBase_, i, [this](int k) { return frEcrBase(k); }); });
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) { mudaSeparador(SSTab1, antTab1_, i, [this](int k) { return frEcrTab(k); }); });
+
+    // Colour samples.
+    auto fundo = [this](AmostraCor* a) { connect(a, &AmostraCor::clicked, this, [this, a] { EscolheCorAmostra(a, 0); }); };
+    for (auto* a : corFundo_) fundo(a);
+    for (auto* a : corShadow_) fundo(a);
+    for (auto* a : corHighlight_) fundo(a);
+    for (auto* a : corSelMesa_) fundo(a);
+    for (auto* a : corOutros_) fundo(a);
+    for (auto* a : btCorPag_) fundo(a);
+    for (int i : {0, 2}) fundo(corProd_[i]);
+    fundo(CorMesaCheia);
+    for (int i = 2; i < 14; ++i) fundo(lblCor_[i]);
+    for (int i = 0; i < 14; ++i) {
+        connect(btnCor_[i], &AmostraCor::clicked, this, [this, i] { EscolheCorAmostra(btnCor_[i], 1); });
+        if (i >= 7) connect(btnCor_[i], &AmostraCor::menu, this, [this, i] { EscolheCorAmostra(btnCor_[i], 2); });
+    }
+    connect(btnCorExtra0_, &AmostraCor::clicked, this, [this] { EscolheCorAmostra(btnCorExtra0_, 2); });
+    for (int i = 0; i < 3; ++i)
+        connect(btFont_[i], &QPushButton::clicked, this, [this, i] {
+            QFont f = tmpFont_[i]->font();
+            int32_t cor = tmpFontCor_[i];
+            if (abridores.EscolheLetra ? abridores.EscolheLetra(f, cor, this) : letraQt(f, cor, this)) setTmpFont(i, f, cor);
+        });
+
+    // Sizes and looks.
+    for (auto* n : {ecrEspHor_[0], ecrEspHor_[1], ecrEspHor_[2], ecrEspVert_[0], ecrEspVert_[1], ecrEspVert_[2], ecrLargura0_, btDim_[0], btDim_[1], btDim_[2],
+                    ecrLin_[0], ecrLin_[1], ecrLin_[2], ecrCol_[0], ecrCol_[1]})
+        connect(n, &QDoubleSpinBox::valueChanged, this, [this] { AplicaTamanhos(); });
+    for (int i = 0; i < 7; ++i) connect(chkBordas_[i], &QCheckBox::stateChanged, this, [this, i] { AplicaBordas(i); });
+    connect(ChkSimTeclado, &QCheckBox::stateChanged, this, [this] { Teclado->setEspecialSimbPretos(ChkSimTeclado->isChecked()); });
+    for (auto* c : {chkEtiqValor, ChkEtiqEuro, chkEtiqZero}) connect(c, &QCheckBox::stateChanged, this, [this] { AplicaEtiquetas(); });
+    for (auto* c : {ChkV2012, chkDesenho}) connect(c, &QCheckBox::stateChanged, this, [this] { AplicaV2012(); });
+    for (int i = 0; i < 6; ++i) connect(btTemplate_[i], &QPushButton::clicked, this, [this, i] { EditaTemplate(i); });
+    connect(btRestaurar, &QPushButton::clicked, this, &frmConfPosto::RepoeCores);
+
+    // Device files.
+    connect(btVisor_[0], &QPushButton::clicked, this, &frmConfPosto::GravaCfgVisor);
+    connect(btVisor_[1], &QPushButton::clicked, this, &frmConfPosto::CarregaCfgVisor);
+    connect(btBalanca_[0], &QPushButton::clicked, this, &frmConfPosto::GravaCfgBalanca);
+    connect(btBalanca_[1], &QPushButton::clicked, this, &frmConfPosto::CarregaCfgBalanca);
+    connect(cfgVisor, &QPlainTextEdit::textChanged, this, [this] { btVisor_[0]->setEnabled(true); btVisor_[1]->setEnabled(true); });
+    connect(cfgBalanca, &QPlainTextEdit::textChanged, this, [this] { btBalanca_[0]->setEnabled(true); btBalanca_[1]->setEnabled(true); });
+    connect(btPortas, &QPushButton::clicked, this, [this] {
+        if (abridores.TestaPortas) abridores.TestaPortas(this);
+    });
+
+    // Outside programs, backups, the workstation dialog.
+    connect(btExe, &QPushButton::clicked, this, [this] { EscolheExe(ecrTxt_[30]); });
+    connect(btExe2, &QPushButton::clicked, this, [this] { EscolheExe(ecrTxt_[31]); });
+    connect(btEditor, &QPushButton::clicked, this, [this] {
+        if (abridores.EditorBackups) abridores.EditorBackups(this);
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (abridores.PostoTrabalho) abridores.PostoTrabalho(this);
+        else {
+            frm2004Posto f(true, ecraVenda_);
+            base::servicos().executaJanela(f);
+        }
+    });
+
+    // Product fields: checked when left, F11 opens the picker.
+    for (int i = 0; i < 6; ++i) {
+        connect(ecrProduto_[i], &QLineEdit::editingFinished, this, [this, i] { ValidaProduto(i); });
+        ecrProduto_[i]->installEventFilter(this);
+    }
+
+    // Quick pages.
+    connect(btLista_[0], &QPushButton::clicked, this, &frmConfPosto::RapidosAdicionar);
+    connect(btLista_[1], &QPushButton::clicked, this, &frmConfPosto::RapidosRemover);
+    connect(btLista_[2], &QPushButton::clicked, this, &frmConfPosto::RapidosSubir);
+
+    // Dependent options.
+    for (auto* c : {ChkAtCode, chkEnviaAT, chkImpAuto, ChkNotasQT, ChkPedAuto, chkUsaMesas, ecrFlag_[1]})
+        connect(c, &QCheckBox::stateChanged, this, [this] { AplicaDependentes(); });
+}
+
+// ---- colours, sizes, previews ------------------------------------------------------------
+
+void frmConfPosto::EscolheCorAmostra(AmostraCor* a, int qual)
+{
+    int32_t cor = qual == 0 ? a->BackColor() : qual == 1 ? a->ForeColor() : a->BorderColor();
+    const bool ok = abridores.EscolheCor ? abridores.EscolheCor(cor, this) : corQt(cor, this);
+    if (!ok) return;
+    if (qual == 0) {
+        a->setBackColor(cor);
+        return;
+    }
+    if (qual == 2) {
+        a->setBorderColor(cor);
+        if (a == btnCorExtra0_) btnCor_[0]->setBorderColor(cor);
+        return;
+    }
+    a->setForeColor(cor);
+    const int i = int(std::find(btnCor_.begin(), btnCor_.end(), a) - btnCor_.begin());
+    if (i >= 14) return;
+    lblCor_[i]->setForeColor(cor);
+    if (i == 0) btnCorExtra0_->setForeColor(cor);
+    if (i == 3) Teclado->setLetraCor(quint32(cor));
+    if (i == 4) Teclado->setPontuaCor(quint32(cor));
+    if (i == 6) Teclado->setFuncaoCor(quint32(cor));
+}
+
+void frmConfPosto::AplicaBordas(int i) { btnCor_[i + 7]->setBorderVisible(chkBordas_[i]->isChecked()); }
+
+void frmConfPosto::AplicaV2012()
+{
+    const bool v2012 = ChkV2012->isChecked();
+    const bool livre = chkDesenho->isChecked();
+    painel_[0]->setVisible(!v2012);
+    newPainel_[0]->setVisible(v2012);
+    DesenhaPainel(0);
+    const bool antigo = livre || !v2012;
+    painel_[1]->setVisible(antigo);
+    newPainel_[1]->setVisible(!antigo);
+    DesenhaPainel(1);
+}
+
+void frmConfPosto::AplicaEtiquetas()
+{
+    widgets::PainelBotoes* p = painel_[1];
+    p->setValorVisible(chkEtiqValor->isChecked());
+    p->setValorEtiqueta(ChkEtiqEuro->isChecked());
+    p->setValorZero(chkEtiqZero->isChecked());
+    if (chkEtiqZero->isChecked()) {
+        const Currency amostras[4] = {Currency(0), Currency::fromDouble(100.15), Currency(0), Currency::fromDouble(999.99)};
+        for (short i = 0; i < 4; ++i) p->setBotaoValor(i, amostras[i]);
+    }
+    p->Refresh();
+}
+
+void frmConfPosto::AplicaTamanhos()
+{
+    for (int i = 0; i < 3; ++i) {
+        painel_[i]->setEspacoHorz(float(ecrEspHor_[i]->value()));
+        painel_[i]->setEspacoVert(float(ecrEspVert_[i]->value()));
+    }
+    // The width is in twips (15 to a pixel); a negative one means half the product preview.
+    const double l = ecrLargura0_->value();
+    QRect r = painel_[2]->geometry();
+    r.setWidth(l >= 0 ? int(l / 15) : int(painel_[0]->width()) / 2);
+    // The preview's own room bounds how wide it is drawn; the value itself is kept.
+    r.setWidth(qMin(r.width(), painel_[2]->parentWidget() ? painel_[2]->parentWidget()->width() : r.width()));
+    painel_[2]->setGeometry(r);
+    newPainel_[2]->setGeometry(r);
+    // The grids as the sale screen lays them out, at most ten by ten in the small preview.
+    auto grelha = [](double v) { return short(qBound(1.0, v, 10.0)); };
+    painel_[0]->setLinhas(grelha(ecrLin_[0]->value()));
+    painel_[0]->setColunas(grelha(ecrCol_[0]->value()));
+    painel_[1]->setLinhas(grelha(ecrLin_[1]->value()));
+    painel_[1]->setColunas(grelha(ecrCol_[1]->value()));
+    painel_[2]->setLinhas(grelha(ecrLin_[2]->value()));
+    painel_[2]->setColunas(1);
+    for (int i = 0; i < 3; ++i) {
+        painel_[i]->setColorBotoes(quint32(corFundo_[i]->BackColor()));
+        painel_[i]->setForeColor(quint32(tmpFontCor_[i]));
+        painel_[i]->setShadowColor(quint32(corShadow_[i]->BackColor()));
+        painel_[i]->setHighlightColor(quint32(corHighlight_[i]->BackColor()));
+    }
+    painel_[1]->setValorAltura(float(btDim_[0]->value()));
+    painel_[1]->setValorLargura(float(btDim_[1]->value()));
+    painel_[1]->setValorBottom(float(btDim_[2]->value()));
+    for (auto* p : painel_) p->Redesenhar();
+}
+
+void frmConfPosto::DesenhaPainel(int i)
+{
+    widgets::DVPainelBts* p = newPainel_[i == 0 ? 0 : 1];
+    p->setLinhas(short(ecrLin_[i == 0 ? 0 : 1]->value()));
+    p->setColunas(short(ecrCol_[i == 0 ? 0 : 1]->value()));
+    p->Refresh();
+}
+
+void frmConfPosto::RepoeCores()
+{
+    for (int i = 31; i <= 65; ++i) cfg_.setCorTouch(i, clsPostoVenda::CorTouchPadrao(i));
+    const bool antes = bCarrega;
+    bCarrega = true;
+    // Only the colour scheme is shown again; the rest of the screen keeps what was typed.
+    const struct {
+        int k, fundo, letra, contorno;
+    } grupos[] = {{7, 54, 55, 62}, {8, 58, 59, 64}, {9, 60, 61, 65}, {10, 56, 57, 63}, {11, 33, 34, 35}, {12, 31, 32, 66}, {13, 68, 69, 70}};
+    for (const auto& g : grupos) {
+        lblCor_[g.k]->setBackColor(cfg_.CorTouch(g.fundo));
+        btnCor_[g.k]->setForeColor(cfg_.CorTouch(g.letra));
+        btnCor_[g.k]->setBorderColor(cfg_.CorTouch(g.contorno));
+    }
+    const struct {
+        int k, tecla, simbolo;
+    } teclas[] = {{3, 39, 36}, {4, 41, 38}, {5, 53, 52}, {6, 40, 37}};
+    for (const auto& t : teclas) {
+        lblCor_[t.k]->setBackColor(cfg_.CorTouch(t.tecla));
+        btnCor_[t.k]->setForeColor(cfg_.CorTouch(t.simbolo));
+    }
+    lblCor_[2]->setBackColor(cfg_.CorTouch(42));
+    menu_[0]->setColorBotoes(quint32(cfg_.CorTouch(43)));
+    menu_[0]->setForeColor(quint32(cfg_.CorTouch(44)));
+    menu_[0]->setSelectBackColor(quint32(cfg_.CorTouch(45)));
+    menu_[0]->setSelectForeColor(quint32(cfg_.CorTouch(46)));
+    menu_[1]->setColorBotoes(quint32(cfg_.CorTouch(47)));
+    menu_[1]->setForeColor(quint32(cfg_.CorTouch(48)));
+    bCarrega = antes;
+}
+
+void frmConfPosto::EditaTemplate(int i)
+{
+    widgets::frmCfgTemplate f(ecraVenda_ ? ecraVenda_ : this);
+    f.FileTemplateBT = ecrTemplate_[i]->text();
+    base::servicos().executaJanela(f);
+    if (!f.bOk) return;
+    ecrTemplate_[i]->setText(f.FileTemplateBT);
+    if (i == 0)
+        for (auto* m : menu_) m->loadTemplateEx(QDir(Pasta()).filePath(f.FileTemplateBT));
+    if (i == 5) Teclado->setTemplateEX(f.FileTemplateBT);
+}
+
+// ---- dependent options -------------------------------------------------------------------
+
+void frmConfPosto::AplicaDependentes()
+{
+    const QColor janela = palette().color(QPalette::Base);
+    const QColor ecra = platform::colorFromWin(uint32_t(corFundoEcra_));
+    ChkATCodeOb->setEnabled(ChkAtCode->isChecked());
+    if (!ChkAtCode->isChecked()) ChkATCodeOb->setChecked(false);
+    TpEnvioAT->setEnabled(chkEnviaAT->isChecked());
+    ValorImpAuto->setEnabled(chkImpAuto->isChecked());
+    pintaFundo(ValorImpAuto, chkImpAuto->isChecked() ? janela : ecra);
+    ChkNotasDE->setEnabled(ChkNotasQT->isChecked());
+    if (!ChkNotasQT->isChecked()) ChkNotasDE->setChecked(false);
+    if (ChkPedAuto->isChecked()) {
+        chkCtrMesa->setChecked(false);
+        chkCtrMesa->setEnabled(false);
+    } else chkCtrMesa->setEnabled(true);
+    MesaFixa->setEnabled(!chkUsaMesas->isChecked());
+    pintaFundo(MesaFixa, chkUsaMesas->isChecked() ? chkUsaMesas->palette().color(QPalette::Window) : janela);
+    EcrlisttMon->setEnabled(ecrFlag_[1]->isChecked());
+    pintaFundo(EcrlisttMon, ecrFlag_[1]->isChecked() ? janela : ecra);
+}
+
+// ---- device files ------------------------------------------------------------------------
+
+void frmConfPosto::CarregaCfgVisor()
+{
+    const auto linhas = platform::TextFile::readLines(QDir(Pasta()).filePath(QStringLiteral("CFGVISOR.txt")), nullptr, platform::limits::settings);
+    if (linhas) cfgVisor->setPlainText(linhas->join(u'\n'));
+    btVisor_[0]->setEnabled(false);
+    btVisor_[1]->setEnabled(false);
+}
+
+void frmConfPosto::CarregaCfgBalanca()
+{
+    const auto linhas = platform::TextFile::readLines(QDir(Pasta()).filePath(QStringLiteral("CFGBAL.txt")), nullptr, platform::limits::settings);
+    cfgBalanca->setPlainText(linhas ? linhas->join(u'\n') : QStringLiteral("# FICHEIRO NÃO EXISTENTE"));
+    btBalanca_[0]->setEnabled(false);
+    btBalanca_[1]->setEnabled(false);
+}
+
+void frmConfPosto::gravaDispositivo(QPlainTextEdit* editor, const QString& nome, const QString& falha, QPushButton* b0, QPushButton* b1)
+{
+    QString texto = editor->toPlainText();
+    texto.replace(u'\n', QStringLiteral("\r\n"));
+    QString erro;
+    if (!platform::writeFile(QDir(Pasta()).filePath(nome), platform::TextFile::encode(texto), &erro, Pasta()))
+        DV2004RotinasBase::MostraErro(falha, -1, erro);
+    b0->setEnabled(false);
+    b1->setEnabled(false);
+}
+
+void frmConfPosto::GravaCfgVisor()
+{
+    gravaDispositivo(cfgVisor, QStringLiteral("CFGVISOR.txt"), QStringLiteral("FALHA AO GRAVAR CONFIGURAÇÕES DO VISOR."), btVisor_[0], btVisor_[1]);
+}
+
+void frmConfPosto::GravaCfgBalanca()
+{
+    gravaDispositivo(cfgBalanca, QStringLiteral("CFGBAL.txt"), QStringLiteral("FALHA AO GRAVAR CONFIGURAÇÕES DA BALANÇA."), btBalanca_[0], btBalanca_[1]);
+}
+
+void frmConfPosto::MostraBackups()
+{
+    TrabalhoCopia job;
+    const QDir d(Pasta());
+    if (job.LoadAllCfg(d.filePath(QStringLiteral("InstDV.txt")), d.filePath(QStringLiteral("copy.txt")), false))
+        cfgCopy->setPlainText(job.MostraConfiguracao());
+    else cfgCopy->setPlainText(QStringLiteral("> Erro nas configurações"));
+}
+
+// ---- outside programs --------------------------------------------------------------------
+
+void frmConfPosto::EscolheExe(QLineEdit* campo)
+{
+    // Programs here have no ".exe": any file may be chosen; the path is only stored, and the
+    // sale screen starts it without a shell.
+    QString caminho = campo->text(), titulo, filtro = QStringLiteral("Aplicações|*");
+    bool soLeitura = false;
+    int indice = 1;
+    long flags = 0;
+    if (DV2004CommonDlg::DialogoAbrir(caminho, titulo, true, false, soLeitura, false, filtro, indice, QString(), QString(), QString(), -1, flags))
+        campo->setText(caminho);
+}
+
+// ---- product fields ----------------------------------------------------------------------
+
+bool frmConfPosto::ProcuraProduto(int32_t& id, QString& ref, QString& desc)
+{
+    db::Connection* cn = cfg_.AdoCn();
+    if (!cn) return false;
+    // The reference is bound, as the literal routine would have written it.
+    db::Recordset rs = cn->OpenRecordset(QStringLiteral("SELECT RefProduto, DescProduto, IdProduto  FROM Produto  WHERE RefProduto = ?"),
+                                         {DV2004RotinasBase::TextoGuardado(ref)});
+    if (!rs.ok() || rs.Eof()) return false;
+    id = int32_t(rs.Text(2).toLongLong());
+    ref = rs.Text(0).trimmed();
+    desc = rs.Text(1).trimmed();
+    return true;
+}
+
+void frmConfPosto::ValidaProduto(int i)
+{
+    QLineEdit* f = ecrProduto_[i];
+    const QString t = f->text().trimmed();
+    f->setText(t);
+    if (t.isEmpty()) {
+        ecrDesc_[i]->clear();
+        f->setProperty("Tag", QStringLiteral("0"));
+        return;
+    }
+    int32_t id = 0;
+    QString ref = t, desc;
+    if (ProcuraProduto(id, ref, desc)) {
+        f->setText(ref);
+        ecrDesc_[i]->setText(desc);
+        f->setProperty("Tag", QString::number(id));
+        return;
+    }
+    RotinasPosto::MostraMsgBox(QStringLiteral("Produto não Existente!"), 64, windowTitle());
+    f->clear();
+    ecrDesc_[i]->clear();
+    f->setProperty("Tag", QStringLiteral("0"));
+    f->setFocus();
+}
+
+void frmConfPosto::EscolheProduto(int i)
+{
+    if (!abridores.EscolheProduto) return;
+    QString ref = ecrProduto_[i]->text().trimmed(), id, desc;
+    if (!abridores.EscolheProduto(ref, id, desc, this)) return;
+    const QSignalBlocker b(ecrProduto_[i]);
+    ecrProduto_[i]->setText(ref.trimmed());
+    ecrProduto_[i]->setProperty("Tag", id);
+    ecrDesc_[i]->setText(desc.trimmed());
+}
+
+bool frmConfPosto::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F11) {
+        for (int i = 0; i < 6; ++i)
+            if (o == ecrProduto_[i]) {
+                EscolheProduto(i);
+                return true;
+            }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+// ---- quick pages -------------------------------------------------------------------------
+
+void frmConfPosto::RapidosAdicionar()
+{
+    const QString t = txtRapidos->text().trimmed();
+    if (t.isEmpty()) return;
+    for (int i = 0; i < ListaRapidos->count(); ++i)
+        if (ListaRapidos->item(i)->text().compare(t, Qt::CaseInsensitive) == 0) return;
+    ListaRapidos->addItem(t);
+}
+
+void frmConfPosto::RapidosRemover()
+{
+    const int i = ListaRapidos->currentRow();
+    if (i < 0 || !ListaRapidos->currentItem() || !ListaRapidos->currentItem()->isSelected()) return;
+    delete ListaRapidos->takeItem(i);
+    if (ListaRapidos->count() == 0) return;
+    ListaRapidos->setCurrentRow(qMin(i, ListaRapidos->count() - 1));
+}
+
+void frmConfPosto::RapidosSubir()
+{
+    const int i = ListaRapidos->currentRow();
+    if (ListaRapidos->count() == 0 || i < 0) return;
+    QListWidgetItem* it = ListaRapidos->takeItem(i);
+    if (i == 0) {
+        ListaRapidos->addItem(it);
+        ListaRapidos->setCurrentRow(ListaRapidos->count() - 1);
+    } else {
+        ListaRapidos->insertItem(i - 1, it);
+        ListaRapidos->setCurrentRow(i - 1);
+    }
+}

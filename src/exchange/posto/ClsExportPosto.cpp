@@ -1,0 +1,504 @@
+#include "exchange/posto/ClsExportPosto.h"
+
+#include "config/ConfigBase.h"
+#include "config/Cls2004Empresa.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "users/cls2004UserFact.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <zip.h>
+
+using DV2004RotinasBase::SQLTexto;
+
+namespace {
+const char* const kLaterais[] = {"DocumentoSAFT", "DocumentoQual", "DocumentoInfo", "DocumentoEnvioE",
+                                 "DocumentoEnvio", "DocumentoCarga", "DocumentoAnexo", "DocTaxFree"};
+// The staged tables, in the order the file receives them.
+const char* const kFicheiro[] = {"Documento", "DocumentoSAFT", "DocumentoQual", "DocumentoInfo", "DocumentoEnvioE",
+                                 "DocumentoEnvio", "DocumentoCarga", "DocumentoAnexo", "DocTaxFree", "LinhaDocumento",
+                                 "Cliente", "Entidade", "MovimentoContaB", "ListaAT", "CCorrente", "LiquidaCC",
+                                 "Sessao", "MolduraDoc", "MolduraLin", "ProdutoLote"};
+QString S(const char* t) { return QString::fromLatin1(t); }
+QString Z(const char* t) { return QStringLiteral("ZTmp_") + S(t); }
+} // namespace
+
+qint16 ClsExportPosto::AddDocumento(const QString& codigo)
+{
+    if (docs_.size() >= 32767) {
+        Mensagem = QStringLiteral("(ERR)FALHA NA LISTA DE DOCUMENTOS :") + QStringLiteral("lista cheia");
+        return -1;
+    }
+    docs_ << codigo;
+    return qint16(docs_.size());
+}
+
+QString ClsExportPosto::NomeBase(const QString& posto, int numero)
+{
+    return QStringLiteral("VURA_") + ParteDoPosto(posto) + u'_' + QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0'));
+}
+
+bool ClsExportPosto::EliminarFile(const QString& caminho)
+{
+    const QFileInfo fi(caminho);
+    QDir d = fi.dir();
+    const QStringList nomes = d.entryList({fi.fileName()}, QDir::Files);
+    for (const QString& n : nomes)
+        if (!d.remove(n)) {
+            Mensagem = QStringLiteral("ERRO AO ELIMINAR FICHEIRO:") + caminho;
+            return false;
+        }
+    return true;
+}
+
+bool ClsExportPosto::segue()
+{
+    if (!Cancelar || !Cancelar()) return true;
+    Mensagem = QStringLiteral("Exportação cancelada pelo operador");
+    return false;
+}
+
+bool ClsExportPosto::etapa(bool ok, const QString& falha)
+{
+    if (!ok && Mensagem.isEmpty()) Mensagem = falha;
+    return ok;
+}
+
+bool ClsExportPosto::lerNumero()
+{
+    db::Recordset r = AdoCn->OpenRecordset(QStringLiteral("SELECT LastNumPosto FROM Posto WHERE CodPosto = ? AND TipoPosto = 0 AND ActivoPosto = 1"),
+                                           {parte_});
+    if (!r.ok()) {
+        Mensagem = QStringLiteral("ERRO EM NÚMERO DO FICHEIRO:") + AdoCn->lastError();
+        return false;
+    }
+    if (r.Eof()) {
+        Mensagem = QStringLiteral("Não existe autorização para este posto");
+        return false;
+    }
+    n_ = int(r.Long("LastNumPosto"));
+    numFile_ = n_ + 1;
+    return true;
+}
+
+bool ClsExportPosto::criarTabelasApoio()
+{
+    texto(QStringLiteral("Preparar passagem de dados..."));
+    copiador_.AdoOri = copiador_.AdoDest = AdoCn;
+    copiador_.TipoBDOri = copiador_.TipoBDDest = 1;
+    struct T { const char* tabela; const char* texto; };
+    const T ts[] = {{"Documento", ">Documentos"}, {"DocumentoSAFT", ">DocumentoSAFT"}, {"DocumentoQual", ">DocumentoQual"},
+                    {"DocumentoInfo", ">DocumentoInfo"}, {"DocumentoEnvioE", ">DocumentoEnvioE"}, {"DocumentoEnvio", ">DocumentoEnvio"},
+                    {"DocumentoCarga", ">DocumentoCarga"}, {"DocumentoAnexo", ">DocumentoAnexo"}, {"DocTaxFree", ">DocTaxFree"},
+                    {"LinhaDocumento", ">Linhas de documentos"}, {"Cliente", ">CLientes"}, {"Entidade", ">Entidades"},
+                    {"MovimentoContaB", ">Tesouraria"}, {"Sessao", ">Caixa"}, {"MolduraDoc", ">Trabalhos"},
+                    {"MolduraLin", ">Linhas Trabalhos"}, {"ProdutoLote", ">Lotes"}, {"CCorrente", ">Recibos"}, {"LiquidaCC", ">Liquidações"}};
+    for (const T& t : ts) {
+        texto(S(t.texto));
+        if (!copiador_.OperacaoTabela(S(t.tabela), Z(t.tabela), 1, QString(), chave_)) {
+            Mensagem = QStringLiteral("(ERRO) CRIAR TABELAS DE APOIO: ") + copiador_.MsgErro;
+            return false;
+        }
+    }
+    const char* const extra[] = {"ALTER TABLE ZTmp_Documento ADD CodTipoDoc VARCHAR(10) NULL ", "ALTER TABLE ZTmp_Documento ADD CodEntidade VARCHAR(20) NULL ",
+                                 "ALTER TABLE ZTmp_Documento ADD CodArmazem VARCHAR(14) NULL ", "ALTER TABLE ZTmp_LiquidaCC ADD IdDocumento Integer NULL ",
+                                 "ALTER TABLE ZTmp_CCorrente ADD CodEntidade VARCHAR(20) NULL ", "ALTER TABLE ZTmp_MovimentoContaB ADD Origem SmallInt NULL "};
+    for (const char* e : extra)
+        if (AdoCn->Execute(S(e)) < 0) {
+            Mensagem = QStringLiteral("(ERRO) CRIAR TABELAS DE APOIO: ") + AdoCn->lastError();
+            return false;
+        }
+    if ((AdoCn->TableExists(QStringLiteral("ZTmp_ListaAT")) && AdoCn->Execute(QStringLiteral("DROP TABLE ZTmp_ListaAT")) < 0)
+        || AdoCn->Execute(QStringLiteral("CREATE TABLE ZTmp_ListaAT (NumSAFT VARCHAR(50), DtCreate VARCHAR(20) )")) < 0) {
+        Mensagem = QStringLiteral("(ERRO) CRIAR TABELAS DE APOIO: ") + AdoCn->lastError();
+        return false;
+    }
+    return true;
+}
+
+bool ClsExportPosto::criarTabelasExportacao(db::Connection& f)
+{
+    texto(QStringLiteral(">Registo de Exportação"));
+    const QString ctr = QString(config::empresa().EmpresaNCtr()).remove(u' ');
+    const bool ok = f.Execute(QStringLiteral("CREATE TABLE INFOEXPORT (   ID  INTEGER , DataExport TEXT (10) NULL, Descricao TEXT (50) NULL , "
+                                             "Ctr TEXT(20) NULL , Posto TEXT(5) NULL , Numero Integer NULL , Documentos Integer NULL , Movimentos Integer NULL  )")) >= 0
+        && f.Execute(QStringLiteral("INSERT INTO INFOEXPORT (ID, DataExport, Descricao, Ctr, Posto, Numero, Documentos, Movimentos) VALUES (1, '1900-01-01', ?, ?, ?, 0, 0, 0)"),
+                     {QStringLiteral("Registo de Exportação Alterado"), ctr, parte_}) >= 0
+        && f.Execute(QStringLiteral("CREATE TABLE TipoDocumento (   Ordem Integer , Codigo Text(20) NULL  )")) >= 0;
+    if (!ok) Mensagem = QStringLiteral("CRIAR TABELA EXPORT:") + f.lastError();
+    return ok;
+}
+
+bool ClsExportPosto::limparTabelasApoio()
+{
+    texto(QStringLiteral("Preparar depósitos de dados..."));
+    for (const char* t : kFicheiro) {
+        if (AdoCn->Execute(QStringLiteral("DELETE FROM ") + Z(t)) < 0) {
+            Mensagem = QStringLiteral("LIMPARA TABELAS SQL:") + AdoCn->lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ClsExportPosto::exportarDocumentos(db::Connection& f)
+{
+    const QString lim = DV2004RotinasBase::SQLData(limite_);
+    for (int i = 0; i < docs_.size(); ++i) {
+        const QString codigo = docs_[i];
+        db::Recordset t = AdoCn->OpenRecordset(QStringLiteral("SELECT IdTipoDoc, DestTipoDoc, TipoStockDoc FROM TipoDocumento WHERE CodTipoDoc = ?"), {codigo});
+        if (!t.ok()) {
+            Mensagem = QStringLiteral("DOCUMENTO DE CLIENTE [") + codigo.toUpper() + QStringLiteral("] :") + AdoCn->lastError();
+            return false;
+        }
+        long long n = 0;
+        if (!t.Eof() && (t.Long("DestTipoDoc") == 1 || t.Long("DestTipoDoc") == 0)) {
+            const bool cliente = t.Long("DestTipoDoc") == 1;
+            const QString ent = cliente ? QStringLiteral("Cliente") : QStringLiteral("Entidade");
+            const QString id = QString::number(t.Long("IdTipoDoc"));
+            texto(cliente ? QStringLiteral("Clientes, copiar documento [ ") + codigo + u']' : QStringLiteral("Entidades, copiar documento [") + codigo + u']');
+            n = AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_Documento SELECT D.*, T.CodTipoDoc, E.CodEntidade, A.CodArmazem FROM Documento AS D "
+                                              "INNER JOIN TipoDocumento AS T ON D.IdTipoDoc = T.IdTipoDoc INNER JOIN %1 AS E ON D.IdEntidade = E.IdEntidade "
+                                              "LEFT JOIN Armazem AS A ON A.IdArmazem = D.IdArmazemRef "
+                                              "WHERE D.IdTipoDoc = %2 AND D.ExportDoc = 0 AND D.Facturado > 0 AND D.DataEmiDocumento <= %3")
+                                   .arg(ent, id, lim));
+            if (n < 0) {
+                Mensagem = (cliente ? QStringLiteral("DOCUMENTO DE CLIENTE [") : QStringLiteral("DOCUMENTO INTERNO [")) + codigo.toUpper()
+                    + QStringLiteral("] :") + AdoCn->lastError();
+                return false;
+            }
+            if (cliente || t.Long("TipoStockDoc") != 4) {
+                texto(cliente ? QStringLiteral("Copiar cliente(s) associadas a [") + codigo + u']' : QStringLiteral("Copiar entidade(s) associadas a [") + codigo + u']');
+                if (AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_%1 SELECT * FROM %1 WHERE ExportEntidade = 0 AND IdEntidade IN "
+                                                  "(SELECT IdEntidade FROM ZTmp_Documento WHERE IdTipoDoc = %2) AND IdEntidade NOT IN (SELECT IdEntidade FROM ZTmp_%1)")
+                                       .arg(ent, id)) < 0) {
+                    Mensagem = (cliente ? QStringLiteral("COPIAR CLIENTES DO DOC. [") : QStringLiteral("COPIAR ENTIDADES DO DOC. [")) + codigo.toUpper()
+                        + QStringLiteral("] :") + AdoCn->lastError();
+                    return false;
+                }
+            }
+        }
+        texto(QStringLiteral("Exportado(s) ") + QString::number(n) + QStringLiteral(" de [ ") + codigo + u']');
+        if (n > 0) {
+            if (f.Execute(QStringLiteral("INSERT INTO TipoDocumento (Ordem, Codigo) VALUES (?, ?)"), {i + 1, codigo}) < 0) {
+                Mensagem = QStringLiteral("EXPORTAR TODOS: ") + f.lastError();
+                return false;
+            }
+            nDocs_ += int(n);
+        }
+    }
+    return copiarInfoDocumentos();
+}
+
+bool ClsExportPosto::copiarInfoDocumentos()
+{
+    for (const char* t : kLaterais) {
+        texto(QStringLiteral("Exportar Informação Documentos:") + S(t));
+        const QString chave = (qstrcmp(t, "DocumentoSAFT") == 0 || qstrcmp(t, "DocumentoInfo") == 0) ? QStringLiteral("IdDoc") : QStringLiteral("IdDocumento");
+        if (AdoCn->Execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE %3 IN (SELECT IdDocumento FROM ZTmp_Documento)").arg(Z(t), S(t), chave)) < 0) {
+            Mensagem = QStringLiteral("EXPORTAR INFORMAÇÃO DE DOCUMENTOS [") + S(t) + QStringLiteral("] :") + AdoCn->lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ClsExportPosto::copiarRecibos()
+{
+    const QString lim = DV2004RotinasBase::SQLData(limite_);
+    texto(QStringLiteral("Copiar recibo(s) emitido(s)"));
+    const long long n = AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_CCorrente SELECT D.*, C.CodEntidade FROM CCorrente AS D "
+                                                      "INNER JOIN TipoDocumento AS T ON D.IdTipoDocCC = T.IdTipoDoc INNER JOIN Cliente AS C ON D.IdEntidade = C.IdEntidade "
+                                                      "WHERE T.DestTipoDoc = 1 AND T.TipoCCDoc = 2 AND T.TipoDoc = 1 AND T.FazMovTesDoc = 1 AND D.ExportDoc = 0 "
+                                                      "AND D.DatEmiDocCC <= ") + lim);
+    if (n < 0) {
+        Mensagem = QStringLiteral("Falha a copiar recibos :") + AdoCn->lastError();
+        return false;
+    }
+    nRecibos_ = int(n);
+    texto(QStringLiteral("Liquidação efectuada(s) pelos recibo(s) "));
+    if (AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_LiquidaCC SELECT L.*, (SELECT C.IdDocumento FROM CCorrente AS C WHERE C.IdCC = L.IdCCLiquidado) "
+                                      "FROM LiquidaCC AS L WHERE L.IdCCLiquidador IN (SELECT IdCC FROM ZTmp_CCorrente)")) < 0) {
+        Mensagem = QStringLiteral("Falha a copiar liquidações :") + AdoCn->lastError();
+        return false;
+    }
+    texto(QStringLiteral("Copiar cliente(s) associados aos Recibos "));
+    if (AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_Cliente SELECT * FROM Cliente WHERE ExportEntidade = 0 AND IdEntidade IN "
+                                      "(SELECT IdEntidade FROM ZTmp_CCorrente) AND IdEntidade NOT IN (SELECT IdEntidade FROM ZTmp_Cliente)")) < 0) {
+        Mensagem = QStringLiteral("Falha a copiar clientes :") + AdoCn->lastError();
+        return false;
+    }
+    return true;
+}
+
+bool ClsExportPosto::copiarLotes()
+{
+    const bool ok = AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_ProdutoLote SELECT * FROM ProdutoLote WHERE IdLote < 0")) >= 0;
+    if (!ok) Mensagem = QStringLiteral("EXPORTAR LOTES: ") + AdoCn->lastError();
+    else texto(QStringLiteral("Exportar Lotes dos Produtos"));
+    return ok;
+}
+
+bool ClsExportPosto::copiarTesouraria()
+{
+    texto(QStringLiteral("Exportar movimentos de tesouraria..."));
+    copiador_.AdoOri = copiador_.AdoDest = AdoCn;
+    const QString ligados = QStringLiteral("IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)) "
+                                           "OR IdMovCC IN (SELECT IdCC FROM ZTmp_CCorrente)");
+    if (!copiador_.OperacaoTabela(QStringLiteral("MovimentoContaB"), QStringLiteral("ZTmp_MovimentoContaB"), 2, ligados, chave_)) {
+        Mensagem = QStringLiteral("COPIAR TESOURARIA : ") + copiador_.MsgErro;
+        return false;
+    }
+    nTes_ = copiador_.NumRegistos;
+    texto(QStringLiteral("Actualizar Movimentos Bancários"));
+    // A movement of a staged document names that document; one of a receipt keeps its entry.
+    const char* const passos[] = {
+        "UPDATE ZTmp_MovimentoContaB SET IdMovOld = (SELECT MAX(C.IdDocumento) FROM CCorrente AS C WHERE C.IdCC = ZTmp_MovimentoContaB.IdMovCC "
+        "AND C.IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)) WHERE IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento IN "
+        "(SELECT IdDocumento FROM ZTmp_Documento))",
+        "UPDATE ZTmp_MovimentoContaB SET IdMovCC = IdMovOld, Origem = 1 WHERE IdMovOld > 0",
+        "UPDATE ZTmp_MovimentoContaB SET Origem = 2 WHERE IdMovOld = 0",
+        "UPDATE ZTmp_MovimentoContaB SET IdMovOld = 0"};
+    for (const char* p : passos)
+        if (AdoCn->Execute(S(p)) < 0) {
+            Mensagem = QStringLiteral("COPIAR TESOURARIA : ") + AdoCn->lastError();
+            return false;
+        }
+    texto(QStringLiteral("Exportar movimentos de bancários..."));
+    const QString soltos = QStringLiteral("ControloData <= ") + DV2004RotinasBase::SQLData(limite_) + QStringLiteral(" AND ExportMov = 0 AND IdMovCC = 0");
+    if (!copiador_.OperacaoTabela(QStringLiteral("MovimentoContaB"), QStringLiteral("ZTmp_MovimentoContaB"), 2, soltos, chave_)) {
+        Mensagem = QStringLiteral("COPIAR TESOURARIA : ") + copiador_.MsgErro;
+        return false;
+    }
+    nTes_ += copiador_.NumRegistos;
+    return true;
+}
+
+bool ClsExportPosto::copiarLinhas()
+{
+    const bool ok = AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_LinhaDocumento SELECT * FROM LinhaDocumento WHERE IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)")) >= 0;
+    if (!ok) Mensagem = QStringLiteral("EXPORTAR LINHAS: ") + AdoCn->lastError();
+    else texto(QStringLiteral("Exportar Linhas dos Documentos"));
+    return ok;
+}
+
+bool ClsExportPosto::copiarTrabalhos()
+{
+    if (AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_MolduraDoc SELECT * FROM MolduraDoc WHERE IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)")) < 0) {
+        Mensagem = QStringLiteral("ERRO COPIAR TRABALHOS:") + AdoCn->lastError();
+        return false;
+    }
+    texto(QStringLiteral("Exportar Trabalhos"));
+    if (AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_MolduraLin SELECT * FROM MolduraLin WHERE IdMDoc IN (SELECT IdMDoc FROM ZTmp_MolduraDoc)")) < 0) {
+        Mensagem = QStringLiteral("ERRO COPIAR TRABALHOS:") + AdoCn->lastError();
+        return false;
+    }
+    texto(QStringLiteral("Exportar Linhas dos Trabalhos"));
+    return true;
+}
+
+bool ClsExportPosto::copiarListaAssinados()
+{
+    texto(QStringLiteral("Exportar lista de documentos assinados"));
+    const QString dt = AdoCn->motor().CastTexto(QStringLiteral("InsertDate"));
+    const QString so = config::configBase().ListaDocAT ? QStringLiteral(" AND IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)") : QString();
+    const bool ok = AdoCn->Execute(QStringLiteral("DELETE FROM ZTmp_ListaAT")) >= 0
+        && AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_ListaAT (NumSAFT, DtCreate) SELECT SAFT_TxtNo, SUBSTR(%1, 1, 19) FROM Documento "
+                                         "WHERE DataEmiDocumento <= %2 AND LENGTH(TRIM(COALESCE(SAFT_TxtNo, ''))) > 0%3")
+                              .arg(dt, DV2004RotinasBase::SQLData(limite_), so)) >= 0;
+    if (!ok) Mensagem = QStringLiteral("LISTA DE ASSINADOS:") + AdoCn->lastError();
+    return ok;
+}
+
+bool ClsExportPosto::copiarSessoes()
+{
+    texto(QStringLiteral("Copiar sessões associadas aos documentos emitido(s)"));
+    const bool ok = AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_Sessao SELECT * FROM Sessao WHERE IdSessao IN (SELECT IdSessao FROM ZTmp_Documento)")) >= 0;
+    if (!ok) Mensagem = QStringLiteral("Passar sessões :") + AdoCn->lastError();
+    return ok;
+}
+
+bool ClsExportPosto::passarTabelasFicheiro(db::Connection& f)
+{
+    texto(QStringLiteral("Copiar dados para o ficheiro de destino..."));
+    copiador_.AdoOri = AdoCn;
+    copiador_.AdoDest = &f;
+    copiador_.TipoBDOri = 1;
+    copiador_.TipoBDDest = 0;
+    const char* const textos[] = {">Documentos", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ">Linhas de documentos",
+                                  ">Clientes", ">Entidades", ">Tesouraria", ">Lista AT", ">Recibos", ">Liquidações", ">Sessões do caixa",
+                                  ">Trabalhos ", ">Linhas de Trabalhos ", ">Lotes"};
+    for (size_t i = 0; i < std::size(kFicheiro); ++i) {
+        texto(textos[i] ? S(textos[i]) : u'>' + S(kFicheiro[i]));
+        if (!copiador_.OperacaoTabela(Z(kFicheiro[i]), S(kFicheiro[i]), 0, QString(), chave_)) {
+            Mensagem = QStringLiteral("(ERRO) PASSAR TABELAS DE APOIO: ") + copiador_.MsgErro;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ClsExportPosto::fecharExportacao(db::Connection& f)
+{
+    const QLocale pt(QLocale::Portuguese, QLocale::Portugal);
+    const QString desc = (QStringLiteral("Dados EXPORTADOS em ") + pt.toString(limite_, QLocale::ShortFormat) + QStringLiteral(" às ")
+                          + pt.toString(QTime::currentTime(), QLocale::ShortFormat)).left(50);
+    const QVariantList v{limite_.toString(QStringLiteral("yyyy-MM-dd")), desc, posto_, numFile_, nDocs_ + nRecibos_, nTes_};
+    long long n = f.Execute(QStringLiteral("UPDATE INFOEXPORT SET DataExport = ?, Descricao = ?, Posto = ?, Numero = ?, Documentos = ?, Movimentos = ? WHERE ID = 1"), v);
+    if (n == 0)
+        n = f.Execute(QStringLiteral("INSERT INTO INFOEXPORT (DataExport, Descricao, Posto, Numero, Documentos, Movimentos, ID) VALUES (?, ?, ?, ?, ?, ?, 1)"), v);
+    if (n < 0 || posto_.size() > 5) {
+        Mensagem = QStringLiteral("(ERRO) FECHAR EXPORTAÇÃO: ") + (n < 0 ? f.lastError() : QStringLiteral("código de posto com mais de 5 caracteres"));
+        return false;
+    }
+    return true;
+}
+
+bool ClsExportPosto::CompactarBaseDados(const QString& caminho)
+{
+    texto(QStringLiteral("Compactar Ficheiro dados (") + caminho + u')');
+    db::Connection f;
+    if (!f.Open(QStringLiteral("Provider=SQLite;Data Source=") + caminho) || f.Execute(QStringLiteral("VACUUM")) < 0) {
+        Mensagem = QStringLiteral("Falha ao compactar dados:") + f.lastError();
+        return false;
+    }
+    // A file whole in itself: no journal beside it inside the archive.
+    f.Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    f.Close();
+    return true;
+}
+
+bool ClsExportPosto::criarZip()
+{
+    texto(QStringLiteral("Criar Ficheiro ZIP (") + zip_ + u')');
+    QFile::remove(zip_);
+    int erro = 0;
+    zip_t* z = zip_open(QFile::encodeName(zip_).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    if (!z) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, erro);
+        Mensagem = QStringLiteral("Erro ao criar Ficheiro ZIP:") + QString::fromLocal8Bit(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        return false;
+    }
+    zip_source_t* s = zip_source_file(z, QFile::encodeName(mdb_).constData(), 0, -1);
+    if (!s || zip_file_add(z, QFileInfo(mdb_).fileName().toUtf8().constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0 || zip_close(z) < 0) {
+        if (s) zip_source_free(s);
+        Mensagem = QStringLiteral("Erro ao criar Ficheiro ZIP:") + QString::fromLocal8Bit(zip_strerror(z));
+        zip_discard(z);
+        QFile::remove(zip_);
+        return false;
+    }
+    return true;
+}
+
+bool ClsExportPosto::ExecutaExportacao(const QString& posto, const QDate& limite, const QString& dirDados, const QString& dirZip)
+{
+    if (docs_.isEmpty()) {
+        Mensagem = QStringLiteral("Não estão definidos documentos a exportar");
+        return false;
+    }
+    pronto_ = false;
+    bool ok = false;
+    {
+        db::Transaccao t(*AdoCn);
+        parte_ = ParteDoPosto(posto);
+        posto_ = posto;
+        Mensagem.clear();
+        if (t.ok() && lerNumero()) {
+            const QString base = NomeBase(posto, numFile_);
+            mdb_ = dirDados + u'/' + base + QStringLiteral(".mdb");
+            zip_ = dirZip + u'/' + base + QStringLiteral(".zip");
+            db::Connection f;
+            if (!EliminarFile(mdb_)) {
+                // its message stands
+            } else if (!f.Open(QStringLiteral("Provider=SQLite;Data Source=") + mdb_)) {
+                Mensagem = QStringLiteral("FALHA AO CRIAR FICHEIRO DE DADOS:") + f.lastError();
+            } else {
+                limite_ = limite;
+                nDocs_ = nTes_ = nRecibos_ = 0;
+                if (OnBeginWork) OnBeginWork(110);
+                copiador_.Cancelar = Cancelar;
+                ok = criarTabelasApoio() && segue() && criarTabelasExportacao(f) && limparTabelasApoio() && segue() && exportarDocumentos(f)
+                    && segue() && copiarRecibos() && copiarLotes() && segue() && copiarTesouraria() && segue();
+                if (ok && nDocs_ == 0 && nRecibos_ == 0) {
+                    Mensagem = QStringLiteral("Não existem documentos e movimentos para exportar");
+                    texto(Mensagem);
+                    ok = false;
+                }
+                ok = ok && copiarLinhas() && copiarTrabalhos() && segue() && copiarListaAssinados() && copiarSessoes() && segue()
+                    && passarTabelasFicheiro(f) && segue() && fecharExportacao(f);
+                if (!ok && Cancelar && Cancelar()) Mensagem = QStringLiteral("Exportação cancelada pelo operador");
+                f.Close();
+                ok = ok && CompactarBaseDados(mdb_) && criarZip();
+                if (ok && !t.Commit()) {
+                    Mensagem = QStringLiteral("(ERRO) FECHAR EXPORTAÇÃO: ") + AdoCn->lastError();
+                    ok = false;
+                }
+            }
+        } else if (!t.ok() && Mensagem.isEmpty()) {
+            Mensagem = QStringLiteral("ERRO EM NÚMERO DO FICHEIRO:") + AdoCn->lastError();
+        }
+    }
+    if (!ok && !zip_.isEmpty()) QFile::remove(zip_); // a file that is not whole is never sent
+    pronto_ = ok;
+    if (OnStopWork) OnStopWork(true);
+    return ok;
+}
+
+bool ClsExportPosto::ConfirmarEnvio()
+{
+    if (!pronto_) {
+        Mensagem = QStringLiteral("Não existe ficheiro de exportação por confirmar");
+        return false;
+    }
+    const db::cls2004MotorSQL& m = AdoCn->motor();
+    const QString user = SQLTexto(users::userFact().CODIGO);
+    const QString lim = DV2004RotinasBase::SQLData(limite_);
+    db::Transaccao t(*AdoCn);
+    bool ok = t.ok()
+        && AdoCn->Execute(QStringLiteral("UPDATE Documento SET ExportDoc = 1 WHERE IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)")) >= 0
+        && AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET ExportDoc = 1 WHERE IdCC IN (SELECT IdCC FROM ZTmp_CCorrente)")) >= 0
+        && AdoCn->Execute(QStringLiteral("UPDATE MovimentoContaB SET ExportMov = 1 WHERE ExportMov = 0 AND IdMovCC = 0 AND IdMovBanco IN "
+                                         "(SELECT IdMovBanco FROM ZTmp_MovimentoContaB WHERE Origem IS NULL)")) >= 0;
+    if (ok) {
+        // Only while the station still holds the number this file was made under.
+        const long long n = AdoCn->Execute(
+            QStringLiteral("UPDATE Posto SET LastNumPosto = %1, LastDataPosto = %2, LastHoraPosto = %3, LastDadosPosto = %4, ControloData = %2, ControloUser = %5, "
+                           "LastNDocsPosto = %6, LastNMovsPosto = %7, LastEnvPosto = %1, DataEnvPosto = %2, HoraEnvPosto = %3, DadosEnvPosto = %4 "
+                           "WHERE CodPosto = ? AND TipoPosto = 0 AND ActivoPosto = 1 AND LastNumPosto = %8")
+                .arg(numFile_).arg(m.DataServidorTexto(), m.HoraServidorTexto(), lim, user).arg(nDocs_).arg(nTes_).arg(n_),
+            {parte_});
+        if (n == 0) Mensagem = QStringLiteral("Registo do posto não encontrado/inválido");
+        ok = n > 0;
+    }
+    if (ok) {
+        const long long n = AdoCn->Execute(
+            QStringLiteral("INSERT INTO PostoFile (IdPosto, NumFilePosto, DadosFilePosto, DataFilePosto, HoraFilePosto, NDocsFilePosto, NMovsFilePosto, "
+                           "Registo, ControloUser, ControloData, ProcFilePosto, DtProcFilePosto, HrProcFilePosto) "
+                           "SELECT IdPosto, LastNumPosto, LastDadosPosto, LastDataPosto, LastHoraPosto, LastNDocsPosto, LastNMovsPosto, ControloData, "
+                           "ControloUser, ControloData, 1, DataEnvPosto, HoraEnvPosto FROM Posto "
+                           "WHERE CodPosto = ? AND TipoPosto = 0 AND ActivoPosto = 1 AND LastNumPosto = %1").arg(numFile_),
+            {parte_});
+        if (n == 0) Mensagem = QStringLiteral("Não foi possível inserir o registo para este ficheiro");
+        ok = n > 0;
+    }
+    if (ok && !config::configBase().ListaDocAT) {
+        ok = AdoCn->Execute(QStringLiteral("DELETE FROM ConfigParam WHERE FieldCFG = 'EX_AT'")) >= 0
+            && AdoCn->Execute(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('EX_AT', '1', %1, %2)")
+                                  .arg(m.DataServidorTexto(), user)) >= 0;
+    }
+    if (ok && !t.Commit()) ok = false;
+    if (!ok) {
+        if (Mensagem.isEmpty()) Mensagem = QStringLiteral("ERRO MARCAR FICHEIRO:") + AdoCn->lastError();
+        return false;
+    }
+    config::configBase().ListaDocAT = true;
+    pronto_ = false;
+    return true;
+}

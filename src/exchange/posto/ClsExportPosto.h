@@ -1,0 +1,91 @@
+#pragma once
+#include "exchange/copy/cls2004Tabelas.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace db { class Connection; }
+
+// Builds one remote-station export file: the closed or cancelled documents of the listed
+// types not yet exported, their side rows, lines, customers and entities, the receipts and
+// their settlements, the treasury movements, negative-id batches, framing jobs, till sessions
+// and the signed-document list, staged in the ZTmp_ tables of AdoCn and copied into a SQLite
+// file "VURA_<ppp>_<nnnnnn>.mdb" of the data folder, compacted and zipped alone into the
+// archive folder's ".zip".
+//
+// Building the file marks nothing: the run commits only the staging tables. The export
+// flags, the station's number and the file's PostoFile row are written by ConfirmarEnvio in
+// one guarded unit once the file is on the head office's site, so a file that never arrives
+// is made again next time with the same rows under the same number, and no row goes out in
+// two files. Runs must not overlap on one company database (fixed staging names).
+// UI thread; progress through the callbacks, the reason of a failure in Mensagem.
+class ClsExportPosto {
+public:
+    ClsExportPosto() = default;
+
+    db::Connection* AdoCn = nullptr; // not owned
+    QString Mensagem;
+    QString ExportFile;
+    QString Pasta; // the program folder (empty: the program's own)
+
+    std::function<void(int)> OnBeginWork;
+    std::function<void(const QString&)> OnExecuteWork;
+    std::function<void(bool)> OnStopWork;
+    // Asked between steps and rows: true stops the run as a failure (nothing kept).
+    std::function<bool()> Cancelar;
+
+    int LastNumFile() const { return numFile_; }
+    int NDocsFile() const { return nDocs_; }
+    int NTesFile() const { return nTes_; }
+    int NRecibos() const { return nRecibos_; }
+    QString FicheiroZip() const { return zip_; }
+    QString FicheiroDados() const { return mdb_; }
+
+    bool ClearDocs() { docs_.clear(); return true; }
+    qint16 AddDocumento(const QString& codigo);
+    bool EliminarFile(const QString& caminho);
+    bool CompactarBaseDados(const QString& caminho);
+
+    // True when the file was written, compacted and zipped and the staging committed.
+    bool ExecutaExportacao(const QString& posto, const QDate& limite, const QString& dirDados, const QString& dirZip);
+    // After the upload of the file of the last successful run: flags, EX_AT, the station's
+    // number (only while it still holds the one read by the run) and the file's row, sent, in
+    // one unit. False with Mensagem when it could not be recorded (nothing written).
+    bool ConfirmarEnvio();
+
+    // "VURA_" + the station part + "_" + the number in at least six digits.
+    static QString NomeBase(const QString& posto, int numero);
+    static QString ParteDoPosto(const QString& posto) { return (posto + QStringLiteral("   ")).left(3); }
+
+private:
+    bool etapa(bool ok, const QString& falha);
+    void texto(const QString& t) { if (OnExecuteWork) OnExecuteWork(t); }
+    bool segue(); // false once the operator cancelled (Mensagem says so)
+    bool lerNumero();
+    bool criarTabelasApoio();
+    bool criarTabelasExportacao(db::Connection& f);
+    bool limparTabelasApoio();
+    bool exportarDocumentos(db::Connection& f);
+    bool copiarInfoDocumentos();
+    bool copiarRecibos();
+    bool copiarLotes();
+    bool copiarTesouraria();
+    bool copiarLinhas();
+    bool copiarTrabalhos();
+    bool copiarListaAssinados();
+    bool copiarSessoes();
+    bool passarTabelasFicheiro(db::Connection& f);
+    bool fecharExportacao(db::Connection& f);
+    bool criarZip();
+
+    QStringList docs_;
+    cls2004Tabelas copiador_;
+    QString chave_; // the copier's key: none
+    QString parte_, posto_, mdb_, zip_;
+    QDate limite_;
+    int n_ = -1, numFile_ = 0, nDocs_ = 0, nTes_ = 0, nRecibos_ = 0;
+    bool pronto_ = false; // a file made and not yet confirmed
+};

@@ -1,0 +1,171 @@
+#include "exchange/posto/cls2004FTP.h"
+
+#include "crypto/cls0000Criptar.h"
+#include "platform/TextFile.h"
+#include "platform/Val.h"
+
+#include <QFile>
+#include <QSettings>
+#include <cmath>
+
+namespace {
+// Installation values shared by every station that exchanges these files.
+const QString kChaveInterna = QStringLiteral("kvin7");
+const QString kChaveExterna = QStringLiteral("kvex3");
+constexpr int kDesvio = 1;
+
+QString campo(const QString& t) { return QStringLiteral("%1").arg(t.size(), 2, 10, QLatin1Char('0')) + t; }
+
+void troca(QString& s)
+{
+    const int meio = int(s.size()) / 2;
+    for (int i = 1; i <= meio; i += 2) {
+        if (i >= s.size()) break;
+        std::swap(s[i - 1], s[i]);
+    }
+}
+
+// Odd positions down and even up when escrever; the reverse when reading. False when a code leaves 0..255.
+bool desloca(QString& s, bool escrever)
+{
+    QByteArray b = platform::TextFile::encode(s);
+    if (b.size() != s.size()) return false;
+    for (int i = 0; i < b.size(); ++i) {
+        const bool impar = (i % 2) == 0; // position i + 1
+        const int d = (impar == escrever) ? -kDesvio : kDesvio;
+        const int c = int(quint8(b[i])) + d;
+        if (c < 0 || c > 255) return false;
+        b[i] = char(c);
+    }
+    s = platform::TextFile::decode(b);
+    return true;
+}
+} // namespace
+
+void cls2004FTP::Iniciar()
+{
+    FTPServer.clear();
+    FTPUser.clear();
+    FTPPwd.clear();
+    FTPDir.clear();
+    LastMsgErro.clear();
+    aplicacao_.clear();
+    FTPPassive = true;
+    InternetConnectType = 1;
+}
+
+void cls2004FTP::GetSettingsFTP(const QString& aplicacao)
+{
+    aplicacao_ = aplicacao;
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, aplicacao);
+    s.beginGroup(QStringLiteral("Settings"));
+    FTPPassive = platform::Val(s.value(QStringLiteral("PASSIVE"), QStringLiteral("1")).toString()) == 1;
+    const double c = platform::Val(s.value(QStringLiteral("CONNECT"), QStringLiteral("1")).toString());
+    InternetConnectType = qint16(std::nearbyint(c));
+}
+
+void cls2004FTP::SaveSettingsFTP()
+{
+    if (aplicacao_.isEmpty()) return; // nowhere to keep them
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, aplicacao_);
+    s.beginGroup(QStringLiteral("Settings"));
+    s.setValue(QStringLiteral("PASSIVE"), FTPPassive ? QStringLiteral("1") : QStringLiteral("0"));
+    s.setValue(QStringLiteral("CONNECT"), QString::number(InternetConnectType));
+}
+
+QString cls2004FTP::Registo(const QString& dir, const QString& user, const QString& server, const QString& pwd)
+{
+    QString r = campo(dir) + campo(user) + campo(server) + campo(pwd) + QStringLiteral("010010010");
+    return r + QStringLiteral("03") + QStringLiteral("%1").arg(r.size(), 3, 10, QLatin1Char('0'));
+}
+
+QString cls2004FTP::GeraCertificadoFTP()
+{
+    for (const QString* t : {&FTPDir, &FTPUser, &FTPServer, &FTPPwd})
+        if (t->size() > 99) return {};
+    QString r = Registo(FTPDir, FTPUser, FTPServer, FTPPwd);
+    if (!desloca(r, true)) return {};
+    troca(r);
+    crypto::cls0000Criptar c;
+    c.DoEncrypta(r, kChaveInterna);
+    if (!c.Valido()) return {};
+    const QString interno = c.texto();
+    const QString codigo = c.CodigoSeguranca();
+    crypto::cls0000Criptar e;
+    e.DoEncrypta(codigo + interno, kChaveExterna);
+    return e.Valido() ? e.texto() : QString();
+}
+
+bool cls2004FTP::DescodificarFTP(const QString& linha)
+{
+    LastMsgErro = QStringLiteral("Falha a Gerar Certificado");
+    crypto::cls0000Criptar e;
+    e.DoDescrypta(linha, kChaveExterna);
+    if (!e.Valido()) return false;
+    const QString t = e.texto();
+    if (t.size() < 10) return false;
+    const QString esperado = t.left(10);
+    crypto::cls0000Criptar c;
+    c.DoDescrypta(t.mid(10), kChaveInterna);
+    if (!c.Valido() || c.CodigoSeguranca() != esperado) return false;
+    QString r = c.texto();
+    troca(r);
+    if (!desloca(r, false)) {
+        LastMsgErro = QStringLiteral("Falha ao descodificar o Certificado");
+        return false;
+    }
+    LastMsgErro.clear();
+    return LerCamposCertificado(r);
+}
+
+bool cls2004FTP::LerCamposCertificado(const QString& registo)
+{
+    const int L = int(registo.size());
+    bool ok = false;
+    const int n = registo.right(3).toInt(&ok);
+    if (L - 5 < 20 || !ok || n != L - 5) {
+        LastMsgErro = QStringLiteral("Certificado com informação Inválida.");
+        return false;
+    }
+    int p = 0;
+    QString* destinos[] = {&FTPDir, &FTPUser, &FTPServer, &FTPPwd, nullptr, nullptr, nullptr};
+    for (QString* d : destinos) {
+        bool okLen = false;
+        const int len = registo.mid(p, 2).toInt(&okLen);
+        if (!okLen || len < 0 || p + 2 + len > L - 5) {
+            LastMsgErro = QStringLiteral("Certificado com informação Inválida.");
+            return false;
+        }
+        if (d) *d = registo.mid(p + 2, len);
+        p += 2 + len;
+    }
+    return true;
+}
+
+bool cls2004FTP::SaveCertificadoFTP(const QString& caminho)
+{
+    LastMsgErro.clear();
+    const QString linha = GeraCertificadoFTP();
+    if (linha.isEmpty()) {
+        LastMsgErro = QStringLiteral("Escrita do Certificado:") + QStringLiteral("Texto que não pode ser codificado");
+        return false;
+    }
+    QString erro;
+    if (!platform::TextFile::writeLines(caminho, {linha}, false, &erro)) {
+        LastMsgErro = QStringLiteral("Escrita do Certificado:") + erro;
+        return false;
+    }
+    return true;
+}
+
+bool cls2004FTP::LoadCertificadoFTP(const QString& caminho)
+{
+    LastMsgErro.clear();
+    QString erro;
+    const auto linhas = platform::TextFile::readLines(caminho, &erro, 64 * 1024);
+    if (!linhas || linhas->isEmpty()) {
+        LastMsgErro = QStringLiteral("Ler Certificado:") + (linhas ? QStringLiteral("Input past end of file") : erro);
+        return false;
+    }
+    return DescodificarFTP(linhas->first());
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+
+// The FTP connection data of a remote station and its settings file: one line, the record
+// (folder, user, server, password, each as a two-digit length and the text, three reserved
+// fields and the record's length) shifted, its first half swapped in pairs and enciphered
+// twice with the program's cipher. The password is plain only in memory; nothing here logs
+// or shows it. Failures never throw: false with LastMsgErro.
+class cls2004FTP {
+public:
+    cls2004FTP() { Iniciar(); }
+
+    QString LastMsgErro;
+    qint16 InternetConnectType = 1;
+    bool FTPPassive = true;
+    QString FTPDir, FTPPwd, FTPUser, FTPServer;
+
+    void Iniciar();
+    // The two transfer options in the per-user settings store (application, section "Settings").
+    void GetSettingsFTP(const QString& aplicacao);
+    void SaveSettingsFTP();
+    // The scrambled line of the four texts; empty when a text cannot be scrambled (a
+    // character whose shifted code leaves 0..255, or a text of 100 or more characters).
+    QString GeraCertificadoFTP();
+    bool DescodificarFTP(const QString& linha);
+    bool SaveCertificadoFTP(const QString& caminho);
+    bool LoadCertificadoFTP(const QString& caminho);
+
+    // The plain record (without scrambling), for tests of the layout.
+    static QString Registo(const QString& dir, const QString& user, const QString& server, const QString& pwd);
+
+private:
+    bool LerCamposCertificado(const QString& registo);
+    QString aplicacao_;
+};

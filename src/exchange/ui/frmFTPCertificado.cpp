@@ -1,0 +1,121 @@
+#include "exchange/ui/frmFTPCertificado.h"
+
+#include "base/ExecutaEEspera.h"
+#include "base/RotinasDialogos.h"
+#include "exchange/posto/cls2004FTP.h"
+#include "widgets/BtnEnh.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+
+frmFTPCertificado::frmFTPCertificado(const QString& pasta, QWidget* parent) : QDialog(parent), Cert(std::make_unique<cls2004FTP>())
+{
+    setWindowTitle(QStringLiteral("EMISSÃO DE CERTIFICADOS DE FTP"));
+    resize(560, 380);
+    auto* g = new QGridLayout(this);
+    auto* barra = new QToolBar(this);
+    g->addWidget(barra, 0, 0, 1, 4);
+    auto* titulo = new QLabel(QStringLiteral("CERTIFICADO DE FTP"), this);
+    QFont f = titulo->font();
+    f.setBold(true);
+    titulo->setFont(f);
+    g->addWidget(titulo, 1, 0, 1, 4);
+    LblMsg = new QLabel(this);
+    g->addWidget(LblMsg, 2, 0, 1, 4);
+    const char* const rotulos[] = {" Endereço de FTP", " Canal de Dados", " Utilizador", " Senha de Acesso"};
+    for (int i = 0; i < 4; ++i) {
+        g->addWidget(new QLabel(QString::fromUtf8(rotulos[i]), this), i + 3, 0);
+        EcrTxt[i] = new QLineEdit(this);
+        EcrTxt[i]->setMinimumHeight(36);
+        g->addWidget(EcrTxt[i], i + 3, 1, 1, 3);
+        connect(EcrTxt[i], &QLineEdit::textChanged, this, [this] { Botao[0]->setEnabled(true); });
+    }
+    EcrTxt[3]->setEchoMode(QLineEdit::Password);
+    const char* const textos[] = {"Gravar", "Novo", "Exportar Certificado", "Sair"};
+    for (int i = 0; i < 4; ++i) {
+        Botao[i] = new widgets::BtnEnh(this);
+        Botao[i]->setCaption(QString::fromUtf8(textos[i]));
+        Botao[i]->setMinimumSize(i == 2 ? 150 : 110, 52);
+        g->addWidget(Botao[i], 7, i);
+    }
+    g->setRowStretch(8, 1);
+    barra->addAction(QStringLiteral("Abrir"), this, [this] {
+        const QString c = QFileDialog::getOpenFileName(this, QStringLiteral("Ler Certificado FTP"), QString(), QStringLiteral("Certificado FTP (*.FTP)"));
+        if (!c.isEmpty()) LerCertificado(c);
+    })->setToolTip(QStringLiteral("Abrir um certificado"));
+    barra->addAction(QStringLiteral("Novo"), this, &frmFTPCertificado::NovoCertificado)->setToolTip(QStringLiteral("Crira novo certificado"));
+    barra->addAction(QStringLiteral("Guardar"), this, [this] { gravarComo(QStringLiteral("Server.FTP")); })->setToolTip(QStringLiteral("Guardar certificado"));
+    barra->addAction(QStringLiteral("Fechar"), this, &QDialog::reject)->setToolTip(QStringLiteral("Fechar"));
+    connect(Botao[0], &QAbstractButton::clicked, this, [this] { gravarComo(QStringLiteral("Server.FTP")); });
+    connect(Botao[1], &QAbstractButton::clicked, this, &frmFTPCertificado::NovoCertificado);
+    connect(Botao[2], &QAbstractButton::clicked, this, [this] { gravarComo(QStringLiteral("Encomendas.FTP")); });
+    connect(Botao[3], &QAbstractButton::clicked, this, &QDialog::reject);
+
+    const QString base = pasta.isEmpty() ? DV2004RotinasBase::PastaPrograma() : pasta;
+    if (Cert->LoadCertificadoFTP(base + QStringLiteral("/PR_FTP.FTP"))) {
+        MostrarCertificado();
+    } else {
+        LimparCamposCertificado();
+        LblMsg->setText(Cert->LastMsgErro);
+        Cert->Iniciar();
+    }
+}
+
+frmFTPCertificado::~frmFTPCertificado() = default;
+
+void frmFTPCertificado::MostrarCertificado()
+{
+    LblMsg->setText(QStringLiteral("CERTIFICADO VÁLIDO"));
+    EcrTxt[0]->setText(Cert->FTPServer);
+    EcrTxt[1]->setText(Cert->FTPDir);
+    EcrTxt[2]->setText(Cert->FTPUser);
+    EcrTxt[3]->setText(Cert->FTPPwd);
+    Botao[0]->setEnabled(false);
+    for (int i = 1; i < 4; ++i) Botao[i]->setEnabled(true);
+}
+
+void frmFTPCertificado::LimparCamposCertificado()
+{
+    for (QLineEdit* e : EcrTxt) e->clear();
+    Botao[0]->setEnabled(false);
+    for (int i = 1; i < 4; ++i) Botao[i]->setEnabled(true);
+}
+
+void frmFTPCertificado::NovoCertificado()
+{
+    LimparCamposCertificado();
+    LblMsg->setText(QStringLiteral("NOVO CERTIFICADO"));
+    Cert->Iniciar();
+}
+
+void frmFTPCertificado::LerCertificado(const QString& caminho)
+{
+    if (Cert->LoadCertificadoFTP(caminho)) {
+        MostrarCertificado();
+        return;
+    }
+    RotinasPosto::MostraMsgBox(Cert->LastMsgErro, 0, QString());
+    Cert->Iniciar();
+    LimparCamposCertificado();
+    LblMsg->setText(QStringLiteral("NOVO CERTIFICADO"));
+}
+
+bool frmFTPCertificado::GravarFicheiroCertificado(const QString& caminho)
+{
+    Cert->FTPServer = EcrTxt[0]->text();
+    Cert->FTPDir = EcrTxt[1]->text();
+    Cert->FTPUser = EcrTxt[2]->text();
+    Cert->FTPPwd = EcrTxt[3]->text();
+    const bool ok = Cert->SaveCertificadoFTP(caminho);
+    RotinasPosto::MostraMsgBox(ok ? QStringLiteral("CERTIFICADO REGISTADO") : Cert->LastMsgErro, 0, QString());
+    return ok;
+}
+
+void frmFTPCertificado::gravarComo(const QString& proposto)
+{
+    const QString c = QFileDialog::getSaveFileName(this, QStringLiteral("Gravar Certificado FTP"), proposto, QStringLiteral("Certificado FTP (*.FTP)"));
+    if (!c.isEmpty()) GravarFicheiroCertificado(c);
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <QDialog>
+#include <memory>
+
+class QLineEdit;
+class QLabel;
+namespace widgets { class BtnEnh; }
+class cls2004FTP;
+
+// "EMISSÃO DE CERTIFICADOS DE FTP": the station's FTP settings file (PR_FTP.FTP of pasta;
+// empty: the program folder) shown, started anew, opened and saved. The password box is
+// always masked: the password is typed, never shown.
+class frmFTPCertificado : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmFTPCertificado(const QString& pasta = {}, QWidget* parent = nullptr);
+    ~frmFTPCertificado() override;
+
+    QLabel* LblMsg = nullptr;
+    QLineEdit* EcrTxt[4] = {}; // server, folder, user, password
+    widgets::BtnEnh* Botao[4] = {}; // "Gravar", "Novo", "Exportar Certificado", "Sair"
+    std::unique_ptr<cls2004FTP> Cert;
+
+    void MostrarCertificado();
+    void LimparCamposCertificado();
+    void NovoCertificado();
+    void LerCertificado(const QString& caminho);
+    bool GravarFicheiroCertificado(const QString& caminho);
+
+private:
+    void gravarComo(const QString& proposto);
+};

@@ -1,0 +1,35 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+namespace db { class cls2004MotorSQL; }
+
+namespace lists {
+
+// What the document list shows: its kind (a document type, or the receipt slot whose rows are
+// current-account entries), its period or one customer up to a day, and whether only what is
+// not settled. Every value reaches the SQL bound, in the order of the "?" of the text.
+struct FiltroDocumentos {
+    int32_t TipoDocActivo = 0;
+    bool bListaRecibos = false;
+    QDate Infdata, Supdata;
+    bool bFiltroCliente = false;
+    int32_t IdClienteFiltro = 0;
+    bool bPorLiquidar = false;
+    bool Producao = false; // production terminal: destination 0 and table Entidade
+};
+
+// The document list's statement (no ORDER BY: the grid orders it) and its values.
+QString SqlDocumentos(const FiltroDocumentos& f, QVariantList& parametros);
+// "DOCUMENTOS  de dd-MM-yyyy a dd-MM-yyyy", "... do dia ...", "... até ao dia ...".
+QString TituloDocumentos(const FiltroDocumentos& f);
+
+// The order list's statement: the lines of the closed customer orders issued in the period,
+// open ones and closed ones, with what is left to deliver or was cancelled; filtroVista (the
+// saved view's column filters, already SQL) is added to every branch.
+QString SqlEncomendas(const QDate& inf, const QDate& sup, const QString& filtroVista, const db::cls2004MotorSQL& motor,
+                      QVariantList& parametros);
+QString TituloEncomendas(const QDate& inf, const QDate& sup);
+
+} // namespace lists

@@ -1,0 +1,75 @@
+#pragma once
+#include "documents/Cls2004Numeracao.h"
+#include "posting/clsDocumento.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace db { class Connection; }
+
+namespace lists {
+
+// The state change of one stored document (Facturado 0 open, 1 closed, 2 annulled) as the
+// state-change screen runs it, without the screen: the caller sets the connection, the
+// document, its type, the issue date shown, the old and the new state (3: none chosen) and the
+// reason, calls Carrega once and Executar once. Everything of one change (the type's rules
+// before and after, the re-posting or annulment of the postings, the state with the reason)
+// runs in one db::Transaccao on AdoCn and is committed or rolled back whole; every dialog is
+// shown after the unit is over. The state is written only where it still equals the old one,
+// so a change another sale point made meanwhile fails the attempt. A signed document's signed
+// fields are never touched: only its state and its postings. UI thread; one change per object.
+class MudaEstado {
+public:
+    db::Connection* AdoCn = nullptr; // not owned
+    int32_t myDocID = 0;
+    int32_t myTipoDocId = 0;
+    QDate DataEmissao;              // the issue date the screen shows (the signature test)
+    int16_t EstadoAnterior = 0;     // the row's state
+    int16_t EstadoSeguinte = 3;     // 0 to 2; 3 none chosen
+    QString Motivo;
+    bool IgnoraStock = false;       // "Ignora erros Stock"
+    bool IgnoraPlaneamento = false; // "Ignora Planeamento"
+
+    // Results.
+    bool bExecutou = false;
+    bool bOperou = false;
+    QString TextoTempo;   // "Tempo de Execução : <s> Seg." or "<s> Seg."
+    QString TextoFalha;   // the failure text of the last posting or state step
+    bool EnviadoAT = false; // a transport document already sent to the tax authority
+    bool DocSigned = false, EnviadoEmail = false;
+
+    // The progress of the posting and state steps (60, 80, 100) and the bar lent to clsDocumento.
+    std::function<void(int valor)> Barra;
+    QObject* OperBarra = nullptr;
+
+    // The six fixed reasons of an annulment.
+    static const QStringList& Motivos();
+
+    // Loads the type and reads what the screen shows; false (having said so) when the type is
+    // unknown. The change can still be attempted: it ends in the permission message.
+    bool Carrega();
+    const Cls2004Numeracao& Tipo() const { return tipo_; }
+    // "Executar": the entry checks, then the state checks and the transaction. Sets bExecutou
+    // and bOperou.
+    void Executar();
+    // The state checks and the transaction alone (VerificarMudanca).
+    void VerificarMudanca();
+
+    bool DocumentoEnviadoAT(int32_t id);
+    bool LerAssinaturaEmail(int32_t id);
+
+private:
+    bool ExecutarMudanca(int16_t anterior, int16_t seguinte);
+    bool ActualizarDocumento();
+    bool AnularDocumento(int16_t seguinte);
+    bool GravarEstado(int16_t anterior, int16_t seguinte);
+    bool Assinado() const { return tipo_.SAFTAssinar(DataEmissao); }
+    void barra(int v) { if (Barra) Barra(v); }
+
+    Cls2004Numeracao tipo_;
+    clsDocumento doc_;
+    bool tipoCarregado_ = false;
+};
+
+} // namespace lists

@@ -1,0 +1,51 @@
+#pragma once
+#include "pos/FichaCliente.h"
+
+#include <QFrame>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+namespace db { class Connection; }
+
+// The customer card of both touch customer screens: its controls (named and indexed as the
+// card's values in FichaCliente), filled from the card and read back into it. Change events
+// mark the card changed only while EventosActivos is on, so filling it never counts as an
+// edit. Pages "Geral" and "RGPD" in EcrTab.
+class CartaoCliente : public QFrame {
+    Q_OBJECT
+public:
+    explicit CartaoCliente(bool antigo, QWidget* parent = nullptr);
+
+    QLineEdit* EcrCodigo = nullptr;
+    std::array<QLineEdit*, FichaCliente::NTxt> EcrTxt{};
+    std::array<QDateEdit*, 2> EcrData{};
+    QDoubleSpinBox* EcrQuant = nullptr;
+    std::array<QCheckBox*, FichaCliente::NFlag> EcrFlag{};
+    std::array<QCheckBox*, FichaCliente::NRGPD> ChkRGPD{};
+    std::array<QComboBox*, FichaCliente::NCombo> EcrCombo{};
+    std::array<QComboBox*, FichaCliente::NList> EcrList{};
+    std::array<QLabel*, 2> lblUser{};
+    QLabel* lblSinal = nullptr;
+    QFrame *frCF = nullptr, *frActivo = nullptr, *frEsquecer = nullptr;
+    QTabWidget* EcrTab = nullptr;
+    bool EventosActivos = false;
+
+    // The combos' rows (classes, zones, sellers, payment ways, countries) read on cn.
+    void CarregaListas(db::Connection& cn);
+    void Mostra(const FichaCliente& f);
+    void Recolhe(FichaCliente& f) const;
+    void Aplica(const FichaCliente::EstadoRGPD& e);
+
+signals:
+    void Alterado();
+    void RGPDMudou();
+
+private:
+    void marca();
+};

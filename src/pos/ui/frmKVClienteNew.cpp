@@ -1,0 +1,452 @@
+#include "pos/ui/frmKVClienteNew.h"
+
+#include "base/RotinasDialogos.h"
+#include "base/RotinasCodigos.h"
+#include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
+#include "db/LigacaoPrincipal.h"
+#include "db/Recordset.h"
+#include "pos/ui/CartaoCliente.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/GrelhaDV.h"
+#include "widgets/DVTecladoIncCtrl.h"
+#include "widgets/cls2004Keyboard.h"
+#include "ui/RotinasPostoCores.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+struct ColunaLista { const char* campo; const char* titulo; int largura; bool visivel; bool visto; };
+const ColunaLista kColunasCliente[] = {
+    {"IdEntidade", "", 0, false, false},          {"CodEntidade", "Código", 1000, true, false},  {"NomeEntidade", "Nome", 4600, true, false},
+    {"NCTREntidade", "NIF", 1200, true, false},     {"ActivaEntidade", "Activo", 700, true, true}, {"FichaActEntidade", "Actualizado", 1100, true, true},
+    {"MoraEntidade", "Morada", 2500, false, false}, {"LocaEntidade", "Localidade", 2500, false, false}, {"CPostalEntidade", "C.Postal", 2500, false, false},
+    {"TeleEntidade", "Telefone", 2500, false, false}, {"CodZona", "Zona", 900, true, false},       {"DescZona", "Design. Zona", 2500, false, false},
+    {"CodTipoCliente", "Classe", 900, true, false}, {"DesTipoCliente", "Design. Classe", 2500, false, false},
+    {"ObsEntidade", "Observações", 2500, false, false}, {"Registo", "Registo", 1300, false, false}, {"ControloUser", "Utilizador", 950, false, false},
+    {"Controlodata", "Última Alteração", 1300, false, false}, {"ParticularEntidade", "Particular", 1000, true, true}};
+
+widgets::BtnEnh* teclaCliente(QWidget* pai, const QString& t)
+{
+    auto* b = new widgets::BtnEnh(pai);
+    b->setCaption(t);
+    b->setMinimumSize(96, 48);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+} // namespace
+
+frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* parent)
+    : QDialog(parent), AdoFicha(std::make_unique<db::Connection>()), antigo_(antigo)
+{
+    setWindowTitle(antigo ? QStringLiteral("Fichas de Clientes") : QStringLiteral("Fichas de Clientes"));
+    setObjectName(antigo ? QStringLiteral("frmKVCliente") : QStringLiteral("frmKVClienteNew"));
+    resize(1000, 680);
+    AdoFicha->Open(ligacao.isEmpty() ? db::ligacaoPrincipal() : ligacao);
+    const clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
+    FiltroSTCliente = posto.FiltroSTCliente();
+    Ficha.AdoFicha = AdoFicha.get();
+    Ficha.CodAutoCli = posto.CodAutoCli();
+    Ficha.CodCliInf = posto.CodCliInf();
+    Ficha.CodCliSup = posto.CodCliSup();
+    Ficha.Utilizador = users::userFact().CODIGO;
+    Permissao513 = users::userFact().StatusProp(513);
+
+    auto* raiz = new QGridLayout(this);
+    raiz->setContentsMargins(6, 6, 6, 6);
+    auto* lista = new QWidget(this);
+    auto* gl = new QGridLayout(lista);
+    gl->setContentsMargins(0, 0, 0, 0);
+    lblTitulo[0] = new QLabel(QStringLiteral("LISTA DE CLIENTES"), lista);
+    QFont f = lblTitulo[0]->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    lblTitulo[0]->setFont(f);
+    gl->addWidget(lblTitulo[0], 0, 0, 1, 3);
+    cbViews = new QComboBox(lista);
+    cbViews->setMinimumHeight(36);
+    gl->addWidget(cbViews, 1, 0, 1, 3);
+    if (!antigo) {
+        CbCampo = new QComboBox(lista);
+        CbCampo->addItems({QStringLiteral("Nome..."), QStringLiteral("NIF..."), QStringLiteral("Telemóvel..."), QStringLiteral("E-mail..."),
+                           QStringLiteral("Código...")});
+        CbCampo->setMinimumHeight(40);
+        TxtPesq = new QLineEdit(lista);
+        TxtPesq->setMinimumHeight(40);
+        btPesq = teclaCliente(lista, QStringLiteral("Pesquisar"));
+        gl->addWidget(CbCampo, 2, 0, 1, 2);
+        gl->addWidget(btPesq, 2, 2);
+        gl->addWidget(TxtPesq, 3, 0, 1, 3);
+        connect(btPesq, &QAbstractButton::clicked, this, [this] {
+            PesquisaActiva = !PesquisaActiva;
+            EstadoPesquisa();
+            CarregaLista(false);
+        });
+    }
+    GridDados = new widgets::GrelhaDV(lista);
+    GridDados->setEcraTactil(true);
+    gl->addWidget(GridDados, 4, 0, 1, 3);
+    gl->setColumnStretch(1, 1);
+
+    auto* ficha = new QWidget(this);
+    auto* gf = new QVBoxLayout(ficha);
+    gf->setContentsMargins(0, 0, 0, 0);
+    lblTitulo[1] = new QLabel(QStringLiteral("FICHA DE CLIENTE"), ficha);
+    lblTitulo[1]->setFont(f);
+    gf->addWidget(lblTitulo[1]);
+    Cartao = new CartaoCliente(antigo, ficha);
+    gf->addWidget(Cartao, 1);
+
+    auto* botoes = new QHBoxLayout;
+    const char* const textos[] = {"", "", "", "", "Gravar", "Anular", "Novo", "Sair", "Ficha"};
+    for (int i = 4; i < 9; ++i) {
+        if (i == 8 && !antigo) continue;
+        Botaox[i] = teclaCliente(this, QString::fromUtf8(antigo && i < 7 ? (i == 4 ? "&Gravar" : i == 5 ? "&Anular" : "&Novo") : textos[i]));
+        botoes->addWidget(Botaox[i]);
+    }
+    btTeclado = teclaCliente(this, QStringLiteral("Teclado"));
+    botoes->insertWidget(0, btTeclado);
+    botoes->insertStretch(antigo ? 5 : 4);
+
+    if (antigo) {
+        Paginas = new QStackedWidget(this);
+        Paginas->addWidget(lista);
+        Paginas->addWidget(ficha);
+        raiz->addWidget(Paginas, 0, 0);
+        connect(Botaox[8], &QAbstractButton::clicked, this, &frmKVClienteNew::AlternaListaFicha);
+    } else {
+        raiz->addWidget(lista, 0, 0);
+        raiz->addWidget(ficha, 0, 1);
+        raiz->setColumnStretch(0, 4);
+        raiz->setColumnStretch(1, 5);
+    }
+    raiz->addLayout(botoes, 1, 0, 1, antigo ? 1 : 2);
+    Teclado = new widgets::DVTecladoIncCtrl(this);
+    Teclado->setMinimumHeight(180);
+    Teclado->setFocusPolicy(Qt::NoFocus);
+    Teclado->hide();
+    raiz->addWidget(Teclado, 2, 0, 1, antigo ? 1 : 2);
+    RotinasPosto::CoresTeclado(*Teclado, &clsVunkeCfg::instancia().CfgPosto());
+    connect(btTeclado, &QAbstractButton::clicked, this, [this] { Teclado->setVisible(Teclado->isHidden()); });
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnHide, this, [this] { Teclado->hide(); });
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, [this](const QString& t) {
+        if (actual_) actual_->setFocus();
+        cls2004Keyboard().PressString(t, true);
+    });
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnKeyDown, this, [this](int codigo, short shift) {
+        if (actual_) actual_->setFocus();
+        if (shift == 16) cls2004Keyboard().PressShiftkey(codigo);
+        else if (codigo == 13) cls2004Keyboard().PressKeyVK(9);
+        else if (codigo != 27) cls2004Keyboard().PressKeyVK(codigo);
+    });
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnDeleteAll, this, [this] {
+        if (auto* e = qobject_cast<QLineEdit*>(actual_.data())) {
+            e->clear();
+            e->setFocus();
+            emit Cartao->Alterado();
+        }
+    });
+    // The focus target: the last control of this screen that took the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+        if (agora && agora != Teclado && isAncestorOf(agora)) actual_ = agora;
+    });
+
+    connect(Botaox[4], &QAbstractButton::clicked, this, &frmKVClienteNew::ExecutaGravar);
+    connect(Botaox[5], &QAbstractButton::clicked, this, &frmKVClienteNew::ExecutaAnular);
+    connect(Botaox[6], &QAbstractButton::clicked, this, &frmKVClienteNew::ExecutaNovo);
+    connect(Botaox[7], &QAbstractButton::clicked, this, [this] {
+        // Unsaved changes are asked about before leaving.
+        const bool pendente = Ficha.DadosAlterados || Ficha.CodigoDigitado || Ficha.PedidoAlterarCodigo;
+        if (pendente && RotinasPosto::MostraMsgBox(QStringLiteral("Alterações de dados não estão gravadas. \rConfirma a saída ?"), 17, QStringLiteral("Cliente")) == 2)
+            return;
+        AdoFicha->Close();
+        accept();
+    });
+    connect(Cartao, &CartaoCliente::Alterado, this, [this] { Ficha.DadosAlterados = true; Botaox[4]->setEnabled(true); });
+    connect(Cartao, &CartaoCliente::RGPDMudou, this, &frmKVClienteNew::AplicaRGPD);
+    connect(GridDados, &widgets::GrelhaDV::LinhaMudou, this, [this](int, int) {
+        if (SegueLinha && !antigo_) MostraLinhaActual();
+    });
+    connect(Cartao->EcrCodigo, &QLineEdit::editingFinished, this, [this] {
+        if (!Cartao->EcrCodigo->isModified()) return;
+        Cartao->EcrCodigo->setModified(false);
+        Cartao->Recolhe(Ficha);
+        Ficha.CarregaFicha(true);
+        mostraFicha();
+    });
+
+    GridDados->installEventFilter(this);
+    Cartao->EcrCodigo->installEventFilter(this);
+    Cartao->CarregaListas(*AdoFicha);
+    Vistas.setIdForm(antigo ? 900010 : 900015);
+    Vistas.grelha = GridDados;
+    Vistas.Combo = cbViews;
+    Vistas.AdoCn = AdoFicha.get();
+    {
+        const QSignalBlocker b(cbViews);
+        if (!Vistas.OpenLayoutForm()) Vistas.Activa = false;
+    }
+    cbViews->setVisible(cbViews->isEnabled());
+    connect(cbViews, &QComboBox::currentIndexChanged, this, [this] {
+        if (cbViews->currentIndex() < 0) return;
+        Vistas.SetLayout(cbViews->currentData().toInt());
+        if (Vistas.Activa) {
+            CarregaLista(true);
+            PosicionaLista();
+        }
+    });
+    CarregaLista(true);
+    PosicionaLista();
+    if (!antigo) MostraLinhaActual();
+    else {
+        Ficha.PreparaNovo(QString());
+        mostraFicha();
+        Ficha.FichaVisivel = false; // the list is shown first
+    }
+}
+
+frmKVClienteNew::~frmKVClienteNew()
+{
+    // The grid and the code box signal while they are taken down: nothing reaches the card then.
+    GridDados->disconnect(this);
+    qApp->disconnect(this);
+    Cartao->EcrCodigo->disconnect(this);
+    Cartao->disconnect(this);
+}
+
+void frmKVClienteNew::EstadoPesquisa()
+{
+    if (!btPesq) return;
+    btPesq->setCaption(PesquisaActiva ? QStringLiteral("Parar") : QStringLiteral("Pesquisar"));
+    TxtPesq->setEnabled(!PesquisaActiva);
+    CbCampo->setEnabled(!PesquisaActiva);
+    if (!PesquisaActiva) TxtPesq->clear();
+}
+
+void frmKVClienteNew::CarregaLista(bool aplicarVista)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SegueLinha = false;
+    const int tipo = PesquisaActiva && CbCampo ? CbCampo->currentIndex() : -1;
+    const QString anterior = GridDados->LayoutTexto();
+    db::Recordset rs = AdoFicha->OpenRecordset(FichaCliente::SQLLista(FiltroSTCliente, Vistas.SQLFiltro(), tipo, TxtPesq ? TxtPesq->text() : QString()));
+    QApplication::restoreOverrideCursor();
+    if (!rs.ok()) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA PREPARAÇÃO DA LISTA DE DADOS"), AdoFicha->lastErrorNumber(), AdoFicha->lastError());
+        return;
+    }
+    GridDados->setLinhas(rs);
+    GridDados->LimpaColunas();
+    for (const ColunaLista& k : kColunasCliente) {
+        widgets::ColunaGrelha& c = GridDados->AdicionaColuna(QString::fromLatin1(k.campo));
+        c.Titulo = QString::fromUtf8(k.titulo);
+        c.Largura = k.largura;
+        c.Visivel = k.visivel;
+        c.CaixaVisto = k.visto;
+        if (!k.visto) c.TextoNulo = QStringLiteral("N/D");
+    }
+    if (Vistas.Activa) {
+        // A reload keeps the operator's arrangement; a view chosen replaces it.
+        if (!aplicarVista) Vistas.setStringLayout(anterior);
+        Vistas.ConfiguraGrelha();
+    } else {
+        widgets::VistaGrelha& d = GridDados->Definicoes();
+        d.Cabecalho[0] = QStringLiteral("\rCliente");
+        d.Cabecalho[2] = QStringLiteral("CIENTE");
+        d.ChavesGrupo.clear();
+        d.ChavesOrdenacao = {widgets::ChaveVista{2, 1}}; // by code
+        GridDados->Aplica();
+        Vistas.setStringLayout(GridDados->LayoutTexto());
+    }
+    SegueLinha = true;
+}
+
+void frmKVClienteNew::PosicionaLista()
+{
+    SegueLinha = false;
+    GridDados->MovePrimeira();
+    for (int i = 0; i < GridDados->LinhasCount(); ++i)
+        if (GridDados->ValorCelula(i, QStringLiteral("IdEntidade")).toLongLong() == Ficha.IdEntidadeFicha && Ficha.IdEntidadeFicha > 0) {
+            GridDados->selectRow(i);
+            break;
+        }
+    SegueLinha = true;
+}
+
+void frmKVClienteNew::MostraLinhaActual()
+{
+    const int r = GridDados->Row();
+    Ficha.EcrCodigo = r >= 0 ? GridDados->TextoCelula(r, QStringLiteral("CodEntidade")).trimmed() : QString();
+    Ficha.CarregaFicha(true);
+    mostraFicha();
+}
+
+void frmKVClienteNew::mostraFicha()
+{
+    Cartao->EventosActivos = false;
+    Cartao->Mostra(Ficha);
+    AplicaRGPD();
+    Botaox[4]->setEnabled(Ficha.DadosAlterados || Ficha.FichaNova);
+    Cartao->EventosActivos = true;
+}
+
+void frmKVClienteNew::AplicaRGPD()
+{
+    Cartao->Recolhe(Ficha);
+    Cartao->Aplica(Ficha.AplicaRGPD(config::configBase(), Permissao513));
+}
+
+void frmKVClienteNew::ExecutaGravar()
+{
+    Cartao->Recolhe(Ficha);
+    if (!Ficha.ExecutaGravar()) return;
+    CarregaLista(false);
+    PosicionaLista();
+    mostraFicha();
+    Cartao->EcrCodigo->setFocus();
+}
+
+void frmKVClienteNew::ExecutaAnular()
+{
+    Ficha.CarregaFicha(true);
+    mostraFicha();
+    Cartao->EcrCodigo->setFocus();
+}
+
+void frmKVClienteNew::ExecutaNovo()
+{
+    SegueLinha = false;
+    if (antigo_ && Paginas->currentIndex() == 0) AlternaListaFicha();
+    Ficha.PreparaNovo(QString());
+    mostraFicha();
+    if (Ficha.CodAutoCli) {
+        Ficha.DadosAlterados = true;
+        Botaox[4]->setEnabled(true);
+        Cartao->EcrTxt[0]->setFocus();
+    } else {
+        Cartao->EcrCodigo->setFocus();
+    }
+}
+
+void frmKVClienteNew::AlternaListaFicha()
+{
+    if (!Paginas) return;
+    if (Paginas->currentIndex() == 0) {
+        MostraLinhaActual();
+        Paginas->setCurrentIndex(1);
+        Botaox[8]->setCaption(QStringLiteral("Lista"));
+    } else {
+        Paginas->setCurrentIndex(0);
+        Botaox[8]->setCaption(QStringLiteral("Ficha"));
+    }
+    Ficha.FichaVisivel = Paginas->currentIndex() == 1;
+}
+
+void frmKVClienteNew::keyPressEvent(QKeyEvent* e)
+{
+    // Touch screens: Enter moves to the next field outside the list; Escape does not close.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !GridDados->hasFocus()) {
+        focusNextChild();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) return;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (ctrl && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
+        MoverLista(e->key() == Qt::Key_Home ? 0 : 3);
+        return;
+    }
+    if (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) {
+        if (!Ficha.FichaVisivel) {
+            MoverLista(e->key() == Qt::Key_PageUp ? 1 : 2);
+            return;
+        }
+        // A combo keeps Page Down for itself.
+        if (e->key() == Qt::Key_PageDown && qobject_cast<QComboBox*>(QApplication::focusWidget())) {
+            QDialog::keyPressEvent(e);
+            return;
+        }
+        const int n = Cartao->EcrTab->count();
+        int t = Cartao->EcrTab->currentIndex();
+        for (int i = 0; i < n; ++i) {
+            t = (t + (e->key() == Qt::Key_PageUp ? n - 1 : 1)) % n;
+            if (Cartao->EcrTab->isTabVisible(t)) break;
+        }
+        Cartao->EcrTab->setCurrentIndex(t);
+        return;
+    }
+    // F5 reloads the list while the list is shown (the older screen's list page).
+    if (e->key() == Qt::Key_F5 && !Ficha.FichaVisivel) {
+        CarregaLista(false);
+        PosicionaLista();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void frmKVClienteNew::MoverLista(int como)
+{
+    switch (como) {
+    case 0: GridDados->MovePrimeira(); break;
+    case 1: GridDados->MoveAnterior(); break;
+    case 2: GridDados->MoveSeguinte(); break;
+    default: GridDados->MoveUltima(); break;
+    }
+    if (antigo_ && Ficha.FichaVisivel) MostraLinhaActual();
+}
+
+bool frmKVClienteNew::eventFilter(QObject* o, QEvent* e)
+{
+    // F10 in the code box proposes the next code after the highest one beginning with the text.
+    if (o == Cartao->EcrCodigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F10) {
+        const QString proximo = DV2004RotinasBase::ProximoCodigo(*AdoFicha, QStringLiteral("Cliente"), QStringLiteral("CodEntidade"),
+                                                                 Cartao->EcrCodigo->text());
+        Cartao->EcrCodigo->setText(proximo.left(10));
+        Cartao->EcrCodigo->setModified(true);
+        Ficha.CodigoDigitado = true;
+        emit Cartao->EcrCodigo->editingFinished();
+        return true;
+    }
+    if (o == GridDados && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & Qt::ControlModifier) return false;
+        if (k->key() == Qt::Key_Insert) {
+            ExecutaNovo();
+            return true;
+        }
+        if (k->key() == Qt::Key_Home || k->key() == Qt::Key_End) {
+            MoverLista(k->key() == Qt::Key_Home ? 0 : 3);
+            return true;
+        }
+        if (antigo_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            AlternaListaFicha();
+            return true;
+        }
+        if (k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) {
+            // The first customer whose code begins with the letter.
+            const QString letra = QChar(char(k->key()));
+            for (int i = 0; i < GridDados->LinhasCount(); ++i)
+                if (GridDados->TextoCelula(i, QStringLiteral("CodEntidade")).startsWith(letra, Qt::CaseInsensitive)) {
+                    GridDados->selectRow(i);
+                    break;
+                }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void frmKVClienteNew::reject()
+{
+    // Closing the window asks as "Sair" does.
+    Botaox[7]->click();
+}

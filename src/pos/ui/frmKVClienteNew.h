@@ -1,0 +1,75 @@
+#pragma once
+#include "pos/FichaCliente.h"
+#include "widgets/cls2004ViewGrelha.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QTimer;
+namespace db { class Connection; }
+namespace widgets { class BtnEnh; class GrelhaDV; class DVTecladoIncCtrl; }
+class CartaoCliente;
+
+// The touch customer file: the customer list with its search and the customer card. The
+// newer screen shows both side by side (the card follows the list's current row); the older
+// one (antigo) shows one at a time behind a button bar. Its own connection on the given
+// connection string (empty: the program's main connection), closed with the screen.
+// Keys: Enter outside the list moves on like Tab; Escape never closes the screen.
+class frmKVClienteNew : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmKVClienteNew(const QString& ligacao = {}, bool antigo = false, QWidget* parent = nullptr);
+    ~frmKVClienteNew() override;
+
+    FichaCliente Ficha;
+    CartaoCliente* Cartao = nullptr;
+    widgets::GrelhaDV* GridDados = nullptr;
+    QComboBox* cbViews = nullptr;        // the screen's saved views (table Layout)
+    widgets::cls2004ViewGrelha Vistas;   // IdForm 900015, the older screen 900010
+    QLabel* lblTitulo[2] = {};
+    // Search panel (newer screen).
+    QComboBox* CbCampo = nullptr;
+    QLineEdit* TxtPesq = nullptr;
+    widgets::BtnEnh* btPesq = nullptr;
+    bool PesquisaActiva = false;
+    bool SegueLinha = false;
+    // Card commands: 4 "Gravar", 5 "Anular", 6 "Novo", 7 "Sair"; older screen: list/card switch in 8.
+    widgets::BtnEnh* Botaox[9] = {};
+    QStackedWidget* Paginas = nullptr; // older screen: list (0) or card (1)
+    // The on-screen keyboard, shown and hidden by btTeclado; it types into the control that
+    // last had the focus.
+    widgets::DVTecladoIncCtrl* Teclado = nullptr;
+    widgets::BtnEnh* btTeclado = nullptr;
+    int FiltroSTCliente = 0;
+    bool Permissao513 = false;
+
+    bool Antigo() const { return antigo_; }
+    void CarregaLista(bool aplicarVista);
+    void PosicionaLista();
+    void MostraLinhaActual();
+    void ExecutaGravar();
+    void ExecutaAnular();
+    void ExecutaNovo();
+    void AplicaRGPD();
+    void AlternaListaFicha();
+    void EstadoPesquisa();
+
+    // The list moves of the keys: 0 first, 1 previous, 2 next, 3 last row.
+    void MoverLista(int como);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void reject() override;
+
+private:
+    void mostraFicha();
+    QPointer<QWidget> actual_;
+    std::unique_ptr<db::Connection> AdoFicha;
+    bool antigo_ = false;
+};

@@ -1,0 +1,1546 @@
+#include "pos/ui/productfile/EcraFichaProduto.h"
+
+#include "base/RotinasDialogos.h"
+#include "base/Servicos.h"
+#include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Recordset.h"
+#include "platform/Currency.h"
+#include "pos/buttonlists/ClsListaProd.h"
+#include "pos/ui/EcraTouch.h"
+#include "pos/ui/NumeroDV.h"
+#include "ui/RotinasPostoCores.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/DVTecladoIncCtrl.h"
+#include "widgets/FonteGrelha.h"
+#include "widgets/FrmQtValor.h"
+#include "widgets/GrelhaDV.h"
+#include "widgets/TouchPlatform.h"
+#include "widgets/cls2004Keyboard.h"
+
+#include <QHeaderView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using RotinasPosto::MostraMsgBox;
+using namespace FichaProduto;
+
+namespace {
+
+clsPostoVenda& posto() { return clsVunkeCfg::instancia().CfgPosto(); }
+const config::ConfigBase& cfg() { return config::configBase(); }
+
+widgets::BtnEnh* botao(QWidget* pai, const QString& texto, const QString& tag = {})
+{
+    auto* b = new widgets::BtnEnh(pai);
+    b->setText(texto);
+    b->setTag(tag.isEmpty() ? texto : tag);
+    b->setMinimumSize(40, 28);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return b;
+}
+
+QLabel* rotulo(QWidget* pai, const QString& t)
+{
+    auto* l = new QLabel(t, pai);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return l;
+}
+
+QString dinheiroTexto(Currency c, int casas = 2)
+{
+    return platform::arredonda(c, casas, platform::Rounding::HalfUp).toString().replace(u'.', u',');
+}
+
+// A pick panel of touch rows: the values of a grouping field; the chosen one in escolha.
+class PainelEscolha : public QDialog {
+public:
+    PainelEscolha(const QString& titulo, const QStringList& valores, QWidget* dono) : QDialog(dono)
+    {
+        setWindowTitle(titulo);
+        setObjectName(QStringLiteral("PainelEscolha"));
+        auto* l = new QVBoxLayout(this);
+        auto* t = new QLabel(titulo, this);
+        l->addWidget(t);
+        lista = new QListWidget(this);
+        lista->addItems(valores);
+        QFont f = lista->font();
+        f.setPointSizeF(f.pointSizeF() * 1.3);
+        lista->setFont(f);
+        l->addWidget(lista);
+        auto* linha = new QHBoxLayout;
+        ok = botao(this, QStringLiteral("Escolher"));
+        cancela = botao(this, QStringLiteral("Cancelar"));
+        linha->addWidget(ok);
+        linha->addWidget(cancela);
+        l->addLayout(linha);
+        connect(ok, &QAbstractButton::clicked, this, [this] {
+            if (lista->currentItem()) escolha = lista->currentItem()->text();
+            accept();
+        });
+        connect(cancela, &QAbstractButton::clicked, this, &QDialog::reject);
+        connect(lista, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) {
+            escolha = i->text();
+            accept();
+        });
+        resize(420, 420);
+    }
+    QListWidget* lista;
+    widgets::BtnEnh *ok, *cancela;
+    QString escolha;
+};
+
+// The options panel: the list of the product's options, a text box to add one, and the keys
+// that move, delete, confirm or drop them. Confirmed, opcoes holds the list.
+class PainelOpcoes : public QDialog {
+public:
+    PainelOpcoes(const QStringList& inicio, QWidget* dono) : QDialog(dono)
+    {
+        setObjectName(QStringLiteral("PainelOpcoes"));
+        auto* l = new QGridLayout(this);
+        l->addWidget(new QLabel(QStringLiteral("OPÇÕES DO PRODUTO"), this), 0, 0, 1, 2);
+        ListaOpcoes = new QListWidget(this);
+        ListaOpcoes->addItems(inicio);
+        if (!inicio.isEmpty()) ListaOpcoes->setCurrentRow(0);
+        l->addWidget(ListaOpcoes, 1, 0, 4, 1);
+        TxtOp = new QLineEdit(this);
+        TxtOp->setMaxLength(50);
+        l->addWidget(TxtOp, 5, 0);
+        static const char* textos[7] = {"Cancelar", "OK", "Anterior", "Seguinte", "Adicionar", "Subir", "Apagar"};
+        for (int i = 0; i < 7; ++i) btOpcao[i] = botao(this, QString::fromUtf8(textos[i]));
+        l->addWidget(btOpcao[6], 1, 1);
+        l->addWidget(btOpcao[5], 2, 1);
+        l->addWidget(btOpcao[2], 3, 1);
+        l->addWidget(btOpcao[3], 4, 1);
+        l->addWidget(btOpcao[4], 5, 1);
+        auto* fim = new QHBoxLayout;
+        fim->addWidget(btOpcao[1]);
+        fim->addWidget(btOpcao[0]);
+        l->addLayout(fim, 6, 0, 1, 2);
+        for (int i = 0; i < 7; ++i) connect(btOpcao[i], &QAbstractButton::clicked, this, [this, i] { Tecla(i); });
+        resize(460, 400);
+    }
+    void Tecla(int i)
+    {
+        const int n = ListaOpcoes->count(), r = ListaOpcoes->currentRow();
+        switch (i) {
+        case 0: reject(); break;
+        case 1:
+            opcoes.clear();
+            for (int k = 0; k < n; ++k) opcoes << ListaOpcoes->item(k)->text();
+            accept();
+            break;
+        case 2:
+            if (n > 0) ListaOpcoes->setCurrentRow(r <= 0 ? n - 1 : r - 1);
+            break;
+        case 3:
+            if (n > 0) ListaOpcoes->setCurrentRow(r < 0 || r == n - 1 ? 0 : r + 1);
+            break;
+        case 4:
+            ListaOpcoes->addItem(TxtOp->text().trimmed());
+            TxtOp->clear();
+            ListaOpcoes->setCurrentRow(ListaOpcoes->count() - 1);
+            TxtOp->setFocus();
+            break;
+        case 5:
+            if (r < 0) break;
+            if (r == 0) {
+                ListaOpcoes->addItem(ListaOpcoes->takeItem(0));
+                ListaOpcoes->setCurrentRow(n - 1);
+            } else {
+                ListaOpcoes->insertItem(r - 1, ListaOpcoes->takeItem(r));
+                ListaOpcoes->setCurrentRow(r - 1);
+            }
+            break;
+        case 6:
+            if (r < 0) break;
+            delete ListaOpcoes->takeItem(r);
+            if (ListaOpcoes->count() > 0) ListaOpcoes->setCurrentRow(std::min(r, ListaOpcoes->count() - 1));
+            break;
+        default: break;
+        }
+    }
+    QListWidget* ListaOpcoes;
+    QLineEdit* TxtOp;
+    widgets::BtnEnh* btOpcao[7] = {};
+    QStringList opcoes;
+};
+
+} // namespace
+
+EcraFichaProduto::EcraFichaProduto(bool antigo, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Antigo(antigo)
+{
+    setModal(true);
+    setWindowTitle(QStringLiteral("KRAVELO"));
+    setObjectName(antigo ? QStringLiteral("frmKVProduto") : QStringLiteral("frmKVProdutoNew"));
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(antigo ? 10 : 100);
+    connect(Timer1, &QTimer::timeout, this, &EcraFichaProduto::ReposicionarLista);
+    constroi();
+}
+
+QDate EcraFichaProduto::dataTrabalho() const
+{
+    try {
+        return base::servicos().dataSessao();
+    } catch (...) {
+        return QDate::currentDate();
+    }
+}
+
+// ---- building ------------------------------------------------------------------------------
+
+void EcraFichaProduto::constroi()
+{
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(4, 4, 4, 4);
+    raiz->setSpacing(4);
+    auto* cima = new QHBoxLayout;
+    FrGrid = constroiLista();
+    frDados = constroiFicha();
+    if (Antigo) {
+        vistas_ = new QStackedWidget(this);
+        vistas_->addWidget(FrGrid);
+        vistas_->addWidget(frDados);
+        cima->addWidget(vistas_);
+    } else {
+        cima->addWidget(FrGrid, 2);
+        cima->addWidget(frDados, 3);
+    }
+    raiz->addLayout(cima, 1);
+    Teclado = new widgets::DVTecladoIncCtrl(this);
+    Teclado->setMinimumHeight(120);
+    Teclado->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    raiz->addWidget(Teclado);
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, [this](const QString& t) {
+        if (ControloActivo) ControloActivo->setFocus();
+        cls2004Keyboard().PressString(t, true);
+    });
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnKeyDown, this, &EcraFichaProduto::teclaTeclado);
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnDeleteAll, this, [this] {
+        if (auto* e = qobject_cast<QLineEdit*>(ControloActivo); e && !e->isReadOnly()) e->clear();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(ControloActivo)) p->clear();
+        if (ControloActivo) ControloActivo->setFocus();
+    });
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
+}
+
+QWidget* EcraFichaProduto::constroiLista()
+{
+    auto* fr = new QWidget(this);
+    fr->setObjectName(QStringLiteral("FrGrid"));
+    auto* l = new QVBoxLayout(fr);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(3);
+    lblTitulo[0] = new QLabel(QStringLiteral("LISTA DE PRODUTOS"), fr);
+    lblTitulo[0]->setAlignment(Qt::AlignCenter);
+    QFont tf = lblTitulo[0]->font();
+    tf.setBold(true);
+    lblTitulo[0]->setFont(tf);
+    l->addWidget(lblTitulo[0]);
+
+    frGrupos = new QWidget(fr);
+    auto* g = new QGridLayout(frGrupos);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(2);
+    g->addWidget(rotulo(frGrupos, QStringLiteral("Grupos")), 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        OptGrupo[i] = new QPushButton(i == 0 ? QStringLiteral("Todos") : QStringLiteral("-x-"), frGrupos);
+        OptGrupo[i]->setCheckable(true);
+        OptGrupo[i]->setAutoExclusive(true);
+        OptGrupo[i]->setMinimumHeight(28);
+        OptGrupo[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        g->addWidget(OptGrupo[i], 0, i + 1);
+        connect(OptGrupo[i], &QPushButton::clicked, this, [this, i] { OpcaoGrupo(i); });
+    }
+    OptGrupo[0]->setChecked(true);
+    ListaGrupo = new QListWidget(frGrupos);
+    ListaGrupo->setMaximumHeight(70);
+    g->addWidget(ListaGrupo, 1, 0, 2, 4);
+    btLista[0] = botao(frGrupos, QString::fromUtf8("\u25B2"), QStringLiteral("ACIMA"));
+    btLista[1] = botao(frGrupos, QString::fromUtf8("\u25BC"), QStringLiteral("ABAIXO"));
+    g->addWidget(btLista[0], 1, 4);
+    g->addWidget(btLista[1], 2, 4);
+    connect(ListaGrupo, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { ValorGrupo(ListaGrupo->row(i)); });
+    connect(btLista[0], &QAbstractButton::clicked, this, [this] {
+        if (ListaGrupo->currentRow() > 0) ValorGrupo(ListaGrupo->currentRow() - 1);
+    });
+    connect(btLista[1], &QAbstractButton::clicked, this, [this] {
+        const int r = ListaGrupo->currentRow();
+        if (r >= 0 && r + 1 < ListaGrupo->count()) ValorGrupo(r + 1);
+    });
+    l->addWidget(frGrupos);
+
+    frPesq = new QWidget(fr);
+    auto* p = new QHBoxLayout(frPesq);
+    p->setContentsMargins(0, 0, 0, 0);
+    p->addWidget(rotulo(frPesq, QStringLiteral("Pesquisa")));
+    TxtPesq = new QLineEdit(frPesq);
+    TxtPesq->setMinimumHeight(28);
+    p->addWidget(TxtPesq, 1);
+    BtPesq = botao(frPesq, QStringLiteral("ON"), QStringLiteral("PESQUISA"));
+    BtPesq->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    BtPesq->setFixedWidth(64);
+    p->addWidget(BtPesq);
+    connect(BtPesq, &QAbstractButton::clicked, this, &EcraFichaProduto::BotaoPesquisa);
+    // Search as you type: each key narrows the list to the descriptions that begin so.
+    connect(TxtPesq, &QLineEdit::textEdited, this, [this] {
+        if (!PesquisaActiva) CarregarLista(false);
+    });
+    l->addWidget(frPesq);
+    if (Antigo) {
+        frGrupos->hide();
+        frPesq->hide();
+    }
+
+    GridDados = new widgets::GrelhaDV(fr);
+    GridDados->setObjectName(QStringLiteral("GridDados"));
+    GridDados->setEcraTactil(true);
+    l->addWidget(GridDados, 1);
+    connect(GridDados, &widgets::GrelhaDV::Clique, this, [this](int, int) {
+        if (Antigo) IdProdutoLista = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
+        else {
+            IdProdutoActual = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
+            CarregarFicha(true);
+        }
+    });
+    connect(GridDados, &widgets::GrelhaDV::LinhaMudou, this, [this](int, int) {
+        if (Antigo) IdProdutoLista = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
+        else if (SeguirLista) LinhaMudou();
+    });
+    connect(GridDados, &widgets::GrelhaDV::DuploClique, this, [this](int, int) {
+        if (Antigo) AlternarVista();
+    });
+    auto* nav = new QHBoxLayout;
+    static const char* setas[4] = {"|<", "<", ">", ">|"};
+    static const char* tags[4] = {"MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM"};
+    for (int i = 0; i < 4; ++i) {
+        Botaox[i] = botao(fr, QString::fromLatin1(setas[i]), QString::fromLatin1(tags[i]));
+        nav->addWidget(Botaox[i]);
+        connect(Botaox[i], &QAbstractButton::clicked, this, [this, i] { NavegarLista(i); });
+    }
+    btEliminar = botao(fr, QStringLiteral("Eliminar"), QStringLiteral("ELIMINAR"));
+    nav->addWidget(btEliminar);
+    connect(btEliminar, &QAbstractButton::clicked, this, &EcraFichaProduto::EliminarProduto);
+    if (Antigo) {
+        btVista = botao(fr, QStringLiteral("Ficha"), QStringLiteral("FICHA"));
+        nav->addWidget(btVista);
+        connect(btVista, &QAbstractButton::clicked, this, &EcraFichaProduto::AlternarVista);
+        auto* novo = botao(fr, QStringLiteral("Novo"), QStringLiteral("NOVO"));
+        nav->addWidget(novo);
+        connect(novo, &QAbstractButton::clicked, this, &EcraFichaProduto::NovaFicha);
+        auto* sair = botao(fr, QStringLiteral("Fechar"), QStringLiteral("SAIR"));
+        nav->addWidget(sair);
+        connect(sair, &QAbstractButton::clicked, this, &EcraFichaProduto::FecharEcran);
+    }
+    l->addLayout(nav);
+    return fr;
+}
+
+QWidget* EcraFichaProduto::constroiFicha()
+{
+    auto* fr = new QWidget(this);
+    fr->setObjectName(QStringLiteral("frDados"));
+    auto* l = new QVBoxLayout(fr);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(3);
+    lblTitulo[1] = new QLabel(QStringLiteral("FICHA DE PRODUTO"), fr);
+    lblTitulo[1]->setAlignment(Qt::AlignCenter);
+    QFont tf = lblTitulo[1]->font();
+    tf.setBold(true);
+    lblTitulo[1]->setFont(tf);
+    l->addWidget(lblTitulo[1]);
+
+    auto* cab = new QGridLayout;
+    cab->setSpacing(2);
+    lblCodigo = botao(fr, QStringLiteral("Código :"), QStringLiteral("CODIGO"));
+    lblCodigo->setToolTip(QStringLiteral("Clique para alterar código"));
+    lblCodigo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    connect(lblCodigo, &QAbstractButton::clicked, this, &EcraFichaProduto::ClicarCodigo);
+    EcrCodigo = new QLineEdit(fr);
+    EcrCodigo->setMaxLength(25);
+    EcrCodigo->setObjectName(QStringLiteral("EcrCodigo"));
+    ImgStatus = new QLabel(fr);
+    ImgStatus->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(20));
+    ImgStatus->hide();
+    cab->addWidget(lblCodigo, 0, 0);
+    cab->addWidget(EcrCodigo, 0, 1);
+    cab->addWidget(ImgStatus, 0, 2);
+    cab->addWidget(rotulo(fr, QStringLiteral("Descrição para SAF-T PT")), 1, 0);
+    EcrTxt[0] = new QLineEdit(fr);
+    EcrTxt[0]->setMaxLength(50);
+    cab->addWidget(EcrTxt[0], 1, 1, 1, 2);
+    l->addLayout(cab);
+    connect(EcrCodigo, &QLineEdit::textChanged, this, [this] {
+        if (ControlarAlteracoes) MarcarAlteracaoCodigo();
+    });
+
+    EcrTab = new QTabWidget(fr);
+    EcrTab->setObjectName(QStringLiteral("EcrTab"));
+    l->addWidget(EcrTab, 1);
+    for (int i = 1; i < 8; ++i) {
+        if (i == 2 || i == 3 || i == 6) continue;
+        EcrTxt[i] = new QLineEdit(fr);
+    }
+    EcrTxt[1]->setMaxLength(10);
+    EcrTxt[4]->setReadOnly(true);
+    EcrTxt[4]->setMaxLength(50);
+    EcrTxt[5]->setMaxLength(20);
+    EcrTxt[7]->setMaxLength(50);
+
+    // Page 0: general data.
+    auto* p0 = new QWidget;
+    auto* g0 = new QGridLayout(p0);
+    g0->setContentsMargins(2, 2, 2, 2);
+    g0->setSpacing(2);
+    static const char* grupos[2] = {" Classe", " Familia"};
+    for (int i = 0; i < 2; ++i) {
+        btGrupo[i] = botao(p0, QString::fromLatin1(grupos[i]), QStringLiteral("GRUPO%1").arg(i));
+        EcrCombo[i] = new QComboBox(p0);
+        g0->addWidget(btGrupo[i], i, 0);
+        g0->addWidget(EcrCombo[i], i, 1);
+    }
+    EcrFlag[0] = new QCheckBox(QStringLiteral("Activo"), p0);
+    EcrFlag[1] = new QCheckBox(QStringLiteral("Actualizado"), p0);
+    g0->addWidget(EcrFlag[0], 0, 2);
+    g0->addWidget(EcrFlag[1], 0, 3);
+    auto* iva = new QHBoxLayout;
+    iva->addWidget(rotulo(p0, QStringLiteral(" IVA")));
+    EcrCombo[2] = new QComboBox(p0);
+    iva->addWidget(EcrCombo[2], 1);
+    iva->addWidget(rotulo(p0, QStringLiteral("/")));
+    EcrComboCod = new QComboBox(p0);
+    EcrComboCod->setEditable(true);
+    iva->addWidget(EcrComboCod, 1);
+    g0->addLayout(iva, 1, 2, 1, 2);
+    for (int i = 0; i < 4; ++i) {
+        btGrupo[i + 2] = botao(p0, QStringLiteral(" Obs. %1").arg(i + 1), QStringLiteral("GRUPO%1").arg(i + 2));
+        EcrListas[i] = new QLineEdit(p0);
+        EcrListas[i]->setMaxLength(250);
+        g0->addWidget(btGrupo[i + 2], 2 + i / 2, (i % 2) * 2);
+        g0->addWidget(EcrListas[i], 2 + i / 2, (i % 2) * 2 + 1);
+    }
+    g0->addWidget(rotulo(p0, QStringLiteral(" Unidade")), 4, 0);
+    g0->addWidget(EcrTxt[1], 4, 1);
+    g0->addWidget(rotulo(p0, QStringLiteral(" Tipo P/ SAFT")), 4, 2);
+    for (int i = 0; i < 3; ++i) EcrList[i] = new QComboBox(fr);
+    EcrList[0]->hide();
+    g0->addWidget(EcrList[2], 4, 3);
+    auto* precos = new QWidget(p0);
+    precos->setObjectName(QStringLiteral("FrPrecos"));
+    auto* gp = new QGridLayout(precos);
+    gp->setContentsMargins(0, 0, 0, 0);
+    gp->setSpacing(2);
+    gp->addWidget(rotulo(precos, QStringLiteral(" Tabela de Preços")), 0, 0);
+    gp->addWidget(rotulo(precos, QStringLiteral("Preço/Unitário")), 0, 1);
+    for (int i = 0; i < 4; ++i) {
+        EcrFlag[i + 2] = new QCheckBox(precos);
+        EcrPreco[i] = new NumeroDV(precos);
+        EcrPreco[i]->setNegativos(false);
+        EcrPreco[i]->setObjectName(QStringLiteral("EcrPreco%1").arg(i));
+        gp->addWidget(EcrFlag[i + 2], i + 1, 0);
+        gp->addWidget(EcrPreco[i], i + 1, 1);
+    }
+    g0->addWidget(precos, 5, 0, 1, 2);
+    DVExistencia = new QTabWidget(p0);
+    for (int pg = 0; pg < 2; ++pg) {
+        auto* w = new QWidget;
+        auto* gs = new QGridLayout(w);
+        gs->setContentsMargins(2, 2, 2, 2);
+        gs->setSpacing(1);
+        static const char* nomes[4] = {" Existência actual  ", " Qt. Reservada  ", " Qt. no Exterior  ", " Stock Disponível  "};
+        static const int indices[2][4] = {{0, 1, 2, 3}, {5, 4, 6, 7}};
+        for (int r = 0; r < 4; ++r) {
+            gs->addWidget(rotulo(w, QString::fromUtf8(nomes[r])), r, 0);
+            QLabel*& q = VerQuant[indices[pg][r]];
+            q = new QLabel(QStringLiteral("0"), w);
+            q->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            gs->addWidget(q, r, 1);
+        }
+        DVExistencia->addTab(w, pg == 0 ? QStringLiteral("Stock") : QStringLiteral("Existência Global"));
+    }
+    g0->addWidget(DVExistencia, 5, 2, 1, 2);
+    auto* ut = new QHBoxLayout;
+    ut->addWidget(rotulo(p0, QStringLiteral("Ut.:")));
+    lblUser[0] = rotulo(p0, QString());
+    ut->addWidget(lblUser[0], 1);
+    ut->addWidget(rotulo(p0, QStringLiteral("Dt.Ult.:")));
+    lblUser[1] = rotulo(p0, QString());
+    ut->addWidget(lblUser[1], 1);
+    g0->addLayout(ut, 6, 0, 1, 4);
+    for (int c = 0; c < 4; ++c) g0->setColumnStretch(c, c % 2 ? 3 : 1);
+
+    // Page 2: other information.
+    auto* p2 = new QWidget;
+    auto* g2 = new QGridLayout(p2);
+    g2->setContentsMargins(2, 2, 2, 2);
+    g2->setSpacing(2);
+    auto* st = new QHBoxLayout;
+    static const int stFlags[4] = {6, 7, 9, 8};
+    for (int i = 0; i < 4; ++i) {
+        EcrFlag[stFlags[i]] = new QCheckBox(QStringLiteral("St. %1").arg(i + 1), p2);
+        st->addWidget(EcrFlag[stFlags[i]]);
+    }
+    g2->addLayout(st, 0, 0, 1, 3);
+    EcrObs = new QPlainTextEdit(p2);
+    EcrObs->setMaximumHeight(60);
+    btEditOPS = botao(p2, QStringLiteral("Editar Opções"), QStringLiteral("OPCOES"));
+    connect(btEditOPS, &QAbstractButton::clicked, this, &EcraFichaProduto::EditarOpcoes);
+    if (Antigo) btEditOPS->hide();
+    g2->addWidget(Antigo ? static_cast<QWidget*>(rotulo(p2, QStringLiteral(" Observações"))) : btEditOPS, 1, 0);
+    g2->addWidget(EcrObs, 2, 0, 1, 2);
+    g2->addWidget(rotulo(p2, QStringLiteral(" Desc.Int")), 3, 0);
+    g2->addWidget(EcrTxt[7], 3, 1);
+    EcrFlag[10] = new QCheckBox(QStringLiteral("Usar estes descritivo para documentos/Frontoffice"), p2);
+    g2->addWidget(EcrFlag[10], 4, 0, 1, 2);
+    EcrTextoDoc = new QPlainTextEdit(p2);
+    EcrTextoDoc->setMaximumHeight(50);
+    g2->addWidget(EcrTextoDoc, 5, 0, 1, 2);
+    g2->addWidget(rotulo(p2, QStringLiteral(" Código de Barras")), 6, 0);
+    g2->addWidget(EcrTxt[5], 6, 1);
+    auto* img = new QVBoxLayout;
+    Imagem = new QLabel(p2);
+    Imagem->setObjectName(QStringLiteral("Imagem"));
+    Imagem->setFrameShape(QFrame::Box);
+    Imagem->setAlignment(Qt::AlignCenter);
+    Imagem->setMinimumSize(80, 60);
+    Imagem->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    img->addWidget(Imagem, 1);
+    auto* bi = new QHBoxLayout;
+    btImg = botao(p2, QStringLiteral("Imagem"), QStringLiteral("IMAGEM"));
+    btLimparImg = botao(p2, QStringLiteral("Limpar"), QStringLiteral("LIMPAR"));
+    bi->addWidget(btImg);
+    bi->addWidget(btLimparImg);
+    img->addLayout(bi);
+    img->addWidget(EcrTxt[4]);
+    img->addWidget(rotulo(p2, QStringLiteral(" Marca")));
+    EcrCombo[3] = new QComboBox(p2);
+    img->addWidget(EcrCombo[3]);
+    g2->addLayout(img, 1, 2, 6, 1);
+    g2->setColumnStretch(1, 2);
+    g2->setColumnStretch(2, 1);
+    connect(btImg, &QAbstractButton::clicked, this, &EcraFichaProduto::EscolherImagem);
+    connect(btLimparImg, &QAbstractButton::clicked, this, &EcraFichaProduto::LimparImagem);
+
+    // Page 4: composition.
+    auto* p4 = new QWidget;
+    auto* g4 = new QGridLayout(p4);
+    g4->setContentsMargins(2, 2, 2, 2);
+    g4->addWidget(rotulo(p4, QStringLiteral(" Tipo de Utilização")), 0, 0);
+    g4->addWidget(EcrList[1], 0, 1);
+    EcrFlag[11] = new QCheckBox(QStringLiteral("Produto Composto"), p4);
+    g4->addWidget(EcrFlag[11], 0, 2);
+    GridPC = new widgets::GrelhaDV(p4);
+    GridPC->setObjectName(QStringLiteral("GridPC"));
+    g4->addWidget(GridPC, 1, 0, 1, 3);
+    g4->setRowStretch(1, 1);
+
+    EcrTab->addTab(p0, QStringLiteral("Dados Gerais"));
+    EcrTab->addTab(p2, Antigo ? QStringLiteral("Notas/SAFT/Imagem") : QStringLiteral("Outra Informação"));
+    EcrTab->addTab(p4, QStringLiteral("Compostos"));
+    connect(EcrTab, &QTabWidget::currentChanged, this, &EcraFichaProduto::MudarPagina);
+
+    auto* cmd = new QHBoxLayout;
+    static const char* textos[4] = {"Gravar", "Anular", "Novo", "Fechar"};
+    static const char* tags[4] = {"GRAVAR", "ANULAR", "NOVO", "SAIR"};
+    for (int i = 0; i < 4; ++i) {
+        Botaox[i + 4] = botao(fr, QString::fromLatin1(textos[i]), QString::fromLatin1(tags[i]));
+        cmd->addWidget(Botaox[i + 4]);
+    }
+    if (Antigo) {
+        btVista = nullptr;
+        auto* lista = botao(fr, QStringLiteral("Lista"), QStringLiteral("LISTAR"));
+        cmd->addWidget(lista);
+        connect(lista, &QAbstractButton::clicked, this, &EcraFichaProduto::AlternarVista);
+    }
+    connect(Botaox[4], &QAbstractButton::clicked, this, &EcraFichaProduto::GravarRegisto);
+    connect(Botaox[5], &QAbstractButton::clicked, this, &EcraFichaProduto::AnularAlteracoes);
+    connect(Botaox[6], &QAbstractButton::clicked, this, &EcraFichaProduto::NovaFicha);
+    connect(Botaox[7], &QAbstractButton::clicked, this, &EcraFichaProduto::FecharEcran);
+    l->addLayout(cmd);
+
+    // Change marks: only the operator's edits count (ControlarAlteracoes).
+    auto marca = [this] {
+        if (ControlarAlteracoes) MarcarAlteracao();
+    };
+    for (QLineEdit* e : EcrTxt)
+        if (e) connect(e, &QLineEdit::textChanged, this, marca);
+    for (QLineEdit* e : EcrListas) connect(e, &QLineEdit::textChanged, this, marca);
+    connect(EcrObs, &QPlainTextEdit::textChanged, this, marca);
+    connect(EcrTextoDoc, &QPlainTextEdit::textChanged, this, marca);
+    for (QCheckBox* c : EcrFlag) connect(c, &QCheckBox::toggled, this, marca);
+    for (QComboBox* c : EcrCombo) connect(c, &QComboBox::currentIndexChanged, this, marca);
+    connect(EcrComboCod, &QComboBox::currentTextChanged, this, marca);
+    for (QComboBox* c : EcrList) connect(c, &QComboBox::currentIndexChanged, this, marca);
+    for (NumeroDV* n : EcrPreco) {
+        connect(n, &NumeroDV::valorMudou, this, marca);
+        connect(n, &NumeroDV::teclaDigitada, this, [this] {
+            MostraMsgBox(QStringLiteral("O preço só aceita algarismos e uma vírgula, com as casas decimais da empresa."), 48,
+                         QStringLiteral("Produto"));
+        });
+    }
+    for (int i = 0; i < 6; ++i) connect(btGrupo[i], &QAbstractButton::clicked, this, [this, i] { EscolherGrupo(i); });
+    return fr;
+}
+
+// ---- opening ---------------------------------------------------------------------------------
+
+bool EcraFichaProduto::Abrir()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const quint32 fundo = quint32(posto().CorTouch(31)), texto = quint32(posto().CorTouch(32));
+    EcraTouch::cores(this, fundo, texto);
+    if (!AdoCn.Open(DV2004RotinasBase::Valores().LigacaoPrincipal)) {
+        QApplication::restoreOverrideCursor();
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), AdoCn.lastErrorNumber(), AdoCn.lastError());
+        return false;
+    }
+    try {
+        PreparaFicha();
+        Vistas[0].setIdForm(Antigo ? 900000 : 900050);
+        Vistas[0].grelha = GridDados;
+        Vistas[0].AdoCn = &AdoCn;
+        // With or without a saved view the list is loaded here: the screen has no views box
+        // whose choice would load it.
+        Vistas[0].OpenLayoutForm();
+        CarregarLista(true);
+        Vistas[1].setIdForm(Antigo ? 901000 : 901050);
+        Vistas[1].grelha = GridPC;
+        Vistas[1].AdoCn = &AdoCn;
+        Vistas[1].OpenLayoutForm();
+        CarregarComposicao();
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        EcraTouch::mostraFalha(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), e);
+        return false;
+    }
+    if (Antigo) {
+        VerFicha = GridDados->LinhasDados() > 0;
+        AlternarVista();
+    }
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+void EcraFichaProduto::Mostrar() { base::servicos().executaJanela(*this); }
+
+void EcraFichaProduto::PreparaFicha()
+{
+    CodigoAuto = true;
+    RotinasPosto::CoresTeclado(*Teclado, &posto());
+    const config::ConfigBase& c = cfg();
+    for (NumeroDV* n : EcrPreco) n->setFormato(c.PvpFormato.isEmpty() ? QStringLiteral("#,##0.00") : c.PvpFormato);
+    for (QComboBox* l : EcrList) l->clear();
+    EcrList[1]->addItems({QStringLiteral("Normal"), QStringLiteral("Interno"), QStringLiteral("Desdobrar")});
+    EcrList[2]->addItems({QStringLiteral("Produto"), QStringLiteral("Serviço"), QStringLiteral("Outros"), QStringLiteral("Imposto")});
+    // The lists of the data combos: the bound value in the item's data.
+    struct Lista {
+        QComboBox* combo;
+        const char* sql;
+    } listas[] = {
+        {EcrCombo[0], "SELECT IdTipoProduto AS K, CodTipoProduto AS C, DescTipoProduto AS D FROM TipoProduto ORDER BY CodTipoProduto"},
+        {EcrCombo[1], "SELECT IdFamilia AS K, CodFamilia AS C, DescFamilia AS D FROM Familia ORDER BY CodFamilia"},
+        {EcrCombo[2], "SELECT DISTINCT PercTipoIva AS K, '' AS C, '' AS D FROM TipoIva ORDER BY PercTipoIva"},
+        {EcrCombo[3], "SELECT IdMarca AS K, CodMarca AS C, DescMarca AS D FROM Marca ORDER BY CodMarca"},
+    };
+    for (const Lista& l : listas) {
+        l.combo->blockSignals(true);
+        l.combo->clear();
+        if (l.combo != EcrCombo[2]) l.combo->addItem(QString(), QVariant(qlonglong(0)));
+        db::Recordset rs = AdoCn.OpenRecordset(QString::fromLatin1(l.sql));
+        if (!rs.ok()) MostraMsgBox(rs.error(), 0, QString());
+        for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
+            if (l.combo == EcrCombo[2]) {
+                const Currency p = rs.Cur(QStringLiteral("K"));
+                l.combo->addItem(dinheiroTexto(p), QVariant::fromValue(p));
+            } else {
+                l.combo->addItem(rs.Text(QStringLiteral("C")).trimmed() + QStringLiteral(" - ") + rs.Text(QStringLiteral("D")).trimmed(),
+                                 QVariant(rs.Long(QStringLiteral("K"))));
+            }
+        }
+        l.combo->blockSignals(false);
+    }
+    EcrComboCod->clear();
+    EcrComboCod->addItem(QString());
+    for (db::Recordset rs = AdoCn.OpenRecordset(QStringLiteral("SELECT CodIIva FROM TipoIvaIsencao ORDER BY CodIIva")); rs.ok() && !rs.Eof();
+         rs.MoveNext())
+        EcrComboCod->addItem(rs.Text(QStringLiteral("CodIIva")).trimmed());
+    const QString pvps[4] = {c.TxtPVP, c.txtPvp1, c.txtPvp2, c.txtPvp3};
+    for (int i = 0; i < 4; ++i) EcrFlag[i + 2]->setText(pvps[i].isEmpty() ? QStringLiteral("PVP %1").arg(i + 1) : pvps[i]);
+    static const int stFlags[4] = {6, 7, 9, 8};
+    for (int i = 0; i < 4; ++i)
+        if (!c.StProd(i + 1).isEmpty()) EcrFlag[stFlags[i]]->setText(c.StProd(i + 1));
+    for (int i = 0; i < 4; ++i)
+        if (!c.OBSProd(i + 1).isEmpty()) btGrupo[i + 2]->setText(QStringLiteral(" ") + c.OBSProd(i + 1));
+    // Prices only for those who may change them.
+    findChild<QWidget*>(QStringLiteral("FrPrecos"))->setEnabled(users::userFact().StatusProp(326) || users::userFact().Supervisor);
+    DVExistencia->setTabText(0, QStringLiteral("Stock: ") + posto().ArmazemCodigo());
+    EcrTab->setCurrentIndex(0);
+    // The group filter's options from the station's product list file.
+    ClsListaProd lp;
+    lp.Ficheiro = posto().FileListaProdutos();
+    lp.Pasta = DV2004RotinasBase::Valores().PastaPrograma;
+    if (!lp.Ficheiro.trimmed().isEmpty()) lp.GetDados();
+    auto opcao = [&](int i, bool activa, const QString& texto, const QString& campo) {
+        OptGrupo[i]->setEnabled(activa && !campo.isEmpty());
+        OptGrupo[i]->setText(activa && !texto.isEmpty() ? texto : QStringLiteral("-x-"));
+        OptGrupo[i]->setProperty("campo", activa ? campo : QString());
+    };
+    opcao(1, lp.Grupo >= 0 && lp.Grupo <= 4, lp.GetGrupoTexto(), lp.GetFieldGrupo());
+    opcao(2, lp.SubGrupo >= 0 && lp.SubGrupo <= 4, lp.GetSubGrupoTexto(), lp.GetFieldSubGrupo());
+    opcao(3, lp.TemAtalhos(), lp.GetAtalhosTexto(), lp.GetFieldAtalhos());
+    ListaGrupo->setEnabled(false);
+    btLista[0]->setEnabled(false);
+    btLista[1]->setEnabled(false);
+    ValoresDefeito(QString());
+    PesquisaActiva = false;
+    MostrarEstadoPesquisa();
+}
+
+// ---- the card --------------------------------------------------------------------------------
+
+void EcraFichaProduto::escolheCombo(QComboBox* c, const QVariant& valor)
+{
+    int i = -1;
+    for (int k = 0; k < c->count(); ++k) {
+        const QVariant d = c->itemData(k);
+        if (d.metaType() == QMetaType::fromType<Currency>() ? d.value<Currency>() == valor.value<Currency>() : d.toLongLong() == valor.toLongLong()) {
+            i = k;
+            break;
+        }
+    }
+    if (i < 0 && valor.metaType() == QMetaType::fromType<Currency>()) {
+        c->addItem(dinheiroTexto(valor.value<Currency>()), valor);
+        i = c->count() - 1;
+    }
+    c->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+void EcraFichaProduto::MostrarFicha(const Produto& p)
+{
+    ControlarAlteracoes = false;
+    carregado_ = p;
+    EcrCodigo->setText(p.RefProduto);
+    EcrTxt[0]->setText(p.DescProduto);
+    EcrTxt[1]->setText(p.UnidProduto);
+    EcrTxt[4]->setText(p.ImagemProduto);
+    EcrTxt[5]->setText(p.CodBarraProduto);
+    EcrTxt[7]->setText(p.DescUsrProduto);
+    EcrObs->setPlainText(p.ObsProduto);
+    EcrTextoDoc->setPlainText(p.TextoDocProduto);
+    lblUser[0]->setText(p.ControloUser);
+    lblUser[1]->setText(p.ControloData.toString(QStringLiteral("dd-MM-yyyy")));
+    for (int i = 0; i < 4; ++i) {
+        EcrPreco[i]->setValor(p.Pvp[size_t(i)]);
+        EcrFlag[i + 2]->setChecked(p.PvpIvaInc[size_t(i)]);
+        EcrListas[i]->setText(p.Obs[size_t(i)]);
+    }
+    static const int stFlags[4] = {6, 7, 9, 8};
+    for (int i = 0; i < 4; ++i) EcrFlag[stFlags[i]]->setChecked(p.St[size_t(i)]);
+    EcrFlag[0]->setChecked(p.Activo);
+    EcrFlag[1]->setChecked(p.Act);
+    EcrFlag[10]->setChecked(p.UsaDesc);
+    EcrFlag[11]->setChecked(p.Composto);
+    escolheCombo(EcrCombo[0], QVariant(p.IdTipoProduto));
+    escolheCombo(EcrCombo[1], QVariant(p.IdFamilia));
+    escolheCombo(EcrCombo[2], QVariant::fromValue(p.TIva));
+    escolheCombo(EcrCombo[3], QVariant(p.IdMarca));
+    EcrComboCod->setCurrentText(p.CodIIva);
+    EcrList[1]->setCurrentIndex(p.Interno >= 0 && p.Interno < EcrList[1]->count() ? p.Interno : 0);
+    EcrList[2]->setCurrentIndex(p.Saft >= 0 && p.Saft < EcrList[2]->count() ? p.Saft : 0);
+    ActualizaStock();
+    ControlarAlteracoes = true;
+    MostrarImagem();
+    IdProdutoActual = p.IdProduto;
+    ComMovimentos = false;
+    if (cfg().Circulado51000() && p.IdProduto > 0) {
+        ComMovimentos = AdoCn.Existe(QStringLiteral("SELECT 1 FROM LinhaDocumento WHERE IdProduto = ?"), {p.IdProduto});
+    }
+    if (EcrTab->currentIndex() == 2) CarregarComposicao();
+}
+
+void EcraFichaProduto::ActualizaStock()
+{
+    const Produto& p = carregado_;
+    const Currency v[8] = {p.QtExiste, p.QtReservada, p.QtExterior, p.QtExiste - p.QtReservada - p.QtExterior,
+                           p.QtRes,    p.QtStock,     p.QtExt,      p.QtStock - p.QtRes - p.QtExt};
+    for (int i = 0; i < 8; ++i) VerQuant[i]->setText(dinheiroTexto(v[i], 3));
+}
+
+void EcraFichaProduto::ValoresDefeito(const QString& codigo)
+{
+    Produto p = Novo(codigo, users::userFact().CODIGO, dataTrabalho());
+    MostrarFicha(p);
+    IdProdutoActual = 0;
+}
+
+Produto EcraFichaProduto::LerFicha() const
+{
+    Produto p = carregado_;
+    p.IdProduto = IdProdutoActual;
+    p.RefProduto = EcrCodigo->text();
+    p.DescProduto = EcrTxt[0]->text();
+    p.UnidProduto = EcrTxt[1]->text();
+    p.ImagemProduto = EcrTxt[4]->text();
+    p.CodBarraProduto = EcrTxt[5]->text();
+    p.DescUsrProduto = EcrTxt[7]->text();
+    p.ObsProduto = EcrObs->toPlainText();
+    p.TextoDocProduto = EcrTextoDoc->toPlainText();
+    p.ControloUser = lblUser[0]->text();
+    p.ControloData = QDate::fromString(lblUser[1]->text(), QStringLiteral("dd-MM-yyyy"));
+    for (size_t i = 0; i < 4; ++i) {
+        p.Pvp[i] = EcrPreco[i]->valor();
+        p.PvpIvaInc[i] = EcrFlag[i + 2]->isChecked();
+        p.Obs[i] = EcrListas[i]->text();
+    }
+    static const int stFlags[4] = {6, 7, 9, 8};
+    for (size_t i = 0; i < 4; ++i) p.St[i] = EcrFlag[stFlags[i]]->isChecked();
+    p.Activo = EcrFlag[0]->isChecked();
+    p.Act = EcrFlag[1]->isChecked();
+    p.UsaDesc = EcrFlag[10]->isChecked();
+    p.Composto = EcrFlag[11]->isChecked();
+    p.IdTipoProduto = EcrCombo[0]->currentData().toLongLong();
+    p.IdFamilia = EcrCombo[1]->currentData().toLongLong();
+    p.TIva = EcrCombo[2]->currentData().value<Currency>();
+    p.IdMarca = EcrCombo[3]->currentData().toLongLong();
+    p.CodIIva = EcrComboCod->currentText();
+    p.Interno = EcrList[1]->currentIndex();
+    p.Saft = EcrList[2]->currentIndex();
+    return p;
+}
+
+// ---- modes -----------------------------------------------------------------------------------
+
+void EcraFichaProduto::ActivarCampos(bool activo)
+{
+    for (QLineEdit* e : EcrTxt)
+        if (e) e->setEnabled(activo);
+    for (QLineEdit* e : EcrListas) e->setEnabled(activo);
+    EcrObs->setEnabled(activo);
+    EcrTextoDoc->setEnabled(activo);
+    for (QCheckBox* c : EcrFlag) c->setEnabled(activo);
+    for (QComboBox* c : EcrCombo) c->setEnabled(activo);
+    EcrComboCod->setEnabled(activo);
+    for (QComboBox* c : EcrList) c->setEnabled(activo);
+    for (NumeroDV* n : EcrPreco) n->setEnabled(activo);
+    for (int i = 0; i < 6; ++i) btGrupo[i]->setEnabled(activo);
+    btImg->setEnabled(activo);
+    btEditOPS->setEnabled(activo);
+    btLimparImg->setEnabled(activo);
+    // A product with fiscal documents keeps its description.
+    if (cfg().Circulado51000()) EcrTxt[0]->setReadOnly(ComMovimentos);
+}
+
+void EcraFichaProduto::DefinirModo(int modo)
+{
+    if (modo != Modo) {
+        auto botoes = [this](bool gravar, bool anular, bool novo) {
+            Botaox[4]->setEnabled(gravar);
+            Botaox[5]->setEnabled(anular);
+            Botaox[6]->setEnabled(novo);
+            Botaox[7]->setEnabled(true);
+        };
+        switch (modo) {
+        case AlterarFicha:
+            botoes(true, true, false);
+            EcrCodigo->setEnabled(false);
+            ImgStatus->show();
+            break;
+        case AlterarCodigo:
+            botoes(true, true, false);
+            ActivarCampos(false);
+            ImgStatus->show();
+            break;
+        case ConsultaFicha:
+            botoes(false, false, true);
+            ImgStatus->hide();
+            ActivarCampos(true);
+            EcrCodigo->setEnabled(true);
+            break;
+        case InserirFicha:
+            botoes(false, true, false);
+            ActivarCampos(false);
+            ImgStatus->hide();
+            EcrCodigo->setEnabled(true);
+            break;
+        case ModificarCodigo:
+            botoes(false, false, false);
+            ActivarCampos(true);
+            ImgStatus->show();
+            break;
+        case CodigoLivre:
+            botoes(true, true, false);
+            ActivarCampos(true);
+            ImgStatus->hide();
+            EcrCodigo->setEnabled(true);
+            break;
+        default: break;
+        }
+    }
+    // Pending edits freeze the list, so that another product cannot be chosen meanwhile.
+    if (!Antigo) FrGrid->setEnabled(ImgStatus->isHidden());
+    Modo = modo;
+}
+
+void EcraFichaProduto::MarcarAlteracao()
+{
+    if (FichaAlterada) return;
+    DefinirModo(AlterarFicha);
+    FichaAlterada = true;
+    CodigoAlterado = false;
+    if (!Antigo) SeguirLista = false;
+}
+
+void EcraFichaProduto::MarcarAlteracaoCodigo()
+{
+    if (CodigoAlterado) return;
+    if (!MudarCodigo) DefinirModo(ModificarCodigo);
+    CodigoAlterado = true;
+}
+
+void EcraFichaProduto::IniciarFichaNova(const QString& codigo)
+{
+    ValoresDefeito(codigo);
+    DefinirModo(InserirFicha);
+    CodigoAlterado = FichaAlterada = MudarCodigo = false;
+    FichaNova = true;
+}
+
+void EcraFichaProduto::ConsultarFicha(const Produto& p)
+{
+    MostrarFicha(p);
+    DefinirModo(ConsultaFicha);
+    FichaAlterada = CodigoAlterado = MudarCodigo = FichaNova = false;
+}
+
+bool EcraFichaProduto::CarregarFicha(bool mostrar)
+{
+    ComMovimentos = false;
+    Produto p;
+    bool achou = false;
+    try {
+        achou = Antigo ? CarregarCodigo(AdoCn, EcrCodigo->text(), posto().ArmazemID(), p)
+                       : Carregar(AdoCn, IdProdutoActual, posto().ArmazemID(), p);
+    } catch (const std::exception& e) {
+        EcraTouch::mostraFalha(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), e);
+        return false;
+    }
+    if (!mostrar) return achou;
+    if (achou) ConsultarFicha(p);
+    else {
+        QString codigo = EcrCodigo->text();
+        while (codigo.endsWith(u' ')) codigo.chop(1);
+        IniciarFichaNova(codigo);
+    }
+    return achou;
+}
+
+void EcraFichaProduto::NovaFicha()
+{
+    if (Antigo && !VerFicha) AlternarVista();
+    SeguirLista = false;
+    IniciarFichaNova(QString());
+    if (!Antigo || posto().CodAutoProd()) {
+        // The new product stands changed from the start; its code comes with the save.
+        ComMovimentos = false;
+        EcrCodigo->setText(QStringLiteral("<"));
+        EcrCodigo->clear();
+        EcrTxt[0]->setFocus();
+        EcrTxt[0]->setText(QStringLiteral("<"));
+        EcrTxt[0]->clear();
+        EcrTxt[0]->setEnabled(true);
+    } else {
+        EcrCodigo->setFocus();
+    }
+}
+
+bool EcraFichaProduto::ValidarCodigo()
+{
+    if (MudarCodigo) {
+        switch (VerificaCodigoNovo(AdoCn, EcrCodigo->text())) {
+        case CodigoNovo::Vazio: return false;
+        case CodigoNovo::EmUso:
+            MostraMsgBox(QStringLiteral("Novo código ja está afecto a outro registo."), 0, QString());
+            return false;
+        case CodigoNovo::Aceite: return true;
+        }
+    }
+    if (!CodigoAlterado) return true;
+    if (EcrCodigo->text().trimmed().isEmpty()) {
+        IniciarFichaNova(QString());
+        return true;
+    }
+    // A typed code: the older screen shows the product that has it; the newer one keeps the
+    // product shown (a new one takes the code).
+    const QString codigo = EcrCodigo->text();
+    const bool achou = CarregarFicha(true);
+    if (achou) DefinirModo(ConsultaFicha);
+    else {
+        EcrCodigo->setText(codigo);
+        ControlarAlteracoes = true;
+        CodigoAlterado = false;
+        DefinirModo(CodigoLivre);
+        FichaNova = true;
+    }
+    EcrTxt[0]->setFocus();
+    return true;
+}
+
+void EcraFichaProduto::ClicarCodigo()
+{
+    if (FichaNova || FichaAlterada) return;
+    if (!users::userFact().Supervisor) {
+        MostraMsgBox(QStringLiteral("Operação só autorizada a supervisores."), 0, QString());
+        return;
+    }
+    MudarCodigo = true;
+    DefinirModo(AlterarCodigo);
+    EcrCodigo->setEnabled(true);
+    EcrCodigo->setFocus();
+    EcrCodigo->selectAll();
+}
+
+bool EcraFichaProduto::GravarRegisto()
+{
+    if (!VerFicha) return false;
+    if (MudarCodigo && !ValidarCodigo()) {
+        EcrCodigo->setFocus();
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        Currency v;
+        if (!LePreco(EcrPreco[i]->text(), EcrPreco[i]->Casas(), v)) {
+            MostraMsgBox(QStringLiteral("Preço inválido: \"%1\".").arg(EcrPreco[i]->text()), 48, QStringLiteral("Produto"));
+            EcrPreco[i]->setFocus();
+            return false;
+        }
+    }
+    Produto p = LerFicha();
+    Contexto ctx;
+    ctx.dataTrabalho = dataTrabalho();
+    ctx.codigoAuto = Antigo ? posto().CodAutoProd() : CodigoAuto;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Gravacao g = Gravar(AdoCn, p, FichaNova, ctx);
+    QApplication::restoreOverrideCursor();
+    if (g.resultado != Resultado::Gravado) {
+        if (p.DescUsrProduto != EcrTxt[7]->text()) {
+            const bool c = ControlarAlteracoes;
+            ControlarAlteracoes = false;
+            EcrTxt[7]->setText(p.DescUsrProduto);
+            ControlarAlteracoes = c;
+        }
+        if (g.resultado == Resultado::Falhou) DV2004RotinasBase::MostraErro(g.mensagem, g.numeroErro, g.descricaoErro);
+        else DV2004RotinasBase::MostraInfo(g.mensagem, QStringLiteral("Dorvamelix"), 1);
+        if (g.campo == u"CodBarraProduto") EcrTxt[5]->setFocus();
+        else if (g.campo == u"CodIIvaProduto") EcrComboCod->setFocus();
+        else if (g.campo == u"RefProduto") EcrCodigo->setFocus();
+        return false;
+    }
+    IdProdutoActual = p.IdProduto;
+    IdProdutoLista = p.IdProduto;
+    ConsultarFicha(p);
+    if (!Antigo) {
+        CarregarFicha(true);
+        CarregarLista(false);
+    } else {
+        CarregarLista(false);
+        EcrCodigo->setFocus();
+    }
+    return true;
+}
+
+void EcraFichaProduto::AnularAlteracoes()
+{
+    if (Antigo && !VerFicha) return;
+    CarregarFicha(true);
+    if (Antigo) EcrCodigo->setFocus();
+}
+
+// ---- the list --------------------------------------------------------------------------------
+
+QString EcraFichaProduto::campoGrupo(int opcao) const
+{
+    return opcao > 0 && opcao < 4 ? OptGrupo[opcao]->property("campo").toString() : QString();
+}
+
+void EcraFichaProduto::CarregarLista(bool daVista)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!Antigo) SeguirLista = false;
+    try {
+        FiltroLista f;
+        if (!Antigo) {
+            f.campoGrupo = campoGrupo(opcaoGrupo_);
+            if (ListaGrupo->currentItem()) f.valorGrupo = ListaGrupo->currentItem()->text();
+            f.pesquisaActiva = PesquisaActiva;
+            if (PesquisaActiva) f.pesquisa = TxtPesq->text();
+            else f.inicio = TxtPesq->text();
+        }
+        f.filtroVista = Vistas[0].SQLFiltro();
+        QVariantList params;
+        const QString sql = SqlLista(f, params);
+        const QString anterior = GridDados->LayoutTexto();
+        auto fonte = std::make_unique<widgets::FonteSQL>(&AdoCn, sql, QStringLiteral("IdProduto"));
+        fonte->setParametros(params);
+        GridDados->setFonte(std::move(fonte));
+        if (GridDados->Colunas().empty()) {
+            widgets::ColunaGrelha& id = GridDados->AdicionaColuna(QStringLiteral("IdProduto"));
+            id.Visivel = false;
+            id.Largura = 0;
+            id.Posicao = 1;
+            widgets::ColunaGrelha& d = GridDados->AdicionaColuna(QStringLiteral("DescProduto"));
+            d.Titulo = QStringLiteral("Descrição");
+            d.Largura = 4600;
+            d.Descricao = QStringLiteral("Descrição do Produto");
+            d.TextoNulo = QStringLiteral("N/ Definida");
+            d.PrefixoGrupo = QStringLiteral("Designação: ");
+            d.Posicao = 2;
+        }
+        if (Vistas[0].Activa) {
+            if (!daVista) Vistas[0].setStringLayout(anterior);
+            Vistas[0].ConfiguraGrelha();
+        } else {
+            widgets::VistaGrelha& d = GridDados->Definicoes();
+            d.Cabecalho[2] = QStringLiteral("TABELAS");
+            d.Cabecalho[0] = QStringLiteral("\rProduto");
+            d.ChavesGrupo.clear();
+            d.ChavesOrdenacao = {widgets::ChaveVista{2, 1}};
+            GridDados->Aplica();
+            Vistas[0].setStringLayout(GridDados->LayoutTexto());
+        }
+        GridDados->horizontalHeader()->setStretchLastSection(true);
+    } catch (const std::exception& e) {
+        EcraTouch::mostraFalha(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), e);
+    }
+    Timer1->start();
+    QApplication::restoreOverrideCursor();
+}
+
+QString EcraFichaProduto::LerColunaLista(const QString& campo) const { return EcraTouch::valorLinhaActual(GridDados, campo); }
+
+void EcraFichaProduto::ReposicionarLista()
+{
+    Timer1->stop();
+    const qint64 alvo = Antigo ? IdProdutoLista : IdProdutoActual;
+    int linha = GridDados->LinhasCount() > 0 ? 0 : -1;
+    // The saved product is looked for among the rows near the top; a long list past them
+    // stays on its first row.
+    const int limite = std::min(GridDados->LinhasCount(), 2000);
+    for (int i = 0; i < limite && alvo > 0; ++i) {
+        if (GridDados->ValorCelula(i, QStringLiteral("IdProduto")).toLongLong() == alvo) {
+            linha = i;
+            break;
+        }
+    }
+    if (linha >= 0) GridDados->setCurrentIndex(GridDados->model()->index(linha, 1));
+    if (!Antigo) {
+        SeguirLista = true;
+        LinhaMudou();
+    }
+}
+
+void EcraFichaProduto::LinhaMudou()
+{
+    if (Timer1->isActive()) return;
+    IdProdutoActual = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
+    CarregarFicha(true);
+}
+
+void EcraFichaProduto::NavegarLista(int direccao)
+{
+    if (VerFicha && EcrTab->currentIndex() == 2) {
+        switch (direccao) {
+        case 0: GridPC->MovePrimeira(); break;
+        case 1: GridPC->MoveAnterior(); break;
+        case 2: GridPC->MoveSeguinte(); break;
+        default: GridPC->MoveUltima(); break;
+        }
+        return;
+    }
+    if (GridDados->LinhasDados() <= 0) return;
+    const bool seguir = SeguirLista;
+    SeguirLista = false;
+    switch (direccao) {
+    case 0: GridDados->MovePrimeira(); break;
+    case 1: GridDados->MoveAnterior(); break;
+    case 2: GridDados->MoveSeguinte(); break;
+    default: GridDados->MoveUltima(); break;
+    }
+    SeguirLista = seguir;
+    ControlarAlteracoes = false;
+    if (VerFicha) {
+        EcrCodigo->setText(LerColunaLista(QStringLiteral("RefProduto")).trimmed());
+        IdProdutoActual = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
+        if (Antigo) IdProdutoLista = IdProdutoActual;
+        if (Antigo) {
+            Produto p;
+            if (Carregar(AdoCn, IdProdutoActual, posto().ArmazemID(), p)) ConsultarFicha(p);
+        } else {
+            CarregarFicha(true);
+        }
+    }
+}
+
+void EcraFichaProduto::AlternarVista()
+{
+    if (!Antigo) return;
+    if (VerFicha) {
+        vistas_->setCurrentWidget(FrGrid);
+        GridDados->setFocus();
+    } else {
+        Modo = -1;
+        ControlarAlteracoes = false;
+        const qint64 id = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
+        Produto p;
+        if (id > 0 && Carregar(AdoCn, id, posto().ArmazemID(), p)) ConsultarFicha(p);
+        else IniciarFichaNova(QString());
+        vistas_->setCurrentWidget(frDados);
+        EcrCodigo->setFocus();
+    }
+    VerFicha = !VerFicha;
+}
+
+void EcraFichaProduto::EliminarProduto()
+{
+    const qint64 id = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
+    Produto p;
+    if (id <= 0 || !Carregar(AdoCn, id, posto().ArmazemID(), p)) {
+        MostraMsgBox(QStringLiteral("Tem de seleccionar a linha com o produto a eliminar..."), 48, QStringLiteral("Produto"));
+        return;
+    }
+    if (!SemReferencias(AdoCn, id)) {
+        MostraMsgBox(QStringLiteral("Produto tem movimento(s) associado(s)."), 64, QStringLiteral("KRAVELO"));
+        GridDados->setFocus();
+        return;
+    }
+    if (MostraMsgBox(QStringLiteral("Confirma a eliminação do produto seleccionado."), 4, QStringLiteral("Produto")) != 6) return;
+    // The list comes to rest on the next row.
+    const int linha = GridDados->currentIndex().row();
+    if (linha + 1 < GridDados->LinhasCount()) IdProdutoActual = IdProdutoLista = GridDados->ValorCelula(linha + 1, QStringLiteral("IdProduto")).toLongLong();
+    QString erro;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Eliminacao r = Eliminar(AdoCn, id, p.RefProduto, &erro);
+    QApplication::restoreOverrideCursor();
+    if (r == Eliminacao::ComMovimentos) {
+        MostraMsgBox(QStringLiteral("Produto tem movimento(s) associado(s)."), 64, QStringLiteral("KRAVELO"));
+        return;
+    }
+    if (r == Eliminacao::Falhou) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ELIMINAR PRODUTO"), -1, erro);
+        return;
+    }
+    if (IdProdutoActual == id) IdProdutoActual = 0;
+    CarregarLista(false);
+}
+
+// ---- composition and stock -----------------------------------------------------------------
+
+void EcraFichaProduto::MudarPagina(int pagina)
+{
+    if (pagina == 2) CarregarComposicao();
+}
+
+void EcraFichaProduto::CarregarComposicao()
+{
+    try {
+        const db::Recordset rs = AdoCn.Query(
+            QStringLiteral("SELECT C.Linha, P.RefProduto, P.DescProduto, C.QtProdutoComposto, C.PrProdutoComposto "
+                           "FROM ProdutoComposto AS C LEFT JOIN Produto AS P ON P.IdProduto = C.IdProdutoCompoe "
+                           "WHERE C.IdProduto = ? ORDER BY C.Linha"),
+            {IdProdutoActual});
+        const QString anterior = GridPC->LayoutTexto();
+        GridPC->setLinhas(rs);
+        if (GridPC->Colunas().empty()) {
+            static const struct {
+                const char* campo;
+                const char* titulo;
+                int largura;
+            } cols[] = {{"Linha", "Linha", 600}, {"RefProduto", "Código", 1200}, {"DescProduto", "Descrição", 3000},
+                        {"QtProdutoComposto", "Quantidade", 1100}, {"PrProdutoComposto", "Preço", 1100}};
+            int pos = 1;
+            for (const auto& c : cols) {
+                widgets::ColunaGrelha& k = GridPC->AdicionaColuna(QString::fromLatin1(c.campo));
+                k.Titulo = QString::fromUtf8(c.titulo);
+                k.Largura = c.largura;
+                k.Posicao = pos++;
+            }
+            const config::ConfigBase& c = cfg();
+            GridPC->Coluna(QStringLiteral("QtProdutoComposto"))->Formato =
+                c.QuantidadeFormato.isEmpty() ? QStringLiteral("#,##0.000") : c.QuantidadeFormato;
+            GridPC->Coluna(QStringLiteral("PrProdutoComposto"))->Formato = c.PvpFormato.isEmpty() ? QStringLiteral("#,##0.00") : c.PvpFormato;
+        }
+        if (Vistas[1].Activa) {
+            Vistas[1].setStringLayout(anterior);
+            Vistas[1].ConfiguraGrelha();
+        } else {
+            GridPC->Aplica();
+        }
+    } catch (const std::exception& e) {
+        EcraTouch::mostraFalha(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), e);
+    }
+}
+
+// ---- image -----------------------------------------------------------------------------------
+
+void EcraFichaProduto::MostrarImagem()
+{
+    const QString nome = EcrTxt[4]->text().trimmed();
+    QImage img;
+    if (!nome.isEmpty()) {
+        QImageReader r(QDir(cfg().DirImagens).filePath(nome));
+        r.setAutoTransform(true);
+        img = r.read(); // missing or damaged: a null image, shown as the empty picture
+    }
+    if (img.isNull()) {
+        Imagem->setPixmap(QPixmap());
+        Imagem->setProperty("vazia", true);
+        return;
+    }
+    const QSize room = Imagem->size().isValid() && Imagem->width() > 8 ? Imagem->size() - QSize(4, 4) : QSize(160, 120);
+    Imagem->setPixmap(QPixmap::fromImage(img.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    Imagem->setProperty("vazia", false);
+}
+
+void EcraFichaProduto::EscolherImagem()
+{
+    base::PedidoFicheiro pedido;
+    pedido.titulo = QStringLiteral("Imagem do produto");
+    pedido.pastaInicial = cfg().DirImagens;
+    pedido.filtros = {QStringLiteral("Imagens (*.png *.jpg *.jpeg *.gif *.bmp *.ico)")};
+    const base::RespostaFicheiro r = base::servicos().escolheFicheiro(pedido);
+    if (!r.escolhido) return;
+    // The file is kept in the company's picture folder and named by its file name only.
+    EcrTxt[4]->setText(QFileInfo(r.caminho).fileName().left(50));
+    MostrarImagem();
+}
+
+void EcraFichaProduto::LimparImagem()
+{
+    EcrTxt[4]->clear();
+    MostrarImagem();
+}
+
+// ---- quick-key groups, group filter and search ---------------------------------------------
+
+void EcraFichaProduto::EscolherGrupo(int i)
+{
+    static const char* camposNotas[4] = {"Obs1Produto", "Obs2Produto", "Obs3Produto", "Obs4Produto"};
+    const QString campo = i == 0 ? QStringLiteral("DescTipoProduto") : i == 1 ? QStringLiteral("DescFamilia") : QString::fromLatin1(camposNotas[i - 2]);
+    PainelEscolha painel(btGrupo[i]->text().trimmed(), ValoresGrupo(AdoCn, campo), this);
+    base::servicos().executaJanela(painel);
+    if (painel.escolha.isEmpty()) return;
+    if (i < 2) {
+        for (int k = 0; k < EcrCombo[i]->count(); ++k)
+            if (EcrCombo[i]->itemText(k).endsWith(QStringLiteral(" - ") + painel.escolha)) {
+                EcrCombo[i]->setCurrentIndex(k);
+                break;
+            }
+    } else {
+        EcrListas[i - 2]->setText(painel.escolha);
+    }
+}
+
+void EcraFichaProduto::EditarOpcoes()
+{
+    PainelOpcoes painel(LerOpcoes(EcrObs->toPlainText()), this);
+    base::servicos().executaJanela(painel);
+    if (painel.result() == QDialog::Accepted) EcrObs->setPlainText(EscreverOpcoes(painel.opcoes));
+}
+
+void EcraFichaProduto::OpcaoGrupo(int i)
+{
+    opcaoGrupo_ = i;
+    OptGrupo[i]->setChecked(true);
+    ListaGrupo->clear();
+    const QString campo = campoGrupo(i);
+    const bool activa = i > 0 && !campo.isEmpty();
+    if (activa) ListaGrupo->addItems(ValoresGrupo(AdoCn, campo));
+    ListaGrupo->setEnabled(activa);
+    btLista[0]->setEnabled(activa);
+    btLista[1]->setEnabled(activa);
+    PesquisaActiva = false;
+    MostrarEstadoPesquisa();
+    CarregarLista(false);
+}
+
+void EcraFichaProduto::ValorGrupo(int linha)
+{
+    ListaGrupo->setCurrentRow(linha);
+    CarregarLista(false);
+}
+
+void EcraFichaProduto::BotaoPesquisa()
+{
+    PesquisaActiva = !PesquisaActiva;
+    MostrarEstadoPesquisa();
+    CarregarLista(false);
+}
+
+void EcraFichaProduto::MostrarEstadoPesquisa()
+{
+    BtPesq->setText(PesquisaActiva ? QStringLiteral("STOP") : QStringLiteral("ON"));
+    if (!PesquisaActiva) TxtPesq->clear();
+    TxtPesq->setEnabled(!PesquisaActiva);
+}
+
+// ---- keys and closing ------------------------------------------------------------------------
+
+void EcraFichaProduto::teclaTeclado(int codigo, short shift)
+{
+    if (ControloActivo) ControloActivo->setFocus();
+    if (shift == 16) cls2004Keyboard().PressShiftkey(codigo);
+    else cls2004Keyboard().PressKeyVK(codigo == 13 ? 9 : codigo);
+}
+
+bool EcraFichaProduto::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        if (auto* w = qobject_cast<QWidget*>(o); w && w != Teclado && !Teclado->isAncestorOf(w)) ControloActivo = w;
+    } else if (o == EcrCodigo && e->type() == QEvent::FocusOut && !fechando_) {
+        if ((MudarCodigo || CodigoAlterado) && !ValidarCodigo()) QTimer::singleShot(0, EcrCodigo, [this] { EcrCodigo->setFocus(); });
+    } else if (e->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < 4; ++i)
+            if (o == EcrPreco[i] && EcrPreco[i]->isEnabled()) {
+                QTimer::singleShot(0, this, [this, i] { TocarPreco(i); });
+                break;
+            }
+    } else if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (o == EcrCodigo && k->key() == Qt::Key_F10) {
+            // The next free code with the typed start, then on to the next field, which checks it.
+            EcrCodigo->setText(ProximaReferencia(AdoCn, EcrCodigo->text()));
+            focusNextChild();
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && o == TxtPesq) {
+            BotaoPesquisa();
+            return true;
+        }
+        if (o != Teclado && !Teclado->isAncestorOf(qobject_cast<QWidget*>(o)) && TeclaEcra(k->key(), k->modifiers())) return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void EcraFichaProduto::TocarPreco(int i)
+{
+    if (!EcrPreco[i]->isEnabled()) return;
+    Teclado->hide();
+    widgets::FrmQtValor pad(this);
+    pad.Titulo = EcrFlag[i + 2]->text();
+    pad.UsoTipo = 4;
+    pad.UsoFormato = EcrPreco[i]->Formato();
+    pad.Ecrvalor()->setValor(EcrPreco[i]->valor().toDouble());
+    pad.SaidaValor = EcrPreco[i]->valor();
+    base::servicos().executaJanela(pad);
+    if (pad.bOk) {
+        // Held with the decimals the price box shows.
+        EcrPreco[i]->setValor(platform::arredonda(pad.SaidaValor, EcrPreco[i]->Casas(), platform::Rounding::HalfUp));
+    }
+    Teclado->show();
+    EcrPreco[i]->setFocus();
+}
+
+bool EcraFichaProduto::FecharEcran()
+{
+    if (FichaAlterada || CodigoAlterado || MudarCodigo) {
+        if (MostraMsgBox(QStringLiteral("Alterações de dados não estão gravadas. \rConfirma a saída ?"), 4 + 16, QStringLiteral("Produto")) != 6)
+            return false;
+    }
+    fechando_ = true;
+    AdoCn.Close();
+    done(QDialog::Accepted);
+    return true;
+}
+
+void EcraFichaProduto::reject() { FecharEcran(); }
+
+void EcraFichaProduto::keyPressEvent(QKeyEvent* e)
+{
+    if (TeclaEcra(e->key(), e->modifiers())) return;
+    QDialog::keyPressEvent(e);
+}
+
+bool EcraFichaProduto::TeclaEcra(int tecla, Qt::KeyboardModifiers mods)
+{
+    const bool emEdicao = FichaAlterada || CodigoAlterado || MudarCodigo;
+    const bool ctrl = (mods & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    QWidget* activo = QApplication::focusWidget();
+    // The tab cycling of the card: the previous or next page, round.
+    auto pagina = [this](int passo) { EcrTab->setCurrentIndex((EcrTab->currentIndex() + passo + EcrTab->count()) % EcrTab->count()); };
+    switch (tecla) {
+    case Qt::Key_Escape:
+        if (CodigoAlterado) AnularAlteracoes();
+        else if (emEdicao) (Botaox[4]->isEnabled() ? Botaox[4] : Botaox[5])->setFocus();
+        else Botaox[7]->setFocus();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (activo == GridDados || (GridDados && GridDados->isAncestorOf(activo))) {
+            if (Antigo) AlternarVista();
+            return true;
+        }
+        focusNextChild();
+        return true;
+    case Qt::Key_End:
+        if (!ctrl) return false;
+        NavegarLista(3);
+        return true;
+    case Qt::Key_Home:
+        if (!ctrl) return false;
+        NavegarLista(0);
+        return true;
+    case Qt::Key_PageUp:
+        if (VerFicha) pagina(-1);
+        else NavegarLista(1);
+        return true;
+    case Qt::Key_PageDown:
+        if (VerFicha) {
+            if (qobject_cast<QComboBox*>(activo)) return false; // the list pages itself
+            pagina(1);
+        } else {
+            NavegarLista(2);
+        }
+        return true;
+    case Qt::Key_F5:
+        if (Antigo && !VerFicha) CarregarLista(false);
+        return false;
+    case Qt::Key_F12:
+        if (!Antigo) return false;
+        if (VerFicha && emEdicao
+            && MostraMsgBox(QStringLiteral("Alterações de dados não estão gravadas. \rDeseja Continuar ?"), 4 + 16, QStringLiteral("Produto")) != 6)
+            return true;
+        AlternarVista();
+        return true;
+    default: return false;
+    }
+}
+
+void EcraFichaProduto::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    // The keyboard takes a fair share of the height on every screen size.
+    Teclado->setFixedHeight(std::max(120, height() * 28 / 100));
+}

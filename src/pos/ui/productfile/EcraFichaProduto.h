@@ -1,0 +1,165 @@
+#pragma once
+#include "db/Connection.h"
+#include "pos/productfile/FichaProduto.h"
+#include "widgets/cls2004ViewGrelha.h"
+
+#include <QDialog>
+#include <array>
+
+class NumeroDV;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+namespace widgets {
+class BtnEnh;
+class DVTecladoIncCtrl;
+class GrelhaDV;
+}
+
+// The touch product file: the product list and the record card of one product, where the
+// operator looks products up, creates, changes (a supervisor also the code) and deletes them.
+// The newer screen (frmKVProdutoNew) shows list and card side by side with the group filter
+// and the search; the older one (frmKVProduto) shows one of them at a time. The screen owns
+// its connection, opened by Abrir() and closed with the screen; what it stores is the
+// product row (FichaProduto). Modal over the sale screen; UI thread only.
+class EcraFichaProduto : public QDialog {
+    Q_OBJECT
+public:
+    enum Modo { AlterarFicha = 1, AlterarCodigo = 2, ConsultaFicha = 3, InserirFicha = 4, ModificarCodigo = 5, CodigoLivre = 6 };
+
+    // Opens the connection, prepares the card and the views, loads the list. False (after
+    // the error dialog) when the database cannot be reached: the screen is then not shown.
+    bool Abrir();
+    // Runs the screen modally over the sale screen (through the services).
+    void Mostrar();
+
+    // ---- record state
+    int Modo = -1;
+    bool FichaAlterada = false, CodigoAlterado = false, MudarCodigo = false, FichaNova = false;
+    bool ControlarAlteracoes = false;
+    bool SeguirLista = false;
+    bool VerFicha = true;
+    bool PesquisaActiva = false;
+    bool CodigoAuto = true;
+    bool ComMovimentos = false;
+    qint64 IdProdutoActual = 0, IdProdutoLista = 0;
+    const bool Antigo;
+
+    // ---- procedures the keys and buttons run
+    void DefinirModo(int modo);
+    bool CarregarFicha(bool mostrar);
+    void NovaFicha();
+    bool GravarRegisto();
+    void AnularAlteracoes();
+    void EliminarProduto();
+    void CarregarLista(bool daVista);
+    void NavegarLista(int direccao); // 0 first, 1 previous, 2 next, 3 last
+    void ClicarCodigo();             // the supervisor's code change
+    bool ValidarCodigo();            // leaving the code field: false keeps the focus there
+    void TocarPreco(int i);          // the price pad
+    void EscolherImagem();
+    void LimparImagem();
+    void EscolherGrupo(int i);       // the pick panel of class, family or a notes field
+    void EditarOpcoes();             // the options panel over the notes text
+    void OpcaoGrupo(int i);
+    void ValorGrupo(int linha);
+    void BotaoPesquisa();
+    void AlternarVista();            // older screen: list or card
+    void MudarPagina(int pagina);
+    bool FecharEcran();              // false: the operator kept the screen open
+    // The screen's keys, seen before the focused control; true when the key was consumed.
+    bool TeclaEcra(int tecla, Qt::KeyboardModifiers mods);
+
+    // ---- controls
+    QLabel* lblTitulo[2] = {};
+    widgets::GrelhaDV* GridDados = nullptr;
+    widgets::GrelhaDV* GridPC = nullptr;
+    widgets::BtnEnh* Botaox[8] = {};
+    widgets::BtnEnh* lblCodigo = nullptr;
+    QLineEdit* EcrCodigo = nullptr;
+    QTabWidget* EcrTab = nullptr;
+    // 0 description, 1 unit, 4 image file, 5 barcode, 7 internal description (2 model: none)
+    QLineEdit* EcrTxt[8] = {};
+    QPlainTextEdit* EcrObs = nullptr;      // ObsProduto
+    QPlainTextEdit* EcrTextoDoc = nullptr; // TextoDocProduto
+    QLineEdit* EcrListas[4] = {};
+    QCheckBox* EcrFlag[12] = {};
+    QComboBox* EcrCombo[4] = {};     // class, family, VAT rate, brand
+    QComboBox* EcrComboCod = nullptr; // VAT exemption code
+    QComboBox* EcrList[3] = {};      // 1 use type, 2 SAF-T type (0: none)
+    NumeroDV* EcrPreco[4] = {};
+    QLabel* VerQuant[8] = {};
+    QTabWidget* DVExistencia = nullptr;
+    QLabel* lblUser[2] = {};
+    QLabel* Imagem = nullptr;
+    widgets::BtnEnh* btImg = nullptr;
+    widgets::BtnEnh* btLimparImg = nullptr;
+    widgets::BtnEnh* btGrupo[6] = {};
+    widgets::BtnEnh* btEditOPS = nullptr;
+    QLabel* ImgStatus = nullptr;
+    QWidget* FrGrid = nullptr;
+    QWidget* frDados = nullptr;
+    QWidget* frGrupos = nullptr;
+    QWidget* frPesq = nullptr;
+    QPushButton* OptGrupo[4] = {};
+    QListWidget* ListaGrupo = nullptr;
+    widgets::BtnEnh* btLista[2] = {};
+    QLineEdit* TxtPesq = nullptr;
+    widgets::BtnEnh* BtPesq = nullptr;
+    widgets::BtnEnh* btVista = nullptr; // older screen: list / card
+    widgets::BtnEnh* btEliminar = nullptr;
+    widgets::DVTecladoIncCtrl* Teclado = nullptr;
+    QTimer* Timer1 = nullptr;
+    QWidget* ControloActivo = nullptr;
+
+    db::Connection AdoCn;
+    widgets::cls2004ViewGrelha Vistas[2];
+
+    // The card's values as the save would write them.
+    FichaProduto::Produto LerFicha() const;
+    // The product whose values the card shows (as last loaded or saved).
+    const FichaProduto::Produto& Carregado() const { return carregado_; }
+
+protected:
+    EcraFichaProduto(bool antigo, QWidget* parent);
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void reject() override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void constroi();
+    QWidget* constroiLista();
+    QWidget* constroiFicha();
+    void PreparaFicha();
+    void MostrarFicha(const FichaProduto::Produto& p);
+    void ValoresDefeito(const QString& codigo);
+    void IniciarFichaNova(const QString& codigo);
+    void ConsultarFicha(const FichaProduto::Produto& p);
+    void MarcarAlteracao();
+    void MarcarAlteracaoCodigo();
+    void ActivarCampos(bool activo);
+    void MostrarImagem();
+    void MostrarEstadoPesquisa();
+    void CarregarComposicao();
+    void ActualizaStock();
+    void ReposicionarLista();
+    void LinhaMudou();
+    QString LerColunaLista(const QString& campo) const;
+    QString campoGrupo(int opcao) const;
+    void teclaTeclado(int codigo, short shift);
+    void escolheCombo(QComboBox* c, const QVariant& valor);
+    QDate dataTrabalho() const;
+
+    FichaProduto::Produto carregado_;
+    int opcaoGrupo_ = 0;
+    bool fechando_ = false;
+    QStackedWidget* vistas_ = nullptr;
+};

@@ -1,0 +1,124 @@
+#include "production/ConclusaoProducao.h"
+
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "documents/Cls2004Numeracao.h"
+#include "production/ClsAutoDocProd.h"
+#include "stock/clsMoveStock.h"
+#include "users/cls2004UserFact.h"
+
+#include <cmath>
+
+QString ConclusaoProducao::ListaEncomendas()
+{
+    return QStringLiteral("SELECT P.IdEntidade AS IdEncomenda, D.NumDocumento, D.TxtNumDocumento, D.NomeCliente, D.DataCarga, COUNT(P.IdOrdem) AS NOrdens "
+                          "FROM ( SELECT IdOrdem, IdEntidade FROM OrdemProducao WHERE EstadoOrdem = 3 AND IdEntidade > 0 ) AS P "
+                          "INNER JOIN Documento AS D ON P.IdEntidade = D.IdDocumento "
+                          "GROUP BY P.IdEntidade, D.TxtNumDocumento, D.NomeCliente, D.NumDocumento, D.DataCarga ORDER BY D.TxtNumDocumento");
+}
+
+QString ConclusaoProducao::ListaPosicoes(qint32 encomenda, bool todas)
+{
+    // A null StatusOrdem counts as not sent, as everywhere else.
+    return QStringLiteral("SELECT DISTINCT OrdemFase.IdFase, OrdemProducao.DescOrdem, OrdemProducao.CodOrdem, OrdemProducao.IdOrdem, OrdemFase.NumFase, "
+                          "OrdemFase.DescFase, OrdemFase.SituacaoFase FROM OrdemFase INNER JOIN OrdemProducao ON OrdemFase.IdOrdem = OrdemProducao.IdOrdem "
+                          "INNER JOIN OrdemFase_OUT AS OFO ON OrdemFase.IdFase = OFO.IdFase WHERE OrdemFase.SituacaoFase IN (1, 2) "
+                          "AND OrdemProducao.EstadoOrdem IN ( 3 ) AND (OFO.Qt - OFO.QtReal) > 0 AND IdEntidade = ")
+           + QString::number(encomenda) + QStringLiteral(" AND TipoDestOrdem = 2")
+           + (todas ? QString() : QStringLiteral(" AND COALESCE(StatusOrdem, 0) = 0")) + QStringLiteral(" ORDER BY OrdemProducao.CodOrdem");
+}
+
+QString ConclusaoProducao::ChavePosicao(qint32 numero, Currency posicao)
+{
+    QString chave = QStringLiteral("E") + QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')) + u'-'
+                    + QStringLiteral("%1").arg(posicao.toDouble(), 5, 'f', 2, QLatin1Char('0'));
+    return chave.replace(u',', u'.');
+}
+
+bool ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, const QDate& data)
+{
+    db::Connection& cn = *cn_;
+    const QString op = QString::number(ordem);
+    try {
+        const db::Recordset f = cn.Query(QStringLiteral("SELECT ( M.Qt - M.QtReal ) AS Qtfalta, F.IdFase FROM OrdemProducao AS P "
+                                                        "INNER JOIN OrdemFase AS F ON P.IdOrdem = F.IdOrdem INNER JOIN OrdemFase_OUT AS M ON F.IdFase = M.IdFase "
+                                                        "WHERE M.Qt > M.QtReal AND F.SituacaoFase IN ( 2 ) AND P.EstadoOrdem IN (3) AND P.IdOrdem = ")
+                                         + op);
+        if (f.Eof()) {
+            Falha = QStringLiteral("Ordem com produção completa.");
+            return false;
+        }
+        if (f.RecordCount() > 1) {
+            Falha = QStringLiteral("Produção de vários produtos. Não pode ser manipulada neste ponto.");
+            return false;
+        }
+        const Currency falta = DV2004RotinasBase::TextoParaMoeda(f.Text(QStringLiteral("Qtfalta")));
+        qint32 fase = qint32(std::lround(f.Text(QStringLiteral("IdFase")).toDouble()));
+        if (QtProd < Currency()) QtProd = falta;
+        if (QtProd > falta) {
+            Falha = QStringLiteral("Quantidade produzida superior à esperada.");
+            return false;
+        }
+        const bool completa = QtProd == falta;
+        db::Transaccao t(cn);
+        if (!t.ok()) cn.throwLastError();
+        ClsAutoDocProd doc;
+        doc.setAdoCn(&cn);
+        doc.OnError = [&](QString& s) {
+            if (Estado) Estado(s);
+        };
+        clsMoveStock mov;
+        mov.setAdoST(&cn);
+        const auto mostra = [&](QString& s) {
+            if (Estado) Estado(s);
+        };
+        mov.OnMessagem = mov.OnExecute = mov.OnExecuteDetail = mostra;
+        Cls2004Numeracao tipo;
+        tipo.setAdoNum(&cn);
+        tipo.setCodigoUtilizador(users::userFact().CODIGO);
+        doc.DocData = data;
+        doc.RefExterna.clear();
+        doc.Observacoes.clear();
+        doc.RefInterna = QStringLiteral("PROCESSAMENTO LOCAL");
+        const db::Recordset e = cn.Query(QStringLiteral("SELECT P.IdOrdem, F.IdFase FROM OrdemProducao AS P INNER JOIN OrdemFase AS F ON P.IdOrdem = F.IdOrdem "
+                                                        "INNER JOIN OrdemFase_IN AS M ON F.IdFase = M.IdFase WHERE M.Qt > M.QtReal AND M.Origem = 0 "
+                                                        "AND F.SituacaoFase IN ( 2 ) AND P.EstadoOrdem IN ( 3) AND ABS(COALESCE(NCatFaseIN,0)) <> 1 "
+                                                        "AND ABS(COALESCE(OffStFaseIN,0)) <> 1 AND P.IdOrdem = ")
+                                         + op);
+        const config::ConfigBase& c = config::configBase();
+        if (!e.Eof()) {
+            if (!tipo.CarregaDocumento(0, c.DocOutQt)) {
+                Falha = tipo.DescErro();
+                return false;
+            }
+            fase = qint32(std::lround(e.Text(QStringLiteral("IdFase")).toDouble()));
+            Currency zero;
+            if (!doc.GeraDocumentoProducao(tipo, ordem, fase, 0, zero)) {
+                Falha = doc.MsgErro;
+                return false;
+            }
+        }
+        if (!tipo.CarregaDocumento(0, c.DocInQt)) {
+            Falha = tipo.DescErro();
+            return false;
+        }
+        if (!doc.GeraDocumentoProducao(tipo, ordem, fase, 3, QtProd)) {
+            Falha = doc.MsgErro;
+            return false;
+        }
+        if (completa) {
+            bool forcar = true, especial = false, ignora = false;
+            const bool r = mov.MudaEstadoOrdem(3, 5, ordem, 0, data, forcar, especial, ignora);
+            Falha = mov.MsgErro();
+            if (!r) return false;
+        }
+        if (!t.Commit()) cn.throwLastError();
+        return true;
+    } catch (const std::exception& ex) {
+        const auto* d = dynamic_cast<const db::DbError*>(&ex);
+        Falha = d ? d->description() : QString::fromUtf8(ex.what());
+        return false;
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+class QComboBox;
+class QWidget;
+namespace db { class Connection; }
+namespace widgets { class GrelhaDV; }
+
+// The three view keys of the production screens (shown to supervisors): 0 the columns
+// dialog, 1 the sort dialog, 2 the saved views of the screen code idForm. True when the
+// grid's layout may have changed.
+bool AbreVistaProducao(int tecla, QWidget* dono, widgets::GrelhaDV* grelha, QComboBox* vistas, db::Connection* cn, int idForm);

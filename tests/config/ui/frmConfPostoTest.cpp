@@ -1,0 +1,714 @@
+#include "config/ui/frmConfPosto.h"
+
+#include "base/ValoresPrograma.h"
+#include "config/PostoDemo.h"
+#include "config/clsPostoVenda.h"
+#include "platform/SafeFile.h"
+#include "platform/TextFile.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
+#include "widgets/PainelBotoes.h"
+#include "widgets/frmCfgTemplate.h"
+#include "widgets/DVPainelBts.h"
+#include "widgets/DVTecladoIncCtrl.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The demo station's settings written by the program into a folder of the test's own, read
+// back, and the screen opened on them as the sale screen opens it.
+struct ConfPosto : ::testing::Test {
+    QTemporaryDir pasta;
+    std::unique_ptr<clsPostoVenda> cfg;
+    void SetUp() override
+    {
+        ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta.path()));
+        relerDefinicoes();
+        kvtest::dialogs().clear();
+    }
+    void TearDown() override { DV2004RotinasBase::Valores().ModoProducao = false; }
+    void relerDefinicoes()
+    {
+        cfg = std::make_unique<clsPostoVenda>();
+        cfg->setPasta(pasta.path());
+        cfg->setIndiceConfig(0);
+        ASSERT_TRUE(cfg->ReadFileCFG());
+    }
+    std::unique_ptr<frmConfPosto> abre()
+    {
+        auto f = std::make_unique<frmConfPosto>(*cfg);
+        f->bCarrega = true;
+        f->Abrir();
+        return f;
+    }
+    QByteArray bytes() const { return platform::readFile(cfg->CaminhoFicheiroCfg(), platform::limits::settings).value_or("?"); }
+    QStringList linhas() const { return platform::TextFile::readLines(cfg->CaminhoFicheiroCfg()).value_or(QStringList{"?"}); }
+    QString f(const QString& nome) const { return QDir(pasta.path()).filePath(nome); }
+};
+
+// A control's own enabled state, whatever the tab frames around it say.
+bool activo(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+// The lines of b that a lacks (each line counted as often as it occurs).
+QStringList diferencas(const QStringList& a, QStringList b)
+{
+    for (const QString& l : a) b.removeOne(l);
+    return b;
+}
+
+} // namespace
+
+TEST_F(ConfPosto, SavedUnchangedTheSettingsFileKeepsEveryByte)
+{
+    const QByteArray antes = bytes();
+    auto e = abre();
+    e->Gravar();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"CONFIGURAÇÃO CONCLUIDA COM EXITO."}));
+    EXPECT_EQ(bytes(), antes);
+    EXPECT_FALSE(e->bCarrega);
+}
+
+// One value changed on each tab: exactly its key changes in the file.
+TEST_F(ConfPosto, EachTabChangesExactlyItsKey)
+{
+    struct Caso {
+        const char* separador;
+        std::function<void(frmConfPosto&)> muda;
+        const char* linha;
+    };
+    const Caso casos[] = {
+        {"Geral", [](frmConfPosto& e) { e.EcrTxt(0)->setText("  LOJA 1 "); }, "INTERNA=LOJA 1"},
+        {"Opções", [](frmConfPosto& e) { e.chkUsaMesas->setChecked(false); }, "MESA_ON=0"},
+        {"Caixa", [](frmConfPosto& e) { e.chkBtTroca->setChecked(true); }, "TRO_ACT=1"},
+        {"Movimentos", [](frmConfPosto& e) { e.EcrTxt(16)->setText(" GAV2 "); }, "MODELO_G=GAV2"},
+        {"Entradas/Saídas", [](frmConfPosto& e) { e.EcrCombo(12)->setCodigo("SG2"); }, "MOV_SANGRIA=SG2"},
+        {"Documentos", [](frmConfPosto& e) { e.ChkImp(4)->setChecked(true); }, "IMP_DOC_AD6= 1 "},
+        {"Pagamento", [](frmConfPosto& e) { e.btCorPag(1)->setBackColor(0x123456); }, "COR_10=1193046"},
+        {"Locais Impressão", [](frmConfPosto& e) { e.EcrTxtMod(2)->setText(" COZ2 "); }, "LOCAL3= COZ2 "},
+        {"Relatorios", [](frmConfPosto& e) { e.EcrMenu(0)->setText(" Vendas"); }, "REL_MNU_1= Vendas"},
+        {"Generalidades", [](frmConfPosto& e) { e.ListEstilo->setCurrentIndex(2); }, "ESTILO=2"},
+        {"Produtos", [](frmConfPosto& e) { e.EcrLin(0)->setValue(5.5); }, "PR_LIN= 6 "},
+        {"Mesas", [](frmConfPosto& e) { e.chkCartao->setChecked(true); }, "CFG_MESA=0"},
+        {"Divisão Conta/Rápidos", [](frmConfPosto& e) { e.txtRapidos->setText(" Ementas/2ª feira "); e.RapidosAdicionar(); }, "LI_RPD=Ementas/2ª feira"},
+        {"Balanças/Visor", [](frmConfPosto& e) { e.EcrFlag(0)->setChecked(true); }, "BALANCA=1"},
+        {"Avançadas", [](frmConfPosto& e) { e.ckhBAK(0)->setChecked(true); e.ckhBAK(6)->setChecked(true); }, "BAK=65"},
+        {"Ecrã de Trabalho", [](frmConfPosto& e) { e.PosVisor->setCurrentIndex(1); }, "CFG_VISOR_TOP=1"},
+        {"Ecrã de Quantidade", [](frmConfPosto& e) { e.ListLotes->setCurrentIndex(3); }, "LT_ORD=3"},
+        {"Diversos", [](frmConfPosto& e) { e.chkSCR->setChecked(true); }, "SCR_ENABLED=1"},
+        {"Outros", [](frmConfPosto& e) { e.chkQtNeg->setChecked(true); }, "QT_NEG=1"},
+        {"Especiais", [](frmConfPosto& e) { e.chkEdtLin->setChecked(false); }, "ED_LIN=0"},
+    };
+    const QStringList antes = linhas();
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(platform::TextFile::writeLines(cfg->CaminhoFicheiroCfg(), antes));
+        relerDefinicoes();
+        auto e = abre();
+        c.muda(*e);
+        kvtest::dialogs().clear();
+        e->Gravar();
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"CONFIGURAÇÃO CONCLUIDA COM EXITO."})) << c.separador;
+        const QStringList depois = linhas();
+        EXPECT_EQ(diferencas(antes, depois), QStringList({QString::fromUtf8(c.linha)}))
+            << c.separador << ": " << diferencas(depois, antes).join(" | ").toStdString();
+    }
+}
+
+TEST_F(ConfPosto, ValidationMessagesAndWhichCheckWins)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(frmConfPosto&)> prepara;
+        bool producao;
+        bool valido;
+        const char* mensagem;
+    };
+    auto vazio = [](std::initializer_list<int> l) {
+        return [listas = std::vector<int>(l)](frmConfPosto& e) {
+            for (int i : listas) e.EcrCombo(i)->setCodigo("");
+        };
+    };
+    const Caso casos[] = {
+        {"demo station", [](frmConfPosto&) {}, false, true, ""},
+        {"document", vazio({0}), false, false, "Documento não definido."},
+        {"document and entity: the later wins", vazio({0, 1}), false, false, "Entidade não definida."},
+        {"warehouse of blanks", [](frmConfPosto& e) { e.EcrCombo(2)->setCodigo("   "); }, false, false, "Armazem não definido."},
+        {"till account", vazio({3}), false, false, "Conta de movimento não definida."},
+        {"receipt kind", vazio({4}), false, false, "Tipo de movimento não definido."},
+        {"opening", vazio({5}), false, false, "Movimento de Abertura não definido."},
+        {"closing", vazio({9}), false, false, "Movimento de Fecho não definido."},
+        {"top-up", vazio({10}), false, false, "Movimento de Reforço não definido."},
+        {"change float", vazio({11}), false, false, "Movimento de Trocos não definido."},
+        {"withdrawal", vazio({12}), false, false, "Movimento de Sangria não definido."},
+        {"purchase", vazio({13}), false, false, "Movimento de Compras não definido."},
+        {"every list", vazio({0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13}), false, false, "Movimento de Compras não definido."},
+        {"voucher without product", [](frmConfPosto& e) { e.EcrListVD->setCurrentIndex(3); }, false, false,
+         "verifique as configurações do vale de desconto..."},
+        {"voucher after an earlier failure", [](frmConfPosto& e) { e.EcrCombo(0)->setCodigo(""); e.EcrListVD->setCurrentIndex(1); }, false, false,
+         "verifique as configurações do vale de desconto..."},
+        {"voucher with a product", [](frmConfPosto& e) { e.EcrListVD->setCurrentIndex(8); e.EcrProduto(5)->setText("X"); }, false, true, ""},
+        {"voucher unused, no product", [](frmConfPosto& e) { e.EcrListVD->setCurrentIndex(0); }, false, true, ""},
+        {"production: till and voucher not checked", [](frmConfPosto& e) { e.EcrCombo(3)->setCodigo(""); e.EcrCombo(13)->setCodigo(""); e.EcrListVD->setCurrentIndex(2); }, true, true, ""},
+        {"production: warehouse still checked", vazio({2}), true, false, "Armazem não definido."},
+    };
+    for (const Caso& c : casos) {
+        DV2004RotinasBase::Valores().ModoProducao = c.producao;
+        auto e = abre();
+        c.prepara(*e);
+        EXPECT_EQ(e->ValidaConfiguracao(), c.valido) << c.nome;
+        EXPECT_EQ(e->MensagemValidacao, QString::fromUtf8(c.mensagem)) << c.nome;
+    }
+}
+
+TEST_F(ConfPosto, RefusedSaveShowsTheMessageAndLeavesSettingsAndFileAlone)
+{
+    const QByteArray antes = bytes();
+    auto e = abre();
+    e->EcrCombo(5)->setCodigo("");
+    e->chkUsaMesas->setChecked(false);
+    e->Gravar();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Movimento de Abertura não definido.");
+    EXPECT_EQ(kvtest::dialogs().calls[0].style, 16);
+    EXPECT_EQ(bytes(), antes);
+    EXPECT_TRUE(cfg->UsaMesas());
+    EXPECT_EQ(cfg->AbtCaixaCodigo(), "ABT");
+    EXPECT_TRUE(e->bCarrega);
+    EXPECT_FALSE(QFileInfo::exists(f("CFGVISOR.txt")));
+}
+
+TEST_F(ConfPosto, TransferConversions)
+{
+    cfg->setTipoDocCodigo(9, "KEEP9");
+    cfg->setTipoDocPrint(10, true);
+    cfg->setTipoDocPrint(11, false);
+    cfg->setRelMenu(0, "R0");
+    auto e = abre();
+    e->EcrList(0)->setCurrentIndex(-1);
+    e->ChkPedAuto->setChecked(true);
+    e->ecrStock->setChecked(true);
+    e->EcrTxt(4)->setText("  DOSFS2  ");
+    e->EcrTxtMod(0)->setText(" COZ ");
+    e->EcrUsr(5)->setText(" ana ");
+    e->EcrCombo(26)->setCodigo("ZZ");
+    e->btn_Cor(11)->setBorderColor(0x00ABCDEF);
+    e->chkBordas(2)->setTristate(true);
+    e->chkBordas(2)->setCheckState(Qt::PartiallyChecked);
+    e->EcrCol(0)->setValue(4.5);
+    e->NBordo(0)->setValue(1.5);
+    e->EcrAtalhos->setCurrentIndex(-1);
+    e->EcrShutdown->setCurrentIndex(-1);
+    e->EcrLarg->setValue(250);
+    e->GuardaDadosEcra();
+    clsPostoVenda& c = *cfg;
+    EXPECT_EQ(c.TipoPreco(), -1);
+    EXPECT_FALSE(c.PedidosManuais());
+    EXPECT_EQ(c.StockNegativo(), 1);
+    EXPECT_EQ(c.TipoDocModelo(0), "DOSFS2");
+    EXPECT_EQ(c.ModeloLocal(1), " COZ ");
+    EXPECT_EQ(c.RelUser(6), " ana ");
+    EXPECT_EQ(c.RelMenu(0), "R0");
+    EXPECT_EQ(c.ReciboID(), 0);
+    EXPECT_EQ(c.CorTouch(35), 0x00ABCDEF);
+    EXPECT_EQ(c.CorTouch(67), 0x00ABCDEF);
+    EXPECT_FALSE(c.BT_BorderVisible(3));
+    EXPECT_EQ(c.ProdutoColunas(), 4);
+    EXPECT_FLOAT_EQ(c.Contorno(0), 1.5f);
+    EXPECT_FALSE(c.AtalhoDireita());
+    EXPECT_EQ(c.Shutdown(), -1);
+    EXPECT_EQ(c.LarguraConta(), 200);
+    EXPECT_EQ(e->EcrLarg->value(), 200);
+    EXPECT_EQ(c.TipoDocCodigo(9), "KEEP9");
+    EXPECT_TRUE(c.TipoDocPrint(10));
+    EXPECT_FALSE(c.TipoDocPrint(11));
+    EXPECT_EQ(c.DocVDE(), 0);
+
+    e->EcrLarg->setValue(50);
+    e->EcrFlag(1)->setChecked(false);
+    e->EcrlisttMon->setCurrentIndex(2);
+    e->chkInv->setChecked(false);
+    e->ChkAtCode->setChecked(false);
+    e->ChkATCodeOb->setChecked(true);
+    for (int i = 0; i < 7; ++i) e->ckhBAK(i)->setChecked(false);
+    e->GuardaDadosEcra();
+    EXPECT_EQ(c.LarguraConta(), 75);
+    EXPECT_EQ(c.VisorExternoNum(), 1);
+    EXPECT_EQ(c.InventarioID(), 0);
+    EXPECT_FALSE(c.CodeATObriga());
+    EXPECT_EQ(c.Backup(), 0);
+    e->EcrFlag(1)->setChecked(true);
+    e->EcrlisttMon->setCurrentIndex(-1);
+    e->EcrLarg->setValue(120);
+    e->GuardaDadosEcra();
+    EXPECT_EQ(c.VisorExternoNum(), 0);
+    EXPECT_EQ(c.LarguraConta(), 120);
+}
+
+TEST_F(ConfPosto, DependentOptionsFollowTheirGoverningBox)
+{
+    auto e = abre();
+    e->ChkAtCode->setChecked(true);
+    e->ChkATCodeOb->setChecked(true);
+    e->ChkAtCode->setChecked(false);
+    EXPECT_FALSE(activo(e->ChkATCodeOb));
+    e->ChkAtCode->setChecked(true);
+    EXPECT_TRUE(activo(e->ChkATCodeOb));
+    EXPECT_FALSE(e->ChkATCodeOb->isChecked());
+
+    e->chkCtrMesa->setChecked(true);
+    e->ChkPedAuto->setChecked(true);
+    EXPECT_FALSE(e->chkCtrMesa->isChecked());
+    EXPECT_FALSE(activo(e->chkCtrMesa));
+    e->ChkPedAuto->setChecked(false);
+    EXPECT_TRUE(activo(e->chkCtrMesa));
+    EXPECT_FALSE(e->chkCtrMesa->isChecked());
+
+    e->ChkNotasQT->setChecked(true);
+    e->ChkNotasDE->setChecked(true);
+    e->ChkNotasQT->setChecked(false);
+    EXPECT_FALSE(e->ChkNotasDE->isChecked());
+    EXPECT_FALSE(activo(e->ChkNotasDE));
+
+    e->chkEnviaAT->setChecked(false);
+    EXPECT_FALSE(activo(e->TpEnvioAT));
+    e->chkEnviaAT->setChecked(true);
+    EXPECT_TRUE(activo(e->TpEnvioAT));
+
+    // A disabled amount or table code keeps its value, and the save still takes it.
+    e->ValorImpAuto->setValue(12.5);
+    e->chkImpAuto->setChecked(false);
+    EXPECT_FALSE(activo(e->ValorImpAuto));
+    e->MesaFixa->setText("M07");
+    e->chkUsaMesas->setChecked(true);
+    EXPECT_FALSE(activo(e->MesaFixa));
+    e->EcrFlag(1)->setChecked(false);
+    EXPECT_FALSE(activo(e->EcrlisttMon));
+    e->EcrFlag(1)->setChecked(true);
+    EXPECT_TRUE(activo(e->EcrlisttMon));
+    e->GuardaDadosEcra();
+    EXPECT_EQ(cfg->CodigoMesaFixa(), "M07");
+    EXPECT_EQ(cfg->ImpressaoAutoValor(), Currency::fromDouble(12.5));
+}
+
+TEST_F(ConfPosto, QuickPagesAddRemoveAndMoveUp)
+{
+    auto e = abre();
+    auto itens = [&] {
+        QStringList r;
+        for (int i = 0; i < e->ListaRapidos->count(); ++i) r << e->ListaRapidos->item(i)->text();
+        return r;
+    };
+    for (const char* t : {" Ementas ", "Bebidas", "EMENTAS", "", "Ementas/2ª feira"}) {
+        e->txtRapidos->setText(QString::fromUtf8(t));
+        e->RapidosAdicionar();
+    }
+    EXPECT_EQ(itens(), QStringList({"Ementas", "Bebidas", "Ementas/2ª feira"}));
+    EXPECT_EQ(e->txtRapidos->text(), "Ementas/2ª feira");
+    e->ListaRapidos->setCurrentRow(0);
+    e->RapidosSubir();
+    EXPECT_EQ(itens(), QStringList({"Bebidas", "Ementas/2ª feira", "Ementas"}));
+    EXPECT_EQ(e->ListaRapidos->currentRow(), 2);
+    e->RapidosSubir();
+    EXPECT_EQ(itens(), QStringList({"Bebidas", "Ementas", "Ementas/2ª feira"}));
+    EXPECT_EQ(e->ListaRapidos->currentRow(), 1);
+    e->ListaRapidos->setCurrentRow(2);
+    e->RapidosRemover();
+    EXPECT_EQ(itens(), QStringList({"Bebidas", "Ementas"}));
+    EXPECT_EQ(e->ListaRapidos->currentRow(), 1);
+    e->GuardaDadosEcra();
+    ASSERT_EQ(cfg->RapidosConta(), 2);
+    EXPECT_EQ(cfg->RapidosLista(1), "Bebidas");
+    EXPECT_EQ(cfg->RapidosLista(2), "Ementas");
+    e->RapidosRemover();
+    e->RapidosRemover();
+    EXPECT_TRUE(itens().isEmpty());
+    e->txtRapidos->setText("Só");
+    e->RapidosAdicionar();
+    e->ListaRapidos->setCurrentRow(0);
+    e->RapidosSubir();
+    EXPECT_EQ(itens(), QStringList({"Só"}));
+}
+
+TEST_F(ConfPosto, DeviceFilesAreEditedAsPlainTextAndRewrittenOnSave)
+{
+    ASSERT_TRUE(platform::writeFile(f("CFGVISOR.txt"), "PORTA=1\r\nVEL=9600\r\n"));
+    auto e = abre();
+    EXPECT_EQ(e->cfgVisor->toPlainText(), "PORTA=1\nVEL=9600");
+    EXPECT_EQ(e->cfgBalanca->toPlainText().toStdString(), "# FICHEIRO NÃO EXISTENTE");
+    EXPECT_FALSE(e->btVisor(0)->isEnabled());
+    e->ssTabBase->setCurrentIndex(3);
+    e->cfgVisor->setPlainText("PORTA=2\nVEL=9600");
+    EXPECT_TRUE(e->btVisor(0)->isEnabled());
+    EXPECT_TRUE(e->btVisor(1)->isEnabled());
+    e->btVisor(1)->click();
+    EXPECT_EQ(e->cfgVisor->toPlainText(), "PORTA=1\nVEL=9600");
+    EXPECT_FALSE(e->btVisor(0)->isEnabled());
+    e->cfgVisor->setPlainText("PORTA=3");
+    e->btVisor(0)->click();
+    EXPECT_EQ(platform::readFile(f("CFGVISOR.txt"), 1000).value_or("?"), "PORTA=3");
+    EXPECT_FALSE(e->btVisor(1)->isEnabled());
+
+    // Every save writes both, the scale file created from its editor.
+    e->cfgBalanca->setPlainText("BAL=1\nBAUD=2400");
+    e->Gravar();
+    EXPECT_EQ(platform::readFile(f("CFGBAL.txt"), 1000).value_or("?"), "BAL=1\r\nBAUD=2400");
+    EXPECT_EQ(platform::readFile(f("CFGVISOR.txt"), 1000).value_or("?"), "PORTA=3");
+
+    // A file that cannot be written: its own message, and the save goes on.
+    QFile::remove(f("CFGBAL.txt"));
+    ASSERT_TRUE(QDir(pasta.path()).mkdir("CFGBAL.txt"));
+    relerDefinicoes();
+    auto e2 = abre();
+    kvtest::dialogs().clear();
+    e2->chkQtNeg->setChecked(true);
+    e2->Gravar();
+    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("FALHA AO GRAVAR CONFIGURAÇÕES DA BALANÇA."))) << kvtest::dialogs().messages().join(" | ").toStdString();
+    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."))) << kvtest::dialogs().messages().join(" | ").toStdString();
+    EXPECT_TRUE(linhas().contains("QT_NEG=1"));
+}
+
+TEST_F(ConfPosto, ColourSamplesTakeTheChosenColourOrKeepTheirOwn)
+{
+    auto e = abre();
+    int32_t escolha = 0x00112233;
+    bool confirma = true;
+    e->abridores.EscolheCor = [&](int32_t& cor, QWidget*) {
+        if (confirma) cor = escolha;
+        return confirma;
+    };
+    e->CorFundo(0)->setBackColor(5);
+    confirma = false;
+    emit e->CorFundo(0)->clicked();
+    EXPECT_EQ(e->CorFundo(0)->BackColor(), 5);
+    confirma = true;
+    emit e->CorFundo(0)->clicked();
+    EXPECT_EQ(e->CorFundo(0)->BackColor(), escolha);
+    emit e->btn_Cor(3)->clicked();
+    EXPECT_EQ(e->lbl_Cor(3)->ForeColor(), escolha);
+    EXPECT_EQ(e->Teclado->LetraCor(), quint32(escolha));
+    escolha = 0x00445566;
+    emit e->btn_Cor(11)->menu();
+    EXPECT_EQ(e->btn_Cor(11)->BorderColor(), escolha);
+    e->chkBordas(0)->setChecked(true);
+    EXPECT_TRUE(e->btn_Cor(7)->BorderVisible());
+    e->chkBordas(0)->setChecked(false);
+    EXPECT_FALSE(e->btn_Cor(7)->BorderVisible());
+    e->GuardaDadosEcra();
+    EXPECT_EQ(cfg->CorTouch(5), 0x00112233);
+    EXPECT_EQ(cfg->CorTouch(36), 0x00112233);
+    EXPECT_EQ(cfg->CorTouch(35), 0x00445566);
+    EXPECT_EQ(cfg->CorTouch(67), 0x00445566);
+}
+
+// Every tab and page at the smallest screen and a larger one: nothing leaves the window.
+TEST_F(ConfPosto, EveryTabFitsTheScreen)
+{
+    ASSERT_TRUE(platform::writeFile(f("CFGVISOR.txt"), "PORTA=1\r\n"));
+    for (const QSize tamanho : {QSize(800, 600), QSize(1280, 800)}) {
+        auto e = abre();
+        e->resize(tamanho);
+        e->move(0, 0);
+        e->show();
+        QApplication::processEvents();
+        struct Pagina {
+            QTabWidget* t;
+            int i;
+        };
+        auto fotografa = [&](const QString& nome) {
+            QApplication::processEvents();
+            EXPECT_EQ(kvtest::teclasFora(e.get(), QRect(e->mapToGlobal(QPoint(0, 0)), tamanho)).join(" | ").toStdString(), "") << nome.toStdString();
+            kvtest::gravaEcra(e.get(), QStringLiteral("frmConfPosto_%1x%2_%3").arg(tamanho.width()).arg(tamanho.height()).arg(nome));
+        };
+        for (int b = 0; b < e->ssTabBase->count(); ++b) {
+            e->ssTabBase->setCurrentIndex(b);
+            QTabWidget* inner = b == 0 ? e->SSTab1 : b == 1 ? e->SSTab2 : b == 4 ? e->ssTabCfg : nullptr;
+            if (!inner) {
+                fotografa(QString::number(b));
+                continue;
+            }
+            for (int k = 0; k < inner->count(); ++k) {
+                inner->setCurrentIndex(k);
+                if (inner == e->SSTab1 && k == 4) {
+                    for (int p = 0; p < e->SSTab3->count(); ++p) {
+                        e->SSTab3->setCurrentIndex(p);
+                        fotografa(QStringLiteral("%1_%2_%3").arg(b).arg(k).arg(p));
+                    }
+                } else fotografa(QStringLiteral("%1_%2").arg(b).arg(k));
+            }
+        }
+        e->hide();
+    }
+}
+
+TEST_F(ConfPosto, OnlyTheShownTabTakesInputAndLeavingChangesNothing)
+{
+    auto e = abre();
+    EXPECT_TRUE(e->frEcrBase(0)->isEnabled());
+    EXPECT_FALSE(e->frEcrBase(1)->isEnabled());
+    EXPECT_FALSE(e->frEcrBase(4)->isEnabled());
+    EXPECT_FALSE(e->frEcrTab(7)->isEnabled());
+    EXPECT_TRUE(e->frEcrTab(0)->isEnabled());
+    EXPECT_FALSE(e->frEcrTab(1)->isEnabled());
+    e->ssTabBase->setCurrentIndex(3);
+    EXPECT_FALSE(e->frEcrBase(0)->isEnabled());
+    EXPECT_TRUE(e->frEcrBase(3)->isEnabled());
+    e->ssTabBase->setCurrentIndex(0);
+    e->SSTab1->setCurrentIndex(5);
+    EXPECT_TRUE(e->frEcrTab(5)->isEnabled());
+    EXPECT_FALSE(e->frEcrTab(0)->isEnabled());
+
+    const QByteArray antes = bytes();
+    e->chkUsaMesas->setChecked(false);
+    e->Botao(1)->click();
+    EXPECT_TRUE(cfg->UsaMesas());
+    EXPECT_EQ(bytes(), antes);
+    EXPECT_FALSE(e->bCarrega);
+    EXPECT_EQ(e->windowTitle(), "KRAVELO");
+    EXPECT_EQ(e->Botao(1)->toolTip(), "Sair sem Gravar");
+}
+
+TEST_F(ConfPosto, ListConditionsOnAProductionTerminal)
+{
+    auto e = abre();
+    EXPECT_TRUE(e->EcrCombo(0)->Condicao.contains("SAFTTipoDoc IN ( 1, 19, 27 )"));
+    EXPECT_TRUE(e->EcrCombo(31)->Condicao.contains("SAFTTipoDoc = 34"));
+    EXPECT_TRUE(e->EcrCombo(25)->Condicao.contains("SAFTTipoDoc = 12"));
+    EXPECT_EQ(e->EcrCombo(1)->Tabela, "Cliente");
+    EXPECT_FALSE(activo(e->chkTP));
+    DV2004RotinasBase::Valores().ModoProducao = true;
+    auto p = abre();
+    EXPECT_TRUE(p->EcrCombo(0)->Condicao.startsWith(" WHERE DestTipodoc = 0 AND TipoDoc = 0"));
+    EXPECT_FALSE(p->EcrCombo(0)->Condicao.contains("SAFTTipoDoc"));
+    EXPECT_FALSE(p->EcrCombo(14)->Condicao.contains("SAFTTipoDoc"));
+    EXPECT_EQ(p->EcrCombo(1)->Tabela, "Entidade");
+    EXPECT_TRUE(p->EcrCombo(1)->Condicao.isEmpty());
+    EXPECT_TRUE(p->EcrCombo(26)->Condicao.contains("SAFTTipoDoc = 9"));
+    EXPECT_TRUE(activo(p->chkTP));
+}
+
+namespace {
+
+// The screen on the demo company's database: its lists hold rows.
+struct ConfPostoBD : kvtest::DbTest {
+    QTemporaryDir pasta;
+    std::unique_ptr<clsPostoVenda> cfg;
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        createCompanyDatabase(true);
+        ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta.path()));
+        cfg = std::make_unique<clsPostoVenda>();
+        cfg->setPasta(pasta.path());
+        cfg->setIndiceConfig(0);
+        ASSERT_TRUE(cfg->ReadFileCFG());
+        cfg->setAdoCn(&cn());
+        kvtest::dialogs().clear();
+    }
+    std::unique_ptr<frmConfPosto> abre()
+    {
+        auto f = std::make_unique<frmConfPosto>(*cfg);
+        f->bCarrega = true;
+        f->Abrir();
+        return f;
+    }
+};
+
+} // namespace
+
+TEST_P(ConfPostoBD, ListsHoldTheCompanysRowsAndAnUnchangedSaveKeepsTheFile)
+{
+    const QByteArray antes = platform::readFile(cfg->CaminhoFicheiroCfg(), platform::limits::settings).value_or("?");
+    auto e = abre();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(" | ").toStdString();
+    for (int i : {0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13}) {
+        EXPECT_GT(e->EcrCombo(i)->Linhas(), 0) << i;
+        EXPECT_TRUE(e->EcrCombo(i)->Existe()) << i << " " << e->EcrCombo(i)->Codigo().toStdString();
+    }
+    EXPECT_TRUE(e->EcrCombo(0)->Condicao.contains("ActivoDoc = 1"));
+    EXPECT_TRUE(e->EcrCombo(30)->Condicao.contains("ActivoDoc = 1"));
+    EXPECT_FALSE(e->EcrCombo(23)->Condicao.contains("ActivoDoc"));
+    // The sale document list offers only simplified invoices, invoices and receipts-invoices.
+    for (int k = 0; k < e->EcrCombo(0)->count(); ++k) EXPECT_FALSE(e->EcrCombo(0)->itemText(k).startsWith("NC")) << k;
+    e->Gravar();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"CONFIGURAÇÃO CONCLUIDA COM EXITO."}));
+    EXPECT_EQ(platform::readFile(cfg->CaminhoFicheiroCfg(), platform::limits::settings).value_or("?"), antes);
+
+    // A receipt type chosen in its list is stored by its id.
+    if (e->EcrCombo(26)->Linhas() > 0) {
+        auto r = abre();
+        r->EcrCombo(26)->setCurrentIndex(0);
+        r->GuardaDadosEcra();
+        EXPECT_EQ(QString::number(cfg->ReciboID()), r->EcrCombo(26)->IdSel());
+        EXPECT_NE(cfg->ReciboID(), 0);
+    }
+}
+
+TEST_P(ConfPostoBD, ProductFieldsLookTheReferenceUp)
+{
+    exec("UPDATE Produto SET RefProduto = 'O´NEIL' WHERE RefProduto = 'CAF003'");
+    auto e = abre();
+    QLineEdit* p = e->EcrProduto(0);
+    p->setText("  O'NEIL ");
+    e->ValidaProduto(0);
+    EXPECT_EQ(p->text(), "O´NEIL");
+    EXPECT_EQ(e->EcrDesc(0)->text(), "Galão");
+    EXPECT_NE(p->property("Tag").toString(), "0");
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+
+    p->setText("NAOHA");
+    e->ValidaProduto(0);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Produto não Existente!");
+    EXPECT_EQ(kvtest::dialogs().calls[0].style, 64);
+    EXPECT_EQ(p->text(), "");
+    EXPECT_EQ(e->EcrDesc(0)->text(), "");
+    EXPECT_EQ(p->property("Tag").toString(), "0");
+
+    // F11 opens the picker from the field's text; other keys pass.
+    QString pedido;
+    e->abridores.EscolheProduto = [&](QString& ref, QString& id, QString& desc, QWidget*) {
+        pedido = ref;
+        ref = " CAF001 ";
+        id = "7";
+        desc = " Café ";
+        return true;
+    };
+    e->EcrProduto(5)->setText(" x ");
+    QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+    QApplication::sendEvent(e->EcrProduto(5), &f11);
+    EXPECT_EQ(pedido, "x");
+    EXPECT_EQ(e->EcrProduto(5)->text(), "CAF001");
+    EXPECT_EQ(e->EcrProduto(5)->property("Tag").toString(), "7");
+    EXPECT_EQ(e->EcrDesc(5)->text(), "Café");
+    e->EcrListVD->setCurrentIndex(2);
+    e->GuardaDadosEcra();
+    EXPECT_EQ(cfg->RefProduto(6), "CAF001");
+    EXPECT_EQ(cfg->DocVDE(), 2);
+}
+
+KV_ON_BOTH_ENGINES(ConfPostoBD);
+
+TEST_F(ConfPosto, PreviewsFollowTheLookOptions)
+{
+    auto e = abre();
+    e->ChkV2012->setChecked(false);
+    e->chkDesenho->setChecked(false);
+    EXPECT_FALSE(e->Painel(0)->isHidden());
+    EXPECT_TRUE(e->NewPainel(0)->isHidden());
+    EXPECT_FALSE(e->Painel(1)->isHidden());
+    e->ChkV2012->setChecked(true);
+    EXPECT_TRUE(e->Painel(0)->isHidden());
+    EXPECT_FALSE(e->NewPainel(0)->isHidden());
+    EXPECT_TRUE(e->Painel(1)->isHidden());
+    EXPECT_FALSE(e->NewPainel(1)->isHidden());
+    e->chkDesenho->setChecked(true);
+    EXPECT_FALSE(e->Painel(1)->isHidden());
+    EXPECT_TRUE(e->NewPainel(1)->isHidden());
+    EXPECT_TRUE(e->NewPainel(2)->isHidden());
+
+    e->EcrEspHor(1)->setValue(45);
+    EXPECT_FLOAT_EQ(e->Painel(1)->EspacoHorz(), 45.0f);
+    e->EcrLargura(0)->setValue(-1);
+    EXPECT_EQ(e->Painel(2)->width(), e->Painel(0)->width() / 2);
+    e->EcrLargura(0)->setValue(0);
+    EXPECT_EQ(e->Painel(2)->width(), 0);
+    e->chkEtiqValor->setChecked(true);
+    EXPECT_TRUE(e->Painel(1)->ValorVisible());
+    e->chkEtiqZero->setChecked(true);
+    EXPECT_TRUE(e->Painel(1)->ValorZero());
+    e->btDim(0)->setValue(400);
+    EXPECT_FLOAT_EQ(e->Painel(1)->ValorAltura(), 400.0f);
+    e->ChkSimTeclado->setChecked(!e->ChkSimTeclado->isChecked());
+    EXPECT_EQ(e->Teclado->EspecialSimbPretos(), e->ChkSimTeclado->isChecked());
+}
+
+TEST_F(ConfPosto, OutsideProgramsAndBackupSummary)
+{
+    kvtest::servicos().ficheiro = [](const base::PedidoFicheiro&) {
+        base::RespostaFicheiro r;
+        r.escolhido = true;
+        r.caminho = QStringLiteral("/opt/loja/relogio");
+        return r;
+    };
+    auto e = abre();
+    e->EcrTxt(30)->setText("antigo");
+    e->btExe->click();
+    EXPECT_EQ(e->EcrTxt(30)->text(), "antigo"); // its tab is not shown
+    e->ssTabBase->setCurrentIndex(4);
+    e->btExe->click();
+    EXPECT_EQ(e->EcrTxt(30)->text(), "/opt/loja/relogio");
+    kvtest::servicos().ficheiro = [](const base::PedidoFicheiro&) { return base::RespostaFicheiro{}; };
+    e->btExe2->click();
+    EXPECT_EQ(e->EcrTxt(31)->text(), "");
+    kvtest::servicos().ficheiro = nullptr;
+    e->GuardaDadosEcra();
+    EXPECT_EQ(cfg->PathAppExterna(), "/opt/loja/relogio");
+
+    EXPECT_EQ(e->cfgCopy->toPlainText(), "> Erro nas configurações");
+    ASSERT_TRUE(platform::writeFile(f("copy.txt"), "T=Cópia diária\r\nA=/tmp/copias\r\n"));
+    ASSERT_TRUE(platform::writeFile(f("InstDV.txt"), "SERVER=localhost;DATABASE=demo;UID=kv;PWD=x\r\n"));
+    bool aberto = false;
+    e->abridores.EditorBackups = [&](QWidget*) {
+        aberto = true;
+        e->ConfigArranque();
+    };
+    e->btEditor->click();
+    EXPECT_TRUE(aberto);
+    EXPECT_NE(e->cfgCopy->toPlainText(), "> Erro nas configurações");
+}
+
+TEST_F(ConfPosto, AFileThatCannotBeWrittenKeepsTheScreenOpen)
+{
+    auto e = abre();
+    ASSERT_TRUE(QFile::remove(cfg->CaminhoFicheiroCfg()));
+    ASSERT_TRUE(QDir(pasta.path()).mkdir("CFGPOSTO.txt"));
+    e->chkQtNeg->setChecked(true);
+    e->Gravar();
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_EQ(kvtest::dialogs().calls.back().message, "Configurações mal definidas.");
+    EXPECT_EQ(kvtest::dialogs().calls.back().style, 16);
+    EXPECT_TRUE(e->bCarrega);
+    EXPECT_TRUE(QFileInfo(f("CFGPOSTO.txt")).isDir());
+}
+
+TEST_F(ConfPosto, ButtonTemplatesComeFromTheirEditor)
+{
+    auto e = abre();
+    kvtest::servicos().calls.clear();
+    e->ssTabBase->setCurrentIndex(1);
+    kvtest::servicos().janela = [](QObject& j) {
+        if (auto* t = qobject_cast<widgets::frmCfgTemplate*>(&j)) {
+            t->FileTemplateBT = QStringLiteral("BTKV_TT02.3bt");
+            t->bOk = true;
+        }
+        return int(QDialog::Accepted);
+    };
+    e->btTemplate(5)->click();
+    EXPECT_EQ(e->EcrTemplate(5)->text(), "BTKV_TT02.3bt");
+    EXPECT_EQ(e->Teclado->TemplateEX(), "BTKV_TT02.3bt");
+    kvtest::servicos().janela = [](QObject&) { return int(QDialog::Rejected); };
+    e->btTemplate(2)->click();
+    EXPECT_EQ(e->EcrTemplate(2)->text(), "BTKV_PR01.3bt");
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(kvtest::servicos().calls, QStringList({"executaJanela widgets::frmCfgTemplate", "executaJanela widgets::frmCfgTemplate"}));
+    e->GuardaDadosEcra();
+    EXPECT_EQ(cfg->TemplateBTTeclado(), "BTKV_TT02.3bt");
+}

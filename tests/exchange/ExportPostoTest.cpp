@@ -1,0 +1,397 @@
+#include "ServidorLocal.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "exchange/posto/CanalFTP.h"
+#include "exchange/posto/ClsCfgPosto.h"
+#include "exchange/posto/ClsEnvioPosto.h"
+#include "exchange/posto/ClsExportPosto.h"
+#include "exchange/posto/cls2004FTP.h"
+#include "support/DbTest.h"
+#include "support/Falhas.h"
+#include "config/ConfigBase.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <set>
+#include <zip.h>
+
+using kvtest::DbTest;
+
+namespace {
+
+// A remote station with documents to send, its settings, the FTP settings file and a
+// loopback FTP site served from a folder holding "/REM/OUT".
+class ExportPostoTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        createCompanyDatabase();
+        exec(QStringLiteral("INSERT INTO Posto (CodPosto, TipoPosto, ActivoPosto, LastNumPosto) VALUES ('P01', 0, 1, 0)"));
+        tipo_ = id(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
+                   {{QStringLiteral("CodTipoDoc"), QStringLiteral("FS")}, {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("SAFTTipoDoc"), 4}});
+        cliente_ = id(QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
+                      {{QStringLiteral("CodEntidade"), QStringLiteral("ANA1")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Ana")}});
+        // Two closed documents to send; one open, one after the limit and one sent before stay.
+        enviar_ = {documento(1, QStringLiteral("2024-05-01")), documento(2, QStringLiteral("2024-05-02"))};
+        ficam_ = {documento(0, QStringLiteral("2024-05-02")), documento(1, QStringLiteral("2024-05-09")), documento(1, QStringLiteral("2024-04-30"), 1)};
+        solto_ = id(QStringLiteral("MovimentoContaB"), QStringLiteral("IdMovBanco"),
+                    {{QStringLiteral("IdMovCC"), 0}, {QStringLiteral("ControloData"), QStringLiteral("2024-05-01")}});
+        ASSERT_TRUE(QDir().mkpath(pasta_.path() + QStringLiteral("/tmp")) && QDir().mkpath(pasta_.path() + QStringLiteral("/out")));
+        cfg_.Posto = QStringLiteral("P01");
+        cfg_.DirTemp = pasta_.path() + QStringLiteral("/tmp");
+        cfg_.DirFilesOUT = pasta_.path() + QStringLiteral("/out");
+    }
+
+    qint32 id(const QString& t, const QString& chave, const std::vector<std::pair<QString, QVariant>>& v)
+    {
+        return qint32(cn().InsertIdentity(t, chave, v));
+    }
+    qint32 documento(int facturado, const QString& data, int exportado = 0)
+    {
+        const qint32 d = id(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+                            {{QStringLiteral("IdTipoDoc"), tipo_}, {QStringLiteral("IdEntidade"), cliente_}, {QStringLiteral("Facturado"), facturado},
+                             {QStringLiteral("DataEmiDocumento"), data}, {QStringLiteral("ExportDoc"), exportado},
+                             {QStringLiteral("SAFT_TxtNo"), QStringLiteral("FS A/%1").arg(++numero_)}});
+        cn().Insert(QStringLiteral("LinhaDocumento"), {{QStringLiteral("IdDocumento"), d}, {QStringLiteral("DesProduto"), QStringLiteral("Café")}});
+        return d;
+    }
+    // The FTP settings file of a site on port, with that password.
+    QString certificado(int porta, const QString& senha)
+    {
+        cls2004FTP c;
+        c.FTPServer = QStringLiteral("127.0.0.1:%1").arg(porta);
+        c.FTPUser = QStringLiteral("posto");
+        c.FTPPwd = senha;
+        c.FTPDir = QStringLiteral("/REM");
+        const QString f = pasta_.path() + QStringLiteral("/PR_FTP.FTP");
+        EXPECT_TRUE(c.SaveCertificadoFTP(f)) << c.LastMsgErro.toStdString();
+        return f;
+    }
+    bool exporta(ClsExportPosto& e)
+    {
+        e.AdoCn = &cn();
+        e.ClearDocs();
+        e.AddDocumento(QStringLiteral("FS"));
+        return e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT);
+    }
+    // One upload run against a site; its result, and Mensagem in msg.
+    bool envia(ClsExportPosto& e, int porta, const QString& senha, QString& msg, QStringList* log = nullptr)
+    {
+        CanalFTP canal;
+        canal.TempoLimite = 2;
+        canal.TempoLigacao = 5;
+        ClsEnvioPosto env;
+        env.AdoCn = &cn();
+        env.CanaFTP = &canal;
+        if (log) env.OnExecute = [log](const QString& t) { *log << t; };
+        if (!env.IniciarFTP(certificado(porta, senha))) {
+            msg = env.Mensagem;
+            return false;
+        }
+        const bool ok = env.EnviarFicheiros(cfg_, e);
+        msg = env.Mensagem;
+        return ok;
+    }
+    // The ids of the Documento rows in the SQLite file inside the archive.
+    std::set<qint32> documentosNoArquivo(const QByteArray& zipBytes, int* numero = nullptr)
+    {
+        std::set<qint32> ids;
+        zip_error_t ze;
+        zip_source_t* src = zip_source_buffer_create(zipBytes.constData(), zipBytes.size(), 0, &ze);
+        zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY, &ze) : nullptr;
+        EXPECT_TRUE(z);
+        if (!z) return ids;
+        EXPECT_EQ(zip_get_num_entries(z, 0), 1);
+        EXPECT_STREQ(zip_get_name(z, 0, 0), "VURA_P01_000001.mdb");
+        zip_stat_t st;
+        zip_stat_index(z, 0, 0, &st);
+        QByteArray dados(qsizetype(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(z, 0, 0);
+        zip_fread(f, dados.data(), st.size);
+        zip_fclose(f);
+        zip_close(z);
+        QTemporaryDir d;
+        const QString caminho = d.path() + QStringLiteral("/f.mdb");
+        QFile out(caminho);
+        out.open(QIODevice::WriteOnly);
+        out.write(dados);
+        out.close();
+        db::Connection fc(QStringLiteral("Provider=SQLite;Data Source=") + caminho);
+        db::Recordset r = fc.Query(QStringLiteral("SELECT IdDocumento FROM Documento"));
+        for (; !r.Eof(); r.MoveNext()) ids.insert(qint32(r.Long("IdDocumento")));
+        EXPECT_EQ(fc.Query(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento")).Text(0).toLongLong(), qint64(ids.size()));
+        EXPECT_EQ(fc.Query(QStringLiteral("SELECT CodEntidade FROM Cliente")).Text(0), QStringLiteral("ANA1"));
+        EXPECT_EQ(fc.Query(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovBanco = %1").arg(solto_)).Text(0).toLongLong(), 1);
+        const db::Recordset info = fc.Query(QStringLiteral("SELECT * FROM INFOEXPORT"));
+        EXPECT_EQ(info.Text("DataExport"), QStringLiteral("2024-05-02"));
+        EXPECT_EQ(info.Text("Posto"), QStringLiteral("P01"));
+        if (numero) *numero = int(info.Long("Numero"));
+        for (const char* t : {"TipoDocumento", "DocumentoSAFT", "CCorrente", "LiquidaCC", "Sessao", "MolduraLin", "ProdutoLote", "ListaAT"})
+            EXPECT_TRUE(fc.TableExists(QString::fromLatin1(t))) << t;
+        return ids;
+    }
+    QString flags()
+    {
+        QStringList l;
+        db::Recordset r = cn().Query(QStringLiteral("SELECT IdDocumento, ExportDoc FROM Documento ORDER BY IdDocumento"));
+        for (; !r.Eof(); r.MoveNext()) l << r.Text("IdDocumento") + u'=' + r.Text("ExportDoc");
+        l << QStringLiteral("mov=") + cn().Query(QStringLiteral("SELECT ExportMov FROM MovimentoContaB WHERE IdMovBanco = %1").arg(solto_)).Text(0);
+        l << QStringLiteral("posto=") + cn().Query(QStringLiteral("SELECT LastNumPosto FROM Posto")).Text(0);
+        l << QStringLiteral("ficheiros=") + cn().Query(QStringLiteral("SELECT COUNT(*) FROM PostoFile")).Text(0);
+        return l.join(u' ');
+    }
+    QString flagsNada()
+    {
+        QStringList l;
+        for (qint32 d : {enviar_[0], enviar_[1], ficam_[0], ficam_[1], ficam_[2]}) l << QStringLiteral("%1=%2").arg(d).arg(d == ficam_[2] ? 1 : 0);
+        std::sort(l.begin(), l.end(), [](const QString& a, const QString& b) { return a.section(u'=', 0, 0).toInt() < b.section(u'=', 0, 0).toInt(); });
+        return l.join(u' ') + QStringLiteral(" mov=0 posto=0 ficheiros=0");
+    }
+    QString flagsEnviado()
+    {
+        QString s = flagsNada();
+        for (qint32 d : enviar_) s.replace(QStringLiteral("%1=0").arg(d), QStringLiteral("%1=1").arg(d));
+        return s.replace(QStringLiteral("mov=0 posto=0 ficheiros=0"), QStringLiteral("mov=1 posto=1 ficheiros=1"));
+    }
+    static QByteArray le(const QString& f)
+    {
+        QFile x(f);
+        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+    }
+
+    QTemporaryDir pasta_;
+    ClsCfgPosto cfg_;
+    qint32 tipo_ = 0, cliente_ = 0, solto_ = 0, numero_ = 0;
+    std::vector<qint32> enviar_, ficam_;
+};
+
+TEST_P(ExportPostoTest, FicheiroComOsPorEnviarEnviadoEMarcado)
+{
+    kvtest::ServidorLocal ftp;
+    ASSERT_TRUE(ftp.inicia(QStringLiteral("servidor_ftp.py"), {QStringLiteral("normal")}));
+    ASSERT_TRUE(QDir().mkpath(ftp.pasta() + QStringLiteral("/REM/OUT")));
+    ClsExportPosto e;
+    QStringList progresso;
+    e.OnExecuteWork = [&](const QString& t) { progresso << t; };
+    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    EXPECT_EQ(e.LastNumFile(), 1);
+    EXPECT_EQ(e.NDocsFile(), 2);
+    EXPECT_EQ(e.NTesFile(), 1);
+    EXPECT_TRUE(progresso.contains(QStringLiteral("Exportado(s) 2 de [ FS]")));
+    const QString zip = cfg_.DirFilesOUT + QStringLiteral("/VURA_P01_000001.zip");
+    ASSERT_TRUE(QFile::exists(zip));
+    int numero = 0;
+    EXPECT_EQ(documentosNoArquivo(le(zip), &numero), std::set<qint32>(enviar_.begin(), enviar_.end()));
+    EXPECT_EQ(numero, 1);
+    // Nothing is flagged before the file is on the site.
+    EXPECT_EQ(flags(), flagsNada());
+
+    QString msg;
+    QStringList log;
+    ASSERT_TRUE(envia(e, ftp.porta(), QStringLiteral("segredo"), msg, &log)) << msg.toStdString() << log.join(u'|').toStdString();
+    EXPECT_EQ(documentosNoArquivo(le(ftp.pasta() + QStringLiteral("/REM/OUT/VURA_P01_000001.ZIP"))), std::set<qint32>(enviar_.begin(), enviar_.end()));
+    EXPECT_FALSE(QFile::exists(zip));
+    EXPECT_EQ(flags(), flagsEnviado());
+    EXPECT_TRUE(log.contains(QStringLiteral("---->UPLOAD VURA_P01_000001.ZIP Concluído com sucesso.")));
+    for (const QString& l : log) EXPECT_FALSE(l.contains(QStringLiteral("segredo"))) << l.toStdString();
+    const db::Recordset pf = cn().Query(QStringLiteral("SELECT * FROM PostoFile"));
+    EXPECT_EQ(pf.Long("NumFilePosto"), 1);
+    EXPECT_EQ(pf.Long("ProcFilePosto"), 1);
+    EXPECT_EQ(pf.Long("NDocsFilePosto"), 2);
+
+    // The next run has nothing left to send.
+    ClsExportPosto outra;
+    EXPECT_FALSE(exporta(outra));
+    EXPECT_EQ(outra.Mensagem, QStringLiteral("Não existem documentos e movimentos para exportar"));
+    EXPECT_EQ(flags(), flagsEnviado());
+}
+
+// A refused login, a site that stops answering and one that drops the transfer: no flag, no
+// number, no file recorded; the next run makes the same file and sends its rows once.
+TEST_P(ExportPostoTest, EnvioFalhadoNaoMarcaNadaEOSeguinteEnviaUmaVez)
+{
+    struct Caso { const char* modo; const char* senha; const char* mensagem; };
+    const Caso casos[] = {{"normal", "errada", "Site de FTP não disponível:"},
+                          {"parado", "segredo", "--->Falha no UPLOAD VURA_P01_000001.ZIP"},
+                          {"corta", "segredo", "--->Falha no UPLOAD VURA_P01_000001.ZIP"}};
+    for (const Caso& k : casos) {
+        kvtest::ServidorLocal ftp;
+        ASSERT_TRUE(ftp.inicia(QStringLiteral("servidor_ftp.py"), {QString::fromLatin1(k.modo)}));
+        ASSERT_TRUE(QDir().mkpath(ftp.pasta() + QStringLiteral("/REM/OUT")));
+        ClsExportPosto e;
+        ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+        EXPECT_EQ(e.LastNumFile(), 1) << k.modo;
+        QString msg;
+        EXPECT_FALSE(envia(e, ftp.porta(), QString::fromLatin1(k.senha), msg)) << k.modo;
+        EXPECT_TRUE(msg.startsWith(QString::fromUtf8(k.mensagem))) << k.modo << ": " << msg.toStdString();
+        EXPECT_FALSE(msg.contains(QStringLiteral("segredo")) || msg.contains(QStringLiteral("errada"))) << msg.toStdString();
+        EXPECT_EQ(flags(), flagsNada()) << k.modo;
+    }
+    kvtest::ServidorLocal ftp;
+    ASSERT_TRUE(ftp.inicia(QStringLiteral("servidor_ftp.py"), {QStringLiteral("normal")}));
+    ASSERT_TRUE(QDir().mkpath(ftp.pasta() + QStringLiteral("/REM/OUT")));
+    ClsExportPosto e;
+    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    QString msg;
+    ASSERT_TRUE(envia(e, ftp.porta(), QStringLiteral("segredo"), msg)) << msg.toStdString();
+    EXPECT_EQ(QDir(ftp.pasta() + QStringLiteral("/REM/OUT")).entryList(QDir::Files), QStringList{QStringLiteral("VURA_P01_000001.ZIP")});
+    EXPECT_EQ(documentosNoArquivo(le(ftp.pasta() + QStringLiteral("/REM/OUT/VURA_P01_000001.ZIP"))), std::set<qint32>(enviar_.begin(), enviar_.end()));
+    EXPECT_EQ(flags(), flagsEnviado());
+    ClsExportPosto terceira;
+    EXPECT_FALSE(exporta(terceira));
+    EXPECT_EQ(terceira.Mensagem, QStringLiteral("Não existem documentos e movimentos para exportar"));
+}
+
+// The operator cancels while the file is made, and while a stalled site holds the upload.
+TEST_P(ExportPostoTest, CanceladoPeloOperadorNadaFica)
+{
+    ClsExportPosto e;
+    int perguntas = 0;
+    e.Cancelar = [&] { return ++perguntas > 3; };
+    EXPECT_FALSE(exporta(e));
+    EXPECT_EQ(e.Mensagem, QStringLiteral("Exportação cancelada pelo operador"));
+    EXPECT_EQ(flags(), flagsNada());
+    EXPECT_FALSE(QFile::exists(cfg_.DirFilesOUT + QStringLiteral("/VURA_P01_000001.zip")));
+
+    kvtest::ServidorLocal ftp;
+    ASSERT_TRUE(ftp.inicia(QStringLiteral("servidor_ftp.py"), {QStringLiteral("parado")}));
+    ASSERT_TRUE(QDir().mkpath(ftp.pasta() + QStringLiteral("/REM/OUT")));
+    ClsExportPosto f;
+    ASSERT_TRUE(exporta(f)) << f.Mensagem.toStdString();
+    CanalFTP canal;
+    canal.TempoLimite = 60;
+    QElapsedTimer relogio;
+    relogio.start();
+    canal.Cancelar = [&] { return relogio.elapsed() > 500; };
+    ClsEnvioPosto env;
+    env.AdoCn = &cn();
+    env.CanaFTP = &canal;
+    ASSERT_TRUE(env.IniciarFTP(certificado(ftp.porta(), QStringLiteral("segredo"))));
+    relogio.restart();
+    EXPECT_FALSE(env.EnviarFicheiros(cfg_, f));
+    EXPECT_LT(relogio.elapsed(), 20000);
+    EXPECT_TRUE(env.Mensagem.startsWith(QStringLiteral("--->Falha no UPLOAD")) || env.Mensagem.startsWith(QStringLiteral("Site de FTP")))
+        << env.Mensagem.toStdString();
+    EXPECT_EQ(flags(), flagsNada());
+}
+
+TEST_P(ExportPostoTest, PostoSemAutorizacaoOuSemDocumentos)
+{
+    ClsExportPosto e;
+    e.AdoCn = &cn();
+    EXPECT_FALSE(e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT));
+    EXPECT_EQ(e.Mensagem, QStringLiteral("Não estão definidos documentos a exportar"));
+    e.AddDocumento(QStringLiteral("FS"));
+    bool parou = false;
+    e.OnStopWork = [&](bool) { parou = true; };
+    EXPECT_FALSE(e.ExecutaExportacao(QStringLiteral("P9"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT));
+    EXPECT_EQ(e.Mensagem, QStringLiteral("Não existe autorização para este posto"));
+    EXPECT_TRUE(parou);
+    EXPECT_TRUE(QDir(cfg_.DirTemp).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(flags(), flagsNada());
+}
+
+// A failure at any statement of the closing unit leaves flags, numbers and records as they
+// were (the file is made on a connection of its own, whose statements are not failed).
+TEST_P(ExportPostoTest, FalhaEmQualquerInstrucaoNaoMarcaNada)
+{
+    config::configBase().ListaDocAT = false;
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento"), QStringLiteral("CCorrente"), QStringLiteral("MovimentoContaB"), QStringLiteral("Posto"),
+                 QStringLiteral("PostoFile"), QStringLiteral("ConfigParam")};
+    f.ignoradas = {QStringLiteral("IdPostoFile"), QStringLiteral("HoraEnvPosto"), QStringLiteral("LastHoraPosto"), QStringLiteral("HoraFilePosto"),
+                   QStringLiteral("HrProcFilePosto")};
+    db::Connection outra(connectionString());
+    f.so = &cn();
+    f.escrita = [&] {
+        ClsExportPosto e;
+        e.AdoCn = &outra;
+        e.AddDocumento(QStringLiteral("FS"));
+        if (!e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT)) return false;
+        e.AdoCn = &cn();
+        return e.ConfirmarEnvio();
+    };
+    f.repor = [&] {
+        exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0 WHERE IdDocumento IN (%1, %2)").arg(enviar_[0]).arg(enviar_[1]));
+        exec(QStringLiteral("UPDATE MovimentoContaB SET ExportMov = 0"));
+        exec(QStringLiteral("UPDATE Posto SET LastNumPosto = 0, LastDataPosto = NULL, LastHoraPosto = NULL, LastDadosPosto = NULL, LastNDocsPosto = 0, "
+                            "LastNMovsPosto = 0, LastEnvPosto = 0, DataEnvPosto = NULL, HoraEnvPosto = NULL, DadosEnvPosto = NULL, ControloData = NULL, "
+                            "ControloUser = NULL"));
+        exec(QStringLiteral("DELETE FROM PostoFile"));
+        exec(QStringLiteral("DELETE FROM ConfigParam WHERE FieldCFG = 'EX_AT'"));
+        config::configBase().ListaDocAT = false;
+    };
+    EXPECT_GT(f.corre(), 0);
+    config::configBase().ListaDocAT = false;
+}
+
+KV_ON_BOTH_ENGINES(ExportPostoTest);
+
+// The FTP settings file: the record's layout, the round trip and its refusals.
+TEST(Cls2004FTPTest, RegistoLinhaEFalhas)
+{
+    EXPECT_EQ(cls2004FTP::Registo(QStringLiteral("/D"), QStringLiteral("u1"), QStringLiteral("srv"), QString()),
+              QStringLiteral("02/D02u103srv0001001001003024"));
+    QTemporaryDir d;
+    const QString f = d.path() + QStringLiteral("/PR_FTP.FTP");
+    cls2004FTP a;
+    a.FTPDir = QStringLiteral(" /Pasta ");
+    a.FTPUser = QStringLiteral("joão");
+    a.FTPServer = QStringLiteral("ftp.exemplo.pt");
+    a.FTPPwd = QStringLiteral("s3gr€do");
+    ASSERT_TRUE(a.SaveCertificadoFTP(f));
+    const QByteArray bytes = [&] { QFile x(f); x.open(QIODevice::ReadOnly); return x.readAll(); }();
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_FALSE(bytes.contains("s3gr") || bytes.contains("exemplo"));
+    cls2004FTP b;
+    ASSERT_TRUE(b.LoadCertificadoFTP(f)) << b.LastMsgErro.toStdString();
+    EXPECT_EQ(b.FTPDir, a.FTPDir);
+    EXPECT_EQ(b.FTPUser, a.FTPUser);
+    EXPECT_EQ(b.FTPServer, a.FTPServer);
+    EXPECT_EQ(b.FTPPwd, a.FTPPwd);
+    // Too little to be a record; an empty line; another file's line.
+    cls2004FTP c;
+    c.FTPDir = QStringLiteral("/");
+    ASSERT_TRUE(c.SaveCertificadoFTP(f));
+    EXPECT_FALSE(b.LoadCertificadoFTP(f));
+    EXPECT_EQ(b.LastMsgErro, QStringLiteral("Certificado com informação Inválida."));
+    QFile::remove(f);
+    { QFile x(f); x.open(QIODevice::WriteOnly); x.write("\r\nxyz\r\n"); }
+    EXPECT_FALSE(b.LoadCertificadoFTP(f));
+    EXPECT_EQ(b.LastMsgErro, QStringLiteral("Falha a Gerar Certificado"));
+    EXPECT_FALSE(b.LoadCertificadoFTP(d.path() + QStringLiteral("/nada.FTP")));
+    EXPECT_TRUE(b.LastMsgErro.startsWith(QStringLiteral("Ler Certificado:")));
+}
+
+// The station settings file read and written.
+TEST(ClsCfgPostoTest, LeEEscreveOFicheiro)
+{
+    QTemporaryDir d;
+    ClsCfgPosto c;
+    c.Pasta = d.path();
+    ASSERT_TRUE(c.GetConfiguracao(false));
+    EXPECT_TRUE(QFile::exists(d.path() + QStringLiteral("/PostoR_Cfg.txt")));
+    EXPECT_TRUE(c.UsoFTP);
+    EXPECT_EQ(c.DocsCount(), 0);
+    { QFile x(c.Ficheiro()); x.open(QIODevice::WriteOnly); x.write("# c\r\nPOS=P1\r\nPOS=P2\rdoc=fs\r\nDOC=FS\r\nDOC = FT\r\nDOC= FR\r\nOFF=1.0\r\nsem igual\r\n"); }
+    ASSERT_TRUE(c.GetConfiguracao(false));
+    EXPECT_EQ(c.Posto, QStringLiteral("P2"));
+    EXPECT_EQ(c.DocsCount(), 2);
+    EXPECT_EQ(c.DocCodigo(1), QStringLiteral("fs"));
+    EXPECT_EQ(c.DocCodigo(2), QStringLiteral(" FR"));
+    EXPECT_EQ(c.DocCodigo(3), QString());
+    EXPECT_FALSE(c.UsoFTP);
+    c.ClearDocs();
+    ASSERT_TRUE(c.PutConfiguracao());
+    QFile x(c.Ficheiro());
+    x.open(QIODevice::ReadOnly);
+    const QList<QByteArray> linhas = x.readAll().split('\n');
+    EXPECT_EQ(linhas.size(), 10); // nine lines and the end of the last
+    EXPECT_EQ(linhas[7], QByteArray("OFF=1\r"));
+}
+
+} // namespace

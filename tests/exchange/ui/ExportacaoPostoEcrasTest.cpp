@@ -1,0 +1,156 @@
+#include "exchange/ServidorLocal.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "exchange/posto/CanalFTP.h"
+#include "exchange/posto/ClsCfgPosto.h"
+#include "exchange/posto/cls2004FTP.h"
+#include "exchange/ui/frmFTPCertificado.h"
+#include "exchange/ui/frmFTPCfg.h"
+#include "exchange/ui/frmFTPExport.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingDialogs.h"
+#include "widgets/BtnEnh.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+using kvtest::DbTest;
+
+namespace {
+
+// The export screen run against a loopback FTP site; the settings and FTP settings screens.
+class ExportacaoPostoEcrasTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        kvtest::dialogs().clear();
+        createCompanyDatabase();
+        exec(QStringLiteral("INSERT INTO Posto (CodPosto, TipoPosto, ActivoPosto, LastNumPosto) VALUES ('P01', 0, 1, 6)"));
+        const qint64 tipo = cn().InsertIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
+                                                {{QStringLiteral("CodTipoDoc"), QStringLiteral("FS")}, {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("SAFTTipoDoc"), 4}});
+        const qint64 cli = cn().InsertIdentity(QStringLiteral("Cliente"), QStringLiteral("IdEntidade"), {{QStringLiteral("CodEntidade"), QStringLiteral("ANA1")}});
+        for (int i = 0; i < 3; ++i)
+            cn().Insert(QStringLiteral("Documento"), {{QStringLiteral("IdTipoDoc"), tipo}, {QStringLiteral("IdEntidade"), cli}, {QStringLiteral("Facturado"), 1},
+                                                      {QStringLiteral("DataEmiDocumento"), QStringLiteral("2024-05-02")}});
+        ASSERT_TRUE(QDir().mkpath(pasta_.path() + QStringLiteral("/tmp")) && QDir().mkpath(pasta_.path() + QStringLiteral("/out")));
+        ClsCfgPosto c;
+        c.Pasta = pasta_.path();
+        c.Posto = QStringLiteral("P01");
+        c.DirTemp = pasta_.path() + QStringLiteral("/tmp");
+        c.DirFilesOUT = pasta_.path() + QStringLiteral("/out");
+        c.DocAdd(QStringLiteral("FS"));
+        ASSERT_TRUE(c.PutConfiguracao());
+    }
+    void certificado(int porta)
+    {
+        cls2004FTP f;
+        f.FTPServer = QStringLiteral("127.0.0.1:%1").arg(porta);
+        f.FTPUser = QStringLiteral("posto");
+        f.FTPPwd = QStringLiteral("segredo");
+        f.FTPDir = QStringLiteral("/REM");
+        ASSERT_TRUE(f.SaveCertificadoFTP(pasta_.path() + QStringLiteral("/PR_FTP.FTP")));
+    }
+    // Shown at 800x600 and on a larger screen: every key inside the window.
+    void verifica(QWidget& w, const QString& nome)
+    {
+        for (const QSize s : {QSize(800, 600), QSize(1280, 900)}) {
+            w.resize(s);
+            w.show();
+            QApplication::processEvents();
+            EXPECT_LE(w.width(), s.width()) << nome.toStdString();
+            EXPECT_LE(w.height(), s.height()) << nome.toStdString();
+            EXPECT_EQ(kvtest::teclasFora(&w, QRect(w.mapToGlobal(QPoint(0, 0)), s)), QStringList()) << nome.toStdString();
+            kvtest::gravaEcra(&w, nome + (s.width() == 800 ? QString() : QStringLiteral("_grande")));
+        }
+    }
+    QTemporaryDir pasta_;
+};
+
+TEST_P(ExportacaoPostoEcrasTest, EnviaOsDocumentosEMostraORegisto)
+{
+    kvtest::ServidorLocal ftp;
+    ASSERT_TRUE(ftp.inicia(QStringLiteral("servidor_ftp.py"), {QStringLiteral("normal")}));
+    ASSERT_TRUE(QDir().mkpath(ftp.pasta() + QStringLiteral("/REM/OUT")));
+    certificado(ftp.porta());
+    frmFTPExport w(&cn(), pasta_.path());
+    EXPECT_EQ(w.ListaDocs->count(), 1);
+    EXPECT_TRUE(w.OkButton->isEnabled());
+    w.DtLimite->setDate(QDate(2024, 5, 2));
+    verifica(w, QStringLiteral("frmFTPExport"));
+    const QString r = w.EnviarDados();
+    EXPECT_EQ(r, QStringLiteral("Envio concluído com sucesso")) << w.EcrInfo->toPlainText().toStdString();
+    EXPECT_EQ(w.StatusBar1->text(), r);
+    EXPECT_TRUE(w.EcrInfo->toPlainText().contains(QStringLiteral("---->UPLOAD VURA_P01_000007.ZIP Concluído com sucesso.")));
+    EXPECT_FALSE(w.EcrInfo->toPlainText().contains(QStringLiteral("segredo")));
+    EXPECT_TRUE(QFile::exists(ftp.pasta() + QStringLiteral("/REM/OUT/VURA_P01_000007.ZIP")));
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE ExportDoc = 1")).Text(0), QStringLiteral("3"));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{r});
+    kvtest::gravaEcra(&w, QStringLiteral("frmFTPExport_enviado"));
+
+    // The site refuses the login: the log shows the reason and nothing is marked.
+    exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0"));
+    exec(QStringLiteral("DELETE FROM PostoFile"));
+    exec(QStringLiteral("UPDATE Posto SET LastNumPosto = 6"));
+    cls2004FTP errado;
+    ASSERT_TRUE(errado.LoadCertificadoFTP(pasta_.path() + QStringLiteral("/PR_FTP.FTP")));
+    errado.FTPPwd = QStringLiteral("outra");
+    ASSERT_TRUE(errado.SaveCertificadoFTP(pasta_.path() + QStringLiteral("/PR_FTP.FTP")));
+    kvtest::dialogs().clear();
+    const QString falha = w.EnviarDados();
+    EXPECT_TRUE(falha.startsWith(QStringLiteral("Site de FTP não disponível:"))) << falha.toStdString();
+    EXPECT_TRUE(w.EcrInfo->toPlainText().contains(QStringLiteral(">>> ") + falha + QStringLiteral(" <<<<")));
+    EXPECT_FALSE(w.EcrInfo->toPlainText().contains(QStringLiteral("outra")));
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE ExportDoc = 1")).Text(0), QStringLiteral("0"));
+    kvtest::gravaEcra(&w, QStringLiteral("frmFTPExport_falhou"));
+}
+
+TEST_P(ExportacaoPostoEcrasTest, ConfiguracaoECertificado)
+{
+    frmFTPCfg c(&cn(), pasta_.path());
+    EXPECT_EQ(c.NumPosto->text(), QStringLiteral("P01"));
+    EXPECT_FALSE(c.OKButton->isEnabled());
+    c.NewDoc->setText(QStringLiteral(" ft "));
+    c.AdicionarDocumento();
+    c.NewDoc->setText(QStringLiteral("fs"));
+    c.AdicionarDocumento();
+    EXPECT_EQ(c.ListDocs->count(), 2);
+    EXPECT_TRUE(c.OKButton->isEnabled());
+    verifica(c, QStringLiteral("frmFTPCfg"));
+    ASSERT_TRUE(c.Gravar());
+    ClsCfgPosto lido;
+    lido.Pasta = pasta_.path();
+    ASSERT_TRUE(lido.GetConfiguracao(false));
+    EXPECT_EQ(lido.DocCodigo(2), QStringLiteral("FT"));
+
+    certificado(2121);
+    frmFTPCertificado f(pasta_.path());
+    EXPECT_EQ(f.LblMsg->text(), QStringLiteral("CERTIFICADO VÁLIDO"));
+    EXPECT_EQ(f.EcrTxt[0]->text(), QStringLiteral("127.0.0.1:2121"));
+    EXPECT_EQ(f.EcrTxt[3]->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(f.Botao[0]->isEnabled());
+    verifica(f, QStringLiteral("frmFTPCertificado"));
+    f.EcrTxt[1]->setText(QStringLiteral("/LOJA"));
+    EXPECT_TRUE(f.Botao[0]->isEnabled());
+    ASSERT_TRUE(f.GravarFicheiroCertificado(pasta_.path() + QStringLiteral("/Server.FTP")));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("CERTIFICADO REGISTADO")});
+    cls2004FTP l;
+    ASSERT_TRUE(l.LoadCertificadoFTP(pasta_.path() + QStringLiteral("/Server.FTP")));
+    EXPECT_EQ(l.FTPDir, QStringLiteral("/LOJA"));
+    EXPECT_EQ(l.FTPPwd, QStringLiteral("segredo"));
+    f.NovoCertificado();
+    EXPECT_EQ(f.LblMsg->text(), QStringLiteral("NOVO CERTIFICADO"));
+    EXPECT_TRUE(f.EcrTxt[0]->text().isEmpty());
+}
+
+KV_ON_BOTH_ENGINES(ExportacaoPostoEcrasTest);
+
+} // namespace

@@ -1,0 +1,460 @@
+#include "accounts/clsPagamento.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "db/Recordset.h"
+#include "documents/OrigensDocumento.h"
+#include "lists/MudaEstado.h"
+#include "posting/clsDocumento.h"
+#include "support/DbTest.h"
+#include "support/Falhas.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+
+#include <QMap>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#define EXPECT_TXT(a, b) EXPECT_EQ(QString(a).toStdString(), QString(b).toStdString())
+
+namespace {
+
+using Colunas = std::vector<std::pair<QString, QVariant>>;
+
+// The recorder, safe for two sale points telling their outcome from two threads.
+class DialogosPartilhados : public kvtest::RecordingDialogs {
+public:
+    void showError(const QString& m, long n, const QString& d) override
+    {
+        std::lock_guard l(mx);
+        RecordingDialogs::showError(m, n, d);
+    }
+    int showInfo(const QString& m, int s, const QString& t, int c, int d) override
+    {
+        std::lock_guard l(mx);
+        return RecordingDialogs::showInfo(m, s, t, c, d);
+    }
+    int msgBox(const QString& m, int s, const QString& t) override
+    {
+        std::lock_guard l(mx);
+        return RecordingDialogs::msgBox(m, s, t);
+    }
+    bool errorDialog(const QString& m, long n, const QString& d, bool e) override
+    {
+        std::lock_guard l(mx);
+        return RecordingDialogs::errorDialog(m, n, d, e);
+    }
+    std::mutex mx;
+};
+
+// A café's company database: a sale type that posts stock, a paid-at-once current-account
+// entry and its cash to the till account of an open session; a sale of two coffees and a
+// cream cake (10 euros) stored open and closed the way the till closes it.
+class MudaEstadoTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        createCompanyDatabase();
+        if (HasFatalFailure()) return;
+        exec(QStringLiteral("INSERT INTO ConfigBase (IdConf, ControloData) VALUES (1, '1900-01-01')"));
+        config::ConfigBase& c = config::configBase();
+        c.TemArmazens = false;
+        c.PmcData = QStringLiteral("1900-01-01");
+        c.VendasFormato = c.VendasEuros = c.PvpFormato = QStringLiteral("#,##0.00");
+        c.CalculoIvaFinal = false;
+        c.setDtCertificacao(QDate(2010, 1, 1));
+        config::empresa().MoedaBase = 2;
+        config::empresa().LicencaPais = QStringLiteral("ES"); // the FR type is not signed unless a case says so
+        users::userFact().CODIGO = QStringLiteral("TESTE");
+        users::userFact().AnularDoc = true;
+        documents::instalaOrigens(nullptr);
+        kvtest::dialogs().clear();
+
+        cafe = produto("CAFE", 23, 50);
+        nata = produto("NATA", 13, 20);
+        tipoFR = novoTipo({});
+        cliente = insere(QStringLiteral("Cliente"), QStringLiteral("IdEntidade"), {{QStringLiteral("CodEntidade"), QStringLiteral("C1")}});
+        caixa = insere(QStringLiteral("Contabanco"), QStringLiteral("IdContaB"), {{QStringLiteral("CodContaB"), QStringLiteral("CX")}});
+        sessao = insere(QStringLiteral("Sessao"), QStringLiteral("IdSessao"),
+                        {{QStringLiteral("IdCaixaSessao"), caixa}, {QStringLiteral("StatusSessao"), 0}, {QStringLiteral("DebitoSessao"), 0},
+                         {QStringLiteral("CreditoSessao"), 0}, {QStringLiteral("FechoSessao"), 0}});
+    }
+    void TearDown() override
+    {
+        users::userFact().AnularDoc = false;
+        config::empresa().LicencaPais.clear();
+        documents::instalaOrigens(nullptr);
+        kvtest::dialogs().clear();
+        DbTest::TearDown();
+    }
+
+    qint32 insere(const QString& tabela, const QString& chave, const Colunas& v)
+    {
+        const long long id = cn().InsertIdentity(tabela, chave, v);
+        EXPECT_GT(id, 0) << tabela.toStdString() << ": " << cn().lastError().toStdString();
+        return qint32(id);
+    }
+    qint32 produto(const char* ref, int taxa, int stock)
+    {
+        return insere(QStringLiteral("Produto"), QStringLiteral("IdProduto"),
+                      {{QStringLiteral("RefProduto"), QString::fromLatin1(ref)}, {QStringLiteral("DescProduto"), QString::fromLatin1(ref)},
+                       {QStringLiteral("ActivoProduto"), 1}, {QStringLiteral("ControlaStock"), 1}, {QStringLiteral("TIVAProduto"), taxa},
+                       {QStringLiteral("QtStockProduto"), stock}});
+    }
+    static void sobre(Colunas& v, const Colunas& extra)
+    {
+        for (const auto& [k, x] : extra) {
+            bool trocou = false;
+            for (auto& [k2, x2] : v)
+                if (k2.compare(k, Qt::CaseInsensitive) == 0) x2 = x, trocou = true;
+            if (!trocou) v.emplace_back(k, x);
+        }
+    }
+    qint32 novoTipo(const Colunas& extra)
+    {
+        Colunas v{{QStringLiteral("CodTipoDoc"), QStringLiteral("FR")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("Fatura-recibo")},
+                  {QStringLiteral("TipoDoc"), 0}, {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("SAFTTipoDoc"), 27},
+                  {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")},
+                  {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0},
+                  {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("ActValorDoc"), 1}, {QStringLiteral("TipoCCDoc"), 3},
+                  {QStringLiteral("FazMovTesDoc"), 1}};
+        sobre(v, extra);
+        return insere(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"), v);
+    }
+    qint32 novaVenda(qint32 tipo, const Colunas& extra = {})
+    {
+        ++numero;
+        Colunas v{{QStringLiteral("IdTipoDoc"), tipo}, {QStringLiteral("NumDocumento"), numero},
+                  {QStringLiteral("TxtNumDocumento"), QStringLiteral("FR A/%1").arg(numero)},
+                  {QStringLiteral("DataEmiDocumento"), QStringLiteral("2024-05-10")}, {QStringLiteral("DataVencDocumento"), QStringLiteral("2024-05-10")},
+                  {QStringLiteral("IdEntidade"), cliente}, {QStringLiteral("TipoDestDocumento"), 1}, {QStringLiteral("NomeCliente"), QStringLiteral("Cliente")},
+                  {QStringLiteral("TotDoc"), 10}, {QStringLiteral("TotDocMd"), 10}, {QStringLiteral("MoedaDocumento"), 2},
+                  {QStringLiteral("IdSessao"), sessao}, {QStringLiteral("Facturado"), 0}};
+        sobre(v, extra);
+        const qint32 doc = insere(QStringLiteral("Documento"), QStringLiteral("IdDocumento"), v);
+        linha(doc, 1, cafe, 2, 3);
+        linha(doc, 2, nata, 1, 4);
+        return doc;
+    }
+    void linha(qint32 doc, int num, qint32 p, double qt, double pvp)
+    {
+        insere(QStringLiteral("LinhaDocumento"), QStringLiteral("IdLinhaDoc"),
+               {{QStringLiteral("IdDocumento"), doc}, {QStringLiteral("NumLinhaDoc"), num}, {QStringLiteral("IdProduto"), p},
+                {QStringLiteral("RefProduto"), p == cafe ? QStringLiteral("CAFE") : QStringLiteral("NATA")},
+                {QStringLiteral("QuantLinhaDoc"), qt}, {QStringLiteral("PvpLinhaDoc"), pvp}, {QStringLiteral("LiquidoLinhaDoc"), qt * pvp}});
+    }
+    // Closes the open sale with its cash, as the till does.
+    void fecha(qint32 doc)
+    {
+        auto p = std::make_unique<clsPagamento>();
+        p->Dados().MovConta = caixa;
+        p->Dados().MovInterno = 1;
+        p->Dados().ValorLancamento = Currency(10);
+        p->Dados().Sessao = sessao;
+        p->Dados().DataLancamento = p->Dados().DataValor = p->Dados().DataVencimento = QDate(2024, 5, 10);
+        clsDocumento d;
+        d.AdoDoc = &cn();
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok() && d.ActualizarDoc(doc, p, true, false) && d.MudarEstado(doc, 0, 1, false, QString()) && t.Commit())
+            << d.DescErro.toStdString();
+    }
+
+    // The state change as the list starts it, on connection c.
+    std::unique_ptr<lists::MudaEstado> muda(db::Connection& c, qint32 doc, int16_t de, int16_t para, const QString& motivo = QStringLiteral("Engano no valor"))
+    {
+        auto m = std::make_unique<lists::MudaEstado>();
+        m->AdoCn = &c;
+        m->myDocID = doc;
+        m->myTipoDocId = qint32(c.Scalar(QStringLiteral("SELECT IdTipoDoc FROM Documento WHERE IdDocumento = ?"), {doc}).toInt());
+        m->DataEmissao = QDate::fromString(
+            c.Scalar(QStringLiteral("SELECT DataEmiDocumento FROM Documento WHERE IdDocumento = ?"), {doc}).toString().left(10), Qt::ISODate);
+        m->EstadoAnterior = de;
+        m->EstadoSeguinte = para;
+        m->Motivo = motivo;
+        m->Carrega();
+        return m;
+    }
+    bool corre(qint32 doc, int16_t de, int16_t para, const QString& motivo = QStringLiteral("Engano no valor"))
+    {
+        auto m = muda(cn(), doc, de, para, motivo);
+        m->Executar();
+        return m->bOperou;
+    }
+
+    QMap<QString, QString> postagens()
+    {
+        const QStringList ignoradas{QStringLiteral("IdCC"), QStringLiteral("IdMovBanco"), QStringLiteral("IdMovCC"), QStringLiteral("IdMov"),
+                                    QStringLiteral("IdMovAss"), QStringLiteral("InsertDate"), QStringLiteral("Registo"),
+                                    QStringLiteral("ControloData"), QStringLiteral("DtUltMovContaB"), QStringLiteral("UValMovContaB"),
+                                    QStringLiteral("IdSacoTes"), QStringLiteral("IdLiqCC"), QStringLiteral("DtUltVendProduto"),
+                                    QStringLiteral("PVPUltVendProduto"), QStringLiteral("PUVProduto"), QStringLiteral("DataUltMovCliente"),
+                                    QStringLiteral("IdInfoBase")};
+        QMap<QString, QString> r;
+        for (const char* t : {"Produto", "Movimento", "CCorrente", "Cliente", "MovimentoContaB", "Contabanco", "Sessao", "LiquidaCC"})
+            r.insert(QString::fromLatin1(t), kvtest::CadaFalha::retrato(cn(), QString::fromLatin1(t), ignoradas));
+        return r;
+    }
+    QString valor(const QString& sql, const QVariantList& v = {}) { return cn().Scalar(sql, v).toString(); }
+    QString estado(qint32 doc) { return valor(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = ?"), {doc}); }
+
+    qint32 cafe = 0, nata = 0, tipoFR = 0, cliente = 0, caixa = 0, sessao = 0;
+    int numero = 0;
+};
+
+// The sale annulled from the list: stock, current account, treasury and the till session are
+// back where they were before the sale was closed, with the reason in the audit row.
+TEST_P(MudaEstadoTest, AnnulledSaleReturnsStockAccountTreasuryAndSession)
+{
+    const qint32 doc = novaVenda(tipoFR);
+    const auto antes = postagens();
+    fecha(doc);
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = ?"), {sessao}).toDouble(), 10.0);
+    ASSERT_NE(postagens(), antes);
+
+    std::vector<int> barra;
+    auto m = muda(cn(), doc, 1, 2, QStringLiteral("CLIENTE REJEITOU OS PRODUTOS"));
+    m->Barra = [&](int v) { barra.push_back(v); };
+    m->Executar();
+    ASSERT_TRUE(m->bOperou) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(m->bExecutou);
+    EXPECT_TXT(estado(doc), QStringLiteral("2"));
+    const auto depois = postagens();
+    for (auto it = antes.begin(); it != antes.end(); ++it) EXPECT_TXT(depois.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(barra, (std::vector<int>{60, 80, 100}));
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    const auto& fim = kvtest::dialogs().calls.back();
+    EXPECT_TRUE(fim.message.startsWith(QStringLiteral("ALTERAÇÃO DE ESTADO CONCLUÍDA COM EXITO.\rTempo de Execução : "))) << fim.message.toStdString();
+    EXPECT_TXT(fim.title, QStringLiteral("Operações Especiais"));
+    EXPECT_FALSE(fim.emUnidade);
+    EXPECT_TXT(valor(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE IdRefST = ? AND EstadoST = 2 AND DescSt LIKE '%REJEITOU%'"), {doc}), QStringLiteral("1"));
+}
+
+// Reopening undoes the postings and keeps the payments; closing it again from the list posts it
+// the same way as the till did.
+TEST_P(MudaEstadoTest, ReopenedThenClosedAgainPostsTheSame)
+{
+    const qint32 doc = novaVenda(tipoFR);
+    fecha(doc);
+    const auto postado = postagens();
+    ASSERT_TRUE(corre(doc, 1, 0)) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TXT(estado(doc), QStringLiteral("0"));
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = ?"), {cafe}).toDouble(), 50.0);
+    ASSERT_TRUE(corre(doc, 0, 1)) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TXT(estado(doc), QStringLiteral("1"));
+    EXPECT_EQ(postagens(), postado);
+}
+
+// The refusals, each before anything is written.
+TEST_P(MudaEstadoTest, RefusalsLeaveTheDocumentAsItWas)
+{
+    const qint32 aberto = novaVenda(tipoFR);
+    const qint32 anulado = novaVenda(tipoFR, {{QStringLiteral("Facturado"), 2}});
+    const qint32 fechado = novaVenda(tipoFR);
+    fecha(fechado);
+    struct Caso {
+        const char* nome;
+        qint32 doc;
+        int16_t de, para;
+        bool anularDoc;
+        QString dialogo;
+    };
+    const QString falha = QStringLiteral("NÃO FOI POSSÍVEL ALTERAR O ESTADO DO Documento.\r");
+    const Caso casos[] = {
+        {"no new state", aberto, 0, 3, true, QStringLiteral("Alteração de estado (seguinte) desconhecida!")},
+        {"same state", aberto, 0, 0, true, QStringLiteral("O Novo estado é igual ao anterior!")},
+        {"annulled to closed", anulado, 2, 1, true, falha + QStringLiteral("Documento em Encerrado ou Anulado não pode ser Actualizado.")},
+        {"closed, no right", fechado, 1, 2, false, QStringLiteral("Não tem Autorização para realizar esta Operação.")},
+        {"stale old state", aberto, 1, 2, true, falha + QStringLiteral("Documento em Aberto ou Anulado não pode ser Anulado.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        kvtest::dialogs().clear();
+        users::userFact().AnularDoc = c.anularDoc;
+        const auto antes = postagens();
+        const QString estadoAntes = estado(c.doc);
+        EXPECT_FALSE(corre(c.doc, c.de, c.para));
+        EXPECT_TXT(estado(c.doc), estadoAntes);
+        EXPECT_EQ(postagens(), antes);
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << kvtest::dialogs().messages().join(u'|').toStdString();
+        EXPECT_TXT(kvtest::dialogs().calls[0].message, c.dialogo);
+        EXPECT_FALSE(kvtest::dialogs().calls[0].emUnidade);
+    }
+    // An open document is closed or annulled by anyone with the type right.
+    users::userFact().AnularDoc = false;
+    EXPECT_TRUE(corre(aberto, 0, 2));
+    EXPECT_TXT(estado(aberto), QStringLiteral("2"));
+}
+
+// A signed document: a reason of ten characters at least, never back to open, and its signed
+// fields (number, dates, totals, signature, lines) untouched by the annulment.
+TEST_P(MudaEstadoTest, SignedDocumentKeepsItsSignedFields)
+{
+    config::empresa().LicencaPais = QStringLiteral("PT");
+    const qint32 tipo = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FT")}, {QStringLiteral("SAFTTipoDoc"), 1},
+                                  {QStringLiteral("TipoCCDoc"), 0}, {QStringLiteral("FazMovTesDoc"), 0}, {QStringLiteral("MovStockDoc"), 0}});
+    const qint32 doc = novaVenda(tipo, {{QStringLiteral("Facturado"), 1}, {QStringLiteral("SAFT_Assinatura"), QStringLiteral("QmFzZTY0")},
+                                           {QStringLiteral("DataEmiDocumento"), QStringLiteral("2022-05-10")}});
+    const auto assinado = [&] {
+        return valor(QStringLiteral("SELECT TxtNumDocumento || '|' || DataEmiDocumento || '|' || TotDoc || '|' || SAFT_Assinatura"
+                                    " FROM Documento WHERE IdDocumento = ?"),
+                     {doc})
+               + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento"));
+    };
+    const QString antes = assinado();
+
+    EXPECT_FALSE(corre(doc, 1, 2, QStringLiteral("  curto   ")));
+    EXPECT_TXT(kvtest::dialogs().calls.back().message, QStringLiteral("Documento Certificado: Tem de indicar o motivo desta operação..."));
+    EXPECT_FALSE(corre(doc, 1, 0, QStringLiteral("Engano no cliente")));
+    EXPECT_TXT(kvtest::dialogs().calls.back().message, QStringLiteral("Documentos Assinados/Certificados não podem estar em aberto!"));
+    EXPECT_TXT(estado(doc), QStringLiteral("1"));
+
+    users::userFact().AnularDoc = false; // a signed document asks for no annul right
+    ASSERT_TRUE(corre(doc, 1, 2, QStringLiteral("Engano no cliente"))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TXT(estado(doc), QStringLiteral("2"));
+    EXPECT_TXT(assinado(), antes);
+}
+
+// The type's state-change rules: run before (operation 2) and after (operation 5) the change,
+// inside its unit; a refusal either side undoes everything, with the messages the rules gave.
+TEST_P(MudaEstadoTest, StateChangeRulesRunBeforeAndAfter)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET RegraEstadoTipoDoc = 3 WHERE IdTipoDoc = %1").arg(tipoFR));
+    const auto regra = [&](int uso, const char* sql, int recolhe, const char* msg) {
+        ASSERT_EQ(cn().Insert(QStringLiteral("Regra"),
+                              {{QStringLiteral("LocalRegra"), 3}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
+                               {QStringLiteral("DescRegra"), QStringLiteral("R%1").arg(uso)}, {QStringLiteral("UsoRegra"), uso},
+                               {QStringLiteral("TSQLRegra"), QString::fromLatin1(sql)}, {QStringLiteral("MsgRegra"), QString::fromUtf8(msg)},
+                               {QStringLiteral("FalhaRegra"), recolhe}, {QStringLiteral("ResultRegra"), 1}, {QStringLiteral("TipoResRegra"), 0},
+                               {QStringLiteral("OkRegra"), 1}, {QStringLiteral("OkNextRegra"), 0}, {QStringLiteral("ErrRegra"), 0},
+                               {QStringLiteral("ErrNextRegra"), 0}, {QStringLiteral("SNRegra"), 0}}),
+                  1)
+            << cn().lastError().toStdString();
+    };
+    const char* recusa = "SELECT IdDocumento FROM Documento WHERE IdDocumento = 0";
+    const char* marca = "UPDATE Documento SET ObsDoc = 'visto' WHERE IdDocumento = ![I]";
+    struct Caso {
+        const char* nome;
+        int uso;
+        const char* sql;
+        int recolhe;
+        const char* msg;
+        bool ok;
+        QStringList dialogos;
+    };
+    const QString falha = QStringLiteral("NÃO FOI POSSÍVEL ALTERAR O ESTADO DO Documento.\r");
+    const Caso casos[] = {
+        {"refused before", 2, recusa, 1, "Antes não", false, {falha}},
+        {"refused after, silent", 5, recusa, 0, "", false, {}},
+        {"refused after, said", 5, recusa, 1, "Depois não", false, {QStringLiteral("Depois não")}},
+        {"passed after, its write kept", 5, marca, 0, "", true, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Regra"));
+        regra(c.uso, c.sql, c.recolhe, c.msg);
+        const qint32 doc = novaVenda(tipoFR);
+        fecha(doc);
+        const auto antes = postagens();
+        kvtest::dialogs().clear();
+        EXPECT_EQ(corre(doc, 1, 2), c.ok);
+        EXPECT_TXT(estado(doc), c.ok ? QStringLiteral("2") : QStringLiteral("1"));
+        if (!c.ok) EXPECT_EQ(postagens(), antes);
+        QStringList vistos = kvtest::dialogs().messages();
+        if (c.ok) {
+            ASSERT_EQ(vistos.size(), 1);
+            EXPECT_TRUE(vistos[0].startsWith(QStringLiteral("ALTERAÇÃO DE ESTADO CONCLUÍDA")));
+            EXPECT_TXT(valor(QStringLiteral("SELECT ObsDoc FROM Documento WHERE IdDocumento = ?"), {doc}), QStringLiteral("visto"));
+        } else {
+            EXPECT_TXT(vistos.join(u'|'), c.dialogos.join(u'|'));
+        }
+    }
+}
+
+// A failure at any statement of an annulment, a reopening or a closing from the list leaves the
+// document and every posting as they were, and the operator is told after the unit is undone.
+TEST_P(MudaEstadoTest, EachStatementOfAStateChangeFailedInTurn)
+{
+    struct Caso {
+        int16_t de, para;
+    };
+    for (const Caso c : {Caso{1, 2}, Caso{1, 0}, Caso{0, 1}}) {
+        SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(c.de).arg(c.para).toStdString());
+        const qint32 doc = novaVenda(tipoFR);
+        fecha(doc);
+        // Closing again from the list is of a reopened sale, whose payments wait in the bag.
+        if (c.de == 0) ASSERT_TRUE(corre(doc, 1, 0)) << kvtest::dialogs().messages().join(u'|').toStdString();
+        kvtest::CadaFalha f(cn());
+        f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Produto"), QStringLiteral("Movimento"),
+                     QStringLiteral("CCorrente"), QStringLiteral("Cliente"), QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"),
+                     QStringLiteral("Sessao"), QStringLiteral("SacoTes"), QStringLiteral("DocumentoSign"), QStringLiteral("DocumentoSAFT")};
+        f.ignoradas = {QStringLiteral("IdSacoTes"), QStringLiteral("IdCC"), QStringLiteral("IdMov"), QStringLiteral("IdMovBanco"),
+                       QStringLiteral("IdMovCC"), QStringLiteral("InsertDate"), QStringLiteral("DtUltVendProduto"), QStringLiteral("DataUltMovCliente")};
+        f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the audit rows are retried, never fatal
+        // The screen has loaded the document's type and marks before the operator presses "Executar".
+        auto m = muda(cn(), doc, c.de, c.para);
+        f.escrita = [&] {
+            kvtest::dialogs().clear();
+            m->Executar();
+            for (const auto& d : kvtest::dialogs().calls) EXPECT_FALSE(d.emUnidade) << d.message.toStdString();
+            return m->bOperou;
+        };
+        EXPECT_GT(f.corre(), 3);
+    }
+}
+
+// The same closing or annulment started by two sale points at once: exactly one goes through,
+// the other is told and changes nothing; the postings are undone once.
+TEST_P(MudaEstadoTest, TwoSalePointsChangeTheSameDocumentAtOnce)
+{
+    DialogosPartilhados dialogos;
+    base::installDialogs(&dialogos);
+    struct Caso {
+        int16_t de, para;
+        QString recusa;
+    };
+    const Caso casos[] = {{1, 2, QStringLiteral("Documento em Aberto ou Anulado não pode ser Anulado.")},
+                          {0, 2, QStringLiteral("O estado do Documento foi alterado noutro posto. Actualize a lista.")}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.de);
+        dialogos.clear();
+        const qint32 doc = novaVenda(tipoFR);
+        if (c.de == 1) fecha(doc);
+        const QString cs = connectionString();
+        db::Connection primeiro, segundo;
+        ASSERT_TRUE(primeiro.Open(cs) && segundo.Open(cs));
+        auto a = muda(primeiro, doc, c.de, c.para);
+        auto b = muda(segundo, doc, c.de, c.para);
+        std::thread outro;
+        std::atomic<bool> comecou{false};
+        // The first sale point is inside its unit, the document taken, when the second starts.
+        a->Barra = [&](int v) {
+            if (v != 100 || outro.joinable()) return;
+            outro = std::thread([&] {
+                comecou = true;
+                b->Executar();
+            });
+            while (!comecou) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+        a->Executar();
+        ASSERT_TRUE(outro.joinable());
+        outro.join();
+        // Exactly one: the first one when it held the document first (an annulment locks it
+        // before the state is written), otherwise whichever wrote the state first.
+        EXPECT_NE(a->bOperou, b->bOperou) << dialogos.messages().join(u'|').toStdString();
+        if (c.de == 1) EXPECT_TRUE(a->bOperou);
+        EXPECT_TXT(estado(doc), QStringLiteral("2"));
+        EXPECT_TRUE(dialogos.messages().join(u'|').contains(c.recusa)) << dialogos.messages().join(u'|').toStdString();
+        // The stock went back once: the open sale never posted it, the closed one is undone once.
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = ?"), {cafe}).toDouble(), 50.0);
+    }
+    base::installDialogs(&kvtest::dialogs());
+}
+
+KV_ON_BOTH_ENGINES(MudaEstadoTest);
+
+} // namespace

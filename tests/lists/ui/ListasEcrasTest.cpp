@@ -1,0 +1,275 @@
+#include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Recordset.h"
+#include "lists/ui/frmAlteraDataPlovex.h"
+#include "lists/ui/frmListaDocumentos.h"
+#include "lists/ui/frmListaEncomendas.h"
+#include "lists/ui/frmListaPCIVA.h"
+#include "lists/ui/frmMudaEstado.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/GrelhaDV.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+#define EXPECT_TXT(a, b) EXPECT_EQ(QString(a).toStdString(), QString(b).toStdString())
+
+namespace {
+
+using Colunas = std::vector<std::pair<QString, QVariant>>;
+
+// A sale point with an invoice kind (slot 0) and a supervisor: two closed invoices of this
+// week, an order with an open and a closed line, and three products at 23 %.
+class ListasEcrasTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        createCompanyDatabase();
+        if (HasFatalFailure()) return;
+        kvtest::dialogs().clear();
+        kvtest::servicos().clear();
+        exec(QStringLiteral("INSERT INTO ConfigBase (IdConf, ControloData) VALUES (1, '1900-01-01')"));
+        config::ConfigBase& c = config::configBase();
+        c.VendasFormato = c.VendasOutras = c.PvpFormato = QStringLiteral("#,##0.00");
+        c.QuantidadeFormato = QStringLiteral("#,##0.00");
+        c.TemArmazens = false;
+        users::userFact().CODIGO = QStringLiteral("SUP");
+        users::userFact().Supervisor = true;
+        users::userFact().AnularDoc = true;
+        cliente = insere(QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
+                         {{QStringLiteral("CodEntidade"), QStringLiteral("C1")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Café Central")}});
+        ft = insere(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
+                    {{QStringLiteral("CodTipoDoc"), QStringLiteral("FT")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("Fatura")},
+                     {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")}});
+        enc = insere(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
+                     {{QStringLiteral("CodTipoDoc"), QStringLiteral("ENC")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("Encomenda")},
+                      {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("TipoStockDoc"), 2}});
+        const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+        for (int i = 1; i <= 2; ++i)
+            docs.push_back(insere(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+                                  {{QStringLiteral("IdTipoDoc"), ft}, {QStringLiteral("NumDocumento"), i},
+                                   {QStringLiteral("TxtNumDocumento"), QStringLiteral("FT A/%1").arg(i)}, {QStringLiteral("DataEmiDocumento"), hoje},
+                                   {QStringLiteral("IdEntidade"), cliente}, {QStringLiteral("TipoDestDocumento"), 1},
+                                   {QStringLiteral("TotDoc"), 12.3 * i}, {QStringLiteral("Facturado"), 1}, {QStringLiteral("ObsDoc"), QStringLiteral("Mesa %1").arg(i)}}));
+        clsPostoVenda& p = postoActual();
+        p.setTipoDocID(0, ft);
+        p.setTipoDocDescricao(0, QStringLiteral("Fatura"));
+        p.setDiasDocumentos(3);
+        p.setDiasEncomendas(30);
+    }
+    void TearDown() override
+    {
+        postoActual().setTipoDocID(0, 0);
+        users::userFact().Supervisor = false;
+        users::userFact().AnularDoc = false;
+        kvtest::dialogs().clear();
+        kvtest::servicos().clear();
+        DbTest::TearDown();
+    }
+    qint32 insere(const QString& tabela, const QString& chave, const Colunas& v)
+    {
+        const long long id = cn().InsertIdentity(tabela, chave, v);
+        EXPECT_GT(id, 0) << tabela.toStdString() << ": " << cn().lastError().toStdString();
+        return qint32(id);
+    }
+    // The screen shown at 800x600 and on a larger screen: no key outside the window, a picture.
+    void mostra(QWidget& w, const QString& nome)
+    {
+        for (const QSize s : {QSize(800, 600), QSize(1280, 1024)}) {
+            w.resize(s);
+            w.show();
+            QTest::qWait(60);
+            const QStringList fora = kvtest::teclasFora(&w, QRect(w.mapToGlobal(QPoint(0, 0)), s));
+            EXPECT_TRUE(fora.isEmpty()) << nome.toStdString() << " " << s.width() << ": " << fora.join(u'\n').toStdString();
+            if (s.width() == 800) kvtest::gravaEcra(&w, nome);
+        }
+    }
+    int linha(widgets::GrelhaDV* g, const QString& campo, const QVariant& valor)
+    {
+        for (int r = 0; r < g->LinhasCount(); ++r)
+            if (g->ValorCelula(r, campo).toString() == valor.toString()) return r;
+        return -1;
+    }
+
+    qint32 cliente = 0, ft = 0, enc = 0;
+    std::vector<qint32> docs;
+};
+
+// The document list of the kind over the last days; the second invoice annulled from it with a
+// reason, the list refreshed on the same document, which now reads "Anulado".
+TEST_P(ListasEcrasTest, DocumentListAnnulsTheSelectedDocument)
+{
+    frmListaDocumentos l(&cn());
+    l.Abre();
+    ASSERT_EQ(l.GridEX1->LinhasCount(), 2);
+    EXPECT_TRUE(l.lblTitulo->text().startsWith(QStringLiteral("DOCUMENTOS  de "))) << l.lblTitulo->text().toStdString();
+    EXPECT_EQ(l.OptDoc[0]->text(), QStringLiteral("Fatura"));
+    EXPECT_TRUE(l.OptDoc[0]->isChecked());
+    // The newest first: same day, the higher number on top.
+    EXPECT_TXT(l.GridEX1->TextoCelula(0, QStringLiteral("TxtNumDocumento")), QStringLiteral("FT A/2"));
+    EXPECT_TXT(l.GridEX1->TextoCelula(0, QStringLiteral("Facturado")), QStringLiteral("Encerrado"));
+    mostra(l, QStringLiteral("lista-documentos"));
+
+    l.GridEX1->setCurrentIndex(l.GridEX1->model()->index(0, 0));
+    QString titulo;
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* f = qobject_cast<frmMudaEstado*>(&j);
+        if (!f) return 0;
+        titulo = f->windowTitle();
+        EXPECT_TRUE(f->FlagAnt[1]->isChecked());
+        f->FlagSeg[2]->setChecked(true);
+        f->EcrReason->setText(QStringLiteral("CLIENTE ERRADO NO DOCUMENTO"));
+        f->Executar();
+        return 1;
+    };
+    l.Botao[1]->click();
+    EXPECT_TXT(titulo, QStringLiteral(" Alterar FT A/2"));
+    EXPECT_TXT(cn().Scalar(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = ?"), {docs[1]}).toString(), QStringLiteral("2"));
+    QTest::qWait(60);
+    const int r = l.GridEX1->currentIndex().row();
+    EXPECT_EQ(l.GridEX1->ValorCelula(r, QStringLiteral("IdDocumento")).toInt(), docs[1]);
+    EXPECT_TXT(l.GridEX1->TextoCelula(r, QStringLiteral("Facturado")), QStringLiteral("Anulado"));
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_TRUE(kvtest::dialogs().calls.back().message.startsWith(QStringLiteral("ALTERAÇÃO DE ESTADO CONCLUÍDA COM EXITO.")));
+
+    // Print and preview of the row through the dispatch; the customer filter and its band.
+    std::vector<std::pair<int32_t, int>> impressos;
+    l.Imprime = [&](const Cls2004Numeracao&, int32_t id, int16_t tipo, const QString&, const QString&) { impressos.emplace_back(id, tipo); };
+    l.Botao[7]->click();
+    l.Botao[8]->click();
+    EXPECT_EQ(impressos, (std::vector<std::pair<int32_t, int>>{{docs[1], 1}, {docs[1], 0}}));
+    l.SeleccionarCliente = [&] { return cliente; };
+    l.FiltrarCliente(false);
+    EXPECT_TRUE(l.frCliente->isVisibleTo(&l));
+    EXPECT_TXT(l.lblNomeCli->text(), QStringLiteral("Café Central"));
+    EXPECT_TRUE(l.lblTitulo->text().contains(QStringLiteral("até ao dia"))) << l.lblTitulo->text().toStdString();
+    EXPECT_EQ(l.GridEX1->LinhasCount(), 0); // no current-account entry: nothing left to settle
+    l.OptCC[1]->click();
+    EXPECT_EQ(l.GridEX1->LinhasCount(), 2);
+    l.OptCC[2]->click();
+    EXPECT_FALSE(l.frCliente->isVisibleTo(&l));
+
+    // The state-change screen itself, as the list fills it.
+    frmMudaEstado f;
+    f.Estado.AdoCn = &cn();
+    f.Estado.myDocID = docs[0];
+    f.Estado.myTipoDocId = ft;
+    f.Carrega();
+    f.EstadoAnterior(1);
+    f.FlagSeg[2]->click();
+    EXPECT_TRUE(f.frLista->isVisibleTo(&f));
+    f.btLista[1]->click();
+    f.btLista[3]->click();
+    EXPECT_TXT(f.EcrReason->text(), QStringLiteral("ENGANO MO Nº DE CONTRIBUINTE NO DOCUMENTO"));
+    mostra(f, QStringLiteral("muda-estado"));
+}
+
+// The date-range picker the lists open.
+TEST_P(ListasEcrasTest, DateRangePicker)
+{
+    frmAlteraDataPlovex d;
+    d.DataInferior = QDate(2024, 5, 1);
+    d.DataSuperior = QDate(2024, 5, 31);
+    d.show();
+    QTest::qWait(30);
+    EXPECT_TRUE(kvtest::teclasFora(&d).isEmpty());
+    kvtest::gravaEcra(&d, QStringLiteral("periodo"));
+}
+
+// The order list with its open and closed lines; the order closed from it.
+TEST_P(ListasEcrasTest, OrderListClosesTheOrder)
+{
+    const qint32 arm = insere(QStringLiteral("Armazem"), QStringLiteral("IdArmazem"),
+                              {{QStringLiteral("CodArmazem"), QStringLiteral("A1")}, {QStringLiteral("DescArmazem"), QStringLiteral("Loja")},
+                               {QStringLiteral("Registo"), QStringLiteral("2024-01-01")}, {QStringLiteral("ControloUser"), QStringLiteral("SYS")},
+                               {QStringLiteral("ControloData"), QStringLiteral("2024-01-01")}});
+    const qint32 far = insere(QStringLiteral("Produto"), QStringLiteral("IdProduto"),
+                              {{QStringLiteral("RefProduto"), QStringLiteral("FAR")}, {QStringLiteral("DescProduto"), QStringLiteral("Farinha")},
+                               {QStringLiteral("AcQtEncCliProduto"), 3}});
+    const qint32 doc = insere(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+                              {{QStringLiteral("IdTipoDoc"), enc}, {QStringLiteral("TxtNumDocumento"), QStringLiteral("ENC 1")},
+                               {QStringLiteral("DataEmiDocumento"), QDate::currentDate().toString(Qt::ISODate)}, {QStringLiteral("IdEntidade"), cliente},
+                               {QStringLiteral("TipoDestDocumento"), 1}, {QStringLiteral("Facturado"), 1}, {QStringLiteral("JaProcDoc"), 1},
+                               {QStringLiteral("IdArmazemRef"), arm}});
+    const auto linhaEnc = [&](int n, double qt, double gasta, int estado) {
+        const qint32 l = insere(QStringLiteral("LinhaDocumento"), QStringLiteral("IdLinhaDoc"),
+                                {{QStringLiteral("IdDocumento"), doc}, {QStringLiteral("NumLinhaDoc"), n}, {QStringLiteral("IdProduto"), far},
+                                 {QStringLiteral("RefProduto"), QStringLiteral("FAR")}, {QStringLiteral("DesProduto"), QStringLiteral("Farinha T65")},
+                                 {QStringLiteral("QuantLinhaDoc"), qt}, {QStringLiteral("QuantGastaLinhaDoc"), gasta}, {QStringLiteral("ProcLinhaDoc"), estado}});
+        insere(QStringLiteral("MovimentoEnc"), QStringLiteral("IdMovEnc"), {{QStringLiteral("IdLinhaDoc"), l}, {QStringLiteral("IdProduto"), far}});
+    };
+    linhaEnc(1, 5, 2, 1);
+    linhaEnc(2, 4, 1, 3);
+    frmListaEncomendas l(&cn());
+    l.Abre();
+    ASSERT_EQ(l.GridEX1->LinhasCount(), 2);
+    const int aberta = linha(l.GridEX1, QStringLiteral("NumLinhaDoc"), 1);
+    ASSERT_GE(aberta, 0);
+    EXPECT_EQ(l.GridEX1->ValorCelula(aberta, QStringLiteral("QtDisponivel")).toDouble(), 3.0);
+    EXPECT_EQ(l.GridEX1->ValorCelula(linha(l.GridEX1, QStringLiteral("NumLinhaDoc"), 2), QStringLiteral("QTAnulada")).toDouble(), 3.0);
+    EXPECT_TXT(l.GridEX1->TextoCelula(aberta, QStringLiteral("DadProduto")), QStringLiteral("FAR - Farinha T65"));
+    mostra(l, QStringLiteral("lista-encomendas"));
+
+    l.GridEX1->setCurrentIndex(l.GridEX1->model()->index(aberta, 0));
+    kvtest::dialogs().answer(6);
+    l.Botao[1]->click();
+    EXPECT_TXT(kvtest::dialogs().messages().join(u'|'), QStringLiteral("CONFIRMA O ENCERRAMENTO DA ENC 1 ?"));
+    EXPECT_TXT(cn().Scalar(QStringLiteral("SELECT JaProcDoc FROM Documento WHERE IdDocumento = ?"), {doc}).toString(), QStringLiteral("3"));
+    // Closed orders are no longer listed.
+    EXPECT_EQ(l.GridEX1->LinhasCount(), 0);
+}
+
+// The VAT-rate list: empty until a rate is chosen, the products of 23 % all marked and moved
+// to 13 % from a date after the confirmation.
+TEST_P(ListasEcrasTest, VatRateListMovesTheMarkedProducts)
+{
+    for (const char* r : {"PAO", "BOLO", "VINHO"})
+        insere(QStringLiteral("Produto"), QStringLiteral("IdProduto"),
+               {{QStringLiteral("RefProduto"), QString::fromLatin1(r)}, {QStringLiteral("DescProduto"), QString::fromLatin1(r)},
+                {QStringLiteral("TIvaProduto"), QString::fromLatin1(r) == u"VINHO" ? 6 : 23}});
+    frmListaPCIVA l(&cn(), 9);
+    l.Abre();
+    EXPECT_EQ(l.GridEX1->LinhasCount(), 0);
+    EXPECT_FALSE(l.frExecutar->isVisibleTo(&l));
+    l.Botao[0]->click();
+    EXPECT_TXT(kvtest::dialogs().messages().join(u'|'), QStringLiteral("Tem de fazer a selceção da taca de IVA..."));
+    l.chkIVA->setChecked(true);
+    l.vTxtIva->setValue(23);
+    l.btOp[1]->click();
+    ASSERT_EQ(l.GridEX1->LinhasCount(), 2);
+    l.Botao[0]->click();
+    EXPECT_TRUE(l.frExecutar->isVisibleTo(&l));
+    mostra(l, QStringLiteral("lista-taxas-iva"));
+
+    l.vNewtx->setValue(13);
+    l.DtNewIva->setDate(QDate(2025, 7, 1));
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    l.btOp[2]->click();
+    EXPECT_TXT(kvtest::dialogs().messages().join(u'|'), QStringLiteral("Confirma a execução desta operação?|Operação executada com sucesso..."));
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE TIvaProduto = 13 AND TxIvaOld = 23")).toInt(), 2);
+    EXPECT_EQ(l.GridEX1->LinhasCount(), 0); // back to the pending selection
+    // The change's own record undoes it.
+    ASSERT_TRUE(l.btOp[3]->isVisibleTo(&l));
+    kvtest::dialogs().answer(6);
+    l.btOp[3]->click();
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE TIvaProduto = 23")).toInt(), 2);
+}
+
+KV_ON_BOTH_ENGINES(ListasEcrasTest);
+
+} // namespace

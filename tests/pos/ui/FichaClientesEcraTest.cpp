@@ -1,0 +1,203 @@
+#include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "pos/ui/CartaoCliente.h"
+#include "pos/ui/frmKVCliente.h"
+#include "pos/ui/frmKVClienteNew.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/GrelhaDV.h"
+#include "widgets/DVTecladoIncCtrl.h"
+#include "widgets/cls2004Keyboard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// Both touch customer screens over a company database of their own connection.
+class FichaClientesEcraTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        createCompanyDatabase();
+        kvtest::dialogs().clear();
+        clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+        p.setFiltroSTCliente(0);
+        p.setCodAutoCli(false);
+        users::userFact().CODIGO = QStringLiteral("DEMO");
+        cls2004Keyboard::PausaMs = 0;
+        // Contacts need consent 1.
+        for (int n = 0; n <= 40; ++n) {
+            codigos_[n] = config::configBase().RGPDCamposStatus(n);
+            config::configBase().setRGPDCampos(n, n <= 5 ? 1 : 0);
+        }
+        exec(QStringLiteral("INSERT INTO Cliente (CodEntidade, NomeEntidade, NCTREntidade, ActivaEntidade, ParticularEntidade, TeleEntidade, IdPais) "
+                            "VALUES ('C1', 'Maria Sá', '123456789', 1, 1, '253111222', 0)"));
+        exec(QStringLiteral("INSERT INTO Cliente (CodEntidade, NomeEntidade, NCTREntidade, ActivaEntidade, IdPais) VALUES ('C2', 'Café Ouro, Lda', '501234560', 1, 0)"));
+        exec(QStringLiteral("INSERT INTO Cliente (CodEntidade, NomeEntidade, OFFEntidade, IdPais) VALUES ('C3', 'Esquecido', 1, 0)"));
+    }
+    void TearDown() override
+    {
+        users::userFact().CODIGO.clear();
+        for (int n = 0; n <= 40; ++n) config::configBase().setRGPDCampos(n, codigos_[n]);
+        DbTest::TearDown();
+    }
+    std::array<qint16, 41> codigos_{};
+    void verifica(QWidget& w, const QString& nome)
+    {
+        for (const QSize s : {QSize(800, 600), QSize(1280, 900)}) {
+            w.resize(s);
+            w.show();
+            QApplication::processEvents();
+            EXPECT_LE(w.width(), s.width()) << nome.toStdString();
+            EXPECT_LE(w.height(), s.height()) << nome.toStdString();
+            EXPECT_EQ(kvtest::teclasFora(&w, QRect(w.mapToGlobal(QPoint(0, 0)), s)), QStringList()) << nome.toStdString();
+            kvtest::gravaEcra(&w, nome + (s.width() == 800 ? QString() : QStringLiteral("_grande")));
+        }
+    }
+    QString valor(const QString& sql) { return cn().Query(sql).Text(0); }
+};
+
+TEST_P(FichaClientesEcraTest, ListaPesquisaFichaEGravacao)
+{
+    frmKVClienteNew w(connectionString());
+    EXPECT_EQ(w.GridDados->LinhasCount(), 2) << "the forgotten customer is not listed";
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C1"));
+    EXPECT_EQ(w.Cartao->EcrTxt[0]->text(), QStringLiteral("Maria Sá"));
+    // A final customer without consents: the telephone is locked, the name is not.
+    EXPECT_FALSE(w.Cartao->EcrTxt[5]->isEnabled());
+    EXPECT_TRUE(w.Cartao->EcrTxt[0]->isEnabled());
+    verifica(w, QStringLiteral("frmKVClienteNew"));
+
+    // The NIF search.
+    w.CbCampo->setCurrentIndex(1);
+    w.TxtPesq->setText(QStringLiteral("0123"));
+    w.btPesq->click();
+    EXPECT_TRUE(w.PesquisaActiva);
+    ASSERT_EQ(w.GridDados->LinhasCount(), 1);
+    EXPECT_EQ(w.GridDados->TextoCelula(0, QStringLiteral("CodEntidade")), QStringLiteral("C2"));
+    w.btPesq->click();
+    EXPECT_EQ(w.GridDados->LinhasCount(), 2);
+
+    // A new customer with a wrong check digit is refused; corrected, it is saved and listed.
+    w.Botaox[6]->click();
+    EXPECT_TRUE(w.Ficha.FichaNova);
+    QTest::keyClicks(w.Cartao->EcrCodigo, QStringLiteral("N1"));
+    w.Cartao->EcrTxt[0]->setText(QStringLiteral("Novo Cliente"));
+    w.Cartao->EcrTxt[4]->setText(QStringLiteral("123456780"));
+    emit w.Cartao->Alterado();
+    w.Botaox[4]->click();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("NIF inválido: o dígito de controlo não confere!")});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Cliente WHERE CodEntidade = 'N1'")), QStringLiteral("0"));
+    EXPECT_EQ(w.Cartao->EcrTxt[0]->text(), QStringLiteral("Novo Cliente")) << "nothing typed is lost";
+    w.Cartao->EcrTxt[4]->setText(QStringLiteral("999999990"));
+    w.Botaox[4]->click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT NomeEntidade FROM Cliente WHERE CodEntidade = 'N1'")), QStringLiteral("Novo Cliente"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT ControloUser FROM Cliente WHERE CodEntidade = 'N1'")), QStringLiteral("DEMO"));
+    EXPECT_EQ(w.GridDados->LinhasCount(), 3);
+    EXPECT_FALSE(w.Ficha.FichaNova);
+    EXPECT_FALSE(w.Ficha.DadosAlterados);
+    w.Cartao->EcrTab->setCurrentIndex(1);
+    kvtest::gravaEcra(&w, QStringLiteral("frmKVClienteNew_rgpd"));
+    // Escape does not close the screen; leaving with changes asks first, and Cancel stays.
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    w.Cartao->EcrTxt[2]->setText(QStringLiteral("Braga"));
+    emit w.Cartao->Alterado();
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(2);
+    w.Botaox[7]->click();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Alterações de dados não estão gravadas. \rConfirma a saída ?")});
+    EXPECT_TRUE(w.isVisible());
+    kvtest::dialogs().answer(1);
+    w.Botaox[7]->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Cliente WHERE LocaEntidade = 'Braga'")), QStringLiteral("0"));
+}
+
+TEST_P(FichaClientesEcraTest, EcraAntigoListaEFichaAlternadas)
+{
+    frmKVCliente w(connectionString());
+    EXPECT_EQ(w.Paginas->currentIndex(), 0);
+    EXPECT_EQ(w.CbCampo, nullptr);
+    verifica(w, QStringLiteral("frmKVCliente_lista"));
+    w.GridDados->selectRow(1);
+    w.Botaox[8]->click();
+    EXPECT_EQ(w.Paginas->currentIndex(), 1);
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C2"));
+    EXPECT_EQ(w.Cartao->EcrFlag[1]->text(), QStringLiteral("Cliente Final (suj. ao RGPD )"));
+    // Not a final customer: all contact fields editable, consents locked.
+    EXPECT_TRUE(w.Cartao->EcrTxt[5]->isEnabled());
+    EXPECT_FALSE(w.Cartao->ChkRGPD[0]->isEnabled());
+    verifica(w, QStringLiteral("frmKVCliente_ficha"));
+    w.Cartao->EcrTxt[2]->setText(QStringLiteral("Guimarães"));
+    emit w.Cartao->Alterado();
+    w.Botaox[4]->click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT LocaEntidade FROM Cliente WHERE CodEntidade = 'C2'")), QStringLiteral("Guimarães"));
+}
+
+TEST_P(FichaClientesEcraTest, TeclasDaListaEDaFicha)
+{
+    frmKVClienteNew w(connectionString());
+    w.show();
+    QTest::keyClick(&w, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C2"));
+    QTest::keyClick(&w, Qt::Key_PageDown);
+    EXPECT_EQ(w.Cartao->EcrTab->currentIndex(), 1);
+    QTest::keyClick(&w, Qt::Key_PageDown);
+    EXPECT_EQ(w.Cartao->EcrTab->currentIndex(), 0) << "the pages wrap";
+    w.GridDados->setFocus();
+    QTest::keyClick(w.GridDados, Qt::Key_Home);
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C1"));
+    QTest::keyClick(w.GridDados, Qt::Key_Insert);
+    EXPECT_TRUE(w.Ficha.FichaNova);
+    EXPECT_TRUE(w.Cartao->EcrCodigo->text().isEmpty());
+
+    // F10 in the code box proposes the next code: a new card with it.
+    w.Cartao->EcrCodigo->setFocus();
+    w.Cartao->EcrCodigo->setText(QStringLiteral("C"));
+    QTest::keyClick(w.Cartao->EcrCodigo, Qt::Key_F10);
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C4")) << "after the forgotten C3, still stored";
+    EXPECT_TRUE(w.Ficha.FichaNova);
+
+    // The on-screen keyboard types into the field that had the focus.
+    w.btTeclado->click();
+    EXPECT_TRUE(w.Teclado->isVisible());
+    w.Cartao->EcrTxt[0]->setFocus();
+    QApplication::processEvents();
+    emit w.Teclado->OnCaracter(QStringLiteral("Z"));
+    EXPECT_EQ(w.Cartao->EcrTxt[0]->text(), QStringLiteral("Z"));
+    EXPECT_TRUE(w.Ficha.DadosAlterados);
+    kvtest::gravaEcra(&w, QStringLiteral("frmKVClienteNew_teclado"));
+    emit w.Teclado->OnHide();
+    EXPECT_FALSE(w.Teclado->isVisible());
+
+    // The older screen: F5 reloads the list while it is shown, Enter on the list opens the card.
+    frmKVCliente v(connectionString());
+    v.show();
+    exec(QStringLiteral("INSERT INTO Cliente (CodEntidade, NomeEntidade, IdPais) VALUES ('C4', 'Quarto', 0)"));
+    QTest::keyClick(&v, Qt::Key_F5);
+    EXPECT_EQ(v.GridDados->LinhasCount(), 3);
+    QTest::keyClick(&v, Qt::Key_PageDown);
+    v.GridDados->setFocus();
+    QTest::keyClick(v.GridDados, Qt::Key_Return);
+    EXPECT_EQ(v.Paginas->currentIndex(), 1);
+    EXPECT_EQ(v.Cartao->EcrCodigo->text(), QStringLiteral("C2"));
+}
+
+KV_ON_BOTH_ENGINES(FichaClientesEcraTest);
+
+} // namespace

@@ -1,0 +1,506 @@
+#include "config/ConfigBase.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Recordset.h"
+#include "documents/ChavesTeste.h"
+#include "pos/FechoConta.h"
+#include "pos/ui/NumeroDV.h"
+#include "pos/ui/RecolhaTeste.h"
+#include "pos/ui/frmRecolha.h"
+#include "pos/ui/productfile/frmKVProduto.h"
+#include "pos/ui/productfile/frmKVProdutoNew.h"
+#include "support/EcraTeste.h"
+#include "support/Falhas.h"
+#include "users/cls2004UserFact.h"
+#include "widgets/BtnEnh.h"
+#include "widgets/FrmQtValor.h"
+#include "widgets/GrelhaDV.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+clsPostoVenda& posto() { return clsVunkeCfg::instancia().CfgPosto(); }
+
+// The product file opened from the sale screen's menu by an operator with its right, on the
+// demo station with an open till: what it stores is sold at once at the same sale screen.
+class FichaProdutoEcra : public kvtest::EntradaPedidos {
+protected:
+    void SetUp() override
+    {
+        EntradaPedidos::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(kvtest::criaChaves(pasta, QStringLiteral("frase de teste")));
+        programa_ = std::make_unique<kvtest::ChavesPrograma>(pasta, QStringLiteral("frase de teste"));
+        f->fecho().imprime = [](const Cls2004Numeracao&, const QString&, const QString&, const QString&, const QString&, bool) { return true; };
+        users::cls2004UserFact& u = users::userFact();
+        for (int d : {118, 326}) u.Propriedades[d - 1] = u'1';
+        imagens = QDir(folder()).filePath("imagens");
+        QDir().mkpath(imagens);
+        config::configBase().DirImagens = imagens;
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(QColor(200, 120, 40));
+        ASSERT_TRUE(img.save(QDir(imagens).filePath("bolo.png")));
+        QFile estragada(QDir(imagens).filePath("estragada.png"));
+        ASSERT_TRUE(estragada.open(QIODevice::WriteOnly));
+        estragada.write("\x89PNG\r\n\x1a\nnão é uma imagem");
+    }
+    void TearDown() override
+    {
+        kvtest::servicos().janela = nullptr;
+        kvtest::servicos().ficheiro = nullptr;
+        users::userFact().Supervisor = false;
+        f.reset();
+        programa_.reset();
+        EntradaPedidos::TearDown();
+    }
+
+    // Opens the product file from the menu and runs passos on it while it is shown; other
+    // windows it opens (the price pad, the pick panels) are answered by outras.
+    void abreFicha(std::function<void(EcraFichaProduto&)> passos, std::function<int(QObject&)> outras = {}, QSize tamanho = {})
+    {
+        int vezes = 0;
+        kvtest::servicos().janela = [&](QObject& j) {
+            if (auto* e = qobject_cast<EcraFichaProduto*>(&j)) {
+                ++vezes;
+                if (tamanho.isValid()) e->setGeometry(QRect(QPoint(0, 0), tamanho));
+                e->show();
+                QTest::qWait(150); // the list's timer brings the card to its row
+                passos(*e);
+                e->FecharEcran();
+                return int(QDialog::Accepted);
+            }
+            return outras ? outras(j) : int(QDialog::Rejected);
+        };
+        f->ExecutaComandoMenu(QStringLiteral("PROD"));
+        kvtest::servicos().janela = nullptr;
+        EXPECT_EQ(vezes, 1) << kvtest::dialogs().messages().join(u'|').toStdString();
+    }
+    static int precoPad(QObject& j, const char* valor)
+    {
+        auto* q = qobject_cast<widgets::FrmQtValor*>(&j);
+        if (!q) return int(QDialog::Rejected);
+        q->SaidaValor = Currency::fromText(QString::fromLatin1(valor));
+        q->bOk = true;
+        return int(QDialog::Accepted);
+    }
+    static void escolhe(QComboBox* c, const QString& texto)
+    {
+        const int i = c->findText(texto, Qt::MatchContains);
+        ASSERT_GE(i, 0) << texto.toStdString();
+        c->setCurrentIndex(i);
+    }
+    // Every key inside the window, the window inside the screen given.
+    static void cabe(EcraFichaProduto& e, const QString& nome)
+    {
+        kvtest::gravaEcra(&e, nome);
+        const QStringList fora = kvtest::teclasFora(&e, QRect(QPoint(0, 0), e.size()).translated(e.mapToGlobal(QPoint(0, 0))));
+        EXPECT_TRUE(fora.isEmpty()) << nome.toStdString() << ": " << fora.join(u'\n').toStdString();
+    }
+
+    std::unique_ptr<kvtest::ChavesPrograma> programa_;
+    QString imagens;
+};
+
+TEST_P(FichaProdutoEcra, SemODireitoNaoAbre)
+{
+    users::userFact().Propriedades[117] = u'0';
+    kvtest::dialogs().clear();
+    f->ExecutaComandoMenu(QStringLiteral("PROD"));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Não tem autorização para esta operação."});
+}
+
+// Created on the touch screen, sold at once, its code changed by a supervisor, refused
+// deletion while it has a sale; a product never sold is deleted.
+TEST_P(FichaProdutoEcra, CriadoNoEcraTactilVendidoAlteradoEEliminado)
+{
+    QString codigo;
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            e.NovaFicha();
+            EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+            EXPECT_FALSE(e.FrGrid->isEnabled()) << "the list is frozen while the card is changed";
+            e.EcrTxt[0]->setFocus();
+            QTest::keyClicks(e.EcrTxt[0], "Bolo rei");
+            escolhe(e.EcrCombo[1], "Pastelaria");
+            escolhe(e.EcrCombo[2], "23");
+            e.TocarPreco(0);
+            EXPECT_EQ(e.EcrPreco[0]->valor(), Currency::fromText("12.5"));
+            e.EcrTab->setCurrentIndex(1);
+            QTest::keyClicks(e.EcrTxt[5], "5601111111116");
+            kvtest::servicos().ficheiro = [&](const base::PedidoFicheiro&) {
+                base::RespostaFicheiro r;
+                r.escolhido = true;
+                r.caminho = QDir(imagens).filePath("bolo.png");
+                return r;
+            };
+            e.EscolherImagem();
+            EXPECT_EQ(e.EcrTxt[4]->text(), "bolo.png");
+            EXPECT_FALSE(e.Imagem->pixmap().isNull());
+            cabe(e, "ficha-produto-nova-imagem");
+            ASSERT_TRUE(e.GravarRegisto()) << kvtest::dialogs().messages().join(u'|').toStdString();
+            codigo = e.EcrCodigo->text();
+            EXPECT_TRUE(codigo.startsWith("P0000")) << codigo.toStdString();
+            EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
+            EXPECT_TRUE(e.FrGrid->isEnabled());
+            QTest::qWait(150);
+            EXPECT_EQ(e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "DescProduto"), "Bolo rei");
+            e.EcrTab->setCurrentIndex(0);
+            cabe(e, "ficha-produto-gravada");
+        },
+        [](QObject& j) { return precoPad(j, "12.5"); });
+    db::Recordset p = cn().Query("SELECT * FROM Produto WHERE RefProduto = ?", {codigo});
+    ASSERT_FALSE(p.Eof());
+    EXPECT_EQ(p.Text("DescProduto"), "Bolo rei");
+    EXPECT_EQ(p.Cur("PvpProduto"), Currency::fromText("12.5"));
+    EXPECT_EQ(p.Cur("TIvaProduto"), Currency(23));
+    EXPECT_EQ(p.Text("CodBarraProduto"), "5601111111116");
+    EXPECT_EQ(p.Text("ImagemProduto"), "bolo.png");
+    EXPECT_EQ(p.Long("IdFamilia"), cn().Scalar("SELECT IdFamilia FROM Familia WHERE CodFamilia = 'PAS'").toLongLong());
+    const qint64 id = p.Long("IdProduto");
+
+    // Sold at once at the sale screen's counter: a scanner types its barcode and Enter.
+    f->SeleccionaMesa(botaoMesa("3"));
+    posto().setAutorizaDescontos(false);
+    f->ActivaModoPOS();
+    f->PreparaPesquisaProdutoPOS();
+    f->EcrPosRef->setFocus();
+    QTest::keyClicks(f->EcrPosRef, "5601111111116");
+    QTest::keyClick(f->EcrPosRef, Qt::Key_Return);
+    ASSERT_EQ(cn().Scalar("SELECT COUNT(*) FROM MesaPedidoLinha WHERE RefArtLinPM = ?", {codigo}).toInt(), 1)
+        << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(f->LerTotal(0), Currency::fromText("12.5"));
+    f->lblTotal->click();
+    ASSERT_EQ(cn().Scalar("SELECT COUNT(*) FROM LinhaDocumento WHERE IdProduto = ?", {id}).toInt(), 1);
+
+    // A supervisor changes its code: a code in use is refused, a free one stored.
+    users::userFact().Supervisor = true;
+    abreFicha([&](EcraFichaProduto& e) {
+        e.IdProdutoActual = id;
+        ASSERT_TRUE(e.CarregarFicha(true));
+        e.ClicarCodigo();
+        EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarCodigo);
+        e.EcrCodigo->setText("CAF001");
+        kvtest::dialogs().clear();
+        EXPECT_FALSE(e.GravarRegisto());
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Novo código ja está afecto a outro registo."});
+        e.EcrCodigo->setText("BOLO01");
+        ASSERT_TRUE(e.GravarRegisto()) << kvtest::dialogs().messages().join(u'|').toStdString();
+        EXPECT_EQ(e.EcrCodigo->text(), "BOLO01");
+        // Refused while it has a sale (the list has come back to it).
+        QTest::qWait(150);
+        ASSERT_EQ(e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "IdProduto").toLongLong(), id);
+        kvtest::dialogs().clear();
+        e.EliminarProduto();
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Produto tem movimento(s) associado(s)."});
+    });
+    EXPECT_EQ(cn().Scalar("SELECT RefProduto FROM Produto WHERE IdProduto = ?", {id}).toString(), "BOLO01");
+
+    // A new product, never sold, is deleted after the question, with its audit row.
+    users::userFact().Supervisor = false;
+    qint64 novo = 0;
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            e.NovaFicha();
+            QTest::keyClicks(e.EcrTxt[0], "Apagar-me");
+            ASSERT_TRUE(e.GravarRegisto());
+            novo = e.IdProdutoActual;
+            QTest::qWait(150);
+            ASSERT_EQ(e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "IdProduto").toLongLong(), novo);
+            kvtest::dialogs().clear();
+            kvtest::dialogs().answer(6);
+            e.EliminarProduto();
+            EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Confirma a eliminação do produto seleccionado."});
+        });
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE IdProduto = ?", {novo}).toInt(), 0);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 6 AND EstadoST = 2 AND IdRefST = ?", {novo}).toInt(), 1);
+}
+
+// The record modes as the operator meets them: shown, changed (list frozen), cancelled, a code
+// typed over a stored product, the code label without the right, leaving with changes.
+TEST_P(FichaProdutoEcra, ModosDaFicha)
+{
+    abreFicha([&](EcraFichaProduto& e) {
+        ASSERT_GT(e.IdProdutoActual, 0) << "the card follows the list's first row";
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
+        EXPECT_FALSE(e.Botaox[4]->isEnabled());
+        EXPECT_FALSE(e.Botaox[5]->isEnabled());
+        EXPECT_TRUE(e.Botaox[6]->isEnabled());
+        const QString desc = e.EcrTxt[0]->text();
+        const QString codigo = e.EcrCodigo->text();
+        e.NavegarLista(2);
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha) << "moving in the list marks nothing";
+        EXPECT_FALSE(e.FichaAlterada);
+        e.NavegarLista(0);
+        EXPECT_EQ(e.EcrTxt[0]->text(), desc);
+        QTest::keyClicks(e.EcrTxt[7], "x");
+        EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+        EXPECT_TRUE(e.FichaAlterada);
+        EXPECT_FALSE(e.FrGrid->isEnabled());
+        EXPECT_TRUE(e.Botaox[4]->isEnabled());
+        EXPECT_FALSE(e.EcrCodigo->isEnabled());
+        kvtest::dialogs().clear();
+        e.ClicarCodigo();
+        EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha) << "a changed card ignores the code label";
+        EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+        kvtest::dialogs().answer(7);
+        EXPECT_FALSE(e.FecharEcran()) << "\"Não\" keeps the screen";
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Alterações de dados não estão gravadas. \rConfirma a saída ?"});
+        EXPECT_TRUE(e.FichaAlterada);
+        // Escape while changed: to the save key, which stays enabled; the card is kept.
+        QTest::keyClick(e.EcrTxt[7], Qt::Key_Escape);
+        EXPECT_EQ(QApplication::focusWidget(), e.Botaox[4]);
+        EXPECT_TRUE(e.isVisible());
+        e.AnularAlteracoes();
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
+        EXPECT_FALSE(e.FichaAlterada);
+        EXPECT_TRUE(e.FrGrid->isEnabled());
+        // Escape with nothing under way: to the exit key, the screen stays.
+        e.EcrTxt[0]->setFocus();
+        QTest::keyClick(e.EcrTxt[0], Qt::Key_Escape);
+        EXPECT_EQ(QApplication::focusWidget(), e.Botaox[7]);
+        // Page Down turns the card's page; Ctrl+End goes to the list's last product.
+        QTest::keyClick(e.EcrTxt[0], Qt::Key_PageDown);
+        EXPECT_EQ(e.EcrTab->currentIndex(), 1);
+        QTest::keyClick(e.EcrTxt[0], Qt::Key_PageUp);
+        EXPECT_EQ(e.EcrTab->currentIndex(), 0);
+        QTest::keyClick(e.EcrTxt[0], Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(e.GridDados->currentIndex().row(), e.GridDados->LinhasCount() - 1);
+        EXPECT_NE(e.EcrTxt[0]->text(), desc);
+        QTest::keyClick(e.EcrTxt[0], Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(e.EcrTxt[0]->text(), desc);
+        // A code typed over a stored product is dropped: the product comes back as stored.
+        e.EcrCodigo->setFocus();
+        QTest::keyClicks(e.EcrCodigo, "Z");
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ModificarCodigo);
+        EXPECT_TRUE(e.ValidarCodigo());
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
+        EXPECT_EQ(e.EcrCodigo->text(), codigo);
+        kvtest::dialogs().clear();
+        e.ClicarCodigo();
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Operação só autorizada a supervisores."});
+        e.NovaFicha();
+        EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+        EXPECT_FALSE(e.EcrCodigo->isEnabled()) << "a new product's code comes with the save";
+        EXPECT_EQ(QApplication::focusWidget(), e.EcrTxt[0]);
+        e.AnularAlteracoes();
+        EXPECT_EQ(e.Modo, EcraFichaProduto::InserirFicha);
+    });
+}
+
+// Two stations change the same product: the one that saves second is told, keeps its edits,
+// and "ANULAR" shows what the other one stored. A cancelled price pad changes nothing.
+TEST_P(FichaProdutoEcra, DoisPostosNoEcra)
+{
+    const qint64 id = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    bool cancela = true;
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            e.IdProdutoActual = id;
+            ASSERT_TRUE(e.CarregarFicha(true));
+            const Currency antes = e.EcrPreco[0]->valor();
+            e.TocarPreco(0);
+            EXPECT_EQ(e.EcrPreco[0]->valor(), antes);
+            EXPECT_FALSE(e.FichaAlterada);
+            cancela = false;
+            e.TocarPreco(0);
+            EXPECT_EQ(e.EcrPreco[0]->valor(), Currency::fromText("0.95"));
+            EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+            {
+                db::Connection outro(connectionString());
+                FichaProduto::Produto p;
+                ASSERT_TRUE(FichaProduto::Carregar(outro, id, 1, p));
+                p.Pvp[0] = Currency::fromText("0.85");
+                FichaProduto::Contexto ctx;
+                ctx.dataTrabalho = QDate::currentDate();
+                ASSERT_EQ(FichaProduto::Gravar(outro, p, false, ctx).resultado, FichaProduto::Resultado::Gravado);
+            }
+            kvtest::dialogs().clear();
+            EXPECT_FALSE(e.GravarRegisto());
+            ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+            EXPECT_TRUE(kvtest::dialogs().messages()[0].contains("alterado noutro posto"));
+            EXPECT_EQ(e.EcrPreco[0]->valor(), Currency::fromText("0.95")) << "the card keeps the operator's edits";
+            e.AnularAlteracoes();
+            EXPECT_EQ(e.EcrPreco[0]->valor(), Currency::fromText("0.85"));
+        },
+        [&](QObject& j) {
+            if (!cancela) return precoPad(j, "0.95");
+            auto* q = qobject_cast<widgets::FrmQtValor*>(&j);
+            if (q) q->bOk = false;
+            return int(QDialog::Rejected);
+        });
+    EXPECT_EQ(cn().Scalar("SELECT PvpProduto FROM Produto WHERE IdProduto = ?", {id}).toDouble(), 0.85);
+}
+
+// The options panel edits the options kept in the notes text; the save stores them.
+TEST_P(FichaProdutoEcra, OpcoesDoProduto)
+{
+    const qint64 id = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    exec("UPDATE Produto SET ObsProduto = '> Curto;' WHERE RefProduto = 'CAF001'");
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            e.IdProdutoActual = id;
+            ASSERT_TRUE(e.CarregarFicha(true));
+            e.EcrTab->setCurrentIndex(1);
+            e.EditarOpcoes();
+            EXPECT_EQ(e.EcrObs->toPlainText(), "> Com gelo; Curto;");
+            EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+            ASSERT_TRUE(e.GravarRegisto());
+        },
+        [&](QObject& j) {
+            auto* d = qobject_cast<QDialog*>(&j);
+            if (!d || d->objectName() != "PainelOpcoes") return int(QDialog::Rejected);
+            d->show();
+            auto* lista = d->findChild<QListWidget*>();
+            auto* texto = d->findChild<QLineEdit*>();
+            EXPECT_EQ(lista->count(), 1);
+            auto tecla = [d](const char* t) {
+                for (auto* b : d->findChildren<widgets::BtnEnh*>())
+                    if (b->text() == QString::fromUtf8(t)) return b->click();
+                ADD_FAILURE() << t;
+            };
+            QTest::keyClicks(texto, " Com gelo ");
+            tecla("Adicionar");
+            EXPECT_EQ(lista->count(), 2);
+            tecla("Subir");
+            EXPECT_EQ(lista->item(0)->text(), "Com gelo");
+            kvtest::gravaEcra(d, "ficha-produto-opcoes");
+            tecla("OK");
+            return d->result();
+        });
+    EXPECT_EQ(cn().Scalar("SELECT ObsProduto FROM Produto WHERE IdProduto = ?", {id}).toString(), "> Com gelo; Curto;");
+}
+
+// Bad input on the card: a clear message each, nothing written.
+TEST_P(FichaProdutoEcra, EntradasMasNoEcra)
+{
+    exec("UPDATE Produto SET CodBarraProduto = '5600000000027' WHERE RefProduto = 'CAF002'");
+    const QString antes = kvtest::CadaFalha::retrato(cn(), "Produto");
+    abreFicha([&](EcraFichaProduto& e) {
+        e.NovaFicha();
+        QTest::keyClicks(e.EcrTxt[0], "Duplicado");
+        e.EcrTxt[5]->setText("5600000000027");
+        kvtest::dialogs().clear();
+        EXPECT_FALSE(e.GravarRegisto());
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Código de Barras indicado está associado a outro produto"});
+        EXPECT_EQ(QApplication::focusWidget(), e.EcrTxt[5]);
+        e.EcrTxt[5]->clear();
+        // Letters never reach a price: the box refuses the key and says why.
+        kvtest::dialogs().clear();
+        e.EcrPreco[1]->setFocus();
+        const QString preco = e.EcrPreco[1]->text();
+        QTest::keyClicks(e.EcrPreco[1], "ab");
+        EXPECT_EQ(e.EcrPreco[1]->text(), preco);
+        EXPECT_FALSE(kvtest::dialogs().messages().isEmpty());
+        // A description past its column (set by paste or program) is refused whole.
+        e.EcrTxt[0]->setMaxLength(20000);
+        e.EcrTxt[0]->setText(QString(10000, u'x'));
+        kvtest::dialogs().clear();
+        EXPECT_FALSE(e.GravarRegisto());
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"O campo \"Descrição\" tem 10000 caracteres; o máximo é 50."});
+        // VAT zero without an exemption reason.
+        e.EcrTxt[0]->setText("Sem IVA");
+        escolhe(e.EcrCombo[2], "0");
+        kvtest::dialogs().clear();
+        EXPECT_FALSE(e.GravarRegisto());
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Taxa de IVA a zero, tem de indicar o motivo da isenção de IVA."});
+        EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha) << "the card keeps its edits";
+        kvtest::dialogs().answer(6); // leaving with unsaved changes asks
+    });
+    EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "Produto"), antes);
+    // Quotes and semicolons are kept as typed.
+    abreFicha([&](EcraFichaProduto& e) {
+        e.NovaFicha();
+        QTest::keyClicks(e.EcrTxt[0], "Vinho d'Alva \"tinto\"; 1;");
+        ASSERT_TRUE(e.GravarRegisto());
+    });
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE DescProduto = ?", {QString::fromUtf8("Vinho d´Alva \"tinto\"; 1;")}).toInt(), 1);
+}
+
+// The screens at the smallest and a larger size, with each page, the older screen, a missing
+// and a damaged picture, the quick-key pick panel, the group filter and the search.
+TEST_P(FichaProdutoEcra, EcrasCabemNaJanela)
+{
+    exec("INSERT INTO ProdutoComposto (IdProduto, IdProdutoCompoe, Linha, QtProdutoComposto, PrProdutoComposto) "
+         "SELECT P.IdProduto, C.IdProduto, 1, 2, 0.8 FROM Produto P, Produto C WHERE P.RefProduto = 'CAF001' AND C.RefProduto = 'CAF002'");
+    exec("UPDATE Produto SET ImagemProduto = 'estragada.png', Obs1Produto = 'Balcão' WHERE RefProduto = 'CAF001'");
+    exec("UPDATE Produto SET ImagemProduto = 'nao-existe.png' WHERE RefProduto = 'CAF002'");
+    for (QSize tamanho : {QSize(800, 600), QSize(1280, 1024)}) {
+        const QString t = QStringLiteral("%1x%2").arg(tamanho.width()).arg(tamanho.height());
+        abreFicha(
+            [&](EcraFichaProduto& e) {
+                const qint64 caf = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+                e.IdProdutoActual = caf;
+                ASSERT_TRUE(e.CarregarFicha(true));
+                cabe(e, "ficha-produto-" + t);
+                e.EcrTab->setCurrentIndex(1);
+                EXPECT_TRUE(e.Imagem->pixmap().isNull()) << "a damaged picture shows the empty picture";
+                cabe(e, "ficha-produto-outra-" + t);
+                e.EcrTab->setCurrentIndex(2);
+                EXPECT_EQ(e.GridPC->LinhasDados(), 1);
+                cabe(e, "ficha-produto-composicao-stock-" + t);
+                e.EcrTab->setCurrentIndex(0);
+                // Search as you type narrows the list to what begins so.
+                e.TxtPesq->setFocus();
+                QTest::keyClicks(e.TxtPesq, "caf");
+                EXPECT_EQ(e.GridDados->LinhasDados(), 3);
+                cabe(e, "lista-produtos-pesquisa-" + t);
+                e.BotaoPesquisa();
+                EXPECT_FALSE(e.TxtPesq->isEnabled());
+                e.BotaoPesquisa();
+                // The family group filter.
+                if (e.OptGrupo[1]->isEnabled()) {
+                    e.OpcaoGrupo(1);
+                    const int cafetaria = e.ListaGrupo->row(e.ListaGrupo->findItems("Cafetaria", Qt::MatchExactly).value(0));
+                    if (cafetaria >= 0) {
+                        e.ValorGrupo(cafetaria);
+                        EXPECT_GT(e.GridDados->LinhasDados(), 0);
+                        EXPECT_LT(e.GridDados->LinhasDados(), 30);
+                    }
+                    cabe(e, "lista-produtos-grupo-" + t);
+                    e.OpcaoGrupo(0);
+                }
+                // The quick-key pick panel of the first notes field.
+                e.EscolherGrupo(2);
+            },
+            [&](QObject& j) {
+                auto* d = qobject_cast<QDialog*>(&j);
+                if (!d || d->objectName() != "PainelEscolha") return int(QDialog::Rejected);
+                d->resize(tamanho.width() / 2, tamanho.height() / 2);
+                d->show();
+                auto* lista = d->findChild<QListWidget*>();
+                EXPECT_EQ(lista->count(), 1);
+                kvtest::gravaEcra(d, "grupos-teclas-rapidas-" + t);
+                d->reject();
+                return int(QDialog::Rejected);
+            },
+            tamanho);
+    }
+    // The older screen: the list first, the card on its key.
+    clsVunkeCfg::instancia().CfgPosto().setOldProduto(true);
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            EXPECT_TRUE(e.Antigo);
+            EXPECT_FALSE(e.VerFicha);
+            cabe(e, "ficha-produto-antiga-lista");
+            e.AlternarVista();
+            EXPECT_TRUE(e.VerFicha);
+            EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
+            cabe(e, "ficha-produto-antiga-ficha");
+        },
+        {}, QSize(800, 600));
+    clsVunkeCfg::instancia().CfgPosto().setOldProduto(false);
+}
+
+KV_ON_BOTH_ENGINES(FichaProdutoEcra);
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "ProducaoDb.h"
+#include "config/ConfigBase.h"
+#include "db/Recordset.h"
+#include "production/ConclusaoProducao.h"
+#include "stock/clsMoveStock.h"
+#include "support/Falhas.h"
+
+namespace {
+
+// OP1 made for customer order NE 57 (position 1), confirmed with factor 5 (25 M in, 10 P
+// missing) and started.
+class ConclusaoProducaoTest : public kvtest::ProducaoDb {
+protected:
+    void SetUp() override
+    {
+        ProducaoDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        encomenda = insere("Documento", "IdDocumento", {{"IdTipoDoc", tSaidaQt}, {"NumDocumento", 57}, {"TxtNumDocumento", "NE 57"},
+                                                         {"NomeCliente", "Móveis Lda"}, {"DataCarga", "2024-05-20"}});
+        exec(QString("UPDATE OrdemProducao SET TipoDestOrdem = 2, IdEntidade = %1, CodOrdem = 'E00000057-01.00'").arg(encomenda));
+        QString msg;
+        ASSERT_TRUE(mudaEstado(0, 1, 5, &msg)) << msg.toStdString();
+        ASSERT_TRUE(mudaFase(1, 0, 1, fase, &msg)) << msg.toStdString();
+        ASSERT_TRUE(mudaFase(1, 1, 2, fase, &msg)) << msg.toStdString();
+    }
+    bool regista(double qt, QString* falha = nullptr)
+    {
+        ConclusaoProducao c(&cn());
+        Currency q = Currency::fromDouble(qt);
+        const bool ok = c.ConcluirProducaoOrdem(ordem, q, dia);
+        if (falha) *falha = c.Falha;
+        return ok;
+    }
+    double docs() { return valor("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 4"); }
+    qint32 encomenda = 0;
+};
+
+TEST_P(ConclusaoProducaoTest, RegistosAteAOrdemFechar)
+{
+    const db::Recordset l = cn().OpenRecordset(ConclusaoProducao::ListaEncomendas());
+    ASSERT_EQ(l.RecordCount(), 1);
+    EXPECT_EQ(l.Text("TxtNumDocumento"), "NE 57");
+    EXPECT_EQ(l.Long("NOrdens"), 1);
+    EXPECT_EQ(cn().OpenRecordset(ConclusaoProducao::ListaPosicoes(encomenda)).RecordCount(), 1);
+    exec("UPDATE OrdemProducao SET StatusOrdem = 1");
+    EXPECT_EQ(cn().OpenRecordset(ConclusaoProducao::ListaPosicoes(encomenda)).RecordCount(), 0);
+    EXPECT_EQ(cn().OpenRecordset(ConclusaoProducao::ListaPosicoes(encomenda, true)).RecordCount(), 1);
+
+    QString falha;
+    EXPECT_FALSE(regista(11, &falha));
+    EXPECT_EQ(falha, "Quantidade produzida superior à esperada.");
+    EXPECT_EQ(docs(), 0);
+    ASSERT_TRUE(regista(4, &falha)) << falha.toStdString();
+    EXPECT_EQ(docs(), 2); // consumption of the 25 M and entry of 4 P
+    EXPECT_EQ(valor("SELECT QtReal FROM OrdemFase_In"), 25);
+    EXPECT_EQ(valor(QString("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(p)), 4);
+    EXPECT_EQ(valor("SELECT EstadoOrdem FROM OrdemProducao"), 3);
+    ASSERT_TRUE(regista(-1, &falha)) << falha.toStdString(); // the 6 still missing
+    EXPECT_EQ(docs(), 5); // one entry, then the two valuations of the closing
+    EXPECT_EQ(valor("SELECT EstadoOrdem FROM OrdemProducao"), 5);
+    EXPECT_EQ(valor("SELECT SituacaoFase FROM OrdemFase"), 5);
+    EXPECT_FALSE(regista(1, &falha));
+    EXPECT_EQ(falha, "Ordem com produção completa.");
+    EXPECT_EQ(cn().OpenRecordset(ConclusaoProducao::ListaEncomendas()).RecordCount(), 0);
+}
+
+TEST_P(ConclusaoProducaoTest, RecusasEFalhaDentroDaUnidade)
+{
+    EXPECT_EQ(ConclusaoProducao::ChavePosicao(57, Currency(3)), "E00000057-03.00");
+    EXPECT_EQ(ConclusaoProducao::ChavePosicao(57, Currency::fromDouble(2.5)), "E00000057-02.50");
+    QString falha;
+    saida(fase, m, 1); // a second open output
+    EXPECT_FALSE(regista(1, &falha));
+    EXPECT_EQ(falha, "Produção de vários produtos. Não pode ser manipulada neste ponto.");
+    exec(QString("DELETE FROM OrdemFase_Out WHERE IdProduto = %1").arg(m));
+    // The entry's type is missing: the consumption already written is rolled back with its number.
+    config::configBase().DocInQt = "XXX";
+    EXPECT_FALSE(regista(4, &falha));
+    EXPECT_EQ(falha, "Tipo de Documento não existe.");
+    EXPECT_EQ(docs(), 0);
+    EXPECT_EQ(numUltDoc(tSaidaQt), 0);
+    EXPECT_EQ(valor("SELECT QtReal FROM OrdemFase_In"), 0);
+}
+
+TEST_P(ConclusaoProducaoTest, CadaInstrucaoDoRegistoFalhadaAVez)
+{
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"OrdemProducao", "OrdemFase", "OrdemFase_In", "OrdemFase_Out", "Produto", "ArmProd", "Movimento", "Documento", "LinhaDocumento",
+                 "TipoDocumento", "InfoBase", "EncProducao"};
+    f.so = &cn();
+    f.toleradas = "InfoBase";
+    f.ignoradas = {"IdST", "HoraST", "IdMov", "IdDocumento", "IdLinhaDoc", "IdDocQtMov", "IdLinDocQtMov", "IdDocValMov", "IdLinDocValMov",
+                   "IdDocOrigem", "IdLinOrigem", "InsertDate", "HoraCarga", "HoraDescarga", "SAFT_Assinatura", "IdEP"};
+    f.escrita = [&] { return regista(-1); };
+    EXPECT_GE(f.corre(), 20);
+}
+
+KV_ON_BOTH_ENGINES(ConclusaoProducaoTest);
+
+} // namespace
