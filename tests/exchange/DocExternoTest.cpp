@@ -216,24 +216,22 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfAnImportLeavesNothing)
         db::Transaccao t(cn());
         ASSERT_TRUE(ext_.ImportarEncKOLT(QStringLiteral("FEX4"))) << ext_.Mensagem.toStdString();
     }
-    {
-        db::FaultInjection::failMatching(QStringLiteral("^(?!)"));
-        db::Transaccao t(cn());
-        ext_.ImportarEncKOLT(QStringLiteral("FEX4"));
-        for (const QString& q : db::FaultInjection::seen()) fprintf(stderr, "DBG %s\n", q.left(120).toUtf8().constData());
-        db::FaultInjection::clear();
-    }
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("DocExterno"), QStringLiteral("DocExternoLin"),
-                 QStringLiteral("U_Documento"), QStringLiteral("Produto"), QStringLiteral("KOLT.IntegraEncomenda")};
+                 QStringLiteral("U_Documento"), QStringLiteral("Produto")};
     f.todas = true;
     f.ignoradas = {QStringLiteral("IdDocumento"), QStringLiteral("IdLinhaDoc"), QStringLiteral("IdDocExt"), QStringLiteral("IdOriDocumento"),
-                   QStringLiteral("ID"), QStringLiteral("InsertDate"), QStringLiteral("Registo")};
+                   QStringLiteral("ID"), QStringLiteral("IdUDoc"), QStringLiteral("InsertDate"), QStringLiteral("Registo")};
+    // The outside row is not one of the company's tables: each run starts it waiting again
+    // (that reset may fail under the injection; the run then goes on as usual).
+    f.toleradas = QStringLiteral("^UPDATE KOLT\\.IntegraEncomenda SET ID = 0");
     f.escrita = [&] {
+        cn().Execute(QStringLiteral("UPDATE KOLT.IntegraEncomenda SET ID = 0, Estado = 0"));
         db::Transaccao t(cn());
         return t.ok() && ext_.ImportarEncKOLT(QStringLiteral("FEX4")) && t.Commit();
     };
     EXPECT_GT(f.corre(), 5);
+    EXPECT_EQ(numero(QStringLiteral("SELECT Estado FROM KOLT.IntegraEncomenda")), 1);
 }
 
 KV_ON_BOTH_ENGINES(DocExternoTest);
