@@ -6,6 +6,7 @@
 #include "crypto/Cls2001Criptar.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
+#include "db/BaseApoio.h"
 #include "config/LeituraConfig.h"
 #include "config/RotinasConfig.h"
 #include "config/UtilizadorConfig.h"
@@ -557,6 +558,15 @@ void ConfigBase::LoadParametros(db::Connection& cn)
             SAFTEmailCC = valor.trimmed();
         } else if (chave == QLatin1String("LST_ARM")) {
             ListaArmazens = valor.trimmed();
+        }
+    }
+    // On SQLite the support database is a file attached to the company connection, which
+    // cannot happen inside the transaction of an import or a cancellation: it is attached
+    // now. A bad name or a missing file is told by the first statement that needs it.
+    if (!BDApoio.trimmed().isEmpty() && cn.motor().BasesAnexadas()) {
+        try {
+            (void)BaseApoio::Tabela(cn, BDApoio, QString());
+        } catch (const std::exception&) {
         }
     }
 }

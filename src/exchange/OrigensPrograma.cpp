@@ -1,6 +1,7 @@
 #include "exchange/OrigensPrograma.h"
 
 #include "exchange/ClsEncWeb.h"
+#include "exchange/clsDocExterno.h"
 
 bool OrigensPrograma::FecharEncomendaWeb(db::Connection& cn, int32_t idEncWeb, bool confirmar, QString& mensagem)
 {
@@ -20,9 +21,12 @@ bool OrigensPrograma::AnularEncomendaWeb(db::Connection& cn, int32_t idEncWeb, Q
     return false;
 }
 
-bool OrigensPrograma::AnularImportacao(db::Connection&, int32_t, QString& mensagem)
+bool OrigensPrograma::AnularImportacao(db::Connection& cn, int32_t idDocumento, QString& mensagem)
 {
-    mensagem = QStringLiteral("A anulação de importações externas não está disponível.");
+    clsDocExterno e;
+    e.setAdoCn(&cn);
+    if (e.AnularImportacao(idDocumento)) return true;
+    mensagem = e.Mensagem;
     return false;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 #include "documents/OrigensDocumento.h"
 
-// The program's answers to the stored-document operations: web orders through ClsEncWeb;
-// the outside order system's imports and the production processes are not built in this
-// program yet and say so.
+// The program's answers to the stored-document operations: web orders through ClsEncWeb,
+// the outside order system's imports through clsDocExterno; the production processes are not
+// built in this program yet and say so.
 class OrigensPrograma final : public OrigensDocumento {
 public:
     bool FecharEncomendaWeb(db::Connection& cn, int32_t idEncWeb, bool confirmar, QString& mensagem) override;

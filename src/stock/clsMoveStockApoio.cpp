@@ -7,7 +7,7 @@
 #include "db/cls2004MotorSQL.h"
 #include "stock/LeituraCampos.h"
 #include "stock/PassoStock.h"
-#include "stock/BaseApoio.h"
+#include "db/BaseApoio.h"
 #include "stock/clsMoveStock.h"
 
 using namespace leitura;

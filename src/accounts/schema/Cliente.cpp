@@ -73,5 +73,7 @@ void kravelo_schema_accounts_Cliente(db::SchemaSet& s)
         .text(QStringLiteral("DtOFFEntidade"), 10)
         // Raised by every save of the card: a save that read another value was overtaken.
         .lng(QStringLiteral("MarcaEntidade"), false, QStringLiteral("0"))
+        // The market of an exempt customer, which imported orders take.
+        .small(QStringLiteral("MercCEEEntidade"), false, QStringLiteral("0"))
         .audit();
 }

@@ -27,5 +27,8 @@ void kravelo_schema_accounts_Entidade(db::SchemaSet& s)
         .money(QStringLiteral("CreditoActualEntidade"), false, QStringLiteral("0"))
         .money(QStringLiteral("AcDebitoEntidade"), false, QStringLiteral("0"))
         .money(QStringLiteral("AcCreditoEntidade"), false, QStringLiteral("0"))
+        // The market of an exempt entity and its payment mode, which imported documents take.
+        .small(QStringLiteral("MercCEEEntidade"), false, QStringLiteral("0"))
+        .lng(QStringLiteral("IdModPag"), false, QStringLiteral("0"))
         .audit();
 }

@@ -22,5 +22,15 @@ void kravelo_schema_accounts_Fornecedor(db::SchemaSet& s)
         .money(QStringLiteral("AcCreditoEntidade"), false, QStringLiteral("0"))
         .lng(QStringLiteral("NumDocLiqEntidade"), false, QStringLiteral("0"))
         .money(QStringLiteral("DiasMedLiqEntidade"), false, QStringLiteral("0"))
+        // The card an imported stock document records of its supplier.
+        .text(QStringLiteral("NomeEntidade"), 100)
+        .text(QStringLiteral("MoraEntidade"), 50)
+        .text(QStringLiteral("LocaEntidade"), 50)
+        .text(QStringLiteral("CPostalEntidade"), 50)
+        .text(QStringLiteral("NCtrEntidade"), 20)
+        .lng(QStringLiteral("IdPais"), false, QStringLiteral("0"))
+        .small(QStringLiteral("IvaIsentoEntidade"), false, QStringLiteral("0"))
+        .small(QStringLiteral("MercCEEEntidade"), false, QStringLiteral("0"))
+        .lng(QStringLiteral("IdModPag"), false, QStringLiteral("0"))
         .audit();
 }

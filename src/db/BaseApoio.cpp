@@ -1,4 +1,4 @@
-#include "stock/BaseApoio.h"
+#include "db/BaseApoio.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 

@@ -1,0 +1,370 @@
+#include "exchange/clsDocExterno.h"
+
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "db/Insercao.h"
+#include "db/Recordset.h"
+#include "db/RotinasEstrutura.h"
+#include "db/RotinasSQL.h"
+#include "documents/CalculoValores.h"
+#include "platform/Currency.h"
+#include "posting/ClsAutoDoc.h"
+#include "posting/cls06Regra.h"
+#include "db/BaseApoio.h"
+#include "users/cls2004UserFact.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+using db::valorTexto;
+using db::valorTextoMax;
+
+namespace {
+
+QString descricao(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+long long executa(db::Connection& cn, const QString& sql, const QVariantList& params = {})
+{
+    const long long n = cn.Execute(sql, params);
+    if (n < 0) throw db::DbError(-1, cn.lastError());
+    return n;
+}
+
+QString texto(const db::Recordset& rs, const char* coluna) { return rs.Text(QLatin1String(coluna)).trimmed(); }
+
+Currency moeda(const db::Recordset& rs, const char* coluna) { return DV2004RotinasBase::TextoParaMoeda(texto(rs, coluna)); }
+
+qint64 inteiro(const QString& t) { return std::llround(DV2004RotinasBase::TextoParaMoeda(t).toDouble()); }
+
+// The leading digits of a text as a number (0 without any), as the classic Val read it.
+qint32 valorInicial(const QString& t)
+{
+    static const QRegularExpression digitos(QStringLiteral("^\\s*([0-9]+)"));
+    const QRegularExpressionMatch m = digitos.match(t);
+    return m.hasMatch() ? qint32(m.captured(1).left(9).toLongLong()) : 0;
+}
+
+const QString kFalhaIntegra = QStringLiteral("Falha ao actualizar a tabela IntegraEncomenda... ");
+
+} // namespace
+
+clsDocExterno::clsDocExterno() : mRegras(std::make_unique<cls06Regra>()) {}
+
+clsDocExterno::~clsDocExterno() = default;
+
+void clsDocExterno::setAdoCn(db::Connection* cn)
+{
+    adoCn_ = cn;
+    mRegras->setAdoCn(cn);
+    if (!cn) return;
+    mTamRefProduto = DV2004RotinasBase::TamanhoCampo(QStringLiteral("RefProduto"), QStringLiteral("Produto"), *cn);
+    mRegras->LoadRegrasTabela(0);
+    // Attaches the support database now: SQLite attaches no file inside a transaction.
+    try {
+        (void)tabela(QStringLiteral("IntegraEncomenda"));
+    } catch (const std::exception&) {
+        // A bad name is told by the first statement that needs it.
+    }
+}
+
+QString clsDocExterno::tabela(const QString& nome) const
+{
+    if (!adoCn_) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
+    return BaseApoio::Tabela(*adoCn_, config::configBase().BDApoio, nome);
+}
+
+// --- one order -------------------------------------------------------------------------------
+
+bool clsDocExterno::ImportarEncKOLT(const QString& sNumero)
+{
+    mNossoNumero = sNumero;
+    mCodTipoDoc = sNumero.left(3);
+    mNumDocumento = valorInicial(sNumero.mid(3));
+    Mensagem = QStringLiteral("ROT: ImportarEncKOLT");
+    int passo = 0;
+    QString codCliente;
+    QDate emissao, carga;
+    try {
+        db::Connection& cn = *adoCn_;
+        const db::Recordset e = cn.Query(QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("IntegraEncomenda")) + QStringLiteral(" WHERE NossoNumero = ?"),
+                                         {valorTexto(sNumero)});
+        if (e.isEmpty()) {
+            Erro = 1;
+            Mensagem = QStringLiteral("Encomenda nº ") + sNumero + QStringLiteral(" não existe...");
+            return false;
+        }
+        passo = 1;
+        if (inteiro(texto(e, "ID")) > 0) {
+            Erro = 2;
+            Mensagem = QStringLiteral("Encomenda Nº ") + sNumero + QStringLiteral(" já foi importada...");
+            return false;
+        }
+        passo = 2;
+        mClienteFinal = texto(e, "ClienteFinal");
+        mAutoDoc = std::make_unique<ClsAutoDoc>();
+        mAutoDoc->setAdoCn(adoCn_);
+        codCliente = texto(e, "CodigoCliente");
+        mAutoDoc->RefExterna = texto(e, "EncCliente");
+        mAutoDoc->RefInterna = texto(e, "SemanaEntregaEncomenda");
+        emissao = DV2004RotinasBase::TextoParaData(texto(e, "DataEmissao").left(10)).date();
+        carga = DV2004RotinasBase::TextoParaData(texto(e, "DataExpedicao").left(10)).date();
+        mAutoDoc->RecebeDadosDescarga(texto(e, "MoradaDescarga").left(100), texto(e, "CPostalDescarga").left(20),
+                                      texto(e, "localidadePostaldescarga").left(50), texto(e, "PaisDescarga").left(2),
+                                      texto(e, "NotasDescarga").left(50));
+        passo = 3;
+    } catch (const std::exception& ex) {
+        Erro = -1;
+        Mensagem = QStringLiteral("LER ENCOMENDA: ( %1) :").arg(passo) + descricao(ex);
+        return false;
+    }
+    if (!LerLinhasEncomenda()) return false;
+    bool doCarga = true;
+    if (!mAutoDoc->GravarDocImportadoNumero(emissao, carga, mCodTipoDoc, mNumDocumento, codCliente, doCarga)) {
+        Erro = 3;
+        Mensagem = mAutoDoc->MsgErro;
+        return false;
+    }
+    if (!RegistarDocExterno()) {
+        Erro = 66;
+        return false;
+    }
+    return true;
+}
+
+qint32 clsDocExterno::LerProdutoRef(const QString& referencia, Currency& taxa)
+{
+    const db::Recordset rs =
+        adoCn_->Query(QStringLiteral("SELECT IdProduto, TIvaProduto FROM Produto WHERE RefProduto = ?"), {valorTexto(referencia)});
+    if (rs.isEmpty()) {
+        taxa = Currency();
+        return 0;
+    }
+    taxa = moeda(rs, "TIvaProduto");
+    return qint32(inteiro(texto(rs, "IdProduto")));
+}
+
+bool clsDocExterno::LerLinhasEncomenda()
+{
+    try {
+        ClsAutoDoc& a = *mAutoDoc;
+        a.LimpaLinhas();
+        const db::Recordset rs = adoCn_->Query(
+            QStringLiteral("SELECT L.NUMSEQ, L.NUMERO, L.QUANTIDADE, L.REFPRODUTO, L.UNIDADE, L.PRECO, L.NORDEM, T.ORDEM, T.DESCRICAO, "
+                           "L.Posicao, L.Desconto1, L.Desconto2 FROM ")
+                + tabela(QStringLiteral("EncomendasClientesKOLT")) + QStringLiteral(" AS L INNER JOIN ")
+                + tabela(QStringLiteral("DescritivosEncCliente"))
+                + QStringLiteral(" AS T ON L.NumSeq = T.NumSeq WHERE L.NUMERO = ? ORDER BY L.NUMERO, L.NORDEM, L.NUMSEQ, T.ORDEM"),
+            {valorTexto(mNossoNumero)});
+        qint64 seqAnterior = -1, ordemAnterior = -1;
+        int linha = 0;
+        for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
+            // Line numbers are a 16-bit count in the document.
+            if (linha >= 32767) throw db::DbError(6, QStringLiteral("Overflow"));
+            ++linha;
+            const qint64 seq = inteiro(texto(r, "NUMSEQ"));
+            const qint64 ordem = inteiro(texto(r, "NORDEM"));
+            ClsAutoDoc::DadosLinha d;
+            d.DescProduto = texto(r, "DESCRICAO").left(50);
+            d.IdArmazem = 4;
+            if (seq == seqAnterior && ordem == ordemAnterior) {
+                a.InserirLinha(linha, d);
+            } else {
+                const QString ref = texto(r, "REFPRODUTO");
+                Currency taxa;
+                const qint32 id = LerProdutoRef(ref, taxa);
+                if (id < 1) {
+                    Mensagem = QStringLiteral("Produto ") + ref + QStringLiteral(" não existe...");
+                    return false;
+                }
+                d.IdProduto = id;
+                d.RefProduto = ref;
+                d.qt = moeda(r, "QUANTIDADE");
+                d.Pvp = moeda(r, "PRECO");
+                d.TxIva = taxa;
+                d.Iliquido = d.Pvp * d.qt;
+                d.Unidade = texto(r, "UNIDADE").left(30);
+                d.Observacoes = texto(r, "Posicao").left(50);
+                d.LinhaOriID = qint32(seq);
+                d.Desconto1 = moeda(r, "Desconto1");
+                d.Desconto2 = moeda(r, "Desconto2");
+                a.InserirLinha(linha, d);
+            }
+            seqAnterior = seq;
+            ordemAnterior = ordem;
+        }
+        return true;
+    } catch (const std::exception& ex) {
+        Erro = -2;
+        Mensagem = QStringLiteral("LER LINHAS:") + descricao(ex);
+        return false;
+    }
+}
+
+bool clsDocExterno::RegistarDocExterno()
+{
+    try {
+        db::Connection& cn = *adoCn_;
+        const qint32 id = mAutoDoc->DocID;
+        const QString user = valorTexto(users::userFact().CODIGO);
+        if (executa(cn, QStringLiteral("INSERT INTO U_Documento (IdDocumento, NomeSubCli) VALUES (?, ?)"), {id, valorTextoMax(mClienteFinal, 50)})
+            != 1) {
+            Mensagem = QStringLiteral("Falha ao inserir registo na tabela u_documento...");
+            return false;
+        }
+        const QString agora = cn.motor().DataHoraServidorTexto();
+        if (executa(cn, QStringLiteral("INSERT INTO DocExterno (IdDocumento, NumDocExt, ControloUser, Registo) VALUES (?, ?, ?, %1)").arg(agora),
+                    {id, valorTexto(mNossoNumero), user})
+            != 1) {
+            Mensagem = QStringLiteral("Falha ao inserir registo do documento externo...");
+            return false;
+        }
+        if (executa(cn, QStringLiteral("UPDATE Documento SET IdOriDocumento = (SELECT MAX(E.IdDocExt) FROM DocExterno AS E "
+                                       "WHERE E.IdDocumento = Documento.IdDocumento) WHERE IdDocumento = ?"),
+                    {id})
+            != 1) {
+            Mensagem = QStringLiteral("Falha ao registar a origem do documento externo...");
+            return false;
+        }
+        executa(cn, QStringLiteral("INSERT INTO DocExternoLin (IdDocumento, IdLinhaDoc, NumDocExt, NumLinExt, Registo, ControloUser) "
+                                   "SELECT IdDocumento, IdLinhaDoc, ?, IdLinOrigem, %1, ? FROM LinhaDocumento WHERE IdDocumento = ? AND IdProduto > 0")
+                        .arg(agora),
+                {valorTexto(mNossoNumero), user, id});
+        executa(cn, QStringLiteral("UPDATE LinhaDocumento SET IdLinOrigem = 0 WHERE IdDocumento = ?"), {id});
+    } catch (const std::exception& ex) {
+        Erro = -3;
+        Mensagem = QStringLiteral("AJUSTE FINAIS:") + descricao(ex);
+        return false;
+    }
+    return RegistoFinal();
+}
+
+bool clsDocExterno::RegistoFinal()
+{
+    try {
+        const long long n = executa(*adoCn_, QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
+                                                 + QStringLiteral(" SET Estado = 1, Obs = '', ID = ? WHERE NossoNumero = ?"),
+                                    {mAutoDoc ? mAutoDoc->DocID : 0, valorTexto(mNossoNumero)});
+        if (n == 1) return true;
+        Mensagem = kFalhaIntegra;
+        return false;
+    } catch (const std::exception& ex) {
+        Erro = -99;
+        Mensagem = QStringLiteral("REGISTO FINAL:") + descricao(ex);
+        return false;
+    }
+}
+
+bool clsDocExterno::RegistoErroImportacao(const QString& myMsg)
+{
+    try {
+        const long long n = executa(*adoCn_, QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
+                                                 + QStringLiteral(" SET Estado = -1, Obs = ? WHERE NossoNumero = ?"),
+                                    {valorTextoMax(myMsg, 50), valorTexto(mNossoNumero)});
+        if (n == 1) return true;
+        Mensagem = kFalhaIntegra;
+        return false;
+    } catch (const std::exception& ex) {
+        Erro = -99;
+        Mensagem = QStringLiteral("REGISTO ERRO:") + descricao(ex);
+        return false;
+    }
+}
+
+// --- annulment -------------------------------------------------------------------------------
+
+bool clsDocExterno::AnularImportacao(qint32 IdDocumento)
+{
+    try {
+        db::Connection& cn = *adoCn_;
+        const long long n = executa(cn, QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
+                                            + QStringLiteral(" SET Estado = -2, Obs = ?, ID = 0 WHERE ID = ?"),
+                                    {QStringLiteral("ANULADA A IMPORTAÇÃO"), IdDocumento});
+        if (n != 1) {
+            Mensagem = kFalhaIntegra;
+            return false;
+        }
+        executa(cn, QStringLiteral("DELETE FROM DocExterno WHERE IdDocumento = ?"), {IdDocumento});
+        executa(cn, QStringLiteral("DELETE FROM DocExternoLin WHERE IdDocumento = ?"), {IdDocumento});
+        return true;
+    } catch (const std::exception& ex) {
+        Erro = -99;
+        Mensagem = QStringLiteral("REGISTO FINAL:") + descricao(ex);
+        return false;
+    }
+}
+
+// --- batch and one at a time -----------------------------------------------------------------
+
+bool clsDocExterno::importaUma(const QString& numero, bool& erro)
+{
+    db::Connection& cn = *adoCn_;
+    {
+        db::Transaccao t(cn);
+        if (!t.ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        if (ImportarEncKOLT(numero) && t.Commit()) {
+            ExtraMensagem = QStringLiteral("Encomenda Nº") + numero + QStringLiteral(" Importada com sucesso...");
+            erro = false;
+            return true;
+        }
+        if (Mensagem == QStringLiteral("ROT: ImportarEncKOLT")) Mensagem = cn.lastError(); // the commit failed
+    }
+    // Rolled back: the failure goes on the outside row outside any transaction.
+    RegistoErroImportacao(Mensagem);
+    ExtraMensagem = QStringLiteral("Erro na Encomenda Nº ") + numero + QStringLiteral(" - ") + Mensagem;
+    erro = true;
+    return true;
+}
+
+bool clsDocExterno::ImportarGrupoEncomendas()
+{
+    int passo = 0;
+    try {
+        const db::Recordset rs = adoCn_->Query(QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("IntegraEncomenda"))
+                                               + QStringLiteral(" AS E WHERE COALESCE(E.ID, 0) = 0 AND COALESCE(E.Estado, 0) = 0"));
+        if (rs.isEmpty()) {
+            Mensagem = QStringLiteral("Não existem encomendas para importar");
+            if (OnImportEnc) OnImportEnc(Mensagem);
+            return true;
+        }
+        passo = 1;
+        const int total = rs.RecordCount();
+        int feitas = 0;
+        for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
+            if (OnProgresso && !OnProgresso(feitas, total)) break;
+            passo = 2;
+            bool erro = false;
+            importaUma(texto(r, "NossoNumero"), erro);
+            if (OnImportEnc) OnImportEnc(ExtraMensagem);
+            ++feitas;
+        }
+        if (OnProgresso) OnProgresso(feitas, total);
+        return true;
+    } catch (const std::exception& ex) {
+        Mensagem = QStringLiteral("IMPORTAR ENCOMENDAS (ERRO-%1/%2):").arg(passo).arg(Erro) + descricao(ex);
+        return false;
+    }
+}
+
+bool clsDocExterno::ImportarSEQEncomendas(bool& bErro)
+{
+    int passo = 0;
+    try {
+        const db::Recordset rs =
+            adoCn_->Query(QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("IntegraEncomenda"))
+                          + QStringLiteral(" AS E WHERE COALESCE(E.ID, 0) = 0 AND COALESCE(E.Estado, 0) = 0") + adoCn_->motor().Limit(1));
+        if (rs.isEmpty()) {
+            Mensagem = QStringLiteral("Não existem mais encomendas para importar");
+            if (OnImportEnc) OnImportEnc(Mensagem);
+            return false;
+        }
+        passo = 1;
+        const QString numero = texto(rs, "NossoNumero");
+        passo = 2;
+        importaUma(numero, bErro);
+        if (OnImportEnc) OnImportEnc(ExtraMensagem);
+        return true;
+    } catch (const std::exception& ex) {
+        Mensagem = QStringLiteral("IMPORTAR ENCOMENDAS (ERRO-%1/%2):").arg(passo).arg(Erro) + descricao(ex);
+        return false;
+    }
+}

@@ -1,0 +1,323 @@
+#include "DocumentosAssinados.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "db/Recordset.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/OrigensDocumento.h"
+#include "platform/VbError.h"
+#include "posting/ClsAutoDoc.h"
+#include "support/Falhas.h"
+#include "users/cls2004UserFact.h"
+
+#include <QTime>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#define EXPECT_TXT(a, b) EXPECT_EQ(QString(a).toStdString(), QString(b).toStdString())
+
+namespace {
+
+Currency eur(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
+
+// A company with two products in stock, a customer with a 30-day payment mode and a supplier;
+// an invoice type numbered here, a remote invoice type (numbered by the outside system) and a
+// stock-entry type of suppliers. Documents are written as the outside imports write them: one
+// record a document, inside a transaction that a false result rolls back.
+class AutoDocTest : public kvtest::DocumentosAssinados {
+protected:
+    void SetUp() override
+    {
+        DocumentosAssinados::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        config::ConfigBase& c = config::configBase();
+        c.TemArmazens = false;
+        c.PmcData = QStringLiteral("1900-01-01");
+        c.VendasFormato = c.VendasEuros = c.PvpFormato = QStringLiteral("#,##0.00");
+        c.CalculoIvaFinal = false;
+        config::empresa().MoedaBase = 2;
+        config::empresa().LicencaPais = QStringLiteral("PT");
+        users::userFact().CODIGO = QStringLiteral("TESTE");
+        documents::instalaOrigens(nullptr);
+        exec(QStringLiteral("INSERT INTO ConfigBase (IdConf, ControloData) VALUES (1, '1900-01-01')"));
+        cafe = insere(QStringLiteral("Produto"), QStringLiteral("IdProduto"),
+                      {{QStringLiteral("RefProduto"), QStringLiteral("CAFE")}, {QStringLiteral("DescProduto"), QStringLiteral("Café")}, {QStringLiteral("ActivoProduto"), 1}, {QStringLiteral("ControlaStock"), 1}, {QStringLiteral("TIVAProduto"), 23},
+                       {QStringLiteral("QtStockProduto"), 50}, {QStringLiteral("PesoUnidProduto"), 0.25}});
+        nata = insere(QStringLiteral("Produto"), QStringLiteral("IdProduto"),
+                      {{QStringLiteral("RefProduto"), QStringLiteral("NATA")}, {QStringLiteral("DescProduto"), QStringLiteral("Nata")}, {QStringLiteral("ActivoProduto"), 1}, {QStringLiteral("ControlaStock"), 1}, {QStringLiteral("TIVAProduto"), 13},
+                       {QStringLiteral("QtStockProduto"), 20}});
+        modo = insere(QStringLiteral("ModoPagamento"), QStringLiteral("IdModPag"), {{QStringLiteral("CodModPag"), QStringLiteral("30D")}, {QStringLiteral("DescModPag"), QStringLiteral("30 dias")}, {QStringLiteral("NDiasModPag"), 30}});
+        cliente = insere(QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
+                         {{QStringLiteral("CodEntidade"), QStringLiteral("C1")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Casa d'Avó Lda")}, {QStringLiteral("MoraEntidade"), QStringLiteral("Rua A")}, {QStringLiteral("NCTREntidade"), QStringLiteral("501234560")},
+                          {QStringLiteral("IdModPag"), modo}, {QStringLiteral("IvaIsentoEntidade"), 0}});
+        fornecedor = insere(QStringLiteral("Fornecedor"), QStringLiteral("IdEntidade"),
+                            {{QStringLiteral("CodEntidade"), QStringLiteral("F1")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Moagem Lda")}, {QStringLiteral("NCtrEntidade"), QStringLiteral("502345678")}});
+        QString remoto(40, u'0');
+        remoto[33] = u'1';
+        const kvtest::Colunas venda{{QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("ActivoDoc"), 1}, {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0},
+                            {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("ActValorDoc"), 1}, {QStringLiteral("DescEmiDoc"), QStringLiteral("FT A/[#]")}, {QStringLiteral("NDigNumDoc"), 1}};
+        ft = novoTipo(junta(venda, {{QStringLiteral("CodTipoDoc"), QStringLiteral("FT")}}));
+        fe = novoTipo(junta(venda, {{QStringLiteral("CodTipoDoc"), QStringLiteral("FE")}, {QStringLiteral("Extra3Doc"), remoto}, {QStringLiteral("DefDescargaTipoDoc"), QStringLiteral("Cliente")}}));
+        ve = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("VE")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("Entrada")}, {QStringLiteral("DestTipoDoc"), 2}, {QStringLiteral("ActivoDoc"), 1}, {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 0},
+                       {QStringLiteral("TipoStockDoc"), 0}, {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("DescEmiDoc"), QStringLiteral("VE [0]")}, {QStringLiteral("NDigNumDoc"), 4}});
+    }
+    void TearDown() override
+    {
+        documents::instalaOrigens(nullptr);
+        DocumentosAssinados::TearDown();
+    }
+
+    static kvtest::Colunas junta(kvtest::Colunas a, const kvtest::Colunas& b)
+    {
+        for (const auto& x : b) a.push_back(x);
+        return a;
+    }
+    qint32 insere(const QString& tabela, const QString& chave, const kvtest::Colunas& v)
+    {
+        const long long id = cn().InsertIdentity(tabela, chave, v);
+        EXPECT_GT(id, 0) << tabela.toStdString() << ": " << cn().lastError().toStdString();
+        return qint32(id);
+    }
+    double numero(const QString& sql) { return cn().Scalar(sql).toDouble(); }
+
+    static ClsAutoDoc::DadosLinha linha(qint32 produto, const char* ref, const char* qt, const char* preco, const char* taxa)
+    {
+        ClsAutoDoc::DadosLinha d;
+        d.IdProduto = produto;
+        d.RefProduto = d.DescProduto = QString::fromLatin1(ref);
+        d.qt = eur(qt);
+        d.Pvp = eur(preco);
+        d.TxIva = eur(taxa);
+        d.Unidade = QStringLiteral("UN");
+        return d;
+    }
+    // An outside order of two products and a text line, with its unload address.
+    void encomenda(ClsAutoDoc& a, bool comDescarga = true)
+    {
+        a.setAdoCn(&cn());
+        a.relogio = [] { return QTime(7, 5); };
+        a.RefInterna = QStringLiteral("ENC 123");
+        a.LimpaLinhas();
+        a.InserirLinha(1, linha(cafe, "CAFE", "10", "1.00", "23"));
+        ClsAutoDoc::DadosLinha texto;
+        texto.DescProduto = QStringLiteral("Entregar de manhã");
+        a.InserirLinha(2, texto);
+        ClsAutoDoc::DadosLinha n = linha(nata, "NATA", "3", "2.50", "13");
+        n.Desconto1 = eur("10");
+        a.InserirLinha(3, n);
+        if (comDescarga) a.RecebeDadosDescarga(QStringLiteral("Rua do Cliente 1"), QStringLiteral("1000-001"), QStringLiteral("Lisboa"),
+                                               QStringLiteral("PT"), QStringLiteral("Portão"));
+    }
+    // Imports the order as remote invoice number `numero` in a transaction of its own.
+    bool importa(qint32 numero, QString& mensagem, db::Connection* c = nullptr)
+    {
+        db::Connection& ligacao = c ? *c : cn();
+        ClsAutoDoc a;
+        encomenda(a);
+        a.setAdoCn(&ligacao);
+        db::Transaccao t(ligacao);
+        if (!t.ok()) return mensagem = ligacao.lastError(), false;
+        bool carga = true;
+        const bool ok = a.GravarDocImportadoNumero(QDate(2024, 5, 2), QDate(2024, 5, 3), QStringLiteral("FE"), numero, QStringLiteral("C1"), carga);
+        mensagem = a.MsgErro;
+        if (!ok) return false;
+        if (!t.Commit()) return mensagem = ligacao.lastError(), false;
+        id_ = a.DocID;
+        return true;
+    }
+
+    qint32 cafe = 0, nata = 0, modo = 0, cliente = 0, fornecedor = 0, ft = 0, fe = 0, ve = 0, id_ = 0;
+};
+
+TEST_P(AutoDocTest, LineBufferGrowsKeepsAndReplaces)
+{
+    ClsAutoDoc a;
+    EXPECT_TXT(a.EntidadeID, "0");
+    EXPECT_TRUE(a.IgnoraStock);
+    EXPECT_EQ(a.NumLinhas(), 0);
+    a.InserirLinha(3, linha(cafe, "CAFE", "2.5", "1", "23"));
+    EXPECT_EQ(a.NumLinhas(), 3);
+    EXPECT_EQ(a.Linha(1).IdProduto, 0);
+    EXPECT_EQ(a.Linha(3).Qt, 2.5);
+    a.InserirLinha(2, linha(nata, "NATA", "1", "2", "13"));
+    EXPECT_EQ(a.NumLinhas(), 3);
+    // A ready stock line, then an order line over it: everything but the five totals replaced.
+    a.InserirLinhaPronta(1, linha(cafe, "CAFE", "1", "1", "23"), {eur("10"), eur("1"), eur("9"), eur("2.07")});
+    EXPECT_EQ(a.Linha(1).TotLinha, eur("11.07"));
+    ClsAutoDoc::DadosLinha placas = linha(nata, "NATA", "4", "3", "6");
+    placas.vPlacas = Currency(-1);
+    a.InserirLinha(1, placas);
+    EXPECT_EQ(a.Linha(1).IdProduto, nata);
+    EXPECT_TRUE(a.Linha(1).TemPlacas);
+    EXPECT_EQ(a.Linha(1).TotLiquido, eur("9"));
+    // No line 0: the buffer stays as it was.
+    EXPECT_THROW(a.InserirLinha(0, linha(cafe, "CAFE", "1", "1", "23")), platform::VbError);
+    EXPECT_EQ(a.NumLinhas(), 3);
+    a.LimpaLinhas();
+    EXPECT_EQ(a.NumLinhas(), 0);
+    // The VAT summary buffer: four rows, a fifth rate dropped, always false.
+    a.ResumoIvaClear();
+    for (const char* t : {"6", "13", "23", "23", "0"}) EXPECT_FALSE(a.ResumoIvaAdd(eur(t), eur("100"), eur("1")));
+}
+
+// The import of an outside order: header, lines (the text line too), totals, the unload place,
+// stock and the closed state, with the outside system's number; then the same number refused.
+TEST_P(AutoDocTest, OrderImportedWithItsOwnNumberAndRefusedTwice)
+{
+    QString m;
+    ASSERT_TRUE(importa(7, m)) << m.toStdString();
+    EXPECT_TXT(m, "ROT: RegistarCarga");
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {id_});
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.Long("NumDocumento"), 7);
+    EXPECT_TXT(d.Text("TxtNumDocumento"), "FT A/7");
+    EXPECT_TXT(d.Text("NomeCliente"), "Casa d´Avó Lda");
+    EXPECT_TXT(d.Text("HoraCarga"), "07:05");
+    EXPECT_TXT(d.Text("DataVencDocumento"), "2024-06-01");
+    EXPECT_TXT(d.Text("DescPagDocumento"), "30 dias");
+    EXPECT_TXT(d.Text("DataDescarga"), "2024-05-03");
+    EXPECT_TXT(d.Text("LocalDescarga"), ">");
+    EXPECT_TXT(d.Text("RefIntDocumento"), "ENC 123");
+    EXPECT_EQ(d.Long("TipoOriDocumento"), 15);
+    EXPECT_EQ(d.Long("Facturado"), 1);
+    // 10 x 1.00 at 23 %, 3 x 2.50 less 10 % at 13 %.
+    EXPECT_EQ(d.Cur("TotIli"), eur("17.50"));
+    EXPECT_EQ(d.Cur("TotDesc"), eur("0.75"));
+    EXPECT_EQ(d.Cur("TotIva"), eur("3.18"));
+    EXPECT_EQ(d.Cur("TotDoc"), eur("19.93"));
+    EXPECT_EQ(d.Cur("Iva1"), eur("13"));
+    EXPECT_EQ(d.Cur("IncIva1"), eur("6.75"));
+    EXPECT_EQ(d.Cur("Iva2"), eur("23"));
+    EXPECT_EQ(d.Cur("Iva3"), Currency(-1));
+    EXPECT_EQ(d.Cur("PesoTotDoc"), eur("2.5"));
+    // The lines keep their places; the text line carries no values; lines, summary and total agree.
+    const db::Recordset l = cn().Query(QStringLiteral("SELECT * FROM LinhaDocumento WHERE IdDocumento = ? ORDER BY NumLinhaDoc"), {id_});
+    ASSERT_EQ(l.RecordCount(), 3);
+    EXPECT_EQ(numero(QStringLiteral("SELECT SUM(LiquidoLinhaDoc + TotIvaLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = %1").arg(id_)), 19.93);
+    EXPECT_EQ(numero(QStringLiteral("SELECT QuantLinhaDoc FROM LinhaDocumento WHERE IdDocumento = %1 AND NumLinhaDoc = 2").arg(id_)), 0);
+    EXPECT_TXT(cn().Scalar(QStringLiteral("SELECT DesProduto FROM LinhaDocumento WHERE IdDocumento = ? AND NumLinhaDoc = 2"), {id_}).toString(),
+               "Entregar de manhã");
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe)), 40);
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(nata)), 17);
+    EXPECT_TXT(cn().Scalar(QStringLiteral("SELECT Morada FROM DocumentoCarga WHERE IdDocumento = ? AND Tipo = 1"), {id_}).toString(),
+               "Rua do Cliente 1");
+    // The type's own counter is not touched by an outside number.
+    EXPECT_EQ(numUltDoc(fe), 0);
+
+    ASSERT_FALSE(importa(7, m));
+    EXPECT_TXT(m, "Documento [FE Nº 7] já existe no sistema.");
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 1);
+}
+
+TEST_P(AutoDocTest, RefusalsWriteNothing)
+{
+    struct Caso { const char* tipo; const char* cliente; const char* mensagem; };
+    exec(QStringLiteral("UPDATE TipoDocumento SET Extra3Doc = NULL WHERE IdTipoDoc = %1").arg(ft));
+    for (const Caso& k : {Caso{"FE", "X9", "Cliente com o código X9 não existe..."}, Caso{"ZZ", "C1", "TIPO DOCUMENTO:Tipo de Documento não existe."},
+                          Caso{"FT", "C1", "Documento [FT] não é um documento remoto."}, Caso{"VE", "C1", "Documento [VE] indicado não é um documento de Clientes."}}) {
+        SCOPED_TRACE(k.mensagem);
+        ClsAutoDoc a;
+        encomenda(a);
+        db::Transaccao t(cn());
+        bool carga = true;
+        EXPECT_FALSE(a.GravarDocImportadoNumero(QDate(2024, 5, 2), QDate(2024, 5, 3), QString::fromLatin1(k.tipo), 9, QString::fromLatin1(k.cliente), carga));
+        EXPECT_TXT(a.MsgErro, QString::fromUtf8(k.mensagem));
+    }
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento")), 0);
+}
+
+// A customer invoice numbered here, without an unload address: the type's number taken, the
+// customer's card, the sale closed and posted.
+TEST_P(AutoDocTest, CustomerDocumentTakesTheTypesNumber)
+{
+    ClsAutoDoc a;
+    encomenda(a, false);
+    a.InserirLinha(4, linha(cafe, "CAFE", "1", "0.333", "23"));
+    db::Transaccao t(cn());
+    ASSERT_TRUE(a.GravarDocumentoImportado(QDate(2024, 5, 2), QDate(2024, 5, 2), QStringLiteral("FT"), QStringLiteral("C1"))) << a.MsgErro.toStdString();
+    ASSERT_TRUE(t.Commit());
+    EXPECT_EQ(a.DocNumero, 1);
+    EXPECT_EQ(numUltDoc(ft), 1);
+    EXPECT_TXT(a.DocTexto, "FT A/1");
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {a.DocID});
+    EXPECT_EQ(d.Cur("TotDoc"), eur("20.34"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT SUM(LiquidoLinhaDoc + TotIvaLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = %1").arg(a.DocID)), 20.34);
+    EXPECT_EQ(d.Long("Facturado"), 1);
+}
+
+// An outside stock document: its totals and VAT summary as given, numbered by month, signed
+// and moved to the closed state through the stored-document service.
+TEST_P(AutoDocTest, StockDocumentKeepsTheOutsideTotals)
+{
+    ClsAutoDoc a;
+    a.setAdoCn(&cn());
+    a.LimpaLinhas();
+    a.InserirLinhaPronta(1, linha(cafe, "CAFE", "100", "0.50", "23"), {eur("50"), eur("5"), eur("45"), eur("10.35")});
+    a.ResumoIvaClear();
+    a.ResumoIvaAdd(eur("23"), eur("45"), eur("10.35"));
+    db::Transaccao t(cn());
+    ASSERT_TRUE(a.GravarDocImportStock(QDate(2024, 5, 2), QDate(2024, 6, 1), QDate(2024, 4, 30), QDate(2024, 5, 2), QString(), QStringLiteral("EXT 9"),
+                                       QStringLiteral("F1"), QStringLiteral("Transferência"), 2, QStringLiteral("VE"), eur("55.35"), eur("5"),
+                                       eur("10.35")))
+        << a.MsgErro.toStdString();
+    ASSERT_TRUE(t.Commit());
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {a.DocID});
+    EXPECT_EQ(d.Cur("TotDoc"), eur("55.35"));
+    EXPECT_EQ(d.Cur("TotIli"), eur("50"));
+    EXPECT_EQ(d.Cur("IncIva1"), eur("45"));
+    EXPECT_EQ(d.Cur("Iva2"), Currency(-1));
+    EXPECT_EQ(d.Long("CalculoIvaDoc"), 1);
+    EXPECT_EQ(d.Long("TipoOriDocumento"), 16);
+    EXPECT_EQ(d.Long("NDiasPagDocumento"), 30);
+    EXPECT_TXT(d.Text("NomeCliente"), "Moagem Lda");
+    EXPECT_TXT(d.Text("DataDocumento"), "2024-04-30");
+    EXPECT_EQ(d.Long("Facturado"), 1);
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe)), 150);
+}
+
+// A failure at any statement of the import rolls the whole document back: no header, no
+// line, no stock movement, no load place.
+TEST_P(AutoDocTest, FailureAtAnyStatementLeavesNothing)
+{
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("DocumentoCarga"), QStringLiteral("Produto"),
+                 QStringLiteral("Movimento"), QStringLiteral("TipoDocumento")};
+    f.todas = true;
+    // Ids and the insert stamp of a later run differ from the clean run's.
+    f.ignoradas = {QStringLiteral("IdDocumento"), QStringLiteral("IdLinhaDoc"), QStringLiteral("IdMov"), QStringLiteral("IdDocQtMov"),
+                   QStringLiteral("IdDocValMov"), QStringLiteral("IdLinDocQtMov"), QStringLiteral("IdLinDocValMov"), QStringLiteral("InsertDate")};
+    f.escrita = [&] {
+        QString m;
+        return importa(7, m);
+    };
+    EXPECT_GT(f.corre(), 5);
+}
+
+// Two sale points importing the same outside number at once: the second waits for the
+// first's commit and finds the number taken; one document only.
+TEST_P(AutoDocTest, TwoSalePointsImportTheSameNumberOnce)
+{
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    ClsAutoDoc a;
+    encomenda(a);
+    auto t = std::make_unique<db::Transaccao>(cn());
+    bool carga = true;
+    ASSERT_TRUE(a.GravarDocImportadoNumero(QDate(2024, 5, 2), QDate(2024, 5, 3), QStringLiteral("FE"), 8, QStringLiteral("C1"), carga))
+        << a.MsgErro.toStdString();
+    QString m2;
+    bool ok2 = true;
+    std::thread outro([&] { ok2 = importa(8, m2, &c2); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(t->Commit());
+    t.reset();
+    outro.join();
+    EXPECT_FALSE(ok2);
+    EXPECT_TXT(m2, "Documento [FE Nº 8] já existe no sistema.");
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE NumDocumento = 8")), 1);
+}
+
+KV_ON_BOTH_ENGINES(AutoDocTest);
+
+} // namespace
