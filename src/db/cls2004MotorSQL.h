@@ -50,6 +50,16 @@ public:
     QString HoraServidorTexto() const; // server time as 'HH:mm' text
     QString DataHoraServidorTexto() const; // server date and time as 'yyyy-MM-dd HH:mm:ss' text
     QString Agora() const;             // server date and time
+    // The date or date-time expr moved by n units (yyyy, q, m, ww, d/y/w, h, n, s), as text
+    // 'yyyy-MM-dd' (day units and above) or 'yyyy-MM-dd HH:mm:ss' (h, n, s); "" for another unit.
+    QString DataSoma(const QString& unidade, const QString& n, const QString& expr) const;
+    // Whole units (d, m, yyyy) from date a to date b, as an integer expression; "" otherwise.
+    QString DataDiferenca(const QString& unidade, const QString& a, const QString& b) const;
+    // A statement of the listing-script language in this engine's spelling: SELECT ... INTO t
+    // FROM becomes CREATE TABLE t AS SELECT ... FROM; in CREATE TABLE the types Money, nVarChar(n),
+    // DateTime, Bit and Identity become the engine's; the functions DATEADD, DATEDIFF, GETDATE,
+    // LEN, ISNULL and LEFT become the engine's forms. Text inside quotes is never touched.
+    QString TraduzScript(const QString& sql) const;
     // A date-time column as 'yyyy-MM-ddTHH:mm:ss' text (the server's style 120 with a "T").
     QString TextoDataHoraT(const QString& expr) const;
     // Several writes ride on one statement as its WITH parts (one round trip), their counts

@@ -1,6 +1,20 @@
 #include "print/clsImpCC.h"
 
+#include "base/Brel2004Rotinas.h"
 #include "base/RotinasDialogos.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "documents/Cls2004Numeracao.h"
+#include "print/layouts/arCfgRec.h"
+#include "print/layouts/arNotaLanc.h"
+#include "print/layouts/cls2004ConfigMapa.h"
+#include "print/report/Relatorio.h"
+#include "print/report/SaidaRelatorio.h"
+#include "users/cls2004UserFact.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 
 clsImpCC& impCC()
 {
@@ -8,9 +22,276 @@ clsImpCC& impCC()
     return i;
 }
 
-void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao&, const QString&, qint16, const QString&, const QString&,
-                                   const QString&, qint32)
+QString clsImpCC::QualificarIdCC(const QString& texto, const QString& alias)
 {
-    DV2004RotinasBase::MostraInfo(QStringLiteral("A impressão de documentos de conta corrente por layout de relatório ainda não está disponível."),
-                                  QStringLiteral("Dorvamelix"));
+    QString t = (u' ' + texto).toUpper();
+    t.replace(QStringLiteral(" IDCC"), u' ' + alias + QStringLiteral(".IdDocumento"));
+    return t;
+}
+
+QString clsImpCC::QualificarCamposCC(const QString& texto, const QString& alias)
+{
+    QString t = texto;
+    for (const char* c : {"PrintDoc", "NumDocCC", "DatEmiDocCC", "IdTipoDocCC", "Registo"}) {
+        t = t.toUpper();
+        t.replace(QString::fromLatin1(c).toUpper(), alias + u'.' + QString::fromLatin1(c));
+    }
+    return t;
+}
+
+bool clsImpCC::GravarControloVias(const QString& filtro, qint16 vias, qint16 linhasPagina, QString& mensagem)
+{
+    db::Connection& cn = *AdoCn;
+    const qint16 tipoMapa = configMapa().TipoMapa;
+    const QString selecao = QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdTipoDocCC = ") + QString::number(TipoDocumento) +
+                            QStringLiteral(" AND ") + filtro;
+    // The rows of one run go in whole or not at all.
+    db::Transaccao t(cn);
+    if (!t.ok()) cn.throwLastError();
+    cn.Exec(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 1 AND IdDocumento IN (") + selecao + u')');
+    cn.Exec(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 1 AND IdDocumento IN (") + selecao + u')');
+    if (tipoMapa != 0 && tipoMapa != 2 && tipoMapa != 3) {
+        mensagem = QStringLiteral("Modelo de impressão mal configurado...");
+        if (!t.Commit()) cn.throwLastError();
+        return false;
+    }
+    db::Recordset docs = cn.Query(QStringLiteral("SELECT IdCC, TipoLancCC ") + QStringLiteral(" FROM CCorrente ") + QStringLiteral(" WHERE IdTipoDocCC = ") +
+                                  QString::number(TipoDocumento) + QStringLiteral(" AND ") + filtro);
+    if (docs.Eof()) {
+        mensagem = QStringLiteral("Não Existem Documentos no Intervalo Indicado.");
+        if (!t.Commit()) cn.throwLastError();
+        return false;
+    }
+    const auto via = [&](qint32 id, int pagina) {
+        for (int k = 1; k <= vias; ++k)
+            cn.Exec(QStringLiteral("INSERT INTO ControloVia (TipoDoc, IdDocumento, NumViaDoc, NumPagDoc, NumTotPag) VALUES (1, ?, ?, ?, 0)"),
+                    {id, k, pagina});
+    };
+    const auto linha = [&](qint32 id, int slot, qint32 idLinha, qint32 idDoc, int pagina) {
+        cn.Exec(QStringLiteral("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumLinhaDoc, IdLinha, IdDoc, NumPagLinha) VALUES (1, ?, ?, ?, ?, ?)"),
+                {id, slot, idLinha, idDoc, pagina});
+    };
+    for (; !docs.Eof(); docs.MoveNext()) {
+        const qint32 id = qint32(docs.Long(QStringLiteral("IdCC")));
+        int pagina = 1;
+        via(id, pagina);
+        db::Recordset ls;
+        const bool proprias = tipoMapa == 3;
+        bool liquidado = false;
+        if (proprias) {
+            ls = cn.Query(QStringLiteral("SELECT IdLinhaCC FROM LinhaCCorrente WHERE IdCC = ? ORDER BY IdLinhaCC"), {id});
+        } else {
+            liquidado = docs.Long(QStringLiteral("TipoLancCC")) == 1;
+            ls = cn.Query(liquidado ? QStringLiteral("SELECT IdCCLiquidador AS Outro, IdLiqCC FROM LiquidaCC WHERE IdCCLiquidado = ? ORDER BY IdLiqCC, IdCCLiquidado")
+                                    : QStringLiteral("SELECT IdCCLiquidado AS Outro, IdLiqCC FROM LiquidaCC WHERE IdCCLiquidador = ? ORDER BY IdLiqCC, IdCCLiquidador"),
+                          {id});
+        }
+        int slot = 0;
+        if (!ls.Eof()) {
+            for (; !ls.Eof(); ls.MoveNext()) {
+                if (slot >= linhasPagina) {
+                    if (++pagina > 32767) throw db::DbError(6, QStringLiteral("Overflow"));
+                    via(id, pagina);
+                    slot = 0;
+                }
+                ++slot;
+                if (proprias) linha(id, slot, qint32(ls.Long(QStringLiteral("IdLinhaCC"))), 0, pagina);
+                else linha(id, slot, qint32(ls.Long(QStringLiteral("IdLiqCC"))), qint32(ls.Long(QStringLiteral("Outro"))), pagina);
+            }
+        }
+        for (int s = slot + 1; s <= linhasPagina; ++s) linha(id, s, 0, 0, pagina);
+        cn.Exec(QStringLiteral("UPDATE ControloVia SET NumTotPag = ? WHERE TipoDoc = 1 AND IdDocumento = ?"), {pagina, id});
+    }
+    if (!t.Commit()) cn.throwLastError();
+    return true;
+}
+
+void clsImpCC::RemoverControlo(const QString& filtro)
+{
+    if (!AdoCn) return;
+    const QString lista = QStringLiteral(" (SELECT IdCC FROM CCorrente WHERE IdTipoDocCC = ") + QString::number(TipoDocumento) +
+                          QStringLiteral(" AND ") + filtro + u')';
+    AdoCn->Execute(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 1 AND IdDocumento IN") + lista);
+    AdoCn->Execute(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 1 AND IdDocumento IN") + lista);
+}
+
+void clsImpCC::MarcarImpressos(const QSet<qint32>& ids, bool comData)
+{
+    if (ids.isEmpty()) return;
+    bool ok = false;
+    {
+        db::Transaccao t(*AdoCn);
+        ok = t.ok();
+        const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        for (qint32 id : ids)
+            ok = ok && (comData ? AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET PrintDoc = 1, DataPrintDoc = ? WHERE IdCC = ?"), {hoje, id})
+                                : AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET PrintDoc = 1 WHERE IdCC = ?"), {id})) >= 0;
+        ok = ok && t.Commit();
+        if (!ok) Mensagem = QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError();
+    }
+    // Told once the unit is over (rolled back).
+    if (!ok) DV2004RotinasBase::MostraErro(Mensagem, 0);
+}
+
+void clsImpCC::DadosEmailDocumentoCC(const Cls2004Numeracao& tipo, qint32 idCC, QString& email, bool& assina, QString& ficheiro)
+{
+    email.clear();
+    assina = false;
+    ficheiro.clear();
+    if (idCC <= 0 || !tipo.adoNum()) return;
+    try {
+        const bool fornecedor = tipo.TipoEntidade() == 2;
+        QString mail = QStringLiteral("''");
+        if (tipo.TipoContactoID() > 0)
+            // The entity's own address when it has no contact of the type's kind.
+            mail = QStringLiteral("CASE WHEN (SELECT COUNT(*) FROM %1 K WHERE K.IdEntidade = D.IdEntidade AND K.IdTipoContacto = %2 AND D.TipoEntidadeCC = %3) = 0 "
+                                  "THEN (SELECT E.EmailEntidade FROM %4 E WHERE E.IdEntidade = D.IdEntidade) "
+                                  "ELSE COALESCE((SELECT MIN(K.EmailContacto) FROM %1 K WHERE K.IdEntidade = D.IdEntidade AND K.IdTipoContacto = %2), '') END")
+                       .arg(fornecedor ? QStringLiteral("FornecedorContacto") : QStringLiteral("ClienteContacto"))
+                       .arg(tipo.TipoContactoID())
+                       .arg(fornecedor ? 2 : 1)
+                       .arg(fornecedor ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente"));
+        const QString sql = QStringLiteral(
+            "SELECT %1 AS MyEmail, CASE WHEN D.TipoEntidadeCC = 1 THEN COALESCE((SELECT C.SignDocEntidade FROM Cliente C WHERE C.IdEntidade = D.IdEntidade), 0) "
+            "WHEN D.TipoEntidadeCC = 2 THEN COALESCE((SELECT F.SignDocEntidade FROM Fornecedor F WHERE F.IdEntidade = D.IdEntidade), 0) ELSE 0 END AS SignDoc, "
+            "COALESCE((SELECT MIN(S.FileSign) FROM DocumentoSign S WHERE S.IdDoc = D.IdCC AND S.Tipo = 1), '') AS FileDocSign, "
+            "D.DatEmiDocCC AS DataEmissao FROM CCorrente D WHERE D.IdCC = ?").arg(mail);
+        const db::Recordset r = tipo.adoNum()->Query(sql, {idCC});
+        if (r.Eof()) return;
+        email = r.Text(QStringLiteral("MyEmail")).trimmed();
+        ficheiro = r.Text(QStringLiteral("FileDocSign")).trimmed();
+        assina = r.Long(QStringLiteral("SignDoc")) == 1 && r.Text(QStringLiteral("DataEmissao")).trimmed() >= tipo.DataDigitalSign().trimmed() &&
+                 tipo.PodeDigitalSign() && users::userFact().StatusProp(542);
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("OBTER DADOS (EMAIL/ASSINATURA) PARA ESTE DOCUMENTO"), 0, QString::fromStdString(e.what()));
+    }
+}
+
+void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
+                                   const QString& modelo, const QString& impressora, qint32 docId)
+{
+    Mensagem.clear();
+    DocID = docId;
+    DocPEmail = tipo.EmailPersonalizado() ? 1 : 0;
+    QString convertido = filtro.toUpper();
+    convertido.replace(QStringLiteral("CONTROLOUSER"), QStringLiteral("Registo"));
+    AdoCn = tipo.adoNum();
+    QString endereco, assinado;
+    bool assina = false;
+    DadosEmailDocumentoCC(tipo, DocID, endereco, assina, assinado);
+    if (!endereco.isEmpty()) AdressMail = endereco;
+    TipoDocumento = tipo.IdTipoDoc();
+    const bool mail = tipoImp == 3 || tipoImp == 4;
+    QString m = modelo;
+    if (m.isEmpty()) m = mail ? tipo.ModeloMail() : tipo.ModeloImpCC();
+    const qint16 vias = mail ? tipo.NumViasMail() : tipo.NumViasCC();
+    const qint16 linhas = mail ? tipo.NumLinhasMail() : tipo.NumLinhasCC();
+    EntidadeTipo = tipo.TipoEntidade();
+    setModelo(m);
+    NumVias = vias;
+    Natureza = tipo.MovimentoCC();
+    cls2004ConfigMapa& mapa = configMapa();
+    if (!AdoCn || !AdoCn->IsOpen() || !mapa.LoadMapa(Modelo(), AdoCn)) {
+        Mensagem = QStringLiteral("Documento sem modelo de impressão registado...");
+        DV2004RotinasBase::MostraInfo(Mensagem, QStringLiteral("Documento de Conta Corrente"), 4);
+        return;
+    }
+    TabelaEntidade = EntidadeTipo == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");
+    sSort = ordem;
+    Filtro = convertido;
+    if (!impressora.trimmed().isEmpty()) mapa.setDeviceName(impressora.trimmed());
+    if (Modelo().startsWith(QStringLiteral("NL"))) {
+        ImprimirNotaLancamento(tipoImp, mapa.DeviceName());
+        return;
+    }
+    qint16 modo = tipoImp;
+    bool jaAssinado = false;
+    if (mail && DocID > 0 && !assinado.isEmpty() && QFileInfo::exists(assinado)) {
+        // The signed PDF made before goes again: no layout run, no new signature.
+        Ficheiro = assinado;
+        assina = false;
+        jaAssinado = true;
+    } else {
+        if (!(mail && DocID > 0)) assina = false;
+        // Without a single document a PDF for e-mail has nothing to go with: it previews.
+        if (mail && DocID <= 0) modo = 0;
+        QString msg;
+        if (!GravarControloVias(convertido, vias, linhas, msg)) {
+            Mensagem = msg;
+            return;
+        }
+        if (!ImprimirRelatorio(modo, mapa.DeviceName())) return;
+    }
+    if (modo != 3 && modo != 4) return;
+    if (assina)
+        // The signer is not reachable from here yet: the PDF goes unsigned, and says so.
+        DV2004RotinasBase::MostraInfo(QStringLiteral("A assinatura digital de PDF ainda não está disponível: o documento segue sem assinatura."),
+                                      QStringLiteral("Documento de Conta Corrente"));
+    if (modo != 3) return;
+    if (MostraPdf)
+        MostraPdf({Ficheiro, AdressMail, tipo.EmailCC(), tipo.EmailBCC(), DocID, 1, AdoCn, tipo.EmailPersonalizado(), jaAssinado});
+    else
+        DV2004RotinasBase::MostraInfo(QStringLiteral("O envio de PDF ainda não está disponível neste posto."), QStringLiteral("Documento de Conta Corrente"));
+}
+
+bool clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
+{
+    Mensagem.clear();
+    const QString filtroVia = Filtro;
+    Filtro = QualificarCamposCC(QualificarIdCC(filtroVia, QStringLiteral("ControloVia")), QStringLiteral("BaseCC"));
+    sSort = QualificarCamposCC(QualificarIdCC(sSort, QStringLiteral("ControloVia")), QStringLiteral("BaseCC"));
+    cls2004ConfigMapa& mapa = configMapa();
+    const auto falha = [&](const QString& m) {
+        Mensagem = m;
+        return false;
+    };
+    if (mapa.TipoMapa != 2 && mapa.TipoMapa != 3) return falha(QStringLiteral("Tipo de modelo não registado ou mal configurado..."));
+    auto layout = std::make_shared<arCfgRec>(*this, mapa, mapa.TipoMapa == 3);
+    QString erro;
+    const bool feito = layout->Prepara(&erro) && layout->Run(&erro);
+    // The run's rows go whatever became of it: the layout has read them.
+    const QSet<qint32> formatados = layout->Formatados();
+    RemoverControlo(filtroVia);
+    if (!feito) return falha(QStringLiteral("ERRO IMPRESSÃO CC: ") + erro);
+    if (formatados.isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
+    std::shared_ptr<report::Relatorio> rel(layout, &layout->relatorio());
+    if (modo == 0) {
+        if (!MostraRelatorio) return falha(QStringLiteral("A pré-visualização não está disponível neste posto."));
+        MostraRelatorio(rel, false);
+        return true;
+    }
+    if (modo == 3 || modo == 4) {
+        QString destino = Ficheiro.trimmed();
+        if (destino.isEmpty()) destino = QDir::current().filePath(Modelo() + QStringLiteral(".pdf"));
+        if (QFileInfo(destino).suffix().isEmpty()) destino += QStringLiteral(".pdf");
+        QString e;
+        if (!report::SaidaRelatorio::GravaPdf(*rel, destino, &e)) return falha(QStringLiteral("ExportPDF:") + e);
+        Ficheiro = destino;
+    } else {
+        QString e;
+        const bool ok = Impressora ? Impressora(*rel, impressora, &e) : report::SaidaRelatorio::ImprimeFila(*rel, impressora, &e);
+        if (!ok) return falha(QStringLiteral("ERRO IMPRESSÃO CC: ") + e);
+    }
+    MarcarImpressos(layout->PorMarcar(), true);
+    return true;
+}
+
+void clsImpCC::ImprimirNotaLancamento(qint16 modo, const QString& impressora)
+{
+    auto notas = std::make_shared<arNotaLanc>(*this, configMapa(), Modelo().left(4) != u"NLSC");
+    QString erro;
+    if (!notas->Run(&erro)) {
+        Mensagem = erro;
+        return;
+    }
+    std::shared_ptr<report::Relatorio> rel(notas, &notas->relatorio());
+    if (modo == 0) {
+        if (MostraRelatorio) MostraRelatorio(rel, false);
+        else Mensagem = QStringLiteral("A pré-visualização não está disponível neste posto.");
+        return;
+    }
+    QString e;
+    const bool ok = Impressora ? Impressora(*rel, impressora, &e) : report::SaidaRelatorio::ImprimeFila(*rel, impressora, &e);
+    // Each page that reached the printer marked its entry (arNotaLanc's PrintProgress).
+    if (!ok) Mensagem = e;
 }

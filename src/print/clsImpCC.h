@@ -1,21 +1,67 @@
 #pragma once
+#include "print/ClsImprimir.h"
+
+#include <QSet>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class Cls2004Numeracao;
+namespace db { class Connection; }
+namespace report { class Relatorio; }
 
-// The report-layout printer of current-account documents (receipts and entry notes through
-// their layouts). The run's values are here; the layouts are not built yet, so a run says
-// plainly that it is not available and prints nothing. One program-wide instance, impCC().
+// The report-layout printer of current-account documents (receipts, settlements and the
+// other CCorrente entries): takes the type's model, copies and lines per page, loads the print
+// map, writes the run's copy, page and line control rows (TipoDoc 1) and runs the receipt
+// layout the map names (type 2: the settled documents, type 3: the document's own lines) to
+// the preview, a PDF file or the printer; models whose code begins "NL" print entry notes from
+// their RTF template. One program-wide instance, impCC(); user-interface thread only.
 class clsImpCC {
 public:
+    qint16 DocPEmail = 0;
+    qint32 DocID = 0;
+    bool Controlo = false;
     qint32 TipoDocumento = 0;
-    qint16 Controlo = 0;
-    qint16 PaginaInicial = -1, PaginaFinal = -1;
+    QString Ficheiro, AdressMail;
     bool email = false;
-    QString AdressMail, Ficheiro;
+    qint16 PaginaFinal = -1, PaginaInicial = -1; // copy numbers; -1 every copy
+    qint16 Natureza = 0, NumVias = 0, EntidadeTipo = 0;
+    QString Modelo() const { return modelo_.toUpper(); }
+    void setModelo(const QString& m) { modelo_ = m; }
+    QString sSort, Filtro, TabelaEntidade;
+    db::Connection* AdoCn = nullptr;
+    // The print step's failure of the last run, empty when it printed.
+    QString Mensagem;
+
+    // The windows, set by the print screens (as for the commercial documents' job).
+    std::function<void(std::shared_ptr<report::Relatorio> layout, bool modal)> MostraRelatorio;
+    std::function<void(const ClsImprimir::PedidoPdf&)> MostraPdf;
+    // Where a direct print goes: the map's printer by default; a test sets a PDF file.
+    std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;
 
     void ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
                              const QString& modelo, const QString& impressora, qint32 docId);
+
+    // Deletes the old control rows of the selection and writes the run's: one ControloVia row
+    // per document, copy and page, one ControloLinha row per line slot, in one unit. False with
+    // the refusal in mensagem; a failing statement throws (db::DbError) and writes nothing.
+    bool GravarControloVias(const QString& filtro, qint16 vias, qint16 linhasPagina, QString& mensagem);
+    // Deletes the control rows of the selection (the run's, once it is over).
+    void RemoverControlo(const QString& filtro);
+
+    // The document's recipient address, whether its PDF is to be signed, and the signed PDF
+    // already made of it (DocumentoSign, Tipo 1). Failures are shown; the outputs stay empty.
+    static void DadosEmailDocumentoCC(const Cls2004Numeracao& tipo, qint32 idCC, QString& email, bool& assina, QString& ficheiroAssinado);
+
+    static QString QualificarIdCC(const QString& texto, const QString& alias);
+    static QString QualificarCamposCC(const QString& texto, const QString& alias);
+
+private:
+    bool ImprimirRelatorio(qint16 modo, const QString& impressora);
+    void ImprimirNotaLancamento(qint16 modo, const QString& impressora);
+    // Marks the documents printed (PrintDoc, DataPrintDoc when comData) in one unit.
+    void MarcarImpressos(const QSet<qint32>& ids, bool comData);
+    QString modelo_;
 };
 
 clsImpCC& impCC();

@@ -251,11 +251,11 @@ TEST_P(ContaCorrenteTextoTest, FailuresSendNothing)
         EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("cc.prn"))) << c.nome;
         EXPECT_EQ(impresso(4), 0) << c.nome;
     }
-    // Any other kind goes to the report layouts, which say they are not there yet.
+    // Any other kind goes to the report layouts, which need a print map of that code.
     kvtest::dialogs().clear();
     imprime(10, 4, "DOSCCREC1", 2);
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_TRUE(kvtest::dialogs().calls.front().message.contains("não está disponível"));
+    EXPECT_EQ(kvtest::dialogs().calls.front().message, QStringLiteral("Documento sem modelo de impressão registado..."));
 }
 
 KV_ON_BOTH_ENGINES(ContaCorrenteTextoTest);

@@ -24,7 +24,30 @@ enum Banda { Cabecalho = 0, Detalhe = 1, Rodape = 2 };
 qint32 idDe(const QVariant& v) { return qint32(v.toLongLong()); }
 } // namespace
 
-arDocCfg::arDocCfg(ClsImprimir& job, const cls2004ConfigMapa& mapa) : job_(job), mapa_(mapa), rel_(std::make_unique<report::Relatorio>()) {}
+arDocCfg::arDocCfg(ClsImprimir& job, const cls2004ConfigMapa& mapa)
+    : job_(&job), cn_(job.AdoCn), modelo_(job.Modelo), mapa_(mapa), rel_(std::make_unique<report::Relatorio>())
+{
+}
+
+arDocCfg::arDocCfg(db::Connection* cn, const QString& modelo, const cls2004ConfigMapa& mapa)
+    : cn_(cn), modelo_(modelo), mapa_(mapa), rel_(std::make_unique<report::Relatorio>())
+{
+}
+
+arDocCfg::~arDocCfg() = default;
+
+QString arDocCfg::textoQR(qint32 id) const { return DV2004RotinasBase::TextoQRCodeDocumento(id, *cn_); }
+
+bool arDocCfg::marcaDocumento(const QHash<QString, QVariant>& linha) const
+{
+    return linha.value(QStringLiteral("numviadoc")).toInt() == 1 && linha.value(QStringLiteral("facturado")).toInt() == 1;
+}
+
+QString arDocCfg::codigoProprio(const QString&, const QString&, bool& tratado) const
+{
+    tratado = false;
+    return {};
+}
 
 QString arDocCfg::SubstituiMarcas(QString sql) const
 {
@@ -45,7 +68,7 @@ QString arDocCfg::SubstituiMarcas(QString sql) const
 bool arDocCfg::Prepara(QString* erro)
 {
     report::Relatorio& r = *rel_;
-    r.Title = job_.Modelo;
+    r.Title = modelo_;
     r.LeftMargin = mapa_.LeftMargin;
     r.TopMargin = mapa_.TopMargin;
     r.BottomMargin = mapa_.BottomMargin;
@@ -60,7 +83,7 @@ bool arDocCfg::Prepara(QString* erro)
     for (int b = 0; b < 3; ++b) {
         const Cls07EditObj* e = mapa_.Linha(QString::fromLatin1(chaves[b]));
         if (!e) {
-            if (erro) *erro = QStringLiteral("O modelo %1 não tem a banda %2.").arg(job_.Modelo, QString::fromLatin1(chaves[b]));
+            if (erro) *erro = QStringLiteral("O modelo %1 não tem a banda %2.").arg(modelo_, QString::fromLatin1(chaves[b]));
             return false;
         }
         bandas[b]->Height = e->numero(QStringLiteral("Altura"));
@@ -129,7 +152,7 @@ bool arDocCfg::Prepara(QString* erro)
             c->setProperty(QStringLiteral("WordWrap"), false);
         }
         if (!c) {
-            if (erro) *erro = QStringLiteral("O elemento %1 do modelo %2 não pode ser criado.").arg(e.chave, job_.Modelo);
+            if (erro) *erro = QStringLiteral("O elemento %1 do modelo %2 não pode ser criado.").arg(e.chave, modelo_);
             return false;
         }
         if (!e.texto(QStringLiteral("LetraName")).trimmed().isEmpty()) c->setProperty(QStringLiteral("Font.Name"), e.texto(QStringLiteral("LetraName")).trimmed());
@@ -149,6 +172,9 @@ QString arDocCfg::codigoCampo(const QString& x, const QString& f, bool& semForma
     semFormato = false;
     if (x.startsWith(u'$')) {
         const QString c = x.mid(1).toUpper();
+        bool tratado = false;
+        const QString proprio = codigoProprio(c, f, tratado);
+        if (tratado) return proprio;
         const config::Cls2004Empresa& e = config::empresa();
         if (c.startsWith(u'@')) return DV2004RotinasBase::SubstituiDadosEmpresa(x.mid(2));
         if (c == u"U") return users::userFact().CODIGO.trimmed();
@@ -176,7 +202,7 @@ QString arDocCfg::codigoCampo(const QString& x, const QString& f, bool& semForma
         const QString c = x.mid(1).toUpper();
         if (c != u"ISPTOTAL" && c != u"SCERTOTAL" && c != u"CO2TOTAL") return {};
         // Fuel-tax totals of the document's lines.
-        db::Recordset rs = job_.AdoCn->OpenRecordset(QStringLiteral(
+        db::Recordset rs = cn_->OpenRecordset(QStringLiteral(
             "SELECT SUM(COALESCE(C.vISPKLnc, 0) * L.QuantLinhaDoc * (CASE WHEN COALESCE(C.QtNC, 0) = 0 THEN 1 ELSE C.QtNC END)) AS TotalISP, "
             "SUM(COALESCE(C.vSCERKLnc, 0) * L.QuantLinhaDoc * (CASE WHEN COALESCE(C.QtNC, 0) = 0 THEN 1 ELSE C.QtNC END)) AS TotalSCER, "
             "SUM(COALESCE(C.vCO2KLnc, 0) * L.QuantLinhaDoc * (CASE WHEN COALESCE(C.QtNC, 0) = 0 THEN 1 ELSE C.QtNC END) "
@@ -189,7 +215,7 @@ QString arDocCfg::codigoCampo(const QString& x, const QString& f, bool& semForma
         return f.isEmpty() ? QString::number(v) : platform::Format(v, f);
     }
     // Any other text is a query: the first column of its rows, joined.
-    db::Recordset rs = job_.AdoCn->OpenRecordset(SubstituiMarcas(x));
+    db::Recordset rs = cn_->OpenRecordset(SubstituiMarcas(x));
     if (!rs.ok()) return QStringLiteral("#Erro#");
     QStringList partes;
     for (; !rs.Eof(); rs.MoveNext()) partes << rs.Text(0);
@@ -241,7 +267,7 @@ QString arDocCfg::expressao(const QString& cmd, const QVariant& valor) const
 QString arDocCfg::qrDe(qint32 id) const
 {
     auto it = qr_.find(id);
-    if (it == qr_.end()) it = qr_.insert(id, DV2004RotinasBase::TextoQRCodeDocumento(id, *job_.AdoCn));
+    if (it == qr_.end()) it = qr_.insert(id, textoQR(id));
     return *it;
 }
 
@@ -299,8 +325,7 @@ void arDocCfg::formata(int banda)
                 r.TOCAdd(r.Fields(QStringLiteral("TxtNumDocumento")).toString().trimmed() + QStringLiteral("\\Via ")
                          + QString::number(linhaActual_.value(QStringLiteral("numviadoc")).toInt()));
             formatados_.insert(id);
-            if (linhaActual_.value(QStringLiteral("numviadoc")).toInt() == 1 && linhaActual_.value(QStringLiteral("facturado")).toInt() == 1)
-                porMarcar_.insert(id);
+            if (marcaDocumento(linhaActual_)) porMarcar_.insert(id);
         }
     }
     const QHash<QString, QVariant>& linha = linhaActual_;
@@ -312,10 +337,10 @@ void arDocCfg::formata(int banda)
         const int vias = e.inteiro(QStringLiteral("ViasVer"));
         bool visivel = vias == 0 || (vias == 1 && via == 1) || (vias == 2 && via != 1) || (vias >= 3 && vias <= 6 && via == vias - 1);
         if (visivel && e.inteiro(QStringLiteral("Visivel")) == 20) {
-            db::Recordset rs = job_.AdoCn->OpenRecordset(SubstituiMarcas(e.texto(QStringLiteral("cmdSQL")).trimmed()));
+            db::Recordset rs = cn_->OpenRecordset(SubstituiMarcas(e.texto(QStringLiteral("cmdSQL")).trimmed()));
             if (!rs.ok()) {
                 if (falhaSql_.isEmpty())
-                    falhaSql_ = QStringLiteral("A condição SQL do elemento %1 do modelo %2 falhou: %3").arg(e.chave, job_.Modelo, rs.error());
+                    falhaSql_ = QStringLiteral("A condição SQL do elemento %1 do modelo %2 falhou: %3").arg(e.chave, modelo_, rs.error());
                 r.falha(falhaSql_);
                 visivel = false;
             } else {
@@ -340,11 +365,11 @@ void arDocCfg::formata(int banda)
             l.c->setProperty(QStringLiteral("Caption"), valor(e, linha));
         }
     }
+    aposFormatar(banda);
 }
 
-bool arDocCfg::Run(QString* erro)
+QString arDocCfg::sqlDados() const
 {
-    report::Relatorio& r = *rel_;
     QString sql = QStringLiteral(
         "SELECT BaseDoc.*, L.*, T.CodTipoDoc, T.DesTipoDoc, BaseDoc.IdDocumento AS idDocumentoActual, ControloVia.NumViaDoc, "
         "ControloVia.NumPagDoc, ControloVia.NumTotPag, ControloLinha.NumLinhaDoc AS NumSlot, "
@@ -354,13 +379,19 @@ bool arDocCfg::Run(QString* erro)
         "INNER JOIN ControloLinha ON ControloLinha.TipoDoc = 0 AND ControloLinha.IdDocumento = BaseDoc.IdDocumento "
         "AND ControloLinha.NumPagLinha = ControloVia.NumPagDoc "
         "LEFT JOIN LinhaDocumento AS L ON L.IdDocumento = BaseDoc.IdDocumento AND L.NumLinhaDoc = ControloLinha.NumLinhaDoc ");
-    sql += job_.SqlWHERE;
-    if (job_.TipoDocumento) sql += QStringLiteral(" AND BaseDoc.IdTipoDoc = ") + QString::number(job_.TipoDocumento);
-    if (job_.PaginaInicial != -1 && job_.PaginaFinal != -1)
-        sql += QStringLiteral(" AND ControloVia.NumViaDoc >= %1 AND ControloVia.NumViaDoc <= %2").arg(job_.PaginaInicial).arg(job_.PaginaFinal);
-    sql += job_.SQLOrder;
-    r.DataControl.Connection = job_.AdoCn;
-    r.DataControl.Source = sql;
+    sql += job_->SqlWHERE;
+    if (job_->TipoDocumento) sql += QStringLiteral(" AND BaseDoc.IdTipoDoc = ") + QString::number(job_->TipoDocumento);
+    if (job_->PaginaInicial != -1 && job_->PaginaFinal != -1)
+        sql += QStringLiteral(" AND ControloVia.NumViaDoc >= %1 AND ControloVia.NumViaDoc <= %2").arg(job_->PaginaInicial).arg(job_->PaginaFinal);
+    sql += job_->SQLOrder;
+    return sql;
+}
+
+bool arDocCfg::Run(QString* erro)
+{
+    report::Relatorio& r = *rel_;
+    r.DataControl.Connection = cn_;
+    r.DataControl.Source = sqlDados();
     QString e;
     const bool ok = r.Run(&e);
     if (!falhaSql_.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 class ClsImprimir;
+namespace db { class Connection; }
 
 // The configurable document layout: a report built at run time from the print map's
 // elements over the run's print-control rows (one detail row per line slot, one page per
@@ -13,6 +14,7 @@ class ClsImprimir;
 class arDocCfg {
 public:
     arDocCfg(ClsImprimir& job, const cls2004ConfigMapa& mapa);
+    virtual ~arDocCfg();
     report::Relatorio& relatorio() { return *rel_; }
 
     // Builds the controls; false with erro when the map cannot make a layout.
@@ -28,7 +30,21 @@ public:
     // An SQL text with its record markers (![D], ![V], ![X]...) replaced for the current row.
     QString SubstituiMarcas(QString sql) const;
 
-private:
+protected:
+    // A layout of another print job over the same kind of map: the job's connection and model.
+    // The data statement must give idDocumentoActual, identidade, numviadoc, numpagdoc,
+    // numtotpag and chavepagina (one value per document, copy and page).
+    arDocCfg(db::Connection* cn, const QString& modelo, const cls2004ConfigMapa& mapa);
+    // The statement of the rows: one per document, copy, page and line slot.
+    virtual QString sqlDados() const;
+    // The QR-code text of a document.
+    virtual QString textoQR(qint32 id) const;
+    // Whether the page being laid out marks its document printed.
+    virtual bool marcaDocumento(const QHash<QString, QVariant>& linha) const;
+    // A "$" field code of this layout's own; tratado false hands it to the common codes.
+    virtual QString codigoProprio(const QString& codigo, const QString& formato, bool& tratado) const;
+    // After the controls of a band are filled for the current row.
+    virtual void aposFormatar(int banda) { (void)banda; }
     struct Ligado {
         report::Controlo* c;
         const Cls07EditObj* e;
@@ -42,12 +58,14 @@ private:
     QString expressao(const QString& cmd, const QVariant& valor) const;
     QString qrDe(qint32 id) const;
 
-    ClsImprimir& job_;
+    ClsImprimir* job_ = nullptr;
+    db::Connection* cn_ = nullptr;
+    QString modelo_;
     const cls2004ConfigMapa& mapa_;
     std::unique_ptr<report::Relatorio> rel_;
     std::vector<Ligado> ligados_;
     QHash<QString, QVariant> linhaActual_;
     QSet<qint32> formatados_, porMarcar_;
-    QString falhaSql_;
+    mutable QString falhaSql_; // the first failed query of the run: the run fails
     mutable QHash<qint32, QString> qr_;
 };

@@ -22,6 +22,9 @@ void kravelo_schema_stock_OrdemProducao(db::SchemaSet& s)
     o.small(QStringLiteral("VaiCorteOrdem"), true, zero);
     o.small(QStringLiteral("SetWorkOrdem"), true, zero);
     o.lng(QStringLiteral("IdWFL"), true, zero);
+    // An order split into sub-orders (TemSubOrdem 1); a sub-order names its order in IdOrdemRef.
+    o.small(QStringLiteral("TemSubOrdem"), true, zero);
+    o.lng(QStringLiteral("IdOrdemRef"), true, zero);
     o.text(QStringLiteral("DtConfirmacaoOrdem"), 10, false, QStringLiteral("''"));
     o.text(QStringLiteral("DtIniOrdem"), 10, false, QStringLiteral("''"));
     o.text(QStringLiteral("DtFimOrdem"), 10, false, QStringLiteral("''"));

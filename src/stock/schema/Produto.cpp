@@ -48,6 +48,8 @@ void kravelo_schema_stock_Produto(db::SchemaSet& s)
              "TpMolduraProduto", "PapelariaProduto", "TipoPeriodProduto", "FreqPeriodProduto", "TamPeriodProduto",
              "DiaPeriodProduto", "SeqPeriodProduto", "DevPeriodProduto", "ExportProduto", "CtrStockProduto",
              "CtrPVPMinProduto", "CtrMargMinProduto"});
+    // 0 a material bought or taken from stock; any other value: made through its own sheet.
+    pequeno({"TipoProdProduto"});
     dinheiro({"TxIvaOld", "TIVACmpProduto", "TxIvaOldCmp", "PesoUnidProduto", "DefQuantDocProduto", "DimXProduto",
               "PvpProduto", "Pvp1Produto", "Pvp2Produto", "Pvp3Produto", "PvpValorProduto", "MMinPvpProduto",
               "MMinPvp1Produto", "MMinPvp2Produto", "MMinPvp3Produto", "DescBaseProduto", "D2BaseProduto",

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <exception>
+
+// Small helpers shared by the listing-script processor and its commands.
+namespace listascript {
+
+QString aparaBrancos(const QString& s);          // leading and trailing spaces only
+qint32 inteiro(const QString& texto);            // leading number, nearest, halves to even
+qint16 inteiro16(const QString& texto);          // the same, overflow beyond 16 bits
+QStringList palavras(QString texto, int depois); // CR/LF as blanks, words after `depois` characters
+// The error dialog without the exit choice, with the failure's number and description.
+void mostraFalha(const QString& mensagem, const std::exception& e);
+
+} // namespace listascript

@@ -1,0 +1,292 @@
+#include "print/layouts/arCfgRec.h"
+
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "documents/TextoQRCode.h"
+#include "platform/Format.h"
+#include "print/clsImpCC.h"
+#include "print/report/Controlo.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+struct Campo {
+    const char* nome;
+    QString primeiro, segundo; // segundo empty: the same as primeiro
+};
+
+QString junta(const std::vector<Campo>& campos, bool segundo)
+{
+    QStringList l;
+    for (const Campo& c : campos) {
+        const QString e = segundo && !c.segundo.isEmpty() ? c.segundo : c.primeiro;
+        l << e + QStringLiteral(" AS ") + QString::fromLatin1(c.nome);
+    }
+    return l.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+arCfgRec::arCfgRec(clsImpCC& job, const cls2004ConfigMapa& mapa, bool linhas)
+    : arDocCfg(job.AdoCn, job.Modelo(), mapa), job_(job), linhas_(linhas)
+{
+}
+
+QString arCfgRec::FraseCertificacao(const QString& chave) const
+{
+    const QString c = chave.trimmed();
+    const QString inicio = !c.isEmpty() ? c + u'-'
+                         : linhas_   ? QStringLiteral("Documento sem eficácia externa - ")
+                                     : QStringLiteral("Documento não certificado - ");
+    return inicio + config::empresa().CertificadoMapa();
+}
+
+QString arCfgRec::sqlDados() const
+{
+    const auto& m = cn_->motor();
+    const QString frase = DV2004RotinasBase::SQLTexto(config::empresa().CertificadoMapa());
+    const QString assinatura = QStringLiteral("COALESCE(BaseCC.SAFT_Assinatura, '')");
+    QString chave;
+    for (const char* p : {"1", "11", "21", "31"})
+        chave += (chave.isEmpty() ? QString() : QStringLiteral(" || ")) + m.Substr(assinatura, QString::fromLatin1(p), QStringLiteral("1"));
+    const QString curta = QStringLiteral("CASE WHEN ") + m.Len(assinatura) + QStringLiteral(" < 31 THEN '' ELSE ");
+    const QString nctr = QStringLiteral("CASE WHEN REPLACE(REPLACE(BaseCC.NCtrEntidade,' ',''),'.','') = '999999990' THEN 'Consumidor Final' ELSE BaseCC.NCtrEntidade END");
+    const QString dataPapel = QStringLiteral("CASE WHEN ") + m.Len(QStringLiteral("TRIM(COALESCE(BaseCC.DataDocCC, ''))")) +
+                              QStringLiteral(" = 0 THEN BaseCC.DatEmiDocCC ELSE BaseCC.DataDocCC END");
+    std::vector<Campo> c = {
+        {"TipoDoc", QStringLiteral("ControloVia.TipoDoc")},
+        {"IdCC", QStringLiteral("ControloVia.IdDocumento")},
+        {"IdDocumento", QStringLiteral("ControloVia.IdDocumento")},
+        {"idDocumentoActual", QStringLiteral("ControloVia.IdDocumento")},
+        {"NumViaDoc", QStringLiteral("ControloVia.NumViaDoc")},
+        {"NumPagDoc", QStringLiteral("ControloVia.NumPagDoc")},
+        {"NumPagLinha", QStringLiteral("ControloLinha.NumPagLinha")},
+        {"NumLinhaDoc", QStringLiteral("ControloLinha.NumLinhaDoc")},
+        {"NumTotPag", QStringLiteral("ControloVia.NumTotPag")},
+        {"ChavePagina", QStringLiteral("(CAST(ControloVia.IdDocumento AS BIGINT) * 1000000 + ControloVia.NumViaDoc * 1000 + ControloVia.NumPagDoc)")},
+        {"DescViaDoc", QStringLiteral("''")},
+        {"CodDocCC", QStringLiteral("BaseCC.CodDocCC")},
+        {"DescDocCC", QStringLiteral("BaseCC.DescDocCC")},
+        {"NumeroDocumento", QStringLiteral("BaseCC.NumDocCC")},
+        {"NumDocCC", QStringLiteral("BaseCC.NumDocCC")},
+        {"DataEmissao", QStringLiteral("BaseCC.DatEmiDocCC")},
+        {"DataVencimento", QStringLiteral("BaseCC.DatVencDocCC")},
+        {"Estado", QStringLiteral("BaseCC.SituacaoCC")},
+        {"DataFinalLiquidacao", QStringLiteral("BaseCC.DataPagCC")},
+        {"DebitoOuCredito", QStringLiteral("BaseCC.TipoLancCC")},
+        {"DescricaoDoc", QStringLiteral("BaseCC.ObsDocCC")},
+        {"DocumentoImprimir", QStringLiteral("BaseCC.TxtNumDocCC")},
+        {"TxtNumDocumento", QStringLiteral("BaseCC.TxtNumDocCC")},
+        {"RefInterna", QStringLiteral("BaseCC.RefInternaCC")},
+        {"RefExterna", QStringLiteral("BaseCC.RefExternaCC")},
+        {"NomeEntidade", QStringLiteral("BaseCC.NomeEntidade")},
+        {"MoraEntidade", QStringLiteral("BaseCC.MoraEntidade")},
+        {"LocaEntidade", QStringLiteral("BaseCC.LocaEntidade")},
+        {"CPostalEntidade", QStringLiteral("BaseCC.CPostalEntidade")},
+        {"NCtrEntidade", nctr},
+        {"ValorTotalDocumento", QStringLiteral("ABS(BaseCC.ValorDebCC - BaseCC.ValorCreCC)")},
+        {"ValorLancadoDebito", QStringLiteral("BaseCC.ValorDebCC")},
+        {"ValorLancadoCredito", QStringLiteral("BaseCC.ValorCreCC")},
+        {"ValorRetencao", QStringLiteral("BaseCC.ValorRetidoCC")},
+        {"TipoEntidadeCC", QStringLiteral("BaseCC.TipoEntidadeCC")},
+        {"SaftTipoDoc", QStringLiteral("BaseTipo.SaftTipoDoc")},
+        {"ValorLiquidoDebito", QStringLiteral("(BaseCC.ValorDebCC - BaseCC.ValorRetidoCC)")},
+        {"ValorLiquidoCredito", QStringLiteral("(BaseCC.ValorCreCC - BaseCC.ValorRetidoCC)")},
+        {"ValorJaPagoDebito", QStringLiteral("(BaseCC.PagoDebCC + BaseCC.PagPendDebCC + BaseCC.DescDebCC + BaseCC.DifCambDeb)")},
+        {"ValorJaPagoCredito", QStringLiteral("(BaseCC.PagoCreCC + BaseCC.PagPendCreCC + BaseCC.DescCreCC + BaseCC.DifCambCre)")},
+        {"DescontosTidosDebito", QStringLiteral("BaseCC.DescDebCC")},
+        {"DescontosTidosCredito", QStringLiteral("BaseCC.DescCreCC")},
+        {"MeuEstado", QStringLiteral("CASE BaseCC.SituacaoCC WHEN -2 THEN 'Documento Anulado' WHEN -1 THEN 'Documento em Aberto' ELSE '' END")},
+        {"ChaveDoc", curta + chave + QStringLiteral(" END")},
+        {"Certificado", curta + chave + QStringLiteral(" || '-' || ") + frase + QStringLiteral(" END")},
+        {"CodEntidade", QStringLiteral("baseEnt.CodEntidade")},
+        {"IdEntidade", QStringLiteral("BaseCC.IdEntidade")},
+        {"MoedaDocumento", QStringLiteral("BaseCC.MoedaDocumento")},
+        {"InvoiceNo", QStringLiteral("BaseCC.SAFT_TxtNo")},
+        {"CodigoPais", QStringLiteral("BaseCC.CodPaisCC")},
+        {"DataDocPapel", dataPapel},
+        {"ATCUD", m.IsNull(QStringLiteral("BaseCC.ATCUD"), QStringLiteral("''"))},
+    };
+    if (linhas_) {
+        c.insert(c.end(), {
+            {"ValorJaLiquidado", QStringLiteral("ABS(BaseCC.PagoDebCC + BaseCC.PagPendDebCC - BaseCC.PagoCreCC - BaseCC.PagPendCreCC)")},
+            {"TotalDescontosEfectuados", QStringLiteral("ABS(BaseCC.DescDebCC - BaseCC.DescCreCC)")},
+            {"ValorTotalMoeda", QStringLiteral("ABS(BaseCC.ValorDebCCMd - BaseCC.ValorCreCCMd)")},
+            {"IdLinhaCC", QStringLiteral("LinhasCC.IdLinhaCC"), QStringLiteral("0")},
+            {"IdTipoLinhaCC", QStringLiteral("LinhasCC.IdTipoLinhaCC"), QStringLiteral("0")},
+            {"CodTipoLinhaCC", QStringLiteral("LinhasCC.CodTipoLinhaCC"), QStringLiteral("''")},
+            {"DescLinhaCC", QStringLiteral("LinhasCC.DescLinhaCC"), QStringLiteral("''")},
+            {"QuantLinhaCC", QStringLiteral("LinhasCC.QuantLinhaCC"), QStringLiteral("0")},
+            {"UnidadeLinhaCC", QStringLiteral("LinhasCC.UnidadeLinhaCC"), QStringLiteral("' '")},
+            {"ValUniLinhaCC", QStringLiteral("LinhasCC.ValUniLinhaCC"), QStringLiteral("0")},
+            {"TxIvaLinhaCC", QStringLiteral("LinhasCC.TxIvaLinhaCC"), QStringLiteral("0")},
+            {"IncIvaLinhaCC", QStringLiteral("(LinhasCC.IvaIncLinhaCC * LinhasCC.ValorIvaLinhaCC)"), QStringLiteral("0")},
+            {"ValorIvaLinhaCC", QStringLiteral("LinhasCC.ValorIvaLinhaCC"), QStringLiteral("0")},
+            {"LiquidoLinhaCC", QStringLiteral("LinhasCC.LiquidoLinhaCC"), QStringLiteral("0")},
+            {"TotalLinhaCC", QStringLiteral("LinhasCC.TotalLinhaCC"), QStringLiteral("0")},
+            {"ObsLinhaCC", QStringLiteral("LinhasCC.ObsLinhaCC"), QStringLiteral("' '")},
+        });
+    } else {
+        c.insert(c.end(), {
+            {"ValorJaLiquidado", QStringLiteral("ABS(BaseCC.PagoDebCC - BaseCC.PagoCreCC)")},
+            {"TotalDescontosObtidos", QStringLiteral("ABS(BaseCC.DescDebCC - BaseCC.DescCreCC)")},
+            // Settled and discount sums of the classic Access branch are 0 elsewhere.
+            {"ValorNotasCredito", QStringLiteral("(0)")},
+            {"ValorParaRegularizar", QStringLiteral("ABS(BaseCC.ValorDebCC - BaseCC.ValorCreCC)")},
+            {"CodTipoCC", QStringLiteral("TipoCC.CodTipoCC")},
+            {"DescTipoCC", QStringLiteral("TipoCC.DescTipoCC")},
+            {"TxIVATipoCC", QStringLiteral("TipoCC.TxIVATipoCC")},
+            {"PagamentoEfectivoLinha", QStringLiteral("LiquidaCC.ValorLiqCC"), QStringLiteral("0")},
+            {"MercadoriaFinanceiro", QStringLiteral("LiquidaCC.TipoDescLiqCC"), QStringLiteral("0")},
+            {"DocumentoNaLinha", QStringLiteral("LinhaCC.TxtNumDocCC"), QStringLiteral("' '")},
+            {"DescDocumentoLinha", QStringLiteral("LinhaCC.ObsDocCC"), QStringLiteral("' '")},
+            {"RefInternaDocLinha", QStringLiteral("LinhaCC.RefInternaCC"), QStringLiteral("' '")},
+            {"RefExternaDocLinha", QStringLiteral("LinhaCC.RefExternaCC"), QStringLiteral("' '")},
+            {"DataEmiDocumentoLinha", QStringLiteral("LinhaCC.DatEmiDocCC"), QStringLiteral("' '")},
+            {"DataVencDocumentoLinha", QStringLiteral("LinhaCC.DatVencDocCC"), QStringLiteral("' '")},
+            {"ValorDocumentoLinha", QStringLiteral("(ABS(LinhaCC.ValorDebCC - LinhaCC.ValorCreCC))"), QStringLiteral("0")},
+            {"ValorDocPorRegAntesLinha",
+             QStringLiteral("(ABS(LinhaCC.ValorDebCC - LinhaCC.ValorCreCC) - ABS(LinhaCC.PagoDebCC - LinhaCC.PagoCreCC) - ABS(LinhaCC.DescDebCC - LinhaCC.DescCreCC) "
+                            "- ABS(LinhaCC.PagPendDebCC - LinhaCC.PagPendCreCC) + LiquidaCC.ValorLiqCC + ABS(LiquidaCC.CreDescLiqCC - LiquidaCC.DebDescLiqCC))"),
+             QStringLiteral("0")},
+            {"ValorDesccontoLinha", QStringLiteral("(ABS(LiquidaCC.CreDescLiqCC - LiquidaCC.DebDescLiqCC))"), QStringLiteral("0")},
+            {"ValorRegularizadoLinha",
+             QStringLiteral("((ABS(LiquidaCC.TipoLiqCC - 1) - LiquidaCC.TipoLiqCC) * (ABS(LiquidaCC.CreDescLiqCC - LiquidaCC.DebDescLiqCC) + LiquidaCC.ValorLiqCC))"),
+             QStringLiteral("0")},
+            {"ValorPagamentoLinha",
+             QStringLiteral("(ABS(LiquidaCC.TipoLiqCC - 1) * (ABS(LiquidaCC.CreDescLiqCC - LiquidaCC.DebDescLiqCC) + LiquidaCC.ValorLiqCC))"), QStringLiteral("0")},
+            {"ValorAbatimentoLinha", QStringLiteral("(ABS(LiquidaCC.TipoLiqCC) * (ABS(LiquidaCC.CreDescLiqCC - LiquidaCC.DebDescLiqCC) + LiquidaCC.ValorLiqCC))"),
+             QStringLiteral("0")},
+            {"EstadoDocumentoLinha", QStringLiteral("LinhaCC.SituacaoCC"), QStringLiteral("0")},
+            {"ValorDebLinha", QStringLiteral("LinhaCC.ValorDebCC"), QStringLiteral("0")},
+            {"ValorCreLinha", QStringLiteral("LinhaCC.ValorCreCC"), QStringLiteral("0")},
+            {"DescricaoDesconto", QStringLiteral("LiquidaCC.ObsLiqCC"), QStringLiteral("' '")},
+            {"DescontoPercLinha", QStringLiteral("LiquidaCC.DescontoLiqCC"), QStringLiteral("0")},
+            {"DataPagLinha", QStringLiteral("LinhaCC.DataPagCC"), QStringLiteral("' '")},
+            {"DataLiqCC", QStringLiteral("LiquidaCC.DataLiqCC"), QStringLiteral("' '")},
+            {"IdInternoLiqCC", QStringLiteral("LinhaCC.IdCC"), QStringLiteral("0")},
+            {"MoedaLinha", QStringLiteral("LinhaCC.MoedaDocumento"), QStringLiteral("0")},
+            {"TipoLiqCC", QStringLiteral("LiquidaCC.TipoLiqCC"), QStringLiteral("0")},
+        });
+    }
+    const QString tipo = QString::number(job_.TipoDocumento);
+    const QString imp = QStringLiteral(" LEFT JOIN TipoDocumento AS BaseTipo ON BaseCC.IdTipoDocCC = BaseTipo.IdTipoDoc "
+                                       " LEFT JOIN (SELECT StatusImp, IdEntidade FROM EntidadeImp WHERE TipoDoc = 0 AND IdTipoDoc = ") +
+                        tipo + QStringLiteral(") AS CTR ON BaseCC.IdEntidade = CTR.IdEntidade ");
+    QString extra;
+    if (job_.PaginaInicial != -1 && job_.PaginaFinal != -1)
+        extra += QStringLiteral(" AND ControloVia.NumViaDoc >= %1 AND ControloVia.NumViaDoc <= %2").arg(job_.PaginaInicial).arg(job_.PaginaFinal);
+    if (job_.Controlo)
+        extra += QStringLiteral(" AND (CASE WHEN BaseTipo.DImpTipoDoc = 0 THEN 1 ELSE CASE WHEN BaseTipo.DImpTipoDoc = 1 THEN ") +
+                 m.IsNull(QStringLiteral("CTR.StatusImp"), QStringLiteral("0")) + QStringLiteral(" ELSE ") +
+                 m.IsNull(QStringLiteral("CTR.StatusImp"), QStringLiteral("1")) + QStringLiteral(" END END) = 1");
+    const QString entidade = job_.TabelaEntidade.isEmpty() ? QStringLiteral("Cliente") : job_.TabelaEntidade;
+    QString de1, de2, onde1, onde2;
+    if (linhas_) {
+        de1 = de2 = QStringLiteral(" FROM ControloVia LEFT JOIN CCorrente AS BaseCC ON ControloVia.IdDocumento = BaseCC.IdCC LEFT JOIN ") + entidade +
+                    QStringLiteral(" AS baseEnt ON BaseCC.IdEntidade = baseEnt.IdEntidade "
+                                   " LEFT JOIN ControloLinha ON (ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.IdDocumento = ControloLinha.IdDocumento "
+                                   " AND ControloVia.TipoDoc = ControloLinha.TipoDoc) "
+                                   " LEFT JOIN LinhaCCorrente AS LinhasCC ON ControloLinha.IdLinha = LinhasCC.IdLinhaCC ") +
+                    imp;
+        onde1 = QStringLiteral(" WHERE ControloVia.TipoDoc = 1 AND ") + job_.Filtro + QStringLiteral(" AND ControloLinha.IdLinha > 0 ") + extra;
+        onde2 = QStringLiteral(" WHERE ControloVia.TipoDoc = 1 AND ") + job_.Filtro + QStringLiteral(" AND ControloLinha.IdLinha = 0 ") + extra;
+    } else {
+        de1 = QStringLiteral(" FROM ControloVia INNER JOIN CCorrente AS BaseCC ON ControloVia.IdDocumento = BaseCC.IdCC INNER JOIN ") + entidade +
+              QStringLiteral(" AS baseEnt ON BaseCC.IdEntidade = baseEnt.IdEntidade "
+                             " INNER JOIN ControloLinha ON (ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.TipoDoc = ControloLinha.TipoDoc "
+                             " AND ControloVia.IdDocumento = ControloLinha.IdDocumento) "
+                             " LEFT JOIN LiquidaCC ON ControloLinha.IdLinha = LiquidaCC.IdLiqCC "
+                             " LEFT JOIN CCorrente AS LinhaCC ON ControloLinha.IdDoc = LinhaCC.IdCC "
+                             " LEFT JOIN TipoLinhaCC AS TipoCC ON BaseCC.IdClasseCC = TipoCC.IdTipoCC ") +
+              imp;
+        de2 = QStringLiteral(" FROM ControloVia LEFT JOIN ControloLinha ON (ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.TipoDoc = ControloLinha.TipoDoc "
+                             " AND ControloVia.IdDocumento = ControloLinha.IdDocumento) "
+                             " LEFT JOIN CCorrente AS BaseCC ON ControloVia.IdDocumento = BaseCC.IdCC LEFT JOIN ") +
+              entidade +
+              QStringLiteral(" AS baseEnt ON BaseCC.IdEntidade = baseEnt.IdEntidade "
+                             " LEFT JOIN LiquidaCC ON ControloLinha.IdLinha = LiquidaCC.IdLiqCC "
+                             " LEFT JOIN CCorrente AS LinhaCC ON ControloLinha.IdDoc = LinhaCC.IdCC "
+                             " LEFT JOIN TipoLinhaCC AS TipoCC ON BaseCC.IdClasseCC = TipoCC.IdTipoCC ") +
+              imp;
+        onde1 = QStringLiteral(" WHERE ControloVia.TipoDoc = 1 AND ControloLinha.IdDoc > 0 AND ") + job_.Filtro + extra;
+        onde2 = QStringLiteral(" WHERE ControloVia.TipoDoc = 1 AND ControloLinha.IdDoc = 0 AND ") + job_.Filtro + extra;
+    }
+    // The union is ordered by its own columns: the job's order loses its table names.
+    static const QRegularExpression qualificado(QStringLiteral("\\b(CONTROLOVIA|BASECC)\\."), QRegularExpression::CaseInsensitiveOption);
+    QString ordem = job_.sSort;
+    ordem.replace(qualificado, QString());
+    if (ordem.trimmed().isEmpty()) ordem = QStringLiteral("IdDocumento");
+    return QStringLiteral("SELECT * FROM (SELECT ") + junta(c, false) + de1 + onde1 + QStringLiteral(" UNION SELECT ") + junta(c, true) + de2 + onde2 +
+           QStringLiteral(") AS R ORDER BY TipoDoc, ") + ordem + QStringLiteral(", NumViaDoc, NumPagLinha, NumLinhaDoc");
+}
+
+QString arCfgRec::textoQR(qint32 id) const { return DV2004RotinasBase::TextoQRCodeDocumentoCC(id, *cn_); }
+
+bool arCfgRec::marcaDocumento(const QHash<QString, QVariant>& linha) const
+{
+    // Copy 1 of a document that is neither cancelled (-2) nor still open (-1).
+    return linha.value(QStringLiteral("numviadoc")).toInt() == 1 && rel_->Fields(QStringLiteral("Estado")).toInt() >= 0;
+}
+
+const arCfgRec::Totais& arCfgRec::totais(qint32 id) const
+{
+    if (totais_.id == id) return totais_;
+    Totais t;
+    t.id = id;
+    // A total that cannot be read fails the run: a receipt with a wrong amount never prints.
+    const auto soma = [&](const QString& sql) {
+        db::Recordset rs = cn_->OpenRecordset(sql, {id});
+        if (!rs.ok()) {
+            if (falhaSql_.isEmpty()) falhaSql_ = QStringLiteral("Os totais do documento %1 não puderam ser lidos: %2").arg(id).arg(rs.error());
+            rel_->falha(falhaSql_);
+            return 0.0;
+        }
+        return rs.Eof() ? 0.0 : DV2004RotinasBase::TextoParaMoeda(rs.Text(0)).toDouble();
+    };
+    t.valor = soma(QStringLiteral("SELECT ABS(ValorDebCC - ValorCreCC) FROM CCorrente WHERE IdCC = ?"));
+    t.retencao = soma(QStringLiteral("SELECT ValorRetidoCC FROM CCorrente WHERE IdCC = ?"));
+    t.iva = soma(QStringLiteral("SELECT SUM(ValorIvaLinhaCC) FROM LinhaCCorrente WHERE IdCC = ?"));
+    t.liquidado = soma(QStringLiteral("SELECT SUM(ValorLiqCC) FROM LiquidaCC WHERE IdCCLiquidador = ?"));
+    t.descDeb = soma(QStringLiteral("SELECT SUM(DebDescLiqCC) FROM LiquidaCC WHERE IdCCDesc = ?"));
+    t.descCre = soma(QStringLiteral("SELECT SUM(CreDescLiqCC) FROM LiquidaCC WHERE IdCCDesc = ?"));
+    totais_ = t;
+    return totais_;
+}
+
+QString arCfgRec::codigoProprio(const QString& codigo, const QString& formato, bool& tratado) const
+{
+    tratado = true;
+    const qint32 id = qint32(linhaActual_.value(QStringLiteral("idDocumentoActual")).toLongLong());
+    const Totais& t = totais(id);
+    double v = 0;
+    if (codigo == u"VD") v = t.valor;
+    else if (codigo == u"VI") v = t.iva;
+    else if (codigo == u"VL") v = t.valor - t.iva;
+    else if (codigo == u"VR") v = t.retencao;
+    else if (codigo == u"TR") v = t.liquidado;
+    else if (codigo == u"DB") v = t.descDeb;
+    else if (codigo == u"DC") v = t.descCre;
+    else if (codigo == u"DD") v = std::abs(t.descDeb - t.descCre);
+    else if (codigo == u"QRCODE") return qrDe(id);
+    else {
+        tratado = false;
+        return {};
+    }
+    return formato.isEmpty() ? platform::CStr(v) : platform::Format(v, formato);
+}
+
+void arCfgRec::aposFormatar(int banda)
+{
+    // The certification phrase in the processing labels, from the document's signature key.
+    const QString frase = FraseCertificacao(rel_->Fields(QStringLiteral("ChaveDoc")).toString());
+    for (const Ligado& l : ligados_) {
+        if (l.banda != banda || l.c->classe() != u"Label") continue;
+        if (l.e->texto(QStringLiteral("texto")).trimmed().compare(QStringLiteral("PROCESSADO POR COMPUTADOR"), Qt::CaseInsensitive) == 0)
+            l.c->setProperty(QStringLiteral("Caption"), frase);
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include "print/layouts/arDocCfg.h"
+
+class clsImpCC;
+
+// The configurable receipt layouts of current-account documents, built from the print map's
+// elements as the document layout is: map type 2 (detail rows: the documents the printed one
+// settled, or that settled it) and map type 3 (detail rows: the document's own lines). One row
+// per document, copy, page and line slot of the run's control rows (TipoDoc 1). Labels whose
+// text is "PROCESSADO POR COMPUTADOR" carry the certification phrase. Lives for one run.
+class arCfgRec : public arDocCfg {
+public:
+    arCfgRec(clsImpCC& job, const cls2004ConfigMapa& mapa, bool linhas);
+
+    // The certification phrase of a document with the signature key ChaveDoc (empty: not
+    // certified).
+    QString FraseCertificacao(const QString& chave) const;
+
+protected:
+    QString sqlDados() const override;
+    QString textoQR(qint32 id) const override;
+    bool marcaDocumento(const QHash<QString, QVariant>& linha) const override;
+    QString codigoProprio(const QString& codigo, const QString& formato, bool& tratado) const override;
+    void aposFormatar(int banda) override;
+
+private:
+    struct Totais {
+        qint32 id = -1;
+        double valor = 0, iva = 0, retencao = 0, liquidado = 0, descDeb = 0, descCre = 0;
+    };
+    const Totais& totais(qint32 id) const;
+    clsImpCC& job_;
+    bool linhas_;
+    mutable Totais totais_;
+};

@@ -1,0 +1,356 @@
+// Current-account documents through the report layouts: a receipt (map type 2) and a credit
+// note with its own lines (map type 3) to PDF, their control rows, and entry notes from an
+// RTF template.
+#include "base/Brel2004Rotinas.h"
+#include "base/ValoresPrograma.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/TextoQRCode.h"
+#include "print/RotinasImpressao.h"
+#include "print/clsImpCC.h"
+#include "print/layouts/cls2004ConfigMapa.h"
+#include "print/report/SaidaRelatorio.h"
+#include "support/Falhas.h"
+#include "support/RecordingDialogs.h"
+
+#include "Esperado.h"
+#include "report/RelatorioTeste.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+using namespace kvtest::relatorio;
+
+namespace {
+
+const char* const kMapaRecibo =
+    "E1\tAltura=3600\n"
+    "E2\tAltura=260\n"
+    "E3\tAltura=2600\n"
+    "E4\tSeccao=0\tnome=lblEmpresa\ttexto=$E\tEsquerda=0\tTopo=0\tLargura=6000\tAltura=380\tLetraName=DejaVu Sans\tLetraSize=14\tLetraBold=1\n"
+    "E5\tSeccao=0\ttexto=RECIBO\tEsquerda=5600\tTopo=0\tLargura=4600\tAltura=380\tAlignHorizontal=1\tLetraName=DejaVu Sans\tLetraSize=14\n"
+    "E6\tSeccao=0\tCampoNome=DocumentoImprimir\tEsquerda=5600\tTopo=420\tLargura=4600\tAltura=260\tAlignHorizontal=1\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E7\tSeccao=0\tCampoNome=DataEmissao\ttexto=Data:\tEsquerda=5600\tTopo=680\tLargura=4600\tAltura=260\tAlignHorizontal=1\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E8\tSeccao=0\ttexto=Original\tViasVer=1\tEsquerda=5600\tTopo=940\tLargura=4600\tAltura=260\tAlignHorizontal=1\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E9\tSeccao=0\ttexto=Duplicado\tViasVer=2\tEsquerda=5600\tTopo=940\tLargura=4600\tAltura=260\tAlignHorizontal=1\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E10\tSeccao=0\tCampoNome=NomeEntidade\ttexto=Cliente:\tEsquerda=0\tTopo=1700\tLargura=6000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E11\tSeccao=0\tCampoNome=NCtrEntidade\ttexto=NIF:\tEsquerda=0\tTopo=1960\tLargura=6000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E12\tSeccao=0\ttexto=Documento liquidado\tEsquerda=0\tTopo=3200\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\tLetraBold=1\n"
+    "E13\tSeccao=0\ttexto=Valor pago\tEsquerda=7000\tTopo=3200\tLargura=3200\tAltura=260\tAlignHorizontal=1\tLetraName=DejaVu Sans\tLetraSize=9\tLetraBold=1\n"
+    "E14\tSeccao=1\tCampoNome=DocumentoNaLinha\tEsquerda=0\tTopo=0\tLargura=3000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E15\tSeccao=1\tCampoNome=DataEmiDocumentoLinha\tEsquerda=3100\tTopo=0\tLargura=2000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E16\tSeccao=1\tCampoNome=PagamentoEfectivoLinha\tFormato=0.00\tEsquerda=7000\tTopo=0\tLargura=3200\tAltura=260\tAlignHorizontal=1\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E17\tSeccao=2\tQrCode=1\tnome=QR\tErrorCorrectionLevel=1\tEsquerda=0\tTopo=100\tLargura=1800\tAltura=1800\n"
+    "E18\tSeccao=2\ttexto=Total recebido\tEsquerda=5600\tTopo=200\tLargura=2800\tAltura=300\tLetraName=DejaVu Sans\tLetraSize=11\tLetraBold=1\n"
+    "E19\tSeccao=2\tEspecial=1\tcmdSQL=$VD\tFormato=0.00\tEsquerda=8400\tTopo=200\tLargura=1800\tAltura=300\tAlignHorizontal=1\tLetraName=DejaVu Sans\tLetraSize=11\tLetraBold=1\n"
+    "E20\tSeccao=2\ttexto=PROCESSADO POR COMPUTADOR\tEsquerda=2200\tTopo=2200\tLargura=8000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=7";
+
+const char* const kMapaLinhas =
+    "E1\tAltura=1500\n"
+    "E2\tAltura=260\n"
+    "E3\tAltura=900\n"
+    "E4\tSeccao=0\tCampoNome=DocumentoImprimir\ttexto=Nota de crédito\tEsquerda=0\tTopo=0\tLargura=8000\tAltura=300\tLetraName=DejaVu Sans\tLetraSize=11\n"
+    "E5\tSeccao=1\tCampoNome=DescLinhaCC\tEsquerda=0\tTopo=0\tLargura=5000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E6\tSeccao=1\tCampoNome=TotalLinhaCC\tFormato=0.00\tEsquerda=7000\tTopo=0\tLargura=3000\tAltura=260\tAlignHorizontal=1\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E7\tSeccao=2\tEspecial=1\tcmdSQL=$VI\tFormato=0.00\ttexto=IVA\tEsquerda=0\tTopo=100\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E8\tSeccao=2\ttexto=PROCESSADO POR COMPUTADOR\tEsquerda=0\tTopo=500\tLargura=9000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=7";
+
+class ReciboLayoutTest : public kvtest::ImpressaoDbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::ImpressaoDbTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(temFerramenta("pdftotext") && temFerramenta("pdftoppm") && temFerramenta("zbarimg")) << "poppler-utils and zbar-tools";
+        DV2004RotinasBase::Valores().PastaPrograma = folder();
+        auto& e = config::empresa();
+        e.AppEmpresa = QStringLiteral("Café Central");
+        e.EmpresaNome = QStringLiteral("Café Central, Lda");
+        e.setEmpresaNCtr(QStringLiteral("509999990"));
+        e.setCertificadoMapa(QStringLiteral("Processado por programa certificado n.º 0000/AT"));
+        e.MoedaBase = 2;
+        config::configBase().VendasFormato = QStringLiteral("#,##0.00");
+        config::configBase().VendasEuros = QStringLiteral("#,##0.00 €");
+        config::configBase().VendasEscudos = QStringLiteral("#,##0$");
+        exec("INSERT INTO Cliente (IdEntidade, CodEntidade) VALUES (1, 'C001')");
+        tipo(10, "RC", "RCA4");
+        tipo(11, "NC", "NCA4");
+        tipo(12, "FT", "");
+        tipo(13, "NL", "NL01");
+        cc(1, 12, "FT 1/1", "2024-01-10", "100", "0", "");
+        cc(2, 12, "FT 1/2", "2024-01-05", "50", "0", "");
+        cc(3, 11, "NC 1/1", "2024-02-01", "0", "20", QString(40, u'k').replace(0, 1, "N").replace(10, 1, "C").replace(20, 1, "X").replace(30, 1, "Y"));
+        cc(4, 10, "RC 1/1", "2024-03-05", "0", "128", QString(40, u'r').replace(0, 1, "R").replace(10, 1, "E").replace(20, 1, "C").replace(30, 1, "B"));
+        cc(5, 13, "ND 1/1", "2024-03-06", "1000", "0", "");
+        exec("UPDATE CCorrente SET ATCUD = 'JJ3K-7', TipoLancCC = 2, SituacaoCC = 0 WHERE IdCC = 4");
+        exec("UPDATE CCorrente SET TipoLancCC = 1, SituacaoCC = 0 WHERE IdCC IN (1, 2, 5)");
+        exec("UPDATE CCorrente SET SituacaoCC = 0 WHERE IdCC = 3");
+        liquida(1, 4, "98");
+        liquida(2, 4, "10");
+        liquida(2, 4, "20");
+        exec("INSERT INTO LinhaCCorrente (IdCC, IdTipoLinhaCC, CodTipoLinhaCC, DescLinhaCC, QuantLinhaCC, valUniLinhaCC, TxIvaLinhaCC, "
+             "ValorIvaLinhaCC, LiquidoLinhaCC, TotalLinhaCC) VALUES (3, 1, 'DEV', 'Devolução de café', 2, 8.13, 23, 3.74, 16.26, 20)");
+        modelo("RCA4", 2, kMapaRecibo);
+        modelo("NCA4", 3, kMapaLinhas);
+        modelo("NL01", 0, "");
+        modelo("NLSC01", 0, "");
+        kvtest::dialogs().clear();
+        impCC() = clsImpCC();
+    }
+    void TearDown() override
+    {
+        impCC() = clsImpCC();
+        DV2004RotinasBase::Valores().PastaPrograma.clear();
+        kvtest::ImpressaoDbTest::TearDown();
+    }
+    void tipo(int id, const char* cod, const char* modelo)
+    {
+        exec(QStringLiteral("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc, DestTipoDoc, TipoCCDoc, SAFTTipoDoc, NViasCCDoc, "
+                            "NLinhasCCDoc, ModEmiCCDoc, NViasMailDoc, NLinhasMailDoc, ModEmiMailDoc) VALUES (%1, '%2', 'Tipo %2', 1, 1, 9, 1, 10, '%3', 1, 10, '%3')")
+                 .arg(id)
+                 .arg(QString::fromLatin1(cod))
+                 .arg(QString::fromLatin1(modelo)));
+    }
+    void cc(int id, int tipo, const char* num, const char* data, const char* deb, const char* cre, const QString& assinatura)
+    {
+        exec(QStringLiteral("INSERT INTO CCorrente (IdCC, IdTipoDocCC, TxtNumDocCC, NumDocCC, DatEmiDocCC, IdEntidade, TipoEntidadeCC, NomeEntidade, "
+                            "MoraEntidade, LocaEntidade, CPostalEntidade, NCtrEntidade, ValorDebCC, ValorCreCC, SAFT_Assinatura, SAFT_TxtNo) "
+                            "VALUES (%1, %2, '%3', %1, '%4', 1, 1, 'Ana Sousa', 'Rua Direita 1', 'Braga', '4700-000 Braga', '123456789', %5, %6, '%7', '%3')")
+                 .arg(id)
+                 .arg(tipo)
+                 .arg(num, data, deb, cre, assinatura));
+    }
+    void liquida(int liquidado, int liquidador, const char* valor)
+    {
+        exec(QStringLiteral("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, CreDescLiqCC) VALUES (%1, %2, %3, 0, 0, 0)")
+                 .arg(liquidado)
+                 .arg(liquidador)
+                 .arg(valor));
+    }
+    void modelo(const char* cod, int tipo, const char* conf)
+    {
+        cn().Exec(QStringLiteral("INSERT INTO Modelos (CodModelo, DesModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ImpressoraModelo, "
+                                 "ConfModelo) VALUES (?, ?, ?, '800', '800', '850', '850', '', ?)"),
+                  {QString::fromLatin1(cod), QString::fromLatin1(cod), tipo, QString::fromUtf8(conf)});
+    }
+    Cls2004Numeracao& carrega(int id)
+    {
+        tipoDoc_.setAdoNum(&cn());
+        EXPECT_TRUE(tipoDoc_.CarregaDocumento(id, QString())) << tipoDoc_.DescErro().toStdString();
+        return tipoDoc_;
+    }
+    // Prints one document in mode 4 (PDF) and gives the file.
+    QString pdf(int idTipo, int idCC, const QString& nome)
+    {
+        QString impressora, ficheiro = QDir(folder()).filePath(nome);
+        Brel2004Rotinas::ImprimirDocumentoCC(carrega(idTipo), QStringLiteral(" IdCC = %1").arg(idCC), 4, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
+                                             QString(), ficheiro, 0, idCC);
+        EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
+        guardaPdf(ficheiro);
+        return ficheiro;
+    }
+    int controlo()
+    {
+        return cn().Scalar("SELECT COUNT(*) FROM ControloVia WHERE TipoDoc = 1").toInt() +
+               cn().Scalar("SELECT COUNT(*) FROM ControloLinha WHERE TipoDoc = 1").toInt();
+    }
+    QStringList linhasTexto(const char* sql)
+    {
+        db::Recordset rs = cn().Query(QString::fromLatin1(sql));
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList l;
+            for (int i = 0; i < rs.FieldCount(); ++i) l << rs.Text(i);
+            out << l.join(u'|');
+        }
+        return out;
+    }
+    int impresso(int id) { return cn().Scalar(QStringLiteral("SELECT PrintDoc FROM CCorrente WHERE IdCC = %1").arg(id)).toInt(); }
+    Cls2004Numeracao tipoDoc_;
+};
+
+} // namespace
+
+// A receipt with the documents it settled, written to PDF: its texts, the certification phrase
+// from its signature, the QR code reading back as its own QR text, the document marked
+// printed and the run's control rows gone.
+TEST_P(ReciboLayoutTest, ReceiptToPdf)
+{
+    const QString f = pdf(10, 4, QStringLiteral("Recibo.pdf"));
+    ASSERT_TRUE(QFile::exists(f));
+    const QStringList paginas = paginasPdf(f);
+    ASSERT_EQ(paginas.size(), 1);
+    const QString p = paginas[0];
+    for (const char* t : {"Café Central", "RECIBO", "RC 1/1", "Original", "Cliente: Ana Sousa", "NIF: 123456789", "FT 1/1", "FT 1/2", "98,00", "10,00",
+                          "20,00", "Total recebido", "128,00", "RECB-Processado por programa certificado n.º 0000/AT"})
+        EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t << "\n" << p.toStdString();
+    EXPECT_FALSE(p.contains(QStringLiteral("Duplicado")));
+    const QString png = pngPagina(f, 1, 200, QDir(folder()).filePath(QStringLiteral("recibo")));
+    EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumentoCC(4, cn())});
+    EXPECT_EQ(impresso(4), 1);
+    EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM CCorrente WHERE IdCC = 4").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(impresso(1), 0);
+    EXPECT_EQ(controlo(), 0);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
+// The document's own lines (map type 3): a credit note with its line and VAT total.
+TEST_P(ReciboLayoutTest, CreditNoteLinesToPdf)
+{
+    const QString f = pdf(11, 3, QStringLiteral("NotaCredito.pdf"));
+    const QStringList paginas = paginasPdf(f);
+    ASSERT_EQ(paginas.size(), 1);
+    for (const char* t : {"Nota de crédito NC 1/1", "Devolução de café", "20,00", "IVA 3,74", "NCXY-Processado por programa certificado"})
+        EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(t))) << t << "\n" << paginas[0].toStdString();
+    EXPECT_EQ(impresso(3), 1);
+    EXPECT_EQ(controlo(), 0);
+}
+
+// Mode 3: the PDF goes to the PDF viewer for sending; a signed PDF made before goes again
+// without a new run.
+TEST_P(ReciboLayoutTest, PdfForEmailAndSignedFileAgain)
+{
+    std::vector<ClsImprimir::PedidoPdf> pedidos;
+    impCC().MostraPdf = [&](const ClsImprimir::PedidoPdf& p) { pedidos.push_back(p); };
+    Cls2004Numeracao& tipo = carrega(10);
+    QString impressora, ficheiro = QDir(folder()).filePath(QStringLiteral("Mail.pdf"));
+    Brel2004Rotinas::ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 3, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
+                                         QStringLiteral("ana@exemplo.pt"), ficheiro, 0, 4);
+    ASSERT_EQ(pedidos.size(), 1u) << impCC().Mensagem.toStdString();
+    EXPECT_EQ(pedidos[0].ficheiro, ficheiro);
+    EXPECT_EQ(pedidos[0].para, QStringLiteral("ana@exemplo.pt"));
+    EXPECT_EQ(pedidos[0].tab, 1);
+    EXPECT_EQ(pedidos[0].docId, 4);
+    EXPECT_FALSE(pedidos[0].assinado);
+    EXPECT_EQ(paginasPdf(ficheiro).size(), 1);
+
+    const QString assinado = QDir(folder()).filePath(QStringLiteral("RC-assinado.pdf"));
+    ASSERT_TRUE(QFile::copy(ficheiro, assinado));
+    cn().Exec(QStringLiteral("INSERT INTO DocumentoSign (IdDoc, Tipo, FileSign) VALUES (4, 1, ?)"), {assinado});
+    exec("UPDATE CCorrente SET PrintDoc = 0");
+    QString outro = QDir(folder()).filePath(QStringLiteral("Outro.pdf"));
+    Brel2004Rotinas::ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 3, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(), outro, 0, 4);
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[1].ficheiro, assinado);
+    EXPECT_TRUE(pedidos[1].assinado);
+    EXPECT_EQ(outro, assinado);
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(QStringLiteral("Outro.pdf")))) << "no layout ran";
+    EXPECT_EQ(impresso(4), 0);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
+// Copy and page control rows: three settlements, 2 slots a page, 2 copies; refusals.
+TEST_P(ReciboLayoutTest, ControlRows)
+{
+    clsImpCC& j = impCC();
+    j.AdoCn = &cn();
+    j.TipoDocumento = 10;
+    ASSERT_TRUE(configMapa().LoadMapa(QStringLiteral("RCA4"), &cn()));
+    QString msg;
+    ASSERT_TRUE(j.GravarControloVias(QStringLiteral("IDCC = 4"), 2, 2, msg)) << msg.toStdString();
+    EXPECT_EQ(linhasTexto("SELECT NumViaDoc, NumPagDoc, NumTotPag FROM ControloVia WHERE TipoDoc = 1 ORDER BY NumPagDoc, NumViaDoc"),
+              QStringList({"1|1|2", "2|1|2", "1|2|2", "2|2|2"}));
+    EXPECT_EQ(linhasTexto("SELECT NumPagLinha, NumLinhaDoc, IdDoc FROM ControloLinha WHERE TipoDoc = 1 ORDER BY NumPagLinha, NumLinhaDoc"),
+              QStringList({"1|1|1", "1|2|2", "2|1|2", "2|2|0"}));
+    // A document with no settlement: one page of blank slots.
+    j.TipoDocumento = 13;
+    ASSERT_TRUE(j.GravarControloVias(QStringLiteral("IDCC = 5"), 1, 3, msg)) << msg.toStdString();
+    EXPECT_EQ(linhasTexto("SELECT NumViaDoc, NumPagDoc, NumTotPag FROM ControloVia WHERE TipoDoc = 1 AND IdDocumento = 5"), QStringList({"1|1|1"}));
+    EXPECT_EQ(linhasTexto("SELECT NumLinhaDoc, IdLinha, IdDoc FROM ControloLinha WHERE TipoDoc = 1 AND IdDocumento = 5 ORDER BY NumLinhaDoc"),
+              QStringList({"1|0|0", "2|0|0", "3|0|0"}));
+    EXPECT_FALSE(j.GravarControloVias(QStringLiteral("IDCC = 999"), 1, 3, msg));
+    EXPECT_EQ(msg, QStringLiteral("Não Existem Documentos no Intervalo Indicado."));
+    j.TipoDocumento = 10;
+    configMapa().TipoMapa = 1;
+    EXPECT_FALSE(j.GravarControloVias(QStringLiteral("IDCC = 4"), 1, 3, msg));
+    EXPECT_EQ(msg, QStringLiteral("Modelo de impressão mal configurado..."));
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia WHERE IdDocumento = 4").toInt(), 0) << "old rows deleted before the refusal";
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloLinha WHERE IdDocumento = 4").toInt(), 0);
+    // A filter that is not SQL fails whole: nothing half-written.
+    configMapa().TipoMapa = 2;
+    ASSERT_TRUE(j.GravarControloVias(QStringLiteral("IDCC = 4"), 1, 3, msg));
+    EXPECT_THROW(j.GravarControloVias(QStringLiteral("IDCC = = 4"), 1, 3, msg), db::DbError);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia WHERE IdDocumento = 4").toInt(), 1) << "the failed run changed nothing";
+}
+
+// Entry notes: one page per entry from the model's RTF template with the amount in words;
+// NLSC models leave the company-name line out; a printed copy-1 note marks its entry.
+TEST_P(ReciboLayoutTest, EntryNoteFromTemplateToPdf)
+{
+    for (const char* nomeModelo : {"NL01.RTF", "NLSC01.RTF"}) {
+    QFile t(QDir(folder()).filePath(QString::fromLatin1(nomeModelo)));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs20 Exmo(s) [!NOMECOMPLETO]\\par [!MORADA]\\par "
+            "C\\u243?digo: [!CODIGO]\\par Documento: [!DOCUMENTO] de [!DATAEMISS\\u195?O]\\par Valor: [!VALOREUROS] ([!EXTENSOEUROS])\\par}");
+    t.close();
+    }
+    for (const bool semNome : {false, true}) {
+        const QString nome = semNome ? QStringLiteral("NotaSC.pdf") : QStringLiteral("Nota.pdf");
+        const QString destino = QDir(folder()).filePath(nome);
+        impCC().Impressora = [&](const report::Relatorio& rel, const QString&, QString* e) { return report::SaidaRelatorio::GravaPdf(rel, destino, e); };
+        QString impressora, ficheiro;
+        exec("UPDATE CCorrente SET PrintDoc = 0");
+        Brel2004Rotinas::ImprimirDocumentoCC(carrega(13), QStringLiteral(" IdCC = 5"), 1, QStringLiteral("IdCC"), semNome ? QStringLiteral("nlsc01") : QString(),
+                                             impressora, -1, -1, QString(), ficheiro, 0, 5);
+        EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
+        guardaPdf(destino);
+        const QStringList paginas = paginasPdf(destino);
+        ASSERT_EQ(paginas.size(), 1);
+        const QString p = paginas[0];
+        for (const char* x : {"Exmo(s) Ana Sousa", "Rua Direita 1", "Código: C001", "Documento: ND 1/1 de 2024-03-06", "Valor: 1.000,00 €",
+                              "(mil ", "Nº 509999990"})
+            EXPECT_TRUE(p.contains(QString::fromUtf8(x))) << x << "\n" << p.toStdString();
+        EXPECT_EQ(p.contains(QStringLiteral("Café Central, Lda")), !semNome);
+        EXPECT_EQ(impresso(5), 1);
+    }
+    EXPECT_EQ(controlo(), 0);
+}
+
+// A failure at any statement of a receipt run leaves the document unmarked and its control
+// rows either whole or absent; the clean run marks it.
+TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
+{
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("CCorrente")};
+    // The removal at the end of a run, and the e-mail and signature lookup (the run goes on without).
+    f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha|AS MyEmail");
+    Cls2004Numeracao& tipo = carrega(10);
+    f.escrita = [&] {
+        QString impressora, ficheiro = QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
+        try {
+            Brel2004Rotinas::ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
+                                                 ficheiro, 0, 4);
+        } catch (const db::DbError&) {
+            return false;
+        }
+        return impCC().Mensagem.isEmpty();
+    };
+    f.repor = [&] { exec("UPDATE CCorrente SET PrintDoc = 0, DataPrintDoc = NULL"); };
+    kvtest::dialogs().clear();
+    EXPECT_GT(f.corre(), 0);
+    EXPECT_EQ(impresso(4), 1);
+
+    // Writing the control rows: all of a run or none.
+    clsImpCC& j = impCC();
+    j.AdoCn = &cn();
+    j.TipoDocumento = 10;
+    ASSERT_TRUE(configMapa().LoadMapa(QStringLiteral("RCA4"), &cn()));
+    kvtest::CadaFalha g(cn());
+    g.tabelas = {QStringLiteral("ControloVia"), QStringLiteral("ControloLinha")};
+    g.escrita = [&] {
+        QString msg;
+        try {
+            return j.GravarControloVias(QStringLiteral("IDCC = 4"), 2, 2, msg);
+        } catch (const db::DbError&) {
+            return false;
+        }
+    };
+    g.repor = [&] { exec("DELETE FROM ControloVia"), exec("DELETE FROM ControloLinha"); };
+    EXPECT_GT(g.corre(), 0);
+}
+
+KV_ON_BOTH_ENGINES(ReciboLayoutTest);
