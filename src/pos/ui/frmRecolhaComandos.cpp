@@ -12,6 +12,7 @@
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
+#include "listings/text/ListagemTexto.h"
 #include "db/Connection.h"
 #include "widgets/BarLateral.h"
 #include "widgets/PainelBotoes.h"
@@ -389,9 +390,9 @@ void frmRecolha::ImprimirResumoCaixa()
     else Indisponivel(QStringLiteral("A impressão dos movimentos de caixa"));
 }
 
-void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString&, long, const QDate&)
+void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString& caixa, long idSessao, const QDate& data)
 {
-    Indisponivel(QStringLiteral("A listagem de texto \"%1\"").arg(ficheiro));
+    ListagemTexto::ImprimirListagemCaixa(ficheiro, caixa, qint32(idSessao), data, &ligacao());
 }
 
 bool frmRecolha::AbrirGaveta() { return Brel2004Rotinas::AbrirGaveta(posto().ModeloGaveta(), pastaPrograma()); }
