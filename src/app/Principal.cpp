@@ -26,6 +26,7 @@
 #include "config/ClsFTEletronica.h"
 #include "listings/cls2004ListaCfg.h"
 #include "print/ui/JanelasImpressao.h"
+#include "listings/ui/frm2004ImpDOS.h"
 #include "print/ClsImprimir.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
@@ -264,6 +265,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // 19. Printing object.
     imprimir().Iniciar();
     JanelasImpressao::Liga();
+    frm2004ImpDOSJanela::Liga();
 
     // 20. User.
     bool valido = false;
