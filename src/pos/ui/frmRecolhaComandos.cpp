@@ -13,6 +13,7 @@
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "listings/text/ListagemTexto.h"
+#include "listings/ui/frm2004EditorMapas.h"
 #include "db/Connection.h"
 #include "widgets/BarLateral.h"
 #include "widgets/PainelBotoes.h"
@@ -519,8 +520,15 @@ void frmRecolha::ImprimeRelatorioPosto(int n)
 
 void frmRecolha::AbrirEditorMapas()
 {
-    if (users::userFact().Supervisor) Indisponivel(QStringLiteral("O editor de listagens de texto"));
-    else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+    if (!users::userFact().Supervisor) {
+        MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+        return;
+    }
+    auto* e = new frm2004EditorMapas(this);
+    e->setAttribute(Qt::WA_DeleteOnClose);
+    e->Master = false;
+    e->AdoCn = &ligacao();
+    e->show();
 }
 
 void frmRecolha::AbrirEditorModelos()
