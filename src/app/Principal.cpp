@@ -27,6 +27,7 @@
 #include "config/ClsFTEletronica.h"
 #include "listings/cls2004ListaCfg.h"
 #include "print/ui/JanelasImpressao.h"
+#include "listings/ui/frm2004ImpDOS.h"
 #include "print/ClsImprimir.h"
 #include "production/ClsAutoDocProd.h"
 #include "production/ui/frmBaseProd.h"
@@ -278,6 +279,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     ClsAutoDocProd::RegistaValorizacao();
     frmRecolha::FabricaEntradaProducao() = [](QWidget* dono) -> QDialog* { return new frmBaseProd(dono); };
     frmRecolha::FabricaConclusaoProducao() = [](QWidget* dono) -> QDialog* { return new frmStopProd(dono); };
+    frm2004ImpDOSJanela::Liga();
 
     // 20. User.
     bool valido = false;

@@ -6,6 +6,7 @@
 //   The sale point folder: --posto, else $KRAVELO_POSTO, else ./demo.
 //   (--create-demo <folder>: makes the demo company there; used by scripts/run.sh.)
 #include "print/ImpressorasDemo.h"
+#include "listings/text/ListagemTexto.h"
 #include "base/BaseDadosEmpresa.h"
 #include "crypto/CriptarComum.h"
 #include "base/RegistoUtilizador.h"
@@ -105,6 +106,10 @@ int criarDemo(const QString& folder)
     }
     if (!ImpressorasDemo::Escrever(dir, &error)) {
         mainEscreve(stderr, QStringLiteral("Não foi possível escrever as impressoras de demonstração: %1").arg(error));
+        return ErroDemo;
+    }
+    if (!ListagemTexto::EscreverDemo(dir, &error)) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível escrever as listagens de texto de demonstração: %1").arg(error));
         return ErroDemo;
     }
     // Signing keys made here, on this machine; a pair the stored pass phrase no longer

@@ -384,7 +384,8 @@ TEST_P(ListaScriptTest, CommandFailuresAreTheirOwn)
         {"#[GETENC Z_G END SELECT 1 AS IdLinha]#", "Descritivo Encomenda/Comando SQL: SELECT 1 AS IdLinha"},
         {"#[MAPACTB z_mapa M1 1 12 END]#", "NOME INVÁLIDO PARA TABELA"},
         {"#[MAPACTB Z_MAPA M1 1 END]#", "ERRO AO PROCESSAR MAPA CTB"},
-        {"#[  MAPACTB Z_MAPA M1 1 12 END]#", "ERRO AO PROCESSAR MAPA CTB:O cálculo de mapas contabilísticos não está disponível nesta versão."},
+        // No map tables in this database: the map fails where it reads them (the server's text follows).
+        {"#[  MAPACTB Z_MAPA M1 1 12 END]#", "ERRO AO PROCESSAR MAPA CTB:GERAR:*"},
         {"#[ACESSORIOS Z_ORIGEM]#", "#[ACESSORIOS TABELA_ORIGEM, TABELA_DESTINO \r\n  TABELA_ORIGEM (RefID, ProdID, QT) \r\n"
                                     "  TABELA_DESTINO (IdLinha, Nivel, IdTopo, IdPai, IdProd, Qt )\r\n ]#"},
     };
@@ -396,7 +397,9 @@ TEST_P(ListaScriptTest, CommandFailuresAreTheirOwn)
         p.ProcessarComandos(s, cn());
         EXPECT_FALSE(p.Erros()) << k.script;
         ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << k.script;
-        EXPECT_EQ(kvtest::dialogs().calls[0].message, QString::fromUtf8(k.mensagem)) << k.script;
+        const QString esperada = QString::fromUtf8(k.mensagem);
+        if (esperada.endsWith(u'*')) EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith(esperada.chopped(1))) << k.script;
+        else EXPECT_EQ(kvtest::dialogs().calls[0].message, esperada) << k.script;
         EXPECT_EQ(kvtest::dialogs().calls[0].style, 0);
         EXPECT_TRUE(cn().TableExists(p.NomeTabela(1))) << k.script; // the next block ran
         p.DropTables(cn());

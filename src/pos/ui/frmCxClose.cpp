@@ -5,6 +5,7 @@
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
+#include "listings/text/ListagemTexto.h"
 #include "platform/Cores.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/EcraCaixa.h"
@@ -223,11 +224,9 @@ void frmCxClose::Fechar()
     if (movimento > 0 && Imprime) Imprime(QString::number(movimento), sessao_, p.ModeloFecho(), p.ImprimirFecho());
 }
 
-void frmCxClose::ImprimeListagemResumo(const QString& ficheiro, const QString&, qint32, const QDate&)
+void frmCxClose::ImprimeListagemResumo(const QString& ficheiro, const QString& caixa, qint32 sessao, const QDate& data)
 {
-    // The text-mode listings are not part of this version: the summary listing says so.
-    DV2004RotinasBase::MostraInfo(QStringLiteral("A listagem de texto \"%1\" não está disponível nesta versão.").arg(ficheiro),
-                                  QStringLiteral("KRAVELO"), 1);
+    ListagemTexto::ImprimirListagemCaixa(ficheiro, caixa, sessao, data, postoActual().AdoCn());
 }
 
 void frmCxClose::Sair(bool fechada)

@@ -6,6 +6,7 @@
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
+#include "listings/text/ListagemTexto.h"
 #include "lists/ui/frmAlteraDataPlovex.h"
 #include "platform/Cores.h"
 #include "platform/Twips.h"
@@ -63,9 +64,8 @@ frmListaSessao::frmListaSessao(db::Connection* cn, QWidget* parent) : QDialog(pa
     setWindowFlag(Qt::FramelessWindowHint);
     setMinimumSize(pxSessoes(9000), pxSessoes(6000));
     Imprime = Brel2004Rotinas::ImprimirMovimentosCaixa;
-    ImprimeListagem = [](const QString& f, const QString&, qint32, const QDate&) {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("A listagem de texto \"%1\" não está disponível nesta versão.").arg(f),
-                                      QStringLiteral("KRAVELO"), 1);
+    ImprimeListagem = [this](const QString& f, const QString& caixa, qint32 sessao, const QDate& data) {
+        ListagemTexto::ImprimirListagemCaixa(f, caixa, sessao, data, cn_ ? cn_ : postoActual().AdoCn());
     };
     lblTitulo = new QLabel(QStringLiteral("RESUMOS DE CAIXA"), this);
     QFont f = lblTitulo->font();

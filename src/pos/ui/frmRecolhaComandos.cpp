@@ -16,6 +16,8 @@
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
+#include "listings/text/ListagemTexto.h"
+#include "listings/ui/frm2004EditorMapas.h"
 #include "db/Connection.h"
 #include "widgets/BarLateral.h"
 #include "widgets/PainelBotoes.h"
@@ -396,9 +398,9 @@ void frmRecolha::ImprimirResumoCaixa()
     else Indisponivel(QStringLiteral("A impressão dos movimentos de caixa"));
 }
 
-void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString&, long, const QDate&)
+void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString& caixa, long idSessao, const QDate& data)
 {
-    Indisponivel(QStringLiteral("A listagem de texto \"%1\"").arg(ficheiro));
+    ListagemTexto::ImprimirListagemCaixa(ficheiro, caixa, qint32(idSessao), data, &ligacao());
 }
 
 bool frmRecolha::AbrirGaveta() { return Brel2004Rotinas::AbrirGaveta(posto().ModeloGaveta(), pastaPrograma()); }
@@ -525,8 +527,15 @@ void frmRecolha::ImprimeRelatorioPosto(int n)
 
 void frmRecolha::AbrirEditorMapas()
 {
-    if (users::userFact().Supervisor) Indisponivel(QStringLiteral("O editor de listagens de texto"));
-    else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+    if (!users::userFact().Supervisor) {
+        MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+        return;
+    }
+    auto* e = new frm2004EditorMapas(this);
+    e->setAttribute(Qt::WA_DeleteOnClose);
+    e->Master = false;
+    e->AdoCn = &ligacao();
+    e->show();
 }
 
 void frmRecolha::AbrirEditorModelos()

@@ -4,6 +4,7 @@
 #include "accounts/clsTesouraria.h"
 #include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
@@ -12,6 +13,7 @@
 #include "pos/ui/frmCxClose.h"
 #include "pos/ui/frmListaSessao.h"
 #include "print/ImpressorasDemo.h"
+#include "listings/text/ListagemTexto.h"
 #include "support/Trabalhos.h"
 #include "print/RotinasImpressao.h"
 #include "support/PastaTestes.h"
@@ -452,6 +454,37 @@ TEST_P(FechoCaixaDemo, ClosingPrintsTheSummaryByteForByte)
     QFile e(esperado);
     ASSERT_TRUE(e.open(QIODevice::ReadOnly));
     EXPECT_EQ(bytes, e.readAll());
+}
+
+// With a text listing as the summary ("L..."), the closing prints the demo's till-summary
+// listing on the ticket printer after the commit.
+TEST_P(FechoCaixaDemo, ClosingPrintsTheSummaryTextListing)
+{
+    const QString pasta = posto().Pasta();
+    Valores().PastaPrograma = pasta;
+    config::configBase().AdoConnection = connectionString(); // the listing's run number
+    ASSERT_TRUE(ImpressorasDemo::Escrever(pasta));
+    ASSERT_TRUE(ListagemTexto::EscreverDemo(pasta));
+    posto().setModeloResumo(QStringLiteral("LRESUMOCX"));
+    posto().setIgnoraFechocaixa(true);
+    abre(Currency::fromText("50"));
+    for (const Venda& v : vendas) vende(v);
+    kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(pasta));
+    {
+        frmCxClose f;
+        f.IniciaEcran();
+        f.Fechar();
+        EXPECT_FALSE(f.Cancelar);
+    }
+    config::configBase().AdoConnection.clear();
+    const QStringList jobs = kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(pasta));
+    ASSERT_EQ(jobs.size(), 1) << kvtest::dialogs().messages().join('|').toStdString();
+    QFile j(jobs[0]);
+    ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+    const QByteArray b = j.readAll();
+    EXPECT_TRUE(b.contains("RESUMO DE CAIXA")) << b.toStdString();
+    EXPECT_TRUE(b.contains("ENTRADAS")) << b.toStdString();
+    EXPECT_TRUE(b.contains("Total 229,07")) << b.toStdString();
 }
 
 TEST_P(FechoCaixaDemo, BlindCloseCoversTheTotalsAndPrintsNothing)

@@ -1,0 +1,156 @@
+#include "listings/report/ar2004ListaCfgMapa.h"
+
+#include "base/RotinasExtenso.h"
+#include "db/Connection.h"
+#include "db/RotinasSQL.h"
+#include "listings/Cls2004ListaParSql.h"
+#include "listings/cls2004ListaFazSQL.h"
+#include "print/report/Controlos.h"
+
+#include <cmath>
+
+report::Seccao& ar2004ListaCfgMapa::banda(int s)
+{
+    switch (s) {
+    case 0: return rel_.ReportHeader();
+    case 1: return rel_.PageHeader();
+    case 2:
+    case 3:
+    case 4: return rel_.GroupHeader(s - 2);
+    case 6:
+    case 7:
+    case 8: return rel_.GroupFooter(8 - s);
+    case 9: return rel_.PageFooter();
+    case 10: return rel_.ReportFooter();
+    default: return rel_.Detail();
+    }
+}
+
+void ar2004ListaCfgMapa::ConfigurarListagem()
+{
+    rel_.Title = TituloMapa;
+    if (Layout.Esquerda > 0) rel_.LeftMargin = Layout.Esquerda;
+    if (Layout.Topo > 0) rel_.TopMargin = Layout.Topo;
+    if (Layout.Inferior > 0) rel_.BottomMargin = Layout.Inferior;
+    if (Layout.Paisagem) rel_.Orientation = QPageLayout::Landscape;
+    // Three group levels, GH1 the outermost; a level without a column is left out.
+    for (int g = 0; g < 3; ++g) rel_.AddGroup(QStringLiteral("GH%1").arg(g + 1), Layout.Seccoes[size_t(2 + g)].campo);
+    for (int s = 0; s < 11; ++s) {
+        report::Seccao& b = banda(s);
+        const SeccaoListagem& l = Layout.Seccoes[size_t(s)];
+        b.Height = l.Altura;
+        b.Visible = l.Visivel && !(s >= 2 && s <= 8 && s != 5 && Layout.Seccoes[size_t(s <= 4 ? s : 10 - s)].campo.isEmpty());
+        b.Format = [this, s](report::Seccao&) { CalcularSeccao(s); };
+    }
+    for (const ObjectoListagem& o : Layout.Objectos) {
+        if (o.Seccao < 0 || o.Seccao > 10) continue;
+        report::Seccao& b = banda(o.Seccao);
+        report::Controlo* c = nullptr;
+        if (o.SaltoPagina) {
+            c = b.AddControl(QStringLiteral("PageBreak"), o.nome);
+        } else if (o.Linha) {
+            auto* l = b.Add<report::Line>(o.nome);
+            l->X1 = o.Esquerda;
+            l->Y1 = l->Y2 = o.Topo;
+            l->X2 = o.Esquerda + o.Largura;
+            c = l;
+        } else if (o.QrCode && UsaQRCode) {
+            auto* q = b.Add<report::QRCode>(o.nome);
+            q->ErrorCorrectionLevel = o.ErrorCorrectionLevel;
+            if (!o.CampoNome.isEmpty()) q->DataField = o.CampoNome;
+            else q->DataString = o.texto;
+            c = q;
+        } else if (o.CampoNome.isEmpty()) {
+            auto* l = b.Add<report::Label>(o.nome);
+            l->Caption = o.texto;
+            c = l;
+            if (o.Especial) especiais_.push_back({&o, c, o.Seccao});
+        } else {
+            auto* f = b.Add<report::Field>(o.nome);
+            if (o.Especial || o.Extenso) {
+                especiais_.push_back({&o, c = f, o.Seccao});
+            } else {
+                f->DataField = o.CampoNome;
+                f->OutputFormat = o.Formato;
+                c = f;
+            }
+        }
+        if (!c) continue;
+        c->Left = o.Esquerda;
+        c->Top = o.Topo;
+        c->Width = o.Largura;
+        c->Height = o.Altura;
+        c->setProperty(QStringLiteral("Alignment"), o.AlignHorizontal);
+        c->setProperty(QStringLiteral("Font.Size"), o.LetraSize);
+        c->setProperty(QStringLiteral("Font.Bold"), o.LetraBold);
+    }
+}
+
+void ar2004ListaCfgMapa::CalcularSeccao(int s)
+{
+    // The row's steering values, for the markers of label SQL.
+    if (s == 5) {
+        for (int i = 0; i < 3; ++i)
+            valores_.ValorIdCtr[i] = qint32(std::llround(
+                DV2004RotinasBase::TextoParaMoedaLocal(rel_.Fields(QStringLiteral("IdCtr%1").arg(i + 1)).toString()).toDouble()));
+        for (int i = 0; i < 2; ++i) valores_.ValorTxtCtr[i] = rel_.Fields(QStringLiteral("TxtCtr%1").arg(i + 1)).toString().trimmed();
+        const QVariant ver = rel_.Fields(QStringLiteral("VerEstaLinha"));
+        rel_.Detail().Visible = !ver.isValid() || ver.toString().isEmpty() || ver.toDouble() != 0;
+    }
+    for (Especial& e : especiais_) {
+        if (e.seccao != s || e.avaliado) continue;
+        const ObjectoListagem& o = *e.obj;
+        if (auto* l = dynamic_cast<report::Label*>(e.controlo)) {
+            bool chave = false;
+            const QVariant v = valores_.ValorCmdSQL(o.cmdSQL, o.Formato, &chave);
+            if (chave) e.avaliado = true; // a keyword keeps its first value
+            if (o.Extenso) l->Caption = DV2004RotinasBase::ValorPorExtenso(DV2004RotinasBase::TextoParaMoedaLocal(v.toString()), o.Formato, QStringLiteral("2"));
+            else l->Caption = o.Formato.size() > 2 ? ValoresEspeciais::Formatar(v, o.Formato) : ValoresEspeciais::Formatar(v, {});
+        } else if (auto* f = dynamic_cast<report::Field*>(e.controlo)) {
+            const QString texto = rel_.Fields(o.CampoNome).toString();
+            const Currency n = DV2004RotinasBase::TextoParaMoedaLocal(texto);
+            if (o.Extenso) {
+                QString p = DV2004RotinasBase::ValorPorExtenso(n, o.Formato, QStringLiteral("2"));
+                if (o.cmdSQL.trimmed().startsWith(u'X', Qt::CaseInsensitive)) p = valores_.AplicarCodigo(o.cmdSQL, n, p).toString();
+                f->Text = p;
+            } else {
+                const QVariant v = valores_.AplicarCodigo(o.cmdSQL, n, texto.trimmed());
+                f->Text = o.Formato.isEmpty() ? ValoresEspeciais::Formatar(v, {}) : ValoresEspeciais::Formatar(v, o.Formato);
+            }
+        }
+    }
+}
+
+bool ar2004ListaCfgMapa::Executar(QString* erro)
+{
+    valores_.ConnAdo = ConnAdo;
+    valores_.Propriedades = Propriedades;
+    valores_.TituloMapa = TituloMapa;
+    valores_.Parametros = Parametros;
+    ConfigurarListagem();
+    rel_.AoPaginar = AoPaginar;
+    rel_.DataInitialize = [this] {
+        QString s = cmdSQL;
+        if (Processador && ConnAdo) {
+            Processador->ListaParametros = ListaParametros;
+            Processador->ProcessarComandos(s, *ConnAdo);
+            erroPreparacao_ = Processador->Erros();
+            rel_.DataControl.Connection = ConnAdo;
+            rel_.DataControl.Source = Processador->SelectFinal(s, *ConnAdo);
+        } else {
+            rel_.DataControl.Connection = ConnAdo;
+            rel_.DataControl.Source = s;
+        }
+        if (erroPreparacao_) {
+            report::Seccao& b = rel_.PageHeader().Visible ? rel_.PageHeader() : rel_.Detail();
+            auto* l = b.Add<report::Label>(QStringLiteral("LblErro"));
+            l->Caption = QStringLiteral("LISTAGEM COM ERRO(S) NA PREPARAÇÃO...");
+            l->Width = 7000;
+            l->Height = 360;
+            l->setProperty(QStringLiteral("ForeColor"), 255);
+            l->setProperty(QStringLiteral("Font.Bold"), true);
+            l->setProperty(QStringLiteral("Font.Size"), 14);
+        }
+    };
+    return rel_.Run(erro);
+}

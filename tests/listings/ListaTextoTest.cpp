@@ -1,0 +1,381 @@
+// Text listings: the file's tags and bands, the fields and their format codes, the runner's
+// groups, totals, detail types and page breaks, and the demo company's till listings printed
+// byte for byte on both engines and through a TCP printer.
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "listings/Cls2004ListaParSql.h"
+#include "listings/text/ListagemTexto.h"
+#include "listings/text/cls2004ListaDOS.h"
+#include "platform/TextFile.h"
+#include "print/ImpressorasDemo.h"
+#include "support/DbTest.h"
+#include "support/PastaTestes.h"
+#include "support/RecordingDialogs.h"
+#include "support/Trabalhos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void escreve(const QString& caminho, const QByteArray& bytes)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray le(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Text written as the listing files are: CR LF line ends, Windows-1252.
+QByteArray ansi(const char* utf8) { return platform::TextFile::encode(QString::fromUtf8(utf8)); }
+
+std::string legivel(const QByteArray& b)
+{
+    std::string s;
+    for (const char c : b) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\n') s += "<LF>\n";
+        else if (u < 32 || u >= 127) s += "<" + std::to_string(u) + ">";
+        else s += c;
+    }
+    return s;
+}
+
+void empresaDemo()
+{
+    config::Cls2004Empresa& e = config::empresa();
+    e.AppEmpresa = QStringLiteral("Padaria Central, Lda");
+    e.AppEmpMorada = QStringLiteral("Rua Direita, 12");
+    e.AppEmpCPostal = QStringLiteral("4000-001 Porto");
+    e.AppEmpLocal = QStringLiteral("Porto");
+    e.AppEmpNCtr = QStringLiteral("509999990");
+}
+
+// A runner over a listing written in a scratch folder with a file printer definition.
+struct Listagem {
+    QTemporaryDir dir;
+    cls2004ListaDOS l;
+    explicit Listagem(const char* texto, const char* definicao = "BOLD=027 069 001\r\nCORTE=029 086 066 000\r\nPRINTER=saida.prn\r\nCANCELMSG=1\r\n")
+    {
+        escreve(dir.filePath("IMP.txt"), definicao);
+        escreve(dir.filePath("LX.txt"), QByteArray("#PI:IMP\r\n") + ansi(texto));
+        l.setPasta(dir.path());
+        l.Hoje = QDate(2026, 12, 19);
+        l.Agora = QTime(9, 5);
+    }
+    bool carrega() { return l.LoadFicheiro(QStringLiteral("LX")); }
+    QByteArray saida() const { return le(dir.filePath("saida.prn")); }
+};
+
+} // namespace
+
+// The file: tags in any case, the last title line wins, SQL lines joined with CR, page-break
+// lines, lone LF kept inside a line and a lone CR ending one.
+TEST(ListaTexto, ReadsTheTagsOfTheFile)
+{
+    Listagem t("#pn:12.5\r\n#PT:primeiro\r\n#PT:Vendas\r\n#PD:hoje\r\n#PV:2\r\n#AI:1\r\n#SL:SELECT 1\r\n#SL:\r\n#SL:FROM x\r"
+               "# comentário\r\n# PT:ignorado\r\n#PTX\r\n#ZZ:nada\r\n");
+    ASSERT_TRUE(t.carrega()) << t.l.MsgErro.toStdString();
+    EXPECT_EQ(t.l.Numero, 12);
+    EXPECT_EQ(t.l.Titulo, QStringLiteral("Vendas"));
+    EXPECT_EQ(t.l.DATA, QStringLiteral("hoje"));
+    EXPECT_EQ(t.l.Versao, QStringLiteral("2"));
+    EXPECT_TRUE(t.l.Directa);
+    EXPECT_EQ(t.l.cmdSQL, QStringLiteral("\rSELECT 1\r\rFROM x"));
+    EXPECT_EQ(cls2004ListaDOS::LerLinhas("a\r\nb\rc\nd\r\n"), (QStringList{"a", "b", "c\nd"}));
+    EXPECT_EQ(cls2004ListaDOS::NumeroInicial(QStringLiteral("  -12.5.3x")), -12.5);
+    EXPECT_EQ(cls2004ListaDOS::NumeroInicial(QStringLiteral("abc")), 0);
+    EXPECT_EQ(cls2004ListaDOS::Inteiro(2.5), 2);
+    EXPECT_EQ(cls2004ListaDOS::Inteiro(3.5), 4);
+}
+
+TEST(ListaTexto, MissingFileOrPrinterDefinitionDoesNotLoad)
+{
+    kvtest::dialogs().clear();
+    Listagem t("#PT:x\r\n");
+    EXPECT_FALSE(t.l.LoadFicheiro(QStringLiteral("NAOHA")));
+    EXPECT_FALSE(t.l.Activa);
+    EXPECT_FALSE(t.l.MsgErro.isEmpty());
+    escreve(t.dir.filePath("SEMPI.txt"), "#PT:sem impressora\r\n");
+    EXPECT_FALSE(t.l.LoadFicheiro(QStringLiteral("SEMPI")));
+    EXPECT_EQ(t.l.MsgErro, QStringLiteral("Falha ao Ler Ficheiro de Configuração :"));
+    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("Impressora sem configurações.")));
+}
+
+// Fields: blanks, printer controls, company fields, dates, times, alignment and widths.
+TEST(ListaTexto, ExpandsTheFieldsOfALine)
+{
+    empresaDemo();
+    Listagem t("");
+    ASSERT_TRUE(t.carrega());
+    const struct {
+        const char* linha;
+        QByteArray esperado;
+    } casos[] = {
+        {"a«[3]»b", "a   b"},
+        {"«[BOLD]»x«[0]»«[NADA]»", "\x1b\x45\x01x"},
+        {"«0:E01:E:8»|", "Padaria |"},
+        {"«0:E1:D:8»|", "ral, Lda|"},
+        {"«0:E01:C:24»|", "  Padaria Central, Lda  |"},
+        {"«0:E10:E:10»|«0:C01:E:10»|", "          |          |"},
+        {"«2:D01:E:10:dd-mm-yyyy» «3:h01:E:5»", "19-12-2026 09:05"},
+        {"«0:D10:E:3»|", "   |"},
+        {"«0:E01»", QByteArray(40, ' ')},
+        {"«0:E01:E:0»|", "Padaria Central, Lda                    |"},
+        {"sem fim «0:E01:E:5", "sem fim \xab" "0:E01:E:5"},
+        {"«0:T05:D:10»", "          "},
+        {"«0:E01:E:5:>»«0:E01:E:5:<»", "PADARpadar"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha);
+        EXPECT_EQ(legivel(t.l.ExpandirLinha(QString::fromUtf8(c.linha))), legivel(c.esperado));
+    }
+}
+
+// The format codes, one row a case, on a text value and on an amount.
+TEST(ListaTexto, FormatCodes)
+{
+    using V = cls2004ListaDOS::Valor;
+    const struct {
+        V valor;
+        const char* formato;
+        int w;
+        const char* esperado;
+    } casos[] = {
+        {V::deTexto("abcde"), "S3,2", 40, "cd"},
+        {V::deTexto("abcde"), "S3", 40, "cde"},
+        {V::deTexto("abcde"), "S0", 40, "abcde"},
+        {V::deTexto("abcde"), "D3", 40, "cde"},
+        {V::deTexto("abcde"), "D9", 40, "abcde"},
+        {V::deTexto("abcde"), "D0", 40, ""},
+        {V::deTexto("2026-12-01"), "dd-mm-yyyy", 40, "01-12-2026"},
+        {V::deData(QDate(2026, 3, 4)), "dd/mm/yy", 40, "04/03/26"},
+        {V::deTexto("x"), "IRef. {} fim", 40, "Ref. x fim"},
+        {V::deTexto("x"), "IRef. ", 40, "Ref. x"},
+        {V::deTexto("1"), "C{zero,um,dois}", 40, "um"},
+        {V::deTexto("5"), "C{zero,um}", 40, "#N/D#"},
+        {V::deTexto("abc"), "C{zero,um}", 40, "abc"},
+        {V::deTexto("abc"), "X1", 40, "a b c"},
+        {V::deTexto("12345"), "F1", 40, ""},
+        {V::deTexto("1234-567"), "F1", 40, "1 2 3 4 5 6 7"},
+        {V::deTexto("12,5"), "V10.00", 40, "1 2 .5 0"},
+        {V::deTexto("12,5"), "Z10.00", 40, "1 2,5 0"},
+        {V::deMoeda(Currency::fromDouble(1234.5)), "#,##0.00", 40, "1.234,50"},
+        {V::deMoeda(Currency::fromDouble(-3)), "0.00;(0.00);-", 40, "(3,00)"},
+        {V::deMoeda(Currency()), "0.00;(0.00);-", 40, "-"},
+        {V::deTexto("2"), "E", 40, "dois euros "},
+        {V::deTexto("3,01"), "Edolar;cent", 40, "tres dolar  e um cen"},
+        {V::deTexto("1000000"), "E", 40, "um milhao euros "},
+        {V::deTexto("3"), "E<*", 40, "*tres euros *"},
+        {V::deTexto("3"), "E<*", 6, "*tres"},
+        {V::deTexto("3"), "E>7<*", 6, "euros*"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.formato);
+        EXPECT_EQ(cls2004ListaDOS::FormatarValor(c.valor, QString::fromUtf8(c.formato), c.w).emTexto(), QString::fromUtf8(c.esperado));
+    }
+}
+
+class ListaTextoDbTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase();
+        config::configBase().AdoConnection = connectionString();
+        empresaDemo();
+        kvtest::dialogs().clear();
+    }
+    void TearDown() override
+    {
+        config::configBase().AdoConnection.clear();
+        DbTest::TearDown();
+    }
+    void sessao()
+    {
+        exec("INSERT INTO Contabanco (IdContaB, CodContaB, DescContaB) VALUES (1, 'CX1', 'Caixa 1')");
+        exec("INSERT INTO Sessao (IdSessao, IdCaixaSessao, NSeqSessao, DtIniSessao, HrIniSessao, StatusSessao, AberturaSessao, "
+             "DebitoSessao, CreditoSessao, FechoSessao, UserAbtSessao, UserFchSessao) "
+             "VALUES (3, 1, 12, '2026-12-17', '08:00', 2, 50, 18.7, 25, 43.7, 'ana', 'rui')");
+        const char* movs[] = {"(1, 'Abertura de caixa', 'M-1', 50, 0)", "(2, 'Venda FS A/1', 'FS A/1', 9.35, 0)",
+                              "(3, 'Sangria', 'M-3', 0, 25)", "(4, 'Venda FT A/1 MB', 'FT A/1', 9.35, 0)"};
+        for (const char* m : movs) {
+            QString v = QString::fromLatin1(m);
+            v.chop(1);
+            exec(QStringLiteral("INSERT INTO MovimentoContaB (IdMovBanco, DescMovInterno, NumDocInterno, DebMovConta, CreMovConta, "
+                                "IdMovConta, IdSessao, SituacaoMov, DtMovConta) VALUES %1, 1, 3, 1, '2026-12-17')")
+                     .arg(v));
+        }
+    }
+};
+
+// Groups, totals, detail types and the report footer over rows of the database.
+TEST_P(ListaTextoDbTest, GroupsTotalsAndDetailTypes)
+{
+    sessao();
+    Listagem t("#SL:SELECT M.DescMovInterno, M.DebMovConta, M.CreMovConta, CASE WHEN M.CreMovConta > 0 THEN 'S' ELSE 'E' END AS Tipo,\r\n"
+               "#SL: CASE WHEN M.CreMovConta > 0 THEN 2 ELSE 0 END AS VerEstaLinha FROM MovimentoContaB M ORDER BY 4, M.IdMovBanco\r\n"
+               "#H1:Tipo\r\n#TT:DebMovConta\r\n#T1:DebMovConta\r\n#T1:CreMovConta\r\n"
+               "#C0:cab\r\n#C1:nunca\r\n#G1:[«C:Tipo:E:1»«1:T01:D:6:0.00»]\r\n#L0:«C:DescMovInterno:E:12»«N:DebMovConta:D:7:0.00»\r\n"
+               "#L2:«C:DescMovInterno:E:12»«N:CreMovConta:D:7:-0.00»\r\n#F1:=«1:T01:D:7:0.00»«1:T02:D:7:0.00»\r\n"
+               "#R0:T«0:T01:D:9:0.00»\r\n#R1:nunca\r\n",
+               "TOPO=1\r\nFINAL=2\r\nPRINTER=saida.prn\r\nCANCELMSG=1\r\n");
+    ASSERT_TRUE(t.carrega());
+    t.l.AdoCn = &cn();
+    Cls2004ListaParSql bag;
+    t.l.Parametros = &bag;
+    ASSERT_TRUE(t.l.ImpressaoDirectaListagem()) << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_EQ(legivel(t.saida()), legivel("\r\ncab\r\n[E  0,00]\r\nAbertura de   50,00\r\nVenda FS A/1   9,35\r\n"
+                                          "Venda FT A/1   9,35\r\n=  68,70   0,00\r\n[S  0,00]\r\nSangria      -25,00\r\n"
+                                          "=   0,00  25,00\r\nT    68,70\r\n\r\n\r\n"));
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+    // The same runner prints the same again.
+    ASSERT_TRUE(t.l.ImprimirListagem());
+    EXPECT_EQ(t.saida().count("cab"), 1);
+    EXPECT_TRUE(t.saida().endsWith("T    68,70\r\n\r\n\r\n"));
+}
+
+// An empty result prints nothing at all; a missing column prints #ERR# after telling it; a failing
+// script prints nothing and says so.
+TEST_P(ListaTextoDbTest, EmptyResultFieldErrorsAndScriptFailure)
+{
+    sessao();
+    {
+        Listagem t("#SL:SELECT * FROM MovimentoContaB WHERE 1 = 0\r\n#C0:cab\r\n#R0:fim\r\n", "TOPO=2\r\nPRINTER=saida.prn\r\n");
+        ASSERT_TRUE(t.carrega());
+        t.l.AdoCn = &cn();
+        t.l.SQLFinal = t.l.cmdSQL;
+        EXPECT_TRUE(t.l.ImprimirListagem());
+        EXPECT_EQ(t.saida(), QByteArray());
+        EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("IMPRESSÃO DE LISTAGEM CONCLUÍDA COM SUCESSO")));
+    }
+    kvtest::dialogs().clear();
+    {
+        Listagem t("#SL:SELECT DescMovInterno FROM MovimentoContaB WHERE IdMovBanco = 1\r\n#L0:«C:NaoHa:E:6»|«C:DescMovInterno:E:8»\r\n");
+        ASSERT_TRUE(t.carrega());
+        t.l.AdoCn = &cn();
+        t.l.SQLFinal = t.l.cmdSQL;
+        EXPECT_TRUE(t.l.ImprimirListagem());
+        EXPECT_EQ(t.saida(), QByteArray("#ERR# |Abertura\r\n"));
+        EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("CALCULO DE CAMPO:NaoHa")));
+    }
+    kvtest::dialogs().clear();
+    {
+        Listagem t("#SL:#[INSERT INTO TabelaQueNaoExiste (a) VALUES (1)]#\r\n#SL:SELECT 1 AS x\r\n#C0:cab\r\n");
+        ASSERT_TRUE(t.carrega());
+        t.l.AdoCn = &cn();
+        t.l.SQLFinal = t.l.cmdSQL;
+        kvtest::dialogs().answer(1);
+        EXPECT_FALSE(t.l.ImprimirListagem());
+        EXPECT_FALSE(QFile::exists(t.dir.filePath("saida.prn")));
+        EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("FALHA AO PREPARAR LISTAGEM")));
+    }
+    kvtest::dialogs().clear();
+    {
+        Listagem t("#SL:SELECT FROM\r\n#C0:cab\r\n");
+        ASSERT_TRUE(t.carrega());
+        t.l.AdoCn = &cn();
+        t.l.SQLFinal = t.l.cmdSQL;
+        EXPECT_FALSE(t.l.ImprimirListagem());
+        EXPECT_FALSE(QFile::exists(t.dir.filePath("saida.prn")));
+        EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("FALHA AO IMPRIMIR LISTAGEM")));
+        EXPECT_FALSE(kvtest::dialogs().messages().contains(QStringLiteral("IMPRESSÃO DE LISTAGEM CONCLUÍDA COM SUCESSO")));
+    }
+}
+
+// A page-break line sends what came before as one job and tells its message.
+TEST_P(ListaTextoDbTest, PageBreakSendsAJobAndTellsItsMessage)
+{
+    sessao();
+    Listagem t("#SL:SELECT IdMovBanco FROM MovimentoContaB WHERE IdMovBanco < 3 ORDER BY 1\r\n"
+               "#L0:«C:IdMovBanco:E:2»\r\n#L0:«[break]»  Mude o papel  \r\n#R0:fim\r\n",
+               "PRINTER=jobs/\r\nCANCELMSG=1\r\n");
+    QDir(t.dir.path()).mkdir("jobs");
+    ASSERT_TRUE(t.carrega());
+    t.l.AdoCn = &cn();
+    t.l.SQLFinal = t.l.cmdSQL;
+    ASSERT_TRUE(t.l.ImprimirListagem());
+    const QStringList jobs = kvtest::ficheirosTrabalhos(t.dir.filePath("jobs"));
+    ASSERT_EQ(jobs.size(), 3);
+    EXPECT_EQ(le(jobs[0]), "1 \r\n");
+    EXPECT_EQ(le(jobs[1]), "2 \r\n");
+    EXPECT_EQ(le(jobs[2]), "fim\r\n");
+    EXPECT_EQ(kvtest::dialogs().messages().count(QStringLiteral("Mude o papel")), 2);
+}
+
+// The demo company's till listings, as the till screens print them, byte for byte; then the same
+// through a printer on a TCP socket.
+TEST_P(ListaTextoDbTest, DemoTillListingsPrintAsExpected)
+{
+    sessao();
+    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+    ASSERT_TRUE(ListagemTexto::EscreverDemo(folder()));
+    const QString talao = ImpressorasDemo::PastaTalao(folder());
+    for (const char* nome : {"LRESUMOCX", "LFECHOCX"}) {
+        SCOPED_TRACE(nome);
+        kvtest::dialogs().clear();
+        QDir(talao).removeRecursively();
+        QDir().mkpath(talao);
+        cls2004ListaDOS l;
+        l.setPasta(folder());
+        ASSERT_TRUE(l.LoadFicheiro(QString::fromLatin1(nome))) << l.MsgErro.toStdString();
+        EXPECT_TRUE(l.Directa);
+        Cls2004ListaParSql bag;
+        bag.InserirParametro(1, QStringLiteral("2026-12-17"));
+        bag.InserirParametro(3, QStringLiteral("CX1"));
+        bag.InserirParametro(6, 3);
+        l.Parametros = &bag;
+        l.AdoCn = &cn();
+        l.Hoje = QDate(2026, 12, 19);
+        ASSERT_TRUE(l.ImpressaoDirectaListagem()) << kvtest::dialogs().messages().join('|').toStdString();
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+        const QByteArray impresso = kvtest::ultimoTrabalho(talao);
+        const QString esperado = QDir(kvtest::pastaTestes()).filePath(QStringLiteral("listings/esperado/%1.prn").arg(nome));
+        if (qEnvironmentVariableIntValue("KRAVELO_REGRAVA_ESPERADO") == 1) escreve(esperado, impresso);
+        EXPECT_EQ(legivel(impresso), legivel(le(esperado)));
+
+        // The same listing on a TCP printer.
+        QTcpServer servidor;
+        ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+        QByteArray def = le(QDir(folder()).filePath("TALAO80.txt"));
+        def.replace("PRINTER=impressoes/talao/", "PRINTER=tcp:127.0.0.1:" + QByteArray::number(servidor.serverPort()));
+        escreve(QDir(folder()).filePath("TALAOTCP.txt"), def);
+        QByteArray listagem = le(QDir(folder()).filePath(QString::fromLatin1(nome) + ".txt"));
+        listagem.replace("#PI:TALAO80", "#PI:TALAOTCP");
+        escreve(QDir(folder()).filePath("LTCP.txt"), listagem);
+        ASSERT_TRUE(l.LoadFicheiro(QStringLiteral("LTCP")));
+        ASSERT_TRUE(l.ImpressaoDirectaListagem()) << kvtest::dialogs().messages().join('|').toStdString();
+        ASSERT_TRUE(servidor.waitForNewConnection(3000));
+        QTcpSocket* s = servidor.nextPendingConnection();
+        QByteArray recebido;
+        while (recebido.size() < impresso.size() && s->waitForReadyRead(3000)) recebido += s->readAll();
+        recebido += s->readAll();
+        EXPECT_EQ(legivel(recebido), legivel(impresso));
+    }
+}
+
+// The till screens' opener: a listing that does not exist says so; the demo's prints at once.
+TEST_P(ListaTextoDbTest, TillOpenerPrintsDirectListings)
+{
+    sessao();
+    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+    ASSERT_TRUE(ListagemTexto::EscreverDemo(folder()));
+    EXPECT_FALSE(ListagemTexto::ImprimirListagemCaixa(QStringLiteral("LNAOHA"), "CX1", 3, QDate(2026, 12, 17), &cn(), folder()));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Listagem Inválida ou não existente.\r(LNAOHA)")});
+    kvtest::dialogs().clear();
+    EXPECT_TRUE(ListagemTexto::ImprimirListagemCaixa(QStringLiteral("LFECHOCX"), "CX1", 3, QDate(2026, 12, 17), &cn(), folder()));
+    EXPECT_TRUE(kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder())).contains("quarenta e tres euros  e setenta centimos"));
+}
+
+KV_ON_BOTH_ENGINES(ListaTextoDbTest);

@@ -1,0 +1,116 @@
+// Accounting maps: items valued from the accounts' period totals, summed per line into the work
+// table; a failure at any statement leaves no work table.
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "listings/Cls2019ListaCtb.h"
+#include "listings/cls2004ListaFazSQL.h"
+#include "support/DbTest.h"
+#include "support/Falhas.h"
+#include "support/RecordingDialogs.h"
+
+#include <gtest/gtest.h>
+
+class MapaCtbTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase();
+        QStringList deb, cre;
+        for (int n = 0; n <= 16; ++n) {
+            deb << QStringLiteral("DebConta%1 NUMERIC(19,4)").arg(n);
+            cre << QStringLiteral("CreConta%1 NUMERIC(19,4)").arg(n);
+        }
+        exec("CREATE TABLE Conta (CodConta VARCHAR(20), TipoConta SMALLINT, TipoTax SMALLINT, CodeTax INTEGER, " + deb.join(", ") + ", "
+             + cre.join(", ") + ")");
+        exec("CREATE TABLE TaxMaster (TipoTax SMALLINT, CodeTax INTEGER)");
+        exec("CREATE TABLE MapaSVAT (CodMapa VARCHAR(10), NormaMapa VARCHAR(10))");
+        exec("CREATE TABLE MapaSVAT_Rubrica (CodMapa VARCHAR(10), CodRubrica VARCHAR(20))");
+        exec("CREATE TABLE MapaSVAT_Item (CodMapa VARCHAR(10), CodRubrica VARCHAR(20), TipoItem VARCHAR(5), CodeItem VARCHAR(20), "
+             "MInfItem VARCHAR(5), MSupItem VARCHAR(5), FuncaoItem VARCHAR(5), ResultadoItem VARCHAR(5), FactorItem VARCHAR(10))");
+        exec("INSERT INTO TaxMaster VALUES (2, 7)");
+        // Accounts: 211 and 212 in group 7; 221 a credit balance; 31 outside the group.
+        conta("211", 2, 7, {{1, 100, 0}, {2, 50, 30}});
+        conta("212", 2, 7, {{1, 0, 20}});
+        conta("221", 2, 0, {{3, 10, 60}});
+        conta("31", 2, 0, {{1, 40, 0}});
+        exec("INSERT INTO MapaSVAT VALUES ('M1', '0')");
+        exec("INSERT INTO MapaSVAT_Rubrica VALUES ('M1', '10'), ('M1', '20'), ('M1', '30')");
+        // Line 10: the group's totals of periods 1 to 2 (debit - credit) and account 31 with factor -1.
+        item("10", "0", "7", "17", "18", "0", "0", "0");
+        item("10", "1", "31", "0", "16", "0", "1", "-1");
+        // Line 30: credit balances of the accounts from 22 up; an item of periods 5 to 3 counts 0.
+        item("30", "1", "22", "0", "16", "2", "0", "1");
+        item("30", "1", "211", "5", "3", "0", "0", "1");
+    }
+    void conta(const QString& cod, int tipo, int grupo, std::initializer_list<std::array<double, 3>> periodos)
+    {
+        QStringList c{"CodConta", "TipoConta", "TipoTax", "CodeTax"}, v{"'" + cod + "'", QString::number(tipo), "2", QString::number(grupo)};
+        for (const auto& p : periodos) {
+            c << QStringLiteral("DebConta%1").arg(p[0]) << QStringLiteral("CreConta%1").arg(p[0]);
+            v << QString::number(p[1]) << QString::number(p[2]);
+        }
+        exec("INSERT INTO Conta (" + c.join(", ") + ") VALUES (" + v.join(", ") + ")");
+    }
+    void item(const char* rub, const char* tipo, const char* code, const char* de, const char* ate, const char* f, const char* r, const char* fac)
+    {
+        exec(QStringLiteral("INSERT INTO MapaSVAT_Item VALUES ('M1', '%1', '%2', '%3', '%4', '%5', '%6', '%7', '%8')")
+                 .arg(rub, tipo, code, de, ate, f, r, fac));
+    }
+    QStringList linhas()
+    {
+        QStringList r;
+        for (db::Recordset l = cn().Query("SELECT Codigo, Valor, Ctr, CodMapa FROM Z_MAPA ORDER BY Codigo"); !l.Eof(); l.MoveNext())
+            r << QStringLiteral("%1|%2|%3|%4").arg(l.Text(0)).arg(l.Value(1).toDouble()).arg(l.Text(2), l.Text(3));
+        return r;
+    }
+};
+
+TEST_P(MapaCtbTest, FillsTheWorkTable)
+{
+    Cls2019ListaCtb m;
+    m.AdoCn = &cn();
+    ASSERT_TRUE(m.ProcessarMapa("M1", "Z_MAPA", 1, 2)) << m.Mensagem.toStdString();
+    // 10: group 7 periods 1-2: debit 150, credit 50 -> 100; account 31 all periods 40 x -1 -> 60.
+    // 20: no items. 30: accounts 22.. with a credit balance: 221 -> 50.
+    EXPECT_EQ(linhas(), (QStringList{"10|60|1|M1", "20|0|1|M1", "30|50|1|M1"}));
+    // Run again over the same table: replaced, not added to.
+    ASSERT_TRUE(m.ProcessarMapa("M1", "Z_MAPA", 1, 1));
+    EXPECT_EQ(linhas(), (QStringList{"10|40|1|M1", "20|0|1|M1", "30|50|1|M1"}));
+    // A map nobody defined gives an empty table.
+    ASSERT_TRUE(m.ProcessarMapa("NAOHA", "Z_MAPA", 1, 1));
+    EXPECT_TRUE(linhas().isEmpty());
+    EXPECT_FALSE(m.ProcessarMapa("M1", "Z_MAPA; DROP TABLE Conta", 1, 1));
+    EXPECT_TRUE(m.Mensagem.startsWith("CRIAR TABELA:")) << m.Mensagem.toStdString();
+    EXPECT_TRUE(cn().TableExists("Conta"));
+}
+
+// From a listing script: the command block fills the table the final SELECT reads.
+TEST_P(MapaCtbTest, ScriptCommandBlock)
+{
+    kvtest::dialogs().clear();
+    cls2004ListaFazSQL p;
+    p.Uso = 1;
+    QString s = QStringLiteral("#[MAPACTB Z_MAPA M1 1 2 END]#SELECT Codigo, Valor FROM Z_MAPA ORDER BY Codigo");
+    p.ProcessarComandos(s, cn());
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+    const db::Recordset r = cn().Query(p.SelectFinal(s, cn()));
+    EXPECT_EQ(r.RecordCount(), 3);
+}
+
+// A failure at any statement of the run leaves no work table.
+TEST_P(MapaCtbTest, AFailureLeavesNoWorkTable)
+{
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"Z_MAPA"};
+    f.escrita = [&] {
+        Cls2019ListaCtb m;
+        m.AdoCn = &cn();
+        return m.ProcessarMapa("M1", "Z_MAPA", 1, 2);
+    };
+    f.repor = [&] { cn().Exec("DROP TABLE IF EXISTS Z_MAPA"); };
+    EXPECT_GT(f.corre(), 5);
+}
+
+KV_ON_BOTH_ENGINES(MapaCtbTest);
