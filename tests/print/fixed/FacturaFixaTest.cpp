@@ -1,0 +1,173 @@
+#include "../Esperado.h"
+#include "../report/RelatorioTeste.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "print/ClsImprimir.h"
+#include "print/fixed/arFactura.h"
+#include "print/layouts/cls2004ConfigMapa.h"
+#include "print/report/SaidaRelatorio.h"
+#include "support/DbTest.h"
+#include "support/RecordingDialogs.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace kvtest::relatorio;
+
+namespace {
+
+// The demo company with a closed invoice: its lines, a text line without product and a
+// transport charge written "  portes ", printed by the print job's pagination through the
+// fixed invoice layouts. The job's own layout is built and set aside: at that moment the
+// control rows, the map and the job's SQL pieces are ready, and the fixed layout runs on them.
+class FacturaFixaTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase(true);
+        ASSERT_TRUE(temFerramenta("pdftotext")) << "poppler-utils";
+        tipoFT_ = cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FT'").toInt();
+        ASSERT_GT(tipoFT_, 0);
+        config::Cls2004Empresa& e = config::empresa();
+        e.EmpresaNome = QStringLiteral("Tasca do Rio, Lda");
+        e.EmpresaObs = QStringLiteral("Restaurante e mercearia");
+        e.EmpresaMorada = QStringLiteral("Rua do Cais, 12");
+        e.EmpresaCPostal = QStringLiteral("4050-123 Porto");
+        e.EmpresaCapitalSocial = QStringLiteral("Capital social 5.000,00 EUR");
+        e.EmpresaConservatoria = QStringLiteral("C.R.C. Porto");
+        e.EmpresaTelefones = QStringLiteral("Tel. 220 000 000");
+        e.setEmpresaNCtr(QStringLiteral("501234567"));
+        e.MoedaBase = 2;
+        config::ConfigBase& c = config::configBase();
+        c.VendasFormato = QStringLiteral("#,##0.00");
+        c.VendasEuros = QStringLiteral("#,##0.00");
+        c.PercentagemFormato = QStringLiteral("0");
+        c.QuantidadeFormato = QStringLiteral("0.00");
+        c.PvpFormato = QStringLiteral("#,##0.00");
+        c.CtrPrint = false;
+        exec(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, "
+                            "DataEmiDocumento, DataVencDocumento, NomeCliente, MoradaCliente, LocalidadeCliente, CPostalCliente, "
+                            "NContribuinteCliente, RefIntDocumento, RefExtDocumento, Localcarga, DataCarga, HoraCarga, DescPagDocumento, "
+                            "Facturado, Iva1, IncIva1, ValIva1, Iva2, IncIva2, ValIva2, Iva3, Iva4, TotIli, TotDesc, TotIva, TotDoc, PrintDoc) "
+                            "VALUES (1, %1, 1, 1, 1, 'FT A/1', '2026-03-05', '2026-04-04', 'Joana Matos', 'Rua das Flores, 8', 'Porto', "
+                            "'4000-001', '123456789', 'INT-1', 'EXT-1', 'Armazém central', '2026-03-05', '10:30', 'Pronto pagamento', 1, "
+                            "23, 21.5, 4.95, 13, 6.3, 0.82, -1, -1, 27.8, 0, 5.77, 33.57, 0)").arg(tipoFT_));
+        struct L {
+            const char *ref, *des;
+            int prod;
+            const char *qt, *pvp, *liq, *iva;
+        } const linhas[] = {
+            {"CAFE", "Café em grão 1 kg", 1, "1", "12.50", "12.50", "23"},
+            {"", "Entrega ao domicílio combinada", 0, "0", "0", "0", "0"},
+            {"ARROZ", "Arroz carolino 1 kg", 1, "3", "2.10", "6.30", "13"},
+            {"VINHO", "Vinho tinto Douro", 1, "1", "6.00", "6.00", "23"},
+            {"  portes ", "Transporte", 0, "1", "3.00", "3.00", "23"},
+        };
+        int n = 0;
+        for (const L& l : linhas)
+            exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, "
+                                "UnidLinhaDoc, PvpLinhaDoc, LiquidoLinhaDoc, IvaLinhaDoc, Desc1LinhaDoc, Desc2LinhaDoc) "
+                                "VALUES (1, %1, %2, '%3', '%4', %5, 'UN', %6, %7, %8, 0, 0)")
+                     .arg(++n).arg(l.prod).arg(QString::fromUtf8(l.ref), QString::fromUtf8(l.des), l.qt, l.pvp, l.liq, l.iva));
+        kvtest::dialogs().clear();
+        ClsImprimir& j = imprimir();
+        j = ClsImprimir();
+        j.Iniciar();
+        j.AdoCn = &cn();
+        j.EntidadeTipo = 1;
+        j.TipoDocumento = tipoFT_;
+        j.Modelo = QStringLiteral("FT");
+        j.nLinhas = 2;
+        j.nVias = 1;
+        j.Tipo = 0;
+    }
+    void TearDown() override
+    {
+        imprimir() = ClsImprimir();
+        kvtest::DbTest::TearDown();
+    }
+    // The document printed through the member to a PDF; the pages' text.
+    QStringList imprime(arFactura::Membro m, const QString& nome, std::vector<qint32>* paginas = nullptr)
+    {
+        ClsImprimir& j = imprimir();
+        j.Filtro = QStringLiteral("IdDocumento = 1");
+        const QString pdf = QDir(folder()).filePath(nome);
+        QString erro;
+        bool correu = false;
+        j.MostraRelatorio = [&](std::shared_ptr<report::Relatorio>, bool) {
+            arFactura f(m, j, configMapa());
+            correu = f.Run(&erro) && report::SaidaRelatorio::GravaPdf(f.relatorio(), pdf, &erro);
+            if (paginas) *paginas = f.IdDocPagina();
+            if (correu && paginas)
+                for (int p = 1; p <= f.relatorio().PageCount(); ++p) f.PrintProgress(p); // as a printer would
+        };
+        qint16 e = 0;
+        QString msg;
+        EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
+        EXPECT_TRUE(correu) << erro.toStdString() << j.Mensagem.toStdString();
+        guardaPdf(pdf);
+        return paginasPdf(pdf);
+    }
+    int tipoFT_ = 0;
+};
+
+} // namespace
+
+// Each member prints the demo invoice, three pages of two line positions, as expected: the
+// page label on each page, the text line with its reference and description only, the
+// charge line blank and its amount on the last page, the totals in euros.
+TEST_P(FacturaFixaTest, EachMemberPrintsTheDemoInvoice)
+{
+    const std::pair<arFactura::Membro, const char*> membros[] = {
+        {arFactura::Fact4002, "arFact4002"}, {arFactura::Fact5002, "arFact5002"}, {arFactura::Base, "FactBase"}};
+    for (const auto& [m, nome] : membros) {
+        const QStringList p = imprime(m, QString::fromLatin1(nome) + QStringLiteral(".pdf"));
+        ASSERT_EQ(p.size(), 3) << nome;
+        EXPECT_TRUE(kvtest::igualAoEsperado(p.join(u'\f').toUtf8(), QStringLiteral("fixed/%1.txt").arg(QString::fromLatin1(nome)))) << nome;
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(p[i].contains(QStringLiteral("Página Nº %1 / 3").arg(i + 1))) << nome << i;
+        EXPECT_TRUE(p[2].contains(QStringLiteral("Portes"))) << nome;
+        EXPECT_TRUE(p[2].contains(QStringLiteral("3,00"))) << nome;
+        EXPECT_TRUE(p[2].contains(QStringLiteral("33,57 EUR"))) << nome;
+        EXPECT_FALSE(p[2].contains(QStringLiteral("Transporte"))) << nome;
+        EXPECT_TRUE(p[0].contains(QStringLiteral("Entrega ao domicílio combinada"))) << nome;
+        EXPECT_EQ(p[0].contains(QStringLiteral("Tasca do Rio, Lda")), m != arFactura::Fact5002) << nome;
+    }
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
+// A closed document in two copies: only the pages of the first copy mark it printed; an
+// escudo installation prints the euro line; a cancelled one strikes every page and marks none.
+TEST_P(FacturaFixaTest, PrintedMarkCopiesAndStates)
+{
+    imprimir().nLinhas = 3;
+    imprimir().nVias = 2;
+    std::vector<qint32> paginas;
+    QStringList p = imprime(arFactura::Fact4002, QStringLiteral("vias.pdf"), &paginas);
+    ASSERT_EQ(p.size(), 4);
+    EXPECT_EQ(paginas, (std::vector<qint32>{1, 1, 0, 0}));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+    EXPECT_TRUE(p[0].contains(QStringLiteral("Original")) && p[3].contains(QStringLiteral("Duplicado")));
+
+    // Printed before, with the control of second copies on.
+    config::configBase().CtrPrint = true;
+    config::empresa().MoedaBase = 1;
+    exec("UPDATE Documento SET TotDocEuros = 33.57");
+    imprimir().nVias = 1;
+    p = imprime(arFactura::Fact4002, QStringLiteral("escudos.pdf"));
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_TRUE(p[0].contains(QStringLiteral("Original (2ªVia)")));
+    EXPECT_TRUE(p[1].contains(QStringLiteral("Total Documento (euros)")));
+    EXPECT_FALSE(p[1].contains(QStringLiteral("33,57 EUR")));
+    EXPECT_TRUE(p[1].contains(QStringLiteral("33,57")));
+
+    exec("UPDATE Documento SET Facturado = 2, PrintDoc = 0");
+    p = imprime(arFactura::Fact4002, QStringLiteral("anulado.pdf"), &paginas);
+    EXPECT_EQ(paginas, (std::vector<qint32>{0, 0}));
+    for (const QString& t : p) EXPECT_TRUE(t.contains(QStringLiteral("DOCUMENTO ANULADO")));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+}
+
+KV_ON_BOTH_ENGINES(FacturaFixaTest);
