@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr double kCambio = 200.482; // escudos per euro, fixed
 const QString kPrograma = QStringLiteral("Kravelo - programa de facturação");
 
 report::Controlo* junta(report::Seccao& s, const char* classe, const char* nome, double x, double y, double w, double h, double pt = 8)
@@ -110,6 +111,44 @@ double arFactura::numero(const QString& coluna) const
 
 report::Controlo* arFactura::c(report::Seccao& s, const char* nome) const { return s.Control(QString::fromLatin1(nome)); }
 
+QString arFactura::nomeTotal() const
+{
+    return m_ == Base || m_ == Docc0001 ? QStringLiteral("LblTot") : m_ == DocCI03 ? QStringLiteral("Label26") : QStringLiteral("lblTot");
+}
+
+void arFactura::formatosCI03()
+{
+    const config::ConfigBase& cfg = config::configBase();
+    const bool escudos = config::empresa().MoedaBase == 1;
+    report::Seccao& d = rel_->Detail();
+    report::Seccao& pf = rel_->PageFooter();
+    formato(d, "txtDesc1LinhaDoc", cfg.PercentagemFormato + QStringLiteral("; ; "));
+    formato(d, "txtDesc2LinhaDoc", cfg.PercentagemFormato + QStringLiteral("; ; "));
+    formato(d, "txtIVALinhaDoc", QStringLiteral("#0; ; "));
+    formato(d, "txtLiquidoLinhaDoc", cfg.VendasFormato);
+    formato(d, "txtLiqEuro", cfg.VendasFormato);
+    if (escudos) {
+        formato(d, "txtLiqEuro", cfg.VendasEuros);
+        c(pf, "LblEuro")->setProperty(QStringLiteral("Caption"), QStringLiteral("Total Documento (euros)"));
+    } else {
+        formato(d, "txtLiquidoLinhaDoc", cfg.VendasEscudos);
+        c(pf, "LblEuro")->setProperty(QStringLiteral("Caption"), QStringLiteral("Total Documento (Esc)"));
+    }
+    formato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
+    formato(d, "txtPVPLinhaDoc", cfg.PvpFormato);
+    formato(pf, "txtTotDesc", cfg.VendasFormato);
+    formato(pf, "txtTotDoc", cfg.VendasFormato);
+    formato(pf, "txtTotDocEuros", escudos ? cfg.VendasEuros : cfg.VendasEscudos);
+    formato(pf, "txtTotIva", cfg.VendasFormato);
+    formato(pf, "txtTotLiq", cfg.VendasFormato);
+    for (int i = 1; i <= 4; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        formato(pf, ("txtIncIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
+        formato(pf, ("txtValIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
+        formato(pf, ("txtIva" + n).constData(), QStringLiteral("#0; ; "));
+    }
+}
+
 // Documents here keep no cost centre: its column comes empty.
 QString arFactura::SQL() const
 {
@@ -152,7 +191,9 @@ void arFactura::constroi()
     report::Relatorio& r = *rel_;
     const config::Cls2004Empresa& emp = config::empresa();
     const config::ConfigBase& cfg = config::configBase();
-    const bool base = m_ == Base;
+    // arDocCI03 has the header of FactBase; arDocc0001 a plain one of its own.
+    const bool base = m_ == Base || m_ == DocCI03;
+    const bool plano = m_ == Docc0001;
 
     // The page header of each page group: company, document box, customer, references,
     // transport, line headings. It heads the group of the page (one printed page each), so it
@@ -164,10 +205,10 @@ void arFactura::constroi()
     g2.Height = 0;
     report::Seccao& ph = r.AddGroup(QStringLiteral("GroupHeader3"), QStringLiteral("NumPagDoc"));
     report::Seccao& g3 = ph;
-    ph.Height = base ? 3600 : 4350;
+    ph.Height = base ? 3800 : 4350;
     ph.CanGrow = false;
-    const double yEmp = base ? 0 : m_ == Fact4002 ? 700 : 500;
-    if (m_ != Base) {
+    const double yEmp = base || plano ? 0 : m_ == Fact4002 ? 700 : 500;
+    if (!base && !plano) {
         report::Controlo* img = caixa(ph, "Image1", 0, 0, m_ == Fact4002 ? 1200 : 2400, m_ == Fact4002 ? 650 : 450);
         img->setProperty(QStringLiteral("BackStyle"), 1);
         img->setProperty(QStringLiteral("BackColor"), QColor(0, 70, 140));
@@ -183,9 +224,14 @@ void arFactura::constroi()
     for (int i = 0; i < 7; ++i, y += 200) rotulo(ph, nomesObs[i], obs[i], 0, y, 5400, 200, 7);
 
     // Document box.
-    caixa(ph, "Shape1", 5800, 0, 4500, base ? 900 : 1200);
+    caixa(ph, "Shape1", 5800, 0, 4500, base || plano ? 900 : 1200);
     campo(ph, "arTxtNumDocumento", "TxtNumDocumento", 5900, 60, 4300, 300, 0, 11)->setProperty(QStringLiteral("Font.Bold"), true);
-    if (!base) {
+    if (plano) {
+        linhaH(ph, "Line1", 5800, 400, 10300, 400);
+        linhaH(ph, "Line2", 8000, 400, 8000, 900);
+        rotulo(ph, "txtTextoVia", {}, 5900, 500, 2000, 250, 8, true);
+        campo(ph, "arDataEmiDocumento", "DataEmiDocumento", 8050, 500, 2200, 225, 2);
+    } else if (!base) {
         linhaH(ph, "Line1", 5800, 400, 10300, 400);
         rotulo(ph, "Label28", QStringLiteral("Emissão"), 5900, 420, 1400, 200, 7);
         rotulo(ph, "Label29", QStringLiteral("Vencimento"), 7300, 420, 1400, 200, 7);
@@ -204,18 +250,23 @@ void arFactura::constroi()
     campo(ph, "txtNumViaDoc", "NumViaDoc", 6000, 0, 100)->Visible = false;
     campo(ph, "txtPrintDoc", "PrintDoc", 6100, 0, 100)->Visible = false;
     campo(ph, "txtFacturado", "Facturado", 6200, 0, 100)->Visible = false;
-    rotulo(ph, "lblStatus", {}, 5800, base ? 920 : 1220, 4500, 180, 8, true, 2)->Visible = false;
+    rotulo(ph, "lblStatus", {}, 5800, base || plano ? 920 : 1220, 4500, 180, 8, true, 2)->Visible = false;
     linhaH(ph, "LinhaStatus", 0, 0, 10300, 3000)->Visible = false;
 
     // Customer and references.
-    const double yCli = base ? 1000 : 1400;
+    const double yCli = base ? 1800 : plano ? 1600 : 1400;
     if (m_ == Fact4002) caixa(ph, "Shape10", 5800, yCli, 4500, 1100);
     rotulo(ph, "Label1", QStringLiteral("Exmos.Srs.:"), 5900, yCli + 20, 1500, 200, 7);
     campo(ph, "txtNomeCliente", "NomeCliente", 5900, yCli + 230, 4300, 220, 0, 9);
     campo(ph, "txtMoradaCliente", "MoradaCliente", 5900, yCli + 450, 4300);
     campo(ph, "txtLocalidadeCliente", "LocalidadeCliente", 5900, yCli + 660, 4300);
     campo(ph, "txtCPostalCliente", "CPostalCliente", 5900, yCli + 870, 4300);
-    if (!base) {
+    if (plano) {
+        rotulo(ph, "Label4", QStringLiteral("V/Referência :"), 0, 2000, 1400, 220, 8);
+        campo(ph, "txtRefExtDocumento", "RefExtDocumento", 1450, 2000, 2500);
+        rotulo(ph, "Label5", QStringLiteral("N/Referência :"), 0, 2240, 1400, 220, 8);
+        campo(ph, "txtRefIntDocumento", "RefIntDocumento", 1450, 2240, 2500);
+    } else if (!base) {
         caixa(ph, "Shape9", 0, 2480, 5400, 500);
         linhaH(ph, "Line7", 2700, 2480, 2700, 2980);
         linhaH(ph, "Line8", 0, 2700, 5400, 2700);
@@ -235,10 +286,17 @@ void arFactura::constroi()
     }
 
     // Transport row.
-    const double yT = base ? 2200 : 3050;
+    const double yT = base ? 2800 : plano ? 2700 : 3050;
     caixa(ph, "Shape3", 0, yT, 10300, 230)->setProperty(QStringLiteral("BackStyle"), 1);
     c(ph, "Shape3")->setProperty(QStringLiteral("BackColor"), QColor(224, 224, 224));
-    if (!base) {
+    if (plano) {
+        rotulo(ph, "Label7", QStringLiteral("Observações"), 0, yT, 5000, 220, 7, true);
+        rotulo(ph, "Label3", QStringLiteral("V/ Nº Contribuinte"), 5000, yT, 2300, 220, 7, true);
+        rotulo(ph, "Label9", QStringLiteral("Condições de Pagamento"), 7300, yT, 3000, 220, 7, true);
+        campo(ph, "txtObsDoc", "ObsDoc", 0, yT + 250, 5000, 450)->setProperty(QStringLiteral("WordWrap"), true);
+        campo(ph, "txtNContribuinteCliente", "NContribuinteCliente", 5000, yT + 250, 2300);
+        campo(ph, "txtDescPagDocumento", "DescPagDocumento", 7300, yT + 250, 3000);
+    } else if (!base) {
         rotulo(ph, "Label6", QStringLiteral("Carga"), 0, yT, 1900, 220, 7, true);
         rotulo(ph, "Label7", QStringLiteral("Descarga"), 1900, yT, 1900, 220, 7, true);
         rotulo(ph, "Label8", QStringLiteral("Meio de Expedição"), 3800, yT, 1800, 220, 7, true);
@@ -269,29 +327,31 @@ void arFactura::constroi()
         campo(ph, "txtLocalDescarga", "LocalDescarga", 3500, yT + 250, 1700);
         campo(ph, "txtMeioExpDocumento", "MeioExpDocumento", 5200, yT + 250, 2400);
         campo(ph, "txtDescPagDocumento", "DescPagDocumento", 7600, yT + 250, 2700);
+        if (m_ == DocCI03) campo(ph, "txtObsDoc", "ObsDoc", 0, yT + 520, 5100);
     }
 
     // Line headings; the 5002 layout has one discount column and a wider description.
     const double yH = ph.Height - 300;
     caixa(ph, "Shape4", 0, yH, 10300, 260)->setProperty(QStringLiteral("BackStyle"), 1);
     c(ph, "Shape4")->setProperty(QStringLiteral("BackColor"), QColor(224, 224, 224));
-    const bool d2 = m_ != Fact5002;
-    const double larguraDes = d2 ? 3700 : 4150;
+    const bool d2 = m_ == Fact4002 || m_ == Base;
+    const bool ci = m_ == DocCI03;
+    const double larguraDes = plano ? 4950 : ci ? 3150 : d2 ? 3700 : 4150;
     struct Coluna {
         const char *titulo, *nome, *campoNome, *coluna;
         double w;
         int alinha;
         bool existe;
     } const colunas[] = {
-        {" Referência", "Label14", "txtRefProduto", "RefProduto", 1400, 0, true},
+        {ci ? "  Referência" : " Referência", "Label14", "txtRefProduto", "RefProduto", 1400, 0, true},
         {" Designação", "Label15", "txtDesProduto", "DesProduto", larguraDes, 0, true},
         {"Quant.", "lblpvp", "txtQuantLinhaDoc", "QuantLinhaDoc", 850, 1, true},
-        {"Unid.", "Label17", "txtUnidLinhaDoc", "UnidLinhaDoc", 550, 2, true},
+        {ci ? "UN." : "Unid.", "Label17", "txtUnidLinhaDoc", "UnidLinhaDoc", 550, 2, !plano},
         {"Pr.Unitário", "Label18", "txtPVPLinhaDoc", "PVPLinhaDoc", 1000, 1, true},
-        {"D1", "Label19", "txtDesc1LinhaDoc", "Desc1LinhaDoc", 450, 1, true},
+        {"D1", "Label19", "txtDesc1LinhaDoc", "Desc1LinhaDoc", 450, 1, !plano},
         {"D2", "Label20", "txtDesc2LinhaDoc", "Desc2LinhaDoc", 450, 1, d2},
-        {"IVA", "Label21", "txtIVALinhaDoc", "IVALinhaDoc", 450, 1, true},
-        {"Liquido", "Label22", "txtLiquidoLinhaDoc", "LiquidoLinhaDoc", 1450, 1, true},
+        {"IVA", "Label21", "txtIVALinhaDoc", "IVALinhaDoc", ci ? 300 : 450, 1, true},
+        {"Liquido", "Label22", "txtLiquidoLinhaDoc", "LiquidoLinhaDoc", ci ? 2600 : 1450, 1, true},
     };
     report::Seccao& d = r.Detail();
     d.Height = 225;
@@ -304,6 +364,19 @@ void arFactura::constroi()
         x += k.w;
     }
     campo(d, "txtNumProduto", "NumProduto", 0, 0, 100)->Visible = false;
+    if (ci) {
+        // "Liquido" over two columns: escudos, then euros.
+        report::Controlo* liq = c(d, "txtLiquidoLinhaDoc");
+        liq->Width = 1300;
+        campo(d, "txtLiqEuro", "LiquidoLinhaDoc", liq->Left + 1300, 0, 1300, 225, 1);
+        ph.Control(QStringLiteral("Label22"))->Top = yH - 10;
+        ph.Control(QStringLiteral("Label22"))->Height = 130;
+        rotulo(ph, "Label28", QStringLiteral("Escudos"), liq->Left, yH + 120, 1300, 130, 6, false, 1);
+        rotulo(ph, "Label29", QStringLiteral("Euros"), liq->Left + 1300, yH + 120, 1300, 130, 6, false, 1);
+        // The second discount under the first, off the row.
+        report::Controlo* d1 = c(d, "txtDesc1LinhaDoc");
+        campo(d, "txtDesc2LinhaDoc", "Desc2LinhaDoc", d1->Left, 240, d1->Width, 225, 1);
+    }
 
     // Page footer: the VAT summary, the charges and the totals, covered but on the last page.
     report::Seccao& pf = r.PageFooter();
@@ -332,15 +405,17 @@ void arFactura::constroi()
     campo(pf, "txtTotDesc", "TotDesc", 8300, 340, 1950, 210, 1);
     rotulo(pf, "Label25", QStringLiteral("Total Iva"), 6350, 580, 1900, 210, 7);
     campo(pf, "txtTotIva", "TotIva", 8300, 580, 1950, 210, 1);
-    rotulo(pf, base ? "LblTot" : "lblTot", QStringLiteral("Total Documento"), 6350, 1150, 1900, 230, 8, true);
+    rotulo(pf, nomeTotal().toLatin1().constData(), QStringLiteral("Total Documento"), 6350, 1150, 1900, 230, 8, true);
     campo(pf, "txtTotDoc", "TotDoc", 8300, 1150, 1950, 230, 1, 9)->setProperty(QStringLiteral("Font.Bold"), true);
-    rotulo(pf, "LblEuro", QStringLiteral("Total Documento (euros)"), 6350, 1400, 1900, 210, 7);
+    rotulo(pf, plano ? "lblEuro" : "LblEuro", QStringLiteral("Total Documento (euros)"), 6350, 1400, 1900, 210, 7);
     campo(pf, "txtTotDocEuros", "TotDocEuros", 8300, 1400, 1950, 210, 1);
     rotulo(pf, "lblPagina", {}, 0, 1520, 3000, 210, 7);
     campo(pf, "txtNumPagDoc", "NumPagDoc", 0, 0, 100)->Visible = false;
     campo(pf, "txtNumTotPag", "NumTotPag", 0, 0, 100)->Visible = false;
     if (m_ == Fact5002) campo(pf, "txtDescFimDoc", "DescFimDoc", 0, 1680, 10300, 60, 0, 6);
     for (auto [nome, rect] : {std::pair{"cxIva", QRectF(0, 60, 3600, 1000)}, std::pair{"cxTotais", QRectF(3950, 60, 6400, 1620)}}) {
+        // The closing text of arDocCI03 lies between the two boxes.
+        if (ci && QByteArray(nome) == "cxTotais") campo(pf, "txtDescFimDoc", "DescFimDoc", 0, 1300, 6000, 220, 0, 7);
         report::Controlo* cx = caixa(pf, nome, rect.x(), rect.y(), rect.width(), rect.height());
         cx->setProperty(QStringLiteral("BackStyle"), 1);
         cx->setProperty(QStringLiteral("BackColor"), QColor(Qt::white));
@@ -348,17 +423,22 @@ void arFactura::constroi()
     }
 
     // Formats, by the company's settings.
+    if (ci) {
+        formatosCI03();
+        ligaHandlers();
+        return;
+    }
     for (const char* n : {"txtDesc1LinhaDoc", "txtDesc2LinhaDoc", "txtIVALinhaDoc"}) formato(d, n, cfg.PercentagemFormato);
     formato(d, "txtLiquidoLinhaDoc", cfg.VendasFormato);
     formato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
     formato(d, "txtPVPLinhaDoc", cfg.PvpFormato);
-    const QString lblTot = base ? QStringLiteral("LblTot") : QStringLiteral("lblTot");
+    const QString lblTot = nomeTotal();
     if (emp.MoedaBase == 1) {
         for (const char* n : {"txtTotDoc", "txtTotDesc", "txtTotIva", "txtTotLiq"}) formato(pf, n, cfg.VendasFormato);
         formato(pf, "txtTotDocEuros", cfg.VendasEuros);
     } else {
         c(pf, "txtTotDocEuros")->Visible = false;
-        c(pf, "LblEuro")->Visible = false;
+        pf.Control(QStringLiteral("LblEuro"))->Visible = false;
         pf.Control(lblTot)->Top += 184;
         c(pf, "txtTotDoc")->Top += 184;
         for (const char* n : {"txtTotDoc", "txtTotDesc", "txtTotIva", "txtTotLiq"}) formato(pf, n, cfg.VendasFormato + QStringLiteral(" EUR"));
@@ -370,7 +450,17 @@ void arFactura::constroi()
         formato(pf, ("txtIva" + n).constData(), cfg.PercentagemFormato + QStringLiteral("; ;") + cfg.PercentagemFormato);
     }
 
-    // Handlers.
+    ligaHandlers();
+}
+
+void arFactura::ligaHandlers()
+{
+    report::Relatorio& r = *rel_;
+    report::Seccao& g1 = r.GroupHeader(0);
+    report::Seccao& g2 = r.GroupHeader(1);
+    report::Seccao& g3 = r.GroupHeader(2);
+    report::Seccao& d = r.Detail();
+    report::Seccao& pf = r.PageFooter();
     g1.BeforePrint = [this](report::Seccao&) {
         if (numero(QStringLiteral("NumPagDoc")) == 1) rel_->TOCAdd(texto(QStringLiteral("TxtNumDocumento")));
     };
@@ -385,6 +475,14 @@ void arFactura::constroi()
         cabecalhoPagina(s);
     };
     g3.BeforePrint = [this](report::Seccao&) {
+        // The footer closes the page once the next page's row is read: it prints the values
+        // of the row that opened its page.
+        rodapeValores_.clear();
+        report::Seccao& pf = rel_->PageFooter();
+        for (int i = 0; i < pf.ControlCount(); ++i) {
+            const QString col = pf.Control(i)->property(QStringLiteral("DataField")).toString();
+            if (!col.isEmpty()) rodapeValores_.insert(pf.Control(i)->Name, rel_->Fields(col));
+        }
         pagina_ = numero(QStringLiteral("NumPagDoc"));
         totalPaginas_ = numero(QStringLiteral("NumTotPag"));
         rel_->TOCAdd(texto(QStringLiteral("TxtNumDocumento")) + u'\\' + texto(QStringLiteral("DescViaDoc")));
@@ -418,7 +516,7 @@ void arFactura::cabecalhoPagina(report::Seccao& s)
         status->Visible = true;
         risco->Visible = true;
     }
-    if (!base) {
+    if (m_ == Fact4002 || m_ == Fact5002) {
         const bool carga = !texto(QStringLiteral("Localcarga")).trimmed().isEmpty();
         for (const char* n : {"txtDataCarga", "txtHoraCarga", "LBLAS1"}) c(s, n)->Visible = carga;
         const bool descarga = !texto(QStringLiteral("LocalDescarga")).trimmed().isEmpty();
@@ -438,8 +536,18 @@ void arFactura::linha()
     const bool portes = ref == u"PORTES";
     const bool semProduto = portes || numero(QStringLiteral("NumProduto")) == 0;
     for (const char* n : {"txtDesc1LinhaDoc", "txtDesc2LinhaDoc", "txtIVALinhaDoc", "txtQuantLinhaDoc", "txtPVPLinhaDoc", "txtLiquidoLinhaDoc",
-                          "txtUnidLinhaDoc"})
+                          "txtUnidLinhaDoc", "txtLiqEuro"})
         if (report::Controlo* k = c(d, n)) k->Visible = !semProduto;
+    if (m_ == DocCI03 && !semProduto) {
+        // The "Escudos" column holds escudos and the "Euros" column euros, whichever is stored.
+        report::Controlo* liq = c(d, "txtLiquidoLinhaDoc");
+        report::Controlo* eur = c(d, "txtLiqEuro");
+        const Currency valor = DV2004RotinasBase::TextoParaMoedaLocal(liq->property(QStringLiteral("Text")).toString());
+        if (config::empresa().MoedaBase == 1)
+            eur->setProperty(QStringLiteral("Text"), platform::Format(valor.toDouble() / kCambio, eur->property(QStringLiteral("OutputFormat")).toString()));
+        else
+            liq->setProperty(QStringLiteral("Text"), platform::Format(valor.toDouble() * kCambio, liq->property(QStringLiteral("OutputFormat")).toString()));
+    }
     c(d, "txtRefProduto")->Visible = !portes;
     c(d, "txtDesProduto")->Visible = !portes;
     if (portes) {
@@ -456,6 +564,15 @@ void arFactura::rodape(report::Seccao& s)
     // the page group kept.
     const double n = pagina_, t = totalPaginas_;
     const bool ultima = n == t;
+    for (int i = 0; i < s.ControlCount(); ++i)
+        if (rodapeValores_.contains(s.Control(i)->Name)) {
+            QVariant v = rodapeValores_.value(s.Control(i)->Name);
+            // A decimal that the engine hands over as text is still a number to its format.
+            bool ok = false;
+            const double d = v.metaType().id() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : 0;
+            if (ok) v = d;
+            s.Control(i)->setProperty(QStringLiteral("Value"), v);
+        }
     c(s, "cxIva")->Visible = !ultima;
     c(s, "cxTotais")->Visible = !ultima;
     // What the boxes cover is not drawn under them either, so a PDF's text carries only what
@@ -464,10 +581,20 @@ void arFactura::rodape(report::Seccao& s)
                           "txtIncIva4", "txtIva4", "txtValIva4", "lblIncIva", "lbltaxaIva", "lblValorIva", "Label23", "txtTotLiq", "Label24",
                           "txtTotDesc", "Label25", "txtTotIva", "txtTotDoc", "Shape6", "Shape7", "Shape8"})
         c(s, n)->Visible = ultima;
-    s.Control(m_ == Base ? QStringLiteral("LblTot") : QStringLiteral("lblTot"))->Visible = ultima;
-    const bool euros = config::empresa().MoedaBase == 1;
-    c(s, "LblEuro")->Visible = ultima && euros;
+    s.Control(nomeTotal())->Visible = ultima;
+    // arDocCI03 prints both total lines in either installation.
+    const bool euros = config::empresa().MoedaBase == 1 || m_ == DocCI03;
+    s.Control(m_ == Docc0001 ? QStringLiteral("lblEuro") : QStringLiteral("LblEuro"))->Visible = ultima && euros;
     c(s, "txtTotDocEuros")->Visible = ultima && euros;
+    if (m_ == DocCI03) {
+        report::Controlo* fim = c(s, "txtDescFimDoc");
+        fim->Visible = !ultima && !fim->property(QStringLiteral("Text")).toString().trimmed().isEmpty();
+        if (config::empresa().MoedaBase == 2) {
+            report::Controlo* tot = c(s, "txtTotDocEuros");
+            const Currency v = DV2004RotinasBase::TextoParaMoedaLocal(c(s, "txtTotDoc")->property(QStringLiteral("Text")).toString());
+            tot->setProperty(QStringLiteral("Text"), platform::Format(v.toDouble() * kCambio, tot->property(QStringLiteral("OutputFormat")).toString()));
+        }
+    }
     report::Controlo* pag = c(s, "lblPagina");
     pag->Visible = t > 1;
     if (t > 1) pag->setProperty(QStringLiteral("Caption"), QStringLiteral("Página Nº %1 / %2").arg(qint64(n)).arg(qint64(t)));

@@ -12,11 +12,14 @@ class cls2004ConfigMapa;
 // copy's last page the VAT summary, the charges and the totals (white boxes cover them on the
 // other pages). arFact4002 is the fullest; arFact5002 has a wider picture, no company name,
 // one discount column and the type's closing text; FactBase no picture, a compact code block
-// and no transport times. Everything is read when the layout is built: the job must have
+// and no transport times; arDocc0001 is the plain layout (no unit, discount or transport
+// columns); arDocCI03 has the header of FactBase and every line's net amount in escudos and
+// in euros at the fixed 200.482, the total in the other currency and the type's closing text
+// on every page of a copy but its last. Everything is read when the layout is built: the job must have
 // written its rows and its SqlWHERE/SQLOrder, and the map must be loaded. Lives for one run.
 class arFactura {
 public:
-    enum Membro { Fact4002, Fact5002, Base };
+    enum Membro { Fact4002, Fact5002, Base, Docc0001, DocCI03 };
     arFactura(Membro m, ClsImprimir& job, const cls2004ConfigMapa& mapa);
     virtual ~arFactura();
     report::Relatorio& relatorio() { return *rel_; }
@@ -36,6 +39,9 @@ public:
 
 private:
     void constroi();
+    void ligaHandlers();
+    void formatosCI03();
+    QString nomeTotal() const;
     void cabecalhoPagina(report::Seccao& s);
     void linha();
     void rodape(report::Seccao& s);
@@ -49,6 +55,7 @@ private:
     std::vector<qint32> idDocPagina_;
     double pagina_ = 0, totalPaginas_ = 0;
     bool primeiraPagina_ = true;
+    QHash<QString, QVariant> rodapeValores_;
 };
 
 class arFact4002 : public arFactura {
@@ -62,4 +69,12 @@ public:
 class FactBase : public arFactura {
 public:
     FactBase(ClsImprimir& job, const cls2004ConfigMapa& mapa) : arFactura(Base, job, mapa) {}
+};
+class arDocc0001 : public arFactura {
+public:
+    arDocc0001(ClsImprimir& job, const cls2004ConfigMapa& mapa) : arFactura(Docc0001, job, mapa) {}
+};
+class arDocCI03 : public arFactura {
+public:
+    arDocCI03(ClsImprimir& job, const cls2004ConfigMapa& mapa) : arFactura(DocCI03, job, mapa) {}
 };

@@ -44,6 +44,7 @@ protected:
         config::ConfigBase& c = config::configBase();
         c.VendasFormato = QStringLiteral("#,##0.00");
         c.VendasEuros = QStringLiteral("#,##0.00");
+        c.VendasEscudos = QStringLiteral("#,##0.00");
         c.PercentagemFormato = QStringLiteral("0");
         c.QuantidadeFormato = QStringLiteral("0.00");
         c.PvpFormato = QStringLiteral("#,##0.00");
@@ -122,7 +123,8 @@ protected:
 TEST_P(FacturaFixaTest, EachMemberPrintsTheDemoInvoice)
 {
     const std::pair<arFactura::Membro, const char*> membros[] = {
-        {arFactura::Fact4002, "arFact4002"}, {arFactura::Fact5002, "arFact5002"}, {arFactura::Base, "FactBase"}};
+        {arFactura::Fact4002, "arFact4002"}, {arFactura::Fact5002, "arFact5002"}, {arFactura::Base, "FactBase"},
+        {arFactura::Docc0001, "arDocc0001"}, {arFactura::DocCI03, "arDocCI03"}};
     for (const auto& [m, nome] : membros) {
         const QStringList p = imprime(m, QString::fromLatin1(nome) + QStringLiteral(".pdf"));
         ASSERT_EQ(p.size(), 3) << nome;
@@ -130,7 +132,7 @@ TEST_P(FacturaFixaTest, EachMemberPrintsTheDemoInvoice)
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(p[i].contains(QStringLiteral("Página Nº %1 / 3").arg(i + 1))) << nome << i;
         EXPECT_TRUE(p[2].contains(QStringLiteral("Portes"))) << nome;
         EXPECT_TRUE(p[2].contains(QStringLiteral("3,00"))) << nome;
-        EXPECT_TRUE(p[2].contains(QStringLiteral("33,57 EUR"))) << nome;
+        EXPECT_TRUE(p[2].contains(m == arFactura::DocCI03 ? QStringLiteral("33,57") : QStringLiteral("33,57 EUR"))) << nome;
         EXPECT_FALSE(p[2].contains(QStringLiteral("Transporte"))) << nome;
         EXPECT_TRUE(p[0].contains(QStringLiteral("Entrega ao domicílio combinada"))) << nome;
         EXPECT_EQ(p[0].contains(QStringLiteral("Tasca do Rio, Lda")), m != arFactura::Fact5002) << nome;
@@ -168,6 +170,43 @@ TEST_P(FacturaFixaTest, PrintedMarkCopiesAndStates)
     EXPECT_EQ(paginas, (std::vector<qint32>{0, 0}));
     for (const QString& t : p) EXPECT_TRUE(t.contains(QStringLiteral("DOCUMENTO ANULADO")));
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+}
+
+// The layout in two currencies, to the last digit: in a euro installation each net amount
+// under "Euros" as stored and under "Escudos" at 200.482, the total likewise; in an escudo
+// installation the stored escudos and their euros, and the stored euro total.
+TEST_P(FacturaFixaTest, DualCurrencyAmountsToTheLastDigit)
+{
+    exec("DELETE FROM LinhaDocumento WHERE NumLinhaDoc > 1");
+    exec("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 10, PvpLinhaDoc = 10, IvaLinhaDoc = 23");
+    exec("UPDATE Documento SET TotDoc = 100, TotIli = 81.30, TotIva = 18.70, TotDocEuros = 1000, IncIva2 = 0, ValIva2 = 0, Iva2 = -1");
+    exec("UPDATE TipoDocumento SET DescFimDoc = 'Obrigado pela preferência' WHERE CodTipoDoc = 'FT'");
+    QStringList p = imprime(arFactura::DocCI03, QStringLiteral("duas-moedas-euros.pdf"));
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_TRUE(kvtest::igualAoEsperado(p[0].toUtf8(), QStringLiteral("fixed/arDocCI03-euros.txt")));
+    const QString linha = p[0].section(QStringLiteral("Café em grão"), 1).section(u'\n', 0, 0).simplified();
+    EXPECT_TRUE(linha.endsWith(QStringLiteral("23 2.004,82 10,00"))) << linha.toStdString();
+    EXPECT_TRUE(p[0].contains(QStringLiteral("Total Documento (Esc)")));
+    EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("Total Documento (Esc) 20.048,20"))) << p[0].toStdString();
+    EXPECT_FALSE(p[0].contains(QStringLiteral("Obrigado pela preferência"))) << "a copy of one page never shows the closing text";
+
+    config::empresa().MoedaBase = 1;
+    exec("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 200482");
+    p = imprime(arFactura::DocCI03, QStringLiteral("duas-moedas-escudos.pdf"));
+    ASSERT_EQ(p.size(), 1);
+    const QString l2 = p[0].section(QStringLiteral("Café em grão"), 1).section(u'\n', 0, 0).simplified();
+    EXPECT_TRUE(l2.endsWith(QStringLiteral("23 200.482,00 1.000,00"))) << l2.toStdString();
+    EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("Total Documento (euros) 1.000,00"))) << p[0].toStdString();
+
+    // Three pages: the closing text under the covered boxes of pages 1 and 2 only.
+    config::empresa().MoedaBase = 2;
+    exec("DELETE FROM LinhaDocumento");
+    for (int n = 1; n <= 5; ++n)
+        exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, PvpLinhaDoc, "
+                            "LiquidoLinhaDoc, IvaLinhaDoc) VALUES (1, %1, 1, 'A%1', 'Artigo %1', 1, 2, 2, 23)").arg(n));
+    p = imprime(arFactura::DocCI03, QStringLiteral("duas-moedas-paginas.pdf"));
+    ASSERT_EQ(p.size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p[i].contains(QStringLiteral("Obrigado pela preferência")), i < 2) << i;
 }
 
 KV_ON_BOTH_ENGINES(FacturaFixaTest);
