@@ -11,68 +11,17 @@
 #include "print/ClsImprimir.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/Controlo.h"
+#include "print/fixed/ControlosFixos.h"
 
 #include <QColor>
 #include <cmath>
+
+using namespace ControlosFixos;
 
 namespace {
 
 constexpr double kCambio = 200.482; // escudos per euro, fixed
 const QString kPrograma = QStringLiteral("Kravelo - programa de facturação");
-
-report::Controlo* junta(report::Seccao& s, const char* classe, const char* nome, double x, double y, double w, double h, double pt = 8)
-{
-    report::Controlo* c = s.AddControl(QString::fromLatin1(classe), QString::fromLatin1(nome));
-    c->Left = x;
-    c->Top = y;
-    c->Width = w;
-    c->Height = h;
-    c->setProperty(QStringLiteral("Font.Name"), QStringLiteral("Arial"));
-    c->setProperty(QStringLiteral("Font.Size"), pt);
-    c->setProperty(QStringLiteral("WordWrap"), false);
-    return c;
-}
-
-report::Controlo* rotulo(report::Seccao& s, const char* nome, const QString& texto, double x, double y, double w, double h, double pt = 8,
-                         bool negrito = false, int alinha = 0)
-{
-    report::Controlo* c = junta(s, "Label", nome, x, y, w, h, pt);
-    c->setProperty(QStringLiteral("Caption"), texto);
-    c->setProperty(QStringLiteral("Font.Bold"), negrito);
-    c->setProperty(QStringLiteral("Alignment"), alinha);
-    return c;
-}
-
-report::Controlo* campo(report::Seccao& s, const char* nome, const char* coluna, double x, double y, double w, double h = 225,
-                        int alinha = 0, double pt = 8)
-{
-    report::Controlo* c = junta(s, "Field", nome, x, y, w, h, pt);
-    c->setProperty(QStringLiteral("DataField"), QString::fromLatin1(coluna));
-    c->setProperty(QStringLiteral("Alignment"), alinha);
-    return c;
-}
-
-void formato(report::Seccao& s, const char* nome, const QString& f)
-{
-    if (report::Controlo* c = s.Control(QString::fromLatin1(nome))) c->setProperty(QStringLiteral("OutputFormat"), f);
-}
-
-report::Controlo* caixa(report::Seccao& s, const char* nome, double x, double y, double w, double h)
-{
-    return junta(s, "Shape", nome, x, y, w, h);
-}
-
-report::Controlo* linhaH(report::Seccao& s, const char* nome, double x1, double y1, double x2, double y2)
-{
-    report::Controlo* l = s.AddControl(QStringLiteral("Line"), QString::fromLatin1(nome));
-    l->setProperty(QStringLiteral("X1"), x1);
-    l->setProperty(QStringLiteral("Y1"), y1);
-    l->setProperty(QStringLiteral("X2"), x2);
-    l->setProperty(QStringLiteral("Y2"), y2);
-    return l;
-}
-
-QString tabela(const QString& nome, const char* defeito) { return nome.isEmpty() ? QString::fromLatin1(defeito) : nome; }
 
 } // namespace
 
@@ -149,8 +98,10 @@ void arFactura::formatosCI03()
     }
 }
 
+QString arFactura::SQL() const { return SqlDocumentos(job_); }
+
 // Documents here keep no cost centre: its column comes empty.
-QString arFactura::SQL() const
+QString arFactura::SqlDocumentos(const ClsImprimir& job_)
 {
     const auto& t = Brel2004Rotinas::Tabelas();
     QString sql = QStringLiteral(
@@ -168,7 +119,7 @@ QString arFactura::SQL() const
         "BaseDoc.TotDesc, BaseDoc.TotIva, BaseDoc.TotDoc, BaseDoc.TotDocEuros, BaseDoc.PesoTotDoc, BaseDoc.ObsDoc, BaseDoc.ControloUser, "
         "BaseLinha.NumLinhaDoc, BaseLinha.IdProduto AS NumProduto, BaseLinha.RefProduto, BaseLinha.DesProduto, BaseLinha.QuantLinhaDoc, "
         "BaseLinha.UnidLinhaDoc, BaseLinha.PVPLinhaDoc, BaseLinha.Desc1LinhaDoc, BaseLinha.Desc2LinhaDoc, BaseLinha.IVALinhaDoc, "
-        "BaseLinha.LiquidoLinhaDoc, BArm.CodArmazem, BArm.DescArmazem, BVend.CodVendedor, BVend.NomeVendedor, "
+        "BaseLinha.LiquidoLinhaDoc, BaseLinha.DtFimEncLinhaDoc, BArm.CodArmazem, BArm.DescArmazem, BVend.CodVendedor, BVend.NomeVendedor, "
         "BaseEnt.CodEntidade, BaseEnt.Obs1Entidade AS ObsEntidade, BaseProd.RefProduto AS CodProduto, "
         "BaseTipo.CodTipoDoc, BaseTipo.DesTipoDoc, BaseTipo.DescEmiDoc, BaseTipo.DescFimDoc "
         "FROM ((((((((ControloVia LEFT JOIN ControloLinha ON ControloVia.NumPagDoc = ControloLinha.NumPagLinha "

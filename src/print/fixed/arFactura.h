@@ -31,6 +31,8 @@ public:
     qint32 ContaPaginas() const { return qint32(idDocPagina_.size()); }
     // The record source (the job's WHERE and ORDER appended).
     QString SQL() const;
+    // The same for any layout of the family over the job's rows.
+    static QString SqlDocumentos(const ClsImprimir& job);
     // A page sent to a printer (the driver calls it for printers only, never for a preview or
     // a PDF): its document marked printed; a failure is ignored.
     void PrintProgress(int pagina);

@@ -4,6 +4,7 @@
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "print/ClsImprimir.h"
+#include "print/fixed/arDocEstacionario.h"
 #include "print/fixed/arFactura.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/SaidaRelatorio.h"
@@ -45,6 +46,8 @@ protected:
         c.VendasFormato = QStringLiteral("#,##0.00");
         c.VendasEuros = QStringLiteral("#,##0.00");
         c.VendasEscudos = QStringLiteral("#,##0.00");
+        c.PVPEuros = QStringLiteral("#,##0.00");
+        c.PVPEscudos = QStringLiteral("#,##0.00");
         c.PercentagemFormato = QStringLiteral("0");
         c.QuantidadeFormato = QStringLiteral("0.00");
         c.PvpFormato = QStringLiteral("#,##0.00");
@@ -104,6 +107,24 @@ protected:
             if (paginas) *paginas = f.IdDocPagina();
             if (correu && paginas)
                 for (int p = 1; p <= f.relatorio().PageCount(); ++p) f.PrintProgress(p); // as a printer would
+        };
+        qint16 e = 0;
+        QString msg;
+        EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
+        EXPECT_TRUE(correu) << erro.toStdString() << j.Mensagem.toStdString();
+        guardaPdf(pdf);
+        return paginasPdf(pdf);
+    }
+    QStringList imprimeEstacionario(arDocEstacionario::Membro m, const QString& nome)
+    {
+        ClsImprimir& j = imprimir();
+        j.Filtro = QStringLiteral("IdDocumento = 1");
+        const QString pdf = QDir(folder()).filePath(nome);
+        QString erro;
+        bool correu = false;
+        j.MostraRelatorio = [&](std::shared_ptr<report::Relatorio>, bool) {
+            arDocEstacionario f(m, j, configMapa());
+            correu = f.Run(&erro) && report::SaidaRelatorio::GravaPdf(f.relatorio(), pdf, &erro);
         };
         qint16 e = 0;
         QString msg;
@@ -207,6 +228,58 @@ TEST_P(FacturaFixaTest, DualCurrencyAmountsToTheLastDigit)
     p = imprime(arFactura::DocCI03, QStringLiteral("duas-moedas-paginas.pdf"));
     ASSERT_EQ(p.size(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(p[i].contains(QStringLiteral("Obrigado pela preferência")), i < 2) << i;
+}
+
+// Values only onto pre-printed stationery: the VAT in its fixed rate rows (17 and 5 here; a
+// rate of 23 fills none), the discounts joined by "+", the place of issue from the number,
+// the VAT, transport and totals only on the last page; in an escudo installation a document
+// kept in euros prints from its euro columns with " EUR" and its escudo total as " PTE".
+TEST_P(FacturaFixaTest, PrePrintedStationery)
+{
+    exec("UPDATE Documento SET Iva1 = 17, Iva2 = 5, TxtNumDocumento = 'FT A/1B', Localcarga = 'Cais 3'");
+    exec("UPDATE LinhaDocumento SET IliquidoLinhaDoc = LiquidoLinhaDoc");
+    config::configBase().PercentagemFormato = QStringLiteral("0.0");
+    exec("UPDATE LinhaDocumento SET Desc1LinhaDoc = 10, Desc2LinhaDoc = 5, IliquidoLinhaDoc = 13.9 WHERE NumLinhaDoc = 1");
+    exec("UPDATE LinhaDocumento SET Desc1LinhaDoc = 7.5, IliquidoLinhaDoc = 6.3 WHERE NumLinhaDoc = 3");
+    QStringList p = imprimeEstacionario(arDocEstacionario::CI01, QStringLiteral("ArDocCI01.pdf"));
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_TRUE(kvtest::igualAoEsperado(p.join(u'\f').toUtf8(), QStringLiteral("fixed/ArDocCI01.txt")));
+    EXPECT_TRUE(p[0].contains(QStringLiteral("VISEU")));
+    EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("13,90 23 10+5"))) << p[0].toStdString();
+    EXPECT_TRUE(p[1].simplified().contains(QStringLiteral("6,30 13 7,5")));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(p[i].contains(QStringLiteral("Página Nº %1 / 3").arg(i + 1))) << i;
+        EXPECT_EQ(p[i].contains(QStringLiteral("Cais 3")), i == 2) << i;
+        EXPECT_EQ(p[i].contains(QStringLiteral("33,57 EUR")), i == 2) << i;
+    }
+    EXPECT_TRUE(p[2].simplified().contains(QStringLiteral("21,50 EUR 4,95 EUR"))) << p[2].toStdString();
+    EXPECT_TRUE(p[2].simplified().contains(QStringLiteral("6,30 EUR 0,82 EUR")));
+    EXPECT_TRUE(p[2].contains(QStringLiteral("3,00 EUR"))) << "the charge, in the row format";
+
+    config::empresa().MoedaBase = 1;
+    exec("UPDATE Documento SET MoedaDocumento = 1, TotDocMd = 33.57, TotIliMd = 27.8, TotDescMd = 0, TotIvaMd = 5.77, TotDoc = 6730.18, "
+         "IncIva1Md = 21.5, ValIva1Md = 4.95, IncIva2Md = 6.3, ValIva2Md = 0.82");
+    exec("UPDATE LinhaDocumento SET IliquidoLinhaDocMd = IliquidoLinhaDoc, PvpLinhaDocMd = PvpLinhaDoc, IliquidoLinhaDoc = IliquidoLinhaDoc * 200.482");
+    p = imprimeEstacionario(arDocEstacionario::CI01, QStringLiteral("ArDocCI01-euros.pdf"));
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("12,50 13,90 23 10+5"))) << p[0].toStdString();
+    EXPECT_TRUE(p[2].contains(QStringLiteral("33,57 EUR")));
+    EXPECT_TRUE(p[2].contains(QStringLiteral("6.730,18 PTE"))) << p[2].toStdString();
+    EXPECT_TRUE(p[2].simplified().contains(QStringLiteral("21,50 EUR 4,95 EUR")));
+}
+
+// The order layout: no prices, the delivery date, the seller, the totals box only on the last
+// page; it never marks a document printed.
+TEST_P(FacturaFixaTest, OrderLayoutWithoutPrices)
+{
+    exec("UPDATE LinhaDocumento SET DtFimEncLinhaDoc = '2026-03-20'");
+    const QStringList p = imprimeEstacionario(arDocEstacionario::CI02, QStringLiteral("ArDocCI02.pdf"));
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_TRUE(kvtest::igualAoEsperado(p.join(u'\f').toUtf8(), QStringLiteral("fixed/ArDocCI02.txt")));
+    EXPECT_TRUE(p[0].contains(QStringLiteral("2026-03-20")));
+    EXPECT_FALSE(p[0].contains(QStringLiteral("12,50")));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p[i].contains(QStringLiteral("33,57 EUR")), i == 2) << i;
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
 }
 
 KV_ON_BOTH_ENGINES(FacturaFixaTest);
