@@ -8,7 +8,7 @@
 // Building the controls of the fixed layouts: Arial throughout, twips.
 namespace ControlosFixos {
 
-inline report::Controlo* junta(report::Seccao& s, const char* classe, const char* nome, double x, double y, double w, double h, double pt = 8)
+inline report::Controlo* poeControlo(report::Seccao& s, const char* classe, const char* nome, double x, double y, double w, double h, double pt = 8)
 {
     report::Controlo* c = s.AddControl(QString::fromLatin1(classe), QString::fromLatin1(nome));
     c->Left = x;
@@ -21,36 +21,36 @@ inline report::Controlo* junta(report::Seccao& s, const char* classe, const char
     return c;
 }
 
-inline report::Controlo* rotulo(report::Seccao& s, const char* nome, const QString& texto, double x, double y, double w, double h, double pt = 8,
+inline report::Controlo* poeRotulo(report::Seccao& s, const char* nome, const QString& texto, double x, double y, double w, double h, double pt = 8,
                          bool negrito = false, int alinha = 0)
 {
-    report::Controlo* c = junta(s, "Label", nome, x, y, w, h, pt);
+    report::Controlo* c = poeControlo(s, "Label", nome, x, y, w, h, pt);
     c->setProperty(QStringLiteral("Caption"), texto);
     c->setProperty(QStringLiteral("Font.Bold"), negrito);
     c->setProperty(QStringLiteral("Alignment"), alinha);
     return c;
 }
 
-inline report::Controlo* campo(report::Seccao& s, const char* nome, const char* coluna, double x, double y, double w, double h = 225,
+inline report::Controlo* poeCampo(report::Seccao& s, const char* nome, const char* coluna, double x, double y, double w, double h = 225,
                         int alinha = 0, double pt = 8)
 {
-    report::Controlo* c = junta(s, "Field", nome, x, y, w, h, pt);
+    report::Controlo* c = poeControlo(s, "Field", nome, x, y, w, h, pt);
     c->setProperty(QStringLiteral("DataField"), QString::fromLatin1(coluna));
     c->setProperty(QStringLiteral("Alignment"), alinha);
     return c;
 }
 
-inline void formato(report::Seccao& s, const char* nome, const QString& f)
+inline void poeFormato(report::Seccao& s, const char* nome, const QString& f)
 {
     if (report::Controlo* c = s.Control(QString::fromLatin1(nome))) c->setProperty(QStringLiteral("OutputFormat"), f);
 }
 
-inline report::Controlo* caixa(report::Seccao& s, const char* nome, double x, double y, double w, double h)
+inline report::Controlo* poeCaixa(report::Seccao& s, const char* nome, double x, double y, double w, double h)
 {
-    return junta(s, "Shape", nome, x, y, w, h);
+    return poeControlo(s, "Shape", nome, x, y, w, h);
 }
 
-inline report::Controlo* linhaH(report::Seccao& s, const char* nome, double x1, double y1, double x2, double y2)
+inline report::Controlo* poeLinha(report::Seccao& s, const char* nome, double x1, double y1, double x2, double y2)
 {
     report::Controlo* l = s.AddControl(QStringLiteral("Line"), QString::fromLatin1(nome));
     l->setProperty(QStringLiteral("X1"), x1);
@@ -60,7 +60,7 @@ inline report::Controlo* linhaH(report::Seccao& s, const char* nome, double x1, 
     return l;
 }
 
-inline QString tabela(const QString& nome, const char* defeito) { return nome.isEmpty() ? QString::fromLatin1(defeito) : nome; }
+inline QString nomeTabela(const QString& nome, const char* defeito) { return nome.isEmpty() ? QString::fromLatin1(defeito) : nome; }
 
 
 } // namespace ControlosFixos

@@ -95,64 +95,64 @@ void arDocEstacionario::constroiCI01()
     const bool escudos = config::empresa().MoedaBase == 1;
     report::Seccao& ph = r.GroupHeader(2);
     ph.Height = 5400;
-    campo(ph, "txtTxtNumDocumento", "TxtNumDocumento", 5800, 600, 4500, 280, 0, 11);
-    campo(ph, "txtNomeCliente", "NomeCliente", 5800, 1200, 4500, 240, 0, 9);
-    campo(ph, "txtMoradaCliente", "MoradaCliente", 5800, 1450, 4500);
-    campo(ph, "txtLocalidadeCliente", "LocalidadeCliente", 5800, 1680, 4500);
-    campo(ph, "txtCPostalCliente", "CPostalCliente", 5800, 1910, 4500);
-    rotulo(ph, "txtSegVia", QStringLiteral(" "), 5800, 2400, 4500, 220, 8, true, 1);
-    campo(ph, "txtCodEntidade", "CodEntidade", 3000, 2700, 2000);
-    rotulo(ph, "lbllocal", {}, 5800, 2700, 2000, 220);
-    campo(ph, "txtDescViaDoc", "DescViaDoc", 7900, 2700, 2400, 220, 1);
+    poeCampo(ph, "txtTxtNumDocumento", "TxtNumDocumento", 5800, 600, 4500, 280, 0, 11);
+    poeCampo(ph, "txtNomeCliente", "NomeCliente", 5800, 1200, 4500, 240, 0, 9);
+    poeCampo(ph, "txtMoradaCliente", "MoradaCliente", 5800, 1450, 4500);
+    poeCampo(ph, "txtLocalidadeCliente", "LocalidadeCliente", 5800, 1680, 4500);
+    poeCampo(ph, "txtCPostalCliente", "CPostalCliente", 5800, 1910, 4500);
+    poeRotulo(ph, "txtSegVia", QStringLiteral(" "), 5800, 2400, 4500, 220, 8, true, 1);
+    poeCampo(ph, "txtCodEntidade", "CodEntidade", 3000, 2700, 2000);
+    poeRotulo(ph, "lbllocal", {}, 5800, 2700, 2000, 220);
+    poeCampo(ph, "txtDescViaDoc", "DescViaDoc", 7900, 2700, 2400, 220, 1);
     const double y = 4700;
-    campo(ph, "txtNContribuinteCliente", "NContribuinteCliente", 0, y, 1600);
-    campo(ph, "txtNDiasPagDocumento", "NDiasPagDocumento", 1700, y, 500, 225, 1);
-    rotulo(ph, "Label1", QStringLiteral("Dias"), 2250, y, 500, 225);
-    campo(ph, "txtRefExtDocumento", "RefExtDocumento", 2900, y, 2200);
-    campo(ph, "txtDataVencDocumento", "DataVencDocumento", 5200, y, 1400);
-    campo(ph, "txtDataEmiDocumento", "DataEmiDocumento", 6700, y, 1400);
-    campo(ph, "txtNumDocumento", "NumDocumento", 8200, y, 2100, 225, 1);
-    campo(ph, "txtFacturado", "Facturado", 0, 0, 100)->Visible = false;
-    rotulo(ph, "lblStatus", {}, 5800, 3000, 4500, 200, 8, true, 2)->Visible = false;
+    poeCampo(ph, "txtNContribuinteCliente", "NContribuinteCliente", 0, y, 1600);
+    poeCampo(ph, "txtNDiasPagDocumento", "NDiasPagDocumento", 1700, y, 500, 225, 1);
+    poeRotulo(ph, "Label1", QStringLiteral("Dias"), 2250, y, 500, 225);
+    poeCampo(ph, "txtRefExtDocumento", "RefExtDocumento", 2900, y, 2200);
+    poeCampo(ph, "txtDataVencDocumento", "DataVencDocumento", 5200, y, 1400);
+    poeCampo(ph, "txtDataEmiDocumento", "DataEmiDocumento", 6700, y, 1400);
+    poeCampo(ph, "txtNumDocumento", "NumDocumento", 8200, y, 2100, 225, 1);
+    poeCampo(ph, "txtFacturado", "Facturado", 0, 0, 100)->Visible = false;
+    poeRotulo(ph, "lblStatus", {}, 5800, 3000, 4500, 200, 8, true, 2)->Visible = false;
     for (auto [n, col] : {std::pair{"arNumDocumento", "TxtNumDocumento"}, {"txtPrintDoc", "PrintDoc"}, {"txtNumViaDoc", "NumViaDoc"}, {"txtMoCab", "MoedaDocumento"}})
-        campo(ph, n, col, 0, 0, 100)->Visible = false;
+        poeCampo(ph, n, col, 0, 0, 100)->Visible = false;
 
     report::Seccao& d = r.Detail();
     d.Height = 225;
     d.CanGrow = false;
-    campo(d, "txtRefProduto", "RefProduto", 0, 0, 1400);
-    campo(d, "txtDesProduto", "DesProduto", 1450, 0, 3900);
-    campo(d, "txtQuantLinhaDoc", "QuantLinhaDoc", 5400, 0, 900, 225, 1);
-    campo(d, "txtPVPLinhaDoc", "PVPLinhaDoc", 6350, 0, 1200, 225, 1);
-    campo(d, "txtLiquidoLinhaDoc", "IliquidoLinhaDoc", 7600, 0, 1400, 225, 1);
-    campo(d, "txtIVALinhaDoc", "IVALinhaDoc", 9050, 0, 400, 225, 1);
-    rotulo(d, "txtDescComp", QStringLiteral("99+99"), 9500, 0, 800, 225, 8, false, 1);
-    campo(d, "txtPVPLinhaDocMd", "PVPLinhaDocMd", 6350, 240, 1200, 225, 1);
-    campo(d, "txtLiquidoLinhaDocMd", "IliquidoLinhaDocMd", 7600, 240, 1400, 225, 1);
+    poeCampo(d, "txtRefProduto", "RefProduto", 0, 0, 1400);
+    poeCampo(d, "txtDesProduto", "DesProduto", 1450, 0, 3900);
+    poeCampo(d, "txtQuantLinhaDoc", "QuantLinhaDoc", 5400, 0, 900, 225, 1);
+    poeCampo(d, "txtPVPLinhaDoc", "PVPLinhaDoc", 6350, 0, 1200, 225, 1);
+    poeCampo(d, "txtLiquidoLinhaDoc", "IliquidoLinhaDoc", 7600, 0, 1400, 225, 1);
+    poeCampo(d, "txtIVALinhaDoc", "IVALinhaDoc", 9050, 0, 400, 225, 1);
+    poeRotulo(d, "txtDescComp", QStringLiteral("99+99"), 9500, 0, 800, 225, 8, false, 1);
+    poeCampo(d, "txtPVPLinhaDocMd", "PVPLinhaDocMd", 6350, 240, 1200, 225, 1);
+    poeCampo(d, "txtLiquidoLinhaDocMd", "IliquidoLinhaDocMd", 7600, 240, 1400, 225, 1);
     for (auto [n, col] : {std::pair{"txtNumProduto", "NumProduto"}, {"txtDesc1LinhaDoc", "Desc1LinhaDoc"}, {"txtDesc2LinhaDoc", "Desc2LinhaDoc"},
                           {"txtMoLinha", "MoedaDocumento"}})
-        campo(d, n, col, 0, 0, 100)->Visible = false;
+        poeCampo(d, n, col, 0, 0, 100)->Visible = false;
 
     report::Seccao& pf = r.PageFooter();
     pf.Height = 3060;
     const char* rows[5][2] = {{"inc0", "val0"}, {"inc5", "val5"}, {"inc12", "val12"}, {"inc17", "val17"}, {"inc19", "val19"}};
     for (int i = 0; i < 5; ++i) {
-        rotulo(pf, rows[i][0], {}, 500, 200 + 240.0 * i, 1500, 225, 8, false, 1);
-        rotulo(pf, rows[i][1], {}, 2100, 200 + 240.0 * i, 1400, 225, 8, false, 1);
+        poeRotulo(pf, rows[i][0], {}, 500, 200 + 240.0 * i, 1500, 225, 8, false, 1);
+        poeRotulo(pf, rows[i][1], {}, 2100, 200 + 240.0 * i, 1400, 225, 8, false, 1);
     }
-    rotulo(pf, "Label2", QStringLiteral("19%"), 0, 200 + 240.0 * 4, 450, 225)->setProperty(QStringLiteral("Font.Name"), QStringLiteral("Arial Narrow"));
+    poeRotulo(pf, "Label2", QStringLiteral("19%"), 0, 200 + 240.0 * 4, 450, 225)->setProperty(QStringLiteral("Font.Name"), QStringLiteral("Arial Narrow"));
     for (int k = 1; k <= 4; ++k) {
         const QByteArray n = QByteArray::number(k);
-        campo(pf, ("txtIva" + n).constData(), ("Iva" + n).constData(), 0, 0, 100)->Visible = false;
-        campo(pf, ("txtIncIva" + n).constData(), ("IncIva" + n).constData(), 0, 0, 100)->Visible = false;
-        campo(pf, ("txtValIva" + n).constData(), ("ValIva" + n).constData(), 0, 0, 100)->Visible = false;
-        campo(pf, ("txtIncIva" + n + "Md").constData(), ("IncIva" + n + "Md").constData(), 0, 0, 100)->Visible = false;
-        campo(pf, ("txtvalIva" + n + "Md").constData(), ("ValIva" + n + "Md").constData(), 0, 0, 100)->Visible = false;
+        poeCampo(pf, ("txtIva" + n).constData(), ("Iva" + n).constData(), 0, 0, 100)->Visible = false;
+        poeCampo(pf, ("txtIncIva" + n).constData(), ("IncIva" + n).constData(), 0, 0, 100)->Visible = false;
+        poeCampo(pf, ("txtValIva" + n).constData(), ("ValIva" + n).constData(), 0, 0, 100)->Visible = false;
+        poeCampo(pf, ("txtIncIva" + n + "Md").constData(), ("IncIva" + n + "Md").constData(), 0, 0, 100)->Visible = false;
+        poeCampo(pf, ("txtvalIva" + n + "Md").constData(), ("ValIva" + n + "Md").constData(), 0, 0, 100)->Visible = false;
     }
-    campo(pf, "txtLocalcarga", "Localcarga", 3800, 300, 2400);
-    campo(pf, "txtLocalDescarga", "LocalDescarga", 3800, 600, 2400);
-    campo(pf, "txtMeioExpDocumento", "MeioExpDocumento", 3800, 900, 2400);
-    rotulo(pf, "valorPortes", QStringLiteral("vPortes"), 8300, 0, 2000, 225, 8, false, 1);
+    poeCampo(pf, "txtLocalcarga", "Localcarga", 3800, 300, 2400);
+    poeCampo(pf, "txtLocalDescarga", "LocalDescarga", 3800, 600, 2400);
+    poeCampo(pf, "txtMeioExpDocumento", "MeioExpDocumento", 3800, 900, 2400);
+    poeRotulo(pf, "valorPortes", QStringLiteral("vPortes"), 8300, 0, 2000, 225, 8, false, 1);
     struct T {
         const char *n, *col, *nMd, *colMd;
     } const totais[] = {{"txtTotDesc", "TotDesc", "txtTotDescMd", "TotDescMd"},
@@ -162,38 +162,38 @@ void arDocEstacionario::constroiCI01()
                         {"txtTotalEuros", "TotDocEuros", "txtTotalEscudos", "TotDoc"}};
     double yt = 250;
     for (const T& t : totais) {
-        campo(pf, t.n, t.col, 8300, yt, 2000, 225, 1);
-        campo(pf, t.nMd, t.colMd, 6300, yt, 1900, 225, 1);
+        poeCampo(pf, t.n, t.col, 8300, yt, 2000, 225, 1);
+        poeCampo(pf, t.nMd, t.colMd, 6300, yt, 1900, 225, 1);
         yt += 300;
     }
-    campo(pf, "txtObservacoes", "ObsDoc", 0, 2500, 10300);
-    rotulo(pf, "lblPagina", {}, 0, 2800, 3000, 210, 7)->setProperty(QStringLiteral("Font.Name"), QStringLiteral("Arial Narrow"));
+    poeCampo(pf, "txtObservacoes", "ObsDoc", 0, 2500, 10300);
+    poeRotulo(pf, "lblPagina", {}, 0, 2800, 3000, 210, 7)->setProperty(QStringLiteral("Font.Name"), QStringLiteral("Arial Narrow"));
     for (auto [n, col] : {std::pair{"txtNumPagDoc", "NumPagDoc"}, {"txtNumTotPag", "NumTotPag"}, {"txtMoRoda", "MoedaDocumento"}})
-        campo(pf, n, col, 0, 0, 100)->Visible = false;
+        poeCampo(pf, n, col, 0, 0, 100)->Visible = false;
     for (auto [nome, rect] : {std::pair{"cxIva", QRectF(0, 150, 3600, 1300)}, {"cxTotais", QRectF(6250, 0, 4100, 1800)},
                               {"cxTranp", QRectF(3750, 250, 2450, 900)}}) {
-        report::Controlo* cx = caixa(pf, nome, rect.x(), rect.y(), rect.width(), rect.height());
+        report::Controlo* cx = poeCaixa(pf, nome, rect.x(), rect.y(), rect.width(), rect.height());
         cx->setProperty(QStringLiteral("BackStyle"), 1);
         cx->setProperty(QStringLiteral("BackColor"), QColor(Qt::white));
         cx->setProperty(QStringLiteral("LineColor"), QColor(Qt::white));
     }
 
     // Formats and the overlay of the second-currency twins.
-    formato(d, "txtDesc1LinhaDoc", cfg.PercentagemFormato);
-    formato(d, "txtIVALinhaDoc", QStringLiteral("#0"));
-    formato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
+    poeFormato(d, "txtDesc1LinhaDoc", cfg.PercentagemFormato);
+    poeFormato(d, "txtIVALinhaDoc", QStringLiteral("#0"));
+    poeFormato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
     for (int k = 1; k <= 4; ++k) {
         const QByteArray n = QByteArray::number(k);
-        formato(pf, ("txtValIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
-        formato(pf, ("txtIncIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
+        poeFormato(pf, ("txtValIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
+        poeFormato(pf, ("txtIncIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
     }
     if (escudos) {
-        formato(d, "txtLiquidoLinhaDoc", cfg.VendasEscudos);
-        formato(d, "txtPVPLinhaDoc", cfg.PVPEscudos);
-        for (const char* n : {"txtTotIli", "txtTotDesc", "txtTotIva", "txtTotLiq", "txtTotalEscudos"}) formato(pf, n, aspas(cfg.VendasEscudos, " PTE"));
-        formato(d, "txtLiquidoLinhaDocMd", cfg.VendasEuros);
-        formato(d, "txtPVPLinhaDocMd", cfg.PVPEuros);
-        for (const char* n : {"txtTotIliMd", "txtTotDescMd", "txtTotIvaMd", "txtTotLiqMd", "txtTotalEuros"}) formato(pf, n, aspas(cfg.VendasEuros, " EUR"));
+        poeFormato(d, "txtLiquidoLinhaDoc", cfg.VendasEscudos);
+        poeFormato(d, "txtPVPLinhaDoc", cfg.PVPEscudos);
+        for (const char* n : {"txtTotIli", "txtTotDesc", "txtTotIva", "txtTotLiq", "txtTotalEscudos"}) poeFormato(pf, n, aspas(cfg.VendasEscudos, " PTE"));
+        poeFormato(d, "txtLiquidoLinhaDocMd", cfg.VendasEuros);
+        poeFormato(d, "txtPVPLinhaDocMd", cfg.PVPEuros);
+        for (const char* n : {"txtTotIliMd", "txtTotDescMd", "txtTotIvaMd", "txtTotLiqMd", "txtTotalEuros"}) poeFormato(pf, n, aspas(cfg.VendasEuros, " EUR"));
         const std::pair<const char*, const char*> pares[] = {{"txtPVPLinhaDocMd", "txtPVPLinhaDoc"}, {"txtLiquidoLinhaDocMd", "txtLiquidoLinhaDoc"}};
         for (auto [md, b] : pares) {
             d.Control(QString::fromLatin1(md))->Left = d.Control(QString::fromLatin1(b))->Left;
@@ -209,9 +209,9 @@ void arDocEstacionario::constroiCI01()
             pf.Control(QString::fromLatin1(n))->Visible = false;
         pf.Control(QStringLiteral("txtTotalEscudos"))->Left = pf.Control(QStringLiteral("txtTotalEuros"))->Left;
         pf.Control(QStringLiteral("txtTotalEscudos"))->Top = pf.Control(QStringLiteral("txtTotalEuros"))->Top;
-        formato(d, "txtLiquidoLinhaDoc", cfg.VendasFormato);
-        formato(d, "txtPVPLinhaDoc", cfg.PvpFormato);
-        for (const char* n : {"txtTotIli", "txtTotDesc", "txtTotIva", "txtTotLiq", "txtTotalEscudos"}) formato(pf, n, aspas(cfg.VendasFormato, " EUR"));
+        poeFormato(d, "txtLiquidoLinhaDoc", cfg.VendasFormato);
+        poeFormato(d, "txtPVPLinhaDoc", cfg.PvpFormato);
+        for (const char* n : {"txtTotIli", "txtTotDesc", "txtTotIva", "txtTotLiq", "txtTotalEscudos"}) poeFormato(pf, n, aspas(cfg.VendasFormato, " EUR"));
     }
     ph.Format = [this](report::Seccao& s) { cabecalhoCI01(s); };
     d.Format = [this](report::Seccao&) { linhaCI01(); };
@@ -229,22 +229,22 @@ void arDocEstacionario::constroiCI02()
     const config::ConfigBase& cfg = config::configBase();
     report::Seccao& ph = r.GroupHeader(2);
     ph.Height = 5295;
-    rotulo(ph, "NomeEmpresa", emp.EmpresaNome, 0, 0, 5400, 330, 12, true);
+    poeRotulo(ph, "NomeEmpresa", emp.EmpresaNome, 0, 0, 5400, 330, 12, true);
     const QString obs[7] = {emp.EmpresaObs, emp.EmpresaMorada, emp.EmpresaCPostal, emp.EmpresaCapitalSocial, emp.EmpresaConservatoria,
                             emp.EmpresaTelefones, QStringLiteral("Contribuinte Nº ") + emp.EmpresaNCtr()};
     const char* nomes[7] = {"ObsEmp1", "ObsEmp2", "ObsEmp3", "ObsEmp4", "ObsEmp5", "ObsEmp6", "ObsEmp7"};
-    for (int i = 0; i < 7; ++i) rotulo(ph, nomes[i], obs[i], 0, 330 + 200.0 * i, 5400, 200, 7);
-    campo(ph, "arTxtNumDocumento", "TxtNumDocumento", 5800, 0, 4500, 300, 0, 11)->setProperty(QStringLiteral("Font.Bold"), true);
-    linhaH(ph, "Line1", 5800, 330, 10300, 330);
-    campo(ph, "arDescViaDoc", "DescViaDoc", 5800, 360, 4500, 225, 1);
-    rotulo(ph, "Label1", QStringLiteral("Exmos.Srs.:"), 5800, 1700, 1500, 200, 7);
-    campo(ph, "txtNomeCliente", "NomeCliente", 5800, 1920, 4500, 220, 0, 9);
-    campo(ph, "txtMoradaCliente", "MoradaCliente", 5800, 2150, 4500);
-    campo(ph, "txtLocalidadeCliente", "LocalidadeCliente", 5800, 2370, 4500);
-    campo(ph, "txtCPostalCliente", "CPostalCliente", 5800, 2590, 4500);
-    rotulo(ph, "Label29", QStringLiteral("V/ Nr. de Contribuinte"), 0, 2590, 2000, 220, 7);
-    campo(ph, "txtNContribuinteCliente", "NContribuinteCliente", 2050, 2590, 2000);
-    caixa(ph, "Shape9", 0, 3200, 10300, 520);
+    for (int i = 0; i < 7; ++i) poeRotulo(ph, nomes[i], obs[i], 0, 330 + 200.0 * i, 5400, 200, 7);
+    poeCampo(ph, "arTxtNumDocumento", "TxtNumDocumento", 5800, 0, 4500, 300, 0, 11)->setProperty(QStringLiteral("Font.Bold"), true);
+    poeLinha(ph, "Line1", 5800, 330, 10300, 330);
+    poeCampo(ph, "arDescViaDoc", "DescViaDoc", 5800, 360, 4500, 225, 1);
+    poeRotulo(ph, "Label1", QStringLiteral("Exmos.Srs.:"), 5800, 1700, 1500, 200, 7);
+    poeCampo(ph, "txtNomeCliente", "NomeCliente", 5800, 1920, 4500, 220, 0, 9);
+    poeCampo(ph, "txtMoradaCliente", "MoradaCliente", 5800, 2150, 4500);
+    poeCampo(ph, "txtLocalidadeCliente", "LocalidadeCliente", 5800, 2370, 4500);
+    poeCampo(ph, "txtCPostalCliente", "CPostalCliente", 5800, 2590, 4500);
+    poeRotulo(ph, "Label29", QStringLiteral("V/ Nr. de Contribuinte"), 0, 2590, 2000, 220, 7);
+    poeCampo(ph, "txtNContribuinteCliente", "NContribuinteCliente", 2050, 2590, 2000);
+    poeCaixa(ph, "Shape9", 0, 3200, 10300, 520);
     struct Col {
         const char *rot, *titulo, *nome, *col;
         double x, w;
@@ -254,10 +254,10 @@ void arDocEstacionario::constroiCI02()
                        {"Label32", "Condições Pagamento", "txtNDiasPagDocumento", "DescPagDocumento", 5700, 2400},
                        {"Label33", "Modo Expedição", "txtMeioExpDocumento", "MeioExpDocumento", 8100, 2200}};
     for (const Col& c : linha) {
-        rotulo(ph, c.rot, QString::fromUtf8(c.titulo), c.x + 60, 3220, c.w - 60, 200, 7, true);
-        campo(ph, c.nome, c.col, c.x + 60, 3450, c.w - 60);
+        poeRotulo(ph, c.rot, QString::fromUtf8(c.titulo), c.x + 60, 3220, c.w - 60, 200, 7, true);
+        poeCampo(ph, c.nome, c.col, c.x + 60, 3450, c.w - 60);
     }
-    caixa(ph, "Shape4", 0, 4950, 10300, 280)->setProperty(QStringLiteral("BackStyle"), 1);
+    poeCaixa(ph, "Shape4", 0, 4950, 10300, 280)->setProperty(QStringLiteral("BackStyle"), 1);
     ph.Control(QStringLiteral("Shape4"))->setProperty(QStringLiteral("BackColor"), QColor(0xE0, 0xE0, 0xE0));
     struct Det {
         const char *rot, *titulo, *nome, *col;
@@ -274,27 +274,27 @@ void arDocEstacionario::constroiCI02()
     d.CanGrow = false;
     double x = 0;
     for (const Det& c : cols) {
-        rotulo(ph, c.rot, QString::fromUtf8(c.titulo), x, 4990, c.w, 220, 7.5, true, c.alinha);
-        campo(d, c.nome, c.col, x, 30, c.w, 225, c.alinha);
+        poeRotulo(ph, c.rot, QString::fromUtf8(c.titulo), x, 4990, c.w, 220, 7.5, true, c.alinha);
+        poeCampo(d, c.nome, c.col, x, 30, c.w, 225, c.alinha);
         x += c.w;
     }
-    campo(d, "txtNumProduto", "NumProduto", 0, 0, 100)->Visible = false;
-    campo(ph, "txtFacturado", "Facturado", 0, 0, 100)->Visible = false;
-    rotulo(ph, "lblStatus", {}, 5800, 650, 4500, 200, 8, true, 2)->Visible = false;
+    poeCampo(d, "txtNumProduto", "NumProduto", 0, 0, 100)->Visible = false;
+    poeCampo(ph, "txtFacturado", "Facturado", 0, 0, 100)->Visible = false;
+    poeRotulo(ph, "lblStatus", {}, 5800, 650, 4500, 200, 8, true, 2)->Visible = false;
 
     report::Seccao& pf = r.PageFooter();
     pf.Height = 2250;
-    linhaH(pf, "Line3", 0, 20, 10300, 20);
-    rotulo(pf, "Label34", QStringLiteral("Tratado por :"), 0, 60, 1100, 210, 7);
-    campo(pf, "txtCodVendedor", "CodVendedor", 1150, 60, 1500);
-    rotulo(pf, "Label13", QStringLiteral("Processado por Computador"), 7300, 60, 3000, 210, 6, false, 1);
-    rotulo(pf, "Programa", emp.AppNome, 3000, 60, 3000, 210, 6);
-    caixa(pf, "Shape12", 0, 330, 4000, 1500);
-    rotulo(pf, "Label36", QStringLiteral("NOTA"), 60, 350, 1000, 200, 7, true);
-    campo(pf, "txtObsDoc", "ObsDoc", 60, 580, 3880, 1200)->setProperty(QStringLiteral("WordWrap"), true);
-    caixa(pf, "Shape11", 4050, 330, 2200, 1500);
-    rotulo(pf, "Label35", QStringLiteral("Visto do Responsável"), 4110, 350, 2100, 200, 7, true);
-    caixa(pf, "Shape10", 6300, 330, 4000, 1500);
+    poeLinha(pf, "Line3", 0, 20, 10300, 20);
+    poeRotulo(pf, "Label34", QStringLiteral("Tratado por :"), 0, 60, 1100, 210, 7);
+    poeCampo(pf, "txtCodVendedor", "CodVendedor", 1150, 60, 1500);
+    poeRotulo(pf, "Label13", QStringLiteral("Processado por Computador"), 7300, 60, 3000, 210, 6, false, 1);
+    poeRotulo(pf, "Programa", emp.AppNome, 3000, 60, 3000, 210, 6);
+    poeCaixa(pf, "Shape12", 0, 330, 4000, 1500);
+    poeRotulo(pf, "Label36", QStringLiteral("NOTA"), 60, 350, 1000, 200, 7, true);
+    poeCampo(pf, "txtObsDoc", "ObsDoc", 60, 580, 3880, 1200)->setProperty(QStringLiteral("WordWrap"), true);
+    poeCaixa(pf, "Shape11", 4050, 330, 2200, 1500);
+    poeRotulo(pf, "Label35", QStringLiteral("Visto do Responsável"), 4110, 350, 2100, 200, 7, true);
+    poeCaixa(pf, "Shape10", 6300, 330, 4000, 1500);
     struct Tot {
         const char *rot, *titulo, *nome, *col;
     } const tot[] = {{"Label23", "Total Iliquido", "txtTotIli", "TotIli"},
@@ -304,25 +304,25 @@ void arDocEstacionario::constroiCI02()
                      {"lblEuro", "Total Documento (euros)", "txtTotDocEuros", "TotDocEuros"}};
     double yt = 380;
     for (const Tot& t : tot) {
-        rotulo(pf, t.rot, QString::fromUtf8(t.titulo), 6360, yt, 1900, 220, 7);
-        campo(pf, t.nome, t.col, 8300, yt, 1950, 220, 1);
+        poeRotulo(pf, t.rot, QString::fromUtf8(t.titulo), 6360, yt, 1900, 220, 7);
+        poeCampo(pf, t.nome, t.col, 8300, yt, 1950, 220, 1);
         yt += 270;
     }
-    rotulo(pf, "lblPagina", {}, 0, 1900, 3000, 210, 7);
-    campo(pf, "txtNumPagDoc", "NumPagDoc", 0, 0, 100)->Visible = false;
-    campo(pf, "txtNumTotPag", "NumTotPag", 0, 0, 100)->Visible = false;
-    report::Controlo* cx = caixa(pf, "cxTotais", 0, 320, 10350, 1530);
+    poeRotulo(pf, "lblPagina", {}, 0, 1900, 3000, 210, 7);
+    poeCampo(pf, "txtNumPagDoc", "NumPagDoc", 0, 0, 100)->Visible = false;
+    poeCampo(pf, "txtNumTotPag", "NumTotPag", 0, 0, 100)->Visible = false;
+    report::Controlo* cx = poeCaixa(pf, "cxTotais", 0, 320, 10350, 1530);
     cx->setProperty(QStringLiteral("BackStyle"), 1);
     cx->setProperty(QStringLiteral("BackColor"), QColor(Qt::white));
     cx->setProperty(QStringLiteral("LineColor"), QColor(Qt::white));
 
-    formato(d, "txtIVALinhaDoc", QStringLiteral("#0"));
-    formato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
+    poeFormato(d, "txtIVALinhaDoc", QStringLiteral("#0"));
+    poeFormato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
     if (emp.MoedaBase == 1) {
-        for (const char* n : {"txtTotDesc", "txtTotDoc", "txtTotIva", "txtTotIli"}) formato(pf, n, cfg.VendasFormato);
-        formato(pf, "txtTotDocEuros", cfg.VendasEuros);
+        for (const char* n : {"txtTotDesc", "txtTotDoc", "txtTotIva", "txtTotIli"}) poeFormato(pf, n, cfg.VendasFormato);
+        poeFormato(pf, "txtTotDocEuros", cfg.VendasEuros);
     } else {
-        for (const char* n : {"txtTotDesc", "txtTotDoc", "txtTotIva", "txtTotIli"}) formato(pf, n, cfg.VendasFormato + QStringLiteral(" EUR"));
+        for (const char* n : {"txtTotDesc", "txtTotDoc", "txtTotIva", "txtTotIli"}) poeFormato(pf, n, cfg.VendasFormato + QStringLiteral(" EUR"));
         pf.Control(QStringLiteral("txtTotDocEuros"))->Visible = false;
         pf.Control(QStringLiteral("lblEuro"))->Visible = false;
     }

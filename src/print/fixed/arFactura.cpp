@@ -71,30 +71,30 @@ void arFactura::formatosCI03()
     const bool escudos = config::empresa().MoedaBase == 1;
     report::Seccao& d = rel_->Detail();
     report::Seccao& pf = rel_->PageFooter();
-    formato(d, "txtDesc1LinhaDoc", cfg.PercentagemFormato + QStringLiteral("; ; "));
-    formato(d, "txtDesc2LinhaDoc", cfg.PercentagemFormato + QStringLiteral("; ; "));
-    formato(d, "txtIVALinhaDoc", QStringLiteral("#0; ; "));
-    formato(d, "txtLiquidoLinhaDoc", cfg.VendasFormato);
-    formato(d, "txtLiqEuro", cfg.VendasFormato);
+    poeFormato(d, "txtDesc1LinhaDoc", cfg.PercentagemFormato + QStringLiteral("; ; "));
+    poeFormato(d, "txtDesc2LinhaDoc", cfg.PercentagemFormato + QStringLiteral("; ; "));
+    poeFormato(d, "txtIVALinhaDoc", QStringLiteral("#0; ; "));
+    poeFormato(d, "txtLiquidoLinhaDoc", cfg.VendasFormato);
+    poeFormato(d, "txtLiqEuro", cfg.VendasFormato);
     if (escudos) {
-        formato(d, "txtLiqEuro", cfg.VendasEuros);
+        poeFormato(d, "txtLiqEuro", cfg.VendasEuros);
         c(pf, "LblEuro")->setProperty(QStringLiteral("Caption"), QStringLiteral("Total Documento (euros)"));
     } else {
-        formato(d, "txtLiquidoLinhaDoc", cfg.VendasEscudos);
+        poeFormato(d, "txtLiquidoLinhaDoc", cfg.VendasEscudos);
         c(pf, "LblEuro")->setProperty(QStringLiteral("Caption"), QStringLiteral("Total Documento (Esc)"));
     }
-    formato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
-    formato(d, "txtPVPLinhaDoc", cfg.PvpFormato);
-    formato(pf, "txtTotDesc", cfg.VendasFormato);
-    formato(pf, "txtTotDoc", cfg.VendasFormato);
-    formato(pf, "txtTotDocEuros", escudos ? cfg.VendasEuros : cfg.VendasEscudos);
-    formato(pf, "txtTotIva", cfg.VendasFormato);
-    formato(pf, "txtTotLiq", cfg.VendasFormato);
+    poeFormato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
+    poeFormato(d, "txtPVPLinhaDoc", cfg.PvpFormato);
+    poeFormato(pf, "txtTotDesc", cfg.VendasFormato);
+    poeFormato(pf, "txtTotDoc", cfg.VendasFormato);
+    poeFormato(pf, "txtTotDocEuros", escudos ? cfg.VendasEuros : cfg.VendasEscudos);
+    poeFormato(pf, "txtTotIva", cfg.VendasFormato);
+    poeFormato(pf, "txtTotLiq", cfg.VendasFormato);
     for (int i = 1; i <= 4; ++i) {
         const QByteArray n = QByteArray::number(i);
-        formato(pf, ("txtIncIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
-        formato(pf, ("txtValIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
-        formato(pf, ("txtIva" + n).constData(), QStringLiteral("#0; ; "));
+        poeFormato(pf, ("txtIncIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
+        poeFormato(pf, ("txtValIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
+        poeFormato(pf, ("txtIva" + n).constData(), QStringLiteral("#0; ; "));
     }
 }
 
@@ -131,9 +131,9 @@ QString arFactura::SqlDocumentos(const ClsImprimir& job_)
         "LEFT JOIN %5 AS BaseLinha ON ControloLinha.NumLinhaDoc = BaseLinha.NumLinhaDoc AND ControloLinha.IdDocumento = BaseLinha.IDDocumento) "
         "LEFT JOIN %6 AS BaseProd ON BaseLinha.IDProduto = BaseProd.IDProduto) "
         "LEFT JOIN %7 AS BaseTipo ON BaseDoc.IDTipoDoc = BaseTipo.IDTipoDoc) ")
-        .arg(tabela(t.Documento, "Documento"), tabela(t.Armazem, "Armazem"), tabela(t.Vendedor, "Vendedor"),
+        .arg(nomeTabela(t.Documento, "Documento"), nomeTabela(t.Armazem, "Armazem"), nomeTabela(t.Vendedor, "Vendedor"),
              job_.Entidade == ClsImprimir::Fornecedores ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente"),
-             tabela(t.LinhaDocumento, "LinhaDocumento"), tabela(t.Produto, "Produto"), tabela(t.TipoDocumento, "TipoDocumento"));
+             nomeTabela(t.LinhaDocumento, "LinhaDocumento"), nomeTabela(t.Produto, "Produto"), nomeTabela(t.TipoDocumento, "TipoDocumento"));
     return sql + job_.SqlWHERE + job_.SQLOrder;
 }
 
@@ -160,130 +160,130 @@ void arFactura::constroi()
     ph.CanGrow = false;
     const double yEmp = base || plano ? 0 : m_ == Fact4002 ? 700 : 500;
     if (!base && !plano) {
-        report::Controlo* img = caixa(ph, "Image1", 0, 0, m_ == Fact4002 ? 1200 : 2400, m_ == Fact4002 ? 650 : 450);
+        report::Controlo* img = poeCaixa(ph, "Image1", 0, 0, m_ == Fact4002 ? 1200 : 2400, m_ == Fact4002 ? 650 : 450);
         img->setProperty(QStringLiteral("BackStyle"), 1);
         img->setProperty(QStringLiteral("BackColor"), QColor(0, 70, 140));
     }
     double y = yEmp;
     if (m_ != Fact5002) {
-        rotulo(ph, "NomeEmpresa", emp.EmpresaNome, 0, y, 5400, 330, 12, true);
+        poeRotulo(ph, "NomeEmpresa", emp.EmpresaNome, 0, y, 5400, 330, 12, true);
         y += 330;
     }
     const QString obs[7] = {emp.EmpresaObs, emp.EmpresaMorada, emp.EmpresaCPostal, emp.EmpresaCapitalSocial, emp.EmpresaConservatoria,
                             emp.EmpresaTelefones, QStringLiteral("Contribuinte Nº ") + emp.EmpresaNCtr()};
     const char* nomesObs[7] = {"ObsEmp1", "ObsEmp2", "ObsEmp3", "ObsEmp4", "ObsEmp5", "ObsEmp6", "ObsEmp7"};
-    for (int i = 0; i < 7; ++i, y += 200) rotulo(ph, nomesObs[i], obs[i], 0, y, 5400, 200, 7);
+    for (int i = 0; i < 7; ++i, y += 200) poeRotulo(ph, nomesObs[i], obs[i], 0, y, 5400, 200, 7);
 
     // Document box.
-    caixa(ph, "Shape1", 5800, 0, 4500, base || plano ? 900 : 1200);
-    campo(ph, "arTxtNumDocumento", "TxtNumDocumento", 5900, 60, 4300, 300, 0, 11)->setProperty(QStringLiteral("Font.Bold"), true);
+    poeCaixa(ph, "Shape1", 5800, 0, 4500, base || plano ? 900 : 1200);
+    poeCampo(ph, "arTxtNumDocumento", "TxtNumDocumento", 5900, 60, 4300, 300, 0, 11)->setProperty(QStringLiteral("Font.Bold"), true);
     if (plano) {
-        linhaH(ph, "Line1", 5800, 400, 10300, 400);
-        linhaH(ph, "Line2", 8000, 400, 8000, 900);
-        rotulo(ph, "txtTextoVia", {}, 5900, 500, 2000, 250, 8, true);
-        campo(ph, "arDataEmiDocumento", "DataEmiDocumento", 8050, 500, 2200, 225, 2);
+        poeLinha(ph, "Line1", 5800, 400, 10300, 400);
+        poeLinha(ph, "Line2", 8000, 400, 8000, 900);
+        poeRotulo(ph, "txtTextoVia", {}, 5900, 500, 2000, 250, 8, true);
+        poeCampo(ph, "arDataEmiDocumento", "DataEmiDocumento", 8050, 500, 2200, 225, 2);
     } else if (!base) {
-        linhaH(ph, "Line1", 5800, 400, 10300, 400);
-        rotulo(ph, "Label28", QStringLiteral("Emissão"), 5900, 420, 1400, 200, 7);
-        rotulo(ph, "Label29", QStringLiteral("Vencimento"), 7300, 420, 1400, 200, 7);
-        linhaH(ph, "Line4", 7250, 400, 7250, 1200);
-        linhaH(ph, "Line5", 8700, 400, 8700, 1200);
-        linhaH(ph, "Line6", 5800, 640, 8700, 640);
-        campo(ph, "arDataEmiDocumento", "DataEmiDocumento", 5900, 700, 1300);
-        campo(ph, "txtDataVencDocumento", "DataVencDocumento", 7300, 700, 1300);
-        rotulo(ph, "txtTextoVia", {}, 8750, 600, 1500, 250, 8, true, 2);
+        poeLinha(ph, "Line1", 5800, 400, 10300, 400);
+        poeRotulo(ph, "Label28", QStringLiteral("Emissão"), 5900, 420, 1400, 200, 7);
+        poeRotulo(ph, "Label29", QStringLiteral("Vencimento"), 7300, 420, 1400, 200, 7);
+        poeLinha(ph, "Line4", 7250, 400, 7250, 1200);
+        poeLinha(ph, "Line5", 8700, 400, 8700, 1200);
+        poeLinha(ph, "Line6", 5800, 640, 8700, 640);
+        poeCampo(ph, "arDataEmiDocumento", "DataEmiDocumento", 5900, 700, 1300);
+        poeCampo(ph, "txtDataVencDocumento", "DataVencDocumento", 7300, 700, 1300);
+        poeRotulo(ph, "txtTextoVia", {}, 8750, 600, 1500, 250, 8, true, 2);
     } else {
-        linhaH(ph, "Line2", 8000, 400, 8000, 900);
-        campo(ph, "arDataEmiDocumento", "DataEmiDocumento", 5900, 500, 2000);
-        rotulo(ph, "txtTextoVia", {}, 8050, 500, 2200, 250, 8, true, 2);
+        poeLinha(ph, "Line2", 8000, 400, 8000, 900);
+        poeCampo(ph, "arDataEmiDocumento", "DataEmiDocumento", 5900, 500, 2000);
+        poeRotulo(ph, "txtTextoVia", {}, 8050, 500, 2200, 250, 8, true, 2);
     }
-    campo(ph, "arDescViaDoc", "DescViaDoc", 5900, 0, 100)->Visible = false;
-    campo(ph, "txtNumViaDoc", "NumViaDoc", 6000, 0, 100)->Visible = false;
-    campo(ph, "txtPrintDoc", "PrintDoc", 6100, 0, 100)->Visible = false;
-    campo(ph, "txtFacturado", "Facturado", 6200, 0, 100)->Visible = false;
-    rotulo(ph, "lblStatus", {}, 5800, base || plano ? 920 : 1220, 4500, 180, 8, true, 2)->Visible = false;
-    linhaH(ph, "LinhaStatus", 0, 0, 10300, 3000)->Visible = false;
+    poeCampo(ph, "arDescViaDoc", "DescViaDoc", 5900, 0, 100)->Visible = false;
+    poeCampo(ph, "txtNumViaDoc", "NumViaDoc", 6000, 0, 100)->Visible = false;
+    poeCampo(ph, "txtPrintDoc", "PrintDoc", 6100, 0, 100)->Visible = false;
+    poeCampo(ph, "txtFacturado", "Facturado", 6200, 0, 100)->Visible = false;
+    poeRotulo(ph, "lblStatus", {}, 5800, base || plano ? 920 : 1220, 4500, 180, 8, true, 2)->Visible = false;
+    poeLinha(ph, "LinhaStatus", 0, 0, 10300, 3000)->Visible = false;
 
     // Customer and references.
     const double yCli = base ? 1800 : plano ? 1600 : 1400;
-    if (m_ == Fact4002) caixa(ph, "Shape10", 5800, yCli, 4500, 1100);
-    rotulo(ph, "Label1", QStringLiteral("Exmos.Srs.:"), 5900, yCli + 20, 1500, 200, 7);
-    campo(ph, "txtNomeCliente", "NomeCliente", 5900, yCli + 230, 4300, 220, 0, 9);
-    campo(ph, "txtMoradaCliente", "MoradaCliente", 5900, yCli + 450, 4300);
-    campo(ph, "txtLocalidadeCliente", "LocalidadeCliente", 5900, yCli + 660, 4300);
-    campo(ph, "txtCPostalCliente", "CPostalCliente", 5900, yCli + 870, 4300);
+    if (m_ == Fact4002) poeCaixa(ph, "Shape10", 5800, yCli, 4500, 1100);
+    poeRotulo(ph, "Label1", QStringLiteral("Exmos.Srs.:"), 5900, yCli + 20, 1500, 200, 7);
+    poeCampo(ph, "txtNomeCliente", "NomeCliente", 5900, yCli + 230, 4300, 220, 0, 9);
+    poeCampo(ph, "txtMoradaCliente", "MoradaCliente", 5900, yCli + 450, 4300);
+    poeCampo(ph, "txtLocalidadeCliente", "LocalidadeCliente", 5900, yCli + 660, 4300);
+    poeCampo(ph, "txtCPostalCliente", "CPostalCliente", 5900, yCli + 870, 4300);
     if (plano) {
-        rotulo(ph, "Label4", QStringLiteral("V/Referência :"), 0, 2000, 1400, 220, 8);
-        campo(ph, "txtRefExtDocumento", "RefExtDocumento", 1450, 2000, 2500);
-        rotulo(ph, "Label5", QStringLiteral("N/Referência :"), 0, 2240, 1400, 220, 8);
-        campo(ph, "txtRefIntDocumento", "RefIntDocumento", 1450, 2240, 2500);
+        poeRotulo(ph, "Label4", QStringLiteral("V/Referência :"), 0, 2000, 1400, 220, 8);
+        poeCampo(ph, "txtRefExtDocumento", "RefExtDocumento", 1450, 2000, 2500);
+        poeRotulo(ph, "Label5", QStringLiteral("N/Referência :"), 0, 2240, 1400, 220, 8);
+        poeCampo(ph, "txtRefIntDocumento", "RefIntDocumento", 1450, 2240, 2500);
     } else if (!base) {
-        caixa(ph, "Shape9", 0, 2480, 5400, 500);
-        linhaH(ph, "Line7", 2700, 2480, 2700, 2980);
-        linhaH(ph, "Line8", 0, 2700, 5400, 2700);
-        rotulo(ph, "Label4", QStringLiteral("V/Referência"), 60, 2500, 2600, 200, 7);
-        campo(ph, "txtRefExtDocumento", "RefExtDocumento", 60, 2730, 2600);
-        rotulo(ph, "Label5", QStringLiteral("N/Referência "), 2760, 2500, 2600, 200, 7);
-        campo(ph, "txtRefIntDocumento", "RefIntDocumento", 2760, 2730, 2600);
+        poeCaixa(ph, "Shape9", 0, 2480, 5400, 500);
+        poeLinha(ph, "Line7", 2700, 2480, 2700, 2980);
+        poeLinha(ph, "Line8", 0, 2700, 5400, 2700);
+        poeRotulo(ph, "Label4", QStringLiteral("V/Referência"), 60, 2500, 2600, 200, 7);
+        poeCampo(ph, "txtRefExtDocumento", "RefExtDocumento", 60, 2730, 2600);
+        poeRotulo(ph, "Label5", QStringLiteral("N/Referência "), 2760, 2500, 2600, 200, 7);
+        poeCampo(ph, "txtRefIntDocumento", "RefIntDocumento", 2760, 2730, 2600);
     } else {
-        rotulo(ph, "Label2", QStringLiteral("Código..........:"), 0, yCli + 20, 1500, 220, 8);
-        campo(ph, "txtCodEntidade", "CodEntidade", 1550, yCli + 20, 2500);
-        rotulo(ph, "Label3", QStringLiteral("V/ NºCtr........:"), 0, yCli + 260, 1500, 220, 8);
-        campo(ph, "txtNContribuinteCliente", "NContribuinteCliente", 1550, yCli + 260, 2500);
-        rotulo(ph, "Label4", QStringLiteral("V/Referência :"), 0, yCli + 500, 1500, 220, 8);
-        campo(ph, "txtRefExtDocumento", "RefExtDocumento", 1550, yCli + 500, 2500);
-        rotulo(ph, "Label5", QStringLiteral("N/Referência :"), 0, yCli + 740, 1500, 220, 8);
-        campo(ph, "txtRefIntDocumento", "RefIntDocumento", 1550, yCli + 740, 2500);
+        poeRotulo(ph, "Label2", QStringLiteral("Código..........:"), 0, yCli + 20, 1500, 220, 8);
+        poeCampo(ph, "txtCodEntidade", "CodEntidade", 1550, yCli + 20, 2500);
+        poeRotulo(ph, "Label3", QStringLiteral("V/ NºCtr........:"), 0, yCli + 260, 1500, 220, 8);
+        poeCampo(ph, "txtNContribuinteCliente", "NContribuinteCliente", 1550, yCli + 260, 2500);
+        poeRotulo(ph, "Label4", QStringLiteral("V/Referência :"), 0, yCli + 500, 1500, 220, 8);
+        poeCampo(ph, "txtRefExtDocumento", "RefExtDocumento", 1550, yCli + 500, 2500);
+        poeRotulo(ph, "Label5", QStringLiteral("N/Referência :"), 0, yCli + 740, 1500, 220, 8);
+        poeCampo(ph, "txtRefIntDocumento", "RefIntDocumento", 1550, yCli + 740, 2500);
     }
 
     // Transport row.
     const double yT = base ? 2800 : plano ? 2700 : 3050;
-    caixa(ph, "Shape3", 0, yT, 10300, 230)->setProperty(QStringLiteral("BackStyle"), 1);
+    poeCaixa(ph, "Shape3", 0, yT, 10300, 230)->setProperty(QStringLiteral("BackStyle"), 1);
     c(ph, "Shape3")->setProperty(QStringLiteral("BackColor"), QColor(224, 224, 224));
     if (plano) {
-        rotulo(ph, "Label7", QStringLiteral("Observações"), 0, yT, 5000, 220, 7, true);
-        rotulo(ph, "Label3", QStringLiteral("V/ Nº Contribuinte"), 5000, yT, 2300, 220, 7, true);
-        rotulo(ph, "Label9", QStringLiteral("Condições de Pagamento"), 7300, yT, 3000, 220, 7, true);
-        campo(ph, "txtObsDoc", "ObsDoc", 0, yT + 250, 5000, 450)->setProperty(QStringLiteral("WordWrap"), true);
-        campo(ph, "txtNContribuinteCliente", "NContribuinteCliente", 5000, yT + 250, 2300);
-        campo(ph, "txtDescPagDocumento", "DescPagDocumento", 7300, yT + 250, 3000);
+        poeRotulo(ph, "Label7", QStringLiteral("Observações"), 0, yT, 5000, 220, 7, true);
+        poeRotulo(ph, "Label3", QStringLiteral("V/ Nº Contribuinte"), 5000, yT, 2300, 220, 7, true);
+        poeRotulo(ph, "Label9", QStringLiteral("Condições de Pagamento"), 7300, yT, 3000, 220, 7, true);
+        poeCampo(ph, "txtObsDoc", "ObsDoc", 0, yT + 250, 5000, 450)->setProperty(QStringLiteral("WordWrap"), true);
+        poeCampo(ph, "txtNContribuinteCliente", "NContribuinteCliente", 5000, yT + 250, 2300);
+        poeCampo(ph, "txtDescPagDocumento", "DescPagDocumento", 7300, yT + 250, 3000);
     } else if (!base) {
-        rotulo(ph, "Label6", QStringLiteral("Carga"), 0, yT, 1900, 220, 7, true);
-        rotulo(ph, "Label7", QStringLiteral("Descarga"), 1900, yT, 1900, 220, 7, true);
-        rotulo(ph, "Label8", QStringLiteral("Meio de Expedição"), 3800, yT, 1800, 220, 7, true);
-        rotulo(ph, "Label9", QStringLiteral("Condições de Pagamento"), 5600, yT, 2200, 220, 7, true);
-        rotulo(ph, "Label2", QStringLiteral("Cliente"), 7800, yT, 1100, 220, 7, true);
-        rotulo(ph, "Label3", QStringLiteral("V/ NºCtr."), 8900, yT, 1400, 220, 7, true);
-        campo(ph, "txtLocalcarga", "Localcarga", 0, yT + 250, 1900);
-        campo(ph, "txtLocalDescarga", "LocalDescarga", 1900, yT + 250, 1900);
-        campo(ph, "txtMeioExpDocumento", "MeioExpDocumento", 3800, yT + 250, 1800);
-        campo(ph, "txtDescPagDocumento", "DescPagDocumento", 5600, yT + 250, 2200);
-        campo(ph, "txtCodEntidade", "CodEntidade", 7800, yT + 250, 1100);
-        campo(ph, "txtNContribuinteCliente", "NContribuinteCliente", 8900, yT + 250, 1400);
-        campo(ph, "txtDataCarga", "DataCarga", 0, yT + 480, 900);
-        rotulo(ph, "LBLAS1", QStringLiteral("às"), 900, yT + 480, 250, 220);
-        campo(ph, "txtHoraCarga", "HoraCarga", 1150, yT + 480, 700);
-        campo(ph, "txtDataDescarga", "DataDescarga", 1900, yT + 480, 900);
-        rotulo(ph, "LBLAS2", QStringLiteral("às"), 2800, yT + 480, 250, 220);
-        campo(ph, "txtHoraDescarga", "HoraDescarga", 3050, yT + 480, 700);
-        campo(ph, "txtObsDoc", "ObsDoc", 0, yT + 750, 10300);
+        poeRotulo(ph, "Label6", QStringLiteral("Carga"), 0, yT, 1900, 220, 7, true);
+        poeRotulo(ph, "Label7", QStringLiteral("Descarga"), 1900, yT, 1900, 220, 7, true);
+        poeRotulo(ph, "Label8", QStringLiteral("Meio de Expedição"), 3800, yT, 1800, 220, 7, true);
+        poeRotulo(ph, "Label9", QStringLiteral("Condições de Pagamento"), 5600, yT, 2200, 220, 7, true);
+        poeRotulo(ph, "Label2", QStringLiteral("Cliente"), 7800, yT, 1100, 220, 7, true);
+        poeRotulo(ph, "Label3", QStringLiteral("V/ NºCtr."), 8900, yT, 1400, 220, 7, true);
+        poeCampo(ph, "txtLocalcarga", "Localcarga", 0, yT + 250, 1900);
+        poeCampo(ph, "txtLocalDescarga", "LocalDescarga", 1900, yT + 250, 1900);
+        poeCampo(ph, "txtMeioExpDocumento", "MeioExpDocumento", 3800, yT + 250, 1800);
+        poeCampo(ph, "txtDescPagDocumento", "DescPagDocumento", 5600, yT + 250, 2200);
+        poeCampo(ph, "txtCodEntidade", "CodEntidade", 7800, yT + 250, 1100);
+        poeCampo(ph, "txtNContribuinteCliente", "NContribuinteCliente", 8900, yT + 250, 1400);
+        poeCampo(ph, "txtDataCarga", "DataCarga", 0, yT + 480, 900);
+        poeRotulo(ph, "LBLAS1", QStringLiteral("às"), 900, yT + 480, 250, 220);
+        poeCampo(ph, "txtHoraCarga", "HoraCarga", 1150, yT + 480, 700);
+        poeCampo(ph, "txtDataDescarga", "DataDescarga", 1900, yT + 480, 900);
+        poeRotulo(ph, "LBLAS2", QStringLiteral("às"), 2800, yT + 480, 250, 220);
+        poeCampo(ph, "txtHoraDescarga", "HoraDescarga", 3050, yT + 480, 700);
+        poeCampo(ph, "txtObsDoc", "ObsDoc", 0, yT + 750, 10300);
     } else {
-        rotulo(ph, "Label6", QStringLiteral("Data e Local de Carga"), 0, yT, 2600, 220, 7, true);
-        rotulo(ph, "Label7", QStringLiteral("Data e Local de Descarga"), 2600, yT, 2600, 220, 7, true);
-        rotulo(ph, "Label8", QStringLiteral("Meio de Expedição"), 5200, yT, 2400, 220, 7, true);
-        rotulo(ph, "Label9", QStringLiteral("Condições de Pagamento"), 7600, yT, 2700, 220, 7, true);
-        campo(ph, "txtDataCarga", "DataCarga", 0, yT + 250, 900);
-        campo(ph, "txtLocalcarga", "Localcarga", 900, yT + 250, 1700);
-        campo(ph, "txtDataDescarga", "DataDescarga", 2600, yT + 250, 900);
-        campo(ph, "txtLocalDescarga", "LocalDescarga", 3500, yT + 250, 1700);
-        campo(ph, "txtMeioExpDocumento", "MeioExpDocumento", 5200, yT + 250, 2400);
-        campo(ph, "txtDescPagDocumento", "DescPagDocumento", 7600, yT + 250, 2700);
-        if (m_ == DocCI03) campo(ph, "txtObsDoc", "ObsDoc", 0, yT + 520, 5100);
+        poeRotulo(ph, "Label6", QStringLiteral("Data e Local de Carga"), 0, yT, 2600, 220, 7, true);
+        poeRotulo(ph, "Label7", QStringLiteral("Data e Local de Descarga"), 2600, yT, 2600, 220, 7, true);
+        poeRotulo(ph, "Label8", QStringLiteral("Meio de Expedição"), 5200, yT, 2400, 220, 7, true);
+        poeRotulo(ph, "Label9", QStringLiteral("Condições de Pagamento"), 7600, yT, 2700, 220, 7, true);
+        poeCampo(ph, "txtDataCarga", "DataCarga", 0, yT + 250, 900);
+        poeCampo(ph, "txtLocalcarga", "Localcarga", 900, yT + 250, 1700);
+        poeCampo(ph, "txtDataDescarga", "DataDescarga", 2600, yT + 250, 900);
+        poeCampo(ph, "txtLocalDescarga", "LocalDescarga", 3500, yT + 250, 1700);
+        poeCampo(ph, "txtMeioExpDocumento", "MeioExpDocumento", 5200, yT + 250, 2400);
+        poeCampo(ph, "txtDescPagDocumento", "DescPagDocumento", 7600, yT + 250, 2700);
+        if (m_ == DocCI03) poeCampo(ph, "txtObsDoc", "ObsDoc", 0, yT + 520, 5100);
     }
 
     // Line headings; the 5002 layout has one discount column and a wider description.
     const double yH = ph.Height - 300;
-    caixa(ph, "Shape4", 0, yH, 10300, 260)->setProperty(QStringLiteral("BackStyle"), 1);
+    poeCaixa(ph, "Shape4", 0, yH, 10300, 260)->setProperty(QStringLiteral("BackStyle"), 1);
     c(ph, "Shape4")->setProperty(QStringLiteral("BackColor"), QColor(224, 224, 224));
     const bool d2 = m_ == Fact4002 || m_ == Base;
     const bool ci = m_ == DocCI03;
@@ -310,64 +310,64 @@ void arFactura::constroi()
     double x = 0;
     for (const Coluna& k : colunas) {
         if (!k.existe) continue;
-        rotulo(ph, k.nome, QString::fromUtf8(k.titulo), x, yH + 30, k.w, 220, 7.5, true, k.alinha);
-        campo(d, k.campoNome, k.coluna, x, 0, k.w, 225, k.alinha);
+        poeRotulo(ph, k.nome, QString::fromUtf8(k.titulo), x, yH + 30, k.w, 220, 7.5, true, k.alinha);
+        poeCampo(d, k.campoNome, k.coluna, x, 0, k.w, 225, k.alinha);
         x += k.w;
     }
-    campo(d, "txtNumProduto", "NumProduto", 0, 0, 100)->Visible = false;
+    poeCampo(d, "txtNumProduto", "NumProduto", 0, 0, 100)->Visible = false;
     if (ci) {
         // "Liquido" over two columns: escudos, then euros.
         report::Controlo* liq = c(d, "txtLiquidoLinhaDoc");
         liq->Width = 1300;
-        campo(d, "txtLiqEuro", "LiquidoLinhaDoc", liq->Left + 1300, 0, 1300, 225, 1);
+        poeCampo(d, "txtLiqEuro", "LiquidoLinhaDoc", liq->Left + 1300, 0, 1300, 225, 1);
         ph.Control(QStringLiteral("Label22"))->Top = yH - 10;
         ph.Control(QStringLiteral("Label22"))->Height = 130;
-        rotulo(ph, "Label28", QStringLiteral("Escudos"), liq->Left, yH + 120, 1300, 130, 6, false, 1);
-        rotulo(ph, "Label29", QStringLiteral("Euros"), liq->Left + 1300, yH + 120, 1300, 130, 6, false, 1);
+        poeRotulo(ph, "Label28", QStringLiteral("Escudos"), liq->Left, yH + 120, 1300, 130, 6, false, 1);
+        poeRotulo(ph, "Label29", QStringLiteral("Euros"), liq->Left + 1300, yH + 120, 1300, 130, 6, false, 1);
         // The second discount under the first, off the row.
         report::Controlo* d1 = c(d, "txtDesc1LinhaDoc");
-        campo(d, "txtDesc2LinhaDoc", "Desc2LinhaDoc", d1->Left, 240, d1->Width, 225, 1);
+        poeCampo(d, "txtDesc2LinhaDoc", "Desc2LinhaDoc", d1->Left, 240, d1->Width, 225, 1);
     }
 
     // Page footer: the VAT summary, the charges and the totals, covered but on the last page.
     report::Seccao& pf = r.PageFooter();
     pf.Height = 2000;
-    linhaH(pf, "Line3", 0, 20, 10300, 20);
-    rotulo(pf, "Label13", QStringLiteral("Processado por Computador"), 0, 1750, 3000, 200, 6);
-    rotulo(pf, "Programa", kPrograma, 3000, 1750, 3500, 200, 6);
-    rotulo(pf, "lblIncIva", QStringLiteral("Incidência"), 0, 80, 1500, 200, 7, true, 1);
-    rotulo(pf, "lbltaxaIva", QStringLiteral("Tx"), 1500, 80, 600, 200, 7, true, 1);
-    rotulo(pf, "lblValorIva", QStringLiteral("Valor IVA"), 2100, 80, 1400, 200, 7, true, 1);
+    poeLinha(pf, "Line3", 0, 20, 10300, 20);
+    poeRotulo(pf, "Label13", QStringLiteral("Processado por Computador"), 0, 1750, 3000, 200, 6);
+    poeRotulo(pf, "Programa", kPrograma, 3000, 1750, 3500, 200, 6);
+    poeRotulo(pf, "lblIncIva", QStringLiteral("Incidência"), 0, 80, 1500, 200, 7, true, 1);
+    poeRotulo(pf, "lbltaxaIva", QStringLiteral("Tx"), 1500, 80, 600, 200, 7, true, 1);
+    poeRotulo(pf, "lblValorIva", QStringLiteral("Valor IVA"), 2100, 80, 1400, 200, 7, true, 1);
     for (int i = 1; i <= 4; ++i) {
         const double yi = 80 + 210.0 * i;
         const QByteArray n = QByteArray::number(i);
-        campo(pf, ("txtIncIva" + n).constData(), ("IncIva" + n).constData(), 0, yi, 1500, 210, 1);
-        campo(pf, ("txtIva" + n).constData(), ("Iva" + n).constData(), 1500, yi, 600, 210, 1);
-        campo(pf, ("txtValIva" + n).constData(), ("ValIva" + n).constData(), 2100, yi, 1400, 210, 1);
+        poeCampo(pf, ("txtIncIva" + n).constData(), ("IncIva" + n).constData(), 0, yi, 1500, 210, 1);
+        poeCampo(pf, ("txtIva" + n).constData(), ("Iva" + n).constData(), 1500, yi, 600, 210, 1);
+        poeCampo(pf, ("txtValIva" + n).constData(), ("ValIva" + n).constData(), 2100, yi, 1400, 210, 1);
     }
-    rotulo(pf, "lblPortes", QStringLiteral("Portes"), 4000, 80, 1500, 200, 7, true, 1);
-    rotulo(pf, "valorPortes", {}, 4000, 300, 1500, 210, 8, false, 1);
-    caixa(pf, "Shape6", 6300, 60, 4000, 1600);
-    caixa(pf, "Shape7", 6300, 60, 2000, 1600);
-    caixa(pf, "Shape8", 6300, 1100, 4000, 560);
-    rotulo(pf, "Label23", QStringLiteral("Total Mercadoria"), 6350, 100, 1900, 210, 7);
-    campo(pf, "txtTotLiq", "TotLiq", 8300, 100, 1950, 210, 1);
-    rotulo(pf, "Label24", QStringLiteral("Total Descontos"), 6350, 340, 1900, 210, 7);
-    campo(pf, "txtTotDesc", "TotDesc", 8300, 340, 1950, 210, 1);
-    rotulo(pf, "Label25", QStringLiteral("Total Iva"), 6350, 580, 1900, 210, 7);
-    campo(pf, "txtTotIva", "TotIva", 8300, 580, 1950, 210, 1);
-    rotulo(pf, nomeTotal().toLatin1().constData(), QStringLiteral("Total Documento"), 6350, 1150, 1900, 230, 8, true);
-    campo(pf, "txtTotDoc", "TotDoc", 8300, 1150, 1950, 230, 1, 9)->setProperty(QStringLiteral("Font.Bold"), true);
-    rotulo(pf, plano ? "lblEuro" : "LblEuro", QStringLiteral("Total Documento (euros)"), 6350, 1400, 1900, 210, 7);
-    campo(pf, "txtTotDocEuros", "TotDocEuros", 8300, 1400, 1950, 210, 1);
-    rotulo(pf, "lblPagina", {}, 0, 1520, 3000, 210, 7);
-    campo(pf, "txtNumPagDoc", "NumPagDoc", 0, 0, 100)->Visible = false;
-    campo(pf, "txtNumTotPag", "NumTotPag", 0, 0, 100)->Visible = false;
-    if (m_ == Fact5002) campo(pf, "txtDescFimDoc", "DescFimDoc", 0, 1680, 10300, 60, 0, 6);
+    poeRotulo(pf, "lblPortes", QStringLiteral("Portes"), 4000, 80, 1500, 200, 7, true, 1);
+    poeRotulo(pf, "valorPortes", {}, 4000, 300, 1500, 210, 8, false, 1);
+    poeCaixa(pf, "Shape6", 6300, 60, 4000, 1600);
+    poeCaixa(pf, "Shape7", 6300, 60, 2000, 1600);
+    poeCaixa(pf, "Shape8", 6300, 1100, 4000, 560);
+    poeRotulo(pf, "Label23", QStringLiteral("Total Mercadoria"), 6350, 100, 1900, 210, 7);
+    poeCampo(pf, "txtTotLiq", "TotLiq", 8300, 100, 1950, 210, 1);
+    poeRotulo(pf, "Label24", QStringLiteral("Total Descontos"), 6350, 340, 1900, 210, 7);
+    poeCampo(pf, "txtTotDesc", "TotDesc", 8300, 340, 1950, 210, 1);
+    poeRotulo(pf, "Label25", QStringLiteral("Total Iva"), 6350, 580, 1900, 210, 7);
+    poeCampo(pf, "txtTotIva", "TotIva", 8300, 580, 1950, 210, 1);
+    poeRotulo(pf, nomeTotal().toLatin1().constData(), QStringLiteral("Total Documento"), 6350, 1150, 1900, 230, 8, true);
+    poeCampo(pf, "txtTotDoc", "TotDoc", 8300, 1150, 1950, 230, 1, 9)->setProperty(QStringLiteral("Font.Bold"), true);
+    poeRotulo(pf, plano ? "lblEuro" : "LblEuro", QStringLiteral("Total Documento (euros)"), 6350, 1400, 1900, 210, 7);
+    poeCampo(pf, "txtTotDocEuros", "TotDocEuros", 8300, 1400, 1950, 210, 1);
+    poeRotulo(pf, "lblPagina", {}, 0, 1520, 3000, 210, 7);
+    poeCampo(pf, "txtNumPagDoc", "NumPagDoc", 0, 0, 100)->Visible = false;
+    poeCampo(pf, "txtNumTotPag", "NumTotPag", 0, 0, 100)->Visible = false;
+    if (m_ == Fact5002) poeCampo(pf, "txtDescFimDoc", "DescFimDoc", 0, 1680, 10300, 60, 0, 6);
     for (auto [nome, rect] : {std::pair{"cxIva", QRectF(0, 60, 3600, 1000)}, std::pair{"cxTotais", QRectF(3950, 60, 6400, 1620)}}) {
         // The closing text of arDocCI03 lies between the two boxes.
-        if (ci && QByteArray(nome) == "cxTotais") campo(pf, "txtDescFimDoc", "DescFimDoc", 0, 1300, 6000, 220, 0, 7);
-        report::Controlo* cx = caixa(pf, nome, rect.x(), rect.y(), rect.width(), rect.height());
+        if (ci && QByteArray(nome) == "cxTotais") poeCampo(pf, "txtDescFimDoc", "DescFimDoc", 0, 1300, 6000, 220, 0, 7);
+        report::Controlo* cx = poeCaixa(pf, nome, rect.x(), rect.y(), rect.width(), rect.height());
         cx->setProperty(QStringLiteral("BackStyle"), 1);
         cx->setProperty(QStringLiteral("BackColor"), QColor(Qt::white));
         cx->setProperty(QStringLiteral("LineColor"), QColor(Qt::white));
@@ -379,26 +379,26 @@ void arFactura::constroi()
         ligaHandlers();
         return;
     }
-    for (const char* n : {"txtDesc1LinhaDoc", "txtDesc2LinhaDoc", "txtIVALinhaDoc"}) formato(d, n, cfg.PercentagemFormato);
-    formato(d, "txtLiquidoLinhaDoc", cfg.VendasFormato);
-    formato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
-    formato(d, "txtPVPLinhaDoc", cfg.PvpFormato);
+    for (const char* n : {"txtDesc1LinhaDoc", "txtDesc2LinhaDoc", "txtIVALinhaDoc"}) poeFormato(d, n, cfg.PercentagemFormato);
+    poeFormato(d, "txtLiquidoLinhaDoc", cfg.VendasFormato);
+    poeFormato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
+    poeFormato(d, "txtPVPLinhaDoc", cfg.PvpFormato);
     const QString lblTot = nomeTotal();
     if (emp.MoedaBase == 1) {
-        for (const char* n : {"txtTotDoc", "txtTotDesc", "txtTotIva", "txtTotLiq"}) formato(pf, n, cfg.VendasFormato);
-        formato(pf, "txtTotDocEuros", cfg.VendasEuros);
+        for (const char* n : {"txtTotDoc", "txtTotDesc", "txtTotIva", "txtTotLiq"}) poeFormato(pf, n, cfg.VendasFormato);
+        poeFormato(pf, "txtTotDocEuros", cfg.VendasEuros);
     } else {
         c(pf, "txtTotDocEuros")->Visible = false;
         pf.Control(QStringLiteral("LblEuro"))->Visible = false;
         pf.Control(lblTot)->Top += 184;
         c(pf, "txtTotDoc")->Top += 184;
-        for (const char* n : {"txtTotDoc", "txtTotDesc", "txtTotIva", "txtTotLiq"}) formato(pf, n, cfg.VendasFormato + QStringLiteral(" EUR"));
+        for (const char* n : {"txtTotDoc", "txtTotDesc", "txtTotIva", "txtTotLiq"}) poeFormato(pf, n, cfg.VendasFormato + QStringLiteral(" EUR"));
     }
     for (int i = 1; i <= 4; ++i) {
         const QByteArray n = QByteArray::number(i);
-        formato(pf, ("txtIncIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
-        formato(pf, ("txtValIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
-        formato(pf, ("txtIva" + n).constData(), cfg.PercentagemFormato + QStringLiteral("; ;") + cfg.PercentagemFormato);
+        poeFormato(pf, ("txtIncIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
+        poeFormato(pf, ("txtValIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
+        poeFormato(pf, ("txtIva" + n).constData(), cfg.PercentagemFormato + QStringLiteral("; ;") + cfg.PercentagemFormato);
     }
 
     ligaHandlers();
