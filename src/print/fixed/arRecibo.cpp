@@ -20,13 +20,14 @@ arRecibo::arRecibo(Membro m, const Corrida& c) : m_(m), c_(c), rel_(std::make_un
     const config::Cls2004Empresa& emp = config::empresa();
     const config::ConfigBase& cfg = config::configBase();
     const bool narrow = m_ == Rec1002;
-    const bool blocoLinhas = m_ == Rec1002 || m_ == Base; // code and NIF in a frame, two lines
+    const bool blocoLinhas = m_ == Rec1002 || m_ == Base || ultimaPagina(); // code and NIF in a frame, two lines
 
     // The receipt head heads every page group (one printed page each), so it reads the page's row.
     r.PageHeader().Height = 0;
     r.AddGroup(QStringLiteral("GroupHeader1"), QStringLiteral("IdCC")).Height = 0;
-    r.AddGroup(QStringLiteral("GroupHeader2"), QStringLiteral("NumViaDoc")).Height = 0;
-    report::Seccao& ph = r.AddGroup(QStringLiteral("GroupHeader3"), duasPartes() ? QStringLiteral("NumPagLinha") : QStringLiteral("NumPagDoc"));
+    report::Seccao& g2 = r.AddGroup(QStringLiteral("GroupHeader2"), QStringLiteral("NumViaDoc"));
+    g2.Height = 0;
+    report::Seccao& ph = r.AddGroup(QStringLiteral("GroupHeader3"), duasPartes() && m_ != Rec1003 ? QStringLiteral("NumPagLinha") : QStringLiteral("NumPagDoc"));
     ph.Height = m_ == Rec1001 ? 5310 : m_ == Rec5002 ? 4920 : 5205;
     ph.CanGrow = false;
     double y = 0;
@@ -36,13 +37,14 @@ arRecibo::arRecibo(Membro m, const Corrida& c) : m_(m), c_(c), rel_(std::make_un
         img->setProperty(QStringLiteral("BackColor"), QColor(0, 70, 140));
         y = 1000;
     } else {
-        poeRotulo(ph, "NomeEmpresa", emp.EmpresaNome, 0, 0, 5400, 330, 12, true);
+        poeRotulo(ph, "NomeEmpresa", emp.EmpresaNome, 0, 0, 5400, 330, 12, true)->Visible = m_ != RecCI01;
         y = 330;
     }
     const QString obs[7] = {emp.EmpresaObs, emp.EmpresaMorada, emp.EmpresaCPostal, emp.EmpresaCapitalSocial, emp.EmpresaConservatoria,
                             emp.EmpresaTelefones, QStringLiteral("Contribuinte Nº ") + emp.EmpresaNCtr()};
     const char* nomes[7] = {"ObsEmp1", "ObsEmp2", "ObsEmp3", "ObsEmp4", "ObsEmp5", "ObsEmp6", "ObsEmp7"};
     for (int i = 0; i < 7; ++i) poeRotulo(ph, nomes[i], obs[i], 0, y + 200.0 * i, 5400, 200, 7);
+    if (ultimaPagina()) ph.Control(QStringLiteral("ObsEmp1"))->Visible = false;
     poeCampo(ph, "txtTxtNumDocCC", "TxtNumDocCC", 5800, 0, 4500, 300, 0, 11)->setProperty(QStringLiteral("Font.Bold"), true);
     if (m_ == Rec1001 || m_ == Rec5002) poeLinha(ph, "Line5", 5800, 330, 10300, 330);
     poeCampo(ph, "txtDatEmiDocCC", "DatEmiDocCC", 5800, 380, 2000);
@@ -101,10 +103,10 @@ arRecibo::arRecibo(Membro m, const Corrida& c) : m_(m), c_(c), rel_(std::make_un
     pf.Height = 2445;
     poeLinha(pf, "Line3", 0, 20, 10300, 20);
     poeCaixa(pf, "Shape2", 0, 80, 6400, 1500);
-    const char* recebemos = m_ == Rec1001 ? "lblrecebemos" : m_ == Rec1002 ? "lblRecebemos" : "Label13";
+    const char* recebemos = m_ == Rec1001 ? "lblrecebemos" : m_ == Rec1002 || m_ == Rec1003 ? "lblRecebemos" : "Label13";
     poeRotulo(pf, recebemos, QStringLiteral("Recebemos:"), 60, 120, 1100, 220, 8, true);
     poeRotulo(pf, "txtExtenso", {}, 1200, 120, 5100, 440, 8)->setProperty(QStringLiteral("WordWrap"), true);
-    const bool legendasB = m_ == Rec1002 || m_ == Base;
+    const bool legendasB = m_ == Rec1002 || m_ == Base || ultimaPagina();
     poeRotulo(pf, "Label14", legendasB ? QStringLiteral("Observações:") : QStringLiteral("Descrição :"), 60, 650, 1400, 220, 7);
     poeCampo(pf, "txtObsDocCC", "ObsDocCC", 1500, 650, 4800);
     poeRotulo(pf, "Label15", legendasB ? QStringLiteral("V/Referência :") : QStringLiteral("Observações :"), 60, 900, 1400, 220, 7);
@@ -120,8 +122,13 @@ arRecibo::arRecibo(Membro m, const Corrida& c) : m_(m), c_(c), rel_(std::make_un
     poeRotulo(pf, "Label18", QStringLiteral("Assinatura"), 7000, 1700, 3000, 200, 7, false, 2);
     poeLinha(pf, "Line4", 7000, 2150, 10000, 2150);
     poeRotulo(pf, "Label17", m_ == Rec5002 ? QStringLiteral(" Processado Por Computador") : QStringLiteral("Documento Processado Por Computador"), 0,
-              m_ == Rec1002 ? 40 : 2200, 4000, 200, 6);
-    poeRotulo(pf, "Programa", kProgramaRecibo, 0, 1900, 4000, 200, 6);
+              m_ == Rec1002 || ultimaPagina() ? 40 : 2200, 4000, 200, 6);
+    poeRotulo(pf, "Programa", kProgramaRecibo, 0, ultimaPagina() ? 2280 : 1900, 4000, 160, 6);
+    if (ultimaPagina()) {
+        poeRotulo(pf, "txtPagina", {}, 7300, 40, 3000, 200, 7, false, 1)->Visible = false;
+        poeCampo(pf, "txtNumTotPag", "NumTotPag", 0, 0, 100)->Visible = false;
+        poeCampo(pf, "txtNumPagDoc", "NumPagDoc", 0, 0, 100)->Visible = false;
+    }
     for (auto [n, col] : {std::pair{"txtValorDebCC", "ValorDebCC"}, {"txtValorCreCC", "ValorCreCC"}, {"txtPagoDebCC", "PagoDebCC"},
                           {"txtPagoCreCC", "PagoCreCC"}, {"txtDescDebCC", "DescDebCC"}, {"txtDescCreCC", "DescCreCC"}})
         poeCampo(pf, n, col, 0, 0, 100)->Visible = false;
@@ -132,17 +139,25 @@ arRecibo::arRecibo(Membro m, const Corrida& c) : m_(m), c_(c), rel_(std::make_un
                 if (n != u"txtTxtNumDocCC" && n != u"txtDatEmiDocCC" && n != u"txtDescViaDoc" && n != u"Programa")
                     s->Control(i)->setProperty(QStringLiteral("Font.Name"), QStringLiteral("Arial Narrow"));
             }
+    if (ultimaPagina()) {
+        // Last in drawing order: over the footer's body on every page but a copy's last.
+        report::Controlo* tapa = poeCaixa(pf, "tapa", 151, 265, 10243, 2003);
+        tapa->setProperty(QStringLiteral("BackStyle"), 1);
+        tapa->setProperty(QStringLiteral("BackColor"), QColor(Qt::white));
+        tapa->setProperty(QStringLiteral("LineColor"), QColor(Qt::white));
+    }
     for (int g = 0; g < 3; ++g) {
         r.GroupFooter(g).Height = g == 0 ? 15 : 0;
         r.GroupFooter(g).Visible = false;
+        if (g == 1) r.GroupFooter(g).NewPage = 0;
     }
 
     poeFormato(d, "txtValorDocCC", cfg.VendasFormato + QStringLiteral("; ; "));
     poeFormato(d, "txtValorLiqCC", cfg.VendasFormato + QStringLiteral("; ; "));
     poeFormato(d, "txtDescontoLiqCC", cfg.PercentagemFormato + QStringLiteral("; ; "));
     SufixoMoeda = emp.MoedaBase == 1 ? QStringLiteral(" PTE") : QStringLiteral(" EUR");
-    if (m_ == Rec1001) {
-        pf.Control(QStringLiteral("lblrecebemos"))
+    if (m_ == Rec1001 || m_ == Rec1003) {
+        pf.Control(QString::fromLatin1(recebemos))
             ->setProperty(QStringLiteral("Caption"), c_.EntidadeTipo == 1 ? (c_.Natureza != 2 ? QStringLiteral("Liquidado") : QStringLiteral("Recebemos:"))
                                                                           : QStringLiteral("Liquidado:"));
     }
@@ -160,7 +175,9 @@ arRecibo::arRecibo(Membro m, const Corrida& c) : m_(m), c_(c), rel_(std::make_un
         primeiraPagina_ = false;
     };
     ph.BeforePrint = [this](report::Seccao&) {
-        DescontosPagina = 0;
+        // A copy starts with its first page; the old page's footer is laid out by then.
+        const QVariant pagina = rel_->Fields(QStringLiteral("NumPagDoc"));
+        if (!ultimaPagina() || pagina.toString().trimmed().toDouble() <= 1) DescontosPagina = 0;
         // The footer closes its page after the next page's row is read: it prints the values of
         // the row that opened its page.
         rodapeValores_.clear();
@@ -169,7 +186,7 @@ arRecibo::arRecibo(Membro m, const Corrida& c) : m_(m), c_(c), rel_(std::make_un
             const QString col = pf.Control(i)->property(QStringLiteral("DataField")).toString();
             if (!col.isEmpty()) rodapeValores_.insert(pf.Control(i)->Name, rel_->Fields(col));
         }
-        rel_->PageFooter().Control(QStringLiteral("txtTotalDesc"))->setProperty(QStringLiteral("Caption"), QString());
+        if (!ultimaPagina()) rel_->PageFooter().Control(QStringLiteral("txtTotalDesc"))->setProperty(QStringLiteral("Caption"), QString());
     };
     d.Format = [this](report::Seccao&) { linha(); };
     pf.Format = [this](report::Seccao& s) { rodape(s); };
@@ -193,6 +210,7 @@ QString arRecibo::SQL() const
         "BaseCC.PagoDebCC, BaseCC.PagoCreCC, BaseCC.DescDebCC, BaseCC.DescCreCC, ")
                              .arg(duasPartes() ? QStringLiteral("ControloVia.IdDocumento AS IdDocumento, ") : QString());
     const QString numero = duasPartes() && fornecedor ? QStringLiteral("LinhaCC.RefExternaCC") : QStringLiteral("LinhaCC.TxtNumDocCC");
+    const QString paginaOrdem = m_ == RecCI01 ? QStringLiteral("ControloVia.NumPagDoc") : QStringLiteral("ControloLinha.NumPagLinha");
     const QString cheias = QStringLiteral(
         "L.ValorLiqCC, L.DataLiqCC, L.DescontoLiqCC, L.CreDescLiqCC, L.DebDescLiqCC, L.ObsLiqCC, L.TipoDescLiqCC, L.IdCCDesc, "
         "%1 AS TxtNumLinha, LinhaCC.ValorDebCC AS ValorDebLinha, LinhaCC.ValorCreCC AS valorCreLinha, "
@@ -214,7 +232,7 @@ QString arRecibo::SQL() const
         QString sql = QStringLiteral("SELECT ") + base + cheias + juncoes + QStringLiteral("WHERE ControloVia.TipoDoc = 1") + filtro +
                       QStringLiteral(" ORDER BY ControloVia.TipoDoc, ");
         if (!c_.sSort.trimmed().isEmpty()) sql += c_.sSort + QStringLiteral(", ");
-        return sql + QStringLiteral("ControloVia.NumViaDoc, ControloLinha.NumPagLinha, ControloLinha.NumLinhaDoc");
+        return sql + QStringLiteral("ControloVia.NumViaDoc, ") + paginaOrdem + QStringLiteral(", ControloLinha.NumLinhaDoc");
     }
     // The empty slots: constants in place of the settlement and the settled document.
     const QString vazias = QStringLiteral(
@@ -274,6 +292,25 @@ void arRecibo::rodape(report::Seccao& s)
     for (int i = 0; i < s.ControlCount(); ++i)
         if (rodapeValores_.contains(s.Control(i)->Name)) s.Control(i)->setProperty(QStringLiteral("Value"), rodapeValores_.value(s.Control(i)->Name));
     const config::ConfigBase& cfg = config::configBase();
+    if (ultimaPagina()) {
+        const Currency pagina = moeda(s, "txtNumPagDoc"), paginas = moeda(s, "txtNumTotPag");
+        report::Controlo* lbl = s.Control(QStringLiteral("txtPagina"));
+        lbl->Visible = paginas > Currency(1);
+        if (lbl->Visible)
+            lbl->setProperty(QStringLiteral("Caption"), QStringLiteral("Pág. %1 de %2").arg(qint64(pagina.toDouble())).arg(qint64(paginas.toDouble())));
+        const bool ultima = pagina == paginas;
+        s.Control(QStringLiteral("tapa"))->Visible = !ultima;
+        // What the cover hides is not drawn under it either, so a PDF's text carries only what shows.
+        for (int i = 0; i < s.ControlCount(); ++i) {
+            report::Controlo* k = s.Control(i);
+            const QString n = k->Name;
+            if (n == u"tapa" || n == u"Line3" || n == u"Label17" || n == u"txtPagina" || n == u"Programa" || k->property(QStringLiteral("DataField")).toString().startsWith(u"Num")
+                || n.startsWith(u"txtValorDeb") || n.startsWith(u"txtValorCre") || n.startsWith(u"txtPago") || n.startsWith(u"txtDesc"))
+                continue;
+            k->Visible = ultima;
+        }
+        if (!ultima) return;
+    }
     s.Control(QStringLiteral("txtTotalDesc"))->Visible = DescontosPagina != 0;
     Currency total = moeda(s, "txtValorCreCC") - moeda(s, "txtValorDebCC");
     if (total < Currency()) total = Currency() - total;

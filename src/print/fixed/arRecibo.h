@@ -11,10 +11,12 @@
 // before this receipt, the discount, what was settled and paid), and in the footer the page's
 // discount total, the receipt's total in figures and in words and, in an escudo installation,
 // its euro equivalent. arRec1001/arRec1002 read the filled and the empty slots as two parts
-// (empty ones print blank); arRec5002/ReciboBase one select. Lives for one run.
+// (empty ones print blank); arRec5002/ReciboBase one select. ArRecCI01 and ArRec1003 number
+// the pages of a receipt, sum the discounts of the whole copy and print the totals only on
+// its last page, a blank cover over the footer of the others. Lives for one run.
 class arRecibo {
 public:
-    enum Membro { Rec1001, Rec1002, Rec5002, Base };
+    enum Membro { Rec1001, Rec1002, Rec5002, Base, RecCI01, Rec1003 };
     struct Corrida : arNota::Corrida {
         qint16 Natureza = 0; // the document type's current-account effect code
     };
@@ -24,11 +26,13 @@ public:
     QString SQL() const;
     bool Run(QString* erro);
 
-    double DescontosPagina = 0;
+    double DescontosPagina = 0; // of the page; ArRecCI01 and ArRec1003: of the copy so far
     QString SufixoMoeda;
 
 private:
-    bool duasPartes() const { return m_ == Rec1001 || m_ == Rec1002; }
+    bool duasPartes() const { return m_ == Rec1001 || m_ == Rec1002 || m_ == Rec1003; }
+    // ArRecCI01 and ArRec1003 print the totals on a copy's last page only.
+    bool ultimaPagina() const { return m_ == RecCI01 || m_ == Rec1003; }
     void linha();
     void rodape(report::Seccao& s);
     QString texto(report::Seccao& s, const char* nome) const;
@@ -56,4 +60,12 @@ public:
 class ReciboBase : public arRecibo {
 public:
     explicit ReciboBase(const Corrida& c) : arRecibo(Base, c) {}
+};
+class ArRecCI01 : public arRecibo {
+public:
+    explicit ArRecCI01(const Corrida& c) : arRecibo(RecCI01, c) {}
+};
+class ArRec1003 : public arRecibo {
+public:
+    explicit ArRec1003(const Corrida& c) : arRecibo(Rec1003, c) {}
 };

@@ -107,4 +107,35 @@ TEST_P(ReciboFixoTest, MembersCaptionsAndEscudos)
     }
 }
 
+// Two copies of two pages: the pages are numbered, the totals print on each copy's last page
+// only (a cover over the footer of the first), and the discounts are those of the whole copy,
+// starting again with the second copy.
+TEST_P(ReciboFixoTest, LastPageTotals)
+{
+    exec("DELETE FROM ControloVia");
+    exec("DELETE FROM ControloLinha");
+    exec("INSERT INTO ControloVia (TipoDoc, IdDocumento, NumViaDoc, NumPagDoc, NumTotPag) VALUES (1, 10, 1, 1, 2), (1, 10, 1, 2, 2), "
+         "(1, 10, 2, 1, 2), (1, 10, 2, 2, 2)");
+    exec("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumPagLinha, NumLinhaDoc, IdLinha, IdDoc) VALUES "
+         "(1, 10, 1, 1, 2, 2), (1, 10, 1, 2, 0, 0), (1, 10, 2, 1, 1, 1), (1, 10, 2, 2, 0, 0)");
+    for (auto m : {arRecibo::RecCI01, arRecibo::Rec1003}) {
+        const QStringList p = imprime(m, QStringLiteral("ultima-%1.pdf").arg(int(m)));
+        ASSERT_EQ(p.size(), 4) << int(m);
+        if (m == arRecibo::Rec1003) EXPECT_TRUE(kvtest::igualAoEsperado(p.join(u'\f').toUtf8(), QStringLiteral("fixed/ArRec1003.txt")));
+        for (int i = 0; i < 4; ++i) {
+            const QString t = p[i].simplified();
+            const bool ultima = i % 2 == 1;
+            EXPECT_TRUE(t.contains(QStringLiteral("Pág. %1 de 2").arg(i % 2 + 1))) << int(m) << i;
+            EXPECT_EQ(t.contains(QStringLiteral("Total : 150,00 EUR")), ultima) << int(m) << i << t.toStdString();
+            EXPECT_EQ(t.contains(QStringLiteral("Descontos : 2,00 EUR")), ultima) << int(m) << i << t.toStdString();
+            EXPECT_EQ(t.contains(QStringLiteral("***cento e cinquenta Euros ***")), ultima) << int(m) << i;
+            EXPECT_TRUE(t.contains(QStringLiteral("Documento Processado Por Computador"))) << int(m) << i;
+            EXPECT_EQ(t.contains(QStringLiteral("Tasca do Rio, Lda")), m == arRecibo::Rec1003) << int(m) << i;
+            EXPECT_FALSE(t.contains(QStringLiteral("Restaurante e mercearia"))) << int(m) << i;
+        }
+        EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("FT A/2 2026-03-12 80,00 60,00 2,5 2,00 52,00 50,00"))) << int(m);
+        EXPECT_TRUE(p[1].simplified().contains(QStringLiteral("FT A/1 2026-03-05 100,00 100,00 100,00 100,00"))) << int(m);
+    }
+}
+
 KV_ON_BOTH_ENGINES(ReciboFixoTest);
