@@ -8,7 +8,7 @@
 class ClsImprimir;
 class cls2004ConfigMapa;
 
-// Two more fixed layouts of the invoice family, over the same control rows and SQL pieces.
+// Two more fixed layouts of the invoice family, over the same control rows and the same parts of the job's SQL.
 // ArDocCI01 prints values only onto pre-printed stationery: no company block and no headings;
 // in an escudo installation a document kept in euros prints from its second-currency columns
 // laid over the base ones; its VAT goes into five fixed rate rows (0, 5, 12, 17, 19 %) and

@@ -21,7 +21,7 @@ namespace {
 // The demo company with a closed invoice: its lines, a text line without product and a
 // transport charge written "  portes ", printed by the print job's pagination through the
 // fixed invoice layouts. The job's own layout is built and set aside: at that moment the
-// control rows, the map and the job's SQL pieces are ready, and the fixed layout runs on them.
+// control rows, the map and the job's WHERE and ORDER texts are ready, and the fixed layout runs on them.
 class FacturaFixaTest : public kvtest::DbTest {
 protected:
     void SetUp() override
