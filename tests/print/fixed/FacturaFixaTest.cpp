@@ -1,0 +1,285 @@
+#include "../Esperado.h"
+#include "../report/RelatorioTeste.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "print/ClsImprimir.h"
+#include "print/fixed/arDocEstacionario.h"
+#include "print/fixed/arFactura.h"
+#include "print/layouts/cls2004ConfigMapa.h"
+#include "print/report/SaidaRelatorio.h"
+#include "support/DbTest.h"
+#include "support/RecordingDialogs.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace kvtest::relatorio;
+
+namespace {
+
+// The demo company with a closed invoice: its lines, a text line without product and a
+// transport charge written "  portes ", printed by the print job's pagination through the
+// fixed invoice layouts. The job's own layout is built and set aside: at that moment the
+// control rows, the map and the job's WHERE and ORDER texts are ready, and the fixed layout runs on them.
+class FacturaFixaTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase(true);
+        ASSERT_TRUE(temFerramenta("pdftotext")) << "poppler-utils";
+        tipoFT_ = cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FT'").toInt();
+        ASSERT_GT(tipoFT_, 0);
+        config::Cls2004Empresa& e = config::empresa();
+        e.EmpresaNome = QStringLiteral("Tasca do Rio, Lda");
+        e.EmpresaObs = QStringLiteral("Restaurante e mercearia");
+        e.EmpresaMorada = QStringLiteral("Rua do Cais, 12");
+        e.EmpresaCPostal = QStringLiteral("4050-123 Porto");
+        e.EmpresaCapitalSocial = QStringLiteral("Capital social 5.000,00 EUR");
+        e.EmpresaConservatoria = QStringLiteral("C.R.C. Porto");
+        e.EmpresaTelefones = QStringLiteral("Tel. 220 000 000");
+        e.setEmpresaNCtr(QStringLiteral("501234567"));
+        e.MoedaBase = 2;
+        config::ConfigBase& c = config::configBase();
+        c.VendasFormato = QStringLiteral("#,##0.00");
+        c.VendasEuros = QStringLiteral("#,##0.00");
+        c.VendasEscudos = QStringLiteral("#,##0.00");
+        c.PVPEuros = QStringLiteral("#,##0.00");
+        c.PVPEscudos = QStringLiteral("#,##0.00");
+        c.PercentagemFormato = QStringLiteral("0");
+        c.QuantidadeFormato = QStringLiteral("0.00");
+        c.PvpFormato = QStringLiteral("#,##0.00");
+        c.CtrPrint = false;
+        exec(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, "
+                            "DataEmiDocumento, DataVencDocumento, NomeCliente, MoradaCliente, LocalidadeCliente, CPostalCliente, "
+                            "NContribuinteCliente, RefIntDocumento, RefExtDocumento, Localcarga, DataCarga, HoraCarga, DescPagDocumento, "
+                            "Facturado, Iva1, IncIva1, ValIva1, Iva2, IncIva2, ValIva2, Iva3, Iva4, TotIli, TotDesc, TotIva, TotDoc, PrintDoc) "
+                            "VALUES (1, %1, 1, 1, 1, 'FT A/1', '2026-03-05', '2026-04-04', 'Joana Matos', 'Rua das Flores, 8', 'Porto', "
+                            "'4000-001', '123456789', 'INT-1', 'EXT-1', 'Armazém central', '2026-03-05', '10:30', 'Pronto pagamento', 1, "
+                            "23, 21.5, 4.95, 13, 6.3, 0.82, -1, -1, 27.8, 0, 5.77, 33.57, 0)").arg(tipoFT_));
+        struct L {
+            const char *ref, *des;
+            int prod;
+            const char *qt, *pvp, *liq, *iva;
+        } const linhas[] = {
+            {"CAFE", "Café em grão 1 kg", 1, "1", "12.50", "12.50", "23"},
+            {"", "Entrega ao domicílio combinada", 0, "0", "0", "0", "0"},
+            {"ARROZ", "Arroz carolino 1 kg", 1, "3", "2.10", "6.30", "13"},
+            {"VINHO", "Vinho tinto Douro", 1, "1", "6.00", "6.00", "23"},
+            {"  portes ", "Transporte", 0, "1", "3.00", "3.00", "23"},
+        };
+        int n = 0;
+        for (const L& l : linhas)
+            exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, "
+                                "UnidLinhaDoc, PvpLinhaDoc, LiquidoLinhaDoc, IvaLinhaDoc, Desc1LinhaDoc, Desc2LinhaDoc) "
+                                "VALUES (1, %1, %2, '%3', '%4', %5, 'UN', %6, %7, %8, 0, 0)")
+                     .arg(++n).arg(l.prod).arg(QString::fromUtf8(l.ref), QString::fromUtf8(l.des), l.qt, l.pvp, l.liq, l.iva));
+        kvtest::dialogs().clear();
+        ClsImprimir& j = imprimir();
+        j = ClsImprimir();
+        j.Iniciar();
+        j.AdoCn = &cn();
+        j.EntidadeTipo = 1;
+        j.TipoDocumento = tipoFT_;
+        j.Modelo = QStringLiteral("FT");
+        j.nLinhas = 2;
+        j.nVias = 1;
+        j.Tipo = 0;
+    }
+    void TearDown() override
+    {
+        imprimir() = ClsImprimir();
+        kvtest::DbTest::TearDown();
+    }
+    // The document printed through the member to a PDF; the pages' text.
+    QStringList imprime(arFactura::Membro m, const QString& nome, std::vector<qint32>* paginas = nullptr)
+    {
+        ClsImprimir& j = imprimir();
+        j.Filtro = QStringLiteral("IdDocumento = 1");
+        const QString pdf = QDir(folder()).filePath(nome);
+        QString erro;
+        bool correu = false;
+        j.MostraRelatorio = [&](std::shared_ptr<report::Relatorio>, bool) {
+            arFactura f(m, j, configMapa());
+            correu = f.Run(&erro) && report::SaidaRelatorio::GravaPdf(f.relatorio(), pdf, &erro);
+            if (paginas) *paginas = f.IdDocPagina();
+            if (correu && paginas)
+                for (int p = 1; p <= f.relatorio().PageCount(); ++p) f.PrintProgress(p); // as a printer would
+        };
+        qint16 e = 0;
+        QString msg;
+        EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
+        EXPECT_TRUE(correu) << erro.toStdString() << j.Mensagem.toStdString();
+        guardaPdf(pdf);
+        return paginasPdf(pdf);
+    }
+    QStringList imprimeEstacionario(arDocEstacionario::Membro m, const QString& nome)
+    {
+        ClsImprimir& j = imprimir();
+        j.Filtro = QStringLiteral("IdDocumento = 1");
+        const QString pdf = QDir(folder()).filePath(nome);
+        QString erro;
+        bool correu = false;
+        j.MostraRelatorio = [&](std::shared_ptr<report::Relatorio>, bool) {
+            arDocEstacionario f(m, j, configMapa());
+            correu = f.Run(&erro) && report::SaidaRelatorio::GravaPdf(f.relatorio(), pdf, &erro);
+        };
+        qint16 e = 0;
+        QString msg;
+        EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
+        EXPECT_TRUE(correu) << erro.toStdString() << j.Mensagem.toStdString();
+        guardaPdf(pdf);
+        return paginasPdf(pdf);
+    }
+    int tipoFT_ = 0;
+};
+
+} // namespace
+
+// Each member prints the demo invoice, three pages of two line positions, as expected: the
+// page label on each page, the text line with its reference and description only, the
+// charge line blank and its amount on the last page, the totals in euros.
+TEST_P(FacturaFixaTest, EachMemberPrintsTheDemoInvoice)
+{
+    const std::pair<arFactura::Membro, const char*> membros[] = {
+        {arFactura::Fact4002, "arFact4002"}, {arFactura::Fact5002, "arFact5002"}, {arFactura::Base, "FactBase"},
+        {arFactura::Docc0001, "arDocc0001"}, {arFactura::DocCI03, "arDocCI03"}};
+    for (const auto& [m, nome] : membros) {
+        const QStringList p = imprime(m, QString::fromLatin1(nome) + QStringLiteral(".pdf"));
+        ASSERT_EQ(p.size(), 3) << nome;
+        EXPECT_TRUE(kvtest::igualAoEsperado(p.join(u'\f').toUtf8(), QStringLiteral("fixed/%1.txt").arg(QString::fromLatin1(nome)))) << nome;
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(p[i].contains(QStringLiteral("Página Nº %1 / 3").arg(i + 1))) << nome << i;
+        EXPECT_TRUE(p[2].contains(QStringLiteral("Portes"))) << nome;
+        EXPECT_TRUE(p[2].contains(QStringLiteral("3,00"))) << nome;
+        EXPECT_TRUE(p[2].contains(m == arFactura::DocCI03 ? QStringLiteral("33,57") : QStringLiteral("33,57 EUR"))) << nome;
+        EXPECT_FALSE(p[2].contains(QStringLiteral("Transporte"))) << nome;
+        EXPECT_TRUE(p[0].contains(QStringLiteral("Entrega ao domicílio combinada"))) << nome;
+        EXPECT_EQ(p[0].contains(QStringLiteral("Tasca do Rio, Lda")), m != arFactura::Fact5002) << nome;
+    }
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
+// A closed document in two copies: only the pages of the first copy mark it printed; an
+// escudo installation prints the euro line; a cancelled one strikes every page and marks none.
+TEST_P(FacturaFixaTest, PrintedMarkCopiesAndStates)
+{
+    imprimir().nLinhas = 3;
+    imprimir().nVias = 2;
+    std::vector<qint32> paginas;
+    QStringList p = imprime(arFactura::Fact4002, QStringLiteral("vias.pdf"), &paginas);
+    ASSERT_EQ(p.size(), 4);
+    EXPECT_EQ(paginas, (std::vector<qint32>{1, 1, 0, 0}));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+    EXPECT_TRUE(p[0].contains(QStringLiteral("Original")) && p[3].contains(QStringLiteral("Duplicado")));
+
+    // Printed before, with the control of second copies on.
+    config::configBase().CtrPrint = true;
+    config::empresa().MoedaBase = 1;
+    exec("UPDATE Documento SET TotDocEuros = 33.57");
+    imprimir().nVias = 1;
+    p = imprime(arFactura::Fact4002, QStringLiteral("escudos.pdf"));
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_TRUE(p[0].contains(QStringLiteral("Original (2ªVia)")));
+    EXPECT_TRUE(p[1].contains(QStringLiteral("Total Documento (euros)")));
+    EXPECT_FALSE(p[1].contains(QStringLiteral("33,57 EUR")));
+    EXPECT_TRUE(p[1].contains(QStringLiteral("33,57")));
+
+    exec("UPDATE Documento SET Facturado = 2, PrintDoc = 0");
+    p = imprime(arFactura::Fact4002, QStringLiteral("anulado.pdf"), &paginas);
+    EXPECT_EQ(paginas, (std::vector<qint32>{0, 0}));
+    for (const QString& t : p) EXPECT_TRUE(t.contains(QStringLiteral("DOCUMENTO ANULADO")));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+}
+
+// The layout in two currencies, to the last digit: in a euro installation each net amount
+// under "Euros" as stored and under "Escudos" at 200.482, the total likewise; in an escudo
+// installation the stored escudos and their euros, and the stored euro total.
+TEST_P(FacturaFixaTest, DualCurrencyAmountsToTheLastDigit)
+{
+    exec("DELETE FROM LinhaDocumento WHERE NumLinhaDoc > 1");
+    exec("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 10, PvpLinhaDoc = 10, IvaLinhaDoc = 23");
+    exec("UPDATE Documento SET TotDoc = 100, TotIli = 81.30, TotIva = 18.70, TotDocEuros = 1000, IncIva2 = 0, ValIva2 = 0, Iva2 = -1");
+    exec("UPDATE TipoDocumento SET DescFimDoc = 'Obrigado pela preferência' WHERE CodTipoDoc = 'FT'");
+    QStringList p = imprime(arFactura::DocCI03, QStringLiteral("duas-moedas-euros.pdf"));
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_TRUE(kvtest::igualAoEsperado(p[0].toUtf8(), QStringLiteral("fixed/arDocCI03-euros.txt")));
+    const QString linha = p[0].section(QStringLiteral("Café em grão"), 1).section(u'\n', 0, 0).simplified();
+    EXPECT_TRUE(linha.endsWith(QStringLiteral("23 2.004,82 10,00"))) << linha.toStdString();
+    EXPECT_TRUE(p[0].contains(QStringLiteral("Total Documento (Esc)")));
+    EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("Total Documento (Esc) 20.048,20"))) << p[0].toStdString();
+    EXPECT_FALSE(p[0].contains(QStringLiteral("Obrigado pela preferência"))) << "a copy of one page never shows the closing text";
+
+    config::empresa().MoedaBase = 1;
+    exec("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 200482");
+    p = imprime(arFactura::DocCI03, QStringLiteral("duas-moedas-escudos.pdf"));
+    ASSERT_EQ(p.size(), 1);
+    const QString l2 = p[0].section(QStringLiteral("Café em grão"), 1).section(u'\n', 0, 0).simplified();
+    EXPECT_TRUE(l2.endsWith(QStringLiteral("23 200.482,00 1.000,00"))) << l2.toStdString();
+    EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("Total Documento (euros) 1.000,00"))) << p[0].toStdString();
+
+    // Three pages: the closing text under the covered boxes of pages 1 and 2 only.
+    config::empresa().MoedaBase = 2;
+    exec("DELETE FROM LinhaDocumento");
+    for (int n = 1; n <= 5; ++n)
+        exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, PvpLinhaDoc, "
+                            "LiquidoLinhaDoc, IvaLinhaDoc) VALUES (1, %1, 1, 'A%1', 'Artigo %1', 1, 2, 2, 23)").arg(n));
+    p = imprime(arFactura::DocCI03, QStringLiteral("duas-moedas-paginas.pdf"));
+    ASSERT_EQ(p.size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p[i].contains(QStringLiteral("Obrigado pela preferência")), i < 2) << i;
+}
+
+// Values only onto pre-printed stationery: the VAT in its fixed rate rows (17 and 5 here; a
+// rate of 23 fills none), the discounts joined by "+", the place of issue from the number,
+// the VAT, transport and totals only on the last page; in an escudo installation a document
+// kept in euros prints from its euro columns with " EUR" and its escudo total as " PTE".
+TEST_P(FacturaFixaTest, PrePrintedStationery)
+{
+    exec("UPDATE Documento SET Iva1 = 17, Iva2 = 5, TxtNumDocumento = 'FT A/1B', Localcarga = 'Cais 3'");
+    exec("UPDATE LinhaDocumento SET IliquidoLinhaDoc = LiquidoLinhaDoc");
+    config::configBase().PercentagemFormato = QStringLiteral("0.0");
+    exec("UPDATE LinhaDocumento SET Desc1LinhaDoc = 10, Desc2LinhaDoc = 5, IliquidoLinhaDoc = 13.9 WHERE NumLinhaDoc = 1");
+    exec("UPDATE LinhaDocumento SET Desc1LinhaDoc = 7.5, IliquidoLinhaDoc = 6.3 WHERE NumLinhaDoc = 3");
+    QStringList p = imprimeEstacionario(arDocEstacionario::CI01, QStringLiteral("ArDocCI01.pdf"));
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_TRUE(kvtest::igualAoEsperado(p.join(u'\f').toUtf8(), QStringLiteral("fixed/ArDocCI01.txt")));
+    EXPECT_TRUE(p[0].contains(QStringLiteral("VISEU")));
+    EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("13,90 23 10+5"))) << p[0].toStdString();
+    EXPECT_TRUE(p[1].simplified().contains(QStringLiteral("6,30 13 7,5")));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(p[i].contains(QStringLiteral("Página Nº %1 / 3").arg(i + 1))) << i;
+        EXPECT_EQ(p[i].contains(QStringLiteral("Cais 3")), i == 2) << i;
+        EXPECT_EQ(p[i].contains(QStringLiteral("33,57 EUR")), i == 2) << i;
+    }
+    EXPECT_TRUE(p[2].simplified().contains(QStringLiteral("21,50 EUR 4,95 EUR"))) << p[2].toStdString();
+    EXPECT_TRUE(p[2].simplified().contains(QStringLiteral("6,30 EUR 0,82 EUR")));
+    EXPECT_TRUE(p[2].contains(QStringLiteral("3,00 EUR"))) << "the charge, in the row format";
+
+    config::empresa().MoedaBase = 1;
+    exec("UPDATE Documento SET MoedaDocumento = 1, TotDocMd = 33.57, TotIliMd = 27.8, TotDescMd = 0, TotIvaMd = 5.77, TotDoc = 6730.18, "
+         "IncIva1Md = 21.5, ValIva1Md = 4.95, IncIva2Md = 6.3, ValIva2Md = 0.82");
+    exec("UPDATE LinhaDocumento SET IliquidoLinhaDocMd = IliquidoLinhaDoc, PvpLinhaDocMd = PvpLinhaDoc, IliquidoLinhaDoc = IliquidoLinhaDoc * 200.482");
+    p = imprimeEstacionario(arDocEstacionario::CI01, QStringLiteral("ArDocCI01-euros.pdf"));
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("12,50 13,90 23 10+5"))) << p[0].toStdString();
+    EXPECT_TRUE(p[2].contains(QStringLiteral("33,57 EUR")));
+    EXPECT_TRUE(p[2].contains(QStringLiteral("6.730,18 PTE"))) << p[2].toStdString();
+    EXPECT_TRUE(p[2].simplified().contains(QStringLiteral("21,50 EUR 4,95 EUR")));
+}
+
+// The order layout: no prices, the delivery date, the seller, the totals box only on the last
+// page; it never marks a document printed.
+TEST_P(FacturaFixaTest, OrderLayoutWithoutPrices)
+{
+    exec("UPDATE LinhaDocumento SET DtFimEncLinhaDoc = '2026-03-20'");
+    const QStringList p = imprimeEstacionario(arDocEstacionario::CI02, QStringLiteral("ArDocCI02.pdf"));
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_TRUE(kvtest::igualAoEsperado(p.join(u'\f').toUtf8(), QStringLiteral("fixed/ArDocCI02.txt")));
+    EXPECT_TRUE(p[0].contains(QStringLiteral("2026-03-20")));
+    EXPECT_FALSE(p[0].contains(QStringLiteral("12,50")));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p[i].contains(QStringLiteral("33,57 EUR")), i == 2) << i;
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+}
+
+KV_ON_BOTH_ENGINES(FacturaFixaTest);

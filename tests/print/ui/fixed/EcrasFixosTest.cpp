@@ -1,0 +1,130 @@
+#include "db/Connection.h"
+#include "print/fixed/ui/frm2004MSDE.h"
+#include "print/fixed/ui/frmBarra.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <sqlite3.h>
+
+namespace {
+
+// Pictures at both screen sizes, with every key inside the window, the window inside the
+// screen and no caption cut.
+void verifica(QWidget& f, const QString& nome)
+{
+    for (QSize s : {QSize(800, 600), QSize(1366, 768)}) {
+        f.move((s.width() - f.width()) / 2, (s.height() - f.height()) / 2);
+        f.show();
+        QApplication::processEvents();
+        EXPECT_EQ(kvtest::teclasFora(&f, QRect(QPoint(0, 0), s)).join('\n').toStdString(), "") << nome.toStdString();
+        EXPECT_EQ(kvtest::legendasCortadas(&f).join('\n').toStdString(), "") << nome.toStdString();
+        kvtest::gravaEcra(&f, QStringLiteral("%1-%2x%3").arg(nome).arg(s.width()).arg(s.height()));
+    }
+}
+
+class ServidorEdicaoTest : public kvtest::DbTest {};
+
+} // namespace
+
+// The window asks the connection's engine and closes itself with the answer: SQLite is the
+// desktop engine, PostgreSQL a full server; either way the engine's own version is named.
+TEST_P(ServidorEdicaoTest, AsksTheEngineAndClosesWithTheAnswer)
+{
+    frm2004MSDE f;
+    f.AdoCn = &cn();
+    f.exec();
+    EXPECT_TRUE(f.isHidden());
+    if (cn().engine() == db::Engine::SQLite) {
+        EXPECT_TRUE(f.bOk);
+        EXPECT_EQ(f.Motor, QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion()));
+    } else {
+        EXPECT_FALSE(f.bOk);
+        ASSERT_TRUE(f.Motor.startsWith("PostgreSQL ")) << f.Motor.toStdString();
+        const QString versao = f.Motor.mid(11);
+        EXPECT_FALSE(versao.isEmpty());
+        EXPECT_TRUE(cn().Scalar("SELECT version()").toString().contains(versao.section(' ', 0, 0))) << f.Motor.toStdString();
+    }
+
+    // A connection that can no longer be asked: in doubt, no desktop engine.
+    cn().Close();
+    frm2004MSDE g;
+    g.AdoCn = &cn();
+    g.exec();
+    EXPECT_FALSE(g.bOk);
+    EXPECT_TRUE(g.Motor.isEmpty());
+}
+
+KV_ON_BOTH_ENGINES(ServidorEdicaoTest);
+
+// The edition names a server may give, as the engine spells them.
+TEST(frm2004MSDE, EditionNames)
+{
+    struct Caso {
+        const char* edicao;
+        bool ligeira;
+    } casos[] = {
+        {"Desktop Engine", true},
+        {"Express Edition", true},
+        {"Express Edition with Advanced Services (64-bit)", true},
+        {"   express edition", true},
+        {"desktop engine", true},
+        {"Standard Edition", false},
+        {"Enterprise Edition (64-bit)", false},
+        {"Developer Edition", false},
+        {"SQL Azure", false},
+        {"Express", false},
+        {"Desktop Engin", false},
+        {"", false},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(frm2004MSDE::EdicaoLigeira(QString::fromUtf8(c.edicao)), c.ligeira) << c.edicao;
+    EXPECT_FALSE(frm2004MSDE::EdicaoLigeira(QString()));
+}
+
+// The waiting window: its captions, the hidden OK button that answers no, and its picture.
+TEST(frm2004MSDE, WaitingWindow)
+{
+    frm2004MSDE f;
+    EXPECT_EQ(f.windowTitle(), "PESQUISA DE MOTOR MSDE, espere um momento por favor");
+    EXPECT_EQ(f.Label1->text(), "Dorvamelix");
+    EXPECT_EQ(f.Label2->text(), "Suporte MSDE/SQL");
+    EXPECT_EQ(f.Timer1->interval(), 10);
+    f.bOk = true;
+    f.OKButton->click();
+    EXPECT_FALSE(f.bOk);
+
+    frm2004MSDE e;
+    e.show();
+    e.Timer1->stop(); // kept on screen for its picture
+    verifica(e, QStringLiteral("frm2004MSDE"));
+    EXPECT_TRUE(e.OKButton->isHidden());
+}
+
+// The progress window keeps its caption unless the opener gives more than blanks, which it
+// then shows as given.
+TEST(frmBarra, CaptionAndPicture)
+{
+    struct Caso {
+        const char* dado;
+        const char* legenda;
+    } casos[] = {
+        {nullptr, "Processamento de Comissões"},
+        {"", "Processamento de Comissões"},
+        {"   ", "Processamento de Comissões"},
+        {"  Cálculo de prémios ", "  Cálculo de prémios "},
+    };
+    for (const Caso& c : casos) {
+        frmBarra f;
+        if (c.dado) f.myCaption = QString::fromUtf8(c.dado);
+        f.show();
+        EXPECT_EQ(f.windowTitle(), QString::fromUtf8(c.legenda)) << (c.dado ? c.dado : "(unset)");
+    }
+    frmBarra f;
+    f.barra->setMaximum(40);
+    f.barra->setValue(25);
+    verifica(f, QStringLiteral("frmBarra"));
+    EXPECT_EQ(f.barra->value(), 25);
+}
