@@ -12,6 +12,9 @@
 #include "posting/cls06Regra.h"
 #include "db/BaseApoio.h"
 #include "users/cls2004UserFact.h"
+#include "base/RotinasFicheiros.h"
+#include "documents/Cls2004Numeracao.h"
+#include "exchange/clsVarqGere.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -365,6 +368,336 @@ bool clsDocExterno::ImportarSEQEncomendas(bool& bErro)
         return true;
     } catch (const std::exception& ex) {
         Mensagem = QStringLiteral("IMPORTAR ENCOMENDAS (ERRO-%1/%2):").arg(passo).arg(Erro) + descricao(ex);
+        return false;
+    }
+}
+
+// --- outside stock documents ------------------------------------------------------------------
+
+namespace {
+const QString kFalhaStock = QStringLiteral("Falha ao actualizar a tabela DocumentoStock... ");
+const QString kRotStock = QStringLiteral("ROT: ImportarStockKOLT");
+QDate dataDe(const db::Recordset& rs, const char* coluna) { return DV2004RotinasBase::TextoParaData(texto(rs, coluna).left(10)).date(); }
+} // namespace
+
+bool clsDocExterno::ImportarStockKOLT(const QString& sNumero)
+{
+    mPdfFalhaAnexo = mPdfComoAnexo = false;
+    mNossoNumero = sNumero;
+    Mensagem = kRotStock;
+    QString codEnt, operacao, pagamento, pdf;
+    QDate emissao, pagam, carga, papel;
+    Currency total, descontos, totalIva;
+    try {
+        db::Connection& cn = *adoCn_;
+        const db::Recordset d =
+            cn.Query(QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("DocumentoStock")) + QStringLiteral(" WHERE Numero = ?"), {valorTexto(sNumero)});
+        if (d.isEmpty()) {
+            Erro = 1;
+            Mensagem = QStringLiteral("Documento KOLT nº ") + sNumero + QStringLiteral(" não existe...");
+            return false;
+        }
+        if (inteiro(texto(d, "DorvamelixID")) > 0) {
+            Erro = 2;
+            Mensagem = QStringLiteral("Documento KOLT Nº ") + sNumero + QStringLiteral(" já foi importado...");
+            return false;
+        }
+        operacao = texto(d, "Codigo");
+        if (!LerOperacaoStock(operacao)) {
+            Erro = 2;
+            Mensagem = QStringLiteral("Documento KOLT Nº ") + sNumero + QStringLiteral(" -> Operação KOLT(") + operacao + QStringLiteral(") não identificada...");
+            return false;
+        }
+        mAutoDoc = std::make_unique<ClsAutoDoc>();
+        mAutoDoc->setAdoCn(adoCn_);
+        codEnt = texto(d, "Fornecedor");
+        mAutoDoc->RefExterna = texto(d, "VossaRef");
+        mAutoDoc->RefInterna = sNumero;
+        emissao = dataDe(d, "DataEmissao");
+        pagam = dataDe(d, "DataPag");
+        carga = emissao;
+        papel = dataDe(d, "DataKOLT");
+        pagamento = texto(d, "CondicaoPagamento");
+        total = moeda(d, "TotalDocumento");
+        descontos = moeda(d, "TotalDescontos");
+        totalIva = moeda(d, "TotalIva");
+        pdf = texto(d, "Ficheiro");
+        if (!LerLinhasDocStock()) return false;
+        if (!LerResumoIVA(totalIva)) return false;
+    } catch (const std::exception& ex) {
+        Erro = -1;
+        Mensagem = QStringLiteral("LER DOC. STOCK:") + descricao(ex);
+        return false;
+    }
+    if (codEnt.isEmpty()) codEnt = mCodEntidade;
+    if (!mAutoDoc->GravarDocImportStock(emissao, pagam, papel, carga, operacao, sNumero, codEnt, pagamento, qint16(mTipoEntidade), mCodDocDV, total,
+                                        descontos, totalIva)) {
+        Erro = 3;
+        Mensagem = QStringLiteral("(3)") + mAutoDoc->MsgErro;
+        return false;
+    }
+    if (!RegistoFinalStock()) return false;
+    if (pdf.isEmpty()) {
+        Erro = 7;
+        Mensagem = QStringLiteral("(7)Não foi expecificado ficheiro PDF para importar...");
+        return true;
+    }
+    mPdfComoAnexo = true;
+    if (!DV2004RotinasBase::ExisteFicheiro(pdf)) {
+        Erro = 8;
+        Mensagem = QStringLiteral("(8)Ficheiro [") + pdf + QStringLiteral("] não existe...");
+        mPdfFalhaAnexo = true;
+        return false;
+    }
+    QString falha;
+    if (!AnexarDocumentoPDF(pdf, falha)) {
+        Erro = 9;
+        Mensagem = QStringLiteral("(9)") + falha;
+        mPdfFalhaAnexo = true;
+        return false;
+    }
+    return true;
+}
+
+bool clsDocExterno::LerOperacaoStock(const QString& codigo)
+{
+    mCodEntidade.clear();
+    mCodDocDV.clear();
+    mTipoEntidade = -1;
+    try {
+        const db::Recordset rs = adoCn_->Query(QStringLiteral("SELECT * FROM U_KOLTMOV WHERE Codigo = ?"), {valorTexto(codigo)});
+        if (rs.isEmpty()) return false;
+        mTipoEntidade = int(inteiro(texto(rs, "Entidade")));
+        mCodEntidade = texto(rs, "CodEntidade");
+        mCodDocDV = texto(rs, "DocDV");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+qint32 clsDocExterno::LerProdutoRefStock(const QString& referencia, int& tipoLinear, QString& descLinear)
+{
+    tipoLinear = 0;
+    descLinear.clear();
+    const db::Recordset rs = adoCn_->Query(
+        QStringLiteral("SELECT IdProduto, UnidLinProduto, DescUniLinProduto FROM Produto WHERE RefProduto = ?"), {valorTexto(referencia)});
+    if (rs.isEmpty()) return 0;
+    tipoLinear = int(inteiro(texto(rs, "UnidLinProduto")));
+    descLinear = texto(rs, "DescUniLinProduto");
+    return qint32(inteiro(texto(rs, "IdProduto")));
+}
+
+bool clsDocExterno::LerLinhasDocStock()
+{
+    try {
+        ClsAutoDoc& a = *mAutoDoc;
+        a.LimpaLinhas();
+        const db::Recordset rs = adoCn_->Query(
+            QStringLiteral("SELECT L.*, COALESCE(T.ORDEM, 0) AS ORDEM, T.DESCRICAO AS DESCLINHAS, "
+                           "CASE WHEN T.NumSeq IS NULL THEN 0 ELSE 1 END AS TLINHAS FROM ")
+                + tabela(QStringLiteral("LinhaDocumentoStock")) + QStringLiteral(" AS L LEFT JOIN ") + tabela(QStringLiteral("DescritivosLinhaStock"))
+                + QStringLiteral(" AS T ON L.NumSeq = T.NumSeq WHERE L.NUMERO = ? ORDER BY L.NUMERO, L.NORDEM, L.NUMSEQ, T.ORDEM"),
+            {valorTexto(mNossoNumero)});
+        qint64 seqAnterior = 0;
+        int linha = 0;
+        for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
+            // Line numbers are a 16-bit count in the document.
+            if (linha >= 32767) throw db::DbError(6, QStringLiteral("Overflow"));
+            ++linha;
+            const qint64 seq = inteiro(texto(r, "NumSeq"));
+            ClsAutoDoc::DadosLinha d;
+            ClsAutoDoc::TotaisLinha t;
+            d.IdArmazem = 4;
+            if (seq == seqAnterior) {
+                d.DescProduto = texto(r, "DESCLINHAS").left(50);
+            } else {
+                const QString ref = texto(r, "RefProduto");
+                int tipoLinear = 0;
+                QString descLinear;
+                const qint32 id = LerProdutoRefStock(ref, tipoLinear, descLinear);
+                if (id < 1) {
+                    Mensagem = QStringLiteral("Produto ") + ref + QStringLiteral(" não existe...");
+                    return false;
+                }
+                d.IdProduto = id;
+                d.RefProduto = ref;
+                d.DescProduto = (inteiro(texto(r, "TLINHAS")) > 0 ? texto(r, "DESCLINHAS") : texto(r, "Descricao")).left(50);
+                d.qt = moeda(r, "Quantidade");
+                d.Pvp = moeda(r, "Preco");
+                d.TxIva = moeda(r, "TaxaIva");
+                d.Iliquido = moeda(r, "TotalLinha");
+                d.Unidade = texto(r, "Unidade").left(30);
+                d.Observacoes = texto(r, "Notas");
+                if (tipoLinear >= 1) {
+                    d.vPlacas = moeda(r, "QuantStock");
+                    d.vDimX = moeda(r, "Comprimento");
+                    d.vDimY = moeda(r, "Largura");
+                    d.vDimZ = moeda(r, "Espessura");
+                    d.sDescElem = texto(r, "UnidadeStock").left(30);
+                }
+                d.LinhaOriID = qint32(seq);
+                d.Desconto1 = moeda(r, "Desconto1");
+                d.Desconto2 = moeda(r, "Desconto2");
+                t.vTotIliquido = d.Iliquido;
+                t.vTotDescontos = moeda(r, "TotalDescontos");
+                t.vTotLiquido = moeda(r, "TotalLiquido");
+                t.vTotIva = moeda(r, "TotalIva");
+            }
+            a.InserirLinhaPronta(linha, d, t);
+            seqAnterior = seq;
+        }
+        if (linha == 0) {
+            Mensagem = QStringLiteral("Documento sem linhas para registar...");
+            return false;
+        }
+        return true;
+    } catch (const std::exception& ex) {
+        Erro = -2;
+        Mensagem = QStringLiteral("LER LINHAS:") + descricao(ex);
+        return false;
+    }
+}
+
+bool clsDocExterno::LerResumoIVA(const Currency& totalIva)
+{
+    mAutoDoc->ResumoIvaClear();
+    Currency soma;
+    const db::Recordset rs = adoCn_->Query(
+        QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("DocumentoResumoIVA")) + QStringLiteral(" WHERE Numero = ? ORDER BY TaxaIva"),
+        {valorTexto(mNossoNumero)});
+    for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
+        const Currency valor = moeda(r, "ValorIva");
+        soma = soma + valor;
+        mAutoDoc->ResumoIvaAdd(moeda(r, "TaxaIva"), moeda(r, "Incidencia"), valor);
+    }
+    if (soma == totalIva) return true;
+    Erro = 17;
+    Mensagem = QStringLiteral("IVA: Valor total de Iva <> valor do resumo de IVA");
+    return false;
+}
+
+bool clsDocExterno::marcaStock(const QString& sql, const QVariantList& params, const char* etiqueta)
+{
+    try {
+        if (executa(*adoCn_, QStringLiteral("UPDATE ") + tabela(QStringLiteral("DocumentoStock")) + sql, params) == 1) return true;
+        Mensagem = kFalhaStock;
+        return false;
+    } catch (const std::exception& ex) {
+        Erro = qstrcmp(etiqueta, "REGISTO FINAL:") == 0 ? -97 : -98;
+        Mensagem = QString::fromUtf8(etiqueta) + descricao(ex);
+        return false;
+    }
+}
+
+bool clsDocExterno::RegistoFinalStock()
+{
+    return marcaStock(QStringLiteral(" SET Estado = 1, Obs = '', DorvamelixID = ? WHERE Numero = ?"), {mAutoDoc->DocID, valorTexto(mNossoNumero)},
+                      "REGISTO FINAL:");
+}
+
+bool clsDocExterno::RegistoErroImpStock(const QString& myMsg)
+{
+    return marcaStock(QStringLiteral(" SET Estado = -1, Obs = ? WHERE Numero = ?"), {valorTextoMax(myMsg, 50), valorTexto(mNossoNumero)},
+                      "REGISTO ERRO STOCK:");
+}
+
+bool clsDocExterno::RegistoMsgImpStock(const QString& myMsg)
+{
+    return marcaStock(QStringLiteral(" SET Obs = ? WHERE Numero = ?"), {valorTextoMax(myMsg, 50), valorTexto(mNossoNumero)}, "REGISTO MSG STOCK:");
+}
+
+bool clsDocExterno::AnexarDocumentoPDF(const QString& caminho, QString& textoFalha)
+{
+    try {
+        clsVarqGere v;
+        v.AdoCn = adoCn_;
+        const config::ConfigBase& c = config::configBase();
+        Cls2004Numeracao& tipo = mAutoDoc->DocEmUso();
+        v.Inicializa(c.BDVarq, c.BDDocumentos(), tipo.Atalho1(), tipo.atalho2(), tipo.PastaID(), tipo.SeparadorID(), c.PastaTmp());
+        // No transaction of its own: the archive rows belong to the importing one.
+        if (v.Inserir(mAutoDoc->DocID, int(inteiro(mAutoDoc->EntidadeID)), mAutoDoc->DocTexto, caminho, QStringLiteral("PDF"), false)) return true;
+        textoFalha = v.Mensagem;
+        return false;
+    } catch (const std::exception& ex) {
+        textoFalha = QStringLiteral("ANEXAR DOCUMENTO:") + descricao(ex);
+        return false;
+    }
+}
+
+bool clsDocExterno::importaDocumento(const QString& numero, bool& erro)
+{
+    db::Connection& cn = *adoCn_;
+    {
+        db::Transaccao t(cn);
+        if (!t.ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        const bool importado = ImportarStockKOLT(numero);
+        if (importado && t.Commit()) {
+            ExtraMensagem = QStringLiteral("Documento Nº") + numero
+                            + (mPdfComoAnexo ? QStringLiteral(" Importado com sucesso...") : QStringLiteral(" foi importado sem PDF em anexo"));
+            // After the commit, outside any transaction.
+            RegistoMsgImpStock(ExtraMensagem);
+            erro = false;
+            return true;
+        }
+        if (importado) Mensagem = cn.lastError(); // the commit failed
+    }
+    RegistoErroImpStock(Mensagem);
+    ExtraMensagem = QStringLiteral("Erro no Documento Nº ") + numero + QStringLiteral(" - ") + Mensagem;
+    erro = true;
+    return true;
+}
+
+bool clsDocExterno::ImportarGrupoDocumentos()
+{
+    int passo = 0;
+    try {
+        const db::Recordset rs = adoCn_->Query(QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("DocumentoStock"))
+                                               + QStringLiteral(" AS D WHERE COALESCE(D.DorvamelixID, 0) = 0 AND COALESCE(D.Estado, 0) <> 1"));
+        if (rs.isEmpty()) {
+            Mensagem = QStringLiteral("Não existem documentos para importar");
+            if (OnImportEnc) OnImportEnc(Mensagem);
+            return true;
+        }
+        passo = 1;
+        const int total = rs.RecordCount();
+        int feitos = 0;
+        for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
+            if (OnProgresso && !OnProgresso(feitos, total)) break;
+            passo = 2;
+            bool erro = false;
+            importaDocumento(texto(r, "Numero"), erro);
+            if (OnImportEnc) OnImportEnc(ExtraMensagem);
+            ++feitos;
+        }
+        if (OnProgresso) OnProgresso(feitos, total);
+        return true;
+    } catch (const std::exception& ex) {
+        Mensagem = QStringLiteral("IMPORTAR DOCUMENTOS (ERRO-%1/%2):").arg(passo).arg(Erro) + descricao(ex);
+        return false;
+    }
+}
+
+bool clsDocExterno::ImportarSEQDocumentos(bool& bErro)
+{
+    int passo = 0;
+    try {
+        const db::Recordset rs = adoCn_->Query(QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("DocumentoStock"))
+                                               + QStringLiteral(" AS D WHERE COALESCE(D.DorvamelixID, 0) = 0 AND COALESCE(D.Estado, 0) = 0")
+                                               + adoCn_->motor().Limit(1));
+        if (rs.isEmpty()) {
+            Mensagem = ExtraMensagem = QStringLiteral("Não existem mais documentos para importar");
+            if (OnImportEnc) OnImportEnc(Mensagem);
+            return false;
+        }
+        passo = 1;
+        const QString numero = texto(rs, "Numero");
+        passo = 2;
+        importaDocumento(numero, bErro);
+        if (OnImportEnc) OnImportEnc(ExtraMensagem);
+        return true;
+    } catch (const std::exception& ex) {
+        Mensagem = QStringLiteral("IMPORTAR DOCUMENTOS (ERRO-%1/%2):").arg(passo).arg(Erro) + descricao(ex);
         return false;
     }
 }

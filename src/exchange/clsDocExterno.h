@@ -1,11 +1,13 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 
 namespace db { class Connection; }
 class ClsAutoDoc;
 class cls06Regra;
+class Currency;
 
 // The program's side of the exchange with the outside order and stock system, through the
 // tables of the support database (company setting BDApoio; see BaseApoio). Outside orders
@@ -45,6 +47,18 @@ public:
     bool ImportarGrupoEncomendas();
     bool ImportarSEQEncomendas(bool& bErro);
 
+    // Outside stock documents: one import opens no transaction (the batch and one-at-a-time
+    // imports hold one around each document and write the failure back after the rollback).
+    bool ImportarStockKOLT(const QString& sNumero);
+    bool RegistoErroImpStock(const QString& myMsg);
+    bool RegistoMsgImpStock(const QString& myMsg);
+    bool ImportarGrupoDocumentos();
+    bool ImportarSEQDocumentos(bool& bErro);
+    // The last stock import named a PDF / could not attach it.
+    bool PDFComoAnexo() const { return mPdfComoAnexo; }
+    bool PDFFalhaAnexo() const { return mPdfFalhaAnexo; }
+    long long Meuhwnd = 0;
+
     // The document of the last order import (null before the first).
     const ClsAutoDoc* AutoDoc() const { return mAutoDoc.get(); }
 
@@ -54,6 +68,14 @@ private:
     bool RegistarDocExterno();
     QString tabela(const QString& nome) const;
     bool importaUma(const QString& numero, bool& erro);
+    bool importaDocumento(const QString& numero, bool& erro);
+    bool LerOperacaoStock(const QString& codigo);
+    bool LerLinhasDocStock();
+    qint32 LerProdutoRefStock(const QString& referencia, int& tipoLinear, QString& descLinear);
+    bool LerResumoIVA(const Currency& totalIva);
+    bool RegistoFinalStock();
+    bool AnexarDocumentoPDF(const QString& caminho, QString& texto);
+    bool marcaStock(const QString& sql, const QVariantList& params, const char* etiqueta);
 
     db::Connection* adoCn_ = nullptr;
     std::unique_ptr<ClsAutoDoc> mAutoDoc;
@@ -61,4 +83,7 @@ private:
     QString mNossoNumero, mCodTipoDoc, mClienteFinal;
     qint32 mNumDocumento = 0;
     int mTamRefProduto = 0;
+    int mTipoEntidade = -1;
+    QString mCodEntidade, mCodDocDV;
+    bool mPdfComoAnexo = false, mPdfFalhaAnexo = false;
 };
