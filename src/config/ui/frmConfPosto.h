@@ -84,6 +84,12 @@ public:
     void GravaCfgVisor();
     void GravaCfgBalanca();
     void DesenhaPainel(int i);
+    // Redraws both samples of one panel kind (0 products, 1 tables, 2 shortcut bar) from the
+    // controls, with fixed sample captions; any other kind does nothing.
+    void PreverPainel(int k);
+    // Puts the picture named in EcrDir(k) on the sample buttons (slot 4: the product-group
+    // picture on button 2 of the product samples). A picture that cannot be read clears them.
+    void MostrarImagemBotao(int k);
     void RepoeCores();
     bool ProcuraProduto(int32_t& id, QString& ref, QString& desc);
     void EscolheProduto(int i);

@@ -33,8 +33,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <climits>
+#include <cmath>
 
 namespace {
+
+// Whole numbers as the panels take them: nearest, halves to even.
+int inteiro(double v) { return int(std::nearbyint(qBound(double(INT_MIN), v, double(INT_MAX)))); }
+short curto(double v) { return short(std::nearbyint(qBound(-32768.0, v, 32767.0))); }
 
 // The default choosers, used when the opener gives none.
 bool corQt(int32_t& cor, QWidget* dono)
@@ -98,6 +104,12 @@ void frmConfPosto::ligarControlos()
     for (auto* n : {ecrEspHor_[0], ecrEspHor_[1], ecrEspHor_[2], ecrEspVert_[0], ecrEspVert_[1], ecrEspVert_[2], ecrLargura0_, btDim_[0], btDim_[1], btDim_[2],
                     ecrLin_[0], ecrLin_[1], ecrLin_[2], ecrCol_[0], ecrCol_[1]})
         connect(n, &QDoubleSpinBox::valueChanged, this, [this] { AplicaTamanhos(); });
+    for (int i = 0; i < 3; ++i) {
+        connect(nBordo_[i], &QDoubleSpinBox::valueChanged, this, [this, i](double v) { painel_[i]->setContorno(v > 0 ? inteiro(v) : 0); });
+        connect(nEfeito_[i], &QDoubleSpinBox::valueChanged, this, [this, i](double v) { painel_[i]->setEfeito3D(inteiro(v)); });
+        connect(painel_[i], &widgets::PainelBotoes::OnPressButton, this, [this, i] { PreverPainel(i); });
+        connect(newPainel_[i], &widgets::DVPainelBts::Click, this, [this, i] { PreverPainel(i); });
+    }
     for (int i = 0; i < 7; ++i) connect(chkBordas_[i], &QCheckBox::stateChanged, this, [this, i] { AplicaBordas(i); });
     connect(ChkSimTeclado, &QCheckBox::stateChanged, this, [this] { Teclado->setEspecialSimbPretos(ChkSimTeclado->isChecked()); });
     for (auto* c : {chkEtiqValor, ChkEtiqEuro, chkEtiqZero}) connect(c, &QCheckBox::stateChanged, this, [this] { AplicaEtiquetas(); });
@@ -185,6 +197,8 @@ void frmConfPosto::AplicaV2012()
     painel_[1]->setVisible(antigo);
     newPainel_[1]->setVisible(!antigo);
     DesenhaPainel(1);
+    PreverPainel(0);
+    PreverPainel(1);
 }
 
 void frmConfPosto::AplicaEtiquetas()
@@ -240,6 +254,133 @@ void frmConfPosto::DesenhaPainel(int i)
     p->setLinhas(short(ecrLin_[i == 0 ? 0 : 1]->value()));
     p->setColunas(short(ecrCol_[i == 0 ? 0 : 1]->value()));
     p->Refresh();
+}
+
+void frmConfPosto::PreverPainel(int k)
+{
+    if (k < 0 || k > 2) return;
+    widgets::PainelBotoes* p = painel_[size_t(k)];
+    widgets::DVPainelBts* n = newPainel_[size_t(k)];
+    const int modelo = k == 0 ? 2 : k == 1 ? 4 : 3;
+    n->loadTemplateEx(QDir(Pasta()).filePath(ecrTemplate_[size_t(modelo)]->text()));
+    n->setPictureVisible(true);
+    MostrarImagemBotao(k);
+
+    const QFont letra = tmpFont_[size_t(k)]->font();
+    const auto corLetra = quint32(tmpFontCor_[size_t(k)]);
+    const auto fundo = quint32(corFundo_[size_t(k)]->BackColor());
+    // Older sample. Captions beyond the panel's own buttons are skipped: the grid of the
+    // small sample may hold fewer than four.
+    const short nOld = p->CountBotoes();
+    auto texto = [&](short i, const QString& t) { if (i < nOld) p->setBotaoTexto(i, t); };
+    auto borda = [&](short i, bool v, quint32 c, bool comCor) {
+        if (i >= nOld) return;
+        p->setBotaoBordasVisible(i, v);
+        if (comCor) p->setBotaoBordasColor(i, c);
+    };
+    p->setContornoVisivel(k == 1);
+    p->setFontBotoes(letra);
+    p->setForeColor(corLetra);
+    p->setColorBotoes(fundo);
+    p->setShadowColor(quint32(corShadow_[size_t(k)]->BackColor()));
+    p->setHighlightColor(quint32(corHighlight_[size_t(k)]->BackColor()));
+    if (k == 2) p->setContornoColor(quint32(corProd_[2]->BackColor()));
+    p->setEfeito3D(inteiro(nEfeito_[size_t(k)]->value()));
+    p->setContorno(inteiro(nBordo_[size_t(k)]->value()));
+    p->setEspacoVert(float(ecrEspVert_[size_t(k)]->value()));
+    if (k != 2) p->setEspacoHorz(float(ecrEspHor_[size_t(k)]->value()));
+    if (k == 2) {
+        // Twips, 15 to a pixel; none given means half the product sample.
+        const double l = ecrLargura0_->value();
+        const int largura = l > 0 ? int(l / 15) : int(painel_[0]->width()) / 2;
+        p->resize(largura, p->height());
+    }
+    if (k == 0) {
+        texto(0, QStringLiteral("Produto 1"));
+        texto(1, QStringLiteral("Nome do Produto 2"));
+        texto(2, QStringLiteral("PRODUTO 3"));
+        texto(3, QString());
+        borda(3, true, quint32(corProd_[0]->BackColor()), true);
+    } else if (k == 1) {
+        texto(0, QStringLiteral("MESA 1"));
+        texto(1, QStringLiteral("MESA 2"));
+        texto(2, QStringLiteral("MESA 3"));
+        texto(3, QString());
+        for (short i = 0; i < 4; ++i) borda(i, true, quint32(corSelMesa_[size_t(i)]->BackColor()), true);
+    } else {
+        texto(0, QStringLiteral("Atalho 1"));
+        texto(1, QStringLiteral("ATALHO 2"));
+        borda(0, false, 0, false);
+        borda(1, true, quint32(corProd_[2]->BackColor()), true);
+    }
+    if (k == 0) MostrarImagemBotao(4);
+
+    // 2012 sample.
+    n->setBtTextFont(letra);
+    n->setBTTextColor(corLetra);
+    n->setBTBackColor(fundo);
+    if (k == 0) {
+        n->setBTTexto(0, QStringLiteral("Produto 1"));
+        n->setBTTexto(1, QStringLiteral("Nome do Produto 2"));
+        n->setBTTexto(2, QStringLiteral("PRODUTO 3"));
+        n->setBTTexto(3, QString());
+        n->setBTBorderVisible(3, true);
+        n->setBTBorderColor(3, quint32(corProd_[0]->BackColor()));
+    } else if (k == 1) {
+        n->setBTTexto(0, QStringLiteral("Mesa 1"));
+        n->setBTTexto(1, QStringLiteral("MESA 2"));
+        n->setBTTexto(2, QStringLiteral("MESA 3"));
+        n->setBTTexto(3, QString());
+        const Currency valores[4] = {Currency::fromDouble(100.23), Currency::fromDouble(1100.5), Currency(45), Currency(0)};
+        for (short i = 0; i < 4; ++i) {
+            n->setbtValor(i, valores[i]);
+            n->setBTBorderVisible(i, true);
+            n->setBTBorderColor(i, quint32(corSelMesa_[size_t(i)]->BackColor()));
+        }
+    } else {
+        n->setBTTexto(0, QStringLiteral("Atalho 1"));
+        n->setBTTexto(1, QStringLiteral("ATALHO 2"));
+        n->setBTBorderVisible(0, true);
+        n->setBTBorderColor(0, quint32(corProd_[2]->BackColor()));
+        n->setBTBorderVisible(1, false);
+    }
+    n->setEspacoVert(curto(ecrEspVert_[size_t(k)]->value()));
+    n->setEspacoHoriz(k == 2 ? short(0) : curto(ecrEspHor_[size_t(k)]->value()));
+    if (k == 0) n->setBackColor(quint32(corFundo_[4]->BackColor()));
+    if (k == 1) n->setBackColor(quint32(corFundo_[3]->BackColor()));
+    n->setBTText3D(nEfeito_[size_t(k)]->value() > 0);
+    if (k == 1) {
+        n->setBTValorVisible(chkEtiqValor->isChecked());
+        n->setBTValorFormat(EcrFormato->text());
+        n->setBTValorFont(letra);
+        n->setBTValorColor(corLetra);
+    }
+    // No Redesenhar here: it puts the template back on every button, outlines included.
+    p->Refresh();
+    n->Refresh();
+}
+
+void frmConfPosto::MostrarImagemBotao(int k)
+{
+    if (k < 0 || k > 4 || !ecrDir_[size_t(k)]) return;
+    QPixmap img;
+    const QString nome = ecrDir_[size_t(k)]->text().trimmed();
+    // An empty name or an unreadable file leaves the buttons without a picture.
+    if (!nome.isEmpty()) img.load(nome);
+    if (k > 3) {
+        if (painel_[0]->CountBotoes() > 2) painel_[0]->LoadImagemBotao(2, img);
+        newPainel_[0]->setBTPictureVisible(2, true);
+        newPainel_[0]->setBTPicture(2, img);
+        return;
+    }
+    if (k == 3) return;
+    widgets::PainelBotoes* p = painel_[size_t(k)];
+    widgets::DVPainelBts* n = newPainel_[size_t(k)];
+    for (short i = 0; i < p->CountBotoes(); ++i) {
+        p->LoadImagemBotao(i, img);
+        n->setBTPictureVisible(i, true);
+        n->setBTPicture(i, img);
+    }
 }
 
 void frmConfPosto::RepoeCores()
@@ -313,7 +454,7 @@ void frmConfPosto::AplicaDependentes()
 void frmConfPosto::CarregaCfgVisor()
 {
     const auto linhas = platform::TextFile::readLines(QDir(Pasta()).filePath(QStringLiteral("CFGVISOR.txt")), nullptr, platform::limits::settings);
-    if (linhas) cfgVisor->setPlainText(linhas->join(u'\n'));
+    cfgVisor->setPlainText(linhas ? linhas->join(u'\n') : QStringLiteral("# FICHEIRO NÃO EXISTENTE"));
     btVisor_[0]->setEnabled(false);
     btVisor_[1]->setEnabled(false);
 }

@@ -331,6 +331,7 @@ void frmConfPosto::CarregaConfiguracao()
     AplicaEtiquetas();
     AplicaV2012();
     AplicaTamanhos();
+    for (int k = 0; k < 3; ++k) PreverPainel(k);
     AplicaDependentes();
 }
 

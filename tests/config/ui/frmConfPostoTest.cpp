@@ -24,6 +24,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -711,4 +712,136 @@ TEST_F(ConfPosto, ButtonTemplatesComeFromTheirEditor)
     EXPECT_EQ(kvtest::servicos().calls, QStringList({"executaJanela widgets::frmCfgTemplate", "executaJanela widgets::frmCfgTemplate"}));
     e->GuardaDadosEcra();
     EXPECT_EQ(cfg->TemplateBTTeclado(), "BTKV_TT02.3bt");
+}
+
+// Both samples of each kind drawn from the controls: the fixed captions, the state outlines,
+// the 3-D switch and the whole-number rounding; kinds outside 0 to 2 change nothing.
+TEST_F(ConfPosto, PanelPreviewTakesTheControlsAndItsFixedCaptions)
+{
+    auto e = abre();
+    for (int i = 0; i < 4; ++i) e->CorSelMesa(i)->setBackColor(0x10 + i);
+    e->CorProd(0)->setBackColor(0x00AA0000);
+    e->CorProd(2)->setBackColor(0x0000BB00);
+    e->CorFundo(3)->setBackColor(0x00123456);
+    e->EcrFormato->setText("0.00");
+    e->chkEtiqValor->setChecked(true);
+    for (int k = 0; k < 3; ++k) e->PreverPainel(k);
+
+    widgets::PainelBotoes* mesas = e->Painel(1);
+    widgets::DVPainelBts* mesas12 = e->NewPainel(1);
+    EXPECT_EQ(mesas->BotaoTexto(0), "MESA 1");
+    EXPECT_EQ(mesas12->BTTexto(0), "Mesa 1");
+    EXPECT_EQ(mesas12->BTTexto(3), "");
+    EXPECT_TRUE(mesas->ContornoVisivel());
+    for (short i = 0; i < 4; ++i) {
+        EXPECT_TRUE(mesas->BotaoBordasVisible(i)) << i;
+        EXPECT_EQ(mesas->BotaoBordasColor(i), quint32(0x10 + i)) << i;
+        EXPECT_EQ(mesas12->BTBorderColor(i), quint32(0x10 + i)) << i;
+    }
+    EXPECT_TRUE(mesas12->BTValorVisible());
+    EXPECT_EQ(mesas12->BTValorFormat(), "0.00");
+    EXPECT_EQ(e->Painel(0)->BotaoTexto(1), "Nome do Produto 2");
+    EXPECT_FALSE(e->Painel(0)->ContornoVisivel());
+    EXPECT_EQ(e->NewPainel(0)->BTBorderColor(3), quint32(0x00AA0000));
+    // The outlined shortcut is button 1 on the older sample, button 0 on the 2012 one.
+    EXPECT_FALSE(e->Painel(2)->BotaoBordasVisible(0));
+    EXPECT_TRUE(e->Painel(2)->BotaoBordasVisible(1));
+    EXPECT_EQ(e->Painel(2)->ContornoColor(), quint32(0x0000BB00));
+    EXPECT_TRUE(e->NewPainel(2)->BTBorderVisible(0));
+    EXPECT_FALSE(e->NewPainel(2)->BTBorderVisible(1));
+
+    struct {
+        double efeito;
+        int antigo;
+        bool texto3D;
+    } efeitos[] = {{0.4, 0, true}, {0, 0, false}, {2.5, 2, true}, {3.5, 4, true}};
+    for (const auto& c : efeitos) {
+        e->NEfeito(0)->setValue(c.efeito);
+        EXPECT_EQ(e->Painel(0)->Efeito3D(), c.antigo) << c.efeito;
+        e->PreverPainel(0);
+        EXPECT_EQ(e->Painel(0)->Efeito3D(), c.antigo) << c.efeito;
+        EXPECT_EQ(e->NewPainel(0)->BTText3D(), c.texto3D) << c.efeito;
+    }
+    e->NBordo(1)->setValue(-3);
+    EXPECT_EQ(e->Painel(1)->Contorno(), 0);
+    e->NBordo(1)->setValue(2.5);
+    EXPECT_EQ(e->Painel(1)->Contorno(), 2);
+
+    // Shortcut width in twips; none means half the older product sample.
+    e->EcrLargura(0)->setValue(2000);
+    e->PreverPainel(2);
+    EXPECT_EQ(e->Painel(2)->width(), 2000 / 15);
+    e->EcrLargura(0)->setValue(0);
+    e->PreverPainel(2);
+    EXPECT_EQ(e->Painel(2)->width(), e->Painel(0)->width() / 2);
+
+    const QString antes = e->Painel(0)->BotaoTexto(0);
+    e->Painel(0)->setBotaoTexto(0, "mudado");
+    e->PreverPainel(3);
+    e->PreverPainel(-1);
+    EXPECT_EQ(e->Painel(0)->BotaoTexto(0), "mudado");
+    e->PreverPainel(0);
+    EXPECT_EQ(e->Painel(0)->BotaoTexto(0), antes);
+}
+
+TEST_F(ConfPosto, ButtonPicturesFollowThePathBoxes)
+{
+    QPixmap px(8, 8);
+    px.fill(Qt::red);
+    const QString imagem = f("bolo.png");
+    ASSERT_TRUE(px.save(imagem));
+    auto e = abre();
+    e->EcrDir(0)->setText(imagem);
+    e->EcrDir(4)->setText(imagem);
+    e->PreverPainel(0);
+    for (short i = 0; i < e->Painel(0)->CountBotoes(); ++i) EXPECT_FALSE(e->Painel(0)->BotaoImagem(i).isNull()) << i;
+    EXPECT_TRUE(e->NewPainel(0)->BTPictureFlag(0));
+    // Cleared or unreadable: every sample button loses its picture.
+    for (const QString& nome : {QString(), f("nao-existe.png")}) {
+        e->EcrDir(0)->setText(nome);
+        e->EcrDir(4)->setText(nome);
+        e->PreverPainel(0);
+        for (short i = 0; i < e->Painel(0)->CountBotoes(); ++i) EXPECT_TRUE(e->Painel(0)->BotaoImagem(i).isNull()) << i;
+    }
+}
+
+TEST_F(ConfPosto, MissingDisplayFileShowsItsCommentLine)
+{
+    auto e = abre();
+    EXPECT_EQ(e->cfgVisor->toPlainText().toStdString(), "# FICHEIRO NÃO EXISTENTE");
+    EXPECT_FALSE(e->btVisor(0)->isEnabled());
+    e->Gravar();
+    EXPECT_EQ(platform::TextFile::readLines(f("CFGVISOR.txt")).value_or(QStringList{"?"}), QStringList{QStringLiteral("# FICHEIRO NÃO EXISTENTE")});
+}
+
+// Restoring the scheme writes the defaults into the settings object and shows them; the
+// colours 66 to 70 stay. Pictures of the colour tab and of the panel previews at two sizes.
+TEST_F(ConfPosto, ColourSchemeRestoreAndPreviewPictures)
+{
+    for (int i = 31; i <= 70; ++i) cfg->setCorTouch(i, 0x00010203);
+    for (const QSize tamanho : {QSize(800, 600), QSize(1280, 800)}) {
+        auto e = abre();
+        e->resize(tamanho);
+        e->move(0, 0);
+        e->show();
+        e->ssTabBase->setCurrentIndex(1);
+        const char* nomes[3] = {"cores", "produtos", "mesas"};
+        for (int t = 0; t < 3; ++t) {
+            e->SSTab2->setCurrentIndex(t);
+            QApplication::processEvents();
+            if (t == 0) {
+                e->btRestaurar->click();
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(kvtest::teclasFora(e.get(), QRect(e->mapToGlobal(QPoint(0, 0)), tamanho)).join(" | ").toStdString(), "") << nomes[t];
+            kvtest::gravaEcra(e.get(), QStringLiteral("frmConfPosto_previa_%1x%2_%3").arg(tamanho.width()).arg(tamanho.height()).arg(nomes[t]));
+        }
+        EXPECT_EQ(cfg->CorTouch(54), int32_t(0x80000003));
+        EXPECT_EQ(cfg->CorTouch(58), int32_t(0x80000001));
+        EXPECT_EQ(cfg->CorTouch(49), 0x000000FF);
+        EXPECT_EQ(cfg->CorTouch(68), 0x00010203);
+        EXPECT_EQ(e->lbl_Cor(7)->BackColor(), int32_t(0x80000003));
+        EXPECT_EQ(e->lbl_Cor(13)->BackColor(), 0x00010203);
+        e->hide();
+    }
 }
