@@ -91,6 +91,10 @@ public:
     // picture on button 2 of the product samples). A picture that cannot be read clears them.
     void MostrarImagemBotao(int k);
     void RepoeCores();
+    // Shows the touch colour scheme of the settings object on the colour tab.
+    void MostrarCores();
+    // A swatch of the colour tab: its colour also goes to the samples it stands for.
+    void lbl_Cor_Click(int i);
     bool ProcuraProduto(int32_t& id, QString& ref, QString& desc);
     void EscolheProduto(int i);
     void ValidaProduto(int i);

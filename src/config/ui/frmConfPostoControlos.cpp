@@ -68,6 +68,15 @@ void pintaFundo(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
+// The background of a check box, as the colour tab shows its group's colour behind it.
+void pintaJanela(QWidget* w, int32_t cor)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, platform::colorFromWin(uint32_t(cor)));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
 } // namespace
 
 void frmConfPosto::ligarControlos()
@@ -87,7 +96,7 @@ void frmConfPosto::ligarControlos()
     for (auto* a : btCorPag_) fundo(a);
     for (int i : {0, 2}) fundo(corProd_[i]);
     fundo(CorMesaCheia);
-    for (int i = 2; i < 14; ++i) fundo(lblCor_[i]);
+    for (int i = 0; i < 14; ++i) connect(lblCor_[i], &AmostraCor::clicked, this, [this, i] { lbl_Cor_Click(i); });
     for (int i = 0; i < 14; ++i) {
         connect(btnCor_[i], &AmostraCor::clicked, this, [this, i] { EscolheCorAmostra(btnCor_[i], 1); });
         if (i >= 7) connect(btnCor_[i], &AmostraCor::menu, this, [this, i] { EscolheCorAmostra(btnCor_[i], 2); });
@@ -385,10 +394,17 @@ void frmConfPosto::MostrarImagemBotao(int k)
 
 void frmConfPosto::RepoeCores()
 {
+    // Straight into the settings object: leaving without saving keeps them in memory only.
     for (int i = 31; i <= 65; ++i) cfg_.setCorTouch(i, clsPostoVenda::CorTouchPadrao(i));
+    MostrarCores();
+}
+
+void frmConfPosto::MostrarCores()
+{
     const bool antes = bCarrega;
     bCarrega = true;
-    // Only the colour scheme is shown again; the rest of the screen keeps what was typed.
+    corFundo_[3]->setBackColor(cfg_.CorTouch(51));
+    corFundo_[4]->setBackColor(cfg_.CorTouch(50));
     const struct {
         int k, fundo, letra, contorno;
     } grupos[] = {{7, 54, 55, 62}, {8, 58, 59, 64}, {9, 60, 61, 65}, {10, 56, 57, 63}, {11, 33, 34, 35}, {12, 31, 32, 66}, {13, 68, 69, 70}};
@@ -396,6 +412,7 @@ void frmConfPosto::RepoeCores()
         lblCor_[g.k]->setBackColor(cfg_.CorTouch(g.fundo));
         btnCor_[g.k]->setForeColor(cfg_.CorTouch(g.letra));
         btnCor_[g.k]->setBorderColor(cfg_.CorTouch(g.contorno));
+        pintaJanela(chkBordas_[g.k - 7], cfg_.CorTouch(g.fundo));
     }
     const struct {
         int k, tecla, simbolo;
@@ -404,14 +421,58 @@ void frmConfPosto::RepoeCores()
         lblCor_[t.k]->setBackColor(cfg_.CorTouch(t.tecla));
         btnCor_[t.k]->setForeColor(cfg_.CorTouch(t.simbolo));
     }
+    pintaJanela(ChkSimTeclado, cfg_.CorTouch(53));
     lblCor_[2]->setBackColor(cfg_.CorTouch(42));
+    btnCor_[2]->setForeColor(cfg_.CorTouch(44));
+    btnCorExtra0_->setForeColor(cfg_.CorTouch(34));
+    btnCorExtra0_->setBackColor(cfg_.CorTouch(33));
+    btnCorExtra0_->setBorderColor(cfg_.CorTouch(35));
+    btnCor_[0]->setBorderColor(cfg_.CorTouch(35));
+    for (size_t i = 0; i < btnCor_.size(); ++i) {
+        btnCor_[i]->setBackColor(lblCor_[i]->BackColor());
+        lblCor_[i]->setForeColor(btnCor_[i]->ForeColor());
+    }
+    for (int m = 0; m < 2; ++m) menu_[size_t(m)]->setBackColor(quint32(cfg_.CorTouch(42)));
     menu_[0]->setColorBotoes(quint32(cfg_.CorTouch(43)));
     menu_[0]->setForeColor(quint32(cfg_.CorTouch(44)));
     menu_[0]->setSelectBackColor(quint32(cfg_.CorTouch(45)));
     menu_[0]->setSelectForeColor(quint32(cfg_.CorTouch(46)));
     menu_[1]->setColorBotoes(quint32(cfg_.CorTouch(47)));
     menu_[1]->setForeColor(quint32(cfg_.CorTouch(48)));
+    menu_[1]->setSelectBackColor(quint32(cfg_.CorTouch(47)));
+    menu_[1]->setSelectForeColor(quint32(cfg_.CorTouch(48)));
+    for (auto* m : menu_) m->Refresh();
+    Teclado->CoresTeclado([this](int n) { return quint32(cfg_.CorTouch(n)); });
     bCarrega = antes;
+}
+
+void frmConfPosto::lbl_Cor_Click(int i)
+{
+    if (i < 0 || i >= int(lblCor_.size())) return;
+    AmostraCor* a = lblCor_[size_t(i)];
+    int32_t cor = a->BackColor();
+    if (!(abridores.EscolheCor ? abridores.EscolheCor(cor, this) : corQt(cor, this))) return;
+    a->setBackColor(cor);
+    btnCor_[size_t(i)]->setBackColor(cor);
+    switch (i) {
+    case 0: btnCorExtra0_->setBackColor(cor); break;
+    case 2:
+        for (auto* m : menu_) {
+            m->setBackColor(quint32(cor));
+            m->Refresh();
+        }
+        break;
+    case 3: Teclado->setLetraFundo(quint32(cor)); break;
+    case 4: Teclado->setPontuaFundo(quint32(cor)); break;
+    case 5:
+        Teclado->setEspecialFundo(quint32(cor));
+        pintaJanela(ChkSimTeclado, cor);
+        break;
+    case 6: Teclado->setFuncaoFundo(quint32(cor)); break;
+    default:
+        if (i >= 7) pintaJanela(chkBordas_[size_t(i - 7)], cor);
+        break;
+    }
 }
 
 void frmConfPosto::EditaTemplate(int i)

@@ -3,6 +3,7 @@
 #include "base/ValoresPrograma.h"
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
+#include "platform/Cores.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 #include "support/DbTest.h"
@@ -11,6 +12,7 @@
 #include "support/RecordingServices.h"
 #include "widgets/PainelBotoes.h"
 #include "widgets/frmCfgTemplate.h"
+#include "widgets/DVMenuVert.h"
 #include "widgets/DVPainelBts.h"
 #include "widgets/DVTecladoIncCtrl.h"
 
@@ -844,4 +846,42 @@ TEST_F(ConfPosto, ColourSchemeRestoreAndPreviewPictures)
         EXPECT_EQ(e->lbl_Cor(13)->BackColor(), 0x00010203);
         e->hide();
     }
+}
+
+// A swatch's colour goes to its sample button and to what it stands for; a cancelled
+// dialog changes nothing.
+TEST_F(ConfPosto, ASwatchRecoloursWhatItStandsFor)
+{
+    auto e = abre();
+    int32_t escolha = 0x00203040;
+    bool confirma = true;
+    e->abridores.EscolheCor = [&](int32_t& cor, QWidget*) {
+        if (confirma) cor = escolha;
+        return confirma;
+    };
+    const struct {
+        int i;
+        std::function<quint32(frmConfPosto&)> alvo;
+    } casos[] = {
+        {0, [](frmConfPosto& f) { return quint32(f.btn_CorExtra(0)->BackColor()); }},
+        {2, [](frmConfPosto& f) { return f.menu(1)->BackColor(); }},
+        {3, [](frmConfPosto& f) { return f.Teclado->LetraFundo(); }},
+        {4, [](frmConfPosto& f) { return f.Teclado->PontuaFundo(); }},
+        {5, [](frmConfPosto& f) { return f.Teclado->EspecialFundo(); }},
+        {5, [](frmConfPosto& f) { return quint32(platform::colorToWin(f.ChkSimTeclado->palette().color(QPalette::Window))); }},
+        {6, [](frmConfPosto& f) { return f.Teclado->FuncaoFundo(); }},
+        {9, [](frmConfPosto& f) { return quint32(platform::colorToWin(f.chkBordas(2)->palette().color(QPalette::Window))); }},
+    };
+    for (const auto& c : casos) {
+        ++escolha;
+        emit e->lbl_Cor(c.i)->clicked();
+        EXPECT_EQ(e->lbl_Cor(c.i)->BackColor(), escolha) << c.i;
+        EXPECT_EQ(e->btn_Cor(c.i)->BackColor(), escolha) << c.i;
+        EXPECT_EQ(c.alvo(*e), quint32(escolha)) << c.i;
+    }
+    EXPECT_EQ(e->menu(0)->BackColor(), quint32(0x00203042));
+    confirma = false;
+    const int32_t antes = e->lbl_Cor(7)->BackColor();
+    emit e->lbl_Cor(7)->clicked();
+    EXPECT_EQ(e->lbl_Cor(7)->BackColor(), antes);
 }
