@@ -95,6 +95,8 @@ public:
     void MostrarCores();
     // A swatch of the colour tab: its colour also goes to the samples it stands for.
     void lbl_Cor_Click(int i);
+    // A button of a sample menu: 0 buttons, 1 text, 2 selected button, 3 selected text.
+    void EscolheCorMenu(int m, int b);
     bool ProcuraProduto(int32_t& id, QString& ref, QString& desc);
     void EscolheProduto(int i);
     void ValidaProduto(int i);

@@ -96,6 +96,7 @@ void frmConfPosto::ligarControlos()
     for (auto* a : btCorPag_) fundo(a);
     for (int i : {0, 2}) fundo(corProd_[i]);
     fundo(CorMesaCheia);
+    for (int m = 0; m < 2; ++m) connect(menu_[m], &widgets::DVMenuVert::OnPressButton, this, [this, m](short b) { EscolheCorMenu(m, b); });
     for (int i = 0; i < 14; ++i) connect(lblCor_[i], &AmostraCor::clicked, this, [this, i] { lbl_Cor_Click(i); });
     for (int i = 0; i < 14; ++i) {
         connect(btnCor_[i], &AmostraCor::clicked, this, [this, i] { EscolheCorAmostra(btnCor_[i], 1); });
@@ -441,9 +442,38 @@ void frmConfPosto::MostrarCores()
     menu_[1]->setForeColor(quint32(cfg_.CorTouch(48)));
     menu_[1]->setSelectBackColor(quint32(cfg_.CorTouch(47)));
     menu_[1]->setSelectForeColor(quint32(cfg_.CorTouch(48)));
-    for (auto* m : menu_) m->Refresh();
+    const QStringList legendas[2] = {{QStringLiteral("Cor Fundo"), QStringLiteral("Cor Texto"), QStringLiteral("Cor Seleccionado"), QStringLiteral("Cor Texto Seleccionado")},
+                                     {QStringLiteral("Cor Fundo"), QStringLiteral("Cor Texto"), QStringLiteral("Cor Contorno")}};
+    for (int m = 0; m < 2; ++m) {
+        widgets::DVMenuVert* mv = menu_[size_t(m)];
+        if (mv->Linhas() < float(legendas[m].size())) mv->setLinhas(float(legendas[m].size()));
+        for (int b = 0; b < legendas[m].size(); ++b) mv->setBotaoTexto(short(b), legendas[m][b]);
+        if (m == 0) {
+            mv->setSelectON(true);
+            mv->setBotoesNavegacao(false);
+        }
+        mv->Refresh();
+        mv->PutFocus(2);
+    }
     Teclado->CoresTeclado([this](int n) { return quint32(cfg_.CorTouch(n)); });
     bCarrega = antes;
+}
+
+void frmConfPosto::EscolheCorMenu(int m, int b)
+{
+    widgets::DVMenuVert* mv = menu_[size_t(m)];
+    const QSize tamanho = mv->size();
+    int32_t cor = int32_t(b == 0 ? mv->ColorBotoes() : b == 1 ? mv->ForeColor() : b == 2 ? mv->SelectBackColor() : mv->SelectForeColor());
+    if ((abridores.EscolheCor ? abridores.EscolheCor(cor, this) : corQt(cor, this)) && b >= 0 && b <= 3) {
+        if (b == 0) mv->setColorBotoes(quint32(cor));
+        else if (b == 1) mv->setForeColor(quint32(cor));
+        else if (b == 2) mv->setSelectBackColor(quint32(cor));
+        else mv->setSelectForeColor(quint32(cor));
+    }
+    mv->resize(tamanho);
+    mv->Refresh();
+    mv->PutFocus(0);
+    mv->PutFocus(2);
 }
 
 void frmConfPosto::lbl_Cor_Click(int i)

@@ -885,3 +885,25 @@ TEST_F(ConfPosto, ASwatchRecoloursWhatItStandsFor)
     emit e->lbl_Cor(7)->clicked();
     EXPECT_EQ(e->lbl_Cor(7)->BackColor(), antes);
 }
+
+// The sample menus carry their captions; "Cor Contorno" of the second one changes the sample
+// only, so the saved scheme keeps colour 47.
+TEST_F(ConfPosto, SampleMenusChooseTheirOwnColours)
+{
+    auto e = abre();
+    EXPECT_EQ(e->menu(0)->BotaoTexto(3), "Cor Texto Seleccionado");
+    EXPECT_EQ(e->menu(1)->BotaoTexto(2), "Cor Contorno");
+    EXPECT_TRUE(e->menu(0)->SelectON());
+    e->abridores.EscolheCor = [](int32_t& cor, QWidget*) {
+        cor = 0x00ABCDEF;
+        return true;
+    };
+    const int32_t c47 = cfg->CorTouch(47);
+    e->menu(1)->PressBotao(2);
+    EXPECT_EQ(e->menu(1)->SelectBackColor(), quint32(0x00ABCDEF));
+    e->menu(0)->PressBotao(1);
+    EXPECT_EQ(e->menu(0)->ForeColor(), quint32(0x00ABCDEF));
+    e->GuardaDadosEcra();
+    EXPECT_EQ(cfg->CorTouch(47), c47);
+    EXPECT_EQ(cfg->CorTouch(44), 0x00ABCDEF);
+}
