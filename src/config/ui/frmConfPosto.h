@@ -90,6 +90,10 @@ public:
     // Puts the picture named in EcrDir(k) on the sample buttons (slot 4: the product-group
     // picture on button 2 of the product samples). A picture that cannot be read clears them.
     void MostrarImagemBotao(int k);
+    // Picture choice for slot i (0 products, 1 tables, 2 shortcuts, 4 product groups).
+    void btImg_Click(int i);
+    // Open-file dialog for a picture: true with the chosen file's full path, and its folder.
+    bool EscolherImagem(QString& caminho, QString& pasta);
     void RepoeCores();
     // Shows the touch colour scheme of the settings object on the colour tab.
     void MostrarCores();
@@ -132,6 +136,7 @@ public:
     QLineEdit* EcrTemplate(int i) const { return ecrTemplate_[i]; }
     QPushButton* btTemplate(int i) const { return btTemplate_[i]; }
     QLineEdit* EcrDir(int i) const { return ecrDir_[i]; }
+    QPushButton* btImg(int i) const { return btImg_[i]; }
     QComboBox* EcrList(int i) const { return i == 0 ? ecrList0_ : nullptr; }
     QCheckBox* ChkImp(int i) const { return chkImp_[i]; }
     QCheckBox* StProduto(int i) const { return stProduto_[i]; }
@@ -287,6 +292,7 @@ private:
     std::array<QLineEdit*, 6> ecrMenu_{}, ecrFile_{}, ecrUsr_{}, ecrTemplate_{};
     std::array<QPushButton*, 6> btTemplate_{};
     std::array<QLineEdit*, 5> ecrDir_{};
+    std::array<QPushButton*, 5> btImg_{};
     QComboBox* ecrList0_ = nullptr;
     std::array<QCheckBox*, 8> chkImp_{};
     std::array<QCheckBox*, 2> stProduto_{};

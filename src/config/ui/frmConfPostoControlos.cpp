@@ -24,6 +24,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFontDialog>
 #include <QKeyEvent>
@@ -96,6 +97,7 @@ void frmConfPosto::ligarControlos()
     for (auto* a : btCorPag_) fundo(a);
     for (int i : {0, 2}) fundo(corProd_[i]);
     fundo(CorMesaCheia);
+    for (int i : {0, 1, 2, 4}) connect(btImg_[size_t(i)], &QPushButton::clicked, this, [this, i] { btImg_Click(i); });
     for (int m = 0; m < 2; ++m) connect(menu_[m], &widgets::DVMenuVert::OnPressButton, this, [this, m](short b) { EscolheCorMenu(m, b); });
     for (int i = 0; i < 14; ++i) connect(lblCor_[i], &AmostraCor::clicked, this, [this, i] { lbl_Cor_Click(i); });
     for (int i = 0; i < 14; ++i) {
@@ -368,6 +370,35 @@ void frmConfPosto::PreverPainel(int k)
     // No Redesenhar here: it puts the template back on every button, outlines included.
     p->Refresh();
     n->Refresh();
+}
+
+bool frmConfPosto::EscolherImagem(QString& caminho, QString& pasta)
+{
+    QString titulo, filtro = QStringLiteral("Imagens do tipo *.Gif)|*.GIF|Imagens do Tipo *.JPG)|*.jpg|Todos os Ficheiros (*.*)|*.*");
+    bool soLeitura = false;
+    int indice = 1;
+    long flags = 0;
+    if (!DV2004CommonDlg::DialogoAbrir(caminho, titulo, true, false, soLeitura, true, filtro, indice, QString(),
+                                       QStringLiteral("Imagem do Produto "), QStringLiteral("*.gif|*.jpg|*.*"), -1, flags))
+        return false;
+    // The folder is the chosen file's own, even when a folder above bears the file's name.
+    pasta = QFileInfo(caminho).absolutePath();
+    return true;
+}
+
+void frmConfPosto::btImg_Click(int i)
+{
+    if (i < 0 || i > 4 || !btImg_[size_t(i)]) return;
+    QString caminho = ecrDir_[size_t(i)]->text().trimmed(), pasta;
+    if (!EscolherImagem(caminho, pasta)) return;
+    // The name as the file system spells it.
+    const QFileInfo fi(caminho);
+    QString nome = fi.fileName();
+    const QStringList iguais = QDir(pasta).entryList({nome}, QDir::Files);
+    if (!iguais.isEmpty()) nome = iguais.first();
+    ecrDir_[size_t(i)]->setText(QDir(pasta).filePath(nome));
+    MostrarImagemBotao(i);
+    if (i == 0 || i == 4) PreverPainel(0);
 }
 
 void frmConfPosto::MostrarImagemBotao(int k)

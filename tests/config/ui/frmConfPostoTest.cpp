@@ -907,3 +907,35 @@ TEST_F(ConfPosto, SampleMenusChooseTheirOwnColours)
     EXPECT_EQ(cfg->CorTouch(47), c47);
     EXPECT_EQ(cfg->CorTouch(44), 0x00ABCDEF);
 }
+
+// The picture buttons: the chosen file's full path into the box and its picture on the
+// samples; a cancelled choice keeps the box.
+TEST_F(ConfPosto, PictureButtonsChooseTheFile)
+{
+    ASSERT_TRUE(QDir(pasta.path()).mkpath("bolo.png"));
+    QPixmap px(8, 8);
+    px.fill(Qt::blue);
+    const QString imagem = f("bolo.png/bolo.png");
+    ASSERT_TRUE(px.save(imagem, "PNG"));
+    QString pedido;
+    bool escolhe = true;
+    kvtest::servicos().ficheiro = [&](const base::PedidoFicheiro&) {
+        base::RespostaFicheiro r;
+        r.escolhido = escolhe;
+        if (escolhe) r.caminho = imagem;
+        return r;
+    };
+    auto e = abre();
+    e->ssTabBase->setCurrentIndex(1);
+    e->SSTab2->setCurrentIndex(1);
+    e->EcrDir(0)->setText("antiga.png");
+    e->btImg(0)->click();
+    EXPECT_EQ(e->EcrDir(0)->text(), imagem);
+    EXPECT_FALSE(e->Painel(0)->BotaoImagem(0).isNull());
+    escolhe = false;
+    e->btImg(4)->click();
+    EXPECT_EQ(e->EcrDir(4)->text(), cfg->NomeImg(4));
+    kvtest::servicos().ficheiro = nullptr;
+    e->GuardaDadosEcra();
+    EXPECT_EQ(cfg->NomeImg(0), imagem);
+}
