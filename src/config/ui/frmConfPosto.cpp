@@ -683,10 +683,10 @@ QWidget* frmConfPosto::construirProdutos()
     c.par(QStringLiteral(" Esp. Horizontal"), ecrEspHor_[0], 1);
     c.par(QStringLiteral(" Esp. Vertical"), ecrEspVert_[0], 2);
     ++c.r;
-    p->addWidget(rot(QStringLiteral("Imagem Base Botão...")), c.r, 0, 1, 2);
+    p->addWidget((btImg_[0] = new QPushButton(QStringLiteral("Imagem Base Botão..."))), c.r, 0, 1, 2);
     p->addWidget(ecrDir_[0], c.r, 2, 1, 4);
     ++c.r;
-    p->addWidget(rot(QStringLiteral("Imagem Botão Grupo ...")), c.r, 0, 1, 2);
+    p->addWidget((btImg_[4] = new QPushButton(QStringLiteral("Imagem Botão Grupo ..."))), c.r, 0, 1, 2);
     p->addWidget(ecrDir_[4], c.r, 2, 1, 2);
     p->addWidget(ecrTxt_[49], c.r, 4, 1, 2);
     ++c.r;
@@ -723,7 +723,7 @@ QWidget* frmConfPosto::construirProdutos()
     d.par(QStringLiteral(" Esp. Horizontal"), ecrEspHor_[2], 1);
     d.par(QStringLiteral(" Esp. Vertical"), ecrEspVert_[2], 2);
     ++d.r;
-    a->addWidget(rot(QStringLiteral("Imagem")), d.r, 0);
+    a->addWidget(btImg_[2] = new QPushButton(QStringLiteral("Imagem ...")), d.r, 0);
     a->addWidget(ecrDir_[2], d.r, 1, 1, 3);
     a->addWidget(corProd_[2], d.r, 4, 1, 2);
     ++d.r;
@@ -763,7 +763,7 @@ QWidget* frmConfPosto::construirMesas()
     c.par(QStringLiteral(" Esp. Horizontal"), ecrEspHor_[1], 1);
     c.par(QStringLiteral(" Esp. Vertical"), ecrEspVert_[1], 2);
     ++c.r;
-    p->addWidget(rot(QStringLiteral("Imagem")), c.r, 0);
+    p->addWidget(btImg_[1] = new QPushButton(QStringLiteral("Imagem ...")), c.r, 0);
     p->addWidget(ecrDir_[1], c.r, 1, 1, 3);
     p->addWidget(caixa(ChkImgMesa, QStringLiteral("Mostra Imagens")), c.r, 4);
     p->addWidget(caixa(chKTxImgMesa, QStringLiteral("Mostra Texto e Imagem")), c.r, 5);

@@ -84,7 +84,23 @@ public:
     void GravaCfgVisor();
     void GravaCfgBalanca();
     void DesenhaPainel(int i);
+    // Redraws both samples of one panel kind (0 products, 1 tables, 2 shortcut bar) from the
+    // controls, with fixed sample captions; any other kind does nothing.
+    void PreverPainel(int k);
+    // Puts the picture named in EcrDir(k) on the sample buttons (slot 4: the product-group
+    // picture on button 2 of the product samples). A picture that cannot be read clears them.
+    void MostrarImagemBotao(int k);
+    // Picture choice for slot i (0 products, 1 tables, 2 shortcuts, 4 product groups).
+    void btImg_Click(int i);
+    // Open-file dialog for a picture: true with the chosen file's full path, and its folder.
+    bool EscolherImagem(QString& caminho, QString& pasta);
     void RepoeCores();
+    // Shows the touch colour scheme of the settings object on the colour tab.
+    void MostrarCores();
+    // A swatch of the colour tab: its colour also goes to the samples it stands for.
+    void lbl_Cor_Click(int i);
+    // A button of a sample menu: 0 buttons, 1 text, 2 selected button, 3 selected text.
+    void EscolheCorMenu(int m, int b);
     bool ProcuraProduto(int32_t& id, QString& ref, QString& desc);
     void EscolheProduto(int i);
     void ValidaProduto(int i);
@@ -120,6 +136,7 @@ public:
     QLineEdit* EcrTemplate(int i) const { return ecrTemplate_[i]; }
     QPushButton* btTemplate(int i) const { return btTemplate_[i]; }
     QLineEdit* EcrDir(int i) const { return ecrDir_[i]; }
+    QPushButton* btImg(int i) const { return btImg_[i]; }
     QComboBox* EcrList(int i) const { return i == 0 ? ecrList0_ : nullptr; }
     QCheckBox* ChkImp(int i) const { return chkImp_[i]; }
     QCheckBox* StProduto(int i) const { return stProduto_[i]; }
@@ -275,6 +292,7 @@ private:
     std::array<QLineEdit*, 6> ecrMenu_{}, ecrFile_{}, ecrUsr_{}, ecrTemplate_{};
     std::array<QPushButton*, 6> btTemplate_{};
     std::array<QLineEdit*, 5> ecrDir_{};
+    std::array<QPushButton*, 5> btImg_{};
     QComboBox* ecrList0_ = nullptr;
     std::array<QCheckBox*, 8> chkImp_{};
     std::array<QCheckBox*, 2> stProduto_{};

@@ -24,6 +24,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFontDialog>
 #include <QKeyEvent>
@@ -33,8 +34,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <climits>
+#include <cmath>
 
 namespace {
+
+// Whole numbers as the panels take them: nearest, halves to even.
+int inteiro(double v) { return int(std::nearbyint(qBound(double(INT_MIN), v, double(INT_MAX)))); }
+short curto(double v) { return short(std::nearbyint(qBound(-32768.0, v, 32767.0))); }
 
 // The default choosers, used when the opener gives none.
 bool corQt(int32_t& cor, QWidget* dono)
@@ -62,6 +69,15 @@ void pintaFundo(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
+// The background of a check box, as the colour tab shows its group's colour behind it.
+void pintaJanela(QWidget* w, int32_t cor)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, platform::colorFromWin(uint32_t(cor)));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
 } // namespace
 
 void frmConfPosto::ligarControlos()
@@ -81,7 +97,9 @@ void frmConfPosto::ligarControlos()
     for (auto* a : btCorPag_) fundo(a);
     for (int i : {0, 2}) fundo(corProd_[i]);
     fundo(CorMesaCheia);
-    for (int i = 2; i < 14; ++i) fundo(lblCor_[i]);
+    for (int i : {0, 1, 2, 4}) connect(btImg_[size_t(i)], &QPushButton::clicked, this, [this, i] { btImg_Click(i); });
+    for (int m = 0; m < 2; ++m) connect(menu_[m], &widgets::DVMenuVert::OnPressButton, this, [this, m](short b) { EscolheCorMenu(m, b); });
+    for (int i = 0; i < 14; ++i) connect(lblCor_[i], &AmostraCor::clicked, this, [this, i] { lbl_Cor_Click(i); });
     for (int i = 0; i < 14; ++i) {
         connect(btnCor_[i], &AmostraCor::clicked, this, [this, i] { EscolheCorAmostra(btnCor_[i], 1); });
         if (i >= 7) connect(btnCor_[i], &AmostraCor::menu, this, [this, i] { EscolheCorAmostra(btnCor_[i], 2); });
@@ -98,6 +116,12 @@ void frmConfPosto::ligarControlos()
     for (auto* n : {ecrEspHor_[0], ecrEspHor_[1], ecrEspHor_[2], ecrEspVert_[0], ecrEspVert_[1], ecrEspVert_[2], ecrLargura0_, btDim_[0], btDim_[1], btDim_[2],
                     ecrLin_[0], ecrLin_[1], ecrLin_[2], ecrCol_[0], ecrCol_[1]})
         connect(n, &QDoubleSpinBox::valueChanged, this, [this] { AplicaTamanhos(); });
+    for (int i = 0; i < 3; ++i) {
+        connect(nBordo_[i], &QDoubleSpinBox::valueChanged, this, [this, i](double v) { painel_[i]->setContorno(v > 0 ? inteiro(v) : 0); });
+        connect(nEfeito_[i], &QDoubleSpinBox::valueChanged, this, [this, i](double v) { painel_[i]->setEfeito3D(inteiro(v)); });
+        connect(painel_[i], &widgets::PainelBotoes::OnPressButton, this, [this, i] { PreverPainel(i); });
+        connect(newPainel_[i], &widgets::DVPainelBts::Click, this, [this, i] { PreverPainel(i); });
+    }
     for (int i = 0; i < 7; ++i) connect(chkBordas_[i], &QCheckBox::stateChanged, this, [this, i] { AplicaBordas(i); });
     connect(ChkSimTeclado, &QCheckBox::stateChanged, this, [this] { Teclado->setEspecialSimbPretos(ChkSimTeclado->isChecked()); });
     for (auto* c : {chkEtiqValor, ChkEtiqEuro, chkEtiqZero}) connect(c, &QCheckBox::stateChanged, this, [this] { AplicaEtiquetas(); });
@@ -185,6 +209,8 @@ void frmConfPosto::AplicaV2012()
     painel_[1]->setVisible(antigo);
     newPainel_[1]->setVisible(!antigo);
     DesenhaPainel(1);
+    PreverPainel(0);
+    PreverPainel(1);
 }
 
 void frmConfPosto::AplicaEtiquetas()
@@ -242,12 +268,175 @@ void frmConfPosto::DesenhaPainel(int i)
     p->Refresh();
 }
 
+void frmConfPosto::PreverPainel(int k)
+{
+    if (k < 0 || k > 2) return;
+    widgets::PainelBotoes* p = painel_[size_t(k)];
+    widgets::DVPainelBts* n = newPainel_[size_t(k)];
+    const int modelo = k == 0 ? 2 : k == 1 ? 4 : 3;
+    n->loadTemplateEx(QDir(Pasta()).filePath(ecrTemplate_[size_t(modelo)]->text()));
+    n->setPictureVisible(true);
+    MostrarImagemBotao(k);
+
+    const QFont letra = tmpFont_[size_t(k)]->font();
+    const auto corLetra = quint32(tmpFontCor_[size_t(k)]);
+    const auto fundo = quint32(corFundo_[size_t(k)]->BackColor());
+    // Older sample. Captions beyond the panel's own buttons are skipped: the grid of the
+    // small sample may hold fewer than four.
+    const short nOld = p->CountBotoes();
+    auto texto = [&](short i, const QString& t) { if (i < nOld) p->setBotaoTexto(i, t); };
+    auto borda = [&](short i, bool v, quint32 c, bool comCor) {
+        if (i >= nOld) return;
+        p->setBotaoBordasVisible(i, v);
+        if (comCor) p->setBotaoBordasColor(i, c);
+    };
+    p->setContornoVisivel(k == 1);
+    p->setFontBotoes(letra);
+    p->setForeColor(corLetra);
+    p->setColorBotoes(fundo);
+    p->setShadowColor(quint32(corShadow_[size_t(k)]->BackColor()));
+    p->setHighlightColor(quint32(corHighlight_[size_t(k)]->BackColor()));
+    if (k == 2) p->setContornoColor(quint32(corProd_[2]->BackColor()));
+    p->setEfeito3D(inteiro(nEfeito_[size_t(k)]->value()));
+    p->setContorno(inteiro(nBordo_[size_t(k)]->value()));
+    p->setEspacoVert(float(ecrEspVert_[size_t(k)]->value()));
+    if (k != 2) p->setEspacoHorz(float(ecrEspHor_[size_t(k)]->value()));
+    if (k == 2) {
+        // Twips, 15 to a pixel; none given means half the product sample.
+        const double l = ecrLargura0_->value();
+        const int largura = l > 0 ? int(l / 15) : int(painel_[0]->width()) / 2;
+        p->resize(largura, p->height());
+    }
+    if (k == 0) {
+        texto(0, QStringLiteral("Produto 1"));
+        texto(1, QStringLiteral("Nome do Produto 2"));
+        texto(2, QStringLiteral("PRODUTO 3"));
+        texto(3, QString());
+        borda(3, true, quint32(corProd_[0]->BackColor()), true);
+    } else if (k == 1) {
+        texto(0, QStringLiteral("MESA 1"));
+        texto(1, QStringLiteral("MESA 2"));
+        texto(2, QStringLiteral("MESA 3"));
+        texto(3, QString());
+        for (short i = 0; i < 4; ++i) borda(i, true, quint32(corSelMesa_[size_t(i)]->BackColor()), true);
+    } else {
+        texto(0, QStringLiteral("Atalho 1"));
+        texto(1, QStringLiteral("ATALHO 2"));
+        borda(0, false, 0, false);
+        borda(1, true, quint32(corProd_[2]->BackColor()), true);
+    }
+    if (k == 0) MostrarImagemBotao(4);
+
+    // 2012 sample.
+    n->setBtTextFont(letra);
+    n->setBTTextColor(corLetra);
+    n->setBTBackColor(fundo);
+    if (k == 0) {
+        n->setBTTexto(0, QStringLiteral("Produto 1"));
+        n->setBTTexto(1, QStringLiteral("Nome do Produto 2"));
+        n->setBTTexto(2, QStringLiteral("PRODUTO 3"));
+        n->setBTTexto(3, QString());
+        n->setBTBorderVisible(3, true);
+        n->setBTBorderColor(3, quint32(corProd_[0]->BackColor()));
+    } else if (k == 1) {
+        n->setBTTexto(0, QStringLiteral("Mesa 1"));
+        n->setBTTexto(1, QStringLiteral("MESA 2"));
+        n->setBTTexto(2, QStringLiteral("MESA 3"));
+        n->setBTTexto(3, QString());
+        const Currency valores[4] = {Currency::fromDouble(100.23), Currency::fromDouble(1100.5), Currency(45), Currency(0)};
+        for (short i = 0; i < 4; ++i) {
+            n->setbtValor(i, valores[i]);
+            n->setBTBorderVisible(i, true);
+            n->setBTBorderColor(i, quint32(corSelMesa_[size_t(i)]->BackColor()));
+        }
+    } else {
+        n->setBTTexto(0, QStringLiteral("Atalho 1"));
+        n->setBTTexto(1, QStringLiteral("ATALHO 2"));
+        n->setBTBorderVisible(0, true);
+        n->setBTBorderColor(0, quint32(corProd_[2]->BackColor()));
+        n->setBTBorderVisible(1, false);
+    }
+    n->setEspacoVert(curto(ecrEspVert_[size_t(k)]->value()));
+    n->setEspacoHoriz(k == 2 ? short(0) : curto(ecrEspHor_[size_t(k)]->value()));
+    if (k == 0) n->setBackColor(quint32(corFundo_[4]->BackColor()));
+    if (k == 1) n->setBackColor(quint32(corFundo_[3]->BackColor()));
+    n->setBTText3D(nEfeito_[size_t(k)]->value() > 0);
+    if (k == 1) {
+        n->setBTValorVisible(chkEtiqValor->isChecked());
+        n->setBTValorFormat(EcrFormato->text());
+        n->setBTValorFont(letra);
+        n->setBTValorColor(corLetra);
+    }
+    // No Redesenhar here: it puts the template back on every button, outlines included.
+    p->Refresh();
+    n->Refresh();
+}
+
+bool frmConfPosto::EscolherImagem(QString& caminho, QString& pasta)
+{
+    QString titulo, filtro = QStringLiteral("Imagens do tipo *.Gif)|*.GIF|Imagens do Tipo *.JPG)|*.jpg|Todos os Ficheiros (*.*)|*.*");
+    bool soLeitura = false;
+    int indice = 1;
+    long flags = 0;
+    if (!DV2004CommonDlg::DialogoAbrir(caminho, titulo, true, false, soLeitura, true, filtro, indice, QString(),
+                                       QStringLiteral("Imagem do Produto "), QStringLiteral("*.gif|*.jpg|*.*"), -1, flags))
+        return false;
+    // The folder is the chosen file's own, even when a folder above bears the file's name.
+    pasta = QFileInfo(caminho).absolutePath();
+    return true;
+}
+
+void frmConfPosto::btImg_Click(int i)
+{
+    if (i < 0 || i > 4 || !btImg_[size_t(i)]) return;
+    QString caminho = ecrDir_[size_t(i)]->text().trimmed(), pasta;
+    if (!EscolherImagem(caminho, pasta)) return;
+    // The name as the file system spells it.
+    const QFileInfo fi(caminho);
+    QString nome = fi.fileName();
+    const QStringList iguais = QDir(pasta).entryList({nome}, QDir::Files);
+    if (!iguais.isEmpty()) nome = iguais.first();
+    ecrDir_[size_t(i)]->setText(QDir(pasta).filePath(nome));
+    MostrarImagemBotao(i);
+    if (i == 0 || i == 4) PreverPainel(0);
+}
+
+void frmConfPosto::MostrarImagemBotao(int k)
+{
+    if (k < 0 || k > 4 || !ecrDir_[size_t(k)]) return;
+    QPixmap img;
+    const QString nome = ecrDir_[size_t(k)]->text().trimmed();
+    // An empty name or an unreadable file leaves the buttons without a picture.
+    if (!nome.isEmpty()) img.load(nome);
+    if (k > 3) {
+        if (painel_[0]->CountBotoes() > 2) painel_[0]->LoadImagemBotao(2, img);
+        newPainel_[0]->setBTPictureVisible(2, true);
+        newPainel_[0]->setBTPicture(2, img);
+        return;
+    }
+    if (k == 3) return;
+    widgets::PainelBotoes* p = painel_[size_t(k)];
+    widgets::DVPainelBts* n = newPainel_[size_t(k)];
+    for (short i = 0; i < p->CountBotoes(); ++i) {
+        p->LoadImagemBotao(i, img);
+        n->setBTPictureVisible(i, true);
+        n->setBTPicture(i, img);
+    }
+}
+
 void frmConfPosto::RepoeCores()
 {
+    // Straight into the settings object: leaving without saving keeps them in memory only.
     for (int i = 31; i <= 65; ++i) cfg_.setCorTouch(i, clsPostoVenda::CorTouchPadrao(i));
+    MostrarCores();
+}
+
+void frmConfPosto::MostrarCores()
+{
     const bool antes = bCarrega;
     bCarrega = true;
-    // Only the colour scheme is shown again; the rest of the screen keeps what was typed.
+    corFundo_[3]->setBackColor(cfg_.CorTouch(51));
+    corFundo_[4]->setBackColor(cfg_.CorTouch(50));
     const struct {
         int k, fundo, letra, contorno;
     } grupos[] = {{7, 54, 55, 62}, {8, 58, 59, 64}, {9, 60, 61, 65}, {10, 56, 57, 63}, {11, 33, 34, 35}, {12, 31, 32, 66}, {13, 68, 69, 70}};
@@ -255,6 +444,7 @@ void frmConfPosto::RepoeCores()
         lblCor_[g.k]->setBackColor(cfg_.CorTouch(g.fundo));
         btnCor_[g.k]->setForeColor(cfg_.CorTouch(g.letra));
         btnCor_[g.k]->setBorderColor(cfg_.CorTouch(g.contorno));
+        pintaJanela(chkBordas_[g.k - 7], cfg_.CorTouch(g.fundo));
     }
     const struct {
         int k, tecla, simbolo;
@@ -263,14 +453,87 @@ void frmConfPosto::RepoeCores()
         lblCor_[t.k]->setBackColor(cfg_.CorTouch(t.tecla));
         btnCor_[t.k]->setForeColor(cfg_.CorTouch(t.simbolo));
     }
+    pintaJanela(ChkSimTeclado, cfg_.CorTouch(53));
     lblCor_[2]->setBackColor(cfg_.CorTouch(42));
+    btnCor_[2]->setForeColor(cfg_.CorTouch(44));
+    btnCorExtra0_->setForeColor(cfg_.CorTouch(34));
+    btnCorExtra0_->setBackColor(cfg_.CorTouch(33));
+    btnCorExtra0_->setBorderColor(cfg_.CorTouch(35));
+    btnCor_[0]->setBorderColor(cfg_.CorTouch(35));
+    for (size_t i = 0; i < btnCor_.size(); ++i) {
+        btnCor_[i]->setBackColor(lblCor_[i]->BackColor());
+        lblCor_[i]->setForeColor(btnCor_[i]->ForeColor());
+    }
+    for (int m = 0; m < 2; ++m) menu_[size_t(m)]->setBackColor(quint32(cfg_.CorTouch(42)));
     menu_[0]->setColorBotoes(quint32(cfg_.CorTouch(43)));
     menu_[0]->setForeColor(quint32(cfg_.CorTouch(44)));
     menu_[0]->setSelectBackColor(quint32(cfg_.CorTouch(45)));
     menu_[0]->setSelectForeColor(quint32(cfg_.CorTouch(46)));
     menu_[1]->setColorBotoes(quint32(cfg_.CorTouch(47)));
     menu_[1]->setForeColor(quint32(cfg_.CorTouch(48)));
+    menu_[1]->setSelectBackColor(quint32(cfg_.CorTouch(47)));
+    menu_[1]->setSelectForeColor(quint32(cfg_.CorTouch(48)));
+    const QStringList legendas[2] = {{QStringLiteral("Cor Fundo"), QStringLiteral("Cor Texto"), QStringLiteral("Cor Seleccionado"), QStringLiteral("Cor Texto Seleccionado")},
+                                     {QStringLiteral("Cor Fundo"), QStringLiteral("Cor Texto"), QStringLiteral("Cor Contorno")}};
+    for (int m = 0; m < 2; ++m) {
+        widgets::DVMenuVert* mv = menu_[size_t(m)];
+        if (mv->Linhas() < float(legendas[m].size())) mv->setLinhas(float(legendas[m].size()));
+        for (int b = 0; b < legendas[m].size(); ++b) mv->setBotaoTexto(short(b), legendas[m][b]);
+        if (m == 0) {
+            mv->setSelectON(true);
+            mv->setBotoesNavegacao(false);
+        }
+        mv->Refresh();
+        mv->PutFocus(2);
+    }
+    Teclado->CoresTeclado([this](int n) { return quint32(cfg_.CorTouch(n)); });
     bCarrega = antes;
+}
+
+void frmConfPosto::EscolheCorMenu(int m, int b)
+{
+    widgets::DVMenuVert* mv = menu_[size_t(m)];
+    const QSize tamanho = mv->size();
+    int32_t cor = int32_t(b == 0 ? mv->ColorBotoes() : b == 1 ? mv->ForeColor() : b == 2 ? mv->SelectBackColor() : mv->SelectForeColor());
+    if ((abridores.EscolheCor ? abridores.EscolheCor(cor, this) : corQt(cor, this)) && b >= 0 && b <= 3) {
+        if (b == 0) mv->setColorBotoes(quint32(cor));
+        else if (b == 1) mv->setForeColor(quint32(cor));
+        else if (b == 2) mv->setSelectBackColor(quint32(cor));
+        else mv->setSelectForeColor(quint32(cor));
+    }
+    mv->resize(tamanho);
+    mv->Refresh();
+    mv->PutFocus(0);
+    mv->PutFocus(2);
+}
+
+void frmConfPosto::lbl_Cor_Click(int i)
+{
+    if (i < 0 || i >= int(lblCor_.size())) return;
+    AmostraCor* a = lblCor_[size_t(i)];
+    int32_t cor = a->BackColor();
+    if (!(abridores.EscolheCor ? abridores.EscolheCor(cor, this) : corQt(cor, this))) return;
+    a->setBackColor(cor);
+    btnCor_[size_t(i)]->setBackColor(cor);
+    switch (i) {
+    case 0: btnCorExtra0_->setBackColor(cor); break;
+    case 2:
+        for (auto* m : menu_) {
+            m->setBackColor(quint32(cor));
+            m->Refresh();
+        }
+        break;
+    case 3: Teclado->setLetraFundo(quint32(cor)); break;
+    case 4: Teclado->setPontuaFundo(quint32(cor)); break;
+    case 5:
+        Teclado->setEspecialFundo(quint32(cor));
+        pintaJanela(ChkSimTeclado, cor);
+        break;
+    case 6: Teclado->setFuncaoFundo(quint32(cor)); break;
+    default:
+        if (i >= 7) pintaJanela(chkBordas_[size_t(i - 7)], cor);
+        break;
+    }
 }
 
 void frmConfPosto::EditaTemplate(int i)
@@ -313,7 +576,7 @@ void frmConfPosto::AplicaDependentes()
 void frmConfPosto::CarregaCfgVisor()
 {
     const auto linhas = platform::TextFile::readLines(QDir(Pasta()).filePath(QStringLiteral("CFGVISOR.txt")), nullptr, platform::limits::settings);
-    if (linhas) cfgVisor->setPlainText(linhas->join(u'\n'));
+    cfgVisor->setPlainText(linhas ? linhas->join(u'\n') : QStringLiteral("# FICHEIRO NÃO EXISTENTE"));
     btVisor_[0]->setEnabled(false);
     btVisor_[1]->setEnabled(false);
 }

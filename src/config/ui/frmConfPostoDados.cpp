@@ -331,6 +331,8 @@ void frmConfPosto::CarregaConfiguracao()
     AplicaEtiquetas();
     AplicaV2012();
     AplicaTamanhos();
+    MostrarCores();
+    for (int k = 0; k < 3; ++k) PreverPainel(k);
     AplicaDependentes();
 }
 

@@ -3,6 +3,7 @@
 #include "base/ValoresPrograma.h"
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
+#include "platform/Cores.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 #include "support/DbTest.h"
@@ -11,6 +12,7 @@
 #include "support/RecordingServices.h"
 #include "widgets/PainelBotoes.h"
 #include "widgets/frmCfgTemplate.h"
+#include "widgets/DVMenuVert.h"
 #include "widgets/DVPainelBts.h"
 #include "widgets/DVTecladoIncCtrl.h"
 
@@ -24,6 +26,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -711,4 +714,228 @@ TEST_F(ConfPosto, ButtonTemplatesComeFromTheirEditor)
     EXPECT_EQ(kvtest::servicos().calls, QStringList({"executaJanela widgets::frmCfgTemplate", "executaJanela widgets::frmCfgTemplate"}));
     e->GuardaDadosEcra();
     EXPECT_EQ(cfg->TemplateBTTeclado(), "BTKV_TT02.3bt");
+}
+
+// Both samples of each kind drawn from the controls: the fixed captions, the state outlines,
+// the 3-D switch and the whole-number rounding; kinds outside 0 to 2 change nothing.
+TEST_F(ConfPosto, PanelPreviewTakesTheControlsAndItsFixedCaptions)
+{
+    auto e = abre();
+    for (int i = 0; i < 4; ++i) e->CorSelMesa(i)->setBackColor(0x10 + i);
+    e->CorProd(0)->setBackColor(0x00AA0000);
+    e->CorProd(2)->setBackColor(0x0000BB00);
+    e->CorFundo(3)->setBackColor(0x00123456);
+    e->EcrFormato->setText("0.00");
+    e->chkEtiqValor->setChecked(true);
+    for (int k = 0; k < 3; ++k) e->PreverPainel(k);
+
+    widgets::PainelBotoes* mesas = e->Painel(1);
+    widgets::DVPainelBts* mesas12 = e->NewPainel(1);
+    EXPECT_EQ(mesas->BotaoTexto(0), "MESA 1");
+    EXPECT_EQ(mesas12->BTTexto(0), "Mesa 1");
+    EXPECT_EQ(mesas12->BTTexto(3), "");
+    EXPECT_TRUE(mesas->ContornoVisivel());
+    for (short i = 0; i < 4; ++i) {
+        EXPECT_TRUE(mesas->BotaoBordasVisible(i)) << i;
+        EXPECT_EQ(mesas->BotaoBordasColor(i), quint32(0x10 + i)) << i;
+        EXPECT_EQ(mesas12->BTBorderColor(i), quint32(0x10 + i)) << i;
+    }
+    EXPECT_TRUE(mesas12->BTValorVisible());
+    EXPECT_EQ(mesas12->BTValorFormat(), "0.00");
+    EXPECT_EQ(e->Painel(0)->BotaoTexto(1), "Nome do Produto 2");
+    EXPECT_FALSE(e->Painel(0)->ContornoVisivel());
+    EXPECT_EQ(e->NewPainel(0)->BTBorderColor(3), quint32(0x00AA0000));
+    // The outlined shortcut is button 1 on the older sample, button 0 on the 2012 one.
+    EXPECT_FALSE(e->Painel(2)->BotaoBordasVisible(0));
+    EXPECT_TRUE(e->Painel(2)->BotaoBordasVisible(1));
+    EXPECT_EQ(e->Painel(2)->ContornoColor(), quint32(0x0000BB00));
+    EXPECT_TRUE(e->NewPainel(2)->BTBorderVisible(0));
+    EXPECT_FALSE(e->NewPainel(2)->BTBorderVisible(1));
+
+    struct {
+        double efeito;
+        int antigo;
+        bool texto3D;
+    } efeitos[] = {{0.4, 0, true}, {0, 0, false}, {2.5, 2, true}, {3.5, 4, true}};
+    for (const auto& c : efeitos) {
+        e->NEfeito(0)->setValue(c.efeito);
+        EXPECT_EQ(e->Painel(0)->Efeito3D(), c.antigo) << c.efeito;
+        e->PreverPainel(0);
+        EXPECT_EQ(e->Painel(0)->Efeito3D(), c.antigo) << c.efeito;
+        EXPECT_EQ(e->NewPainel(0)->BTText3D(), c.texto3D) << c.efeito;
+    }
+    e->NBordo(1)->setValue(-3);
+    EXPECT_EQ(e->Painel(1)->Contorno(), 0);
+    e->NBordo(1)->setValue(2.5);
+    EXPECT_EQ(e->Painel(1)->Contorno(), 2);
+
+    // Shortcut width in twips; none means half the older product sample.
+    e->EcrLargura(0)->setValue(2000);
+    e->PreverPainel(2);
+    EXPECT_EQ(e->Painel(2)->width(), 2000 / 15);
+    e->EcrLargura(0)->setValue(0);
+    e->PreverPainel(2);
+    EXPECT_EQ(e->Painel(2)->width(), e->Painel(0)->width() / 2);
+
+    const QString antes = e->Painel(0)->BotaoTexto(0);
+    e->Painel(0)->setBotaoTexto(0, "mudado");
+    e->PreverPainel(3);
+    e->PreverPainel(-1);
+    EXPECT_EQ(e->Painel(0)->BotaoTexto(0), "mudado");
+    e->PreverPainel(0);
+    EXPECT_EQ(e->Painel(0)->BotaoTexto(0), antes);
+}
+
+TEST_F(ConfPosto, ButtonPicturesFollowThePathBoxes)
+{
+    QPixmap px(8, 8);
+    px.fill(Qt::red);
+    const QString imagem = f("bolo.png");
+    ASSERT_TRUE(px.save(imagem));
+    auto e = abre();
+    e->EcrDir(0)->setText(imagem);
+    e->EcrDir(4)->setText(imagem);
+    e->PreverPainel(0);
+    for (short i = 0; i < e->Painel(0)->CountBotoes(); ++i) EXPECT_FALSE(e->Painel(0)->BotaoImagem(i).isNull()) << i;
+    EXPECT_TRUE(e->NewPainel(0)->BTPictureFlag(0));
+    // Cleared or unreadable: every sample button loses its picture.
+    for (const QString& nome : {QString(), f("nao-existe.png")}) {
+        e->EcrDir(0)->setText(nome);
+        e->EcrDir(4)->setText(nome);
+        e->PreverPainel(0);
+        for (short i = 0; i < e->Painel(0)->CountBotoes(); ++i) EXPECT_TRUE(e->Painel(0)->BotaoImagem(i).isNull()) << i;
+    }
+}
+
+TEST_F(ConfPosto, MissingDisplayFileShowsItsCommentLine)
+{
+    auto e = abre();
+    EXPECT_EQ(e->cfgVisor->toPlainText().toStdString(), "# FICHEIRO NÃO EXISTENTE");
+    EXPECT_FALSE(e->btVisor(0)->isEnabled());
+    e->Gravar();
+    EXPECT_EQ(platform::TextFile::readLines(f("CFGVISOR.txt")).value_or(QStringList{"?"}), QStringList{QStringLiteral("# FICHEIRO NÃO EXISTENTE")});
+}
+
+// Restoring the scheme writes the defaults into the settings object and shows them; the
+// colours 66 to 70 stay. Pictures of the colour tab and of the panel previews at two sizes.
+TEST_F(ConfPosto, ColourSchemeRestoreAndPreviewPictures)
+{
+    for (int i = 31; i <= 70; ++i) cfg->setCorTouch(i, 0x00010203);
+    for (const QSize tamanho : {QSize(800, 600), QSize(1280, 800)}) {
+        auto e = abre();
+        e->resize(tamanho);
+        e->move(0, 0);
+        e->show();
+        e->ssTabBase->setCurrentIndex(1);
+        const char* nomes[3] = {"cores", "produtos", "mesas"};
+        for (int t = 0; t < 3; ++t) {
+            e->SSTab2->setCurrentIndex(t);
+            QApplication::processEvents();
+            if (t == 0) {
+                e->btRestaurar->click();
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(kvtest::teclasFora(e.get(), QRect(e->mapToGlobal(QPoint(0, 0)), tamanho)).join(" | ").toStdString(), "") << nomes[t];
+            kvtest::gravaEcra(e.get(), QStringLiteral("frmConfPosto_previa_%1x%2_%3").arg(tamanho.width()).arg(tamanho.height()).arg(nomes[t]));
+        }
+        EXPECT_EQ(cfg->CorTouch(54), int32_t(0x80000003));
+        EXPECT_EQ(cfg->CorTouch(58), int32_t(0x80000001));
+        EXPECT_EQ(cfg->CorTouch(49), 0x000000FF);
+        EXPECT_EQ(cfg->CorTouch(68), 0x00010203);
+        EXPECT_EQ(e->lbl_Cor(7)->BackColor(), int32_t(0x80000003));
+        EXPECT_EQ(e->lbl_Cor(13)->BackColor(), 0x00010203);
+        e->hide();
+    }
+}
+
+// A swatch's colour goes to its sample button and to what it stands for; a cancelled
+// dialog changes nothing.
+TEST_F(ConfPosto, ASwatchRecoloursWhatItStandsFor)
+{
+    auto e = abre();
+    int32_t escolha = 0x00203040;
+    bool confirma = true;
+    e->abridores.EscolheCor = [&](int32_t& cor, QWidget*) {
+        if (confirma) cor = escolha;
+        return confirma;
+    };
+    const struct {
+        int i;
+        std::function<quint32(frmConfPosto&)> alvo;
+    } casos[] = {
+        {0, [](frmConfPosto& f) { return quint32(f.btn_CorExtra(0)->BackColor()); }},
+        {2, [](frmConfPosto& f) { return f.menu(1)->BackColor(); }},
+        {3, [](frmConfPosto& f) { return f.Teclado->LetraFundo(); }},
+        {4, [](frmConfPosto& f) { return f.Teclado->PontuaFundo(); }},
+        {5, [](frmConfPosto& f) { return f.Teclado->EspecialFundo(); }},
+        {5, [](frmConfPosto& f) { return quint32(platform::colorToWin(f.ChkSimTeclado->palette().color(QPalette::Window))); }},
+        {6, [](frmConfPosto& f) { return f.Teclado->FuncaoFundo(); }},
+        {9, [](frmConfPosto& f) { return quint32(platform::colorToWin(f.chkBordas(2)->palette().color(QPalette::Window))); }},
+    };
+    for (const auto& c : casos) {
+        ++escolha;
+        emit e->lbl_Cor(c.i)->clicked();
+        EXPECT_EQ(e->lbl_Cor(c.i)->BackColor(), escolha) << c.i;
+        EXPECT_EQ(e->btn_Cor(c.i)->BackColor(), escolha) << c.i;
+        EXPECT_EQ(c.alvo(*e), quint32(escolha)) << c.i;
+    }
+    EXPECT_EQ(e->menu(0)->BackColor(), quint32(0x00203042));
+    confirma = false;
+    const int32_t antes = e->lbl_Cor(7)->BackColor();
+    emit e->lbl_Cor(7)->clicked();
+    EXPECT_EQ(e->lbl_Cor(7)->BackColor(), antes);
+}
+
+// The sample menus carry their captions; "Cor Contorno" of the second one changes the sample
+// only, so the saved scheme keeps colour 47.
+TEST_F(ConfPosto, SampleMenusChooseTheirOwnColours)
+{
+    auto e = abre();
+    EXPECT_EQ(e->menu(0)->BotaoTexto(3), "Cor Texto Seleccionado");
+    EXPECT_EQ(e->menu(1)->BotaoTexto(2), "Cor Contorno");
+    EXPECT_TRUE(e->menu(0)->SelectON());
+    e->abridores.EscolheCor = [](int32_t& cor, QWidget*) {
+        cor = 0x00ABCDEF;
+        return true;
+    };
+    const int32_t c47 = cfg->CorTouch(47);
+    e->menu(1)->PressBotao(2);
+    EXPECT_EQ(e->menu(1)->SelectBackColor(), quint32(0x00ABCDEF));
+    e->menu(0)->PressBotao(1);
+    EXPECT_EQ(e->menu(0)->ForeColor(), quint32(0x00ABCDEF));
+    e->GuardaDadosEcra();
+    EXPECT_EQ(cfg->CorTouch(47), c47);
+    EXPECT_EQ(cfg->CorTouch(44), 0x00ABCDEF);
+}
+
+// The picture buttons: the chosen file's full path into the box and its picture on the
+// samples; a cancelled choice keeps the box.
+TEST_F(ConfPosto, PictureButtonsChooseTheFile)
+{
+    ASSERT_TRUE(QDir(pasta.path()).mkpath("bolo.png"));
+    QPixmap px(8, 8);
+    px.fill(Qt::blue);
+    const QString imagem = f("bolo.png/bolo.png");
+    ASSERT_TRUE(px.save(imagem, "PNG"));
+    QString pedido;
+    bool escolhe = true;
+    kvtest::servicos().ficheiro = [&](const base::PedidoFicheiro&) {
+        base::RespostaFicheiro r;
+        r.escolhido = escolhe;
+        if (escolhe) r.caminho = imagem;
+        return r;
+    };
+    auto e = abre();
+    e->ssTabBase->setCurrentIndex(1);
+    e->SSTab2->setCurrentIndex(1);
+    e->EcrDir(0)->setText("antiga.png");
+    e->btImg(0)->click();
+    EXPECT_EQ(e->EcrDir(0)->text(), imagem);
+    EXPECT_FALSE(e->Painel(0)->BotaoImagem(0).isNull());
+    escolhe = false;
+    e->btImg(4)->click();
+    EXPECT_EQ(e->EcrDir(4)->text(), cfg->NomeImg(4));
+    kvtest::servicos().ficheiro = nullptr;
+    e->GuardaDadosEcra();
+    EXPECT_EQ(cfg->NomeImg(0), imagem);
 }
