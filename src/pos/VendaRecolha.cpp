@@ -1,5 +1,7 @@
 #include "pos/VendaRecolha.h"
 
+#include "db/Insercao.h"
+
 #include "base/RotinasDialogos.h"
 #include "base/RotinasDocumento.h"
 #include "config/Cls2004Empresa.h"
@@ -73,53 +75,12 @@ LinhasTomadas linhasTomadas(const std::vector<LinhaVenda>& matriz)
     return r;
 }
 
-// Bound values that store exactly what the classic literals stored (a text's apostrophes
-// become acute accents, dates "yyyy-MM-dd"): the statement text stays the same from one sale
-// to the next, so each connection prepares it once.
-QString texto(const QString& s)
-{
-    const QString q = SQLTexto(s);
-    return q.mid(1, q.size() - 2);
-}
-QString textoMax(const QString& s, int n)
-{
-    const QString q = SQLTextoMax(s, n);
-    return q.mid(1, q.size() - 2);
-}
-QString data(const QDate& d)
-{
-    const QString q = SQLData(d);
-    return q.mid(1, q.size() - 2);
-}
-
-// One row's columns: constants written into the statement, the rest bound. soValores: only
-// the bound values are gathered (a further row of the same statement).
-struct Insercao {
-    QStringList colunas, valores;
-    QVariantList params;
-    bool soValores = false;
-    void lit(const char* coluna, const QString& valor)
-    {
-        if (soValores) return;
-        colunas << QString::fromLatin1(coluna);
-        valores << valor;
-    }
-    void par(const char* coluna, const QVariant& valor)
-    {
-        if (!soValores) {
-            colunas << QString::fromLatin1(coluna);
-            valores << QStringLiteral("?");
-        }
-        params << valor;
-    }
-    QString linha() const { return u'(' + valores.join(u',') + u')'; }
-    QString sql(const QString& tabela, int linhas = 1) const
-    {
-        QStringList v;
-        for (int i = 0; i < linhas; ++i) v << linha();
-        return QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(u',') + QStringLiteral(") VALUES ") + v.join(u',');
-    }
-};
+// Bound values that store exactly what the classic literals stored (db/Insercao.h): the
+// statement text stays the same from one sale to the next, so each connection prepares it once.
+using db::Insercao;
+constexpr auto* texto = &db::valorTexto;
+constexpr auto* textoMax = &db::valorTextoMax;
+constexpr auto* data = &db::valorData;
 
 QString descricaoErro(const std::exception& e) { return QString::fromStdString(e.what()); }
 
