@@ -1,4 +1,5 @@
 #include "print/ui/frm2004EditDos.h"
+#include "print/ui/frmEditorAbout.h"
 #include "base/ExecutaEEspera.h"
 #include "base/ValoresPrograma.h"
 #include "ui/RotinasAjuda.h"
@@ -96,8 +97,8 @@ void frm2004EditDos::montaEcra()
     QMenu* sobre = menus->addMenu(QStringLiteral("&Sobre"));
     sobre->addAction(QStringLiteral("Ajuda"), this, [this] { Ajuda(AjudaEcra); });
     sobre->addAction(QStringLiteral("Acerca de ..."), this, [this] {
-        RotinasPosto::MostraMsgBox(QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion(), 64,
-                                   QStringLiteral("Acerca de ..."));
+        frmEditorAbout a(this);
+        a.exec();
     });
     raiz->setMenuBar(menus);
 

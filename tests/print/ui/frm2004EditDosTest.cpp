@@ -1,4 +1,5 @@
 #include "print/ui/frm2004EditDos.h"
+#include "print/ui/frmEditorAbout.h"
 
 #include "print/ImpressorasDemo.h"
 #include "print/ModeloPCF.h"
@@ -268,4 +269,23 @@ TEST_F(EditDos, HelpTopicsOfTheEditor)
     EXPECT_EQ(kvtest::dialogs().calls.size(), 1u);
     DV2004RotinasBase::Valores().PastaPrograma = antes;
     DV2004RotinasBase::Valores().AjudaEditorDos = ajuda;
+}
+
+// The about box names the program and its version, and lends F1 to the program's main help
+// only while it is open.
+TEST_F(EditDos, AboutBoxShowsTheVersionAndLendsTheMainHelp)
+{
+    DV2004RotinasBase::ValoresPrograma& v = DV2004RotinasBase::Valores();
+    const QString antes = v.AjudaActual, principal = v.AjudaPrograma;
+    v.AjudaActual = QStringLiteral("EditorDos.chm");
+    v.AjudaPrograma = QStringLiteral("Kravelo.chm");
+    {
+        frmEditorAbout a;
+        EXPECT_EQ(a.lblTitulo->text(), QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion());
+        EXPECT_EQ(a.lblProjecto->text(), QStringLiteral("Direcção de Projecto :"));
+        EXPECT_EQ(v.AjudaActual, QStringLiteral("Kravelo.chm"));
+    }
+    EXPECT_EQ(v.AjudaActual, QStringLiteral("EditorDos.chm"));
+    v.AjudaActual = antes;
+    v.AjudaPrograma = principal;
 }
