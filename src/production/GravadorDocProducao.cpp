@@ -2,6 +2,7 @@
 
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/clsGrupoIvas.h"
 #include "platform/Currency.h"
@@ -98,5 +99,65 @@ bool GravadorDocProducao::Gravar(bool FecharFase)
         IdDocumento = NumDocumento = 0;
         Mensagem = QStringLiteral("FALHA AO GRAVAR DOCUMENTO.") + QChar(13) + u'(' + (d ? d->description() : QString::fromUtf8(e.what())) + u')';
         return false;
+    }
+}
+
+int GravadorDocProducao::ControlaStockLinha(int linha)
+{
+    if (linha < 1 || linha > int(Linhas.size())) return -1;
+    const LinhaDocProd& l = Linhas[size_t(linha - 1)];
+    if (l.IdProduto < 1) return -1;
+    try {
+        Cls2004Numeracao tipo;
+        tipo.setAdoNum(AdoCn);
+        tipo.setCodigoUtilizador(users::userFact().CODIGO);
+        const config::ConfigBase& c = config::configBase();
+        if (!tipo.CarregaDocumento(0, !CodigoTipo.isEmpty() ? CodigoTipo : TipoMovimento == 1 ? c.DocInQt : c.DocOutQt)) {
+            Mensagem = tipo.DescErro();
+            return -1;
+        }
+        if (!tipo.MovStock()) return -1;
+        const db::Recordset p = AdoCn->Query(QStringLiteral("SELECT ControlaStock, StockNegativo FROM Produto WHERE IdProduto = ?"), {l.IdProduto});
+        const auto um = [&](const char* col) { return !p.Eof() && qRound(p.Text(QString::fromLatin1(col)).toDouble()) == 1; };
+        // Nothing of the trial may stay: the guard is never committed.
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
+        clsMoveStock ms;
+        ms.setAdoST(AdoCn);
+        ms.Simular = true;
+        ms.ActExi = tipo.ActExi();
+        ms.ActQt = tipo.ActQuantidade();
+        ms.ActValor = tipo.ActValor();
+        ms.DATA = DataMov.toString(QStringLiteral("yyyy-MM-dd"));
+        ms.DocActual = IdDocumento;
+        ms.setTipoEntidade(4);
+        ms.Entidade = OrdemProdID;
+        ms.setOperacao(tipo.OperacaoStock());
+        ms.ArmazemID = tipo.VariosArmazens() && l.ArmazemID >= 1 ? l.ArmazemID : ArmazemID;
+        ms.TemArmazens = c.TemArmazens;
+        ms.Produto = l.IdProduto;
+        ms.qt = l.Quantidade;
+        ms.ValorLiq = l.Liquido.toDouble();
+        ms.Preco = l.Preco.toDouble();
+        ms.Linha = short(linha);
+        ms.LinActual = 0;
+        ms.RefProduto = l.RefProduto.trimmed();
+        ms.FazProc = false;
+        ms.FaseControlo = OrdemFaseID;
+        ms.GereStock = um("ControlaStock");
+        ms.setExistenciaNegativa(um("StockNegativo"));
+        ms.UniLinear = false;
+        ms.ElementoDesc = QStringLiteral("0");
+        ms.Reserva = false;
+        ms.DataEntrega = ms.DATA;
+        const bool aceite = ms.ActualizaStock();
+        t.Rollback();
+        if (aceite) return 0;
+        Mensagem = ms.MsgErro();
+        return 1;
+    } catch (const std::exception& e) {
+        const auto* d = dynamic_cast<const db::DbError*>(&e);
+        Mensagem = QStringLiteral("FALHA AO CONTROLAR STOCK") + QChar(13) + (d ? d->description() : QString::fromUtf8(e.what()));
+        return 1;
     }
 }

@@ -36,6 +36,10 @@ public:
     // Empty when the document may be saved, else the message to show.
     QString Validar();
     bool Gravar(bool FecharFase);
+    // Tries the stock movement of line linha (1 to the lines) and always rolls it back: -1 when
+    // not tried (no such line, no product, a type that moves no stock), 0 accepted, 1 refused
+    // with the stock poster's reason in Mensagem.
+    int ControlaStockLinha(int linha);
 
 private:
     bool bloqueiaFase(ClsAutoDocProd& g);

@@ -159,6 +159,25 @@ TEST_P(GravadorDocProducaoTest, DuasEstacoesMesmaFase)
     EXPECT_EQ(stock(m), 95);
 }
 
+// The line stock trial: accepted or refused, and nothing of it stays.
+TEST_P(GravadorDocProducaoTest, TentativaDeStockDaLinha)
+{
+    abreFase();
+    exec(QString("UPDATE Produto SET StockNegativo = 0 WHERE IdProduto = %1").arg(m));
+    GravadorDocProducao g = gravador(0);
+    g.Linhas.push_back(linha(m, "M", 500));
+    g.Linhas.push_back(LinhaDocProd{}); // a comment line is never tried
+    const QString antes = kvtest::CadaFalha::retrato(cn(), "ArmProd") + kvtest::CadaFalha::retrato(cn(), "Movimento");
+    EXPECT_EQ(g.ControlaStockLinha(1), 0) << g.Mensagem.toStdString();
+    EXPECT_EQ(g.ControlaStockLinha(2), 1);
+    EXPECT_FALSE(g.Mensagem.isEmpty());
+    EXPECT_EQ(g.ControlaStockLinha(3), -1);
+    EXPECT_EQ(g.ControlaStockLinha(0), -1);
+    EXPECT_EQ(g.ControlaStockLinha(4), -1);
+    EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "ArmProd") + kvtest::CadaFalha::retrato(cn(), "Movimento"), antes);
+    EXPECT_EQ(cn().TransactionLevel(), 0);
+}
+
 KV_ON_BOTH_ENGINES(GravadorDocProducaoTest);
 
 } // namespace
