@@ -67,6 +67,16 @@ TEST_P(GravadorDocProducaoTest, SaidaEEntradaDaFase)
     EXPECT_EQ(valor(QString("SELECT StatusIN FROM OrdemFase WHERE IdFase = %1").arg(fase)), 0); // saved without closing
     assinaturaVerifica(e.IdDocumento);
 
+    // A closing entry locks the entry side and concludes the phase.
+    GravadorDocProducao fecho = gravador(1);
+    fecho.Linhas = {linha(p, "P", 1)};
+    ASSERT_TRUE(fecho.Gravar(true)) << fecho.Mensagem.toStdString();
+    EXPECT_EQ(numUltDoc(tEntradaQt), 2);
+    EXPECT_EQ(stock(p), 3);
+    EXPECT_EQ(valor(QString("SELECT StatusIN FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
+    EXPECT_EQ(valor(QString("SELECT SituacaoFase FROM OrdemFase WHERE IdFase = %1").arg(fase)), 5);
+    assinaturaVerifica(fecho.IdDocumento);
+
     // The exit is locked: a second closing exit fails whole and takes no number.
     GravadorDocProducao outra = gravador(0);
     EXPECT_FALSE(outra.Gravar(true));
