@@ -145,12 +145,16 @@ TEST_P(GravadorDocProducaoTest, FalhaEmCadaInstrucao)
     f.so = &cn();
     f.toleradas = "InfoBase";
     f.ignoradas = {"IdMov", "IdDocumento", "IdLinhaDoc", "InsertDate", "HoraCarga", "HoraDescarga", "SAFT_Assinatura", "IdDocQtMov",
-                   "IdLinDocQtMov", "IdDocValMov", "IdLinDocValMov"};
-    f.escrita = [&] {
-        GravadorDocProducao g = gravador(0);
-        return g.Gravar(true);
-    };
-    EXPECT_GT(f.corre(), 5);
+                   "IdLinDocQtMov", "IdDocValMov", "IdLinDocValMov", "IdDocOrigem", "IdLinOrigem"};
+    // A closing exit, then a closing entry (which also concludes the phase).
+    for (short direccao : {0, 1}) {
+        f.escrita = [&] {
+            GravadorDocProducao g = gravador(direccao);
+            return g.Gravar(true);
+        };
+        EXPECT_GT(f.corre(), 5) << direccao;
+        if (HasFailure()) return;
+    }
 }
 
 // Two stations close the same phase: the one that locks second writes nothing.
