@@ -3,7 +3,9 @@
 #include "config/ConfigBase.h"
 #include "production/GravadorDocProducao.h"
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <map>
 
 namespace {
@@ -190,6 +192,26 @@ TEST_P(GravadorDocProducaoTest, TentativaDeStockDaLinha)
     EXPECT_EQ(g.ControlaStockLinha(4), -1);
     EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "ArmProd") + kvtest::CadaFalha::retrato(cn(), "Movimento"), antes);
     EXPECT_EQ(cn().TransactionLevel(), 0);
+}
+
+// And at the same moment, each station on its own connection: one document, one lock.
+TEST_P(GravadorDocProducaoTest, DuasEstacoesAoMesmoTempo)
+{
+    abreFase();
+    std::atomic<int> gravados{0};
+    std::vector<std::thread> postos;
+    for (int k = 0; k < 2; ++k)
+        postos.emplace_back([&] {
+            db::Connection c;
+            if (!c.Open(connectionString())) return;
+            GravadorDocProducao g = gravador(0, &c);
+            if (g.Gravar(true)) ++gravados;
+        });
+    for (std::thread& t : postos) t.join();
+    EXPECT_EQ(gravados.load(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 4"), 1);
+    EXPECT_EQ(stock(m), 95);
+    EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
 }
 
 KV_ON_BOTH_ENGINES(GravadorDocProducaoTest);
