@@ -294,35 +294,7 @@ bool ClsAutoDocProd::GeraDocumentoProducao(Cls2004Numeracao& myDoc, qint32 IdOrd
 {
     try {
         faseVazia_ = falhaValorizar_ = false;
-        clsProcessa processa;
-        processa.Limpar();
-        tipo_ = &myDoc;
-        const qint32 idTipo = myDoc.IdTipoDoc();
-        const db::Recordset o = prodAbre(*adoCn_, QStringLiteral("SELECT *  FROM OrdemProducao  WHERE IdOrdem = ") + prodInt(IdOrdem));
-        if (o.Eof()) {
-            MsgErro = QStringLiteral("ORDEM DE PRODUÇÃO NÃO ENCONTRADA");
-            return false;
-        }
-        ficha_ = clsFichaEntidade();
-        ficha_.setMIdEntidade(prodId(o, QStringLiteral("IdOrdem")));
-        ficha_.setMCodEntidade(o.Text(QStringLiteral("CodOrdem")));
-        ficha_.setMNomeEntidade(o.Text(QStringLiteral("DescOrdem")));
-        ficha_.setMIdVendedor(IdFase);
-        ficha_.mCodigoPais = config::empresa().LicencaPais;
-        EntidadeID = QString::number(ficha_.mIdEntidade());
-        faseControlo_ = ficha_.mIdVendedor();
-        horaCarga_ = horaDescarga_ = QTime::currentTime().toString(QStringLiteral("HH:mm"));
-        localCarga_ = localDescarga_ = QStringLiteral("AUTOMÁTICO");
-        meioExpedicao_ = users::userFact().CODIGO;
-        descPag_ = QStringLiteral("-X-");
-        isentoIva_ = 1;
-        calculoIvaFinal_ = config::configBase().CalculoIvaFinal ? -1 : 0;
-        mercadoIva_ = 0;
-        tipoPreco_ = -1;
-        if (!myDoc.CarregaDocumento(idTipo, QString())) {
-            MsgErro = myDoc.DescErro();
-            return false;
-        }
+        if (!preparaDocumento(myDoc, IdOrdem, IdFase)) return false;
         const QString abre = QStringLiteral("O Documento [") + myDoc.CODIGO();
         if (!myDoc.MovStock()) {
             MsgErro = abre + QStringLiteral("] não movimenta stock.");
@@ -361,28 +333,85 @@ bool ClsAutoDocProd::GeraDocumentoProducao(Cls2004Numeracao& myDoc, qint32 IdOrd
             return false;
         }
         if (!proposto) return false;
-        if (!myDoc.CarregaNovoNumero(DocData)) {
-            MsgErro = myDoc.DescErro();
-            return false;
-        }
-        DocNumero = myDoc.NumeroGerado();
-        if (!GravaCabecalho()) return false;
-        if (!GravaLinhas()) return false;
-        stock_->setAdoST(adoCn_);
-        stock_->SemControlo = true;
-        qint32 fase = faseControlo_;
-        short barra = 0;
-        bool procST = true, ignorarST = false;
-        if (!stock_->ActualizarStockDoc(DocID, myDoc, processa, 4, DocData, fase, barra, procST, ignorarST)) {
-            MsgErro = stock_->MsgErro();
-            return false;
-        }
-        prodExec(*adoCn_, QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ") + prodInt(DocID));
-        return AssinaDocumento();
+        return gravaDocumento(myDoc);
     } catch (const std::exception& e) {
         erro(QStringLiteral("Falha ao Gravar documento de produção.") + u'(' + QChar(13) + prodDescricao(e) + u')');
         return false;
     }
+}
+
+bool ClsAutoDocProd::GravaDocumentoLinhas(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase)
+{
+    try {
+        faseVazia_ = falhaValorizar_ = false;
+        if (!preparaDocumento(myDoc, IdOrdem, IdFase)) return false;
+        if (!myDoc.MovStock()) {
+            MsgErro = QStringLiteral("O Documento [") + myDoc.CODIGO() + QStringLiteral("] não movimenta stock.");
+            return false;
+        }
+        return gravaDocumento(myDoc);
+    } catch (const std::exception& e) {
+        erro(QStringLiteral("Falha ao Gravar documento de produção.") + u'(' + QChar(13) + prodDescricao(e) + u')');
+        return false;
+    }
+}
+
+// The order as the document's entity and the phase as its seller; loads the type.
+bool ClsAutoDocProd::preparaDocumento(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase)
+{
+    tipo_ = &myDoc;
+    const qint32 idTipo = myDoc.IdTipoDoc();
+    const db::Recordset o = prodAbre(*adoCn_, QStringLiteral("SELECT *  FROM OrdemProducao  WHERE IdOrdem = ") + prodInt(IdOrdem));
+    if (o.Eof()) {
+        MsgErro = QStringLiteral("ORDEM DE PRODUÇÃO NÃO ENCONTRADA");
+        return false;
+    }
+    ficha_ = clsFichaEntidade();
+    ficha_.setMIdEntidade(prodId(o, QStringLiteral("IdOrdem")));
+    ficha_.setMCodEntidade(o.Text(QStringLiteral("CodOrdem")));
+    ficha_.setMNomeEntidade(o.Text(QStringLiteral("DescOrdem")));
+    ficha_.setMIdVendedor(IdFase);
+    ficha_.mCodigoPais = config::empresa().LicencaPais;
+    EntidadeID = QString::number(ficha_.mIdEntidade());
+    faseControlo_ = ficha_.mIdVendedor();
+    horaCarga_ = horaDescarga_ = QTime::currentTime().toString(QStringLiteral("HH:mm"));
+    localCarga_ = localDescarga_ = QStringLiteral("AUTOMÁTICO");
+    meioExpedicao_ = users::userFact().CODIGO;
+    descPag_ = QStringLiteral("-X-");
+    isentoIva_ = 1;
+    calculoIvaFinal_ = config::configBase().CalculoIvaFinal ? -1 : 0;
+    mercadoIva_ = 0;
+    tipoPreco_ = -1;
+    if (!myDoc.CarregaDocumento(idTipo, QString())) {
+        MsgErro = myDoc.DescErro();
+        return false;
+    }
+    return true;
+}
+
+// Number, header, lines and totals, stock, the billed mark and the signature.
+bool ClsAutoDocProd::gravaDocumento(Cls2004Numeracao& myDoc)
+{
+    clsProcessa processa;
+    processa.Limpar();
+    if (!myDoc.CarregaNovoNumero(DocData)) {
+        MsgErro = myDoc.DescErro();
+        return false;
+    }
+    DocNumero = myDoc.NumeroGerado();
+    if (!GravaCabecalho()) return false;
+    if (!GravaLinhas()) return false;
+    stock_->setAdoST(adoCn_);
+    stock_->SemControlo = true;
+    qint32 fase = faseControlo_;
+    short barra = 0;
+    bool procST = true, ignorarST = false;
+    if (!stock_->ActualizarStockDoc(DocID, myDoc, processa, 4, DocData, fase, barra, procST, ignorarST)) {
+        MsgErro = stock_->MsgErro();
+        return false;
+    }
+    prodExec(*adoCn_, QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ") + prodInt(DocID));
+    return AssinaDocumento();
 }
 
 // Signed in its type's chain, as the checkout signs what it writes.
@@ -500,6 +529,17 @@ bool ClsAutoDocProd::GravaLinhas()
     }
 }
 
+QString ClsAutoDocProd::gruposIva() const
+{
+    QString t;
+    for (int g = 0; g < 4; ++g) {
+        const QString n = QString::number(g + 1);
+        t += QStringLiteral(", Iva") + n + QStringLiteral(" = ") + prodNum(GrupoIva[g][0]) + QStringLiteral(", IncIva") + n + QStringLiteral(" = ")
+             + prodNum(GrupoIva[g][1]) + QStringLiteral(", ValIva") + n + QStringLiteral(" = ") + prodNum(GrupoIva[g][2]);
+    }
+    return t;
+}
+
 bool ClsAutoDocProd::GravaTotais(qint32 idDocumento)
 {
     try {
@@ -517,6 +557,7 @@ bool ClsAutoDocProd::GravaTotais(qint32 idDocumento)
                          + QStringLiteral(", NVolumeDoc = 0, TotalComiDoc = ") + prodNum(soma("TotalComissao"))
                          + QStringLiteral(", PagasComiDoc = 0, TotDoc = ") + prodNum(totIli_ - totDesc_ + totIva_) + QStringLiteral(", TotIli = ")
                          + prodNum(totIli_) + QStringLiteral(", TotDesc = ") + prodNum(totDesc_) + QStringLiteral(", TotIva = ") + prodNum(totIva_)
+                         + gruposIva()
                          + QStringLiteral(" WHERE IdDocumento = ") + prodInt(idDocumento));
         return true;
     } catch (const std::exception& e) {

@@ -73,6 +73,8 @@ public:
     QString RefInterna;
     QString RefExterna;
     QString Observacoes;
+    // VAT groups of the header (rate, base, VAT), written with the totals; zero when unused.
+    Currency GrupoIva[4][3];
     db::Connection* AdoCn() const { return adoCn_; }
     void setAdoCn(db::Connection* cn);
 
@@ -85,6 +87,10 @@ public:
 
     // Raised with MsgErro when a database or run-time error was trapped.
     std::function<void(QString&)> OnError;
+
+    // Writes the lines of the buffer, as given, as one production document of the caller's type
+    // for phase IdFase of order IdOrdem: nothing is proposed. Same contract as above.
+    bool GravaDocumentoLinhas(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase);
 
     // The line buffer, positions 1 to NumLinhas.
     short NumLinhas() const { return short(linhas_.size()); }
@@ -101,9 +107,12 @@ public:
     static void RegistaValorizacao();
 
 private:
+    bool preparaDocumento(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase);
+    bool gravaDocumento(Cls2004Numeracao& myDoc);
     bool GravaCabecalho();
     bool GravaLinhas();
     bool GravaTotais(qint32 idDocumento);
+    QString gruposIva() const;
     bool AssinaDocumento();
     bool PropoeConsumosFase(qint32 IdFase);
     bool PropoeEntradasFase(qint32 IdFase, Currency& QtProd);

@@ -37,5 +37,7 @@ void kravelo_schema_production_Producao(db::SchemaSet& s)
         .text(QStringLiteral("DescTipoEquipamento"), 50)
         .money(QStringLiteral("ValorHoraTipoEquipamento"))
         .audit();
+    // A phase's document of each direction, once saved and closed, locks it in that direction.
+    s.table(QStringLiteral("OrdemFase")).small(QStringLiteral("StatusIN"), true, zero).small(QStringLiteral("StatusOUT"), true, zero);
 }
 

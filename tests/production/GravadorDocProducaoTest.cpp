@@ -1,0 +1,219 @@
+#include "ProducaoDb.h"
+#include "support/Falhas.h"
+#include "config/ConfigBase.h"
+#include "production/GravadorDocProducao.h"
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <map>
+
+namespace {
+
+class GravadorDocProducaoTest : public kvtest::ProducaoDb {
+protected:
+    void abreFase()
+    {
+        QString msg;
+        ASSERT_TRUE(mudaEstado(0, 1, 1, &msg)) << msg.toStdString();
+        ASSERT_TRUE(mudaFase(1, 0, 1, fase, &msg)) << msg.toStdString();
+        ASSERT_TRUE(mudaFase(1, 1, 2, fase, &msg)) << msg.toStdString();
+    }
+    LinhaDocProd linha(qint32 produto, const QString& ref, double qt, double taxa = 0)
+    {
+        LinhaDocProd l;
+        l.IdProduto = produto;
+        l.RefProduto = ref;
+        l.DescProduto = ref;
+        l.Quantidade = qt;
+        l.ArmazemID = a1;
+        l.Preco = Currency(2);
+        l.Iliquido = l.Liquido = Currency::fromDouble(2 * qt);
+        l.TaxaIva = Currency::fromDouble(taxa);
+        return l;
+    }
+    GravadorDocProducao gravador(short direccao, db::Connection* c = nullptr)
+    {
+        GravadorDocProducao g;
+        g.AdoCn = c ? c : &cn();
+        g.OrdemProdID = ordem;
+        g.OrdemFaseID = fase;
+        g.OrdemFaseNumero = fases_[fase].first;
+        g.TipoMovimento = direccao;
+        g.DataMov = dia;
+        g.ArmazemID = a1;
+        g.Linhas = {direccao == 1 ? linha(p, "P", 2) : linha(m, "M", 5)};
+        return g;
+    }
+    double stock(qint32 produto) { return valor(QString("SELECT QtStockProduto FROM ArmProd WHERE IdProduto = %1").arg(produto)); }
+};
+
+// An exit then an entry of the phase: numbered, stock moved, billed, signed, the phase locked.
+TEST_P(GravadorDocProducaoTest, SaidaEEntradaDaFase)
+{
+    abreFase();
+    GravadorDocProducao s = gravador(0);
+    ASSERT_TRUE(s.Gravar(true)) << s.Mensagem.toStdString();
+    EXPECT_EQ(s.NumDocumento, 1);
+    EXPECT_EQ(numUltDoc(tSaidaQt), 1);
+    EXPECT_EQ(stock(m), 95);
+    EXPECT_EQ(valor(QString("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(s.IdDocumento)), 1);
+    EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
+    EXPECT_EQ(valor(QString("SELECT StatusIN FROM OrdemFase WHERE IdFase = %1").arg(fase)), 0);
+    assinaturaVerifica(s.IdDocumento);
+
+    GravadorDocProducao e = gravador(1);
+    ASSERT_TRUE(e.Gravar(false)) << e.Mensagem.toStdString();
+    EXPECT_EQ(numUltDoc(tEntradaQt), 1);
+    EXPECT_EQ(stock(p), 2);
+    EXPECT_EQ(valor(QString("SELECT StatusIN FROM OrdemFase WHERE IdFase = %1").arg(fase)), 0); // saved without closing
+    assinaturaVerifica(e.IdDocumento);
+
+    // A closing entry locks the entry side and concludes the phase.
+    GravadorDocProducao fecho = gravador(1);
+    fecho.Linhas = {linha(p, "P", 1)};
+    ASSERT_TRUE(fecho.Gravar(true)) << fecho.Mensagem.toStdString();
+    EXPECT_EQ(numUltDoc(tEntradaQt), 2);
+    EXPECT_EQ(stock(p), 3);
+    EXPECT_EQ(valor(QString("SELECT StatusIN FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
+    EXPECT_EQ(valor(QString("SELECT SituacaoFase FROM OrdemFase WHERE IdFase = %1").arg(fase)), 5);
+    assinaturaVerifica(fecho.IdDocumento);
+
+    // The exit is locked: a second closing exit fails whole and takes no number.
+    GravadorDocProducao outra = gravador(0);
+    EXPECT_FALSE(outra.Gravar(true));
+    EXPECT_EQ(outra.Mensagem, QString("Documento não Gravado.") + QChar(13) + "Falha ao colocar bloqueio na Fase.");
+    EXPECT_EQ(numUltDoc(tSaidaQt), 1);
+    EXPECT_EQ(stock(m), 95);
+}
+
+TEST_P(GravadorDocProducaoTest, ValidacaoNaoEscreveNada)
+{
+    abreFase();
+    config::configBase().TemArmazens = true;
+    struct Caso {
+        const char* nome;
+        std::function<void(GravadorDocProducao&)> muda;
+        QString msg;
+    };
+    const QString tabela = "Ordem de Produção";
+    const std::vector<Caso> casos{
+        {"sem ordem", [](GravadorDocProducao& g) { g.OrdemProdID = 0; }, QString("Operação Impossivel.") + QChar(13) + "Tem de Seleccionar " + tabela + "."},
+        {"ordem negativa", [](GravadorDocProducao& g) { g.OrdemProdID = -3; },
+         QString("Operação Impossivel.") + QChar(13) + "Tem de Seleccionar o " + tabela + "."},
+        {"sem fase", [](GravadorDocProducao& g) { g.OrdemFaseID = 0; }, "TEM DE DEFINIR A FASE."},
+        {"sem armazem", [](GravadorDocProducao& g) { g.ArmazemID = 0; }, "TEM DE INDICAR O ARMAZEM AO QUAL SE REFERE O DOCUMENTO."},
+        {"cinco taxas",
+         [this](GravadorDocProducao& g) {
+             g.Linhas.clear();
+             for (double t : {0., 6., 13., 23., 5.}) g.Linhas.push_back(linha(m, "M", 1, t));
+         },
+         "Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes."},
+        {"sem linhas de produto", [](GravadorDocProducao& g) { g.Linhas = {LinhaDocProd{}}; }, "O documento não tem linhas."},
+    };
+    const QString antes = kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd");
+    for (const Caso& c : casos) {
+        GravadorDocProducao g = gravador(0);
+        c.muda(g);
+        EXPECT_FALSE(g.Gravar(true)) << c.nome;
+        EXPECT_EQ(g.Mensagem, c.msg) << c.nome;
+    }
+    EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd"), antes);
+    EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 0);
+}
+
+TEST_P(GravadorDocProducaoTest, GruposDeIva)
+{
+    GravadorDocProducao g = gravador(0);
+    g.Linhas.clear();
+    for (double t : {22.5, 23.5, 6., 6.}) g.Linhas.push_back(linha(m, "M", 1, t));
+    g.Linhas.back().TotIva = Currency::fromDouble(0.12);
+    g.Linhas.push_back(LinhaDocProd{}); // a comment line takes no part
+    ASSERT_TRUE(g.AgrupaIvaDocumento());
+    std::map<double, double> bases;
+    for (auto& grupo : g.GrupoIva)
+        if (grupo[1] != Currency()) bases[grupo[0].toDouble()] = grupo[1].toDouble();
+    EXPECT_EQ(bases, (std::map<double, double>{{6, 4}, {22, 2}, {24, 2}}));
+    EXPECT_EQ(g.TotalIva, Currency::fromDouble(0.12));
+}
+
+TEST_P(GravadorDocProducaoTest, FalhaEmCadaInstrucao)
+{
+    abreFase();
+    kvtest::CadaFalha f(cn());
+    // The stock poster's information log may lose its row: it is not part of the document.
+    f.tabelas = {"OrdemProducao", "OrdemFase", "OrdemFase_In", "OrdemFase_Out", "Produto", "ArmProd", "Movimento",
+                 "Documento", "LinhaDocumento", "TipoDocumento", "NumeraDoc"};
+    f.so = &cn();
+    f.toleradas = "InfoBase";
+    f.ignoradas = {"IdMov", "IdDocumento", "IdLinhaDoc", "InsertDate", "HoraCarga", "HoraDescarga", "SAFT_Assinatura", "IdDocQtMov",
+                   "IdLinDocQtMov", "IdDocValMov", "IdLinDocValMov", "IdDocOrigem", "IdLinOrigem"};
+    // A closing exit, then a closing entry (which also concludes the phase).
+    for (short direccao : {0, 1}) {
+        f.escrita = [&] {
+            GravadorDocProducao g = gravador(direccao);
+            return g.Gravar(true);
+        };
+        EXPECT_GT(f.corre(), 5) << direccao;
+        if (HasFailure()) return;
+    }
+}
+
+// Two stations close the same phase: the one that locks second writes nothing.
+TEST_P(GravadorDocProducaoTest, DuasEstacoesMesmaFase)
+{
+    abreFase();
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString()));
+    GravadorDocProducao a = gravador(0), b = gravador(0, &outra);
+    ASSERT_TRUE(b.Validar().isEmpty());
+    ASSERT_TRUE(a.Gravar(true)) << a.Mensagem.toStdString();
+    EXPECT_FALSE(b.Gravar(true));
+    EXPECT_EQ(b.Mensagem, QString("Documento não Gravado.") + QChar(13) + "Falha ao colocar bloqueio na Fase.");
+    EXPECT_EQ(numUltDoc(tSaidaQt), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 4"), 1);
+    EXPECT_EQ(stock(m), 95);
+}
+
+// The line stock trial: accepted or refused, and nothing of it stays.
+TEST_P(GravadorDocProducaoTest, TentativaDeStockDaLinha)
+{
+    abreFase();
+    exec(QString("UPDATE Produto SET StockNegativo = 0 WHERE IdProduto = %1").arg(m));
+    GravadorDocProducao g = gravador(0);
+    g.Linhas.push_back(linha(m, "M", 500));
+    g.Linhas.push_back(LinhaDocProd{}); // a comment line is never tried
+    const QString antes = kvtest::CadaFalha::retrato(cn(), "ArmProd") + kvtest::CadaFalha::retrato(cn(), "Movimento");
+    EXPECT_EQ(g.ControlaStockLinha(1), 0) << g.Mensagem.toStdString();
+    EXPECT_EQ(g.ControlaStockLinha(2), 1);
+    EXPECT_FALSE(g.Mensagem.isEmpty());
+    EXPECT_EQ(g.ControlaStockLinha(3), -1);
+    EXPECT_EQ(g.ControlaStockLinha(0), -1);
+    EXPECT_EQ(g.ControlaStockLinha(4), -1);
+    EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "ArmProd") + kvtest::CadaFalha::retrato(cn(), "Movimento"), antes);
+    EXPECT_EQ(cn().TransactionLevel(), 0);
+}
+
+// And at the same moment, each station on its own connection: one document, one lock.
+TEST_P(GravadorDocProducaoTest, DuasEstacoesAoMesmoTempo)
+{
+    abreFase();
+    std::atomic<int> gravados{0};
+    std::vector<std::thread> postos;
+    for (int k = 0; k < 2; ++k)
+        postos.emplace_back([&] {
+            db::Connection c;
+            if (!c.Open(connectionString())) return;
+            GravadorDocProducao g = gravador(0, &c);
+            if (g.Gravar(true)) ++gravados;
+        });
+    for (std::thread& t : postos) t.join();
+    EXPECT_EQ(gravados.load(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 4"), 1);
+    EXPECT_EQ(stock(m), 95);
+    EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
+}
+
+KV_ON_BOTH_ENGINES(GravadorDocProducaoTest);
+
+} // namespace
