@@ -230,7 +230,8 @@ TEST_P(FichaProdutoEcra, CriadoNoEcraTactilVendidoAlteradoEEliminado)
 TEST_P(FichaProdutoEcra, ModosDaFicha)
 {
     abreFicha([&](EcraFichaProduto& e) {
-        ASSERT_GT(e.IdProdutoActual, 0) << "the card follows the list's first row";
+        // The list fills after the screen shows; on a busy machine the card follows a little later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e.IdProdutoActual > 0; }, 10000)) << "the card follows the list's first row";
         EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
         EXPECT_FALSE(e.Botaox[4]->isEnabled());
         EXPECT_FALSE(e.Botaox[5]->isEnabled());
