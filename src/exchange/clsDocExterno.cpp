@@ -26,12 +26,6 @@ namespace {
 
 QString descricao(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-long long executa(db::Connection& cn, const QString& sql, const QVariantList& params = {})
-{
-    const long long n = cn.Execute(sql, params);
-    if (n < 0) throw db::DbError(-1, cn.lastError());
-    return n;
-}
 
 QString texto(const db::Recordset& rs, const char* coluna) { return rs.Text(QLatin1String(coluna)).trimmed(); }
 
@@ -209,30 +203,30 @@ bool clsDocExterno::RegistarDocExterno()
         db::Connection& cn = *adoCn_;
         const qint32 id = mAutoDoc->DocID;
         const QString user = valorTexto(users::userFact().CODIGO);
-        if (executa(cn, QStringLiteral("INSERT INTO U_Documento (IdDocumento, NomeSubCli) VALUES (?, ?)"), {id, valorTextoMax(mClienteFinal, 50)})
+        if (cn.Exec(QStringLiteral("INSERT INTO U_Documento (IdDocumento, NomeSubCli) VALUES (?, ?)"), {id, valorTextoMax(mClienteFinal, 50)})
             != 1) {
             Mensagem = QStringLiteral("Falha ao inserir registo na tabela u_documento...");
             return false;
         }
         const QString agora = cn.motor().DataHoraServidorTexto();
-        if (executa(cn, QStringLiteral("INSERT INTO DocExterno (IdDocumento, NumDocExt, ControloUser, Registo) VALUES (?, ?, ?, %1)").arg(agora),
+        if (cn.Exec(QStringLiteral("INSERT INTO DocExterno (IdDocumento, NumDocExt, ControloUser, Registo) VALUES (?, ?, ?, %1)").arg(agora),
                     {id, valorTexto(mNossoNumero), user})
             != 1) {
             Mensagem = QStringLiteral("Falha ao inserir registo do documento externo...");
             return false;
         }
-        if (executa(cn, QStringLiteral("UPDATE Documento SET IdOriDocumento = (SELECT MAX(E.IdDocExt) FROM DocExterno AS E "
+        if (cn.Exec(QStringLiteral("UPDATE Documento SET IdOriDocumento = (SELECT MAX(E.IdDocExt) FROM DocExterno AS E "
                                        "WHERE E.IdDocumento = Documento.IdDocumento) WHERE IdDocumento = ?"),
                     {id})
             != 1) {
             Mensagem = QStringLiteral("Falha ao registar a origem do documento externo...");
             return false;
         }
-        executa(cn, QStringLiteral("INSERT INTO DocExternoLin (IdDocumento, IdLinhaDoc, NumDocExt, NumLinExt, Registo, ControloUser) "
+        cn.Exec(QStringLiteral("INSERT INTO DocExternoLin (IdDocumento, IdLinhaDoc, NumDocExt, NumLinExt, Registo, ControloUser) "
                                    "SELECT IdDocumento, IdLinhaDoc, ?, IdLinOrigem, %1, ? FROM LinhaDocumento WHERE IdDocumento = ? AND IdProduto > 0")
                         .arg(agora),
                 {valorTexto(mNossoNumero), user, id});
-        executa(cn, QStringLiteral("UPDATE LinhaDocumento SET IdLinOrigem = 0 WHERE IdDocumento = ?"), {id});
+        cn.Exec(QStringLiteral("UPDATE LinhaDocumento SET IdLinOrigem = 0 WHERE IdDocumento = ?"), {id});
     } catch (const std::exception& ex) {
         Erro = -3;
         Mensagem = QStringLiteral("AJUSTE FINAIS:") + descricao(ex);
@@ -244,7 +238,7 @@ bool clsDocExterno::RegistarDocExterno()
 bool clsDocExterno::RegistoFinal()
 {
     try {
-        const long long n = executa(*adoCn_, QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
+        const long long n = adoCn_->Exec(QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
                                                  + QStringLiteral(" SET Estado = 1, Obs = '', ID = ? WHERE NossoNumero = ?"),
                                     {mAutoDoc ? mAutoDoc->DocID : 0, valorTexto(mNossoNumero)});
         if (n == 1) return true;
@@ -260,7 +254,7 @@ bool clsDocExterno::RegistoFinal()
 bool clsDocExterno::RegistoErroImportacao(const QString& myMsg)
 {
     try {
-        const long long n = executa(*adoCn_, QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
+        const long long n = adoCn_->Exec(QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
                                                  + QStringLiteral(" SET Estado = -1, Obs = ? WHERE NossoNumero = ?"),
                                     {valorTextoMax(myMsg, 50), valorTexto(mNossoNumero)});
         if (n == 1) return true;
@@ -279,15 +273,15 @@ bool clsDocExterno::AnularImportacao(qint32 IdDocumento)
 {
     try {
         db::Connection& cn = *adoCn_;
-        const long long n = executa(cn, QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
+        const long long n = cn.Exec(QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
                                             + QStringLiteral(" SET Estado = -2, Obs = ?, ID = 0 WHERE ID = ?"),
                                     {QStringLiteral("ANULADA A IMPORTAÇÃO"), IdDocumento});
         if (n != 1) {
             Mensagem = kFalhaIntegra;
             return false;
         }
-        executa(cn, QStringLiteral("DELETE FROM DocExterno WHERE IdDocumento = ?"), {IdDocumento});
-        executa(cn, QStringLiteral("DELETE FROM DocExternoLin WHERE IdDocumento = ?"), {IdDocumento});
+        cn.Exec(QStringLiteral("DELETE FROM DocExterno WHERE IdDocumento = ?"), {IdDocumento});
+        cn.Exec(QStringLiteral("DELETE FROM DocExternoLin WHERE IdDocumento = ?"), {IdDocumento});
         return true;
     } catch (const std::exception& ex) {
         Erro = -99;
@@ -580,7 +574,7 @@ bool clsDocExterno::LerResumoIVA(const Currency& totalIva)
 bool clsDocExterno::marcaStock(const QString& sql, const QVariantList& params, const char* etiqueta)
 {
     try {
-        if (executa(*adoCn_, QStringLiteral("UPDATE ") + tabela(QStringLiteral("DocumentoStock")) + sql, params) == 1) return true;
+        if (adoCn_->Exec(QStringLiteral("UPDATE ") + tabela(QStringLiteral("DocumentoStock")) + sql, params) == 1) return true;
         Mensagem = kFalhaStock;
         return false;
     } catch (const std::exception& ex) {

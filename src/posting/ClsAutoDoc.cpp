@@ -36,13 +36,6 @@ const QString kMaisTarde = QStringLiteral("\rEfectue a gravação posteriormente
 
 QVariant moeda(Currency v) { return QVariant::fromValue(v); }
 
-// Throws what the classic runtime threw for a failed statement: the caller's handler reports it.
-long long executa(db::Connection& cn, const QString& sql, const QVariantList& params = {})
-{
-    const long long n = cn.Execute(sql, params);
-    if (n < 0) throw db::DbError(-1, cn.lastError());
-    return n;
-}
 
 QString descricao(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
@@ -324,14 +317,13 @@ bool ClsAutoDoc::gravaLinhas(bool stock)
     constexpr int kPorInstrucao = 16;
     std::vector<db::Insercao> lote;
     QString textoLote;
-    long long execucoes = 0, escritas = 0, esperadas = 0;
+    long long escritas = 0, esperadas = 0;
     int i = 0;
     const auto envia = [&] {
         if (lote.empty()) return;
         QVariantList params;
         for (const db::Insercao& r : lote) params += r.params;
-        ++execucoes;
-        escritas += executa(cn(), lote.front().sql(QStringLiteral("LinhaDocumento"), int(lote.size())), params);
+        escritas += cn().Exec(lote.front().sql(QStringLiteral("LinhaDocumento"), int(lote.size())), params);
         esperadas += qint64(lote.size());
         lote.clear();
         textoLote.clear();
@@ -441,7 +433,6 @@ bool ClsAutoDoc::gravaLinhas(bool stock)
             MsgErro = QStringLiteral("Total de Linhas a gravar é diferente do nº linhas gravadas.") + kMaisTarde;
             return false;
         }
-        (void)execucoes;
         if (stock) return CalcularTotaisStock();
         CalcularTotais(DocID);
         return true;
@@ -515,7 +506,7 @@ void ClsAutoDoc::actualizaTotais(qint32 id, bool stock)
     for (const Currency* c : {taxas, bases, valores})
         for (int k = 0; k < 4; ++k) v << moeda(c[k]);
     v << qlonglong(id);
-    executa(cn(), QStringLiteral("UPDATE Documento SET IdArmazemRef = ?, PesoTotDoc = ?, AreaTotDoc = ?, VolTotDoc = ?, NVolumeDoc = ?, "
+    cn().Exec(QStringLiteral("UPDATE Documento SET IdArmazemRef = ?, PesoTotDoc = ?, AreaTotDoc = ?, VolTotDoc = ?, NVolumeDoc = ?, "
                                  "TotalComiDoc = ?, PagasComiDoc = 0, EstadoComissaoDoc = 0, CalculoIvaDoc = ?, TotDoc = ?, TotDocEuros = ?, "
                                  "TotIli = ?, TotDesc = ?, TotIva = ?, TipoOriDocumento = ?, IdOriDocumento = ?, "
                                  "Iva1 = ?, Iva2 = ?, Iva3 = ?, Iva4 = ?, IncIva1 = ?, IncIva2 = ?, IncIva3 = ?, IncIva4 = ?, "
@@ -679,9 +670,9 @@ bool ClsAutoDoc::carregaTipo(Ponto p, qint32 IdTipoDoc, const QString& codigo, q
         // Two sale points importing the same outside number would both find it free: the
         // type's row is taken first, so the second waits for the first's commit and then finds
         // its number there.
-        executa(cn(), QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc WHERE IdTipoDoc = ?"), {qlonglong(t.IdTipoDoc())});
+        cn().Exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc WHERE IdTipoDoc = ?"), {qlonglong(t.IdTipoDoc())});
         // The classic test is a no-op update whose count says whether the number is taken.
-        if (executa(cn(), QStringLiteral("UPDATE Documento SET Registo = Registo WHERE IdTipoDoc = ? AND NumDocumento = ?"),
+        if (cn().Exec(QStringLiteral("UPDATE Documento SET Registo = Registo WHERE IdTipoDoc = ? AND NumDocumento = ?"),
                     {qlonglong(t.IdTipoDoc()), qlonglong(NumOrdDocumento)})
             != 0)
             return MsgErro = doc + QStringLiteral(" Nº ") + QString::number(NumOrdDocumento) + QStringLiteral("] já existe no sistema."), false;
@@ -793,7 +784,7 @@ bool ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, q
             bool procST = true, ignorarST = false;
             if (!moveStock_->ActualizarStockDoc(DocID, t, processa, short(mTipoDest), DocData, fase, linhas, procST, ignorarST))
                 return MsgErro = moveStock_->MsgErro(), false;
-            executa(cn(), QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(DocID)});
+            cn().Exec(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(DocID)});
         }
         QString texto = DocTexto;
         if (DocumentoGravado) DocumentoGravado(texto);
