@@ -236,6 +236,17 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         }
         if (!motivo.isEmpty()) e.info(QStringLiteral("Verificação de integridade da base de dados (%1): sem erros.").arg(motivo));
     }
+    // A database made by an earlier version gets what this one declares before anything reads it.
+    {
+        QString erro;
+        QStringList feito;
+        if (!base::CompletaEstruturaEmpresa(v.LigacaoPrincipal, &erro, &feito)) {
+            e.erro(erro);
+            MostraErro(QStringLiteral("BASE DE DADOS DA EMPRESA"), 0, erro);
+            return ErroVerificacao;
+        }
+        if (!feito.isEmpty()) e.info(QStringLiteral("Estrutura da base de dados actualizada: ") + feito.join(QStringLiteral(", ")));
+    }
     // Until the program ends normally: a start that finds this mark checks the whole file.
     std::optional<base::UsoBaseDados> emUso;
     if (inst.Bloquear()) emUso.emplace(pasta);

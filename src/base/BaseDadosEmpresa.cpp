@@ -6,6 +6,7 @@
 #include "db/UpgradeSteps.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -18,7 +19,63 @@ bool CriarBaseDadosEmpresa(db::Connection& cn, bool demo, QString* error)
     db::declareAllTables(schema);
     if (!db::createTables(cn, schema, error)) return false;
     if (!db::runUpgradeSteps(cn, error)) return false;
+    // The signature, so the first start finds the structure complete.
+    if (!CompletaEstruturaEmpresa(cn, error)) return false;
     return !demo || CarregarDadosDemo(cn, error);
+}
+
+namespace {
+QString assinaturaGuardada(db::Connection& cn)
+{
+    const QString sql = QStringLiteral("SELECT Assinatura FROM EstruturaBD");
+    // A database older than the table: nothing stored.
+    const QString existe = cn.engine() == db::Engine::SQLite
+                               ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'EstruturaBD' COLLATE NOCASE")
+                               : QStringLiteral("SELECT 1 FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
+                                                "AND relname = 'estruturabd' AND relkind = 'r'");
+    if (!cn.Scalar(existe).isValid()) return {};
+    return cn.Scalar(sql).toString();
+}
+} // namespace
+
+bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* alteracoes)
+{
+    db::SchemaSet schema;
+    db::declareAllTables(schema);
+    const QString assinatura = db::schemaSignature(schema, cn.engine());
+    if (assinaturaGuardada(cn) == assinatura) return true;
+    auto falha = [&](const QString& e) {
+        if (error) *error = QStringLiteral("Não foi possível actualizar a estrutura da base de dados: ") + e;
+        return false;
+    };
+    db::Transaccao t(cn);
+    if (!t.ok()) return falha(cn.lastError());
+    // One sale point at a time; the one that waited finds the work done.
+    if (cn.engine() == db::Engine::PostgreSQL
+        && cn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kravelo-estrutura'))")) < 0)
+        return falha(cn.lastError());
+    if (assinaturaGuardada(cn) == assinatura) return t.Commit() || falha(cn.lastError());
+    QString erro;
+    QStringList feito;
+    if (!db::completeTables(cn, schema, &erro, &feito)) return falha(erro);
+    if (cn.Execute(QStringLiteral("DELETE FROM EstruturaBD")) < 0
+        || cn.Execute(QStringLiteral("INSERT INTO EstruturaBD (Assinatura, DataEstrutura, VersaoPrograma) VALUES (?, ?, ?)"),
+                      {assinatura, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                       QCoreApplication::applicationVersion().left(30)}) < 0)
+        return falha(cn.lastError());
+    if (!t.Commit()) return falha(cn.lastError());
+    if (alteracoes) *alteracoes << feito;
+    return true;
+}
+
+bool CompletaEstruturaEmpresa(const QString& connectionString, QString* error, QStringList* alteracoes)
+{
+    db::Connection cn;
+    if (!cn.Open(connectionString)) {
+        if (error) *error = cn.lastError();
+        return false;
+    }
+    return CompletaEstruturaEmpresa(cn, error, alteracoes);
 }
 
 const QStringList& TabelasEssenciais()

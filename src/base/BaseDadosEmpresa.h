@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace db { class Connection; }
 
@@ -9,6 +10,17 @@ namespace base {
 // Creates a company database on an open, empty connection: every table declaration,
 // then every upgrade step, then (demo) the demo company's rows. False with the reason.
 bool CriarBaseDadosEmpresa(db::Connection& cn, bool demo, QString* error = nullptr);
+
+// Brings the company database of the connection string up to this program's declared
+// structure when it was made or last brought up by an earlier version: missing tables,
+// columns (with their defaults on the rows already stored) and indexes, then the signature
+// in EstruturaBD, all in one transaction (a failure leaves the database as it was). A
+// database whose signature is the program's own costs one read. Sale points starting at once
+// take turns (PostgreSQL: an advisory lock; SQLite: the write lock taken at the start).
+// alteracoes (when given) lists what was added.
+bool CompletaEstruturaEmpresa(const QString& connectionString, QString* error = nullptr, QStringList* alteracoes = nullptr);
+// The same on an open connection (tests, the creation of a company).
+bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error = nullptr, QStringList* alteracoes = nullptr);
 
 // Whether the database of the connection string is a company database of this program
 // that can be worked on, found out read-only before anything writes to it: on SQLite the

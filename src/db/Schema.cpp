@@ -3,6 +3,10 @@
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 
+#include <QCryptographicHash>
+#include <QHash>
+#include <QSet>
+
 #include <set>
 
 namespace db {
@@ -49,31 +53,49 @@ const TableDef* SchemaSet::find(const QString& name) const
     return nullptr;
 }
 
+QString renderColumn(const ColumnDef& c, Engine e)
+{
+    QString d = c.name + u' ' + columnType(e, int(c.type), c.length);
+    if (c.type == ColType::Key) return d;
+    if (!c.defaultSql.isEmpty()) d += QStringLiteral(" DEFAULT ") + c.defaultSql;
+    d += c.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
+    if (c.type == ColType::Text && e == Engine::SQLite)
+        d += QStringLiteral(" CHECK (length(%1) <= %2)").arg(c.name).arg(c.length <= 0 ? 250 : c.length);
+    return d;
+}
+
+QString renderIndex(const TableDef& t, const IndexDef& ix)
+{
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name, ix.columns.join(QStringLiteral(", ")),
+             ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where);
+}
+
 QStringList renderTable(const TableDef& t, Engine e)
 {
     QStringList defs;
     bool hasKey = false;
     for (const auto& c : t.columns) {
-        QString d = c.name + u' ' + columnType(e, int(c.type), c.length);
-        if (c.type == ColType::Key) {
-            hasKey = true;
-        } else {
-            if (!c.defaultSql.isEmpty()) d += QStringLiteral(" DEFAULT ") + c.defaultSql;
-            d += c.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
-            if (c.type == ColType::Text && e == Engine::SQLite)
-                d += QStringLiteral(" CHECK (length(%1) <= %2)").arg(c.name).arg(c.length <= 0 ? 250 : c.length);
-        }
-        defs << d;
+        if (c.type == ColType::Key) hasKey = true;
+        defs << renderColumn(c, e);
     }
     if (!t.primaryKey.isEmpty() && !hasKey)
         defs << QStringLiteral("PRIMARY KEY (%1)").arg(t.primaryKey.join(QStringLiteral(", ")));
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, defs.join(QStringLiteral(", ")));
-    for (const auto& ix : t.indexes)
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name, ix.columns.join(QStringLiteral(", ")),
-                        ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where);
+    for (const auto& ix : t.indexes) out << renderIndex(t, ix);
     return out;
+}
+
+QString schemaSignature(const SchemaSet& s, Engine e)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const auto& t : s.tables())
+        for (const QString& sql : renderTable(t, e)) {
+            h.addData(sql.toUtf8());
+            h.addData(QByteArrayView("\n"));
+        }
+    return QString::fromLatin1(h.result().toHex());
 }
 
 bool ensureTextType(Connection& cn, int length, QString* error)
@@ -141,6 +163,98 @@ bool createTables(Connection& cn, const SchemaSet& s, QString* error)
     for (const auto& t : s.tables())
         if (!cn.TableExists(t.name)) grupos.push_back({t.name, renderTable(t, cn.engine())});
     return ExecutaEmTransaccao(cn, grupos, error);
+}
+
+namespace {
+
+// The engine's catalogue, names folded to lower case (PostgreSQL folds unquoted names).
+struct Catalogo {
+    QHash<QString, QSet<QString>> colunas; // table -> its columns
+    QSet<QString> indices;
+    bool ok = false;
+    QString erro;
+};
+
+Catalogo leCatalogo(Connection& cn)
+{
+    Catalogo c;
+    const bool lite = cn.engine() == Engine::SQLite;
+    Recordset rs = cn.OpenRecordset(
+        lite ? QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                              "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'")
+             : QStringLiteral("SELECT c.relname, a.attname FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+                              "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'v', 'p') "
+                              "AND a.attnum > 0 AND NOT a.attisdropped"));
+    if (!rs.ok()) {
+        c.erro = rs.error();
+        return c;
+    }
+    for (; !rs.Eof(); rs.MoveNext()) c.colunas[rs.Text(0).toLower()].insert(rs.Text(1).toLower());
+    Recordset ix = cn.OpenRecordset(
+        lite ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+             : QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+                              "AND c.relkind = 'i'"));
+    if (!ix.ok()) {
+        c.erro = ix.error();
+        return c;
+    }
+    for (; !ix.Eof(); ix.MoveNext()) c.indices.insert(ix.Text(0).toLower());
+    c.ok = true;
+    return c;
+}
+
+// A declared name as the catalogue holds it: quotes off (a name like "User"), case folded.
+QString nomeCatalogo(const QString& n)
+{
+    QString t = n.trimmed();
+    if (t.size() >= 2 && t.front() == u'"' && t.back() == u'"') t = t.mid(1, t.size() - 2);
+    return t.toLower();
+}
+
+} // namespace
+
+bool completeTables(Connection& cn, const SchemaSet& s, QString* error, QStringList* changes)
+{
+    auto falha = [&](const QString& e) {
+        if (error) *error = e;
+        return false;
+    };
+    if (!prepareEngine(cn, error)) return false;
+    std::set<int> lengths;
+    for (const auto& t : s.tables())
+        for (const auto& c : t.columns)
+            if (c.type == ColType::Text && c.length > 255) lengths.insert(c.length);
+    for (int n : lengths)
+        if (!ensureTextType(cn, n, error)) return false;
+    const Catalogo cat = leCatalogo(cn);
+    if (!cat.ok) return falha(cat.erro);
+
+    QStringList sqls, linhas;
+    for (const auto& t : s.tables()) {
+        const auto existe = cat.colunas.constFind(nomeCatalogo(t.name));
+        if (existe == cat.colunas.cend()) {
+            sqls << renderTable(t, cn.engine());
+            linhas << QStringLiteral("tabela ") + t.name;
+            continue;
+        }
+        for (const auto& c : t.columns) {
+            if (existe->contains(nomeCatalogo(c.name))) continue;
+            if (c.type == ColType::Key)
+                return falha(QStringLiteral("A tabela %1 não tem a coluna de chave %2, que não se pode acrescentar a uma tabela existente.")
+                                 .arg(t.name, c.name));
+            sqls << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, renderColumn(c, cn.engine()));
+            linhas << QStringLiteral("coluna %1.%2").arg(t.name, c.name);
+        }
+        for (const auto& ix : t.indexes) {
+            if (cat.indices.contains(nomeCatalogo(ix.name))) continue;
+            sqls << renderIndex(t, ix);
+            linhas << QStringLiteral("índice %1 de %2").arg(ix.name, t.name);
+        }
+    }
+    for (const QString& sql : sqls)
+        if (cn.Execute(sql) < 0) return falha(cn.lastError() + QStringLiteral(" [") + sql + u']');
+    if (changes) *changes << linhas;
+    return true;
 }
 
 } // namespace db

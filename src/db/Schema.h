@@ -72,6 +72,12 @@ void declareAllTables(SchemaSet& s);
 
 // CREATE TABLE and CREATE INDEX statements of one table for an engine.
 QStringList renderTable(const TableDef& t, Engine e);
+// One column as CREATE TABLE and ALTER TABLE ... ADD COLUMN write it.
+QString renderColumn(const ColumnDef& c, Engine e);
+QString renderIndex(const TableDef& t, const IndexDef& ix);
+// A digest of every statement the set renders for the engine: two databases made from sets
+// with the same signature have the same declared structure.
+QString schemaSignature(const SchemaSet& s, Engine e);
 
 // What the engine needs before any table is made: PostgreSQL's citext extension, the
 // Portuguese ICU collation kv_pt and the text domains kv_text<n> (case-insensitive text of at
@@ -83,5 +89,14 @@ bool ensureTextType(Connection& cn, int length, QString* error = nullptr);
 // Creates the tables of the set that do not exist yet. False with the failing statement's
 // error; runs in one transaction.
 bool createTables(Connection& cn, const SchemaSet& s, QString* error = nullptr);
+
+// Brings a database made by an earlier version up to the set: the tables that are missing,
+// the columns missing from tables that exist (added with their declared default, so the rows
+// already stored get it) and the missing indexes. Reads the engine's catalogue itself (no
+// cached probe), so it sees what another sale point committed a moment ago. Runs its
+// statements on cn as they come: the caller holds the transaction. changes (when given)
+// receives one line per table, column or index added. A column that cannot be added (a
+// missing key column) or a failing statement gives false with the reason.
+bool completeTables(Connection& cn, const SchemaSet& s, QString* error = nullptr, QStringList* changes = nullptr);
 
 } // namespace db

@@ -6,13 +6,17 @@
 // After a deliberate schema change, rewrite both files with
 //   KRAVELO_ESTRUTURA_ACTUALIZAR=1 scripts/test.sh -R StructureFile
 // and commit them with the change.
+#include "base/BaseDadosEmpresa.h"
 #include "db/Recordset.h"
+#include "db/Schema.h"
+#include "support/Falhas.h"
 #include "support/DbTest.h"
 #include "support/PastaTestes.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
+#include <thread>
 
 using kvtest::DbTest;
 
@@ -137,5 +141,110 @@ TEST_P(StructureFile, FreshCompanyDatabaseMatchesTheFileKeptForItsEngine)
                   << "\nAfter a deliberate schema change: KRAVELO_ESTRUTURA_ACTUALIZAR=1 scripts/test.sh -R StructureFile";
 }
 KV_ON_BOTH_ENGINES(StructureFile);
+
+// A database made by an earlier version: the declarations minus what later versions added.
+class CompletaEstrutura : public DbTest {
+protected:
+    db::SchemaSet completo, antigo;
+
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        db::declareAllTables(completo);
+        for (const auto& t : completo.tables()) {
+            if (t.name == u"EstruturaBD" || t.name == u"DocExternoLin") continue; // whole tables added later
+            db::TableDef& c = antigo.table(t.name);
+            c = t;
+            if (t.name == u"ControloLinha")
+                std::erase_if(c.columns, [](const db::ColumnDef& d) { return d.name == u"ExecucaoImp" || d.name == u"NumPagLinha"; });
+            if (t.name == u"Produto")
+                std::erase_if(c.indexes, [](const db::IndexDef& i) { return i.name == u"IX_Produto_Desc"; });
+        }
+        criaAntiga(cn());
+    }
+    void criaAntiga(db::Connection& c)
+    {
+        QString erro;
+        ASSERT_TRUE(db::createTables(c, antigo, &erro)) << erro.toStdString();
+        ASSERT_GE(c.Execute(QStringLiteral("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumLinhaDoc) VALUES (0, 7, 1)")), 0)
+            << c.lastError().toStdString();
+    }
+    QStringList estrutura(db::Connection& c)
+    {
+        QStringList l = c.engine() == db::Engine::SQLite ? estruturaSQLite(c) : estruturaPostgreSQL(c);
+        l.sort();
+        return l;
+    }
+};
+
+TEST_P(CompletaEstrutura, OlderDatabaseGetsWhatIsDeclaredAndKeepsItsRows)
+{
+    QString erro;
+    QStringList feito;
+    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro, &feito)) << erro.toStdString();
+    EXPECT_EQ(feito.size(), 5) << feito.join(u'\n').toStdString();
+    for (const char* a : {"tabela EstruturaBD", "tabela DocExternoLin", "coluna ControloLinha.ExecucaoImp",
+                          "coluna ControloLinha.NumPagLinha", "índice IX_Produto_Desc de Produto"})
+        EXPECT_TRUE(feito.contains(QString::fromUtf8(a))) << a;
+    // The row stored before got the declared default of the NOT NULL column.
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NumPagLinha FROM ControloLinha WHERE IdDocumento = 7")).toInt(), 0);
+
+    // Line for line the structure of a database made from the declarations today.
+    auto nova = kvtest::TempDatabase::create(engine(), &erro);
+    ASSERT_TRUE(nova) << erro.toStdString();
+    db::Connection cn2;
+    ASSERT_TRUE(cn2.Open(nova->connectionString())) << cn2.lastError().toStdString();
+    ASSERT_TRUE(db::createTables(cn2, completo, &erro)) << erro.toStdString();
+    EXPECT_EQ(estrutura(cn()), estrutura(cn2));
+
+    // Once brought up, a start only reads the signature.
+    feito.clear();
+    const long long antes = kvtest::linhasEscritas(cn());
+    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro, &feito)) << erro.toStdString();
+    EXPECT_TRUE(feito.isEmpty());
+    EXPECT_EQ(kvtest::linhasEscritas(cn()), antes);
+}
+
+TEST_P(CompletaEstrutura, AFailureAtAnyStatementLeavesTheOlderDatabase)
+{
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("ControloLinha"), QStringLiteral("EstruturaBD"), QStringLiteral("DocExternoLin")};
+    f.escrita = [&] { return base::CompletaEstruturaEmpresa(cn()); };
+    // The signature probes before the transaction: failing one only means doing the work.
+    f.toleradas = QStringLiteral("EstruturaBD'|estruturabd'|^SELECT Assinatura");
+    f.ignoradas = {QStringLiteral("DataEstrutura")};
+    f.repor = [&] {
+        for (const char* t : {"EstruturaBD", "DocExternoLin", "ControloLinha"})
+            cn().Execute(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(t)));
+        cn().Execute(QStringLiteral("DROP INDEX IX_Produto_Desc"));
+        db::SchemaSet s;
+        s.table(QStringLiteral("ControloLinha")) = *antigo.find(QStringLiteral("ControloLinha"));
+        QString erro;
+        ASSERT_TRUE(db::createTables(cn(), s, &erro)) << erro.toStdString();
+        cn().Execute(QStringLiteral("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumLinhaDoc) VALUES (0, 7, 1)"));
+    };
+    EXPECT_GT(f.corre(), 4);
+}
+
+// Two sale points of one company start together on the new version: one adds, the other
+// waits and finds it done; both go on.
+TEST_P(CompletaEstrutura, TwoSalePointsStartingTogetherBothGoOn)
+{
+    bool ok[2] = {false, false};
+    QString erro[2];
+    QStringList feito[2];
+    {
+        std::thread a([&] { ok[0] = base::CompletaEstruturaEmpresa(connectionString(), &erro[0], &feito[0]); });
+        std::thread b([&] { ok[1] = base::CompletaEstruturaEmpresa(connectionString(), &erro[1], &feito[1]); });
+        a.join();
+        b.join();
+    }
+    EXPECT_TRUE(ok[0]) << erro[0].toStdString();
+    EXPECT_TRUE(ok[1]) << erro[1].toStdString();
+    EXPECT_EQ(feito[0].size() + feito[1].size(), 5);
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM EstruturaBD")).toInt(), 1);
+}
+KV_ON_BOTH_ENGINES(CompletaEstrutura);
 
 } // namespace
