@@ -311,6 +311,55 @@ TEST_P(LayoutDocumentoTest, FieldCodesExpressionsAndConditions)
     EXPECT_TRUE(linhas.contains(QStringLiteral("30")));
 }
 
+// The data source's derived columns as the layouts name them: the final consumer's number in
+// words, reverse-charge VAT, the paper date, the line's discounts as one text, copy names.
+TEST_P(LayoutDocumentoTest, DerivedColumnsOfTheDataSource)
+{
+    exec(QStringLiteral("UPDATE Documento SET NContribuinteCliente = '999 999.990', MercCeeDoc = 3, DataDocumento = '  ', "
+                        "TotDesc = 1.5 WHERE IdDocumento = 1"));
+    exec(QStringLiteral("UPDATE LinhaDocumento SET Desc1LinhaDoc = 10, D3LinhaDoc = 5 WHERE IdDocumento = 1 AND NumLinhaDoc = 1"));
+    exec(QStringLiteral("UPDATE LinhaDocumento SET Desc2LinhaDoc = 5 WHERE IdDocumento = 1 AND NumLinhaDoc = 2"));
+    QString conf = QStringLiteral("E1\tAltura=3000\nE2\tAltura=400\nE3\tAltura=300\n");
+    const char* cabecalho[] = {"CampoNome=NContribuinteCliente\ttexto=NIF:", "CampoNome=MsgIva", "CampoNome=DataDocPapel\ttexto=Data:",
+                               "CampoNome=TotLiq\tFormato=0.00\ttexto=Liquido:", "CampoNome=DescViaDoc\ttexto=Via:"};
+    int n = 4;
+    for (const char* e : cabecalho) {
+        conf += QStringLiteral("E%1\tSeccao=0\tEsquerda=0\tTopo=%2\tLargura=10000\tAltura=280\tLetraName=DejaVu Sans\tLetraSize=9\t")
+                    .arg(n).arg((n - 4) * 320)
+              + QString::fromUtf8(e) + u'\n';
+        ++n;
+    }
+    conf += QStringLiteral("E%1\tSeccao=1\tEsquerda=0\tTopo=0\tLargura=6000\tAltura=280\tLetraName=DejaVu Sans\tLetraSize=9\t"
+                           "CampoNome=Descontos\ttexto=D:\n").arg(n);
+    ASSERT_GE(cn().Execute("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('DERIVADAS', 1, ?)", {conf}), 1)
+        << cn().lastError().toStdString();
+    imprimir().Modelo = QStringLiteral("DERIVADAS");
+    const QString pdf = corre(1, QStringLiteral("Derivadas.pdf"));
+    guardaPdf(pdf);
+    QStringList p = paginasPdf(pdf);
+    ASSERT_EQ(p.size(), 1) << imprimir().Mensagem.toStdString();
+    const QString t = p[0];
+    for (const char* esperado : {"NIF: Consumidor final", "Iva devido pelo adquirente", "Data: 2026-03-05", "Liquido: 4,50",
+                                 "Via: Original", "D: 10,00 + 5,00", "D: 5,00"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("999"))) << t.toStdString();
+}
+
+TEST(DescontosLinha, OnlyThoseAboveZeroJoined)
+{
+    struct Caso {
+        QList<QVariant> d;
+        const char* texto;
+    } casos[] = {
+        {{10, 0, 5, 0, 0}, "10,00 + 5,00"},
+        {{0, 5, 0, 0, 0}, "5,00"},
+        {{0, 0, 0, 0, 0}, ""},
+        {{QVariant(), QStringLiteral("2.5"), 0, 0, 1}, "2,50 + 1,00"},
+        {{100, 33.333, 0, 0, 0}, "100,00 + 33,33"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(arDocCfg::Descontos(c.d), QString::fromUtf8(c.texto)) << c.texto;
+}
+
 // The dispatch sends a demo type whose print model is a page layout through the job: a
 // PDF file of the demo sale, its name handed back.
 TEST_P(LayoutDocumentoTest, DispatchPrintsTheDemoTypeThroughItsLayout)

@@ -420,6 +420,16 @@ void arDocCfg::formata(int banda)
     for (const Ligado& l : ligados_)
         if (l.banda == banda && !l.e->texto(QStringLiteral("CampoNome")).trimmed().isEmpty())
             linhaActual_.insert(l.e->texto(QStringLiteral("CampoNome")).trimmed().toLower(), r.Fields(l.e->texto(QStringLiteral("CampoNome")).trimmed()));
+    // The final consumer's number prints as words; the line's discounts as one text.
+    {
+        const QString nif = r.Fields(QStringLiteral("NContribuinteCliente")).toString();
+        if (QString(nif).remove(u' ').remove(u'.') == u"999999990")
+            linhaActual_.insert(QStringLiteral("ncontribuintecliente"), QStringLiteral("Consumidor final"));
+        linhaActual_.insert(QStringLiteral("descontos"),
+                            Descontos({r.Fields(QStringLiteral("Desc1LinhaDoc")), r.Fields(QStringLiteral("Desc2LinhaDoc")),
+                                       r.Fields(QStringLiteral("D3LinhaDoc")), r.Fields(QStringLiteral("D4LinhaDoc")),
+                                       r.Fields(QStringLiteral("D5LinhaDoc"))}));
+    }
     // The document's signature key, certification text and state, for elements that print them.
     if (const qint32 id = idDe(linhaActual_.value(QStringLiteral("idDocumentoActual"))); id > 0) {
         const QString a = r.Fields(QStringLiteral("SAFT_Assinatura")).toString();
@@ -492,6 +502,21 @@ void arDocCfg::formata(int banda)
     }
     if (banda == Cabecalho) textosLegais(idDe(linha.value(QStringLiteral("idDocumentoActual"))));
     aposFormatar(banda);
+}
+
+QString arDocCfg::Descontos(const QList<QVariant>& percentagens)
+{
+    QString t;
+    double antes = 0;
+    for (int i = 0; i < percentagens.size(); ++i) {
+        const QVariant& v = percentagens[i];
+        const double d = v.isNull() ? 0 : DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v)).toDouble();
+        if (d <= 0) continue;
+        if (antes > 0) t += QStringLiteral(" + ");
+        t += QString::number(d, 'f', 2).left(i == 0 ? 6 : 5);
+        antes += d;
+    }
+    return t.replace(u'.', u',');
 }
 
 QString arDocCfg::certificado(qint32 id) const
@@ -614,7 +639,32 @@ QString arDocCfg::sqlDados() const
     QString sql = QStringLiteral(
         "SELECT BaseDoc.*, L.*, T.CodTipoDoc, T.DesTipoDoc, T.SAFTTipoDoc AS SaftTipoDoc, BaseDoc.IdDocumento AS idDocumentoActual, ControloVia.NumViaDoc, "
         "ControloVia.NumPagDoc, ControloVia.NumTotPag, ControloLinha.NumLinhaDoc AS NumSlot, "
-        "(CAST(BaseDoc.IdDocumento AS BIGINT) * 1000000 + ControloVia.NumViaDoc * 1000 + ControloVia.NumPagDoc) AS ChavePagina "
+        "(CAST(BaseDoc.IdDocumento AS BIGINT) * 1000000 + ControloVia.NumViaDoc * 1000 + ControloVia.NumPagDoc) AS ChavePagina, "
+        // The layouts' derived columns; a filler row (no document line) gets blanks and zeros.
+        "ControloVia.IdDocumento AS CtrIdDocumento, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
+        "(CASE ControloVia.NumViaDoc WHEN 1 THEN 'Original' WHEN 2 THEN 'Duplicado' WHEN 3 THEN 'Triplicado' ELSE 'Via' END) AS DescViaDoc, "
+        "(BaseDoc.TotIli - BaseDoc.TotDesc) AS TotLiq, (BaseDoc.TotIliMd - BaseDoc.TotDescMd) AS TotLiqMd, "
+        "BaseMO.CodMoeda, BaseMO.DescMoeda, L.IdProduto AS NumProduto, BArm.CodArmazem, BArm.DescArmazem, "
+        "BVend.CodVendedor, BVend.NomeVendedor, BaseProd.PesoUnidProduto, BaseProd.DimYproduto, BaseProd.DimZProduto, T.DescFimDoc, "
+        "PA.RefProduto AS RefAssociada, PA.DescProduto AS DescAssociada, PA.UnidProduto AS UniAssociada, "
+        "(L.LiquidoLinhaDoc - L.CustosAdicLinhaDoc) AS LiquidoLinha, (L.ILiquidoLinhaDoc - L.CustosAdicLinhaDoc) AS IliquidoLinha, "
+        // No financial discount is ever given here: the whole discount is commercial.
+        "0 AS DescFinanceiro, 0 AS IvaDescFinanceiro, 0 AS PercDescFin, BaseDoc.TotDesc AS DescComercial, "
+        "0 AS DescFinanceiroMd, 0 AS IvaDescFinanceiroMd, BaseDoc.TotDescMd AS DescComercialMd, "
+        "(CASE WHEN BaseDoc.MercCeeDoc = 3 THEN 'Iva devido pelo adquirente' ELSE '' END) AS MsgIva, "
+        "COALESCE(DF.TpDoc, 0) AS UseSaftDoc, '' AS CodDocSaft, BaseDoc.SAFT_TxtNo AS InvoiceNo, "
+        "(CASE WHEN COALESCE(L.NumElemLinhaDoc, 0) * COALESCE(L.DimYLinhaDoc, 0) > 0 THEN 1 ELSE 0 END) AS TemMedidas, "
+        "BaseDoc.CodPaisDocumento AS CodigoPais, "
+        "(CASE WHEN TRIM(COALESCE(BaseDoc.DataDocumento, '')) = '' THEN BaseDoc.DataEmiDocumento ELSE BaseDoc.DataDocumento END) AS DataDocPapel, "
+        "COALESCE(LC.CodNC, '') AS CodNC_lin, COALESCE(LC.DescNC, '') AS DescNC_lin, COALESCE(LC.ERnc, 0) AS ERnc_lin, "
+        "COALESCE(LC.EFnc, 0) AS EFnc_lin, COALESCE(LC.MRnc, 0) AS MRnc_lin, COALESCE(LC.vISPKLnc, 0) AS vISPKLnc_Lin, "
+        "COALESCE(LC.vSCERKLnc, 0) AS vSCERKLnc_lin, COALESCE(LC.vCO2KLnc, 0) AS vCO2KLnc_lin, COALESCE(LC.uCO2KLnc, 0) AS uCO2KLnc_lin, "
+        "(CASE WHEN TRIM(COALESCE(LC.UnidNC, '')) <> '' THEN LC.UnidNC ELSE BaseProd.UnidProduto END) AS UnidNC_lin, "
+        "(CASE WHEN COALESCE(LC.QtNC, 0) = 0 THEN L.QuantLinhaDoc ELSE L.QuantLinhaDoc * LC.QtNC END) AS QtNC_Lin, "
+        "(COALESCE(LC.vISPKLnc, 0) * COALESCE(L.QuantLinhaDoc, 0) * (CASE WHEN COALESCE(LC.QtNC, 0) = 0 THEN 1 ELSE LC.QtNC END)) AS TotalISP_Lin, "
+        "(COALESCE(LC.vSCERKLnc, 0) * COALESCE(L.QuantLinhaDoc, 0) * (CASE WHEN COALESCE(LC.QtNC, 0) = 0 THEN 1 ELSE LC.QtNC END)) AS TotalSCER_Lin, "
+        "(COALESCE(LC.vCO2KLnc, 0) * COALESCE(L.QuantLinhaDoc, 0) * (CASE WHEN COALESCE(LC.QtNC, 0) = 0 THEN 1 ELSE LC.QtNC END) "
+        "/ (CASE WHEN LC.uCO2KLnc = 0 THEN 1 ELSE 1000 END)) AS TotalCO2_Lin "
         "FROM ControloVia INNER JOIN Documento AS BaseDoc ON ControloVia.IdDocumento = BaseDoc.IdDocumento "
         "INNER JOIN TipoDocumento AS T ON BaseDoc.IdTipoDoc = T.IdTipoDoc "
         "INNER JOIN ControloLinha ON ControloLinha.TipoDoc = 0 AND ControloLinha.IdDocumento = BaseDoc.IdDocumento "
@@ -624,6 +674,14 @@ QString arDocCfg::sqlDados() const
     // The entity and the signature record, which the job's filter may also test.
     sql += QStringLiteral("LEFT JOIN %1 AS E ON BaseDoc.IdEntidade = E.%2 ").arg(job_->TabelaEntidade(), job_->LigaEntidade());
     sql += QStringLiteral("LEFT JOIN DocumentoSign AS DS ON BaseDoc.IdDocumento = DS.IdDoc AND DS.Tipo = 0 ");
+    sql += QStringLiteral("LEFT JOIN Armazem AS BArm ON BaseDoc.IdArmazemRef = BArm.IdArmazem "
+                          "LEFT JOIN Vendedor AS BVend ON BaseDoc.IdVendedor = BVend.IdVendedor "
+                          "LEFT JOIN Produto AS BaseProd ON L.IdProduto = BaseProd.IdProduto "
+                          "LEFT JOIN %1 AS BaseMO ON BaseDoc.IdMoedaDocumento = BaseMO.IdMoeda "
+                          "LEFT JOIN Produto AS PA ON L.IdAssLinhaDoc = PA.IdProduto "
+                          "LEFT JOIN DocumentoSAFT AS DF ON BaseDoc.IdDocumento = DF.IdDoc AND DF.TpTab = 0 "
+                          "LEFT JOIN LinhaDocNCombustivel AS LC ON L.IdLinhaDoc = LC.IdLinhaDoc ")
+               .arg(QStringLiteral("Moeda")); // the currencies' table name
     // Whether each entity prints this type of document.
     sql += QStringLiteral("LEFT JOIN (SELECT StatusImp, IdEntidade FROM EntidadeImp WHERE TipoDoc = 0 AND IdTipoDoc = %1) AS CTR "
                           "ON BaseDoc.IdEntidade = CTR.IdEntidade ").arg(job_->TipoDocumento);

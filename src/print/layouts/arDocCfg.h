@@ -40,6 +40,9 @@ public:
     // The legal text of a document's page header: its certification text, SAF-T type and
     // destination kind (1 customers).
     static QString TextoLegal(const QString& certificado, int saft, int destino, const QString& certificadoMapa);
+    // A line's discount percentages (first to fifth) as the layouts print them: those above
+    // 0 joined by " + ", decimal commas ("10,00 + 5,00").
+    static QString Descontos(const QList<QVariant>& percentagens);
 
     // An SQL text with its record markers (![D], ![V], ![X]...) replaced for the current row.
     QString SubstituiMarcas(QString sql) const;
