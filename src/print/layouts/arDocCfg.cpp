@@ -157,6 +157,13 @@ bool arDocCfg::Prepara(QString* erro)
             c->setProperty(QStringLiteral("ShowText"), e.flag(QStringLiteral("ShowDesc")));
             c->setProperty(QStringLiteral("Rotation"), e.inteiro(QStringLiteral("BarRotacao")));
             if (e.numero(QStringLiteral("BarHeight")) > 0) c->setProperty(QStringLiteral("BarHeight"), e.numero(QStringLiteral("BarHeight")));
+            // The element's alignment codes are the label's (0 left, 1 right, 2 centre).
+            const int ah = e.inteiro(QStringLiteral("AlignHorizontal"));
+            c->setProperty(QStringLiteral("HoriAlign"), ah == 0 ? 0 : ah == 1 ? 2 : 1);
+            c->setProperty(QStringLiteral("VertAlign"), e.inteiro(QStringLiteral("AlignVertical")));
+            c->setProperty(QStringLiteral("DimX"), e.numero(QStringLiteral("DimX")));
+            for (const char* o : {"C128User", "C39Ascii", "CheckDigit", "MatchFrame"})
+                c->setProperty(QString::fromLatin1(o), e.flag(QString::fromLatin1(o)));
             // A bevel for an element with borders; the bars in its colour on its background.
             c->setProperty(QStringLiteral("BevelStyle"), e.flag(QStringLiteral("TemBorders")) ? 1 : 0);
             if (!e.texto(QStringLiteral("Cor")).trimmed().isEmpty()) c->setProperty(QStringLiteral("ForeColor"), qint64(e.numero(QStringLiteral("Cor"))));

@@ -3,6 +3,7 @@
 #include <qrencode.h>
 #include <zint.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace report::CodigoBarras {
@@ -23,7 +24,8 @@ int simbologia(const QString& nome)
     return 0;
 }
 
-bool Linear(int simb, const QString& texto, double largura, double altura, std::vector<QRectF>& barras, QString* erro)
+bool Linear(int simb, const QString& texto, double largura, double altura, std::vector<QRectF>& barras, QString* erro,
+            const OpcoesLinear& o)
 {
     barras.clear();
     if (simb == 0) {
@@ -31,7 +33,8 @@ bool Linear(int simb, const QString& texto, double largura, double altura, std::
         return false;
     }
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> s(ZBarcode_Create(), ZBarcode_Delete);
-    s->symbology = simb;
+    s->symbology = simb == BARCODE_CODE39 && o.asciiCompleto ? BARCODE_EXCODE39 : simb;
+    if (o.digitoControlo && (simb == BARCODE_CODE39 || simb == BARCODE_C25INTER || simb == BARCODE_CODABAR)) s->option_2 = 1;
     s->show_hrt = 0;
     s->input_mode = UNICODE_MODE;
     const QByteArray dados = texto.toUtf8();
@@ -40,9 +43,13 @@ bool Linear(int simb, const QString& texto, double largura, double altura, std::
         if (erro) *erro = QStringLiteral("o código de barras recusa \"%1\": %2").arg(texto, QString::fromUtf8(s->errtxt));
         return false;
     }
-    const double sx = largura / s->vector->width, sy = altura / s->vector->height;
+    // zint's vector unit is one module: a set width may not overflow the box.
+    const double cheio = largura / s->vector->width;
+    const double sx = o.modulo > 0 ? std::min(o.modulo, cheio) : cheio, sy = altura / s->vector->height;
+    const double sobra = largura - sx * s->vector->width;
+    const double x0 = o.alinhamento == 1 ? sobra / 2 : o.alinhamento == 2 ? sobra : 0;
     for (auto* q = s->vector->rectangles; q; q = q->next)
-        if (q->colour <= 0 || q->colour == 7) barras.emplace_back(q->x * sx, q->y * sy, q->width * sx, q->height * sy);
+        if (q->colour <= 0 || q->colour == 7) barras.emplace_back(x0 + q->x * sx, q->y * sy, q->width * sx, q->height * sy);
     return true;
 }
 

@@ -323,3 +323,62 @@ TEST(RelatorioCodigos, SymbologiesReadBackFromThePdf)
     ASSERT_TRUE(CodigoBarras::QR(QStringLiteral("Kravelo 2026"), 3, 1440, alto, &erro));
     EXPECT_GT(baixo.front().height(), alto.front().height()) << "level H needs a larger symbol, so smaller modules";
 }
+
+// The layouts' barcode options: a set narrow-bar width placed left, centred or right in its
+// box, shortened bars at the bottom, the optional check digit and full-ASCII Code 39; a
+// placed symbol still reads back from the PDF.
+TEST(RelatorioCodigos, BarcodeOptionsPlaceAndExtendTheSymbol)
+{
+    QString erro;
+    std::vector<QRectF> cheio, esq, centro, dir;
+    ASSERT_TRUE(CodigoBarras::Linear(CodigoBarras::simbologia(QStringLiteral("Code128")), QStringLiteral("KV1"), 6000, 600, cheio, &erro));
+    const double largura = cheio.back().right() - cheio.front().left();
+    for (auto [al, v] : {std::pair{0, &esq}, std::pair{1, &centro}, std::pair{2, &dir}}) {
+        CodigoBarras::OpcoesLinear o;
+        o.modulo = 15;
+        o.alinhamento = al;
+        ASSERT_TRUE(CodigoBarras::Linear(CodigoBarras::simbologia(QStringLiteral("Code128")), QStringLiteral("KV1"), 6000, 600, *v, &erro, o));
+    }
+    const double estreito = esq.back().right() - esq.front().left();
+    EXPECT_LT(estreito, largura / 2) << "15 twips a module is narrower than the whole box";
+    EXPECT_NEAR(esq.front().left(), 0, 1e-6);
+    EXPECT_NEAR(dir.back().right(), 6000, 15.01);
+    EXPECT_NEAR((centro.front().left() + centro.back().right()) / 2, 3000, 15.01);
+    // A width that would overflow the box is held to it.
+    std::vector<QRectF> largo;
+    CodigoBarras::OpcoesLinear enorme;
+    enorme.modulo = 10000;
+    ASSERT_TRUE(CodigoBarras::Linear(CodigoBarras::simbologia(QStringLiteral("Code128")), QStringLiteral("KV1"), 6000, 600, largo, &erro, enorme));
+    EXPECT_LE(largo.back().right(), 6000.01);
+
+    std::vector<QRectF> sem, com, ascii;
+    const int c39 = CodigoBarras::simbologia(QStringLiteral("Code39"));
+    ASSERT_TRUE(CodigoBarras::Linear(c39, QStringLiteral("KRV39"), 6000, 600, sem, &erro));
+    CodigoBarras::OpcoesLinear dc;
+    dc.digitoControlo = true;
+    ASSERT_TRUE(CodigoBarras::Linear(c39, QStringLiteral("KRV39"), 6000, 600, com, &erro, dc));
+    EXPECT_GT(com.size(), sem.size()) << "the check digit adds a character";
+    CodigoBarras::OpcoesLinear ex;
+    ex.asciiCompleto = true;
+    ASSERT_TRUE(CodigoBarras::Linear(c39, QStringLiteral("krv39"), 6000, 600, ascii, &erro, ex)) << erro.toStdString();
+    EXPECT_GT(ascii.size(), sem.size()) << "lower case takes two characters each in full ASCII";
+
+    for (const char* t : {"pdftoppm", "zbarimg"})
+        ASSERT_TRUE(kr::temFerramenta(t)) << t;
+    Relatorio rel;
+    rel.Detail().Height = 2000;
+    auto* b = rel.Detail().AddControl(QStringLiteral("Barcode"));
+    for (auto [n, v] : std::initializer_list<std::pair<const char*, QVariant>>{
+             {"Style", QStringLiteral("Code128")}, {"DATA", QStringLiteral("KRAVELO-X")}, {"Left", 500}, {"Top", 100}, {"Width", 7000},
+             {"Height", 1600}, {"DimX", 0.5}, {"HoriAlign", 2}, {"VertAlign", 2}, {"BarHeight", 900}, {"ShowText", false}})
+        b->setProperty(QString::fromLatin1(n), v);
+    EXPECT_EQ(b->property(QStringLiteral("HoriAlign")).toInt(), 2);
+    int linhas = 0;
+    rel.FetchData = [&](bool& eof) { eof = linhas++ > 0; };
+    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("opcoes.pdf"));
+    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
+    kr::guardaPdf(pdf);
+    EXPECT_TRUE(kr::codigosLidos(kr::pngPagina(pdf, 1, 200, pasta.filePath(QStringLiteral("opcoes")))).contains(QStringLiteral("KRAVELO-X")));
+}
