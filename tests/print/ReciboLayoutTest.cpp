@@ -47,7 +47,8 @@ const char* const kMapaRecibo =
     "E17\tSeccao=2\tQrCode=1\tnome=QR\tErrorCorrectionLevel=1\tEsquerda=0\tTopo=100\tLargura=1800\tAltura=1800\n"
     "E18\tSeccao=2\ttexto=Total recebido\tEsquerda=5600\tTopo=200\tLargura=2800\tAltura=300\tLetraName=DejaVu Sans\tLetraSize=11\tLetraBold=1\n"
     "E19\tSeccao=2\tEspecial=1\tcmdSQL=$VD\tFormato=0.00\tEsquerda=8400\tTopo=200\tLargura=1800\tAltura=300\tAlignHorizontal=1\tLetraName=DejaVu Sans\tLetraSize=11\tLetraBold=1\n"
-    "E20\tSeccao=2\ttexto=PROCESSADO POR COMPUTADOR\tEsquerda=2200\tTopo=2200\tLargura=8000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=7";
+    "E20\tSeccao=2\ttexto=PROCESSADO POR COMPUTADOR\tEsquerda=2200\tTopo=2200\tLargura=8000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=7\n"
+    "E21\tSeccao=2\tEspecial=1\tcmdSQL=$T1\ttexto=Taxa:\tEsquerda=2200\tTopo=1900\tLargura=3000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=7";
 
 const char* const kMapaLinhas =
     "E1\tAltura=1500\n"
@@ -57,7 +58,10 @@ const char* const kMapaLinhas =
     "E5\tSeccao=1\tCampoNome=DescLinhaCC\tEsquerda=0\tTopo=0\tLargura=5000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
     "E6\tSeccao=1\tCampoNome=TotalLinhaCC\tFormato=0.00\tEsquerda=7000\tTopo=0\tLargura=3000\tAltura=260\tAlignHorizontal=1\tLetraName=DejaVu Sans\tLetraSize=9\n"
     "E7\tSeccao=2\tEspecial=1\tcmdSQL=$VI\tFormato=0.00\ttexto=IVA\tEsquerda=0\tTopo=100\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
-    "E8\tSeccao=2\ttexto=PROCESSADO POR COMPUTADOR\tEsquerda=0\tTopo=500\tLargura=9000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=7";
+    "E8\tSeccao=2\ttexto=PROCESSADO POR COMPUTADOR\tEsquerda=0\tTopo=500\tLargura=9000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=7\n"
+    "E9\tSeccao=2\tEspecial=1\tcmdSQL=$T1\tFormato=0.00\ttexto=Taxa\tEsquerda=4200\tTopo=100\tLargura=1800\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E10\tSeccao=2\tEspecial=1\tcmdSQL=$I1\tFormato=0.00\ttexto=Base\tEsquerda=6100\tTopo=100\tLargura=1800\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+    "E11\tSeccao=2\tEspecial=1\tcmdSQL=$V1\tFormato=0.00\ttexto=Valor\tEsquerda=8000\tTopo=100\tLargura=1800\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9";
 
 class ReciboLayoutTest : public kvtest::ImpressaoDbTest {
 protected:
@@ -204,10 +208,50 @@ TEST_P(ReciboLayoutTest, CreditNoteLinesToPdf)
     const QString f = pdf(11, 3, QStringLiteral("NotaCredito.pdf"));
     const QStringList paginas = paginasPdf(f);
     ASSERT_EQ(paginas.size(), 1);
-    for (const char* t : {"Nota de crédito NC 1/1", "Devolução de café", "20,00", "IVA 3,74", "NCXY-Processado por programa certificado"})
+    for (const char* t : {"Nota de crédito NC 1/1", "Devolução de café", "20,00", "IVA 3,74", "NCXY-Processado por programa certificado",
+                          "Taxa 23,00", "Base 16,26", "Valor 3,74"})
         EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(t))) << t << "\n" << paginas[0].toStdString();
     EXPECT_EQ(impresso(3), 1);
     EXPECT_EQ(controlo(), 0);
+}
+
+// The processing labels and the internal-use notice by the company's country, the issue date
+// against the start of certification and the SAF-T type; the VAT codes are empty on a receipt.
+TEST_P(ReciboLayoutTest, CertificationPhraseAndInternalUseNotice)
+{
+    struct Caso {
+        const char* nome;
+        int tipo, id;
+        const char* pais;
+        const char* data;
+        int saft;
+        const char* presente;
+        const char* ausente;
+        bool aviso;
+    } casos[] = {
+        {"receipt", 10, 4, "PT", "2024-03-05", 9, "RECB-Processado", "PROCESSADO POR COMPUTADOR", false},
+        {"receipt abroad", 10, 4, "ES", "2024-03-05", 9, "PROCESSADO POR COMPUTADOR", "RECB-", false},
+        {"receipt before certification", 10, 4, "PT", "2010-12-31", 9, "PROCESSADO POR COMPUTADOR", "RECB-", false},
+        {"internal receipt", 10, 4, "PT", "2024-03-05", 10, "RECB-Processado", nullptr, true},
+        {"internal receipt before the notice", 10, 4, "PT", "2017-06-30", 10, "RECB-Processado", nullptr, false},
+        {"line document before certification", 11, 3, "PT", "2010-12-31", 14, "PROCESSADO POR COMPUTADOR", "NCXY-", false},
+        {"internal line document", 11, 3, "PT", "2024-02-01", 14, "NCXY-Processado", nullptr, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        config::empresa().LicencaPais = QString::fromLatin1(c.pais);
+        exec(QStringLiteral("UPDATE CCorrente SET DatEmiDocCC = '%1', PrintDoc = 0 WHERE IdCC = %2").arg(QString::fromLatin1(c.data)).arg(c.id));
+        exec(QStringLiteral("UPDATE TipoDocumento SET SAFTTipoDoc = %1 WHERE IdTipoDoc = %2").arg(c.saft).arg(c.tipo));
+        const QStringList paginas = paginasPdf(pdf(c.tipo, c.id, QStringLiteral("Caso.pdf")));
+        ASSERT_EQ(paginas.size(), 1);
+        const QString p = paginas[0];
+        EXPECT_TRUE(p.contains(QString::fromUtf8(c.presente))) << p.toStdString();
+        if (c.ausente) EXPECT_FALSE(p.contains(QString::fromUtf8(c.ausente))) << p.toStdString();
+        EXPECT_EQ(p.contains(QStringLiteral("DOCUMENTO PARA USO INTERNO")), c.aviso) << p.toStdString();
+        if (c.tipo == 10) EXPECT_FALSE(p.contains(QStringLiteral("Taxa:"))) << "no VAT groups on a receipt";
+        QFile::remove(QDir(folder()).filePath(QStringLiteral("Caso.pdf")));
+    }
+    config::empresa().LicencaPais = QStringLiteral("PT");
 }
 
 // Mode 3: the PDF goes to the PDF viewer for sending; a signed PDF made before goes again

@@ -5,8 +5,12 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "documents/RotinasIvaCC.h"
 #include "documents/TextoQRCode.h"
+#include "documents/clsGrupoIvas.h"
+#include "base/RotinasDocumento.h"
 #include "platform/Format.h"
+#include "platform/Val.h"
 #include "print/clsImpCC.h"
 #include "print/report/Controlo.h"
 
@@ -254,6 +258,15 @@ const arCfgRec::Totais& arCfgRec::totais(qint32 id) const
     t.liquidado = soma(QStringLiteral("SELECT SUM(ValorLiqCC) FROM LiquidaCC WHERE IdCCLiquidador = ?"));
     t.descDeb = soma(QStringLiteral("SELECT SUM(DebDescLiqCC) FROM LiquidaCC WHERE IdCCDesc = ?"));
     t.descCre = soma(QStringLiteral("SELECT SUM(CreDescLiqCC) FROM LiquidaCC WHERE IdCCDesc = ?"));
+    if (linhas_) {
+        clsGrupoIvas resumo;
+        Brel2004Rotinas::ResumoIvaDocumentoCC(id, *cn_, resumo, 0);
+        for (int g = 0; g < 4; ++g) {
+            t.taxa[g] = std::max(0.0, resumo.taxa(g + 1).toDouble());
+            t.incidencia[g] = resumo.Incidencia(g + 1).toDouble();
+            t.ivaGrupo[g] = resumo.valor(g + 1).toDouble();
+        }
+    }
     totais_ = t;
     return totais_;
 }
@@ -273,7 +286,12 @@ QString arCfgRec::codigoProprio(const QString& codigo, const QString& formato, b
     else if (codigo == u"DC") v = t.descCre;
     else if (codigo == u"DD") v = std::abs(t.descDeb - t.descCre);
     else if (codigo == u"QRCODE") return qrDe(id);
-    else {
+    else if (codigo.size() == 2 && (codigo[0] == u'T' || codigo[0] == u'I' || codigo[0] == u'V') && codigo[1] >= u'1' && codigo[1] <= u'4') {
+        // The VAT groups print on line receipts only.
+        if (!linhas_) return {};
+        const int g = codigo[1].unicode() - u'1';
+        v = codigo[0] == u'T' ? t.taxa[g] : codigo[0] == u'I' ? t.incidencia[g] : t.ivaGrupo[g];
+    } else {
         tratado = false;
         return {};
     }
@@ -282,11 +300,26 @@ QString arCfgRec::codigoProprio(const QString& codigo, const QString& formato, b
 
 void arCfgRec::aposFormatar(int banda)
 {
-    // The certification phrase in the processing labels, from the document's signature key.
-    const QString frase = FraseCertificacao(rel_->Fields(QStringLiteral("ChaveDoc")).toString());
-    for (const Ligado& l : ligados_) {
-        if (l.banda != banda || l.c->classe() != u"Label") continue;
-        if (l.e->texto(QStringLiteral("texto")).trimmed().compare(QStringLiteral("PROCESSADO POR COMPUTADOR"), Qt::CaseInsensitive) == 0)
-            l.c->setProperty(QStringLiteral("Caption"), frase);
+    if (banda != 0) return; // the page header
+    if (docInterno_) docInterno_->Visible = false;
+    // Outside Portugal the labels keep the map's own text and no notice shows.
+    if (config::empresa().LicencaPais != u"PT") return;
+    const QString textoData = db::Recordset::textOf(rel_->Fields(QStringLiteral("DataEmissao"))).trimmed().left(10);
+    QDate emissao = QDate::fromString(textoData, QStringLiteral("yyyy-MM-dd"));
+    if (!emissao.isValid()) emissao = QDate::fromString(textoData, QStringLiteral("dd-MM-yyyy"));
+    // Before certification began a receipt names none; a line receipt still shows the notice.
+    const bool antes = emissao.isValid() && emissao < config::configBase().DtCertificacao();
+    if (antes && !linhas_) return;
+    if (!antes) {
+        const QString frase = FraseCertificacao(rel_->Fields(QStringLiteral("ChaveDoc")).toString());
+        for (const Ligado& l : ligados_) {
+            if (l.c->classe() != u"Label") continue;
+            if (l.e->texto(QStringLiteral("texto")).trimmed().compare(QStringLiteral("PROCESSADO POR COMPUTADOR"), Qt::CaseInsensitive) == 0)
+                l.c->setProperty(QStringLiteral("Caption"), frase);
+        }
     }
+    const int entidade = int(platform::Val(db::Recordset::textOf(rel_->Fields(QStringLiteral("TipoEntidadeCC")))));
+    const int saft = int(platform::Val(db::Recordset::textOf(rel_->Fields(QStringLiteral("SaftTipoDoc")))));
+    if (docInterno_ && entidade == 1 && emissao.isValid() && emissao >= QDate(2017, 7, 1))
+        docInterno_->Visible = Brel2004Rotinas::TipoSAFTInterno(saft);
 }

@@ -27,6 +27,8 @@ private:
     struct Totais {
         qint32 id = -1;
         double valor = 0, iva = 0, retencao = 0, liquidado = 0, descDeb = 0, descCre = 0;
+        // The VAT groups 1 to 4 of a line receipt: rate, taxable base, VAT.
+        double taxa[4] = {}, incidencia[4] = {}, ivaGrupo[4] = {};
     };
     const Totais& totais(qint32 id) const;
     clsImpCC& job_;
