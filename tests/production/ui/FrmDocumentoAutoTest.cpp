@@ -218,6 +218,38 @@ TEST_P(FrmDocumentoAutoTest, SaidaDaFaseEditadaEGravada)
     EXPECT_EQ(impressos, QStringList({QString("PSQ|IdDocumento = %1|DOSSAIDA").arg(f->IdDocumento())}));
 }
 
+// Leaving a quantity cell tries the line's stock: a refusal tells its reason and marks the
+// line; nothing of the trial stays. Escape and F12 of the form move the focus.
+TEST_P(FrmDocumentoAutoTest, TentativaDeStockETeclas)
+{
+    exec(QString("UPDATE Produto SET StockNegativo = 0 WHERE IdProduto = %1").arg(m));
+    auto f = abre(0);
+    QTest::keyClick(f.get(), Qt::Key_Escape);
+    EXPECT_EQ(f->focusWidget(), f->Botao[6]);
+    QTest::keyClick(f.get(), Qt::Key_F12);
+    EXPECT_EQ(f->focusWidget(), f->GridLinhasDoc);
+    const QString antes = retrato() + kvtest::CadaFalha::retrato(cn(), "Movimento");
+    kvtest::dialogs().clear();
+    edita(*f, 1, F::cQuant, "500");
+    EXPECT_EQ(f->Texto(F::cErroStock, 1), "1");
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].title, "Registo de Documentos ");
+    EXPECT_FALSE(kvtest::dialogs().calls[0].message.isEmpty());
+    kvtest::gravaEcra(f.get(), "producao_documento_stock_recusado");
+    edita(*f, 1, F::cQuant, "4");
+    EXPECT_EQ(f->Texto(F::cErroStock, 1), "0");
+    EXPECT_EQ(retrato() + kvtest::CadaFalha::retrato(cn(), "Movimento"), antes);
+    EXPECT_EQ(cn().TransactionLevel(), 0);
+    // With a change made, Escape offers the save.
+    fechaEditores(*f);
+    QTest::keyClick(f.get(), Qt::Key_Escape);
+    EXPECT_EQ(f->focusWidget(), f->Botao[4]);
+    // Enter at the form presses no button.
+    QTest::keyClick(f.get(), Qt::Key_Return);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Documento"), 0);
+}
+
 // An entry of the phase on a larger screen, saved and concluding it, not printed.
 TEST_P(FrmDocumentoAutoTest, EntradaDaFaseConcluiAFase)
 {
