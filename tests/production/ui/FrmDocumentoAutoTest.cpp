@@ -250,6 +250,25 @@ TEST_P(FrmDocumentoAutoTest, TentativaDeStockETeclas)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Documento"), 0);
 }
 
+// A header click sorts by reference once confirmed: a reference before a shorter one with the
+// same start, the empty rows last.
+TEST_P(FrmDocumentoAutoTest, OrdenaPorReferencia)
+{
+    for (const char* ref : {"B10", "A", "B1"}) entrada(fase, novoProduto(ref, 10, 1), 1);
+    auto f = abre(0);
+    ASSERT_EQ(f->NumLinhasDoc(), 5);
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(1);
+    emit f->GridLinhasDoc->CabecalhoColunaClick(1);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({QString("Ordenar Linhas do Documento por Referência.") + QChar(13)
+                                                         + "(ATENÇÃO: Esta operação NÃO pode ser ANULADA)"}));
+    QStringList refs;
+    for (int r = 1; r <= 6; ++r) refs << f->Texto(F::cRef, r);
+    EXPECT_EQ(refs, QStringList({"A", "B10", "B1", "C", "M", ""}));
+    for (int r = 1; r <= 6; ++r) EXPECT_EQ(f->GridLinhasDoc->TextoCelula(r - 1, "NumLinhaDoc"), QString::number(r));
+    EXPECT_EQ(f->NumLinhas(), 20);
+}
+
 // An entry of the phase on a larger screen, saved and concluding it, not printed.
 TEST_P(FrmDocumentoAutoTest, EntradaDaFaseConcluiAFase)
 {
