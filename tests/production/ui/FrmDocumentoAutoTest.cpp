@@ -267,6 +267,24 @@ TEST_P(FrmDocumentoAutoTest, OrdenaPorReferencia)
     EXPECT_EQ(refs, QStringList({"A", "B10", "B1", "C", "M", ""}));
     for (int r = 1; r <= 6; ++r) EXPECT_EQ(f->GridLinhasDoc->TextoCelula(r - 1, "NumLinhaDoc"), QString::number(r));
     EXPECT_EQ(f->NumLinhas(), 20);
+
+    // Five VAT rates typed in the lines (the rate column shown by the operator): the save is
+    // refused with its message and nothing is written.
+    widgets::ColunaGrelha* iva = f->GridLinhasDoc->Coluna("IVALinhaDoc");
+    ASSERT_TRUE(iva);
+    iva->Visivel = true;
+    f->GridLinhasDoc->Aplica();
+    const char* taxas[5] = {"0", "6", "13", "23", "5"};
+    for (int r = 1; r <= 5; ++r) edita(*f, r, F::cIva, taxas[r - 1]);
+    fechaEditores(*f);
+    EXPECT_EQ(f->Moeda(F::cIva, 4), Currency(23));
+    EXPECT_GT(f->Moeda(F::cTotIva, 4), Currency());
+    const QString antes = retrato();
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(f->ValidarGravarDocumento(false));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes."}));
+    EXPECT_EQ(retrato(), antes);
+    EXPECT_TRUE(f->isVisible());
 }
 
 // An entry of the phase on a larger screen, saved and concluding it, not printed.
