@@ -1,5 +1,6 @@
 #include "config/ConfigBase.h"
 #include "pos/ui/frmRecolha.h"
+#include "print/RotinasImpressao.h"
 #include "production/GravadorDocProducao.h"
 #include "production/ProducaoDb.h"
 #include "production/clsPostoRecolha.h"
@@ -287,10 +288,16 @@ TEST_P(FrmDocumentoAutoTest, OrdenaPorReferencia)
     EXPECT_TRUE(f->isVisible());
 }
 
-// An entry of the phase on a larger screen, saved and concluding it, not printed.
+// An entry of the phase on a larger screen, saved and concluding it, printed through the
+// document print dispatch with the station's entry model (a listing here).
 TEST_P(FrmDocumentoAutoTest, EntradaDaFaseConcluiAFase)
 {
-    conf.ImprimirDoc = 0;
+    conf.DocEntradaModelo = "LIS7";
+    QStringList listagens;
+    Brel2004Rotinas::setExecutorListagem([&](long numero, const QString& filtro, const QString&, QString&) {
+        listagens << QString::number(numero) + "|" + filtro;
+        return true;
+    });
     // The phase's consumption first, as the entry values what the phase consumed.
     GravadorDocProducao consumo;
     consumo.AdoCn = &cn();
@@ -311,9 +318,10 @@ TEST_P(FrmDocumentoAutoTest, EntradaDaFaseConcluiAFase)
     ASSERT_TRUE(consumo.Gravar(false)) << consumo.Mensagem.toStdString();
     const QRect ecra = QGuiApplication::primaryScreen()->availableGeometry();
     auto f = abre(1, QSize(std::min(1280, ecra.width()), std::min(1024, ecra.height())));
+    f->Imprime = nullptr;
     EXPECT_EQ(f->windowTitle(), "Material Produzido (PEQ)");
     EXPECT_EQ(f->Botao[0]->text(), "Gravar e Concluir");
-    EXPECT_EQ(f->chkImp->text(), "N/Imprime");
+    EXPECT_EQ(f->chkImp->text(), "Imprime");
     EXPECT_EQ(f->Texto(F::cRef, 1), "P");
     EXPECT_EQ(f->Moeda(F::cQuant, 1), Currency(2));
     semTeclasFora(*f, "producao_documento_entrada_grande");
@@ -332,7 +340,8 @@ TEST_P(FrmDocumentoAutoTest, EntradaDaFaseConcluiAFase)
     EXPECT_EQ(valor(QString("SELECT StatusIN FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
     EXPECT_EQ(valor(QString("SELECT SituacaoFase FROM OrdemFase WHERE IdFase = %1").arg(fase)), 5);
     assinaturaVerifica(f->IdDocumento());
-    EXPECT_TRUE(impressos.isEmpty());
+    Brel2004Rotinas::setExecutorListagem(nullptr);
+    EXPECT_EQ(listagens, QStringList({QString("7|IdDocumento = %1").arg(f->IdDocumento())}));
 }
 
 // Refusals: each shows its message, answers false, keeps the screen open and writes nothing.
