@@ -251,6 +251,43 @@ TEST_P(FrmDocumentoAutoTest, TentativaDeStockETeclas)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Documento"), 0);
 }
 
+// The selection box and the gross value: unticking empties the quantity, ticking brings the
+// proposed one back; a gross typed on a line with a quantity makes the unit price.
+TEST_P(FrmDocumentoAutoTest, SeleccaoEIliquido)
+{
+    auto f = abre(0);
+    widgets::GrelhaDV* g = f->GridLinhasDoc;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, F::cSel - 1));
+    QTest::keyClick(g, Qt::Key_F2);
+    EXPECT_EQ(f->Texto(F::cSel, 1), "0");
+    EXPECT_EQ(f->Texto(F::cQuant, 1), "");
+    EXPECT_EQ(f->Texto(F::cGrava, 1), "0");
+    EXPECT_EQ(g->currentIndex().column(), F::cSel - 1);
+    QTest::keyClick(g, Qt::Key_F2);
+    EXPECT_EQ(f->Texto(F::cSel, 1), "1");
+    EXPECT_EQ(f->Moeda(F::cQuant, 1), Currency(5));
+    EXPECT_EQ(f->Texto(F::cGrava, 1), "1");
+
+    g->Coluna("IliquidoLinhaDoc")->Visivel = true;
+    g->Aplica();
+    const double antes = f->TotalIliquido();
+    const Currency velho = f->Moeda(F::cIliquido, 1);
+    edita(*f, 1, F::cIliquido, "20");
+    fechaEditores(*f);
+    EXPECT_EQ(f->Moeda(F::cPvp, 1), Currency(4));
+    EXPECT_EQ(f->Moeda(F::cIliquido, 1), Currency(20));
+    EXPECT_EQ(f->Texto(F::cPvpRef, 1), "-1");
+    EXPECT_DOUBLE_EQ(f->TotalIliquido(), antes - velho.toDouble() + 20);
+
+    // F8 takes the quantity and opens the price of the same line.
+    edita(*f, 2, F::cQuant, "2", Qt::Key_F8);
+    EXPECT_EQ(f->Moeda(F::cQuant, 2), Currency(2));
+    EXPECT_TRUE(f->Editor(F::cPvp)->isVisible());
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    fechaEditores(*f);
+}
+
 // A header click sorts by reference once confirmed: a reference before a shorter one with the
 // same start, the empty rows last.
 TEST_P(FrmDocumentoAutoTest, OrdenaPorReferencia)
