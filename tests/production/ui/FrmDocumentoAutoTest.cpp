@@ -445,6 +445,37 @@ TEST_P(FrmDocumentoAutoTest, OrdemOuFaseSemMovimentos)
     }
 }
 
+// The save pressed on the screen with each of its statements failed in turn: a closing exit
+// and a closing entry either write whole or leave nothing.
+TEST_P(FrmDocumentoAutoTest, FalhaEmCadaInstrucaoDaGravacao)
+{
+    // A page big enough that a save never proposes the phase again.
+    exec("UPDATE TipoDocumento SET NLinhasTipoDoc = 50");
+    kvtest::CadaFalha falhas(cn());
+    falhas.tabelas = {"OrdemProducao", "OrdemFase", "OrdemFase_In", "OrdemFase_Out", "Produto", "ArmProd", "Movimento",
+                      "Documento", "LinhaDocumento", "TipoDocumento", "NumeraDoc"};
+    falhas.so = &cn();
+    falhas.toleradas = "InfoBase";
+    falhas.ignoradas = {"IdMov", "IdDocumento", "IdLinhaDoc", "InsertDate", "HoraCarga", "HoraDescarga", "SAFT_Assinatura", "IdDocQtMov",
+                        "IdLinDocQtMov", "IdDocValMov", "IdLinDocValMov", "IdDocOrigem", "IdLinOrigem"};
+    for (short direccao : {0, 1}) {
+        if (direccao == 1 && valor("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 4") == 0) {
+            // The entry values what the phase consumed: the exit stands first.
+            auto s = abre(0);
+            kvtest::dialogs().answer(6);
+            ASSERT_TRUE(s->ValidarGravarDocumento(false)) << kvtest::dialogs().messages().join('|').toStdString();
+        }
+        auto f = abre(direccao);
+        falhas.escrita = [&] {
+            kvtest::dialogs().answers.clear();
+            kvtest::dialogs().answer(6);
+            return f->ValidarGravarDocumento(true);
+        };
+        EXPECT_GT(falhas.corre(), 5) << direccao;
+        if (HasFailure()) return;
+    }
+}
+
 // The linear-unit dialog: elements times one to three measures, zero totals refused.
 TEST_P(FrmDocumentoAutoTest, DialogoUnidadeLinear)
 {
