@@ -1912,6 +1912,7 @@ LinhaDocProd linhaGravador(const frmDocumentoAuto& f, int r)
     l.TotDesc = f.Moeda(F::cTotDesc, r);
     l.TotIva = f.Moeda(F::cTotIva, r);
     l.Liquido = f.Moeda(F::cLiquido, r);
+    l.NumLinha = qint16(r); // skipped rows leave their numbers unused
     return l;
 }
 } // namespace

@@ -212,6 +212,7 @@ TEST_P(FrmDocumentoAutoTest, SaidaDaFaseEditadaEGravada)
     EXPECT_EQ(stock(m), 96);
     EXPECT_EQ(stock(c), 50);
     EXPECT_EQ(valor(QString("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1").arg(f->IdDocumento())), 1);
+    EXPECT_EQ(valor(QString("SELECT NumLinhaDoc FROM LinhaDocumento WHERE IdDocumento = %1").arg(f->IdDocumento())), 2);
     EXPECT_EQ(valor(QString("SELECT TotIli FROM Documento WHERE IdDocumento = %1").arg(f->IdDocumento())), 10);
     EXPECT_EQ(valor(QString("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(f->IdDocumento())), 1);
     EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
