@@ -496,7 +496,7 @@ bool ClsAutoDocProd::GravaLinhas()
             const Currency comissao = platform::arredonda(l.Liquido.mulDouble(l.Comissao.toDouble() / 100), casas, platform::Rounding::HalfEven);
             const QStringList v{prodInt(DocID), prodInt(l.IdProduto), "0", SQLTexto(l.RefProduto), SQLTextoMax(l.DescProduto, 50), prodDbl(l.Quantidade),
                                 "0", SQLTextoMax(l.UnidProduto, 10), prodNum(l.Preco), prodNum(l.Desconto1), prodNum(l.Desconto2), prodNum(l.ValDesc1),
-                                prodNum(l.ValDesc2), prodNum(l.TaxaIva), prodNum(l.Iliquido), prodInt(posicao), prodNum(l.Liquido),
+                                prodNum(l.ValDesc2), prodNum(l.TaxaIva), prodNum(l.Iliquido), prodInt(l.NumLinha > 0 ? l.NumLinha : posicao), prodNum(l.Liquido),
                                 prodInt(l.IvaIncluido), prodNum(l.TotIva), prodNum(l.TotDesc), "-1", "0", SQLTextoMax(l.DescElemento, 20), "0",
                                 prodDbl(l.DimY), prodDbl(l.DimZ), prodInt(l.IdDocOrigem), prodInt(l.IdLinOrigem), prodDbl(l.QtOrigem),
                                 prodInt(l.LinProcOrigem), SQLTextoMax(l.DescDocOrigem, 30), "0", limite, "0", prodInt(l.ArmazemID), SQLTexto(QString()),

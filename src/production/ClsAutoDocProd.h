@@ -40,6 +40,7 @@ struct LinhaDocProd {
     qint32 IdDocOrigem = 0;
     qint32 IdLinOrigem = 0;
     QString DescDocOrigem;
+    qint16 NumLinha = 0; // the stored line number; 0: its place among the lines written
 };
 
 // Writes, without a screen, the stock documents of one phase of a production order: the

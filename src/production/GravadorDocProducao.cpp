@@ -4,6 +4,8 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
+#include "config/Cls2004Empresa.h"
+#include "documents/CalculoValores.h"
 #include "documents/clsGrupoIvas.h"
 #include "platform/Currency.h"
 #include "stock/clsMoveStock.h"
@@ -11,22 +13,34 @@
 
 bool GravadorDocProducao::AgrupaIvaDocumento()
 {
+    CalculoIvaDoc = 0;
+    const config::ConfigBase& c = config::configBase();
     clsGrupoIvas grupos;
-    grupos.Inicializar(config::configBase().CalculoIvaFinal, false);
+    grupos.Inicializar(c.CalculoIvaFinal, false);
     for (const LinhaDocProd& l : Linhas) {
         if (l.IdProduto <= 0) continue; // comment lines carry no VAT
         const double taxa = platform::arredonda(l.TaxaIva, 0, platform::Rounding::HalfEven).toDouble();
         if (!grupos.Acumular(taxa, l.Liquido.toDouble(), l.TotIva.toDouble(), 0, false, true, Currency())) return false;
     }
     grupos.Processar();
+    // VAT on the document totals: each base to the sales decimals of the document currency
+    // (always the base currency here), its VAT from that rounded base.
+    const int moeda = config::empresa().MoedaBase;
+    const int casas = CalculoValores::NumeroCasasDecimais(moeda == 1 ? c.VendasEscudos : moeda == 2 ? c.VendasEuros : c.VendasOutras);
     Currency total;
     for (int g = 0; g < 4; ++g) {
         const bool usado = grupos.taxa(g + 1) >= Currency();
         GrupoIva[g][0] = usado ? grupos.taxa(g + 1) : Currency();
         GrupoIva[g][1] = usado ? grupos.Incidencia(g + 1) : Currency();
         GrupoIva[g][2] = usado ? grupos.valor(g + 1) : Currency();
+        if (c.CalculoIvaFinal) {
+            GrupoIva[g][1] = platform::arredonda(GrupoIva[g][1], casas, platform::Rounding::HalfEven);
+            const Currency taxa = platform::arredonda(GrupoIva[g][0], 0, platform::Rounding::HalfEven);
+            GrupoIva[g][2] = CalculoValores::CalculaIva(0, GrupoIva[g][1], Currency::fromDouble(taxa.toDouble() * 0.01), casas);
+        }
         total = total + GrupoIva[g][2];
     }
+    if (c.CalculoIvaFinal) CalculoIvaDoc = 1;
     TotalIva = total;
     return true;
 }
@@ -81,6 +95,8 @@ bool GravadorDocProducao::Gravar(bool FecharFase)
         const config::ConfigBase& c = config::configBase();
         const QString codigo = !CodigoTipo.isEmpty() ? CodigoTipo : TipoMovimento == 1 ? c.DocInQt : c.DocOutQt;
         if (!tipo.CarregaDocumento(0, codigo)) return recusa(tipo.DescErro());
+        if (ModoDocumento == 1 && c.TemArmazens && ArmazemID != ArmazemDestino)
+            return recusa(QStringLiteral("Operação de processamento não admite armazens(origem/destino) diferente."));
         ClsAutoDocProd g;
         g.setAdoCn(AdoCn);
         g.DocData = DataMov;
@@ -89,6 +105,9 @@ bool GravadorDocProducao::Gravar(bool FecharFase)
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 3; ++j) g.GrupoIva[i][j] = GrupoIva[i][j];
         if (!g.GravaDocumentoLinhas(tipo, OrdemProdID, OrdemFaseID)) return recusa(g.MsgErro);
+        // The number against the dates of its series, once the document stands in it.
+        qint32 semDoc = -1;
+        if (!tipo.ValidarNumeracao(g.DocNumero, DataMov, 0, semDoc)) return recusa(QStringLiteral("Data de Emissão do documento é Inválida"));
         if (FecharFase && !bloqueiaFase(g)) return recusa(Mensagem);
         if (!t.Commit()) AdoCn->throwLastError();
         IdDocumento = g.DocID;

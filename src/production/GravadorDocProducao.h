@@ -24,12 +24,19 @@ public:
     QString CodigoTipo; // empty: the company's production entry or exit type
     QString TabelaEntidade = QStringLiteral("Ordem de Produção");
     std::vector<LinhaDocProd> Linhas;
+    // A document made by processing (mode 1) keeps the warehouse of its origin, ArmazemDestino,
+    // when the company works with warehouses; the production screen writes mode 0.
+    short ModoDocumento = 0;
+    qint32 ArmazemDestino = 0;
 
     QString Mensagem; // the reason of the last refusal or failure
     qint32 IdDocumento = 0;
     qint32 NumDocumento = 0;
     Currency GrupoIva[4][3];
     Currency TotalIva;
+    // 1 when the groups were computed on the document totals (their bases rounded to the
+    // sales decimals and their VAT taken from the rounded base), else 0.
+    short CalculoIvaDoc = 0;
 
     // True when the lines use at most four VAT rates; fills GrupoIva and TotalIva.
     bool AgrupaIvaDocumento();

@@ -110,6 +110,12 @@ TEST_P(GravadorDocProducaoTest, ValidacaoNaoEscreveNada)
          },
          "Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes."},
         {"sem linhas de produto", [](GravadorDocProducao& g) { g.Linhas = {LinhaDocProd{}}; }, "O documento não tem linhas."},
+        {"processamento noutro armazem",
+         [](GravadorDocProducao& g) {
+             g.ModoDocumento = 1;
+             g.ArmazemDestino = g.ArmazemID + 1;
+         },
+         QString("Documento não Gravado.") + QChar(13) + "Operação de processamento não admite armazens(origem/destino) diferente."},
     };
     const QString antes = kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd");
     for (const Caso& c : casos) {
@@ -135,6 +141,40 @@ TEST_P(GravadorDocProducaoTest, GruposDeIva)
         if (grupo[1] != Currency()) bases[grupo[0].toDouble()] = grupo[1].toDouble();
     EXPECT_EQ(bases, (std::map<double, double>{{6, 4}, {22, 2}, {24, 2}}));
     EXPECT_EQ(g.TotalIva, Currency::fromDouble(0.12));
+}
+
+// VAT on the document totals: each group's base to the sales decimals (halves to even), its
+// VAT from the rounded base (halves up).
+TEST_P(GravadorDocProducaoTest, GruposDeIvaNoTotal)
+{
+    config::configBase().CalculoIvaFinal = true;
+    config::configBase().VendasEuros = "#,##0.00";
+    GravadorDocProducao g = gravador(0);
+    g.Linhas = {linha(m, "M", 1, 23), linha(m, "M", 1, 6)};
+    g.Linhas[0].Liquido = Currency::fromText("10.005");
+    g.Linhas[1].Liquido = Currency::fromText("10.015");
+    ASSERT_TRUE(g.AgrupaIvaDocumento());
+    config::configBase().CalculoIvaFinal = false;
+    std::map<double, std::pair<double, double>> grupos;
+    for (auto& grupo : g.GrupoIva)
+        if (grupo[1] != Currency()) grupos[grupo[0].toDouble()] = {grupo[1].toDouble(), grupo[2].toDouble()};
+    EXPECT_EQ(grupos, (std::map<double, std::pair<double, double>>{{6, {10.02, 0.60}}, {23, {10.00, 2.30}}}));
+    EXPECT_EQ(g.TotalIva, Currency::fromText("2.90"));
+    EXPECT_EQ(g.CalculoIvaDoc, 1);
+}
+
+// A number whose date goes back on the series' last document fails the save whole.
+TEST_P(GravadorDocProducaoTest, NumeroForaDaSequencia)
+{
+    abreFase();
+    GravadorDocProducao a = gravador(0);
+    ASSERT_TRUE(a.Gravar(false)) << a.Mensagem.toStdString();
+    const QString antes = kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd");
+    GravadorDocProducao b = gravador(0);
+    b.DataMov = dia.addDays(-3);
+    EXPECT_FALSE(b.Gravar(false));
+    EXPECT_EQ(b.Mensagem, QString("Documento não Gravado.") + QChar(13) + "Data de Emissão do documento é Inválida");
+    EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd"), antes);
 }
 
 TEST_P(GravadorDocProducaoTest, FalhaEmCadaInstrucao)

@@ -64,12 +64,18 @@ qint32 ProducaoDb::insere(const QString& tabela, const QString& chave, const Col
 
 qint32 ProducaoDb::tipoProducao(const QString& codigo, bool saida, bool valor)
 {
-    return tipoSaft(36, QStringLiteral("AAJFJ4VH"),
+    const qint32 id = tipoSaft(36, QStringLiteral("AAJFJ4VH"),
                     {{QStringLiteral("CodTipoDoc"), codigo}, {QStringLiteral("DesTipoDoc"), QStringLiteral("Produção ") + codigo},
                      {QStringLiteral("SerieTipoDoc"), codigo}, {QStringLiteral("DestTipoDoc"), 4}, {QStringLiteral("MovStockDoc"), 1},
                      {QStringLiteral("TipoMovDoc"), saida ? 1 : 0}, {QStringLiteral("TipoStockDoc"), 0},
                      {QStringLiteral("ActQuantDoc"), valor ? 0 : 1}, {QStringLiteral("ActValorDoc"), valor ? 1 : 0},
-                     {QStringLiteral("TpPvpTipoDoc"), 6}});
+                     {QStringLiteral("TpPvpTipoDoc"), 6}, {QStringLiteral("StSerieTipoDoc"), 1}});
+    // The series validated as an installation validates it, so the number checks pass.
+    Cls2004Numeracao t;
+    t.setAdoNum(&cn());
+    EXPECT_TRUE(t.CarregaDocumento(id, QString())) << t.DescErro().toStdString();
+    exec(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(id));
+    return id;
 }
 
 qint32 ProducaoDb::novoProduto(const QString& ref, double stock, double custo)
