@@ -1,5 +1,6 @@
 #include "app/Principal.h"
 #include "base/BaseDadosEmpresa.h"
+#include "exchange/LancadoresExternos.h"
 #include "base/RegistoUtilizador.h"
 #include "base/Brel2004Rotinas.h"
 #include "base/RotinasDialogos.h"
@@ -286,6 +287,9 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // 19. Printing object.
     imprimir().Iniciar();
     JanelasImpressao::Liga();
+    ClsImprimir::AssinadorPdf() = [](const QString& origem, QString& assinado, int tab, long id) {
+        return Brel2004Rotinas::AssinaPDF(origem, assinado, tab, id);
+    };
     // A closing production phase values itself through the production document generator.
     ClsAutoDocProd::RegistaValorizacao();
     frmRecolha::FabricaEntradaProducao() = [](QWidget* dono) -> QDialog* { return new frmBaseProd(dono); };

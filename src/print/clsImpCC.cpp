@@ -223,10 +223,7 @@ void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& 
         if (!ImprimirRelatorio(modo, mapa.DeviceName())) return;
     }
     if (modo != 3 && modo != 4) return;
-    if (assina)
-        // The signer is not reachable from here yet: the PDF goes unsigned, and says so.
-        DV2004RotinasBase::MostraInfo(QStringLiteral("A assinatura digital de PDF ainda não está disponível: o documento segue sem assinatura."),
-                                      QStringLiteral("Documento de Conta Corrente"));
+    if (assina && !jaAssinado && ClsImprimir::AssinaFicheiro(Ficheiro, 1, DocID)) jaAssinado = true;
     if (modo != 3) return;
     if (MostraPdf)
         MostraPdf({Ficheiro, AdressMail, tipo.EmailCC(), tipo.EmailBCC(), DocID, 1, AdoCn, tipo.EmailPersonalizado(), jaAssinado});
