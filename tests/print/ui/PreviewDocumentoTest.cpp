@@ -1,6 +1,9 @@
 #include "base/ValoresPrograma.h"
 #include "documents/Cls2004Numeracao.h"
 #include "print/ClsImprimir.h"
+#include "print/clsImpCC.h"
+#include "ui/frm2004Barra.h"
+#include <QProgressBar>
 #include "print/RotinasImpressao.h"
 #include "print/ui/frm07VerPDF.h"
 #include <QDir>
@@ -219,3 +222,32 @@ TEST_P(PreviewDocumentoTest, ACancelledEmailRunOpensNoViewer)
 }
 
 KV_ON_BOTH_ENGINES(PreviewDocumentoTest);
+
+// The current-account job gets the same windows, and its progress bar is the small
+// "PREPARAR IMPRESSÃO" window, shown while a run prepares and gone when it closes.
+TEST(JanelasImpressao, CurrentAccountJobGetsTheWindowsAndItsBar)
+{
+    impCC() = clsImpCC();
+    JanelasImpressao::Liga();
+    clsImpCC& cc = impCC();
+    EXPECT_TRUE(cc.MostraRelatorio && cc.MostraPdf);
+    ASSERT_TRUE(cc.BarraProgresso.abre && cc.BarraProgresso.cresce && cc.BarraProgresso.avanca && cc.BarraProgresso.fecha);
+    auto barra = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<frm2004Barra*>(w); b && b->isVisible()) return b;
+        return static_cast<frm2004Barra*>(nullptr);
+    };
+    cc.BarraProgresso.abre(5, 0);
+    frm2004Barra* b = barra();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("PREPARAR IMPRESSÃO"));
+    cc.BarraProgresso.avanca();
+    cc.BarraProgresso.cresce(3);
+    EXPECT_EQ(b->barra->value(), 1);
+    EXPECT_EQ(b->barra->maximum(), 8);
+    kvtest::gravaEcra(b, QStringLiteral("barra-impressao-cc"));
+    cc.BarraProgresso.fecha();
+    QApplication::processEvents();
+    EXPECT_FALSE(barra());
+    impCC() = clsImpCC();
+}
