@@ -11,6 +11,12 @@
 #include "pos/buttonlists/ClsListaProd.h"
 #include "pos/ui/EcraTouch.h"
 #include "pos/ui/NumeroDV.h"
+#include "print/report/Field.h"
+#include "print/report/Label.h"
+#include "print/report/Relatorio.h"
+#include "print/report/ui/ImpressaoRelatorio.h"
+#include "print/report/ui/frmVisualizador.h"
+#include "ui/frm2004Filtrar.h"
 #include "ui/RotinasPostoCores.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
@@ -20,6 +26,11 @@
 #include "widgets/GrelhaDV.h"
 #include "widgets/TouchPlatform.h"
 #include "widgets/cls2004Keyboard.h"
+#include "widgets/frm2004Chaves.h"
+#include "widgets/frm2004Layout.h"
+#include "widgets/frm2004Procurar.h"
+#include "widgets/frm2004VerColunas.h"
+#include "widgets/frmTabSelGeral.h"
 
 #include <QHeaderView>
 #include <QApplication>
@@ -35,6 +46,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -217,6 +231,8 @@ void EcraFichaProduto::constroi()
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(4, 4, 4, 4);
     raiz->setSpacing(4);
+    constroiBarra();
+    raiz->addWidget(TBar);
     auto* cima = new QHBoxLayout;
     FrGrid = constroiLista();
     frDados = constroiFicha();
@@ -224,7 +240,8 @@ void EcraFichaProduto::constroi()
         vistas_ = new QStackedWidget(this);
         vistas_->addWidget(FrGrid);
         vistas_->addWidget(frDados);
-        cima->addWidget(vistas_);
+        cima->addWidget(vistas_, 1);
+        cima->addWidget(constroiBarraLateral());
     } else {
         cima->addWidget(FrGrid, 2);
         cima->addWidget(frDados, 3);
@@ -246,6 +263,132 @@ void EcraFichaProduto::constroi()
     });
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
+    for (QLabel* t : lblTitulo) t->installEventFilter(this);
+}
+
+void EcraFichaProduto::constroiBarra()
+{
+    TBar = new QToolBar(this);
+    TBar->setObjectName(QStringLiteral("TBar"));
+    TBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    cbViews = new QComboBox(TBar);
+    cbViews->setObjectName(QStringLiteral("cbViews"));
+    cbViews->setMinimumWidth(110);
+    cbViewsPC = new QComboBox(TBar);
+    cbViewsPC->setObjectName(QStringLiteral("cbViewsPC"));
+    cbViewsPC->setMinimumWidth(110);
+    struct T {
+        const char* chave;
+        const char* dica;
+        const char* texto;
+    };
+    static const T teclas[] = {{"GRAVAR", "Gravar", "Gravar"},
+                               {"ANULAR", "Anular", "Anular"},
+                               {"NOVO", "Novo", "Novo"},
+                               {"ELIMINAR", "", "Eliminar"},
+                               {"FICHA", "Ficha", "Ficha"},
+                               {"LISTAR", "Lista", "Lista"},
+                               {"REFRESCAR", "Actualizar Dados", "Actualizar"},
+                               {"OPGRELHA", "Operações na Grelha", "Grelha"},
+                               {"PREVIEW", "Pré-Visualizar Impressão", "Pré-Vis."},
+                               {"IMPRIMIR", "Imprimir", "Imprimir"},
+                               {"COMBO", "Vistas Definidas", ""},
+                               {"LAYOUT", "Guardar Vista", "Vista"},
+                               {"MOVETOP", "Primeiro Registo", "|<"},
+                               {"MOVEPREV", "Registo Anterior", "<"},
+                               {"MOVENEXT", "Registo Seguinte", ">"},
+                               {"MOVEBOTTOM", "Último Registo", ">|"},
+                               {"TECLA", "Ligar/Desligar Teclado", "Teclado"},
+                               {"HELP", "Ajuda", "?"},
+                               {"SAIR", "Fechar", "Fechar"}};
+    for (const T& t : teclas) {
+        const QString chave = QString::fromLatin1(t.chave);
+        if (chave == u"COMBO") {
+            // Both views boxes lie over the key; one at a time is shown.
+            auto* caixa = new QWidget(TBar);
+            auto* l = new QHBoxLayout(caixa);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(cbViews);
+            l->addWidget(cbViewsPC);
+            cbViewsPC->hide();
+            TBar->addWidget(caixa)->setObjectName(chave);
+            continue;
+        }
+        QAction* a = TBar->addAction(QString::fromUtf8(t.texto));
+        a->setObjectName(chave);
+        a->setToolTip(QString::fromUtf8(t.dica));
+        if (chave == u"OPGRELHA") {
+            auto* menu = new QMenu(this);
+            menu->setObjectName(QStringLiteral("MenuGrelha"));
+            static const char* entradas[][2] = {{"Colunas/Vista", "COLUNAS"}, {"Grupos (Sim/Não)", "AGRUPAR"}, {nullptr, nullptr},
+                                                {"Procurar", "PROCURAR"},     {"Ordenar", "ORDENAR"},          {nullptr, nullptr},
+                                                {"Filtrar", "FILTRAR"}};
+            for (const auto& e : entradas) {
+                if (!e[0]) {
+                    menu->addAction(QString(20, u'_'))->setEnabled(false);
+                    continue;
+                }
+                const QString k = QString::fromLatin1(e[1]);
+                menu->addAction(QString::fromUtf8(e[0]), this, [this, k] { MenuGrelha(k); })->setObjectName(k);
+            }
+            a->setMenu(menu);
+            if (auto* b = qobject_cast<QToolButton*>(TBar->widgetForAction(a))) b->setPopupMode(QToolButton::InstantPopup);
+        } else {
+            connect(a, &QAction::triggered, this, [this, chave] { TeclaBarra(chave); });
+        }
+        if (chave == u"LAYOUT") TBar->addSeparator()->setObjectName(QStringLiteral("S1"));
+    }
+    // A view chosen in a box (by the operator, or by the view service as it fills the box).
+    connect(cbViews, &QComboBox::currentIndexChanged, this, [this] {
+        const int id = cbViews->currentData().toInt();
+        if (id > 0 && Vistas[0].SetLayout(id)) CarregarLista(true);
+    });
+    connect(cbViewsPC, &QComboBox::currentIndexChanged, this, [this] {
+        const int id = cbViewsPC->currentData().toInt();
+        if (id > 0 && Vistas[1].SetLayout(id)) CarregarComposicao(true);
+    });
+    // The newer screen's toolbar waits for a supervisor's touch on a title.
+    if (!Antigo) TBar->hide();
+}
+
+QAction* EcraFichaProduto::Tecla(const QString& chave) const
+{
+    for (QAction* a : TBar->actions())
+        if (a->objectName() == chave) return a;
+    return nullptr;
+}
+
+// The older screen's side bar: two groups, one open at a time, each with its items.
+QWidget* EcraFichaProduto::constroiBarraLateral()
+{
+    BTBar = new QWidget(this);
+    BTBar->setObjectName(QStringLiteral("BTBar"));
+    BTBar->setFixedWidth(118);
+    auto* l = new QVBoxLayout(BTBar);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    struct Item {
+        const char* grupo;
+        const char* chave;
+        const char* texto;
+    };
+    static const Item itens[] = {{"FICHA", "FICHA", "Ficha"},   {"FICHA", "GERAL", "Alterar Código"}, {"LISTA", "LISTA", "Consulta"},
+                                 {"LISTA", "GRUPO", "Grupos"},  {"LISTA", "ABRIR", "Abrir Grupos"},   {"LISTA", "FECHAR", "Fechar Grupos"}};
+    for (const Item& i : itens) {
+        const QString chave = QString::fromLatin1(i.chave), grupo = QString::fromLatin1(i.grupo);
+        auto* b = botao(BTBar, QString::fromUtf8(i.texto), chave);
+        b->setObjectName(QStringLiteral("BTBar_") + chave);
+        b->setProperty("grupo", grupo);
+        const bool cabeca = chave == grupo;
+        b->setProperty("cabeca", cabeca);
+        b->setMinimumHeight(cabeca ? 30 : 44);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        l->addWidget(b);
+        if (cabeca) connect(b, &QAbstractButton::clicked, this, [this, chave] { AbrirGrupoBarra(chave); });
+        else connect(b, &QAbstractButton::clicked, this, [this, chave] { ItemBarra(chave); });
+    }
+    l->addStretch(1);
+    return BTBar;
 }
 
 QWidget* EcraFichaProduto::constroiLista()
@@ -402,13 +545,14 @@ QWidget* EcraFichaProduto::constroiFicha()
     EcrTab->setObjectName(QStringLiteral("EcrTab"));
     l->addWidget(EcrTab, 1);
     for (int i = 1; i < 8; ++i) {
-        if (i == 2 || i == 3 || i == 6) continue;
+        if (i == 3 || i == 6) continue;
         EcrTxt[i] = new QLineEdit(fr);
     }
     EcrTxt[1]->setMaxLength(10);
     EcrTxt[4]->setReadOnly(true);
     EcrTxt[4]->setMaxLength(50);
     EcrTxt[5]->setMaxLength(20);
+    EcrTxt[2]->setMaxLength(30);
     EcrTxt[7]->setMaxLength(50);
 
     // Page 0: general data.
@@ -521,6 +665,8 @@ QWidget* EcraFichaProduto::constroiFicha()
     g2->addWidget(EcrTextoDoc, 5, 0, 1, 2);
     g2->addWidget(rotulo(p2, QStringLiteral(" Código de Barras")), 6, 0);
     g2->addWidget(EcrTxt[5], 6, 1);
+    g2->addWidget(rotulo(p2, QStringLiteral(" Modelo")), 7, 0);
+    g2->addWidget(EcrTxt[2], 7, 1);
     auto* img = new QVBoxLayout;
     Imagem = new QLabel(p2);
     Imagem->setObjectName(QStringLiteral("Imagem"));
@@ -622,16 +768,15 @@ bool EcraFichaProduto::Abrir()
         PreparaFicha();
         Vistas[0].setIdForm(Antigo ? 900000 : 900050);
         Vistas[0].grelha = GridDados;
+        Vistas[0].Combo = cbViews;
         Vistas[0].AdoCn = &AdoCn;
-        // With or without a saved view the list is loaded here: the screen has no views box
-        // whose choice would load it.
-        Vistas[0].OpenLayoutForm();
-        CarregarLista(true);
+        // A saved view chosen in its box loads the list; without one the screen loads it.
+        if (!Vistas[0].OpenLayoutForm() || GridDados->Colunas().empty()) CarregarLista(true);
         Vistas[1].setIdForm(Antigo ? 901000 : 901050);
         Vistas[1].grelha = GridPC;
+        Vistas[1].Combo = cbViewsPC;
         Vistas[1].AdoCn = &AdoCn;
-        Vistas[1].OpenLayoutForm();
-        CarregarComposicao();
+        if (!Vistas[1].OpenLayoutForm() || GridPC->Colunas().empty()) CarregarComposicao(true);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         EcraTouch::mostraFalha(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), e);
@@ -712,6 +857,7 @@ void EcraFichaProduto::PreparaFicha()
     opcao(1, lp.Grupo >= 0 && lp.Grupo <= 4, lp.GetGrupoTexto(), lp.GetFieldGrupo());
     opcao(2, lp.SubGrupo >= 0 && lp.SubGrupo <= 4, lp.GetSubGrupoTexto(), lp.GetFieldSubGrupo());
     opcao(3, lp.TemAtalhos(), lp.GetAtalhosTexto(), lp.GetFieldAtalhos());
+    atalhos_ = lp.Atalhos >= 1 && lp.Atalhos <= 4 ? lp.Atalhos : 0;
     ListaGrupo->setEnabled(false);
     btLista[0]->setEnabled(false);
     btLista[1]->setEnabled(false);
@@ -746,6 +892,7 @@ void EcraFichaProduto::MostrarFicha(const Produto& p)
     EcrCodigo->setText(p.RefProduto);
     EcrTxt[0]->setText(p.DescProduto);
     EcrTxt[1]->setText(p.UnidProduto);
+    EcrTxt[2]->setText(p.ModProduto);
     EcrTxt[4]->setText(p.ImagemProduto);
     EcrTxt[5]->setText(p.CodBarraProduto);
     EcrTxt[7]->setText(p.DescUsrProduto);
@@ -804,6 +951,7 @@ Produto EcraFichaProduto::LerFicha() const
     p.RefProduto = EcrCodigo->text();
     p.DescProduto = EcrTxt[0]->text();
     p.UnidProduto = EcrTxt[1]->text();
+    p.ModProduto = EcrTxt[2]->text();
     p.ImagemProduto = EcrTxt[4]->text();
     p.CodBarraProduto = EcrTxt[5]->text();
     p.DescUsrProduto = EcrTxt[7]->text();
@@ -838,7 +986,10 @@ void EcraFichaProduto::ActivarCampos(bool activo)
 {
     for (QLineEdit* e : EcrTxt)
         if (e) e->setEnabled(activo);
-    for (QLineEdit* e : EcrListas) e->setEnabled(activo);
+    // The shortcut pages' notes field takes only the station's quick pages (from its pick
+    // panel) while the station validates them.
+    const bool rapidos = !Antigo && posto().RapidosValida();
+    for (int i = 0; i < 4; ++i) EcrListas[i]->setEnabled(activo && !(rapidos && i == CampoAtalhos()));
     EcrObs->setEnabled(activo);
     EcrTextoDoc->setEnabled(activo);
     for (QCheckBox* c : EcrFlag) c->setEnabled(activo);
@@ -852,6 +1003,38 @@ void EcraFichaProduto::ActivarCampos(bool activo)
     btLimparImg->setEnabled(activo);
     // A product with fiscal documents keeps its description.
     if (cfg().Circulado51000()) EcrTxt[0]->setReadOnly(ComMovimentos);
+    CoresCampos(activo);
+}
+
+// Editable fields: window background and button text; locked ones: button face and shadow.
+void EcraFichaProduto::CoresCampos(bool activo)
+{
+    // System colours 5 (window background), 18 (button text), 15 (button face), 16 (button shadow).
+    const QColor fundo = widgets::corQt(activo ? 0x80000005u : 0x8000000Fu);
+    const QColor texto = widgets::corQt(activo ? 0x80000012u : 0x80000010u);
+    auto pinta = [&](QWidget* w, const QColor& f, const QColor& t) {
+        if (!w) return;
+        QPalette pal = w->palette();
+        for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            pal.setColor(g, QPalette::Base, f);
+            pal.setColor(g, QPalette::Text, t);
+            pal.setColor(g, QPalette::ButtonText, t);
+        }
+        w->setPalette(pal);
+    };
+    // The description keeps the colours of its lock while editable.
+    for (int i = activo ? 1 : 0; i < 8; ++i) pinta(EcrTxt[i], fundo, texto);
+    for (QLineEdit* e : EcrListas) pinta(e, fundo, texto);
+    pinta(EcrObs, fundo, texto);
+    pinta(EcrTextoDoc, fundo, texto);
+    for (NumeroDV* n : EcrPreco) pinta(n, fundo, texto);
+    for (QComboBox* c : EcrCombo) pinta(c, fundo, texto);
+    pinta(EcrComboCod, fundo, texto);
+    for (QComboBox* c : EcrList) pinta(c, fundo, texto);
+    if (cfg().Circulado51000()) {
+        const QColor desc = widgets::corQt(ComMovimentos ? quint32(posto().CorTouch(31)) : 0x80000005u);
+        pinta(EcrTxt[0], desc, texto);
+    }
 }
 
 void EcraFichaProduto::DefinirModo(int modo)
@@ -862,6 +1045,10 @@ void EcraFichaProduto::DefinirModo(int modo)
             Botaox[5]->setEnabled(anular);
             Botaox[6]->setEnabled(novo);
             Botaox[7]->setEnabled(true);
+            Tecla(QStringLiteral("GRAVAR"))->setEnabled(gravar);
+            Tecla(QStringLiteral("ANULAR"))->setEnabled(anular);
+            Tecla(QStringLiteral("NOVO"))->setEnabled(novo);
+            Tecla(QStringLiteral("SAIR"))->setEnabled(true);
         };
         switch (modo) {
         case AlterarFicha:
@@ -878,6 +1065,7 @@ void EcraFichaProduto::DefinirModo(int modo)
             botoes(false, false, true);
             ImgStatus->hide();
             ActivarCampos(true);
+            ActualizarBarra(VerFicha);
             EcrCodigo->setEnabled(true);
             break;
         case InserirFicha:
@@ -1101,12 +1289,15 @@ void EcraFichaProduto::CarregarLista(bool daVista)
         }
         f.filtroVista = Vistas[0].SQLFiltro();
         QVariantList params;
-        const QString sql = SqlLista(f, params);
+        const QString sql = Antigo ? SqlListaAntiga(f.filtroVista) : SqlLista(f, params);
         const QString anterior = GridDados->LayoutTexto();
         auto fonte = std::make_unique<widgets::FonteSQL>(&AdoCn, sql, QStringLiteral("IdProduto"));
         fonte->setParametros(params);
         GridDados->setFonte(std::move(fonte));
-        if (GridDados->Colunas().empty()) {
+        if (Antigo) {
+            if (GridDados->Colunas().empty()) ColunasListaAntiga();
+            CarregarValoresLista();
+        } else if (GridDados->Colunas().empty()) {
             widgets::ColunaGrelha& id = GridDados->AdicionaColuna(QStringLiteral("IdProduto"));
             id.Visivel = false;
             id.Largura = 0;
@@ -1127,7 +1318,9 @@ void EcraFichaProduto::CarregarLista(bool daVista)
             d.Cabecalho[2] = QStringLiteral("TABELAS");
             d.Cabecalho[0] = QStringLiteral("\rProduto");
             d.ChavesGrupo.clear();
-            d.ChavesOrdenacao = {widgets::ChaveVista{2, 1}};
+            // By description in the newer list, by code in the older one (both the second column).
+            d.ChavesOrdenacao = {widgets::ChaveVista{Antigo ? GridDados->Coluna(QStringLiteral("RefProduto"))->Indice
+                                                            : GridDados->Coluna(QStringLiteral("DescProduto"))->Indice, 1}};
             GridDados->Aplica();
             Vistas[0].setStringLayout(GridDados->LayoutTexto());
         }
@@ -1137,6 +1330,137 @@ void EcraFichaProduto::CarregarLista(bool daVista)
     }
     Timer1->start();
     QApplication::restoreOverrideCursor();
+}
+
+// The older list: 45 columns of the product with its family, class, brand and exemption.
+QString EcraFichaProduto::SqlListaAntiga(const QString& filtroVista)
+{
+    QString sql = QStringLiteral(
+        "SELECT Idproduto, RefProduto, Descproduto, ActivoProduto, ActProduto, TIvaProduto, PvpIvaInc, PvpIvaInc1, PvpIvaInc2, "
+        "PvpIvaInc3, PvpProduto, Pvp1Produto, Pvp2Produto, Pvp3Produto, QtStockProduto, QtResProduto, QtExtProduto, Obs1Produto, "
+        "Obs2Produto, Obs3Produto, Obs4Produto, UnidProduto, ST1Produto, ST2Produto, ModProduto, ObsProduto, ImagemProduto, "
+        "CodTipoProduto, DescTipoProduto, CodFamilia, DescFamilia, CodMarca, DescMarca, P.ControloUser, P.ControloData, P.Registo, "
+        "P.IdFamilia, P.IdTipoProduto, ST3Produto, ST4Produto, 0 AS InventarioProduto, P.CodBarraProduto, P.CodIIvaProduto, "
+        "I.DescIIva, InternoProduto"
+        " FROM Produto AS P "
+        " LEFT JOIN Familia AS F ON P.IdFamilia = F.IdFamilia"
+        " LEFT JOIN TipoProduto AS T ON P.IdTipoProduto = T.IdTipoProduto "
+        " LEFT JOIN Marca AS M ON P.IdMarca = M.IdMarca "
+        " LEFT JOIN TipoIvaIsencao AS I ON P.CodIIvaProduto = I.CodIIva ");
+    if (!filtroVista.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + filtroVista;
+    return sql;
+}
+
+void EcraFichaProduto::ColunasListaAntiga()
+{
+    static const char* campos[] = {"IdProduto", "RefProduto", "DescProduto", "ActivoProduto", "ActProduto", "TIvaProduto", "PvpIvaInc",
+                                   "PvpIvaInc1", "PvpIvaInc2", "PvpIvaInc3", "PvpProduto", "Pvp1Produto", "Pvp2Produto",
+                                   "Pvp3Produto", "QtStockProduto", "QtResProduto", "QtExtProduto", "Obs1Produto", "Obs2Produto",
+                                   "Obs3Produto", "Obs4Produto", "UnidProduto", "ST1Produto", "ST2Produto", "ModProduto",
+                                   "ObsProduto", "ImagemProduto", "CodTipoProduto", "DescTipoProduto", "CodFamilia", "DescFamilia",
+                                   "CodMarca", "DescMarca", "ControloUser", "ControloData", "Registo", "IdFamilia", "IdTipoProduto",
+                                   "ST3Produto", "ST4Produto", "InventarioProduto", "CodBarraProduto", "CodIIvaProduto", "DescIIva",
+                                   "InternoProduto"};
+    for (const char* c : campos) GridDados->AdicionaColuna(QString::fromLatin1(c)).Visivel = false;
+    const config::ConfigBase& c = cfg();
+    const QString pvp = c.PvpFormato.isEmpty() ? QStringLiteral("#,##0.00") : c.PvpFormato;
+    struct Col {
+        const char* campo;
+        QString titulo;
+        int largura;
+        bool visivel;
+        QString formato;
+        int alTitulo, alDados;
+        bool visto;
+        const char* dica;
+        const char* nulo;
+        QString prefixo;
+    };
+    auto comDois = [](const QString& t) { return t + QStringLiteral(" :"); };
+    const QString obs[4] = {c.OBSProd(1), c.OBSProd(2), c.OBSProd(3), c.OBSProd(4)};
+    const Col cols[] = {
+        {"IdProduto", QString(), 0, false, {}, 0, 0, false, "", "", {}},
+        {"RefProduto", QStringLiteral("Código"), 1000, true, {}, 0, 0, false, "Código do Produto", "", QStringLiteral("Código: ")},
+        {"DescProduto", QStringLiteral("Descrição"), 4600, true, {}, 0, 0, false, "Descrição do Produto", "N/ Definida", QStringLiteral("Designação: ")},
+        {"TIvaProduto", QStringLiteral("Tx.IVA"), 750, true, QStringLiteral("#0"), 1, 2, false, "Taxa de IVA do Produto", "N/D", QStringLiteral("Tx.IVA :")},
+        {"PvpProduto", c.TxtPVP, 1000, true, pvp, 1, 2, false, "Preço da tabela 1", "N/D", comDois(c.TxtPVP)},
+        {"Pvp1Produto", c.txtPvp1, 1000, false, pvp, 1, 2, false, "Preço da tabela 2", "N/D", comDois(c.txtPvp1)},
+        {"Pvp2Produto", c.txtPvp2, 1000, false, pvp, 1, 2, false, "Preço da tabela 3", "N/D", comDois(c.txtPvp2)},
+        {"Pvp3Produto", c.txtPvp3, 1000, false, pvp, 1, 2, false, "Preço da tabela 4", "N/D", comDois(c.txtPvp3)},
+        {"PvpIvaInc", QStringLiteral("Iva Inc.Pvp1"), 500, true, {}, 0, 1, true, "Iva Incluido no Preço da tabela 1 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp1 :")},
+        {"PvpIvaInc1", QStringLiteral("Iva Inc.Pvp2"), 500, false, {}, 0, 1, true, "Iva Incluido no Preço da tabela 2 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp2 :")},
+        {"PvpIvaInc2", QStringLiteral("Iva Inc.Pvp3"), 500, false, {}, 0, 1, true, "Iva Incluido no Preço da tabela 3 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp3 :")},
+        {"PvpIvaInc3", QStringLiteral("Iva Inc.Pvp4"), 500, false, {}, 0, 1, true, "Iva Incluido no Preço da tabela 4 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp4 :")},
+        {"ActivoProduto", QStringLiteral("Activo"), 500, true, {}, 0, 1, true, "Produto Activo", "N/D", QStringLiteral("Activo:")},
+        {"ActProduto", QStringLiteral("Actualizado"), 500, true, {}, 0, 1, true, "Produto Actualizado", "N/D", QStringLiteral("Actualizado:")},
+        {"Obs1Produto", obs[0], 2000, true, {}, 0, 0, false, "Obs 1 do Produto", "N/ Definido", comDois(obs[0])},
+        {"Obs2Produto", obs[1], 2000, true, {}, 0, 0, false, "Obs 2 do Produto", "N/ Definido", comDois(obs[1])},
+        {"Obs3Produto", obs[2], 2000, true, {}, 0, 0, false, "Obs 3 do Produto", "N/ Definido", comDois(obs[2])},
+        {"Obs4Produto", obs[3], 2000, false, {}, 0, 0, false, "Obs 4 do Produto", "N/ Definido", comDois(obs[3])},
+        {"CodFamilia", QStringLiteral("Familia"), 2500, true, {}, 0, 0, false, "Código da Familia", "N/D", QStringLiteral("Familia: ")},
+        {"DescFamilia", QStringLiteral("Design. Familia"), 2500, true, {}, 0, 0, false, "Designação da Familia", "N/D", QStringLiteral("Design.Familia: ")},
+        {"CodTipoProduto", QStringLiteral("Classe"), 2500, true, {}, 0, 0, false, "Código da Classe do Produto", "N/D", QStringLiteral("Classe: ")},
+        {"DescTipoProduto", QStringLiteral("Design. Classe"), 2500, true, {}, 0, 0, false, "Designação da Classe Produto", "N/D", QStringLiteral("Design.Classe: ")},
+        {"ObsProduto", QStringLiteral("Observações"), 2500, false, {}, 0, 0, false, "Observação sobre o Produto", "N/ Definido", QStringLiteral("Observação: ")},
+        {"Registo", QStringLiteral("Registo"), 1300, false, QStringLiteral("dd-MM-yyyy"), 1, 1, false, "Data de Registo", "", QStringLiteral("Registo: ")},
+        {"ControloUser", QStringLiteral("Utilizador"), 950, false, {}, 1, 0, false, "Utilizador que realizou a última alteração", "", QStringLiteral("Utilizador: ")},
+        {"ControloData", QStringLiteral("Última Alteração"), 1300, false, QStringLiteral("dd-MM-yyyy"), 1, 1, false, "Data da última alteração", "", QStringLiteral("Última Alteração: ")},
+        {"IdFamilia", QStringLiteral("Familia"), 2000, false, {}, 0, 0, false, "", "S/ Familia", {}},
+        {"IdTipoProduto", QStringLiteral("Classe"), 1500, false, {}, 0, 0, false, "", "S/ Classe", {}},
+        {"InternoProduto", QStringLiteral("Tipo Uso"), 500, false, {}, 0, 0, false, "Tipo de Uso", "N/D", QStringLiteral("Uso:")},
+    };
+    int posicao = 1;
+    for (const Col& k : cols) {
+        widgets::ColunaGrelha* g = GridDados->Coluna(QString::fromLatin1(k.campo));
+        g->Titulo = k.titulo;
+        g->Largura = k.largura;
+        g->Visivel = k.visivel;
+        g->Formato = k.formato;
+        g->AlinhamentoTitulo = k.alTitulo;
+        g->AlinhamentoDados = k.alDados;
+        g->CaixaVisto = k.visto;
+        g->Descricao = QString::fromUtf8(k.dica);
+        g->TextoNulo = QString::fromUtf8(k.nulo);
+        g->PrefixoGrupo = k.prefixo;
+        g->Posicao = posicao++;
+    }
+    // The audit columns name the product's own column in a view's filter.
+    GridDados->Coluna(QStringLiteral("Registo"))->OrigemSQL = QStringLiteral("(P.Registo)");
+    GridDados->Coluna(QStringLiteral("ControloUser"))->OrigemSQL = QStringLiteral("(P.ControloUser)");
+    GridDados->Coluna(QStringLiteral("ControloData"))->OrigemSQL = QStringLiteral("(P.ControloData)");
+    // The fields the table does not lay out follow, hidden.
+    for (widgets::ColunaGrelha& g : GridDados->Colunas())
+        if (g.Posicao == 0) g.Posicao = posicao++;
+}
+
+// The value lists of the older list: classes, families, each notes column's distinct values
+// and the use types; a notes list that cannot be read stays empty.
+void EcraFichaProduto::CarregarValoresLista()
+{
+    auto lista = [this](const char* campo, const QString& sql, const char* chave, const char* texto) {
+        widgets::ColunaGrelha* g = GridDados->Coluna(QString::fromLatin1(campo));
+        g->ListaValores.clear();
+        g->AlinhamentoDados = 0;
+        for (db::Recordset rs = AdoCn.Query(sql); !rs.Eof(); rs.MoveNext())
+            g->ListaValores.emplace_back(rs.Value(QString::fromLatin1(chave)), rs.Text(QString::fromLatin1(texto)).trimmed());
+    };
+    lista("IdTipoProduto", QStringLiteral(" SELECT IdTipoProduto, DescTipoProduto  FROM TipoProduto "), "IdTipoProduto", "DescTipoProduto");
+    lista("IdFamilia", QStringLiteral(" SELECT * FROM Familia "), "IdFamilia", "DescFamilia");
+    for (int i = 1; i <= 4; ++i) {
+        const QString campo = QStringLiteral("Obs%1Produto").arg(i);
+        widgets::ColunaGrelha* g = GridDados->Coluna(campo);
+        g->ListaValores.clear();
+        g->AlinhamentoDados = 0;
+        try {
+            for (db::Recordset rs = AdoCn.Query(QStringLiteral(" SELECT DISTINCT LTRIM(RTRIM(%1)) As Campo FROM Produto GROUP BY LTRIM(RTRIM(%1))").arg(campo));
+                 !rs.Eof(); rs.MoveNext())
+                g->ListaValores.emplace_back(rs.Text(QStringLiteral("Campo")), rs.Text(QStringLiteral("Campo")));
+        } catch (const std::exception&) {
+            g->ListaValores.clear();
+        }
+    }
+    widgets::ColunaGrelha* u = GridDados->Coluna(QStringLiteral("InternoProduto"));
+    u->ListaValores = {{QVariant(0), QStringLiteral("Normal")}, {QVariant(1), QStringLiteral("Interno")}, {QVariant(2), QStringLiteral("Desdobrar")}};
 }
 
 QString EcraFichaProduto::LerColunaLista(const QString& campo) const { return EcraTouch::valorLinhaActual(GridDados, campo); }
@@ -1208,7 +1532,9 @@ void EcraFichaProduto::AlternarVista()
 {
     if (!Antigo) return;
     if (VerFicha) {
+        ActualizarBarra(false);
         vistas_->setCurrentWidget(FrGrid);
+        mostraGrupoBarra(QStringLiteral("LISTA"));
         GridDados->setFocus();
     } else {
         Modo = -1;
@@ -1218,9 +1544,12 @@ void EcraFichaProduto::AlternarVista()
         if (id > 0 && Carregar(AdoCn, id, posto().ArmazemID(), p)) ConsultarFicha(p);
         else IniciarFichaNova(QString());
         vistas_->setCurrentWidget(frDados);
+        ActualizarBarra(true);
+        mostraGrupoBarra(QStringLiteral("FICHA"));
         EcrCodigo->setFocus();
     }
     VerFicha = !VerFicha;
+    if (!VerFicha) ActualizarBarra(false);
 }
 
 void EcraFichaProduto::EliminarProduto()
@@ -1263,7 +1592,7 @@ void EcraFichaProduto::MudarPagina(int pagina)
     if (pagina == 2) CarregarComposicao();
 }
 
-void EcraFichaProduto::CarregarComposicao()
+void EcraFichaProduto::CarregarComposicao(bool daVista)
 {
     try {
         const db::Recordset rs = AdoCn.Query(
@@ -1293,7 +1622,7 @@ void EcraFichaProduto::CarregarComposicao()
             GridPC->Coluna(QStringLiteral("PrProdutoComposto"))->Formato = c.PvpFormato.isEmpty() ? QStringLiteral("#,##0.00") : c.PvpFormato;
         }
         if (Vistas[1].Activa) {
-            Vistas[1].setStringLayout(anterior);
+            if (!daVista) Vistas[1].setStringLayout(anterior);
             Vistas[1].ConfiguraGrelha();
         } else {
             GridPC->Aplica();
@@ -1347,9 +1676,10 @@ void EcraFichaProduto::LimparImagem()
 
 void EcraFichaProduto::EscolherGrupo(int i)
 {
-    static const char* camposNotas[4] = {"Obs1Produto", "Obs2Produto", "Obs3Produto", "Obs4Produto"};
-    const QString campo = i == 0 ? QStringLiteral("DescTipoProduto") : i == 1 ? QStringLiteral("DescFamilia") : QString::fromLatin1(camposNotas[i - 2]);
-    PainelEscolha painel(btGrupo[i]->text().trimmed(), ValoresGrupo(AdoCn, campo), this);
+    PainelEscolha painel(btGrupo[i]->text().trimmed(), ValoresEscolha(i), this);
+    const QString actual = i < 2 ? EcrCombo[i]->currentText().section(QStringLiteral(" - "), 1) : EcrListas[i - 2]->text();
+    const QList<QListWidgetItem*> achados = painel.lista->findItems(actual, Qt::MatchExactly);
+    if (!achados.isEmpty()) painel.lista->setCurrentItem(achados.first());
     base::servicos().executaJanela(painel);
     if (painel.escolha.isEmpty()) return;
     if (i < 2) {
@@ -1361,6 +1691,20 @@ void EcraFichaProduto::EscolherGrupo(int i)
     } else {
         EcrListas[i - 2]->setText(painel.escolha);
     }
+}
+
+QStringList EcraFichaProduto::ValoresEscolha(int i)
+{
+    static const char* camposNotas[4] = {"Obs1Produto", "Obs2Produto", "Obs3Produto", "Obs4Produto"};
+    if (i == 0) return ValoresGrupo(AdoCn, QStringLiteral("DescTipoProduto"));
+    if (i == 1) return ValoresGrupo(AdoCn, QStringLiteral("DescFamilia"));
+    if (i - 2 == CampoAtalhos() && posto().RapidosValida()) {
+        // The shortcut field offers the station's quick pages, in the order of its settings.
+        QStringList paginas;
+        for (int n = 1; n <= posto().RapidosConta(); ++n) paginas << posto().RapidosLista(n);
+        return paginas;
+    }
+    return ValoresGrupo(AdoCn, QString::fromLatin1(camposNotas[i - 2]));
 }
 
 void EcraFichaProduto::EditarOpcoes()
@@ -1422,6 +1766,10 @@ bool EcraFichaProduto::eventFilter(QObject* o, QEvent* e)
     } else if (o == EcrCodigo && e->type() == QEvent::FocusOut && !fechando_) {
         if ((MudarCodigo || CodigoAlterado) && !ValidarCodigo()) QTimer::singleShot(0, EcrCodigo, [this] { EcrCodigo->setFocus(); });
     } else if (e->type() == QEvent::MouseButtonPress) {
+        if (o == lblTitulo[0] || o == lblTitulo[1]) {
+            TocarTitulo();
+            return true;
+        }
         for (int i = 0; i < 4; ++i)
             if (o == EcrPreco[i] && EcrPreco[i]->isEnabled()) {
                 QTimer::singleShot(0, this, [this, i] { TocarPreco(i); });
@@ -1434,6 +1782,12 @@ bool EcraFichaProduto::eventFilter(QObject* o, QEvent* e)
             EcrCodigo->setText(ProximaReferencia(AdoCn, EcrCodigo->text()));
             focusNextChild();
             return true;
+        }
+        if (o == EcrComboCod || (EcrComboCod && EcrComboCod->isAncestorOf(qobject_cast<QWidget*>(o)))) {
+            if (k->key() == Qt::Key_F8) {
+                EscolherIsencao();
+                return true;
+            }
         }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && o == TxtPesq) {
             BotaoPesquisa();
@@ -1527,6 +1881,10 @@ bool EcraFichaProduto::TeclaEcra(int tecla, Qt::KeyboardModifiers mods)
     case Qt::Key_F5:
         if (Antigo && !VerFicha) CarregarLista(false);
         return false;
+    case Qt::Key_Insert:
+        if (activo != GridDados) return false;
+        NovaFicha();
+        return true;
     case Qt::Key_F12:
         if (!Antigo) return false;
         if (VerFicha && emEdicao
@@ -1534,7 +1892,15 @@ bool EcraFichaProduto::TeclaEcra(int tecla, Qt::KeyboardModifiers mods)
             return true;
         AlternarVista();
         return true;
-    default: return false;
+    default:
+        // The older list moves to the first code at or after a letter typed on it.
+        if (Antigo && !VerFicha && activo == GridDados && tecla >= Qt::Key_A && tecla <= Qt::Key_Z
+            && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+            const widgets::ColunaGrelha* c = GridDados->Coluna(QStringLiteral("RefProduto"));
+            if (c) GridDados->Find(c->Indice, 4, QString(QChar(tecla)), QVariant(), -1, 1);
+            return true;
+        }
+        return false;
     }
 }
 
@@ -1543,4 +1909,313 @@ void EcraFichaProduto::resizeEvent(QResizeEvent* e)
     QDialog::resizeEvent(e);
     // The keyboard takes a fair share of the height on every screen size.
     Teclado->setFixedHeight(std::max(120, height() * 28 / 100));
+}
+
+// ---- toolbar, views, grid tools and print ----------------------------------------------------
+
+void EcraFichaProduto::ActualizarBarra(bool ficha)
+{
+    auto liga = [this](std::initializer_list<const char*> chaves, bool v) {
+        for (const char* c : chaves)
+            if (QAction* a = Tecla(QString::fromLatin1(c))) a->setEnabled(v);
+    };
+    const bool composicao = EcrTab->currentIndex() == 2;
+    if (!Antigo) {
+        liga({"GRAVAR", "ANULAR", "ELIMINAR", "LISTAR", "FICHA", "REFRESCAR", "NOVO"}, false);
+        liga({"OPGRELHA", "PREVIEW", "IMPRIMIR", "MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM", "LAYOUT"}, true);
+        cbViews->setVisible(!composicao);
+        cbViewsPC->setVisible(composicao);
+        return;
+    }
+    if (ficha) {
+        liga({"ELIMINAR", "FICHA", "LAYOUT"}, false);
+        liga({"LISTAR", "MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM"}, true);
+        liga({"REFRESCAR", "OPGRELHA", "PREVIEW", "IMPRIMIR"}, composicao);
+        cbViews->hide();
+        cbViewsPC->setVisible(composicao);
+        cbViewsPC->setEnabled(composicao && cbViewsPC->count() > 0);
+    } else {
+        liga({"GRAVAR", "ANULAR", "LISTAR"}, false);
+        liga({"ELIMINAR", "FICHA", "REFRESCAR"}, true);
+        cbViews->show();
+        cbViewsPC->hide();
+        const bool linhas = GridDados->LinhasDados() > 0;
+        liga({"OPGRELHA", "PREVIEW", "IMPRIMIR", "MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM", "LAYOUT"}, linhas);
+        cbViews->setEnabled(linhas && cbViews->count() > 0);
+        liga({"NOVO"}, true);
+    }
+}
+
+bool EcraFichaProduto::PerguntaSair(const QString& texto)
+{
+    if (!(FichaAlterada || CodigoAlterado || MudarCodigo)) return true;
+    return MostraMsgBox(texto + QStringLiteral("\rDeseja Continuar ?"), 4 + 16, QStringLiteral("Produto")) == 6;
+}
+
+widgets::GrelhaDV* EcraFichaProduto::GrelhaActiva() const
+{
+    if (FrGrid->isVisibleTo(this) && (!Antigo || !VerFicha)) return GridDados;
+    if (VerFicha && EcrTab->currentIndex() == 2) return GridPC;
+    return nullptr;
+}
+
+void EcraFichaProduto::TeclaBarra(const QString& chave)
+{
+    if (QAction* a = Tecla(chave); a && !a->isEnabled()) return;
+    if (chave == u"GRAVAR") GravarRegisto();
+    else if (chave == u"ANULAR") AnularAlteracoes();
+    else if (chave == u"NOVO") NovaFicha();
+    else if (chave == u"ELIMINAR") EliminarProduto();
+    else if (chave == u"FICHA") {
+        if (Antigo && !VerFicha) AlternarVista();
+    } else if (chave == u"LISTAR") {
+        if (Antigo && VerFicha && PerguntaSair(QStringLiteral("Alteração de dados não estão gravadas."))) AlternarVista();
+    } else if (chave == u"REFRESCAR") {
+        if (GrelhaActiva() == GridDados) CarregarLista(false);
+        else if (GrelhaActiva() == GridPC) CarregarComposicao(false);
+    } else if (chave == u"PREVIEW" || chave == u"IMPRIMIR") {
+        if (GrelhaActiva() == GridDados) ImprimirLista(chave == u"PREVIEW" ? 0 : 1);
+    } else if (chave == u"LAYOUT") {
+        widgets::GrelhaDV* g = GrelhaActiva();
+        if (!g) return;
+        const int k = g == GridDados ? 0 : 1;
+        widgets::frm2004Layout f;
+        f.setMyIdForm(Vistas[k].IdForm());
+        f.bFixa = false;
+        f.myGrelha = g;
+        f.myObj = k == 0 ? cbViews : cbViewsPC;
+        f.AdoCn = &AdoCn;
+        base::servicos().executaJanela(f);
+    } else if (chave == u"MOVETOP") NavegarLista(0);
+    else if (chave == u"MOVEPREV") NavegarLista(1);
+    else if (chave == u"MOVENEXT") NavegarLista(2);
+    else if (chave == u"MOVEBOTTOM") NavegarLista(3);
+    else if (chave == u"TECLA") {
+        // The newer screen's layout keeps the keyboard shown.
+        Teclado->setVisible(Antigo ? !Teclado->isVisible() : true);
+    } else if (chave == u"SAIR") {
+        if (Antigo) FecharEcran();
+        else TBar->hide();
+    }
+}
+
+void EcraFichaProduto::MenuGrelha(const QString& chave)
+{
+    widgets::GrelhaDV* g = GrelhaActiva();
+    if (!g) return;
+    const int k = g == GridDados ? 0 : 1;
+    auto recarrega = [this, k] {
+        if (k == 0) CarregarLista(false);
+        else CarregarComposicao(false);
+    };
+    if (chave == u"COLUNAS") {
+        widgets::frm2004VerColunas f;
+        f.grid = g;
+        f.Obj = g;
+        base::servicos().executaJanela(f);
+    } else if (chave == u"AGRUPAR") {
+        // The grid has no group-by band: its groups come from the group dialog.
+        widgets::frm2004Agrupar f;
+        f.grid = g;
+        base::servicos().executaJanela(f);
+        if (f.ok) g->AbreGrupos();
+    } else if (chave == u"PROCURAR") {
+        widgets::frm2004Procurar f;
+        f.grid = g;
+        f.Obj = g;
+        f.Tactil = true;
+        base::servicos().executaJanela(f);
+    } else if (chave == u"ORDENAR") {
+        widgets::frm2004Ordenar f;
+        f.grid = g;
+        base::servicos().executaJanela(f);
+    } else if (chave == u"FILTRAR") {
+        frm2004Filtrar f;
+        f.grid = g->model();
+        f.Obj = g;
+        base::servicos().executaJanela(f);
+        if (!f.ok) return;
+        Vistas[k].setStringLayout(g->LayoutTexto());
+        recarrega();
+    }
+}
+
+void EcraFichaProduto::MontaRelatorioLista(report::Relatorio& rel) const
+{
+    const widgets::ImpressaoGrelha& imp = GridDados->Impressao();
+    const widgets::VistaGrelha& defs = GridDados->Definicoes();
+    rel.Title = QStringLiteral("LISTA DE PRODUTOS");
+    std::vector<const widgets::ColunaGrelha*> cols;
+    double largura = 0;
+    for (const QString& k : GridDados->ColunasVisiveis())
+        if (const widgets::ColunaGrelha* c = const_cast<widgets::GrelhaDV*>(GridDados)->Coluna(k); c && c->Largura > 0) {
+            cols.push_back(c);
+            largura += c->Largura;
+        }
+    rel.Orientation = largura > 11906 - 2 * 720 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    rel.LeftMargin = rel.RightMargin = 720;
+    rel.TopMargin = rel.BottomMargin = 720;
+    const double util = rel.larguraImpressao();
+    const double escala = largura > util ? util / largura : 1.0;
+    auto texto = [](report::Seccao& s, const QString& t, double x, double y, double w, double h, int alinha, bool negrito) {
+        auto* l = s.Add<report::Label>();
+        l->Caption = t;
+        l->Left = x;
+        l->Top = y;
+        l->Width = w;
+        l->Height = h;
+        l->estilo.alinhamento = alinha;
+        l->estilo.negrito = negrito;
+        l->estilo.pontos = 8;
+        return l;
+    };
+    // Header: the grid's print header (left part and centre part), then the column titles.
+    report::Seccao& cab = rel.PageHeader();
+    const QString esquerda = imp.Cabecalho[2].isEmpty() ? defs.Cabecalho[2] : imp.Cabecalho[2];
+    const QString centro = (imp.Cabecalho[0].isEmpty() ? defs.Cabecalho[0] : imp.Cabecalho[0]).trimmed();
+    texto(cab, esquerda, 0, 0, util / 3, 270, 0, true);
+    texto(cab, centro, util / 3, 0, util / 3, 270, 2, true);
+    double x = 0;
+    for (const widgets::ColunaGrelha* c : cols) {
+        const double w = c->Largura * escala;
+        report::Label* l = texto(cab, c->Titulo, x, 360, w, 240, c->AlinhamentoTitulo == 2 ? 1 : c->AlinhamentoTitulo == 1 ? 2 : 0, true);
+        l->Bordas = 1;
+        x += w;
+    }
+    cab.Height = 660;
+    // One line a data row, as the grid shows its cells (value lists and formats included).
+    report::Seccao& det = rel.Detail();
+    det.Height = 240;
+    x = 0;
+    for (const widgets::ColunaGrelha* c : cols) {
+        auto* f = det.Add<report::Field>(c->Chave);
+        f->DataField = c->Chave;
+        f->Left = x;
+        f->Width = c->Largura * escala;
+        f->Height = 240;
+        f->estilo.pontos = 8;
+        f->estilo.alinhamento = c->AlinhamentoDados == 2 ? 1 : c->AlinhamentoDados == 1 ? 2 : 0;
+        x += f->Width;
+    }
+    // Footer: "Pag. n/m" at the left.
+    report::Seccao& rod = rel.PageFooter();
+    rod.Height = 300;
+    texto(rod, QStringLiteral("Pag."), 0, 30, 420, 240, 0, false);
+    auto numero = [&](double esq, bool total) {
+        auto* f = rod.Add<report::Field>();
+        f->Left = esq;
+        f->Top = 30;
+        f->Width = 400;
+        f->Height = 240;
+        f->estilo.pontos = 10;
+        f->SummaryType = report::TipoSumario::ContaPaginas;
+        f->SummaryRunning = total ? report::SumarioCorrido::Nenhum : report::SumarioCorrido::Todos;
+        f->OutputFormat = QStringLiteral("0");
+        f->estilo.alinhamento = total ? 0 : 1;
+    };
+    numero(420, false);
+    texto(rod, QStringLiteral("/"), 830, 30, 100, 240, 2, false);
+    numero(940, true);
+    auto linha = std::make_shared<int>(0);
+    const widgets::GrelhaDV* g = GridDados;
+    rel.FetchData = [&rel, g, cols, linha](bool& eof) {
+        while (*linha < g->LinhasCount() && g->LinhaDados(*linha) < 0) ++*linha;
+        if (*linha >= g->LinhasCount()) {
+            eof = true;
+            return;
+        }
+        for (const widgets::ColunaGrelha* c : cols) rel.SetField(c->Chave, g->TextoCelula(*linha, c->Chave));
+        ++*linha;
+        eof = false;
+    };
+    // A long list keeps the screen answering while it is laid out.
+    rel.AoPaginar = [](int) {
+        QCoreApplication::processEvents();
+        return true;
+    };
+}
+
+void EcraFichaProduto::ImprimirLista(int destino)
+{
+    if (GridDados->LinhasDados() <= 0) return;
+    report::Relatorio rel;
+    MontaRelatorioLista(rel);
+    QString erro;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool correu = rel.Run(&erro);
+    QApplication::restoreOverrideCursor();
+    if (!correu) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), -1, erro);
+        return;
+    }
+    if (destino == 0) {
+        report::frmVisualizador v(rel, this);
+        base::servicos().executaJanela(v);
+    } else if (!report::ImprimeRelatorio(rel, QString(), true, this, &erro)) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO IMPRIMIR LISTA"), -1, erro);
+    }
+}
+
+void EcraFichaProduto::EscolherIsencao()
+{
+    widgets::frmTabSelGeral t(this);
+    t.AdoCn = &AdoCn;
+    t.TabelaDados = QStringLiteral("TipoIvaIsencao");
+    // The exemption table is keyed by its code.
+    t.TabelaChave = QStringLiteral("CodIIva");
+    t.TabelaColuna = QStringLiteral("CodIIva");
+    t.TabelaInfo = QStringLiteral("IVA - Códigos de Isenção");
+    t.Numlayout = 3080;
+    base::servicos().executaJanela(t);
+    if (t.Seleccionou) {
+        const int i = EcrComboCod->findText(t.TabelaC1);
+        if (i >= 0) EcrComboCod->setCurrentIndex(i);
+        else EcrComboCod->setCurrentText(t.TabelaC1);
+    }
+    EcrComboCod->setFocus();
+}
+
+void EcraFichaProduto::TocarTitulo()
+{
+    if (Antigo || !users::userFact().Supervisor) return;
+    TBar->setVisible(!TBar->isVisible());
+}
+
+void EcraFichaProduto::mostraGrupoBarra(const QString& chave)
+{
+    if (!BTBar) return;
+    grupoBarra_ = chave;
+    for (auto* b : BTBar->findChildren<widgets::BtnEnh*>())
+        if (!b->property("cabeca").toBool()) b->setVisible(b->property("grupo").toString() == chave);
+}
+
+void EcraFichaProduto::AbrirGrupoBarra(const QString& chave)
+{
+    if (!Antigo) return;
+    if (chave == u"FICHA") {
+        mostraGrupoBarra(chave);
+        if (!VerFicha) AlternarVista();
+    } else if (chave == u"LISTA") {
+        mostraGrupoBarra(QStringLiteral("FICHA"));
+        if (!VerFicha) return;
+        if (!PerguntaSair(QStringLiteral("Alteração de dados não estão gravadas."))) return;
+        AlternarVista();
+    }
+}
+
+void EcraFichaProduto::ItemBarra(const QString& chave)
+{
+    if (chave == u"GRUPO") {
+        if (GridDados->LinhasDados() <= 0) return;
+        widgets::frm2004Agrupar f;
+        f.grid = GridDados;
+        base::servicos().executaJanela(f);
+        if (f.ok) GridDados->AbreGrupos();
+    } else if (chave == u"ABRIR") {
+        GridDados->AbreGrupos();
+    } else if (chave == u"FECHAR") {
+        GridDados->FechaGrupos();
+    } else if (chave == u"GERAL") {
+        if (IdProdutoActual > 0) ClicarCodigo();
+    }
 }
