@@ -246,11 +246,13 @@ void EcraFichaProduto::constroi()
         cima->addWidget(FrGrid, 2);
         cima->addWidget(frDados, 3);
     }
-    raiz->addLayout(cima, 1);
+    // The keyboard takes a fair share of the height on every screen size, and gives way first
+    // on a small one.
+    raiz->addLayout(cima, 72);
     Teclado = new widgets::DVTecladoIncCtrl(this);
-    Teclado->setMinimumHeight(120);
-    Teclado->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    raiz->addWidget(Teclado);
+    Teclado->setMinimumHeight(100);
+    Teclado->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    raiz->addWidget(Teclado, 28);
     connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, [this](const QString& t) {
         if (ControloActivo) ControloActivo->setFocus();
         cls2004Keyboard().PressString(t, true);
@@ -1441,6 +1443,8 @@ void EcraFichaProduto::CarregarValoresLista()
         widgets::ColunaGrelha* g = GridDados->Coluna(QString::fromLatin1(campo));
         g->ListaValores.clear();
         g->AlinhamentoDados = 0;
+        // The card stores 0 for none.
+        g->ListaValores.emplace_back(QVariant(0), g->TextoNulo);
         for (db::Recordset rs = AdoCn.Query(sql); !rs.Eof(); rs.MoveNext())
             g->ListaValores.emplace_back(rs.Value(QString::fromLatin1(chave)), rs.Text(QString::fromLatin1(texto)).trimmed());
     };
@@ -1907,8 +1911,6 @@ bool EcraFichaProduto::TeclaEcra(int tecla, Qt::KeyboardModifiers mods)
 void EcraFichaProduto::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    // The keyboard takes a fair share of the height on every screen size.
-    Teclado->setFixedHeight(std::max(120, height() * 28 / 100));
 }
 
 // ---- toolbar, views, grid tools and print ----------------------------------------------------
