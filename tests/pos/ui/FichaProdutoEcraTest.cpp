@@ -17,6 +17,7 @@
 #include "widgets/frm2004Chaves.h"
 #include "widgets/frm2004Layout.h"
 #include "widgets/frmTabSelGeral.h"
+#include "widgets/frmVerTeclado.h"
 #include "support/EcraTeste.h"
 #include "support/Falhas.h"
 #include "users/cls2004UserFact.h"
@@ -35,6 +36,7 @@
 #include <QAction>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 
@@ -817,6 +819,92 @@ TEST_P(FichaProdutoEcra, PaginasRapidasNoAtalho)
     p.RapidosClear();
     p.setFileListaProdutos(ficheiro);
     EXPECT_EQ(cn().Scalar("SELECT Obs1Produto FROM Produto WHERE IdProduto = ?", {id}).toString(), "Bolos");
+}
+
+// The on-screen keyboard works on the control that last had the focus: a price opens its
+// pad, clear-all empties what it may, Enter moves on. The code key takes a code from the touch
+// keyboard (in the older screen a keyboard letter on the code opens it too); the document text
+// key starts the document text as the description.
+TEST_P(FichaProdutoEcra, TecladoNoEcraEDialogos)
+{
+    const qint64 id = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    const QString outra = cn().Scalar("SELECT DescProduto FROM Produto WHERE RefProduto = 'CAF002'").toString().trimmed();
+    int pads = 0;
+    auto conta = [&](QObject& j) {
+        if (qobject_cast<widgets::FrmQtValor*>(&j)) ++pads;
+        return int(QDialog::Rejected);
+    };
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            e.IdProdutoActual = id;
+            ASSERT_TRUE(e.CarregarFicha(true));
+            const QString preco = e.EcrPreco[1]->text();
+            e.EcrPreco[1]->setFocus();
+            e.TecladoCaracter("5");
+            EXPECT_EQ(pads, 1);
+            EXPECT_EQ(e.EcrPreco[1]->text(), preco) << "the character is not typed into a price";
+            e.EcrFlag[0]->setFocus();
+            const bool activo = e.EcrFlag[0]->isChecked();
+            e.TecladoLimpar();
+            EXPECT_EQ(e.EcrFlag[0]->isChecked(), activo);
+            EXPECT_EQ(QApplication::focusWidget(), e.EcrFlag[0]);
+            e.TxtPesq->setFocus();
+            e.TxtPesq->setText("caf");
+            e.TecladoLimpar();
+            EXPECT_TRUE(e.TxtPesq->text().isEmpty());
+            e.EcrTxt[1]->setFocus();
+            e.TecladoTecla(Qt::Key_A, 18);
+            EXPECT_EQ(QApplication::focusWidget(), e.EcrTxt[1]) << "the Alt combination only gives the focus back";
+            e.TecladoEnter();
+            EXPECT_NE(QApplication::focusWidget(), e.EcrTxt[1]) << "Enter moves on";
+            e.EcrPreco[0]->setFocus();
+            e.TecladoLimpar();
+            EXPECT_EQ(e.EcrPreco[0]->valor(), Currency());
+            EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+            e.AnularAlteracoes();
+            // The document text key.
+            e.EcrFlag[10]->setChecked(false);
+            e.EcrTextoDoc->setPlainText("  \r\n ");
+            e.EditarTextoDoc();
+            EXPECT_EQ(e.EcrTextoDoc->toPlainText(), e.EcrTxt[0]->text());
+            e.EcrFlag[10]->setChecked(true);
+            e.EcrTextoDoc->setPlainText(" ");
+            e.EditarTextoDoc();
+            EXPECT_EQ(e.EcrTextoDoc->toPlainText(), " ") << "a ticked flag leaves the document text alone";
+            e.AnularAlteracoes();
+        },
+        conta);
+    clsVunkeCfg::instancia().CfgPosto().setOldProduto(true);
+    QString titulo, oferecido;
+    abreFicha([&](EcraFichaProduto& e) {
+        e.AlternarVista();
+        ASSERT_TRUE(e.VerFicha);
+        const QString antes = e.EcrCodigo->text();
+        // Cancelled: nothing changes.
+        QTimer::singleShot(0, [&] {
+            widgets::frmVerTeclado& k = widgets::frmVerTeclado::instancia();
+            titulo = k.Titulo;
+            oferecido = k.texto;
+            k.BotaoCancel()->click();
+        });
+        e.EcrCodigo->setFocus();
+        e.TecladoCaracter("X");
+        EXPECT_EQ(titulo, "Digitar Código do Produto");
+        EXPECT_EQ(oferecido, antes);
+        EXPECT_EQ(e.EcrCodigo->text(), antes) << "the keyboard's letter is not added";
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
+        QTimer::singleShot(0, [&] {
+            widgets::frmVerTeclado& k = widgets::frmVerTeclado::instancia();
+            k.EcrNome()->setText("CAF002");
+            k.BotaoOK()->click();
+        });
+        e.btCodigo->click();
+        EXPECT_EQ(e.EcrCodigo->text(), "CAF002");
+        EXPECT_EQ(e.EcrTxt[0]->text(), outra) << "leaving the code shows the product that has it";
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
+        EXPECT_TRUE(e.Teclado->isVisible()) << "the keyboard comes back";
+    });
+    clsVunkeCfg::instancia().CfgPosto().setOldProduto(false);
 }
 
 KV_ON_BOTH_ENGINES(FichaProdutoEcra);

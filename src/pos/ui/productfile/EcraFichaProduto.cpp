@@ -31,6 +31,7 @@
 #include "widgets/frm2004Procurar.h"
 #include "widgets/frm2004VerColunas.h"
 #include "widgets/frmTabSelGeral.h"
+#include "widgets/frmVerTeclado.h"
 
 #include <QHeaderView>
 #include <QApplication>
@@ -253,15 +254,13 @@ void EcraFichaProduto::constroi()
     Teclado->setMinimumHeight(100);
     Teclado->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     raiz->addWidget(Teclado, 28);
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, [this](const QString& t) {
-        if (ControloActivo) ControloActivo->setFocus();
-        cls2004Keyboard().PressString(t, true);
-    });
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnKeyDown, this, &EcraFichaProduto::teclaTeclado);
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnDeleteAll, this, [this] {
-        if (auto* e = qobject_cast<QLineEdit*>(ControloActivo); e && !e->isReadOnly()) e->clear();
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(ControloActivo)) p->clear();
-        if (ControloActivo) ControloActivo->setFocus();
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, &EcraFichaProduto::TecladoCaracter);
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnKeyDown, this, &EcraFichaProduto::TecladoTecla);
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnReturn, this, &EcraFichaProduto::TecladoEnter);
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnDeleteAll, this, &EcraFichaProduto::TecladoLimpar);
+    // The newer screen's layout keeps its keyboard.
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnHide, this, [this] {
+        if (Antigo) Teclado->hide();
     });
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
@@ -534,10 +533,17 @@ QWidget* EcraFichaProduto::constroiFicha()
     cab->addWidget(lblCodigo, 0, 0);
     cab->addWidget(EcrCodigo, 0, 1);
     cab->addWidget(ImgStatus, 0, 2);
+    btCodigo = botao(fr, QStringLiteral("..."), QStringLiteral("TECLADO"));
+    btCodigo->setObjectName(QStringLiteral("btCodigo"));
+    btCodigo->setToolTip(QStringLiteral("Digitar Código do Produto"));
+    btCodigo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    btCodigo->setFixedWidth(44);
+    cab->addWidget(btCodigo, 0, 3);
+    connect(btCodigo, &QAbstractButton::clicked, this, &EcraFichaProduto::DigitarCodigo);
     cab->addWidget(rotulo(fr, QStringLiteral("Descrição para SAF-T PT")), 1, 0);
     EcrTxt[0] = new QLineEdit(fr);
     EcrTxt[0]->setMaxLength(50);
-    cab->addWidget(EcrTxt[0], 1, 1, 1, 2);
+    cab->addWidget(EcrTxt[0], 1, 1, 1, 3);
     l->addLayout(cab);
     connect(EcrCodigo, &QLineEdit::textChanged, this, [this] {
         if (ControlarAlteracoes) MarcarAlteracaoCodigo();
@@ -662,6 +668,9 @@ QWidget* EcraFichaProduto::constroiFicha()
     g2->addWidget(EcrTxt[7], 3, 1);
     EcrFlag[10] = new QCheckBox(QStringLiteral("Usar estes descritivo para documentos/Frontoffice"), p2);
     g2->addWidget(EcrFlag[10], 4, 0, 1, 2);
+    btEdit = botao(p2, QStringLiteral("Editar"), QStringLiteral("EDITAR"));
+    btEdit->setObjectName(QStringLiteral("btEdit"));
+    connect(btEdit, &QAbstractButton::clicked, this, &EcraFichaProduto::EditarTextoDoc);
     EcrTextoDoc = new QPlainTextEdit(p2);
     EcrTextoDoc->setMaximumHeight(50);
     g2->addWidget(EcrTextoDoc, 5, 0, 1, 2);
@@ -669,6 +678,7 @@ QWidget* EcraFichaProduto::constroiFicha()
     g2->addWidget(EcrTxt[5], 6, 1);
     g2->addWidget(rotulo(p2, QStringLiteral(" Modelo")), 7, 0);
     g2->addWidget(EcrTxt[2], 7, 1);
+    g2->addWidget(btEdit, 7, 2);
     auto* img = new QVBoxLayout;
     Imagem = new QLabel(p2);
     Imagem->setObjectName(QStringLiteral("Imagem"));
@@ -1001,6 +1011,7 @@ void EcraFichaProduto::ActivarCampos(bool activo)
     for (NumeroDV* n : EcrPreco) n->setEnabled(activo);
     for (int i = 0; i < 6; ++i) btGrupo[i]->setEnabled(activo);
     btImg->setEnabled(activo);
+    btEdit->setEnabled(activo);
     btEditOPS->setEnabled(activo);
     btLimparImg->setEnabled(activo);
     // A product with fiscal documents keeps its description.
@@ -1756,11 +1767,80 @@ void EcraFichaProduto::MostrarEstadoPesquisa()
 
 // ---- keys and closing ------------------------------------------------------------------------
 
-void EcraFichaProduto::teclaTeclado(int codigo, short shift)
+void EcraFichaProduto::TecladoCaracter(const QString& texto)
+{
+    if (!ControloActivo) {
+        cls2004Keyboard().PressString(texto, true);
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (ControloActivo == EcrPreco[i]) return TocarPreco(i); // prices come from the pad only
+    if (Antigo && ControloActivo == EcrCodigo) return DigitarCodigo();
+    ControloActivo->setFocus();
+    cls2004Keyboard().PressString(texto, true);
+}
+
+void EcraFichaProduto::TecladoTecla(int tecla, short shift)
 {
     if (ControloActivo) ControloActivo->setFocus();
-    if (shift == 16) cls2004Keyboard().PressShiftkey(codigo);
-    else cls2004Keyboard().PressKeyVK(codigo == 13 ? 9 : codigo);
+    if (tecla == 13) return; // the keyboard's Enter event does the work
+    if (shift == 0) cls2004Keyboard().PressKeyVK(tecla);
+    else if (shift == 16) cls2004Keyboard().PressShiftkey(tecla);
+}
+
+void EcraFichaProduto::TecladoEnter()
+{
+    if (ControloActivo) ControloActivo->setFocus();
+    cls2004Keyboard().PressKeyVK(ControloActivo == GridDados ? 13 : 9);
+}
+
+void EcraFichaProduto::TecladoLimpar()
+{
+    if (!ControloActivo) return;
+    if (auto* n = qobject_cast<NumeroDV*>(ControloActivo)) {
+        if (n->isEnabled()) n->setValor(Currency());
+    } else if (ControloActivo == EcrComboCod) {
+        EcrComboCod->setCurrentText(QString());
+    } else if (auto* c = qobject_cast<QComboBox*>(ControloActivo)) {
+        for (QComboBox* k : EcrCombo)
+            if (k == c) c->setCurrentIndex(c->findData(QVariant(qlonglong(0))) >= 0 ? c->findData(QVariant(qlonglong(0))) : -1);
+    } else if (auto* e = qobject_cast<QLineEdit*>(ControloActivo)) {
+        // The older screen's notes and the search are not emptied by the key.
+        const bool lista = std::find(std::begin(EcrListas), std::end(EcrListas), e) != std::end(EcrListas) || e == TxtPesq;
+        if (!e->isReadOnly() && !(Antigo && lista)) e->clear();
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(ControloActivo)) {
+        p->clear();
+    }
+    ControloActivo->setFocus();
+}
+
+void EcraFichaProduto::DigitarCodigo()
+{
+    if (!EcrCodigo->isEnabled()) return;
+    const bool via = Teclado->isVisible();
+    Teclado->hide();
+    widgets::frmVerTeclado& t = widgets::frmVerTeclado::instancia();
+    t.Titulo = QStringLiteral("Digitar Código do Produto");
+    t.campo = QStringLiteral("Código:");
+    t.texto = EcrCodigo->text();
+    t.ShowForm(this);
+    if (t.bOk) {
+        EcrCodigo->setText(t.texto);
+        EcrCodigo->setFocus();
+        // As when the field is left: the code is checked, and refused it keeps the focus.
+        if (ValidarCodigo() && EcrCodigo->hasFocus()) focusNextChild();
+    }
+    Teclado->setVisible(via);
+}
+
+void EcraFichaProduto::EditarTextoDoc()
+{
+    EcrTab->setCurrentIndex(1);
+    QString doc = EcrTextoDoc->toPlainText().trimmed();
+    doc.remove(QStringLiteral("\r\n")).remove(u'\r');
+    if (!EcrFlag[10]->isChecked() && doc.isEmpty()) EcrTextoDoc->setPlainText(EcrTxt[0]->text());
+    EcrTab->setFocus();
+    EcrFlag[10]->setFocus();
 }
 
 bool EcraFichaProduto::eventFilter(QObject* o, QEvent* e)

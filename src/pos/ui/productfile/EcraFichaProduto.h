@@ -88,6 +88,13 @@ public:
     // The printed list: the visible columns of the list grid, its header and page footer.
     void MontaRelatorioLista(report::Relatorio& rel) const;
     void EscolherIsencao();                  // F8 on the exemption code
+    void DigitarCodigo();                    // the code key: the code from a touch keyboard
+    void EditarTextoDoc();                   // the document text starts as the description
+    // The on-screen keyboard's events, each for the control that last had the focus.
+    void TecladoCaracter(const QString& texto);
+    void TecladoTecla(int tecla, short shift);
+    void TecladoEnter();
+    void TecladoLimpar();
     void TocarTitulo();                      // a supervisor shows or hides the toolbar
     // Older screen's side bar: its groups "FICHA" and "LISTA" and their items.
     void AbrirGrupoBarra(const QString& chave);
@@ -106,6 +113,8 @@ public:
     widgets::GrelhaDV* GridPC = nullptr;
     widgets::BtnEnh* Botaox[8] = {};
     widgets::BtnEnh* lblCodigo = nullptr;
+    widgets::BtnEnh* btCodigo = nullptr;
+    widgets::BtnEnh* btEdit = nullptr;
     QLineEdit* EcrCodigo = nullptr;
     QTabWidget* EcrTab = nullptr;
     // 0 description, 1 unit, 2 model, 4 image file, 5 barcode, 7 internal description
@@ -189,7 +198,6 @@ private:
     void LinhaMudou();
     QString LerColunaLista(const QString& campo) const;
     QString campoGrupo(int opcao) const;
-    void teclaTeclado(int codigo, short shift);
     void escolheCombo(QComboBox* c, const QVariant& valor);
     QDate dataTrabalho() const;
 
