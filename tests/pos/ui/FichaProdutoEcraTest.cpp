@@ -874,6 +874,7 @@ TEST_P(FichaProdutoEcra, TecladoNoEcraEDialogos)
             e.AnularAlteracoes();
         },
         conta);
+    exec(QString::fromUtf8("UPDATE Produto SET Obs1Produto = 'Balcão d´ali' WHERE RefProduto = 'CAF002'"));
     clsVunkeCfg::instancia().CfgPosto().setOldProduto(true);
     QString titulo, oferecido;
     abreFicha([&](EcraFichaProduto& e) {
@@ -903,6 +904,24 @@ TEST_P(FichaProdutoEcra, TecladoNoEcraEDialogos)
         EXPECT_EQ(e.EcrTxt[0]->text(), outra) << "leaving the code shows the product that has it";
         EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
         EXPECT_TRUE(e.Teclado->isVisible()) << "the keyboard comes back";
+        // The notes are lists of the values stored; a keyboard letter opens the text dialog.
+        ASSERT_NE(e.EcrListasObs[0], nullptr);
+        EXPECT_GE(e.EcrListasObs[0]->findText(QString::fromUtf8("Balcão d'ali")), 0) << "a stored value with \"´\" shows with \"'\"";
+        QTimer::singleShot(0, [&] {
+            widgets::frmVerTeclado& k = widgets::frmVerTeclado::instancia();
+            titulo = k.Titulo;
+            k.EcrNome()->setText("Montra");
+            k.BotaoOK()->click();
+        });
+        e.EcrListasObs[1]->setFocus();
+        e.ControloActivo = e.EcrListasObs[1];
+        e.TecladoCaracter("Q");
+        EXPECT_EQ(titulo, "Digitar texto para Lista");
+        EXPECT_EQ(e.EcrListas[1]->text(), "Montra");
+        EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+        ASSERT_TRUE(e.GravarRegisto()) << kvtest::dialogs().messages().join(u'|').toStdString();
+        EXPECT_GE(e.EcrListasObs[1]->findText("Montra"), 0) << "the lists offer what was just saved";
+        EXPECT_EQ(e.EcrListas[1]->text(), "Montra");
     });
     clsVunkeCfg::instancia().CfgPosto().setOldProduto(false);
 }

@@ -590,10 +590,21 @@ QWidget* EcraFichaProduto::constroiFicha()
     g0->addLayout(iva, 1, 2, 1, 2);
     for (int i = 0; i < 4; ++i) {
         btGrupo[i + 2] = botao(p0, QStringLiteral(" Obs. %1").arg(i + 1), QStringLiteral("GRUPO%1").arg(i + 2));
-        EcrListas[i] = new QLineEdit(p0);
+        QWidget* campo;
+        if (Antigo) {
+            EcrListasObs[i] = new QComboBox(p0);
+            EcrListasObs[i]->setEditable(true);
+            EcrListasObs[i]->setInsertPolicy(QComboBox::NoInsert);
+            EcrListasObs[i]->setObjectName(QStringLiteral("EcrListas%1").arg(i));
+            EcrListas[i] = EcrListasObs[i]->lineEdit();
+            campo = EcrListasObs[i];
+        } else {
+            EcrListas[i] = new QLineEdit(p0);
+            campo = EcrListas[i];
+        }
         EcrListas[i]->setMaxLength(250);
         g0->addWidget(btGrupo[i + 2], 2 + i / 2, (i % 2) * 2);
-        g0->addWidget(EcrListas[i], 2 + i / 2, (i % 2) * 2 + 1);
+        g0->addWidget(campo, 2 + i / 2, (i % 2) * 2 + 1);
     }
     g0->addWidget(rotulo(p0, QStringLiteral(" Unidade")), 4, 0);
     g0->addWidget(EcrTxt[1], 4, 1);
@@ -873,6 +884,7 @@ void EcraFichaProduto::PreparaFicha()
     ListaGrupo->setEnabled(false);
     btLista[0]->setEnabled(false);
     btLista[1]->setEnabled(false);
+    CarregarListasObs();
     ValoresDefeito(QString());
     PesquisaActiva = false;
     MostrarEstadoPesquisa();
@@ -1001,7 +1013,9 @@ void EcraFichaProduto::ActivarCampos(bool activo)
     // The shortcut pages' notes field takes only the station's quick pages (from its pick
     // panel) while the station validates them.
     const bool rapidos = !Antigo && posto().RapidosValida();
-    for (int i = 0; i < 4; ++i) EcrListas[i]->setEnabled(activo && !(rapidos && i == CampoAtalhos()));
+    // The older screen's notes lists stay open in every mode.
+    if (!Antigo)
+        for (int i = 0; i < 4; ++i) EcrListas[i]->setEnabled(activo && !(rapidos && i == CampoAtalhos()));
     EcrObs->setEnabled(activo);
     EcrTextoDoc->setEnabled(activo);
     for (QCheckBox* c : EcrFlag) c->setEnabled(activo);
@@ -1037,7 +1051,8 @@ void EcraFichaProduto::CoresCampos(bool activo)
     };
     // The description keeps the colours of its lock while editable.
     for (int i = activo ? 1 : 0; i < 8; ++i) pinta(EcrTxt[i], fundo, texto);
-    for (QLineEdit* e : EcrListas) pinta(e, fundo, texto);
+    if (!Antigo)
+        for (QLineEdit* e : EcrListas) pinta(e, fundo, texto);
     pinta(EcrObs, fundo, texto);
     pinta(EcrTextoDoc, fundo, texto);
     for (NumeroDV* n : EcrPreco) pinta(n, fundo, texto);
@@ -1268,6 +1283,7 @@ bool EcraFichaProduto::GravarRegisto()
         CarregarLista(false);
     } else {
         CarregarLista(false);
+        CarregarListasObs();
         EcrCodigo->setFocus();
     }
     return true;
@@ -1776,6 +1792,8 @@ void EcraFichaProduto::TecladoCaracter(const QString& texto)
     for (int i = 0; i < 4; ++i)
         if (ControloActivo == EcrPreco[i]) return TocarPreco(i); // prices come from the pad only
     if (Antigo && ControloActivo == EcrCodigo) return DigitarCodigo();
+    for (int i = 0; Antigo && i < 4; ++i)
+        if (ControloActivo == EcrListasObs[i] || ControloActivo == EcrListas[i]) return DigitarTextoLista(i);
     ControloActivo->setFocus();
     cls2004Keyboard().PressString(texto, true);
 }
@@ -1831,6 +1849,44 @@ void EcraFichaProduto::DigitarCodigo()
         if (ValidarCodigo() && EcrCodigo->hasFocus()) focusNextChild();
     }
     Teclado->setVisible(via);
+}
+
+void EcraFichaProduto::DigitarTextoLista(int i)
+{
+    const bool via = Teclado->isVisible();
+    Teclado->hide();
+    widgets::frmVerTeclado& t = widgets::frmVerTeclado::instancia();
+    t.Titulo = QStringLiteral("Digitar texto para Lista");
+    t.campo = btGrupo[i + 2]->text();
+    t.texto = EcrListas[i]->text();
+    t.ShowForm(this);
+    if (t.bOk) {
+        EcrListas[i]->setText(t.texto);
+        (EcrListasObs[i] ? static_cast<QWidget*>(EcrListasObs[i]) : EcrListas[i])->setFocus();
+    }
+    Teclado->setVisible(via);
+}
+
+void EcraFichaProduto::CarregarListasObs()
+{
+    if (!Antigo) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool controlar = ControlarAlteracoes;
+    ControlarAlteracoes = false; // refilling a list leaves the card unchanged
+    for (int i = 0; i < 4; ++i) {
+        const QString texto = EcrListas[i]->text();
+        EcrListasObs[i]->clear();
+        try {
+            for (db::Recordset rs = AdoCn.Query(QStringLiteral("SELECT DISTINCT Obs%1Produto AS Coluna FROM Produto").arg(i + 1)); !rs.Eof();
+                 rs.MoveNext())
+                EcrListasObs[i]->addItem(rs.Text(QStringLiteral("Coluna")).replace(QChar(0x00B4), u'\''));
+        } catch (const std::exception&) {
+            // A list that cannot be read stays empty; the field still takes a typed text.
+        }
+        EcrListas[i]->setText(texto);
+    }
+    ControlarAlteracoes = controlar;
+    QApplication::restoreOverrideCursor();
 }
 
 void EcraFichaProduto::EditarTextoDoc()

@@ -89,6 +89,8 @@ public:
     void MontaRelatorioLista(report::Relatorio& rel) const;
     void EscolherIsencao();                  // F8 on the exemption code
     void DigitarCodigo();                    // the code key: the code from a touch keyboard
+    void DigitarTextoLista(int i);           // older screen: a notes text from a touch keyboard
+    void CarregarListasObs();                // older screen: each notes list, the values stored
     void EditarTextoDoc();                   // the document text starts as the description
     // The on-screen keyboard's events, each for the control that last had the focus.
     void TecladoCaracter(const QString& texto);
@@ -121,7 +123,8 @@ public:
     QLineEdit* EcrTxt[8] = {};
     QPlainTextEdit* EcrObs = nullptr;      // ObsProduto
     QPlainTextEdit* EcrTextoDoc = nullptr; // TextoDocProduto
-    QLineEdit* EcrListas[4] = {};
+    QLineEdit* EcrListas[4] = {};   // the notes (older screen: the edit part of EcrListasObs)
+    QComboBox* EcrListasObs[4] = {}; // older screen: the notes as lists of the values stored
     QCheckBox* EcrFlag[12] = {};
     QComboBox* EcrCombo[4] = {};     // class, family, VAT rate, brand
     QComboBox* EcrComboCod = nullptr; // VAT exemption code
