@@ -926,6 +926,53 @@ TEST_P(FichaProdutoEcra, TecladoNoEcraEDialogos)
     clsVunkeCfg::instancia().CfgPosto().setOldProduto(false);
 }
 
+// The composition lists the product's components by description (a line whose component is
+// gone is left out), and its views box stands while its page is shown; the stock view works
+// out the available stock, negative too.
+TEST_P(FichaProdutoEcra, ComposicaoEStock)
+{
+    const qint64 caf = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    const qint64 outro = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF002'").toLongLong();
+    const qint64 terceiro = cn().Scalar("SELECT MAX(IdProduto) FROM Produto").toLongLong();
+    for (qint64 c : {terceiro, outro, qint64(999999)})
+        exec(QStringLiteral("INSERT INTO ProdutoComposto (IdProduto, IdProdutoCompoe, Linha, QtProdutoComposto) VALUES (%1, %2, 1, 2)")
+                 .arg(caf)
+                 .arg(c));
+    const int armazem = posto().ArmazemID();
+    exec(QStringLiteral("DELETE FROM ArmProd WHERE Idproduto IN (%1, %2)").arg(caf).arg(outro));
+    exec(QStringLiteral("INSERT INTO ArmProd (Idproduto, IdArmazem, QtStockProduto, QtResProduto, QtExtProduto) VALUES (%1, %2, 10, 3, 2)")
+             .arg(caf)
+             .arg(armazem));
+    exec(QStringLiteral("INSERT INTO ArmProd (Idproduto, IdArmazem, QtStockProduto, QtResProduto, QtExtProduto) VALUES (%1, %2, 2, 3, 0)")
+             .arg(outro)
+             .arg(armazem));
+    QStringList esperadas = {cn().Scalar("SELECT DescProduto FROM Produto WHERE IdProduto = ?", {terceiro}).toString(),
+                             cn().Scalar("SELECT DescProduto FROM Produto WHERE IdProduto = ?", {outro}).toString()};
+    esperadas.sort();
+    abreFicha([&](EcraFichaProduto& e) {
+        e.IdProdutoActual = caf;
+        ASSERT_TRUE(e.CarregarFicha(true));
+        EXPECT_EQ(e.VerQuant[3]->text(), "5");
+        e.EcrTab->setCurrentIndex(2);
+        ASSERT_EQ(e.GridPC->LinhasDados(), 2) << "the line of a missing component is left out";
+        EXPECT_EQ(QStringList({e.GridPC->TextoCelula(0, "DescProduto"), e.GridPC->TextoCelula(1, "DescProduto")}), esperadas);
+        EXPECT_EQ(e.GridPC->ColunasVisiveis(), (QStringList{"DescProduto", "QtProdutoComposto", "TIvaProduto", "PvpProduto"}));
+        EXPECT_FALSE(e.GridPC->TextoCelula(0, "TIvaProduto").contains(u',')) << "the VAT rate as a whole number";
+        EXPECT_FALSE(e.cbViewsPC->isHidden());
+        EXPECT_TRUE(e.cbViews->isHidden());
+        e.EcrTab->setCurrentIndex(0);
+        EXPECT_TRUE(e.cbViewsPC->isHidden());
+        EXPECT_FALSE(e.cbViews->isHidden());
+        e.IdProdutoActual = outro;
+        ASSERT_TRUE(e.CarregarFicha(true));
+        EXPECT_EQ(e.VerQuant[3]->text(), "-1");
+        e.NovaFicha();
+        e.EcrTab->setCurrentIndex(2);
+        EXPECT_EQ(e.GridPC->LinhasDados(), 0) << "a new product has no composition";
+        e.AnularAlteracoes();
+    });
+}
+
 KV_ON_BOTH_ENGINES(FichaProdutoEcra);
 
 } // namespace

@@ -950,7 +950,7 @@ void EcraFichaProduto::MostrarFicha(const Produto& p)
     if (cfg().Circulado51000() && p.IdProduto > 0) {
         ComMovimentos = AdoCn.Existe(QStringLiteral("SELECT 1 FROM LinhaDocumento WHERE IdProduto = ?"), {p.IdProduto});
     }
-    if (EcrTab->currentIndex() == 2) CarregarComposicao();
+    if (EcrTab->currentIndex() == 2) CarregarComposicao(false);
 }
 
 void EcraFichaProduto::ActualizaStock()
@@ -1620,47 +1620,100 @@ void EcraFichaProduto::EliminarProduto()
 
 void EcraFichaProduto::MudarPagina(int pagina)
 {
-    if (pagina == 2) CarregarComposicao();
+    // The views box of the grid on show.
+    const bool composicao = pagina == 2;
+    cbViewsPC->setVisible(composicao);
+    cbViews->setVisible(!composicao);
+    if (Antigo && VerFicha) ActualizarBarra(true);
+    if (composicao) CarregarComposicao(false);
 }
 
 void EcraFichaProduto::CarregarComposicao(bool daVista)
 {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const db::Recordset rs = AdoCn.Query(
-            QStringLiteral("SELECT C.Linha, P.RefProduto, P.DescProduto, C.QtProdutoComposto, C.PrProdutoComposto "
-                           "FROM ProdutoComposto AS C LEFT JOIN Produto AS P ON P.IdProduto = C.IdProdutoCompoe "
-                           "WHERE C.IdProduto = ? ORDER BY C.Linha"),
-            {IdProdutoActual});
+        const QString filtro = Vistas[1].SQLFiltro().trimmed();
         const QString anterior = GridPC->LayoutTexto();
+        // Lines whose component is gone are left out.
+        QString sql = QStringLiteral(
+            "SELECT P.IdProduto, P.RefProduto, P.Descproduto,  P.TIvaProduto, P.PvpIvaInc, P.PvpIvaInc1, P.PvpIvaInc2, P.PvpIvaInc3, "
+            " P.PvpProduto, P.Pvp1Produto, P.Pvp2Produto, P.Pvp3Produto,  P.CodIIvaProduto, PC.QtProdutoComposto "
+            " FROM ProdutoComposto AS PC  INNER JOIN Produto AS P ON PC.IdProdutoCompoe = P.IdProduto  WHERE PC.IdProduto = ?");
+        if (!filtro.isEmpty()) sql += QStringLiteral(" AND ") + filtro;
+        const db::Recordset rs = AdoCn.Query(sql, {IdProdutoActual});
         GridPC->setLinhas(rs);
+        const config::ConfigBase& c = cfg();
         if (GridPC->Colunas().empty()) {
-            static const struct {
-                const char* campo;
-                const char* titulo;
-                int largura;
-            } cols[] = {{"Linha", "Linha", 600}, {"RefProduto", "Código", 1200}, {"DescProduto", "Descrição", 3000},
-                        {"QtProdutoComposto", "Quantidade", 1100}, {"PrProdutoComposto", "Preço", 1100}};
-            int pos = 1;
-            for (const auto& c : cols) {
-                widgets::ColunaGrelha& k = GridPC->AdicionaColuna(QString::fromLatin1(c.campo));
-                k.Titulo = QString::fromUtf8(c.titulo);
-                k.Largura = c.largura;
-                k.Posicao = pos++;
-            }
-            const config::ConfigBase& c = cfg();
-            GridPC->Coluna(QStringLiteral("QtProdutoComposto"))->Formato =
-                c.QuantidadeFormato.isEmpty() ? QStringLiteral("#,##0.000") : c.QuantidadeFormato;
-            GridPC->Coluna(QStringLiteral("PrProdutoComposto"))->Formato = c.PvpFormato.isEmpty() ? QStringLiteral("#,##0.00") : c.PvpFormato;
+            static const char* campos[] = {"IdProduto",   "RefProduto",  "DescProduto", "TIvaProduto",    "PvpIvaInc",
+                                           "PvpIvaInc1",  "PvpIvaInc2",  "PvpIvaInc3",  "PvpProduto",     "Pvp1Produto",
+                                           "Pvp2Produto", "Pvp3Produto", "CodIIvaProduto", "QtProdutoComposto"};
+            for (const char* k : campos) GridPC->AdicionaColuna(QString::fromLatin1(k)).Visivel = false;
+        }
+        // Captions and formats from the company, read at every load.
+        const QString pvp = c.PvpFormato.isEmpty() ? QStringLiteral("#,##0.00") : c.PvpFormato;
+        const QString qt = c.QuantidadeFormato.isEmpty() ? QStringLiteral("#,##0.000") : c.QuantidadeFormato;
+        struct Col {
+            const char* campo;
+            QString titulo;
+            int largura;
+            bool visivel;
+            QString formato;
+            bool visto;
+            const char* dica;
+            const char* nulo;
+            QString prefixo;
+            int alTitulo, alDados;
+        };
+        auto comDois = [](const QString& t) { return t + QStringLiteral(" :"); };
+        const Col cols[] = {
+            {"IdProduto", QString(), 0, false, {}, false, "", "", {}, 0, 0},
+            {"RefProduto", QStringLiteral("Código"), 900, false, {}, false, "Código do Produto", "", QStringLiteral("Código: "), 0, 0},
+            {"DescProduto", QStringLiteral("Designação"), 2500, true, {}, false, "Descrição do Produto", "N/ Definida", QStringLiteral("Designação: "), 0, 0},
+            {"QtProdutoComposto", QStringLiteral("QT"), 750, true, qt, false, "Quantidade na Composição", "N/D", QStringLiteral("Qt: "), 1, 2},
+            {"TIvaProduto", QStringLiteral("Tx.IVA"), 600, true, QStringLiteral("#0"), false, "Taxa de IVA do Produto", "N/D", QStringLiteral("Tx.IVA :"), 1, 2},
+            {"PvpProduto", c.TxtPVP, 750, true, pvp, false, "Preço da tabela 1", "N/D", comDois(c.TxtPVP), 1, 2},
+            {"Pvp1Produto", c.txtPvp1, 750, false, pvp, false, "Preço da tabela 2", "N/D", comDois(c.txtPvp1), 1, 2},
+            {"Pvp2Produto", c.txtPvp2, 750, false, pvp, false, "Preço da tabela 3", "N/D", comDois(c.txtPvp2), 1, 2},
+            {"Pvp3Produto", c.txtPvp3, 750, false, pvp, false, "Preço da tabela 4", "N/D", comDois(c.txtPvp3), 1, 2},
+            {"PvpIvaInc", QStringLiteral("Iva Inc.Pvp1"), 500, false, {}, true, "Iva Incluido no Preço da tabela 1 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp1 :"), 0, 1},
+            {"PvpIvaInc1", QStringLiteral("Iva Inc.Pvp2"), 500, false, {}, true, "Iva Incluido no Preço da tabela 2 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp2 :"), 0, 1},
+            {"PvpIvaInc2", QStringLiteral("Iva Inc.Pvp3"), 500, false, {}, true, "Iva Incluido no Preço da tabela 3 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp3 :"), 0, 1},
+            {"PvpIvaInc3", QStringLiteral("Iva Inc.Pvp4"), 500, false, {}, true, "Iva Incluido no Preço da tabela 4 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp4 :"), 0, 1},
+            {"CodIIvaProduto", QString(), 0, false, {}, false, "", "", {}, 0, 0},
+        };
+        int posicao = 1;
+        for (const Col& k : cols) {
+            widgets::ColunaGrelha* g = GridPC->Coluna(QString::fromLatin1(k.campo));
+            if (!g) continue;
+            g->Titulo = k.titulo;
+            g->Largura = k.largura;
+            g->Visivel = k.visivel;
+            g->Formato = k.formato;
+            g->CaixaVisto = k.visto;
+            g->Descricao = QString::fromUtf8(k.dica);
+            g->TextoNulo = QString::fromUtf8(k.nulo);
+            g->PrefixoGrupo = k.prefixo;
+            g->AlinhamentoTitulo = k.alTitulo;
+            g->AlinhamentoDados = k.alDados;
+            g->Posicao = posicao++;
         }
         if (Vistas[1].Activa) {
             if (!daVista) Vistas[1].setStringLayout(anterior);
             Vistas[1].ConfiguraGrelha();
         } else {
+            widgets::VistaGrelha& d = GridPC->Definicoes();
+            d.Cabecalho[2] = QStringLiteral("COMPOSIÇÃO");
+            d.Cabecalho[0] = QStringLiteral("\rProduto");
+            d.ChavesGrupo.clear();
+            d.ChavesOrdenacao = {widgets::ChaveVista{GridPC->Coluna(QStringLiteral("DescProduto"))->Indice, 1}};
             GridPC->Aplica();
+            Vistas[1].setStringLayout(GridPC->LayoutTexto());
         }
+        if (GridPC->LinhasCount() > 0) GridPC->MovePrimeira();
     } catch (const std::exception& e) {
-        EcraTouch::mostraFalha(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), e);
+        EcraTouch::mostraFalha(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS COMPOSTOS"), e);
     }
+    QApplication::restoreOverrideCursor();
 }
 
 // ---- image -----------------------------------------------------------------------------------
