@@ -457,7 +457,7 @@ TEST_P(FichaProdutoEcra, EcrasCabemNaJanela)
                 ASSERT_TRUE(e.CarregarFicha(true));
                 cabe(e, "ficha-produto-" + t);
                 e.EcrTab->setCurrentIndex(1);
-                EXPECT_TRUE(e.Imagem->pixmap().isNull()) << "a damaged picture shows the empty picture";
+                EXPECT_TRUE(e.Imagem->property("icone").toBool()) << "a damaged picture shows the no-image picture";
                 cabe(e, "ficha-produto-outra-" + t);
                 e.EcrTab->setCurrentIndex(2);
                 EXPECT_EQ(e.GridPC->LinhasDados(), 1);
@@ -971,6 +971,48 @@ TEST_P(FichaProdutoEcra, ComposicaoEStock)
         EXPECT_EQ(e.GridPC->LinhasDados(), 0) << "a new product has no composition";
         e.AnularAlteracoes();
     });
+}
+
+// The picture: "..." proposes the file named after the code; a file from another folder shows
+// at once but is looked for in the image folder afterwards; "Limpar" leaves the area blank.
+TEST_P(FichaProdutoEcra, ImagemDoProduto)
+{
+    const qint64 id = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    exec("UPDATE Produto SET ImagemProduto = '' WHERE RefProduto = 'CAF001'");
+    QTemporaryDir fora;
+    QImage grande(2000, 400, QImage::Format_RGB32);
+    grande.fill(Qt::darkGreen);
+    ASSERT_TRUE(grande.save(fora.filePath("fora.png")));
+    QString proposto;
+    kvtest::servicos().ficheiro = [&](const base::PedidoFicheiro& p) {
+        proposto = p.ficheiro;
+        base::RespostaFicheiro r;
+        r.escolhido = true;
+        r.caminho = fora.filePath("fora.png");
+        return r;
+    };
+    abreFicha([&](EcraFichaProduto& e) {
+        e.IdProdutoActual = id;
+        ASSERT_TRUE(e.CarregarFicha(true));
+        e.EcrTab->setCurrentIndex(1);
+        QTest::qWait(20);
+        EXPECT_TRUE(e.Imagem->property("icone").toBool()) << "no picture: the no-image picture";
+        e.EscolherImagem();
+        EXPECT_EQ(proposto, QDir(imagens).filePath("CAF001.jpg"));
+        EXPECT_EQ(e.EcrTxt[4]->text(), "fora.png");
+        EXPECT_FALSE(e.Imagem->property("vazia").toBool()) << "shown at once";
+        EXPECT_LE(e.Imagem->pixmap().width(), e.Imagem->width()) << "scaled down to the frame";
+        EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+        ASSERT_TRUE(e.GravarRegisto());
+        e.EcrTab->setCurrentIndex(1);
+        EXPECT_TRUE(e.Imagem->property("icone").toBool()) << "not in the image folder";
+        e.LimparImagem();
+        EXPECT_TRUE(e.Imagem->property("vazia").toBool());
+        EXPECT_FALSE(e.Imagem->property("icone").toBool()) << "cleared: blank";
+        EXPECT_TRUE(e.EcrTxt[4]->text().isEmpty());
+        ASSERT_TRUE(e.GravarRegisto());
+    });
+    EXPECT_EQ(cn().Scalar("SELECT ImagemProduto FROM Produto WHERE IdProduto = ?", {id}).toString(), "");
 }
 
 KV_ON_BOTH_ENGINES(FichaProdutoEcra);

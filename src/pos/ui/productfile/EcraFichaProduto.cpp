@@ -1024,10 +1024,8 @@ void EcraFichaProduto::ActivarCampos(bool activo)
     for (QComboBox* c : EcrList) c->setEnabled(activo);
     for (NumeroDV* n : EcrPreco) n->setEnabled(activo);
     for (int i = 0; i < 6; ++i) btGrupo[i]->setEnabled(activo);
-    btImg->setEnabled(activo);
     btEdit->setEnabled(activo);
     btEditOPS->setEnabled(activo);
-    btLimparImg->setEnabled(activo);
     // A product with fiscal documents keeps its description.
     if (cfg().Circulado51000()) EcrTxt[0]->setReadOnly(ComMovimentos);
     CoresCampos(activo);
@@ -1718,42 +1716,58 @@ void EcraFichaProduto::CarregarComposicao(bool daVista)
 
 // ---- image -----------------------------------------------------------------------------------
 
-void EcraFichaProduto::MostrarImagem()
+void EcraFichaProduto::MostrarImagem() { MostrarImagem(QDir(cfg().DirImagens).filePath(EcrTxt[4]->text().trimmed())); }
+
+void EcraFichaProduto::MostrarImagem(const QString& caminho)
 {
-    const QString nome = EcrTxt[4]->text().trimmed();
-    QImage img;
-    if (!nome.isEmpty()) {
-        QImageReader r(QDir(cfg().DirImagens).filePath(nome));
-        r.setAutoTransform(true);
-        img = r.read(); // missing or damaged: a null image, shown as the empty picture
-    }
-    if (img.isNull()) {
+    Imagem->setProperty("icone", false);
+    if (caminho.isEmpty()) {
+        // Cleared: the area is blank.
         Imagem->setPixmap(QPixmap());
         Imagem->setProperty("vazia", true);
         return;
     }
+    QImage img;
+    if (QFileInfo(caminho).isFile()) {
+        QImageReader r(caminho);
+        r.setAutoTransform(true);
+        img = r.read();
+    }
+    if (img.isNull()) {
+        // Missing, a folder, or no picture the readers know: the no-image picture, no message.
+        Imagem->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(32));
+        Imagem->setProperty("vazia", true);
+        Imagem->setProperty("icone", true);
+        return;
+    }
+    // A picture larger than the frame is scaled down to fit; a smaller one keeps its size.
     const QSize room = Imagem->size().isValid() && Imagem->width() > 8 ? Imagem->size() - QSize(4, 4) : QSize(160, 120);
-    Imagem->setPixmap(QPixmap::fromImage(img.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    if (img.width() > room.width() || img.height() > room.height()) img = img.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    Imagem->setPixmap(QPixmap::fromImage(img));
     Imagem->setProperty("vazia", false);
 }
 
 void EcraFichaProduto::EscolherImagem()
 {
     base::PedidoFicheiro pedido;
-    pedido.titulo = QStringLiteral("Imagem do produto");
-    pedido.pastaInicial = cfg().DirImagens;
-    pedido.filtros = {QStringLiteral("Imagens (*.png *.jpg *.jpeg *.gif *.bmp *.ico)")};
+    pedido.titulo = QStringLiteral("Imagem do Produto ");
+    const QString nome = EcrTxt[4]->text().trimmed();
+    pedido.ficheiro = QDir(cfg().DirImagens).filePath(nome.isEmpty() ? EcrCodigo->text().trimmed() + QStringLiteral(".jpg") : nome);
+    pedido.filtros = {QStringLiteral("Imagens GIF e JPG (*.gif *.jpg *.GIF *.JPG)"), QStringLiteral("Imagens do tipo Gif (*.gif *.GIF)"),
+                      QStringLiteral("Imagens do Tipo JPG (*.jpg *.JPG)"), QStringLiteral("Todos os Ficheiros (*.*)")};
+    pedido.indiceFiltro = 1;
     const base::RespostaFicheiro r = base::servicos().escolheFicheiro(pedido);
     if (!r.escolhido) return;
-    // The file is kept in the company's picture folder and named by its file name only.
+    // Only the file name is kept: the picture is looked for in the company's image folder.
     EcrTxt[4]->setText(QFileInfo(r.caminho).fileName().left(50));
-    MostrarImagem();
+    MostrarImagem(r.caminho);
 }
 
 void EcraFichaProduto::LimparImagem()
 {
     EcrTxt[4]->clear();
-    MostrarImagem();
+    MostrarImagem(QString());
+    ControloActivo = btLimparImg;
 }
 
 // ---- quick-key groups, group filter and search ---------------------------------------------

@@ -193,7 +193,8 @@ private:
     static QString SqlListaAntiga(const QString& filtroVista);
     bool PerguntaSair(const QString& texto);
     void mostraGrupoBarra(const QString& chave);
-    void MostrarImagem();
+    void MostrarImagem();                        // the name box's file in the image folder
+    void MostrarImagem(const QString& caminho);  // empty: a blank area
     void MostrarEstadoPesquisa();
     void CarregarComposicao(bool daVista = false);
     void ActualizaStock();
