@@ -774,6 +774,7 @@ TEST_P(FichaProdutoEcra, PaginasRapidasNoAtalho)
     p.RapidosAdd("Bolos");
     const qint64 id = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
     QStringList oferecidos;
+    bool limpar = false;
     abreFicha(
         [&](EcraFichaProduto& e) {
             EXPECT_EQ(e.CampoAtalhos(), 0);
@@ -803,6 +804,11 @@ TEST_P(FichaProdutoEcra, PaginasRapidasNoAtalho)
             EXPECT_EQ(e.EcrListas[0]->text(), QString::fromUtf8("Cafés"));
             e.EscolherGrupo(2);
             ASSERT_TRUE(e.GravarRegisto());
+            // The clear key empties the field.
+            limpar = true;
+            e.EscolherGrupo(2);
+            EXPECT_TRUE(e.EcrListas[0]->text().isEmpty());
+            e.AnularAlteracoes();
         },
         [&](QObject& j) {
             auto* d = qobject_cast<QDialog*>(&j);
@@ -812,7 +818,7 @@ TEST_P(FichaProdutoEcra, PaginasRapidasNoAtalho)
             for (int i = 0; i < l->count(); ++i) oferecidos << l->item(i)->text();
             l->setCurrentRow(1);
             for (auto* b : d->findChildren<widgets::BtnEnh*>())
-                if (b->text() == "Escolher") b->click();
+                if (b->text() == (limpar ? "Limpar" : "Escolher")) b->click();
             return d->result();
         });
     p.setRapidosValida(false);

@@ -105,25 +105,44 @@ public:
         lista->setFont(f);
         l->addWidget(lista);
         auto* linha = new QHBoxLayout;
+        acima = botao(this, QString::fromUtf8("\u25B2"), QStringLiteral("ACIMA"));
+        abaixo = botao(this, QString::fromUtf8("\u25BC"), QStringLiteral("ABAIXO"));
         ok = botao(this, QStringLiteral("Escolher"));
+        limpa = botao(this, QStringLiteral("Limpar"));
         cancela = botao(this, QStringLiteral("Cancelar"));
-        linha->addWidget(ok);
-        linha->addWidget(cancela);
+        for (auto* b : {acima, abaixo, ok, limpa, cancela}) linha->addWidget(b);
         l->addLayout(linha);
+        connect(acima, &QAbstractButton::clicked, this, [this] {
+            if (lista->currentRow() > 0) lista->setCurrentRow(lista->currentRow() - 1);
+        });
+        connect(abaixo, &QAbstractButton::clicked, this, [this] {
+            if (lista->currentRow() >= 0 && lista->currentRow() + 1 < lista->count()) lista->setCurrentRow(lista->currentRow() + 1);
+        });
+        // Choosing with nothing selected leaves the field as it was.
         connect(ok, &QAbstractButton::clicked, this, [this] {
-            if (lista->currentItem()) escolha = lista->currentItem()->text();
+            if (lista->currentItem()) {
+                escolha = lista->currentItem()->text();
+                aplicar = true;
+            }
+            accept();
+        });
+        connect(limpa, &QAbstractButton::clicked, this, [this] {
+            escolha.clear();
+            aplicar = true;
             accept();
         });
         connect(cancela, &QAbstractButton::clicked, this, &QDialog::reject);
         connect(lista, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) {
             escolha = i->text();
+            aplicar = true;
             accept();
         });
         resize(420, 420);
     }
     QListWidget* lista;
-    widgets::BtnEnh *ok, *cancela;
+    widgets::BtnEnh *acima, *abaixo, *ok, *limpa, *cancela;
     QString escolha;
+    bool aplicar = false; // a value chosen, or cleared
 };
 
 // The options panel: the list of the product's options, a text box to add one, and the keys
@@ -1779,15 +1798,16 @@ void EcraFichaProduto::EscolherGrupo(int i)
     const QList<QListWidgetItem*> achados = painel.lista->findItems(actual, Qt::MatchExactly);
     if (!achados.isEmpty()) painel.lista->setCurrentItem(achados.first());
     base::servicos().executaJanela(painel);
-    if (painel.escolha.isEmpty()) return;
+    if (!painel.aplicar) return;
     if (i < 2) {
-        for (int k = 0; k < EcrCombo[i]->count(); ++k)
-            if (EcrCombo[i]->itemText(k).endsWith(QStringLiteral(" - ") + painel.escolha)) {
-                EcrCombo[i]->setCurrentIndex(k);
-                break;
-            }
+        int achou = painel.escolha.isEmpty() ? EcrCombo[i]->findData(QVariant(qlonglong(0))) : -1;
+        for (int k = 0; achou < 0 && k < EcrCombo[i]->count(); ++k)
+            if (EcrCombo[i]->itemText(k).endsWith(QStringLiteral(" - ") + painel.escolha)) achou = k;
+        if (achou >= 0) EcrCombo[i]->setCurrentIndex(achou);
+        EcrCombo[i]->setFocus();
     } else {
         EcrListas[i - 2]->setText(painel.escolha);
+        EcrListas[i - 2]->setFocus();
     }
 }
 
