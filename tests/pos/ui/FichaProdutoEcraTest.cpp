@@ -534,6 +534,12 @@ TEST_P(FichaProdutoEcra, BarraEVistasGuardadas)
             EXPECT_TRUE(e.Botaox[6]->isEnabled());
             EXPECT_FALSE(e.cbViews->isEnabled()) << "no saved view yet";
             EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), primeiro);
+            // A title click turns an ascending column round, and back.
+            const int desc = e.GridDados->Coluna("DescProduto")->Indice;
+            e.OrdenarPeloCabecalho(desc);
+            EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), ultimo);
+            e.OrdenarPeloCabecalho(desc);
+            EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), primeiro);
             e.MenuGrelha("ORDENAR");
             EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), ultimo);
             e.TeclaBarra("REFRESCAR");
@@ -669,10 +675,16 @@ TEST_P(FichaProdutoEcra, EcraAntigoListaEBarraLateral)
             cabe(e, "ficha-produto-antiga-lista-800x600");
             e.ItemBarra("GRUPO");
             EXPECT_EQ(grupos, 1);
+            EXPECT_FALSE(e.GridDados->Coluna("DescFamilia")->Visivel) << "the column grouped by is hidden";
+            EXPECT_GT(e.GridDados->GruposCount(), 0);
             e.ItemBarra("FECHAR");
             e.ItemBarra("ABRIR");
             // To the card: "Ficha" shows it without a question; an edit asks before leaving.
-            e.NavegarLista(0);
+            for (int i = 0; i < e.GridDados->LinhasCount(); ++i)
+                if (e.GridDados->LinhaDados(i) >= 0) {
+                    e.GridDados->setCurrentIndex(e.GridDados->model()->index(i, 1));
+                    break;
+                }
             e.AbrirGrupoBarra("FICHA");
             ASSERT_TRUE(e.VerFicha);
             EXPECT_EQ(e.GrupoBarra(), "FICHA");
@@ -708,7 +720,13 @@ TEST_P(FichaProdutoEcra, EcraAntigoListaEBarraLateral)
             cabe(e, "ficha-produto-antiga-ficha-800x600");
         },
         [&](QObject& j) {
-            if (auto* g = qobject_cast<widgets::frm2004Chaves*>(&j); g && g->modo() == widgets::frm2004Chaves::Modo::Agrupar) ++grupos;
+            if (auto* g = qobject_cast<widgets::frm2004Chaves*>(&j); g && g->modo() == widgets::frm2004Chaves::Modo::Agrupar) {
+                ++grupos;
+                g->Carregar();
+                g->cbField(0)->setCurrentIndex(g->cbField(0)->findText("Design. Familia"));
+                g->Aplicar();
+                return int(QDialog::Accepted);
+            }
             return int(QDialog::Rejected);
         },
         QSize(800, 600));

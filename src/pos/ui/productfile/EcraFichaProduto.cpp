@@ -494,6 +494,7 @@ QWidget* EcraFichaProduto::constroiLista()
         if (Antigo) IdProdutoLista = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
         else if (SeguirLista) LinhaMudou();
     });
+    connect(GridDados, &widgets::GrelhaDV::CabecalhoColunaClick, this, &EcraFichaProduto::OrdenarPeloCabecalho);
     connect(GridDados, &widgets::GrelhaDV::DuploClique, this, [this](int, int) {
         if (Antigo) AlternarVista();
     });
@@ -762,7 +763,9 @@ QWidget* EcraFichaProduto::constroiFicha()
         btVista = nullptr;
         auto* lista = botao(fr, QStringLiteral("Lista"), QStringLiteral("LISTAR"));
         cmd->addWidget(lista);
-        connect(lista, &QAbstractButton::clicked, this, &EcraFichaProduto::AlternarVista);
+        connect(lista, &QAbstractButton::clicked, this, [this] {
+            if (PerguntaSair(QStringLiteral("Alteração de dados não estão gravadas."))) AlternarVista();
+        });
     }
     connect(Botaox[4], &QAbstractButton::clicked, this, &EcraFichaProduto::GravarRegisto);
     connect(Botaox[5], &QAbstractButton::clicked, this, &EcraFichaProduto::AnularAlteracoes);
@@ -2240,10 +2243,7 @@ void EcraFichaProduto::MenuGrelha(const QString& chave)
         base::servicos().executaJanela(f);
     } else if (chave == u"AGRUPAR") {
         // The grid has no group-by band: its groups come from the group dialog.
-        widgets::frm2004Agrupar f;
-        f.grid = g;
-        base::servicos().executaJanela(f);
-        if (f.ok) g->AbreGrupos();
+        AgruparGrelha(g);
     } else if (chave == u"PROCURAR") {
         widgets::frm2004Procurar f;
         f.grid = g;
@@ -2432,10 +2432,7 @@ void EcraFichaProduto::ItemBarra(const QString& chave)
 {
     if (chave == u"GRUPO") {
         if (GridDados->LinhasDados() <= 0) return;
-        widgets::frm2004Agrupar f;
-        f.grid = GridDados;
-        base::servicos().executaJanela(f);
-        if (f.ok) GridDados->AbreGrupos();
+        AgruparGrelha(GridDados);
     } else if (chave == u"ABRIR") {
         GridDados->AbreGrupos();
     } else if (chave == u"FECHAR") {
@@ -2443,4 +2440,45 @@ void EcraFichaProduto::ItemBarra(const QString& chave)
     } else if (chave == u"GERAL") {
         if (IdProdutoActual > 0) ClicarCodigo();
     }
+}
+
+// A header click sorts the list by that column alone (the other way when it stood ascending);
+// on a grouped column it turns that grouping round instead.
+void EcraFichaProduto::OrdenarPeloCabecalho(int indice)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    widgets::VistaGrelha& d = GridDados->Definicoes();
+    bool agrupada = false;
+    for (widgets::ChaveVista& k : d.ChavesGrupo)
+        if (k.IndiceColuna == indice) {
+            k.Sentido = -k.Sentido;
+            agrupada = true;
+        }
+    if (!agrupada) {
+        const bool ascendente = std::any_of(d.ChavesOrdenacao.begin(), d.ChavesOrdenacao.end(),
+                                            [&](const widgets::ChaveVista& k) { return k.IndiceColuna == indice && k.Sentido > 0; });
+        d.ChavesOrdenacao = {widgets::ChaveVista{indice, ascendente ? -1 : 1}};
+    }
+    GridDados->Aplica();
+    QApplication::restoreOverrideCursor();
+}
+
+// The group dialog; a column grouped by is hidden, and shown again when no longer grouped.
+void EcraFichaProduto::AgruparGrelha(widgets::GrelhaDV* g)
+{
+    const QList<widgets::ChaveVista> antes = g->Definicoes().ChavesGrupo;
+    widgets::frm2004Agrupar f;
+    f.grid = g;
+    base::servicos().executaJanela(f);
+    if (!f.ok) return;
+    auto tem = [](const QList<widgets::ChaveVista>& l, int i) {
+        return std::any_of(l.begin(), l.end(), [i](const widgets::ChaveVista& k) { return k.IndiceColuna == i; });
+    };
+    const QList<widgets::ChaveVista>& depois = g->Definicoes().ChavesGrupo;
+    for (widgets::ColunaGrelha& c : g->Colunas()) {
+        if (tem(depois, c.Indice) && !tem(antes, c.Indice)) c.Visivel = false;
+        else if (!tem(depois, c.Indice) && tem(antes, c.Indice)) c.Visivel = true;
+    }
+    g->Aplica();
+    g->AbreGrupos();
 }

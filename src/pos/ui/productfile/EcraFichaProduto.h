@@ -88,6 +88,8 @@ public:
     // The printed list: the visible columns of the list grid, its header and page footer.
     void MontaRelatorioLista(report::Relatorio& rel) const;
     void EscolherIsencao();                  // F8 on the exemption code
+    void OrdenarPeloCabecalho(int indice);   // a click on a column title of the list
+    void AgruparGrelha(widgets::GrelhaDV* g);
     void DigitarCodigo();                    // the code key: the code from a touch keyboard
     void DigitarTextoLista(int i);           // older screen: a notes text from a touch keyboard
     void CarregarListasObs();                // older screen: each notes list, the values stored
