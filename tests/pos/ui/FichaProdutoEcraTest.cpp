@@ -542,7 +542,9 @@ TEST_P(FichaProdutoEcra, BarraEVistasGuardadas)
             EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), primeiro);
             e.MenuGrelha("ORDENAR");
             EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), ultimo);
-            e.TeclaBarra("REFRESCAR");
+            EXPECT_FALSE(e.Tecla("REFRESCAR")->isEnabled()) << "the newer screen reloads by its own keys";
+            e.CarregarLista(false);
+            QTest::qWait(150);
             EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), ultimo) << "a plain reload keeps the operator's order";
             e.TeclaBarra("LAYOUT");
             EXPECT_EQ(e.cbViews->count(), 1);
@@ -784,7 +786,17 @@ TEST_P(FichaProdutoEcra, PaginasRapidasNoAtalho)
     lista.write("# teste\nGRUPO=1\nATALHO=1\n");
     lista.close();
     clsPostoVenda& p = posto();
-    const QString ficheiro = p.FileListaProdutos();
+    // The station's settings come back whatever the test's outcome.
+    struct Repoe {
+        clsPostoVenda& p;
+        QString ficheiro;
+        ~Repoe()
+        {
+            p.setRapidosValida(false);
+            p.RapidosClear();
+            p.setFileListaProdutos(ficheiro);
+        }
+    } repoe{p, p.FileListaProdutos()};
     p.setFileListaProdutos(dir.filePath("listateste"));
     p.setRapidosValida(true);
     p.RapidosClear();
@@ -839,9 +851,6 @@ TEST_P(FichaProdutoEcra, PaginasRapidasNoAtalho)
                 if (b->text() == (limpar ? "Limpar" : "Escolher")) b->click();
             return d->result();
         });
-    p.setRapidosValida(false);
-    p.RapidosClear();
-    p.setFileListaProdutos(ficheiro);
     EXPECT_EQ(cn().Scalar("SELECT Obs1Produto FROM Produto WHERE IdProduto = ?", {id}).toString(), "Bolos");
 }
 

@@ -48,6 +48,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QToolBar>
 #include <QToolButton>
 #include <QPlainTextEdit>
@@ -2353,11 +2354,6 @@ void EcraFichaProduto::MontaRelatorioLista(report::Relatorio& rel) const
         ++*linha;
         eof = false;
     };
-    // A long list keeps the screen answering while it is laid out.
-    rel.AoPaginar = [](int) {
-        QCoreApplication::processEvents();
-        return true;
-    };
 }
 
 void EcraFichaProduto::ImprimirLista(int destino)
@@ -2365,12 +2361,23 @@ void EcraFichaProduto::ImprimirLista(int destino)
     if (GridDados->LinhasDados() <= 0) return;
     report::Relatorio rel;
     MontaRelatorioLista(rel);
+    // A long list is laid out behind a progress window that can cancel it.
+    QProgressDialog progresso(QStringLiteral("A preparar a lista..."), QStringLiteral("Cancelar"), 0, 0, this);
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(300);
+    rel.AoPaginar = [&progresso](int p) {
+        progresso.setLabelText(QStringLiteral("A preparar a lista: página %1").arg(p));
+        QCoreApplication::processEvents();
+        return !progresso.wasCanceled();
+    };
     QString erro;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool correu = rel.Run(&erro);
-    QApplication::restoreOverrideCursor();
+    const bool cancelado = progresso.wasCanceled();
+    progresso.reset();
+    progresso.hide();
+    rel.AoPaginar = nullptr;
     if (!correu) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), -1, erro);
+        if (!cancelado) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), -1, erro);
         return;
     }
     if (destino == 0) {
