@@ -18,6 +18,7 @@
 #include "widgets/frm2004Layout.h"
 #include "widgets/frmTabSelGeral.h"
 #include "widgets/frmVerTeclado.h"
+#include "ui/frm2004Filtrar.h"
 #include "support/EcraTeste.h"
 #include "support/Falhas.h"
 #include "users/cls2004UserFact.h"
@@ -1046,6 +1047,32 @@ TEST_P(FichaProdutoEcra, ImagemDoProduto)
         ASSERT_TRUE(e.GravarRegisto());
     });
     EXPECT_EQ(cn().Scalar("SELECT ImagemProduto FROM Produto WHERE IdProduto = ?", {id}).toString(), "");
+}
+
+// The filter of the grid tools narrows the list through the view's condition, which later
+// reloads keep; a quote in the value cannot end the SQL text.
+TEST_P(FichaProdutoEcra, FiltroDaGrelhaNaLista)
+{
+    exec(QString::fromUtf8("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('OURO1', 'Vinho D´Ouro')"));
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return e.GridDados->LinhasDados() > 1; }, 10000));
+            e.MenuGrelha("FILTRAR");
+            ASSERT_EQ(e.GridDados->LinhasDados(), 1);
+            EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), QString::fromUtf8("Vinho D´Ouro"));
+            e.CarregarLista(false);
+            EXPECT_EQ(e.GridDados->LinhasDados(), 1) << "a plain reload keeps the filter";
+        },
+        [&](QObject& j) {
+            auto* f = qobject_cast<frm2004Filtrar*>(&j);
+            if (!f) return int(QDialog::Rejected);
+            f->Carrega();
+            f->cbfield[0]->setCurrentIndex(f->cbfield[0]->findText(QString::fromUtf8("Descrição")));
+            f->Operador_[0]->setCurrentIndex(2);
+            f->txtValor[0]->setText("Vinho D'Ouro");
+            f->Aplicar();
+            return int(QDialog::Accepted);
+        });
 }
 
 KV_ON_BOTH_ENGINES(FichaProdutoEcra);
