@@ -10,6 +10,7 @@
 #include "users/cls2004UserFact.h"
 #include "widgets/GrelhaDV.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ protected:
         total.AlinhamentoDados = 2;
         widgets::ColunaGrelha& estado = coluna("Estado", "Estado", 1500);
         estado.ListaValores = {{1, QStringLiteral("Aberto")}, {2, QStringLiteral("Fechado")}};
+        estado.Funcao = 7;
         coluna("Obs", "Observações", 6000);
         coluna("Ref", "Ref", 600);
         widgets::VistaGrelha& d = grelha.Definicoes();
@@ -104,6 +106,8 @@ TEST_P(MapaGrelhaTest, GroupsTotalsTitlesAndOptions)
                           "Emitido: 05-03-2026", "Pág.", "Fechado", "Aberto", "26,00", "37,00"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Duarte"))) << "the grid's own condition holds";
+    // Grand totals: a count, a sum and a distinct count (two states among four rows).
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s+4\\s+37,00\\s*2\\n")).match(t).hasMatch()) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Observações"))) << "a column past the page's width is left out";
     EXPECT_TRUE(t.contains(QStringLiteral("R5"))) << "a narrower column after it still prints";
     const qsizetype sul = t.indexOf(QStringLiteral("Zona: Sul")), norte = t.indexOf(QStringLiteral("Zona: Norte")),
@@ -168,6 +172,18 @@ TEST_P(MapaGrelhaTest, LongBuildReportsProgressAndCancels)
     EXPECT_EQ(erro, QStringLiteral("Relatório cancelado"));
     EXPECT_EQ(vistas, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(m.relatorio().PageCount(), 0);
+
+    // Run whole with the group header repeated (option 3): the pages after the first carry
+    // the group's label marked "(Continuação)".
+    if (!kvtest::relatorio::temFerramenta("pdftotext")) return;
+    ar2004Mapas r;
+    const QStringList paginas = corre(r, mgOpcoes({3}));
+    ASSERT_GE(paginas.size(), 3);
+    EXPECT_FALSE(paginas[0].contains(QStringLiteral("(Continuação)")));
+    for (int i = 1; i < paginas.size(); ++i) {
+        EXPECT_TRUE(paginas[i].contains(QStringLiteral("Zona: Oeste"))) << i;
+        EXPECT_TRUE(paginas[i].contains(QStringLiteral("(Continuação)"))) << i;
+    }
 }
 
 KV_ON_BOTH_ENGINES(MapaGrelhaTest);
