@@ -47,6 +47,7 @@ void LeituraListagem::Inicia(const QString& ligacao, const QString& sql)
     Cancela();
     auto estado = std::make_shared<Estado>();
     estado_ = estado;
+    terminada_ = false;
     QPointer<LeituraListagem> dono(this);
     // Delivered on the owner's thread, and only while this run is still the owner's.
     auto entrega = [dono, estado](auto f) {
@@ -97,7 +98,10 @@ void LeituraListagem::Inicia(const QString& ligacao, const QString& sql)
         }
         estado->fim = true;
         --activas_;
-        entrega([completa, erro](LeituraListagem* d) { emit d->Terminou(completa, erro); });
+        entrega([completa, erro](LeituraListagem* d) {
+            d->terminada_ = true;
+            emit d->Terminou(completa, erro);
+        });
     });
     connect(t, &QThread::finished, t, &QObject::deleteLater);
     t->start();

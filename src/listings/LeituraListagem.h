@@ -21,7 +21,9 @@ public:
     ~LeituraListagem() override;
     void Inicia(const QString& ligacao, const QString& sql);
     void Cancela();
-    bool Activa() const { return estado_ && !estado_->fim.load(); }
+    // Started, not cancelled, and Terminou not yet delivered (pages may still be on their way
+    // while the reading thread has already ended).
+    bool Activa() const { return estado_ && !terminada_; }
     // Reading threads still running (cancelled ones included): a program or a test that ends
     // waits for 0.
     static int Activas() { return activas_.load(); }
@@ -39,5 +41,6 @@ signals:
 
 private:
     std::shared_ptr<Estado> estado_;
+    bool terminada_ = false;
     static std::atomic<int> activas_;
 };

@@ -14,35 +14,34 @@
 #include <QEventLoop>
 #include <QTimer>
 
-using namespace SQLGrelhaListagem;
 
 TEST(SQLGrelhaListagem, LineBreaksBecomeBlanksAndTheOrderTailIsCut)
 {
     QString s = QStringLiteral("SELECT a\r\nFROM t\nORDER BY a");
     const int n = int(QStringLiteral("SELECT a\r\nFROM t\n").size());
-    RetiraOrdenacao(s);
+    SQLGrelhaListagem::RetiraOrdenacao(s);
     EXPECT_EQ(s, QStringLiteral("SELECT a  FROM t "));
     EXPECT_EQ(s.size(), n);
     QString dentro = QStringLiteral("SELECT Reorders FROM t");
-    RetiraOrdenacao(dentro);
+    SQLGrelhaListagem::RetiraOrdenacao(dentro);
     EXPECT_EQ(dentro, QStringLiteral("SELECT Re")); // ORDER inside a name cuts there too
 }
 
 TEST(SQLGrelhaListagem, AliasesOfTheSelectList)
 {
-    const Alias a = ConstroiAlias(QStringLiteral("SELECT D.Numero AS Num, SUM(L.Valor * (1 + L.Iva)) AS Total, D.Data FROM Documento D"));
+    const SQLGrelhaListagem::Alias a = SQLGrelhaListagem::ConstroiAlias(QStringLiteral("SELECT D.Numero AS Num, SUM(L.Valor * (1 + L.Iva)) AS Total, D.Data FROM Documento D"));
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[0], std::make_pair(QStringLiteral("NUM"), QStringLiteral("(D.NUMERO)")));
     EXPECT_EQ(a[1], std::make_pair(QStringLiteral("TOTAL"), QStringLiteral("(SUM(L.VALOR * (1 + L.IVA)))")));
-    const Alias b = ConstroiAlias(QStringLiteral("SELECT A, B AS X FROM t"));
+    const SQLGrelhaListagem::Alias b = SQLGrelhaListagem::ConstroiAlias(QStringLiteral("SELECT A, B AS X FROM t"));
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0].second, QStringLiteral("(B)"));
-    const Alias c = ConstroiAlias(QStringLiteral("SELECT (A + B) AS S FROM t"));
+    const SQLGrelhaListagem::Alias c = SQLGrelhaListagem::ConstroiAlias(QStringLiteral("SELECT (A + B) AS S FROM t"));
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(c[0].second, QStringLiteral("(A + B)"));
-    EXPECT_TRUE(ConstroiAlias(QStringLiteral("SELECT 1 AS x")).empty());
-    EXPECT_EQ(ExpressaoAlias(a, QStringLiteral(" total ")), QStringLiteral("(SUM(L.VALOR * (1 + L.IVA)))"));
-    EXPECT_TRUE(ExpressaoAlias(a, QStringLiteral("Data")).isEmpty());
+    EXPECT_TRUE(SQLGrelhaListagem::ConstroiAlias(QStringLiteral("SELECT 1 AS x")).empty());
+    EXPECT_EQ(SQLGrelhaListagem::ExpressaoAlias(a, QStringLiteral(" total ")), QStringLiteral("(SUM(L.VALOR * (1 + L.IVA)))"));
+    EXPECT_TRUE(SQLGrelhaListagem::ExpressaoAlias(a, QStringLiteral("Data")).isEmpty());
 }
 
 TEST(SQLGrelhaListagem, FilterAndPeriodJoinWithWhereOrAnd)
@@ -58,16 +57,16 @@ TEST(SQLGrelhaListagem, FilterAndPeriodJoinWithWhereOrAnd)
         {"SELECT * FROM t", "F", true, "SELECT * FROM t WHERE F AND  ( Data_limite >= '2026-03-01' AND Data_limite <= '2026-03-31' ) "},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(SQLGrelha(c.w, c.filtro, c.periodo, QStringLiteral("Data_limite"), i, f), c.esperado) << c.w.toStdString();
+        EXPECT_EQ(SQLGrelhaListagem::SQLGrelha(c.w, c.filtro, c.periodo, QStringLiteral("Data_limite"), i, f), c.esperado) << c.w.toStdString();
 }
 
 TEST(SQLGrelhaListagem, EditableColumnsByPrefixInAnyCase)
 {
-    EXPECT_EQ(TipoEdicao(QStringLiteral("EDT_TX_Obs")), 'T');
-    EXPECT_EQ(TipoEdicao(QStringLiteral("edt_ck_Pago")), 'C');
-    EXPECT_EQ(TipoEdicao(QStringLiteral("EDT_DT_Limite")), 'D');
-    EXPECT_EQ(TipoEdicao(QStringLiteral("EDT_XX_Obs")), 0);
-    EXPECT_EQ(ColunaEditada(QStringLiteral("edt_tx_Obs")), QStringLiteral("Obs"));
+    EXPECT_EQ(SQLGrelhaListagem::TipoEdicao(QStringLiteral("EDT_TX_Obs")), 'T');
+    EXPECT_EQ(SQLGrelhaListagem::TipoEdicao(QStringLiteral("edt_ck_Pago")), 'C');
+    EXPECT_EQ(SQLGrelhaListagem::TipoEdicao(QStringLiteral("EDT_DT_Limite")), 'D');
+    EXPECT_EQ(SQLGrelhaListagem::TipoEdicao(QStringLiteral("EDT_XX_Obs")), 0);
+    EXPECT_EQ(SQLGrelhaListagem::ColunaEditada(QStringLiteral("edt_tx_Obs")), QStringLiteral("Obs"));
 }
 
 TEST(ConfiguracaoListagem, TagsSetButtonsPeriodHiddenColumnsAndRules)

@@ -22,6 +22,7 @@
 #include "print/report/ui/PainelVisualizador.h"
 #include "listings/report/ui/ar2004Mapas.h"
 #include "ui/RotinasAjuda.h"
+#include "ui/RotinasImagem.h"
 #include "ui/frm2004Filtrar.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/FonteGrelha.h"
@@ -182,7 +183,11 @@ void frm06VerListagem::constroi()
              {"MOVETOP", "|<"}, {"MOVEPREV", "<"}, {"MOVENEXT", ">"}, {"MOVEBOTTOM", ">|"}, {"ANTERIOR", "Parâm."},
              {"PREVIEW", "Pré-Visualizar"}, {"LAYOUT", "Guardar Vista"}, {"AGRUPAR", "Grupos"}, {"ABOUT", "Sobre"}, {"EXPORTAR", "Exportar CSV"}})
         if (QToolButton* b = Botao(k)) b->setText(txt);
-    for (auto& [k, b] : botoes_) b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 14);
+    for (auto& [k, b] : botoes_) {
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 14);
+        const QPixmap p = base::servicos().imagemLista(QStringLiteral("imgV2012"), k.startsWith(QStringLiteral("PAR_")) ? k.mid(4) : k);
+        if (!p.isNull()) b->setIcon(QIcon(p)); // a missing picture is skipped
+    }
     v->addWidget(TBar);
     auto* corpo = new QWidget(this);
     auto* hc = new QHBoxLayout(corpo);
@@ -214,6 +219,14 @@ void frm06VerListagem::constroi()
         id->addWidget(e);
     }
     id->addStretch(1);
+    auto* fundo = new QWidget(frMapa);
+    fundo->setFixedSize(90, 60);
+    lblFundoImg = new QLabel(fundo);
+    lblFundoImg->setGeometry(0, 0, 90, 60);
+    lblFundoImg->setFrameShape(QFrame::Panel);
+    ImgLis = new QLabel(fundo);
+    ImgLis->hide();
+    id->addWidget(fundo);
     vm->addLayout(id);
     frFiltro = new QWidget(frMapa);
     auto* gf = new QGridLayout(frFiltro);
@@ -383,6 +396,12 @@ bool frm06VerListagem::CarregaListagem()
     titulo_ = ok ? def_.Prop.Titulo : GridEX1->Impressao().Cabecalho[1];
     if (ok) {
         if (!def_.Icone.isNull()) setWindowIcon(QPixmap::fromImage(def_.Icone));
+        if (!def_.Imagem.isNull()) {
+            ImgLis->setPixmap(QPixmap::fromImage(def_.Imagem));
+            ImgLis->resize(def_.Imagem.size());
+            DV2004RotinasBase::AjustaImagem(lblFundoImg, ImgLis);
+            ImgLis->show();
+        }
         LisNum->setText(QString::number(def_.Prop.Numero));
         LisVer->setText(def_.Prop.Versao);
         LisData->setText(def_.Prop.DATA.toString(QStringLiteral("dd-MM-yyyy")));
@@ -506,6 +525,10 @@ void frm06VerListagem::IniciaExecucaoAutomatica()
 {
     TimerAuto.stop();
     frMapa->hide();
+    // The progress bar leaves the hidden card and covers the toolbar while the script runs.
+    Barra->setParent(this);
+    Barra->setGeometry(0, 0, width(), TBar->sizeHint().height());
+    Barra->raise();
     ExecutaListagem();
 }
 

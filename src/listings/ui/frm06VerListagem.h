@@ -131,6 +131,7 @@ public:
     widgets::GrelhaDV* GridEX1 = nullptr;
     BarraBotoesListagem* BTBar = nullptr;
     QLabel* lblLeitura = nullptr;
+    QLabel *lblFundoImg = nullptr, *ImgLis = nullptr;
     QPushButton* btCancelar = nullptr;
     QTimer Timer1, TimerAuto;
     QToolButton* Botao(const QString& chave) const; // of TBar ("PAR_" + key: of TbarPar)

@@ -428,4 +428,47 @@ TEST_P(VerListagemTest, TheGridDialogsOpenOverTheViewerAndASavedViewFiltersOnThe
     kvtest::dialogs().clear();
 }
 
+TEST_P(VerListagemTest, AnEditedRowRunsTheListingsRulesInOneTransaction)
+{
+    createTables({"Regra"});
+    const auto regra = [&](int ordem, const QString& sql, int falha, const QString& msg) {
+        ASSERT_EQ(cn().Insert(QStringLiteral("Regra"),
+                              {{QStringLiteral("LocalRegra"), 3}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), ordem},
+                               {QStringLiteral("DescRegra"), QStringLiteral("regra %1").arg(ordem)}, {QStringLiteral("UsoRegra"), 5},
+                               {QStringLiteral("TSQLRegra"), sql}, {QStringLiteral("MsgRegra"), msg}, {QStringLiteral("FalhaRegra"), falha},
+                               {QStringLiteral("ResultRegra"), 1}, {QStringLiteral("TipoResRegra"), 0}, {QStringLiteral("OkRegra"), 1},
+                               {QStringLiteral("OkNextRegra"), 0}, {QStringLiteral("ErrRegra"), 0}, {QStringLiteral("ErrNextRegra"), 0},
+                               {QStringLiteral("SNRegra"), 0}}),
+                  1) << cn().lastError().toStdString();
+    };
+    regra(1, QStringLiteral("UPDATE Notas SET Pago = Pago + 1 WHERE IdNota = ![I]"), 0, {});
+    regra(2, QStringLiteral("SELECT IdNota FROM Notas WHERE IdNota = ![I] AND Nome = 'outra'"), 1, QStringLiteral("Nota sem par"));
+    const QString script = QStringLiteral("/* <#RUL#>3;IdNota;Nome<#/RUL#> */ SELECT IdNota, Nome, Obs AS EDT_TX_Obs FROM Notas WHERE IdNota = 4");
+    auto f = abre(script);
+    correAteFim(*f);
+    f->GridEX1->selectRow(0);
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(f->EscreveValor(0, QStringLiteral("EDT_TX_Obs"), QStringLiteral("visto")));
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT Pago FROM Notas WHERE IdNota = 4")).Long(QStringLiteral("Pago")), 1) << "the rules' work is kept" << kvtest::dialogs().messages().join('\n').toStdString();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << kvtest::dialogs().messages().join('\n').toStdString();
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("Nota sem par"));
+    EXPECT_FALSE(kvtest::dialogs().calls[0].emUnidade);
+
+    // A rule that breaks: what the rules did is undone, the edit stays, one stop notice.
+    exec(QStringLiteral("DELETE FROM Regra WHERE OrdemRegra = 2"));
+    regra(3, QStringLiteral("UPDATE TabelaQueNaoExiste SET x = 1"), 0, {});
+    auto g = abre(script);
+    correAteFim(*g);
+    g->GridEX1->selectRow(0);
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(g->EscreveValor(0, QStringLiteral("EDT_TX_Obs"), QStringLiteral("outra vez")));
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT Pago FROM Notas WHERE IdNota = 4")).Long(QStringLiteral("Pago")), 1);
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT Obs FROM Notas WHERE IdNota = 4")).Text(QStringLiteral("Obs")), QStringLiteral("outra vez"));
+    bool paragem = false;
+    for (const auto& c : kvtest::dialogs().calls)
+        paragem = paragem || (c.title == QStringLiteral("Execução de Regras") && c.message.startsWith(QStringLiteral("ERRO GRAVE A VALIDAR REGRAS:")) && !c.emUnidade);
+    EXPECT_TRUE(paragem) << kvtest::dialogs().messages().join('\n').toStdString();
+    kvtest::dialogs().clear();
+}
+
 KV_ON_BOTH_ENGINES(VerListagemTest);
