@@ -6,6 +6,8 @@
 // SQLite (a file in a temporary folder), 1 on the PostgreSQL database KRAVELO_BENCH_PG names
 // (skipped without it; bench/grelha_listagem.sh starts one). Targets: first rows under 200 ms,
 // a cancel answered within 100 ms.
+#include "app/ServicosPrograma.h"
+#include "base/Servicos.h"
 #include "db/Connection.h"
 #include "listings/LeituraListagem.h"
 #include "listings/ui/frm06VerListagem.h"
@@ -128,6 +130,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ServicosPrograma servicos(true);
+    base::instalaServicos(&servicos);
     QTemporaryDir dir;
     db::Connection lite, pg;
     if (!lite.Open(QStringLiteral("Provider=SQLite;Data Source=%1/listagem.db").arg(dir.path())) || !preenche(lite)) return 1;

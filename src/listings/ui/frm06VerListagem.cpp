@@ -50,6 +50,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -326,6 +327,23 @@ void frm06VerListagem::constroi()
             if (s.IndiceColuna == indice && s.Sentido == 1) sentido = -1;
         defs.ChavesOrdenacao = {{indice, sentido}};
         GridEX1->Aplica();
+    });
+    // A column taken as a group level is hidden in the rows; shown again when the level goes.
+    connect(GridEX1, &widgets::GrelhaDV::AgrupamentoMudou, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            std::set<int> agora;
+            for (const auto& g : GridEX1->Definicoes().ChavesGrupo) agora.insert(g.IndiceColuna);
+            bool muda = false;
+            for (auto& c : GridEX1->Colunas()) {
+                const bool grupo = agora.count(c.Indice) > 0, antes = agrupadas_.count(c.Indice) > 0;
+                if (grupo != antes && c.Visivel == grupo) {
+                    c.Visivel = !grupo;
+                    muda = true;
+                }
+            }
+            agrupadas_ = agora;
+            if (muda) GridEX1->Aplica();
+        });
     });
     connect(GridEX1, &widgets::GrelhaDV::EdicaoCelula, this, &frm06VerListagem::editaCelula);
     connect(GridEX1, &widgets::GrelhaDV::DuploClique, this, [this](int linha, int coluna) {
@@ -623,6 +641,7 @@ void frm06VerListagem::InicializaGrelha(bool bInicial)
 void frm06VerListagem::preparaColunas(const QStringList& campos)
 {
     GridEX1->LimpaColunas();
+    agrupadas_.clear();
     for (const QString& c : campos) {
         widgets::ColunaGrelha& col = GridEX1->AdicionaColuna(c);
         col.Titulo = c;

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 
 class QComboBox;
@@ -186,6 +187,7 @@ private:
     QStringList campos_;
     std::vector<std::vector<QVariant>> linhas_;
     std::map<int, std::vector<QVariant>> escritas_;
+    std::set<int> agrupadas_; // columns hidden because they are group levels
     int lidas_ = 0;
     bool completa_ = false;
     bool primeiraPagina_ = false;

@@ -72,9 +72,12 @@ protected:
         while (!ate() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     // A viewer on a listing numbered n with that script.
-    std::unique_ptr<frm06VerListagem> abre(const QString& script, qint32 n = 7, bool isolada = false, QString titulo = QStringLiteral("Notas da semana"))
+    std::unique_ptr<frm06VerListagem> abre(const QString& script, qint32 n = 7, bool isolada = false, QString titulo = QStringLiteral("Notas da semana"),
+                                           bool pedeAuto = false, int autoVer = 0, int autoVerDisable = 0)
     {
         DefinicaoListagemGrelha d;
+        d.AutoVer = autoVer;
+        d.AutoVerDisable = autoVerDisable;
         d.Prop.Numero = n;
         d.Prop.Titulo = titulo;
         d.Prop.Versao = QStringLiteral("1.2");
@@ -86,6 +89,7 @@ protected:
         f->AdoCn = &cn();
         f->ListagemLayout = chave;
         f->NumeroListagem = n;
+        f->AutoVer = pedeAuto;
         f->Carrega();
         return f;
     }
@@ -136,6 +140,24 @@ TEST_P(VerListagemTest, AListingWithFieldsAsksForThemThenRunsIntoTheGrid)
     fotos(*f, QStringLiteral("frm06VerListagem-dados-") + kvtest::engineName(engine()));
     EXPECT_FALSE(f->ValorColuna(QStringLiteral("IdNota")).toString().isEmpty());
     EXPECT_EQ(f->ValorColuna(QStringLiteral("Nada")).toString(), QString());
+
+    // Header clicks sort; grouping on a column hides it until the grouping goes.
+    widgets::GrelhaDV& g = *f->GridEX1;
+    const int valor = g.Coluna(QStringLiteral("Valor"))->Indice;
+    emit g.CabecalhoColunaClick(valor);
+    ASSERT_EQ(g.Definicoes().ChavesOrdenacao.size(), 1);
+    EXPECT_EQ(g.Definicoes().ChavesOrdenacao[0].Sentido, 1);
+    emit g.CabecalhoColunaClick(valor);
+    EXPECT_EQ(g.Definicoes().ChavesOrdenacao[0].Sentido, -1);
+    EXPECT_EQ(g.ValorCelula(0, QStringLiteral("IdNota")).toInt(), 39);
+    g.Definicoes().ChavesGrupo = {{g.Coluna(QStringLiteral("Designacao"))->Indice, 1}};
+    g.Aplica();
+    espera([&] { return !g.Coluna(QStringLiteral("Designacao"))->Visivel; }, 2000);
+    EXPECT_FALSE(g.Coluna(QStringLiteral("Designacao"))->Visivel);
+    g.Definicoes().ChavesGrupo.clear();
+    g.Aplica();
+    espera([&] { return g.Coluna(QStringLiteral("Designacao"))->Visivel; }, 2000);
+    EXPECT_TRUE(g.Coluna(QStringLiteral("Designacao"))->Visivel);
 
     QTest::keyClick(f.get(), Qt::Key_F12); // back to the fields: the listing has some
     EXPECT_EQ(f->ModoPainel(), 0);
@@ -469,6 +491,34 @@ TEST_P(VerListagemTest, AnEditedRowRunsTheListingsRulesInOneTransaction)
         paragem = paragem || (c.title == QStringLiteral("Execução de Regras") && c.message.startsWith(QStringLiteral("ERRO GRAVE A VALIDAR REGRAS:")) && !c.emUnidade);
     EXPECT_TRUE(paragem) << kvtest::dialogs().messages().join('\n').toStdString();
     kvtest::dialogs().clear();
+}
+
+TEST_P(VerListagemTest, AutoRunRequestsWorkTablesOfTheScriptAndTheGivenConnection)
+{
+    const QString campos = QStringLiteral("SELECT IdNota FROM Notas WHERE [!N!IdNota:<=:Até{3}]");
+    struct Caso { bool pede; int autoVer, recusa; bool corre; };
+    for (const Caso& c : {Caso{true, 0, 0, true}, Caso{true, 0, 1, false}, Caso{false, 1, 1, true}, Caso{false, 0, 0, false}}) {
+        auto f = abre(campos, 7, false, QStringLiteral("Notas"), c.pede, c.autoVer, c.recusa);
+        EXPECT_EQ(f->TimerAuto.isActive(), c.corre) << c.pede << c.autoVer << c.recusa;
+        if (c.corre) {
+            correAteFim(*f);
+            EXPECT_EQ(f->GridEX1->LinhasDados(), 3); // the field's default
+        } else EXPECT_EQ(f->ModoPainel(), 0);
+    }
+
+    // The script's work tables are seen by the reading connection, and go with the screen.
+    QString tabela;
+    {
+        auto f = abre(QStringLiteral("#[CREATE TABLE [[F]1]] (Ref VARCHAR(20))]##[INSERT INTO [[F]1]] (Ref) SELECT Nome FROM Notas WHERE IdNota < 4]#"
+                                     "SELECT Ref FROM [[F]1]]"));
+        correAteFim(*f);
+        EXPECT_EQ(f->GridEX1->LinhasDados(), 3) << kvtest::dialogs().messages().join('\n').toStdString();
+        ASSERT_EQ(f->Processador().NumeroTabelas(), 1);
+        tabela = f->Processador().NomeTabela(1);
+        EXPECT_TRUE(cn().TableExists(tabela));
+    }
+    EXPECT_FALSE(cn().TableExists(tabela));
+    EXPECT_TRUE(cn().IsOpen()); // a connection handed in stays open
 }
 
 KV_ON_BOTH_ENGINES(VerListagemTest);
