@@ -42,9 +42,12 @@ void LeituraListagem::Cancela()
     estado_.reset();
 }
 
-void LeituraListagem::Inicia(const QString& ligacao, const QString& sql)
+void LeituraListagem::Inicia(const QString& ligacao, const QString& consulta)
 {
     Cancela();
+    // The query is wrapped (a cursor, a sub-query): a closing ";" of its author's would break it.
+    QString sql = consulta;
+    while (!sql.isEmpty() && (sql.back().isSpace() || sql.back() == u';')) sql.chop(1);
     auto estado = std::make_shared<Estado>();
     estado_ = estado;
     terminada_ = false;

@@ -233,7 +233,7 @@ TEST_P(LeituraGrelha, RowsArriveInGrowingPagesAndACancelStopsThem)
         completa = c;
         EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
     });
-    l.Inicia(connectionString(), QStringLiteral("SELECT Id, Nome FROM Muitas"));
+    l.Inicia(connectionString(), QStringLiteral("SELECT Id, Nome FROM Muitas ; \r\n"));
     espera([&] { return fim; });
     EXPECT_TRUE(completa);
     EXPECT_EQ(total, 5000);

@@ -599,8 +599,10 @@ void frm06VerListagem::PrimeiroPreenchimento()
     connect(cbViews, &QComboBox::activated, this, [this](int i) {
         if (i >= 0 && vistas_ && vistas_->SetLayout(cbViews->itemData(i).toInt()) && vistas_->Activa) InicializaGrelha(true);
     });
-    if (vistas_->OpenLayoutForm()) InicializaGrelha(true);
-    else InicializaGrelha(true);
+    // The first view (or, with none, the default presentation) fills the grid; the box's own
+    // choice signal is the user's only.
+    vistas_->OpenLayoutForm();
+    InicializaGrelha(true);
     FrDados->setEnabled(true);
     FrBTBar->setEnabled(true);
     GridEX1->setFocus();
