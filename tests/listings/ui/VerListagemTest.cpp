@@ -243,6 +243,20 @@ TEST_P(VerListagemTest, EditableColumnsAreWrittenBackAndATooLongValueIsRefused)
     EXPECT_FALSE(f->EscreveValor(linha, QStringLiteral("Nome"), QStringLiteral("x"))); // not editable
     kvtest::dialogs().clear();
 
+    // The grid's own editor: a double click opens a box over the cell; leaving it writes.
+    const int obs = f->GridEX1->Coluna(QStringLiteral("EDT_TX_Obs"))->Indice;
+    f->GridEX1->setCurrentIndex(f->GridEX1->model()->index(linha, obs - 1));
+    emit f->GridEX1->DuploClique(linha, obs);
+    auto* caixa = f->GridEX1->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(caixa);
+    EXPECT_EQ(caixa->text(), QStringLiteral("pago"));
+    caixa->setText(QStringLiteral("revisto"));
+    emit caixa->editingFinished();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT Obs FROM Notas WHERE IdNota = 2")).Text(QStringLiteral("Obs")), QStringLiteral("revisto"));
+    EXPECT_EQ(f->GridEX1->ValorCelula(linha, QStringLiteral("EDT_TX_Obs")).toString(), QStringLiteral("revisto"));
+    kvtest::dialogs().clear();
+
     // The standalone viewer edits nothing.
     auto m = abre(QStringLiteral("SELECT IdNota, Obs AS EDT_TX_Obs FROM Notas"), 8, true);
     correAteFim(*m);
