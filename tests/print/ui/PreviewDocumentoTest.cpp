@@ -255,6 +255,7 @@ TEST(JanelasImpressao, CurrentAccountJobGetsTheWindowsAndItsBar)
     QApplication::processEvents();
     EXPECT_FALSE(barra());
     impCC() = clsImpCC();
+}
 
 // Mode 2: the modal document viewer, over the sale screen, titled by the layout; the job
 // waits for it and leaves no control row; the layout stays alive while the window is open.
