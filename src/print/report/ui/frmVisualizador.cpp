@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QCoreApplication>
 #include <QPrinter>
@@ -105,9 +106,12 @@ bool frmVisualizador::CorreEMostra(Relatorio& rel, QWidget* parent)
     QProgressDialog progresso(QStringLiteral("A preparar o relatório..."), QStringLiteral("Cancelar"), 0, 0, parent);
     progresso.setWindowModality(Qt::WindowModal);
     progresso.setMinimumDuration(300);
+    QElapsedTimer relogio; // the window shows once the work outlasts the minimum
+    relogio.start();
     auto anterior = rel.AoPaginar;
     rel.AoPaginar = [&](int p) {
         progresso.setLabelText(QStringLiteral("A preparar o relatório: página %1").arg(p));
+        if (!progresso.isVisible() && relogio.elapsed() >= progresso.minimumDuration()) progresso.show();
         QCoreApplication::processEvents();
         return !progresso.wasCanceled() && (!anterior || anterior(p));
     };
