@@ -1,5 +1,6 @@
 #include "listings/report/ui/ar2004Mapas.h"
 #include "base/DV2004RotinasGrelha.h"
+#include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "platform/Val.h"
@@ -175,6 +176,7 @@ ar2004Mapas::ar2004Mapas()
     mapasLinha(rf, QStringLiteral("LineH"), 15);
     mapasLinha(rf, QStringLiteral("LineFooter"), 45);
 
+    impressora_ = QPrinterInfo::defaultPrinterName();
     rel_.DataInitialize = [this] {
         if (configurado_) return;
         QString d = QPrinterInfo::defaultPrinterName();
@@ -188,8 +190,12 @@ bool ar2004Mapas::opcao(int n) const { return DV2004RotinasGrelha::LerOpcao(opco
 
 void ar2004Mapas::PrinterDevice(QString& dispositivo)
 {
-    if (dispositivo.trimmed().isEmpty()) dispositivo = QPrinterInfo::defaultPrinterName();
-    impressora_ = dispositivo;
+    if (DV2004RotinasBase::Valores().ImpressoraPadrao) {
+        // The workstation keeps reports on the printer they were built with.
+        dispositivo = impressora_;
+    } else {
+        impressora_ = dispositivo.trimmed().isEmpty() ? QPrinterInfo::defaultPrinterName() : dispositivo;
+    }
     if (configurado_) return;
     configurado_ = true;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

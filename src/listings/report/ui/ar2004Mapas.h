@@ -53,8 +53,8 @@ public:
     // a null image prints none.
     std::function<QImage(const QString& chaveColuna, const QVariant& valor)> Icone;
 
-    // Chooses the printer (blank: the system's default; the name chosen is written back) and
-    // configures the report once.
+    // Chooses the printer (blank: the system's default) and configures the report once. When the
+    // workstation uses the default printer, the report keeps its own and writes its name back.
     void PrinterDevice(QString& dispositivo);
     QString Impressora() const { return impressora_; }
     bool Configurado() const { return configurado_; }
