@@ -158,6 +158,24 @@ TEST_P(MapaGrelhaTest, OrientationSummaryOnlyAndNoGrandTotals)
         for (const report::Controlo* c : m.ControlosDetalhe()) EXPECT_EQ(c->Bordas, 0);
     }
     {
+        // Option 19: the value list's icon beside its text, one picture a value.
+        ar2004Mapas m;
+        int pedidos = 0;
+        m.Icone = [&](const QString& coluna, const QVariant& valor) {
+            ++pedidos;
+            if (coluna != u"Estado" || valor.toInt() != 2) return QImage();
+            QImage i(16, 16, QImage::Format_RGB32);
+            i.fill(Qt::red);
+            return i;
+        };
+        const QString t = corre(m, mgOpcoes({19})).join(u'\f');
+        EXPECT_TRUE(t.contains(QStringLiteral("Fechado")) && t.contains(QStringLiteral("Aberto")));
+        int imagens = 0;
+        for (const report::ItemPagina& i : m.relatorio().page(0).itens) imagens += i.tipo == report::ItemPagina::Imagem;
+        EXPECT_EQ(imagens, 1) << "only Bruno's state has a picture";
+        EXPECT_EQ(pedidos, 2) << "asked once a value";
+    }
+    {
         ar2004Mapas m;
         const QString t = corre(m, mgOpcoes({10, 20})).join(u'\f');
         EXPECT_FALSE(t.contains(QStringLiteral("Ana")));

@@ -533,7 +533,7 @@ void ar2004Mapas::formataLinha()
 {
     using namespace report;
     Seccao& linhas = rel_.Detail();
-    for (const ParLista& p : listas_) {
+    for (ParLista& p : listas_) {
         const Coluna* c = coluna(p.campo->Tag);
         if (!c) continue;
         const double valor = platform::Val(p.campo->Text);
@@ -550,12 +550,21 @@ void ar2004Mapas::formataLinha()
                     break;
                 }
         }
-        QImage icone = opcao(19) && Icone && entrada ? Icone(c->v.Chave, entrada->first) : QImage();
+        QImage icone;
+        if (opcao(19) && Icone && entrada) {
+            const QString k = c->v.Chave + QChar(0x1f) + entrada->first.toString();
+            auto i = icones_.find(k);
+            if (i == icones_.end()) i = icones_.insert(k, Icone(c->v.Chave, entrada->first));
+            icone = *i;
+        }
         if (opcao(19)) {
             p.campo->Left = c->esquerda + linhas.Height;
             p.campo->Width = c->v.Largura - linhas.Height;
             p.imagem->Visible = !icone.isNull();
-            p.imagem->imagem = icone;
+            if (!icone.isNull() && icone.cacheKey() != p.chave) {
+                p.imagem->setProperty(QStringLiteral("Picture"), QVariant(icone));
+                p.chave = icone.cacheKey();
+            }
         } else {
             p.imagem->Visible = false;
         }

@@ -3,6 +3,7 @@
 #include "print/report/Relatorio.h"
 
 #include <QDate>
+#include <QHash>
 #include <QImage>
 #include <functional>
 #include <vector>
@@ -90,7 +91,9 @@ private:
     struct ParLista {
         report::Field* campo;
         report::Image* imagem;
+        qint64 chave = 0; // the picture now set (its cache key): set again only when it changes
     };
+    QHash<QString, QImage> icones_; // by column and value: one picture each, however many rows
     std::vector<ParLista> listas_;
     std::vector<report::Controlo*> detalhe_;
 };
