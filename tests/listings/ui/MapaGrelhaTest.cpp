@@ -222,4 +222,31 @@ TEST_P(MapaGrelhaTest, LongBuildReportsProgressAndCancels)
     EXPECT_TRUE(paginas.last().contains(QStringLiteral("SemZona")));
 }
 
+// Without a connection of its creator's the report reads on the main connection; when that
+// cannot open, the run fails saying so instead of printing no rows.
+TEST_P(MapaGrelhaTest, MainConnectionWhenNoneGiven)
+{
+    const QString antes = DV2004RotinasBase::Valores().LigacaoPrincipal;
+    DV2004RotinasBase::Valores().LigacaoPrincipal = connectionString();
+    {
+        ar2004Mapas m;
+        m.Grelha = &grelha;
+        m.Sql = QString::fromLatin1(kSql);
+        QString erro;
+        EXPECT_TRUE(m.relatorio().Run(&erro)) << erro.toStdString();
+        EXPECT_EQ(m.relatorio().TOC().size(), 3u);
+    }
+    DV2004RotinasBase::Valores().LigacaoPrincipal = QStringLiteral("Provider=Nenhum;Data Source=/nao/existe/x.db");
+    {
+        ar2004Mapas m;
+        m.Grelha = &grelha;
+        m.Sql = QString::fromLatin1(kSql);
+        QString erro;
+        EXPECT_FALSE(m.relatorio().Run(&erro));
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("A ligação à base de dados falhou: "))) << erro.toStdString();
+        EXPECT_EQ(m.relatorio().PageCount(), 0);
+    }
+    DV2004RotinasBase::Valores().LigacaoPrincipal = antes;
+}
+
 KV_ON_BOTH_ENGINES(MapaGrelhaTest);

@@ -3,6 +3,7 @@
 #include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
+#include "db/Connection.h"
 #include "platform/Val.h"
 #include "print/report/Controlos.h"
 #include "widgets/GrelhaDV.h"
@@ -178,9 +179,12 @@ ar2004Mapas::ar2004Mapas()
 
     impressora_ = QPrinterInfo::defaultPrinterName();
     rel_.DataInitialize = [this] {
-        if (configurado_) return;
-        QString d = QPrinterInfo::defaultPrinterName();
-        PrinterDevice(d);
+        if (!configurado_) {
+            QString d = QPrinterInfo::defaultPrinterName();
+            PrinterDevice(d);
+        }
+        // Without its rows the report would print empty pages as if there were none.
+        if (!rel_.DataControl.Connection) rel_.falha(erroLigacao_.isEmpty() ? QStringLiteral("O relatório não tem ligação à base de dados") : erroLigacao_);
     };
 }
 
@@ -234,7 +238,13 @@ void ar2004Mapas::configura()
     alturaTitulos_ = vista.AlturaTitulos > 0 ? vista.AlturaTitulos : 300;
 
     const QString consulta = configuraGrupos(colunas_);
-    rel_.DataControl.Connection = Cn;
+    db::Connection* cn = Cn;
+    if (!cn) {
+        propria_ = std::make_unique<db::Connection>();
+        if (propria_->Open(DV2004RotinasBase::Valores().LigacaoPrincipal)) cn = propria_.get();
+        else erroLigacao_ = QStringLiteral("A ligação à base de dados falhou: ") + propria_->lastError();
+    }
+    rel_.DataControl.Connection = cn;
     rel_.DataControl.Source = consulta;
 
     static_cast<Label*>(rel_.PageHeader().Control(QStringLiteral("Empresa")))->Caption = config::empresa().AppEmpresa;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -48,6 +49,7 @@ public:
     // Per report, over the program-wide ones when set.
     const widgets::GrelhaDV* Grelha = nullptr;
     QString Sql;
+    // The connection the rows are read on; none: the report opens one on the main connection.
     db::Connection* Cn = nullptr;
     QDate DataTrabalho; // "Emitido:" and ![D]; invalid: the grids' working date, else today
     // Picture of a value-list entry (option 19), by the column's key and the entry's value;
@@ -80,6 +82,8 @@ private:
     bool opcao(int n) const;
 
     report::Relatorio rel_;
+    std::unique_ptr<db::Connection> propria_;
+    QString erroLigacao_;
     bool configurado_ = false;
     QString impressora_;
     QString opcoes_;
