@@ -170,3 +170,58 @@ TEST(PainelEmailListagem, SendsThePdfToTheSmtpServer)
     EXPECT_FALSE(p->isVisible()) << "the panel closes after sending";
     EXPECT_FALSE(p->FrSombra->isVisible());
 }
+
+// "Editar email": the desktop mail client gets the panel's texts, the message as plain text
+// and the PDF attached; its failure is shown, and the panel closes either way.
+TEST(PainelEmailListagem, DesktopMailClientGetsTheMessage)
+{
+    RepoeEmail repoe;
+    QTemporaryDir pasta, bin;
+    DV2004RotinasBase::Valores().PastaPrograma = pasta.path();
+    const QString args = bin.filePath(QStringLiteral("args.txt"));
+    auto cliente = [&](int saida) {
+        QFile s(bin.filePath(QStringLiteral("xdg-email")));
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        s.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\nexit %2\n").arg(args).arg(saida).toUtf8());
+        s.close();
+        s.setPermissions(s.permissions() | QFileDevice::ExeOwner);
+    };
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+
+    report::Relatorio rel;
+    pelMonta(rel);
+    ASSERT_TRUE(rel.Run());
+    QWidget janela;
+    auto* p = new PainelEmailListagem(&janela);
+    p->Relatorio = &rel;
+    QString para = QStringLiteral("a@x.test"), cc, bcc = QStringLiteral("b@x.test"), assunto = QStringLiteral("Mapa"),
+            mensagem = QStringLiteral("Linha 1\nLinha 2");
+    p->PrepararEmail(para, cc, bcc, assunto, mensagem, {}, {}, QStringLiteral("Vendas"));
+    p->AlternarEmail();
+    p->MsgEmail->setPlainText(QStringLiteral("Texto editado"));
+
+    cliente(0);
+    kvtest::dialogs().clear();
+    p->btSendMail_Click(1);
+    QFile lidos(args);
+    ASSERT_TRUE(lidos.open(QIODevice::ReadOnly));
+    const QStringList a = QString::fromUtf8(lidos.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(a.contains(QStringLiteral("--subject")) && a.contains(QStringLiteral("Mapa")));
+    EXPECT_EQ(a.value(int(a.indexOf(QStringLiteral("--body"))) + 1), QStringLiteral("Texto editado"));
+    EXPECT_EQ(a.value(int(a.indexOf(QStringLiteral("--attach"))) + 1), pasta.filePath(QStringLiteral("Vendas.pdf")));
+    EXPECT_EQ(a.value(int(a.indexOf(QStringLiteral("--bcc"))) + 1), QStringLiteral("b@x.test"));
+    EXPECT_TRUE(a.contains(QStringLiteral("a@x.test")));
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("Vendas.txt"))));
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    EXPECT_FALSE(p->isVisible());
+
+    cliente(3);
+    p->AlternarEmail();
+    p->btSendMail_Click(1);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.contains(QStringLiteral("não há programa de correio configurado")))
+        << kvtest::dialogs().calls[0].message.toStdString();
+    EXPECT_FALSE(p->isVisible());
+    qputenv("PATH", path);
+}
