@@ -312,6 +312,16 @@ TEST(frm2004ArVerModal, RunScreenPanelDiffers)
     QTest::keyClick(&janela, Qt::Key_Escape);
     QTest::mouseClick(p->Botao(QStringLiteral("EMAIL")), Qt::LeftButton);
     EXPECT_EQ(comandos, (QStringList{"IMPRIMIR", "F12", "SAIR", "EMAIL"}));
+    // The filter screen shown instead of the panel: Esc and F12 still reach the run screen,
+    // F12 only while the FILTRAR button is kept.
+    comandos.clear();
+    p->hide();
+    p->VisorActivo = false;
+    QTest::keyClick(&janela, Qt::Key_F12);
+    QTest::keyClick(&janela, Qt::Key_Escape);
+    p->Botao(QStringLiteral("FILTRAR"))->hide();
+    QTest::keyClick(&janela, Qt::Key_F12);
+    EXPECT_EQ(comandos, (QStringList{"F12", "SAIR"}));
 }
 
 // A long build shows its progress window; its Cancelar stops the laying out, and the window
