@@ -1,6 +1,7 @@
 // The grid-view report: a grid's view printed with its groups, totals, titles and print
 // options, read back from the PDF, on both engines.
 #include "base/DV2004RotinasGrelha.h"
+#include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
 #include "listings/report/ui/ar2004Mapas.h"
 #include "print/report/Controlos.h"
@@ -98,10 +99,22 @@ TEST_P(MapaGrelhaTest, GroupsTotalsTitlesAndOptions)
     const QStringList paginas = corre(m, mgOpcoes({9, 11, 12, 18, 20}));
     ASSERT_EQ(paginas.size(), 1);
     const QString& t = paginas[0];
+    if (kvtest::relatorio::temFerramenta("pdftoppm"))
+        kvtest::relatorio::pngPagina(pasta.filePath(QStringLiteral("mapa.pdf")), 1, 80,
+                                     kvtest::relatorio::saidaTestes(QStringLiteral("app")) + QStringLiteral("/mapa-grelha-%1").arg(kvtest::engineName(engine())));
     EXPECT_EQ(m.Consulta(),
               QStringLiteral("SELECT Zona, Nome, Qt, Qt*Preco AS Total, Estado, Obs, Ref, VerCorLetra  FROM MapaTeste WHERE Qt > 0"
                              " ORDER BY Zona DESC , Nome DESC "));
     EXPECT_EQ(m.NiveisGrupo(), 1);
+    // Configured once: a later printer choice changes the printer only.
+    QString fila = QStringLiteral("OutraFila");
+    m.PrinterDevice(fila);
+    EXPECT_EQ(m.Impressora(), QStringLiteral("OutraFila"));
+    DV2004RotinasBase::Valores().ImpressoraPadrao = true;
+    fila = QStringLiteral("Terceira");
+    m.PrinterDevice(fila);
+    EXPECT_EQ(fila, QStringLiteral("OutraFila")) << "the workstation keeps the report's printer";
+    DV2004RotinasBase::Valores().ImpressoraPadrao = false;
     for (const char* s : {"Loja Exemplo Lda", "Vendas por zona 05-03-2026", "Lista 007", "Qt > 0", "Nome", "Total", "Estado",
                           "Emitido: 05-03-2026", "Pág.", "Fechado", "Aberto", "26,00", "37,00"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
@@ -145,6 +158,24 @@ TEST_P(MapaGrelhaTest, OrientationSummaryOnlyAndNoGrandTotals)
         for (const report::Controlo* c : m.ControlosDetalhe()) EXPECT_EQ(c->Bordas, 0);
     }
     {
+        // Option 19: the value list's icon beside its text, one picture a value.
+        ar2004Mapas m;
+        int pedidos = 0;
+        m.Icone = [&](const QString& coluna, const QVariant& valor) {
+            ++pedidos;
+            if (coluna != u"Estado" || valor.toInt() != 2) return QImage();
+            QImage i(16, 16, QImage::Format_RGB32);
+            i.fill(Qt::red);
+            return i;
+        };
+        const QString t = corre(m, mgOpcoes({19})).join(u'\f');
+        EXPECT_TRUE(t.contains(QStringLiteral("Fechado")) && t.contains(QStringLiteral("Aberto")));
+        int imagens = 0;
+        for (const report::ItemPagina& i : m.relatorio().page(0).itens) imagens += i.tipo == report::ItemPagina::Imagem;
+        EXPECT_EQ(imagens, 1) << "only Bruno's state has a picture";
+        EXPECT_EQ(pedidos, 2) << "asked once a value";
+    }
+    {
         ar2004Mapas m;
         const QString t = corre(m, mgOpcoes({10, 20})).join(u'\f');
         EXPECT_FALSE(t.contains(QStringLiteral("Ana")));
@@ -176,6 +207,7 @@ TEST_P(MapaGrelhaTest, LongBuildReportsProgressAndCancels)
     // Run whole with the group header repeated (option 3): the pages after the first carry
     // the group's label marked "(Continuação)".
     if (!kvtest::relatorio::temFerramenta("pdftotext")) return;
+    exec("INSERT INTO MapaTeste VALUES ('', 'SemZona', 1, 1, 1, '', '', 0)");
     ar2004Mapas r;
     const QStringList paginas = corre(r, mgOpcoes({3}));
     ASSERT_GE(paginas.size(), 3);
@@ -184,6 +216,37 @@ TEST_P(MapaGrelhaTest, LongBuildReportsProgressAndCancels)
         EXPECT_TRUE(paginas[i].contains(QStringLiteral("Zona: Oeste"))) << i;
         EXPECT_TRUE(paginas[i].contains(QStringLiteral("(Continuação)"))) << i;
     }
+    // A blank group value prints after the prefix and is "(n/a)" in the contents.
+    ASSERT_FALSE(r.relatorio().TOC().empty());
+    EXPECT_EQ(r.relatorio().TOC().back().niveis, QStringList{QStringLiteral("(n/a)")});
+    EXPECT_TRUE(paginas.last().contains(QStringLiteral("SemZona")));
+}
+
+// Without a connection of its creator's the report reads on the main connection; when that
+// cannot open, the run fails saying so instead of printing no rows.
+TEST_P(MapaGrelhaTest, MainConnectionWhenNoneGiven)
+{
+    const QString antes = DV2004RotinasBase::Valores().LigacaoPrincipal;
+    DV2004RotinasBase::Valores().LigacaoPrincipal = connectionString();
+    {
+        ar2004Mapas m;
+        m.Grelha = &grelha;
+        m.Sql = QString::fromLatin1(kSql);
+        QString erro;
+        EXPECT_TRUE(m.relatorio().Run(&erro)) << erro.toStdString();
+        EXPECT_EQ(m.relatorio().TOC().size(), 3u);
+    }
+    DV2004RotinasBase::Valores().LigacaoPrincipal = QStringLiteral("Provider=Nenhum;Data Source=/nao/existe/x.db");
+    {
+        ar2004Mapas m;
+        m.Grelha = &grelha;
+        m.Sql = QString::fromLatin1(kSql);
+        QString erro;
+        EXPECT_FALSE(m.relatorio().Run(&erro));
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("A ligação à base de dados falhou: "))) << erro.toStdString();
+        EXPECT_EQ(m.relatorio().PageCount(), 0);
+    }
+    DV2004RotinasBase::Valores().LigacaoPrincipal = antes;
 }
 
 KV_ON_BOTH_ENGINES(MapaGrelhaTest);

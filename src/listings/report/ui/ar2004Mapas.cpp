@@ -1,7 +1,9 @@
 #include "listings/report/ui/ar2004Mapas.h"
 #include "base/DV2004RotinasGrelha.h"
+#include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
+#include "db/Connection.h"
 #include "platform/Val.h"
 #include "print/report/Controlos.h"
 #include "widgets/GrelhaDV.h"
@@ -175,10 +177,14 @@ ar2004Mapas::ar2004Mapas()
     mapasLinha(rf, QStringLiteral("LineH"), 15);
     mapasLinha(rf, QStringLiteral("LineFooter"), 45);
 
+    impressora_ = QPrinterInfo::defaultPrinterName();
     rel_.DataInitialize = [this] {
-        if (configurado_) return;
-        QString d = QPrinterInfo::defaultPrinterName();
-        PrinterDevice(d);
+        if (!configurado_) {
+            QString d = QPrinterInfo::defaultPrinterName();
+            PrinterDevice(d);
+        }
+        // Without its rows the report would print empty pages as if there were none.
+        if (!rel_.DataControl.Connection) rel_.falha(erroLigacao_.isEmpty() ? QStringLiteral("O relatório não tem ligação à base de dados") : erroLigacao_);
     };
 }
 
@@ -188,8 +194,12 @@ bool ar2004Mapas::opcao(int n) const { return DV2004RotinasGrelha::LerOpcao(opco
 
 void ar2004Mapas::PrinterDevice(QString& dispositivo)
 {
-    if (dispositivo.trimmed().isEmpty()) dispositivo = QPrinterInfo::defaultPrinterName();
-    impressora_ = dispositivo;
+    if (DV2004RotinasBase::Valores().ImpressoraPadrao) {
+        // The workstation keeps reports on the printer they were built with.
+        dispositivo = impressora_;
+    } else {
+        impressora_ = dispositivo.trimmed().isEmpty() ? QPrinterInfo::defaultPrinterName() : dispositivo;
+    }
     if (configurado_) return;
     configurado_ = true;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -228,7 +238,13 @@ void ar2004Mapas::configura()
     alturaTitulos_ = vista.AlturaTitulos > 0 ? vista.AlturaTitulos : 300;
 
     const QString consulta = configuraGrupos(colunas_);
-    rel_.DataControl.Connection = Cn;
+    db::Connection* cn = Cn;
+    if (!cn) {
+        propria_ = std::make_unique<db::Connection>();
+        if (propria_->Open(DV2004RotinasBase::Valores().LigacaoPrincipal)) cn = propria_.get();
+        else erroLigacao_ = QStringLiteral("A ligação à base de dados falhou: ") + propria_->lastError();
+    }
+    rel_.DataControl.Connection = cn;
     rel_.DataControl.Source = consulta;
 
     static_cast<Label*>(rel_.PageHeader().Control(QStringLiteral("Empresa")))->Caption = config::empresa().AppEmpresa;
@@ -527,7 +543,7 @@ void ar2004Mapas::formataLinha()
 {
     using namespace report;
     Seccao& linhas = rel_.Detail();
-    for (const ParLista& p : listas_) {
+    for (ParLista& p : listas_) {
         const Coluna* c = coluna(p.campo->Tag);
         if (!c) continue;
         const double valor = platform::Val(p.campo->Text);
@@ -544,12 +560,21 @@ void ar2004Mapas::formataLinha()
                     break;
                 }
         }
-        QImage icone = opcao(19) && Icone && entrada ? Icone(c->v.Chave, entrada->first) : QImage();
+        QImage icone;
+        if (opcao(19) && Icone && entrada) {
+            const QString k = c->v.Chave + QChar(0x1f) + entrada->first.toString();
+            auto i = icones_.find(k);
+            if (i == icones_.end()) i = icones_.insert(k, Icone(c->v.Chave, entrada->first));
+            icone = *i;
+        }
         if (opcao(19)) {
             p.campo->Left = c->esquerda + linhas.Height;
             p.campo->Width = c->v.Largura - linhas.Height;
             p.imagem->Visible = !icone.isNull();
-            p.imagem->imagem = icone;
+            if (!icone.isNull() && icone.cacheKey() != p.chave) {
+                p.imagem->setProperty(QStringLiteral("Picture"), QVariant(icone));
+                p.chave = icone.cacheKey();
+            }
         } else {
             p.imagem->Visible = false;
         }

@@ -3,8 +3,10 @@
 #include "print/report/Relatorio.h"
 
 #include <QDate>
+#include <QHash>
 #include <QImage>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -47,14 +49,15 @@ public:
     // Per report, over the program-wide ones when set.
     const widgets::GrelhaDV* Grelha = nullptr;
     QString Sql;
+    // The connection the rows are read on; none: the report opens one on the main connection.
     db::Connection* Cn = nullptr;
     QDate DataTrabalho; // "Emitido:" and ![D]; invalid: the grids' working date, else today
     // Picture of a value-list entry (option 19), by the column's key and the entry's value;
     // a null image prints none.
     std::function<QImage(const QString& chaveColuna, const QVariant& valor)> Icone;
 
-    // Chooses the printer (blank: the system's default; the name chosen is written back) and
-    // configures the report once.
+    // Chooses the printer (blank: the system's default) and configures the report once. When the
+    // workstation uses the default printer, the report keeps its own and writes its name back.
     void PrinterDevice(QString& dispositivo);
     QString Impressora() const { return impressora_; }
     bool Configurado() const { return configurado_; }
@@ -79,6 +82,8 @@ private:
     bool opcao(int n) const;
 
     report::Relatorio rel_;
+    std::unique_ptr<db::Connection> propria_;
+    QString erroLigacao_;
     bool configurado_ = false;
     QString impressora_;
     QString opcoes_;
@@ -90,7 +95,9 @@ private:
     struct ParLista {
         report::Field* campo;
         report::Image* imagem;
+        qint64 chave = 0; // the picture now set (its cache key): set again only when it changes
     };
+    QHash<QString, QImage> icones_; // by column and value: one picture each, however many rows
     std::vector<ParLista> listas_;
     std::vector<report::Controlo*> detalhe_;
 };

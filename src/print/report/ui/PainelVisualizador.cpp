@@ -397,7 +397,7 @@ bool PainelVisualizador::TeclaPainel(QKeyEvent* e)
     if (k == Qt::Key_F12) {
         if (modal) return false;
         QToolButton* f = Botao(QStringLiteral("FILTRAR"));
-        if (f && f->isVisible() && Comando) Comando(QStringLiteral("F12"));
+        if (f && !f->isHidden() && Comando) Comando(QStringLiteral("F12"));
         return true;
     }
     const bool funcao = k == Qt::Key_F3 || k == Qt::Key_F5 || (k >= Qt::Key_F8 && k <= Qt::Key_F11);
@@ -424,7 +424,8 @@ bool PainelVisualizador::TeclaPainel(QKeyEvent* e)
 bool PainelVisualizador::eventFilter(QObject* o, QEvent* e)
 {
     if (o == ListZoom && e->type() == QEvent::FocusOut && tipo_ == Tipo::Modal) AplicaZoom();
-    if (e->type() == QEvent::KeyPress && o->isWidgetType() && isVisible()) {
+    // The window's keys, also while the run screen shows its filter screen instead of the panel.
+    if (e->type() == QEvent::KeyPress && o->isWidgetType() && window()->isVisible()) {
         auto* w = static_cast<QWidget*>(o);
         if (w->window() == window() && (w == window() || window()->isAncestorOf(w))) {
             if (TeclaPainel(static_cast<QKeyEvent*>(e))) return true;
