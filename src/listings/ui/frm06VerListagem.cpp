@@ -307,6 +307,7 @@ void frm06VerListagem::constroi()
 
     // Report pane.
     arv = new report::PainelVisualizador(report::PainelVisualizador::Tipo::Listagem, corpo);
+    arv->TeclasComPainelOculto = false; // the parameter and grid panes have keys of their own
     arv->Comando = [this](const QString& k) {
         if (k == u"SAIR" || k == u"F12") MostraPainel(1);
         else if (k == u"IMPRIMIR") ImprimeRelatorio();

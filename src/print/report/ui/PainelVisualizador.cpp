@@ -425,7 +425,7 @@ bool PainelVisualizador::eventFilter(QObject* o, QEvent* e)
 {
     if (o == ListZoom && e->type() == QEvent::FocusOut && tipo_ == Tipo::Modal) AplicaZoom();
     // The window's keys, also while the run screen shows its filter screen instead of the panel.
-    if (e->type() == QEvent::KeyPress && o->isWidgetType() && window()->isVisible()) {
+    if (e->type() == QEvent::KeyPress && o->isWidgetType() && window()->isVisible() && (isVisible() || TeclasComPainelOculto)) {
         auto* w = static_cast<QWidget*>(o);
         if (w->window() == window() && (w == window() || window()->isAncestorOf(w))) {
             if (TeclaPainel(static_cast<QKeyEvent*>(e))) return true;

@@ -30,6 +30,9 @@ public:
     explicit PainelVisualizador(Tipo tipo, QWidget* parent = nullptr);
     ~PainelVisualizador() override;
     Tipo tipo() const { return tipo_; }
+    // Whether the window's keys reach the panel while it is hidden (the run screen showing its
+    // filter screen in its place); a window with keys of its own for that page turns it off.
+    bool TeclasComPainelOculto = true;
 
     // Hands the report to the viewer (laid out first when it has not run), starts at 75 %
     // and then selects page width from the zoom list.
