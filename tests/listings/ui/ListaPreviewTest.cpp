@@ -27,7 +27,7 @@
 namespace {
 
 // A small listing of its own: one group of product families, a work table made by its script.
-QString layoutProprio(const QString& script, qint32 numero = 8801)
+QString layoutProprio(const QString& script, qint32 numero = 8801, qint16 autoVer = 0, qint16 autoVerDisable = 0)
 {
     LayoutListagem l;
     l.Seccoes[1].Altura = 400;
@@ -50,6 +50,8 @@ QString layoutProprio(const QString& script, qint32 numero = 8801)
     p.Titulo = QStringLiteral("Famílias");
     p.DATA = QDate(2026, 2, 1);
     p.cmdSQL = script;
+    p.AutoVer = autoVer;
+    p.AutoVerDisable = autoVerDisable;
     p.SaveDadosListagem(g);
     return g.LayoutTexto();
 }
@@ -144,6 +146,52 @@ TEST_P(ListaPreviewTest, DemoListingWithParametersPreviewsAndWritesPdf)
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
+// Each demo listing, with the caller's period, previewed from the run screen.
+TEST_P(ListaPreviewTest, EveryDemoListingPreviews)
+{
+    exec("INSERT INTO Documento (IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, DataEmiDocumento, TotIva, TotDoc, "
+         "ControloUser) SELECT T.IdTipoDoc, C.IdEntidade, 1, 1, 'FS A/1', '2026-01-10', 0.96, 7.76, 'DEMO' FROM TipoDocumento AS T, Cliente AS C "
+         "WHERE T.CodTipoDoc = 'FS' AND C.CodEntidade = 'CF'");
+    exec("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, IvaLinhaDoc) "
+         "SELECT (SELECT MAX(IdDocumento) FROM Documento), IdProduto, RefProduto, 8, 5.66, 0.74, 13 FROM Produto WHERE RefProduto = 'CAF001'");
+    exec("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, IvaLinhaDoc) "
+         "SELECT (SELECT MAX(IdDocumento) FROM Documento), IdProduto, RefProduto, 1, 0.94, 0.22, 23 FROM Produto WHERE RefProduto = 'BEB001'");
+    exec("INSERT INTO CCorrente (IdEntidade, TipoEntidadeCC, NomeEntidade, DatEmiDocCC, ValorDebCC, ValorCreCC) "
+         "SELECT IdEntidade, 1, NomeEntidade, '2026-01-10', 7.76, 0 FROM Cliente WHERE CodEntidade = 'CF'");
+    Cls2004ListaParSql bag;
+    bag.InserirParametro(4, QStringLiteral("2026-01-01"));
+    bag.InserirParametro(5, QStringLiteral("2026-01-31"));
+    struct Caso {
+        qint32 numero;
+        const char* contem;
+    } casos[] = {{5101, "7,56"}, {5102, "Café expresso"}, {5103, "Operador Demonstração"}, {5104, "Consumidor final"}, {5105, "903,90"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.numero);
+        frm2004ListaPreview f;
+        f.NumeroListagem = k.numero;
+        f.ListagemLayout = layoutDemo(k.numero);
+        f.Parametros = &bag;
+        f.AdoCn = &cn();
+        ASSERT_TRUE(f.Carregar());
+        ASSERT_TRUE(f.ListagemValida()) << f.MensagemListagem.toStdString();
+        f.resize(800, 600);
+        f.show();
+        f.ExecutarComando(0);
+        ASSERT_NE(f.Mapa(), nullptr);
+        ASSERT_GE(f.Painel->arv->PagesCount(), 1);
+        QCoreApplication::processEvents();
+        kvtest::gravaEcra(&f, nome(QByteArray::number(k.numero).constData(), f.size()));
+        QTemporaryDir dir;
+        f.CriarFicheiroPDF(dir.filePath(QStringLiteral("l.pdf")));
+        if (kvtest::relatorio::temFerramenta("pdftotext")) {
+            const QString texto = kvtest::relatorio::paginasPdf(dir.filePath(QStringLiteral("l.pdf"))).join(u'\f');
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(k.contem))) << texto.toStdString();
+        }
+        f.ExecutarComando(2);
+    }
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
 TEST_P(ListaPreviewTest, UnusableDefinitionsSayWhyAndRunNothing)
 {
     QString mau = layoutDemo(5101);
@@ -205,6 +253,33 @@ TEST_P(ListaPreviewTest, EmailBlockAndWorkTablesDroppedAtTheClose)
         f.ExecutarComando(2);
     }
     EXPECT_FALSE(cn().OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).ok()) << "dropped when the window closed";
+}
+
+// Who asks for the run by itself: the header's AutoVer 1 always, the caller unless the header
+// refuses it; then the viewer alone, without its way back to the filter screen.
+TEST_P(ListaPreviewTest, AutomaticRun)
+{
+    struct Caso {
+        qint16 autoVer, recusa;
+        bool pedido, corre;
+    } casos[] = {{1, 0, false, true}, {0, 0, true, true}, {0, 1, true, false}, {2, 0, false, false}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(testing::Message() << k.autoVer << k.recusa << k.pedido);
+        frm2004ListaPreview f;
+        f.NumeroListagem = 8801;
+        f.ListagemLayout = layoutProprio(QStringLiteral("SELECT DescFamilia AS Nome FROM Familia ORDER BY DescFamilia"), 8801, k.autoVer, k.recusa);
+        f.AutoVer = k.pedido;
+        f.AdoCn = &cn();
+        ASSERT_TRUE(f.Carregar());
+        f.show();
+        QTest::qWait(60);
+        EXPECT_EQ(f.Mapa() != nullptr, k.corre);
+        EXPECT_EQ(f.paginas->currentWidget() == f.Painel, k.corre);
+        if (k.corre) {
+            f.Painel->Comando(QStringLiteral("F12"));
+            EXPECT_EQ(f.paginas->currentWidget(), f.Painel) << "no way back to the filter in the automatic run";
+        }
+    }
 }
 
 TEST_P(ListaPreviewTest, AboutBoxShowsTheHeader)
