@@ -323,6 +323,12 @@ void ar2004ListaCfgMapa::CalcularSeccao(int s)
 
 bool ar2004ListaCfgMapa::Executar(QString* erro)
 {
+    Preparar();
+    return rel_.Run(erro);
+}
+
+void ar2004ListaCfgMapa::Preparar()
+{
     if (GridCFG) Layout = LeLayoutListagem(*GridCFG);
     valores_.ConnAdo = ConnAdo;
     valores_.Propriedades = Propriedades;
@@ -354,5 +360,4 @@ bool ar2004ListaCfgMapa::Executar(QString* erro)
             l->setProperty(QStringLiteral("Font.Size"), 14);
         }
     };
-    return rel_.Run(erro);
 }

@@ -99,6 +99,9 @@ public:
     std::function<bool(int pagina)> AoPaginar; // progress; false cancels
 
     bool Executar(QString* erro = nullptr);
+    // Everything Executar does but the run itself, for a viewer that runs the report behind
+    // its own progress and cancel.
+    void Preparar();
     report::Relatorio& Relatorio() { return rel_; }
     // The value of a field in the report's current row; "" when it has none.
     QString CampoMapa(const QString& campo) const { return rel_.Fields(campo).toString(); }

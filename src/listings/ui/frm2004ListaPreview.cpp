@@ -24,6 +24,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -89,6 +92,11 @@ frm2004ListaPreview::frm2004ListaPreview(QWidget* parent) : QDialog(parent)
     f.setPointSize(13);
     lblTitulo->setFont(f);
     lblTitulo->setWordWrap(true);
+    ImgLis = new QLabel;
+    ImgLis->setFixedSize(96, 96);
+    ImgLis->setAlignment(Qt::AlignCenter);
+    ImgLis->hide();
+    topo->addWidget(ImgLis);
     topo->addWidget(lblTitulo, 1);
     auto* info = new QGridLayout;
     LisNum = new QLabel;
@@ -248,6 +256,7 @@ bool frm2004ListaPreview::Carregar(QString* erro)
         for (const char* k : {"VISUALIZAR", "PRINT", "EMAIL"}) TBar->findChild<QAction*>(QString::fromLatin1(k))->setEnabled(false);
         MostrarFiltro();
     } else {
+        CarregarImagens();
         LisNum->setText(QString::number(Cabecalho.Numero));
         LisVer->setText(Cabecalho.Versao);
         LisData->setText(Cabecalho.DATA.toString(QStringLiteral("dd-MM-yyyy")));
@@ -272,6 +281,24 @@ bool frm2004ListaPreview::Carregar(QString* erro)
     }
     ControlosParametro << ListaPrinters << DtEmi << TmpCn;
     return true;
+}
+
+void frm2004ListaPreview::CarregarImagens()
+{
+    // A style without a picture, or one that does not read, leaves the window as it is.
+    auto imagem = [this](const char* chave) {
+        const EstiloGrelhaListagem* e = GridEX1.Estilo(QString::fromLatin1(chave));
+        return e && !e->Picture.isEmpty() ? QImage::fromData(e->Picture) : QImage();
+    };
+    if (Cabecalho.TemIcon)
+        if (const QImage i = imagem("ICON"); !i.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(i)));
+    if (Cabecalho.TemImagem)
+        if (const QImage i = imagem("IMAGEM"); !i.isNull()) {
+            QPixmap p = QPixmap::fromImage(i);
+            if (p.width() > ImgLis->width() || p.height() > ImgLis->height()) p = p.scaled(ImgLis->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            ImgLis->setPixmap(p);
+            ImgLis->show();
+        }
 }
 
 void frm2004ListaPreview::CriarParametros()
@@ -449,7 +476,7 @@ void frm2004ListaPreview::EditarControlo()
     }
 }
 
-bool frm2004ListaPreview::prepararMapa(ar2004ListaCfgMapa& m)
+void frm2004ListaPreview::configurarMapa(ar2004ListaCfgMapa& m)
 {
     m.ConnAdo = AdoCn;
     m.GridCFG = &GridEX1;
@@ -460,24 +487,34 @@ bool frm2004ListaPreview::prepararMapa(ar2004ListaCfgMapa& m)
     m.TituloMapa = Cabecalho.Titulo;
     m.Parametros = TextoParametros;
     m.TipoUso = 1;
+}
+
+bool frm2004ListaPreview::prepararMapa(ar2004ListaCfgMapa& m)
+{
+    configurarMapa(m);
     m.AoPaginar = [](int) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
     };
     QString erro;
     if (m.Executar(&erro)) return true;
-    DV2004RotinasBase::MostraInfo(QStringLiteral("Falha ao produzir o mapa ou listagem.\r(") + erro + u')', QStringLiteral("KRAVELO"), 1);
+    falhaMapa(erro);
     return false;
+}
+
+void frm2004ListaPreview::falhaMapa(const QString& erro)
+{
+    DV2004RotinasBase::MostraInfo(QStringLiteral("Falha ao produzir o mapa ou listagem.\r(") + erro + u')', QStringLiteral("KRAVELO"), 1);
 }
 
 void frm2004ListaPreview::RunReport()
 {
     try {
+        // The viewer lays the report out behind its progress window, whose Cancelar stops it.
         auto m = std::make_unique<ar2004ListaCfgMapa>();
-        if (!prepararMapa(*m)) {
-            MostrarFiltro();
-            return;
-        }
+        configurarMapa(*m);
+        m->Preparar();
+        Painel->arv->setReportSource(nullptr);
         mapa_ = std::move(m);
         paginas->setCurrentWidget(Painel);
         Painel->VisorActivo = true;
@@ -489,6 +526,14 @@ void frm2004ListaPreview::RunReport()
 
 void frm2004ListaPreview::carregado()
 {
+    if (!mapa_ || Painel->arv->ReportSource() != &mapa_->Relatorio()) return;
+    if (!Painel->arv->ErroCarregar().isEmpty()) {
+        // A report that failed or was cancelled: told, and back to the filter screen.
+        const QString erro = Painel->arv->ErroCarregar();
+        if (!automatico_) MostrarFiltro();
+        falhaMapa(erro);
+        return;
+    }
     Painel->StBarView->show();
     if (QToolButton* b = Painel->Botao(QStringLiteral("EMAIL"))) b->setVisible(Param.TemEmail);
     if (Param.TemEmail) PrepararEmail();

@@ -79,7 +79,7 @@ public:
     int NumeroControlos() const { return int(ControlosParametro.size()); }
     int ControloActual = 0;
 
-    QLabel *lblTitulo, *LisNum, *LisData, *LisVer, *lblMsg;
+    QLabel *lblTitulo, *LisNum, *LisData, *LisVer, *lblMsg, *ImgLis;
     QPushButton* btAbout;
     QWidget* frFiltro;
     QComboBox* ListaPrinters;
@@ -100,9 +100,12 @@ protected:
 
 private:
     void CriarParametros();
+    void CarregarImagens();
     void ModoVisualizar();
     void EditarControlo();
+    void configurarMapa(ar2004ListaCfgMapa& m);
     bool prepararMapa(ar2004ListaCfgMapa& m);
+    void falhaMapa(const QString& erro);
     void carregado();
     void fechar();
 

@@ -16,7 +16,9 @@
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
 #include <QDateEdit>
 #include <QLabel>
 #include <QStackedWidget>
@@ -144,6 +146,23 @@ TEST_P(ListaPreviewTest, DemoListingWithParametersPreviewsAndWritesPdf)
     f.MostrarFiltro();
     EXPECT_EQ(f.paginas->currentWidget(), f.frVer);
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
+// A query that fails is told with the engine's reason, and the filter screen comes back.
+TEST_P(ListaPreviewTest, FailingReportIsToldAndTheFilterReturns)
+{
+    frm2004ListaPreview f;
+    f.NumeroListagem = 8801;
+    f.ListagemLayout = layoutProprio(QStringLiteral("SELECT Nome FROM TabelaQueNaoExiste"));
+    f.AdoCn = &cn();
+    ASSERT_TRUE(f.Carregar());
+    f.show();
+    f.ExecutarComando(0);
+    EXPECT_EQ(f.paginas->currentWidget(), f.frVer);
+    EXPECT_TRUE(f.frVer->isEnabled());
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_TRUE(kvtest::dialogs().calls.back().message.startsWith(QStringLiteral("Falha ao produzir o mapa ou listagem.\r(")))
+        << kvtest::dialogs().calls.back().message.toStdString();
 }
 
 // Each demo listing, with the caller's period, previewed from the run screen.
@@ -301,6 +320,53 @@ TEST_P(ListaPreviewTest, AboutBoxShowsTheHeader)
     s.show();
     EXPECT_TRUE(kvtest::teclasFora(&s).isEmpty());
     kvtest::gravaEcra(&s, QStringLiteral("frm2004ListaSobre-%1").arg(kvtest::engineName(engine())));
+}
+
+// The pictures a layout carries: the run screen's (style IMAGEM) and the about box's logo
+// (style LOGO, larger than its frame: scaled down to it, at its corner); a logo asked for but
+// missing leaves the default picture.
+TEST_P(ListaPreviewTest, PicturesOfTheLayout)
+{
+    GrelhaListagem g;
+    ASSERT_TRUE(g.CarregaLayout(layoutProprio(QStringLiteral("SELECT DescFamilia AS Nome FROM Familia"))));
+    cls2004ListaProp p;
+    p.Numero = 8801;
+    p.LoadDadosListagem(g);
+    p.TemImagem = p.TemLogotipo = true;
+    QImage grande(600, 300, QImage::Format_RGB32);
+    grande.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    grande.save(&b, "PNG");
+    g.AddEstilo(QStringLiteral("IMAGEM"))->Picture = png;
+    p.SaveDadosListagem(g);
+
+    frm2004ListaSobre semLogo;
+    semLogo.myLista = &p;
+    semLogo.myGrid = &g;
+    semLogo.Carregar();
+    const QSize padrao = semLogo.ImgLis->size();
+    EXPECT_EQ(semLogo.ImgLis->pos(), semLogo.lblFundoImg->pos());
+
+    g.AddEstilo(QStringLiteral("LOGO"))->Picture = png;
+    frm2004ListaPreview f;
+    f.NumeroListagem = 8801;
+    f.ListagemLayout = g.LayoutTexto();
+    f.AdoCn = &cn();
+    ASSERT_TRUE(f.Carregar());
+    EXPECT_TRUE(f.ImgLis->isVisibleTo(&f));
+    EXPECT_LE(f.ImgLis->pixmap().width(), f.ImgLis->width());
+    frm2004ListaSobre s;
+    s.myLista = &f.Cabecalho;
+    s.myGrid = &f.GridEX1;
+    s.Carregar();
+    EXPECT_NE(s.ImgLis->size(), padrao);
+    EXPECT_LE(s.ImgLis->width(), s.lblFundoImg->width() - 4);
+    EXPECT_NEAR(s.ImgLis->width(), 2 * s.ImgLis->height(), 2) << "proportions kept";
+    EXPECT_EQ(s.ImgLis->pos(), s.lblFundoImg->pos());
+    s.show();
+    kvtest::gravaEcra(&s, QStringLiteral("frm2004ListaSobre-logo-%1").arg(kvtest::engineName(engine())));
 }
 
 KV_ON_BOTH_ENGINES(ListaPreviewTest);
