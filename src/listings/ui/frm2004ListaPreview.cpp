@@ -16,6 +16,7 @@
 #include "platform/Format.h"
 #include "platform/Val.h"
 #include "db/RotinasSQL.h"
+#include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/frmVerMes.h"
 #include "widgets/frmVerTeclado.h"
 
@@ -177,10 +178,34 @@ frm2004ListaPreview::frm2004ListaPreview(QWidget* parent) : QDialog(parent)
         else if (k == u"FILTRAR" || k == u"F12") {
             if (!automatico_) MostrarFiltro();
         } else if (k == u"EMAIL") AlternarEmail();
+        else if (k == u"TECLADO") Teclado->setVisible(!Teclado->isVisible());
         else if (k == u"HELP") ExecutarComando(8);
     };
     connect(Painel, &report::PainelVisualizador::Carregado, this, &frm2004ListaPreview::carregado);
     paginas->addWidget(Painel);
+    Teclado = new widgets::DVTecladoIncCtrl;
+    Teclado->setNumerico(true);
+    Teclado->setMinimumHeight(180);
+    Teclado->hide();
+    raiz->addWidget(Teclado);
+    // Its keys go to the control that has the focus, as typed there.
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, [this](const QString& t) {
+        if (QWidget* w = QApplication::focusWidget()) {
+            QKeyEvent p(QEvent::KeyPress, 0, Qt::NoModifier, t), l(QEvent::KeyRelease, 0, Qt::NoModifier, t);
+            QApplication::sendEvent(w, &p);
+            QApplication::sendEvent(w, &l);
+        }
+    });
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnKeyDown, this, [this](int vk, short) {
+        QWidget* w = QApplication::focusWidget();
+        const int k = vk == 8 ? Qt::Key_Backspace : vk == 13 ? Qt::Key_Return : vk == 46 ? Qt::Key_Delete : vk == 37 ? Qt::Key_Left
+                    : vk == 38 ? Qt::Key_Up : vk == 39 ? Qt::Key_Right : vk == 40 ? Qt::Key_Down : vk == 9 ? Qt::Key_Tab : 0;
+        if (!w || !k) return;
+        QKeyEvent p(QEvent::KeyPress, k, Qt::NoModifier), l(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &p);
+        QApplication::sendEvent(w, &l);
+    });
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnHide, Teclado, &QWidget::hide);
     frEmail = new PainelEmailListagem(this);
 
     connect(btAbout, &QPushButton::clicked, this, [this] {
@@ -561,6 +586,7 @@ void frm2004ListaPreview::CriarFicheiroPDF(const QString& caminho)
 void frm2004ListaPreview::MostrarFiltro()
 {
     if (frEmail->isVisible()) frEmail->AlternarEmail();
+    Teclado->hide();
     Painel->arv->setReportSource(nullptr);
     Painel->VisorActivo = false;
     paginas->setCurrentWidget(frVer);

@@ -26,6 +26,9 @@ class Connection;
 namespace report {
 class PainelVisualizador;
 }
+namespace widgets {
+class DVTecladoIncCtrl;
+}
 
 // The run screen of a report listing. The opener sets the six public values and calls
 // Carregar, then shows the window. The screen loads the layout string into its grid, reads the
@@ -92,6 +95,7 @@ public:
     QWidget* frVer;
     report::PainelVisualizador* Painel;
     PainelEmailListagem* frEmail;
+    widgets::DVTecladoIncCtrl* Teclado; // docked, shown by the viewer's TECLADO
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -15,6 +15,7 @@
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
+#include "widgets/DVTecladoIncCtrl.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -133,6 +134,15 @@ TEST_P(ListaPreviewTest, DemoListingWithParametersPreviewsAndWritesPdf)
         EXPECT_TRUE(kvtest::teclasFora(&f).isEmpty()) << kvtest::teclasFora(&f).join(u'\n').toStdString();
         kvtest::gravaEcra(&f, nome("visualizar", t));
     }
+    // The docked keyboard, shown from the viewer's toolbar, at 800x600 too.
+    f.Painel->Comando(QStringLiteral("TECLADO"));
+    EXPECT_TRUE(f.Teclado->isVisible());
+    f.resize(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(kvtest::teclasFora(&f).isEmpty()) << kvtest::teclasFora(&f).join(u'\n').toStdString();
+    kvtest::gravaEcra(&f, nome("teclado", f.size()));
+    f.Painel->Comando(QStringLiteral("TECLADO"));
+    EXPECT_FALSE(f.Teclado->isVisible());
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("stock.pdf"));
     f.CriarFicheiroPDF(pdf);
@@ -146,6 +156,13 @@ TEST_P(ListaPreviewTest, DemoListingWithParametersPreviewsAndWritesPdf)
     f.MostrarFiltro();
     EXPECT_EQ(f.paginas->currentWidget(), f.frVer);
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    // Typing on the keyboard reaches the focused input.
+    f.Teclado->show();
+    f.TmpCn->setFocus();
+    f.TmpCn->selectAll();
+    emit f.Teclado->OnCaracter(QStringLiteral("4"));
+    emit f.Teclado->OnCaracter(QStringLiteral("5"));
+    EXPECT_EQ(f.TmpCn->value(), 45);
 }
 
 // A query that fails is told with the engine's reason, and the filter screen comes back.
