@@ -182,6 +182,27 @@ TEST_P(ListaPreviewTest, FailingReportIsToldAndTheFilterReturns)
         << kvtest::dialogs().calls.back().message.toStdString();
 }
 
+// The direct print goes to the printer chosen in the list; one that does not exist is refused
+// with its reason, and the filter screen stays as it was.
+TEST_P(ListaPreviewTest, DirectPrintToAMissingPrinterIsRefused)
+{
+    frm2004ListaPreview f;
+    f.NumeroListagem = 8801;
+    f.ListagemLayout = layoutProprio(QStringLiteral("SELECT DescFamilia AS Nome FROM Familia"));
+    f.AdoCn = &cn();
+    ASSERT_TRUE(f.Carregar());
+    f.ListaPrinters->addItem(QStringLiteral("FilaQueNaoExiste"));
+    f.ListaPrinters->setCurrentIndex(f.ListaPrinters->count() - 1);
+    f.show();
+    f.ExecutarComando(1);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("FALHA AO EXECUTAR OPÇÃO"));
+    EXPECT_TRUE(kvtest::dialogs().calls[0].description.contains(QStringLiteral("FilaQueNaoExiste")))
+        << kvtest::dialogs().calls[0].description.toStdString();
+    EXPECT_EQ(f.paginas->currentWidget(), f.frVer);
+    EXPECT_EQ(f.Mapa(), nullptr) << "the print's report is released";
+}
+
 // Each demo listing, with the caller's period, previewed from the run screen.
 TEST_P(ListaPreviewTest, EveryDemoListingPreviews)
 {
