@@ -16,6 +16,9 @@
 #include "platform/Format.h"
 #include "platform/Val.h"
 #include "db/RotinasSQL.h"
+#include "config/clsPostoVenda.h"
+#include "config/clsVunkeCfg.h"
+#include "ui/RotinasPostoCores.h"
 #include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/frmVerMes.h"
 #include "widgets/frmVerTeclado.h"
@@ -45,6 +48,14 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A colour of the sale point's touch scheme (0x00BBGGRR); invalid when it is a system colour.
+QColor corTouch(int i)
+{
+    const qint64 c = postoActual().CorTouch(i);
+    if (c < 0 || c > 0xFFFFFF) return {};
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 const QString kInvalida = QStringLiteral("LISTAGEM INVÁLIDA/NÃO RECONHECIDA/NÃO AUTORIZADA");
 
@@ -206,6 +217,23 @@ frm2004ListaPreview::frm2004ListaPreview(QWidget* parent) : QDialog(parent)
         QApplication::sendEvent(w, &l);
     });
     connect(Teclado, &widgets::DVTecladoIncCtrl::OnHide, Teclado, &QWidget::hide);
+    // The sale point's touch colours: the filter screen on 31 with text 32, the title 34 on 33.
+    try {
+        RotinasPosto::CoresTeclado(*Teclado);
+        const QColor fundo = corTouch(31), texto = corTouch(32);
+        if (fundo.isValid() && texto.isValid()) {
+            QPalette p = frVer->palette();
+            p.setColor(QPalette::Window, fundo);
+            p.setColor(QPalette::WindowText, texto);
+            frVer->setAutoFillBackground(true);
+            frVer->setPalette(p);
+        }
+        const QColor fTitulo = corTouch(33), tTitulo = corTouch(34);
+        if (fTitulo.isValid() && tTitulo.isValid())
+            lblTitulo->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 4px").arg(fTitulo.name(), tTitulo.name()));
+    } catch (const std::exception&) {
+        // no sale point configured: the default look
+    }
     frEmail = new PainelEmailListagem(this);
 
     connect(btAbout, &QPushButton::clicked, this, [this] {
