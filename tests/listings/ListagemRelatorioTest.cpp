@@ -159,6 +159,41 @@ TEST_P(ListagemRelatorioTest, StoredLayoutDrawsAsTheLayoutItWasWrittenFrom)
     EXPECT_TRUE(textos[1].contains(QStringLiteral("1.234,50"))) << textos[1].toStdString();
 }
 
+// A stored group header that repeats prints again at the top of the page its group runs on to;
+// one that does not, does not.
+TEST_P(ListagemRelatorioTest, StoredGroupHeaderRepeats)
+{
+    if (!kvtest::relatorio::temFerramenta("pdftotext")) GTEST_SKIP() << "poppler-utils";
+    for (const qint16 repetir : {qint16(0), qint16(1)}) {
+        LayoutListagem l;
+        l.Seccoes[2].campo = QStringLiteral("Familia");
+        l.Seccoes[2].Repetir = repetir;
+        l.Seccoes[5].Altura = 2500; // three rows fill a page
+        ObjectoListagem g = obj(2, "Familia", 0, 2000);
+        g.CampoNome = QStringLiteral("Familia");
+        l.Objectos.push_back(g);
+        ObjectoListagem n = obj(5, "Nome", 300, 2000);
+        n.CampoNome = QStringLiteral("Nome");
+        l.Objectos.push_back(n);
+        GrelhaListagem grelha;
+        GravaLayoutListagem(l, grelha);
+        ar2004ListaCfgMapa r;
+        r.ConnAdo = &cn();
+        r.GridCFG = &grelha;
+        r.SQLSource = QStringLiteral("SELECT 'BEB' AS Familia, Nome FROM Vendas UNION ALL SELECT 'BEB', Nome FROM Vendas UNION ALL "
+                                     "SELECT 'BEB', Nome FROM Vendas ORDER BY 1, 2");
+        QString erro;
+        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        ASSERT_GE(r.Relatorio().PageCount(), 2);
+        QTemporaryDir dir;
+        const QString pdf = QDir(dir.path()).filePath("grupo.pdf");
+        ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+        const QStringList paginas = kvtest::relatorio::paginasPdf(pdf);
+        ASSERT_GE(paginas.size(), 2);
+        EXPECT_EQ(paginas[1].contains(QStringLiteral("BEB")), repetir == 1) << paginas[1].toStdString();
+    }
+}
+
 // Barcodes and fixed pictures of a stored layout print: the codes read back from the page, the
 // picture's colour on it.
 TEST_P(ListagemRelatorioTest, StoredBarcodesAndPicturesPrint)

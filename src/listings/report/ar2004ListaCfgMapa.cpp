@@ -42,7 +42,10 @@ LayoutListagem LeLayoutListagem(GrelhaListagem& grelha)
         x.PodeCrescer = s.PodeCrescer();
         if (n != 2 && n != 10) x.SaltoPagina = s.SaltoPagina();
         if (n >= 3 && n <= 9) x.MaterJunto = s.MaterJunto();
-        if (n >= 3 && n <= 5) x.campo = s.campo().trimmed();
+        if (n >= 3 && n <= 5) {
+            x.campo = s.campo().trimmed();
+            x.Repetir = s.Repetir();
+        }
         if (n == 2) {
             // The page header carries the margins and orientation, shown or not.
             l.Topo = s.Topo();
@@ -115,6 +118,7 @@ void GravaLayoutListagem(const LayoutListagem& l, GrelhaListagem& grelha)
         s.setSaltoPagina(x.SaltoPagina);
         s.setMaterJunto(x.MaterJunto);
         s.setCampo(x.campo);
+        if (n >= 3 && n <= 5) s.setRepetir(x.Repetir);
         if (n == 2) {
             s.setTopo(float(l.Topo));
             s.setEsquerda(float(l.Esquerda));
@@ -205,6 +209,7 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
         if (l.PodeCrescer) b.setProperty(QStringLiteral("CanGrow"), true);
         if (l.MaterJunto) b.setProperty(QStringLiteral("KeepTogether"), true);
         if (l.SaltoPagina) b.setProperty(QStringLiteral("NewPage"), int(l.SaltoPagina));
+        if (l.Repetir) b.setProperty(QStringLiteral("RepeatStyle"), int(l.Repetir));
         b.Visible = l.Visivel && l.Altura > 10 && !(s >= 2 && s <= 8 && s != 5 && Layout.Seccoes[size_t(s <= 4 ? s : 10 - s)].campo.isEmpty());
         b.Format = [this, s](report::Seccao&) { CalcularSeccao(s); };
     }

@@ -58,6 +58,7 @@ struct SeccaoListagem {
     bool PodeCrescer = false;
     qint16 SaltoPagina = 0;
     bool MaterJunto = false;
+    qint16 Repetir = 0; // group headers: 1 prints again at the top of each page its group goes on
 };
 
 // The layout of a listing: its eleven sections and its objects.
