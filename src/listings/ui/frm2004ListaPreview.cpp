@@ -540,6 +540,7 @@ void frm2004ListaPreview::configurarMapa(ar2004ListaCfgMapa& m)
     m.TituloMapa = Cabecalho.Titulo;
     m.Parametros = TextoParametros;
     m.TipoUso = 1;
+    m.UsaQRCode = Cabecalho.UsaQRCode; // the QR-code variant when the listing asks for it
 }
 
 bool frm2004ListaPreview::prepararMapa(ar2004ListaCfgMapa& m)
