@@ -423,6 +423,10 @@ TEST_F(ListaCfgConstrucao, ObjectsBecomeControlsAndRecords)
     d.Seccao(8).setVisivel(true);
     d.seccao.setSaltoPagina(2);
     d.Seccao(10).setSaltoPagina(1);
+    d.Seccao(6).setNumColunas(3);
+    d.seccao.setDirColunas(1);
+    d.seccao.setEspColunas(200);
+    d.seccao.setLargura(9000);
     d.Objecto(5, 100, 2000).setLinha(true); // 1: line, 270 high
     d.objecto.setAltura(15);
     d.Objecto(5, 100, 2000).setLinha(true); // 2
@@ -457,6 +461,10 @@ TEST_F(ListaCfgConstrucao, ObjectsBecomeControlsAndRecords)
     EXPECT_TRUE(r.SeccaoElemento(4).Visible);
     EXPECT_EQ(r.SeccaoElemento(8).NewPage, 2);
     EXPECT_EQ(r.SeccaoElemento(10).NewPage, 0);
+    EXPECT_EQ(r.SeccaoElemento(6).ColumnCount, 3);
+    EXPECT_EQ(r.SeccaoElemento(6).ColumnDirection, 1);
+    EXPECT_DOUBLE_EQ(r.SeccaoElemento(6).ColumnSpacing, 200);
+    EXPECT_DOUBLE_EQ(r.Relatorio().PrintWidth, 9000);
 
     report::Seccao& det = r.Relatorio().Detail();
     std::vector<report::Controlo*> c; // the detail's controls after its fixed fields

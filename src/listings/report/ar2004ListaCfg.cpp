@@ -159,7 +159,9 @@ bool ar2004ListaCfg::configuraSeccao(int e)
     s.Visible = v.Altura() > 10;
     if (e != 2 && e != 10) s.NewPage = std::clamp<int>(v.SaltoPagina(), 0, 3);
     if (e == 6) {
-        // Columns of the detail: the engine lays one column; the print width follows the layout.
+        s.ColumnCount = std::max<int>(1, v.NumColunas());
+        s.ColumnDirection = v.DirColunas();
+        s.ColumnSpacing = v.EspColunas();
         if (v.Largura() > 0) rel_.PrintWidth = v.Largura();
     }
     if (e >= 3 && e <= 5) {
