@@ -404,6 +404,84 @@ TEST_P(ListaCfgRelatorioTest, RowRulesAndTurnedValues)
     EXPECT_EQ(rodado.ControloLigado->estilo.angulo, 900);
 }
 
+// A page break after each group; the report's own events, no rows, and a final query that
+// fails (no pages, the error passed on).
+TEST_P(ListaCfgRelatorioTest, GroupPageBreakAndReportEvents)
+{
+    if (!kvtest::relatorio::temFerramenta("pdftotext")) GTEST_SKIP() << "poppler-utils";
+    Desenho d;
+    d.Seccao(3).setCampo(QStringLiteral("Familia"));
+    d.Seccao(9).setSaltoPagina(2);
+    d.Seccao(11).setVisivel(false); // else it would open a page of its own after the last group
+    d.Objecto(2, 0, 2000, QStringLiteral("Familia"));
+    d.Objecto(5, 300, 2000, QStringLiteral("Nome"));
+    guarda(d, QStringLiteral("SELECT Familia, Nome FROM Vendas ORDER BY Familia, Nome"));
+    QStringList eventos;
+    auto liga2 = [&](ar2004ListaCfg& r) {
+        liga(r);
+        r.OnBeginReport = [&] { eventos << QStringLiteral("inicio"); };
+        r.OnEndReport = [&] { eventos << QStringLiteral("fim"); };
+        r.OnNoData = [&] { eventos << QStringLiteral("sem dados"); };
+        r.OnError = [&](const QString&) { eventos << QStringLiteral("erro"); };
+    };
+    {
+        ar2004ListaCfg r;
+        liga2(r);
+        QString erro;
+        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        const QStringList p = textoPdf(r, pasta.path(), QStringLiteral("grupos.pdf"));
+        ASSERT_EQ(p.size(), 2);
+        EXPECT_TRUE(p[0].contains(QStringLiteral("BEB")) && p[0].contains(QStringLiteral("cha")));
+        EXPECT_TRUE(p[1].contains(QStringLiteral("PAO")) && !p[1].contains(QStringLiteral("BEB")));
+        EXPECT_EQ(eventos, (QStringList{"inicio", "fim"}));
+    }
+    for (const char* sql : {"SELECT Familia, Nome FROM Vendas WHERE 1 = 0", "SELECT Nada FROM NaoHa"}) {
+        SCOPED_TRACE(sql);
+        eventos.clear();
+        ar2004ListaCfg r;
+        liga2(r);
+        r.SQLSource = QString::fromLatin1(sql);
+        QString erro;
+        const bool ok = r.Executar(&erro);
+        if (QByteArray(sql).contains("1 = 0")) {
+            EXPECT_TRUE(ok) << erro.toStdString();
+            EXPECT_EQ(eventos, (QStringList{"inicio", "sem dados", "fim"}));
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(r.Relatorio().PageCount(), 0);
+            EXPECT_EQ(eventos, (QStringList{"inicio", "erro"}));
+        }
+    }
+}
+
+// A detail that may grow takes the height its text needs; a NoGrow column keeps its box.
+TEST_P(ListaCfgRelatorioTest, DetailHeightFromData)
+{
+    exec("CREATE TABLE Notas (Ordem INTEGER, Texto VARCHAR(200), NoGrowTexto VARCHAR(200))");
+    const QString longo = QStringLiteral("uma nota comprida que não cabe numa linha do campo e passa para as seguintes linhas do mesmo");
+    cn().Execute(QStringLiteral("INSERT INTO Notas VALUES (1, ?, ?), (2, 'seguinte', 'seguinte')"), {longo, longo});
+    for (const bool cresce : {true, false}) {
+        SCOPED_TRACE(cresce);
+        Desenho d;
+        d.Seccao(6).setPodeCrescer(true);
+        d.Objecto(5, 0, 2000, cresce ? QStringLiteral("Texto") : QStringLiteral("NoGrowTexto"));
+        guarda(d, QStringLiteral("SELECT * FROM Notas ORDER BY Ordem"));
+        cn().Execute(QStringLiteral("DELETE FROM Listagens"));
+        ar2004ListaCfg r;
+        liga(r);
+        QString erro;
+        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        double yLongo = -1, ySeguinte = -1;
+        for (const report::ItemPagina& i : r.Relatorio().page(0).itens) {
+            if (i.texto == longo) yLongo = i.r.top();
+            if (i.texto == u"seguinte") ySeguinte = i.r.top();
+        }
+        ASSERT_GE(yLongo, 0);
+        if (cresce) EXPECT_GT(ySeguinte - yLongo, 3 * 270.0);
+        else EXPECT_DOUBLE_EQ(ySeguinte - yLongo, 300.0);
+    }
+}
+
 KV_ON_BOTH_ENGINES(ListaCfgRelatorioTest);
 
 // The build without a database: the controls each kind of object gives, the tables for the
