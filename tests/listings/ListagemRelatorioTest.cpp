@@ -11,7 +11,9 @@
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -155,6 +157,59 @@ TEST_P(ListagemRelatorioTest, StoredLayoutDrawsAsTheLayoutItWasWrittenFrom)
     }
     EXPECT_EQ(textos[1], textos[0]);
     EXPECT_TRUE(textos[1].contains(QStringLiteral("1.234,50"))) << textos[1].toStdString();
+}
+
+// Barcodes and fixed pictures of a stored layout print: the codes read back from the page, the
+// picture's colour on it.
+TEST_P(ListagemRelatorioTest, StoredBarcodesAndPicturesPrint)
+{
+    if (!kvtest::relatorio::temFerramenta("pdftoppm") || !kvtest::relatorio::temFerramenta("zbarimg")) GTEST_SKIP() << "poppler-utils, zbar";
+    LayoutListagem l;
+    l.Seccoes[5].Altura = 1300;
+    ObjectoListagem bc = obj(5, "Barras", 0, 3600);
+    bc.CampoNome = QStringLiteral("Codigo");
+    bc.CodBarras = true;
+    bc.BarType = 10;
+    bc.Altura = 1000;
+    bc.BarHeight = 800;
+    l.Objectos.push_back(bc);
+    QImage vermelho(40, 40, QImage::Format_RGB32);
+    vermelho.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    vermelho.save(&buf, "PNG");
+    ObjectoListagem im = obj(5, "Logo", 5000, 1000);
+    im.TemImagem = true;
+    im.AjustaImagem = true;
+    im.Imagem = png;
+    im.Altura = 1000;
+    l.Objectos.push_back(im);
+    GrelhaListagem g;
+    GravaLayoutListagem(l, g);
+    GrelhaListagem lida;
+    ASSERT_TRUE(lida.CarregaLayout(g.LayoutTexto()));
+    ar2004ListaCfgMapa r;
+    r.ConnAdo = &cn();
+    r.GridCFG = &lida;
+    r.SQLSource = QStringLiteral("SELECT Codigo FROM Vendas ORDER BY Codigo");
+    QString erro;
+    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath("barras.pdf");
+    ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+    const QString pngPagina = kvtest::relatorio::pngPagina(pdf, 1, 150, pdf.chopped(4));
+    QStringList codigos = kvtest::relatorio::codigosLidos(pngPagina);
+    codigos.sort();
+    EXPECT_EQ(codigos, (QStringList{"KV-0001", "KV-0002", "KV-0003"}));
+    const QImage pagina(pngPagina);
+    int vermelhos = 0;
+    for (int y = 0; y < pagina.height(); y += 3)
+        for (int x = 0; x < pagina.width(); x += 3) {
+            const QColor c = pagina.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++vermelhos;
+        }
+    EXPECT_GT(vermelhos, 100) << "the picture on the page";
 }
 
 KV_ON_BOTH_ENGINES(ListagemRelatorioTest);

@@ -87,6 +87,15 @@ LayoutListagem LeLayoutListagem(GrelhaListagem& grelha)
         x.TotaisFuncao = o.TotaisFuncao();
         x.TotaisResumo = o.TotaisResumo();
         x.TotaisGrupo = o.TotaisGrupo();
+        x.TemImagem = o.TemImagem();
+        x.AjustaImagem = o.AjustaImagem();
+        if (x.TemImagem) x.Imagem = o.Imagem();
+        x.CodBarras = o.CodBarras();
+        x.ShowDesc = o.ShowDesc();
+        x.BarType = o.BarType();
+        x.BarRotacao = o.BarRotacao();
+        x.BarHeight = o.BarHeight();
+        x.Rotacao = o.Rotacao();
         l.Objectos.push_back(std::move(x));
     }
     return l;
@@ -149,6 +158,34 @@ void GravaLayoutListagem(const LayoutListagem& l, GrelhaListagem& grelha)
         o.setTotaisFuncao(x.TotaisFuncao);
         o.setTotaisResumo(x.TotaisResumo);
         o.setTotaisGrupo(x.TotaisGrupo);
+        o.setTemImagem(x.TemImagem);
+        o.setAjustaImagem(x.AjustaImagem);
+        if (x.TemImagem) grelha.Estilo(QStringLiteral("F%1").arg(o.Elemento()))->Picture = x.Imagem;
+        o.setCodBarras(x.CodBarras);
+        o.setShowDesc(x.ShowDesc);
+        o.setBarType(x.BarType);
+        o.setBarRotacao(x.BarRotacao);
+        o.setBarHeight(float(x.BarHeight));
+        o.setRotacao(x.Rotacao);
+    }
+}
+
+QString BarTypeEstilo(qint16 t)
+{
+    switch (t) {
+    case 1:
+    case 2:
+    case 11:
+    case 12: return QStringLiteral("Code39");
+    case 3:
+    case 4: return QStringLiteral("Interleaved2of5");
+    case 5:
+    case 6: return QStringLiteral("Code93");
+    case 13:
+    case 14: return QStringLiteral("EAN13");
+    case 15: return QStringLiteral("Codabar");
+    case 16: return QStringLiteral("UPCA");
+    default: return QStringLiteral("Code128");
     }
 }
 
@@ -189,20 +226,34 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
             if (!o.CampoNome.isEmpty()) q->DataField = o.CampoNome;
             else q->DataString = o.texto;
             c = q;
+        } else if (o.CodBarras) {
+            auto* bc = b.Add<report::Barcode>(o.nome);
+            if (!o.CampoNome.isEmpty()) bc->DataField = o.CampoNome;
+            else bc->Data = o.texto;
+            bc->Style = BarTypeEstilo(o.BarType);
+            bc->ShowText = o.ShowDesc;
+            bc->Rotation = o.BarRotacao;
+            bc->BarHeight = o.BarHeight;
+            c = bc;
+        } else if (o.CampoNome.isEmpty() && o.TemImagem) {
+            auto* im = b.Add<report::Image>(o.nome);
+            im->imagem = QImage::fromData(o.Imagem);
+            im->SizeMode = o.AjustaImagem ? 1 : 2;
+            c = im;
+        } else if (o.TotaisTipo != 0) {
+            auto* f = b.Add<report::Field>(o.nome);
+            f->DataField = o.TotaisTipo == 4 ? QString() : o.CampoNome;
+            f->OutputFormat = o.Formato;
+            f->SummaryType = report::TipoSumario(o.TotaisTipo);
+            f->SummaryFunc = report::FuncaoSumario(o.TotaisFuncao);
+            f->SummaryRunning = report::SumarioCorrido(o.TotaisResumo);
+            if (o.TotaisGrupo >= 1) f->SummaryGroup = QStringLiteral("GH%1").arg(o.TotaisGrupo);
+            c = f;
         } else if (o.CampoNome.isEmpty()) {
             auto* l = b.Add<report::Label>(o.nome);
             l->Caption = o.texto;
             c = l;
             if (o.Especial) especiais_.push_back({&o, c, o.Seccao});
-        } else if (o.TotaisTipo != 0) {
-            auto* f = b.Add<report::Field>(o.nome);
-            f->DataField = o.TotaisTipo == 4 ? QString() : o.CampoNome;
-            f->OutputFormat = o.Formato;
-            f->SummaryType = report::TipoSumario(o.TotaisTipo == 4 ? 0 : o.TotaisTipo);
-            f->SummaryFunc = report::FuncaoSumario(o.TotaisFuncao);
-            f->SummaryRunning = report::SumarioCorrido(o.TotaisResumo);
-            if (o.TotaisGrupo >= 1) f->SummaryGroup = QStringLiteral("GH%1").arg(o.TotaisGrupo);
-            c = f;
         } else {
             auto* f = b.Add<report::Field>(o.nome);
             if (o.Especial || o.Extenso) {
@@ -231,6 +282,7 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
             for (const char* b : {"Border.BottomStyle", "Border.LeftStyle", "Border.RightStyle", "Border.TopStyle"})
                 c->setProperty(QString::fromLatin1(b), 1);
         if (o.nome.toUpper().endsWith(QStringLiteral("GROW"))) c->setProperty(QStringLiteral("CanGrow"), true);
+        if (o.Rotacao) c->setProperty(QStringLiteral("Angle"), int(o.Rotacao) * 10);
     }
 }
 

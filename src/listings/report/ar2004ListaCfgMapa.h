@@ -36,7 +36,20 @@ struct ObjectoListagem {
     // Summary of a field: type (0 none, 1 report, 2 page, 3 group, 4 unbound), function, running
     // mode, group 1..3 (0 none).
     qint16 TotaisTipo = 0, TotaisFuncao = 0, TotaisResumo = 0, TotaisGrupo = 0;
+    // A fixed picture (image file bytes; fitted inside, or stretched with AjustaImagem).
+    bool TemImagem = false, AjustaImagem = false;
+    QByteArray Imagem;
+    // A barcode of the field's (or caption's) text: symbology code (see BarTypeEstilo), its
+    // rotation in quarter turns, bar height in twips, the text shown under it.
+    bool CodBarras = false, ShowDesc = true;
+    qint16 BarType = 0, BarRotacao = 0;
+    double BarHeight = 0;
+    qint16 Rotacao = 0; // text angle, degrees
 };
+
+// The report engine's barcode style for a layout's symbology code: 1, 2, 11, 12 Code 39; 3, 4
+// interleaved 2 of 5; 5, 6 Code 93; 13, 14 EAN; 15 Codabar; 16 UPC-A; any other Code 128.
+QString BarTypeEstilo(qint16 barType);
 
 struct SeccaoListagem {
     bool Visivel = true;
@@ -87,6 +100,8 @@ public:
 
     bool Executar(QString* erro = nullptr);
     report::Relatorio& Relatorio() { return rel_; }
+    // The value of a field in the report's current row; "" when it has none.
+    QString CampoMapa(const QString& campo) const { return rel_.Fields(campo).toString(); }
     bool ErroPreparacao() const { return erroPreparacao_; }
 
 private:
