@@ -633,6 +633,14 @@ TEST_F(ListaCfgConstrucao, MarginsOrientationAndNoLayout)
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("ERRO AO PREPARAR/CONFIGURAR A LISTAGEM")});
     EXPECT_TRUE(semGrelha.Executar(&erro)) << erro.toStdString();
     EXPECT_EQ(semGrelha.Relatorio().Orientation, QPageLayout::Portrait);
+
+    // Straight to a printer that does not exist: refused, with the reason.
+    ar2004ListaCfg impressao;
+    impressao.GridCFG = &d.grelha;
+    impressao.DeviceName = QStringLiteral("KRAVELO_FILA_QUE_NAO_EXISTE");
+    erro.clear();
+    EXPECT_FALSE(impressao.PrintReport(&erro));
+    EXPECT_FALSE(erro.isEmpty());
 }
 
 TEST_F(ListaCfgConstrucao, FieldFormulaCodes)

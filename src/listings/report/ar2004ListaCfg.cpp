@@ -8,6 +8,7 @@
 #include "listings/model/GrelhaListagem.h"
 #include "listings/model/cls2004ListaObjSeccao.h"
 #include "print/report/Controlos.h"
+#include "print/report/SaidaRelatorio.h"
 #include "users/cls2004UserFact.h"
 
 #include <QImage>
@@ -129,7 +130,7 @@ bool ar2004ListaCfg::ConfigurarListagem()
             const qint16 s = objecto_->Seccao();
             // A section number outside the layout's eleven cannot be placed: the build fails.
             if (s < 0 || s > 10) return falhaConfiguracao();
-            configuraObjecto(n, SeccaoElemento(s + 1));
+            configuraObjecto(SeccaoElemento(s + 1));
         }
     } catch (const std::exception&) {
         return falhaConfiguracao();
@@ -213,7 +214,7 @@ void caixa(report::Controlo& c, const Cls2004ListaObjecto& o)
 
 } // namespace
 
-void ar2004ListaCfg::configuraObjecto(int, report::Seccao& s)
+void ar2004ListaCfg::configuraObjecto(report::Seccao& s)
 {
     const Cls2004ListaObjecto& o = *objecto_;
     const qint16 seccao = o.Seccao();
@@ -426,4 +427,9 @@ bool ar2004ListaCfg::Executar(QString* erro)
     LinhaTxtCtr1.clear();
     LinhaTxtCtr2.clear();
     return rel_.Run(erro);
+}
+
+bool ar2004ListaCfg::PrintReport(QString* erro)
+{
+    return Executar(erro) && report::SaidaRelatorio::ImprimeFila(rel_, DeviceName, erro);
 }

@@ -49,8 +49,8 @@ struct RegraObjecto {
 // formula prints "#Erro#", a failing field formula keeps the field's value, unreadable numbers
 // count as 0.
 //
-// Calling order: set the members, then Executar (lays every page out; pages and exports through
-// Relatorio()). One object serves one print. User-interface thread; events are synchronous.
+// Calling order: set the members, then PrintReport, or Executar (lays every page out; pages and
+// exports through Relatorio()). One object serves one print. User-interface thread; events are synchronous.
 // Executar fails (no pages) when the script was stopped (the operator left at a failing block,
 // or a cancel), when the data query fails or when the print is cancelled.
 class ar2004ListaCfg {
@@ -82,6 +82,10 @@ public:
     // The data initialisation (the engine's DataInitialize) and the print: false, no pages and
     // erro naming the cause on a stopped script, a cancel or a failing query.
     bool Executar(QString* erro = nullptr);
+    // The callers' print: Executar, then every page to DeviceName (a CUPS queue; empty: the
+    // default printer) without a dialog. False with erro when either step fails.
+    QString DeviceName;
+    bool PrintReport(QString* erro = nullptr);
     bool ConfigurarListagem();
     void MostrarErroPreparacao();
 
@@ -93,7 +97,7 @@ public:
 
     report::Relatorio& Relatorio() { return rel_; }
     report::Seccao& SeccaoElemento(int elemento); // layout element 1-11
-    // 1-based, as the events walk them.
+    // The build's tables; the formulas' record index i is element i - 1.
     const std::vector<CampoEspecial>& CamposEspeciais() const { return campos_; }
     const std::vector<RegraObjecto>& RegrasVisibilidade() const { return regras_; }
 
@@ -121,11 +125,11 @@ private:
     bool falhaConfiguracao();
     bool cancelaConfiguracao();
     bool configuraSeccao(int elemento);
-    void configuraObjecto(int n, report::Seccao& s);
+    void configuraObjecto(report::Seccao& s);
     void regrasPagina();
     void regrasGrupo(int seccao, const QString& sufixo, bool repetido);
     void tornaVisivel(report::Controlo* c, bool v);
-    QString textoCampo(const QString& nome) const;
+    QString textoCampo(const QString& nome);
     report::Field* fixo(report::Seccao& s, const QString& nome, const QString& campo);
 
     report::Relatorio rel_;

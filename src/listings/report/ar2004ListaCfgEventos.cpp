@@ -45,11 +45,11 @@ QString textoValor(const report::Field& f)
 
 } // namespace
 
-QString ar2004ListaCfg::textoCampo(const QString& nome) const
+QString ar2004ListaCfg::textoCampo(const QString& nome)
 {
     // The fixed fields live in their own sections; the names are unique over the report.
     for (int e = 1; e <= 11; ++e) {
-        report::Seccao& s = const_cast<ar2004ListaCfg*>(this)->SeccaoElemento(e);
+        report::Seccao& s = SeccaoElemento(e);
         if (auto* f = dynamic_cast<report::Field*>(s.Control(nome))) return textoValor(*f);
     }
     return {};
