@@ -48,6 +48,7 @@ report::Field* ar2004ListaCfg::fixo(report::Seccao& s, const QString& nome, cons
     auto* f = s.Add<report::Field>(nome);
     f->DataField = campo;
     f->Visible = false;
+    fixos_.insert(nome.toLower(), f);
     return f;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Currency.h"
 #include "print/report/Relatorio.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -138,6 +139,7 @@ private:
     std::unique_ptr<cls2004ListaObjSeccao> seccao_;
     std::vector<CampoEspecial> campos_;
     std::vector<RegraObjecto> regras_;
+    QHash<QString, report::Field*> fixos_; // the design's hidden fields, by lower-case name
     std::vector<QString> resultados_; // summary fields: the formula's text, put back once prepared
     std::vector<std::pair<report::Controlo*, bool>> visiveisIniciais_;
     float topo_ = 0, esquerda_ = 0, inferior_ = 0;

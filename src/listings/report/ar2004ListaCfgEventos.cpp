@@ -47,12 +47,8 @@ QString textoValor(const report::Field& f)
 
 QString ar2004ListaCfg::textoCampo(const QString& nome)
 {
-    // The fixed fields live in their own sections; the names are unique over the report.
-    for (int e = 1; e <= 11; ++e) {
-        report::Seccao& s = SeccaoElemento(e);
-        if (auto* f = dynamic_cast<report::Field*>(s.Control(nome))) return textoValor(*f);
-    }
-    return {};
+    const report::Field* f = fixos_.value(nome.toLower());
+    return f ? textoValor(*f) : QString();
 }
 
 void ar2004ListaCfg::tornaVisivel(report::Controlo* c, bool v)
