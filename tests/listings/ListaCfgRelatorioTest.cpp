@@ -482,6 +482,36 @@ TEST_P(ListaCfgRelatorioTest, DetailHeightFromData)
     }
 }
 
+// Three nested groups give the contents paths X, X\Y, X\Y\Z; with the page header hidden the
+// script-error notice goes on every detail row.
+TEST_P(ListaCfgRelatorioTest, NestedGroupsAndNoticeInTheDetail)
+{
+    exec("CREATE TABLE Arvore (A VARCHAR(5), B VARCHAR(5), C VARCHAR(5))");
+    exec("INSERT INTO Arvore VALUES ('X', 'Y', 'Z'), ('X', 'Y', 'W'), ('X', 'V', 'Z')");
+    Desenho d;
+    d.Seccao(2).setVisivel(false);
+    d.Seccao(3).setCampo(QStringLiteral("A"));
+    d.Seccao(4).setVisivel(true);
+    d.seccao.setCampo(QStringLiteral("B"));
+    d.Seccao(5).setVisivel(true);
+    d.seccao.setCampo(QStringLiteral("C"));
+    d.Objecto(5, 0, 1000, QStringLiteral("C"));
+    guarda(d, QStringLiteral("#[INSERT INTO NaoHa VALUES (1)]#SELECT A, B, C FROM Arvore ORDER BY A, B DESC, C DESC"));
+    ar2004ListaCfg r;
+    liga(r);
+    QString erro;
+    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    QStringList indice;
+    for (const report::EntradaIndice& e : r.Relatorio().TOC()) indice << e.niveis.join(u'\\');
+    EXPECT_EQ(indice, (QStringList{"X", "X\\Y", "X\\Y\\Z", "X\\Y\\W", "X\\V", "X\\V\\Z"}));
+    EXPECT_EQ(r.Relatorio().PageHeader().Control(QStringLiteral("LblErro")), nullptr);
+    ASSERT_NE(r.Relatorio().Detail().Control(QStringLiteral("LblErro")), nullptr);
+    int avisos = 0;
+    for (const report::ItemPagina& i : r.Relatorio().page(0).itens)
+        if (i.texto == u"LISTAGEM COM ERRO(S) NA PREPARAÇÃO...") ++avisos;
+    EXPECT_EQ(avisos, 3);
+}
+
 KV_ON_BOTH_ENGINES(ListaCfgRelatorioTest);
 
 // The build without a database: the controls each kind of object gives, the tables for the
