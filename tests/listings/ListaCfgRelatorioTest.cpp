@@ -65,6 +65,7 @@ struct Desenho {
         objecto.setLetraSize(9);
         objecto.setCor(0);
         objecto.setTransparente(true);
+        objecto.setTemBorders(false); // a new grid column is visible, which reads as a frame
         return objecto;
     }
     Cls2004ListaObjecto& Etiqueta(qint16 s, float esquerda, float largura, const QString& formula, const QString& formato = {})
