@@ -47,9 +47,9 @@ protected:
                   {num, QStringLiteral(" Listagem %1 ").arg(num), todos, tipo, impressora, QStringLiteral("  LAYOUT-%1  ").arg(num),
                    data, QStringLiteral(" Menu "), 26, QStringLiteral(" 1.2 "), 7, QStringLiteral("REF%1").arg(num)});
     }
-    void direito(const QString& user, int num, const QVariant& registo = {})
+    void direito(const QString& user, int num)
     {
-        cn().Exec(QStringLiteral("INSERT INTO UserLista (CodUser, NumListagem, Registo) VALUES (?, ?, ?)"), {user, num, registo});
+        cn().Exec(QStringLiteral("INSERT INTO UserLista (CodUser, NumListagem) VALUES (?, ?)"), {user, num});
     }
     // Every screen recorded instead of shown.
     void registaTodos()
@@ -147,8 +147,8 @@ TEST_P(ListagemRuntimeTest, PrintModelRecordMatchesTheStoredCode)
     EXPECT_TRUE(semLigacao.Mensagem.startsWith("FALHA AO PESQUISAR MODELO:")) << semLigacao.Mensagem.toStdString();
 }
 
-// Who may launch: open to all, or in the user's rows (a row marked 'M' or 'L' counts for
-// nothing); anyone else gets the same text as for a missing listing.
+// Who may launch: open to all, or in the user's rows (a listing marked 'M' or 'L' is given to
+// no single user); anyone else gets the same text as for a missing listing.
 TEST_P(ListagemRuntimeTest, LauncherRunsEachKindOnlyForAUserWhoMay)
 {
     registaTodos();
@@ -165,8 +165,9 @@ TEST_P(ListagemRuntimeTest, LauncherRunsEachKindOnlyForAUserWhoMay)
         listagem(pessoal, c.tipo, 0);
         listagem(marcada, c.tipo, 0);
         direito(QStringLiteral("ANA"), pessoal);
-        direito(QStringLiteral("ANA"), marcada, QStringLiteral("m"));
+        direito(QStringLiteral("ANA"), marcada);
         direito(QStringLiteral("RUI"), marcada);
+        cn().Exec(QStringLiteral("UPDATE Listagens SET Registo = 'm' WHERE NumListagem = ? OR NumListagem = ?"), {marcada, aberta});
         for (const QString& user : {QStringLiteral("ANA"), QStringLiteral("RUI")}) {
             users::userFact().CODIGO = user;
             abertos.clear();
@@ -184,8 +185,8 @@ TEST_P(ListagemRuntimeTest, LauncherRunsEachKindOnlyForAUserWhoMay)
             EXPECT_EQ(abertos.size(), ana ? 1u : 0u);
             if (!ana) EXPECT_EQ(msg, QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(pessoal));
             abertos.clear();
-            EXPECT_EQ(lanca(marcada), !ana) << "ANA's row is marked";
-            if (ana) EXPECT_EQ(msg, QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(marcada));
+            EXPECT_FALSE(lanca(marcada)) << "a marked listing";
+            EXPECT_EQ(msg, QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(marcada));
         }
     }
     users::userFact().CODIGO = QStringLiteral("x' OR '1'='1");

@@ -2,29 +2,23 @@
 
 namespace listagens {
 
-namespace {
-LeitorDefinicao& leitor()
-{
-    static LeitorDefinicao l;
-    return l;
-}
-} // namespace
-
-void RegistaLeitorDefinicao(LeitorDefinicao l)
-{
-    leitor() = std::move(l);
-}
-
 bool LerDefinicao(const QString& layoutTexto, qint32 numero, DefinicaoListagem& d, QString& erro)
 {
     d.Propriedades.Numero = numero;
-    if (!leitor()) {
-        d.Propriedades.Numero = 0;
-        erro = QStringLiteral("Leitura da definição da listagem não disponível.");
-        return false;
-    }
     try {
-        return leitor()(layoutTexto, d, erro);
+        if (!d.Grelha.CarregaLayout(layoutTexto, &erro)) {
+            d.Propriedades.Numero = 0;
+            if (erro.isEmpty()) erro = QStringLiteral("Definição da listagem ilegível.");
+            return false;
+        }
+        d.TituloGuardado = d.Grelha.TextosB[1];
+        d.Propriedades.LoadDadosListagem(d.Grelha);
+        if (d.Propriedades.ScriptIlegivel()) {
+            d.Propriedades.Numero = 0;
+            erro = QStringLiteral("O comando SQL da listagem não pode ser lido (definição danificada ou senha errada).");
+            return false;
+        }
+        return d.Propriedades.Numero > 0;
     } catch (const std::exception& e) {
         d.Propriedades.Numero = 0;
         erro = QString::fromUtf8(e.what());

@@ -1,24 +1,22 @@
 #pragma once
-#include "listings/cls2004ListaProp.h"
-#include "listings/report/ar2004ListaCfgMapa.h"
+#include "listings/model/GrelhaListagem.h"
+#include "listings/model/cls2004ListaProp.h"
 
 #include <QString>
-#include <functional>
 
-// A listing's layout text read into its header (title, number, script...) and its report
-// layout. The reader of the layout format is installed by the area that owns the format; with
-// none installed every read fails with a message. Title and remarks keep their stored text.
+// A listing's layout text loaded into its hidden layout grid and its header read from it, as
+// every listing screen of the runtime starts. The grid stays with the definition for the
+// report that draws the listing.
 namespace listagens {
 
 struct DefinicaoListagem {
+    GrelhaListagem Grelha;
     cls2004ListaProp Propriedades; // Numero below 1: no valid header
-    LayoutListagem Layout;
-    QString TituloGuardado; // the layout's stored title-and-remarks text, as it stands
+    QString TituloGuardado;        // the grid's title-and-remarks text, as stored
 };
 
-using LeitorDefinicao = std::function<bool(const QString& layoutTexto, DefinicaoListagem& d, QString& erro)>;
-void RegistaLeitorDefinicao(LeitorDefinicao leitor);
-// Numero is set on the header before reading, as the header reader expects.
+// Numero is set on the header before reading, as the header reader expects. False with the
+// reason, and Numero 0, when the text is not a listing layout or its script does not decipher.
 bool LerDefinicao(const QString& layoutTexto, qint32 numero, DefinicaoListagem& d, QString& erro);
 
 } // namespace listagens

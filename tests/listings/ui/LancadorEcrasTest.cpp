@@ -1,7 +1,9 @@
 // The launcher with the runtime's own screens: command and text listings started from their
 // number by a user who may, and refused for one who may not.
+#include "base/ValoresPrograma.h"
 #include "db/Connection.h"
-#include "listings/runtime/DefinicaoListagem.h"
+#include "listings/model/GrelhaListagem.h"
+#include "listings/model/cls2004ListaProp.h"
 #include "listings/runtime/cls2004ListaVer.h"
 #include "listings/runtime/ui/frm07ExeCmd.h"
 #include "listings/ui/frm2004ImpDOS.h"
@@ -17,27 +19,24 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The layout texts of these tests: "number|title|command" (the layout format itself is read by
-// its own area and tested there).
-bool leitorTeste(const QString& texto, listagens::DefinicaoListagem& d, QString& erro)
+// A stored layout text with a header of that number, title and script.
+QString layoutCom(int numero, const QString& titulo, const QString& script)
 {
-    const QStringList p = texto.split(u'|');
-    d.TituloGuardado = p.value(1);
-    if (p.size() != 3) {
-        d.Propriedades.Numero = 0;
-        erro = QStringLiteral("sem cabeçalho");
-        return false;
-    }
-    d.Propriedades.Numero = p[0].toInt();
-    d.Propriedades.Titulo = p[1];
-    d.Propriedades.cmdSQL = p[2];
-    return true;
+    cls2004ListaProp p;
+    p.Numero = numero;
+    p.Titulo = titulo;
+    p.DATA = QDate(2026, 1, 2);
+    p.cmdSQL = script;
+    GrelhaListagem g;
+    p.SaveDadosListagem(g);
+    return g.LayoutTexto();
 }
 
 class LancadorEcrasTest : public kvtest::DbTest {
@@ -48,12 +47,10 @@ protected:
         if (IsSkipped()) return;
         createTables({QStringLiteral("Listagens"), QStringLiteral("UserLista")});
         listagens::RegistaEcrasRuntime();
-        listagens::RegistaLeitorDefinicao(leitorTeste);
         kvtest::dialogs().clear();
     }
     void TearDown() override
     {
-        listagens::RegistaLeitorDefinicao({});
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<frm07ExeCmd*>(w) || qobject_cast<frm2004ImpDOS*>(w)) delete w;
         DbTest::TearDown();
@@ -87,7 +84,7 @@ TEST_P(LancadorEcrasTest, CommandListingStartsItsProgramForAUserWhoMay)
     QTemporaryDir dir;
     const QString saida = QDir(dir.path()).filePath("args.txt");
     qputenv("KV_ECO_SAIDA", saida.toLocal8Bit());
-    listagem(20, 2, QStringLiteral("20|Exportar vendas|\"%1\" {P:1} {USER}").arg(KV_ECO_ARGUMENTOS));
+    listagem(20, 2, layoutCom(20, QStringLiteral("Exportar vendas"), QStringLiteral("\"%1\" {P:1} {USER}").arg(KV_ECO_ARGUMENTOS)));
     auto par = std::make_shared<Cls2004ListaParSql>();
     const QString valor = QStringLiteral("Sá \"Lda\"; rm -rf /tmp/x");
     par->InserirParametro(1, valor);
@@ -114,8 +111,12 @@ TEST_P(LancadorEcrasTest, CommandListingStartsItsProgramForAUserWhoMay)
 
 TEST_P(LancadorEcrasTest, CommandRunnerStaysWithTheReasonWhenItCannotStart)
 {
-    listagem(21, 2, QStringLiteral("21|Sem programa|/nao/ha/programa {P:1}"));
-    listagem(22, 2, QStringLiteral("estragado|Título guardado"));
+    listagem(21, 2, layoutCom(21, QStringLiteral("Sem programa"), QStringLiteral("/nao/ha/programa {P:1}")));
+    // A header whose script does not decipher: the stored title, "Fechar", nothing run.
+    GrelhaListagem g;
+    ASSERT_TRUE(g.CarregaLayout(layoutCom(22, QStringLiteral("Título guardado"), QStringLiteral("echo"))));
+    g.TextosA[2] = QStringLiteral("estragado") + g.TextosA[2];
+    listagem(22, 2, g.LayoutTexto());
     QString msg;
     ASSERT_TRUE(lanca(QStringLiteral("ANA"), 21, nullptr, msg)) << "the launch stands; the runner tells";
     frm07ExeCmd* f = janela<frm07ExeCmd>();
@@ -136,7 +137,7 @@ TEST_P(LancadorEcrasTest, CommandRunnerStaysWithTheReasonWhenItCannotStart)
     f = janela<frm07ExeCmd>();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->lblTitulo->text(), "Título guardado") << "the stored title text";
+    EXPECT_TRUE(f->lblTitulo->text().startsWith("Título guardado")) << "the stored title text";
     EXPECT_TRUE(f->CancelButton->isEnabled());
     QTest::qWait(100);
     EXPECT_TRUE(f->isVisible()) << "nothing was run";
@@ -154,8 +155,12 @@ TEST_P(LancadorEcrasTest, TextListingOpensItsRunScreenForAUserWhoMay)
     ASSERT_TRUE(imp.open(QIODevice::WriteOnly));
     imp.write("PRINTER=saida.prn\r\n");
     imp.close();
-    listagem(30, 3, {}, QDir(dir.path()).filePath("LTESTE"));
-    listagem(31, 3, {}, QDir(dir.path()).filePath("NAOHA"));
+    // RefListagem names the file in the program folder.
+    const QString pasta = DV2004RotinasBase::Valores().PastaPrograma;
+    DV2004RotinasBase::Valores().PastaPrograma = dir.path();
+    const auto repoe = qScopeGuard([pasta] { DV2004RotinasBase::Valores().PastaPrograma = pasta; });
+    listagem(30, 3, {}, QStringLiteral("LTESTE"));
+    listagem(31, 3, {}, QStringLiteral("NAOHA"));
     QString msg;
     EXPECT_FALSE(lanca(QStringLiteral("RUI"), 30, nullptr, msg));
     EXPECT_EQ(msg, "Mapa/Listagem Nº 30 não existe no sistema.");
