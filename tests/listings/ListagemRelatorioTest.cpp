@@ -4,6 +4,7 @@
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/cls2004ListaFazSQL.h"
 #include "listings/cls2004ListaProp.h"
+#include "listings/model/GrelhaListagem.h"
 #include "listings/report/ar2004ListaCfgMapa.h"
 #include "print/report/RelatorioTeste.h"
 #include "print/report/SaidaRelatorio.h"
@@ -123,6 +124,37 @@ TEST_P(ListagemRelatorioTest, ScriptErrorShowsTheNotice)
     ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
     EXPECT_TRUE(r.ErroPreparacao());
     EXPECT_NE(r.Relatorio().PageHeader().Control(QStringLiteral("LblErro")), nullptr);
+}
+
+// A layout kept in a stored layout grid (written, saved as the layout string, loaded again)
+// draws the same report as the layout given in code.
+TEST_P(ListagemRelatorioTest, StoredLayoutDrawsAsTheLayoutItWasWrittenFrom)
+{
+    if (!kvtest::relatorio::temFerramenta("pdftotext")) GTEST_SKIP() << "poppler-utils";
+    GrelhaListagem escrita;
+    GravaLayoutListagem(layout(), escrita);
+    GrelhaListagem grelha;
+    ASSERT_TRUE(grelha.CarregaLayout(escrita.LayoutTexto()));
+    EXPECT_EQ(grelha.NumeroColunas(), 11 + int(layout().Objectos.size()));
+    QTemporaryDir dir;
+    QStringList textos;
+    for (const bool guardado : {false, true}) {
+        cls2004ListaFazSQL proc;
+        ar2004ListaCfgMapa r;
+        r.ConnAdo = &cn();
+        if (guardado) r.GridCFG = &grelha;
+        else r.Layout = layout();
+        r.FazCmdSQL = &proc;
+        r.TituloMapa = QStringLiteral("Vendas por família");
+        r.SQLSource = QStringLiteral("SELECT Familia, Nome, Valor, Codigo FROM Vendas ORDER BY Familia, Nome");
+        QString erro;
+        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        const QString pdf = QDir(dir.path()).filePath(guardado ? "guardado.pdf" : "codigo.pdf");
+        ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+        textos << kvtest::relatorio::paginasPdf(pdf).join(u'\f');
+    }
+    EXPECT_EQ(textos[1], textos[0]);
+    EXPECT_TRUE(textos[1].contains(QStringLiteral("1.234,50"))) << textos[1].toStdString();
 }
 
 KV_ON_BOTH_ENGINES(ListagemRelatorioTest);

@@ -339,3 +339,34 @@ TEST_P(ModeloListagemDbTest, LayoutStringRoundTripsThroughTheTable)
 }
 
 KV_ON_BOTH_ENGINES(ModeloListagemDbTest);
+
+// What a run screen is told about a stored listing it cannot use.
+TEST(ListaProp, UnusableDefinitionsSayWhy)
+{
+    cls2004ListaProp p;
+    p.Numero = 12;
+    p.DATA = QDate(2025, 5, 1);
+    p.cmdSQL = QStringLiteral("SELECT 1");
+    GrelhaListagem g;
+    p.SaveDadosListagem(g);
+    const QString bom = g.LayoutTexto();
+    QString mau = bom;
+    mau.replace(QStringLiteral("2025-05-01"), QStringLiteral("2025-05-02"));
+    struct Caso {
+        QString texto, contem;
+    } casos[] = {{QStringLiteral("lixo"), QStringLiteral("não pode ser lida")},
+                 {QStringLiteral("KRAVELO-LISTAGEM 1\nQ\tx"), QStringLiteral("danificada")},
+                 {mau, QStringLiteral("não pode ser decifrado")}};
+    for (const Caso& k : casos) {
+        GrelhaListagem lida;
+        cls2004ListaProp l;
+        QString erro;
+        EXPECT_FALSE(CarregaDefinicaoListagem(k.texto, 12, lida, l, &erro));
+        EXPECT_TRUE(erro.contains(k.contem)) << erro.toStdString();
+    }
+    GrelhaListagem lida;
+    cls2004ListaProp l;
+    QString erro;
+    EXPECT_TRUE(CarregaDefinicaoListagem(bom, 12, lida, l, &erro)) << erro.toStdString();
+    EXPECT_EQ(l.cmdSQL, "SELECT 1");
+}
