@@ -16,7 +16,8 @@ struct DefinicaoListagem {
 };
 
 // Numero is set on the header before reading, as the header reader expects. False with the
-// reason, and Numero 0, when the text is not a listing layout or its script does not decipher.
+// reason, and Numero 0, when the text is not a listing layout, names no listing or its script
+// does not decipher (CarregaDefinicaoListagem).
 bool LerDefinicao(const QString& layoutTexto, qint32 numero, DefinicaoListagem& d, QString& erro);
 
 } // namespace listagens

@@ -1,4 +1,7 @@
+#include "listings/runtime/RelatorioListagem.h"
 #include "listings/runtime/ui/frm07ExeCmd.h"
+#include "listings/runtime/ui/frm07WriteNow.h"
+#include "print/report/SaidaRelatorio.h"
 #include "listings/ui/frm2004ImpDOS.h"
 
 #include <QApplication>
@@ -51,10 +54,43 @@ bool abreTexto(const EntradasListagem& e, QString& erro)
     } else f->show();
     return true;
 }
+// The PDF writer, modal over the owner and gone when it returns. No file written is a failure
+// the caller hears of.
+bool abreFicheiro(const EntradasListagem& e, QString& erro)
+{
+    frm07WriteNow f(e.Dono);
+    f.AdoCn = e.AdoCn;
+    f.Propria = e.Propria;
+    f.ListagemLayout = e.ListagemLayout;
+    f.Parametros = e.Parametros;
+    f.Impressora = e.Impressora;
+    f.NumeroListagem = e.NumeroListagem;
+    f.Ficheiro = e.Ficheiro;
+    f.exec();
+    if (!f.Gravado) {
+        erro = f.Mensagem.isEmpty() ? QStringLiteral("O ficheiro %1 não foi gravado.").arg(e.Ficheiro) : f.Mensagem;
+        return false;
+    }
+    return true;
+}
+
+// A report listing straight to its printer (blank: the system's default), no dialog.
+bool imprimeDirecto(const EntradasListagem& e, QString& erro)
+{
+    RelatorioListagem r;
+    if (!r.Carregar(e.ListagemLayout, e.NumeroListagem, erro)) {
+        erro = QStringLiteral("Listagem inválida / Nao autorizada");
+        return false;
+    }
+    if (!r.Executar(*e.AdoCn, e.Parametros, true, QStringLiteral("NÃO DISPONÍVEIS NA IMPRESSÃO DIRECTA"), erro)) return false;
+    return report::SaidaRelatorio::ImprimeFila(r.Mapa.Relatorio(), e.Impressora.trimmed(), &erro);
+}
 } // namespace
 
 void RegistaEcrasRuntime()
 {
+    RegistaEcraListagem(EcraListagem::Ficheiro, abreFicheiro);
+    RegistaEcraListagem(EcraListagem::ImpressaoDirecta, imprimeDirecto);
     RegistaEcraListagem(EcraListagem::Comando, abreComando);
     RegistaEcraListagem(EcraListagem::Texto, abreTexto);
 }
