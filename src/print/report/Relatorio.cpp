@@ -208,6 +208,10 @@ void Relatorio::acumula(bool pagina)
             continue;
         }
         if (!v.isValid() || v.isNull()) continue;
+        if (s.campo->SummaryFunc == FuncaoSumario::ContaDistinta) {
+            s.campo->acumulado.distintos.insert(db::Recordset::textOf(v));
+            continue;
+        }
         bool ok = false;
         double d = v.toDouble(&ok);
         if (!ok) d = db::Recordset::currencyOf(v).toDouble();

@@ -1,6 +1,8 @@
 #include "print/ui/JanelasImpressao.h"
+#include "base/Servicos.h"
 #include "print/ClsImprimir.h"
 #include "print/report/Relatorio.h"
+#include "print/report/ui/frm2004ArVerModal.h"
 #include "print/report/ui/frmVisualizador.h"
 #include "print/ui/frm07VerPDF.h"
 #include "print/ui/frmProgressoImpressao.h"
@@ -14,13 +16,19 @@ void Liga(QWidget* dono)
 {
     QPointer<QWidget> owner(dono);
     imprimir().MostraRelatorio = [owner](std::shared_ptr<report::Relatorio> layout, bool modal) {
+        if (modal) {
+            // The modal document viewer: the job waits until it closes, then lets the layout go.
+            frm2004ArVerModal v(owner);
+            v.RunReport(*layout, layout);
+            base::servicos().executaJanela(v);
+            return;
+        }
         auto* v = new report::frmVisualizador(*layout, owner);
         v->setObjectName(QStringLiteral("frm2004ArPreview"));
         v->setAttribute(Qt::WA_DeleteOnClose);
         // The window keeps the layout, whose pages it shows, for as long as it is open.
         QObject::connect(v, &QObject::destroyed, [layout]() mutable { layout.reset(); });
-        if (modal) v->exec();
-        else v->show();
+        v->show();
     };
     // A window for each run, made at its first step and closed when the run ends.
     auto progresso = std::make_shared<QPointer<frmProgressoImpressao>>();

@@ -9,6 +9,11 @@
 #include <QFile>
 #include <QPushButton>
 #include "print/report/ui/frmVisualizador.h"
+#include "print/report/ui/PainelVisualizador.h"
+#include "print/report/ui/VisorRelatorio.h"
+#include "print/report/ui/frm2004ArVerModal.h"
+#include "support/RecordingServices.h"
+#include <QLineEdit>
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -219,3 +224,31 @@ TEST_P(PreviewDocumentoTest, ACancelledEmailRunOpensNoViewer)
 }
 
 KV_ON_BOTH_ENGINES(PreviewDocumentoTest);
+
+// Mode 2: the modal document viewer, over the sale screen, titled by the layout; the job
+// waits for it and leaves no control row; the layout stays alive while the window is open.
+TEST_P(PreviewDocumentoTest, ModalViewerShowsTheLayout)
+{
+    imprimir().Tipo = 2;
+    int vistas = 0, paginas = 0;
+    QString titulo, maximo;
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* v = qobject_cast<frm2004ArVerModal*>(&j);
+        if (!v) return int(QDialog::Rejected);
+        ++vistas;
+        EXPECT_TRUE(v->isModal());
+        titulo = v->windowTitle();
+        paginas = v->Painel()->arv->PagesCount();
+        maximo = v->Painel()->MaxPag->text();
+        return int(QDialog::Rejected);
+    };
+    qint16 erro = 0;
+    QString msg;
+    EXPECT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(titulo, QStringLiteral("FT"));
+    EXPECT_GE(paginas, 4) << "two documents, two copies";
+    EXPECT_EQ(maximo, QString::number(paginas));
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia").toInt(), 0);
+}
