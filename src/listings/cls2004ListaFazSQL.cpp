@@ -8,6 +8,7 @@
 #include "listings/ListaScriptComum.h"
 #include "listings/cls2004ListaCfg.h"
 #include "platform/Format.h"
+#include "platform/Val.h"
 #include "platform/VbError.h"
 #include "users/cls2004UserFact.h"
 
