@@ -6,6 +6,7 @@
 #include "listings/model/cls2004ListaProp.h"
 #include "listings/runtime/cls2004ListaVer.h"
 #include "listings/runtime/ui/frm07ExeCmd.h"
+#include "listings/ui/frm06VerListagem.h"
 #include "listings/ui/frm2004ImpDOS.h"
 #include "platform/TextFile.h"
 #include "support/DbTest.h"
@@ -52,7 +53,7 @@ protected:
     void TearDown() override
     {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frm07ExeCmd*>(w) || qobject_cast<frm2004ImpDOS*>(w)) delete w;
+            if (qobject_cast<frm07ExeCmd*>(w) || qobject_cast<frm2004ImpDOS*>(w) || qobject_cast<frm06VerListagem*>(w)) delete w;
         DbTest::TearDown();
     }
     void listagem(int num, int tipo, const QString& conf, const QString& ref = {})
@@ -177,6 +178,23 @@ TEST_P(LancadorEcrasTest, TextListingOpensItsRunScreenForAUserWhoMay)
     EXPECT_TRUE(msg.startsWith("Falhar ao carregar a Listagem Nº 31\r( LISTAGEM INVÁLIDA/NÃO RECONHECIDA/NÃO AUTORIZADA"))
         << msg.toStdString();
     EXPECT_EQ(janela<frm2004ImpDOS>(), nullptr);
+}
+
+TEST_P(LancadorEcrasTest, GridListingOpensItsViewerForAUserWhoMay)
+{
+    listagem(50, 0, layoutCom(50, QStringLiteral("Listagens guardadas"), QStringLiteral("SELECT NumListagem, DescListagem FROM Listagens")));
+    QString msg;
+    EXPECT_FALSE(lanca(QStringLiteral("RUI"), 50, nullptr, msg));
+    EXPECT_EQ(msg, "Mapa/Listagem Nº 50 não existe no sistema.");
+    EXPECT_EQ(janela<frm06VerListagem>(), nullptr);
+    ASSERT_TRUE(lanca(QStringLiteral("ANA"), 50, nullptr, msg)) << msg.toStdString();
+    frm06VerListagem* f = janela<frm06VerListagem>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->NumeroListagem, 50);
+    EXPECT_EQ(f->AdoCn, &cn());
+    f->close();
+    QTest::qWait(20);
 }
 
 KV_ON_BOTH_ENGINES(LancadorEcrasTest);

@@ -1,4 +1,7 @@
+#include "listings/runtime/Cls2004ModeloGet.h"
 #include "listings/runtime/RelatorioListagem.h"
+#include "listings/runtime/ui/frm07Imprimir.h"
+#include "listings/ui/frm06VerListagem.h"
 #include "listings/runtime/ui/frm07ExeCmd.h"
 #include "listings/runtime/ui/frm07WriteNow.h"
 #include "print/report/SaidaRelatorio.h"
@@ -85,10 +88,54 @@ bool imprimeDirecto(const EntradasListagem& e, QString& erro)
     if (!r.Executar(*e.AdoCn, e.Parametros, true, QStringLiteral("NÃO DISPONÍVEIS NA IMPRESSÃO DIRECTA"), erro)) return false;
     return report::SaidaRelatorio::ImprimeFila(r.Mapa.Relatorio(), e.Impressora.trimmed(), &erro);
 }
+// The grid listing viewers. A connection the launcher opened stays alive with the screen.
+bool abreGrelha(const EntradasListagem& e, bool isolada)
+{
+    frm06VerListagem* f = isolada ? new frm06VerModLista(e.UsoModal ? e.Dono : nullptr)
+                                  : new frm06VerListagem(e.UsoModal ? e.Dono : nullptr);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    if (e.Propria) QObject::connect(f, &QObject::destroyed, [ligacao = e.Propria] { (void)ligacao; });
+    f->AdoCn = e.AdoCn;
+    f->ListagemLayout = e.ListagemLayout;
+    f->Parametros = e.Parametros;
+    f->AutoVer = e.AutoVer;
+    f->Impressora = e.Impressora;
+    f->NumeroListagem = e.NumeroListagem;
+    f->Ficheiro = e.Ficheiro;
+    f->Carrega();
+    if (e.UsoModal) {
+        f->setWindowModality(Qt::WindowModal);
+        f->exec();
+    } else f->show();
+    return true;
+}
 } // namespace
 
 void RegistaEcrasRuntime()
 {
+    RegistaEcraListagem(EcraListagem::Grelha, [](const EntradasListagem& e, QString&) { return abreGrelha(e, false); });
+    RegistaEcraListagem(EcraListagem::GrelhaIsolada, [](const EntradasListagem& e, QString&) { return abreGrelha(e, true); });
+    // The grid viewer's document actions: the print model's printer and the print dialog.
+    frm06VerListagem::ImpressoraModelo = [](db::Connection& cn, const QString& modelo) {
+        Cls2004ModeloGet m;
+        m.AdoCn = &cn;
+        return m.GetModelo(modelo) ? m.Impressora : QString();
+    };
+    frm06VerListagem::DialogoImprimir = [](QWidget* dono, frm06VerListagem::EscolhaImpressao& e) {
+        frm07Imprimir d(dono);
+        d.InfoTxtDoc = e.InfoTxtDoc;
+        d.Accao = e.Accao;
+        d.LimiteInf = e.LimiteInf;
+        d.LimiteSup = e.LimiteSup;
+        d.Impressora = e.Impressora;
+        d.NaoImprimir = e.NaoImprimir;
+        d.exec();
+        e.Accao = d.Accao;
+        e.LimiteInf = d.LimiteInf;
+        e.LimiteSup = d.LimiteSup;
+        e.Impressora = d.Impressora;
+        e.Paginas = d.Paginas;
+    };
     RegistaEcraListagem(EcraListagem::Ficheiro, abreFicheiro);
     RegistaEcraListagem(EcraListagem::ImpressaoDirecta, imprimeDirecto);
     RegistaEcraListagem(EcraListagem::Comando, abreComando);
