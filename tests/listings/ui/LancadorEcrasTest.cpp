@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -52,8 +53,10 @@ protected:
     }
     void TearDown() override
     {
+        QList<QPointer<QWidget>> abertos;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frm07ExeCmd*>(w) || qobject_cast<frm2004ImpDOS*>(w) || qobject_cast<frm06VerListagem*>(w)) delete w;
+            if (qobject_cast<frm07ExeCmd*>(w) || qobject_cast<frm2004ImpDOS*>(w) || qobject_cast<frm06VerListagem*>(w)) abertos << w;
+        qDeleteAll(abertos);
         DbTest::TearDown();
     }
     void listagem(int num, int tipo, const QString& conf, const QString& ref = {})

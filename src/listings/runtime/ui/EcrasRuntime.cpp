@@ -1,6 +1,7 @@
 #include "listings/runtime/Cls2004ModeloGet.h"
 #include "listings/runtime/RelatorioListagem.h"
 #include "listings/runtime/ui/frm07Imprimir.h"
+#include "listings/runtime/ui/frm2004ListaModPrev.h"
 #include "listings/ui/frm06VerListagem.h"
 #include "listings/runtime/ui/frm07ExeCmd.h"
 #include "listings/runtime/ui/frm07WriteNow.h"
@@ -109,10 +110,32 @@ bool abreGrelha(const EntradasListagem& e, bool isolada)
     } else f->show();
     return true;
 }
+// A report listing run on its own: the standalone preview.
+bool abrePrevisaoIsolada(const EntradasListagem& e, QString&)
+{
+    auto* f = new frm2004ListaModPrev(e.UsoModal ? e.Dono : nullptr);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->AdoCn = e.AdoCn;
+    f->Propria = e.Propria;
+    f->ListagemLayout = e.ListagemLayout;
+    f->Parametros = e.Parametros;
+    f->AutoVer = e.AutoVer;
+    f->Impressora = e.Impressora;
+    f->NumeroListagem = e.NumeroListagem;
+    f->Ficheiro = e.Ficheiro;
+    f->UsoMail = e.UsoMail;
+    f->Carrega();
+    if (e.UsoModal) {
+        f->setWindowModality(Qt::WindowModal);
+        f->exec();
+    } else f->show();
+    return true;
+}
 } // namespace
 
 void RegistaEcrasRuntime()
 {
+    RegistaEcraListagem(EcraListagem::PrevisaoIsolada, abrePrevisaoIsolada);
     RegistaEcraListagem(EcraListagem::Grelha, [](const EntradasListagem& e, QString&) { return abreGrelha(e, false); });
     RegistaEcraListagem(EcraListagem::GrelhaIsolada, [](const EntradasListagem& e, QString&) { return abreGrelha(e, true); });
     // The grid viewer's document actions: the print model's printer and the print dialog.
