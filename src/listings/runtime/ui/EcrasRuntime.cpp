@@ -1,5 +1,6 @@
 #include "listings/runtime/Cls2004ModeloGet.h"
 #include "listings/runtime/RelatorioListagem.h"
+#include "listings/runtime/ui/DV2004RotinasForms.h"
 #include "listings/runtime/ui/frm07Imprimir.h"
 #include "listings/runtime/ui/frm2004ListaModPrev.h"
 #include "listings/ui/frm06VerListagem.h"
@@ -104,6 +105,8 @@ bool abreGrelha(const EntradasListagem& e, bool isolada)
     f->NumeroListagem = e.NumeroListagem;
     f->Ficheiro = e.Ficheiro;
     f->Carrega();
+    // The bar shows the sale screen's current pictures.
+    DV2004RotinasForms::ConfiguraIconesBarra(f);
     if (e.UsoModal) {
         f->setWindowModality(Qt::WindowModal);
         f->exec();
