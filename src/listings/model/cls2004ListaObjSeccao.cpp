@@ -13,7 +13,7 @@ namespace {
 // Character (from 0) of the section flag fields 1..9; field 3 is four characters from 8.
 constexpr int kPosicao[10] = {-1, 0, 1, 8, 2, 3, 4, 5, 6, 7};
 
-QString primeiro(qint16 v) { return QString::number(v).left(1); }
+QString primeiroSeccao(qint16 v) { return QString::number(v).left(1); }
 
 } // namespace
 
@@ -81,19 +81,19 @@ void cls2004ListaObjSeccao::setInferior(float v) { coluna().Caption = QLocale::s
 bool cls2004ListaObjSeccao::Seguidos() const { return flag(9); }
 void cls2004ListaObjSeccao::setSeguidos(bool v) { WriteFlagsCampo(9, v ? QStringLiteral("1") : QStringLiteral("0")); }
 qint16 cls2004ListaObjSeccao::Repetir() const { return numero(8); }
-void cls2004ListaObjSeccao::setRepetir(qint16 v) { WriteFlagsCampo(8, primeiro(v)); }
+void cls2004ListaObjSeccao::setRepetir(qint16 v) { WriteFlagsCampo(8, primeiroSeccao(v)); }
 qint16 cls2004ListaObjSeccao::JuntoCom() const { return numero(7); }
-void cls2004ListaObjSeccao::setJuntoCom(qint16 v) { WriteFlagsCampo(7, primeiro(v)); }
+void cls2004ListaObjSeccao::setJuntoCom(qint16 v) { WriteFlagsCampo(7, primeiroSeccao(v)); }
 bool cls2004ListaObjSeccao::MaterJunto() const { return flag(6); }
 void cls2004ListaObjSeccao::setMaterJunto(bool v) { WriteFlagsCampo(6, v ? QStringLiteral("1") : QStringLiteral("0")); }
 QString cls2004ListaObjSeccao::campo() const { return coluna().Descricao; }
 void cls2004ListaObjSeccao::setCampo(const QString& v) { coluna().Descricao = v; }
 qint16 cls2004ListaObjSeccao::SaltoColuna() const { return numero(5); }
-void cls2004ListaObjSeccao::setSaltoColuna(qint16 v) { WriteFlagsCampo(5, primeiro(v)); }
+void cls2004ListaObjSeccao::setSaltoColuna(qint16 v) { WriteFlagsCampo(5, primeiroSeccao(v)); }
 qint16 cls2004ListaObjSeccao::EspColunas() const { return qint16(coluna().Width); }
 void cls2004ListaObjSeccao::setEspColunas(qint16 v) { coluna().Width = v; }
 qint16 cls2004ListaObjSeccao::DirColunas() const { return numero(4); }
-void cls2004ListaObjSeccao::setDirColunas(qint16 v) { WriteFlagsCampo(4, primeiro(v)); }
+void cls2004ListaObjSeccao::setDirColunas(qint16 v) { WriteFlagsCampo(4, primeiroSeccao(v)); }
 qint16 cls2004ListaObjSeccao::NumColunas() const { return numero(3); }
 void cls2004ListaObjSeccao::setNumColunas(qint16 v) { WriteFlagsCampo(3, QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0'))); }
 bool cls2004ListaObjSeccao::Colunas() const { return flag(2); }
@@ -101,7 +101,7 @@ void cls2004ListaObjSeccao::setColunas(bool v) { WriteFlagsCampo(2, v ? QStringL
 bool cls2004ListaObjSeccao::Visivel() const { return coluna().Visible; }
 void cls2004ListaObjSeccao::setVisivel(bool v) { coluna().Visible = v; }
 qint16 cls2004ListaObjSeccao::SaltoPagina() const { return numero(1); }
-void cls2004ListaObjSeccao::setSaltoPagina(qint16 v) { WriteFlagsCampo(1, primeiro(v)); }
+void cls2004ListaObjSeccao::setSaltoPagina(qint16 v) { WriteFlagsCampo(1, primeiroSeccao(v)); }
 bool cls2004ListaObjSeccao::PodeCrescer() const { return coluna().SegundoLogico; }
 void cls2004ListaObjSeccao::setPodeCrescer(bool v) { coluna().SegundoLogico = v; }
 qint16 cls2004ListaObjSeccao::Seccao() const { return qint16(NumeroCampo(coluna().TextoSeccao)); }

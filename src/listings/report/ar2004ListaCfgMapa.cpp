@@ -189,20 +189,20 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
             if (!o.CampoNome.isEmpty()) q->DataField = o.CampoNome;
             else q->DataString = o.texto;
             c = q;
+        } else if (o.TotaisTipo != 0) {
+            auto* f = b.Add<report::Field>(o.nome);
+            f->DataField = o.TotaisTipo == 4 ? QString() : o.CampoNome;
+            f->OutputFormat = o.Formato;
+            f->SummaryType = report::TipoSumario(o.TotaisTipo);
+            f->SummaryFunc = report::FuncaoSumario(o.TotaisFuncao);
+            f->SummaryRunning = report::SumarioCorrido(o.TotaisResumo);
+            if (o.TotaisGrupo >= 1) f->SummaryGroup = QStringLiteral("GH%1").arg(o.TotaisGrupo);
+            c = f;
         } else if (o.CampoNome.isEmpty()) {
             auto* l = b.Add<report::Label>(o.nome);
             l->Caption = o.texto;
             c = l;
             if (o.Especial) especiais_.push_back({&o, c, o.Seccao});
-        } else if (o.TotaisTipo != 0) {
-            auto* f = b.Add<report::Field>(o.nome);
-            f->DataField = o.TotaisTipo == 4 ? QString() : o.CampoNome;
-            f->OutputFormat = o.Formato;
-            f->SummaryType = report::TipoSumario(o.TotaisTipo == 4 ? 0 : o.TotaisTipo);
-            f->SummaryFunc = report::FuncaoSumario(o.TotaisFuncao);
-            f->SummaryRunning = report::SumarioCorrido(o.TotaisResumo);
-            if (o.TotaisGrupo >= 1) f->SummaryGroup = QStringLiteral("GH%1").arg(o.TotaisGrupo);
-            c = f;
         } else {
             auto* f = b.Add<report::Field>(o.nome);
             if (o.Especial || o.Extenso) {

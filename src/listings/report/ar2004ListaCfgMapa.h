@@ -87,6 +87,8 @@ public:
 
     bool Executar(QString* erro = nullptr);
     report::Relatorio& Relatorio() { return rel_; }
+    // The value of a field in the report's current row; "" when it has none.
+    QString CampoMapa(const QString& campo) const { return rel_.Fields(campo).toString(); }
     bool ErroPreparacao() const { return erroPreparacao_; }
 
 private:

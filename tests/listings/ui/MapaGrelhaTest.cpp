@@ -98,6 +98,9 @@ TEST_P(MapaGrelhaTest, GroupsTotalsTitlesAndOptions)
     const QStringList paginas = corre(m, mgOpcoes({9, 11, 12, 18, 20}));
     ASSERT_EQ(paginas.size(), 1);
     const QString& t = paginas[0];
+    if (kvtest::relatorio::temFerramenta("pdftoppm"))
+        kvtest::relatorio::pngPagina(pasta.filePath(QStringLiteral("mapa.pdf")), 1, 80,
+                                     kvtest::relatorio::saidaTestes(QStringLiteral("app")) + QStringLiteral("/mapa-grelha-%1").arg(kvtest::engineName(engine())));
     EXPECT_EQ(m.Consulta(),
               QStringLiteral("SELECT Zona, Nome, Qt, Qt*Preco AS Total, Estado, Obs, Ref, VerCorLetra  FROM MapaTeste WHERE Qt > 0"
                              " ORDER BY Zona DESC , Nome DESC "));
@@ -176,6 +179,7 @@ TEST_P(MapaGrelhaTest, LongBuildReportsProgressAndCancels)
     // Run whole with the group header repeated (option 3): the pages after the first carry
     // the group's label marked "(Continuação)".
     if (!kvtest::relatorio::temFerramenta("pdftotext")) return;
+    exec("INSERT INTO MapaTeste VALUES ('', 'SemZona', 1, 1, 1, '', '', 0)");
     ar2004Mapas r;
     const QStringList paginas = corre(r, mgOpcoes({3}));
     ASSERT_GE(paginas.size(), 3);
@@ -184,6 +188,10 @@ TEST_P(MapaGrelhaTest, LongBuildReportsProgressAndCancels)
         EXPECT_TRUE(paginas[i].contains(QStringLiteral("Zona: Oeste"))) << i;
         EXPECT_TRUE(paginas[i].contains(QStringLiteral("(Continuação)"))) << i;
     }
+    // A blank group value prints after the prefix and is "(n/a)" in the contents.
+    ASSERT_FALSE(r.relatorio().TOC().empty());
+    EXPECT_EQ(r.relatorio().TOC().back().niveis, QStringList{QStringLiteral("(n/a)")});
+    EXPECT_TRUE(paginas.last().contains(QStringLiteral("SemZona")));
 }
 
 KV_ON_BOTH_ENGINES(MapaGrelhaTest);
