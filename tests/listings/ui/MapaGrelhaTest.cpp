@@ -1,6 +1,7 @@
 // The grid-view report: a grid's view printed with its groups, totals, titles and print
 // options, read back from the PDF, on both engines.
 #include "base/DV2004RotinasGrelha.h"
+#include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
 #include "listings/report/ui/ar2004Mapas.h"
 #include "print/report/Controlos.h"
@@ -105,6 +106,15 @@ TEST_P(MapaGrelhaTest, GroupsTotalsTitlesAndOptions)
               QStringLiteral("SELECT Zona, Nome, Qt, Qt*Preco AS Total, Estado, Obs, Ref, VerCorLetra  FROM MapaTeste WHERE Qt > 0"
                              " ORDER BY Zona DESC , Nome DESC "));
     EXPECT_EQ(m.NiveisGrupo(), 1);
+    // Configured once: a later printer choice changes the printer only.
+    QString fila = QStringLiteral("OutraFila");
+    m.PrinterDevice(fila);
+    EXPECT_EQ(m.Impressora(), QStringLiteral("OutraFila"));
+    DV2004RotinasBase::Valores().ImpressoraPadrao = true;
+    fila = QStringLiteral("Terceira");
+    m.PrinterDevice(fila);
+    EXPECT_EQ(fila, QStringLiteral("OutraFila")) << "the workstation keeps the report's printer";
+    DV2004RotinasBase::Valores().ImpressoraPadrao = false;
     for (const char* s : {"Loja Exemplo Lda", "Vendas por zona 05-03-2026", "Lista 007", "Qt > 0", "Nome", "Total", "Estado",
                           "Emitido: 05-03-2026", "Pág.", "Fechado", "Aberto", "26,00", "37,00"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
@@ -146,6 +156,24 @@ TEST_P(MapaGrelhaTest, OrientationSummaryOnlyAndNoGrandTotals)
         EXPECT_TRUE(t.contains(QStringLiteral("obs-ana")));
         EXPECT_FALSE(t.contains(QStringLiteral("Qt > 0"))) << "no condition without option 18";
         for (const report::Controlo* c : m.ControlosDetalhe()) EXPECT_EQ(c->Bordas, 0);
+    }
+    {
+        // Option 19: the value list's icon beside its text, one picture a value.
+        ar2004Mapas m;
+        int pedidos = 0;
+        m.Icone = [&](const QString& coluna, const QVariant& valor) {
+            ++pedidos;
+            if (coluna != u"Estado" || valor.toInt() != 2) return QImage();
+            QImage i(16, 16, QImage::Format_RGB32);
+            i.fill(Qt::red);
+            return i;
+        };
+        const QString t = corre(m, mgOpcoes({19})).join(u'\f');
+        EXPECT_TRUE(t.contains(QStringLiteral("Fechado")) && t.contains(QStringLiteral("Aberto")));
+        int imagens = 0;
+        for (const report::ItemPagina& i : m.relatorio().page(0).itens) imagens += i.tipo == report::ItemPagina::Imagem;
+        EXPECT_EQ(imagens, 1) << "only Bruno's state has a picture";
+        EXPECT_EQ(pedidos, 2) << "asked once a value";
     }
     {
         ar2004Mapas m;

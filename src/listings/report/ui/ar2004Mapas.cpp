@@ -1,5 +1,6 @@
 #include "listings/report/ui/ar2004Mapas.h"
 #include "base/DV2004RotinasGrelha.h"
+#include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "platform/Val.h"
@@ -175,6 +176,7 @@ ar2004Mapas::ar2004Mapas()
     mapasLinha(rf, QStringLiteral("LineH"), 15);
     mapasLinha(rf, QStringLiteral("LineFooter"), 45);
 
+    impressora_ = QPrinterInfo::defaultPrinterName();
     rel_.DataInitialize = [this] {
         if (configurado_) return;
         QString d = QPrinterInfo::defaultPrinterName();
@@ -188,8 +190,12 @@ bool ar2004Mapas::opcao(int n) const { return DV2004RotinasGrelha::LerOpcao(opco
 
 void ar2004Mapas::PrinterDevice(QString& dispositivo)
 {
-    if (dispositivo.trimmed().isEmpty()) dispositivo = QPrinterInfo::defaultPrinterName();
-    impressora_ = dispositivo;
+    if (DV2004RotinasBase::Valores().ImpressoraPadrao) {
+        // The workstation keeps reports on the printer they were built with.
+        dispositivo = impressora_;
+    } else {
+        impressora_ = dispositivo.trimmed().isEmpty() ? QPrinterInfo::defaultPrinterName() : dispositivo;
+    }
     if (configurado_) return;
     configurado_ = true;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -527,7 +533,7 @@ void ar2004Mapas::formataLinha()
 {
     using namespace report;
     Seccao& linhas = rel_.Detail();
-    for (const ParLista& p : listas_) {
+    for (ParLista& p : listas_) {
         const Coluna* c = coluna(p.campo->Tag);
         if (!c) continue;
         const double valor = platform::Val(p.campo->Text);
@@ -544,12 +550,21 @@ void ar2004Mapas::formataLinha()
                     break;
                 }
         }
-        QImage icone = opcao(19) && Icone && entrada ? Icone(c->v.Chave, entrada->first) : QImage();
+        QImage icone;
+        if (opcao(19) && Icone && entrada) {
+            const QString k = c->v.Chave + QChar(0x1f) + entrada->first.toString();
+            auto i = icones_.find(k);
+            if (i == icones_.end()) i = icones_.insert(k, Icone(c->v.Chave, entrada->first));
+            icone = *i;
+        }
         if (opcao(19)) {
             p.campo->Left = c->esquerda + linhas.Height;
             p.campo->Width = c->v.Largura - linhas.Height;
             p.imagem->Visible = !icone.isNull();
-            p.imagem->imagem = icone;
+            if (!icone.isNull() && icone.cacheKey() != p.chave) {
+                p.imagem->setProperty(QStringLiteral("Picture"), QVariant(icone));
+                p.chave = icone.cacheKey();
+            }
         } else {
             p.imagem->Visible = false;
         }

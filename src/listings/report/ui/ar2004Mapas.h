@@ -3,6 +3,7 @@
 #include "print/report/Relatorio.h"
 
 #include <QDate>
+#include <QHash>
 #include <QImage>
 #include <functional>
 #include <vector>
@@ -53,8 +54,8 @@ public:
     // a null image prints none.
     std::function<QImage(const QString& chaveColuna, const QVariant& valor)> Icone;
 
-    // Chooses the printer (blank: the system's default; the name chosen is written back) and
-    // configures the report once.
+    // Chooses the printer (blank: the system's default) and configures the report once. When the
+    // workstation uses the default printer, the report keeps its own and writes its name back.
     void PrinterDevice(QString& dispositivo);
     QString Impressora() const { return impressora_; }
     bool Configurado() const { return configurado_; }
@@ -90,7 +91,9 @@ private:
     struct ParLista {
         report::Field* campo;
         report::Image* imagem;
+        qint64 chave = 0; // the picture now set (its cache key): set again only when it changes
     };
+    QHash<QString, QImage> icones_; // by column and value: one picture each, however many rows
     std::vector<ParLista> listas_;
     std::vector<report::Controlo*> detalhe_;
 };

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -77,9 +78,12 @@ void VisorRelatorio::setReportSource(Relatorio* rel)
         QProgressDialog progresso(QStringLiteral("A preparar o relatório..."), QStringLiteral("Cancelar"), 0, 0, this);
         progresso.setWindowModality(Qt::WindowModal);
         progresso.setMinimumDuration(300);
+        QElapsedTimer relogio; // the window shows once the work outlasts the minimum
+        relogio.start();
         auto anterior = rel_->AoPaginar;
         rel_->AoPaginar = [&](int p) {
             progresso.setLabelText(QStringLiteral("A preparar o relatório: página %1").arg(p));
+            if (!progresso.isVisible() && relogio.elapsed() >= progresso.minimumDuration()) progresso.show();
             QCoreApplication::processEvents();
             return !progresso.wasCanceled() && (!anterior || anterior(p));
         };

@@ -2,7 +2,10 @@
 #include "print/report/Relatorio.h"
 #include "print/report/ui/PainelVisualizador.h"
 
+#include "base/ValoresPrograma.h"
+
 #include <QBoxLayout>
+#include <QEvent>
 
 frm2004ArVerModal::frm2004ArVerModal(QWidget* parent) : QDialog(parent)
 {
@@ -22,4 +25,10 @@ void frm2004ArVerModal::RunReport(report::Relatorio& rel, std::shared_ptr<void> 
     dono_ = std::move(dono);
     painel_->RunReport(rel);
     setWindowTitle(rel.Title);
+}
+
+bool frm2004ArVerModal::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) DV2004RotinasBase::Valores().AjudaActual = DV2004RotinasBase::Valores().AjudaGeral;
+    return QDialog::event(e);
 }

@@ -20,6 +20,10 @@ public:
     void RunReport(report::Relatorio& rel, std::shared_ptr<void> dono = {});
     report::PainelVisualizador* Painel() const { return painel_; }
 
+protected:
+    // Each activation makes the general help the program's current help.
+    bool event(QEvent* e) override;
+
 private:
     report::PainelVisualizador* painel_;
     std::shared_ptr<void> dono_;

@@ -1,5 +1,6 @@
 // The viewer panel of the report windows and the modal document viewer: zoom box, page box,
 // buttons, keys, the exports through the save dialog (each read back), at 800x600 and larger.
+#include "base/ValoresPrograma.h"
 #include "print/report/LeitorRtf.h"
 #include "print/report/Relatorio.h"
 #include "print/report/RelatorioTeste.h"
@@ -18,7 +19,10 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTextDocument>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -308,4 +312,41 @@ TEST(frm2004ArVerModal, RunScreenPanelDiffers)
     QTest::keyClick(&janela, Qt::Key_Escape);
     QTest::mouseClick(p->Botao(QStringLiteral("EMAIL")), Qt::LeftButton);
     EXPECT_EQ(comandos, (QStringList{"IMPRIMIR", "F12", "SAIR", "EMAIL"}));
+}
+
+// A long build shows its progress window; its Cancelar stops the laying out, and the window
+// then holds no pages. Activating the window makes the general help the current one.
+TEST(frm2004ArVerModal, ProgressWindowCancelsALongBuild)
+{
+    Relatorio rel;
+    int linhas = 0;
+    bool visto = false;
+    rel.FetchData = [&](bool& eof) {
+        QThread::msleep(2);
+        rel.SetField(QStringLiteral("Nome"), QStringLiteral("Linha %1").arg(++linhas));
+        eof = linhas > 5000;
+        // The user presses Cancelar once the progress window is up.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible() && !visto) {
+                visto = p->labelText().startsWith(QStringLiteral("A preparar o relatório"));
+                QTest::mouseClick(p->findChild<QPushButton*>(), Qt::LeftButton);
+            }
+    };
+    rel.Detail().Height = 300;
+    rel.Detail().AddControl(QStringLiteral("Field"))->setProperty(QStringLiteral("DataField"), QStringLiteral("Nome"));
+    frm2004ArVerModal v;
+    v.show();
+    v.RunReport(rel);
+    EXPECT_TRUE(visto);
+    EXPECT_LT(linhas, 5000) << "stopped before the end";
+    EXPECT_EQ(v.Painel()->arv->ErroCarregar(), QStringLiteral("Relatório cancelado"));
+    EXPECT_EQ(v.Painel()->MaxPag->text(), QStringLiteral("0"));
+
+    DV2004RotinasBase::Valores().AjudaGeral = QStringLiteral("DVGeralHelp.chm");
+    DV2004RotinasBase::Valores().AjudaActual.clear();
+    QEvent activa(QEvent::WindowActivate);
+    QApplication::sendEvent(&v, &activa);
+    EXPECT_EQ(DV2004RotinasBase::Valores().AjudaActual, QStringLiteral("DVGeralHelp.chm"));
+    DV2004RotinasBase::Valores().AjudaGeral.clear();
+    DV2004RotinasBase::Valores().AjudaActual.clear();
 }
