@@ -19,7 +19,8 @@
 #include "print/RotinasImpressao.h"
 #include "print/report/Relatorio.h"
 #include "print/report/ui/ImpressaoRelatorio.h"
-#include "print/report/ui/frmVisualizador.h"
+#include "print/report/ui/PainelVisualizador.h"
+#include "listings/report/ui/ar2004Mapas.h"
 #include "ui/RotinasAjuda.h"
 #include "ui/frm2004Filtrar.h"
 #include "users/cls2004UserFact.h"
@@ -183,26 +184,6 @@ void frm06VerListagem::constroi()
         if (QToolButton* b = Botao(k)) b->setText(txt);
     for (auto& [k, b] : botoes_) b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 14);
     v->addWidget(TBar);
-    // Report-pane toolbar and status bar.
-    Toolbar1 = new QWidget(this);
-    auto* h1 = new QHBoxLayout(Toolbar1);
-    h1->setContentsMargins(2, 2, 2, 2);
-    for (const char* k : {"VOLTAR", "IMPRIMIR", "EXCEL", "PDF", "HTML", "RTF", "TXT", "TXT2"}) {
-        auto* b = new QToolButton(Toolbar1);
-        const QString chave = QString::fromLatin1(k);
-        b->setObjectName(QStringLiteral("REL_") + chave);
-        b->setText(chave == u"VOLTAR" ? QStringLiteral("Voltar") : chave == u"IMPRIMIR" ? QStringLiteral("Imprimir") : chave);
-        b->setMinimumHeight(36);
-        h1->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, chave] {
-            if (chave == u"VOLTAR") MostraPainel(1);
-            else if (chave == u"IMPRIMIR") ImprimeRelatorio();
-            else PedeExportacao(chave);
-        });
-    }
-    h1->addStretch(1);
-    v->addWidget(Toolbar1);
-
     auto* corpo = new QWidget(this);
     auto* hc = new QHBoxLayout(corpo);
     hc->setContentsMargins(0, 0, 0, 0);
@@ -311,12 +292,12 @@ void frm06VerListagem::constroi()
     hc->addWidget(FrDados, 1);
 
     // Report pane.
-    arv = new QWidget(corpo);
-    auto* va = new QVBoxLayout(arv);
-    va->setContentsMargins(0, 0, 0, 0);
+    arv = new report::PainelVisualizador(report::PainelVisualizador::Tipo::Listagem, corpo);
+    arv->Comando = [this](const QString& k) {
+        if (k == u"SAIR" || k == u"F12") MostraPainel(1);
+        else if (k == u"IMPRIMIR") ImprimeRelatorio();
+    };
     hc->addWidget(arv, 1);
-    StBarView = new QLabel(this);
-    v->addWidget(StBarView);
 
     // Grid events.
     connect(GridEX1, &widgets::GrelhaDV::CabecalhoColunaClick, this, [this](int indice) {
@@ -587,6 +568,15 @@ void frm06VerListagem::PrimeiroPreenchimento()
 void frm06VerListagem::InicializaGrelha(bool bInicial)
 {
     if (!cn_) return;
+    if (vistas_ && vistas_->Activa) {
+        // The view's filters on an aliased column act on the alias's expression.
+        widgets::VistaGrelha v;
+        if (v.DeTexto(vistas_->StringLayout())) {
+            for (widgets::ColunaVista& c : v.Colunas)
+                c.OrigemSQL = SQLGrelhaListagem::ExpressaoAlias(alias_, c.CampoDados.isEmpty() ? c.Chave : c.CampoDados);
+            vistas_->setStringLayout(v.Texto());
+        }
+    }
     const QString filtro = vistas_ ? vistas_->SQLFiltro() : QString();
     layoutAnterior_ = GridEX1->ColunasCount() > 0 ? GridEX1->LayoutTexto() : QString();
     const bool periodo = !isolada_ && cfg_.PeriodoActivo;
@@ -637,10 +627,10 @@ void frm06VerListagem::recebePagina(const QStringList& campos, const std::vector
             if (!bInicial_ && !layoutAnterior_.isEmpty()) vistas_->setStringLayout(layoutAnterior_);
             vistas_->ConfiguraGrelha();
         } else if (vistas_) {
-            auto& imp = GridEX1->Impressao();
-            imp.Cabecalho[2] = def_.Referente;
-            imp.Cabecalho[0] = QStringLiteral("\r") + titulo_;
-            imp.OpcoesPagina[0] = imp.OpcoesPagina[1] = true;
+            auto& defs = GridEX1->Definicoes();
+            defs.Cabecalho[2] = def_.Referente;
+            defs.Cabecalho[0] = QStringLiteral("\r") + titulo_;
+            defs.OpcoesPagina[0] = defs.OpcoesPagina[1] = true;
             GridEX1->Definicoes().ModoVista = 0;
             GridEX1->Definicoes().LinhasGrelha = -1;
             GridEX1->Definicoes().LinhaTotais = 0;
@@ -802,8 +792,7 @@ void frm06VerListagem::MostraPainel(int modo)
 {
     modo_ = modo;
     arv->setVisible(modo == 2);
-    Toolbar1->setVisible(modo == 2);
-    StBarView->setVisible(modo == 2);
+    arv->VisorActivo = modo == 2;
     FrDados->setVisible(modo == 1);
     FrBTBar->setVisible(modo == 1);
     TBar->setVisible(modo == 1);
@@ -900,52 +889,51 @@ void frm06VerListagem::ItemBarra(const QString& k)
 
 void frm06VerListagem::ImprimeGrelha(bool imprimir)
 {
-    if (!cn_) return;
-    std::unique_ptr<report::Relatorio> rel = RelatorioGrelha ? RelatorioGrelha(*GridEX1, fonteSql_, *cn_) : nullptr;
-    if (!rel) {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("O relatório da vista da grelha não está disponível."), Titulo, 1);
-        return;
-    }
+    if (!cn_ || GridEX1->ColunasCount() == 0) return;
+    ar2004Mapas::SQLGrelhaMapa() = fonteSql_;
+    ar2004Mapas::GrelhaMapa() = GridEX1;
+    mapa_ = std::make_unique<ar2004Mapas>();
+    mapa_->Cn = cn_;
+    mapa_->Grelha = GridEX1;
+    mapa_->Sql = fonteSql_;
     if (imprimir) {
         QString erro;
-        if (!report::ImprimeRelatorio(*rel, Impressora, false, this, &erro) && !erro.isEmpty())
-            DV2004RotinasBase::MostraInfo(erro, Titulo, 1);
+        // Straight to the listing's printer (the default when it names none), without a dialog.
+        if (!mapa_->relatorio().Run(&erro) || !report::ImprimeRelatorio(mapa_->relatorio(), Impressora, false, this, &erro))
+            if (!erro.isEmpty()) DV2004RotinasBase::MostraInfo(erro, Titulo, 1);
         return;
     }
-    MostraRelatorio(std::move(rel));
+    MostraRelatorio();
 }
 
-void frm06VerListagem::MostraRelatorio(std::unique_ptr<report::Relatorio> rel)
+void frm06VerListagem::MostraRelatorio()
 {
-    delete vistaRelatorio_;
-    vistaRelatorio_ = nullptr;
-    relatorio_ = std::move(rel);
-    auto* v = new report::frmVisualizador(*relatorio_, arv);
-    v->setWindowFlags(Qt::Widget);
-    arv->layout()->addWidget(v);
-    v->setZoom(0.75);
-    vistaRelatorio_ = v;
-    StBarView->setText(QStringLiteral("Página %1").arg(v->pagina()));
+    QString erro;
+    if (!mapa_->relatorio().Run(&erro)) {
+        DV2004RotinasBase::MostraInfo(erro.isEmpty() ? QStringLiteral("Falha ao gerar a vista da grelha.") : erro, Titulo, 1);
+        return;
+    }
+    arv->RunReport(mapa_->relatorio());
     MostraPainel(2);
 }
 
 void frm06VerListagem::ImprimeRelatorio()
 {
-    if (!relatorio_) return;
+    if (!mapa_) return;
     QString erro;
-    if (!report::ImprimeRelatorio(*relatorio_, Impressora, true, this, &erro) && !erro.isEmpty())
+    if (!report::ImprimeRelatorio(mapa_->relatorio(), Impressora, true, this, &erro) && !erro.isEmpty())
         DV2004RotinasBase::MostraInfo(erro, Titulo, 1);
 }
 
 void frm06VerListagem::PedeExportacao(const QString& tipo)
 {
-    if (!relatorio_) return;
+    if (!mapa_) return;
     frm07Export f(this);
-    f.Folhas = relatorio_.get();
-    f.PagActual = vistaRelatorio_ ? static_cast<report::frmVisualizador*>(vistaRelatorio_)->pagina() : 1;
+    f.Folhas = &mapa_->relatorio();
+    f.PagActual = std::max(1, arv->NumPag->text().toInt());
     f.TipoExport = tipo.toUpper();
     f.NomeFicheiro = titulo_;
-    base::servicos().executaJanela(f);
+    f.Mostra();
 }
 
 void frm06VerListagem::AccaoDocumentoSeleccionado()

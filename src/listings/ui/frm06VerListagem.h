@@ -29,7 +29,8 @@ class LeituraListagem;
 class cls06Regra;
 namespace db { class Connection; }
 namespace widgets { class GrelhaDV; class cls2004ViewGrelha; }
-namespace report { class Relatorio; }
+namespace report { class Relatorio; class PainelVisualizador; }
+class ar2004Mapas;
 
 // What the viewer needs of a listing's definition besides its header (cls2004ListaProp).
 struct DefinicaoListagemGrelha {
@@ -70,8 +71,6 @@ public:
     static inline std::function<bool(const QString& layout, DefinicaoListagemGrelha& d)> LeDefinicao;
     // Runs another listing with a parameter bag (the sale screen's launcher); false when it did not.
     static inline std::function<bool(qint32 numero, std::shared_ptr<Cls2004ListaParSql> parametros)> ActivaListagem;
-    // The grid-view report of the data grid's present view and SQL (null: no report to print).
-    static inline std::function<std::unique_ptr<report::Relatorio>(widgets::GrelhaDV& grelha, const QString& sql, db::Connection& cn)> RelatorioGrelha;
     // The information box of a listing (null: a plain notice with the three lines).
     static inline std::function<void(QWidget* dono, const QString& info1, const QString& info2, const QString& info3,
                                      const DefinicaoListagemGrelha& d)> MostraSobre;
@@ -124,9 +123,10 @@ public:
     QPushButton* botao[2] = {nullptr, nullptr};
     QProgressBar* Barra = nullptr;
     QWidget *frVer = nullptr, *frMapa = nullptr, *frFiltro = nullptr, *FrDados = nullptr, *FrBTBar = nullptr;
-    QWidget *TBar = nullptr, *TbarPar = nullptr, *Toolbar1 = nullptr;
-    QLabel* StBarView = nullptr;
-    QWidget* arv = nullptr; // the report pane's viewer holder
+    QWidget *TBar = nullptr, *TbarPar = nullptr;
+    report::PainelVisualizador* arv = nullptr; // the report pane: viewer, Toolbar1, StBarView
+    // The grid-view report last printed or previewed (null before).
+    ar2004Mapas* Mapa() const { return mapa_.get(); }
     QComboBox* cbViews = nullptr;
     widgets::GrelhaDV* GridEX1 = nullptr;
     BarraBotoesListagem* BTBar = nullptr;
@@ -169,7 +169,7 @@ private:
     void preparaColunas(const QStringList& campos);
     void mostraFonte();
     void editaCelula(int indice, QRect r, bool mostrar);
-    void MostraRelatorio(std::unique_ptr<report::Relatorio> rel);
+    void MostraRelatorio();
 
     db::Connection* cn_ = nullptr;
     std::unique_ptr<db::Connection> propria_;
@@ -198,8 +198,7 @@ private:
     QWidget* editor_ = nullptr;
     int editorLinha_ = -1;
     QString editorCampo_;
-    std::unique_ptr<report::Relatorio> relatorio_;
-    QWidget* vistaRelatorio_ = nullptr;
+    std::unique_ptr<ar2004Mapas> mapa_;
 };
 
 // The standalone grid listing viewer: the grid viewer without what ties a listing to

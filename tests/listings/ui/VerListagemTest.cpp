@@ -3,7 +3,11 @@
 // columns written back or refused, tags, document actions, the CSV export read back, and
 // pictures of the panes at 800x600 and a larger screen.
 #include "db/Recordset.h"
+#include "exchange/ui/frm07Export.h"
 #include "exchange/ui/frmExportCSV.h"
+#include "listings/report/ui/ar2004Mapas.h"
+#include "print/report/RelatorioTeste.h"
+#include "print/report/ui/PainelVisualizador.h"
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/LeituraListagem.h"
 #include "listings/ui/BarraBotoesListagem.h"
@@ -13,6 +17,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 #include "widgets/GrelhaDV.h"
+#include "widgets/cls2004ViewGrelha.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -341,6 +346,86 @@ TEST_P(VerListagemTest, TheGridsRowsExportAsCSV)
     EXPECT_TRUE(t.startsWith("idnota;nome\r\n")) << t.toStdString();
     EXPECT_TRUE(t.contains("1;nota 1\r\n")) << t.toStdString();
     EXPECT_TRUE(t.contains("2;nota 2\r\n")) << t.toStdString();
+}
+
+TEST_P(VerListagemTest, TheGridViewPrevievsInTheReportPaneAndExportsReadBack)
+{
+    if (!kvtest::relatorio::temFerramenta("pdftotext")) GTEST_SKIP() << "pdftotext missing";
+    auto f = abre(QStringLiteral("SELECT IdNota, Nome AS Designacao, Valor FROM Notas WHERE IdNota <= 5"));
+    correAteFim(*f);
+    QTest::mouseClick(f->Botao(QStringLiteral("PREVIEW")), Qt::LeftButton);
+    ASSERT_EQ(f->ModoPainel(), 2) << kvtest::dialogs().messages().join('\n').toStdString();
+    ASSERT_TRUE(f->Mapa());
+    EXPECT_TRUE(f->Mapa()->Consulta().contains(QStringLiteral("FROM Notas WHERE IdNota <= 5")));
+    fotos(*f, QStringLiteral("frm06VerListagem-relatorio-") + kvtest::engineName(engine()));
+    QTemporaryDir d;
+    const QString pdf = d.filePath(QStringLiteral("notas.pdf"));
+    QString erro;
+    ASSERT_TRUE(f->arv->ExportaFicheiro(QStringLiteral("PDF"), pdf, &erro)) << erro.toStdString();
+    const QStringList paginas = kvtest::relatorio::paginasPdf(pdf);
+
+    ASSERT_FALSE(paginas.isEmpty());
+    for (const char* t : {"Notas da semana", "Nota 1", "Nota 5", "Designacao"})
+        EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(t), Qt::CaseInsensitive)) << t << "\n" << paginas[0].toStdString();
+    EXPECT_FALSE(paginas[0].contains(QStringLiteral("Nota 6")));
+    // The export screen over the pane's pages, titled by the kind.
+    QString titulo;
+    kvtest::servicos().janela = [&](QObject& j) {
+        if (auto* e = qobject_cast<frm07Export*>(&j)) {
+            e->show();
+            QApplication::processEvents();
+            titulo = e->lblTitulo->text();
+            kvtest::gravaEcra(e, QStringLiteral("frm06VerListagem-frm07Export-") + kvtest::engineName(engine()));
+        }
+        return 0;
+    };
+    f->PedeExportacao(QStringLiteral("pdf"));
+    EXPECT_EQ(titulo, QStringLiteral("EXPORTAR FICHEIRO PDF (*.PDF)"));
+    QTest::keyClick(f.get(), Qt::Key_F12);
+    EXPECT_EQ(f->ModoPainel(), 1);
+}
+
+TEST_P(VerListagemTest, TheGridDialogsOpenOverTheViewerAndASavedViewFiltersOnTheAliasExpression)
+{
+    // A shared view of listing 7 whose filter is on the aliased column.
+    widgets::GrelhaDV g;
+    g.AdicionaColuna(QStringLiteral("IdNota"));
+    widgets::ColunaGrelha& c = g.AdicionaColuna(QStringLiteral("Designacao"));
+    c.FiltroColuna = QStringLiteral("(1\r2\rNota 3\r\r0)"); // condition 1: equal to "Nota 3"
+    g.Aplica();
+    ASSERT_GE(cn().Execute(QStringLiteral("INSERT INTO Layout (IdLayout, IdForm, UsoLayout, CodUsr, DescLayout, TxtLayout, PrivLayout) "
+                                          "VALUES (1, 7, 1, 'ACDV', 'Só a três', ?, 1)"),
+                           {g.LayoutTexto()}),
+              0)
+        << cn().lastError().toStdString();
+    auto f = abre(QStringLiteral("SELECT IdNota, Nome AS Designacao FROM Notas"));
+    correAteFim(*f);
+    ASSERT_TRUE(f->Vistas() && f->Vistas()->Activa) << kvtest::dialogs().messages().join('\n').toStdString();
+    EXPECT_TRUE(f->SQLFonte().contains(QStringLiteral("(NOME)"))) << f->SQLFonte().toStdString();
+    EXPECT_EQ(f->GridEX1->LinhasDados(), 1) << f->SQLFonte().toStdString();
+    EXPECT_EQ(f->cbViews->currentText(), QStringLiteral("Só a três"));
+
+    QStringList vistos;
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* w = qobject_cast<QWidget*>(&j);
+        if (!w) return 0;
+        for (QSize s : {QSize(800, 600), QSize(1366, 768)}) {
+            w->show();
+            QApplication::processEvents();
+            w->move(std::max(0, (s.width() - w->width()) / 2), std::max(0, (s.height() - w->height()) / 2));
+            QApplication::processEvents();
+            EXPECT_EQ(kvtest::teclasFora(w, QRect(QPoint(0, 0), s)).join('\n').toStdString(), "") << w->metaObject()->className();
+            kvtest::gravaEcra(w, QStringLiteral("frm06VerListagem-%1-%2-%3x%4").arg(QString::fromLatin1(w->metaObject()->className()), kvtest::engineName(engine())).arg(s.width()).arg(s.height()));
+        }
+        vistos << QString::fromLatin1(w->metaObject()->className());
+        w->hide();
+        return 0;
+    };
+    for (const char* k : {"COLUNAS", "ORDENAR", "PROCURAR", "FILTRAR", "LAYOUT"}) QTest::mouseClick(f->Botao(QString::fromLatin1(k)), Qt::LeftButton);
+    QTest::mouseClick(f->BTBar->Item(QStringLiteral("GRUPO")), Qt::LeftButton);
+    EXPECT_EQ(vistos.join(u',').toStdString(), "widgets::frm2004VerColunas,widgets::frm2004Chaves,widgets::frm2004Procurar,frm2004Filtrar,"
+                                               "widgets::frm2004Layout,widgets::frm2004Chaves");
+    kvtest::dialogs().clear();
 }
 
 KV_ON_BOTH_ENGINES(VerListagemTest);
