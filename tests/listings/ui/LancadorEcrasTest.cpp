@@ -8,6 +8,7 @@
 #include "listings/runtime/ui/frm07ExeCmd.h"
 #include "listings/ui/frm06VerListagem.h"
 #include "listings/ui/frm2004ImpDOS.h"
+#include "listings/ui/frm2004ListaPreview.h"
 #include "platform/TextFile.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
@@ -55,7 +56,7 @@ protected:
     {
         QList<QPointer<QWidget>> abertos;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frm07ExeCmd*>(w) || qobject_cast<frm2004ImpDOS*>(w) || qobject_cast<frm06VerListagem*>(w)) abertos << w;
+            if (qobject_cast<frm07ExeCmd*>(w) || qobject_cast<frm2004ImpDOS*>(w) || qobject_cast<frm06VerListagem*>(w) || qobject_cast<frm2004ListaPreview*>(w)) abertos << w;
         qDeleteAll(abertos);
         DbTest::TearDown();
     }
@@ -196,6 +197,23 @@ TEST_P(LancadorEcrasTest, GridListingOpensItsViewerForAUserWhoMay)
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->NumeroListagem, 50);
     EXPECT_EQ(f->AdoCn, &cn());
+    f->close();
+    QTest::qWait(20);
+}
+
+TEST_P(LancadorEcrasTest, ReportListingOpensItsRunScreenForAUserWhoMay)
+{
+    listagem(70, 1, layoutCom(70, QStringLiteral("Listagens guardadas"), QStringLiteral("SELECT NumListagem FROM Listagens")));
+    QString msg;
+    EXPECT_FALSE(lanca(QStringLiteral("RUI"), 70, nullptr, msg));
+    EXPECT_EQ(msg, "Mapa/Listagem Nº 70 não existe no sistema.");
+    EXPECT_EQ(janela<frm2004ListaPreview>(), nullptr);
+    ASSERT_TRUE(lanca(QStringLiteral("ANA"), 70, nullptr, msg)) << msg.toStdString();
+    frm2004ListaPreview* f = janela<frm2004ListaPreview>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->ListagemValida());
+    EXPECT_EQ(f->NumeroListagem, 70);
     f->close();
     QTest::qWait(20);
 }

@@ -16,6 +16,7 @@
 #include "users/cls2004UserFact.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>

@@ -4,6 +4,7 @@
 #include "listings/runtime/ui/frm07Imprimir.h"
 #include "listings/runtime/ui/frm2004ListaModPrev.h"
 #include "listings/ui/frm06VerListagem.h"
+#include "listings/ui/frm2004ListaPreview.h"
 #include "listings/runtime/ui/frm07ExeCmd.h"
 #include "listings/runtime/ui/frm07WriteNow.h"
 #include "print/report/SaidaRelatorio.h"
@@ -113,6 +114,30 @@ bool abreGrelha(const EntradasListagem& e, bool isolada)
     } else f->show();
     return true;
 }
+// A report listing: the report run screen. It borrows the bag and the connection, which stay
+// alive with it.
+bool abrePrevisao(const EntradasListagem& e, QString& erro)
+{
+    auto* f = new frm2004ListaPreview(e.UsoModal ? e.Dono : nullptr);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(f, &QObject::destroyed, [ligacao = e.Propria, par = e.Parametros] { (void)ligacao, (void)par; });
+    f->AdoCn = e.AdoCn;
+    f->ListagemLayout = e.ListagemLayout;
+    f->Parametros = e.Parametros.get();
+    f->AutoVer = e.AutoVer;
+    f->Impressora = e.Impressora;
+    f->NumeroListagem = e.NumeroListagem;
+    if (!f->Carregar(&erro)) {
+        delete f;
+        return false;
+    }
+    if (e.UsoModal) {
+        f->setWindowModality(Qt::WindowModal);
+        f->exec();
+    } else f->show();
+    return true;
+}
+
 // A report listing run on its own: the standalone preview.
 bool abrePrevisaoIsolada(const EntradasListagem& e, QString&)
 {
@@ -138,6 +163,7 @@ bool abrePrevisaoIsolada(const EntradasListagem& e, QString&)
 
 void RegistaEcrasRuntime()
 {
+    RegistaEcraListagem(EcraListagem::Previsao, abrePrevisao);
     RegistaEcraListagem(EcraListagem::PrevisaoIsolada, abrePrevisaoIsolada);
     RegistaEcraListagem(EcraListagem::Grelha, [](const EntradasListagem& e, QString&) { return abreGrelha(e, false); });
     RegistaEcraListagem(EcraListagem::GrelhaIsolada, [](const EntradasListagem& e, QString&) { return abreGrelha(e, true); });

@@ -10,6 +10,7 @@
 #include "db/RotinasSQL.h"
 #include "listings/report/ar2004ListaCfgMapa.h"
 #include "listings/runtime/RelatorioListagem.h"
+#include "listings/ui/frm2004ListaSobre.h"
 #include "platform/Format.h"
 #include "print/report/SaidaRelatorio.h"
 #include "print/report/ui/PainelVisualizador.h"
@@ -184,10 +185,14 @@ frm2004ListaModPrev::frm2004ListaModPrev(QWidget* parent) : QDialog(parent, Qt::
     TimerAuto.setInterval(10);
     connect(&TimerAuto, &QTimer::timeout, this, &frm2004ListaModPrev::ExecutaAutomatico);
     connect(btAbout, &QPushButton::clicked, this, [this] {
-        DV2004RotinasBase::MostraInfo(def_.Propriedades.Titulo + QStringLiteral("\nNº ") + LisNum->text() +
-                                          QStringLiteral("\nv.") + LisVer->text() + QStringLiteral("\n") + LisData->text() +
-                                          QStringLiteral("\n") + def_.Propriedades.Observacoes,
-                                      kTitulo, 1);
+        frm2004ListaSobre sobre(window());
+        sobre.Info1 = QStringLiteral("Nº ") + LisNum->text();
+        sobre.Info2 = LisData->text();
+        sobre.Info3 = QStringLiteral("v.") + LisVer->text();
+        sobre.myGrid = &def_.Grelha;
+        sobre.myLista = &def_.Propriedades;
+        sobre.Carregar();
+        base::servicos().executaJanela(sobre);
     });
 }
 
