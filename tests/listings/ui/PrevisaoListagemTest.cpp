@@ -7,6 +7,7 @@
 #include "listings/runtime/cls2004ListaVer.h"
 #include "listings/runtime/ui/frm07ExeCmd.h"
 #include "listings/runtime/ui/frm2004ListaModPrev.h"
+#include "listings/ui/PainelEmailListagem.h"
 #include "print/report/RelatorioTeste.h"
 #include "print/report/ui/PainelVisualizador.h"
 #include "print/report/ui/VisorRelatorio.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -72,7 +74,10 @@ protected:
         listagem(60, layoutPrevisao(60, QStringLiteral("SELECT Familia, Nome, Valor FROM Vendas WHERE [!T!Familia:=:Família{P:1}] "
                                                        "ORDER BY Familia, Nome")));
         listagem(61, QStringLiteral("isto não é uma listagem"));
-        cn().Exec(QStringLiteral("INSERT INTO UserLista (CodUser, NumListagem) VALUES ('ANA', 60), ('ANA', 61)"));
+        listagem(62, layoutPrevisao(62, QStringLiteral("/* <#EMAIL#>![EMAIL]|contab@loja.pt||Vendas de {Família}|vendas|Nome<#/EMAIL#>"
+                                                       " <#MSG#>Caro ![USER], segue $Nome$<#/MSG#> */ "
+                                                       "SELECT Familia, Nome, Valor FROM Vendas WHERE [!T!Familia:=:Família{P:1}]")));
+        cn().Exec(QStringLiteral("INSERT INTO UserLista (CodUser, NumListagem) VALUES ('ANA', 60), ('ANA', 61), ('ANA', 62)"));
         listagens::RegistaEcrasRuntime();
         frm2004ListaModPrev::FonteImpressoras() = [] { return QStringList{QStringLiteral("Laser"), QStringLiteral("PDF")}; };
         frm2004ListaModPrev::FonteImpressoraDefeito() = [] { return QStringLiteral("PDF"); };
@@ -193,6 +198,34 @@ TEST_P(PrevisaoListagemTest, RunAtOnceAndAnUnreadableListing)
     QTest::keyClick(f, Qt::Key_F12);
     EXPECT_EQ(f->Mapa(), nullptr) << "nothing runs";
     verifica(f, QStringLiteral("frm2004ListaModPrev-invalida"));
+}
+
+// A script with an e-mail block: "Email [F5]" in place of "Imprimir", and after its run the
+// e-mail panel over the report with the texts completed.
+TEST_P(PrevisaoListagemTest, EmailRunShowsThePanelFilled)
+{
+    users::userFact().nome = QStringLiteral("Ana Sá");
+    users::userFact().email = QStringLiteral("ana@loja.pt");
+    QString msg;
+    frm2004ListaModPrev* f = lanca(62, false, msg);
+    ASSERT_NE(f, nullptr) << msg.toStdString();
+    EXPECT_TRUE(f->TemBlocoMail);
+    EXPECT_FALSE(f->botao[1]->isVisibleTo(f));
+    EXPECT_TRUE(f->botao[3]->isVisibleTo(f));
+    QTest::mouseClick(f->botao[3], Qt::LeftButton);
+    ASSERT_NE(f->Mapa(), nullptr) << kvtest::dialogs().messages().join('\n').toStdString();
+    EXPECT_TRUE(f->frEmail->isVisible());
+    EXPECT_EQ(f->frEmail->txtrMail[0]->text(), "ana@loja.pt");
+    EXPECT_EQ(f->frEmail->txtrMail[1]->text(), "contab@loja.pt");
+    EXPECT_EQ(f->frEmail->txtrMail[3]->text(), "Vendas de BEB");
+    EXPECT_TRUE(f->frEmail->MsgEmail->toPlainText().startsWith("Caro Ana Sá, segue ")) << f->frEmail->MsgEmail->toPlainText().toStdString();
+    verifica(f, QStringLiteral("frm2004ListaModPrev-email"));
+    QTest::keyClick(f->painel->arv, Qt::Key_F12);
+    EXPECT_FALSE(f->frEmail->isVisible()) << "back to the parameters without the panel";
+    QTest::mouseClick(f->botao[0], Qt::LeftButton);
+    EXPECT_FALSE(f->frEmail->isVisible()) << "a plain view run";
+    users::userFact().nome.clear();
+    users::userFact().email.clear();
 }
 
 KV_ON_BOTH_ENGINES(PrevisaoListagemTest);

@@ -10,6 +10,7 @@
 #include "db/RotinasSQL.h"
 #include "listings/report/ar2004ListaCfgMapa.h"
 #include "listings/runtime/RelatorioListagem.h"
+#include "listings/ui/PainelEmailListagem.h"
 #include "listings/ui/frm2004ListaSobre.h"
 #include "platform/Format.h"
 #include "print/report/SaidaRelatorio.h"
@@ -180,6 +181,8 @@ frm2004ListaModPrev::frm2004ListaModPrev(QWidget* parent) : QDialog(parent, Qt::
     paginas->addWidget(painel);
     mostraBotaoPainel(QStringLiteral("EMAIL"), false);
     mostraBotaoPainel(QStringLiteral("TECLADO"), false);
+
+    frEmail = new PainelEmailListagem(this);
 
     TimerAuto.setSingleShot(true);
     TimerAuto.setInterval(10);
@@ -392,6 +395,7 @@ void frm2004ListaModPrev::mostraBotaoPainel(const QString& chave, bool visivel)
 
 void frm2004ListaModPrev::MostraParametros()
 {
+    if (frEmail->isVisible()) frEmail->AlternarEmail();
     paginas->setCurrentWidget(frVer);
     painel->VisorActivo = false;
     frMapa->setEnabled(true);
@@ -446,6 +450,15 @@ bool frm2004ListaModPrev::RunReport()
     return true;
 }
 
+void frm2004ListaModPrev::PreencheEmail()
+{
+    if (!mapa_) return;
+    frEmail->Relatorio = &mapa_->Relatorio();
+    ar2004ListaCfgMapa* m = mapa_.get();
+    frEmail->PrepararEmail(MailPara, MailCc, MailBcc, MailAssunto, MailMensagem, MailCampos,
+                           [m](const QString& c) { return m->CampoMapa(c); }, MailAnexo);
+}
+
 bool frm2004ListaModPrev::ExportPDF(const QString& ficheiro, QString* erro)
 {
     QString porque;
@@ -470,13 +483,14 @@ void frm2004ListaModPrev::Botao(int indice)
             DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), propria_->lastErrorNumber(), propria_->lastError());
     }
     if (indice == 0 || indice == 3) {
-        if (indice == 3) {
-            // The e-mail panel is not part of this screen yet: say so rather than pretend.
-            DV2004RotinasBase::MostraInfo(QStringLiteral("O envio desta listagem por e-mail não está disponível nesta versão."), kTitulo, 1);
-            return;
-        }
+        ExecucaoMail = indice == 3;
         frMapa->setEnabled(false);
+        const users::cls2004UserFact& u = users::userFact();
+        for (QString* t : {&MailAssunto, &MailMensagem}) t->replace(QStringLiteral("![USER]"), u.nome);
+        for (QString* t : {&MailPara, &MailCc, &MailBcc}) t->replace(QStringLiteral("![EMAIL]"), u.email);
         if (!RunReport()) return;
+        if (TemBlocoMail) PreencheEmail();
+        if (frEmail->isVisible() != (ExecucaoMail && TemBlocoMail)) frEmail->AlternarEmail();
         return;
     }
     if (indice == 1) {

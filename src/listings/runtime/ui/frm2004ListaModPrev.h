@@ -18,6 +18,7 @@ class QSpinBox;
 class QStackedWidget;
 class QToolBar;
 class ar2004ListaCfgMapa;
+class PainelEmailListagem;
 class Cls2004ListaParSql;
 namespace db {
 class Connection;
@@ -79,6 +80,10 @@ public:
     QWidget* frFiltro = nullptr;
     QPushButton* botao[4] = {};
     report::PainelVisualizador* painel = nullptr;
+    PainelEmailListagem* frEmail = nullptr; // over the report after an e-mail run
+    bool ExecucaoMail = false;
+    // The e-mail texts completed from the report's data and shown in the panel.
+    void PreencheEmail();
     std::vector<QWidget*> Entradas;
     QTimer TimerAuto;
 
