@@ -148,6 +148,21 @@ TEST_P(SaidaListagemTest, FailedRunLeavesNoFileNorAPartOfOne)
     EXPECT_EQ(ficheiros(dir.path()), QStringList{"vendas.pdf"});
 }
 
+// Printed directly: a printer that does not exist is told, wrapped in the launcher's text; a
+// grid listing cannot be printed this way.
+TEST_P(SaidaListagemTest, DirectPrintTellsWhyItCouldNotPrint)
+{
+    auto par = std::make_shared<Cls2004ListaParSql>();
+    cls2004ListaVer v;
+    EXPECT_FALSE(v.MostrarListagem(nullptr, 40, par, false, &cn(), true, QStringLiteral("Fila que nao existe"), {}, false, false,
+                                   false, {}, false));
+    EXPECT_TRUE(v.MsgErro().startsWith("Falhar ao carregar a Listagem Nº 40\r(")) << v.MsgErro().toStdString();
+    EXPECT_GT(v.MsgErro().size(), QStringLiteral("Falhar ao carregar a Listagem Nº 40\r( )").size()) << "with the reason";
+    cn().Exec(QStringLiteral("UPDATE Listagens SET ConfListagem = 'estragado' WHERE NumListagem = 40"));
+    EXPECT_FALSE(v.MostrarListagem(nullptr, 40, par, false, &cn(), true, {}, {}, false, false, false, {}, false));
+    EXPECT_EQ(v.MsgErro(), "Falhar ao carregar a Listagem Nº 40\r( Listagem inválida / Nao autorizada)");
+}
+
 KV_ON_BOTH_ENGINES(SaidaListagemTest);
 
 } // namespace
