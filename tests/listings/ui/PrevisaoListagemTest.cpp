@@ -79,8 +79,8 @@ protected:
                                                        "SELECT Familia, Nome, Valor FROM Vendas WHERE [!T!Familia:=:Família{P:1}]")));
         cn().Exec(QStringLiteral("INSERT INTO UserLista (CodUser, NumListagem) VALUES ('ANA', 60), ('ANA', 61), ('ANA', 62)"));
         listagens::RegistaEcrasRuntime();
-        frm2004ListaModPrev::FonteImpressoras() = [] { return QStringList{QStringLiteral("Laser"), QStringLiteral("PDF")}; };
-        frm2004ListaModPrev::FonteImpressoraDefeito() = [] { return QStringLiteral("PDF"); };
+        frm2004ListaModPrev::FonteImpressoras() = [] { return QStringList{QStringLiteral("KvFilaLaser"), QStringLiteral("KvFilaPDF")}; };
+        frm2004ListaModPrev::FonteImpressoraDefeito() = [] { return QStringLiteral("KvFilaPDF"); };
         users::userFact().CODIGO = QStringLiteral("ANA");
         kvtest::dialogs().clear();
     }
@@ -97,7 +97,7 @@ protected:
     void listagem(int num, const QString& conf)
     {
         cn().Exec(QStringLiteral("INSERT INTO Listagens (NumListagem, DescListagem, TodosListagem, TemListagem, ConfListagem, ImpressoraListagem) "
-                                 "VALUES (?, 'Vendas', 0, 1, ?, 'Laser')"),
+                                 "VALUES (?, 'Vendas', 0, 1, ?, 'KvFilaLaser')"),
                   {num, conf});
     }
     frm2004ListaModPrev* lanca(int num, bool ver, QString& msg)
@@ -139,7 +139,7 @@ TEST_P(PrevisaoListagemTest, ParametersRunIntoTheViewerAndBack)
     EXPECT_EQ(f->lblTitulo->text(), "Vendas por família");
     EXPECT_EQ(f->LisNum->text(), "60");
     EXPECT_EQ(f->LisVer->text(), "1.3");
-    EXPECT_EQ(f->ListaPrinters->currentText(), "Laser") << "the listing's printer";
+    EXPECT_EQ(f->ListaPrinters->currentText(), "KvFilaLaser") << "the listing's printer";
     EXPECT_EQ(f->paginas->currentWidget(), f->frVer);
     auto* campo = f->findChild<QLineEdit*>(QStringLiteral("campo1"));
     ASSERT_NE(campo, nullptr);
@@ -186,6 +186,18 @@ TEST_P(PrevisaoListagemTest, RunAtOnceAndAnUnreadableListing)
     EXPECT_FALSE(filtrar->isVisibleTo(f->painel)) << "no way back to parameters the caller skipped";
     QTest::keyClick(f->painel->arv, Qt::Key_F12);
     EXPECT_EQ(f->paginas->currentWidget(), f->painel) << "nor through F12";
+    delete f;
+
+    // A listing printer that is not installed leaves the default one; printing to a queue
+    // that does not exist is told.
+    cn().Exec(QStringLiteral("UPDATE Listagens SET ImpressoraListagem = 'Outra' WHERE NumListagem = 60"));
+    f = lanca(60, false, msg);
+    ASSERT_NE(f, nullptr) << msg.toStdString();
+    EXPECT_EQ(f->ListaPrinters->currentText(), "KvFilaPDF");
+    kvtest::dialogs().clear();
+    QTest::keyClick(f, Qt::Key_F5);
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "FALHA AO CONSTRUIR LISTAGEM");
     delete f;
 
     f = lanca(61, false, msg);
