@@ -29,6 +29,7 @@
 #include "listings/cls2004ListaCfg.h"
 #include "print/ui/JanelasImpressao.h"
 #include "listings/ui/frm2004ImpDOS.h"
+#include "listings/runtime/ui/frm07ExeCmd.h"
 #include "print/ClsImprimir.h"
 #include "production/ClsAutoDocProd.h"
 #include "production/ui/frmBaseProd.h"
@@ -295,6 +296,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     frmRecolha::FabricaEntradaProducao() = [](QWidget* dono) -> QDialog* { return new frmBaseProd(dono); };
     frmRecolha::FabricaConclusaoProducao() = [](QWidget* dono) -> QDialog* { return new frmStopProd(dono); };
     frm2004ImpDOSJanela::Liga();
+    listagens::RegistaEcrasRuntime();
 
     // 20. User.
     bool valido = false;
