@@ -11,7 +11,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHBoxLayout>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 QLabel* rotuloCartao(const QString& t, QWidget* p)
@@ -30,7 +32,15 @@ CartaoCliente::CartaoCliente(bool antigo, QWidget* parent) : QFrame(parent)
     raiz->addWidget(rotuloCartao(QStringLiteral("Código :"), this), 0, 0);
     EcrCodigo = new QLineEdit(this);
     EcrCodigo->setMaxLength(10);
-    raiz->addWidget(EcrCodigo, 0, 1);
+    btCodigo = new QToolButton(this);
+    btCodigo->setObjectName(QStringLiteral("btCodigo"));
+    btCodigo->setText(QStringLiteral("..."));
+    btCodigo->setMinimumSize(36, 28);
+    auto* codigo = new QHBoxLayout;
+    codigo->setContentsMargins(0, 0, 0, 0);
+    codigo->addWidget(EcrCodigo, 1);
+    codigo->addWidget(btCodigo);
+    raiz->addLayout(codigo, 0, 1);
     lblUser[0] = new QLabel(this);
     lblUser[1] = new QLabel(this);
     raiz->addWidget(rotuloCartao(QStringLiteral("Utilizador :"), this), 0, 2);

@@ -11,6 +11,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class QToolButton;
 namespace db { class Connection; }
 
 // The customer card of both touch customer screens: its controls (named and indexed as the
@@ -23,6 +24,7 @@ public:
     explicit CartaoCliente(bool antigo, QWidget* parent = nullptr);
 
     QLineEdit* EcrCodigo = nullptr;
+    QToolButton* btCodigo = nullptr; // types the code on the keyboard dialog
     std::array<QLineEdit*, FichaCliente::NTxt> EcrTxt{};
     std::array<QDateEdit*, 2> EcrData{};
     QDoubleSpinBox* EcrQuant = nullptr;

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 struct ColunaLista { const char* campo; const char* titulo; int largura; bool visivel; bool visto; };
@@ -122,40 +123,26 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
         Paginas = new QStackedWidget(this);
         Paginas->addWidget(lista);
         Paginas->addWidget(ficha);
-        raiz->addWidget(Paginas, 0, 0);
+        raiz->addWidget(Paginas, 1, 0);
         connect(Botaox[8], &QAbstractButton::clicked, this, &frmKVClienteNew::AlternaListaFicha);
     } else {
-        raiz->addWidget(lista, 0, 0);
-        raiz->addWidget(ficha, 0, 1);
+        raiz->addWidget(lista, 1, 0);
+        raiz->addWidget(ficha, 1, 1);
         raiz->setColumnStretch(0, 4);
         raiz->setColumnStretch(1, 5);
     }
-    raiz->addLayout(botoes, 1, 0, 1, antigo ? 1 : 2);
+    raiz->addLayout(botoes, 2, 0, 1, antigo ? 1 : 2);
     Teclado = new widgets::DVTecladoIncCtrl(this);
     Teclado->setMinimumHeight(180);
     Teclado->setFocusPolicy(Qt::NoFocus);
     Teclado->hide();
-    raiz->addWidget(Teclado, 2, 0, 1, antigo ? 1 : 2);
+    raiz->addWidget(Teclado, 3, 0, 1, antigo ? 1 : 2);
+    criaBarra();
+    raiz->addWidget(TBar, 0, 0, 1, antigo ? 1 : 2);
+    raiz->setRowStretch(1, 1);
     RotinasPosto::CoresTeclado(*Teclado, &clsVunkeCfg::instancia().CfgPosto());
     connect(btTeclado, &QAbstractButton::clicked, this, [this] { Teclado->setVisible(Teclado->isHidden()); });
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnHide, this, [this] { Teclado->hide(); });
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, [this](const QString& t) {
-        if (actual_) actual_->setFocus();
-        cls2004Keyboard().PressString(t, true);
-    });
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnKeyDown, this, [this](int codigo, short shift) {
-        if (actual_) actual_->setFocus();
-        if (shift == 16) cls2004Keyboard().PressShiftkey(codigo);
-        else if (codigo == 13) cls2004Keyboard().PressKeyVK(9);
-        else if (codigo != 27) cls2004Keyboard().PressKeyVK(codigo);
-    });
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnDeleteAll, this, [this] {
-        if (auto* e = qobject_cast<QLineEdit*>(actual_.data())) {
-            e->clear();
-            e->setFocus();
-            emit Cartao->Alterado();
-        }
-    });
+    teclado();
     // The focus target: the last control of this screen that took the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
         if (agora && agora != Teclado && isAncestorOf(agora)) actual_ = agora;
@@ -187,6 +174,7 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
 
     GridDados->installEventFilter(this);
     Cartao->EcrCodigo->installEventFilter(this);
+    connect(Cartao->btCodigo, &QAbstractButton::clicked, this, &frmKVClienteNew::CodigoPorTeclado);
     Cartao->CarregaListas(*AdoFicha);
     Vistas.setIdForm(antigo ? 900010 : 900015);
     Vistas.grelha = GridDados;
@@ -406,6 +394,11 @@ void frmKVClienteNew::MoverLista(int como)
 
 bool frmKVClienteNew::eventFilter(QObject* o, QEvent* e)
 {
+    // A supervisor's click on a title shows or hides the newer screen's toolbar.
+    if ((o == lblTitulo[0] || o == lblTitulo[1]) && e->type() == QEvent::MouseButtonRelease) {
+        if (!antigo_ && users::userFact().Supervisor) TBar->setVisible(TBar->isHidden());
+        return false;
+    }
     // F10 in the code box proposes the next code after the highest one beginning with the text.
     if (o == Cartao->EcrCodigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F10) {
         const QString proximo = DV2004RotinasBase::ProximoCodigo(*AdoFicha, QStringLiteral("Cliente"), QStringLiteral("CodEntidade"),
