@@ -22,6 +22,7 @@ class QPushButton;
 class QTabWidget;
 class clsPostoVenda;
 namespace widgets {
+class BtnEnh;
 class DVMenuVert;
 class DVPainelBts;
 class DVTecladoIncCtrl;
@@ -79,6 +80,9 @@ public:
     void GuardaDadosEcra();
     void ConfigArranque() { MostraBackups(); }
     void MostraBackups();
+    // The backup job's raw text in cfgCopy ("# FICHEIRO NÃO EXISTENTE" when unreadable);
+    // the screen itself shows the summary.
+    void LerCfgCopia();
     void CarregaCfgVisor();
     void CarregaCfgBalanca();
     void GravaCfgVisor();
@@ -136,6 +140,10 @@ public:
     QLineEdit* EcrTemplate(int i) const { return ecrTemplate_[i]; }
     QPushButton* btTemplate(int i) const { return btTemplate_[i]; }
     QLineEdit* EcrDir(int i) const { return ecrDir_[i]; }
+    // The picture of slot i (0 products, 1 tables, 2 shortcut bar, 4 product groups).
+    QLabel* ImgFundo(int i) const { return imgFundo_[size_t(i)]; }
+    // The keypad colour's sample key.
+    widgets::BtnEnh* TeclaT = nullptr;
     QPushButton* btImg(int i) const { return btImg_[i]; }
     QComboBox* EcrList(int i) const { return i == 0 ? ecrList0_ : nullptr; }
     QCheckBox* ChkImp(int i) const { return chkImp_[i]; }
@@ -293,6 +301,7 @@ private:
     std::array<QPushButton*, 6> btTemplate_{};
     std::array<QLineEdit*, 5> ecrDir_{};
     std::array<QPushButton*, 5> btImg_{};
+    std::array<QLabel*, 5> imgFundo_{};
     QComboBox* ecrList0_ = nullptr;
     std::array<QCheckBox*, 8> chkImp_{};
     std::array<QCheckBox*, 2> stProduto_{};

@@ -10,6 +10,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Cores.h"
+#include "widgets/BtnEnh.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 #include "ui/DialogosFicheiro.h"
@@ -24,11 +25,13 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -122,6 +125,19 @@ void frmConfPosto::ligarControlos()
         connect(painel_[i], &widgets::PainelBotoes::OnPressButton, this, [this, i] { PreverPainel(i); });
         connect(newPainel_[i], &widgets::DVPainelBts::Click, this, [this, i] { PreverPainel(i); });
     }
+    // The groups' 3-D boxes show their depth on the group's sample button at once.
+    for (int i = 3; i < 10; ++i)
+        connect(nEfeito_[i], &QDoubleSpinBox::valueChanged, this, [this, i](double v) { btnCor_[size_t(i + 4)]->setDepth(inteiro(v)); });
+    connect(ListCorTeclado, &QComboBox::currentIndexChanged, this, [this](int p) {
+        // The keypad key of the chosen colour, as the sale screen's keypad shows it.
+        const QPixmap cima = base::servicos().imagemLista(QStringLiteral("ImgTeclado"), QStringLiteral("UP%1").arg(p + 1));
+        const QPixmap baixo = base::servicos().imagemLista(QStringLiteral("ImgTeclado"), QStringLiteral("DOWN%1").arg(p + 1));
+        TeclaT->setProperty("imagemCima", cima);
+        TeclaT->setProperty("imagemBaixo", baixo);
+        TeclaT->setPicture(cima);
+    });
+    connect(TeclaT, &QAbstractButton::pressed, this, [this] { TeclaT->setPicture(TeclaT->property("imagemBaixo").value<QPixmap>()); });
+    connect(TeclaT, &QAbstractButton::released, this, [this] { TeclaT->setPicture(TeclaT->property("imagemCima").value<QPixmap>()); });
     for (int i = 0; i < 7; ++i) connect(chkBordas_[i], &QCheckBox::stateChanged, this, [this, i] { AplicaBordas(i); });
     connect(ChkSimTeclado, &QCheckBox::stateChanged, this, [this] { Teclado->setEspecialSimbPretos(ChkSimTeclado->isChecked()); });
     for (auto* c : {chkEtiqValor, ChkEtiqEuro, chkEtiqZero}) connect(c, &QCheckBox::stateChanged, this, [this] { AplicaEtiquetas(); });
@@ -408,6 +424,10 @@ void frmConfPosto::MostrarImagemBotao(int k)
     const QString nome = ecrDir_[size_t(k)]->text().trimmed();
     // An empty name or an unreadable file leaves the buttons without a picture.
     if (!nome.isEmpty()) img.load(nome);
+    if (imgFundo_[size_t(k)]) {
+        imgFundo_[size_t(k)]->clear();
+        imgFundo_[size_t(k)]->setPixmap(img);
+    }
     if (k > 3) {
         if (painel_[0]->CountBotoes() > 2) painel_[0]->LoadImagemBotao(2, img);
         newPainel_[0]->setBTPictureVisible(2, true);
@@ -608,6 +628,19 @@ void frmConfPosto::GravaCfgVisor()
 void frmConfPosto::GravaCfgBalanca()
 {
     gravaDispositivo(cfgBalanca, QStringLiteral("CFGBAL.txt"), QStringLiteral("FALHA AO GRAVAR CONFIGURAÇÕES DA BALANÇA."), btBalanca_[0], btBalanca_[1]);
+}
+
+void frmConfPosto::LerCfgCopia()
+{
+    QFile f(QDir(Pasta()).filePath(QStringLiteral("copy.txt")));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray dados = f.readAll();
+        if (f.error() == QFileDevice::NoError) {
+            cfgCopy->setPlainText(QString::fromUtf8(dados));
+            return;
+        }
+    }
+    cfgCopy->setPlainText(QStringLiteral("# FICHEIRO NÃO EXISTENTE"));
 }
 
 void frmConfPosto::MostraBackups()

@@ -158,6 +158,8 @@ void frmConfPosto::CarregaConfiguracao()
     for (int i = 0; i < 6; ++i) ecrTemplate_[i]->setText(tpl[i]);
     escolhe(ListEstilo, c.Estilo());
     escolhe(ListCorTeclado, c.TecladoNum());
+    // The sample key follows the list also when the fill left its position as it was.
+    emit ListCorTeclado->currentIndexChanged(ListCorTeclado->currentIndex());
     marca(ChkSimTeclado, c.TecladoSimbPretos());
     const struct {
         int k, fundo, letra, contorno, depth;
@@ -170,6 +172,7 @@ void frmConfPosto::CarregaConfiguracao()
         btnCor_[g.k]->setBorderColor(c.CorTouch(g.contorno));
         btnCor_[g.k]->setBackColor(c.CorTouch(g.fundo));
         nEfeito_[g.k - 4]->setValue(c.BT_Depth(g.depth));
+        btnCor_[g.k]->setDepth(int(std::nearbyint(nEfeito_[g.k - 4]->value())));
         marca(chkBordas_[g.k - 7], c.BT_BorderVisible(g.depth));
     }
     const struct {

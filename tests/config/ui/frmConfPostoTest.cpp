@@ -10,6 +10,7 @@
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
+#include "widgets/BtnEnh.h"
 #include "widgets/PainelBotoes.h"
 #include "widgets/frmCfgTemplate.h"
 #include "widgets/DVMenuVert.h"
@@ -938,4 +939,53 @@ TEST_F(ConfPosto, PictureButtonsChooseTheFile)
     kvtest::servicos().ficheiro = nullptr;
     e->GuardaDadosEcra();
     EXPECT_EQ(cfg->NomeImg(0), imagem);
+}
+
+// The groups' 3-D boxes show their depth on the sample buttons at once; the
+// keypad list shows its colour's key on the sample key, pressed and released; a picture is
+// shown in its slot's image box and goes when the path box is cleared; the raw backup job
+// text, or its missing-file line.
+TEST_F(ConfPosto, GroupDepthKeypadKeyPictureBoxesAndRawJobText)
+{
+    kvtest::servicos().imagens = [](const QString& lista, const QString& chave) {
+        QPixmap p(4, 4);
+        p.fill(lista == u"ImgTeclado" && chave == u"UP4" ? Qt::green : lista == u"ImgTeclado" && chave == u"DOWN4" ? Qt::blue : Qt::black);
+        return p;
+    };
+    auto e = abre();
+    // The groups' boxes hold whole numbers.
+    for (auto [valor, depth] : {std::pair{2.0, 2}, {4.0, 4}, {0.0, 0}}) {
+        e->NEfeito(3)->setValue(valor);
+        EXPECT_EQ(e->btn_Cor(7)->Depth(), depth) << valor;
+    }
+    e->NEfeito(9)->setValue(1);
+    EXPECT_EQ(e->btn_Cor(13)->Depth(), 1);
+    e->ListCorTeclado->setCurrentIndex(3); // "Terra"
+    EXPECT_EQ(e->TeclaT->Picture().toImage().pixelColor(0, 0), QColor(Qt::green));
+    e->TeclaT->setDown(true);
+    emit e->TeclaT->pressed();
+    EXPECT_EQ(e->TeclaT->Picture().toImage().pixelColor(0, 0), QColor(Qt::blue));
+    emit e->TeclaT->released();
+    EXPECT_EQ(e->TeclaT->Picture().toImage().pixelColor(0, 0), QColor(Qt::green));
+    kvtest::servicos().imagens = nullptr;
+
+    QPixmap px(8, 8);
+    px.fill(Qt::red);
+    const QString imagem = f("bolo.png");
+    ASSERT_TRUE(px.save(imagem));
+    for (int k : {0, 1, 2, 4}) {
+        e->EcrDir(k)->setText(imagem);
+        e->MostrarImagemBotao(k);
+        ASSERT_NE(e->ImgFundo(k)->pixmap().toImage().size(), QSize()) << k;
+        EXPECT_EQ(e->ImgFundo(k)->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red)) << k;
+        e->EcrDir(k)->clear();
+        e->MostrarImagemBotao(k);
+        EXPECT_TRUE(e->ImgFundo(k)->pixmap().isNull()) << k;
+    }
+
+    e->LerCfgCopia();
+    EXPECT_EQ(e->cfgCopy->toPlainText().toStdString(), "# FICHEIRO NÃO EXISTENTE");
+    ASSERT_TRUE(platform::writeFile(f("copy.txt"), "T=Cópia diária\nA=![D]/copias\n"));
+    e->LerCfgCopia();
+    EXPECT_EQ(e->cfgCopy->toPlainText().toStdString(), "T=Cópia diária\nA=![D]/copias\n");
 }
