@@ -111,6 +111,9 @@ public:
     // Buttons: save (Botao(0)) and leave (Botao(1)).
     void Gravar();
     void Sair();
+    // True when the named file is in the program's folder; else the operator is told
+    // ("Modelo/Ficheiro: <name><ext>, Não existe") and the field keeps its text.
+    bool VerificarModelo(const QString& nome, const QString& extensao);
 
     // Folder of the device files and button templates (the settings' folder).
     QString Pasta() const;
@@ -259,6 +262,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void campoDeixado(QObject* o);
 
 private:
     void construir();

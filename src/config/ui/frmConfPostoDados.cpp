@@ -676,15 +676,15 @@ void frmConfPosto::Gravar()
     const bool valido = ValidaConfiguracao();
     QApplication::restoreOverrideCursor();
     if (!valido) {
-        RotinasPosto::MostraMsgBox(MensagemValidacao, 16, windowTitle());
+        RotinasPosto::MostraMsgBox(MensagemValidacao, 16, QString());
         return;
     }
     GuardaDadosEcra();
     if (!cfg_.EscreveDadosCFG()) {
-        RotinasPosto::MostraMsgBox(cfg_.MsgErro(), 16, windowTitle());
+        RotinasPosto::MostraMsgBox(cfg_.MsgErro(), 16, QString());
         return;
     }
-    RotinasPosto::MostraMsgBox(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 64, windowTitle());
+    RotinasPosto::MostraMsgBox(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 64, QString());
     Sair();
 }
 

@@ -18,6 +18,8 @@
 #include "widgets/DVTecladoIncCtrl.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
 #include <QFileInfo>
 #include <QKeyEvent>
 
@@ -988,4 +990,54 @@ TEST_F(ConfPosto, GroupDepthKeypadKeyPictureBoxesAndRawJobText)
     ASSERT_TRUE(platform::writeFile(f("copy.txt"), "T=Cópia diária\nA=![D]/copias\n"));
     e->LerCfgCopia();
     EXPECT_EQ(e->cfgCopy->toPlainText().toStdString(), "T=Cópia diária\nA=![D]/copias\n");
+}
+
+// Leaving a template or printer field looks its file up in the program's folder: a blank main
+// template is not looked for, a blank queue-ticket template is; a name with blanks is looked
+// for trimmed and repeated as typed; a kitchen location's printer is looked for only once its
+// template exists. Enter moves on; a click on a quick page below the first copies it.
+TEST_F(ConfPosto, EntryFieldsLookTheirFilesUpWhenLeft)
+{
+    ASSERT_TRUE(platform::writeFile(f("MOD1.pcf"), "x"));
+    auto e = abre();
+    auto deixa = [](QWidget* w) {
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &saida);
+    };
+    struct Caso { QLineEdit* campo; const char* texto; QStringList mensagens; };
+    const Caso casos[] = {
+        {e->EcrTxt(4), "", {}},
+        {e->EcrTxt(5), "", {QStringLiteral("Modelo/Ficheiro: .pcf, Não existe")}},
+        {e->EcrTxt(5), " MOD1 ", {}},
+        {e->EcrTxt(7), " NADA", {QStringLiteral("Modelo/Ficheiro:  NADA.txt, Não existe")}},
+        {e->EcrTxt(40), "NADA", {}},
+        {e->EcrTxtMod(0), "MOD1", {QStringLiteral("Modelo/Ficheiro: MOD1.txt, Não existe")}},
+        {e->EcrTxtMod(1), "NADA", {QStringLiteral("Modelo/Ficheiro: NADA.pcf, Não existe")}},
+    };
+    for (const Caso& c : casos) {
+        kvtest::dialogs().clear();
+        c.campo->setText(QString::fromUtf8(c.texto));
+        deixa(c.campo);
+        EXPECT_EQ(kvtest::dialogs().messages(), c.mensagens) << c.texto;
+        EXPECT_EQ(c.campo->text(), QString::fromUtf8(c.texto));
+    }
+    // A window taking the focus is not leaving the field.
+    kvtest::dialogs().clear();
+    e->EcrTxt(5)->setText(QStringLiteral("NADA"));
+    QFocusEvent janela(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(e->EcrTxt(5), &janela);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+
+    const int nivel = e->EcrList(0)->currentIndex();
+    QTest::keyClick(e->EcrList(0), Qt::Key_Return);
+    EXPECT_EQ(e->EcrList(0)->currentIndex(), nivel);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << "Enter never saves";
+
+    e->ListaRapidos->clear();
+    e->ListaRapidos->addItems({QStringLiteral("Bebidas"), QStringLiteral("Cafés")});
+    e->txtRapidos->setText(QStringLiteral("antes"));
+    emit e->ListaRapidos->itemClicked(e->ListaRapidos->item(0));
+    EXPECT_EQ(e->txtRapidos->text(), QStringLiteral("antes"));
+    emit e->ListaRapidos->itemClicked(e->ListaRapidos->item(1));
+    EXPECT_EQ(e->txtRapidos->text(), QStringLiteral("Cafés"));
 }
