@@ -1041,3 +1041,27 @@ TEST_F(ConfPosto, EntryFieldsLookTheirFilesUpWhenLeft)
     emit e->ListaRapidos->itemClicked(e->ListaRapidos->item(1));
     EXPECT_EQ(e->txtRapidos->text(), QStringLiteral("Cafés"));
 }
+
+// A value its control refuses (a check-box value outside 0 to 2, a list position beyond the
+// list) shows the fill's failure dialog once each, leaves the control as the load left it, and
+// the fill goes on; 2 shows the box greyed and -1 selects nothing.
+TEST_F(ConfPosto, FillReportsAValueItsControlRefusesAndGoesOn)
+{
+    cfg->setStockNegativo(5);
+    cfg->setVisto1(2);
+    cfg->setTipoPreco(12);
+    cfg->setModeloLocal(10, QStringLiteral("COZINHA"));
+    auto e = abre();
+    const QString falha = QStringLiteral("Falha ao preencher os dados do Posto");
+    EXPECT_EQ(kvtest::dialogs().messages().count(falha), 2) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(e->ecrStock->checkState(), Qt::Unchecked);
+    EXPECT_EQ(e->StProduto(0)->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(e->EcrTxtMod(9)->text(), QStringLiteral("COZINHA")) << "the fill went on";
+    kvtest::dialogs().clear();
+    cfg->setStockNegativo(1);
+    cfg->setTipoPreco(-1);
+    auto outro = abre();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+    EXPECT_EQ(outro->EcrList(0)->currentIndex(), -1);
+    EXPECT_EQ(outro->ecrStock->checkState(), Qt::Checked);
+}
