@@ -29,7 +29,10 @@ CartaoCliente::CartaoCliente(bool antigo, QWidget* parent) : QFrame(parent)
     setFrameShape(QFrame::StyledPanel);
     auto* raiz = new QGridLayout(this);
     raiz->setContentsMargins(6, 6, 6, 6);
-    raiz->addWidget(rotuloCartao(QStringLiteral("Código :"), this), 0, 0);
+    lblCodigo = rotuloCartao(QStringLiteral("Código :"), this);
+    lblCodigo->setToolTip(QStringLiteral("Clique para alterar código"));
+    lblCodigo->setCursor(Qt::PointingHandCursor);
+    raiz->addWidget(lblCodigo, 0, 0);
     EcrCodigo = new QLineEdit(this);
     EcrCodigo->setMaxLength(10);
     btCodigo = new QToolButton(this);

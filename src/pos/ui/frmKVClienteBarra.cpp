@@ -1,6 +1,10 @@
 #include "pos/ui/frmKVClienteNew.h"
 
 #include "base/Servicos.h"
+#include "base/RotinasDialogos.h"
+#include "db/RotinasSQL.h"
+#include "db/Recordset.h"
+#include "db/Connection.h"
 #include "pos/ui/CartaoCliente.h"
 #include "ui/RotinasPostoCores.h"
 #include "ui/frm2004Filtrar.h"
@@ -14,6 +18,7 @@
 #include "widgets/frm2004VerColunas.h"
 #include "widgets/frmVerTeclado.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <algorithm>
 #include <QDoubleSpinBox>
@@ -263,4 +268,48 @@ void frmKVClienteNew::CodigoPorTeclado()
         if (Cartao->EcrCodigo->isModified()) emit Cartao->EcrCodigo->editingFinished();
     }
     Teclado->setVisible(tecladoVisivel);
+}
+
+void frmKVClienteNew::PedeAlterarCodigo()
+{
+    if (Ficha.FichaNova || Ficha.DadosAlterados || Ficha.IdEntidadeFicha <= 0 || Ficha.PedidoAlterarCodigo) return;
+    Ficha.PedidoAlterarCodigo = true;
+    for (QWidget* w : Cartao->findChildren<QWidget*>()) {
+        const bool campo = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w)
+                        || qobject_cast<QAbstractSpinBox*>(w);
+        if (!campo || w == Cartao->EcrCodigo || w == Cartao->btCodigo || !w->isEnabled()) continue;
+        // A line edit inside a combo goes with its combo.
+        if (qobject_cast<QComboBox*>(w->parentWidget())) continue;
+        w->setEnabled(false);
+        bloqueados_ << w;
+    }
+    Botaox[4]->setEnabled(true);
+    Botaox[5]->setEnabled(true);
+    Cartao->EcrCodigo->setFocus();
+    Cartao->EcrCodigo->selectAll();
+}
+
+void frmKVClienteNew::libertaCampos()
+{
+    for (const QPointer<QWidget>& w : bloqueados_)
+        if (w) w->setEnabled(true);
+    bloqueados_.clear();
+}
+
+// The code typed for a code change: not empty and no other customer's.
+bool frmKVClienteNew::validaCodigoNovo()
+{
+    const QString codigo = Cartao->EcrCodigo->text().trimmed();
+    if (codigo.isEmpty()) return false;
+    const db::Recordset rs =
+        AdoFicha->OpenRecordset(QStringLiteral("SELECT IdEntidade FROM Cliente WHERE CodEntidade = ?"), {DV2004RotinasBase::TextoGuardado(codigo)});
+    if (!rs.ok()) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO LER OS DADOS"), AdoFicha->lastErrorNumber(), AdoFicha->lastError());
+        return false;
+    }
+    if (!rs.Eof()) {
+        RotinasPosto::MostraMsgBox(QStringLiteral("Novo código ja está afecto a outro registo."), 0, QString());
+        return false;
+    }
+    return true;
 }

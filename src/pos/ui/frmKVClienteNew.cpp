@@ -166,6 +166,12 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     });
     connect(Cartao->EcrCodigo, &QLineEdit::editingFinished, this, [this] {
         if (!Cartao->EcrCodigo->isModified()) return;
+        if (Ficha.PedidoAlterarCodigo) {
+            // The new code is only checked here; the save renames the customer.
+            if (validaCodigoNovo()) Cartao->EcrCodigo->setModified(false);
+            else QTimer::singleShot(0, Cartao->EcrCodigo, [this] { Cartao->EcrCodigo->setFocus(); });
+            return;
+        }
         Cartao->EcrCodigo->setModified(false);
         Cartao->Recolhe(Ficha);
         Ficha.CarregaFicha(true);
@@ -175,6 +181,7 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     GridDados->installEventFilter(this);
     Cartao->EcrCodigo->installEventFilter(this);
     connect(Cartao->btCodigo, &QAbstractButton::clicked, this, &frmKVClienteNew::CodigoPorTeclado);
+    Cartao->lblCodigo->installEventFilter(this);
     Cartao->CarregaListas(*AdoFicha);
     Vistas.setIdForm(antigo ? 900010 : 900015);
     Vistas.grelha = GridDados;
@@ -281,6 +288,7 @@ void frmKVClienteNew::MostraLinhaActual()
 
 void frmKVClienteNew::mostraFicha()
 {
+    libertaCampos();
     Cartao->EventosActivos = false;
     Cartao->Mostra(Ficha);
     AplicaRGPD();
@@ -296,6 +304,11 @@ void frmKVClienteNew::AplicaRGPD()
 
 void frmKVClienteNew::ExecutaGravar()
 {
+    // A new code still being typed is checked before the save, as leaving its box would.
+    if (Ficha.PedidoAlterarCodigo && Cartao->EcrCodigo->isModified()) {
+        if (!validaCodigoNovo()) return;
+        Cartao->EcrCodigo->setModified(false);
+    }
     Cartao->Recolhe(Ficha);
     if (!Ficha.ExecutaGravar()) return;
     CarregaLista(false);
@@ -395,6 +408,10 @@ void frmKVClienteNew::MoverLista(int como)
 bool frmKVClienteNew::eventFilter(QObject* o, QEvent* e)
 {
     // A supervisor's click on a title shows or hides the newer screen's toolbar.
+    if (o == Cartao->lblCodigo && e->type() == QEvent::MouseButtonRelease) {
+        PedeAlterarCodigo();
+        return false;
+    }
     if ((o == lblTitulo[0] || o == lblTitulo[1]) && e->type() == QEvent::MouseButtonRelease) {
         if (!antigo_ && users::userFact().Supervisor) TBar->setVisible(TBar->isHidden());
         return false;

@@ -3,6 +3,7 @@
 #include "widgets/cls2004ViewGrelha.h"
 
 #include <QDialog>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -84,6 +85,9 @@ public:
     // The code button: the code typed on the keyboard dialog goes into the code field and is
     // looked up as when typed there.
     void CodigoPorTeclado();
+    // A click on "Código :" on a stored, unchanged customer: only the code box stays
+    // editable; the new code, when free, is written by the save.
+    void PedeAlterarCodigo();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -95,6 +99,9 @@ private:
     void criaBarra();
     void teclado();
     void gruposMudaram();
+    QList<QPointer<QWidget>> bloqueados_; // card fields disabled while a new code is typed
+    void libertaCampos();
+    bool validaCodigoNovo();
     QMap<int, bool> agrupadas_; // grid columns hidden because they group the list, and whether they were shown
     QPointer<QWidget> actual_;
     std::unique_ptr<db::Connection> AdoFicha;

@@ -356,6 +356,43 @@ TEST_P(FichaClientesEcraTest, TecladoNoCodigoAbreODialogoDoCodigo)
     EXPECT_TRUE(w.Ficha.DadosAlterados);
 }
 
+
+// A click on "Código :" on a stored customer leaves only the code box editable; a code
+// another customer holds is refused, a free one renames the customer on saving (same row);
+// on a new card the click does nothing.
+TEST_P(FichaClientesEcraTest, AlterarCodigoDoClienteMostrado)
+{
+    frmKVClienteNew w(connectionString());
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C1"));
+    const QString id = valor(QStringLiteral("SELECT IdEntidade FROM Cliente WHERE CodEntidade = 'C1'"));
+    QTest::mouseClick(w.Cartao->lblCodigo, Qt::LeftButton);
+    EXPECT_TRUE(w.Ficha.PedidoAlterarCodigo);
+    EXPECT_FALSE(w.Cartao->EcrTxt[0]->isEnabled());
+    EXPECT_TRUE(w.Cartao->EcrCodigo->isEnabled());
+    EXPECT_TRUE(w.Botaox[4]->isEnabled());
+    kvtest::dialogs().clear();
+    w.Cartao->EcrCodigo->setText(QStringLiteral("C2"));
+    w.Cartao->EcrCodigo->setModified(true);
+    emit w.Cartao->EcrCodigo->editingFinished();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Novo código ja está afecto a outro registo.")});
+    EXPECT_EQ(w.Ficha.IdEntidadeFicha, id.toLongLong()) << "the card still shows its customer";
+    w.Cartao->EcrCodigo->setText(QStringLiteral("C9"));
+    w.Cartao->EcrCodigo->setModified(true);
+    emit w.Cartao->EcrCodigo->editingFinished();
+    w.Botaox[4]->click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT CodEntidade FROM Cliente WHERE IdEntidade = %1").arg(id)), QStringLiteral("C9"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Cliente WHERE CodEntidade = 'C1'")), QStringLiteral("0"));
+    EXPECT_FALSE(w.Ficha.PedidoAlterarCodigo);
+    EXPECT_TRUE(w.Cartao->EcrTxt[0]->isEnabled());
+    // A new card: nothing to rename.
+    w.Botaox[6]->click();
+    QTest::mouseClick(w.Cartao->lblCodigo, Qt::LeftButton);
+    EXPECT_FALSE(w.Ficha.PedidoAlterarCodigo);
+    EXPECT_TRUE(w.Cartao->EcrTxt[0]->isEnabled());
+}
+
 KV_ON_BOTH_ENGINES(FichaClientesEcraTest);
 
 } // namespace
