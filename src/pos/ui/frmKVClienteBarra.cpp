@@ -23,11 +23,14 @@
 #include <algorithm>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 // The customer list's toolbar and menu, the on-screen keyboard's keys and the code button.
 
@@ -37,12 +40,12 @@ struct Tecla { const char* chave; const char* legenda; const char* dica; bool an
 const Tecla kTeclas[] = {
     {"GRAVAR", "Gravar", "Gravar", true},       {"ANULAR", "Anular", "Anular", true},
     {"NOVO", "Novo", "Novo", true},             {"FICHA", "Ficha", "Ficha", true},
-    {"LISTAR", "Lista", "Lista", true},         {"REFRESCAR", "Actualizar", "Actualizar Dados", false},
-    {"OPGRELHA", "Grelha", "Operações na Grelha", false}, {"PREVIEW", "Pré-visualizar", "Pré-Visualizar Impressão", false},
-    {"IMPRIMIR", "Imprimir", "Imprimir", false}, {"COMBO", "Vistas", "Vistas Definidas", false},
+    {"LISTAR", "Lista", "Lista", true},         {"REFRESCAR", "Actual.", "Actualizar Dados", false},
+    {"OPGRELHA", "Grelha", "Operações na Grelha", false}, {"PREVIEW", "Prever", "Pré-Visualizar Impressão", false},
+    {"IMPRIMIR", "Impr.", "Imprimir", false}, {"COMBO", "Vistas", "Vistas Definidas", false},
     {"LAYOUT", "Vista", "Guardar Vista", false}, {"MOVETOP", "|<", "Primeiro Registo", false},
     {"MOVEPREV", "<", "Registo Anterior", false}, {"MOVENEXT", ">", "Registo Seguinte", false},
-    {"MOVEBOTTOM", ">|", "Último Registo", false}, {"TECLA", "Teclado", "Ligar Teclado", true},
+    {"MOVEBOTTOM", ">|", "Último Registo", false}, {"TECLA", "Tecl.", "Ligar Teclado", true},
     {"HELP", "Ajuda", "Ajuda", false},           {"SAIR", "Fechar", "Fechar", false},
 };
 const QString kSeparador = QStringLiteral("____________________");
@@ -64,6 +67,12 @@ void frmKVClienteNew::criaBarra()
         b->setToolTip(QString::fromUtf8(t.dica));
         b->setMinimumSize(40, 40);
         b->setFocusPolicy(Qt::NoFocus);
+        // The sale screen's picture for the key, when it has one.
+        const QPixmap imagem = base::servicos().imagemLista(QStringLiteral("ListaImgGlobal"), k);
+        if (!imagem.isNull()) {
+            b->setIcon(QIcon(imagem));
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
         h->addWidget(b);
         Teclas[k] = b;
         if (k == u"OPGRELHA") continue; // a drop-down: its menu acts, the button does not
@@ -83,6 +92,35 @@ void frmKVClienteNew::criaBarra()
     }
     Teclas[QStringLiteral("OPGRELHA")]->setMenu(MenuGrelha);
     Teclas[QStringLiteral("OPGRELHA")]->setPopupMode(QToolButton::InstantPopup);
+    if (antigo_) {
+        BTBar = new QWidget(this);
+        BTBar->setObjectName(QStringLiteral("BTBar"));
+        auto* b = new QVBoxLayout(BTBar);
+        b->setContentsMargins(0, 0, 0, 0);
+        const std::pair<const char*, const char*> itens[] = {{"FICHA", "Ficha"}, {"GERAL", "Alterar Código"}, {"LISTA", "Consulta"},
+                                                             {"GRUPO", "Grupos"}, {"ABRIR", "Abrir Grupos"}, {"FECHAR", "Fechar Grupos"}};
+        for (const auto& [chave, texto] : itens) {
+            auto* t = new QToolButton(BTBar);
+            const QString k = QString::fromLatin1(chave);
+            t->setObjectName(k);
+            t->setText(QString::fromUtf8(texto));
+            t->setMinimumHeight(36);
+            t->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            t->setFocusPolicy(Qt::NoFocus);
+            // The groups' headers stand out from their items.
+            if (k == u"FICHA" || k == u"LISTA") {
+                QFont f = t->font();
+                f.setBold(true);
+                t->setFont(f);
+            }
+            // A group's items follow its header, a little apart from the next group.
+            if (k == u"LISTA") b->addSpacing(12);
+            b->addWidget(t);
+            ItensBarra[k] = t;
+            connect(t, &QToolButton::clicked, this, [this, k] { BarraClique(k); });
+        }
+        b->addStretch(1);
+    }
     // Only the older screen always shows its toolbar.
     TBar->setVisible(antigo_);
     for (QLabel* l : lblTitulo) l->installEventFilter(this);
@@ -312,4 +350,31 @@ bool frmKVClienteNew::validaCodigoNovo()
         return false;
     }
     return true;
+}
+
+void frmKVClienteNew::BarraClique(const QString& k)
+{
+    if (k == u"FICHA") {
+        if (ListaVisivel()) AlternaListaFicha();
+    } else if (k == u"LISTA") {
+        if (!Ficha.FichaVisivel) return;
+        const bool pendente = Ficha.DadosAlterados || Ficha.CodigoDigitado || Ficha.PedidoAlterarCodigo;
+        if (pendente && RotinasPosto::MostraMsgBox(QStringLiteral("Alteração de dados não estão gravadas.\rDeseja Continuar ?"), 17,
+                                                   QStringLiteral("Cliente"))
+                            != 1)
+            return;
+        AlternaListaFicha();
+    } else if (k == u"GRUPO") {
+        if (GridDados->LinhasCount() == 0) return;
+        widgets::frm2004Agrupar f(this);
+        f.grid = GridDados;
+        base::servicos().executaJanela(f);
+        if (f.ok) GridDados->AbreGrupos();
+    } else if (k == u"ABRIR") {
+        GridDados->AbreGrupos();
+    } else if (k == u"FECHAR") {
+        GridDados->FechaGrupos();
+    } else if (k == u"GERAL") {
+        if (Ficha.IdEntidadeFicha > 0) PedeAlterarCodigo();
+    }
 }

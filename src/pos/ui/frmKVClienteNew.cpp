@@ -25,6 +25,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 struct ColunaLista { const char* campo; const char* titulo; int largura; bool visivel; bool visto; };
@@ -138,7 +139,18 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     Teclado->hide();
     raiz->addWidget(Teclado, 3, 0, 1, antigo ? 1 : 2);
     criaBarra();
-    raiz->addWidget(TBar, 0, 0, 1, antigo ? 1 : 2);
+    raiz->addWidget(TBar, 0, 0, 1, 2);
+    if (BTBar) {
+        // The older screen's button bar stands beside its list or card.
+        raiz->removeWidget(Paginas);
+        raiz->addWidget(BTBar, 1, 0);
+        raiz->addWidget(Paginas, 1, 1);
+        raiz->setColumnStretch(1, 1);
+        raiz->removeItem(botoes);
+        raiz->addLayout(botoes, 2, 0, 1, 2);
+        raiz->removeWidget(Teclado);
+        raiz->addWidget(Teclado, 3, 0, 1, 2);
+    }
     raiz->setRowStretch(1, 1);
     RotinasPosto::CoresTeclado(*Teclado, &clsVunkeCfg::instancia().CfgPosto());
     connect(btTeclado, &QAbstractButton::clicked, this, [this] { Teclado->setVisible(Teclado->isHidden()); });

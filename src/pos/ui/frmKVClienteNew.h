@@ -88,6 +88,11 @@ public:
     // A click on "Código :" on a stored, unchanged customer: only the code box stays
     // editable; the new code, when free, is written by the save.
     void PedeAlterarCodigo();
+    // The older screen's button bar: groups "FICHA" and "LISTA", items "GERAL" ("Alterar
+    // Código"), "GRUPO", "ABRIR", "FECHAR".
+    QWidget* BTBar = nullptr;
+    QMap<QString, QToolButton*> ItensBarra;
+    void BarraClique(const QString& chave);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -393,6 +393,41 @@ TEST_P(FichaClientesEcraTest, AlterarCodigoDoClienteMostrado)
     EXPECT_TRUE(w.Cartao->EcrTxt[0]->isEnabled());
 }
 
+
+// The older screen's button bar: "Ficha" shows the card, "Alterar Código" asks for a code
+// change on a stored customer, "Consulta" asks before leaving a changed card, "Grupos" opens
+// the grouping dialog only with rows in the list.
+TEST_P(FichaClientesEcraTest, EcraAntigoBarraDeBotoes)
+{
+    frmKVCliente v(connectionString());
+    v.show();
+    QApplication::processEvents();
+    ASSERT_NE(v.BTBar, nullptr);
+    verifica(v, QStringLiteral("frmKVCliente_btbar"));
+    kvtest::servicos().calls.clear();
+    v.ItensBarra[QStringLiteral("GRUPO")]->click();
+    EXPECT_EQ(kvtest::servicos().calls, QStringList{QStringLiteral("executaJanela widgets::frm2004Chaves")});
+    v.ItensBarra[QStringLiteral("FICHA")]->click();
+    ASSERT_EQ(v.Paginas->currentIndex(), 1);
+    v.ItensBarra[QStringLiteral("FICHA")]->click();
+    EXPECT_EQ(v.Paginas->currentIndex(), 1) << "already on the card";
+    v.ItensBarra[QStringLiteral("GERAL")]->click();
+    EXPECT_TRUE(v.Ficha.PedidoAlterarCodigo);
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(2);
+    v.ItensBarra[QStringLiteral("LISTA")]->click();
+    EXPECT_EQ(v.Paginas->currentIndex(), 1);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Alteração de dados não estão gravadas.\rDeseja Continuar ?")});
+    kvtest::dialogs().answer(1);
+    v.ItensBarra[QStringLiteral("LISTA")]->click();
+    EXPECT_EQ(v.Paginas->currentIndex(), 0);
+    exec(QStringLiteral("DELETE FROM Cliente"));
+    v.Teclas[QStringLiteral("REFRESCAR")]->click();
+    kvtest::servicos().calls.clear();
+    v.ItensBarra[QStringLiteral("GRUPO")]->click();
+    EXPECT_TRUE(kvtest::servicos().calls.isEmpty()) << "an empty list";
+}
+
 KV_ON_BOTH_ENGINES(FichaClientesEcraTest);
 
 } // namespace
