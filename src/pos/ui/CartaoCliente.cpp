@@ -159,13 +159,18 @@ CartaoCliente::CartaoCliente(bool antigo, QWidget* parent) : QFrame(parent)
     EcrData[0]->hide();
     le->addWidget(EcrData[1], 1, 1);
     r->addWidget(frEsquecer, 4, 0, 1, 2);
-    r->setRowStretch(5, 1);
+    // Not stored: a user without permission 514 finds it cleared and disabled.
+    chkComercial = new QCheckBox(QStringLiteral("Editar informações comerciais "), rgpd);
+    chkComercial->setMinimumHeight(34);
+    r->addWidget(chkComercial, 5, 0, 1, 2);
+    r->setRowStretch(6, 1);
     EcrTab->addTab(rgpd, QStringLiteral("RGPD"));
 
     for (QLineEdit* e : EcrTxt) connect(e, &QLineEdit::textEdited, this, &CartaoCliente::marca);
     connect(EcrCodigo, &QLineEdit::textEdited, this, &CartaoCliente::marca);
     for (QCheckBox* c : EcrFlag) connect(c, &QCheckBox::clicked, this, &CartaoCliente::marca);
     connect(EcrFlag[1], &QCheckBox::clicked, this, &CartaoCliente::RGPDMudou);
+    connect(chkComercial, &QCheckBox::clicked, this, &CartaoCliente::RGPDMudou);
     for (QCheckBox* c : ChkRGPD) {
         connect(c, &QCheckBox::clicked, this, &CartaoCliente::RGPDMudou);
         connect(c, &QCheckBox::clicked, this, &CartaoCliente::marca);

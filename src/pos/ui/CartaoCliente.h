@@ -25,6 +25,7 @@ public:
 
     QLineEdit* EcrCodigo = nullptr;
     QToolButton* btCodigo = nullptr; // types the code on the keyboard dialog
+    QCheckBox* chkComercial = nullptr; // "Editar informações comerciais "
     QLabel* lblCodigo = nullptr;     // "Código :": a click asks to give the customer another code
     std::array<QLineEdit*, FichaCliente::NTxt> EcrTxt{};
     std::array<QDateEdit*, 2> EcrData{};

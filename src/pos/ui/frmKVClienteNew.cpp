@@ -303,6 +303,11 @@ void frmKVClienteNew::mostraFicha()
     libertaCampos();
     Cartao->EventosActivos = false;
     Cartao->Mostra(Ficha);
+    if (Ficha.IdEntidadeFicha > 0) {
+        const bool pode = users::userFact().StatusProp(514);
+        Cartao->chkComercial->setEnabled(pode);
+        if (!pode) Cartao->chkComercial->setChecked(false);
+    }
     AplicaRGPD();
     Botaox[4]->setEnabled(Ficha.DadosAlterados || Ficha.FichaNova);
     Cartao->EventosActivos = true;

@@ -428,6 +428,24 @@ TEST_P(FichaClientesEcraTest, EcraAntigoBarraDeBotoes)
     EXPECT_TRUE(kvtest::servicos().calls.isEmpty()) << "an empty list";
 }
 
+
+// The commercial-information switch follows permission 514 whenever a stored customer is shown.
+TEST_P(FichaClientesEcraTest, EditarInformacoesComerciaisSegueAPermissao)
+{
+    const QString antes = users::userFact().Propriedades;
+    for (const bool pode : {false, true}) {
+        QString p(600, u'0');
+        if (pode) p[513] = u'1';
+        users::userFact().Propriedades = p;
+        frmKVClienteNew w(connectionString());
+        w.Cartao->chkComercial->setChecked(true);
+        w.MoverLista(3);
+        EXPECT_EQ(w.Cartao->chkComercial->isEnabled(), pode);
+        EXPECT_EQ(w.Cartao->chkComercial->isChecked(), pode) << "kept with the permission, cleared without";
+    }
+    users::userFact().Propriedades = antes;
+}
+
 KV_ON_BOTH_ENGINES(FichaClientesEcraTest);
 
 } // namespace
