@@ -7,7 +7,7 @@ class Connection;
 
 // Brings a company database from the base tables to the current structure by running
 // every schema upgrade step in order: the sale-point steps 0 to 19, then the steps of
-// clsActualizaBD (the till-session step among them). Each step runs only while its marker
+// clsActualizaBD (the till-session step among them), then the outside articles step. Each step runs only while its marker
 // is missing, so a second run changes nothing. Runs on cn (open) in one transaction.
 // False with the failing step's caption, phase message and database error; the database
 // is then as it was before the call.
