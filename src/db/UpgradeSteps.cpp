@@ -34,13 +34,15 @@ PassoActualizacao passoIntegracaoArtigos()
 }
 } // namespace
 
-bool runUpgradeSteps(Connection& cn, QString* message)
+namespace {
+struct Passo {
+    PassoActualizacao def;
+    QString nome;
+    bool posto;
+};
+
+std::vector<Passo> todosPassos()
 {
-    struct Passo {
-        PassoActualizacao def;
-        QString nome;
-        bool posto;
-    };
     std::vector<Passo> passos;
     for (int n = 0; n < PassosPosto::PassoSessao; ++n) {
         PassoActualizacao p = PassosPosto::Definicao(n);
@@ -57,6 +59,20 @@ bool runUpgradeSteps(Connection& cn, QString* message)
         passos.push_back({p, p.markerTable + u'.' + p.markerColumn, false});
     }
     passos.push_back({passoIntegracaoArtigos(), QStringLiteral("Integração de Artigos KOLT"), false});
+    return passos;
+}
+} // namespace
+
+QStringList upgradeStepMarkers()
+{
+    QStringList out;
+    for (const Passo& p : todosPassos()) out << p.def.markerTable + u'.' + p.def.markerColumn;
+    return out;
+}
+
+bool runUpgradeSteps(Connection& cn, QString* message)
+{
+    const std::vector<Passo> passos = todosPassos();
 
     // One transaction around every step (each step's own nests in it): a new database is
     // made in one commit instead of thirty, and a failure leaves the database as it was.

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -12,5 +13,7 @@ class Connection;
 // False with the failing step's caption, phase message and database error; the database
 // is then as it was before the call.
 bool runUpgradeSteps(Connection& cn, QString* message = nullptr);
+// The marker (table.column) of every step, in order: a version that adds a step has other ones.
+QStringList upgradeStepMarkers();
 
 } // namespace db
