@@ -53,9 +53,10 @@ QString GravadorDocProducao::Validar()
     if (config::configBase().TemArmazens && ArmazemID == 0) return QStringLiteral("TEM DE INDICAR O ARMAZEM AO QUAL SE REFERE O DOCUMENTO.");
     if (OrdemProdID < 0)
         return QStringLiteral("Operação Impossivel.") + QChar(13) + QStringLiteral("Tem de Seleccionar o ") + TabelaEntidade + u'.';
+    // A line is written with a quantity and a product or a text; with none there is nothing to save.
     bool linha = false;
-    for (const LinhaDocProd& l : Linhas) linha = linha || l.IdProduto > 0;
-    if (!linha) return QStringLiteral("O documento não tem linhas.");
+    for (const LinhaDocProd& l : Linhas) linha = linha || (l.Quantidade > 0 && (l.IdProduto > 0 || !l.DescProduto.trimmed().isEmpty()));
+    if (!linha) return QStringLiteral("Não Existem Linhas a Gravar.(INSERIR LINHAS)");
     return QString();
 }
 

@@ -109,7 +109,14 @@ TEST_P(GravadorDocProducaoTest, ValidacaoNaoEscreveNada)
              for (double t : {0., 6., 13., 23., 5.}) g.Linhas.push_back(linha(m, "M", 1, t));
          },
          "Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes."},
-        {"sem linhas de produto", [](GravadorDocProducao& g) { g.Linhas = {LinhaDocProd{}}; }, "O documento não tem linhas."},
+        {"sem linhas", [](GravadorDocProducao& g) { g.Linhas = {LinhaDocProd{}}; }, "Não Existem Linhas a Gravar.(INSERIR LINHAS)"},
+        {"linhas sem quantidade",
+         [this](GravadorDocProducao& g) {
+             LinhaDocProd texto;
+             texto.DescProduto = "Nota";
+             g.Linhas = {linha(m, "M", 0), texto};
+         },
+         "Não Existem Linhas a Gravar.(INSERIR LINHAS)"},
         {"processamento noutro armazem",
          [](GravadorDocProducao& g) {
              g.ModoDocumento = 1;

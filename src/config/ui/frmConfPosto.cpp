@@ -172,7 +172,7 @@ QWidget* frmConfPosto::construirGeral()
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(2, 2, 2, 2);
     v->setSpacing(2);
-    auto* base = new QWidget;
+    auto* base = new QGroupBox(QStringLiteral(" DEFINIÇÕES BASE DO POSTO "));
     QGridLayout* g = grelha(base);
     for (int i : {0, 1, 2}) ecrCombo_[i] = new DVDtCombo;
     for (int i = 0; i < 50; ++i) ecrTxt_[i] = new QLineEdit;
@@ -193,21 +193,22 @@ QWidget* frmConfPosto::construirGeral()
     g->addWidget(ecrCombo_[2], 0, 5);
     g->addWidget(rot(QStringLiteral(" Preço Posto")), 1, 0);
     g->addWidget(ecrList0_, 1, 1);
-    g->addWidget(rot(QStringLiteral(" Ref. Interna")), 1, 2);
+    g->addWidget(rot(QStringLiteral(" Ref. Interna :")), 1, 2);
     g->addWidget(ecrTxt_[0], 1, 3);
-    g->addWidget(rot(QStringLiteral(" Expedição")), 1, 4);
+    g->addWidget(rot(QStringLiteral(" Expedição :")), 1, 4);
     g->addWidget(ecrTxt_[1], 1, 5);
-    g->addWidget(rot(QStringLiteral(" Descarga")), 2, 4);
+    g->addWidget(rot(QStringLiteral(" Descarga :")), 2, 4);
     g->addWidget(ecrTxt_[2], 2, 5);
-    g->addWidget(rot(QStringLiteral(" Talão")), 2, 0);
-    g->addWidget(ecrTxt_[4], 2, 1);
-    g->addWidget(ecrTxt_[6], 2, 3);
-    g->addWidget(rot(QStringLiteral(" Impressora")), 2, 2);
-    g->addWidget(rot(QStringLiteral(" Senha")), 3, 0);
-    g->addWidget(ecrTxt_[5], 3, 1);
-    g->addWidget(rot(QStringLiteral(" Impressora")), 3, 2);
-    g->addWidget(ecrTxt_[7], 3, 3);
-    g->addWidget(caixa(chkPrint, QStringLiteral("Por defeito Sugerir a Impressão")), 3, 4, 1, 2);
+    // The ticket and number-ticket rows share two columns: template, printer.
+    g->addWidget(rot(QStringLiteral(" Modelo Ticket")), 2, 1);
+    g->addWidget(rot(QStringLiteral("Impressora")), 2, 2, 1, 2);
+    g->addWidget(rot(QStringLiteral(" Ticket")), 3, 0);
+    g->addWidget(ecrTxt_[4], 3, 1);
+    g->addWidget(ecrTxt_[6], 3, 2, 1, 2);
+    g->addWidget(rot(QStringLiteral(" Senha")), 4, 0);
+    g->addWidget(ecrTxt_[5], 4, 1);
+    g->addWidget(ecrTxt_[7], 4, 2, 1, 2);
+    g->addWidget(caixa(chkPrint, QStringLiteral("Por defeito Sugerir a Impressão")), 4, 4, 1, 2);
     auto* frame10 = new QGroupBox(QStringLiteral(" Impressão de Conta"));
     {
         auto* h = new QHBoxLayout(frame10);
@@ -217,7 +218,7 @@ QWidget* frmConfPosto::construirGeral()
         h->addWidget(rot(QStringLiteral("Impressora")));
         h->addWidget(ecrTxt_[26]);
     }
-    g->addWidget(frame10, 4, 0, 1, 6);
+    g->addWidget(frame10, 5, 0, 1, 6);
     for (int c : {1, 3, 5}) g->setColumnStretch(c, 1);
     v->addWidget(base);
 
@@ -232,7 +233,13 @@ QWidget* frmConfPosto::construirGeral()
     frEcrTab_[7] = construirRelatorios();
     const char* titulos[8] = {"Opções", "Caixa", "Movimentos", "Entradas/Saídas", "Documentos", "Pagamento", "Locais Impressão", "Relatorios"};
     for (int i = 0; i < 8; ++i) SSTab1->addTab(frEcrTab_[i], QString::fromUtf8(titulos[i]));
-    v->addWidget(SSTab1, 1);
+    auto* outras = new QGroupBox(QStringLiteral(" OUTRAS OPÇÕES/DEFINIÇÕES"));
+    {
+        auto* l = new QVBoxLayout(outras);
+        l->setContentsMargins(2, 0, 2, 2);
+        l->addWidget(SSTab1);
+    }
+    v->addWidget(outras, 1);
     return w;
 }
 
@@ -259,8 +266,11 @@ QWidget* frmConfPosto::construirOpcoes()
     d->setVerticalSpacing(2);
     stProduto_[0] = new QCheckBox(QStringLiteral("Só produtos c/ visto 1"));
     stProduto_[1] = new QCheckBox(QStringLiteral("Só produtos c/ visto 2"));
-    d->addWidget(stProduto_[0], 0, 0, 1, 2);
-    d->addWidget(stProduto_[1], 1, 0, 1, 2);
+    QLabel* soVistos = rot(QStringLiteral(" Só Mostra produtos com visto em:"));
+    soVistos->setWordWrap(true);
+    d->addWidget(soVistos, 0, 0, 1, 2);
+    d->addWidget(stProduto_[0], 1, 0, 1, 2);
+    d->addWidget(stProduto_[1], 2, 0, 1, 2);
     ListConfQt = new QComboBox;
     ListConfMsg = new QComboBox;
     ListTipoCli = new QComboBox;
@@ -271,20 +281,20 @@ QWidget* frmConfPosto::construirOpcoes()
         l->setMaximumWidth(170);
         return l;
     };
-    d->addWidget(longo(QStringLiteral("Confirmar quantidade nos produtos com visto em ")), 2, 0);
-    d->addWidget(ListConfQt, 2, 1);
-    d->addWidget(longo(QStringLiteral("Usa produtos como mensagens com visto em")), 3, 0);
-    d->addWidget(ListConfMsg, 3, 1);
-    d->addWidget(rot(QStringLiteral("Excluir Clientes ")), 4, 0);
-    d->addWidget(ListTipoCli, 4, 1);
+    d->addWidget(longo(QStringLiteral("Confirmar quantidade nos produtos com visto em ")), 3, 0);
+    d->addWidget(ListConfQt, 3, 1);
+    d->addWidget(longo(QStringLiteral("Usa produtos como mensagens com visto em")), 4, 0);
+    d->addWidget(ListConfMsg, 4, 1);
+    d->addWidget(rot(QStringLiteral("Excluir Clientes ")), 5, 0);
+    d->addWidget(ListTipoCli, 5, 1);
     EcrCliInf = new QLineEdit;
     EcrCliSup = new QLineEdit;
     auto* cods = new QHBoxLayout;
-    cods->addWidget(rot(QStringLiteral("Cód. Clientes de")));
+    cods->addWidget(rot(QStringLiteral("Entre :")));
     cods->addWidget(EcrCliInf);
-    cods->addWidget(rot(QStringLiteral("a")));
+    cods->addWidget(rot(QStringLiteral("e")));
     cods->addWidget(EcrCliSup);
-    d->addLayout(cods, 5, 0, 1, 2);
+    d->addLayout(cods, 6, 0, 1, 2);
     g->addLayout(d, 0, 2, 7, 1);
 
     QGridLayout* t;
@@ -292,9 +302,9 @@ QWidget* frmConfPosto::construirOpcoes()
     ListImpTotal = new QComboBox;
     t->addWidget(rot(QStringLiteral(" Tipo de Impressão")), 0, 0);
     t->addWidget(ListImpTotal, 0, 1);
-    t->addWidget(rot(QStringLiteral("Modelo")), 1, 0);
+    t->addWidget(rot(QStringLiteral(" Modelo")), 1, 0);
     t->addWidget(ecrTxt_[27], 1, 1);
-    t->addWidget(rot(QStringLiteral("Impressora")), 1, 2);
+    t->addWidget(rot(QStringLiteral(" Impressora")), 1, 2);
     t->addWidget(ecrTxt_[28], 1, 3);
     g->addWidget(frame13, 7, 0, 1, 2);
     QGridLayout* a;
@@ -327,12 +337,13 @@ QWidget* frmConfPosto::construirCaixa()
     g->addWidget(caixa(chkIgnFecho, QStringLiteral("Ignora o movimento de Fecho de caixa")), 4, 0, 1, 2);
     g->addWidget(caixa(ChkVerFecho, QStringLiteral("Verificar mesas por fechar associadas ao caixa")), 5, 0, 1, 2);
     QGridLayout* t;
-    auto* troca = grupo(QString(), t);
+    auto* troca = grupo(QStringLiteral(" Talão de Troca/Oferta"), t);
     t->addWidget(caixa(chkBtTroca, QStringLiteral(" Activar botão de troca/oferta")), 0, 0, 1, 4);
-    t->addWidget(rot(QStringLiteral("Modelo")), 1, 0);
-    t->addWidget(ecrTxt_[36], 1, 1);
-    t->addWidget(rot(QStringLiteral("Impressora")), 1, 2);
-    t->addWidget(ecrTxt_[35], 1, 3);
+    // The printer stands first on the row, the template second.
+    t->addWidget(rot(QStringLiteral("Impressora")), 1, 0);
+    t->addWidget(ecrTxt_[35], 1, 1);
+    t->addWidget(rot(QStringLiteral(" Modelo")), 1, 2);
+    t->addWidget(ecrTxt_[36], 1, 3);
     g->addWidget(troca, 3, 2, 3, 2);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -342,33 +353,35 @@ QWidget* frmConfPosto::construirCaixa()
 
 QWidget* frmConfPosto::construirMovimentos()
 {
-    auto* w = new QWidget;
+    auto* w = new QGroupBox(QStringLiteral(" Movimentos no caixa (Códigos/Impressão)"));
     QGridLayout* g = grelha(w);
     for (int i : {5, 9, 26}) ecrCombo_[i] = new DVDtCombo;
     g->addWidget(rot(QStringLiteral(" Abertura")), 0, 0);
     g->addWidget(ecrCombo_[5], 0, 1);
     g->addWidget(rot(QStringLiteral(" Fecho")), 0, 2);
     g->addWidget(ecrCombo_[9], 0, 3);
-    g->addWidget(rot(QStringLiteral("Modelo")), 1, 1);
+    g->addWidget(rot(QStringLiteral(" Modelo")), 1, 1);
     g->addWidget(rot(QStringLiteral("Impressora")), 1, 3);
     const struct {
         const char* rotulo;
         int modelo, impressora;
-    } linhas[] = {{" Abertura", 8, 12}, {" Fecho", 9, 13}, {" Entradas/Saídas", 10, 14}, {" Resumo de Caixa", 11, 15}, {" Gaveta", 16, -1}};
+    } linhas[] = {{" Abertura", 8, 12}, {" Fecho", 9, 13}, {" Movimento de Entrada/Saída  ", 10, 14}, {" Resumo de Caixa   ", 11, 15},
+                  {" Abertura de Gaveta", -1, 16}};
     int r = 2;
     for (const auto& l : linhas) {
         g->addWidget(rot(QString::fromUtf8(l.rotulo)), r, 0);
-        g->addWidget(ecrTxt_[l.modelo], r, 1);
-        if (l.impressora >= 0) g->addWidget(ecrTxt_[l.impressora], r, 3);
-        else g->addWidget(caixa(chkgav, QStringLiteral("sempre que concluir um documento")), r, 2, 1, 2);
+        // The drawer's row has its template under the printer column and the tick before it.
+        if (l.modelo >= 0) g->addWidget(ecrTxt_[l.modelo], r, 1);
+        else g->addWidget(caixa(chkgav, QStringLiteral("sempre que concluir um documento")), r, 1, 1, 2);
+        g->addWidget(ecrTxt_[l.impressora], r, 3);
         ++r;
     }
     QGridLayout* t;
-    auto* rec = grupo(QString(), t);
+    auto* rec = grupo(QStringLiteral("Emissão de recibos"), t);
     t->addWidget(caixa(chkRecibos, QStringLiteral("Emite Recibos")), 0, 0);
-    t->addWidget(rot(QStringLiteral("Emissão de recibos")), 0, 1);
+    t->addWidget(rot(QStringLiteral(" Conta")), 0, 1);
     t->addWidget(ecrCombo_[26], 0, 2, 1, 3);
-    t->addWidget(rot(QStringLiteral("Modelo")), 1, 1);
+    t->addWidget(rot(QStringLiteral(" Modelo")), 1, 1);
     t->addWidget(ecrTxt_[37], 1, 2);
     t->addWidget(rot(QStringLiteral("Impressora")), 1, 3);
     t->addWidget(ecrTxt_[38], 1, 4);
@@ -385,12 +398,12 @@ QWidget* frmConfPosto::construirEntradasSaidas()
     QGridLayout* g = grelha(w);
     for (int i : {10, 11, 12, 13}) ecrCombo_[i] = new DVDtCombo;
     QGridLayout *e, *s;
-    auto* ent = grupo(QStringLiteral(" Entradas"), e);
+    auto* ent = grupo(QStringLiteral(" ENTRADAS NO CAIXA"), e);
     e->addWidget(rot(QStringLiteral(" Trocos")), 0, 0);
     e->addWidget(ecrCombo_[11], 0, 1);
     e->addWidget(rot(QStringLiteral(" Reforço")), 1, 0);
     e->addWidget(ecrCombo_[10], 1, 1);
-    auto* sai = grupo(QStringLiteral(" Saídas"), s);
+    auto* sai = grupo(QStringLiteral(" SAÍDAS DO CAIXA"), s);
     s->addWidget(rot(QStringLiteral(" Compra")), 0, 0);
     s->addWidget(ecrCombo_[13], 0, 1);
     s->addWidget(rot(QStringLiteral(" Sangria")), 1, 0);
@@ -403,7 +416,7 @@ QWidget* frmConfPosto::construirEntradasSaidas()
 
 QWidget* frmConfPosto::construirDocumentos()
 {
-    auto* w = new QWidget;
+    auto* w = new QGroupBox(QStringLiteral("DOCUMENTOS ADICIONAIS NO POSTO"));
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(2, 2, 2, 2);
     v->setSpacing(2);
@@ -416,16 +429,17 @@ QWidget* frmConfPosto::construirDocumentos()
     auto pagina = [&](const QList<Linha>& linhas, const Linha& conta, const char* textoConta) {
         auto* p = new QWidget;
         QGridLayout* g = grelha(p);
-        g->addWidget(rot(QStringLiteral("Documento")), 0, 1);
-        g->addWidget(rot(QStringLiteral("Modelo")), 0, 2);
+        g->addWidget(rot(QStringLiteral(" Documento")), 0, 1);
+        g->addWidget(rot(QStringLiteral(" Modelo Ticket")), 0, 2);
         g->addWidget(rot(QStringLiteral("Impressora")), 0, 3);
+        g->addWidget(rot(QStringLiteral("Imp.")), 0, 4);
         int r = 1;
         for (const Linha& l : linhas) {
             g->addWidget(rot(QString::fromUtf8(l.rotulo)), r, 0);
             g->addWidget(ecrCombo_[l.combo], r, 1);
             g->addWidget(ecrTxt_[l.modelo], r, 2);
             g->addWidget(ecrTxt_[l.impressora], r, 3);
-            chkImp_[l.imp] = new QCheckBox(QStringLiteral("Imprime"));
+            chkImp_[l.imp] = new QCheckBox;
             g->addWidget(chkImp_[l.imp], r, 4);
             ++r;
         }
@@ -478,11 +492,11 @@ QWidget* frmConfPosto::construirDocumentos()
 
 QWidget* frmConfPosto::construirPagamento()
 {
-    auto* w = new QWidget;
+    auto* w = new QGroupBox(QStringLiteral("MODOS DE  PAGAMENTO ALTERNATIVOS"));
     QGridLayout* g = grelha(w);
     for (int i = 18; i <= 22; ++i) {
         ecrCombo_[i] = new DVDtCombo;
-        g->addWidget(rot(QStringLiteral(" Pagamento %1").arg(i - 17)), (i - 18) % 3, ((i - 18) / 3) * 2);
+        g->addWidget(rot(QString::number(i - 17)), (i - 18) % 3, ((i - 18) / 3) * 2);
         g->addWidget(ecrCombo_[i], (i - 18) % 3, ((i - 18) / 3) * 2 + 1);
     }
     auto* h = new QHBoxLayout;
@@ -504,14 +518,16 @@ QWidget* frmConfPosto::construirPagamento()
 
 QWidget* frmConfPosto::construirLocais()
 {
-    auto* w = new QWidget;
+    auto* w = new QGroupBox(QStringLiteral("LOCAIS DE IMPRESSÃO DE PEDIDOS INTERNOS"));
     QGridLayout* g = grelha(w);
+    // Three columns of boxes: 1 to 4, 5 to 8, 9 and 10.
+    for (int k = 0; k < 3; ++k) g->addWidget(rot(QStringLiteral(" Modelo Ticket")), 0, k * 2 + 1);
     for (int i = 0; i < 10; ++i) {
-        g->addWidget(rot(QStringLiteral(" Local %1 :").arg(i + 1)), i % 5, (i / 5) * 2);
-        g->addWidget(ecrTxtMod_[i], i % 5, (i / 5) * 2 + 1);
+        const QString t = i == 3 ? QStringLiteral(" Local 4 : ") : QStringLiteral(" Local %1 :").arg(i + 1);
+        g->addWidget(rot(t), i % 4 + 1, (i / 4) * 2);
+        g->addWidget(ecrTxtMod_[i], i % 4 + 1, (i / 4) * 2 + 1);
     }
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    for (int c : {1, 3, 5}) g->setColumnStretch(c, 1);
     g->setRowStretch(5, 1);
     return w;
 }
@@ -520,9 +536,9 @@ QWidget* frmConfPosto::construirRelatorios()
 {
     auto* w = new QWidget;
     QGridLayout* g = grelha(w);
-    g->addWidget(rot(QStringLiteral("Menu")), 0, 1);
-    g->addWidget(rot(QStringLiteral("Ficheiro")), 0, 2);
-    g->addWidget(rot(QStringLiteral("Utilizadores")), 0, 3);
+    g->addWidget(rot(QStringLiteral(" Designação no Menu de Relatórios")), 0, 1);
+    g->addWidget(rot(QStringLiteral(" Nome do Ficheiro")), 0, 2);
+    g->addWidget(rot(QStringLiteral(" Utilizadores autorizados")), 0, 3);
     for (int i = 0; i < 6; ++i) {
         ecrMenu_[i] = new QLineEdit;
         ecrFile_[i] = new QLineEdit;
@@ -575,7 +591,7 @@ QWidget* frmConfPosto::construirGeneralidades()
     }
     for (int i = 0; i < 10; ++i) nEfeito_[i] = numero(i < 3 ? 1 : 0, i < 3 ? 0 : -32768, i < 3 ? 1000 : 32767);
     QGridLayout* c;
-    auto* esquema = grupo(QStringLiteral(" Esquema de Cores"), c);
+    auto* esquema = grupo(QStringLiteral(" Esquema  de Cores"), c);
     const char* grupos[7] = {"Gestão de Conta", "Operações", "Directos", "Pedidos", "Títulos e itens", "Cor de Fundo e Botões", "Valores/Totais"};
     c->addWidget(rot(QStringLiteral("Fundo")), 0, 0);
     c->addWidget(rot(QStringLiteral("Letra/Contorno")), 0, 1);
@@ -686,8 +702,8 @@ QWidget* frmConfPosto::construirProdutos()
     QGridLayout* p;
     auto* prod = grupo(QStringLiteral(" BOTÕES DOS PRODUTOS"), p);
     CamposPainel c{p};
-    c.par(QStringLiteral(" Linhas"), ecrLin_[0], 0);
-    c.par(QStringLiteral(" Colunas"), ecrCol_[0], 1);
+    c.par(QStringLiteral(" Nº Linhas"), ecrLin_[0], 0);
+    c.par(QStringLiteral(" Nº Colunas"), ecrCol_[0], 1);
     c.par(QStringLiteral(" Contorno "), nBordo_[0], 2);
     ++c.r;
     c.par(QStringLiteral(" Efeito 3D"), nEfeito_[0], 0);
@@ -700,7 +716,10 @@ QWidget* frmConfPosto::construirProdutos()
     ++c.r;
     p->addWidget((btImg_[4] = new QPushButton(QStringLiteral("Imagem Botão Grupo ..."))), c.r, 0, 1, 2);
     p->addWidget(ecrDir_[4], c.r, 2, 1, 2);
-    p->addWidget(ecrTxt_[49], c.r, 4);
+    auto* resto = new QHBoxLayout;
+    resto->addWidget(rot(QStringLiteral("Resto no Grupo")));
+    resto->addWidget(ecrTxt_[49]);
+    p->addLayout(resto, c.r, 4);
     p->addWidget(imgFundo_[4], c.r, 5);
     ++c.r;
     p->addWidget(btFont_[0], c.r, 0, 1, 2);
@@ -728,7 +747,7 @@ QWidget* frmConfPosto::construirProdutos()
     a->addWidget(rot(QStringLiteral(" Posição")), 0, 3);
     a->addWidget(EcrAtalhos, 0, 4);
     d.r = 1;
-    d.par(QStringLiteral(" Linhas"), ecrLin_[2], 0);
+    d.par(QStringLiteral(" Nº Linhas"), ecrLin_[2], 0);
     d.par(QStringLiteral(" Largura"), ecrLargura0_, 1);
     d.par(QStringLiteral(" Contorno "), nBordo_[2], 2);
     ++d.r;
@@ -769,8 +788,8 @@ QWidget* frmConfPosto::construirMesas()
     QGridLayout* p;
     auto* mesas = grupo(QStringLiteral(" BOTÕES DAS  MESAS"), p);
     CamposPainel c{p};
-    c.par(QStringLiteral(" Linhas"), ecrLin_[1], 0);
-    c.par(QStringLiteral(" Colunas"), ecrCol_[1], 1);
+    c.par(QStringLiteral(" Nº Linhas"), ecrLin_[1], 0);
+    c.par(QStringLiteral(" Nº Colunas"), ecrCol_[1], 1);
     c.par(QStringLiteral(" Contorno "), nBordo_[1], 2);
     ++c.r;
     c.par(QStringLiteral(" Efeito 3D"), nEfeito_[1], 0);
@@ -790,10 +809,13 @@ QWidget* frmConfPosto::construirMesas()
     p->addWidget(corHighlight_[1], c.r, 5);
     ++c.r;
     const char* sinais[4] = {"LIVRE", "ACTUAL", "OCUPADA", "BLOQUEADA"};
+    QGridLayout* si;
+    auto* sinalizacao = grupo(QStringLiteral(" Cores de Sinalização"), si);
     for (int i = 0; i < 4; ++i) {
         corSelMesa_[i] = new AmostraCor(QString::fromLatin1(sinais[i]));
-        p->addWidget(corSelMesa_[i], c.r, i);
+        si->addWidget(corSelMesa_[i], 0, i);
     }
+    p->addWidget(sinalizacao, c.r, 0, 1, 4);
     CorMesaCheia = new AmostraCor(QStringLiteral("Cor de  Mesa Cheia"));
     p->addWidget(CorMesaCheia, c.r, 4);
     p->addWidget(corFundo_[3], c.r, 5);
@@ -806,7 +828,7 @@ QWidget* frmConfPosto::construirMesas()
     EcrFormato = new QLineEdit;
     p->addWidget(rot(QStringLiteral(" Titulo Mesa :")), c.r, 0);
     p->addWidget(EcrTituMesa, c.r, 1, 1, 2);
-    p->addWidget(rot(QStringLiteral(" Formato")), c.r, 3);
+    p->addWidget(rot(QStringLiteral("Format (v2012)")), c.r, 3);
     p->addWidget(EcrFormato, c.r, 4, 1, 2);
     ++c.r;
     p->addWidget(caixa(chkEtiqValor, QStringLiteral("Etiqueta c/ Valor")), c.r, 0, 1, 2);
@@ -835,18 +857,19 @@ QWidget* frmConfPosto::construirDivisao()
     ecrCombo_[23] = new DVDtCombo;
     ecrCombo_[24] = new DVDtCombo;
     QGridLayout* d;
-    auto* div = grupo(QStringLiteral(" Divisão de Conta"), d);
+    auto* div = grupo(QStringLiteral(" PRODUTOS PARA  DIVISÃO DE CONTA"), d);
     d->addWidget(rot(QStringLiteral(" Documento Para Divisão de Conta")), 0, 0);
     d->addWidget(ecrCombo_[23], 0, 1, 1, 2);
     d->addWidget(rot(QStringLiteral(" Entidade Associada")), 1, 0);
     d->addWidget(ecrCombo_[24], 1, 1, 1, 2);
+    d->addWidget(rot(QStringLiteral("Referências / Designação")), 2, 1, 1, 2);
     for (int i = 0; i < 5; ++i) {
-        d->addWidget(rot(QStringLiteral("Produto %1").arg(i + 1)), 2 + i, 0);
-        d->addWidget(ecrProduto_[i], 2 + i, 1);
-        d->addWidget(ecrDesc_[i], 2 + i, 2);
+        d->addWidget(rot(QStringLiteral("Produto %1").arg(i + 1)), 3 + i, 0);
+        d->addWidget(ecrProduto_[i], 3 + i, 1);
+        d->addWidget(ecrDesc_[i], 3 + i, 2);
     }
-    d->addWidget(caixa(chkSpIva, QStringLiteral("Fazer separação por taxa de IVA")), 7, 0, 1, 3);
-    d->addWidget(caixa(chkConfDiv, QStringLiteral("Pede Confirmação da Divisão de Conta")), 8, 0, 1, 3);
+    d->addWidget(caixa(chkSpIva, QStringLiteral("Fazer separação por taxa de IVA")), 8, 0, 1, 3);
+    d->addWidget(caixa(chkConfDiv, QStringLiteral("Pede Confirmação da Divisão de Conta")), 9, 0, 1, 3);
     d->setColumnStretch(2, 1);
     g->addWidget(div, 0, 0);
 
@@ -887,7 +910,8 @@ QWidget* frmConfPosto::construirVisor()
     v->addWidget(EcrlisttMon, 2, 0, 1, 2);
     cfgVisor = new QPlainTextEdit;
     cfgVisor->setLineWrapMode(QPlainTextEdit::NoWrap);
-    v->addWidget(cfgVisor, 1, 0, 1, 4);
+    v->addWidget(rot(QStringLiteral(" Configuração : CFGVISOR.txt")), 1, 0, 1, 4);
+    v->addWidget(cfgVisor, 3, 0, 1, 4);
     btVisor_[0] = new QPushButton(QStringLiteral("Gravar"));
     btVisor_[0]->setToolTip(QStringLiteral("Gravar configurações do visor"));
     btVisor_[1] = new QPushButton(QStringLiteral("Anular"));
@@ -905,7 +929,8 @@ QWidget* frmConfPosto::construirVisor()
     b->addWidget(btPortas, 0, 2);
     cfgBalanca = new QPlainTextEdit;
     cfgBalanca->setLineWrapMode(QPlainTextEdit::NoWrap);
-    b->addWidget(cfgBalanca, 1, 0, 1, 4);
+    b->addWidget(rot(QStringLiteral(" Configuração : CFGBAL.txt")), 1, 0, 1, 4);
+    b->addWidget(cfgBalanca, 3, 0, 1, 4);
     btBalanca_[0] = new QPushButton(QStringLiteral("Gravar"));
     btBalanca_[0]->setToolTip(QStringLiteral("Gravar configurações da balança"));
     btBalanca_[1] = new QPushButton(QStringLiteral("Anular"));
@@ -1018,7 +1043,8 @@ QWidget* frmConfPosto::construirAvancadas()
     QGridLayout* b;
     auto* frame2 = grupo(QStringLiteral("Quando FECHAR a aplicação deve fazer"), b);
     EcrShutdown = lista({QStringLiteral("Abre Menu de Seleccção"), QStringLiteral("Encerra o Sistema"), QStringLiteral("Regressa ao Windows")});
-    b->addWidget(rot(QStringLiteral("Backups e depois")), 0, 0, 1, 3);
+    b->addWidget(rot(QStringLiteral(" Seguranças :")), 0, 0, 1, 2);
+    b->addWidget(rot(QStringLiteral(" e depois")), 0, 2);
     b->addWidget(EcrShutdown, 0, 3, 1, 4);
     const char* dias[7] = {"Seg", "Ter", "Qua", "Qui", "Sex", "Sab", "Dom"};
     for (int i = 0; i < 7; ++i) {
@@ -1046,30 +1072,29 @@ QWidget* frmConfPosto::construirAvancadas()
     g->addWidget(frame5, 1, 1);
 
     QGridLayout* e;
-    auto* frCfgs = grupo(QStringLiteral(" Programa Externo"), e);
-    e->addWidget(rot(QStringLiteral("Título")), 0, 0);
-    e->addWidget(ecrTxt_[29], 0, 1);
-    e->addWidget(rot(QStringLiteral("Menu")), 0, 2);
-    e->addWidget(ecrTxt_[32], 0, 3);
-    e->addWidget(rot(QStringLiteral("Comando")), 1, 0);
-    e->addWidget(ecrTxt_[30], 1, 1, 1, 3);
+    auto* frCfgs = grupo(QStringLiteral("Titulo/Descrição do Programa Externo"), e);
+    e->addWidget(ecrTxt_[29], 0, 0);
+    e->addWidget(rot(QStringLiteral("/")), 0, 1);
+    e->addWidget(ecrTxt_[32], 0, 2, 1, 2);
+    e->addWidget(ecrTxt_[30], 1, 0, 1, 4);
     btExe = new QPushButton(QStringLiteral("..."));
     btExe->setFixedWidth(26);
     e->addWidget(btExe, 1, 4);
     g->addWidget(frCfgs, 2, 1);
 
     QGridLayout* r;
-    auto* frReceptor = grupo(QString(), r);
+    auto* frReceptor = grupo(QStringLiteral("COMUNICAÇÃO COM PDA'S"), r);
     r->addWidget(caixa(chkRecebe, QStringLiteral("Receptor de Msg's")), 0, 0);
     r->addWidget(rot(QStringLiteral("Código >")), 0, 1);
     CodServer = new QLineEdit;
     r->addWidget(CodServer, 0, 2, 1, 2);
     r->addWidget(rot(QStringLiteral(" Intervalo de Pesquisa de Msg's")), 1, 0, 1, 2);
     r->addWidget(ecrNum_[0], 1, 2);
-    r->addWidget(ecrTxt_[31], 2, 0, 1, 3);
+    r->addWidget(rot(QStringLiteral(" Activar Programa para recolha de dados do PDA")), 2, 0, 1, 4);
+    r->addWidget(ecrTxt_[31], 3, 0, 1, 3);
     btExe2 = new QPushButton(QStringLiteral("..."));
     btExe2->setFixedWidth(26);
-    r->addWidget(btExe2, 2, 3);
+    r->addWidget(btExe2, 3, 3);
     r->setColumnStretch(2, 1);
     g->addWidget(frReceptor, 3, 1);
     Command1 = new QPushButton(QStringLiteral("Configurar Posto de Trabalho"));

@@ -3,6 +3,7 @@
 
 #include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 
 #include <QApplication>
@@ -116,6 +117,8 @@ void frmConfPosto::CarregaConfiguracao()
     MesaFixa->setText(c.CodigoMesaFixa());
     marcaValor(stProduto_[0], c.Visto1());
     marcaValor(stProduto_[1], c.Visto2());
+    stProduto_[0]->setText(config::configBase().StProd(1));
+    stProduto_[1]->setText(config::configBase().StProd(2));
     escolhe(ListConfQt, c.ConfirmaQuantidade());
     escolhe(ListConfMsg, c.ComoMensagem());
     escolhe(ListTipoCli, c.FiltroSTCliente());
@@ -271,11 +274,15 @@ void frmConfPosto::CarregaConfiguracao()
     for (int i = 0; i < 6; ++i) {
         int32_t id = 0;
         QString ref = c.RefProduto(i + 1), desc;
-        ecrProduto_[i]->setText(ref);
-        ecrProduto_[i]->setProperty("Tag", QStringLiteral("0"));
+        ecrDesc_[i]->clear();
+        // The product as the file holds it now; a reference the file no longer has is not shown.
         if (!ref.trimmed().isEmpty() && ProcuraProduto(id, ref, desc)) {
+            ecrProduto_[i]->setText(ref);
             ecrDesc_[i]->setText(desc);
             ecrProduto_[i]->setProperty("Tag", QString::number(id));
+        } else {
+            ecrProduto_[i]->clear();
+            ecrProduto_[i]->setProperty("Tag", QStringLiteral("0"));
         }
     }
     marca(chkConfDiv, c.ConfirmaDivisao());

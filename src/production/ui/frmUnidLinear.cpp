@@ -14,7 +14,7 @@
 
 frmUnidLinear::frmUnidLinear(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Unidade Linear"));
+    setWindowTitle(QStringLiteral("Entradas"));
     lblTitulo = new QLabel(this);
     QFont negrito = lblTitulo->font();
     negrito.setBold(true);

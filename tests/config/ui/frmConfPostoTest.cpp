@@ -1,8 +1,10 @@
 #include "config/ui/frmConfPosto.h"
 
 #include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
+#include "db/Recordset.h"
 #include "platform/Cores.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
@@ -27,6 +29,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
@@ -610,6 +614,29 @@ TEST_P(ConfPostoBD, ProductFieldsLookTheReferenceUp)
     EXPECT_EQ(cfg->DocVDE(), 2);
 }
 
+TEST_P(ConfPostoBD, FillShowsTheSplitProductsAsTheFileHoldsThem)
+{
+    exec("UPDATE Produto SET RefProduto = 'caf001' WHERE RefProduto = 'CAF001'");
+    const QString id = cn().OpenRecordset("SELECT IdProduto FROM Produto WHERE RefProduto = 'caf001'").Text(0).trimmed();
+    ASSERT_FALSE(id.isEmpty());
+    cfg->setRefProduto(1, "caf001");
+    cfg->setRefProduto(2, "NAOHA");
+    cfg->setRefProduto(6, "caf001");
+    auto e = abre();
+    for (int i : {0, 5}) {
+        EXPECT_EQ(e->EcrProduto(i)->text(), "caf001") << i;
+        EXPECT_EQ(e->EcrDesc(i)->text(), "Café expresso") << i;
+        EXPECT_EQ(e->EcrProduto(i)->property("Tag").toString(), id) << i;
+    }
+    // A reference the product file no longer has, and an empty slot, show nothing.
+    for (int i : {1, 2}) {
+        EXPECT_EQ(e->EcrProduto(i)->text(), "") << i;
+        EXPECT_EQ(e->EcrDesc(i)->text(), "") << i;
+        EXPECT_EQ(e->EcrProduto(i)->property("Tag").toString(), "0") << i;
+    }
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(" | ").toStdString();
+}
+
 KV_ON_BOTH_ENGINES(ConfPostoBD);
 
 TEST_F(ConfPosto, PreviewsFollowTheLookOptions)
@@ -1064,4 +1091,29 @@ TEST_F(ConfPosto, FillReportsAValueItsControlRefusesAndGoesOn)
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
     EXPECT_EQ(outro->EcrList(0)->currentIndex(), -1);
     EXPECT_EQ(outro->ecrStock->checkState(), Qt::Checked);
+}
+
+// The texts an operator reads beside the fields, as the program writes them (spaces included).
+TEST_F(ConfPosto, CaptionsBesideTheFields)
+{
+    auto e = abre();
+    QStringList textos;
+    for (const QLabel* l : e->findChildren<QLabel*>()) textos << l->text();
+    for (const QGroupBox* g : e->findChildren<QGroupBox*>()) textos << g->title();
+    for (const QAbstractButton* b : e->findChildren<QAbstractButton*>()) textos << b->text();
+    const char* esperados[] = {" DEFINIÇÕES BASE DO POSTO ", " OUTRAS OPÇÕES/DEFINIÇÕES", " Ref. Interna :", " Expedição :", " Descarga :",
+                               " Ticket", " Senha", " Modelo Ticket", " Só Mostra produtos com visto em:", "Entre :", "e",
+                               " Movimentos no caixa (Códigos/Impressão)", " Movimento de Entrada/Saída  ", " Resumo de Caixa   ",
+                               " Abertura de Gaveta", "Emissão de recibos", " ENTRADAS NO CAIXA", " SAÍDAS DO CAIXA",
+                               "DOCUMENTOS ADICIONAIS NO POSTO", " Documento", "Imp.", "MODOS DE  PAGAMENTO ALTERNATIVOS", "1", "5",
+                               "LOCAIS DE IMPRESSÃO DE PEDIDOS INTERNOS", " Local 1 :", " Local 4 : ", " Local 10 :",
+                               " Designação no Menu de Relatórios", " Nome do Ficheiro", " Utilizadores autorizados", " Talão de Troca/Oferta",
+                               " Esquema  de Cores", " Nº Colunas", " Nº Linhas", "Resto no Grupo", "Format (v2012)", " Cores de Sinalização",
+                               " PRODUTOS PARA  DIVISÃO DE CONTA", "Produto 5", "Referências / Designação", " Configuração : CFGVISOR.txt",
+                               " Configuração : CFGBAL.txt", " Seguranças :", " e depois", "COMUNICAÇÃO COM PDA'S",
+                               " Activar Programa para recolha de dados do PDA", "Titulo/Descrição do Programa Externo", "/"};
+    for (const char* t : esperados) EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
+    // The two product-mark boxes take the company's names of marks 1 and 2.
+    EXPECT_EQ(e->StProduto(0)->text(), config::configBase().StProd(1));
+    EXPECT_EQ(e->StProduto(1)->text(), config::configBase().StProd(2));
 }
