@@ -262,13 +262,14 @@ bool ClsProdProcesso::LerPermissoesUser(const QString& sUser)
 
 // --- state passes ------------------------------------------------------------------------------
 
-bool ClsProdProcesso::passaEstado(qint16 de, qint16 para, qint32& logID)
+bool ClsProdProcesso::passaEstado(qint16 de, qint16 para, qint32& logID, const std::function<bool()>& dentro)
 {
-    return passaEstado(QStringLiteral(" AND EstadoProcesso = ") + procInt(de), para, logID, de == 0 ? QStringLiteral("EST.ENVIADA:") : QStringLiteral("EST.VISTA:"));
+    return passaEstado(QStringLiteral(" AND EstadoProcesso = ") + procInt(de), para, logID,
+                       de == 0 ? QStringLiteral("EST.ENVIADA:") : de == 1 ? QStringLiteral("EST.VISTA:") : QStringLiteral("EST.ATRIBUIDA:"), dentro);
 }
 
 // The state and its history row, one unit; the log id of the row written comes back.
-bool ClsProdProcesso::passaEstado(const QString& de, qint16 para, qint32& logID, const QString& etiqueta)
+bool ClsProdProcesso::passaEstado(const QString& de, qint16 para, qint32& logID, const QString& etiqueta, const std::function<bool()>& dentro)
 {
     try {
         Erro = 0;
@@ -286,6 +287,7 @@ bool ClsProdProcesso::passaEstado(const QString& de, qint16 para, qint32& logID,
             return false;
         logID = UltimoLOG(ProcessoID);
         if (logID <= 0) return false;
+        if (dentro && !dentro()) return false;
         if (!t.Commit()) AdoCn->throwLastError();
         return true;
     } catch (const std::exception& e) {
@@ -492,13 +494,32 @@ bool ClsProdProcesso::GuardarTrabLinhaSelect(const QString& sTabela, qint32 RegI
 bool ClsProdProcesso::PassarEstadoEnviada()
 {
     qint32 logID = 0;
-    return passaEstado(0, 1, logID) && EnviarMsgPassarEnviada(logID);
+    const auto envio = [this] {
+        clsGerirEnc& b = GerirEnc();
+        if (b.RegistoEnvio(ProcessoID)) return true;
+        Mensagem = b.Mensagem;
+        return false;
+    };
+    return passaEstado(0, 1, logID, envio) && EnviarMsgPassarEnviada(logID);
 }
 
 bool ClsProdProcesso::PassarEstadoVista()
 {
     qint32 logID = 0;
     return passaEstado(1, 2, logID) && EnviarMsgPassarVista(logID);
+}
+
+bool ClsProdProcesso::PassarEstadoAtribuida()
+{
+    qint32 logID = 0;
+    const auto primeiros = [this] {
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE") + procTrabalhos(ProcessoID) + QStringLiteral(" AND EstadoTrab = -1 AND OrdemTrab = 1"))
+            > 0)
+            return true;
+        Mensagem = QStringLiteral("Encomenda/Processo sem trabalhos definidos");
+        return false;
+    };
+    return passaEstado(2, 3, logID, primeiros) && EnviarMsgPassarAtribuida(logID);
 }
 
 // --- notices -----------------------------------------------------------------------------------
@@ -558,6 +579,75 @@ bool ClsProdProcesso::enviaAviso(bool enviada, qint32 LogID)
 bool ClsProdProcesso::EnviarMsgPassarEnviada(qint32 LogID) { return enviaAviso(true, LogID); }
 
 bool ClsProdProcesso::EnviarMsgPassarVista(qint32 LogID) { return enviaAviso(false, LogID); }
+
+bool ClsProdProcesso::EnviarMsgPassarAtribuida(qint32 LogID)
+{
+    try {
+        Erro = 0;
+        QString copia = users::userFact().email.trimmed();
+        supervisores(DestinoID, copia);
+        if (!ObjTrf) {
+            Mensagem = QStringLiteral("CF:Não está definido objecto para texto da mensagem.");
+            return false;
+        }
+        const db::Recordset r = AdoCn->Query(
+            QStringLiteral("SELECT L.ObsLinhaDoc, U.EMailUsr, U.NomeUsr, U.CodUsr, PT.OrdemTrab, TT.DescTipoTrab, PT.DtIniTrab, PT.DtFimTrab FROM ProdProcesso AS P "
+                           "INNER JOIN ProdProcessoLinha AS LP ON P.IdProcesso = LP.IdProcesso INNER JOIN ProdLinhaTrab AS PT ON LP.IdProcLinha = PT.IdProcLinha "
+                           "INNER JOIN ProdTipoTrab AS TT ON PT.IdTipoTrab = TT.IdTipoTrab INNER JOIN Users AS U ON PT.IdUser = U.IdUsr "
+                           "INNER JOIN LinhaDocumento AS L ON ( LP.IdDocumento = L.IdDocumento AND LP.ObsLinhaDoc = L.ObsLinhaDoc ) WHERE P.IdProcesso = ? "
+                           "ORDER BY U.EMailUsr, L.ObsLinhaDoc, PT.OrdemTrab, TT.DescTipoTrab"),
+            {ProcessoID});
+        const QString regra(40, u'='), tracos(48, u'-');
+        const QString ficheiro = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("TmpMail.txt"));
+        const auto carimbo = [&](const QString& forma) {
+            return QStringLiteral("  ") + users::userFact().CODIGO + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + u' '
+                   + platform::Hoje().toString(forma);
+        };
+        const auto bloco = [&] {
+            return QStringList{u' ' + DocumentoTxt(), QStringLiteral(" Data de Entrega :") + procDataCurta(DataEntrega), u' ' + Cliente(), u' ' + ClienteFinal(), Notas,
+                               tracos};
+        };
+        const auto envia = [&](const QStringList& l, const QString& para, const QString& cc, const QString& assunto) {
+            ObjTrf->Text = l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+            QString erro;
+            if (!ObjTrf->SaveFile(ficheiro, &erro)) throw std::runtime_error(erro.toStdString());
+            EnviarMensagem(para, cc, assunto, ficheiro);
+        };
+        const QString assunto = DocumentoTxt() + QStringLiteral(" - Tarefas ");
+        const QString assinatura = QStringLiteral(" Mensagem gerada por GT v2012.1.1");
+        QString anterior;
+        QStringList corpo;
+        for (db::Recordset l = r; !l.Eof(); l.MoveNext()) {
+            const QString email = l.Text(QStringLiteral("EMailUsr")).trimmed();
+            if (email.isEmpty()) continue;
+            if (email != anterior) {
+                if (!anterior.isEmpty()) {
+                    corpo << QStringLiteral("(*) Trabalhos prontos a começar ") << carimbo(QStringLiteral("dd-MM-yyyy")) << tracos << assinatura;
+                    envia(corpo, anterior, QString(), assunto);
+                }
+                corpo = QStringList{regra, QStringLiteral("     ATRIBUIÇÃO DE TAREFAS "), regra} + bloco();
+                corpo << u' ' + l.Text(QStringLiteral("CodUsr")).trimmed() + QStringLiteral(" - ") + l.Text(QStringLiteral("NomeUsr")).trimmed() << tracos;
+                anterior = email;
+            }
+            corpo << DV2004RotinasBase::AjustaLargura(l.Text(QStringLiteral("ObsLinhaDoc")).trimmed(), 8) + QStringLiteral(" - ")
+                         + DV2004RotinasBase::AjustaLargura(l.Text(QStringLiteral("DescTipoTrab")).trimmed(), 40) + QStringLiteral(" > ")
+                         + l.Text(QStringLiteral("DtFimTrab")).trimmed() + (procId(l, QStringLiteral("OrdemTrab")) == 1 ? QStringLiteral(" (*)") : QString());
+        }
+        if (!anterior.isEmpty()) {
+            corpo << QStringLiteral("(*) Trabalhos prontos a começar ") << tracos << carimbo(QStringLiteral("MM-dd-yyyy")) << tracos << assinatura;
+            envia(corpo, anterior, copia, assunto);
+        }
+        const QString entrega = DocumentoTxt() + QStringLiteral(" - Tarefas entregues");
+        QStringList e = QStringList{regra, QStringLiteral("     ENTREGA DE TAREFAS "), regra} + bloco();
+        e << carimbo(QStringLiteral("dd-MM-yyyy")) << tracos << assinatura;
+        envia(e, copia, QString(), entrega);
+        return RegistarMovProcesso(ProcessoID, LogID, OrigemID, DestinoID, ApoioID, 2, entrega, ObjTrf->Text, anterior, copia);
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("EMAIL ATRIBUÍDA:") + procDescricao(e);
+        return false;
+    }
+}
 
 bool ClsProdProcesso::RegistarMovProcesso(qint32 ProcID, qint32 LogID, qint32 DestID, qint32 OriID, qint32 InfoID, qint16 Tipo, const QString& Assunto,
                                           const QString& Corpo, const QString& Destino, const QString& Copia)

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,9 @@ public:
     int NumTrabalhos() const { return int(mTrabalhos.size()); }
 
     // --- state passes
+    // Seen to assigned with the first job of every line available, as one unit; then each job
+    // holder is told his jobs and the destination's supervisors the delivery.
+    bool PassarEstadoAtribuida();
     bool PassarPosicaoAtribuida(qint32 RegistoID);
     bool VoltarEstadoVista();
     bool PassarEstadoVista();
@@ -101,6 +105,7 @@ public:
 
     // --- notices
     bool EnviarMsgPassarVista(qint32 LogID);
+    bool EnviarMsgPassarAtribuida(qint32 LogID);
     bool EnviarMsgPassarEnviada(qint32 LogID);
     // By the company's way (ConfigBase::EmailTipo 0: the program's own SMTP route, else the
     // outside mail tool of the program folder); the body is the text of sFileMsg.
@@ -137,7 +142,8 @@ private:
     bool LerPermissoesUser(const QString& sUser);
     bool RegistarMovProcesso(qint32 ProcID, qint32 LogID, qint32 DestID, qint32 OriID, qint32 InfoID, qint16 Tipo, const QString& Assunto,
                              const QString& Corpo, const QString& Destino, const QString& Copia);
-    bool passaEstado(qint16 de, qint16 para, qint32& logID);
+    // dentro runs inside the pass's unit, after the history row: its refusal undoes the pass.
+    bool passaEstado(qint16 de, qint16 para, qint32& logID, const std::function<bool()>& dentro = {});
     void supervisores(qint32 dept, QString& lista);
     bool enviaAviso(bool enviada, qint32 LogID);
 
@@ -162,7 +168,7 @@ private:
     bool LimparLinhasSoltas(qint32 ProcID);
     bool registaLinhas(bool limpar, bool novas);
     void escreveTrabalhos(qint32 linha);
-    bool passaEstado(const QString& de, qint16 para, qint32& logID, const QString& etiqueta);
+    bool passaEstado(const QString& de, qint16 para, qint32& logID, const QString& etiqueta, const std::function<bool()>& dentro = {});
 
     std::vector<RegTrabalho> mTrabalhos;
     clsGerirEnc mGerirEnc;

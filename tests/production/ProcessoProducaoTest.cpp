@@ -84,9 +84,7 @@ protected:
         const db::Recordset rs = cn().OpenRecordset(sql);
         return rs.Eof() ? QString() : rs.Text(0);
     }
-    // Three jobs on each line (cutting by CHEFEC, assembly and finishing by CHEFEO), the
-    // process assigned (state 3) with the first job of each line available.
-    void atribui()
+    void guardaTrabalhos()
     {
         for (const char* t : {"1, 'Corte'", "2, 'Montagem'", "3, 'Acabamento'"}) exec(QString("INSERT INTO ProdTipoTrab (IdTipoTrab, DescTipoTrab) VALUES (%1)").arg(t));
         p.ClearTrabalhos();
@@ -94,6 +92,13 @@ protected:
         p.AddTrabalho(2, 3, QDate(2024, 5, 8), QDate(2024, 5, 9), 0, Currency(1));
         p.AddTrabalho(3, 3, QDate(2024, 5, 10), QDate(2024, 5, 10), 0, Currency(1));
         ASSERT_TRUE(p.GuardarTrabEncomenda()) << p.Mensagem.toStdString();
+    }
+    // Three jobs on each line (cutting by CHEFEC, assembly and finishing by CHEFEO), the
+    // process assigned (state 3) with the first job of each line available.
+    void atribui()
+    {
+        guardaTrabalhos();
+        if (HasFatalFailure()) return;
         exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 3 WHERE IdProcesso = %1").arg(id));
         exec("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE OrdemTrab = 1");
     }
@@ -189,14 +194,15 @@ TEST_P(ProcessoProducaoTest, AvisoPelaFerramentaExterna)
     EXPECT_TRUE(m["body"].toString().contains("ENCOMENDA DISPONÍVEL PARA ANÁLISE"));
 }
 
-// The state and its history row go together; the notice's record follows once it is sent.
+// The state, its history row and the board's route go together; the notice's record follows
+// once it is sent.
 TEST_P(ProcessoProducaoTest, CadaInstrucaoDaPassagemFalhadaAVez)
 {
     kvtest::CadaFalha f(cn());
-    f.tabelas = {"ProdProcesso", "ProdProcessoLOG", "ProdProcessoMov"};
+    f.tabelas = {"ProdProcesso", "ProdProcessoLOG", "ProdProcessoMov", "BoardEnc"};
     f.so = &cn();
     f.cadaTabela = true;
-    f.ignoradas = {"IdProcLog", "IdProcMov", "IdprocLog", "ControloHora", "ObsMov"};
+    f.ignoradas = {"IdProcLog", "IdProcMov", "IdprocLog", "ControloHora", "ObsMov", "IdBOE", "DtPercurso"};
     f.escrita = [&] { return p.PassarEstadoEnviada(); };
     EXPECT_GE(f.corre(), 4);
     // Never a state without its history row.
@@ -462,6 +468,91 @@ TEST_P(ProcessoProducaoTest, ActualizacoesDoRegisto)
     ASSERT_TRUE(p.ActualizaNotasData("Outra", QDate(2024, 5, 18), "2024-05-18", "TESTE")) << p.Mensagem.toStdString();
     EXPECT_EQ(servidor.recebidas(), 1);
     EXPECT_EQ(um(QString("SELECT ObsProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "Outra");
+}
+
+// Seen to assigned: the first job of each line available in the same unit, each holder told
+// his jobs (the last with the copy), the destination told the delivery.
+TEST_P(ProcessoProducaoTest, AtribuicaoComAvisos)
+{
+    exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 2 WHERE IdProcesso = %1").arg(id));
+    // Without jobs the pass is refused whole.
+    EXPECT_FALSE(p.PassarEstadoAtribuida());
+    EXPECT_EQ(p.Mensagem, "Encomenda/Processo sem trabalhos definidos");
+    EXPECT_EQ(estado(), "2");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG WHERE EstadoProcesso = 3"), "0");
+    guardaTrabalhos();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(p.PassarEstadoAtribuida()) << p.Mensagem.toStdString();
+    EXPECT_EQ(estado(), "3");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab WHERE EstadoTrab = 0 AND OrdemTrab = 1"), "2");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab WHERE EstadoTrab = -1"), "4");
+    ASSERT_EQ(servidor.recebidas(), 3);
+    const QJsonObject a = servidor.mensagem(1), b = servidor.mensagem(2), c = servidor.mensagem(3);
+    EXPECT_EQ(a["subject"].toString(), "NE 2024/7 - Tarefas ");
+    EXPECT_EQ(a["rcpt"].toVariant().toStringList(), QStringList({"chefe.comercial@kravelo.test"}));
+    EXPECT_TRUE(a["body"].toString().contains("ATRIBUIÇÃO DE TAREFAS")) << a["body"].toString().toStdString();
+    EXPECT_TRUE(a["body"].toString().contains("Mesa 1   - Corte")) << a["body"].toString().toStdString();
+    EXPECT_TRUE(a["body"].toString().contains("> 2024-05-07 (*)"));
+    EXPECT_EQ(b["rcpt"].toVariant().toStringList().value(0), "chefe.oficina@kravelo.test");
+    EXPECT_TRUE(b["rcpt"].toVariant().toStringList().contains("teste@kravelo.test"));
+    EXPECT_TRUE(b["body"].toString().contains("CHEFEO - CHEFEO"));
+    EXPECT_EQ(c["subject"].toString(), "NE 2024/7 - Tarefas entregues");
+    EXPECT_TRUE(c["body"].toString().contains("ENTREGA DE TAREFAS"));
+    EXPECT_EQ(um("SELECT DestMov FROM ProdProcessoMov WHERE TipoMov = 2"), "chefe.oficina@kravelo.test");
+    EXPECT_EQ(um("SELECT NotasMov FROM ProdProcessoMov WHERE TipoMov = 2"), "NE 2024/7 - Tarefas entregues");
+    EXPECT_FALSE(p.PassarEstadoAtribuida());
+    EXPECT_EQ(p.Mensagem, "Encomenda/Processo com estado inválido para esta operação");
+}
+
+// Two supervisors assign the same process at once: one pass, one history row, one round of
+// notices.
+TEST_P(ProcessoProducaoTest, MesmaAtribuicaoEmDoisPostos)
+{
+    guardaTrabalhos();
+    if (HasFatalFailure()) return;
+    exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 2 WHERE IdProcesso = %1").arg(id));
+    std::atomic<int> feitos{0};
+    std::vector<std::thread> postos;
+    for (int k = 0; k < 2; ++k)
+        postos.emplace_back([&] {
+            db::Connection c;
+            if (!c.Open(connectionString())) return;
+            ClsTextoTrf t;
+            ClsProdProcesso q;
+            q.AdoCn = &c;
+            q.ObjTrf = &t;
+            if (q.LoadProcessoID(id, "TESTE") && q.PassarEstadoAtribuida()) ++feitos;
+        });
+    for (auto& x : postos) x.join();
+    EXPECT_EQ(feitos.load(), 1);
+    EXPECT_EQ(estado(), "3");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG WHERE EstadoProcesso = 3"), "1");
+    EXPECT_EQ(servidor.recebidas(), 3);
+}
+
+TEST_P(ProcessoProducaoTest, CadaInstrucaoDaAtribuicaoFalhadaAVez)
+{
+    guardaTrabalhos();
+    if (HasFatalFailure()) return;
+    exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 2 WHERE IdProcesso = %1").arg(id));
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"ProdProcesso", "ProdProcessoLOG", "ProdLinhaTrab", "ProdProcessoMov"};
+    f.so = &cn();
+    f.cadaTabela = true;
+    f.ignoradas = {"IdProcLog", "IdProcMov", "IdprocLog", "ControloHora", "ObsMov"};
+    f.escrita = [&] { return p.PassarEstadoAtribuida(); };
+    EXPECT_GE(f.corre(), 5);
+    // Never assigned without its first jobs available.
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcesso WHERE EstadoProcesso = 3 AND NOT EXISTS (SELECT 1 FROM ProdLinhaTrab WHERE EstadoTrab = 0)"), "0");
+}
+
+// Sending records the order's route on the board in the same unit.
+TEST_P(ProcessoProducaoTest, EnvioMarcaOBoard)
+{
+    ASSERT_TRUE(p.PassarEstadoEnviada()) << p.Mensagem.toStdString();
+    EXPECT_EQ(um("SELECT Percurso FROM BoardEnc"), "2");
+    EXPECT_EQ(um("SELECT GtFim FROM BoardEnc"), "-1");
+    EXPECT_EQ(um("SELECT DtEndGT FROM BoardEnc"), "2024-05-15");
 }
 
 KV_ON_BOTH_ENGINES(ProcessoProducaoTest);
