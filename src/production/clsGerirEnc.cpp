@@ -197,13 +197,13 @@ bool clsGerirEnc::RegistoEnvio(qint32 ProcessoID)
         const bool fim = p.estado == 5 && p.tipo == 1;
         const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Percurso = ?, GtFim = ?, DtPercurso = ") + agora() + QStringLiteral(", DtGTFim = ")
                                             + (fim ? agora() : QStringLiteral("''")) + QStringLiteral(", DtEndGT = ? WHERE IdDocumento = ") + docDoProcesso,
-                                        {p.tipo + 1, fim ? 1 : (p.tipo == 1 ? 0 : -1), p.tipo == 1 ? p.dtFim : QString(), ProcessoID});
+                                        {p.tipo + 1, fim ? 1 : (p.tipo == 1 ? 0 : -1), p.tipo == 1 ? p.dtFim : QStringLiteral(""), ProcessoID});
         if (n == 1) return true;
         // A new row reads the pending end from kind 2, unlike the update above.
         const long long i = p.doc <= 0 ? 0
                                        : AdoCn->Exec(QStringLiteral("INSERT INTO BoardEnc (IdDocumento, Percurso, DtPercurso, GtFim, DtEndGT) VALUES (?, ?, ")
                                                          + agora() + QStringLiteral(", ?, ?)"),
-                                                     {p.doc, p.tipo + 1, p.tipo == 2 ? 0 : -1, p.tipo == 1 ? p.dtFim : QString()});
+                                                     {p.doc, p.tipo + 1, p.tipo == 2 ? 0 : -1, p.tipo == 1 ? p.dtFim : QStringLiteral("")});
         return i == 1 || falha(205, i);
     } catch (const std::exception& e) {
         return excepcao(105, QStringLiteral("ENVIO:"), e);
@@ -405,7 +405,7 @@ bool clsGerirEnc::AlterarDtConclusaoSector(qint32 TipoDept, qint32 DocID, qint32
             return false;
         }
         coluna = QString::fromLatin1(colunas[TipoDept]);
-        const QString valor = bEliminar ? QString() : vNewData.toString(QStringLiteral("yyyy-MM-dd"));
+        const QString valor = bEliminar ? QStringLiteral("") : vNewData.toString(QStringLiteral("yyyy-MM-dd"));
         if (AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET ") + coluna + QStringLiteral(" = ?") + (TipoDept == 1 ? QStringLiteral(", EvEmCom = 0") : QString())
                             + QStringLiteral(" WHERE IdDocumento = ? AND COALESCE(") + coluna + QStringLiteral(", '') <> ?"),
                         {valor, DocID, valor})
