@@ -546,6 +546,31 @@ TEST_P(ProcessoProducaoTest, CadaInstrucaoDaAtribuicaoFalhadaAVez)
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcesso WHERE EstadoProcesso = 3 AND NOT EXISTS (SELECT 1 FROM ProdLinhaTrab WHERE EstadoTrab = 0)"), "0");
 }
 
+// A job started or made available, and the record's updates: each a unit.
+TEST_P(ProcessoProducaoTest, CadaInstrucaoDosTrabalhosEActualizacoesFalhadaAVez)
+{
+    atribui();
+    if (HasFatalFailure()) return;
+    exec("INSERT INTO BoardEnc (IdDocumento, DtEndGT) SELECT IdDocumento, '2024-05-15' FROM Documento");
+    const QStringList tabelas{"ProdProcesso", "ProdProcessoLOG", "ProdProcessoLinha", "ProdLinhaTrab", "BoardEnc"};
+    const std::vector<std::function<bool()>> escritas{
+        [&] { return p.IniciarTrabalho(trab("Mesa 1", 1)); },
+        [&] { return p.DisponibilizarTrabalho(trab("Mesa 1", 2)); },
+        [&] { return p.ActualizaProcesso(1, 3, 2, "Outra", QDate(2024, 5, 17), "TESTE", 2, 0); },
+        [&] { return p.ActualizaNotasData("Outra", QDate(2024, 5, 17), "2024-05-15", "TESTE"); },
+    };
+    for (const auto& escrita : escritas) {
+        ASSERT_TRUE(p.LoadProcessoID(id, "TESTE"));
+        kvtest::CadaFalha f(cn());
+        f.tabelas = tabelas;
+        f.so = &cn();
+        f.ignoradas = {"IdProcLog", "ControloHora", "DtHrIniTrab"};
+        f.cadaTabela = true; // a notice that fails after the unit is stored leaves the unit
+        f.escrita = escrita;
+        EXPECT_GE(f.corre(), 2) << p.Mensagem.toStdString();
+    }
+}
+
 // Sending records the order's route on the board in the same unit.
 TEST_P(ProcessoProducaoTest, EnvioMarcaOBoard)
 {
