@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QTime>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -53,14 +54,27 @@ bool clsGerirEnc::excepcao(qint32 codigo, const QString& etiqueta, const std::ex
     return false;
 }
 
-// Row creation: the test and the insert are two statements; a caller that may meet another
-// station creating the same row runs them inside its transaction.
+// Row creation. One row per order is kept by the table's unique key: when another station
+// creates the row between the test and the insert, the insert fails alone and the row is there.
+bool clsGerirEnc::criaLinha(const QString& insercao, const std::function<long long()>& existe)
+{
+    const long long n = AdoCn->ExecuteTolerant(insercao);
+    if (n == 1) return true;
+    if (n < 0) {
+        const QString erro = AdoCn->lastError();
+        if (existe() > 0) return true;
+        throw db::DbError(-1, erro);
+    }
+    return false;
+}
+
 bool clsGerirEnc::RegistarEncomendaBoard(qint32 DocID)
 {
     try {
         limpa();
-        if (AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Registo = Registo WHERE IdDocumento = ?"), {DocID}) != 0) return true;
-        AdoCn->Exec(QStringLiteral("INSERT INTO BoardEnc (IdDocumento) VALUES (?)"), {DocID});
+        const auto existe = [&] { return AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Registo = Registo WHERE IdDocumento = ?"), {DocID}); };
+        if (existe() != 0) return true;
+        criaLinha(QStringLiteral("INSERT INTO BoardEnc (IdDocumento) VALUES (") + QString::number(DocID) + u')', existe);
         return true;
     } catch (const std::exception& e) {
         return excepcao(100, QStringLiteral("CRIAR REGISTO:"), e);
@@ -195,16 +209,22 @@ bool clsGerirEnc::RegistoEnvio(qint32 ProcessoID)
         limpa();
         const ProcessoDoc p = processoDoc(ProcessoID);
         const bool fim = p.estado == 5 && p.tipo == 1;
-        const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Percurso = ?, GtFim = ?, DtPercurso = ") + agora() + QStringLiteral(", DtGTFim = ")
-                                            + (fim ? agora() : QStringLiteral("''")) + QStringLiteral(", DtEndGT = ? WHERE IdDocumento = ") + docDoProcesso,
-                                        {p.tipo + 1, fim ? 1 : (p.tipo == 1 ? 0 : -1), p.tipo == 1 ? p.dtFim : QStringLiteral(""), ProcessoID});
-        if (n == 1) return true;
-        // A new row reads the pending end from kind 2, unlike the update above.
-        const long long i = p.doc <= 0 ? 0
-                                       : AdoCn->Exec(QStringLiteral("INSERT INTO BoardEnc (IdDocumento, Percurso, DtPercurso, GtFim, DtEndGT) VALUES (?, ?, ")
-                                                         + agora() + QStringLiteral(", ?, ?)"),
-                                                     {p.doc, p.tipo + 1, p.tipo == 2 ? 0 : -1, p.tipo == 1 ? p.dtFim : QStringLiteral("")});
-        return i == 1 || falha(205, i);
+        const auto actualiza = [&] {
+            return AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Percurso = ?, GtFim = ?, DtPercurso = ") + agora() + QStringLiteral(", DtGTFim = ")
+                                   + (fim ? agora() : QStringLiteral("''")) + QStringLiteral(", DtEndGT = ? WHERE IdDocumento = ") + docDoProcesso,
+                               {p.tipo + 1, fim ? 1 : (p.tipo == 1 ? 0 : -1), p.tipo == 1 ? p.dtFim : QStringLiteral(""), ProcessoID});
+        };
+        if (actualiza() == 1) return true;
+        if (p.doc <= 0) return falha(205, 0);
+        // A new row reads the pending end from kind 2, unlike the update above; when another
+        // station made the row meanwhile, it is updated after all.
+        const QString dtFim = p.tipo == 1 ? DV2004RotinasBase::SQLTexto(p.dtFim) : QStringLiteral("''");
+        if (criaLinha(QStringLiteral("INSERT INTO BoardEnc (IdDocumento, Percurso, DtPercurso, GtFim, DtEndGT) VALUES (") + QString::number(p.doc) + QStringLiteral(", ")
+                          + QString::number(p.tipo + 1) + QStringLiteral(", ") + agora() + QStringLiteral(", ") + QString::number(p.tipo == 2 ? 0 : -1)
+                          + QStringLiteral(", ") + dtFim + u')',
+                      [&] { return actualiza(); }))
+            return true;
+        return falha(205, 0);
     } catch (const std::exception& e) {
         return excepcao(105, QStringLiteral("ENVIO:"), e);
     }
@@ -219,12 +239,21 @@ bool clsGerirEnc::RegistarFimGT(qint32 ProcessoID)
                         {ProcessoID})
             == 1)
             return true;
-        if (AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Registo = Registo WHERE IdDocumento = ") + docDoProcesso, {ProcessoID}) > 0) return true;
-        const long long i = AdoCn->Exec(QStringLiteral("INSERT INTO BoardEnc (IdDocumento, DtGTFim, GtFim) SELECT D.IdDocumento, ") + agora()
-                                            + QStringLiteral(", 1 FROM ProdProcesso AS P INNER JOIN Documento AS D ON ( P.IdTipoDoc = D.IdTipoDoc "
-                                                             "AND P.NumDocumento = D.NumDocumento ) WHERE P.IdProcesso = ?"),
-                                        {ProcessoID});
-        return i == 1 || falha(205, i);
+        const auto existe = [&] { return AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Registo = Registo WHERE IdDocumento = ") + docDoProcesso, {ProcessoID}); };
+        if (existe() > 0) return true;
+        // A row another station made meanwhile was marked by it or is marked now.
+        if (criaLinha(QStringLiteral("INSERT INTO BoardEnc (IdDocumento, DtGTFim, GtFim) SELECT D.IdDocumento, ") + agora()
+                          + QStringLiteral(", 1 FROM ProdProcesso AS P INNER JOIN Documento AS D ON ( P.IdTipoDoc = D.IdTipoDoc "
+                                           "AND P.NumDocumento = D.NumDocumento ) WHERE P.IdProcesso = ")
+                          + QString::number(ProcessoID),
+                      [&] {
+                          AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET GtFim = 1, DtGTFim = ") + agora()
+                                          + QStringLiteral(" WHERE COALESCE(GtFim, 0) <> 1 AND IdDocumento = ") + docDoProcesso,
+                                      {ProcessoID});
+                          return existe();
+                      }))
+            return true;
+        return falha(205, 0);
     } catch (const std::exception& e) {
         return excepcao(106, QStringLiteral("TERMINAR:"), e);
     }

@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
 
 namespace db { class Connection; }
 class ClsTextoTrf;
@@ -59,6 +61,9 @@ public:
 
 private:
     void limpa();
+    // Runs the insert of a new row; when it fails (the row made meanwhile by another station)
+    // existe decides. False when the insert wrote no row.
+    bool criaLinha(const QString& insercao, const std::function<long long()>& existe);
     QString agora() const;
     QString linhas(long long n) const;
     bool falha(qint32 codigo, long long n, const QString& texto = QStringLiteral("Falha ao actualizar a encomenda, "));

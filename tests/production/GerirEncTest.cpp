@@ -1,6 +1,10 @@
+#include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/DocumentosDb.h"
 #include "production/clsGerirEnc.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -178,6 +182,28 @@ TEST_P(GerirEncTest, EscritoresEDatasDosSectores)
     EXPECT_FALSE(b.AlterarDtConclusaoSector(4, 1, 10, QDate(2024, 6, 3), QString(), false, true, QString(), false));
     EXPECT_EQ(b.Mensagem, "Não está definido o objecto de leitura/escrita das mensagens");
     EXPECT_EQ(board("DtEndProducao"), "2024-06-03");
+}
+
+// Two stations make the order's board row at the same moment, each in its own unit: both
+// succeed and the order has one row.
+TEST_P(GerirEncTest, LinhaCriadaEmDoisPostos)
+{
+    std::atomic<int> feitos{0};
+    std::vector<std::thread> postos;
+    for (int k = 0; k < 2; ++k)
+        postos.emplace_back([&, k] {
+            db::Connection c;
+            if (!c.Open(connectionString())) return;
+            db::Transaccao t(c);
+            clsGerirEnc g;
+            g.AdoCn = &c;
+            if ((k == 0 ? g.RegistarEncomendaBoard(1) : g.RegistoEnvio(5)) && t.Commit()) ++feitos;
+        });
+    for (auto& x : postos) x.join();
+    EXPECT_EQ(feitos.load(), 2);
+    EXPECT_EQ(cn().OpenRecordset("SELECT COUNT(*) FROM BoardEnc WHERE IdDocumento = 1").Text(0), "1");
+    // A second row for the order is refused by the table itself.
+    EXPECT_LT(cn().Execute("INSERT INTO BoardEnc (IdDocumento) VALUES (1)"), 0);
 }
 
 KV_ON_BOTH_ENGINES(GerirEncTest);

@@ -31,7 +31,7 @@ void kravelo_schema_production_Board(db::SchemaSet& s)
         .text(QStringLiteral("InfoBOE"), 1000)
         .text(QStringLiteral("NotasFTBOE"), 1000)
         .audit()
-        .index(QStringLiteral("IX_BoardEnc_Doc"), {QStringLiteral("IdDocumento")});
+        .index(QStringLiteral("IX_BoardEnc_Doc"), {QStringLiteral("IdDocumento")}, true); // one row per order
     s.table(QStringLiteral("BoardEnc2"))
         .key(QStringLiteral("IdBOE2"))
         .lng(QStringLiteral("IdDoc"), true, zero)
