@@ -5,6 +5,7 @@
 #include "documents/DocumentosDb.h"
 #include "exchange/ServidorSMTP.h"
 #include "production/ClsProdProcesso.h"
+#include "production/OrigensProducao.h"
 #include "support/Falhas.h"
 #include "users/cls2004UserFact.h"
 
@@ -569,6 +570,21 @@ TEST_P(ProcessoProducaoTest, CadaInstrucaoDosTrabalhosEActualizacoesFalhadaAVez)
         f.escrita = escrita;
         EXPECT_GE(f.corre(), 2) << p.Mensagem.toStdString();
     }
+}
+
+// An edited order brings its changed lines into its process; an order without one is left.
+TEST_P(ProcessoProducaoTest, EncomendaEditadaAjustaOProcesso)
+{
+    guardaTrabalhos();
+    if (HasFatalFailure()) return;
+    exec("UPDATE LinhaDocumento SET ObsLinhaDoc = 'Mesa 2B' WHERE ObsLinhaDoc = 'Mesa 2'");
+    OrigensProducao o;
+    QString msg;
+    ASSERT_TRUE(o.RegistarLinhasProcesso(cn(), tipo, 7, "TESTE", msg)) << msg.toStdString();
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 2'"), "0");
+    EXPECT_EQ(um("SELECT IncluirLinha FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 2B'"), "0");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab"), "3");
+    EXPECT_TRUE(o.RegistarLinhasProcesso(cn(), tipo, 8, "TESTE", msg));
 }
 
 // Sending records the order's route on the board in the same unit.
