@@ -184,6 +184,24 @@ TEST_P(GerirEncTest, EscritoresEDatasDosSectores)
     EXPECT_EQ(board("DtEndProducao"), "2024-06-03");
 }
 
+// The joinery date of the order and of one of its divisions: removing applies to the order's
+// row only, the division always takes the new date.
+TEST_P(GerirEncTest, DataDaMarcenariaComDivisao)
+{
+    ASSERT_TRUE(b.RegistarEncomendaBoard(1));
+    exec("UPDATE BoardEnc SET DtEndMarcenaria = '2024-06-01'");
+    exec("INSERT INTO BoardEnc2 (IdBOE2, IdDoc, EvEmCom) VALUES (3, 1, 2)");
+    ASSERT_TRUE(b.AlterarDataMarcenaria(1, 10, QDate(2024, 6, 9), "2024-06-01", true, true, 3, QString(), true)) << b.Mensagem.toStdString();
+    EXPECT_EQ(board("DtEndMarcenaria"), "");
+    const db::Recordset d = cn().OpenRecordset("SELECT DtMarcenaria2, EvEmCom FROM BoardEnc2 WHERE IdBOE2 = 3");
+    EXPECT_EQ(d.Text("DtMarcenaria2"), "2024-06-09");
+    EXPECT_EQ(d.Text("EvEmCom"), "0");
+    // The order's date refused as unchanged: the division is left alone.
+    exec("UPDATE BoardEnc2 SET DtMarcenaria2 = ''");
+    EXPECT_FALSE(b.AlterarDataMarcenaria(1, 10, QDate(2024, 6, 9), QString(), true, true, 3, QString(), true));
+    EXPECT_EQ(cn().OpenRecordset("SELECT DtMarcenaria2 FROM BoardEnc2").Text(0), "");
+}
+
 // Two stations make the order's board row at the same moment, each in its own unit: both
 // succeed and the order has one row.
 TEST_P(GerirEncTest, LinhaCriadaEmDoisPostos)
