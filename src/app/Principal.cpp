@@ -1,5 +1,6 @@
 #include "app/Principal.h"
 #include "base/BaseDadosEmpresa.h"
+#include "exchange/LancadoresExternos.h"
 #include "base/RegistoUtilizador.h"
 #include "base/Brel2004Rotinas.h"
 #include "base/RotinasDialogos.h"
@@ -28,6 +29,7 @@
 #include "listings/cls2004ListaCfg.h"
 #include "print/ui/JanelasImpressao.h"
 #include "listings/ui/frm2004ImpDOS.h"
+#include "listings/runtime/ui/frm07ExeCmd.h"
 #include "print/ClsImprimir.h"
 #include "production/ClsAutoDocProd.h"
 #include "production/ui/frmBaseProd.h"
@@ -286,11 +288,15 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // 19. Printing object.
     imprimir().Iniciar();
     JanelasImpressao::Liga();
+    ClsImprimir::AssinadorPdf() = [](const QString& origem, QString& assinado, int tab, long id) {
+        return Brel2004Rotinas::AssinaPDF(origem, assinado, tab, id);
+    };
     // A closing production phase values itself through the production document generator.
     ClsAutoDocProd::RegistaValorizacao();
     frmRecolha::FabricaEntradaProducao() = [](QWidget* dono) -> QDialog* { return new frmBaseProd(dono); };
     frmRecolha::FabricaConclusaoProducao() = [](QWidget* dono) -> QDialog* { return new frmStopProd(dono); };
     frm2004ImpDOSJanela::Liga();
+    listagens::RegistaEcrasRuntime();
 
     // 20. User.
     bool valido = false;

@@ -6,6 +6,7 @@
 #include "db/UpgradeSteps.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +43,11 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
 {
     db::SchemaSet schema;
     db::declareAllTables(schema);
-    const QString assinatura = db::schemaSignature(schema, cn.engine());
+    // The declarations and the upgrade steps: a version that adds either brings the database up.
+    const QString assinatura = QString::fromLatin1(
+        QCryptographicHash::hash((db::schemaSignature(schema, cn.engine()) + u'\n' + db::upgradeStepMarkers().join(u'\n')).toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toHex());
     if (assinaturaGuardada(cn) == assinatura) return true;
     auto falha = [&](const QString& e) {
         if (error) *error = QStringLiteral("Não foi possível actualizar a estrutura da base de dados: ") + e;
@@ -58,6 +63,8 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
     QString erro;
     QStringList feito;
     if (!db::completeTables(cn, schema, &erro, &feito)) return falha(erro);
+    // Then the upgrade steps the database has not had, as a new database gets them.
+    if (!db::runUpgradeSteps(cn, &erro)) return falha(erro);
     if (cn.Execute(QStringLiteral("DELETE FROM EstruturaBD")) < 0
         || cn.Execute(QStringLiteral("INSERT INTO EstruturaBD (Assinatura, DataEstrutura, VersaoPrograma) VALUES (?, ?, ?)"),
                       {assinatura, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),

@@ -13,7 +13,8 @@ bool CriarBaseDadosEmpresa(db::Connection& cn, bool demo, QString* error = nullp
 
 // Brings the company database of the connection string up to this program's declared
 // structure when it was made or last brought up by an earlier version: missing tables,
-// columns (with their defaults on the rows already stored) and indexes, then the signature
+// columns (with their defaults on the rows already stored) and indexes, then the upgrade steps
+// it has not had (db::runUpgradeSteps), then the signature
 // in EstruturaBD, all in one transaction (a failure leaves the database as it was). A
 // database whose signature is the program's own costs one read. Sale points starting at once
 // take turns (PostgreSQL: an advisory lock; SQLite: the write lock taken at the start).

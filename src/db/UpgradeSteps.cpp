@@ -7,13 +7,42 @@
 
 namespace db {
 
-bool runUpgradeSteps(Connection& cn, QString* message)
+namespace {
+// Products created from the outside order system's articles: how each is counted there, and
+// the two product flags the article's inventory kind decides.
+PassoActualizacao passoIntegracaoArtigos()
 {
-    struct Passo {
-        PassoActualizacao def;
-        QString nome;
-        bool posto;
-    };
+    using T = ColType;
+    const QString prod = QStringLiteral("Produto");
+    PassoActualizacao p;
+    p.caption = QStringLiteral("Integração de Artigos KOLT");
+    p.markerTable = prod;
+    p.markerColumn = QStringLiteral("TipoInvProduto");
+    p.announced = 4;
+    p.dropDefault(prod, QStringLiteral("TipoInvProduto")).dropColumn(prod, QStringLiteral("TipoInvProduto"));
+    p.dropDefault(prod, QStringLiteral("InventarioProduto")).dropColumn(prod, QStringLiteral("InventarioProduto"));
+    p.dropTable(QStringLiteral("U_Produto"));
+    p.addColumn(prod, QStringLiteral("TipoInvProduto"), T::Small).addColumn(prod, QStringLiteral("InventarioProduto"), T::Small).tick();
+    TableDef u{QStringLiteral("U_Produto"), {}, {}, {}};
+    u.key(QStringLiteral("IdUProduto")).lng(QStringLiteral("Idproduto")).small(QStringLiteral("TipoIntB"));
+    p.createTable(u);
+    p.createIndex(QStringLiteral("IX_U_Produto_Prod"), QStringLiteral("U_Produto"), {QStringLiteral("Idproduto")}).tick();
+    p.setDefault(prod, QStringLiteral("TipoInvProduto")).setDefault(prod, QStringLiteral("InventarioProduto")).tick();
+    // Products on file were counted in stock before the outside system said otherwise.
+    p.update(QStringLiteral("UPDATE Produto SET TipoInvProduto = 0, InventarioProduto = 1")).tick();
+    return p;
+}
+} // namespace
+
+namespace {
+struct Passo {
+    PassoActualizacao def;
+    QString nome;
+    bool posto;
+};
+
+std::vector<Passo> todosPassos()
+{
     std::vector<Passo> passos;
     for (int n = 0; n < PassosPosto::PassoSessao; ++n) {
         PassoActualizacao p = PassosPosto::Definicao(n);
@@ -29,6 +58,21 @@ bool runUpgradeSteps(Connection& cn, QString* message)
         PassoActualizacao p = clsActualizaBD::Definicao(passo, false);
         passos.push_back({p, p.markerTable + u'.' + p.markerColumn, false});
     }
+    passos.push_back({passoIntegracaoArtigos(), QStringLiteral("Integração de Artigos KOLT"), false});
+    return passos;
+}
+} // namespace
+
+QStringList upgradeStepMarkers()
+{
+    QStringList out;
+    for (const Passo& p : todosPassos()) out << p.def.markerTable + u'.' + p.def.markerColumn;
+    return out;
+}
+
+bool runUpgradeSteps(Connection& cn, QString* message)
+{
+    const std::vector<Passo> passos = todosPassos();
 
     // One transaction around every step (each step's own nests in it): a new database is
     // made in one commit instead of thirty, and a failure leaves the database as it was.

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -7,10 +8,12 @@ class Connection;
 
 // Brings a company database from the base tables to the current structure by running
 // every schema upgrade step in order: the sale-point steps 0 to 19, then the steps of
-// clsActualizaBD (the till-session step among them). Each step runs only while its marker
+// clsActualizaBD (the till-session step among them), then the outside articles step. Each step runs only while its marker
 // is missing, so a second run changes nothing. Runs on cn (open) in one transaction.
 // False with the failing step's caption, phase message and database error; the database
 // is then as it was before the call.
 bool runUpgradeSteps(Connection& cn, QString* message = nullptr);
+// The marker (table.column) of every step, in order: a version that adds a step has other ones.
+QStringList upgradeStepMarkers();
 
 } // namespace db

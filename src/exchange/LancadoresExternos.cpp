@@ -104,8 +104,8 @@ bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long
                    QStringLiteral("Dorvamelix"), 4);
         return false;
     }
-    ExecutaEEspera(LinhaComandoAssinaPDF(origem, assinado, tipoDocumento, idDocumento));
-    return true;
+    // A signer that cannot be started has shown why; the PDF is then not signed.
+    return ExecutaEEspera(LinhaComandoAssinaPDF(origem, assinado, tipoDocumento, idDocumento));
 }
 
 } // namespace Brel2004Rotinas

@@ -1,13 +1,15 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QVariantList>
 #include <functional>
 #include <memory>
 
-namespace db { class Connection; }
+namespace db { class Connection; class Recordset; }
 class ClsAutoDoc;
 class cls06Regra;
-class Currency;
+namespace platform { class Currency; }
+using platform::Currency;
 
 // The program's side of the exchange with the outside order and stock system, through the
 // tables of the support database (company setting BDApoio; see BaseApoio). Outside orders
@@ -59,12 +61,34 @@ public:
     bool PDFFalhaAnexo() const { return mPdfFalhaAnexo; }
     long long Meuhwnd = 0;
 
+    // Articles announced by the outside system become products (one transaction each, the
+    // rules of place 0 run on the new product inside it); the outcome goes on the article row.
+    long ImportarProdutos(const QDate& doDia, const QDate& aoDia);
+    bool ImportarSEQProdutos(const QDate& doDia, const QDate& aoDia, bool& bErro);
+    // Outcome of each article of the one-at-a-time integration.
+    std::function<void(QString& Msg)> OnImportProd;
+
+    // Corrections of products already on file (one transaction each, rules as above).
+    long ActualizarProdutos(const QDate& doDia, const QDate& aoDia);
+    // The run's rows about to be applied; a handler that sets nRecords to -1 stops the run.
+    std::function<void(long& nRecords)> OnCorrigeInicio;
+    std::function<void()> OnCorrigeLinha;
+    std::function<void()> OnCorrigeFim;
+
+    // Delivered and invoiced quantities of imported orders reported to the outside system,
+    // and that report taken back for one destination document while none of it was taken.
+    long ExportarGuiasFacturas(const QDate& DtInicio, const QDate& DtFinal);
+    bool ReverterExport(qint32 DestinoDocID);
+    std::function<void(long nRegistos)> OnExportBegin;
+    std::function<void()> OnExportDo;
+    std::function<void(bool bErro)> OnExportEnd;
+
     // The document of the last order import (null before the first).
     const ClsAutoDoc* AutoDoc() const { return mAutoDoc.get(); }
 
 private:
     bool LerLinhasEncomenda();
-    qint32 LerProdutoRef(const QString& referencia, class Currency& taxa);
+    qint32 LerProdutoRef(const QString& referencia, Currency& taxa);
     bool RegistarDocExterno();
     QString tabela(const QString& nome) const;
     bool importaUma(const QString& numero, bool& erro);
@@ -75,6 +99,10 @@ private:
     bool LerResumoIVA(const Currency& totalIva);
     bool RegistoFinalStock();
     bool AnexarDocumentoPDF(const QString& caminho, QString& texto);
+    long IntegrarArtigos(const db::Recordset& rs);
+    long CorrigirArtigos(const db::Recordset& rs);
+    db::Recordset LerArtigos(const QString& tabela, const QString& estados, const QDate& doDia, const QDate& aoDia, int limite);
+    void marcaArtigo(const QString& tabela, const QString& codigo, int estado, const QString& notas = QString());
     bool marcaStock(const QString& sql, const QVariantList& params, const char* etiqueta);
 
     db::Connection* adoCn_ = nullptr;

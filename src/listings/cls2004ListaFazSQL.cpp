@@ -8,6 +8,7 @@
 #include "listings/ListaScriptComum.h"
 #include "listings/cls2004ListaCfg.h"
 #include "platform/Format.h"
+#include "platform/Val.h"
 #include "platform/VbError.h"
 #include "users/cls2004UserFact.h"
 
@@ -175,6 +176,7 @@ void cls2004ListaFazSQL::ProcessarComandos(QString& script, db::Connection& cn)
 {
     erros_ = false;
     cancelado_ = false;
+    parado_ = false;
     linhas_ = 0;
     bloco_ = 0;
     QString bloco;
@@ -204,6 +206,7 @@ void cls2004ListaFazSQL::ProcessarComandos(QString& script, db::Connection& cn)
     };
     const auto termina = [&] {
         // The run ends here: its work tables go with it.
+        parado_ = true;
         DropTables(cn);
         fecha();
     };
@@ -212,6 +215,7 @@ void cls2004ListaFazSQL::ProcessarComandos(QString& script, db::Connection& cn)
         SubstituirTabelas(script, cn);
     } catch (const std::exception& e) {
         if (falha(e)) {
+            parado_ = true;
             fecha();
             return;
         }

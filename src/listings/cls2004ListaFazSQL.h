@@ -30,6 +30,9 @@ public:
     bool Erros() const { return erros_; }
     // The last ProcessarComandos was stopped by PedidoCancelar (its tables are dropped).
     bool Cancelado() const { return cancelado_; }
+    // The last ProcessarComandos ended before its last block (the exit choice at a failing
+    // block, or a cancel); its work tables are dropped.
+    bool Parado() const { return parado_; }
     qint32 NumeroSequencia() const { return sequencia_; }
 
     // Progress of ProcessarComandos: the block count once, 1 before each block, the end on
@@ -101,6 +104,7 @@ private:
     qint32 sequencia_ = 0;
     bool erros_ = false;
     bool cancelado_ = false;
+    bool parado_ = false;
     int bloco_ = 0, blocos_ = 0;
     qint64 linhas_ = 0;
 };

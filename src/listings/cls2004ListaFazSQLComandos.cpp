@@ -11,6 +11,7 @@
 #include "listings/cls2004ListaCalNec.h"
 #include "listings/cls2004ListaFazSQL.h"
 #include "platform/Format.h"
+#include "platform/Val.h"
 #include "platform/VbError.h"
 
 #include <cmath>

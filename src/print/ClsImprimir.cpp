@@ -1,4 +1,6 @@
 #include "print/ClsImprimir.h"
+
+#include <QFile>
 #include "base/Brel2004Rotinas.h"
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
@@ -366,3 +368,30 @@ void ClsImprimir::MarcaImpresso(const std::vector<qint32>& paginas, bool comData
         return;
     }
 }
+
+ClsImprimir::AssinaPdfFn& ClsImprimir::AssinadorPdf()
+{
+    static AssinaPdfFn f;
+    return f;
+}
+
+bool ClsImprimir::AssinaFicheiro(QString& ficheiro, int tab, long docId)
+{
+    const QString titulo = tab == 1 ? QStringLiteral("Documento de Conta Corrente") : QStringLiteral("Dorvamelix");
+    if (!AssinadorPdf()) {
+        DV2004RotinasBase::MostraInfo(QStringLiteral("A assinatura digital de PDF não está configurada neste posto: o documento segue sem assinatura."),
+                                      titulo);
+        return false;
+    }
+    QString assinado;
+    if (!AssinadorPdf()(ficheiro, assinado, tab, docId)) return false; // the signer said why
+    // A signer that ran but wrote nothing would have the e-mail carry a file that is not there.
+    if (assinado.isEmpty() || !QFile::exists(assinado)) {
+        DV2004RotinasBase::MostraInfo(QStringLiteral("O documento não foi assinado (o ficheiro %1 não foi criado): segue sem assinatura.").arg(assinado),
+                                      titulo);
+        return false;
+    }
+    ficheiro = assinado;
+    return true;
+}
+

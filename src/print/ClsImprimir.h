@@ -73,6 +73,15 @@ public:
         bool assinado = false;
     };
     std::function<void(const PedidoPdf&)> MostraPdf;
+    // The outside PDF signer (set by the program's start; the print area cannot reach it):
+    // signs origem into assinado for a document of table kind tab (0 commercial, 1 current
+    // account). Unset: PDFs go unsigned, and the user is told.
+    using AssinaPdfFn = std::function<bool(const QString& origem, QString& assinado, int tab, long docId)>;
+    static AssinaPdfFn& AssinadorPdf();
+    // Signs ficheiro through the signer: true, with ficheiro the signed file, only when the
+    // signer ran and the signed file is there. Tells the user when there is no signer or no
+    // signed file came out (the document then goes unsigned).
+    static bool AssinaFicheiro(QString& ficheiro, int tab, long docId);
     // Where the output of a direct print goes: the map's printer by default. A test sets a
     // PDF file instead.
     std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;

@@ -538,13 +538,14 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
         ficheiro = job.Ficheiro;
     }
     if (tipoImp == 3 || tipoImp == 4) {
-        // A PDF for e-mail opens in the PDF viewer, from which it is sent; signing the PDF is
-        // not built yet.
+        bool assinadoAgora = false;
+        if (assina) assinadoAgora = ClsImprimir::AssinaFicheiro(ficheiro, 0, docId);
+        // A PDF for e-mail opens in the PDF viewer, from which it is sent.
         if (tipoImp == 3 && job.MostraPdf && QFile::exists(ficheiro))
             job.MostraPdf({ficheiro, adressMail, tipo.EmailCC(), tipo.EmailBCC(), docId, 0, tipo.adoNum(), tipo.EmailPersonalizado(),
-                           ficheiro == assinado});
-        else if (assina || tipoImp == 3)
-            DV2004RotinasBase::MostraInfo(QStringLiteral("O envio e a assinatura de PDF ainda não estão disponíveis."), QStringLiteral("Dorvamelix"));
+                           assinadoAgora || (!assinado.isEmpty() && ficheiro == assinado)});
+        else if (tipoImp == 3)
+            DV2004RotinasBase::MostraInfo(QStringLiteral("O envio de PDF não está disponível neste posto."), QStringLiteral("Dorvamelix"));
     }
     return true;
 }

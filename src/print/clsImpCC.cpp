@@ -39,8 +39,34 @@ QString clsImpCC::QualificarCamposCC(const QString& texto, const QString& alias)
     return t;
 }
 
+void clsImpCC::IniciarProgresso(qint32 n, qint32& inicio)
+{
+    if (inicio < 0) {
+        if (barraAberta_ && BarraProgresso.cresce) BarraProgresso.cresce(n);
+        return;
+    }
+    FecharProgresso();
+    if (!BarraProgresso.abre) return;
+    BarraProgresso.abre(n, inicio);
+    barraAberta_ = true;
+}
+
+void clsImpCC::AvancarProgresso(qint32& passo)
+{
+    (void)passo; // the job always steps by one
+    if (barraAberta_ && BarraProgresso.avanca) BarraProgresso.avanca();
+}
+
+void clsImpCC::FecharProgresso()
+{
+    if (barraAberta_ && BarraProgresso.fecha) BarraProgresso.fecha();
+    barraAberta_ = false;
+}
+
 bool clsImpCC::GravarControloVias(const QString& filtro, qint16 vias, qint16 linhasPagina, QString& mensagem)
 {
+    qint32 um = -1;
+    AvancarProgresso(um);
     db::Connection& cn = *AdoCn;
     const qint16 tipoMapa = configMapa().TipoMapa;
     const QString selecao = QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdTipoDocCC = ") + QString::number(TipoDocumento) +
@@ -62,6 +88,8 @@ bool clsImpCC::GravarControloVias(const QString& filtro, qint16 vias, qint16 lin
         if (!t.Commit()) cn.throwLastError();
         return false;
     }
+    qint32 cresce = -1;
+    IniciarProgresso(docs.RecordCount(), cresce);
     const auto via = [&](qint32 id, int pagina) {
         for (int k = 1; k <= vias; ++k)
             cn.Exec(QStringLiteral("INSERT INTO ControloVia (TipoDoc, IdDocumento, NumViaDoc, NumPagDoc, NumTotPag) VALUES (1, ?, ?, ?, 0)"),
@@ -72,6 +100,7 @@ bool clsImpCC::GravarControloVias(const QString& filtro, qint16 vias, qint16 lin
                 {id, slot, idLinha, idDoc, pagina});
     };
     for (; !docs.Eof(); docs.MoveNext()) {
+        AvancarProgresso(um);
         const qint32 id = qint32(docs.Long(QStringLiteral("IdCC")));
         int pagina = 1;
         via(id, pagina);
@@ -88,7 +117,9 @@ bool clsImpCC::GravarControloVias(const QString& filtro, qint16 vias, qint16 lin
         }
         int slot = 0;
         if (!ls.Eof()) {
+            IniciarProgresso(ls.RecordCount(), cresce);
             for (; !ls.Eof(); ls.MoveNext()) {
+                AvancarProgresso(um);
                 if (slot >= linhasPagina) {
                     if (++pagina > 32767) throw db::DbError(6, QStringLiteral("Overflow"));
                     via(id, pagina);
@@ -99,7 +130,11 @@ bool clsImpCC::GravarControloVias(const QString& filtro, qint16 vias, qint16 lin
                 else linha(id, slot, qint32(ls.Long(QStringLiteral("IdLiqCC"))), qint32(ls.Long(QStringLiteral("Outro"))), pagina);
             }
         }
-        for (int s = slot + 1; s <= linhasPagina; ++s) linha(id, s, 0, 0, pagina);
+        if (slot == 0) IniciarProgresso(linhasPagina, cresce);
+        for (int s = slot + 1; s <= linhasPagina; ++s) {
+            if (slot == 0) AvancarProgresso(um);
+            linha(id, s, 0, 0, pagina);
+        }
         cn.Exec(QStringLiteral("UPDATE ControloVia SET NumTotPag = ? WHERE TipoDoc = 1 AND IdDocumento = ?"), {pagina, id});
     }
     if (!t.Commit()) cn.throwLastError();
@@ -190,17 +225,27 @@ void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& 
     setModelo(m);
     NumVias = vias;
     Natureza = tipo.MovimentoCC();
+    qint32 zero = 0, um = -1;
+    IniciarProgresso(5, zero);
+    // The window closes however the run ends.
+    struct Fecha {
+        clsImpCC* j;
+        ~Fecha() { j->FecharProgresso(); }
+    } fecha{this};
     cls2004ConfigMapa& mapa = configMapa();
     if (!AdoCn || !AdoCn->IsOpen() || !mapa.LoadMapa(Modelo(), AdoCn)) {
+        FecharProgresso();
         Mensagem = QStringLiteral("Documento sem modelo de impressão registado...");
         DV2004RotinasBase::MostraInfo(Mensagem, QStringLiteral("Documento de Conta Corrente"), 4);
         return;
     }
+    AvancarProgresso(um);
     TabelaEntidade = EntidadeTipo == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");
     sSort = ordem;
     Filtro = convertido;
     if (!impressora.trimmed().isEmpty()) mapa.setDeviceName(impressora.trimmed());
     if (Modelo().startsWith(QStringLiteral("NL"))) {
+        FecharProgresso();
         ImprimirNotaLancamento(tipoImp, mapa.DeviceName());
         return;
     }
@@ -220,13 +265,13 @@ void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& 
             Mensagem = msg;
             return;
         }
-        if (!ImprimirRelatorio(modo, mapa.DeviceName())) return;
+        const bool impresso = ImprimirRelatorio(modo, mapa.DeviceName());
+        FecharProgresso();
+        if (!impresso) return;
     }
+    FecharProgresso();
     if (modo != 3 && modo != 4) return;
-    if (assina)
-        // The signer is not reachable from here yet: the PDF goes unsigned, and says so.
-        DV2004RotinasBase::MostraInfo(QStringLiteral("A assinatura digital de PDF ainda não está disponível: o documento segue sem assinatura."),
-                                      QStringLiteral("Documento de Conta Corrente"));
+    if (assina && !jaAssinado && ClsImprimir::AssinaFicheiro(Ficheiro, 1, DocID)) jaAssinado = true;
     if (modo != 3) return;
     if (MostraPdf)
         MostraPdf({Ficheiro, AdressMail, tipo.EmailCC(), tipo.EmailBCC(), DocID, 1, AdoCn, tipo.EmailPersonalizado(), jaAssinado});

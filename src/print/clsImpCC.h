@@ -38,6 +38,14 @@ public:
     std::function<void(const ClsImprimir::PedidoPdf&)> MostraPdf;
     // Where a direct print goes: the map's printer by default; a test sets a PDF file.
     std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;
+    // The progress window of a run ("PREPARAR IMPRESSÃO"): opened with its maximum and value,
+    // its maximum grown, one step, closed. Unset: no window.
+    struct Barra {
+        std::function<void(int maximo, int valor)> abre;
+        std::function<void(int mais)> cresce;
+        std::function<void()> avanca;
+        std::function<void()> fecha;
+    } BarraProgresso;
 
     void ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
                              const QString& modelo, const QString& impressora, qint32 docId);
@@ -57,6 +65,12 @@ public:
     static QString QualificarCamposCC(const QString& texto, const QString& alias);
 
 private:
+    // The progress window: a negative start grows the open bar by n, else a new window of
+    // maximum n opens at the start value; a negative step advances by one.
+    void IniciarProgresso(qint32 n, qint32& inicio);
+    void AvancarProgresso(qint32& passo);
+    void FecharProgresso();
+    bool barraAberta_ = false;
     bool ImprimirRelatorio(qint16 modo, const QString& impressora);
     void ImprimirNotaLancamento(qint16 modo, const QString& impressora);
     // Marks the documents printed (PrintDoc, DataPrintDoc when comData) in one unit.

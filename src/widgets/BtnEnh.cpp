@@ -107,6 +107,12 @@ void BtnEnh::setPicture(const QPixmap& p)
     picture_ = p;
     update();
 }
+void BtnEnh::setDisabledPicture(const QPixmap& p)
+{
+    disabledPictureFile_.clear();
+    disabledPicture_ = p;
+    update();
+}
 void BtnEnh::setPictureShown(bool v) { pictureShown_ = v; update(); }
 void BtnEnh::setPicturePlacement(int mode, int offsetX, int offsetY)
 {

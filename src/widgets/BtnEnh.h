@@ -81,7 +81,9 @@ public:
     QString DisabledPictureFile() const { return disabledPictureFile_; }
     void setDisabledPictureFile(const QString& path);
     QPixmap Picture() const { return picture_; }
+    QPixmap DisabledPicture() const { return disabledPicture_; }
     void setPicture(const QPixmap& p);                  // a picture held in memory (no file)
+    void setDisabledPicture(const QPixmap& p);
     bool PictureShown() const { return pictureShown_; }
     void setPictureShown(bool v);
     int PicturePlacement() const { return placement_; } // 0 centre, 4 left (offsets from the left edge), 10 top

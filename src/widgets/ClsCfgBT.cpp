@@ -75,10 +75,12 @@ bool ClsCfgBT::ConfiguarBTGeral(BtnEnh* b, const QWidget* c, const QLabel* l, sh
     if (!b) return erro = QStringLiteral("Objecto inexistente"), falha();
     const QSize s = b->size();
     if (!b->LoadTemplate(templateGeral(), &erro)) return falha();
-    b->setPictureFile(GravaIconeTmpImg(b->Tag()));
+    // The pictures go to the button in memory: writing each to a file and reading it back
+    // cost every screen's start, and a button without a picture kept the previous one's file.
+    b->setPicture(imagem(QStringLiteral("imgV2012"), b->Tag()));
     b->setPicturePlacement(0, 0, 0);
     b->setPictureShown(true);
-    b->setDisabledPictureFile(GravaIconeTmpOff(b->Tag()));
+    b->setDisabledPicture(imagem(QStringLiteral("ImgMenusOFF"), b->Tag()));
     if (!aspecto(b, c, l, iOffsetY, &erro)) return falha();
     b->resize(s);
     return true;
@@ -99,10 +101,10 @@ bool ClsCfgBT::ConfigurarBTNew(BtnEnh* b, const QWidget* c, const QLabel* l, sho
     // The button value keeps the text for the next call, which may find both texts empty.
     b->setProperty("ButtonValue", t);
     if (!b->LoadTemplate(templateGeral(), &erro)) return falha();
-    b->setPictureFile(GravaIconeTemporario(QStringLiteral("ImgMenus"), b->Tag()));
+    b->setPicture(imagem(QStringLiteral("ImgMenus"), b->Tag()));
     b->setPicturePlacement(0, 0, 0);
     b->setPictureShown(true);
-    b->setDisabledPictureFile(GravaIconeTemporario(QStringLiteral("ImgMenusOFF"), b->Tag()));
+    b->setDisabledPicture(imagem(QStringLiteral("ImgMenusOFF"), b->Tag()));
     if (!aspecto(b, c, l, iOffsetY, &erro)) return falha();
     if (iPos == 1) {
         b->setElementText(BtnEnh::Valor, QString());
@@ -128,13 +130,8 @@ bool ClsCfgBT::ConfigurarBTListas(BtnEnh* b, const QWidget*, const QLabel*, shor
         mensagem_ = QStringLiteral("BT GERAL (NEW): ") + erro;
         return false;
     }
-    if (k.isEmpty()) {
-        b->setPictureFile(QString());
-        b->setDisabledPictureFile(QString());
-    } else {
-        b->setPictureFile(GravaIconeTemporario(QStringLiteral("ImgMenus"), k));
-        b->setDisabledPictureFile(GravaIconeTemporario(QStringLiteral("ImgMenusOFF"), k));
-    }
+    b->setPicture(imagem(QStringLiteral("ImgMenus"), k));
+    b->setDisabledPicture(imagem(QStringLiteral("ImgMenusOFF"), k));
     b->setPicturePlacement(b->PicturePlacement(), b->PictureOffsetX(), -6);
     b->setMainColor(cor(58));
     b->setTextColor(BtnEnh::Valor, cor(59));

@@ -9,6 +9,7 @@
 #include "base/BaseDadosEmpresa.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "db/UpgradeSteps.h"
 #include "support/Falhas.h"
 #include "support/DbTest.h"
 #include "support/PastaTestes.h"
@@ -196,7 +197,8 @@ TEST_P(CompletaEstrutura, OlderDatabaseGetsWhatIsDeclaredAndKeepsItsRows)
     db::Connection cn2;
     ASSERT_TRUE(cn2.Open(nova->connectionString())) << cn2.lastError().toStdString();
     ASSERT_TRUE(db::createTables(cn2, completo, &erro)) << erro.toStdString();
-    EXPECT_EQ(estrutura(cn()), estrutura(cn2));
+    ASSERT_TRUE(db::runUpgradeSteps(cn2, &erro)) << erro.toStdString();
+    EXPECT_EQ(estrutura(cn()), estrutura(cn2)) << "the declarations and the upgrade steps it had not had";
 
     // Once brought up, a start only reads the signature.
     feito.clear();
@@ -208,6 +210,9 @@ TEST_P(CompletaEstrutura, OlderDatabaseGetsWhatIsDeclaredAndKeepsItsRows)
 
 TEST_P(CompletaEstrutura, AFailureAtAnyStatementLeavesTheOlderDatabase)
 {
+    // The older database had the upgrade steps of its day; what is left is the declarations'.
+    QString erro;
+    ASSERT_TRUE(db::runUpgradeSteps(cn(), &erro)) << erro.toStdString();
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("ControloLinha"), QStringLiteral("EstruturaBD"), QStringLiteral("DocExternoLin")};
     f.escrita = [&] { return base::CompletaEstruturaEmpresa(cn()); };

@@ -78,6 +78,10 @@ TEST_P(UpgradeStepsTest, BaseSchemaUpgradesToCurrentAndKeepsRowValues)
     EXPECT_DOUBLE_EQ(rs.Dbl("PvpLinPM"), 1.5);
     EXPECT_TRUE(rs.IsNull("TotLinPM"));
     EXPECT_EQ(rs.Text("RefIndicadaPM"), "REF1");
+    // The outside articles' step: products already on file count in stock, none came from outside.
+    EXPECT_EQ(value("SELECT InventarioProduto FROM Produto WHERE RefProduto = 'REF1'").toInt(), 1);
+    EXPECT_EQ(value("SELECT TipoInvProduto FROM Produto WHERE RefProduto = 'REF1'").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM U_Produto").toInt(), 0);
     EXPECT_FALSE(rs.IsNull("CodIIvaPM"));
     EXPECT_EQ(rs.Text("CodIIvaPM"), "");
     EXPECT_TRUE(rs.IsNull("DescLinPM"));

@@ -5,12 +5,15 @@
 #include "documents/OrigensDocumento.h"
 #include "exchange/OrigensPrograma.h"
 #include "exchange/clsDocExterno.h"
+#include "platform/Currency.h"
 #include "posting/ClsAutoDoc.h"
 #include "posting/clsDocumento.h"
 #include "support/Falhas.h"
 #include "users/cls2004UserFact.h"
 
 #include <QStringList>
+#include <chrono>
+#include <thread>
 
 #define EXPECT_TXT(a, b) EXPECT_EQ(QString(a).toStdString(), QString(b).toStdString())
 
@@ -62,6 +65,21 @@ protected:
         exec(QStringLiteral("CREATE TABLE %1DescritivosLinhaStock (NumSeq INTEGER, Ordem INTEGER, Descricao VARCHAR(100))").arg(t));
         exec(QStringLiteral("CREATE TABLE %1DocumentoResumoIVA (Numero VARCHAR(20), TaxaIva NUMERIC(19,4), Incidencia NUMERIC(19,4), "
                             "ValorIva NUMERIC(19,4))").arg(t));
+        // Articles, their corrections and the delivered quantities reported back.
+        exec(QStringLiteral("CREATE TABLE %1IntegraArtigos (Artigo VARCHAR(40), Descricao VARCHAR(100), PrecoVenda NUMERIC(19,4), "
+                            "Observacao VARCHAR(300), IdFamilia INTEGER, IdTipoProduto INTEGER, TipoInventario INTEGER, Unidade VARCHAR(10), "
+                            "UnidadeMedida VARCHAR(30), Medidas INTEGER, DataHoraLancamento TIMESTAMP, Estado INTEGER, NotasImp VARCHAR(50), "
+                            "Operador VARCHAR(20))").arg(t));
+        exec(QStringLiteral("CREATE TABLE %1CorrigeIntegracaoArtigos (Artigo VARCHAR(40), Descricao VARCHAR(100), Observacao VARCHAR(300), "
+                            "Unidade VARCHAR(10), TipoInventario INTEGER, DataHoraLancamento TIMESTAMP, Estado INTEGER, NotasImp VARCHAR(50), "
+                            "Operador VARCHAR(20))").arg(t));
+        exec(QStringLiteral("CREATE TABLE %1QtProcessada (IdRegisto %2, Numero VARCHAR(20), Posicao NUMERIC(19,4), NumSeq INTEGER, "
+                            "IdLinhaDocPR INTEGER, IdLinhaDocOR INTEGER, IdDocumentoPR INTEGER, IdDocumentoOR INTEGER, IdDocumentoEC INTEGER, "
+                            "IdLinhaDocEC INTEGER, OperadorDV VARCHAR(20), DataHoraDV TIMESTAMP, Estado INTEGER, Operacao INTEGER, "
+                            "Quantidade NUMERIC(19,4))")
+                 .arg(t, cn().engine() == db::Engine::PostgreSQL ? QStringLiteral("SERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")));
+        familia = insere(QStringLiteral("Familia"), QStringLiteral("IdFamilia"), {{QStringLiteral("CodFamilia"), QStringLiteral("BEB")}});
+        classe = insere(QStringLiteral("TipoProduto"), QStringLiteral("IdTipoProduto"), {{QStringLiteral("CodTipoProduto"), QStringLiteral("MER")}});
         exec(QStringLiteral("CREATE TABLE U_KOLTMOV (Codigo VARCHAR(10), Entidade INTEGER, CodEntidade VARCHAR(20), DocDV VARCHAR(10))"));
         exec(QStringLiteral("INSERT INTO U_KOLTMOV (Codigo, Entidade, CodEntidade, DocDV) VALUES ('ENT', 2, ' F1 ', ' VE ')"));
         insere(QStringLiteral("Fornecedor"), QStringLiteral("IdEntidade"),
@@ -120,7 +138,7 @@ protected:
         for (const LinhaExt& l : linhas) {
             const int seq = ++seq_;
             exec(QStringLiteral("INSERT INTO KOLT.EncomendasClientesKOLT (NUMERO, NUMSEQ, NORDEM, REFPRODUTO, QUANTIDADE, PRECO, UNIDADE, Posicao, "
-                                "Desconto1, Desconto2) VALUES ('%1', %2, %2, '%3', %4, %5, 'UN', 10, 0, 0)")
+                                "Desconto1, Desconto2) VALUES ('%1', %2, %2, '%3', %4, %5, 'UN', %2, 0, 0)")
                      .arg(n).arg(seq).arg(QString::fromLatin1(l.ref), QString::fromLatin1(l.qt), QString::fromLatin1(l.preco)));
             for (int i = 0; i < l.textos.size(); ++i)
                 exec(QStringLiteral("INSERT INTO KOLT.DescritivosEncCliente (NumSeq, ORDEM, DESCRICAO) VALUES (%1, %2, '%3')").arg(seq).arg(i + 1).arg(l.textos[i]));
@@ -159,9 +177,127 @@ protected:
 
     qint32 idDe(const QString& n) { return qint32(numero(QStringLiteral("SELECT ID FROM KOLT.IntegraEncomenda WHERE NossoNumero = '%1'").arg(n))); }
 
+
+    // An article announced by the outside system (family and class those of the fixture
+    // unless told), on the given day.
+    struct Artigo {
+        QString codigo;
+        int tipo = 0, medidas = 0;
+        QString dia = QStringLiteral("2024-05-02");
+        qint32 fam = -1;
+        const char* preco = "2.5";
+    };
+    void artigo(const Artigo& a)
+    {
+        execp(QStringLiteral("INSERT INTO KOLT.IntegraArtigos (Artigo, Descricao, PrecoVenda, Observacao, IdFamilia, IdTipoProduto, TipoInventario, "
+                             "Unidade, UnidadeMedida, Medidas, DataHoraLancamento, Estado, Operador) "
+                             "VALUES (?, ' Água das Pedras ', ?, ' fresca ', ?, ?, ?, ' GF ', ' mm ', ?, ?, 0, 'KOLT')"),
+              {a.codigo, QString::fromLatin1(a.preco), a.fam < 0 ? familia : a.fam, classe, a.tipo, a.medidas, a.dia + QStringLiteral(" 10:30:00")});
+    }
+    void correccao(const QString& codigo, int tipo, const QString& desc, const QString& dia = QStringLiteral("2024-05-02 09:00:00"))
+    {
+        execp(QStringLiteral("INSERT INTO KOLT.CorrigeIntegracaoArtigos (Artigo, Descricao, Observacao, Unidade, TipoInventario, "
+                             "DataHoraLancamento, Estado, Operador) VALUES (?, ?, ' nova nota ', ' CX ', ?, ?, 0, 'KOLT')"),
+              {codigo, desc, tipo, dia});
+    }
+    QString linhaProduto(const QString& ref)
+    {
+        const db::Recordset r = cn().Query(QStringLiteral("SELECT P.*, U.TipoIntB FROM Produto AS P LEFT JOIN U_Produto AS U ON U.Idproduto = P.IdProduto "
+                                                          "WHERE P.RefProduto = ?"),
+                                           {ref});
+        if (r.isEmpty()) return QStringLiteral("<nenhum>");
+        QStringList v;
+        for (const char* c : {"DescProduto", "DescUsrProduto", "ObsProduto", "UnidProduto", "PvpProduto", "TipoInvProduto", "SaftProduto",
+                              "InventarioProduto", "St1Produto", "UnidLinProduto", "DescUniLinProduto", "ActivoProduto", "TIvaProduto", "TipoIntB"}) {
+            const QString t = r.Text(QLatin1String(c)).trimmed();
+            bool ok = false;
+            const double d = t.toDouble(&ok);
+            v << (ok ? QString::number(d) : t);
+        }
+        return v.join(u'|');
+    }
+    static QString numeroOuTexto(const QString& t)
+    {
+        bool ok = false;
+        const double d = t.trimmed().toDouble(&ok);
+        return ok ? QString::number(d) : t.trimmed();
+    }
+    double estadoArtigo(const char* tabela, const QString& codigo)
+    {
+        return cn().Scalar(QStringLiteral("SELECT MAX(Estado) FROM KOLT.%1 WHERE Artigo = ?").arg(QString::fromLatin1(tabela)), {codigo}).toDouble();
+    }
+    // A rule of place 0 that refuses a product dearer than 100, loaded anew.
+    void regraPreco()
+    {
+        ASSERT_EQ(cn().Insert(QStringLiteral("Regra"),
+                              {{QStringLiteral("LocalRegra"), 0}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
+                               {QStringLiteral("DescRegra"), QStringLiteral("Preço")}, {QStringLiteral("UsoRegra"), 0},
+                               {QStringLiteral("TSQLRegra"), QStringLiteral("SELECT IdProduto FROM Produto WHERE IdProduto = ![I] AND PvpProduto > 100")},
+                               {QStringLiteral("MsgRegra"), QStringLiteral("Preço acima de 100")}, {QStringLiteral("FalhaRegra"), 1},
+                               {QStringLiteral("ResultRegra"), 0}, {QStringLiteral("TipoResRegra"), 0}, {QStringLiteral("OkRegra"), 1},
+                               {QStringLiteral("OkNextRegra"), 0}, {QStringLiteral("ErrRegra"), 0}, {QStringLiteral("ErrNextRegra"), 0},
+                               {QStringLiteral("SNRegra"), 0}}),
+                  1) << cn().lastError().toStdString();
+        ext_.setAdoCn(&cn());
+    }
+
+    // An imported order FEX3 (coffee and cream) whose lines went to a delivery note in May (the
+    // cream's line to no outside position), the coffee's line then to an invoice; a transfer
+    // of cream in May and a delivery note of April.
+    struct Exportacao {
+        qint32 enc = 0, linCafe = 0, linNata = 0, guia = 0, g1 = 0, g2 = 0, fact = 0, f1 = 0;
+    };
+    Exportacao exportacao()
+    {
+        const qint32 gr = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("GR")}, {QStringLiteral("ActivoDoc"), 1}, {QStringLiteral("TipoMovDoc"), 1},
+                                    {QStringLiteral("TipoStockDoc"), 0}, {QStringLiteral("ActValorDoc"), 0}});
+        const qint32 ft = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FT")}, {QStringLiteral("ActivoDoc"), 1}, {QStringLiteral("TipoMovDoc"), 1},
+                                    {QStringLiteral("TipoStockDoc"), 0}, {QStringLiteral("ActValorDoc"), 1}});
+        const qint32 tr = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("TR")}, {QStringLiteral("ActivoDoc"), 1}, {QStringLiteral("TipoMovDoc"), 2},
+                                    {QStringLiteral("TipoStockDoc"), 0}});
+        encomenda(QStringLiteral("FEX3"), {{"CAFE", "10", "1", {QStringLiteral("Café")}}, {"NATA", "2", "2.5", {QStringLiteral("Nata")}}});
+        bool erro = true;
+        EXPECT_TRUE(ext_.ImportarSEQEncomendas(erro));
+        EXPECT_FALSE(erro) << ext_.ExtraMensagem.toStdString();
+        Exportacao x;
+        const qint32 enc = x.enc = idDe(QStringLiteral("FEX3"));
+        const db::Recordset ls = cn().Query(QStringLiteral("SELECT IdLinhaDoc, ObsLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ? AND IdProduto > 0 "
+                                                           "ORDER BY IdLinhaDoc"),
+                                            {enc});
+        if (ls.RecordCount() != 2) return {};
+        db::Recordset l = ls;
+        const qint32 linCafe = x.linCafe = qint32(l.Long(QStringLiteral("IdLinhaDoc")));
+        const QString obsCafe = l.Text(QStringLiteral("ObsLinhaDoc"));
+        l.MoveNext();
+        x.linNata = qint32(l.Long(QStringLiteral("IdLinhaDoc")));
+        auto documento = [&](qint32 tipo, const char* dia) {
+            return insere(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+                          {{QStringLiteral("IdTipoDoc"), tipo}, {QStringLiteral("DataEmiDocumento"), QString::fromLatin1(dia)},
+                           {QStringLiteral("TxtNumDocumento"), QString::fromLatin1(dia)}});
+        };
+        auto linha = [&](qint32 doc, const QString& obs) {
+            return insere(QStringLiteral("LinhaDocumento"), QStringLiteral("IdLinhaDoc"), {{QStringLiteral("IdDocumento"), doc}, {QStringLiteral("ObsLinhaDoc"), obs}});
+        };
+        auto liga = [&](qint32 dOri, qint32 lOri, qint32 dDest, qint32 lDest, double qt) {
+            insere(QStringLiteral("Processa"), QStringLiteral("IdProcessa"),
+                   {{QStringLiteral("IdDocOrigem"), dOri}, {QStringLiteral("IdLinOrigem"), lOri}, {QStringLiteral("IdDocDestino"), dDest},
+                    {QStringLiteral("IdLinDestino"), lDest}, {QStringLiteral("QtProc"), qt}, {QStringLiteral("StatusProc"), 1}});
+        };
+        const qint32 guia = x.guia = documento(gr, "2024-05-10"), g1 = x.g1 = linha(guia, obsCafe), g2 = x.g2 = linha(guia, QStringLiteral("99"));
+        liga(enc, linCafe, guia, g1, 10);
+        liga(enc, x.linNata, guia, g2, 2);
+        const qint32 fact = x.fact = documento(ft, "2024-05-12"), f1 = x.f1 = linha(fact, obsCafe);
+        liga(guia, g1, fact, f1, 10);
+        const qint32 transf = documento(tr, "2024-05-11"), t1 = linha(transf, QStringLiteral("x"));
+        liga(enc, x.linNata, transf, t1, 1);
+        const qint32 antiga = documento(gr, "2024-04-30"), a1 = linha(antiga, obsCafe);
+        liga(enc, linCafe, antiga, a1, 1);
+        return x;
+    }
+
     OrigensPrograma origens_;
     clsDocExterno ext_;
-    qint32 cafe = 0, nata = 0, fe = 0;
+    qint32 cafe = 0, nata = 0, fe = 0, familia = 0, classe = 0;
     int seq_ = 0;
 };
 
@@ -409,6 +545,316 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfAStockImportLeavesNothing)
     };
     EXPECT_GT(f.corre(), 5);
     EXPECT_EQ(estadoStock(QStringLiteral("S4"), "Estado"), 1);
+}
+
+
+// Articles of a range become products with what their inventory kind gives; an article whose
+// code is on file, whose family is missing or whose kind is unknown is refused and tried
+// again by the next run; one outside the range waits for the one-at-a-time integration.
+TEST_P(DocExternoTest, ArticlesBecomeProductsAndRefusedOnesWait)
+{
+    config::configBase().IvaDefault = Currency(23);
+    artigo({QStringLiteral("NOVO1"), 7, 3});
+    artigo({QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"), 5, 0});
+    artigo({QStringLiteral("CAFE"), 0, 1});
+    artigo({QStringLiteral("SEMFAM"), 0, 1, QStringLiteral("2024-05-31"), 999});
+    artigo({QStringLiteral("TIPO8"), 8, 1});
+    artigo({QStringLiteral("FORA"), 6, 2, QStringLiteral("2024-06-01")});
+    const QDate de(2024, 5, 1), ate(2024, 5, 31);
+    EXPECT_EQ(ext_.ImportarProdutos(de, ate), 3) << ext_.Mensagem.toStdString();
+    EXPECT_TXT(linhaProduto(QStringLiteral("NOVO1")), "Água das Pedras|Água das Pedras|fresca|GF|2.5|1|0|1|1|2|mm?|1|23|1");
+    // The reference cut to the column; a service counted outside the inventory, no measures.
+    EXPECT_TXT(linhaProduto(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY")), "Água das Pedras|Água das Pedras|fresca|GF|2.5|5|1|0|0|0||1|23|4");
+    for (auto [codigo, estado] : {std::pair{"NOVO1", 1}, {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 1}, {"CAFE", 3}, {"SEMFAM", 2}, {"TIPO8", 2}, {"FORA", 0}})
+        EXPECT_EQ(estadoArtigo("IntegraArtigos", QString::fromLatin1(codigo)), estado) << codigo;
+    EXPECT_TXT(linhaProduto(QStringLiteral("CAFE")), "Café||||0|0|0|0|0|0||1|23|");
+    // The refused are read again, the integrated are not.
+    EXPECT_EQ(ext_.ImportarProdutos(de, ate), 3);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Produto")), 4);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM U_Produto")), 2);
+    // One at a time: only waiting articles of the range.
+    QStringList eventos;
+    ext_.OnImportProd = [&](QString& m) { eventos << m; };
+    bool erro = true;
+    EXPECT_FALSE(ext_.ImportarSEQProdutos(de, ate, erro));
+    EXPECT_FALSE(erro);
+    EXPECT_TRUE(ext_.ImportarSEQProdutos(de, QDate(2024, 6, 30), erro));
+    EXPECT_FALSE(erro);
+    EXPECT_FALSE(ext_.ImportarSEQProdutos(de, QDate(2024, 6, 30), erro));
+    EXPECT_TXT(eventos.join(u'|'), "Não existem mais produtos para importar|[FORA] - Importado com sucesso|Não existem mais produtos para importar");
+    EXPECT_TXT(linhaProduto(QStringLiteral("FORA")), "Água das Pedras|Água das Pedras|fresca|GF|2.5|6|0|1|0|2|mm|1|23|7");
+}
+
+// A rule of place 0 that refuses the new product leaves neither the product nor its row; the
+// article carries the rule's number. The others are integrated.
+TEST_P(DocExternoTest, RuleRefusingAnArticleLeavesNoProduct)
+{
+    regraPreco();
+    Artigo caro{QStringLiteral("CARO"), 1, 0};
+    caro.preco = "150";
+    artigo(caro);
+    artigo({QStringLiteral("BARATO"), 1, 0});
+    EXPECT_EQ(ext_.ImportarProdutos(QDate(2024, 5, 1), QDate(2024, 5, 31)), 1) << ext_.Mensagem.toStdString();
+    EXPECT_TXT(linhaProduto(QStringLiteral("CARO")), "<nenhum>");
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM U_Produto")), 1);
+    EXPECT_EQ(estadoArtigo("IntegraArtigos", QStringLiteral("CARO")), 5);
+    EXPECT_TXT(texto(QStringLiteral("SELECT NotasImp FROM KOLT.IntegraArtigos WHERE Artigo = 'CARO'")), "Regra Nº 1");
+    EXPECT_EQ(estadoArtigo("IntegraArtigos", QStringLiteral("BARATO")), 1);
+}
+
+// Corrections change unit, inventory kind, the user's description and the notes; a code not
+// on file and an unknown kind are refused; the start handler may stop the run; a rule that
+// refuses a correction leaves the product as it was.
+TEST_P(DocExternoTest, CorrectionsChangeProductsOnFile)
+{
+    exec(QStringLiteral("INSERT INTO U_Produto (Idproduto, TipoIntB) VALUES (%1, 0)").arg(cafe));
+    const QString nataAntes = linhaProduto(QStringLiteral("NATA"));
+    correccao(QStringLiteral("CAFE"), 6, QStringLiteral(" Café moído "));
+    correccao(QStringLiteral("NAOHA"), 1, QStringLiteral("x"));
+    correccao(QStringLiteral("NATA"), 9, QStringLiteral("y"));
+    correccao(QStringLiteral("NATA"), 1, QStringLiteral("fora"), QStringLiteral("2024-06-01 00:00:00"));
+    long inicio = 0;
+    int linhas = 0, fins = 0;
+    ext_.OnCorrigeInicio = [&](long& n) { inicio = n; };
+    ext_.OnCorrigeLinha = [&] { ++linhas; };
+    ext_.OnCorrigeFim = [&] { ++fins; };
+    const QDate de(2024, 5, 1), ate(2024, 5, 31);
+    EXPECT_EQ(ext_.ActualizarProdutos(de, ate), 2) << ext_.Mensagem.toStdString();
+    EXPECT_EQ(inicio, 3);
+    EXPECT_EQ(linhas, 3);
+    EXPECT_EQ(fins, 1);
+    EXPECT_TXT(linhaProduto(QStringLiteral("CAFE")), "Café|Café moído|nova nota|CX|0|6|0|1|0|0||1|23|5");
+    EXPECT_TXT(linhaProduto(QStringLiteral("NATA")), nataAntes);
+    EXPECT_EQ(estadoArtigo("CorrigeIntegracaoArtigos", QStringLiteral("CAFE")), 1);
+    EXPECT_EQ(estadoArtigo("CorrigeIntegracaoArtigos", QStringLiteral("NAOHA")), 6);
+    // Every state write marks all rows of the code, the one outside the range too.
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.CorrigeIntegracaoArtigos WHERE Artigo = 'NATA' AND Estado = 2")), 2);
+    // The refused are read again; nothing to do gives 0 without events.
+    EXPECT_EQ(ext_.ActualizarProdutos(de, ate), 2);
+    fins = 0;
+    EXPECT_EQ(ext_.ActualizarProdutos(QDate(2023, 1, 1), QDate(2023, 1, 2)), 0);
+    EXPECT_EQ(fins, 0);
+    // Stopped by the start handler: nothing applied, the end told.
+    correccao(QStringLiteral("CAFE"), 7, QStringLiteral("Café em grão"));
+    ext_.OnCorrigeInicio = [&](long& n) { n = -1; };
+    EXPECT_EQ(ext_.ActualizarProdutos(de, ate), -1);
+    EXPECT_EQ(fins, 1);
+    EXPECT_TXT(linhaProduto(QStringLiteral("CAFE")), "Café|Café moído|nova nota|CX|0|6|0|1|0|0||1|23|5");
+    // A rule refuses the dear product's correction.
+    ext_.OnCorrigeInicio = nullptr;
+    exec(QStringLiteral("UPDATE Produto SET PvpProduto = 150 WHERE IdProduto = %1").arg(cafe));
+    regraPreco();
+    EXPECT_EQ(ext_.ActualizarProdutos(de, ate), 3);
+    EXPECT_TXT(linhaProduto(QStringLiteral("CAFE")), "Café|Café moído|nova nota|CX|150|6|0|1|0|0||1|23|5");
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.CorrigeIntegracaoArtigos WHERE Artigo = 'CAFE' AND Estado = 5")), 2);
+    EXPECT_TXT(texto(QStringLiteral("SELECT MAX(NotasImp) FROM KOLT.CorrigeIntegracaoArtigos WHERE Artigo = 'CAFE'")), "Regra Nº 1");
+}
+
+// A failure at any statement of an article's integration, or of a correction, leaves the
+// product file and the outside row as they were; the run says so.
+TEST_P(DocExternoTest, FailureAtAnyStatementOfAnArticleLeavesNothing)
+{
+    artigo({QStringLiteral("NOVO1"), 2, 1});
+    exec(QStringLiteral("INSERT INTO U_Produto (Idproduto, TipoIntB) VALUES (%1, 0)").arg(cafe));
+    const QDate de(2024, 5, 1), ate(2024, 5, 31);
+    {
+        kvtest::CadaFalha f(cn());
+        f.tabelas = {QStringLiteral("Produto"), QStringLiteral("U_Produto")};
+        f.ignoradas = {QStringLiteral("IdProduto"), QStringLiteral("IdUProduto"), QStringLiteral("Idproduto"), QStringLiteral("InsertDate")};
+        f.repor = [&] {
+            exec(QStringLiteral("DELETE FROM U_Produto WHERE Idproduto <> %1").arg(cafe));
+            exec(QStringLiteral("DELETE FROM Produto WHERE RefProduto = 'NOVO1'"));
+            exec(QStringLiteral("UPDATE KOLT.IntegraArtigos SET Estado = 0"));
+        };
+        f.escrita = [&] {
+            bool erro = true;
+            return ext_.ImportarSEQProdutos(de, ate, erro) && !erro;
+        };
+        EXPECT_GT(f.corre(), 3);
+    }
+}
+
+TEST_P(DocExternoTest, FailureAtAnyStatementOfACorrectionLeavesNothing)
+{
+    correccao(QStringLiteral("CAFE"), 4, QStringLiteral("Café moído"));
+    exec(QStringLiteral("INSERT INTO U_Produto (Idproduto, TipoIntB) VALUES (%1, 0)").arg(cafe));
+    const QDate de(2024, 5, 1), ate(2024, 5, 31);
+    {
+        kvtest::CadaFalha f(cn());
+        f.tabelas = {QStringLiteral("Produto"), QStringLiteral("U_Produto")};
+        f.ignoradas = {QStringLiteral("InsertDate")};
+        // The outside rows are not the company's: they and the product come back from copies.
+        exec(QStringLiteral("CREATE TABLE ProdutoCopia AS SELECT * FROM Produto WHERE IdProduto = %1").arg(cafe));
+        f.repor = [&] {
+            exec(QStringLiteral("DELETE FROM Produto WHERE IdProduto = %1").arg(cafe));
+            exec(QStringLiteral("INSERT INTO Produto SELECT * FROM ProdutoCopia"));
+            exec(QStringLiteral("UPDATE U_Produto SET TipoIntB = 0"));
+            exec(QStringLiteral("UPDATE KOLT.CorrigeIntegracaoArtigos SET Estado = 0"));
+        };
+        f.escrita = [&] {
+            ext_.Mensagem.clear();
+            return ext_.ActualizarProdutos(de, ate) == 0 && ext_.Mensagem.isEmpty();
+        };
+        EXPECT_GT(f.corre(), 3);
+    }
+}
+
+// Two sale points integrating the same article at once: the second waits for the first and
+// finds it done; one product.
+TEST_P(DocExternoTest, TwoSalePointsIntegrateAnArticleOnce)
+{
+    artigo({QStringLiteral("NOVO1"), 1, 0});
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    clsDocExterno outro;
+    outro.setAdoCn(&c2);
+    const QDate de(2024, 5, 1), ate(2024, 5, 31);
+    auto t = std::make_unique<db::Transaccao>(cn());
+    bool erro = true;
+    ASSERT_TRUE(ext_.ImportarSEQProdutos(de, ate, erro));
+    ASSERT_FALSE(erro) << ext_.Mensagem.toStdString();
+    long r2 = -5;
+    std::thread th([&] { r2 = outro.ImportarProdutos(de, ate); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(t->Commit());
+    t.reset();
+    th.join();
+    EXPECT_EQ(r2, 0) << outro.Mensagem.toStdString();
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'NOVO1'")), 1);
+    EXPECT_EQ(estadoArtigo("IntegraArtigos", QStringLiteral("NOVO1")), 1);
+}
+
+
+// Delivered and invoiced quantities of an imported order: each link from the order's lines
+// (and from a delivery note's line invoiced later) is reported once with the outside line it
+// came from; a type that is neither moved out nor in is passed over; a reversal takes a
+// document's report back while the outside system has taken none of it.
+TEST_P(DocExternoTest, DeliveredAndInvoicedQuantitiesReportedAndReversed)
+{
+    const Exportacao x = exportacao();
+    ASSERT_GT(x.enc, 0);
+    const qint32 enc = x.enc, linCafe = x.linCafe, linNata = x.linNata, guia = x.guia, g1 = x.g1, g2 = x.g2, fact = x.fact, f1 = x.f1;
+
+    long inicio = 0;
+    int passos = 0, fins = 0;
+    ext_.OnExportBegin = [&](long n) { inicio = n; };
+    ext_.OnExportDo = [&] { ++passos; };
+    ext_.OnExportEnd = [&](bool e) { fins += e ? 100 : 1; };
+    const QDate de(2024, 5, 1), ate(2024, 5, 31);
+    EXPECT_EQ(ext_.ExportarGuiasFacturas(de, ate), 4) << ext_.Mensagem.toStdString();
+    EXPECT_EQ(inicio, 4);
+    EXPECT_EQ(passos, 4);
+    EXPECT_EQ(fins, 1);
+    const QString seqCafe = texto(QStringLiteral("SELECT MIN(NUMSEQ) FROM KOLT.EncomendasClientesKOLT WHERE NUMERO = 'FEX3'"));
+    QStringList linhas;
+    for (db::Recordset r = cn().Query(QStringLiteral("SELECT * FROM KOLT.QtProcessada ORDER BY IdDocumentoPR, IdLinhaDocPR")); !r.Eof(); r.MoveNext()) {
+        QStringList v;
+        for (const char* c : {"Numero", "Posicao", "NumSeq", "IdLinhaDocPR", "IdLinhaDocOR", "IdDocumentoPR", "IdDocumentoOR", "IdDocumentoEC",
+                              "IdLinhaDocEC", "OperadorDV", "Estado", "Operacao", "Quantidade"})
+            v << numeroOuTexto(r.Text(QLatin1String(c)));
+        linhas << v.join(u' ');
+    }
+    auto n = [](qint32 x) { return QString::number(x); };
+    const QString c = seqCafe;
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("FEX3 %1 %1 %2 %3 %4 %5 %5 %3 TESTE 0 1 10").arg(c, n(g1), n(linCafe), n(guia), n(enc)),
+                                   QStringLiteral("FEX3 0 0 %1 %2 %3 %4 %4 %2 TESTE 0 1 2").arg(n(g2), n(linNata), n(guia), n(enc)),
+                                   QStringLiteral("FEX3 %1 %1 %2 %3 %4 %5 %6 %7 TESTE 0 2 10").arg(c, n(f1), n(g1), n(fact), n(guia), n(enc), n(linCafe))}))
+        << linhas.join(u'\n').toStdString();
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Processa WHERE StatusProc = 2")), 3);
+    // Again: only the passed-over link is read, nothing new written.
+    EXPECT_EQ(ext_.ExportarGuiasFacturas(de, ate), 1);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.QtProcessada")), 3);
+    // The invoice's row was taken by the outside system: no reversal.
+    exec(QStringLiteral("UPDATE KOLT.QtProcessada SET Estado = 1 WHERE IdDocumentoPR = %1").arg(fact));
+    EXPECT_FALSE(ext_.ReverterExport(fact));
+    EXPECT_TXT(ext_.Mensagem, "Documento já está integrado no KOLT...");
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.QtProcessada")), 3);
+    passos = fins = 0;
+    EXPECT_TRUE(ext_.ReverterExport(guia)) << ext_.Mensagem.toStdString();
+    EXPECT_EQ(inicio, 2);
+    EXPECT_EQ(passos, 2);
+    EXPECT_EQ(fins, 1);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.QtProcessada WHERE IdDocumentoPR = %1").arg(guia)), 0);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Processa WHERE IdDocDestino = %1 AND StatusProc = 1").arg(guia)), 2);
+    EXPECT_FALSE(ext_.ReverterExport(guia));
+    EXPECT_TXT(ext_.Mensagem, "Documento sem linhas exportadas...");
+    // Reported again by the next run.
+    EXPECT_EQ(ext_.ExportarGuiasFacturas(de, ate), 3);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.QtProcessada")), 3);
+}
+
+
+// A failure at any statement of the report, or of its reversal, leaves each link waiting with
+// no row written (or reported with its row kept).
+TEST_P(DocExternoTest, FailureAtAnyStatementOfTheReportLeavesTheLinkAsItWas)
+{
+    const Exportacao x = exportacao();
+    ASSERT_GT(x.guia, 0);
+    exec(QStringLiteral("DELETE FROM Processa WHERE IdDocDestino <> %1 OR IdLinDestino <> %2").arg(x.guia).arg(x.g1));
+    const QDate de(2024, 5, 1), ate(2024, 5, 31);
+    // The rows and the marks are counted on a second connection, whose statements the
+    // injection leaves alone.
+    db::Connection leitor;
+    ASSERT_TRUE(leitor.Open(connectionString()));
+    clsDocExterno anexa;
+    anexa.setAdoCn(&leitor);
+    auto contar = [&](const QString& sql) { return leitor.Scalar(sql).toInt(); };
+    auto linhasKolt = [&] { return contar(QStringLiteral("SELECT COUNT(*) FROM KOLT.QtProcessada")); };
+    auto marcadas = [&] { return contar(QStringLiteral("SELECT COUNT(*) FROM Processa WHERE StatusProc = 2")); };
+    {
+        kvtest::CadaFalha f(cn());
+        f.so = &cn();
+        f.tabelas = {QStringLiteral("Processa")};
+        f.repor = [&] {
+            exec(QStringLiteral("UPDATE Processa SET StatusProc = 1"));
+            exec(QStringLiteral("DELETE FROM KOLT.QtProcessada"));
+        };
+        f.escrita = [&] {
+            const bool ok = ext_.ExportarGuiasFacturas(de, ate) == 1;
+            // The row is written exactly when its link is marked.
+            EXPECT_EQ(linhasKolt(), marcadas());
+            return ok;
+        };
+        EXPECT_GT(f.corre(), 2);
+    }
+    exec(QStringLiteral("UPDATE Processa SET StatusProc = 1"));
+    exec(QStringLiteral("DELETE FROM KOLT.QtProcessada"));
+    ASSERT_EQ(ext_.ExportarGuiasFacturas(de, ate), 1) << ext_.Mensagem.toStdString();
+    {
+        kvtest::CadaFalha f(cn());
+        f.so = &cn();
+        f.tabelas = {QStringLiteral("Processa")};
+        f.repor = [&] { ASSERT_EQ(ext_.ExportarGuiasFacturas(de, ate), 1); };
+        f.escrita = [&] {
+            const bool ok = ext_.ReverterExport(x.guia);
+            EXPECT_EQ(linhasKolt(), marcadas());
+            return ok;
+        };
+        EXPECT_GT(f.corre(), 2);
+    }
+}
+
+// Two sale points reporting the same range at once: the second waits for the first's marks
+// and reports nothing twice.
+TEST_P(DocExternoTest, TwoSalePointsReportEachLinkOnce)
+{
+    const Exportacao x = exportacao();
+    ASSERT_GT(x.guia, 0);
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    clsDocExterno outro;
+    outro.setAdoCn(&c2);
+    const QDate de(2024, 5, 1), ate(2024, 5, 31);
+    auto t = std::make_unique<db::Transaccao>(cn());
+    ASSERT_EQ(ext_.ExportarGuiasFacturas(de, ate), 4) << ext_.Mensagem.toStdString();
+    long r2 = -5;
+    std::thread th([&] { r2 = outro.ExportarGuiasFacturas(de, ate); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(t->Commit());
+    t.reset();
+    th.join();
+    EXPECT_GE(r2, 0) << outro.Mensagem.toStdString();
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.QtProcessada")), 3);
 }
 
 KV_ON_BOTH_ENGINES(DocExternoTest);

@@ -44,6 +44,13 @@ protected:
         cfg_.Posto = QStringLiteral("P01");
         cfg_.DirTemp = pasta_.path() + QStringLiteral("/tmp");
         cfg_.DirFilesOUT = pasta_.path() + QStringLiteral("/out");
+        postoDV(QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb)}\n"));
+    }
+    void postoDV(const QString& conteudo)
+    {
+        QFile f(pasta_.path() + QStringLiteral("/PostoDV.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(conteudo.toUtf8());
     }
 
     qint32 id(const QString& t, const QString& chave, const std::vector<std::pair<QString, QVariant>>& v)
@@ -74,6 +81,7 @@ protected:
     bool exporta(ClsExportPosto& e)
     {
         e.AdoCn = &cn();
+        e.Pasta = pasta_.path();
         e.ClearDocs();
         e.AddDocumento(QStringLiteral("FS"));
         return e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT);
@@ -293,6 +301,17 @@ TEST_P(ExportPostoTest, PostoSemAutorizacaoOuSemDocumentos)
     EXPECT_TRUE(parou);
     EXPECT_TRUE(QDir(cfg_.DirTemp).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(flags(), flagsNada());
+    // The installation's connection file missing, or with a blank first line: no file made.
+    e.Pasta = pasta_.path();
+    for (const char* conteudo : {"", "  \nDRIVER=x\n"}) {
+        if (*conteudo) postoDV(QString::fromLatin1(conteudo));
+        else QFile::remove(pasta_.path() + QStringLiteral("/PostoDV.txt"));
+        EXPECT_FALSE(e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT));
+        EXPECT_EQ(e.Mensagem, QStringLiteral("Ficheiro PostoDV.txt não existe ou não tem ODBC definido"));
+        EXPECT_TRUE(QDir(cfg_.DirTemp).entryList(QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(cfg_.DirFilesOUT).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(flags(), flagsNada());
+    }
 }
 
 // A failure at any statement of the closing unit leaves flags, numbers and records as they
@@ -310,6 +329,7 @@ TEST_P(ExportPostoTest, FalhaEmQualquerInstrucaoNaoMarcaNada)
     f.escrita = [&] {
         ClsExportPosto e;
         e.AdoCn = &outra;
+        e.Pasta = pasta_.path();
         e.AddDocumento(QStringLiteral("FS"));
         if (!e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT)) return false;
         e.AdoCn = &cn();

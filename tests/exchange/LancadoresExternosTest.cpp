@@ -175,7 +175,8 @@ TEST_P(LancadoresTest, MissingToolIsReported)
 {
     kvtest::dialogs().clear();
     QString assinado;
-    EXPECT_TRUE(Brel2004Rotinas::AssinaPDF("/docs/a.pdf", assinado, 1, 9));
+    // A signer that cannot be started signs nothing: the caller must not count the PDF signed.
+    EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/docs/a.pdf", assinado, 1, 9));
     ASSERT_FALSE(kvtest::dialogs().calls.empty());
     EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: "));
     kvtest::dialogs().clear();

@@ -4,13 +4,16 @@
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/cls2004ListaFazSQL.h"
 #include "listings/cls2004ListaProp.h"
+#include "listings/model/GrelhaListagem.h"
 #include "listings/report/ar2004ListaCfgMapa.h"
 #include "print/report/RelatorioTeste.h"
 #include "print/report/SaidaRelatorio.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -123,6 +126,125 @@ TEST_P(ListagemRelatorioTest, ScriptErrorShowsTheNotice)
     ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
     EXPECT_TRUE(r.ErroPreparacao());
     EXPECT_NE(r.Relatorio().PageHeader().Control(QStringLiteral("LblErro")), nullptr);
+}
+
+// A layout kept in a stored layout grid (written, saved as the layout string, loaded again)
+// draws the same report as the layout given in code.
+TEST_P(ListagemRelatorioTest, StoredLayoutDrawsAsTheLayoutItWasWrittenFrom)
+{
+    if (!kvtest::relatorio::temFerramenta("pdftotext")) GTEST_SKIP() << "poppler-utils";
+    GrelhaListagem escrita;
+    GravaLayoutListagem(layout(), escrita);
+    GrelhaListagem grelha;
+    ASSERT_TRUE(grelha.CarregaLayout(escrita.LayoutTexto()));
+    EXPECT_EQ(grelha.NumeroColunas(), 11 + int(layout().Objectos.size()));
+    QTemporaryDir dir;
+    QStringList textos;
+    for (const bool guardado : {false, true}) {
+        cls2004ListaFazSQL proc;
+        ar2004ListaCfgMapa r;
+        r.ConnAdo = &cn();
+        if (guardado) r.GridCFG = &grelha;
+        else r.Layout = layout();
+        r.FazCmdSQL = &proc;
+        r.TituloMapa = QStringLiteral("Vendas por família");
+        r.SQLSource = QStringLiteral("SELECT Familia, Nome, Valor, Codigo FROM Vendas ORDER BY Familia, Nome");
+        QString erro;
+        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        const QString pdf = QDir(dir.path()).filePath(guardado ? "guardado.pdf" : "codigo.pdf");
+        ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+        textos << kvtest::relatorio::paginasPdf(pdf).join(u'\f');
+    }
+    EXPECT_EQ(textos[1], textos[0]);
+    EXPECT_TRUE(textos[1].contains(QStringLiteral("1.234,50"))) << textos[1].toStdString();
+}
+
+// A stored group header that repeats prints again at the top of the page its group runs on to;
+// one that does not, does not.
+TEST_P(ListagemRelatorioTest, StoredGroupHeaderRepeats)
+{
+    if (!kvtest::relatorio::temFerramenta("pdftotext")) GTEST_SKIP() << "poppler-utils";
+    for (const qint16 repetir : {qint16(0), qint16(1)}) {
+        LayoutListagem l;
+        l.Seccoes[2].campo = QStringLiteral("Familia");
+        l.Seccoes[2].Repetir = repetir;
+        l.Seccoes[5].Altura = 2500; // three rows fill a page
+        ObjectoListagem g = obj(2, "Familia", 0, 2000);
+        g.CampoNome = QStringLiteral("Familia");
+        l.Objectos.push_back(g);
+        ObjectoListagem n = obj(5, "Nome", 300, 2000);
+        n.CampoNome = QStringLiteral("Nome");
+        l.Objectos.push_back(n);
+        GrelhaListagem grelha;
+        GravaLayoutListagem(l, grelha);
+        ar2004ListaCfgMapa r;
+        r.ConnAdo = &cn();
+        r.GridCFG = &grelha;
+        r.SQLSource = QStringLiteral("SELECT 'BEB' AS Familia, Nome FROM Vendas UNION ALL SELECT 'BEB', Nome FROM Vendas UNION ALL "
+                                     "SELECT 'BEB', Nome FROM Vendas ORDER BY 1, 2");
+        QString erro;
+        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        ASSERT_GE(r.Relatorio().PageCount(), 2);
+        QTemporaryDir dir;
+        const QString pdf = QDir(dir.path()).filePath("grupo.pdf");
+        ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+        const QStringList paginas = kvtest::relatorio::paginasPdf(pdf);
+        ASSERT_GE(paginas.size(), 2);
+        EXPECT_EQ(paginas[1].contains(QStringLiteral("BEB")), repetir == 1) << paginas[1].toStdString();
+    }
+}
+
+// Barcodes and fixed pictures of a stored layout print: the codes read back from the page, the
+// picture's colour on it.
+TEST_P(ListagemRelatorioTest, StoredBarcodesAndPicturesPrint)
+{
+    if (!kvtest::relatorio::temFerramenta("pdftoppm") || !kvtest::relatorio::temFerramenta("zbarimg")) GTEST_SKIP() << "poppler-utils, zbar";
+    LayoutListagem l;
+    l.Seccoes[5].Altura = 1300;
+    ObjectoListagem bc = obj(5, "Barras", 0, 3600);
+    bc.CampoNome = QStringLiteral("Codigo");
+    bc.CodBarras = true;
+    bc.BarType = 10;
+    bc.Altura = 1000;
+    bc.BarHeight = 800;
+    l.Objectos.push_back(bc);
+    QImage vermelho(40, 40, QImage::Format_RGB32);
+    vermelho.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    vermelho.save(&buf, "PNG");
+    ObjectoListagem im = obj(5, "Logo", 5000, 1000);
+    im.TemImagem = true;
+    im.AjustaImagem = true;
+    im.Imagem = png;
+    im.Altura = 1000;
+    l.Objectos.push_back(im);
+    GrelhaListagem g;
+    GravaLayoutListagem(l, g);
+    GrelhaListagem lida;
+    ASSERT_TRUE(lida.CarregaLayout(g.LayoutTexto()));
+    ar2004ListaCfgMapa r;
+    r.ConnAdo = &cn();
+    r.GridCFG = &lida;
+    r.SQLSource = QStringLiteral("SELECT Codigo FROM Vendas ORDER BY Codigo");
+    QString erro;
+    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath("barras.pdf");
+    ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+    const QString pngPagina = kvtest::relatorio::pngPagina(pdf, 1, 150, pdf.chopped(4));
+    QStringList codigos = kvtest::relatorio::codigosLidos(pngPagina);
+    codigos.sort();
+    EXPECT_EQ(codigos, (QStringList{"KV-0001", "KV-0002", "KV-0003"}));
+    const QImage pagina(pngPagina);
+    int vermelhos = 0;
+    for (int y = 0; y < pagina.height(); y += 3)
+        for (int x = 0; x < pagina.width(); x += 3) {
+            const QColor c = pagina.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++vermelhos;
+        }
+    EXPECT_GT(vermelhos, 100) << "the picture on the page";
 }
 
 KV_ON_BOTH_ENGINES(ListagemRelatorioTest);

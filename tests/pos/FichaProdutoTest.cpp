@@ -41,6 +41,7 @@ TEST_P(FichaProdutoTest, NovoTemCodigoAutomaticoEVoltaComoFoiGravado)
     p.CodBarraProduto = QStringLiteral("5601234567890");
     p.IdFamilia = cn().Scalar("SELECT IdFamilia FROM Familia WHERE CodFamilia = 'PAS'").toLongLong();
     p.ImagemProduto = QStringLiteral("bolo.png");
+    p.ModProduto = QStringLiteral("Redondo d'avó");
     p.RefProduto = QStringLiteral("QUALQUER");
     const Gravacao g = Gravar(cn(), p, true, ctx);
     ASSERT_EQ(g.resultado, Resultado::Gravado) << g.mensagem.toStdString() << g.descricaoErro.toStdString();
@@ -55,6 +56,7 @@ TEST_P(FichaProdutoTest, NovoTemCodigoAutomaticoEVoltaComoFoiGravado)
     EXPECT_EQ(l.TIva, Currency(23));
     EXPECT_EQ(l.IdFamilia, p.IdFamilia);
     EXPECT_EQ(l.CodBarraProduto, "5601234567890");
+    EXPECT_EQ(l.ModProduto, QStringLiteral("Redondo d'avó"));
     EXPECT_EQ(l.ControloData, QDate(2026, 3, 4));
     EXPECT_TRUE(l.Activo);
     EXPECT_EQ(l.Marca, p.Marca);
@@ -99,6 +101,8 @@ TEST_P(FichaProdutoTest, EntradasMasSaoRecusadasSemNadaEscrito)
          "Novo código ja está afecto a outro registo."},
         {"descrição de 10000", [](Produto& p) { p.DescProduto = QString(10000, u'x'); }, true, Resultado::TextoLongo,
          "O campo \"Descrição\" tem 10000 caracteres; o máximo é 50."},
+        {"modelo de 31", [](Produto& p) { p.ModProduto = QString(31, u'm'); }, false, Resultado::TextoLongo,
+         "O campo \"Modelo\" tem 31 caracteres; o máximo é 30."},
         {"IVA zero sem isenção", [](Produto& p) { p.TIva = Currency(); p.CodIIva = "X99"; }, true, Resultado::IvaSemIsencao,
          "Taxa de IVA a zero, tem de indicar o motivo da isenção de IVA."},
         {"alteração com o código de outro", [](Produto& p) { p.RefProduto = "CAF002"; }, false, Resultado::CodigoEmUso,

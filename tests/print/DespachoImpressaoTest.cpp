@@ -2,6 +2,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
+#include "print/ClsImprimir.h"
 #include "print/clsImpDos.h"
 #include "documents/Cls2004Numeracao.h"
 #include "print/ImpressorasDemo.h"
@@ -233,3 +234,46 @@ TEST_P(DespachoImpressaoTest, DocumentRecordOfTheTextDriver)
 }
 
 KV_ON_BOTH_ENGINES(DespachoImpressaoTest);
+
+// Signing a PDF for e-mail: counted signed, and sent as the signed file, only when the signer
+// ran and its file is there; with no signer, or a signer that wrote nothing, the user hears
+// that the document goes unsigned and the file stays the one printed.
+TEST(AssinaturaPdf, SignedOnlyWhenTheSignedFileIsThere)
+{
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("FT 1.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    struct Caso {
+        const char* nome;
+        std::function<int(const QString&, QString&)> assinador; // null: no signer
+        bool assinado;
+        const char* aviso;
+    } casos[] = {
+        {"no signer", nullptr, false, "não está configurada"},
+        {"signer not started", [](const QString&, QString&) { return 0; }, false, nullptr},
+        {"signer wrote nothing", [&](const QString&, QString& a) { a = pasta.filePath(QStringLiteral("nada.pdf")); return 1; }, false, "não foi assinado"},
+        {"signed", [&](const QString& o, QString& a) { a = pasta.filePath(QStringLiteral("FT 1_Assinado.pdf")); return QFile::copy(o, a) ? 1 : 0; }, true, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        kvtest::dialogs().clear();
+        if (c.assinador)
+            ClsImprimir::AssinadorPdf() = [&](const QString& o, QString& a, int tab, long id) {
+                EXPECT_EQ(tab, 1);
+                EXPECT_EQ(id, 42);
+                return c.assinador(o, a) == 1;
+            };
+        else ClsImprimir::AssinadorPdf() = nullptr;
+        QString ficheiro = pdf;
+        EXPECT_EQ(ClsImprimir::AssinaFicheiro(ficheiro, 1, 42), c.assinado);
+        EXPECT_EQ(ficheiro, c.assinado ? pasta.filePath(QStringLiteral("FT 1_Assinado.pdf")) : pdf);
+        const QString avisos = kvtest::dialogs().messages().join(u'|');
+        if (c.aviso) EXPECT_TRUE(avisos.contains(QString::fromUtf8(c.aviso))) << avisos.toStdString();
+        else EXPECT_TRUE(avisos.isEmpty()) << avisos.toStdString();
+    }
+    ClsImprimir::AssinadorPdf() = nullptr;
+}

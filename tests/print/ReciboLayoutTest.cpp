@@ -254,6 +254,35 @@ TEST_P(ReciboLayoutTest, CertificationPhraseAndInternalUseNotice)
     config::empresa().LicencaPais = QStringLiteral("PT");
 }
 
+// The run's progress bar: opened at 5, grown by the documents and their slots, one step each,
+// never past its maximum, and closed at the end; a model that does not exist closes it too.
+TEST_P(ReciboLayoutTest, ProgressBarOfARun)
+{
+    int maximo = -1, valor = 0, aberturas = 0, fechos = 0;
+    bool passou = false;
+    clsImpCC::Barra& b = impCC().BarraProgresso;
+    b.abre = [&](int m, int v) { maximo = m, valor = v, ++aberturas; };
+    b.cresce = [&](int mais) { maximo += mais; };
+    b.avanca = [&] { passou = passou || ++valor > maximo; };
+    b.fecha = [&] { ++fechos; };
+    pdf(10, 4, QStringLiteral("Barra.pdf"));
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(fechos, 1);
+    EXPECT_FALSE(passou) << valor << " of " << maximo;
+    // 2 of the 5 set-up points, the document, its 3 settlements.
+    EXPECT_EQ(valor, 2 + 1 + 3);
+    EXPECT_EQ(maximo, 5 + 1 + 3);
+
+    exec("UPDATE TipoDocumento SET ModEmiCCDoc = 'NAOHA', ModEmiMailDoc = 'NAOHA' WHERE IdTipoDoc = 10");
+    kvtest::dialogs().clear();
+    QString impressora, ficheiro = QDir(folder()).filePath(QStringLiteral("SemModelo.pdf"));
+    Brel2004Rotinas::ImprimirDocumentoCC(carrega(10), QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
+                                         QString(), ficheiro, 0, 4);
+    EXPECT_EQ(aberturas, 2);
+    EXPECT_EQ(fechos, 2);
+    impCC().BarraProgresso = {};
+}
+
 // Mode 3: the PDF goes to the PDF viewer for sending; a signed PDF made before goes again
 // without a new run.
 TEST_P(ReciboLayoutTest, PdfForEmailAndSignedFileAgain)

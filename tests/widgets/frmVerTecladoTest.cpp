@@ -8,6 +8,7 @@
 #include "widgets/frmSelDir.h"
 #include "widgets/frmVerTeclado.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -221,9 +222,10 @@ TEST(ClsCfgBT, GeneralLookKeepsTheSizeAndTakesPicturesByTag)
     EXPECT_EQ(b.SurroundColor(), 0x00030201u);
     EXPECT_EQ(b.textColor(BtnEnh::Valor), 32000u);
     EXPECT_EQ(b.textOffset(BtnEnh::Valor), -10);
-    EXPECT_EQ(b.PictureFile(), QDir(pasta.path()).filePath("TmpImg.ico"));
+    // The pictures reach the button in memory: no file is written for them.
     EXPECT_FALSE(b.Picture().isNull());
-    EXPECT_EQ(b.DisabledPictureFile(), ""); // nothing under OK in the disabled list
+    EXPECT_TRUE(b.DisabledPicture().isNull()); // nothing under OK in the disabled list
+    EXPECT_FALSE(QFileInfo::exists(QDir(pasta.path()).filePath("TmpImg.ico")));
 
     // The 2012 look: twice with position 2 gives the same result.
     BtnEnh n(&dlg);
@@ -233,7 +235,7 @@ TEST(ClsCfgBT, GeneralLookKeepsTheSizeAndTakesPicturesByTag)
         EXPECT_EQ(n.Caption(), "");
         EXPECT_EQ(n.elementText(BtnEnh::Valor), "Gravar");
     }
-    EXPECT_EQ(n.PictureFile(), QDir(pasta.path()).filePath("p.ico")); // given all the same
+    EXPECT_TRUE(n.Picture().isNull()); // no picture under its empty tag, whatever came before
 
     // List look: the caption moves to the value text.
     BtnEnh l(&dlg);
@@ -241,7 +243,7 @@ TEST(ClsCfgBT, GeneralLookKeepsTheSizeAndTakesPicturesByTag)
     EXPECT_TRUE(c.ConfigurarBTListas(&l));
     EXPECT_EQ(l.Caption(), "");
     EXPECT_EQ(l.elementText(BtnEnh::Valor), "Imprimir");
-    EXPECT_EQ(l.PictureFile(), ""); // empty tag
+    EXPECT_TRUE(l.Picture().isNull()); // empty tag
     EXPECT_EQ(l.textColor(BtnEnh::Valor), 59000u);
 
     // A template the button refuses stops the operation with the message.

@@ -20,6 +20,9 @@ public:
     void setBorderColor(int32_t c);
     bool BorderVisible() const { return borda_; }
     void setBorderVisible(bool v);
+    // 3-D depth of a sample button: the width of its raised edge (0 flat).
+    int Depth() const { return depth_; }
+    void setDepth(int d);
 
 signals:
     void clicked();
@@ -32,4 +35,5 @@ protected:
 private:
     int32_t fundo_ = 0xFFFFFF, letra_ = 0, contorno_ = 0;
     bool borda_ = true;
+    int depth_ = 0;
 };

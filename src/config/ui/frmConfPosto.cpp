@@ -11,6 +11,7 @@
 #include "db/Recordset.h"
 #include "platform/Cores.h"
 #include "platform/VbError.h"
+#include "widgets/BtnEnh.h"
 #include "widgets/DVMenuVert.h"
 #include "widgets/DVPainelBts.h"
 #include "widgets/DVTecladoIncCtrl.h"
@@ -559,6 +560,11 @@ QWidget* frmConfPosto::construirGeneralidades()
     est->addWidget(ListEstilo);
     est->addWidget(rot(QStringLiteral(" Cor do Teclado Numérico")));
     est->addWidget(ListCorTeclado);
+    TeclaT = new widgets::BtnEnh;
+    TeclaT->setObjectName(QStringLiteral("TeclaT"));
+    TeclaT->setCaption(QStringLiteral("1"));
+    TeclaT->setFixedSize(40, 40);
+    est->addWidget(TeclaT);
     t->addLayout(est, 3, 3, 1, 3);
     g->addWidget(tpl, 0, 0, 1, 3);
 
@@ -665,6 +671,11 @@ QWidget* frmConfPosto::construirProdutos()
     for (int i = 0; i < 5; ++i) {
         corFundo_[i] = new AmostraCor(QStringLiteral("Cor Fundo"));
         ecrDir_[i] = new QLineEdit;
+        imgFundo_[i] = new QLabel;
+        imgFundo_[i]->setObjectName(QStringLiteral("ImgFundo%1").arg(i));
+        imgFundo_[i]->setFixedSize(40, 40);
+        imgFundo_[i]->setScaledContents(true);
+        imgFundo_[i]->setFrameShape(QFrame::StyledPanel);
     }
     corFundo_[3]->setText(QStringLiteral("Cor Fundo da Página de Mesas"));
     corFundo_[4]->setText(QStringLiteral("Cor Fundo da páginas de produtos"));
@@ -684,11 +695,13 @@ QWidget* frmConfPosto::construirProdutos()
     c.par(QStringLiteral(" Esp. Vertical"), ecrEspVert_[0], 2);
     ++c.r;
     p->addWidget((btImg_[0] = new QPushButton(QStringLiteral("Imagem Base Botão..."))), c.r, 0, 1, 2);
-    p->addWidget(ecrDir_[0], c.r, 2, 1, 4);
+    p->addWidget(ecrDir_[0], c.r, 2, 1, 3);
+    p->addWidget(imgFundo_[0], c.r, 5);
     ++c.r;
     p->addWidget((btImg_[4] = new QPushButton(QStringLiteral("Imagem Botão Grupo ..."))), c.r, 0, 1, 2);
     p->addWidget(ecrDir_[4], c.r, 2, 1, 2);
-    p->addWidget(ecrTxt_[49], c.r, 4, 1, 2);
+    p->addWidget(ecrTxt_[49], c.r, 4);
+    p->addWidget(imgFundo_[4], c.r, 5);
     ++c.r;
     p->addWidget(btFont_[0], c.r, 0, 1, 2);
     p->addWidget(tmpFont_[0], c.r, 2);
@@ -724,7 +737,8 @@ QWidget* frmConfPosto::construirProdutos()
     d.par(QStringLiteral(" Esp. Vertical"), ecrEspVert_[2], 2);
     ++d.r;
     a->addWidget(btImg_[2] = new QPushButton(QStringLiteral("Imagem ...")), d.r, 0);
-    a->addWidget(ecrDir_[2], d.r, 1, 1, 3);
+    a->addWidget(ecrDir_[2], d.r, 1, 1, 2);
+    a->addWidget(imgFundo_[2], d.r, 3);
     a->addWidget(corProd_[2], d.r, 4, 1, 2);
     ++d.r;
     a->addWidget(btFont_[2], d.r, 0, 1, 2);
@@ -764,7 +778,8 @@ QWidget* frmConfPosto::construirMesas()
     c.par(QStringLiteral(" Esp. Vertical"), ecrEspVert_[1], 2);
     ++c.r;
     p->addWidget(btImg_[1] = new QPushButton(QStringLiteral("Imagem ...")), c.r, 0);
-    p->addWidget(ecrDir_[1], c.r, 1, 1, 3);
+    p->addWidget(ecrDir_[1], c.r, 1, 1, 2);
+    p->addWidget(imgFundo_[1], c.r, 3);
     p->addWidget(caixa(ChkImgMesa, QStringLiteral("Mostra Imagens")), c.r, 4);
     p->addWidget(caixa(chKTxImgMesa, QStringLiteral("Mostra Texto e Imagem")), c.r, 5);
     ++c.r;

@@ -22,6 +22,7 @@ class QPushButton;
 class QTabWidget;
 class clsPostoVenda;
 namespace widgets {
+class BtnEnh;
 class DVMenuVert;
 class DVPainelBts;
 class DVTecladoIncCtrl;
@@ -79,6 +80,9 @@ public:
     void GuardaDadosEcra();
     void ConfigArranque() { MostraBackups(); }
     void MostraBackups();
+    // The backup job's raw text in cfgCopy ("# FICHEIRO NÃO EXISTENTE" when unreadable);
+    // the screen itself shows the summary.
+    void LerCfgCopia();
     void CarregaCfgVisor();
     void CarregaCfgBalanca();
     void GravaCfgVisor();
@@ -107,6 +111,9 @@ public:
     // Buttons: save (Botao(0)) and leave (Botao(1)).
     void Gravar();
     void Sair();
+    // True when the named file is in the program's folder; else the operator is told
+    // ("Modelo/Ficheiro: <name><ext>, Não existe") and the field keeps its text.
+    bool VerificarModelo(const QString& nome, const QString& extensao);
 
     // Folder of the device files and button templates (the settings' folder).
     QString Pasta() const;
@@ -136,6 +143,10 @@ public:
     QLineEdit* EcrTemplate(int i) const { return ecrTemplate_[i]; }
     QPushButton* btTemplate(int i) const { return btTemplate_[i]; }
     QLineEdit* EcrDir(int i) const { return ecrDir_[i]; }
+    // The picture of slot i (0 products, 1 tables, 2 shortcut bar, 4 product groups).
+    QLabel* ImgFundo(int i) const { return imgFundo_[size_t(i)]; }
+    // The keypad colour's sample key.
+    widgets::BtnEnh* TeclaT = nullptr;
     QPushButton* btImg(int i) const { return btImg_[i]; }
     QComboBox* EcrList(int i) const { return i == 0 ? ecrList0_ : nullptr; }
     QCheckBox* ChkImp(int i) const { return chkImp_[i]; }
@@ -251,6 +262,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void campoDeixado(QObject* o);
 
 private:
     void construir();
@@ -293,6 +305,7 @@ private:
     std::array<QPushButton*, 6> btTemplate_{};
     std::array<QLineEdit*, 5> ecrDir_{};
     std::array<QPushButton*, 5> btImg_{};
+    std::array<QLabel*, 5> imgFundo_{};
     QComboBox* ecrList0_ = nullptr;
     std::array<QCheckBox*, 8> chkImp_{};
     std::array<QCheckBox*, 2> stProduto_{};

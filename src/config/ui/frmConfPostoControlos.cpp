@@ -10,6 +10,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Cores.h"
+#include "widgets/BtnEnh.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 #include "ui/DialogosFicheiro.h"
@@ -19,16 +20,22 @@
 #include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/PainelBotoes.h"
 #include "widgets/frmCfgTemplate.h"
+#include "widgets/cls2004Keyboard.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFontDialog>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <algorithm>
+#include <QTimer>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -122,6 +129,19 @@ void frmConfPosto::ligarControlos()
         connect(painel_[i], &widgets::PainelBotoes::OnPressButton, this, [this, i] { PreverPainel(i); });
         connect(newPainel_[i], &widgets::DVPainelBts::Click, this, [this, i] { PreverPainel(i); });
     }
+    // The groups' 3-D boxes show their depth on the group's sample button at once.
+    for (int i = 3; i < 10; ++i)
+        connect(nEfeito_[i], &QDoubleSpinBox::valueChanged, this, [this, i](double v) { btnCor_[size_t(i + 4)]->setDepth(inteiro(v)); });
+    connect(ListCorTeclado, &QComboBox::currentIndexChanged, this, [this](int p) {
+        // The keypad key of the chosen colour, as the sale screen's keypad shows it.
+        const QPixmap cima = base::servicos().imagemLista(QStringLiteral("ImgTeclado"), QStringLiteral("UP%1").arg(p + 1));
+        const QPixmap baixo = base::servicos().imagemLista(QStringLiteral("ImgTeclado"), QStringLiteral("DOWN%1").arg(p + 1));
+        TeclaT->setProperty("imagemCima", cima);
+        TeclaT->setProperty("imagemBaixo", baixo);
+        TeclaT->setPicture(cima);
+    });
+    connect(TeclaT, &QAbstractButton::pressed, this, [this] { TeclaT->setPicture(TeclaT->property("imagemBaixo").value<QPixmap>()); });
+    connect(TeclaT, &QAbstractButton::released, this, [this] { TeclaT->setPicture(TeclaT->property("imagemCima").value<QPixmap>()); });
     for (int i = 0; i < 7; ++i) connect(chkBordas_[i], &QCheckBox::stateChanged, this, [this, i] { AplicaBordas(i); });
     connect(ChkSimTeclado, &QCheckBox::stateChanged, this, [this] { Teclado->setEspecialSimbPretos(ChkSimTeclado->isChecked()); });
     for (auto* c : {chkEtiqValor, ChkEtiqEuro, chkEtiqZero}) connect(c, &QCheckBox::stateChanged, this, [this] { AplicaEtiquetas(); });
@@ -164,6 +184,16 @@ void frmConfPosto::ligarControlos()
     connect(btLista_[0], &QPushButton::clicked, this, &frmConfPosto::RapidosAdicionar);
     connect(btLista_[1], &QPushButton::clicked, this, &frmConfPosto::RapidosRemover);
     connect(btLista_[2], &QPushButton::clicked, this, &frmConfPosto::RapidosSubir);
+    // A click on a quick page below the first puts it into the edit field.
+    connect(ListaRapidos, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        if (ListaRapidos->row(it) > 0) txtRapidos->setText(it->text());
+    });
+
+    // Entry fields: their text selected on entry, Enter moves on, templates and printers
+    // looked for when left.
+    for (QLineEdit* e : ecrTxt_) e->installEventFilter(this);
+    for (QLineEdit* e : ecrTxtMod_) e->installEventFilter(this);
+    if (ecrList0_) ecrList0_->installEventFilter(this);
 
     // Dependent options.
     for (auto* c : {ChkAtCode, chkEnviaAT, chkImpAuto, ChkNotasQT, ChkPedAuto, chkUsaMesas, ecrFlag_[1]})
@@ -408,6 +438,10 @@ void frmConfPosto::MostrarImagemBotao(int k)
     const QString nome = ecrDir_[size_t(k)]->text().trimmed();
     // An empty name or an unreadable file leaves the buttons without a picture.
     if (!nome.isEmpty()) img.load(nome);
+    if (imgFundo_[size_t(k)]) {
+        imgFundo_[size_t(k)]->clear();
+        imgFundo_[size_t(k)]->setPixmap(img);
+    }
     if (k > 3) {
         if (painel_[0]->CountBotoes() > 2) painel_[0]->LoadImagemBotao(2, img);
         newPainel_[0]->setBTPictureVisible(2, true);
@@ -610,6 +644,19 @@ void frmConfPosto::GravaCfgBalanca()
     gravaDispositivo(cfgBalanca, QStringLiteral("CFGBAL.txt"), QStringLiteral("FALHA AO GRAVAR CONFIGURAÇÕES DA BALANÇA."), btBalanca_[0], btBalanca_[1]);
 }
 
+void frmConfPosto::LerCfgCopia()
+{
+    QFile f(QDir(Pasta()).filePath(QStringLiteral("copy.txt")));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray dados = f.readAll();
+        if (f.error() == QFileDevice::NoError) {
+            cfgCopy->setPlainText(QString::fromUtf8(dados));
+            return;
+        }
+    }
+    cfgCopy->setPlainText(QStringLiteral("# FICHEIRO NÃO EXISTENTE"));
+}
+
 void frmConfPosto::MostraBackups()
 {
     TrabalhoCopia job;
@@ -685,8 +732,63 @@ void frmConfPosto::EscolheProduto(int i)
     ecrDesc_[i]->setText(desc.trimmed());
 }
 
+namespace {
+// The template (".pcf") and printer (".txt") fields, by index, and whether a blank one is
+// looked for too.
+struct CampoFicheiro { int indice; const char* extensao; bool vazioTestado; };
+const CampoFicheiro kCamposFicheiro[] = {
+    {4, ".pcf", false},  {6, ".txt", true},   {5, ".pcf", true},   {7, ".txt", true},   {8, ".pcf", true},   {9, ".pcf", true},
+    {10, ".pcf", true},  {11, ".pcf", true},  {12, ".txt", true},  {13, ".txt", true},  {14, ".txt", true},  {15, ".txt", true},
+    {16, ".txt", true},  {17, ".pcf", false}, {19, ".pcf", false}, {21, ".pcf", false}, {23, ".pcf", false}, {18, ".txt", false},
+    {20, ".txt", false}, {22, ".txt", false}, {24, ".txt", false}, {25, ".txt", true},  {26, ".pcf", true},
+};
+} // namespace
+
+bool frmConfPosto::VerificarModelo(const QString& nome, const QString& extensao)
+{
+    QFile f(QDir(Pasta()).filePath(nome.trimmed() + extensao.trimmed()));
+    if (f.open(QIODevice::ReadOnly)) return true;
+    RotinasPosto::MostraMsgBox(QStringLiteral("Modelo/Ficheiro: ") + nome + extensao + QStringLiteral(", Não existe"), 64, QString());
+    return false;
+}
+
+void frmConfPosto::campoDeixado(QObject* o)
+{
+    for (const CampoFicheiro& c : kCamposFicheiro) {
+        if (o != ecrTxt_[size_t(c.indice)]) continue;
+        const QString t = ecrTxt_[size_t(c.indice)]->text();
+        if (!c.vazioTestado && t.trimmed().isEmpty()) return;
+        VerificarModelo(t, QString::fromLatin1(c.extensao));
+        return;
+    }
+    for (QLineEdit* m : ecrTxtMod_)
+        if (o == m) {
+            // A kitchen location's template and printer definition carry the same name.
+            if (VerificarModelo(m->text(), QStringLiteral(".pcf"))) VerificarModelo(m->text(), QStringLiteral(".txt"));
+            return;
+        }
+}
+
 bool frmConfPosto::eventFilter(QObject* o, QEvent* e)
 {
+    const bool campo = std::find(ecrTxt_.begin(), ecrTxt_.end(), o) != ecrTxt_.end()
+                    || std::find(ecrTxtMod_.begin(), ecrTxtMod_.end(), o) != ecrTxtMod_.end();
+    if (campo && e->type() == QEvent::FocusIn) {
+        // After the click that gave the focus has placed the cursor.
+        auto* l = static_cast<QLineEdit*>(o);
+        QTimer::singleShot(0, l, [l] { l->selectAll(); });
+    } else if (campo && e->type() == QEvent::FocusOut) {
+        // Left for another field: not when a window or a menu takes the focus for a while.
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) campoDeixado(o);
+    }
+    if ((campo || (o == ecrList0_ && ecrList0_)) && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            cls2004Keyboard().PressKeyVK(9);
+            return true;
+        }
+    }
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F11) {
         for (int i = 0; i < 6; ++i)
             if (o == ecrProduto_[i]) {

@@ -20,8 +20,17 @@ namespace {
 bool marcada(const QCheckBox* c) { return c->checkState() == Qt::Checked; }
 int16_t valorCaixa(const QCheckBox* c) { return int16_t(c->checkState() == Qt::Checked ? 1 : c->checkState() == Qt::PartiallyChecked ? 2 : 0); }
 void marca(QCheckBox* c, bool v) { c->setChecked(v); }
+// A value the control refuses: the fill says so and goes on, the control as it was.
+void falhaPreencher()
+{
+    DV2004RotinasBase::MostraErro(QStringLiteral("Falha ao preencher os dados do Posto"), 380, QStringLiteral("Invalid property value"));
+}
 void marcaValor(QCheckBox* c, int v)
 {
+    if (v < 0 || v > 2) {
+        falhaPreencher();
+        return;
+    }
     if (v == 2) {
         c->setTristate(true);
         c->setCheckState(Qt::PartiallyChecked);
@@ -32,7 +41,14 @@ QString aparado(const QLineEdit* t) { return t->text().trimmed(); }
 int16_t inteiro(const QDoubleSpinBox* n) { return int16_t(std::nearbyint(n->value())); }
 float simples(const QDoubleSpinBox* n) { return float(n->value()); }
 int16_t posicao(const QComboBox* c) { return int16_t(c->currentIndex()); }
-void escolhe(QComboBox* c, int i) { c->setCurrentIndex(i >= 0 && i < c->count() ? i : -1); }
+void escolhe(QComboBox* c, int i)
+{
+    if (i < -1 || i >= c->count()) {
+        falhaPreencher();
+        return;
+    }
+    c->setCurrentIndex(i);
+}
 
 } // namespace
 
@@ -158,6 +174,8 @@ void frmConfPosto::CarregaConfiguracao()
     for (int i = 0; i < 6; ++i) ecrTemplate_[i]->setText(tpl[i]);
     escolhe(ListEstilo, c.Estilo());
     escolhe(ListCorTeclado, c.TecladoNum());
+    // The sample key follows the list also when the fill left its position as it was.
+    emit ListCorTeclado->currentIndexChanged(ListCorTeclado->currentIndex());
     marca(ChkSimTeclado, c.TecladoSimbPretos());
     const struct {
         int k, fundo, letra, contorno, depth;
@@ -170,6 +188,7 @@ void frmConfPosto::CarregaConfiguracao()
         btnCor_[g.k]->setBorderColor(c.CorTouch(g.contorno));
         btnCor_[g.k]->setBackColor(c.CorTouch(g.fundo));
         nEfeito_[g.k - 4]->setValue(c.BT_Depth(g.depth));
+        btnCor_[g.k]->setDepth(int(std::nearbyint(nEfeito_[g.k - 4]->value())));
         marca(chkBordas_[g.k - 7], c.BT_BorderVisible(g.depth));
     }
     const struct {
@@ -673,15 +692,15 @@ void frmConfPosto::Gravar()
     const bool valido = ValidaConfiguracao();
     QApplication::restoreOverrideCursor();
     if (!valido) {
-        RotinasPosto::MostraMsgBox(MensagemValidacao, 16, windowTitle());
+        RotinasPosto::MostraMsgBox(MensagemValidacao, 16, QString());
         return;
     }
     GuardaDadosEcra();
     if (!cfg_.EscreveDadosCFG()) {
-        RotinasPosto::MostraMsgBox(cfg_.MsgErro(), 16, windowTitle());
+        RotinasPosto::MostraMsgBox(cfg_.MsgErro(), 16, QString());
         return;
     }
-    RotinasPosto::MostraMsgBox(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 64, windowTitle());
+    RotinasPosto::MostraMsgBox(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 64, QString());
     Sair();
 }
 

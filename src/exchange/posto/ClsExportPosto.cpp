@@ -1,5 +1,6 @@
 #include "exchange/posto/ClsExportPosto.h"
 
+#include "base/RotinasLigacao.h"
 #include "config/ConfigBase.h"
 #include "config/Cls2004Empresa.h"
 #include "db/Connection.h"
@@ -415,7 +416,12 @@ bool ClsExportPosto::ExecutaExportacao(const QString& posto, const QDate& limite
             mdb_ = dirDados + u'/' + base + QStringLiteral(".mdb");
             zip_ = dirZip + u'/' + base + QStringLiteral(".zip");
             db::Connection f;
-            if (!EliminarFile(mdb_)) {
+            // The installation names the export file's connection in PostoDV.txt; without
+            // it no file is made. The file itself is always written as SQLite.
+            if (DV2004RotinasBase::LerFicheiroLigacao(QStringLiteral("POSTOFACT"), QString(), Pasta).isEmpty()) {
+                Mensagem = QStringLiteral("Ficheiro PostoDV.txt não existe ou não tem ODBC definido");
+                texto(Mensagem);
+            } else if (!EliminarFile(mdb_)) {
                 // its message stands
             } else if (!f.Open(QStringLiteral("Provider=SQLite;Data Source=") + mdb_)) {
                 Mensagem = QStringLiteral("FALHA AO CRIAR FICHEIRO DE DADOS:") + f.lastError();

@@ -29,7 +29,7 @@ public:
     db::Connection* AdoCn = nullptr; // not owned
     QString Mensagem;
     QString ExportFile;
-    QString Pasta; // the program folder (empty: the program's own)
+    QString Pasta; // the program folder, where PostoDV.txt is read (empty: the program's own)
 
     std::function<void(int)> OnBeginWork;
     std::function<void(const QString&)> OnExecuteWork;

@@ -106,6 +106,7 @@ frmFTPExport::frmFTPExport(db::Connection* cn, const QString& pasta, QWidget* pa
     UseFTP->Cancelar = cancelar;
     Cfg->AdoCn = cn_;
     Cfg->Pasta = pasta_;
+    ObjExp->Pasta = pasta_;
     if (!Cfg->GetConfiguracao(true)) {
         StatusBar1->setText(Cfg->Mensagem);
         OkButton->setEnabled(false);

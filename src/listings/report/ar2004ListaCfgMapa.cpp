@@ -5,6 +5,9 @@
 #include "db/RotinasSQL.h"
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/cls2004ListaFazSQL.h"
+#include "listings/model/Cls2004ListaObjecto.h"
+#include "listings/model/GrelhaListagem.h"
+#include "listings/model/cls2004ListaObjSeccao.h"
 #include "print/report/Controlos.h"
 
 #include <cmath>
@@ -26,6 +29,170 @@ report::Seccao& ar2004ListaCfgMapa::banda(int s)
     }
 }
 
+LayoutListagem LeLayoutListagem(GrelhaListagem& grelha)
+{
+    LayoutListagem l;
+    cls2004ListaObjSeccao s;
+    s.setGrelha(&grelha);
+    for (int n = 1; n <= 11; ++n) {
+        if (!s.SetColumn(n) && s.Elemento() != n) continue;
+        SeccaoListagem& x = l.Seccoes[size_t(n - 1)];
+        x.Visivel = s.Visivel();
+        x.Altura = s.Altura();
+        x.PodeCrescer = s.PodeCrescer();
+        if (n != 2 && n != 10) x.SaltoPagina = s.SaltoPagina();
+        if (n >= 3 && n <= 9) x.MaterJunto = s.MaterJunto();
+        if (n >= 3 && n <= 5) {
+            x.campo = s.campo().trimmed();
+            x.Repetir = s.Repetir();
+        }
+        if (n == 2) {
+            // The page header carries the margins and orientation, shown or not.
+            l.Topo = s.Topo();
+            l.Esquerda = s.Esquerda();
+            l.Inferior = s.Inferior();
+            l.Paisagem = s.Orientacao() == 1;
+        }
+    }
+    Cls2004ListaObjecto o;
+    o.setGrelha(&grelha);
+    for (int n = 12; n <= grelha.NumeroColunas(); ++n) {
+        if (!o.SetColumn(n)) continue;
+        ObjectoListagem x;
+        x.Seccao = o.Seccao();
+        x.nome = o.nome();
+        x.texto = o.texto().trimmed();
+        x.CampoNome = o.CampoNome();
+        x.Formato = o.Formato();
+        x.cmdSQL = o.cmdSQL();
+        x.Especial = o.Especial();
+        x.Extenso = o.Extenso();
+        x.Linha = o.Linha() && x.CampoNome.isEmpty() && o.TotaisTipo() == 0 && !o.TemImagem();
+        x.SaltoPagina = o.SaltoPagina() == 1;
+        x.QrCode = o.QrCode();
+        x.ErrorCorrectionLevel = o.ErrorCorrectionLevel();
+        x.Esquerda = o.Esquerda();
+        x.Topo = o.Topo();
+        x.Largura = o.Largura();
+        x.Altura = o.Altura();
+        x.AlignHorizontal = o.AlignHorizontal();
+        x.AlignVertical = o.AlignVertical();
+        x.LetraSize = o.LetraSize();
+        x.LetraBold = o.LetraBold();
+        x.LetraName = o.LetraName();
+        x.LetraItalic = o.LetraItalic();
+        x.LetraUnderline = o.LetraUnderline();
+        x.Cor = o.Cor();
+        x.CorFundo = o.CorFundo();
+        x.Transparente = o.Transparente();
+        x.TemBorders = o.TemBorders();
+        x.TotaisTipo = o.TotaisTipo();
+        x.TotaisFuncao = o.TotaisFuncao();
+        x.TotaisResumo = o.TotaisResumo();
+        x.TotaisGrupo = o.TotaisGrupo();
+        x.TemImagem = o.TemImagem();
+        x.AjustaImagem = o.AjustaImagem();
+        if (x.TemImagem) x.Imagem = o.Imagem();
+        x.CodBarras = o.CodBarras();
+        x.ShowDesc = o.ShowDesc();
+        x.BarType = o.BarType();
+        x.BarRotacao = o.BarRotacao();
+        x.BarHeight = o.BarHeight();
+        x.Rotacao = o.Rotacao();
+        l.Objectos.push_back(std::move(x));
+    }
+    return l;
+}
+
+void GravaLayoutListagem(const LayoutListagem& l, GrelhaListagem& grelha)
+{
+    cls2004ListaObjSeccao s;
+    s.setGrelha(&grelha);
+    for (int n = 1; n <= 11; ++n) {
+        if (!s.AddColumn(n) && !s.SetColumn(n)) continue;
+        const SeccaoListagem& x = l.Seccoes[size_t(n - 1)];
+        s.setSeccao(qint16(n - 1));
+        s.setVisivel(x.Visivel);
+        s.setAltura(float(x.Altura));
+        s.setPodeCrescer(x.PodeCrescer);
+        s.setSaltoPagina(x.SaltoPagina);
+        s.setMaterJunto(x.MaterJunto);
+        s.setCampo(x.campo);
+        if (n >= 3 && n <= 5) s.setRepetir(x.Repetir);
+        if (n == 2) {
+            s.setTopo(float(l.Topo));
+            s.setEsquerda(float(l.Esquerda));
+            s.setInferior(float(l.Inferior));
+            s.setOrientacao(l.Paisagem ? 1 : 0);
+        }
+    }
+    Cls2004ListaObjecto o;
+    o.setGrelha(&grelha);
+    int n = std::max(12, grelha.NumeroColunas() + 1);
+    for (const ObjectoListagem& x : l.Objectos) {
+        if (!o.AddColumn(n++)) continue;
+        o.setSeccao(x.Seccao);
+        o.setNome(x.nome);
+        o.setTexto(x.texto);
+        o.setCampoNome(x.CampoNome);
+        o.setFormato(x.Formato);
+        o.setCmdSQL(x.cmdSQL);
+        o.setEspecial(x.Especial);
+        o.setExtenso(x.Extenso);
+        o.setLinha(x.Linha);
+        o.setSaltoPagina(x.SaltoPagina ? 1 : 0);
+        o.setQrCode(x.QrCode);
+        o.setErrorCorrectionLevel(x.ErrorCorrectionLevel);
+        o.setTopo(float(x.Topo));
+        o.setEsquerda(float(x.Esquerda));
+        o.setLargura(float(x.Largura));
+        o.setAltura(float(x.Altura));
+        o.setAlignHorizontal(qint16(x.AlignHorizontal));
+        o.setAlignVertical(qint16(x.AlignVertical));
+        o.setLetraSize(x.LetraSize);
+        o.setLetraBold(x.LetraBold);
+        if (!x.LetraName.isEmpty()) o.setLetraName(x.LetraName);
+        o.setLetraItalic(x.LetraItalic);
+        o.setLetraUnderline(x.LetraUnderline);
+        o.setCor(x.Cor);
+        o.setCorFundo(x.CorFundo);
+        o.setTransparente(x.Transparente);
+        o.setTemBorders(x.TemBorders);
+        o.setTotaisTipo(x.TotaisTipo);
+        o.setTotaisFuncao(x.TotaisFuncao);
+        o.setTotaisResumo(x.TotaisResumo);
+        o.setTotaisGrupo(x.TotaisGrupo);
+        o.setTemImagem(x.TemImagem);
+        o.setAjustaImagem(x.AjustaImagem);
+        if (x.TemImagem) grelha.Estilo(QStringLiteral("F%1").arg(o.Elemento()))->Picture = x.Imagem;
+        o.setCodBarras(x.CodBarras);
+        o.setShowDesc(x.ShowDesc);
+        o.setBarType(x.BarType);
+        o.setBarRotacao(x.BarRotacao);
+        o.setBarHeight(float(x.BarHeight));
+        o.setRotacao(x.Rotacao);
+    }
+}
+
+QString BarTypeEstilo(qint16 t)
+{
+    switch (t) {
+    case 1:
+    case 2:
+    case 11:
+    case 12: return QStringLiteral("Code39");
+    case 3:
+    case 4: return QStringLiteral("Interleaved2of5");
+    case 5:
+    case 6: return QStringLiteral("Code93");
+    case 13:
+    case 14: return QStringLiteral("EAN13");
+    case 15: return QStringLiteral("Codabar");
+    case 16: return QStringLiteral("UPCA");
+    default: return QStringLiteral("Code128");
+    }
+}
+
 void ar2004ListaCfgMapa::ConfigurarListagem()
 {
     rel_.Title = TituloMapa;
@@ -39,7 +206,11 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
         report::Seccao& b = banda(s);
         const SeccaoListagem& l = Layout.Seccoes[size_t(s)];
         b.Height = l.Altura;
-        b.Visible = l.Visivel && !(s >= 2 && s <= 8 && s != 5 && Layout.Seccoes[size_t(s <= 4 ? s : 10 - s)].campo.isEmpty());
+        if (l.PodeCrescer) b.setProperty(QStringLiteral("CanGrow"), true);
+        if (l.MaterJunto) b.setProperty(QStringLiteral("KeepTogether"), true);
+        if (l.SaltoPagina) b.setProperty(QStringLiteral("NewPage"), int(l.SaltoPagina));
+        if (l.Repetir) b.setProperty(QStringLiteral("RepeatStyle"), int(l.Repetir));
+        b.Visible = l.Visivel && l.Altura > 10 && !(s >= 2 && s <= 8 && s != 5 && Layout.Seccoes[size_t(s <= 4 ? s : 10 - s)].campo.isEmpty());
         b.Format = [this, s](report::Seccao&) { CalcularSeccao(s); };
     }
     for (const ObjectoListagem& o : Layout.Objectos) {
@@ -60,6 +231,29 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
             if (!o.CampoNome.isEmpty()) q->DataField = o.CampoNome;
             else q->DataString = o.texto;
             c = q;
+        } else if (o.CodBarras) {
+            auto* bc = b.Add<report::Barcode>(o.nome);
+            if (!o.CampoNome.isEmpty()) bc->DataField = o.CampoNome;
+            else bc->Data = o.texto;
+            bc->Style = BarTypeEstilo(o.BarType);
+            bc->ShowText = o.ShowDesc;
+            bc->Rotation = o.BarRotacao;
+            bc->BarHeight = o.BarHeight;
+            c = bc;
+        } else if (o.CampoNome.isEmpty() && o.TemImagem) {
+            auto* im = b.Add<report::Image>(o.nome);
+            im->imagem = QImage::fromData(o.Imagem);
+            im->SizeMode = o.AjustaImagem ? 1 : 2;
+            c = im;
+        } else if (o.TotaisTipo != 0) {
+            auto* f = b.Add<report::Field>(o.nome);
+            f->DataField = o.TotaisTipo == 4 ? QString() : o.CampoNome;
+            f->OutputFormat = o.Formato;
+            f->SummaryType = report::TipoSumario(o.TotaisTipo);
+            f->SummaryFunc = report::FuncaoSumario(o.TotaisFuncao);
+            f->SummaryRunning = report::SumarioCorrido(o.TotaisResumo);
+            if (o.TotaisGrupo >= 1) f->SummaryGroup = QStringLiteral("GH%1").arg(o.TotaisGrupo);
+            c = f;
         } else if (o.CampoNome.isEmpty()) {
             auto* l = b.Add<report::Label>(o.nome);
             l->Caption = o.texto;
@@ -83,6 +277,17 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
         c->setProperty(QStringLiteral("Alignment"), o.AlignHorizontal);
         c->setProperty(QStringLiteral("Font.Size"), o.LetraSize);
         c->setProperty(QStringLiteral("Font.Bold"), o.LetraBold);
+        if (!o.LetraName.isEmpty()) c->setProperty(QStringLiteral("Font.Name"), o.LetraName);
+        if (o.LetraItalic) c->setProperty(QStringLiteral("Font.Italic"), true);
+        if (o.LetraUnderline) c->setProperty(QStringLiteral("Font.Underline"), true);
+        if (o.AlignVertical) c->setProperty(QStringLiteral("VerticalAlignment"), o.AlignVertical);
+        if (o.Cor) c->setProperty(QStringLiteral("ForeColor"), qint64(o.Cor));
+        if (!o.Transparente) c->setProperty(QStringLiteral("BackColor"), qint64(o.CorFundo));
+        if (o.TemBorders)
+            for (const char* b : {"Border.BottomStyle", "Border.LeftStyle", "Border.RightStyle", "Border.TopStyle"})
+                c->setProperty(QString::fromLatin1(b), 1);
+        if (o.nome.toUpper().endsWith(QStringLiteral("GROW"))) c->setProperty(QStringLiteral("CanGrow"), true);
+        if (o.Rotacao) c->setProperty(QStringLiteral("Angle"), int(o.Rotacao) * 10);
     }
 }
 
@@ -123,6 +328,13 @@ void ar2004ListaCfgMapa::CalcularSeccao(int s)
 
 bool ar2004ListaCfgMapa::Executar(QString* erro)
 {
+    Preparar();
+    return rel_.Run(erro);
+}
+
+void ar2004ListaCfgMapa::Preparar()
+{
+    if (GridCFG) Layout = LeLayoutListagem(*GridCFG);
     valores_.ConnAdo = ConnAdo;
     valores_.Propriedades = Propriedades;
     valores_.TituloMapa = TituloMapa;
@@ -133,6 +345,7 @@ bool ar2004ListaCfgMapa::Executar(QString* erro)
         QString s = cmdSQL;
         if (Processador && ConnAdo) {
             Processador->ListaParametros = ListaParametros;
+            if (TipoUso != 0) Processador->Uso = TipoUso;
             Processador->ProcessarComandos(s, *ConnAdo);
             erroPreparacao_ = Processador->Erros();
             rel_.DataControl.Connection = ConnAdo;
@@ -152,5 +365,4 @@ bool ar2004ListaCfgMapa::Executar(QString* erro)
             l->setProperty(QStringLiteral("Font.Size"), 14);
         }
     };
-    return rel_.Run(erro);
 }

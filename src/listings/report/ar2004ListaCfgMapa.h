@@ -10,6 +10,7 @@
 class Cls2004ListaParSql;
 class cls2004ListaFazSQL;
 class cls2004ListaProp;
+class GrelhaListagem;
 namespace db {
 class Connection;
 }
@@ -24,14 +25,40 @@ struct ObjectoListagem {
     qint16 ErrorCorrectionLevel = 1;
     double Esquerda = 0, Topo = 0, Largura = 1440, Altura = 270;
     int AlignHorizontal = 0; // 0 left, 1 right, 2 centre
+    int AlignVertical = 0;
     double LetraSize = 9;
     bool LetraBold = false;
+    // Read from a stored layout; the defaults draw as before.
+    QString LetraName;
+    bool LetraItalic = false, LetraUnderline = false;
+    quint32 Cor = 0, CorFundo = 0x00FFFFFFu;
+    bool Transparente = true, TemBorders = false;
+    // Summary of a field: type (0 none, 1 report, 2 page, 3 group, 4 unbound), function, running
+    // mode, group 1..3 (0 none).
+    qint16 TotaisTipo = 0, TotaisFuncao = 0, TotaisResumo = 0, TotaisGrupo = 0;
+    // A fixed picture (image file bytes; fitted inside, or stretched with AjustaImagem).
+    bool TemImagem = false, AjustaImagem = false;
+    QByteArray Imagem;
+    // A barcode of the field's (or caption's) text: symbology code (see BarTypeEstilo), its
+    // rotation in quarter turns, bar height in twips, the text shown under it.
+    bool CodBarras = false, ShowDesc = true;
+    qint16 BarType = 0, BarRotacao = 0;
+    double BarHeight = 0;
+    qint16 Rotacao = 0; // text angle, degrees
 };
+
+// The report engine's barcode style for a layout's symbology code: 1, 2, 11, 12 Code 39; 3, 4
+// interleaved 2 of 5; 5, 6 Code 93; 13, 14 EAN; 15 Codabar; 16 UPC-A; any other Code 128.
+QString BarTypeEstilo(qint16 barType);
 
 struct SeccaoListagem {
     bool Visivel = true;
     double Altura = 300;
     QString campo; // group headers: the group-by column
+    bool PodeCrescer = false;
+    qint16 SaltoPagina = 0;
+    bool MaterJunto = false;
+    qint16 Repetir = 0; // group headers: 1 prints again at the top of each page its group goes on
 };
 
 // The layout of a listing: its eleven sections and its objects.
@@ -42,6 +69,14 @@ struct LayoutListagem {
     bool Paisagem = false;
 };
 
+// The layout a stored listing keeps in its layout grid, read through the section and object
+// views (sections E1..E11, objects from E12). A grid without the eleven sections gives the
+// sections it has; a failing read of the grid throws platform::VbError.
+LayoutListagem LeLayoutListagem(GrelhaListagem& grelha);
+// The opposite: the layout written into an empty grid as its sections and objects (the demo's
+// listings are made this way).
+void GravaLayoutListagem(const LayoutListagem& layout, GrelhaListagem& grelha);
+
 // The run-time listing report: built from the layout (bands, labels, bound and special fields,
 // lines, page breaks, QR codes), it runs the listing's script (command blocks, then the final
 // SELECT as its data) and computes the special values of each band as the band is formatted.
@@ -50,17 +85,27 @@ struct LayoutListagem {
 class ar2004ListaCfgMapa {
 public:
     db::Connection* ConnAdo = nullptr;
+    // The stored layout grid; when set, Executar reads Layout from it (else Layout as given).
+    GrelhaListagem* GridCFG = nullptr;
     LayoutListagem Layout;
     const cls2004ListaProp* Propriedades = nullptr;
     cls2004ListaFazSQL* Processador = nullptr;
+    cls2004ListaFazSQL*& FazCmdSQL = Processador;
     Cls2004ListaParSql* ListaParametros = nullptr;
     QString cmdSQL; // the prepared script
+    QString& SQLSource = cmdSQL;
+    qint16 TipoUso = 1; // the engine's use while this report runs its script
     QString TituloMapa, Parametros;
     bool UsaQRCode = false;
     std::function<bool(int pagina)> AoPaginar; // progress; false cancels
 
     bool Executar(QString* erro = nullptr);
+    // Everything Executar does but the run itself, for a viewer that runs the report behind
+    // its own progress and cancel.
+    void Preparar();
     report::Relatorio& Relatorio() { return rel_; }
+    // The value of a field in the report's current row; "" when it has none.
+    QString CampoMapa(const QString& campo) const { return rel_.Fields(campo).toString(); }
     bool ErroPreparacao() const { return erroPreparacao_; }
 
 private:

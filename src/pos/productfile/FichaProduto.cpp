@@ -44,6 +44,7 @@ std::vector<std::pair<QString, QVariant>> colunas(const Produto& p, bool novo, c
     c.emplace_back(QStringLiteral("RefProduto"), guardado(semFinais(p.RefProduto)));
     texto("DescProduto", p.DescProduto);
     texto("UnidProduto", p.UnidProduto);
+    texto("ModProduto", p.ModProduto);
     texto("ObsProduto", p.ObsProduto);
     texto("ImagemProduto", p.ImagemProduto);
     texto("CodBarraProduto", p.CodBarraProduto);
@@ -117,6 +118,7 @@ bool leLinha(db::Connection& cn, const QString& condicao, const QVariant& valor,
     r.RefProduto = t("RefProduto");
     r.DescProduto = t("DescProduto").trimmed();
     r.UnidProduto = t("UnidProduto").trimmed();
+    r.ModProduto = t("ModProduto").trimmed();
     r.ObsProduto = t("ObsProduto").trimmed();
     r.ImagemProduto = t("ImagemProduto").trimmed();
     r.CodBarraProduto = t("CodBarraProduto").trimmed();
@@ -173,6 +175,7 @@ struct Limite {
 };
 constexpr Limite limites[] = {
     {"RefProduto", "Código", 25},        {"DescProduto", "Descrição", 50},          {"UnidProduto", "Unidade", 10},
+    {"ModProduto", "Modelo", 30},
     {"ObsProduto", "Observações", 250},  {"ImagemProduto", "Imagem", 250},          {"CodBarraProduto", "Código de Barras", 25},
     {"DescUsrProduto", "Desc.Int", 50},  {"Obs1Produto", "Obs. 1", 250},            {"Obs2Produto", "Obs. 2", 250},
     {"Obs3Produto", "Obs. 3", 250},      {"Obs4Produto", "Obs. 4", 250},            {"CodIIvaProduto", "Código de Isenção", 10},

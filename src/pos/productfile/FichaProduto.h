@@ -17,7 +17,7 @@ namespace FichaProduto {
 // restored); the save stores "'" as "´", the program's own convention for stored texts.
 struct Produto {
     qint64 IdProduto = 0; // 0: a new product
-    QString RefProduto, DescProduto, UnidProduto, ObsProduto, ImagemProduto, CodBarraProduto, TextoDocProduto,
+    QString RefProduto, DescProduto, UnidProduto, ModProduto, ObsProduto, ImagemProduto, CodBarraProduto, TextoDocProduto,
         DescUsrProduto;
     std::array<QString, 4> Obs;         // Obs1Produto to Obs4Produto
     QString ControloUser;

@@ -11,7 +11,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHBoxLayout>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 QLabel* rotuloCartao(const QString& t, QWidget* p)
@@ -27,10 +29,21 @@ CartaoCliente::CartaoCliente(bool antigo, QWidget* parent) : QFrame(parent)
     setFrameShape(QFrame::StyledPanel);
     auto* raiz = new QGridLayout(this);
     raiz->setContentsMargins(6, 6, 6, 6);
-    raiz->addWidget(rotuloCartao(QStringLiteral("Código :"), this), 0, 0);
+    lblCodigo = rotuloCartao(QStringLiteral("Código :"), this);
+    lblCodigo->setToolTip(QStringLiteral("Clique para alterar código"));
+    lblCodigo->setCursor(Qt::PointingHandCursor);
+    raiz->addWidget(lblCodigo, 0, 0);
     EcrCodigo = new QLineEdit(this);
     EcrCodigo->setMaxLength(10);
-    raiz->addWidget(EcrCodigo, 0, 1);
+    btCodigo = new QToolButton(this);
+    btCodigo->setObjectName(QStringLiteral("btCodigo"));
+    btCodigo->setText(QStringLiteral("..."));
+    btCodigo->setMinimumSize(36, 28);
+    auto* codigo = new QHBoxLayout;
+    codigo->setContentsMargins(0, 0, 0, 0);
+    codigo->addWidget(EcrCodigo, 1);
+    codigo->addWidget(btCodigo);
+    raiz->addLayout(codigo, 0, 1);
     lblUser[0] = new QLabel(this);
     lblUser[1] = new QLabel(this);
     raiz->addWidget(rotuloCartao(QStringLiteral("Utilizador :"), this), 0, 2);
@@ -146,13 +159,18 @@ CartaoCliente::CartaoCliente(bool antigo, QWidget* parent) : QFrame(parent)
     EcrData[0]->hide();
     le->addWidget(EcrData[1], 1, 1);
     r->addWidget(frEsquecer, 4, 0, 1, 2);
-    r->setRowStretch(5, 1);
+    // Not stored: a user without permission 514 finds it cleared and disabled.
+    chkComercial = new QCheckBox(QStringLiteral("Editar informações comerciais "), rgpd);
+    chkComercial->setMinimumHeight(34);
+    r->addWidget(chkComercial, 5, 0, 1, 2);
+    r->setRowStretch(6, 1);
     EcrTab->addTab(rgpd, QStringLiteral("RGPD"));
 
     for (QLineEdit* e : EcrTxt) connect(e, &QLineEdit::textEdited, this, &CartaoCliente::marca);
     connect(EcrCodigo, &QLineEdit::textEdited, this, &CartaoCliente::marca);
     for (QCheckBox* c : EcrFlag) connect(c, &QCheckBox::clicked, this, &CartaoCliente::marca);
     connect(EcrFlag[1], &QCheckBox::clicked, this, &CartaoCliente::RGPDMudou);
+    connect(chkComercial, &QCheckBox::clicked, this, &CartaoCliente::RGPDMudou);
     for (QCheckBox* c : ChkRGPD) {
         connect(c, &QCheckBox::clicked, this, &CartaoCliente::RGPDMudou);
         connect(c, &QCheckBox::clicked, this, &CartaoCliente::marca);

@@ -11,6 +11,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class QToolButton;
 namespace db { class Connection; }
 
 // The customer card of both touch customer screens: its controls (named and indexed as the
@@ -23,6 +24,9 @@ public:
     explicit CartaoCliente(bool antigo, QWidget* parent = nullptr);
 
     QLineEdit* EcrCodigo = nullptr;
+    QToolButton* btCodigo = nullptr; // types the code on the keyboard dialog
+    QCheckBox* chkComercial = nullptr; // "Editar informações comerciais "
+    QLabel* lblCodigo = nullptr;     // "Código :": a click asks to give the customer another code
     std::array<QLineEdit*, FichaCliente::NTxt> EcrTxt{};
     std::array<QDateEdit*, 2> EcrData{};
     QDoubleSpinBox* EcrQuant = nullptr;

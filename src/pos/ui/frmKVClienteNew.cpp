@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 struct ColunaLista { const char* campo; const char* titulo; int largura; bool visivel; bool visto; };
@@ -122,40 +124,37 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
         Paginas = new QStackedWidget(this);
         Paginas->addWidget(lista);
         Paginas->addWidget(ficha);
-        raiz->addWidget(Paginas, 0, 0);
+        raiz->addWidget(Paginas, 1, 0);
         connect(Botaox[8], &QAbstractButton::clicked, this, &frmKVClienteNew::AlternaListaFicha);
     } else {
-        raiz->addWidget(lista, 0, 0);
-        raiz->addWidget(ficha, 0, 1);
+        raiz->addWidget(lista, 1, 0);
+        raiz->addWidget(ficha, 1, 1);
         raiz->setColumnStretch(0, 4);
         raiz->setColumnStretch(1, 5);
     }
-    raiz->addLayout(botoes, 1, 0, 1, antigo ? 1 : 2);
+    raiz->addLayout(botoes, 2, 0, 1, antigo ? 1 : 2);
     Teclado = new widgets::DVTecladoIncCtrl(this);
     Teclado->setMinimumHeight(180);
     Teclado->setFocusPolicy(Qt::NoFocus);
     Teclado->hide();
-    raiz->addWidget(Teclado, 2, 0, 1, antigo ? 1 : 2);
+    raiz->addWidget(Teclado, 3, 0, 1, antigo ? 1 : 2);
+    criaBarra();
+    raiz->addWidget(TBar, 0, 0, 1, 2);
+    if (BTBar) {
+        // The older screen's button bar stands beside its list or card.
+        raiz->removeWidget(Paginas);
+        raiz->addWidget(BTBar, 1, 0);
+        raiz->addWidget(Paginas, 1, 1);
+        raiz->setColumnStretch(1, 1);
+        raiz->removeItem(botoes);
+        raiz->addLayout(botoes, 2, 0, 1, 2);
+        raiz->removeWidget(Teclado);
+        raiz->addWidget(Teclado, 3, 0, 1, 2);
+    }
+    raiz->setRowStretch(1, 1);
     RotinasPosto::CoresTeclado(*Teclado, &clsVunkeCfg::instancia().CfgPosto());
     connect(btTeclado, &QAbstractButton::clicked, this, [this] { Teclado->setVisible(Teclado->isHidden()); });
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnHide, this, [this] { Teclado->hide(); });
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, [this](const QString& t) {
-        if (actual_) actual_->setFocus();
-        cls2004Keyboard().PressString(t, true);
-    });
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnKeyDown, this, [this](int codigo, short shift) {
-        if (actual_) actual_->setFocus();
-        if (shift == 16) cls2004Keyboard().PressShiftkey(codigo);
-        else if (codigo == 13) cls2004Keyboard().PressKeyVK(9);
-        else if (codigo != 27) cls2004Keyboard().PressKeyVK(codigo);
-    });
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnDeleteAll, this, [this] {
-        if (auto* e = qobject_cast<QLineEdit*>(actual_.data())) {
-            e->clear();
-            e->setFocus();
-            emit Cartao->Alterado();
-        }
-    });
+    teclado();
     // The focus target: the last control of this screen that took the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
         if (agora && agora != Teclado && isAncestorOf(agora)) actual_ = agora;
@@ -179,6 +178,12 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     });
     connect(Cartao->EcrCodigo, &QLineEdit::editingFinished, this, [this] {
         if (!Cartao->EcrCodigo->isModified()) return;
+        if (Ficha.PedidoAlterarCodigo) {
+            // The new code is only checked here; the save renames the customer.
+            if (validaCodigoNovo()) Cartao->EcrCodigo->setModified(false);
+            else QTimer::singleShot(0, Cartao->EcrCodigo, [this] { Cartao->EcrCodigo->setFocus(); });
+            return;
+        }
         Cartao->EcrCodigo->setModified(false);
         Cartao->Recolhe(Ficha);
         Ficha.CarregaFicha(true);
@@ -187,6 +192,8 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
 
     GridDados->installEventFilter(this);
     Cartao->EcrCodigo->installEventFilter(this);
+    connect(Cartao->btCodigo, &QAbstractButton::clicked, this, &frmKVClienteNew::CodigoPorTeclado);
+    Cartao->lblCodigo->installEventFilter(this);
     Cartao->CarregaListas(*AdoFicha);
     Vistas.setIdForm(antigo ? 900010 : 900015);
     Vistas.grelha = GridDados;
@@ -293,8 +300,14 @@ void frmKVClienteNew::MostraLinhaActual()
 
 void frmKVClienteNew::mostraFicha()
 {
+    libertaCampos();
     Cartao->EventosActivos = false;
     Cartao->Mostra(Ficha);
+    if (Ficha.IdEntidadeFicha > 0) {
+        const bool pode = users::userFact().StatusProp(514);
+        Cartao->chkComercial->setEnabled(pode);
+        if (!pode) Cartao->chkComercial->setChecked(false);
+    }
     AplicaRGPD();
     Botaox[4]->setEnabled(Ficha.DadosAlterados || Ficha.FichaNova);
     Cartao->EventosActivos = true;
@@ -308,6 +321,11 @@ void frmKVClienteNew::AplicaRGPD()
 
 void frmKVClienteNew::ExecutaGravar()
 {
+    // A new code still being typed is checked before the save, as leaving its box would.
+    if (Ficha.PedidoAlterarCodigo && Cartao->EcrCodigo->isModified()) {
+        if (!validaCodigoNovo()) return;
+        Cartao->EcrCodigo->setModified(false);
+    }
     Cartao->Recolhe(Ficha);
     if (!Ficha.ExecutaGravar()) return;
     CarregaLista(false);
@@ -406,6 +424,15 @@ void frmKVClienteNew::MoverLista(int como)
 
 bool frmKVClienteNew::eventFilter(QObject* o, QEvent* e)
 {
+    // A supervisor's click on a title shows or hides the newer screen's toolbar.
+    if (o == Cartao->lblCodigo && e->type() == QEvent::MouseButtonRelease) {
+        PedeAlterarCodigo();
+        return false;
+    }
+    if ((o == lblTitulo[0] || o == lblTitulo[1]) && e->type() == QEvent::MouseButtonRelease) {
+        if (!antigo_ && users::userFact().Supervisor) TBar->setVisible(TBar->isHidden());
+        return false;
+    }
     // F10 in the code box proposes the next code after the highest one beginning with the text.
     if (o == Cartao->EcrCodigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F10) {
         const QString proximo = DV2004RotinasBase::ProximoCodigo(*AdoFicha, QStringLiteral("Cliente"), QStringLiteral("CodEntidade"),

@@ -3,12 +3,17 @@
 #include "widgets/cls2004ViewGrelha.h"
 
 #include <QDialog>
+#include <QList>
+#include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <memory>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QToolButton;
 class QStackedWidget;
 class QTimer;
 namespace db { class Connection; }
@@ -62,6 +67,33 @@ public:
     // The list moves of the keys: 0 first, 1 previous, 2 next, 3 last row.
     void MoverLista(int como);
 
+    // The list's toolbar: its keys by name ("REFRESCAR", "OPGRELHA", "MOVETOP"...; the older
+    // screen also "GRAVAR", "ANULAR", "NOVO", "FICHA", "LISTAR", "TECLA") and the grid
+    // operations' menu of "OPGRELHA" ("COLUNAS", "AGRUPAR", "PROCURAR", "ORDENAR",
+    // "FILTRAR"). The newer screen opens with it hidden; a supervisor's click on a title
+    // shows or hides it.
+    QWidget* TBar = nullptr;
+    QMap<QString, QToolButton*> Teclas;
+    QMenu* MenuGrelha = nullptr;
+    void Ferramenta(const QString& chave);
+    // Neither previews nor prints: the list has no printout of its own.
+    void ImprimirLista(int modo) { (void)modo; }
+    // The list frame is on show (always on the newer screen).
+    bool ListaVisivel() const;
+    // The control the on-screen keyboard types into: the one that last took the focus.
+    QWidget* UltimoControlo() const { return actual_; }
+    // The code button: the code typed on the keyboard dialog goes into the code field and is
+    // looked up as when typed there.
+    void CodigoPorTeclado();
+    // A click on "Código :" on a stored, unchanged customer: only the code box stays
+    // editable; the new code, when free, is written by the save.
+    void PedeAlterarCodigo();
+    // The older screen's button bar: groups "FICHA" and "LISTA", items "GERAL" ("Alterar
+    // Código"), "GRUPO", "ABRIR", "FECHAR".
+    QWidget* BTBar = nullptr;
+    QMap<QString, QToolButton*> ItensBarra;
+    void BarraClique(const QString& chave);
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -69,6 +101,13 @@ protected:
 
 private:
     void mostraFicha();
+    void criaBarra();
+    void teclado();
+    void gruposMudaram();
+    QList<QPointer<QWidget>> bloqueados_; // card fields disabled while a new code is typed
+    void libertaCampos();
+    bool validaCodigoNovo();
+    QMap<int, bool> agrupadas_; // grid columns hidden because they group the list, and whether they were shown
     QPointer<QWidget> actual_;
     std::unique_ptr<db::Connection> AdoFicha;
     bool antigo_ = false;

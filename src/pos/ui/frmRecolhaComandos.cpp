@@ -58,6 +58,8 @@
 #include "widgets/DVFundoStar.h"
 #include "widgets/DVPainelBts.h"
 #include "widgets/DVMenuVert.h"
+#include "listings/Cls2004ListaParSql.h"
+#include "listings/ui/frm2004ListaPreview.h"
 #include "widgets/TouchPlatform.h"
 #include "widgets/dvFundoMesa.h"
 
@@ -503,12 +505,29 @@ bool frmRecolha::ActivaListagem(long num, QVariantList* parametros)
         MostraMsgBox(QStringLiteral("LISTAGEM NÃO EXISTE OU NÃO TEM AUTORIZAÇÃO"), 0, QString());
         return false;
     }
-    if (parametros && parametros->isEmpty())
+    // No bag from the caller: the sale point's session and till parameters.
+    QVariantList padrao;
+    if (!parametros) parametros = &padrao;
+    if (parametros->isEmpty())
         *parametros = RegrasRecolha::ParametrosListagem(sessao().SessaoData, sessao().SessaoNumero, posto().CaixaCodigo(),
                                                         QDate::currentDate());
-    if (int(platform::Val(rs.Text(QStringLiteral("TemListagem")))) == 0)
+    if (int(platform::Val(rs.Text(QStringLiteral("TemListagem")))) == 0) {
         MostraMsgBox(QStringLiteral("TIPO DE LISTAGEM NÃO AUTORIZADA"), 0, QString());
-    else Indisponivel(QStringLiteral("O ecrã de listagens"));
+    } else {
+        // The run screen, modal over the sale screen, with the caller's bag or the sale
+        // point's session and till parameters.
+        Cls2004ListaParSql bag;
+        for (int i = 0; i < parametros->size(); ++i) bag.InserirParametro(qint16(i + 1), parametros->at(i));
+        frm2004ListaPreview f(this);
+        f.AdoCn = &cn;
+        f.ListagemLayout = rs.Text(QStringLiteral("ConfListagem"));
+        f.Parametros = &bag;
+        f.AutoVer = false;
+        f.Impressora = rs.Text(QStringLiteral("ImpressoraListagem"));
+        f.NumeroListagem = qint32(num);
+        modal(f);
+        if (frDados) frDados->setVisible(true);
+    }
     update();
     return true;
 }

@@ -22,6 +22,7 @@ double Acumulador::valor(FuncaoSumario f) const
     case FuncaoSumario::Conta: return double(n);
     case FuncaoSumario::Minimo: return minimo;
     case FuncaoSumario::Maximo: return maximo;
+    case FuncaoSumario::ContaDistinta: return double(distintos.size());
     }
     return 0;
 }
@@ -35,7 +36,7 @@ bool Field::setProperty(const QString& n, const QVariant& v)
         DataValue = v;
         Text = platform::FormatVariant(v, OutputFormat);
     } else if (controlosIgual(n, "SummaryType")) SummaryType = TipoSumario(std::clamp(v.toInt(), 0, 4));
-    else if (controlosIgual(n, "SummaryFunc")) SummaryFunc = FuncaoSumario(std::clamp(v.toInt(), 0, 4));
+    else if (controlosIgual(n, "SummaryFunc")) SummaryFunc = v.toInt() == 11 ? FuncaoSumario::ContaDistinta : FuncaoSumario(std::clamp(v.toInt(), 0, 4));
     else if (controlosIgual(n, "SummaryRunning")) SummaryRunning = SumarioCorrido(std::clamp(v.toInt(), 0, 2));
     else if (controlosIgual(n, "SummaryGroup")) SummaryGroup = v.toString();
     else return propriedadeComum(n, v);

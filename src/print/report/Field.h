@@ -1,16 +1,19 @@
 #pragma once
 #include "print/report/Controlo.h"
 
+#include <QSet>
+
 namespace report {
 
 // Summary kinds and functions, numbered as the layouts set them.
 enum class TipoSumario { Nenhum = 0, Geral = 1, Pagina = 2, Grupo = 3, ContaPaginas = 4 };
-enum class FuncaoSumario { Soma = 0, Media = 1, Conta = 2, Minimo = 3, Maximo = 4 };
+enum class FuncaoSumario { Soma = 0, Media = 1, Conta = 2, Minimo = 3, Maximo = 4, ContaDistinta = 11 };
 enum class SumarioCorrido { Nenhum = 0, Grupo = 1, Todos = 2 };
 
 struct Acumulador {
     double soma = 0, minimo = 0, maximo = 0;
     long long n = 0;
+    QSet<QString> distintos; // ContaDistinta: the values met, as text
     void junta(double v);
     double valor(FuncaoSumario f) const;
 };

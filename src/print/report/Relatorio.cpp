@@ -208,6 +208,10 @@ void Relatorio::acumula(bool pagina)
             continue;
         }
         if (!v.isValid() || v.isNull()) continue;
+        if (s.campo->SummaryFunc == FuncaoSumario::ContaDistinta) {
+            s.campo->acumulado.distintos.insert(db::Recordset::textOf(v));
+            continue;
+        }
         bool ok = false;
         double d = v.toDouble(&ok);
         if (!ok) d = db::Recordset::currencyOf(v).toDouble();
@@ -282,6 +286,7 @@ void Relatorio::novaPagina()
 {
     fechaPagina();
     guardaAtual();
+    colunas_ = false;
     temAtual_ = true;
     if (AoPaginar && !AoPaginar(PageCount())) {
         falha(QStringLiteral("Relatório cancelado"));
@@ -339,6 +344,8 @@ bool Relatorio::coloca(Seccao& s)
     std::sort(quebras.begin(), quebras.end());
     quebras.erase(std::unique(quebras.begin(), quebras.end(), [](double a, double b) { return b - a < 1; }), quebras.end());
     const bool corpo = s.tipo() != TipoSeccao::CabecalhoPagina && s.tipo() != TipoSeccao::RodapePagina;
+    if (s.tipo() == TipoSeccao::Detalhe && s.ColumnCount > 1) return colocaColunas(s, altura, indiceAntes);
+    if (corpo) colunas_ = false; // what follows the columns goes below the tallest one
     if (corpo && !s.repetido_ && ((s.NewPage & 1) || quebraPendente_) && temCorpo()) novaPagina();
     if (corpo) quebraPendente_ = false;
     if (falhou_) return false;
@@ -399,6 +406,60 @@ bool Relatorio::coloca(Seccao& s)
     return true;
 }
 
+bool Relatorio::colocaColunas(Seccao& s, double altura, size_t indiceAntes)
+{
+    // One row of a detail laid out in columns: kept whole, never split across pages.
+    const int n = s.ColumnCount;
+    const double passo = (larguraImpressao() + s.ColumnSpacing) / n;
+    if (((s.NewPage & 1) || quebraPendente_) && temCorpo()) novaPagina();
+    quebraPendente_ = false;
+    if (falhou_) return false;
+    auto comeca = [&] {
+        colunas_ = true;
+        coluna_ = 0;
+        topoColunas_ = yColuna_ = fundoColunas_ = y_;
+    };
+    if (!colunas_) comeca();
+    if (s.ColumnDirection == 1) {
+        if (coluna_ >= n) {
+            coluna_ = 0;
+            yColuna_ = fundoColunas_;
+        }
+        if (coluna_ == 0 && yColuna_ + altura > limite_ + 0.5 && temCorpo()) {
+            novaPagina();
+            if (falhou_) return false;
+            comeca();
+        }
+    } else if (yColuna_ + altura > limite_ + 0.5) {
+        if (yColuna_ > topoColunas_ + 0.5 && coluna_ + 1 < n) {
+            ++coluna_;
+            yColuna_ = topoColunas_;
+        } else if (temCorpo()) {
+            novaPagina();
+            if (falhou_) return false;
+            comeca();
+        }
+    }
+    if (paginaPorSomar_) {
+        paginaPorSomar_ = false;
+        acumula(true);
+    }
+    if (s.BeforePrint) s.BeforePrint(s);
+    Disposicao d{*this, atual_.itens, LeftMargin + coluna_ * passo, yColuna_, 1e18, 0};
+    for (const auto& c : s.controlos_)
+        if (c->Visible && !dynamic_cast<PageBreak*>(c.get())) c->Coloca(d);
+    for (size_t i = indiceAntes; i < indice_.size(); ++i) {
+        indice_[i].pagina = PageNumber();
+        indice_[i].y = yColuna_;
+    }
+    fundoColunas_ = std::max(fundoColunas_, yColuna_ + altura);
+    if (s.ColumnDirection == 1) ++coluna_;
+    else yColuna_ += altura;
+    y_ = fundoColunas_;
+    if (s.NewPage & 2) quebraPendente_ = true;
+    return true;
+}
+
 bool Relatorio::Run(QString* erro)
 {
     limpaPaginas();
@@ -408,6 +469,7 @@ bool Relatorio::Run(QString* erro)
     erro_.clear();
     falhou_ = false;
     quebraPendente_ = false;
+    colunas_ = false;
     campos_.clear();
     gruposAbertos_.assign(grupos_.size(), false);
     auto termina = [&](bool ok) {

@@ -115,6 +115,7 @@ private:
     bool abreDados();
     bool lerLinha(QHash<QString, QVariant>& linha);
     bool coloca(Seccao& s);
+    bool colocaColunas(Seccao& s, double altura, size_t indiceAntes);
     void novaPagina();
     void fechaPagina();
     void preparaSumarios();
@@ -150,6 +151,11 @@ private:
     double y_ = 0, corpo_ = 0, limite_ = 0;
     bool paginaPorSomar_ = false, quebraPendente_ = false, aCorrer_ = false, iniciado_ = false, falhou_ = false;
     std::vector<bool> gruposAbertos_;
+    // The detail's columns on the current page: which one, where the block and the current
+    // column stand, and the foot of the tallest column.
+    bool colunas_ = false;
+    int coluna_ = 0;
+    double topoColunas_ = 0, yColuna_ = 0, fundoColunas_ = 0;
     QString erro_;
 };
 

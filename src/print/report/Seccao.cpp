@@ -32,6 +32,9 @@ bool Seccao::setProperty(const QString& n, const QVariant& v)
     else if (seccaoIgual(n, "RepeatStyle")) RepeatStyle = v.toInt();
     else if (seccaoIgual(n, "Name")) Name = v.toString();
     else if (seccaoIgual(n, "KeepTogether")) KeepTogether = v.toBool(); // sections are kept whole unless they must split
+    else if (seccaoIgual(n, "ColumnCount")) ColumnCount = std::max(1, v.toInt());
+    else if (seccaoIgual(n, "ColumnDirection")) ColumnDirection = v.toInt();
+    else if (seccaoIgual(n, "ColumnSpacing")) ColumnSpacing = std::max(0.0, v.toDouble());
     else return false;
     return true;
 }

@@ -27,6 +27,12 @@ public:
     int RepeatStyle = 0;
     bool KeepTogether = true;
     bool IsRepeating() const { return repetido_; }
+    // Detail only: its rows in ColumnCount columns over the print width, ColumnSpacing twips
+    // apart. ColumnDirection 0 fills a column down the page before the next one; 1 puts rows
+    // side by side, then goes down. Other sections span the whole width, below the columns.
+    int ColumnCount = 1;
+    int ColumnDirection = 0;
+    double ColumnSpacing = 0;
 
     // Events: Format before the section is measured (controls hold the row's values and
     // may be changed), BeforePrint once it has its place.

@@ -1,11 +1,18 @@
 #include "print/ui/JanelasImpressao.h"
+#include "base/Servicos.h"
 #include "print/ClsImprimir.h"
+#include "print/clsImpCC.h"
+#include "ui/frm2004Barra.h"
 #include "print/report/Relatorio.h"
+#include "print/report/ui/frm2004ArVerModal.h"
 #include "print/report/ui/frmVisualizador.h"
 #include "print/ui/frm07VerPDF.h"
 #include "print/ui/frmProgressoImpressao.h"
 
 #include <QPointer>
+#include <QProgressBar>
+
+#include <algorithm>
 #include <memory>
 
 namespace JanelasImpressao {
@@ -14,13 +21,19 @@ void Liga(QWidget* dono)
 {
     QPointer<QWidget> owner(dono);
     imprimir().MostraRelatorio = [owner](std::shared_ptr<report::Relatorio> layout, bool modal) {
+        if (modal) {
+            // The modal document viewer: the job waits until it closes, then lets the layout go.
+            frm2004ArVerModal v(owner);
+            v.RunReport(*layout, layout);
+            base::servicos().executaJanela(v);
+            return;
+        }
         auto* v = new report::frmVisualizador(*layout, owner);
         v->setObjectName(QStringLiteral("frm2004ArPreview"));
         v->setAttribute(Qt::WA_DeleteOnClose);
         // The window keeps the layout, whose pages it shows, for as long as it is open.
         QObject::connect(v, &QObject::destroyed, [layout]() mutable { layout.reset(); });
-        if (modal) v->exec();
-        else v->show();
+        v->show();
     };
     // A window for each run, made at its first step and closed when the run ends.
     auto progresso = std::make_shared<QPointer<frmProgressoImpressao>>();
@@ -31,7 +44,7 @@ void Liga(QWidget* dono)
     imprimir().FimProgresso = [progresso] {
         if (*progresso) delete progresso->data();
     };
-    imprimir().MostraPdf = [owner](const ClsImprimir::PedidoPdf& p) {
+    auto mostraPdf = [owner](const ClsImprimir::PedidoPdf& p) {
         auto* v = new frm07VerPDF(owner);
         v->setAttribute(Qt::WA_DeleteOnClose);
         v->MsgDocID = p.docId;
@@ -46,6 +59,32 @@ void Liga(QWidget* dono)
         // A file that cannot be read leaves the viewer empty; the panel still sends it.
         v->Abre();
         v->show();
+    };
+    imprimir().MostraPdf = mostraPdf;
+    // The current-account documents' job shows the same windows, and its own progress bar.
+    clsImpCC& cc = impCC();
+    cc.MostraRelatorio = imprimir().MostraRelatorio;
+    cc.MostraPdf = mostraPdf;
+    auto barra = std::make_shared<QPointer<frm2004Barra>>();
+    cc.BarraProgresso.abre = [owner, barra](int maximo, int valor) {
+        if (*barra) delete barra->data();
+        auto* b = new frm2004Barra(owner);
+        b->myCaption = QStringLiteral("PREPARAR IMPRESSÃO");
+        b->setMaximo(maximo);
+        b->barra->setValue(std::clamp(valor, 0, std::max(maximo, 0)));
+        b->show();
+        *barra = b;
+    };
+    cc.BarraProgresso.cresce = [barra](int mais) {
+        if (*barra) (*barra)->setMaximo((*barra)->barra->maximum() + mais);
+    };
+    cc.BarraProgresso.avanca = [barra] {
+        if (!*barra) return;
+        (*barra)->Avanca(1);
+        (*barra)->repaint();
+    };
+    cc.BarraProgresso.fecha = [barra] {
+        if (*barra) delete barra->data();
     };
 }
 

@@ -29,6 +29,7 @@ void kravelo_schema_stock_Produto(db::SchemaSet& s)
     t.text(QStringLiteral("CodBarraProduto"), 25);
     t.text(QStringLiteral("DescUsrProduto"), 50);
     t.text(QStringLiteral("UnidProduto"), 10);
+    t.text(QStringLiteral("ModProduto"), 30); // the product's model, kept by the product file
     t.text(QStringLiteral("DescUniLinProduto"), 50);
     t.text(QStringLiteral("Obs1Produto"), 250);
     t.text(QStringLiteral("Obs2Produto"), 250);

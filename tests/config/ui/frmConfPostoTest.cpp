@@ -10,6 +10,7 @@
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
+#include "widgets/BtnEnh.h"
 #include "widgets/PainelBotoes.h"
 #include "widgets/frmCfgTemplate.h"
 #include "widgets/DVMenuVert.h"
@@ -17,6 +18,8 @@
 #include "widgets/DVTecladoIncCtrl.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
 #include <QFileInfo>
 #include <QKeyEvent>
 
@@ -938,4 +941,127 @@ TEST_F(ConfPosto, PictureButtonsChooseTheFile)
     kvtest::servicos().ficheiro = nullptr;
     e->GuardaDadosEcra();
     EXPECT_EQ(cfg->NomeImg(0), imagem);
+}
+
+// The groups' 3-D boxes show their depth on the sample buttons at once; the
+// keypad list shows its colour's key on the sample key, pressed and released; a picture is
+// shown in its slot's image box and goes when the path box is cleared; the raw backup job
+// text, or its missing-file line.
+TEST_F(ConfPosto, GroupDepthKeypadKeyPictureBoxesAndRawJobText)
+{
+    kvtest::servicos().imagens = [](const QString& lista, const QString& chave) {
+        QPixmap p(4, 4);
+        p.fill(lista == u"ImgTeclado" && chave == u"UP4" ? Qt::green : lista == u"ImgTeclado" && chave == u"DOWN4" ? Qt::blue : Qt::black);
+        return p;
+    };
+    auto e = abre();
+    // The groups' boxes hold whole numbers.
+    for (auto [valor, depth] : {std::pair{2.0, 2}, {4.0, 4}, {0.0, 0}}) {
+        e->NEfeito(3)->setValue(valor);
+        EXPECT_EQ(e->btn_Cor(7)->Depth(), depth) << valor;
+    }
+    e->NEfeito(9)->setValue(1);
+    EXPECT_EQ(e->btn_Cor(13)->Depth(), 1);
+    e->ListCorTeclado->setCurrentIndex(3); // "Terra"
+    EXPECT_EQ(e->TeclaT->Picture().toImage().pixelColor(0, 0), QColor(Qt::green));
+    e->TeclaT->setDown(true);
+    emit e->TeclaT->pressed();
+    EXPECT_EQ(e->TeclaT->Picture().toImage().pixelColor(0, 0), QColor(Qt::blue));
+    emit e->TeclaT->released();
+    EXPECT_EQ(e->TeclaT->Picture().toImage().pixelColor(0, 0), QColor(Qt::green));
+    kvtest::servicos().imagens = nullptr;
+
+    QPixmap px(8, 8);
+    px.fill(Qt::red);
+    const QString imagem = f("bolo.png");
+    ASSERT_TRUE(px.save(imagem));
+    for (int k : {0, 1, 2, 4}) {
+        e->EcrDir(k)->setText(imagem);
+        e->MostrarImagemBotao(k);
+        ASSERT_NE(e->ImgFundo(k)->pixmap().toImage().size(), QSize()) << k;
+        EXPECT_EQ(e->ImgFundo(k)->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red)) << k;
+        e->EcrDir(k)->clear();
+        e->MostrarImagemBotao(k);
+        EXPECT_TRUE(e->ImgFundo(k)->pixmap().isNull()) << k;
+    }
+
+    e->LerCfgCopia();
+    EXPECT_EQ(e->cfgCopy->toPlainText().toStdString(), "# FICHEIRO NÃO EXISTENTE");
+    ASSERT_TRUE(platform::writeFile(f("copy.txt"), "T=Cópia diária\nA=![D]/copias\n"));
+    e->LerCfgCopia();
+    EXPECT_EQ(e->cfgCopy->toPlainText().toStdString(), "T=Cópia diária\nA=![D]/copias\n");
+}
+
+// Leaving a template or printer field looks its file up in the program's folder: a blank main
+// template is not looked for, a blank queue-ticket template is; a name with blanks is looked
+// for trimmed and repeated as typed; a kitchen location's printer is looked for only once its
+// template exists. Enter moves on; a click on a quick page below the first copies it.
+TEST_F(ConfPosto, EntryFieldsLookTheirFilesUpWhenLeft)
+{
+    ASSERT_TRUE(platform::writeFile(f("MOD1.pcf"), "x"));
+    auto e = abre();
+    auto deixa = [](QWidget* w) {
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &saida);
+    };
+    struct Caso { QLineEdit* campo; const char* texto; QStringList mensagens; };
+    const Caso casos[] = {
+        {e->EcrTxt(4), "", {}},
+        {e->EcrTxt(5), "", {QStringLiteral("Modelo/Ficheiro: .pcf, Não existe")}},
+        {e->EcrTxt(5), " MOD1 ", {}},
+        {e->EcrTxt(7), " NADA", {QStringLiteral("Modelo/Ficheiro:  NADA.txt, Não existe")}},
+        {e->EcrTxt(40), "NADA", {}},
+        {e->EcrTxtMod(0), "MOD1", {QStringLiteral("Modelo/Ficheiro: MOD1.txt, Não existe")}},
+        {e->EcrTxtMod(1), "NADA", {QStringLiteral("Modelo/Ficheiro: NADA.pcf, Não existe")}},
+    };
+    for (const Caso& c : casos) {
+        kvtest::dialogs().clear();
+        c.campo->setText(QString::fromUtf8(c.texto));
+        deixa(c.campo);
+        EXPECT_EQ(kvtest::dialogs().messages(), c.mensagens) << c.texto;
+        EXPECT_EQ(c.campo->text(), QString::fromUtf8(c.texto));
+    }
+    // A window taking the focus is not leaving the field.
+    kvtest::dialogs().clear();
+    e->EcrTxt(5)->setText(QStringLiteral("NADA"));
+    QFocusEvent janela(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(e->EcrTxt(5), &janela);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+
+    const int nivel = e->EcrList(0)->currentIndex();
+    QTest::keyClick(e->EcrList(0), Qt::Key_Return);
+    EXPECT_EQ(e->EcrList(0)->currentIndex(), nivel);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << "Enter never saves";
+
+    e->ListaRapidos->clear();
+    e->ListaRapidos->addItems({QStringLiteral("Bebidas"), QStringLiteral("Cafés")});
+    e->txtRapidos->setText(QStringLiteral("antes"));
+    emit e->ListaRapidos->itemClicked(e->ListaRapidos->item(0));
+    EXPECT_EQ(e->txtRapidos->text(), QStringLiteral("antes"));
+    emit e->ListaRapidos->itemClicked(e->ListaRapidos->item(1));
+    EXPECT_EQ(e->txtRapidos->text(), QStringLiteral("Cafés"));
+}
+
+// A value its control refuses (a check-box value outside 0 to 2, a list position beyond the
+// list) shows the fill's failure dialog once each, leaves the control as the load left it, and
+// the fill goes on; 2 shows the box greyed and -1 selects nothing.
+TEST_F(ConfPosto, FillReportsAValueItsControlRefusesAndGoesOn)
+{
+    cfg->setStockNegativo(5);
+    cfg->setVisto1(2);
+    cfg->setTipoPreco(12);
+    cfg->setModeloLocal(10, QStringLiteral("COZINHA"));
+    auto e = abre();
+    const QString falha = QStringLiteral("Falha ao preencher os dados do Posto");
+    EXPECT_EQ(kvtest::dialogs().messages().count(falha), 2) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(e->ecrStock->checkState(), Qt::Unchecked);
+    EXPECT_EQ(e->StProduto(0)->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(e->EcrTxtMod(9)->text(), QStringLiteral("COZINHA")) << "the fill went on";
+    kvtest::dialogs().clear();
+    cfg->setStockNegativo(1);
+    cfg->setTipoPreco(-1);
+    auto outro = abre();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+    EXPECT_EQ(outro->EcrList(0)->currentIndex(), -1);
+    EXPECT_EQ(outro->ecrStock->checkState(), Qt::Checked);
 }

@@ -49,6 +49,9 @@ protected:
         c.DirFilesOUT = pasta_.path() + QStringLiteral("/out");
         c.DocAdd(QStringLiteral("FS"));
         ASSERT_TRUE(c.PutConfiguracao());
+        QFile dv(pasta_.path() + QStringLiteral("/PostoDV.txt"));
+        ASSERT_TRUE(dv.open(QIODevice::WriteOnly));
+        dv.write("DRIVER={Microsoft Access Driver (*.mdb)}\n");
     }
     void certificado(int porta)
     {

@@ -9,16 +9,20 @@
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/cls2004Keyboard.h"
+#include "widgets/frmVerTeclado.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -52,6 +56,7 @@ protected:
     void TearDown() override
     {
         users::userFact().CODIGO.clear();
+        users::userFact().Supervisor = false;
         for (int n = 0; n <= 40; ++n) config::configBase().setRGPDCampos(n, codigos_[n]);
         DbTest::TearDown();
     }
@@ -196,6 +201,249 @@ TEST_P(FichaClientesEcraTest, TeclasDaListaEDaFicha)
     QTest::keyClick(v.GridDados, Qt::Key_Return);
     EXPECT_EQ(v.Paginas->currentIndex(), 1);
     EXPECT_EQ(v.Cartao->EcrCodigo->text(), QStringLiteral("C2"));
+}
+
+
+// The newer screen's toolbar: hidden at opening; a clerk's click on a title does nothing, a
+// supervisor's shows it and the next hides it; "Fechar" hides it and leaves the screen open.
+// The keys move and reload the list; the menu's entries open their dialogs on the list.
+TEST_P(FichaClientesEcraTest, BarraDaListaEMenuDaGrelha)
+{
+    frmKVClienteNew w(connectionString());
+    w.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(w.TBar->isVisible());
+    QTest::mouseClick(w.lblTitulo[0], Qt::LeftButton);
+    EXPECT_FALSE(w.TBar->isVisible()) << "not a supervisor";
+    users::userFact().Supervisor = true;
+    QTest::mouseClick(w.lblTitulo[1], Qt::LeftButton);
+    EXPECT_TRUE(w.TBar->isVisible());
+    verifica(w, QStringLiteral("frmKVClienteNew_barra"));
+    QStringList menu;
+    for (QAction* a : w.MenuGrelha->actions()) menu << a->text();
+    EXPECT_EQ(menu, (QStringList{QStringLiteral("Colunas/Vista"), QStringLiteral("Grupos (Sim/Não)"), QStringLiteral("____________________"),
+                                 QStringLiteral("Procurar"), QStringLiteral("Ordenar"), QStringLiteral("____________________"), QStringLiteral("Filtrar")}));
+    EXPECT_EQ(w.Teclas[QStringLiteral("OPGRELHA")]->toolTip(), QStringLiteral("Operações na Grelha"));
+
+    w.Teclas[QStringLiteral("MOVEBOTTOM")]->click();
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C2"));
+    w.Teclas[QStringLiteral("MOVETOP")]->click();
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C1"));
+    exec(QStringLiteral("INSERT INTO Cliente (CodEntidade, NomeEntidade, IdPais) VALUES ('C4', 'Quarto', 0)"));
+    w.Teclas[QStringLiteral("REFRESCAR")]->click();
+    EXPECT_EQ(w.GridDados->LinhasCount(), 3);
+
+    kvtest::servicos().calls.clear();
+    for (QAction* a : w.MenuGrelha->actions())
+        if (!a->objectName().isEmpty() && a->objectName() != u"AGRUPAR") a->trigger();
+    w.Teclas[QStringLiteral("LAYOUT")]->click();
+    EXPECT_EQ(kvtest::servicos().calls,
+              (QStringList{QStringLiteral("executaJanela widgets::frm2004VerColunas"), QStringLiteral("executaJanela widgets::frm2004Procurar"),
+                           QStringLiteral("executaJanela widgets::frm2004Chaves"), QStringLiteral("executaJanela frm2004Filtrar"),
+                           QStringLiteral("executaJanela widgets::frm2004Layout")}));
+
+    // A column that groups the list leaves the grid, and comes back when it no longer does.
+    const int zona = 10; // CodZona
+    ASSERT_FALSE(w.GridDados->isColumnHidden(zona));
+    w.GridDados->Definicoes().ChavesGrupo = {widgets::ChaveVista{zona + 1, 1}};
+    w.GridDados->Aplica();
+    EXPECT_TRUE(w.GridDados->isColumnHidden(zona));
+    w.Teclas[QStringLiteral("OPGRELHA")]->menu()->actions()[1]->trigger(); // "Grupos (Sim/Não)": grouping off
+    EXPECT_TRUE(w.GridDados->Definicoes().ChavesGrupo.isEmpty());
+    EXPECT_FALSE(w.GridDados->isColumnHidden(zona));
+
+    w.Teclas[QStringLiteral("SAIR")]->click();
+    EXPECT_FALSE(w.TBar->isVisible());
+    EXPECT_TRUE(w.isVisible());
+}
+
+// The older screen: its toolbar always shown; the grid operations do nothing on the card;
+// "Lista" asks before leaving a changed card (Cancel stays), "Ficha" never asks; "Ligar
+// Teclado" shows and hides the keyboard; "Fechar" closes the screen.
+TEST_P(FichaClientesEcraTest, EcraAntigoBarraPerguntaAntesDaLista)
+{
+    frmKVCliente v(connectionString());
+    v.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(v.TBar->isVisible());
+    v.GridDados->selectRow(1);
+    v.Teclas[QStringLiteral("FICHA")]->click();
+    ASSERT_EQ(v.Paginas->currentIndex(), 1);
+    verifica(v, QStringLiteral("frmKVCliente_barra"));
+    kvtest::servicos().calls.clear();
+    for (QAction* a : v.MenuGrelha->actions()) a->trigger();
+    v.Teclas[QStringLiteral("LAYOUT")]->click();
+    EXPECT_TRUE(kvtest::servicos().calls.isEmpty()) << kvtest::servicos().calls.join(u'|').toStdString();
+
+    v.Cartao->EcrTxt[2]->setText(QStringLiteral("Guimarães"));
+    emit v.Cartao->Alterado();
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(2);
+    v.Teclas[QStringLiteral("LISTAR")]->click();
+    EXPECT_EQ(v.Paginas->currentIndex(), 1) << "Cancel keeps the card";
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Alteração de dados não estão gravadas.\rDeseja Continuar ?")});
+    kvtest::dialogs().answer(1);
+    v.Teclas[QStringLiteral("LISTAR")]->click();
+    EXPECT_EQ(v.Paginas->currentIndex(), 0);
+    kvtest::dialogs().clear();
+    v.Teclas[QStringLiteral("FICHA")]->click();
+    EXPECT_EQ(v.Paginas->currentIndex(), 1);
+    v.Cartao->EcrTxt[2]->setText(QStringLiteral("Braga"));
+    emit v.Cartao->Alterado();
+    v.Teclas[QStringLiteral("FICHA")]->click();
+    EXPECT_EQ(v.Paginas->currentIndex(), 0);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+
+    v.Teclas[QStringLiteral("TECLA")]->click();
+    EXPECT_TRUE(v.Teclado->isVisible());
+    v.Teclas[QStringLiteral("TECLA")]->click();
+    EXPECT_FALSE(v.Teclado->isVisible());
+    v.Teclas[QStringLiteral("SAIR")]->click();
+    EXPECT_FALSE(v.isVisible());
+}
+
+// A letter typed on the on-screen keyboard while the code field was the last focused opens
+// the code dialog and types nothing; the code confirmed there is looked up. Cancelling leaves
+// the field. The delete-all key clears a card field but not the search text.
+TEST_P(FichaClientesEcraTest, TecladoNoCodigoAbreODialogoDoCodigo)
+{
+    frmKVClienteNew w(connectionString());
+    w.resize(800, 600);
+    w.show();
+    w.Teclado->show();
+    w.Cartao->EcrCodigo->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w.UltimoControlo(), w.Cartao->EcrCodigo);
+    QString titulo, campo, inicial;
+    kvtest::quandoModal([&](QWidget* d) {
+        auto& k = widgets::frmVerTeclado::instancia();
+        titulo = k.Titulo;
+        campo = k.lblCampo()->text();
+        inicial = k.EcrNome()->text();
+        for (const QSize s : {QSize(800, 600), QSize(1280, 900)}) {
+            EXPECT_LE(d->width(), s.width());
+            EXPECT_LE(d->height(), s.height());
+            kvtest::gravaEcra(d, QStringLiteral("frmKVClienteNew_codigo") + (s.width() == 800 ? QString() : QStringLiteral("_grande")));
+        }
+        k.EcrNome()->setText(QStringLiteral("C2"));
+        k.BotaoOK()->click();
+    });
+    emit w.Teclado->OnCaracter(QStringLiteral("X"));
+    EXPECT_EQ(titulo, QStringLiteral("Digitar Código do Cliente"));
+    EXPECT_EQ(campo, QStringLiteral("Código:"));
+    EXPECT_EQ(inicial, QStringLiteral("C1"));
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C2"));
+    EXPECT_EQ(w.Ficha.EcrCodigo, QStringLiteral("C2"));
+    EXPECT_GT(w.Ficha.IdEntidadeFicha, 0);
+    EXPECT_TRUE(w.Teclado->isVisible()) << "the keyboard comes back";
+    // Cancelled: the field as it was.
+    kvtest::quandoModal([](QWidget*) { widgets::frmVerTeclado::instancia().BotaoCancel()->click(); });
+    w.Cartao->btCodigo->click();
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C2"));
+
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    w.TxtPesq->setText(QStringLiteral("Maria"));
+    w.TxtPesq->setFocus();
+    QApplication::processEvents();
+    emit w.Teclado->OnDeleteAll();
+    EXPECT_EQ(w.TxtPesq->text(), QStringLiteral("Maria"));
+    w.Cartao->EcrTxt[0]->setFocus();
+    QApplication::processEvents();
+    emit w.Teclado->OnDeleteAll();
+    EXPECT_TRUE(w.Cartao->EcrTxt[0]->text().isEmpty());
+    EXPECT_TRUE(w.Ficha.DadosAlterados);
+}
+
+
+// A click on "Código :" on a stored customer leaves only the code box editable; a code
+// another customer holds is refused, a free one renames the customer on saving (same row);
+// on a new card the click does nothing.
+TEST_P(FichaClientesEcraTest, AlterarCodigoDoClienteMostrado)
+{
+    frmKVClienteNew w(connectionString());
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C1"));
+    const QString id = valor(QStringLiteral("SELECT IdEntidade FROM Cliente WHERE CodEntidade = 'C1'"));
+    QTest::mouseClick(w.Cartao->lblCodigo, Qt::LeftButton);
+    EXPECT_TRUE(w.Ficha.PedidoAlterarCodigo);
+    EXPECT_FALSE(w.Cartao->EcrTxt[0]->isEnabled());
+    EXPECT_TRUE(w.Cartao->EcrCodigo->isEnabled());
+    EXPECT_TRUE(w.Botaox[4]->isEnabled());
+    kvtest::dialogs().clear();
+    w.Cartao->EcrCodigo->setText(QStringLiteral("C2"));
+    w.Cartao->EcrCodigo->setModified(true);
+    emit w.Cartao->EcrCodigo->editingFinished();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Novo código ja está afecto a outro registo.")});
+    EXPECT_EQ(w.Ficha.IdEntidadeFicha, id.toLongLong()) << "the card still shows its customer";
+    w.Cartao->EcrCodigo->setText(QStringLiteral("C9"));
+    w.Cartao->EcrCodigo->setModified(true);
+    emit w.Cartao->EcrCodigo->editingFinished();
+    w.Botaox[4]->click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT CodEntidade FROM Cliente WHERE IdEntidade = %1").arg(id)), QStringLiteral("C9"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Cliente WHERE CodEntidade = 'C1'")), QStringLiteral("0"));
+    EXPECT_FALSE(w.Ficha.PedidoAlterarCodigo);
+    EXPECT_TRUE(w.Cartao->EcrTxt[0]->isEnabled());
+    // A new card: nothing to rename.
+    w.Botaox[6]->click();
+    QTest::mouseClick(w.Cartao->lblCodigo, Qt::LeftButton);
+    EXPECT_FALSE(w.Ficha.PedidoAlterarCodigo);
+    EXPECT_TRUE(w.Cartao->EcrTxt[0]->isEnabled());
+}
+
+
+// The older screen's button bar: "Ficha" shows the card, "Alterar Código" asks for a code
+// change on a stored customer, "Consulta" asks before leaving a changed card, "Grupos" opens
+// the grouping dialog only with rows in the list.
+TEST_P(FichaClientesEcraTest, EcraAntigoBarraDeBotoes)
+{
+    frmKVCliente v(connectionString());
+    v.show();
+    QApplication::processEvents();
+    ASSERT_NE(v.BTBar, nullptr);
+    verifica(v, QStringLiteral("frmKVCliente_btbar"));
+    kvtest::servicos().calls.clear();
+    v.ItensBarra[QStringLiteral("GRUPO")]->click();
+    EXPECT_EQ(kvtest::servicos().calls, QStringList{QStringLiteral("executaJanela widgets::frm2004Chaves")});
+    v.ItensBarra[QStringLiteral("FICHA")]->click();
+    ASSERT_EQ(v.Paginas->currentIndex(), 1);
+    v.ItensBarra[QStringLiteral("FICHA")]->click();
+    EXPECT_EQ(v.Paginas->currentIndex(), 1) << "already on the card";
+    v.ItensBarra[QStringLiteral("GERAL")]->click();
+    EXPECT_TRUE(v.Ficha.PedidoAlterarCodigo);
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(2);
+    v.ItensBarra[QStringLiteral("LISTA")]->click();
+    EXPECT_EQ(v.Paginas->currentIndex(), 1);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Alteração de dados não estão gravadas.\rDeseja Continuar ?")});
+    kvtest::dialogs().answer(1);
+    v.ItensBarra[QStringLiteral("LISTA")]->click();
+    EXPECT_EQ(v.Paginas->currentIndex(), 0);
+    exec(QStringLiteral("DELETE FROM Cliente"));
+    v.Teclas[QStringLiteral("REFRESCAR")]->click();
+    kvtest::servicos().calls.clear();
+    v.ItensBarra[QStringLiteral("GRUPO")]->click();
+    EXPECT_TRUE(kvtest::servicos().calls.isEmpty()) << "an empty list";
+}
+
+
+// The commercial-information switch follows permission 514 whenever a stored customer is shown.
+TEST_P(FichaClientesEcraTest, EditarInformacoesComerciaisSegueAPermissao)
+{
+    const QString antes = users::userFact().Propriedades;
+    for (const bool pode : {false, true}) {
+        QString p(600, u'0');
+        if (pode) p[513] = u'1';
+        users::userFact().Propriedades = p;
+        frmKVClienteNew w(connectionString());
+        w.Cartao->chkComercial->setChecked(true);
+        w.MoverLista(3);
+        EXPECT_EQ(w.Cartao->chkComercial->isEnabled(), pode);
+        EXPECT_EQ(w.Cartao->chkComercial->isChecked(), pode) << "kept with the permission, cleared without";
+    }
+    users::userFact().Propriedades = antes;
 }
 
 KV_ON_BOTH_ENGINES(FichaClientesEcraTest);

@@ -9,6 +9,16 @@
 #include "pos/ui/frmRecolha.h"
 #include "pos/ui/productfile/frmKVProduto.h"
 #include "pos/ui/productfile/frmKVProdutoNew.h"
+#include "print/report/Exportacao.h"
+#include "print/report/Relatorio.h"
+#include "print/report/ui/frmVisualizador.h"
+#include "widgets/DVTecladoIncCtrl.h"
+#include "widgets/TouchPlatform.h"
+#include "widgets/frm2004Chaves.h"
+#include "widgets/frm2004Layout.h"
+#include "widgets/frmTabSelGeral.h"
+#include "widgets/frmVerTeclado.h"
+#include "ui/frm2004Filtrar.h"
 #include "support/EcraTeste.h"
 #include "support/Falhas.h"
 #include "users/cls2004UserFact.h"
@@ -24,8 +34,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QAction>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -444,7 +458,7 @@ TEST_P(FichaProdutoEcra, EcrasCabemNaJanela)
                 ASSERT_TRUE(e.CarregarFicha(true));
                 cabe(e, "ficha-produto-" + t);
                 e.EcrTab->setCurrentIndex(1);
-                EXPECT_TRUE(e.Imagem->pixmap().isNull()) << "a damaged picture shows the empty picture";
+                EXPECT_TRUE(e.Imagem->property("icone").toBool()) << "a damaged picture shows the no-image picture";
                 cabe(e, "ficha-produto-outra-" + t);
                 e.EcrTab->setCurrentIndex(2);
                 EXPECT_EQ(e.GridPC->LinhasDados(), 1);
@@ -500,6 +514,565 @@ TEST_P(FichaProdutoEcra, EcrasCabemNaJanela)
         },
         {}, QSize(800, 600));
     clsVunkeCfg::instancia().CfgPosto().setOldProduto(false);
+}
+
+// The toolbar: hidden until a supervisor touches a title; the sort dialog reorders the list,
+// a plain reload keeps it, "LAYOUT" saves it as a view that the next opening applies.
+TEST_P(FichaProdutoEcra, BarraEVistasGuardadas)
+{
+    const QString primeiro = cn().Scalar("SELECT MIN(DescProduto) FROM Produto").toString();
+    const QString ultimo = cn().Scalar("SELECT MAX(DescProduto) FROM Produto").toString();
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return e.IdProdutoActual > 0; }, 10000));
+            EXPECT_FALSE(e.TBar->isVisible());
+            QTest::mouseClick(e.lblTitulo[0], Qt::LeftButton);
+            EXPECT_FALSE(e.TBar->isVisible()) << "only a supervisor shows the toolbar";
+            users::userFact().Supervisor = true;
+            QTest::mouseClick(e.lblTitulo[1], Qt::LeftButton);
+            ASSERT_TRUE(e.TBar->isVisible());
+            EXPECT_FALSE(e.Tecla("NOVO")->isEnabled()) << "mode 3 leaves the key off";
+            EXPECT_TRUE(e.Botaox[6]->isEnabled());
+            EXPECT_FALSE(e.cbViews->isEnabled()) << "no saved view yet";
+            EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), primeiro);
+            // A title click turns an ascending column round, and back.
+            const int desc = e.GridDados->Coluna("DescProduto")->Indice;
+            e.OrdenarPeloCabecalho(desc);
+            EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), ultimo);
+            e.OrdenarPeloCabecalho(desc);
+            EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), primeiro);
+            e.MenuGrelha("ORDENAR");
+            EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), ultimo);
+            EXPECT_FALSE(e.Tecla("REFRESCAR")->isEnabled()) << "the newer screen reloads by its own keys";
+            e.CarregarLista(false);
+            QTest::qWait(150);
+            EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), ultimo) << "a plain reload keeps the operator's order";
+            e.TeclaBarra("LAYOUT");
+            EXPECT_EQ(e.cbViews->count(), 1);
+            EXPECT_EQ(e.cbViews->currentText(), "Ao contrário");
+            for (QSize t : {QSize(800, 600), QSize(1280, 1024)}) {
+                e.setGeometry(QRect(QPoint(0, 0), t));
+                QTest::qWait(50);
+                EXPECT_EQ(e.size(), t) << "the toolbar fits the window";
+                cabe(e, QStringLiteral("ficha-produto-barra-%1x%2").arg(t.width()).arg(t.height()));
+            }
+            e.TeclaBarra("SAIR");
+            EXPECT_FALSE(e.TBar->isVisible());
+            EXPECT_TRUE(e.isVisible()) << "the newer screen's exit key hides only the toolbar";
+        },
+        [&](QObject& j) {
+            if (auto* o = qobject_cast<widgets::frm2004Chaves*>(&j); o && o->modo() == widgets::frm2004Chaves::Modo::Ordenar) {
+                o->Carregar();
+                o->cbField(0)->setCurrentIndex(o->cbField(0)->findText(QString::fromUtf8("Descrição")));
+                o->OptOrd(1)->setChecked(true);
+                o->Aplicar();
+                return int(QDialog::Accepted);
+            }
+            if (auto* l = qobject_cast<widgets::frm2004Layout*>(&j)) {
+                l->Carregar();
+                l->txtVista()->setText(QString::fromUtf8("Ao contrário"));
+                l->Nova();
+                return l->result();
+            }
+            return int(QDialog::Rejected);
+        },
+        QSize(1024, 768));
+    abreFicha([&](EcraFichaProduto& e) {
+        EXPECT_TRUE(e.cbViews->isEnabled());
+        EXPECT_EQ(e.cbViews->currentText(), "Ao contrário");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e.GridDados->LinhasDados() > 0; }, 10000));
+        EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), ultimo) << "the saved view orders the list again";
+    });
+}
+
+// The printed list: the header and titles of the grid, one line a product, and "Pag. n/m"
+// on every page; the preview key shows it.
+TEST_P(FichaProdutoEcra, ImprimirLista)
+{
+    for (const char* p : {"1", "2", "3"})
+        exec(QStringLiteral("INSERT INTO Produto (RefProduto, DescProduto) SELECT '%1' || RefProduto, SUBSTR('#%1 ' || DescProduto, 1, 50) "
+                            "FROM Produto").arg(QString::fromLatin1(p)));
+    const int total = cn().Scalar("SELECT COUNT(*) FROM Produto").toInt();
+    bool mostrou = false;
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return e.GridDados->LinhasDados() == total; }, 10000));
+            report::Relatorio rel;
+            e.MontaRelatorioLista(rel);
+            QString erro;
+            ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+            ASSERT_GT(rel.PageCount(), 1) << total;
+            QTemporaryDir dir;
+            const QString txt = dir.filePath("lista.txt");
+            ASSERT_TRUE(report::Exportacao::Texto(rel, txt, &erro)) << erro.toStdString();
+            QFile f(txt);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString texto = QString::fromUtf8(f.readAll());
+            EXPECT_TRUE(texto.contains("TABELAS")) << texto.left(400).toStdString();
+            const int n = rel.PageCount();
+            int linhas = 0;
+            bool titulo = false;
+            for (int p = 0; p < n; ++p) {
+                bool rodape = false;
+                for (const auto& l : report::Exportacao::Linhas(rel, p)) {
+                    QString junto;
+                    for (const auto& c : l.celulas) {
+                        junto += c.texto.trimmed();
+                        titulo = titulo || c.texto == QString::fromUtf8("Descrição");
+                        if (c.texto.startsWith("#1 ")) ++linhas;
+                    }
+                    rodape = rodape || junto == QStringLiteral("Pag.%1/%2").arg(p + 1).arg(n);
+                }
+                EXPECT_TRUE(rodape) << "page " << p + 1;
+            }
+            EXPECT_EQ(linhas, total / 8) << "every product printed once";
+            EXPECT_TRUE(titulo) << "the column titles head each page";
+            e.TeclaBarra("PREVIEW");
+        },
+        [&](QObject& j) {
+            if (auto* v = qobject_cast<report::frmVisualizador*>(&j)) {
+                mostrou = true;
+                v->resize(800, 600);
+                v->show();
+                kvtest::gravaEcra(v, "lista-produtos-pre-visualizacao");
+            }
+            return int(QDialog::Rejected);
+        });
+    EXPECT_TRUE(mostrou);
+}
+
+// The older screen: the 45-column list with its value lists, the letter jump on codes, the
+// side bar's groups and items, and the unsaved-changes question on leaving the card.
+TEST_P(FichaProdutoEcra, EcraAntigoListaEBarraLateral)
+{
+    exec("UPDATE Produto SET IdFamilia = 0, Obs1Produto = ' Balcão ' WHERE RefProduto = 'CAF001'");
+    exec("UPDATE Produto SET Obs1Produto = 'Balcão' WHERE RefProduto = 'CAF002'");
+    clsVunkeCfg::instancia().CfgPosto().setOldProduto(true);
+    int grupos = 0;
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            ASSERT_FALSE(e.VerFicha);
+            EXPECT_EQ(e.GridDados->Colunas().size(), 45u);
+            EXPECT_EQ(e.GridDados->ColunasVisiveis().size(), 14);
+            EXPECT_EQ(e.GrupoBarra(), "LISTA");
+            EXPECT_TRUE(e.TBar->isVisible());
+            EXPECT_FALSE(e.Tecla("LISTAR")->isEnabled());
+            EXPECT_TRUE(e.Tecla("FICHA")->isEnabled());
+            // Value lists: a product without family, each distinct note once.
+            e.GridDados->Coluna("IdFamilia")->Visivel = true;
+            e.GridDados->Aplica();
+            int linha = -1;
+            for (int i = 0; i < e.GridDados->LinhasCount(); ++i)
+                if (e.GridDados->TextoCelula(i, "RefProduto").trimmed() == "CAF001") linha = i;
+            ASSERT_GE(linha, 0);
+            EXPECT_EQ(e.GridDados->TextoCelula(linha, "IdFamilia"), "S/ Familia");
+            int balcao = 0;
+            for (const auto& [v, t] : e.GridDados->Coluna("Obs1Produto")->ListaValores) balcao += t == QString::fromUtf8("Balcão");
+            EXPECT_EQ(balcao, 1);
+            // A letter moves the list to the first code at or after it.
+            e.GridDados->setFocus();
+            e.NavegarLista(0);
+            QTest::keyClick(e.GridDados, Qt::Key_C);
+            EXPECT_TRUE(e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "RefProduto").startsWith("C"));
+            EXPECT_EQ(e.size(), QSize(800, 600));
+            cabe(e, "ficha-produto-antiga-lista-800x600");
+            e.ItemBarra("GRUPO");
+            EXPECT_EQ(grupos, 1);
+            EXPECT_FALSE(e.GridDados->Coluna("DescFamilia")->Visivel) << "the column grouped by is hidden";
+            EXPECT_GT(e.GridDados->GruposCount(), 0);
+            e.ItemBarra("FECHAR");
+            e.ItemBarra("ABRIR");
+            // To the card: "Ficha" shows it without a question; an edit asks before leaving.
+            for (int i = 0; i < e.GridDados->LinhasCount(); ++i)
+                if (e.GridDados->LinhaDados(i) >= 0) {
+                    e.GridDados->setCurrentIndex(e.GridDados->model()->index(i, 1));
+                    break;
+                }
+            e.AbrirGrupoBarra("FICHA");
+            ASSERT_TRUE(e.VerFicha);
+            EXPECT_EQ(e.GrupoBarra(), "FICHA");
+            EXPECT_FALSE(e.Tecla("FICHA")->isEnabled());
+            EXPECT_FALSE(e.cbViews->isVisible());
+            QTest::keyClicks(e.EcrTxt[7], "x");
+            ASSERT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+            kvtest::dialogs().clear();
+            kvtest::dialogs().answer(7);
+            e.TeclaBarra("LISTAR");
+            EXPECT_TRUE(e.VerFicha) << "\"Não\" keeps the card";
+            EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QString::fromUtf8("Alteração de dados não estão gravadas.\rDeseja Continuar ?")});
+            EXPECT_TRUE(e.FichaAlterada);
+            kvtest::dialogs().answer(7);
+            e.AbrirGrupoBarra("LISTA");
+            EXPECT_TRUE(e.VerFicha);
+            EXPECT_EQ(e.GrupoBarra(), "FICHA");
+            e.AnularAlteracoes();
+            e.TeclaBarra("LISTAR");
+            EXPECT_FALSE(e.VerFicha);
+            e.TeclaBarra("TECLA");
+            EXPECT_FALSE(e.Teclado->isVisible());
+            e.TeclaBarra("TECLA");
+            EXPECT_TRUE(e.Teclado->isVisible());
+            e.setGeometry(QRect(0, 0, 1280, 1024));
+            QTest::qWait(50);
+            cabe(e, "ficha-produto-antiga-lista-1280x1024");
+            e.AlternarVista();
+            cabe(e, "ficha-produto-antiga-ficha-1280x1024");
+            e.setGeometry(QRect(0, 0, 800, 600));
+            QTest::qWait(50);
+            EXPECT_EQ(e.size(), QSize(800, 600));
+            cabe(e, "ficha-produto-antiga-ficha-800x600");
+        },
+        [&](QObject& j) {
+            if (auto* g = qobject_cast<widgets::frm2004Chaves*>(&j); g && g->modo() == widgets::frm2004Chaves::Modo::Agrupar) {
+                ++grupos;
+                g->Carregar();
+                g->cbField(0)->setCurrentIndex(g->cbField(0)->findText("Design. Familia"));
+                g->Aplicar();
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        },
+        QSize(800, 600));
+    clsVunkeCfg::instancia().CfgPosto().setOldProduto(false);
+}
+
+// F8 in the exemption code opens the exemption picker; its choice lands in the box.
+// The model is kept with the product; locked and editable fields take their colours.
+TEST_P(FichaProdutoEcra, IsencaoModeloECores)
+{
+    exec("INSERT INTO TipoIvaIsencao (CodIIva, DescIIva, CodATIIva) VALUES ('ZZ9', 'Isento de teste', 'M99')");
+    const QString codigo = "ZZ9";
+    const qint64 id = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    QString titulo;
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            e.IdProdutoActual = id;
+            ASSERT_TRUE(e.CarregarFicha(true));
+            EXPECT_EQ(e.EcrTxt[1]->palette().color(QPalette::Base), widgets::corQt(0x80000005u));
+            e.EcrComboCod->setFocus();
+            QTest::keyClick(e.EcrComboCod, Qt::Key_A);
+            EXPECT_TRUE(titulo.isEmpty()) << "only F8 opens the picker";
+            QTest::keyClick(e.EcrComboCod, Qt::Key_F8);
+            EXPECT_EQ(titulo, QString::fromUtf8("IVA - Códigos de Isenção"));
+            EXPECT_EQ(e.EcrComboCod->currentText(), codigo);
+            EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+            e.EcrTab->setCurrentIndex(1);
+            e.EcrTxt[2]->setText("Modelo 'A'; 2");
+            ASSERT_TRUE(e.GravarRegisto()) << kvtest::dialogs().messages().join(u'|').toStdString();
+            e.NovaFicha();
+            e.AnularAlteracoes();
+            ASSERT_EQ(e.Modo, EcraFichaProduto::InserirFicha);
+            EXPECT_EQ(e.EcrTxt[1]->palette().color(QPalette::Base), widgets::corQt(0x8000000Fu)) << "locked: button face";
+            EXPECT_EQ(e.EcrTxt[1]->palette().color(QPalette::Text), widgets::corQt(0x80000010u));
+        },
+        [&](QObject& j) {
+            auto* t = qobject_cast<widgets::frmTabSelGeral*>(&j);
+            if (!t) return int(QDialog::Rejected);
+            titulo = t->TabelaInfo;
+            t->Seleccionou = true;
+            t->TabelaC1 = codigo;
+            return int(QDialog::Accepted);
+        });
+    EXPECT_EQ(cn().Scalar("SELECT CodIIvaProduto FROM Produto WHERE IdProduto = ?", {id}).toString().trimmed(), codigo);
+    EXPECT_EQ(cn().Scalar("SELECT ModProduto FROM Produto WHERE IdProduto = ?", {id}).toString(), QString::fromUtf8("Modelo ´A´; 2"));
+}
+
+// With the station validating its quick pages, the shortcut notes field is locked and its pick
+// panel offers the quick pages; two stations setting it at once: the second is told.
+TEST_P(FichaProdutoEcra, PaginasRapidasNoAtalho)
+{
+    QTemporaryDir dir;
+    QFile lista(dir.filePath("listateste.txt"));
+    ASSERT_TRUE(lista.open(QIODevice::WriteOnly));
+    lista.write("# teste\nGRUPO=1\nATALHO=1\n");
+    lista.close();
+    clsPostoVenda& p = posto();
+    // The station's settings come back whatever the test's outcome.
+    struct Repoe {
+        clsPostoVenda& p;
+        QString ficheiro;
+        ~Repoe()
+        {
+            p.setRapidosValida(false);
+            p.RapidosClear();
+            p.setFileListaProdutos(ficheiro);
+        }
+    } repoe{p, p.FileListaProdutos()};
+    p.setFileListaProdutos(dir.filePath("listateste"));
+    p.setRapidosValida(true);
+    p.RapidosClear();
+    p.RapidosAdd(QString::fromUtf8("Cafés"));
+    p.RapidosAdd("Bolos");
+    const qint64 id = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    QStringList oferecidos;
+    bool limpar = false;
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            EXPECT_EQ(e.CampoAtalhos(), 0);
+            e.IdProdutoActual = id;
+            ASSERT_TRUE(e.CarregarFicha(true));
+            EXPECT_FALSE(e.EcrListas[0]->isEnabled()) << "the shortcut field takes only the quick pages";
+            EXPECT_TRUE(e.EcrListas[1]->isEnabled());
+            e.EscolherGrupo(2);
+            EXPECT_EQ(oferecidos, (QStringList{QString::fromUtf8("Cafés"), "Bolos"}));
+            EXPECT_EQ(e.EcrListas[0]->text(), "Bolos");
+            EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+            EXPECT_FALSE(e.EcrListas[0]->isEnabled());
+            {
+                db::Connection outro(connectionString());
+                FichaProduto::Produto q;
+                ASSERT_TRUE(FichaProduto::Carregar(outro, id, 1, q));
+                q.Obs[0] = QString::fromUtf8("Cafés");
+                FichaProduto::Contexto ctx;
+                ctx.dataTrabalho = QDate::currentDate();
+                ASSERT_EQ(FichaProduto::Gravar(outro, q, false, ctx).resultado, FichaProduto::Resultado::Gravado);
+            }
+            kvtest::dialogs().clear();
+            EXPECT_FALSE(e.GravarRegisto());
+            ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+            EXPECT_TRUE(kvtest::dialogs().messages()[0].contains("alterado noutro posto"));
+            e.AnularAlteracoes();
+            EXPECT_EQ(e.EcrListas[0]->text(), QString::fromUtf8("Cafés"));
+            e.EscolherGrupo(2);
+            ASSERT_TRUE(e.GravarRegisto());
+            // The clear key empties the field.
+            limpar = true;
+            e.EscolherGrupo(2);
+            EXPECT_TRUE(e.EcrListas[0]->text().isEmpty());
+            e.AnularAlteracoes();
+        },
+        [&](QObject& j) {
+            auto* d = qobject_cast<QDialog*>(&j);
+            if (!d || d->objectName() != "PainelEscolha") return int(QDialog::Rejected);
+            auto* l = d->findChild<QListWidget*>();
+            oferecidos.clear();
+            for (int i = 0; i < l->count(); ++i) oferecidos << l->item(i)->text();
+            l->setCurrentRow(1);
+            for (auto* b : d->findChildren<widgets::BtnEnh*>())
+                if (b->text() == (limpar ? "Limpar" : "Escolher")) b->click();
+            return d->result();
+        });
+    EXPECT_EQ(cn().Scalar("SELECT Obs1Produto FROM Produto WHERE IdProduto = ?", {id}).toString(), "Bolos");
+}
+
+// The on-screen keyboard works on the control that last had the focus: a price opens its
+// pad, clear-all empties what it may, Enter moves on. The code key takes a code from the touch
+// keyboard (in the older screen a keyboard letter on the code opens it too); the document text
+// key starts the document text as the description.
+TEST_P(FichaProdutoEcra, TecladoNoEcraEDialogos)
+{
+    const qint64 id = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    const QString outra = cn().Scalar("SELECT DescProduto FROM Produto WHERE RefProduto = 'CAF002'").toString().trimmed();
+    int pads = 0;
+    auto conta = [&](QObject& j) {
+        if (qobject_cast<widgets::FrmQtValor*>(&j)) ++pads;
+        return int(QDialog::Rejected);
+    };
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            e.IdProdutoActual = id;
+            ASSERT_TRUE(e.CarregarFicha(true));
+            const QString preco = e.EcrPreco[1]->text();
+            e.EcrPreco[1]->setFocus();
+            e.TecladoCaracter("5");
+            EXPECT_EQ(pads, 1);
+            EXPECT_EQ(e.EcrPreco[1]->text(), preco) << "the character is not typed into a price";
+            e.EcrFlag[0]->setFocus();
+            const bool activo = e.EcrFlag[0]->isChecked();
+            e.TecladoLimpar();
+            EXPECT_EQ(e.EcrFlag[0]->isChecked(), activo);
+            EXPECT_EQ(QApplication::focusWidget(), e.EcrFlag[0]);
+            e.TxtPesq->setFocus();
+            e.TxtPesq->setText("caf");
+            e.TecladoLimpar();
+            EXPECT_TRUE(e.TxtPesq->text().isEmpty());
+            e.EcrTxt[1]->setFocus();
+            e.TecladoTecla(Qt::Key_A, 18);
+            EXPECT_EQ(QApplication::focusWidget(), e.EcrTxt[1]) << "the Alt combination only gives the focus back";
+            e.TecladoEnter();
+            EXPECT_NE(QApplication::focusWidget(), e.EcrTxt[1]) << "Enter moves on";
+            e.EcrPreco[0]->setFocus();
+            e.TecladoLimpar();
+            EXPECT_EQ(e.EcrPreco[0]->valor(), Currency());
+            EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+            e.AnularAlteracoes();
+            // The document text key.
+            e.EcrFlag[10]->setChecked(false);
+            e.EcrTextoDoc->setPlainText("  \r\n ");
+            e.EditarTextoDoc();
+            EXPECT_EQ(e.EcrTextoDoc->toPlainText(), e.EcrTxt[0]->text());
+            e.EcrFlag[10]->setChecked(true);
+            e.EcrTextoDoc->setPlainText(" ");
+            e.EditarTextoDoc();
+            EXPECT_EQ(e.EcrTextoDoc->toPlainText(), " ") << "a ticked flag leaves the document text alone";
+            e.AnularAlteracoes();
+        },
+        conta);
+    exec(QString::fromUtf8("UPDATE Produto SET Obs1Produto = 'Balcão d´ali' WHERE RefProduto = 'CAF002'"));
+    clsVunkeCfg::instancia().CfgPosto().setOldProduto(true);
+    QString titulo, oferecido;
+    abreFicha([&](EcraFichaProduto& e) {
+        e.AlternarVista();
+        ASSERT_TRUE(e.VerFicha);
+        const QString antes = e.EcrCodigo->text();
+        // Cancelled: nothing changes.
+        QTimer::singleShot(0, [&] {
+            widgets::frmVerTeclado& k = widgets::frmVerTeclado::instancia();
+            titulo = k.Titulo;
+            oferecido = k.texto;
+            k.BotaoCancel()->click();
+        });
+        e.EcrCodigo->setFocus();
+        e.TecladoCaracter("X");
+        EXPECT_EQ(titulo, "Digitar Código do Produto");
+        EXPECT_EQ(oferecido, antes);
+        EXPECT_EQ(e.EcrCodigo->text(), antes) << "the keyboard's letter is not added";
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
+        QTimer::singleShot(0, [&] {
+            widgets::frmVerTeclado& k = widgets::frmVerTeclado::instancia();
+            k.EcrNome()->setText("CAF002");
+            k.BotaoOK()->click();
+        });
+        e.btCodigo->click();
+        EXPECT_EQ(e.EcrCodigo->text(), "CAF002");
+        EXPECT_EQ(e.EcrTxt[0]->text(), outra) << "leaving the code shows the product that has it";
+        EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
+        EXPECT_TRUE(e.Teclado->isVisible()) << "the keyboard comes back";
+        // The notes are lists of the values stored; a keyboard letter opens the text dialog.
+        ASSERT_NE(e.EcrListasObs[0], nullptr);
+        EXPECT_GE(e.EcrListasObs[0]->findText(QString::fromUtf8("Balcão d'ali")), 0) << "a stored value with \"´\" shows with \"'\"";
+        QTimer::singleShot(0, [&] {
+            widgets::frmVerTeclado& k = widgets::frmVerTeclado::instancia();
+            titulo = k.Titulo;
+            k.EcrNome()->setText("Montra");
+            k.BotaoOK()->click();
+        });
+        e.EcrListasObs[1]->setFocus();
+        e.ControloActivo = e.EcrListasObs[1];
+        e.TecladoCaracter("Q");
+        EXPECT_EQ(titulo, "Digitar texto para Lista");
+        EXPECT_EQ(e.EcrListas[1]->text(), "Montra");
+        EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+        ASSERT_TRUE(e.GravarRegisto()) << kvtest::dialogs().messages().join(u'|').toStdString();
+        EXPECT_GE(e.EcrListasObs[1]->findText("Montra"), 0) << "the lists offer what was just saved";
+        EXPECT_EQ(e.EcrListas[1]->text(), "Montra");
+    });
+    clsVunkeCfg::instancia().CfgPosto().setOldProduto(false);
+}
+
+// The composition lists the product's components by description (a line whose component is
+// gone is left out), and its views box stands while its page is shown; the stock view works
+// out the available stock, negative too.
+TEST_P(FichaProdutoEcra, ComposicaoEStock)
+{
+    const qint64 caf = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    const qint64 outro = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF002'").toLongLong();
+    const qint64 terceiro = cn().Scalar("SELECT MAX(IdProduto) FROM Produto").toLongLong();
+    for (qint64 c : {terceiro, outro, qint64(999999)})
+        exec(QStringLiteral("INSERT INTO ProdutoComposto (IdProduto, IdProdutoCompoe, Linha, QtProdutoComposto) VALUES (%1, %2, 1, 2)")
+                 .arg(caf)
+                 .arg(c));
+    const int armazem = posto().ArmazemID();
+    exec(QStringLiteral("DELETE FROM ArmProd WHERE Idproduto IN (%1, %2)").arg(caf).arg(outro));
+    exec(QStringLiteral("INSERT INTO ArmProd (Idproduto, IdArmazem, QtStockProduto, QtResProduto, QtExtProduto) VALUES (%1, %2, 10, 3, 2)")
+             .arg(caf)
+             .arg(armazem));
+    exec(QStringLiteral("INSERT INTO ArmProd (Idproduto, IdArmazem, QtStockProduto, QtResProduto, QtExtProduto) VALUES (%1, %2, 2, 3, 0)")
+             .arg(outro)
+             .arg(armazem));
+    QStringList esperadas = {cn().Scalar("SELECT DescProduto FROM Produto WHERE IdProduto = ?", {terceiro}).toString(),
+                             cn().Scalar("SELECT DescProduto FROM Produto WHERE IdProduto = ?", {outro}).toString()};
+    esperadas.sort();
+    abreFicha([&](EcraFichaProduto& e) {
+        e.IdProdutoActual = caf;
+        ASSERT_TRUE(e.CarregarFicha(true));
+        EXPECT_EQ(e.VerQuant[3]->text(), "5");
+        e.EcrTab->setCurrentIndex(2);
+        ASSERT_EQ(e.GridPC->LinhasDados(), 2) << "the line of a missing component is left out";
+        EXPECT_EQ(QStringList({e.GridPC->TextoCelula(0, "DescProduto"), e.GridPC->TextoCelula(1, "DescProduto")}), esperadas);
+        EXPECT_EQ(e.GridPC->ColunasVisiveis(), (QStringList{"DescProduto", "QtProdutoComposto", "TIvaProduto", "PvpProduto"}));
+        EXPECT_FALSE(e.GridPC->TextoCelula(0, "TIvaProduto").contains(u',')) << "the VAT rate as a whole number";
+        EXPECT_FALSE(e.cbViewsPC->isHidden());
+        EXPECT_TRUE(e.cbViews->isHidden());
+        e.EcrTab->setCurrentIndex(0);
+        EXPECT_TRUE(e.cbViewsPC->isHidden());
+        EXPECT_FALSE(e.cbViews->isHidden());
+        e.IdProdutoActual = outro;
+        ASSERT_TRUE(e.CarregarFicha(true));
+        EXPECT_EQ(e.VerQuant[3]->text(), "-1");
+        e.NovaFicha();
+        e.EcrTab->setCurrentIndex(2);
+        EXPECT_EQ(e.GridPC->LinhasDados(), 0) << "a new product has no composition";
+        e.AnularAlteracoes();
+    });
+}
+
+// The picture: "..." proposes the file named after the code; a file from another folder shows
+// at once but is looked for in the image folder afterwards; "Limpar" leaves the area blank.
+TEST_P(FichaProdutoEcra, ImagemDoProduto)
+{
+    const qint64 id = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    exec("UPDATE Produto SET ImagemProduto = '' WHERE RefProduto = 'CAF001'");
+    QTemporaryDir fora;
+    QImage grande(2000, 400, QImage::Format_RGB32);
+    grande.fill(Qt::darkGreen);
+    ASSERT_TRUE(grande.save(fora.filePath("fora.png")));
+    QString proposto;
+    kvtest::servicos().ficheiro = [&](const base::PedidoFicheiro& p) {
+        proposto = p.ficheiro;
+        base::RespostaFicheiro r;
+        r.escolhido = true;
+        r.caminho = fora.filePath("fora.png");
+        return r;
+    };
+    abreFicha([&](EcraFichaProduto& e) {
+        e.IdProdutoActual = id;
+        ASSERT_TRUE(e.CarregarFicha(true));
+        e.EcrTab->setCurrentIndex(1);
+        QTest::qWait(20);
+        EXPECT_TRUE(e.Imagem->property("icone").toBool()) << "no picture: the no-image picture";
+        e.EscolherImagem();
+        EXPECT_EQ(proposto, QDir(imagens).filePath("CAF001.jpg"));
+        EXPECT_EQ(e.EcrTxt[4]->text(), "fora.png");
+        EXPECT_FALSE(e.Imagem->property("vazia").toBool()) << "shown at once";
+        EXPECT_LE(e.Imagem->pixmap().width(), e.Imagem->width()) << "scaled down to the frame";
+        EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+        ASSERT_TRUE(e.GravarRegisto());
+        e.EcrTab->setCurrentIndex(1);
+        EXPECT_TRUE(e.Imagem->property("icone").toBool()) << "not in the image folder";
+        e.LimparImagem();
+        EXPECT_TRUE(e.Imagem->property("vazia").toBool());
+        EXPECT_FALSE(e.Imagem->property("icone").toBool()) << "cleared: blank";
+        EXPECT_TRUE(e.EcrTxt[4]->text().isEmpty());
+        ASSERT_TRUE(e.GravarRegisto());
+    });
+    EXPECT_EQ(cn().Scalar("SELECT ImagemProduto FROM Produto WHERE IdProduto = ?", {id}).toString(), "");
+}
+
+// The filter of the grid tools narrows the list through the view's condition, which later
+// reloads keep; a quote in the value cannot end the SQL text.
+TEST_P(FichaProdutoEcra, FiltroDaGrelhaNaLista)
+{
+    exec(QString::fromUtf8("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('OURO1', 'Vinho D´Ouro')"));
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return e.GridDados->LinhasDados() > 1; }, 10000));
+            e.MenuGrelha("FILTRAR");
+            ASSERT_EQ(e.GridDados->LinhasDados(), 1);
+            EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), QString::fromUtf8("Vinho D´Ouro"));
+            e.CarregarLista(false);
+            EXPECT_EQ(e.GridDados->LinhasDados(), 1) << "a plain reload keeps the filter";
+        },
+        [&](QObject& j) {
+            auto* f = qobject_cast<frm2004Filtrar*>(&j);
+            if (!f) return int(QDialog::Rejected);
+            f->Carrega();
+            f->cbfield[0]->setCurrentIndex(f->cbfield[0]->findText(QString::fromUtf8("Descrição")));
+            f->Operador_[0]->setCurrentIndex(2);
+            f->txtValor[0]->setText("Vinho D'Ouro");
+            f->Aplicar();
+            return int(QDialog::Accepted);
+        });
 }
 
 KV_ON_BOTH_ENGINES(FichaProdutoEcra);

@@ -1,6 +1,9 @@
 #include "base/ValoresPrograma.h"
 #include "documents/Cls2004Numeracao.h"
 #include "print/ClsImprimir.h"
+#include "print/clsImpCC.h"
+#include "ui/frm2004Barra.h"
+#include <QProgressBar>
 #include "print/RotinasImpressao.h"
 #include "print/ui/frm07VerPDF.h"
 #include <QDir>
@@ -9,6 +12,11 @@
 #include <QFile>
 #include <QPushButton>
 #include "print/report/ui/frmVisualizador.h"
+#include "print/report/ui/PainelVisualizador.h"
+#include "print/report/ui/VisorRelatorio.h"
+#include "print/report/ui/frm2004ArVerModal.h"
+#include "support/RecordingServices.h"
+#include <QLineEdit>
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -219,3 +227,60 @@ TEST_P(PreviewDocumentoTest, ACancelledEmailRunOpensNoViewer)
 }
 
 KV_ON_BOTH_ENGINES(PreviewDocumentoTest);
+
+// The current-account job gets the same windows, and its progress bar is the small
+// "PREPARAR IMPRESSÃO" window, shown while a run prepares and gone when it closes.
+TEST(JanelasImpressao, CurrentAccountJobGetsTheWindowsAndItsBar)
+{
+    impCC() = clsImpCC();
+    JanelasImpressao::Liga();
+    clsImpCC& cc = impCC();
+    EXPECT_TRUE(cc.MostraRelatorio && cc.MostraPdf);
+    ASSERT_TRUE(cc.BarraProgresso.abre && cc.BarraProgresso.cresce && cc.BarraProgresso.avanca && cc.BarraProgresso.fecha);
+    auto barra = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<frm2004Barra*>(w); b && b->isVisible()) return b;
+        return static_cast<frm2004Barra*>(nullptr);
+    };
+    cc.BarraProgresso.abre(5, 0);
+    frm2004Barra* b = barra();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("PREPARAR IMPRESSÃO"));
+    cc.BarraProgresso.avanca();
+    cc.BarraProgresso.cresce(3);
+    EXPECT_EQ(b->barra->value(), 1);
+    EXPECT_EQ(b->barra->maximum(), 8);
+    kvtest::gravaEcra(b, QStringLiteral("barra-impressao-cc"));
+    cc.BarraProgresso.fecha();
+    QApplication::processEvents();
+    EXPECT_FALSE(barra());
+    impCC() = clsImpCC();
+}
+
+// Mode 2: the modal document viewer, over the sale screen, titled by the layout; the job
+// waits for it and leaves no control row; the layout stays alive while the window is open.
+TEST_P(PreviewDocumentoTest, ModalViewerShowsTheLayout)
+{
+    imprimir().Tipo = 2;
+    int vistas = 0, paginas = 0;
+    QString titulo, maximo;
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* v = qobject_cast<frm2004ArVerModal*>(&j);
+        if (!v) return int(QDialog::Rejected);
+        ++vistas;
+        EXPECT_TRUE(v->isModal());
+        titulo = v->windowTitle();
+        paginas = v->Painel()->arv->PagesCount();
+        maximo = v->Painel()->MaxPag->text();
+        return int(QDialog::Rejected);
+    };
+    qint16 erro = 0;
+    QString msg;
+    EXPECT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(titulo, QStringLiteral("FT"));
+    EXPECT_GE(paginas, 4) << "two documents, two copies";
+    EXPECT_EQ(maximo, QString::number(paginas));
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia").toInt(), 0);
+}

@@ -11,6 +11,12 @@
 #include "pos/buttonlists/ClsListaProd.h"
 #include "pos/ui/EcraTouch.h"
 #include "pos/ui/NumeroDV.h"
+#include "print/report/Field.h"
+#include "print/report/Label.h"
+#include "print/report/Relatorio.h"
+#include "print/report/ui/ImpressaoRelatorio.h"
+#include "print/report/ui/frmVisualizador.h"
+#include "ui/frm2004Filtrar.h"
 #include "ui/RotinasPostoCores.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
@@ -20,6 +26,12 @@
 #include "widgets/GrelhaDV.h"
 #include "widgets/TouchPlatform.h"
 #include "widgets/cls2004Keyboard.h"
+#include "widgets/frm2004Chaves.h"
+#include "widgets/frm2004Layout.h"
+#include "widgets/frm2004Procurar.h"
+#include "widgets/frm2004VerColunas.h"
+#include "widgets/frmTabSelGeral.h"
+#include "widgets/frmVerTeclado.h"
 
 #include <QHeaderView>
 #include <QApplication>
@@ -35,6 +47,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -90,25 +106,44 @@ public:
         lista->setFont(f);
         l->addWidget(lista);
         auto* linha = new QHBoxLayout;
+        acima = botao(this, QString::fromUtf8("\u25B2"), QStringLiteral("ACIMA"));
+        abaixo = botao(this, QString::fromUtf8("\u25BC"), QStringLiteral("ABAIXO"));
         ok = botao(this, QStringLiteral("Escolher"));
+        limpa = botao(this, QStringLiteral("Limpar"));
         cancela = botao(this, QStringLiteral("Cancelar"));
-        linha->addWidget(ok);
-        linha->addWidget(cancela);
+        for (auto* b : {acima, abaixo, ok, limpa, cancela}) linha->addWidget(b);
         l->addLayout(linha);
+        connect(acima, &QAbstractButton::clicked, this, [this] {
+            if (lista->currentRow() > 0) lista->setCurrentRow(lista->currentRow() - 1);
+        });
+        connect(abaixo, &QAbstractButton::clicked, this, [this] {
+            if (lista->currentRow() >= 0 && lista->currentRow() + 1 < lista->count()) lista->setCurrentRow(lista->currentRow() + 1);
+        });
+        // Choosing with nothing selected leaves the field as it was.
         connect(ok, &QAbstractButton::clicked, this, [this] {
-            if (lista->currentItem()) escolha = lista->currentItem()->text();
+            if (lista->currentItem()) {
+                escolha = lista->currentItem()->text();
+                aplicar = true;
+            }
+            accept();
+        });
+        connect(limpa, &QAbstractButton::clicked, this, [this] {
+            escolha.clear();
+            aplicar = true;
             accept();
         });
         connect(cancela, &QAbstractButton::clicked, this, &QDialog::reject);
         connect(lista, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) {
             escolha = i->text();
+            aplicar = true;
             accept();
         });
         resize(420, 420);
     }
     QListWidget* lista;
-    widgets::BtnEnh *ok, *cancela;
+    widgets::BtnEnh *acima, *abaixo, *ok, *limpa, *cancela;
     QString escolha;
+    bool aplicar = false; // a value chosen, or cleared
 };
 
 // The options panel: the list of the product's options, a text box to add one, and the keys
@@ -217,6 +252,8 @@ void EcraFichaProduto::constroi()
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(4, 4, 4, 4);
     raiz->setSpacing(4);
+    constroiBarra();
+    raiz->addWidget(TBar);
     auto* cima = new QHBoxLayout;
     FrGrid = constroiLista();
     frDados = constroiFicha();
@@ -224,28 +261,155 @@ void EcraFichaProduto::constroi()
         vistas_ = new QStackedWidget(this);
         vistas_->addWidget(FrGrid);
         vistas_->addWidget(frDados);
-        cima->addWidget(vistas_);
+        cima->addWidget(vistas_, 1);
+        cima->addWidget(constroiBarraLateral());
     } else {
         cima->addWidget(FrGrid, 2);
         cima->addWidget(frDados, 3);
     }
-    raiz->addLayout(cima, 1);
+    // The keyboard takes a fair share of the height on every screen size, and gives way first
+    // on a small one.
+    raiz->addLayout(cima, 72);
     Teclado = new widgets::DVTecladoIncCtrl(this);
-    Teclado->setMinimumHeight(120);
-    Teclado->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    raiz->addWidget(Teclado);
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, [this](const QString& t) {
-        if (ControloActivo) ControloActivo->setFocus();
-        cls2004Keyboard().PressString(t, true);
-    });
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnKeyDown, this, &EcraFichaProduto::teclaTeclado);
-    connect(Teclado, &widgets::DVTecladoIncCtrl::OnDeleteAll, this, [this] {
-        if (auto* e = qobject_cast<QLineEdit*>(ControloActivo); e && !e->isReadOnly()) e->clear();
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(ControloActivo)) p->clear();
-        if (ControloActivo) ControloActivo->setFocus();
+    Teclado->setMinimumHeight(100);
+    Teclado->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    raiz->addWidget(Teclado, 28);
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, &EcraFichaProduto::TecladoCaracter);
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnKeyDown, this, &EcraFichaProduto::TecladoTecla);
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnReturn, this, &EcraFichaProduto::TecladoEnter);
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnDeleteAll, this, &EcraFichaProduto::TecladoLimpar);
+    // The newer screen's layout keeps its keyboard.
+    connect(Teclado, &widgets::DVTecladoIncCtrl::OnHide, this, [this] {
+        if (Antigo) Teclado->hide();
     });
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
+    for (QLabel* t : lblTitulo) t->installEventFilter(this);
+}
+
+void EcraFichaProduto::constroiBarra()
+{
+    TBar = new QToolBar(this);
+    TBar->setObjectName(QStringLiteral("TBar"));
+    TBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    cbViews = new QComboBox(TBar);
+    cbViews->setObjectName(QStringLiteral("cbViews"));
+    cbViews->setMinimumWidth(110);
+    cbViewsPC = new QComboBox(TBar);
+    cbViewsPC->setObjectName(QStringLiteral("cbViewsPC"));
+    cbViewsPC->setMinimumWidth(110);
+    struct T {
+        const char* chave;
+        const char* dica;
+        const char* texto;
+    };
+    static const T teclas[] = {{"GRAVAR", "Gravar", "Gravar"},
+                               {"ANULAR", "Anular", "Anular"},
+                               {"NOVO", "Novo", "Novo"},
+                               {"ELIMINAR", "", "Eliminar"},
+                               {"FICHA", "Ficha", "Ficha"},
+                               {"LISTAR", "Lista", "Lista"},
+                               {"REFRESCAR", "Actualizar Dados", "Actualizar"},
+                               {"OPGRELHA", "Operações na Grelha", "Grelha"},
+                               {"PREVIEW", "Pré-Visualizar Impressão", "Pré-Vis."},
+                               {"IMPRIMIR", "Imprimir", "Imprimir"},
+                               {"COMBO", "Vistas Definidas", ""},
+                               {"LAYOUT", "Guardar Vista", "Vista"},
+                               {"MOVETOP", "Primeiro Registo", "|<"},
+                               {"MOVEPREV", "Registo Anterior", "<"},
+                               {"MOVENEXT", "Registo Seguinte", ">"},
+                               {"MOVEBOTTOM", "Último Registo", ">|"},
+                               {"TECLA", "Ligar/Desligar Teclado", "Teclado"},
+                               {"HELP", "Ajuda", "?"},
+                               {"SAIR", "Fechar", "Fechar"}};
+    for (const T& t : teclas) {
+        const QString chave = QString::fromLatin1(t.chave);
+        if (chave == u"COMBO") {
+            // Both views boxes lie over the key; one at a time is shown.
+            auto* caixa = new QWidget(TBar);
+            auto* l = new QHBoxLayout(caixa);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(cbViews);
+            l->addWidget(cbViewsPC);
+            cbViewsPC->hide();
+            TBar->addWidget(caixa)->setObjectName(chave);
+            continue;
+        }
+        QAction* a = TBar->addAction(QString::fromUtf8(t.texto));
+        a->setObjectName(chave);
+        a->setToolTip(QString::fromUtf8(t.dica));
+        if (chave == u"OPGRELHA") {
+            auto* menu = new QMenu(this);
+            menu->setObjectName(QStringLiteral("MenuGrelha"));
+            static const char* entradas[][2] = {{"Colunas/Vista", "COLUNAS"}, {"Grupos (Sim/Não)", "AGRUPAR"}, {nullptr, nullptr},
+                                                {"Procurar", "PROCURAR"},     {"Ordenar", "ORDENAR"},          {nullptr, nullptr},
+                                                {"Filtrar", "FILTRAR"}};
+            for (const auto& e : entradas) {
+                if (!e[0]) {
+                    menu->addAction(QString(20, u'_'))->setEnabled(false);
+                    continue;
+                }
+                const QString k = QString::fromLatin1(e[1]);
+                menu->addAction(QString::fromUtf8(e[0]), this, [this, k] { MenuGrelha(k); })->setObjectName(k);
+            }
+            a->setMenu(menu);
+            if (auto* b = qobject_cast<QToolButton*>(TBar->widgetForAction(a))) b->setPopupMode(QToolButton::InstantPopup);
+        } else {
+            connect(a, &QAction::triggered, this, [this, chave] { TeclaBarra(chave); });
+        }
+        if (chave == u"LAYOUT") TBar->addSeparator()->setObjectName(QStringLiteral("S1"));
+    }
+    // A view chosen in a box (by the operator, or by the view service as it fills the box).
+    connect(cbViews, &QComboBox::currentIndexChanged, this, [this] {
+        const int id = cbViews->currentData().toInt();
+        if (id > 0 && Vistas[0].SetLayout(id)) CarregarLista(true);
+    });
+    connect(cbViewsPC, &QComboBox::currentIndexChanged, this, [this] {
+        const int id = cbViewsPC->currentData().toInt();
+        if (id > 0 && Vistas[1].SetLayout(id)) CarregarComposicao(true);
+    });
+    // The newer screen's toolbar waits for a supervisor's touch on a title.
+    if (!Antigo) TBar->hide();
+}
+
+QAction* EcraFichaProduto::Tecla(const QString& chave) const
+{
+    for (QAction* a : TBar->actions())
+        if (a->objectName() == chave) return a;
+    return nullptr;
+}
+
+// The older screen's side bar: two groups, one open at a time, each with its items.
+QWidget* EcraFichaProduto::constroiBarraLateral()
+{
+    BTBar = new QWidget(this);
+    BTBar->setObjectName(QStringLiteral("BTBar"));
+    BTBar->setFixedWidth(118);
+    auto* l = new QVBoxLayout(BTBar);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    struct Item {
+        const char* grupo;
+        const char* chave;
+        const char* texto;
+    };
+    static const Item itens[] = {{"FICHA", "FICHA", "Ficha"},   {"FICHA", "GERAL", "Alterar Código"}, {"LISTA", "LISTA", "Consulta"},
+                                 {"LISTA", "GRUPO", "Grupos"},  {"LISTA", "ABRIR", "Abrir Grupos"},   {"LISTA", "FECHAR", "Fechar Grupos"}};
+    for (const Item& i : itens) {
+        const QString chave = QString::fromLatin1(i.chave), grupo = QString::fromLatin1(i.grupo);
+        auto* b = botao(BTBar, QString::fromUtf8(i.texto), chave);
+        b->setObjectName(QStringLiteral("BTBar_") + chave);
+        b->setProperty("grupo", grupo);
+        const bool cabeca = chave == grupo;
+        b->setProperty("cabeca", cabeca);
+        b->setMinimumHeight(cabeca ? 30 : 44);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        l->addWidget(b);
+        if (cabeca) connect(b, &QAbstractButton::clicked, this, [this, chave] { AbrirGrupoBarra(chave); });
+        else connect(b, &QAbstractButton::clicked, this, [this, chave] { ItemBarra(chave); });
+    }
+    l->addStretch(1);
+    return BTBar;
 }
 
 QWidget* EcraFichaProduto::constroiLista()
@@ -331,6 +495,7 @@ QWidget* EcraFichaProduto::constroiLista()
         if (Antigo) IdProdutoLista = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
         else if (SeguirLista) LinhaMudou();
     });
+    connect(GridDados, &widgets::GrelhaDV::CabecalhoColunaClick, this, &EcraFichaProduto::OrdenarPeloCabecalho);
     connect(GridDados, &widgets::GrelhaDV::DuploClique, this, [this](int, int) {
         if (Antigo) AlternarVista();
     });
@@ -389,10 +554,17 @@ QWidget* EcraFichaProduto::constroiFicha()
     cab->addWidget(lblCodigo, 0, 0);
     cab->addWidget(EcrCodigo, 0, 1);
     cab->addWidget(ImgStatus, 0, 2);
+    btCodigo = botao(fr, QStringLiteral("..."), QStringLiteral("TECLADO"));
+    btCodigo->setObjectName(QStringLiteral("btCodigo"));
+    btCodigo->setToolTip(QStringLiteral("Digitar Código do Produto"));
+    btCodigo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    btCodigo->setFixedWidth(44);
+    cab->addWidget(btCodigo, 0, 3);
+    connect(btCodigo, &QAbstractButton::clicked, this, &EcraFichaProduto::DigitarCodigo);
     cab->addWidget(rotulo(fr, QStringLiteral("Descrição para SAF-T PT")), 1, 0);
     EcrTxt[0] = new QLineEdit(fr);
     EcrTxt[0]->setMaxLength(50);
-    cab->addWidget(EcrTxt[0], 1, 1, 1, 2);
+    cab->addWidget(EcrTxt[0], 1, 1, 1, 3);
     l->addLayout(cab);
     connect(EcrCodigo, &QLineEdit::textChanged, this, [this] {
         if (ControlarAlteracoes) MarcarAlteracaoCodigo();
@@ -402,13 +574,14 @@ QWidget* EcraFichaProduto::constroiFicha()
     EcrTab->setObjectName(QStringLiteral("EcrTab"));
     l->addWidget(EcrTab, 1);
     for (int i = 1; i < 8; ++i) {
-        if (i == 2 || i == 3 || i == 6) continue;
+        if (i == 3 || i == 6) continue;
         EcrTxt[i] = new QLineEdit(fr);
     }
     EcrTxt[1]->setMaxLength(10);
     EcrTxt[4]->setReadOnly(true);
     EcrTxt[4]->setMaxLength(50);
     EcrTxt[5]->setMaxLength(20);
+    EcrTxt[2]->setMaxLength(30);
     EcrTxt[7]->setMaxLength(50);
 
     // Page 0: general data.
@@ -438,10 +611,21 @@ QWidget* EcraFichaProduto::constroiFicha()
     g0->addLayout(iva, 1, 2, 1, 2);
     for (int i = 0; i < 4; ++i) {
         btGrupo[i + 2] = botao(p0, QStringLiteral(" Obs. %1").arg(i + 1), QStringLiteral("GRUPO%1").arg(i + 2));
-        EcrListas[i] = new QLineEdit(p0);
+        QWidget* campo;
+        if (Antigo) {
+            EcrListasObs[i] = new QComboBox(p0);
+            EcrListasObs[i]->setEditable(true);
+            EcrListasObs[i]->setInsertPolicy(QComboBox::NoInsert);
+            EcrListasObs[i]->setObjectName(QStringLiteral("EcrListas%1").arg(i));
+            EcrListas[i] = EcrListasObs[i]->lineEdit();
+            campo = EcrListasObs[i];
+        } else {
+            EcrListas[i] = new QLineEdit(p0);
+            campo = EcrListas[i];
+        }
         EcrListas[i]->setMaxLength(250);
         g0->addWidget(btGrupo[i + 2], 2 + i / 2, (i % 2) * 2);
-        g0->addWidget(EcrListas[i], 2 + i / 2, (i % 2) * 2 + 1);
+        g0->addWidget(campo, 2 + i / 2, (i % 2) * 2 + 1);
     }
     g0->addWidget(rotulo(p0, QStringLiteral(" Unidade")), 4, 0);
     g0->addWidget(EcrTxt[1], 4, 1);
@@ -516,11 +700,17 @@ QWidget* EcraFichaProduto::constroiFicha()
     g2->addWidget(EcrTxt[7], 3, 1);
     EcrFlag[10] = new QCheckBox(QStringLiteral("Usar estes descritivo para documentos/Frontoffice"), p2);
     g2->addWidget(EcrFlag[10], 4, 0, 1, 2);
+    btEdit = botao(p2, QStringLiteral("Editar"), QStringLiteral("EDITAR"));
+    btEdit->setObjectName(QStringLiteral("btEdit"));
+    connect(btEdit, &QAbstractButton::clicked, this, &EcraFichaProduto::EditarTextoDoc);
     EcrTextoDoc = new QPlainTextEdit(p2);
     EcrTextoDoc->setMaximumHeight(50);
     g2->addWidget(EcrTextoDoc, 5, 0, 1, 2);
     g2->addWidget(rotulo(p2, QStringLiteral(" Código de Barras")), 6, 0);
     g2->addWidget(EcrTxt[5], 6, 1);
+    g2->addWidget(rotulo(p2, QStringLiteral(" Modelo")), 7, 0);
+    g2->addWidget(EcrTxt[2], 7, 1);
+    g2->addWidget(btEdit, 7, 2);
     auto* img = new QVBoxLayout;
     Imagem = new QLabel(p2);
     Imagem->setObjectName(QStringLiteral("Imagem"));
@@ -574,7 +764,9 @@ QWidget* EcraFichaProduto::constroiFicha()
         btVista = nullptr;
         auto* lista = botao(fr, QStringLiteral("Lista"), QStringLiteral("LISTAR"));
         cmd->addWidget(lista);
-        connect(lista, &QAbstractButton::clicked, this, &EcraFichaProduto::AlternarVista);
+        connect(lista, &QAbstractButton::clicked, this, [this] {
+            if (PerguntaSair(QStringLiteral("Alteração de dados não estão gravadas."))) AlternarVista();
+        });
     }
     connect(Botaox[4], &QAbstractButton::clicked, this, &EcraFichaProduto::GravarRegisto);
     connect(Botaox[5], &QAbstractButton::clicked, this, &EcraFichaProduto::AnularAlteracoes);
@@ -622,16 +814,15 @@ bool EcraFichaProduto::Abrir()
         PreparaFicha();
         Vistas[0].setIdForm(Antigo ? 900000 : 900050);
         Vistas[0].grelha = GridDados;
+        Vistas[0].Combo = cbViews;
         Vistas[0].AdoCn = &AdoCn;
-        // With or without a saved view the list is loaded here: the screen has no views box
-        // whose choice would load it.
-        Vistas[0].OpenLayoutForm();
-        CarregarLista(true);
+        // A saved view chosen in its box loads the list; without one the screen loads it.
+        if (!Vistas[0].OpenLayoutForm() || GridDados->Colunas().empty()) CarregarLista(true);
         Vistas[1].setIdForm(Antigo ? 901000 : 901050);
         Vistas[1].grelha = GridPC;
+        Vistas[1].Combo = cbViewsPC;
         Vistas[1].AdoCn = &AdoCn;
-        Vistas[1].OpenLayoutForm();
-        CarregarComposicao();
+        if (!Vistas[1].OpenLayoutForm() || GridPC->Colunas().empty()) CarregarComposicao(true);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         EcraTouch::mostraFalha(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), e);
@@ -712,9 +903,11 @@ void EcraFichaProduto::PreparaFicha()
     opcao(1, lp.Grupo >= 0 && lp.Grupo <= 4, lp.GetGrupoTexto(), lp.GetFieldGrupo());
     opcao(2, lp.SubGrupo >= 0 && lp.SubGrupo <= 4, lp.GetSubGrupoTexto(), lp.GetFieldSubGrupo());
     opcao(3, lp.TemAtalhos(), lp.GetAtalhosTexto(), lp.GetFieldAtalhos());
+    atalhos_ = lp.Atalhos >= 1 && lp.Atalhos <= 4 ? lp.Atalhos : 0;
     ListaGrupo->setEnabled(false);
     btLista[0]->setEnabled(false);
     btLista[1]->setEnabled(false);
+    CarregarListasObs();
     ValoresDefeito(QString());
     PesquisaActiva = false;
     MostrarEstadoPesquisa();
@@ -746,6 +939,7 @@ void EcraFichaProduto::MostrarFicha(const Produto& p)
     EcrCodigo->setText(p.RefProduto);
     EcrTxt[0]->setText(p.DescProduto);
     EcrTxt[1]->setText(p.UnidProduto);
+    EcrTxt[2]->setText(p.ModProduto);
     EcrTxt[4]->setText(p.ImagemProduto);
     EcrTxt[5]->setText(p.CodBarraProduto);
     EcrTxt[7]->setText(p.DescUsrProduto);
@@ -779,7 +973,7 @@ void EcraFichaProduto::MostrarFicha(const Produto& p)
     if (cfg().Circulado51000() && p.IdProduto > 0) {
         ComMovimentos = AdoCn.Existe(QStringLiteral("SELECT 1 FROM LinhaDocumento WHERE IdProduto = ?"), {p.IdProduto});
     }
-    if (EcrTab->currentIndex() == 2) CarregarComposicao();
+    if (EcrTab->currentIndex() == 2) CarregarComposicao(false);
 }
 
 void EcraFichaProduto::ActualizaStock()
@@ -804,6 +998,7 @@ Produto EcraFichaProduto::LerFicha() const
     p.RefProduto = EcrCodigo->text();
     p.DescProduto = EcrTxt[0]->text();
     p.UnidProduto = EcrTxt[1]->text();
+    p.ModProduto = EcrTxt[2]->text();
     p.ImagemProduto = EcrTxt[4]->text();
     p.CodBarraProduto = EcrTxt[5]->text();
     p.DescUsrProduto = EcrTxt[7]->text();
@@ -838,7 +1033,12 @@ void EcraFichaProduto::ActivarCampos(bool activo)
 {
     for (QLineEdit* e : EcrTxt)
         if (e) e->setEnabled(activo);
-    for (QLineEdit* e : EcrListas) e->setEnabled(activo);
+    // The shortcut pages' notes field takes only the station's quick pages (from its pick
+    // panel) while the station validates them.
+    const bool rapidos = !Antigo && posto().RapidosValida();
+    // The older screen's notes lists stay open in every mode.
+    if (!Antigo)
+        for (int i = 0; i < 4; ++i) EcrListas[i]->setEnabled(activo && !(rapidos && i == CampoAtalhos()));
     EcrObs->setEnabled(activo);
     EcrTextoDoc->setEnabled(activo);
     for (QCheckBox* c : EcrFlag) c->setEnabled(activo);
@@ -847,11 +1047,43 @@ void EcraFichaProduto::ActivarCampos(bool activo)
     for (QComboBox* c : EcrList) c->setEnabled(activo);
     for (NumeroDV* n : EcrPreco) n->setEnabled(activo);
     for (int i = 0; i < 6; ++i) btGrupo[i]->setEnabled(activo);
-    btImg->setEnabled(activo);
+    btEdit->setEnabled(activo);
     btEditOPS->setEnabled(activo);
-    btLimparImg->setEnabled(activo);
     // A product with fiscal documents keeps its description.
     if (cfg().Circulado51000()) EcrTxt[0]->setReadOnly(ComMovimentos);
+    CoresCampos(activo);
+}
+
+// Editable fields: window background and button text; locked ones: button face and shadow.
+void EcraFichaProduto::CoresCampos(bool activo)
+{
+    // System colours 5 (window background), 18 (button text), 15 (button face), 16 (button shadow).
+    const QColor fundo = widgets::corQt(activo ? 0x80000005u : 0x8000000Fu);
+    const QColor texto = widgets::corQt(activo ? 0x80000012u : 0x80000010u);
+    auto pinta = [&](QWidget* w, const QColor& f, const QColor& t) {
+        if (!w) return;
+        QPalette pal = w->palette();
+        for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            pal.setColor(g, QPalette::Base, f);
+            pal.setColor(g, QPalette::Text, t);
+            pal.setColor(g, QPalette::ButtonText, t);
+        }
+        w->setPalette(pal);
+    };
+    // The description keeps the colours of its lock while editable.
+    for (int i = activo ? 1 : 0; i < 8; ++i) pinta(EcrTxt[i], fundo, texto);
+    if (!Antigo)
+        for (QLineEdit* e : EcrListas) pinta(e, fundo, texto);
+    pinta(EcrObs, fundo, texto);
+    pinta(EcrTextoDoc, fundo, texto);
+    for (NumeroDV* n : EcrPreco) pinta(n, fundo, texto);
+    for (QComboBox* c : EcrCombo) pinta(c, fundo, texto);
+    pinta(EcrComboCod, fundo, texto);
+    for (QComboBox* c : EcrList) pinta(c, fundo, texto);
+    if (cfg().Circulado51000()) {
+        const QColor desc = widgets::corQt(ComMovimentos ? quint32(posto().CorTouch(31)) : 0x80000005u);
+        pinta(EcrTxt[0], desc, texto);
+    }
 }
 
 void EcraFichaProduto::DefinirModo(int modo)
@@ -862,6 +1094,10 @@ void EcraFichaProduto::DefinirModo(int modo)
             Botaox[5]->setEnabled(anular);
             Botaox[6]->setEnabled(novo);
             Botaox[7]->setEnabled(true);
+            Tecla(QStringLiteral("GRAVAR"))->setEnabled(gravar);
+            Tecla(QStringLiteral("ANULAR"))->setEnabled(anular);
+            Tecla(QStringLiteral("NOVO"))->setEnabled(novo);
+            Tecla(QStringLiteral("SAIR"))->setEnabled(true);
         };
         switch (modo) {
         case AlterarFicha:
@@ -878,6 +1114,7 @@ void EcraFichaProduto::DefinirModo(int modo)
             botoes(false, false, true);
             ImgStatus->hide();
             ActivarCampos(true);
+            ActualizarBarra(VerFicha);
             EcrCodigo->setEnabled(true);
             break;
         case InserirFicha:
@@ -1067,6 +1304,7 @@ bool EcraFichaProduto::GravarRegisto()
         CarregarLista(false);
     } else {
         CarregarLista(false);
+        CarregarListasObs();
         EcrCodigo->setFocus();
     }
     return true;
@@ -1101,12 +1339,15 @@ void EcraFichaProduto::CarregarLista(bool daVista)
         }
         f.filtroVista = Vistas[0].SQLFiltro();
         QVariantList params;
-        const QString sql = SqlLista(f, params);
+        const QString sql = Antigo ? SqlListaAntiga(f.filtroVista) : SqlLista(f, params);
         const QString anterior = GridDados->LayoutTexto();
         auto fonte = std::make_unique<widgets::FonteSQL>(&AdoCn, sql, QStringLiteral("IdProduto"));
         fonte->setParametros(params);
         GridDados->setFonte(std::move(fonte));
-        if (GridDados->Colunas().empty()) {
+        if (Antigo) {
+            if (GridDados->Colunas().empty()) ColunasListaAntiga();
+            CarregarValoresLista();
+        } else if (GridDados->Colunas().empty()) {
             widgets::ColunaGrelha& id = GridDados->AdicionaColuna(QStringLiteral("IdProduto"));
             id.Visivel = false;
             id.Largura = 0;
@@ -1127,7 +1368,9 @@ void EcraFichaProduto::CarregarLista(bool daVista)
             d.Cabecalho[2] = QStringLiteral("TABELAS");
             d.Cabecalho[0] = QStringLiteral("\rProduto");
             d.ChavesGrupo.clear();
-            d.ChavesOrdenacao = {widgets::ChaveVista{2, 1}};
+            // By description in the newer list, by code in the older one (both the second column).
+            d.ChavesOrdenacao = {widgets::ChaveVista{Antigo ? GridDados->Coluna(QStringLiteral("RefProduto"))->Indice
+                                                            : GridDados->Coluna(QStringLiteral("DescProduto"))->Indice, 1}};
             GridDados->Aplica();
             Vistas[0].setStringLayout(GridDados->LayoutTexto());
         }
@@ -1137,6 +1380,139 @@ void EcraFichaProduto::CarregarLista(bool daVista)
     }
     Timer1->start();
     QApplication::restoreOverrideCursor();
+}
+
+// The older list: 45 columns of the product with its family, class, brand and exemption.
+QString EcraFichaProduto::SqlListaAntiga(const QString& filtroVista)
+{
+    QString sql = QStringLiteral(
+        "SELECT Idproduto, RefProduto, Descproduto, ActivoProduto, ActProduto, TIvaProduto, PvpIvaInc, PvpIvaInc1, PvpIvaInc2, "
+        "PvpIvaInc3, PvpProduto, Pvp1Produto, Pvp2Produto, Pvp3Produto, QtStockProduto, QtResProduto, QtExtProduto, Obs1Produto, "
+        "Obs2Produto, Obs3Produto, Obs4Produto, UnidProduto, ST1Produto, ST2Produto, ModProduto, ObsProduto, ImagemProduto, "
+        "CodTipoProduto, DescTipoProduto, CodFamilia, DescFamilia, CodMarca, DescMarca, P.ControloUser, P.ControloData, P.Registo, "
+        "P.IdFamilia, P.IdTipoProduto, ST3Produto, ST4Produto, 0 AS InventarioProduto, P.CodBarraProduto, P.CodIIvaProduto, "
+        "I.DescIIva, InternoProduto"
+        " FROM Produto AS P "
+        " LEFT JOIN Familia AS F ON P.IdFamilia = F.IdFamilia"
+        " LEFT JOIN TipoProduto AS T ON P.IdTipoProduto = T.IdTipoProduto "
+        " LEFT JOIN Marca AS M ON P.IdMarca = M.IdMarca "
+        " LEFT JOIN TipoIvaIsencao AS I ON P.CodIIvaProduto = I.CodIIva ");
+    if (!filtroVista.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + filtroVista;
+    return sql;
+}
+
+void EcraFichaProduto::ColunasListaAntiga()
+{
+    static const char* campos[] = {"IdProduto", "RefProduto", "DescProduto", "ActivoProduto", "ActProduto", "TIvaProduto", "PvpIvaInc",
+                                   "PvpIvaInc1", "PvpIvaInc2", "PvpIvaInc3", "PvpProduto", "Pvp1Produto", "Pvp2Produto",
+                                   "Pvp3Produto", "QtStockProduto", "QtResProduto", "QtExtProduto", "Obs1Produto", "Obs2Produto",
+                                   "Obs3Produto", "Obs4Produto", "UnidProduto", "ST1Produto", "ST2Produto", "ModProduto",
+                                   "ObsProduto", "ImagemProduto", "CodTipoProduto", "DescTipoProduto", "CodFamilia", "DescFamilia",
+                                   "CodMarca", "DescMarca", "ControloUser", "ControloData", "Registo", "IdFamilia", "IdTipoProduto",
+                                   "ST3Produto", "ST4Produto", "InventarioProduto", "CodBarraProduto", "CodIIvaProduto", "DescIIva",
+                                   "InternoProduto"};
+    for (const char* c : campos) GridDados->AdicionaColuna(QString::fromLatin1(c)).Visivel = false;
+    const config::ConfigBase& c = cfg();
+    const QString pvp = c.PvpFormato.isEmpty() ? QStringLiteral("#,##0.00") : c.PvpFormato;
+    struct Col {
+        const char* campo;
+        QString titulo;
+        int largura;
+        bool visivel;
+        QString formato;
+        int alTitulo, alDados;
+        bool visto;
+        const char* dica;
+        const char* nulo;
+        QString prefixo;
+    };
+    auto comDois = [](const QString& t) { return t + QStringLiteral(" :"); };
+    const QString obs[4] = {c.OBSProd(1), c.OBSProd(2), c.OBSProd(3), c.OBSProd(4)};
+    const Col cols[] = {
+        {"IdProduto", QString(), 0, false, {}, 0, 0, false, "", "", {}},
+        {"RefProduto", QStringLiteral("Código"), 1000, true, {}, 0, 0, false, "Código do Produto", "", QStringLiteral("Código: ")},
+        {"DescProduto", QStringLiteral("Descrição"), 4600, true, {}, 0, 0, false, "Descrição do Produto", "N/ Definida", QStringLiteral("Designação: ")},
+        {"TIvaProduto", QStringLiteral("Tx.IVA"), 750, true, QStringLiteral("#0"), 1, 2, false, "Taxa de IVA do Produto", "N/D", QStringLiteral("Tx.IVA :")},
+        {"PvpProduto", c.TxtPVP, 1000, true, pvp, 1, 2, false, "Preço da tabela 1", "N/D", comDois(c.TxtPVP)},
+        {"Pvp1Produto", c.txtPvp1, 1000, false, pvp, 1, 2, false, "Preço da tabela 2", "N/D", comDois(c.txtPvp1)},
+        {"Pvp2Produto", c.txtPvp2, 1000, false, pvp, 1, 2, false, "Preço da tabela 3", "N/D", comDois(c.txtPvp2)},
+        {"Pvp3Produto", c.txtPvp3, 1000, false, pvp, 1, 2, false, "Preço da tabela 4", "N/D", comDois(c.txtPvp3)},
+        {"PvpIvaInc", QStringLiteral("Iva Inc.Pvp1"), 500, true, {}, 0, 1, true, "Iva Incluido no Preço da tabela 1 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp1 :")},
+        {"PvpIvaInc1", QStringLiteral("Iva Inc.Pvp2"), 500, false, {}, 0, 1, true, "Iva Incluido no Preço da tabela 2 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp2 :")},
+        {"PvpIvaInc2", QStringLiteral("Iva Inc.Pvp3"), 500, false, {}, 0, 1, true, "Iva Incluido no Preço da tabela 3 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp3 :")},
+        {"PvpIvaInc3", QStringLiteral("Iva Inc.Pvp4"), 500, false, {}, 0, 1, true, "Iva Incluido no Preço da tabela 4 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp4 :")},
+        {"ActivoProduto", QStringLiteral("Activo"), 500, true, {}, 0, 1, true, "Produto Activo", "N/D", QStringLiteral("Activo:")},
+        {"ActProduto", QStringLiteral("Actualizado"), 500, true, {}, 0, 1, true, "Produto Actualizado", "N/D", QStringLiteral("Actualizado:")},
+        {"Obs1Produto", obs[0], 2000, true, {}, 0, 0, false, "Obs 1 do Produto", "N/ Definido", comDois(obs[0])},
+        {"Obs2Produto", obs[1], 2000, true, {}, 0, 0, false, "Obs 2 do Produto", "N/ Definido", comDois(obs[1])},
+        {"Obs3Produto", obs[2], 2000, true, {}, 0, 0, false, "Obs 3 do Produto", "N/ Definido", comDois(obs[2])},
+        {"Obs4Produto", obs[3], 2000, false, {}, 0, 0, false, "Obs 4 do Produto", "N/ Definido", comDois(obs[3])},
+        {"CodFamilia", QStringLiteral("Familia"), 2500, true, {}, 0, 0, false, "Código da Familia", "N/D", QStringLiteral("Familia: ")},
+        {"DescFamilia", QStringLiteral("Design. Familia"), 2500, true, {}, 0, 0, false, "Designação da Familia", "N/D", QStringLiteral("Design.Familia: ")},
+        {"CodTipoProduto", QStringLiteral("Classe"), 2500, true, {}, 0, 0, false, "Código da Classe do Produto", "N/D", QStringLiteral("Classe: ")},
+        {"DescTipoProduto", QStringLiteral("Design. Classe"), 2500, true, {}, 0, 0, false, "Designação da Classe Produto", "N/D", QStringLiteral("Design.Classe: ")},
+        {"ObsProduto", QStringLiteral("Observações"), 2500, false, {}, 0, 0, false, "Observação sobre o Produto", "N/ Definido", QStringLiteral("Observação: ")},
+        {"Registo", QStringLiteral("Registo"), 1300, false, QStringLiteral("dd-MM-yyyy"), 1, 1, false, "Data de Registo", "", QStringLiteral("Registo: ")},
+        {"ControloUser", QStringLiteral("Utilizador"), 950, false, {}, 1, 0, false, "Utilizador que realizou a última alteração", "", QStringLiteral("Utilizador: ")},
+        {"ControloData", QStringLiteral("Última Alteração"), 1300, false, QStringLiteral("dd-MM-yyyy"), 1, 1, false, "Data da última alteração", "", QStringLiteral("Última Alteração: ")},
+        {"IdFamilia", QStringLiteral("Familia"), 2000, false, {}, 0, 0, false, "", "S/ Familia", {}},
+        {"IdTipoProduto", QStringLiteral("Classe"), 1500, false, {}, 0, 0, false, "", "S/ Classe", {}},
+        {"InternoProduto", QStringLiteral("Tipo Uso"), 500, false, {}, 0, 0, false, "Tipo de Uso", "N/D", QStringLiteral("Uso:")},
+    };
+    int posicao = 1;
+    for (const Col& k : cols) {
+        widgets::ColunaGrelha* g = GridDados->Coluna(QString::fromLatin1(k.campo));
+        g->Titulo = k.titulo;
+        g->Largura = k.largura;
+        g->Visivel = k.visivel;
+        g->Formato = k.formato;
+        g->AlinhamentoTitulo = k.alTitulo;
+        g->AlinhamentoDados = k.alDados;
+        g->CaixaVisto = k.visto;
+        g->Descricao = QString::fromUtf8(k.dica);
+        g->TextoNulo = QString::fromUtf8(k.nulo);
+        g->PrefixoGrupo = k.prefixo;
+        g->Posicao = posicao++;
+    }
+    // The audit columns name the product's own column in a view's filter.
+    GridDados->Coluna(QStringLiteral("Registo"))->OrigemSQL = QStringLiteral("(P.Registo)");
+    GridDados->Coluna(QStringLiteral("ControloUser"))->OrigemSQL = QStringLiteral("(P.ControloUser)");
+    GridDados->Coluna(QStringLiteral("ControloData"))->OrigemSQL = QStringLiteral("(P.ControloData)");
+    // The fields the table does not lay out follow, hidden.
+    for (widgets::ColunaGrelha& g : GridDados->Colunas())
+        if (g.Posicao == 0) g.Posicao = posicao++;
+}
+
+// The value lists of the older list: classes, families, each notes column's distinct values
+// and the use types; a notes list that cannot be read stays empty.
+void EcraFichaProduto::CarregarValoresLista()
+{
+    auto lista = [this](const char* campo, const QString& sql, const char* chave, const char* texto) {
+        widgets::ColunaGrelha* g = GridDados->Coluna(QString::fromLatin1(campo));
+        g->ListaValores.clear();
+        g->AlinhamentoDados = 0;
+        // The card stores 0 for none.
+        g->ListaValores.emplace_back(QVariant(0), g->TextoNulo);
+        for (db::Recordset rs = AdoCn.Query(sql); !rs.Eof(); rs.MoveNext())
+            g->ListaValores.emplace_back(rs.Value(QString::fromLatin1(chave)), rs.Text(QString::fromLatin1(texto)).trimmed());
+    };
+    lista("IdTipoProduto", QStringLiteral(" SELECT IdTipoProduto, DescTipoProduto  FROM TipoProduto "), "IdTipoProduto", "DescTipoProduto");
+    lista("IdFamilia", QStringLiteral(" SELECT * FROM Familia "), "IdFamilia", "DescFamilia");
+    for (int i = 1; i <= 4; ++i) {
+        const QString campo = QStringLiteral("Obs%1Produto").arg(i);
+        widgets::ColunaGrelha* g = GridDados->Coluna(campo);
+        g->ListaValores.clear();
+        g->AlinhamentoDados = 0;
+        try {
+            for (db::Recordset rs = AdoCn.Query(QStringLiteral(" SELECT DISTINCT LTRIM(RTRIM(%1)) As Campo FROM Produto GROUP BY LTRIM(RTRIM(%1))").arg(campo));
+                 !rs.Eof(); rs.MoveNext())
+                g->ListaValores.emplace_back(rs.Text(QStringLiteral("Campo")), rs.Text(QStringLiteral("Campo")));
+        } catch (const std::exception&) {
+            g->ListaValores.clear();
+        }
+    }
+    widgets::ColunaGrelha* u = GridDados->Coluna(QStringLiteral("InternoProduto"));
+    u->ListaValores = {{QVariant(0), QStringLiteral("Normal")}, {QVariant(1), QStringLiteral("Interno")}, {QVariant(2), QStringLiteral("Desdobrar")}};
 }
 
 QString EcraFichaProduto::LerColunaLista(const QString& campo) const { return EcraTouch::valorLinhaActual(GridDados, campo); }
@@ -1208,7 +1584,9 @@ void EcraFichaProduto::AlternarVista()
 {
     if (!Antigo) return;
     if (VerFicha) {
+        ActualizarBarra(false);
         vistas_->setCurrentWidget(FrGrid);
+        mostraGrupoBarra(QStringLiteral("LISTA"));
         GridDados->setFocus();
     } else {
         Modo = -1;
@@ -1218,9 +1596,12 @@ void EcraFichaProduto::AlternarVista()
         if (id > 0 && Carregar(AdoCn, id, posto().ArmazemID(), p)) ConsultarFicha(p);
         else IniciarFichaNova(QString());
         vistas_->setCurrentWidget(frDados);
+        ActualizarBarra(true);
+        mostraGrupoBarra(QStringLiteral("FICHA"));
         EcrCodigo->setFocus();
     }
     VerFicha = !VerFicha;
+    if (!VerFicha) ActualizarBarra(false);
 }
 
 void EcraFichaProduto::EliminarProduto()
@@ -1260,107 +1641,192 @@ void EcraFichaProduto::EliminarProduto()
 
 void EcraFichaProduto::MudarPagina(int pagina)
 {
-    if (pagina == 2) CarregarComposicao();
+    // The views box of the grid on show.
+    const bool composicao = pagina == 2;
+    cbViewsPC->setVisible(composicao);
+    cbViews->setVisible(!composicao);
+    if (Antigo && VerFicha) ActualizarBarra(true);
+    if (composicao) CarregarComposicao(false);
 }
 
-void EcraFichaProduto::CarregarComposicao()
+void EcraFichaProduto::CarregarComposicao(bool daVista)
 {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const db::Recordset rs = AdoCn.Query(
-            QStringLiteral("SELECT C.Linha, P.RefProduto, P.DescProduto, C.QtProdutoComposto, C.PrProdutoComposto "
-                           "FROM ProdutoComposto AS C LEFT JOIN Produto AS P ON P.IdProduto = C.IdProdutoCompoe "
-                           "WHERE C.IdProduto = ? ORDER BY C.Linha"),
-            {IdProdutoActual});
+        const QString filtro = Vistas[1].SQLFiltro().trimmed();
         const QString anterior = GridPC->LayoutTexto();
+        // Lines whose component is gone are left out.
+        QString sql = QStringLiteral(
+            "SELECT P.IdProduto, P.RefProduto, P.Descproduto,  P.TIvaProduto, P.PvpIvaInc, P.PvpIvaInc1, P.PvpIvaInc2, P.PvpIvaInc3, "
+            " P.PvpProduto, P.Pvp1Produto, P.Pvp2Produto, P.Pvp3Produto,  P.CodIIvaProduto, PC.QtProdutoComposto "
+            " FROM ProdutoComposto AS PC  INNER JOIN Produto AS P ON PC.IdProdutoCompoe = P.IdProduto  WHERE PC.IdProduto = ?");
+        if (!filtro.isEmpty()) sql += QStringLiteral(" AND ") + filtro;
+        const db::Recordset rs = AdoCn.Query(sql, {IdProdutoActual});
         GridPC->setLinhas(rs);
+        const config::ConfigBase& c = cfg();
         if (GridPC->Colunas().empty()) {
-            static const struct {
-                const char* campo;
-                const char* titulo;
-                int largura;
-            } cols[] = {{"Linha", "Linha", 600}, {"RefProduto", "Código", 1200}, {"DescProduto", "Descrição", 3000},
-                        {"QtProdutoComposto", "Quantidade", 1100}, {"PrProdutoComposto", "Preço", 1100}};
-            int pos = 1;
-            for (const auto& c : cols) {
-                widgets::ColunaGrelha& k = GridPC->AdicionaColuna(QString::fromLatin1(c.campo));
-                k.Titulo = QString::fromUtf8(c.titulo);
-                k.Largura = c.largura;
-                k.Posicao = pos++;
-            }
-            const config::ConfigBase& c = cfg();
-            GridPC->Coluna(QStringLiteral("QtProdutoComposto"))->Formato =
-                c.QuantidadeFormato.isEmpty() ? QStringLiteral("#,##0.000") : c.QuantidadeFormato;
-            GridPC->Coluna(QStringLiteral("PrProdutoComposto"))->Formato = c.PvpFormato.isEmpty() ? QStringLiteral("#,##0.00") : c.PvpFormato;
+            static const char* campos[] = {"IdProduto",   "RefProduto",  "DescProduto", "TIvaProduto",    "PvpIvaInc",
+                                           "PvpIvaInc1",  "PvpIvaInc2",  "PvpIvaInc3",  "PvpProduto",     "Pvp1Produto",
+                                           "Pvp2Produto", "Pvp3Produto", "CodIIvaProduto", "QtProdutoComposto"};
+            for (const char* k : campos) GridPC->AdicionaColuna(QString::fromLatin1(k)).Visivel = false;
+        }
+        // Captions and formats from the company, read at every load.
+        const QString pvp = c.PvpFormato.isEmpty() ? QStringLiteral("#,##0.00") : c.PvpFormato;
+        const QString qt = c.QuantidadeFormato.isEmpty() ? QStringLiteral("#,##0.000") : c.QuantidadeFormato;
+        struct Col {
+            const char* campo;
+            QString titulo;
+            int largura;
+            bool visivel;
+            QString formato;
+            bool visto;
+            const char* dica;
+            const char* nulo;
+            QString prefixo;
+            int alTitulo, alDados;
+        };
+        auto comDois = [](const QString& t) { return t + QStringLiteral(" :"); };
+        const Col cols[] = {
+            {"IdProduto", QString(), 0, false, {}, false, "", "", {}, 0, 0},
+            {"RefProduto", QStringLiteral("Código"), 900, false, {}, false, "Código do Produto", "", QStringLiteral("Código: "), 0, 0},
+            {"DescProduto", QStringLiteral("Designação"), 2500, true, {}, false, "Descrição do Produto", "N/ Definida", QStringLiteral("Designação: "), 0, 0},
+            {"QtProdutoComposto", QStringLiteral("QT"), 750, true, qt, false, "Quantidade na Composição", "N/D", QStringLiteral("Qt: "), 1, 2},
+            {"TIvaProduto", QStringLiteral("Tx.IVA"), 600, true, QStringLiteral("#0"), false, "Taxa de IVA do Produto", "N/D", QStringLiteral("Tx.IVA :"), 1, 2},
+            {"PvpProduto", c.TxtPVP, 750, true, pvp, false, "Preço da tabela 1", "N/D", comDois(c.TxtPVP), 1, 2},
+            {"Pvp1Produto", c.txtPvp1, 750, false, pvp, false, "Preço da tabela 2", "N/D", comDois(c.txtPvp1), 1, 2},
+            {"Pvp2Produto", c.txtPvp2, 750, false, pvp, false, "Preço da tabela 3", "N/D", comDois(c.txtPvp2), 1, 2},
+            {"Pvp3Produto", c.txtPvp3, 750, false, pvp, false, "Preço da tabela 4", "N/D", comDois(c.txtPvp3), 1, 2},
+            {"PvpIvaInc", QStringLiteral("Iva Inc.Pvp1"), 500, false, {}, true, "Iva Incluido no Preço da tabela 1 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp1 :"), 0, 1},
+            {"PvpIvaInc1", QStringLiteral("Iva Inc.Pvp2"), 500, false, {}, true, "Iva Incluido no Preço da tabela 2 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp2 :"), 0, 1},
+            {"PvpIvaInc2", QStringLiteral("Iva Inc.Pvp3"), 500, false, {}, true, "Iva Incluido no Preço da tabela 3 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp3 :"), 0, 1},
+            {"PvpIvaInc3", QStringLiteral("Iva Inc.Pvp4"), 500, false, {}, true, "Iva Incluido no Preço da tabela 4 (S/N)", "N/D", QStringLiteral("Iva Inc.Pvp4 :"), 0, 1},
+            {"CodIIvaProduto", QString(), 0, false, {}, false, "", "", {}, 0, 0},
+        };
+        int posicao = 1;
+        for (const Col& k : cols) {
+            widgets::ColunaGrelha* g = GridPC->Coluna(QString::fromLatin1(k.campo));
+            if (!g) continue;
+            g->Titulo = k.titulo;
+            g->Largura = k.largura;
+            g->Visivel = k.visivel;
+            g->Formato = k.formato;
+            g->CaixaVisto = k.visto;
+            g->Descricao = QString::fromUtf8(k.dica);
+            g->TextoNulo = QString::fromUtf8(k.nulo);
+            g->PrefixoGrupo = k.prefixo;
+            g->AlinhamentoTitulo = k.alTitulo;
+            g->AlinhamentoDados = k.alDados;
+            g->Posicao = posicao++;
         }
         if (Vistas[1].Activa) {
-            Vistas[1].setStringLayout(anterior);
+            if (!daVista) Vistas[1].setStringLayout(anterior);
             Vistas[1].ConfiguraGrelha();
         } else {
+            widgets::VistaGrelha& d = GridPC->Definicoes();
+            d.Cabecalho[2] = QStringLiteral("COMPOSIÇÃO");
+            d.Cabecalho[0] = QStringLiteral("\rProduto");
+            d.ChavesGrupo.clear();
+            d.ChavesOrdenacao = {widgets::ChaveVista{GridPC->Coluna(QStringLiteral("DescProduto"))->Indice, 1}};
             GridPC->Aplica();
+            Vistas[1].setStringLayout(GridPC->LayoutTexto());
         }
+        if (GridPC->LinhasCount() > 0) GridPC->MovePrimeira();
     } catch (const std::exception& e) {
-        EcraTouch::mostraFalha(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), e);
+        EcraTouch::mostraFalha(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS COMPOSTOS"), e);
     }
+    QApplication::restoreOverrideCursor();
 }
 
 // ---- image -----------------------------------------------------------------------------------
 
-void EcraFichaProduto::MostrarImagem()
+void EcraFichaProduto::MostrarImagem() { MostrarImagem(QDir(cfg().DirImagens).filePath(EcrTxt[4]->text().trimmed())); }
+
+void EcraFichaProduto::MostrarImagem(const QString& caminho)
 {
-    const QString nome = EcrTxt[4]->text().trimmed();
-    QImage img;
-    if (!nome.isEmpty()) {
-        QImageReader r(QDir(cfg().DirImagens).filePath(nome));
-        r.setAutoTransform(true);
-        img = r.read(); // missing or damaged: a null image, shown as the empty picture
-    }
-    if (img.isNull()) {
+    Imagem->setProperty("icone", false);
+    if (caminho.isEmpty()) {
+        // Cleared: the area is blank.
         Imagem->setPixmap(QPixmap());
         Imagem->setProperty("vazia", true);
         return;
     }
+    QImage img;
+    if (QFileInfo(caminho).isFile()) {
+        QImageReader r(caminho);
+        r.setAutoTransform(true);
+        img = r.read();
+    }
+    if (img.isNull()) {
+        // Missing, a folder, or no picture the readers know: the no-image picture, no message.
+        Imagem->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(32));
+        Imagem->setProperty("vazia", true);
+        Imagem->setProperty("icone", true);
+        return;
+    }
+    // A picture larger than the frame is scaled down to fit; a smaller one keeps its size.
     const QSize room = Imagem->size().isValid() && Imagem->width() > 8 ? Imagem->size() - QSize(4, 4) : QSize(160, 120);
-    Imagem->setPixmap(QPixmap::fromImage(img.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    if (img.width() > room.width() || img.height() > room.height()) img = img.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    Imagem->setPixmap(QPixmap::fromImage(img));
     Imagem->setProperty("vazia", false);
 }
 
 void EcraFichaProduto::EscolherImagem()
 {
     base::PedidoFicheiro pedido;
-    pedido.titulo = QStringLiteral("Imagem do produto");
-    pedido.pastaInicial = cfg().DirImagens;
-    pedido.filtros = {QStringLiteral("Imagens (*.png *.jpg *.jpeg *.gif *.bmp *.ico)")};
+    pedido.titulo = QStringLiteral("Imagem do Produto ");
+    const QString nome = EcrTxt[4]->text().trimmed();
+    pedido.ficheiro = QDir(cfg().DirImagens).filePath(nome.isEmpty() ? EcrCodigo->text().trimmed() + QStringLiteral(".jpg") : nome);
+    pedido.filtros = {QStringLiteral("Imagens GIF e JPG (*.gif *.jpg *.GIF *.JPG)"), QStringLiteral("Imagens do tipo Gif (*.gif *.GIF)"),
+                      QStringLiteral("Imagens do Tipo JPG (*.jpg *.JPG)"), QStringLiteral("Todos os Ficheiros (*.*)")};
+    pedido.indiceFiltro = 1;
     const base::RespostaFicheiro r = base::servicos().escolheFicheiro(pedido);
     if (!r.escolhido) return;
-    // The file is kept in the company's picture folder and named by its file name only.
+    // Only the file name is kept: the picture is looked for in the company's image folder.
     EcrTxt[4]->setText(QFileInfo(r.caminho).fileName().left(50));
-    MostrarImagem();
+    MostrarImagem(r.caminho);
 }
 
 void EcraFichaProduto::LimparImagem()
 {
     EcrTxt[4]->clear();
-    MostrarImagem();
+    MostrarImagem(QString());
+    ControloActivo = btLimparImg;
 }
 
 // ---- quick-key groups, group filter and search ---------------------------------------------
 
 void EcraFichaProduto::EscolherGrupo(int i)
 {
-    static const char* camposNotas[4] = {"Obs1Produto", "Obs2Produto", "Obs3Produto", "Obs4Produto"};
-    const QString campo = i == 0 ? QStringLiteral("DescTipoProduto") : i == 1 ? QStringLiteral("DescFamilia") : QString::fromLatin1(camposNotas[i - 2]);
-    PainelEscolha painel(btGrupo[i]->text().trimmed(), ValoresGrupo(AdoCn, campo), this);
+    PainelEscolha painel(btGrupo[i]->text().trimmed(), ValoresEscolha(i), this);
+    const QString actual = i < 2 ? EcrCombo[i]->currentText().section(QStringLiteral(" - "), 1) : EcrListas[i - 2]->text();
+    const QList<QListWidgetItem*> achados = painel.lista->findItems(actual, Qt::MatchExactly);
+    if (!achados.isEmpty()) painel.lista->setCurrentItem(achados.first());
     base::servicos().executaJanela(painel);
-    if (painel.escolha.isEmpty()) return;
+    if (!painel.aplicar) return;
     if (i < 2) {
-        for (int k = 0; k < EcrCombo[i]->count(); ++k)
-            if (EcrCombo[i]->itemText(k).endsWith(QStringLiteral(" - ") + painel.escolha)) {
-                EcrCombo[i]->setCurrentIndex(k);
-                break;
-            }
+        int achou = painel.escolha.isEmpty() ? EcrCombo[i]->findData(QVariant(qlonglong(0))) : -1;
+        for (int k = 0; achou < 0 && k < EcrCombo[i]->count(); ++k)
+            if (EcrCombo[i]->itemText(k).endsWith(QStringLiteral(" - ") + painel.escolha)) achou = k;
+        if (achou >= 0) EcrCombo[i]->setCurrentIndex(achou);
+        EcrCombo[i]->setFocus();
     } else {
         EcrListas[i - 2]->setText(painel.escolha);
+        EcrListas[i - 2]->setFocus();
     }
+}
+
+QStringList EcraFichaProduto::ValoresEscolha(int i)
+{
+    static const char* camposNotas[4] = {"Obs1Produto", "Obs2Produto", "Obs3Produto", "Obs4Produto"};
+    if (i == 0) return ValoresGrupo(AdoCn, QStringLiteral("DescTipoProduto"));
+    if (i == 1) return ValoresGrupo(AdoCn, QStringLiteral("DescFamilia"));
+    if (i - 2 == CampoAtalhos() && posto().RapidosValida()) {
+        // The shortcut field offers the station's quick pages, in the order of its settings.
+        QStringList paginas;
+        for (int n = 1; n <= posto().RapidosConta(); ++n) paginas << posto().RapidosLista(n);
+        return paginas;
+    }
+    return ValoresGrupo(AdoCn, QString::fromLatin1(camposNotas[i - 2]));
 }
 
 void EcraFichaProduto::EditarOpcoes()
@@ -1408,11 +1874,120 @@ void EcraFichaProduto::MostrarEstadoPesquisa()
 
 // ---- keys and closing ------------------------------------------------------------------------
 
-void EcraFichaProduto::teclaTeclado(int codigo, short shift)
+void EcraFichaProduto::TecladoCaracter(const QString& texto)
+{
+    if (!ControloActivo) {
+        cls2004Keyboard().PressString(texto, true);
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (ControloActivo == EcrPreco[i]) return TocarPreco(i); // prices come from the pad only
+    if (Antigo && ControloActivo == EcrCodigo) return DigitarCodigo();
+    for (int i = 0; Antigo && i < 4; ++i)
+        if (ControloActivo == EcrListasObs[i] || ControloActivo == EcrListas[i]) return DigitarTextoLista(i);
+    ControloActivo->setFocus();
+    cls2004Keyboard().PressString(texto, true);
+}
+
+void EcraFichaProduto::TecladoTecla(int tecla, short shift)
 {
     if (ControloActivo) ControloActivo->setFocus();
-    if (shift == 16) cls2004Keyboard().PressShiftkey(codigo);
-    else cls2004Keyboard().PressKeyVK(codigo == 13 ? 9 : codigo);
+    if (tecla == 13) return; // the keyboard's Enter event does the work
+    if (shift == 0) cls2004Keyboard().PressKeyVK(tecla);
+    else if (shift == 16) cls2004Keyboard().PressShiftkey(tecla);
+}
+
+void EcraFichaProduto::TecladoEnter()
+{
+    if (ControloActivo) ControloActivo->setFocus();
+    cls2004Keyboard().PressKeyVK(ControloActivo == GridDados ? 13 : 9);
+}
+
+void EcraFichaProduto::TecladoLimpar()
+{
+    if (!ControloActivo) return;
+    if (auto* n = qobject_cast<NumeroDV*>(ControloActivo)) {
+        if (n->isEnabled()) n->setValor(Currency());
+    } else if (ControloActivo == EcrComboCod) {
+        EcrComboCod->setCurrentText(QString());
+    } else if (auto* c = qobject_cast<QComboBox*>(ControloActivo)) {
+        for (QComboBox* k : EcrCombo)
+            if (k == c) c->setCurrentIndex(c->findData(QVariant(qlonglong(0))) >= 0 ? c->findData(QVariant(qlonglong(0))) : -1);
+    } else if (auto* e = qobject_cast<QLineEdit*>(ControloActivo)) {
+        // The older screen's notes and the search are not emptied by the key.
+        const bool lista = std::find(std::begin(EcrListas), std::end(EcrListas), e) != std::end(EcrListas) || e == TxtPesq;
+        if (!e->isReadOnly() && !(Antigo && lista)) e->clear();
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(ControloActivo)) {
+        p->clear();
+    }
+    ControloActivo->setFocus();
+}
+
+void EcraFichaProduto::DigitarCodigo()
+{
+    if (!EcrCodigo->isEnabled()) return;
+    const bool via = Teclado->isVisible();
+    Teclado->hide();
+    widgets::frmVerTeclado& t = widgets::frmVerTeclado::instancia();
+    t.Titulo = QStringLiteral("Digitar Código do Produto");
+    t.campo = QStringLiteral("Código:");
+    t.texto = EcrCodigo->text();
+    t.ShowForm(this);
+    if (t.bOk) {
+        EcrCodigo->setText(t.texto);
+        EcrCodigo->setFocus();
+        // As when the field is left: the code is checked, and refused it keeps the focus.
+        if (ValidarCodigo() && EcrCodigo->hasFocus()) focusNextChild();
+    }
+    Teclado->setVisible(via);
+}
+
+void EcraFichaProduto::DigitarTextoLista(int i)
+{
+    const bool via = Teclado->isVisible();
+    Teclado->hide();
+    widgets::frmVerTeclado& t = widgets::frmVerTeclado::instancia();
+    t.Titulo = QStringLiteral("Digitar texto para Lista");
+    t.campo = btGrupo[i + 2]->text();
+    t.texto = EcrListas[i]->text();
+    t.ShowForm(this);
+    if (t.bOk) {
+        EcrListas[i]->setText(t.texto);
+        (EcrListasObs[i] ? static_cast<QWidget*>(EcrListasObs[i]) : EcrListas[i])->setFocus();
+    }
+    Teclado->setVisible(via);
+}
+
+void EcraFichaProduto::CarregarListasObs()
+{
+    if (!Antigo) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool controlar = ControlarAlteracoes;
+    ControlarAlteracoes = false; // refilling a list leaves the card unchanged
+    for (int i = 0; i < 4; ++i) {
+        const QString texto = EcrListas[i]->text();
+        EcrListasObs[i]->clear();
+        try {
+            for (db::Recordset rs = AdoCn.Query(QStringLiteral("SELECT DISTINCT Obs%1Produto AS Coluna FROM Produto").arg(i + 1)); !rs.Eof();
+                 rs.MoveNext())
+                EcrListasObs[i]->addItem(rs.Text(QStringLiteral("Coluna")).replace(QChar(0x00B4), u'\''));
+        } catch (const std::exception&) {
+            // A list that cannot be read stays empty; the field still takes a typed text.
+        }
+        EcrListas[i]->setText(texto);
+    }
+    ControlarAlteracoes = controlar;
+    QApplication::restoreOverrideCursor();
+}
+
+void EcraFichaProduto::EditarTextoDoc()
+{
+    EcrTab->setCurrentIndex(1);
+    QString doc = EcrTextoDoc->toPlainText().trimmed();
+    doc.remove(QStringLiteral("\r\n")).remove(u'\r');
+    if (!EcrFlag[10]->isChecked() && doc.isEmpty()) EcrTextoDoc->setPlainText(EcrTxt[0]->text());
+    EcrTab->setFocus();
+    EcrFlag[10]->setFocus();
 }
 
 bool EcraFichaProduto::eventFilter(QObject* o, QEvent* e)
@@ -1422,6 +1997,10 @@ bool EcraFichaProduto::eventFilter(QObject* o, QEvent* e)
     } else if (o == EcrCodigo && e->type() == QEvent::FocusOut && !fechando_) {
         if ((MudarCodigo || CodigoAlterado) && !ValidarCodigo()) QTimer::singleShot(0, EcrCodigo, [this] { EcrCodigo->setFocus(); });
     } else if (e->type() == QEvent::MouseButtonPress) {
+        if (o == lblTitulo[0] || o == lblTitulo[1]) {
+            TocarTitulo();
+            return true;
+        }
         for (int i = 0; i < 4; ++i)
             if (o == EcrPreco[i] && EcrPreco[i]->isEnabled()) {
                 QTimer::singleShot(0, this, [this, i] { TocarPreco(i); });
@@ -1434,6 +2013,12 @@ bool EcraFichaProduto::eventFilter(QObject* o, QEvent* e)
             EcrCodigo->setText(ProximaReferencia(AdoCn, EcrCodigo->text()));
             focusNextChild();
             return true;
+        }
+        if (o == EcrComboCod || (EcrComboCod && EcrComboCod->isAncestorOf(qobject_cast<QWidget*>(o)))) {
+            if (k->key() == Qt::Key_F8) {
+                EscolherIsencao();
+                return true;
+            }
         }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && o == TxtPesq) {
             BotaoPesquisa();
@@ -1527,6 +2112,10 @@ bool EcraFichaProduto::TeclaEcra(int tecla, Qt::KeyboardModifiers mods)
     case Qt::Key_F5:
         if (Antigo && !VerFicha) CarregarLista(false);
         return false;
+    case Qt::Key_Insert:
+        if (activo != GridDados) return false;
+        NovaFicha();
+        return true;
     case Qt::Key_F12:
         if (!Antigo) return false;
         if (VerFicha && emEdicao
@@ -1534,13 +2123,369 @@ bool EcraFichaProduto::TeclaEcra(int tecla, Qt::KeyboardModifiers mods)
             return true;
         AlternarVista();
         return true;
-    default: return false;
+    default:
+        // The older list moves to the first code at or after a letter typed on it.
+        if (Antigo && !VerFicha && activo == GridDados && tecla >= Qt::Key_A && tecla <= Qt::Key_Z
+            && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+            const widgets::ColunaGrelha* c = GridDados->Coluna(QStringLiteral("RefProduto"));
+            if (c) GridDados->Find(c->Indice, 4, QString(QChar(tecla)), QVariant(), -1, 1);
+            return true;
+        }
+        return false;
     }
 }
 
 void EcraFichaProduto::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    // The keyboard takes a fair share of the height on every screen size.
-    Teclado->setFixedHeight(std::max(120, height() * 28 / 100));
+}
+
+// ---- toolbar, views, grid tools and print ----------------------------------------------------
+
+void EcraFichaProduto::ActualizarBarra(bool ficha)
+{
+    auto liga = [this](std::initializer_list<const char*> chaves, bool v) {
+        for (const char* c : chaves)
+            if (QAction* a = Tecla(QString::fromLatin1(c))) a->setEnabled(v);
+    };
+    const bool composicao = EcrTab->currentIndex() == 2;
+    if (!Antigo) {
+        liga({"GRAVAR", "ANULAR", "ELIMINAR", "LISTAR", "FICHA", "REFRESCAR", "NOVO"}, false);
+        liga({"OPGRELHA", "PREVIEW", "IMPRIMIR", "MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM", "LAYOUT"}, true);
+        cbViews->setVisible(!composicao);
+        cbViewsPC->setVisible(composicao);
+        return;
+    }
+    if (ficha) {
+        liga({"ELIMINAR", "FICHA", "LAYOUT"}, false);
+        liga({"LISTAR", "MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM"}, true);
+        liga({"REFRESCAR", "OPGRELHA", "PREVIEW", "IMPRIMIR"}, composicao);
+        cbViews->hide();
+        cbViewsPC->setVisible(composicao);
+        cbViewsPC->setEnabled(composicao && cbViewsPC->count() > 0);
+    } else {
+        liga({"GRAVAR", "ANULAR", "LISTAR"}, false);
+        liga({"ELIMINAR", "FICHA", "REFRESCAR"}, true);
+        cbViews->show();
+        cbViewsPC->hide();
+        const bool linhas = GridDados->LinhasDados() > 0;
+        liga({"OPGRELHA", "PREVIEW", "IMPRIMIR", "MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM", "LAYOUT"}, linhas);
+        cbViews->setEnabled(linhas && cbViews->count() > 0);
+        liga({"NOVO"}, true);
+    }
+}
+
+bool EcraFichaProduto::PerguntaSair(const QString& texto)
+{
+    if (!(FichaAlterada || CodigoAlterado || MudarCodigo)) return true;
+    return MostraMsgBox(texto + QStringLiteral("\rDeseja Continuar ?"), 4 + 16, QStringLiteral("Produto")) == 6;
+}
+
+widgets::GrelhaDV* EcraFichaProduto::GrelhaActiva() const
+{
+    if (FrGrid->isVisibleTo(this) && (!Antigo || !VerFicha)) return GridDados;
+    if (VerFicha && EcrTab->currentIndex() == 2) return GridPC;
+    return nullptr;
+}
+
+void EcraFichaProduto::TeclaBarra(const QString& chave)
+{
+    if (QAction* a = Tecla(chave); a && !a->isEnabled()) return;
+    if (chave == u"GRAVAR") GravarRegisto();
+    else if (chave == u"ANULAR") AnularAlteracoes();
+    else if (chave == u"NOVO") NovaFicha();
+    else if (chave == u"ELIMINAR") EliminarProduto();
+    else if (chave == u"FICHA") {
+        if (Antigo && !VerFicha) AlternarVista();
+    } else if (chave == u"LISTAR") {
+        if (Antigo && VerFicha && PerguntaSair(QStringLiteral("Alteração de dados não estão gravadas."))) AlternarVista();
+    } else if (chave == u"REFRESCAR") {
+        if (GrelhaActiva() == GridDados) CarregarLista(false);
+        else if (GrelhaActiva() == GridPC) CarregarComposicao(false);
+    } else if (chave == u"PREVIEW" || chave == u"IMPRIMIR") {
+        if (GrelhaActiva() == GridDados) ImprimirLista(chave == u"PREVIEW" ? 0 : 1);
+    } else if (chave == u"LAYOUT") {
+        widgets::GrelhaDV* g = GrelhaActiva();
+        if (!g) return;
+        const int k = g == GridDados ? 0 : 1;
+        widgets::frm2004Layout f;
+        f.setMyIdForm(Vistas[k].IdForm());
+        f.bFixa = false;
+        f.myGrelha = g;
+        f.myObj = k == 0 ? cbViews : cbViewsPC;
+        f.AdoCn = &AdoCn;
+        base::servicos().executaJanela(f);
+    } else if (chave == u"MOVETOP") NavegarLista(0);
+    else if (chave == u"MOVEPREV") NavegarLista(1);
+    else if (chave == u"MOVENEXT") NavegarLista(2);
+    else if (chave == u"MOVEBOTTOM") NavegarLista(3);
+    else if (chave == u"TECLA") {
+        // The newer screen's layout keeps the keyboard shown.
+        Teclado->setVisible(Antigo ? !Teclado->isVisible() : true);
+    } else if (chave == u"SAIR") {
+        if (Antigo) FecharEcran();
+        else TBar->hide();
+    }
+}
+
+void EcraFichaProduto::MenuGrelha(const QString& chave)
+{
+    widgets::GrelhaDV* g = GrelhaActiva();
+    if (!g) return;
+    const int k = g == GridDados ? 0 : 1;
+    auto recarrega = [this, k] {
+        if (k == 0) CarregarLista(false);
+        else CarregarComposicao(false);
+    };
+    if (chave == u"COLUNAS") {
+        widgets::frm2004VerColunas f;
+        f.grid = g;
+        f.Obj = g;
+        base::servicos().executaJanela(f);
+    } else if (chave == u"AGRUPAR") {
+        // The grid has no group-by band: its groups come from the group dialog.
+        AgruparGrelha(g);
+    } else if (chave == u"PROCURAR") {
+        widgets::frm2004Procurar f;
+        f.grid = g;
+        f.Obj = g;
+        f.Tactil = true;
+        base::servicos().executaJanela(f);
+    } else if (chave == u"ORDENAR") {
+        widgets::frm2004Ordenar f;
+        f.grid = g;
+        base::servicos().executaJanela(f);
+    } else if (chave == u"FILTRAR") {
+        frm2004Filtrar f;
+        f.grid = g->model();
+        f.Obj = g;
+        base::servicos().executaJanela(f);
+        if (!f.ok) return;
+        Vistas[k].setStringLayout(g->LayoutTexto());
+        recarrega();
+    }
+}
+
+void EcraFichaProduto::MontaRelatorioLista(report::Relatorio& rel) const
+{
+    const widgets::ImpressaoGrelha& imp = GridDados->Impressao();
+    const widgets::VistaGrelha& defs = GridDados->Definicoes();
+    rel.Title = QStringLiteral("LISTA DE PRODUTOS");
+    std::vector<const widgets::ColunaGrelha*> cols;
+    double largura = 0;
+    for (const QString& k : GridDados->ColunasVisiveis())
+        if (const widgets::ColunaGrelha* c = const_cast<widgets::GrelhaDV*>(GridDados)->Coluna(k); c && c->Largura > 0) {
+            cols.push_back(c);
+            largura += c->Largura;
+        }
+    rel.Orientation = largura > 11906 - 2 * 720 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    rel.LeftMargin = rel.RightMargin = 720;
+    rel.TopMargin = rel.BottomMargin = 720;
+    const double util = rel.larguraImpressao();
+    const double escala = largura > util ? util / largura : 1.0;
+    auto texto = [](report::Seccao& s, const QString& t, double x, double y, double w, double h, int alinha, bool negrito) {
+        auto* l = s.Add<report::Label>();
+        l->Caption = t;
+        l->Left = x;
+        l->Top = y;
+        l->Width = w;
+        l->Height = h;
+        l->estilo.alinhamento = alinha;
+        l->estilo.negrito = negrito;
+        l->estilo.pontos = 8;
+        return l;
+    };
+    // Header: the grid's print header (left part and centre part), then the column titles.
+    report::Seccao& cab = rel.PageHeader();
+    const QString esquerda = imp.Cabecalho[2].isEmpty() ? defs.Cabecalho[2] : imp.Cabecalho[2];
+    const QString centro = (imp.Cabecalho[0].isEmpty() ? defs.Cabecalho[0] : imp.Cabecalho[0]).trimmed();
+    texto(cab, esquerda, 0, 0, util / 3, 270, 0, true);
+    texto(cab, centro, util / 3, 0, util / 3, 270, 2, true);
+    double x = 0;
+    for (const widgets::ColunaGrelha* c : cols) {
+        const double w = c->Largura * escala;
+        report::Label* l = texto(cab, c->Titulo, x, 360, w, 240, c->AlinhamentoTitulo == 2 ? 1 : c->AlinhamentoTitulo == 1 ? 2 : 0, true);
+        l->Bordas = 1;
+        x += w;
+    }
+    cab.Height = 660;
+    // One line a data row, as the grid shows its cells (value lists and formats included).
+    report::Seccao& det = rel.Detail();
+    det.Height = 240;
+    x = 0;
+    for (const widgets::ColunaGrelha* c : cols) {
+        auto* f = det.Add<report::Field>(c->Chave);
+        f->DataField = c->Chave;
+        f->Left = x;
+        f->Width = c->Largura * escala;
+        f->Height = 240;
+        f->estilo.pontos = 8;
+        f->estilo.alinhamento = c->AlinhamentoDados == 2 ? 1 : c->AlinhamentoDados == 1 ? 2 : 0;
+        x += f->Width;
+    }
+    // Footer: "Pag. n/m" at the left.
+    report::Seccao& rod = rel.PageFooter();
+    rod.Height = 300;
+    texto(rod, QStringLiteral("Pag."), 0, 30, 420, 240, 0, false);
+    auto numero = [&](double esq, bool total) {
+        auto* f = rod.Add<report::Field>();
+        f->Left = esq;
+        f->Top = 30;
+        f->Width = 400;
+        f->Height = 240;
+        f->estilo.pontos = 10;
+        f->SummaryType = report::TipoSumario::ContaPaginas;
+        f->SummaryRunning = total ? report::SumarioCorrido::Nenhum : report::SumarioCorrido::Todos;
+        f->OutputFormat = QStringLiteral("0");
+        f->estilo.alinhamento = total ? 0 : 1;
+    };
+    numero(420, false);
+    texto(rod, QStringLiteral("/"), 830, 30, 100, 240, 2, false);
+    numero(940, true);
+    auto linha = std::make_shared<int>(0);
+    const widgets::GrelhaDV* g = GridDados;
+    rel.FetchData = [&rel, g, cols, linha](bool& eof) {
+        while (*linha < g->LinhasCount() && g->LinhaDados(*linha) < 0) ++*linha;
+        if (*linha >= g->LinhasCount()) {
+            eof = true;
+            return;
+        }
+        for (const widgets::ColunaGrelha* c : cols) rel.SetField(c->Chave, g->TextoCelula(*linha, c->Chave));
+        ++*linha;
+        eof = false;
+    };
+}
+
+void EcraFichaProduto::ImprimirLista(int destino)
+{
+    if (GridDados->LinhasDados() <= 0) return;
+    report::Relatorio rel;
+    MontaRelatorioLista(rel);
+    // A long list is laid out behind a progress window that can cancel it.
+    QProgressDialog progresso(QStringLiteral("A preparar a lista..."), QStringLiteral("Cancelar"), 0, 0, this);
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(300);
+    rel.AoPaginar = [&progresso](int p) {
+        progresso.setLabelText(QStringLiteral("A preparar a lista: página %1").arg(p));
+        QCoreApplication::processEvents();
+        return !progresso.wasCanceled();
+    };
+    QString erro;
+    const bool correu = rel.Run(&erro);
+    const bool cancelado = progresso.wasCanceled();
+    progresso.reset();
+    progresso.hide();
+    rel.AoPaginar = nullptr;
+    if (!correu) {
+        if (!cancelado) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), -1, erro);
+        return;
+    }
+    if (destino == 0) {
+        report::frmVisualizador v(rel, this);
+        base::servicos().executaJanela(v);
+    } else if (!report::ImprimeRelatorio(rel, QString(), true, this, &erro)) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO IMPRIMIR LISTA"), -1, erro);
+    }
+}
+
+void EcraFichaProduto::EscolherIsencao()
+{
+    widgets::frmTabSelGeral t(this);
+    t.AdoCn = &AdoCn;
+    t.TabelaDados = QStringLiteral("TipoIvaIsencao");
+    // The exemption table is keyed by its code.
+    t.TabelaChave = QStringLiteral("CodIIva");
+    t.TabelaColuna = QStringLiteral("CodIIva");
+    t.TabelaInfo = QStringLiteral("IVA - Códigos de Isenção");
+    t.Numlayout = 3080;
+    base::servicos().executaJanela(t);
+    if (t.Seleccionou) {
+        const int i = EcrComboCod->findText(t.TabelaC1);
+        if (i >= 0) EcrComboCod->setCurrentIndex(i);
+        else EcrComboCod->setCurrentText(t.TabelaC1);
+    }
+    EcrComboCod->setFocus();
+}
+
+void EcraFichaProduto::TocarTitulo()
+{
+    if (Antigo || !users::userFact().Supervisor) return;
+    TBar->setVisible(!TBar->isVisible());
+}
+
+void EcraFichaProduto::mostraGrupoBarra(const QString& chave)
+{
+    if (!BTBar) return;
+    grupoBarra_ = chave;
+    for (auto* b : BTBar->findChildren<widgets::BtnEnh*>())
+        if (!b->property("cabeca").toBool()) b->setVisible(b->property("grupo").toString() == chave);
+}
+
+void EcraFichaProduto::AbrirGrupoBarra(const QString& chave)
+{
+    if (!Antigo) return;
+    if (chave == u"FICHA") {
+        mostraGrupoBarra(chave);
+        if (!VerFicha) AlternarVista();
+    } else if (chave == u"LISTA") {
+        mostraGrupoBarra(QStringLiteral("FICHA"));
+        if (!VerFicha) return;
+        if (!PerguntaSair(QStringLiteral("Alteração de dados não estão gravadas."))) return;
+        AlternarVista();
+    }
+}
+
+void EcraFichaProduto::ItemBarra(const QString& chave)
+{
+    if (chave == u"GRUPO") {
+        if (GridDados->LinhasDados() <= 0) return;
+        AgruparGrelha(GridDados);
+    } else if (chave == u"ABRIR") {
+        GridDados->AbreGrupos();
+    } else if (chave == u"FECHAR") {
+        GridDados->FechaGrupos();
+    } else if (chave == u"GERAL") {
+        if (IdProdutoActual > 0) ClicarCodigo();
+    }
+}
+
+// A header click sorts the list by that column alone (the other way when it stood ascending);
+// on a grouped column it turns that grouping round instead.
+void EcraFichaProduto::OrdenarPeloCabecalho(int indice)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    widgets::VistaGrelha& d = GridDados->Definicoes();
+    bool agrupada = false;
+    for (widgets::ChaveVista& k : d.ChavesGrupo)
+        if (k.IndiceColuna == indice) {
+            k.Sentido = -k.Sentido;
+            agrupada = true;
+        }
+    if (!agrupada) {
+        const bool ascendente = std::any_of(d.ChavesOrdenacao.begin(), d.ChavesOrdenacao.end(),
+                                            [&](const widgets::ChaveVista& k) { return k.IndiceColuna == indice && k.Sentido > 0; });
+        d.ChavesOrdenacao = {widgets::ChaveVista{indice, ascendente ? -1 : 1}};
+    }
+    GridDados->Aplica();
+    QApplication::restoreOverrideCursor();
+}
+
+// The group dialog; a column grouped by is hidden, and shown again when no longer grouped.
+void EcraFichaProduto::AgruparGrelha(widgets::GrelhaDV* g)
+{
+    const QList<widgets::ChaveVista> antes = g->Definicoes().ChavesGrupo;
+    widgets::frm2004Agrupar f;
+    f.grid = g;
+    base::servicos().executaJanela(f);
+    if (!f.ok) return;
+    auto tem = [](const QList<widgets::ChaveVista>& l, int i) {
+        return std::any_of(l.begin(), l.end(), [i](const widgets::ChaveVista& k) { return k.IndiceColuna == i; });
+    };
+    const QList<widgets::ChaveVista>& depois = g->Definicoes().ChavesGrupo;
+    for (widgets::ColunaGrelha& c : g->Colunas()) {
+        if (tem(depois, c.Indice) && !tem(antes, c.Indice)) c.Visivel = false;
+        else if (!tem(depois, c.Indice) && tem(antes, c.Indice)) c.Visivel = true;
+    }
+    g->Aplica();
+    g->AbreGrupos();
 }

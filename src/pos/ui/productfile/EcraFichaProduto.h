@@ -17,6 +17,9 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
+class QToolBar;
+class QAction;
+namespace report { class Relatorio; }
 namespace widgets {
 class BtnEnh;
 class DVTecladoIncCtrl;
@@ -74,6 +77,37 @@ public:
     void AlternarVista();            // older screen: list or card
     void MudarPagina(int pagina);
     bool FecharEcran();              // false: the operator kept the screen open
+    // ---- toolbar, saved views, grid tools and print
+    void ActualizarBarra(bool ficha);
+    void TeclaBarra(const QString& chave);   // a toolbar key pressed
+    void MenuGrelha(const QString& chave);   // an entry of the grid-tools menu
+    QAction* Tecla(const QString& chave) const;
+    // The grid the tools act on: the list while it is shown, else the composition on its page.
+    widgets::GrelhaDV* GrelhaActiva() const;
+    void ImprimirLista(int destino);         // 0 preview, 1 print
+    // The printed list: the visible columns of the list grid, its header and page footer.
+    void MontaRelatorioLista(report::Relatorio& rel) const;
+    void EscolherIsencao();                  // F8 on the exemption code
+    void OrdenarPeloCabecalho(int indice);   // a click on a column title of the list
+    void AgruparGrelha(widgets::GrelhaDV* g);
+    void DigitarCodigo();                    // the code key: the code from a touch keyboard
+    void DigitarTextoLista(int i);           // older screen: a notes text from a touch keyboard
+    void CarregarListasObs();                // older screen: each notes list, the values stored
+    void EditarTextoDoc();                   // the document text starts as the description
+    // The on-screen keyboard's events, each for the control that last had the focus.
+    void TecladoCaracter(const QString& texto);
+    void TecladoTecla(int tecla, short shift);
+    void TecladoEnter();
+    void TecladoLimpar();
+    void TocarTitulo();                      // a supervisor shows or hides the toolbar
+    // Older screen's side bar: its groups "FICHA" and "LISTA" and their items.
+    void AbrirGrupoBarra(const QString& chave);
+    void ItemBarra(const QString& chave);
+    QString GrupoBarra() const { return grupoBarra_; }
+    // The notes field the station uses for its shortcut pages (0-3), -1 for none.
+    int CampoAtalhos() const { return atalhos_ - 1; }
+    // The values the pick panel of field button i offers.
+    QStringList ValoresEscolha(int i);
     // The screen's keys, seen before the focused control; true when the key was consumed.
     bool TeclaEcra(int tecla, Qt::KeyboardModifiers mods);
 
@@ -83,13 +117,16 @@ public:
     widgets::GrelhaDV* GridPC = nullptr;
     widgets::BtnEnh* Botaox[8] = {};
     widgets::BtnEnh* lblCodigo = nullptr;
+    widgets::BtnEnh* btCodigo = nullptr;
+    widgets::BtnEnh* btEdit = nullptr;
     QLineEdit* EcrCodigo = nullptr;
     QTabWidget* EcrTab = nullptr;
-    // 0 description, 1 unit, 4 image file, 5 barcode, 7 internal description (2 model: none)
+    // 0 description, 1 unit, 2 model, 4 image file, 5 barcode, 7 internal description
     QLineEdit* EcrTxt[8] = {};
     QPlainTextEdit* EcrObs = nullptr;      // ObsProduto
     QPlainTextEdit* EcrTextoDoc = nullptr; // TextoDocProduto
-    QLineEdit* EcrListas[4] = {};
+    QLineEdit* EcrListas[4] = {};   // the notes (older screen: the edit part of EcrListasObs)
+    QComboBox* EcrListasObs[4] = {}; // older screen: the notes as lists of the values stored
     QCheckBox* EcrFlag[12] = {};
     QComboBox* EcrCombo[4] = {};     // class, family, VAT rate, brand
     QComboBox* EcrComboCod = nullptr; // VAT exemption code
@@ -116,6 +153,10 @@ public:
     widgets::BtnEnh* btVista = nullptr; // older screen: list / card
     widgets::BtnEnh* btEliminar = nullptr;
     widgets::DVTecladoIncCtrl* Teclado = nullptr;
+    QToolBar* TBar = nullptr;
+    QComboBox* cbViews = nullptr;
+    QComboBox* cbViewsPC = nullptr;
+    QWidget* BTBar = nullptr;             // older screen's side bar
     QTimer* Timer1 = nullptr;
     QWidget* ControloActivo = nullptr;
 
@@ -146,15 +187,23 @@ private:
     void MarcarAlteracao();
     void MarcarAlteracaoCodigo();
     void ActivarCampos(bool activo);
-    void MostrarImagem();
+    void CoresCampos(bool activo);
+    void constroiBarra();
+    QWidget* constroiBarraLateral();
+    void ColunasListaAntiga();
+    void CarregarValoresLista();
+    static QString SqlListaAntiga(const QString& filtroVista);
+    bool PerguntaSair(const QString& texto);
+    void mostraGrupoBarra(const QString& chave);
+    void MostrarImagem();                        // the name box's file in the image folder
+    void MostrarImagem(const QString& caminho);  // empty: a blank area
     void MostrarEstadoPesquisa();
-    void CarregarComposicao();
+    void CarregarComposicao(bool daVista = false);
     void ActualizaStock();
     void ReposicionarLista();
     void LinhaMudou();
     QString LerColunaLista(const QString& campo) const;
     QString campoGrupo(int opcao) const;
-    void teclaTeclado(int codigo, short shift);
     void escolheCombo(QComboBox* c, const QVariant& valor);
     QDate dataTrabalho() const;
 
@@ -162,4 +211,6 @@ private:
     int opcaoGrupo_ = 0;
     bool fechando_ = false;
     QStackedWidget* vistas_ = nullptr;
+    QString grupoBarra_;
+    int atalhos_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "print/report/ui/frmVisualizador.h"
+#include "print/report/ui/VisorRelatorio.h"
 #include "exchange/ui/frm07Export.h"
 #include "print/report/ui/ImpressaoRelatorio.h"
 #include "print/report/Exportacao.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QCoreApplication>
 #include <QPrinter>
@@ -26,31 +28,6 @@
 #include <QTreeWidget>
 
 namespace report {
-
-// Draws one page of the report, scaled from twips to the screen.
-class PaginaVista : public QWidget {
-public:
-    PaginaVista(Relatorio& rel, QWidget* parent) : QWidget(parent), rel_(rel) {}
-    int pagina = 0;
-    double zoom = 1;
-    QSize sizeHint() const override
-    {
-        const QSizeF p = rel_.tamanhoPapel() / 15.0 * zoom; // 15 twips a pixel at 100%
-        return p.toSize();
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.scale(zoom / 15.0, zoom / 15.0);
-        SaidaRelatorio::DesenhaPagina(rel_, pagina, p);
-    }
-
-private:
-    Relatorio& rel_;
-};
 
 frmVisualizador::frmVisualizador(Relatorio& rel, QWidget* parent) : QDialog(parent), rel_(rel)
 {
@@ -100,41 +77,17 @@ frmVisualizador::frmVisualizador(Relatorio& rel, QWidget* parent) : QDialog(pare
     auto* procurar = botao(QStringLiteral("Procurar"), QStringLiteral("btnProcurar"));
     auto* fechar = botao(QStringLiteral("Fechar"), QStringLiteral("btnFechar"));
 
-    indice_ = new QTreeWidget(this);
-    indice_->setObjectName(QStringLiteral("arvIndice"));
-    indice_->setHeaderHidden(true);
-    for (const EntradaIndice& e : rel.TOC()) {
-        QTreeWidgetItem* pai = nullptr;
-        for (const QString& nivel : e.niveis) {
-            QTreeWidgetItem* achado = nullptr;
-            const int n = pai ? pai->childCount() : indice_->topLevelItemCount();
-            for (int i = 0; i < n && !achado; ++i) {
-                QTreeWidgetItem* c = pai ? pai->child(i) : indice_->topLevelItem(i);
-                if (c->text(0) == nivel) achado = c;
-            }
-            if (!achado) {
-                achado = pai ? new QTreeWidgetItem(pai, {nivel}) : new QTreeWidgetItem(indice_, {nivel});
-                achado->setData(0, Qt::UserRole, e.pagina);
-            }
-            pai = achado;
-        }
-    }
-    indice_->expandAll();
-    indice_->setVisible(false);
-    vista_ = new PaginaVista(rel, this);
-    rolo_ = new QScrollArea(this);
-    rolo_->setWidget(vista_);
-    rolo_->setAlignment(Qt::AlignHCenter);
-    rolo_->setBackgroundRole(QPalette::Dark);
-    auto* divisor = new QSplitter(this);
-    divisor->addWidget(indice_);
-    divisor->addWidget(rolo_);
-    divisor->setStretchFactor(1, 1);
+    visor_ = new VisorRelatorio(this);
+    visor_->setObjectName(QStringLiteral("arv"));
+    visor_->setReportSource(&rel);
+    visor_->setZoom(100);
+    visor_->Contents()->setObjectName(QStringLiteral("arvIndice"));
     auto* todo = new QVBoxLayout(this);
     todo->addLayout(topo);
-    todo->addWidget(divisor, 1);
+    todo->addWidget(visor_, 1);
 
-    connect(botaoIndice_, &QToolButton::toggled, indice_, &QWidget::setVisible);
+    connect(botaoIndice_, &QToolButton::toggled, visor_, &VisorRelatorio::setContentsVisible);
+    connect(visor_, &VisorRelatorio::PaginaMudou, this, &frmVisualizador::actualiza);
     connect(imprimir, &QToolButton::clicked, this, &frmVisualizador::imprime);
     connect(primeira, &QToolButton::clicked, this, [this] { irPara(1); });
     connect(anterior, &QToolButton::clicked, this, [this] { irPara(pagina() - 1); });
@@ -144,7 +97,6 @@ frmVisualizador::frmVisualizador(Relatorio& rel, QWidget* parent) : QDialog(pare
     connect(zoomCaixa_, &QComboBox::currentIndexChanged, this, [this](int i) { setZoom(zoomCaixa_->itemData(i).toDouble()); });
     connect(procurar, &QToolButton::clicked, this, [this] { procura(procura_->text()); });
     connect(procura_, &QLineEdit::returnPressed, this, [this] { procura(procura_->text()); });
-    connect(indice_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { irPara(i->data(0, Qt::UserRole).toInt()); });
     connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
     actualiza();
 }
@@ -154,9 +106,12 @@ bool frmVisualizador::CorreEMostra(Relatorio& rel, QWidget* parent)
     QProgressDialog progresso(QStringLiteral("A preparar o relatório..."), QStringLiteral("Cancelar"), 0, 0, parent);
     progresso.setWindowModality(Qt::WindowModal);
     progresso.setMinimumDuration(300);
+    QElapsedTimer relogio; // the window shows once the work outlasts the minimum
+    relogio.start();
     auto anterior = rel.AoPaginar;
     rel.AoPaginar = [&](int p) {
         progresso.setLabelText(QStringLiteral("A preparar o relatório: página %1").arg(p));
+        if (!progresso.isVisible() && relogio.elapsed() >= progresso.minimumDuration()) progresso.show();
         QCoreApplication::processEvents();
         return !progresso.wasCanceled() && (!anterior || anterior(p));
     };
@@ -175,22 +130,24 @@ bool frmVisualizador::CorreEMostra(Relatorio& rel, QWidget* parent)
     return true;
 }
 
-int frmVisualizador::pagina() const { return vista_->pagina + 1; }
+int frmVisualizador::pagina() const { return visor_->CurrentPage() + 1; }
+
+QTreeWidget* frmVisualizador::indice() const { return visor_->Contents(); }
 
 void frmVisualizador::irPara(int n)
 {
     if (rel_.PageCount() == 0) return;
     n = std::clamp(n, 1, rel_.PageCount());
     if (n == pagina() && numero_->value() == n) return;
-    vista_->pagina = n - 1;
+    visor_->setCurrentPage(n - 1);
     actualiza();
 }
 
-double frmVisualizador::zoom() const { return vista_->zoom; }
+double frmVisualizador::zoom() const { return visor_->Zoom() / 100.0; }
 
 void frmVisualizador::setZoom(double z)
 {
-    vista_->zoom = std::clamp(z, 0.25, 4.0);
+    visor_->setZoom(int(std::lround(std::clamp(z, 0.25, 4.0) * 100)));
     actualiza();
 }
 
@@ -198,8 +155,6 @@ void frmVisualizador::actualiza()
 {
     const QSignalBlocker b(numero_);
     numero_->setValue(pagina());
-    vista_->resize(vista_->sizeHint());
-    vista_->update();
 }
 
 int frmVisualizador::procura(const QString& texto)
@@ -208,7 +163,7 @@ int frmVisualizador::procura(const QString& texto)
     const int n = rel_.PageCount();
     if (t.isEmpty() || n == 0) return 0;
     for (int k = 1; k <= n; ++k) {
-        const int p = (vista_->pagina + k) % n;
+        const int p = (visor_->CurrentPage() + k) % n;
         for (const auto& l : Exportacao::Linhas(rel_, p))
             for (const auto& c : l.celulas)
                 if (c.texto.contains(t, Qt::CaseInsensitive)) {

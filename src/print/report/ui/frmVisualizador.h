@@ -12,9 +12,9 @@ class QTreeWidget;
 namespace report {
 
 class Relatorio;
-class PaginaVista;
+class VisorRelatorio;
 
-// The report's preview: one page at a time drawn from its record at the chosen zoom, page
+// The report's preview: one page at a time (the report windows' viewer) at the chosen zoom, page
 // jump, find text, the table of contents, print (the print dialog) and the export menu, whose
 // entries open the export screen on the report and the page on view.
 // Keys: PgDown/PgUp next and previous page, Home/End first and last, Ctrl+F the find box,
@@ -36,7 +36,7 @@ public:
     // Writes the report as "pdf", "html", "rtf", "xlsx" or "txt"; errors go to the
     // error dialog; true when written.
     bool exporta(const QString& tipo, const QString& ficheiro);
-    QTreeWidget* indice() const { return indice_; }
+    QTreeWidget* indice() const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -47,13 +47,11 @@ private:
     void actualiza();
 
     Relatorio& rel_;
-    PaginaVista* vista_;
-    QScrollArea* rolo_;
+    VisorRelatorio* visor_;
     QSpinBox* numero_;
     QLabel* total_;
     QComboBox* zoomCaixa_;
     QLineEdit* procura_;
-    QTreeWidget* indice_;
     QToolButton* botaoIndice_;
 };
 

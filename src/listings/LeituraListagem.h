@@ -1,0 +1,46 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// Reads the rows of a listing's grid query off the screen's thread: a connection of its own,
+// opened on the screen's connection string, reads the query in pages that grow (the first
+// small, so the first rows show at once) and hands each page to the owner's thread (signal
+// Pagina, in order), then Terminou. On PostgreSQL the pages come from one cursor in one read
+// transaction; on SQLite from LIMIT/OFFSET pages of the query as it stands. Cancela answers at
+// once: no signal comes after it, and the reading thread ends by itself after its current
+// page. Destroying the object cancels. Start and cancel from the owner's thread.
+class LeituraListagem : public QObject {
+    Q_OBJECT
+public:
+    explicit LeituraListagem(QObject* parent = nullptr);
+    ~LeituraListagem() override;
+    void Inicia(const QString& ligacao, const QString& sql);
+    void Cancela();
+    // Started, not cancelled, and Terminou not yet delivered (pages may still be on their way
+    // while the reading thread has already ended).
+    bool Activa() const { return estado_ && !terminada_; }
+    // Reading threads still running (cancelled ones included): a program or a test that ends
+    // waits for 0.
+    static int Activas() { return activas_.load(); }
+    static constexpr int PrimeiraPagina = 200;
+    static constexpr int PaginaMaxima = 20000;
+
+    struct Estado {
+        std::atomic<bool> cancelado{false};
+        std::atomic<bool> fim{false};
+    };
+
+signals:
+    void Pagina(const QStringList& campos, std::shared_ptr<std::vector<std::vector<QVariant>>> linhas, int lidas);
+    void Terminou(bool completa, const QString& erro);
+
+private:
+    std::shared_ptr<Estado> estado_;
+    bool terminada_ = false;
+    static std::atomic<int> activas_;
+};

@@ -1,0 +1,105 @@
+#include "listings/runtime/ComandoListagem.h"
+
+#include "base/RotinasLigacao.h"
+#include "config/Cls2004Empresa.h"
+#include "db/LigacaoPrincipal.h"
+#include "listings/Cls2004ListaParSql.h"
+#include "platform/Format.h"
+#include "users/cls2004UserFact.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace listagens {
+
+QString LigacaoSemSenha(const QString& ligacao)
+{
+    const int i = ligacao.toUpper().indexOf(QStringLiteral("PWD="));
+    if (i < 0) return ligacao;
+    const int fim = ligacao.indexOf(u';', i);
+    return fim < 0 ? ligacao.left(i) : ligacao.left(i) + ligacao.mid(fim + 1);
+}
+
+ValoresComando ValoresActuais(const Cls2004ListaParSql* par)
+{
+    ValoresComando v;
+    const QString principal = db::ligacaoPrincipal();
+    v.Ligacao = LigacaoSemSenha(principal);
+    QString ds, uid, pwd;
+    DV2004RotinasBase::DecompoeLigacao(principal, ds, v.Server, v.Database, uid, pwd);
+    v.Empresa = config::empresa().EmpresaNome;
+    v.Nif = config::empresa().EmpresaNCtr();
+    v.Nif.remove(u' ');
+    v.User = users::userFact().CODIGO;
+    v.UserName = users::userFact().nome;
+    for (qint16 n = 1; n <= 6; ++n) {
+        const QVariant p = par ? par->LerParametro(n, QString()) : QVariant(QString());
+        v.Parametros << ((!p.isValid() || p.isNull()) ? QString() : platform::FormatVariant(p));
+    }
+    return v;
+}
+
+bool DivideComando(const QString& comando, QStringList& partes, QString& erro)
+{
+    partes.clear();
+    QString actual;
+    bool temParte = false, aspas = false;
+    for (const QChar c : comando) {
+        if (c == u'"') {
+            aspas = !aspas;
+            temParte = true; // "" is an empty argument
+        } else if (!aspas && c.isSpace()) {
+            if (temParte) partes << actual;
+            actual.clear();
+            temParte = false;
+        } else {
+            actual += c;
+            temParte = true;
+        }
+    }
+    if (aspas) {
+        erro = QStringLiteral("Comando com aspas por fechar: %1").arg(comando);
+        return false;
+    }
+    if (temParte) partes << actual;
+    if (partes.isEmpty() || partes.first().isEmpty()) {
+        erro = QStringLiteral("Comando externo vazio.");
+        return false;
+    }
+    return true;
+}
+
+QString SubstituiMarcadores(QString a, const ValoresComando& v)
+{
+    a.replace(QStringLiteral("{CONNECTION}"), v.Ligacao);
+    a.replace(QStringLiteral("{EMPRESA}"), v.Empresa);
+    a.replace(QStringLiteral("{NIF}"), v.Nif);
+    a.replace(QStringLiteral("{USER}"), v.User);
+    a.replace(QStringLiteral("{USERNAME}"), v.UserName);
+    a.replace(QStringLiteral("{SERVER}"), v.Server);
+    a.replace(QStringLiteral("{DATABASE}"), v.Database);
+    for (int n = 1; n <= 6; ++n) a.replace(QStringLiteral("{P:%1}").arg(n), v.Parametros.value(n - 1));
+    return a;
+}
+
+bool IniciaComando(const QString& comando, const ValoresComando& v, QString& erro, qint64* pid)
+{
+    QStringList partes;
+    if (!DivideComando(comando, partes, erro)) return false;
+    for (QString& p : partes) p = SubstituiMarcadores(p, v);
+    const QString programa = partes.takeFirst();
+    if (programa.isEmpty()) {
+        erro = QStringLiteral("Comando externo vazio.");
+        return false;
+    }
+    QProcess proc;
+    proc.setProgram(programa);
+    proc.setArguments(partes);
+    if (!proc.startDetached(pid)) {
+        erro = QStringLiteral("Não foi possível iniciar \"%1\": %2").arg(programa, proc.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace listagens

@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class Cls2004ListaParSql;
+
+// The command line of a command listing, started without a shell: the text is split into the
+// program and its arguments first (blanks separate, double quotes group and are dropped), then
+// the placeholders are filled inside each argument, so a value with blanks, quotes or ";"
+// stays one argument and runs nothing else.
+namespace listagens {
+
+struct ValoresComando {
+    QString Ligacao;  // the main connection string without its password element
+    QString Empresa, Nif, User, UserName, Server, Database;
+    QStringList Parametros; // positional parameters 1 to 6 as text ("" when never stored)
+};
+
+// Everything from "PWD=" (any case) up to and including the next ";", or to the end.
+QString LigacaoSemSenha(const QString& ligacao);
+// From the program's state: main connection, company, logged-in user and the bag (may be null).
+ValoresComando ValoresActuais(const Cls2004ListaParSql* par);
+
+// False with erro for an empty command or an unclosed quote.
+bool DivideComando(const QString& comando, QStringList& partes, QString& erro);
+// The placeholders of one argument replaced in their fixed order (case-sensitive).
+QString SubstituiMarcadores(QString argumento, const ValoresComando& v);
+
+// Starts the program without waiting; false with the reason (empty command, program missing).
+bool IniciaComando(const QString& comando, const ValoresComando& v, QString& erro, qint64* pid = nullptr);
+
+} // namespace listagens

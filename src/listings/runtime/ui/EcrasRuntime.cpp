@@ -1,0 +1,197 @@
+#include "listings/runtime/Cls2004ModeloGet.h"
+#include "listings/runtime/RelatorioListagem.h"
+#include "listings/runtime/ui/DV2004RotinasForms.h"
+#include "listings/runtime/ui/frm07Imprimir.h"
+#include "listings/runtime/ui/frm2004ListaModPrev.h"
+#include "listings/ui/frm06VerListagem.h"
+#include "listings/ui/frm2004ListaPreview.h"
+#include "listings/runtime/ui/frm07ExeCmd.h"
+#include "listings/runtime/ui/frm07WriteNow.h"
+#include "print/report/SaidaRelatorio.h"
+#include "listings/ui/frm2004ImpDOS.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace listagens {
+
+namespace {
+bool abreComando(const EntradasListagem& e, QString& erro)
+{
+    (void)erro;
+    auto* f = new frm07ExeCmd(nullptr); // modeless, without owner
+    f->AdoCn = e.AdoCn;
+    f->Propria = e.Propria;
+    f->Layout = e.ListagemLayout;
+    f->Parametros = e.Parametros;
+    f->Numero = e.NumeroListagem;
+    // A definition that cannot be read shows the screen with "Fechar"; the launch still stands.
+    if (!f->Carregar()) f->show();
+    return true;
+}
+
+// A text listing: RefListagem names its file (without ".txt"), in the program folder unless
+// the name holds its own folder.
+bool abreTexto(const EntradasListagem& e, QString& erro)
+{
+    if (e.Referencia.trimmed().isEmpty()) {
+        erro = QStringLiteral("Listagem de texto sem ficheiro definido.");
+        return false;
+    }
+    auto* f = new frm2004ImpDOS(e.UsoModal ? e.Dono : nullptr);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    const QFileInfo fi(e.Referencia.trimmed());
+    if (fi.isAbsolute()) {
+        f->Pasta = fi.absolutePath();
+        f->NomeFile = fi.fileName();
+    } else f->NomeFile = e.Referencia.trimmed();
+    if (e.Parametros) f->Parametros = *e.Parametros;
+    f->Ligacao = e.AdoCn;
+    f->Configurar();
+    if (!f->Lista().Activa) {
+        erro = QStringLiteral("LISTAGEM INVÁLIDA/NÃO RECONHECIDA/NÃO AUTORIZADA");
+        if (!f->Lista().MsgErro.isEmpty()) erro += QStringLiteral(": ") + f->Lista().MsgErro;
+        delete f;
+        return false;
+    }
+    if (e.UsoModal) {
+        f->setWindowModality(Qt::WindowModal);
+        f->exec();
+    } else f->show();
+    return true;
+}
+// The PDF writer, modal over the owner and gone when it returns. No file written is a failure
+// the caller hears of.
+bool abreFicheiro(const EntradasListagem& e, QString& erro)
+{
+    frm07WriteNow f(e.Dono);
+    f.AdoCn = e.AdoCn;
+    f.Propria = e.Propria;
+    f.ListagemLayout = e.ListagemLayout;
+    f.Parametros = e.Parametros;
+    f.Impressora = e.Impressora;
+    f.NumeroListagem = e.NumeroListagem;
+    f.Ficheiro = e.Ficheiro;
+    f.exec();
+    if (!f.Gravado) {
+        erro = f.Mensagem.isEmpty() ? QStringLiteral("O ficheiro %1 não foi gravado.").arg(e.Ficheiro) : f.Mensagem;
+        return false;
+    }
+    return true;
+}
+
+// A report listing straight to its printer (blank: the system's default), no dialog.
+bool imprimeDirecto(const EntradasListagem& e, QString& erro)
+{
+    RelatorioListagem r;
+    if (!r.Carregar(e.ListagemLayout, e.NumeroListagem, erro)) {
+        erro = QStringLiteral("Listagem inválida / Nao autorizada");
+        return false;
+    }
+    if (!r.Executar(*e.AdoCn, e.Parametros, true, QStringLiteral("NÃO DISPONÍVEIS NA IMPRESSÃO DIRECTA"), erro)) return false;
+    return report::SaidaRelatorio::ImprimeFila(r.Mapa.Relatorio(), e.Impressora.trimmed(), &erro);
+}
+// The grid listing viewers. A connection the launcher opened stays alive with the screen.
+bool abreGrelha(const EntradasListagem& e, bool isolada)
+{
+    frm06VerListagem* f = isolada ? new frm06VerModLista(e.UsoModal ? e.Dono : nullptr)
+                                  : new frm06VerListagem(e.UsoModal ? e.Dono : nullptr);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    if (e.Propria) QObject::connect(f, &QObject::destroyed, [ligacao = e.Propria] { (void)ligacao; });
+    f->AdoCn = e.AdoCn;
+    f->ListagemLayout = e.ListagemLayout;
+    f->Parametros = e.Parametros;
+    f->AutoVer = e.AutoVer;
+    f->Impressora = e.Impressora;
+    f->NumeroListagem = e.NumeroListagem;
+    f->Ficheiro = e.Ficheiro;
+    f->Carrega();
+    // The bar shows the sale screen's current pictures.
+    DV2004RotinasForms::ConfiguraIconesBarra(f);
+    if (e.UsoModal) {
+        f->setWindowModality(Qt::WindowModal);
+        f->exec();
+    } else f->show();
+    return true;
+}
+// A report listing: the report run screen. It borrows the bag and the connection, which stay
+// alive with it.
+bool abrePrevisao(const EntradasListagem& e, QString& erro)
+{
+    auto* f = new frm2004ListaPreview(e.UsoModal ? e.Dono : nullptr);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(f, &QObject::destroyed, [ligacao = e.Propria, par = e.Parametros] { (void)ligacao, (void)par; });
+    f->AdoCn = e.AdoCn;
+    f->ListagemLayout = e.ListagemLayout;
+    f->Parametros = e.Parametros.get();
+    f->AutoVer = e.AutoVer;
+    f->Impressora = e.Impressora;
+    f->NumeroListagem = e.NumeroListagem;
+    if (!f->Carregar(&erro)) {
+        delete f;
+        return false;
+    }
+    if (e.UsoModal) {
+        f->setWindowModality(Qt::WindowModal);
+        f->exec();
+    } else f->show();
+    return true;
+}
+
+// A report listing run on its own: the standalone preview.
+bool abrePrevisaoIsolada(const EntradasListagem& e, QString&)
+{
+    auto* f = new frm2004ListaModPrev(e.UsoModal ? e.Dono : nullptr);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->AdoCn = e.AdoCn;
+    f->Propria = e.Propria;
+    f->ListagemLayout = e.ListagemLayout;
+    f->Parametros = e.Parametros;
+    f->AutoVer = e.AutoVer;
+    f->Impressora = e.Impressora;
+    f->NumeroListagem = e.NumeroListagem;
+    f->Ficheiro = e.Ficheiro;
+    f->UsoMail = e.UsoMail;
+    f->Carrega();
+    if (e.UsoModal) {
+        f->setWindowModality(Qt::WindowModal);
+        f->exec();
+    } else f->show();
+    return true;
+}
+} // namespace
+
+void RegistaEcrasRuntime()
+{
+    RegistaEcraListagem(EcraListagem::Previsao, abrePrevisao);
+    RegistaEcraListagem(EcraListagem::PrevisaoIsolada, abrePrevisaoIsolada);
+    RegistaEcraListagem(EcraListagem::Grelha, [](const EntradasListagem& e, QString&) { return abreGrelha(e, false); });
+    RegistaEcraListagem(EcraListagem::GrelhaIsolada, [](const EntradasListagem& e, QString&) { return abreGrelha(e, true); });
+    // The grid viewer's document actions: the print model's printer and the print dialog.
+    frm06VerListagem::ImpressoraModelo = [](db::Connection& cn, const QString& modelo) {
+        Cls2004ModeloGet m;
+        m.AdoCn = &cn;
+        return m.GetModelo(modelo) ? m.Impressora : QString();
+    };
+    frm06VerListagem::DialogoImprimir = [](QWidget* dono, frm06VerListagem::EscolhaImpressao& e) {
+        frm07Imprimir d(dono);
+        d.InfoTxtDoc = e.InfoTxtDoc;
+        d.Accao = e.Accao;
+        d.LimiteInf = e.LimiteInf;
+        d.LimiteSup = e.LimiteSup;
+        d.Impressora = e.Impressora;
+        d.NaoImprimir = e.NaoImprimir;
+        d.exec();
+        e.Accao = d.Accao;
+        e.LimiteInf = d.LimiteInf;
+        e.LimiteSup = d.LimiteSup;
+        e.Impressora = d.Impressora;
+        e.Paginas = d.Paginas;
+    };
+    RegistaEcraListagem(EcraListagem::Ficheiro, abreFicheiro);
+    RegistaEcraListagem(EcraListagem::ImpressaoDirecta, imprimeDirecto);
+    RegistaEcraListagem(EcraListagem::Comando, abreComando);
+    RegistaEcraListagem(EcraListagem::Texto, abreTexto);
+}
+
+} // namespace listagens

@@ -1,0 +1,437 @@
+#include "print/report/ui/PainelVisualizador.h"
+#include "base/DialogService.h"
+#include "base/Servicos.h"
+#include "platform/Val.h"
+#include "print/report/Exportacao.h"
+#include "print/report/Relatorio.h"
+#include "print/report/SaidaRelatorio.h"
+#include "print/report/ui/VisorRelatorio.h"
+#include "ui/DialogosFicheiro.h"
+#include "widgets/cls2004Keyboard.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace report {
+
+namespace {
+
+struct BotaoBarra {
+    const char* chave;
+    const char* dicaModal; // nullptr: the window has no such button
+    const char* dicaLista;
+    QStyle::StandardPixmap icone;
+    const char* texto;
+};
+
+// Left to right; "" is a button without a tooltip.
+const BotaoBarra kBotoes[] = {
+    {"CONTEUDOS", "Conteúdo (On/Off)", "Ver Agrupamento (On/Off)", QStyle::SP_FileDialogDetailedView, "Conteúdo"},
+    {"PRINT", "Imprimir", "Imprimir", QStyle::SP_DialogSaveButton, "Imprimir"},
+    {"SETUP", "Configuar Página", nullptr, QStyle::SP_FileDialogInfoView, "Página"},
+    {"ZOOM-", "", "", QStyle::SP_ArrowDown, "-"},
+    {"ZOOM+", "", "", QStyle::SP_ArrowUp, "+"},
+    {"ZOOM", "", "", QStyle::SP_CustomBase, nullptr},
+    {"FIRSTPAGE", "1ª Página", "1ª Página", QStyle::SP_MediaSkipBackward, nullptr},
+    {"PREVIEWPAGE", "Página Anterior", "Página Anterior", QStyle::SP_MediaSeekBackward, nullptr},
+    {"NUMPAG", "", "", QStyle::SP_CustomBase, nullptr},
+    {"NEXTPAGE", "Página Seguinte", "Página Seguinte", QStyle::SP_MediaSeekForward, nullptr},
+    {"LASTPAGE", "Última Página", "Última Página", QStyle::SP_MediaSkipForward, nullptr},
+    {"EXPORT", "Exportar Documento", "Exportar Mapa", QStyle::SP_DriveFDIcon, "Exportar"},
+    {"TECLADO", nullptr, "", QStyle::SP_ComputerIcon, "Teclado"},
+    {"FILTRAR", nullptr, "Voltar a Ecrã de Filtro", QStyle::SP_FileDialogBack, "Filtro"},
+    {"EMAIL", nullptr, "", QStyle::SP_DialogYesButton, "Email"},
+    {"HELP", "", "Ajuda", QStyle::SP_DialogHelpButton, nullptr},
+    {"SAIR", "", "Fechar Ecrã de Trabalho", QStyle::SP_DialogCloseButton, "Sair"},
+};
+
+const char* const kZoom[] = {"800 %", "400 %", "200 %", "100 %", "75 %", "50 %", "25 %", "10 %"};
+
+// Classic flags of the save dialog: read-only box hidden, ask before overwriting, explorer
+// style, long file names.
+constexpr long kFlagsGravar = 4 | 2 | 0x80000 | 0x200000;
+
+} // namespace
+
+PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(parent), tipo_(tipo)
+{
+    const bool modal = tipo == Tipo::Modal;
+    arv = new VisorRelatorio(this);
+    arv->setObjectName(QStringLiteral("arv"));
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setIconSize(QSize(20, 20));
+    ListZoom = new QComboBox(this);
+    ListZoom->setObjectName(QStringLiteral("ListZoom"));
+    ListZoom->setEditable(true);
+    ListZoom->setInsertPolicy(QComboBox::NoInsert);
+    for (const char* z : kZoom) ListZoom->addItem(QString::fromLatin1(z));
+    ListZoom->addItem(modal ? QStringLiteral("Pág.Inteira") : QStringLiteral("Pag.Inteira"));
+    ListZoom->addItem(QStringLiteral("Larg.Página"));
+    ListZoom->setCurrentIndex(4);
+    auto* paginas = new QWidget(this);
+    paginas->setObjectName(QStringLiteral("NUMPAG"));
+    auto* lp = new QHBoxLayout(paginas);
+    lp->setContentsMargins(0, 0, 0, 0);
+    lp->setSpacing(2);
+    NumPag = new QLineEdit(QStringLiteral("1"), paginas);
+    NumPag->setObjectName(QStringLiteral("NumPag"));
+    PagDe = new QLineEdit(QStringLiteral("de"), paginas);
+    PagDe->setObjectName(QStringLiteral("PagDe"));
+    PagDe->setReadOnly(true);
+    PagDe->setFrame(false);
+    PagDe->setFocusPolicy(Qt::NoFocus);
+    MaxPag = new QLineEdit(QStringLiteral("<Ler>"), paginas);
+    MaxPag->setObjectName(QStringLiteral("MaxPag"));
+    MaxPag->setReadOnly(true);
+    MaxPag->setFocusPolicy(Qt::NoFocus);
+    lp->addWidget(NumPag);
+    lp->addWidget(PagDe);
+    lp->addWidget(MaxPag);
+
+    menuExportar_ = new QMenu(this);
+    menuExportar_->setObjectName(QStringLiteral("MenuExportar"));
+    auto entrada = [this](const char* texto, const char* chave) {
+        QAction* a = menuExportar_->addAction(QString::fromUtf8(texto));
+        const QString k = QString::fromLatin1(chave);
+        a->setObjectName(k);
+        connect(a, &QAction::triggered, this, [this, k] { ExportMenuCommand(k); });
+    };
+    if (modal) {
+        entrada("Microsoft &Excel", "EXCEL");
+        entrada("Formato &HTML", "HTML");
+        entrada("Documento &PDF", "PDF");
+        entrada("Documento RTF", "RTF");
+        menuExportar_->addSeparator();
+        entrada("Documento &Texto (;)", "TXT");
+        entrada("Documento Te&xto Plano", "TXT2");
+    } else {
+        entrada("Exportar para PDF", "PDF");
+        entrada("Exportar para Excel", "EXCEL");
+        entrada("Exportar para RTF", "RTF");
+    }
+
+    for (const BotaoBarra& b : kBotoes) {
+        const char* dica = modal ? b.dicaModal : b.dicaLista;
+        if (!dica) continue;
+        const QString chave = QString::fromLatin1(b.chave);
+        if (chave == u"ZOOM") {
+            Toolbar1->addWidget(ListZoom);
+            continue;
+        }
+        if (chave == u"NUMPAG") {
+            Toolbar1->addWidget(paginas);
+            continue;
+        }
+        if (chave == u"ZOOM-" || chave == u"FIRSTPAGE" || chave == u"EXPORT" || chave == u"HELP") Toolbar1->addSeparator();
+        auto* t = new QToolButton(this);
+        t->setObjectName(chave);
+        t->setToolTip(QString::fromUtf8(dica));
+        t->setFocusPolicy(Qt::NoFocus);
+        // The button images come from the button keys.
+        t->setIcon(style()->standardIcon(b.icone));
+        if (b.texto && !modal) t->setText(QString::fromUtf8(b.texto));
+        if (chave == u"EXPORT") {
+            t->setMenu(menuExportar_);
+            t->setPopupMode(QToolButton::MenuButtonPopup);
+        } else {
+            connect(t, &QToolButton::clicked, this, [this, chave] { ToolbarCommand(chave); });
+        }
+        Toolbar1->addWidget(t);
+    }
+
+    StBarView = new QStatusBar(this);
+    StBarView->setObjectName(QStringLiteral("StBarView"));
+    StBarView->setSizeGripEnabled(false);
+    const QStringList paineis = modal
+        ? QStringList{QStringLiteral("F5 - Imprimir"), QStringLiteral("F4 - Maximizar/Restaurar"), QStringLiteral("F10 - Larg. Página"),
+                      QStringLiteral("F3 - Conteúdo ON/OFF"), QStringLiteral("F11 - 200%"), QStringLiteral("F9 - 100%"),
+                      QStringLiteral("F8 - Pág. Inteira")}
+        : QStringList{QStringLiteral("[F12] - Filtro/Ver "), QStringLiteral("[F10] - Largura de Página "), QStringLiteral("[F5] - Imprimir  "),
+                      QStringLiteral("[F3] - Conteúdo ON/OFF "), QStringLiteral("[F11] - 200% "), QStringLiteral("[F9] - 100% "),
+                      QStringLiteral("[F8] - Pág. Inteira ")};
+    for (const QString& p : paineis) {
+        auto* l = new QLabel(p, StBarView);
+        l->setToolTip(p);
+        // The hints share the bar's width: a narrow window cuts them rather than widening.
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        l->setMinimumWidth(40);
+        StBarView->addWidget(l, l->sizeHint().width());
+    }
+
+    auto* todo = new QVBoxLayout(this);
+    todo->setContentsMargins(0, 0, 0, 0);
+    todo->setSpacing(0);
+    todo->addWidget(Toolbar1);
+    todo->addWidget(arv, 1);
+    todo->addWidget(StBarView);
+
+    connect(ListZoom, &QComboBox::activated, this, [this] { AplicaZoom(); });
+    if (!modal) connect(ListZoom, &QComboBox::editTextChanged, this, [this] { AplicaZoom(); });
+    connect(NumPag, &QLineEdit::editingFinished, this, &PainelVisualizador::ValidaPagina);
+    connect(arv, &VisorRelatorio::CarregamentoTerminado, this, &PainelVisualizador::carregamentoTerminado);
+    connect(arv, &VisorRelatorio::PaginaMudou, this, &PainelVisualizador::mostraPagina);
+    qApp->installEventFilter(this);
+    AjustarBarra();
+}
+
+PainelVisualizador::~PainelVisualizador() { qApp->removeEventFilter(this); }
+
+QToolButton* PainelVisualizador::Botao(const QString& chave) const { return Toolbar1->findChild<QToolButton*>(chave); }
+
+void PainelVisualizador::AjustarBarra()
+{
+    ListZoom->setFixedWidth(110);
+    NumPag->setFixedWidth(48);
+    PagDe->setFixedWidth(22);
+    MaxPag->setFixedWidth(48);
+}
+
+void PainelVisualizador::RunReport(Relatorio& rel)
+{
+    rel_ = &rel;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    arv->setReportSource(&rel);
+    arv->setZoom(75);
+    SeleccionaZoom(9);
+}
+
+void PainelVisualizador::carregamentoTerminado()
+{
+    MaxPag->setText(QString::number(arv->PagesCount()));
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (!arv->ErroCarregar().isEmpty() && arv->ErroCarregar() != u"Relatório cancelado")
+        base::dialogs().showError(arv->ErroCarregar(), 0, {});
+    emit Carregado();
+}
+
+void PainelVisualizador::mostraPagina() { NumPag->setText(QString::number(arv->CurrentPage() + 1)); }
+
+void PainelVisualizador::SeleccionaZoom(int indice)
+{
+    const QSignalBlocker b(ListZoom);
+    ListZoom->setCurrentIndex(indice);
+    AplicaZoom();
+}
+
+void PainelVisualizador::AplicaZoom()
+{
+    const QString texto = ListZoom->currentText();
+    int valor = 0;
+    bool especial = false;
+    if (tipo_ == Tipo::Modal) {
+        if (texto == u"Pág.Inteira") valor = -2, especial = true;
+        else if (texto == u"Larg.Página") valor = -1, especial = true;
+    } else {
+        const int i = ListZoom->currentIndex();
+        const bool daLista = i >= 0 && ListZoom->itemText(i) == texto;
+        if (daLista && i == 8) valor = -2, especial = true;
+        else if (daLista && i == 9) valor = -1, especial = true;
+    }
+    if (!especial) {
+        QString digitos = texto;
+        for (QChar& c : digitos)
+            if (c < u'0' || c > u'9') c = u' ';
+        valor = int(platform::Val(digitos.left(3)));
+        if (valor <= 10 || valor > 800) valor = 10;
+    }
+    arv->setZoom(valor);
+    const int lido = arv->Zoom();
+    if (lido != -1 && lido != -2) {
+        const QSignalBlocker b(ListZoom);
+        ListZoom->setEditText(QString::number(lido) + QStringLiteral(" %"));
+    }
+    if (tipo_ == Tipo::Listagem) arv->setFocus();
+}
+
+void PainelVisualizador::ZoomMenos()
+{
+    arv->setZoom(arv->Zoom() - 10);
+    if (arv->Zoom() < 10) arv->setZoom(10);
+    const QSignalBlocker b(ListZoom);
+    ListZoom->setEditText(QString::number(arv->Zoom()) + QStringLiteral(" %"));
+}
+
+void PainelVisualizador::ZoomMais()
+{
+    arv->setZoom(arv->Zoom() + 10);
+    if (arv->Zoom() > 800) arv->setZoom(800);
+    const QSignalBlocker b(ListZoom);
+    ListZoom->setEditText(QString::number(arv->Zoom()) + QStringLiteral(" %"));
+}
+
+void PainelVisualizador::ValidaPagina()
+{
+    const double lido = platform::Val(NumPag->text());
+    const double maximo = platform::Val(MaxPag->text());
+    long long n = lido >= 2147483648.0 || lido < -2147483648.0 ? 0 : (long long)lido;
+    if (n <= 0 || double(n) > maximo) n = 1;
+    NumPag->setText(QString::number(n));
+    arv->setCurrentPage(int(n - 1));
+}
+
+void PainelVisualizador::ToolbarCommand(const QString& k)
+{
+    if (k == u"CONTEUDOS") arv->setContentsVisible(!arv->ContentsVisible());
+    else if (k == u"PRINT") ImprimirRelatorio();
+    else if (k == u"SETUP") {
+        arv->UseSourcePrinter = true;
+        QPageSetupDialog d(&arv->Printer(), window());
+        base::servicos().executaJanela(d);
+    } else if (k == u"ZOOM-") ZoomMenos();
+    else if (k == u"ZOOM+") ZoomMais();
+    else if (k == u"FIRSTPAGE") arv->setCurrentPage(0);
+    else if (k == u"PREVIEWPAGE") arv->setCurrentPage(arv->CurrentPage() - 1);
+    else if (k == u"NEXTPAGE") arv->setCurrentPage(arv->CurrentPage() + 1);
+    else if (k == u"LASTPAGE") arv->setCurrentPage(arv->PagesCount() - 1);
+    else if (k == u"EXPORT") return; // the button itself does nothing; its menu exports
+    else if (k == u"SAIR" && tipo_ == Tipo::Modal && !Comando) window()->close();
+    else if (tipo_ == Tipo::Listagem || k == u"SAIR") {
+        if (Comando) Comando(k);
+    }
+    if (k.endsWith(QLatin1String("PAGE"))) mostraPagina();
+}
+
+void PainelVisualizador::ExportMenuCommand(const QString& k)
+{
+    if (k == u"EXCEL") ExportarExcel();
+    else if (k == u"HTML") ExportarHTML();
+    else if (k == u"PDF") ExportarPDF();
+    else if (k == u"RTF") ExportarRTF();
+    else if (k == u"TXT") ExportarTexto(1);
+    else if (k == u"TXT2") ExportarTexto(2);
+}
+
+void PainelVisualizador::ExportarPDF()
+{
+    exporta(QStringLiteral("PDF"), QStringLiteral("Export to PDF"), QStringLiteral("Portable Document Format (*.PDF)| *.PDF"), QStringLiteral("*.PDF"));
+}
+void PainelVisualizador::ExportarHTML()
+{
+    exporta(QStringLiteral("HTML"), QStringLiteral("Export to HTML"), QStringLiteral("Hyper Text Mark-Up Language (*.HTM)| *.HTM"), QStringLiteral("*.HTM"));
+}
+void PainelVisualizador::ExportarRTF()
+{
+    exporta(QStringLiteral("RTF"), QStringLiteral("Export to RTF"), QStringLiteral("Rich Text Format (*.RTF)| *.RTF"), QStringLiteral("*.RTF"));
+}
+void PainelVisualizador::ExportarExcel()
+{
+    exporta(QStringLiteral("EXCEL"), QStringLiteral("Export to Excel"), QStringLiteral("Excel Format (*.xls)| *.xls"), QStringLiteral("*.xls"));
+}
+void PainelVisualizador::ExportarTexto(int tipo)
+{
+    exporta(tipo == 1 ? QStringLiteral("TXT") : QStringLiteral("TXT2"), QStringLiteral("Exportar para TXT"),
+            QStringLiteral("Ficheiro de Texto(*.txt)| *.txt"), QStringLiteral("*.txt"));
+}
+
+void PainelVisualizador::exporta(const QString& chave, const QString& titulo, const QString& filtro, const QString& extensao)
+{
+    QString caminho, nome, f = filtro;
+    int indice = 1;
+    long flags = kFlagsGravar;
+    if (!DV2004CommonDlg::DialogoGravar(caminho, nome, true, f, indice, QString(), titulo, extensao, -1, flags)) return;
+    QString erro;
+    if (!ExportaFicheiro(chave, caminho, &erro)) base::dialogs().showError(erro, 0, {});
+}
+
+bool PainelVisualizador::ExportaFicheiro(const QString& k, const QString& ficheiro, QString* erro)
+{
+    Relatorio* rel = arv->ReportSource();
+    if (!rel || rel->PageCount() == 0) return true;
+    if (k == u"PDF") return SaidaRelatorio::GravaPdf(*rel, ficheiro, erro);
+    if (k == u"RTF") return Exportacao::Rtf(*rel, ficheiro, erro);
+    if (k == u"EXCEL") return Exportacao::Excel(*rel, ficheiro, erro);
+    if (k == u"TXT") return Exportacao::TextoDelimitado(*rel, ficheiro, QStringLiteral(";"), erro);
+    if (k == u"TXT2") return Exportacao::Texto(*rel, ficheiro, erro);
+    if (k == u"HTML") {
+        // A folder and a prefix: the chosen name without its ".HTM" (any letter case here).
+        const QFileInfo fi(ficheiro);
+        QString prefixo = fi.fileName();
+        const qsizetype i = prefixo.indexOf(QLatin1String(".HTM"), 0, Qt::CaseInsensitive);
+        if (i >= 0) prefixo.remove(i, 4);
+        return Exportacao::Html(*rel, fi.dir().filePath(prefixo + QStringLiteral(".htm")), erro);
+    }
+    if (erro) *erro = QStringLiteral("Exportação desconhecida: %1").arg(k);
+    return false;
+}
+
+void PainelVisualizador::ImprimirRelatorio()
+{
+    QString erro;
+    if (!arv->PrintReport(true, &erro)) base::dialogs().showError(erro, 0, {});
+}
+
+bool PainelVisualizador::TeclaPainel(QKeyEvent* e)
+{
+    const bool modal = tipo_ == Tipo::Modal;
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int k = e->key();
+    if (k == Qt::Key_Escape) {
+        ToolbarCommand(QStringLiteral("SAIR"));
+        return true;
+    }
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        cls2004Keyboard().PressKeyVK(9);
+        return true;
+    }
+    if (k == Qt::Key_F4) {
+        if (mods & Qt::AltModifier) return false; // Alt+F4 still closes the window
+        if (modal && mods == Qt::NoModifier) {
+            QWidget* w = window();
+            if (w->isMaximized()) w->showNormal();
+            else w->showMaximized();
+        }
+        return true;
+    }
+    if (k == Qt::Key_F12) {
+        if (modal) return false;
+        QToolButton* f = Botao(QStringLiteral("FILTRAR"));
+        if (f && !f->isHidden() && Comando) Comando(QStringLiteral("F12"));
+        return true;
+    }
+    const bool funcao = k == Qt::Key_F3 || k == Qt::Key_F5 || (k >= Qt::Key_F8 && k <= Qt::Key_F11);
+    const bool pagina = k == Qt::Key_PageDown || k == Qt::Key_PageUp;
+    if (!funcao && !pagina) return false;
+    if (!modal && !VisorActivo) return funcao; // function keys swallowed; paging keys pass on
+    switch (k) {
+    case Qt::Key_F3: arv->setContentsVisible(!arv->ContentsVisible()); break;
+    case Qt::Key_F5:
+        if (modal) ImprimirRelatorio();
+        else if (Comando) Comando(QStringLiteral("IMPRIMIR"));
+        break;
+    case Qt::Key_F8: SeleccionaZoom(8); break;
+    case Qt::Key_F9: SeleccionaZoom(3); break;
+    case Qt::Key_F10: SeleccionaZoom(9); break;
+    case Qt::Key_F11: SeleccionaZoom(2); break;
+    case Qt::Key_PageDown: ToolbarCommand(QStringLiteral("NEXTPAGE")); break;
+    case Qt::Key_PageUp: ToolbarCommand(QStringLiteral("PREVIEWPAGE")); break;
+    default: break;
+    }
+    return true;
+}
+
+bool PainelVisualizador::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == ListZoom && e->type() == QEvent::FocusOut && tipo_ == Tipo::Modal) AplicaZoom();
+    // The window's keys, also while the run screen shows its filter screen instead of the panel.
+    if (e->type() == QEvent::KeyPress && o->isWidgetType() && window()->isVisible() && (isVisible() || TeclasComPainelOculto)) {
+        auto* w = static_cast<QWidget*>(o);
+        if (w->window() == window() && (w == window() || window()->isAncestorOf(w))) {
+            if (TeclaPainel(static_cast<QKeyEvent*>(e))) return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace report

@@ -1,0 +1,266 @@
+// The grid listing's SQL (line breaks, the ORDER tail, aliases, filter and period), its
+// configuration tags and parameter markers, the write-back of editable columns (both engines,
+// every statement failed in turn) and the off-thread read of its rows with a cancel.
+#include "db/Recordset.h"
+#include "listings/ConfiguracaoListagem.h"
+#include "listings/EscritaColunaEditavel.h"
+#include "listings/LeituraListagem.h"
+#include "listings/SQLGrelhaListagem.h"
+#include "support/DbTest.h"
+#include "support/Falhas.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+
+TEST(SQLGrelhaListagem, LineBreaksBecomeBlanksAndTheOrderTailIsCut)
+{
+    QString s = QStringLiteral("SELECT a\r\nFROM t\nORDER BY a");
+    const int n = int(QStringLiteral("SELECT a\r\nFROM t\n").size());
+    SQLGrelhaListagem::RetiraOrdenacao(s);
+    EXPECT_EQ(s, QStringLiteral("SELECT a  FROM t "));
+    EXPECT_EQ(s.size(), n);
+    QString dentro = QStringLiteral("SELECT Reorders FROM t");
+    SQLGrelhaListagem::RetiraOrdenacao(dentro);
+    EXPECT_EQ(dentro, QStringLiteral("SELECT Re")); // ORDER inside a name cuts there too
+}
+
+TEST(SQLGrelhaListagem, AliasesOfTheSelectList)
+{
+    const SQLGrelhaListagem::Alias a = SQLGrelhaListagem::ConstroiAlias(QStringLiteral("SELECT D.Numero AS Num, SUM(L.Valor * (1 + L.Iva)) AS Total, D.Data FROM Documento D"));
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0], std::make_pair(QStringLiteral("NUM"), QStringLiteral("(D.NUMERO)")));
+    EXPECT_EQ(a[1], std::make_pair(QStringLiteral("TOTAL"), QStringLiteral("(SUM(L.VALOR * (1 + L.IVA)))")));
+    const SQLGrelhaListagem::Alias b = SQLGrelhaListagem::ConstroiAlias(QStringLiteral("SELECT A, B AS X FROM t"));
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].second, QStringLiteral("(B)"));
+    const SQLGrelhaListagem::Alias c = SQLGrelhaListagem::ConstroiAlias(QStringLiteral("SELECT (A + B) AS S FROM t"));
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].second, QStringLiteral("(A + B)"));
+    EXPECT_TRUE(SQLGrelhaListagem::ConstroiAlias(QStringLiteral("SELECT 1 AS x")).empty());
+    EXPECT_EQ(SQLGrelhaListagem::ExpressaoAlias(a, QStringLiteral(" total ")), QStringLiteral("(SUM(L.VALOR * (1 + L.IVA)))"));
+    EXPECT_TRUE(SQLGrelhaListagem::ExpressaoAlias(a, QStringLiteral("Data")).isEmpty());
+}
+
+TEST(SQLGrelhaListagem, FilterAndPeriodJoinWithWhereOrAnd)
+{
+    const QDate i(2026, 3, 1), f(2026, 3, 31);
+    struct Caso { QString w, filtro; bool periodo; QString esperado; };
+    const Caso casos[] = {
+        {"SELECT * FROM t", "", false, "SELECT * FROM t"},
+        {"SELECT * FROM t", "F", false, "SELECT * FROM t WHERE F"},
+        {"SELECT * FROM t WHERE x=1", "F", false, "SELECT * FROM t WHERE x=1 AND F"},
+        {"SELECT Somewhere FROM t", "F", false, "SELECT Somewhere FROM t AND F"},
+        {"SELECT * FROM t", "", true, "SELECT * FROM t WHERE  ( Data_limite >= '2026-03-01' AND Data_limite <= '2026-03-31' ) "},
+        {"SELECT * FROM t", "F", true, "SELECT * FROM t WHERE F AND  ( Data_limite >= '2026-03-01' AND Data_limite <= '2026-03-31' ) "},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(SQLGrelhaListagem::SQLGrelha(c.w, c.filtro, c.periodo, QStringLiteral("Data_limite"), i, f), c.esperado) << c.w.toStdString();
+}
+
+TEST(SQLGrelhaListagem, EditableColumnsByPrefixInAnyCase)
+{
+    EXPECT_EQ(SQLGrelhaListagem::TipoEdicao(QStringLiteral("EDT_TX_Obs")), 'T');
+    EXPECT_EQ(SQLGrelhaListagem::TipoEdicao(QStringLiteral("edt_ck_Pago")), 'C');
+    EXPECT_EQ(SQLGrelhaListagem::TipoEdicao(QStringLiteral("EDT_DT_Limite")), 'D');
+    EXPECT_EQ(SQLGrelhaListagem::TipoEdicao(QStringLiteral("EDT_XX_Obs")), 0);
+    EXPECT_EQ(SQLGrelhaListagem::ColunaEditada(QStringLiteral("edt_tx_Obs")), QStringLiteral("Obs"));
+}
+
+TEST(ConfiguracaoListagem, TagsSetButtonsPeriodHiddenColumnsAndRules)
+{
+    ConfiguracaoListagem c;
+    const QString s = QStringLiteral("/* <#SQLOFF#> <#LIS#>Ver linhas;25;IdDocumento; Numero <#/LIS#> <#DAT#>Período;Data; 7;0<#/DAT#>"
+                                     " <#IMP#>Ver Doc<#/IMP#> <#OFF#>IdDocumento; Oculta <#/OFF#> <#RUL#>3;IdDocumento;Numero<#/RUL#>"
+                                     " <#EMAIL#>Enviar;x<#/EMAIL#> <#row#> */ SELECT 1");
+    c.LeEtiquetas(s, QDate(2026, 5, 10), 30);
+    EXPECT_TRUE(c.SemComandoSQL);
+    EXPECT_FALSE(c.MarcaLinha); // a tag in lower case is not a tag
+    EXPECT_EQ(c.CaptionLis, QStringLiteral("Ver linhas"));
+    EXPECT_EQ(c.ListagemAbrir, 25);
+    EXPECT_EQ(c.ColunasParametros, (QStringList{"IdDocumento", "Numero"}));
+    EXPECT_TRUE(c.PeriodoActivo);
+    EXPECT_EQ(c.ColunaPeriodo, QStringLiteral("Data"));
+    EXPECT_EQ(c.PeriodoInicio, QDate(2026, 5, 3));
+    EXPECT_EQ(c.PeriodoFim, QDate(2026, 5, 10));
+    EXPECT_EQ(c.CaptionPrever, QStringLiteral("Ver Doc"));
+    EXPECT_FALSE(c.Doc.abertura);
+    EXPECT_EQ(c.ColunasOcultas, (QStringList{"IdDocumento", "Oculta"}));
+    EXPECT_EQ(c.LugarRegras, 3);
+    EXPECT_EQ(c.ColunaTextoRegra, QStringLiteral("Numero"));
+    EXPECT_EQ(c.CaptionEmail, QStringLiteral("Enviar"));
+    EXPECT_TRUE(c.GrupoAccoes());
+
+    ConfiguracaoListagem so;
+    so.LeEtiquetas(QStringLiteral("<#EMAIL#>Enviar<#/EMAIL#> <#DAT#>x<#/DAT#>"), QDate(2026, 5, 10), 30);
+    EXPECT_FALSE(so.GrupoAccoes()); // the e-mail block does not keep the group
+    EXPECT_EQ(so.ColunaPeriodo, QStringLiteral("Data_limite"));
+    EXPECT_EQ(so.PeriodoFim, QDate(2026, 6, 9));
+    ConfiguracaoListagem abre;
+    abre.LeEtiquetas(QStringLiteral("<#DOC#> sem fecho"), QDate(2026, 5, 10), 0);
+    EXPECT_TRUE(abre.GrupoAccoes());
+    EXPECT_FALSE(abre.Doc.presente);
+}
+
+TEST(ConfiguracaoListagem, MarkersShareFieldsAndAreSubstituted)
+{
+    ConfiguracaoListagem c;
+    const QString s = QStringLiteral("SELECT * FROM t WHERE [!T!Nome:=:Nome{a}] AND [!T!Outro:<>:Nome{b}] AND [!N!Valor:>:Nome{1}]"
+                                     " AND [!L!Tipo:=:Tipo{Um;1;Dois;2;Tres}] AND x='{Nome}')");
+    ASSERT_EQ(c.LeMarcadores(s), 3);
+    EXPECT_EQ(c.Marcadores.size(), 4u);
+    EXPECT_EQ(c.Campos[0].omissao, QStringLiteral("a"));
+    const auto lista = ConfiguracaoListagem::ListaValores(c.Campos[2].omissao);
+    ASSERT_EQ(lista.size(), 2u);
+    EXPECT_EQ(lista[1], std::make_pair(QStringLiteral("Dois"), 2));
+    QString resumo;
+    const QString r = c.Substitui(s, {ConfiguracaoListagem::ValorTexto(QStringLiteral("O'Neil")), ConfiguracaoListagem::ValorNumero(2.5),
+                                      ConfiguracaoListagem::ValorLista(lista[0].first, lista[0].second)},
+                                  &resumo);
+    EXPECT_EQ(r, QStringLiteral("SELECT * FROM t WHERE Nome = 'O´Neil' AND Outro <> 'O´Neil' AND Valor > 2.5"
+                                " AND Tipo = 1 AND x='O´Neil')"));
+    EXPECT_TRUE(resumo.startsWith(QStringLiteral("Nome[O'Neil] ")));
+    EXPECT_EQ(ConfiguracaoListagem::ListaValores(QStringLiteral("A;99999999999")).front().first, QStringLiteral("ERRO"));
+
+    ConfiguracaoListagem f;
+    EXPECT_EQ(f.LeMarcadores(QStringLiteral("[!T!a:=:A{}] [!F!b:=:B{}] [!T!c:=:C{}]")), 1); // "F" ends the search
+    bool fixa = false;
+    EXPECT_EQ(ConfiguracaoListagem::DataOmissao(QStringLiteral("pmc"), QStringLiteral("2025-12-31"), QDate(2026, 1, 5), &fixa), QDate(2025, 12, 31));
+    EXPECT_TRUE(fixa);
+    EXPECT_EQ(ConfiguracaoListagem::DataOmissao(QStringLiteral("05-02-2026"), {}, {}), QDate(2026, 2, 5));
+    EXPECT_EQ(ConfiguracaoListagem::DataOmissao(QStringLiteral("2026-02-05"), {}, {}), QDate(2026, 2, 5));
+}
+
+namespace {
+
+class EscritaEditavel : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec(QStringLiteral("CREATE TABLE Notas (IdNota INTEGER PRIMARY KEY, Obs VARCHAR(10), Pago INTEGER, Limite DATE)"));
+        exec(QStringLiteral("INSERT INTO Notas (IdNota, Obs, Pago, Limite) VALUES (1, 'um', 0, NULL), (2, 'dois', 0, NULL)"));
+    }
+    QString le(const QString& campo, int id) { return cn().Query(QStringLiteral("SELECT %1 FROM Notas WHERE IdNota = ?").arg(campo), {id}).Text(campo); }
+    const QString sql = QStringLiteral("SELECT IdNota, Obs AS EDT_TX_Obs, Pago AS EDT_CK_Pago, Limite AS EDT_DT_Limite FROM Notas");
+    const QStringList campos = {"IdNota", "EDT_TX_Obs", "EDT_CK_Pago", "EDT_DT_Limite"};
+};
+
+} // namespace
+
+TEST_P(EscritaEditavel, WritesTheNamedColumnOnTheRowsKeyAndRefusesWhatDoesNotFit)
+{
+    EscritaColunaEditavel e;
+    ASSERT_TRUE(e.Prepara(cn(), sql, campos)) << e.Mensagem.toStdString();
+    EXPECT_EQ(e.Chave.toLower(), QStringLiteral("idnota"));
+    EXPECT_TRUE(e.Escreve(cn(), QStringLiteral("EDT_TX_Obs"), 2, QStringLiteral("novo'")));
+    EXPECT_EQ(le("Obs", 2), QStringLiteral("novo´"));
+    EXPECT_EQ(le("Obs", 1), QStringLiteral("um"));
+    EXPECT_TRUE(e.Escreve(cn(), QStringLiteral("EDT_CK_Pago"), 1, true));
+    EXPECT_EQ(le("Pago", 1), QStringLiteral("1"));
+    EXPECT_TRUE(e.Escreve(cn(), QStringLiteral("EDT_DT_Limite"), 1, QDate(2026, 4, 1)));
+    EXPECT_EQ(le("Limite", 1).left(10), QStringLiteral("2026-04-01"));
+
+    EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_TX_Obs"), 1, QStringLiteral("onze letras")));
+    EXPECT_TRUE(e.Mensagem.contains(QStringLiteral("máximo 10"))) << e.Mensagem.toStdString();
+    EXPECT_EQ(le("Obs", 1), QStringLiteral("um"));
+    EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_DT_Limite"), 1, QStringLiteral("nada")));
+    EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_TX_Obs"), 99, QStringLiteral("x")));
+    EXPECT_TRUE(e.Mensagem.contains(QStringLiteral("já não existe")));
+    // A column the table does not have never reaches SQL.
+    EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_TX_Obs;DROP TABLE Notas"), 1, QStringLiteral("x")));
+    EXPECT_TRUE(cn().TableExists(QStringLiteral("Notas")));
+    EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_TX_Nada"), 1, QStringLiteral("x")));
+
+    EscritaColunaEditavel semChave;
+    EXPECT_FALSE(semChave.Prepara(cn(), QStringLiteral("SELECT Obs AS EDT_TX_Obs FROM Notas"), {"EDT_TX_Obs"}));
+    EXPECT_FALSE(semChave.Escreve(cn(), QStringLiteral("EDT_TX_Obs"), 1, QStringLiteral("x")));
+    EscritaColunaEditavel semTabela;
+    EXPECT_FALSE(semTabela.Prepara(cn(), QStringLiteral("SELECT 1 AS IdNota FROM (SELECT 1) x"), {"IdNota"}));
+}
+
+TEST_P(EscritaEditavel, AFailedWriteBackLeavesTheRowAsItWas)
+{
+    EscritaColunaEditavel e;
+    ASSERT_TRUE(e.Prepara(cn(), sql, campos));
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"Notas"};
+    f.toleradas = QStringLiteral("pragma_table_info|pg_attribute|information_schema|pg_index|sqlite_master|pg_class");
+    // A catalogue probe that fails may be survived; the write is then the clean run's.
+    f.escrita = [&] { return e.Escreve(cn(), QStringLiteral("EDT_TX_Obs"), 1, QStringLiteral("v1")); };
+    EXPECT_GT(f.corre(), 0);
+}
+
+KV_ON_BOTH_ENGINES(EscritaEditavel);
+
+namespace {
+
+class LeituraGrelha : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec(QStringLiteral("CREATE TABLE Muitas (Id INTEGER PRIMARY KEY, Nome VARCHAR(20))"));
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                            "INSERT INTO Muitas (Id, Nome) SELECT i, 'nome' FROM n"));
+    }
+    static void espera(const std::function<bool()>& ate, int ms = 20000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!ate() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+};
+
+} // namespace
+
+TEST_P(LeituraGrelha, RowsArriveInGrowingPagesAndACancelStopsThem)
+{
+    LeituraListagem l;
+    int paginas = 0, total = 0;
+    bool fim = false, completa = false;
+    QObject::connect(&l, &LeituraListagem::Pagina, [&](const QStringList& campos, auto linhas, int lidas) {
+        ++paginas;
+        total += int(linhas->size());
+        EXPECT_EQ(lidas, total);
+        EXPECT_EQ(campos.size(), 2);
+        if (paginas == 1) EXPECT_EQ(int(linhas->size()), LeituraListagem::PrimeiraPagina);
+    });
+    QObject::connect(&l, &LeituraListagem::Terminou, [&](bool c, const QString& erro) {
+        fim = true;
+        completa = c;
+        EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+    });
+    l.Inicia(connectionString(), QStringLiteral("SELECT Id, Nome FROM Muitas ; \r\n"));
+    espera([&] { return fim; });
+    EXPECT_TRUE(completa);
+    EXPECT_EQ(total, 5000);
+    EXPECT_GT(paginas, 2);
+
+    int depois = 0;
+    bool terminou = false;
+    LeituraListagem c;
+    QObject::connect(&c, &LeituraListagem::Pagina, [&](auto&&...) {
+        ++depois;
+        c.Cancela(); // at the first page
+    });
+    QObject::connect(&c, &LeituraListagem::Terminou, [&](auto&&...) { terminou = true; });
+    c.Inicia(connectionString(), QStringLiteral("SELECT Id, Nome FROM Muitas"));
+    espera([&] { return depois > 0 && LeituraListagem::Activas() == 0; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(depois, 1);
+    EXPECT_FALSE(terminou); // nothing comes after a cancel
+    EXPECT_FALSE(c.Activa());
+
+    bool falhou = false;
+    LeituraListagem e;
+    QObject::connect(&e, &LeituraListagem::Terminou, [&](bool ok, const QString& erro) { falhou = !ok && !erro.isEmpty(); });
+    e.Inicia(connectionString(), QStringLiteral("SELECT Nada FROM Muitas"));
+    espera([&] { return falhou; });
+    EXPECT_TRUE(falhou);
+    espera([] { return LeituraListagem::Activas() == 0; });
+}
+
+KV_ON_BOTH_ENGINES(LeituraGrelha);

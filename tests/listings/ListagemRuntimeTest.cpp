@@ -1,0 +1,392 @@
+// The listing runtime below the screens: the definition and print model records, the
+// launcher's rights and dispatch by kind, and the command line of command listings.
+#include "db/Connection.h"
+#include "db/LigacaoPrincipal.h"
+#include "listings/runtime/Cls2004ListaGet.h"
+#include "listings/runtime/Cls2004ModeloGet.h"
+#include "listings/runtime/ComandoListagem.h"
+#include "listings/runtime/cls2004ListaVer.h"
+#include "support/DbTest.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using listagens::EcraListagem;
+using listagens::EntradasListagem;
+
+namespace {
+
+class ListagemRuntimeTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        createTables({QStringLiteral("Listagens"), QStringLiteral("UserLista"), QStringLiteral("Modelos")});
+        users::userFact().CODIGO = QStringLiteral("ANA");
+        kvtest::dialogs().clear();
+    }
+    void TearDown() override
+    {
+        for (auto e : {EcraListagem::Grelha, EcraListagem::GrelhaIsolada, EcraListagem::Previsao, EcraListagem::PrevisaoIsolada,
+                       EcraListagem::Ficheiro, EcraListagem::Comando, EcraListagem::Texto, EcraListagem::ImpressaoDirecta})
+            listagens::RegistaEcraListagem(e, {});
+        DbTest::TearDown();
+    }
+    void listagem(int num, int tipo, int todos, const QString& impressora = {}, const QString& data = {})
+    {
+        cn().Exec(QStringLiteral("INSERT INTO Listagens (NumListagem, DescListagem, TodosListagem, TemListagem, ImpressoraListagem, "
+                                 "ConfListagem, DataListagem, NomeMenuListagem, MenuListagem, VersaoListagem, FormListagem, RefListagem) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {num, QStringLiteral(" Listagem %1 ").arg(num), todos, tipo, impressora, QStringLiteral("  LAYOUT-%1  ").arg(num),
+                   data, QStringLiteral(" Menu "), 26, QStringLiteral(" 1.2 "), 7, QStringLiteral("REF%1").arg(num)});
+    }
+    void direito(const QString& user, int num)
+    {
+        cn().Exec(QStringLiteral("INSERT INTO UserLista (CodUser, NumListagem) VALUES (?, ?)"), {user, num});
+    }
+    // Every screen recorded instead of shown.
+    void registaTodos()
+    {
+        for (auto e : {EcraListagem::Grelha, EcraListagem::GrelhaIsolada, EcraListagem::Previsao, EcraListagem::PrevisaoIsolada,
+                       EcraListagem::Ficheiro, EcraListagem::Comando, EcraListagem::Texto, EcraListagem::ImpressaoDirecta})
+            listagens::RegistaEcraListagem(e, [this, e](const EntradasListagem& x, QString&) {
+                abertos.push_back({e, x});
+                return true;
+            });
+    }
+    bool lanca(int num, bool print = false, bool isolada = false, bool ficheiro = false, const QString& impressora = {})
+    {
+        std::shared_ptr<Cls2004ListaParSql> par;
+        cls2004ListaVer v;
+        const bool ok = v.MostrarListagem(nullptr, num, par, true, &cn(), print, impressora, {}, false, isolada, ficheiro,
+                                          QStringLiteral("saida.pdf"), true);
+        msg = v.MsgErro();
+        if (ok) EXPECT_TRUE(par) << "an empty bag handed back";
+        return ok;
+    }
+    std::vector<std::pair<EcraListagem, EntradasListagem>> abertos;
+    QString msg;
+};
+
+TEST_P(ListagemRuntimeTest, DefinitionRecordReadsTheRowAndKeepsItWhenTheNextIsMissing)
+{
+    listagem(5, 1, 1, QStringLiteral(" HP "), QStringLiteral("2024-03-07"));
+    listagem(6, 2, 1, {}, QStringLiteral("07-03-2024"));
+    listagem(7, 0, 1);
+    Cls2004ListaGet r;
+    r.AdoCn = &cn();
+    ASSERT_TRUE(r.GetListagem(5)) << r.Mensagem.toStdString();
+    EXPECT_EQ(r.nome, "Listagem 5");
+    EXPECT_TRUE(r.Especial);
+    EXPECT_EQ(r.DATA, QDate(2024, 3, 7));
+    EXPECT_EQ(r.Impressora, "HP");
+    EXPECT_EQ(r.Layout, "LAYOUT-5");
+    EXPECT_EQ(r.MenuNome, "Menu");
+    EXPECT_EQ(r.MenuNumero, 26);
+    EXPECT_EQ(r.Versao, "1.2");
+    EXPECT_EQ(r.FormNumero, 7);
+    EXPECT_TRUE(r.Mensagem.isEmpty());
+
+    EXPECT_FALSE(r.GetListagem(99));
+    EXPECT_EQ(r.Mensagem, "Listagem Nº 99 não existe no sistema.");
+    EXPECT_EQ(r.nome, "Listagem 5") << "the earlier listing stays";
+    EXPECT_EQ(r.Numero, 99);
+
+    ASSERT_TRUE(r.GetListagem(6));
+    EXPECT_FALSE(r.Especial) << "a command listing";
+    EXPECT_EQ(r.DATA, QDate(2024, 3, 7)) << "day-month-year";
+    ASSERT_TRUE(r.GetListagem(7));
+    EXPECT_FALSE(r.Especial);
+    EXPECT_EQ(r.DATA, QDate::currentDate()) << "no date: today";
+
+    Cls2004ListaGet semLigacao;
+    EXPECT_FALSE(semLigacao.GetListagem(5));
+    EXPECT_TRUE(semLigacao.Mensagem.startsWith("FALHA AO PESQUISAR LISTAGEM :")) << semLigacao.Mensagem.toStdString();
+}
+
+TEST_P(ListagemRuntimeTest, PrintModelRecordMatchesTheStoredCode)
+{
+    const QString ins = QStringLiteral("INSERT INTO Modelos (CodModelo, DesModelo, ImpressoraModelo) VALUES (?, ?, ?)");
+    cn().Exec(ins, {QStringLiteral("FT"), QStringLiteral(" Factura A4 "), QStringLiteral(" Laser ")});
+    cn().Exec(ins, {QString::fromUtf8("D´OR"), QStringLiteral("Dourado"), QVariant()});
+    Cls2004ModeloGet m;
+    m.AdoCn = &cn();
+    ASSERT_TRUE(m.GetModelo(QStringLiteral("FT"))) << m.Mensagem.toStdString();
+    EXPECT_EQ(m.nome, "Factura A4");
+    EXPECT_EQ(m.Impressora, "Laser");
+    EXPECT_EQ(m.DATA, QDate::currentDate());
+    EXPECT_TRUE(m.Layout.isEmpty() && m.Versao.isEmpty() && m.Mensagem.isEmpty());
+
+    struct Caso {
+        const char* codigo;
+        const char* mensagem;
+    };
+    for (const Caso c : {Caso{"FT ", "Modelo [FT ] não existe no sistema."}, Caso{"DOS1", "Modelo [DOS1] não existe no sistema."},
+                         Caso{"LIS12", "Modelo [LIS12] não existe no sistema."},
+                         Caso{"  ", "Modelo não definido para o tipo de documento."},
+                         Caso{"x' OR '1'='1", "Modelo [x' OR '1'='1] não existe no sistema."}}) {
+        SCOPED_TRACE(c.codigo);
+        EXPECT_FALSE(m.GetModelo(QString::fromUtf8(c.codigo)));
+        EXPECT_EQ(m.Mensagem, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(m.nome, "Factura A4") << "a failure keeps the last model";
+        EXPECT_EQ(m.Impressora, "Laser");
+    }
+    ASSERT_TRUE(m.GetModelo(QStringLiteral("D'OR"))) << "the apostrophe stored as ´";
+    EXPECT_EQ(m.nome, "Dourado");
+    EXPECT_TRUE(m.Impressora.isEmpty()) << "a null printer";
+
+    Cls2004ModeloGet semLigacao;
+    EXPECT_FALSE(semLigacao.GetModelo(QStringLiteral("FT")));
+    EXPECT_TRUE(semLigacao.Mensagem.startsWith("FALHA AO PESQUISAR MODELO:")) << semLigacao.Mensagem.toStdString();
+}
+
+// Who may launch: open to all, or in the user's rows (a listing marked 'M' or 'L' is given to
+// no single user); anyone else gets the same text as for a missing listing.
+TEST_P(ListagemRuntimeTest, LauncherRunsEachKindOnlyForAUserWhoMay)
+{
+    registaTodos();
+    struct Caso {
+        int tipo;
+        EcraListagem ecra;
+    };
+    int num = 10;
+    for (const Caso c : {Caso{0, EcraListagem::Grelha}, Caso{1, EcraListagem::Previsao}, Caso{2, EcraListagem::Comando},
+                         Caso{3, EcraListagem::Texto}}) {
+        SCOPED_TRACE(c.tipo);
+        const int aberta = num++, pessoal = num++, marcada = num++;
+        listagem(aberta, c.tipo, 1);
+        listagem(pessoal, c.tipo, 0);
+        listagem(marcada, c.tipo, 0);
+        direito(QStringLiteral("ANA"), pessoal);
+        direito(QStringLiteral("ANA"), marcada);
+        direito(QStringLiteral("RUI"), marcada);
+        cn().Exec(QStringLiteral("UPDATE Listagens SET Registo = 'm' WHERE NumListagem = ? OR NumListagem = ?"), {marcada, aberta});
+        for (const QString& user : {QStringLiteral("ANA"), QStringLiteral("RUI")}) {
+            users::userFact().CODIGO = user;
+            abertos.clear();
+            EXPECT_TRUE(lanca(aberta)) << msg.toStdString();
+            ASSERT_EQ(abertos.size(), 1u);
+            EXPECT_EQ(abertos[0].first, c.ecra);
+            EXPECT_EQ(abertos[0].second.NumeroListagem, aberta);
+            EXPECT_EQ(abertos[0].second.ListagemLayout, QStringLiteral("LAYOUT-%1").arg(aberta)) << "trimmed";
+            EXPECT_EQ(abertos[0].second.AdoCn, &cn());
+            EXPECT_TRUE(abertos[0].second.AutoVer);
+            EXPECT_EQ(abertos[0].second.Ficheiro, "saida.pdf");
+            abertos.clear();
+            const bool ana = user == QStringLiteral("ANA");
+            EXPECT_EQ(lanca(pessoal), ana);
+            EXPECT_EQ(abertos.size(), ana ? 1u : 0u);
+            if (!ana) EXPECT_EQ(msg, QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(pessoal));
+            abertos.clear();
+            EXPECT_FALSE(lanca(marcada)) << "a marked listing";
+            EXPECT_EQ(msg, QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(marcada));
+        }
+    }
+    users::userFact().CODIGO = QStringLiteral("x' OR '1'='1");
+    EXPECT_FALSE(lanca(11)) << "the user code is a value, never SQL";
+    EXPECT_FALSE(lanca(999));
+    EXPECT_EQ(msg, "Mapa/Listagem Nº 999 não existe no sistema.");
+}
+
+TEST_P(ListagemRuntimeTest, LauncherChoosesTheScreenByItsOptions)
+{
+    registaTodos();
+    listagem(1, 0, 1, QStringLiteral("LISTA"));
+    listagem(2, 1, 1, QStringLiteral("LISTA"));
+    listagem(3, 2, 1);
+    listagem(4, 7, 1);
+    listagem(5, -1, 1);
+    struct Caso {
+        int num;
+        bool print, isolada, ficheiro;
+        EcraListagem ecra;
+    };
+    for (const Caso c : {Caso{1, false, true, false, EcraListagem::GrelhaIsolada}, Caso{1, false, false, true, EcraListagem::Grelha},
+                         Caso{2, false, true, false, EcraListagem::PrevisaoIsolada},
+                         Caso{2, false, true, true, EcraListagem::Ficheiro}, Caso{2, true, false, true, EcraListagem::Ficheiro},
+                         Caso{2, true, false, false, EcraListagem::ImpressaoDirecta},
+                         Caso{3, true, false, false, EcraListagem::Comando},
+                         Caso{5, true, false, false, EcraListagem::ImpressaoDirecta}}) {
+        SCOPED_TRACE(testing::Message() << c.num << c.print << c.isolada << c.ficheiro);
+        abertos.clear();
+        EXPECT_TRUE(lanca(c.num, c.print, c.isolada, c.ficheiro)) << msg.toStdString();
+        ASSERT_EQ(abertos.size(), 1u);
+        EXPECT_EQ(abertos[0].first, c.ecra);
+    }
+    abertos.clear();
+    EXPECT_TRUE(lanca(2));
+    EXPECT_EQ(abertos.at(0).second.Impressora, "LISTA") << "blank: the listing's own printer";
+    EXPECT_TRUE(abertos.at(0).second.UsoMail);
+    abertos.clear();
+    EXPECT_TRUE(lanca(2, false, false, false, QStringLiteral(" Outra ")));
+    EXPECT_EQ(abertos.at(0).second.Impressora, " Outra ") << "used unchanged";
+
+    abertos.clear();
+    EXPECT_FALSE(lanca(1, true));
+    EXPECT_EQ(msg, "Falhar ao carregar a Listagem Nº 1\r( Opção não implentada para este tipo de listagem)");
+    EXPECT_FALSE(lanca(4)) << "no screen runs kind 7: told, not passed off as shown";
+    EXPECT_EQ(msg, "Falhar ao carregar a Listagem Nº 4\r( Tipo de listagem 7 desconhecido.)");
+    EXPECT_TRUE(abertos.empty());
+
+    listagens::RegistaEcraListagem(EcraListagem::Grelha, {});
+    EXPECT_FALSE(lanca(1));
+    EXPECT_EQ(msg, "Falhar ao carregar a Listagem Nº 1\r( O ecrã desta listagem não está disponível nesta versão.)");
+    listagens::RegistaEcraListagem(EcraListagem::Grelha, [](const EntradasListagem&, QString& erro) {
+        erro = QStringLiteral("falhou");
+        return false;
+    });
+    EXPECT_FALSE(lanca(1));
+    EXPECT_EQ(msg, "Falhar ao carregar a Listagem Nº 1\r( falhou)");
+}
+
+TEST_P(ListagemRuntimeTest, LauncherWithoutAConnectionOpensItsOwnOrSaysWhy)
+{
+    registaTodos();
+    listagem(2, 1, 1);
+    std::shared_ptr<Cls2004ListaParSql> par = std::make_shared<Cls2004ListaParSql>();
+    par->SQLFiltro = QStringLiteral("IdDocumento = 4");
+    {
+        cls2004ListaVer v;
+        ASSERT_TRUE(v.MostrarListagem(nullptr, 2, par, true, nullptr, false, {}, connectionString(), false, false, false, {}, false))
+            << v.MsgErro().toStdString();
+    }
+    ASSERT_EQ(abertos.size(), 1u);
+    ASSERT_TRUE(abertos[0].second.Propria) << "the screen keeps the launcher's connection";
+    EXPECT_TRUE(abertos[0].second.Propria->IsOpen());
+    EXPECT_EQ(abertos[0].second.AdoCn, abertos[0].second.Propria.get());
+    EXPECT_EQ(abertos[0].second.Parametros, par) << "the caller's bag";
+
+    cls2004ListaVer v;
+    EXPECT_FALSE(v.MostrarListagem(nullptr, 2, par, true, nullptr, false, {}, QStringLiteral("Provider=SQLite;Data Source=/nao/ha/pasta/x.db"),
+                                   false, false, false, {}, false));
+    EXPECT_FALSE(v.MsgErro().isEmpty());
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_EQ(kvtest::dialogs().calls.back().message, "FALHA AO CARREGAR DEFINIÇÕES DA LISTAGEM/MAPA");
+}
+
+TEST_P(ListagemRuntimeTest, DefinitionRecordRunsOnlyAValidReportListing)
+{
+    registaTodos();
+    listagem(2, 1, 0, QStringLiteral("P2"));
+    listagem(3, 2, 0);
+    Cls2004ListaGet r;
+    cls2004ListaVer v;
+    std::shared_ptr<Cls2004ListaParSql> par;
+    EXPECT_FALSE(v.MostrarRegistoListagem(r, par, true, false));
+    EXPECT_EQ(v.MsgErro(), "ERRO A VISUALIZAR LISTAGEM: Falta ligação ao dados");
+    r.AdoCn = &cn();
+    ASSERT_TRUE(r.GetListagem(3));
+    EXPECT_FALSE(v.MostrarRegistoListagem(r, par, true, false)) << "not a report listing";
+    ASSERT_TRUE(r.GetListagem(2));
+    EXPECT_TRUE(v.MostrarRegistoListagem(r, par, true, false)) << v.MsgErro().toStdString();
+    EXPECT_TRUE(v.MostrarRegistoListagem(r, par, true, true));
+    ASSERT_EQ(abertos.size(), 2u);
+    EXPECT_EQ(abertos[0].first, EcraListagem::Previsao);
+    EXPECT_EQ(abertos[1].first, EcraListagem::ImpressaoDirecta);
+    EXPECT_EQ(abertos[1].second.Impressora, "P2");
+    r.Valida = false;
+    r.Mensagem = QStringLiteral("x");
+    EXPECT_FALSE(v.MostrarRegistoListagem(r, par, true, false));
+    EXPECT_EQ(v.MsgErro(), "(VER)-x");
+}
+
+KV_ON_BOTH_ENGINES(ListagemRuntimeTest);
+
+// ---- command lines ---------------------------------------------------------------------------
+
+listagens::ValoresComando valores()
+{
+    listagens::ValoresComando v;
+    v.Ligacao = QStringLiteral("Provider=SQLite;Data Source=/x.db;");
+    v.Empresa = QStringLiteral("Loja \"Sol\"; Lda");
+    v.Nif = QStringLiteral("501234567");
+    v.User = QStringLiteral("ANA");
+    v.UserName = QStringLiteral("Ana Sá");
+    v.Server = QStringLiteral("srv");
+    v.Database = QStringLiteral("Loja");
+    v.Parametros = {QStringLiteral("a b"), QString(), QStringLiteral("{USER}")};
+    return v;
+}
+
+TEST(ComandoListagemTest, PlaceholdersFillWithinOneArgument)
+{
+    struct Caso {
+        const char* comando;
+        QStringList esperado;
+    };
+    const listagens::ValoresComando v = valores();
+    for (const Caso& c : {Caso{"prog {USER} {USERNAME}", {"prog", "ANA", "Ana Sá"}},
+                          Caso{"prog \"--empresa={EMPRESA}\" {NIF}", {"prog", "--empresa=Loja \"Sol\"; Lda", "501234567"}},
+                          Caso{"prog {P:1} {P:2} {P:6}", {"prog", "a b", "", ""}},
+                          Caso{"prog {p:1} {user}", {"prog", "{p:1}", "{user}"}},
+                          Caso{"prog {P:3}", {"prog", "{USER}"}},
+                          Caso{"prog {CONNECTION} {SERVER}/{DATABASE}", {"prog", "Provider=SQLite;Data Source=/x.db;", "srv/Loja"}},
+                          Caso{"  \"/a b/prog\"   \"\"  x", {"/a b/prog", "", "x"}}}) {
+        SCOPED_TRACE(c.comando);
+        QStringList partes;
+        QString erro;
+        ASSERT_TRUE(listagens::DivideComando(QString::fromUtf8(c.comando), partes, erro)) << erro.toStdString();
+        for (QString& p : partes) p = listagens::SubstituiMarcadores(p, v);
+        EXPECT_EQ(partes, c.esperado);
+    }
+    QStringList partes;
+    QString erro;
+    for (const char* mau : {"", "   ", "prog \"aberto", "\"\" x"}) {
+        SCOPED_TRACE(mau);
+        EXPECT_FALSE(listagens::DivideComando(QString::fromUtf8(mau), partes, erro));
+        EXPECT_FALSE(erro.isEmpty());
+    }
+}
+
+TEST(ComandoListagemTest, ConnectionTextLosesOnlyItsPassword)
+{
+    EXPECT_EQ(listagens::LigacaoSemSenha("SERVER=a;DATABASE=b"), "SERVER=a;DATABASE=b");
+    EXPECT_EQ(listagens::LigacaoSemSenha("SERVER=a;pwd=se;gredo;UID=u"), "SERVER=a;gredo;UID=u");
+    EXPECT_EQ(listagens::LigacaoSemSenha("SERVER=a;UID=u;PWD=segredo"), "SERVER=a;UID=u;");
+    db::setLigacaoPrincipal(QStringLiteral("Provider=PostgreSQL;SERVER=127.0.0.1;DATABASE=loja;UID=kv;PWD=s3gredo"));
+    const listagens::ValoresComando v = listagens::ValoresActuais(nullptr);
+    EXPECT_FALSE(v.Ligacao.contains("s3gredo"));
+    EXPECT_EQ(v.Server, "127.0.0.1");
+    EXPECT_EQ(v.Database, "loja");
+    EXPECT_EQ(v.Parametros, QStringList(6, QString()));
+    db::setLigacaoPrincipal({});
+}
+
+// The started program gets a value with blanks, quotes and a semicolon as one argument, and
+// the text after the semicolon runs nothing.
+TEST(ComandoListagemTest, StartedProgramReceivesEachValueAsOneArgument)
+{
+    QTemporaryDir dir;
+    const QString saida = QDir(dir.path()).filePath("args.txt");
+    const QString vitima = QDir(dir.path()).filePath("injectado");
+    qputenv("KV_ECO_SAIDA", saida.toLocal8Bit());
+    listagens::ValoresComando v = valores();
+    v.Parametros = {QStringLiteral("O'Neil \"o grande\"; touch %1").arg(vitima), QStringLiteral("$(touch %1)").arg(vitima)};
+    QString erro;
+    qint64 pid = 0;
+    ASSERT_TRUE(listagens::IniciaComando(QStringLiteral("\"%1\" {P:1} --x={P:2} {EMPRESA}").arg(KV_ECO_ARGUMENTOS), v, erro, &pid))
+        << erro.toStdString();
+    EXPECT_GT(pid, 0);
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(saida) && t.elapsed() < 10000) QThread::msleep(20);
+    QFile f(saida);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the program never wrote its arguments";
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(linhas, (QStringList{v.Parametros[0], "--x=" + v.Parametros[1], v.Empresa}));
+    EXPECT_FALSE(QFile::exists(vitima));
+    qunsetenv("KV_ECO_SAIDA");
+
+    EXPECT_FALSE(listagens::IniciaComando(QStringLiteral("/nao/ha/programa {P:1}"), v, erro));
+    EXPECT_TRUE(erro.contains("/nao/ha/programa")) << erro.toStdString();
+    EXPECT_FALSE(listagens::IniciaComando(QString(), v, erro));
+}
+
+} // namespace

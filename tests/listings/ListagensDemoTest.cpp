@@ -1,0 +1,218 @@
+// The demo company's report listings: stored as their sources say, and each run from its
+// definition with its parameters on both engines, to PDF (text equal to the expected file),
+// Excel, HTML and text, each read back.
+#include "base/DV2004RotinasGrelha.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "listings/Cls2004ListaParSql.h"
+#include "listings/ListagensDemo.h"
+#include "listings/cls2004ListaFazSQL.h"
+#include "listings/model/GrelhaListagem.h"
+#include "listings/model/ParametrosListagem.h"
+#include "listings/model/cls2004ListaProp.h"
+#include "listings/report/ar2004ListaCfgMapa.h"
+#include "print/report/Exportacao.h"
+#include "print/report/RelatorioTeste.h"
+#include "print/report/SaidaRelatorio.h"
+#include "support/DbTest.h"
+#include "support/PastaTestes.h"
+#include "support/RecordingDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+using namespace kvtest::listagens;
+
+namespace {
+
+const char* kSeed = "../data/demo/seed/76_listagens_relatorio.sql";
+
+QString leTexto(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void escreveTexto(const QString& caminho, const QString& texto)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << caminho.toStdString();
+    f.write(texto.toUtf8());
+}
+
+} // namespace
+
+// The seed file is what the sources give (KRAVELO_GERA_LISTAGENS_DEMO=1 writes it again).
+TEST(ListagensDemo, SeedFileIsWrittenFromTheSources)
+{
+    const QString seed = QDir(kvtest::pastaTestes()).filePath(QString::fromLatin1(kSeed));
+    if (qEnvironmentVariableIntValue("KRAVELO_GERA_LISTAGENS_DEMO") == 1) escreveTexto(seed, SeedListagens());
+    const QString guardado = leTexto(seed);
+    ASSERT_FALSE(guardado.isEmpty()) << seed.toStdString();
+    for (const ListagemDemo& l : Demo()) {
+        EXPECT_FALSE(Script(l).isEmpty()) << l.Ficheiro.toStdString();
+        EXPECT_TRUE(guardado.contains(QStringLiteral("VALUES (%1, ").arg(l.Numero))) << l.Numero;
+    }
+}
+
+class ListagensDemoTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase(true);
+    }
+    void documento(int numero, const char* tipo, const char* dia, const char* operador,
+                   std::initializer_list<std::tuple<const char*, double, double, double>> linhas)
+    {
+        double base = 0, iva = 0;
+        for (const auto& [ref, q, liq, taxa] : linhas) {
+            base += liq;
+            iva += std::round(liq * taxa) / 100;
+        }
+        exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, DataEmiDocumento, "
+                            "TotIva, TotDoc, ControloUser) SELECT T.IdTipoDoc, C.IdEntidade, 1, %1, '%2 A/%1', '%3', %4, %5, '%6' "
+                            "FROM TipoDocumento AS T, Cliente AS C WHERE T.CodTipoDoc = '%2' AND C.CodEntidade = 'CF'")
+                 .arg(numero)
+                 .arg(QString::fromLatin1(tipo), QString::fromLatin1(dia))
+                 .arg(iva, 0, 'f', 2)
+                 .arg(base + iva, 0, 'f', 2)
+                 .arg(QString::fromLatin1(operador)));
+        const int id = cn().Scalar(QStringLiteral("SELECT MAX(IdDocumento) FROM Documento")).toInt();
+        for (const auto& [ref, q, liq, taxa] : linhas)
+            exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, "
+                                "IvaLinhaDoc) SELECT %1, IdProduto, RefProduto, %2, %3, %4, %5 FROM Produto WHERE RefProduto = '%6'")
+                     .arg(id)
+                     .arg(q)
+                     .arg(liq, 0, 'f', 2)
+                     .arg(std::round(liq * taxa) / 100, 0, 'f', 2)
+                     .arg(taxa)
+                     .arg(QString::fromLatin1(ref)));
+    }
+    void vendas()
+    {
+        documento(1, "FS", "2026-03-02", "DEMO", {{"CAF001", 10, 7.08, 13}, {"BEB002", 2, 4.07, 23}});
+        documento(2, "FS", "2026-03-02", "SUPER", {{"PAS001", 4, 4.25, 13}, {"MER001", 1, 1.59, 6}});
+        documento(3, "FT", "2026-03-03", "DEMO", {{"MER005", 3, 19.78, 6}, {"BEB004", 5, 5.28, 23}});
+        documento(1, "NC", "2026-03-03", "DEMO", {{"CAF001", 1, 0.71, 13}});
+        documento(4, "FS", "2026-02-27", "DEMO", {{"CAF001", 99, 70.09, 13}}); // before the period
+        exec("INSERT INTO Cliente (CodEntidade, NomeEntidade, NCTREntidade, IvaIsentoEntidade, OffEntidade, ActivaEntidade, ParticularEntidade) "
+             "VALUES ('C001', 'Pastelaria D''Ávila, Lda', '501234567', 0, 0, 1, 0)");
+        for (const char* cc : {"('CF', '2026-02-10', 120.50, 0)", "('CF', '2026-03-05', 0, 100)", "('C001', '2026-03-12', 48.30, 0)",
+                               "('C001', '2026-04-02', 999, 0)"}) {
+            const QString v = QString::fromLatin1(cc);
+            const QStringList p = v.mid(1, v.size() - 2).split(QStringLiteral(", "));
+            exec(QStringLiteral("INSERT INTO CCorrente (IdEntidade, TipoEntidadeCC, NomeEntidade, DatEmiDocCC, ValorDebCC, ValorCreCC) "
+                                "SELECT IdEntidade, 1, NomeEntidade, %1, %2, %3 FROM Cliente WHERE CodEntidade = %4")
+                     .arg(p[1], p[2], p[3], p[0]));
+        }
+    }
+};
+
+// Every demo listing's row decodes to its source: the script deciphers to the file's text and
+// the layout to the one it was written from.
+TEST_P(ListagensDemoTest, StoredRowsAreTheirSources)
+{
+    for (const ListagemDemo& l : Demo()) {
+        SCOPED_TRACE(l.Ficheiro.toStdString());
+        QString layout, erro;
+        ASSERT_TRUE(LerConfListagem(cn(), l.Numero, layout, &erro)) << erro.toStdString();
+        GrelhaListagem g;
+        cls2004ListaProp p;
+        ASSERT_TRUE(CarregaDefinicaoListagem(layout, l.Numero, g, p, &erro)) << erro.toStdString();
+        EXPECT_EQ(p.cmdSQL.toStdString(), Script(l).toStdString());
+        EXPECT_EQ(p.Titulo, l.Titulo);
+        EXPECT_EQ(p.DATA, l.Data);
+        GrelhaListagem fonte;
+        ASSERT_TRUE(fonte.CarregaLayout(LayoutTexto(l)));
+        g.TextosB[0] = fonte.TextosB[0]; // the header's marker changes at every save
+        EXPECT_TRUE(g == fonte);
+    }
+}
+
+TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
+{
+    vendas();
+    kvtest::dialogs().clear();
+    DV2004RotinasBase::DataEmissaoListagem(true, QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+    Cls2004ListaParSql bag;
+    bag.InserirParametro(4, QStringLiteral("2026-03-01"));
+    bag.InserirParametro(5, QStringLiteral("2026-03-31"));
+    QTemporaryDir dir;
+    const bool temPdf = kvtest::relatorio::temFerramenta("pdftotext");
+    for (const ListagemDemo& l : Demo()) {
+        SCOPED_TRACE(l.Ficheiro.toStdString());
+        QString layout, erro;
+        ASSERT_TRUE(LerConfListagem(cn(), l.Numero, layout, &erro)) << erro.toStdString();
+        GrelhaListagem g;
+        cls2004ListaProp p;
+        ASSERT_TRUE(CarregaDefinicaoListagem(layout, l.Numero, g, p, &erro)) << erro.toStdString();
+        cls2004ListaFazSQL motor;
+        motor.MeuNome = QStringLiteral("PASSADOR");
+        ParametrosListagem par;
+        ASSERT_TRUE(par.Criar(p.cmdSQL, motor, &bag, QDate(2026, 1, 1), &erro)) << erro.toStdString();
+        ASSERT_FALSE(par.Parametros.empty());
+        QString textoParametros;
+        const QString sql = par.PreencherSQL(textoParametros);
+        EXPECT_FALSE(sql.contains(QStringLiteral("[!"))) << sql.toStdString();
+        ar2004ListaCfgMapa mapa;
+        mapa.ConnAdo = &cn();
+        mapa.GridCFG = &g;
+        mapa.Propriedades = &p;
+        mapa.FazCmdSQL = &motor;
+        mapa.SQLSource = sql;
+        mapa.TituloMapa = p.Titulo;
+        mapa.Parametros = textoParametros;
+        mapa.TipoUso = 1;
+        ASSERT_TRUE(mapa.Executar(&erro)) << erro.toStdString();
+        EXPECT_FALSE(mapa.ErroPreparacao());
+        report::Relatorio& rel = mapa.Relatorio();
+        ASSERT_GE(rel.PageCount(), 1);
+        const QString nome = QDir(dir.path()).filePath(l.Ficheiro);
+
+        ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(rel, nome + QStringLiteral(".pdf"), &erro)) << erro.toStdString();
+        kvtest::relatorio::guardaPdf(nome + QStringLiteral(".pdf"));
+        if (temPdf) {
+            const QString texto = kvtest::relatorio::paginasPdf(nome + QStringLiteral(".pdf")).join(u'\f');
+            const QString esperado = QDir(kvtest::pastaTestes()).filePath(QStringLiteral("listings/esperado/") + l.Ficheiro + QStringLiteral(".txt"));
+            if (qEnvironmentVariableIntValue("KRAVELO_REGRAVA_ESPERADO") == 1) escreveTexto(esperado, texto);
+            EXPECT_EQ(texto.toStdString(), leTexto(esperado).toStdString());
+        }
+
+        ASSERT_TRUE(report::Exportacao::Texto(rel, nome + QStringLiteral(".txt"), &erro)) << erro.toStdString();
+        QFile t(nome + QStringLiteral(".txt"));
+        ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromLatin1(t.readAll()); // Windows-1252: the titles' letters are Latin-1
+        EXPECT_TRUE(texto.contains(p.Titulo)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Total geral")));
+
+        ASSERT_TRUE(report::Exportacao::Html(rel, nome + QStringLiteral(".html"), &erro)) << erro.toStdString();
+        QXmlStreamReader x(leTexto(nome + QStringLiteral(".html")));
+        QStringList textos;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isCharacters() && !x.isWhitespace()) textos << x.text().toString();
+        }
+        EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+        EXPECT_TRUE(textos.contains(p.Titulo));
+        EXPECT_TRUE(textos.contains(QStringLiteral("Total geral")));
+
+        ASSERT_TRUE(report::Exportacao::Excel(rel, nome + QStringLiteral(".xlsx"), &erro)) << erro.toStdString();
+        if (kvtest::relatorio::temFerramenta("unzip")) {
+            const QString folha = kvtest::relatorio::corre(QStringLiteral("unzip"), {QStringLiteral("-p"), nome + QStringLiteral(".xlsx"),
+                                                                                     QStringLiteral("xl/worksheets/sheet1.xml")});
+            const QString partilhadas = kvtest::relatorio::corre(QStringLiteral("unzip"), {QStringLiteral("-p"), nome + QStringLiteral(".xlsx"),
+                                                                                           QStringLiteral("xl/sharedStrings.xml")});
+            EXPECT_TRUE((folha + partilhadas).contains(QStringLiteral("Total geral"))) << folha.left(600).toStdString();
+            EXPECT_TRUE(folha.contains(QStringLiteral("<v>"))) << "the amounts as numbers";
+        }
+        motor.DropTables(cn());
+    }
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
+KV_ON_BOTH_ENGINES(ListagensDemoTest);

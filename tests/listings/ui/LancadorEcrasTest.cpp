@@ -1,0 +1,223 @@
+// The launcher with the runtime's own screens: command and text listings started from their
+// number by a user who may, and refused for one who may not.
+#include "base/ValoresPrograma.h"
+#include "db/Connection.h"
+#include "listings/model/GrelhaListagem.h"
+#include "listings/model/cls2004ListaProp.h"
+#include "listings/runtime/cls2004ListaVer.h"
+#include "listings/runtime/ui/frm07ExeCmd.h"
+#include "listings/ui/frm06VerListagem.h"
+#include "listings/ui/frm2004ImpDOS.h"
+#include "listings/ui/frm2004ListaPreview.h"
+#include "platform/TextFile.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stored layout text with a header of that number, title and script.
+QString layoutCom(int numero, const QString& titulo, const QString& script)
+{
+    cls2004ListaProp p;
+    p.Numero = numero;
+    p.Titulo = titulo;
+    p.DATA = QDate(2026, 1, 2);
+    p.cmdSQL = script;
+    GrelhaListagem g;
+    p.SaveDadosListagem(g);
+    return g.LayoutTexto();
+}
+
+class LancadorEcrasTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        createTables({QStringLiteral("Listagens"), QStringLiteral("UserLista")});
+        listagens::RegistaEcrasRuntime();
+        kvtest::dialogs().clear();
+    }
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> abertos;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frm07ExeCmd*>(w) || qobject_cast<frm2004ImpDOS*>(w) || qobject_cast<frm06VerListagem*>(w) || qobject_cast<frm2004ListaPreview*>(w)) abertos << w;
+        qDeleteAll(abertos);
+        DbTest::TearDown();
+    }
+    void listagem(int num, int tipo, const QString& conf, const QString& ref = {})
+    {
+        cn().Exec(QStringLiteral("INSERT INTO Listagens (NumListagem, DescListagem, TodosListagem, TemListagem, ConfListagem, RefListagem) "
+                                 "VALUES (?, ?, 0, ?, ?, ?)"),
+                  {num, QStringLiteral("L%1").arg(num), tipo, conf, ref});
+        cn().Exec(QStringLiteral("INSERT INTO UserLista (CodUser, NumListagem) VALUES ('ANA', ?)"), {num});
+    }
+    bool lanca(const QString& user, int num, std::shared_ptr<Cls2004ListaParSql> par, QString& msg)
+    {
+        users::userFact().CODIGO = user;
+        cls2004ListaVer v;
+        const bool ok = v.MostrarListagem(nullptr, num, par, true, &cn(), false, {}, {}, false, false, false, {}, false);
+        msg = v.MsgErro();
+        return ok;
+    }
+    template <class T>
+    static T* janela()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<T*>(w)) return t;
+        return nullptr;
+    }
+};
+
+TEST_P(LancadorEcrasTest, CommandListingStartsItsProgramForAUserWhoMay)
+{
+    QTemporaryDir dir;
+    const QString saida = QDir(dir.path()).filePath("args.txt");
+    qputenv("KV_ECO_SAIDA", saida.toLocal8Bit());
+    listagem(20, 2, layoutCom(20, QStringLiteral("Exportar vendas"), QStringLiteral("\"%1\" {P:1} {USER}").arg(KV_ECO_ARGUMENTOS)));
+    auto par = std::make_shared<Cls2004ListaParSql>();
+    const QString valor = QStringLiteral("Sá \"Lda\"; rm -rf /tmp/x");
+    par->InserirParametro(1, valor);
+    QString msg;
+
+    EXPECT_FALSE(lanca(QStringLiteral("RUI"), 20, par, msg));
+    EXPECT_EQ(msg, "Mapa/Listagem Nº 20 não existe no sistema.");
+    EXPECT_EQ(janela<frm07ExeCmd>(), nullptr) << "no screen for a refused user";
+
+    ASSERT_TRUE(lanca(QStringLiteral("ANA"), 20, par, msg)) << msg.toStdString();
+    frm07ExeCmd* f = janela<frm07ExeCmd>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lblTitulo->text(), "Exportar vendas");
+    QPointer<frm07ExeCmd> vivo(f);
+    QElapsedTimer t;
+    t.start();
+    while ((!QFile::exists(saida) || vivo) && t.elapsed() < 10000) QTest::qWait(20);
+    EXPECT_TRUE(vivo.isNull()) << "the runner closes once its command started";
+    QFile ficheiro(saida);
+    ASSERT_TRUE(ficheiro.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(ficheiro.readAll()).split(u'\n', Qt::SkipEmptyParts), (QStringList{valor, "ANA"}));
+    qunsetenv("KV_ECO_SAIDA");
+}
+
+TEST_P(LancadorEcrasTest, CommandRunnerStaysWithTheReasonWhenItCannotStart)
+{
+    listagem(21, 2, layoutCom(21, QStringLiteral("Sem programa"), QStringLiteral("/nao/ha/programa {P:1}")));
+    // A header whose script does not decipher: the stored title, "Fechar", nothing run.
+    GrelhaListagem g;
+    ASSERT_TRUE(g.CarregaLayout(layoutCom(22, QStringLiteral("Título guardado"), QStringLiteral("echo"))));
+    g.TextosA[2] = QStringLiteral("estragado") + g.TextosA[2];
+    listagem(22, 2, g.LayoutTexto());
+    QString msg;
+    ASSERT_TRUE(lanca(QStringLiteral("ANA"), 21, nullptr, msg)) << "the launch stands; the runner tells";
+    frm07ExeCmd* f = janela<frm07ExeCmd>();
+    ASSERT_NE(f, nullptr);
+    QElapsedTimer t;
+    t.start();
+    while (!f->CancelButton->isEnabled() && t.elapsed() < 5000) QTest::qWait(20);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Msg->text().contains("/nao/ha/programa")) << f->Msg->text().toStdString();
+    EXPECT_TRUE(kvtest::teclasFora(f).isEmpty()) << kvtest::teclasFora(f).join('\n').toStdString();
+    kvtest::gravaEcra(f, QStringLiteral("frm07ExeCmd-falha"));
+    QPointer<frm07ExeCmd> vivo(f);
+    QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_TRUE(vivo.isNull()) << "Fechar closes it";
+
+    ASSERT_TRUE(lanca(QStringLiteral("ANA"), 22, nullptr, msg));
+    f = janela<frm07ExeCmd>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->lblTitulo->text().startsWith("Título guardado")) << "the stored title text";
+    EXPECT_TRUE(f->CancelButton->isEnabled());
+    QTest::qWait(100);
+    EXPECT_TRUE(f->isVisible()) << "nothing was run";
+}
+
+TEST_P(LancadorEcrasTest, TextListingOpensItsRunScreenForAUserWhoMay)
+{
+    QTemporaryDir dir;
+    QFile f(QDir(dir.path()).filePath("LTESTE.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(platform::TextFile::encode(QString::fromUtf8("#PN:30\r\n#PT:Resumo do dia\r\n#PV:1\r\n#PD:2026\r\n#PI:IMP\r\n"
+                                                         "#SL:SELECT NumListagem FROM Listagens\r\n#L0:«C:NumListagem:E:6»|\r\n")));
+    f.close();
+    QFile imp(QDir(dir.path()).filePath("IMP.txt"));
+    ASSERT_TRUE(imp.open(QIODevice::WriteOnly));
+    imp.write("PRINTER=saida.prn\r\n");
+    imp.close();
+    // RefListagem names the file in the program folder.
+    const QString pasta = DV2004RotinasBase::Valores().PastaPrograma;
+    DV2004RotinasBase::Valores().PastaPrograma = dir.path();
+    const auto repoe = qScopeGuard([pasta] { DV2004RotinasBase::Valores().PastaPrograma = pasta; });
+    listagem(30, 3, {}, QStringLiteral("LTESTE"));
+    listagem(31, 3, {}, QStringLiteral("NAOHA"));
+    QString msg;
+    EXPECT_FALSE(lanca(QStringLiteral("RUI"), 30, nullptr, msg));
+    EXPECT_EQ(msg, "Mapa/Listagem Nº 30 não existe no sistema.");
+    EXPECT_EQ(janela<frm2004ImpDOS>(), nullptr);
+
+    ASSERT_TRUE(lanca(QStringLiteral("ANA"), 30, nullptr, msg)) << msg.toStdString();
+    frm2004ImpDOS* s = janela<frm2004ImpDOS>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(s->lblTitulo->text(), "Resumo do dia");
+    delete s;
+
+    EXPECT_FALSE(lanca(QStringLiteral("ANA"), 31, nullptr, msg));
+    EXPECT_TRUE(msg.startsWith("Falhar ao carregar a Listagem Nº 31\r( LISTAGEM INVÁLIDA/NÃO RECONHECIDA/NÃO AUTORIZADA"))
+        << msg.toStdString();
+    EXPECT_EQ(janela<frm2004ImpDOS>(), nullptr);
+}
+
+TEST_P(LancadorEcrasTest, GridListingOpensItsViewerForAUserWhoMay)
+{
+    listagem(50, 0, layoutCom(50, QStringLiteral("Listagens guardadas"), QStringLiteral("SELECT NumListagem, DescListagem FROM Listagens")));
+    QString msg;
+    EXPECT_FALSE(lanca(QStringLiteral("RUI"), 50, nullptr, msg));
+    EXPECT_EQ(msg, "Mapa/Listagem Nº 50 não existe no sistema.");
+    EXPECT_EQ(janela<frm06VerListagem>(), nullptr);
+    ASSERT_TRUE(lanca(QStringLiteral("ANA"), 50, nullptr, msg)) << msg.toStdString();
+    frm06VerListagem* f = janela<frm06VerListagem>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->NumeroListagem, 50);
+    EXPECT_EQ(f->AdoCn, &cn());
+    f->close();
+    QTest::qWait(20);
+}
+
+TEST_P(LancadorEcrasTest, ReportListingOpensItsRunScreenForAUserWhoMay)
+{
+    listagem(70, 1, layoutCom(70, QStringLiteral("Listagens guardadas"), QStringLiteral("SELECT NumListagem FROM Listagens")));
+    QString msg;
+    EXPECT_FALSE(lanca(QStringLiteral("RUI"), 70, nullptr, msg));
+    EXPECT_EQ(msg, "Mapa/Listagem Nº 70 não existe no sistema.");
+    EXPECT_EQ(janela<frm2004ListaPreview>(), nullptr);
+    ASSERT_TRUE(lanca(QStringLiteral("ANA"), 70, nullptr, msg)) << msg.toStdString();
+    frm2004ListaPreview* f = janela<frm2004ListaPreview>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->ListagemValida());
+    EXPECT_EQ(f->NumeroListagem, 70);
+    f->close();
+    QTest::qWait(20);
+}
+
+KV_ON_BOTH_ENGINES(LancadorEcrasTest);
+
+} // namespace

@@ -1,0 +1,410 @@
+// The run screen of a report listing: a demo listing with its parameters, previewed and written
+// to PDF; a definition that cannot be used; the e-mail command; the work tables dropped at the
+// close; at 800x600 and larger.
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "listings/model/GrelhaListagem.h"
+#include "listings/model/cls2004ListaProp.h"
+#include "listings/report/ar2004ListaCfgMapa.h"
+#include "listings/ui/PainelEmailListagem.h"
+#include "listings/ui/frm2004ListaPreview.h"
+#include "listings/ui/frm2004ListaSobre.h"
+#include "print/report/RelatorioTeste.h"
+#include "print/report/ui/PainelVisualizador.h"
+#include "print/report/ui/VisorRelatorio.h"
+#include "support/DbTest.h"
+#include "support/EcraTeste.h"
+#include "support/RecordingDialogs.h"
+#include "widgets/DVTecladoIncCtrl.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
+#include <QDateEdit>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small listing of its own: one group of product families, a work table made by its script.
+QString layoutProprio(const QString& script, qint32 numero = 8801, qint16 autoVer = 0, qint16 autoVerDisable = 0)
+{
+    LayoutListagem l;
+    l.Seccoes[1].Altura = 400;
+    l.Seccoes[5].Altura = 260;
+    ObjectoListagem t;
+    t.Seccao = 1;
+    t.Especial = true;
+    t.cmdSQL = QStringLiteral("$NL");
+    t.Largura = 6000;
+    l.Objectos.push_back(t);
+    ObjectoListagem f;
+    f.Seccao = 5;
+    f.CampoNome = QStringLiteral("Nome");
+    f.Largura = 4000;
+    l.Objectos.push_back(f);
+    GrelhaListagem g;
+    GravaLayoutListagem(l, g);
+    cls2004ListaProp p;
+    p.Numero = numero;
+    p.Titulo = QStringLiteral("Famílias");
+    p.DATA = QDate(2026, 2, 1);
+    p.cmdSQL = script;
+    p.AutoVer = autoVer;
+    p.AutoVerDisable = autoVerDisable;
+    p.SaveDadosListagem(g);
+    return g.LayoutTexto();
+}
+
+} // namespace
+
+class ListaPreviewTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase(true);
+        kvtest::dialogs().clear();
+    }
+    QString layoutDemo(qint32 n)
+    {
+        db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT ConfListagem FROM Listagens WHERE NumListagem = ?"), {n});
+        return rs.ok() && !rs.Eof() ? rs.Text(QStringLiteral("ConfListagem")) : QString();
+    }
+    QString nome(const char* o, const QSize& t) const
+    {
+        return QStringLiteral("frm2004ListaPreview-%1-%2-%3x%4").arg(QString::fromLatin1(o), kvtest::engineName(engine())).arg(t.width()).arg(t.height());
+    }
+};
+
+TEST_P(ListaPreviewTest, DemoListingWithParametersPreviewsAndWritesPdf)
+{
+    Cls2004ListaParSql bag;
+    bag.InserirParametro(4, QStringLiteral("2026-01-01"));
+    bag.InserirParametro(5, QStringLiteral("2026-01-31"));
+    frm2004ListaPreview f;
+    f.NumeroListagem = 5105;
+    f.ListagemLayout = layoutDemo(5105);
+    f.Parametros = &bag;
+    f.AdoCn = &cn();
+    QString erro;
+    ASSERT_TRUE(f.Carregar(&erro)) << erro.toStdString();
+    ASSERT_TRUE(f.ListagemValida()) << f.MensagemListagem.toStdString();
+    EXPECT_EQ(f.lblTitulo->text(), QStringLiteral("Stock por armazém"));
+    EXPECT_EQ(f.LisNum->text(), "5105");
+    ASSERT_EQ(f.NumeroControlos(), 4) << "the list of products, then the printer, the issue date and the time";
+    auto* lista = qobject_cast<QComboBox*>(f.ControlosParametro[0]);
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->currentText(), "Activos");
+    f.show();
+    // Next from the last input goes round to the first; previous from the first to the last.
+    f.ControloActual = 4;
+    f.ExecutarComando(4);
+    EXPECT_EQ(f.ControloActual, 1);
+    f.ExecutarComando(3);
+    EXPECT_EQ(f.ControloActual, 4);
+    for (const QSize t : {QSize(800, 600), QSize(1280, 800)}) {
+        f.resize(t);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(kvtest::teclasFora(&f).isEmpty()) << kvtest::teclasFora(&f).join(u'\n').toStdString();
+        kvtest::gravaEcra(&f, nome("filtro", t));
+    }
+    // The parameter entry: the list moved to the inactive products and back.
+    f.ControloActual = 1;
+    f.ExecutarComando(7);
+    EXPECT_EQ(lista->currentText(), "Inactivos");
+    kvtest::gravaEcra(&f, nome("parametro", f.size()));
+    f.ExecutarComando(6);
+    EXPECT_EQ(lista->currentText(), "Activos");
+
+    f.DtEmi->setDate(QDate(2026, 1, 31));
+    f.ExecutarComando(0);
+    ASSERT_NE(f.Mapa(), nullptr);
+    EXPECT_EQ(f.paginas->currentWidget(), f.Painel);
+    EXPECT_GE(f.Painel->arv->PagesCount(), 1);
+    EXPECT_EQ(f.TextoParametros, QStringLiteral("Produtos[Activos] "));
+    for (const QSize t : {QSize(800, 600), QSize(1280, 800)}) {
+        f.resize(t);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(kvtest::teclasFora(&f).isEmpty()) << kvtest::teclasFora(&f).join(u'\n').toStdString();
+        kvtest::gravaEcra(&f, nome("visualizar", t));
+    }
+    // The docked keyboard, shown from the viewer's toolbar, at 800x600 too.
+    f.Painel->Comando(QStringLiteral("TECLADO"));
+    EXPECT_TRUE(f.Teclado->isVisible());
+    f.resize(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(kvtest::teclasFora(&f).isEmpty()) << kvtest::teclasFora(&f).join(u'\n').toStdString();
+    kvtest::gravaEcra(&f, nome("teclado", f.size()));
+    f.Painel->Comando(QStringLiteral("TECLADO"));
+    EXPECT_FALSE(f.Teclado->isVisible());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("stock.pdf"));
+    f.CriarFicheiroPDF(pdf);
+    if (kvtest::relatorio::temFerramenta("pdftotext")) {
+        const QString texto = kvtest::relatorio::paginasPdf(pdf).join(u'\f');
+        EXPECT_TRUE(texto.contains(QStringLiteral("Stock por armazém"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("31-01-2026"))) << "the issue date chosen on the screen";
+        EXPECT_TRUE(texto.contains(QStringLiteral("903,90"))) << texto.toStdString();
+    }
+    // Back to the filter screen with F12's command.
+    f.MostrarFiltro();
+    EXPECT_EQ(f.paginas->currentWidget(), f.frVer);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    // Typing on the keyboard reaches the focused input.
+    f.Teclado->show();
+    f.TmpCn->setFocus();
+    f.TmpCn->selectAll();
+    emit f.Teclado->OnCaracter(QStringLiteral("4"));
+    emit f.Teclado->OnCaracter(QStringLiteral("5"));
+    EXPECT_EQ(f.TmpCn->value(), 45);
+}
+
+// A query that fails is told with the engine's reason, and the filter screen comes back.
+TEST_P(ListaPreviewTest, FailingReportIsToldAndTheFilterReturns)
+{
+    frm2004ListaPreview f;
+    f.NumeroListagem = 8801;
+    f.ListagemLayout = layoutProprio(QStringLiteral("SELECT Nome FROM TabelaQueNaoExiste"));
+    f.AdoCn = &cn();
+    ASSERT_TRUE(f.Carregar());
+    f.show();
+    f.ExecutarComando(0);
+    EXPECT_EQ(f.paginas->currentWidget(), f.frVer);
+    EXPECT_TRUE(f.frVer->isEnabled());
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_TRUE(kvtest::dialogs().calls.back().message.startsWith(QStringLiteral("Falha ao produzir o mapa ou listagem.\r(")))
+        << kvtest::dialogs().calls.back().message.toStdString();
+}
+
+// The direct print goes to the printer chosen in the list; one that does not exist is refused
+// with its reason, and the filter screen stays as it was.
+TEST_P(ListaPreviewTest, DirectPrintToAMissingPrinterIsRefused)
+{
+    frm2004ListaPreview f;
+    f.NumeroListagem = 8801;
+    f.ListagemLayout = layoutProprio(QStringLiteral("SELECT DescFamilia AS Nome FROM Familia"));
+    f.AdoCn = &cn();
+    ASSERT_TRUE(f.Carregar());
+    f.ListaPrinters->addItem(QStringLiteral("FilaQueNaoExiste"));
+    f.ListaPrinters->setCurrentIndex(f.ListaPrinters->count() - 1);
+    f.show();
+    f.ExecutarComando(1);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("FALHA AO EXECUTAR OPÇÃO"));
+    EXPECT_TRUE(kvtest::dialogs().calls[0].description.contains(QStringLiteral("FilaQueNaoExiste")))
+        << kvtest::dialogs().calls[0].description.toStdString();
+    EXPECT_EQ(f.paginas->currentWidget(), f.frVer);
+    EXPECT_EQ(f.Mapa(), nullptr) << "the print's report is released";
+}
+
+// Each demo listing, with the caller's period, previewed from the run screen.
+TEST_P(ListaPreviewTest, EveryDemoListingPreviews)
+{
+    exec("INSERT INTO Documento (IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, DataEmiDocumento, TotIva, TotDoc, "
+         "ControloUser) SELECT T.IdTipoDoc, C.IdEntidade, 1, 1, 'FS A/1', '2026-01-10', 0.96, 7.76, 'DEMO' FROM TipoDocumento AS T, Cliente AS C "
+         "WHERE T.CodTipoDoc = 'FS' AND C.CodEntidade = 'CF'");
+    exec("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, IvaLinhaDoc) "
+         "SELECT (SELECT MAX(IdDocumento) FROM Documento), IdProduto, RefProduto, 8, 5.66, 0.74, 13 FROM Produto WHERE RefProduto = 'CAF001'");
+    exec("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, IvaLinhaDoc) "
+         "SELECT (SELECT MAX(IdDocumento) FROM Documento), IdProduto, RefProduto, 1, 0.94, 0.22, 23 FROM Produto WHERE RefProduto = 'BEB001'");
+    exec("INSERT INTO CCorrente (IdEntidade, TipoEntidadeCC, NomeEntidade, DatEmiDocCC, ValorDebCC, ValorCreCC) "
+         "SELECT IdEntidade, 1, NomeEntidade, '2026-01-10', 7.76, 0 FROM Cliente WHERE CodEntidade = 'CF'");
+    Cls2004ListaParSql bag;
+    bag.InserirParametro(4, QStringLiteral("2026-01-01"));
+    bag.InserirParametro(5, QStringLiteral("2026-01-31"));
+    struct Caso {
+        qint32 numero;
+        const char* contem;
+    } casos[] = {{5101, "7,56"}, {5102, "Café expresso"}, {5103, "Operador Demonstração"}, {5104, "Consumidor final"}, {5105, "903,90"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.numero);
+        frm2004ListaPreview f;
+        f.NumeroListagem = k.numero;
+        f.ListagemLayout = layoutDemo(k.numero);
+        f.Parametros = &bag;
+        f.AdoCn = &cn();
+        ASSERT_TRUE(f.Carregar());
+        ASSERT_TRUE(f.ListagemValida()) << f.MensagemListagem.toStdString();
+        f.resize(800, 600);
+        f.show();
+        f.ExecutarComando(0);
+        ASSERT_NE(f.Mapa(), nullptr);
+        ASSERT_GE(f.Painel->arv->PagesCount(), 1);
+        QCoreApplication::processEvents();
+        kvtest::gravaEcra(&f, nome(QByteArray::number(k.numero).constData(), f.size()));
+        QTemporaryDir dir;
+        f.CriarFicheiroPDF(dir.filePath(QStringLiteral("l.pdf")));
+        if (kvtest::relatorio::temFerramenta("pdftotext")) {
+            const QString texto = kvtest::relatorio::paginasPdf(dir.filePath(QStringLiteral("l.pdf"))).join(u'\f');
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(k.contem))) << texto.toStdString();
+        }
+        f.ExecutarComando(2);
+    }
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
+TEST_P(ListaPreviewTest, UnusableDefinitionsSayWhyAndRunNothing)
+{
+    QString mau = layoutDemo(5101);
+    mau.replace(QStringLiteral("2026-01-15"), QStringLiteral("2026-01-16")); // the script's key follows the date
+    for (const QString& layout : {mau, QStringLiteral("isto não é uma listagem")}) {
+        frm2004ListaPreview f;
+        f.NumeroListagem = 5101;
+        f.ListagemLayout = layout;
+        f.AdoCn = &cn();
+        ASSERT_TRUE(f.Carregar());
+        EXPECT_FALSE(f.ListagemValida());
+        EXPECT_TRUE(f.lblMsg->isVisibleTo(&f));
+        EXPECT_TRUE(f.lblMsg->text().startsWith(QStringLiteral("LISTAGEM INVÁLIDA/NÃO RECONHECIDA/NÃO AUTORIZADA")));
+        EXPECT_GT(f.lblMsg->text().size(), 50) << "with the reason: " << f.lblMsg->text().toStdString();
+        EXPECT_FALSE(f.Botao[0]->isEnabled());
+        EXPECT_FALSE(f.Botao[1]->isEnabled());
+        EXPECT_FALSE(f.DtEmi->isEnabled());
+        EXPECT_EQ(f.NumeroControlos(), 3);
+        f.ExecutarComando(2);
+    }
+    frm2004ListaPreview f;
+    f.NumeroListagem = 5101;
+    f.ListagemLayout = mau;
+    f.AdoCn = &cn();
+    ASSERT_TRUE(f.Carregar());
+    f.resize(800, 600);
+    f.show();
+    kvtest::gravaEcra(&f, nome("invalida", f.size()));
+}
+
+TEST_P(ListaPreviewTest, EmailBlockAndWorkTablesDroppedAtTheClose)
+{
+    const QString script = QStringLiteral(
+        "<#EMAIL#>{Para}|||Famílias {Para}|familias<#/EMAIL#><#MSG#>Segue a lista.<#/MSG#>\n"
+        "#[SELECT DescFamilia AS Nome INTO [[F]1]] FROM Familia]#\n"
+        "SELECT Nome FROM [[F]1]] WHERE [!T!Nome:<>:Para{loja@exemplo.pt}] ORDER BY Nome");
+    QString tabela;
+    {
+        frm2004ListaPreview f;
+        f.NumeroListagem = 8801;
+        f.ListagemLayout = layoutProprio(script);
+        f.AdoCn = &cn();
+        ASSERT_TRUE(f.Carregar());
+        ASSERT_TRUE(f.ListagemValida()) << f.MensagemListagem.toStdString();
+        EXPECT_TRUE(f.Param.TemEmail);
+        EXPECT_TRUE(f.Botao[9]->isVisibleTo(&f));
+        EXPECT_FALSE(f.Botao[1]->isVisibleTo(&f)) << "Email stands in the place of Imprimir";
+        f.resize(800, 600);
+        f.show();
+        f.ExecutarComando(9);
+        ASSERT_NE(f.Mapa(), nullptr);
+        EXPECT_EQ(f.Param.MailPara, "loja@exemplo.pt");
+        EXPECT_EQ(f.Param.MailAssunto, QStringLiteral("Famílias loja@exemplo.pt"));
+        EXPECT_TRUE(f.frEmail->isVisible());
+        kvtest::gravaEcra(&f, nome("email", f.size()));
+        ASSERT_GE(f.FazSQL.NumeroTabelas(), 1);
+        tabela = f.FazSQL.NomeTabela(1);
+        EXPECT_TRUE(cn().OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).ok());
+        f.ExecutarComando(2);
+    }
+    EXPECT_FALSE(cn().OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).ok()) << "dropped when the window closed";
+}
+
+// Who asks for the run by itself: the header's AutoVer 1 always, the caller unless the header
+// refuses it; then the viewer alone, without its way back to the filter screen.
+TEST_P(ListaPreviewTest, AutomaticRun)
+{
+    struct Caso {
+        qint16 autoVer, recusa;
+        bool pedido, corre;
+    } casos[] = {{1, 0, false, true}, {0, 0, true, true}, {0, 1, true, false}, {2, 0, false, false}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(testing::Message() << k.autoVer << k.recusa << k.pedido);
+        frm2004ListaPreview f;
+        f.NumeroListagem = 8801;
+        f.ListagemLayout = layoutProprio(QStringLiteral("SELECT DescFamilia AS Nome FROM Familia ORDER BY DescFamilia"), 8801, k.autoVer, k.recusa);
+        f.AutoVer = k.pedido;
+        f.AdoCn = &cn();
+        ASSERT_TRUE(f.Carregar());
+        f.show();
+        QTest::qWait(60);
+        EXPECT_EQ(f.Mapa() != nullptr, k.corre);
+        EXPECT_EQ(f.paginas->currentWidget() == f.Painel, k.corre);
+        if (k.corre) {
+            f.Painel->Comando(QStringLiteral("F12"));
+            EXPECT_EQ(f.paginas->currentWidget(), f.Painel) << "no way back to the filter in the automatic run";
+        }
+    }
+}
+
+TEST_P(ListaPreviewTest, AboutBoxShowsTheHeader)
+{
+    GrelhaListagem g;
+    cls2004ListaProp p;
+    ASSERT_TRUE(CarregaDefinicaoListagem(layoutDemo(5102), 5102, g, p));
+    frm2004ListaSobre s;
+    s.myLista = &p;
+    s.myGrid = &g;
+    s.Info1 = QStringLiteral("Nº 5102");
+    s.Info2 = QStringLiteral("15-01-2026");
+    s.Info3 = QStringLiteral("v.1.0");
+    s.Carregar();
+    EXPECT_EQ(s.windowTitle(), QStringLiteral("Vendas por produto e família"));
+    EXPECT_EQ(s.lblCopyright->text(), QStringLiteral("Kravelo, dados de demonstração"));
+    EXPECT_EQ(s.lblInfo[1]->text(), "v.1.0");
+    EXPECT_EQ(s.ImgLis->pos(), s.lblFundoImg->pos());
+    s.show();
+    EXPECT_TRUE(kvtest::teclasFora(&s).isEmpty());
+    kvtest::gravaEcra(&s, QStringLiteral("frm2004ListaSobre-%1").arg(kvtest::engineName(engine())));
+}
+
+// The pictures a layout carries: the run screen's (style IMAGEM) and the about box's logo
+// (style LOGO, larger than its frame: scaled down to it, at its corner); a logo asked for but
+// missing leaves the default picture.
+TEST_P(ListaPreviewTest, PicturesOfTheLayout)
+{
+    GrelhaListagem g;
+    ASSERT_TRUE(g.CarregaLayout(layoutProprio(QStringLiteral("SELECT DescFamilia AS Nome FROM Familia"))));
+    cls2004ListaProp p;
+    p.Numero = 8801;
+    p.LoadDadosListagem(g);
+    p.TemImagem = p.TemLogotipo = true;
+    QImage grande(600, 300, QImage::Format_RGB32);
+    grande.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    grande.save(&b, "PNG");
+    g.AddEstilo(QStringLiteral("IMAGEM"))->Picture = png;
+    p.SaveDadosListagem(g);
+
+    frm2004ListaSobre semLogo;
+    semLogo.myLista = &p;
+    semLogo.myGrid = &g;
+    semLogo.Carregar();
+    const QSize padrao = semLogo.ImgLis->size();
+    EXPECT_EQ(semLogo.ImgLis->pos(), semLogo.lblFundoImg->pos());
+
+    g.AddEstilo(QStringLiteral("LOGO"))->Picture = png;
+    frm2004ListaPreview f;
+    f.NumeroListagem = 8801;
+    f.ListagemLayout = g.LayoutTexto();
+    f.AdoCn = &cn();
+    ASSERT_TRUE(f.Carregar());
+    EXPECT_TRUE(f.ImgLis->isVisibleTo(&f));
+    EXPECT_LE(f.ImgLis->pixmap().width(), f.ImgLis->width());
+    frm2004ListaSobre s;
+    s.myLista = &f.Cabecalho;
+    s.myGrid = &f.GridEX1;
+    s.Carregar();
+    EXPECT_NE(s.ImgLis->size(), padrao);
+    EXPECT_LE(s.ImgLis->width(), s.lblFundoImg->width() - 4);
+    EXPECT_NEAR(s.ImgLis->width(), 2 * s.ImgLis->height(), 2) << "proportions kept";
+    EXPECT_EQ(s.ImgLis->pos(), s.lblFundoImg->pos());
+    s.show();
+    kvtest::gravaEcra(&s, QStringLiteral("frm2004ListaSobre-logo-%1").arg(kvtest::engineName(engine())));
+}
+
+KV_ON_BOTH_ENGINES(ListaPreviewTest);
