@@ -23,6 +23,7 @@
 #include "db/ConnectionString.h"
 #include "db/clsTesteOBDC.h"
 #include "exchange/OrigensPrograma.h"
+#include "production/OrigensProducao.h"
 #include "stock/clsProduto.h"
 #include "stock/ui/frmLoteNumero.h"
 #include "platform/SafeFile.h"
@@ -148,7 +149,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ServicosPrograma servicos(headless);
     base::instalaServicos(&servicos);
-    OrigensPrograma origens;
+    OrigensProducao origens;
     documents::instalaOrigens(&origens);
     QApplication::setApplicationName(QString::fromLatin1(TituloPrograma));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(VersaoMaior).arg(VersaoMenor).arg(VersaoRevisao));

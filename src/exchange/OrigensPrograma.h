@@ -2,9 +2,9 @@
 #include "documents/OrigensDocumento.h"
 
 // The program's answers to the stored-document operations: web orders through ClsEncWeb,
-// the outside order system's imports through clsDocExterno; the production processes are not
-// built in this program yet and say so.
-class OrigensPrograma final : public OrigensDocumento {
+// the outside order system's imports through clsDocExterno. The production processes answer
+// from OrigensProducao (production); without it they say they are not available.
+class OrigensPrograma : public OrigensDocumento {
 public:
     bool FecharEncomendaWeb(db::Connection& cn, int32_t idEncWeb, bool confirmar, QString& mensagem) override;
     bool AnularEncomendaWeb(db::Connection& cn, int32_t idEncWeb, QString& mensagem) override;

@@ -262,13 +262,14 @@ bool ClsProdProcesso::LerPermissoesUser(const QString& sUser)
 
 // --- state passes ------------------------------------------------------------------------------
 
-bool ClsProdProcesso::passaEstado(qint16 de, qint16 para, qint32& logID)
+bool ClsProdProcesso::passaEstado(qint16 de, qint16 para, qint32& logID, const std::function<bool()>& dentro)
 {
-    return passaEstado(QStringLiteral(" AND EstadoProcesso = ") + procInt(de), para, logID, de == 0 ? QStringLiteral("EST.ENVIADA:") : QStringLiteral("EST.VISTA:"));
+    return passaEstado(QStringLiteral(" AND EstadoProcesso = ") + procInt(de), para, logID,
+                       de == 0 ? QStringLiteral("EST.ENVIADA:") : de == 1 ? QStringLiteral("EST.VISTA:") : QStringLiteral("EST.ATRIBUIDA:"), dentro);
 }
 
 // The state and its history row, one unit; the log id of the row written comes back.
-bool ClsProdProcesso::passaEstado(const QString& de, qint16 para, qint32& logID, const QString& etiqueta)
+bool ClsProdProcesso::passaEstado(const QString& de, qint16 para, qint32& logID, const QString& etiqueta, const std::function<bool()>& dentro)
 {
     try {
         Erro = 0;
@@ -286,6 +287,7 @@ bool ClsProdProcesso::passaEstado(const QString& de, qint16 para, qint32& logID,
             return false;
         logID = UltimoLOG(ProcessoID);
         if (logID <= 0) return false;
+        if (dentro && !dentro()) return false;
         if (!t.Commit()) AdoCn->throwLastError();
         return true;
     } catch (const std::exception& e) {
@@ -492,13 +494,32 @@ bool ClsProdProcesso::GuardarTrabLinhaSelect(const QString& sTabela, qint32 RegI
 bool ClsProdProcesso::PassarEstadoEnviada()
 {
     qint32 logID = 0;
-    return passaEstado(0, 1, logID) && EnviarMsgPassarEnviada(logID);
+    const auto envio = [this] {
+        clsGerirEnc& b = GerirEnc();
+        if (b.RegistoEnvio(ProcessoID)) return true;
+        Mensagem = b.Mensagem;
+        return false;
+    };
+    return passaEstado(0, 1, logID, envio) && EnviarMsgPassarEnviada(logID);
 }
 
 bool ClsProdProcesso::PassarEstadoVista()
 {
     qint32 logID = 0;
     return passaEstado(1, 2, logID) && EnviarMsgPassarVista(logID);
+}
+
+bool ClsProdProcesso::PassarEstadoAtribuida()
+{
+    qint32 logID = 0;
+    const auto primeiros = [this] {
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE") + procTrabalhos(ProcessoID) + QStringLiteral(" AND EstadoTrab = -1 AND OrdemTrab = 1"))
+            > 0)
+            return true;
+        Mensagem = QStringLiteral("Encomenda/Processo sem trabalhos definidos");
+        return false;
+    };
+    return passaEstado(2, 3, logID, primeiros) && EnviarMsgPassarAtribuida(logID);
 }
 
 // --- notices -----------------------------------------------------------------------------------
@@ -559,6 +580,75 @@ bool ClsProdProcesso::EnviarMsgPassarEnviada(qint32 LogID) { return enviaAviso(t
 
 bool ClsProdProcesso::EnviarMsgPassarVista(qint32 LogID) { return enviaAviso(false, LogID); }
 
+bool ClsProdProcesso::EnviarMsgPassarAtribuida(qint32 LogID)
+{
+    try {
+        Erro = 0;
+        QString copia = users::userFact().email.trimmed();
+        supervisores(DestinoID, copia);
+        if (!ObjTrf) {
+            Mensagem = QStringLiteral("CF:Não está definido objecto para texto da mensagem.");
+            return false;
+        }
+        const db::Recordset r = AdoCn->Query(
+            QStringLiteral("SELECT L.ObsLinhaDoc, U.EMailUsr, U.NomeUsr, U.CodUsr, PT.OrdemTrab, TT.DescTipoTrab, PT.DtIniTrab, PT.DtFimTrab FROM ProdProcesso AS P "
+                           "INNER JOIN ProdProcessoLinha AS LP ON P.IdProcesso = LP.IdProcesso INNER JOIN ProdLinhaTrab AS PT ON LP.IdProcLinha = PT.IdProcLinha "
+                           "INNER JOIN ProdTipoTrab AS TT ON PT.IdTipoTrab = TT.IdTipoTrab INNER JOIN Users AS U ON PT.IdUser = U.IdUsr "
+                           "INNER JOIN LinhaDocumento AS L ON ( LP.IdDocumento = L.IdDocumento AND LP.ObsLinhaDoc = L.ObsLinhaDoc ) WHERE P.IdProcesso = ? "
+                           "ORDER BY U.EMailUsr, L.ObsLinhaDoc, PT.OrdemTrab, TT.DescTipoTrab"),
+            {ProcessoID});
+        const QString regra(40, u'='), tracos(48, u'-');
+        const QString ficheiro = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("TmpMail.txt"));
+        const auto carimbo = [&](const QString& forma) {
+            return QStringLiteral("  ") + users::userFact().CODIGO + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + u' '
+                   + platform::Hoje().toString(forma);
+        };
+        const auto bloco = [&] {
+            return QStringList{u' ' + DocumentoTxt(), QStringLiteral(" Data de Entrega :") + procDataCurta(DataEntrega), u' ' + Cliente(), u' ' + ClienteFinal(), Notas,
+                               tracos};
+        };
+        const auto envia = [&](const QStringList& l, const QString& para, const QString& cc, const QString& assunto) {
+            ObjTrf->Text = l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+            QString erro;
+            if (!ObjTrf->SaveFile(ficheiro, &erro)) throw std::runtime_error(erro.toStdString());
+            EnviarMensagem(para, cc, assunto, ficheiro);
+        };
+        const QString assunto = DocumentoTxt() + QStringLiteral(" - Tarefas ");
+        const QString assinatura = QStringLiteral(" Mensagem gerada por GT v2012.1.1");
+        QString anterior;
+        QStringList corpo;
+        for (db::Recordset l = r; !l.Eof(); l.MoveNext()) {
+            const QString email = l.Text(QStringLiteral("EMailUsr")).trimmed();
+            if (email.isEmpty()) continue;
+            if (email != anterior) {
+                if (!anterior.isEmpty()) {
+                    corpo << QStringLiteral("(*) Trabalhos prontos a começar ") << carimbo(QStringLiteral("dd-MM-yyyy")) << tracos << assinatura;
+                    envia(corpo, anterior, QString(), assunto);
+                }
+                corpo = QStringList{regra, QStringLiteral("     ATRIBUIÇÃO DE TAREFAS "), regra} + bloco();
+                corpo << u' ' + l.Text(QStringLiteral("CodUsr")).trimmed() + QStringLiteral(" - ") + l.Text(QStringLiteral("NomeUsr")).trimmed() << tracos;
+                anterior = email;
+            }
+            corpo << DV2004RotinasBase::AjustaLargura(l.Text(QStringLiteral("ObsLinhaDoc")).trimmed(), 8) + QStringLiteral(" - ")
+                         + DV2004RotinasBase::AjustaLargura(l.Text(QStringLiteral("DescTipoTrab")).trimmed(), 40) + QStringLiteral(" > ")
+                         + l.Text(QStringLiteral("DtFimTrab")).trimmed() + (procId(l, QStringLiteral("OrdemTrab")) == 1 ? QStringLiteral(" (*)") : QString());
+        }
+        if (!anterior.isEmpty()) {
+            corpo << QStringLiteral("(*) Trabalhos prontos a começar ") << tracos << carimbo(QStringLiteral("MM-dd-yyyy")) << tracos << assinatura;
+            envia(corpo, anterior, copia, assunto);
+        }
+        const QString entrega = DocumentoTxt() + QStringLiteral(" - Tarefas entregues");
+        QStringList e = QStringList{regra, QStringLiteral("     ENTREGA DE TAREFAS "), regra} + bloco();
+        e << carimbo(QStringLiteral("dd-MM-yyyy")) << tracos << assinatura;
+        envia(e, copia, QString(), entrega);
+        return RegistarMovProcesso(ProcessoID, LogID, OrigemID, DestinoID, ApoioID, 2, entrega, ObjTrf->Text, anterior, copia);
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("EMAIL ATRIBUÍDA:") + procDescricao(e);
+        return false;
+    }
+}
+
 bool ClsProdProcesso::RegistarMovProcesso(qint32 ProcID, qint32 LogID, qint32 DestID, qint32 OriID, qint32 InfoID, qint16 Tipo, const QString& Assunto,
                                           const QString& Corpo, const QString& Destino, const QString& Copia)
 {
@@ -601,4 +691,367 @@ bool ClsProdProcesso::EnviarMensagemSMTP(const QString& EmailDestino, const QStr
     const bool r = envio.EnviarMensagemSMTP(EmailDestino, EmailCC.trimmed(), c.EmailBCC.trimmed(), Assunto, sFileMsg, QString(), QString(), -1, 0);
     c.EmailSSL = ssl;
     return r;
+}
+
+// --- record updates --------------------------------------------------------------------------
+
+clsGerirEnc& ClsProdProcesso::GerirEnc()
+{
+    mGerirEnc.AdoCn = AdoCn;
+    mGerirEnc.ObjTrf = ObjTrf;
+    return mGerirEnc;
+}
+
+bool ClsProdProcesso::actualizaRegisto(const QString& conjunto, const QVariantList& valores)
+{
+    AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET Registo = Registo WHERE IdProcesso = ?"), {ProcessoID});
+    const qint32 marca = UltimoLOG(ProcessoID);
+    if (marca <= 0) return false;
+    if (marca != mIdProcLog) {
+        Mensagem = QStringLiteral("Registo alterado por outro utilizar tem de cancelar as alterações");
+        return false;
+    }
+    QVariantList v = valores;
+    v << ProcessoID;
+    if (AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET ") + conjunto + QStringLiteral(", ControloData = ") + AdoCn->motor().DataServidorTexto()
+                        + QStringLiteral(" WHERE IdProcesso = ?"),
+                    v)
+        == 0) {
+        Mensagem = QStringLiteral("Falha ao actualizar encomenda/processo");
+        return false;
+    }
+    return true;
+}
+
+bool ClsProdProcesso::ActualizaProcesso(qint16 iTipo, qint16 iEstado, qint32 PrioID, const QString& sNotas, const QDate& DtConcluir, const QString& sUser,
+                                        qint32 DeptDestID, qint32 DeptInfoID)
+{
+    try {
+        Erro = 0;
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
+        if (!actualizaRegisto(QStringLiteral("ObsProcesso = ?, TipoProcesso = ?, IdWPrio = ?, IdDeptDestino = ?, IdDeptInfo = ?, DtFimProcesso = ?, ControloUser = ?"),
+                              {QString(sNotas).replace(u'\'', QChar(0x00B4)), iTipo, PrioID, DeptDestID, DeptInfoID, DtConcluir.toString(QStringLiteral("yyyy-MM-dd")),
+                               sUser.left(10)}))
+            return false;
+        if (!RegistarLOG(ProcessoID, iTipo, iEstado, PrioID, DataEntrega, DtConcluir, sNotas, users::userFact().CODIGO, DeptDestID, DeptInfoID)) return false;
+        if (!RegistarLinhas(false)) return false;
+        if (!t.Commit()) AdoCn->throwLastError();
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("ERRO ACT. PROC.:") + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::ActualizaNotasData(const QString& sNotas, const QDate& DtConcluir, const QString& sLastdate, const QString& sUser)
+{
+    clsGerirEnc& b = GerirEnc();
+    bool mudou = false;
+    try {
+        Erro = 0;
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
+        QString n = sNotas;
+        if (!actualizaRegisto(QStringLiteral("ObsProcesso = ?, DtFimProcesso = ?, ControloUser = ?"),
+                              {n.replace(u'\'', QChar(0x00B4)), DtConcluir.toString(QStringLiteral("yyyy-MM-dd")), sUser.left(10)}))
+            return false;
+        if (!RegistarLOG(ProcessoID, TipoProcesso, EstadoProcesso, PrioridadeID, DataEntrega, DtConcluir, sNotas, users::userFact().CODIGO, DestinoID, OrigemID))
+            return false;
+        // The board's technical-office date follows, without a notice of its own.
+        mudou = b.AlterarDtConclusaoSector(6, DocID(), Numero(), DtConcluir, sLastdate, false, true, QString(), true);
+        if (!mudou && b.Erro != 0) {
+            Mensagem = b.Mensagem;
+            return false;
+        }
+        if (!t.Commit()) AdoCn->throwLastError();
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("ERRO ACT. NOTAS.:") + procDescricao(e);
+        return false;
+    }
+    if (!mudou) return true;
+    if (b.MsgAlteracaoData(9, 6, false, DtConcluir, sLastdate, DocID(), true, QString())) return true;
+    Mensagem = b.Mensagem;
+    return false;
+}
+
+// --- job execution, conclusion and removal -----------------------------------------------------
+
+bool ClsProdProcesso::testaProcessoDoTrabalho(qint32 TrabID, const QString& para, const QString& de)
+{
+    if (AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET EstadoProcesso = ") + para + QStringLiteral(" WHERE EstadoProcesso IN (") + de
+                        + QStringLiteral(") AND IdProcesso IN (SELECT LP.IdProcesso FROM ProdLinhaTrab AS PT INNER JOIN ProdProcessoLinha AS LP "
+                                         "ON PT.IdProcLinha = LP.IdProcLinha WHERE PT.IdLinhaTrab = ?)"),
+                    {TrabID})
+        > 0)
+        return true;
+    Mensagem = QStringLiteral("Processo/encomenda num estado que invalida esta operação");
+    return false;
+}
+
+bool ClsProdProcesso::IniciarTrabalho(qint32 TrabID)
+{
+    try {
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
+        if (!testaProcessoDoTrabalho(TrabID, QStringLiteral("4"), QStringLiteral("3, 4"))) return false;
+        const db::cls2004MotorSQL& m = AdoCn->motor();
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 1, DtHrIniTrab = SUBSTR(") + m.DataHoraServidorTexto()
+                            + QStringLiteral(", 1, 16), ControloUser = ?, ControloData = ") + m.DataServidorTexto()
+                            + QStringLiteral(" WHERE IdLinhaTrab = ? AND EstadoTrab = 0"),
+                        {users::userFact().CODIGO.left(10), TrabID})
+            == 0) {
+            Mensagem = QStringLiteral("EStado no trabalho não permite esta operação");
+            return false;
+        }
+        if (!t.Commit()) AdoCn->throwLastError();
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("BEGIN WORK:") + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::DisponibilizarTrabalho(qint32 TrabID)
+{
+    try {
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
+        if (!testaProcessoDoTrabalho(TrabID, QStringLiteral("EstadoProcesso"), QStringLiteral("3, 4"))) return false;
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE IdLinhaTrab = ? AND EstadoTrab = -1"), {TrabID}) == 0) {
+            Mensagem = QStringLiteral("Estado no trabalho não permite esta operação");
+            return false;
+        }
+        if (!t.Commit()) AdoCn->throwLastError();
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("DISP WORK:") + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::ConcluirTrabalho(qint32 ProcID, qint32 TrabID, Currency Tempo, const QDate& DataFIM, qint32 IdUsr)
+{
+    std::pair<qint32, qint16> aviso{0, 0};
+    try {
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
+        if (!testaProcessoDoTrabalho(TrabID, QStringLiteral("4"), QStringLiteral("4"))) return false;
+        const db::cls2004MotorSQL& m = AdoCn->motor();
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 2, IdUser = ?, DtHrFimTrab = SUBSTR(") + m.DataHoraServidorTexto()
+                            + QStringLiteral(", 1, 16), DuracaoTrab = ") + DV2004RotinasBase::SQLNumero(Tempo.toString()) + QStringLiteral(", DtFimTrab = ")
+                            + SQLData(DataFIM) + QStringLiteral(", ControloUser = ?, ControloData = ") + m.DataServidorTexto()
+                            + QStringLiteral(" WHERE IdLinhaTrab = ? AND EstadoTrab = 1"),
+                        {IdUsr, users::userFact().CODIGO.left(10), TrabID})
+            == 0) {
+            Mensagem = QStringLiteral("Estado no trabalho não permite esta operação");
+            return false;
+        }
+        if (!LibertarTrabalhoSeguinte(ProcID, TrabID, aviso)) return false;
+        if (!FecharProcesso(ProcID)) return false;
+        if (!t.Commit()) AdoCn->throwLastError();
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("DO WORK:") + procDescricao(e);
+        return false;
+    }
+    return aviso.first == 0 || EnviarMsgTrabalhoSeguinte(aviso.first, aviso.second);
+}
+
+bool ClsProdProcesso::LibertarTrabalhoSeguinte(qint32, qint32 TrabID, std::pair<qint32, qint16>& aviso)
+{
+    try {
+        const db::Recordset r = AdoCn->Query(QStringLiteral("SELECT IdProcLinha, OrdemTrab FROM ProdLinhaTrab WHERE IdLinhaTrab = ?"), {TrabID});
+        if (r.Eof()) {
+            Mensagem = QStringLiteral("Linha de Trabalho não foi encontrada.");
+            return false;
+        }
+        const qint32 linha = procId(r, QStringLiteral("IdProcLinha"));
+        const qint16 n = qint16(procId(r, QStringLiteral("OrdemTrab")) + 1);
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE IdProcLinha = ? AND OrdemTrab = ? AND EstadoTrab = -1"), {linha, n}) == 1)
+            aviso = {linha, n};
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("NEXT WORK:") + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::FecharProcesso(qint32 ProcID)
+{
+    try {
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET Registo = Registo WHERE EstadoTrab <> 2 AND") + procTrabalhos(ProcID)) > 0) return true;
+        const QString controlo = QStringLiteral(", ControloUser = ?, ControloData = ") + AdoCn->motor().DataServidorTexto();
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET EstadoProcesso = 5") + controlo
+                            + QStringLiteral(" WHERE IdProcesso = ? AND EstadoProcesso = 4 AND COALESCE(SituacaoProcesso, 0) = 0"),
+                        {users::userFact().CODIGO.left(10), ProcID})
+                != 1
+            && AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET Registo = Registo WHERE IdProcesso = ? AND EstadoProcesso = 5"), {ProcID}) == 0)
+            return true; // not in execution, or pending
+        clsGerirEnc& b = GerirEnc();
+        if (!b.RegistarFimGT(ProcID)) {
+            Mensagem = b.Mensagem;
+            return false;
+        }
+        Mensagem.clear();
+        if (!RegistarLOG(ProcID, TipoProcesso, 5, PrioridadeID, DataEntrega, DataConcluir, Notas, users::userFact().CODIGO, DestinoID, OrigemID)) return false;
+        return UltimoLOG(ProcID) > 0;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("CLOSE WORK:") + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::AutoPassaExecucao()
+{
+    try {
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET EstadoProcesso = 4, ControloUser = ?, ControloData = ") + AdoCn->motor().DataServidorTexto()
+                            + QStringLiteral(" WHERE IdProcesso = ? AND EstadoProcesso = 5 AND COALESCE(SituacaoProcesso, 0) = 0"),
+                        {users::userFact().CODIGO.left(10), ProcessoID})
+            != 1) {
+            Mensagem = QStringLiteral("Encomenda/Processo não está como concluída...");
+            return false;
+        }
+        clsGerirEnc& b = GerirEnc();
+        if (!b.AnularFimGT(ProcessoID)) {
+            Mensagem = b.Mensagem;
+            return false;
+        }
+        Mensagem.clear();
+        if (!RegistarLOG(ProcessoID, TipoProcesso, 4, PrioridadeID, DataEntrega, DataConcluir, Notas, users::userFact().CODIGO, DestinoID, OrigemID))
+            return false;
+        if (UltimoLOG(ProcessoID) <= 0) return false;
+        if (!t.Commit()) AdoCn->throwLastError();
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("PASSAR A EXECUÇÃO:") + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::VerificarConclusao(qint32 ProcID)
+{
+    try {
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
+        if (!LimparLinhasSoltas(ProcID) || !FecharProcesso(ProcID)) return false;
+        if (!t.Commit()) AdoCn->throwLastError();
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("CLOSE WORK:") + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::AutoConclusao() { return VerificarConclusao(ProcessoID); }
+
+bool ClsProdProcesso::LimparPosicao(qint32 RegistoID, const QString& Posicao)
+{
+    try {
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdTrabUsr WHERE IdLinhaTrab IN (SELECT IdLinhaTrab FROM ProdLinhaTrab WHERE IdProcLinha = ?)"), {RegistoID});
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdLinhaTrab WHERE IdProcLinha = ?"), {RegistoID});
+        AdoCn->Exec(QStringLiteral("UPDATE ProdProcessoLinha SET IncluirLinha = 0 WHERE IdProcLinha = ?"), {RegistoID});
+        RegistarMovProcesso(ProcessoID, 0, DestinoID, OrigemID, ApoioID, -2, QStringLiteral("ELIMINAR TRABALHOS"), QStringLiteral("Posição: ") + Posicao, QString(),
+                            QString());
+        if (!t.Commit()) AdoCn->throwLastError();
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("LIMPAR LINHAS SOLTAS:") + procDescricao(e);
+        return false;
+    }
+}
+
+bool ClsProdProcesso::EliminarProcesso(qint32 ProcID)
+{
+    try {
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
+        const QString linhas = QStringLiteral("(SELECT LP.IdProcLinha FROM ProdProcesso AS PP INNER JOIN ProdProcessoLinha AS LP ON PP.IdProcesso = LP.IdProcesso "
+                                              "WHERE PP.IdProcesso = ?)");
+        const QString doProcesso = QStringLiteral(" WHERE IdProcesso IN (SELECT IdProcesso FROM ProdProcesso WHERE IdProcesso = ?)");
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdTrabUsr WHERE IdLinhaTrab IN (SELECT IdLinhaTrab FROM ProdLinhaTrab WHERE IdProcLinha IN ") + linhas + u')',
+                    {ProcID});
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdLinhaTrab WHERE IdProcLinha IN ") + linhas, {ProcID});
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdProcessoLinha") + doProcesso, {ProcID});
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdProcessoLOG") + doProcesso, {ProcID});
+        AdoCn->Exec(QStringLiteral("DELETE FROM ProdProcessoMov") + doProcesso, {ProcID});
+        if (AdoCn->Exec(QStringLiteral("DELETE FROM ProdProcesso WHERE IdProcesso = ?"), {ProcID}) == 0) {
+            Mensagem = QStringLiteral("Processo a eliminar não encontrado");
+            return false;
+        }
+        if (!t.Commit()) AdoCn->throwLastError();
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("DEL PROCESSO:") + procDescricao(e);
+        return false;
+    }
+}
+
+// --- next-job notice ---------------------------------------------------------------------------
+
+bool ClsProdProcesso::EnviarMsgTrabalhoSeguinte(qint32 LinhaID, qint16 Ordem)
+{
+    try {
+        Erro = 0;
+        if (!ObjTrf) {
+            Mensagem = QStringLiteral("CF:Não está definido objecto para texto da mensagem.");
+            return false;
+        }
+        const db::Recordset r = AdoCn->Query(
+            QStringLiteral("SELECT L.ObsLinhaDoc, U.EMailUsr, U.NomeUsr, U.CodUsr, PT.OrdemTrab, TT.DescTipoTrab, PT.DtIniTrab, PT.DtFimTrab, D.TxtNumDocumento, "
+                           "D.DataCarga, D.NomeCliente FROM ProdLinhaTrab AS PT INNER JOIN ProdProcessoLinha AS LP ON PT.IdProcLinha = LP.IdProcLinha "
+                           "INNER JOIN ProdProcesso AS P ON LP.IdProcesso = P.IdProcesso INNER JOIN ProdTipoTrab AS TT ON PT.IdTipoTrab = TT.IdTipoTrab "
+                           "INNER JOIN Users AS U ON PT.IdUser = U.IdUsr INNER JOIN LinhaDocumento AS L ON ( LP.IdDocumento = L.IdDocumento "
+                           "AND LP.ObsLinhaDoc = L.ObsLinhaDoc ) INNER JOIN Documento AS D ON L.IdDocumento = D.IdDocumento "
+                           "WHERE PT.IdProcLinha = ? AND PT.OrdemTrab = ? AND U.CodUsr <> ? ORDER BY U.EMailUsr, L.ObsLinhaDoc, TT.DescTipoTrab"),
+            {LinhaID, Ordem, users::userFact().CODIGO});
+        if (r.Eof()) return true;
+        const QString para = r.Text(QStringLiteral("EMailUsr")).trimmed();
+        if (para.isEmpty()) return true;
+        documentoTxt_ = r.Text(QStringLiteral("TxtNumDocumento")).trimmed();
+        DataEntrega = procData(r, QStringLiteral("DataCarga"));
+        cliente_ = r.Text(QStringLiteral("NomeCliente")).trimmed();
+        const QString posicao = r.Text(QStringLiteral("ObsLinhaDoc")).trimmed(), tarefa = r.Text(QStringLiteral("DescTipoTrab")).trimmed();
+        const QString assunto = DocumentoTxt() + QStringLiteral(" - ") + tarefa + QStringLiteral(" / Pos: ") + posicao;
+        const QString regra(40, u'='), tracos(48, u'-');
+        const QStringList l{regra,
+                            QStringLiteral("  TAREFA DISPONÍVEL "),
+                            regra,
+                            u' ' + DocumentoTxt(),
+                            QStringLiteral(" Data de Entrega :") + DataEntrega.toString(QStringLiteral("dd-MM-yyyy")),
+                            u' ' + Cliente(),
+                            QStringLiteral(" "),
+                            DV2004RotinasBase::AjustaLargura(posicao, 8) + QStringLiteral(" - ") + DV2004RotinasBase::AjustaLargura(tarefa, 40)
+                                + QStringLiteral(" > ") + r.Text(QStringLiteral("DtFimTrab")).trimmed(),
+                            QStringLiteral(" "),
+                            tracos,
+                            QStringLiteral("  ") + users::userFact().CODIGO + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + u' '
+                                + platform::Hoje().toString(QStringLiteral("dd-MM-yyyy")),
+                            tracos,
+                            QStringLiteral(" Mensagem gerada por GT v2012.1.1")};
+        ObjTrf->Text = l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        const QString ficheiro = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("TmpMail.txt"));
+        QString erro;
+        if (!ObjTrf->SaveFile(ficheiro, &erro)) throw std::runtime_error(erro.toStdString());
+        EnviarMensagem(para, QString(), assunto, ficheiro);
+        return true;
+    } catch (const std::exception& e) {
+        Erro = -1;
+        Mensagem = QStringLiteral("EMAIL TAREFA:") + procDescricao(e);
+        return false;
+    }
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include "platform/Currency.h"
+#include "production/clsGerirEnc.h"
 
 #include <QDate>
 #include <QString>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace db { class Connection; }
@@ -74,6 +77,11 @@ public:
     bool ExisteProcesso(qint32 IdTipoDoc, qint32 NumDoc);
     bool LoadProcesso(qint32 IdTipoDoc, qint32 NumDoc, const QString& sUser);
     bool LoadProcessoID(qint32 ProcID, const QString& sUser);
+    // Both act on the loaded process and are refused once another write moved its change mark.
+    bool ActualizaProcesso(qint16 iTipo, qint16 iEstado, qint32 PrioID, const QString& Notas, const QDate& DtConcluir, const QString& sUser,
+                           qint32 DeptDestID, qint32 DeptInfoID);
+    // sLastdate: the previous conclusion date as text, for the board's notice.
+    bool ActualizaNotasData(const QString& Notas, const QDate& DtConcluir, const QString& sLastdate, const QString& sUser);
 
     // --- process lines and jobs
     bool RegistarLinhas(bool LimparAntes);
@@ -87,6 +95,9 @@ public:
     int NumTrabalhos() const { return int(mTrabalhos.size()); }
 
     // --- state passes
+    // Seen to assigned with the first job of every line available, as one unit; then each job
+    // holder is told his jobs and the destination's supervisors the delivery.
+    bool PassarEstadoAtribuida();
     bool PassarPosicaoAtribuida(qint32 RegistoID);
     bool VoltarEstadoVista();
     bool PassarEstadoVista();
@@ -94,12 +105,30 @@ public:
 
     // --- notices
     bool EnviarMsgPassarVista(qint32 LogID);
+    bool EnviarMsgPassarAtribuida(qint32 LogID);
     bool EnviarMsgPassarEnviada(qint32 LogID);
     // By the company's way (ConfigBase::EmailTipo 0: the program's own SMTP route, else the
     // outside mail tool of the program folder); the body is the text of sFileMsg.
     bool EnviarMensagem(const QString& EmailDestino, const QString& EmailCC, const QString& Assunto, const QString& sFileMsg);
     bool EnviarMensagemSQL(const QString& EmailDestino, const QString& EmailCC, const QString& Assunto, const QString& sFileMsg);
     bool EnviarMensagemSMTP(const QString& EmailDestino, const QString& EmailCC, const QString& Assunto, const QString& sFileMsg, bool bEnableSSL);
+
+    bool EnviarMsgTrabalhoSeguinte(qint32 LinhaID, qint16 Ordem);
+
+    // --- job execution, conclusion and removal
+    // Each runs as one unit; a refusal changes nothing. Finishing the job that makes the next
+    // one available sends that job's holder his notice once the unit is stored.
+    bool IniciarTrabalho(qint32 TrabID);
+    bool DisponibilizarTrabalho(qint32 TrabID);
+    bool ConcluirTrabalho(qint32 ProcID, qint32 TrabID, Currency Tempo, const QDate& DataFIM, qint32 IdUsr);
+    bool AutoPassaExecucao();
+    bool EliminarProcesso(qint32 ProcID);
+    bool VerificarConclusao(qint32 ProcID);
+    bool AutoConclusao();
+    bool LimparPosicao(qint32 RegistoID, const QString& Posicao);
+
+    // The order board this process writes to (given this process's connection and text object).
+    clsGerirEnc& GerirEnc();
 
     // The change mark of a process (its highest history id), -1 when it has none.
     qint32 UltimoLOG(qint32 ProcID);
@@ -113,7 +142,8 @@ private:
     bool LerPermissoesUser(const QString& sUser);
     bool RegistarMovProcesso(qint32 ProcID, qint32 LogID, qint32 DestID, qint32 OriID, qint32 InfoID, qint16 Tipo, const QString& Assunto,
                              const QString& Corpo, const QString& Destino, const QString& Copia);
-    bool passaEstado(qint16 de, qint16 para, qint32& logID);
+    // dentro runs inside the pass's unit, after the history row: its refusal undoes the pass.
+    bool passaEstado(qint16 de, qint16 para, qint32& logID, const std::function<bool()>& dentro = {});
     void supervisores(qint32 dept, QString& lista);
     bool enviaAviso(bool enviada, qint32 LogID);
 
@@ -125,13 +155,23 @@ private:
         Currency TempoTrab;
     };
     bool GuardarTrabLinha(qint32 linha, bool daOrdem);
+    // The next job of the finished one's line made available; its line and order come back in
+    // aviso (line 0: no notice is due).
+    bool LibertarTrabalhoSeguinte(qint32 ProcID, qint32 TrabID, std::pair<qint32, qint16>& aviso);
+    bool FecharProcesso(qint32 ProcID);
+    // The job's process moved to (or kept in) para when its state is one of de.
+    bool testaProcessoDoTrabalho(qint32 TrabID, const QString& para, const QString& de);
+    // The checks and the update of ActualizaProcesso and ActualizaNotasData: the process row is
+    // held first, so the change mark read next cannot move before the unit ends.
+    bool actualizaRegisto(const QString& conjunto, const QVariantList& valores);
     bool EliminarLinhasProcesso(qint32 ProcID);
     bool LimparLinhasSoltas(qint32 ProcID);
     bool registaLinhas(bool limpar, bool novas);
     void escreveTrabalhos(qint32 linha);
-    bool passaEstado(const QString& de, qint16 para, qint32& logID, const QString& etiqueta);
+    bool passaEstado(const QString& de, qint16 para, qint32& logID, const QString& etiqueta, const std::function<bool()>& dentro = {});
 
     std::vector<RegTrabalho> mTrabalhos;
+    clsGerirEnc mGerirEnc;
     qint32 mIdProcLog = 0;
     bool userDeptOrigem_ = false, userDeptDestino_ = false, suDeptDestino_ = false, suDeptOrigem_ = false;
     qint32 numero_ = 0, tipoDocID_ = 0, docID_ = 0, clienteID_ = 0;

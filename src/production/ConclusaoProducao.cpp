@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/cls2004MotorSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "production/ClsAutoDocProd.h"
 #include "stock/clsMoveStock.h"
@@ -11,9 +12,23 @@
 
 #include <cmath>
 
-QString ConclusaoProducao::ListaEncomendas()
+QString ConclusaoProducao::Semana(const db::cls2004MotorSQL& m, const QString& coluna)
 {
-    return QStringLiteral("SELECT P.IdEntidade AS IdEncomenda, D.NumDocumento, D.TxtNumDocumento, D.NomeCliente, D.DataCarga, COUNT(P.IdOrdem) AS NOrdens "
+    // Weeks start on Sunday and the week of 1 January is week 1; a date not set has none.
+    if (m.SQLTypeEngine == db::cls2004MotorSQL::SQLite)
+        return QStringLiteral("((CAST(strftime('%j', ") + coluna + QStringLiteral(") AS INTEGER) - 1 + CAST(strftime('%w', substr(") + coluna
+               + QStringLiteral(", 1, 4) || '-01-01') AS INTEGER)) / 7 + 1)");
+    if (m.SQLTypeEngine == db::cls2004MotorSQL::PostgreSQL)
+        return QStringLiteral("((CAST(EXTRACT(DOY FROM CAST(NULLIF(") + coluna + QStringLiteral(", '') AS DATE)) AS INTEGER) - 1 + CAST(EXTRACT(DOW FROM "
+                                                                               "DATE_TRUNC('year', CAST(NULLIF(")
+               + coluna + QStringLiteral(", '') AS DATE))) AS INTEGER)) / 7 + 1)");
+    return QStringLiteral("DATEPART(ww, CONVERT(DateTime, ") + coluna + QStringLiteral(", 120))");
+}
+
+QString ConclusaoProducao::ListaEncomendas(const db::cls2004MotorSQL& m)
+{
+    return QStringLiteral("SELECT P.IdEntidade AS IdEncomenda, D.NumDocumento, D.TxtNumDocumento, D.NomeCliente, D.DataCarga, ") + Semana(m, QStringLiteral("D.DataCarga"))
+           + QStringLiteral(" AS Semana, COUNT(P.IdOrdem) AS NOrdens "
                           "FROM ( SELECT IdOrdem, IdEntidade FROM OrdemProducao WHERE EstadoOrdem = 3 AND IdEntidade > 0 ) AS P "
                           "INNER JOIN Documento AS D ON P.IdEntidade = D.IdDocumento "
                           "GROUP BY P.IdEntidade, D.TxtNumDocumento, D.NomeCliente, D.NumDocumento, D.DataCarga ORDER BY D.TxtNumDocumento");
@@ -21,11 +36,12 @@ QString ConclusaoProducao::ListaEncomendas()
 
 QString ConclusaoProducao::ListaPosicoes(qint32 encomenda, bool todas)
 {
-    // A null StatusOrdem counts as not sent, as everywhere else.
+    // A null StatusOrdem counts as not sent, as everywhere else; a phase whose consumption
+    // another station is writing (StatusIN) is left out.
     return QStringLiteral("SELECT DISTINCT OrdemFase.IdFase, OrdemProducao.DescOrdem, OrdemProducao.CodOrdem, OrdemProducao.IdOrdem, OrdemFase.NumFase, "
                           "OrdemFase.DescFase, OrdemFase.SituacaoFase FROM OrdemFase INNER JOIN OrdemProducao ON OrdemFase.IdOrdem = OrdemProducao.IdOrdem "
                           "INNER JOIN OrdemFase_OUT AS OFO ON OrdemFase.IdFase = OFO.IdFase WHERE OrdemFase.SituacaoFase IN (1, 2) "
-                          "AND OrdemProducao.EstadoOrdem IN ( 3 ) AND (OFO.Qt - OFO.QtReal) > 0 AND IdEntidade = ")
+                          "AND OrdemProducao.EstadoOrdem IN ( 3 ) AND (OFO.Qt - OFO.QtReal) > 0 AND COALESCE(OrdemFase.StatusIN, 0) = 0 AND IdEntidade = ")
            + QString::number(encomenda) + QStringLiteral(" AND TipoDestOrdem = 2")
            + (todas ? QString() : QStringLiteral(" AND COALESCE(StatusOrdem, 0) = 0")) + QStringLiteral(" ORDER BY OrdemProducao.CodOrdem");
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-namespace db { class Connection; }
+namespace db { class Connection; class cls2004MotorSQL; }
 
 // What the completion screen does with one production order made for a customer order: the
 // quantity produced is checked against what its one open output still misses, then one unit
@@ -18,7 +18,9 @@ public:
 
     // The customer orders with production orders in production (mode 1) and the positions of
     // one of them (mode 2; todas: whatever their StatusOrdem, for the run over all positions).
-    static QString ListaEncomendas();
+    static QString ListaEncomendas(const db::cls2004MotorSQL& m);
+    // The week number of a 'yyyy-MM-dd' text column, in the engine's dialect.
+    static QString Semana(const db::cls2004MotorSQL& m, const QString& coluna);
     static QString ListaPosicoes(qint32 encomenda, bool todas = false);
     // The code of position `posicao` of customer order number `numero`: "E00000057-03.00".
     static QString ChavePosicao(qint32 numero, Currency posicao);

@@ -37,7 +37,7 @@ protected:
 
 TEST_P(ConclusaoProducaoTest, RegistosAteAOrdemFechar)
 {
-    const db::Recordset l = cn().OpenRecordset(ConclusaoProducao::ListaEncomendas());
+    const db::Recordset l = cn().OpenRecordset(ConclusaoProducao::ListaEncomendas(cn().motor()));
     ASSERT_EQ(l.RecordCount(), 1);
     EXPECT_EQ(l.Text("TxtNumDocumento"), "NE 57");
     EXPECT_EQ(l.Long("NOrdens"), 1);
@@ -45,6 +45,10 @@ TEST_P(ConclusaoProducaoTest, RegistosAteAOrdemFechar)
     exec("UPDATE OrdemProducao SET StatusOrdem = 1");
     EXPECT_EQ(cn().OpenRecordset(ConclusaoProducao::ListaPosicoes(encomenda)).RecordCount(), 0);
     EXPECT_EQ(cn().OpenRecordset(ConclusaoProducao::ListaPosicoes(encomenda, true)).RecordCount(), 1);
+    // A phase whose consumption another station is writing is not offered.
+    exec("UPDATE OrdemFase SET StatusIN = 1");
+    EXPECT_EQ(cn().OpenRecordset(ConclusaoProducao::ListaPosicoes(encomenda, true)).RecordCount(), 0);
+    exec("UPDATE OrdemFase SET StatusIN = 0");
 
     QString falha;
     EXPECT_FALSE(regista(11, &falha));
@@ -61,7 +65,20 @@ TEST_P(ConclusaoProducaoTest, RegistosAteAOrdemFechar)
     EXPECT_EQ(valor("SELECT SituacaoFase FROM OrdemFase"), 5);
     EXPECT_FALSE(regista(1, &falha));
     EXPECT_EQ(falha, "Ordem com produção completa.");
-    EXPECT_EQ(cn().OpenRecordset(ConclusaoProducao::ListaEncomendas()).RecordCount(), 0);
+    EXPECT_EQ(cn().OpenRecordset(ConclusaoProducao::ListaEncomendas(cn().motor())).RecordCount(), 0);
+}
+
+// The loading date's week: weeks start on Sunday, 1 January is always in week 1.
+TEST_P(ConclusaoProducaoTest, SemanaDaDataDeCarga)
+{
+    for (const auto& [data, semana] : std::vector<std::pair<QString, QString>>{
+             {"2024-01-01", "1"}, {"2024-01-06", "1"}, {"2024-01-07", "2"}, {"2023-01-01", "1"}, {"2023-01-08", "2"}, {"2024-12-31", "53"}, {"", ""}}) {
+        const db::Recordset r = cn().OpenRecordset("SELECT " + ConclusaoProducao::Semana(cn().motor(), "'" + data + "'") + " AS S");
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.Text("S"), semana) << data.toStdString();
+    }
+    exec("UPDATE Documento SET DataCarga = '2024-01-07'");
+    EXPECT_EQ(cn().OpenRecordset(ConclusaoProducao::ListaEncomendas(cn().motor())).Text("Semana"), "2");
 }
 
 TEST_P(ConclusaoProducaoTest, RecusasEFalhaDentroDaUnidade)

@@ -5,12 +5,15 @@
 #include "documents/DocumentosDb.h"
 #include "exchange/ServidorSMTP.h"
 #include "production/ClsProdProcesso.h"
+#include "production/OrigensProducao.h"
 #include "support/Falhas.h"
 #include "users/cls2004UserFact.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -81,6 +84,40 @@ protected:
     {
         const db::Recordset rs = cn().OpenRecordset(sql);
         return rs.Eof() ? QString() : rs.Text(0);
+    }
+    void guardaTrabalhos()
+    {
+        for (const char* t : {"1, 'Corte'", "2, 'Montagem'", "3, 'Acabamento'"}) exec(QString("INSERT INTO ProdTipoTrab (IdTipoTrab, DescTipoTrab) VALUES (%1)").arg(t));
+        p.ClearTrabalhos();
+        p.AddTrabalho(1, 2, QDate(2024, 5, 6), QDate(2024, 5, 7), 0, Currency(2));
+        p.AddTrabalho(2, 3, QDate(2024, 5, 8), QDate(2024, 5, 9), 0, Currency(1));
+        p.AddTrabalho(3, 3, QDate(2024, 5, 10), QDate(2024, 5, 10), 0, Currency(1));
+        ASSERT_TRUE(p.GuardarTrabEncomenda()) << p.Mensagem.toStdString();
+    }
+    // Three jobs on each line (cutting by CHEFEC, assembly and finishing by CHEFEO), the
+    // process assigned (state 3) with the first job of each line available.
+    void atribui()
+    {
+        guardaTrabalhos();
+        if (HasFatalFailure()) return;
+        exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 3 WHERE IdProcesso = %1").arg(id));
+        exec("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE OrdemTrab = 1");
+    }
+    // The job at a place of the chain of the line of a document line text.
+    qint32 trab(const QString& posicao, int ordem)
+    {
+        return um(QString("SELECT T.IdLinhaTrab FROM ProdLinhaTrab AS T INNER JOIN ProdProcessoLinha AS L ON T.IdProcLinha = L.IdProcLinha "
+                          "WHERE L.ObsLinhaDoc = '%1' AND T.OrdemTrab = %2")
+                      .arg(posicao)
+                      .arg(ordem))
+            .toInt();
+    }
+    QString estadoTrab(const QString& posicao, int ordem) { return um(QString("SELECT EstadoTrab FROM ProdLinhaTrab WHERE IdLinhaTrab = %1").arg(trab(posicao, ordem))); }
+    QString estado() { return um(QString("SELECT EstadoProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)); }
+    bool faz(const QString& posicao, int ordem)
+    {
+        const qint32 t = trab(posicao, ordem);
+        return p.IniciarTrabalho(t) && p.ConcluirTrabalho(id, t, Currency(1), QDate(2024, 5, 9), 3);
     }
 
     ProcessoRepoe repoe;
@@ -158,14 +195,15 @@ TEST_P(ProcessoProducaoTest, AvisoPelaFerramentaExterna)
     EXPECT_TRUE(m["body"].toString().contains("ENCOMENDA DISPONÍVEL PARA ANÁLISE"));
 }
 
-// The state and its history row go together; the notice's record follows once it is sent.
+// The state, its history row and the board's route go together; the notice's record follows
+// once it is sent.
 TEST_P(ProcessoProducaoTest, CadaInstrucaoDaPassagemFalhadaAVez)
 {
     kvtest::CadaFalha f(cn());
-    f.tabelas = {"ProdProcesso", "ProdProcessoLOG", "ProdProcessoMov"};
+    f.tabelas = {"ProdProcesso", "ProdProcessoLOG", "ProdProcessoMov", "BoardEnc"};
     f.so = &cn();
     f.cadaTabela = true;
-    f.ignoradas = {"IdProcLog", "IdProcMov", "IdprocLog", "ControloHora", "ObsMov"};
+    f.ignoradas = {"IdProcLog", "IdProcMov", "IdprocLog", "ControloHora", "ObsMov", "IdBOE", "DtPercurso"};
     f.escrita = [&] { return p.PassarEstadoEnviada(); };
     EXPECT_GE(f.corre(), 4);
     // Never a state without its history row.
@@ -212,6 +250,350 @@ TEST_P(ProcessoProducaoTest, LinhasETrabalhos)
     EXPECT_FALSE(p.GuardarTrabLinhaSelect("Sel; DROP TABLE ProdProcesso", 0));
     EXPECT_EQ(p.Erro, -1);
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcesso"), "1");
+}
+
+// Jobs started and finished in their chains: each finished job makes the next available and
+// tells its holder; the last one concludes the process and marks the board; reopened once.
+TEST_P(ProcessoProducaoTest, TrabalhosExecutadosAteAConclusao)
+{
+    atribui();
+    if (HasFatalFailure()) return;
+    exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 2 WHERE IdProcesso = %1").arg(id));
+    EXPECT_FALSE(p.IniciarTrabalho(trab("Mesa 1", 1)));
+    EXPECT_EQ(p.Mensagem, "Processo/encomenda num estado que invalida esta operação");
+    EXPECT_EQ(estadoTrab("Mesa 1", 1), "0");
+    exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 3 WHERE IdProcesso = %1").arg(id));
+
+    ASSERT_TRUE(p.IniciarTrabalho(trab("Mesa 1", 1))) << p.Mensagem.toStdString();
+    EXPECT_EQ(estado(), "4");
+    EXPECT_EQ(estadoTrab("Mesa 1", 1), "1");
+    EXPECT_EQ(um(QString("SELECT LENGTH(DtHrIniTrab) FROM ProdLinhaTrab WHERE IdLinhaTrab = %1").arg(trab("Mesa 1", 1))), "16");
+    EXPECT_FALSE(p.IniciarTrabalho(trab("Mesa 1", 1)));
+    EXPECT_EQ(p.Mensagem, "EStado no trabalho não permite esta operação");
+    EXPECT_FALSE(p.DisponibilizarTrabalho(trab("Mesa 1", 1)));
+    EXPECT_EQ(p.Mensagem, "Estado no trabalho não permite esta operação");
+    EXPECT_FALSE(p.ConcluirTrabalho(id, trab("Mesa 1", 2), Currency(1), QDate(2024, 5, 9), 3));
+    EXPECT_EQ(p.Mensagem, "Estado no trabalho não permite esta operação");
+
+    // Finished by CHEFEO: assembly (his) becomes available and he is told.
+    ASSERT_TRUE(p.ConcluirTrabalho(id, trab("Mesa 1", 1), Currency::fromDouble(1.5), QDate(2024, 5, 7), 3)) << p.Mensagem.toStdString();
+    EXPECT_EQ(um(QString("SELECT IdUser FROM ProdLinhaTrab WHERE IdLinhaTrab = %1").arg(trab("Mesa 1", 1))), "3");
+    EXPECT_DOUBLE_EQ(um(QString("SELECT DuracaoTrab FROM ProdLinhaTrab WHERE IdLinhaTrab = %1").arg(trab("Mesa 1", 1))).toDouble(), 1.5);
+    EXPECT_EQ(estadoTrab("Mesa 1", 2), "0");
+    EXPECT_EQ(estadoTrab("Mesa 1", 3), "-1");
+    EXPECT_EQ(estado(), "4");
+    const QJsonObject m = servidor.mensagem(1);
+    EXPECT_EQ(m["subject"].toString(), "NE 2024/7 - Montagem / Pos: Mesa 1");
+    EXPECT_EQ(m["rcpt"].toVariant().toStringList(), QStringList({"chefe.oficina@kravelo.test"}));
+    EXPECT_TRUE(m["body"].toString().contains("TAREFA DISPONÍVEL")) << m["body"].toString().toStdString();
+    EXPECT_TRUE(m["body"].toString().contains("Mesa 1   - Montagem")) << m["body"].toString().toStdString();
+    EXPECT_EQ(p.DocumentoTxt(), "NE 2024/7");
+
+    // A job made available by hand only from -1.
+    EXPECT_FALSE(p.DisponibilizarTrabalho(trab("Mesa 2", 1)));
+    ASSERT_TRUE(p.DisponibilizarTrabalho(trab("Mesa 2", 3))) << p.Mensagem.toStdString();
+    exec(QString("UPDATE ProdLinhaTrab SET EstadoTrab = -1 WHERE IdLinhaTrab = %1").arg(trab("Mesa 2", 3)));
+
+    for (const auto& [posicao, ordem] : std::vector<std::pair<QString, int>>{{"Mesa 1", 2}, {"Mesa 1", 3}, {"Mesa 2", 1}, {"Mesa 2", 2}})
+        ASSERT_TRUE(faz(posicao, ordem)) << posicao.toStdString() << ordem << p.Mensagem.toStdString();
+    EXPECT_EQ(estado(), "4");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM BoardEnc"), "0");
+    const QString logs = um("SELECT COUNT(*) FROM ProdProcessoLOG");
+    ASSERT_TRUE(faz("Mesa 2", 3)) << p.Mensagem.toStdString();
+    EXPECT_EQ(estado(), "5");
+    EXPECT_EQ(um("SELECT GtFim FROM BoardEnc"), "1");
+    EXPECT_EQ(um("SELECT LENGTH(DtGTFim) FROM BoardEnc"), "19");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG"), QString::number(logs.toInt() + 1));
+    EXPECT_EQ(um("SELECT EstadoProcesso FROM ProdProcessoLOG WHERE IdProcLog = (SELECT MAX(IdProcLog) FROM ProdProcessoLOG)"), "5");
+    // Each released job was announced to its holder (never the operator himself).
+    EXPECT_EQ(servidor.recebidas(), 4);
+
+    // Checked again: the board is marked again and another history row of state 5 written.
+    ASSERT_TRUE(p.AutoConclusao()) << p.Mensagem.toStdString();
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG WHERE EstadoProcesso = 5"), "2");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM BoardEnc"), "1");
+
+    ASSERT_TRUE(p.AutoPassaExecucao()) << p.Mensagem.toStdString();
+    EXPECT_EQ(estado(), "4");
+    EXPECT_EQ(um("SELECT GtFim FROM BoardEnc"), "0");
+    EXPECT_FALSE(p.AutoPassaExecucao());
+    EXPECT_EQ(p.Mensagem, "Encomenda/Processo não está como concluída...");
+    // The object's mark is behind now: its next update is refused until it loads again.
+    EXPECT_FALSE(p.ActualizaProcesso(1, 4, 2, "Outra nota", QDate(2024, 5, 15), "TESTE", 2, 0));
+    EXPECT_EQ(p.Mensagem, "Registo alterado por outro utilizar tem de cancelar as alterações");
+
+    // A position's jobs go, started or not, with a movement row.
+    const qint32 linha = um("SELECT IdProcLinha FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 1'").toInt();
+    ASSERT_TRUE(p.LimparPosicao(linha, "Mesa 1")) << p.Mensagem.toStdString();
+    EXPECT_EQ(um(QString("SELECT COUNT(*) FROM ProdLinhaTrab WHERE IdProcLinha = %1").arg(linha)), "0");
+    EXPECT_EQ(um(QString("SELECT IncluirLinha FROM ProdProcessoLinha WHERE IdProcLinha = %1").arg(linha)), "0");
+    EXPECT_EQ(um("SELECT NotasMov FROM ProdProcessoMov WHERE TipoMov = -2"), "ELIMINAR TRABALHOS");
+    EXPECT_EQ(um("SELECT ObsMov FROM ProdProcessoMov WHERE TipoMov = -2"), "Posição: Mesa 1");
+
+    EXPECT_FALSE(p.EliminarProcesso(id + 100));
+    EXPECT_EQ(p.Mensagem, "Processo a eliminar não encontrado");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG"), QString::number(logs.toInt() + 3));
+    ASSERT_TRUE(p.EliminarProcesso(id)) << p.Mensagem.toStdString();
+    for (const char* t : {"ProdProcesso", "ProdProcessoLOG", "ProdProcessoMov", "ProdProcessoLinha", "ProdLinhaTrab"})
+        EXPECT_EQ(um(QString("SELECT COUNT(*) FROM %1").arg(t)), "0") << t;
+}
+
+// A pending process is not concluded by its last job; a line whose order line is gone no
+// longer holds the conclusion back.
+TEST_P(ProcessoProducaoTest, ConclusaoPendenteELinhasSoltas)
+{
+    atribui();
+    if (HasFatalFailure()) return;
+    exec("UPDATE ProdLinhaTrab SET EstadoTrab = 2");
+    exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 4, SituacaoProcesso = 1 WHERE IdProcesso = %1").arg(id));
+    exec(QString("UPDATE ProdLinhaTrab SET EstadoTrab = 1 WHERE IdLinhaTrab = %1").arg(trab("Mesa 2", 3)));
+    const QString logs = um("SELECT COUNT(*) FROM ProdProcessoLOG");
+    ASSERT_TRUE(p.ConcluirTrabalho(id, trab("Mesa 2", 3), Currency(1), QDate(2024, 5, 9), 3)) << p.Mensagem.toStdString();
+    EXPECT_EQ(estado(), "4");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG"), logs);
+
+    exec(QString("UPDATE ProdProcesso SET SituacaoProcesso = 0 WHERE IdProcesso = %1").arg(id));
+    exec(QString("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE IdLinhaTrab = %1").arg(trab("Mesa 2", 3)));
+    ASSERT_TRUE(p.VerificarConclusao(id));
+    EXPECT_EQ(estado(), "4");
+    exec("DELETE FROM LinhaDocumento WHERE ObsLinhaDoc = 'Mesa 2'");
+    ASSERT_TRUE(p.VerificarConclusao(id)) << p.Mensagem.toStdString();
+    EXPECT_EQ(estado(), "5");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLinha"), "1");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab"), "3");
+}
+
+// Two operators start the same job at once, each on his own connection: exactly one does.
+TEST_P(ProcessoProducaoTest, MesmoTrabalhoIniciadoEmDoisPostos)
+{
+    atribui();
+    if (HasFatalFailure()) return;
+    const qint32 t = trab("Mesa 1", 1);
+    std::atomic<int> feitos{0};
+    std::vector<std::thread> postos;
+    for (int k = 0; k < 2; ++k)
+        postos.emplace_back([&] {
+            db::Connection c;
+            if (!c.Open(connectionString())) return;
+            ClsProdProcesso q;
+            q.AdoCn = &c;
+            if (q.IniciarTrabalho(t)) ++feitos;
+        });
+    for (auto& x : postos) x.join();
+    EXPECT_EQ(feitos.load(), 1);
+    EXPECT_EQ(estadoTrab("Mesa 1", 1), "1");
+    EXPECT_EQ(estado(), "4");
+}
+
+// Finishing the last job: the job, the conclusion, the board and the history row stand or
+// fall together.
+TEST_P(ProcessoProducaoTest, CadaInstrucaoDaConclusaoFalhadaAVez)
+{
+    atribui();
+    if (HasFatalFailure()) return;
+    exec("UPDATE ProdLinhaTrab SET EstadoTrab = 2");
+    exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 4 WHERE IdProcesso = %1").arg(id));
+    const qint32 t = trab("Mesa 2", 3);
+    exec(QString("UPDATE ProdLinhaTrab SET EstadoTrab = 1 WHERE IdLinhaTrab = %1").arg(t));
+    exec(QString("INSERT INTO BoardEnc (IdDocumento) SELECT IdDocumento FROM Documento"));
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"ProdProcesso", "ProdLinhaTrab", "ProdProcessoLOG", "BoardEnc"};
+    f.so = &cn();
+    f.ignoradas = {"IdProcLog", "ControloHora", "DtHrFimTrab", "DtGTFim"};
+    f.escrita = [&] { return p.ConcluirTrabalho(id, t, Currency(1), QDate(2024, 5, 9), 3); };
+    EXPECT_GE(f.corre(), 8);
+}
+
+// Removal of a position and of a process, and the reopening, each a unit.
+TEST_P(ProcessoProducaoTest, CadaInstrucaoDasRemocoesFalhadaAVez)
+{
+    atribui();
+    if (HasFatalFailure()) return;
+    exec(QString("INSERT INTO ProdTrabUsr (IdLinhaTrab, IdUsr) VALUES (%1, 3)").arg(trab("Mesa 1", 1)));
+    const QStringList tabelas{"ProdProcesso", "ProdProcessoLOG", "ProdProcessoMov", "ProdProcessoLinha", "ProdLinhaTrab", "ProdTrabUsr", "BoardEnc"};
+    const qint32 linha = um("SELECT IdProcLinha FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 1'").toInt();
+    exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 5 WHERE IdProcesso = %1").arg(id));
+    exec("INSERT INTO BoardEnc (IdDocumento, GtFim) SELECT IdDocumento, 1 FROM Documento");
+    {
+        kvtest::CadaFalha f(cn());
+        f.tabelas = tabelas;
+        f.so = &cn();
+        f.ignoradas = {"IdProcLog", "ControloHora"};
+        f.escrita = [&] { return p.AutoPassaExecucao(); };
+        EXPECT_GE(f.corre(), 4);
+    }
+    for (const auto& escrita : std::vector<std::function<bool()>>{[&] { return p.LimparPosicao(linha, "Mesa 1"); }, [&] { return p.EliminarProcesso(id); }}) {
+        kvtest::CadaFalha f(cn());
+        f.tabelas = tabelas;
+        f.so = &cn();
+        f.ignoradas = {"IdProcMov", "ControloHora"};
+        f.escrita = escrita;
+        EXPECT_GE(f.corre(), 4);
+    }
+}
+
+// Updates under the change mark; the conclusion date carried to the board with its notice to
+// the technical office's supervisors.
+TEST_P(ProcessoProducaoTest, ActualizacoesDoRegisto)
+{
+    ASSERT_TRUE(p.ActualizaProcesso(2, 0, 3, "Tampo em 'nogueira'", QDate(2024, 5, 16), "TESTE", 2, 1)) << p.Mensagem.toStdString();
+    EXPECT_EQ(um(QString("SELECT ObsProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "Tampo em ´nogueira´");
+    EXPECT_EQ(um(QString("SELECT IdWPrio FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "3");
+    EXPECT_EQ(um(QString("SELECT DtFimProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "2024-05-16");
+    EXPECT_FALSE(p.ActualizaProcesso(2, 0, 4, "x", QDate(2024, 5, 16), "TESTE", 2, 1));
+    EXPECT_EQ(p.Mensagem, "Registo alterado por outro utilizar tem de cancelar as alterações");
+    ASSERT_TRUE(p.LoadProcessoID(id, "TESTE"));
+
+    // No board row: refused whole, nothing of the change stays.
+    const QString logs = um("SELECT COUNT(*) FROM ProdProcessoLOG");
+    EXPECT_FALSE(p.ActualizaNotasData("Nova nota", QDate(2024, 5, 18), "2024-05-16", "TESTE"));
+    EXPECT_EQ(p.Mensagem, "Não existe o registo para o documento indicado.");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG"), logs);
+    EXPECT_EQ(um(QString("SELECT DtFimProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "2024-05-16");
+
+    exec("INSERT INTO BoardEnc (IdDocumento, DtEndGT) SELECT IdDocumento, '2024-05-16' FROM Documento");
+    exec("UPDATE Documento SET NomeCliente = 'Móveis Lda', RefExtDocumento = 'OBRA-9'");
+    ASSERT_TRUE(p.ActualizaNotasData("Nova nota", QDate(2024, 5, 18), "2024-05-16", "TESTE")) << p.Mensagem.toStdString();
+    EXPECT_EQ(um("SELECT DtEndGT FROM BoardEnc"), "2024-05-18");
+    EXPECT_EQ(um(QString("SELECT DtFimProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "2024-05-18");
+    const QJsonObject m = servidor.mensagem(1);
+    EXPECT_EQ(m["subject"].toString(), "Encomenda nº 7 - Alteração de Datas");
+    EXPECT_EQ(m["rcpt"].toVariant().toStringList(), QStringList({"chefe.oficina@kravelo.test", "teste@kravelo.test"}));
+    const QString corpo = m["body"].toString();
+    EXPECT_TRUE(corpo.contains("Data de conclusão no Gab. Técnico")) << corpo.toStdString();
+    EXPECT_TRUE(corpo.contains("passou do dia 16-05-2024 para 18-05-2024"));
+    EXPECT_TRUE(corpo.contains("RefExterna : OBRA-9"));
+
+    // The board already holds the date: stored, and no notice.
+    ASSERT_TRUE(p.LoadProcessoID(id, "TESTE"));
+    ASSERT_TRUE(p.ActualizaNotasData("Outra", QDate(2024, 5, 18), "2024-05-18", "TESTE")) << p.Mensagem.toStdString();
+    EXPECT_EQ(servidor.recebidas(), 1);
+    EXPECT_EQ(um(QString("SELECT ObsProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "Outra");
+}
+
+// Seen to assigned: the first job of each line available in the same unit, each holder told
+// his jobs (the last with the copy), the destination told the delivery.
+TEST_P(ProcessoProducaoTest, AtribuicaoComAvisos)
+{
+    exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 2 WHERE IdProcesso = %1").arg(id));
+    // Without jobs the pass is refused whole.
+    EXPECT_FALSE(p.PassarEstadoAtribuida());
+    EXPECT_EQ(p.Mensagem, "Encomenda/Processo sem trabalhos definidos");
+    EXPECT_EQ(estado(), "2");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG WHERE EstadoProcesso = 3"), "0");
+    guardaTrabalhos();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(p.PassarEstadoAtribuida()) << p.Mensagem.toStdString();
+    EXPECT_EQ(estado(), "3");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab WHERE EstadoTrab = 0 AND OrdemTrab = 1"), "2");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab WHERE EstadoTrab = -1"), "4");
+    ASSERT_EQ(servidor.recebidas(), 3);
+    const QJsonObject a = servidor.mensagem(1), b = servidor.mensagem(2), c = servidor.mensagem(3);
+    EXPECT_EQ(a["subject"].toString(), "NE 2024/7 - Tarefas ");
+    EXPECT_EQ(a["rcpt"].toVariant().toStringList(), QStringList({"chefe.comercial@kravelo.test"}));
+    EXPECT_TRUE(a["body"].toString().contains("ATRIBUIÇÃO DE TAREFAS")) << a["body"].toString().toStdString();
+    EXPECT_TRUE(a["body"].toString().contains("Mesa 1   - Corte")) << a["body"].toString().toStdString();
+    EXPECT_TRUE(a["body"].toString().contains("> 2024-05-07 (*)"));
+    EXPECT_EQ(b["rcpt"].toVariant().toStringList().value(0), "chefe.oficina@kravelo.test");
+    EXPECT_TRUE(b["rcpt"].toVariant().toStringList().contains("teste@kravelo.test"));
+    EXPECT_TRUE(b["body"].toString().contains("CHEFEO - CHEFEO"));
+    EXPECT_EQ(c["subject"].toString(), "NE 2024/7 - Tarefas entregues");
+    EXPECT_TRUE(c["body"].toString().contains("ENTREGA DE TAREFAS"));
+    EXPECT_EQ(um("SELECT DestMov FROM ProdProcessoMov WHERE TipoMov = 2"), "chefe.oficina@kravelo.test");
+    EXPECT_EQ(um("SELECT NotasMov FROM ProdProcessoMov WHERE TipoMov = 2"), "NE 2024/7 - Tarefas entregues");
+    EXPECT_FALSE(p.PassarEstadoAtribuida());
+    EXPECT_EQ(p.Mensagem, "Encomenda/Processo com estado inválido para esta operação");
+}
+
+// Two supervisors assign the same process at once: one pass, one history row, one round of
+// notices.
+TEST_P(ProcessoProducaoTest, MesmaAtribuicaoEmDoisPostos)
+{
+    guardaTrabalhos();
+    if (HasFatalFailure()) return;
+    exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 2 WHERE IdProcesso = %1").arg(id));
+    std::atomic<int> feitos{0};
+    std::vector<std::thread> postos;
+    for (int k = 0; k < 2; ++k)
+        postos.emplace_back([&] {
+            db::Connection c;
+            if (!c.Open(connectionString())) return;
+            ClsTextoTrf t;
+            ClsProdProcesso q;
+            q.AdoCn = &c;
+            q.ObjTrf = &t;
+            if (q.LoadProcessoID(id, "TESTE") && q.PassarEstadoAtribuida()) ++feitos;
+        });
+    for (auto& x : postos) x.join();
+    EXPECT_EQ(feitos.load(), 1);
+    EXPECT_EQ(estado(), "3");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG WHERE EstadoProcesso = 3"), "1");
+    EXPECT_EQ(servidor.recebidas(), 3);
+}
+
+TEST_P(ProcessoProducaoTest, CadaInstrucaoDaAtribuicaoFalhadaAVez)
+{
+    guardaTrabalhos();
+    if (HasFatalFailure()) return;
+    exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 2 WHERE IdProcesso = %1").arg(id));
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"ProdProcesso", "ProdProcessoLOG", "ProdLinhaTrab", "ProdProcessoMov"};
+    f.so = &cn();
+    f.cadaTabela = true;
+    f.ignoradas = {"IdProcLog", "IdProcMov", "IdprocLog", "ControloHora", "ObsMov"};
+    f.escrita = [&] { return p.PassarEstadoAtribuida(); };
+    EXPECT_GE(f.corre(), 5);
+    // Never assigned without its first jobs available.
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcesso WHERE EstadoProcesso = 3 AND NOT EXISTS (SELECT 1 FROM ProdLinhaTrab WHERE EstadoTrab = 0)"), "0");
+}
+
+// A job started or made available, and the record's updates: each a unit.
+TEST_P(ProcessoProducaoTest, CadaInstrucaoDosTrabalhosEActualizacoesFalhadaAVez)
+{
+    atribui();
+    if (HasFatalFailure()) return;
+    exec("INSERT INTO BoardEnc (IdDocumento, DtEndGT) SELECT IdDocumento, '2024-05-15' FROM Documento");
+    const QStringList tabelas{"ProdProcesso", "ProdProcessoLOG", "ProdProcessoLinha", "ProdLinhaTrab", "BoardEnc"};
+    const std::vector<std::function<bool()>> escritas{
+        [&] { return p.IniciarTrabalho(trab("Mesa 1", 1)); },
+        [&] { return p.DisponibilizarTrabalho(trab("Mesa 1", 2)); },
+        [&] { return p.ActualizaProcesso(1, 3, 2, "Outra", QDate(2024, 5, 17), "TESTE", 2, 0); },
+        [&] { return p.ActualizaNotasData("Outra", QDate(2024, 5, 17), "2024-05-15", "TESTE"); },
+    };
+    for (const auto& escrita : escritas) {
+        ASSERT_TRUE(p.LoadProcessoID(id, "TESTE"));
+        kvtest::CadaFalha f(cn());
+        f.tabelas = tabelas;
+        f.so = &cn();
+        f.ignoradas = {"IdProcLog", "ControloHora", "DtHrIniTrab"};
+        f.cadaTabela = true; // a notice that fails after the unit is stored leaves the unit
+        f.escrita = escrita;
+        EXPECT_GE(f.corre(), 2) << p.Mensagem.toStdString();
+    }
+}
+
+// An edited order brings its changed lines into its process; an order without one is left.
+TEST_P(ProcessoProducaoTest, EncomendaEditadaAjustaOProcesso)
+{
+    guardaTrabalhos();
+    if (HasFatalFailure()) return;
+    exec("UPDATE LinhaDocumento SET ObsLinhaDoc = 'Mesa 2B' WHERE ObsLinhaDoc = 'Mesa 2'");
+    OrigensProducao o;
+    QString msg;
+    ASSERT_TRUE(o.RegistarLinhasProcesso(cn(), tipo, 7, "TESTE", msg)) << msg.toStdString();
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 2'"), "0");
+    EXPECT_EQ(um("SELECT IncluirLinha FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 2B'"), "0");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab"), "3");
+    EXPECT_TRUE(o.RegistarLinhasProcesso(cn(), tipo, 8, "TESTE", msg));
+}
+
+// Sending records the order's route on the board in the same unit.
+TEST_P(ProcessoProducaoTest, EnvioMarcaOBoard)
+{
+    ASSERT_TRUE(p.PassarEstadoEnviada()) << p.Mensagem.toStdString();
+    EXPECT_EQ(um("SELECT Percurso FROM BoardEnc"), "2");
+    EXPECT_EQ(um("SELECT GtFim FROM BoardEnc"), "-1");
+    EXPECT_EQ(um("SELECT DtEndGT FROM BoardEnc"), "2024-05-15");
 }
 
 KV_ON_BOTH_ENGINES(ProcessoProducaoTest);

@@ -4,7 +4,9 @@
 #include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
 #include "production/ClsGrupoOrdem.h"
+#include "production/ConclusaoProducao.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/HotButton2a.h"
@@ -31,9 +33,11 @@ QString frmBaseProd::ListaTiposTrabalho()
     return QStringLiteral("SELECT '1' AS Codigo, 'ENCOMENDAS ' AS Design  UNION SELECT '2' AS Codigo, 'GRUPOS ' AS Design  ORDER BY Design");
 }
 
-QString frmBaseProd::ListaEncomendasConfirmadas()
+QString frmBaseProd::ListaEncomendasConfirmadas(const db::cls2004MotorSQL& m)
 {
-    return QStringLiteral("SELECT O.IdEntidade AS IdEncomenda, D.TxtNumDocumento, D.NomeCliente, D.DataCarga, D.NumDocumento FROM OrdemProducao AS O "
+    return QStringLiteral("SELECT O.IdEntidade AS IdEncomenda, D.TxtNumDocumento, D.NomeCliente, D.DataCarga, D.NumDocumento, ")
+           + ConclusaoProducao::Semana(m, QStringLiteral("D.DataCarga"))
+           + QStringLiteral(" AS Semana FROM OrdemProducao AS O "
                           "INNER JOIN Documento AS D ON D.IdDocumento = O.IdEntidade WHERE O.EstadoOrdem = 1 AND O.TipoDestOrdem = 2 "
                           "AND O.IdEntidade > 0 AND O.IdGrupo = 0 GROUP BY O.IdEntidade, D.TxtNumDocumento, D.NomeCliente, D.DataCarga, D.NumDocumento "
                           "ORDER BY D.TxtNumDocumento");
@@ -109,7 +113,7 @@ void frmBaseProd::CarregaLista(bool vista)
     GridDados->LimpaColunas();
     GridDados->setLinhas(db::Recordset());
     if (!cn_ || !cn_->IsOpen()) return;
-    const QString sql = modo_ == 1 ? ListaTiposTrabalho() : modo_ == 2 ? ListaEncomendasConfirmadas() : ListaGruposFechados();
+    const QString sql = modo_ == 1 ? ListaTiposTrabalho() : modo_ == 2 ? ListaEncomendasConfirmadas(cn_->motor()) : ListaGruposFechados();
     db::Recordset rs = cn_->OpenRecordset(sql);
     if (!rs.ok()) {
         DV2004RotinasBase::MostraErro(QStringLiteral(" SECÇÃO : ") + rs.error(), 0, rs.error());

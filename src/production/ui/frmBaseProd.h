@@ -7,7 +7,7 @@
 
 class QComboBox;
 class QLabel;
-namespace db { class Connection; }
+namespace db { class Connection; class cls2004MotorSQL; }
 namespace widgets {
 class GrelhaDV;
 class HotButton2a;
@@ -33,7 +33,7 @@ public:
     void ProcuraEncomenda(qint32 numero);
 
     static QString ListaTiposTrabalho();
-    static QString ListaEncomendasConfirmadas();
+    static QString ListaEncomendasConfirmadas(const db::cls2004MotorSQL& m);
     static QString ListaGruposFechados();
 
     widgets::HotButton2a* Botao[7] = {};

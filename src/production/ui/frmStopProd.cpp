@@ -127,7 +127,7 @@ void frmStopProd::CarregaLista(bool aplicaVista)
     GridDados->LimpaColunas();
     GridDados->setLinhas(db::Recordset());
     if (!cn() || !cn()->IsOpen()) return;
-    const QString sql = modo_ == 1 ? ConclusaoProducao::ListaEncomendas() : ConclusaoProducao::ListaPosicoes(encomendaID_);
+    const QString sql = modo_ == 1 ? ConclusaoProducao::ListaEncomendas(cn()->motor()) : ConclusaoProducao::ListaPosicoes(encomendaID_);
     db::Recordset rs = cn()->OpenRecordset(sql);
     if (!rs.ok()) {
         DV2004RotinasBase::MostraErro(kTituloConclusao + QStringLiteral(": ") + rs.error(), 0, rs.error());

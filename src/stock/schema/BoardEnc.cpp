@@ -1,23 +1,11 @@
 #include "db/Schema.h"
 
-// The order board (an order split into loads, with each line's quantity on each load) and
-// the production process of an order (its lines, their jobs, pieces sent to production),
-// as far as the operations on stored orders probe and correct them.
+// Each line's quantity on each load of an order split into loads, and the production process
+// of an order (its lines, their jobs), as far as the operations on stored orders probe and
+// correct them. The board rows themselves are declared with production.
 void kravelo_schema_stock_BoardEnc(db::SchemaSet& s)
 {
     const QString zero = QStringLiteral("0");
-    s.table(QStringLiteral("BoardEnc"))
-        .key(QStringLiteral("IdBOE"))
-        .lng(QStringLiteral("IdDocumento"), true, zero)
-        .small(QStringLiteral("Partida"), true, zero)
-        .audit()
-        .index(QStringLiteral("IX_BoardEnc_Doc"), {QStringLiteral("IdDocumento")});
-    s.table(QStringLiteral("BoardEnc2"))
-        .key(QStringLiteral("IdBOE2"))
-        .lng(QStringLiteral("IdDoc"), true, zero)
-        .text(QStringLiteral("DtCarga2"), 10)
-        .audit()
-        .index(QStringLiteral("IX_BoardEnc2_Doc"), {QStringLiteral("IdDoc")});
     s.table(QStringLiteral("BoardEnc2DET"))
         .key(QStringLiteral("IdBOE2DET"))
         .lng(QStringLiteral("IdLinha"), true, zero)
@@ -50,13 +38,6 @@ void kravelo_schema_stock_BoardEnc(db::SchemaSet& s)
         .money(QStringLiteral("DuracaoTrab"), true, zero)
         .audit()
         .index(QStringLiteral("IX_ProdLinhaTrab_Linha"), {QStringLiteral("IdProcLinha")});
-    s.table(QStringLiteral("WorkPeca"))
-        .key(QStringLiteral("IdPeca"))
-        .lng(QStringLiteral("IdDoc"), true, zero)
-        .small(QStringLiteral("Origem"), true, zero)
-        .small(QStringLiteral("Directa"), true, zero)
-        .audit()
-        .index(QStringLiteral("IX_WorkPeca_Doc"), {QStringLiteral("IdDoc")});
     s.table(QStringLiteral("ProdTrabUsr"))
         .key(QStringLiteral("IdTrabUsr"))
         .lng(QStringLiteral("IdLinhaTrab"), true, zero)
