@@ -410,6 +410,7 @@ void frm06VerListagem::Carrega()
 bool frm06VerListagem::CarregaListagem()
 {
     def_ = {};
+    def_.Prop.Numero = NumeroListagem;
     if (!LeDefinicao || !LeDefinicao(ListagemLayout, def_)) return false;
     const bool ok = def_.Prop.Numero >= 1;
     titulo_ = ok ? def_.Prop.Titulo : GridEX1->Impressao().Cabecalho[1];

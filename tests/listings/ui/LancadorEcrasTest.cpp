@@ -197,6 +197,16 @@ TEST_P(LancadorEcrasTest, GridListingOpensItsViewerForAUserWhoMay)
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->NumeroListagem, 50);
     EXPECT_EQ(f->AdoCn, &cn());
+    // The definition is read from the stored layout and the run asked for fills the grid.
+    EXPECT_EQ(f->LisNum->text(), "50");
+    EXPECT_EQ(f->windowTitle(), "Listagens guardadas");
+    QElapsedTimer t;
+    t.start();
+    while (!f->LeituraCompleta() && t.elapsed() < 10000) QTest::qWait(20);
+    ASSERT_TRUE(f->LeituraCompleta());
+    EXPECT_EQ(f->LinhasLidas(), 1);
+    EXPECT_EQ(f->ValorColuna(QStringLiteral("DescListagem")).toString(), "L50");
+    kvtest::gravaEcra(f, QStringLiteral("frm06VerListagem-lancada"));
     f->close();
     QTest::qWait(20);
 }
