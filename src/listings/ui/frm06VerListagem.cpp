@@ -34,6 +34,7 @@
 #include "widgets/frm2004VerColunas.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -279,6 +280,29 @@ void frm06VerListagem::constroi()
         BTBar->AdicionaItem(QStringLiteral("ACCOES"), QStringLiteral("DOCUMENTO"), QStringLiteral("Alterar Dados Documento"), {}, QStringLiteral("ALTERAR"));
         BTBar->AdicionaItem(QStringLiteral("ACCOES"), QStringLiteral("IMPVER"), QStringLiteral("New Button"), {}, QStringLiteral("VERCFG"));
         BTBar->AdicionaItem(QStringLiteral("ACCOES"), QStringLiteral("EMAIL"), QStringLiteral("New Button"));
+    }
+    // The bar's own pictures by key; the sale screen's pictures replace some of them when the
+    // viewer opens (ConfiguraIconesBarra).
+    {
+        const auto desenho = [this](const char* tema, QStyle::StandardPixmap padrao) {
+            return QIcon::fromTheme(QString::fromLatin1(tema), style()->standardIcon(padrao));
+        };
+        const std::vector<std::pair<const char*, QIcon>> icones = {
+            {"CARTAO", desenho("contact-new", QStyle::SP_FileDialogInfoView)},
+            {"ALTERAR", desenho("document-edit", QStyle::SP_FileDialogDetailedView)},
+            {"GRUPO", desenho("view-list-tree", QStyle::SP_FileDialogListView)},
+            {"ABRIR", desenho("go-down", QStyle::SP_ArrowDown)},
+            {"FECHAR", desenho("go-up", QStyle::SP_ArrowUp)},
+            {"VISUALIZAR", desenho("document-print-preview", QStyle::SP_FileDialogContentsView)},
+            {"IMPRIMIR", desenho("document-print", QStyle::SP_DialogSaveButton)},
+            {"PREVER", desenho("document-open", QStyle::SP_FileIcon)},
+            {"EMAIL", desenho("mail-send", QStyle::SP_DirLinkIcon)}};
+        for (const auto& [k, i] : icones) {
+            const QString chave = QString::fromLatin1(k);
+            // The standalone viewer's list has neither ALTERAR, PREVER nor EMAIL.
+            if (isolada_ && (chave == u"ALTERAR" || chave == u"PREVER" || chave == u"EMAIL")) continue;
+            BTBar->setIcone(chave, i);
+        }
     }
     connect(BTBar, &BarraBotoesListagem::ItemClick, this, &frm06VerListagem::ItemBarra);
     hc->addWidget(FrBTBar);

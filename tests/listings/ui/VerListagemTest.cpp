@@ -281,6 +281,10 @@ TEST_P(VerListagemTest, TagsShapeTheBarPeriodAndHiddenColumnsButNotInTheStandalo
     EXPECT_EQ(f->BTBar->Item(QStringLiteral("PREVER")), nullptr);
     EXPECT_EQ(f->BTBar->Item(QStringLiteral("EMAIL")), nullptr);
     EXPECT_EQ(f->BTBar->GrupoActual(), QStringLiteral("ACCOES"));
+    // The bar's own pictures; VERCFG comes only from the sale screen.
+    for (const char* k : {"GRUPO", "ABRIR", "FECHAR", "VISUALIZAR", "IMPRIMIR"})
+        EXPECT_FALSE(f->BTBar->Item(QString::fromLatin1(k))->icon().isNull()) << k;
+    EXPECT_TRUE(f->BTBar->Item(QStringLiteral("IMPVER"))->icon().isNull());
 
     qint32 aberta = 0;
     std::shared_ptr<Cls2004ListaParSql> recebida;
