@@ -34,6 +34,7 @@
 #include "widgets/frm2004VerColunas.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QStyle>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -377,9 +378,26 @@ void frm06VerListagem::constroi()
             GridEX1->IniciaEdicao(linha, coluna);
     });
     GridEX1->EdicaoExterna = !isolada_;
-    resize(733, 480); // 11000 x 7200 twips
-    setMinimumSize(733, 480);
+    setMinimumSize(733, 480); // 11000 x 7200 twips
+    DimensionaJanela(false);
     MostraPainel(0);
+}
+
+void frm06VerListagem::DimensionaJanela(bool maximizar)
+{
+    // The sale screen the viewer opens over, else the display's free area.
+    const QSize normal(733, 480);
+    QWidget* dono = parentWidget() ? parentWidget()->window() : nullptr;
+    QRect area = dono ? dono->geometry() : QRect();
+    if (area.isEmpty() && screen()) area = screen()->availableGeometry();
+    if (area.isEmpty()) area = QRect(QPoint(0, 0), normal);
+    if (maximizar || normal.width() >= area.width() || normal.height() >= area.height()) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    resize(normal);
+    move(area.x() + (area.width() - normal.width()) / 2, area.y() + (area.height() - normal.height()) / 2);
 }
 
 void frm06VerListagem::Carrega()

@@ -96,6 +96,9 @@ public:
     // The screen's load: set-up, connection, definition, configuration and parameter fields.
     void Carrega();
 
+    // Normal size centred over the sale screen, or maximised when asked or when the sale screen
+    // is not larger than the normal size.
+    void DimensionaJanela(bool maximizar);
     void InicializaGrelha(bool bInicial);
     void ExecutaListagem();
     QVariant ValorColuna(const QString& coluna) const;
