@@ -204,12 +204,13 @@ void RegistaEcrasRuntime()
         sobre.Carregar();
         base::servicos().executaJanela(sobre);
     };
-    // A listing run from a row: through the launcher, so the user's rights and the listing's
-    // kind decide as for any other launch; its failure is told by the viewer.
+    // A listing run from a row: through the launcher on the program's main connection, so the
+    // user's rights and the listing's kind decide as for any other launch. It waits for its
+    // user, as from the sale screen; a failure is told by the viewer.
     if (!frm06VerListagem::ActivaListagem)
         frm06VerListagem::ActivaListagem = [](qint32 numero, std::shared_ptr<Cls2004ListaParSql> parametros) {
             cls2004ListaVer v;
-            return v.MostrarListagem(nullptr, numero, parametros, true, nullptr, false, {}, {}, false, false, false, {}, false);
+            return v.MostrarListagem(nullptr, numero, parametros, false, nullptr, false, {}, {}, false, false, false, {}, false);
         };
     // The grid viewer's document actions: the print model's printer and the print dialog.
     frm06VerListagem::ImpressoraModelo = [](db::Connection& cn, const QString& modelo) {
