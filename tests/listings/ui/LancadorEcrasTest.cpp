@@ -12,6 +12,8 @@
 #include "listings/ui/frm06VerListagem.h"
 #include "listings/ui/frm2004ImpDOS.h"
 #include "listings/ui/frm2004ListaPreview.h"
+#include "listings/ui/frm2004ListaSobre.h"
+#include "support/RecordingServices.h"
 #include "platform/TextFile.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
@@ -210,6 +212,19 @@ TEST_P(LancadorEcrasTest, GridListingOpensItsViewerForAUserWhoMay)
     EXPECT_EQ(f->LinhasLidas(), 1);
     EXPECT_EQ(f->ValorColuna(QStringLiteral("DescListagem")).toString(), "L50");
     kvtest::gravaEcra(f, QStringLiteral("frm06VerListagem-lancada"));
+    // "Sobre": the listing's information box with its number and header.
+    QString info, titulo;
+    kvtest::servicos().janela = [&](QObject& o) {
+        if (auto* s = qobject_cast<frm2004ListaSobre*>(&o)) {
+            info = s->lblInfo[0]->text();
+            titulo = s->windowTitle();
+        }
+        return 0;
+    };
+    f->Ferramenta(QStringLiteral("ABOUT"));
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(info, "Nº 50");
+    EXPECT_EQ(titulo, "Listagens guardadas");
     f->close();
     QTest::qWait(20);
 }
