@@ -34,6 +34,7 @@
 #include "widgets/frm2004VerColunas.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QCheckBox>
@@ -691,6 +692,13 @@ void frm06VerListagem::preparaColunas(const QStringList& campos)
     for (const QString& c : campos) {
         widgets::ColunaGrelha& col = GridEX1->AdicionaColuna(c);
         col.Titulo = c;
+        // A server that folds unquoted names hands them back in lower case: the caption takes
+        // the spelling the script's author wrote.
+        if (c == c.toLower()) {
+            const QRegularExpression palavra(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(c)),
+                                             QRegularExpression::CaseInsensitiveOption);
+            if (const auto m = palavra.match(trabalho_); m.hasMatch()) col.Titulo = m.captured(0);
+        }
         col.OrigemSQL = SQLGrelhaListagem::ExpressaoAlias(alias_, c);
         if (!isolada_ && SQLGrelhaListagem::TipoEdicao(c) == 'C') col.CaixaVisto = true;
     }

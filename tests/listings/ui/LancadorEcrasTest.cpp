@@ -211,6 +211,8 @@ TEST_P(LancadorEcrasTest, GridListingOpensItsViewerForAUserWhoMay)
     ASSERT_TRUE(f->LeituraCompleta());
     EXPECT_EQ(f->LinhasLidas(), 1);
     EXPECT_EQ(f->ValorColuna(QStringLiteral("DescListagem")).toString(), "L50");
+    ASSERT_NE(f->GridEX1->Coluna(QStringLiteral("DescListagem")), nullptr);
+    EXPECT_EQ(f->GridEX1->Coluna(QStringLiteral("DescListagem"))->Titulo, "DescListagem") << "as the script writes it";
     kvtest::gravaEcra(f, QStringLiteral("frm06VerListagem-lancada"));
     // "Sobre": the listing's information box with its number and header.
     QString info, titulo;
