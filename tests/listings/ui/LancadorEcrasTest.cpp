@@ -231,6 +231,23 @@ TEST_P(LancadorEcrasTest, GridListingOpensItsViewerForAUserWhoMay)
     QTest::qWait(20);
 }
 
+// A stored layout that is no listing: the viewer opens saying so, with only "Fechar" to act.
+TEST_P(LancadorEcrasTest, AGridListingWhoseLayoutDoesNotReadOpensSayingSo)
+{
+    listagem(52, 0, QStringLiteral("isto não é uma definição"));
+    QString msg;
+    ASSERT_TRUE(lanca(QStringLiteral("ANA"), 52, nullptr, msg)) << msg.toStdString();
+    frm06VerListagem* f = janela<frm06VerListagem>();
+    ASSERT_NE(f, nullptr);
+    QTest::qWait(50);
+    EXPECT_EQ(f->lblMsg->text().toStdString(), "LISTAGEM INVÁLIDA OU NÃO AUTORIZADA");
+    EXPECT_EQ(f->LisNum->text(), "#N/D#");
+    EXPECT_FALSE(f->botao[0]->isEnabled());
+    EXPECT_TRUE(f->botao[1]->isEnabled());
+    EXPECT_EQ(f->LinhasLidas(), 0);
+    delete f;
+}
+
 // A row's linked listing runs through the launcher with the row's values, only for a user who
 // may use it.
 TEST_P(LancadorEcrasTest, AGridRowRunsItsLinkedListingForAUserWhoMay)
