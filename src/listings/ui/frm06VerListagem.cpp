@@ -34,6 +34,9 @@
 #include "widgets/frm2004VerColunas.h"
 
 #include <QApplication>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -280,6 +283,29 @@ void frm06VerListagem::constroi()
         BTBar->AdicionaItem(QStringLiteral("ACCOES"), QStringLiteral("IMPVER"), QStringLiteral("New Button"), {}, QStringLiteral("VERCFG"));
         BTBar->AdicionaItem(QStringLiteral("ACCOES"), QStringLiteral("EMAIL"), QStringLiteral("New Button"));
     }
+    // The bar's own pictures by key; the sale screen's pictures replace some of them when the
+    // viewer opens (ConfiguraIconesBarra).
+    {
+        const auto desenho = [this](const char* tema, QStyle::StandardPixmap padrao) {
+            return QIcon::fromTheme(QString::fromLatin1(tema), style()->standardIcon(padrao));
+        };
+        const std::vector<std::pair<const char*, QIcon>> icones = {
+            {"CARTAO", desenho("contact-new", QStyle::SP_FileDialogInfoView)},
+            {"ALTERAR", desenho("document-edit", QStyle::SP_FileDialogDetailedView)},
+            {"GRUPO", desenho("view-list-tree", QStyle::SP_FileDialogListView)},
+            {"ABRIR", desenho("go-down", QStyle::SP_ArrowDown)},
+            {"FECHAR", desenho("go-up", QStyle::SP_ArrowUp)},
+            {"VISUALIZAR", desenho("document-print-preview", QStyle::SP_FileDialogContentsView)},
+            {"IMPRIMIR", desenho("document-print", QStyle::SP_DialogSaveButton)},
+            {"PREVER", desenho("document-open", QStyle::SP_FileIcon)},
+            {"EMAIL", desenho("mail-send", QStyle::SP_DirLinkIcon)}};
+        for (const auto& [k, i] : icones) {
+            const QString chave = QString::fromLatin1(k);
+            // The standalone viewer's list has neither ALTERAR, PREVER nor EMAIL.
+            if (isolada_ && (chave == u"ALTERAR" || chave == u"PREVER" || chave == u"EMAIL")) continue;
+            BTBar->setIcone(chave, i);
+        }
+    }
     connect(BTBar, &BarraBotoesListagem::ItemClick, this, &frm06VerListagem::ItemBarra);
     hc->addWidget(FrBTBar);
     FrDados = new QWidget(corpo);
@@ -353,9 +379,26 @@ void frm06VerListagem::constroi()
             GridEX1->IniciaEdicao(linha, coluna);
     });
     GridEX1->EdicaoExterna = !isolada_;
-    resize(733, 480); // 11000 x 7200 twips
-    setMinimumSize(733, 480);
+    setMinimumSize(733, 480); // 11000 x 7200 twips
+    DimensionaJanela(false);
     MostraPainel(0);
+}
+
+void frm06VerListagem::DimensionaJanela(bool maximizar)
+{
+    // The sale screen the viewer opens over, else the display's free area.
+    const QSize normal(733, 480);
+    QWidget* dono = parentWidget() ? parentWidget()->window() : nullptr;
+    QRect area = dono ? dono->geometry() : QRect();
+    if (area.isEmpty() && screen()) area = screen()->availableGeometry();
+    if (area.isEmpty()) area = QRect(QPoint(0, 0), normal);
+    if (maximizar || normal.width() >= area.width() || normal.height() >= area.height()) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    resize(normal);
+    move(area.x() + (area.width() - normal.width()) / 2, area.y() + (area.height() - normal.height()) / 2);
 }
 
 void frm06VerListagem::Carrega()
@@ -410,6 +453,7 @@ void frm06VerListagem::Carrega()
 bool frm06VerListagem::CarregaListagem()
 {
     def_ = {};
+    def_.Prop.Numero = NumeroListagem;
     if (!LeDefinicao || !LeDefinicao(ListagemLayout, def_)) return false;
     const bool ok = def_.Prop.Numero >= 1;
     titulo_ = ok ? def_.Prop.Titulo : GridEX1->Impressao().Cabecalho[1];
@@ -648,6 +692,13 @@ void frm06VerListagem::preparaColunas(const QStringList& campos)
     for (const QString& c : campos) {
         widgets::ColunaGrelha& col = GridEX1->AdicionaColuna(c);
         col.Titulo = c;
+        // A server that folds unquoted names hands them back in lower case: the caption takes
+        // the spelling the script's author wrote.
+        if (c == c.toLower()) {
+            const QRegularExpression palavra(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(c)),
+                                             QRegularExpression::CaseInsensitiveOption);
+            if (const auto m = palavra.match(trabalho_); m.hasMatch()) col.Titulo = m.captured(0);
+        }
         col.OrigemSQL = SQLGrelhaListagem::ExpressaoAlias(alias_, c);
         if (!isolada_ && SQLGrelhaListagem::TipoEdicao(c) == 'C') col.CaixaVisto = true;
     }

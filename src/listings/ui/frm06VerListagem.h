@@ -26,6 +26,7 @@ class QToolButton;
 class QWidget;
 class BarraBotoesListagem;
 class Cls2004ListaParSql;
+class GrelhaListagem;
 class LeituraListagem;
 class cls06Regra;
 namespace db { class Connection; }
@@ -40,6 +41,8 @@ struct DefinicaoListagemGrelha {
     qint32 AutoVerDisable = 0;
     QString Referente;
     QImage Icone, Imagem;
+    // The layout grid the definition was read from (the about box's pictures); may be null.
+    std::shared_ptr<const GrelhaListagem> Grelha;
 };
 
 // "Ver Listagem": the grid listing viewer. Three panes, one shown at a time: the parameter
@@ -68,7 +71,8 @@ public:
     QString Ficheiro;   // accepted, no effect here
 
     // Reads a listing's definition out of its layout text; set once by the program (the
-    // layout reader sits in the listing model). Without it no listing loads.
+    // layout reader sits in the listing model). Without it no listing loads. d.Prop.Numero
+    // comes in as the listing's number (an older header does not carry it).
     static inline std::function<bool(const QString& layout, DefinicaoListagemGrelha& d)> LeDefinicao;
     // Runs another listing with a parameter bag (the sale screen's launcher); false when it did not.
     static inline std::function<bool(qint32 numero, std::shared_ptr<Cls2004ListaParSql> parametros)> ActivaListagem;
@@ -92,6 +96,9 @@ public:
     // The screen's load: set-up, connection, definition, configuration and parameter fields.
     void Carrega();
 
+    // Normal size centred over the sale screen, or maximised when asked or when the sale screen
+    // is not larger than the normal size.
+    void DimensionaJanela(bool maximizar);
     void InicializaGrelha(bool bInicial);
     void ExecutaListagem();
     QVariant ValorColuna(const QString& coluna) const;

@@ -2,6 +2,9 @@
 // number by a user who may, and refused for one who may not.
 #include "base/ValoresPrograma.h"
 #include "db/Connection.h"
+#include "db/LigacaoPrincipal.h"
+#include "listings/Cls2004ListaParSql.h"
+#include "widgets/GrelhaDV.h"
 #include "listings/model/GrelhaListagem.h"
 #include "listings/model/cls2004ListaProp.h"
 #include "listings/runtime/cls2004ListaVer.h"
@@ -9,6 +12,8 @@
 #include "listings/ui/frm06VerListagem.h"
 #include "listings/ui/frm2004ImpDOS.h"
 #include "listings/ui/frm2004ListaPreview.h"
+#include "listings/ui/frm2004ListaSobre.h"
+#include "support/RecordingServices.h"
 #include "platform/TextFile.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
@@ -197,8 +202,91 @@ TEST_P(LancadorEcrasTest, GridListingOpensItsViewerForAUserWhoMay)
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->NumeroListagem, 50);
     EXPECT_EQ(f->AdoCn, &cn());
+    // The definition is read from the stored layout and the run asked for fills the grid.
+    EXPECT_EQ(f->LisNum->text(), "50");
+    EXPECT_EQ(f->windowTitle(), "Listagens guardadas");
+    QElapsedTimer t;
+    t.start();
+    while (!f->LeituraCompleta() && t.elapsed() < 10000) QTest::qWait(20);
+    ASSERT_TRUE(f->LeituraCompleta());
+    EXPECT_EQ(f->LinhasLidas(), 1);
+    EXPECT_EQ(f->ValorColuna(QStringLiteral("DescListagem")).toString(), "L50");
+    ASSERT_NE(f->GridEX1->Coluna(QStringLiteral("DescListagem")), nullptr);
+    EXPECT_EQ(f->GridEX1->Coluna(QStringLiteral("DescListagem"))->Titulo, "DescListagem") << "as the script writes it";
+    kvtest::gravaEcra(f, QStringLiteral("frm06VerListagem-lancada"));
+    // "Sobre": the listing's information box with its number and header.
+    QString info, titulo;
+    kvtest::servicos().janela = [&](QObject& o) {
+        if (auto* s = qobject_cast<frm2004ListaSobre*>(&o)) {
+            info = s->lblInfo[0]->text();
+            titulo = s->windowTitle();
+        }
+        return 0;
+    };
+    f->Ferramenta(QStringLiteral("ABOUT"));
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(info, "Nº 50");
+    EXPECT_EQ(titulo, "Listagens guardadas");
     f->close();
     QTest::qWait(20);
+}
+
+// A stored layout that is no listing: the viewer opens saying so, with only "Fechar" to act.
+TEST_P(LancadorEcrasTest, AGridListingWhoseLayoutDoesNotReadOpensSayingSo)
+{
+    listagem(52, 0, QStringLiteral("isto não é uma definição"));
+    QString msg;
+    ASSERT_TRUE(lanca(QStringLiteral("ANA"), 52, nullptr, msg)) << msg.toStdString();
+    frm06VerListagem* f = janela<frm06VerListagem>();
+    ASSERT_NE(f, nullptr);
+    QTest::qWait(50);
+    EXPECT_EQ(f->lblMsg->text().toStdString(), "LISTAGEM INVÁLIDA OU NÃO AUTORIZADA");
+    EXPECT_EQ(f->LisNum->text(), "#N/D#");
+    EXPECT_FALSE(f->botao[0]->isEnabled());
+    EXPECT_TRUE(f->botao[1]->isEnabled());
+    EXPECT_EQ(f->LinhasLidas(), 0);
+    delete f;
+}
+
+// A row's linked listing runs through the launcher with the row's values, only for a user who
+// may use it.
+TEST_P(LancadorEcrasTest, AGridRowRunsItsLinkedListingForAUserWhoMay)
+{
+    listagem(51, 0, layoutCom(51, QStringLiteral("Listagens"), QStringLiteral("/* <#LIS#>Abrir;70;NumListagem;DescListagem<#/LIS#> */ "
+                                                                                   "SELECT NumListagem, DescListagem FROM Listagens WHERE NumListagem = 70")));
+    listagem(70, 1, layoutCom(70, QStringLiteral("Detalhe"), QStringLiteral("SELECT NumListagem FROM Listagens")));
+    cn().Exec(QStringLiteral("INSERT INTO UserLista (CodUser, NumListagem) VALUES ('RUI', 51)"));
+    const QString antes = db::ligacaoPrincipal();
+    db::setLigacaoPrincipal(connectionString());
+    const auto repoe = qScopeGuard([antes] { db::setLigacaoPrincipal(antes); });
+    for (const QString& user : {QStringLiteral("ANA"), QStringLiteral("RUI")}) {
+        QString msg;
+        ASSERT_TRUE(lanca(user, 51, nullptr, msg)) << msg.toStdString();
+        frm06VerListagem* f = janela<frm06VerListagem>();
+        ASSERT_NE(f, nullptr);
+        QElapsedTimer t;
+        t.start();
+        while (!f->LeituraCompleta() && t.elapsed() < 10000) QTest::qWait(20);
+        ASSERT_EQ(f->LinhasLidas(), 1);
+        f->GridEX1->selectRow(0);
+        kvtest::dialogs().clear();
+        f->ExecutaListagemLigada();
+        frm2004ListaPreview* p = janela<frm2004ListaPreview>();
+        if (user == u"ANA") {
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->NumeroListagem, 70);
+            ASSERT_NE(p->Parametros, nullptr);
+            EXPECT_EQ(p->Parametros->LerParametro(1, {}).toInt(), 70);
+            EXPECT_EQ(p->Parametros->LerParametro(2, {}).toString(), "L70");
+            EXPECT_TRUE(kvtest::dialogs().calls.empty());
+            delete p;
+        } else {
+            EXPECT_EQ(p, nullptr) << "RUI may not use listing 70";
+            ASSERT_FALSE(kvtest::dialogs().calls.empty());
+            EXPECT_EQ(kvtest::dialogs().calls.back().message, "Importar/Configurar as Listagem Nº70");
+        }
+        delete f;
+    }
 }
 
 TEST_P(LancadorEcrasTest, ReportListingOpensItsRunScreenForAUserWhoMay)

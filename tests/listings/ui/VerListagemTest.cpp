@@ -281,6 +281,10 @@ TEST_P(VerListagemTest, TagsShapeTheBarPeriodAndHiddenColumnsButNotInTheStandalo
     EXPECT_EQ(f->BTBar->Item(QStringLiteral("PREVER")), nullptr);
     EXPECT_EQ(f->BTBar->Item(QStringLiteral("EMAIL")), nullptr);
     EXPECT_EQ(f->BTBar->GrupoActual(), QStringLiteral("ACCOES"));
+    // The bar's own pictures; VERCFG comes only from the sale screen.
+    for (const char* k : {"GRUPO", "ABRIR", "FECHAR", "VISUALIZAR", "IMPRIMIR"})
+        EXPECT_FALSE(f->BTBar->Item(QString::fromLatin1(k))->icon().isNull()) << k;
+    EXPECT_TRUE(f->BTBar->Item(QStringLiteral("IMPVER"))->icon().isNull());
 
     qint32 aberta = 0;
     std::shared_ptr<Cls2004ListaParSql> recebida;
@@ -536,3 +540,28 @@ TEST_P(VerListagemTest, AutoRunRequestsWorkTablesOfTheScriptAndTheGivenConnectio
 }
 
 KV_ON_BOTH_ENGINES(VerListagemTest);
+
+namespace {
+
+// The viewer opens at its normal size centred over the sale screen, maximised over one that is
+// not larger.
+TEST(VerListagemJanelaTest, NormalSizeCentredOverALargerSaleScreenElseMaximised)
+{
+    QWidget venda;
+    venda.setGeometry(100, 50, 1366, 768);
+    frm06VerListagem f(&venda);
+    EXPECT_FALSE(f.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(f.size(), QSize(733, 480));
+    EXPECT_EQ(f.pos(), QPoint(100 + (1366 - 733) / 2, 50 + (768 - 480) / 2));
+    f.DimensionaJanela(true);
+    EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
+    f.DimensionaJanela(false);
+    EXPECT_FALSE(f.windowState() & Qt::WindowMaximized);
+
+    QWidget pequena;
+    pequena.setGeometry(0, 0, 733, 600);
+    frm06VerModLista m(&pequena);
+    EXPECT_TRUE(m.windowState() & Qt::WindowMaximized) << "the sale screen is no wider than the viewer";
+}
+
+} // namespace

@@ -1,4 +1,8 @@
+#include "base/Servicos.h"
 #include "listings/runtime/Cls2004ModeloGet.h"
+#include "listings/runtime/DefinicaoListagem.h"
+#include "listings/runtime/cls2004ListaVer.h"
+#include "listings/ui/frm2004ListaSobre.h"
 #include "listings/runtime/RelatorioListagem.h"
 #include "listings/runtime/ui/DV2004RotinasForms.h"
 #include "listings/runtime/ui/frm07Imprimir.h"
@@ -91,6 +95,27 @@ bool imprimeDirecto(const EntradasListagem& e, QString& erro)
     if (!r.Executar(*e.AdoCn, e.Parametros, true, QStringLiteral("NÃO DISPONÍVEIS NA IMPRESSÃO DIRECTA"), erro)) return false;
     return report::SaidaRelatorio::ImprimeFila(r.Mapa.Relatorio(), e.Impressora.trimmed(), &erro);
 }
+// The grid viewer's definition: the layout text into its layout grid and the header read, the
+// listing's icon and picture from the grid's styles when the header says it has them.
+bool leDefinicaoGrelha(const QString& layout, DefinicaoListagemGrelha& d)
+{
+    auto def = std::make_shared<DefinicaoListagem>();
+    QString erro;
+    const bool ok = LerDefinicao(layout, d.Prop.Numero, *def, erro);
+    d.Prop = def->Propriedades;
+    d.AutoVer = def->Propriedades.AutoVer;
+    d.AutoVerDisable = def->Propriedades.AutoVerDisable;
+    d.Referente = def->Propriedades.Referente;
+    const auto imagem = [&def](const char* chave) {
+        const EstiloGrelhaListagem* e = def->Grelha.Estilo(QString::fromLatin1(chave));
+        return e && !e->Picture.isEmpty() ? QImage::fromData(e->Picture) : QImage();
+    };
+    if (d.Prop.TemIcon) d.Icone = imagem("ICON");
+    if (d.Prop.TemImagem) d.Imagem = imagem("IMAGEM");
+    d.Grelha = std::shared_ptr<const GrelhaListagem>(def, &def->Grelha);
+    return ok;
+}
+
 // The grid listing viewers. A connection the launcher opened stays alive with the screen.
 bool abreGrelha(const EntradasListagem& e, bool isolada)
 {
@@ -167,6 +192,26 @@ void RegistaEcrasRuntime()
     RegistaEcraListagem(EcraListagem::PrevisaoIsolada, abrePrevisaoIsolada);
     RegistaEcraListagem(EcraListagem::Grelha, [](const EntradasListagem& e, QString&) { return abreGrelha(e, false); });
     RegistaEcraListagem(EcraListagem::GrelhaIsolada, [](const EntradasListagem& e, QString&) { return abreGrelha(e, true); });
+    frm06VerListagem::LeDefinicao = leDefinicaoGrelha;
+    frm06VerListagem::MostraSobre = [](QWidget* dono, const QString& i1, const QString& i2, const QString& i3,
+                                       const DefinicaoListagemGrelha& d) {
+        frm2004ListaSobre sobre(dono ? dono->window() : nullptr);
+        sobre.Info1 = i1;
+        sobre.Info2 = i2;
+        sobre.Info3 = i3;
+        sobre.myGrid = d.Grelha.get();
+        sobre.myLista = &d.Prop;
+        sobre.Carregar();
+        base::servicos().executaJanela(sobre);
+    };
+    // A listing run from a row: through the launcher on the program's main connection, so the
+    // user's rights and the listing's kind decide as for any other launch. It waits for its
+    // user, as from the sale screen; a failure is told by the viewer.
+    if (!frm06VerListagem::ActivaListagem)
+        frm06VerListagem::ActivaListagem = [](qint32 numero, std::shared_ptr<Cls2004ListaParSql> parametros) {
+            cls2004ListaVer v;
+            return v.MostrarListagem(nullptr, numero, parametros, false, nullptr, false, {}, {}, false, false, false, {}, false);
+        };
     // The grid viewer's document actions: the print model's printer and the print dialog.
     frm06VerListagem::ImpressoraModelo = [](db::Connection& cn, const QString& modelo) {
         Cls2004ModeloGet m;
