@@ -298,6 +298,56 @@ QString arCfgRec::codigoProprio(const QString& codigo, const QString& formato, b
     return formato.isEmpty() ? platform::CStr(v) : platform::Format(v, formato);
 }
 
+std::optional<bool> arCfgRec::condicaoCodigo(int codigo, int banda) const
+{
+    const double moeda = numeroCampo(QStringLiteral("MoedaDocumento"));
+    if (banda == 1) {
+        const double tipoLinha = numeroCampo(linhas_ ? QStringLiteral("IdTipoLinhaCC") : QStringLiteral("TipoLiqCC"));
+        if (linhas_) {
+            // The document's own lines: with a line type, without one, or a blank slot.
+            const bool linha = numeroCampo(QStringLiteral("IdLinhaCC")) > 0;
+            const bool comTipo = linha && tipoLinha > 0, semTipo = linha && tipoLinha == 0;
+            switch (codigo) {
+            case 1: return comTipo;
+            case 6: case 7: case 8: return comTipo && moeda == codigo - 6;
+            case 13: return semTipo;
+            case 14: return !linha;
+            case 15: return linha;
+            default: return std::nullopt;
+            }
+        }
+        // The settled documents: by payment (TipoLiqCC 0), by offset (1), or a blank slot.
+        const bool linha = numeroCampo(QStringLiteral("IdInternoLiqCC")) != 0;
+        const bool liquida = linha && (tipoLinha == 0 || tipoLinha == 1);
+        switch (codigo) {
+        case 1: return linha && tipoLinha == 0;
+        case 6: case 7: case 8: return liquida && moeda == codigo - 6;
+        case 13: return linha && tipoLinha == 1;
+        case 14: return liquida;
+        case 15: return !linha;
+        default: return std::nullopt;
+        }
+    }
+    const double pagina = numeroCampo(QStringLiteral("NumPagDoc")), total = numeroCampo(QStringLiteral("NumTotPag"));
+    const Totais& t = totais(qint32(numeroCampo(QStringLiteral("idDocumentoActual"))));
+    const double desconto = std::abs(t.descDeb - t.descCre), retencao = numeroCampo(QStringLiteral("ValorRetencao"));
+    // The settled-documents receipt's page header also counts a negative amount as present.
+    const bool diferente = !linhas_ && banda == 0;
+    const auto ha = [diferente](double v) { return diferente ? v != 0 : v > 0; };
+    switch (codigo) {
+    case 2: return pagina == 1;
+    case 3: return pagina == total;
+    case 4: return pagina != total;
+    case 5: return ha(desconto);
+    case 6: case 7: case 8: return moeda == codigo - 6;
+    case 9: return ha(retencao);
+    case 10: return ha(t.iva);
+    case 11: return !ha(t.iva);
+    case 12: return !ha(retencao);
+    default: return std::nullopt;
+    }
+}
+
 void arCfgRec::aposFormatar(int banda)
 {
     if (banda != 0) return; // the page header

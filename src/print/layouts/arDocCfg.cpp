@@ -468,7 +468,11 @@ void arDocCfg::formata(int banda)
         const Cls07EditObj& e = *l.e;
         // Copy selection: 0 every copy, 1 the first only, 2 all but the first, 3..6 copy 2..5.
         const int vias = e.inteiro(QStringLiteral("ViasVer"));
-        bool visivel = vias == 0 || (vias == 1 && via == 1) || (vias == 2 && via != 1) || (vias >= 3 && vias <= 6 && via == vias - 1);
+        const int codigo = e.inteiro(QStringLiteral("Visivel"));
+        bool visivel = true;
+        if (codigo > 0 && codigo != 20)
+            if (const std::optional<bool> c = condicaoCodigo(codigo, banda)) visivel = *c;
+        visivel = visivel && (vias == 0 || (vias == 1 && via == 1) || (vias == 2 && via != 1) || (vias >= 3 && vias <= 6 && via == vias - 1));
         if (visivel && e.inteiro(QStringLiteral("Visivel")) == 20) {
             db::Recordset rs = cn_->OpenRecordset(SubstituiMarcas(e.texto(QStringLiteral("cmdSQL")).trimmed()));
             if (!rs.ok()) {
@@ -509,6 +513,56 @@ void arDocCfg::formata(int banda)
     }
     if (banda == Cabecalho) textosLegais(idDe(linha.value(QStringLiteral("idDocumentoActual"))));
     aposFormatar(banda);
+}
+
+double arDocCfg::numeroCampo(const QString& nome) const
+{
+    const QVariant v = rel_->Fields(nome);
+    return v.isNull() ? 0 : DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v)).toDouble();
+}
+
+QString arDocCfg::textoCampo(const QString& nome) const
+{
+    const QVariant v = rel_->Fields(nome);
+    return v.isNull() ? QString() : db::Recordset::textOf(v).trimmed();
+}
+
+std::optional<bool> arDocCfg::condicaoCodigo(int codigo, int banda) const
+{
+    const double pagina = numeroCampo(QStringLiteral("NumPagDoc")), total = numeroCampo(QStringLiteral("NumTotPag"));
+    const double moeda = numeroCampo(QStringLiteral("MoedaDocumento"));
+    if (banda == Detalhe) {
+        // Line kinds, in this order: a filler row of the page, a text line, the shipping cost, a product.
+        const bool vazia = numeroCampo(QStringLiteral("IdLinhaDoc")) == 0;
+        const bool texto = !vazia && numeroCampo(QStringLiteral("IdProduto")) == 0;
+        const bool portes = !vazia && !texto && textoCampo(QStringLiteral("RefProduto")).toUpper() == u"PORTES";
+        const bool produto = !vazia && !texto && !portes;
+        switch (codigo) {
+        case 1: return produto;
+        case 11: case 12: case 13: return produto && moeda == codigo - 11;
+        case 15: return texto;
+        case 16: return portes;
+        case 17: return produto || texto;
+        case 18: return vazia;
+        default: return std::nullopt;
+        }
+    }
+    switch (codigo) {
+    case 2: return pagina == total;
+    case 3: return pagina != total;
+    case 4:
+        return !(textoCampo(QStringLiteral("Localcarga")) + textoCampo(QStringLiteral("LocalDescarga")) + textoCampo(QStringLiteral("MeioExpDocumento")))
+                    .isEmpty();
+    case 5: return !textoCampo(QStringLiteral("Localcarga")).isEmpty();
+    case 6: return !textoCampo(QStringLiteral("LocalDescarga")).isEmpty();
+    case 7: case 8: case 9: case 10:
+        if (banda != Rodape) return std::nullopt;
+        return numeroCampo(QStringLiteral("Iva%1").arg(codigo - 6)) <= 0;
+    case 11: case 12: case 13: return moeda == codigo - 11;
+    case 14: return pagina == 1;
+    case 19: return pagina != 1;
+    default: return std::nullopt;
+    }
 }
 
 QString arDocCfg::Descontos(const QList<QVariant>& percentagens)
