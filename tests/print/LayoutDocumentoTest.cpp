@@ -736,4 +736,34 @@ TEST_P(LayoutDocumentoTest, VisibilityCodesByPageAndLineKind)
     EXPECT_EQ(controlo(), 0);
 }
 
+// A type printed on two rows a line: a line with an associated product takes a detail twice as
+// high, the other lines one row each; without it every line takes one row.
+TEST_P(LayoutDocumentoTest, DoubleRowLinesTakeTwiceTheHeight)
+{
+    venda(6, 3);
+    exec("UPDATE LinhaDocumento SET IdAssLinhaDoc = 1 WHERE IdDocumento = 6 AND NumLinhaDoc = 2");
+    exec("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('DUPLA', 1, 'E1\tAltura=500\nE2\tAltura=300\nE3\tAltura=300\n"
+         "E4\tSeccao=1\tCampoNome=DesProduto\tEsquerda=0\tTopo=0\tLargura=6000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=8')");
+    imprimir().Modelo = QStringLiteral("DUPLA");
+    imprimir().Filtro = QStringLiteral("IdDocumento = 6");
+    imprimir().Tipo = 0;
+    std::shared_ptr<report::Relatorio> visto;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
+    for (int dupla : {1, 0}) {
+        visto.reset();
+        qint16 erro = 0;
+        QString msg;
+        ASSERT_TRUE(imprimir().PreparaImpressao(erro, dupla, msg)) << msg.toStdString();
+        ASSERT_TRUE(visto);
+        double y[3] = {-1, -1, -1};
+        for (const report::ItemPagina& i : visto->page(0).itens)
+            for (int n = 0; n < 3; ++n)
+                if (i.texto == QStringLiteral("Artigo de demonstração %1").arg(n + 1)) y[n] = i.r.top();
+        ASSERT_GT(y[0], 0) << dupla;
+        EXPECT_DOUBLE_EQ(y[1] - y[0], 300) << dupla;
+        EXPECT_DOUBLE_EQ(y[2] - y[1], dupla ? 600 : 300) << dupla;
+    }
+    EXPECT_EQ(controlo(), 0);
+}
+
 KV_ON_BOTH_ENGINES(LayoutDocumentoTest);

@@ -93,6 +93,7 @@ bool arDocCfg::Prepara(QString* erro)
         bandas[b]->Height = e->numero(QStringLiteral("Altura"));
         bandas[b]->CanGrow = false;
     }
+    alturaLinha_ = bandas[1]->Height;
     for (const Cls07EditObj& e : mapa_.Elementos()) {
         if (!e.chave.startsWith(u'E') || e.chave.mid(1).toInt() < 4) continue;
         const int banda = e.inteiro(QStringLiteral("Seccao"));
@@ -461,6 +462,11 @@ void arDocCfg::formata(int banda)
         documentoPagina_.push_back(marca ? id : 0);
         if (marca) porMarcar_.insert(id);
     }
+    // A line with an associated product or measurements took two rows of its page's slots.
+    if (banda == Detalhe && job_)
+        r.Detail().Height = job_->LinhaDupla && (numeroCampo(QStringLiteral("IdAssLinhaDoc")) != 0 || numeroCampo(QStringLiteral("TemMedidas")) != 0)
+                              ? 2 * alturaLinha_
+                              : alturaLinha_;
     const QHash<QString, QVariant>& linha = linhaActual_;
     const int via = linha.value(QStringLiteral("numviadoc")).toInt();
     for (const Ligado& l : ligados_) {

@@ -97,6 +97,7 @@ protected:
     mutable QString falhaSql_; // the first failed query of the run: the run fails
     std::vector<qint32> documentoPagina_;
     qint32 tipoUltimo_ = 0;
+    double alturaLinha_ = 0; // the detail's height in the map
     mutable QHash<qint32, QString> qr_, certificado_;
     QHash<qint32, bool> assinaturaValida_;
     // The labels that take the legal text, and the fixed state, signature and internal-use marks.
