@@ -766,4 +766,19 @@ TEST_P(LayoutDocumentoTest, DoubleRowLinesTakeTwiceTheHeight)
     EXPECT_EQ(controlo(), 0);
 }
 
+// The preview's contents: one entry a page, its levels the document, the copy and the page.
+TEST_P(LayoutDocumentoTest, ContentsNameDocumentCopyAndPage)
+{
+    venda(2, 40);
+    imprimir().nVias = 2;
+    imprimir().Tipo = 0;
+    std::shared_ptr<report::Relatorio> visto;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
+    corre(2, QStringLiteral("indice.pdf"));
+    ASSERT_TRUE(visto);
+    QStringList entradas;
+    for (const report::EntradaIndice& e : visto->TOC()) entradas << e.niveis.join(u'|') + u'@' + QString::number(e.pagina);
+    EXPECT_EQ(entradas, QStringList({"FT A/2|Original|1@1", "FT A/2|Original|2@2", "FT A/2|Duplicado|1@3", "FT A/2|Duplicado|2@4"}));
+}
+
 KV_ON_BOTH_ENGINES(LayoutDocumentoTest);

@@ -449,10 +449,11 @@ void arDocCfg::formata(int banda)
     if (banda == Cabecalho) {
         const qint32 id = idDe(linhaActual_.value(QStringLiteral("idDocumentoActual")));
         if (id > 0) {
-            // Contents: each document, and each of its copies, at its first page.
-            if (linhaActual_.value(QStringLiteral("numpagdoc")).toInt() == 1)
-                r.TOCAdd(r.Fields(QStringLiteral("TxtNumDocumento")).toString().trimmed() + QStringLiteral("\\Via ")
-                         + QString::number(linhaActual_.value(QStringLiteral("numviadoc")).toInt()));
+            // Contents: document, copy and page, one entry a page.
+            QString via = textoCampo(QStringLiteral("DescViaDoc"));
+            if (via.isEmpty()) via = QStringLiteral("Via ") + QString::number(linhaActual_.value(QStringLiteral("numviadoc")).toInt());
+            r.TOCAdd(textoCampo(QStringLiteral("TxtNumDocumento")) + u'\\' + via + u'\\'
+                     + QString::number(linhaActual_.value(QStringLiteral("numpagdoc")).toInt()));
             formatados_.insert(id);
             tipoUltimo_ = qint32(r.Fields(QStringLiteral("IdTipoDoc")).toLongLong());
         }
