@@ -471,4 +471,25 @@ TEST_P(ReciboLayoutTest, VisibilityCodesOfBothLayouts)
     EXPECT_EQ(controlo(), 0);
 }
 
+// The receipt's totals: settled in all counts its settlement discount and the offsets it took
+// part in; a document entered as one amount takes its VAT from its line class.
+TEST_P(ReciboLayoutTest, ReceiptTotalsWithDiscountOffsetAndLineClassVat)
+{
+    exec("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, DebDescLiqCC, CreDescLiqCC) VALUES (1, 4, 0, 0, 4, 0, 2)");
+    exec("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, DebDescLiqCC, CreDescLiqCC) VALUES (2, 4, 5, 1, 0, 0, 0)");
+    exec("INSERT INTO TipoLinhaCC (IdTipoCC, CodTipoCC, DescTipoCC, TxIVATipoCC) VALUES (7, 'SERV', 'Serviços', 23)");
+    exec("UPDATE CCorrente SET IdClasseCC = 7 WHERE IdCC = 4");
+    cn().Exec("UPDATE Modelos SET ConfModelo = ? WHERE CodModelo = 'RCA4'",
+              {QStringLiteral("E1\tAltura=1400\nE2\tAltura=260\nE3\tAltura=300\n"
+                              "E4\tSeccao=0\tEspecial=1\tcmdSQL=$TR\tFormato=0.00\ttexto=Liquidado\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+                              "E5\tSeccao=0\tEspecial=1\tcmdSQL=$DD\tFormato=0.00\ttexto=Desconto\tTopo=300\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+                              "E6\tSeccao=0\tEspecial=1\tcmdSQL=$VI\tFormato=0.00\ttexto=IVA\tTopo=600\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+                              "E7\tSeccao=0\tEspecial=1\tcmdSQL=$VL\tFormato=0.00\ttexto=Liquido\tTopo=900\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9")});
+    const QStringList p = paginasPdf(pdf(10, 4, QStringLiteral("ReciboTotais.pdf")));
+    ASSERT_EQ(p.size(), 1);
+    for (const char* t : {"Liquidado 135,00", "Desconto 2,00", "IVA 23,94", "Liquido 104,06"})
+        EXPECT_TRUE(p[0].contains(QString::fromUtf8(t))) << t << "\n" << p[0].toStdString();
+    EXPECT_EQ(controlo(), 0);
+}
+
 KV_ON_BOTH_ENGINES(ReciboLayoutTest);

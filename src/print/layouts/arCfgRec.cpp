@@ -9,6 +9,7 @@
 #include "documents/TextoQRCode.h"
 #include "documents/clsGrupoIvas.h"
 #include "base/RotinasDocumento.h"
+#include "platform/Currency.h"
 #include "platform/Format.h"
 #include "platform/Val.h"
 #include "print/clsImpCC.h"
@@ -243,8 +244,10 @@ const arCfgRec::Totais& arCfgRec::totais(qint32 id) const
     Totais t;
     t.id = id;
     // A total that cannot be read fails the run: a receipt with a wrong amount never prints.
-    const auto soma = [&](const QString& sql) {
-        db::Recordset rs = cn_->OpenRecordset(sql, {id});
+    const auto soma = [&](const QString& sql, int vezes = 1) {
+        QVariantList ids;
+        for (int i = 0; i < vezes; ++i) ids << id;
+        db::Recordset rs = cn_->OpenRecordset(sql, ids);
         if (!rs.ok()) {
             if (falhaSql_.isEmpty()) falhaSql_ = QStringLiteral("Os totais do documento %1 não puderam ser lidos: %2").arg(id).arg(rs.error());
             rel_->falha(falhaSql_);
@@ -255,9 +258,24 @@ const arCfgRec::Totais& arCfgRec::totais(qint32 id) const
     t.valor = soma(QStringLiteral("SELECT ABS(ValorDebCC - ValorCreCC) FROM CCorrente WHERE IdCC = ?"));
     t.retencao = soma(QStringLiteral("SELECT ValorRetidoCC FROM CCorrente WHERE IdCC = ?"));
     t.iva = soma(QStringLiteral("SELECT SUM(ValorIvaLinhaCC) FROM LinhaCCorrente WHERE IdCC = ?"));
-    t.liquidado = soma(QStringLiteral("SELECT SUM(ValorLiqCC) FROM LiquidaCC WHERE IdCCLiquidador = ?"));
     t.descDeb = soma(QStringLiteral("SELECT SUM(DebDescLiqCC) FROM LiquidaCC WHERE IdCCDesc = ?"));
     t.descCre = soma(QStringLiteral("SELECT SUM(CreDescLiqCC) FROM LiquidaCC WHERE IdCCDesc = ?"));
+    // Settled in all: the document's value, its settlement discount and the offsets it took part in.
+    t.liquidado = t.valor + std::abs(t.descDeb - t.descCre)
+                + soma(QStringLiteral("SELECT SUM(ValorLiqCC) + SUM(ABS(DebDescLiqCC - CreDescLiqCC)) FROM LiquidaCC "
+                                      "WHERE (IdCCLiquidado = ? OR IdCCLiquidador = ?) AND TipoLiqCC = 1"),
+                       2);
+    // A document entered as one amount without lines takes its VAT from its line class.
+    if (!linhas_ && soma(QStringLiteral("SELECT COUNT(CodTipoLinhaCC) FROM LinhaCCorrente WHERE IdCC = ?")) == 0) {
+        const double taxa = soma(QStringLiteral("SELECT TipoLinhaCC.TxIVATipoCC FROM CCorrente LEFT JOIN TipoLinhaCC ON CCorrente.IdClasseCC = TipoLinhaCC.IdTipoCC "
+                                                "WHERE CCorrente.IdCC = ?"));
+        const double credito = soma(QStringLiteral("SELECT ValorCreCC FROM CCorrente WHERE IdCC = ?"));
+        const Currency bruto = platform::duploParaMoeda(credito != 0 ? credito : soma(QStringLiteral("SELECT ValorDebCC FROM CCorrente WHERE IdCC = ?")));
+        // Rounded as the sales amounts are, the way the document's VAT total is worked out elsewhere.
+        const Currency base = DV2004RotinasBase::ConverteMoeda(platform::duploParaMoeda(platform::moedaParaDuplo(bruto) / (taxa / 100.0 + 1.0)), 0,
+                                                               config::configBase().VendasFormato);
+        t.iva = platform::moedaParaDuplo(bruto - base);
+    }
     if (linhas_) {
         clsGrupoIvas resumo;
         Brel2004Rotinas::ResumoIvaDocumentoCC(id, *cn_, resumo, 0);
