@@ -492,4 +492,21 @@ TEST_P(ReciboLayoutTest, ReceiptTotalsWithDiscountOffsetAndLineClassVat)
     EXPECT_EQ(controlo(), 0);
 }
 
+// A receipt in escudos under an escudo base: its value is shown converted and rounded to the
+// cent, the total settled keeps the amount as entered.
+TEST_P(ReciboLayoutTest, EscudoReceiptValueConverted)
+{
+    config::empresa().MoedaBase = 1;
+    exec("UPDATE CCorrente SET MoedaDocumento = 1 WHERE IdCC = 4");
+    cn().Exec("UPDATE Modelos SET ConfModelo = ? WHERE CodModelo = 'RCA4'",
+              {QStringLiteral("E1\tAltura=800\nE2\tAltura=260\nE3\tAltura=300\n"
+                              "E4\tSeccao=0\tEspecial=1\tcmdSQL=$VD\tFormato=0.00\ttexto=Valor\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+                              "E5\tSeccao=0\tEspecial=1\tcmdSQL=$TR\tFormato=0.00\ttexto=Liquidado\tTopo=300\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9")});
+    const QStringList p = paginasPdf(pdf(10, 4, QStringLiteral("ReciboEscudos.pdf")));
+    config::empresa().MoedaBase = 2;
+    ASSERT_EQ(p.size(), 1);
+    for (const char* t : {"Valor 0,64", "Liquidado 128,00"})
+        EXPECT_TRUE(p[0].contains(QString::fromUtf8(t))) << t << "\n" << p[0].toStdString();
+}
+
 KV_ON_BOTH_ENGINES(ReciboLayoutTest);

@@ -16,6 +16,7 @@
 #include "print/report/Controlo.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -265,6 +266,10 @@ const arCfgRec::Totais& arCfgRec::totais(qint32 id) const
                 + soma(QStringLiteral("SELECT SUM(ValorLiqCC) + SUM(ABS(DebDescLiqCC - CreDescLiqCC)) FROM LiquidaCC "
                                       "WHERE (IdCCLiquidado = ? OR IdCCLiquidador = ?) AND TipoLiqCC = 1"),
                        2);
+    // A document in escudos under an escudo base shows its value in euros; the total settled
+    // keeps the amount as entered.
+    if (config::empresa().MoedaBase == 1 && numeroCampo(QStringLiteral("MoedaDocumento")) == 1)
+        t.valor = std::round(t.valor / 200.482 * 100.0) / 100.0;
     // A document entered as one amount without lines takes its VAT from its line class.
     if (!linhas_ && soma(QStringLiteral("SELECT COUNT(CodTipoLinhaCC) FROM LinhaCCorrente WHERE IdCC = ?")) == 0) {
         const double taxa = soma(QStringLiteral("SELECT TipoLinhaCC.TxIVATipoCC FROM CCorrente LEFT JOIN TipoLinhaCC ON CCorrente.IdClasseCC = TipoLinhaCC.IdTipoCC "
