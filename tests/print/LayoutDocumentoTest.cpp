@@ -676,4 +676,109 @@ TEST_P(LayoutDocumentoTest, ElementStylesOnThePage)
     EXPECT_EQ(controlo(), 0);
 }
 
+// Visibility codes of the elements: page codes on the header and footer, line kinds on the
+// detail, VAT groups on the footer, each combined with the copy selection.
+TEST_P(LayoutDocumentoTest, VisibilityCodesByPageAndLineKind)
+{
+    // Five lines at four a page: page 1 a product, a text line, the shipping cost, a product;
+    // page 2 a product and three filler rows.
+    exec(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, SAFT_TxtNo, "
+                        "ATCUD, DataEmiDocumento, NomeCliente, NContribuinteCliente, Facturado, LocalCarga, Iva1, Iva2, TotIli, TotIva, TotDoc, PrintDoc) "
+                        "VALUES (5, %1, 1, 1, 5, 'FT A/5', 'FT A/5', 'DEMOFT01-5', '2026-03-05', 'Consumidor final', '999999990', 1, 'Armazém', 23, 0, "
+                        "10, 2.3, 12.3, 0)")
+             .arg(tipoFT_));
+    const char* linhas[][2] = {{"1", "ART1"}, {"0", "TXT"}, {"1", "portes "}, {"1", "ART4"}, {"1", "ART5"}};
+    for (int n = 0; n < 5; ++n)
+        exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, PvpLinhaDoc, "
+                            "LiquidoLinhaDoc, IvaLinhaDoc) VALUES (5, %1, %2, '%3', 'Linha %1', 1, 2, 2, 23)")
+                 .arg(n + 1)
+                 .arg(QString::fromLatin1(linhas[n][0]), QString::fromLatin1(linhas[n][1])));
+    struct Caso {
+        int seccao, visivel, vias;
+        const char* marca;
+        int pagina1, pagina2; // how many times it prints on each page
+    } casos[] = {
+        {0, 2, 0, "HultimaX", 0, 1},   {0, 3, 0, "HnaoultX", 1, 0},  {0, 14, 0, "HprimeiX", 1, 0}, {0, 19, 0, "HsegundX", 0, 1},
+        {0, 4, 0, "HtranspX", 1, 1},   {0, 5, 0, "HcargaX", 1, 1},   {0, 6, 0, "HdescarX", 0, 0},  {0, 11, 0, "HmoedaoX", 1, 1},
+        {0, 12, 0, "HmoedumX", 0, 0},  {0, 14, 2, "HduplicX", 0, 0}, {0, 7, 0, "HsemivaX", 1, 1},  {0, 1, 0, "HprodutX", 1, 1},
+        {1, 1, 0, "DprodutX", 2, 1},   {1, 15, 0, "DtextoX", 1, 0},  {1, 16, 0, "DportesX", 1, 0}, {1, 17, 0, "DprotexX", 3, 1},
+        {1, 18, 0, "DvaziaX", 0, 3},   {1, 11, 0, "DmoedaoX", 2, 1}, {1, 13, 0, "DmoedoiX", 0, 0}, {1, 2, 0, "DultimaX", 4, 4},
+        {2, 7, 0, "FsemiuX", 0, 0},    {2, 8, 0, "FsemidX", 1, 1},   {2, 2, 0, "FultimaX", 0, 1},  {2, 3, 1, "FnaoultX", 1, 0},
+    };
+    QString conf = QStringLiteral("E1\tAltura=4200\nE2\tAltura=300\nE3\tAltura=2000\n");
+    int n = 4, porSeccao[3] = {};
+    for (const Caso& c : casos) {
+        // Header and footer elements one under the other; detail elements side by side.
+        const int i = porSeccao[c.seccao]++;
+        conf += QStringLiteral("E%1\tSeccao=%2\ttexto=%3\tVisivel=%4\tViasVer=%5\tEsquerda=%6\tTopo=%7\tLargura=%8\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=6\n")
+                    .arg(n++)
+                    .arg(c.seccao)
+                    .arg(QString::fromLatin1(c.marca))
+                    .arg(c.visivel)
+                    .arg(c.vias)
+                    .arg(c.seccao == 1 ? i * 1000 : 0)
+                    .arg(c.seccao == 1 ? 0 : i * 320)
+                    .arg(c.seccao == 1 ? 950 : 4000);
+    }
+    db::Connection& c = cn();
+    ASSERT_GE(c.Execute("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('VISIVEL', 1, ?)", {conf}), 1) << c.lastError().toStdString();
+    imprimir().Modelo = QStringLiteral("VISIVEL");
+    imprimir().nLinhas = 4;
+    const QString pdf = corre(5, QStringLiteral("Visibilidade.pdf"));
+    guardaPdf(pdf);
+    const QStringList p = paginasPdf(pdf);
+    ASSERT_EQ(p.size(), 2) << imprimir().Mensagem.toStdString();
+    for (const Caso& k : casos) {
+        const QString m = QString::fromLatin1(k.marca);
+        EXPECT_EQ(p[0].count(m), k.pagina1) << k.marca << " page 1\n" << p[0].toStdString();
+        EXPECT_EQ(p[1].count(m), k.pagina2) << k.marca << " page 2";
+    }
+    EXPECT_EQ(controlo(), 0);
+}
+
+// A type printed on two rows a line: a line with an associated product takes a detail twice as
+// high, the other lines one row each; without it every line takes one row.
+TEST_P(LayoutDocumentoTest, DoubleRowLinesTakeTwiceTheHeight)
+{
+    venda(6, 3);
+    exec("UPDATE LinhaDocumento SET IdAssLinhaDoc = 1 WHERE IdDocumento = 6 AND NumLinhaDoc = 2");
+    exec("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('DUPLA', 1, 'E1\tAltura=500\nE2\tAltura=300\nE3\tAltura=300\n"
+         "E4\tSeccao=1\tCampoNome=DesProduto\tEsquerda=0\tTopo=0\tLargura=6000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=8')");
+    imprimir().Modelo = QStringLiteral("DUPLA");
+    imprimir().Filtro = QStringLiteral("IdDocumento = 6");
+    imprimir().Tipo = 0;
+    std::shared_ptr<report::Relatorio> visto;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
+    for (int dupla : {1, 0}) {
+        visto.reset();
+        qint16 erro = 0;
+        QString msg;
+        ASSERT_TRUE(imprimir().PreparaImpressao(erro, dupla, msg)) << msg.toStdString();
+        ASSERT_TRUE(visto);
+        double y[3] = {-1, -1, -1};
+        for (const report::ItemPagina& i : visto->page(0).itens)
+            for (int n = 0; n < 3; ++n)
+                if (i.texto == QStringLiteral("Artigo de demonstração %1").arg(n + 1)) y[n] = i.r.top();
+        ASSERT_GT(y[0], 0) << dupla;
+        EXPECT_DOUBLE_EQ(y[1] - y[0], 300) << dupla;
+        EXPECT_DOUBLE_EQ(y[2] - y[1], dupla ? 600 : 300) << dupla;
+    }
+    EXPECT_EQ(controlo(), 0);
+}
+
+// The preview's contents: one entry a page, its levels the document, the copy and the page.
+TEST_P(LayoutDocumentoTest, ContentsNameDocumentCopyAndPage)
+{
+    venda(2, 40);
+    imprimir().nVias = 2;
+    imprimir().Tipo = 0;
+    std::shared_ptr<report::Relatorio> visto;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
+    corre(2, QStringLiteral("indice.pdf"));
+    ASSERT_TRUE(visto);
+    QStringList entradas;
+    for (const report::EntradaIndice& e : visto->TOC()) entradas << e.niveis.join(u'|') + u'@' + QString::number(e.pagina);
+    EXPECT_EQ(entradas, QStringList({"FT A/2|Original|1@1", "FT A/2|Original|2@2", "FT A/2|Duplicado|1@3", "FT A/2|Duplicado|2@4"}));
+}
+
 KV_ON_BOTH_ENGINES(LayoutDocumentoTest);

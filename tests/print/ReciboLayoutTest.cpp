@@ -426,4 +426,87 @@ TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
     EXPECT_GT(g.corre(), 0);
 }
 
+// Visibility codes of the receipt layouts: page codes and amounts on the header and footer (a
+// negative retention counts on the settled-documents receipt's header only), row kinds on the
+// detail of both map types.
+TEST_P(ReciboLayoutTest, VisibilityCodesOfBothLayouts)
+{
+    exec("UPDATE CCorrente SET ValorRetidoCC = -5 WHERE IdCC = 4");
+    struct Caso {
+        int seccao, visivel;
+        const char* marca;
+        int recibo, nota; // times printed on the receipt (3 settled rows, 7 blank slots) and the credit note (1 line, 9 blank)
+    } casos[] = {
+        {0, 2, "HprimX", 1, 1},  {0, 3, "HultX", 1, 1},   {0, 4, "HnultX", 0, 0},  {0, 5, "HdescX", 0, 0},  {0, 6, "HmzeroX", 1, 1},
+        {0, 7, "HmumX", 0, 0},   {0, 9, "HretX", 1, 0},   {0, 10, "HivaX", 0, 1},  {0, 11, "HsivaX", 1, 0}, {0, 12, "HsretX", 0, 1},
+        {2, 9, "FretX", 0, 0},   {2, 12, "FsretX", 1, 1}, {2, 10, "FivaX", 0, 1},  {2, 11, "FsivaX", 1, 0},
+        {1, 1, "DumX", 3, 1},    {1, 13, "DtrezeX", 0, 0}, {1, 14, "DcatorX", 3, 9}, {1, 15, "DquinzeX", 7, 1}, {1, 6, "DseisX", 3, 1},
+        {1, 7, "DseteX", 0, 0},  {1, 2, "DdoisX", 10, 10},
+    };
+    QString conf = QStringLiteral("E1\tAltura=3400\nE2\tAltura=260\nE3\tAltura=1400\n");
+    int n = 4, porSeccao[3] = {};
+    for (const Caso& c : casos) {
+        const int i = porSeccao[c.seccao]++;
+        conf += QStringLiteral("E%1\tSeccao=%2\ttexto=%3\tVisivel=%4\tEsquerda=%5\tTopo=%6\tLargura=%7\tAltura=240\tLetraName=DejaVu Sans\tLetraSize=6\n")
+                    .arg(n++)
+                    .arg(c.seccao)
+                    .arg(QString::fromLatin1(c.marca))
+                    .arg(c.visivel)
+                    .arg(c.seccao == 1 ? i * 1000 : 0)
+                    .arg(c.seccao == 1 ? 0 : i * 300)
+                    .arg(c.seccao == 1 ? 950 : 4000);
+    }
+    cn().Exec("UPDATE Modelos SET ConfModelo = ? WHERE CodModelo IN ('RCA4', 'NCA4')", {conf});
+    struct Doc {
+        int tipo, id;
+        const char* ficheiro;
+        int Caso::*vezes;
+    } docs[] = {{10, 4, "ReciboVisivel.pdf", &Caso::recibo}, {11, 3, "NotaVisivel.pdf", &Caso::nota}};
+    for (const Doc& d : docs) {
+        const QStringList p = paginasPdf(pdf(d.tipo, d.id, QString::fromLatin1(d.ficheiro)));
+        ASSERT_EQ(p.size(), 1) << d.ficheiro;
+        for (const Caso& k : casos)
+            EXPECT_EQ(p[0].count(QString::fromLatin1(k.marca)), k.*d.vezes) << d.ficheiro << " " << k.marca << "\n" << p[0].toStdString();
+    }
+    EXPECT_EQ(controlo(), 0);
+}
+
+// The receipt's totals: settled in all counts its settlement discount and the offsets it took
+// part in; a document entered as one amount takes its VAT from its line class.
+TEST_P(ReciboLayoutTest, ReceiptTotalsWithDiscountOffsetAndLineClassVat)
+{
+    exec("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, DebDescLiqCC, CreDescLiqCC) VALUES (1, 4, 0, 0, 4, 0, 2)");
+    exec("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, DebDescLiqCC, CreDescLiqCC) VALUES (2, 4, 5, 1, 0, 0, 0)");
+    exec("INSERT INTO TipoLinhaCC (IdTipoCC, CodTipoCC, DescTipoCC, TxIVATipoCC) VALUES (7, 'SERV', 'Serviços', 23)");
+    exec("UPDATE CCorrente SET IdClasseCC = 7 WHERE IdCC = 4");
+    cn().Exec("UPDATE Modelos SET ConfModelo = ? WHERE CodModelo = 'RCA4'",
+              {QStringLiteral("E1\tAltura=1400\nE2\tAltura=260\nE3\tAltura=300\n"
+                              "E4\tSeccao=0\tEspecial=1\tcmdSQL=$TR\tFormato=0.00\ttexto=Liquidado\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+                              "E5\tSeccao=0\tEspecial=1\tcmdSQL=$DD\tFormato=0.00\ttexto=Desconto\tTopo=300\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+                              "E6\tSeccao=0\tEspecial=1\tcmdSQL=$VI\tFormato=0.00\ttexto=IVA\tTopo=600\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+                              "E7\tSeccao=0\tEspecial=1\tcmdSQL=$VL\tFormato=0.00\ttexto=Liquido\tTopo=900\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9")});
+    const QStringList p = paginasPdf(pdf(10, 4, QStringLiteral("ReciboTotais.pdf")));
+    ASSERT_EQ(p.size(), 1);
+    for (const char* t : {"Liquidado 135,00", "Desconto 2,00", "IVA 23,94", "Liquido 104,06"})
+        EXPECT_TRUE(p[0].contains(QString::fromUtf8(t))) << t << "\n" << p[0].toStdString();
+    EXPECT_EQ(controlo(), 0);
+}
+
+// A receipt in escudos under an escudo base: its value is shown converted and rounded to the
+// cent, the total settled keeps the amount as entered.
+TEST_P(ReciboLayoutTest, EscudoReceiptValueConverted)
+{
+    config::empresa().MoedaBase = 1;
+    exec("UPDATE CCorrente SET MoedaDocumento = 1 WHERE IdCC = 4");
+    cn().Exec("UPDATE Modelos SET ConfModelo = ? WHERE CodModelo = 'RCA4'",
+              {QStringLiteral("E1\tAltura=800\nE2\tAltura=260\nE3\tAltura=300\n"
+                              "E4\tSeccao=0\tEspecial=1\tcmdSQL=$VD\tFormato=0.00\ttexto=Valor\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
+                              "E5\tSeccao=0\tEspecial=1\tcmdSQL=$TR\tFormato=0.00\ttexto=Liquidado\tTopo=300\tLargura=4000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9")});
+    const QStringList p = paginasPdf(pdf(10, 4, QStringLiteral("ReciboEscudos.pdf")));
+    config::empresa().MoedaBase = 2;
+    ASSERT_EQ(p.size(), 1);
+    for (const char* t : {"Valor 0,64", "Liquidado 128,00"})
+        EXPECT_TRUE(p[0].contains(QString::fromUtf8(t))) << t << "\n" << p[0].toStdString();
+}
+
 KV_ON_BOTH_ENGINES(ReciboLayoutTest);

@@ -9,12 +9,14 @@
 #include "documents/TextoQRCode.h"
 #include "documents/clsGrupoIvas.h"
 #include "base/RotinasDocumento.h"
+#include "platform/Currency.h"
 #include "platform/Format.h"
 #include "platform/Val.h"
 #include "print/clsImpCC.h"
 #include "print/report/Controlo.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -243,8 +245,10 @@ const arCfgRec::Totais& arCfgRec::totais(qint32 id) const
     Totais t;
     t.id = id;
     // A total that cannot be read fails the run: a receipt with a wrong amount never prints.
-    const auto soma = [&](const QString& sql) {
-        db::Recordset rs = cn_->OpenRecordset(sql, {id});
+    const auto soma = [&](const QString& sql, int vezes = 1) {
+        QVariantList ids;
+        for (int i = 0; i < vezes; ++i) ids << id;
+        db::Recordset rs = cn_->OpenRecordset(sql, ids);
         if (!rs.ok()) {
             if (falhaSql_.isEmpty()) falhaSql_ = QStringLiteral("Os totais do documento %1 não puderam ser lidos: %2").arg(id).arg(rs.error());
             rel_->falha(falhaSql_);
@@ -255,9 +259,28 @@ const arCfgRec::Totais& arCfgRec::totais(qint32 id) const
     t.valor = soma(QStringLiteral("SELECT ABS(ValorDebCC - ValorCreCC) FROM CCorrente WHERE IdCC = ?"));
     t.retencao = soma(QStringLiteral("SELECT ValorRetidoCC FROM CCorrente WHERE IdCC = ?"));
     t.iva = soma(QStringLiteral("SELECT SUM(ValorIvaLinhaCC) FROM LinhaCCorrente WHERE IdCC = ?"));
-    t.liquidado = soma(QStringLiteral("SELECT SUM(ValorLiqCC) FROM LiquidaCC WHERE IdCCLiquidador = ?"));
     t.descDeb = soma(QStringLiteral("SELECT SUM(DebDescLiqCC) FROM LiquidaCC WHERE IdCCDesc = ?"));
     t.descCre = soma(QStringLiteral("SELECT SUM(CreDescLiqCC) FROM LiquidaCC WHERE IdCCDesc = ?"));
+    // Settled in all: the document's value, its settlement discount and the offsets it took part in.
+    t.liquidado = t.valor + std::abs(t.descDeb - t.descCre)
+                + soma(QStringLiteral("SELECT SUM(ValorLiqCC) + SUM(ABS(DebDescLiqCC - CreDescLiqCC)) FROM LiquidaCC "
+                                      "WHERE (IdCCLiquidado = ? OR IdCCLiquidador = ?) AND TipoLiqCC = 1"),
+                       2);
+    // A document in escudos under an escudo base shows its value in euros; the total settled
+    // keeps the amount as entered.
+    if (config::empresa().MoedaBase == 1 && numeroCampo(QStringLiteral("MoedaDocumento")) == 1)
+        t.valor = std::round(t.valor / 200.482 * 100.0) / 100.0;
+    // A document entered as one amount without lines takes its VAT from its line class.
+    if (!linhas_ && soma(QStringLiteral("SELECT COUNT(CodTipoLinhaCC) FROM LinhaCCorrente WHERE IdCC = ?")) == 0) {
+        const double taxa = soma(QStringLiteral("SELECT TipoLinhaCC.TxIVATipoCC FROM CCorrente LEFT JOIN TipoLinhaCC ON CCorrente.IdClasseCC = TipoLinhaCC.IdTipoCC "
+                                                "WHERE CCorrente.IdCC = ?"));
+        const double credito = soma(QStringLiteral("SELECT ValorCreCC FROM CCorrente WHERE IdCC = ?"));
+        const Currency bruto = platform::duploParaMoeda(credito != 0 ? credito : soma(QStringLiteral("SELECT ValorDebCC FROM CCorrente WHERE IdCC = ?")));
+        // Rounded as the sales amounts are, the way the document's VAT total is worked out elsewhere.
+        const Currency base = DV2004RotinasBase::ConverteMoeda(platform::duploParaMoeda(platform::moedaParaDuplo(bruto) / (taxa / 100.0 + 1.0)), 0,
+                                                               config::configBase().VendasFormato);
+        t.iva = platform::moedaParaDuplo(bruto - base);
+    }
     if (linhas_) {
         clsGrupoIvas resumo;
         Brel2004Rotinas::ResumoIvaDocumentoCC(id, *cn_, resumo, 0);
@@ -296,6 +319,56 @@ QString arCfgRec::codigoProprio(const QString& codigo, const QString& formato, b
         return {};
     }
     return formato.isEmpty() ? platform::CStr(v) : platform::Format(v, formato);
+}
+
+std::optional<bool> arCfgRec::condicaoCodigo(int codigo, int banda) const
+{
+    const double moeda = numeroCampo(QStringLiteral("MoedaDocumento"));
+    if (banda == 1) {
+        const double tipoLinha = numeroCampo(linhas_ ? QStringLiteral("IdTipoLinhaCC") : QStringLiteral("TipoLiqCC"));
+        if (linhas_) {
+            // The document's own lines: with a line type, without one, or a blank slot.
+            const bool linha = numeroCampo(QStringLiteral("IdLinhaCC")) > 0;
+            const bool comTipo = linha && tipoLinha > 0, semTipo = linha && tipoLinha == 0;
+            switch (codigo) {
+            case 1: return comTipo;
+            case 6: case 7: case 8: return comTipo && moeda == codigo - 6;
+            case 13: return semTipo;
+            case 14: return !linha;
+            case 15: return linha;
+            default: return std::nullopt;
+            }
+        }
+        // The settled documents: by payment (TipoLiqCC 0), by offset (1), or a blank slot.
+        const bool linha = numeroCampo(QStringLiteral("IdInternoLiqCC")) != 0;
+        const bool liquida = linha && (tipoLinha == 0 || tipoLinha == 1);
+        switch (codigo) {
+        case 1: return linha && tipoLinha == 0;
+        case 6: case 7: case 8: return liquida && moeda == codigo - 6;
+        case 13: return linha && tipoLinha == 1;
+        case 14: return liquida;
+        case 15: return !linha;
+        default: return std::nullopt;
+        }
+    }
+    const double pagina = numeroCampo(QStringLiteral("NumPagDoc")), total = numeroCampo(QStringLiteral("NumTotPag"));
+    const Totais& t = totais(qint32(numeroCampo(QStringLiteral("idDocumentoActual"))));
+    const double desconto = std::abs(t.descDeb - t.descCre), retencao = numeroCampo(QStringLiteral("ValorRetencao"));
+    // The settled-documents receipt's page header also counts a negative amount as present.
+    const bool diferente = !linhas_ && banda == 0;
+    const auto ha = [diferente](double v) { return diferente ? v != 0 : v > 0; };
+    switch (codigo) {
+    case 2: return pagina == 1;
+    case 3: return pagina == total;
+    case 4: return pagina != total;
+    case 5: return ha(desconto);
+    case 6: case 7: case 8: return moeda == codigo - 6;
+    case 9: return ha(retencao);
+    case 10: return ha(t.iva);
+    case 11: return !ha(t.iva);
+    case 12: return !ha(retencao);
+    default: return std::nullopt;
+    }
 }
 
 void arCfgRec::aposFormatar(int banda)

@@ -22,6 +22,7 @@ protected:
     bool marcaDocumento(const QHash<QString, QVariant>& linha) const override;
     QString codigoProprio(const QString& codigo, const QString& formato, bool& tratado) const override;
     void aposFormatar(int banda) override;
+    std::optional<bool> condicaoCodigo(int codigo, int banda) const override;
 
 private:
     struct Totais {

@@ -93,6 +93,7 @@ bool arDocCfg::Prepara(QString* erro)
         bandas[b]->Height = e->numero(QStringLiteral("Altura"));
         bandas[b]->CanGrow = false;
     }
+    alturaLinha_ = bandas[1]->Height;
     for (const Cls07EditObj& e : mapa_.Elementos()) {
         if (!e.chave.startsWith(u'E') || e.chave.mid(1).toInt() < 4) continue;
         const int banda = e.inteiro(QStringLiteral("Seccao"));
@@ -448,10 +449,11 @@ void arDocCfg::formata(int banda)
     if (banda == Cabecalho) {
         const qint32 id = idDe(linhaActual_.value(QStringLiteral("idDocumentoActual")));
         if (id > 0) {
-            // Contents: each document, and each of its copies, at its first page.
-            if (linhaActual_.value(QStringLiteral("numpagdoc")).toInt() == 1)
-                r.TOCAdd(r.Fields(QStringLiteral("TxtNumDocumento")).toString().trimmed() + QStringLiteral("\\Via ")
-                         + QString::number(linhaActual_.value(QStringLiteral("numviadoc")).toInt()));
+            // Contents: document, copy and page, one entry a page.
+            QString via = textoCampo(QStringLiteral("DescViaDoc"));
+            if (via.isEmpty()) via = QStringLiteral("Via ") + QString::number(linhaActual_.value(QStringLiteral("numviadoc")).toInt());
+            r.TOCAdd(textoCampo(QStringLiteral("TxtNumDocumento")) + u'\\' + via + u'\\'
+                     + QString::number(linhaActual_.value(QStringLiteral("numpagdoc")).toInt()));
             formatados_.insert(id);
             tipoUltimo_ = qint32(r.Fields(QStringLiteral("IdTipoDoc")).toLongLong());
         }
@@ -461,6 +463,11 @@ void arDocCfg::formata(int banda)
         documentoPagina_.push_back(marca ? id : 0);
         if (marca) porMarcar_.insert(id);
     }
+    // A line with an associated product or measurements took two rows of its page's slots.
+    if (banda == Detalhe && job_)
+        r.Detail().Height = job_->LinhaDupla && (numeroCampo(QStringLiteral("IdAssLinhaDoc")) != 0 || numeroCampo(QStringLiteral("TemMedidas")) != 0)
+                              ? 2 * alturaLinha_
+                              : alturaLinha_;
     const QHash<QString, QVariant>& linha = linhaActual_;
     const int via = linha.value(QStringLiteral("numviadoc")).toInt();
     for (const Ligado& l : ligados_) {
@@ -468,7 +475,11 @@ void arDocCfg::formata(int banda)
         const Cls07EditObj& e = *l.e;
         // Copy selection: 0 every copy, 1 the first only, 2 all but the first, 3..6 copy 2..5.
         const int vias = e.inteiro(QStringLiteral("ViasVer"));
-        bool visivel = vias == 0 || (vias == 1 && via == 1) || (vias == 2 && via != 1) || (vias >= 3 && vias <= 6 && via == vias - 1);
+        const int codigo = e.inteiro(QStringLiteral("Visivel"));
+        bool visivel = true;
+        if (codigo > 0 && codigo != 20)
+            if (const std::optional<bool> c = condicaoCodigo(codigo, banda)) visivel = *c;
+        visivel = visivel && (vias == 0 || (vias == 1 && via == 1) || (vias == 2 && via != 1) || (vias >= 3 && vias <= 6 && via == vias - 1));
         if (visivel && e.inteiro(QStringLiteral("Visivel")) == 20) {
             db::Recordset rs = cn_->OpenRecordset(SubstituiMarcas(e.texto(QStringLiteral("cmdSQL")).trimmed()));
             if (!rs.ok()) {
@@ -509,6 +520,56 @@ void arDocCfg::formata(int banda)
     }
     if (banda == Cabecalho) textosLegais(idDe(linha.value(QStringLiteral("idDocumentoActual"))));
     aposFormatar(banda);
+}
+
+double arDocCfg::numeroCampo(const QString& nome) const
+{
+    const QVariant v = rel_->Fields(nome);
+    return v.isNull() ? 0 : DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v)).toDouble();
+}
+
+QString arDocCfg::textoCampo(const QString& nome) const
+{
+    const QVariant v = rel_->Fields(nome);
+    return v.isNull() ? QString() : db::Recordset::textOf(v).trimmed();
+}
+
+std::optional<bool> arDocCfg::condicaoCodigo(int codigo, int banda) const
+{
+    const double pagina = numeroCampo(QStringLiteral("NumPagDoc")), total = numeroCampo(QStringLiteral("NumTotPag"));
+    const double moeda = numeroCampo(QStringLiteral("MoedaDocumento"));
+    if (banda == Detalhe) {
+        // Line kinds, in this order: a filler row of the page, a text line, the shipping cost, a product.
+        const bool vazia = numeroCampo(QStringLiteral("IdLinhaDoc")) == 0;
+        const bool texto = !vazia && numeroCampo(QStringLiteral("IdProduto")) == 0;
+        const bool portes = !vazia && !texto && textoCampo(QStringLiteral("RefProduto")).toUpper() == u"PORTES";
+        const bool produto = !vazia && !texto && !portes;
+        switch (codigo) {
+        case 1: return produto;
+        case 11: case 12: case 13: return produto && moeda == codigo - 11;
+        case 15: return texto;
+        case 16: return portes;
+        case 17: return produto || texto;
+        case 18: return vazia;
+        default: return std::nullopt;
+        }
+    }
+    switch (codigo) {
+    case 2: return pagina == total;
+    case 3: return pagina != total;
+    case 4:
+        return !(textoCampo(QStringLiteral("Localcarga")) + textoCampo(QStringLiteral("LocalDescarga")) + textoCampo(QStringLiteral("MeioExpDocumento")))
+                    .isEmpty();
+    case 5: return !textoCampo(QStringLiteral("Localcarga")).isEmpty();
+    case 6: return !textoCampo(QStringLiteral("LocalDescarga")).isEmpty();
+    case 7: case 8: case 9: case 10:
+        if (banda != Rodape) return std::nullopt;
+        return numeroCampo(QStringLiteral("Iva%1").arg(codigo - 6)) <= 0;
+    case 11: case 12: case 13: return moeda == codigo - 11;
+    case 14: return pagina == 1;
+    case 19: return pagina != 1;
+    default: return std::nullopt;
+    }
 }
 
 QString arDocCfg::Descontos(const QList<QVariant>& percentagens)

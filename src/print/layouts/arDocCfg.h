@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ClsImprimir;
@@ -62,6 +63,12 @@ protected:
     virtual QString codigoProprio(const QString& codigo, const QString& formato, bool& tratado) const;
     // After the controls of a band are filled for the current row.
     virtual void aposFormatar(int banda) { (void)banda; }
+    // Whether an element with visibility code codigo (1 to 19) shows in band (0 page header,
+    // 1 detail, 2 page footer) for the current row; nullopt when the code sets no condition there.
+    virtual std::optional<bool> condicaoCodigo(int codigo, int banda) const;
+    // The current row's field as a number (0 for an empty or missing one) or as trimmed text.
+    double numeroCampo(const QString& nome) const;
+    QString textoCampo(const QString& nome) const;
     struct Ligado {
         report::Controlo* c;
         const Cls07EditObj* e;
@@ -90,6 +97,7 @@ protected:
     mutable QString falhaSql_; // the first failed query of the run: the run fails
     std::vector<qint32> documentoPagina_;
     qint32 tipoUltimo_ = 0;
+    double alturaLinha_ = 0; // the detail's height in the map
     mutable QHash<qint32, QString> qr_, certificado_;
     QHash<qint32, bool> assinaturaValida_;
     // The labels that take the legal text, and the fixed state, signature and internal-use marks.
