@@ -99,6 +99,26 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     GridDados->setEcraTactil(true);
     gl->addWidget(GridDados, 4, 0, 1, 3);
     gl->setColumnStretch(1, 1);
+    if (!antigo) {
+        // The row buttons under the list: a touch screen moves the list without the toolbar,
+        // which only a supervisor sees. The row change shows that customer in the card.
+        frMovLista = new QWidget(lista);
+        frMovLista->setObjectName(QStringLiteral("frMovLista"));
+        auto* mov = new QHBoxLayout(frMovLista);
+        mov->setContentsMargins(0, 0, 0, 0);
+        mov->setSpacing(0);
+        const char* const setas[] = {"|<", "<", ">", ">|"};
+        const char* const tags[] = {"TOP", "", "DOWN", "BOTTOM"};
+        for (int i = 0; i < 4; ++i) {
+            Botaox[i] = teclaCliente(frMovLista, QString::fromLatin1(setas[i]));
+            Botaox[i]->setTag(QString::fromLatin1(tags[i]));
+            Botaox[i]->setMinimumSize(40, 44);
+            Botaox[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            mov->addWidget(Botaox[i], 1);
+            connect(Botaox[i], &QAbstractButton::clicked, this, [this, i] { MoverLista(i); });
+        }
+        gl->addWidget(frMovLista, 5, 0, 1, 3);
+    }
 
     auto* ficha = new QWidget(this);
     auto* gf = new QVBoxLayout(ficha);

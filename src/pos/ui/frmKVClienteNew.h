@@ -43,8 +43,10 @@ public:
     widgets::BtnEnh* btPesq = nullptr;
     bool PesquisaActiva = false;
     bool SegueLinha = false;
+    // Newer screen, under the list (frMovLista): 0 first, 1 previous, 2 next, 3 last row.
     // Card commands: 4 "Gravar", 5 "Anular", 6 "Novo", 7 "Sair"; older screen: list/card switch in 8.
     widgets::BtnEnh* Botaox[9] = {};
+    QWidget* frMovLista = nullptr;
     QStackedWidget* Paginas = nullptr; // older screen: list (0) or card (1)
     // The on-screen keyboard, shown and hidden by btTeclado; it types into the control that
     // last had the focus.

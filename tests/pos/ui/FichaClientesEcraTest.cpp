@@ -203,6 +203,22 @@ TEST_P(FichaClientesEcraTest, TeclasDaListaEDaFicha)
     EXPECT_EQ(v.Cartao->EcrCodigo->text(), QStringLiteral("C2"));
 }
 
+// The row buttons under the newer screen's list move it without the toolbar; the card follows.
+TEST_P(FichaClientesEcraTest, BotoesDeMovimentoDaLista)
+{
+    frmKVClienteNew w(connectionString());
+    ASSERT_NE(w.frMovLista, nullptr);
+    EXPECT_TRUE(w.TBar->isHidden());
+    const std::pair<int, const char*> passos[] = {{3, "C2"}, {0, "C1"}, {2, "C2"}, {2, "C2"}, {1, "C1"}, {1, "C1"}};
+    for (const auto& [botao, codigo] : passos) {
+        w.Botaox[botao]->click();
+        EXPECT_EQ(w.Cartao->EcrCodigo->text(), QString::fromLatin1(codigo)) << "button " << botao;
+        EXPECT_EQ(w.Cartao->EcrTxt[0]->text(), w.GridDados->TextoCelula(w.GridDados->Row(), QStringLiteral("NomeEntidade")));
+    }
+    EXPECT_FALSE(w.Ficha.DadosAlterados) << "moving fills the card, it changes nothing";
+    frmKVCliente v(connectionString());
+    EXPECT_EQ(v.Botaox[0], nullptr) << "the older screen moves through its toolbar";
+}
 
 // The newer screen's toolbar: hidden at opening; a clerk's click on a title does nothing, a
 // supervisor's shows it and the next hides it; "Fechar" hides it and leaves the screen open.
