@@ -11,6 +11,7 @@
 #include "pos/ui/CartaoCliente.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/ClsCfgBT.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/cls2004Keyboard.h"
@@ -172,6 +173,17 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
         raiz->addWidget(Teclado, 3, 0, 1, 2);
     }
     raiz->setRowStretch(1, 1);
+    if (!antigo) {
+        // The eight touch buttons take the station's button look, caption under the picture,
+        // the pictures chosen by their tags; a look that cannot be applied leaves the plain button.
+        const char* const tags[] = {"GRAVAR", "ANULAR", "NOVO", "SAIR"};
+        for (int i = 4; i < 8; ++i) Botaox[i]->setTag(QString::fromLatin1(tags[i - 4]));
+        auto* lblBt = new QLabel(this);
+        lblBt->setObjectName(QStringLiteral("lblBt"));
+        lblBt->hide();
+        widgets::ClsCfgBT cfg;
+        for (int i = 0; i < 8; ++i) cfg.ConfigurarBTNew(Botaox[i], this, lblBt, 2, -5);
+    }
     RotinasPosto::CoresTeclado(*Teclado, &clsVunkeCfg::instancia().CfgPosto());
     connect(btTeclado, &QAbstractButton::clicked, this, [this] { Teclado->setVisible(Teclado->isHidden()); });
     teclado();

@@ -216,6 +216,14 @@ TEST_P(FichaClientesEcraTest, BotoesDeMovimentoDaLista)
         EXPECT_EQ(w.Cartao->EcrTxt[0]->text(), w.GridDados->TextoCelula(w.GridDados->Row(), QStringLiteral("NomeEntidade")));
     }
     EXPECT_FALSE(w.Ficha.DadosAlterados) << "moving fills the card, it changes nothing";
+    // The station's button look keeps each button's text and gives the pictures' tags.
+    const char* const tags[] = {"TOP", "", "DOWN", "BOTTOM", "GRAVAR", "ANULAR", "NOVO", "SAIR"};
+    const char* const textos[] = {"|<", "<", ">", ">|", "Gravar", "Anular", "Novo", "Sair"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(w.Botaox[i]->Tag(), QString::fromLatin1(tags[i]));
+        const QString texto = w.Botaox[i]->Caption().isEmpty() ? w.Botaox[i]->elementText(widgets::BtnEnh::Valor) : w.Botaox[i]->Caption();
+        EXPECT_EQ(texto, QString::fromLatin1(textos[i]));
+    }
     frmKVCliente v(connectionString());
     EXPECT_EQ(v.Botaox[0], nullptr) << "the older screen moves through its toolbar";
 }
