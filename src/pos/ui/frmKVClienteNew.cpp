@@ -17,6 +17,7 @@
 #include "widgets/cls2004Keyboard.h"
 #include "ui/RotinasPostoCores.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -223,6 +224,7 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     });
 
     GridDados->installEventFilter(this);
+    connect(GridDados, &widgets::GrelhaDV::CabecalhoColunaClick, this, &frmKVClienteNew::OrdenaPeloCabecalho);
     Cartao->EcrCodigo->installEventFilter(this);
     connect(Cartao->btCodigo, &QAbstractButton::clicked, this, &frmKVClienteNew::CodigoPorTeclado);
     Cartao->lblCodigo->installEventFilter(this);
@@ -405,11 +407,33 @@ void frmKVClienteNew::AlternaListaFicha()
 void frmKVClienteNew::keyPressEvent(QKeyEvent* e)
 {
     // Touch screens: Enter moves to the next field outside the list; Escape does not close.
+    // Enter on the card button Escape led to confirms it.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        for (int i = 4; i < 8; ++i)
+            if (Botaox[i] && Botaox[i]->hasFocus() && Botaox[i]->isEnabled()) {
+                Botaox[i]->click();
+                return;
+            }
+    }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !GridDados->hasFocus()) {
         focusNextChild();
         return;
     }
-    if (e->key() == Qt::Key_Escape) return;
+    if (e->key() == Qt::Key_Escape) {
+        TeclaEscape();
+        return;
+    }
+    // F12 on the older screen: between the list and the card, asking before leaving changes.
+    if (e->key() == Qt::Key_F12 && antigo_) {
+        const bool pendente = Ficha.DadosAlterados || Ficha.CodigoDigitado || Ficha.PedidoAlterarCodigo;
+        if (Ficha.FichaVisivel && pendente
+            && RotinasPosto::MostraMsgBox(QStringLiteral("Alterações de dados não estão gravadas. \rDeseja Continuar ?"), 17,
+                                          QStringLiteral("Cliente"))
+                   != 1)
+            return;
+        AlternaListaFicha();
+        return;
+    }
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     if (ctrl && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
         MoverLista(e->key() == Qt::Key_Home ? 0 : 3);
@@ -441,6 +465,46 @@ void frmKVClienteNew::keyPressEvent(QKeyEvent* e)
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void frmKVClienteNew::TeclaEscape()
+{
+    // A typed code not yet looked up is looked up now: that customer, or a new card of it.
+    const bool digitado = !Ficha.PedidoAlterarCodigo && (Ficha.CodigoDigitado || Cartao->EcrCodigo->isModified());
+    const bool pendente = digitado || Ficha.DadosAlterados || Ficha.CodigoDigitado || Ficha.PedidoAlterarCodigo || Ficha.FichaNova;
+    if (!pendente) {
+        Botaox[7]->setFocus();
+        return;
+    }
+    if (digitado) {
+        Cartao->EcrCodigo->setModified(false);
+        Cartao->Recolhe(Ficha);
+        Ficha.CarregaFicha(true);
+        mostraFicha();
+        return;
+    }
+    (Botaox[4]->isEnabled() ? Botaox[4] : Botaox[5])->setFocus();
+}
+
+void frmKVClienteNew::OrdenaPeloCabecalho(int indice)
+{
+    // A grouping column turns its group round; another column becomes the only sort key,
+    // descending after ascending, ascending otherwise.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    widgets::VistaGrelha& d = GridDados->Definicoes();
+    bool agrupada = false;
+    for (widgets::ChaveVista& k : d.ChavesGrupo)
+        if (k.IndiceColuna == indice) {
+            k.Sentido = -k.Sentido;
+            agrupada = true;
+        }
+    if (!agrupada) {
+        const bool ascendente = std::any_of(d.ChavesOrdenacao.begin(), d.ChavesOrdenacao.end(),
+                                            [&](const widgets::ChaveVista& k) { return k.IndiceColuna == indice && k.Sentido > 0; });
+        d.ChavesOrdenacao = {widgets::ChaveVista{indice, ascendente ? -1 : 1}};
+    }
+    GridDados->Aplica();
+    QApplication::restoreOverrideCursor();
 }
 
 void frmKVClienteNew::MoverLista(int como)

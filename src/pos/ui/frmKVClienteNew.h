@@ -66,6 +66,11 @@ public:
     void AlternaListaFicha();
     void EstadoPesquisa();
 
+    // Escape never closes: a typed code is looked up; a card with changes puts the focus on
+    // "Gravar" (or "Anular" when it cannot be saved), a clean one on "Sair".
+    void TeclaEscape();
+    // A title click: the column sorts (turned round on each click), a grouping column turns its group.
+    void OrdenaPeloCabecalho(int indice);
     // The list moves of the keys: 0 first, 1 previous, 2 next, 3 last row.
     void MoverLista(int como);
 

@@ -228,6 +228,71 @@ TEST_P(FichaClientesEcraTest, BotoesDeMovimentoDaLista)
     EXPECT_EQ(v.Botaox[0], nullptr) << "the older screen moves through its toolbar";
 }
 
+// Escape never closes: on a clean card it leads to "Sair", with changes to "Gravar", which
+// Enter confirms; a typed code is looked up. A title click sorts the list, turned round on the
+// next. F12 on the older screen switches between list and card, asking before dropping changes.
+TEST_P(FichaClientesEcraTest, EscapeTitulosDaListaEF12)
+{
+    frmKVClienteNew w(connectionString());
+    w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    w.Cartao->EcrTxt[2]->setFocus();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.Botaox[7]);
+    w.Cartao->EcrTxt[2]->setFocus();
+    QTest::keyClicks(w.Cartao->EcrTxt[2], QStringLiteral("Braga"));
+    ASSERT_TRUE(w.Ficha.DadosAlterados);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), w.Botaox[4]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(valor(QStringLiteral("SELECT LocaEntidade FROM Cliente WHERE CodEntidade = 'C1'")), QStringLiteral("Braga")) << "Enter confirms Gravar";
+    EXPECT_TRUE(w.isVisible());
+    // A typed code: Escape looks it up.
+    w.Cartao->EcrCodigo->setFocus();
+    w.Cartao->EcrCodigo->selectAll();
+    QTest::keyClicks(w.Cartao->EcrCodigo, QStringLiteral("C2"));
+    QTest::keyClick(w.Cartao->EcrCodigo, Qt::Key_Escape);
+    EXPECT_EQ(w.Cartao->EcrTxt[0]->text(), QStringLiteral("Café Ouro, Lda"));
+    EXPECT_FALSE(w.Ficha.DadosAlterados);
+
+    // Title clicks: the code (sorted ascending at opening) turns descending; the name sorts
+    // ascending, then descending.
+    auto primeiro = [&] { return w.GridDados->TextoCelula(0, QStringLiteral("CodEntidade")); };
+    ASSERT_EQ(primeiro(), QStringLiteral("C1"));
+    emit w.GridDados->CabecalhoColunaClick(w.GridDados->Coluna(QStringLiteral("CodEntidade"))->Indice);
+    EXPECT_EQ(primeiro(), QStringLiteral("C2"));
+    exec(QStringLiteral("INSERT INTO Cliente (CodEntidade, NomeEntidade, IdPais) VALUES ('C0', 'Zeferino', 0)"));
+    w.CarregaLista(false);
+    const int nome = w.GridDados->Coluna(QStringLiteral("NomeEntidade"))->Indice;
+    emit w.GridDados->CabecalhoColunaClick(nome);
+    EXPECT_EQ(primeiro(), QStringLiteral("C2")) << "Café before Maria and Zeferino";
+    emit w.GridDados->CabecalhoColunaClick(nome);
+    EXPECT_EQ(primeiro(), QStringLiteral("C0"));
+    emit w.GridDados->CabecalhoColunaClick(nome);
+    EXPECT_EQ(primeiro(), QStringLiteral("C2"));
+
+    // The older screen's F12.
+    frmKVCliente v(connectionString());
+    v.show();
+    ASSERT_EQ(v.Paginas->currentIndex(), 0);
+    QTest::keyClick(&v, Qt::Key_F12);
+    EXPECT_EQ(v.Paginas->currentIndex(), 1);
+    v.Cartao->EcrTxt[2]->setText(QStringLiteral("Porto"));
+    emit v.Cartao->Alterado();
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(2);
+    QTest::keyClick(&v, Qt::Key_F12);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Alterações de dados não estão gravadas. \rDeseja Continuar ?")});
+    EXPECT_EQ(v.Paginas->currentIndex(), 1) << "Cancel keeps the card and its change";
+    EXPECT_EQ(v.Cartao->EcrTxt[2]->text(), QStringLiteral("Porto"));
+    kvtest::dialogs().answer(1);
+    QTest::keyClick(&v, Qt::Key_F12);
+    EXPECT_EQ(v.Paginas->currentIndex(), 0);
+}
+
 // The newer screen's toolbar: hidden at opening; a clerk's click on a title does nothing, a
 // supervisor's shows it and the next hides it; "Fechar" hides it and leaves the screen open.
 // The keys move and reload the list; the menu's entries open their dialogs on the list.
