@@ -69,6 +69,8 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     auto* raiz = new QGridLayout(this);
     raiz->setContentsMargins(6, 6, 6, 6);
     auto* lista = new QWidget(this);
+    lista->setObjectName(QStringLiteral("FrGrid"));
+    FrGrid = lista;
     auto* gl = new QGridLayout(lista);
     gl->setContentsMargins(0, 0, 0, 0);
     lblTitulo[0] = new QLabel(QStringLiteral("LISTA DE CLIENTES"), lista);
@@ -204,7 +206,14 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
         AdoFicha->Close();
         accept();
     });
-    connect(Cartao, &CartaoCliente::Alterado, this, [this] { Ficha.DadosAlterados = true; Botaox[4]->setEnabled(true); });
+    connect(Cartao, &CartaoCliente::Alterado, this, [this] {
+        // The first edit of a stored customer: the changed mode. A code being typed is looked
+        // up when its box is left, and a new card is already being filled in.
+        const bool primeira = !Ficha.DadosAlterados;
+        Ficha.DadosAlterados = true;
+        if (primeira && !Ficha.FichaNova && !Ficha.PedidoAlterarCodigo && !Cartao->EcrCodigo->isModified()) DefineModo(1);
+        else Botaox[4]->setEnabled(true);
+    });
     connect(Cartao, &CartaoCliente::RGPDMudou, this, &frmKVClienteNew::AplicaRGPD);
     connect(GridDados, &widgets::GrelhaDV::LinhaMudou, this, [this](int, int) {
         if (SegueLinha && !antigo_) MostraLinhaActual();
@@ -342,7 +351,7 @@ void frmKVClienteNew::mostraFicha()
         Cartao->chkComercial->setEnabled(pode);
         if (!pode) Cartao->chkComercial->setChecked(false);
     }
-    AplicaRGPD();
+    DefineModo(Ficha.FichaNova ? 6 : 3);
     Botaox[4]->setEnabled(Ficha.DadosAlterados || Ficha.FichaNova);
     Cartao->EventosActivos = true;
 }
@@ -465,6 +474,24 @@ void frmKVClienteNew::keyPressEvent(QKeyEvent* e)
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void frmKVClienteNew::DefineModo(int m)
+{
+    if (m != Modo) {
+        // 1 changed, 2 code change, 3 shown, 6 a new card being filled in.
+        Botaox[4]->setEnabled(m == 1 || m == 2 || m == 6);
+        Botaox[5]->setEnabled(m != 3);
+        Botaox[6]->setEnabled(m == 3);
+        Botaox[7]->setEnabled(true);
+        if (QToolButton* t = Teclas.value(QStringLiteral("SAIR"))) t->setEnabled(true);
+        if (m == 1) Cartao->EcrCodigo->setEnabled(false);
+        else if (m != 2) Cartao->EcrCodigo->setEnabled(true);
+    }
+    AplicaRGPD();
+    // The list beside the card cannot take another customer while this one has changes.
+    if (FrGrid && !antigo_) FrGrid->setEnabled(m != 1 && m != 2);
+    Modo = m;
 }
 
 void frmKVClienteNew::TeclaEscape()

@@ -69,6 +69,12 @@ public:
     // Escape never closes: a typed code is looked up; a card with changes puts the focus on
     // "Gravar" (or "Anular" when it cannot be saved), a clean one on "Sair".
     void TeclaEscape();
+    // The card's mode: 1 a stored customer changed, 2 its code change asked, 3 shown
+    // unchanged, 6 a new card. It sets the card buttons and the code box; in the newer screen
+    // the list is disabled in modes 1 and 2, so another row cannot drop the changes.
+    void DefineModo(int m);
+    int Modo = -1;
+    QWidget* FrGrid = nullptr;
     // A title click: the column sorts (turned round on each click), a grouping column turns its group.
     void OrdenaPeloCabecalho(int indice);
     // The list moves of the keys: 0 first, 1 previous, 2 next, 3 last row.

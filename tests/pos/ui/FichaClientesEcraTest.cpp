@@ -228,6 +228,46 @@ TEST_P(FichaClientesEcraTest, BotoesDeMovimentoDaLista)
     EXPECT_EQ(v.Botaox[0], nullptr) << "the older screen moves through its toolbar";
 }
 
+// The card's modes set its buttons; while a stored customer has changes (or a code change
+// is asked) the newer screen's list cannot be used, so another row cannot drop them.
+TEST_P(FichaClientesEcraTest, ModosDaFichaEListaCoberta)
+{
+    frmKVClienteNew w(connectionString());
+    w.show();
+    struct Estado { int modo; bool gravar, anular, novo, codigo, lista; };
+    auto confere = [&](const Estado& e, const char* onde) {
+        EXPECT_EQ(w.Modo, e.modo) << onde;
+        EXPECT_EQ(w.Botaox[4]->isEnabled(), e.gravar) << onde;
+        EXPECT_EQ(w.Botaox[5]->isEnabled(), e.anular) << onde;
+        EXPECT_EQ(w.Botaox[6]->isEnabled(), e.novo) << onde;
+        EXPECT_TRUE(w.Botaox[7]->isEnabled()) << onde;
+        EXPECT_EQ(w.Cartao->EcrCodigo->isEnabled(), e.codigo) << onde;
+        EXPECT_EQ(w.FrGrid->isEnabled(), e.lista) << onde;
+    };
+    const Estado mostrado{3, false, false, true, true, true};
+    confere(mostrado, "shown");
+    w.Cartao->EcrTxt[2]->setFocus();
+    QTest::keyClicks(w.Cartao->EcrTxt[2], QStringLiteral("Braga"));
+    confere({1, true, true, false, false, false}, "changed");
+    kvtest::gravaEcra(&w, QStringLiteral("frmKVClienteNew_alterada"));
+    w.Botaox[5]->click();
+    confere(mostrado, "cancelled");
+    EXPECT_TRUE(w.Cartao->EcrTxt[2]->text().isEmpty()) << "the change dropped";
+    QTest::mouseClick(w.Cartao->lblCodigo, Qt::LeftButton);
+    confere({2, true, true, false, true, false}, "code change");
+    w.Botaox[5]->click();
+    confere(mostrado, "code change cancelled");
+    w.Botaox[6]->click();
+    confere({6, true, true, false, true, true}, "new card");
+    // Typing a code on a stored customer keeps its box open until it is looked up.
+    w.SegueLinha = true;
+    w.MoverLista(3);
+    confere(mostrado, "back on the list");
+    w.Cartao->EcrCodigo->setFocus();
+    QTest::keyClicks(w.Cartao->EcrCodigo, QStringLiteral("2"));
+    EXPECT_TRUE(w.Cartao->EcrCodigo->isEnabled());
+}
+
 // Escape never closes: on a clean card it leads to "Sair", with changes to "Gravar", which
 // Enter confirms; a typed code is looked up. A title click sorts the list, turned round on the
 // next. F12 on the older screen switches between list and card, asking before dropping changes.
