@@ -211,8 +211,15 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
         // up when its box is left, and a new card is already being filled in.
         const bool primeira = !Ficha.DadosAlterados;
         Ficha.DadosAlterados = true;
-        if (primeira && !Ficha.FichaNova && !Ficha.PedidoAlterarCodigo && !Cartao->EcrCodigo->isModified()) DefineModo(1);
-        else Botaox[4]->setEnabled(true);
+        const bool comum = !Ficha.FichaNova && !Ficha.PedidoAlterarCodigo;
+        if (comum && Cartao->EcrCodigo->isModified()) {
+            // Another code typed over a stored customer: nothing acts until it is looked up.
+            if (Modo != 1) DefineModo(5);
+        } else if (primeira && comum) {
+            DefineModo(1);
+        } else {
+            Botaox[4]->setEnabled(true);
+        }
     });
     connect(Cartao, &CartaoCliente::RGPDMudou, this, &frmKVClienteNew::AplicaRGPD);
     connect(GridDados, &widgets::GrelhaDV::LinhaMudou, this, [this](int, int) {
@@ -479,9 +486,9 @@ void frmKVClienteNew::keyPressEvent(QKeyEvent* e)
 void frmKVClienteNew::DefineModo(int m)
 {
     if (m != Modo) {
-        // 1 changed, 2 code change, 3 shown, 6 a new card being filled in.
+        // 1 changed, 2 code change, 3 shown, 5 a code typed, 6 a new card being filled in.
         Botaox[4]->setEnabled(m == 1 || m == 2 || m == 6);
-        Botaox[5]->setEnabled(m != 3);
+        Botaox[5]->setEnabled(m != 3 && m != 5);
         Botaox[6]->setEnabled(m == 3);
         Botaox[7]->setEnabled(true);
         if (QToolButton* t = Teclas.value(QStringLiteral("SAIR"))) t->setEnabled(true);
@@ -490,7 +497,7 @@ void frmKVClienteNew::DefineModo(int m)
     }
     AplicaRGPD();
     // The list beside the card cannot take another customer while this one has changes.
-    if (FrGrid && !antigo_) FrGrid->setEnabled(m != 1 && m != 2);
+    if (FrGrid && !antigo_) FrGrid->setEnabled(m != 1 && m != 2 && m != 5);
     Modo = m;
 }
 

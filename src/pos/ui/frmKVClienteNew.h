@@ -70,8 +70,9 @@ public:
     // "Gravar" (or "Anular" when it cannot be saved), a clean one on "Sair".
     void TeclaEscape();
     // The card's mode: 1 a stored customer changed, 2 its code change asked, 3 shown
-    // unchanged, 6 a new card. It sets the card buttons and the code box; in the newer screen
-    // the list is disabled in modes 1 and 2, so another row cannot drop the changes.
+    // unchanged, 5 another code typed and not yet looked up, 6 a new card. It sets the card
+    // buttons and the code box; in the newer screen the list is disabled in modes 1, 2 and 5,
+    // so another row cannot drop the changes.
     void DefineModo(int m);
     int Modo = -1;
     QWidget* FrGrid = nullptr;

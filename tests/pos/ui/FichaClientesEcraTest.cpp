@@ -264,8 +264,13 @@ TEST_P(FichaClientesEcraTest, ModosDaFichaEListaCoberta)
     w.MoverLista(3);
     confere(mostrado, "back on the list");
     w.Cartao->EcrCodigo->setFocus();
+    w.Cartao->EcrCodigo->end(false);
     QTest::keyClicks(w.Cartao->EcrCodigo, QStringLiteral("2"));
-    EXPECT_TRUE(w.Cartao->EcrCodigo->isEnabled());
+    confere({5, false, false, false, true, false}, "code typed");
+    QTest::keyClick(w.Cartao->EcrCodigo, Qt::Key_Return);
+    EXPECT_TRUE(w.Ficha.FichaNova) << "C22 is stored nowhere";
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C22"));
+    confere({6, true, true, false, true, true}, "typed code not found");
 }
 
 // Escape never closes: on a clean card it leads to "Sair", with changes to "Gravar", which
