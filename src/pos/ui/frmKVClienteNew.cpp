@@ -326,6 +326,25 @@ void frmKVClienteNew::CarregaLista(bool aplicarVista)
         Vistas.setStringLayout(GridDados->LayoutTexto());
     }
     SegueLinha = true;
+    BarraListaFicha(Ficha.FichaVisivel);
+}
+
+void frmKVClienteNew::BarraListaFicha(bool ficha)
+{
+    if (!antigo_) return;
+    const bool linhas = GridDados->LinhasCount() > 0;
+    auto poe = [this](const char* k, bool v) {
+        if (QToolButton* t = Teclas.value(QString::fromLatin1(k))) t->setEnabled(v);
+    };
+    poe("LISTAR", ficha);
+    poe("REFRESCAR", !ficha);
+    for (const char* k : {"OPGRELHA", "PREVIEW", "IMPRIMIR", "LAYOUT"}) poe(k, !ficha && linhas);
+    for (const char* k : {"MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM"}) poe(k, linhas);
+    if (!ficha) {
+        poe("GRAVAR", false);
+        poe("ANULAR", false);
+        poe("NOVO", true);
+    }
 }
 
 void frmKVClienteNew::PosicionaLista()
@@ -418,6 +437,11 @@ void frmKVClienteNew::AlternaListaFicha()
         Botaox[8]->setCaption(QStringLiteral("Ficha"));
     }
     Ficha.FichaVisivel = Paginas->currentIndex() == 1;
+    if (Ficha.FichaVisivel) {
+        for (auto [k, b] : {std::pair{"GRAVAR", 4}, {"ANULAR", 5}, {"NOVO", 6}})
+            if (QToolButton* t = Teclas.value(QString::fromLatin1(k))) t->setEnabled(Botaox[b]->isEnabled());
+    }
+    BarraListaFicha(Ficha.FichaVisivel);
 }
 
 void frmKVClienteNew::keyPressEvent(QKeyEvent* e)
@@ -492,10 +516,14 @@ void frmKVClienteNew::DefineModo(int m)
         Botaox[6]->setEnabled(m == 3);
         Botaox[7]->setEnabled(true);
         if (QToolButton* t = Teclas.value(QStringLiteral("SAIR"))) t->setEnabled(true);
+        // The older screen's keys of the same commands follow its buttons.
+        for (auto [k, b] : {std::pair{"GRAVAR", 4}, {"ANULAR", 5}, {"NOVO", 6}})
+            if (QToolButton* t = Teclas.value(QString::fromLatin1(k))) t->setEnabled(Botaox[b]->isEnabled());
         if (m == 1) Cartao->EcrCodigo->setEnabled(false);
         else if (m != 2) Cartao->EcrCodigo->setEnabled(true);
     }
     AplicaRGPD();
+    if (m == 3) BarraListaFicha(Ficha.FichaVisivel);
     // The list beside the card cannot take another customer while this one has changes.
     if (FrGrid && !antigo_) FrGrid->setEnabled(m != 1 && m != 2 && m != 5);
     Modo = m;

@@ -74,6 +74,9 @@ public:
     // buttons and the code box; in the newer screen the list is disabled in modes 1, 2 and 5,
     // so another row cannot drop the changes.
     void DefineModo(int m);
+    // The older screen's toolbar for the card side or the list side (the keys of the grid
+    // only with rows). "FICHA" stays on: it leaves the card for the list without a question.
+    void BarraListaFicha(bool ficha);
     int Modo = -1;
     QWidget* FrGrid = nullptr;
     // A title click: the column sorts (turned round on each click), a grouping column turns its group.

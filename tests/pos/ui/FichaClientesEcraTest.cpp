@@ -336,6 +336,25 @@ TEST_P(FichaClientesEcraTest, EscapeTitulosDaListaEF12)
     kvtest::dialogs().answer(1);
     QTest::keyClick(&v, Qt::Key_F12);
     EXPECT_EQ(v.Paginas->currentIndex(), 0);
+
+    // The older screen's keys for each side; an empty list leaves its grid keys off.
+    auto ligadas = [&] {
+        QStringList l;
+        for (const char* k : {"GRAVAR", "ANULAR", "NOVO", "FICHA", "LISTAR", "REFRESCAR", "OPGRELHA", "LAYOUT", "MOVETOP"})
+            if (v.Teclas[QString::fromLatin1(k)]->isEnabled()) l << QString::fromLatin1(k);
+        return l.join(u' ');
+    };
+    EXPECT_EQ(ligadas(), QStringLiteral("NOVO FICHA REFRESCAR OPGRELHA LAYOUT MOVETOP"));
+    QTest::keyClick(&v, Qt::Key_F12);
+    EXPECT_EQ(ligadas(), QStringLiteral("NOVO FICHA LISTAR MOVETOP"));
+    v.Cartao->EcrTxt[2]->setFocus();
+    QTest::keyClicks(v.Cartao->EcrTxt[2], QStringLiteral("x"));
+    EXPECT_EQ(ligadas(), QStringLiteral("GRAVAR ANULAR FICHA LISTAR MOVETOP"));
+    v.Botaox[5]->click();
+    QTest::keyClick(&v, Qt::Key_F12);
+    exec(QStringLiteral("DELETE FROM Cliente"));
+    v.Teclas[QStringLiteral("REFRESCAR")]->click();
+    EXPECT_EQ(ligadas(), QStringLiteral("NOVO FICHA REFRESCAR"));
 }
 
 // The newer screen's toolbar: hidden at opening; a clerk's click on a title does nothing, a
