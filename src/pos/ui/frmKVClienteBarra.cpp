@@ -312,6 +312,7 @@ void frmKVClienteNew::PedeAlterarCodigo()
 {
     if (Ficha.FichaNova || Ficha.DadosAlterados || Ficha.IdEntidadeFicha <= 0 || Ficha.PedidoAlterarCodigo) return;
     Ficha.PedidoAlterarCodigo = true;
+    DefineModo(2); // before the fields are locked: the mode's consent rule would free them
     for (QWidget* w : Cartao->findChildren<QWidget*>()) {
         const bool campo = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w)
                         || qobject_cast<QAbstractSpinBox*>(w);
@@ -321,8 +322,6 @@ void frmKVClienteNew::PedeAlterarCodigo()
         w->setEnabled(false);
         bloqueados_ << w;
     }
-    Botaox[4]->setEnabled(true);
-    Botaox[5]->setEnabled(true);
     Cartao->EcrCodigo->setFocus();
     Cartao->EcrCodigo->selectAll();
 }

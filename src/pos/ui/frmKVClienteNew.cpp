@@ -11,11 +11,13 @@
 #include "pos/ui/CartaoCliente.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/ClsCfgBT.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/cls2004Keyboard.h"
 #include "ui/RotinasPostoCores.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -67,6 +69,8 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     auto* raiz = new QGridLayout(this);
     raiz->setContentsMargins(6, 6, 6, 6);
     auto* lista = new QWidget(this);
+    lista->setObjectName(QStringLiteral("FrGrid"));
+    FrGrid = lista;
     auto* gl = new QGridLayout(lista);
     gl->setContentsMargins(0, 0, 0, 0);
     lblTitulo[0] = new QLabel(QStringLiteral("LISTA DE CLIENTES"), lista);
@@ -99,6 +103,26 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     GridDados->setEcraTactil(true);
     gl->addWidget(GridDados, 4, 0, 1, 3);
     gl->setColumnStretch(1, 1);
+    if (!antigo) {
+        // The row buttons under the list: a touch screen moves the list without the toolbar,
+        // which only a supervisor sees. The row change shows that customer in the card.
+        frMovLista = new QWidget(lista);
+        frMovLista->setObjectName(QStringLiteral("frMovLista"));
+        auto* mov = new QHBoxLayout(frMovLista);
+        mov->setContentsMargins(0, 0, 0, 0);
+        mov->setSpacing(0);
+        const char* const setas[] = {"|<", "<", ">", ">|"};
+        const char* const tags[] = {"TOP", "", "DOWN", "BOTTOM"};
+        for (int i = 0; i < 4; ++i) {
+            Botaox[i] = teclaCliente(frMovLista, QString::fromLatin1(setas[i]));
+            Botaox[i]->setTag(QString::fromLatin1(tags[i]));
+            Botaox[i]->setMinimumSize(40, 44);
+            Botaox[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            mov->addWidget(Botaox[i], 1);
+            connect(Botaox[i], &QAbstractButton::clicked, this, [this, i] { MoverLista(i); });
+        }
+        gl->addWidget(frMovLista, 5, 0, 1, 3);
+    }
 
     auto* ficha = new QWidget(this);
     auto* gf = new QVBoxLayout(ficha);
@@ -152,6 +176,17 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
         raiz->addWidget(Teclado, 3, 0, 1, 2);
     }
     raiz->setRowStretch(1, 1);
+    if (!antigo) {
+        // The eight touch buttons take the station's button look, caption under the picture,
+        // the pictures chosen by their tags; a look that cannot be applied leaves the plain button.
+        const char* const tags[] = {"GRAVAR", "ANULAR", "NOVO", "SAIR"};
+        for (int i = 4; i < 8; ++i) Botaox[i]->setTag(QString::fromLatin1(tags[i - 4]));
+        auto* lblBt = new QLabel(this);
+        lblBt->setObjectName(QStringLiteral("lblBt"));
+        lblBt->hide();
+        widgets::ClsCfgBT cfg;
+        for (int i = 0; i < 8; ++i) cfg.ConfigurarBTNew(Botaox[i], this, lblBt, 2, -5);
+    }
     RotinasPosto::CoresTeclado(*Teclado, &clsVunkeCfg::instancia().CfgPosto());
     connect(btTeclado, &QAbstractButton::clicked, this, [this] { Teclado->setVisible(Teclado->isHidden()); });
     teclado();
@@ -171,7 +206,21 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
         AdoFicha->Close();
         accept();
     });
-    connect(Cartao, &CartaoCliente::Alterado, this, [this] { Ficha.DadosAlterados = true; Botaox[4]->setEnabled(true); });
+    connect(Cartao, &CartaoCliente::Alterado, this, [this] {
+        // The first edit of a stored customer: the changed mode. A code being typed is looked
+        // up when its box is left, and a new card is already being filled in.
+        const bool primeira = !Ficha.DadosAlterados;
+        Ficha.DadosAlterados = true;
+        const bool comum = !Ficha.FichaNova && !Ficha.PedidoAlterarCodigo;
+        if (comum && Cartao->EcrCodigo->isModified()) {
+            // Another code typed over a stored customer: nothing acts until it is looked up.
+            if (Modo != 1) DefineModo(5);
+        } else if (primeira && comum) {
+            DefineModo(1);
+        } else {
+            Botaox[4]->setEnabled(true);
+        }
+    });
     connect(Cartao, &CartaoCliente::RGPDMudou, this, &frmKVClienteNew::AplicaRGPD);
     connect(GridDados, &widgets::GrelhaDV::LinhaMudou, this, [this](int, int) {
         if (SegueLinha && !antigo_) MostraLinhaActual();
@@ -191,6 +240,7 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     });
 
     GridDados->installEventFilter(this);
+    connect(GridDados, &widgets::GrelhaDV::CabecalhoColunaClick, this, &frmKVClienteNew::OrdenaPeloCabecalho);
     Cartao->EcrCodigo->installEventFilter(this);
     connect(Cartao->btCodigo, &QAbstractButton::clicked, this, &frmKVClienteNew::CodigoPorTeclado);
     Cartao->lblCodigo->installEventFilter(this);
@@ -276,6 +326,25 @@ void frmKVClienteNew::CarregaLista(bool aplicarVista)
         Vistas.setStringLayout(GridDados->LayoutTexto());
     }
     SegueLinha = true;
+    BarraListaFicha(Ficha.FichaVisivel);
+}
+
+void frmKVClienteNew::BarraListaFicha(bool ficha)
+{
+    if (!antigo_) return;
+    const bool linhas = GridDados->LinhasCount() > 0;
+    auto poe = [this](const char* k, bool v) {
+        if (QToolButton* t = Teclas.value(QString::fromLatin1(k))) t->setEnabled(v);
+    };
+    poe("LISTAR", ficha);
+    poe("REFRESCAR", !ficha);
+    for (const char* k : {"OPGRELHA", "PREVIEW", "IMPRIMIR", "LAYOUT"}) poe(k, !ficha && linhas);
+    for (const char* k : {"MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM"}) poe(k, linhas);
+    if (!ficha) {
+        poe("GRAVAR", false);
+        poe("ANULAR", false);
+        poe("NOVO", true);
+    }
 }
 
 void frmKVClienteNew::PosicionaLista()
@@ -308,7 +377,7 @@ void frmKVClienteNew::mostraFicha()
         Cartao->chkComercial->setEnabled(pode);
         if (!pode) Cartao->chkComercial->setChecked(false);
     }
-    AplicaRGPD();
+    DefineModo(Ficha.FichaNova ? 6 : 3);
     Botaox[4]->setEnabled(Ficha.DadosAlterados || Ficha.FichaNova);
     Cartao->EventosActivos = true;
 }
@@ -368,16 +437,43 @@ void frmKVClienteNew::AlternaListaFicha()
         Botaox[8]->setCaption(QStringLiteral("Ficha"));
     }
     Ficha.FichaVisivel = Paginas->currentIndex() == 1;
+    if (Ficha.FichaVisivel) {
+        for (auto [k, b] : {std::pair{"GRAVAR", 4}, {"ANULAR", 5}, {"NOVO", 6}})
+            if (QToolButton* t = Teclas.value(QString::fromLatin1(k))) t->setEnabled(Botaox[b]->isEnabled());
+    }
+    BarraListaFicha(Ficha.FichaVisivel);
 }
 
 void frmKVClienteNew::keyPressEvent(QKeyEvent* e)
 {
     // Touch screens: Enter moves to the next field outside the list; Escape does not close.
+    // Enter on the card button Escape led to confirms it.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        for (int i = 4; i < 8; ++i)
+            if (Botaox[i] && Botaox[i]->hasFocus() && Botaox[i]->isEnabled()) {
+                Botaox[i]->click();
+                return;
+            }
+    }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !GridDados->hasFocus()) {
         focusNextChild();
         return;
     }
-    if (e->key() == Qt::Key_Escape) return;
+    if (e->key() == Qt::Key_Escape) {
+        TeclaEscape();
+        return;
+    }
+    // F12 on the older screen: between the list and the card, asking before leaving changes.
+    if (e->key() == Qt::Key_F12 && antigo_) {
+        const bool pendente = Ficha.DadosAlterados || Ficha.CodigoDigitado || Ficha.PedidoAlterarCodigo;
+        if (Ficha.FichaVisivel && pendente
+            && RotinasPosto::MostraMsgBox(QStringLiteral("Alterações de dados não estão gravadas. \rDeseja Continuar ?"), 17,
+                                          QStringLiteral("Cliente"))
+                   != 1)
+            return;
+        AlternaListaFicha();
+        return;
+    }
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     if (ctrl && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
         MoverLista(e->key() == Qt::Key_Home ? 0 : 3);
@@ -409,6 +505,68 @@ void frmKVClienteNew::keyPressEvent(QKeyEvent* e)
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void frmKVClienteNew::DefineModo(int m)
+{
+    if (m != Modo) {
+        // 1 changed, 2 code change, 3 shown, 5 a code typed, 6 a new card being filled in.
+        Botaox[4]->setEnabled(m == 1 || m == 2 || m == 6);
+        Botaox[5]->setEnabled(m != 3 && m != 5);
+        Botaox[6]->setEnabled(m == 3);
+        Botaox[7]->setEnabled(true);
+        if (QToolButton* t = Teclas.value(QStringLiteral("SAIR"))) t->setEnabled(true);
+        // The older screen's keys of the same commands follow its buttons.
+        for (auto [k, b] : {std::pair{"GRAVAR", 4}, {"ANULAR", 5}, {"NOVO", 6}})
+            if (QToolButton* t = Teclas.value(QString::fromLatin1(k))) t->setEnabled(Botaox[b]->isEnabled());
+        if (m == 1) Cartao->EcrCodigo->setEnabled(false);
+        else if (m != 2) Cartao->EcrCodigo->setEnabled(true);
+    }
+    AplicaRGPD();
+    if (m == 3) BarraListaFicha(Ficha.FichaVisivel);
+    // The list beside the card cannot take another customer while this one has changes.
+    if (FrGrid && !antigo_) FrGrid->setEnabled(m != 1 && m != 2 && m != 5);
+    Modo = m;
+}
+
+void frmKVClienteNew::TeclaEscape()
+{
+    // A typed code not yet looked up is looked up now: that customer, or a new card of it.
+    const bool digitado = !Ficha.PedidoAlterarCodigo && (Ficha.CodigoDigitado || Cartao->EcrCodigo->isModified());
+    const bool pendente = digitado || Ficha.DadosAlterados || Ficha.CodigoDigitado || Ficha.PedidoAlterarCodigo || Ficha.FichaNova;
+    if (!pendente) {
+        Botaox[7]->setFocus();
+        return;
+    }
+    if (digitado) {
+        Cartao->EcrCodigo->setModified(false);
+        Cartao->Recolhe(Ficha);
+        Ficha.CarregaFicha(true);
+        mostraFicha();
+        return;
+    }
+    (Botaox[4]->isEnabled() ? Botaox[4] : Botaox[5])->setFocus();
+}
+
+void frmKVClienteNew::OrdenaPeloCabecalho(int indice)
+{
+    // A grouping column turns its group round; another column becomes the only sort key,
+    // descending after ascending, ascending otherwise.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    widgets::VistaGrelha& d = GridDados->Definicoes();
+    bool agrupada = false;
+    for (widgets::ChaveVista& k : d.ChavesGrupo)
+        if (k.IndiceColuna == indice) {
+            k.Sentido = -k.Sentido;
+            agrupada = true;
+        }
+    if (!agrupada) {
+        const bool ascendente = std::any_of(d.ChavesOrdenacao.begin(), d.ChavesOrdenacao.end(),
+                                            [&](const widgets::ChaveVista& k) { return k.IndiceColuna == indice && k.Sentido > 0; });
+        d.ChavesOrdenacao = {widgets::ChaveVista{indice, ascendente ? -1 : 1}};
+    }
+    GridDados->Aplica();
+    QApplication::restoreOverrideCursor();
 }
 
 void frmKVClienteNew::MoverLista(int como)

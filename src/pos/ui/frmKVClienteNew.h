@@ -43,8 +43,10 @@ public:
     widgets::BtnEnh* btPesq = nullptr;
     bool PesquisaActiva = false;
     bool SegueLinha = false;
+    // Newer screen, under the list (frMovLista): 0 first, 1 previous, 2 next, 3 last row.
     // Card commands: 4 "Gravar", 5 "Anular", 6 "Novo", 7 "Sair"; older screen: list/card switch in 8.
     widgets::BtnEnh* Botaox[9] = {};
+    QWidget* frMovLista = nullptr;
     QStackedWidget* Paginas = nullptr; // older screen: list (0) or card (1)
     // The on-screen keyboard, shown and hidden by btTeclado; it types into the control that
     // last had the focus.
@@ -64,6 +66,21 @@ public:
     void AlternaListaFicha();
     void EstadoPesquisa();
 
+    // Escape never closes: a typed code is looked up; a card with changes puts the focus on
+    // "Gravar" (or "Anular" when it cannot be saved), a clean one on "Sair".
+    void TeclaEscape();
+    // The card's mode: 1 a stored customer changed, 2 its code change asked, 3 shown
+    // unchanged, 5 another code typed and not yet looked up, 6 a new card. It sets the card
+    // buttons and the code box; in the newer screen the list is disabled in modes 1, 2 and 5,
+    // so another row cannot drop the changes.
+    void DefineModo(int m);
+    // The older screen's toolbar for the card side or the list side (the keys of the grid
+    // only with rows). "FICHA" stays on: it leaves the card for the list without a question.
+    void BarraListaFicha(bool ficha);
+    int Modo = -1;
+    QWidget* FrGrid = nullptr;
+    // A title click: the column sorts (turned round on each click), a grouping column turns its group.
+    void OrdenaPeloCabecalho(int indice);
     // The list moves of the keys: 0 first, 1 previous, 2 next, 3 last row.
     void MoverLista(int como);
 

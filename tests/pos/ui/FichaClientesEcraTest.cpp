@@ -203,6 +203,159 @@ TEST_P(FichaClientesEcraTest, TeclasDaListaEDaFicha)
     EXPECT_EQ(v.Cartao->EcrCodigo->text(), QStringLiteral("C2"));
 }
 
+// The row buttons under the newer screen's list move it without the toolbar; the card follows.
+TEST_P(FichaClientesEcraTest, BotoesDeMovimentoDaLista)
+{
+    frmKVClienteNew w(connectionString());
+    ASSERT_NE(w.frMovLista, nullptr);
+    EXPECT_TRUE(w.TBar->isHidden());
+    const std::pair<int, const char*> passos[] = {{3, "C2"}, {0, "C1"}, {2, "C2"}, {2, "C2"}, {1, "C1"}, {1, "C1"}};
+    for (const auto& [botao, codigo] : passos) {
+        w.Botaox[botao]->click();
+        EXPECT_EQ(w.Cartao->EcrCodigo->text(), QString::fromLatin1(codigo)) << "button " << botao;
+        EXPECT_EQ(w.Cartao->EcrTxt[0]->text(), w.GridDados->TextoCelula(w.GridDados->Row(), QStringLiteral("NomeEntidade")));
+    }
+    EXPECT_FALSE(w.Ficha.DadosAlterados) << "moving fills the card, it changes nothing";
+    // The station's button look keeps each button's text and gives the pictures' tags.
+    const char* const tags[] = {"TOP", "", "DOWN", "BOTTOM", "GRAVAR", "ANULAR", "NOVO", "SAIR"};
+    const char* const textos[] = {"|<", "<", ">", ">|", "Gravar", "Anular", "Novo", "Sair"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(w.Botaox[i]->Tag(), QString::fromLatin1(tags[i]));
+        const QString texto = w.Botaox[i]->Caption().isEmpty() ? w.Botaox[i]->elementText(widgets::BtnEnh::Valor) : w.Botaox[i]->Caption();
+        EXPECT_EQ(texto, QString::fromLatin1(textos[i]));
+    }
+    frmKVCliente v(connectionString());
+    EXPECT_EQ(v.Botaox[0], nullptr) << "the older screen moves through its toolbar";
+}
+
+// The card's modes set its buttons; while a stored customer has changes (or a code change
+// is asked) the newer screen's list cannot be used, so another row cannot drop them.
+TEST_P(FichaClientesEcraTest, ModosDaFichaEListaCoberta)
+{
+    frmKVClienteNew w(connectionString());
+    w.show();
+    struct Estado { int modo; bool gravar, anular, novo, codigo, lista; };
+    auto confere = [&](const Estado& e, const char* onde) {
+        EXPECT_EQ(w.Modo, e.modo) << onde;
+        EXPECT_EQ(w.Botaox[4]->isEnabled(), e.gravar) << onde;
+        EXPECT_EQ(w.Botaox[5]->isEnabled(), e.anular) << onde;
+        EXPECT_EQ(w.Botaox[6]->isEnabled(), e.novo) << onde;
+        EXPECT_TRUE(w.Botaox[7]->isEnabled()) << onde;
+        EXPECT_EQ(w.Cartao->EcrCodigo->isEnabled(), e.codigo) << onde;
+        EXPECT_EQ(w.FrGrid->isEnabled(), e.lista) << onde;
+    };
+    const Estado mostrado{3, false, false, true, true, true};
+    confere(mostrado, "shown");
+    w.Cartao->EcrTxt[2]->setFocus();
+    QTest::keyClicks(w.Cartao->EcrTxt[2], QStringLiteral("Braga"));
+    confere({1, true, true, false, false, false}, "changed");
+    kvtest::gravaEcra(&w, QStringLiteral("frmKVClienteNew_alterada"));
+    w.Botaox[5]->click();
+    confere(mostrado, "cancelled");
+    EXPECT_TRUE(w.Cartao->EcrTxt[2]->text().isEmpty()) << "the change dropped";
+    QTest::mouseClick(w.Cartao->lblCodigo, Qt::LeftButton);
+    confere({2, true, true, false, true, false}, "code change");
+    w.Botaox[5]->click();
+    confere(mostrado, "code change cancelled");
+    w.Botaox[6]->click();
+    confere({6, true, true, false, true, true}, "new card");
+    // Typing a code on a stored customer keeps its box open until it is looked up.
+    w.SegueLinha = true;
+    w.MoverLista(3);
+    confere(mostrado, "back on the list");
+    w.Cartao->EcrCodigo->setFocus();
+    w.Cartao->EcrCodigo->end(false);
+    QTest::keyClicks(w.Cartao->EcrCodigo, QStringLiteral("2"));
+    confere({5, false, false, false, true, false}, "code typed");
+    QTest::keyClick(w.Cartao->EcrCodigo, Qt::Key_Return);
+    EXPECT_TRUE(w.Ficha.FichaNova) << "C22 is stored nowhere";
+    EXPECT_EQ(w.Cartao->EcrCodigo->text(), QStringLiteral("C22"));
+    confere({6, true, true, false, true, true}, "typed code not found");
+}
+
+// Escape never closes: on a clean card it leads to "Sair", with changes to "Gravar", which
+// Enter confirms; a typed code is looked up. A title click sorts the list, turned round on the
+// next. F12 on the older screen switches between list and card, asking before dropping changes.
+TEST_P(FichaClientesEcraTest, EscapeTitulosDaListaEF12)
+{
+    frmKVClienteNew w(connectionString());
+    w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    w.Cartao->EcrTxt[2]->setFocus();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.Botaox[7]);
+    w.Cartao->EcrTxt[2]->setFocus();
+    QTest::keyClicks(w.Cartao->EcrTxt[2], QStringLiteral("Braga"));
+    ASSERT_TRUE(w.Ficha.DadosAlterados);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), w.Botaox[4]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(valor(QStringLiteral("SELECT LocaEntidade FROM Cliente WHERE CodEntidade = 'C1'")), QStringLiteral("Braga")) << "Enter confirms Gravar";
+    EXPECT_TRUE(w.isVisible());
+    // A typed code: Escape looks it up.
+    w.Cartao->EcrCodigo->setFocus();
+    w.Cartao->EcrCodigo->selectAll();
+    QTest::keyClicks(w.Cartao->EcrCodigo, QStringLiteral("C2"));
+    QTest::keyClick(w.Cartao->EcrCodigo, Qt::Key_Escape);
+    EXPECT_EQ(w.Cartao->EcrTxt[0]->text(), QStringLiteral("Café Ouro, Lda"));
+    EXPECT_FALSE(w.Ficha.DadosAlterados);
+
+    // Title clicks: the code (sorted ascending at opening) turns descending; the name sorts
+    // ascending, then descending.
+    auto primeiro = [&] { return w.GridDados->TextoCelula(0, QStringLiteral("CodEntidade")); };
+    ASSERT_EQ(primeiro(), QStringLiteral("C1"));
+    emit w.GridDados->CabecalhoColunaClick(w.GridDados->Coluna(QStringLiteral("CodEntidade"))->Indice);
+    EXPECT_EQ(primeiro(), QStringLiteral("C2"));
+    exec(QStringLiteral("INSERT INTO Cliente (CodEntidade, NomeEntidade, IdPais) VALUES ('C0', 'Zeferino', 0)"));
+    w.CarregaLista(false);
+    const int nome = w.GridDados->Coluna(QStringLiteral("NomeEntidade"))->Indice;
+    emit w.GridDados->CabecalhoColunaClick(nome);
+    EXPECT_EQ(primeiro(), QStringLiteral("C2")) << "Café before Maria and Zeferino";
+    emit w.GridDados->CabecalhoColunaClick(nome);
+    EXPECT_EQ(primeiro(), QStringLiteral("C0"));
+    emit w.GridDados->CabecalhoColunaClick(nome);
+    EXPECT_EQ(primeiro(), QStringLiteral("C2"));
+
+    // The older screen's F12.
+    frmKVCliente v(connectionString());
+    v.show();
+    ASSERT_EQ(v.Paginas->currentIndex(), 0);
+    QTest::keyClick(&v, Qt::Key_F12);
+    EXPECT_EQ(v.Paginas->currentIndex(), 1);
+    v.Cartao->EcrTxt[2]->setText(QStringLiteral("Porto"));
+    emit v.Cartao->Alterado();
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(2);
+    QTest::keyClick(&v, Qt::Key_F12);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Alterações de dados não estão gravadas. \rDeseja Continuar ?")});
+    EXPECT_EQ(v.Paginas->currentIndex(), 1) << "Cancel keeps the card and its change";
+    EXPECT_EQ(v.Cartao->EcrTxt[2]->text(), QStringLiteral("Porto"));
+    kvtest::dialogs().answer(1);
+    QTest::keyClick(&v, Qt::Key_F12);
+    EXPECT_EQ(v.Paginas->currentIndex(), 0);
+
+    // The older screen's keys for each side; an empty list leaves its grid keys off.
+    auto ligadas = [&] {
+        QStringList l;
+        for (const char* k : {"GRAVAR", "ANULAR", "NOVO", "FICHA", "LISTAR", "REFRESCAR", "OPGRELHA", "LAYOUT", "MOVETOP"})
+            if (v.Teclas[QString::fromLatin1(k)]->isEnabled()) l << QString::fromLatin1(k);
+        return l.join(u' ');
+    };
+    EXPECT_EQ(ligadas(), QStringLiteral("NOVO FICHA REFRESCAR OPGRELHA LAYOUT MOVETOP"));
+    QTest::keyClick(&v, Qt::Key_F12);
+    EXPECT_EQ(ligadas(), QStringLiteral("NOVO FICHA LISTAR MOVETOP"));
+    v.Cartao->EcrTxt[2]->setFocus();
+    QTest::keyClicks(v.Cartao->EcrTxt[2], QStringLiteral("x"));
+    EXPECT_EQ(ligadas(), QStringLiteral("GRAVAR ANULAR FICHA LISTAR MOVETOP"));
+    v.Botaox[5]->click();
+    QTest::keyClick(&v, Qt::Key_F12);
+    exec(QStringLiteral("DELETE FROM Cliente"));
+    v.Teclas[QStringLiteral("REFRESCAR")]->click();
+    EXPECT_EQ(ligadas(), QStringLiteral("NOVO FICHA REFRESCAR"));
+}
 
 // The newer screen's toolbar: hidden at opening; a clerk's click on a title does nothing, a
 // supervisor's shows it and the next hides it; "Fechar" hides it and leaves the screen open.

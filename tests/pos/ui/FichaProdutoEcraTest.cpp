@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -72,6 +73,7 @@ protected:
     {
         kvtest::servicos().janela = nullptr;
         kvtest::servicos().ficheiro = nullptr;
+        kvtest::servicos().imagens = nullptr;
         users::userFact().Supervisor = false;
         f.reset();
         programa_.reset();
@@ -514,6 +516,76 @@ TEST_P(FichaProdutoEcra, EcrasCabemNaJanela)
         },
         {}, QSize(800, 600));
     clsVunkeCfg::instancia().CfgPosto().setOldProduto(false);
+}
+
+// The group band of the newer list: "Todos" over both rows of the first column, the shortcut
+// field over the second row of the other two, the value list with its buttons at its top and
+// bottom. The keys take the sale screen's pictures of their keys; a key without one keeps its text.
+TEST_P(FichaProdutoEcra, FaixaDosGruposEImagensDasTeclas)
+{
+    QPixmap imagem(24, 24);
+    imagem.fill(Qt::darkGreen);
+    QStringList pedidas;
+    kvtest::servicos().imagens = [&](const QString& lista, const QString& chave) {
+        pedidas << lista + ":" + chave;
+        return chave == "GRAVAR" || chave == "GRUPO" || chave == "ABRIR" ? imagem : QPixmap();
+    };
+    for (QSize tamanho : {QSize(800, 600), QSize(1280, 1024)}) {
+        abreFicha(
+            [&](EcraFichaProduto& e) {
+                auto g = [&](QWidget* w) { return QRect(w->mapTo(e.frGrupos, QPoint(0, 0)), w->size()); };
+                const QRect todos = g(e.OptGrupo[0]), grupo = g(e.OptGrupo[1]), sub = g(e.OptGrupo[2]), atalho = g(e.OptGrupo[3]);
+                auto* lbl = e.frGrupos->findChild<QLabel*>("lblGrupo");
+                ASSERT_NE(lbl, nullptr);
+                EXPECT_EQ(lbl->text(), "Grupos");
+                EXPECT_LT(g(lbl).bottom(), todos.top());
+                EXPECT_EQ(grupo.top(), sub.top());
+                EXPECT_EQ(todos.top(), grupo.top());
+                EXPECT_EQ(todos.bottom(), atalho.bottom()) << "Todos spans both rows";
+                EXPECT_GT(atalho.top(), grupo.bottom());
+                EXPECT_EQ(atalho.left(), grupo.left());
+                EXPECT_EQ(atalho.right(), sub.right()) << "the shortcut field spans two columns";
+                EXPECT_NEAR(todos.width(), grupo.width(), 2);
+                EXPECT_NEAR(grupo.width(), sub.width(), 2);
+                const QRect lista = g(e.ListaGrupo), acima = g(e.btLista[0]), abaixo = g(e.btLista[1]);
+                EXPECT_GT(lista.top(), atalho.bottom());
+                EXPECT_EQ(lista.left(), todos.left());
+                EXPECT_EQ(acima.top(), lista.top());
+                EXPECT_EQ(abaixo.bottom(), lista.bottom());
+                EXPECT_GT(acima.left(), lista.right());
+                EXPECT_NEAR(acima.right(), sub.right(), 2);
+                // Pictures: from the sale screen's list by the key's name.
+                EXPECT_TRUE(pedidas.contains("ListaImgGlobal:GRAVAR"));
+                EXPECT_FALSE(e.Tecla("GRAVAR")->icon().isNull());
+                EXPECT_TRUE(e.Tecla("NOVO")->icon().isNull());
+                auto* gravar = qobject_cast<QToolButton*>(e.TBar->widgetForAction(e.Tecla("GRAVAR")));
+                auto* novo = qobject_cast<QToolButton*>(e.TBar->widgetForAction(e.Tecla("NOVO")));
+                ASSERT_TRUE(gravar && novo);
+                EXPECT_EQ(gravar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+                EXPECT_EQ(novo->toolButtonStyle(), Qt::ToolButtonTextOnly);
+                EXPECT_EQ(gravar->toolTip(), "Gravar") << "the key still says what it does";
+                users::userFact().Supervisor = true;
+                QTest::mouseClick(e.lblTitulo[0], Qt::LeftButton);
+                cabe(e, QStringLiteral("lista-produtos-faixa-grupos-%1x%2").arg(tamanho.width()).arg(tamanho.height()));
+                users::userFact().Supervisor = false;
+            },
+            {}, tamanho);
+    }
+    // The older screen's side bar: its list items' pictures, the other items as designed.
+    clsVunkeCfg::instancia().CfgPosto().setOldProduto(true);
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            auto item = [&](const char* k) { return e.BTBar->findChild<widgets::BtnEnh*>(QStringLiteral("BTBar_") + k); };
+            ASSERT_TRUE(item("GRUPO") && item("ABRIR") && item("FECHAR") && item("GERAL"));
+            EXPECT_FALSE(item("GRUPO")->Picture().isNull());
+            EXPECT_FALSE(item("ABRIR")->Picture().isNull());
+            EXPECT_TRUE(item("FECHAR")->Picture().isNull()) << "a missing picture is skipped";
+            EXPECT_TRUE(item("GERAL")->Picture().isNull());
+            cabe(e, "ficha-produto-antiga-barra-imagens");
+        },
+        {}, QSize(800, 600));
+    clsVunkeCfg::instancia().CfgPosto().setOldProduto(false);
+    kvtest::servicos().imagens = nullptr;
 }
 
 // The toolbar: hidden until a supervisor touches a title; the sort dialog reorders the list,

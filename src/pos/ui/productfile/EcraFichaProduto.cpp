@@ -50,6 +50,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QToolBar>
+#include <QIcon>
 #include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -368,6 +369,14 @@ void EcraFichaProduto::constroiBarra()
         const int id = cbViewsPC->currentData().toInt();
         if (id > 0 && Vistas[1].SetLayout(id)) CarregarComposicao(true);
     });
+    // The keys take the sale screen's pictures by their keys; a key without one keeps its text.
+    for (QAction* a : TBar->actions()) {
+        if (a->objectName().isEmpty() || a->isSeparator() || a->isCheckable()) continue;
+        const QPixmap p = base::servicos().imagemLista(QStringLiteral("ListaImgGlobal"), a->objectName());
+        if (p.isNull()) continue;
+        a->setIcon(QIcon(p));
+        if (auto* b = qobject_cast<QToolButton*>(TBar->widgetForAction(a))) b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
     // The newer screen's toolbar waits for a supervisor's touch on a title.
     if (!Antigo) TBar->hide();
 }
@@ -405,6 +414,11 @@ QWidget* EcraFichaProduto::constroiBarraLateral()
         b->setMinimumHeight(cabeca ? 30 : 44);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         l->addWidget(b);
+        // The list group's items show the sale screen's pictures of their keys.
+        if (grupo == u"LISTA" && !cabeca) {
+            const QPixmap p = base::servicos().imagemLista(QStringLiteral("ListaImgGlobal"), chave);
+            if (!p.isNull()) b->setPicture(p);
+        }
         if (cabeca) connect(b, &QAbstractButton::clicked, this, [this, chave] { AbrirGrupoBarra(chave); });
         else connect(b, &QAbstractButton::clicked, this, [this, chave] { ItemBarra(chave); });
     }
@@ -427,27 +441,48 @@ QWidget* EcraFichaProduto::constroiLista()
     l->addWidget(lblTitulo[0]);
 
     frGrupos = new QWidget(fr);
+    frGrupos->setObjectName(QStringLiteral("frGrupos"));
     auto* g = new QGridLayout(frGrupos);
     g->setContentsMargins(0, 0, 0, 0);
     g->setSpacing(2);
-    g->addWidget(rotulo(frGrupos, QStringLiteral("Grupos")), 0, 0);
+    // The band: its caption over three equal columns; "Todos" takes the first column on both
+    // rows, the group and sub-group the first row of the others and the shortcut field the
+    // second; under them the value list with its two buttons at its top and bottom.
+    auto* lblGrupo = rotulo(frGrupos, QStringLiteral("Grupos"));
+    lblGrupo->setObjectName(QStringLiteral("lblGrupo"));
+    g->addWidget(lblGrupo, 0, 0, 1, 3);
+    static const int sitio[4][4] = {{1, 0, 2, 1}, {1, 1, 1, 1}, {1, 2, 1, 1}, {2, 1, 1, 2}}; // row, column, rows, columns
     for (int i = 0; i < 4; ++i) {
         OptGrupo[i] = new QPushButton(i == 0 ? QStringLiteral("Todos") : QStringLiteral("-x-"), frGrupos);
         OptGrupo[i]->setCheckable(true);
         OptGrupo[i]->setAutoExclusive(true);
         OptGrupo[i]->setMinimumHeight(28);
-        OptGrupo[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        g->addWidget(OptGrupo[i], 0, i + 1);
+        OptGrupo[i]->setSizePolicy(QSizePolicy::Ignored, i == 0 ? QSizePolicy::Ignored : QSizePolicy::Fixed);
+        g->addWidget(OptGrupo[i], sitio[i][0], sitio[i][1], sitio[i][2], sitio[i][3]);
         connect(OptGrupo[i], &QPushButton::clicked, this, [this, i] { OpcaoGrupo(i); });
     }
+    for (int c = 0; c < 3; ++c) g->setColumnStretch(c, 1);
     OptGrupo[0]->setChecked(true);
+    auto* valores = new QHBoxLayout;
+    valores->setSpacing(2);
     ListaGrupo = new QListWidget(frGrupos);
-    ListaGrupo->setMaximumHeight(70);
-    g->addWidget(ListaGrupo, 1, 0, 2, 4);
+    ListaGrupo->setObjectName(QStringLiteral("ListaGrupo"));
+    ListaGrupo->setFixedHeight(70);
+    valores->addWidget(ListaGrupo, 1);
+    auto* botoesLista = new QVBoxLayout;
+    botoesLista->setContentsMargins(0, 0, 0, 0);
+    botoesLista->setSpacing(0);
     btLista[0] = botao(frGrupos, QString::fromUtf8("\u25B2"), QStringLiteral("ACIMA"));
     btLista[1] = botao(frGrupos, QString::fromUtf8("\u25BC"), QStringLiteral("ABAIXO"));
-    g->addWidget(btLista[0], 1, 4);
-    g->addWidget(btLista[1], 2, 4);
+    for (widgets::BtnEnh* b : btLista) {
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        b->setFixedSize(44, 32);
+    }
+    botoesLista->addWidget(btLista[0]);
+    botoesLista->addStretch(1);
+    botoesLista->addWidget(btLista[1]);
+    valores->addLayout(botoesLista);
+    g->addLayout(valores, 3, 0, 1, 3);
     connect(ListaGrupo, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { ValorGrupo(ListaGrupo->row(i)); });
     connect(btLista[0], &QAbstractButton::clicked, this, [this] {
         if (ListaGrupo->currentRow() > 0) ValorGrupo(ListaGrupo->currentRow() - 1);
