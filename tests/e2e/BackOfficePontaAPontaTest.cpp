@@ -55,6 +55,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QApplication>
 
 namespace {
 
@@ -223,6 +224,7 @@ protected:
             << mensagens().toStdString();
         ASSERT_EQ(f->LerTotal(0), Currency::fromText(QStringLiteral("7.5")));
 
+        kvtest::dialogs().clear();
         int pagamentos = 0, escolhas = 0;
         kvtest::servicos().janela = [&](QObject& j) {
             if (auto* s = qobject_cast<frmSelClienteNew*>(&j)) {
@@ -242,11 +244,10 @@ protected:
             ++pagamentos;
             t->show();
             EXPECT_TRUE(QTest::qWaitFor([&] { return !t->Timer1.isActive() && t->Botao[0]->isEnabled(); }, 10000));
+            // The invoice is on credit: the payment screen takes no payment for it.
+            EXPECT_TRUE(t->EcrValor[1]->isReadOnly());
+            // The customer key of the payment screen: the customer picked by code.
             t->btEntidade_Click();
-            t->EcrValor[1]->clear();
-            t->EcrValor[1]->setFocus();
-            QTest::keyClicks(t->EcrValor[1], QStringLiteral("10"));
-            QTest::mouseClick(t->btMais, Qt::LeftButton);
             kvtest::gravaEcra(t, QStringLiteral("e2e-bo-pagamento"));
             QTest::mouseClick(t->Botao[0], Qt::LeftButton);
             if (t->isVisible()) t->hide();
@@ -255,6 +256,7 @@ protected:
         f->Botao[2]->click();
         kvtest::servicos().janela = nullptr;
         ASSERT_EQ(pagamentos, 1) << mensagens().toStdString();
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << mensagens().toStdString();
         EXPECT_EQ(escolhas, 1);
         const db::Recordset d = cn().Query(QStringLiteral("SELECT D.IdDocumento, D.TxtNumDocumento, D.TotDoc, D.IdEntidade, T.CodTipoDoc "
                                                           "FROM Documento D INNER JOIN TipoDocumento T ON D.IdTipoDoc = T.IdTipoDoc "
@@ -266,6 +268,13 @@ protected:
         EXPECT_EQ(d.Text(QStringLiteral("CodTipoDoc")), QStringLiteral("FT"));
         EXPECT_EQ(d.Long(QStringLiteral("IdEntidade")), idCliente_);
         EXPECT_EQ(d.Cur(QStringLiteral("TotDoc")), Currency::fromText(QStringLiteral("7.5")));
+        // On credit: the customer's current account owes it, and the till took nothing.
+        const db::Recordset cc = cn().Query(QStringLiteral("SELECT IdEntidade, ValorDebCC, ValorCreCC FROM CCorrente WHERE IdDocumento = ?"), {idDoc_});
+        ASSERT_EQ(cc.RecordCount(), 1);
+        EXPECT_EQ(cc.Long(QStringLiteral("IdEntidade")), idCliente_);
+        EXPECT_EQ(cc.Cur(QStringLiteral("ValorDebCC")), Currency::fromText(QStringLiteral("7.5")));
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB T INNER JOIN CCorrente C ON T.IdMovCC = C.IdCC "
+                                             "WHERE C.IdDocumento = ?"), {idDoc_}).toInt(), 0);
 
         ASSERT_TRUE(QFile::exists(pdfFactura_)) << mensagens().toStdString();
         guardaFicheiro(pdfFactura_);
@@ -401,6 +410,10 @@ protected:
         ASSERT_EQ(vistas, 1) << mensagens().toStdString();
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT StatusSessao FROM Sessao WHERE IdSessao = ?"), {id}).toInt(), 1) << mensagens().toStdString();
         EXPECT_FALSE(impressos.isEmpty());
+        // The invoice's signature verifies with openssl on the station's public key.
+        kvtest::VerificaVendas v(cn(), pasta, guardar_);
+        QString erro;
+        EXPECT_TRUE(v.verificaAssinatura(long(idDoc_), &erro)) << erro.toStdString();
     }
 
     // 7. The backup job, then its backup restored into an empty database.
