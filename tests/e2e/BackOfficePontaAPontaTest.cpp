@@ -21,6 +21,8 @@
 #include "pos/ui/frmRecolha.h"
 #include "pos/ui/productfile/frmKVProdutoNew.h"
 #include "support/EcraTeste.h"
+#include "support/Trabalhos.h"
+#include "print/ImpressorasDemo.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
@@ -37,6 +39,7 @@
 #include "lists/ui/frmListaDocumentos.h"
 #include "platform/TextFile.h"
 #include "pos/ui/frmCxClose.h"
+#include "pos/ui/frmCxMov.h"
 #include "pos/ui/frmSelClienteNew.h"
 #include "pos/ui/frmTroco.h"
 #include "print/RotinasImpressao.h"
@@ -381,6 +384,11 @@ protected:
         ASSERT_EQ(a.size(), 1);
         const QByteArray anexo = QByteArray::fromBase64(a[0][QStringLiteral("data")].toString().toLatin1());
         EXPECT_EQ(anexo, le(pdfFactura_));
+        // The send is recorded against the document.
+        const db::Recordset r = cn().Query(QStringLiteral("SELECT DocEmail, ToEmail FROM DocumentoSign WHERE IdDoc = ? AND Tipo = 0"), {idDoc_});
+        ASSERT_FALSE(r.Eof());
+        EXPECT_EQ(r.Text(QStringLiteral("DocEmail")), QStringLiteral("1"));
+        EXPECT_EQ(r.Text(QStringLiteral("ToEmail")), QStringLiteral("compras@ponta.pt"));
         kvtest::guarda(guardar_, QStringLiteral("email-anexo.pdf"), anexo);
         kvtest::guarda(guardar_, QStringLiteral("email.json"), QJsonDocument(m).toJson());
     }
@@ -391,12 +399,33 @@ protected:
         const qint32 id = sessao().SessaoPrincipalID;
         ASSERT_GT(id, 0);
         int vistas = 0;
-        QStringList impressos;
+        // The closing prints its summary on the demo ticket printer, a file of the folder.
+        Brel2004Rotinas::setPastaImpressao(pasta);
+        const QString talao = ImpressorasDemo::PastaTalao(pasta);
+        kvtest::limpaTrabalhos(talao);
+        // A float of 20.00 put into the till on its movements screen, the slip printed.
+        kvtest::servicos().janela = [&](QObject& j) {
+            auto* m = qobject_cast<frmCxMov*>(&j);
+            if (!m) return int(QDialog::Rejected);
+            ++vistas;
+            m->show();
+            m->VerificaSessao();
+            m->EscolheTipo(0);
+            m->setValor(Currency::fromText(QStringLiteral("20")));
+            kvtest::gravaEcra(m, QStringLiteral("e2e-bo-movimento"));
+            m->Gravar();
+            return int(QDialog::Accepted);
+        };
+        f->MovimentosCaixa();
+        ASSERT_EQ(vistas, 1) << mensagens().toStdString();
+        kvtest::guarda(guardar_, QStringLiteral("movimento-caixa.prn"), kvtest::trabalhos(talao));
+        kvtest::limpaTrabalhos(talao);
+        vistas = 0;
+        kvtest::dialogs().clear();
         kvtest::servicos().janela = [&](QObject& j) {
             auto* c = qobject_cast<frmCxClose*>(&j);
             if (!c) return int(QDialog::Rejected);
             ++vistas;
-            c->Imprime = [&](const QString& ids, qint32, const QString& m, const QString&) { impressos << m + u':' + ids; };
             c->show();
             c->IniciaEcran();
             EXPECT_TRUE(c->OkButton->isEnabled());
@@ -409,7 +438,11 @@ protected:
         kvtest::servicos().janela = nullptr;
         ASSERT_EQ(vistas, 1) << mensagens().toStdString();
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT StatusSessao FROM Sessao WHERE IdSessao = ?"), {id}).toInt(), 1) << mensagens().toStdString();
-        EXPECT_FALSE(impressos.isEmpty());
+        const QByteArray resumo = kvtest::trabalhos(talao);
+        EXPECT_FALSE(resumo.isEmpty()) << mensagens().toStdString();
+        EXPECT_TRUE(resumo.contains("CX1")) << resumo.toStdString();
+        EXPECT_TRUE(resumo.contains("20,00")) << "the float put in" << resumo.toStdString();
+        kvtest::guarda(guardar_, QStringLiteral("fecho-caixa.prn"), resumo);
         // The invoice's signature verifies with openssl on the station's public key.
         kvtest::VerificaVendas v(cn(), pasta, guardar_);
         QString erro;
@@ -442,6 +475,7 @@ protected:
         const QString zip = copias + QStringLiteral("/copia_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip");
         ASSERT_TRUE(QFile::exists(zip)) << mensagens().toStdString();
         guardaFicheiro(zip);
+        guardaFicheiro(bak); // the database as the engine's own tool wrote it
         const QString extraido = QDir(folder()).filePath(QStringLiteral("extraido.bak"));
         QString erro;
         ASSERT_TRUE(CopiaSeguranca::ExtraiZIP(zip, QFileInfo(bak).fileName(), extraido, &erro)) << erro.toStdString();
