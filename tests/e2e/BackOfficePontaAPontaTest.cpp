@@ -45,6 +45,9 @@
 #include "print/RotinasImpressao.h"
 #include "print/report/RelatorioTeste.h"
 #include "print/ui/frm07VerPDF.h"
+#include "print/ui/JanelasImpressao.h"
+#include "print/ClsImprimir.h"
+#include "print/clsImpCC.h"
 #include "ui/frmCopia.h"
 
 #include <QComboBox>
@@ -63,6 +66,23 @@
 namespace {
 
 clsPostoVenda& posto() { return clsVunkeCfg::instancia().CfgPosto(); }
+
+// Puts back, whatever happens, the program-wide mail settings and print windows a step changes.
+struct RepoeGlobais {
+    config::ConfigBase& c = config::configBase();
+    ClsImprimir& job = imprimir();
+    clsImpCC& cc = impCC();
+    decltype(std::make_tuple(c.EmailSMTP, c.EmailNome, c.EmailLogin, c.EmailSenha, c.EmailSSL, c.EmailTipo)) email =
+        std::make_tuple(c.EmailSMTP, c.EmailNome, c.EmailLogin, c.EmailSenha, c.EmailSSL, c.EmailTipo);
+    decltype(std::make_tuple(job.Progresso, job.FimProgresso, job.MostraRelatorio, job.MostraPdf, cc.MostraRelatorio, cc.MostraPdf,
+                             cc.BarraProgresso)) janelas = std::make_tuple(job.Progresso, job.FimProgresso, job.MostraRelatorio, job.MostraPdf,
+                                                                           cc.MostraRelatorio, cc.MostraPdf, cc.BarraProgresso);
+    ~RepoeGlobais()
+    {
+        std::tie(c.EmailSMTP, c.EmailNome, c.EmailLogin, c.EmailSenha, c.EmailSSL, c.EmailTipo) = email;
+        std::tie(job.Progresso, job.FimProgresso, job.MostraRelatorio, job.MostraPdf, cc.MostraRelatorio, cc.MostraPdf, cc.BarraProgresso) = janelas;
+    }
+};
 
 class BackOfficePontaAPonta : public kvtest::EntradaPedidos {
 protected:
@@ -348,42 +368,59 @@ protected:
     {
         kvtest::ServidorSMTP servidor;
         ASSERT_TRUE(servidor.inicia(QStringLiteral("loja@kravelo.test"), QStringLiteral("s3gr3do!")));
+        RepoeGlobais repoe;
         auto& c = config::configBase();
-        const auto antes = std::make_tuple(c.EmailSMTP, c.EmailNome, c.EmailLogin, c.EmailSenha, c.EmailSSL, c.EmailTipo);
         c.EmailSMTP = servidor.endereco();
         c.EmailNome = QStringLiteral("Loja Teste");
         c.EmailLogin = QStringLiteral("loja@kravelo.test");
         c.EmailSenha = QStringLiteral("s3gr3do!");
         c.EmailSSL = false;
         c.EmailTipo = 0;
+        // The print dispatch's PDF for e-mail (kind 3) opens the PDF viewer through the print
+        // windows the program's start connects; the send is made from its e-mail panel.
+        JanelasImpressao::Liga(f.get());
+        const QString email = cn().Scalar(QStringLiteral("SELECT EmailEntidade FROM Cliente WHERE IdEntidade = ?"), {idCliente_}).toString();
+        const QString pdfEmail = QDir(folder()).filePath(QStringLiteral("FT-email.pdf"));
         {
-            frm07VerPDF v;
-            v.MyFile = pdfFactura_;
-            v.MsgTO = cn().Scalar(QStringLiteral("SELECT EmailEntidade FROM Cliente WHERE IdEntidade = ?"), {idCliente_}).toString();
-            v.MsgDocID = qint32(idDoc_);
-            v.MsgTab = 0;
-            v.AdoCn = &cn();
-            EXPECT_TRUE(v.Abre());
-            v.resize(1024, 768);
-            v.show();
-            auto* para = v.findChild<QLineEdit*>(QStringLiteral("txtrMail0"));
-            ASSERT_NE(para, nullptr);
-            EXPECT_EQ(para->text(), QStringLiteral("compras@ponta.pt"));
-            v.findChild<QLineEdit*>(QStringLiteral("txtrMail3"))->setText(QStringLiteral("Fatura ") + numDoc_);
-            kvtest::gravaEcra(&v, QStringLiteral("e2e-bo-email"));
-            kvtest::dialogs().clear();
-            kvtest::dialogs().answer(base::DialogService::Yes);
-            QTest::mouseClick(v.findChild<QPushButton*>(QStringLiteral("btSendMail0")), Qt::LeftButton);
+            Cls2004Numeracao tipo;
+            tipo.setAdoNum(&cn());
+            ASSERT_TRUE(tipo.CarregaDocumento(posto().TipoDocID(0), QString()));
+            qint16 tipoImp = 3;
+            bool paginas = false;
+            QString mail = email, ficheiro = pdfEmail;
+            EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = %1").arg(idDoc_), tipoImp, QStringLiteral("IdDocumento"),
+                                                           QString(), QString(), false, QString(), QString(), -1, -1, mail, ficheiro, false,
+                                                           qint32(idDoc_), Currency(), true, true, -1, paginas));
         }
+        QApplication::processEvents();
+        frm07VerPDF* v = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<frm07VerPDF*>(w); x && x->isVisible()) v = x;
+        ASSERT_NE(v, nullptr) << "the PDF viewer for e-mail; " << mensagens().toStdString();
+        pdfEmail_ = v->MyFile;
+        v->resize(1024, 768);
+        auto* para = v->findChild<QLineEdit*>(QStringLiteral("txtrMail0"));
+        EXPECT_EQ(para ? para->text() : QString(), QStringLiteral("compras@ponta.pt"));
+        v->findChild<QLineEdit*>(QStringLiteral("txtrMail3"))->setText(QStringLiteral("Fatura ") + numDoc_);
+        kvtest::gravaEcra(v, QStringLiteral("e2e-bo-email"));
+        kvtest::dialogs().clear();
+        kvtest::dialogs().answer(base::DialogService::Yes);
+        QTest::mouseClick(v->findChild<QPushButton*>(QStringLiteral("btSendMail0")), Qt::LeftButton);
+        if (!v->isVisible()) v->close();
+        QApplication::processEvents();
         const QJsonObject m = servidor.mensagem(1);
-        std::tie(c.EmailSMTP, c.EmailNome, c.EmailLogin, c.EmailSenha, c.EmailSSL, c.EmailTipo) = antes;
         ASSERT_FALSE(m.isEmpty()) << mensagens().toStdString();
         EXPECT_EQ(m[QStringLiteral("to")].toString(), QStringLiteral("compras@ponta.pt"));
         EXPECT_EQ(m[QStringLiteral("subject")].toString(), QStringLiteral("Fatura ") + numDoc_);
         const QJsonArray a = m[QStringLiteral("attachments")].toArray();
         ASSERT_EQ(a.size(), 1);
         const QByteArray anexo = QByteArray::fromBase64(a[0][QStringLiteral("data")].toString().toLatin1());
-        EXPECT_EQ(anexo, le(pdfFactura_));
+        EXPECT_EQ(anexo, le(pdfEmail_));
+        guardaFicheiro(pdfEmail_);
+        if (kvtest::relatorio::temFerramenta("pdftotext")) {
+            const QString texto = kvtest::relatorio::paginasPdf(pdfEmail_).join(u'\f');
+            EXPECT_TRUE(texto.contains(numDoc_) && texto.contains(QStringLiteral("Pastelaria Ponta, Lda"))) << texto.toStdString();
+        }
         // The send is recorded against the document.
         const db::Recordset r = cn().Query(QStringLiteral("SELECT DocEmail, ToEmail FROM DocumentoSign WHERE IdDoc = ? AND Tipo = 0"), {idDoc_});
         ASSERT_FALSE(r.Eof());
@@ -501,7 +538,7 @@ protected:
     void guardaFicheiro(const QString& caminho) { kvtest::guarda(guardar_, QFileInfo(caminho).fileName(), le(caminho)); }
 
     std::unique_ptr<kvtest::ChavesPrograma> chaves_;
-    QString pdfFactura_, numDoc_;
+    QString pdfFactura_, pdfEmail_, numDoc_;
     qlonglong idDoc_ = 0;
     QString guardar_, refProduto_;
     qlonglong idProduto_ = 0, idCliente_ = 0;
