@@ -99,6 +99,8 @@ protected:
     }
     void TearDown() override
     {
+        // Kept whatever step stopped the run: the database and the public key.
+        if (!IsSkipped() && !guardar_.isEmpty()) kvtest::VerificaVendas(cn(), pasta, guardar_).guardaBase(connectionString());
         kvtest::servicos().janela = nullptr;
         frmTroco::Descarrega();
         Brel2004Rotinas::setPastaImpressao(QString());
@@ -114,6 +116,14 @@ protected:
         c->setCurrentIndex(i);
     }
     QString mensagens() const { return kvtest::dialogs().messages().join(u'|'); }
+    // The screen as the person sees it: pictured, every key inside its window.
+    static void mostra(QWidget* w, const QString& nome)
+    {
+        QApplication::processEvents();
+        kvtest::gravaEcra(w, nome);
+        const QStringList fora = kvtest::teclasFora(w);
+        EXPECT_TRUE(fora.isEmpty()) << nome.toStdString() << ": " << fora.join(u'\n').toStdString();
+    }
 
     // 1. The supervisor's part.
     void supervisorPrepara()
@@ -137,7 +147,7 @@ protected:
                 e->EcrTab->setCurrentIndex(0);
                 EXPECT_TRUE(e->GravarRegisto()) << mensagens().toStdString();
                 refProduto_ = e->EcrCodigo->text();
-                kvtest::gravaEcra(e, QStringLiteral("e2e-bo-produto"));
+                mostra(e, QStringLiteral("e2e-bo-produto"));
                 e->FecharEcran();
                 return int(QDialog::Accepted);
             }
@@ -169,7 +179,7 @@ protected:
             c->Cartao->EcrTxt[11]->setText(QStringLiteral("compras@ponta.pt"));
             emit c->Cartao->Alterado();
             c->Botaox[4]->click();
-            kvtest::gravaEcra(c, QStringLiteral("e2e-bo-cliente"));
+            mostra(c, QStringLiteral("e2e-bo-cliente"));
             c->Botaox[7]->click();
             return int(QDialog::Accepted);
         };
@@ -200,7 +210,7 @@ protected:
             }
             EXPECT_GE(k, 0) << "the invoice among the sale documents";
             doc->setCurrentIndex(k);
-            kvtest::gravaEcra(c, QStringLiteral("e2e-bo-configuracao"));
+            mostra(c, QStringLiteral("e2e-bo-configuracao"));
             kvtest::dialogs().clear();
             c->Gravar();
             EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"CONFIGURAÇÃO CONCLUIDA COM EXITO."}));
@@ -258,7 +268,7 @@ protected:
                 s->Ptext->setText(QStringLiteral("E2E1"));
                 EXPECT_EQ(s->EcrTxt[0]->text(), QStringLiteral("Pastelaria Ponta, Lda"));
                 s->MostraListaCodigos(false);
-                kvtest::gravaEcra(s, QStringLiteral("e2e-bo-cliente-venda"));
+                mostra(s, QStringLiteral("e2e-bo-cliente-venda"));
                 s->Confirmar();
                 return s->result();
             }
@@ -271,7 +281,7 @@ protected:
             EXPECT_TRUE(t->EcrValor[1]->isReadOnly());
             // The customer key of the payment screen: the customer picked by code.
             t->btEntidade_Click();
-            kvtest::gravaEcra(t, QStringLiteral("e2e-bo-pagamento"));
+            mostra(t, QStringLiteral("e2e-bo-pagamento"));
             QTest::mouseClick(t->Botao[0], Qt::LeftButton);
             if (t->isVisible()) t->hide();
             return t->result();
@@ -307,6 +317,10 @@ protected:
                                      QStringLiteral("7,50")})
                 EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
         }
+        if (kvtest::relatorio::temFerramenta("pdfinfo")) {
+            const QString info = kvtest::relatorio::corre(QStringLiteral("pdfinfo"), {pdfFactura_});
+            EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+        }
         if (kvtest::relatorio::temFerramenta("pdftoppm") && kvtest::relatorio::temFerramenta("zbarimg")) {
             const QString png = kvtest::relatorio::pngPagina(pdfFactura_, 1, 200, QDir(folder()).filePath(QStringLiteral("FT")));
             EXPECT_EQ(kvtest::relatorio::codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumento(qint32(idDoc_), cn())});
@@ -326,7 +340,7 @@ protected:
             if (l.GridEX1->ValorCelula(i, QStringLiteral("IdDocumento")).toLongLong() == idDoc_) r = i;
         ASSERT_GE(r, 0) << "the invoice in the list";
         EXPECT_EQ(l.GridEX1->TextoCelula(r, QStringLiteral("TxtNumDocumento")), numDoc_);
-        kvtest::gravaEcra(&l, QStringLiteral("e2e-bo-lista-documentos"));
+        mostra(&l, QStringLiteral("e2e-bo-lista-documentos"));
     }
 
     // 4. The day's sales listing, from the sale screen's listing command, exported to PDF.
@@ -345,7 +359,7 @@ protected:
             EXPECT_TRUE(p->ListagemValida()) << p->MensagemListagem.toStdString();
             p->ExecutarComando(0);
             EXPECT_NE(p->Mapa(), nullptr) << mensagens().toStdString();
-            kvtest::gravaEcra(p, QStringLiteral("e2e-bo-listagem"));
+            mostra(p, QStringLiteral("e2e-bo-listagem"));
             p->CriarFicheiroPDF(pdf);
             p->ExecutarComando(2);
             return int(QDialog::Accepted);
@@ -402,7 +416,7 @@ protected:
         auto* para = v->findChild<QLineEdit*>(QStringLiteral("txtrMail0"));
         EXPECT_EQ(para ? para->text() : QString(), QStringLiteral("compras@ponta.pt"));
         v->findChild<QLineEdit*>(QStringLiteral("txtrMail3"))->setText(QStringLiteral("Fatura ") + numDoc_);
-        kvtest::gravaEcra(v, QStringLiteral("e2e-bo-email"));
+        mostra(v, QStringLiteral("e2e-bo-email"));
         kvtest::dialogs().clear();
         kvtest::dialogs().answer(base::DialogService::Yes);
         QTest::mouseClick(v->findChild<QPushButton*>(QStringLiteral("btSendMail0")), Qt::LeftButton);
@@ -449,7 +463,7 @@ protected:
             m->VerificaSessao();
             m->EscolheTipo(0);
             m->setValor(Currency::fromText(QStringLiteral("20")));
-            kvtest::gravaEcra(m, QStringLiteral("e2e-bo-movimento"));
+            mostra(m, QStringLiteral("e2e-bo-movimento"));
             m->Gravar();
             return int(QDialog::Accepted);
         };
@@ -466,7 +480,7 @@ protected:
             c->show();
             c->IniciaEcran();
             EXPECT_TRUE(c->OkButton->isEnabled());
-            kvtest::gravaEcra(c, QStringLiteral("e2e-bo-fecho"));
+            mostra(c, QStringLiteral("e2e-bo-fecho"));
             c->Fechar();
             if (c->isVisible()) c->hide();
             return int(QDialog::Accepted);
@@ -504,7 +518,7 @@ protected:
             c.UsoEntrada = false;
             c.Carrega();
             c.show();
-            kvtest::gravaEcra(&c, QStringLiteral("e2e-bo-copia"));
+            mostra(&c, QStringLiteral("e2e-bo-copia"));
             kvtest::dialogs().clear();
             c.Executar();
             EXPECT_TRUE(c.Sucesso) << c.EcrTxt->toPlainText().toStdString();
@@ -553,8 +567,6 @@ TEST_P(BackOfficePontaAPonta, DoBackOfficeAoFechoEACopia)
     ASSERT_NO_FATAL_FAILURE(enviaEmail());
     ASSERT_NO_FATAL_FAILURE(fechaCaixa());
     ASSERT_NO_FATAL_FAILURE(copiaERestauro());
-    // What stays for a look: the database and the public key.
-    kvtest::VerificaVendas(cn(), pasta, guardar_).guardaBase(connectionString());
 }
 
 KV_ON_BOTH_ENGINES(BackOfficePontaAPonta);
