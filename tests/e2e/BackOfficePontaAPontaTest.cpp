@@ -116,13 +116,22 @@ protected:
         c->setCurrentIndex(i);
     }
     QString mensagens() const { return kvtest::dialogs().messages().join(u'|'); }
-    // The screen as the person sees it: pictured, every key inside its window.
-    static void mostra(QWidget* w, const QString& nome)
+    // The screen as the person sees it, on a small and on a wide screen: pictured, every key
+    // inside its window; then back at the size it had. A screen that takes its size from the
+    // sale screen's when it opens is seen at that size only.
+    static void mostra(QWidget* w, const QString& nome, bool tamanhos = true)
     {
+        const QSize antes = w->size();
+        for (const QSize s : tamanhos ? QList<QSize>{QSize(800, 600), QSize(1366, 768)} : QList<QSize>{antes}) {
+            w->resize(s);
+            QApplication::processEvents();
+            const QString n = nome + QStringLiteral("-%1x%2").arg(s.width()).arg(s.height());
+            kvtest::gravaEcra(w, n);
+            const QStringList fora = kvtest::teclasFora(w);
+            EXPECT_TRUE(fora.isEmpty()) << n.toStdString() << ": " << fora.join(u'\n').toStdString();
+        }
+        w->resize(antes);
         QApplication::processEvents();
-        kvtest::gravaEcra(w, nome);
-        const QStringList fora = kvtest::teclasFora(w);
-        EXPECT_TRUE(fora.isEmpty()) << nome.toStdString() << ": " << fora.join(u'\n').toStdString();
     }
 
     // 1. The supervisor's part.
@@ -281,7 +290,7 @@ protected:
             EXPECT_TRUE(t->EcrValor[1]->isReadOnly());
             // The customer key of the payment screen: the customer picked by code.
             t->btEntidade_Click();
-            mostra(t, QStringLiteral("e2e-bo-pagamento"));
+            mostra(t, QStringLiteral("e2e-bo-pagamento"), false);
             QTest::mouseClick(t->Botao[0], Qt::LeftButton);
             if (t->isVisible()) t->hide();
             return t->result();
