@@ -289,7 +289,7 @@ protected:
             // The invoice is on credit: the payment screen takes no payment for it.
             EXPECT_TRUE(t->EcrValor[1]->isReadOnly());
             // The customer key of the payment screen: the customer picked by code.
-            t->btEntidade_Click();
+            QTest::mouseClick(t->btEntidade, Qt::LeftButton);
             mostra(t, QStringLiteral("e2e-bo-pagamento"), false);
             QTest::mouseClick(t->Botao[0], Qt::LeftButton);
             if (t->isVisible()) t->hide();
