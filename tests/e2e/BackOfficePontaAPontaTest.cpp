@@ -1,6 +1,6 @@
 // The back office with the till, through the screens people touch, in the order of a day:
 // a supervisor files a product and a customer on the touch files and makes the station sell
-// invoices on its configuration screen; an operator sells that product to that customer,
+// invoices on the A4 page layout on its configuration screen; an operator sells that product to that customer,
 // the invoice printed as an A4 PDF; the document list and the day's sales listing show it;
 // it is e-mailed from the PDF viewer; the till is closed; the backup job runs and restores.
 // KRAVELO_TEST_KEEP=<folder> keeps the database, the public key, the PDFs and the byte
@@ -219,6 +219,17 @@ protected:
             }
             EXPECT_GE(k, 0) << "the invoice among the sale documents";
             doc->setCurrentIndex(k);
+            // Its print model: the invoice type's A4 page layout in place of the ticket.
+            QLineEdit* modelo = nullptr;
+            for (QLineEdit* e : c->findChildren<QLineEdit*>())
+                if (e->text() == QStringLiteral("DOSFS")) modelo = e;
+            EXPECT_NE(modelo, nullptr) << "the sale document's print model";
+            if (modelo) {
+                modelo->setFocus();
+                modelo->selectAll();
+                QTest::keyClicks(modelo, QStringLiteral("FT"));
+                QTest::keyClick(modelo, Qt::Key_Return);
+            }
             mostra(c, QStringLiteral("e2e-bo-configuracao"));
             kvtest::dialogs().clear();
             c->Gravar();
@@ -236,6 +247,7 @@ protected:
         lido.setAdoCn(&cn());
         ASSERT_TRUE(lido.LerDadosCFG());
         EXPECT_EQ(lido.TipoDocID(0), ft);
+        EXPECT_EQ(lido.TipoDocModelo(0), QStringLiteral("FT"));
         users::userFact().Supervisor = false;
         kvtest::servicos().janela = nullptr;
     }
@@ -246,12 +258,14 @@ protected:
     {
         pdfFactura_ = QDir(folder()).filePath(QStringLiteral("FT.pdf"));
         // The sale's own print, to a PDF file of the type's page layout instead of paper.
-        // The station's ticket model gives way to the invoice type's own page layout.
-        f->fecho().imprime = [this](const Cls2004Numeracao& tipo, const QString& filtro, const QString&, const QString&,
-                                    const QString& grupo, bool paginas) {
+        // The sale's own print with the model the station gives it, to a PDF file instead of paper.
+        QString modeloVenda;
+        f->fecho().imprime = [this, &modeloVenda](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
+                                                  const QString& grupo, bool paginas) {
+            modeloVenda = modelo;
             qint16 tipoImp = 4;
             QString mail, ficheiro = pdfFactura_;
-            return Brel2004Rotinas::ImprimirDocumento(tipo, filtro, tipoImp, QStringLiteral("IdDocumento"), QString(), QString(), false,
+            return Brel2004Rotinas::ImprimirDocumento(tipo, filtro, tipoImp, QStringLiteral("IdDocumento"), modelo, impressora, false,
                                                       QString(), grupo, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1,
                                                       paginas);
         };
@@ -318,6 +332,7 @@ protected:
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB T INNER JOIN CCorrente C ON T.IdMovCC = C.IdCC "
                                              "WHERE C.IdDocumento = ?"), {idDoc_}).toInt(), 0);
 
+        EXPECT_EQ(modeloVenda, QStringLiteral("FT"));
         ASSERT_TRUE(QFile::exists(pdfFactura_)) << mensagens().toStdString();
         guardaFicheiro(pdfFactura_);
         if (kvtest::relatorio::temFerramenta("pdftotext")) {
