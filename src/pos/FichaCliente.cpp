@@ -183,8 +183,8 @@ bool FichaCliente::GravarFicha(bool novo)
     QString sql;
     if (novo) {
         sql = QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" ( CodEntidade, ") + cols.join(QStringLiteral(", "))
-            + QStringLiteral(", NacionalidadeEntidade, Idpais ) VALUES ( ") + SQLTexto(codigo.left(10)) + QStringLiteral(", ")
-            + vals.join(QStringLiteral(", ")) + QStringLiteral(", %1, %2) ").arg(nacionalidade).arg(idPais);
+            + QStringLiteral(", NacionalidadeEntidade, Idpais, IvaIsentoEntidade ) VALUES ( ") + SQLTexto(codigo.left(10)) + QStringLiteral(", ")
+            + vals.join(QStringLiteral(", ")) + QStringLiteral(", %1, %2, 0) ").arg(nacionalidade).arg(idPais);
     } else {
         sql = QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET CodEntidade = ") + SQLTexto(codigo.left(10));
         for (int i = 0; i < cols.size(); ++i) sql += QStringLiteral(", ") + cols[i] + QStringLiteral(" = ") + vals[i];
