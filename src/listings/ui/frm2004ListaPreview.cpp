@@ -468,7 +468,7 @@ void frm2004ListaPreview::ExecutarComando(int n)
             auto m = std::make_unique<ar2004ListaCfgMapa>();
             if (!prepararMapa(*m)) break;
             QString erro;
-            if (!report::SaidaRelatorio::ImprimeFila(m->Relatorio(), ListaPrinters->currentText(), &erro))
+            if (!m->Imprimir(ListaPrinters->currentText(), &erro)) // with the listing's print marks
                 DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXECUTAR OPÇÃO"), 0, erro);
             break;
         }
