@@ -1,5 +1,6 @@
 // The listing report: its bands built from the layout, the script run before the data, special
 // values computed band by band, and the QR-code variant, read back from the PDF.
+#include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/cls2004ListaFazSQL.h"
@@ -459,6 +460,56 @@ TEST_P(ListagemRelatorioTest, FirstRowAsksForGroupPageBreaks)
         // BEB's header; its rows and PAO's header on the next page; broa on a third.
         EXPECT_EQ(r.Relatorio().PageCount(), QString::fromLatin1(primeiro) == u"1" ? 3 : 1);
     }
+}
+
+// A stored detail in two columns across the page puts rows side by side; a field whose text
+// names a picture in the images folder prints that picture, an empty or missing name nothing.
+TEST_P(ListagemRelatorioTest, StoredColumnsAndPicturesNamedByAField)
+{
+    QTemporaryDir imagens;
+    QImage vermelho(20, 20, QImage::Format_RGB32);
+    vermelho.fill(Qt::red);
+    ASSERT_TRUE(vermelho.save(QDir(imagens.path()).filePath("cafe.png")));
+    const QString antes = config::configBase().DirImagens;
+    config::configBase().DirImagens = imagens.path();
+    LayoutListagem l;
+    l.Seccoes[5].NumColunas = 2;
+    l.Seccoes[5].DirColunas = 1;
+    l.Seccoes[5].Largura = 8000;
+    l.Seccoes[5].Altura = 600;
+    ObjectoListagem n = obj(5, "Nome", 0, 1500);
+    n.CampoNome = QStringLiteral("Nome");
+    l.Objectos.push_back(n);
+    ObjectoListagem im = obj(5, "Foto", 1600, 500);
+    im.CampoNome = QStringLiteral("Foto");
+    im.TemImagem = true;
+    im.Altura = 500;
+    l.Objectos.push_back(im);
+    GrelhaListagem g;
+    GravaLayoutListagem(l, g);
+    GrelhaListagem lida;
+    ASSERT_TRUE(lida.CarregaLayout(g.LayoutTexto()));
+    ar2004ListaCfgMapa r;
+    r.ConnAdo = &cn();
+    r.GridCFG = &lida;
+    r.SQLSource = QStringLiteral("SELECT Nome, CASE WHEN Nome = 'cafe' THEN 'cafe.png' WHEN Nome = 'cha' THEN 'nada.png' ELSE '' END AS Foto "
+                                 "FROM Vendas ORDER BY Nome");
+    QString erro;
+    const bool ok = r.Executar(&erro);
+    config::configBase().DirImagens = antes;
+    ASSERT_TRUE(ok) << erro.toStdString();
+    std::map<QString, QPointF> onde;
+    int fotos = 0;
+    for (const report::ItemPagina& i : r.Relatorio().page(0).itens) {
+        if (i.tipo == report::ItemPagina::Texto) onde[i.texto.trimmed()] = i.r.topLeft();
+        if (i.tipo == report::ItemPagina::Imagem) ++fotos;
+    }
+    ASSERT_TRUE(onde.count("broa") && onde.count("cafe") && onde.count("cha"));
+    EXPECT_NEAR(onde["broa"].y(), onde["cafe"].y(), 1); // side by side
+    EXPECT_GT(onde["cafe"].x(), onde["broa"].x() + 3000);
+    EXPECT_NEAR(onde["cha"].x(), onde["broa"].x(), 1); // the next line, first column
+    EXPECT_NEAR(onde["cha"].y() - onde["broa"].y(), 600, 1);
+    EXPECT_EQ(fotos, 1);
 }
 
 KV_ON_BOTH_ENGINES(ListagemRelatorioTest);

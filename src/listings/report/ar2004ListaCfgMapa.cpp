@@ -470,7 +470,8 @@ void ar2004ListaCfgMapa::CalcularSeccao(int s)
             const QString nome = rel_.Fields(o.CampoNome).toString().trimmed();
             if (nome != e.imagem->Tag) { // the same picture as the last row keeps its copy
                 e.imagem->Tag = nome;
-                e.imagem->imagem = nome.isEmpty() ? QImage() : QImageReader(QDir(config::configBase().DirImagens).filePath(nome)).read();
+                const QImage lida = nome.isEmpty() ? QImage() : QImageReader(QDir(config::configBase().DirImagens).filePath(nome)).read();
+                e.imagem->setProperty(QStringLiteral("Picture"), lida); // a missing file: no picture
             }
             continue;
         }
