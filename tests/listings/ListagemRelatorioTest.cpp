@@ -10,6 +10,7 @@
 #include "print/report/RelatorioTeste.h"
 #include "print/report/SaidaRelatorio.h"
 #include "support/DbTest.h"
+#include "users/cls2004UserFact.h"
 #include "support/RecordingDialogs.h"
 
 #include <QBuffer>
@@ -510,6 +511,28 @@ TEST_P(ListagemRelatorioTest, StoredColumnsAndPicturesNamedByAField)
     EXPECT_NEAR(onde["cha"].x(), onde["broa"].x(), 1); // the next line, first column
     EXPECT_NEAR(onde["cha"].y() - onde["broa"].y(), 600, 1);
     EXPECT_EQ(fotos, 1);
+}
+
+// Page margins the page header leaves at 0 are the user's; the right margin is always 0.
+TEST_P(ListagemRelatorioTest, MarginsFallBackToTheUsers)
+{
+    auto& u = users::userFact();
+    const float esquerda = u.LeftMargin, topo = u.TopMargin, inferior = u.BottomMargin;
+    u.LeftMargin = 300;
+    u.TopMargin = 400;
+    u.BottomMargin = 700;
+    ar2004ListaCfgMapa r;
+    r.ConnAdo = &cn();
+    r.Layout.Esquerda = 500;
+    r.SQLSource = QStringLiteral("SELECT Nome FROM Vendas");
+    r.Preparar();
+    u.LeftMargin = esquerda;
+    u.TopMargin = topo;
+    u.BottomMargin = inferior;
+    EXPECT_EQ(r.Relatorio().LeftMargin, 500);
+    EXPECT_EQ(r.Relatorio().TopMargin, 400);
+    EXPECT_EQ(r.Relatorio().BottomMargin, 700);
+    EXPECT_EQ(r.Relatorio().RightMargin, 0);
 }
 
 KV_ON_BOTH_ENGINES(ListagemRelatorioTest);

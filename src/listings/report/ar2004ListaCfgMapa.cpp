@@ -14,6 +14,7 @@
 #include "config/ConfigBase.h"
 #include "platform/Format.h"
 #include "platform/Val.h"
+#include "users/cls2004UserFact.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -220,9 +221,12 @@ QString BarTypeEstilo(qint16 t)
 void ar2004ListaCfgMapa::ConfigurarListagem()
 {
     rel_.Title = TituloMapa;
-    if (Layout.Esquerda > 0) rel_.LeftMargin = Layout.Esquerda;
-    if (Layout.Topo > 0) rel_.TopMargin = Layout.Topo;
-    if (Layout.Inferior > 0) rel_.BottomMargin = Layout.Inferior;
+    // A margin the page header leaves at 0 is the user's own; no right margin.
+    const auto& u = users::userFact();
+    rel_.LeftMargin = Layout.Esquerda != 0 ? Layout.Esquerda : u.LeftMargin;
+    rel_.TopMargin = Layout.Topo != 0 ? Layout.Topo : u.TopMargin;
+    rel_.BottomMargin = Layout.Inferior != 0 ? Layout.Inferior : u.BottomMargin;
+    rel_.RightMargin = 0;
     if (Layout.Paisagem) rel_.Orientation = QPageLayout::Landscape;
     // Three group levels, GH1 the outermost; a level without a column is left out.
     for (int g = 0; g < 3; ++g) rel_.AddGroup(QStringLiteral("GH%1").arg(g + 1), Layout.Seccoes[size_t(2 + g)].campo);
