@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <gtest/gtest.h>
 
 class ListagemRelatorioTest : public kvtest::DbTest {
@@ -533,6 +534,33 @@ TEST_P(ListagemRelatorioTest, MarginsFallBackToTheUsers)
     EXPECT_EQ(r.Relatorio().TopMargin, 400);
     EXPECT_EQ(r.Relatorio().BottomMargin, 700);
     EXPECT_EQ(r.Relatorio().RightMargin, 0);
+}
+
+// The QR-code variant keeps two QR places a band: a third QR object of the detail prints nothing.
+TEST_P(ListagemRelatorioTest, QrVariantHasTwoPlacesABand)
+{
+    if (!kvtest::relatorio::temFerramenta("pdftoppm") || !kvtest::relatorio::temFerramenta("zbarimg")) GTEST_SKIP() << "poppler-utils, zbar";
+    LayoutListagem l;
+    l.Seccoes[5].Altura = 1200;
+    for (const auto& [nome, campo, esquerda] : {std::tuple{"Q1", "Codigo", 0}, std::tuple{"Q2", "Nome", 2500}, std::tuple{"Q3", "Familia", 5000}}) {
+        ObjectoListagem q = obj(5, nome, esquerda, 1100);
+        q.QrCode = true;
+        q.CampoNome = QString::fromLatin1(campo);
+        q.Altura = 1100;
+        l.Objectos.push_back(q);
+    }
+    ar2004ListaCfgMapaQR r;
+    r.ConnAdo = &cn();
+    r.Layout = l;
+    r.SQLSource = QStringLiteral("SELECT Codigo, Nome, Familia FROM Vendas WHERE Nome = 'cafe'");
+    QString erro;
+    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath("qr.pdf");
+    ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+    QStringList codigos = kvtest::relatorio::codigosLidos(kvtest::relatorio::pngPagina(pdf, 1, 200, pdf.chopped(4)));
+    codigos.sort();
+    EXPECT_EQ(codigos, (QStringList{"KV-0001", "cafe"}));
 }
 
 KV_ON_BOTH_ENGINES(ListagemRelatorioTest);

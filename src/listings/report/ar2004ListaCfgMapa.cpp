@@ -271,6 +271,8 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
         if (det.ColumnCount > 1 && d.Largura > 0) rel_.PrintWidth = d.Largura;
     }
     ListaVisiveis.clear();
+    // The QR-code variant has two QR places per band; a third QR object of a band prints nothing.
+    std::array<int, 11> qrs{};
     for (const ObjectoListagem& o : Layout.Objectos) {
         if (o.Seccao < 0 || o.Seccao > 10) continue;
         report::Seccao& b = banda(o.Seccao);
@@ -283,6 +285,8 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
             l->Y1 = l->Y2 = o.Topo;
             l->X2 = o.Esquerda + o.Largura;
             c = l;
+        } else if (o.QrCode && UsaQRCode && ++qrs[size_t(o.Seccao)] > 2) {
+            continue;
         } else if (o.QrCode && UsaQRCode) {
             auto* q = b.Add<report::QRCode>(o.nome);
             q->ErrorCorrectionLevel = o.ErrorCorrectionLevel;

@@ -169,3 +169,9 @@ private:
     std::optional<qint32> marcaPendente_; // the last row's mark, until its page is known
     std::vector<std::pair<report::Controlo*, bool>> visiveisIniciais_;
 };
+
+// The QR-code variant: QR objects print as QR codes, two at most in a band.
+class ar2004ListaCfgMapaQR : public ar2004ListaCfgMapa {
+public:
+    ar2004ListaCfgMapaQR() { UsaQRCode = true; }
+};
