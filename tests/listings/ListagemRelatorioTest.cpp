@@ -563,4 +563,40 @@ TEST_P(ListagemRelatorioTest, QrVariantHasTwoPlacesABand)
     EXPECT_EQ(codigos, (QStringList{"KV-0001", "cafe"}));
 }
 
+// A print-mark statement that fails is shown with its text and leaves the rest of its page;
+// the print goes on. A report without a connection says so.
+TEST_P(ListagemRelatorioTest, FailingPrintMarkIsShownAndPrintGoesOn)
+{
+    kvtest::dialogs().clear();
+    LayoutListagem l;
+    l.Seccoes[5].Altura = 4500; // three rows a page
+    ObjectoListagem n = obj(5, "Nome", 0, 2000);
+    n.CampoNome = QStringLiteral("Nome");
+    l.Objectos.push_back(n);
+    ar2004ListaCfgMapa r;
+    r.ConnAdo = &cn();
+    r.Layout = l;
+    r.SQLSource = QStringLiteral("/*<#PID#>UPDATE TabelaQueNaoHa SET x = ![I]<#/PID#>*/ SELECT Nome, 4 AS PrintID FROM Vendas "
+                                 "UNION ALL SELECT 'z', 8 FROM Vendas WHERE Nome = 'cafe' ORDER BY 1");
+    QString erro;
+    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    ASSERT_EQ(r.Relatorio().PageCount(), 2);
+    QTemporaryDir dir;
+    r.Impressora = [&](const report::Relatorio& rel, const QString&, QString* e) {
+        return report::SaidaRelatorio::GravaPdf(rel, QDir(dir.path()).filePath("m.pdf"), e);
+    };
+    EXPECT_TRUE(r.Imprimir(QString(), &erro)) << erro.toStdString();
+    QStringList mostrados;
+    for (const auto& c : kvtest::dialogs().calls)
+        if (c.kind == u"error") mostrados << c.message;
+    EXPECT_EQ(mostrados, (QStringList{"UPDATE TabelaQueNaoHa SET x = 4", "UPDATE TabelaQueNaoHa SET x = 8"}));
+
+    kvtest::dialogs().clear();
+    ar2004ListaCfgMapa semLigacao;
+    semLigacao.Layout = l;
+    semLigacao.SQLSource = QStringLiteral("SELECT 1");
+    semLigacao.Executar(&erro); // how far it gets without one is the engine's matter
+    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA")));
+}
+
 KV_ON_BOTH_ENGINES(ListagemRelatorioTest);

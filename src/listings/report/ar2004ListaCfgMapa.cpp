@@ -546,6 +546,7 @@ void ar2004ListaCfgMapa::Preparar()
             return;
         }
         dadosPreparados_ = true;
+        if (!ConnAdo) DV2004RotinasBase::MostraInfo(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA"));
         QString s = cmdSQL;
         // The print-mark statement stands between <#PID#> and <#/PID#> and stays in the script.
         SQLPrint.clear();
