@@ -599,4 +599,40 @@ TEST_P(ListagemRelatorioTest, FailingPrintMarkIsShownAndPrintGoesOn)
     EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA")));
 }
 
+// Four barcode controls in all: a fifth barcode object prints its value as text.
+TEST_P(ListagemRelatorioTest, FifthBarcodePrintsAsText)
+{
+    if (!kvtest::relatorio::temFerramenta("pdftoppm") || !kvtest::relatorio::temFerramenta("zbarimg")) GTEST_SKIP() << "poppler-utils, zbar";
+    LayoutListagem l;
+    l.Seccoes[5].Altura = 6000;
+    QStringList colunas;
+    for (int i = 1; i <= 5; ++i) {
+        ObjectoListagem bc = obj(5, "Barras", 0, 3600);
+        bc.nome += QString::number(i);
+        bc.CampoNome = QStringLiteral("B%1").arg(i);
+        bc.CodBarras = true;
+        bc.BarType = 10;
+        bc.Topo = (i - 1) * 1150;
+        bc.Altura = 1000;
+        bc.BarHeight = 800;
+        l.Objectos.push_back(bc);
+        colunas << QStringLiteral("'KV-%1' AS B%1").arg(i);
+    }
+    ar2004ListaCfgMapa r;
+    r.ConnAdo = &cn();
+    r.Layout = l;
+    r.SQLSource = QStringLiteral("SELECT %1 FROM Vendas WHERE Nome = 'cafe'").arg(colunas.join(", "));
+    QString erro;
+    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    QStringList textos;
+    for (const auto& [top, texto] : textosPagina(r.Relatorio(), 0)) textos << texto;
+    EXPECT_TRUE(textos.contains(QStringLiteral("KV-5")));
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath("barras5.pdf");
+    ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+    QStringList codigos = kvtest::relatorio::codigosLidos(kvtest::relatorio::pngPagina(pdf, 1, 150, pdf.chopped(4)));
+    codigos.sort();
+    EXPECT_EQ(codigos, (QStringList{"KV-1", "KV-2", "KV-3", "KV-4"}));
+}
+
 KV_ON_BOTH_ENGINES(ListagemRelatorioTest);

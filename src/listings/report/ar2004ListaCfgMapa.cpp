@@ -273,6 +273,8 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
     ListaVisiveis.clear();
     // The QR-code variant has two QR places per band; a third QR object of a band prints nothing.
     std::array<int, 11> qrs{};
+    // Four barcode controls in all; a fifth barcode object prints its value as text.
+    int barras = 0;
     for (const ObjectoListagem& o : Layout.Objectos) {
         if (o.Seccao < 0 || o.Seccao > 10) continue;
         report::Seccao& b = banda(o.Seccao);
@@ -293,7 +295,7 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
             if (!o.CampoNome.isEmpty()) q->DataField = o.CampoNome;
             else q->DataString = o.texto;
             c = q;
-        } else if (o.CodBarras) {
+        } else if (o.CodBarras && ++barras <= 4) {
             auto* bc = b.Add<report::Barcode>(o.nome);
             if (!o.CampoNome.isEmpty()) bc->DataField = o.CampoNome;
             else bc->Data = o.texto;
