@@ -510,15 +510,21 @@ bool ar2004ListaCfgMapa::Executar(QString* erro)
 {
     Preparar();
     if (!rel_.Run(erro)) return false;
+    return !PrepararUltimaPagina() || rel_.Run(erro);
+}
+
+bool ar2004ListaCfgMapa::PrepararUltimaPagina()
+{
+    if (totalPaginas_ > 0 || rel_.PageCount() == 0) return false;
     const bool ultima = std::any_of(ListaVisiveis.begin(), ListaVisiveis.end(), [](const ObjectoVisivel& v) {
         return (v.Seccao == 1 || v.Seccao == 9) && (v.RegraVisivel == 3 || v.RegraVisivel == 4);
     });
-    if (!ultima) return true;
+    if (!ultima) return false;
     // A rule on the last page needs the page count: the pages laid out again knowing it, from
     // the rules' starting state and on the data the script already made.
     totalPaginas_ = rel_.PageCount();
     for (auto& [c, v] : visiveisIniciais_) c->Visible = v;
-    return rel_.Run(erro);
+    return true;
 }
 
 void ar2004ListaCfgMapa::Preparar()

@@ -122,6 +122,9 @@ public:
     // Everything Executar does but the run itself, for a viewer that runs the report behind
     // its own progress and cancel.
     void Preparar();
+    // For such a viewer, after its run: true when a page rule asks for the last page and the
+    // report is ready to be laid out again knowing the page count (once).
+    bool PrepararUltimaPagina();
     report::Relatorio& Relatorio() { return rel_; }
     // The value of a field in the report's current row; "" when it has none.
     QString CampoMapa(const QString& campo) const { return rel_.Fields(campo).toString(); }

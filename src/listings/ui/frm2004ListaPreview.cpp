@@ -588,6 +588,19 @@ void frm2004ListaPreview::carregado()
         falhaMapa(erro);
         return;
     }
+    if (mapa_->PrepararUltimaPagina()) {
+        // A page rule asks for the last page: laid out again knowing the count, then shown
+        // (this comes back here once more, with the pages ready).
+        Painel->arv->setReportSource(nullptr);
+        QString erro;
+        if (!mapa_->Relatorio().Run(&erro)) {
+            if (!automatico_) MostrarFiltro();
+            falhaMapa(erro);
+            return;
+        }
+        Painel->RunReport(mapa_->Relatorio());
+        return;
+    }
     Painel->StBarView->show();
     if (QToolButton* b = Painel->Botao(QStringLiteral("EMAIL"))) b->setVisible(Param.TemEmail);
     if (Param.TemEmail) PrepararEmail();
