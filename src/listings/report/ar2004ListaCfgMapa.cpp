@@ -448,7 +448,8 @@ void ar2004ListaCfgMapa::MarcarImpressao(int pagina)
         if (e.Pagina + 1 != pagina || e.PrintID <= 0) continue;
         QString sql = SQLPrint;
         sql.replace(QStringLiteral("![i]"), QString::number(e.PrintID)).replace(QStringLiteral("![I]"), QString::number(e.PrintID));
-        if (ConnAdo->Execute(sql) < 0) {
+        // Written in the script language's spelling, like the script's other statements.
+        if (ConnAdo->Execute(ConnAdo->motor().TraduzScript(sql)) < 0) {
             // The rest of this page's marks are left; the print goes on.
             DV2004RotinasBase::MostraErro(sql, 0, ConnAdo->lastError());
             return;
