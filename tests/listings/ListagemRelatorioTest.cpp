@@ -1,5 +1,6 @@
 // The listing report: its bands built from the layout, the script run before the data, special
 // values computed band by band, and the QR-code variant, read back from the PDF.
+#include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/cls2004ListaFazSQL.h"
@@ -9,12 +10,16 @@
 #include "print/report/RelatorioTeste.h"
 #include "print/report/SaidaRelatorio.h"
 #include "support/DbTest.h"
+#include "users/cls2004UserFact.h"
 #include "support/RecordingDialogs.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cmath>
+#include <map>
+#include <tuple>
 #include <gtest/gtest.h>
 
 class ListagemRelatorioTest : public kvtest::DbTest {
@@ -245,6 +250,389 @@ TEST_P(ListagemRelatorioTest, StoredBarcodesAndPicturesPrint)
             if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++vermelhos;
         }
     EXPECT_GT(vermelhos, 100) << "the picture on the page";
+}
+
+namespace {
+
+// The texts on page i with their heights on the page.
+std::vector<std::pair<double, QString>> textosPagina(const report::Relatorio& r, int i)
+{
+    std::vector<std::pair<double, QString>> t;
+    for (const report::ItemPagina& it : r.page(i).itens)
+        if (it.tipo == report::ItemPagina::Texto) t.emplace_back(it.r.top(), it.texto.trimmed());
+    return t;
+}
+
+QStringList naLinha(const std::vector<std::pair<double, QString>>& t, double y)
+{
+    QStringList l;
+    for (const auto& [top, texto] : t)
+        if (std::abs(top - y) < 1 && !texto.isEmpty()) l << texto;
+    l.sort();
+    return l;
+}
+
+ObjectoListagem rotulo(qint16 seccao, const char* texto, qint16 regra, double esquerda)
+{
+    ObjectoListagem o;
+    o.Seccao = seccao;
+    o.nome = QString::fromLatin1(texto);
+    o.texto = o.nome;
+    o.Visivel = regra;
+    o.Esquerda = esquerda;
+    o.Largura = 900;
+    return o;
+}
+
+} // namespace
+
+// The visibility rules of the detail, a group header and group footer 1, the row height taken
+// from the data, and the groups' table of contents, from a stored layout.
+TEST_P(ListagemRelatorioTest, VisibilityRulesAndRowHeight)
+{
+    exec("CREATE TABLE Linhas (Ordem INTEGER, Grupo VARCHAR(5), Nome VARCHAR(10), VerEstaLinha NUMERIC(19,4), VerColuna3 VARCHAR(5), "
+         "AlturaDetalhes INTEGER)");
+    exec("INSERT INTO Linhas VALUES (1, 'A', 'r1', 2, '1', 600), (2, 'A', 'r2', NULL, '2', NULL), (3, 'A', 'r3', -3, '1,5', 0), "
+         "(4, 'B', 'r4', 0.4, '1.5', -5)");
+    LayoutListagem l;
+    l.Seccoes[2].campo = QStringLiteral("Grupo");
+    l.Seccoes[5].Altura = 300;
+    ObjectoListagem n = obj(5, "Nome", 0, 900);
+    n.CampoNome = QStringLiteral("Nome");
+    l.Objectos.push_back(n);
+    l.Objectos.push_back(rotulo(5, "ZERO", 7, 1000));
+    l.Objectos.push_back(rotulo(5, "POS", 8, 2000));
+    l.Objectos.push_back(rotulo(5, "NEG", 9, 3000));
+    l.Objectos.push_back(rotulo(5, "C3", 15, 4000));
+    l.Objectos.push_back(rotulo(2, "GPOS", 8, 0));
+    l.Objectos.push_back(rotulo(8, "NUNCA", 10, 0));
+    l.Objectos.push_back(rotulo(8, "GNEG", 9, 1000));
+    GrelhaListagem g;
+    GravaLayoutListagem(l, g);
+    GrelhaListagem lida;
+    ASSERT_TRUE(lida.CarregaLayout(g.LayoutTexto()));
+    ar2004ListaCfgMapa r;
+    r.ConnAdo = &cn();
+    r.GridCFG = &lida;
+    r.SQLSource = QStringLiteral("SELECT Grupo, Nome, VerEstaLinha, VerColuna3, AlturaDetalhes FROM Linhas ORDER BY Ordem");
+    QString erro;
+    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    ASSERT_EQ(r.Relatorio().PageCount(), 1);
+    const auto t = textosPagina(r.Relatorio(), 0);
+    std::map<QString, double> y;
+    QStringList todos;
+    for (const auto& [top, texto] : t) {
+        y[texto] = top;
+        todos << texto;
+    }
+    const std::vector<std::pair<const char*, QStringList>> linhas = {
+        {"r1", {"C3", "POS", "r1"}}, // 2 is positive; VerColuna3 1
+        {"r2", {"ZERO", "r2"}},      // no value counts as 0; 2 is not 1
+        {"r3", {"C3", "NEG", "r3"}}, // 1 followed by a comma counts as 1
+        {"r4", {"ZERO", "r4"}},      // four tenths round to 0 here; 1.5 with a point is not 1
+    };
+    for (const auto& [nome, esperado] : linhas) {
+        SCOPED_TRACE(nome);
+        ASSERT_TRUE(y.count(QString::fromLatin1(nome)));
+        EXPECT_EQ(naLinha(t, y[QString::fromLatin1(nome)]), esperado);
+    }
+    // 600 from the first row, kept by the rows that give none, 0 or less.
+    EXPECT_NEAR(y["r2"] - y["r1"], 600, 1);
+    EXPECT_NEAR(y["r3"] - y["r2"], 600, 1);
+    // Four tenths are positive in a group header; group footer 1 never shows code 10, and its
+    // rule reads the group's last row (-3 for A, 0.4 for B).
+    EXPECT_EQ(todos.count(QStringLiteral("GPOS")), 2);
+    EXPECT_EQ(todos.count(QStringLiteral("NUNCA")), 0);
+    EXPECT_EQ(todos.count(QStringLiteral("GNEG")), 1);
+    ASSERT_EQ(r.Relatorio().TOC().size(), 2u);
+    EXPECT_EQ(r.Relatorio().TOC()[0].niveis, QStringList{"A"});
+    EXPECT_EQ(r.Relatorio().TOC()[1].niveis, QStringList{"B"});
+}
+
+// Page rules over three pages: the last page is known on a second pass, which does not run the
+// script's blocks again.
+TEST_P(ListagemRelatorioTest, PageRulesKnowTheLastPage)
+{
+    LayoutListagem l;
+    l.Seccoes[5].Altura = 6000; // two rows a page
+    ObjectoListagem n = obj(5, "Nome", 0, 2000);
+    n.CampoNome = QStringLiteral("Nome");
+    l.Objectos.push_back(n);
+    l.Objectos.push_back(rotulo(1, "PRIMEIRA", 1, 0));
+    l.Objectos.push_back(rotulo(1, "OUTRAS", 2, 1000));
+    l.Objectos.push_back(rotulo(1, "ULTIMA", 3, 2000));
+    l.Objectos.push_back(rotulo(1, "ANTES", 4, 3000));
+    l.Objectos.push_back(rotulo(1, "SEMPRE", 13, 4000)); // not a page rule: left as it is
+    cls2004ListaFazSQL proc;
+    proc.Uso = 1;
+    Cls2004ListaParSql bag;
+    ar2004ListaCfgMapa r;
+    r.ConnAdo = &cn();
+    r.Layout = l;
+    r.Processador = &proc;
+    r.ListaParametros = &bag;
+    r.cmdSQL = QStringLiteral("#[CREATE TABLE [[F]1]] (x INTEGER)]#SELECT Nome FROM Vendas UNION ALL SELECT Nome FROM Vendas ORDER BY 1");
+    QString erro;
+    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    EXPECT_FALSE(r.ErroPreparacao());
+    proc.DropTables(cn());
+    ASSERT_EQ(r.Relatorio().PageCount(), 3);
+    const std::vector<QStringList> esperado = {
+        {"ANTES", "PRIMEIRA", "SEMPRE"}, {"ANTES", "OUTRAS", "SEMPRE"}, {"OUTRAS", "SEMPRE", "ULTIMA"}};
+    for (int p = 0; p < 3; ++p) {
+        QStringList cab;
+        for (const auto& [top, texto] : textosPagina(r.Relatorio(), p))
+            if (texto == texto.toUpper() && texto.size() > 4) cab << texto;
+        cab.sort();
+        EXPECT_EQ(cab, esperado[size_t(p)]) << "page " << p + 1;
+    }
+}
+
+// Print marks: the statement between <#PID#> and <#/PID#> runs for each row with a PrintID as
+// its page is printed, "![I]" and "![i]" standing for it; a preview or export runs none.
+TEST_P(ListagemRelatorioTest, PrintMarksRunAsPagesArePrinted)
+{
+    exec("CREATE TABLE Docs (Id INTEGER, Nome VARCHAR(10), Impresso INTEGER, Outro INTEGER)");
+    exec("INSERT INTO Docs VALUES (5, 'a', 0, 0), (7, 'b', 0, 0), (0, 'c', 0, 0), (9, 'd', 0, 0)");
+    LayoutListagem l;
+    l.Seccoes[5].Altura = 4500; // three rows a page
+    ObjectoListagem n = obj(5, "Nome", 0, 2000);
+    n.CampoNome = QStringLiteral("Nome");
+    l.Objectos.push_back(n);
+    QTemporaryDir dir;
+    for (const bool imprime : {false, true}) {
+        SCOPED_TRACE(imprime ? "printed" : "exported");
+        exec("UPDATE Docs SET Impresso = 0, Outro = 0");
+        cls2004ListaFazSQL proc;
+        Cls2004ListaParSql bag;
+        ar2004ListaCfgMapa r;
+        r.ConnAdo = &cn();
+        r.Layout = l;
+        r.Processador = &proc;
+        r.ListaParametros = &bag;
+        r.SQLPrint = QStringLiteral("UPDATE Docs SET Outro = 1"); // lost at the run
+        r.cmdSQL = QStringLiteral("/* <#PID#> UPDATE Docs SET Impresso = Impresso + 1 WHERE Id = ![I] OR Id = ![i] + 100 <#/PID#> */\n"
+                                  "SELECT Id AS PrintID, Nome FROM Docs ORDER BY Nome");
+        QString erro;
+        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        EXPECT_TRUE(r.SQLPrint.startsWith(QStringLiteral("UPDATE Docs SET Impresso")));
+        ASSERT_EQ(r.Relatorio().PageCount(), 2);
+        ASSERT_EQ(r.ListaPrintID().size(), 5u);
+        EXPECT_EQ(r.ListaPrintID()[2].PrintID, 7);
+        EXPECT_EQ(r.ListaPrintID()[2].Pagina, 0);
+        EXPECT_EQ(r.ListaPrintID()[4].Pagina, 1);
+        const QString pdf = QDir(dir.path()).filePath("marcas.pdf");
+        if (imprime) {
+            r.Impressora = [&](const report::Relatorio& rel, const QString& fila, QString* e) {
+                EXPECT_EQ(fila, QStringLiteral("FILA"));
+                return report::SaidaRelatorio::GravaPdf(rel, pdf, e);
+            };
+            ASSERT_TRUE(r.Imprimir(QStringLiteral("FILA"), &erro)) << erro.toStdString();
+        } else {
+            ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+        }
+        auto impresso = [&](int id) { return cn().Scalar(QStringLiteral("SELECT Impresso FROM Docs WHERE Id = %1").arg(id)).toInt(); };
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT SUM(Outro) FROM Docs")).toInt(), 0);
+        EXPECT_EQ(impresso(0), 0); // PrintID 0 runs nothing
+        for (const int id : {5, 7, 9}) EXPECT_EQ(impresso(id), imprime ? 1 : 0) << id;
+    }
+}
+
+// "SPGRn" 1 on the first row gives group header n a new page after it; a later row's value does not.
+TEST_P(ListagemRelatorioTest, FirstRowAsksForGroupPageBreaks)
+{
+    for (const char* primeiro : {"1", "2", "0"}) {
+        SCOPED_TRACE(primeiro);
+        LayoutListagem l;
+        l.Seccoes[2].campo = QStringLiteral("Familia");
+        ObjectoListagem g = obj(2, "Familia", 0, 2000);
+        g.CampoNome = QStringLiteral("Familia");
+        l.Objectos.push_back(g);
+        ObjectoListagem n = obj(5, "Nome", 300, 2000);
+        n.CampoNome = QStringLiteral("Nome");
+        l.Objectos.push_back(n);
+        ar2004ListaCfgMapa r;
+        r.ConnAdo = &cn();
+        r.Layout = l;
+        r.SQLSource = QStringLiteral("SELECT Familia, Nome, CASE WHEN Nome = 'cafe' THEN '%1' ELSE '1' END AS SPGR1 FROM Vendas "
+                                     "ORDER BY Familia, Nome")
+                          .arg(QString::fromLatin1(primeiro));
+        QString erro;
+        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        // BEB's header; its rows and PAO's header on the next page; broa on a third.
+        EXPECT_EQ(r.Relatorio().PageCount(), QString::fromLatin1(primeiro) == u"1" ? 3 : 1);
+    }
+}
+
+// A stored detail in two columns across the page puts rows side by side; a field whose text
+// names a picture in the images folder prints that picture, an empty or missing name nothing.
+TEST_P(ListagemRelatorioTest, StoredColumnsAndPicturesNamedByAField)
+{
+    QTemporaryDir imagens;
+    QImage vermelho(20, 20, QImage::Format_RGB32);
+    vermelho.fill(Qt::red);
+    ASSERT_TRUE(vermelho.save(QDir(imagens.path()).filePath("cafe.png")));
+    const QString antes = config::configBase().DirImagens;
+    config::configBase().DirImagens = imagens.path();
+    LayoutListagem l;
+    l.Seccoes[5].NumColunas = 2;
+    l.Seccoes[5].DirColunas = 1;
+    l.Seccoes[5].Largura = 8000;
+    l.Seccoes[5].Altura = 600;
+    ObjectoListagem n = obj(5, "Nome", 0, 1500);
+    n.CampoNome = QStringLiteral("Nome");
+    l.Objectos.push_back(n);
+    ObjectoListagem im = obj(5, "Foto", 1600, 500);
+    im.CampoNome = QStringLiteral("Foto");
+    im.TemImagem = true;
+    im.Altura = 500;
+    l.Objectos.push_back(im);
+    GrelhaListagem g;
+    GravaLayoutListagem(l, g);
+    GrelhaListagem lida;
+    ASSERT_TRUE(lida.CarregaLayout(g.LayoutTexto()));
+    ar2004ListaCfgMapa r;
+    r.ConnAdo = &cn();
+    r.GridCFG = &lida;
+    r.SQLSource = QStringLiteral("SELECT Nome, CASE WHEN Nome = 'cafe' THEN 'cafe.png' WHEN Nome = 'cha' THEN 'nada.png' ELSE '' END AS Foto "
+                                 "FROM Vendas ORDER BY Nome");
+    QString erro;
+    const bool ok = r.Executar(&erro);
+    config::configBase().DirImagens = antes;
+    ASSERT_TRUE(ok) << erro.toStdString();
+    std::map<QString, QPointF> onde;
+    int fotos = 0;
+    for (const report::ItemPagina& i : r.Relatorio().page(0).itens) {
+        if (i.tipo == report::ItemPagina::Texto) onde[i.texto.trimmed()] = i.r.topLeft();
+        if (i.tipo == report::ItemPagina::Imagem) ++fotos;
+    }
+    ASSERT_TRUE(onde.count("broa") && onde.count("cafe") && onde.count("cha"));
+    EXPECT_NEAR(onde["broa"].y(), onde["cafe"].y(), 1); // side by side
+    EXPECT_GT(onde["cafe"].x(), onde["broa"].x() + 3000);
+    EXPECT_NEAR(onde["cha"].x(), onde["broa"].x(), 1); // the next line, first column
+    EXPECT_NEAR(onde["cha"].y() - onde["broa"].y(), 600, 1);
+    EXPECT_EQ(fotos, 1);
+}
+
+// Page margins the page header leaves at 0 are the user's; the right margin is always 0.
+TEST_P(ListagemRelatorioTest, MarginsFallBackToTheUsers)
+{
+    auto& u = users::userFact();
+    const float esquerda = u.LeftMargin, topo = u.TopMargin, inferior = u.BottomMargin;
+    u.LeftMargin = 300;
+    u.TopMargin = 400;
+    u.BottomMargin = 700;
+    ar2004ListaCfgMapa r;
+    r.ConnAdo = &cn();
+    r.Layout.Esquerda = 500;
+    r.SQLSource = QStringLiteral("SELECT Nome FROM Vendas");
+    r.Preparar();
+    u.LeftMargin = esquerda;
+    u.TopMargin = topo;
+    u.BottomMargin = inferior;
+    EXPECT_EQ(r.Relatorio().LeftMargin, 500);
+    EXPECT_EQ(r.Relatorio().TopMargin, 400);
+    EXPECT_EQ(r.Relatorio().BottomMargin, 700);
+    EXPECT_EQ(r.Relatorio().RightMargin, 0);
+}
+
+// The QR-code variant keeps two QR places a band: a third QR object of the detail prints nothing.
+TEST_P(ListagemRelatorioTest, QrVariantHasTwoPlacesABand)
+{
+    if (!kvtest::relatorio::temFerramenta("pdftoppm") || !kvtest::relatorio::temFerramenta("zbarimg")) GTEST_SKIP() << "poppler-utils, zbar";
+    LayoutListagem l;
+    l.Seccoes[5].Altura = 1200;
+    for (const auto& [nome, campo, esquerda] : {std::tuple{"Q1", "Codigo", 0}, std::tuple{"Q2", "Nome", 2500}, std::tuple{"Q3", "Familia", 5000}}) {
+        ObjectoListagem q = obj(5, nome, esquerda, 1100);
+        q.QrCode = true;
+        q.CampoNome = QString::fromLatin1(campo);
+        q.Altura = 1100;
+        l.Objectos.push_back(q);
+    }
+    ar2004ListaCfgMapaQR r;
+    r.ConnAdo = &cn();
+    r.Layout = l;
+    r.SQLSource = QStringLiteral("SELECT Codigo, Nome, Familia FROM Vendas WHERE Nome = 'cafe'");
+    QString erro;
+    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath("qr.pdf");
+    ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+    QStringList codigos = kvtest::relatorio::codigosLidos(kvtest::relatorio::pngPagina(pdf, 1, 200, pdf.chopped(4)));
+    codigos.sort();
+    EXPECT_EQ(codigos, (QStringList{"KV-0001", "cafe"}));
+}
+
+// A print-mark statement that fails is shown with its text and leaves the rest of its page;
+// the print goes on. A report without a connection says so.
+TEST_P(ListagemRelatorioTest, FailingPrintMarkIsShownAndPrintGoesOn)
+{
+    kvtest::dialogs().clear();
+    LayoutListagem l;
+    l.Seccoes[5].Altura = 4500; // three rows a page
+    ObjectoListagem n = obj(5, "Nome", 0, 2000);
+    n.CampoNome = QStringLiteral("Nome");
+    l.Objectos.push_back(n);
+    ar2004ListaCfgMapa r;
+    r.ConnAdo = &cn();
+    r.Layout = l;
+    r.SQLSource = QStringLiteral("/*<#PID#>UPDATE TabelaQueNaoHa SET x = ![I]<#/PID#>*/ SELECT Nome, 4 AS PrintID FROM Vendas "
+                                 "UNION ALL SELECT 'z', 8 FROM Vendas WHERE Nome = 'cafe' ORDER BY 1");
+    QString erro;
+    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    ASSERT_EQ(r.Relatorio().PageCount(), 2);
+    QTemporaryDir dir;
+    r.Impressora = [&](const report::Relatorio& rel, const QString&, QString* e) {
+        return report::SaidaRelatorio::GravaPdf(rel, QDir(dir.path()).filePath("m.pdf"), e);
+    };
+    EXPECT_TRUE(r.Imprimir(QString(), &erro)) << erro.toStdString();
+    QStringList mostrados;
+    for (const auto& c : kvtest::dialogs().calls)
+        if (c.kind == u"error") mostrados << c.message;
+    EXPECT_EQ(mostrados, (QStringList{"UPDATE TabelaQueNaoHa SET x = 4", "UPDATE TabelaQueNaoHa SET x = 8"}));
+
+    kvtest::dialogs().clear();
+    ar2004ListaCfgMapa semLigacao;
+    semLigacao.Layout = l;
+    semLigacao.SQLSource = QStringLiteral("SELECT 1");
+    semLigacao.Executar(&erro); // how far it gets without one is the engine's matter
+    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA")));
+}
+
+// Four barcode controls in all: a fifth barcode object prints its value as text.
+TEST_P(ListagemRelatorioTest, FifthBarcodePrintsAsText)
+{
+    if (!kvtest::relatorio::temFerramenta("pdftoppm") || !kvtest::relatorio::temFerramenta("zbarimg")) GTEST_SKIP() << "poppler-utils, zbar";
+    LayoutListagem l;
+    l.Seccoes[5].Altura = 6000;
+    QStringList colunas;
+    for (int i = 1; i <= 5; ++i) {
+        ObjectoListagem bc = obj(5, "Barras", 0, 3600);
+        bc.nome += QString::number(i);
+        bc.CampoNome = QStringLiteral("B%1").arg(i);
+        bc.CodBarras = true;
+        bc.BarType = 10;
+        bc.Topo = (i - 1) * 1150;
+        bc.Altura = 1000;
+        bc.BarHeight = 800;
+        l.Objectos.push_back(bc);
+        colunas << QStringLiteral("'KV-%1' AS B%1").arg(i);
+    }
+    ar2004ListaCfgMapa r;
+    r.ConnAdo = &cn();
+    r.Layout = l;
+    r.SQLSource = QStringLiteral("SELECT %1 FROM Vendas WHERE Nome = 'cafe'").arg(colunas.join(", "));
+    QString erro;
+    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    QStringList textos;
+    for (const auto& [top, texto] : textosPagina(r.Relatorio(), 0)) textos << texto;
+    EXPECT_TRUE(textos.contains(QStringLiteral("KV-5")));
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath("barras5.pdf");
+    ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+    QStringList codigos = kvtest::relatorio::codigosLidos(kvtest::relatorio::pngPagina(pdf, 1, 150, pdf.chopped(4)));
+    codigos.sort();
+    EXPECT_EQ(codigos, (QStringList{"KV-1", "KV-2", "KV-3", "KV-4"}));
 }
 
 KV_ON_BOTH_ENGINES(ListagemRelatorioTest);

@@ -8,6 +8,7 @@
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 class MapaCtbTest : public kvtest::DbTest {
@@ -111,6 +112,56 @@ TEST_P(MapaCtbTest, AFailureLeavesNoWorkTable)
     };
     f.repor = [&] { cn().Exec("DROP TABLE IF EXISTS Z_MAPA"); };
     EXPECT_GT(f.corre(), 5);
+}
+
+// A map copied under a new code: its header, lines and items, stamped with the date and user;
+// refused when the new code is taken or the original is missing; a failure at any statement
+// leaves the three tables as they were.
+TEST_P(MapaCtbTest, DuplicarMapaCopiesTheWholeMap)
+{
+    for (const char* t : {"MapaSVAT", "MapaSVAT_Rubrica", "MapaSVAT_Item"}) exec(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(t)));
+    const QString controlo = QStringLiteral(", Registo INTEGER, ControloData VARCHAR(10), ControloUser VARCHAR(20))");
+    exec("CREATE TABLE MapaSVAT (CodMapa VARCHAR(10), DescMapa VARCHAR(40), ObsMapa VARCHAR(40), VersaoMapa VARCHAR(10), DataMapa VARCHAR(10), "
+         "ActivoMapa SMALLINT, NormaMapa VARCHAR(10), TipoMapa SMALLINT, ExportMapa SMALLINT, SysMapa SMALLINT, NumeroMapa INTEGER"
+         + controlo);
+    exec("CREATE TABLE MapaSVAT_Rubrica (CodMapa VARCHAR(10), CodRubrica VARCHAR(20), DescRubrica VARCHAR(40), GrpRubrica VARCHAR(5), "
+         "DivRubrica SMALLINT, AliRubrica SMALLINT, ValRubrica NUMERIC(19,4), SumRubrica VARCHAR(40), TotRubrica SMALLINT"
+         + controlo);
+    exec("CREATE TABLE MapaSVAT_Item (CodMapa VARCHAR(10), CodRubrica VARCHAR(20), TipoItem VARCHAR(5), CodeItem VARCHAR(20), MInfItem VARCHAR(5), "
+         "MSupItem VARCHAR(5), FuncaoItem VARCHAR(5), ResultadoItem VARCHAR(5), FactorItem VARCHAR(10)"
+         + controlo);
+    exec("INSERT INTO MapaSVAT VALUES ('M1', 'Balancete', 'obs', '1', '2026-01-01', 1, '0', 2, 0, 0, 7, 1, '2020-01-01', 'X')");
+    exec("INSERT INTO MapaSVAT_Rubrica VALUES ('M1', '10', 'Vendas', 'A', 1, 0, 0, '', 0, 1, '2020-01-01', 'X'), "
+         "('M1', '20', 'Custos', 'B', 1, 0, 0, '10+20', 1, 2, '2020-01-01', 'X')");
+    exec("INSERT INTO MapaSVAT_Item VALUES ('M1', '10', '1', '71', '1', '12', '0', '0', '1', 1, '2020-01-01', 'X'), "
+         "('M1', '20', '1', '62', '1', '12', '1', '0', '-1', 2, '2020-01-01', 'X'), ('M9', '10', '1', '9', '1', '1', '0', '0', '1', 3, '', '')");
+    auto conta = [&](const char* tabela, const char* mapa) {
+        return cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CodMapa = '%2'").arg(QString::fromLatin1(tabela), QString::fromLatin1(mapa))).toInt();
+    };
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"MapaSVAT", "MapaSVAT_Rubrica", "MapaSVAT_Item"};
+    f.escrita = [&] {
+        Cls2019ListaCtb m;
+        m.AdoCn = &cn();
+        return m.DuplicarMapa("M1", "M2");
+    };
+    EXPECT_GE(f.corre(), 3);
+    EXPECT_EQ(conta("MapaSVAT", "M2"), 1);
+    EXPECT_EQ(conta("MapaSVAT_Rubrica", "M2"), 2);
+    EXPECT_EQ(conta("MapaSVAT_Item", "M2"), 2);
+    EXPECT_EQ(cn().Scalar("SELECT SumRubrica FROM MapaSVAT_Rubrica WHERE CodMapa = 'M2' AND CodRubrica = '20'").toString(), "10+20");
+    EXPECT_EQ(cn().Scalar("SELECT ControloData FROM MapaSVAT WHERE CodMapa = 'M2'").toString(),
+              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(cn().Scalar("SELECT Registo FROM MapaSVAT_Item WHERE CodMapa = 'M2' AND CodRubrica = '20'").toInt(), 2);
+
+    Cls2019ListaCtb m;
+    m.AdoCn = &cn();
+    EXPECT_FALSE(m.DuplicarMapa("M1", "M2"));
+    EXPECT_EQ(m.Mensagem, QStringLiteral("Mapa indicado como destino já existe..."));
+    EXPECT_FALSE(m.DuplicarMapa("M7", "M3"));
+    EXPECT_EQ(m.Mensagem, QStringLiteral("Mapa indicado como origem não foi encontrado..."));
+    EXPECT_EQ(conta("MapaSVAT", "M3"), 0);
+    EXPECT_EQ(conta("MapaSVAT_Item", "M1"), 2);
 }
 
 KV_ON_BOTH_ENGINES(MapaCtbTest);

@@ -9,6 +9,17 @@
 #include "listings/model/GrelhaListagem.h"
 #include "listings/model/cls2004ListaObjSeccao.h"
 #include "print/report/Controlos.h"
+#include "print/report/SaidaRelatorio.h"
+#include "base/RotinasDialogos.h"
+#include "config/ConfigBase.h"
+#include "platform/Format.h"
+#include "platform/Val.h"
+#include "users/cls2004UserFact.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <algorithm>
 
 #include <cmath>
 
@@ -45,6 +56,12 @@ LayoutListagem LeLayoutListagem(GrelhaListagem& grelha)
         if (n >= 3 && n <= 5) {
             x.campo = s.campo().trimmed();
             x.Repetir = s.Repetir();
+        }
+        if (n == 6) {
+            x.NumColunas = s.NumColunas();
+            x.DirColunas = s.DirColunas();
+            x.EspColunas = s.EspColunas();
+            x.Largura = s.Largura();
         }
         if (n == 2) {
             // The page header carries the margins and orientation, shown or not.
@@ -99,6 +116,7 @@ LayoutListagem LeLayoutListagem(GrelhaListagem& grelha)
         x.BarRotacao = o.BarRotacao();
         x.BarHeight = o.BarHeight();
         x.Rotacao = o.Rotacao();
+        x.Visivel = o.Visivel();
         l.Objectos.push_back(std::move(x));
     }
     return l;
@@ -119,6 +137,12 @@ void GravaLayoutListagem(const LayoutListagem& l, GrelhaListagem& grelha)
         s.setMaterJunto(x.MaterJunto);
         s.setCampo(x.campo);
         if (n >= 3 && n <= 5) s.setRepetir(x.Repetir);
+        if (n == 6 && x.NumColunas > 1) { // left unwritten otherwise, as the layouts stored before
+            s.setNumColunas(x.NumColunas);
+            s.setDirColunas(x.DirColunas);
+            s.setEspColunas(qint16(x.EspColunas));
+            if (x.Largura > 0) s.setLargura(float(x.Largura));
+        }
         if (n == 2) {
             s.setTopo(float(l.Topo));
             s.setEsquerda(float(l.Esquerda));
@@ -171,6 +195,7 @@ void GravaLayoutListagem(const LayoutListagem& l, GrelhaListagem& grelha)
         o.setBarRotacao(x.BarRotacao);
         o.setBarHeight(float(x.BarHeight));
         o.setRotacao(x.Rotacao);
+        if (x.Visivel) o.setVisivel(x.Visivel);
     }
 }
 
@@ -196,9 +221,12 @@ QString BarTypeEstilo(qint16 t)
 void ar2004ListaCfgMapa::ConfigurarListagem()
 {
     rel_.Title = TituloMapa;
-    if (Layout.Esquerda > 0) rel_.LeftMargin = Layout.Esquerda;
-    if (Layout.Topo > 0) rel_.TopMargin = Layout.Topo;
-    if (Layout.Inferior > 0) rel_.BottomMargin = Layout.Inferior;
+    // A margin the page header leaves at 0 is the user's own; no right margin.
+    const auto& u = users::userFact();
+    rel_.LeftMargin = Layout.Esquerda != 0 ? Layout.Esquerda : u.LeftMargin;
+    rel_.TopMargin = Layout.Topo != 0 ? Layout.Topo : u.TopMargin;
+    rel_.BottomMargin = Layout.Inferior != 0 ? Layout.Inferior : u.BottomMargin;
+    rel_.RightMargin = 0;
     if (Layout.Paisagem) rel_.Orientation = QPageLayout::Landscape;
     // Three group levels, GH1 the outermost; a level without a column is left out.
     for (int g = 0; g < 3; ++g) rel_.AddGroup(QStringLiteral("GH%1").arg(g + 1), Layout.Seccoes[size_t(2 + g)].campo);
@@ -211,8 +239,42 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
         if (l.SaltoPagina) b.setProperty(QStringLiteral("NewPage"), int(l.SaltoPagina));
         if (l.Repetir) b.setProperty(QStringLiteral("RepeatStyle"), int(l.Repetir));
         b.Visible = l.Visivel && l.Altura > 10 && !(s >= 2 && s <= 8 && s != 5 && Layout.Seccoes[size_t(s <= 4 ? s : 10 - s)].campo.isEmpty());
-        b.Format = [this, s](report::Seccao&) { CalcularSeccao(s); };
+        b.Format = [this, s](report::Seccao&) {
+            // The page bands come while a row is being placed: not yet its page.
+            if (s != 1 && s != 9) FecharMarca();
+            if (s >= 2 && s <= 5) PrimeiraLinha();
+            if (s == 5) {
+                AlturaLinha();
+                AplicarRegras(5);
+                // The row's mark waits for its page, known once the next band begins.
+                if (temPrintID_) marcaPendente_ = qint32(std::nearbyint(platform::Val(rel_.Fields(QStringLiteral("PrintID")).toString())));
+            }
+            CalcularSeccao(s);
+        };
+        if (s != 0 && s != 5)
+            b.BeforePrint = [this, s](report::Seccao&) {
+                AplicarRegras(s);
+                if (s >= 2 && s <= 4) {
+                    // The group values as a tree of up to three levels.
+                    QStringList caminho;
+                    for (int g = 2; g <= s; ++g) caminho << rel_.Fields(Layout.Seccoes[size_t(g)].campo).toString().trimmed();
+                    rel_.TOCAdd(caminho.join(u'\\'));
+                }
+            };
     }
+    {
+        const SeccaoListagem& d = Layout.Seccoes[5];
+        report::Seccao& det = rel_.Detail();
+        det.ColumnCount = std::max<int>(1, d.NumColunas);
+        det.ColumnDirection = d.DirColunas;
+        det.ColumnSpacing = d.EspColunas;
+        if (det.ColumnCount > 1 && d.Largura > 0) rel_.PrintWidth = d.Largura;
+    }
+    ListaVisiveis.clear();
+    // The QR-code variant has two QR places per band; a third QR object of a band prints nothing.
+    std::array<int, 11> qrs{};
+    // Four barcode controls in all; a fifth barcode object prints its value as text.
+    int barras = 0;
     for (const ObjectoListagem& o : Layout.Objectos) {
         if (o.Seccao < 0 || o.Seccao > 10) continue;
         report::Seccao& b = banda(o.Seccao);
@@ -225,13 +287,15 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
             l->Y1 = l->Y2 = o.Topo;
             l->X2 = o.Esquerda + o.Largura;
             c = l;
+        } else if (o.QrCode && UsaQRCode && ++qrs[size_t(o.Seccao)] > 2) {
+            continue;
         } else if (o.QrCode && UsaQRCode) {
             auto* q = b.Add<report::QRCode>(o.nome);
             q->ErrorCorrectionLevel = o.ErrorCorrectionLevel;
             if (!o.CampoNome.isEmpty()) q->DataField = o.CampoNome;
             else q->DataString = o.texto;
             c = q;
-        } else if (o.CodBarras) {
+        } else if (o.CodBarras && ++barras <= 4) {
             auto* bc = b.Add<report::Barcode>(o.nome);
             if (!o.CampoNome.isEmpty()) bc->DataField = o.CampoNome;
             else bc->Data = o.texto;
@@ -244,6 +308,22 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
             auto* im = b.Add<report::Image>(o.nome);
             im->imagem = QImage::fromData(o.Imagem);
             im->SizeMode = o.AjustaImagem ? 1 : 2;
+            c = im;
+        } else if (o.TemImagem && o.TotaisTipo == 0) {
+            // The field's text names a picture in the images folder; the picture prints in
+            // place of the hidden field.
+            auto* f = b.Add<report::Field>(o.nome + QStringLiteral("_Campo"));
+            f->DataField = o.CampoNome;
+            f->Visible = false;
+            f->Left = o.Esquerda;
+            f->Top = o.Topo;
+            f->Width = o.Largura;
+            f->Height = o.Altura;
+            auto* im = b.Add<report::Image>(o.nome);
+            im->SizeMode = o.AjustaImagem ? 2 : 0;
+            Especial e{&o, f, o.Seccao};
+            e.imagem = im;
+            especiais_.push_back(e);
             c = im;
         } else if (o.TotaisTipo != 0) {
             auto* f = b.Add<report::Field>(o.nome);
@@ -288,7 +368,101 @@ void ar2004ListaCfgMapa::ConfigurarListagem()
                 c->setProperty(QString::fromLatin1(b), 1);
         if (o.nome.toUpper().endsWith(QStringLiteral("GROW"))) c->setProperty(QStringLiteral("CanGrow"), true);
         if (o.Rotacao) c->setProperty(QStringLiteral("Angle"), int(o.Rotacao) * 10);
+        if (o.Visivel > 0 && !o.SaltoPagina) ListaVisiveis.push_back({o.Visivel, int(o.Seccao), c});
     }
+}
+
+namespace {
+
+// A value as the rules read it: numbers in the regional way, so that "0.4000" (a PostgreSQL
+// numeric) and 0.4 read the same amount.
+QString textoRegional(const QVariant& v)
+{
+    static const QRegularExpression decimal(QStringLiteral("^\\s*-?\\d+\\.\\d+\\s*$"));
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return platform::FormatVariant(v.toDouble());
+    case QMetaType::QString:
+        if (decimal.match(v.toString()).hasMatch()) return platform::FormatVariant(v.toString().trimmed().toDouble());
+        return v.toString();
+    default: return v.toString();
+    }
+}
+
+} // namespace
+
+void ar2004ListaCfgMapa::PrimeiraLinha()
+{
+    if (!primeiraLinha_) return;
+    primeiraLinha_ = false;
+    // "SPGRn" 1 on the first row: a new page after group header n.
+    for (int n = 1; n <= 3; ++n)
+        if (platform::Val(rel_.Fields(QStringLiteral("SPGR%1").arg(n)).toString()) == 1) rel_.GroupHeader(n - 1).NewPage = 2;
+    // The engine gives a column the row lacks as a null text.
+    const QVariant id = rel_.Fields(QStringLiteral("PrintID"));
+    temPrintID_ = id.isValid() && !(id.metaType().id() == QMetaType::QString && id.toString().isNull());
+}
+
+void ar2004ListaCfgMapa::AlturaLinha()
+{
+    const double h = platform::Val(rel_.Fields(QStringLiteral("AlturaDetalhes")).toString());
+    if (h > 0 && h != rel_.Detail().Height) rel_.Detail().Height = h;
+}
+
+void ar2004ListaCfgMapa::AplicarRegras(int s)
+{
+    if (std::none_of(ListaVisiveis.begin(), ListaVisiveis.end(), [s](const ObjectoVisivel& v) { return v.Seccao == s; })) return;
+    const Currency ver = DV2004RotinasBase::TextoParaMoedaLocal(textoRegional(rel_.Fields(QStringLiteral("VerEstaLinha"))));
+    bool coluna[5];
+    for (int n = 0; n < 5; ++n) coluna[n] = platform::Val(rel_.Fields(QStringLiteral("VerColuna%1").arg(n + 1)).toString()) == 1;
+    const bool grupo = (s >= 2 && s <= 4) || (s >= 6 && s <= 8);
+    if (s == 5 || s == 9 || s == 10) ValorVerLinha = qint32(std::nearbyint(ver.toDouble()));
+    // Group bands compare the amount itself; the others its nearest whole number.
+    const double sinal = grupo ? ver.toDouble() : double(ValorVerLinha);
+    const int p = rel_.PageNumber(), t = totalPaginas_;
+    const bool repetido = grupo && rel_.GroupHeader(s <= 4 ? s - 2 : 8 - s).IsRepeating();
+    for (const ObjectoVisivel& v : ListaVisiveis) {
+        if (v.Seccao != s || !v.Controlo) continue;
+        const qint16 r = v.RegraVisivel;
+        bool& vis = v.Controlo->Visible;
+        if (grupo) vis = true;
+        if ((s == 1 || s == 9) && r >= 1 && r <= 4) vis = r == 1 ? p == 1 : r == 2 ? p != 1 : r == 3 ? p == t : p != t;
+        else if (grupo && (r == 5 || r == 6)) vis = (r == 6) == repetido;
+        else if (s != 1 && r >= 7 && r <= 9) vis = r == 7 ? sinal == 0 : r == 8 ? sinal > 0 : sinal < 0;
+        else if ((grupo || s == 5) && r >= 13 && r <= 17) vis = coluna[r - 13];
+        else if (s == 8 && r == 10) vis = false;
+    }
+}
+
+void ar2004ListaCfgMapa::FecharMarca()
+{
+    if (!marcaPendente_) return;
+    listaPrintID_.push_back({std::max(0, rel_.PageCount() - 1), *marcaPendente_});
+    marcaPendente_.reset();
+}
+
+void ar2004ListaCfgMapa::MarcarImpressao(int pagina)
+{
+    if (!imprimindo_ || !temPrintID_ || SQLPrint.trimmed().isEmpty() || !ConnAdo) return;
+    for (const PaginaPrintID& e : listaPrintID_) {
+        if (e.Pagina + 1 != pagina || e.PrintID <= 0) continue;
+        QString sql = SQLPrint;
+        sql.replace(QStringLiteral("![i]"), QString::number(e.PrintID)).replace(QStringLiteral("![I]"), QString::number(e.PrintID));
+        // Written in the script language's spelling, like the script's other statements.
+        if (ConnAdo->Execute(ConnAdo->motor().TraduzScript(sql)) < 0) {
+            // The rest of this page's marks are left; the print goes on.
+            DV2004RotinasBase::MostraErro(sql, 0, ConnAdo->lastError());
+            return;
+        }
+    }
+}
+
+bool ar2004ListaCfgMapa::Imprimir(const QString& fila, QString* erro)
+{
+    imprimindo_ = true;
+    const bool ok = Impressora ? Impressora(rel_, fila, erro) : report::SaidaRelatorio::ImprimeFila(rel_, fila, erro);
+    imprimindo_ = false;
+    return ok;
 }
 
 void ar2004ListaCfgMapa::CalcularSeccao(int s)
@@ -299,12 +473,19 @@ void ar2004ListaCfgMapa::CalcularSeccao(int s)
             valores_.ValorIdCtr[i] = qint32(std::llround(
                 DV2004RotinasBase::TextoParaMoedaLocal(rel_.Fields(QStringLiteral("IdCtr%1").arg(i + 1)).toString()).toDouble()));
         for (int i = 0; i < 2; ++i) valores_.ValorTxtCtr[i] = rel_.Fields(QStringLiteral("TxtCtr%1").arg(i + 1)).toString().trimmed();
-        const QVariant ver = rel_.Fields(QStringLiteral("VerEstaLinha"));
-        rel_.Detail().Visible = !ver.isValid() || ver.toString().isEmpty() || ver.toDouble() != 0;
     }
     for (Especial& e : especiais_) {
         if (e.seccao != s || e.avaliado) continue;
         const ObjectoListagem& o = *e.obj;
+        if (e.imagem) {
+            const QString nome = rel_.Fields(o.CampoNome).toString().trimmed();
+            if (nome != e.imagem->Tag) { // the same picture as the last row keeps its copy
+                e.imagem->Tag = nome;
+                const QImage lida = nome.isEmpty() ? QImage() : QImageReader(QDir(config::configBase().DirImagens).filePath(nome)).read();
+                e.imagem->setProperty(QStringLiteral("Picture"), lida); // a missing file: no picture
+            }
+            continue;
+        }
         if (auto* l = dynamic_cast<report::Label*>(e.controlo)) {
             bool chave = false;
             const QVariant v = valores_.ValorCmdSQL(o.cmdSQL, o.Formato, &chave);
@@ -329,7 +510,22 @@ void ar2004ListaCfgMapa::CalcularSeccao(int s)
 bool ar2004ListaCfgMapa::Executar(QString* erro)
 {
     Preparar();
-    return rel_.Run(erro);
+    if (!rel_.Run(erro)) return false;
+    return !PrepararUltimaPagina() || rel_.Run(erro);
+}
+
+bool ar2004ListaCfgMapa::PrepararUltimaPagina()
+{
+    if (totalPaginas_ > 0 || rel_.PageCount() == 0) return false;
+    const bool ultima = std::any_of(ListaVisiveis.begin(), ListaVisiveis.end(), [](const ObjectoVisivel& v) {
+        return (v.Seccao == 1 || v.Seccao == 9) && (v.RegraVisivel == 3 || v.RegraVisivel == 4);
+    });
+    if (!ultima) return false;
+    // A rule on the last page needs the page count: the pages laid out again knowing it, from
+    // the rules' starting state and on the data the script already made.
+    totalPaginas_ = rel_.PageCount();
+    for (auto& [c, v] : visiveisIniciais_) c->Visible = v;
+    return true;
 }
 
 void ar2004ListaCfgMapa::Preparar()
@@ -341,19 +537,40 @@ void ar2004ListaCfgMapa::Preparar()
     valores_.Parametros = Parametros;
     ConfigurarListagem();
     rel_.AoPaginar = AoPaginar;
+    rel_.PrintProgress = [this](int pagina) { MarcarImpressao(pagina); };
+    rel_.ReportEnd = [this] { FecharMarca(); };
+    visiveisIniciais_.clear();
+    for (const ObjectoVisivel& v : ListaVisiveis)
+        if (v.Controlo) visiveisIniciais_.emplace_back(v.Controlo, v.Controlo->Visible);
     rel_.DataInitialize = [this] {
+        // Every pass starts the rules and the marks over; the script runs on the first only.
+        primeiraLinha_ = true;
+        temPrintID_ = false;
+        marcaPendente_.reset();
+        listaPrintID_.assign(1, PaginaPrintID{});
+        ValorVerLinha = 0;
+        rel_.DataControl.Connection = ConnAdo;
+        if (dadosPreparados_) {
+            rel_.DataControl.Source = sqlDados_;
+            return;
+        }
+        dadosPreparados_ = true;
+        if (!ConnAdo) DV2004RotinasBase::MostraInfo(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA"));
         QString s = cmdSQL;
+        // The print-mark statement stands between <#PID#> and <#/PID#> and stays in the script.
+        SQLPrint.clear();
+        const qsizetype a = s.indexOf(QStringLiteral("<#PID#>")), b = s.indexOf(QStringLiteral("<#/PID#>"));
+        if (a >= 0 && b >= a + 7) SQLPrint = s.mid(a + 7, b - a - 7).trimmed();
         if (Processador && ConnAdo) {
             Processador->ListaParametros = ListaParametros;
             if (TipoUso != 0) Processador->Uso = TipoUso;
             Processador->ProcessarComandos(s, *ConnAdo);
             erroPreparacao_ = Processador->Erros();
-            rel_.DataControl.Connection = ConnAdo;
-            rel_.DataControl.Source = Processador->SelectFinal(s, *ConnAdo);
+            sqlDados_ = Processador->SelectFinal(s, *ConnAdo);
         } else {
-            rel_.DataControl.Connection = ConnAdo;
-            rel_.DataControl.Source = s;
+            sqlDados_ = s;
         }
+        rel_.DataControl.Source = sqlDados_;
         if (erroPreparacao_) {
             report::Seccao& b = rel_.PageHeader().Visible ? rel_.PageHeader() : rel_.Detail();
             auto* l = b.Add<report::Label>(QStringLiteral("LblErro"));

@@ -5,8 +5,12 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
+namespace report {
+class Image;
+}
 class Cls2004ListaParSql;
 class cls2004ListaFazSQL;
 class cls2004ListaProp;
@@ -45,6 +49,9 @@ struct ObjectoListagem {
     qint16 BarType = 0, BarRotacao = 0;
     double BarHeight = 0;
     qint16 Rotacao = 0; // text angle, degrees
+    // Visibility rule code (0 none): 1-4 page number, 5-6 group repeat, 7-9 VerEstaLinha's sign,
+    // 10 never in group footer 1, 13-17 VerColuna1..5 set.
+    qint16 Visivel = 0;
 };
 
 // The report engine's barcode style for a layout's symbology code: 1, 2, 11, 12 Code 39; 3, 4
@@ -59,6 +66,9 @@ struct SeccaoListagem {
     qint16 SaltoPagina = 0;
     bool MaterJunto = false;
     qint16 Repetir = 0; // group headers: 1 prints again at the top of each page its group goes on
+    // Detail: its rows in columns; Largura the print width (0: the paper's).
+    qint16 NumColunas = 1, DirColunas = 0;
+    double EspColunas = 0, Largura = 0;
 };
 
 // The layout of a listing: its eleven sections and its objects.
@@ -96,17 +106,37 @@ public:
     QString& SQLSource = cmdSQL;
     qint16 TipoUso = 1; // the engine's use while this report runs its script
     QString TituloMapa, Parametros;
+    // The print-mark statement: taken at each run from the script's <#PID#>...<#/PID#> block
+    // (a value given before is lost); run for every printed row with a PrintID as its page
+    // goes to a printer, "![I]" standing for the row's PrintID.
+    QString SQLPrint;
     bool UsaQRCode = false;
     std::function<bool(int pagina)> AoPaginar; // progress; false cancels
 
     bool Executar(QString* erro = nullptr);
+    // Prints the laid-out report to the named queue; the print marks run as its pages go out
+    // (a preview or an export runs none).
+    bool Imprimir(const QString& fila, QString* erro = nullptr);
+    // How Imprimir sends the pages (the print queue when not set; tests hand a file).
+    std::function<bool(const report::Relatorio&, const QString& fila, QString* erro)> Impressora;
     // Everything Executar does but the run itself, for a viewer that runs the report behind
     // its own progress and cancel.
     void Preparar();
+    // For such a viewer, after its run: true when a page rule asks for the last page and the
+    // report is ready to be laid out again knowing the page count (once).
+    bool PrepararUltimaPagina();
     report::Relatorio& Relatorio() { return rel_; }
     // The value of a field in the report's current row; "" when it has none.
     QString CampoMapa(const QString& campo) const { return rel_.Fields(campo).toString(); }
     bool ErroPreparacao() const { return erroPreparacao_; }
+    // Print marks: one entry per printed detail row while the data has a PrintID column; entry 0
+    // is empty. Pagina is the number of pages the report held before the row's page.
+    struct PaginaPrintID {
+        int Pagina = 0;
+        qint32 PrintID = 0;
+    };
+    const std::vector<PaginaPrintID>& ListaPrintID() const { return listaPrintID_; }
+    bool TemPrintID() const { return temPrintID_; }
 
 private:
     struct Especial {
@@ -114,13 +144,37 @@ private:
         report::Controlo* controlo;
         int seccao;
         bool avaliado = false;
+        report::Image* imagem = nullptr; // a picture named by the field's text
+    };
+    struct ObjectoVisivel {
+        qint16 RegraVisivel;
+        int Seccao;
+        report::Controlo* Controlo;
     };
     void ConfigurarListagem();
     void CalcularSeccao(int s);
+    void AplicarRegras(int s);
+    void AlturaLinha();
+    void PrimeiraLinha();
+    void FecharMarca();
+    void MarcarImpressao(int pagina);
     report::Seccao& banda(int s);
 
     report::Relatorio rel_;
     ValoresEspeciais valores_;
     std::vector<Especial> especiais_;
-    bool erroPreparacao_ = false;
+    std::vector<ObjectoVisivel> ListaVisiveis;
+    std::vector<PaginaPrintID> listaPrintID_;
+    bool erroPreparacao_ = false, temPrintID_ = false, dadosPreparados_ = false, imprimindo_ = false, primeiraLinha_ = true;
+    qint32 ValorVerLinha = 0;
+    int totalPaginas_ = 0; // known on the second pass when a rule asks for the last page
+    QString sqlDados_;
+    std::optional<qint32> marcaPendente_; // the last row's mark, until its page is known
+    std::vector<std::pair<report::Controlo*, bool>> visiveisIniciais_;
+};
+
+// The QR-code variant: QR objects print as QR codes, two at most in a band.
+class ar2004ListaCfgMapaQR : public ar2004ListaCfgMapa {
+public:
+    ar2004ListaCfgMapaQR() { UsaQRCode = true; }
 };

@@ -468,7 +468,7 @@ void frm2004ListaPreview::ExecutarComando(int n)
             auto m = std::make_unique<ar2004ListaCfgMapa>();
             if (!prepararMapa(*m)) break;
             QString erro;
-            if (!report::SaidaRelatorio::ImprimeFila(m->Relatorio(), ListaPrinters->currentText(), &erro))
+            if (!m->Imprimir(ListaPrinters->currentText(), &erro)) // with the listing's print marks
                 DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXECUTAR OPÇÃO"), 0, erro);
             break;
         }
@@ -586,6 +586,19 @@ void frm2004ListaPreview::carregado()
         const QString erro = Painel->arv->ErroCarregar();
         if (!automatico_) MostrarFiltro();
         falhaMapa(erro);
+        return;
+    }
+    if (mapa_->PrepararUltimaPagina()) {
+        // A page rule asks for the last page: laid out again knowing the count, then shown
+        // (this comes back here once more, with the pages ready).
+        Painel->arv->setReportSource(nullptr);
+        QString erro;
+        if (!mapa_->Relatorio().Run(&erro)) {
+            if (!automatico_) MostrarFiltro();
+            falhaMapa(erro);
+            return;
+        }
+        Painel->RunReport(mapa_->Relatorio());
         return;
     }
     Painel->StBarView->show();

@@ -407,4 +407,47 @@ TEST_P(ListaPreviewTest, PicturesOfTheLayout)
     kvtest::gravaEcra(&s, QStringLiteral("frm2004ListaSobre-logo-%1").arg(kvtest::engineName(engine())));
 }
 
+// A page-header rule for the last page holds in the preview: the viewer's pages are laid out
+// again knowing their count.
+TEST_P(ListaPreviewTest, LastPageRuleHoldsInThePreview)
+{
+    LayoutListagem l;
+    l.Seccoes[1].Altura = 400;
+    l.Seccoes[5].Altura = 6000; // two rows a page
+    ObjectoListagem u;
+    u.Seccao = 1;
+    u.texto = QStringLiteral("ULTIMA PAGINA");
+    u.Visivel = 3;
+    u.Largura = 3000;
+    l.Objectos.push_back(u);
+    ObjectoListagem n;
+    n.Seccao = 5;
+    n.CampoNome = QStringLiteral("Nome");
+    n.Largura = 3000;
+    l.Objectos.push_back(n);
+    GrelhaListagem g;
+    GravaLayoutListagem(l, g);
+    cls2004ListaProp p;
+    p.Numero = 8802;
+    p.Titulo = QStringLiteral("Páginas");
+    p.DATA = QDate(2026, 2, 1);
+    p.cmdSQL = QStringLiteral("SELECT 'a' AS Nome UNION ALL SELECT 'b' UNION ALL SELECT 'c'");
+    p.SaveDadosListagem(g);
+    frm2004ListaPreview f;
+    f.NumeroListagem = 8802;
+    f.ListagemLayout = g.LayoutTexto();
+    f.AdoCn = &cn();
+    ASSERT_TRUE(f.Carregar());
+    f.show();
+    f.ExecutarComando(0);
+    const report::Relatorio* r = f.Painel->arv->ReportSource();
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->PageCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        bool tem = false;
+        for (const report::ItemPagina& it : r->page(i).itens) tem = tem || it.texto.trimmed() == u"ULTIMA PAGINA";
+        EXPECT_EQ(tem, i == 1) << "page " << i + 1;
+    }
+}
+
 KV_ON_BOTH_ENGINES(ListaPreviewTest);
