@@ -19,14 +19,9 @@ EcraListagem& ecra()
 
 void setEcraListagem(EcraListagem e) { ecra() = std::move(e); }
 
-bool ImprimirListagemCaixa(const QString& nome, const QString& caixa, qint32 sessao, const QDate& data, db::Connection* cn,
-                           const QString& pasta)
+bool ImprimirListagem(const QString& nome, Cls2004ListaParSql& bag, db::Connection* cn, const QString& pasta)
 {
     try {
-        Cls2004ListaParSql bag;
-        bag.InserirParametro(1, data.toString(QStringLiteral("yyyy-MM-dd")));
-        bag.InserirParametro(3, caixa);
-        bag.InserirParametro(6, sessao);
         cls2004ListaDOS lista;
         lista.setPasta(pasta);
         if (!lista.LoadFicheiro(nome)) {
@@ -48,6 +43,16 @@ bool ImprimirListagemCaixa(const QString& nome, const QString& caixa, qint32 ses
         DV2004RotinasBase::MostraInfo(QStringLiteral("Listagem com parametros, não poder ser usada neste local"), QString(), 1);
         return false;
     }
+}
+
+bool ImprimirListagemCaixa(const QString& nome, const QString& caixa, qint32 sessao, const QDate& data, db::Connection* cn,
+                           const QString& pasta)
+{
+    Cls2004ListaParSql bag;
+    bag.InserirParametro(1, data.toString(QStringLiteral("yyyy-MM-dd")));
+    bag.InserirParametro(3, caixa);
+    bag.InserirParametro(6, sessao);
+    return ImprimirListagem(nome, bag, cn, pasta);
 }
 
 bool EscreverDemo(const QString& pasta, QString* erro)

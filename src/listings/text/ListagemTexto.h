@@ -18,6 +18,10 @@ namespace ListagemTexto {
 using EcraListagem = std::function<void(const QString& nome, const Cls2004ListaParSql& parametros)>;
 void setEcraListagem(EcraListagem e);
 
+// The listing named with the caller's parameters: printed at once on cn when marked for direct
+// printing, else its run screen opened. True when it printed or its screen opened.
+bool ImprimirListagem(const QString& nome, Cls2004ListaParSql& parametros, db::Connection* cn, const QString& pasta = {});
+
 // True when the listing printed at once or its screen was opened.
 bool ImprimirListagemCaixa(const QString& nome, const QString& caixa, qint32 sessao, const QDate& data, db::Connection* cn,
                            const QString& pasta = {});

@@ -540,7 +540,17 @@ void frmRecolha::ImprimeRelatorioPosto(int n)
         update();
         return;
     }
-    Indisponivel(QStringLiteral("A listagem de texto \"%1\"").arg(posto().RelNome(n).trimmed()));
+    // The session's date, number and till, its month's first and last day, the session id.
+    const QDate d = sessao().SessaoData;
+    const QDate primeiro(d.year(), d.month(), 1);
+    Cls2004ListaParSql bag;
+    bag.InserirParametro(1, d.toString(QStringLiteral("yyyy-MM-dd")));
+    bag.InserirParametro(2, qint32(sessao().SessaoNumero));
+    bag.InserirParametro(3, posto().CaixaCodigo());
+    bag.InserirParametro(4, primeiro.toString(QStringLiteral("yyyy-MM-dd")));
+    bag.InserirParametro(5, primeiro.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
+    bag.InserirParametro(6, qint32(sessao().SessaoPrincipalID));
+    ListagemTexto::ImprimirListagem(posto().RelNome(n).trimmed(), bag, &ligacao());
     update();
 }
 

@@ -2,14 +2,20 @@
 // screen with the sale point's session and till parameters; a listing neither open to all
 // nor given to the user, and a grid listing, are refused with their messages.
 #include "listings/Cls2004ListaParSql.h"
+#include "listings/text/ListagemTexto.h"
 #include "listings/ui/frm2004ListaPreview.h"
+#include "support/Trabalhos.h"
+
 #include "pos/ui/RecolhaTeste.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
 namespace {
 
-class ListagensRecolha : public kvtest::EntradaPedidos {};
+class ListagensRecolha : public kvtest::EntradaPedidos {
+protected:
+    static clsPostoVenda& posto() { return clsVunkeCfg::instancia().CfgPosto(); }
+};
 
 TEST_P(ListagensRecolha, StoredListingOpensItsRunScreenOnlyForThoseWhoMay)
 {
@@ -53,6 +59,33 @@ TEST_P(ListagensRecolha, StoredListingOpensItsRunScreenOnlyForThoseWhoMay)
     EXPECT_TRUE(f->ActivaListagem(5103));
     EXPECT_EQ(vistas, 2);
     EXPECT_TRUE(kvtest::dialogs().messages().join(u'|').contains(QStringLiteral("TIPO DE LISTAGEM NÃO AUTORIZADA")));
+}
+// The menu's station reports: the demo's till summary printed at once on the ticket printer
+// with the session's parameters; refused for a user the slot does not list; a missing file said.
+TEST_P(ListagensRecolha, StationReportSlotsPrintTheirTextListings)
+{
+    ASSERT_TRUE(ListagemTexto::EscreverDemo(pasta));
+    posto().setRelNome(1, QStringLiteral("LRESUMOCX"));
+    posto().setRelUser(1, QString());
+    kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(pasta));
+    kvtest::dialogs().clear();
+    f->ImprimeRelatorioPosto(1);
+    const QStringList jobs = kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(pasta));
+    // Printed at once (the listing is marked so) on the ticket printer; with no movement in the
+    // fixture's session its bands print nothing, so the job is there and no message was shown.
+    EXPECT_EQ(jobs.size(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+
+    posto().setRelUser(1, QStringLiteral("OUTRO; MAIS"));
+    kvtest::dialogs().clear();
+    f->ImprimeRelatorioPosto(1);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Não tem autorização para imprimir relatório")});
+    posto().setRelUser(1, QString());
+    posto().setRelNome(1, QStringLiteral("NAOEXISTE"));
+    kvtest::dialogs().clear();
+    f->ImprimeRelatorioPosto(1);
+    EXPECT_TRUE(kvtest::dialogs().messages().join(u'|').startsWith(QStringLiteral("Listagem Inválida ou não existente.")));
+    EXPECT_EQ(kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(pasta)).size(), 1);
 }
 KV_ON_BOTH_ENGINES(ListagensRecolha);
 
