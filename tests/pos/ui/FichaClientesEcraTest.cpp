@@ -650,4 +650,43 @@ TEST_P(FichaClientesEcraTest, EcraAntigoCartaoNovoGravadoComOCodigoDigitado)
         << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(w.Modo, 3);
 }
+// Under the fiscal rule a locked tax number and country keep the card's colour while the
+// other fields show the enabled colours; a disabled card shows the disabled colours on all.
+// A nominal size larger than the screen maximises the window.
+TEST_P(FichaClientesEcraTest, CoresDosCamposEPosicaoDaJanela)
+{
+    const bool antes = config::configBase().Circulado51000();
+    config::configBase().setCirculado51000(true);
+    {
+        frmKVClienteNew w(connectionString());
+        w.Ficha.NIFBloqueado = true;
+        w.Modo = -1;
+        w.DefineModo(3);
+        const QColor base = QApplication::palette().color(QPalette::Base), face = QApplication::palette().color(QPalette::Button);
+        EXPECT_TRUE(w.Cartao->EcrTxt[4]->isReadOnly());
+        EXPECT_TRUE(w.Cartao->EcrTxt[4]->isEnabled()) << "it still takes the focus";
+        EXPECT_FALSE(w.Cartao->EcrCombo[4]->isEnabled());
+        EXPECT_EQ(w.Cartao->EcrTxt[4]->palette().color(QPalette::Base), w.Cartao->palette().color(QPalette::Window));
+        EXPECT_EQ(w.Cartao->EcrTxt[0]->palette().color(QPalette::Base), base);
+        w.DefineModo(4);
+        for (QWidget* c : {static_cast<QWidget*>(w.Cartao->EcrTxt[0]), static_cast<QWidget*>(w.Cartao->EcrTxt[4]),
+                           static_cast<QWidget*>(w.Cartao->EcrCombo[4])})
+            EXPECT_EQ(c->palette().color(QPalette::Base), face) << c->metaObject()->className();
+        w.Ficha.NIFBloqueado = false;
+        w.DefineModo(3);
+        EXPECT_FALSE(w.Cartao->EcrTxt[4]->isReadOnly());
+        EXPECT_TRUE(w.Cartao->EcrCombo[4]->isEnabled());
+
+        w.myWidth = 400;
+        w.myHeight = 300;
+        w.PosicionaJanela(false);
+        EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(w.size(), QSize(400, 300));
+        w.myWidth = 50000;
+        w.PosicionaJanela(false);
+        EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    }
+    config::configBase().setCirculado51000(antes);
+}
+
 KV_ON_BOTH_ENGINES(FichaClientesEcraTest);
