@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QHBoxLayout>
 #include <QTabWidget>
+#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -43,6 +45,12 @@ CartaoCliente::CartaoCliente(bool antigo, QWidget* parent) : QFrame(parent)
     codigo->setContentsMargins(0, 0, 0, 0);
     codigo->addWidget(EcrCodigo, 1);
     codigo->addWidget(btCodigo);
+    ImgStatus = new QLabel(this);
+    ImgStatus->setObjectName(QStringLiteral("ImgStatus"));
+    ImgStatus->setToolTip(QStringLiteral("Alterações por gravar"));
+    ImgStatus->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
+    ImgStatus->hide();
+    codigo->addWidget(ImgStatus);
     raiz->addLayout(codigo, 0, 1);
     lblUser[0] = new QLabel(this);
     lblUser[1] = new QLabel(this);
@@ -183,7 +191,10 @@ CartaoCliente::CartaoCliente(bool antigo, QWidget* parent) : QFrame(parent)
 
 void CartaoCliente::marca()
 {
-    if (EventosActivos) emit Alterado();
+    if (!EventosActivos) return;
+    CodigoEditado = sender() == EcrCodigo;
+    emit Alterado();
+    CodigoEditado = false;
 }
 
 void CartaoCliente::CarregaListas(db::Connection& cn)
@@ -256,9 +267,10 @@ void CartaoCliente::Aplica(const FichaCliente::EstadoRGPD& e)
 {
     for (int n : FichaCliente::CampoRGPD) {
         if (n < 0) continue;
-        EcrTxt[n]->setEnabled(e.campo[n]);
+        // The consent rule only takes away: a field the card's mode turned off stays off.
+        EcrTxt[n]->setEnabled(e.campo[n] && activos_);
         QPalette p = EcrTxt[n]->palette();
-        p.setColor(QPalette::Base, e.campo[n] ? palette().color(QPalette::Base) : palette().color(QPalette::Window));
+        p.setColor(QPalette::Base, e.campo[n] && activos_ ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
         EcrTxt[n]->setPalette(p);
     }
     for (int k = 0; k < FichaCliente::NRGPD; ++k) ChkRGPD[k]->setEnabled(e.consentimento[k]);
@@ -269,4 +281,45 @@ void CartaoCliente::Aplica(const FichaCliente::EstadoRGPD& e)
     lblSinal->setPalette(p);
     EcrFlag[1]->setAutoFillBackground(e.destaque);
     EcrFlag[1]->setPalette(p);
+}
+
+void CartaoCliente::ActivaCampos(bool e, bool nifTrancado)
+{
+    activos_ = e;
+    QList<QWidget*> campos;
+    for (QLineEdit* w : EcrTxt) campos << w;
+    for (QDateEdit* w : EcrData) campos << w;
+    campos << EcrQuant;
+    for (QCheckBox* w : EcrFlag) campos << w;
+    for (QComboBox* w : EcrCombo) campos << w;
+    for (QComboBox* w : EcrList) campos << w;
+    for (QWidget* w : campos) w->setEnabled(e);
+    // The lock keeps the tax number focusable (read-only), the country fixed.
+    EcrTxt[4]->setReadOnly(nifTrancado);
+    if (e && nifTrancado) EcrCombo[4]->setEnabled(false);
+    CoresCampos(e, nifTrancado);
+}
+
+void CartaoCliente::CoresCampos(bool e, bool nifTrancado)
+{
+    const QPalette sistema = QApplication::palette();
+    QList<QWidget*> campos;
+    for (QLineEdit* w : EcrTxt) campos << w;
+    for (QDateEdit* w : EcrData) campos << w;
+    campos << EcrQuant;
+    for (QComboBox* w : EcrCombo) campos << w;
+    for (QComboBox* w : EcrList) campos << w;
+    for (QWidget* w : campos) {
+        const bool trancado = e && nifTrancado && (w == EcrTxt[4] || w == EcrCombo[4]);
+        QPalette p = w->palette();
+        const QColor fundo = !e ? sistema.color(QPalette::Button) : trancado ? palette().color(QPalette::Window) : sistema.color(QPalette::Base);
+        const QColor letra = e ? sistema.color(QPalette::ButtonText) : sistema.color(QPalette::Dark);
+        for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            p.setColor(g, QPalette::Base, fundo);
+            p.setColor(g, QPalette::Text, letra);
+        }
+        w->setPalette(p);
+        // A combo's line edit takes the same colours.
+        if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) c->lineEdit()->setPalette(p);
+    }
 }

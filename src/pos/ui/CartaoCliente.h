@@ -39,6 +39,17 @@ public:
     QFrame *frCF = nullptr, *frActivo = nullptr, *frEsquecer = nullptr;
     QTabWidget* EcrTab = nullptr;
     bool EventosActivos = false;
+    // While Alterado is emitted: the edit was in the code box.
+    bool CodigoEditado = false;
+    // Shown while the card holds changes not yet saved or a code not yet looked up.
+    QLabel* ImgStatus = nullptr;
+
+    // The card's fields on or off by the card's mode (the code box, the consent boxes and
+    // "Editar informações comerciais " are not touched). nifTrancado: the fiscal rule keeps the
+    // tax number read-only and the country fixed, in the card's own back colour.
+    void ActivaCampos(bool e, bool nifTrancado);
+    void CoresCampos(bool e, bool nifTrancado);
+    bool CamposActivos() const { return activos_; }
 
     // The combos' rows (classes, zones, sellers, payment ways, countries) read on cn.
     void CarregaListas(db::Connection& cn);
@@ -52,4 +63,5 @@ signals:
 
 private:
     void marca();
+    bool activos_ = true;
 };

@@ -16,6 +16,7 @@
 #include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/cls2004Keyboard.h"
 #include "ui/RotinasPostoCores.h"
+#include "pos/ui/frmRecolha.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -24,7 +25,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,7 +58,7 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
 {
     setWindowTitle(antigo ? QStringLiteral("Fichas de Clientes") : QStringLiteral("Fichas de Clientes"));
     setObjectName(antigo ? QStringLiteral("frmKVCliente") : QStringLiteral("frmKVClienteNew"));
-    resize(1000, 680);
+    resize(myWidth, myHeight);
     AdoFicha->Open(ligacao.isEmpty() ? db::ligacaoPrincipal() : ligacao);
     const clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
     FiltroSTCliente = posto.FiltroSTCliente();
@@ -71,6 +74,13 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     auto* lista = new QWidget(this);
     lista->setObjectName(QStringLiteral("FrGrid"));
     FrGrid = lista;
+    Star1 = new QLabel(lista);
+    Star1->setObjectName(QStringLiteral("Star1"));
+    Star1->setAlignment(Qt::AlignCenter);
+    Star1->setStyleSheet(QStringLiteral("background-color: rgba(128, 128, 128, 96);"));
+    Star1->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(48, 48));
+    Star1->hide();
+    lista->installEventFilter(this);
     auto* gl = new QGridLayout(lista);
     gl->setContentsMargins(0, 0, 0, 0);
     lblTitulo[0] = new QLabel(QStringLiteral("LISTA DE CLIENTES"), lista);
@@ -209,8 +219,20 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
     connect(Cartao, &CartaoCliente::Alterado, this, [this] {
         // The first edit of a stored customer: the changed mode. A code being typed is looked
         // up when its box is left, and a new card is already being filled in.
+        // A code typed on an empty new card: nothing acts until it is looked up.
+        if (Ficha.FichaNova && Cartao->CodigoEditado && (Modo == 4 || Modo == 5)) {
+            Ficha.CodigoDigitado = true;
+            if (Modo == 4) DefineModo(5);
+            return;
+        }
         const bool primeira = !Ficha.DadosAlterados;
         Ficha.DadosAlterados = true;
+        // A field filled in before the typed code was looked up: a changed card, saved with that code.
+        if (Ficha.FichaNova && Modo == 5) {
+            Ficha.CodigoDigitado = false;
+            DefineModo(1);
+            return;
+        }
         const bool comum = !Ficha.FichaNova && !Ficha.PedidoAlterarCodigo;
         if (comum && Cartao->EcrCodigo->isModified()) {
             // Another code typed over a stored customer: nothing acts until it is looked up.
@@ -270,6 +292,8 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
         mostraFicha();
         Ficha.FichaVisivel = false; // the list is shown first
     }
+    // Over the sale screen, centred; maximised when that screen is smaller.
+    if (frmRecolha::instancia()) PosicionaJanela(false);
 }
 
 frmKVClienteNew::~frmKVClienteNew()
@@ -377,8 +401,14 @@ void frmKVClienteNew::mostraFicha()
         Cartao->chkComercial->setEnabled(pode);
         if (!pode) Cartao->chkComercial->setChecked(false);
     }
-    DefineModo(Ficha.FichaNova ? 6 : 3);
-    Botaox[4]->setEnabled(Ficha.DadosAlterados || Ficha.FichaNova);
+    // A new card waits for its code (4); with a code not stored it is filled in (6).
+    if (Ficha.FichaNova) {
+        DefineModo(4);
+        if (!Ficha.EcrCodigo.trimmed().isEmpty()) DefineModo(6);
+    } else {
+        DefineModo(3);
+    }
+    if (Ficha.DadosAlterados) Botaox[4]->setEnabled(true);
     Cartao->EventosActivos = true;
 }
 
@@ -417,8 +447,10 @@ void frmKVClienteNew::ExecutaNovo()
     Ficha.PreparaNovo(QString());
     mostraFicha();
     if (Ficha.CodAutoCli) {
+        // The save gives the code: straight to a changed card, its code box closed.
+        DefineModo(5);
+        DefineModo(1);
         Ficha.DadosAlterados = true;
-        Botaox[4]->setEnabled(true);
         Cartao->EcrTxt[0]->setFocus();
     } else {
         Cartao->EcrCodigo->setFocus();
@@ -510,23 +542,51 @@ void frmKVClienteNew::keyPressEvent(QKeyEvent* e)
 void frmKVClienteNew::DefineModo(int m)
 {
     if (m != Modo) {
-        // 1 changed, 2 code change, 3 shown, 5 a code typed, 6 a new card being filled in.
         Botaox[4]->setEnabled(m == 1 || m == 2 || m == 6);
-        Botaox[5]->setEnabled(m != 3 && m != 5);
+        Botaox[5]->setEnabled(m == 1 || m == 2 || m == 4 || m == 6);
         Botaox[6]->setEnabled(m == 3);
         Botaox[7]->setEnabled(true);
         if (QToolButton* t = Teclas.value(QStringLiteral("SAIR"))) t->setEnabled(true);
         // The older screen's keys of the same commands follow its buttons.
         for (auto [k, b] : {std::pair{"GRAVAR", 4}, {"ANULAR", 5}, {"NOVO", 6}})
             if (QToolButton* t = Teclas.value(QString::fromLatin1(k))) t->setEnabled(Botaox[b]->isEnabled());
+        // A changed card keeps its fields as they are.
+        const bool trancado = config::configBase().Circulado51000() && (Ficha.NIFBloqueado || Ficha.PedidoEsquecer);
+        if (m == 2 || m == 4) Cartao->ActivaCampos(false, trancado);
+        else if (m != 1) Cartao->ActivaCampos(true, trancado);
         if (m == 1) Cartao->EcrCodigo->setEnabled(false);
-        else if (m != 2) Cartao->EcrCodigo->setEnabled(true);
+        else if (m != 2 && m != 5) Cartao->EcrCodigo->setEnabled(true);
+        if (m == 1) Cartao->EcrCodigo->setFrame(false);
+        else if (m == 3 || m == 4 || m == 6) Cartao->EcrCodigo->setFrame(true);
+        Cartao->ImgStatus->setVisible(m == 1 || m == 2 || m == 5);
     }
     AplicaRGPD();
     if (m == 3) BarraListaFicha(Ficha.FichaVisivel);
     // The list beside the card cannot take another customer while this one has changes.
-    if (FrGrid && !antigo_) FrGrid->setEnabled(m != 1 && m != 2 && m != 5);
+    if (Star1 && !antigo_) {
+        Star1->setVisible(!Cartao->ImgStatus->isHidden());
+        if (!Star1->isHidden()) {
+            Star1->setGeometry(FrGrid->rect());
+            Star1->raise();
+        }
+        FrGrid->setEnabled(Star1->isHidden());
+    }
     Modo = m;
+}
+
+void frmKVClienteNew::PosicionaJanela(bool maximizar)
+{
+    // The sale screen's area, or the screen's when the sale screen is not open.
+    QRect venda;
+    if (frmRecolha* r = frmRecolha::instancia()) venda = r->geometry();
+    else if (QScreen* e = screen()) venda = e->availableGeometry();
+    if (!maximizar && myHeight <= venda.height() && myWidth <= venda.width()) {
+        setWindowState(Qt::WindowNoState);
+        resize(myWidth, myHeight);
+        move(venda.left() + (venda.width() - myWidth) / 2, venda.top() + (venda.height() - myHeight) / 2);
+    } else {
+        setWindowState(Qt::WindowMaximized);
+    }
 }
 
 void frmKVClienteNew::TeclaEscape()
@@ -582,6 +642,8 @@ void frmKVClienteNew::MoverLista(int como)
 
 bool frmKVClienteNew::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == FrGrid && e->type() == QEvent::Resize && Star1) Star1->setGeometry(FrGrid->rect());
+    if (!Cartao || !GridDados) return QDialog::eventFilter(o, e); // still being built
     // A supervisor's click on a title shows or hides the newer screen's toolbar.
     if (o == Cartao->lblCodigo && e->type() == QEvent::MouseButtonRelease) {
         PedeAlterarCodigo();

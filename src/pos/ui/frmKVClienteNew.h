@@ -70,15 +70,21 @@ public:
     // "Gravar" (or "Anular" when it cannot be saved), a clean one on "Sair".
     void TeclaEscape();
     // The card's mode: 1 a stored customer changed, 2 its code change asked, 3 shown
-    // unchanged, 5 another code typed and not yet looked up, 6 a new card. It sets the card
-    // buttons and the code box; in the newer screen the list is disabled in modes 1, 2 and 5,
-    // so another row cannot drop the changes.
+    // unchanged, 4 an empty new card waiting for its code, 5 a code typed and not yet looked
+    // up, 6 a new customer being filled in. It sets the card buttons, the fields, the code box
+    // and the status image; in the newer screen the list is covered and disabled in modes 1,
+    // 2 and 5, so another row cannot drop the changes.
     void DefineModo(int m);
     // The older screen's toolbar for the card side or the list side (the keys of the grid
     // only with rows). "FICHA" stays on: it leaves the card for the list without a question.
     void BarraListaFicha(bool ficha);
     int Modo = -1;
     QWidget* FrGrid = nullptr;
+    // Newer screen: covers the list while the card's status image shows (modes 1, 2 and 5).
+    QLabel* Star1 = nullptr;
+    // The nominal size; larger than the sale screen (or maximizar) maximises the window.
+    int myWidth = 1000, myHeight = 680;
+    void PosicionaJanela(bool maximizar);
     // A title click: the column sorts (turned round on each click), a grouping column turns its group.
     void OrdenaPeloCabecalho(int indice);
     // The list moves of the keys: 0 first, 1 previous, 2 next, 3 last row.

@@ -101,6 +101,8 @@ TEST_P(FichaClientesEcraTest, ListaPesquisaFichaEGravacao)
     w.Botaox[6]->click();
     EXPECT_TRUE(w.Ficha.FichaNova);
     QTest::keyClicks(w.Cartao->EcrCodigo, QStringLiteral("N1"));
+    EXPECT_FALSE(w.Botaox[4]->isEnabled()) << "the code is looked up first";
+    QTest::keyClick(w.Cartao->EcrCodigo, Qt::Key_Return);
     w.Cartao->EcrTxt[0]->setText(QStringLiteral("Novo Cliente"));
     w.Cartao->EcrTxt[4]->setText(QStringLiteral("123456780"));
     emit w.Cartao->Alterado();
@@ -234,8 +236,17 @@ TEST_P(FichaClientesEcraTest, ModosDaFichaEListaCoberta)
 {
     frmKVClienteNew w(connectionString());
     w.show();
-    struct Estado { int modo; bool gravar, anular, novo, codigo, lista; };
+    struct Estado { int modo; bool gravar, anular, novo, codigo, lista, campos = true; };
     auto confere = [&](const Estado& e, const char* onde) {
+        EXPECT_EQ(w.Cartao->EcrTxt[0]->isEnabled(), e.campos) << onde;
+        EXPECT_EQ(w.Cartao->EcrCombo[0]->isEnabled(), e.campos) << onde;
+        EXPECT_EQ(w.Cartao->EcrFlag[0]->isEnabled(), e.campos) << onde;
+        // The status image and the list's cover show together, exactly when the list is off.
+        EXPECT_EQ(w.Cartao->ImgStatus->isVisible(), !e.lista) << onde;
+        EXPECT_EQ(w.Star1->isVisible(), !e.lista) << onde;
+        if (w.Star1->isVisible()) {
+            EXPECT_EQ(w.Star1->geometry(), w.FrGrid->rect()) << onde;
+        }
         EXPECT_EQ(w.Modo, e.modo) << onde;
         EXPECT_EQ(w.Botaox[4]->isEnabled(), e.gravar) << onde;
         EXPECT_EQ(w.Botaox[5]->isEnabled(), e.anular) << onde;
@@ -254,11 +265,18 @@ TEST_P(FichaClientesEcraTest, ModosDaFichaEListaCoberta)
     confere(mostrado, "cancelled");
     EXPECT_TRUE(w.Cartao->EcrTxt[2]->text().isEmpty()) << "the change dropped";
     QTest::mouseClick(w.Cartao->lblCodigo, Qt::LeftButton);
-    confere({2, true, true, false, true, false}, "code change");
+    confere({2, true, true, false, true, false, false}, "code change");
     w.Botaox[5]->click();
     confere(mostrado, "code change cancelled");
     w.Botaox[6]->click();
-    confere({6, true, true, false, true, true}, "new card");
+    confere({4, false, true, false, true, true, false}, "new card");
+    kvtest::gravaEcra(&w, QStringLiteral("frmKVClienteNew_nova"));
+    // Its code typed: fields open, nothing acts until the code is looked up.
+    QTest::keyClicks(w.Cartao->EcrCodigo, QStringLiteral("N7"));
+    confere({5, false, false, false, true, false}, "code typed on a new card");
+    QTest::keyClick(w.Cartao->EcrCodigo, Qt::Key_Return);
+    confere({6, true, true, false, true, true}, "new customer");
+    w.Botaox[5]->click();
     // Typing a code on a stored customer keeps its box open until it is looked up.
     w.SegueLinha = true;
     w.MoverLista(3);
@@ -543,7 +561,8 @@ TEST_P(FichaClientesEcraTest, AlterarCodigoDoClienteMostrado)
     w.Botaox[6]->click();
     QTest::mouseClick(w.Cartao->lblCodigo, Qt::LeftButton);
     EXPECT_FALSE(w.Ficha.PedidoAlterarCodigo);
-    EXPECT_TRUE(w.Cartao->EcrTxt[0]->isEnabled());
+    EXPECT_EQ(w.Modo, 4);
+    EXPECT_TRUE(w.Cartao->EcrCodigo->isEnabled());
 }
 
 
@@ -599,6 +618,75 @@ TEST_P(FichaClientesEcraTest, EditarInformacoesComerciaisSegueAPermissao)
     users::userFact().Propriedades = antes;
 }
 
-KV_ON_BOTH_ENGINES(FichaClientesEcraTest);
+
 
 } // namespace
+
+// The older screen opens on an empty new card: only the code box, "Anular" and "Sair" act.
+// A name filled in before the typed code is looked up makes a changed card, saved with that code.
+TEST_P(FichaClientesEcraTest, EcraAntigoCartaoNovoGravadoComOCodigoDigitado)
+{
+    frmKVCliente w(connectionString());
+    w.show();
+    EXPECT_EQ(w.Modo, 4);
+    EXPECT_FALSE(w.Cartao->EcrTxt[0]->isEnabled());
+    EXPECT_FALSE(w.Botaox[4]->isEnabled());
+    EXPECT_TRUE(w.Botaox[5]->isEnabled());
+    // Its list comes first: "NOVO" turns to a new card.
+    w.Ferramenta(QStringLiteral("NOVO"));
+    ASSERT_TRUE(w.Ficha.FichaVisivel);
+    EXPECT_EQ(w.Modo, 4);
+    QTest::keyClicks(w.Cartao->EcrCodigo, QStringLiteral("A9"));
+    EXPECT_EQ(w.Modo, 5);
+    EXPECT_TRUE(w.Cartao->EcrTxt[0]->isEnabled());
+    EXPECT_FALSE(w.Botaox[4]->isEnabled());
+    w.Cartao->EcrTxt[0]->setText(QStringLiteral("Antiga, Lda"));
+    emit w.Cartao->Alterado();
+    EXPECT_EQ(w.Modo, 1);
+    EXPECT_FALSE(w.Cartao->EcrCodigo->isEnabled());
+    ASSERT_TRUE(w.Botaox[4]->isEnabled());
+    w.Botaox[4]->click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT NomeEntidade FROM Cliente WHERE CodEntidade = 'A9'")), QStringLiteral("Antiga, Lda"))
+        << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(w.Modo, 3);
+}
+// Under the fiscal rule a locked tax number and country keep the card's colour while the
+// other fields show the enabled colours; a disabled card shows the disabled colours on all.
+// A nominal size larger than the screen maximises the window.
+TEST_P(FichaClientesEcraTest, CoresDosCamposEPosicaoDaJanela)
+{
+    const bool antes = config::configBase().Circulado51000();
+    config::configBase().setCirculado51000(true);
+    {
+        frmKVClienteNew w(connectionString());
+        w.Ficha.NIFBloqueado = true;
+        w.Modo = -1;
+        w.DefineModo(3);
+        const QColor base = QApplication::palette().color(QPalette::Base), face = QApplication::palette().color(QPalette::Button);
+        EXPECT_TRUE(w.Cartao->EcrTxt[4]->isReadOnly());
+        EXPECT_TRUE(w.Cartao->EcrTxt[4]->isEnabled()) << "it still takes the focus";
+        EXPECT_FALSE(w.Cartao->EcrCombo[4]->isEnabled());
+        EXPECT_EQ(w.Cartao->EcrTxt[4]->palette().color(QPalette::Base), w.Cartao->palette().color(QPalette::Window));
+        EXPECT_EQ(w.Cartao->EcrTxt[0]->palette().color(QPalette::Base), base);
+        w.DefineModo(4);
+        for (QWidget* c : {static_cast<QWidget*>(w.Cartao->EcrTxt[0]), static_cast<QWidget*>(w.Cartao->EcrTxt[4]),
+                           static_cast<QWidget*>(w.Cartao->EcrCombo[4])})
+            EXPECT_EQ(c->palette().color(QPalette::Base), face) << c->metaObject()->className();
+        w.Ficha.NIFBloqueado = false;
+        w.DefineModo(3);
+        EXPECT_FALSE(w.Cartao->EcrTxt[4]->isReadOnly());
+        EXPECT_TRUE(w.Cartao->EcrCombo[4]->isEnabled());
+
+        w.myWidth = 400;
+        w.myHeight = 300;
+        w.PosicionaJanela(false);
+        EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(w.size(), QSize(400, 300));
+        w.myWidth = 50000;
+        w.PosicionaJanela(false);
+        EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    }
+    config::configBase().setCirculado51000(antes);
+}
+
+KV_ON_BOTH_ENGINES(FichaClientesEcraTest);
