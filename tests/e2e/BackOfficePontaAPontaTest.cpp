@@ -181,7 +181,9 @@ protected:
             if (!c) return int(QDialog::Rejected);
             ++vistas;
             c->show();
-            c->Botaox[6]->click();
+            // The older screen opens on its list: "NOVO" turns to a new card, the code is
+            // typed, then the fields open.
+            c->Ferramenta(QStringLiteral("NOVO"));
             QTest::keyClicks(c->Cartao->EcrCodigo, QStringLiteral("E2E1"));
             c->Cartao->EcrTxt[0]->setText(QStringLiteral("Pastelaria Ponta, Lda"));
             c->Cartao->EcrTxt[4]->setText(QStringLiteral("501442600"));
