@@ -1,4 +1,5 @@
 #include "pos/FichaCliente.h"
+#include "base/RotinasDocumento.h"
 
 #include "base/Configurar.h"
 #include "base/RotinasCodigos.h"
@@ -95,6 +96,13 @@ bool FichaCliente::CarregaFicha(bool preencher)
     }
     if (!r.Eof()) {
         if (preencher) MostraCampos(r);
+        // Under the fiscal rule a customer with documents keeps the tax number they carry
+        // (the final consumer's number locks nothing).
+        if (config::configBase().Circulado51000()) {
+            const QString nif = r.Text(QStringLiteral("NCTREntidade")).trimmed();
+            NIFBloqueado = !nif.isEmpty() && nif != u"999999990"
+                        && Brel2004Rotinas::EntidadeComMovimentos(long(r.Long(QStringLiteral("IdEntidade"))), *AdoFicha);
+        }
         return true;
     }
     if (preencher) PreparaNovo(codigo);

@@ -100,6 +100,26 @@ TEST_P(FichaClienteTest, ClienteCriadoProcuradoUsadoNumaVendaEEsquecido)
     ASSERT_TRUE(e.vende()) << kvtest::dialogs().messages().join(u'|').toStdString();
     const qint32 doc = valor(QStringLiteral("SELECT MAX(IdDocumento) FROM Documento WHERE IdEntidade = %1").arg(id)).toInt();
     ASSERT_GT(doc, 0);
+    // Under the fiscal rule a customer with a document keeps his tax number; without the rule,
+    // or for the final consumer's number, nothing is locked.
+    {
+        const bool regra = config::configBase().Circulado51000();
+        for (bool ligada : {true, false}) {
+            config::configBase().setCirculado51000(ligada);
+            FichaCliente t = ficha(cn());
+            t.EcrCodigo = QStringLiteral("ANA1");
+            ASSERT_TRUE(t.CarregaFicha(true));
+            EXPECT_EQ(t.NIFBloqueado, ligada);
+        }
+        config::configBase().setCirculado51000(true);
+        exec(QStringLiteral("UPDATE Cliente SET NCTREntidade = '999999990' WHERE IdEntidade = %1").arg(id));
+        FichaCliente t = ficha(cn());
+        t.EcrCodigo = QStringLiteral("ANA1");
+        ASSERT_TRUE(t.CarregaFicha(true));
+        EXPECT_FALSE(t.NIFBloqueado);
+        exec(QStringLiteral("UPDATE Cliente SET NCTREntidade = '123456789' WHERE IdEntidade = %1").arg(id));
+        config::configBase().setCirculado51000(regra);
+    }
     const QString documentoAntes = kvtest::CadaFalha::retrato(cn(), QStringLiteral("Documento"));
     const QString linhasAntes = kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento"));
 

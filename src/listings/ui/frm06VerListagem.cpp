@@ -1,4 +1,5 @@
 #include "listings/ui/frm06VerListagem.h"
+#include "listings/ui/EntradasListagem.h"
 
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
@@ -564,23 +565,7 @@ void frm06VerListagem::CriaCampo(int u)
 
 QString frm06VerListagem::SubstituiParametros(const QString& texto, QString* resumo)
 {
-    std::vector<ConfiguracaoListagem::Valor> valores;
-    for (size_t i = 0; i < cfg_.Campos.size(); ++i) {
-        QWidget* e = i < Entradas.size() ? Entradas[i] : nullptr;
-        if (auto* d = qobject_cast<QDateEdit*>(e)) valores.push_back(ConfiguracaoListagem::ValorData(d->date()));
-        else if (auto* cb = qobject_cast<QComboBox*>(e))
-            valores.push_back(ConfiguracaoListagem::ValorLista(cb->currentText(), cb->currentData().toInt()));
-        else if (auto* t = qobject_cast<QLineEdit*>(e)) {
-            if (t->property("numero").toBool()) {
-                double v = 0;
-                try {
-                    v = DV2004RotinasBase::TextoParaMoeda(t->text()).toDouble();
-                } catch (const std::exception&) {
-                }
-                valores.push_back(ConfiguracaoListagem::ValorNumero(v));
-            } else valores.push_back(ConfiguracaoListagem::ValorTexto(t->text()));
-        } else valores.push_back({});
-    }
+    const std::vector<ConfiguracaoListagem::Valor> valores = ValoresEntradasListagem(Entradas, cfg_.Campos.size());
     return cfg_.Substitui(texto, valores, resumo);
 }
 

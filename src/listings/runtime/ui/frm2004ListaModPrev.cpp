@@ -1,4 +1,5 @@
 #include "listings/runtime/ui/frm2004ListaModPrev.h"
+#include "listings/ui/EntradasListagem.h"
 
 #include "base/DV2004RotinasGrelha.h"
 #include "base/RotinasDialogos.h"
@@ -353,23 +354,7 @@ void frm2004ListaModPrev::criaCampo(int u)
 
 QString frm2004ListaModPrev::SubstituiParametros(const QString& texto, QString* resumo)
 {
-    std::vector<ConfiguracaoListagem::Valor> valores;
-    for (size_t i = 0; i < cfg_.Campos.size(); ++i) {
-        QWidget* e = i < Entradas.size() ? Entradas[i] : nullptr;
-        if (auto* d = qobject_cast<QDateEdit*>(e)) valores.push_back(ConfiguracaoListagem::ValorData(d->date()));
-        else if (auto* cb = qobject_cast<QComboBox*>(e))
-            valores.push_back(ConfiguracaoListagem::ValorLista(cb->currentText(), cb->currentData().toInt()));
-        else if (auto* t = qobject_cast<QLineEdit*>(e)) {
-            if (t->property("numero").toBool()) {
-                double v = 0;
-                try {
-                    v = DV2004RotinasBase::TextoParaMoeda(t->text()).toDouble();
-                } catch (const std::exception&) {
-                }
-                valores.push_back(ConfiguracaoListagem::ValorNumero(v));
-            } else valores.push_back(ConfiguracaoListagem::ValorTexto(t->text()));
-        } else valores.push_back({});
-    }
+    const std::vector<ConfiguracaoListagem::Valor> valores = ValoresEntradasListagem(Entradas, cfg_.Campos.size());
     const QString r = cfg_.Substitui(texto, valores, resumo);
     // The e-mail texts take the same {Caption} values.
     for (size_t i = 0; i < cfg_.Campos.size() && i < valores.size(); ++i)
