@@ -846,4 +846,21 @@ void GrelhaDV::currentChanged(const QModelIndex& actual, const QModelIndex& ante
     if (actual.row() != anterior.row()) emit LinhaMudou(actual.row(), anterior.row());
 }
 
+void GrelhaDV::OrdenaPorColuna(int indice)
+{
+    VistaGrelha& d = Definicoes();
+    bool agrupada = false;
+    for (ChaveVista& k : d.ChavesGrupo)
+        if (k.IndiceColuna == indice) {
+            k.Sentido = -k.Sentido;
+            agrupada = true;
+        }
+    if (!agrupada) {
+        const bool ascendente = std::any_of(d.ChavesOrdenacao.begin(), d.ChavesOrdenacao.end(),
+                                            [&](const ChaveVista& k) { return k.IndiceColuna == indice && k.Sentido > 0; });
+        d.ChavesOrdenacao = {ChaveVista{indice, ascendente ? -1 : 1}};
+    }
+    Aplica();
+}
+
 } // namespace widgets

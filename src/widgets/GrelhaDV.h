@@ -70,6 +70,9 @@ public:
     int LinhasDados() const;
     // Reads the rows again, keeping the order, groups and current row.
     void Refresca();
+    // A column title's click in the lists: a grouping column turns its group round; any other
+    // becomes the only sort key, descending after ascending, ascending otherwise.
+    void OrdenaPorColuna(int indice);
     // The source's last read failure (empty when none).
     QString UltimoErro() const { return fonte_ ? fonte_->Erro() : QString(); }
 

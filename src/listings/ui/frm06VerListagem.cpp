@@ -342,20 +342,7 @@ void frm06VerListagem::constroi()
     hc->addWidget(arv, 1);
 
     // Grid events.
-    connect(GridEX1, &widgets::GrelhaDV::CabecalhoColunaClick, this, [this](int indice) {
-        auto& defs = GridEX1->Definicoes();
-        for (auto& g : defs.ChavesGrupo)
-            if (g.IndiceColuna == indice) {
-                g.Sentido = -g.Sentido;
-                GridEX1->Aplica();
-                return;
-            }
-        int sentido = 1;
-        for (const auto& s : defs.ChavesOrdenacao)
-            if (s.IndiceColuna == indice && s.Sentido == 1) sentido = -1;
-        defs.ChavesOrdenacao = {{indice, sentido}};
-        GridEX1->Aplica();
-    });
+    connect(GridEX1, &widgets::GrelhaDV::CabecalhoColunaClick, GridEX1, &widgets::GrelhaDV::OrdenaPorColuna);
     // A column taken as a group level is hidden in the rows; shown again when the level goes.
     connect(GridEX1, &widgets::GrelhaDV::AgrupamentoMudou, this, [this] {
         QTimer::singleShot(0, this, [this] {

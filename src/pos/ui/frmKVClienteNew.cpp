@@ -613,19 +613,7 @@ void frmKVClienteNew::OrdenaPeloCabecalho(int indice)
     // A grouping column turns its group round; another column becomes the only sort key,
     // descending after ascending, ascending otherwise.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    widgets::VistaGrelha& d = GridDados->Definicoes();
-    bool agrupada = false;
-    for (widgets::ChaveVista& k : d.ChavesGrupo)
-        if (k.IndiceColuna == indice) {
-            k.Sentido = -k.Sentido;
-            agrupada = true;
-        }
-    if (!agrupada) {
-        const bool ascendente = std::any_of(d.ChavesOrdenacao.begin(), d.ChavesOrdenacao.end(),
-                                            [&](const widgets::ChaveVista& k) { return k.IndiceColuna == indice && k.Sentido > 0; });
-        d.ChavesOrdenacao = {widgets::ChaveVista{indice, ascendente ? -1 : 1}};
-    }
-    GridDados->Aplica();
+    GridDados->OrdenaPorColuna(indice);
     QApplication::restoreOverrideCursor();
 }
 

@@ -2489,19 +2489,7 @@ void EcraFichaProduto::ItemBarra(const QString& chave)
 void EcraFichaProduto::OrdenarPeloCabecalho(int indice)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    widgets::VistaGrelha& d = GridDados->Definicoes();
-    bool agrupada = false;
-    for (widgets::ChaveVista& k : d.ChavesGrupo)
-        if (k.IndiceColuna == indice) {
-            k.Sentido = -k.Sentido;
-            agrupada = true;
-        }
-    if (!agrupada) {
-        const bool ascendente = std::any_of(d.ChavesOrdenacao.begin(), d.ChavesOrdenacao.end(),
-                                            [&](const widgets::ChaveVista& k) { return k.IndiceColuna == indice && k.Sentido > 0; });
-        d.ChavesOrdenacao = {widgets::ChaveVista{indice, ascendente ? -1 : 1}};
-    }
-    GridDados->Aplica();
+    GridDados->OrdenaPorColuna(indice);
     QApplication::restoreOverrideCursor();
 }
 
