@@ -10,6 +10,8 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "exchange/nif/ClsNIFpt.h"
+#include "exchange/ui/frmVerNIFpt.h"
 #include "platform/Twips.h"
 #include "pos/ui/EcraTouch.h"
 #include "pos/ui/frm2004Moeda.h"
@@ -73,7 +75,7 @@ FrmNumNIF::FrmNumNIF(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     OkButton->setPicture(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(32));
     BtPesq->setPicture(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32));
     OkNIFpt->setPicture(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(32));
-    OkNIFpt->hide(); // the outside NIF lookup service is not part of this version
+    OkNIFpt->hide(); // shown by MostraEcra while the company has a lookup key
     ChkParticular = coloca(new QCheckBox(frFundo), 1200, 1300, 300, 450);
     lblParticular = rotulo(frFundo, QStringLiteral("Cliente Particular"), 1550, 1300, 2500, 450);
     lblParticular->installEventFilter(this);
@@ -115,8 +117,11 @@ FrmNumNIF::FrmNumNIF(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     connect(ChkParticular, &QCheckBox::clicked, this, &FrmNumNIF::cliqueParticular);
     connect(OkButton, &QAbstractButton::clicked, this, &FrmNumNIF::PesquisaNIF);
     connect(BtPesq, &QAbstractButton::clicked, this, &FrmNumNIF::AbreSelCliente);
+    connect(OkNIFpt, &QAbstractButton::clicked, this, &FrmNumNIF::PesquisaNIFpt);
     connect(BtPagamento, &widgets::PainelModelo::OnPressButton, this, &FrmNumNIF::PressPagamento);
 }
+
+FrmNumNIF::~FrmNumNIF() = default;
 
 FrmNumNIF& FrmNumNIF::instancia()
 {
@@ -128,6 +133,9 @@ FrmNumNIF& FrmNumNIF::instancia()
 void FrmNumNIF::MostraEcra()
 {
     clsPostoVenda& p = postoActual();
+    // A fresh lookup each showing; offered only with the company's access key.
+    nifpt_ = std::make_unique<ClsNIFpt>();
+    OkNIFpt->setVisible(!config::configBase().KeyWebNIFpt.isEmpty() && nifpt_->PodeUsar);
     entregue_ = MyDados ? *MyDados : clsFichaEntidade();
     bConfirmou = false;
     NIFIndicado.clear();
@@ -275,6 +283,37 @@ void FrmNumNIF::PesquisaNIF()
         reposto_ = false;
     } catch (const std::exception& e) {
         EcraTouch::mostraFalha(QStringLiteral("PESQUISA DE CLIENTE"), e);
+    }
+}
+
+void FrmNumNIF::PesquisaNIFpt()
+{
+    RepoeDadosCliente();
+    QString nif = TxtNIF->text().trimmed();
+    nif.remove(u' ').remove(u'.');
+    if (!nifpt_) nifpt_ = std::make_unique<ClsNIFpt>();
+    ClsNIFpt& n = *nifpt_;
+    if (!n.GetDadosNIF(nif, config::configBase().KeyWebNIFpt)) {
+        DV2004RotinasBase::MostraInfo(n.Mensagem, QStringLiteral("Carregar NIF via NIF.PT"));
+        return;
+    }
+    frmVerNIFpt v(this);
+    v.myTipo = 0;
+    v.MyDados = &n;
+    v.Mostra();
+    if (v.bGravar && MyDados) {
+        clsFichaEntidade& d = *MyDados;
+        d.setMNomeEntidade(n.EmpNome);
+        d.setMMoraEntidade(n.EmpMorada);
+        d.setMCPostalEntidade(n.EmpCpostal);
+        d.setMEmailEntidade(n.EmpEmail);
+        d.setMNCtrEntidade(nif);
+        d.EntidadeTelef = n.EmpTelefone;
+        mostraDados(d);
+        // The next change of the NIF puts the handed-in customer back.
+        reposto_ = false;
+    } else {
+        mostraDados(entregue_);
     }
 }
 

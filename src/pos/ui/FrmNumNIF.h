@@ -3,7 +3,9 @@
 #include "platform/Currency.h"
 
 #include <QDialog>
+#include <memory>
 
+class ClsNIFpt;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -27,6 +29,7 @@ class FrmNumNIF : public QDialog {
     Q_OBJECT
 public:
     explicit FrmNumNIF(QWidget* parent = nullptr);
+    ~FrmNumNIF() override;
     static FrmNumNIF& instancia();
 
     bool bConfirmou = false;
@@ -45,6 +48,9 @@ public:
     void Registar();
     void PesquisaNIF();
     void AbreSelCliente();
+    // The company's registered data for the typed NIF from the lookup service, copied into
+    // the document's customer data when the operator accepts it.
+    void PesquisaNIFpt();
     void PressPagamento(short i);
     void PedeValorEntregue();
     // The NIF rule of the document: nine digits and the Portuguese check digit.
@@ -74,6 +80,7 @@ private:
     void mostraValores(Currency entregue);
 
     clsFichaEntidade entregue_;
+    std::unique_ptr<ClsNIFpt> nifpt_;
     bool reposto_ = false;
     int chamadas_ = 0;
     bool numerario_ = false;

@@ -1,4 +1,9 @@
+#include "base/RegistoUtilizador.h"
+#include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
+#include "exchange/ServidorLocal.h"
+#include "exchange/ui/frmVerNIFpt.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "pos/ui/FrmNumNIF.h"
@@ -206,6 +211,70 @@ TEST_P(NumNIF, CashTakesTheAmountTenderedFromThePad)
     EXPECT_TRUE(f.bConfirmou);
     EXPECT_EQ(f.ValorEntregue, Currency(50));
     EXPECT_EQ(f.NIFIndicado, QStringLiteral("999999990"));
+}
+
+// The lookup key of the company offers the NIF lookup: the service's company goes into the
+// document's customer data only when the operator accepts it; a failing answer says why.
+TEST_P(NumNIF, TheLookupServiceFillsTheCustomerWhenAccepted)
+{
+    kvtest::ServidorLocal servidor;
+    ASSERT_TRUE(servidor.inicia(QStringLiteral("servidor_nif.py")));
+    const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
+    RegistoUtilizador::SaveSetting(app, "NIFPT", "Endereco", QStringLiteral("http://127.0.0.1:%1/").arg(servidor.porta()));
+    struct Repoe {
+        QString app;
+        ~Repoe()
+        {
+            RegistoUtilizador::DeleteSetting(app, "NIFPT", "Endereco");
+            config::configBase().KeyWebNIFpt.clear();
+        }
+    } repoe{app};
+    {
+        config::configBase().KeyWebNIFpt.clear();
+        FrmNumNIF f;
+        clsFichaEntidade dados = consumidor;
+        abre(f, dados, [](FrmNumNIF& s) { EXPECT_FALSE(s.OkNIFpt->isVisibleTo(&s)) << "no key, no lookup"; });
+    }
+    config::configBase().KeyWebNIFpt = QStringLiteral("Ab12Cd");
+    bool aceita = false;
+    int vistas = 0;
+    outras = [&](QObject& j) {
+        auto* v = qobject_cast<frmVerNIFpt*>(&j);
+        if (!v) return 0;
+        ++vistas;
+        EXPECT_EQ(v->EcrNome->text().trimmed(), QStringLiteral("Padaria Central, Lda"));
+        v->bGravar = aceita;
+        return aceita ? 1 : 0;
+    };
+    FrmNumNIF f;
+    clsFichaEntidade dados = consumidor;
+    abre(f, dados, [&](FrmNumNIF& s) {
+        EXPECT_TRUE(s.OkNIFpt->isVisibleTo(&s));
+        s.TxtNIF->setText(QStringLiteral("500000000"));
+        s.PesquisaNIFpt();
+        EXPECT_EQ(vistas, 1);
+        EXPECT_EQ(s.lblNome->text(), QStringLiteral("Consumidor Final")) << "refused: the account's customer stays";
+        EXPECT_EQ(dados.mNomeEntidade(), QStringLiteral("Consumidor Final"));
+        aceita = true;
+        s.PesquisaNIFpt();
+        EXPECT_EQ(s.lblNome->text(), QStringLiteral("Padaria Central, Lda"));
+        EXPECT_EQ(s.LblMorada->text(), QStringLiteral("Rua Direita 12"));
+        EXPECT_EQ(dados.mCPostalEntidade(), QStringLiteral("1000-001 Lisboa"));
+        EXPECT_EQ(dados.mEmailEntidade(), QStringLiteral("geral@padaria.pt"));
+        EXPECT_EQ(dados.EntidadeTelef, QStringLiteral("210000000"));
+        EXPECT_EQ(dados.mNCtrEntidade(), QStringLiteral("500000000"));
+        EXPECT_EQ(dados.mCodEntidade(), QStringLiteral("1")) << "the customer's code and id stay";
+        kvtest::gravaEcra(&s, QStringLiteral("FrmNumNIF_lookup"));
+        dialogs().clear();
+        s.TxtNIF->setText(QStringLiteral("333333333"));
+        s.PesquisaNIFpt();
+        EXPECT_EQ(vistas, 2) << "a failing answer shows no company";
+        ASSERT_EQ(dialogs().calls.size(), 1u);
+        EXPECT_EQ(dialogs().calls[0].title, QStringLiteral("Carregar NIF via NIF.PT"));
+        EXPECT_FALSE(dialogs().calls[0].message.isEmpty());
+        EXPECT_EQ(dados.mNomeEntidade(), QStringLiteral("Consumidor Final"));
+        s.PressExit();
+    });
 }
 
 KV_ON_BOTH_ENGINES(NumNIF);
