@@ -28,6 +28,13 @@
 #include <QFile>
 #include <QLabel>
 #include "config/Cls2004Empresa.h"
+#include "documents/Cls2004Numeracao.h"
+#include "listings/runtime/EcrasListagem.h"
+#include "listings/ui/frm06VerListagem.h"
+#include "pos/ui/frmRecolha.h"
+#include "print/ClsImprimir.h"
+#include "print/RotinasImpressao.h"
+#include "print/clsImpCC.h"
 #include "documents/TextoQRCode.h"
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -170,6 +177,34 @@ TEST_P(Arranque, NoValidUserEndsTheStartWithTheConnectionClosed)
     EXPECT_EQ(corre(""), Principal::ErroUtilizador);
     EXPECT_EQ(users::userFact().CODIGO, "");
     EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
+}
+
+// By the time the sale screen opens, every screen the lower layers reach through a hook is
+// installed: none of their "not available" answers can show in the program.
+TEST_P(Arranque, TheSaleScreenFindsEveryHookInstalled)
+{
+    bool visto = false;
+    ecras.ecraVenda = [&] {
+        visto = true;
+        EXPECT_TRUE(imprimir().MostraRelatorio);
+        EXPECT_TRUE(imprimir().MostraPdf);
+        EXPECT_TRUE(impCC().MostraRelatorio);
+        EXPECT_TRUE(impCC().MostraPdf);
+        EXPECT_TRUE(frm06VerListagem::DialogoImprimir);
+        EXPECT_TRUE(frmRecolha::FabricaEntradaProducao());
+        EXPECT_TRUE(frmRecolha::FabricaConclusaoProducao());
+        using listagens::EcraListagem;
+        for (EcraListagem e : {EcraListagem::Grelha, EcraListagem::GrelhaIsolada, EcraListagem::Previsao, EcraListagem::PrevisaoIsolada,
+                               EcraListagem::Ficheiro, EcraListagem::Comando, EcraListagem::Texto, EcraListagem::ImpressaoDirecta})
+            EXPECT_TRUE(listagens::EcraListagemRegistado(e)) << int(e);
+        // A "LIS<n>" print model reaches the listing launcher, which answers for the number.
+        kvtest::dialogs().clear();
+        Brel2004Rotinas::ImprimirDocumentoListagem(Cls2004Numeracao(), QStringLiteral("1 = 0"), QStringLiteral("LIS9999"), {}, 0);
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Mapa/Listagem Nº 9999 não existe no sistema."});
+        return 0;
+    };
+    EXPECT_EQ(corre("U:[DEMO]"), Principal::Ok) << erros.join('\n').toStdString();
+    EXPECT_TRUE(visto);
 }
 
 TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)

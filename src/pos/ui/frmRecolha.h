@@ -187,6 +187,10 @@ public:
     void AbrirInventarioFiscal();
     // "<what> não está disponível nesta versão." in the information dialog.
     void Indisponivel(const QString& ecra);
+    // F1 and the menu's AJUDA: the help page of the screen's current help context (the state's,
+    // 10010 while the menu is open) in the program's current help file.
+    void AbreAjuda();
+    int AjudaContexto() const { return ajuda_; }
 
     // ---- checkout -----------------------------------------------------------------------------
     // The checkout of the current account (made at first use with the screen's parts).

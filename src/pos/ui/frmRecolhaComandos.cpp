@@ -44,6 +44,7 @@
 #include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
 #include "print/clsCtrImp.h"
+#include "ui/RotinasAjuda.h"
 #include "ui/frmAbout.h"
 #include "ui/frmCopia.h"
 #include "ui/frmStop.h"
@@ -83,6 +84,12 @@ bool direito(int n) { return users::userFact().StatusProp(n); }
 void frmRecolha::Indisponivel(const QString& ecra)
 {
     DV2004RotinasBase::MostraInfo(ecra + QStringLiteral(" não está disponível nesta versão."), QStringLiteral("KRAVELO"), 1);
+}
+
+void frmRecolha::AbreAjuda()
+{
+    QString ficheiro;
+    DV2004RotinasBase::MostraAjuda(this, ajuda_, ficheiro);
 }
 
 // ---- the menu -----------------------------------------------------------------------------
@@ -243,7 +250,7 @@ void frmRecolha::ExecutaComandoMenu(const QString& codigo)
     else if (c == u"ACERCA") {
         frmAbout a(this);
         modal(a);
-    } else if (c == u"AJUDA") Indisponivel(QStringLiteral("A ajuda"));
+    } else if (c == u"AJUDA") AbreAjuda();
     else if (c == u"ESCONDER") LigarReceptor();
     else if (c == u"LIGARPDA") LigarProgramaPDA();
     else if (c == u"ENTREGAS") AbrirEntregas();
@@ -397,7 +404,7 @@ void frmRecolha::ImprimirResumoCaixa()
     const QString modelo = posto().ModeloResumo();
     if (modelo.startsWith(u'L', Qt::CaseInsensitive))
         ImprimirListagemCaixa(modelo, posto().CaixaCodigo(), s.SessaoPrincipalID, s.SessaoData);
-    else Indisponivel(QStringLiteral("A impressão dos movimentos de caixa"));
+    else Brel2004Rotinas::ImprimirMovimentosCaixa(QString(), qint32(s.SessaoPrincipalID), modelo, posto().ImprimirResumo());
 }
 
 void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString& caixa, long idSessao, const QDate& data)

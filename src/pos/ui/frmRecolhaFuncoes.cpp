@@ -253,6 +253,10 @@ bool frmRecolha::TeclaFormulario(int tecla, Qt::KeyboardModifiers mods)
         }
         return true;
     }
+    if (tecla == Qt::Key_F1 && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        AbreAjuda();
+        return true;
+    }
     if (tecla == Qt::Key_F12) {
         const int e = sessao().CurrentSessao;
         if (e == 1 || e == 2) {

@@ -16,6 +16,7 @@
 #include "platform/TextFile.h"
 #include "platform/Val.h"
 #include "pos/ContaMesa.h"
+#include "pos/buttonlists/ClsListaProd.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/FrmQt2012.h"
 #include "pos/ui/FrmQtProduto.h"
@@ -105,7 +106,16 @@ void frmRecolha::ConstroiEcraProdutos()
         frAtalhos->setFontBotoes(fa);
         PagAtalhos->setBtTextFont(fa);
         ObjGerePagProduto->NovaVersao = p.VerV2012();
-        if (p.ListaDinamicaP()) Indisponivel(QStringLiteral("A lista dinâmica de produtos"));
+        if (p.ListaDinamicaP()) {
+            // Regenerated at every build; a step that fails leaves the last CFGPTMP.Txt in use.
+            ClsListaProd lista;
+            lista.AdoCn = p.AdoCn();
+            lista.Pasta = p.Pasta();
+            lista.Ficheiro = p.FileListaProdutos();
+            const QDir pasta(p.Pasta());
+            if (lista.GetDados() && lista.LoadArrayPrints(pasta.filePath(p.FileProduto() + QStringLiteral(".Txt"))))
+                lista.CriarFicheiroProdutos(pasta.filePath(QStringLiteral("CFGPTMP.Txt")));
+        }
         if (CarregaEcraProdutos()) {
             ComboProdActivo = true;
             PaginaProdActual = 0;

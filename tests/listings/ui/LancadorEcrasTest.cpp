@@ -4,6 +4,9 @@
 #include "db/Connection.h"
 #include "db/LigacaoPrincipal.h"
 #include "listings/Cls2004ListaParSql.h"
+#include "documents/Cls2004Numeracao.h"
+#include "print/RotinasImpressao.h"
+#include "platform/Currency.h"
 #include "widgets/GrelhaDV.h"
 #include "listings/model/GrelhaListagem.h"
 #include "listings/model/cls2004ListaProp.h"
@@ -304,6 +307,51 @@ TEST_P(LancadorEcrasTest, ReportListingOpensItsRunScreenForAUserWhoMay)
     EXPECT_EQ(f->NumeroListagem, 70);
     f->close();
     QTest::qWait(20);
+}
+
+// A document printed with a "LIS<n>" model opens listing n on the main connection, its filter
+// marker replaced by the documents asked for; a listing that cannot be shown is told with the
+// runner's reason.
+TEST_P(LancadorEcrasTest, DocumentPrintedThroughAListingOpensItFiltered)
+{
+    createTables({QStringLiteral("Documento")});
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, SAFT_TxtNo) VALUES (7, 1, 'FT A/15')");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, SAFT_TxtNo) VALUES (8, 1, 'FT A/16')");
+    listagem(52, 0, layoutCom(52, QStringLiteral("Documento"), QStringLiteral("SELECT IdDocumento, SAFT_TxtNo FROM Documento WHERE [$$]")));
+    users::userFact().CODIGO = QStringLiteral("ANA");
+    const QString antes = db::ligacaoPrincipal();
+    db::setLigacaoPrincipal(connectionString());
+    const auto repoe = qScopeGuard([antes] { db::setLigacaoPrincipal(antes); });
+    Cls2004Numeracao tipo;
+    auto imprime = [&](const QString& modelo) {
+        qint16 tipoImp = 0;
+        QString email, ficheiro;
+        bool pagina = false;
+        return Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 8"), tipoImp, {}, modelo, {}, false, {}, {}, -1,
+                                                  -1, email, ficheiro, false, 8, Currency(), false, false, -1, pagina);
+    };
+    EXPECT_TRUE(imprime(QStringLiteral("LIS52")));
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+    frm06VerListagem* f = janela<frm06VerListagem>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->NumeroListagem, 52);
+    EXPECT_NE(f->AdoCn, &cn()) << "its own connection on the main connection string";
+    QElapsedTimer t;
+    t.start();
+    while (!f->LeituraCompleta() && t.elapsed() < 10000) QTest::qWait(20);
+    ASSERT_TRUE(f->LeituraCompleta());
+    EXPECT_EQ(f->LinhasLidas(), 1);
+    EXPECT_EQ(f->ValorColuna(QStringLiteral("SAFT_TxtNo")).toString(), "FT A/16");
+    delete f;
+
+    kvtest::dialogs().clear();
+    EXPECT_TRUE(imprime(QStringLiteral("LIS99")));
+    EXPECT_EQ(janela<frm06VerListagem>(), nullptr);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].kind, "info");
+    EXPECT_EQ(kvtest::dialogs().calls[0].title, "Dorvamelix");
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Mapa/Listagem Nº 99 não existe no sistema.");
 }
 
 KV_ON_BOTH_ENGINES(LancadorEcrasTest);

@@ -568,6 +568,89 @@ TEST_P(EntradaPedidos, VisorMostraAContaECadaLinha)
     EXPECT_EQ(visor(), QByteArray("L CAF001\r\nT 1,60\r\n\r\n"));
 }
 
+// The dynamic product list: the pages come from the database's products by the station's filter,
+// the print places of the station's own product file carried over by code; when the filter
+// cannot be read the last generated file stays in use and nothing is shown.
+TEST_P(EntradaPedidos, ListaDinamicaDeProdutos)
+{
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    p.setListaDinamicaP(true);
+    p.setAtalhos(false);
+    ASSERT_TRUE(p.EscreveDadosCFG());
+    const QDir d(pasta);
+    QFile filtro(d.filePath(p.FileListaProdutos() + ".txt"));
+    ASSERT_TRUE(filtro.open(QIODevice::WriteOnly));
+    filtro.write("# cafetaria\r\nPRODINF=CAF001\r\nPRODSUP=CAF003\r\nGRUPO=1\r\nBOTAO=0\r\nBOTAO_O=1\r\n");
+    filtro.close();
+    ASSERT_TRUE(platform::TextFile::writeLines(
+        d.filePath(p.FileProduto() + ".Txt"),
+        {QStringLiteral("Outro").leftJustified(20, u' ') + QStringLiteral("CAF002").leftJustified(20, u' ')
+         + QStringLiteral("x").leftJustified(20, u' ') + QStringLiteral("0 01 02")}));
+    kvtest::dialogs().clear();
+    f->ConfiguraPosto();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+    ASSERT_TRUE(QFile::exists(d.filePath("CFGPTMP.Txt")));
+    clsEcraProduto& m = f->ObjEcraProduto;
+    ASSERT_EQ(f->EcrComboProd->count(), 1);
+    EXPECT_EQ(f->EcrComboProd->itemText(0), "Cafetaria");
+    const int16_t r1 = m.IndicePrimeiroPagina(1);
+    EXPECT_EQ(m.Referencia(r1), "CAF001");
+    EXPECT_EQ(m.Referencia(r1 + 1), "CAF002");
+    EXPECT_EQ(m.Referencia(r1 + 2), "CAF003");
+    EXPECT_EQ(m.nome(r1 + 2), "Galão");
+    EXPECT_EQ(m.LocalImp1(r1 + 1), 1);
+    EXPECT_EQ(m.LocalImp2(r1 + 1), 2);
+    EXPECT_EQ(m.LocalImp1(r1), 0);
+    EXPECT_EQ(m.PesquisaReferencia("BEB001"), -1);
+
+    // A new product in the range shows at the next build; without the filter the last list stays.
+    exec("UPDATE Produto SET RefProduto = 'CAF0025' WHERE RefProduto = 'BEB001'");
+    f->ConfiguraPosto();
+    EXPECT_GE(f->ObjEcraProduto.PesquisaReferencia("CAF0025"), 0);
+    EXPECT_EQ(f->EcrComboProd->count(), 2); // its family, Bebidas, makes a group
+    ASSERT_TRUE(QFile::remove(filtro.fileName()));
+    f->ConfiguraPosto();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+    EXPECT_GE(f->ObjEcraProduto.PesquisaReferencia("CAF0025"), 0);
+    EXPECT_EQ(f->EcrComboProd->count(), 2);
+}
+
+// The till summary with a receipt template prints the session's cash movements on the summary
+// printer; a list template ("L...") goes to the text listing instead.
+TEST_P(EntradaPedidos, ResumoDeCaixaImprimeOsMovimentosDaSessao)
+{
+    const qint32 s = qint32(sessao().SessaoPrincipalID);
+    ASSERT_GT(s, 0);
+    auto movimento = [&](int id, const char* desc, const char* deb, const char* cre, qint32 sessao) {
+        exec(QStringLiteral("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdSessao, DescMovInterno, DebMovConta, "
+                            "CreMovConta, SituacaoMov, DtMovConta) VALUES (%1, 1, %2, '%3', %4, %5, 1, '%6')")
+                 .arg(id).arg(sessao).arg(QString::fromUtf8(desc), deb, cre, QDate::currentDate().toString("yyyy-MM-dd")));
+    };
+    movimento(901, "Fundo inicial", "40", "0", s);
+    movimento(902, "Pagamento fornecedor", "0", "12.5", s);
+    movimento(903, "Outra sessao", "7", "0", s + 100);
+    users::userFact().Propriedades[320 - 1] = u'1';
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    ASSERT_EQ(p.ModeloResumo(), "DOSRESUMO");
+    const QString talao = ImpressorasDemo::PastaTalao(pasta);
+    kvtest::limpaTrabalhos(talao);
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    f->ExecutaComandoMenu("CXPRINT");
+    const QString slip = QString::fromLatin1(kvtest::ultimoTrabalho(talao));
+    EXPECT_TRUE(slip.contains("Fundo inicial")) << slip.toStdString();
+    EXPECT_TRUE(slip.contains("Pagamento fornece")) << slip.toStdString();
+    EXPECT_TRUE(slip.contains("-12,50")) << slip.toStdString();
+    EXPECT_FALSE(slip.contains("Outra sessao")) << slip.toStdString();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"CONFIRMA A IMPRESSÃO DE RESUMO DE CAIXA"});
+
+    // Answered No: nothing printed.
+    kvtest::limpaTrabalhos(talao);
+    kvtest::dialogs().answer(7);
+    f->ExecutaComandoMenu("CXPRINT");
+    EXPECT_TRUE(kvtest::ficheirosTrabalhos(talao).isEmpty());
+}
+
 KV_ON_BOTH_ENGINES(EntradaPedidos);
 
 } // namespace

@@ -34,6 +34,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QTest>
+#include <QUrl>
+#include <QFile>
 
 using DV2004RotinasBase::Valores;
 
@@ -367,6 +369,50 @@ TEST_P(EcraVenda, DevicesFollowTheStationSettings)
     EXPECT_FALSE(f.ObjVisor().Activo);
     EXPECT_FALSE(f.ObjBalanca().Activa);
     EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(" | ").toStdString();
+}
+
+// Help: F1 and the menu's AJUDA open the page of the screen's help context in the program's
+// help (10010 while the menu is open, the state's otherwise); without the help the operator is
+// told so and nothing opens.
+TEST_P(EcraVenda, HelpOpensThePageOfTheCurrentContext)
+{
+    frmRecolha& f = abre(3, 5);
+    abreSessao();
+    f.ConfiguraPosto();
+    ASSERT_EQ(sessao().CurrentSessao, 1);
+    DV2004RotinasBase::DefineAjudas(pasta);
+    const QDir d(pasta);
+    ASSERT_TRUE(d.mkpath("helpVunkeDV"));
+    for (const char* n : {"10010", "10014"}) {
+        QFile pagina(d.filePath(QStringLiteral("helpVunkeDV/%1.html").arg(n)));
+        ASSERT_TRUE(pagina.open(QIODevice::WriteOnly));
+    }
+    auto endereco = [&](const char* n) {
+        return "abreEndereco " + QUrl::fromLocalFile(d.filePath(QStringLiteral("helpVunkeDV/%1.html").arg(n))).toString();
+    };
+    kvtest::servicos().calls.clear();
+    kvtest::dialogs().clear();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_F1);
+    EXPECT_EQ(kvtest::servicos().calls, QStringList{endereco("10014")});
+    f.AbreMenuOpcoes();
+    ASSERT_EQ(f.AjudaContexto(), 10010);
+    f.ExecutaComandoMenu("AJUDA");
+    EXPECT_EQ(kvtest::servicos().calls, (QStringList{endereco("10014"), endereco("10010")}));
+    f.FechaMenuOpcoes(true);
+    EXPECT_EQ(f.AjudaContexto(), 10014);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+
+    // Products state: its page (10011) is not there, nor the help file: the notice, no page.
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    p.setUsaMesas(false);
+    ASSERT_TRUE(p.EscreveDadosCFG());
+    f.ConfiguraPosto();
+    ASSERT_EQ(f.AjudaContexto(), 10011);
+    kvtest::servicos().calls.clear();
+    f.ExecutaComandoMenu("AJUDA");
+    EXPECT_TRUE(kvtest::servicos().calls.isEmpty());
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Ficheiro de ajuda não encontrado:\n" + Valores().AjudaPrograma);
 }
 
 KV_ON_BOTH_ENGINES(EcraVenda);

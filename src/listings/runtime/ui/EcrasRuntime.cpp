@@ -11,6 +11,7 @@
 #include "listings/ui/frm2004ListaPreview.h"
 #include "listings/runtime/ui/frm07ExeCmd.h"
 #include "listings/runtime/ui/frm07WriteNow.h"
+#include "print/RotinasImpressao.h"
 #include "print/report/SaidaRelatorio.h"
 #include "listings/ui/frm2004ImpDOS.h"
 
@@ -233,6 +234,18 @@ void RegistaEcrasRuntime()
         e.Impressora = d.Impressora;
         e.Paginas = d.Paginas;
     };
+    // A document type whose print model is "LIS<n>": listing n, on the main connection, shown
+    // filtered on the documents asked for, over the window in front (the sale screen).
+    Brel2004Rotinas::setExecutorListagem([](long numero, const QString& filtro, const QString& impressora, QString& erro) {
+        auto parametros = std::make_shared<Cls2004ListaParSql>();
+        parametros->SQLFiltro = filtro;
+        cls2004ListaVer v;
+        if (v.MostrarListagem(QApplication::activeWindow(), qint32(numero), parametros, true, nullptr, false, impressora, {},
+                              false, false, false, {}, false))
+            return true;
+        erro = v.MsgErro();
+        return false;
+    });
     RegistaEcraListagem(EcraListagem::Ficheiro, abreFicheiro);
     RegistaEcraListagem(EcraListagem::ImpressaoDirecta, imprimeDirecto);
     RegistaEcraListagem(EcraListagem::Comando, abreComando);

@@ -43,6 +43,7 @@ private:
 
 namespace listagens {
 // The runtime's own screens (command runner, text listings, PDF writer, direct print) put in
-// the launcher's table. Called once at program start.
+// the launcher's table, and the document printing's way into listings ("LIS<n>" models).
+// Called once at program start.
 void RegistaEcrasRuntime();
 } // namespace listagens
