@@ -544,6 +544,8 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
         if (tipoImp == 3 && job.MostraPdf && QFile::exists(ficheiro))
             job.MostraPdf({ficheiro, adressMail, tipo.EmailCC(), tipo.EmailBCC(), docId, 0, tipo.adoNum(), tipo.EmailPersonalizado(),
                            assinadoAgora || (!assinado.isEmpty() && ficheiro == assinado)});
+        else if (tipoImp == 3 && job.MostraPdf)
+            DV2004RotinasBase::MostraInfo(QStringLiteral("O ficheiro PDF do documento não foi criado:\n") + ficheiro, QStringLiteral("Dorvamelix"));
         else if (tipoImp == 3)
             DV2004RotinasBase::MostraInfo(QStringLiteral("O envio de PDF não está disponível neste posto."), QStringLiteral("Dorvamelix"));
     }
