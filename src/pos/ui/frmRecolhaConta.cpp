@@ -32,6 +32,7 @@
 #include "widgets/PainelBotoes.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/TouchPlatform.h"
+#include "widgets/VistaFixa.h"
 #include "widgets/VistaTabela.h"
 #include "widgets/cls2004ViewGrelha.h"
 #include "widgets/dvFundoMesa.h"
@@ -321,6 +322,56 @@ void frmRecolha::ConfiguraGrelhaConta()
     modal(l);
 }
 
+void frmRecolha::preparaVistaTrf()
+{
+    if (ObjViewGrelhaTrf) return;
+    vistaTrf_ = new widgets::GrelhaDV(this);
+    vistaTrf_->hide();
+    cbViewsTrf = new QComboBox(this);
+    cbViewsTrf->hide();
+    ObjViewGrelhaTrf = std::make_unique<widgets::cls2004ViewGrelha>();
+    ObjViewGrelhaTrf->setIdForm(290010);
+    ObjViewGrelhaTrf->grelha = vistaTrf_;
+    ObjViewGrelhaTrf->Combo = cbViewsTrf;
+    ObjViewGrelhaTrf->AdoCn = &ligacao();
+    ObjViewGrelhaTrf->LocalUser = QStringLiteral("CFG");
+    {
+        const QSignalBlocker calado(cbViewsTrf); // the first load applies what it holds
+        ObjViewGrelhaTrf->OpenLayoutForm();
+    }
+    // Another view chosen: the grid's columns take it (the rows stay).
+    connect(cbViewsTrf, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0 && ObjViewGrelhaTrf->SetLayout(cbViewsTrf->itemData(i).toInt())) aplicaVistaTrf();
+    });
+}
+
+void frmRecolha::espelhaGrelhaTrf()
+{
+    widgets::GrelhaDeTabela(*GridPagFinal, *vistaTrf_);
+    auto& cols = vistaTrf_->Colunas();
+    const auto& def = colunasTransferencia();
+    for (size_t i = 0; i < cols.size() && i < def.size(); ++i)
+        if (!cols[i].Visivel) cols[i].Largura = def[i].largura;
+}
+
+void frmRecolha::aplicaVistaTrf()
+{
+    preparaVistaTrf();
+    if (!ObjViewGrelhaTrf->Activa || GridPagFinal->columnCount() != int(colunasTransferencia().size())) return;
+    espelhaGrelhaTrf();
+    ObjViewGrelhaTrf->ConfiguraGrelha();
+    widgets::TabelaDeGrelha(*vistaTrf_, *GridPagFinal);
+}
+
+void frmRecolha::ConfiguraGrelhaTrf()
+{
+    preparaVistaTrf();
+    if (GridPagFinal->columnCount() != int(colunasTransferencia().size())) return;
+    espelhaGrelhaTrf();
+    widgets::ConfiguraVistaFixa(this, vistaTrf_, cbViewsTrf, &ligacao(), 290010, QStringLiteral("VER_TRF"),
+                                [this] { widgets::TabelaDeGrelha(*vistaTrf_, *GridPagFinal); });
+}
+
 void frmRecolha::CarregaContaMesa(const QString& conta, bool primeira, bool novaLinha)
 {
     const int d = casasVendas();
@@ -432,7 +483,9 @@ void frmRecolha::CarregaContaTransferencia(const QString& conta, bool primeira)
             linhas = ligacao().Query(OperacoesConta::SQLLinhasTransferencia(ligacao().motor(), conta, d));
             total = OperacoesConta::TotalTransferencia(ligacao(), conta, d);
         }
+        const bool nova = primeira || GridPagFinal->columnCount() != int(colunasTransferencia().size());
         preencheGrelha(GridPagFinal, colunasTransferencia().data(), int(colunasTransferencia().size()), linhas, primeira);
+        if (nova) aplicaVistaTrf();
         const Currency maximo = ObjMesas.ValorMaximo(ObjMesas.IndiceTransferencia());
         if (maximo > Currency(0) && total > maximo) {
             FundoMesaTrf->setMainColor(corTouch(30));
