@@ -71,6 +71,7 @@ struct Abertura {
     QWidget* janela = nullptr;
     std::function<void()> gesto;                         // the supervisor's gesture on the grid
     std::function<QString(const QString& chave)> titulo; // a column's heading; empty when hidden
+    std::function<void()> reconstroi;                    // the screen's own rebuild of the grid, if any
 };
 using Passos = std::function<void(Abertura&)>;
 
@@ -184,11 +185,18 @@ std::vector<Caso> ConfiguracaoGrelhas::casos()
             t.resize(1024, 768);
             t.abreVistas();
             t.show();
+            t.frDados->show();
+            t.ArrumaEcra();
             QTableView* v[] = {t.GridTalao, t.GridFinal, t.GridDiv};
             frmTrocoModelo* m[] = {t.modeloTalao(), t.modeloFinal(), t.modeloDiv()};
             widgets::BtnEnh* tecla[] = {t.lblMesaActual, t.LblMesaParcial, t.lblDivConta};
             Abertura a{&t, [k = tecla[grelha]] { k->click(); },
-                       [gv = v[grelha], gm = m[grelha]](const QString& c) { return tituloTroco(gv, gm, c); }};
+                       [gv = v[grelha], gm = m[grelha]](const QString& c) { return tituloTroco(gv, gm, c); },
+                       [&t, grelha] {
+                           if (grelha == 0) t.ConfiguraGrelhaTalao(false);
+                           else if (grelha == 1) t.ConfiguraGrelhaFinal(false);
+                           else t.ConfiguraGrelhaDivisao(false);
+                       }};
             passos(a);
             t.hide();
         };
@@ -201,7 +209,7 @@ std::vector<Caso> ConfiguracaoGrelhas::casos()
             g.LinhaActual = 1;
             g.show();
             Abertura a{&g, [&g] { QTest::mouseClick(g.LblBotoes, Qt::RightButton); },
-                       [&g](const QString& c) { return tituloDV(g.GridEX1, c); }};
+                       [&g](const QString& c) { return tituloDV(g.GridEX1, c); }, [&g] { g.LoadGrupos(false); }};
             passos(a);
             g.hide();
         };
@@ -211,7 +219,7 @@ std::vector<Caso> ConfiguracaoGrelhas::casos()
          [this](const Passos& passos) {
              novaRecolha();
              QWidget* vp = f->GridPagFinal->viewport();
-             Abertura a{f.get(), [vp] { QTest::mouseClick(vp, Qt::RightButton, {}, vp->rect().center()); },
+             Abertura a{f->GridPagFinal, [vp] { QTest::mouseClick(vp, Qt::RightButton, {}, vp->rect().center()); },
                         [this](const QString& c) { return tituloTabela(f->GridPagFinal, c); }};
              passos(a);
          }},
@@ -262,7 +270,8 @@ std::vector<Caso> ConfiguracaoGrelhas::casos()
              ASSERT_TRUE(j);
              QWidget* vp = j->GridEX1->viewport();
              Abertura a{j, [vp] { QTest::mouseClick(vp, Qt::RightButton, {}, QPoint(4, 4)); },
-                        [j](const QString& c) { return tituloDV(j->GridEX1, c); }};
+                        [j](const QString& c) { return tituloDV(j->GridEX1, c); },
+                        [this, &v] { v.MostraConta(false, cn().Query(ContaMesa::SQLLinhasConta(cn().motor(), QStringLiteral("5"), 0, 2))); }};
              passos(a);
          }},
     };
@@ -313,6 +322,10 @@ TEST_P(ConfiguracaoGrelhas, SupervisorsFixedViewOfEachGridIsStoredAndTheScreenOp
         c.abre([&](Abertura& a) {
             EXPECT_EQ(a.titulo(chave), esperado);
             kvtest::gravaEcra(a.janela, QStringLiteral("vista_%1").arg(QLatin1String(c.nome)));
+            if (a.reconstroi) {
+                a.reconstroi();
+                EXPECT_EQ(a.titulo(chave), esperado) << "a rebuild keeps the view shown";
+            }
         });
         EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     }
