@@ -36,8 +36,6 @@
 #include "widgets/VistaTabela.h"
 #include "widgets/cls2004ViewGrelha.h"
 #include "widgets/dvFundoMesa.h"
-#include "widgets/frm2004Layout.h"
-#include "widgets/frm2004VerColunas.h"
 
 #include <optional>
 #include <QComboBox>
@@ -302,24 +300,8 @@ void frmRecolha::ConfiguraGrelhaConta()
 {
     preparaVistaConta();
     espelhaGrelhaConta();
-    widgets::frm2004VerColunas f(this);
-    f.grid = f.Obj = vistaConta_;
-    f.Operacao = 1;
-    f.SqlOFF = true;
-    f.Carregar();
-    const bool aceite = modal(f) == QDialog::Accepted;
-    widgets::TabelaDeGrelha(*vistaConta_, *GridPag);
-    if (!aceite || f.Operacao != 1) return;
-    widgets::frm2004Layout l(this);
-    l.myGrelha = vistaConta_;
-    l.myObj = cbViewsTalao;
-    l.LocalUser = QStringLiteral("CFG");
-    l.setMyIdForm(290000);
-    l.bFixa = true;
-    l.NomeVista = QStringLiteral("VER_TALAO");
-    l.AdoCn = &ligacao();
-    l.Carregar();
-    modal(l);
+    widgets::ConfiguraVistaFixa(this, vistaConta_, cbViewsTalao, &ligacao(), 290000, QStringLiteral("VER_TALAO"),
+                                [this] { widgets::TabelaDeGrelha(*vistaConta_, *GridPag); });
 }
 
 void frmRecolha::preparaVistaTrf()
