@@ -11,6 +11,7 @@
 #include "platform/Twips.h"
 #include "platform/Val.h"
 #include "users/cls2004UserFact.h"
+#include "widgets/VistaFixa.h"
 #include "widgets/DVTitulo.h"
 #include "widgets/DVViewValor.h"
 #include "widgets/GrelhaDV.h"
@@ -237,8 +238,9 @@ bool frmVisor::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         if (o == GridEX1->viewport()) {
-            // The column and view dialogs of the saved grid views are not in this version.
-            if (users::userFact().Supervisor) base::avisoNaoDisponivel(QStringLiteral("A configuração da grelha do visor"));
+            // The supervisors' fixed view of the display grid.
+            if (users::userFact().Supervisor)
+                widgets::ConfiguraVistaFixa(this, GridEX1, cbViewsVisor, vistas_.AdoCn, CodigoEcra, QStringLiteral("VISOR"));
             return true;
         }
         if (o == LblMesa) {

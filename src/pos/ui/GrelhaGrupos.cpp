@@ -10,6 +10,7 @@
 #include "widgets/DVFrame.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/HotButton2a.h"
+#include "widgets/VistaFixa.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -145,6 +146,18 @@ void GrelhaGrupos::LoadGrupos(bool manterVista)
     if (LinhaActual >= 1 && LinhaActual <= NumeroLinhas()) GridEX1->selectRow(LinhaActual - 1);
 }
 
+void GrelhaGrupos::configuraGrelha()
+{
+    // The dialogs go over the sale screen; the view saved lists itself in cbViews, whose choice
+    // applies it.
+    QWidget* pai = Dono ? static_cast<QWidget*>(Dono) : this;
+    widgets::ConfiguraVistaFixa(pai, GridEX1, cbViews, AdoCn, p_.codigoEcra, p_.nomeVista);
+    if (cbViews->count() > 0 && cbViews->isEnabled() && !cbViews->isVisible()) {
+        cbViews->show();
+        Arruma();
+    }
+}
+
 int GrelhaGrupos::LinhaGrelha() const
 {
     const QModelIndex i = GridEX1->currentIndex();
@@ -236,9 +249,9 @@ bool GrelhaGrupos::eventFilter(QObject* o, QEvent* e)
         }
     }
     if (o == LblBotoes && e->type() == QEvent::MouseButtonPress) {
-        // A supervisor's press with any button but the left one would open the grid's set-up.
+        // A supervisor's press with any button but the left one opens the grid's set-up.
         if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton || !users::userFact().Supervisor) return false;
-        DV2004RotinasBase::MostraInfo(p_.semConfiguracao, QStringLiteral("KRAVELO"), 1);
+        configuraGrelha();
         return true;
     }
     return QDialog::eventFilter(o, e);

@@ -28,7 +28,7 @@ public:
         QComboBox* frmRecolha::*lista;   // the owner's list the rows come from
         const char* tagSeleccionar;      // the picture key of "Seleccionar" (blank: its designed look)
         int margem;                      // twips between the grid and its frame
-        QString semConfiguracao;         // told to a supervisor who asks for the grid's set-up
+        QString nomeVista;               // the name of the supervisors' fixed view of the list
     };
 
     GrelhaGrupos(const Parametros& p, QWidget* parent);
@@ -68,6 +68,7 @@ private:
     void Carrega(); // the load steps, run by the first showing
     void CarregaImagensBotoes();
     void escolheVista();
+    void configuraGrelha(); // the supervisor's column set-up, then its fixed view
 
     const Parametros p_;
     QStringList nomes_;

@@ -10,6 +10,10 @@
 #include "pos/ui/EcraTouch.h"
 #include "ui/frm2004Filtrar.h"
 #include "widgets/GrelhaDV.h"
+#include "widgets/frm2004Chaves.h"
+#include "widgets/frm2004Layout.h"
+#include "widgets/frm2004Procurar.h"
+#include "widgets/frm2004VerColunas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,12 +115,30 @@ void SelProduto::ConfiguraBarra()
                     vistas_.setStringLayout(GridEX1->LayoutTexto());
                     CarregaGrelha(false);
                 }
-            } else {
-                // The column, sort, find and saved-view dialogs of this grid are not in this version.
-                base::avisoNaoDisponivel(chave == QStringLiteral("LAYOUT")     ? QStringLiteral("A gestão de vistas")
-                                         : chave == QStringLiteral("ORDENAR")  ? QStringLiteral("A ordenação por colunas")
-                                         : chave == QStringLiteral("PROCURAR") ? QStringLiteral("A pesquisa na grelha")
-                                                                               : QStringLiteral("A configuração da grelha"));
+            } else if (chave == QStringLiteral("COLUNAS")) {
+                widgets::frm2004VerColunas d(this);
+                d.grid = d.Obj = GridEX1;
+                d.Carregar();
+                base::servicos().executaJanela(d);
+            } else if (chave == QStringLiteral("PROCURAR")) {
+                widgets::frm2004Procurar d(this);
+                d.grid = d.Obj = GridEX1;
+                d.Carregar();
+                base::servicos().executaJanela(d);
+            } else if (chave == QStringLiteral("ORDENAR")) {
+                widgets::frm2004Ordenar d(this);
+                d.grid = GridEX1;
+                d.Carregar();
+                base::servicos().executaJanela(d);
+            } else if (chave == QStringLiteral("LAYOUT")) {
+                // The logged-in user's views of this opening's screen code.
+                widgets::frm2004Layout d(this);
+                d.setMyIdForm(CodigoEcra());
+                d.myGrelha = GridEX1;
+                d.myObj = cbViews;
+                d.AdoCn = AdoCn;
+                d.Carregar();
+                base::servicos().executaJanela(d);
             }
         });
     }

@@ -6,7 +6,7 @@
 
 frmGrupos::frmGrupos(QWidget* parent)
     : GrelhaGrupos({CodigoEcra, &frmRecolha::EcrComboProd, "OK", 30,
-                    QStringLiteral("A configuração da grelha de grupos não está disponível nesta versão.")},
+                    QStringLiteral("VER_GRUPOS")},
                    parent)
 {
     LblGrelha = new QLabel(FrGrelha);

@@ -4,7 +4,7 @@
 
 frmGruposMesas::frmGruposMesas(QWidget* parent)
     : GrelhaGrupos({CodigoEcra, &frmRecolha::EcrComboMesa, "", 60,
-                    QStringLiteral("A configuração da grelha de grupos de mesas não está disponível nesta versão.")},
+                    QStringLiteral("VER_GRMESAS")},
                    parent)
 {
 }

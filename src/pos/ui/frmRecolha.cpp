@@ -799,10 +799,9 @@ bool frmRecolha::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::Resize && GridPag && o == GridPag->viewport()) ajustaColunasConta();
     if (e->type() == QEvent::MouseButtonPress && (o == GridPag->viewport() || o == GridPagFinal->viewport())
         && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton && users::userFact().Supervisor) {
-        // The supervisors' column set-up of the grids: the account grid's here; the transfer
-        // grid's is not in this version.
+        // The supervisors' column set-up of the grids, then their fixed views.
         if (o == GridPag->viewport()) ConfiguraGrelhaConta();
-        else Indisponivel(QStringLiteral("A configuração das colunas da grelha"));
+        else ConfiguraGrelhaTrf();
         return true;
     }
     if (e->type() == QEvent::MouseButtonRelease) {

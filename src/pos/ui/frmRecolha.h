@@ -524,15 +524,23 @@ private:
     void preparaVistaConta();
     void aplicaVistaConta();
     void espelhaGrelhaConta();
+    // The transfer grid's, the same way (290010, "VER_TRF").
+    void preparaVistaTrf();
+    void aplicaVistaTrf();
+    void espelhaGrelhaTrf();
 
 public:
     // The supervisor's column set-up of the account grid, then (on "&Guardar") its fixed view.
     void ConfiguraGrelhaConta();
     QComboBox* cbViewsTalao = nullptr;
     std::unique_ptr<widgets::cls2004ViewGrelha> ObjViewGrelha;
+    void ConfiguraGrelhaTrf();
+    QComboBox* cbViewsTrf = nullptr;
+    std::unique_ptr<widgets::cls2004ViewGrelha> ObjViewGrelhaTrf;
 
 private:
     widgets::GrelhaDV* vistaConta_ = nullptr;
+    widgets::GrelhaDV* vistaTrf_ = nullptr;
     void pintaPaginaMesas(short pagina);
     void pintaPaginaProdutos(short pagina);
     void imprimeLinhaCozinha(int16_t tipo, const QString& ref, const QString& desc, const QString& obs, Currency qt,

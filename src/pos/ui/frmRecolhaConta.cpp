@@ -32,11 +32,10 @@
 #include "widgets/PainelBotoes.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/TouchPlatform.h"
+#include "widgets/VistaFixa.h"
 #include "widgets/VistaTabela.h"
 #include "widgets/cls2004ViewGrelha.h"
 #include "widgets/dvFundoMesa.h"
-#include "widgets/frm2004Layout.h"
-#include "widgets/frm2004VerColunas.h"
 
 #include <optional>
 #include <QComboBox>
@@ -301,24 +300,58 @@ void frmRecolha::ConfiguraGrelhaConta()
 {
     preparaVistaConta();
     espelhaGrelhaConta();
-    widgets::frm2004VerColunas f(this);
-    f.grid = f.Obj = vistaConta_;
-    f.Operacao = 1;
-    f.SqlOFF = true;
-    f.Carregar();
-    const bool aceite = modal(f) == QDialog::Accepted;
-    widgets::TabelaDeGrelha(*vistaConta_, *GridPag);
-    if (!aceite || f.Operacao != 1) return;
-    widgets::frm2004Layout l(this);
-    l.myGrelha = vistaConta_;
-    l.myObj = cbViewsTalao;
-    l.LocalUser = QStringLiteral("CFG");
-    l.setMyIdForm(290000);
-    l.bFixa = true;
-    l.NomeVista = QStringLiteral("VER_TALAO");
-    l.AdoCn = &ligacao();
-    l.Carregar();
-    modal(l);
+    widgets::ConfiguraVistaFixa(this, vistaConta_, cbViewsTalao, &ligacao(), 290000, QStringLiteral("VER_TALAO"),
+                                [this] { widgets::TabelaDeGrelha(*vistaConta_, *GridPag); });
+}
+
+void frmRecolha::preparaVistaTrf()
+{
+    if (ObjViewGrelhaTrf) return;
+    vistaTrf_ = new widgets::GrelhaDV(this);
+    vistaTrf_->hide();
+    cbViewsTrf = new QComboBox(this);
+    cbViewsTrf->hide();
+    ObjViewGrelhaTrf = std::make_unique<widgets::cls2004ViewGrelha>();
+    ObjViewGrelhaTrf->setIdForm(290010);
+    ObjViewGrelhaTrf->grelha = vistaTrf_;
+    ObjViewGrelhaTrf->Combo = cbViewsTrf;
+    ObjViewGrelhaTrf->AdoCn = &ligacao();
+    ObjViewGrelhaTrf->LocalUser = QStringLiteral("CFG");
+    {
+        const QSignalBlocker calado(cbViewsTrf); // the first load applies what it holds
+        ObjViewGrelhaTrf->OpenLayoutForm();
+    }
+    // Another view chosen: the grid's columns take it (the rows stay).
+    connect(cbViewsTrf, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0 && ObjViewGrelhaTrf->SetLayout(cbViewsTrf->itemData(i).toInt())) aplicaVistaTrf();
+    });
+}
+
+void frmRecolha::espelhaGrelhaTrf()
+{
+    widgets::GrelhaDeTabela(*GridPagFinal, *vistaTrf_);
+    auto& cols = vistaTrf_->Colunas();
+    const auto& def = colunasTransferencia();
+    for (size_t i = 0; i < cols.size() && i < def.size(); ++i)
+        if (!cols[i].Visivel) cols[i].Largura = def[i].largura;
+}
+
+void frmRecolha::aplicaVistaTrf()
+{
+    preparaVistaTrf();
+    if (!ObjViewGrelhaTrf->Activa || GridPagFinal->columnCount() != int(colunasTransferencia().size())) return;
+    espelhaGrelhaTrf();
+    ObjViewGrelhaTrf->ConfiguraGrelha();
+    widgets::TabelaDeGrelha(*vistaTrf_, *GridPagFinal);
+}
+
+void frmRecolha::ConfiguraGrelhaTrf()
+{
+    preparaVistaTrf();
+    if (GridPagFinal->columnCount() != int(colunasTransferencia().size())) return;
+    espelhaGrelhaTrf();
+    widgets::ConfiguraVistaFixa(this, vistaTrf_, cbViewsTrf, &ligacao(), 290010, QStringLiteral("VER_TRF"),
+                                [this] { widgets::TabelaDeGrelha(*vistaTrf_, *GridPagFinal); });
 }
 
 void frmRecolha::CarregaContaMesa(const QString& conta, bool primeira, bool novaLinha)
@@ -432,7 +465,9 @@ void frmRecolha::CarregaContaTransferencia(const QString& conta, bool primeira)
             linhas = ligacao().Query(OperacoesConta::SQLLinhasTransferencia(ligacao().motor(), conta, d));
             total = OperacoesConta::TotalTransferencia(ligacao(), conta, d);
         }
+        const bool nova = primeira || GridPagFinal->columnCount() != int(colunasTransferencia().size());
         preencheGrelha(GridPagFinal, colunasTransferencia().data(), int(colunasTransferencia().size()), linhas, primeira);
+        if (nova) aplicaVistaTrf();
         const Currency maximo = ObjMesas.ValorMaximo(ObjMesas.IndiceTransferencia());
         if (maximo > Currency(0) && total > maximo) {
             FundoMesaTrf->setMainColor(corTouch(30));

@@ -16,6 +16,7 @@
 #include "pos/ui/dvTaxFree.h"
 #include "ui/RotinasPostoCores.h"
 #include "users/cls2004UserFact.h"
+#include "widgets/VistaFixa.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/GrelhaDV.h"
@@ -939,8 +940,8 @@ bool frmSelClienteNew::eventFilter(QObject* o, QEvent* e)
         actual_ = GridDados;
     }
     if (GridDados && o == GridDados->viewport() && t == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-        // The column and view dialogs of the saved grid views are not in this version.
-        if (users::userFact().Supervisor) base::avisoNaoDisponivel(QStringLiteral("A configuração da grelha de clientes"));
+        // The supervisors' fixed view of the customer grid.
+        if (users::userFact().Supervisor) widgets::ConfiguraVistaFixa(this, GridDados, cbViews, AdoCn, CodigoEcra, QStringLiteral("FCLI"));
         return true;
     }
     return QDialog::eventFilter(o, e);

@@ -11,6 +11,7 @@
 #include "pos/ui/EcraTouch.h"
 #include "ui/RotinasPostoCores.h"
 #include "users/cls2004UserFact.h"
+#include "widgets/VistaFixa.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/GrelhaDV.h"
@@ -261,8 +262,8 @@ bool frmSelProduto::eventFilter(QObject* o, QEvent* e)
     if (o == GridDados && e->type() == QEvent::FocusIn) grelhaComFoco_ = true;
     if (o == GridDados->viewport() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-        // The column and view dialogs of the saved grid views are not in this version.
-        if (users::userFact().Supervisor) base::avisoNaoDisponivel(QStringLiteral("A configuração da grelha de produtos"));
+        // The supervisors' fixed view of the product grid.
+        if (users::userFact().Supervisor) widgets::ConfiguraVistaFixa(this, GridDados, cbViews, AdoCn, CodigoEcra, QStringLiteral("FPROD"));
         return true;
     }
     return QDialog::eventFilter(o, e);

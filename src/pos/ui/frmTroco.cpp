@@ -28,8 +28,10 @@
 #include "widgets/DVVisto3D.h"
 #include "widgets/PainelBotoes.h"
 #include "widgets/TouchPlatform.h"
+#include "widgets/GrelhaDV.h"
 #include "widgets/cls2004ViewGrelha.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -177,7 +179,16 @@ frmTroco::frmTroco(QWidget* parent)
     mVistaTalao = std::make_unique<widgets::cls2004ViewGrelha>();
     mVistaFinal = std::make_unique<widgets::cls2004ViewGrelha>();
     mVistaDiv = std::make_unique<widgets::cls2004ViewGrelha>();
-    // The grids' saved views come with the grid-view tools; until then the default columns.
+    // The default columns; the saved views come with the first showing, on the screen's
+    // connection.
+    for (int i = 0; i < 3; ++i) {
+        espelho_[i] = new widgets::GrelhaDV(this);
+        espelho_[i]->hide();
+    }
+    for (QComboBox** c : {&cbViewsTalao, &cbViewsFinal, &cbViewsDiv}) {
+        *c = new QComboBox(this);
+        (*c)->hide();
+    }
     ConfiguraGrelhaTalao(true);
     ConfiguraGrelhaFinal(true);
     ConfiguraGrelhaDivisao(true);
@@ -524,7 +535,10 @@ void frmTroco::Mostra()
     ++mVezesMostrado;
     if (frmRecolha* r = frmRecolha::instancia()) r->PosicionarForm(this);
     mNumeracao->setAdoNum(&ligacao());
-    if (mVezesMostrado == 1) primeiroEnchimento();
+    if (mVezesMostrado == 1) {
+        primeiroEnchimento();
+        abreVistas();
+    }
     LimpaLinhasConta();
 
     // The confirm keys: the second one only when the station prints tickets.

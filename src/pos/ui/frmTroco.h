@@ -34,7 +34,9 @@ class DVViewValor;
 class DVVisto3D;
 class PainelBotoes;
 class cls2004ViewGrelha;
+class GrelhaDV;
 }
+class QComboBox;
 
 // The payment and change screen ("Caixa") of the checkout. One instance (instancia()), loaded
 // once, filled again for each checkout by Mostra, hidden (never destroyed) when left; what
@@ -268,6 +270,15 @@ public:
     frmTrocoModelo* modeloDiv() const { return mDiv_; }
     frmTrocoModelo* modeloPag() const { return mPag_; }
     frmTrocoModelo* modeloEnc() const { return mEnc_; }
+    // The three line grids' saved views (0 GridTalao, 1 GridFinal, 2 GridDiv): each binder works
+    // on a hidden grid that mirrors its grid's columns; the views boxes are not shown.
+    QComboBox* cbViewsTalao = nullptr;
+    QComboBox* cbViewsFinal = nullptr;
+    QComboBox* cbViewsDiv = nullptr;
+    widgets::cls2004ViewGrelha* Vista(int grelha) const;
+    // Opens the grids' saved views (once, on the screen's connection; the first showing does)
+    // and builds the grids anew under them.
+    void abreVistas();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -283,6 +294,11 @@ private:
     void ligaGrelhas();
     void ligaSinais();
     void primeiroEnchimento();
+    // Step of the grid builders: the grid's view over the default columns just set.
+    void aplicaVistaGrelha(int grelha, bool vistaEscolhida);
+    void configuraGrelha(int grelha, bool vistaEscolhida);
+    bool vistasAbertas_ = false;
+    widgets::GrelhaDV* espelho_[3] = {};
     void marcaImpressao();
     void preencheOutros();
     void estrela(bool mostrar, QWidget* sobre = nullptr);

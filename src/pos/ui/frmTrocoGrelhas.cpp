@@ -225,21 +225,23 @@ void frmTroco::ligaGrelhas()
     });
 }
 
-void frmTroco::ConfiguraGrelhaTalao(bool)
+void frmTroco::ConfiguraGrelhaTalao(bool vistaEscolhida)
 {
     mTalao_->setColunas(colunasLinhas(false));
     mTalao_->AplicaColunas(GridTalao, 450);
     GridTalao->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    aplicaVistaGrelha(0, vistaEscolhida);
 }
 
-void frmTroco::ConfiguraGrelhaFinal(bool)
+void frmTroco::ConfiguraGrelhaFinal(bool vistaEscolhida)
 {
     mFinal_->setColunas(colunasLinhas(true));
     mFinal_->AplicaColunas(GridFinal, 450);
     GridFinal->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    aplicaVistaGrelha(1, vistaEscolhida);
 }
 
-void frmTroco::ConfiguraGrelhaDivisao(bool)
+void frmTroco::ConfiguraGrelhaDivisao(bool vistaEscolhida)
 {
     const QString qt = config::configBase().QuantidadeFormato;
     const QString vd = config::configBase().VendasFormato;
@@ -253,6 +255,7 @@ void frmTroco::ConfiguraGrelhaDivisao(bool)
     });
     mDiv_->AplicaColunas(GridDiv, 450);
     GridDiv->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    aplicaVistaGrelha(2, vistaEscolhida);
     BotaoDc[1]->setEnabled(mNumLinhasDiv > 0);
 }
 

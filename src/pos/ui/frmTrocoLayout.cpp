@@ -143,12 +143,7 @@ void frmTroco::AplicarCoresEcra()
     Teclado->CoresTeclado([&p](int i) { return quint32(p.CorTouch(i)); });
 }
 
-void frmTroco::VistaGrelha_Click(widgets::BtnEnh*)
-{
-    if (!users::userFact().Supervisor) return;
-    DV2004RotinasBase::MostraInfo(QStringLiteral("A configuração das vistas das grelhas não está disponível nesta versão."),
-                                  windowTitle(), 1);
-}
+
 
 void frmTroco::ArrumaEcra()
 {

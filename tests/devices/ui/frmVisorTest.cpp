@@ -10,6 +10,7 @@
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/DVTitulo.h"
 #include "widgets/DVViewValor.h"
@@ -247,9 +248,10 @@ TEST_P(VisorMonitor, RightClicksOnTheGridAndTheThankYouLine)
     users::userFact().Supervisor = true;
     QTest::mouseClick(j->GridEX1->viewport(), Qt::LeftButton);
     EXPECT_TRUE(dialogs().calls.empty());
+    kvtest::servicos().calls.clear();
     QTest::mouseClick(j->GridEX1->viewport(), Qt::RightButton);
-    ASSERT_EQ(dialogs().calls.size(), 1u);
-    EXPECT_TRUE(dialogs().calls[0].message.contains(QStringLiteral("não está disponível")));
+    EXPECT_TRUE(dialogs().calls.empty());
+    EXPECT_EQ(kvtest::servicos().calls, QStringList{"executaJanela widgets::frm2004VerColunas"}) << "the column set-up";
     users::userFact().Supervisor = false;
     QTest::mouseClick(j->LblMesa, Qt::RightButton);
     EXPECT_EQ(j->windowTitle(), QStringLiteral("VISOR Dorvamelix"));

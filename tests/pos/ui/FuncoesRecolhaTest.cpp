@@ -795,7 +795,7 @@ TEST_P(FuncoesRecolha, ClienteDaMesa)
     ASSERT_TRUE(f->ObjMesas.GetDadosClienteActual(d));
     EXPECT_EQ(d.id, 0);
 
-    // The grids' column set-up is the supervisors' only; the transfer grid's is not in this version.
+    // The grids' column set-up is the supervisors' only.
     dialogs().clear();
     kvtest::servicos().calls.clear();
     const QPoint p = f->GridPag->viewport()->rect().center();
@@ -806,8 +806,10 @@ TEST_P(FuncoesRecolha, ClienteDaMesa)
     QTest::mouseClick(f->GridPag->viewport(), Qt::RightButton, {}, p);
     EXPECT_TRUE(kvtest::servicos().calls.contains("executaJanela widgets::frm2004VerColunas"));
     EXPECT_FALSE(kvtest::servicos().calls.join(u'|').contains("frm2004Layout")); // the set-up was cancelled
+    kvtest::servicos().calls.clear();
     QTest::mouseClick(f->GridPagFinal->viewport(), Qt::RightButton, {}, f->GridPagFinal->viewport()->rect().center());
-    EXPECT_EQ(dialogs().messages(), QStringList{"A configuração das colunas da grelha não está disponível nesta versão."});
+    EXPECT_TRUE(kvtest::servicos().calls.contains("executaJanela widgets::frm2004VerColunas"));
+    EXPECT_TRUE(dialogs().calls.empty()) << dialogs().messages().join(u'|').toStdString();
     users::userFact().Supervisor = false;
 }
 

@@ -79,13 +79,15 @@ TEST_P(PickerGruposMesas, ListsTheChooserMovesChoosesAndAbandons)
     EXPECT_FALSE(g.bGrupo);
     EXPECT_EQ(g.LinhaActual, 3);
 
-    // The label behind the keys: nothing for an operator, "not available" for a supervisor.
+    // The label behind the keys: nothing for an operator, the column set-up for a supervisor.
     g.show();
+    kvtest::servicos().calls.clear();
     QTest::mouseClick(g.LblBotoes, Qt::RightButton);
-    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    EXPECT_TRUE(kvtest::servicos().calls.isEmpty());
     users::userFact().Supervisor = true;
     QTest::mouseClick(g.LblBotoes, Qt::RightButton);
-    EXPECT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::servicos().calls, QStringList{"executaJanela widgets::frm2004VerColunas"});
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 // A shared view of user "CFG" is applied whoever is logged in.
