@@ -359,23 +359,25 @@ void frmRecolha::MostraLinhaNova(const QString& conta, qint32 idLinha)
         const int antes = GridPag->rowCount();
         qint64 soma = idLinha;
         for (int r = 0; r < antes; ++r) soma += GridPag->item(r, colId)->data(Qt::UserRole).toString().toLongLong();
-        db::Recordset rs = ligacao().Query(
-            QStringLiteral("SELECT X.*, (SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = ?) AS ContaLinhas, "
-                           "(SELECT SUM(IdLinPM) FROM MesaPedidoLinha WHERE CodMesa = ?) AS ContaIds FROM (")
-                + ContaMesa::SQLLinhasConta(ligacao().motor(), conta, idLinha, d) + QStringLiteral(") AS X"),
-            {conta, conta});
-        if (rs.RecordCount() != 1 || rs.Long(QStringLiteral("ContaLinhas")) != antes + 1 || rs.Long(QStringLiteral("ContaIds")) != soma)
-            return CarregaContaMesa(conta, false, true);
-        const ContaMesa::Totais t = ContaMesa::TotaisConta(ligacao(), conta, d);
+        const ContaMesa::LinhaNova nova = ContaMesa::LeLinhaNova(ligacao(), conta, idLinha, d);
+        if (!nova.existe || nova.linhas != antes + 1 || nova.somaIds != soma) return CarregaContaMesa(conta, false, true);
+        const db::Recordset& rs = nova.linha;
+        const ContaMesa::Totais& t = nova.totais;
         FundoMesaActual->setBackColor(corTouch(54));
         GridPag->setSortingEnabled(false);
         GridPag->setRowCount(antes + 1);
-        for (int i = 0; i < n; ++i) {
-            auto* it = new QTableWidgetItem(textoCelula(rs, colunasConta[i]));
-            it->setTextAlignment(colunasConta[i].alinha);
-            it->setData(Qt::UserRole, rs.Text(QString::fromLatin1(colunasConta[i].campo)));
-            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            GridPag->setItem(antes, i, it);
+        {
+            // The new row's cells go in with the model's signals held: the row is announced
+            // already and is painted from the model, while each cell's change would have the
+            // header measure all its sections again at the next layout.
+            const QSignalBlocker calado(GridPag->model());
+            for (int i = 0; i < n; ++i) {
+                auto* it = new QTableWidgetItem(textoCelula(rs, colunasConta[i]));
+                it->setTextAlignment(colunasConta[i].alinha);
+                it->setData(Qt::UserRole, rs.Text(QString::fromLatin1(colunasConta[i].campo)));
+                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+                GridPag->setItem(antes, i, it);
+            }
         }
         realcaLinhaConta(antes);
         GridPag->selectRow(antes);
