@@ -10,6 +10,8 @@
 #include "platform/Relogio.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QPair>
 #include <algorithm>
 
 namespace ContaMesa {
@@ -191,9 +193,13 @@ LinhaNova LeLinhaNova(db::Connection& cn, const QString& conta, int32_t idLinha,
     // tables meanwhile, the connection prepares it again once, which inside a transaction
     // would fail the whole unit instead.
     LinhaNova r;
-    const QString sql = QStringLiteral("SELECT X.*, A.* FROM (") + colunasLinhas(cn.motor(), casas)
-                        + QStringLiteral("WHERE MPL.IdLinPM = ?) AS X CROSS JOIN (") + colunasTotais(cn.motor(), casas)
-                        + QStringLiteral("WHERE CodMesa = ?) AS A");
+    // Its text hangs on the dialect and the decimals only: made once for each pair.
+    thread_local QHash<QPair<int, int>, QString> textos;
+    QString& sql = textos[qMakePair(int(cn.motor().SQLTypeEngine), casas)];
+    if (sql.isEmpty())
+        sql = QStringLiteral("SELECT X.*, A.* FROM (") + colunasLinhas(cn.motor(), casas)
+              + QStringLiteral("WHERE MPL.IdLinPM = ?) AS X CROSS JOIN (") + colunasTotais(cn.motor(), casas)
+              + QStringLiteral("WHERE CodMesa = ?) AS A");
     const QVariantList valores{idLinha, textoColuna(conta)};
     r.linha = cn.TransactionLevel() == 0 ? cn.QueryFixa(sql, valores) : cn.Query(sql, valores);
     if (r.linha.RecordCount() != 1) return r;

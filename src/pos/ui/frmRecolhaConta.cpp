@@ -176,15 +176,22 @@ static void preencheGrelha(QTableWidget* g, const ColunaConta* colunas, int n, d
     }
     g->setSortingEnabled(false);
     g->setRowCount(rs.RecordCount());
-    int r = 0;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++r)
-        for (int i = 0; i < n; ++i) {
-            auto* it = new QTableWidgetItem(textoCelula(rs, colunas[i]));
-            it->setTextAlignment(colunas[i].alinha);
-            it->setData(Qt::UserRole, rs.Text(QString::fromLatin1(colunas[i].campo)));
-            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            g->setItem(r, i, it);
-        }
+    {
+        // The cells go in with the model's signals held and the grid is painted again once:
+        // each cell's change would have the grid work out its region and the header measure
+        // all its sections again (no column is sized by its contents).
+        const QSignalBlocker calado(g->model());
+        int r = 0;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++r)
+            for (int i = 0; i < n; ++i) {
+                auto* it = new QTableWidgetItem(textoCelula(rs, colunas[i]));
+                it->setTextAlignment(colunas[i].alinha);
+                it->setData(Qt::UserRole, rs.Text(QString::fromLatin1(colunas[i].campo)));
+                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+                g->setItem(r, i, it);
+            }
+    }
+    g->viewport()->update();
     if (g->rowCount() > 0) g->selectRow(g->rowCount() - 1);
 }
 
@@ -367,9 +374,7 @@ void frmRecolha::MostraLinhaNova(const QString& conta, qint32 idLinha)
         GridPag->setSortingEnabled(false);
         GridPag->setRowCount(antes + 1);
         {
-            // The new row's cells go in with the model's signals held: the row is announced
-            // already and is painted from the model, while each cell's change would have the
-            // header measure all its sections again at the next layout.
+            // The new row's cells go in with the model's signals held, as in a full load.
             const QSignalBlocker calado(GridPag->model());
             for (int i = 0; i < n; ++i) {
                 auto* it = new QTableWidgetItem(textoCelula(rs, colunasConta[i]));
@@ -379,6 +384,7 @@ void frmRecolha::MostraLinhaNova(const QString& conta, qint32 idLinha)
                 GridPag->setItem(antes, i, it);
             }
         }
+        GridPag->viewport()->update();
         realcaLinhaConta(antes);
         GridPag->selectRow(antes);
         mostraEstadoConta(conta, t, true, true);
