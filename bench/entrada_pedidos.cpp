@@ -1,7 +1,9 @@
 // One product key press on the demo station to the refreshed account grid and total: the
-// sold-out check, the line insert, the grid query and the totals query, on an account of
-// between 1 and 20 lines, and the key that makes the 50th line. The demo company on SQLite, and on PostgreSQL when KRAVELO_TEST_PG
-// names a server (its "postgres" database). Figures only (the goal is under 5 ms).
+// read of the sold-out mark and the document's limit, the line insert, and the read of the new
+// line's row with the account's totals, on an account of between 1 and 20 lines, and the key
+// that makes the 50th line. The demo company on SQLite, and on PostgreSQL when KRAVELO_TEST_PG
+// names a server (its "postgres" database). Figures only (the goal is under 1 ms on SQLite and
+// under 2 ms on PostgreSQL with 50 lines on the account).
 #include "app/ServicosPrograma.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/ValoresPrograma.h"

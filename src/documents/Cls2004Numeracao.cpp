@@ -195,6 +195,22 @@ bool Cls2004Numeracao::ExisteDestinoProcessamento(qint32 id)
     return !rs.Eof();
 }
 
+Currency Cls2004Numeracao::MaximoValorTipo(db::Connection& cn, qint32 idTipoDoc)
+{
+    // Cast: a result of a fixed shape stays planned on the server.
+    const db::Recordset rs = cn.QueryFixa(QStringLiteral("SELECT CAST(Extra3Doc AS VARCHAR(60)) AS Extra3Doc, "
+                                                         "CAST(VMaxTipoDoc AS NUMERIC(19,4)) AS VMaxTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"),
+                                          {idTipoDoc});
+    if (rs.Eof()) return {};
+    return MaximoValorDe(rs.Text(QStringLiteral("Extra3Doc")), rs.Text(QStringLiteral("VMaxTipoDoc")));
+}
+
+Currency Cls2004Numeracao::MaximoValorDe(const QString& extra3Doc, const QString& vmaxTipoDoc)
+{
+    if (!CadeiaFlags(extra3Doc).em1(31)) return {};
+    return CalculoValores::TextoParaMoeda(vmaxTipoDoc);
+}
+
 qint32 Cls2004Numeracao::PrimeiroArmazem()
 {
     ++leiturasExtra_;

@@ -103,6 +103,12 @@ public:
     static QString FormatarNumero(qint64 numero, const QString& mascara);
     // The series seal of a type's tax-authority data (empty without a validation code).
     static QString GerarChaveSerie(const QString& serie, int tipoSaft, const QString& codValidacao, int status, qint32 idTipoDoc);
+    // MaximoValorDoc of the type when it limits its values (LimitaValores), else 0 (also for a
+    // type not found), read as a load reads them but in one small read: for a check made at
+    // every line. Throws db::DbError.
+    static Currency MaximoValorTipo(db::Connection& cn, qint32 idTipoDoc);
+    // The same from the type's Extra3Doc and VMaxTipoDoc as read.
+    static Currency MaximoValorDe(const QString& extra3Doc, const QString& vmaxTipoDoc);
 
     KV_R(QString, SerieChaveGerada)
     KV_R(QString, SerieChaveValida)

@@ -5,10 +5,13 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "documents/CalculoValores.h"
+#include "documents/Cls2004Numeracao.h"
 #include "platform/VbError.h"
 #include "platform/Relogio.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QPair>
 #include <algorithm>
 
 namespace ContaMesa {
@@ -60,9 +63,8 @@ int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaC
     platform::AgoraLocal(hoje, agora);
     // One statement that hands back its own key: a line another sale point adds to the same
     // account at the same moment can never be taken for this one.
-    const long long id = cn.InsertIdentity(
-        QStringLiteral("MesaPedidoLinha"), QStringLiteral("IdLinPM"),
-        {{QStringLiteral("CodMesa"), textoColuna(l.conta)},
+    const std::vector<std::pair<QString, QVariant>> valores{
+        {QStringLiteral("CodMesa"), textoColuna(l.conta)},
          {QStringLiteral("RefArtLinPM"), textoColuna(l.referencia)},
          {QStringLiteral("QtArtLinPM"), moeda(l.quantidade)},
          {QStringLiteral("PvpArtLinPM"), moeda(l.preco)},
@@ -86,7 +88,18 @@ int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaC
          {QStringLiteral("IdLinha"), l.idLinha},
          {QStringLiteral("Registo"), platform::HoraMinutos(agora)},
          {QStringLiteral("ControloUser"), textoColuna(utilizador)},
-         {QStringLiteral("ControloData"), platform::DataIso(hoje)}});
+         {QStringLiteral("ControloData"), platform::DataIso(hoje)}};
+    if (cn.engine() == db::Engine::PostgreSQL) {
+        // The key handed back as a cast: a result of a fixed shape, so the insert stays
+        // planned on the server from one line to the next.
+        QVariantList params;
+        const QString sql = db::Connection::InsertText(QStringLiteral("MesaPedidoLinha"), valores, params)
+                            + QStringLiteral(" RETURNING CAST(IdLinPM AS BIGINT) AS IdLinPM");
+        const db::Recordset rs = cn.QueryFixa(sql, params);
+        if (rs.RecordCount() != 1) throw db::DbError(db::FaultInjection::ErrorNumber, QStringLiteral("A linha não foi gravada."), sql);
+        return int32_t(rs.Long(QStringLiteral("IdLinPM")));
+    }
+    const long long id = cn.InsertIdentity(QStringLiteral("MesaPedidoLinha"), QStringLiteral("IdLinPM"), valores);
     if (id < 0) cn.throwLastError();
     return int32_t(id);
 }
@@ -118,30 +131,34 @@ QString ExpressaoValorLinha(const db::cls2004MotorSQL& m, int casas, bool emAber
         .arg(base, m.IsNull(QStringLiteral("MPL.UseLiqLinPM"), QStringLiteral("0")), iva, QString::number(escala));
 }
 
-QString SQLLinhasConta(const db::cls2004MotorSQL& m, const QString& conta, int32_t idLinha, int casas)
+namespace {
+
+// The grid's columns of the account's lines, from MesaPedidoLinha AS MPL with its product and lot.
+QString colunasLinhas(const db::cls2004MotorSQL& m, int casas)
 {
-    QString sql = QStringLiteral(
-        "SELECT MPL.IdLinPM, MPL.IdDocPM, MPL.RefArtLinPM, P.DescProduto, MPL.QtArtLinPM, MPL.QtArtPagoLinPM, "
-        "MPL.DescLinPM, MPL.ObsLinPM, MPL.StatusLinPM, MPL.PvpArtLinPM, %1 AS PvpLinha, MPL.L1ImpLinPM, "
-        "MPL.L2ImpLinPM, MPL.StContaLinPM, MPL.Registo, MPL.ControloUser, MPL.ControloData, MPL.OkLinPM, "
-        "MPL.IdDocumento, MPL.IdLinhaDoc, MPL.PvpLinPM, MPL.DE1LinPM, MPL.DE2LinPM, MPL.IdLote, L.CodLote, "
-        "MPL.CodIIvaPM, MPL.IdLinha, MPL.IdDoc, MPL.TxIvaLinPM AS TxIva "
-        "FROM MesaPedidoLinha AS MPL INNER JOIN Produto AS P ON MPL.RefArtLinPM = P.RefProduto "
-        "LEFT JOIN ProdutoLote AS L ON MPL.IdLote = L.IdLote ")
-                      .arg(ExpressaoValorLinha(m, casas, false));
-    if (idLinha > 0) sql += QStringLiteral("WHERE MPL.IdLinPM = %1 ").arg(idLinha);
-    else sql += QStringLiteral("WHERE MPL.CodMesa = ") + DV2004RotinasBase::SQLTextoLiteral(conta) + u' ';
-    return sql + QStringLiteral("ORDER BY MPL.CodMesa, MPL.IdLinPM");
+    return QStringLiteral(
+               "SELECT MPL.IdLinPM, MPL.IdDocPM, MPL.RefArtLinPM, P.DescProduto, MPL.QtArtLinPM, MPL.QtArtPagoLinPM, "
+               "MPL.DescLinPM, MPL.ObsLinPM, MPL.StatusLinPM, MPL.PvpArtLinPM, %1 AS PvpLinha, MPL.L1ImpLinPM, "
+               "MPL.L2ImpLinPM, MPL.StContaLinPM, MPL.Registo, MPL.ControloUser, MPL.ControloData, MPL.OkLinPM, "
+               "MPL.IdDocumento, MPL.IdLinhaDoc, MPL.PvpLinPM, MPL.DE1LinPM, MPL.DE2LinPM, MPL.IdLote, L.CodLote, "
+               "MPL.CodIIvaPM, MPL.IdLinha, MPL.IdDoc, MPL.TxIvaLinPM AS TxIva "
+               "FROM MesaPedidoLinha AS MPL INNER JOIN Produto AS P ON MPL.RefArtLinPM = P.RefProduto "
+               "LEFT JOIN ProdutoLote AS L ON MPL.IdLote = L.IdLote ")
+        .arg(ExpressaoValorLinha(m, casas, false));
 }
 
-Totais TotaisConta(db::Connection& cn, const QString& conta, int casas)
+// The account's totals over MesaPedidoLinha AS MPL, with its line count (N) and the sum of its
+// line ids (SomaIds).
+QString colunasTotais(const db::cls2004MotorSQL& m, int casas)
 {
-    const db::Recordset rs = cn.Query(
-        QStringLiteral("SELECT SUM(%1) AS TotalPagar, SUM(CASE WHEN MPL.StatusLinPM = 1 THEN 1 ELSE 0 END) AS Imprimir, "
-                       "SUM(MPL.OkLinPM) AS Confirmar, MAX(MPL.IdLinha) AS LinhaID, MAX(MPL.IdDoc) AS DocID, COUNT(*) AS N "
-                       "FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = ?")
-            .arg(ExpressaoValorLinha(cn.motor(), casas, true)),
-        {textoColuna(conta)});
+    return QStringLiteral("SELECT SUM(%1) AS TotalPagar, SUM(CASE WHEN MPL.StatusLinPM = 1 THEN 1 ELSE 0 END) AS Imprimir, "
+                          "SUM(MPL.OkLinPM) AS Confirmar, MAX(MPL.IdLinha) AS LinhaID, MAX(MPL.IdDoc) AS DocID, COUNT(*) AS N, "
+                          "SUM(MPL.IdLinPM) AS SomaIds FROM MesaPedidoLinha AS MPL ")
+        .arg(ExpressaoValorLinha(m, casas, true));
+}
+
+Totais totaisDe(const db::Recordset& rs, int casas)
+{
     Totais t;
     if (rs.isEmpty() || rs.Long(QStringLiteral("N")) == 0) return t;
     t.existe = true;
@@ -151,6 +168,46 @@ Totais TotaisConta(db::Connection& cn, const QString& conta, int casas)
     t.linhaID = int32_t(rs.Long(QStringLiteral("LinhaID")));
     t.docID = int32_t(rs.Long(QStringLiteral("DocID")));
     return t;
+}
+
+} // namespace
+
+QString SQLLinhasConta(const db::cls2004MotorSQL& m, const QString& conta, int32_t idLinha, int casas)
+{
+    QString sql = colunasLinhas(m, casas);
+    if (idLinha > 0) sql += QStringLiteral("WHERE MPL.IdLinPM = %1 ").arg(idLinha);
+    else sql += QStringLiteral("WHERE MPL.CodMesa = ") + DV2004RotinasBase::SQLTextoLiteral(conta) + u' ';
+    return sql + QStringLiteral("ORDER BY MPL.CodMesa, MPL.IdLinPM");
+}
+
+Totais TotaisConta(db::Connection& cn, const QString& conta, int casas)
+{
+    return totaisDe(cn.Query(colunasTotais(cn.motor(), casas) + QStringLiteral("WHERE MPL.CodMesa = ?"), {textoColuna(conta)}), casas);
+}
+
+LinhaNova LeLinhaNova(db::Connection& cn, const QString& conta, int32_t idLinha, int casas)
+{
+    // One statement of one text whatever the line: the totals are read beside the row, in the
+    // same snapshot of the account. Outside a transaction it stays planned on the server (its
+    // planning costs more than its run); should another sale point change the shape of its
+    // tables meanwhile, the connection prepares it again once, which inside a transaction
+    // would fail the whole unit instead.
+    LinhaNova r;
+    // Its text hangs on the dialect and the decimals only: made once for each pair.
+    thread_local QHash<QPair<int, int>, QString> textos;
+    QString& sql = textos[qMakePair(int(cn.motor().SQLTypeEngine), casas)];
+    if (sql.isEmpty())
+        sql = QStringLiteral("SELECT X.*, A.* FROM (") + colunasLinhas(cn.motor(), casas)
+              + QStringLiteral("WHERE MPL.IdLinPM = ?) AS X CROSS JOIN (") + colunasTotais(cn.motor(), casas)
+              + QStringLiteral("WHERE CodMesa = ?) AS A");
+    const QVariantList valores{idLinha, textoColuna(conta)};
+    r.linha = cn.TransactionLevel() == 0 ? cn.QueryFixa(sql, valores) : cn.Query(sql, valores);
+    if (r.linha.RecordCount() != 1) return r;
+    r.existe = true;
+    r.totais = totaisDe(r.linha, casas);
+    r.linhas = int(r.linha.Long(QStringLiteral("N")));
+    r.somaIds = r.linha.Long(QStringLiteral("SomaIds"));
+    return r;
 }
 
 TotalMesa TotalBotaoMesa(db::Connection& cn, const QString& conta, int casas)
@@ -182,9 +239,24 @@ bool TemLinhas(db::Connection& cn, const QString& conta)
 
 bool ProdutoEsgotado(db::Connection& cn, int32_t idProduto)
 {
-    const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdProduto FROM Produto WHERE IdProduto = ? AND InopProduto = 1"),
-                                      {idProduto});
-    return !rs.isEmpty();
+    // A yes/no of one shape: planned once per connection.
+    return cn.Existe(QStringLiteral("SELECT 1 FROM Produto WHERE IdProduto = ? AND InopProduto = 1"), {idProduto});
+}
+
+EstadoTecla LeEstadoTecla(db::Connection& cn, int32_t idProduto, int32_t idTipoDoc)
+{
+    // Casts: a result of a fixed shape, planned once per connection.
+    const db::Recordset rs = cn.QueryFixa(
+        QStringLiteral("SELECT CAST(CASE WHEN EXISTS (SELECT 1 FROM Produto WHERE IdProduto = ? AND InopProduto = 1) THEN 1 ELSE 0 END "
+                       "AS INTEGER) AS Esgotado, CAST((SELECT Extra3Doc FROM TipoDocumento WHERE IdTipoDoc = ?) AS VARCHAR(60)) AS Extra3Doc, "
+                       "CAST((SELECT VMaxTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?) AS NUMERIC(19,4)) AS VMaxTipoDoc"),
+        {idProduto, idTipoDoc, idTipoDoc});
+    EstadoTecla e;
+    if (rs.isEmpty()) return e;
+    e.esgotado = rs.Long(QStringLiteral("Esgotado")) != 0;
+    if (idTipoDoc > 0 && !rs.IsNull(QStringLiteral("Extra3Doc")))
+        e.maximoDocumento = Cls2004Numeracao::MaximoValorDe(rs.Text(QStringLiteral("Extra3Doc")), rs.Text(QStringLiteral("VMaxTipoDoc")));
+    return e;
 }
 
 void MarcaEsgotado(db::Connection& cn, int32_t idProduto, bool esgotado)

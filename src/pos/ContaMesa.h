@@ -1,4 +1,5 @@
 #pragma once
+#include "db/Recordset.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -65,6 +66,19 @@ struct Totais {
 // Throws db::DbError on a database failure.
 Totais TotaisConta(db::Connection& cn, const QString& conta, int casas);
 
+// The grid row of one line just added (the columns of SQLLinhasConta), with the account's
+// totals and, to tell whether anything else changed, its line count and the sum of its line
+// ids, all in one read. existe is false when the line is not there (or its product is gone).
+// Throws db::DbError.
+struct LinhaNova {
+    bool existe = false;
+    db::Recordset linha;
+    Totais totais;
+    int linhas = 0;
+    qint64 somaIds = 0;
+};
+LinhaNova LeLinhaNova(db::Connection& cn, const QString& conta, int32_t idLinha, int casas);
+
 // The open total and line count of a table for its button: (quantity - paid) x price,
 // rounded half to even to `casas`. Throws db::DbError.
 struct TotalMesa {
@@ -78,6 +92,14 @@ bool TemLinhas(db::Connection& cn, const QString& conta);
 
 // Whether the product is marked sold out (InopProduto = 1). Throws db::DbError.
 bool ProdutoEsgotado(db::Connection& cn, int32_t idProduto);
+// What a product key checks first, in one read: whether the product is sold out, and the
+// most a document of the sale's type (idTipoDoc; 0 for none) may total, 0 for no limit (see
+// Cls2004Numeracao::MaximoValorTipo). Throws db::DbError.
+struct EstadoTecla {
+    bool esgotado = false;
+    Currency maximoDocumento;
+};
+EstadoTecla LeEstadoTecla(db::Connection& cn, int32_t idProduto, int32_t idTipoDoc);
 // Sets or clears the mark (last writer wins). Throws db::DbError.
 void MarcaEsgotado(db::Connection& cn, int32_t idProduto, bool esgotado);
 

@@ -129,6 +129,18 @@ TEST_P(ContaMesaTest, TotaisEFlagsDaConta)
     EXPECT_EQ(g2.Cur("PvpLinha"), contaM("10")); // the full quantity in the grid
     const db::Recordset uma = cn().Query(ContaMesa::SQLLinhasConta(cn().motor(), QString(), c, casas));
     EXPECT_TRUE(uma.isEmpty());
+    // A new line's row comes with the same totals and what tells whether anything else changed.
+    const ContaMesa::LinhaNova nova = ContaMesa::LeLinhaNova(cn(), QStringLiteral("M1"), b, casas);
+    ASSERT_TRUE(nova.existe);
+    EXPECT_EQ(nova.linha.Long("IdLinPM"), b);
+    EXPECT_EQ(nova.linha.Cur("PvpLinha"), contaM("10"));
+    EXPECT_EQ(nova.totais.total, t.total);
+    EXPECT_EQ(nova.totais.imprimir, 1);
+    EXPECT_EQ(nova.linhas, 3);
+    EXPECT_EQ(nova.somaIds, qint64(a) + b + c);
+    EXPECT_FALSE(ContaMesa::LeLinhaNova(cn(), QStringLiteral("M1"), c, casas).existe);
+    // The counts are of the account asked (one line on M2): a line of another account fails the check.
+    EXPECT_EQ(ContaMesa::LeLinhaNova(cn(), QStringLiteral("M2"), a, casas).linhas, 1);
 
     // Credit and voucher accounts.
     LinhaPedido cred = linha(QStringLiteral("M3"), "CAF", "1", "1");
@@ -158,8 +170,21 @@ TEST_P(ContaMesaTest, EsgotadoLidoEMarcado)
     EXPECT_FALSE(ContaMesa::ProdutoEsgotado(cn(), id));
     ContaMesa::MarcaEsgotado(cn(), id, true);
     EXPECT_TRUE(ContaMesa::ProdutoEsgotado(cn(), id));
+    EXPECT_TRUE(ContaMesa::LeEstadoTecla(cn(), id, 0).esgotado);
     exec(QStringLiteral("UPDATE Produto SET InopProduto = NULL WHERE IdProduto = %1").arg(id));
     EXPECT_FALSE(ContaMesa::ProdutoEsgotado(cn(), id));
+    EXPECT_FALSE(ContaMesa::LeEstadoTecla(cn(), id, 0).esgotado);
+
+    // The read that comes with the mark: the most a document of the sale's type may total,
+    // only when the type limits its values (position 31 of its option flags).
+    exec(QStringLiteral("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, Extra3Doc, VMaxTipoDoc) VALUES (71, 'VDL', '%1', 250.5)")
+             .arg(QString(30, u'0') + u'1'));
+    exec(QStringLiteral("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, Extra3Doc, VMaxTipoDoc) VALUES (72, 'VDS', '%1', 250.5)")
+             .arg(QString(31, u'0')));
+    EXPECT_EQ(ContaMesa::LeEstadoTecla(cn(), id, 71).maximoDocumento, contaM("250.5"));
+    EXPECT_EQ(ContaMesa::LeEstadoTecla(cn(), id, 72).maximoDocumento, Currency());
+    EXPECT_EQ(ContaMesa::LeEstadoTecla(cn(), id, 99).maximoDocumento, Currency());
+    EXPECT_EQ(ContaMesa::LeEstadoTecla(cn(), id, 0).maximoDocumento, Currency());
 }
 
 // The lines of a composite go in as one unit: a failure at any statement leaves none.

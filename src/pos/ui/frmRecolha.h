@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDialog;
@@ -510,7 +511,6 @@ private:
     std::unique_ptr<Cls06Com> portas_;
     std::unique_ptr<clsVisorExt> visorExt_;
     std::unique_ptr<FechoConta> fecho_;
-    std::unique_ptr<Cls2004Numeracao> tipoVenda_; // kept: a repeated load of the type is one read
     bool aDesenhar_ = false;
     // Order entry.
     int linhasConfirmar_ = 0; // GridPag's tag: lines whose quantity is still to be confirmed
@@ -566,5 +566,7 @@ private:
     // The most one line may be worth on the sale's document type (0: no limit).
     Currency maximoDocumento();
     // Shows why the values may not go on a line; false then.
-    bool valoresLinhaAceites(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido, Currency taxa);
+    // maximo: the document's maximum when the caller read it already (else it is read).
+    bool valoresLinhaAceites(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido, Currency taxa,
+                             std::optional<Currency> maximo = std::nullopt);
 };

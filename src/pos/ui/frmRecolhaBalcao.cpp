@@ -233,17 +233,20 @@ Currency frmRecolha::maximoDocumento()
 {
     const int32_t id = posto().DocID();
     if (id <= 0) return {};
-    if (!tipoVenda_) tipoVenda_ = std::make_unique<Cls2004Numeracao>();
-    Cls2004Numeracao& tipo = *tipoVenda_;
-    tipo.setAdoNum(&ligacao());
-    if (!tipo.CarregaDocumento(id, QString()) || !tipo.LimitaValores()) return {};
-    return tipo.MaximoValorDoc();
+    // A type that cannot be read sets no limit here: the checkout's own check still holds.
+    try {
+        return Cls2004Numeracao::MaximoValorTipo(ligacao(), id);
+    } catch (const db::DbError&) {
+        return {};
+    }
 }
 
-bool frmRecolha::valoresLinhaAceites(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido, Currency taxa)
+bool frmRecolha::valoresLinhaAceites(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido, Currency taxa,
+                                     std::optional<Currency> maximo)
 {
     const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
-    const QString recusa = ContaMesa::RecusaValoresLinha(quantidade, preco, desconto, ivaIncluido, taxa, maximoDocumento(), casas);
+    const QString recusa =
+        ContaMesa::RecusaValoresLinha(quantidade, preco, desconto, ivaIncluido, taxa, maximo ? *maximo : maximoDocumento(), casas);
     if (recusa.isEmpty()) return true;
     MostraMsgBox(recusa, 16, QString());
     return false;

@@ -175,15 +175,22 @@ static void preencheGrelha(QTableWidget* g, const ColunaConta* colunas, int n, d
     }
     g->setSortingEnabled(false);
     g->setRowCount(rs.RecordCount());
-    int r = 0;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++r)
-        for (int i = 0; i < n; ++i) {
-            auto* it = new QTableWidgetItem(textoCelula(rs, colunas[i]));
-            it->setTextAlignment(colunas[i].alinha);
-            it->setData(Qt::UserRole, rs.Text(QString::fromLatin1(colunas[i].campo)));
-            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            g->setItem(r, i, it);
-        }
+    {
+        // The cells go in with the model's signals held and the grid is painted again once:
+        // each cell's change would have the grid work out its region and the header measure
+        // all its sections again (no column is sized by its contents).
+        const QSignalBlocker calado(g->model());
+        int r = 0;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++r)
+            for (int i = 0; i < n; ++i) {
+                auto* it = new QTableWidgetItem(textoCelula(rs, colunas[i]));
+                it->setTextAlignment(colunas[i].alinha);
+                it->setData(Qt::UserRole, rs.Text(QString::fromLatin1(colunas[i].campo)));
+                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+                g->setItem(r, i, it);
+            }
+    }
+    g->viewport()->update();
     if (g->rowCount() > 0) g->selectRow(g->rowCount() - 1);
 }
 
@@ -392,24 +399,25 @@ void frmRecolha::MostraLinhaNova(const QString& conta, qint32 idLinha)
         const int antes = GridPag->rowCount();
         qint64 soma = idLinha;
         for (int r = 0; r < antes; ++r) soma += GridPag->item(r, colId)->data(Qt::UserRole).toString().toLongLong();
-        db::Recordset rs = ligacao().Query(
-            QStringLiteral("SELECT X.*, (SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = ?) AS ContaLinhas, "
-                           "(SELECT SUM(IdLinPM) FROM MesaPedidoLinha WHERE CodMesa = ?) AS ContaIds FROM (")
-                + ContaMesa::SQLLinhasConta(ligacao().motor(), conta, idLinha, d) + QStringLiteral(") AS X"),
-            {conta, conta});
-        if (rs.RecordCount() != 1 || rs.Long(QStringLiteral("ContaLinhas")) != antes + 1 || rs.Long(QStringLiteral("ContaIds")) != soma)
-            return CarregaContaMesa(conta, false, true);
-        const ContaMesa::Totais t = ContaMesa::TotaisConta(ligacao(), conta, d);
+        const ContaMesa::LinhaNova nova = ContaMesa::LeLinhaNova(ligacao(), conta, idLinha, d);
+        if (!nova.existe || nova.linhas != antes + 1 || nova.somaIds != soma) return CarregaContaMesa(conta, false, true);
+        const db::Recordset& rs = nova.linha;
+        const ContaMesa::Totais& t = nova.totais;
         FundoMesaActual->setBackColor(corTouch(54));
         GridPag->setSortingEnabled(false);
         GridPag->setRowCount(antes + 1);
-        for (int i = 0; i < n; ++i) {
-            auto* it = new QTableWidgetItem(textoCelula(rs, colunasConta[i]));
-            it->setTextAlignment(colunasConta[i].alinha);
-            it->setData(Qt::UserRole, rs.Text(QString::fromLatin1(colunasConta[i].campo)));
-            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            GridPag->setItem(antes, i, it);
+        {
+            // The new row's cells go in with the model's signals held, as in a full load.
+            const QSignalBlocker calado(GridPag->model());
+            for (int i = 0; i < n; ++i) {
+                auto* it = new QTableWidgetItem(textoCelula(rs, colunasConta[i]));
+                it->setTextAlignment(colunasConta[i].alinha);
+                it->setData(Qt::UserRole, rs.Text(QString::fromLatin1(colunasConta[i].campo)));
+                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+                GridPag->setItem(antes, i, it);
+            }
         }
+        GridPag->viewport()->update();
         realcaLinhaConta(antes);
         GridPag->selectRow(antes);
         mostraEstadoConta(conta, t, true, true);

@@ -534,7 +534,8 @@ void frmRecolha::RegistaProdutoMesa(short botao)
         MinutosInactivo = 0;
         const int32_t r = prodNumero(ObjGerePagProduto->BotaoTag(botao));
         const int32_t idProduto = ObjEcraProduto.IdProduto(r);
-        const bool esgotado = ContaMesa::ProdutoEsgotado(ligacao(), idProduto);
+        const ContaMesa::EstadoTecla estado = ContaMesa::LeEstadoTecla(ligacao(), idProduto, p.DocID());
+        const bool esgotado = estado.esgotado;
         ObjGerePagProduto->BotaoBordasVisible(botao, esgotado);
         const QString desc = palavraConta();
         if (ObjMesas.IndiceActual() < 0) {
@@ -645,7 +646,7 @@ void frmRecolha::RegistaProdutoMesa(short botao)
                 bruto = especial > Currency() ? especial : preco;
                 desconto = descEspecial > Currency() ? descEspecial : Currency();
             }
-            if (!valoresLinhaAceites(QtLinha, bruto, desconto, ivaInc, taxa)) {
+            if (!valoresLinhaAceites(QtLinha, bruto, desconto, ivaInc, taxa, estado.maximoDocumento)) {
                 ActivaBotaoPagar();
                 return;
             }
