@@ -26,13 +26,15 @@ inline QVariant valor(Currency c) { return QVariant::fromValue(c); }
 
 // On PostgreSQL, a row's insert that carries other writes as its WITH part (each "name AS
 // (statement)", their values first) and hands back its identity column and the extra column
-// given: "WITH <com> INSERT INTO tabela (...) VALUES (?, ...) RETURNING identidade, <extra>".
-// The row's values are appended to v. For writes on tables the insert does not touch.
+// given: "WITH <com> INSERT INTO tabela (...) VALUES (?, ...) RETURNING CAST(identidade AS
+// BIGINT) AS identidade, <extra>". The row's values are appended to v. For writes on tables
+// the insert does not touch. With a count as the extra column the result has a fixed shape
+// (Connection::QueryFixa).
 inline QString insercaoCom(const QString& com, const QString& tabela, const std::vector<std::pair<QString, QVariant>>& colunas,
                            const QString& identidade, const QString& extra, QVariantList& v)
 {
-    return QStringLiteral("WITH ") + com + u' ' + db::Connection::InsertText(tabela, colunas, v) + QStringLiteral(" RETURNING ") + identidade
-         + QStringLiteral(", ") + extra;
+    return QStringLiteral("WITH ") + com + u' ' + db::Connection::InsertText(tabela, colunas, v) + QStringLiteral(" RETURNING CAST(")
+         + identidade + QStringLiteral(" AS BIGINT) AS ") + identidade + QStringLiteral(", ") + extra;
 }
 
 // "Contas em Uso..." and the other texts end a line with a carriage return.

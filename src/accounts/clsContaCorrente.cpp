@@ -150,7 +150,7 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
                     const QString tudo = tesouraria::insercaoCom(QStringLiteral("e AS (") + sql + QStringLiteral(" RETURNING 1)"),
                                                                  QStringLiteral("CCorrente"), col, QStringLiteral("IdCC"),
                                                                  QStringLiteral("(SELECT COUNT(*) FROM e) AS Entidades"), v);
-                    const db::Recordset rs = c.Query(tudo, v);
+                    const db::Recordset rs = c.QueryFixa(tudo, v);
                     if (rs.Eof()) c.throwLastError();
                     novo = int32_t(rs.Long(QStringLiteral("IdCC")));
                     ok = creditoEntidadeResposta(rs.Long(QStringLiteral("Entidades")));

@@ -203,7 +203,7 @@ bool clsTesouraria::InserirMovSimples(const MovTesouraria& m)
                               + conta + QStringLiteral(" RETURNING 1)");
             const QString tudo = tesouraria::insercaoCom(com, QStringLiteral("MovimentoContaB"), c, QStringLiteral("IdMovBanco"),
                                                          QStringLiteral("(SELECT COUNT(*) FROM c) AS Contas"), v);
-            const db::Recordset rs = cn().Query(tudo, v);
+            const db::Recordset rs = cn().QueryFixa(tudo, v);
             if (rs.Eof()) cn().throwLastError();
             id = rs.Long(QStringLiteral("IdMovBanco"));
             contas = rs.Long(QStringLiteral("Contas"));

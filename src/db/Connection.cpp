@@ -212,9 +212,9 @@ struct Nativa {
 
 // PostgreSQL: a statement prepared on the server under a name of this connection, with the
 // types the server gave its parameters.
-// A statement that returns rows runs unnamed (parsed with every run, with the same types): a
-// named one fails, and with it the whole transaction, once another connection changes the
-// shape of its result ("cached plan must not change result type").
+// Inside a transaction a statement that returns rows runs unnamed (parsed with every run,
+// with the same types): a named one fails, and with it the whole transaction, once another
+// connection changes the shape of its result ("cached plan must not change result type").
 struct PgPreparada {
     QByteArray nome;
     std::vector<Oid> tipos;
@@ -1142,9 +1142,12 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             }
             valores[i] = nulo ? nullptr : textos[i].constData();
         }
-        PGresult* r = p->linhas.isEmpty()
-                          ? PQexecPrepared(pg_, p->nome.constData(), n, valores.data(), nullptr, nullptr, 0)
-                          : PQexecParams(pg_, p->linhas.constData(), n, p->tipos.data(), valores.data(), nullptr, nullptr, 0);
+        // Outside a transaction a statement that returns rows runs prepared too: if another
+        // sale point changed its result meanwhile, the failure below prepares it again and
+        // nothing is lost. Inside one it runs unnamed, as such a failure would undo the unit.
+        const bool preparada = p->linhas.isEmpty() || (frames_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE);
+        PGresult* r = preparada ? PQexecPrepared(pg_, p->nome.constData(), n, valores.data(), nullptr, nullptr, 0)
+                                : PQexecParams(pg_, p->linhas.constData(), n, p->tipos.data(), valores.data(), nullptr, nullptr, 0);
         const ExecStatusType estado = PQresultStatus(r);
         if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
             if (changesStructure(sql)) cache_->stale = true;
@@ -1158,7 +1161,7 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
         cache_->larga(sql);
         // Another sale point changed the table under a statement prepared here (an upgrade
         // step): outside a transaction it is prepared again once.
-        if (tentativa == 0 && frames_.empty() && e.mensagem.contains(QStringLiteral("cached plan must not change result type"))) {
+        if (tentativa == 0 && frames_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE && e.mensagem.contains(QStringLiteral("cached plan must not change result type"))) {
             largaPg();
             continue;
         }
@@ -1260,10 +1263,16 @@ Recordset Connection::Query(const QString& sql, const QVariantList& params)
 
 Recordset Connection::QueryFixa(const QString& sql, const QVariantList& params)
 {
+    Recordset rs = OpenRecordsetFixa(sql, params);
+    if (!rs.ok()) throwLastError();
+    return rs;
+}
+
+Recordset Connection::OpenRecordsetFixa(const QString& sql, const QVariantList& params)
+{
     const bool antes = std::exchange(formaFixa_, true);
     Recordset rs = OpenRecordset(sql, params);
     formaFixa_ = antes;
-    if (!rs.ok()) throwLastError();
     return rs;
 }
 
@@ -1323,8 +1332,12 @@ long long Connection::InsertIdentity(const QString& table, const QString& identi
     RoundTrip r(*this);
     Resultado e;
     if (params_.engine == Engine::PostgreSQL) {
-        sql += QStringLiteral(" RETURNING ") + identityColumn;
-        if (!run(e, sql, params, false)) return -1;
+        // A fixed shape whatever the table's columns become: kept prepared on the server.
+        sql += QStringLiteral(" RETURNING CAST(") + identityColumn + QStringLiteral(" AS BIGINT)");
+        const bool antes = std::exchange(formaFixa_, true);
+        const bool correu = run(e, sql, params, false);
+        formaFixa_ = antes;
+        if (!correu) return -1;
         return e.next() ? e.value(0).toLongLong() : -1;
     }
     if (!run(e, sql, params, false)) return -1;

@@ -105,6 +105,8 @@ public:
     // changed in its tables (each a CAST, a count or an EXISTS, never "*"): on PostgreSQL it
     // stays prepared on the server, planned once, as Existe's statements do.
     Recordset QueryFixa(const QString& sql, const QVariantList& params);
+    // As OpenRecordset (a failure is a recordset that is not ok), for such a statement.
+    Recordset OpenRecordsetFixa(const QString& sql, const QVariantList& params);
 
     // Inserts one row from column/value pairs with bound values.
     long long Insert(const QString& table, const std::vector<std::pair<QString, QVariant>>& values);

@@ -98,6 +98,21 @@ QString cls2004MotorSQL::ParametroTipado(int code) const
     }
 }
 
+QString cls2004MotorSQL::ColunaFixa(const QString& expr, int code, const QString& nome) const
+{
+    if (SQLTypeEngine != PostgreSQL) return expr + QStringLiteral(" AS ") + nome;
+    const char* tipo = "";
+    switch (code) {
+    case 1: tipo = "NUMERIC"; break;
+    case 2: tipo = "TEXT"; break;
+    case 3:
+    case 4: tipo = "INTEGER"; break;
+    case 7: tipo = "DOUBLE PRECISION"; break;
+    default: return expr + QStringLiteral(" AS ") + nome;
+    }
+    return QStringLiteral("CAST(") + expr + QStringLiteral(" AS ") + QLatin1String(tipo) + QStringLiteral(") AS ") + nome;
+}
+
 QString cls2004MotorSQL::Top(int n) const
 {
     return (SQLTypeEngine == SQLite || SQLTypeEngine == PostgreSQL) ? QString() : QStringLiteral("TOP %1 ").arg(n);

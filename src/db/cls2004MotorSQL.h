@@ -46,6 +46,11 @@ public:
     // where the value is used as it would in place; CAST(? AS type) elsewhere, the type
     // without length or scale so that the value is rounded only where it is stored.
     QString ParametroTipado(int code) const;
+    // A result column "expr AS nome" whose server type stays what the program reads whatever
+    // an upgrade makes of the column (type code 1 money, 2 text, 3 long, 4 small, 7 double):
+    // CAST to a type without length or scale on PostgreSQL, so that a statement of such columns
+    // alone can stay prepared (Connection::QueryFixa); as it is on SQLite.
+    QString ColunaFixa(const QString& expr, int code, const QString& nome) const;
     QString DataServidorTexto() const; // server date as 'yyyy-MM-dd' text
     QString HoraServidorTexto() const; // server time as 'HH:mm' text
     QString DataHoraServidorTexto() const; // server date and time as 'yyyy-MM-dd HH:mm:ss' text

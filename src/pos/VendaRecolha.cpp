@@ -543,8 +543,12 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
         h.par("DataDisp2Documento", data(dataDisp));
         h.par("CodPaisDocumento", texto(pais));
         h.lit("InsertDate", cn.motor().Agora());
-        // The new row's id comes back with the insert (both engines know RETURNING).
-        const db::Recordset rs = cn.OpenRecordset(h.sql(QStringLiteral("Documento")) + QStringLiteral(" RETURNING IDDocumento"), h.params);
+        // The new row's id comes back with the insert (both engines know RETURNING), of a
+        // fixed type: kept prepared on PostgreSQL.
+        const db::Recordset rs = cn.OpenRecordsetFixa(
+            h.sql(QStringLiteral("Documento")) + QStringLiteral(" RETURNING ")
+                + cn.motor().ColunaFixa(QStringLiteral("IDDocumento"), 3, QStringLiteral("IDDocumento")),
+            h.params);
         if (!rs.ok()) throw db::DbError(-1, rs.error());
         if (rs.RecordCount() != 1) {
             RotinasPosto::MostraMsgBox(QStringLiteral("ID DO DOCUMENTO NÃO CAPTURADO\rEfectue a gravação posteriormente."), 64,
@@ -714,17 +718,20 @@ bool VendaRecolha::ActualizarTotaisDocumento(qint32 idDocumento, Currency& total
         }
         db::Connection& cn = *mAdoPosto;
         // The same read gives the service and other lines' totals the value check asks for.
-        const db::Recordset rs = cn.OpenRecordset(
-            QStringLiteral("SELECT  SUM( BaseProd.PesoUnidProduto * BaseLinha.QuantLinhaDoc ) AS TotalPeso"
-                           ", SUM( BaseProd.DimYProduto * BaseLinha.QuantLinhaDoc ) AS TotalArea"
-                           ", SUM( BaseProd.DimZProduto * BaseLinha.QuantLinhaDoc ) AS TotalVolume"
-                           ", SUM( BaseLinha.valComiLinhaDoc) AS TotalComissao"
-                           ", SUM(CASE WHEN BaseProd.SaftProduto = 1 THEN BaseLinha.LiquidoLinhaDoc ELSE 0 END) AS Servicos"
-                           ", SUM(CASE WHEN BaseProd.SaftProduto = 1 THEN 0 ELSE BaseLinha.LiquidoLinhaDoc END) AS Outros"
-                           " FROM Documento AS D "
-                           " INNER JOIN LinhaDocumento AS BaseLinha ON D.IdDocumento = BaseLinha.IdDocumento"
-                           " INNER JOIN Produto AS BaseProd ON BaseLinha.IdProduto = BaseProd.IdProduto "
-                           " GROUP BY D.IdDocumento  HAVING D.IdDocumento = ?"),
+        // Each sum of a fixed type: kept prepared on PostgreSQL.
+        const db::cls2004MotorSQL& m = cn.motor();
+        const db::Recordset rs = cn.OpenRecordsetFixa(
+            QStringLiteral("SELECT ") + m.ColunaFixa(QStringLiteral("SUM(BaseProd.PesoUnidProduto * BaseLinha.QuantLinhaDoc)"), 7, QStringLiteral("TotalPeso"))
+                + QStringLiteral(", ") + m.ColunaFixa(QStringLiteral("SUM(BaseProd.DimYProduto * BaseLinha.QuantLinhaDoc)"), 7, QStringLiteral("TotalArea"))
+                + QStringLiteral(", ") + m.ColunaFixa(QStringLiteral("SUM(BaseProd.DimZProduto * BaseLinha.QuantLinhaDoc)"), 7, QStringLiteral("TotalVolume"))
+                + QStringLiteral(", ") + m.ColunaFixa(QStringLiteral("SUM(BaseLinha.valComiLinhaDoc)"), 1, QStringLiteral("TotalComissao"))
+                + QStringLiteral(", ")
+                + m.ColunaFixa(QStringLiteral("SUM(CASE WHEN BaseProd.SaftProduto = 1 THEN BaseLinha.LiquidoLinhaDoc ELSE 0 END)"), 1, QStringLiteral("Servicos"))
+                + QStringLiteral(", ")
+                + m.ColunaFixa(QStringLiteral("SUM(CASE WHEN BaseProd.SaftProduto = 1 THEN 0 ELSE BaseLinha.LiquidoLinhaDoc END)"), 1, QStringLiteral("Outros"))
+                + QStringLiteral(" FROM Documento AS D INNER JOIN LinhaDocumento AS BaseLinha ON D.IdDocumento = BaseLinha.IdDocumento"
+                                 " INNER JOIN Produto AS BaseProd ON BaseLinha.IdProduto = BaseProd.IdProduto"
+                                 " GROUP BY D.IdDocumento HAVING D.IdDocumento = ?"),
             {qlonglong(idDocumento)});
         if (!rs.ok()) throw db::DbError(-1, rs.error());
         const auto soma = [&](const char* c) {
@@ -821,7 +828,8 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem)
                 // One round trip: the deletes touch different rows, and the count comes back. The
                 // lines go by their key and their account is checked on the way out (a line moved
                 // to another account meanwhile fails the count, and the save rolls back).
-                const db::Recordset rs = cn.Query(QStringLiteral("WITH l AS (DELETE FROM MesaPedidoLinha WHERE IdLinPM IN (") + t.marcas
+                // A count only: kept prepared.
+                const db::Recordset rs = cn.QueryFixa(QStringLiteral("WITH l AS (DELETE FROM MesaPedidoLinha WHERE IdLinPM IN (") + t.marcas
                                                       + QStringLiteral(") RETURNING CodMesa), m AS (") + resto
                                                       + QStringLiteral("), e AS (DELETE FROM MesaEntidade WHERE CodMesa = ?) "
                                                                        "SELECT COUNT(*) AS n FROM l WHERE CodMesa = ?"),

@@ -198,12 +198,18 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
         Cls2004Numeracao& t = *docEmUso_;
         const QString invoiceNo = assinNumeroSaft(t, Numero);
         const QString chaveSerie = t.SAFTSigla() + u' ' + t.SAFTSerie();
-        const QString sql = QStringLiteral(
-            "SELECT SAFT_TxtNo AS InvoiceNo, SAFT_Assinatura AS Assinatura, Facturado AS Estado, DataEmiDocumento AS DtEmitido, "
-            "TotDoc AS ValorTotal, NumDocumento AS Numero, %1 AS DtGravar FROM Documento "
-            "WHERE IdTipoDoc = ? AND ( NumDocumento = ? OR NumDocumento = "
-            "( SELECT MAX(NumDocumento) FROM Documento WHERE IdTipoDoc = ? AND NumDocumento < ? ) ) ORDER BY NumDocumento DESC")
-                                .arg(cn().motor().TextoDataHoraT(QStringLiteral("InsertDate")));
+        // Each column of a fixed type: kept prepared on PostgreSQL (every sale reads it).
+        const db::cls2004MotorSQL& m = cn().motor();
+        const QString sql = QStringLiteral("SELECT ") + m.ColunaFixa(QStringLiteral("SAFT_TxtNo"), 2, QStringLiteral("InvoiceNo")) + QStringLiteral(", ")
+                          + m.ColunaFixa(QStringLiteral("SAFT_Assinatura"), 2, QStringLiteral("Assinatura")) + QStringLiteral(", ")
+                          + m.ColunaFixa(QStringLiteral("Facturado"), 4, QStringLiteral("Estado")) + QStringLiteral(", ")
+                          + m.ColunaFixa(QStringLiteral("DataEmiDocumento"), 2, QStringLiteral("DtEmitido")) + QStringLiteral(", ")
+                          + m.ColunaFixa(QStringLiteral("TotDoc"), 1, QStringLiteral("ValorTotal")) + QStringLiteral(", ")
+                          + m.ColunaFixa(QStringLiteral("NumDocumento"), 3, QStringLiteral("Numero")) + QStringLiteral(", ")
+                          + m.ColunaFixa(m.TextoDataHoraT(QStringLiteral("InsertDate")), 2, QStringLiteral("DtGravar"))
+                          + QStringLiteral(" FROM Documento WHERE IdTipoDoc = ? AND ( NumDocumento = ? OR NumDocumento = "
+                                           "( SELECT MAX(NumDocumento) FROM Documento WHERE IdTipoDoc = ? AND NumDocumento < ? ) ) "
+                                           "ORDER BY NumDocumento DESC");
         // The previous document is n - 1. The highest lower number is read with it: a chain
         // whose n - 1 is missing behind earlier documents is refused, not started again; a
         // type whose first document carries a later number starts its chain there.
@@ -213,7 +219,7 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
         const QString naoEncontrado = QStringLiteral("Documento a assinar (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
-        return assinAssinaCadeia(rsa_, abre(cn(), sql, chave), {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
+        return assinAssinaCadeia(rsa_, cn().QueryFixa(sql, chave), {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) -> long long {
                                 // Bound (every sale signs), each text as its literal would store it.
                                 const QString sql = QStringLiteral("UPDATE Documento SET SAFT_TxtNo = ?, SAFT_Assinatura = ?, SAFT_VersaoRSA = ?, "
@@ -221,7 +227,8 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
                                 const QVariantList v{textoLigado(invoiceNo), textoLigado(assinatura), textoLigado(versao), textoLigado(sATCUD),
                                                      qlonglong(DocID)};
                                 if (sonda.isEmpty()) return executa(cn(), sql, v);
-                                const db::Recordset rs = abre(cn(), QStringLiteral("WITH l AS (") + sonda + QStringLiteral(" RETURNING 1) ") + sql
+                                // A count and no column of a table: kept prepared.
+                                const db::Recordset rs = cn().QueryFixa(QStringLiteral("WITH l AS (") + sonda + QStringLiteral(" RETURNING 1) ") + sql
                                                                         + QStringLiteral(" RETURNING (SELECT COUNT(*) FROM l) AS Sondadas"),
                                                               vSonda + v);
                                 if (!rs.Eof()) sondadas = rs.Long(QStringLiteral("Sondadas"));

@@ -79,24 +79,47 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
     try {
         const auto& tab = Brel2004Rotinas::Tabelas();
         if (!adoST_) throw db::DbError(3709, QStringLiteral("The connection cannot be used to perform this operation."));
-        const QString sql =
-            QStringLiteral(
-                "SELECT D.IdEntidade, M.IdProduto, M.QuantLinhaDoc, M.LiquidoLinhaDoc, M.IliquidoLinhaDoc, M.Desc1LinhaDoc, "
-                "M.Desc2LinhaDoc, M.LiquidoLinhaDocMd, M.IliquidoLinhaDocMd, M.PvpLinhaDoc, M.PvpLinhaDocMd, M.NumLinhaDoc, "
-                "M.IdLinhaDoc, M.RefProduto, M.LinProcOrigem, M.IdDocOrigem, M.IdLinOrigem, M.QtProcOrigem, "
-                "M.DtLimiteEncLinhaDoc, M.FoiResLinhaDoc, M.NumElemLinhaDoc, M.DimXLinhaDoc, M.DimYLinhaDoc, M.DimZLinhaDoc, "
-                "M.DescElemLinhaDoc, M.AEspLinhaDoc, M.IvaIncLinhaDoc, M.CustosAdicLinhaDoc, M.IdAssLinhaDoc, M.QtAssLinhaDoc, "
-                "M.IdLote, M.IdArmazemLinhaDoc AS ArmazemOrigem, P.ControlaStock, P.StockNegativo, P.CtrPVPMinProduto, "
-                "P.CtrMargMinProduto, P.MargMinProduto, P.CtrStockProduto, P.PMCProduto, P.CompostoProduto, "
-                "P.QtBaseCompostoProduto, D.IdMoedaDocumento, D.CambioDocumento, BaseMoeda.CodMoeda, "
-                "(10 * BT.TipoMovDoc + BT.TipoStockDoc) AS OpStockProc, "
-                "(BT.DestTipoDoc * BT.MovStockDoc * BT.TipoMovDoc * ABS(BT.TipoStockDoc - 1) * ABS(BT.ActValorDoc - 1) "
-                "* BT.ActQuantDoc) AS OpStockProcSoQt, LinP.IdArmazemLinhaDoc AS ArmazemProc, "
-                "ABS(LinP.FoiResLinhaDoc) AS FoiReservada, LinP.DtLimiteEncLinhaDoc AS DataEntrega, "
-                "DocP.TipoOriDocumento AS TipoOrigem, T.Extra3Doc, T.OpcoesTipoDoc, "
-                // The cost-lock date (a company setting) comes with the lines: NULL when the
-                // settings row is missing.
-                "(SELECT COALESCE(Controlodata, '') FROM ConfigBase WHERE IdConf = 1) AS PmcControlo FROM ")
+        // Each column of a fixed type (the statement stays prepared on PostgreSQL, planned
+        // once: its joins cost more to plan than to run), read as it was before.
+        struct Coluna {
+            const char* expr;
+            int tipo;
+            const char* nome;
+        };
+        static const Coluna colunas[] = {
+            {"D.IdEntidade", 3, "IdEntidade"}, {"M.IdProduto", 3, "IdProduto"}, {"M.QuantLinhaDoc", 7, "QuantLinhaDoc"},
+            {"M.LiquidoLinhaDoc", 1, "LiquidoLinhaDoc"}, {"M.IliquidoLinhaDoc", 1, "IliquidoLinhaDoc"}, {"M.Desc1LinhaDoc", 1, "Desc1LinhaDoc"},
+            {"M.Desc2LinhaDoc", 1, "Desc2LinhaDoc"}, {"M.LiquidoLinhaDocMd", 1, "LiquidoLinhaDocMd"},
+            {"M.IliquidoLinhaDocMd", 1, "IliquidoLinhaDocMd"}, {"M.PvpLinhaDoc", 1, "PvpLinhaDoc"}, {"M.PvpLinhaDocMd", 1, "PvpLinhaDocMd"},
+            {"M.NumLinhaDoc", 4, "NumLinhaDoc"}, {"M.IdLinhaDoc", 3, "IdLinhaDoc"}, {"M.RefProduto", 2, "RefProduto"},
+            {"M.LinProcOrigem", 4, "LinProcOrigem"}, {"M.IdDocOrigem", 3, "IdDocOrigem"}, {"M.IdLinOrigem", 3, "IdLinOrigem"},
+            {"M.QtProcOrigem", 7, "QtProcOrigem"}, {"M.DtLimiteEncLinhaDoc", 2, "DtLimiteEncLinhaDoc"},
+            {"M.FoiResLinhaDoc", 4, "FoiResLinhaDoc"}, {"M.NumElemLinhaDoc", 7, "NumElemLinhaDoc"}, {"M.DimXLinhaDoc", 7, "DimXLinhaDoc"},
+            {"M.DimYLinhaDoc", 7, "DimYLinhaDoc"}, {"M.DimZLinhaDoc", 7, "DimZLinhaDoc"}, {"M.DescElemLinhaDoc", 2, "DescElemLinhaDoc"},
+            {"M.AEspLinhaDoc", 4, "AEspLinhaDoc"}, {"M.IvaIncLinhaDoc", 4, "IvaIncLinhaDoc"},
+            {"M.CustosAdicLinhaDoc", 1, "CustosAdicLinhaDoc"}, {"M.IdAssLinhaDoc", 3, "IdAssLinhaDoc"}, {"M.QtAssLinhaDoc", 7, "QtAssLinhaDoc"},
+            {"M.IdLote", 3, "IdLote"}, {"M.IdArmazemLinhaDoc", 3, "ArmazemOrigem"}, {"P.ControlaStock", 4, "ControlaStock"},
+            {"P.StockNegativo", 4, "StockNegativo"}, {"P.CtrPVPMinProduto", 4, "CtrPVPMinProduto"},
+            {"P.CtrMargMinProduto", 4, "CtrMargMinProduto"}, {"P.MargMinProduto", 1, "MargMinProduto"},
+            {"P.CtrStockProduto", 4, "CtrStockProduto"}, {"P.PMCProduto", 1, "PMCProduto"}, {"P.CompostoProduto", 4, "CompostoProduto"},
+            {"P.QtBaseCompostoProduto", 1, "QtBaseCompostoProduto"}, {"D.IdMoedaDocumento", 3, "IdMoedaDocumento"},
+            {"D.CambioDocumento", 7, "CambioDocumento"}, {"BaseMoeda.CodMoeda", 2, "CodMoeda"},
+            {"(10 * BT.TipoMovDoc + BT.TipoStockDoc)", 3, "OpStockProc"},
+            {"(BT.DestTipoDoc * BT.MovStockDoc * BT.TipoMovDoc * ABS(BT.TipoStockDoc - 1) * ABS(BT.ActValorDoc - 1) * BT.ActQuantDoc)", 3,
+             "OpStockProcSoQt"},
+            {"LinP.IdArmazemLinhaDoc", 3, "ArmazemProc"}, {"ABS(LinP.FoiResLinhaDoc)", 4, "FoiReservada"},
+            {"LinP.DtLimiteEncLinhaDoc", 2, "DataEntrega"}, {"DocP.TipoOriDocumento", 4, "TipoOrigem"}, {"T.Extra3Doc", 2, "Extra3Doc"},
+            {"T.OpcoesTipoDoc", 2, "OpcoesTipoDoc"},
+            // The cost-lock date (a company setting) comes with the lines: NULL when the
+            // settings row is missing.
+            {"(SELECT COALESCE(Controlodata, '') FROM ConfigBase WHERE IdConf = 1)", 2, "PmcControlo"}};
+        const db::cls2004MotorSQL& motor = adoST_->motor();
+        QString sql = QStringLiteral("SELECT ");
+        for (const Coluna& c : colunas) {
+            if (&c != colunas) sql += QStringLiteral(", ");
+            sql += motor.ColunaFixa(QLatin1String(c.expr), c.tipo, QLatin1String(c.nome));
+        }
+        sql += QStringLiteral(" FROM ")
             + tab.Documento + QStringLiteral(" AS D LEFT JOIN ") + tab.LinhaDocumento
             + QStringLiteral(" AS M ON D.IdDocumento = M.IdDocumento LEFT JOIN ") + tab.TipoDocumento
             + QStringLiteral(" AS T ON D.IdTipoDoc = T.IdTipoDoc LEFT JOIN ") + tab.Produto
@@ -108,7 +131,8 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
             + (soNaoLancados ? QStringLiteral(" AND M.JaMovStockLinhaDoc = 0") : QString())
             + QStringLiteral(" ORDER BY M.NumLinhaDoc");
         // Bound: the same statement for every document, prepared once by the connection.
-        db::Recordset rs = abre(*adoST_, sql, {qlonglong(idDocumento)});
+        db::Recordset rs = adoST_->OpenRecordsetFixa(sql, {qlonglong(idDocumento)});
+        if (!rs.ok()) throw db::DbError(adoST_->lastErrorNumber(), rs.error().isEmpty() ? adoST_->lastError() : rs.error(), sql);
         bool resultado = true;
         if (rs.Eof()) {
             AvancarBarra(barra);

@@ -90,6 +90,17 @@ TEST_P(ConnectionTest, PreparedStatementsSurviveAChangeOfTheirTable)
     const db::Recordset rs = cn().OpenRecordset("SELECT * FROM T WHERE Id = ?", {1});
     ASSERT_TRUE(rs.ok()) << rs.error().toStdString();
     EXPECT_EQ(rs.FieldCount(), 3);
+    // Inside a transaction too, for a statement that ran before outside one.
+    ASSERT_GE(outra.Execute("ALTER TABLE T ADD COLUMN Mais INTEGER"), 0) << outra.lastError().toStdString();
+    {
+        db::Transaccao t(cn());
+        const db::Recordset dentro = cn().OpenRecordset("SELECT * FROM T WHERE Id = ?", {1});
+        ASSERT_TRUE(dentro.ok()) << dentro.error().toStdString();
+        EXPECT_EQ(dentro.FieldCount(), 4);
+        EXPECT_EQ(cn().Execute("UPDATE T SET Nome = ? WHERE Id = ?", {"b", 1}), 1);
+        ASSERT_TRUE(t.Commit());
+    }
+    EXPECT_EQ(cn().Scalar("SELECT Nome FROM T WHERE Id = ?", {1}).toString(), QStringLiteral("b"));
     // An identity comes back with its insert.
     exec("CREATE TABLE I (IdI " + db::columnType(engine(), 0) + ", Nome " + db::columnType(engine(), 2, 20) + ")");
     EXPECT_EQ(cn().InsertIdentity("I", "IdI", {{"Nome", "x"}}), 1);

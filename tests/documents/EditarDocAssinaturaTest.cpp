@@ -409,7 +409,7 @@ TEST_P(EditarDocAssinaturaTest, PreviousDocumentThatCannotBeReadRollsTheDocument
 {
     const qint32 tipo = tipoSaft(27);
     ASSERT_TRUE(escreve({tipo}).ok);
-    db::FaultInjection::failMatching(QStringLiteral("^SELECT SAFT_TxtNo AS InvoiceNo"), &cn());
+    db::FaultInjection::failMatching(QStringLiteral("^SELECT (CAST\\()?SAFT_TxtNo"), &cn());
     const Escrito e = escreve({tipo});
     db::FaultInjection::clear();
     EXPECT_FALSE(e.ok);

@@ -333,7 +333,7 @@ TEST_P(DocumentoStockTest, ADatabaseErrorStopsThePostingWithItsMessage)
     linha(doc, 1, cafe, 2);
     clsMoveStock ms;
     clsProcessa l;
-    db::FaultInjection::failMatching(QStringLiteral("^SELECT D.IdEntidade"), &cn());
+    db::FaultInjection::failMatching(QStringLiteral("^SELECT (CAST\\()?D\\.IdEntidade"), &cn());
     EXPECT_FALSE(posta(ms, doc, tipoFT, l));
     EXPECT_TRUE(db::FaultInjection::fired());
     db::FaultInjection::clear();
