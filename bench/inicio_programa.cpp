@@ -5,7 +5,7 @@
 // products; on PostgreSQL (demo and 100,000) when KRAVELO_TEST_PG names a server (its
 // "postgres" database). Wall time, the process's CPU time of one start (every thread), the
 // part of it spent on the login screen, and the database connections one start opens.
-// Figures only.
+// Figures only. bench/inicio_programa.sh runs it with a throw-away PostgreSQL.
 //   bench_inicio_programa [--benchmark_...]
 #include "app/ChavesDemo.h"
 #include "app/Principal.h"
@@ -38,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -194,6 +195,9 @@ double umInicio(const QString& pasta, double* cpu, int* abertas)
     g_op->msLogin = 0;
     g_op->falha.clear();
     g_op->marcas.clear();
+    // KRAVELO_BENCH_SQL=<file>: the statements of each start written there (counted, never failed).
+    const QString sql = qEnvironmentVariable("KRAVELO_BENCH_SQL");
+    if (!sql.isEmpty()) db::FaultInjection::failNth(std::numeric_limits<int>::max());
     const int antes = db::Connection::Aberturas();
     const double c0 = cpuProcesso();
     QElapsedTimer t;
@@ -228,6 +232,11 @@ double umInicio(const QString& pasta, double* cpu, int* abertas)
     };
     const int r = Principal::Main(pasta, QString(), e);
     g_op->relogio = nullptr;
+    if (!sql.isEmpty()) {
+        QFile f(sql);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(db::FaultInjection::seen().join(u'\n').toUtf8() + '\n');
+        db::FaultInjection::clear();
+    }
     if ((r != Principal::Ok || ms < 0) && g_op->falha.isEmpty()) g_op->falha = QStringLiteral("saída %1").arg(r);
     return g_op->falha.isEmpty() ? ms : -1;
 }
