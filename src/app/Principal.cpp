@@ -90,8 +90,12 @@ bool ValidarUtilizadorAuto(const QString& codigo)
     if (!EntradaAutomaticaPermitida(codigo)) return false;
     try {
         const ValoresPrograma& v = Valores();
-        db::Connection cn;
-        if (!cn.Open(v.LigacaoPrincipal)) return false;
+        // The sale point's connection when the start has it open; else one of its own.
+        db::Connection propria;
+        db::Connection& posto = clsVunkeCfg::instancia().AdoPosto();
+        const bool usaPosto = posto.IsOpen() && !posto.Perdida() && posto.TransactionLevel() == 0 && posto.ConnectionString() == v.LigacaoPrincipal;
+        db::Connection& cn = usaPosto ? posto : propria;
+        if (!usaPosto && !cn.Open(v.LigacaoPrincipal)) return false;
         db::Recordset rs = cn.OpenRecordset(EntradaUtilizador::SqlUtilizadores(cn.motor(), {}, codigo));
         // A table that does not read is a damaged database, not an unknown user.
         if (!rs.ok()) {
@@ -212,10 +216,11 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     if (!linha.isEmpty()) DefineLigacaoPrincipal(linha);
     DefineLigacaoPrincipal(DescodificaSenhaLigacao(v.LigacaoPrincipal));
 
-    // 11. Connection test.
+    // 11. Connection test. Its read-only connection then serves the read-only check.
+    db::Connection leitura;
     {
         db::clsTesteOBDC teste;
-        if (!teste.Connect(v.LigacaoPrincipal)) {
+        if (!teste.Connect(v.LigacaoPrincipal, leitura)) {
             const QString dsn = QStringLiteral("DSN(ODBC)=") + db::maskPassword(v.LigacaoPrincipal);
             e.erro(QStringLiteral("Canal de comunicação com a  Base de Dados não foi encontrada ou está em uso exclusivo."));
             e.erro(dsn);
@@ -231,7 +236,9 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // whole SQLite file only when the check protects: see VerificaBaseDadosArranque).
     {
         QString erro, motivo;
-        if (!base::VerificaBaseDadosArranque(v.LigacaoPrincipal, pasta, platform::Hoje(), inst.Bloquear(), &erro, &motivo)) {
+        const bool ok = base::VerificaBaseDadosArranque(leitura, pasta, platform::Hoje(), inst.Bloquear(), &erro, &motivo);
+        leitura.Close();
+        if (!ok) {
             e.erro(erro);
             MostraErro(QStringLiteral("BASE DE DADOS DA EMPRESA"), 0, erro);
             return ErroVerificacao;
@@ -239,10 +246,20 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         if (!motivo.isEmpty()) e.info(QStringLiteral("Verificação de integridade da base de dados (%1): sem erros.").arg(motivo));
     }
     // A database made by an earlier version gets what this one declares before anything reads it.
+    // On the sale point's connection, opened here once as the start-up checks open it (no
+    // time-outs of the store yet): the checks, the company configuration, the login and the
+    // sale screen read through it.
+    db::Connection& adoPosto = clsVunkeCfg::instancia().AdoPosto();
     {
         QString erro;
         QStringList feito;
-        if (!base::CompletaEstruturaEmpresa(v.LigacaoPrincipal, &erro, &feito)) {
+        if (adoPosto.IsOpen()) adoPosto.Close();
+        adoPosto.ConnectionTimeout = adoPosto.CommandTimeout = 0;
+        bool ok = adoPosto.Open(v.LigacaoPrincipal);
+        if (!ok) erro = adoPosto.lastError();
+        else ok = base::CompletaEstruturaEmpresa(adoPosto, &erro, &feito);
+        if (!ok) {
+            adoPosto.Close();
             e.erro(erro);
             MostraErro(QStringLiteral("BASE DE DADOS DA EMPRESA"), 0, erro);
             return ErroVerificacao;
@@ -277,12 +294,13 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         config::ConfigBase& cfg = config::configBase();
         cfg.CfgLista = &listaCfg();
         cfg.AdoConnection = v.LigacaoPrincipal;
-        cfg.LoadConfig();
+        cfg.LoadConfig(&adoPosto);
     } catch (const std::exception& ex) {
         if (const auto* d = dynamic_cast<const db::DbError*>(&ex)) v.ErroCorrente = {d->number(), d->description()};
         else v.ErroCorrente = {-1, QString::fromLocal8Bit(ex.what())};
         MostraErro(QStringLiteral("CONFIGURAÇÃO DA EMPRESA"));
         e.erro(v.ErroCorrente.Description);
+        if (adoPosto.IsOpen()) adoPosto.Close();
         return ErroVerificacao;
     }
     // 19. Printing object.
@@ -305,13 +323,12 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         if (!valido) RotinasPosto::MostraMsgBox(QStringLiteral("UTILIZADOR INVÁLIDO"), 0, QString());
     } else {
         FrmUsrAcesso login;
-        login.AdoCn = nullptr;
+        login.AdoCn = adoPosto.IsOpen() ? &adoPosto : nullptr;
         login.UsoInicial = true;
         login.OpenForm(nullptr, true);
         valido = login.UserValido;
     }
     // 21.
-    db::Connection& adoPosto = clsVunkeCfg::instancia().AdoPosto();
     if (!valido) {
         if (adoPosto.IsOpen()) adoPosto.Close();
         e.erro(QStringLiteral("Nenhum utilizador entrou em sessão."));

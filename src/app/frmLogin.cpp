@@ -105,7 +105,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
 
 frmLogin::~frmLogin()
 {
-    if (cn_ && cn_->IsOpen()) cn_->Close();
+    // Checks that passed hand the sale point's connection on to the rest of the start.
+    if (cn_ && cn_->IsOpen() && !ok) cn_->Close();
 }
 
 void frmLogin::verifica()
@@ -178,7 +179,7 @@ bool frmLogin::CarregaConfiguracaoInicial(QString& mensagem)
         config::ConfigBase& cfg = config::configBase();
         cfg.CfgLista = &loginListaCfg();
         cfg.AdoConnection = DV2004RotinasBase::Valores().LigacaoPrincipal;
-        cfg.LoadConfig();
+        cfg.LoadConfig(cn_);
 
         QString nome, dataHora, dispositivo, local;
         bool criada = false;

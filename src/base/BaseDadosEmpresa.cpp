@@ -101,6 +101,15 @@ bool VerificaBaseDadosEmpresa(const QString& connectionString, QString* error, b
     db::Connection cn;
     cn.ReadOnly = true;
     if (!cn.Open(connectionString)) return falha(cn.lastError());
+    return VerificaBaseDadosEmpresa(cn, error, integridade);
+}
+
+bool VerificaBaseDadosEmpresa(db::Connection& cn, QString* error, bool integridade)
+{
+    auto falha = [&](const QString& t) {
+        if (error) *error = t;
+        return false;
+    };
     const QString nome = cn.engine() == db::Engine::SQLite ? cn.params().file : db::databaseName(cn.params());
     if (cn.engine() == db::Engine::SQLite && integridade) {
         db::Recordset rs = cn.OpenRecordset(QStringLiteral("PRAGMA quick_check"));
@@ -148,8 +157,21 @@ bool VerificaBaseDadosArranque(const QString& connectionString, const QString& p
                                QString* motivo)
 {
     if (motivo) motivo->clear();
-    const db::ConnectionParams p = db::parseConnectionString(connectionString);
-    if (p.engine != db::Engine::SQLite) return VerificaBaseDadosEmpresa(connectionString, error, false);
+    db::Connection cn;
+    cn.ReadOnly = true;
+    if (!cn.Open(connectionString)) {
+        if (error) *error = cn.lastError();
+        return false;
+    }
+    return VerificaBaseDadosArranque(cn, pastaPosto, hoje, primeira, error, motivo);
+}
+
+bool VerificaBaseDadosArranque(db::Connection& cn, const QString& pastaPosto, const QDate& hoje, bool primeira, QString* error,
+                               QString* motivo)
+{
+    if (motivo) motivo->clear();
+    const db::ConnectionParams& p = cn.params();
+    if (p.engine != db::Engine::SQLite) return VerificaBaseDadosEmpresa(cn, error, false);
     // The file the last full check was of, and its date: "yyyy-MM-dd<TAB>file".
     const QString ficheiro = QFileInfo(p.file).absoluteFilePath();
     QDate ultima;
@@ -164,7 +186,7 @@ bool VerificaBaseDadosArranque(const QString& connectionString, const QString& p
     if (primeira && QFile::exists(UsoBaseDados::Ficheiro(pastaPosto))) porque = QStringLiteral("a última execução não terminou normalmente");
     else if (QFile::exists(pedidoVerificacao(pastaPosto))) porque = QStringLiteral("pedida");
     else if (!ultima.isValid() || ultima.daysTo(hoje) >= kDiasEntreVerificacoes || ultima > hoje) porque = QStringLiteral("periódica");
-    if (!VerificaBaseDadosEmpresa(connectionString, error, !porque.isEmpty())) return false;
+    if (!VerificaBaseDadosEmpresa(cn, error, !porque.isEmpty())) return false;
     if (porque.isEmpty()) return true;
     if (motivo) *motivo = porque;
     QFile w(registoVerificacao(pastaPosto));

@@ -29,6 +29,8 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error = nullptr, QStr
 // identity and configuration, users, backup record) must be there and readable. False
 // with a message naming the file or table; nothing is changed.
 bool VerificaBaseDadosEmpresa(const QString& connectionString, QString* error = nullptr, bool integridade = true);
+// The same on an open connection (read-only: the start's connection test).
+bool VerificaBaseDadosEmpresa(db::Connection& cn, QString* error = nullptr, bool integridade = true);
 
 // The same at the program's start from a sale point folder: the integrity check, which
 // reads the whole file (over a second for a million products), runs only when it protects:
@@ -39,6 +41,9 @@ bool VerificaBaseDadosEmpresa(const QString& connectionString, QString* error = 
 // empty when it did not. primeira: this run holds the folder's lock (the mark of another run
 // of the folder still going says nothing).
 bool VerificaBaseDadosArranque(const QString& connectionString, const QString& pastaPosto, const QDate& hoje, bool primeira,
+                               QString* error = nullptr, QString* motivo = nullptr);
+// The same on an open connection (read-only: the start's connection test).
+bool VerificaBaseDadosArranque(db::Connection& cn, const QString& pastaPosto, const QDate& hoje, bool primeira,
                                QString* error = nullptr, QString* motivo = nullptr);
 // The mark of a run that uses the company database, in the sale point folder, for the life
 // of the object: a start that finds it knows the last run did not end cleanly.

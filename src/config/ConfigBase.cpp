@@ -517,15 +517,21 @@ void ConfigBase::AdicionaColunasMargem(db::Connection& cn)
                     QStringLiteral("UPDATE ConfigBase SET MargemMinima = 0, CtrMargemMinima = 0, CtrPVPMinimo = 0 ")});
 }
 
-void ConfigBase::LoadConfig()
+void ConfigBase::LoadConfig() { LoadConfig(nullptr); }
+
+void ConfigBase::LoadConfig(db::Connection* ligacao)
 {
     Inicializar();
     Sinalizacao.clear();
 
-    db::Connection cn;
-    cn.ConnectionTimeout = DV2004RotinasBase::Valores().TempoLigacao;
-    cn.CommandTimeout = DV2004RotinasBase::Valores().TempoComando;
-    if (!cn.Open(DV2004RotinasBase::DescodificaSenhaLigacao(AdoConnection))) {
+    const QString cs = DV2004RotinasBase::DescodificaSenhaLigacao(AdoConnection);
+    db::Connection propria;
+    const bool dada = ligacao && ligacao->IsOpen() && !ligacao->Perdida() && ligacao->TransactionLevel() == 0
+                      && ligacao->ConnectionString() == cs;
+    db::Connection& cn = dada ? *ligacao : propria;
+    propria.ConnectionTimeout = DV2004RotinasBase::Valores().TempoLigacao;
+    propria.CommandTimeout = DV2004RotinasBase::Valores().TempoComando;
+    if (!dada && !cn.Open(cs)) {
         // Every later step needs the connection: one message, and the defaults stay.
         mostraErro(kErroLer, cn.lastErrorNumber(), cn.lastError());
         return;
@@ -587,7 +593,7 @@ void ConfigBase::LoadConfig()
     });
 
     const int motor = cn.motor().SQLTypeEngine;
-    cn.Close();
+    if (!dada) cn.Close();
 
     if (BDVarq.trimmed().isEmpty() || !GerirDoc) return;
     passo([&] {

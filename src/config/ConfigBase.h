@@ -349,6 +349,9 @@ public:
     // Loads everything from AdoConnection. Failures are shown (error dialog) and the load
     // goes on; a failure of a column upgrade is thrown to the caller (db::DbError).
     void LoadConfig();
+    // The same on an open connection to that database (the sale point's), left open; one to
+    // another database or a closed one: a connection of its own, as above.
+    void LoadConfig(db::Connection* ligacao);
     // Writes the row, both parameter tables and the archive configuration. Failures are
     // shown; nothing is thrown.
     void SaveConfig();

@@ -39,9 +39,20 @@ bool clsVunkeCfg::VerificarDocumento(const QString& code) const
 bool clsVunkeCfg::AbrirLigacoes()
 {
     db::Connection& cn = *m_AdoPosto;
-    if (cn.IsOpen())
-        cn.Close();
     const auto& v = DV2004RotinasBase::Valores();
+    if (cn.IsOpen()) {
+        // The limit a server session was opened with stays until it is opened again.
+        const int limite = cn.roundTripLimit();
+        const int antes = cn.CommandTimeout;
+        cn.CommandTimeout = v.TempoComando;
+        if (!cn.Perdida() && cn.TransactionLevel() == 0 && cn.ConnectionString() == v.LigacaoPrincipal && cn.roundTripLimit() == limite) {
+            cn.ConnectionTimeout = v.TempoLigacao;
+            m_CfgPosto->setAdoCn(&cn);
+            return true;
+        }
+        cn.CommandTimeout = antes;
+        cn.Close();
+    }
     cn.ConnectionTimeout = v.TempoLigacao;
     cn.CommandTimeout = v.TempoComando;
     if (!cn.Open(v.LigacaoPrincipal)) {

@@ -52,8 +52,10 @@ public:
     bool VerificarDocumento(const QString& code) const;
 
     // (Re)opens AdoPosto on the main connection string with the program-wide time-outs
-    // read now, and hands it to CfgPosto. False after showing "FALHA A ABRIR LIGAÇÃO ÀS
-    // BASE DE DADOS" in the error dialog; never throws.
+    // read now, and hands it to CfgPosto. One already open on that string, sound, outside a
+    // transaction and with the same round-trip limit is kept (each open costs the engine a
+    // read of the whole schema, a server a new session). False after showing "FALHA A ABRIR
+    // LIGAÇÃO ÀS BASE DE DADOS" in the error dialog; never throws.
     bool AbrirLigacoes();
 
     // MudaCfg remembers the current settings object; RestoreCfg makes the remembered one

@@ -41,6 +41,7 @@ const QString kInnerLeft = QStringLiteral("an inner operation of the transaction
 constexpr int kCacheSize = 200;
 
 std::atomic<int> g_rondaLimitePadrao{30};
+std::atomic<int> g_aberturas{0}; // connections opened by this process (reopens included)
 
 // Seconds past the limit before the client cuts a silent server: a healthy server cancels
 // a long statement itself first (statement_timeout) and the connection stays usable.
@@ -649,8 +650,12 @@ bool Connection::Open(const QString& connectionString)
         return false;
     }
     const int timeout = params_.connectTimeout > 0 ? params_.connectTimeout : ConnectionTimeout;
-    return params_.engine == Engine::SQLite ? openSqlite(timeout) : openPg(timeout);
+    const bool ok = params_.engine == Engine::SQLite ? openSqlite(timeout) : openPg(timeout);
+    if (ok) g_aberturas.fetch_add(1, std::memory_order_relaxed);
+    return ok;
 }
+
+int Connection::Aberturas() { return g_aberturas.load(std::memory_order_relaxed); }
 
 bool Connection::openSqlite(int)
 {

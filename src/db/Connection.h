@@ -73,6 +73,9 @@ public:
     bool Open(const QString& connectionString);
     void Close();
     bool IsOpen() const;
+    // Connections this process has opened so far (a lost one opened again counts again): how
+    // many a piece of work costs, read before and after it.
+    static int Aberturas();
     Engine engine() const { return params_.engine; }
     const ConnectionParams& params() const { return params_; }
     const QString& ConnectionString() const { return connectionString_; }

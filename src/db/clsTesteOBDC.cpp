@@ -11,14 +11,19 @@ namespace db {
 
 bool clsTesteOBDC::Connect(const QString& connectionString)
 {
+    Connection cn;
+    return Connect(connectionString, cn);
+}
+
+bool clsTesteOBDC::Connect(const QString& connectionString, Connection& cn)
+{
     QString erro;
     {
         // A test changes nothing: read-only, so a missing SQLite file is not made and a
         // foreign one is not touched.
-        Connection cn;
+        cn.Close();
         cn.ReadOnly = true;
         if (cn.Open(connectionString)) {
-            cn.Close();
             MsgErro = QStringLiteral("LIGAÇÃO ESTABELECIDA C/ SUCESSO");
             return true;
         }

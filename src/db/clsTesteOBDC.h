@@ -3,6 +3,8 @@
 
 namespace db {
 
+class Connection;
+
 // Short-lived connection tester: can a connection string be opened? Never throws; every
 // failure is a False result with the reason in MsgErro (the password masked).
 class clsTesteOBDC {
@@ -13,6 +15,8 @@ public:
     // False: "LIGAÇÃO N/ESTABELECIDA:" + the string with its PWD= value masked + CR LF +
     // "(" + the driver's error + ")".
     bool Connect(const QString& connectionString);
+    // The same, the read-only connection left open on `aberta` for the reads that follow.
+    bool Connect(const QString& connectionString, Connection& aberta);
 
     // Whether the SQLite file behind the connection string (default: the program's main
     // connection string, db::ligacaoPrincipal()) can be opened exclusively (no other connection holds it) and

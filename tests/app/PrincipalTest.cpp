@@ -334,6 +334,32 @@ TEST_P(Arranque, SigningKeyProblemsStopTheChecks)
     EXPECT_EQ(corre("U:[DEMO]"), Principal::Ok) << mensagemVerificacao.toStdString();
 }
 
+// Each open costs the engine a read of the whole schema (a server, a new session): the start
+// opens two connections up to the sale screen, by the touch login and by the command line.
+//  1. the connection test's, read-only: the database is checked through it before anything
+//     writes (a read-write SQLite open already switches the file's journal);
+//  2. the sale point's: the structure completed, the start-up checks, the company
+//     configuration, the login and then the sale screen.
+TEST_P(Arranque, TheStartOpensTwoConnectionsUpToTheSaleScreen)
+{
+    for (const QString linha : {"", "U:[DEMO]"}) {
+        conduz = [&](FrmUsrAcesso& f) { kvtest::entra(f, "DEMO", "1234"); };
+        int abertas = -1;
+        bool aberta = false;
+        const int antes = db::Connection::Aberturas();
+        ecras.ecraVenda = [&] {
+            abertas = db::Connection::Aberturas() - antes;
+            aberta = clsVunkeCfg::instancia().AdoPosto().IsOpen();
+            return 0;
+        };
+        EXPECT_EQ(corre(linha), Principal::Ok) << linha.toStdString() << erros.join('\n').toStdString();
+        EXPECT_EQ(abertas, 2) << linha.toStdString();
+        EXPECT_TRUE(aberta) << linha.toStdString();
+        EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen()) << linha.toStdString();
+        sessao().Limpar();
+    }
+}
+
 KV_ON_BOTH_ENGINES(Arranque);
 
 // A second start on the same sale point asks the running one to come forward and ends.
