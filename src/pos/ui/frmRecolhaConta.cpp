@@ -262,37 +262,54 @@ void frmRecolha::ajustaColunasConta()
             GridPag->setColumnWidth(i, std::max({24, fm.horizontalAdvance(GridPag->horizontalHeaderItem(i)->text()) + 12, pedida(i) * alvo / pedidas}));
 }
 
+namespace {
+
+// The saved views of one of the screen's own grids: the binder works on a hidden copy of the
+// grid and a hidden views box; the views are loaded once.
+std::unique_ptr<widgets::cls2004ViewGrelha> vistaOculta(QWidget* dono, db::Connection* cn, int idForm, widgets::GrelhaDV*& grelha,
+                                                        QComboBox*& combo)
+{
+    grelha = new widgets::GrelhaDV(dono);
+    grelha->hide();
+    combo = new QComboBox(dono);
+    combo->hide();
+    auto v = std::make_unique<widgets::cls2004ViewGrelha>();
+    v->setIdForm(idForm);
+    v->grelha = grelha;
+    v->Combo = combo;
+    v->AdoCn = cn;
+    v->LocalUser = QStringLiteral("CFG");
+    {
+        const QSignalBlocker calado(combo); // the first load applies what it holds
+        v->OpenLayoutForm();
+    }
+    return v;
+}
+
+// The grid copied onto the binder's copy; a hidden column keeps the width it was set up with,
+// so the column tools offer it.
+template <class Colunas>
+void espelhaGrelha(const QTableWidget& tabela, widgets::GrelhaDV& vista, const Colunas& definidas, size_t n)
+{
+    widgets::GrelhaDeTabela(tabela, vista);
+    auto& cols = vista.Colunas();
+    for (size_t i = 0; i < cols.size() && i < n; ++i)
+        if (!cols[i].Visivel) cols[i].Largura = definidas[i].largura;
+}
+
+} // namespace
+
 void frmRecolha::preparaVistaConta()
 {
     if (ObjViewGrelha) return;
-    vistaConta_ = new widgets::GrelhaDV(this);
-    vistaConta_->hide();
-    cbViewsTalao = new QComboBox(this);
-    cbViewsTalao->hide();
-    ObjViewGrelha = std::make_unique<widgets::cls2004ViewGrelha>();
-    ObjViewGrelha->setIdForm(290000);
-    ObjViewGrelha->grelha = vistaConta_;
-    ObjViewGrelha->Combo = cbViewsTalao;
-    ObjViewGrelha->AdoCn = &ligacao();
-    ObjViewGrelha->LocalUser = QStringLiteral("CFG");
-    {
-        const QSignalBlocker calado(cbViewsTalao); // the first load applies what it holds
-        ObjViewGrelha->OpenLayoutForm();
-    }
+    ObjViewGrelha = vistaOculta(this, &ligacao(), 290000, vistaConta_, cbViewsTalao);
     // Another view chosen (the view manager's change): the account again, set up anew.
     connect(cbViewsTalao, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0 && ObjViewGrelha->SetLayout(cbViewsTalao->itemData(i).toInt())) CarregaContaMesa(ObjMesas.MesaActual(), true, false);
     });
 }
 
-void frmRecolha::espelhaGrelhaConta()
-{
-    widgets::GrelhaDeTabela(*GridPag, *vistaConta_);
-    // A hidden column keeps the width it was set up with, so the column tools offer it.
-    auto& cols = vistaConta_->Colunas();
-    for (size_t i = 0; i < cols.size() && i < std::size(colunasConta); ++i)
-        if (!cols[i].Visivel) cols[i].Largura = colunasConta[i].largura;
-}
+void frmRecolha::espelhaGrelhaConta() { espelhaGrelha(*GridPag, *vistaConta_, colunasConta, std::size(colunasConta)); }
 
 void frmRecolha::aplicaVistaConta()
 {
@@ -314,20 +331,7 @@ void frmRecolha::ConfiguraGrelhaConta()
 void frmRecolha::preparaVistaTrf()
 {
     if (ObjViewGrelhaTrf) return;
-    vistaTrf_ = new widgets::GrelhaDV(this);
-    vistaTrf_->hide();
-    cbViewsTrf = new QComboBox(this);
-    cbViewsTrf->hide();
-    ObjViewGrelhaTrf = std::make_unique<widgets::cls2004ViewGrelha>();
-    ObjViewGrelhaTrf->setIdForm(290010);
-    ObjViewGrelhaTrf->grelha = vistaTrf_;
-    ObjViewGrelhaTrf->Combo = cbViewsTrf;
-    ObjViewGrelhaTrf->AdoCn = &ligacao();
-    ObjViewGrelhaTrf->LocalUser = QStringLiteral("CFG");
-    {
-        const QSignalBlocker calado(cbViewsTrf); // the first load applies what it holds
-        ObjViewGrelhaTrf->OpenLayoutForm();
-    }
+    ObjViewGrelhaTrf = vistaOculta(this, &ligacao(), 290010, vistaTrf_, cbViewsTrf);
     // Another view chosen: the grid's columns take it (the rows stay).
     connect(cbViewsTrf, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0 && ObjViewGrelhaTrf->SetLayout(cbViewsTrf->itemData(i).toInt())) aplicaVistaTrf();
@@ -336,11 +340,7 @@ void frmRecolha::preparaVistaTrf()
 
 void frmRecolha::espelhaGrelhaTrf()
 {
-    widgets::GrelhaDeTabela(*GridPagFinal, *vistaTrf_);
-    auto& cols = vistaTrf_->Colunas();
-    const auto& def = colunasTransferencia();
-    for (size_t i = 0; i < cols.size() && i < def.size(); ++i)
-        if (!cols[i].Visivel) cols[i].Largura = def[i].largura;
+    espelhaGrelha(*GridPagFinal, *vistaTrf_, colunasTransferencia(), colunasTransferencia().size());
 }
 
 void frmRecolha::aplicaVistaTrf()
