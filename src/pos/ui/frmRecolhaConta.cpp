@@ -144,6 +144,16 @@ QString textoCelula(const db::Recordset& rs, const ColunaConta& c)
     return {};
 }
 
+// A read-only cell of an account grid: the shown text, and the field's value for the readers.
+QTableWidgetItem* celulaConta(const db::Recordset& rs, const ColunaConta& c)
+{
+    auto* it = new QTableWidgetItem(textoCelula(rs, c));
+    it->setTextAlignment(c.alinha);
+    it->setData(Qt::UserRole, rs.Text(QString::fromLatin1(c.campo)));
+    it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+    return it;
+}
+
 } // namespace
 
 QString frmRecolha::palavraConta() const { return sessao().DescBTMesa().toUpper(); }
@@ -182,13 +192,7 @@ static void preencheGrelha(QTableWidget* g, const ColunaConta* colunas, int n, d
         const QSignalBlocker calado(g->model());
         int r = 0;
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++r)
-            for (int i = 0; i < n; ++i) {
-                auto* it = new QTableWidgetItem(textoCelula(rs, colunas[i]));
-                it->setTextAlignment(colunas[i].alinha);
-                it->setData(Qt::UserRole, rs.Text(QString::fromLatin1(colunas[i].campo)));
-                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-                g->setItem(r, i, it);
-            }
+            for (int i = 0; i < n; ++i) g->setItem(r, i, celulaConta(rs, colunas[i]));
     }
     g->viewport()->update();
     if (g->rowCount() > 0) g->selectRow(g->rowCount() - 1);
@@ -409,13 +413,7 @@ void frmRecolha::MostraLinhaNova(const QString& conta, qint32 idLinha)
         {
             // The new row's cells go in with the model's signals held, as in a full load.
             const QSignalBlocker calado(GridPag->model());
-            for (int i = 0; i < n; ++i) {
-                auto* it = new QTableWidgetItem(textoCelula(rs, colunasConta[i]));
-                it->setTextAlignment(colunasConta[i].alinha);
-                it->setData(Qt::UserRole, rs.Text(QString::fromLatin1(colunasConta[i].campo)));
-                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-                GridPag->setItem(antes, i, it);
-            }
+            for (int i = 0; i < n; ++i) GridPag->setItem(antes, i, celulaConta(rs, colunasConta[i]));
         }
         GridPag->viewport()->update();
         realcaLinhaConta(antes);
