@@ -77,9 +77,8 @@ bool cls2004ListaVer::MostrarListagem(QWidget* Dono, qint32 NumListagem, std::sh
     return false;
 }
 
-bool cls2004ListaVer::AbrirVisualizador(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
-                                        const std::shared_ptr<Cls2004ListaParSql>& par, bool ver,
-                                        const QString& referencia, QString& erro)
+listagens::EntradasListagem cls2004ListaVer::entradas(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
+                                                     const std::shared_ptr<Cls2004ListaParSql>& par) const
 {
     listagens::EntradasListagem e;
     e.Dono = dono_;
@@ -87,13 +86,21 @@ bool cls2004ListaVer::AbrirVisualizador(qint32 numero, qint16 tipo, const QStrin
     e.Propria = propria_;
     e.ListagemLayout = layout;
     e.Parametros = par;
-    e.AutoVer = ver;
     e.Impressora = impressora;
     e.NumeroListagem = numero;
+    e.Tipo = tipo;
+    return e;
+}
+
+bool cls2004ListaVer::AbrirVisualizador(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
+                                        const std::shared_ptr<Cls2004ListaParSql>& par, bool ver,
+                                        const QString& referencia, QString& erro)
+{
+    listagens::EntradasListagem e = entradas(numero, tipo, layout, impressora, par);
+    e.AutoVer = ver;
     e.Ficheiro = nomeFicheiro_;
     e.UsoMail = enviaEmail_;
     e.UsoModal = usoModal_;
-    e.Tipo = tipo;
     e.Referencia = referencia;
     EcraListagem ecra;
     switch (tipo) {
@@ -118,15 +125,7 @@ bool cls2004ListaVer::ImprimirDirectamente(qint32 numero, qint16 tipo, const QSt
         erro = QStringLiteral("Opção não implentada para este tipo de listagem");
         return false;
     }
-    listagens::EntradasListagem e;
-    e.Dono = dono_;
-    e.AdoCn = cn_;
-    e.Propria = propria_;
-    e.ListagemLayout = layout;
-    e.Parametros = par;
-    e.Impressora = impressora;
-    e.NumeroListagem = numero;
-    e.Tipo = tipo;
+    const listagens::EntradasListagem e = entradas(numero, tipo, layout, impressora, par);
     return listagens::AbreEcra(EcraListagem::ImpressaoDirecta, e, erro);
 }
 

@@ -24,6 +24,9 @@ public:
     const QString& MsgErro() const { return msgErro_; }
 
 private:
+    // What every screen of a run is handed: owner, connection, listing, bag and printer.
+    listagens::EntradasListagem entradas(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
+                                         const std::shared_ptr<Cls2004ListaParSql>& par) const;
     bool AbrirVisualizador(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
                            const std::shared_ptr<Cls2004ListaParSql>& par, bool ver, const QString& referencia,
                            QString& erro);

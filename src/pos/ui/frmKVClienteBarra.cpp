@@ -164,12 +164,7 @@ void frmKVClienteNew::Ferramenta(const QString& k)
     } else if (k == u"FICHA") {
         AlternaListaFicha();
     } else if (k == u"LISTAR") {
-        const bool pendente = Ficha.DadosAlterados || Ficha.CodigoDigitado || Ficha.PedidoAlterarCodigo;
-        if (pendente && RotinasPosto::MostraMsgBox(QStringLiteral("Alteração de dados não estão gravadas.\rDeseja Continuar ?"), 17,
-                                                   QStringLiteral("Cliente"))
-                            != 1)
-            return;
-        AlternaListaFicha();
+        if (DeixaFichaPorGravar()) AlternaListaFicha();
     } else if (k == u"TECLA") {
         Teclado->setVisible(Teclado->isHidden());
     } else if (!lista) {
@@ -357,12 +352,7 @@ void frmKVClienteNew::BarraClique(const QString& k)
         if (ListaVisivel()) AlternaListaFicha();
     } else if (k == u"LISTA") {
         if (!Ficha.FichaVisivel) return;
-        const bool pendente = Ficha.DadosAlterados || Ficha.CodigoDigitado || Ficha.PedidoAlterarCodigo;
-        if (pendente && RotinasPosto::MostraMsgBox(QStringLiteral("Alteração de dados não estão gravadas.\rDeseja Continuar ?"), 17,
-                                                   QStringLiteral("Cliente"))
-                            != 1)
-            return;
-        AlternaListaFicha();
+        if (DeixaFichaPorGravar()) AlternaListaFicha();
     } else if (k == u"GRUPO") {
         if (GridDados->LinhasCount() == 0) return;
         widgets::frm2004Agrupar f(this);

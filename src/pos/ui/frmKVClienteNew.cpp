@@ -457,6 +457,14 @@ void frmKVClienteNew::ExecutaNovo()
     }
 }
 
+bool frmKVClienteNew::DeixaFichaPorGravar()
+{
+    const bool pendente = Ficha.DadosAlterados || Ficha.CodigoDigitado || Ficha.PedidoAlterarCodigo;
+    return !pendente
+           || RotinasPosto::MostraMsgBox(QStringLiteral("Alteração de dados não estão gravadas.\rDeseja Continuar ?"), 17, QStringLiteral("Cliente"))
+                  == 1;
+}
+
 void frmKVClienteNew::AlternaListaFicha()
 {
     if (!Paginas) return;

@@ -64,6 +64,8 @@ public:
     void ExecutaNovo();
     void AplicaRGPD();
     void AlternaListaFicha();
+    // A card with unsaved changes is left only when the operator says so.
+    bool DeixaFichaPorGravar();
     void EstadoPesquisa();
 
     // Escape never closes: a typed code is looked up; a card with changes puts the focus on
