@@ -910,28 +910,6 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
         if (m_SAFTAssinarProperty && !CaracteresSerieValidos(m_SAFTSerie))
             return falha(8, QStringLiteral("Documento com assinatura e com carateres inválidos na série."));
 
-        // Issue date against the stored validity of the source row, read with its counter and
-        // destination. Inside the caller's transaction the read locks the row until commit, so
-        // sale points queue here.
-        const QString d = dataSql(DataDocumento);
-        const QString ano = d.left(4);
-        const QString v = QStringLiteral("(TpValTipoDoc = 0 OR (TpValTipoDoc = 1 AND DtValTipoDoc >= ?) OR (TpValTipoDoc = 2 AND DtValTipoDoc < ?) OR (TpValTipoDoc = 3 AND %1 = ?))")
-                              .arg(adoNum_->motor().Substr(QStringLiteral("DtValTipoDoc"), QStringLiteral("1"), QStringLiteral("4")));
-        // Cast: a result of a fixed shape stays planned on the server between sales.
-        const QString sqlData = QStringLiteral("SELECT CAST(NumUltDoc AS INTEGER) AS NumUltDoc, CAST(DestTipoDoc AS INTEGER) AS DestTipoDoc "
-                                               "FROM TipoDocumento WHERE IdTipoDoc = ? AND ("
-                                               "(SAFTTipoDoc NOT IN (3, 5, 6, 7, 8, 19, 27, 28) AND %1) OR "
-                                               "(SAFTTipoDoc IN (3, 5, 6, 7, 8) AND %1 AND ? <= '2012-12-31') OR "
-                                               "(SAFTTipoDoc = 28 AND %1 AND ? <= '2017-06-30') OR "
-                                               "(SAFTTipoDoc IN (19, 27) AND %1 AND ? > '2012-12-31'))")
-                                    .arg(v);
-        const QVariantList pv{d, d, ano};
-        QVariantList p{origem};
-        p << pv << pv << d << pv << d << pv << d;
-        const db::Recordset rs = adoNum_->QueryFixa(sqlData + adoNum_->motor().ParaActualizar(), p);
-        if (rs.RecordCount() != 1)
-            return falha(7, QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
-
         if (m_TipoEntidade == 1) {
             const int t = m_TipoSaft;
             if (m_CCorrente) {
@@ -942,14 +920,37 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
             }
         }
 
-        n = qint32(rs.Long(QStringLiteral("NumUltDoc")) + 1);
-        const qint16 destino = qint16(rs.Long(QStringLiteral("DestTipoDoc")));
-        // Compare-and-set: only the sale point that still sees n - 1 advances the counter.
-        // A lost race is not retried: the save fails and the operator repeats it.
-        if (adoNum_->Exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ? AND NumUltDoc = ?"),
-                          {n, origem, n - 1}) != 1)
+        // The counter moves in the statement that checks the issue date against the source
+        // row's validity and reads its destination: one round trip. Inside the caller's
+        // transaction it locks the row until commit, so sale points queue here; one that
+        // waited sees the counter its predecessor committed.
+        const QString d = dataSql(DataDocumento);
+        const QString ano = d.left(4);
+        const QString v = QStringLiteral("(TpValTipoDoc = 0 OR (TpValTipoDoc = 1 AND DtValTipoDoc >= ?) OR (TpValTipoDoc = 2 AND DtValTipoDoc < ?) OR (TpValTipoDoc = 3 AND %1 = ?))")
+                              .arg(adoNum_->motor().Substr(QStringLiteral("DtValTipoDoc"), QStringLiteral("1"), QStringLiteral("4")));
+        // Cast: a result of a fixed shape stays planned on the server between sales.
+        const QString sqlNumero = QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ? AND ("
+                                                 "(SAFTTipoDoc NOT IN (3, 5, 6, 7, 8, 19, 27, 28) AND %1) OR "
+                                                 "(SAFTTipoDoc IN (3, 5, 6, 7, 8) AND %1 AND ? <= '2012-12-31') OR "
+                                                 "(SAFTTipoDoc = 28 AND %1 AND ? <= '2017-06-30') OR "
+                                                 "(SAFTTipoDoc IN (19, 27) AND %1 AND ? > '2012-12-31')) "
+                                                 "RETURNING CAST(NumUltDoc AS INTEGER) AS NumUltDoc, CAST(DestTipoDoc AS INTEGER) AS DestTipoDoc")
+                                      .arg(v);
+        const QVariantList pv{d, d, ano};
+        QVariantList p{origem};
+        p << pv << pv << d << pv << d << pv << d;
+        const db::Recordset rs = adoNum_->QueryFixa(sqlNumero, p);
+        if (rs.RecordCount() != 1)
+            return falha(7, QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
+
+        // A counter without a value stays without one (NULL + 1): no number is given from it.
+        if (rs.Value(QStringLiteral("NumUltDoc")).isNull()) {
+            n = 1;
             return falha(3, QStringLiteral("FALHA AO GERAR Nº SEQUÊNCIAL PARA Documento") + QChar(13)
                                 + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 101 )"), true);
+        }
+        n = qint32(rs.Long(QStringLiteral("NumUltDoc")));
+        const qint16 destino = qint16(rs.Long(QStringLiteral("DestTipoDoc")));
 
         m_TipoEntidade = destino;
         bool r = true;

@@ -90,6 +90,12 @@ public:
     // ValidarNumeracao without the date's own checks (ValidarDataEmiDocumento): the number
     // against the order of the series and the month number.
     bool ValidarSequenciaNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId);
+    // Its two halves, for a caller that runs the order check inside a statement of its own:
+    // the query whose rows are the series' documents out of order with the number and date
+    // (false: the type keeps no order), and the month number's check.
+    bool OrdemNumeracao(qint32 numero, const QDate& DataEmissao, QString& sql, QVariantList& p) const;
+    static QString OrdemInvalida() { return QStringLiteral("Sequência de numeração/Data de emissão é inválida."); }
+    bool ValidarNumeroMes(qint32 NumMes, qint32 DocId);
     bool ValidarDataEmiDocumento(const QDate& DataEmissao, bool DocDeAdiantamento);
     // Net totals of a saved document's service lines and other lines (by their product).
     struct SomasLinhas {

@@ -86,37 +86,48 @@ bool Cls2004Numeracao::ValidarNumeracao(qint32 numero, const QDate& DataEmissao,
     return ValidarDataEmiDocumento(DataEmissao, false) && ValidarSequenciaNumeracao(numero, DataEmissao, NumMes, DocId);
 }
 
-bool Cls2004Numeracao::ValidarSequenciaNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId)
+bool Cls2004Numeracao::OrdemNumeracao(qint32 numero, const QDate& DataEmissao, QString& sql, QVariantList& p) const
 {
-    bool r = true;
+    if (!m_NumeracaoSeq) return false;
     if (!adoNum_) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
     const QString d = validacaoDataSql(DataEmissao);
-    const bool cc = m_TipoDocumento != 0;
-    if (m_NumeracaoSeq && r) {
-        QString sql;
-        if (cc) {
-            sql = QStringLiteral("SELECT 1 FROM CCorrente WHERE IdTipoDocCC = ? AND SituacaoCC <> -2 AND "
-                                 "((NumDocCC < ? AND DatEmiDocCC > ?) OR (NumDocCC > ? AND DatEmiDocCC < ?))");
-        } else {
-            // A document of the series numbered before it with a later date, or after it with
-            // an earlier one: each half searched by its own index (the date's, the number's),
-            // so the check does not read the whole series (the dialect hides the other column
-            // from a planner that needs telling).
-            const QString mais = adoNum_->motor().SemIndice();
-            sql = QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND %1NumDocumento < ? AND DataEmiDocumento > ? "
-                                 "AND Facturado <> 2 UNION ALL "
-                                 "SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento > ? AND %1DataEmiDocumento < ? "
-                                 "AND Facturado <> 2")
-                      .arg(mais);
-        }
-        const QVariantList p = cc ? QVariantList{m_IdTipoDoc, numero, d, numero, d} : QVariantList{m_IdTipoDoc, numero, d, m_IdTipoDoc, numero, d};
-        if (adoNum_->Existe(sql, p)) {
-            m_DescErro = QStringLiteral("Sequência de numeração/Data de emissão é inválida.");
-            r = false;
-        }
+    if (m_TipoDocumento != 0) {
+        sql = QStringLiteral("SELECT 1 FROM CCorrente WHERE IdTipoDocCC = ? AND SituacaoCC <> -2 AND "
+                             "((NumDocCC < ? AND DatEmiDocCC > ?) OR (NumDocCC > ? AND DatEmiDocCC < ?))");
+        p = {m_IdTipoDoc, numero, d, numero, d};
+        return true;
     }
-    if (!r) return false;
+    // A document of the series numbered before it with a later date, or after it with
+    // an earlier one: each half searched by its own index (the date's, the number's),
+    // so the check does not read the whole series (the dialect hides the other column
+    // from a planner that needs telling).
+    const QString mais = adoNum_->motor().SemIndice();
+    sql = QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND %1NumDocumento < ? AND DataEmiDocumento > ? "
+                         "AND Facturado <> 2 UNION ALL "
+                         "SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento > ? AND %1DataEmiDocumento < ? "
+                         "AND Facturado <> 2")
+              .arg(mais);
+    p = {m_IdTipoDoc, numero, d, m_IdTipoDoc, numero, d};
+    return true;
+}
+
+bool Cls2004Numeracao::ValidarSequenciaNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId)
+{
+    if (!adoNum_) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
+    QString sqlOrdem;
+    QVariantList pOrdem;
+    if (OrdemNumeracao(numero, DataEmissao, sqlOrdem, pOrdem) && adoNum_->Existe(sqlOrdem, pOrdem)) {
+        m_DescErro = OrdemInvalida();
+        return false;
+    }
+    return ValidarNumeroMes(NumMes, DocId);
+}
+
+bool Cls2004Numeracao::ValidarNumeroMes(qint32 NumMes, qint32 DocId)
+{
     if (!m_NumeraMensal) return true;
+    if (!adoNum_) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
+    const bool cc = m_TipoDocumento != 0;
     QString sql = cc ? QStringLiteral("SELECT 1 FROM CCorrente WHERE IdTipoDocCC = ? AND NumeroMesCC = ? AND AnoMesCC = %1")
                            .arg(anoMesDe(adoNum_->motor(), QStringLiteral("DatEmiDocCC")))
                      : QStringLiteral("SELECT 1 FROM Documento WHERE IdTipoDoc = ? AND NumeroMesDoc = ? AND AnoMesDoc = %1")

@@ -116,6 +116,7 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
     // write unit waits on the operator, and the save runs again with the answer.
     for (int tentativa = 1;; ++tentativa) {
         numeroPerdido_ = false;
+        numerarios_.clear();
         regrasPassaram = regrasCorreram = activa = ok = false;
         {
         db::Transaccao tr(cn);
@@ -205,12 +206,15 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     // posts (a stock guard, a component) takes the number first, so no such row
                     // is held while waiting for it (two sale points would wait for each other).
                     if (!pedidos()) return;
+                    if (posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0) LerTiposPagamento(pagamentos);
                     bool numerado = false;
                     QString mensagemNumero;
                     const auto numera = [&] {
                         numerado = true;
-                        if (!NumerarTarde(mensagemNumero)) return false;
-                        if (t.ValidarSequenciaNumeracao(mNumeroDocumento, mDataDocumento, 0, docId)) return true;
+                        bool ordemVista = false;
+                        if (!NumerarTarde(mensagemNumero, ordemVista)) return false;
+                        if (ordemVista ? t.ValidarNumeroMes(0, docId) : t.ValidarSequenciaNumeracao(mNumeroDocumento, mDataDocumento, 0, docId))
+                            return true;
                         mensagemNumero = t.DescErro();
                         return false;
                     };
@@ -315,14 +319,9 @@ bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency t
     const double cambio = escudo ? taxaConvActualEsc : taxaConvActualEuro;
     clsPagamento pag;
     pag.ClearPag();
-    std::unique_ptr<clsTipoMov> tipoMov;
+    if (numerarios_.size() != size_t(std::max(0, int(pagamentos.CountPag())))) LerTiposPagamento(pagamentos);
     const QString hora = platform::HoraMinutos(platform::HoraAgora());
     for (int n = 1; n <= pagamentos.CountPag(); ++n) {
-        if (!tipoMov) {
-            tipoMov = std::make_unique<clsTipoMov>();
-            tipoMov->AdoCn = mAdoPosto;
-        }
-        tipoMov->LoadConfigUm(pagamentos.PagID(n));
         if (pag.CountPag() < n) pag.AddPag();
         pag.setIndexPag(n);
         clsDadosTes& d = pag.Dados();
@@ -334,7 +333,7 @@ bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency t
         d.CentroCusto = posto->CCustoID();
         d.TxtNumDoc = pagamentos.PagCodigo(n).trimmed() + QStringLiteral("N.") + QStringLiteral("%1").arg(t.NumeroGerado(), 6, 10, QChar(u'0'));
         d.MovBloqueado = d.MovVerificado = d.MovActualizado = d.Pendente = 0;
-        d.Situacao = tipoMov->Numerario;
+        d.Situacao = numerarios_[size_t(n - 1)];
         d.DescMovInterno = pagamentos.PagDesign(n) + u'-' + numero;
         d.Observacoes = hora;
         d.DataLancamento = d.DataValor = d.DataVencimento = mDataDocumento;
@@ -371,6 +370,17 @@ bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency t
     return false;
 }
 
+void VendaRecolha::LerTiposPagamento(const ClsMultiPag& pagamentos)
+{
+    numerarios_.clear();
+    clsTipoMov tipoMov;
+    tipoMov.AdoCn = mAdoPosto;
+    for (int n = 1; n <= pagamentos.CountPag(); ++n) {
+        tipoMov.LoadConfigUm(pagamentos.PagID(n)); // an unknown kind reads as not cash
+        numerarios_.push_back(tipoMov.Numerario);
+    }
+}
+
 bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codConta, Currency& totalDocumento, QString& mensagem)
 {
     Cls2004Numeracao& t = tipo();
@@ -384,9 +394,10 @@ bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codC
     return InserirLinhasDocumento(emissaoConta, totalDocumento, mensagem);
 }
 
-bool VendaRecolha::NumerarTarde(QString& mensagem)
+bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista)
 {
     Cls2004Numeracao& t = tipo();
+    ordemVista = false;
     if (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0) {
         numeroPerdido_ = t.Erro() == 3;
         mensagem = t.DescErro();
@@ -394,10 +405,33 @@ bool VendaRecolha::NumerarTarde(QString& mensagem)
     }
     mNumeroDocumento = t.NumeroGerado();
     const QString txtNum = Cls2004Numeracao::FormatarNumero(mNumeroDocumento, t.FormatoDoc()).left(50);
+    db::Connection& cn = *mAdoPosto;
+    const QString sql = QStringLiteral("UPDATE Documento SET NumDocumento = ?, TxtNumDocumento = ? WHERE IdDocumento = ?");
+    const QVariantList v{qlonglong(mNumeroDocumento), textoMax(txtNum, 50), qlonglong(mIdDocumento)};
     try {
-        if (executaSql(*mAdoPosto, QStringLiteral("UPDATE Documento SET NumDocumento = ?, TxtNumDocumento = ? WHERE IdDocumento = ?"),
-                       {qlonglong(mNumeroDocumento), textoMax(txtNum, 50), qlonglong(mIdDocumento)})
-            != 1) {
+        QString ordem;
+        QVariantList pOrdem;
+        // Where the dialect allows it the series' order check rides on this update: one round
+        // trip less while the series is held. The statement's snapshot comes after the
+        // counter's lock, so it sees every document numbered before this one; this document
+        // still reads 0 in it, which neither half of the check can match.
+        if (cn.motor().EscritasNumaInstrucao() && t.OrdemNumeracao(mNumeroDocumento, mDataDocumento, ordem, pOrdem)) {
+            const db::Recordset rs = cn.QueryFixa(QStringLiteral("WITH o AS (") + ordem + QStringLiteral(") ") + sql
+                                                      + QStringLiteral(" RETURNING CAST(CASE WHEN EXISTS (SELECT 1 FROM o) THEN 1 ELSE 0 END "
+                                                                       "AS INTEGER) AS Fora"),
+                                                  pOrdem + v);
+            if (rs.RecordCount() != 1) {
+                mensagem = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
+                return false;
+            }
+            if (rs.Long(QStringLiteral("Fora")) != 0) {
+                mensagem = Cls2004Numeracao::OrdemInvalida();
+                return false;
+            }
+            ordemVista = true;
+            return true;
+        }
+        if (executaSql(cn, sql, v) != 1) {
             mensagem = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
             return false;
         }

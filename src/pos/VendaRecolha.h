@@ -104,6 +104,10 @@ private:
     Cls2004Numeracao& tipo();
     bool LancarStock(QString& mensagem, const std::function<bool()>& antesDeEscrever = {});
     bool LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, QString& mensagem);
+    // The payment kinds' cash mark, read before the number so the read does not stand in
+    // the series' locked stretch.
+    void LerTiposPagamento(const ClsMultiPag& pagamentos);
+    std::vector<int16_t> numerarios_;
     bool totaisConcordam() const;
     bool numeroPerdido_ = false; // the last numbering lost the counter to another sale point
     // The number is taken at the end of the save, just before the signature: the type's
@@ -113,7 +117,8 @@ private:
     // The header is written meanwhile with number 0. Off when user rules run: they may read
     // the document's number.
     bool numeraTarde_ = false;
-    bool NumerarTarde(QString& mensagem);
+    // ordemVista: the series' order check ran with the number (the month number's did not).
+    bool NumerarTarde(QString& mensagem, bool& ordemVista);
     Currency somaLinhas_; // net plus VAT of the lines written
     Cls2004Numeracao::SomasLinhas somasLinhas_; // of the lines written, read with their totals
     bool fechaComTotais_ = false; // the totals' update marks the document closed as well

@@ -142,6 +142,25 @@ TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
     EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(id), d.Text("SAFT_Assinatura"), &erro)) << erro.toStdString();
 }
 
+// A document of the series numbered before this sale but dated after it: the sale is
+// refused once it has its number (on PostgreSQL the check rides on the number's update)
+// and nothing stays, the counter included.
+TEST_P(GravarVendaTest, OrdemDaSerieRecusaAVendaSemDeixarNada)
+{
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    const qint32 tipo = p->servico->tipo.IdTipoDoc();
+    ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento) VALUES (?, 1, '2024-05-03')"), {tipo}), 1);
+    ASSERT_EQ(cn().Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 1 WHERE IdTipoDoc = ?"), {tipo}), 1);
+    QString msg;
+    ASSERT_FALSE(grava(p->venda, msg));
+    EXPECT_EQ(msg, QStringLiteral("Sequência de numeração/Data de emissão é inválida."));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
+}
+
 // The series' counter is taken at the end of the save: from its locking read on come only
 // the number's own statements, the rows every sale point updates (products, the customer,
 // the till, the session), the signature and the commit, so that sale points of one series
