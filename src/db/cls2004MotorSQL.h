@@ -79,7 +79,14 @@ public:
     QString IndiceForcado(const QString& nome) const;
     // Put before a column of a WHERE term whose index is not to be used ("+" on SQLite, the
     // unary plus that hides the column from its planner); "" where statistics choose.
-    QString SemIndice() const { return SQLTypeEngine == SQLite ? QStringLiteral("+") : QString(); }
+    // The column as an expression no index serves, the same value: a query whose halves must
+    // each be searched by their own index says so to the planner (a prepared statement's
+    // generic plan knows no bounds and could otherwise scan one index over the whole range).
+    QString SemIndice(const QString& coluna, bool texto) const
+    {
+        if (SQLTypeEngine == SQLite) return u'+' + coluna;
+        return texto ? u'(' + coluna + QStringLiteral(" || '')") : u'(' + coluna + QStringLiteral(" + 0)");
+    }
     // The support databases (BaseApoio) are files beside the company's, attached to the
     // connection by name (SQLite); elsewhere they are schemas of the same database.
     bool BasesAnexadas() const { return SQLTypeEngine == SQLite; }

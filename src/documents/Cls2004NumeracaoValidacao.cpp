@@ -99,14 +99,14 @@ bool Cls2004Numeracao::OrdemNumeracao(qint32 numero, const QDate& DataEmissao, Q
     }
     // A document of the series numbered before it with a later date, or after it with
     // an earlier one: each half searched by its own index (the date's, the number's),
-    // so the check does not read the whole series (the dialect hides the other column
-    // from a planner that needs telling).
-    const QString mais = adoNum_->motor().SemIndice();
-    sql = QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND %1NumDocumento < ? AND DataEmiDocumento > ? "
+    // so the check does not read the whole series (the other column is hidden from the
+    // planner, which on a prepared statement knows neither bound).
+    const db::cls2004MotorSQL& m = adoNum_->motor();
+    sql = QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND %1 < ? AND DataEmiDocumento > ? "
                          "AND Facturado <> 2 UNION ALL "
-                         "SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento > ? AND %1DataEmiDocumento < ? "
+                         "SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento > ? AND %2 < ? "
                          "AND Facturado <> 2")
-              .arg(mais);
+              .arg(m.SemIndice(QStringLiteral("NumDocumento"), false), m.SemIndice(QStringLiteral("DataEmiDocumento"), true));
     p = {m_IdTipoDoc, numero, d, m_IdTipoDoc, numero, d};
     return true;
 }

@@ -54,10 +54,13 @@ TEST_P(MotorSQLTest, SpellingsRunOnTheEngine)
 TEST_P(MotorSQLTest, EngineDifferencesRunOnTheEngine)
 {
     const cls2004MotorSQL& m = cn().motor();
-    exec("CREATE TABLE A (Id INTEGER PRIMARY KEY, N INTEGER)");
+    exec("CREATE TABLE A (Id INTEGER PRIMARY KEY, N INTEGER, T VARCHAR(10))");
     exec("CREATE INDEX IxAN ON A (N)");
-    exec("INSERT INTO A VALUES (1, 5)");
-    EXPECT_EQ(cn().Scalar("SELECT Id FROM A" + m.IndiceForcado("IxAN") + " WHERE " + m.SemIndice() + "N = 5").toInt(), 1);
+    exec("INSERT INTO A VALUES (1, 5, '2024-05-02')");
+    EXPECT_EQ(cn().Scalar("SELECT Id FROM A" + m.IndiceForcado("IxAN") + " WHERE " + m.SemIndice("N", false) + " = 5 AND "
+                          + m.SemIndice("T", true) + " < '2024-05-03'")
+                  .toInt(),
+              1);
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$")
                     .match(cn().Scalar("SELECT " + m.DataHoraServidorTexto()).toString())
                     .hasMatch());
