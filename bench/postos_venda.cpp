@@ -9,6 +9,9 @@
 //   bench_postos_venda [seconds per N, default 5] [N list, default 1,2,4,8]
 //   KRAVELO_BENCH_PG  connection string of an empty PostgreSQL database (bench/postos_venda.sh
 //                     starts a throw-away one)
+//   KRAVELO_BENCH_SERIE  documents already in the series before the first sale (default 0),
+//                     numbered 1..n on earlier dates: a series of a shop open for years; the
+//                     checks then start after them, from the last one's signature
 #include "base/BaseDadosEmpresa.h"
 #include "base/DefinicoesAssinatura.h"
 #include "base/DialogService.h"
@@ -74,6 +77,7 @@ struct Empresa {
         if (cn.Insert(t, v) != 1) erro = t + QStringLiteral(": ") + cn.lastError();
         return qint32(cn.LastIdentity(t, chave));
     }
+    long long serie = qEnvironmentVariableIntValue("KRAVELO_BENCH_SERIE");
     bool criar(const QString& cs)
     {
         db::Connection cn;
@@ -98,6 +102,18 @@ struct Empresa {
         t.setAdoNum(&cn);
         if (!t.CarregaDocumento(tipo, QString())) erro = t.DescErro();
         cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(tipo));
+        if (serie > 0) {
+            // 200 a day up to the day before the sessions'; their signatures are not checked.
+            if (cn.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, Facturado, TotDoc, "
+                                          "SAFT_TxtNo, SAFT_Assinatura) SELECT ?, g, 'FS ' || g, "
+                                          "to_char(DATE '2024-05-01' - CAST((? - g) / 200 AS INTEGER), 'YYYY-MM-DD'), 1, 1, 'FS FS/' || g, "
+                                          "md5(CAST(g AS TEXT)) FROM generate_series(1, CAST(? AS INTEGER)) AS g"),
+                           {tipo, serie, serie})
+                != serie)
+                erro = QStringLiteral("series: ") + cn.lastError();
+            cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {serie, tipo});
+            cn.Execute(QStringLiteral("ANALYZE Documento"));
+        }
         // The floor's own counter row.
         insere(cn, QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
                {{QStringLiteral("CodTipoDoc"), QStringLiteral("ZZ")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("ZZ")}, {QStringLiteral("NumUltDoc"), 0}});
@@ -281,10 +297,12 @@ QString verificaGuardado(db::Connection& cn, const Empresa& e, const Verificador
     QStringList erros;
     const long long ultimo = cn.Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {e.tipo}).toLongLong();
     db::Recordset rs = cn.Query(QStringLiteral("SELECT NumDocumento, DataEmiDocumento, InsertDate, SAFT_TxtNo, TotDoc, SAFT_Assinatura, Facturado "
-                                               "FROM Documento WHERE IdTipoDoc = ? ORDER BY NumDocumento, IdDocumento"),
-                                {e.tipo});
-    long long esperado = 1;
-    QString anterior;
+                                               "FROM Documento WHERE IdTipoDoc = ? AND NumDocumento > ? ORDER BY NumDocumento, IdDocumento"),
+                                {e.tipo, e.serie});
+    long long esperado = e.serie + 1;
+    QString anterior = e.serie > 0 ? cn.Scalar(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ?"),
+                                               {e.tipo, e.serie}).toString().trimmed()
+                                   : QString();
     for (; !rs.Eof(); rs.MoveNext(), ++esperado) {
         const long long n = rs.Long(QStringLiteral("NumDocumento"));
         if (n != esperado) {
@@ -303,8 +321,8 @@ QString verificaGuardado(db::Connection& cn, const Empresa& e, const Verificador
         }
         anterior = assinatura;
     }
-    documentos = esperado - 1;
-    if (ultimo != documentos) erros << QStringLiteral("counter %1, documents %2").arg(ultimo).arg(documentos);
+    documentos = esperado - 1 - e.serie;
+    if (ultimo != e.serie + documentos) erros << QStringLiteral("counter %1, documents %2").arg(ultimo).arg(documentos);
     for (int k = 1; k <= kPostos; ++k) {
         const QString caixa = cn.Scalar(QStringLiteral("SELECT AcumDebContaB FROM Contabanco WHERE IdContaB = ?"), {e.caixas[k]}).toString();
         const QString sessao = cn.Scalar(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = ?"), {e.sessoes[k]}).toString();

@@ -4,6 +4,7 @@
 # second, p50 and p99 of one checkout, the stored numbering and signature chain checked after
 # each N, beside the floor (one number update, one signature and one commit in turn).
 #   bench/postos_venda.sh [seconds per N, default 5] [N list, default 1,2,4,8]
+#   KRAVELO_BENCH_SERIE=<n>: the series holds n earlier documents before the first sale.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-5}
