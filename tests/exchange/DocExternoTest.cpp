@@ -535,7 +535,9 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfAStockImportLeavesNothing)
                  QStringLiteral("Movimento"), QStringLiteral("TipoDocumento")};
     f.todas = true;
     f.ignoradas = {QStringLiteral("IdDocumento"), QStringLiteral("IdLinhaDoc"), QStringLiteral("IdMov"), QStringLiteral("IdDocQtMov"),
-                   QStringLiteral("IdDocValMov"), QStringLiteral("IdLinDocQtMov"), QStringLiteral("IdLinDocValMov"), QStringLiteral("InsertDate")};
+                   QStringLiteral("IdDocValMov"), QStringLiteral("IdLinDocQtMov"), QStringLiteral("IdLinDocValMov"), QStringLiteral("InsertDate"),
+                   // the clock's minute: a survived run may fall in the next one
+                   QStringLiteral("HoraCarga"), QStringLiteral("HoraDescarga")};
     // The control log of the closed state is written on a best-effort basis.
     f.toleradas = QStringLiteral("^UPDATE KOLT\\.DocumentoStock SET DorvamelixID = 0|^INSERT INTO InfoBase");
     f.escrita = [&] {
