@@ -21,9 +21,9 @@ private: T m_##N{};
 // Each holder creates its own record, hands it its connection (setAdoNum: borrowed, never
 // opened or closed here), loads a type with CarregaDocumento and reads the properties.
 // Outcome of the last load, numbering or check in Erro/DescErro (-1 and "Número não gerado"
-// before anything ran). CarregaNovoNumero takes the next number by compare-and-set on the
-// type row; it is meant to run inside the caller's save transaction, whose rollback gives
-// the number back. One record, one thread.
+// before anything ran). CarregaNovoNumero moves the type row's counter in one update (a
+// counter without a value gives no number); it is meant to run inside the caller's save
+// transaction, whose rollback gives the number back. One record, one thread.
 class Cls2004Numeracao {
 public:
     Cls2004Numeracao();

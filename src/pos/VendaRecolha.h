@@ -109,7 +109,7 @@ private:
     void LerTiposPagamento(const ClsMultiPag& pagamentos);
     std::vector<int16_t> numerarios_;
     bool totaisConcordam() const;
-    bool numeroPerdido_ = false; // the last numbering lost the counter to another sale point
+    bool numeroPerdido_ = false; // the last numbering gave no number from the counter (tried again)
     // The number is taken at the end of the save, just before the signature: the type's
     // counter row (and the customer's, till's and session's totals after it) stay locked
     // only for the numbering, the postings that quote the number, the signature and the
