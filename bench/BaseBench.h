@@ -11,6 +11,17 @@ namespace bench {
 
 inline QString adminPg() { return qEnvironmentVariable("KRAVELO_TEST_PG"); }
 
+// `produtos` products "B1".. added in one statement, on both engines (a million single inserts
+// take too long); false when not all were written.
+inline bool JuntaProdutos(db::Connection& cn, int produtos)
+{
+    return produtos <= 0
+        || cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                     "INSERT INTO Produto (RefProduto, DescProduto, TIvaProduto) SELECT 'B' || i, 'Produto ' || i, 23 FROM n")
+                          .arg(produtos))
+               == produtos;
+}
+
 struct BaseBench {
     QString cs, nomePg;
     BaseBench(bool pg, const QString& pasta, const QString& nome)

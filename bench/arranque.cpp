@@ -6,6 +6,8 @@
 #include "base/BaseDadosEmpresa.h"
 #include "db/Connection.h"
 
+#include "BaseBench.h"
+
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -26,11 +28,7 @@ QString empresa(int produtos)
     db::Connection cn;
     QString erro;
     if (!cn.Open(cs) || !base::CriarBaseDadosEmpresa(cn, true, &erro)) qFatal("%s", qPrintable(erro));
-    if (produtos > 0
-        && cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                     "INSERT INTO Produto (RefProduto, DescProduto, TIvaProduto) SELECT 'B' || i, 'Produto ' || i, 23 FROM n")
-                          .arg(produtos))
-               != produtos)
+    if (!bench::JuntaProdutos(cn, produtos))
         qFatal("%s", qPrintable(cn.lastError()));
     return cs;
 }

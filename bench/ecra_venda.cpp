@@ -37,12 +37,7 @@ QString prepara(const bench::BaseBench& b, const QString& nome, int produtos, in
     db::Connection cn;
     QString erro;
     if (b.cs.isEmpty() || !cn.Open(b.cs) || !base::CriarBaseDadosEmpresa(cn, true, &erro)) qFatal("%s: %s", qPrintable(nome), qPrintable(erro));
-    // One statement each, on both engines: 100,000 single inserts take minutes on a server.
-    if (produtos > 0
-        && cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                     "INSERT INTO Produto (RefProduto, DescProduto, TIvaProduto) SELECT 'B' || i, 'Produto ' || i, 23 FROM n")
-                          .arg(produtos))
-               != produtos)
+    if (!bench::JuntaProdutos(cn, produtos))
         qFatal("%s: %s", qPrintable(nome), qPrintable(cn.lastError()));
     if (mesas > 0
         && cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "

@@ -93,7 +93,7 @@ bool ValidarUtilizadorAuto(const QString& codigo)
         // The sale point's connection when the start has it open; else one of its own.
         db::Connection propria;
         db::Connection& posto = clsVunkeCfg::instancia().AdoPosto();
-        const bool usaPosto = posto.IsOpen() && !posto.Perdida() && posto.TransactionLevel() == 0 && posto.ConnectionString() == v.LigacaoPrincipal;
+        const bool usaPosto = posto.PodeEmprestar(v.LigacaoPrincipal);
         db::Connection& cn = usaPosto ? posto : propria;
         if (!usaPosto && !cn.Open(v.LigacaoPrincipal)) return false;
         db::Recordset rs = cn.OpenRecordset(EntradaUtilizador::SqlUtilizadores(cn.motor(), {}, codigo));

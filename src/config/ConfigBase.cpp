@@ -526,8 +526,7 @@ void ConfigBase::LoadConfig(db::Connection* ligacao)
 
     const QString cs = DV2004RotinasBase::DescodificaSenhaLigacao(AdoConnection);
     db::Connection propria;
-    const bool dada = ligacao && ligacao->IsOpen() && !ligacao->Perdida() && ligacao->TransactionLevel() == 0
-                      && ligacao->ConnectionString() == cs;
+    const bool dada = ligacao && ligacao->PodeEmprestar(cs);
     db::Connection& cn = dada ? *ligacao : propria;
     propria.ConnectionTimeout = DV2004RotinasBase::Valores().TempoLigacao;
     propria.CommandTimeout = DV2004RotinasBase::Valores().TempoComando;

@@ -45,7 +45,7 @@ bool clsVunkeCfg::AbrirLigacoes()
         const int limite = cn.roundTripLimit();
         const int antes = cn.CommandTimeout;
         cn.CommandTimeout = v.TempoComando;
-        if (!cn.Perdida() && cn.TransactionLevel() == 0 && cn.ConnectionString() == v.LigacaoPrincipal && cn.roundTripLimit() == limite) {
+        if (cn.PodeEmprestar(v.LigacaoPrincipal) && cn.roundTripLimit() == limite) {
             cn.ConnectionTimeout = v.TempoLigacao;
             m_CfgPosto->setAdoCn(&cn);
             return true;

@@ -141,6 +141,12 @@ public:
     bool CommitDesconhecido() const { return commitDesconhecido_; }
     // True while the connection is lost and waits to be opened again by the next call.
     bool Perdida() const { return perdida_; }
+    // Open on exactly this string, not lost and outside a transaction: another piece of work
+    // may borrow it instead of opening its own.
+    bool PodeEmprestar(const QString& connectionString) const
+    {
+        return IsOpen() && !perdida_ && frames_.empty() && connectionString_ == connectionString;
+    }
     // True while the open unit has failed and is already rolled back: every statement fails
     // until its guards are left.
     bool TransactionFailed() const { return failedFrame_ >= 0; }

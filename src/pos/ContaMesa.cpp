@@ -89,16 +89,6 @@ int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaC
          {QStringLiteral("Registo"), platform::HoraMinutos(agora)},
          {QStringLiteral("ControloUser"), textoColuna(utilizador)},
          {QStringLiteral("ControloData"), platform::DataIso(hoje)}};
-    if (cn.engine() == db::Engine::PostgreSQL) {
-        // The key handed back as a cast: a result of a fixed shape, so the insert stays
-        // planned on the server from one line to the next.
-        QVariantList params;
-        const QString sql = db::Connection::InsertText(QStringLiteral("MesaPedidoLinha"), valores, params)
-                            + QStringLiteral(" RETURNING CAST(IdLinPM AS BIGINT) AS IdLinPM");
-        const db::Recordset rs = cn.QueryFixa(sql, params);
-        if (rs.RecordCount() != 1) throw db::DbError(db::FaultInjection::ErrorNumber, QStringLiteral("A linha não foi gravada."), sql);
-        return int32_t(rs.Long(QStringLiteral("IdLinPM")));
-    }
     const long long id = cn.InsertIdentity(QStringLiteral("MesaPedidoLinha"), QStringLiteral("IdLinPM"), valores);
     if (id < 0) cn.throwLastError();
     return int32_t(id);

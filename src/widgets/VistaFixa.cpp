@@ -3,8 +3,23 @@
 #include "base/Servicos.h"
 #include "widgets/frm2004Layout.h"
 #include "widgets/frm2004VerColunas.h"
+#include "widgets/cls2004ViewGrelha.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
 
 namespace widgets {
+
+void AbreVistasOcultas(cls2004ViewGrelha& v, GrelhaDV* grelha, QComboBox* combo, db::Connection* cn, int idForm)
+{
+    v.setIdForm(idForm);
+    v.grelha = grelha;
+    v.Combo = combo;
+    v.AdoCn = cn;
+    v.LocalUser = QStringLiteral("CFG");
+    const QSignalBlocker calado(combo);
+    v.OpenLayoutForm();
+}
 
 bool ConfiguraVistaFixa(QWidget* pai, GrelhaDV* grelha, QComboBox* vistas, db::Connection* cn, int idForm,
                         const QString& nomeVista, const std::function<void()>& depoisColunas)

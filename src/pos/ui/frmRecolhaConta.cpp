@@ -268,8 +268,8 @@ void frmRecolha::ajustaColunasConta()
 
 namespace {
 
-// The saved views of one of the screen's own grids: the binder works on a hidden copy of the
-// grid and a hidden views box; the views are loaded once.
+// The saved views of one of the screen's own grids, on a hidden copy of the grid and a hidden
+// views box made here.
 std::unique_ptr<widgets::cls2004ViewGrelha> vistaOculta(QWidget* dono, db::Connection* cn, int idForm, widgets::GrelhaDV*& grelha,
                                                         QComboBox*& combo)
 {
@@ -278,15 +278,7 @@ std::unique_ptr<widgets::cls2004ViewGrelha> vistaOculta(QWidget* dono, db::Conne
     combo = new QComboBox(dono);
     combo->hide();
     auto v = std::make_unique<widgets::cls2004ViewGrelha>();
-    v->setIdForm(idForm);
-    v->grelha = grelha;
-    v->Combo = combo;
-    v->AdoCn = cn;
-    v->LocalUser = QStringLiteral("CFG");
-    {
-        const QSignalBlocker calado(combo); // the first load applies what it holds
-        v->OpenLayoutForm();
-    }
+    widgets::AbreVistasOcultas(*v, grelha, combo, cn, idForm);
     return v;
 }
 

@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QSignalBlocker>
 #include <QTableView>
 #include <algorithm>
 
@@ -71,6 +70,15 @@ void devolveVistaTroco(const widgets::GrelhaDV& e, const GrelhaVistaTroco& g)
         if (h->visualIndex(ordem[size_t(v)]) != v) h->moveSection(h->visualIndex(ordem[size_t(v)]), v);
 }
 
+GrelhaVistaTroco grelhaVistaTroco(const frmTroco& f, int i)
+{
+    switch (i) {
+    case 0: return {f.GridTalao, f.modeloTalao(), f.cbViewsTalao, 290020, "PAG_TALÃO", 3};
+    case 1: return {f.GridFinal, f.modeloFinal(), f.cbViewsFinal, 290030, "PAG_PARCIAL", 3};
+    default: return {f.GridDiv, f.modeloDiv(), f.cbViewsDiv, 290040, "DIV_CONTA", 1};
+    }
+}
+
 } // namespace
 
 widgets::cls2004ViewGrelha* frmTroco::Vista(int grelha) const
@@ -80,16 +88,6 @@ widgets::cls2004ViewGrelha* frmTroco::Vista(int grelha) const
     case 1: return mVistaFinal.get();
     case 2: return mVistaDiv.get();
     default: return nullptr;
-    }
-}
-
-static GrelhaVistaTroco grelhaVistaTroco(int i, QTableView* talao, QTableView* final, QTableView* div, frmTrocoModelo* mt, frmTrocoModelo* mf,
-                       frmTrocoModelo* md, QComboBox* ct, QComboBox* cf, QComboBox* cd)
-{
-    switch (i) {
-    case 0: return {talao, mt, ct, 290020, "PAG_TALÃO", 3};
-    case 1: return {final, mf, cf, 290030, "PAG_PARCIAL", 3};
-    default: return {div, md, cd, 290040, "DIV_CONTA", 1};
     }
 }
 
@@ -108,17 +106,9 @@ void frmTroco::abreVistas()
     if (vistasAbertas_) return;
     vistasAbertas_ = true;
     for (int i = 0; i < 3; ++i) {
-        const GrelhaVistaTroco g = grelhaVistaTroco(i, GridTalao, GridFinal, GridDiv, mTalao_, mFinal_, mDiv_, cbViewsTalao, cbViewsFinal, cbViewsDiv);
-        widgets::cls2004ViewGrelha* v = Vista(i);
-        v->setIdForm(g.codigo);
-        v->grelha = espelho_[i];
-        v->Combo = g.cb;
-        v->AdoCn = &ligacao();
-        v->LocalUser = QStringLiteral("CFG");
-        {
-            const QSignalBlocker calado(g.cb); // the build below applies what was loaded
-            v->OpenLayoutForm();
-        }
+        const GrelhaVistaTroco g = grelhaVistaTroco(*this, i);
+        // The build below applies what was loaded.
+        widgets::AbreVistasOcultas(*Vista(i), espelho_[i], g.cb, &ligacao(), g.codigo);
         // Another view chosen (the view manager lists and selects the one it saved): the grid
         // is built anew under it.
         connect(g.cb, &QComboBox::currentIndexChanged, this, [this, i, cb = g.cb](int k) {
@@ -131,7 +121,7 @@ void frmTroco::abreVistas()
 void frmTroco::aplicaVistaGrelha(int grelha, bool vistaEscolhida)
 {
     if (!vistasAbertas_) return;
-    const GrelhaVistaTroco g = grelhaVistaTroco(grelha, GridTalao, GridFinal, GridDiv, mTalao_, mFinal_, mDiv_, cbViewsTalao, cbViewsFinal, cbViewsDiv);
+    const GrelhaVistaTroco g = grelhaVistaTroco(*this, grelha);
     widgets::GrelhaDV& e = *espelho_[grelha];
     widgets::cls2004ViewGrelha& v = *Vista(grelha);
     // What the grid showed, kept over the default columns unless a view was just chosen.
@@ -152,7 +142,7 @@ void frmTroco::VistaGrelha_Click(widgets::BtnEnh* titulo)
     const int i = titulo == lblMesaActual ? 0 : titulo == LblMesaParcial ? 1 : titulo == lblDivConta ? 2 : -1;
     if (i < 0) return;
     abreVistas();
-    const GrelhaVistaTroco g = grelhaVistaTroco(i, GridTalao, GridFinal, GridDiv, mTalao_, mFinal_, mDiv_, cbViewsTalao, cbViewsFinal, cbViewsDiv);
+    const GrelhaVistaTroco g = grelhaVistaTroco(*this, i);
     espelhaVistaTroco(g, *espelho_[i]);
     widgets::ConfiguraVistaFixa(this, espelho_[i], g.cb, &ligacao(), g.codigo, QString::fromUtf8(g.nome),
                                 [this, i, g] { devolveVistaTroco(*espelho_[i], g); });
