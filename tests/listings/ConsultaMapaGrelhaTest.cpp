@@ -6,7 +6,7 @@
 
 using namespace ConsultaMapaGrelha;
 
-// Aliases of the select list: computed items, parenthesised ones, the CAST trap, no FROM.
+// Aliases of the select list: computed items, parenthesised ones, a CAST inside the expression, no FROM.
 TEST(ConsultaMapaGrelha, AliasTable)
 {
     struct Caso {
@@ -16,7 +16,7 @@ TEST(ConsultaMapaGrelha, AliasTable)
     const Caso casos[] = {
         {"select a.Nome, Qt*Preco as Total, (x) AS Y from T a",
          {{QStringLiteral("TOTAL"), QStringLiteral("(QT*PRECO)")}, {QStringLiteral("Y"), QStringLiteral("(X)")}}},
-        {"SELECT CAST(x AS INT) AS y FROM T", {{QStringLiteral("INT) AS Y"), QStringLiteral("(CAST(X)")}}},
+        {"SELECT CAST(x AS INT) AS y FROM T", {{QStringLiteral("Y"), QStringLiteral("(CAST(X AS INT))")}}},
         {"SELECT COALESCE(a, b) AS c, d FROM T", {{QStringLiteral("C"), QStringLiteral("(COALESCE(A, B))")}}},
         {"SELECT 1 AS Um", {}},
         {"SELECT a, b FROM T", {}},

@@ -15,16 +15,27 @@
 #include <QTimer>
 
 
-TEST(SQLGrelhaListagem, LineBreaksBecomeBlanksAndTheOrderTailIsCut)
+TEST(SQLGrelhaListagem, LineBreaksBecomeBlanksAndTheStatementsOwnOrderIsCut)
 {
     QString s = QStringLiteral("SELECT a\r\nFROM t\nORDER BY a");
     const int n = int(QStringLiteral("SELECT a\r\nFROM t\n").size());
     SQLGrelhaListagem::RetiraOrdenacao(s);
     EXPECT_EQ(s, QStringLiteral("SELECT a  FROM t "));
     EXPECT_EQ(s.size(), n);
-    QString dentro = QStringLiteral("SELECT Reorders FROM t");
-    SQLGrelhaListagem::RetiraOrdenacao(dentro);
-    EXPECT_EQ(dentro, QStringLiteral("SELECT Re")); // ORDER inside a name cuts there too
+    // Only the statement's own ORDER BY: not a name, a text, a comment or a bracketed one.
+    const std::pair<QString, QString> casos[] = {
+        {"SELECT Reorders, Produto AS RefBorderline FROM t", "SELECT Reorders, Produto AS RefBorderline FROM t"},
+        {"SELECT 'ORDER BY x' AS t FROM t", "SELECT 'ORDER BY x' AS t FROM t"},
+        {"SELECT a, ROW_NUMBER() OVER (ORDER BY b) AS n FROM t ORDER BY a DESC LIMIT 5",
+         "SELECT a, ROW_NUMBER() OVER (ORDER BY b) AS n FROM t "},
+        {"SELECT a -- ORDER BY a\nFROM t", "SELECT a " + QString(14, u' ') + "FROM t"},
+        {"SELECT [Order] FROM [Order By] order  by 1", "SELECT [Order] FROM [Order By] "},
+    };
+    for (const auto& [w, esperado] : casos) {
+        QString t = w;
+        SQLGrelhaListagem::RetiraOrdenacao(t);
+        EXPECT_EQ(t, esperado) << w.toStdString();
+    }
 }
 
 TEST(SQLGrelhaListagem, AliasesOfTheSelectList)
@@ -42,19 +53,40 @@ TEST(SQLGrelhaListagem, AliasesOfTheSelectList)
     EXPECT_TRUE(SQLGrelhaListagem::ConstroiAlias(QStringLiteral("SELECT 1 AS x")).empty());
     EXPECT_EQ(SQLGrelhaListagem::ExpressaoAlias(a, QStringLiteral(" total ")), QStringLiteral("(SUM(L.VALOR * (1 + L.IVA)))"));
     EXPECT_TRUE(SQLGrelhaListagem::ExpressaoAlias(a, QStringLiteral("Data")).isEmpty());
+    // A CAST's AS, a comma inside a text, DISTINCT and a quoted alias.
+    const SQLGrelhaListagem::Alias d = SQLGrelhaListagem::ConstroiAlias(
+        QStringLiteral("SELECT DISTINCT CAST(x AS INT) AS y, 'a, b' AS t, z AS [Nome Z] FROM t"));
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(d[0], std::make_pair(QStringLiteral("Y"), QStringLiteral("(CAST(X AS INT))")));
+    EXPECT_EQ(d[1], std::make_pair(QStringLiteral("T"), QStringLiteral("('A, B')")));
+    EXPECT_EQ(d[2], std::make_pair(QStringLiteral("NOME Z"), QStringLiteral("(Z)")));
+    bool ok = true;
+    EXPECT_TRUE(SQLGrelhaListagem::ConstroiAlias(QStringLiteral("SELECT (a AS b FROM t"), &ok).empty());
+    EXPECT_FALSE(ok); // the screen says "Falha ao construir as alias do Comando SQL"
 }
 
-TEST(SQLGrelhaListagem, FilterAndPeriodJoinWithWhereOrAnd)
+TEST(SQLGrelhaListagem, FilterAndPeriodJoinTheStatementsOwnWhere)
 {
     const QDate i(2026, 3, 1), f(2026, 3, 31);
+    const QString per = QStringLiteral(" ( Data_limite >= '2026-03-01' AND Data_limite <= '2026-03-31' ) ");
     struct Caso { QString w, filtro; bool periodo; QString esperado; };
     const Caso casos[] = {
         {"SELECT * FROM t", "", false, "SELECT * FROM t"},
-        {"SELECT * FROM t", "F", false, "SELECT * FROM t WHERE F"},
-        {"SELECT * FROM t WHERE x=1", "F", false, "SELECT * FROM t WHERE x=1 AND F"},
-        {"SELECT Somewhere FROM t", "F", false, "SELECT Somewhere FROM t AND F"},
-        {"SELECT * FROM t", "", true, "SELECT * FROM t WHERE  ( Data_limite >= '2026-03-01' AND Data_limite <= '2026-03-31' ) "},
-        {"SELECT * FROM t", "F", true, "SELECT * FROM t WHERE F AND  ( Data_limite >= '2026-03-01' AND Data_limite <= '2026-03-31' ) "},
+        {"SELECT * FROM t", "F", false, "SELECT * FROM t WHERE (F)"},
+        {"SELECT * FROM t WHERE x=1", "F", false, "SELECT * FROM t WHERE (x=1) AND (F)"},
+        // An OR in the statement's condition keeps its meaning.
+        {"SELECT * FROM t WHERE a OR b", "F", false, "SELECT * FROM t WHERE (a OR b) AND (F)"},
+        // WHERE in a name, in a text or in a bracketed sub-query is not the statement's.
+        {"SELECT Somewhere FROM t", "F", false, "SELECT Somewhere FROM t WHERE (F)"},
+        {"SELECT 'WHERE' AS w FROM t", "F", false, "SELECT 'WHERE' AS w FROM t WHERE (F)"},
+        {"SELECT * FROM (SELECT a FROM u WHERE a > 1) q", "F", false, "SELECT * FROM (SELECT a FROM u WHERE a > 1) q WHERE (F)"},
+        // The filter goes before the clauses that follow a WHERE.
+        {"SELECT a, SUM(b) AS s FROM t GROUP BY a", "F", false, "SELECT a, SUM(b) AS s FROM t WHERE (F) GROUP BY a"},
+        {"SELECT a FROM t WHERE a > 0 GROUP BY a HAVING COUNT(*) > 1", "F", false,
+         "SELECT a FROM t WHERE (a > 0) AND (F) GROUP BY a HAVING COUNT(*) > 1"},
+        {"SELECT a FROM t UNION SELECT b FROM u", "F", false, "SELECT * FROM (SELECT a FROM t UNION SELECT b FROM u) q WHERE (F)"},
+        {"SELECT * FROM t", "", true, "SELECT * FROM t WHERE " + per},
+        {"SELECT * FROM t", "F", true, "SELECT * FROM t WHERE (F) AND " + per},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(SQLGrelhaListagem::SQLGrelha(c.w, c.filtro, c.periodo, QStringLiteral("Data_limite"), i, f), c.esperado) << c.w.toStdString();
@@ -194,6 +226,46 @@ TEST_P(EscritaEditavel, AFailedWriteBackLeavesTheRowAsItWas)
 }
 
 KV_ON_BOTH_ENGINES(EscritaEditavel);
+
+namespace {
+
+class SQLGrelhaNoMotor : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec(QStringLiteral("CREATE TABLE Vendas (Id INTEGER PRIMARY KEY, Loja VARCHAR(5), Valor INTEGER)"));
+        exec(QStringLiteral("INSERT INTO Vendas (Id, Loja, Valor) VALUES (1, 'A', 10), (2, 'A', 20), (3, 'B', 5), (4, 'C', 7)"));
+    }
+    int linhas(const QString& sql)
+    {
+        int n = 0;
+        for (auto r = cn().Query(sql); !r.Eof(); r.MoveNext()) ++n;
+        return n;
+    }
+};
+
+} // namespace
+
+// The grid's query, filtered, is one the engine runs and that keeps the statement's meaning.
+TEST_P(SQLGrelhaNoMotor, TheFilteredQueryRunsAndKeepsTheStatementsCondition)
+{
+    struct Caso { QString w, filtro; int esperadas; };
+    const Caso casos[] = {
+        {"SELECT Loja, SUM(Valor) AS Total FROM Vendas GROUP BY Loja ORDER BY Loja", "Loja <> 'C'", 2},
+        {"SELECT * FROM Vendas WHERE Loja = 'A' OR Loja = 'B' ORDER BY Id", "Valor > 6", 2},
+        {"SELECT Id AS RefBorderline FROM Vendas ORDER BY Id", "Id > 1", 3},
+        {"SELECT Id FROM Vendas WHERE Loja = 'A' UNION SELECT Id FROM Vendas WHERE Loja = 'C'", "Id > 1", 2},
+    };
+    for (const Caso& c : casos) {
+        QString w = c.w;
+        SQLGrelhaListagem::RetiraOrdenacao(w);
+        const QString sql = SQLGrelhaListagem::SQLGrelha(w, c.filtro);
+        EXPECT_EQ(linhas(sql), c.esperadas) << sql.toStdString();
+    }
+}
+
+KV_ON_BOTH_ENGINES(SQLGrelhaNoMotor);
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "listings/report/ConsultaMapaGrelha.h"
+#include "listings/SQLGrelhaListagem.h"
 #include "documents/Cls2004AnoFact.h"
 #include "users/cls2004UserFact.h"
 
@@ -15,36 +16,7 @@ void RetiraQuebras(QString& texto)
 std::vector<Alias> ConstroiAlias(const QString& sql)
 {
     std::vector<Alias> r;
-    const QString u = sql.trimmed().toUpper();
-    const qsizetype p = u.indexOf(QLatin1String(" FROM "));
-    if (p < 0) return r;
-    QString s = u.left(p);
-    if (s.contains(QLatin1String("SELECT"))) s = s.mid(6);
-    qsizetype inicio = 0;
-    while (inicio < s.size()) {
-        const qsizetype k = s.indexOf(QLatin1String(" AS "), inicio);
-        if (k < 0) break;
-        // The item starts after the last comma outside parentheses before " AS ".
-        qsizetype comeco = inicio;
-        int nivel = 0;
-        for (qsizetype j = k - 1; j >= inicio; --j) {
-            const QChar c = s[j];
-            if (c == u')') ++nivel;
-            else if (c == u'(') --nivel;
-            else if (c == u',' && nivel == 0) {
-                comeco = j + 1;
-                break;
-            }
-        }
-        const qsizetype virgula = s.indexOf(u',', k + 4);
-        const qsizetype fim = virgula < 0 ? s.size() : virgula;
-        Alias a;
-        a.alias = s.mid(k + 4, fim - k - 4).trimmed();
-        a.expressao = s.mid(comeco, k - comeco).trimmed();
-        if (!a.expressao.startsWith(u'(')) a.expressao = u'(' + a.expressao + u')';
-        r.push_back(std::move(a));
-        inicio = fim + 1;
-    }
+    for (auto& [alias, expressao] : SQLGrelhaListagem::ConstroiAlias(sql)) r.push_back({alias, expressao});
     return r;
 }
 

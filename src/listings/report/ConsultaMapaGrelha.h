@@ -17,9 +17,8 @@ struct Alias {
 // Every CR and LF becomes a blank (the length stays).
 void RetiraQuebras(QString& texto);
 
-// The aliases of the select list (before the first " FROM "). The scan stops at the first
-// " AS " of each item, so CAST(x AS INT) AS y yields the alias "INT) AS Y": such a column is
-// then ordered by its bare name.
+// The aliases of the select list, read as the grid listing reads them (an AS inside brackets,
+// as in CAST(x AS INT) AS y, belongs to the expression).
 std::vector<Alias> ConstroiAlias(const QString& sql);
 
 // The ORDER BY term of a column: with no qualifier its alias's expression (letter case

@@ -595,7 +595,9 @@ void frm06VerListagem::ExecutaListagem()
     }
     trabalho_ = obCmdSQL.SelectFinal(w, *cn_);
     SQLGrelhaListagem::RetiraOrdenacao(trabalho_);
-    alias_ = SQLGrelhaListagem::ConstroiAlias(trabalho_);
+    bool aliasLidas = true;
+    alias_ = SQLGrelhaListagem::ConstroiAlias(trabalho_, &aliasLidas);
+    if (!aliasLidas) DV2004RotinasBase::MostraErro(QStringLiteral("Falha ao construir as alias do Comando SQL"), 0);
     if (isolada_) BTBar->setGrupoActual(QStringLiteral("GRELHA"));
     Timer1.start();
     MostraPainel(1);
