@@ -348,8 +348,15 @@ TEST(ComandoListagemTest, PlaceholdersFillWithinOneArgument)
 TEST(ComandoListagemTest, ConnectionTextLosesOnlyItsPassword)
 {
     EXPECT_EQ(listagens::LigacaoSemSenha("SERVER=a;DATABASE=b"), "SERVER=a;DATABASE=b");
-    EXPECT_EQ(listagens::LigacaoSemSenha("SERVER=a;pwd=se;gredo;UID=u"), "SERVER=a;gredo;UID=u");
-    EXPECT_EQ(listagens::LigacaoSemSenha("SERVER=a;UID=u;PWD=segredo"), "SERVER=a;UID=u;");
+    // Every password form goes whole: a ";" inside it, quoted, braced, blanks, other keys.
+    const std::pair<const char*, const char*> casos[] = {
+        {"SERVER=a;pwd=se;gredo;UID=u", "SERVER=a;UID=u"},
+        {"SERVER=a;UID=u;PWD=segredo", "SERVER=a;UID=u;"},
+        {"SERVER=a;Password='se;gredo';UID=u", "SERVER=a;UID=u"},
+        {"SERVER=a;PWD = {segredo};UID=u", "SERVER=a;UID=u"},
+        {"SERVER=a;UID=u;passwd=\"segredo\"", "SERVER=a;UID=u;"},
+    };
+    for (const auto& [com, sem] : casos) EXPECT_EQ(listagens::LigacaoSemSenha(com), sem) << com;
     db::setLigacaoPrincipal(QStringLiteral("Provider=PostgreSQL;SERVER=127.0.0.1;DATABASE=loja;UID=kv;PWD=s3gredo"));
     const listagens::ValoresComando v = listagens::ValoresActuais(nullptr);
     EXPECT_FALSE(v.Ligacao.contains("s3gredo"));

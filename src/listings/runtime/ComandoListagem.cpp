@@ -2,6 +2,7 @@
 
 #include "base/RotinasLigacao.h"
 #include "config/Cls2004Empresa.h"
+#include "db/ConnectionString.h"
 #include "db/LigacaoPrincipal.h"
 #include "listings/Cls2004ListaParSql.h"
 #include "platform/Format.h"
@@ -9,15 +10,19 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace listagens {
 
 QString LigacaoSemSenha(const QString& ligacao)
 {
-    const int i = ligacao.toUpper().indexOf(QStringLiteral("PWD="));
-    if (i < 0) return ligacao;
-    const int fim = ligacao.indexOf(u';', i);
-    return fim < 0 ? ligacao.left(i) : ligacao.left(i) + ligacao.mid(fim + 1);
+    // Every password form the connection reader knows (any letter case, quoted, enciphered,
+    // holding a ";") is first masked by the one routine that finds them, then its item goes.
+    static const QRegularExpression item(QStringLiteral("(pwd|password|passwd)\\s*=\\s*\\*{8};?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString r = db::maskPassword(ligacao);
+    r.remove(item);
+    return r;
 }
 
 ValoresComando ValoresActuais(const Cls2004ListaParSql* par)

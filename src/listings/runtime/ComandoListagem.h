@@ -16,7 +16,7 @@ struct ValoresComando {
     QStringList Parametros; // positional parameters 1 to 6 as text ("" when never stored)
 };
 
-// Everything from "PWD=" (any case) up to and including the next ";", or to the end.
+// The connection text without its password items (every form the connection reader knows).
 QString LigacaoSemSenha(const QString& ligacao);
 // From the program's state: main connection, company, logged-in user and the bag (may be null).
 ValoresComando ValoresActuais(const Cls2004ListaParSql* par);
