@@ -33,7 +33,26 @@ void SubstituiCampos(const QStringList& campos, const std::function<QString(cons
 
 QString NomeBase(const QString& mailFicheiro)
 {
-    return mailFicheiro.trimmed().isEmpty() ? QStringLiteral("Documento") : mailFicheiro;
+    QString s = mailFicheiro.trimmed();
+    if (s.isEmpty()) return QStringLiteral("Documento");
+    // A typed parameter may reach the name: it never leaves the folder.
+    for (QChar& c : s)
+        if (c == u'\\' || c == u'/' || c == u':' || c.category() == QChar::Other_Control) c = u'_';
+    return s;
+}
+
+bool NomeReservado(const QString& base)
+{
+    // The program's own files of its folder (settings, connection, templates, logs).
+    static const QStringList proprios = {
+        "BackupDV", "DirEmpDV", "ExternalDV", "GestaoDV", "GrupoDV", "ImportDV", "InfoDV", "InstDV", "MasterDV", "OldCtbDV",
+        "OrigemDV", "PostoDV", "PostoR_Cfg", "SedeDV", "SERVER", "TALAO80", "printer", "mapa", "copy", "mykeyEnc", "mykeyPU"};
+    const QString b = base.trimmed();
+    for (const QString& p : proprios)
+        if (b.compare(p, Qt::CaseInsensitive) == 0) return true;
+    for (const char* prefixo : {"CFG", "DOS", "LOG", "TMP"})
+        if (b.startsWith(QLatin1String(prefixo), Qt::CaseInsensitive)) return true;
+    return false;
 }
 
 } // namespace EmailListagem

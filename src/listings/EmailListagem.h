@@ -20,7 +20,11 @@ void SubstituiTokens(QString& para, QString& cc, QString& bcc, QString& assunto,
 void SubstituiCampos(const QStringList& campos, const std::function<QString(const QString& campo)>& valor, QString& assunto,
                      QString& para, QString& bcc, QString& cc, QString& mensagem);
 
-// The files' base name: the block's, or "Documento" when it is blank.
+// The files' base name: the block's with "\\", "/", ":" and control characters made "_" (so it
+// names a file of the folder), or "Documento" when it is blank.
 QString NomeBase(const QString& mailFicheiro);
+// A base name the program's own files of that folder carry (settings, connection, templates,
+// logs): a message must not overwrite them.
+bool NomeReservado(const QString& base);
 
 } // namespace EmailListagem

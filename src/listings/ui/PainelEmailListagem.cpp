@@ -9,6 +9,7 @@
 #include "print/report/SaidaRelatorio.h"
 
 #include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -113,20 +114,31 @@ QString PainelEmailListagem::FicheiroTexto() const
     return QDir(Pasta.isEmpty() ? DV2004RotinasBase::PastaPrograma() : Pasta).filePath(EmailListagem::NomeBase(nomeFicheiro_) + QStringLiteral(".txt"));
 }
 
-void PainelEmailListagem::CriarFicheiroPDF(const QString& caminho)
+bool PainelEmailListagem::CriarFicheiroPDF(const QString& caminho)
 {
-    if (!Relatorio || Relatorio->PageCount() == 0) return;
+    // An earlier send's file must never go out in place of this report.
+    QFile::remove(caminho);
     QString erro;
-    if (!report::SaidaRelatorio::GravaPdf(*Relatorio, caminho, &erro)) DV2004RotinasBase::MostraErro(QStringLiteral("ExportPDF: ") + erro, 0, {});
+    if (!Relatorio || Relatorio->PageCount() == 0) erro = QStringLiteral("a listagem não tem páginas.");
+    else if (report::SaidaRelatorio::GravaPdf(*Relatorio, caminho, &erro)) return true;
+    DV2004RotinasBase::MostraErro(QStringLiteral("ExportPDF: ") + erro, 0, {});
+    return false;
 }
 
 void PainelEmailListagem::btSendMail_Click(int i)
 {
+    const QString base = EmailListagem::NomeBase(nomeFicheiro_);
+    if (EmailListagem::NomeReservado(base)) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("Enviar Mail: o nome \"%1\" é de um ficheiro do programa; mude o nome do anexo da listagem.").arg(base), 0, {});
+        return;
+    }
     const QString pdf = FicheiroPDF(), txt = FicheiroTexto();
-    CriarFicheiroPDF(pdf);
+    if (!CriarFicheiroPDF(pdf)) return;
     QString erro;
-    if (!platform::TextFile::writeText(txt, MsgEmail->toPlainText(), false, &erro))
+    if (!platform::TextFile::writeText(txt, MsgEmail->toPlainText(), false, &erro)) {
         DV2004RotinasBase::MostraErro(QStringLiteral("Enviar Mail: ") + erro, 0, {});
+        return;
+    }
     if (i == 0) {
         if (!DV2004RotinasBase::MostraInfo(QStringLiteral("Confirma o envio deste email?"), kTituloEmail, 3)) return;
         DV2004RotinasBase::EnviaEmailSMTP(txtrMail[3]->text(), txt, pdf, txtrMail[0]->text(), txtrMail[1]->text(), txtrMail[2]->text());

@@ -46,9 +46,9 @@ public:
     // both first write the PDF and the message's text file. The panel then closes (not on No).
     void btSendMail_Click(int indice);
     void EnviarEmailCliente(const QString& pdf);
-    // Writes the shown report's pages to a PDF file (none without pages); a failure goes to the
-    // error dialog ("ExportPDF:").
-    void CriarFicheiroPDF(const QString& caminho);
+    // Writes the shown report's pages to a PDF file, after removing an earlier one of that name;
+    // false (said under "ExportPDF:") without pages or when it cannot be written: nothing is sent.
+    bool CriarFicheiroPDF(const QString& caminho);
     // The two files a message is sent with.
     QString FicheiroPDF() const;
     QString FicheiroTexto() const;

@@ -225,3 +225,58 @@ TEST(PainelEmailListagem, DesktopMailClientGetsTheMessage)
     EXPECT_FALSE(p->isVisible());
     qputenv("PATH", path);
 }
+
+// The attachment's name stays in the folder and never takes one of the program's own files;
+// a PDF that cannot be made sends nothing, and an earlier send's file never goes in its place.
+TEST(PainelEmailListagem, NoStaleOrMisplacedFileIsSent)
+{
+    EXPECT_EQ(EmailListagem::NomeBase(QStringLiteral("../fora")), QStringLiteral(".._fora"));
+    EXPECT_EQ(EmailListagem::NomeBase(QStringLiteral("a\\b:c/d")), QStringLiteral("a_b_c_d"));
+    for (const char* n : {"PostoR_Cfg", "postor_cfg", "InstDV", "CFGPOSTO", "DOSFS", "LOG_ERROS_DV"})
+        EXPECT_TRUE(EmailListagem::NomeReservado(QString::fromLatin1(n))) << n;
+    EXPECT_FALSE(EmailListagem::NomeReservado(QStringLiteral("Vendas")));
+
+    RepoeEmail repoe;
+    QTemporaryDir pasta, bin;
+    DV2004RotinasBase::Valores().PastaPrograma = pasta.path();
+    const QString args = bin.filePath(QStringLiteral("args.txt"));
+    {
+        QFile s(bin.filePath(QStringLiteral("xdg-email")));
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        s.write(QStringLiteral("#!/bin/sh\necho enviado > '%1'\n").arg(args).toUtf8());
+        s.close();
+        s.setPermissions(s.permissions() | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    {
+        QFile velho(pasta.filePath(QStringLiteral("Vendas.pdf")));
+        ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+        velho.write("de outro cliente");
+    }
+    report::Relatorio vazio; // no pages
+    QWidget janela;
+    auto* p = new PainelEmailListagem(&janela);
+    p->Relatorio = &vazio;
+    QString para = QStringLiteral("a@x.test"), cc, bcc, assunto = QStringLiteral("Mapa"), mensagem = QStringLiteral("x");
+    p->PrepararEmail(para, cc, bcc, assunto, mensagem, {}, {}, QStringLiteral("Vendas"));
+    kvtest::dialogs().clear();
+    p->btSendMail_Click(1);
+    EXPECT_FALSE(QFile::exists(args)) << "nothing is sent";
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("Vendas.pdf")))) << "the earlier file is gone";
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith(QStringLiteral("ExportPDF:")));
+
+    report::Relatorio rel;
+    pelMonta(rel);
+    ASSERT_TRUE(rel.Run());
+    p->Relatorio = &rel;
+    p->PrepararEmail(para, cc, bcc, assunto, mensagem, {}, {}, QStringLiteral("PostoR_Cfg"));
+    kvtest::dialogs().clear();
+    p->btSendMail_Click(1);
+    EXPECT_FALSE(QFile::exists(args));
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("PostoR_Cfg.txt"))));
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.contains(QStringLiteral("PostoR_Cfg"))) << kvtest::dialogs().calls[0].message.toStdString();
+    qputenv("PATH", path);
+}
