@@ -1,7 +1,9 @@
 #include "lists/ConsultasListas.h"
 
 #include "db/cls2004MotorSQL.h"
+#include "db/VarrimentoSQL.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace lists {
@@ -134,12 +136,37 @@ QString TituloDocumentos(const FiltroDocumentos& f)
     return t + QStringLiteral(" do dia ") + dia(f.Supdata);
 }
 
+QString ExpressaoDadProduto(const db::cls2004MotorSQL& motor)
+{
+    return u'(' + QStringLiteral("BaseLinha.RefProduto") + motor.Juntar + QStringLiteral("' - '") + motor.Juntar + QStringLiteral("BaseLinha.DesProduto)");
+}
+
+QString FiltroSemProduto(const QString& filtro)
+{
+    // A branch without product lines joins neither the product nor the warehouse: their columns
+    // read there as the branch shows them (empty texts), any other as NULL.
+    const VarrimentoSQL::Varrimento v = VarrimentoSQL::Varre(filtro);
+    static const QRegularExpression nome(QStringLiteral("\\b(BaseProd|BArm)\\.([A-Za-z_][A-Za-z0-9_]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QStringList vazias = {"RefProduto", "DescProduto", "CodArmazem", "DescArmazem"};
+    QString r;
+    qsizetype de = 0;
+    for (auto it = nome.globalMatch(filtro); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!v.nivel.empty() && v.nivel[size_t(m.capturedStart())] < 0) continue; // inside a text
+        r += filtro.mid(de, m.capturedStart() - de);
+        r += vazias.contains(m.captured(2), Qt::CaseInsensitive) ? QStringLiteral("''") : QStringLiteral("NULL");
+        de = m.capturedEnd();
+    }
+    return r + filtro.mid(de);
+}
+
 QString SqlEncomendas(const QDate& inf, const QDate& sup, const QString& filtroVista, const db::cls2004MotorSQL& motor, QVariantList& p)
 {
-    const QString filtro = filtroVista.trimmed().isEmpty() ? QString() : QStringLiteral(" AND ") + filtroVista.trimmed();
+    const QString filtroProduto = filtroVista.trimmed().isEmpty() ? QString() : QStringLiteral(" AND (") + filtroVista.trimmed() + u')';
+    const QString filtroSem = filtroVista.trimmed().isEmpty() ? QString() : QStringLiteral(" AND (") + FiltroSemProduto(filtroVista.trimmed()) + u')';
     const QString q = QStringLiteral("(BaseLinha.QuantLinhaDoc - BaseLinha.QuantGastaLinhaDoc)");
-    const QString dad = u'(' + QStringLiteral("BaseLinha.RefProduto") + motor.Juntar + QStringLiteral("' - '") + motor.Juntar
-                        + QStringLiteral("BaseLinha.DesProduto)");
+    const QString dad = ExpressaoDadProduto(motor);
     QStringList ramos;
     for (int ramo = 1; ramo <= 4; ++ramo) {
         const bool produto = ramo == 1 || ramo == 3;
@@ -175,7 +202,7 @@ QString SqlEncomendas(const QDate& inf, const QDate& sup, const QString& filtroV
                              + QStringLiteral(" AND BaseLinha.IdProduto ") + (produto ? QStringLiteral("> 0") : QStringLiteral("= 0"))
                              + QStringLiteral(" AND BaseDoc.JaProcDoc < 2 AND BaseDoc.TipoDestDocumento = 1 AND BaseDoc.DataEmiDocumento >= ?"
                                               " AND BaseDoc.DataEmiDocumento <= ? AND BaseTipoDoc.TipoStockDoc = 2 AND BaseDoc.Facturado = 1")
-                             + filtro;
+                             + (produto ? filtroProduto : filtroSem);
         p << inf.toString(Qt::ISODate) << sup.toString(Qt::ISODate);
         ramos << QStringLiteral("SELECT ") + c.join(QStringLiteral(", ")) + de + onde;
     }

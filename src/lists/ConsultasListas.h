@@ -27,9 +27,16 @@ QString TituloDocumentos(const FiltroDocumentos& f);
 
 // The order list's statement: the lines of the closed customer orders issued in the period,
 // open ones and closed ones, with what is left to deliver or was cancelled; filtroVista (the
-// saved view's column filters, already SQL) is added to every branch.
+// saved view's column filters, already SQL) is added, bracketed, to every branch, and in the
+// branches of lines without product its product and warehouse columns read as those branches
+// show them (FiltroSemProduto).
 QString SqlEncomendas(const QDate& inf, const QDate& sup, const QString& filtroVista, const db::cls2004MotorSQL& motor,
                       QVariantList& parametros);
 QString TituloEncomendas(const QDate& inf, const QDate& sup);
+// The filter with each BaseProd.<column> and BArm.<column> outside quoted texts made "''" (the
+// four texts those branches show) or NULL.
+QString FiltroSemProduto(const QString& filtro);
+// The order line's product as the document names it ("ref - description"), in brackets.
+QString ExpressaoDadProduto(const db::cls2004MotorSQL& motor);
 
 } // namespace lists

@@ -157,6 +157,23 @@ TEST_P(ConsultasListasTest, OrderListRows)
                                QStringLiteral("QtDisponivel"), QStringLiteral("QTAnulada"), QStringLiteral("CodArmazem")}),
                QStringLiteral("ENC 1/1/FAR - x/3/0/A1 ENC 1/2/ - x/0/0/ ENC 1/3/FAR - x/0/2/A1"));
     EXPECT_TXT(lists::TituloEncomendas(QDate(2024, 5, 1), QDate(2024, 5, 31)), QStringLiteral("ENCOMENDAS DE CLIENTES \r de 01-05-2024 a 31-05-2024"));
+
+    // A view's filter on a product or warehouse column runs in every branch (the lines without
+    // product read those columns as empty), and the computed quantities filter on what shows.
+    const auto filtrado = [&](const QString& filtro) {
+        QVariantList q;
+        QStringList n = linhas(lists::SqlEncomendas(QDate(2024, 5, 1), QDate(2024, 5, 31), filtro, cn().motor(), q), q,
+                               {QStringLiteral("NumLinhaDoc")}).split(u' ', Qt::SkipEmptyParts);
+        n.sort();
+        return n.join(u' ');
+    };
+    EXPECT_TXT(filtrado(QStringLiteral("BArm.CodArmazem = 'A1'")), QStringLiteral("1 3"));
+    EXPECT_TXT(filtrado(QStringLiteral("BaseProd.RefProduto = '' OR BArm.DescArmazem = 'Loja'")), QStringLiteral("1 2 3"));
+    EXPECT_TXT(filtrado(QStringLiteral("BaseProd.RefProduto LIKE 'F%' AND NumLinhaDoc > 1")), QStringLiteral("3"));
+    EXPECT_TXT(filtrado(QStringLiteral("(CASE WHEN BaseLinha.ProcLinhaDoc = 3 THEN 0 ELSE (BaseLinha.QuantLinhaDoc - BaseLinha.QuantGastaLinhaDoc) END) > 0")),
+               QStringLiteral("1"));
+    EXPECT_TXT(lists::FiltroSemProduto(QStringLiteral("BaseProd.RefProduto = 'BaseProd.X' AND BArm.IdArmazem > 0")),
+               QStringLiteral("'' = 'BaseProd.X' AND NULL > 0"));
 }
 
 KV_ON_BOTH_ENGINES(ConsultasListasTest);

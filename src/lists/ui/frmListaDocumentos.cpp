@@ -558,7 +558,15 @@ void frmListaDocumentos::RegistarCodigoAT()
 void frmListaDocumentos::ExportarTaxFree()
 {
     const int32_t id = inteiroDoc(ValorColuna(QStringLiteral("IdDocumento")));
-    if (id <= 0) return;
+    if (id <= 0) {
+        MostraMsgBox(QStringLiteral("Tem de seleccionar documento para exportar para TaxFree..."), 0, QString());
+        return;
+    }
+    const QString taxFree = ValorColuna(QStringLiteral("TTaxFree"));
+    if (taxFree != u"true" && inteiroDoc(taxFree) == 0) {
+        MostraMsgBox(QStringLiteral("Documento sem informação de TaxFree..."), 0, QString());
+        return;
+    }
     if (indisponivel(bool(ExportaTaxFree))) return;
     ExportaTaxFree(id);
 }

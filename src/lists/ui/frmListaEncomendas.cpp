@@ -62,12 +62,18 @@ void frmListaEncomendas::InicializaGrelha(bool bInicial)
         if (!bInicial) Vistas.setStringLayout(anterior);
         Vistas.ConfiguraGrelha();
     } else {
-        paginaPadrao(QStringLiteral("\rENCOMENDAS DE CLIENTES"), QStringLiteral("ENCOMENDAS"));
+        paginaPadrao(QStringLiteral("\rLISTAGEM DE ENCOMENDAS DE CLIENTES"), QStringLiteral("ENCOMENDAS"));
         widgets::VistaGrelha& d = GridEX1->Definicoes();
+        d.ModoVista = 0;
+        d.LinhasGrelha = -1;
+        d.LinhaTotais = 0;
+        d.ColunasFixas = 2;
+        // Document by document, each one's lines in line order.
+        d.ChavesGrupo.clear();
         d.ChavesOrdenacao.clear();
-        d.ChavesOrdenacao << widgets::ChaveVista{GridEX1->Coluna(QStringLiteral("DataEmiDocumento"))->Indice, -1}
-                          << widgets::ChaveVista{GridEX1->Coluna(QStringLiteral("TxtNumDocumento"))->Indice, -1}
-                          << widgets::ChaveVista{GridEX1->Coluna(QStringLiteral("NumLinhaDoc"))->Indice, 1};
+        d.ChavesOrdenacao << widgets::ChaveVista{GridEX1->Coluna(QStringLiteral("NumLinhaDoc"))->Indice, 1}
+                          << widgets::ChaveVista{GridEX1->Coluna(QStringLiteral("DataEmiDocumento"))->Indice, 1};
+        d.ChavesGrupo << widgets::ChaveVista{GridEX1->Coluna(QStringLiteral("TxtNumDocumento"))->Indice, 1};
         GridEX1->Aplica();
         Vistas.setStringLayout(GridEX1->LayoutTexto());
     }
@@ -78,69 +84,82 @@ void frmListaEncomendas::InicializaGrelha(bool bInicial)
 void frmListaEncomendas::configuraColunas()
 {
     const config::ConfigBase& cb = config::configBase();
-    const QString qt = cb.QuantidadeFormato + QStringLiteral(" ;(") + cb.QuantidadeFormato + QStringLiteral("); ");
-    const QString pvp = cb.PvpFormato + QStringLiteral(" ;(") + cb.PvpFormato + QStringLiteral("); ");
-    const QString vendas = cb.VendasFormato + QStringLiteral(" ;(") + cb.VendasFormato + QStringLiteral("); ");
+    const auto mascara = [](const QString& f, bool blanco) { return f + (blanco ? QStringLiteral(" ;(") : QStringLiteral(";(")) + f + QStringLiteral("); "); };
+    const QString qt = mascara(cb.QuantidadeFormato, true), pvp = mascara(cb.PvpFormato, false), perc = mascara(cb.PercentagemFormato, false),
+                  vendas = mascara(cb.VendasFormato, false);
+    const QString cliente = QStringLiteral("Cliente"); // the customer table's name
     using V = std::vector<std::pair<QVariant, QString>>;
-    int pos = 0;
-    auto c = [&](const char* campo, const char* titulo, const char* descricao, int largura, bool visivel, int alD = -1) -> widgets::ColunaGrelha& {
-        widgets::ColunaGrelha& k = coluna(QString::fromLatin1(campo), titulo, descricao, largura, visivel, 1, alD);
-        k.Posicao = ++pos;
-        return k;
+    // The technical columns: hidden, without title, at the first places.
+    const std::pair<const char*, int> tecnicas[] = {{"IdDocumento", 1}, {"IdEntidade", 2}, {"IdTipoDoc", 3}, {"IdArmazemRef", 4},
+                                                   {"TipoDestDocumento", 5}, {"IdLinhaDoc", 6}, {"NumDocumento", 9}};
+    for (const auto& [campo, posicao] : tecnicas) coluna(QString::fromLatin1(campo), "", "", 0, false).Posicao = posicao;
+    struct Def {
+        int posicao;
+        const char* campo;
+        QString titulo, descricao;
+        int largura;
+        bool visivel;
+        int alinhamento; // -1 the grid's own
+        QString formato, prefixo, formatoGrupo, nulo, origem;
     };
-    for (const char* oculto : {"IdLinhaDoc", "IdDocumento", "IdTipoDoc", "IdEntidade", "IdArmazemRef", "TipoDestDocumento"})
-        c(oculto, "", "", 0, false);
-    auto& proc = c("ProcLinhaDoc", "Processada", "Linha Processada", 1000, false, 1);
-    proc.ListaValores = V{{0, QStringLiteral("Não    ")}, {1, QStringLiteral("Parcial")}, {2, QStringLiteral("Sim    ")}, {3, QStringLiteral("Fechada")}};
-    proc.PrefixoGrupo = QStringLiteral("Processado : ");
-    proc.TextoNulo = QStringLiteral("(N/ Definido)");
-    auto& ja = c("JaProcDoc", "P", "Processado", 1000, false, 1);
-    ja.ListaValores = V{{0, QStringLiteral("Não Processado")}, {1, QStringLiteral("Parcial Processado")}, {2, QStringLiteral("Processado")},
-                        {3, QStringLiteral("Encerrado")}};
-    ja.PrefixoGrupo = QStringLiteral("Processado : ");
-    ja.TextoNulo = QStringLiteral("(N/ Definido)");
-    c("NumDocumento", "Nº", "Número do Documento", 700, false, 2);
-    c("NumLinhaDoc", "NºLinha", "Número da Linha do Documento", 700, true, 2);
-    c("RefProduto", "Ref.", "Referência do Produto", 900, false, 0).TextoNulo = QStringLiteral("Produto N/ Definido");
-    c("DescProduto", "Descrição Produto", "Designação do Produto", 1000, false, 0).TextoNulo = QStringLiteral("Produto N/ Definido");
-    c("TxtNumDocumento", "Documento", "Identificação do Documento", 1200, false, 0).TextoNulo = QStringLiteral("N/ Definido");
-    c("RefIntDocumento", "Ref.Interna", "Referência Interna do Documento", 2000, false, 0).TextoNulo = QStringLiteral("N/ Definido");
-    c("RefExtDocumento", "Ref.Externa", "Referência Externa do Documento", 2000, false, 0).TextoNulo = QStringLiteral("N/ Definido");
-    auto& emi = c("DataEmiDocumento", "Emissão", "Data de Emissão do Documento", 1200, true, 1);
-    emi.Formato = emi.FormatoGrupo = QStringLiteral("dd-MM-yyyy");
-    emi.PrefixoGrupo = QStringLiteral("Emitidos em : ");
-    emi.TextoNulo = QStringLiteral("Data de Emissão N/ Definida");
-    auto& ent = c("DtLimiteEncLinhaDoc", "Dt.Entrega", "Data para Entrega da Encomenda", 1200, true, 1);
-    ent.Formato = QStringLiteral("dd-MM-yyyy");
-    c("DtFimEncLinhaDoc", "Dt.Conclusão", "Data de Conclusão da Linha do Documento", 900, false, 1).Formato = QStringLiteral("dd-MM-yyyy");
-    c("CodEntidade", "Cliente", "Código de Cliente", 900, true, 0);
-    c("NomeCliente", "Nome Cliente no Doc.", "Nome do Cliente no Documento", 3800, false);
-    c("NomeEntidade", "Nome do Cliente", "Nome do Cliente", 3800, false);
-    c("CodArmazem", "Arm", "Código Armazem", 900, false, 0);
-    c("DescArmazem", "Desc.Arm.", "Designação do Armazem", 1000, false, 0);
-    c("DadProduto", "Produto no Doc.", "Código/Designação Produto no Documento", 2200, true, 0);
-    for (const auto& [campo, titulo, descricao, visivel] :
-         {std::tuple{"QuantLinhaDoc", "Encomendada", "Quantidade Encomendada de Produto", true},
-          std::tuple{"QuantGastaLinhaDoc", "Entregue", "Quantidade Já Entregue", true},
-          std::tuple{"QtDisponivel", "Por Entregar", "Quantidade por Entregar", true},
-          std::tuple{"QTAnulada", "Cancelada", "Quantidade Cancelada", false}}) {
-        auto& k = c(campo, titulo, descricao, 1100, visivel, 2);
-        k.Formato = k.FormatoGrupo = qt;
-        k.TipoDados = 1;
+    const QString q = QStringLiteral("(BaseLinha.QuantLinhaDoc - BaseLinha.QuantGastaLinhaDoc)");
+    const Def defs[] = {
+        {7, "ProcLinhaDoc", "Processada", "Linha Processada", 1000, false, 1, {}, "Processado : ", {}, "(N/ Definido)", {}},
+        {8, "JaProcDoc", "P", "Processado", 1000, false, 1, {}, "Processado : ", {}, "(N/ Definido)", {}},
+        {10, "NumLinhaDoc", "NºLinha", "Número da Linha do Documento", 700, true, 2, {}, {}, {}, {}, {}},
+        {11, "RefProduto", "Ref.", "Referência do Produto", 900, false, 0, {}, {}, {}, "Produto N/ Definido", "BaseProd"},
+        {12, "DescProduto", "Descrição Produto", "Designação do Produto", 1000, false, 0, {}, {}, {}, "Produto N/ Definido", "BaseProd"},
+        {13, "TxtNumDocumento", "Documento", "Identificação do Documento", 1200, false, 0, {}, {}, {}, "N/ Definido", {}},
+        {14, "RefIntDocumento", "Ref.Interna", "Referência Interna do Documento", 2000, false, 0, {}, {}, {}, "N/ Definido", {}},
+        {15, "RefExtDocumento", "Ref.Externa", "Referência Externa do Documento", 2000, false, 0, {}, {}, {}, "N/ Definido", {}},
+        {16, "DataEmiDocumento", "Emissão", "Data de Emissão do Documento", 1200, true, 1, "dd-MM-yyyy", "Emitidos em : ", "dd-MM-yyyy",
+         "Data de Emissão N/ Definida", {}},
+        {17, "DtLimiteEncLinhaDoc", "Dt.Entrega", "Data para Entrega da Encomenda", 1200, true, 1, "dd-MM-yyyy", "Entrega em : ", "dd-MM-yyyy",
+         "N/A", {}},
+        {18, "DtFimEncLinhaDoc", "Dt.Conclusão", "Data de Conclusão da Linha do Documento", 900, false, 1, "dd-MM-yyyy", "Concluída em : ",
+         "dd-MM-yyyy", "n/ Concluída", {}},
+        {19, "CodEntidade", cliente, "Código de " + cliente, 900, true, 0, {}, {}, {}, "N/ Definido", {}},
+        {20, "NomeCliente", "Nome Cliente no Doc.", "Nome do Cliente no Documento", 3800, false, -1, {}, cliente + " : ", {},
+         "Nome do Cliente N/ Definido", {}},
+        {21, "NomeEntidade", "Nome do " + cliente, "Nome do " + cliente, 3800, false, -1, {}, cliente + " : ", {}, "Nome " + cliente + " N/ Definido", {}},
+        {22, "CodArmazem", "Arm", "Código Armazem", 900, false, 0, {}, "Armazem : ", {}, "N/D", "BArm"},
+        {23, "DescArmazem", "Desc.Arm.", "Designação do Armazem", 1000, false, 0, {}, "Nome Arm : ", {}, "N/D", "BArm"},
+        {24, "DadProduto", "Produto no Doc.", "Código/Designação Produto no Documento", 2200, true, 0, {}, "Produto : ", {}, {},
+         lists::ExpressaoDadProduto(cn_->motor())},
+        {25, "QuantLinhaDoc", "Encomendada", "Quantidade Encomendada de Produto", 1100, true, 2, qt, "Quantidade : ", qt, {}, {}},
+        {26, "QuantGastaLinhaDoc", "Entregue", "Quantidade Já Entregue", 1100, true, 2, qt, "Qt.Proc.: ", qt, {}, {}},
+        // The computed quantities are filtered on what each row shows (open lines what is left,
+        // closed ones what was cancelled).
+        {27, "QtDisponivel", "Por Entregar", "Quantidade por Entregar", 1100, true, 2, qt, "Qt. Disp. : ", qt, {},
+         "(CASE WHEN BaseLinha.ProcLinhaDoc = 3 THEN 0 ELSE " + q + " END)"},
+        {28, "QTAnulada", "Cancelada", "Quantidade Cancelada", 1100, false, 2, qt, "Qt. Anulada : ", qt, {},
+         "(CASE WHEN BaseLinha.ProcLinhaDoc = 3 THEN " + q + " ELSE 0 END)"},
+        {29, "PvpLinhaDoc", "PVP", "Preço de Venda", 1200, false, 2, pvp, {}, {}, {}, {}},
+        {30, "IvaIncLinhaDoc", "IVA Inc.", "IVA Incluido", 700, false, 1, {}, {}, {}, {}, {}},
+        {31, "Desc1LinhaDoc", "D1", "Percentagem de Desconto 1", 800, false, 2, perc, {}, {}, {}, {}},
+        {32, "Desc2LinhaDoc", "D2", "Percentagem de Desconto 2", 800, false, 2, perc, {}, {}, {}, {}},
+        {33, "IvaLinhaDoc", "IVA", "Taxa de IVA", 800, false, 2, perc, {}, {}, {}, {}},
+        {34, "IliquidoLinhaDoc", "Iliquido", "Valor Total Iliquido", 1200, false, 2, vendas, {}, {}, {}, {}},
+        {35, "LiquidoLinhaDoc", "Líquido", "valor Total Líquido", 1200, false, 2, vendas, {}, {}, {}, {}},
+        {36, "TotIvaLinhaDoc", "Total IVA", "Valor Total IVA", 1200, false, 2, vendas, {}, {}, {}, {}},
+        {37, "TotDescLinhaDoc", "Total Desconto", "Valor Total de Desconto", 1200, false, 2, vendas, {}, {}, {}, {}},
+    };
+    for (const Def& d : defs) {
+        const QByteArray titulo = d.titulo.toUtf8(), descricao = d.descricao.toUtf8();
+        widgets::ColunaGrelha& k = coluna(QString::fromLatin1(d.campo), titulo.constData(), descricao.constData(), d.largura, d.visivel, 1, d.alinhamento);
+        k.Posicao = d.posicao;
+        k.Formato = d.formato;
+        k.PrefixoGrupo = d.prefixo;
+        k.FormatoGrupo = d.formatoGrupo;
+        k.TextoNulo = d.nulo;
+        k.OrigemSQL = d.origem;
+        if (!d.formato.isEmpty() && !d.formato.startsWith(u'd')) k.TipoDados = 1;
     }
-    auto& p = c("PvpLinhaDoc", "PVP", "Preço de Venda", 1200, false, 2);
-    p.Formato = pvp;
-    c("IvaIncLinhaDoc", "IVA Inc.", "IVA Incluido", 700, false, 1).CaixaVisto = true;
-    c("Desc1LinhaDoc", "D1", "Percentagem de Desconto 1", 800, false, 2);
-    c("Desc2LinhaDoc", "D2", "Percentagem de Desconto 2", 800, false, 2);
-    c("IvaLinhaDoc", "IVA", "Taxa de IVA", 800, false, 2);
-    for (const auto& [campo, titulo, descricao] :
-         {std::tuple{"IliquidoLinhaDoc", "Iliquido", "Valor Total Iliquido"}, std::tuple{"LiquidoLinhaDoc", "Líquido", "valor Total Líquido"},
-          std::tuple{"TotIvaLinhaDoc", "Total IVA", "Valor Total IVA"}, std::tuple{"TotDescLinhaDoc", "Total Desconto", "Valor Total de Desconto"}}) {
-        auto& k = c(campo, titulo, descricao, 1200, false, 2);
-        k.Formato = k.FormatoGrupo = vendas;
-        k.TipoDados = 1;
-    }
+    GridEX1->Coluna(QStringLiteral("ProcLinhaDoc"))->ListaValores =
+        V{{0, QStringLiteral("Não    ")}, {1, QStringLiteral("Parcial")}, {2, QStringLiteral("Sim    ")}, {3, QStringLiteral("Fechada")}};
+    GridEX1->Coluna(QStringLiteral("JaProcDoc"))->ListaValores = V{{0, QStringLiteral("Não Processado")}, {1, QStringLiteral("Parcial Processado")},
+                                                                    {2, QStringLiteral("Processado")}, {3, QStringLiteral("Encerrado")}};
+    GridEX1->Coluna(QStringLiteral("IvaIncLinhaDoc"))->CaixaVisto = true;
 }
 
 void frmListaEncomendas::EscolhePeriodo()

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <map>
 
 #define EXPECT_TXT(a, b) EXPECT_EQ(QString(a).toStdString(), QString(b).toStdString())
 
@@ -178,6 +179,41 @@ TEST_P(ListasEcrasTest, DocumentListAnnulsTheSelectedDocument)
     mostra(f, QStringLiteral("muda-estado"));
 }
 
+// The tax-free key refuses a list without a current document and a document without
+// traveller's data, each with its message; only a document with that data reaches the tool.
+TEST_P(ListasEcrasTest, TaxFreeExportRefusesWithoutDocumentOrItsData)
+{
+    frmListaDocumentos l(&cn());
+    l.Abre();
+    ASSERT_EQ(l.GridEX1->LinhasCount(), 2);
+    std::vector<int32_t> enviados;
+    l.ExportaTaxFree = [&](int32_t id) { enviados.push_back(id); };
+    l.GridEX1->setCurrentIndex({});
+    kvtest::dialogs().clear();
+    l.ExportarTaxFree();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TXT(kvtest::dialogs().calls[0].message, QStringLiteral("Tem de seleccionar documento para exportar para TaxFree..."));
+
+    const int r = linha(l.GridEX1, QStringLiteral("IdDocumento"), docs[0]);
+    ASSERT_GE(r, 0);
+    l.GridEX1->setCurrentIndex(l.GridEX1->model()->index(r, 0));
+    kvtest::dialogs().clear();
+    l.ExportarTaxFree();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TXT(kvtest::dialogs().calls[0].message, QStringLiteral("Documento sem informação de TaxFree..."));
+    EXPECT_TRUE(enviados.empty());
+
+    exec(QStringLiteral("INSERT INTO DocTaxFree (IdDocumento, ValDevolver) VALUES (%1, 2.5)").arg(docs[0]));
+    l.InicializaGrelha(false);
+    const int r2 = linha(l.GridEX1, QStringLiteral("IdDocumento"), docs[0]);
+    ASSERT_GE(r2, 0);
+    l.GridEX1->setCurrentIndex(l.GridEX1->model()->index(r2, 0));
+    kvtest::dialogs().clear();
+    l.ExportarTaxFree();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    EXPECT_EQ(enviados, std::vector<int32_t>{docs[0]});
+}
+
 // The date-range picker the lists open.
 TEST_P(ListasEcrasTest, DateRangePicker)
 {
@@ -216,7 +252,23 @@ TEST_P(ListasEcrasTest, OrderListClosesTheOrder)
     linhaEnc(2, 4, 1, 3);
     frmListaEncomendas l(&cn());
     l.Abre();
-    ASSERT_EQ(l.GridEX1->LinhasCount(), 2);
+    // Without a saved view: document by document (a group row, then its lines in order), the
+    // eight columns the default shows, the print title.
+    ASSERT_EQ(l.GridEX1->LinhasCount(), 3);
+    EXPECT_TRUE(l.GridEX1->LinhaGrupo(0));
+    EXPECT_EQ(l.GridEX1->ValorCelula(1, QStringLiteral("NumLinhaDoc")).toInt(), 1);
+    EXPECT_EQ(l.GridEX1->ValorCelula(2, QStringLiteral("NumLinhaDoc")).toInt(), 2);
+    std::map<int, QString> porPosicao;
+    for (const widgets::ColunaGrelha& k : l.GridEX1->Colunas())
+        if (k.Visivel) porPosicao[k.Posicao] = k.Chave;
+    QStringList vistas;
+    for (const auto& [posicao, chave] : porPosicao) vistas << chave;
+    EXPECT_EQ(vistas, (QStringList{"NumLinhaDoc", "DataEmiDocumento", "DtLimiteEncLinhaDoc", "CodEntidade", "DadProduto", "QuantLinhaDoc",
+                                   "QuantGastaLinhaDoc", "QtDisponivel"}));
+    EXPECT_TXT(l.GridEX1->Definicoes().Cabecalho[0], QStringLiteral("\rLISTAGEM DE ENCOMENDAS DE CLIENTES"));
+    EXPECT_TXT(l.GridEX1->Coluna(QStringLiteral("CodArmazem"))->PrefixoGrupo, QStringLiteral("Armazem : "));
+    EXPECT_TXT(l.GridEX1->Coluna(QStringLiteral("CodArmazem"))->OrigemSQL, QStringLiteral("BArm"));
+    EXPECT_TXT(l.GridEX1->Coluna(QStringLiteral("DtLimiteEncLinhaDoc"))->TextoNulo, QStringLiteral("N/A"));
     const int aberta = linha(l.GridEX1, QStringLiteral("NumLinhaDoc"), 1);
     ASSERT_GE(aberta, 0);
     EXPECT_EQ(l.GridEX1->ValorCelula(aberta, QStringLiteral("QtDisponivel")).toDouble(), 3.0);
