@@ -31,8 +31,6 @@ QString numero(double v)
 {
     return DV2004RotinasBase::SQLNumero(QString::number(v, 'f', std::floor(v) == v ? 0 : 4).replace(u'.', u','));
 }
-// What a forgotten customer keeps in the ten personal-data columns.
-const char* const kEsquecido = "Cliente esquecido";
 } // namespace
 
 void FichaCliente::LimpaCampos(const QString& codigo)
@@ -147,12 +145,12 @@ bool FichaCliente::GravarFicha(bool novo)
         RotinasPosto::MostraMsgBox(QStringLiteral("Cliente indicado como particular mas com NIF a começar po 5, 8 ou 9!"), 16, QString());
         return false;
     }
-    // A Portuguese NIF must carry its check digit (nine digits, blanks allowed between them).
+    // A Portuguese NIF without its check digit is said, never refused: a card stored so must
+    // stay editable.
     if (pais == u"PT" && !nif.isEmpty()
-        && (!DV2004RotinasBase::ValidaNIFPT(nif) || QString(nif).remove(u' ').size() != 9)) {
-        RotinasPosto::MostraMsgBox(QStringLiteral("NIF inválido: o dígito de controlo não confere!"), 16, QString());
-        return false;
-    }
+        && (!DV2004RotinasBase::ValidaNIFPT(nif) || QString(nif).remove(u' ').size() != 9))
+        RotinasPosto::MostraMsgBox(QStringLiteral("Atenção: NIF inválido, o dígito de controlo não confere! O cliente é gravado com este NIF."), 48,
+                                   QString());
     long idPais = 0;
     try {
         idPais = DV2004RotinasBase::IdPaisCodigo(*AdoFicha, pais);
@@ -237,14 +235,6 @@ bool FichaCliente::GravarFicha(bool novo)
                     ok = false;
                 }
             }
-        }
-        // A forget request of a final customer: the personal data go, the tax number stays.
-        if (ok && particular && Ticked(EcrFlag[6])) {
-            QStringList sets;
-            for (int n = 0; n < 14; ++n)
-                if (CampoRGPD[n] >= 0)
-                    sets << S(TagTxt[CampoRGPD[n]]) + QStringLiteral(" = ") + (CampoRGPD[n] == 0 ? SQLTexto(S(kEsquecido)) : QStringLiteral("''"));
-            ok = AdoFicha->Execute(QStringLiteral("UPDATE Cliente SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE IdEntidade = %1").arg(id)) == 1;
         }
         if (ok && t.Commit()) {
             EcrCodigo = codigoFinal;

@@ -131,10 +131,10 @@ TEST_P(FichaClienteTest, ClienteCriadoProcuradoUsadoNumaVendaEEsquecido)
     g.EcrFlag[6] = 1;
     ASSERT_TRUE(g.ExecutaGravar()) << kvtest::dialogs().messages().join(u'|').toStdString();
     c = cn().Query(QStringLiteral("SELECT * FROM Cliente WHERE IdEntidade = %1").arg(id));
-    EXPECT_EQ(c.Text("NomeEntidade"), QStringLiteral("Cliente esquecido"));
-    for (const char* col : {"MoraEntidade", "LocaEntidade", "CPostalEntidade", "TeleEntidade", "TeleOutrosEntidade", "TelemovelEntidade",
-                            "FaxEntidade", "PaginaWebEntidade", "EMailEntidade"})
-        EXPECT_EQ(c.Text(QString::fromLatin1(col)), QString()) << col;
+    // The card erases nothing: it records the request; the data stay as they were stored.
+    EXPECT_EQ(c.Text("NomeEntidade"), QStringLiteral("Ana Lopes"));
+    EXPECT_EQ(c.Text("MoraEntidade"), QStringLiteral("Rua da Sé, 4"));
+    EXPECT_EQ(c.Text("EMailEntidade"), QStringLiteral("ana@example.pt"));
     // What the tax rules keep, and the request itself.
     EXPECT_EQ(c.Text("NCTREntidade"), QStringLiteral("123456789"));
     EXPECT_EQ(c.Text("CodEntidade"), QStringLiteral("ANA1"));
@@ -162,14 +162,17 @@ TEST_P(FichaClienteTest, ClienteCriadoProcuradoUsadoNumaVendaEEsquecido)
     EXPECT_TRUE(r.destaque);
 }
 
-// The NIF and country checks refuse before anything is written.
+// The country and private-customer checks refuse before anything is written; a NIF with a
+// wrong check digit is only said.
 TEST_P(FichaClienteTest, NIFEPaisVerificadosAntesDeGravar)
 {
+#define AVISO_NIF "Atenção: NIF inválido, o dígito de controlo não confere! O cliente é gravado com este NIF."
     struct Caso { const char* nif; const char* pais; int particular; bool grava; const char* mensagem; };
     const Caso casos[] = {
-        {"123456780", "PT", 0, false, "NIF inválido: o dígito de controlo não confere!"},
-        {"12345678", "PT", 0, false, "NIF inválido: o dígito de controlo não confere!"},
-        {"12345678A9", "PT", 0, false, "NIF inválido: o dígito de controlo não confere!"},
+        // A wrong check digit or length is said, and the card is saved all the same.
+        {"123456780", "PT", 0, true, AVISO_NIF},
+        {"12345678", "PT", 0, true, AVISO_NIF},
+        {"12345678A9", "PT", 0, true, AVISO_NIF},
         {"501234563", "PT", 1, false, "Cliente indicado como particular mas com NIF a começar po 5, 8 ou 9!"},
         {"912345670", "PT", 1, false, "Cliente indicado como particular mas com NIF a começar po 5, 8 ou 9!"},
         {"999999990", "pt", 1, true, nullptr},

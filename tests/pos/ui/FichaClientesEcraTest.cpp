@@ -97,7 +97,7 @@ TEST_P(FichaClientesEcraTest, ListaPesquisaFichaEGravacao)
     w.btPesq->click();
     EXPECT_EQ(w.GridDados->LinhasCount(), 2);
 
-    // A new customer with a wrong check digit is refused; corrected, it is saved and listed.
+    // A new customer with a wrong check digit is saved with a warning; corrected, saved again.
     w.Botaox[6]->click();
     EXPECT_TRUE(w.Ficha.FichaNova);
     QTest::keyClicks(w.Cartao->EcrCodigo, QStringLiteral("N1"));
@@ -107,11 +107,14 @@ TEST_P(FichaClientesEcraTest, ListaPesquisaFichaEGravacao)
     w.Cartao->EcrTxt[4]->setText(QStringLiteral("123456780"));
     emit w.Cartao->Alterado();
     w.Botaox[4]->click();
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("NIF inválido: o dígito de controlo não confere!")});
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Cliente WHERE CodEntidade = 'N1'")), QStringLiteral("0"));
+    EXPECT_EQ(kvtest::dialogs().messages(),
+              QStringList{QStringLiteral("Atenção: NIF inválido, o dígito de controlo não confere! O cliente é gravado com este NIF.")});
+    EXPECT_EQ(valor(QStringLiteral("SELECT NCTREntidade FROM Cliente WHERE CodEntidade = 'N1'")), QStringLiteral("123456780"));
     EXPECT_EQ(w.Cartao->EcrTxt[0]->text(), QStringLiteral("Novo Cliente")) << "nothing typed is lost";
     w.Cartao->EcrTxt[4]->setText(QStringLiteral("999999990"));
+    emit w.Cartao->Alterado();
     w.Botaox[4]->click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT NCTREntidade FROM Cliente WHERE CodEntidade = 'N1'")), QStringLiteral("999999990"));
     EXPECT_EQ(valor(QStringLiteral("SELECT NomeEntidade FROM Cliente WHERE CodEntidade = 'N1'")), QStringLiteral("Novo Cliente"));
     EXPECT_EQ(valor(QStringLiteral("SELECT ControloUser FROM Cliente WHERE CodEntidade = 'N1'")), QStringLiteral("DEMO"));
     EXPECT_EQ(w.GridDados->LinhasCount(), 3);
