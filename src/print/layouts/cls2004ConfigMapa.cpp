@@ -39,6 +39,41 @@ std::vector<Cls07EditObj> cls2004ConfigMapa::LeLayout(const QString& texto)
     return r;
 }
 
+QString cls2004ConfigMapa::EscreveLayout(const std::vector<Cls07EditObj>& linhas)
+{
+    QStringList texto;
+    for (const Cls07EditObj& e : linhas) {
+        QStringList partes{e.chave};
+        QStringList nomes = e.valores.keys();
+        nomes.sort();
+        for (const QString& n : nomes) {
+            QString v = e.valores.value(n);
+            v.replace(QStringLiteral("\t"), QStringLiteral("\\t")).replace(QStringLiteral("\n"), QStringLiteral("\\n"));
+            partes << n + u'=' + v;
+        }
+        texto << partes.join(u'\t');
+    }
+    return texto.join(u'\n');
+}
+
+Cls07EditObj* cls2004ConfigMapa::SetColumn(int k)
+{
+    const QString chave = QStringLiteral("E%1").arg(k);
+    for (Cls07EditObj& e : elementos_)
+        if (e.chave == chave) return &e;
+    return nullptr;
+}
+
+Cls07EditObj* cls2004ConfigMapa::AddColumn(int k)
+{
+    if (SetColumn(k)) return nullptr;
+    Cls07EditObj e;
+    e.chave = QStringLiteral("E%1").arg(k);
+    e.define(QStringLiteral("texto"), e.chave);
+    elementos_.push_back(std::move(e));
+    return &elementos_.back();
+}
+
 const Cls07EditObj* cls2004ConfigMapa::Linha(const QString& chave) const
 {
     for (const Cls07EditObj& e : elementos_)

@@ -1,31 +1,16 @@
 #pragma once
+#include "print/layouts/Cls07EditObj.h"
+
 #include <QHash>
 #include <QString>
 #include <vector>
 
 namespace db { class Connection; }
 
-// One row of a print map's layout: rows "E1".."E3" are the page-header, detail and
-// page-footer bands, "E4" on the elements in drawing order. Values are kept by the names
-// the layouts read them with (Seccao, texto, CampoNome, Esquerda, Topo, Largura, Altura,
-// Formato, AlignHorizontal, LetraName, LetraSize, LetraBold, QrCode, CodBarras, ATCUDOff,
-// ViasVer, Visivel, cmdSQL, nome...); a name not given reads empty (0, false).
-struct Cls07EditObj {
-    QString chave;
-    QHash<QString, QString> valores;
-    QString texto(const QString& nome) const { return valores.value(nome.toLower()); }
-    double numero(const QString& nome) const { return texto(nome).trimmed().toDouble(); }
-    int inteiro(const QString& nome) const { return int(numero(nome)); }
-    bool flag(const QString& nome) const
-    {
-        const QString t = texto(nome).trimmed();
-        return t == u"1" || t == u"-1" || t.compare(u"true", Qt::CaseInsensitive) == 0;
-    }
-};
-
 // The print map of the current run. The layout text (ConfModelo) holds one row a line:
 // its key, then tab-separated name=value pairs; "\t" and "\n" inside a value are written
-// as "\\t" and "\\n".
+// as "\\t" and "\\n". Positions and options may be named one by one or stand in the rows'
+// fixed-width texts "Dimensoes" and "Opcoes" (Cls07EditObj); the program writes the latter.
 class cls2004ConfigMapa {
 public:
     qint16 TipoMapa = 0;
@@ -42,6 +27,13 @@ public:
     const std::vector<Cls07EditObj>& Elementos() const { return elementos_; }
     const Cls07EditObj* Linha(const QString& chave) const;
     static std::vector<Cls07EditObj> LeLayout(const QString& texto);
+    // The layout text of the rows, as LeLayout reads it back.
+    static QString EscreveLayout(const std::vector<Cls07EditObj>& linhas);
+
+    // The row "E<k>", or null when the map has none.
+    Cls07EditObj* SetColumn(int k);
+    // A new row "E<k>" (its caption "E<k>"), or null when the map has that row already.
+    Cls07EditObj* AddColumn(int k);
 
 private:
     QString device_;
