@@ -26,10 +26,16 @@ long picoKb()
     return u.ru_maxrss;
 }
 
-void memoria(benchmark::State& st) { st.counters["pico_MB"] = double(picoKb() - repouso) / 1024.0; }
+// Every run carries every counter (a CSV report needs the same columns in each row).
+void memoria(benchmark::State& st, double grupos = 0)
+{
+    st.counters["pico_MB"] = double(picoKb() - repouso) / 1024.0;
+    st.counters["grupos"] = grupos;
+}
 
 std::unique_ptr<widgets::GrelhaDV> grelha(benchmark::State& st)
 {
+    memoria(st);
     db::Connection* ligacao = ligacoes[st.range(0)];
     if (!ligacao) {
         st.SkipWithError("PostgreSQL not given (KRAVELO_BENCH_PG)");
@@ -93,8 +99,7 @@ void BM_Grelha100kAgrupa(benchmark::State& st)
         g->Aplica();
         mostra(*g);
     }
-    st.counters["grupos"] = g->GruposCount();
-    memoria(st);
+    memoria(st, g->GruposCount());
 }
 BENCHMARK(BM_Grelha100kAgrupa)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -41,8 +41,18 @@ void espera(const std::function<bool()>& ate, qint64* maiorEspera = nullptr)
     }
 }
 
+// Every run carries every counter (a CSV report needs the same columns in each row).
+void contadores(benchmark::State& st, double leitura, double linhas, double cancelar, double espera)
+{
+    st.counters["leitura_toda_ms"] = leitura;
+    st.counters["linhas"] = linhas;
+    st.counters["linhas_ao_cancelar"] = cancelar;
+    st.counters["maior_espera_ms"] = espera;
+}
+
 std::unique_ptr<frm06VerListagem> ecra(benchmark::State& st, const QString& sql)
 {
+    contadores(st, 0, 0, 0, 0);
     db::Connection* cn = ligacoes[st.range(0)];
     if (!cn) {
         st.SkipWithError("PostgreSQL not given (KRAVELO_BENCH_PG)");
@@ -82,8 +92,7 @@ void BM_Listagem100kPrimeirasLinhas(benchmark::State& st)
         espera([&] { return !f->LendoLinhas(); });
         total += double(t.nsecsElapsed()) / 1e6;
     }
-    st.counters["leitura_toda_ms"] = total / double(st.iterations());
-    st.counters["linhas"] = f->LinhasLidas();
+    contadores(st, total / double(st.iterations()), f->LinhasLidas(), 0, 0);
     espera([] { return LeituraListagem::Activas() == 0; });
 }
 BENCHMARK(BM_Listagem100kPrimeirasLinhas)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -107,8 +116,7 @@ void BM_Listagem100kCancelar(benchmark::State& st)
         lidas = f->LinhasLidas();
         espera([] { return LeituraListagem::Activas() == 0; });
     }
-    st.counters["linhas_ao_cancelar"] = lidas;
-    st.counters["maior_espera_ms"] = double(maior);
+    contadores(st, 0, 0, lidas, double(maior));
 }
 BENCHMARK(BM_Listagem100kCancelar)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
