@@ -93,6 +93,9 @@ public:
         return r;
     }
 
+    // Rows added at the end (rows read by pages), of the same fields.
+    void AcrescentaLinhas(const std::vector<std::vector<QVariant>>& linhas) { rows_.insert(rows_.end(), linhas.begin(), linhas.end()); }
+
     static QString textOf(const QVariant& v);
     static Currency currencyOf(const QVariant& v);
     static QDateTime dateOf(const QVariant& v);

@@ -93,6 +93,14 @@ FonteRecordset::FonteRecordset(db::Recordset rs) : rs_(std::move(rs))
     for (size_t i = 0; i < ordem_.size(); ++i) ordem_[i] = int(i);
 }
 
+void FonteRecordset::Acrescenta(const std::vector<std::vector<QVariant>>& linhas)
+{
+    const int antes = rs_.RecordCount();
+    rs_.AcrescentaLinhas(linhas);
+    for (int i = antes; i < rs_.RecordCount(); ++i) ordem_.push_back(i);
+    if (!chaves_.empty()) Ordena(chaves_);
+}
+
 const db::Recordset* FonteRecordset::Linha(int i)
 {
     if (i < 0 || i >= int(ordem_.size())) return nullptr;

@@ -718,7 +718,9 @@ void frm06VerListagem::recebePagina(const QStringList& campos, const std::vector
         GridEX1->Aplica();
         if (GridEX1->LinhasCount() > 0) GridEX1->selectRow(0);
     } else {
-        mostraFonte();
+        // Later pages join the rows already shown: nothing read before is copied again.
+        if (auto* fonte = dynamic_cast<FonteListagem*>(GridEX1->Fonte())) fonte->Acrescenta(linhas);
+        else mostraFonte();
         GridEX1->Aplica();
         if (actual < GridEX1->LinhasCount()) GridEX1->selectRow(actual);
     }

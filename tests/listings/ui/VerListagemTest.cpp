@@ -218,6 +218,20 @@ TEST_P(VerListagemTest, AHundredThousandRowsShowTheFirstAndACancelIsAnsweredAtOn
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
+// Rows that arrive in several pages join those shown, in the query's order, none lost or twice.
+TEST_P(VerListagemTest, EveryPageJoinsTheRowsAlreadyShown)
+{
+    exec(QStringLiteral("CREATE TABLE Paginas (Id INTEGER PRIMARY KEY, Nome VARCHAR(20))"));
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 26500) "
+                        "INSERT INTO Paginas (Id, Nome) SELECT i, 'linha' FROM n"));
+    auto f = abre(QStringLiteral("SELECT Id, Nome FROM Paginas ORDER BY Id"));
+    espera([&] { return f->LeituraCompleta(); });
+    ASSERT_TRUE(f->LeituraCompleta());
+    ASSERT_EQ(f->GridEX1->LinhasDados(), 26500);
+    for (int r : {0, 199, 200, 1199, 1200, 26499})
+        EXPECT_EQ(f->GridEX1->ValorCelula(r, QStringLiteral("Id")).toInt(), r + 1) << r;
+}
+
 TEST_P(VerListagemTest, EditableColumnsAreWrittenBackAndATooLongValueIsRefused)
 {
     auto f = abre(QStringLiteral("SELECT IdNota, Nome, Obs AS EDT_TX_Obs, Pago AS EDT_CK_Pago FROM Notas WHERE IdNota <= 3"));
