@@ -532,7 +532,10 @@ bool frmRecolha::ActivaListagem(long num, QVariantList* parametros)
         f.AutoVer = false;
         f.Impressora = rs.Text(QStringLiteral("ImpressoraListagem"));
         f.NumeroListagem = qint32(num);
-        modal(f);
+        // The run screen reads its definition, header and parameters before it shows.
+        QString erro;
+        if (!f.Carregar(&erro)) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CARREGAR NOVO ECRÃ"), -1, erro);
+        else modal(f);
         if (frDados) frDados->setVisible(true);
     }
     update();

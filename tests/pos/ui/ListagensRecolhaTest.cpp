@@ -10,6 +10,8 @@
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
+#include <QLabel>
+
 namespace {
 
 class ListagensRecolha : public kvtest::EntradaPedidos {
@@ -22,6 +24,7 @@ TEST_P(ListagensRecolha, StoredListingOpensItsRunScreenOnlyForThoseWhoMay)
     int vistas = 0;
     qint32 numero = 0;
     QString sessao, caixa;
+    // The screen comes loaded: its title, number and parameters are on it before it shows.
     kvtest::servicos().janela = [&](QObject& j) {
         auto* p = qobject_cast<frm2004ListaPreview*>(&j);
         if (!p) return int(QDialog::Rejected);
@@ -29,6 +32,9 @@ TEST_P(ListagensRecolha, StoredListingOpensItsRunScreenOnlyForThoseWhoMay)
         numero = p->NumeroListagem;
         EXPECT_TRUE(p->AdoCn && p->AdoCn->IsOpen()) << "the sale screen's connection";
         EXPECT_FALSE(p->ListagemLayout.isEmpty());
+        EXPECT_TRUE(p->ListagemValida()) << p->MensagemListagem.toStdString();
+        EXPECT_FALSE(p->lblTitulo->text().trimmed().isEmpty());
+        EXPECT_TRUE(p->LisNum->text().contains(QString::number(p->NumeroListagem))) << p->LisNum->text().toStdString();
         if (p->Parametros) {
             sessao = p->Parametros->LerParametro(1, QString()).toString();
             caixa = p->Parametros->LerParametro(3, QString()).toString();
