@@ -39,7 +39,7 @@ QString LinhaComando(const QStringList& arguments) { return arguments.join(u' ')
 void DefineAjudas(const QString& programFolder, ValoresPrograma& v)
 {
     const QString p = QDir::cleanPath(programFolder) + u'/';
-    v.AjudaPrograma = p + QStringLiteral("helpVunkeDV.chm");
+    v.AjudaPrograma = p + QStringLiteral("helpVunkeDV");
     v.AjudaGeral = p + QStringLiteral("DVGeralHelp.chm");
     v.AjudaEditorLista = p + QStringLiteral("EditorLista.chm");
     v.AjudaEditorDos = p + QStringLiteral("EditorDos.chm");

@@ -35,7 +35,7 @@ TEST(frm2004Erro, TitleCaptionAndHelpFile)
     EXPECT_TRUE(f.lblTitle->text().startsWith("Kravelo - Versão "));
     EXPECT_EQ(f.lblTexto->text(),
               QStringLiteral("Canal de comunicação com a  Base de Dados não foi encontrada ou está em uso exclusivo."));
-    EXPECT_EQ(v.AjudaActual, "/opt/loja/helpVunkeDV.chm");
+    EXPECT_EQ(v.AjudaActual, "/opt/loja/helpVunkeDV");
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&f, &activate);
     EXPECT_EQ(v.AjudaActual, "/opt/loja/DVGeralHelp.chm");

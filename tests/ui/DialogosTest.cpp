@@ -214,11 +214,38 @@ TEST(QuestionDialogScreen, HelpButtonOpensTheTopic)
     Valores().Reset();
 }
 
+// A sale point without pages of its own gets the program's: the topic's page, or the index at
+// the topic for one without a page of its own.
+TEST(HelpTopics, TheProgramsOwnPagesWhereTheFolderHasNone)
+{
+    QTemporaryDir dir;
+    kvtest::dialogs().clear();
+    kvtest::servicos().clear();
+    for (int topico : {10010, 10011, 10014, 30010, 0, 50000}) {
+        QString ficheiro = dir.filePath("helpVunkeDV");
+        const QUrl url = MostraAjuda(nullptr, topico, ficheiro);
+        ASSERT_TRUE(url.isLocalFile()) << topico;
+        EXPECT_TRUE(url.fragment().isEmpty()) << topico;
+        EXPECT_TRUE(url.toLocalFile().endsWith(QStringLiteral("/helpVunkeDV/%1.html").arg(topico))) << url.toString().toStdString();
+        QFile pagina(url.toLocalFile());
+        ASSERT_TRUE(pagina.open(QIODevice::ReadOnly)) << topico;
+        EXPECT_TRUE(pagina.readAll().contains("<h1>")) << topico;
+    }
+    QString ficheiro = dir.filePath("helpVunkeDV");
+    const QUrl indice = MostraAjuda(nullptr, 50003, ficheiro);
+    EXPECT_TRUE(indice.toLocalFile().endsWith(QStringLiteral("/helpVunkeDV.html"))) << indice.toString().toStdString();
+    EXPECT_EQ(indice.fragment(), QStringLiteral("50003"));
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << "never 'not found' for the program's own help";
+    EXPECT_EQ(kvtest::servicos().calls.size(), 7);
+    kvtest::servicos().clear();
+}
+
 TEST(HelpTopics, MissingHelpFileSaysSo)
 {
     QTemporaryDir dir;
     kvtest::dialogs().clear();
-    QString ficheiro = dir.filePath("helpVunkeDV.chm");
+    kvtest::servicos().clear();
+    QString ficheiro = dir.filePath("OutraAjuda.chm"); // a help the program does not bring
     EXPECT_TRUE(MostraAjuda(nullptr, 1000, ficheiro).isEmpty());
     EXPECT_TRUE(kvtest::servicos().calls.isEmpty()); // nothing opened
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);

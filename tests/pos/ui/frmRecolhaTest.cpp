@@ -373,7 +373,7 @@ TEST_P(EcraVenda, DevicesFollowTheStationSettings)
 
 // Help: F1 and the menu's AJUDA open the page of the screen's help context in the program's
 // help (10010 while the menu is open, the state's otherwise); without the help the operator is
-// told so and nothing opens.
+// given the program's own page.
 TEST_P(EcraVenda, HelpOpensThePageOfTheCurrentContext)
 {
     frmRecolha& f = abre(3, 5);
@@ -402,7 +402,7 @@ TEST_P(EcraVenda, HelpOpensThePageOfTheCurrentContext)
     EXPECT_EQ(f.AjudaContexto(), 10014);
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 
-    // Products state: its page (10011) is not there, nor the help file: the notice, no page.
+    // Products state: the folder has no page of its own (10011): the program's page opens.
     clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
     p.setUsaMesas(false);
     ASSERT_TRUE(p.EscreveDadosCFG());
@@ -410,9 +410,10 @@ TEST_P(EcraVenda, HelpOpensThePageOfTheCurrentContext)
     ASSERT_EQ(f.AjudaContexto(), 10011);
     kvtest::servicos().calls.clear();
     f.ExecutaComandoMenu("AJUDA");
-    EXPECT_TRUE(kvtest::servicos().calls.isEmpty());
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Ficheiro de ajuda não encontrado:\n" + Valores().AjudaPrograma);
+    ASSERT_EQ(kvtest::servicos().calls.size(), 1);
+    EXPECT_TRUE(kvtest::servicos().calls[0].endsWith(QStringLiteral("/helpVunkeDV/10011.html"))) << kvtest::servicos().calls[0].toStdString();
+    EXPECT_FALSE(kvtest::servicos().calls[0].contains(pasta));
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 KV_ON_BOTH_ENGINES(EcraVenda);
