@@ -5,6 +5,7 @@
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "listings/Cls2004ListaParSql.h"
+#include "listings/text/FicheiroListagemTexto.h"
 #include "listings/text/ListagemTexto.h"
 #include "listings/text/cls2004ListaDOS.h"
 #include "platform/TextFile.h"
@@ -140,6 +141,32 @@ TEST(ListaTexto, ExpandsTheFieldsOfALine)
         SCOPED_TRACE(c.linha);
         EXPECT_EQ(legivel(t.l.ExpandirLinha(QString::fromUtf8(c.linha))), legivel(c.esperado));
     }
+}
+
+// The marker check the editor runs on save reads the fields as the runner does: what the runner
+// prints as text or as blanks is named; the demo's listings read whole.
+TEST(ListaTexto, MarkerCheckNamesWhatTheRunnerCannotRead)
+{
+    for (const char* bom : {"", "texto sem campos", "a«[3]»b«[BOLD]»", "«0:E01:C:42»", "«N:DebMovConta:D:10:#,##0.00» «C:Tipo:E:42»",
+                            "«0:E:C:21:IRESUMO DE CAIXA»"})
+        EXPECT_TRUE(cls2004ListaDOS::ErroMarcador(QString::fromUtf8(bom)).isEmpty()) << bom;
+    const std::pair<const char*, const char*> maus[] = {
+        {"sem fim «0:E01:E:5", "falta o \u00BB"},  {"fim solto»", "sem o \u00AB"},
+        {"«C:Nome«C:Outro:E:5»", "dentro de outro"}, {"«[BOLD»", "não fecha com ]"},
+        {"«0:E01»", "origem:nome:alinhamento"},       {"«C::E:10»", "origem:nome:alinhamento"},
+        {"«CC:Nome:E:10»", "origem:nome:alinhamento"},
+    };
+    for (const auto& [linha, razao] : maus)
+        EXPECT_TRUE(cls2004ListaDOS::ErroMarcador(QString::fromUtf8(linha)).contains(QString::fromUtf8(razao)))
+            << linha << ": " << cls2004ListaDOS::ErroMarcador(QString::fromUtf8(linha)).toStdString();
+    for (const char* demo : {"LRESUMOCX.txt", "LFECHOCX.txt"}) {
+        QFile f(QStringLiteral(":/demo/texto/") + QString::fromLatin1(demo));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << demo;
+        EXPECT_EQ(FicheiroListagemTexto::Ler(f.readAll()).ErroMarcadores(), QString()) << demo;
+    }
+    FicheiroListagemTexto t;
+    t.Rodape[2] = QStringLiteral("Total\r\n«1:T01:D:6:0.00» «N:Valor»x");
+    EXPECT_TRUE(t.ErroMarcadores().startsWith(QStringLiteral("Roda-pé do Grupo 2, linha 2: "))) << t.ErroMarcadores().toStdString();
 }
 
 // The format codes, one row a case, on a text value and on an amount.

@@ -102,3 +102,23 @@ QByteArray FicheiroListagemTexto::Escrever(const QString& versao, const QDateTim
     for (const QString& l : o) b += platform::TextFile::encode(l) + "\r\n";
     return b;
 }
+
+QString FicheiroListagemTexto::ErroMarcadores() const
+{
+    const char* cab[4] = {"Cabeçalho", "Cabeçalho do Grupo 1", "Cabeçalho do Grupo 2", "Cabeçalho do Grupo 3"};
+    const char* lin[4] = {"Detalhes", "Linha Tipo 1", "Linha Tipo 2", "Linha Tipo 3"};
+    const char* rod[4] = {"Roda-pé", "Roda-pé do Grupo 1", "Roda-pé do Grupo 2", "Roda-pé do Grupo 3"};
+    const auto verifica = [](const QString& banda, const char* nome) -> QString {
+        const QStringList linhas = QString(banda).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+        for (int i = 0; i < linhas.size(); ++i) {
+            const QString erro = cls2004ListaDOS::ErroMarcador(linhas[i]);
+            if (!erro.isEmpty())
+                return QStringLiteral("%1, linha %2: %3\n%4").arg(QString::fromUtf8(nome)).arg(i + 1).arg(erro, linhas[i]);
+        }
+        return {};
+    };
+    for (size_t i = 0; i < 4; ++i)
+        for (const auto& [banda, nome] : {std::pair{&Cabecalho[i], cab[i]}, std::pair{&Linhas[i], lin[i]}, std::pair{&Rodape[i], rod[i]}})
+            if (const QString e = verifica(*banda, nome); !e.isEmpty()) return e;
+    return {};
+}

@@ -23,6 +23,9 @@ struct FicheiroListagemTexto {
     std::array<QString, 4> Rodape;    // R0, F1-F3
 
     static FicheiroListagemTexto Ler(const QByteArray& bytes);
+    // The first band line whose «…» fields the runner cannot read, named by its band and line
+    // number with the reason; empty when every band reads.
+    QString ErroMarcadores() const;
     // versao: "major.minor.revision" of the program; quando: the moment written in the header.
     QByteArray Escrever(const QString& versao, const QDateTime& quando) const;
 };

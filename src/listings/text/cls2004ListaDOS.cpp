@@ -402,6 +402,30 @@ QByteArray cls2004ListaDOS::ExpandirLinha(const QString& linha)
     return out + TextoImpressora(linha.mid(inicio));
 }
 
+QString cls2004ListaDOS::ErroMarcador(const QString& linha)
+{
+    qsizetype pos = 0;
+    while (pos < linha.size()) {
+        const qsizetype a = linha.indexOf(u'\u00AB', pos);
+        const qsizetype fechoSolto = linha.indexOf(u'\u00BB', pos);
+        if (fechoSolto >= 0 && (a < 0 || fechoSolto < a)) return QStringLiteral("um \u00BB sem o \u00AB que abre o campo");
+        if (a < 0) return {};
+        const qsizetype b = linha.indexOf(u'\u00BB', a + 1);
+        if (b < 0) return QStringLiteral("falta o \u00BB que fecha o campo \u00AB%1").arg(linha.mid(a + 1, 20));
+        const QString campo = linha.mid(a + 1, b - a - 1);
+        if (campo.contains(u'\u00AB')) return QStringLiteral("um \u00AB dentro de outro campo");
+        if (campo.startsWith(u'[')) {
+            if (campo.size() < 3 || !campo.endsWith(u']')) return QStringLiteral("o código \u00AB%1\u00BB não fecha com ]").arg(campo);
+        } else {
+            const QStringList partes = campo.split(u':');
+            if (partes.size() < 3 || partes[0].size() != 1 || partes[1].trimmed().isEmpty() || partes[2].trimmed().isEmpty())
+                return QStringLiteral("o campo \u00AB%1\u00BB não tem a forma origem:nome:alinhamento[:largura[:formato]]").arg(campo);
+        }
+        pos = b + 1;
+    }
+    return {};
+}
+
 QByteArray cls2004ListaDOS::ExpandirCampo(const QString& campo)
 {
     if (campo.startsWith(u'[')) {

@@ -67,6 +67,10 @@ public:
 
     // A band line with its fields expanded, as printed (without the line end).
     QByteArray ExpandirLinha(const QString& linha);
+    // What is wrong with the line's «…» fields as ExpandirLinha reads them (a « left open, a »
+    // without its «, a field inside another, a code in [ ] not closed, a field without its
+    // source, name and alignment "S:nome:A[:largura[:formato]]"); empty when they all read.
+    static QString ErroMarcador(const QString& linha);
     // A field's value: no value, a text, an amount (totals, "N" columns) or a date; it keeps its
     // kind until it is turned into text.
     struct Valor {

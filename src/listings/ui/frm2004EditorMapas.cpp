@@ -326,6 +326,11 @@ bool frm2004EditorMapas::LerFicheiroListagem(const QString& caminho)
 
 bool frm2004EditorMapas::GravarListagem(bool pedeNome)
 {
+    // A field the runner cannot read would print nothing: said with its line, nothing saved.
+    if (const QString erro = Modelo().ErroMarcadores(); !erro.isEmpty()) {
+        RotinasPosto::MostraMsgBox(QStringLiteral("Marcador de campo inválido. A listagem não foi gravada.\n") + erro, 48, kTituloEditor);
+        return false;
+    }
     if (pedeNome || novo_) {
         QString caminho, titulo, filtro = QStringLiteral("Relatório (*.txt)|*.txt");
         int indice = 1;

@@ -118,6 +118,16 @@ TEST_P(EditorMapasDb, FieldsTotalsSaveAndScreen)
     e.EcrImp->setText(QStringLiteral("IMPX"));
     const QString caminho = QDir(dir.path()).filePath("LNOVA.txt");
     kvtest::servicos().ficheiro = [&](const base::PedidoFicheiro&) { return base::RespostaFicheiro{true, caminho, 1, false}; };
+    // A field broken by an edit is named with its band and line, and nothing is written.
+    const QString rodape = e.EditRoda[2]->toPlainText();
+    e.EditRoda[2]->setPlainText(rodape + QStringLiteral("\nTotal «2:T02:D:10"));
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(e.GravarListagem(false));
+    EXPECT_FALSE(QFile::exists(caminho));
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.contains(QStringLiteral("Roda-pé do Grupo 2, linha 2"))) << kvtest::dialogs().calls[0].message.toStdString();
+    EXPECT_TRUE(e.Alterada());
+    e.EditRoda[2]->setPlainText(rodape);
     ASSERT_TRUE(e.GravarListagem(false));
     kvtest::servicos().ficheiro = {};
     EXPECT_FALSE(e.Alterada());
