@@ -57,6 +57,12 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
         p.setModeloLocal(i, QStringLiteral("DOSCOZINHA"));
     p.setModeloMovimento(QStringLiteral("DOSMOVCX"));
     p.setModeloResumo(QStringLiteral("DOSRESUMO"));
+    // The options menu's "Relatórios": the till summary and the session's sales, on the ticket
+    // printer (their files are the demo's text listings).
+    p.setRelMenu(1, QStringLiteral("Resumo de Caixa"));
+    p.setRelNome(1, QStringLiteral("LRESUMOCX"));
+    p.setRelMenu(2, QStringLiteral("Vendas da Sessão"));
+    p.setRelNome(2, QStringLiteral("LVENDAS"));
     p.setModeloAbertura(QStringLiteral("DOSABERTURA"));
     p.setModeloFecho(QStringLiteral("DOSFECHO"));
     for (auto set : {&clsPostoVenda::setImprimirMovimento, &clsPostoVenda::setImprimirResumo,

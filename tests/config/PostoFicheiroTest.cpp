@@ -419,6 +419,10 @@ TEST(PostoDemo, WritesACompleteSettingsFileIntoTheFolder)
     EXPECT_EQ(p.TipoPreco(), 0);
     EXPECT_EQ(p.LetraNome(1), "DejaVu Sans");
     EXPECT_EQ(p.CorTouch(31), 12957357);
+    // The menu's reports: the till summary and the session's sales.
+    EXPECT_EQ(p.RelNome(1), "LRESUMOCX");
+    EXPECT_EQ(p.RelNome(2), "LVENDAS");
+    EXPECT_EQ(p.RelMenu(2), "Vendas da Sessão");
 
     EXPECT_FALSE(PostoDemo::EscreverConfiguracaoDemo(dir.filePath("missing/folder")));
 }

@@ -159,7 +159,7 @@ TEST(ListaTexto, MarkerCheckNamesWhatTheRunnerCannotRead)
     for (const auto& [linha, razao] : maus)
         EXPECT_TRUE(cls2004ListaDOS::ErroMarcador(QString::fromUtf8(linha)).contains(QString::fromUtf8(razao)))
             << linha << ": " << cls2004ListaDOS::ErroMarcador(QString::fromUtf8(linha)).toStdString();
-    for (const char* demo : {"LRESUMOCX.txt", "LFECHOCX.txt"}) {
+    for (const char* demo : {"LRESUMOCX.txt", "LFECHOCX.txt", "LVENDAS.txt"}) {
         QFile f(QStringLiteral(":/demo/texto/") + QString::fromLatin1(demo));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << demo;
         EXPECT_EQ(FicheiroListagemTexto::Ler(f.readAll()).ErroMarcadores(), QString()) << demo;
@@ -390,6 +390,41 @@ TEST_P(ListaTextoDbTest, DemoTillListingsPrintAsExpected)
         recebido += s->readAll();
         EXPECT_EQ(legivel(recebido), legivel(impresso));
     }
+}
+
+// The demo's sales listing (the station's second report slot): the session's documents by
+// type with each type's total; an annulled document and another session's are left out.
+TEST_P(ListaTextoDbTest, DemoSalesListingPrintsTheSessionsDocumentsByType)
+{
+    sessao();
+    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+    ASSERT_TRUE(ListagemTexto::EscreverDemo(folder()));
+    exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc) VALUES (71, 'FS', 'Fatura Simplificada'), (72, 'FT', 'Fatura')");
+    const char* docs[] = {"(1, 71, 'FS A/1', 'Consumidor final', 2.40, 1, 3)", "(2, 71, 'FS A/2', 'Consumidor final', 1.10, 1, 3)",
+                          "(3, 72, 'FT A/1', 'Café Central', 12.30, 1, 3)", "(4, 72, 'FT A/2', 'Anulada', 99, 2, 3)",
+                          "(5, 71, 'FS A/3', 'Outra sessão', 50, 1, 4)"};
+    for (const char* d : docs)
+        exec(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, TxtNumDocumento, NomeCliente, TotDoc, Facturado, IdSessao) VALUES %1")
+                 .arg(QString::fromUtf8(d)));
+    const QString talao = ImpressorasDemo::PastaTalao(folder());
+    QDir(talao).removeRecursively();
+    QDir().mkpath(talao);
+    kvtest::dialogs().clear();
+    cls2004ListaDOS l;
+    l.setPasta(folder());
+    ASSERT_TRUE(l.LoadFicheiro(QStringLiteral("LVENDAS"))) << l.MsgErro.toStdString();
+    Cls2004ListaParSql bag;
+    bag.InserirParametro(1, QStringLiteral("2026-12-17"));
+    bag.InserirParametro(3, QStringLiteral("CX1"));
+    bag.InserirParametro(6, 3);
+    l.Parametros = &bag;
+    l.AdoCn = &cn();
+    ASSERT_TRUE(l.ImpressaoDirectaListagem()) << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+    const QString texto = QString::fromLatin1(kvtest::ultimoTrabalho(talao));
+    for (const char* esperado : {"VENDAS DA SESS", "Fatura Simplificada", "FS A/1", "FS A/2", "FT A/1", "Café Central", "3,50", "12,30"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    for (const char* fora : {"FT A/2", "FS A/3", "99,00", "50,00"}) EXPECT_FALSE(texto.contains(QString::fromLatin1(fora))) << fora;
 }
 
 // The till screens' opener: a listing that does not exist says so; the demo's prints at once.

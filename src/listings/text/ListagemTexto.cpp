@@ -58,7 +58,7 @@ bool ImprimirListagemCaixa(const QString& nome, const QString& caixa, qint32 ses
 bool EscreverDemo(const QString& pasta, QString* erro)
 {
     const QDir dir(pasta);
-    for (const char* nome : {"LRESUMOCX.txt", "LFECHOCX.txt"}) {
+    for (const char* nome : {"LRESUMOCX.txt", "LFECHOCX.txt", "LVENDAS.txt"}) {
         const QString destino = dir.filePath(QString::fromLatin1(nome));
         if (QFile::exists(destino)) continue;
         QFile origem(QStringLiteral(":/demo/texto/") + QString::fromLatin1(nome));
