@@ -8,6 +8,8 @@
 #   KRAVELO_TEST_JOBS     tests run at once (default: four times the cores, at most 16: the
 #                         database tests mostly wait on the database or the clock)
 #   KRAVELO_TEST_BUILD    build folder (default build/test)
+# Pages render with the project's fonts only (scripts/fontes.sh); the line "Fonts:" before
+# the tests says which file each face the layouts name comes from.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -74,6 +76,10 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
+# shellcheck source=scripts/fontes.sh
+. "$root/scripts/fontes.sh"
+usa_fontes_projecto "$build"
+mostra_fontes
 cd "$build"
 rc=0
 jobs=$(($(nproc) * 4))

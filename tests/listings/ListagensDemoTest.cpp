@@ -176,12 +176,8 @@ TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
 
         ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(rel, nome + QStringLiteral(".pdf"), &erro)) << erro.toStdString();
         kvtest::relatorio::guardaPdf(nome + QStringLiteral(".pdf"));
-        if (temPdf) {
-            const QString texto = kvtest::relatorio::paginasPdf(nome + QStringLiteral(".pdf")).join(u'\f');
-            const QString esperado = QDir(kvtest::pastaTestes()).filePath(QStringLiteral("listings/esperado/") + l.Ficheiro + QStringLiteral(".txt"));
-            if (qEnvironmentVariableIntValue("KRAVELO_REGRAVA_ESPERADO") == 1) escreveTexto(esperado, texto);
-            EXPECT_EQ(texto.toStdString(), leTexto(esperado).toStdString());
-        }
+        if (temPdf)
+            EXPECT_TRUE(kvtest::pdfIgualAoEsperado(nome + QStringLiteral(".pdf"), QStringLiteral("listings/esperado/") + l.Ficheiro + QStringLiteral(".pdf.txt")));
 
         ASSERT_TRUE(report::Exportacao::Texto(rel, nome + QStringLiteral(".txt"), &erro)) << erro.toStdString();
         QFile t(nome + QStringLiteral(".txt"));

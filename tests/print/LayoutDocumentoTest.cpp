@@ -12,7 +12,7 @@
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
 
-#include "Esperado.h"
+#include "support/PaginasPdf.h"
 #include "report/RelatorioTeste.h"
 
 #include <QBuffer>
@@ -94,7 +94,7 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
     guardaPdf(pdf);
     const QStringList paginas = paginasPdf(pdf);
     ASSERT_EQ(paginas.size(), 1);
-    EXPECT_TRUE(kvtest::igualAoEsperado(paginas.first().toUtf8(), QStringLiteral("FaturaA4.txt")));
+    EXPECT_TRUE(kvtest::pdfIgualAoEsperado(pdf, QStringLiteral("print/esperado/FaturaA4.pdf.txt")));
     EXPECT_TRUE(paginas.first().contains(QStringLiteral("DEMOFT01-1")));
     const QString png = pngPagina(pdf, 1, 200, saidaTestes(QStringLiteral("print")) + QStringLiteral("/FaturaA4-") + kvtest::engineName(engine()));
     EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumento(1, cn())});

@@ -14,6 +14,7 @@
 #include "print/clsCtrImp.h"
 #include "print/clsImpDos.h"
 #include "support/DbTest.h"
+#include "support/PaginasPdf.h"
 #include "support/RecordingDialogs.h"
 
 #include <QDir>
@@ -580,19 +581,7 @@ TEST_P(ModeloDocumentoTest, FullPageInvoiceAsPdf)
     const QString pdf = QDir(folder()).filePath("fatura.pdf");
     Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", "DOSDOC1", "A4", false, {}, Currency(), true, true);
     ASSERT_TRUE(QFile::exists(pdf)) << kvtest::dialogs().messages().join('|').toStdString();
-    QProcess texto;
-    texto.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(texto.waitForFinished(30000));
-    QStringList linhas;
-    for (QString l : QString::fromUtf8(texto.readAllStandardOutput()).split('\n')) {
-        l = l.simplified();
-        if (!l.isEmpty() && l != "\f") linhas << l;
-    }
-    const QByteArray esperado = kvtest::leFicheiro(QDir(qEnvironmentVariable("KRAVELO_TESTS_DIR")).filePath("print/esperado/fatura-a4.txt"));
-    if (qEnvironmentVariableIntValue("KRAVELO_REGRAVA_ESPERADO") == 1)
-        kvtest::escreveFicheiro(QDir(qEnvironmentVariable("KRAVELO_TESTS_DIR")).filePath("print/esperado/fatura-a4.txt"), linhas.join('\n').toUtf8() + '\n');
-    else
-        EXPECT_EQ(linhas.join('\n').toStdString() + "\n", esperado.toStdString());
+    EXPECT_TRUE(kvtest::pdfIgualAoEsperado(pdf, QStringLiteral("print/esperado/fatura-a4.pdf.txt")));
     QString base = qEnvironmentVariable("KRAVELO_TEST_OUTPUT");
     if (base.isEmpty()) base = QDir::tempPath() + QStringLiteral("/kravelo-ecras");
     QDir(base).mkpath("print");

@@ -3,7 +3,28 @@
 #include "print/report/Relatorio.h"
 #include "platform/Cores.h"
 
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QSet>
+
 namespace report {
+
+void notaFonteSubstituta(const QFont& f)
+{
+    const QString pedida = f.families().value(0, f.family());
+    if (pedida.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    static QMutex guarda;
+    static QSet<QString> vistas;
+    {
+        QMutexLocker l(&guarda);
+        if (vistas.contains(pedida.toCaseFolded())) return;
+        vistas.insert(pedida.toCaseFolded());
+    }
+    const QString usada = QFontInfo(f).family();
+    if (usada.compare(pedida, Qt::CaseInsensitive) != 0)
+        qWarning("Tipo de letra \"%s\" inexistente nesta máquina: usado \"%s\"", qUtf8Printable(pedida), qUtf8Printable(usada));
+}
 
 QFont Estilo::qfont() const
 {
@@ -15,6 +36,7 @@ QFont Estilo::qfont() const
     f.setStrikeOut(riscado);
     // No ligatures: a PDF's text must read back letter for letter.
     f.setStyleStrategy(QFont::PreferNoShaping);
+    notaFonteSubstituta(f);
     return f;
 }
 

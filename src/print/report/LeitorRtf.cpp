@@ -1,4 +1,5 @@
 #include "print/report/LeitorRtf.h"
+#include "print/report/Pagina.h"
 
 #include <QBrush>
 #include <QBuffer>
@@ -450,8 +451,10 @@ private:
         QString familia = fontes_.value(c.fonte < 0 ? fonteDef_ : c.fonte);
         if (familia.isEmpty())
             familia = fontes_.value(fonteDef_);
-        if (!familia.isEmpty())
+        if (!familia.isEmpty()) {
             f.setFontFamilies(QStringList{familia});
+            notaFonteSubstituta(QFont(familia));
+        }
         f.setFontPointSize(c.meioPontos / 2.0);
         if (c.negrito)
             f.setFontWeight(QFont::Bold);

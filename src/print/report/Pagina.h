@@ -33,6 +33,10 @@ struct Estilo {
     QFont qfont() const;
 };
 
+// The first time a layout names a face this machine lacks, the log says which face stands in
+// for it (a layout designed for Arial's metrics prints otherwise with another width).
+void notaFonteSubstituta(const QFont& f);
+
 // Things several items (or none on the page itself) keep a reference to.
 struct Recurso {
     QImage imagem;

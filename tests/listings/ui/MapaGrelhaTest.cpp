@@ -120,7 +120,7 @@ TEST_P(MapaGrelhaTest, GroupsTotalsTitlesAndOptions)
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Duarte"))) << "the grid's own condition holds";
     // Grand totals: a count, a sum and a distinct count (two states among four rows).
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s+4\\s+37,00\\s*2\\n")).match(t).hasMatch()) << t.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\\n)4 37,00 ?2(\\n|$)")).match(t).hasMatch()) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Observações"))) << "a column past the page's width is left out";
     EXPECT_TRUE(t.contains(QStringLiteral("R5"))) << "a narrower column after it still prints";
     const qsizetype sul = t.indexOf(QStringLiteral("Zona: Sul")), norte = t.indexOf(QStringLiteral("Zona: Norte")),

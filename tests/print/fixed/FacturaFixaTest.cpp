@@ -1,4 +1,4 @@
-#include "../Esperado.h"
+#include "support/PaginasPdf.h"
 #include "../report/RelatorioTeste.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
@@ -113,6 +113,7 @@ protected:
         EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
         EXPECT_TRUE(correu) << erro.toStdString() << j.Mensagem.toStdString();
         guardaPdf(pdf);
+        pdf_ = pdf;
         return paginasPdf(pdf);
     }
     QStringList imprimeEstacionario(arDocEstacionario::Membro m, const QString& nome)
@@ -131,9 +132,16 @@ protected:
         EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
         EXPECT_TRUE(correu) << erro.toStdString() << j.Mensagem.toStdString();
         guardaPdf(pdf);
+        pdf_ = pdf;
         return paginasPdf(pdf);
     }
+    // The page output as recorded under tests/print/esperado/fixed/.
+    ::testing::AssertionResult comoEsperado(const char* nome) const
+    {
+        return kvtest::pdfIgualAoEsperado(pdf_, QStringLiteral("print/esperado/fixed/%1.pdf.txt").arg(QString::fromLatin1(nome)));
+    }
     int tipoFT_ = 0;
+    QString pdf_; // the last one printed
 };
 
 } // namespace
@@ -149,7 +157,7 @@ TEST_P(FacturaFixaTest, EachMemberPrintsTheDemoInvoice)
     for (const auto& [m, nome] : membros) {
         const QStringList p = imprime(m, QString::fromLatin1(nome) + QStringLiteral(".pdf"));
         ASSERT_EQ(p.size(), 3) << nome;
-        EXPECT_TRUE(kvtest::igualAoEsperado(p.join(u'\f').toUtf8(), QStringLiteral("fixed/%1.txt").arg(QString::fromLatin1(nome)))) << nome;
+        EXPECT_TRUE(comoEsperado(nome)) << nome;
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(p[i].contains(QStringLiteral("Página Nº %1 / 3").arg(i + 1))) << nome << i;
         EXPECT_TRUE(p[2].contains(QStringLiteral("Portes"))) << nome;
         EXPECT_TRUE(p[2].contains(QStringLiteral("3,00"))) << nome;
@@ -204,7 +212,7 @@ TEST_P(FacturaFixaTest, DualCurrencyAmountsToTheLastDigit)
     exec("UPDATE TipoDocumento SET DescFimDoc = 'Obrigado pela preferência' WHERE CodTipoDoc = 'FT'");
     QStringList p = imprime(arFactura::DocCI03, QStringLiteral("duas-moedas-euros.pdf"));
     ASSERT_EQ(p.size(), 1);
-    EXPECT_TRUE(kvtest::igualAoEsperado(p[0].toUtf8(), QStringLiteral("fixed/arDocCI03-euros.txt")));
+    EXPECT_TRUE(comoEsperado("arDocCI03-euros"));
     const QString linha = p[0].section(QStringLiteral("Café em grão"), 1).section(u'\n', 0, 0).simplified();
     EXPECT_TRUE(linha.endsWith(QStringLiteral("23 2.004,82 10,00"))) << linha.toStdString();
     EXPECT_TRUE(p[0].contains(QStringLiteral("Total Documento (Esc)")));
@@ -243,7 +251,7 @@ TEST_P(FacturaFixaTest, PrePrintedStationery)
     exec("UPDATE LinhaDocumento SET Desc1LinhaDoc = 7.5, IliquidoLinhaDoc = 6.3 WHERE NumLinhaDoc = 3");
     QStringList p = imprimeEstacionario(arDocEstacionario::CI01, QStringLiteral("ArDocCI01.pdf"));
     ASSERT_EQ(p.size(), 3);
-    EXPECT_TRUE(kvtest::igualAoEsperado(p.join(u'\f').toUtf8(), QStringLiteral("fixed/ArDocCI01.txt")));
+    EXPECT_TRUE(comoEsperado("ArDocCI01"));
     EXPECT_TRUE(p[0].contains(QStringLiteral("VISEU")));
     EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("13,90 23 10+5"))) << p[0].toStdString();
     EXPECT_TRUE(p[1].simplified().contains(QStringLiteral("6,30 13 7,5")));
@@ -275,7 +283,7 @@ TEST_P(FacturaFixaTest, OrderLayoutWithoutPrices)
     exec("UPDATE LinhaDocumento SET DtFimEncLinhaDoc = '2026-03-20'");
     const QStringList p = imprimeEstacionario(arDocEstacionario::CI02, QStringLiteral("ArDocCI02.pdf"));
     ASSERT_EQ(p.size(), 3);
-    EXPECT_TRUE(kvtest::igualAoEsperado(p.join(u'\f').toUtf8(), QStringLiteral("fixed/ArDocCI02.txt")));
+    EXPECT_TRUE(comoEsperado("ArDocCI02"));
     EXPECT_TRUE(p[0].contains(QStringLiteral("2026-03-20")));
     EXPECT_FALSE(p[0].contains(QStringLiteral("12,50")));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(p[i].contains(QStringLiteral("33,57 EUR")), i == 2) << i;

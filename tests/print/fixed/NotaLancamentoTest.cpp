@@ -1,4 +1,4 @@
-#include "../Esperado.h"
+#include "support/PaginasPdf.h"
 #include "../report/RelatorioTeste.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
@@ -62,9 +62,11 @@ protected:
         const QString pdf = QDir(folder()).filePath(nome);
         EXPECT_TRUE(n.Run(&erro) && report::SaidaRelatorio::GravaPdf(n.relatorio(), pdf, &erro)) << erro.toStdString();
         guardaPdf(pdf);
+        pdf_ = pdf;
         return paginasPdf(pdf);
     }
     QString pasta_;
+    QString pdf_; // the last one printed
 };
 
 } // namespace
@@ -76,7 +78,7 @@ TEST_P(NotaLancamentoTest, EntryNoteWithTheStoredTexts)
 {
     const QStringList p = imprime(arNota::Nota0001, QStringLiteral("arNota0001.pdf"));
     ASSERT_EQ(p.size(), 1);
-    EXPECT_TRUE(kvtest::igualAoEsperado(p[0].toUtf8(), QStringLiteral("fixed/arNota0001.txt")));
+    EXPECT_TRUE(kvtest::pdfIgualAoEsperado(pdf_, QStringLiteral("print/esperado/fixed/arNota0001.pdf.txt")));
     const QString t = p[0].simplified();
     EXPECT_TRUE(t.contains(QStringLiteral("o Recibo de acerto de 150,00Esc. (cento e cinquenta Euros )"))) << t.toStdString();
     // FT A/1: 100 outstanding before this settlement of 100; FT A/2: 80 - 70 paid - 2 discounted

@@ -1,4 +1,4 @@
-#include "../Esperado.h"
+#include "support/PaginasPdf.h"
 #include "../report/RelatorioTeste.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
@@ -60,8 +60,15 @@ protected:
         const QString pdf = QDir(folder()).filePath(nome);
         EXPECT_TRUE(r.Run(&erro) && report::SaidaRelatorio::GravaPdf(r.relatorio(), pdf, &erro)) << erro.toStdString();
         guardaPdf(pdf);
+        pdf_ = pdf;
         return paginasPdf(pdf);
     }
+    // The page output as recorded under tests/print/esperado/fixed/.
+    ::testing::AssertionResult comoEsperado(const char* nome) const
+    {
+        return kvtest::pdfIgualAoEsperado(pdf_, QStringLiteral("print/esperado/fixed/%1.pdf.txt").arg(QString::fromLatin1(nome)));
+    }
+    QString pdf_; // the last one printed
 };
 
 } // namespace
@@ -72,7 +79,7 @@ TEST_P(ReciboFixoTest, ReceiptOfTwoSettledDocuments)
 {
     const QStringList p = imprime(arRecibo::Rec1001, QStringLiteral("arRec1001.pdf"));
     ASSERT_EQ(p.size(), 1);
-    EXPECT_TRUE(kvtest::igualAoEsperado(p[0].toUtf8(), QStringLiteral("fixed/arRec1001.txt")));
+    EXPECT_TRUE(comoEsperado("arRec1001"));
     const QString t = p[0].simplified();
     // FT A/2: 80 - 70 paid - 2 discounted + (50 + 2) = 60 open; 2,5 %, 2,00 discount, 52,00 settled, 50,00 paid.
     EXPECT_TRUE(t.contains(QStringLiteral("FT A/1 2026-03-05 100,00 100,00 100,00 100,00"))) << t.toStdString();
@@ -121,7 +128,7 @@ TEST_P(ReciboFixoTest, LastPageTotals)
     for (auto m : {arRecibo::RecCI01, arRecibo::Rec1003}) {
         const QStringList p = imprime(m, QStringLiteral("ultima-%1.pdf").arg(int(m)));
         ASSERT_EQ(p.size(), 4) << int(m);
-        if (m == arRecibo::Rec1003) EXPECT_TRUE(kvtest::igualAoEsperado(p.join(u'\f').toUtf8(), QStringLiteral("fixed/ArRec1003.txt")));
+        if (m == arRecibo::Rec1003) EXPECT_TRUE(comoEsperado("ArRec1003"));
         for (int i = 0; i < 4; ++i) {
             const QString t = p[i].simplified();
             const bool ultima = i % 2 == 1;

@@ -1,4 +1,4 @@
-#include "print/Esperado.h"
+#include "support/PaginasPdf.h"
 #include "print/report/CodigoBarras.h"
 #include "print/report/Controlos.h"
 #include "print/report/Relatorio.h"
@@ -209,12 +209,7 @@ TEST_P(RelatorioPdfTest, GroupedReportWithCodesAndRichTextAsPdf)
     EXPECT_FALSE(paginas[1].contains(QStringLiteral("Por taxa de IVA"))) << "the page break control";
     EXPECT_TRUE(paginas[2].contains(QStringLiteral("Por taxa de IVA")));
 
-    const QString texto = paginas.join(QStringLiteral("\f"));
-    const QString esperadoPath = QDir(qEnvironmentVariable("KRAVELO_TESTS_DIR")).filePath(QStringLiteral("print/esperado/relatorio-produtos.txt"));
-    if (qEnvironmentVariableIntValue("KRAVELO_REGRAVA_ESPERADO") == 1)
-        kvtest::escreveFicheiro(esperadoPath, texto.toUtf8());
-    else
-        EXPECT_EQ(texto.toStdString(), kvtest::leFicheiro(esperadoPath).toStdString());
+    EXPECT_TRUE(kvtest::pdfIgualAoEsperado(pdf, QStringLiteral("print/esperado/relatorio-produtos.pdf.txt")));
 
     const QString png = kr::pngPagina(pdf, 1, 150, kr::saidaTestes(QStringLiteral("print")) + QStringLiteral("/relatorio-produtos-%1").arg(kvtest::engineName(engine())));
     const QStringList lidos = kr::codigosLidos(png);

@@ -1,5 +1,6 @@
 #pragma once
 #include "print/report/Relatorio.h"
+#include "support/PaginasPdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,23 +27,8 @@ inline QString corre(const QString& programa, const QStringList& args, int* codi
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Each page's text (pdftotext -layout), blanks at the line ends dropped.
-inline QStringList paginasPdf(const QString& pdf)
-{
-    QStringList paginas = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(u'\f');
-    if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty()) paginas.removeLast();
-    for (QString& p : paginas) {
-        // The font's ligature glyphs (fi, fl...) come back as their presentation forms.
-        p.replace(QChar(0xFB00), QStringLiteral("ff")).replace(QChar(0xFB01), QStringLiteral("fi"))
-            .replace(QChar(0xFB02), QStringLiteral("fl")).replace(QChar(0xFB03), QStringLiteral("ffi"))
-            .replace(QChar(0xFB04), QStringLiteral("ffl"));
-        QStringList linhas = p.split(u'\n');
-        for (QString& l : linhas)
-            while (l.endsWith(u' ')) l.chop(1);
-        p = linhas.join(u'\n');
-    }
-    return paginas;
-}
+// Each page's text: its rows one a line, the words of a row one blank apart (support/PaginasPdf.h).
+inline QStringList paginasPdf(const QString& pdf) { return kvtest::textoPaginasPdf(pdf); }
 
 inline QString saidaTestes(const QString& sub)
 {
