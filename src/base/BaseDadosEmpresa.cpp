@@ -1,4 +1,5 @@
 #include "base/BaseDadosEmpresa.h"
+#include "platform/SafeFile.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
@@ -147,8 +148,7 @@ QString UsoBaseDados::Ficheiro(const QString& pastaPosto) { return QDir(pastaPos
 
 UsoBaseDados::UsoBaseDados(const QString& pastaPosto) : ficheiro_(Ficheiro(pastaPosto))
 {
-    QFile f(ficheiro_);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+    platform::writeFile(ficheiro_, QByteArray::number(QCoreApplication::applicationPid()) + '\n');
 }
 
 UsoBaseDados::~UsoBaseDados() { QFile::remove(ficheiro_); }
@@ -189,8 +189,7 @@ bool VerificaBaseDadosArranque(db::Connection& cn, const QString& pastaPosto, co
     if (!VerificaBaseDadosEmpresa(cn, error, !porque.isEmpty())) return false;
     if (porque.isEmpty()) return true;
     if (motivo) *motivo = porque;
-    QFile w(registoVerificacao(pastaPosto));
-    if (w.open(QIODevice::WriteOnly | QIODevice::Truncate)) w.write((hoje.toString(Qt::ISODate) + u'\t' + ficheiro + u'\n').toUtf8());
+    platform::writeFile(registoVerificacao(pastaPosto), (hoje.toString(Qt::ISODate) + u'\t' + ficheiro + u'\n').toUtf8());
     QFile::remove(pedidoVerificacao(pastaPosto));
     return true;
 }

@@ -1,55 +1,16 @@
 #include "base/ClsCopyFiles.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
-bool copiaInteira(const QString& origem, const QString& destino, QString* erro)
-{
-    const QFileInfo fd(destino);
-    const QString temp = fd.absoluteDir().filePath(u'.' + fd.fileName() + QStringLiteral(".parcial"));
-    QFile::remove(temp);
-    QFile in(origem);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *erro = in.errorString();
-        return false;
-    }
-    QFile out(temp);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *erro = out.errorString();
-        return false;
-    }
-    char buf[1 << 16];
-    for (;;) {
-        const qint64 n = in.read(buf, sizeof buf);
-        if (n < 0 || (n > 0 && out.write(buf, n) != n)) {
-            *erro = n < 0 ? in.errorString() : out.errorString();
-            out.close();
-            QFile::remove(temp);
-            return false;
-        }
-        if (n == 0) break;
-    }
-    if (!out.flush()) {
-        *erro = out.errorString();
-        out.close();
-        QFile::remove(temp);
-        return false;
-    }
-    out.close();
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fd.absoluteFilePath()).constData()) != 0) {
-        *erro = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
-}
+// The copy replaces the destination only once it is whole.
+bool copiaInteira(const QString& origem, const QString& destino, QString* erro) { return platform::copyFile(origem, destino, erro); }
 
 } // namespace
 

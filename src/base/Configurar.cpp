@@ -53,13 +53,12 @@ void CopiaFicheiroTexto(const QString& origem, const QString& destino)
         if (!out.writeLine(in.readLine())) {
             const QString e = out.errorString();
             in.close();
-            out.close();
-            falha(e);
+            falha(e); // the earlier file stays as it was
             return;
         }
     }
     in.close();
-    out.close();
+    if (!out.close()) falha(out.errorString());
 }
 
 } // namespace Configurar

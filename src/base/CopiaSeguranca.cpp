@@ -1,4 +1,5 @@
 #include "base/CopiaSeguranca.h"
+#include "platform/MotivoFalha.h"
 
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
@@ -198,7 +199,7 @@ bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QStri
     {
         QFile teste(temp);
         if (!teste.open(QIODevice::WriteOnly)) {
-            *erro = QStringLiteral("Sem permissão para escrever em %1: %2").arg(pasta, teste.errorString());
+            *erro = platform::mensagemSistema(errno, QStringLiteral("a cópia de segurança não se pode escrever em %1").arg(pasta));
             return false;
         }
         teste.close();
@@ -209,11 +210,14 @@ bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QStri
         *erro = texto;
         return false;
     };
-    if (!escreveCopia(p, temp, erro, cancelar)) return falha(*erro);
+    // What the operator can do about it first (a full disk...), the engine's or pg_dump's text after it.
+    if (!escreveCopia(p, temp, erro, cancelar))
+        return falha(platform::mensagemFalha(platform::causaTexto(*erro),
+                                             QStringLiteral("a cópia de segurança %1 não foi feita e a anterior ficou intacta").arg(final_), *erro));
     QString motivo;
     if (!VerificaCopia(temp, p.engine, &motivo)) return falha(QStringLiteral("A cópia %1 não abre: %2").arg(final_, motivo));
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(final_).constData()) != 0)
-        return falha(QStringLiteral("Não foi possível substituir %1: %2").arg(final_, QString::fromLocal8Bit(std::strerror(errno))));
+        return falha(platform::mensagemSistema(errno, QStringLiteral("não foi possível substituir %1").arg(final_)));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "platform/MotivoFalha.h"
 #include "db/Recordset.h"
 #include "db/SqliteFile.h"
 #include "db/SqliteFuncoes.h"
@@ -843,10 +844,14 @@ void Connection::setError(const ErroMotor& e)
     if (!lastErrorNumber_) lastErrorNumber_ = -2147217900; // the classic "syntax error or access violation"
     lastError_ = e.texto().trimmed();
     if (lastError_.isEmpty()) lastError_ = QStringLiteral("Database error");
-    if (params_.engine == Engine::SQLite && e.codigo == u"5")
-        lastError_ = QStringLiteral("The database is locked by another connection and stayed locked for the whole "
-                                    "waiting time (%1)").arg(lastError_);
-    if (pg_ && PQstatus(pg_) != CONNECTION_OK) perdeu();
+    // What the operator can act on (a full disk, a lost server...) first, in Portuguese; the
+    // engine's text stays after it for the technician.
+    const bool perdida = pg_ && PQstatus(pg_) != CONNECTION_OK;
+    lastError_ = platform::comCausa(params_.engine == Engine::SQLite ? platform::causaSqlite(int(lastErrorNumber_))
+                                    : perdida && e.codigo.isEmpty()  ? platform::causaPostgres(QStringLiteral("08006"))
+                                                                     : platform::causaPostgres(e.codigo),
+                                    lastError_);
+    if (perdida) perdeu();
 }
 
 void Connection::setError(long number, const QString& text)

@@ -1,4 +1,5 @@
 #include "devices/ClsVisorCom.h"
+#include "platform/SafeFile.h"
 
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasDialogos.h"
@@ -210,11 +211,8 @@ void ClsVisorCom::EscreverMensagem(QString& mensagem, bool comHome)
 void ClsVisorCom::escreverFicheiro(const QString& mensagem)
 {
     if (!ficheiro_.isEmpty()) {
-        QFile f(ficheiro_);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            f.write(BytesDispositivo(mensagem + QStringLiteral("\r\n")));
-            f.close();
-        }
+        // A file is replaced whole (its reader never sees half a message); a device or pipe is written directly.
+        platform::writeOutput(ficheiro_, BytesDispositivo(mensagem + QStringLiteral("\r\n")));
     }
     if (externo_.isEmpty()) return;
     QStringList partes = DV2004RotinasBase::PartesLinhaComando(externo_);

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <zip.h>
 
 namespace {
@@ -163,11 +162,7 @@ bool ClsVarqEditSys::gravaTudo(const QString& caminho, const QByteArray& conteud
 {
     // A read-only copy of an earlier run is replaced too.
     if (QFileInfo::exists(caminho)) QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit()) {
-        *erro = QStringLiteral("%1: %2").arg(caminho, f.errorString());
-        return false;
-    }
+    if (!platform::writeFile(caminho, conteudo, erro)) return false;
     if (soLeitura) QFile::setPermissions(caminho, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
 }

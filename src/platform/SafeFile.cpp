@@ -1,8 +1,11 @@
 #include "platform/SafeFile.h"
+#include "platform/MotivoFalha.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
+#include <QImageWriter>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -197,12 +200,12 @@ QString writeTarget(const QString& path, const QString& folder, QString* error)
     const QString pastaDada = folder.isEmpty() ? seguroPastaPorDefeito(fi.absoluteFilePath()) : QFileInfo(folder).absoluteFilePath();
     const QString pasta = QFileInfo(pastaDada).canonicalFilePath();
     if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
-        seguroFalha(error, QStringLiteral("A pasta %1 não existe.").arg(pastaDada));
+        seguroFalha(error, QStringLiteral("A pasta %1 não existe: o ficheiro %2 não foi gravado.").arg(pastaDada, path));
         return {};
     }
     const QString pai = QFileInfo(fi.absolutePath()).canonicalFilePath();
     if (pai.isEmpty()) {
-        seguroFalha(error, QStringLiteral("A pasta %1 não existe.").arg(fi.absolutePath()));
+        seguroFalha(error, QStringLiteral("A pasta %1 não existe: o ficheiro %2 não foi gravado.").arg(fi.absolutePath(), path));
         return {};
     }
     QString alvo = pai + u'/' + fi.fileName();
@@ -233,32 +236,193 @@ QString writeTarget(const QString& path, const QString& folder, QString* error)
     return alvo;
 }
 
+SafeFile::SafeFile() = default;
+SafeFile::~SafeFile() { larga(); }
+
+bool SafeFile::falha(int e, const QString& texto)
+{
+    errno_ = e;
+    falhou_ = true;
+    if (!texto.isEmpty()) {
+        setErrorString(texto);
+    } else {
+        const QString oQue = existia_ ? QStringLiteral("o ficheiro %1 não foi gravado e o anterior ficou intacto").arg(path_)
+                                      : QStringLiteral("o ficheiro %1 não foi gravado").arg(path_);
+        setErrorString(mensagemSistema(e, oQue));
+    }
+    return false;
+}
+
+void SafeFile::larga()
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.isEmpty()) ::unlink(temp_.constData());
+    temp_.clear();
+    buffer_.clear();
+    if (QIODevice::isOpen()) QIODevice::close();
+}
+
+void SafeFile::cancel() { larga(); }
+
+bool SafeFile::open(const QString& path, const QString& folder, Destino destino)
+{
+    larga();
+    path_ = path;
+    destino_ = destino;
+    errno_ = 0;
+    falhou_ = false;
+    existia_ = false;
+    QString erro;
+    alvo_ = writeTarget(path, folder, &erro);
+    if (alvo_.isEmpty()) return falha(EINVAL, erro);
+    struct stat antigo {};
+    existia_ = ::stat(QFile::encodeName(alvo_).constData(), &antigo) == 0;
+    modo_ = existia_ ? (antigo.st_mode & 07777) : 0;
+    const QFileInfo fi(alvo_);
+    const QByteArray pasta = QFile::encodeName(fi.absolutePath());
+    // A file without a name vanishes with a writer killed half-way; it is named at commit
+    // through /proc. Where the system cannot make one, a hidden name beside the file.
+    if (::access("/proc/self/fd", X_OK) == 0) fd_ = ::open(pasta.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT || errno == 0)) {
+        for (int tentativa = 0; fd_ < 0 && tentativa < 20; ++tentativa) {
+            temp_ = QFile::encodeName(fi.absolutePath() + QStringLiteral("/.") + fi.fileName()
+                                      + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            fd_ = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, existia_ ? 0600 : 0666);
+            if (fd_ < 0) {
+                temp_.clear();
+                if (errno != EEXIST) break;
+            }
+        }
+    }
+    if (fd_ < 0) return falha(errno);
+    // The new contents keep the permissions the file had.
+    if (existia_) ::fchmod(fd_, modo_);
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return true;
+}
+
+bool SafeFile::despeja()
+{
+    if (!seguroEscreve(fd_, buffer_)) return falha(errno);
+    buffer_.clear();
+    return true;
+}
+
+qint64 SafeFile::writeData(const char* data, qint64 len)
+{
+    if (falhou_ || fd_ < 0) return -1;
+    buffer_.append(data, qsizetype(len));
+    if (buffer_.size() >= 64 * 1024 && !despeja()) return -1;
+    return len;
+}
+
+bool SafeFile::commit()
+{
+    if (falhou_) {
+        larga();
+        return false;
+    }
+    if (fd_ < 0) return falha(EBADF, QStringLiteral("O ficheiro %1 não está aberto para escrita.").arg(path_));
+    const QByteArray alvo = QFile::encodeName(alvo_);
+    auto desiste = [&](int e) {
+        larga();
+        return falha(e);
+    };
+    if (!despeja() || ::fsync(fd_) != 0) return desiste(falhou_ ? errno_ : errno);
+    if (temp_.isEmpty()) {
+        // Named only now: straight under its own name when nothing may be replaced.
+        const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd_);
+        for (int tentativa = 0; tentativa < 20; ++tentativa) {
+            const QByteArray nome = destino_ == SoNovo ? alvo
+                                  : QFile::encodeName(QFileInfo(alvo_).absolutePath() + QStringLiteral("/.") + QFileInfo(alvo_).fileName()
+                                                      + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, nome.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                if (destino_ == Substitui) temp_ = nome;
+                break;
+            }
+            if (errno != EEXIST || destino_ == SoNovo) return desiste(errno);
+        }
+        if (destino_ == Substitui && temp_.isEmpty()) return desiste(EEXIST);
+    } else if (destino_ == SoNovo) {
+        if (::link(temp_.constData(), alvo.constData()) != 0) return desiste(errno);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        const int e = errno;
+        if (destino_ == SoNovo) ::unlink(alvo.constData());
+        return desiste(e);
+    }
+    if (destino_ == Substitui) {
+        if (::rename(temp_.constData(), alvo.constData()) != 0) return desiste(errno);
+    } else if (!temp_.isEmpty()) {
+        ::unlink(temp_.constData());
+    }
+    temp_.clear();
+    // The new name itself survives a power cut only once its folder is synced.
+    const int dir = ::open(QFile::encodeName(QFileInfo(alvo_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    larga();
+    return true;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes, QString* error, const QString& folder)
 {
-    const QString alvo = writeTarget(path, folder, error);
-    if (alvo.isEmpty()) return false;
-    const QFileInfo fi(alvo);
-    struct stat antigo {};
-    const bool existia = ::stat(QFile::encodeName(alvo).constData(), &antigo) == 0;
-    QByteArray temp;
-    int fd = -1;
-    for (int tentativa = 0; fd < 0 && tentativa < 20; ++tentativa) {
-        temp = QFile::encodeName(fi.absolutePath() + QStringLiteral("/.") + fi.fileName()
-                                 + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, existia ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST) break;
+    SafeFile f;
+    if (f.open(path, folder) && f.write(bytes) && f.commit()) return true;
+    return seguroFalha(error, f.errorString());
+}
+
+bool copyFile(const QString& from, const QString& path, QString* error, const QString& folder)
+{
+    const int in = seguroAbre(from, std::numeric_limits<qint64>::max(), error);
+    if (in < 0) return false;
+    SafeFile out;
+    bool ok = out.open(path, folder);
+    QByteArray bloco(1 << 16, Qt::Uninitialized);
+    while (ok) {
+        const qint64 n = seguroLe(in, bloco.data(), bloco.size());
+        if (n < 0) {
+            const int e = errno;
+            ::close(in);
+            return seguroFalha(error, mensagemSistema(e, QStringLiteral("o ficheiro %1 não se pode ler").arg(from)));
+        }
+        if (n == 0) break;
+        ok = out.QIODevice::write(bloco.constData(), n) == n;
     }
-    if (fd < 0) return seguroFalha(error, QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, seguroSistema(errno)));
-    // The new contents keep the permissions the file had.
-    if (existia) ::fchmod(fd, antigo.st_mode & 07777);
-    const bool ok = seguroEscreve(fd, bytes) && ::fsync(fd) == 0;
+    ::close(in);
+    if (ok && out.commit()) return true;
+    return seguroFalha(error, out.errorString());
+}
+
+bool writeImage(const QImage& image, const QString& path, const char* format, QString* error)
+{
+    // Made in memory first: some formats seek back over what they wrote.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter w(&buffer, format);
+    if (!w.write(image)) return seguroFalha(error, QStringLiteral("A imagem %1 não se pode gravar: %2").arg(path, w.errorString()));
+    return writeFile(path, buffer.data(), error);
+}
+
+bool writeOutput(const QString& path, const QByteArray& bytes, QString* error)
+{
+    struct stat st {};
+    const QByteArray nome = QFile::encodeName(path);
+    const bool existe = ::stat(nome.constData(), &st) == 0;
+    if (!path.startsWith(QLatin1String("/dev/")) && !(existe && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISBLK(st.st_mode))))
+        return writeFile(path, bytes, error);
+    const int fd = existe ? ::open(nome.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    if (fd < 0)
+        return seguroFalha(error, mensagemSistema(existe ? errno : ENODEV, QStringLiteral("a saída %1 não recebeu os dados").arg(path)));
+    const bool ok = seguroEscreve(fd, bytes);
     const int e = errno;
-    ::close(fd);
-    if (!ok || ::rename(temp.constData(), QFile::encodeName(alvo).constData()) != 0) {
-        const int e2 = ok ? errno : e;
-        ::unlink(temp.constData());
-        return seguroFalha(error, QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, seguroSistema(e2)));
-    }
+    if (::close(fd) != 0 || !ok)
+        return seguroFalha(error, mensagemSistema(ok ? errno : e, QStringLiteral("a saída %1 não recebeu os dados todos").arg(path)));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/TextFile.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 
 #include <cerrno>
@@ -39,7 +40,11 @@ QString chopLineEnd(QByteArray line)
 } // namespace
 
 TextFile::TextFile() = default;
-TextFile::~TextFile() { close(); }
+TextFile::~TextFile()
+{
+    novo_.reset(); // an output never closed is dropped
+    close();
+}
 
 QString TextFile::decode(const QByteArray& bytes)
 {
@@ -75,9 +80,18 @@ QByteArray TextFile::encode(const QString& text, bool* lossless)
 
 bool TextFile::open(const QString& path, Mode mode)
 {
+    novo_.reset();
     close();
     error_.clear();
     mode_ = mode;
+    path_ = path;
+    if (mode == Output) {
+        novo_ = std::make_unique<SafeFile>();
+        if (novo_->open(path)) return true;
+        error_ = novo_->errorString();
+        novo_.reset();
+        return false;
+    }
     file_ = std::make_unique<QFile>(path);
     if (mode == Input) {
         // Only a regular file of a sensible size: a pipe or device would block or never end.
@@ -97,22 +111,20 @@ bool TextFile::open(const QString& path, Mode mode)
     const QString alvo = writeTarget(path, {}, &error_);
     const int fd = alvo.isEmpty() ? -1
                                   : ::open(QFile::encodeName(alvo).constData(),
-                                           O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY
-                                               | (mode == Append ? O_APPEND : 0),
+                                           O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
                                            0666);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (mode == Output && ::ftruncate(fd, 0) != 0)) {
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) {
-            error_ = QStringLiteral("O ficheiro %1 não se pode escrever.").arg(path);
+            error_ = QStringLiteral("O ficheiro %1 não é um ficheiro normal: não se escreve.").arg(path);
             ::close(fd);
         } else if (error_.isEmpty()) {
-            error_ = QStringLiteral("O ficheiro %1 não se pode escrever: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            error_ = mensagemSistema(errno, QStringLiteral("o ficheiro %1 não se pode escrever").arg(path));
         }
         file_.reset();
         return false;
     }
-    if (!file_->open(fd, mode == Append ? (QIODevice::WriteOnly | QIODevice::Append) : QIODevice::WriteOnly,
-                     QFileDevice::AutoCloseHandle)) {
+    if (!file_->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
         error_ = file_->errorString();
         ::close(fd);
         file_.reset();
@@ -121,13 +133,24 @@ bool TextFile::open(const QString& path, Mode mode)
     return true;
 }
 
-void TextFile::close()
+bool TextFile::close()
 {
+    bool ok = true;
+    if (novo_) {
+        ok = novo_->commit();
+        if (!ok) error_ = novo_->errorString();
+        novo_.reset();
+    }
+    if (file_ && mode_ == Append && !file_->flush()) {
+        ok = false;
+        error_ = mensagemSistema(errno, QStringLiteral("o ficheiro %1 não foi gravado até ao fim").arg(path_));
+    }
     if (file_) file_->close();
     file_.reset();
+    return ok;
 }
 
-bool TextFile::isOpen() const { return file_ != nullptr; }
+bool TextFile::isOpen() const { return file_ != nullptr || novo_ != nullptr; }
 
 bool TextFile::atEnd() const { return !file_ || mode_ != Input || file_->atEnd(); }
 
@@ -139,13 +162,18 @@ QString TextFile::readLine()
 
 bool TextFile::write(const QString& text)
 {
-    if (!file_ || mode_ == Input) {
-        error_ = QStringLiteral("File not open for writing");
+    const QByteArray b = encode(text);
+    if (novo_) {
+        if (novo_->write(b)) return true;
+        error_ = novo_->errorString();
         return false;
     }
-    const QByteArray b = encode(text);
+    if (!file_ || mode_ == Input) {
+        error_ = QStringLiteral("O ficheiro não está aberto para escrita.");
+        return false;
+    }
     if (file_->write(b) != b.size()) {
-        error_ = file_->errorString();
+        error_ = mensagemSistema(errno, QStringLiteral("o ficheiro %1 não foi gravado até ao fim").arg(path_));
         return false;
     }
     return true;

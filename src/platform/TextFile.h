@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <memory>
+
+#include "platform/SafeFile.h"
 #include <optional>
 
 namespace platform {
@@ -16,7 +18,9 @@ namespace platform {
 // Line by line (Open ... For Input / Output / Append):
 //   TextFile f; if (!f.open(path, TextFile::Input)) ... f.errorString();
 //   while (!f.atEnd()) { QString line = f.readLine(); }
-// Failures give false and errorString(); nothing throws.
+// Failures give false and errorString(); nothing throws. Output is written through
+// SafeFile: the file is replaced only by close() and only when every write succeeded;
+// destroyed without close(), or after a failed write, the old file stays as it was.
 class TextFile {
 public:
     enum Mode { Input, Output, Append };
@@ -27,7 +31,7 @@ public:
     TextFile& operator=(const TextFile&) = delete;
 
     bool open(const QString& path, Mode mode);
-    void close();
+    bool close(); // false with errorString() when the output could not be written whole
     bool isOpen() const;
     bool atEnd() const;           // no line left to read
     QString readLine();           // the next line without its end; "" at the end
@@ -56,8 +60,10 @@ public:
                           QString* error = nullptr);
 
 private:
-    std::unique_ptr<QFile> file_;
+    std::unique_ptr<QFile> file_;    // Input and Append
+    std::unique_ptr<SafeFile> novo_; // Output
     Mode mode_ = Input;
+    QString path_;
     QString error_;
 };
 

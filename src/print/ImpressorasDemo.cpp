@@ -1,4 +1,5 @@
 #include "print/ImpressorasDemo.h"
+#include "platform/SafeFile.h"
 
 #include "platform/TextFile.h"
 
@@ -219,12 +220,7 @@ bool escreve(const QDir& dir, const QString& nome, const QString& texto, QString
 {
     const QString caminho = dir.absoluteFilePath(nome);
     if (QFileInfo::exists(caminho)) return true;
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(platform::TextFile::encode(texto)) < 0) {
-        if (erro) *erro = QStringLiteral("%1: %2").arg(caminho, f.errorString());
-        return false;
-    }
-    return true;
+    return platform::writeFile(caminho, platform::TextFile::encode(texto), erro);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 
-#include <QSaveFile>
 
 QString ModeloPCF::NomeComando(int i)
 {
@@ -72,12 +71,7 @@ QByteArray ModeloPCF::Gravar() const
 
 bool ModeloPCF::GravarFicheiro(const QString& caminho, QString* erro) const
 {
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Gravar()) < 0 || !f.commit()) {
-        if (erro) *erro = QStringLiteral("%1: %2").arg(caminho, f.errorString());
-        return false;
-    }
-    return true;
+    return platform::writeFile(caminho, Gravar(), erro);
 }
 
 QString ModeloPCF::ComandoImpressora(int i) const

@@ -1,4 +1,5 @@
 #include "print/SaidaImpressao.h"
+#include "platform/MotivoFalha.h"
 
 #include "print/SaidaPagina.h"
 #include "print/SaidaRaw.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <QFileInfo>
 #include <QPrinterInfo>
 
@@ -44,7 +46,8 @@ void SaidaImpressao::Abre(const QString& destino, const QString& pasta)
         } else if (caminho.startsWith(QLatin1String("/dev/"))) {
             QFile f(caminho);
             // A device is never created: a printer that is not plugged in is missing.
-            if (!f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) throw platform::VbError(75, QStringLiteral("%1: %2").arg(caminho, f.errorString()));
+            if (!f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
+                throw platform::VbError(75, platform::mensagemSistema(errno, QStringLiteral("a impressora %1 não está disponível").arg(caminho)));
         } else if (info.exists() ? !info.isFile() || !info.isWritable() : !QFileInfo(info.absolutePath()).isWritable()) {
             throw platform::VbError(75, QStringLiteral("%1: sem permissão de escrita ou pasta inexistente").arg(caminho));
         }

@@ -1,4 +1,5 @@
 #include "print/SaidaPagina.h"
+#include "platform/SafeFile.h"
 
 #include "platform/TextFile.h"
 #include "print/clsCtrImp.h"
@@ -148,17 +149,33 @@ bool Imprime(const QByteArray& bytes, const clsCtrImp& definicao, const QString&
     const QPageLayout folha(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(4, 5, 4, 5), QPageLayout::Millimeter);
     if (tipo == u"pdf") {
         const QString caminho = QDir(pasta.isEmpty() ? QDir::currentPath() : pasta).absoluteFilePath(alvo);
-        QPdfWriter pdf(caminho);
-        pdf.setResolution(300);
-        pdf.setPageLayout(folha);
-        pdf.setTitle(QStringLiteral("Kravelo"));
-        QPainter p;
-        if (!p.begin(&pdf)) {
-            if (erro) *erro = QStringLiteral("%1: não foi possível criar o PDF").arg(caminho);
+        // Written whole or not at all: the earlier file stays until the new one is complete.
+        platform::SafeFile f;
+        if (!f.open(caminho)) {
+            if (erro) *erro = f.errorString();
             return false;
         }
-        Desenha(bytes, definicao, pdf, p);
-        return p.end();
+        {
+            QPdfWriter pdf(&f);
+            pdf.setResolution(300);
+            pdf.setPageLayout(folha);
+            pdf.setTitle(QStringLiteral("Kravelo"));
+            QPainter p;
+            if (!p.begin(&pdf)) {
+                if (erro) *erro = QStringLiteral("%1: não foi possível criar o PDF").arg(caminho);
+                return false;
+            }
+            Desenha(bytes, definicao, pdf, p);
+            if (!p.end()) {
+                if (erro) *erro = QStringLiteral("%1: não foi possível acabar o PDF").arg(caminho);
+                return false;
+            }
+        }
+        if (!f.commit()) {
+            if (erro) *erro = f.errorString();
+            return false;
+        }
+        return true;
     }
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setPrinterName(alvo);

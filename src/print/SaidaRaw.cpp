@@ -1,6 +1,7 @@
 #include "print/SaidaRaw.h"
 
 #include "base/ExecutaEEspera.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <algorithm>
@@ -104,18 +105,16 @@ bool SaidaRaw::pasta(const QByteArray& bytes)
     for (const QString& n : dir.entryList({QStringLiteral("*.prn")}, QDir::Files))
         ultimo = std::max(ultimo, n.chopped(4).toInt());
     // A number another sale point took meanwhile is skipped: no job ever replaces another.
+    // A job appears whole under its number or not at all: whoever takes the folder's jobs
+    // never reads half of one.
     for (int n = ultimo + 1; n <= ultimo + 100; ++n) {
-        QFile f(dir.filePath(QStringLiteral("%1.prn").arg(n, 6, 10, QLatin1Char('0'))));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (f.exists()) continue;
-            erro_ = f.errorString();
-            return false;
-        }
-        if (f.write(bytes) != bytes.size() || !f.flush()) {
-            erro_ = f.errorString();
-            return false;
-        }
-        return true;
+        platform::SafeFile f;
+        if (f.open(dir.filePath(QStringLiteral("%1.prn").arg(n, 6, 10, QLatin1Char('0'))), {}, platform::SafeFile::SoNovo)
+            && f.write(bytes) && f.commit())
+            return true;
+        if (f.errorNumber() == EEXIST) continue;
+        erro_ = f.errorString();
+        return false;
     }
     erro_ = QStringLiteral("%1: sem número livre para o trabalho").arg(dir.absolutePath());
     return false;
@@ -173,20 +172,9 @@ bool SaidaRaw::cups(const QString& fila, const QByteArray& bytes)
 
 bool SaidaRaw::ficheiro(const QByteArray& bytes)
 {
-    QFile f(caminho());
-    // A device (a port) is written in place; a file is created or overwritten.
-    const bool dispositivo = f.fileName().startsWith(QLatin1String("/dev/"));
-    // A device that is not there (a printer unplugged) is an error, never a new file.
-    if (!f.open(dispositivo ? QIODevice::WriteOnly | QIODevice::ExistingOnly : QIODevice::WriteOnly | QIODevice::Truncate)) {
-        erro_ = f.errorString();
-        return false;
-    }
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        erro_ = f.errorString();
-        return false;
-    }
-    f.close();
-    return true;
+    // A device (a port) or a pipe is written in place, and a device that is not there (a
+    // printer unplugged) is an error, never a new file; a file is replaced whole.
+    return platform::writeOutput(caminho(), bytes, &erro_);
 }
 
 bool SaidaRaw::ExecutaComando(const QString& linha, QString* erro)

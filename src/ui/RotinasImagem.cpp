@@ -1,4 +1,5 @@
 #include "ui/RotinasImagem.h"
+#include "platform/SafeFile.h"
 #include "base/ExecutaEEspera.h"
 #include "platform/Twips.h"
 
@@ -25,8 +26,7 @@ QString GravaIconeTemporario(const ListaImagens& lista, const QString& chave)
     const QString caminho = PastaPrograma() + QStringLiteral("/p.ico");
     const QPixmap p = procura(lista, chave);
     if (!p.isNull()) {
-        QImageWriter w(caminho, QImageWriter::supportedImageFormats().contains("ico") ? "ico" : "png");
-        w.write(p.toImage());
+        platform::writeImage(p.toImage(), caminho, QImageWriter::supportedImageFormats().contains("ico") ? "ico" : "png");
     }
     return caminho;
 }

@@ -1,4 +1,5 @@
 #include "widgets/BarLateral.h"
+#include "platform/SafeFile.h"
 
 #include "widgets/Desenho.h"
 #include "widgets/Repartir.h"
@@ -121,13 +122,13 @@ void BarLateral::ReconstruirBotoes()
     }
     // One icon file serves the three pictures in turn; each button reads it when given it.
     const QString ico = ficheiro("TMP_VBAR.ico");
-    icone("DOWN").save(ico, "PNG");
+    platform::writeImage(icone("DOWN").toImage(), ico, "PNG");
     navBottom_->setPictureFile(ico);
     navBottom_->setPictureShown(true);
-    icone("UP").save(ico, "PNG");
+    platform::writeImage(icone("UP").toImage(), ico, "PNG");
     navTop_->setPictureFile(ico);
     navTop_->setPictureShown(true);
-    icone("OFF").save(ico, "PNG");
+    platform::writeImage(icone("OFF").toImage(), ico, "PNG");
     navTop_->setDisabledPictureFile(ico);
     navBottom_->setDisabledPictureFile(ico);
     navTop_->setVisible(navVisible_);
@@ -197,7 +198,7 @@ void BarLateral::AplicaTextos()
 void BarLateral::AplicaImagemFundo()
 {
     const QString f = ficheiro("TMP_VBAR.jpg");
-    const bool gravou = !picture_.isNull() && picture_.save(f, "JPG");
+    const bool gravou = !picture_.isNull() && platform::writeImage(picture_.toImage(), f, "JPG");
     if (!gravou && pictureVisible_) {
         // Recovery: every button loses its picture.
         for (BtnEnh* b : bt_) {

@@ -1,4 +1,5 @@
 #include "widgets/ClsCfgBT.h"
+#include "platform/SafeFile.h"
 
 #include "base/Servicos.h"
 #include "config/clsPostoVenda.h"
@@ -26,7 +27,7 @@ QString cfgBtCaminho(const char* nome) { return QDir(pastaPrograma()).filePath(Q
 QString grava(const QPixmap& p, const char* nome)
 {
     const QString f = cfgBtCaminho(nome);
-    return !p.isNull() && p.save(f, "PNG") ? f : QString();
+    return !p.isNull() && platform::writeImage(p.toImage(), f, "PNG") ? f : QString();
 }
 
 } // namespace

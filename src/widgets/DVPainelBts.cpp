@@ -1,4 +1,5 @@
 #include "widgets/DVPainelBts.h"
+#include "platform/SafeFile.h"
 
 #include "widgets/Repartir.h"
 #include "widgets/TouchPlatform.h"
@@ -234,7 +235,7 @@ void DVPainelBts::AplicaTamanhoBorda()
 void DVPainelBts::AplicaImagemFundo(bool novoFicheiro)
 {
     const QString f = ficheiroImagem();
-    if (novoFicheiro && !picture_.isNull()) picture_.save(f, "JPG"); // a failure keeps the old file
+    if (novoFicheiro && !picture_.isNull()) platform::writeImage(picture_.toImage(), f, "JPG"); // a failure keeps the old file
     Lote lote(this);
     for (size_t i = 0; i < bt_.size(); ++i) {
         BtnEnh* b = bt_[i];
@@ -342,7 +343,7 @@ void DVPainelBts::setBTPicture(short i, const QPixmap& p)
     if (!valido(i)) return;
     BtnEnh* b = bt_[size_t(i)];
     const QString f = ficheiroImagem();
-    const bool gravou = !p.isNull() && p.save(f, "JPG");
+    const bool gravou = !p.isNull() && platform::writeImage(p.toImage(), f, "JPG");
     b->setPictureShown(estado_[size_t(i)].picFlag && pictureVisible_);
     if (gravou && !pictureVisible_) return;
     b->setPictureFile(gravou ? f : QString());

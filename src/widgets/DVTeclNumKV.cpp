@@ -1,4 +1,5 @@
 #include "widgets/DVTeclNumKV.h"
+#include "platform/SafeFile.h"
 
 #include "widgets/Desenho.h"
 #include "widgets/Repartir.h"
@@ -215,7 +216,7 @@ void DVTeclNumKV::ExportaSimbolo(BtnEnh* key, const QString& s)
     // One file hands every symbol over; the key reads it at once. A failure to write it is
     // ignored and the path is given all the same.
     const QString f = QDir(pastaPrograma()).filePath(QStringLiteral("T2.jpg"));
-    simbolo(s).save(f, "PNG");
+    platform::writeImage(simbolo(s).toImage(), f, "PNG");
     key->setPictureFile(f);
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/VistaGrelha.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -329,17 +330,7 @@ const ColunaVista* VistaGrelha::Coluna(const QString& chave) const
 
 bool GravaFicheiroVista(const QString& caminho, const QString& texto, QString* erro)
 {
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (erro) *erro = f.errorString();
-        return false;
-    }
-    const QByteArray b = texto.toUtf8();
-    if (f.write(b) != b.size() || !f.flush()) {
-        if (erro) *erro = f.errorString();
-        return false;
-    }
-    return true;
+    return platform::writeFile(caminho, texto.toUtf8(), erro);
 }
 
 bool LeFicheiroVista(const QString& caminho, QString& texto, QString* erro)

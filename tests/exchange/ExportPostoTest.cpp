@@ -236,6 +236,8 @@ TEST_P(ExportPostoTest, EnvioFalhadoNaoMarcaNadaEOSeguinteEnviaUmaVez)
         QString msg;
         EXPECT_FALSE(envia(e, ftp.porta(), QString::fromLatin1(k.senha), msg)) << k.modo;
         EXPECT_TRUE(msg.startsWith(QString::fromUtf8(k.mensagem))) << k.modo << ": " << msg.toStdString();
+        // What failed and what to do in Portuguese, libcurl's own text in brackets after it.
+        EXPECT_TRUE(msg.contains(QStringLiteral(" repita")) && msg.endsWith(u']')) << k.modo << ": " << msg.toStdString();
         EXPECT_FALSE(msg.contains(QStringLiteral("segredo")) || msg.contains(QStringLiteral("errada"))) << msg.toStdString();
         EXPECT_EQ(flags(), flagsNada()) << k.modo;
     }

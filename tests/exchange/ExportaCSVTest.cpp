@@ -1,10 +1,15 @@
 #include "exchange/export/ExportaCSV.h"
+#include "support/DiscoCheio.h"
+#include "support/EscritorMorto.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
 #include <QFile>
 #include <QStandardItemModel>
+#include <QDir>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -75,4 +80,69 @@ TEST(ExportaCSV, WritesVisibleColumnsQuotedAsRfc4180InWindows1252)
 
     EXPECT_FALSE(ExportaCSV::GerarFicheiro(*m, cols, d.filePath("nao/existe.csv"), {}, &erro));
     EXPECT_FALSE(erro.isEmpty());
+}
+
+namespace {
+
+// A listing of many rows, each of a few hundred bytes: far more than a small disk holds.
+std::unique_ptr<QStandardItemModel> listagemGrande(int linhas)
+{
+    auto m = std::make_unique<QStandardItemModel>(linhas, 2);
+    m->setHorizontalHeaderLabels({"Artigo (T)", "Descrição (T)"});
+    for (int r = 0; r < linhas; ++r) {
+        m->setData(m->index(r, 0), QStringLiteral("A%1").arg(r));
+        m->setData(m->index(r, 1), QString(300, u'd'));
+    }
+    return m;
+}
+
+} // namespace
+
+// The export on a full disk: it fails with a Portuguese message and the earlier export is
+// still there, whole; no temporary file is left.
+TEST(ExportaCSV, FullDiskKeepsTheEarlierExportAndSaysDiscoCheio)
+{
+    kvtest::DiscoCheio disco(64);
+    if (!disco.ok()) GTEST_SKIP() << disco.porque();
+    const QString f = disco.caminho("lista.csv");
+    QObject dono;
+    QStandardItemModel* pequena = grelha(&dono);
+    QString erro;
+    ASSERT_TRUE(ExportaCSV::GerarFicheiro(*pequena, ExportaCSV::ColunasDoModelo(*pequena), f, {}, &erro)) << erro.toStdString();
+    const QByteArray antes = le(f);
+
+    const auto m = listagemGrande(1000);
+    for (int vez = 0; vez < 3; ++vez) {
+        EXPECT_FALSE(ExportaCSV::GerarFicheiro(*m, ExportaCSV::ColunasDoModelo(*m), f, {}, &erro));
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("Disco cheio: o ficheiro %1 não foi gravado e o anterior ficou intacto; liberte espaço no disco").arg(f)))
+            << erro.toStdString();
+        EXPECT_EQ(le(f), antes);
+        EXPECT_EQ(disco.nomes(), QStringList{"lista.csv"});
+    }
+}
+
+// Killed at random while it writes, the export leaves the earlier one whole and nothing else.
+TEST(ExportaCSV, KilledHalfWayLeavesTheEarlierExportWhole)
+{
+    QTemporaryDir d;
+    const QString f = d.filePath("lista.csv");
+    QObject dono;
+    QStandardItemModel* pequena = grelha(&dono);
+    QString erro;
+    ASSERT_TRUE(ExportaCSV::GerarFicheiro(*pequena, ExportaCSV::ColunasDoModelo(*pequena), f, {}, &erro));
+    const QByteArray antes = le(f);
+    const auto m = listagemGrande(20000);
+    for (int vez = 0; vez < 10; ++vez) {
+        EXPECT_TRUE(kvtest::mataAMeio(
+            [&](const std::function<void()>& comecou) {
+                ExportaCSV::GerarFicheiro(*m, ExportaCSV::ColunasDoModelo(*m), f, {}, nullptr, [&](int) {
+                    comecou();
+                    ::usleep(20);
+                });
+            },
+            100000))
+            << "the export ended before the kill: make the listing longer";
+        EXPECT_EQ(le(f), antes);
+        EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"lista.csv"});
+    }
 }

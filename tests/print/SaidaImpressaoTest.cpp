@@ -1,6 +1,8 @@
 #include "print/SaidaImpressao.h"
 #include "print/SaidaRaw.h"
+#include "platform/SafeFile.h"
 #include "platform/VbError.h"
+#include "support/DiscoCheio.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,4 +106,25 @@ TEST(SaidaImpressao, FolderOutputKeepsEachJob)
     }
     SaidaImpressao s;
     EXPECT_THROW(s.Abre(QStringLiteral("/proc/kravelo-nao/"), dir.path()), platform::VbError);
+}
+
+// A ticket written to a file on a full disk keeps the earlier one whole and says so in
+// Portuguese; a device (/dev/full stands for one that takes nothing) is written in place
+// and says the same.
+TEST(SaidaImpressao, TicketOnAFullDiskKeepsTheEarlierOneAndSaysDiscoCheio)
+{
+    kvtest::DiscoCheio disco(64);
+    if (!disco.ok()) GTEST_SKIP() << disco.porque();
+    const QString talao = disco.caminho("talao.prn");
+    ASSERT_TRUE(platform::writeFile(talao, "anterior"));
+    const QString e = saidaEnvia(talao);
+    EXPECT_TRUE(e.contains(QStringLiteral("Disco cheio: o ficheiro %1 não foi gravado e o anterior ficou intacto; liberte espaço").arg(talao)))
+        << e.toStdString();
+    QFile f(talao);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "anterior");
+    EXPECT_EQ(disco.nomes(), QStringList{"talao.prn"});
+
+    const QString d = saidaEnvia(QStringLiteral("/dev/full"));
+    EXPECT_TRUE(d.contains(QStringLiteral("Disco cheio: a saída /dev/full não recebeu os dados todos"))) << d.toStdString();
 }

@@ -64,7 +64,11 @@ bool GerarFicheiro(const QAbstractItemModel& m, const QList<Coluna>& colunas, co
         if (progresso) progresso(int(std::lround((r + 1) * 100.0 / linhas)));
         if (!linha(campos)) return false;
     }
-    f.close();
+    // The export replaces the earlier one only when written whole.
+    if (!f.close()) {
+        if (erro) *erro = f.errorString();
+        return false;
+    }
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "exchange/mail/ClsEnviaEmail.h"
+#include "platform/SafeFile.h"
 
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasDialogos.h"
@@ -120,12 +121,9 @@ bool ClsEnviaEmail::EnviarMensagemSMTP(const QString& para, const QString& cc, c
     const bool doc = porDocumento(tipo, id);
     const QString marca = ficheiroMarca(tipo, id);
     if (doc) {
-        QFile f(marca);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || f.write(QStringLiteral("%1\r\n%2\r\n").arg(tipo).arg(id).toLatin1()) < 0 || !f.flush()) {
-            Mensagem = QStringLiteral("Falhou o envio do email...") + u' ' + f.errorString();
-            f.close();
-            QFile::remove(marca);
+        QString e;
+        if (!platform::writeFile(marca, QStringLiteral("%1\r\n%2\r\n").arg(tipo).arg(id).toLatin1(), &e)) {
+            Mensagem = QStringLiteral("Falhou o envio do email...") + u' ' + e;
             return false;
         }
     }

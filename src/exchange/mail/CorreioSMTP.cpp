@@ -1,4 +1,5 @@
 #include "exchange/mail/CorreioSMTP.h"
+#include "platform/MotivoFalha.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -154,7 +155,7 @@ bool Envia(const Mensagem& m, QString* erro)
     if (r != CURLE_OK) {
         QString t = QString::fromUtf8(erroCurl).trimmed();
         if (t.isEmpty()) t = QString::fromUtf8(curl_easy_strerror(r));
-        return falha(t);
+        return falha(platform::mensagemCurl(int(r), QStringLiteral("a mensagem não foi enviada"), t));
     }
     return true;
 }

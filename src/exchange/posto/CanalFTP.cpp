@@ -1,4 +1,5 @@
 #include "exchange/posto/CanalFTP.h"
+#include "platform/MotivoFalha.h"
 
 #include <QFile>
 #include <QUrl>
@@ -78,7 +79,10 @@ bool CanalFTP::corre(const QString& caminho, const QString* local)
     if (f) std::fclose(f);
     curl_easy_cleanup(c);
     if (r != CURLE_OK) {
-        erro_ = r == CURLE_ABORTED_BY_CALLBACK ? QStringLiteral("Cancelado pelo operador") : QString::fromUtf8(erroCurl[0] ? erroCurl : curl_easy_strerror(r));
+        erro_ = r == CURLE_ABORTED_BY_CALLBACK ? QStringLiteral("Cancelado pelo operador")
+                                               : platform::mensagemCurl(int(r), local ? QStringLiteral("o ficheiro não foi enviado")
+                                                                                      : QStringLiteral("a ligação ao servidor FTP falhou"),
+                                                                        QString::fromUtf8(erroCurl[0] ? erroCurl : curl_easy_strerror(r)));
         return false;
     }
     erro_.clear();

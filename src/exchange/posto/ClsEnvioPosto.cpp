@@ -55,7 +55,7 @@ bool ClsEnvioPosto::EnviarFicheiros(const ClsCfgPosto& cfg, ClsExportPosto& expo
                 } else {
                     texto(QStringLiteral("Enviar > ") + nome + QStringLiteral(" ..."));
                     if (!CanaFTP->Enviar(local, nome)) {
-                        Mensagem = QStringLiteral("--->Falha no UPLOAD ") + nome;
+                        Mensagem = QStringLiteral("--->Falha no UPLOAD ") + nome + QStringLiteral(": ") + CanaFTP->UltimoErro();
                         texto(Mensagem);
                     } else {
                         texto(QStringLiteral("---->UPLOAD ") + nome + QStringLiteral(" Concluído com sucesso."));

@@ -1,4 +1,5 @@
 #include "exchange/posto/ClsExportPosto.h"
+#include "platform/SafeFile.h"
 
 #include "base/RotinasLigacao.h"
 #include "config/ConfigBase.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <zip.h>
 
 using DV2004RotinasBase::SQLTexto;
@@ -377,9 +379,12 @@ bool ClsExportPosto::CompactarBaseDados(const QString& caminho)
 bool ClsExportPosto::criarZip()
 {
     texto(QStringLiteral("Criar Ficheiro ZIP (") + zip_ + u')');
-    QFile::remove(zip_);
+    // Made in a private folder and put in place whole: the earlier export stays until then,
+    // and a run killed half-way leaves nothing beside it.
+    QTemporaryDir privada;
+    const QString feito = privada.filePath(QFileInfo(zip_).fileName());
     int erro = 0;
-    zip_t* z = zip_open(QFile::encodeName(zip_).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    zip_t* z = privada.isValid() ? zip_open(QFile::encodeName(feito).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro) : nullptr;
     if (!z) {
         zip_error_t e;
         zip_error_init_with_code(&e, erro);
@@ -392,7 +397,11 @@ bool ClsExportPosto::criarZip()
         if (s) zip_source_free(s);
         Mensagem = QStringLiteral("Erro ao criar Ficheiro ZIP:") + QString::fromLocal8Bit(zip_strerror(z));
         zip_discard(z);
-        QFile::remove(zip_);
+        return false;
+    }
+    QString porque;
+    if (!platform::copyFile(feito, zip_, &porque)) {
+        Mensagem = QStringLiteral("Erro ao criar Ficheiro ZIP:") + porque;
         return false;
     }
     return true;

@@ -6,10 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace listagens {
 
@@ -57,24 +53,10 @@ bool GravaPdfListagem(const report::Relatorio& rel, const QString& ficheiro, QSt
         erro = QStringLiteral("A pasta %1 não existe.").arg(alvo.absolutePath());
         return false;
     }
-    // A name of our own beside the target, so the rename stays on one file system.
-    QTemporaryFile temp(alvo.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.parcial").arg(alvo.fileName())));
-    if (!temp.open()) {
-        erro = QStringLiteral("Não foi possível escrever em %1: %2").arg(alvo.absolutePath(), temp.errorString());
-        return false;
-    }
-    const QString parcial = temp.fileName();
-    temp.close();
-    QFile::remove(parcial);
+    // Written whole or not at all (the earlier file kept).
     QString porque;
-    if (!report::SaidaRelatorio::GravaPdf(rel, parcial, &porque)) {
-        QFile::remove(parcial);
+    if (!report::SaidaRelatorio::GravaPdf(rel, alvo.absoluteFilePath(), &porque)) {
         erro = QStringLiteral("FALHA A GRAVAR O FICHEIRO PDF %1: %2").arg(ficheiro, porque);
-        return false;
-    }
-    if (std::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(alvo.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(parcial);
-        erro = QStringLiteral("FALHA A GRAVAR O FICHEIRO PDF %1: %2").arg(ficheiro, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "listings/text/ListagemTexto.h"
+#include "platform/SafeFile.h"
 
 #include "base/RotinasDialogos.h"
 #include "listings/Cls2004ListaParSql.h"
@@ -62,11 +63,11 @@ bool EscreverDemo(const QString& pasta, QString* erro)
         const QString destino = dir.filePath(QString::fromLatin1(nome));
         if (QFile::exists(destino)) continue;
         QFile origem(QStringLiteral(":/demo/texto/") + QString::fromLatin1(nome));
-        QFile f(destino);
-        if (!origem.open(QIODevice::ReadOnly) || !f.open(QIODevice::WriteOnly) || f.write(origem.readAll()) < 0) {
-            if (erro) *erro = origem.isOpen() ? f.errorString() : origem.errorString();
+        if (!origem.open(QIODevice::ReadOnly)) {
+            if (erro) *erro = origem.errorString();
             return false;
         }
+        if (!platform::writeFile(destino, origem.readAll(), erro)) return false;
     }
     return true;
 }

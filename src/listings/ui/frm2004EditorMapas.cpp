@@ -1,4 +1,5 @@
 #include "listings/ui/frm2004EditorMapas.h"
+#include "platform/SafeFile.h"
 
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasDialogos.h"
@@ -352,18 +353,16 @@ bool frm2004EditorMapas::GravarListagem(bool pedeNome)
 bool frm2004EditorMapas::GravarFicheiroListagem(const QString& caminho)
 {
     const QString versao = QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("1.0.0") : QCoreApplication::applicationVersion();
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Modelo().Escrever(versao, QDateTime::currentDateTime())) < 0) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("Gravação de Ficheiro"), 75, f.errorString());
+    QString erro;
+    if (!platform::writeFile(caminho, Modelo().Escrever(versao, QDateTime::currentDateTime()), &erro)) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("Gravação de Ficheiro"), 75, erro);
         return false;
     }
-    f.close();
-    if (!EcrImp->text().trimmed().isEmpty()) {
-        QFile imp(QDir(pasta()).filePath(EcrImp->text() + QStringLiteral(".txt")));
-        if (!imp.open(QIODevice::WriteOnly | QIODevice::Truncate) || imp.write(platform::TextFile::encode(daCaixaEditor(EditImpressora))) < 0) {
-            DV2004RotinasBase::MostraErro(QStringLiteral("Gravação de Ficheiro"), 75, imp.errorString());
-            return false;
-        }
+    if (!EcrImp->text().trimmed().isEmpty()
+        && !platform::writeFile(QDir(pasta()).filePath(EcrImp->text() + QStringLiteral(".txt")),
+                                platform::TextFile::encode(daCaixaEditor(EditImpressora)), &erro)) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("Gravação de Ficheiro"), 75, erro);
+        return false;
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "listings/ui/frm2004ListaEscSQL.h"
+#include "platform/SafeFile.h"
 
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasDialogos.h"
@@ -425,9 +426,11 @@ void frm2004ListaEscSQL::Exportar()
     // The box's lines as CR LF pieces, so every line of the script is one "#SL:" line.
     QString script = TextoFinal();
     script.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(u'\n', QStringLiteral("\r\n"));
-    QFile f(caminho);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(LinhasExportacao(script));
-    f.close();
+    QString erro;
+    if (!platform::writeFile(caminho, LinhasExportacao(script), &erro)) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("Exportação"), 75, erro);
+        return;
+    }
     frm2004ListaTxt v(this);
     v.NomeFile = caminho;
     v.exec();

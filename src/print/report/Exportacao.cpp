@@ -3,18 +3,21 @@
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
 #include "platform/Format.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QXmlStreamWriter>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -215,10 +218,15 @@ bool Excel(const Relatorio& rel, const QString& ficheiro, QString* erro, int de,
         if (colunas.empty() || b - colunas.back() > 200) colunas.push_back(b);
     auto coluna = [&](double x) { return int(std::upper_bound(colunas.begin(), colunas.end(), x + 200) - colunas.begin()) - 1; };
 
-    const QString destino = platform::writeTarget(ficheiro, {}, erro);
-    if (destino.isEmpty()) return false;
-    const QString parcial = destino + QStringLiteral(".parcial");
-    QFile::remove(parcial);
+    if (platform::writeTarget(ficheiro, {}, erro).isEmpty()) return false;
+    // The library writes a file of its own: in a private folder, then copied whole to the
+    // destination, so that no cut book is ever left under the destination's name.
+    QTemporaryDir privada;
+    if (!privada.isValid()) {
+        if (erro) *erro = platform::mensagemSistema(errno, QStringLiteral("o livro %1 não se pode preparar").arg(ficheiro));
+        return false;
+    }
+    const QString parcial = privada.filePath(QStringLiteral("livro.xlsx"));
     lxw_workbook_options opcoes{};
     opcoes.constant_memory = LXW_TRUE; // rows go out as they are written; memory stays flat
     lxw_workbook* wb = workbook_new_opt(QFile::encodeName(parcial).constData(), &opcoes);
@@ -249,18 +257,16 @@ bool Excel(const Relatorio& rel, const QString& ficheiro, QString* erro, int de,
         }
         ++linha; // a blank row between pages
     }
+    errno = 0;
     const lxw_error fecho = workbook_close(wb);
+    const int e = errno; // the system's reason, when the library's writes failed
     if (!ok || fecho != LXW_NO_ERROR) {
-        QFile::remove(parcial);
-        if (erro) *erro = QStringLiteral("%1: %2").arg(ficheiro, QString::fromUtf8(lxw_strerror(fecho)));
+        if (erro)
+            *erro = platform::mensagemFalha(platform::causaSistema(e), QStringLiteral("o livro %1 não foi gravado").arg(ficheiro),
+                                            QString::fromUtf8(lxw_strerror(fecho)));
         return false;
     }
-    if (std::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(destino).constData()) != 0) {
-        QFile::remove(parcial);
-        if (erro) *erro = QStringLiteral("%1: não foi possível gravar").arg(ficheiro);
-        return false;
-    }
-    return true;
+    return platform::copyFile(parcial, ficheiro, erro);
 }
 
 } // namespace report::Exportacao

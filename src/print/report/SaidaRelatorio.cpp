@@ -1,4 +1,5 @@
 #include "print/report/SaidaRelatorio.h"
+#include "platform/SafeFile.h"
 #include "print/report/Relatorio.h"
 #include "platform/Format.h"
 
@@ -8,7 +9,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 namespace report::SaidaRelatorio {
 
@@ -159,9 +159,9 @@ QPageLayout saidaFolha(const Relatorio& rel)
 
 bool GravaPdf(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, int ate)
 {
-    QSaveFile f(ficheiro);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (erro) *erro = QStringLiteral("%1: %2").arg(ficheiro, f.errorString());
+    platform::SafeFile f;
+    if (!f.open(ficheiro)) {
+        if (erro) *erro = f.errorString();
         return false;
     }
     bool ok;
@@ -173,12 +173,10 @@ bool GravaPdf(const Relatorio& rel, const QString& ficheiro, QString* erro, int 
         pdf.setCreator(QStringLiteral("Kravelo"));
         ok = saidaDesenha(rel, pdf, de, ate, erro, ficheiro);
     }
-    if (!ok) {
-        f.cancelWriting();
-        return false;
-    }
+    if (!ok) return false; // nothing replaced
+    // A write that failed (a full disk) is told by the file, whatever the drawing said.
     if (!f.commit()) {
-        if (erro) *erro = QStringLiteral("%1: %2").arg(ficheiro, f.errorString());
+        if (erro) *erro = f.errorString();
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "print/ui/frm07VerPDF.h"
+#include "platform/SafeFile.h"
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasDialogos.h"
 #include "config/ConfigBase.h"
@@ -365,9 +366,11 @@ void frm07VerPDF::EnviaMail(int indice)
     // The message goes as plain text through a file in the program folder, written just
     // before each send since every viewer window shares it.
     const QString ficheiroMsg = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("TmpEmail.txt"));
-    QFile f(ficheiroMsg);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(msgEmail_->toPlainText().toUtf8());
-    f.close();
+    QString erro;
+    if (!platform::writeFile(ficheiroMsg, msgEmail_->toPlainText().toUtf8(), &erro)) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("Mensagem não enviada"), 75, erro);
+        return;
+    }
     if (indice == 0) {
         if (!DV2004RotinasBase::MostraInfo(QStringLiteral("Confirma o envio por email direto?"), kTitulo, 3)) return;
         AlternaPainelEmail();

@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QStackedWidget>
@@ -486,9 +485,8 @@ bool frm2004EditDos::escreveFicheiros()
     QString def = EcraTxt->toPlainText();
     def.remove(u'\r');
     def.replace(u'\n', QStringLiteral("\r\n"));
-    QSaveFile f(caminhoTxt_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(platform::TextFile::encode(def)) < 0 || !f.commit()) {
-        RotinasPosto::MostraMsgBox(QStringLiteral("FALHA A GRAVAR O MODELO\r%1: %2").arg(caminhoTxt_, f.errorString()), 16);
+    if (!platform::writeFile(caminhoTxt_, platform::TextFile::encode(def), &erro)) {
+        RotinasPosto::MostraMsgBox(QStringLiteral("FALHA A GRAVAR O MODELO\r") + erro, 16);
         return false;
     }
     alterado_ = false;

@@ -3,8 +3,12 @@
 #include "print/report/LeitorRtf.h"
 #include "print/report/Relatorio.h"
 #include "print/report/RelatorioTeste.h"
+#include "print/report/SaidaRelatorio.h"
+#include "platform/SafeFile.h"
+#include "support/DiscoCheio.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -128,6 +132,45 @@ TEST(RelatorioExportacao, ExportThatCannotBeWrittenFails)
         EXPECT_FALSE(ok) << ext;
         EXPECT_FALSE(erro.isEmpty()) << ext;
     }
+}
+
+// On a full disk every export and the PDF fail saying so in Portuguese, and each leaves
+// the earlier file of its name whole and nothing else.
+TEST(RelatorioExportacao, FullDiskKeepsEachEarlierFileAndSaysDiscoCheio)
+{
+    kvtest::DiscoCheio disco(64);
+    if (!disco.ok()) GTEST_SKIP() << disco.porque();
+    Relatorio rel;
+    relExpMonta(rel);
+    ASSERT_TRUE(rel.Run());
+    using Escreve = bool (*)(const Relatorio&, const QString&, QString*);
+    const std::pair<const char*, Escreve> formatos[] = {
+        {"r.txt", [](const Relatorio& r, const QString& f, QString* e) { return Exportacao::Texto(r, f, e); }},
+        {"r.html", [](const Relatorio& r, const QString& f, QString* e) { return Exportacao::Html(r, f, e); }},
+        {"r.rtf", [](const Relatorio& r, const QString& f, QString* e) { return Exportacao::Rtf(r, f, e); }},
+        {"r.xlsx", [](const Relatorio& r, const QString& f, QString* e) { return Exportacao::Excel(r, f, e); }},
+        {"r.pdf", [](const Relatorio& r, const QString& f, QString* e) { return SaidaRelatorio::GravaPdf(r, f, e); }},
+    };
+    QStringList nomes;
+    for (const auto& [nome, escreve] : formatos) {
+        ASSERT_TRUE(platform::writeFile(disco.caminho(nome), "anterior"));
+        nomes << nome;
+    }
+    disco.enche();
+    for (const auto& [nome, escreve] : formatos) {
+        SCOPED_TRACE(nome);
+        const QString f = disco.caminho(nome);
+        QString erro;
+        EXPECT_FALSE(escreve(rel, f, &erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("Disco cheio: o ficheiro %1 não foi gravado e o anterior ficou intacto; liberte espaço").arg(f)))
+            << erro.toStdString();
+        EXPECT_TRUE(erro.endsWith(QStringLiteral("[No space left on device]"))) << erro.toStdString();
+        QFile antigo(f);
+        ASSERT_TRUE(antigo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(antigo.readAll(), "anterior");
+    }
+    nomes.sort();
+    EXPECT_EQ(disco.nomes(), nomes);
 }
 
 // A page range reaches every export; the ";" form joins a line's fields.

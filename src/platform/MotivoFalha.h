@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+
+// What an operator reads when the system, a database engine or the network library fails:
+// in Portuguese, what failed and what to do, with the engine's own text kept after it for
+// the technician:
+//
+//   platform::mensagemFalha(platform::causaSistema(errno), QStringLiteral("o ficheiro X não foi gravado"), strerror)
+//   -> "Disco cheio: o ficheiro X não foi gravado; liberte espaço no disco e repita. [No space left on device]"
+//
+// A cause is found from the code the engine gives (errno; SQLite's result code, extended
+// codes included; PostgreSQL's SQLSTATE; libcurl's CURLcode as a number) or, where only a
+// text is known (an outside tool's standard error), from the phrases the engines use.
+// An unknown code gives an empty cause: the message then names only what failed.
+namespace platform {
+
+struct Causa {
+    QString titulo;   // "Disco cheio"
+    QString conselho; // "liberte espaço no disco e repita"
+    bool conhecida() const { return !titulo.isEmpty(); }
+};
+
+Causa causaSistema(int errnum);
+Causa causaSqlite(int codigo);
+Causa causaPostgres(const QString& sqlstate);
+Causa causaCurl(int codigo);
+Causa causaTexto(const QString& textoMotor);
+
+// "<titulo>: <oQueFalhou>; <conselho>. [<textoMotor>]"; without a cause
+// "Falha: <oQueFalhou>. [<textoMotor>]". The brackets are left out when there is no text.
+// A text that comCausa already gave this cause is taken back to the engine's own, so a
+// message passed up and told again names its cause once.
+QString mensagemFalha(const Causa& causa, const QString& oQueFalhou, const QString& textoMotor = {});
+
+// An engine's text with its cause put first ("<titulo>: <conselho>. [<textoMotor>]"), for
+// errors passed on as they are; the text as it is when the cause is unknown.
+QString comCausa(const Causa& causa, const QString& textoMotor);
+
+// The usual pairs: errno with strerror's text, a CURLcode with libcurl's.
+QString mensagemSistema(int errnum, const QString& oQueFalhou);
+QString mensagemCurl(int codigo, const QString& oQueFalhou, const QString& textoCurl);
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#include "base/CopiaSeguranca.h"
+#include "platform/SafeFile.h"
+#include "support/DbTest.h"
+#include "support/DiscoCheio.h"
+
+#include <QFile>
+
+namespace {
+class CopiaDiscoCheioTest : public kvtest::DbTest {};
+} // namespace
+
+// A backup onto a full disk says so in Portuguese, what to do and the engine's (or
+// pg_dump's) own text after it; the earlier backup stays whole and nothing else is left.
+TEST_P(CopiaDiscoCheioTest, BackupOnAFullDiskSaysDiscoCheioAndKeepsTheEarlierOne)
+{
+    kvtest::DiscoCheio disco(24);
+    if (!disco.ok()) GTEST_SKIP() << disco.porque();
+    createCompanyDatabase(true);
+    const QString bak = disco.caminho("bk.BAK");
+    ASSERT_TRUE(platform::writeFile(bak, "anterior"));
+    QString erro;
+    EXPECT_FALSE(CopiaSeguranca::CopiaBaseDados(connectionString(), bak, &erro));
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Disco cheio: a cópia de segurança %1 não foi feita e a anterior ficou intacta; liberte espaço no disco e repita. [")
+                                    .arg(bak)))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains(engine() == db::Engine::SQLite ? QStringLiteral("database or disk is full") : QStringLiteral("No space left on device")))
+        << erro.toStdString();
+    QFile antiga(bak);
+    ASSERT_TRUE(antiga.open(QIODevice::ReadOnly));
+    EXPECT_EQ(antiga.readAll(), "anterior");
+    EXPECT_EQ(disco.nomes(), QStringList{"bk.BAK"});
+}
+
+KV_ON_BOTH_ENGINES(CopiaDiscoCheioTest);
