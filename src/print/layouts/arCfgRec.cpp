@@ -183,7 +183,8 @@ QString arCfgRec::sqlDados() const
     const QString imp = QStringLiteral(" LEFT JOIN TipoDocumento AS BaseTipo ON BaseCC.IdTipoDocCC = BaseTipo.IdTipoDoc "
                                        " LEFT JOIN (SELECT StatusImp, IdEntidade FROM EntidadeImp WHERE TipoDoc = 0 AND IdTipoDoc = ") +
                         tipo + QStringLiteral(") AS CTR ON BaseCC.IdEntidade = CTR.IdEntidade ");
-    QString extra;
+    // Only this run's rows: another sale point may be printing the same documents.
+    QString extra = QStringLiteral(" AND ControloVia.ExecucaoImp = ") + DV2004RotinasBase::SQLTexto(job_.Execucao);
     if (job_.PaginaInicial != -1 && job_.PaginaFinal != -1)
         extra += QStringLiteral(" AND ControloVia.NumViaDoc >= %1 AND ControloVia.NumViaDoc <= %2").arg(job_.PaginaInicial).arg(job_.PaginaFinal);
     if (job_.Controlo)
@@ -196,7 +197,7 @@ QString arCfgRec::sqlDados() const
         de1 = de2 = QStringLiteral(" FROM ControloVia LEFT JOIN CCorrente AS BaseCC ON ControloVia.IdDocumento = BaseCC.IdCC LEFT JOIN ") + entidade +
                     QStringLiteral(" AS baseEnt ON BaseCC.IdEntidade = baseEnt.IdEntidade "
                                    " LEFT JOIN ControloLinha ON (ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.IdDocumento = ControloLinha.IdDocumento "
-                                   " AND ControloVia.TipoDoc = ControloLinha.TipoDoc) "
+                                   " AND ControloVia.TipoDoc = ControloLinha.TipoDoc AND ControloVia.ExecucaoImp = ControloLinha.ExecucaoImp) "
                                    " LEFT JOIN LinhaCCorrente AS LinhasCC ON ControloLinha.IdLinha = LinhasCC.IdLinhaCC ") +
                     imp;
         onde1 = QStringLiteral(" WHERE ControloVia.TipoDoc = 1 AND ") + job_.Filtro + QStringLiteral(" AND ControloLinha.IdLinha > 0 ") + extra;
@@ -204,13 +205,13 @@ QString arCfgRec::sqlDados() const
     } else {
         de1 = QStringLiteral(" FROM ControloVia INNER JOIN CCorrente AS BaseCC ON ControloVia.IdDocumento = BaseCC.IdCC INNER JOIN ") + entidade +
               QStringLiteral(" AS baseEnt ON BaseCC.IdEntidade = baseEnt.IdEntidade "
-                             " INNER JOIN ControloLinha ON (ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.TipoDoc = ControloLinha.TipoDoc "
+                             " INNER JOIN ControloLinha ON (ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.TipoDoc = ControloLinha.TipoDoc AND ControloVia.ExecucaoImp = ControloLinha.ExecucaoImp "
                              " AND ControloVia.IdDocumento = ControloLinha.IdDocumento) "
                              " LEFT JOIN LiquidaCC ON ControloLinha.IdLinha = LiquidaCC.IdLiqCC "
                              " LEFT JOIN CCorrente AS LinhaCC ON ControloLinha.IdDoc = LinhaCC.IdCC "
                              " LEFT JOIN TipoLinhaCC AS TipoCC ON BaseCC.IdClasseCC = TipoCC.IdTipoCC ") +
               imp;
-        de2 = QStringLiteral(" FROM ControloVia LEFT JOIN ControloLinha ON (ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.TipoDoc = ControloLinha.TipoDoc "
+        de2 = QStringLiteral(" FROM ControloVia LEFT JOIN ControloLinha ON (ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.TipoDoc = ControloLinha.TipoDoc AND ControloVia.ExecucaoImp = ControloLinha.ExecucaoImp "
                              " AND ControloVia.IdDocumento = ControloLinha.IdDocumento) "
                              " LEFT JOIN CCorrente AS BaseCC ON ControloVia.IdDocumento = BaseCC.IdCC LEFT JOIN ") +
               entidade +
