@@ -1652,6 +1652,18 @@ void EcraFichaProduto::EliminarProduto()
         GridDados->setFocus();
         return;
     }
+    QString composto;
+    try {
+        composto = CompostoComComponente(AdoCn, id);
+    } catch (const db::DbError& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ELIMINAR PRODUTO"), -1, e.description());
+        return;
+    }
+    if (!composto.isEmpty()) {
+        MostraMsgBox(MensagemComponente(composto), 64, QStringLiteral("KRAVELO"));
+        GridDados->setFocus();
+        return;
+    }
     if (MostraMsgBox(QStringLiteral("Confirma a eliminação do produto seleccionado."), 4, QStringLiteral("Produto")) != 6) return;
     // The list comes to rest on the next row.
     const int linha = GridDados->currentIndex().row();
@@ -1662,6 +1674,10 @@ void EcraFichaProduto::EliminarProduto()
     QApplication::restoreOverrideCursor();
     if (r == Eliminacao::ComMovimentos) {
         MostraMsgBox(QStringLiteral("Produto tem movimento(s) associado(s)."), 64, QStringLiteral("KRAVELO"));
+        return;
+    }
+    if (r == Eliminacao::Componente) {
+        MostraMsgBox(MensagemComponente(erro), 64, QStringLiteral("KRAVELO"));
         return;
     }
     if (r == Eliminacao::Falhou) {
