@@ -1882,9 +1882,18 @@ QStringList EcraFichaProduto::ValoresEscolha(int i)
 
 void EcraFichaProduto::EditarOpcoes()
 {
-    PainelOpcoes painel(LerOpcoes(EcrObs->toPlainText()), this);
+    const QString notas = EcrObs->toPlainText();
+    PainelOpcoes painel(LerOpcoes(notas), this);
     base::servicos().executaJanela(painel);
-    if (painel.result() == QDialog::Accepted) EcrObs->setPlainText(EscreverOpcoes(painel.opcoes));
+    if (painel.result() != QDialog::Accepted) return;
+    const QString opcoes = EscreverOpcoes(painel.opcoes);
+    // Free notes (a text that holds no options) are never lost unasked: no options leave
+    // them as they are, and options replace them only once the operator says so.
+    if (!notas.trimmed().isEmpty() && !notas.startsWith(u'>')) {
+        if (opcoes.isEmpty()) return;
+        if (MostraMsgBox(QStringLiteral("As notas do produto serão substituídas pelas opções. Confirma?"), 4, QStringLiteral("Produto")) != 6) return;
+    }
+    EcrObs->setPlainText(opcoes);
 }
 
 void EcraFichaProduto::OpcaoGrupo(int i)
