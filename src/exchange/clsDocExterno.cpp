@@ -83,6 +83,7 @@ bool clsDocExterno::ImportarEncKOLT(const QString& sNumero)
     QDate emissao, carga;
     try {
         db::Connection& cn = *adoCn_;
+        const bool tomada = reclama(QStringLiteral("IntegraEncomenda"), QStringLiteral("NossoNumero"), QStringLiteral("ID"));
         const db::Recordset e = cn.Query(QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("IntegraEncomenda")) + QStringLiteral(" WHERE NossoNumero = ?"),
                                          {valorTexto(sNumero)});
         if (e.isEmpty()) {
@@ -91,7 +92,8 @@ bool clsDocExterno::ImportarEncKOLT(const QString& sNumero)
             return false;
         }
         passo = 1;
-        if (inteiro(texto(e, "ID")) > 0) {
+        if (!tomada || inteiro(texto(e, "ID")) > 0) {
+            mJaImportada = true;
             Erro = 2;
             Mensagem = QStringLiteral("Encomenda Nº ") + sNumero + QStringLiteral(" já foi importada...");
             return false;
@@ -239,7 +241,7 @@ bool clsDocExterno::RegistoFinal()
 {
     try {
         const long long n = adoCn_->Exec(QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
-                                                 + QStringLiteral(" SET Estado = 1, Obs = '', ID = ? WHERE NossoNumero = ?"),
+                                                 + QStringLiteral(" SET Estado = 1, Obs = '', ID = ? WHERE NossoNumero = ? AND COALESCE(ID, 0) = 0"),
                                     {mAutoDoc ? mAutoDoc->DocID : 0, valorTexto(mNossoNumero)});
         if (n == 1) return true;
         Mensagem = kFalhaIntegra;
@@ -255,7 +257,7 @@ bool clsDocExterno::RegistoErroImportacao(const QString& myMsg)
 {
     try {
         const long long n = adoCn_->Exec(QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
-                                                 + QStringLiteral(" SET Estado = -1, Obs = ? WHERE NossoNumero = ?"),
+                                                 + QStringLiteral(" SET Estado = -1, Obs = ? WHERE NossoNumero = ? AND COALESCE(ID, 0) = 0"),
                                     {valorTextoMax(myMsg, 50), valorTexto(mNossoNumero)});
         if (n == 1) return true;
         Mensagem = kFalhaIntegra;
@@ -305,8 +307,9 @@ bool clsDocExterno::importaUma(const QString& numero, bool& erro)
         }
         if (Mensagem == QStringLiteral("ROT: ImportarEncKOLT")) Mensagem = cn.lastError(); // the commit failed
     }
-    // Rolled back: the failure goes on the outside row outside any transaction.
-    RegistoErroImportacao(Mensagem);
+    // Rolled back: the failure goes on the outside row outside any transaction, unless the
+    // row is another import's.
+    if (!mJaImportada) RegistoErroImportacao(Mensagem);
     ExtraMensagem = QStringLiteral("Erro na Encomenda Nº ") + numero + QStringLiteral(" - ") + Mensagem;
     erro = true;
     return true;
@@ -384,6 +387,7 @@ bool clsDocExterno::ImportarStockKOLT(const QString& sNumero)
     Currency total, descontos, totalIva;
     try {
         db::Connection& cn = *adoCn_;
+        const bool tomada = reclama(QStringLiteral("DocumentoStock"), QStringLiteral("Numero"), QStringLiteral("DorvamelixID"));
         const db::Recordset d =
             cn.Query(QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("DocumentoStock")) + QStringLiteral(" WHERE Numero = ?"), {valorTexto(sNumero)});
         if (d.isEmpty()) {
@@ -391,7 +395,8 @@ bool clsDocExterno::ImportarStockKOLT(const QString& sNumero)
             Mensagem = QStringLiteral("Documento KOLT nº ") + sNumero + QStringLiteral(" não existe...");
             return false;
         }
-        if (inteiro(texto(d, "DorvamelixID")) > 0) {
+        if (!tomada || inteiro(texto(d, "DorvamelixID")) > 0) {
+            mJaImportada = true;
             Erro = 2;
             Mensagem = QStringLiteral("Documento KOLT Nº ") + sNumero + QStringLiteral(" já foi importado...");
             return false;
@@ -584,15 +589,27 @@ bool clsDocExterno::marcaStock(const QString& sql, const QVariantList& params, c
     }
 }
 
+bool clsDocExterno::reclama(const QString& nome, const QString& chave, const QString& marca)
+{
+    mJaImportada = false;
+    if (adoCn_->Exec(QStringLiteral("UPDATE ") + tabela(nome) + QStringLiteral(" SET Estado = Estado WHERE ") + chave
+                         + QStringLiteral(" = ? AND COALESCE(") + marca + QStringLiteral(", 0) = 0"),
+                     {valorTexto(mNossoNumero)})
+        > 0)
+        return true;
+    mJaImportada = true;
+    return false;
+}
+
 bool clsDocExterno::RegistoFinalStock()
 {
-    return marcaStock(QStringLiteral(" SET Estado = 1, Obs = '', DorvamelixID = ? WHERE Numero = ?"), {mAutoDoc->DocID, valorTexto(mNossoNumero)},
+    return marcaStock(QStringLiteral(" SET Estado = 1, Obs = '', DorvamelixID = ? WHERE Numero = ? AND COALESCE(DorvamelixID, 0) = 0"), {mAutoDoc->DocID, valorTexto(mNossoNumero)},
                       "REGISTO FINAL:");
 }
 
 bool clsDocExterno::RegistoErroImpStock(const QString& myMsg)
 {
-    return marcaStock(QStringLiteral(" SET Estado = -1, Obs = ? WHERE Numero = ?"), {valorTextoMax(myMsg, 50), valorTexto(mNossoNumero)},
+    return marcaStock(QStringLiteral(" SET Estado = -1, Obs = ? WHERE Numero = ? AND COALESCE(DorvamelixID, 0) = 0"), {valorTextoMax(myMsg, 50), valorTexto(mNossoNumero)},
                       "REGISTO ERRO STOCK:");
 }
 
@@ -636,7 +653,7 @@ bool clsDocExterno::importaDocumento(const QString& numero, bool& erro)
         }
         if (importado) Mensagem = cn.lastError(); // the commit failed
     }
-    RegistoErroImpStock(Mensagem);
+    if (!mJaImportada) RegistoErroImpStock(Mensagem);
     ExtraMensagem = QStringLiteral("Erro no Documento Nº ") + numero + QStringLiteral(" - ") + Mensagem;
     erro = true;
     return true;

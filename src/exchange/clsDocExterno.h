@@ -104,6 +104,11 @@ private:
     db::Recordset LerArtigos(const QString& tabela, const QString& estados, const QDate& doDia, const QDate& aoDia, int limite);
     void marcaArtigo(const QString& tabela, const QString& codigo, int estado, const QString& notas = QString());
     bool marcaStock(const QString& sql, const QVariantList& params, const char* etiqueta);
+    // Takes the outside row for this import: a guarded update of a row not yet imported,
+    // which on PostgreSQL waits for another station's import of it to end. False (and
+    // mJaImportada) when none was taken: the row is missing or already imported.
+    bool reclama(const QString& tabela, const QString& chave, const QString& marca);
+
 
     db::Connection* adoCn_ = nullptr;
     std::unique_ptr<ClsAutoDoc> mAutoDoc;
@@ -114,4 +119,7 @@ private:
     int mTipoEntidade = -1;
     QString mCodEntidade, mCodDocDV;
     bool mPdfComoAnexo = false, mPdfFalhaAnexo = false;
+    // The last import found its outside row already imported (by another station, perhaps
+    // while this one waited): its failure is not written over the other's mark.
+    bool mJaImportada = false;
 };

@@ -135,7 +135,8 @@ void Cls2019ListaCtb::GerarMapa()
             if (!valor.isZero()) {
                 Currency factor = DV2004RotinasBase::TextoParaMoeda(i.Text(QStringLiteral("FactorItem")));
                 if (factor.isZero()) factor = Currency::fromLongLong(1);
-                const Currency produto = Currency::fromDouble(valor.toDouble() * factor.toDouble());
+                // Money arithmetic: the exact product held to four decimals, halves to even.
+                const Currency produto = valor * factor;
                 const QString literal = produto.toString(); // the program's own number, "." as the point
                 if (!DV2004RotinasBase::NumeroSQLValido(literal)) throw db::DbError(-1, QStringLiteral("Valor inválido: %1").arg(literal));
                 AdoCn->Exec(QStringLiteral("INSERT INTO %1 (Codigo, Valor, Ctr) VALUES (?, %2, 0)").arg(tabela_, literal),

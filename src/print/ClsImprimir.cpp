@@ -1,11 +1,14 @@
 #include "print/ClsImprimir.h"
 
+#include "print/ControloImpressao.h"
+
 #include <QFile>
 #include "base/Brel2004Rotinas.h"
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "print/ControloImpressao.h"
 #include "print/layouts/arDocCfg.h"
 #include "print/layouts/arFax.h"
 #include "print/layouts/cls2004ConfigMapa.h"
@@ -20,7 +23,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QUuid>
 
 ClsImprimir& imprimir()
 {
@@ -95,10 +97,8 @@ QString selecao(const ClsImprimir& j)
 
 void ClsImprimir::RemoveControlo()
 {
-    if (!AdoCn || Execucao.isEmpty()) return;
     // Only this run's rows: another sale point may be printing the same documents.
-    AdoCn->Execute(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 0 AND ExecucaoImp = ?"), {Execucao});
-    AdoCn->Execute(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 0 AND ExecucaoImp = ?"), {Execucao});
+    if (AdoCn) ControloImpressao::Remove(*AdoCn, 0, Execucao);
 }
 
 bool ClsImprimir::avanca(const QString& titulo, int valor, int maximo)
@@ -140,7 +140,7 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
     const bool umaLinha = nLinhas == 1;
     const QString filtro = QualificaFiltro(Filtro, QStringLiteral("D"), QStringLiteral("D"));
     // Each run writes, reads and removes its own rows, under a key of its own.
-    Execucao = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Execucao = ControloImpressao::NovaExecucao();
     try {
         const QString docs = QStringLiteral("SELECT D.IdDocumento") + selecao(*this) + QStringLiteral(" WHERE T.IdTipoDoc = ")
                            + QString::number(TipoDocumento) + QStringLiteral(" AND (") + filtro + u')';
@@ -158,25 +158,12 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
         const int maximo = 5 + 2 * rs.RecordCount();
         if (!avanca(kPreparar, passo, maximo)) throw Cancelada();
 
-        // Rows gathered in batches of about 10,000 characters, one unit for the whole run.
-        QString lote;
-        auto executa = [&](const QString& l) {
-            for (const QString& i : l.split(u';', Qt::SkipEmptyParts))
-                if (!i.trimmed().isEmpty()) AdoCn->Exec(i);
-        };
-        auto junta = [&](const QString& instrucao) {
-            if (lote.size() > 10000) {
-                executa(lote);
-                lote.clear();
-            }
-            lote += instrucao;
-        };
+        // One unit for the whole run.
         db::Transaccao t(*AdoCn);
         if (!t.ok()) throw std::runtime_error(AdoCn->lastError().toStdString());
+        ControloImpressao controlo(*AdoCn, 0, Execucao);
         // Rows of the same documents that belong to no run (an older program's) go first.
-        AdoCn->Exec(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 0 AND ExecucaoImp IS NULL AND IdDocumento IN (") + docs + u')');
-        AdoCn->Exec(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 0 AND ExecucaoImp IS NULL AND IdDocumento IN (") + docs + u')');
-        const QString chave = DV2004RotinasBase::SQLTexto(QString(Execucao));
+        controlo.ApagaSemExecucao(docs);
         for (; !rs.Eof(); rs.MoveNext()) {
             erro = -1;
             if (nLinhas < 1) throw std::runtime_error("Número de linhas por página inválido (0).");
@@ -190,8 +177,7 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
             if (s > 32767 || p > 32767) throw std::runtime_error("Documento demasiado longo para imprimir.");
             for (int via = 1; via <= nVias; ++via)
                 for (int pag = 1; pag <= p; ++pag)
-                    junta(QStringLiteral("INSERT INTO ControloVia (TipoDoc, IdDocumento, NumViaDoc, NumPagDoc, NumTotPag, ExecucaoImp) VALUES (0, %1, %2, %3, %4, %5);")
-                              .arg(id).arg(via).arg(pag).arg(p).arg(chave));
+                    controlo.Via(id, via, pag, p);
             paginasPrevistas_ += p * std::max<int>(0, nVias);
             if (!avanca(kPreparar, ++passo, maximo)) throw Cancelada();
             QSet<int> marcadas;
@@ -207,13 +193,12 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
             for (int i = 1; i <= s - extras; ++i) {
                 pos = extras == 0 ? i : pos + (marcadas.contains(i) ? 2 : 1);
                 const int pagina = (pos - 1) / nLinhas + 1;
-                junta(QStringLiteral("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumLinhaDoc, NumPagLinha, ExecucaoImp) VALUES (0, %1, %2, %3, %4);")
-                          .arg(id).arg(i).arg(pagina).arg(chave));
+                controlo.Linha(id, i, pagina);
             }
             if (!avanca(kPreparar, ++passo, maximo)) throw Cancelada();
             if (umaLinha) break;
         }
-        if (!lote.isEmpty()) executa(lote);
+        controlo.Grava();
         if (!t.Commit()) throw std::runtime_error(AdoCn->lastError().toStdString());
     } catch (const Cancelada&) {
         // The unit rolled back: no row of the run was kept.

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
+#include "print/ControloImpressao.h"
 #include "print/layouts/arCfgRec.h"
 #include "print/layouts/arNotaLanc.h"
 #include "print/layouts/cls2004ConfigMapa.h"
@@ -71,11 +72,14 @@ bool clsImpCC::GravarControloVias(const QString& filtro, qint16 vias, qint16 lin
     const qint16 tipoMapa = configMapa().TipoMapa;
     const QString selecao = QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdTipoDocCC = ") + QString::number(TipoDocumento) +
                             QStringLiteral(" AND ") + filtro;
-    // The rows of one run go in whole or not at all.
+    // The rows of one run go in whole or not at all, under a key of its own: another sale
+    // point may be printing the same documents. What this job's last run left goes first.
     db::Transaccao t(cn);
     if (!t.ok()) cn.throwLastError();
-    cn.Exec(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 1 AND IdDocumento IN (") + selecao + u')');
-    cn.Exec(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 1 AND IdDocumento IN (") + selecao + u')');
+    if (!ControloImpressao::Remove(cn, 1, Execucao)) cn.throwLastError();
+    Execucao = ControloImpressao::NovaExecucao();
+    ControloImpressao controlo(cn, 1, Execucao);
+    controlo.ApagaSemExecucao(selecao);
     if (tipoMapa != 0 && tipoMapa != 2 && tipoMapa != 3) {
         mensagem = QStringLiteral("Modelo de impressão mal configurado...");
         if (!t.Commit()) cn.throwLastError();
@@ -91,14 +95,9 @@ bool clsImpCC::GravarControloVias(const QString& filtro, qint16 vias, qint16 lin
     qint32 cresce = -1;
     IniciarProgresso(docs.RecordCount(), cresce);
     const auto via = [&](qint32 id, int pagina) {
-        for (int k = 1; k <= vias; ++k)
-            cn.Exec(QStringLiteral("INSERT INTO ControloVia (TipoDoc, IdDocumento, NumViaDoc, NumPagDoc, NumTotPag) VALUES (1, ?, ?, ?, 0)"),
-                    {id, k, pagina});
+        for (int k = 1; k <= vias; ++k) controlo.Via(id, k, pagina, 0);
     };
-    const auto linha = [&](qint32 id, int slot, qint32 idLinha, qint32 idDoc, int pagina) {
-        cn.Exec(QStringLiteral("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumLinhaDoc, IdLinha, IdDoc, NumPagLinha) VALUES (1, ?, ?, ?, ?, ?)"),
-                {id, slot, idLinha, idDoc, pagina});
-    };
+    const auto linha = [&](qint32 id, int slot, qint32 idLinha, qint32 idDoc, int pagina) { controlo.Linha(id, slot, pagina, idLinha, idDoc); };
     for (; !docs.Eof(); docs.MoveNext()) {
         AvancarProgresso(um);
         const qint32 id = qint32(docs.Long(QStringLiteral("IdCC")));
@@ -135,19 +134,16 @@ bool clsImpCC::GravarControloVias(const QString& filtro, qint16 vias, qint16 lin
             if (slot == 0) AvancarProgresso(um);
             linha(id, s, 0, 0, pagina);
         }
-        cn.Exec(QStringLiteral("UPDATE ControloVia SET NumTotPag = ? WHERE TipoDoc = 1 AND IdDocumento = ?"), {pagina, id});
+        controlo.TotalPaginas(id, pagina);
     }
+    controlo.Grava();
     if (!t.Commit()) cn.throwLastError();
     return true;
 }
 
-void clsImpCC::RemoverControlo(const QString& filtro)
+void clsImpCC::RemoverControlo()
 {
-    if (!AdoCn) return;
-    const QString lista = QStringLiteral(" (SELECT IdCC FROM CCorrente WHERE IdTipoDocCC = ") + QString::number(TipoDocumento) +
-                          QStringLiteral(" AND ") + filtro + u')';
-    AdoCn->Execute(QStringLiteral("DELETE FROM ControloVia WHERE TipoDoc = 1 AND IdDocumento IN") + lista);
-    AdoCn->Execute(QStringLiteral("DELETE FROM ControloLinha WHERE TipoDoc = 1 AND IdDocumento IN") + lista);
+    if (AdoCn && ControloImpressao::Remove(*AdoCn, 1, Execucao)) Execucao.clear();
 }
 
 void clsImpCC::MarcarImpressos(const QSet<qint32>& ids, bool comData)
@@ -296,7 +292,7 @@ bool clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
     const bool feito = layout->Prepara(&erro) && layout->Run(&erro);
     // The run's rows go whatever became of it: the layout has read them.
     const QSet<qint32> formatados = layout->Formatados();
-    RemoverControlo(filtroVia);
+    RemoverControlo();
     if (!feito) return falha(QStringLiteral("ERRO IMPRESSÃO CC: ") + erro);
     if (formatados.isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
     std::shared_ptr<report::Relatorio> rel(layout, &layout->relatorio());

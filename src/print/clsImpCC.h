@@ -50,12 +50,15 @@ public:
     void ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
                              const QString& modelo, const QString& impressora, qint32 docId);
 
-    // Deletes the old control rows of the selection and writes the run's: one ControloVia row
-    // per document, copy and page, one ControloLinha row per line slot, in one unit. False with
-    // the refusal in mensagem; a failing statement throws (db::DbError) and writes nothing.
+    // Starts a run under a new key (Execucao): deletes the rows this job's last run left and
+    // the selection's rows of no run, and writes the run's: one ControloVia row per document,
+    // copy and page, one ControloLinha row per line slot, in one unit. False with the refusal
+    // in mensagem; a failing statement throws (db::DbError) and writes nothing.
     bool GravarControloVias(const QString& filtro, qint16 vias, qint16 linhasPagina, QString& mensagem);
-    // Deletes the control rows of the selection (the run's, once it is over).
-    void RemoverControlo(const QString& filtro);
+    // Deletes the current run's control rows (once it is over).
+    void RemoverControlo();
+    // The key of the current run's control rows (ExecucaoImp); the layout reads only these.
+    QString Execucao;
 
     // The document's recipient address, whether its PDF is to be signed, and the signed PDF
     // already made of it (DocumentoSign, Tipo 1). Failures are shown; the outputs stay empty.

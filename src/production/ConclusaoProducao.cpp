@@ -58,10 +58,14 @@ bool ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, co
     db::Connection& cn = *cn_;
     const QString op = QString::number(ordem);
     try {
+        // The missing quantity is read under the phase's lock, in the unit that posts it: a
+        // second station completing the same phase waits, then reads what this one left.
+        db::Transaccao t(cn);
+        if (!t.ok()) cn.throwLastError();
         const db::Recordset f = cn.Query(QStringLiteral("SELECT ( M.Qt - M.QtReal ) AS Qtfalta, F.IdFase FROM OrdemProducao AS P "
                                                         "INNER JOIN OrdemFase AS F ON P.IdOrdem = F.IdOrdem INNER JOIN OrdemFase_OUT AS M ON F.IdFase = M.IdFase "
                                                         "WHERE M.Qt > M.QtReal AND F.SituacaoFase IN ( 2 ) AND P.EstadoOrdem IN (3) AND P.IdOrdem = ")
-                                         + op);
+                                         + op + cn.motor().ParaActualizar());
         if (f.Eof()) {
             Falha = QStringLiteral("Ordem com produção completa.");
             return false;
@@ -78,8 +82,6 @@ bool ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, co
             return false;
         }
         const bool completa = QtProd == falta;
-        db::Transaccao t(cn);
-        if (!t.ok()) cn.throwLastError();
         ClsAutoDocProd doc;
         doc.setAdoCn(&cn);
         doc.OnError = [&](QString& s) {

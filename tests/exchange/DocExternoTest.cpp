@@ -13,6 +13,7 @@
 
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #define EXPECT_TXT(a, b) EXPECT_EQ(QString(a).toStdString(), QString(b).toStdString())
@@ -547,6 +548,59 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfAStockImportLeavesNothing)
     };
     EXPECT_GT(f.corre(), 5);
     EXPECT_EQ(estadoStock(QStringLiteral("S4"), "Estado"), 1);
+}
+
+// Two sale points importing the same outside order, and the same outside stock document, at
+// once: the second finds it imported by the first (on PostgreSQL after waiting for the
+// first's unit), writes nothing and leaves the first's imported mark as it is.
+TEST_P(DocExternoTest, TwoSalePointsImportOneOutsideDocumentOnce)
+{
+    encomenda(QStringLiteral("FEX7"), {{"CAFE", "10", "1", {QStringLiteral("Café")}}});
+    docStock(QStringLiteral("S1"), QString(), {{"CAFE", "10", "1", {}}});
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    clsDocExterno outro;
+    outro.setAdoCn(&c2);
+    struct Caso {
+        const char* nome;
+        std::function<bool()> primeiro;
+        std::function<bool()> segundo; // the whole batch of the second station
+        QString estado;                // the outside row's imported mark (as Marca) and state
+        QString falha;
+        double movimento; // of the product's stock, once
+    };
+    const Caso casos[] = {
+        {"encomenda", [&] { return ext_.ImportarEncKOLT(QStringLiteral("FEX7")); }, [&] { return outro.ImportarGrupoEncomendas(); },
+         QStringLiteral("SELECT ID AS Marca, Estado FROM KOLT.IntegraEncomenda WHERE NossoNumero = 'FEX7'"),
+         QStringLiteral("Erro na Encomenda Nº FEX7 - Encomenda Nº FEX7 já foi importada..."), -10},
+        {"stock", [&] { return ext_.ImportarStockKOLT(QStringLiteral("S1")); }, [&] { return outro.ImportarGrupoDocumentos(); },
+         QStringLiteral("SELECT DorvamelixID AS Marca, Estado FROM KOLT.DocumentoStock WHERE Numero = 'S1'"),
+         QStringLiteral("Erro no Documento Nº S1 - Documento KOLT Nº S1 já foi importado..."), 10},
+    };
+    double stock = 50;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const double documentos = numero(QStringLiteral("SELECT COUNT(*) FROM Documento"));
+        QStringList eventos;
+        outro.OnImportEnc = [&](QString& m) { eventos << m; };
+        auto t = std::make_unique<db::Transaccao>(cn());
+        ASSERT_TRUE(k.primeiro()) << ext_.Mensagem.toStdString();
+        const qint32 doc = ext_.AutoDoc()->DocID;
+        bool r2 = false;
+        std::thread th([&] { r2 = k.segundo(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(t->Commit());
+        t.reset();
+        th.join();
+        EXPECT_TRUE(r2) << outro.Mensagem.toStdString();
+        EXPECT_EQ(eventos, QStringList{k.falha});
+        EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), documentos + 1);
+        const db::Recordset e = cn().Query(k.estado);
+        EXPECT_EQ(e.Long(QStringLiteral("Marca")), doc);
+        EXPECT_EQ(e.Long(QStringLiteral("Estado")), 1);
+        stock += k.movimento;
+        EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe)), stock);
+    }
 }
 
 

@@ -256,6 +256,31 @@ TEST_P(ExportPostoTest, EnvioFalhadoNaoMarcaNadaEOSeguinteEnviaUmaVez)
     EXPECT_EQ(terceira.Mensagem, QStringLiteral("Não existem documentos e movimentos para exportar"));
 }
 
+// A second station exports on its own connection while the first's file is on its way (a new
+// document closed in between): the first's confirmation flags what its own file holds, not
+// what the other left in the staging tables.
+TEST_P(ExportPostoTest, OutroPostoAExportarDuranteOEnvioNaoMudaOQueSeMarca)
+{
+    ClsExportPosto e;
+    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    const qint32 novo = documento(1, QStringLiteral("2024-05-02"));
+    exec(QStringLiteral("INSERT INTO Posto (CodPosto, TipoPosto, ActivoPosto, LastNumPosto) VALUES ('P02', 0, 1, 0)"));
+    db::Connection outra(connectionString());
+    ASSERT_TRUE(outra.IsOpen()) << outra.lastError().toStdString();
+    ClsExportPosto b;
+    b.AdoCn = &outra;
+    b.Pasta = pasta_.path();
+    b.AddDocumento(QStringLiteral("FS"));
+    ASSERT_TRUE(b.ExecutaExportacao(QStringLiteral("P02"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT)) << b.Mensagem.toStdString();
+    EXPECT_EQ(b.NDocsFile(), 3);
+    ASSERT_TRUE(e.ConfirmarEnvio()) << e.Mensagem.toStdString();
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT ExportDoc FROM Documento WHERE IdDocumento = %1").arg(novo)).Text(0), QStringLiteral("0"))
+        << "not in the first station's file";
+    exec(QStringLiteral("DELETE FROM Documento WHERE IdDocumento = %1").arg(novo));
+    exec(QStringLiteral("DELETE FROM Posto WHERE CodPosto = 'P02'"));
+    EXPECT_EQ(flags().toStdString(), flagsEnviado().toStdString());
+}
+
 // The operator cancels while the file is made, and while a stalled site holds the upload.
 TEST_P(ExportPostoTest, CanceladoPeloOperadorNadaFica)
 {

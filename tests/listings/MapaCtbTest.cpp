@@ -87,6 +87,20 @@ TEST_P(MapaCtbTest, FillsTheWorkTable)
     EXPECT_TRUE(cn().TableExists("Conta"));
 }
 
+// The factor is money arithmetic: the exact product kept to four decimals, halves to even
+// (1000.0001 x 1.5 = 1500.00015 gives 1500.0002; through doubles it came out 1500.0001).
+TEST_P(MapaCtbTest, FactorProductHalvesToEven)
+{
+    exec("INSERT INTO Conta (CodConta, TipoConta, TipoTax, CodeTax, DebConta1, CreConta1) VALUES ('41', 2, 2, 0, 1000.0001, 0)");
+    item("20", "1", "41", "0", "16", "0", "1", "1.5");
+    Cls2019ListaCtb m;
+    m.AdoCn = &cn();
+    ASSERT_TRUE(m.ProcessarMapa("M1", "Z_MAPA", 1, 2)) << m.Mensagem.toStdString();
+    const db::Recordset r = cn().Query("SELECT Valor FROM Z_MAPA WHERE Codigo = '20'");
+    ASSERT_FALSE(r.Eof());
+    EXPECT_EQ(r.Cur("Valor"), Currency::fromText("1500.0002"));
+}
+
 // From a listing script: the command block fills the table the final SELECT reads.
 TEST_P(MapaCtbTest, ScriptCommandBlock)
 {

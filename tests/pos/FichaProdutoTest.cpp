@@ -241,6 +241,29 @@ TEST_P(FichaProdutoTest, EliminacaoRecusadaComVendaPermitidaSemElaComAuditoria)
     EXPECT_EQ(log.Text("ObsST"), "Ficha Eliminada");
 }
 
+// A component of a composite product is not deleted while the composite holds it (its line
+// would be left pointing at nothing and the composite would sell without taking it from
+// stock); the refusal names the composite. The composite itself may go.
+TEST_P(FichaProdutoTest, ComponenteDeUmCompostoNaoEEliminado)
+{
+    Produto c = novo(QStringLiteral("Café"));
+    ASSERT_EQ(Gravar(cn(), c, true, ctx).resultado, Resultado::Gravado);
+    Produto m = novo(QStringLiteral("Menu pequeno-almoço"));
+    ASSERT_EQ(Gravar(cn(), m, true, ctx).resultado, Resultado::Gravado);
+    exec(QStringLiteral("INSERT INTO ProdutoComposto (IdProduto, IdProdutoCompoe, Linha, QtProdutoComposto) VALUES (%1, %2, 1, 1)").arg(m.IdProduto).arg(c.IdProduto));
+    QString erro;
+    EXPECT_EQ(Eliminar(cn(), c.IdProduto, c.RefProduto, &erro), Eliminacao::Componente);
+    EXPECT_EQ(erro, m.RefProduto + QStringLiteral(" - Menu pequeno-almoço"));
+    EXPECT_EQ(MensagemComponente(erro), QStringLiteral("Produto é componente do produto composto %1 - Menu pequeno-almoço. "
+                                                       "Retire-o da composição antes de o eliminar.").arg(m.RefProduto));
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE IdProduto = ?", {c.IdProduto}).toInt(), 1);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ProdutoComposto WHERE IdProdutoCompoe = ?", {c.IdProduto}).toInt(), 1);
+    ASSERT_EQ(Eliminar(cn(), m.IdProduto, m.RefProduto), Eliminacao::Eliminado);
+    // Its composite gone (the composite's own lines stay, as they always have), the component
+    // is free to go.
+    EXPECT_EQ(Eliminar(cn(), c.IdProduto, c.RefProduto), Eliminacao::Eliminado);
+}
+
 TEST_P(FichaProdutoTest, FalhaEmQualquerPassoNaoDeixaNadaAMeio)
 {
     const qint64 id = idDe("CAF001");

@@ -350,6 +350,34 @@ TEST_P(ReciboLayoutTest, ControlRows)
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia WHERE IdDocumento = 4").toInt(), 1) << "the failed run changed nothing";
 }
 
+// Two sale points print the same receipt at once, each on its own connection: while one run's
+// rows (two copies) are in the tables, the other writes, lays out and removes only its own
+// (one copy, one page) and leaves the first's for it to print.
+TEST_P(ReciboLayoutTest, TwoSalePointsPrintTheSameReceiptAtOnce)
+{
+    db::Connection outra(connectionString());
+    ASSERT_TRUE(outra.IsOpen()) << outra.lastError().toStdString();
+    clsImpCC& a = impCC();
+    a.AdoCn = &cn();
+    a.TipoDocumento = 10;
+    ASSERT_TRUE(configMapa().LoadMapa(QStringLiteral("RCA4"), &cn()));
+    QString msg;
+    ASSERT_TRUE(a.GravarControloVias(QStringLiteral("IDCC = 4"), 2, 10, msg)) << msg.toStdString();
+    const int daPrimeira = controlo();
+    ASSERT_GT(daPrimeira, 0);
+    clsImpCC b;
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&outra);
+    ASSERT_TRUE(tipo.CarregaDocumento(10, QString())) << tipo.DescErro().toStdString();
+    b.Ficheiro = QDir(folder()).filePath(QStringLiteral("OutroPosto.pdf"));
+    b.ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), QString(), QString(), 4);
+    EXPECT_TRUE(b.Mensagem.isEmpty()) << b.Mensagem.toStdString();
+    EXPECT_EQ(paginasPdf(b.Ficheiro).size(), 1) << "one copy, whatever the other run holds";
+    EXPECT_EQ(controlo(), daPrimeira) << "the other run's rows are left alone";
+    a.RemoverControlo();
+    EXPECT_EQ(controlo(), 0);
+}
+
 // Entry notes: one page per entry from the model's RTF template with the amount in words;
 // NLSC models leave the company-name line out; a printed copy-1 note marks its entry.
 TEST_P(ReciboLayoutTest, EntryNoteFromTemplateToPdf)
@@ -414,6 +442,7 @@ TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
     ASSERT_TRUE(configMapa().LoadMapa(QStringLiteral("RCA4"), &cn()));
     kvtest::CadaFalha g(cn());
     g.tabelas = {QStringLiteral("ControloVia"), QStringLiteral("ControloLinha")};
+    g.ignoradas = {QStringLiteral("ExecucaoImp")}; // a new key each run
     g.escrita = [&] {
         QString msg;
         try {

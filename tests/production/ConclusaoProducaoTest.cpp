@@ -5,6 +5,10 @@
 #include "stock/clsMoveStock.h"
 #include "support/Falhas.h"
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 namespace {
 
 // OP1 made for customer order NE 57 (position 1), confirmed with factor 5 (25 M in, 10 P
@@ -66,6 +70,35 @@ TEST_P(ConclusaoProducaoTest, RegistosAteAOrdemFechar)
     EXPECT_FALSE(regista(1, &falha));
     EXPECT_EQ(falha, "Ordem com produção completa.");
     EXPECT_EQ(cn().OpenRecordset(ConclusaoProducao::ListaEncomendas(cn().motor())).RecordCount(), 0);
+}
+
+// With the consumption already posted, two stations registering 5 of the 9 missing at once:
+// the second waits for the first's unit and finds only 4 missing; nothing of it is posted.
+TEST_P(ConclusaoProducaoTest, DuasEstacoesNaoRegistamAMesmaFalta)
+{
+    QString falha;
+    ASSERT_TRUE(regista(1, &falha)) << falha.toStdString();
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    auto t = std::make_unique<db::Transaccao>(cn());
+    ASSERT_TRUE(regista(5, &falha)) << falha.toStdString();
+    bool r2 = true;
+    QString falha2;
+    std::thread th([&] {
+        ConclusaoProducao c(&c2);
+        Currency q = Currency::fromDouble(5);
+        r2 = c.ConcluirProducaoOrdem(ordem, q, dia);
+        falha2 = c.Falha;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(t->Commit());
+    t.reset();
+    th.join();
+    EXPECT_FALSE(r2);
+    EXPECT_EQ(falha2, "Quantidade produzida superior à esperada.");
+    EXPECT_EQ(valor("SELECT QtReal FROM OrdemFase_OUT"), 6);
+    EXPECT_EQ(valor(QString("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(p)), 6);
+    EXPECT_EQ(docs(), 3);
 }
 
 // The loading date's week: weeks start on Sunday, 1 January is always in week 1.

@@ -362,6 +362,33 @@ bool ClsExportPosto::fecharExportacao(db::Connection& f)
     return true;
 }
 
+bool ClsExportPosto::guardarExportados()
+{
+    const auto le = [&](const char* sql, QList<qint32>& ids) {
+        ids.clear();
+        db::Recordset r = AdoCn->OpenRecordset(S(sql));
+        if (!r.ok()) return etapa(false, QStringLiteral("(ERRO) LISTA DE EXPORTADOS: ") + AdoCn->lastError());
+        for (; !r.Eof(); r.MoveNext()) ids << qint32(r.Value(0).toLongLong());
+        return true;
+    };
+    return le("SELECT IdDocumento FROM ZTmp_Documento", docsFicheiro_) && le("SELECT IdCC FROM ZTmp_CCorrente", recibosFicheiro_)
+        && le("SELECT IdMovBanco FROM ZTmp_MovimentoContaB WHERE Origem IS NULL", movsFicheiro_);
+}
+
+bool ClsExportPosto::marcaExportados(const QString& prefixo, const QList<qint32>& ids)
+{
+    constexpr int kFatia = 500;
+    for (qsizetype i = 0; i < ids.size(); i += kFatia) {
+        const QList<qint32> fatia = ids.mid(i, kFatia);
+        QVariantList v;
+        for (qint32 id : fatia) v << id;
+        QString marcas(fatia.size() * 2 - 1, u',');
+        for (qsizetype k = 0; k < fatia.size(); ++k) marcas[k * 2] = u'?';
+        if (AdoCn->Execute(prefixo + u'(' + marcas + u')', v) < 0) return false;
+    }
+    return true;
+}
+
 bool ClsExportPosto::CompactarBaseDados(const QString& caminho)
 {
     texto(QStringLiteral("Compactar Ficheiro dados (") + caminho + u')');
@@ -447,7 +474,7 @@ bool ClsExportPosto::ExecutaExportacao(const QString& posto, const QDate& limite
                     ok = false;
                 }
                 ok = ok && copiarLinhas() && copiarTrabalhos() && segue() && copiarListaAssinados() && copiarSessoes() && segue()
-                    && passarTabelasFicheiro(f) && segue() && fecharExportacao(f);
+                    && guardarExportados() && passarTabelasFicheiro(f) && segue() && fecharExportacao(f);
                 if (!ok && Cancelar && Cancelar()) Mensagem = QStringLiteral("Exportação cancelada pelo operador");
                 f.Close();
                 ok = ok && CompactarBaseDados(mdb_) && criarZip();
@@ -477,10 +504,9 @@ bool ClsExportPosto::ConfirmarEnvio()
     const QString lim = DV2004RotinasBase::SQLData(limite_);
     db::Transaccao t(*AdoCn);
     bool ok = t.ok()
-        && AdoCn->Execute(QStringLiteral("UPDATE Documento SET ExportDoc = 1 WHERE IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)")) >= 0
-        && AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET ExportDoc = 1 WHERE IdCC IN (SELECT IdCC FROM ZTmp_CCorrente)")) >= 0
-        && AdoCn->Execute(QStringLiteral("UPDATE MovimentoContaB SET ExportMov = 1 WHERE ExportMov = 0 AND IdMovCC = 0 AND IdMovBanco IN "
-                                         "(SELECT IdMovBanco FROM ZTmp_MovimentoContaB WHERE Origem IS NULL)")) >= 0;
+        && marcaExportados(QStringLiteral("UPDATE Documento SET ExportDoc = 1 WHERE IdDocumento IN "), docsFicheiro_)
+        && marcaExportados(QStringLiteral("UPDATE CCorrente SET ExportDoc = 1 WHERE IdCC IN "), recibosFicheiro_)
+        && marcaExportados(QStringLiteral("UPDATE MovimentoContaB SET ExportMov = 1 WHERE ExportMov = 0 AND IdMovCC = 0 AND IdMovBanco IN "), movsFicheiro_);
     if (ok) {
         // Only while the station still holds the number this file was made under.
         const long long n = AdoCn->Execute(

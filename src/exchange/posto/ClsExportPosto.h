@@ -80,6 +80,12 @@ private:
     bool passarTabelasFicheiro(db::Connection& f);
     bool fecharExportacao(db::Connection& f);
     bool criarZip();
+    // Keeps the ids the file holds (read from the staging in the export's own unit): the
+    // staging tables are shared, and another station may refill them before this file is
+    // confirmed.
+    bool guardarExportados();
+    // Runs prefixo + "(?, ?...)" over ids in slices; false on the first failure.
+    bool marcaExportados(const QString& prefixo, const QList<qint32>& ids);
 
     QStringList docs_;
     cls2004Tabelas copiador_;
@@ -88,4 +94,5 @@ private:
     QDate limite_;
     int n_ = -1, numFile_ = 0, nDocs_ = 0, nTes_ = 0, nRecibos_ = 0;
     bool pronto_ = false; // a file made and not yet confirmed
+    QList<qint32> docsFicheiro_, recibosFicheiro_, movsFicheiro_; // what the file holds
 };

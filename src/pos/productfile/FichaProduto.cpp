@@ -390,6 +390,21 @@ bool SemReferencias(db::Connection& cn, qint64 id)
     return true;
 }
 
+QString CompostoComComponente(db::Connection& cn, qint64 id)
+{
+    const db::Recordset r = cn.Query(QStringLiteral("SELECT P.RefProduto, P.DescProduto FROM ProdutoComposto AS C INNER JOIN Produto AS P "
+                                                    "ON C.IdProduto = P.IdProduto WHERE C.IdProdutoCompoe = ? AND C.IdProduto <> ? ORDER BY P.RefProduto")
+                                         + cn.motor().Limit(1),
+                                     {id, id});
+    if (r.Eof()) return QString();
+    return r.Text(QStringLiteral("RefProduto")).trimmed() + QStringLiteral(" - ") + r.Text(QStringLiteral("DescProduto")).trimmed();
+}
+
+QString MensagemComponente(const QString& composto)
+{
+    return QStringLiteral("Produto é componente do produto composto %1. Retire-o da composição antes de o eliminar.").arg(composto);
+}
+
 Eliminacao Eliminar(db::Connection& cn, qint64 id, const QString& codigo, QString* erro)
 {
     try {
@@ -399,6 +414,10 @@ Eliminacao Eliminar(db::Connection& cn, qint64 id, const QString& codigo, QStrin
         // operator's question and this deletion is seen here.
         cn.Exec(QStringLiteral("UPDATE Produto SET Registo = Registo WHERE IdProduto = ?"), {id});
         if (!SemReferencias(cn, id)) return Eliminacao::ComMovimentos;
+        if (const QString composto = CompostoComComponente(cn, id); !composto.isEmpty()) {
+            if (erro) *erro = composto;
+            return Eliminacao::Componente;
+        }
         for (const char* t : companheiras) {
             const QString tabela = QString::fromLatin1(t);
             if (!cn.TableExists(tabela)) continue;

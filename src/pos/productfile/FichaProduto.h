@@ -98,12 +98,19 @@ enum class CodigoNovo { Aceite, Vazio, EmUso };
 CodigoNovo VerificaCodigoNovo(db::Connection& cn, const QString& codigo);
 
 // Deletion: refused while a stock movement, document line or production row refers to the
-// product (only the tables this database has are asked); else the product row and its
+// product (only the tables this database has are asked), and while it is a component of a
+// composite product (Componente, erro naming the composite: a composite without its
+// component would sell without taking it from stock); else the product row and its
 // companion rows go, with one audit row, in one transaction.
-enum class Eliminacao { Eliminado, ComMovimentos, Falhou };
+enum class Eliminacao { Eliminado, ComMovimentos, Componente, Falhou };
 Eliminacao Eliminar(db::Connection& cn, qint64 id, const QString& codigo, QString* erro = nullptr);
 // True when none of the referring tables holds a row of the product.
 bool SemReferencias(db::Connection& cn, qint64 id);
+// The first composite product (by code) with the product among its components, as
+// "code - description"; empty when there is none. A failure throws db::DbError.
+QString CompostoComComponente(db::Connection& cn, qint64 id);
+// The refusal the operator reads for a component of `composto`.
+QString MensagemComponente(const QString& composto);
 
 // The newer list's statement: id and description, narrowed by the group field's value (empty
 // campoGrupo or valor: no narrowing), by the typed start of the description (as you type:

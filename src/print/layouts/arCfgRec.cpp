@@ -183,7 +183,8 @@ QString arCfgRec::sqlDados() const
     const QString imp = QStringLiteral(" LEFT JOIN TipoDocumento AS BaseTipo ON BaseCC.IdTipoDocCC = BaseTipo.IdTipoDoc "
                                        " LEFT JOIN (SELECT StatusImp, IdEntidade FROM EntidadeImp WHERE TipoDoc = 0 AND IdTipoDoc = ") +
                         tipo + QStringLiteral(") AS CTR ON BaseCC.IdEntidade = CTR.IdEntidade ");
-    QString extra;
+    // Only this run's rows: another sale point may be printing the same documents.
+    QString extra = QStringLiteral(" AND ControloVia.ExecucaoImp = ") + DV2004RotinasBase::SQLTexto(job_.Execucao);
     if (job_.PaginaInicial != -1 && job_.PaginaFinal != -1)
         extra += QStringLiteral(" AND ControloVia.NumViaDoc >= %1 AND ControloVia.NumViaDoc <= %2").arg(job_.PaginaInicial).arg(job_.PaginaFinal);
     if (job_.Controlo)
@@ -196,7 +197,7 @@ QString arCfgRec::sqlDados() const
         de1 = de2 = QStringLiteral(" FROM ControloVia LEFT JOIN CCorrente AS BaseCC ON ControloVia.IdDocumento = BaseCC.IdCC LEFT JOIN ") + entidade +
                     QStringLiteral(" AS baseEnt ON BaseCC.IdEntidade = baseEnt.IdEntidade "
                                    " LEFT JOIN ControloLinha ON (ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.IdDocumento = ControloLinha.IdDocumento "
-                                   " AND ControloVia.TipoDoc = ControloLinha.TipoDoc) "
+                                   " AND ControloVia.TipoDoc = ControloLinha.TipoDoc AND ControloVia.ExecucaoImp = ControloLinha.ExecucaoImp) "
                                    " LEFT JOIN LinhaCCorrente AS LinhasCC ON ControloLinha.IdLinha = LinhasCC.IdLinhaCC ") +
                     imp;
         onde1 = QStringLiteral(" WHERE ControloVia.TipoDoc = 1 AND ") + job_.Filtro + QStringLiteral(" AND ControloLinha.IdLinha > 0 ") + extra;
@@ -204,13 +205,13 @@ QString arCfgRec::sqlDados() const
     } else {
         de1 = QStringLiteral(" FROM ControloVia INNER JOIN CCorrente AS BaseCC ON ControloVia.IdDocumento = BaseCC.IdCC INNER JOIN ") + entidade +
               QStringLiteral(" AS baseEnt ON BaseCC.IdEntidade = baseEnt.IdEntidade "
-                             " INNER JOIN ControloLinha ON (ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.TipoDoc = ControloLinha.TipoDoc "
+                             " INNER JOIN ControloLinha ON (ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.TipoDoc = ControloLinha.TipoDoc AND ControloVia.ExecucaoImp = ControloLinha.ExecucaoImp "
                              " AND ControloVia.IdDocumento = ControloLinha.IdDocumento) "
                              " LEFT JOIN LiquidaCC ON ControloLinha.IdLinha = LiquidaCC.IdLiqCC "
                              " LEFT JOIN CCorrente AS LinhaCC ON ControloLinha.IdDoc = LinhaCC.IdCC "
                              " LEFT JOIN TipoLinhaCC AS TipoCC ON BaseCC.IdClasseCC = TipoCC.IdTipoCC ") +
               imp;
-        de2 = QStringLiteral(" FROM ControloVia LEFT JOIN ControloLinha ON (ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.TipoDoc = ControloLinha.TipoDoc "
+        de2 = QStringLiteral(" FROM ControloVia LEFT JOIN ControloLinha ON (ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.TipoDoc = ControloLinha.TipoDoc AND ControloVia.ExecucaoImp = ControloLinha.ExecucaoImp "
                              " AND ControloVia.IdDocumento = ControloLinha.IdDocumento) "
                              " LEFT JOIN CCorrente AS BaseCC ON ControloVia.IdDocumento = BaseCC.IdCC LEFT JOIN ") +
               entidade +
@@ -239,6 +240,10 @@ bool arCfgRec::marcaDocumento(const QHash<QString, QVariant>& linha) const
     return linha.value(QStringLiteral("numviadoc")).toInt() == 1 && rel_->Fields(QStringLiteral("Estado")).toInt() >= 0;
 }
 
+namespace {
+Currency absoluto(Currency v) { return v < Currency() ? -v : v; }
+} // namespace
+
 const arCfgRec::Totais& arCfgRec::totais(qint32 id) const
 {
     if (totais_.id == id) return totais_;
@@ -252,9 +257,9 @@ const arCfgRec::Totais& arCfgRec::totais(qint32 id) const
         if (!rs.ok()) {
             if (falhaSql_.isEmpty()) falhaSql_ = QStringLiteral("Os totais do documento %1 não puderam ser lidos: %2").arg(id).arg(rs.error());
             rel_->falha(falhaSql_);
-            return 0.0;
+            return Currency();
         }
-        return rs.Eof() ? 0.0 : DV2004RotinasBase::TextoParaMoeda(rs.Text(0)).toDouble();
+        return rs.Eof() ? Currency() : DV2004RotinasBase::TextoParaMoeda(rs.Text(0));
     };
     t.valor = soma(QStringLiteral("SELECT ABS(ValorDebCC - ValorCreCC) FROM CCorrente WHERE IdCC = ?"));
     t.retencao = soma(QStringLiteral("SELECT ValorRetidoCC FROM CCorrente WHERE IdCC = ?"));
@@ -262,32 +267,33 @@ const arCfgRec::Totais& arCfgRec::totais(qint32 id) const
     t.descDeb = soma(QStringLiteral("SELECT SUM(DebDescLiqCC) FROM LiquidaCC WHERE IdCCDesc = ?"));
     t.descCre = soma(QStringLiteral("SELECT SUM(CreDescLiqCC) FROM LiquidaCC WHERE IdCCDesc = ?"));
     // Settled in all: the document's value, its settlement discount and the offsets it took part in.
-    t.liquidado = t.valor + std::abs(t.descDeb - t.descCre)
+    t.liquidado = t.valor + absoluto(t.descDeb - t.descCre)
                 + soma(QStringLiteral("SELECT SUM(ValorLiqCC) + SUM(ABS(DebDescLiqCC - CreDescLiqCC)) FROM LiquidaCC "
                                       "WHERE (IdCCLiquidado = ? OR IdCCLiquidador = ?) AND TipoLiqCC = 1"),
                        2);
-    // A document in escudos under an escudo base shows its value in euros; the total settled
-    // keeps the amount as entered.
+    // A document in escudos under an escudo base shows its value in euros, to the cent with
+    // halves to even as every escudo change-over; the total settled keeps the amount as entered.
     if (config::empresa().MoedaBase == 1 && numeroCampo(QStringLiteral("MoedaDocumento")) == 1)
-        t.valor = std::round(t.valor / 200.482 * 100.0) / 100.0;
+        t.valor = DV2004RotinasBase::ConverteMoeda(t.valor, 2, QStringLiteral("0.00"));
     // A document entered as one amount without lines takes its VAT from its line class.
-    if (!linhas_ && soma(QStringLiteral("SELECT COUNT(CodTipoLinhaCC) FROM LinhaCCorrente WHERE IdCC = ?")) == 0) {
-        const double taxa = soma(QStringLiteral("SELECT TipoLinhaCC.TxIVATipoCC FROM CCorrente LEFT JOIN TipoLinhaCC ON CCorrente.IdClasseCC = TipoLinhaCC.IdTipoCC "
-                                                "WHERE CCorrente.IdCC = ?"));
-        const double credito = soma(QStringLiteral("SELECT ValorCreCC FROM CCorrente WHERE IdCC = ?"));
-        const Currency bruto = platform::duploParaMoeda(credito != 0 ? credito : soma(QStringLiteral("SELECT ValorDebCC FROM CCorrente WHERE IdCC = ?")));
-        // Rounded as the sales amounts are, the way the document's VAT total is worked out elsewhere.
-        const Currency base = DV2004RotinasBase::ConverteMoeda(platform::duploParaMoeda(platform::moedaParaDuplo(bruto) / (taxa / 100.0 + 1.0)), 0,
-                                                               config::configBase().VendasFormato);
-        t.iva = platform::moedaParaDuplo(bruto - base);
+    if (!linhas_ && soma(QStringLiteral("SELECT COUNT(CodTipoLinhaCC) FROM LinhaCCorrente WHERE IdCC = ?")).isZero()) {
+        const Currency taxa = soma(QStringLiteral("SELECT TipoLinhaCC.TxIVATipoCC FROM CCorrente LEFT JOIN TipoLinhaCC ON CCorrente.IdClasseCC = TipoLinhaCC.IdTipoCC "
+                                                  "WHERE CCorrente.IdCC = ?"));
+        const Currency credito = soma(QStringLiteral("SELECT ValorCreCC FROM CCorrente WHERE IdCC = ?"));
+        const Currency bruto = !credito.isZero() ? credito : soma(QStringLiteral("SELECT ValorDebCC FROM CCorrente WHERE IdCC = ?"));
+        // The base taken out of the amount is a quotient in double (held as money, ties to
+        // even), rounded as the sales amounts are, the way the VAT total is worked out elsewhere.
+        const Currency base = DV2004RotinasBase::ConverteMoeda(
+            platform::duploParaMoeda(platform::moedaParaDuplo(bruto) / (platform::moedaParaDuplo(taxa) / 100.0 + 1.0)), 0, config::configBase().VendasFormato);
+        t.iva = bruto - base;
     }
     if (linhas_) {
         clsGrupoIvas resumo;
         Brel2004Rotinas::ResumoIvaDocumentoCC(id, *cn_, resumo, 0);
         for (int g = 0; g < 4; ++g) {
-            t.taxa[g] = std::max(0.0, resumo.taxa(g + 1).toDouble());
-            t.incidencia[g] = resumo.Incidencia(g + 1).toDouble();
-            t.ivaGrupo[g] = resumo.valor(g + 1).toDouble();
+            t.taxa[g] = std::max(Currency(), resumo.taxa(g + 1));
+            t.incidencia[g] = resumo.Incidencia(g + 1);
+            t.ivaGrupo[g] = resumo.valor(g + 1);
         }
     }
     totais_ = t;
@@ -299,7 +305,7 @@ QString arCfgRec::codigoProprio(const QString& codigo, const QString& formato, b
     tratado = true;
     const qint32 id = qint32(linhaActual_.value(QStringLiteral("idDocumentoActual")).toLongLong());
     const Totais& t = totais(id);
-    double v = 0;
+    Currency v;
     if (codigo == u"VD") v = t.valor;
     else if (codigo == u"VI") v = t.iva;
     else if (codigo == u"VL") v = t.valor - t.iva;
@@ -307,7 +313,7 @@ QString arCfgRec::codigoProprio(const QString& codigo, const QString& formato, b
     else if (codigo == u"TR") v = t.liquidado;
     else if (codigo == u"DB") v = t.descDeb;
     else if (codigo == u"DC") v = t.descCre;
-    else if (codigo == u"DD") v = std::abs(t.descDeb - t.descCre);
+    else if (codigo == u"DD") v = absoluto(t.descDeb - t.descCre);
     else if (codigo == u"QRCODE") return qrDe(id);
     else if (codigo.size() == 2 && (codigo[0] == u'T' || codigo[0] == u'I' || codigo[0] == u'V') && codigo[1] >= u'1' && codigo[1] <= u'4') {
         // The VAT groups print on line receipts only.
@@ -353,10 +359,11 @@ std::optional<bool> arCfgRec::condicaoCodigo(int codigo, int banda) const
     }
     const double pagina = numeroCampo(QStringLiteral("NumPagDoc")), total = numeroCampo(QStringLiteral("NumTotPag"));
     const Totais& t = totais(qint32(numeroCampo(QStringLiteral("idDocumentoActual"))));
-    const double desconto = std::abs(t.descDeb - t.descCre), retencao = numeroCampo(QStringLiteral("ValorRetencao"));
+    const Currency desconto = absoluto(t.descDeb - t.descCre);
+    const Currency retencao = platform::duploParaMoeda(numeroCampo(QStringLiteral("ValorRetencao")));
     // The settled-documents receipt's page header also counts a negative amount as present.
     const bool diferente = !linhas_ && banda == 0;
-    const auto ha = [diferente](double v) { return diferente ? v != 0 : v > 0; };
+    const auto ha = [diferente](Currency v) { return diferente ? !v.isZero() : v > Currency(); };
     switch (codigo) {
     case 2: return pagina == 1;
     case 3: return pagina == total;

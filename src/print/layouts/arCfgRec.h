@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Currency.h"
 #include "print/layouts/arDocCfg.h"
 
 class clsImpCC;
@@ -27,9 +28,9 @@ protected:
 private:
     struct Totais {
         qint32 id = -1;
-        double valor = 0, iva = 0, retencao = 0, liquidado = 0, descDeb = 0, descCre = 0;
+        Currency valor, iva, retencao, liquidado, descDeb, descCre;
         // The VAT groups 1 to 4 of a line receipt: rate, taxable base, VAT.
-        double taxa[4] = {}, incidencia[4] = {}, ivaGrupo[4] = {};
+        Currency taxa[4] = {}, incidencia[4] = {}, ivaGrupo[4] = {};
     };
     const Totais& totais(qint32 id) const;
     clsImpCC& job_;

@@ -397,6 +397,45 @@ TEST_P(FichaProdutoEcra, OpcoesDoProduto)
     EXPECT_EQ(cn().Scalar("SELECT ObsProduto FROM Produto WHERE IdProduto = ?", {id}).toString(), "> Com gelo; Curto;");
 }
 
+// Free notes (no leading ">") survive the options panel: confirmed without options they stay
+// and nothing is asked; options replace them only when the operator says yes.
+TEST_P(FichaProdutoEcra, OpcoesNaoApagamAsNotasLivres)
+{
+    const qint64 id = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
+    exec("UPDATE Produto SET ObsProduto = 'Entrega ao domicílio' WHERE RefProduto = 'CAF001'");
+    struct Caso { const char* opcao; int resposta; const char* notas; QStringList perguntas; };
+    const QStringList pergunta{QStringLiteral("As notas do produto serão substituídas pelas opções. Confirma?")};
+    const Caso casos[] = {{"", 0, "Entrega ao domicílio", {}}, {"Com gelo", 7, "Entrega ao domicílio", pergunta}, {"Com gelo", 6, "> Com gelo;", pergunta}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.resposta);
+        abreFicha(
+            [&](EcraFichaProduto& e) {
+                e.IdProdutoActual = id;
+                ASSERT_TRUE(e.CarregarFicha(true));
+                e.EcrTab->setCurrentIndex(1);
+                kvtest::dialogs().clear();
+                if (k.resposta) kvtest::dialogs().answer(k.resposta);
+                e.EditarOpcoes();
+                EXPECT_EQ(kvtest::dialogs().messages(), k.perguntas);
+                EXPECT_EQ(e.EcrObs->toPlainText(), QString::fromUtf8(k.notas));
+            },
+            [&](QObject& j) {
+                auto* d = qobject_cast<QDialog*>(&j);
+                if (!d || d->objectName() != "PainelOpcoes") return int(QDialog::Rejected);
+                d->show();
+                EXPECT_EQ(d->findChild<QListWidget*>()->count(), 0);
+                if (*k.opcao) {
+                    QTest::keyClicks(d->findChild<QLineEdit*>(), k.opcao);
+                    for (auto* b : d->findChildren<widgets::BtnEnh*>())
+                        if (b->text() == "Adicionar") b->click();
+                }
+                for (auto* b : d->findChildren<widgets::BtnEnh*>())
+                    if (b->text() == "OK") b->click();
+                return d->result();
+            });
+    }
+}
+
 // Bad input on the card: a clear message each, nothing written.
 TEST_P(FichaProdutoEcra, EntradasMasNoEcra)
 {

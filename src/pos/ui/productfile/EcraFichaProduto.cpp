@@ -1652,6 +1652,18 @@ void EcraFichaProduto::EliminarProduto()
         GridDados->setFocus();
         return;
     }
+    QString composto;
+    try {
+        composto = CompostoComComponente(AdoCn, id);
+    } catch (const db::DbError& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ELIMINAR PRODUTO"), -1, e.description());
+        return;
+    }
+    if (!composto.isEmpty()) {
+        MostraMsgBox(MensagemComponente(composto), 64, QStringLiteral("KRAVELO"));
+        GridDados->setFocus();
+        return;
+    }
     if (MostraMsgBox(QStringLiteral("Confirma a eliminação do produto seleccionado."), 4, QStringLiteral("Produto")) != 6) return;
     // The list comes to rest on the next row.
     const int linha = GridDados->currentIndex().row();
@@ -1662,6 +1674,10 @@ void EcraFichaProduto::EliminarProduto()
     QApplication::restoreOverrideCursor();
     if (r == Eliminacao::ComMovimentos) {
         MostraMsgBox(QStringLiteral("Produto tem movimento(s) associado(s)."), 64, QStringLiteral("KRAVELO"));
+        return;
+    }
+    if (r == Eliminacao::Componente) {
+        MostraMsgBox(MensagemComponente(erro), 64, QStringLiteral("KRAVELO"));
         return;
     }
     if (r == Eliminacao::Falhou) {
@@ -1866,9 +1882,18 @@ QStringList EcraFichaProduto::ValoresEscolha(int i)
 
 void EcraFichaProduto::EditarOpcoes()
 {
-    PainelOpcoes painel(LerOpcoes(EcrObs->toPlainText()), this);
+    const QString notas = EcrObs->toPlainText();
+    PainelOpcoes painel(LerOpcoes(notas), this);
     base::servicos().executaJanela(painel);
-    if (painel.result() == QDialog::Accepted) EcrObs->setPlainText(EscreverOpcoes(painel.opcoes));
+    if (painel.result() != QDialog::Accepted) return;
+    const QString opcoes = EscreverOpcoes(painel.opcoes);
+    // Free notes (a text that holds no options) are never lost unasked: no options leave
+    // them as they are, and options replace them only once the operator says so.
+    if (!notas.trimmed().isEmpty() && !notas.startsWith(u'>')) {
+        if (opcoes.isEmpty()) return;
+        if (MostraMsgBox(QStringLiteral("As notas do produto serão substituídas pelas opções. Confirma?"), 4, QStringLiteral("Produto")) != 6) return;
+    }
+    EcrObs->setPlainText(opcoes);
 }
 
 void EcraFichaProduto::OpcaoGrupo(int i)

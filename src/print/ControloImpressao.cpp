@@ -1,0 +1,70 @@
+#include "print/ControloImpressao.h"
+
+#include "db/Connection.h"
+
+#include <QUuid>
+
+namespace {
+constexpr int kLote = 100; // rows per statement
+} // namespace
+
+ControloImpressao::ControloImpressao(db::Connection& cn, int tipoDoc, const QString& execucao) : cn_(cn), tipo_(tipoDoc), execucao_(execucao) {}
+
+QString ControloImpressao::NovaExecucao() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+void ControloImpressao::ApagaSemExecucao(const QString& selecao)
+{
+    for (const char* t : {"ControloVia", "ControloLinha"})
+        cn_.Exec(QStringLiteral("DELETE FROM %1 WHERE TipoDoc = ? AND ExecucaoImp IS NULL AND IdDocumento IN (").arg(QLatin1String(t)) + selecao + u')',
+                 {tipo_});
+}
+
+void ControloImpressao::envia(const char* tabela, const char* colunas, int nColunas, QVariantList& valores, int& linhas)
+{
+    if (linhas == 0) return;
+    QString linha = QStringLiteral("(?");
+    for (int i = 1; i < nColunas; ++i) linha += QStringLiteral(", ?");
+    linha += u')';
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(QLatin1String(tabela), QLatin1String(colunas));
+    for (int i = 0; i < linhas; ++i) sql += (i ? QStringLiteral(", ") : QString()) + linha;
+    cn_.Exec(sql, valores);
+    valores.clear();
+    linhas = 0;
+}
+
+void ControloImpressao::Via(qint32 idDocumento, int via, int pagina, int totalPaginas)
+{
+    vias_ << tipo_ << idDocumento << via << pagina << totalPaginas << execucao_;
+    if (++nVias_ >= kLote) envia("ControloVia", "TipoDoc, IdDocumento, NumViaDoc, NumPagDoc, NumTotPag, ExecucaoImp", 6, vias_, nVias_);
+}
+
+void ControloImpressao::Linha(qint32 idDocumento, int numLinha, int pagina, const QVariant& idLinha, const QVariant& idDoc)
+{
+    linhasDoc_ << tipo_ << idDocumento << numLinha << pagina << idLinha << idDoc << execucao_;
+    if (++nLinhas_ >= kLote)
+        envia("ControloLinha", "TipoDoc, IdDocumento, NumLinhaDoc, NumPagLinha, IdLinha, IdDoc, ExecucaoImp", 7, linhasDoc_, nLinhas_);
+}
+
+void ControloImpressao::Grava()
+{
+    envia("ControloVia", "TipoDoc, IdDocumento, NumViaDoc, NumPagDoc, NumTotPag, ExecucaoImp", 6, vias_, nVias_);
+    envia("ControloLinha", "TipoDoc, IdDocumento, NumLinhaDoc, NumPagLinha, IdLinha, IdDoc, ExecucaoImp", 7, linhasDoc_, nLinhas_);
+}
+
+void ControloImpressao::TotalPaginas(qint32 idDocumento, int total)
+{
+    Grava();
+    cn_.Exec(QStringLiteral("UPDATE ControloVia SET NumTotPag = ? WHERE TipoDoc = ? AND IdDocumento = ? AND ExecucaoImp = ?"),
+             {total, tipo_, idDocumento, execucao_});
+}
+
+bool ControloImpressao::Remove() { return Remove(cn_, tipo_, execucao_); }
+
+bool ControloImpressao::Remove(db::Connection& cn, int tipoDoc, const QString& execucao)
+{
+    if (execucao.isEmpty()) return true;
+    bool ok = true;
+    for (const char* t : {"ControloVia", "ControloLinha"})
+        ok = cn.Execute(QStringLiteral("DELETE FROM %1 WHERE TipoDoc = ? AND ExecucaoImp = ?").arg(QLatin1String(t)), {tipoDoc, execucao}) >= 0 && ok;
+    return ok;
+}
