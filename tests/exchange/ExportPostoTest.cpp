@@ -8,6 +8,7 @@
 #include "exchange/posto/cls2004FTP.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
+#include "support/LeitorExterno.h"
 #include "config/ConfigBase.h"
 
 #include <QDir>
@@ -347,6 +348,19 @@ TEST_P(ExportPostoTest, FalhaEmQualquerInstrucaoNaoMarcaNada)
     };
     EXPECT_GT(f.corre(), 0);
     config::configBase().ListaDocAT = false;
+}
+
+// The export file, held by two connections of the program, read by another process (a
+// technician's shell on the remote station's file): the program's writes into it are seen, and
+// its journal is never removed under it.
+TEST_P(ExportPostoTest, FicheiroExportadoLidoPorOutroProcessoGuardaOsEscritos)
+{
+    ClsExportPosto e;
+    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    const QString mdb = cfg_.DirTemp + QStringLiteral("/VURA_P01_000001.mdb");
+    ASSERT_TRUE(QFile::exists(mdb));
+    kvtest::confirmaLeitorExterno(mdb, QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, DesProduto) VALUES (0, 'Chá')"),
+                                  QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento"));
 }
 
 KV_ON_BOTH_ENGINES(ExportPostoTest);
