@@ -4,6 +4,8 @@
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
 #include "db/RotinasEstrutura.h"
+#include "db/SqliteFile.h"
+#include "base/BaseDadosEmpresa.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,16 +116,20 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
             return false;
         }
         if (cn.Execute(QStringLiteral("VACUUM INTO ") + literal(temp)) < 0) {
-            *erro = cn.lastError();
+            *erro = db::textoErroSqlite(int(cn.lastErrorNumber()), cn.lastError());
             return false;
         }
         return true;
     }
-    if (p.engine == db::Engine::PostgreSQL)
-        return correPostgres(QStringLiteral("pg_dump"), p,
-                             {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                              QStringLiteral("--file=") + temp, QStringLiteral("--dbname=") + p.database},
-                             erro, cancelar);
+    if (p.engine == db::Engine::PostgreSQL) {
+        if (correPostgres(QStringLiteral("pg_dump"), p,
+                          {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                           QStringLiteral("--file=") + temp, QStringLiteral("--dbname=") + p.database},
+                          erro, cancelar))
+            return true;
+        if (erro->contains(QLatin1String("No space left on device"))) *erro = QStringLiteral("Disco cheio: ") + *erro;
+        return false;
+    }
     *erro = QStringLiteral("Motor de base de dados desconhecido");
     return false;
 }
@@ -140,6 +146,8 @@ bool VerificaCopia(const QString& ficheiro, db::Engine motor, QString* erro)
     QString local;
     if (!erro) erro = &local;
     if (motor == db::Engine::SQLite) {
+        // Only the journal files this check made go: another's would be in use.
+        const bool havia = db::sqliteEmUso(ficheiro);
         bool ok = false;
         {
             db::Connection cn;
@@ -152,8 +160,10 @@ bool VerificaCopia(const QString& ficheiro, db::Engine motor, QString* erro)
                 if (!ok) *erro = r.isEmpty() ? cn.lastError() : r;
             }
         }
-        QFile::remove(ficheiro + QStringLiteral("-wal"));
-        QFile::remove(ficheiro + QStringLiteral("-shm"));
+        if (!havia) {
+            QFile::remove(ficheiro + QStringLiteral("-wal"));
+            QFile::remove(ficheiro + QStringLiteral("-shm"));
+        }
         return ok;
     }
     if (motor == db::Engine::PostgreSQL) {
@@ -287,31 +297,114 @@ bool BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padra
     return true;
 }
 
+namespace {
+
+QString numeroSqlite(const QString& ficheiro, const char* pragma)
+{
+    db::Connection cn;
+    cn.ReadOnly = true;
+    return cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro) ? cn.Scalar(QLatin1String(pragma)).toString() : QString();
+}
+
+// The restored file, beside the live one, made a company database of this program's
+// structure: whole (the engine's integrity check), the company's tables, the signature of a
+// structure this program wrote, then brought up to this version (the program's connections
+// go on working on it); in the live file's page size, which a file in WAL mode must keep.
+bool preparaRestauro(const QString& novo, const QString& vivo, QString* erro)
+{
+    {
+        db::Connection cn;
+        if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo)) {
+            *erro = cn.lastError();
+            return false;
+        }
+        db::Recordset rs = cn.OpenRecordset(QStringLiteral("PRAGMA integrity_check(20)"));
+        if (!rs.ok()) {
+            *erro = QStringLiteral("a cópia está danificada: ") + rs.error();
+            return false;
+        }
+        if (rs.Eof() || rs.Text(0) != u"ok") {
+            *erro = QStringLiteral("a cópia está danificada (verificação de integridade): ") + (rs.Eof() ? QString() : rs.Text(0).left(300));
+            return false;
+        }
+        if (!base::VerificaBaseDadosEmpresa(cn, erro, false)) return false;
+        db::Recordset a = cn.OpenRecordset(QStringLiteral("SELECT Assinatura FROM EstruturaBD"));
+        if (!a.ok() || a.Eof() || a.Text(0).trimmed().isEmpty()) {
+            *erro = QStringLiteral("a cópia não tem a assinatura da estrutura (EstruturaBD): não é de uma base de dados de empresa deste programa.");
+            return false;
+        }
+        if (!base::CompletaEstruturaEmpresa(cn, erro)) return false;
+    }
+    const QString pagina = QFileInfo::exists(vivo) ? numeroSqlite(vivo, "PRAGMA page_size") : QString();
+    if (!pagina.isEmpty() && numeroSqlite(novo, "PRAGMA page_size") != pagina) {
+        db::Connection cn;
+        if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo) || cn.Execute(QStringLiteral("PRAGMA journal_mode=DELETE")) < 0
+            || cn.Execute(QStringLiteral("PRAGMA page_size=") + QString::number(pagina.toInt())) < 0
+            || cn.Execute(QStringLiteral("VACUUM")) < 0) {
+            *erro = db::textoErroSqlite(int(cn.lastErrorNumber()), cn.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool recusaRestauro(const QString& ficheiro, const QString& base, const QString& motivo, QString* erro)
+{
+    *erro = QStringLiteral("Não foi possível restaurar a cópia %1: %2\nA base de dados %3 ficou como estava.").arg(ficheiro, motivo, base);
+    return false;
+}
+
+bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QString* erro)
+{
+    const QFileInfo fi(p.file);
+    const QString vivo = fi.absoluteFilePath();
+    const auto recusa = [&](const QString& motivo) { return recusaRestauro(ficheiro, vivo, motivo, erro); };
+    if (p.file.trimmed().isEmpty() || fi.isDir()) return recusa(QStringLiteral("nome de ficheiro inválido: %1").arg(p.file));
+    QString motivo;
+    if (!db::checkSqliteFile(ficheiro, false, &motivo)) return recusa(motivo);
+    // A journal without its file would be played into the restored one.
+    if (!fi.exists() && db::sqliteEmUso(vivo))
+        return recusa(QStringLiteral("há um diário (-wal ou -shm) de %1 sem a base de dados: retire-o primeiro.").arg(vivo));
+    // Made and checked under a name of its own beside the live file, which nothing touches
+    // until then. Put in place by the engine's backup into the live file, one write
+    // transaction of its own: the connections open on it (this program's and other
+    // processes') keep their locks and journal and see the restored contents; a rename over
+    // it would leave them writing into the old file, and their journal beside the new one.
+    const QString novo = fi.absoluteDir().filePath(u'.' + fi.fileName() + QStringLiteral(".restauro"));
+    removeTemporario(novo);
+    const auto falha = [&](const QString& m) {
+        removeTemporario(novo);
+        return recusa(m);
+    };
+    if (!db::copiaSqlite(ficheiro, novo, &motivo)) return falha(motivo);
+    // What the checks say of the copy beside the live file, they say of the backup.
+    if (!preparaRestauro(novo, vivo, &motivo)) return falha(motivo.replace(novo, ficheiro));
+    // As long as any statement waits for another connection's write.
+    if (!db::substituiSqlite(novo, vivo, p.commandTimeout > 0 ? p.commandTimeout * 1000 : 15000, &motivo)) return falha(motivo);
+    removeTemporario(novo);
+    return true;
+}
+
+} // namespace
+
 bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro)
 {
     QString local;
     if (!erro) erro = &local;
     const db::ConnectionParams p = db::parseConnectionString(connectionString);
-    if (!QFileInfo::exists(ficheiro)) {
-        *erro = QStringLiteral("%1 não existe").arg(ficheiro);
-        return false;
-    }
-    if (p.engine == db::Engine::SQLite) {
-        for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(p.file + s);
-        if (!QFile::copy(ficheiro, p.file)) {
-            *erro = QStringLiteral("Não foi possível copiar para %1").arg(p.file);
-            return false;
-        }
-        QFile::setPermissions(p.file, QFile::ReadOwner | QFile::WriteOwner);
-        return true;
-    }
+    const QString base = p.engine == db::Engine::SQLite ? QFileInfo(p.file).absoluteFilePath() : p.database;
+    if (!QFileInfo(ficheiro).isFile())
+        return recusaRestauro(ficheiro, base, QStringLiteral("o ficheiro não existe ou não é um ficheiro normal."), erro);
+    if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, erro);
     if (p.engine == db::Engine::PostgreSQL) {
-        return correPostgres(QStringLiteral("pg_restore"), p,
-                             {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-                              QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
-                              QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + p.database,
-                              ficheiro},
-                             erro);
+        // One transaction that stops at the first error: a failure leaves the database as it was.
+        if (correPostgres(QStringLiteral("pg_restore"), p,
+                          {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+                           QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
+                           QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + p.database, ficheiro},
+                          erro))
+            return true;
+        return recusaRestauro(ficheiro, base, *erro, erro);
     }
     *erro = QStringLiteral("Motor de base de dados desconhecido");
     return false;

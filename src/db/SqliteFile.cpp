@@ -77,52 +77,77 @@ bool diarioSqlite(const QString& path)
 
 QString textoErroSqlite(int codigo, const QString& motor)
 {
-    if ((codigo & 0xff) == SQLITE_FULL) return QStringLiteral("Disco cheio: ") + motor;
-    return motor;
+    switch (codigo & 0xff) {
+    case SQLITE_FULL: return QStringLiteral("Disco cheio: ") + motor;
+    case SQLITE_CORRUPT: return QStringLiteral("Ficheiro danificado: ") + motor;
+    case SQLITE_NOTADB: return QStringLiteral("O ficheiro não é uma base de dados SQLite: ") + motor;
+    default: return motor;
+    }
 }
 
-bool copiaSqlite(const QString& origem, const QString& destino, QString* error)
+namespace {
+
+// The engine's backup of origem into destino, one write transaction of destino's.
+bool copiaPeloMotor(const QString& origem, const QString& destino, bool novo, int esperaMs, QString* error)
 {
-    for (const char* s : kDiarios) QFile::remove(destino + QLatin1String(s));
-    QFile::remove(destino);
     sqlite3* de = nullptr;
     sqlite3* para = nullptr;
     QString falha;
+    const auto texto = [](sqlite3* h, int rc) { return textoErroSqlite(rc, QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc))); };
     int rc = sqlite3_open_v2(QFile::encodeName(origem).constData(), &de, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        falha = QStringLiteral("Não foi possível abrir %1: %2").arg(origem, textoErroSqlite(rc, QString::fromUtf8(sqlite3_errmsg(de))));
+        falha = QStringLiteral("Não foi possível abrir %1: %2").arg(origem, texto(de, rc));
     } else {
         rc = sqlite3_open_v2(QFile::encodeName(destino).constData(), &para,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK)
-            falha = QStringLiteral("Não foi possível criar %1: %2").arg(destino, textoErroSqlite(rc, QString::fromUtf8(sqlite3_errmsg(para))));
+        if (rc != SQLITE_OK) falha = QStringLiteral("Não foi possível abrir %1: %2").arg(destino, texto(para, rc));
     }
     if (falha.isEmpty()) {
-        // A writer of the source holds it for a moment at most; it is waited for.
-        sqlite3_busy_timeout(de, 10000);
-        sqlite3_busy_timeout(para, 10000);
+        // A writer on either side holds it for a moment at most: it is waited for.
+        sqlite3_busy_timeout(de, esperaMs);
+        sqlite3_busy_timeout(para, esperaMs);
+        if (!novo) sqlite3_exec(para, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         sqlite3_backup* b = sqlite3_backup_init(para, "main", de, "main");
         rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(para);
         const int fim = b ? sqlite3_backup_finish(b) : rc;
         if (rc == SQLITE_DONE) rc = fim;
-        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        if (rc != SQLITE_OK) {
             // The engine's text is on whichever side failed.
-            const int lado = sqlite3_errcode(para) != SQLITE_OK ? sqlite3_errcode(para) : sqlite3_errcode(de);
-            const char* msg = sqlite3_errcode(para) != SQLITE_OK ? sqlite3_errmsg(para) : sqlite3_errmsg(de);
-            falha = QStringLiteral("Não foi possível copiar %1 para %2: %3")
-                        .arg(origem, destino, textoErroSqlite(lado != SQLITE_OK ? lado : rc, QString::fromUtf8(msg)));
-        } else if (sqlite3_exec(para, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            // The copy stands on its own: no journal beside it.
-            falha = QStringLiteral("Não foi possível fechar a cópia %1: %2")
-                        .arg(destino, textoErroSqlite(sqlite3_errcode(para), QString::fromUtf8(sqlite3_errmsg(para))));
+            sqlite3* lado = sqlite3_errcode(para) != SQLITE_OK ? para : de;
+            const int codigo = sqlite3_errcode(lado) != SQLITE_OK ? sqlite3_errcode(lado) : rc;
+            QString motivo = texto(lado, codigo);
+            if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED)
+                motivo = QStringLiteral("a base de dados esteve ocupada por outra ligação todo o tempo de espera (%1)").arg(motivo);
+            falha = QStringLiteral("Não foi possível copiar %1 para %2: %3").arg(origem, destino, motivo);
+        } else if (novo && sqlite3_exec(para, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            // A new copy stands on its own: no journal beside it.
+            falha = QStringLiteral("Não foi possível fechar a cópia %1: %2").arg(destino, texto(para, sqlite3_errcode(para)));
         }
     }
     sqlite3_close_v2(de);
     sqlite3_close_v2(para);
-    if (falha.isEmpty()) return true;
-    for (const char* s : kDiarios) QFile::remove(destino + QLatin1String(s));
-    QFile::remove(destino);
-    return falhaCom(error, falha);
+    return falha.isEmpty() || falhaCom(error, falha);
+}
+
+void removeComDiarios(const QString& path)
+{
+    for (const char* s : kDiarios) QFile::remove(path + QLatin1String(s));
+    QFile::remove(path);
+}
+
+} // namespace
+
+bool copiaSqlite(const QString& origem, const QString& destino, QString* error)
+{
+    removeComDiarios(destino);
+    if (copiaPeloMotor(origem, destino, true, 10000, error)) return true;
+    removeComDiarios(destino);
+    return false;
+}
+
+bool substituiSqlite(const QString& origem, const QString& destino, int esperaMs, QString* error)
+{
+    return copiaPeloMotor(origem, destino, false, esperaMs, error);
 }
 
 } // namespace db

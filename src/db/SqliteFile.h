@@ -27,7 +27,16 @@ bool diarioSqlite(const QString& path);
 // engine's text after it; nothing is left under destino.
 bool copiaSqlite(const QString& origem, const QString& destino, QString* error = nullptr);
 
-// The engine's text of a failure, "Disco cheio: " first when the disk is full.
+// The contents of the SQLite database destino replaced by those of origem through the same
+// backup, as one write transaction of destino's: its connections (here or in other processes)
+// stay open and valid and see either the old contents or the new, a reader keeps its
+// snapshot, and a failure (a full disk, a writer that holds destino longer than esperaMs)
+// leaves destino as it was. destino keeps its journal mode; in WAL mode origem's page size
+// must be destino's. False with a Portuguese message.
+bool substituiSqlite(const QString& origem, const QString& destino, int esperaMs, QString* error = nullptr);
+
+// The engine's text of a failure, what failed said first in Portuguese when the text alone
+// would not tell an operator ("Disco cheio: ", a damaged file, not a database).
 QString textoErroSqlite(int codigo, const QString& motor);
 
 } // namespace db

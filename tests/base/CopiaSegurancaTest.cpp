@@ -145,12 +145,16 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
     EXPECT_EQ(registados, (QStringList{principal + ">bk_" + principal + ".BAK", segunda + ">bk_" + segunda + ".BAK"}));
 
     // Each backup holds its own database.
+    // (SQLite: read where it lies, as a file of its own; a restore takes only company databases.)
     const auto restaura = [&](const QString& nome, const QString& sql) {
         QString erro, razao;
+        const QString bak = dir.filePath("bk_" + nome + ".BAK");
+        db::Connection c;
+        c.ReadOnly = engine() == db::Engine::SQLite;
+        if (c.ReadOnly) return c.Open("Provider=SQLite;Data Source=" + bak) ? c.Scalar(sql).toString() : c.lastError();
         auto alvo = kvtest::TempDatabase::create(engine(), &razao);
         if (!alvo) return QString("no database: ") + razao;
-        if (!RestauraBaseDados(dir.filePath("bk_" + nome + ".BAK"), alvo->connectionString(), &erro)) return erro;
-        db::Connection c;
+        if (!RestauraBaseDados(bak, alvo->connectionString(), &erro)) return erro;
         if (!c.Open(alvo->connectionString())) return c.lastError();
         return c.Scalar(sql).toString();
     };
