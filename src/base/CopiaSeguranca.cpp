@@ -432,7 +432,8 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
     qint64 total = 0;
     for (const QString& f : ficheiros) {
         const QFileInfo fi(f);
-        if (fi.isFile()) {
+        // A database's journal is in the database's own copy, never archived alone.
+        if (fi.isFile() && !db::diarioSqlite(fi.absoluteFilePath())) {
             existentes << fi.absoluteFilePath();
             total += fi.size();
         }
@@ -441,6 +442,26 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
     const QFileInfo destino(zipPath);
     if (zipPath.trimmed().isEmpty() || destino.isDir() || !QFileInfo(destino.absolutePath()).isDir()) return 221;
     if (destino.exists() && !QFile::remove(zipPath)) return 214;
+    // A database in use goes in as a consistent copy made by the engine beside the archive:
+    // the archiver's descriptor of the file itself would drop this process's locks on it.
+    QStringList copias;
+    const auto semCopias = [&] {
+        for (const QString& c : copias) QFile::remove(c);
+    };
+    QStringList lidos;
+    for (const QString& f : existentes) {
+        if (!db::sqliteEmUso(f)) {
+            lidos << f;
+            continue;
+        }
+        const QString copia = destino.absoluteDir().filePath(u'.' + QFileInfo(f).fileName() + QStringLiteral(".zipar"));
+        if (!db::copiaSqlite(f, copia, descricao)) {
+            semCopias();
+            return descricao->startsWith(QLatin1String("Disco cheio")) ? 234 : 1;
+        }
+        copias << copia;
+        lidos << copia;
+    }
 
     int erroAbrir = 0;
     zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erroAbrir);
@@ -449,20 +470,24 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
         zip_error_init_with_code(&e, erroAbrir);
         *descricao = QString::fromLocal8Bit(zip_error_strerror(&e));
         zip_error_fini(&e);
+        semCopias();
         return erroAbrir == ZIP_ER_OPEN || erroAbrir == ZIP_ER_WRITE ? 214 : 1;
     }
-    for (const QString& f : existentes) {
-        zip_source_t* s = zip_source_file(z, QFile::encodeName(f).constData(), 0, -1);
-        const QByteArray nome = QFileInfo(f).fileName().toUtf8();
+    for (qsizetype i = 0; i < existentes.size(); ++i) {
+        zip_source_t* s = zip_source_file(z, QFile::encodeName(lidos[i]).constData(), 0, -1);
+        const QByteArray nome = QFileInfo(existentes[i]).fileName().toUtf8();
         if (!s || zip_file_add(z, nome.constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
             if (s) zip_source_free(s);
             *descricao = QString::fromLocal8Bit(zip_strerror(z));
             zip_discard(z);
+            semCopias();
             return 1;
         }
     }
     // The files are read and compressed when the archive is closed.
-    if (zip_close(z) < 0) {
+    const bool fechado = zip_close(z) == 0;
+    semCopias();
+    if (!fechado) {
         const int se = zip_error_code_system(zip_get_error(z));
         const int ze = zip_error_code_zip(zip_get_error(z));
         *descricao = QString::fromLocal8Bit(zip_strerror(z));

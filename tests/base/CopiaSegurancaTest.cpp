@@ -279,7 +279,7 @@ TEST_P(BackupTest, UnwritableFolderAndFullDiskAreReportedWithoutPartialBackup)
     };
     const Caso casos[] = {
         {dir.filePath("ro"), "ro", {}},
-        {dir.filePath("cheio"), "cheio", {"bk_" + principal + ".BAK"}},
+        {dir.filePath("cheio"), "Disco cheio: ", {"bk_" + principal + ".BAK"}},
         {dir.filePath("ficheiro/sub"), "ficheiro", {}},
     };
     for (const Caso& c : casos) {
@@ -292,7 +292,7 @@ TEST_P(BackupTest, UnwritableFolderAndFullDiskAreReportedWithoutPartialBackup)
         EXPECT_FALSE(job.ExecutarBackups());
         ASSERT_EQ(erros.size(), 2);
         EXPECT_TRUE(erros[1].contains(principal)) << erros[1].toStdString();
-        EXPECT_TRUE(erros[1].contains(c.motivo) || c.motivo == "cheio") << erros[1].toStdString();
+        EXPECT_TRUE(erros[1].contains(c.motivo)) << erros[1].toStdString();
         if (QFileInfo(c.pasta).isDir())
             EXPECT_EQ(QDir(c.pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), c.restam);
     }

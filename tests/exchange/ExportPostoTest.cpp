@@ -363,6 +363,27 @@ TEST_P(ExportPostoTest, FicheiroExportadoLidoPorOutroProcessoGuardaOsEscritos)
                                   QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento"));
 }
 
+// An earlier export file of that name still held by another connection (a program reading
+// it) is neither removed under it nor paired with its journal: the export stops and says so.
+TEST_P(ExportPostoTest, FicheiroAnteriorEmUsoNaoEApagado)
+{
+    const QString mdb = cfg_.DirTemp + QStringLiteral("/VURA_P01_000001.mdb");
+    db::Connection velho;
+    ASSERT_TRUE(velho.Open(QStringLiteral("Provider=SQLite;Data Source=") + mdb)) << velho.lastError().toStdString();
+    ASSERT_GE(velho.Execute(QStringLiteral("CREATE TABLE Antigo (n INTEGER)")), 0);
+    ASSERT_GE(velho.Execute(QStringLiteral("INSERT INTO Antigo VALUES (7)")), 0);
+    ClsExportPosto e;
+    EXPECT_FALSE(exporta(e));
+    EXPECT_TRUE(e.Mensagem.contains(QStringLiteral("em uso"))) << e.Mensagem.toStdString();
+    EXPECT_EQ(velho.Scalar(QStringLiteral("SELECT n FROM Antigo")).toInt(), 7);
+    EXPECT_EQ(kvtest::sqliteExterno(mdb, QStringLiteral("SELECT n FROM Antigo")), QStringLiteral("7"));
+    EXPECT_EQ(flags(), flagsNada());
+    // Once it is let go, the export replaces it.
+    velho.Close();
+    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    EXPECT_FALSE(QFile::exists(mdb + QStringLiteral("-wal")));
+}
+
 KV_ON_BOTH_ENGINES(ExportPostoTest);
 
 // The FTP settings file: the record's layout, the round trip and its refusals.
