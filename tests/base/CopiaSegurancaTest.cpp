@@ -4,6 +4,7 @@
 #include "platform/TextFile.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/Montagem.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -184,25 +185,7 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
     DV2004RotinasBase::Valores().Reset();
 }
 
-namespace {
-
-// A small tmpfs mounted for the test (root only), unmounted at the end.
-struct Montagem {
-    QString pasta;
-    bool ok = false;
-    Montagem(const QString& dir, const QString& opcoes)
-        : pasta(dir)
-    {
-        QDir().mkpath(dir);
-        ok = QProcess::execute("mount", {"-t", "tmpfs", "-o", opcoes, "tmpfs", dir}) == 0;
-    }
-    ~Montagem()
-    {
-        if (ok) QProcess::execute("umount", {pasta});
-    }
-};
-
-} // namespace
+using kvtest::Montagem;
 
 // The whole job of a copy.txt on the demo company: its backup, a ZIP holding it, the ZIP
 // copied to a second folder; the backup taken out of that copy and restored into an empty

@@ -2,11 +2,14 @@
 // backup of this program's company database is refused with a message and the live database
 // stays as it was (its rows, and on SQLite its files' bytes); a good backup is put in while
 // the program's connections stay open, and they go on working on the restored contents.
+#include "base/BaseDadosEmpresa.h"
 #include "base/CopiaSeguranca.h"
+#include "db/SqliteFile.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
 #include "support/EstragaSQLite.h"
 #include "support/LeitorExterno.h"
+#include "support/Montagem.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 using namespace CopiaSeguranca;
 
@@ -144,5 +148,36 @@ TEST_P(RestauroTest, AWriterHoldingTheDatabaseLeavesItAsItWas)
 }
 
 KV_ON_BOTH_ENGINES(RestauroTest);
+
+// A disk with no room for the restored file beside the live one: refused as a full disk, the
+// live database (open through it all) as it was.
+TEST(Restauro, FullDiskLeavesTheLiveDatabase)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    QTemporaryDir dir;
+    const QString origem = dir.filePath("origem.db");
+    {
+        db::Connection cn;
+        ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + origem));
+        QString erro;
+        ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn, false, &erro)) << erro.toStdString();
+    }
+    const QString bak = dir.filePath("boa.bak");
+    QString erro;
+    ASSERT_TRUE(CopiaBaseDados("Provider=SQLite;Data Source=" + origem, bak, &erro)) << erro.toStdString();
+    const qint64 tamanho = QFileInfo(bak).size();
+    kvtest::Montagem disco(dir.filePath("disco"), QStringLiteral("size=%1k").arg((tamanho * 3 / 2 + 256 * 1024) / 1024));
+    ASSERT_TRUE(disco.ok) << "mount failed";
+    const QString vivo = disco.pasta + "/kravelo.db";
+    ASSERT_TRUE(db::copiaSqlite(origem, vivo, &erro)) << erro.toStdString();
+    db::Connection cn;
+    ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + vivo)) << cn.lastError().toStdString();
+    ASSERT_GE(cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'x')"), 0);
+    EXPECT_FALSE(RestauraBaseDados(bak, "Provider=SQLite;Data Source=" + vivo, &erro));
+    EXPECT_TRUE(erro.contains("Disco cheio: ") && erro.contains("ficou como estava")) << erro.toStdString();
+    EXPECT_EQ(cn.Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'").toInt(), 1);
+    EXPECT_EQ(kvtest::sqliteExterno(vivo, "SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'"), "1");
+    EXPECT_EQ(QDir(disco.pasta).entryList(QDir::Files | QDir::Hidden), (QStringList{"kravelo.db", "kravelo.db-shm", "kravelo.db-wal"}));
+}
 
 } // namespace
