@@ -2,11 +2,11 @@
 // backup of this program's company database is refused with a message and the live database
 // stays as it was (its rows, and on SQLite its files' bytes); a good backup is put in while
 // the program's connections stay open, and they go on working on the restored contents.
-#include "base/BaseDadosEmpresa.h"
 #include "base/CopiaSeguranca.h"
 #include "db/SqliteFile.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/EmpresaFicheiro.h"
 #include "support/EstragaSQLite.h"
 #include "support/LeitorExterno.h"
 #include "support/Montagem.h"
@@ -156,12 +156,8 @@ TEST(Restauro, FullDiskLeavesTheLiveDatabase)
     if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
     QTemporaryDir dir;
     const QString origem = dir.filePath("origem.db");
-    {
-        db::Connection cn;
-        ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + origem));
-        QString erro;
-        ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn, false, &erro)) << erro.toStdString();
-    }
+    kvtest::criaEmpresaSQLite(origem);
+    if (HasFatalFailure()) return;
     const QString bak = dir.filePath("boa.bak");
     QString erro;
     ASSERT_TRUE(CopiaBaseDados("Provider=SQLite;Data Source=" + origem, bak, &erro)) << erro.toStdString();

@@ -5,6 +5,7 @@
 #include "base/BaseDadosEmpresa.h"
 #include "db/Connection.h"
 #include "db/SqliteFile.h"
+#include "support/EmpresaFicheiro.h"
 #include "support/LeitorExterno.h"
 
 #include <QTemporaryDir>
@@ -14,12 +15,8 @@ TEST(FicheiroPartilhado, AnotherProcessReadingTheCompanyFileLeavesTheProgramsJou
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("kravelo.db");
-    {
-        db::Connection cn;
-        ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + file)) << cn.lastError().toStdString();
-        QString erro;
-        ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn, false, &erro)) << erro.toStdString();
-    }
+    kvtest::criaEmpresaSQLite(file);
+    if (HasFatalFailure()) return;
     kvtest::confirmaLeitorExterno(file, "INSERT INTO Produto (RefProduto, DescProduto) VALUES (hex(randomblob(6)), 'Café')",
                                   "SELECT COUNT(*) FROM Produto");
 }
@@ -31,10 +28,11 @@ TEST(FicheiroPartilhado, ChecksOfAHeldFileKeepTheConnectionsLocks)
     QTemporaryDir dir;
     const QString file = dir.filePath("kravelo.db");
     const QString cs = "Provider=SQLite;Data Source=" + file;
+    kvtest::criaEmpresaSQLite(file);
+    if (HasFatalFailure()) return;
     db::Connection cn;
     ASSERT_TRUE(cn.Open(cs)) << cn.lastError().toStdString();
     QString erro;
-    ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn, false, &erro)) << erro.toStdString();
     ASSERT_GE(cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('A', 'a')"), 0);
     const quint64 wal = kvtest::inode(file + "-wal");
     ASSERT_NE(wal, 0u);
