@@ -457,7 +457,7 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
         const QString copia = destino.absoluteDir().filePath(u'.' + QFileInfo(f).fileName() + QStringLiteral(".zipar"));
         if (!db::copiaSqlite(f, copia, descricao)) {
             semCopias();
-            return descricao->startsWith(QLatin1String("Disco cheio")) ? 234 : 1;
+            return descricao->contains(QLatin1String("Disco cheio: ")) ? 234 : 1;
         }
         copias << copia;
         lidos << copia;

@@ -31,7 +31,8 @@ bool cabecaPeloMotor(const QString& path, char* cabeca, int n, QString* error)
     if (rc == SQLITE_OK && (!f || !f->pMethods)) rc = SQLITE_CANTOPEN;
     // A short read fills the rest with zeros, which no header matches.
     if (rc == SQLITE_OK) rc = f->pMethods->xRead(f, cabeca, n, 0);
-    const QString texto = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+    // The open's failure is told by the handle; the read's only by its code.
+    const QString texto = QString::fromUtf8(h && sqlite3_errcode(h) != SQLITE_OK ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
     sqlite3_close_v2(h);
     if (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ) return true;
     return falhaCom(error, QStringLiteral("O ficheiro %1 não se pode ler: %2").arg(path, texto));
