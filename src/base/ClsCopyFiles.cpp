@@ -1,4 +1,5 @@
 #include "base/ClsCopyFiles.h"
+#include "db/SqliteFile.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -6,11 +7,28 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
 // The copy replaces the destination only once it is whole.
-bool copiaInteira(const QString& origem, const QString& destino, QString* erro) { return platform::copyFile(origem, destino, erro); }
+bool copiaInteira(const QString& origem, const QString& destino, QString* erro)
+{
+    // A database in use is copied by the engine: a consistent copy, and no descriptor of ours
+    // whose close would drop the locks this process's connections hold on it.
+    if (db::sqliteEmUso(origem)) {
+        const QFileInfo fd(destino);
+        const QString temp = fd.absoluteDir().filePath(u'.' + fd.fileName() + QStringLiteral(".parcial"));
+        QFile::remove(temp);
+        if (!db::copiaSqlite(origem, temp, erro)) return false;
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fd.absoluteFilePath()).constData()) == 0) return true;
+        *erro = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temp);
+        return false;
+    }
+    return platform::copyFile(origem, destino, erro);
+}
 
 } // namespace
 
@@ -25,7 +43,12 @@ bool ClsCopyFiles::FazerACopy(const QString& origem, const QString& pastaDestino
     const QFileInfo fi(origem);
     QStringList nomes;
     if (fi.fileName().contains(u'*') || fi.fileName().contains(u'?')) {
-        nomes = fi.dir().entryList({fi.fileName()}, QDir::Files, QDir::Name);
+        // A database's journal goes with the database's own copy, never alone.
+        for (const QString& n : fi.dir().entryList({fi.fileName()}, QDir::Files, QDir::Name))
+            if (!db::diarioSqlite(fi.dir().filePath(n))) nomes << n;
+    } else if (db::diarioSqlite(origem)) {
+        Mensagem = QStringLiteral("Erro a Copiar - %1 é um ficheiro de trabalho da base de dados ao lado: copie a base de dados.").arg(origem);
+        return false;
     } else if (fi.isFile()) {
         nomes << fi.fileName();
     } else {
@@ -58,7 +81,7 @@ bool ClsCopyFiles::CopyOneFile(const QString& origem, const QString& destino)
 
 bool ClsCopyFiles::FicheiroUnico(const QString& caminho)
 {
-    if (!QFileInfo(caminho).isFile()) return false;
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly);
+    // Asked without opening it: closing a descriptor of a database file would drop the locks
+    // this process's connections hold on it.
+    return QFileInfo(caminho).isFile() && ::access(QFile::encodeName(caminho).constData(), R_OK) == 0;
 }

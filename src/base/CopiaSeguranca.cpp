@@ -5,6 +5,8 @@
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
 #include "db/RotinasEstrutura.h"
+#include "db/SqliteFile.h"
+#include "base/BaseDadosEmpresa.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,16 +117,20 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
             return false;
         }
         if (cn.Execute(QStringLiteral("VACUUM INTO ") + literal(temp)) < 0) {
-            *erro = cn.lastError();
+            *erro = db::textoErroSqlite(int(cn.lastErrorNumber()), cn.lastError());
             return false;
         }
         return true;
     }
-    if (p.engine == db::Engine::PostgreSQL)
-        return correPostgres(QStringLiteral("pg_dump"), p,
-                             {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                              QStringLiteral("--file=") + temp, QStringLiteral("--dbname=") + p.database},
-                             erro, cancelar);
+    if (p.engine == db::Engine::PostgreSQL) {
+        if (correPostgres(QStringLiteral("pg_dump"), p,
+                          {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                           QStringLiteral("--file=") + temp, QStringLiteral("--dbname=") + p.database},
+                          erro, cancelar))
+            return true;
+        if (erro->contains(QLatin1String("No space left on device"))) *erro = QStringLiteral("Disco cheio: ") + *erro;
+        return false;
+    }
     *erro = QStringLiteral("Motor de base de dados desconhecido");
     return false;
 }
@@ -141,6 +147,8 @@ bool VerificaCopia(const QString& ficheiro, db::Engine motor, QString* erro)
     QString local;
     if (!erro) erro = &local;
     if (motor == db::Engine::SQLite) {
+        // Only the journal files this check made go: another's would be in use.
+        const bool havia = db::sqliteEmUso(ficheiro);
         bool ok = false;
         {
             db::Connection cn;
@@ -153,8 +161,10 @@ bool VerificaCopia(const QString& ficheiro, db::Engine motor, QString* erro)
                 if (!ok) *erro = r.isEmpty() ? cn.lastError() : r;
             }
         }
-        QFile::remove(ficheiro + QStringLiteral("-wal"));
-        QFile::remove(ficheiro + QStringLiteral("-shm"));
+        if (!havia) {
+            QFile::remove(ficheiro + QStringLiteral("-wal"));
+            QFile::remove(ficheiro + QStringLiteral("-shm"));
+        }
         return ok;
     }
     if (motor == db::Engine::PostgreSQL) {
@@ -291,31 +301,114 @@ bool BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padra
     return true;
 }
 
+namespace {
+
+QString numeroSqlite(const QString& ficheiro, const char* pragma)
+{
+    db::Connection cn;
+    cn.ReadOnly = true;
+    return cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro) ? cn.Scalar(QLatin1String(pragma)).toString() : QString();
+}
+
+// The restored file, beside the live one, made a company database of this program's
+// structure: whole (the engine's integrity check), the company's tables, the signature of a
+// structure this program wrote, then brought up to this version (the program's connections
+// go on working on it); in the live file's page size, which a file in WAL mode must keep.
+bool preparaRestauro(const QString& novo, const QString& vivo, QString* erro)
+{
+    {
+        db::Connection cn;
+        if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo)) {
+            *erro = cn.lastError();
+            return false;
+        }
+        db::Recordset rs = cn.OpenRecordset(QStringLiteral("PRAGMA integrity_check(20)"));
+        if (!rs.ok()) {
+            *erro = QStringLiteral("a cópia está danificada: ") + rs.error();
+            return false;
+        }
+        if (rs.Eof() || rs.Text(0) != u"ok") {
+            *erro = QStringLiteral("a cópia está danificada (verificação de integridade): ") + (rs.Eof() ? QString() : rs.Text(0).left(300));
+            return false;
+        }
+        if (!base::VerificaBaseDadosEmpresa(cn, erro, false)) return false;
+        db::Recordset a = cn.OpenRecordset(QStringLiteral("SELECT Assinatura FROM EstruturaBD"));
+        if (!a.ok() || a.Eof() || a.Text(0).trimmed().isEmpty()) {
+            *erro = QStringLiteral("a cópia não tem a assinatura da estrutura (EstruturaBD): não é de uma base de dados de empresa deste programa.");
+            return false;
+        }
+        if (!base::CompletaEstruturaEmpresa(cn, erro)) return false;
+    }
+    const QString pagina = QFileInfo::exists(vivo) ? numeroSqlite(vivo, "PRAGMA page_size") : QString();
+    if (!pagina.isEmpty() && numeroSqlite(novo, "PRAGMA page_size") != pagina) {
+        db::Connection cn;
+        if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo) || cn.Execute(QStringLiteral("PRAGMA journal_mode=DELETE")) < 0
+            || cn.Execute(QStringLiteral("PRAGMA page_size=") + QString::number(pagina.toInt())) < 0
+            || cn.Execute(QStringLiteral("VACUUM")) < 0) {
+            *erro = db::textoErroSqlite(int(cn.lastErrorNumber()), cn.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool recusaRestauro(const QString& ficheiro, const QString& base, const QString& motivo, QString* erro)
+{
+    *erro = QStringLiteral("Não foi possível restaurar a cópia %1: %2\nA base de dados %3 ficou como estava.").arg(ficheiro, motivo, base);
+    return false;
+}
+
+bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QString* erro)
+{
+    const QFileInfo fi(p.file);
+    const QString vivo = fi.absoluteFilePath();
+    const auto recusa = [&](const QString& motivo) { return recusaRestauro(ficheiro, vivo, motivo, erro); };
+    if (p.file.trimmed().isEmpty() || fi.isDir()) return recusa(QStringLiteral("nome de ficheiro inválido: %1").arg(p.file));
+    QString motivo;
+    if (!db::checkSqliteFile(ficheiro, false, &motivo)) return recusa(motivo);
+    // A journal without its file would be played into the restored one.
+    if (!fi.exists() && db::sqliteEmUso(vivo))
+        return recusa(QStringLiteral("há um diário (-wal ou -shm) de %1 sem a base de dados: retire-o primeiro.").arg(vivo));
+    // Made and checked under a name of its own beside the live file, which nothing touches
+    // until then. Put in place by the engine's backup into the live file, one write
+    // transaction of its own: the connections open on it (this program's and other
+    // processes') keep their locks and journal and see the restored contents; a rename over
+    // it would leave them writing into the old file, and their journal beside the new one.
+    const QString novo = fi.absoluteDir().filePath(u'.' + fi.fileName() + QStringLiteral(".restauro"));
+    removeTemporario(novo);
+    const auto falha = [&](const QString& m) {
+        removeTemporario(novo);
+        return recusa(m);
+    };
+    if (!db::copiaSqlite(ficheiro, novo, &motivo)) return falha(motivo);
+    // What the checks say of the copy beside the live file, they say of the backup.
+    if (!preparaRestauro(novo, vivo, &motivo)) return falha(motivo.replace(novo, ficheiro));
+    // As long as any statement waits for another connection's write.
+    if (!db::substituiSqlite(novo, vivo, p.commandTimeout > 0 ? p.commandTimeout * 1000 : 15000, &motivo)) return falha(motivo);
+    removeTemporario(novo);
+    return true;
+}
+
+} // namespace
+
 bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro)
 {
     QString local;
     if (!erro) erro = &local;
     const db::ConnectionParams p = db::parseConnectionString(connectionString);
-    if (!QFileInfo::exists(ficheiro)) {
-        *erro = QStringLiteral("%1 não existe").arg(ficheiro);
-        return false;
-    }
-    if (p.engine == db::Engine::SQLite) {
-        for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(p.file + s);
-        if (!QFile::copy(ficheiro, p.file)) {
-            *erro = QStringLiteral("Não foi possível copiar para %1").arg(p.file);
-            return false;
-        }
-        QFile::setPermissions(p.file, QFile::ReadOwner | QFile::WriteOwner);
-        return true;
-    }
+    const QString base = p.engine == db::Engine::SQLite ? QFileInfo(p.file).absoluteFilePath() : p.database;
+    if (!QFileInfo(ficheiro).isFile())
+        return recusaRestauro(ficheiro, base, QStringLiteral("o ficheiro não existe ou não é um ficheiro normal."), erro);
+    if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, erro);
     if (p.engine == db::Engine::PostgreSQL) {
-        return correPostgres(QStringLiteral("pg_restore"), p,
-                             {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-                              QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
-                              QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + p.database,
-                              ficheiro},
-                             erro);
+        // One transaction that stops at the first error: a failure leaves the database as it was.
+        if (correPostgres(QStringLiteral("pg_restore"), p,
+                          {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+                           QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
+                           QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + p.database, ficheiro},
+                          erro))
+            return true;
+        return recusaRestauro(ficheiro, base, *erro, erro);
     }
     *erro = QStringLiteral("Motor de base de dados desconhecido");
     return false;
@@ -343,7 +436,8 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
     qint64 total = 0;
     for (const QString& f : ficheiros) {
         const QFileInfo fi(f);
-        if (fi.isFile()) {
+        // A database's journal is in the database's own copy, never archived alone.
+        if (fi.isFile() && !db::diarioSqlite(fi.absoluteFilePath())) {
             existentes << fi.absoluteFilePath();
             total += fi.size();
         }
@@ -352,6 +446,26 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
     const QFileInfo destino(zipPath);
     if (zipPath.trimmed().isEmpty() || destino.isDir() || !QFileInfo(destino.absolutePath()).isDir()) return 221;
     if (destino.exists() && !QFile::remove(zipPath)) return 214;
+    // A database in use goes in as a consistent copy made by the engine beside the archive:
+    // the archiver's descriptor of the file itself would drop this process's locks on it.
+    QStringList copias;
+    const auto semCopias = [&] {
+        for (const QString& c : copias) QFile::remove(c);
+    };
+    QStringList lidos;
+    for (const QString& f : existentes) {
+        if (!db::sqliteEmUso(f)) {
+            lidos << f;
+            continue;
+        }
+        const QString copia = destino.absoluteDir().filePath(u'.' + QFileInfo(f).fileName() + QStringLiteral(".zipar"));
+        if (!db::copiaSqlite(f, copia, descricao)) {
+            semCopias();
+            return descricao->contains(QLatin1String("Disco cheio: ")) ? 234 : 1;
+        }
+        copias << copia;
+        lidos << copia;
+    }
 
     int erroAbrir = 0;
     zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erroAbrir);
@@ -360,20 +474,24 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
         zip_error_init_with_code(&e, erroAbrir);
         *descricao = QString::fromLocal8Bit(zip_error_strerror(&e));
         zip_error_fini(&e);
+        semCopias();
         return erroAbrir == ZIP_ER_OPEN || erroAbrir == ZIP_ER_WRITE ? 214 : 1;
     }
-    for (const QString& f : existentes) {
-        zip_source_t* s = zip_source_file(z, QFile::encodeName(f).constData(), 0, -1);
-        const QByteArray nome = QFileInfo(f).fileName().toUtf8();
+    for (qsizetype i = 0; i < existentes.size(); ++i) {
+        zip_source_t* s = zip_source_file(z, QFile::encodeName(lidos[i]).constData(), 0, -1);
+        const QByteArray nome = QFileInfo(existentes[i]).fileName().toUtf8();
         if (!s || zip_file_add(z, nome.constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
             if (s) zip_source_free(s);
             *descricao = QString::fromLocal8Bit(zip_strerror(z));
             zip_discard(z);
+            semCopias();
             return 1;
         }
     }
     // The files are read and compressed when the archive is closed.
-    if (zip_close(z) < 0) {
+    const bool fechado = zip_close(z) == 0;
+    semCopias();
+    if (!fechado) {
         const int se = zip_error_code_system(zip_get_error(z));
         const int ze = zip_error_code_zip(zip_get_error(z));
         *descricao = QString::fromLocal8Bit(zip_strerror(z));

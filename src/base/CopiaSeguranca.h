@@ -35,8 +35,13 @@ bool BaseDadosNomeada(const db::ConnectionParams& principal, const QString& nome
 // "%" and "_" of LIKE), in name order, the server's own databases left out. False with *erro
 // when they cannot be listed.
 bool BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padrao, QStringList& nomes, QString* erro);
-// Puts a backup back into the (empty) database of the connection string: SQLite copies the
-// file over it, PostgreSQL runs pg_restore.
+// Puts a backup back into the database of the connection string, which may be in use by
+// connections of this program and of other processes; any failure leaves it as it was, with
+// *erro naming the backup and saying why. SQLite: the backup is copied beside the live file and
+// checked there (the engine's integrity check, the company's tables, the signature of this
+// program's structure, then brought up to this version), and only then put into the live file
+// by the engine's backup, one write transaction that the open connections see as any other.
+// PostgreSQL: pg_restore in one transaction that stops at the first error.
 bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro);
 
 // The PostgreSQL tool by name ("pg_dump", "pg_restore"): on PATH, else the newest

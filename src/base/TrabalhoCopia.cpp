@@ -5,6 +5,7 @@
 #include "base/ValoresPrograma.h"
 #include "platform/Val.h"
 #include "db/ConnectionString.h"
+#include "db/SqliteFile.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -323,6 +324,8 @@ bool TrabalhoCopia::DeleteOldFiles(int dias, const QString& pasta, const QDate& 
     }
     int n = 0;
     for (const QFileInfo& f : fs) {
+        // A database in use in that folder, and its journal, are never old files.
+        if (db::sqliteEmUso(f.absoluteFilePath()) || db::diarioSqlite(f.absoluteFilePath())) continue;
         if (f.lastModified().date().daysTo(hoje) >= dias) {
             if (!QFile::remove(f.absoluteFilePath())) {
                 Mensagem = QStringLiteral("Erro a eliminar Ficheiros: ") + QStringLiteral("%1").arg(f.fileName());

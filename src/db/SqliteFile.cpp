@@ -1,39 +1,154 @@
 #include "db/SqliteFile.h"
-#include "platform/SafeFile.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <limits>
-#include <unistd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace db {
 
+namespace {
+
+const char* const kDiarios[] = {"-wal", "-shm", "-journal"};
+
+bool falhaCom(QString* error, const QString& t)
+{
+    if (error) *error = t;
+    return false;
+}
+
+// The first bytes of the file, read through the engine's own handle of it. The engine keeps
+// one record of locks per file for the whole process and never closes a descriptor of a file
+// on which this process holds locks; a descriptor of our own, once closed, would drop them
+// all (POSIX locks belong to the process and the file), and another process would then take
+// itself for the file's last user and checkpoint and remove its journal under us.
+bool cabecaPeloMotor(const QString& path, char* cabeca, int n, QString* error)
+{
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_file* f = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f);
+    if (rc == SQLITE_OK && (!f || !f->pMethods)) rc = SQLITE_CANTOPEN;
+    // A short read fills the rest with zeros, which no header matches.
+    if (rc == SQLITE_OK) rc = f->pMethods->xRead(f, cabeca, n, 0);
+    // The open's failure is told by the handle; the read's only by its code.
+    const QString texto = QString::fromUtf8(h && sqlite3_errcode(h) != SQLITE_OK ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+    sqlite3_close_v2(h);
+    if (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ) return true;
+    return falhaCom(error, QStringLiteral("O ficheiro %1 não se pode ler: %2").arg(path, texto));
+}
+
+} // namespace
+
 bool checkSqliteFile(const QString& path, bool mayCreate, QString* error)
 {
-    auto falha = [&](const QString& t) {
-        if (error) *error = t;
-        return false;
-    };
     if (path == u":memory:") return true;
     const QFileInfo fi(path);
     if (!fi.exists() && !fi.isSymLink()) {
         if (mayCreate) return true;
-        return falha(QStringLiteral("O ficheiro da base de dados %1 não existe.").arg(path));
+        return falhaCom(error, QStringLiteral("O ficheiro da base de dados %1 não existe.").arg(path));
     }
-    QString erro;
-    const int fd = platform::openRegular(path, std::numeric_limits<qint64>::max(), &erro);
-    if (fd < 0) return falha(erro);
+    // Told from the file's status, which opens nothing: a pipe would hold the engine's open.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return falhaCom(error, QStringLiteral("O ficheiro %1 não existe.").arg(path));
+    if (!S_ISREG(st.st_mode))
+        return falhaCom(error, QStringLiteral("O ficheiro %1 não é um ficheiro normal (pasta, canal, dispositivo ou socket).").arg(path));
+    if (st.st_size == 0) return falhaCom(error, QStringLiteral("O ficheiro %1 está vazio: não é uma base de dados.").arg(path));
     char cabeca[16] = {};
-    qint64 lidos = 0;
-    while (lidos < qint64(sizeof cabeca)) {
-        const ssize_t n = ::read(fd, cabeca + lidos, sizeof cabeca - size_t(lidos));
-        if (n <= 0) break;
-        lidos += n;
-    }
-    ::close(fd);
-    if (lidos == 0) return falha(QStringLiteral("O ficheiro %1 está vazio: não é uma base de dados.").arg(path));
-    if (lidos < qint64(sizeof cabeca) || QByteArray(cabeca, sizeof cabeca) != QByteArray("SQLite format 3\0", 16))
-        return falha(QStringLiteral("O ficheiro %1 não é uma base de dados SQLite.").arg(path));
+    if (!cabecaPeloMotor(path, cabeca, int(sizeof cabeca), error)) return false;
+    if (st.st_size < qint64(sizeof cabeca) || QByteArray(cabeca, sizeof cabeca) != QByteArray("SQLite format 3\0", 16))
+        return falhaCom(error, QStringLiteral("O ficheiro %1 não é uma base de dados SQLite.").arg(path));
     return true;
+}
+
+bool sqliteEmUso(const QString& path)
+{
+    return QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-shm"));
+}
+
+bool diarioSqlite(const QString& path)
+{
+    for (const char* s : kDiarios) {
+        const QLatin1String sufixo(s);
+        if (path.endsWith(sufixo) && path.size() > sufixo.size() && QFileInfo(path.chopped(sufixo.size())).isFile()) return true;
+    }
+    return false;
+}
+
+QString textoErroSqlite(int codigo, const QString& motor)
+{
+    switch (codigo & 0xff) {
+    case SQLITE_FULL: return QStringLiteral("Disco cheio: ") + motor;
+    case SQLITE_CORRUPT: return QStringLiteral("Ficheiro danificado: ") + motor;
+    case SQLITE_NOTADB: return QStringLiteral("O ficheiro não é uma base de dados SQLite: ") + motor;
+    default: return motor;
+    }
+}
+
+namespace {
+
+// The engine's backup of origem into destino, one write transaction of destino's.
+bool copiaPeloMotor(const QString& origem, const QString& destino, bool novo, int esperaMs, QString* error)
+{
+    sqlite3* de = nullptr;
+    sqlite3* para = nullptr;
+    QString falha;
+    const auto texto = [](sqlite3* h, int rc) { return textoErroSqlite(rc, QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc))); };
+    int rc = sqlite3_open_v2(QFile::encodeName(origem).constData(), &de, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        falha = QStringLiteral("Não foi possível abrir %1: %2").arg(origem, texto(de, rc));
+    } else {
+        rc = sqlite3_open_v2(QFile::encodeName(destino).constData(), &para,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) falha = QStringLiteral("Não foi possível abrir %1: %2").arg(destino, texto(para, rc));
+    }
+    if (falha.isEmpty()) {
+        // A writer on either side holds it for a moment at most: it is waited for.
+        sqlite3_busy_timeout(de, esperaMs);
+        sqlite3_busy_timeout(para, esperaMs);
+        if (!novo) sqlite3_exec(para, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        sqlite3_backup* b = sqlite3_backup_init(para, "main", de, "main");
+        rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(para);
+        const int fim = b ? sqlite3_backup_finish(b) : rc;
+        if (rc == SQLITE_DONE) rc = fim;
+        if (rc != SQLITE_OK) {
+            // The engine's text is on whichever side failed.
+            sqlite3* lado = sqlite3_errcode(para) != SQLITE_OK ? para : de;
+            const int codigo = sqlite3_errcode(lado) != SQLITE_OK ? sqlite3_errcode(lado) : rc;
+            QString motivo = texto(lado, codigo);
+            if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED)
+                motivo = QStringLiteral("a base de dados esteve ocupada por outra ligação todo o tempo de espera (%1)").arg(motivo);
+            falha = QStringLiteral("Não foi possível copiar %1 para %2: %3").arg(origem, destino, motivo);
+        } else if (novo && sqlite3_exec(para, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            // A new copy stands on its own: no journal beside it.
+            falha = QStringLiteral("Não foi possível fechar a cópia %1: %2").arg(destino, texto(para, sqlite3_errcode(para)));
+        }
+    }
+    sqlite3_close_v2(de);
+    sqlite3_close_v2(para);
+    return falha.isEmpty() || falhaCom(error, falha);
+}
+
+void removeComDiarios(const QString& path)
+{
+    for (const char* s : kDiarios) QFile::remove(path + QLatin1String(s));
+    QFile::remove(path);
+}
+
+} // namespace
+
+bool copiaSqlite(const QString& origem, const QString& destino, QString* error)
+{
+    removeComDiarios(destino);
+    if (copiaPeloMotor(origem, destino, true, 10000, error)) return true;
+    removeComDiarios(destino);
+    return false;
+}
+
+bool substituiSqlite(const QString& origem, const QString& destino, int esperaMs, QString* error)
+{
+    return copiaPeloMotor(origem, destino, false, esperaMs, error);
 }
 
 } // namespace db

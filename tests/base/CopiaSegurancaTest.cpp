@@ -4,6 +4,7 @@
 #include "platform/TextFile.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/Montagem.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -145,12 +146,16 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
     EXPECT_EQ(registados, (QStringList{principal + ">bk_" + principal + ".BAK", segunda + ">bk_" + segunda + ".BAK"}));
 
     // Each backup holds its own database.
+    // (SQLite: read where it lies, as a file of its own; a restore takes only company databases.)
     const auto restaura = [&](const QString& nome, const QString& sql) {
         QString erro, razao;
+        const QString bak = dir.filePath("bk_" + nome + ".BAK");
+        db::Connection c;
+        c.ReadOnly = engine() == db::Engine::SQLite;
+        if (c.ReadOnly) return c.Open("Provider=SQLite;Data Source=" + bak) ? c.Scalar(sql).toString() : c.lastError();
         auto alvo = kvtest::TempDatabase::create(engine(), &razao);
         if (!alvo) return QString("no database: ") + razao;
-        if (!RestauraBaseDados(dir.filePath("bk_" + nome + ".BAK"), alvo->connectionString(), &erro)) return erro;
-        db::Connection c;
+        if (!RestauraBaseDados(bak, alvo->connectionString(), &erro)) return erro;
         if (!c.Open(alvo->connectionString())) return c.lastError();
         return c.Scalar(sql).toString();
     };
@@ -180,25 +185,7 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
     DV2004RotinasBase::Valores().Reset();
 }
 
-namespace {
-
-// A small tmpfs mounted for the test (root only), unmounted at the end.
-struct Montagem {
-    QString pasta;
-    bool ok = false;
-    Montagem(const QString& dir, const QString& opcoes)
-        : pasta(dir)
-    {
-        QDir().mkpath(dir);
-        ok = QProcess::execute("mount", {"-t", "tmpfs", "-o", opcoes, "tmpfs", dir}) == 0;
-    }
-    ~Montagem()
-    {
-        if (ok) QProcess::execute("umount", {pasta});
-    }
-};
-
-} // namespace
+using kvtest::Montagem;
 
 // The whole job of a copy.txt on the demo company: its backup, a ZIP holding it, the ZIP
 // copied to a second folder; the backup taken out of that copy and restored into an empty
@@ -275,7 +262,7 @@ TEST_P(BackupTest, UnwritableFolderAndFullDiskAreReportedWithoutPartialBackup)
     };
     const Caso casos[] = {
         {dir.filePath("ro"), "ro", {}},
-        {dir.filePath("cheio"), "cheio", {"bk_" + principal + ".BAK"}},
+        {dir.filePath("cheio"), "Disco cheio: ", {"bk_" + principal + ".BAK"}},
         {dir.filePath("ficheiro/sub"), "ficheiro", {}},
     };
     for (const Caso& c : casos) {
@@ -288,7 +275,7 @@ TEST_P(BackupTest, UnwritableFolderAndFullDiskAreReportedWithoutPartialBackup)
         EXPECT_FALSE(job.ExecutarBackups());
         ASSERT_EQ(erros.size(), 2);
         EXPECT_TRUE(erros[1].contains(principal)) << erros[1].toStdString();
-        EXPECT_TRUE(erros[1].contains(c.motivo) || c.motivo == "cheio") << erros[1].toStdString();
+        EXPECT_TRUE(erros[1].contains(c.motivo)) << erros[1].toStdString();
         if (QFileInfo(c.pasta).isDir())
             EXPECT_EQ(QDir(c.pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), c.restam);
     }

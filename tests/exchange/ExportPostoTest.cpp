@@ -8,6 +8,7 @@
 #include "exchange/posto/cls2004FTP.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
+#include "support/LeitorExterno.h"
 #include "config/ConfigBase.h"
 
 #include <QDir>
@@ -374,6 +375,40 @@ TEST_P(ExportPostoTest, FalhaEmQualquerInstrucaoNaoMarcaNada)
     };
     EXPECT_GT(f.corre(), 0);
     config::configBase().ListaDocAT = false;
+}
+
+// The export file, held by two connections of the program, read by another process (a
+// technician's shell on the remote station's file): the program's writes into it are seen, and
+// its journal is never removed under it.
+TEST_P(ExportPostoTest, FicheiroExportadoLidoPorOutroProcessoGuardaOsEscritos)
+{
+    ClsExportPosto e;
+    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    const QString mdb = cfg_.DirTemp + QStringLiteral("/VURA_P01_000001.mdb");
+    ASSERT_TRUE(QFile::exists(mdb));
+    kvtest::confirmaLeitorExterno(mdb, QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, DesProduto) VALUES (0, 'Chá')"),
+                                  QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento"));
+}
+
+// An earlier export file of that name still held by another connection (a program reading
+// it) is neither removed under it nor paired with its journal: the export stops and says so.
+TEST_P(ExportPostoTest, FicheiroAnteriorEmUsoNaoEApagado)
+{
+    const QString mdb = cfg_.DirTemp + QStringLiteral("/VURA_P01_000001.mdb");
+    db::Connection velho;
+    ASSERT_TRUE(velho.Open(QStringLiteral("Provider=SQLite;Data Source=") + mdb)) << velho.lastError().toStdString();
+    ASSERT_GE(velho.Execute(QStringLiteral("CREATE TABLE Antigo (n INTEGER)")), 0);
+    ASSERT_GE(velho.Execute(QStringLiteral("INSERT INTO Antigo VALUES (7)")), 0);
+    ClsExportPosto e;
+    EXPECT_FALSE(exporta(e));
+    EXPECT_TRUE(e.Mensagem.contains(QStringLiteral("em uso"))) << e.Mensagem.toStdString();
+    EXPECT_EQ(velho.Scalar(QStringLiteral("SELECT n FROM Antigo")).toInt(), 7);
+    EXPECT_EQ(kvtest::sqliteExterno(mdb, QStringLiteral("SELECT n FROM Antigo")), QStringLiteral("7"));
+    EXPECT_EQ(flags(), flagsNada());
+    // Once it is let go, the export replaces it.
+    velho.Close();
+    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    EXPECT_FALSE(QFile::exists(mdb + QStringLiteral("-wal")));
 }
 
 KV_ON_BOTH_ENGINES(ExportPostoTest);

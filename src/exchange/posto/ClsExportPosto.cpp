@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/SqliteFile.h"
 #include "users/cls2004UserFact.h"
 
 #include <QDateTime>
@@ -51,11 +52,26 @@ bool ClsExportPosto::EliminarFile(const QString& caminho)
     const QFileInfo fi(caminho);
     QDir d = fi.dir();
     const QStringList nomes = d.entryList({fi.fileName()}, QDir::Files);
-    for (const QString& n : nomes)
+    for (const QString& n : nomes) {
+        const QString f = d.filePath(n);
+        // A journal beside the old file would be played into the new one of that name: a run
+        // that ended without closing it has it played back and removed by the engine; a
+        // program still on it keeps it, and the old file stays until that program lets go.
+        if (db::sqliteEmUso(f)) {
+            db::Connection fecha(QStringLiteral("Provider=SQLite;Data Source=") + f);
+        }
+        if (db::sqliteEmUso(f)) {
+            Mensagem = QStringLiteral("ERRO AO ELIMINAR FICHEIRO:") + caminho + QStringLiteral(" (em uso por outro programa; feche-o e repita)");
+            return false;
+        }
         if (!d.remove(n)) {
             Mensagem = QStringLiteral("ERRO AO ELIMINAR FICHEIRO:") + caminho;
             return false;
         }
+    }
+    // Journals whose file is gone belong to no file left to open.
+    if (!QFileInfo::exists(caminho))
+        for (const char* s : {"-wal", "-shm", "-journal"}) QFile::remove(caminho + QLatin1String(s));
     return true;
 }
 

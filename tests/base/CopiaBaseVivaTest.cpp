@@ -1,0 +1,60 @@
+// The copy job's file steps (copy to a folder, ZIP, clean-up of old files) on a folder that
+// holds a SQLite database the program has open: the database goes in whole (its rows still in
+// the journal included), its journal never alone, nothing of it is removed, and the program's
+// connections keep their locks (another process's read removes nothing under them).
+#include "base/ClsCopyFiles.h"
+#include "base/CopiaSeguranca.h"
+#include "base/TrabalhoCopia.h"
+#include "db/Connection.h"
+#include "support/LeitorExterno.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(CopiaBaseViva, CopyZipAndCleanUpOfAFolderWithADatabaseInUse)
+{
+    QTemporaryDir dir;
+    const QString dados = dir.filePath("dados"), file = dados + "/kravelo.db", destino = dir.filePath("copias");
+    ASSERT_TRUE(QDir().mkpath(dados));
+    const QString cs = "Provider=SQLite;Data Source=" + file;
+    db::Connection a, b;
+    ASSERT_TRUE(a.Open(cs));
+    ASSERT_GE(a.Execute("CREATE TABLE Venda (n INTEGER)"), 0);
+    ASSERT_GE(a.Execute("INSERT INTO Venda VALUES (1)"), 0);
+    ASSERT_TRUE(b.Open(cs));
+    ASSERT_GE(b.Execute("INSERT INTO Venda VALUES (2)"), 0);
+    const quint64 wal = kvtest::inode(file + "-wal");
+    ASSERT_NE(wal, 0u);
+    const auto linhas = [](const QString& f) {
+        db::Connection c;
+        c.ReadOnly = true;
+        return c.Open("Provider=SQLite;Data Source=" + f) ? c.Scalar("SELECT COUNT(*) FROM Venda").toInt() : -1;
+    };
+
+    ClsCopyFiles copia;
+    ASSERT_TRUE(copia.FazerACopy(dados + "/*", destino)) << copia.Mensagem.toStdString();
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden), QStringList{"kravelo.db"});
+    EXPECT_EQ(linhas(destino + "/kravelo.db"), 2);
+    EXPECT_FALSE(copia.FazerACopy(file + "-wal", destino));
+    EXPECT_TRUE(copia.Mensagem.contains("base de dados")) << copia.Mensagem.toStdString();
+    EXPECT_TRUE(ClsCopyFiles::FicheiroUnico(file));
+
+    QString erro;
+    const QString zip = dir.filePath("copia.zip");
+    ASSERT_EQ(CopiaSeguranca::CompactaFicheiros(zip, {file, file + "-wal", file + "-shm"}, {}, &erro), 0) << erro.toStdString();
+    EXPECT_EQ(CopiaSeguranca::ConteudoZIP(zip), QStringList{"kravelo.db"});
+    ASSERT_TRUE(CopiaSeguranca::ExtraiZIP(zip, "kravelo.db", dir.filePath("extraida.db"), &erro)) << erro.toStdString();
+    EXPECT_EQ(linhas(dir.filePath("extraida.db")), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList{}) << "no copy left beside the archive";
+
+    TrabalhoCopia job;
+    ASSERT_TRUE(job.DeleteOldFiles(0, dados, QDate::currentDate().addDays(1)));
+    EXPECT_EQ(QDir(dados).entryList(QDir::Files | QDir::Hidden), (QStringList{"kravelo.db", "kravelo.db-shm", "kravelo.db-wal"}));
+
+    // The connections still hold the file: another process's read and end remove nothing.
+    EXPECT_EQ(kvtest::sqliteExterno(file, "SELECT COUNT(*) FROM Venda", &erro), "2") << erro.toStdString();
+    ASSERT_GE(a.Execute("INSERT INTO Venda VALUES (3)"), 0);
+    EXPECT_EQ(kvtest::sqliteExterno(file, "SELECT COUNT(*) FROM Venda", &erro), "3") << erro.toStdString();
+    EXPECT_EQ(kvtest::inode(file + "-wal"), wal);
+}

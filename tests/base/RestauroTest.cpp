@@ -1,0 +1,179 @@
+// Restoring a backup into the company database the program is working on: a file that is no
+// backup of this program's company database is refused with a message and the live database
+// stays as it was (its rows, and on SQLite its files' bytes); a good backup is put in while
+// the program's connections stay open, and they go on working on the restored contents.
+#include "base/CopiaSeguranca.h"
+#include "db/SqliteFile.h"
+#include "db/Recordset.h"
+#include "support/DbTest.h"
+#include "support/EmpresaFicheiro.h"
+#include "support/EstragaSQLite.h"
+#include "support/LeitorExterno.h"
+#include "support/Montagem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+using namespace CopiaSeguranca;
+
+namespace {
+
+class RestauroTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        createCompanyDatabase();
+        exec("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('ANTES', 'na cópia')");
+        QString erro;
+        ASSERT_TRUE(CopiaBaseDados(connectionString(), copiaBoa(), &erro)) << erro.toStdString();
+        exec("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'só na base')");
+        // The program's second connection (the login's), open through everything.
+        ASSERT_TRUE(outra_.Open(connectionString())) << outra_.lastError().toStdString();
+    }
+    QString copiaBoa() const { return dir_.filePath("boa.bak"); }
+    QString escreve(const QString& nome, const QByteArray& bytes)
+    {
+        QFile f(dir_.filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    static QByteArray le(const QString& caminho)
+    {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The live database's files as another process reads them: a descriptor of ours on the
+    // file would drop the locks the connections hold.
+    QString bytesVivos()
+    {
+        if (engine() != db::Engine::SQLite) return {};
+        const QString f = cn().params().file;
+        QProcess p;
+        p.start("sha256sum", {f, f + "-wal"});
+        p.waitForFinished();
+        return QString::fromLatin1(p.readAllStandardOutput()) + QDir(QFileInfo(f).absolutePath()).entryList(QDir::Files | QDir::Hidden).join(u' ');
+    }
+    QString produtos(db::Connection& c)
+    {
+        QStringList r;
+        for (db::Recordset rs = c.OpenRecordset("SELECT RefProduto FROM Produto WHERE RefProduto IN ('ANTES', 'VIVO', 'DEPOIS') ORDER BY RefProduto");
+             !rs.Eof(); rs.MoveNext())
+            r << rs.Text(0);
+        return r.join(u' ');
+    }
+
+    QTemporaryDir dir_;
+    db::Connection outra_;
+};
+
+TEST_P(RestauroTest, EveryKindOfBadBackupIsRefusedAndTheLiveDatabaseStaysAsItWas)
+{
+    const QByteArray boa = le(copiaBoa());
+    ASSERT_GT(boa.size(), 4096);
+    QByteArray aleatorio(65536, '\0');
+    QRandomGenerator(73).fillRange(reinterpret_cast<quint32*>(aleatorio.data()), aleatorio.size() / 4);
+    QString erro;
+    const QString zip = dir_.filePath("copia.zip");
+    ASSERT_EQ(CompactaFicheiros(zip, {copiaBoa()}, {}, &erro), 0) << erro.toStdString();
+    const QString alheia = dir_.filePath("alheia.db");
+    ASSERT_TRUE(kvtest::criaSQLiteAlheia(alheia, {"CREATE TABLE Produto (RefProduto TEXT)", "INSERT INTO Produto VALUES ('ALHEIA')"}));
+    QString danificada = escreve("danificada.bak", boa);
+    if (engine() == db::Engine::SQLite) {
+        kvtest::estragaPaginaSQLite(danificada, "Produto");
+    } else {
+        QByteArray b = boa;
+        b.replace(b.size() / 2, 4096, QByteArray(4096, char(0x5A)));
+        danificada = escreve("danificada.bak", b);
+    }
+    const QString pasta = dir_.filePath("pasta.bak");
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QStringList casos{escreve("vazio.bak", {}),
+                            escreve("aleatorio.bak", aleatorio),
+                            escreve("cortada.bak", boa.left(boa.size() / 2)),
+                            zip,
+                            escreve("texto.sql", "CREATE TABLE Produto (RefProduto VARCHAR(20));\nINSERT INTO Produto VALUES ('SQL');\n"),
+                            alheia,
+                            danificada,
+                            pasta};
+    const QString antes = bytesVivos();
+    for (const QString& c : casos) {
+        SCOPED_TRACE(c.toStdString());
+        erro.clear();
+        EXPECT_FALSE(RestauraBaseDados(c, connectionString(), &erro));
+        EXPECT_TRUE(erro.startsWith("Não foi possível restaurar a cópia " + c + ": ")) << erro.toStdString();
+        EXPECT_EQ(produtos(cn()), "ANTES VIVO");
+        EXPECT_EQ(produtos(outra_), "ANTES VIVO");
+        EXPECT_EQ(bytesVivos(), antes);
+    }
+
+    // A good backup is put in under the open connections, which go on working on it (on
+    // SQLite from a file of another page size, which the live file in WAL mode cannot take).
+    if (engine() == db::Engine::SQLite)
+        ASSERT_EQ(kvtest::sqliteExterno(copiaBoa(), "PRAGMA journal_mode=DELETE; PRAGMA page_size=8192; VACUUM; PRAGMA page_size", &erro), "delete\n8192")
+            << erro.toStdString();
+    ASSERT_TRUE(RestauraBaseDados(copiaBoa(), connectionString(), &erro)) << erro.toStdString();
+    EXPECT_EQ(produtos(cn()), "ANTES");
+    EXPECT_EQ(produtos(outra_), "ANTES");
+    ASSERT_GE(outra_.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('DEPOIS', 'x')"), 0) << outra_.lastError().toStdString();
+    EXPECT_EQ(produtos(cn()), "ANTES DEPOIS");
+    if (engine() == db::Engine::SQLite) {
+        const QString f = cn().params().file;
+        EXPECT_EQ(kvtest::sqliteExterno(f, "SELECT COUNT(*) FROM Produto WHERE RefProduto IN ('ANTES', 'DEPOIS')"), "2");
+        EXPECT_EQ(QDir(QFileInfo(f).absolutePath()).entryList(QDir::Files | QDir::Hidden), (QStringList{"company.db", "company.db-shm", "company.db-wal"}));
+    }
+}
+
+// On SQLite the last step waits for a writer like any statement does, and a writer that holds
+// the database throughout leaves it as it was, its own transaction included.
+TEST_P(RestauroTest, AWriterHoldingTheDatabaseLeavesItAsItWas)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "PostgreSQL's restore takes the server's locks";
+    QString erro;
+    {
+        db::Transaccao t(outra_);
+        ASSERT_GE(outra_.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('DEPOIS', 'x')"), 0);
+        EXPECT_FALSE(RestauraBaseDados(copiaBoa(), connectionString() + ";Command Timeout=1", &erro));
+        EXPECT_TRUE(erro.contains("ocupada") && erro.contains("ficou como estava")) << erro.toStdString();
+        ASSERT_TRUE(t.Commit()) << outra_.lastError().toStdString();
+    }
+    EXPECT_EQ(produtos(cn()), "ANTES DEPOIS VIVO");
+}
+
+KV_ON_BOTH_ENGINES(RestauroTest);
+
+// A disk with no room for the restored file beside the live one: refused as a full disk, the
+// live database (open through it all) as it was.
+TEST(Restauro, FullDiskLeavesTheLiveDatabase)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    QTemporaryDir dir;
+    const QString origem = dir.filePath("origem.db");
+    kvtest::criaEmpresaSQLite(origem);
+    if (HasFatalFailure()) return;
+    const QString bak = dir.filePath("boa.bak");
+    QString erro;
+    ASSERT_TRUE(CopiaBaseDados("Provider=SQLite;Data Source=" + origem, bak, &erro)) << erro.toStdString();
+    const qint64 tamanho = QFileInfo(bak).size();
+    kvtest::Montagem disco(dir.filePath("disco"), QStringLiteral("size=%1k").arg((tamanho * 3 / 2 + 256 * 1024) / 1024));
+    ASSERT_TRUE(disco.ok) << "mount failed";
+    const QString vivo = disco.pasta + "/kravelo.db";
+    ASSERT_TRUE(db::copiaSqlite(origem, vivo, &erro)) << erro.toStdString();
+    db::Connection cn;
+    ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + vivo)) << cn.lastError().toStdString();
+    ASSERT_GE(cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'x')"), 0);
+    EXPECT_FALSE(RestauraBaseDados(bak, "Provider=SQLite;Data Source=" + vivo, &erro));
+    EXPECT_TRUE(erro.contains("Disco cheio: ") && erro.contains("ficou como estava")) << erro.toStdString();
+    EXPECT_EQ(cn.Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'").toInt(), 1);
+    EXPECT_EQ(kvtest::sqliteExterno(vivo, "SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'"), "1");
+    EXPECT_EQ(QDir(disco.pasta).entryList(QDir::Files | QDir::Hidden), (QStringList{"kravelo.db", "kravelo.db-shm", "kravelo.db-wal"}));
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#include "support/LeitorExterno.h"
+
+#include "db/Connection.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QProcess>
+#include <sys/stat.h>
+
+namespace kvtest {
+
+QString sqliteExterno(const QString& ficheiro, const QString& sql, QString* erro)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), ficheiro, sql});
+    const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok) {
+        if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
+        if (erro)
+            *erro = QStringLiteral("sqlite3 (%1): %2").arg(p.exitCode()).arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+        return {};
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+quint64 inode(const QString& ficheiro)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(ficheiro).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+void confirmaLeitorExterno(const QString& ficheiro, const QString& insercao, const QString& contagem)
+{
+    const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + ficheiro;
+    db::Connection a, b;
+    ASSERT_TRUE(a.Open(cs)) << a.lastError().toStdString();
+    ASSERT_GE(a.Execute(insercao), 0) << a.lastError().toStdString();
+    ASSERT_TRUE(b.Open(cs)) << b.lastError().toStdString();
+    const quint64 wal = inode(ficheiro + QStringLiteral("-wal")), shm = inode(ficheiro + QStringLiteral("-shm"));
+    ASSERT_NE(wal, 0u);
+    ASSERT_NE(shm, 0u);
+    QString erro;
+    const QString antes = sqliteExterno(ficheiro, contagem, &erro);
+    ASSERT_FALSE(antes.isEmpty()) << erro.toStdString();
+    EXPECT_EQ(inode(ficheiro + QStringLiteral("-wal")), wal) << "the other process removed the journal the program writes into";
+    EXPECT_EQ(inode(ficheiro + QStringLiteral("-shm")), shm);
+    int esperado = antes.toInt();
+    for (db::Connection* c : {&a, &b}) {
+        ASSERT_GE(c->Execute(insercao), 0) << c->lastError().toStdString();
+        ++esperado;
+        EXPECT_EQ(sqliteExterno(ficheiro, contagem, &erro), QString::number(esperado)) << erro.toStdString();
+        EXPECT_EQ(a.Scalar(contagem).toInt(), esperado) << a.lastError().toStdString();
+        EXPECT_EQ(b.Scalar(contagem).toInt(), esperado) << b.lastError().toStdString();
+    }
+    EXPECT_EQ(inode(ficheiro + QStringLiteral("-wal")), wal);
+    EXPECT_EQ(inode(ficheiro + QStringLiteral("-shm")), shm);
+}
+
+} // namespace kvtest

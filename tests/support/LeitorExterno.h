@@ -1,0 +1,21 @@
+#pragma once
+// Another process on a SQLite file the program holds, as a technician's shell, a second sale
+// point or a backup tool would be.
+#include <QString>
+
+namespace kvtest {
+
+// The sqlite3 command runs sql on the file and ends. Its output, trimmed; empty with *erro
+// (its error output and exit code) when it failed.
+QString sqliteExterno(const QString& ficheiro, const QString& sql, QString* erro = nullptr);
+
+// The inode of a file, 0 when it is not there: a journal removed and made again has another.
+quint64 inode(const QString& ficheiro);
+
+// Two connections of the program open on the file (the second after the first has written),
+// then another process reads it and ends, then the program writes through each: the other
+// process sees every write, and the -wal and -shm the program writes into are still the
+// file's own (none removed under it). insercao adds one row that contagem counts.
+void confirmaLeitorExterno(const QString& ficheiro, const QString& insercao, const QString& contagem);
+
+} // namespace kvtest
