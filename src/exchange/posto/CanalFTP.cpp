@@ -14,10 +14,12 @@ void iniciaCurl()
 }
 size_t descarta(char*, size_t s, size_t n, void*) { return s * n; }
 size_t le(char* buf, size_t s, size_t n, void* f) { return std::fread(buf, s, n, static_cast<FILE*>(f)); }
-// The limits of every request: the connection, each answer of the site, and a transfer that
-// stops moving.
-void limites(CURL* c, int ligacao, int limite)
+// The limits of every request: the connection, each answer of the site, a transfer that
+// stops moving, and the whole request when it carries no file (an upload that keeps moving
+// may take as long as the file needs).
+void limites(CURL* c, int ligacao, int limite, bool comFicheiro)
 {
+    if (!comFicheiro) curl_easy_setopt(c, CURLOPT_TIMEOUT, long(ligacao + limite));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(ligacao));
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(limite));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -58,7 +60,7 @@ bool CanalFTP::corre(const QString& caminho, const QString* local)
     curl_easy_setopt(c, CURLOPT_PASSWORD, s.constData());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erroCurl);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    limites(c, TempoLigacao, TempoLimite);
+    limites(c, TempoLigacao, TempoLimite, local != nullptr);
     if (!Passivo) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descarta);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -142,7 +144,7 @@ qint64 CanalFTP::tamanho(const QString& caminho)
     curl_easy_setopt(c, CURLOPT_PASSWORD, s.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    limites(c, TempoLigacao, TempoLimite);
+    limites(c, TempoLigacao, TempoLimite, false);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descarta);
     curl_off_t n = -1;
     if (curl_easy_perform(c) != CURLE_OK || curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n) != CURLE_OK) n = -1;
