@@ -71,6 +71,7 @@ public:
     base::RespostaFicheiro escolheFicheiro(const base::PedidoFicheiro& f) override { return p.escolheFicheiro(f); }
     void abreEndereco(const QUrl& u) override { p.abreEndereco(u); }
     int executaComando(const QString& c, const QStringList& a, QString* e) override { return p.executaComando(c, a, e); }
+    std::unique_ptr<base::JanelaEspera> esperaExterna(const QString& t, qint64 l) override { return p.esperaExterna(t, l); }
     void teclaEnviada(int vk, int f) override { p.teclaEnviada(vk, f); }
     QStringList componentesEmFalta() override { return p.componentesEmFalta(); }
     QStringList falhasCarregar() override { return p.falhasCarregar(); }

@@ -9,12 +9,14 @@
 #include "pos/clsSessao.h"
 #include "pos/ui/ImagensRecolha.h"
 #include "pos/ui/frmRecolha.h"
+#include "print/ui/frmProgressoImpressao.h"
 #include "ui/DialogosFicheiro.h"
 #include "ui/frm07OCX.h"
 #include "ui/frmCopia.h"
 #include "users/cls2004UserFact.h"
 #include "users/ui/FrmUsrAcesso.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -60,6 +62,24 @@ int correSemEcra(QDialog& d)
 }
 
 QWidget* janela(QObject* dono) { return qobject_cast<QWidget*>(dono); }
+
+// The window of a wait on something outside: the print run's progress window (shown after a
+// moment, modal, its close box cancelling) with the wait's own text.
+class JanelaEsperaEcra final : public base::JanelaEspera {
+public:
+    JanelaEsperaEcra(const QString& texto, qint64 limiteMs) : janela_(QApplication::activeWindow()), texto_(texto), limiteMs_(limiteMs) {}
+    bool continua(qint64 decorridoMs) override
+    {
+        const qint64 s = std::min(decorridoMs, limiteMs_) / 1000;
+        return janela_.Passo(QStringLiteral("A AGUARDAR"), QStringLiteral("%1\n%2 de %3 segundos").arg(texto_).arg(s).arg(limiteMs_ / 1000),
+                             int(s), int(std::max<qint64>(1, limiteMs_ / 1000)));
+    }
+
+private:
+    frmProgressoImpressao janela_;
+    QString texto_;
+    qint64 limiteMs_;
+};
 
 } // namespace
 
@@ -128,6 +148,12 @@ void ServicosPrograma::abreEndereco(const QUrl& endereco) { QDesktopServices::op
 int ServicosPrograma::executaComando(const QString& programa, const QStringList& argumentos, QString* erro)
 {
     return DV2004RotinasBase::ExecutaComando(programa, argumentos, erro);
+}
+
+std::unique_ptr<base::JanelaEspera> ServicosPrograma::esperaExterna(const QString& texto, qint64 limiteMs)
+{
+    if (semEcra_) return nullptr;
+    return std::make_unique<JanelaEsperaEcra>(texto, limiteMs);
 }
 
 void ServicosPrograma::teclaEnviada(int, int) {}

@@ -5,10 +5,16 @@
 #include "base/RotinasLigacao.h"
 #include "db/ConnectionString.h"
 
+#include "base/Servicos.h"
+
 #include <QCoreApplication>
-#include <algorithm>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace DV2004RotinasBase {
 
@@ -61,27 +67,82 @@ QString ArgumentoLinha(const QString& valor)
     return simples ? valor : ArgumentoEntreAspas(valor);
 }
 
-int ExecutaComando(const QString& programa, const QStringList& argumentos, QString* erro)
+namespace {
+
+// The tool's last words on its standard error, kept short.
+void acrescentaErro(QByteArray& guardado, QByteArray novo)
 {
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForStarted()) {
-        *erro = p.errorString();
-        return -1;
-    }
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit) {
-        *erro = p.errorString();
-        return -1;
-    }
-    return p.exitCode();
+    guardado += novo;
+    if (guardado.size() > 4096) guardado = guardado.right(4096);
 }
 
-bool ExecutaEEspera(const QString& linhaComando)
+} // namespace
+
+ResultadoFerramenta ExecutaFerramenta(const QString& programa, const QStringList& argumentos, int limiteSegundos)
+{
+    ResultadoFerramenta r;
+    const QString nome = QFileInfo(programa).completeBaseName();
+    QProcess p;
+    p.setProgram(programa);
+    p.setArguments(argumentos);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    // Its own process group, so that stopping it stops what it started too.
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.start();
+    if (!p.waitForStarted(30000)) {
+        r.descricao = QStringLiteral("não foi possível iniciar %1 (%2)").arg(nome, p.errorString());
+        p.kill();
+        return r;
+    }
+    const qint64 limiteMs = qint64(std::max(1, limiteSegundos)) * 1000;
+    base::Espera espera(QStringLiteral("A aguardar %1...").arg(nome), limiteMs);
+    QElapsedTimer relogio;
+    relogio.start();
+    QByteArray erro;
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(100)) {
+        acrescentaErro(erro, p.readAllStandardError());
+        if (p.state() == QProcess::NotRunning) break;
+        if (relogio.elapsed() >= limiteMs) r.estado = ResultadoFerramenta::TempoEsgotado;
+        else if (!espera.continua(relogio.elapsed())) r.estado = ResultadoFerramenta::Cancelado;
+        else continue;
+        ::kill(-pid_t(p.processId()), SIGKILL);
+        p.kill();
+        p.waitForFinished(5000);
+        break;
+    }
+    acrescentaErro(erro, p.readAllStandardError());
+    r.erroPadrao = QString::fromLocal8Bit(erro).trimmed();
+    const QString dito = r.erroPadrao.isEmpty() ? QString() : QStringLiteral(": ") + r.erroPadrao.section(u'\n', -1).trimmed();
+    if (r.estado == ResultadoFerramenta::TempoEsgotado)
+        r.descricao = QStringLiteral("%1 não terminou em %2 e foi interrompido")
+                          .arg(nome, limiteMs == 1000 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(limiteMs / 1000));
+    else if (r.estado == ResultadoFerramenta::Cancelado)
+        r.descricao = QStringLiteral("%1 foi interrompido pelo operador").arg(nome);
+    else if (p.exitStatus() != QProcess::NormalExit) {
+        r.estado = ResultadoFerramenta::Anormal;
+        r.descricao = QStringLiteral("%1 terminou de forma anormal%2").arg(nome, dito);
+    } else {
+        r.estado = ResultadoFerramenta::Terminou;
+        r.codigo = p.exitCode();
+        if (r.codigo != 0) r.descricao = QStringLiteral("%1 falhou com o código %2%3").arg(nome).arg(r.codigo).arg(dito);
+    }
+    return r;
+}
+
+int ExecutaComando(const QString& programa, const QStringList& argumentos, QString* erro, int limiteSegundos)
+{
+    const ResultadoFerramenta r = ExecutaFerramenta(programa, argumentos, limiteSegundos);
+    if (r.estado == ResultadoFerramenta::Terminou) return r.codigo;
+    if (erro) *erro = r.descricao;
+    return -1;
+}
+
+bool ExecutaEEspera(const QString& linhaComando, int limiteSegundos)
 {
     QStringList partes = PartesLinhaComando(linhaComando);
     if (partes.isEmpty()) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + QStringLiteral("No program given."), 0, {});
+        DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + QStringLiteral("nenhum programa indicado."), 0, {});
         return false;
     }
     QString programa = QString(partes.takeFirst()).replace(u'\\', u'/');
@@ -89,16 +150,10 @@ bool ExecutaEEspera(const QString& linhaComando)
         const QString semExe = programa.left(programa.size() - 4);
         if (QFileInfo::exists(semExe)) programa = semExe;
     }
-    QProcess p;
-    p.setProgram(programa);
-    p.setArguments(partes);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start();
-    if (!p.waitForStarted(-1)) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + p.errorString(), long(p.error()), p.errorString());
-        return false;
-    }
-    return p.waitForFinished(-1);
+    const ResultadoFerramenta r = ExecutaFerramenta(programa, partes, limiteSegundos);
+    if (r.ok()) return true;
+    DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + r.descricao, r.codigo, r.erroPadrao);
+    return false;
 }
 
 QString SenhaLancador(const QString& senha)

@@ -4,19 +4,41 @@
 
 namespace DV2004RotinasBase {
 
-// Runs a command line and waits for it to end, without a time limit. The line is split by
-// PartesLinhaComando and started directly, never through a shell. A program named "...\Tool.exe" is started as ".../Tool" when only
-// that exists. A failure to start shows the error dialog
-// ("EXECUÇÃO DE PROGRAMA EXTERNO: " + the system text) and gives false.
-bool ExecutaEEspera(const QString& linhaComando);
+// The seconds an outside tool is waited for unless its caller says otherwise.
+constexpr int LimiteFerramenta = 120;
+
+// What the run of an outside tool came to.
+struct ResultadoFerramenta {
+    enum Estado { Terminou, NaoArrancou, Anormal, TempoEsgotado, Cancelado };
+    Estado estado = NaoArrancou;
+    int codigo = -1;    // the exit code, when it ended by itself
+    QString erroPadrao; // what it wrote on its standard error (the last 4 KB), trimmed
+    QString descricao;  // what failed, in Portuguese ("" when it ended with code 0)
+    bool ok() const { return estado == Terminou && codigo == 0; }
+};
+
+// The one runner of every outside tool: starts programa with its arguments directly (never
+// through a shell), reads its standard error and waits at most limiteSegundos, showing the
+// wait with its progress and Cancelar once it lasts a moment (base::Espera). A tool still
+// running at the limit or when the operator cancels is stopped, with whatever it started.
+// Shows no message.
+ResultadoFerramenta ExecutaFerramenta(const QString& programa, const QStringList& argumentos, int limiteSegundos);
+
+// Runs a command line and waits for it to end, at most limiteSegundos. The line is split by
+// PartesLinhaComando; a program named "...\Tool.exe" is started as ".../Tool" when only that
+// exists. True only when the tool ended by itself with code 0; any other end shows the error
+// dialog ("EXECUÇÃO DE PROGRAMA EXTERNO: " + what failed, the tool's standard error as the
+// description) and gives false.
+bool ExecutaEEspera(const QString& linhaComando, int limiteSegundos = LimiteFerramenta);
 
 // The folder of the program's files and outside tools: the sale point folder when the start
 // routine set one, else the executable's folder.
 QString PastaPrograma();
 
-// Runs program + arguments directly and waits without a time limit: its exit code, or -1 with
-// *erro set when it cannot be started or does not end normally. Shows nothing.
-int ExecutaComando(const QString& programa, const QStringList& argumentos, QString* erro);
+// Runs program + arguments through ExecutaFerramenta: its exit code, or -1 with *erro set
+// (in Portuguese) when it cannot be started, does not end normally, outlasts the limit or is
+// cancelled. Shows no message.
+int ExecutaComando(const QString& programa, const QStringList& argumentos, QString* erro, int limiteSegundos = LimiteFerramenta);
 
 // The pieces of a command line as ExecutaEEspera passes them to the program: blanks
 // separate, double quotes group, three quotes in a row stand for one quote character, and

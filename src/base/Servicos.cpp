@@ -21,6 +21,17 @@ Servicos& servicos()
     return *g_servicos;
 }
 
+Espera::Espera(const QString& texto, qint64 limiteMs)
+{
+    if (g_servicos) janela_ = g_servicos->esperaExterna(texto, limiteMs);
+}
+
+bool Espera::continua(qint64 decorridoMs)
+{
+    if (janela_ && !cancelada_) cancelada_ = !janela_->continua(decorridoMs);
+    return !cancelada_;
+}
+
 void avisoNaoDisponivel(const QString& oQue)
 {
     dialogs().showInfo(QStringLiteral("%1: não está disponível nesta versão.").arg(oQue), 64,

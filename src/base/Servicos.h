@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
 
 class QObject;
 
@@ -25,6 +26,17 @@ struct RespostaFicheiro {
     QString caminho;
     int indiceFiltro = 1;
     bool soLeitura = false;
+};
+
+// A wait on something outside the program (an outside tool, a server) as the screen shows it:
+// a window with what is awaited, the time waited against the limit and Cancelar, modal, shown
+// once the wait has lasted a moment. Closed when destroyed.
+class JanelaEspera {
+public:
+    virtual ~JanelaEspera() = default;
+    // The wait goes on, decorridoMs waited so far; false once the operator pressed Cancelar.
+    // Keeps the window answering while the rest of the screen waits.
+    virtual bool continua(qint64 decorridoMs) = 0;
 };
 
 // The program's services: every call that runs from a lower layer up to what only a higher
@@ -81,6 +93,9 @@ public:
     // Runs program + arguments without a shell and waits; its exit code, or -1 with *erro
     // set when it cannot be started.
     virtual int executaComando(const QString& programa, const QStringList& argumentos, QString* erro) = 0;
+    // The window of a wait of at most limiteMs on what texto names ("A aguardar ..."); nullptr
+    // when nothing can be shown (no display): the wait then runs to its end or its limit.
+    virtual std::unique_ptr<JanelaEspera> esperaExterna(const QString& texto, qint64 limiteMs) = 0;
     // Each key event the on-screen keyboards send (virtual key; flags 1 extended, 2 release),
     // before it is delivered. The program has nothing to do with it.
     virtual void teclaEnviada(int vk, int flags) = 0;
@@ -88,6 +103,19 @@ public:
     // loading that fail (empty lists when everything is there).
     virtual QStringList componentesEmFalta() = 0;
     virtual QStringList falhasCarregar() = 0;
+};
+
+// One wait on something outside, for code below the screens: the services' window when the
+// services are installed and give one, else nothing shown and never cancelled.
+class Espera {
+public:
+    Espera(const QString& texto, qint64 limiteMs);
+    // False once the operator cancelled.
+    bool continua(qint64 decorridoMs);
+
+private:
+    std::unique_ptr<JanelaEspera> janela_;
+    bool cancelada_ = false;
 };
 
 // Installs the program's services (not owned); nullptr uninstalls.

@@ -64,7 +64,10 @@ public:
     // FROM becomes CREATE TABLE t AS SELECT ... FROM; in CREATE TABLE the types Money, nVarChar(n),
     // DateTime, Bit and Identity become the engine's; the functions DATEADD, DATEDIFF, GETDATE,
     // LEN, ISNULL and LEFT become the engine's forms. Text inside quotes is never touched.
-    QString TraduzScript(const QString& sql) const;
+    // Calls nested deeper than ProfundidadeScript are left as written, so a script of endless
+    // brackets costs no more than that many passes and reaches the engine, which refuses it.
+    QString TraduzScript(const QString& sql, int nivel = 0) const;
+    static constexpr int ProfundidadeScript = 32;
     // A date-time column as 'yyyy-MM-ddTHH:mm:ss' text (the server's style 120 with a "T").
     QString TextoDataHoraT(const QString& expr) const;
     // Several writes ride on one statement as its WITH parts (one round trip), their counts

@@ -140,9 +140,9 @@ QString cls2004MotorSQL::DataDiferenca(const QString& unidade, const QString& a,
     return QStringLiteral("DATEDIFF(%1, %2, %3)").arg(unidade, a, b);
 }
 
-QString cls2004MotorSQL::TraduzScript(const QString& sql) const
+QString cls2004MotorSQL::TraduzScript(const QString& sql, int nivel) const
 {
-    if (SQLTypeEngine != SQLite && SQLTypeEngine != PostgreSQL) return sql;
+    if ((SQLTypeEngine != SQLite && SQLTypeEngine != PostgreSQL) || nivel > ProfundidadeScript) return sql;
     QString s = sql;
 
     // SELECT <columns> INTO <table> FROM ...
@@ -232,7 +232,7 @@ QString cls2004MotorSQL::TraduzScript(const QString& sql) const
             QStringList a;
             const int f = argumentos(s, k, a);
             if (f > 0) {
-                for (QString& x : a) x = TraduzScript(x);
+                for (QString& x : a) x = TraduzScript(x, nivel + 1);
                 QString r;
                 if (up == u"DATEADD" && a.size() == 3) r = DataSoma(a[0], a[1], a[2]);
                 else if (up == u"DATEDIFF" && a.size() == 3) r = DataDiferenca(a[0], a[1], a[2]);

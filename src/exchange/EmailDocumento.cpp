@@ -161,8 +161,7 @@ bool EnviaEmailSMTP(const QString& assunto, const QString& mensagem, const QStri
         DV2004RotinasBase::MostraErro(QStringLiteral("Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação"), 0, {});
         return false;
     }
-    ExecutaEEspera(LinhaComandoEmailSMTP(TextoUnicoEmail(QDateTime::currentDateTime()), assunto, mensagem, anexo, para, cc, bcc));
-    return true;
+    return ExecutaEEspera(LinhaComandoEmailSMTP(TextoUnicoEmail(QDateTime::currentDateTime()), assunto, mensagem, anexo, para, cc, bcc));
 }
 
 } // namespace DV2004RotinasBase

@@ -12,7 +12,7 @@ bool PreparaEmailDocumento(db::Connection& cn, int tipo, long idDocumento, QStri
 
 namespace DV2004RotinasBase {
 // Sends one e-mail through the outside SMTP tool with the company's e-mail settings.
-// False when the tool is missing; true once it has run.
+// False when the tool is missing or its run failed (the runner has shown why); true once it sent.
 bool EnviaEmailSMTP(const QString& assunto, const QString& mensagem, const QString& anexo, const QString& para,
                     const QString& cc, const QString& bcc);
 // The tool's command line for a given one-time text (exposed for checking).

@@ -104,7 +104,7 @@ bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long
                    QStringLiteral("Dorvamelix"), 4);
         return false;
     }
-    // A signer that cannot be started has shown why; the PDF is then not signed.
+    // A signer that cannot be started or fails has shown why; the PDF is then not signed.
     return ExecutaEEspera(LinhaComandoAssinaPDF(origem, assinado, tipoDocumento, idDocumento));
 }
 

@@ -5,8 +5,9 @@ namespace db { class Connection; }
 
 // Launchers of the outside tools that submit tax-free sales, send transport documents and
 // sign PDFs. Each builds its tool's command line, starts it from the program folder and
-// waits for it; whether the tool did its job is not examined. The database password
-// travels as "[DV]" + its enciphered form, never in the clear. The tools read their
+// waits for it through the one runner (limit, exit code and standard error read, progress
+// and Cancelar on the screen): a tool that fails, hangs or is cancelled is reported there.
+// The database password travels as "[DV]" + its enciphered form, never in the clear. The tools read their
 // arguments by position: an empty or blank-holding value goes between quotes and keeps its
 // place, and on SQLite the database argument is the database file.
 namespace Brel2004Rotinas {
@@ -15,7 +16,8 @@ void ExecutaTaxFree(long idDocumento, db::Connection& cn);
 QString NomeFicheiroTaxFree(long idDocumento, db::Connection& cn);
 bool GeraCamposApoioEnvio(db::Connection& cn);
 void EnviaGuiaAT(long idDocumento);
-// Puts the signed PDF's path into assinado at once; false when it is too long or on failure.
+// Puts the signed PDF's path into assinado at once; false when it is too long or the signer
+// did not end with code 0.
 bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long idDocumento);
 
 // The command lines, as the launchers run them.

@@ -4,7 +4,10 @@
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -57,4 +60,35 @@ TEST_F(ComServicosDoPrograma, CommandsRunWithoutAShell)
     EXPECT_EQ(base::servicos().executaComando("true", {"; reboot"}, &erro), 0); // an argument, not a command
     EXPECT_EQ(base::servicos().executaComando("/nao/existe/programa", {}, &erro), -1);
     EXPECT_FALSE(erro.isEmpty());
+}
+
+// A wait on something outside shows its window once it has lasted a moment, and that
+// window's Cancelar ends it; without a display nothing is shown.
+TEST(ServicosProgramaEspera, WindowShowsAfterAMomentAndCancels)
+{
+    ServicosPrograma semEcra{true};
+    EXPECT_EQ(semEcra.esperaExterna(QStringLiteral("A aguardar X..."), 5000), nullptr);
+
+    ServicosPrograma comEcra{false};
+    auto espera = comEcra.esperaExterna(QStringLiteral("A aguardar TolvCorreio..."), 120000);
+    ASSERT_NE(espera, nullptr);
+    const auto janela = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("frmProgressoImpressao") && w->isVisible()) return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    EXPECT_TRUE(espera->continua(0));
+    EXPECT_EQ(janela(), nullptr) << "a short wait does not flash its window";
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 500) ASSERT_TRUE(espera->continua(3000));
+    QWidget* w = janela();
+    ASSERT_NE(w, nullptr);
+    auto* texto = w->findChild<QLabel*>(QStringLiteral("lblProgresso"));
+    ASSERT_NE(texto, nullptr);
+    EXPECT_EQ(texto->text(), QStringLiteral("A aguardar TolvCorreio...\n3 de 120 segundos"));
+    w->findChild<QPushButton*>(QStringLiteral("btCancelar"))->click();
+    EXPECT_FALSE(espera->continua(3100));
+    espera.reset();
+    EXPECT_EQ(janela(), nullptr);
 }

@@ -20,6 +20,25 @@ TEST(cls2004MotorSQL, KindOfThisProgramsEngines)
     EXPECT_EQ(m.Limit(3), " LIMIT 3");
 }
 
+// Calls nested in calls are translated at every level up to the depth limit; a script of
+// endless brackets is passed on as written below it, neither overflowing the stack nor
+// taking a pass per bracket.
+TEST(cls2004MotorSQL, NestedCallsUpToTheDepthLimit)
+{
+    for (int kind : {10, 11}) {
+        cls2004MotorSQL m;
+        m.Iniciar(kind);
+        const QString len = m.Len(QStringLiteral("x"));
+        ASSERT_NE(len, "LEN(x)");
+        EXPECT_EQ(m.TraduzScript(QStringLiteral("SELECT LEN(LEN(x))")), QStringLiteral("SELECT ") + m.Len(len));
+        const int n = 20000;
+        const QString fundo = QStringLiteral("SELECT ") + QString(n, u'x').replace(u'x', QStringLiteral("LEN(")) + u'x' + QString(n, u')');
+        const QString r = m.TraduzScript(fundo);
+        EXPECT_FALSE(r.contains(QStringLiteral("SELECT LEN("))) << "the outer calls are translated";
+        EXPECT_TRUE(r.contains(QStringLiteral("LEN(LEN(x)"))) << "the innermost ones stay as written";
+    }
+}
+
 // The spellings run on the engine the dialect was set for.
 class MotorSQLTest : public DbTest {};
 

@@ -6,6 +6,7 @@
 #include "support/DbTest.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -177,9 +178,32 @@ TEST_P(EnviaEmailTest, ToolRouteSendsRemovesMarkerAndRecords)
     EXPECT_FALSE(QFile::exists(f("T1_D10.txt")));
     EXPECT_EQ(registo(1, 10), "<none>");
 
-    // No document: no marker, and true whatever the tool did.
-    EXPECT_TRUE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "C", f("msg.txt"), "", -1, 10));
+    // No document, no marker: the tool's exit code tells, and the dialog says why.
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "C", f("msg.txt"), "", -1, 10));
+    EXPECT_EQ(envio.Mensagem, "Falhou o envio do email...");
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio falhou com o código 1: "))
+        << kvtest::dialogs().calls[0].message.toStdString();
     EXPECT_EQ(servidor.recebidas(), 1);
+}
+
+// A mail tool that hangs is stopped at its limit, or at once by the operator's Cancelar;
+// the send is a failure and records nothing.
+TEST_P(EnviaEmailTest, HangingToolIsCancelledAndRecordsNothing)
+{
+    QFile t(f("TolvCorreio"));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("#!/bin/sh\nexec sleep 1000\n");
+    t.close();
+    t.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    kvtest::servicos().cancelaEspera = [](const QString& texto, qint64 ms) { return texto == "A aguardar TolvCorreio..." && ms >= 200; };
+    EXPECT_FALSE(envio.EnviarMensagemSMTP("a@exemplo.pt", "", "", "A", f("msg.txt"), "", "", 0, 4));
+    kvtest::servicos().cancelaEspera = nullptr;
+    EXPECT_EQ(envio.Mensagem, "Falhou o envio do email...");
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio foi interrompido pelo operador"});
+    EXPECT_FALSE(QFile::exists(f("T0_D4.txt")));
+    EXPECT_EQ(registo(0, 4), "<none>");
 }
 
 TEST_P(EnviaEmailTest, ToolMissingStartsNothing)

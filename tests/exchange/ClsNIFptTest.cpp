@@ -2,6 +2,7 @@
 #include "base/ValoresPrograma.h"
 #include "exchange/ServidorLocal.h"
 #include "exchange/nif/ClsNIFpt.h"
+#include "support/RecordingServices.h"
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
@@ -88,15 +89,45 @@ TEST_F(NIFptTest, OtherAnswersGiveTheirMessages)
         EXPECT_EQ(nif.EmpNIF, c.nif);
     }
 
-    nif.TempoLimiteMs = 1500;
-    QElapsedTimer t;
-    t.start();
-    EXPECT_FALSE(nif.GetDadosNIF("555555555", "segredo1"));
-    EXPECT_LT(t.elapsed(), 15000);
+}
+
+// Silence, a reply dripping a byte every half second, a reply without end and the operator's
+// Cancelar each end the lookup within its limit, saying which; the wait is shown.
+TEST_F(NIFptTest, LimitsSizeCapAndCancel)
+{
+    kvtest::servicos().clear();
+    nif.LimiteSegundos = 2;
+    const struct {
+        const char* nif;
+        const char* mensagem;
+        bool cancela;
+    } casos[] = {
+        {"555555555", "ERRO WEB GET:O serviço 127.0.0.1 não respondeu em 2 segundos: pesquisa interrompida", false},
+        {"777777777", "ERRO WEB GET:O serviço 127.0.0.1 não respondeu em 2 segundos: pesquisa interrompida", false},
+        {"888888888", "ERRO WEB GET:A resposta de 127.0.0.1 excede 256 KB: pesquisa interrompida", false},
+        {"777777777", "ERRO WEB GET:Pesquisa cancelada pelo operador", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nif);
+        kvtest::servicos().cancelaEspera = [&](const QString&, qint64 ms) { return c.cancela && ms >= 300; };
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(nif.GetDadosNIF(c.nif, "segredo1"));
+        EXPECT_LT(t.elapsed(), 10000);
+        EXPECT_TRUE(nif.Erro);
+        EXPECT_EQ(nif.Mensagem, QString::fromUtf8(c.mensagem));
+        EXPECT_TRUE(nif.HttpMsg.isEmpty());
+    }
+    kvtest::servicos().cancelaEspera = nullptr;
+    EXPECT_EQ(kvtest::servicos().esperas.value(0), "A aguardar a pesquisa do NIF em 127.0.0.1... 2000");
+}
+
+// A reply nested beyond the reader's depth is a decoding error, not a crash.
+TEST_F(NIFptTest, DeepReplyIsADecodingError)
+{
+    EXPECT_FALSE(nif.GetDadosNIF("999999999", "k1"));
     EXPECT_TRUE(nif.Erro);
-    EXPECT_TRUE(nif.Mensagem.startsWith("ERRO WEB GET:")) << nif.Mensagem.toStdString();
-    EXPECT_FALSE(nif.Mensagem.contains("segredo1"));
-    EXPECT_TRUE(nif.HttpMsg.isEmpty());
+    EXPECT_TRUE(nif.Mensagem.startsWith("DESCODIFICAR DADOS:O texto JSON tem mais de 512")) << nif.Mensagem.toStdString();
 }
 
 TEST_F(NIFptTest, NoKeyMakesNoRequestAndNoServerIsAFailure)

@@ -81,3 +81,58 @@ TEST(JSON, DictionaryTestAndTextForm)
     EXPECT_EQ(v.dic->Item("d").ComoTexto(), "2.5");
     EXPECT_THROW(v.dic->Item("o").ComoTexto(), JSON::ErroJSON);
 }
+
+// Deep nesting and huge texts end the read with a clear error, never with the stack or the
+// memory exhausted; up to the limit everything reads as before, leniency included.
+TEST(JSON, DepthAndSizeLimits)
+{
+    const auto encaixa = [](int n, char abre, char fecha, const char* meio) {
+        return QString(n, QChar::fromLatin1(abre)) + QString::fromLatin1(meio) + QString(n, QChar::fromLatin1(fecha));
+    };
+    const QString objectos = QString(JSON::ProfundidadeMaxima, u'x').replace(u'x', QStringLiteral("{\"a\":"));
+    const struct {
+        const char* nome;
+        QString texto;
+        const char* erro; // nullptr: reads
+    } casos[] = {
+        {"lists at the limit", encaixa(JSON::ProfundidadeMaxima, '[', ']', "1"), nullptr},
+        {"objects at the limit, never closed", objectos + "1", nullptr},
+        {"one list too deep", encaixa(JSON::ProfundidadeMaxima + 1, '[', ']', ""), "mais de 512 níveis"},
+        {"100,000 lists", encaixa(100000, '[', ']', ""), "mais de 512 níveis"},
+        {"100,000 lists never closed", QString(100000, u'['), "mais de 512 níveis"},
+        {"100,000 objects", QString(100000, u'x').replace(u'x', QStringLiteral("{\"a\":[")), "mais de 512 níveis"},
+        {"a text over the size limit", u'[' + QString(JSON::TamanhoMaximo, u' ') + u']', "caracteres, mais do que os"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (!c.erro) {
+            EXPECT_NE(JSON::LerJSON(c.texto).tipo, JSON::Valor::Vazio);
+            continue;
+        }
+        try {
+            JSON::LerJSON(c.texto);
+            ADD_FAILURE() << "read without an error";
+        } catch (const JSON::ErroJSON& e) {
+            EXPECT_TRUE(e.descricao().contains(QString::fromUtf8(c.erro))) << e.descricao().toStdString();
+        }
+    }
+}
+
+// A key given again goes last with its new value, however many keys the object holds.
+TEST(JSON, KeysGivenAgainInABigObject)
+{
+    QString t = QStringLiteral("{");
+    for (int i = 0; i < 50000; ++i) t += QStringLiteral("\"k%1\":%1,").arg(i);
+    for (int i = 0; i < 50000; i += 2) t += QStringLiteral("\"k%1\":-%1,").arg(i);
+    t += u'}';
+    const JSON::Valor v = JSON::LerJSON(t);
+    ASSERT_TRUE(JSON::EDicionario(v));
+    EXPECT_EQ(v.dic->Count(), 50000);
+    const QStringList chaves = v.dic->Chaves();
+    EXPECT_EQ(chaves.value(0), "k1");
+    EXPECT_EQ(chaves.value(24999), "k49999");
+    EXPECT_EQ(chaves.value(25000), "k0");
+    EXPECT_EQ(chaves.last(), "k49998");
+    EXPECT_EQ(v.dic->Item("k49998").i, -49998);
+    EXPECT_EQ(v.dic->Item("k7").i, 7);
+}

@@ -184,6 +184,28 @@ TEST_P(LancadoresTest, MissingToolIsReported)
     EXPECT_EQ(kvtest::dialogs().calls.at(0).message, "Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação");
 }
 
+// A tool that ends with an error code is a failure named with what it wrote, never a success.
+TEST_P(LancadoresTest, FailingToolIsReportedNotSigned)
+{
+    const auto falha = [](const QString& ficheiro) {
+        QFile f(ficheiro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho 'certificado expirado' >&2\nexit 2\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    QDir().mkpath(dir.path() + "/Assinar");
+    falha(dir.path() + "/Assinar/TolvAssina");
+    falha(dir.path() + "/TolvEnvio");
+    kvtest::dialogs().clear();
+    QString assinado;
+    EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/docs/a.pdf", assinado, 1, 9));
+    Brel2004Rotinas::EnviaGuiaAT(78);
+    EXPECT_EQ(kvtest::dialogs().messages(),
+              QStringList({"EXECUÇÃO DE PROGRAMA EXTERNO: TolvAssina falhou com o código 2: certificado expirado",
+                           "EXECUÇÃO DE PROGRAMA EXTERNO: TolvEnvio falhou com o código 2: certificado expirado"}));
+}
+
 TEST_P(LancadoresTest, EmailTextsFromTemplates)
 {
     config::configBase().VendasFormato = "#,##0.00";

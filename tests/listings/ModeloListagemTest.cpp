@@ -65,6 +65,34 @@ TEST(GrelhaListagem, DamagedOrForeignTextIsRefusedAndLosesNothing)
     }
 }
 
+// Keys are found with case ignored, a key given twice in any case is refused, and a text of
+// more records than the limit is refused whole, the grid left as it was.
+TEST(GrelhaListagem, KeysIgnoreCaseAndTheRecordLimitIsKept)
+{
+    GrelhaListagem g = grelhaCom(2);
+    EXPECT_EQ(g.Coluna(QStringLiteral("e2")), &g.ColunaIndice(1));
+    EXPECT_NE(g.Estilo(QStringLiteral("f1")), nullptr);
+    EXPECT_EQ(g.AddColuna(QStringLiteral("e1")), nullptr);
+    EXPECT_NE(g.AddColuna(QStringLiteral("Área")), nullptr);
+    EXPECT_EQ(g.Coluna(QStringLiteral("ÁREA")), &g.ColunaIndice(2));
+    QString erro;
+    EXPECT_FALSE(g.CarregaLayout(QStringLiteral("KRAVELO-LISTAGEM 1\nC\tObj\nC\tOBJ\n"), &erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("chave repetida OBJ"))) << erro.toStdString();
+
+    const auto texto = [](int colunas) {
+        QString t = QStringLiteral("KRAVELO-LISTAGEM 1\n");
+        for (int n = 1; n <= colunas; ++n) t += QStringLiteral("C\tO%1\tWidth=%1\n").arg(n);
+        return t;
+    };
+    GrelhaListagem cheia;
+    ASSERT_TRUE(cheia.CarregaLayout(texto(GrelhaListagem::MaximoRegistos), &erro)) << erro.toStdString();
+    EXPECT_EQ(cheia.Coluna(QStringLiteral("o10000"))->Width, 10000);
+    const GrelhaListagem antes = g;
+    EXPECT_FALSE(g.CarregaLayout(texto(GrelhaListagem::MaximoRegistos + 1), &erro));
+    EXPECT_EQ(erro, QStringLiteral("A definição da listagem tem mais de 10000 colunas e estilos: não é possível carregá-la."));
+    EXPECT_EQ(g, antes);
+}
+
 TEST(ListaObjecto, ElementsAndDimensionText)
 {
     GrelhaListagem g = grelhaCom(11);

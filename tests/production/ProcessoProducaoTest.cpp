@@ -7,6 +7,7 @@
 #include "production/ClsProdProcesso.h"
 #include "production/OrigensProducao.h"
 #include "support/Falhas.h"
+#include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
 #include <QCoreApplication>
@@ -193,6 +194,20 @@ TEST_P(ProcessoProducaoTest, AvisoPelaFerramentaExterna)
     EXPECT_EQ(m["subject"].toString(), "NE 2024/7 - Aguarda Análise");
     EXPECT_TRUE(m["rcpt"].toVariant().toStringList().contains("arquivo@kravelo.test"));
     EXPECT_TRUE(m["body"].toString().contains("ENCOMENDA DISPONÍVEL PARA ANÁLISE"));
+
+    // A tool that fails (the server refuses the login) fails the send and says why on the screen.
+    config::configBase().EmailSenha = "errada";
+    const QString corpo = QDir(pasta.path()).filePath("aviso.txt");
+    QFile f(corpo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Aviso\r\n");
+    f.close();
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(p.EnviarMensagemSMTP("a@kravelo.test", "", "Aviso", corpo, false));
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio falhou com o código 1"))
+        << kvtest::dialogs().calls[0].message.toStdString();
+    EXPECT_EQ(servidor.recebidas(), 1);
 }
 
 // The state, its history row and the board's route go together; the notice's record follows

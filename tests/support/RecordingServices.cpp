@@ -45,6 +45,24 @@ int RecordingServices::executaComando(const QString& programa, const QStringList
     return comando ? comando(programa, argumentos, erro) : 0;
 }
 
+namespace {
+class EsperaGravada final : public base::JanelaEspera {
+public:
+    EsperaGravada(RecordingServices& s, const QString& texto) : s_(s), texto_(texto) {}
+    bool continua(qint64 decorridoMs) override { return !(s_.cancelaEspera && s_.cancelaEspera(texto_, decorridoMs)); }
+
+private:
+    RecordingServices& s_;
+    QString texto_;
+};
+} // namespace
+
+std::unique_ptr<base::JanelaEspera> RecordingServices::esperaExterna(const QString& texto, qint64 limiteMs)
+{
+    esperas << texto + u' ' + QString::number(limiteMs);
+    return std::make_unique<EsperaGravada>(*this, texto);
+}
+
 RecordingServices& servicos()
 {
     static RecordingServices s;

@@ -32,6 +32,7 @@ public:
     base::RespostaFicheiro escolheFicheiro(const base::PedidoFicheiro& pedido) override;
     void abreEndereco(const QUrl& endereco) override;
     int executaComando(const QString& programa, const QStringList& argumentos, QString* erro) override;
+    std::unique_ptr<base::JanelaEspera> esperaExterna(const QString& texto, qint64 limiteMs) override;
     void teclaEnviada(int vk, int flags) override { teclas.emplace_back(vk, flags); }
     QStringList componentesEmFalta() override { return componentes; }
     QStringList falhasCarregar() override { return falhas; }
@@ -39,6 +40,7 @@ public:
     void clear() { *this = RecordingServices(); }
 
     QStringList calls;
+    QStringList esperas; // every wait's window asked: "<texto> <limit in ms>"
     std::vector<std::pair<int, int>> teclas; // every key event sent: virtual key, flags
 
     // Answers.
@@ -51,6 +53,8 @@ public:
     std::function<void(base::PedidoCredito&)> credito;            // the credit screen's answers
     std::function<base::RespostaFicheiro(const base::PedidoFicheiro&)> ficheiro;
     std::function<int(const QString& programa, const QStringList& argumentos, QString* erro)> comando;
+    // Asked at each step of a wait: true presses its Cancelar. Unset: never cancelled.
+    std::function<bool(const QString& texto, qint64 decorridoMs)> cancelaEspera;
 };
 
 // The recorder main() installs for every test.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # A loopback stand-in for the NIF lookup service. Listens on 127.0.0.1 on a free port,
 # prints the port, and answers by the NIF asked ("q" of the form body): a known NIF, an
-# unknown one, malformed JSON, an HTTP error, a JSON reply with an error status, and
-# silence. Each request is written to <folder>/pedido.json. Ends when its input closes.
+# unknown one, malformed JSON, an HTTP error, a JSON reply with an error status, silence,
+# a reply dripping one byte every half second, a reply without end and one of 100,000
+# nested lists. Each request is written to <folder>/pedido.json. Ends when its input closes.
 import json, os, sys, threading, time, urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -44,8 +45,25 @@ class Pedido(BaseHTTPRequestHandler):
             self.responde(404, json.dumps({"result": "error", "message": "not found"}))
         elif q == "666666666":
             self.responde(200, '[{"result": "success"}]')
+        elif q == "999999999":
+            self.responde(200, "[" * 100000)
         elif q == "555555555":
             time.sleep(60)
+        elif q == "777777777" or q == "888888888":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(1 << 40))
+            self.end_headers()
+            try:
+                while True:
+                    if q == "777777777":
+                        self.wfile.write(b" ")
+                        self.wfile.flush()
+                        time.sleep(0.5)
+                    else:
+                        self.wfile.write(b" " * 65536)
+            except OSError:
+                pass
         else:
             self.responde(200, json.dumps({"result": "success", "is_nif": True, "nif_validation": True, "records": {}}))
 

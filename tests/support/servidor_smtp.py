@@ -2,21 +2,28 @@
 # A loopback SMTP server for the mail tests. Listens on 127.0.0.1 on a free port, prints the
 # port on its first line, and writes each message it receives into the given folder as
 # m<N>.json (envelope, headers, body and attachments in base64). With a user and password
-# it requires AUTH (over the plain connection, as a test server). Ends when its input closes.
+# it requires AUTH (over the plain connection, as a test server). With --sem-resposta it takes
+# each message whole and never answers its final ".". Ends when its input closes.
 import asyncio, base64, email, email.policy, json, logging, os, sys, warnings
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 warnings.simplefilter("ignore")
 logging.disable(logging.WARNING)
-pasta = sys.argv[1]
-user = sys.argv[2].encode() if len(sys.argv) > 2 else None
-pwd = sys.argv[3].encode() if len(sys.argv) > 3 else None
+sem_resposta = "--sem-resposta" in sys.argv
+args = [a for a in sys.argv[1:] if a != "--sem-resposta"]
+pasta = args[0]
+user = args[1].encode() if len(args) > 1 else None
+pwd = args[2].encode() if len(args) > 2 else None
 
 
 class Handler:
     n = 0
 
     async def handle_DATA(self, server, session, envelope):
+        if sem_resposta:
+            with open(os.path.join(pasta, "recebida"), "w"):
+                pass
+            await asyncio.sleep(3600)
         Handler.n += 1
         msg = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
         corpo, anexos = "", []

@@ -275,4 +275,8 @@ TEST(PropertyBag, DefaultsAreNotStoredAndDamagedBytesLoseNothing)
     EXPECT_FALSE(c.load("{not json", &erro));
     EXPECT_FALSE(erro.isEmpty());
     EXPECT_EQ(c.ReadProperty("BackColor", 0u).toUInt(), 0x00FF00FFu);
+    // Deep nesting is refused by the reader, never by the stack.
+    const QByteArray fundo = "{\"kravelo-properties\": 1, \"values\": " + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
+    EXPECT_FALSE(c.load(fundo, &erro));
+    EXPECT_EQ(c.ReadProperty("BackColor", 0u).toUInt(), 0x00FF00FFu);
 }

@@ -127,7 +127,13 @@ bool ClsEnviaEmail::EnviarMensagemSMTP(const QString& para, const QString& cc, c
             return false;
         }
     }
-    DV2004RotinasBase::ExecutaEEspera(linha);
+    // The tool that failed, hung or was cancelled has said so through the runner's dialog.
+    const bool correu = DV2004RotinasBase::ExecutaEEspera(linha, LimiteFerramentaCorreio);
+    if (!correu) {
+        Mensagem = QStringLiteral("Falhou o envio do email...");
+        if (doc) QFile::remove(marca);
+        return false;
+    }
     if (!doc) return true;
     if (QFileInfo::exists(marca)) {
         Mensagem = QStringLiteral("Falhou o envio do email...");

@@ -11,6 +11,8 @@ namespace db { class Connection; }
 // 1 and id 1 or more) is recorded in DocumentoSign once it has gone.
 class ClsEnviaEmail {
 public:
+    // Seconds the outside mail tool is given: its own send is limited to one minute.
+    static constexpr int LimiteFerramentaCorreio = 120;
     db::Connection* AdoCn = nullptr; // not owned; needed for the record only
     bool Erro = false;               // set by a failed send on the program's route, never cleared
     QString Mensagem;
@@ -20,7 +22,9 @@ public:
     // The program's own route (in place of the database server's mail).
     bool EnviarMensagemSQL(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
                            const QString& ficheiroMensagem, const QString& anexo, int16_t tipo, int32_t id);
-    // The outside mail tool, with the marker file "T<kind>_D<id>.txt" for a document.
+    // The outside mail tool, with the marker file "T<kind>_D<id>.txt" for a document. False with
+    // Mensagem when the tool failed, outlasted its limit or was cancelled (the runner has shown
+    // why), or left the marker of a document in place.
     bool EnviarMensagemSMTP(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
                             const QString& ficheiroMensagem, const QString& anexo1, const QString& anexo2, int16_t tipo,
                             int32_t id);

@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <sys/socket.h>
 
 namespace CorreioSMTP {
 
@@ -113,8 +114,11 @@ bool Envia(const Mensagem& m, QString* erro)
     curl_easy_setopt(l.c, CURLOPT_URL, u.constData());
     curl_easy_setopt(l.c, CURLOPT_ERRORBUFFER, erroCurl);
     curl_easy_setopt(l.c, CURLOPT_NOSIGNAL, 1L);
+    // Each answer of the server has the same limit as the whole exchange: libcurl's own wait
+    // for an answer (two minutes) would outlast it after the message's final ".".
     curl_easy_setopt(l.c, CURLOPT_TIMEOUT, long(m.limiteSegundos));
     curl_easy_setopt(l.c, CURLOPT_CONNECTTIMEOUT, long(qMin(m.limiteSegundos, 30)));
+    curl_easy_setopt(l.c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m.limiteSegundos));
     curl_easy_setopt(l.c, CURLOPT_USE_SSL, long(m.ssl ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(l.c, CURLOPT_MAIL_FROM, envDe.constData());
     const QByteArray login = m.login.trimmed().toUtf8(), senha = m.senha.toUtf8();
@@ -155,6 +159,16 @@ bool Envia(const Mensagem& m, QString* erro)
     if (r != CURLE_OK) {
         QString t = QString::fromUtf8(erroCurl).trimmed();
         if (t.isEmpty()) t = QString::fromUtf8(curl_easy_strerror(r));
+        if (r == CURLE_OPERATION_TIMEDOUT) {
+            // The clean-up would say QUIT to the silent server and wait for it as long again:
+            // the connection is cut first.
+            curl_socket_t s = CURL_SOCKET_BAD;
+            if (curl_easy_getinfo(l.c, CURLINFO_ACTIVESOCKET, &s) == CURLE_OK && s != CURL_SOCKET_BAD) ::shutdown(s, SHUT_RDWR);
+            return falha(QStringLiteral("O servidor de correio %1 não respondeu em %2 segundos; a mensagem pode não ter sido entregue (%3)")
+                             .arg(m.servidor.trimmed())
+                             .arg(m.limiteSegundos)
+                             .arg(t));
+        }
         return falha(platform::mensagemCurl(int(r), QStringLiteral("a mensagem não foi enviada"), t));
     }
     return true;

@@ -1,8 +1,10 @@
 #include "exchange/nif/ClsNIFpt.h"
 
 #include "base/RegistoUtilizador.h"
+#include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 ClsNIFpt::ClsNIFpt() { inicializa(); }
 
@@ -73,27 +76,43 @@ bool ClsNIFpt::GetDadosNIF(const QString& nif, const QString& key)
     QNetworkAccessManager rede;
     QNetworkRequest pedido(endereco);
     pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    pedido.setTransferTimeout(TempoLimiteMs);
+    const int limiteMs = std::max(1, LimiteSegundos) * 1000;
+    pedido.setTransferTimeout(limiteMs);
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* r = rede.post(pedido, form.toUtf8());
+    enum { Corre, Esgotado, Grande, Cancelado } fim = Corre;
+    const auto acaba = [&](decltype(fim) porque) {
+        if (fim == Corre) fim = porque;
+        r->abort();
+    };
     QEventLoop espera;
     QObject::connect(r, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-    // The transfer limit covers silence once connected; this one the whole exchange.
-    QTimer limite;
-    limite.setSingleShot(true);
-    bool esgotado = false;
-    QObject::connect(&limite, &QTimer::timeout, &espera, [&] {
-        esgotado = true;
-        r->abort();
+    // A reply that never ends is cut at the cap, not read whole.
+    QObject::connect(r, &QNetworkReply::downloadProgress, &espera, [&](qint64 recebidos, qint64) {
+        if (recebidos > TamanhoMaximo) acaba(Grande);
     });
-    limite.start(TempoLimiteMs * 4);
+    // The transfer limit covers silence; this one the whole exchange, a dripping reply too,
+    // and the operator's Cancelar.
+    base::Espera janela(QStringLiteral("A aguardar a pesquisa do NIF em %1...").arg(servico.host()), limiteMs);
+    QElapsedTimer relogio;
+    relogio.start();
+    QTimer passo;
+    QObject::connect(&passo, &QTimer::timeout, &espera, [&] {
+        if (relogio.elapsed() >= limiteMs) acaba(Esgotado);
+        else if (!janela.continua(relogio.elapsed())) acaba(Cancelado);
+    });
+    passo.start(100);
     if (!r->isFinished()) espera.exec(QEventLoop::ExcludeUserInputEvents);
+    passo.stop();
     const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!estado.isValid()) {
-        const bool tempo = esgotado || r->error() == QNetworkReply::OperationCanceledError || r->error() == QNetworkReply::TimeoutError;
-        Mensagem = QStringLiteral("ERRO WEB GET:")
-                 + (tempo ? QStringLiteral("O tempo limite da operação foi excedido (%1)").arg(servico.host())
-                          : semChave(r->errorString(), key));
+    if (fim != Corre || !estado.isValid()) {
+        QString porque;
+        if (fim == Grande) porque = QStringLiteral("A resposta de %1 excede %2 KB: pesquisa interrompida").arg(servico.host()).arg(TamanhoMaximo / 1024);
+        else if (fim == Cancelado) porque = QStringLiteral("Pesquisa cancelada pelo operador");
+        else if (fim == Esgotado || r->error() == QNetworkReply::OperationCanceledError || r->error() == QNetworkReply::TimeoutError)
+            porque = QStringLiteral("O serviço %1 não respondeu em %2 segundos: pesquisa interrompida").arg(servico.host()).arg(limiteMs / 1000);
+        else porque = semChave(r->errorString(), key);
+        Mensagem = QStringLiteral("ERRO WEB GET:") + porque;
         Erro = true;
         r->deleteLater();
         return false;

@@ -5,7 +5,8 @@
 
 // Registered data of a company by its NIF, from the NIF lookup web service (form-encoded
 // POST, JSON reply). The service's address is a setting (EnderecoServico); the access key
-// comes from the caller. The call blocks until the answer, a failure or the time limit.
+// comes from the caller. The call waits for the answer, a failure, the time limit or the
+// operator's Cancelar, showing the wait (base::Espera); a reply over the size cap is refused.
 class ClsNIFpt {
 public:
     ClsNIFpt();
@@ -26,8 +27,11 @@ public:
     bool Erro = false;
     QString Mensagem;
 
-    // Milliseconds without progress after which a request is given up.
-    int TempoLimiteMs = 100000;
+    // Seconds the whole lookup may take, silence or a slow reply included; the operator may
+    // cancel it sooner from the wait's window.
+    int LimiteSegundos = 15;
+    // Bytes of the reply beyond which it is given up (a lookup's reply is a few hundred).
+    qint64 TamanhoMaximo = 256 * 1024;
 
     bool GetDadosNIF(const QString& nif, const QString& key);
 

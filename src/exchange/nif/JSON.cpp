@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -23,42 +24,50 @@ QString Valor::ComoTexto() const
     throw ErroJSON(QStringLiteral("Tipo incompatível"));
 }
 
-int Dicionario::indice(const QString& chave) const
-{
-    for (int k = 0; k < entradas_.size(); ++k)
-        if (entradas_[k].first == chave) return k;
-    return -1;
-}
+qsizetype Dicionario::indice(const QString& chave) const { return posicao_.value(chave, -1); }
 
 Valor Dicionario::Item(const QString& chave) const
 {
-    const int k = indice(chave);
-    return k < 0 ? Valor() : entradas_[k].second;
+    const qsizetype k = indice(chave);
+    return k < 0 ? Valor() : entradas_[size_t(k)].valor;
 }
 
 void Dicionario::Adiciona(const QString& chave, const Valor& v)
 {
     if (indice(chave) >= 0) throw ErroJSON(QStringLiteral("Esta chave já está associada a um elemento desta colecção"));
-    entradas_.append({chave, v});
+    posicao_.insert(chave, qsizetype(entradas_.size()));
+    entradas_.push_back({chave, v});
+    ++vivas_;
 }
 
 void Dicionario::Substitui(const QString& chave, const Valor& v)
 {
-    const int k = indice(chave);
-    if (k < 0) entradas_.append({chave, v});
-    else entradas_[k].second = v;
+    const qsizetype k = indice(chave);
+    if (k < 0) Adiciona(chave, v);
+    else entradas_[size_t(k)].valor = v;
 }
 
 void Dicionario::Remove(const QString& chave)
 {
-    const int k = indice(chave);
-    if (k >= 0) entradas_.removeAt(k);
+    const qsizetype k = indice(chave);
+    if (k < 0) return;
+    entradas_[size_t(k)] = {QString(), Valor(), false};
+    posicao_.remove(chave);
+    --vivas_;
+    if (qsizetype(entradas_.size()) - vivas_ > std::max<qsizetype>(vivas_, 16)) compacta();
+}
+
+void Dicionario::compacta()
+{
+    std::erase_if(entradas_, [](const Entrada& e) { return !e.viva; });
+    for (size_t k = 0; k < entradas_.size(); ++k) posicao_[entradas_[k].chave] = qsizetype(k);
 }
 
 QStringList Dicionario::Chaves() const
 {
     QStringList r;
-    for (const auto& e : entradas_) r << e.first;
+    for (const auto& e : entradas_)
+        if (e.viva) r << e.chave;
     return r;
 }
 
@@ -71,6 +80,8 @@ public:
 
     Valor le()
     {
+        if (t_.size() > TamanhoMaximo)
+            throw ErroJSON(QStringLiteral("O texto JSON tem %1 caracteres, mais do que os %2 que se aceitam").arg(t_.size()).arg(TamanhoMaximo));
         const qsizetype i = procura(u"{[");
         if (i < 0) return {};
         pos_ = i + 1;
@@ -87,6 +98,17 @@ public:
 
 private:
     enum Fim { Acaba, Continua };
+
+    // One more container open while it is read: refused beyond the depth the stack bears.
+    struct Nivel {
+        explicit Nivel(int& n) : n_(n)
+        {
+            if (++n_ > ProfundidadeMaxima)
+                throw ErroJSON(QStringLiteral("O texto JSON tem mais de %1 níveis de objectos e listas encaixados").arg(ProfundidadeMaxima));
+        }
+        ~Nivel() { --n_; }
+        int& n_;
+    };
 
     // First position from pos_ of any character of the set, -1 when none.
     qsizetype procura(QStringView conjunto) const
@@ -134,6 +156,7 @@ private:
 
     std::shared_ptr<Dicionario> lerObjecto()
     {
+        const Nivel nivel(nivel_);
         auto d = std::make_shared<Dicionario>();
         for (;;) {
             const QChar c = proximo();
@@ -164,6 +187,7 @@ private:
 
     std::shared_ptr<Colecao> lerLista()
     {
+        const Nivel nivel(nivel_);
         auto l = std::make_shared<Colecao>();
         for (;;) {
             const QChar c = proximo();
@@ -316,6 +340,7 @@ private:
     const QString& t_;
     qsizetype pos_ = 0;
     bool fim_ = false;
+    int nivel_ = 0;
 };
 
 } // namespace

@@ -1,16 +1,22 @@
 #pragma once
+#include <QHash>
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // A lenient JSON reader: objects become dictionaries (entries in the order added, keys
 // compared exactly), arrays collections. It never reports a syntax error: leading text is
 // skipped, unknown characters read as null, a truncated text gives what was read so far.
 // Two things end a read with ErroJSON: a truncated object whose empty key is already
-// present, and a number beyond the range of a double.
+// present, and a number beyond the range of a double; so do a text longer than
+// TamanhoMaximo characters and containers nested deeper than ProfundidadeMaxima, which the
+// reader refuses before they can exhaust the memory or the stack.
 namespace JSON {
+
+constexpr qsizetype TamanhoMaximo = 4 * 1024 * 1024;
+constexpr int ProfundidadeMaxima = 512;
 
 class Dicionario;
 class Colecao;
@@ -43,7 +49,7 @@ struct Valor {
 
 class Dicionario {
 public:
-    int Count() const { return int(entradas_.size()); }
+    int Count() const { return int(vivas_); }
     bool Existe(const QString& chave) const { return indice(chave) >= 0; }
     Valor Item(const QString& chave) const; // Vazio when not present
     void Adiciona(const QString& chave, const Valor& v); // ErroJSON when the key is present
@@ -52,8 +58,18 @@ public:
     QStringList Chaves() const;
 
 private:
-    int indice(const QString& chave) const;
-    QList<QPair<QString, Valor>> entradas_;
+    // A removed entry stays as a hole until holes outnumber the entries, so that a key
+    // given again costs no shift of the others.
+    struct Entrada {
+        QString chave;
+        Valor valor;
+        bool viva = true;
+    };
+    qsizetype indice(const QString& chave) const;
+    void compacta();
+    std::vector<Entrada> entradas_;
+    QHash<QString, qsizetype> posicao_;
+    qsizetype vivas_ = 0;
 };
 
 class Colecao {

@@ -15,6 +15,17 @@ void iniciaCurl()
 }
 size_t descarta(char*, size_t s, size_t n, void*) { return s * n; }
 size_t le(char* buf, size_t s, size_t n, void* f) { return std::fread(buf, s, n, static_cast<FILE*>(f)); }
+// The limits of every request: the connection, each answer of the site, a transfer that
+// stops moving, and the whole request when it carries no file (an upload that keeps moving
+// may take as long as the file needs).
+void limites(CURL* c, int ligacao, int limite, bool comFicheiro)
+{
+    if (!comFicheiro) curl_easy_setopt(c, CURLOPT_TIMEOUT, long(ligacao + limite));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(ligacao));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(limite));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(limite));
+}
 int progresso(void* canal, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     const auto* c = static_cast<const std::function<bool()>*>(canal);
@@ -50,11 +61,7 @@ bool CanalFTP::corre(const QString& caminho, const QString* local)
     curl_easy_setopt(c, CURLOPT_PASSWORD, s.constData());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erroCurl);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(TempoLigacao));
-    curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, long(TempoLimite));
-    // A transfer that stops moving is given up after the time limit.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(TempoLimite));
+    limites(c, TempoLigacao, TempoLimite, local != nullptr);
     if (!Passivo) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descarta);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -79,10 +86,13 @@ bool CanalFTP::corre(const QString& caminho, const QString* local)
     if (f) std::fclose(f);
     curl_easy_cleanup(c);
     if (r != CURLE_OK) {
-        erro_ = r == CURLE_ABORTED_BY_CALLBACK ? QStringLiteral("Cancelado pelo operador")
-                                               : platform::mensagemCurl(int(r), local ? QStringLiteral("o ficheiro não foi enviado")
-                                                                                      : QStringLiteral("a ligação ao servidor FTP falhou"),
-                                                                        QString::fromUtf8(erroCurl[0] ? erroCurl : curl_easy_strerror(r)));
+        const QString texto = QString::fromUtf8(erroCurl[0] ? erroCurl : curl_easy_strerror(r));
+        if (r == CURLE_ABORTED_BY_CALLBACK) erro_ = QStringLiteral("Cancelado pelo operador");
+        else if (r == CURLE_OPERATION_TIMEDOUT)
+            erro_ = QStringLiteral("O site %1 não respondeu em %2 segundos (%3)").arg(servidor_).arg(TempoLimite).arg(texto);
+        else
+            erro_ = platform::mensagemCurl(int(r), local ? QStringLiteral("o ficheiro não foi enviado") : QStringLiteral("a ligação ao servidor FTP falhou"),
+                                           texto);
         return false;
     }
     erro_.clear();
@@ -137,8 +147,7 @@ qint64 CanalFTP::tamanho(const QString& caminho)
     curl_easy_setopt(c, CURLOPT_PASSWORD, s.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(TempoLigacao));
-    curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, long(TempoLimite));
+    limites(c, TempoLigacao, TempoLimite, false);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descarta);
     curl_off_t n = -1;
     if (curl_easy_perform(c) != CURLE_OK || curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n) != CURLE_OK) n = -1;

@@ -53,6 +53,28 @@ void par(QStringList& l, const char* nome, const QString& v)
 void par(QStringList& l, const char* nome, qint64 v) { par(l, nome, QString::number(v)); }
 void parB(QStringList& l, const char* nome, bool v) { par(l, nome, v ? QStringLiteral("1") : QStringLiteral("0")); }
 
+// A key as the lookups compare it: case ignored.
+QString dobrada(const QString& key) { return key.toCaseFolded(); }
+
+template <class T>
+T* procura(std::vector<T>& v, const QHash<QString, size_t>& indice, const QString& key)
+{
+    const auto i = indice.constFind(dobrada(key));
+    return i == indice.cend() ? nullptr : &v[*i];
+}
+
+// Adds a record of that key at the end; nullptr when the key is empty or taken.
+template <class T>
+T* acrescenta(std::vector<T>& v, QHash<QString, size_t>& indice, const QString& key)
+{
+    const QString k = dobrada(key);
+    if (key.isEmpty() || indice.contains(k)) return nullptr;
+    indice.insert(k, v.size());
+    v.push_back({});
+    v.back().Key = key;
+    return &v.back();
+}
+
 bool inteiro(const QString& v, int& r)
 {
     bool ok = false;
@@ -62,12 +84,7 @@ bool inteiro(const QString& v, int& r)
 
 } // namespace
 
-ColunaGrelhaListagem* GrelhaListagem::Coluna(const QString& key)
-{
-    for (auto& c : colunas_)
-        if (c.Key.compare(key, Qt::CaseInsensitive) == 0) return &c;
-    return nullptr;
-}
+ColunaGrelhaListagem* GrelhaListagem::Coluna(const QString& key) { return procura(colunas_, indiceColunas_, key); }
 
 const ColunaGrelhaListagem* GrelhaListagem::Coluna(const QString& key) const
 {
@@ -76,32 +93,19 @@ const ColunaGrelhaListagem* GrelhaListagem::Coluna(const QString& key) const
 
 ColunaGrelhaListagem* GrelhaListagem::AddColuna(const QString& key)
 {
-    if (key.isEmpty() || Coluna(key)) return nullptr;
-    colunas_.push_back({});
-    colunas_.back().Key = key;
-    colunas_.back().Caption = key;
-    return &colunas_.back();
+    ColunaGrelhaListagem* c = acrescenta(colunas_, indiceColunas_, key);
+    if (c) c->Caption = key;
+    return c;
 }
 
-EstiloGrelhaListagem* GrelhaListagem::Estilo(const QString& key)
-{
-    for (auto& e : estilos_)
-        if (e.Key.compare(key, Qt::CaseInsensitive) == 0) return &e;
-    return nullptr;
-}
+EstiloGrelhaListagem* GrelhaListagem::Estilo(const QString& key) { return procura(estilos_, indiceEstilos_, key); }
 
 const EstiloGrelhaListagem* GrelhaListagem::Estilo(const QString& key) const
 {
     return const_cast<GrelhaListagem*>(this)->Estilo(key);
 }
 
-EstiloGrelhaListagem* GrelhaListagem::AddEstilo(const QString& key)
-{
-    if (key.isEmpty() || Estilo(key)) return nullptr;
-    estilos_.push_back({});
-    estilos_.back().Key = key;
-    return &estilos_.back();
-}
+EstiloGrelhaListagem* GrelhaListagem::AddEstilo(const QString& key) { return acrescenta(estilos_, indiceEstilos_, key); }
 
 void GrelhaListagem::Limpar()
 {
@@ -165,6 +169,7 @@ bool GrelhaListagem::CarregaLayout(const QString& texto, QString* erro)
     if (linhas.isEmpty() || linhas.first().trimmed() != kCabecalho)
         return falha(QStringLiteral("A definição da listagem não é um layout de listagem."));
     GrelhaListagem g;
+    int registos = 0;
     for (qsizetype n = 1; n < linhas.size(); ++n) {
         const QString& linha = linhas[n];
         if (linha.trimmed().isEmpty()) continue;
@@ -177,6 +182,9 @@ bool GrelhaListagem::CarregaLayout(const QString& texto, QString* erro)
         ColunaGrelhaListagem* c = nullptr;
         EstiloGrelhaListagem* e = nullptr;
         if (tipo == u"C" || tipo == u"S") {
+            if (++registos > MaximoRegistos)
+                return falha(QStringLiteral("A definição da listagem tem mais de %1 colunas e estilos: não é possível carregá-la.")
+                                 .arg(MaximoRegistos));
             QString key;
             if (campos.size() < 2 || !desescapa(campos[1], key) || key.isEmpty()) return erroLinha(QStringLiteral("sem chave"));
             if (tipo == u"C") c = g.AddColuna(key);

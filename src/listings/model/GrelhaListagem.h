@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <vector>
@@ -59,6 +60,7 @@ public:
     QString TextoAlerta;
 
     int NumeroColunas() const { return int(colunas_.size()); }
+    // Found with case ignored. A record's Key is never changed through what these give.
     ColunaGrelhaListagem* Coluna(const QString& key);
     const ColunaGrelhaListagem* Coluna(const QString& key) const;
     ColunaGrelhaListagem& ColunaIndice(int i) { return colunas_[size_t(i)]; }
@@ -70,15 +72,18 @@ public:
     void Limpar();
 
     QString LayoutTexto() const;
-    // False with the reason, and the grid left as it was, when the text is not a listing layout
-    // or a record does not read.
+    // False with the reason, and the grid left as it was, when the text is not a listing layout,
+    // a record does not read or the text holds more than MaximoRegistos columns and styles.
     bool CarregaLayout(const QString& texto, QString* erro = nullptr);
+    static constexpr int MaximoRegistos = 10000;
 
     bool operator==(const GrelhaListagem&) const = default;
 
 private:
     std::vector<ColunaGrelhaListagem> colunas_;
     std::vector<EstiloGrelhaListagem> estilos_;
+    // Position of each key, folded: keys are found with case ignored, in constant time.
+    QHash<QString, size_t> indiceColunas_, indiceEstilos_;
 };
 
 // The layout string of listing `numero` from table Listagens, trimmed; false with the reason

@@ -277,7 +277,8 @@ void frmRecolha::GeraSAFT(int exportador)
             log.LogEspecial(10, QStringLiteral("SAFT"), QStringLiteral("SAFT"));
         }
         const QDate dia = sessao().SessaoON() ? sessao().SessaoData : QDate::currentDate();
-        const bool fim = DV2004RotinasBase::ExecutaEEspera(ExportaSAFT::LinhaComando(exportador, dia, chave));
+        // A year's file takes a while: half an hour, with its progress and Cancelar on the screen.
+        const bool fim = DV2004RotinasBase::ExecutaEEspera(ExportaSAFT::LinhaComando(exportador, dia, chave), 1800);
         if (exportador == 274 || exportador == 302) ExportadorExecutado = true;
         if (exportador == 302) ResultadoExportador = fim;
     } catch (const std::exception& e) {

@@ -35,12 +35,19 @@ frmProgressoImpressao::frmProgressoImpressao(QWidget* parent) : QDialog(parent)
 
 bool frmProgressoImpressao::Passo(const QString& titulo, int valor, int maximo)
 {
+    return Passo(titulo,
+                 titulo == u"PREPARAR IMPRESSÃO" ? QStringLiteral("A preparar os documentos (%1 de %2)").arg(valor).arg(maximo)
+                                                 : QStringLiteral("Página %1 de %2").arg(valor).arg(maximo),
+                 valor, maximo);
+}
+
+bool frmProgressoImpressao::Passo(const QString& titulo, const QString& texto, int valor, int maximo)
+{
     if (!cancelado_) {
         setWindowTitle(titulo);
         barra_->setRange(0, std::max(1, maximo));
         barra_->setValue(std::clamp(valor, 0, std::max(1, maximo)));
-        texto_->setText(titulo == u"PREPARAR IMPRESSÃO" ? QStringLiteral("A preparar os documentos (%1 de %2)").arg(valor).arg(maximo)
-                                                         : QStringLiteral("Página %1 de %2").arg(valor).arg(maximo));
+        texto_->setText(texto);
     }
     if (!isVisible() && relogio_.elapsed() >= Espera) show();
     // Only this window takes input meanwhile (it is modal), so Cancelar answers.
