@@ -368,7 +368,7 @@ TEST_P(FichaProdutoEcra, OpcoesDoProduto)
             e.IdProdutoActual = id;
             ASSERT_TRUE(e.CarregarFicha(true));
             e.EcrTab->setCurrentIndex(1);
-            e.EditarOpcoes();
+            e.AbrirOpcoes();
             EXPECT_EQ(e.EcrObs->toPlainText(), "> Com gelo; Curto;");
             EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
             ASSERT_TRUE(e.GravarRegisto());
@@ -415,7 +415,7 @@ TEST_P(FichaProdutoEcra, OpcoesNaoApagamAsNotasLivres)
                 e.EcrTab->setCurrentIndex(1);
                 kvtest::dialogs().clear();
                 if (k.resposta) kvtest::dialogs().answer(k.resposta);
-                e.EditarOpcoes();
+                e.AbrirOpcoes();
                 EXPECT_EQ(kvtest::dialogs().messages(), k.perguntas);
                 EXPECT_EQ(e.EcrObs->toPlainText(), QString::fromUtf8(k.notas));
             },
@@ -526,7 +526,7 @@ TEST_P(FichaProdutoEcra, EcrasCabemNaJanela)
                     e.OpcaoGrupo(0);
                 }
                 // The quick-key pick panel of the first notes field.
-                e.EscolherGrupo(2);
+                e.AbrirEscolha(2);
             },
             [&](QObject& j) {
                 auto* d = qobject_cast<QDialog*>(&j);
@@ -924,7 +924,7 @@ TEST_P(FichaProdutoEcra, PaginasRapidasNoAtalho)
             ASSERT_TRUE(e.CarregarFicha(true));
             EXPECT_FALSE(e.EcrListas[0]->isEnabled()) << "the shortcut field takes only the quick pages";
             EXPECT_TRUE(e.EcrListas[1]->isEnabled());
-            e.EscolherGrupo(2);
+            e.AbrirEscolha(2);
             EXPECT_EQ(oferecidos, (QStringList{QString::fromUtf8("Cafés"), "Bolos"}));
             EXPECT_EQ(e.EcrListas[0]->text(), "Bolos");
             EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
@@ -944,11 +944,11 @@ TEST_P(FichaProdutoEcra, PaginasRapidasNoAtalho)
             EXPECT_TRUE(kvtest::dialogs().messages()[0].contains("alterado noutro posto"));
             e.AnularAlteracoes();
             EXPECT_EQ(e.EcrListas[0]->text(), QString::fromUtf8("Cafés"));
-            e.EscolherGrupo(2);
+            e.AbrirEscolha(2);
             ASSERT_TRUE(e.GravarRegisto());
             // The clear key empties the field.
             limpar = true;
-            e.EscolherGrupo(2);
+            e.AbrirEscolha(2);
             EXPECT_TRUE(e.EcrListas[0]->text().isEmpty());
             e.AnularAlteracoes();
         },

@@ -58,6 +58,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
+#include <QScreen>
+#include <algorithm>
 #include <QVBoxLayout>
 
 using RotinasPosto::MostraMsgBox;
@@ -727,7 +729,7 @@ QWidget* EcraFichaProduto::constroiFicha()
     EcrObs = new QPlainTextEdit(p2);
     EcrObs->setMaximumHeight(60);
     btEditOPS = botao(p2, QStringLiteral("Editar Opções"), QStringLiteral("OPCOES"));
-    connect(btEditOPS, &QAbstractButton::clicked, this, &EcraFichaProduto::EditarOpcoes);
+    connect(btEditOPS, &QAbstractButton::clicked, this, &EcraFichaProduto::AbrirOpcoes);
     if (Antigo) btEditOPS->hide();
     g2->addWidget(Antigo ? static_cast<QWidget*>(rotulo(p2, QStringLiteral(" Observações"))) : btEditOPS, 1, 0);
     g2->addWidget(EcrObs, 2, 0, 1, 2);
@@ -829,7 +831,7 @@ QWidget* EcraFichaProduto::constroiFicha()
                          QStringLiteral("Produto"));
         });
     }
-    for (int i = 0; i < 6; ++i) connect(btGrupo[i], &QAbstractButton::clicked, this, [this, i] { EscolherGrupo(i); });
+    for (int i = 0; i < 6; ++i) connect(btGrupo[i], &QAbstractButton::clicked, this, [this, i] { AbrirEscolha(i); });
     return fr;
 }
 
@@ -1846,44 +1848,68 @@ void EcraFichaProduto::LimparImagem()
 
 // ---- quick-key groups, group filter and search ---------------------------------------------
 
-void EcraFichaProduto::EscolherGrupo(int i)
+void EcraFichaProduto::AbrirEscolha(int i)
 {
-    PainelEscolha painel(btGrupo[i]->text().trimmed(), ValoresEscolha(i), this);
-    const QString actual = i < 2 ? EcrCombo[i]->currentText().section(QStringLiteral(" - "), 1) : EcrListas[i - 2]->text();
-    const QList<QListWidgetItem*> achados = painel.lista->findItems(actual, Qt::MatchExactly);
+    CampoEscolha = i + 1;
+    ValorEscolha = i < 2 ? EcrCombo[i]->currentText().section(QStringLiteral(" - "), 1) : EcrListas[i - 2]->text();
+    const bool atalho = i >= 2 && i - 2 == CampoAtalhos() && posto().RapidosValida();
+    PainelEscolha painel(btGrupo[i]->text().trimmed(), atalho ? CarregarRapidos() : CarregarValoresGrupo(CampoEscolha), this);
+    const QList<QListWidgetItem*> achados = painel.lista->findItems(ValorEscolha, Qt::MatchExactly);
     if (!achados.isEmpty()) painel.lista->setCurrentItem(achados.first());
+    // The panel covers the pressed button's top-left corner, kept on the screen.
+    painel.adjustSize();
+    QPoint canto = btGrupo[i]->mapToGlobal(QPoint(0, 0));
+    if (const QScreen* ecra = btGrupo[i]->screen()) {
+        const QRect area = ecra->availableGeometry();
+        canto.setX(std::clamp(canto.x(), area.left(), std::max(area.left(), area.right() - painel.width())));
+        canto.setY(std::clamp(canto.y(), area.top(), std::max(area.top(), area.bottom() - painel.height())));
+    }
+    painel.move(canto);
     base::servicos().executaJanela(painel);
-    if (!painel.aplicar) return;
+    if (painel.aplicar) AplicarEscolha(painel.escolha.isEmpty(), painel.escolha);
+}
+
+void EcraFichaProduto::AplicarEscolha(bool limpar, const QString& escolhido)
+{
+    ValorEscolha = limpar ? QString() : escolhido;
+    const int i = CampoEscolha - 1;
+    if (i < 0 || i > 5) return;
     if (i < 2) {
-        int achou = painel.escolha.isEmpty() ? EcrCombo[i]->findData(QVariant(qlonglong(0))) : -1;
+        int achou = ValorEscolha.isEmpty() ? EcrCombo[i]->findData(QVariant(qlonglong(0))) : -1;
         for (int k = 0; achou < 0 && k < EcrCombo[i]->count(); ++k)
-            if (EcrCombo[i]->itemText(k).endsWith(QStringLiteral(" - ") + painel.escolha)) achou = k;
+            if (EcrCombo[i]->itemText(k).endsWith(QStringLiteral(" - ") + ValorEscolha)) achou = k;
         if (achou >= 0) EcrCombo[i]->setCurrentIndex(achou);
         EcrCombo[i]->setFocus();
     } else {
-        EcrListas[i - 2]->setText(painel.escolha);
+        EcrListas[i - 2]->setText(ValorEscolha);
         EcrListas[i - 2]->setFocus();
     }
 }
 
-QStringList EcraFichaProduto::ValoresEscolha(int i)
+QStringList EcraFichaProduto::CarregarValoresGrupo(int campo)
 {
     static const char* camposNotas[4] = {"Obs1Produto", "Obs2Produto", "Obs3Produto", "Obs4Produto"};
-    if (i == 0) return ValoresGrupo(AdoCn, QStringLiteral("DescTipoProduto"));
-    if (i == 1) return ValoresGrupo(AdoCn, QStringLiteral("DescFamilia"));
-    if (i - 2 == CampoAtalhos() && posto().RapidosValida()) {
-        // The shortcut field offers the station's quick pages, in the order of its settings.
-        QStringList paginas;
-        for (int n = 1; n <= posto().RapidosConta(); ++n) paginas << posto().RapidosLista(n);
-        return paginas;
-    }
-    return ValoresGrupo(AdoCn, QString::fromLatin1(camposNotas[i - 2]));
+    if (campo == 1) return ValoresGrupo(AdoCn, QStringLiteral("DescTipoProduto"));
+    if (campo == 2) return ValoresGrupo(AdoCn, QStringLiteral("DescFamilia"));
+    if (campo >= 3 && campo <= 6) return ValoresGrupo(AdoCn, QString::fromLatin1(camposNotas[campo - 3]));
+    return {};
 }
 
-void EcraFichaProduto::EditarOpcoes()
+QStringList EcraFichaProduto::CarregarRapidos() const
+{
+    // The station's quick pages, in the order of its settings.
+    QStringList paginas;
+    for (int n = 1; n <= posto().RapidosConta(); ++n) paginas << posto().RapidosLista(n);
+    return paginas;
+}
+
+void EcraFichaProduto::AbrirOpcoes()
 {
     const QString notas = EcrObs->toPlainText();
     PainelOpcoes painel(LerOpcoes(notas), this);
+    // Just under the options key, aligned with its left edge.
+    painel.adjustSize();
+    painel.move(btEditOPS->mapToGlobal(QPoint(0, btEditOPS->height())));
     base::servicos().executaJanela(painel);
     if (painel.result() != QDialog::Accepted) return;
     const QString opcoes = EscreverOpcoes(painel.opcoes);

@@ -69,8 +69,13 @@ public:
     void TocarPreco(int i);          // the price pad
     void EscolherImagem();
     void LimparImagem();
-    void EscolherGrupo(int i);       // the pick panel of class, family or a notes field
-    void EditarOpcoes();             // the options panel over the notes text
+    // Field button i (0 class, 1 family, 2-5 notes 1-4): the pick panel of its values opens at
+    // the button, then the choice (or a clear) goes into the field.
+    void AbrirEscolha(int i);
+    // Closes the pick panel's work: the chosen value (empty with limpar) into the field of
+    // CampoEscolha, which takes the focus.
+    void AplicarEscolha(bool limpar, const QString& escolhido);
+    void AbrirOpcoes();              // the options panel over the notes text
     void OpcaoGrupo(int i);
     void ValorGrupo(int linha);
     void BotaoPesquisa();
@@ -106,8 +111,13 @@ public:
     QString GrupoBarra() const { return grupoBarra_; }
     // The notes field the station uses for its shortcut pages (0-3), -1 for none.
     int CampoAtalhos() const { return atalhos_ - 1; }
-    // The values the pick panel of field button i offers.
-    QStringList ValoresEscolha(int i);
+    // The values the pick panel offers for field 1-6 (class, family, notes 1-4): the stored
+    // ones, each once, in order, never blank; the station's quick pages (CarregarRapidos) for
+    // the shortcut field when the station validates them.
+    QStringList CarregarValoresGrupo(int campo);
+    QStringList CarregarRapidos() const;
+    int CampoEscolha = 0;    // the field the pick panel serves, 1-6
+    QString ValorEscolha;    // its value when the panel opened, then the one chosen
     // The screen's keys, seen before the focused control; true when the key was consumed.
     bool TeclaEcra(int tecla, Qt::KeyboardModifiers mods);
 
