@@ -1,4 +1,5 @@
 #include "exchange/posto/ClsExportPosto.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 
 #include "base/RotinasLigacao.h"
@@ -438,7 +439,10 @@ bool ClsExportPosto::criarZip()
     zip_source_t* s = zip_source_file(z, QFile::encodeName(mdb_).constData(), 0, -1);
     if (!s || zip_file_add(z, QFileInfo(mdb_).fileName().toUtf8().constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0 || zip_close(z) < 0) {
         if (s) zip_source_free(s);
-        Mensagem = QStringLiteral("Erro ao criar Ficheiro ZIP:") + QString::fromLocal8Bit(zip_strerror(z));
+        zip_error_t* ze = zip_get_error(z);
+        const int e = zip_error_system_type(ze) == ZIP_ET_SYS ? zip_error_code_system(ze) : 0;
+        Mensagem = QStringLiteral("Erro ao criar Ficheiro ZIP:")
+                 + platform::comCausa(platform::causaSistema(e), QString::fromLocal8Bit(zip_strerror(z)));
         zip_discard(z);
         return false;
     }

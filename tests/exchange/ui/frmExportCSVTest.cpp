@@ -1,6 +1,7 @@
 #include "base/CopiaSeguranca.h"
 #include "exchange/ui/frmExportCSV.h"
 #include "widgets/BtnEnh.h"
+#include "support/DiscoCheio.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 
@@ -105,4 +106,35 @@ TEST(frmExportCSV, NoGridSaysSoAndWritesNothing)
     EXPECT_EQ(kvtest::dialogs().calls[0].message, "Não existem registos para exportar.");
     EXPECT_FALSE(QFile::exists(f.Alvo()));
     EXPECT_TRUE(f.Botao[0]->isEnabled());
+}
+
+// The export on a full disk: the operator reads in Portuguese that the disk is full and
+// what to do, and the earlier export is still there, whole.
+TEST(frmExportCSV, FullDiskSaysDiscoCheioAndKeepsTheEarlierExport)
+{
+    kvtest::DiscoCheio disco(64);
+    if (!disco.ok()) GTEST_SKIP() << disco.porque();
+    Grelha g;
+    frmExportCSV f;
+    f.GridDados = &g.vista;
+    f.NomeFicheiro = disco.caminho("clientes");
+    f.Carrega();
+    ASSERT_TRUE(f.ExecutarExportacao());
+    QFile csv(f.Alvo());
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray antes = csv.readAll();
+    csv.close();
+    for (int i = 0; i < 1000; ++i)
+        g.modelo.appendRow({new QStandardItem(QString(200, u'c')), new QStandardItem(QString::number(i)), new QStandardItem(QString::number(i))});
+    kvtest::dialogs().clear();
+    QTest::mouseClick(f.Botao[0], Qt::LeftButton);
+    EXPECT_FALSE(f.ok);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    const auto& c = kvtest::dialogs().calls[0];
+    EXPECT_EQ(c.message, "FALHA AO GERAR FICHEIRO CVS/TXT");
+    EXPECT_TRUE(c.description.startsWith(QStringLiteral("Disco cheio: o ficheiro %1 não foi gravado e o anterior ficou intacto; liberte espaço no disco").arg(f.Alvo())))
+        << c.description.toStdString();
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll(), antes);
+    EXPECT_EQ(disco.nomes(), QStringList{"clientes.CSV"});
 }
