@@ -38,10 +38,26 @@ bool changesStructure(const QString& sql)
 
 const QString kRolledBack = QStringLiteral("The transaction was rolled back: %1");
 const QString kInnerLeft = QStringLiteral("an inner operation of the transaction did not complete.");
+const QString kFechada = QStringLiteral("A ligação à base de dados não está aberta. (Operation is not allowed when the object is closed.)");
 constexpr int kCacheSize = 200;
 
 std::atomic<int> g_rondaLimitePadrao{30};
 std::atomic<int> g_aberturas{0}; // connections opened by this process (reopens included)
+std::atomic<int> g_intervaloNovaTentativa{10000}; // ms after a failed contact before the next try
+
+// SQLite failures that mean the file or its handle went bad under the connection (an I/O
+// error, the file gone, replaced or no longer writable), not a fault of the statement: the
+// connection is opened again, which checks the file afresh.
+bool sqliteAvariada(int codigo, bool soLeitura)
+{
+    switch (codigo & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB: return true;
+    case SQLITE_READONLY: return !soLeitura;
+    default: return false;
+    }
+}
 
 // Seconds past the limit before the client cuts a silent server: a healthy server cancels
 // a long statement itself first (statement_timeout) and the connection stays usable.
@@ -83,11 +99,11 @@ class Connection::RoundTrip {
 public:
     explicit RoundTrip(Connection& cn, int extraSeconds = 0) : cn_(cn)
     {
-        if (cn.params_.engine != Engine::PostgreSQL) return;
-        // A call outside a transaction first finds a lost connection and opens it again (under
-        // limits of its own), before this one's deadline is armed on its socket.
-        if (cn.roundTripDepth_ == 0 && cn.frames_.empty() && (cn.perdida_ || cn.pg_)) cn.verificaLigacao();
-        if (cn.roundTripDepth_++ > 0) return;
+        // A call outside a transaction first finds a lost connection (or one whose open
+        // failed) and opens it again (under limits of its own), before this one's deadline is
+        // armed on its socket.
+        if (cn.roundTripDepth_ == 0 && cn.frames_.empty() && (cn.perdida_ || cn.porAbrir_ || cn.pg_)) cn.verificaLigacao();
+        if (cn.roundTripDepth_++ > 0 || cn.params_.engine != Engine::PostgreSQL) return;
         armado_ = true;
         segundos_ = cn.roundTripLimit() + extraSeconds;
         // While the open runs there is no socket yet: libpq's connect_timeout limits it.
@@ -99,7 +115,7 @@ public:
     ~RoundTrip()
     {
         expired();
-        if (cn_.params_.engine == Engine::PostgreSQL) --cn_.roundTripDepth_;
+        --cn_.roundTripDepth_;
     }
     RoundTrip(const RoundTrip&) = delete;
     RoundTrip& operator=(const RoundTrip&) = delete;
@@ -145,6 +161,7 @@ void Connection::lost(int seconds)
                  .arg(params_.host.trimmed())
                  .arg(params_.port)
                  .arg(seconds));
+    falhouContacto();
     // An open unit is gone with the connection: its guards fail until left, and nothing runs
     // outside it meanwhile (the next call after them opens the connection again).
     if (!frames_.empty() && failedFrame_ < 0) {
@@ -159,16 +176,48 @@ void Connection::perdeu()
     if (perdida_) return;
     perdida_ = true;
     const QString motivo = lastError_;
-    setError(-2147467259,
-             QStringLiteral("A ligação ao servidor de base de dados %1:%2 perdeu-se (%3).")
-                 .arg(params_.host.trimmed())
-                 .arg(params_.port)
-                 .arg(motivo));
+    setError(-2147467259, QStringLiteral("A ligação %1 perdeu-se (%2).").arg(nomeBase(), motivo));
+}
+
+QString Connection::nomeBase() const
+{
+    if (params_.engine == Engine::SQLite) return QStringLiteral("à base de dados %1").arg(params_.file);
+    return QStringLiteral("ao servidor de base de dados %1:%2").arg(params_.host.trimmed()).arg(params_.port);
+}
+
+void Connection::setIntervaloNovaTentativa(int ms) { g_intervaloNovaTentativa = std::max(0, ms); }
+
+int Connection::intervaloNovaTentativa() { return g_intervaloNovaTentativa.load(); }
+
+void Connection::falhouContacto()
+{
+    falhou_ = true;
+    falhaEm_ = std::chrono::steady_clock::now();
+    erroContacto_ = lastError_;
+    numeroContacto_ = lastErrorNumber_;
+}
+
+bool Connection::aguardaNovaTentativa() const
+{
+    // A commit whose answer was lost is looked up at once: the operator waits for that answer.
+    if (!falhou_ || consultaPendente_) return false;
+    return std::chrono::steady_clock::now() - falhaEm_ < std::chrono::milliseconds(g_intervaloNovaTentativa.load());
+}
+
+bool Connection::semMotor()
+{
+    if (connectionString_.isEmpty()) {
+        setError(3704, kFechada);
+        return false;
+    }
+    setError(3704, QStringLiteral("o motor da base de dados fechou a ligação"));
+    perdeu();
+    return false;
 }
 
 bool Connection::verificaLigacao()
 {
-    if (perdida_) return reabre();
+    if (perdida_ || porAbrir_) return reabre();
     if (!pg_ || socket_ < 0) return true;
     // A server that restarted (or closed this connection) has left its last words and the end
     // of the stream on an idle socket: read them without a round trip. An idle connection
@@ -186,16 +235,32 @@ bool Connection::verificaLigacao()
 
 bool Connection::reabre()
 {
+    if (aguardaNovaTentativa()) {
+        setError(numeroContacto_, erroContacto_);
+        return false;
+    }
+    const bool perdida = perdida_;
     // Nothing is said to a server that is gone: the connection is dropped as it is.
     forgetPrepared();
     fechaMotor();
     frames_.clear();
     failedFrame_ = -1;
-    if (Open(connectionString_)) return true;
+    // The file that was open, never a new empty one made in its place.
+    const bool ficheiroFoi = params_.engine == Engine::SQLite && params_.file != u":memory:" && !QFileInfo::exists(params_.file);
+    if (ficheiroFoi) {
+        Close();
+        setError(26, QStringLiteral("O ficheiro da base de dados %1 não existe.").arg(params_.file));
+    } else if (Open(connectionString_)) {
+        return true;
+    }
     const QString erro = lastError_;
     const long numero = lastErrorNumber_;
-    perdida_ = true;
-    setError(numero, QStringLiteral("A ligação à base de dados perdeu-se e não foi possível abri-la de novo: %1").arg(erro));
+    perdida_ = perdida;
+    porAbrir_ = !perdida;
+    setError(numero, (perdida ? QStringLiteral("A ligação %1 perdeu-se e não foi possível abri-la de novo: %2")
+                              : QStringLiteral("Não foi possível abrir a ligação %1: %2"))
+                         .arg(nomeBase(), erro));
+    falhouContacto();
     return false;
 }
 
@@ -651,7 +716,16 @@ bool Connection::Open(const QString& connectionString)
     }
     const int timeout = params_.connectTimeout > 0 ? params_.connectTimeout : ConnectionTimeout;
     const bool ok = params_.engine == Engine::SQLite ? openSqlite(timeout) : openPg(timeout);
-    if (ok) g_aberturas.fetch_add(1, std::memory_order_relaxed);
+    if (ok) {
+        g_aberturas.fetch_add(1, std::memory_order_relaxed);
+    } else if (params_.engine == Engine::SQLite ? !params_.file.trimmed().isEmpty() : params_.sslModeValid) {
+        // Not a fault of the string: the next call tries again (see reabre).
+        porAbrir_ = true;
+        const QString erro = lastError_;
+        setError(lastErrorNumber_, QStringLiteral("Não foi possível abrir a ligação %1: %2").arg(nomeBase(), erro));
+        falhouContacto();
+        lastError_ = erro;
+    }
     return ok;
 }
 
@@ -830,7 +904,7 @@ void Connection::Close()
     }
     forgetPrepared();
     fechaMotor();
-    perdida_ = false;
+    perdida_ = porAbrir_ = falhou_ = consultaPendente_ = false;
     frames_.clear();
     failedFrame_ = -1;
 }
@@ -847,6 +921,7 @@ void Connection::setError(const ErroMotor& e)
         lastError_ = QStringLiteral("The database is locked by another connection and stayed locked for the whole "
                                     "waiting time (%1)").arg(lastError_);
     if (pg_ && PQstatus(pg_) != CONNECTION_OK) perdeu();
+    if (sqlite_ && !e.codigo.isEmpty() && sqliteAvariada(e.codigo.toInt(), ReadOnly)) perdeu();
 }
 
 void Connection::setError(long number, const QString& text)
@@ -927,12 +1002,15 @@ bool Connection::runSimple(const QString& sql)
             setError(erroSqlite(sqlite_, "Unable to fetch row", rc));
             return false;
         }
+        if (perda == 2) {
+            // Ran, and the handle goes before the caller hears so.
+            e.liberta();
+            cortaLigacao();
+            return semMotor();
+        }
         return true;
     }
-    if (!pg_) {
-        setError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
-        return false;
-    }
+    if (!pg_) return semMotor();
     PGresult* res = PQexec(pg_, sql.toUtf8().constData());
     const ExecStatusType estado = PQresultStatus(res);
     if (!res || (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK)) {
@@ -954,6 +1032,12 @@ bool Connection::runSimple(const QString& sql)
 void Connection::cortaLigacao()
 {
     if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
+    // SQLite: the handle closed under the connection, as a descriptor closed by a fault.
+    if (sqlite_) {
+        forgetPrepared();
+        sqlite3_close_v2(sqlite_);
+        sqlite_ = nullptr;
+    }
 }
 
 void Connection::failUnit(int frame)
@@ -1004,7 +1088,14 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
         if (!tolerant) failUnit(unitRoot());
         return false;
     }
-    if (perda) cortaLigacao(); // only before, here
+    if (perda) { // only before, here
+        cortaLigacao();
+        if (params_.engine == Engine::SQLite) {
+            semMotor();
+            if (!tolerant) failUnit(unitRoot());
+            return false;
+        }
+    }
     if (cache_->stale) cache_->clear();
     if (sql.isEmpty()) {
         setError(ErroMotor{});
@@ -1077,10 +1168,7 @@ void Connection::largaPg()
 
 bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant)
 {
-    if (!pg_) {
-        setError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
-        return false;
-    }
+    if (!pg_) return semMotor();
     largaPg();
     if (params.isEmpty()) {
         // Run as it is: nothing to prepare, and a text of several statements runs whole.
@@ -1367,8 +1455,13 @@ bool Connection::usable()
         }
         if (frames_.empty()) return false;
     }
+    if (porAbrir_) {
+        // Not opened again (see RoundTrip): the failed open's message stands.
+        setError(numeroContacto_, erroContacto_);
+        return false;
+    }
     if (!IsOpen()) {
-        setError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+        setError(3704, kFechada);
         return false;
     }
     if (failedFrame_ >= 0) {
@@ -1483,6 +1576,7 @@ bool Connection::endFrame(bool commit)
             if (perdida_) {
                 // Sent, and the connection went before its answer came: it may be stored.
                 commitDesconhecido_ = true;
+                consultaPendente_ = true;
                 setError(lastErrorNumber_,
                          QStringLiteral("A ligação à base de dados perdeu-se ao confirmar a transacção: não se sabe se ficou gravada. (%1)")
                              .arg(lastError_));

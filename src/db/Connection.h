@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -55,9 +56,15 @@ private:
 // connection cut a few seconds after the limit; the call then fails with a message saying
 // so, the connection is closed, and an open transaction is lost whole on the server
 // (nothing of it is committed).
-// A lost connection (the server restarted or went silent, the network cut) is opened again on
-// the next call outside a transaction, and its kept statements are prepared again as they are
-// used; inside a transaction the unit fails with a message saying the connection was lost.
+// A lost connection (the server restarted or went silent, the network cut; on SQLite the file
+// failing under it or its handle closed) is opened again on the next call outside a
+// transaction, and its kept statements are prepared again as they are used; inside a
+// transaction the unit fails with a message saying the connection was lost. So is one whose
+// Open failed (the folder read-only for a while, the server down): it stays closed
+// (IsOpen() false) and the next call tries it again. A server that did not answer, or an open
+// again that failed, is not tried again before intervaloNovaTentativa() has passed: until then
+// every call fails at once with that failure's message, so one operator action waits for a
+// silent server once, not once per statement.
 // A commit whose answer never came (the connection lost at COMMIT) is neither a success nor a
 // failure: CommitDesconhecido() tells it, and the caller looks up what was stored.
 class Connection {
@@ -141,6 +148,10 @@ public:
     bool CommitDesconhecido() const { return commitDesconhecido_; }
     // True while the connection is lost and waits to be opened again by the next call.
     bool Perdida() const { return perdida_; }
+    // How long after a failed contact (no answer, an open that failed) calls fail at once
+    // before one tries the server or the file again. Process-wide; 10 s unless set.
+    static void setIntervaloNovaTentativa(int ms);
+    static int intervaloNovaTentativa();
     // Open on exactly this string, not lost and outside a transaction: another piece of work
     // may borrow it instead of opening its own.
     bool PodeEmprestar(const QString& connectionString) const
@@ -191,6 +202,12 @@ private:
     void perdeu();
     bool verificaLigacao(); // outside a transaction: notices a server that hung up, reopens
     bool reabre();
+    // A contact with the server or the file failed with this message: calls fail with it at
+    // once until the interval passes.
+    void falhouContacto();
+    bool aguardaNovaTentativa() const;
+    QString nomeBase() const; // the server or the file, as messages name it
+    bool semMotor(); // the engine's handle gone under an open connection: lost, false
 
     bool beginFrame(bool partial);
     bool endFrame(bool commit);
@@ -227,6 +244,12 @@ private:
     sqlite3* sqlite_ = nullptr; // SQLite: the engine's handle while open
     pg_conn* pg_ = nullptr;     // PostgreSQL: libpq's connection while open
     bool perdida_ = false;      // lost: the next call outside a transaction opens it again
+    bool porAbrir_ = false;     // Open failed: the next call outside a transaction tries again
+    bool falhou_ = false;       // falhaEm_ holds the last failed contact, erroContacto_ its message
+    bool consultaPendente_ = false; // a commit's outcome to look up: the next call may reopen at once
+    std::chrono::steady_clock::time_point falhaEm_;
+    QString erroContacto_;
+    long numeroContacto_ = 0;
     bool commitDesconhecido_ = false;
     int pgSeq_ = 0;             // names of this connection's statements on the server
     bool formaFixa_ = false; // the statement being run has a result of a fixed shape

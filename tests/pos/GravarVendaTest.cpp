@@ -319,7 +319,6 @@ TEST_P(GravarVendaTest, ServidorReiniciadoEntreDuasVendasASegundaGrava)
 // the operator anything: stored (the commit ran) is a saved sale, not stored is a failure.
 TEST_P(GravarVendaTest, CommitSemRespostaProcuraODocumentoAntesDeAvisar)
 {
-    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a SQLite file has no connection to lose";
     db::Connection c2(connectionString());
     auto p = posto(c2);
     for (const bool correu : {true, false}) {

@@ -13,7 +13,7 @@ namespace kvtest {
 //  - falso(): speaks just enough of the protocol to let any client in (no SSL, no
 //    password asked), then never answers again;
 //  - proxy(host, port): passes everything to and from a real server until silenciar(),
-//    then stays connected and passes nothing on.
+//    then stays connected and passes nothing on (until retomar()).
 // Connections stay open (the server looks alive to TCP) until the object is destroyed.
 class ServidorParado {
 public:
@@ -25,6 +25,7 @@ public:
 
     int porta() const { return porta_; }
     void silenciar() { mudo_ = true; }
+    void retomar() { mudo_ = false; } // connections opened from now on are passed on again
     int ligacoes() const { return ligacoes_; } // clients accepted so far
 
 private:
