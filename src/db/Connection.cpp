@@ -5,6 +5,7 @@
 #include "db/Watchdog.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QVarLengthArray>
@@ -44,6 +45,10 @@ constexpr int kCacheSize = 200;
 std::atomic<int> g_rondaLimitePadrao{30};
 std::atomic<int> g_aberturas{0}; // connections opened by this process (reopens included)
 std::atomic<int> g_intervaloNovaTentativa{10000}; // ms after a failed contact before the next try
+AvisoEspera* g_aviso = nullptr;
+thread_local bool g_avisando = false; // inside the notice: a wait there shows nothing more
+constexpr int kAvisoAposMs = 1000;   // a wait this long is told to the operator
+constexpr int kFatiaMs = 100;         // how often the notice hears of a wait
 
 // SQLite failures that mean the file or its handle went bad under the connection (an I/O
 // error, the file gone, replaced or no longer writable), not a fault of the statement: the
@@ -102,7 +107,8 @@ public:
         // A call outside a transaction first finds a lost connection (or one whose open
         // failed) and opens it again (under limits of its own), before this one's deadline is
         // armed on its socket.
-        if (cn.roundTripDepth_ == 0 && cn.frames_.empty() && (cn.perdida_ || cn.porAbrir_ || cn.pg_)) cn.verificaLigacao();
+        if (cn.roundTripDepth_ == 0 && !cn.esperando_ && cn.frames_.empty() && (cn.perdida_ || cn.porAbrir_ || cn.pg_))
+            cn.verificaLigacao();
         if (cn.roundTripDepth_++ > 0 || cn.params_.engine != Engine::PostgreSQL) return;
         armado_ = true;
         segundos_ = cn.roundTripLimit() + extraSeconds;
@@ -171,10 +177,112 @@ void Connection::lost(int seconds)
     }
 }
 
+static QString enderecoPg(const ConnectionParams& p) { return QStringLiteral("%1:%2").arg(p.host.trimmed()).arg(p.port); }
+
+static QString canceladaPg(const ConnectionParams& p)
+{
+    return QStringLiteral("A espera pelo servidor de base de dados %1 foi cancelada pelo operador.").arg(enderecoPg(p));
+}
+
+// One wait on the server's socket: the notice told after a moment, its cancel taken. Calls
+// on the connection from what the notice runs meanwhile are refused (see usable()).
+class Connection::Espera {
+public:
+    explicit Espera(Connection& cn) : cn_(cn), antes_(std::exchange(cn.esperando_, true)) { relogio_.start(); }
+    ~Espera()
+    {
+        cn_.esperando_ = antes_;
+        if (avisado_ && g_aviso) {
+            g_avisando = true;
+            g_aviso->fim();
+            g_avisando = false;
+        }
+    }
+    Espera(const Espera&) = delete;
+    Espera& operator=(const Espera&) = delete;
+    // 1: the socket is ready; 0: not yet; -1: the operator gave up (the socket is shut).
+    int espera(int fd, short eventos)
+    {
+        pollfd p{fd, eventos, 0};
+        if (::poll(&p, 1, kFatiaMs) != 0) return 1;
+        if (!g_aviso || g_avisando || relogio_.elapsed() < kAvisoAposMs) return 0;
+        avisado_ = true;
+        g_avisando = true;
+        const bool continua = g_aviso->aguarda(enderecoPg(cn_.params_), int(relogio_.elapsed() / 1000), cn_.roundTripLimit());
+        g_avisando = false;
+        if (continua) return 0;
+        cn_.cancelada_ = true;
+        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+        return -1;
+    }
+    qint64 ms() const { return relogio_.elapsed(); }
+
+private:
+    Connection& cn_;
+    const bool antes_;
+    QElapsedTimer relogio_;
+    bool avisado_ = false;
+};
+
+void Connection::setAvisoEspera(AvisoEspera* aviso) { g_aviso = aviso; }
+
+PGresult* Connection::respostaPg(int enviado)
+{
+    if (!enviado) return nullptr;
+    Espera espera(*this);
+    PGresult* ultimo = nullptr;
+    for (;;) {
+        while (PQisBusy(pg_)) {
+            if (espera.espera(socket_, POLLIN) == 0) continue;
+            if (!PQconsumeInput(pg_)) break;
+        }
+        PGresult* r = PQgetResult(pg_);
+        if (!r) break;
+        PQclear(ultimo);
+        ultimo = r;
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado == PGRES_COPY_IN || estado == PGRES_COPY_OUT || estado == PGRES_COPY_BOTH || PQstatus(pg_) == CONNECTION_BAD)
+            break;
+    }
+    return ultimo;
+}
+
+PGconn* Connection::ligaPg(const char* const* chaves, const char* const* valores, int segundos, QString* desistiu)
+{
+    PGconn* c = PQconnectStartParams(chaves, valores, 0);
+    if (!c || PQstatus(c) == CONNECTION_BAD) return c;
+    Espera espera(*this);
+    PostgresPollingStatusType estado = PGRES_POLLING_WRITING;
+    while (estado != PGRES_POLLING_OK && estado != PGRES_POLLING_FAILED) {
+        int pronto = 0;
+        if (espera.ms() >= qint64(segundos) * 1000) {
+            *desistiu = QStringLiteral("O servidor de base de dados %1 não respondeu em %2 segundos ao abrir a ligação.")
+                            .arg(enderecoPg(params_))
+                            .arg(segundos);
+        } else {
+            pronto = espera.espera(PQsocket(c), estado == PGRES_POLLING_READING ? POLLIN : POLLOUT);
+            if (pronto < 0) *desistiu = canceladaPg(params_);
+        }
+        if (!desistiu->isEmpty()) {
+            cancelada_ = false; // never opened: nothing lost
+            PQfinish(c);
+            return nullptr;
+        }
+        if (pronto > 0) estado = PQconnectPoll(c);
+    }
+    return c;
+}
+
 void Connection::perdeu()
 {
     if (perdida_) return;
     perdida_ = true;
+    if (std::exchange(cancelada_, false)) {
+        // Given up by the operator: not tried again at once, as a server that did not answer.
+        setError(-2147217871, canceladaPg(params_) + QStringLiteral(" A ligação foi fechada."));
+        falhouContacto();
+        return;
+    }
     const QString motivo = lastError_;
     setError(-2147467259, QStringLiteral("A ligação %1 perdeu-se (%2).").arg(nomeBase(), motivo));
 }
@@ -803,9 +911,10 @@ bool Connection::openPg(int timeout)
                              tcp.constData(), servidor.constData(), "UTF8", ssl.isEmpty() ? nullptr : ssl.constData(), nullptr};
     socket_ = -1;
     PGconn* c = nullptr;
+    QString desistiu;
     {
         RoundTrip r(*this, timeout > 0 ? timeout : 15);
-        c = PQconnectdbParams(chaves, valores, 0);
+        c = ligaPg(chaves, valores, timeout > 0 ? timeout : 15, &desistiu);
         if (r.expired()) {
             PQfinish(c);
             perdida_ = false; // never opened: nothing to open again
@@ -815,9 +924,11 @@ bool Connection::openPg(int timeout)
     if (!c || PQstatus(c) != CONNECTION_OK) {
         // libpq's text names the server, never the password.
         lastErrorNumber_ = -1;
-        lastError_ = ErroMotor{QStringLiteral("Unable to connect"), c ? QString::fromUtf8(PQerrorMessage(c)) : QString(), {}}
-                         .texto()
-                         .trimmed();
+        lastError_ = !desistiu.isEmpty()
+                         ? desistiu
+                         : ErroMotor{QStringLiteral("Unable to connect"), c ? QString::fromUtf8(PQerrorMessage(c)) : QString(), {}}
+                               .texto()
+                               .trimmed();
         PQfinish(c);
         return false;
     }
@@ -827,9 +938,15 @@ bool Connection::openPg(int timeout)
     // One round trip before the connection is handed out: a server that lets the client in
     // and then never answers fails the open, under the round-trip limit.
     RoundTrip r(*this);
-    PQclear(PQexec(pg_, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    PQclear(respostaPg(PQsendQuery(pg_, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED")));
     if (r.expired()) {
         perdida_ = false;
+        return false;
+    }
+    if (PQstatus(pg_) != CONNECTION_OK) { // the operator gave up the wait
+        lastErrorNumber_ = -1;
+        lastError_ = std::exchange(cancelada_, false) ? canceladaPg(params_) : QString::fromUtf8(PQerrorMessage(pg_)).trimmed();
+        fechaMotor();
         return false;
     }
     return true;
@@ -1011,7 +1128,7 @@ bool Connection::runSimple(const QString& sql)
         return true;
     }
     if (!pg_) return semMotor();
-    PGresult* res = PQexec(pg_, sql.toUtf8().constData());
+    PGresult* res = respostaPg(PQsendQuery(pg_, sql.toUtf8().constData()));
     const ExecStatusType estado = PQresultStatus(res);
     if (!res || (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK)) {
         setError(res ? erroPg(pg_, "Unable to create query", res) : erroPg(pg_, "Unable to send query", nullptr));
@@ -1163,7 +1280,7 @@ void Connection::largaPg()
     for (const QByteArray& nome : std::as_const(cache_->largar))
         sql += "DEALLOCATE " + nome + ';';
     cache_->largar.clear();
-    PQclear(PQexec(pg_, sql.constData()));
+    PQclear(respostaPg(PQsendQuery(pg_, sql.constData())));
 }
 
 bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant)
@@ -1172,7 +1289,7 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
     largaPg();
     if (params.isEmpty()) {
         // Run as it is: nothing to prepare, and a text of several statements runs whole.
-        PGresult* r = PQexec(pg_, sql.toUtf8().constData());
+        PGresult* r = respostaPg(PQsendQuery(pg_, sql.toUtf8().constData()));
         const ExecStatusType estado = PQresultStatus(r);
         if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
             if (changesStructure(sql)) cache_->stale = true;
@@ -1193,10 +1310,10 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             }
             // PREPARE in text, under a name of this connection.
             const QByteArray nome = "kv_p" + QByteArray::number(++pgSeq_);
-            PGresult* r = PQexec(pg_, ("PREPARE " + nome + " AS " + marcasPg(sql).toUtf8()).constData());
+            PGresult* r = respostaPg(PQsendQuery(pg_, ("PREPARE " + nome + " AS " + marcasPg(sql).toUtf8()).constData()));
             if (PQresultStatus(r) == PGRES_COMMAND_OK) {
                 PQclear(r);
-                r = PQdescribePrepared(pg_, nome.constData());
+                r = respostaPg(PQsendDescribePrepared(pg_, nome.constData()));
                 p = new PgPreparada;
                 p->nome = nome;
                 cache_->pgs.insert(sql, p);
@@ -1239,8 +1356,9 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
         // sale point changed its result meanwhile, the failure below prepares it again and
         // nothing is lost. Inside one it runs unnamed, as such a failure would undo the unit.
         const bool preparada = p->linhas.isEmpty() || (frames_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE);
-        PGresult* r = preparada ? PQexecPrepared(pg_, p->nome.constData(), n, valores.data(), nullptr, nullptr, 0)
-                                : PQexecParams(pg_, p->linhas.constData(), n, p->tipos.data(), valores.data(), nullptr, nullptr, 0);
+        PGresult* r = respostaPg(preparada ? PQsendQueryPrepared(pg_, p->nome.constData(), n, valores.data(), nullptr, nullptr, 0)
+                                           : PQsendQueryParams(pg_, p->linhas.constData(), n, p->tipos.data(), valores.data(),
+                                                               nullptr, nullptr, 0));
         const ExecStatusType estado = PQresultStatus(r);
         if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
             if (changesStructure(sql)) cache_->stale = true;
@@ -1446,6 +1564,11 @@ long long Connection::LastIdentity(const QString& table, const QString& column)
 
 bool Connection::usable()
 {
+    if (esperando_) {
+        // Called from what runs while the notice waits: the connection is busy with that call.
+        setError(-1, QStringLiteral("A ligação %1 está à espera de uma resposta.").arg(nomeBase()));
+        return false;
+    }
     if (perdida_) {
         // Not opened again (see RoundTrip): the error says why. A unit it held is gone.
         if (!frames_.empty() && failedFrame_ < 0) {

@@ -13,6 +13,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 struct pg_conn;
+struct pg_result;
 
 namespace db {
 
@@ -32,6 +33,20 @@ private:
     long number_;
     QString description_;
     QString sql_;
+};
+
+// What the screen shows while a call waits on a database server. After a moment of waiting
+// aguarda() is told the server's name, the seconds waited and the call's limit, and again every
+// tenth of a second or so until the answer comes; it answers false when the operator gives up
+// the wait: the call then fails at once as if the server had not answered (the connection is
+// closed; a commit so abandoned is an unknown outcome, looked up by the next call). fim()
+// follows the last aguarda() of a wait. Installed by the program (none: nothing is shown);
+// called on the thread of the waiting call, never inside another aguarda().
+class AvisoEspera {
+public:
+    virtual ~AvisoEspera() = default;
+    virtual bool aguarda(const QString& servidor, int segundos, int limite) = 0;
+    virtual void fim() = 0;
 };
 
 // One database connection (the classic AdoCn), one driver per engine on the engine's own C
@@ -152,6 +167,8 @@ public:
     // before one tries the server or the file again. Process-wide; 10 s unless set.
     static void setIntervaloNovaTentativa(int ms);
     static int intervaloNovaTentativa();
+    // The notice told while a call waits on a server (not owned; null: none). Process-wide.
+    static void setAvisoEspera(AvisoEspera* aviso);
     // Open on exactly this string, not lost and outside a transaction: another piece of work
     // may borrow it instead of opening its own.
     bool PodeEmprestar(const QString& connectionString) const
@@ -208,6 +225,14 @@ private:
     bool aguardaNovaTentativa() const;
     QString nomeBase() const; // the server or the file, as messages name it
     bool semMotor(); // the engine's handle gone under an open connection: lost, false
+    // PostgreSQL: opens within segundos, the notice told while it takes long; null with
+    // desistiu set when the time ran out or the operator gave up.
+    pg_conn* ligaPg(const char* const* chaves, const char* const* valores, int segundos, QString* desistiu);
+    // PostgreSQL: the answer of what was just sent (enviado: the PQsend* result), waited for
+    // as PQexec waits (the last result; null when nothing was sent), with the notice told
+    // while it takes long.
+    pg_result* respostaPg(int enviado);
+    class Espera;
 
     bool beginFrame(bool partial);
     bool endFrame(bool commit);
@@ -247,6 +272,8 @@ private:
     bool porAbrir_ = false;     // Open failed: the next call outside a transaction tries again
     bool falhou_ = false;       // falhaEm_ holds the last failed contact, erroContacto_ its message
     bool consultaPendente_ = false; // a commit's outcome to look up: the next call may reopen at once
+    bool esperando_ = false; // a call waits on the server (a call from the notice's events is refused)
+    bool cancelada_ = false; // the operator gave up the wait: the loss says so
     std::chrono::steady_clock::time_point falhaEm_;
     QString erroContacto_;
     long numeroContacto_ = 0;

@@ -229,9 +229,8 @@ TEST_P(LigacaoPerdidaTest, FailedOpenIsTriedAgainAfterTheRetryInterval)
         ASSERT_TRUE(estranho.open(QIODevice::WriteOnly));
         estranho.write("nada de base de dados\n");
     } else { // the server silent for a moment
-        proxy = kvtest::ServidorParado::proxy(p.host.trimmed(), p.port);
+        proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
         ASSERT_TRUE(proxy);
-        cs.replace(QStringLiteral("PORT=%1").arg(p.port), QStringLiteral("PORT=%1").arg(proxy->porta()), Qt::CaseInsensitive);
         cs += QStringLiteral(";Connect Timeout=2");
         proxy->silenciar();
     }
@@ -393,11 +392,8 @@ protected:
             db::Connection d(base_->connectionString());
             ASSERT_GE(d.Execute("CREATE TABLE Venda (Id INTEGER PRIMARY KEY, Total NUMERIC(19,4))"), 0) << d.lastError().toStdString();
         }
-        const db::ConnectionParams p = db::parseConnectionString(base_->connectionString());
-        proxy_ = kvtest::ServidorParado::proxy(p.host.trimmed(), p.port);
+        proxy_ = kvtest::ServidorParado::proxyDe(base_->connectionString(), &cs_);
         ASSERT_TRUE(proxy_);
-        cs_ = base_->connectionString();
-        cs_.replace(QStringLiteral("PORT=%1").arg(p.port), QStringLiteral("PORT=%1").arg(proxy_->porta()), Qt::CaseInsensitive);
         cs_ += QStringLiteral(";Connect Timeout=2");
         cn_.CommandTimeout = 2;
         ASSERT_TRUE(cn_.Open(cs_)) << cn_.lastError().toStdString();
@@ -475,3 +471,78 @@ TEST_F(ServidorParadoAccao, ACommitLeftUnansweredIsLookedUpAtOnce)
     EXPECT_LT(relogio.elapsed(), 3000);
     EXPECT_TRUE(cn.CommitDesconhecido());
 }
+
+namespace {
+// A notice that records what it is told and gives the wait up at its Nth call.
+struct AvisoGravado final : db::AvisoEspera {
+    int desisteA = -1;
+    int chamadas = 0, fins = 0;
+    QStringList servidores;
+    QList<int> segundos;
+    bool aguarda(const QString& servidor, int s, int) override
+    {
+        servidores << servidor;
+        segundos << s;
+        return ++chamadas != desisteA;
+    }
+    void fim() override { ++fins; }
+    AvisoGravado() { db::Connection::setAvisoEspera(this); }
+    ~AvisoGravado() override { db::Connection::setAvisoEspera(nullptr); }
+};
+} // namespace
+
+// While a call waits on a silent server the notice is told the server's name after a moment,
+// and its cancel ends the wait at once, well inside the limit: the unit fails whole, saying
+// the operator gave up, and the screen's next reads fail at once with that message. A commit
+// so abandoned is an unknown outcome, looked up at once by the next call.
+TEST_F(ServidorParadoAccao, TheNoticeNamesTheServerAndItsCancelEndsTheWait)
+{
+    Intervalo intervalo(60000);
+    db::Connection cn;
+    cn.CommandTimeout = 30;
+    ASSERT_TRUE(cn.Open(cs_)) << cn.lastError().toStdString();
+    const QString servidor = QStringLiteral("127.0.0.1:%1").arg(proxy_->porta());
+    {
+        AvisoGravado aviso;
+        aviso.desisteA = 5;
+        db::Transaccao t(cn);
+        ASSERT_TRUE(t.ok());
+        proxy_->silenciar();
+        QElapsedTimer relogio;
+        relogio.start();
+        EXPECT_EQ(cn.Execute("INSERT INTO Venda VALUES (1, 10)"), -1);
+        EXPECT_LT(relogio.elapsed(), 5000);
+        EXPECT_TRUE(cn.lastError().contains("cancelada pelo operador") && cn.lastError().contains(servidor))
+            << cn.lastError().toStdString();
+        EXPECT_EQ(aviso.chamadas, 5);
+        EXPECT_EQ(aviso.fins, 1);
+        EXPECT_EQ(aviso.servidores.count(servidor), 5);
+        EXPECT_GE(aviso.segundos.value(0), 1);
+        EXPECT_EQ(t.Confirma(), db::Transaccao::Falhou);
+        const QString mensagem = cn.lastError();
+        relogio.restart();
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_FALSE(cn.Scalar("SELECT COUNT(*) FROM Venda").isValid());
+            EXPECT_TRUE(cn.lastError().contains("cancelada pelo operador")) << cn.lastError().toStdString();
+        }
+        EXPECT_LT(relogio.elapsed(), 500);
+        EXPECT_EQ(aviso.chamadas, 5); // nothing waited
+    }
+    proxy_->retomar();
+    ASSERT_TRUE(cn.Open(cs_)) << cn.lastError().toStdString();
+    {
+        AvisoGravado aviso;
+        aviso.desisteA = 3;
+        db::Transaccao t(cn);
+        ASSERT_TRUE(t.ok());
+        ASSERT_EQ(cn.Execute("INSERT INTO Venda VALUES (2, 20)"), 1);
+        proxy_->silenciar();
+        EXPECT_EQ(t.Confirma(), db::Transaccao::CommitDesconhecido) << cn.lastError().toStdString();
+        EXPECT_EQ(aviso.chamadas, 3);
+    }
+    proxy_->retomar();
+    const QVariant n = cn.Scalar("SELECT COUNT(*) FROM Venda WHERE Id = 2");
+    ASSERT_TRUE(n.isValid()) << cn.lastError().toStdString();
+    EXPECT_EQ(n.toInt(), 0); // the COMMIT never reached the server
+}
+

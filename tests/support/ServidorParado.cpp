@@ -1,5 +1,6 @@
 #include "support/ServidorParado.h"
 #include "support/EscutaLocal.h"
+#include "db/ConnectionString.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -95,6 +96,17 @@ std::unique_ptr<ServidorParado> ServidorParado::proxy(const QString& host, int p
     s->host_ = host == u"localhost" ? QStringLiteral("127.0.0.1") : host;
     s->portaDestino_ = port;
     return s->iniciar() ? std::move(s) : nullptr;
+}
+
+std::unique_ptr<ServidorParado> ServidorParado::proxyDe(const QString& connectionString, QString* atraves)
+{
+    const db::ConnectionParams p = db::parseConnectionString(connectionString);
+    auto s = proxy(p.host.trimmed(), p.port);
+    if (s) {
+        *atraves = connectionString;
+        atraves->replace(QStringLiteral("PORT=%1").arg(p.port), QStringLiteral("PORT=%1").arg(s->porta()), Qt::CaseInsensitive);
+    }
+    return s;
 }
 
 bool ServidorParado::iniciar()

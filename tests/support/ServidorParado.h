@@ -19,6 +19,9 @@ class ServidorParado {
 public:
     static std::unique_ptr<ServidorParado> falso();
     static std::unique_ptr<ServidorParado> proxy(const QString& host, int port);
+    // A proxy to the server of a PostgreSQL connection string; *atraves is that string
+    // through the proxy.
+    static std::unique_ptr<ServidorParado> proxyDe(const QString& connectionString, QString* atraves);
     ~ServidorParado();
     ServidorParado(const ServidorParado&) = delete;
     ServidorParado& operator=(const ServidorParado&) = delete;
