@@ -9,8 +9,11 @@
 #include "print/RotinasImpressao.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
+#include "support/ServidorParado.h"
 
+#include <QElapsedTimer>
 #include <QThread>
+#include <iostream>
 #include <map>
 #include <set>
 #include <thread>
@@ -333,6 +336,50 @@ TEST_P(GravarVendaTest, CommitSemRespostaProcuraODocumentoAntesDeAvisar)
         EXPECT_EQ(kvtest::dialogs().messages().isEmpty(), correu) << kvtest::dialogs().messages().join(u'|').toStdString();
     }
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+}
+
+// The server stops answering as the Total key saves the sale: the save fails after the
+// round-trip limit, telling the operator which server did not answer, and the screen's refresh
+// that follows (the product page asks each button whether its product is sold out) fails at
+// once instead of each question waiting for a reopen: the whole action waits one limit.
+TEST_P(GravarVendaTest, ServidorParadoAoGravarPrendeOEcraSoUmLimite)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that stops answering";
+    const int intervalo = db::Connection::intervaloNovaTentativa();
+    db::Connection::setIntervaloNovaTentativa(60000);
+    QString cs;
+    auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
+    ASSERT_TRUE(proxy);
+    db::Connection c2;
+    c2.CommandTimeout = 2;
+    ASSERT_TRUE(c2.Open(cs + QStringLiteral(";Connect Timeout=2"))) << c2.lastError().toStdString();
+    auto p = posto(c2);
+    preparaConta(c2, p->venda);
+    proxy->silenciar();
+    QElapsedTimer relogio;
+    relogio.start();
+    QString msg;
+    EXPECT_FALSE(grava(p->venda, msg));
+    const qint64 venda = relogio.elapsed();
+    int falhas = 0;
+    for (int botao = 0; botao < 12; ++botao) {
+        try {
+            ContaMesa::ProdutoEsgotado(c2, cafe_);
+        } catch (const db::DbError& e) {
+            ++falhas;
+            EXPECT_TRUE(e.description().contains(QStringLiteral("127.0.0.1:%1").arg(proxy->porta()))) << e.description().toStdString();
+        }
+    }
+    const qint64 total = relogio.elapsed();
+    db::Connection::setIntervaloNovaTentativa(intervalo);
+    std::cout << "[ wall time ] Total key " << venda << " ms, with the product page's 12 questions " << total << " ms\n";
+    EXPECT_EQ(falhas, 12);
+    EXPECT_LT(total, 8000);
+    const QString avisos = kvtest::dialogs().messages().join(u'|');
+    EXPECT_TRUE(avisos.contains(QStringLiteral("Documento não Gravado")) && avisos.contains(QStringLiteral("não respondeu"))
+                && avisos.contains(QStringLiteral("127.0.0.1:%1").arg(proxy->porta())))
+        << avisos.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
 }
 
 // Yes/no questions are read, never asked by a no-op update (a dead row and log traffic on
