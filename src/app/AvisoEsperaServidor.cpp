@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -25,8 +26,14 @@ void AvisoEsperaServidor::cria()
     QObject::connect(cancelar_, &QPushButton::clicked, janela_, [this] { cancelado_ = true; });
 }
 
+namespace {
+// A wait of a worker thread's connection is not the screen's: it shows nothing.
+bool fioDoEcra() { return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread(); }
+} // namespace
+
 bool AvisoEsperaServidor::aguarda(const QString& servidor, int segundos, int limite)
 {
+    if (!fioDoEcra()) return true;
     if (!janela_) cria();
     texto_->setText(QStringLiteral("A aguardar resposta do servidor de base de dados %1 (%2 de %3 segundos).")
                         .arg(servidor)
@@ -46,6 +53,7 @@ bool AvisoEsperaServidor::aguarda(const QString& servidor, int segundos, int lim
 
 void AvisoEsperaServidor::fim()
 {
+    if (!fioDoEcra()) return;
     if (janela_) janela_->hide();
     cancelado_ = false;
 }
