@@ -188,7 +188,7 @@ static QString canceladaPg(const ConnectionParams& p)
 // on the connection from what the notice runs meanwhile are refused (see usable()).
 class Connection::Espera {
 public:
-    explicit Espera(Connection& cn) : cn_(cn), antes_(std::exchange(cn.esperando_, true)) { relogio_.start(); }
+    Espera(Connection& cn, int limite) : cn_(cn), antes_(std::exchange(cn.esperando_, true)), limite_(limite) { relogio_.start(); }
     ~Espera()
     {
         cn_.esperando_ = antes_;
@@ -208,7 +208,7 @@ public:
         if (!g_aviso || g_avisando || relogio_.elapsed() < kAvisoAposMs) return 0;
         avisado_ = true;
         g_avisando = true;
-        const bool continua = g_aviso->aguarda(enderecoPg(cn_.params_), int(relogio_.elapsed() / 1000), cn_.roundTripLimit());
+        const bool continua = g_aviso->aguarda(enderecoPg(cn_.params_), int(relogio_.elapsed() / 1000), limite_);
         g_avisando = false;
         if (continua) return 0;
         cn_.cancelada_ = true;
@@ -220,6 +220,7 @@ public:
 private:
     Connection& cn_;
     const bool antes_;
+    const int limite_; // seconds, as the notice tells it
     QElapsedTimer relogio_;
     bool avisado_ = false;
 };
@@ -229,7 +230,7 @@ void Connection::setAvisoEspera(AvisoEspera* aviso) { g_aviso = aviso; }
 PGresult* Connection::respostaPg(int enviado)
 {
     if (!enviado) return nullptr;
-    Espera espera(*this);
+    Espera espera(*this, roundTripLimit());
     PGresult* ultimo = nullptr;
     for (;;) {
         while (PQisBusy(pg_)) {
@@ -251,7 +252,7 @@ PGconn* Connection::ligaPg(const char* const* chaves, const char* const* valores
 {
     PGconn* c = PQconnectStartParams(chaves, valores, 0);
     if (!c || PQstatus(c) == CONNECTION_BAD) return c;
-    Espera espera(*this);
+    Espera espera(*this, segundos);
     PostgresPollingStatusType estado = PGRES_POLLING_WRITING;
     while (estado != PGRES_POLLING_OK && estado != PGRES_POLLING_FAILED) {
         int pronto = 0;
