@@ -382,6 +382,34 @@ TEST_P(GravarVendaTest, ServidorParadoAoGravarPrendeOEcraSoUmLimite)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
 }
 
+// The commit's answer lost and the server unreachable for the lookup that follows: the
+// operator is told the outcome is unknown (look the document up before repeating the sale),
+// never that it was not saved, whether the commit ran or not.
+TEST_P(GravarVendaTest, CommitSemRespostaNemConsultaDizQueNaoSeSabe)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that stops letting sale points in";
+    for (const bool correu : {true, false}) {
+        SCOPED_TRACE(correu ? "commit ran" : "commit never sent");
+        kvtest::dialogs().clear();
+        QString cs;
+        auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
+        ASSERT_TRUE(proxy);
+        db::Connection c2;
+        ASSERT_TRUE(c2.Open(cs + QStringLiteral(";Connect Timeout=2"))) << c2.lastError().toStdString();
+        auto p = posto(c2);
+        preparaConta(c2, p->venda);
+        proxy->silenciarNovas();
+        db::FaultInjection::loseMatching(QStringLiteral("^COMMIT"), correu, &c2);
+        QString msg;
+        EXPECT_FALSE(grava(p->venda, msg));
+        db::FaultInjection::clear();
+        const QString avisos = kvtest::dialogs().messages().join(u'|');
+        EXPECT_TRUE(avisos.contains(QStringLiteral("Não se sabe se o Documento ficou Gravado")) && !avisos.contains(QStringLiteral("não Gravado")))
+            << avisos.toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+}
+
 // Yes/no questions are read, never asked by a no-op update (a dead row and log traffic on
 // PostgreSQL at every call), each with rows to match: the open session, the SAF-T export lock
 // of a signed type, a document with fuel-tax lines.

@@ -168,7 +168,9 @@ void ServidorParado::corre()
             if (c >= 0) {
                 ++ligacoes_;
                 int s = -1;
-                if (proxy_) s = pgLigaA(host_, portaDestino_);
+                if (proxy_) {
+                    if (!novasMudas_) s = pgLigaA(host_, portaDestino_);
+                }
                 else if (!pgAceita(c)) {
                     ::close(c);
                     continue;

@@ -29,6 +29,8 @@ public:
     int porta() const { return porta_; }
     void silenciar() { mudo_ = true; }
     void retomar() { mudo_ = false; } // connections opened from now on are passed on again
+    // Proxy: connections opened from now on are let in by nobody (those open go on).
+    void silenciarNovas() { novasMudas_ = true; }
     int ligacoes() const { return ligacoes_; } // clients accepted so far
 
 private:
@@ -43,6 +45,7 @@ private:
     int porta_ = 0;
     int acorda_[2] = {-1, -1};
     std::atomic<bool> mudo_{false};
+    std::atomic<bool> novasMudas_{false};
     std::atomic<int> ligacoes_{0};
     std::thread fio_;
 };
