@@ -13,6 +13,7 @@
 #include "base/RotinasDialogos.h"
 #include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"
+#include "app/AvisoEsperaServidor.h"
 #include "app/ChavesDemo.h"
 #include "ui/DialogosQt.h"
 #include "app/Principal.h"
@@ -149,6 +150,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ServicosPrograma servicos(headless);
     base::instalaServicos(&servicos);
+    // A call that waits on the database server says so on the screen, with a cancel.
+    AvisoEsperaServidor avisoEspera;
+    if (!headless) db::Connection::setAvisoEspera(&avisoEspera);
+    const struct Desinstala {
+        ~Desinstala() { db::Connection::setAvisoEspera(nullptr); }
+    } desinstala;
     OrigensProducao origens;
     documents::instalaOrigens(&origens);
     QApplication::setApplicationName(QString::fromLatin1(TituloPrograma));

@@ -6,6 +6,7 @@
 #include "db/Watchdog.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QVarLengthArray>
@@ -39,10 +40,30 @@ bool changesStructure(const QString& sql)
 
 const QString kRolledBack = QStringLiteral("The transaction was rolled back: %1");
 const QString kInnerLeft = QStringLiteral("an inner operation of the transaction did not complete.");
+const QString kFechada = QStringLiteral("A ligação à base de dados não está aberta. (Operation is not allowed when the object is closed.)");
 constexpr int kCacheSize = 200;
 
 std::atomic<int> g_rondaLimitePadrao{30};
 std::atomic<int> g_aberturas{0}; // connections opened by this process (reopens included)
+std::atomic<int> g_intervaloNovaTentativa{10000}; // ms after a failed contact before the next try
+AvisoEspera* g_aviso = nullptr;
+thread_local bool g_avisando = false; // inside the notice: a wait there shows nothing more
+constexpr int kAvisoAposMs = 1000;   // a wait this long is told to the operator
+constexpr int kFatiaMs = 100;         // how often the notice hears of a wait
+
+// SQLite failures that mean the file or its handle went bad under the connection (an I/O
+// error, the file gone, replaced or no longer writable), not a fault of the statement: the
+// connection is opened again, which checks the file afresh.
+bool sqliteAvariada(int codigo, bool soLeitura)
+{
+    switch (codigo & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB: return true;
+    case SQLITE_READONLY: return !soLeitura;
+    default: return false;
+    }
+}
 
 // Seconds past the limit before the client cuts a silent server: a healthy server cancels
 // a long statement itself first (statement_timeout) and the connection stays usable.
@@ -84,11 +105,12 @@ class Connection::RoundTrip {
 public:
     explicit RoundTrip(Connection& cn, int extraSeconds = 0) : cn_(cn)
     {
-        if (cn.params_.engine != Engine::PostgreSQL) return;
-        // A call outside a transaction first finds a lost connection and opens it again (under
-        // limits of its own), before this one's deadline is armed on its socket.
-        if (cn.roundTripDepth_ == 0 && cn.frames_.empty() && (cn.perdida_ || cn.pg_)) cn.verificaLigacao();
-        if (cn.roundTripDepth_++ > 0) return;
+        // A call outside a transaction first finds a lost connection (or one whose open
+        // failed) and opens it again (under limits of its own), before this one's deadline is
+        // armed on its socket.
+        if (cn.roundTripDepth_ == 0 && !cn.esperando_ && cn.frames_.empty() && (cn.perdida_ || cn.porAbrir_ || cn.pg_))
+            cn.verificaLigacao();
+        if (cn.roundTripDepth_++ > 0 || cn.params_.engine != Engine::PostgreSQL) return;
         armado_ = true;
         segundos_ = cn.roundTripLimit() + extraSeconds;
         // While the open runs there is no socket yet: libpq's connect_timeout limits it.
@@ -100,7 +122,7 @@ public:
     ~RoundTrip()
     {
         expired();
-        if (cn_.params_.engine == Engine::PostgreSQL) --cn_.roundTripDepth_;
+        --cn_.roundTripDepth_;
     }
     RoundTrip(const RoundTrip&) = delete;
     RoundTrip& operator=(const RoundTrip&) = delete;
@@ -146,6 +168,7 @@ void Connection::lost(int seconds)
                  .arg(params_.host.trimmed())
                  .arg(params_.port)
                  .arg(seconds));
+    falhouContacto();
     // An open unit is gone with the connection: its guards fail until left, and nothing runs
     // outside it meanwhile (the next call after them opens the connection again).
     if (!frames_.empty() && failedFrame_ < 0) {
@@ -155,21 +178,156 @@ void Connection::lost(int seconds)
     }
 }
 
+static QString enderecoPg(const ConnectionParams& p) { return QStringLiteral("%1:%2").arg(p.host.trimmed()).arg(p.port); }
+
+static QString canceladaPg(const ConnectionParams& p)
+{
+    return QStringLiteral("A espera pelo servidor de base de dados %1 foi cancelada pelo operador.").arg(enderecoPg(p));
+}
+
+// One wait on the server's socket: the notice told after a moment, its cancel taken. Calls
+// on the connection from what the notice runs meanwhile are refused (see usable()).
+class Connection::Espera {
+public:
+    Espera(Connection& cn, int limite) : cn_(cn), antes_(std::exchange(cn.esperando_, true)), limite_(limite) { relogio_.start(); }
+    ~Espera()
+    {
+        cn_.esperando_ = antes_;
+        if (avisado_ && g_aviso) {
+            g_avisando = true;
+            g_aviso->fim();
+            g_avisando = false;
+        }
+    }
+    Espera(const Espera&) = delete;
+    Espera& operator=(const Espera&) = delete;
+    // 1: the socket is ready; 0: not yet; -1: the operator gave up (the socket is shut).
+    int espera(int fd, short eventos)
+    {
+        pollfd p{fd, eventos, 0};
+        if (::poll(&p, 1, kFatiaMs) != 0) return 1;
+        if (!g_aviso || g_avisando || relogio_.elapsed() < kAvisoAposMs) return 0;
+        avisado_ = true;
+        g_avisando = true;
+        const bool continua = g_aviso->aguarda(enderecoPg(cn_.params_), int(relogio_.elapsed() / 1000), limite_);
+        g_avisando = false;
+        if (continua) return 0;
+        cn_.cancelada_ = true;
+        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+        return -1;
+    }
+    qint64 ms() const { return relogio_.elapsed(); }
+
+private:
+    Connection& cn_;
+    const bool antes_;
+    const int limite_; // seconds, as the notice tells it
+    QElapsedTimer relogio_;
+    bool avisado_ = false;
+};
+
+void Connection::setAvisoEspera(AvisoEspera* aviso) { g_aviso = aviso; }
+
+PGresult* Connection::respostaPg(int enviado)
+{
+    if (!enviado) return nullptr;
+    Espera espera(*this, roundTripLimit());
+    PGresult* ultimo = nullptr;
+    for (;;) {
+        while (PQisBusy(pg_)) {
+            if (espera.espera(socket_, POLLIN) == 0) continue;
+            if (!PQconsumeInput(pg_)) break;
+        }
+        PGresult* r = PQgetResult(pg_);
+        if (!r) break;
+        PQclear(ultimo);
+        ultimo = r;
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado == PGRES_COPY_IN || estado == PGRES_COPY_OUT || estado == PGRES_COPY_BOTH || PQstatus(pg_) == CONNECTION_BAD)
+            break;
+    }
+    return ultimo;
+}
+
+PGconn* Connection::ligaPg(const char* const* chaves, const char* const* valores, int segundos, QString* desistiu)
+{
+    PGconn* c = PQconnectStartParams(chaves, valores, 0);
+    if (!c || PQstatus(c) == CONNECTION_BAD) return c;
+    Espera espera(*this, segundos);
+    PostgresPollingStatusType estado = PGRES_POLLING_WRITING;
+    while (estado != PGRES_POLLING_OK && estado != PGRES_POLLING_FAILED) {
+        int pronto = 0;
+        if (espera.ms() >= qint64(segundos) * 1000) {
+            *desistiu = QStringLiteral("O servidor de base de dados %1 não respondeu em %2 segundos ao abrir a ligação.")
+                            .arg(enderecoPg(params_))
+                            .arg(segundos);
+        } else {
+            pronto = espera.espera(PQsocket(c), estado == PGRES_POLLING_READING ? POLLIN : POLLOUT);
+            if (pronto < 0) *desistiu = canceladaPg(params_);
+        }
+        if (!desistiu->isEmpty()) {
+            cancelada_ = false; // never opened: nothing lost
+            PQfinish(c);
+            return nullptr;
+        }
+        if (pronto > 0) estado = PQconnectPoll(c);
+    }
+    return c;
+}
+
 void Connection::perdeu()
 {
     if (perdida_) return;
     perdida_ = true;
+    if (std::exchange(cancelada_, false)) {
+        // Given up by the operator: not tried again at once, as a server that did not answer.
+        setError(-2147217871, canceladaPg(params_) + QStringLiteral(" A ligação foi fechada."));
+        falhouContacto();
+        return;
+    }
     const QString motivo = lastError_;
-    setError(-2147467259,
-             QStringLiteral("A ligação ao servidor de base de dados %1:%2 perdeu-se (%3).")
-                 .arg(params_.host.trimmed())
-                 .arg(params_.port)
-                 .arg(motivo));
+    setError(-2147467259, QStringLiteral("A ligação %1 perdeu-se (%2).").arg(nomeBase(), motivo));
+}
+
+QString Connection::nomeBase() const
+{
+    if (params_.engine == Engine::SQLite) return QStringLiteral("à base de dados %1").arg(params_.file);
+    return QStringLiteral("ao servidor de base de dados %1:%2").arg(params_.host.trimmed()).arg(params_.port);
+}
+
+void Connection::setIntervaloNovaTentativa(int ms) { g_intervaloNovaTentativa = std::max(0, ms); }
+
+int Connection::intervaloNovaTentativa() { return g_intervaloNovaTentativa.load(); }
+
+void Connection::falhouContacto()
+{
+    falhou_ = true;
+    falhaEm_ = std::chrono::steady_clock::now();
+    erroContacto_ = lastError_;
+    numeroContacto_ = lastErrorNumber_;
+}
+
+bool Connection::aguardaNovaTentativa() const
+{
+    // A commit whose answer was lost is looked up at once: the operator waits for that answer.
+    if (!falhou_ || consultaPendente_) return false;
+    return std::chrono::steady_clock::now() - falhaEm_ < std::chrono::milliseconds(g_intervaloNovaTentativa.load());
+}
+
+bool Connection::semMotor()
+{
+    if (connectionString_.isEmpty()) {
+        setError(3704, kFechada);
+        return false;
+    }
+    setError(3704, QStringLiteral("o motor da base de dados fechou a ligação"));
+    perdeu();
+    return false;
 }
 
 bool Connection::verificaLigacao()
 {
-    if (perdida_) return reabre();
+    if (perdida_ || porAbrir_) return reabre();
     if (!pg_ || socket_ < 0) return true;
     // A server that restarted (or closed this connection) has left its last words and the end
     // of the stream on an idle socket: read them without a round trip. An idle connection
@@ -187,16 +345,32 @@ bool Connection::verificaLigacao()
 
 bool Connection::reabre()
 {
+    if (aguardaNovaTentativa()) {
+        setError(numeroContacto_, erroContacto_);
+        return false;
+    }
+    const bool perdida = perdida_;
     // Nothing is said to a server that is gone: the connection is dropped as it is.
     forgetPrepared();
     fechaMotor();
     frames_.clear();
     failedFrame_ = -1;
-    if (Open(connectionString_)) return true;
+    // The file that was open, never a new empty one made in its place.
+    const bool ficheiroFoi = params_.engine == Engine::SQLite && params_.file != u":memory:" && !QFileInfo::exists(params_.file);
+    if (ficheiroFoi) {
+        Close();
+        setError(26, QStringLiteral("O ficheiro da base de dados %1 não existe.").arg(params_.file));
+    } else if (Open(connectionString_)) {
+        return true;
+    }
     const QString erro = lastError_;
     const long numero = lastErrorNumber_;
-    perdida_ = true;
-    setError(numero, QStringLiteral("A ligação à base de dados perdeu-se e não foi possível abri-la de novo: %1").arg(erro));
+    perdida_ = perdida;
+    porAbrir_ = !perdida;
+    setError(numero, (perdida ? QStringLiteral("A ligação %1 perdeu-se e não foi possível abri-la de novo: %2")
+                              : QStringLiteral("Não foi possível abrir a ligação %1: %2"))
+                         .arg(nomeBase(), erro));
+    falhouContacto();
     return false;
 }
 
@@ -652,7 +826,16 @@ bool Connection::Open(const QString& connectionString)
     }
     const int timeout = params_.connectTimeout > 0 ? params_.connectTimeout : ConnectionTimeout;
     const bool ok = params_.engine == Engine::SQLite ? openSqlite(timeout) : openPg(timeout);
-    if (ok) g_aberturas.fetch_add(1, std::memory_order_relaxed);
+    if (ok) {
+        g_aberturas.fetch_add(1, std::memory_order_relaxed);
+    } else if (params_.engine == Engine::SQLite ? !params_.file.trimmed().isEmpty() : params_.sslModeValid) {
+        // Not a fault of the string: the next call tries again (see reabre).
+        porAbrir_ = true;
+        const QString erro = lastError_;
+        setError(lastErrorNumber_, QStringLiteral("Não foi possível abrir a ligação %1: %2").arg(nomeBase(), erro));
+        falhouContacto();
+        lastError_ = erro;
+    }
     return ok;
 }
 
@@ -730,9 +913,10 @@ bool Connection::openPg(int timeout)
                              tcp.constData(), servidor.constData(), "UTF8", ssl.isEmpty() ? nullptr : ssl.constData(), nullptr};
     socket_ = -1;
     PGconn* c = nullptr;
+    QString desistiu;
     {
         RoundTrip r(*this, timeout > 0 ? timeout : 15);
-        c = PQconnectdbParams(chaves, valores, 0);
+        c = ligaPg(chaves, valores, timeout > 0 ? timeout : 15, &desistiu);
         if (r.expired()) {
             PQfinish(c);
             perdida_ = false; // never opened: nothing to open again
@@ -742,9 +926,11 @@ bool Connection::openPg(int timeout)
     if (!c || PQstatus(c) != CONNECTION_OK) {
         // libpq's text names the server, never the password.
         lastErrorNumber_ = -1;
-        lastError_ = ErroMotor{QStringLiteral("Unable to connect"), c ? QString::fromUtf8(PQerrorMessage(c)) : QString(), {}}
-                         .texto()
-                         .trimmed();
+        lastError_ = !desistiu.isEmpty()
+                         ? desistiu
+                         : ErroMotor{QStringLiteral("Unable to connect"), c ? QString::fromUtf8(PQerrorMessage(c)) : QString(), {}}
+                               .texto()
+                               .trimmed();
         PQfinish(c);
         return false;
     }
@@ -754,9 +940,15 @@ bool Connection::openPg(int timeout)
     // One round trip before the connection is handed out: a server that lets the client in
     // and then never answers fails the open, under the round-trip limit.
     RoundTrip r(*this);
-    PQclear(PQexec(pg_, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    PQclear(respostaPg(PQsendQuery(pg_, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED")));
     if (r.expired()) {
         perdida_ = false;
+        return false;
+    }
+    if (PQstatus(pg_) != CONNECTION_OK) { // the operator gave up the wait
+        lastErrorNumber_ = -1;
+        lastError_ = std::exchange(cancelada_, false) ? canceladaPg(params_) : QString::fromUtf8(PQerrorMessage(pg_)).trimmed();
+        fechaMotor();
         return false;
     }
     return true;
@@ -831,7 +1023,7 @@ void Connection::Close()
     }
     forgetPrepared();
     fechaMotor();
-    perdida_ = false;
+    perdida_ = porAbrir_ = falhou_ = consultaPendente_ = false;
     frames_.clear();
     failedFrame_ = -1;
 }
@@ -852,6 +1044,7 @@ void Connection::setError(const ErroMotor& e)
                                                                      : platform::causaPostgres(e.codigo),
                                     lastError_);
     if (perdida) perdeu();
+    if (sqlite_ && !e.codigo.isEmpty() && sqliteAvariada(e.codigo.toInt(), ReadOnly)) perdeu();
 }
 
 void Connection::setError(long number, const QString& text)
@@ -932,13 +1125,16 @@ bool Connection::runSimple(const QString& sql)
             setError(erroSqlite(sqlite_, "Unable to fetch row", rc));
             return false;
         }
+        if (perda == 2) {
+            // Ran, and the handle goes before the caller hears so.
+            e.liberta();
+            cortaLigacao();
+            return semMotor();
+        }
         return true;
     }
-    if (!pg_) {
-        setError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
-        return false;
-    }
-    PGresult* res = PQexec(pg_, sql.toUtf8().constData());
+    if (!pg_) return semMotor();
+    PGresult* res = respostaPg(PQsendQuery(pg_, sql.toUtf8().constData()));
     const ExecStatusType estado = PQresultStatus(res);
     if (!res || (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK)) {
         setError(res ? erroPg(pg_, "Unable to create query", res) : erroPg(pg_, "Unable to send query", nullptr));
@@ -959,6 +1155,12 @@ bool Connection::runSimple(const QString& sql)
 void Connection::cortaLigacao()
 {
     if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
+    // SQLite: the handle closed under the connection, as a descriptor closed by a fault.
+    if (sqlite_) {
+        forgetPrepared();
+        sqlite3_close_v2(sqlite_);
+        sqlite_ = nullptr;
+    }
 }
 
 void Connection::failUnit(int frame)
@@ -1009,7 +1211,14 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
         if (!tolerant) failUnit(unitRoot());
         return false;
     }
-    if (perda) cortaLigacao(); // only before, here
+    if (perda) { // only before, here
+        cortaLigacao();
+        if (params_.engine == Engine::SQLite) {
+            semMotor();
+            if (!tolerant) failUnit(unitRoot());
+            return false;
+        }
+    }
     if (cache_->stale) cache_->clear();
     if (sql.isEmpty()) {
         setError(ErroMotor{});
@@ -1077,19 +1286,16 @@ void Connection::largaPg()
     for (const QByteArray& nome : std::as_const(cache_->largar))
         sql += "DEALLOCATE " + nome + ';';
     cache_->largar.clear();
-    PQclear(PQexec(pg_, sql.constData()));
+    PQclear(respostaPg(PQsendQuery(pg_, sql.constData())));
 }
 
 bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant)
 {
-    if (!pg_) {
-        setError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
-        return false;
-    }
+    if (!pg_) return semMotor();
     largaPg();
     if (params.isEmpty()) {
         // Run as it is: nothing to prepare, and a text of several statements runs whole.
-        PGresult* r = PQexec(pg_, sql.toUtf8().constData());
+        PGresult* r = respostaPg(PQsendQuery(pg_, sql.toUtf8().constData()));
         const ExecStatusType estado = PQresultStatus(r);
         if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
             if (changesStructure(sql)) cache_->stale = true;
@@ -1110,10 +1316,10 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             }
             // PREPARE in text, under a name of this connection.
             const QByteArray nome = "kv_p" + QByteArray::number(++pgSeq_);
-            PGresult* r = PQexec(pg_, ("PREPARE " + nome + " AS " + marcasPg(sql).toUtf8()).constData());
+            PGresult* r = respostaPg(PQsendQuery(pg_, ("PREPARE " + nome + " AS " + marcasPg(sql).toUtf8()).constData()));
             if (PQresultStatus(r) == PGRES_COMMAND_OK) {
                 PQclear(r);
-                r = PQdescribePrepared(pg_, nome.constData());
+                r = respostaPg(PQsendDescribePrepared(pg_, nome.constData()));
                 p = new PgPreparada;
                 p->nome = nome;
                 cache_->pgs.insert(sql, p);
@@ -1156,8 +1362,9 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
         // sale point changed its result meanwhile, the failure below prepares it again and
         // nothing is lost. Inside one it runs unnamed, as such a failure would undo the unit.
         const bool preparada = p->linhas.isEmpty() || (frames_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE);
-        PGresult* r = preparada ? PQexecPrepared(pg_, p->nome.constData(), n, valores.data(), nullptr, nullptr, 0)
-                                : PQexecParams(pg_, p->linhas.constData(), n, p->tipos.data(), valores.data(), nullptr, nullptr, 0);
+        PGresult* r = respostaPg(preparada ? PQsendQueryPrepared(pg_, p->nome.constData(), n, valores.data(), nullptr, nullptr, 0)
+                                           : PQsendQueryParams(pg_, p->linhas.constData(), n, p->tipos.data(), valores.data(),
+                                                               nullptr, nullptr, 0));
         const ExecStatusType estado = PQresultStatus(r);
         if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
             if (changesStructure(sql)) cache_->stale = true;
@@ -1363,6 +1570,11 @@ long long Connection::LastIdentity(const QString& table, const QString& column)
 
 bool Connection::usable()
 {
+    if (esperando_) {
+        // Called from what runs while the notice waits: the connection is busy with that call.
+        setError(-1, QStringLiteral("A ligação %1 está à espera de uma resposta.").arg(nomeBase()));
+        return false;
+    }
     if (perdida_) {
         // Not opened again (see RoundTrip): the error says why. A unit it held is gone.
         if (!frames_.empty() && failedFrame_ < 0) {
@@ -1372,8 +1584,13 @@ bool Connection::usable()
         }
         if (frames_.empty()) return false;
     }
+    if (porAbrir_) {
+        // Not opened again (see RoundTrip): the failed open's message stands.
+        setError(numeroContacto_, erroContacto_);
+        return false;
+    }
     if (!IsOpen()) {
-        setError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+        setError(3704, kFechada);
         return false;
     }
     if (failedFrame_ >= 0) {
@@ -1488,6 +1705,7 @@ bool Connection::endFrame(bool commit)
             if (perdida_) {
                 // Sent, and the connection went before its answer came: it may be stored.
                 commitDesconhecido_ = true;
+                consultaPendente_ = true;
                 setError(lastErrorNumber_,
                          QStringLiteral("A ligação à base de dados perdeu-se ao confirmar a transacção: não se sabe se ficou gravada. (%1)")
                              .arg(lastError_));

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 struct pg_conn;
+struct pg_result;
 
 namespace db {
 
@@ -31,6 +33,20 @@ private:
     long number_;
     QString description_;
     QString sql_;
+};
+
+// What the screen shows while a call waits on a database server. After a moment of waiting
+// aguarda() is told the server's name, the seconds waited and the call's limit, and again every
+// tenth of a second or so until the answer comes; it answers false when the operator gives up
+// the wait: the call then fails at once as if the server had not answered (the connection is
+// closed; a commit so abandoned is an unknown outcome, looked up by the next call). fim()
+// follows the last aguarda() of a wait. Installed by the program (none: nothing is shown);
+// called on the thread of the waiting call, never inside another aguarda().
+class AvisoEspera {
+public:
+    virtual ~AvisoEspera() = default;
+    virtual bool aguarda(const QString& servidor, int segundos, int limite) = 0;
+    virtual void fim() = 0;
 };
 
 // One database connection (the classic AdoCn), one driver per engine on the engine's own C
@@ -55,9 +71,15 @@ private:
 // connection cut a few seconds after the limit; the call then fails with a message saying
 // so, the connection is closed, and an open transaction is lost whole on the server
 // (nothing of it is committed).
-// A lost connection (the server restarted or went silent, the network cut) is opened again on
-// the next call outside a transaction, and its kept statements are prepared again as they are
-// used; inside a transaction the unit fails with a message saying the connection was lost.
+// A lost connection (the server restarted or went silent, the network cut; on SQLite the file
+// failing under it or its handle closed) is opened again on the next call outside a
+// transaction, and its kept statements are prepared again as they are used; inside a
+// transaction the unit fails with a message saying the connection was lost. So is one whose
+// Open failed (the folder read-only for a while, the server down): it stays closed
+// (IsOpen() false) and the next call tries it again. A server that did not answer, or an open
+// again that failed, is not tried again before intervaloNovaTentativa() has passed: until then
+// every call fails at once with that failure's message, so one operator action waits for a
+// silent server once, not once per statement.
 // A commit whose answer never came (the connection lost at COMMIT) is neither a success nor a
 // failure: CommitDesconhecido() tells it, and the caller looks up what was stored.
 class Connection {
@@ -141,6 +163,12 @@ public:
     bool CommitDesconhecido() const { return commitDesconhecido_; }
     // True while the connection is lost and waits to be opened again by the next call.
     bool Perdida() const { return perdida_; }
+    // How long after a failed contact (no answer, an open that failed) calls fail at once
+    // before one tries the server or the file again. Process-wide; 10 s unless set.
+    static void setIntervaloNovaTentativa(int ms);
+    static int intervaloNovaTentativa();
+    // The notice told while a call waits on a server (not owned; null: none). Process-wide.
+    static void setAvisoEspera(AvisoEspera* aviso);
     // Open on exactly this string, not lost and outside a transaction: another piece of work
     // may borrow it instead of opening its own.
     bool PodeEmprestar(const QString& connectionString) const
@@ -191,6 +219,20 @@ private:
     void perdeu();
     bool verificaLigacao(); // outside a transaction: notices a server that hung up, reopens
     bool reabre();
+    // A contact with the server or the file failed with this message: calls fail with it at
+    // once until the interval passes.
+    void falhouContacto();
+    bool aguardaNovaTentativa() const;
+    QString nomeBase() const; // the server or the file, as messages name it
+    bool semMotor(); // the engine's handle gone under an open connection: lost, false
+    // PostgreSQL: opens within segundos, the notice told while it takes long; null with
+    // desistiu set when the time ran out or the operator gave up.
+    pg_conn* ligaPg(const char* const* chaves, const char* const* valores, int segundos, QString* desistiu);
+    // PostgreSQL: the answer of what was just sent (enviado: the PQsend* result), waited for
+    // as PQexec waits (the last result; null when nothing was sent), with the notice told
+    // while it takes long.
+    pg_result* respostaPg(int enviado);
+    class Espera;
 
     bool beginFrame(bool partial);
     bool endFrame(bool commit);
@@ -227,6 +269,14 @@ private:
     sqlite3* sqlite_ = nullptr; // SQLite: the engine's handle while open
     pg_conn* pg_ = nullptr;     // PostgreSQL: libpq's connection while open
     bool perdida_ = false;      // lost: the next call outside a transaction opens it again
+    bool porAbrir_ = false;     // Open failed: the next call outside a transaction tries again
+    bool falhou_ = false;       // falhaEm_ holds the last failed contact, erroContacto_ its message
+    bool consultaPendente_ = false; // a commit's outcome to look up: the next call may reopen at once
+    bool esperando_ = false; // a call waits on the server (a call from the notice's events is refused)
+    bool cancelada_ = false; // the operator gave up the wait: the loss says so
+    std::chrono::steady_clock::time_point falhaEm_;
+    QString erroContacto_;
+    long numeroContacto_ = 0;
     bool commitDesconhecido_ = false;
     int pgSeq_ = 0;             // names of this connection's statements on the server
     bool formaFixa_ = false; // the statement being run has a result of a fixed shape

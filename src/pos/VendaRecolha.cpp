@@ -107,6 +107,7 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
     bool regrasCorreram = false;
     bool activa = false;
     bool ok = false;
+    bool incerto = false; // the commit's answer lost and the lookup unanswered too
 
     mDataDocumento = sessao ? sessao->SessaoData : platform::Hoje();
     if (regras) regras->EsquecerRespostas();
@@ -252,18 +253,25 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                 const db::Transaccao::Desfecho d = tr.Confirma();
                 ok = d == db::Transaccao::Gravado;
                 // The connection went with the commit's answer: the operator hears what is stored.
-                if (d == db::Transaccao::CommitDesconhecido)
-                    ok = cn.Scalar(QStringLiteral("SELECT 1 FROM Documento WHERE IdDocumento = ? AND IDTipoDoc = ? AND NumDocumento = ?"),
-                                   {qlonglong(mIdDocumento), qlonglong(t.IdTipoDoc()), qlonglong(mNumeroDocumento)})
-                             .isValid();
-                if (!ok) mensagem = QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(cn.lastError());
+                if (d == db::Transaccao::CommitDesconhecido) {
+                    const db::Recordset rs = cn.OpenRecordset(
+                        QStringLiteral("SELECT 1 FROM Documento WHERE IdDocumento = ? AND IDTipoDoc = ? AND NumDocumento = ?"),
+                        {qlonglong(mIdDocumento), qlonglong(t.IdTipoDoc()), qlonglong(mNumeroDocumento)});
+                    ok = rs.ok() && !rs.Eof();
+                    incerto = !rs.ok();
+                }
+                if (incerto)
+                    mensagem = QStringLiteral("NÃO FOI POSSÍVEL SABER SE O DOCUMENTO FICOU GRAVADO: procure-o na lista de documentos "
+                                              "antes de o repetir. (%1)")
+                                   .arg(cn.lastError());
+                else if (!ok) mensagem = QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(cn.lastError());
             }();
         } catch (const std::exception& e) {
             ok = false;
             mensagem = QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(descricaoErro(e));
         }
         } // an uncommitted guard rolls the whole save back here
-        if (ok || tentativa >= 20) break;
+        if (ok || incerto || tentativa >= 20) break;
         if (activa && regras->PerguntaPendente()) {
             regras->Perguntar();
             continue;
@@ -286,6 +294,7 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
         return true;
     }
     if (activa && regrasCorreram && !regrasPassaram) mensagensRegras();
+    else if (incerto) RotinasPosto::MostraMsgBox(QStringLiteral("Não se sabe se o Documento ficou Gravado.\r\n(") + mensagem + u')', 16, kTitulo);
     else RotinasPosto::MostraMsgBox(QStringLiteral("Documento não Gravado.\r\n(") + mensagem + u')', 16, kTitulo);
     return false;
 }

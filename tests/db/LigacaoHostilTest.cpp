@@ -236,11 +236,9 @@ TEST(ServidorParado, StallDuringAWriteLeavesNothingWritten)
     ASSERT_TRUE(directa.Open(base->connectionString()));
     ASSERT_GE(directa.Execute("CREATE TABLE Venda (Id INTEGER PRIMARY KEY, Total NUMERIC(19,4))"), 0);
 
-    const db::ConnectionParams p = db::parseConnectionString(base->connectionString());
-    auto proxy = kvtest::ServidorParado::proxy(p.host.trimmed(), p.port);
+    QString cs;
+    auto proxy = kvtest::ServidorParado::proxyDe(base->connectionString(), &cs);
     ASSERT_TRUE(proxy);
-    QString cs = base->connectionString();
-    cs.replace(QStringLiteral("PORT=%1").arg(p.port), QStringLiteral("PORT=%1").arg(proxy->porta()), Qt::CaseInsensitive);
     db::Connection cn;
     cn.CommandTimeout = 2;
     ASSERT_TRUE(cn.Open(cs)) << cn.lastError().toStdString();

@@ -1,10 +1,14 @@
+#include "db/ConnectionString.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/ServidorParado.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <iostream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +46,19 @@ protected:
     }
     int linhas() { return cn().Scalar("SELECT COUNT(*) FROM T").toInt(); }
     bool soPostgres() { return engine() == db::Engine::PostgreSQL; }
+    // How messages name this database: its file, or its server.
+    QString nome() const
+    {
+        const db::ConnectionParams p = db::parseConnectionString(connectionString());
+        return engine() == db::Engine::SQLite ? p.file : QStringLiteral("%1:%2").arg(p.host.trimmed()).arg(p.port);
+    }
+};
+
+// The retry interval of a test, the program's own again when it ends.
+struct Intervalo {
+    const int antes = db::Connection::intervaloNovaTentativa();
+    explicit Intervalo(int ms) { db::Connection::setIntervaloNovaTentativa(ms); }
+    ~Intervalo() { db::Connection::setIntervaloNovaTentativa(antes); }
 };
 
 } // namespace
@@ -90,11 +107,11 @@ TEST_P(LigacaoPerdidaTest, LostInsideATransactionFailsTheUnitWholeAndSaysSo)
     EXPECT_EQ(admin.Scalar("SELECT COUNT(*) FROM T").toInt(), 1);
 }
 
-// The connection lost at COMMIT: the answer never came, so the outcome is unknown (not a
-// failure), whether the server stored the unit or not; the next call opens it again.
+// The connection lost at COMMIT (the socket, or SQLite's handle, gone): the answer never
+// came, so the outcome is unknown (not a failure), whether the unit was stored or not; the
+// next call opens it again.
 TEST_P(LigacaoPerdidaTest, LostAtCommitIsAnUnknownOutcome)
 {
-    if (!soPostgres()) GTEST_SKIP() << "a SQLite file has no connection to lose";
     for (const bool correu : {false, true}) {
         SCOPED_TRACE(correu ? "lost after the commit ran" : "lost before the commit was sent");
         const int antes = linhas();
@@ -139,6 +156,118 @@ TEST_P(LigacaoPerdidaTest, KeptStatementsSurviveAChangeOfTheirTableInsideATransa
     EXPECT_EQ(cn().Execute("INSERT INTO T (Id, Nome) VALUES (?, ?)", {2, "b"}), 1);
     EXPECT_TRUE(t.Commit()) << cn().lastError().toStdString();
     EXPECT_EQ(linhas(), 2);
+}
+
+// The connection's handle (SQLite) or socket (PostgreSQL) goes under it: the call fails
+// saying so in Portuguese, naming the database; the next call outside a transaction opens it
+// again and works. Inside a transaction the unit fails whole and nothing reopens until its
+// guard is left. A connection the program closed stays closed and says so in Portuguese.
+TEST_P(LigacaoPerdidaTest, LostHandleReopensOnTheNextCallOutsideATransaction)
+{
+    Intervalo intervalo(60000); // a loss is no failed contact: the reopen never waits for it
+    const QString sql = QStringLiteral("SELECT Nome FROM T WHERE Id = ?");
+    ASSERT_EQ(cn().OpenRecordset(sql, {1}).Text("Nome"), "a");
+    db::FaultInjection::loseMatching("^SELECT Nome", false, &cn());
+    const db::Recordset falhou = cn().OpenRecordset(sql, {1});
+    EXPECT_FALSE(falhou.ok());
+    EXPECT_TRUE(db::FaultInjection::fired());
+    EXPECT_TRUE(cn().lastError().contains("perdeu-se") && cn().lastError().contains(nome())) << cn().lastError().toStdString();
+    EXPECT_TRUE(cn().Perdida());
+    const int aberturas = db::Connection::Aberturas();
+    const db::Recordset rs = cn().OpenRecordset(sql, {1});
+    ASSERT_TRUE(rs.ok()) << rs.error().toStdString();
+    EXPECT_EQ(rs.Text("Nome"), "a");
+    EXPECT_EQ(db::Connection::Aberturas(), aberturas + 1);
+    EXPECT_FALSE(cn().Perdida());
+
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok()) << cn().lastError().toStdString();
+        ASSERT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {2, "b"}), 1);
+        db::FaultInjection::loseMatching("^INSERT", false, &cn());
+        EXPECT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {3, "c"}), -1);
+        EXPECT_TRUE(cn().lastError().contains("perdeu-se")) << cn().lastError().toStdString();
+        EXPECT_EQ(cn().Execute("INSERT INTO T VALUES (4, 'd')"), -1); // no reopening inside the unit
+        EXPECT_EQ(t.Confirma(), db::Transaccao::Falhou);
+    }
+    EXPECT_EQ(linhas(), 1);
+
+    // Lost as the commit ran: the outcome is looked up on the connection opened again.
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        ASSERT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {5, "e"}), 1);
+        db::FaultInjection::loseMatching("^COMMIT", true, &cn());
+        EXPECT_EQ(t.Confirma(), db::Transaccao::CommitDesconhecido) << cn().lastError().toStdString();
+    }
+    EXPECT_EQ(linhas(), 2);
+
+    cn().Close();
+    EXPECT_EQ(cn().Execute("INSERT INTO T VALUES (6, 'f')"), -1);
+    EXPECT_TRUE(cn().lastError().startsWith("A ligação à base de dados não está aberta"))
+        << cn().lastError().toStdString();
+    EXPECT_TRUE(cn().lastError().contains("Operation is not allowed when the object is closed.")); // for the technician
+    EXPECT_FALSE(cn().IsOpen());
+}
+
+// An open that failed is tried again by the next call once the retry interval has passed;
+// within it every call fails at once with the same Portuguese message naming the database,
+// without trying the server or the file. On SQLite a reopen never makes a new empty file in
+// place of the one that was there.
+TEST_P(LigacaoPerdidaTest, FailedOpenIsTriedAgainAfterTheRetryInterval)
+{
+    Intervalo intervalo(1500);
+    const bool sqlite = engine() == db::Engine::SQLite;
+    const db::ConnectionParams p = db::parseConnectionString(connectionString());
+    QString cs = connectionString();
+    std::unique_ptr<kvtest::ServidorParado> proxy;
+    const QString fora = p.file + ".fora";
+    if (sqlite) { // the file away for a moment, something else in its place
+        cn().Close();
+        ASSERT_TRUE(QFile::rename(p.file, fora));
+        QFile estranho(p.file);
+        ASSERT_TRUE(estranho.open(QIODevice::WriteOnly));
+        estranho.write("nada de base de dados\n");
+    } else { // the server silent for a moment
+        proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
+        ASSERT_TRUE(proxy);
+        cs += QStringLiteral(";Connect Timeout=2");
+        proxy->silenciar();
+    }
+    const auto tentativas = [&] { return proxy ? proxy->ligacoes() : 0; };
+    db::Connection outra;
+    EXPECT_FALSE(outra.Open(cs));
+    EXPECT_FALSE(outra.IsOpen());
+    const int antes = tentativas();
+    QElapsedTimer relogio;
+    relogio.start();
+    QStringList mensagens;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(outra.Scalar("SELECT COUNT(*) FROM T").isValid());
+        mensagens << outra.lastError();
+    }
+    EXPECT_LT(relogio.elapsed(), 1000);
+    EXPECT_EQ(tentativas(), antes);
+    for (const QString& m : mensagens) {
+        EXPECT_EQ(m, mensagens.first());
+        EXPECT_TRUE(m.startsWith("Não foi possível abrir a ligação") && m.contains(sqlite ? p.file : QStringLiteral("127.0.0.1")))
+            << m.toStdString();
+    }
+    if (sqlite) {
+        // Past the interval, the file still away: it is missed, not made anew.
+        ASSERT_TRUE(QFile::remove(p.file));
+        QThread::msleep(1600);
+        EXPECT_FALSE(outra.Scalar("SELECT COUNT(*) FROM T").isValid());
+        EXPECT_TRUE(outra.lastError().contains("não existe")) << outra.lastError().toStdString();
+        EXPECT_FALSE(QFile::exists(p.file));
+        ASSERT_TRUE(QFile::rename(fora, p.file));
+    } else {
+        proxy->retomar();
+    }
+    QThread::msleep(1600);
+    EXPECT_EQ(outra.Scalar("SELECT COUNT(*) FROM T").toInt(), 1) << outra.lastError().toStdString();
+    EXPECT_TRUE(outra.IsOpen());
+    EXPECT_EQ(outra.Execute("INSERT INTO T VALUES (2, 'b')"), 1) << outra.lastError().toStdString();
 }
 
 KV_ON_BOTH_ENGINES(LigacaoPerdidaTest);
@@ -187,3 +316,233 @@ TEST(SqliteSoLeitura, FileThatCannotBeWrittenIsRefusedAtOpen)
         EXPECT_EQ(WEXITSTATUS(estado), 0);
     }
 }
+
+// The sale point's folder made read-only under it (run as an ordinary user in a child
+// process: no permission stops root): the till's connection opened again meanwhile fails,
+// saying in Portuguese what and where; once the folder is writable again, the next product
+// key (a read, then a write) works without closing the till.
+TEST(SqlitePastaSoLeitura, TillConnectionComesBackOnceTheFolderIsWritableAgain)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs to become another user";
+    const QString pasta = QDir::tempPath() + QStringLiteral("/kv-pasta-volta-%1").arg(getpid());
+    QDir(pasta).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString ficheiro = pasta + QStringLiteral("/empresa.db");
+    const QString cs = "Provider=SQLite;Data Source=" + ficheiro;
+    {
+        db::Connection cn;
+        ASSERT_TRUE(cn.Open(cs)) << cn.lastError().toStdString();
+        ASSERT_GE(cn.Execute("CREATE TABLE T (Id INTEGER)"), 0);
+        ASSERT_EQ(cn.Execute("INSERT INTO T VALUES (1)"), 1);
+    }
+    const QByteArray caminho = QFile::encodeName(pasta);
+    ASSERT_EQ(::chown(caminho.constData(), 65534, 65534), 0);
+    for (const QString& f : QDir(pasta).entryList(QDir::Files))
+        ASSERT_EQ(::chown(QFile::encodeName(pasta + u'/' + f).constData(), 65534, 65534), 0);
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+        db::Connection::setIntervaloNovaTentativa(1000);
+        db::Connection cn;
+        if (!cn.Open(cs) || cn.Scalar("SELECT COUNT(*) FROM T").toInt() != 1) _exit(11);
+        if (::chmod(caminho.constData(), 0555) != 0) _exit(12);
+        cn.Close(); // the till's configuration opens its connection again
+        if (cn.Open(cs)) _exit(13);
+        for (int i = 0; i < 3; ++i) {
+            if (cn.Scalar("SELECT COUNT(*) FROM T").isValid()) _exit(14);
+            const QString m = cn.lastError();
+            if (!m.startsWith(QStringLiteral("Não foi possível abrir a ligação")) || !m.contains(ficheiro)
+                || !m.contains(QStringLiteral("não se pode escrever")))
+                _exit(15);
+        }
+        if (::chmod(caminho.constData(), 0755) != 0) _exit(16);
+        QThread::msleep(1100);
+        if (cn.Scalar("SELECT COUNT(*) FROM T").toInt() != 1) _exit(17);
+        if (cn.Execute("INSERT INTO T VALUES (2)") != 1) _exit(18);
+        _exit(0);
+    }
+    int estado = 0;
+    ASSERT_EQ(waitpid(filho, &estado, 0), filho);
+    ::chmod(caminho.constData(), 0755);
+    int linhas = -1;
+    {
+        db::Connection cn;
+        if (cn.Open(cs)) linhas = cn.Scalar("SELECT COUNT(*) FROM T").toInt();
+    }
+    QDir(pasta).removeRecursively();
+    ASSERT_TRUE(WIFEXITED(estado));
+    // 10: could not become another user; 11-18: the step that failed (see above).
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+    EXPECT_EQ(linhas, 2);
+}
+
+namespace {
+// A PostgreSQL test database with a table of sales, and a connection to it through a proxy
+// that can go silent (round-trip limit 2 s, connect limit 2 s).
+class ServidorParadoAccao : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (kvtest::postgresSkipped()) GTEST_SKIP() << "PostgreSQL left out of this run";
+        QString reason;
+        base_ = kvtest::TempDatabase::create(db::Engine::PostgreSQL, &reason);
+        ASSERT_TRUE(base_) << reason.toStdString();
+        {
+            db::Connection d(base_->connectionString());
+            ASSERT_GE(d.Execute("CREATE TABLE Venda (Id INTEGER PRIMARY KEY, Total NUMERIC(19,4))"), 0) << d.lastError().toStdString();
+        }
+        proxy_ = kvtest::ServidorParado::proxyDe(base_->connectionString(), &cs_);
+        ASSERT_TRUE(proxy_);
+        cs_ += QStringLiteral(";Connect Timeout=2");
+        cn_.CommandTimeout = 2;
+        ASSERT_TRUE(cn_.Open(cs_)) << cn_.lastError().toStdString();
+    }
+    std::unique_ptr<kvtest::TempDatabase> base_;
+    std::unique_ptr<kvtest::ServidorParado> proxy_;
+    QString cs_;
+    db::Connection cn_;
+};
+} // namespace
+
+// The server stops answering at a sale's BEGIN: the sale fails after the round-trip limit,
+// and the screen's refresh that follows (a series of reads, as the sale screen makes) fails
+// at once with the same message, naming the server, instead of waiting for a reopen at each.
+TEST_F(ServidorParadoAccao, AStalledServerHoldsTheWholeActionForOneLimit)
+{
+    Intervalo intervalo(1500);
+    db::Connection& cn = cn_;
+    ASSERT_EQ(cn.Scalar("SELECT COUNT(*) FROM Venda").toInt(), 0);
+    proxy_->silenciar();
+    QElapsedTimer relogio;
+    relogio.start();
+    {
+        db::Transaccao t(cn);
+        if (t.ok()) {
+            cn.Execute("INSERT INTO Venda VALUES (1, 10)");
+            EXPECT_FALSE(t.Commit());
+        }
+    }
+    const qint64 venda = relogio.elapsed();
+    constexpr int kLeituras = 8;
+    QStringList mensagens;
+    for (int i = 0; i < kLeituras; ++i) {
+        EXPECT_FALSE(cn.Scalar("SELECT COUNT(*) FROM Venda").isValid());
+        mensagens << cn.lastError();
+    }
+    const qint64 total = relogio.elapsed();
+    std::cout << "[ wall time ] sale " << venda << " ms, sale and " << kLeituras << " refresh reads " << total << " ms\n";
+    // One limit (2 s, cut 3 s later) and a little: no reopen waits its connect limit again.
+    EXPECT_LT(total, 7000);
+    EXPECT_EQ(mensagens.size(), kLeituras);
+    const QString servidor = QStringLiteral("127.0.0.1:%1").arg(proxy_->porta());
+    for (const QString& m : mensagens) {
+        EXPECT_EQ(m, mensagens.first());
+        EXPECT_TRUE(m.contains(servidor)) << m.toStdString();
+    }
+    // The server back: the first call after the interval opens the connection again.
+    proxy_->retomar();
+    QThread::msleep(1600);
+    EXPECT_EQ(cn.Scalar("SELECT COUNT(*) FROM Venda").toInt(), 0) << cn.lastError().toStdString();
+    EXPECT_FALSE(cn.Perdida());
+}
+
+// The server stops answering at a sale's COMMIT: whether it is stored is unknown, and the
+// lookup that follows opens the connection again at once to answer it, not after the retry
+// interval (the operator is told nothing before that answer).
+TEST_F(ServidorParadoAccao, ACommitLeftUnansweredIsLookedUpAtOnce)
+{
+    Intervalo intervalo(60000);
+    db::Connection& cn = cn_;
+    {
+        db::Transaccao t(cn);
+        ASSERT_TRUE(t.ok());
+        ASSERT_EQ(cn.Execute("INSERT INTO Venda VALUES (1, 10)"), 1);
+        proxy_->silenciar();
+        EXPECT_EQ(t.Confirma(), db::Transaccao::CommitDesconhecido) << cn.lastError().toStdString();
+        EXPECT_TRUE(cn.lastError().contains("não respondeu")) << cn.lastError().toStdString();
+    }
+    proxy_->retomar();
+    QElapsedTimer relogio;
+    relogio.start();
+    const QVariant n = cn.Scalar("SELECT COUNT(*) FROM Venda"); // the COMMIT never reached the server
+    ASSERT_TRUE(n.isValid()) << cn.lastError().toStdString();
+    EXPECT_EQ(n.toInt(), 0);
+    EXPECT_LT(relogio.elapsed(), 3000);
+    EXPECT_TRUE(cn.CommitDesconhecido());
+}
+
+namespace {
+// A notice that records what it is told and gives the wait up at its Nth call.
+struct AvisoGravado final : db::AvisoEspera {
+    int desisteA = -1;
+    int chamadas = 0, fins = 0;
+    QStringList servidores;
+    QList<int> segundos;
+    bool aguarda(const QString& servidor, int s, int) override
+    {
+        servidores << servidor;
+        segundos << s;
+        return ++chamadas != desisteA;
+    }
+    void fim() override { ++fins; }
+    AvisoGravado() { db::Connection::setAvisoEspera(this); }
+    ~AvisoGravado() override { db::Connection::setAvisoEspera(nullptr); }
+};
+} // namespace
+
+// While a call waits on a silent server the notice is told the server's name after a moment,
+// and its cancel ends the wait at once, well inside the limit: the unit fails whole, saying
+// the operator gave up, and the screen's next reads fail at once with that message. A commit
+// so abandoned is an unknown outcome, looked up at once by the next call.
+TEST_F(ServidorParadoAccao, TheNoticeNamesTheServerAndItsCancelEndsTheWait)
+{
+    Intervalo intervalo(60000);
+    db::Connection cn;
+    cn.CommandTimeout = 30;
+    ASSERT_TRUE(cn.Open(cs_)) << cn.lastError().toStdString();
+    const QString servidor = QStringLiteral("127.0.0.1:%1").arg(proxy_->porta());
+    {
+        AvisoGravado aviso;
+        aviso.desisteA = 5;
+        db::Transaccao t(cn);
+        ASSERT_TRUE(t.ok());
+        proxy_->silenciar();
+        QElapsedTimer relogio;
+        relogio.start();
+        EXPECT_EQ(cn.Execute("INSERT INTO Venda VALUES (1, 10)"), -1);
+        EXPECT_LT(relogio.elapsed(), 5000);
+        EXPECT_TRUE(cn.lastError().contains("cancelada pelo operador") && cn.lastError().contains(servidor))
+            << cn.lastError().toStdString();
+        EXPECT_EQ(aviso.chamadas, 5);
+        EXPECT_EQ(aviso.fins, 1);
+        EXPECT_EQ(aviso.servidores.count(servidor), 5);
+        EXPECT_GE(aviso.segundos.value(0), 1);
+        EXPECT_EQ(t.Confirma(), db::Transaccao::Falhou);
+        const QString mensagem = cn.lastError();
+        relogio.restart();
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_FALSE(cn.Scalar("SELECT COUNT(*) FROM Venda").isValid());
+            EXPECT_TRUE(cn.lastError().contains("cancelada pelo operador")) << cn.lastError().toStdString();
+        }
+        EXPECT_LT(relogio.elapsed(), 500);
+        EXPECT_EQ(aviso.chamadas, 5); // nothing waited
+    }
+    proxy_->retomar();
+    ASSERT_TRUE(cn.Open(cs_)) << cn.lastError().toStdString();
+    {
+        AvisoGravado aviso;
+        aviso.desisteA = 3;
+        db::Transaccao t(cn);
+        ASSERT_TRUE(t.ok());
+        ASSERT_EQ(cn.Execute("INSERT INTO Venda VALUES (2, 20)"), 1);
+        proxy_->silenciar();
+        EXPECT_EQ(t.Confirma(), db::Transaccao::CommitDesconhecido) << cn.lastError().toStdString();
+        EXPECT_EQ(aviso.chamadas, 3);
+    }
+    proxy_->retomar();
+    const QVariant n = cn.Scalar("SELECT COUNT(*) FROM Venda WHERE Id = 2");
+    ASSERT_TRUE(n.isValid()) << cn.lastError().toStdString();
+    EXPECT_EQ(n.toInt(), 0); // the COMMIT never reached the server
+}
+

@@ -9,8 +9,11 @@
 #include "print/RotinasImpressao.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
+#include "support/ServidorParado.h"
 
+#include <QElapsedTimer>
 #include <QThread>
+#include <iostream>
 #include <map>
 #include <set>
 #include <thread>
@@ -319,7 +322,6 @@ TEST_P(GravarVendaTest, ServidorReiniciadoEntreDuasVendasASegundaGrava)
 // the operator anything: stored (the commit ran) is a saved sale, not stored is a failure.
 TEST_P(GravarVendaTest, CommitSemRespostaProcuraODocumentoAntesDeAvisar)
 {
-    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a SQLite file has no connection to lose";
     db::Connection c2(connectionString());
     auto p = posto(c2);
     for (const bool correu : {true, false}) {
@@ -332,6 +334,78 @@ TEST_P(GravarVendaTest, CommitSemRespostaProcuraODocumentoAntesDeAvisar)
         db::FaultInjection::clear();
         EXPECT_TRUE(c2.CommitDesconhecido());
         EXPECT_EQ(kvtest::dialogs().messages().isEmpty(), correu) << kvtest::dialogs().messages().join(u'|').toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+}
+
+// The server stops answering as the Total key saves the sale: the save fails after the
+// round-trip limit, telling the operator which server did not answer, and the screen's refresh
+// that follows (the product page asks each button whether its product is sold out) fails at
+// once instead of each question waiting for a reopen: the whole action waits one limit.
+TEST_P(GravarVendaTest, ServidorParadoAoGravarPrendeOEcraSoUmLimite)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that stops answering";
+    const int intervalo = db::Connection::intervaloNovaTentativa();
+    db::Connection::setIntervaloNovaTentativa(60000);
+    QString cs;
+    auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
+    ASSERT_TRUE(proxy);
+    db::Connection c2;
+    c2.CommandTimeout = 2;
+    ASSERT_TRUE(c2.Open(cs + QStringLiteral(";Connect Timeout=2"))) << c2.lastError().toStdString();
+    auto p = posto(c2);
+    preparaConta(c2, p->venda);
+    proxy->silenciar();
+    QElapsedTimer relogio;
+    relogio.start();
+    QString msg;
+    EXPECT_FALSE(grava(p->venda, msg));
+    const qint64 venda = relogio.elapsed();
+    int falhas = 0;
+    for (int botao = 0; botao < 12; ++botao) {
+        try {
+            ContaMesa::ProdutoEsgotado(c2, cafe_);
+        } catch (const db::DbError& e) {
+            ++falhas;
+            EXPECT_TRUE(e.description().contains(QStringLiteral("127.0.0.1:%1").arg(proxy->porta()))) << e.description().toStdString();
+        }
+    }
+    const qint64 total = relogio.elapsed();
+    db::Connection::setIntervaloNovaTentativa(intervalo);
+    std::cout << "[ wall time ] Total key " << venda << " ms, with the product page's 12 questions " << total << " ms\n";
+    EXPECT_EQ(falhas, 12);
+    EXPECT_LT(total, 8000);
+    const QString avisos = kvtest::dialogs().messages().join(u'|');
+    EXPECT_TRUE(avisos.contains(QStringLiteral("Documento não Gravado")) && avisos.contains(QStringLiteral("não respondeu"))
+                && avisos.contains(QStringLiteral("127.0.0.1:%1").arg(proxy->porta())))
+        << avisos.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+}
+
+// The commit's answer lost and the server unreachable for the lookup that follows: the
+// operator is told the outcome is unknown (look the document up before repeating the sale),
+// never that it was not saved, whether the commit ran or not.
+TEST_P(GravarVendaTest, CommitSemRespostaNemConsultaDizQueNaoSeSabe)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that stops letting sale points in";
+    for (const bool correu : {true, false}) {
+        SCOPED_TRACE(correu ? "commit ran" : "commit never sent");
+        kvtest::dialogs().clear();
+        QString cs;
+        auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
+        ASSERT_TRUE(proxy);
+        db::Connection c2;
+        ASSERT_TRUE(c2.Open(cs + QStringLiteral(";Connect Timeout=2"))) << c2.lastError().toStdString();
+        auto p = posto(c2);
+        preparaConta(c2, p->venda);
+        proxy->silenciarNovas();
+        db::FaultInjection::loseMatching(QStringLiteral("^COMMIT"), correu, &c2);
+        QString msg;
+        EXPECT_FALSE(grava(p->venda, msg));
+        db::FaultInjection::clear();
+        const QString avisos = kvtest::dialogs().messages().join(u'|');
+        EXPECT_TRUE(avisos.contains(QStringLiteral("Não se sabe se o Documento ficou Gravado")) && !avisos.contains(QStringLiteral("não Gravado")))
+            << avisos.toStdString();
     }
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
 }

@@ -1,5 +1,6 @@
 #include "support/ServidorParado.h"
 #include "support/EscutaLocal.h"
+#include "db/ConnectionString.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -97,6 +98,17 @@ std::unique_ptr<ServidorParado> ServidorParado::proxy(const QString& host, int p
     return s->iniciar() ? std::move(s) : nullptr;
 }
 
+std::unique_ptr<ServidorParado> ServidorParado::proxyDe(const QString& connectionString, QString* atraves)
+{
+    const db::ConnectionParams p = db::parseConnectionString(connectionString);
+    auto s = proxy(p.host.trimmed(), p.port);
+    if (s) {
+        *atraves = connectionString;
+        atraves->replace(QStringLiteral("PORT=%1").arg(p.port), QStringLiteral("PORT=%1").arg(s->porta()), Qt::CaseInsensitive);
+    }
+    return s;
+}
+
 bool ServidorParado::iniciar()
 {
     escuta_ = escutaLocal(&porta_);
@@ -156,7 +168,9 @@ void ServidorParado::corre()
             if (c >= 0) {
                 ++ligacoes_;
                 int s = -1;
-                if (proxy_) s = pgLigaA(host_, portaDestino_);
+                if (proxy_) {
+                    if (!novasMudas_) s = pgLigaA(host_, portaDestino_);
+                }
                 else if (!pgAceita(c)) {
                     ::close(c);
                     continue;

@@ -13,18 +13,24 @@ namespace kvtest {
 //  - falso(): speaks just enough of the protocol to let any client in (no SSL, no
 //    password asked), then never answers again;
 //  - proxy(host, port): passes everything to and from a real server until silenciar(),
-//    then stays connected and passes nothing on.
+//    then stays connected and passes nothing on (until retomar()).
 // Connections stay open (the server looks alive to TCP) until the object is destroyed.
 class ServidorParado {
 public:
     static std::unique_ptr<ServidorParado> falso();
     static std::unique_ptr<ServidorParado> proxy(const QString& host, int port);
+    // A proxy to the server of a PostgreSQL connection string; *atraves is that string
+    // through the proxy.
+    static std::unique_ptr<ServidorParado> proxyDe(const QString& connectionString, QString* atraves);
     ~ServidorParado();
     ServidorParado(const ServidorParado&) = delete;
     ServidorParado& operator=(const ServidorParado&) = delete;
 
     int porta() const { return porta_; }
     void silenciar() { mudo_ = true; }
+    void retomar() { mudo_ = false; } // connections opened from now on are passed on again
+    // Proxy: connections opened from now on are let in by nobody (those open go on).
+    void silenciarNovas() { novasMudas_ = true; }
     int ligacoes() const { return ligacoes_; } // clients accepted so far
 
 private:
@@ -39,6 +45,7 @@ private:
     int porta_ = 0;
     int acorda_[2] = {-1, -1};
     std::atomic<bool> mudo_{false};
+    std::atomic<bool> novasMudas_{false};
     std::atomic<int> ligacoes_{0};
     std::thread fio_;
 };
