@@ -255,7 +255,7 @@ TEST_P(SqliteEsperaTest, SecondWriterWaitsThenGoesOnOrFailsClearlyAfterTheTimeou
     impaciente.join();
     EXPECT_EQ(resultado, -1);
     EXPECT_GE(esperou, 900);
-    EXPECT_TRUE(erro.contains("locked by another connection")) << erro.toStdString();
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Base de dados ocupada"))) << erro.toStdString();
 
     // Waits while the first is busy, then goes on once it commits.
     std::atomic<bool> comecou{false};

@@ -149,12 +149,23 @@ bool TempDatabase::recreateFrom(const QString& from, QString* reason)
         return false;
     }
     // Without FORCE: a connection still open on it keeps the database as it is.
-    if (admin.Execute(QStringLiteral("DROP DATABASE %1").arg(name_)) < 0
-        || admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, from)) < 0) {
+    if (admin.Execute(QStringLiteral("DROP DATABASE %1").arg(name_)) < 0) {
         *reason = admin.lastError();
-        return false;
+        // A drop cut short on a loaded machine leaves the database invalid (its connection limit
+        // -2), which only a drop mends; any other refusal (a connection still on it) stands.
+        const QVariant limite = admin.Scalar(QStringLiteral("SELECT datconnlimit FROM pg_database WHERE datname = ?"), {name_});
+        if (limite.isValid() && limite.toInt() != -2) return false;
+        if (admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_)) < 0) return false;
     }
-    return true;
+    for (int tentativa = 0; tentativa < 2; ++tentativa) {
+        if (admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, from)) >= 0) return true;
+        *reason = admin.lastError();
+        // A create cut short leaves nothing usable behind; one more try on a clean name.
+        const QVariant limite = admin.Scalar(QStringLiteral("SELECT datconnlimit FROM pg_database WHERE datname = ?"), {name_});
+        if (limite.isValid() && limite.toInt() != -2) return false;
+        admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+    }
+    return false;
 }
 
 TempDatabase::~TempDatabase()
