@@ -88,8 +88,6 @@ bool CanalFTP::corre(const QString& caminho, const QString* local)
     if (r != CURLE_OK) {
         const QString texto = QString::fromUtf8(erroCurl[0] ? erroCurl : curl_easy_strerror(r));
         if (r == CURLE_ABORTED_BY_CALLBACK) erro_ = QStringLiteral("Cancelado pelo operador");
-        else if (r == CURLE_OPERATION_TIMEDOUT)
-            erro_ = QStringLiteral("O site %1 não respondeu em %2 segundos (%3)").arg(servidor_).arg(TempoLimite).arg(texto);
         else
             erro_ = platform::mensagemCurl(int(r), local ? QStringLiteral("o ficheiro não foi enviado") : QStringLiteral("a ligação ao servidor FTP falhou"),
                                            texto);
