@@ -128,6 +128,19 @@ protected:
         return true;
     }
 
+    // An outside stock entry of 100 CAFE (50.00 less 5.00 discount, 10.35 VAT at 23%) with the
+    // header's total and VAT and the summary's base as given.
+    bool importaStock(ClsAutoDoc& a, const char* total = "55.35", const char* iva = "10.35", const char* base = "45")
+    {
+        a.setAdoCn(&cn());
+        a.LimpaLinhas();
+        a.InserirLinhaPronta(1, linha(cafe, "CAFE", "100", "0.50", "23"), {eur("50"), eur("5"), eur("45"), eur("10.35")});
+        a.ResumoIvaClear();
+        a.ResumoIvaAdd(eur("23"), eur(base), eur(iva));
+        return a.GravarDocImportStock(QDate(2024, 5, 2), QDate(2024, 6, 1), QDate(2024, 4, 30), QDate(2024, 5, 2), QString(), QStringLiteral("EXT 9"),
+                                      QStringLiteral("F1"), QStringLiteral("Transferência"), 2, QStringLiteral("VE"), eur(total), eur("5"), eur(iva));
+    }
+
     qint32 cafe = 0, nata = 0, modo = 0, cliente = 0, fornecedor = 0, ft = 0, fe = 0, ve = 0, id_ = 0;
 };
 
@@ -253,16 +266,8 @@ TEST_P(AutoDocTest, CustomerDocumentTakesTheTypesNumber)
 TEST_P(AutoDocTest, StockDocumentKeepsTheOutsideTotals)
 {
     ClsAutoDoc a;
-    a.setAdoCn(&cn());
-    a.LimpaLinhas();
-    a.InserirLinhaPronta(1, linha(cafe, "CAFE", "100", "0.50", "23"), {eur("50"), eur("5"), eur("45"), eur("10.35")});
-    a.ResumoIvaClear();
-    a.ResumoIvaAdd(eur("23"), eur("45"), eur("10.35"));
     db::Transaccao t(cn());
-    ASSERT_TRUE(a.GravarDocImportStock(QDate(2024, 5, 2), QDate(2024, 6, 1), QDate(2024, 4, 30), QDate(2024, 5, 2), QString(), QStringLiteral("EXT 9"),
-                                       QStringLiteral("F1"), QStringLiteral("Transferência"), 2, QStringLiteral("VE"), eur("55.35"), eur("5"),
-                                       eur("10.35")))
-        << a.MsgErro.toStdString();
+    ASSERT_TRUE(importaStock(a)) << a.MsgErro.toStdString();
     ASSERT_TRUE(t.Commit());
     const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {a.DocID});
     EXPECT_EQ(d.Cur("TotDoc"), eur("55.35"));
@@ -396,15 +401,7 @@ TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
         QString mensagem;
     };
     const auto stock = [&](const char* total, const char* iva, const char* base) {
-        return [=](ClsAutoDoc& a) {
-            a.setAdoCn(&cn());
-            a.LimpaLinhas();
-            a.InserirLinhaPronta(1, linha(cafe, "CAFE", "100", "0.50", "23"), {eur("50"), eur("5"), eur("45"), eur("10.35")});
-            a.ResumoIvaClear();
-            a.ResumoIvaAdd(eur("23"), eur(base), eur(iva));
-            return a.GravarDocImportStock(QDate(2024, 5, 2), QDate(2024, 6, 1), QDate(2024, 4, 30), QDate(2024, 5, 2), QString(), QStringLiteral("EXT 9"),
-                                          QStringLiteral("F1"), QStringLiteral("Transferência"), 2, QStringLiteral("VE"), eur(total), eur("5"), eur(iva));
-        };
+        return [=, this](ClsAutoDoc& a) { return importaStock(a, total, iva, base); };
     };
     const auto cincoTaxas = [&](bool numerado) {
         return [=](ClsAutoDoc& a) {
@@ -422,8 +419,12 @@ TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
         {"numbered outside: five rates", cincoTaxas(true), kCinco},
         {"numbered here: five rates", cincoTaxas(false), kCinco},
     };
-    const QString antes = kvtest::CadaFalha::retrato(cn(), QStringLiteral("Documento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento"))
-                          + kvtest::CadaFalha::retrato(cn(), QStringLiteral("Produto")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoDocumento"));
+    const auto retrato = [&] {
+        QString r;
+        for (const char* t : {"Documento", "LinhaDocumento", "Produto", "TipoDocumento"}) r += kvtest::CadaFalha::retrato(cn(), QString::fromLatin1(t));
+        return r;
+    };
+    const QString antes = retrato();
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
         ClsAutoDoc a;
@@ -433,9 +434,7 @@ TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
         }
         EXPECT_TRUE(a.MsgErro.contains(k.mensagem)) << a.MsgErro.toStdString();
     }
-    EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("Documento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento"))
-                  + kvtest::CadaFalha::retrato(cn(), QStringLiteral("Produto")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoDocumento")),
-              antes);
+    EXPECT_EQ(retrato(), antes);
 }
 
 // An outside stock document fails whole at any statement of its save.
@@ -451,17 +450,8 @@ TEST_P(AutoDocTest, StockDocumentFailureAtAnyStatementLeavesNothing)
                    QStringLiteral("IdDocValMov"), QStringLiteral("IdLinDocQtMov"), QStringLiteral("IdLinDocValMov"), QStringLiteral("InsertDate")};
     f.escrita = [&] {
         ClsAutoDoc a;
-        a.setAdoCn(&cn());
-        a.LimpaLinhas();
-        a.InserirLinhaPronta(1, linha(cafe, "CAFE", "100", "0.50", "23"), {eur("50"), eur("5"), eur("45"), eur("10.35")});
-        a.ResumoIvaClear();
-        a.ResumoIvaAdd(eur("23"), eur("45"), eur("10.35"));
         db::Transaccao t(cn());
-        if (!t.ok()) return false;
-        if (!a.GravarDocImportStock(QDate(2024, 5, 2), QDate(2024, 6, 1), QDate(2024, 4, 30), QDate(2024, 5, 2), QString(), QStringLiteral("EXT 9"),
-                                    QStringLiteral("F1"), QStringLiteral("Transferência"), 2, QStringLiteral("VE"), eur("55.35"), eur("5"), eur("10.35")))
-            return false;
-        return t.Commit();
+        return t.ok() && importaStock(a) && t.Commit();
     };
     EXPECT_GT(f.corre(), 5);
 }
