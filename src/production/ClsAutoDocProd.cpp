@@ -586,13 +586,17 @@ bool ClsAutoDocProd::GravaTotais(qint32 idDocumento)
             t.ValIva[g] = grupos[g][2];
         }
         t.doResumo(desconto);
+        // Exempt only when no group carries VAT: a 23% line is never stored as exempt.
+        bool comIva = false;
+        for (int g = 0; g < 4; ++g) comIva = comIva || (t.Iva[g] > Currency() && t.ValIva[g] != Currency());
         totIli_ = t.TotIli;
         totDesc_ = t.TotDesc;
         totIva_ = t.TotIva;
         documento::gravaTotais(cn, idDocumento, t,
                                {QStringLiteral("PesoTotDoc"), QStringLiteral("AreaTotDoc"), QStringLiteral("VolTotDoc"), QStringLiteral("NVolumeDoc"),
-                                QStringLiteral("TotalComiDoc"), QStringLiteral("PagasComiDoc")},
-                               {m(medidas.Peso), m(medidas.Area), m(medidas.Volume), m(Currency()), m(medidas.Comissao), m(Currency())});
+                                QStringLiteral("TotalComiDoc"), QStringLiteral("PagasComiDoc"), QStringLiteral("IsentoIva")},
+                               {m(medidas.Peso), m(medidas.Area), m(medidas.Volume), m(Currency()), m(medidas.Comissao), m(Currency()),
+                                comIva ? 0 : isentoIva_});
         return true;
     } catch (const std::exception& e) {
         erro(QStringLiteral("Falha ao gravar totais do documento.") + u'(' + QChar(13) + prodDescricao(e) + u')');

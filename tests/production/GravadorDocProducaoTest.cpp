@@ -60,6 +60,7 @@ TEST_P(GravadorDocProducaoTest, SaidaEEntradaDaFase)
     EXPECT_EQ(numUltDoc(tSaidaQt), 1);
     EXPECT_EQ(stock(m), 95);
     EXPECT_EQ(valor(QString("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(s.IdDocumento)), 1);
+    EXPECT_EQ(valor(QString("SELECT IsentoIva FROM Documento WHERE IdDocumento = %1").arg(s.IdDocumento)), 1); // lines without VAT
     EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
     EXPECT_EQ(valor(QString("SELECT StatusIN FROM OrdemFase WHERE IdFase = %1").arg(fase)), 0);
     assinaturaVerifica(s.IdDocumento);
@@ -285,6 +286,7 @@ TEST_P(GravadorDocProducaoTest, IvaNoTotalGuardaOsTotaisDoResumo)
     EXPECT_EQ(d.Cur("TotIva"), Currency::fromText("0.02"));
     EXPECT_EQ(d.Cur("TotIli"), Currency::fromText("0.10"));
     EXPECT_EQ(d.Cur("TotDocEuros"), Currency::fromText("0.12"));
+    EXPECT_EQ(d.Long("IsentoIva"), 0); // lines with VAT
     EXPECT_EQ(d.Cur("IncIva1") + d.Cur("IncIva2") + d.Cur("IncIva3") + d.Cur("IncIva4"), Currency::fromText("0.10"));
     EXPECT_EQ(d.Cur("ValIva1") + d.Cur("ValIva2") + d.Cur("ValIva3") + d.Cur("ValIva4"), Currency::fromText("0.02"));
     assinaturaVerifica(g.IdDocumento);
