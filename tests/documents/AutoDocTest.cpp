@@ -437,8 +437,9 @@ TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
     EXPECT_EQ(retrato(), antes);
 }
 
-// An outside stock document fails whole at any statement of its save.
-TEST_P(AutoDocTest, StockDocumentFailureAtAnyStatementLeavesNothing)
+// An outside stock document and a customer document numbered here fail whole at any statement
+// of their save.
+TEST_P(AutoDocTest, StockAndCustomerDocumentsFailWholeAtAnyStatement)
 {
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Produto"), QStringLiteral("Movimento"),
@@ -448,12 +449,22 @@ TEST_P(AutoDocTest, StockDocumentFailureAtAnyStatementLeavesNothing)
     f.todas = true;
     f.ignoradas = {QStringLiteral("IdDocumento"), QStringLiteral("IdLinhaDoc"), QStringLiteral("IdMov"), QStringLiteral("IdDocQtMov"),
                    QStringLiteral("IdDocValMov"), QStringLiteral("IdLinDocQtMov"), QStringLiteral("IdLinDocValMov"), QStringLiteral("InsertDate")};
-    f.escrita = [&] {
-        ClsAutoDoc a;
-        db::Transaccao t(cn());
-        return t.ok() && importaStock(a) && t.Commit();
+    const std::vector<std::pair<const char*, std::function<bool(ClsAutoDoc&)>>> escritas{
+        {"outside stock document", [&](ClsAutoDoc& a) { return importaStock(a); }},
+        {"customer document numbered here", [&](ClsAutoDoc& a) {
+             encomenda(a, false);
+             return a.GravarDocumentoImportado(QDate(2024, 5, 2), QDate(2024, 5, 2), QStringLiteral("FT"), QStringLiteral("C1"));
+         }},
     };
-    EXPECT_GT(f.corre(), 5);
+    for (const auto& [nome, grava] : escritas) {
+        SCOPED_TRACE(nome);
+        f.escrita = [&] {
+            ClsAutoDoc a;
+            db::Transaccao t(cn());
+            return t.ok() && grava(a) && t.Commit();
+        };
+        EXPECT_GT(f.corre(), 5);
+    }
 }
 
 KV_ON_BOTH_ENGINES(AutoDocTest);
