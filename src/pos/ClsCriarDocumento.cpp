@@ -9,6 +9,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/EscritaDocumento.h"
 #include "documents/clsCalculoLinha.h"
 #include "documents/clsProcessa.h"
 #include "stock/clsMoveStock.h"
@@ -17,16 +18,10 @@
 #include <QStringList>
 #include <QTime>
 
-using DV2004RotinasBase::SQLData;
-using DV2004RotinasBase::SQLNumero;
 using DV2004RotinasBase::SQLTexto;
-using DV2004RotinasBase::SQLTextoMax;
 using DV2004RotinasBase::TextoParaMoeda;
 
 namespace {
-
-QString numCur(Currency v) { return SQLNumero(v.toString()); }
-QString numDbl(double v) { return SQLNumero(QString::number(v, 'g', 15)); }
 
 // A statement that fails raises its error for the step's own message.
 long long corre(db::Connection& cn, const QString& sql)
@@ -35,9 +30,6 @@ long long corre(db::Connection& cn, const QString& sql)
     if (n < 0) throw db::DbError(-1, cn.lastError());
     return n;
 }
-
-// Text of a time cut to its first five characters, quoted unchanged.
-QString hora(const QString& h) { return u'\'' + h.left(5) + u'\''; }
 
 } // namespace
 
@@ -198,46 +190,64 @@ bool ClsCriarDocumento::InserirCabecalhoDocumento()
         }
         DocTexto = Cls2004Numeracao::FormatarNumero(DocNumero, t.FormatoDoc()).left(50);
         const QDate hoje = clsPagamento::dataTrabalho();
-        QStringList v{QString::number(Recolha), QString::number(DocNumero), SQLTextoMax(DocTexto, 50), QString::number(t.IdTipoDoc()),
-                      QString::number(Entidade.mIdEntidade()), SQLTextoMax(Entidade.mNomeEntidade(), 50), SQLTextoMax(Entidade.mMoraEntidade(), 50),
-                      SQLTextoMax(Entidade.mLocaEntidade(), 50), SQLTextoMax(Entidade.mCPostalEntidade(), 50), SQLTextoMax(Entidade.mNCtrEntidade(), 11),
-                      SQLData(DataEmissao), SQLData(DataVencimento), SQLTextoMax(LocalCarga, 50), SQLData(DataCarga), hora(HoraCarga),
-                      SQLTextoMax(LocalDescarga, 50), SQLData(DataDescarga), hora(HoraDescarga), SQLTextoMax(DescPag, 50), QString::number(DiasPag),
-                      QStringLiteral("0"), numCur(totIli), numCur(totDesc), numCur(totIva), numCur(totDoc), numCur(totEuros)};
-        for (int i = 1; i <= 4; ++i) v << numCur(grupoIvas_.taxa(i));
-        for (int i = 1; i <= 4; ++i) v << numCur(emBase(grupoIvas_.Incidencia(i)));
-        for (int i = 1; i <= 4; ++i) v << numCur(emBase(grupoIvas_.valor(i)));
-        v << QString::number(DocTipoPreco) << QString::number(DocTipoDesc) << SQLTexto(MeioExpedicao) << QString::number(IsentoIva)
-          << QString::number(MercadoIva) << numCur(DocTxDesc1) << numCur(DocTxDesc2) << QString::number(MoedaDocumento)
-          << SQLTextoMax(RefExterna, 50) << SQLTextoMax(RefInterna, 50) << SQLTexto(users::userFact().CODIGO) << SQLData(hoje) << SQLData(hoje)
-          << "0" << "0" << "0" << "0" << SQLTextoMax(Observacoes, 250) << QString::number(ArmazemID) << QString::number(VendedorID) << "0" << "0"
-          << (CalculoIvaFinal ? "1" : "0") << "0" << "0" << numDbl(cambio) << QString::number(moeda_.IdMoedaActual);
-        const Currency z;
-        const auto md = [&](Currency x) { return numCur(outraMoeda ? x : z); };
-        v << md(mTotalIliquido) << md(mTotalDesconto) << md(mTotalIva) << md(mTotalIliquido - mTotalDesconto + mTotalIva);
-        for (int i = 1; i <= 4; ++i) v << md(grupoIvas_.Incidencia(i));
-        for (int i = 1; i <= 4; ++i) v << md(grupoIvas_.valor(i));
-        v << QString::number(t.NumeraEntidade() ? t.NumeroGeradoEntidade() : 0) << numCur(outrosDesc) << "0" << "0" << cn.motor().Agora();
-        const long long n = corre(
-            cn, QStringLiteral(
-                    "INSERT INTO Documento (TipoDestDocumento, NumDocumento, TxtNumDocumento, IDTipoDoc, IDEntidade, NomeCliente, MoradaCliente, "
-                    "LocalidadeCliente, CPostalCliente, NContribuinteCliente, DataEmiDocumento, DataVencDocumento, LocalCarga, DataCarga, HoraCarga, "
-                    "LocalDescarga, DataDescarga, HoraDescarga, DescPagDocumento, NDiasPagDocumento, Facturado, TotIli, TotDesc, TotIva, TotDoc, "
-                    "TotDocEuros, Iva1, Iva2, Iva3, Iva4, IncIva1, IncIva2, IncIva3, IncIva4, ValIva1, ValIva2, ValIva3, ValIva4, TipoPvpDocumento, "
-                    "TipoDescDocumento, MeioExpDocumento, IsentoIva, MercCEEDoc, ValDesc1, ValDesc2, MoedaDocumento, RefExtDocumento, RefIntDocumento, "
-                    "ControloUser, ControloData, Registo, PesoTotDoc, AreaTotDoc, VolTotDoc, NVolumeDoc, ObsDoc, IdArmazemRef, IdVendedor, ImportDoc, "
-                    "ExportDoc, CalculoIvaDoc, IntegradoDoc, PrintDoc, CambioDocumento, IdMoedaDocumento, TotIliMd, TotDescMd, TotIvaMd, TotDocMd, "
-                    "IncIva1Md, IncIva2Md, IncIva3Md, IncIva4Md, ValIva1Md, ValIva2Md, ValIva3Md, ValIva4Md, NumSeqEntidadeDoc, TotOutrosDesc, "
-                    "TotOutrosDescMd, ST1Doc, InsertDate) VALUES (")
-                    + v.join(u',') + u')');
-        const db::Recordset rs = cn.Query(QStringLiteral("SELECT IDDocumento FROM Documento WHERE NumDocumento = %1 AND IdTipoDoc = %2")
-                                              .arg(DocNumero)
-                                              .arg(t.IdTipoDoc()));
-        if (n != 1 || rs.Eof()) {
-            MsgErro = QStringLiteral("Documentos nao foi inserido.\rEfectue a gravação posteriormente.");
-            return false;
+        documento::Cabecalho c;
+        c.TipoDestDocumento = Recolha;
+        c.NumDocumento = DocNumero;
+        c.TxtNumDocumento = DocTexto;
+        c.IdTipoDoc = t.IdTipoDoc();
+        c.entidade(Entidade);
+        c.DataEmiDocumento = DataEmissao;
+        c.DataVencDocumento = DataVencimento;
+        c.LocalCarga = LocalCarga;
+        c.DataCarga = DataCarga;
+        c.HoraCarga = HoraCarga;
+        c.LocalDescarga = LocalDescarga;
+        c.DataDescarga = DataDescarga;
+        c.HoraDescarga = HoraDescarga;
+        c.DescPagDocumento = DescPag;
+        c.NDiasPagDocumento = DiasPag;
+        documento::Totais& s = c.totais;
+        s.TotIli = totIli;
+        s.TotDesc = totDesc;
+        s.TotIva = totIva;
+        s.TotDoc = totDoc;
+        s.TotDocEuros = totEuros;
+        for (int i = 0; i < 4; ++i) {
+            s.Iva[i] = grupoIvas_.taxa(i + 1);
+            s.IncIva[i] = emBase(grupoIvas_.Incidencia(i + 1));
+            s.ValIva[i] = emBase(grupoIvas_.valor(i + 1));
         }
-        DocID = qint32(rs.Long(QStringLiteral("IDDocumento")));
+        c.TipoPvpDocumento = DocTipoPreco;
+        c.TipoDescDocumento = DocTipoDesc;
+        c.MeioExpDocumento = MeioExpedicao;
+        c.IsentoIva = IsentoIva;
+        c.MercCEEDoc = MercadoIva;
+        c.ValDesc1 = DocTxDesc1;
+        c.ValDesc2 = DocTxDesc2;
+        c.MoedaDocumento = MoedaDocumento;
+        c.RefExtDocumento = RefExterna;
+        c.RefIntDocumento = RefInterna;
+        c.ControloUser = users::userFact().CODIGO;
+        c.ControloData = c.Registo = hoje;
+        c.ObsDoc = Observacoes;
+        c.IdArmazemRef = ArmazemID;
+        c.IdVendedor = VendedorID;
+        c.CalculoIvaDoc = CalculoIvaFinal ? 1 : 0;
+        c.CambioDocumento = cambio;
+        c.IdMoedaDocumento = moeda_.IdMoedaActual;
+        const Currency z;
+        const auto md = [&](Currency x) { return outraMoeda ? x : z; };
+        s.TotIliMd = md(mTotalIliquido);
+        s.TotDescMd = md(mTotalDesconto);
+        s.TotIvaMd = md(mTotalIva);
+        s.TotDocMd = md(mTotalIliquido - mTotalDesconto + mTotalIva);
+        for (int i = 0; i < 4; ++i) {
+            s.IncIvaMd[i] = md(grupoIvas_.Incidencia(i + 1));
+            s.ValIvaMd[i] = md(grupoIvas_.valor(i + 1));
+        }
+        c.NumSeqEntidadeDoc = t.NumeraEntidade() ? t.NumeroGeradoEntidade() : 0;
+        s.TotOutrosDesc = outrosDesc;
+        DocID = documento::insereCabecalho(cn, c);
         return true;
     } catch (const std::exception& e) {
         MsgErro = QStringLiteral("(CRDOC01):Falha ao Registar Cabeçalho do Documento.\r[") + QString::fromUtf8(e.what()) + QStringLiteral("] ");
@@ -254,9 +264,8 @@ bool ClsCriarDocumento::InserirLinhasDocumento()
         grupoIvas_.Inicializar(CalculoIvaFinal != 0, false);
         const QString formato = config::configBase().VendasFormato;
         const int casas = DV2004RotinasBase::NumeroCasasDecimais(formato);
-        const QString vencimento = SQLTexto(DataVencimento.toString(QStringLiteral("yyyy-MM-dd")));
         const QDate hoje = QDate::currentDate();
-        long long execucoes = 0, reportadas = 0;
+        std::vector<documento::Linha> linhas;
         for (linha = 1; linha <= NumLinhas(); ++linha) {
             LinhaDocMesa& l = mLinhas[size_t(linha - 1)];
             if (!(l.LinIdProduto > 0 || !l.LinDescricao.trimmed().isEmpty())) continue;
@@ -265,43 +274,47 @@ bool ClsCriarDocumento::InserirLinhasDocumento()
             mTotalIliquido = mTotalIliquido + l.LinIliquido;
             mTotalDesconto = mTotalDesconto + l.LinDesconto;
             mTotalIva = mTotalIva + l.LinValorIva;
-            const Currency comissao = platform::arredonda(l.LinLiquido.mulDouble(l.LinComissao.toDouble() / 100), casas, platform::Rounding::HalfUp);
             const bool origem = l.LinIdDocConta > 0;
             if (origem) l.LinDescDocOrigem = l.LinDocOrigem;
-            const QStringList v{QString::number(DocID), QString::number(l.LinIdProduto), "0", SQLTexto(l.LinRef), SQLTextoMax(l.LinDescricao, 50),
-                                numDbl(l.LinQuantidade), "0", SQLTextoMax(l.LinUnidade, 10), numCur(l.LinPreco), numCur(l.LinDesconto1),
-                                numCur(l.LinDesconto2), numCur(l.LinValorDesconto1), numCur(l.LinValorDesconto2), numCur(l.LinTaxaIva),
-                                numCur(l.LinIliquido), QString::number(linha), numCur(l.LinLiquido), QString::number(l.LinIvaIncluido),
-                                numCur(l.LinValorIva), numCur(l.LinDesconto), "-1", "0", SQLTextoMax(l.LinDescElemento, 20), "0",
-                                numDbl(l.LinDimY), numDbl(l.LinDimZ), QString::number(origem ? l.LinIdDocConta : 0),
-                                QString::number(origem ? l.LinIdLinhaConta : 0), numDbl(origem ? l.LinQuantidade : 0), "0",
-                                SQLTextoMax(l.LinDescDocOrigem, 30), "0", vencimento, "0", QString::number(ArmazemID), SQLTexto(QString()),
-                                SQLTexto(QString()), SQLTexto(users::userFact().CODIGO), SQLData(hoje), SQLData(hoje), "0", "0", "0", "0", "0",
-                                numCur(l.LinComissao), numCur(comissao), "0", "0", numDbl(l.LinQuantidade), "1", "0"};
-            const QString sql = QStringLiteral(
-                                    "INSERT INTO LinhaDocumento (IDDocumento,IDProduto,TipoCalUniLinhadoc,RefProduto,DesProduto,QuantLinhaDoc,"
-                                    "QuantGastaLinhaDoc,UnidLinhaDoc,PVPLinhadoc,Desc1LinhaDoc,Desc2LinhaDoc,ValDesc1LinhaDoc,ValDesc2LinhaDoc,"
-                                    "IvaLinhaDoc,IliquidoLinhaDoc,NumLinhaDoc,LiquidoLinhaDoc,IvaIncLinhaDoc,TotIvaLinhaDoc,TotDescLinhaDoc,"
-                                    "PVPRefLinhaDoc,NumElemLinhaDoc,DescElemLinhaDoc,DimXLinhaDoc,DimYLinhaDoc,DimZLinhaDoc,IdDocOrigem,IdLinOrigem,"
-                                    "QtProcOrigem,LinProcOrigem,DescDocOrigem,FoiResLinhaDoc,DtLimiteEncLinhaDoc,ProcLinhaDoc,IdArmazemLinhaDoc,"
-                                    "VolumeLinhaDoc,ObsLinhaDoc,ControloUser,ControloData,Registo,PvpLinhaDocMd,IliquidoLinhaDocMd,LiquidoLinhaDocMd,"
-                                    "TotIvaLinhaDocMd,TotDescLinhaDocMd,ComiLinhaDoc,ValComiLinhaDoc,ValDesc1LinhaDocMd,ValDesc2LinhaDocMd,"
-                                    "QtRealLinhaDoc,FactorLinhaDoc,AEspLinhaDoc) VALUES ( ")
-                                + v.join(u',') + QStringLiteral(");");
-            // Each statement is its own command here (the drivers run one statement per
-            // command); the rows reported must add up to the commands sent.
-            ++execucoes;
-            reportadas += corre(cn, sql);
+            documento::Linha r;
+            r.IdProduto = l.LinIdProduto;
+            r.RefProduto = l.LinRef;
+            r.DesProduto = l.LinDescricao;
+            r.QuantLinhaDoc = r.QtRealLinhaDoc = l.LinQuantidade;
+            r.UnidLinhaDoc = l.LinUnidade;
+            r.PVPLinhadoc = l.LinPreco;
+            r.Desc1LinhaDoc = l.LinDesconto1;
+            r.Desc2LinhaDoc = l.LinDesconto2;
+            r.ValDesc1LinhaDoc = l.LinValorDesconto1;
+            r.ValDesc2LinhaDoc = l.LinValorDesconto2;
+            r.IvaLinhaDoc = l.LinTaxaIva;
+            r.IliquidoLinhaDoc = l.LinIliquido;
+            r.NumLinhaDoc = linha;
+            r.LiquidoLinhaDoc = l.LinLiquido;
+            r.IvaIncLinhaDoc = l.LinIvaIncluido;
+            r.TotIvaLinhaDoc = l.LinValorIva;
+            r.TotDescLinhaDoc = l.LinDesconto;
+            r.DescElemLinhaDoc = l.LinDescElemento;
+            r.DimYLinhaDoc = l.LinDimY;
+            r.DimZLinhaDoc = l.LinDimZ;
+            r.IdDocOrigem = origem ? l.LinIdDocConta : 0;
+            r.IdLinOrigem = origem ? l.LinIdLinhaConta : 0;
+            r.QtProcOrigem = origem ? l.LinQuantidade : 0;
+            r.DescDocOrigem = l.LinDescDocOrigem;
+            r.DtLimiteEncLinhaDoc = DataVencimento;
+            r.IdArmazemLinhaDoc = ArmazemID;
+            r.ControloUser = users::userFact().CODIGO;
+            r.ControloData = r.Registo = hoje;
+            r.ComiLinhaDoc = l.LinComissao;
+            r.ValComiLinhaDoc = platform::arredonda(l.LinLiquido.mulDouble(l.LinComissao.toDouble() / 100), casas, platform::Rounding::HalfUp);
+            linhas.push_back(std::move(r));
         }
+        documento::insereLinhas(cn, DocID, linhas);
         if (!grupoIvas_.Status()) {
             MsgErro = QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA");
             return false;
         }
         mTotalIva = grupoIvas_.RecalcularIVA(formato);
-        if (reportadas != execucoes) {
-            MsgErro = QStringLiteral("Total de Linhas a gravar é diferente do nº linhas gravadas.\rEfectue a gravação posteriormente.");
-            return false;
-        }
         return ActualizarTotaisDocumento(DocID);
     } catch (const std::exception& e) {
         MsgErro = QStringLiteral("(CRDOC02)/(Linha Nº%1) FALHA AO INSERIR Linha no Documento\r[").arg(linha) + QString::fromUtf8(e.what())
@@ -314,25 +327,24 @@ bool ClsCriarDocumento::ActualizarTotaisDocumento(qint32 idDocumento)
 {
     try {
         db::Connection& cn = *adoCn_;
-        const db::Recordset rs = cn.Query(
-            QStringLiteral("SELECT  SUM( BaseProd.PesoUnidProduto * BaseLinha.QuantLinhaDoc ) AS TotalPeso, SUM( BaseProd.DimYProduto * "
-                           "BaseLinha.QuantLinhaDoc ) AS TotalArea, SUM( BaseProd.DimZProduto * BaseLinha.QuantLinhaDoc ) AS TotalVolume, "
-                           "SUM( BaseLinha.ValComiLinhaDoc ) AS TotalComissao FROM LinhaDocumento AS BaseLinha  INNER JOIN Produto AS BaseProd "
-                           "ON BaseLinha.IdProduto = BaseProd.IdProduto  WHERE BaseLinha.IdDocumento = %1")
-                .arg(idDocumento));
-        const auto soma = [&](const char* c) { return rs.Eof() ? Currency() : TextoParaMoeda(rs.Text(QString::fromLatin1(c))); };
+        const documento::Medidas medidas = documento::medidasLinhas(cn, idDocumento);
         const Currency volumes = Brel2004Rotinas::NumeroVolumes(idDocumento, cn);
-        QString sql = QStringLiteral("UPDATE Documento SET PesoTotDoc =  %1, AreaTotDoc = %2, VolTotDoc = %3, NVolumeDoc = %4, TotalComiDoc = %5, "
-                                     "PagasComiDoc = 0, EstadoComissaoDoc = 0 ")
-                          .arg(numCur(soma("TotalPeso")), numCur(soma("TotalArea")), numCur(soma("TotalVolume")), numCur(volumes),
-                               numCur(soma("TotalComissao")));
-        for (int i = 1; i <= 4; ++i) sql += QStringLiteral(", Iva%1 =  %2").arg(i).arg(numCur(grupoIvas_.taxa(i)));
-        for (int i = 1; i <= 4; ++i) sql += QStringLiteral(", IncIva%1 =  %2").arg(i).arg(numCur(grupoIvas_.Incidencia(i)));
-        for (int i = 1; i <= 4; ++i) sql += QStringLiteral(", ValIva%1 =  %2").arg(i).arg(numCur(grupoIvas_.valor(i)));
-        sql += QStringLiteral(", Facturado = 1 , TotDoc = %1, TotIli = %2, TotDesc = %3, TotIva = %4 WHERE IdDocumento = %5")
-                   .arg(numCur(mTotalIliquido - mTotalDesconto + mTotalIva), numCur(mTotalIliquido), numCur(mTotalDesconto), numCur(mTotalIva))
-                   .arg(idDocumento);
-        corre(cn, sql);
+        documento::Totais t;
+        for (int i = 0; i < 4; ++i) {
+            t.Iva[i] = grupoIvas_.taxa(i + 1);
+            t.IncIva[i] = grupoIvas_.Incidencia(i + 1);
+            t.ValIva[i] = grupoIvas_.valor(i + 1);
+        }
+        t.TotIli = mTotalIliquido;
+        t.TotDesc = mTotalDesconto;
+        t.TotIva = mTotalIva;
+        t.TotDoc = mTotalIliquido - mTotalDesconto + mTotalIva;
+        t.calculaEuros();
+        const auto m = [](Currency v) { return QVariant::fromValue(v); };
+        documento::gravaTotais(cn, idDocumento, t,
+                               {QStringLiteral("PesoTotDoc"), QStringLiteral("AreaTotDoc"), QStringLiteral("VolTotDoc"), QStringLiteral("NVolumeDoc"),
+                                QStringLiteral("TotalComiDoc"), QStringLiteral("PagasComiDoc"), QStringLiteral("EstadoComissaoDoc"), QStringLiteral("Facturado")},
+                               {m(medidas.Peso), m(medidas.Area), m(medidas.Volume), m(volumes), m(medidas.Comissao), 0, 0, 1});
         return true;
     } catch (const std::exception& e) {
         MsgErro = QStringLiteral("(CRDOC03)Falha ao calcular Totais do Documento\r[") + QString::fromUtf8(e.what()) + QStringLiteral("] ");

@@ -1,6 +1,7 @@
 #include "pos/VendaRecolha.h"
 
 #include "db/Insercao.h"
+#include "documents/EscritaDocumento.h"
 
 #include "base/RotinasDialogos.h"
 #include "base/RotinasDocumento.h"
@@ -33,10 +34,7 @@
 #include <cstdlib>
 #include <set>
 
-using DV2004RotinasBase::SQLData;
-using DV2004RotinasBase::SQLNumero;
 using DV2004RotinasBase::SQLTexto;
-using DV2004RotinasBase::SQLTextoMax;
 
 namespace {
 
@@ -77,10 +75,8 @@ LinhasTomadas linhasTomadas(const std::vector<LinhaVenda>& matriz)
 
 // Bound values that store exactly what the classic literals stored (db/Insercao.h): the
 // statement text stays the same from one sale to the next, so each connection prepares it once.
-using db::Insercao;
 constexpr auto* texto = &db::valorTexto;
 constexpr auto* textoMax = &db::valorTextoMax;
-constexpr auto* data = &db::valorData;
 
 QString descricaoErro(const std::exception& e) { return QString::fromStdString(e.what()); }
 
@@ -503,102 +499,41 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
         const clsFichaEntidade& f = mFichaDocumento;
         const QString pais = f.mCodigoPais.isEmpty() ? QStringLiteral("PT") : f.mCodigoPais;
 
-        Insercao h;
-        h.par("TipoDestDocumento", qlonglong(mTipoDestino));
-        h.par("NumDocumento", qlonglong(mNumeroDocumento));
-        h.par("TxtNumDocumento", textoMax(txtNum, 50));
-        h.par("IDTipoDoc", qlonglong(t.IdTipoDoc()));
-        h.par("IDEntidade", qlonglong(f.mIdEntidade()));
-        h.par("NomeCliente", textoMax(f.mNomeEntidade(), 50));
-        h.par("MoradaCliente", textoMax(f.mMoraEntidade(), 50));
-        h.par("LocalidadeCliente", textoMax(f.mLocaEntidade(), 50));
-        h.par("CPostalCliente", textoMax(f.mCPostalEntidade(), 50));
-        h.par("NContribuinteCliente", textoMax(f.mNCtrEntidade(), 11));
-        h.par("DataEmiDocumento", data(mDataDocumento));
-        h.par("DataVencDocumento", data(vencimento));
-        h.par("LocalCarga", textoMax(carga, 50));
-        h.par("DataCarga", data(dataCarga));
-        h.par("HoraCarga", horaCarga);
-        h.par("LocalDescarga", textoMax(descarga, 50));
-        h.par("DataDescarga", data(dataDescarga));
-        h.par("HoraDescarga", horaDescarga);
-        h.par("DescPagDocumento", texto(QString()));
-        h.lit("NDiasPagDocumento", "0");
-        h.lit("Facturado", "0");
-        h.par("TotIli", QVariant::fromValue(mTotalIliquido));
-        h.par("TotDesc", QVariant::fromValue(mTotalDesconto));
-        h.par("TotIva", QVariant::fromValue(mTotalIva));
-        h.par("TotDoc", QVariant::fromValue(totDoc));
-        h.par("TotDocEuros", QVariant::fromValue(totEuros));
-        h.lit("Iva1", "-1");
-        h.lit("Iva2", "-1");
-        h.lit("Iva3", "-1");
-        h.lit("Iva4", "-1");
-        h.lit("IncIva1", "0");
-        h.lit("IncIva2", "0");
-        h.lit("IncIva3", "0");
-        h.lit("IncIva4", "0");
-        h.lit("ValIva1", "0");
-        h.lit("ValIva2", "0");
-        h.lit("ValIva3", "0");
-        h.lit("ValIva4", "0");
-        h.par("TipoPvpDocumento", qlonglong(posto ? posto->TipoPreco() : 0));
-        h.lit("TipoDescDocumento", "0");
-        h.par("MeioExpDocumento", texto(expedicao));
-        h.lit("IsentoIva", "0");
-        h.lit("ValDesc1", "0");
-        h.lit("ValDesc2", "0");
-        h.par("MoedaDocumento", qlonglong(moedaBase - 1));
-        h.par("RefExtDocumento", texto(refExt));
-        h.par("RefIntDocumento", textoMax(refInt, 50));
-        h.par("ControloUser", texto(users::userFact().CODIGO));
-        h.par("ControloData", data(hoje));
-        h.par("Registo", data(hoje));
-        h.lit("PesoTotDoc", "0");
-        h.lit("AreaTotDoc", "0");
-        h.lit("VolTotDoc", "0");
-        h.lit("NVolumeDoc", "0");
-        h.par("ObsDoc", texto(QStringLiteral(" ")));
-        h.par("IdArmazemRef", qlonglong(posto ? posto->ArmazemID() : 0));
-        h.par("IdVendedor", qlonglong(f.mIdVendedor()));
-        h.lit("ImportDoc", "0");
-        h.lit("ExportDoc", "0");
-        h.lit("CalculoIvaDoc", "0");
-        h.lit("IntegradoDoc", "0");
-        h.lit("PrintDoc", "0");
-        h.par("CambioDocumento", SQLNumero(QString::number(cambio, 'g', 15)));
-        h.lit("IdMoedaDocumento", "0");
-        h.lit("TotIliMd", "0");
-        h.lit("TotDescMd", "0");
-        h.lit("TotIvaMd", "0");
-        h.lit("TotDocMd", "0");
-        h.lit("IncIva1Md", "0");
-        h.lit("IncIva2Md", "0");
-        h.lit("IncIva3Md", "0");
-        h.lit("IncIva4Md", "0");
-        h.lit("ValIva1Md", "0");
-        h.lit("valIva2md", "0");
-        h.lit("ValIva3Md", "0");
-        h.lit("ValIva4Md", "0");
-        h.par("IdSessao", qlonglong(sessao ? sessao->SessaoPrincipalID : 0));
-        h.par("IdFornecedor", qlonglong(numeroPessoas));
-        h.par("DataDisp1Documento", data(dataDisp));
-        h.par("DataDisp2Documento", data(dataDisp));
-        h.par("CodPaisDocumento", texto(pais));
-        h.lit("InsertDate", cn.motor().Agora());
-        // The new row's id comes back with the insert (both engines know RETURNING), of a
-        // fixed type: kept prepared on PostgreSQL.
-        const db::Recordset rs = cn.OpenRecordsetFixa(
-            h.sql(QStringLiteral("Documento")) + QStringLiteral(" RETURNING ")
-                + cn.motor().ColunaFixa(QStringLiteral("IDDocumento"), 3, QStringLiteral("IDDocumento")),
-            h.params);
-        if (!rs.ok()) throw db::DbError(-1, rs.error());
-        if (rs.RecordCount() != 1) {
-            RotinasPosto::MostraMsgBox(QStringLiteral("ID DO DOCUMENTO NÃO CAPTURADO\rEfectue a gravação posteriormente."), 64,
-                                       QStringLiteral(" (INSERIR DOCUMENTO) "));
-            return false;
-        }
-        mIdDocumento = qint32(rs.Long(QStringLiteral("IDDocumento")));
+        documento::Cabecalho c;
+        c.TipoDestDocumento = mTipoDestino;
+        c.NumDocumento = mNumeroDocumento;
+        c.TxtNumDocumento = txtNum;
+        c.IdTipoDoc = t.IdTipoDoc();
+        c.entidade(f);
+        c.DataEmiDocumento = mDataDocumento;
+        c.DataVencDocumento = vencimento;
+        c.LocalCarga = carga;
+        c.DataCarga = dataCarga;
+        c.HoraCarga = horaCarga;
+        c.LocalDescarga = descarga;
+        c.DataDescarga = dataDescarga;
+        c.HoraDescarga = horaDescarga;
+        c.totais.TotIli = mTotalIliquido;
+        c.totais.TotDesc = mTotalDesconto;
+        c.totais.TotIva = mTotalIva;
+        c.totais.TotDoc = totDoc;
+        c.totais.TotDocEuros = totEuros;
+        c.TipoPvpDocumento = posto ? posto->TipoPreco() : 0;
+        c.MeioExpDocumento = expedicao;
+        c.MoedaDocumento = moedaBase - 1;
+        c.RefExtDocumento = refExt;
+        c.RefIntDocumento = refInt;
+        c.ControloUser = users::userFact().CODIGO;
+        c.ControloData = c.Registo = hoje;
+        c.ObsDoc = QStringLiteral(" ");
+        c.IdArmazemRef = posto ? posto->ArmazemID() : 0;
+        c.IdVendedor = f.mIdVendedor();
+        c.CambioDocumento = cambio;
+        c.IdSessao = sessao ? sessao->SessaoPrincipalID : 0;
+        c.IdFornecedor = numeroPessoas;
+        c.DataDisp1Documento = c.DataDisp2Documento = dataDisp;
+        c.CodPaisDocumento = pais;
+        mIdDocumento = documento::insereCabecalho(cn, c);
         return true;
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("GRAVAR CABEÇALHO:") + descricaoErro(e);
@@ -629,8 +564,7 @@ bool VendaRecolha::InserirLinhasDocumento(bool emissaoConta, Currency& totalGrav
         grupoIvas_->Inicializar(config::configBase().CalculoIvaFinal, false);
         qint32 maiorOrigem = -1;
         somaLinhas_ = Currency();
-        std::vector<Insercao> lote;
-        int escritas = 0;
+        std::vector<documento::Linha> lote;
         const Cls2004Numeracao& t = tipo();
         const QDate limite = t.OperacaoStock() == 12 ? descricoes.DataEntrega : mDataDocumento;
         const QDate hoje = platform::Hoje();
@@ -664,73 +598,39 @@ bool VendaRecolha::InserirLinhasDocumento(bool emissaoConta, Currency& totalGrav
             const QString elemento = (nota == u"SENHA" ? QStringLiteral("<") : nota).left(20);
             const QString obs = posto && posto->NotasProduto() ? nota : l.colRegisto.trimmed() + u'(' + l.colControloUser.trimmed() + u')';
             maiorOrigem = std::max(maiorOrigem, l.colOrigemLinha);
-            Insercao r;
-            r.soValores = !lote.empty();
-            r.par("IDDocumento", qlonglong(mIdDocumento));
-            r.par("IDProduto", qlonglong(l.colIdProduto));
-            r.lit("TipoCalUniLinhadoc", QStringLiteral("0"));
-            r.par("RefProduto", textoMax(l.colRefArtigo, 15));
-            r.par("DesProduto", textoMax(l.colDescricao, 50));
-            r.par("QuantLinhaDoc", QVariant::fromValue(l.colQuantidade));
-            r.lit("QuantGastaLinhaDoc", QStringLiteral("0"));
-            r.lit("UnidLinhaDoc", QStringLiteral("''"));
-            r.par("PVPLinhadoc", QVariant::fromValue(l.colPreco));
-            r.par("Desc1LinhaDoc", QVariant::fromValue(l.colDesconto1));
-            r.par("Desc2LinhaDoc", QVariant::fromValue(l.colDesconto2));
-            r.par("IvaLinhaDoc", QVariant::fromValue(l.colTaxaIva));
-            r.par("IliquidoLinhaDoc", QVariant::fromValue(l.colIliquido));
-            r.par("NumLinhaDoc", qlonglong(i) + 1);
-            r.par("LiquidoLinhaDoc", QVariant::fromValue(l.colLiquido));
-            r.par("IvaIncLinhaDoc", qlonglong(l.colIvaIncluido));
-            r.par("TotIvaLinhaDoc", QVariant::fromValue(l.colValorIva));
-            r.par("TotDescLinhaDoc", QVariant::fromValue(l.colValorDesconto));
-            r.lit("PVPRefLinhaDoc", QStringLiteral("-1"));
-            r.lit("NumElemLinhaDoc", QStringLiteral("0"));
-            r.par("DescElemLinhaDoc", texto(elemento));
-            r.lit("DimXLinhaDoc", QStringLiteral("0"));
-            r.lit("DimYLinhaDoc", QStringLiteral("0"));
-            r.par("IdDocOrigem", qlonglong(docOrigem));
-            r.par("IdLinOrigem", qlonglong(linOrigem));
-            r.par("QtProcOrigem", QVariant::fromValue(qtOrigem));
-            r.par("LinProcOrigem", qlonglong(procOrigem));
-            r.par("DescDocOrigem", textoMax(descOrigem, 30));
-            r.lit("FoiResLinhaDoc", QStringLiteral("0"));
-            r.par("DtLimiteEncLinhaDoc", data(limite));
-            r.lit("ProcLinhaDoc", QStringLiteral("0"));
-            r.par("IdArmazemLinhaDoc", qlonglong(posto ? posto->ArmazemID() : 0));
-            r.par("VolumeLinhaDoc", texto(QString::number(l.colIdLinPM)));
-            r.par("ObsLinhaDoc", texto(obs));
-            r.par("ControloUser", texto(l.colControloUser.trimmed()));
-            r.par("ControloData", data(hoje));
-            r.par("Registo", data(hoje));
-            for (const char* c : {"PvpLinhaDocMd", "IliquidoLinhaDocMd", "LiquidoLinhaDocMd", "TotIvaLinhaDocMd", "TotDescLinhaDocMd",
-                                  "ComiLinhaDoc", "ValComiLinhaDoc"})
-                r.lit(c, QStringLiteral("0"));
-            r.par("IdMotivoLinhaDoc", qlonglong(l.colOrigemLinha));
-            r.par("IdLote", qlonglong(l.colIdLote));
-            r.par("CodIIvaLinhaDoc", texto(l.colCodIIva.trimmed()));
+            documento::Linha r;
+            r.IdProduto = l.colIdProduto;
+            r.RefProduto = l.colRefArtigo.left(15);
+            r.DesProduto = l.colDescricao;
+            r.QuantLinhaDoc = l.colQuantidade.toDouble();
+            r.PVPLinhadoc = l.colPreco;
+            r.Desc1LinhaDoc = l.colDesconto1;
+            r.Desc2LinhaDoc = l.colDesconto2;
+            r.IvaLinhaDoc = l.colTaxaIva;
+            r.IliquidoLinhaDoc = l.colIliquido;
+            r.NumLinhaDoc = qint64(i) + 1;
+            r.LiquidoLinhaDoc = l.colLiquido;
+            r.IvaIncLinhaDoc = l.colIvaIncluido;
+            r.TotIvaLinhaDoc = l.colValorIva;
+            r.TotDescLinhaDoc = l.colValorDesconto;
+            r.DescElemLinhaDoc = elemento;
+            r.IdDocOrigem = docOrigem;
+            r.IdLinOrigem = linOrigem;
+            r.QtProcOrigem = qtOrigem.toDouble();
+            r.LinProcOrigem = procOrigem;
+            r.DescDocOrigem = descOrigem;
+            r.DtLimiteEncLinhaDoc = limite;
+            r.IdArmazemLinhaDoc = posto ? posto->ArmazemID() : 0;
+            r.VolumeLinhaDoc = QString::number(l.colIdLinPM);
+            r.ObsLinhaDoc = obs;
+            r.ControloUser = l.colControloUser.trimmed();
+            r.ControloData = r.Registo = hoje;
+            r.IdMotivoLinhaDoc = l.colOrigemLinha;
+            r.IdLote = l.colIdLote;
+            r.CodIIvaLinhaDoc = l.colCodIIva.trimmed();
             lote.push_back(std::move(r));
-            ++escritas;
         }
-        // Several lines a statement, in their order (the ids follow it): one round trip for a
-        // usual account. Each size of batch is prepared once per connection.
-        // Every row has the columns of the first one; the text of each size of batch is made once.
-        constexpr int kPorInstrucao = 16;
-        static thread_local std::vector<QString> textos(kPorInstrucao + 1);
-        long long linhas = 0;
-        for (size_t i = 0; i < lote.size(); i += kPorInstrucao) {
-            const size_t n = std::min(lote.size() - i, size_t(kPorInstrucao));
-            QVariantList params;
-            params.reserve(qsizetype(n) * lote.front().params.size());
-            for (size_t k = i; k < i + n; ++k) params += lote[k].params;
-            QString& sql = textos[n];
-            if (sql.isEmpty()) sql = lote.front().sql(QStringLiteral("LinhaDocumento"), int(n));
-            linhas += executaSql(*mAdoPosto, sql, params);
-        }
-        if (escritas > 0 && linhas <= 0) {
-            mensagem = QStringLiteral("Total de Linhas a gravar é diferente do nº linhas gravadas.\rEfectue a gravação posteriormente.");
-            return false;
-        }
+        documento::insereLinhas(*mAdoPosto, mIdDocumento, lote);
         return ActualizarTotaisDocumento(mIdDocumento, totalGravado, maiorOrigem, mensagem);
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);

@@ -12,6 +12,7 @@
 #include "db/Recordset.h"
 #include "documents/CalculoValores.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/EscritaDocumento.h"
 #include "documents/clsCalculoLinha.h"
 #include "documents/clsGrupoIvas.h"
 #include "documents/clsMoeda.h"
@@ -33,6 +34,7 @@ using db::valorTextoMax;
 namespace {
 
 const QString kMaisTarde = QStringLiteral("\rEfectue a gravação posteriormente.");
+const QString kCincoTaxas = QStringLiteral("Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes.");
 
 QVariant moeda(Currency v) { return QVariant::fromValue(v); }
 
@@ -200,9 +202,6 @@ bool ClsAutoDoc::insereCabecalho(bool stock)
             totIva = mTotIva;
         }
         const Currency totDoc = totIli - totDesc + totIva;
-        const Currency totEuros = emp.MoedaBase == 1
-                                      ? platform::arredonda(Currency::fromDouble(totDoc.toDouble() / 200.482), 2, platform::Rounding::HalfEven)
-                                      : totDoc;
         const double cambio = emp.MoedaBase == 1 ? moeda_->TaxaConvActualEsc : moeda_->TaxaConvActualEuro;
         // The number as printed: a stock type numbered by month prints its month's number with
         // the year and month in its mask.
@@ -225,77 +224,50 @@ bool ClsAutoDoc::insereCabecalho(bool stock)
             return QStringLiteral("%1:%2").arg(h % 100, 2, 10, QLatin1Char('0')).arg(m % 100, 2, 10, QLatin1Char('0'));
         };
         const clsFichaEntidade& f = *ficha_;
-        db::Insercao h;
-        h.par("TipoDestDocumento", mTipoDest);
-        h.par("NumDocumento", qlonglong(DocNumero));
-        h.par("TxtNumDocumento", valorTexto(DocTexto));
-        h.par("IDTipoDoc", qlonglong(t.IdTipoDoc()));
-        h.par("IDEntidade", idEntidade);
-        h.par("NomeCliente", valorTextoMax(f.mNomeEntidade(), 50));
-        h.par("MoradaCliente", valorTextoMax(f.mMoraEntidade(), 50));
-        h.par("LocalidadeCliente", valorTextoMax(f.mLocaEntidade(), 50));
-        h.par("CPostalCliente", valorTextoMax(f.mCPostalEntidade(), 50));
-        h.par("NContribuinteCliente", valorTextoMax(f.mNCtrEntidade(), 11));
-        h.par("DataEmiDocumento", valorData(DocData));
-        h.par("DataVencDocumento", valorData(DocDataVenc));
-        h.par("LocalCarga", valorTextoMax(mLocalCarga, 50));
-        h.par("DataCarga", valorData(DocDataCarga));
-        h.par("HoraCarga", hora(mHoraCarga, mMinutoCarga));
-        h.par("LocalDescarga", valorTextoMax(mLocalDescarga, 50));
-        h.par("DataDescarga", valorData(stock ? DocDataDescarga : DocDataCarga));
-        h.par("HoraDescarga", hora(mHoraDescarga, mMinutoDescarga));
-        h.par("DescPagDocumento", valorTextoMax(mDescPag, 50));
-        h.par("NDiasPagDocumento", mDiasPag);
-        h.lit("Facturado", QStringLiteral("0"));
-        h.par("TotIli", moeda(totIli));
-        h.par("TotDesc", moeda(totDesc));
-        h.par("TotIva", moeda(totIva));
-        h.par("TotDoc", moeda(totDoc));
-        h.par("TotDocEuros", moeda(totEuros));
-        for (const char* c : {"Iva1", "Iva2", "Iva3", "Iva4"}) h.lit(c, QStringLiteral("-1"));
-        for (const char* c : {"IncIva1", "IncIva2", "IncIva3", "IncIva4", "ValIva1", "ValIva2", "ValIva3", "ValIva4"}) h.lit(c, QStringLiteral("0"));
-        h.par("TipoPvpDocumento", mTipoPvp);
-        h.lit("TipoDescDocumento", QStringLiteral("0"));
-        h.par("MeioExpDocumento", valorTexto(mMeioExp));
-        h.par("IsentoIva", mIsentoIva);
-        h.par("MercCEEDoc", mMercCEE);
-        h.lit("ValDesc1", QStringLiteral("0"));
-        h.lit("ValDesc2", QStringLiteral("0"));
-        h.par("MoedaDocumento", int(moeda_->MoedaActual) - 1);
-        h.par("RefExtDocumento", valorTextoMax(RefExterna, 50));
-        h.par("RefIntDocumento", valorTextoMax(RefInterna, 50));
-        h.par("ControloUser", valorTexto(users::userFact().CODIGO));
-        h.par("ControloData", valorData(hoje()));
-        h.par("Registo", valorData(hoje()));
-        for (const char* c : {"PesoTotDoc", "AreaTotDoc", "VolTotDoc", "NVolumeDoc"}) h.lit(c, QStringLiteral("0"));
-        h.par("ObsDoc", valorTextoMax(Notas, 250));
-        h.par("IdArmazemRef", qlonglong(ArmazemID));
-        h.par("IdVendedor", qlonglong(mIdVendedor));
-        for (const char* c : {"ImportDoc", "ExportDoc", "CalculoIvaDoc", "IntegradoDoc", "PrintDoc"}) h.lit(c, QStringLiteral("0"));
-        h.par("CambioDocumento", cambio);
-        h.par("IdMoedaDocumento", qlonglong(moeda_->IdMoedaActual));
-        for (const char* c : {"TotIliMd", "TotDescMd", "TotIvaMd", "TotDocMd", "IncIva1Md", "IncIva2Md", "IncIva3Md", "IncIva4Md", "ValIva1Md",
-                              "valIva2md", "ValIva3Md", "ValIva4Md"})
-            h.lit(c, QStringLiteral("0"));
-        h.par("NumSeqEntidadeDoc", qlonglong(t.NumeroGeradoEntidade()));
-        h.lit("TotOutrosDesc", QStringLiteral("0"));
-        h.lit("TotOutrosDescMd", QStringLiteral("0"));
-        h.lit("ST1Doc", QStringLiteral("0"));
-        h.par("CodPaisDocumento", valorTextoMax(f.mCodigoPais, 2));
+        documento::Cabecalho c;
+        c.TipoDestDocumento = mTipoDest;
+        c.NumDocumento = DocNumero;
+        c.TxtNumDocumento = DocTexto;
+        c.IdTipoDoc = t.IdTipoDoc();
+        c.entidade(f);
+        c.IdEntidade = idEntidade;
+        c.DataEmiDocumento = DocData;
+        c.DataVencDocumento = DocDataVenc;
+        c.LocalCarga = mLocalCarga;
+        c.DataCarga = DocDataCarga;
+        c.HoraCarga = hora(mHoraCarga, mMinutoCarga);
+        c.LocalDescarga = mLocalDescarga;
+        c.DataDescarga = stock ? DocDataDescarga : DocDataCarga;
+        c.HoraDescarga = hora(mHoraDescarga, mMinutoDescarga);
+        c.DescPagDocumento = mDescPag;
+        c.NDiasPagDocumento = mDiasPag;
+        c.totais.TotIli = totIli;
+        c.totais.TotDesc = totDesc;
+        c.totais.TotIva = totIva;
+        c.totais.TotDoc = totDoc;
+        c.totais.calculaEuros();
+        c.TipoPvpDocumento = mTipoPvp;
+        c.MeioExpDocumento = mMeioExp;
+        c.IsentoIva = mIsentoIva;
+        c.MercCEEDoc = mMercCEE;
+        c.MoedaDocumento = int(moeda_->MoedaActual) - 1;
+        c.RefExtDocumento = RefExterna;
+        c.RefIntDocumento = RefInterna;
+        c.ControloUser = users::userFact().CODIGO;
+        c.ControloData = c.Registo = hoje();
+        c.ObsDoc = Notas;
+        c.IdArmazemRef = ArmazemID;
+        c.IdVendedor = mIdVendedor;
+        c.CambioDocumento = cambio;
+        c.IdMoedaDocumento = moeda_->IdMoedaActual;
+        c.NumSeqEntidadeDoc = t.NumeroGeradoEntidade();
+        c.CodPaisDocumento = f.mCodigoPais.left(2);
         if (stock) {
-            h.par("AnoMesDoc", qlonglong(DocAnoMes));
-            h.par("NumeroMesDoc", qlonglong(DocNumMes));
-            h.par("DataDocumento", valorData(DocDataPapel));
+            c.AnoMesDoc = DocAnoMes;
+            c.NumeroMesDoc = DocNumMes;
+            c.DataDocumento = DocDataPapel;
         }
-        h.lit("InsertDate", cn().motor().Agora());
-        // The new row's id comes back with the insert itself.
-        const db::Recordset rs = cn().OpenRecordset(h.sql(QStringLiteral("Documento")) + QStringLiteral(" RETURNING IDDocumento"), h.params);
-        if (!rs.ok()) throw db::DbError(-1, rs.error());
-        if (rs.RecordCount() != 1) {
-            MsgErro = QStringLiteral("Documentos nao foi inserido.") + kMaisTarde;
-            return false;
-        }
-        DocID = qint32(rs.Long(QStringLiteral("IDDocumento")));
+        DocID = documento::insereCabecalho(cn(), c);
         return true;
     } catch (const std::exception&) {
         MsgErro = QStringLiteral("Documentos em uso por outro utilizador.") + kMaisTarde;
@@ -312,27 +284,15 @@ bool ClsAutoDoc::gravaLinhas(bool stock)
 {
     MsgErro = QStringLiteral("ROT: GravarNovasLinhas");
     mTotIli = mTotDesc = mTotIva = Currency();
-    // Several lines a statement, as the checkout writes them; what went to the failure log is
-    // the batch that was being built or sent.
-    constexpr int kPorInstrucao = 16;
-    std::vector<db::Insercao> lote;
+    // What went to the failure log is the lines being written.
+    std::vector<documento::Linha> linhas;
     QString textoLote;
-    long long escritas = 0, esperadas = 0;
     int i = 0;
-    const auto envia = [&] {
-        if (lote.empty()) return;
-        QVariantList params;
-        for (const db::Insercao& r : lote) params += r.params;
-        escritas += cn().Exec(lote.front().sql(QStringLiteral("LinhaDocumento"), int(lote.size())), params);
-        esperadas += qint64(lote.size());
-        lote.clear();
-        textoLote.clear();
-    };
     try {
         if (!stock) grupoIvas_->Inicializar(config::configBase().CalculoIvaFinal, false);
         const int n = mNumLinhas;
-        const QString utilizador = valorTexto(users::userFact().CODIGO);
-        const QString dia = valorData(platform::Hoje());
+        const QString utilizador = users::userFact().CODIGO;
+        const QDate dia = platform::Hoje();
         for (i = 1; i <= n; ++i) {
             const LinhaAutoDoc& l = mLinhas[size_t(i)];
             const bool texto = l.IdProduto < 1;
@@ -364,75 +324,53 @@ bool ClsAutoDoc::gravaLinhas(bool stock)
                     descontos = c.Descontos();
                     liquido = c.Liquido();
                     iva = c.IvaTotal();
-                    grupoIvas_->Acumular(taxa.toDouble(), liquido.toDouble(), iva.toDouble(), descontos.toDouble(), l.IvaInc == 1, true,
-                                         Currency());
+                    // A fifth rate is left out of the summary: the document is refused, never
+                    // stored with a total short of its lines.
+                    if (!grupoIvas_->Acumular(taxa.toDouble(), liquido.toDouble(), iva.toDouble(), descontos.toDouble(), l.IvaInc == 1, true,
+                                              Currency()))
+                        throw db::DbError(-1, kCincoTaxas);
                     mTotDesc += descontos;
                 }
             }
             if (ArmazemID == 0) ArmazemID = l.IdArmazem;
-            if (int(lote.size()) == kPorInstrucao) envia();
-            db::Insercao r;
-            r.soValores = !lote.empty();
-            const auto num = [&](const char* coluna, Currency v) { r.par(coluna, moeda(texto ? Currency() : v)); };
-            r.par("IDDocumento", qlonglong(DocID));
-            r.par("IDProduto", qlonglong(texto ? 0 : l.IdProduto));
-            r.lit("TipoCalUniLinhadoc", QStringLiteral("0"));
-            r.par("RefProduto", texto ? QString() : valorTexto(l.RefProduto));
-            r.par("DesProduto", valorTextoMax(l.DescProduto, 50));
-            r.par("QuantLinhaDoc", texto ? 0.0 : l.Qt);
-            r.lit("QuantGastaLinhaDoc", QStringLiteral("0"));
-            r.par("UnidLinhaDoc", valorTextoMax(l.Unidade, 10));
-            num("PVPLinhadoc", l.Pvp);
-            num("Desc1LinhaDoc", l.Desconto1);
-            num("Desc2LinhaDoc", l.Desconto2);
-            num("ValDesc1LinhaDoc", l.ValDesc1);
-            num("ValDesc2LinhaDoc", l.ValDesc2);
-            num("IvaLinhaDoc", taxa);
-            num("IliquidoLinhaDoc", iliquido);
-            r.par("NumLinhaDoc", i);
-            num("LiquidoLinhaDoc", liquido);
-            r.par("IvaIncLinhaDoc", texto ? 0 : l.IvaInc);
-            num("TotIvaLinhaDoc", iva);
-            num("TotDescLinhaDoc", descontos);
-            r.lit("PVPRefLinhaDoc", QStringLiteral("-1"));
-            num("NumElemLinhaDoc", l.Placas);
-            r.par("DescElemLinhaDoc", texto ? QString() : valorTextoMax(l.DescElem, 20));
-            num("DimXLinhaDoc", l.DimX);
-            num("DimYLinhaDoc", l.DimY);
-            num("DimZLinhaDoc", l.DimZ);
-            r.lit("IdDocOrigem", QStringLiteral("0"));
-            r.par("IdLinOrigem", qlonglong(texto ? 0 : l.LinhaOriID));
-            r.lit("QtProcOrigem", QStringLiteral("0"));
-            r.lit("LinProcOrigem", QStringLiteral("0"));
-            r.lit("DescDocOrigem", QStringLiteral("''"));
-            r.lit("FoiResLinhaDoc", QStringLiteral("0"));
-            r.par("DtLimiteEncLinhaDoc", valorData(DocData));
-            r.lit("ProcLinhaDoc", QStringLiteral("0"));
-            r.par("IdArmazemLinhaDoc", qlonglong(l.IdArmazem));
-            r.lit("VolumeLinhaDoc", QStringLiteral("''"));
-            r.par("ObsLinhaDoc", valorTexto(l.Observacoes));
-            r.par("ControloUser", utilizador);
-            r.par("ControloData", dia);
-            r.par("Registo", dia);
-            for (const char* c : {"PvpLinhaDocMd", "IliquidoLinhaDocMd", "LiquidoLinhaDocMd", "TotIvaLinhaDocMd", "TotDescLinhaDocMd",
-                                  "ComiLinhaDoc", "ValComiLinhaDoc", "ValDesc1LinhaDocMd", "ValDesc2LinhaDocMd"})
-                r.lit(c, QStringLiteral("0"));
-            r.par("QtRealLinhaDoc", texto ? 0.0 : l.Qt);
-            r.lit("FactorLinhaDoc", QStringLiteral("1"));
-            r.lit("AEspLinhaDoc", QStringLiteral("0"));
-            r.par("IdLote", qlonglong(texto ? 0 : l.LoteID));
-            num("D3LinhaDoc", l.Desconto3);
-            num("D4LinhaDoc", l.Desconto4);
-            num("D5LinhaDoc", l.Desconto5);
-            lote.push_back(std::move(r));
+            const auto num = [&](Currency v) { return texto ? Currency() : v; };
+            documento::Linha r;
+            r.IdProduto = texto ? 0 : l.IdProduto;
+            r.RefProduto = texto ? QString() : l.RefProduto;
+            r.DesProduto = l.DescProduto;
+            r.QuantLinhaDoc = r.QtRealLinhaDoc = texto ? 0.0 : l.Qt;
+            r.UnidLinhaDoc = l.Unidade;
+            r.PVPLinhadoc = num(l.Pvp);
+            r.Desc1LinhaDoc = num(l.Desconto1);
+            r.Desc2LinhaDoc = num(l.Desconto2);
+            r.ValDesc1LinhaDoc = num(l.ValDesc1);
+            r.ValDesc2LinhaDoc = num(l.ValDesc2);
+            r.IvaLinhaDoc = num(taxa);
+            r.IliquidoLinhaDoc = num(iliquido);
+            r.NumLinhaDoc = i;
+            r.LiquidoLinhaDoc = num(liquido);
+            r.IvaIncLinhaDoc = texto ? 0 : l.IvaInc;
+            r.TotIvaLinhaDoc = num(iva);
+            r.TotDescLinhaDoc = num(descontos);
+            r.NumElemLinhaDoc = num(l.Placas).toDouble();
+            r.DescElemLinhaDoc = texto ? QString() : l.DescElem;
+            r.DimXLinhaDoc = num(l.DimX).toDouble();
+            r.DimYLinhaDoc = num(l.DimY).toDouble();
+            r.DimZLinhaDoc = num(l.DimZ).toDouble();
+            r.IdLinOrigem = texto ? 0 : l.LinhaOriID;
+            r.DtLimiteEncLinhaDoc = DocData;
+            r.IdArmazemLinhaDoc = l.IdArmazem;
+            r.ObsLinhaDoc = l.Observacoes;
+            r.ControloUser = utilizador;
+            r.ControloData = r.Registo = dia;
+            r.IdLote = texto ? 0 : l.LoteID;
+            r.D3LinhaDoc = num(l.Desconto3);
+            r.D4LinhaDoc = num(l.Desconto4);
+            r.D5LinhaDoc = num(l.Desconto5);
+            linhas.push_back(std::move(r));
             textoLote += QStringLiteral("linha %1: %2 x %3\r\n").arg(i).arg(l.RefProduto).arg(l.Qt);
         }
-        envia();
-        // Every row sent must be there: a batch that wrote fewer rows than it carried fails.
-        if (escritas != esperadas) {
-            MsgErro = QStringLiteral("Total de Linhas a gravar é diferente do nº linhas gravadas.") + kMaisTarde;
-            return false;
-        }
+        documento::insereLinhas(cn(), DocID, linhas);
         if (stock) return CalcularTotaisStock();
         CalcularTotais(DocID);
         return true;
@@ -461,14 +399,7 @@ bool ClsAutoDoc::CalcularTotaisStock()
 void ClsAutoDoc::actualizaTotais(qint32 id, bool stock)
 {
     using DV2004RotinasBase::TextoParaMoeda;
-    const db::Recordset s = cn().Query(QStringLiteral("SELECT SUM(BaseProd.PesoUnidProduto * BaseLinha.QuantLinhaDoc) AS TotalPeso, "
-                                                      "SUM(BaseProd.DimYProduto * BaseLinha.QuantLinhaDoc) AS TotalArea, "
-                                                      "SUM(BaseProd.DimZProduto * BaseLinha.QuantLinhaDoc) AS TotalVolume, "
-                                                      "SUM(BaseLinha.ValComiLinhaDoc) AS TotalComissao "
-                                                      "FROM LinhaDocumento AS BaseLinha INNER JOIN Produto AS BaseProd "
-                                                      "ON BaseLinha.IdProduto = BaseProd.IdProduto WHERE BaseLinha.IdDocumento = ?"),
-                                       {qlonglong(id)});
-    const auto soma = [&](const char* c) { return s.isEmpty() ? Currency() : TextoParaMoeda(s.Text(QLatin1String(c))); };
+    const documento::Medidas medidas = documento::medidasLinhas(cn(), id);
     const Currency volumes = Brel2004Rotinas::NumeroVolumes(id, cn());
     Currency taxas[4], bases[4], valores[4];
     Currency totDoc, totIli, totDesc, totIva;
@@ -500,18 +431,23 @@ void ClsAutoDoc::actualizaTotais(qint32 id, bool stock)
             valores[k] = g.valor(k + 1);
         }
     }
-    QVariantList v = {qlonglong(ArmazemID), moeda(soma("TotalPeso")), moeda(soma("TotalArea")), moeda(soma("TotalVolume")), moeda(volumes),
-                      moeda(soma("TotalComissao")), calculoIva, moeda(totDoc), moeda(totDoc), moeda(totIli), moeda(totDesc), moeda(totIva),
-                      qlonglong(OrigemTipo), qlonglong(OrigemID)};
-    for (const Currency* c : {taxas, bases, valores})
-        for (int k = 0; k < 4; ++k) v << moeda(c[k]);
-    v << qlonglong(id);
-    cn().Exec(QStringLiteral("UPDATE Documento SET IdArmazemRef = ?, PesoTotDoc = ?, AreaTotDoc = ?, VolTotDoc = ?, NVolumeDoc = ?, "
-                                 "TotalComiDoc = ?, PagasComiDoc = 0, EstadoComissaoDoc = 0, CalculoIvaDoc = ?, TotDoc = ?, TotDocEuros = ?, "
-                                 "TotIli = ?, TotDesc = ?, TotIva = ?, TipoOriDocumento = ?, IdOriDocumento = ?, "
-                                 "Iva1 = ?, Iva2 = ?, Iva3 = ?, Iva4 = ?, IncIva1 = ?, IncIva2 = ?, IncIva3 = ?, IncIva4 = ?, "
-                                 "ValIva1 = ?, ValIva2 = ?, ValIva3 = ?, ValIva4 = ? WHERE IdDocumento = ?"),
-            v);
+    documento::Totais t;
+    t.TotDoc = totDoc;
+    t.TotIli = totIli;
+    t.TotDesc = totDesc;
+    t.TotIva = totIva;
+    t.calculaEuros();
+    for (int k = 0; k < 4; ++k) {
+        t.Iva[k] = taxas[k];
+        t.IncIva[k] = bases[k];
+        t.ValIva[k] = valores[k];
+    }
+    documento::gravaTotais(cn(), id, t,
+                           {QStringLiteral("IdArmazemRef"), QStringLiteral("PesoTotDoc"), QStringLiteral("AreaTotDoc"), QStringLiteral("VolTotDoc"),
+                            QStringLiteral("NVolumeDoc"), QStringLiteral("TotalComiDoc"), QStringLiteral("PagasComiDoc"), QStringLiteral("EstadoComissaoDoc"),
+                            QStringLiteral("CalculoIvaDoc"), QStringLiteral("TipoOriDocumento"), QStringLiteral("IdOriDocumento")},
+                           {qlonglong(ArmazemID), moeda(medidas.Peso), moeda(medidas.Area), moeda(medidas.Volume), moeda(volumes),
+                            moeda(medidas.Comissao), 0, 0, calculoIva, qlonglong(OrigemTipo), qlonglong(OrigemID)});
 }
 
 // --- load data -----------------------------------------------------------------------------------
@@ -687,6 +623,19 @@ bool ClsAutoDoc::carregaTipo(Ponto p, qint32 IdTipoDoc, const QString& codigo, q
     return true;
 }
 
+// The lines' VAT rates fit the summary's four groups (exempt entities store every line at 0).
+bool ClsAutoDoc::taxasCabem() const
+{
+    clsGrupoIvas g;
+    g.Inicializar(config::configBase().CalculoIvaFinal, false);
+    for (int i = 1; i <= mNumLinhas; ++i) {
+        const LinhaAutoDoc& l = mLinhas[size_t(i)];
+        if (l.IdProduto < 1) continue;
+        if (!g.Acumular((mIsentoIva != 0 ? Currency() : l.TxIva).toDouble(), 0, 0, 0, false, true, Currency())) return false;
+    }
+    return true;
+}
+
 bool ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, qint32 IdTipoDoc, const QString& codTipo, qint32 EntID,
                         const QString& codEnt, qint32 TipoOrigem, qint32 IdOrigem, qint32 NumOrdDocumento, bool* bDoCarga,
                         const QDate& DataPag, const QDate& DataImpress, const QString& sPagamento, qint16 iTipoEnt)
@@ -708,6 +657,7 @@ bool ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, q
             DocDataPapel = DataImpress;
         }
         if (!carregaEntidade(p, EntID, codEnt, iTipoEnt)) return false;
+        if (!stock && !taxasCabem()) return MsgErro = kCincoTaxas, false;
         if (stock) {
             mDescPag = sPagamento;
             mDiasPag = int(DocData.daysTo(DocDataVenc));

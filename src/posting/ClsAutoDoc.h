@@ -140,6 +140,7 @@ private:
     bool gravaLinhas(bool stock);
     void CalcularTotais(qint32 IdDocumento);
     bool CalcularTotaisStock();
+    bool taxasCabem() const;
     void actualizaTotais(qint32 id, bool stock);
     bool RegistarCarga(bool bDoCarga, qint32 DocID, qint32 ArmazemID);
     db::Connection& cn() const;

@@ -1,6 +1,7 @@
 // Signature chains of sales, self-billing and current-account documents, and ATCUD.
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/EscritaDocumento.h"
 #include "posting/EditarDocSQL.h"
 #include "documents/ParametrosEmpresa.h"
 #include "documents/clsCertificarDoc.h"
@@ -130,6 +131,13 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
 {
     return protegido(QStringLiteral("ASSINAR :"), [&] {
         Cls2004Numeracao& t = *docEmUso_;
+        // Whatever wrote it, a document whose total, VAT summary and lines disagree is never
+        // signed.
+        const QString desacerto = documento::desacerto(cn(), DocID);
+        if (!desacerto.isEmpty()) {
+            mensagem_ = desacerto;
+            return false;
+        }
         bool resultado = true;
         bool linhasValidas = false; // the three checks of the lines passed at once
         if (ParametrosEmpresa::LicencaPais() == u"PT") {

@@ -6,7 +6,10 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
+#include "documents/CalculoValores.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/EscritaDocumento.h"
+#include "documents/clsGrupoIvas.h"
 #include "documents/clsProcessa.h"
 #include "platform/Currency.h"
 #include "platform/Relogio.h"
@@ -19,27 +22,14 @@
 
 using DV2004RotinasBase::ArredondaCasas;
 using DV2004RotinasBase::NumeroCasasDecimais;
-using DV2004RotinasBase::SQLData;
-using DV2004RotinasBase::SQLNumero;
-using DV2004RotinasBase::SQLTexto;
-using DV2004RotinasBase::SQLTextoMax;
 using DV2004RotinasBase::TextoParaMoeda;
 
 namespace {
 
-QString prodNum(Currency v) { return SQLNumero(v.toString()); }
-QString prodDbl(double v) { return SQLNumero(QString::number(v, 'f', 4)); }
 QString prodInt(qint64 v) { return QString::number(v); }
 
 qint32 prodId(const db::Recordset& r, const QString& c) { return qint32(std::lround(r.Text(c).toDouble())); }
 Currency prodMoeda(const db::Recordset& r, const QString& c) { return TextoParaMoeda(r.Text(c)); }
-
-long long prodExec(db::Connection& cn, const QString& sql)
-{
-    const long long n = cn.Execute(sql);
-    if (n < 0) throw db::DbError(-1, cn.lastError(), sql);
-    return n;
-}
 
 db::Recordset prodAbre(db::Connection& cn, const QString& sql)
 {
@@ -410,7 +400,8 @@ bool ClsAutoDocProd::gravaDocumento(Cls2004Numeracao& myDoc)
         MsgErro = stock_->MsgErro();
         return false;
     }
-    prodExec(*adoCn_, QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ") + prodInt(DocID));
+    if (adoCn_->Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(DocID)}) != 1)
+        throw db::DbError(-1, adoCn_->lastError());
     return AssinaDocumento();
 }
 
@@ -431,44 +422,44 @@ bool ClsAutoDocProd::GravaCabecalho()
         db::Connection& cn = *adoCn_;
         const Cls2004Numeracao& t = *tipo_;
         DocTexto = Cls2004Numeracao::FormatarNumero(DocNumero, t.FormatoDoc()).left(50);
-        const QString dia = SQLData(DocData);
-        const QString trabalho = SQLTexto(clsMoveStock::DataTrabalhoProducao());
-        const double cambio = config::empresa().MoedaBase == 1 ? moeda_.TaxaConvActualEsc : moeda_.TaxaConvActualEuro;
-        QStringList v{QStringLiteral("4"), prodInt(DocNumero), SQLTextoMax(DocTexto, 50), prodInt(t.IdTipoDoc()), SQLTexto(EntidadeID),
-                      SQLTextoMax(ficha_.mNomeEntidade(), 50), SQLTextoMax(ficha_.mMoraEntidade(), 50), SQLTextoMax(ficha_.mLocaEntidade(), 50),
-                      SQLTextoMax(ficha_.mCPostalEntidade(), 50), SQLTextoMax(ficha_.mNCtrEntidade(), 11), dia, dia, SQLTexto(localCarga_), dia,
-                      SQLTexto(horaCarga_), SQLTexto(localDescarga_), dia, SQLTexto(horaDescarga_), SQLTexto(descPag_), prodInt(diasPag_),
-                      QStringLiteral("0")};
-        for (int i = 0; i < 5 + 12; ++i) v << QStringLiteral("0"); // totals and VAT summary
-        v << prodInt(tipoPreco_) << prodInt(tipoDesc_) << SQLTexto(meioExpedicao_) << prodInt(isentoIva_) << prodInt(mercadoIva_) << "0" << "0"
-          << prodInt(moeda_.MoedaActual - 1) << SQLTextoMax(RefExterna, 50) << SQLTextoMax(RefInterna, 50) << SQLTexto(users::userFact().CODIGO)
-          << trabalho << trabalho << "0" << "0" << "0" << "0" << SQLTextoMax(Observacoes, 250) << prodInt(ArmazemID) << prodInt(faseControlo_) << "0"
-          << "0" << prodInt(calculoIvaFinal_) << "0" << "0" << prodDbl(cambio) << prodInt(moeda_.IdMoedaActual);
-        for (int i = 0; i < 12; ++i) v << QStringLiteral("0"); // second-currency totals
+        const QDate trabalho = QDate::fromString(clsMoveStock::DataTrabalhoProducao(), QStringLiteral("yyyy-MM-dd"));
+        documento::Cabecalho c;
+        c.TipoDestDocumento = 4;
+        c.NumDocumento = DocNumero;
+        c.TxtNumDocumento = DocTexto;
+        c.IdTipoDoc = t.IdTipoDoc();
+        c.entidade(ficha_);
+        c.DataEmiDocumento = c.DataVencDocumento = c.DataCarga = c.DataDescarga = DocData;
+        c.LocalCarga = localCarga_;
+        c.HoraCarga = horaCarga_;
+        c.LocalDescarga = localDescarga_;
+        c.HoraDescarga = horaDescarga_;
+        c.DescPagDocumento = descPag_;
+        c.NDiasPagDocumento = diasPag_;
+        // The totals and VAT summary come with the lines.
+        for (Currency& x : c.totais.Iva) x = Currency();
+        c.TipoPvpDocumento = tipoPreco_;
+        c.TipoDescDocumento = tipoDesc_;
+        c.MeioExpDocumento = meioExpedicao_;
+        c.IsentoIva = isentoIva_;
+        c.MercCEEDoc = mercadoIva_;
+        c.MoedaDocumento = moeda_.MoedaActual - 1;
+        c.RefExtDocumento = RefExterna;
+        c.RefIntDocumento = RefInterna;
+        c.ControloUser = users::userFact().CODIGO;
+        c.ControloData = c.Registo = trabalho;
+        c.ObsDoc = Observacoes;
+        c.IdArmazemRef = ArmazemID;
+        c.IdVendedor = faseControlo_;
+        c.CalculoIvaDoc = calculoIvaFinal_;
+        c.CambioDocumento = config::empresa().MoedaBase == 1 ? moeda_.TaxaConvActualEsc : moeda_.TaxaConvActualEuro;
+        c.IdMoedaDocumento = moeda_.IdMoedaActual;
+        c.NumSeqEntidadeDoc = t.NumeroGeradoEntidade();
+        c.CodPaisDocumento = ficha_.mCodigoPais.left(2);
         // Outside VAT: the company's national exemption code, which the signature's checks ask of
         // lines without VAT.
-        v << prodInt(t.NumeroGeradoEntidade()) << "0" << "0" << "0" << SQLTextoMax(ficha_.mCodigoPais, 2) << cn.motor().Agora()
-          << SQLTextoMax(config::configBase().CodIIva_Nac, 10);
-        const long long n = prodExec(
-            cn, QStringLiteral(
-                    "INSERT INTO Documento (TipoDestDocumento, NumDocumento, TxtNumDocumento, IDTipoDoc, IDEntidade, NomeCliente, MoradaCliente, "
-                    "LocalidadeCliente, CPostalCliente, NContribuinteCliente, DataEmiDocumento, DataVencDocumento, LocalCarga, DataCarga, HoraCarga, "
-                    "LocalDescarga, DataDescarga, HoraDescarga, DescPagDocumento, NDiasPagDocumento, Facturado, TotIli, TotDesc, TotIva, TotDoc, "
-                    "TotDocEuros, Iva1, Iva2, Iva3, Iva4, IncIva1, IncIva2, IncIva3, IncIva4, ValIva1, ValIva2, ValIva3, ValIva4, TipoPvpDocumento, "
-                    "TipoDescDocumento, MeioExpDocumento, IsentoIva, MercCEEDoc, ValDesc1, ValDesc2, MoedaDocumento, RefExtDocumento, RefIntDocumento, "
-                    "ControloUser, ControloData, Registo, PesoTotDoc, AreaTotDoc, VolTotDoc, NVolumeDoc, ObsDoc, IdArmazemRef, IdVendedor, ImportDoc, "
-                    "ExportDoc, CalculoIvaDoc, IntegradoDoc, PrintDoc, CambioDocumento, IdMoedaDocumento, TotIliMd, TotDescMd, TotIvaMd, TotDocMd, "
-                    "IncIva1Md, IncIva2Md, IncIva3Md, IncIva4Md, ValIva1Md, ValIva2Md, ValIva3Md, ValIva4Md, NumSeqEntidadeDoc, TotOutrosDesc, "
-                    "TotOutrosDescMd, ST1Doc, CodPaisDocumento, InsertDate, CodIIvaDocumento) VALUES (")
-                    + v.join(u',') + u')');
-        const db::Recordset rs = prodAbre(cn, QStringLiteral(" SELECT IDDocumento FROM Documento WHERE NumDocumento = ") + prodInt(DocNumero)
-                                                  + QStringLiteral(" AND IdTipoDoc = ") + prodInt(t.IdTipoDoc()));
-        if (rs.Eof()) throw db::DbError(-1, QStringLiteral("Documento não encontrado"));
-        DocID = prodId(rs, QStringLiteral("IDDocumento"));
-        if (n != 1) {
-            MsgErro = QStringLiteral("Documentos nao foi inserido.") + QChar(13) + QStringLiteral("Efectue a gravação posteriormente.");
-            return false;
-        }
+        c.CodIIvaDocumento = config::configBase().CodIIva_Nac;
+        DocID = documento::insereCabecalho(cn, c);
         return true;
     } catch (const std::exception& e) {
         erro(QStringLiteral("Falha ao gravar cabeçalho do Documento.") + QStringLiteral("\r\n(") + prodDescricao(e) + u')');
@@ -478,87 +469,134 @@ bool ClsAutoDocProd::GravaCabecalho()
 
 bool ClsAutoDocProd::GravaLinhas()
 {
-    int posicao = 0;
     try {
-        db::Connection& cn = *adoCn_;
-        totIli_ = totDesc_ = totIva_ = Currency();
         const int casas = NumeroCasasDecimais(config::configBase().VendasFormato);
-        const QString limite = SQLData(DocData);
-        const QString hoje = SQLData(platform::Hoje());
-        const QString utilizador = SQLTexto(users::userFact().CODIGO);
-        long long execucoes = 0, gravadas = 0;
-        for (posicao = 1; posicao <= NumLinhas(); ++posicao) {
+        const QDate hoje = platform::Hoje();
+        const QString utilizador = users::userFact().CODIGO;
+        std::vector<documento::Linha> linhas;
+        for (int posicao = 1; posicao <= NumLinhas(); ++posicao) {
             const LinhaDocProd& l = linhas_[size_t(posicao - 1)];
             if (!(l.IdProduto > 0 || !l.DescProduto.trimmed().isEmpty())) continue;
-            totIli_ = totIli_ + l.Iliquido;
-            totDesc_ = totDesc_ + l.TotDesc;
-            totIva_ = totIva_ + l.TotIva;
-            const Currency comissao = platform::arredonda(l.Liquido.mulDouble(l.Comissao.toDouble() / 100), casas, platform::Rounding::HalfEven);
-            const QStringList v{prodInt(DocID), prodInt(l.IdProduto), "0", SQLTexto(l.RefProduto), SQLTextoMax(l.DescProduto, 50), prodDbl(l.Quantidade),
-                                "0", SQLTextoMax(l.UnidProduto, 10), prodNum(l.Preco), prodNum(l.Desconto1), prodNum(l.Desconto2), prodNum(l.ValDesc1),
-                                prodNum(l.ValDesc2), prodNum(l.TaxaIva), prodNum(l.Iliquido), prodInt(l.NumLinha > 0 ? l.NumLinha : posicao), prodNum(l.Liquido),
-                                prodInt(l.IvaIncluido), prodNum(l.TotIva), prodNum(l.TotDesc), "-1", "0", SQLTextoMax(l.DescElemento, 20), "0",
-                                prodDbl(l.DimY), prodDbl(l.DimZ), prodInt(l.IdDocOrigem), prodInt(l.IdLinOrigem), prodDbl(l.QtOrigem),
-                                prodInt(l.LinProcOrigem), SQLTextoMax(l.DescDocOrigem, 30), "0", limite, "0", prodInt(l.ArmazemID), SQLTexto(QString()),
-                                SQLTexto(QString()), utilizador, hoje, hoje, "0", "0", "0", "0", "0", prodNum(l.Comissao), prodNum(comissao), "0", "0",
-                                prodDbl(l.Quantidade), "1", "0", prodNum(l.D3), prodNum(l.D4), prodNum(l.D5)};
-            const QString sql = QStringLiteral(
-                                    "INSERT INTO LinhaDocumento (IDDocumento,IDProduto,TipoCalUniLinhadoc,RefProduto,DesProduto,QuantLinhaDoc,"
-                                    "QuantGastaLinhaDoc,UnidLinhaDoc,PVPLinhadoc,Desc1LinhaDoc,Desc2LinhaDoc,ValDesc1LinhaDoc,ValDesc2LinhaDoc,"
-                                    "IvaLinhaDoc,IliquidoLinhaDoc,NumLinhaDoc,LiquidoLinhaDoc,IvaIncLinhaDoc,TotIvaLinhaDoc,TotDescLinhaDoc,"
-                                    "PVPRefLinhaDoc,NumElemLinhaDoc,DescElemLinhaDoc,DimXLinhaDoc,DimYLinhaDoc,DimZLinhaDoc,IdDocOrigem,IdLinOrigem,"
-                                    "QtProcOrigem,LinProcOrigem,DescDocOrigem,FoiResLinhaDoc,DtLimiteEncLinhaDoc,ProcLinhaDoc,IdArmazemLinhaDoc,"
-                                    "VolumeLinhaDoc,ObsLinhaDoc,ControloUser,ControloData,Registo,PvpLinhaDocMd,IliquidoLinhaDocMd,LiquidoLinhaDocMd,"
-                                    "TotIvaLinhaDocMd,TotDescLinhaDocMd,ComiLinhaDoc,ValComiLinhaDoc,ValDesc1LinhaDocMd,ValDesc2LinhaDocMd,"
-                                    "QtRealLinhaDoc,FactorLinhaDoc,AEspLinhaDoc,D3LinhaDoc,D4LinhaDoc,D5LinhaDoc) VALUES (")
-                                + v.join(u',') + u')';
-            // The drivers run one statement per command: one command a line, each storing its row.
-            ++execucoes;
-            gravadas += prodExec(cn, sql);
+            documento::Linha d;
+            d.IdProduto = l.IdProduto;
+            d.RefProduto = l.RefProduto;
+            d.DesProduto = l.DescProduto;
+            d.QuantLinhaDoc = d.QtRealLinhaDoc = l.Quantidade;
+            d.UnidLinhaDoc = l.UnidProduto;
+            d.PVPLinhadoc = l.Preco;
+            d.Desc1LinhaDoc = l.Desconto1;
+            d.Desc2LinhaDoc = l.Desconto2;
+            d.D3LinhaDoc = l.D3;
+            d.D4LinhaDoc = l.D4;
+            d.D5LinhaDoc = l.D5;
+            d.ValDesc1LinhaDoc = l.ValDesc1;
+            d.ValDesc2LinhaDoc = l.ValDesc2;
+            d.IvaLinhaDoc = l.TaxaIva;
+            d.IliquidoLinhaDoc = l.Iliquido;
+            d.NumLinhaDoc = l.NumLinha > 0 ? l.NumLinha : posicao;
+            d.LiquidoLinhaDoc = l.Liquido;
+            d.IvaIncLinhaDoc = l.IvaIncluido;
+            d.TotIvaLinhaDoc = l.TotIva;
+            d.TotDescLinhaDoc = l.TotDesc;
+            d.DescElemLinhaDoc = l.DescElemento;
+            d.DimYLinhaDoc = l.DimY;
+            d.DimZLinhaDoc = l.DimZ;
+            d.IdDocOrigem = l.IdDocOrigem;
+            d.IdLinOrigem = l.IdLinOrigem;
+            d.QtProcOrigem = l.QtOrigem;
+            d.LinProcOrigem = l.LinProcOrigem;
+            d.DescDocOrigem = l.DescDocOrigem;
+            d.DtLimiteEncLinhaDoc = DocData;
+            d.IdArmazemLinhaDoc = l.ArmazemID;
+            d.ControloUser = utilizador;
+            d.ControloData = d.Registo = hoje;
+            d.ComiLinhaDoc = l.Comissao;
+            d.ValComiLinhaDoc = platform::arredonda(l.Liquido.mulDouble(l.Comissao.toDouble() / 100), casas, platform::Rounding::HalfEven);
+            linhas.push_back(std::move(d));
         }
-        if (gravadas != execucoes) {
-            MsgErro = QStringLiteral("Total de Linhas a gravar é diferente do nº linhas gravadas.") + QChar(13)
-                      + QStringLiteral("Efectue a gravação posteriormente.");
-            return false;
-        }
+        documento::insereLinhas(*adoCn_, DocID, linhas);
         return GravaTotais(DocID);
     } catch (const std::exception& e) {
-        erro(QStringLiteral("FALHA AO INSERIR Linha nº ") + QString::number(posicao) + QStringLiteral(" no Documento ") + u'(' + QChar(13)
-             + prodDescricao(e) + u')');
+        erro(QStringLiteral("FALHA AO INSERIR Linhas no Documento ") + u'(' + QChar(13) + prodDescricao(e) + u')');
         return false;
     }
 }
 
-QString ClsAutoDocProd::gruposIva() const
+bool ClsAutoDocProd::AgrupaIva(const std::vector<LinhaDocProd>& linhas, Currency grupo[4][3], Currency& totalIva)
 {
-    QString t;
-    for (int g = 0; g < 4; ++g) {
-        const QString n = QString::number(g + 1);
-        t += QStringLiteral(", Iva") + n + QStringLiteral(" = ") + prodNum(GrupoIva[g][0]) + QStringLiteral(", IncIva") + n + QStringLiteral(" = ")
-             + prodNum(GrupoIva[g][1]) + QStringLiteral(", ValIva") + n + QStringLiteral(" = ") + prodNum(GrupoIva[g][2]);
+    const config::ConfigBase& c = config::configBase();
+    clsGrupoIvas grupos;
+    grupos.Inicializar(c.CalculoIvaFinal, false);
+    for (const LinhaDocProd& l : linhas) {
+        if (l.IdProduto <= 0) continue; // comment lines carry no VAT
+        const double taxa = platform::arredonda(l.TaxaIva, 0, platform::Rounding::HalfEven).toDouble();
+        if (!grupos.Acumular(taxa, l.Liquido.toDouble(), l.TotIva.toDouble(), 0, false, true, Currency())) return false;
     }
-    return t;
+    grupos.Processar();
+    // VAT on the document totals: each base to the sales decimals of the document currency
+    // (always the base currency here), its VAT from that rounded base.
+    const int moeda = config::empresa().MoedaBase;
+    const int casas = CalculoValores::NumeroCasasDecimais(moeda == 1 ? c.VendasEscudos : moeda == 2 ? c.VendasEuros : c.VendasOutras);
+    totalIva = Currency();
+    for (int g = 0; g < 4; ++g) {
+        const bool usado = grupos.taxa(g + 1) >= Currency();
+        grupo[g][0] = usado ? grupos.taxa(g + 1) : Currency();
+        grupo[g][1] = usado ? grupos.Incidencia(g + 1) : Currency();
+        grupo[g][2] = usado ? grupos.valor(g + 1) : Currency();
+        if (c.CalculoIvaFinal) {
+            grupo[g][1] = platform::arredonda(grupo[g][1], casas, platform::Rounding::HalfEven);
+            const Currency taxa = platform::arredonda(grupo[g][0], 0, platform::Rounding::HalfEven);
+            grupo[g][2] = CalculoValores::CalculaIva(0, grupo[g][1], Currency::fromDouble(taxa.toDouble() * 0.01), casas);
+        }
+        totalIva = totalIva + grupo[g][2];
+    }
+    return true;
 }
 
 bool ClsAutoDocProd::GravaTotais(qint32 idDocumento)
 {
     try {
         db::Connection& cn = *adoCn_;
-        const db::Recordset r = prodAbre(cn, QStringLiteral("SELECT SUM(BaseProd.PesoUnidProduto * BaseLinha.QuantLinhaDoc) AS TotalPeso, "
-                                                            "SUM(BaseProd.DimYProduto * BaseLinha.QuantLinhaDoc) AS TotalArea, "
-                                                            "SUM(BaseProd.DimZProduto * BaseLinha.QuantLinhaDoc) AS TotalVolume, "
-                                                            "SUM(BaseLinha.ValComiLinhaDoc) AS TotalComissao FROM LinhaDocumento AS BaseLinha "
-                                                            " INNER JOIN Produto AS BaseProd ON BaseLinha.IdProduto = BaseProd.IdProduto "
-                                                            " WHERE BaseLinha.IdDocumento = ")
-                                                 + prodInt(idDocumento));
-        const auto soma = [&](const char* c) { return r.Eof() ? Currency() : TextoParaMoeda(r.Text(QString::fromLatin1(c))); };
-        prodExec(cn, QStringLiteral("UPDATE Documento SET PesoTotDoc = ") + prodNum(soma("TotalPeso")) + QStringLiteral(", AreaTotDoc = ")
-                         + prodNum(soma("TotalArea")) + QStringLiteral(", VolTotDoc = ") + prodNum(soma("TotalVolume"))
-                         + QStringLiteral(", NVolumeDoc = 0, TotalComiDoc = ") + prodNum(soma("TotalComissao"))
-                         + QStringLiteral(", PagasComiDoc = 0, TotDoc = ") + prodNum(totIli_ - totDesc_ + totIva_) + QStringLiteral(", TotIli = ")
-                         + prodNum(totIli_) + QStringLiteral(", TotDesc = ") + prodNum(totDesc_) + QStringLiteral(", TotIva = ") + prodNum(totIva_)
-                         + gruposIva()
-                         + QStringLiteral(" WHERE IdDocumento = ") + prodInt(idDocumento));
+        // A caller that gave no VAT summary has it made from the lines, as the screen makes it.
+        Currency grupos[4][3];
+        bool resumo = false;
+        for (int g = 0; g < 4; ++g)
+            for (int k = 0; k < 3; ++k) {
+                grupos[g][k] = GrupoIva[g][k];
+                if (k > 0) resumo = resumo || grupos[g][k] != Currency();
+            }
+        if (!resumo) {
+            Currency iva;
+            if (!AgrupaIva(linhas_, grupos, iva)) {
+                MsgErro = QStringLiteral("Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes.");
+                return false;
+            }
+        }
+        const documento::Medidas medidas = documento::medidasLinhas(cn, idDocumento);
+        // The header's totals are the VAT summary's (the group VAT, reckoned on the document's
+        // totals or summed from the lines), so the total signed is the one shown and checked.
+        Currency desconto;
+        for (const LinhaDocProd& l : linhas_)
+            if (l.IdProduto > 0 || !l.DescProduto.trimmed().isEmpty()) desconto += l.TotDesc;
+        const auto m = [](Currency v) { return QVariant::fromValue(v); };
+        documento::Totais t;
+        for (int g = 0; g < 4; ++g) {
+            t.Iva[g] = grupos[g][0];
+            t.IncIva[g] = grupos[g][1];
+            t.ValIva[g] = grupos[g][2];
+        }
+        t.doResumo(desconto);
+        // Exempt only when no group carries VAT: a 23% line is never stored as exempt.
+        bool comIva = false;
+        for (int g = 0; g < 4; ++g) comIva = comIva || (t.Iva[g] > Currency() && t.ValIva[g] != Currency());
+        totIli_ = t.TotIli;
+        totDesc_ = t.TotDesc;
+        totIva_ = t.TotIva;
+        documento::gravaTotais(cn, idDocumento, t,
+                               {QStringLiteral("PesoTotDoc"), QStringLiteral("AreaTotDoc"), QStringLiteral("VolTotDoc"), QStringLiteral("NVolumeDoc"),
+                                QStringLiteral("TotalComiDoc"), QStringLiteral("PagasComiDoc"), QStringLiteral("IsentoIva")},
+                               {m(medidas.Peso), m(medidas.Area), m(medidas.Volume), m(Currency()), m(medidas.Comissao), m(Currency()),
+                                comIva ? 0 : isentoIva_});
         return true;
     } catch (const std::exception& e) {
         erro(QStringLiteral("Falha ao gravar totais do documento.") + u'(' + QChar(13) + prodDescricao(e) + u')');

@@ -104,6 +104,10 @@ public:
     Currency CustoPessoal() const { return custoPessoal_; }
     Currency CustoEquipamento() const { return custoEquipamento_; }
 
+    // The VAT summary of the lines (rate, base, VAT of four groups, zero when unused), on the
+    // document's totals when the company reckons VAT so; false with a fifth rate.
+    static bool AgrupaIva(const std::vector<LinhaDocProd>& linhas, Currency grupo[4][3], Currency& totalIva);
+
     // Makes the stock poster's phase valuation write its documents with this generator.
     static void RegistaValorizacao();
 
@@ -113,7 +117,6 @@ private:
     bool GravaCabecalho();
     bool GravaLinhas();
     bool GravaTotais(qint32 idDocumento);
-    QString gruposIva() const;
     bool AssinaDocumento();
     bool PropoeConsumosFase(qint32 IdFase);
     bool PropoeEntradasFase(qint32 IdFase, Currency& QtProd);

@@ -14,34 +14,8 @@
 bool GravadorDocProducao::AgrupaIvaDocumento()
 {
     CalculoIvaDoc = 0;
-    const config::ConfigBase& c = config::configBase();
-    clsGrupoIvas grupos;
-    grupos.Inicializar(c.CalculoIvaFinal, false);
-    for (const LinhaDocProd& l : Linhas) {
-        if (l.IdProduto <= 0) continue; // comment lines carry no VAT
-        const double taxa = platform::arredonda(l.TaxaIva, 0, platform::Rounding::HalfEven).toDouble();
-        if (!grupos.Acumular(taxa, l.Liquido.toDouble(), l.TotIva.toDouble(), 0, false, true, Currency())) return false;
-    }
-    grupos.Processar();
-    // VAT on the document totals: each base to the sales decimals of the document currency
-    // (always the base currency here), its VAT from that rounded base.
-    const int moeda = config::empresa().MoedaBase;
-    const int casas = CalculoValores::NumeroCasasDecimais(moeda == 1 ? c.VendasEscudos : moeda == 2 ? c.VendasEuros : c.VendasOutras);
-    Currency total;
-    for (int g = 0; g < 4; ++g) {
-        const bool usado = grupos.taxa(g + 1) >= Currency();
-        GrupoIva[g][0] = usado ? grupos.taxa(g + 1) : Currency();
-        GrupoIva[g][1] = usado ? grupos.Incidencia(g + 1) : Currency();
-        GrupoIva[g][2] = usado ? grupos.valor(g + 1) : Currency();
-        if (c.CalculoIvaFinal) {
-            GrupoIva[g][1] = platform::arredonda(GrupoIva[g][1], casas, platform::Rounding::HalfEven);
-            const Currency taxa = platform::arredonda(GrupoIva[g][0], 0, platform::Rounding::HalfEven);
-            GrupoIva[g][2] = CalculoValores::CalculaIva(0, GrupoIva[g][1], Currency::fromDouble(taxa.toDouble() * 0.01), casas);
-        }
-        total = total + GrupoIva[g][2];
-    }
-    if (c.CalculoIvaFinal) CalculoIvaDoc = 1;
-    TotalIva = total;
+    if (!ClsAutoDocProd::AgrupaIva(Linhas, GrupoIva, TotalIva)) return false;
+    if (config::configBase().CalculoIvaFinal) CalculoIvaDoc = 1;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/EscritaDocumento.h"
 #include "documents/OrigensDocumento.h"
 #include "platform/VbError.h"
 #include "posting/ClsAutoDoc.h"
@@ -11,6 +12,7 @@
 
 #include <QTime>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -124,6 +126,19 @@ protected:
         if (!t.Commit()) return mensagem = ligacao.lastError(), false;
         id_ = a.DocID;
         return true;
+    }
+
+    // An outside stock entry of 100 CAFE (50.00 less 5.00 discount, 10.35 VAT at 23%) with the
+    // header's total and VAT and the summary's base as given.
+    bool importaStock(ClsAutoDoc& a, const char* total = "55.35", const char* iva = "10.35", const char* base = "45")
+    {
+        a.setAdoCn(&cn());
+        a.LimpaLinhas();
+        a.InserirLinhaPronta(1, linha(cafe, "CAFE", "100", "0.50", "23"), {eur("50"), eur("5"), eur("45"), eur("10.35")});
+        a.ResumoIvaClear();
+        a.ResumoIvaAdd(eur("23"), eur(base), eur(iva));
+        return a.GravarDocImportStock(QDate(2024, 5, 2), QDate(2024, 6, 1), QDate(2024, 4, 30), QDate(2024, 5, 2), QString(), QStringLiteral("EXT 9"),
+                                      QStringLiteral("F1"), QStringLiteral("Transferência"), 2, QStringLiteral("VE"), eur(total), eur("5"), eur(iva));
     }
 
     qint32 cafe = 0, nata = 0, modo = 0, cliente = 0, fornecedor = 0, ft = 0, fe = 0, ve = 0, id_ = 0;
@@ -251,16 +266,8 @@ TEST_P(AutoDocTest, CustomerDocumentTakesTheTypesNumber)
 TEST_P(AutoDocTest, StockDocumentKeepsTheOutsideTotals)
 {
     ClsAutoDoc a;
-    a.setAdoCn(&cn());
-    a.LimpaLinhas();
-    a.InserirLinhaPronta(1, linha(cafe, "CAFE", "100", "0.50", "23"), {eur("50"), eur("5"), eur("45"), eur("10.35")});
-    a.ResumoIvaClear();
-    a.ResumoIvaAdd(eur("23"), eur("45"), eur("10.35"));
     db::Transaccao t(cn());
-    ASSERT_TRUE(a.GravarDocImportStock(QDate(2024, 5, 2), QDate(2024, 6, 1), QDate(2024, 4, 30), QDate(2024, 5, 2), QString(), QStringLiteral("EXT 9"),
-                                       QStringLiteral("F1"), QStringLiteral("Transferência"), 2, QStringLiteral("VE"), eur("55.35"), eur("5"),
-                                       eur("10.35")))
-        << a.MsgErro.toStdString();
+    ASSERT_TRUE(importaStock(a)) << a.MsgErro.toStdString();
     ASSERT_TRUE(t.Commit());
     const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {a.DocID});
     EXPECT_EQ(d.Cur("TotDoc"), eur("55.35"));
@@ -316,6 +323,148 @@ TEST_P(AutoDocTest, TwoSalePointsImportTheSameNumberOnce)
     EXPECT_FALSE(ok2);
     EXPECT_TXT(m2, "Documento [FE Nº 8] já existe no sistema.");
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE NumDocumento = 8")), 1);
+}
+
+
+// Whatever wrote it, a document is signed only when its total, its VAT summary and its lines
+// agree; with VAT reckoned on the document's totals each group may round a cent away from its
+// lines, and the lines' net is held to the bases.
+TEST_P(AutoDocTest, SignatureChecksTotalSummaryAndLines)
+{
+    struct Grupo { const char* taxa; const char* base; const char* iva; };
+    struct Linha { const char* liquido; const char* taxa; const char* iva; };
+    struct Caso {
+        const char* nome;
+        const char* total;
+        const char* iva;
+        std::vector<Grupo> resumo;
+        std::vector<Linha> linhas;
+        bool ivaNoTotal;
+        bool aceite;
+    };
+    const std::vector<Caso> casos{
+        {"agree", "12.30", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false, true},
+        {"total away from lines and summary", "12.50", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false, false},
+        {"header VAT not the summary's", "12.30", "2.10", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false, false},
+        {"summary short of the lines", "12.30", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}, {"5", "6", "0.30"}}, false, false},
+        {"summary's bases away from the total", "12.30", "2.30", {{"23", "9", "2.30"}}, {{"10", "23", "2.30"}}, false, false},
+        {"VAT on the totals, a cent a group", "0.12", "0.02", {{"23", "0.10", "0.02"}},
+         {{"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}}, true, true},
+        {"VAT on the totals, header from the lines", "0.10", "0", {{"23", "0.10", "0.02"}},
+         {{"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}}, true, false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        db::Transaccao t(cn());
+        documento::Cabecalho c;
+        c.IdTipoDoc = ft;
+        c.NumDocumento = 1;
+        c.DataEmiDocumento = QDate(2024, 5, 2);
+        c.CalculoIvaDoc = k.ivaNoTotal ? 1 : 0;
+        c.totais.TotDoc = eur(k.total);
+        c.totais.TotIva = eur(k.iva);
+        for (size_t g = 0; g < k.resumo.size(); ++g) {
+            c.totais.Iva[g] = eur(k.resumo[g].taxa);
+            c.totais.IncIva[g] = eur(k.resumo[g].base);
+            c.totais.ValIva[g] = eur(k.resumo[g].iva);
+        }
+        const qint32 id = documento::insereCabecalho(cn(), c);
+        std::vector<documento::Linha> linhas;
+        for (const Linha& l : k.linhas) {
+            documento::Linha d;
+            d.IdProduto = cafe;
+            d.QuantLinhaDoc = 1;
+            d.LiquidoLinhaDoc = eur(l.liquido);
+            d.IvaLinhaDoc = eur(l.taxa);
+            d.TotIvaLinhaDoc = eur(l.iva);
+            linhas.push_back(d);
+        }
+        documento::insereLinhas(cn(), id, linhas);
+        auto s = servico(ft);
+        const bool assinado = s->editar.AssinarDocumentoFT(1, id, QDate(2024, 5, 2));
+        EXPECT_EQ(assinado, k.aceite) << s->editar.Mensagem().toStdString();
+        if (!k.aceite) EXPECT_TRUE(s->editar.Mensagem().startsWith(QStringLiteral("Os totais do documento não conferem"))) << s->editar.Mensagem().toStdString();
+    }
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
+}
+
+// The writers that sign, each given a document whose total, VAT summary and lines disagree:
+// refused whole, nothing left. An outside stock document brings its own totals and summary; a
+// document numbered outside with a fifth VAT rate would lose that rate's lines from its summary.
+TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
+{
+    const QString kNaoConferem = QStringLiteral("Os totais do documento não conferem");
+    const QString kCinco = QStringLiteral("Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes.");
+    struct Caso {
+        const char* nome;
+        std::function<bool(ClsAutoDoc&)> grava;
+        QString mensagem;
+    };
+    const auto stock = [&](const char* total, const char* iva, const char* base) {
+        return [=, this](ClsAutoDoc& a) { return importaStock(a, total, iva, base); };
+    };
+    const auto cincoTaxas = [&](bool numerado) {
+        return [=](ClsAutoDoc& a) {
+            encomenda(a);
+            int n = 4;
+            for (const char* taxa : {"6", "0", "22"}) a.InserirLinha(n++, linha(cafe, "CAFE", "2", "1.50", taxa));
+            bool carga = true;
+            return numerado ? a.GravarDocImportadoNumero(QDate(2024, 5, 2), QDate(2024, 5, 3), QStringLiteral("FE"), 9, QStringLiteral("C1"), carga)
+                            : a.GravarDocumentoImportado(QDate(2024, 5, 2), QDate(2024, 5, 2), QStringLiteral("FT"), QStringLiteral("C1"));
+        };
+    };
+    const std::vector<Caso> casos{
+        {"stock: total away from lines and summary", stock("60", "10.35", "45"), kNaoConferem},
+        {"stock: summary's VAT not the header's", stock("55.35", "10.35", "40"), kNaoConferem},
+        {"numbered outside: five rates", cincoTaxas(true), kCinco},
+        {"numbered here: five rates", cincoTaxas(false), kCinco},
+    };
+    const auto retrato = [&] {
+        QString r;
+        for (const char* t : {"Documento", "LinhaDocumento", "Produto", "TipoDocumento"}) r += kvtest::CadaFalha::retrato(cn(), QString::fromLatin1(t));
+        return r;
+    };
+    const QString antes = retrato();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        ClsAutoDoc a;
+        {
+            db::Transaccao t(cn());
+            EXPECT_FALSE(k.grava(a));
+        }
+        EXPECT_TRUE(a.MsgErro.contains(k.mensagem)) << a.MsgErro.toStdString();
+    }
+    EXPECT_EQ(retrato(), antes);
+}
+
+// An outside stock document and a customer document numbered here fail whole at any statement
+// of their save.
+TEST_P(AutoDocTest, StockAndCustomerDocumentsFailWholeAtAnyStatement)
+{
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Produto"), QStringLiteral("Movimento"),
+                 QStringLiteral("TipoDocumento"), QStringLiteral("NumeraDoc")};
+    // The stock poster's information log may lose its row: it is not part of the document.
+    f.toleradas = QStringLiteral("InfoBase");
+    f.todas = true;
+    f.ignoradas = {QStringLiteral("IdDocumento"), QStringLiteral("IdLinhaDoc"), QStringLiteral("IdMov"), QStringLiteral("IdDocQtMov"),
+                   QStringLiteral("IdDocValMov"), QStringLiteral("IdLinDocQtMov"), QStringLiteral("IdLinDocValMov"), QStringLiteral("InsertDate")};
+    const std::vector<std::pair<const char*, std::function<bool(ClsAutoDoc&)>>> escritas{
+        {"outside stock document", [&](ClsAutoDoc& a) { return importaStock(a); }},
+        {"customer document numbered here", [&](ClsAutoDoc& a) {
+             encomenda(a, false);
+             return a.GravarDocumentoImportado(QDate(2024, 5, 2), QDate(2024, 5, 2), QStringLiteral("FT"), QStringLiteral("C1"));
+         }},
+    };
+    for (const auto& [nome, grava] : escritas) {
+        SCOPED_TRACE(nome);
+        f.escrita = [&] {
+            ClsAutoDoc a;
+            db::Transaccao t(cn());
+            return t.ok() && grava(a) && t.Commit();
+        };
+        EXPECT_GT(f.corre(), 5);
+    }
 }
 
 KV_ON_BOTH_ENGINES(AutoDocTest);

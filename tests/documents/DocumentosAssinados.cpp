@@ -62,19 +62,45 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
                                                       ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')")
                                                       : QStringLiteral("LOCALTIMESTAMP")
                                                 : DV2004RotinasBase::SQLTexto(d.gravado);
+    // The lines' VAT makes up the total (the last line takes what is left), and the VAT summary
+    // groups them by rate: the stored document holds together, as a signature asks.
+    std::vector<Currency> ivaLinhas;
+    Currency soma;
+    for (const Linha& l : d.linhas) {
+        ivaLinhas.push_back(Currency::fromDouble(l.liquido.toDouble() * l.iva.toDouble() / 100));
+        soma += l.liquido + ivaLinhas.back();
+    }
+    if (!ivaLinhas.empty()) ivaLinhas.back() += d.total - soma;
+    Currency taxas[4] = {Currency(-1), Currency(-1), Currency(-1), Currency(-1)}, bases[4], valores[4], iva;
+    for (size_t i = 0; i < d.linhas.size(); ++i) {
+        int k = 0;
+        while (k < 3 && taxas[k] != Currency(-1) && taxas[k] != d.linhas[i].iva) ++k;
+        taxas[k] = d.linhas[i].iva;
+        bases[k] += d.linhas[i].liquido;
+        valores[k] += ivaLinhas[i];
+        iva += ivaLinhas[i];
+    }
+    QVariantList resumo;
+    for (const Currency* c : {taxas, bases, valores})
+        for (int k = 0; k < 4; ++k) resumo << QVariant::fromValue(c[k]);
     const long long n = ligacao.Execute(
-        QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, IdEntidade, "
-                       "TipoDestDocumento, NumSeqEntidadeDoc, CodIIvaDocumento, Facturado) VALUES (?, ?, ?, %1, ?, ?, ?, ?, ?, 0)").arg(gravado),
-        {d.tipo, r.numero, d.data.toString(Qt::ISODate), QVariant::fromValue(d.total), d.entidade, s->tipo.TipoEntidade(),
-         s->tipo.NumeraEntidade() ? s->tipo.NumeroGeradoEntidade() : 0, d.codIsencao});
+        QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, TotIva, IdEntidade, "
+                       "TipoDestDocumento, NumSeqEntidadeDoc, CodIIvaDocumento, Facturado, Iva1, Iva2, Iva3, Iva4, IncIva1, IncIva2, IncIva3, "
+                       "IncIva4, ValIva1, ValIva2, ValIva3, ValIva4) VALUES (?, ?, ?, %1, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(gravado),
+        QVariantList{d.tipo, r.numero, d.data.toString(Qt::ISODate), QVariant::fromValue(d.total), QVariant::fromValue(iva), d.entidade,
+                     s->tipo.TipoEntidade(), s->tipo.NumeraEntidade() ? s->tipo.NumeroGeradoEntidade() : 0, d.codIsencao}
+            + resumo);
     if (n != 1) return {false, ligacao.lastError()};
     r.id = qint32(ligacao.LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
-    for (const Linha& l : d.linhas)
+    for (size_t i = 0; i < d.linhas.size(); ++i) {
+        const Linha& l = d.linhas[i];
         if (ligacao.Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, IvaLinhaDoc, "
-                                           "CodIIvaLinhaDoc, Desc1LinhaDoc) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                           "CodIIvaLinhaDoc, Desc1LinhaDoc, TotIvaLinhaDoc) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                             {r.id, l.produto, l.quant, QVariant::fromValue(l.liquido), QVariant::fromValue(l.iva), l.codIsencao,
-                             QVariant::fromValue(l.desconto1)}) != 1)
+                             QVariant::fromValue(l.desconto1), QVariant::fromValue(ivaLinhas[i])}) != 1)
             return {false, ligacao.lastError()};
+    }
     if (ligacao.Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ? AND Facturado = 0"), {r.id}) != 1)
         return {false, ligacao.lastError()};
     r.ok = s->editar.AssinarDocumentoFT(r.numero, r.id, d.data);

@@ -2,6 +2,7 @@
 #include "posting/cls06Regra.h"
 #include "db/Connection.h"
 #include "pos/GeraDocumento.h"
+#include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 
 namespace {
@@ -232,6 +233,27 @@ TEST_P(GeraDocumentoTest, AFailureAtAnyStatementLeavesNothing)
     // No number was used up by a failed run.
     EXPECT_EQ(inteiro(QStringLiteral("SELECT MAX(NumDocumento) FROM Documento WHERE IdTipoDoc = %1").arg(ft_)),
               inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(ft_)));
+}
+
+// A document made from a stored one whose total, VAT summary and lines disagree (a source
+// changed by hand) is not signed: the invoice and the credit note are refused whole, the
+// source untouched.
+TEST_P(GeraDocumentoTest, OrigemQueNaoBateNaoGeraDocumentoAssinado)
+{
+    const qint32 origem = simplificada();
+    struct Caso { const char* nome; const char* mudanca; short modo; qint32 tipo; };
+    const std::vector<Caso> casos{{"total", "TotDoc = TotDoc + 1", 1, ft_}, {"summary", "ValIva1 = ValIva1 - 1", 2, nc_}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        exec(QStringLiteral("UPDATE Documento SET %1 WHERE IdDocumento = %2").arg(QString::fromLatin1(k.mudanca)).arg(origem));
+        const QString antes = kvtest::CadaFalha::retrato(cn(), QStringLiteral("Documento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento"));
+        GeraDocumento::Resultado r;
+        EXPECT_FALSE(gera(origem, k.modo, k.tipo, r, k.modo == 1 ? 2 : 0));
+        EXPECT_TRUE(r.mensagem.contains(QStringLiteral("Os totais do documento não conferem"))) << r.mensagem.toStdString();
+        EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("Documento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento")),
+                  antes);
+        exec(QStringLiteral("UPDATE Documento SET TotDoc = 24.6, ValIva1 = 4.6 WHERE IdDocumento = %1").arg(origem));
+    }
 }
 
 KV_ON_BOTH_ENGINES(GeraDocumentoTest);

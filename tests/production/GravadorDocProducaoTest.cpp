@@ -2,6 +2,8 @@
 #include "support/Falhas.h"
 #include "config/ConfigBase.h"
 #include "production/GravadorDocProducao.h"
+#include "db/Recordset.h"
+#include "documents/Cls2004Numeracao.h"
 
 #include <atomic>
 #include <functional>
@@ -58,6 +60,7 @@ TEST_P(GravadorDocProducaoTest, SaidaEEntradaDaFase)
     EXPECT_EQ(numUltDoc(tSaidaQt), 1);
     EXPECT_EQ(stock(m), 95);
     EXPECT_EQ(valor(QString("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(s.IdDocumento)), 1);
+    EXPECT_EQ(valor(QString("SELECT IsentoIva FROM Documento WHERE IdDocumento = %1").arg(s.IdDocumento)), 1); // lines without VAT
     EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
     EXPECT_EQ(valor(QString("SELECT StatusIN FROM OrdemFase WHERE IdFase = %1").arg(fase)), 0);
     assinaturaVerifica(s.IdDocumento);
@@ -259,6 +262,62 @@ TEST_P(GravadorDocProducaoTest, DuasEstacoesAoMesmoTempo)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 4"), 1);
     EXPECT_EQ(stock(m), 95);
     EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
+}
+
+// VAT on the document's totals: the header stores the VAT summary's figures, not the lines'
+// (five lines of 0.02 at 23%: 0.10 of goods and 0.02 of VAT), and the signature covers them.
+TEST_P(GravadorDocProducaoTest, IvaNoTotalGuardaOsTotaisDoResumo)
+{
+    abreFase();
+    config::configBase().CalculoIvaFinal = true;
+    config::configBase().VendasEuros = "#,##0.00";
+    GravadorDocProducao g = gravador(0);
+    g.Linhas.clear();
+    for (int i = 0; i < 5; ++i) {
+        LinhaDocProd l = linha(m, "M", 1, 23);
+        l.Preco = l.Iliquido = l.Liquido = Currency::fromText("0.02");
+        g.Linhas.push_back(l);
+    }
+    const bool gravado = g.Gravar(false);
+    config::configBase().CalculoIvaFinal = false;
+    ASSERT_TRUE(gravado) << g.Mensagem.toStdString();
+    const db::Recordset d = cn().Query("SELECT * FROM Documento WHERE IdDocumento = ?", {g.IdDocumento});
+    EXPECT_EQ(d.Cur("TotDoc"), Currency::fromText("0.12"));
+    EXPECT_EQ(d.Cur("TotIva"), Currency::fromText("0.02"));
+    EXPECT_EQ(d.Cur("TotIli"), Currency::fromText("0.10"));
+    EXPECT_EQ(d.Cur("TotDocEuros"), Currency::fromText("0.12"));
+    EXPECT_EQ(d.Long("IsentoIva"), 0); // lines with VAT
+    EXPECT_EQ(d.Cur("IncIva1") + d.Cur("IncIva2") + d.Cur("IncIva3") + d.Cur("IncIva4"), Currency::fromText("0.10"));
+    EXPECT_EQ(d.Cur("ValIva1") + d.Cur("ValIva2") + d.Cur("ValIva3") + d.Cur("ValIva4"), Currency::fromText("0.02"));
+    assinaturaVerifica(g.IdDocumento);
+}
+
+// A production document whose VAT summary, given by its caller, is not its lines' is refused
+// at its signature and leaves nothing.
+TEST_P(GravadorDocProducaoTest, ResumoQueNaoBateComAsLinhasNaoSeAssina)
+{
+    abreFase();
+    const QString antes = kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "LinhaDocumento")
+                          + kvtest::CadaFalha::retrato(cn(), "ArmProd") + kvtest::CadaFalha::retrato(cn(), "TipoDocumento");
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        Cls2004Numeracao tipo;
+        tipo.setAdoNum(&cn());
+        tipo.setCodigoUtilizador("TESTE");
+        ASSERT_TRUE(tipo.CarregaDocumento(tSaidaQt, QString())) << tipo.DescErro().toStdString();
+        ClsAutoDocProd g;
+        g.setAdoCn(&cn());
+        g.DocData = dia;
+        g.ArmazemID = a1;
+        g.AdicionaLinha(linha(m, "M", 5)); // 10.00 of goods
+        g.GrupoIva[0][1] = Currency(5);
+        EXPECT_FALSE(g.GravaDocumentoLinhas(tipo, ordem, fase));
+        EXPECT_TRUE(g.MsgErro.startsWith("Os totais do documento não conferem")) << g.MsgErro.toStdString();
+    }
+    EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "LinhaDocumento")
+                  + kvtest::CadaFalha::retrato(cn(), "ArmProd") + kvtest::CadaFalha::retrato(cn(), "TipoDocumento"),
+              antes);
 }
 
 KV_ON_BOTH_ENGINES(GravadorDocProducaoTest);

@@ -1,0 +1,286 @@
+#include "documents/EscritaDocumento.h"
+
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+
+#include <QStringList>
+#include <cstdlib>
+
+using db::valorData;
+using db::valorTexto;
+using db::valorTextoMax;
+
+namespace documento {
+
+namespace {
+
+QVariant moeda(Currency v) { return QVariant::fromValue(v); }
+
+const char* const kIva[4] = {"Iva1", "Iva2", "Iva3", "Iva4"};
+const char* const kIncIva[4] = {"IncIva1", "IncIva2", "IncIva3", "IncIva4"};
+const char* const kValIva[4] = {"ValIva1", "ValIva2", "ValIva3", "ValIva4"};
+
+db::Insercao linhaInsercao(qint32 id, const Linha& l, bool soValores)
+{
+    db::Insercao r;
+    r.soValores = soValores;
+    r.par("IDDocumento", qlonglong(id));
+    r.par("IDProduto", l.IdProduto);
+    r.lit("TipoCalUniLinhadoc", QStringLiteral("0"));
+    r.par("RefProduto", valorTexto(l.RefProduto));
+    r.par("DesProduto", valorTextoMax(l.DesProduto, 50));
+    r.par("QuantLinhaDoc", l.QuantLinhaDoc);
+    r.lit("QuantGastaLinhaDoc", QStringLiteral("0"));
+    r.par("UnidLinhaDoc", valorTextoMax(l.UnidLinhaDoc, 10));
+    r.par("PVPLinhadoc", moeda(l.PVPLinhadoc));
+    r.par("Desc1LinhaDoc", moeda(l.Desc1LinhaDoc));
+    r.par("Desc2LinhaDoc", moeda(l.Desc2LinhaDoc));
+    r.par("ValDesc1LinhaDoc", moeda(l.ValDesc1LinhaDoc));
+    r.par("ValDesc2LinhaDoc", moeda(l.ValDesc2LinhaDoc));
+    r.par("IvaLinhaDoc", moeda(l.IvaLinhaDoc));
+    r.par("IliquidoLinhaDoc", moeda(l.IliquidoLinhaDoc));
+    r.par("NumLinhaDoc", l.NumLinhaDoc);
+    r.par("LiquidoLinhaDoc", moeda(l.LiquidoLinhaDoc));
+    r.par("IvaIncLinhaDoc", l.IvaIncLinhaDoc);
+    r.par("TotIvaLinhaDoc", moeda(l.TotIvaLinhaDoc));
+    r.par("TotDescLinhaDoc", moeda(l.TotDescLinhaDoc));
+    r.lit("PVPRefLinhaDoc", QStringLiteral("-1"));
+    r.par("NumElemLinhaDoc", l.NumElemLinhaDoc);
+    r.par("DescElemLinhaDoc", valorTextoMax(l.DescElemLinhaDoc, 20));
+    r.par("DimXLinhaDoc", l.DimXLinhaDoc);
+    r.par("DimYLinhaDoc", l.DimYLinhaDoc);
+    r.par("DimZLinhaDoc", l.DimZLinhaDoc);
+    r.par("IdDocOrigem", l.IdDocOrigem);
+    r.par("IdLinOrigem", l.IdLinOrigem);
+    r.par("QtProcOrigem", l.QtProcOrigem);
+    r.par("LinProcOrigem", l.LinProcOrigem);
+    r.par("DescDocOrigem", valorTextoMax(l.DescDocOrigem, 30));
+    r.lit("FoiResLinhaDoc", QStringLiteral("0"));
+    r.par("DtLimiteEncLinhaDoc", valorData(l.DtLimiteEncLinhaDoc));
+    r.lit("ProcLinhaDoc", QStringLiteral("0"));
+    r.par("IdArmazemLinhaDoc", l.IdArmazemLinhaDoc);
+    r.par("VolumeLinhaDoc", valorTextoMax(l.VolumeLinhaDoc, 20));
+    r.par("ObsLinhaDoc", valorTextoMax(l.ObsLinhaDoc, 250));
+    r.par("ControloUser", valorTexto(l.ControloUser));
+    r.par("ControloData", valorData(l.ControloData));
+    r.par("Registo", valorData(l.Registo));
+    for (const char* c : {"PvpLinhaDocMd", "IliquidoLinhaDocMd", "LiquidoLinhaDocMd", "TotIvaLinhaDocMd", "TotDescLinhaDocMd",
+                          "ValDesc1LinhaDocMd", "ValDesc2LinhaDocMd"})
+        r.lit(c, QStringLiteral("0"));
+    r.par("ComiLinhaDoc", moeda(l.ComiLinhaDoc));
+    r.par("ValComiLinhaDoc", moeda(l.ValComiLinhaDoc));
+    r.par("QtRealLinhaDoc", l.QtRealLinhaDoc);
+    r.par("FactorLinhaDoc", l.FactorLinhaDoc);
+    r.par("AEspLinhaDoc", l.AEspLinhaDoc);
+    r.par("IdLote", l.IdLote);
+    r.par("IdMotivoLinhaDoc", l.IdMotivoLinhaDoc);
+    r.par("D3LinhaDoc", moeda(l.D3LinhaDoc));
+    r.par("D4LinhaDoc", moeda(l.D4LinhaDoc));
+    r.par("D5LinhaDoc", moeda(l.D5LinhaDoc));
+    if (l.CodIIvaLinhaDoc) r.par("CodIIvaLinhaDoc", valorTexto(l.CodIIvaLinhaDoc->trimmed()));
+    return r;
+}
+
+} // namespace
+
+void Totais::calculaEuros()
+{
+    TotDocEuros = config::empresa().MoedaBase == 1
+                      ? platform::arredonda(Currency::fromDouble(TotDoc.toDouble() / 200.482), 2, platform::Rounding::HalfEven)
+                      : TotDoc;
+}
+
+void Totais::doResumo(Currency desconto)
+{
+    Currency bases, iva;
+    for (int k = 0; k < 4; ++k) {
+        if (Iva[k] < Currency()) continue;
+        bases += IncIva[k];
+        iva += ValIva[k];
+    }
+    TotDesc = desconto;
+    TotIva = iva;
+    TotDoc = bases + iva;
+    TotIli = bases + desconto;
+    calculaEuros();
+}
+
+qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c)
+{
+    const Totais& t = c.totais;
+    db::Insercao h;
+    h.par("TipoDestDocumento", c.TipoDestDocumento);
+    h.par("NumDocumento", c.NumDocumento);
+    h.par("TxtNumDocumento", valorTextoMax(c.TxtNumDocumento, 50));
+    h.par("IDTipoDoc", c.IdTipoDoc);
+    h.par("IDEntidade", c.IdEntidade);
+    h.par("NomeCliente", valorTextoMax(c.NomeCliente, 50));
+    h.par("MoradaCliente", valorTextoMax(c.MoradaCliente, 50));
+    h.par("LocalidadeCliente", valorTextoMax(c.LocalidadeCliente, 50));
+    h.par("CPostalCliente", valorTextoMax(c.CPostalCliente, 50));
+    h.par("NContribuinteCliente", valorTextoMax(c.NContribuinteCliente, 11));
+    h.par("DataEmiDocumento", valorData(c.DataEmiDocumento));
+    h.par("DataVencDocumento", valorData(c.DataVencDocumento));
+    h.par("LocalCarga", valorTextoMax(c.LocalCarga, 50));
+    h.par("DataCarga", valorData(c.DataCarga));
+    h.par("HoraCarga", c.HoraCarga.left(5));
+    h.par("LocalDescarga", valorTextoMax(c.LocalDescarga, 50));
+    h.par("DataDescarga", valorData(c.DataDescarga));
+    h.par("HoraDescarga", c.HoraDescarga.left(5));
+    h.par("DescPagDocumento", valorTextoMax(c.DescPagDocumento, 50));
+    h.par("NDiasPagDocumento", c.NDiasPagDocumento);
+    h.par("Facturado", c.Facturado);
+    h.par("TotIli", moeda(t.TotIli));
+    h.par("TotDesc", moeda(t.TotDesc));
+    h.par("TotIva", moeda(t.TotIva));
+    h.par("TotDoc", moeda(t.TotDoc));
+    h.par("TotDocEuros", moeda(t.TotDocEuros));
+    for (int k = 0; k < 4; ++k) h.par(kIva[k], moeda(t.Iva[k]));
+    for (int k = 0; k < 4; ++k) h.par(kIncIva[k], moeda(t.IncIva[k]));
+    for (int k = 0; k < 4; ++k) h.par(kValIva[k], moeda(t.ValIva[k]));
+    h.par("TipoPvpDocumento", c.TipoPvpDocumento);
+    h.par("TipoDescDocumento", c.TipoDescDocumento);
+    h.par("MeioExpDocumento", valorTextoMax(c.MeioExpDocumento, 100));
+    h.par("IsentoIva", c.IsentoIva);
+    h.par("MercCEEDoc", c.MercCEEDoc);
+    h.par("ValDesc1", moeda(c.ValDesc1));
+    h.par("ValDesc2", moeda(c.ValDesc2));
+    h.par("MoedaDocumento", c.MoedaDocumento);
+    h.par("RefExtDocumento", valorTextoMax(c.RefExtDocumento, 50));
+    h.par("RefIntDocumento", valorTextoMax(c.RefIntDocumento, 50));
+    h.par("ControloUser", valorTexto(c.ControloUser));
+    h.par("ControloData", valorData(c.ControloData));
+    h.par("Registo", valorData(c.Registo));
+    h.par("PesoTotDoc", moeda(c.PesoTotDoc));
+    h.par("AreaTotDoc", moeda(c.AreaTotDoc));
+    h.par("VolTotDoc", moeda(c.VolTotDoc));
+    h.par("NVolumeDoc", moeda(c.NVolumeDoc));
+    h.par("ObsDoc", valorTextoMax(c.ObsDoc, 250));
+    h.par("IdArmazemRef", c.IdArmazemRef);
+    h.par("IdVendedor", c.IdVendedor);
+    for (const char* col : {"ImportDoc", "ExportDoc"}) h.lit(col, QStringLiteral("0"));
+    h.par("CalculoIvaDoc", c.CalculoIvaDoc);
+    for (const char* col : {"IntegradoDoc", "PrintDoc"}) h.lit(col, QStringLiteral("0"));
+    h.par("CambioDocumento", c.CambioDocumento);
+    h.par("IdMoedaDocumento", c.IdMoedaDocumento);
+    h.par("TotIliMd", moeda(t.TotIliMd));
+    h.par("TotDescMd", moeda(t.TotDescMd));
+    h.par("TotIvaMd", moeda(t.TotIvaMd));
+    h.par("TotDocMd", moeda(t.TotDocMd));
+    for (int k = 0; k < 4; ++k) h.par(QByteArray("IncIva").append(char('1' + k)).append("Md").constData(), moeda(t.IncIvaMd[k]));
+    for (int k = 0; k < 4; ++k) h.par(QByteArray("ValIva").append(char('1' + k)).append("Md").constData(), moeda(t.ValIvaMd[k]));
+    h.par("NumSeqEntidadeDoc", c.NumSeqEntidadeDoc);
+    h.par("TotOutrosDesc", moeda(t.TotOutrosDesc));
+    h.par("TotOutrosDescMd", moeda(t.TotOutrosDescMd));
+    h.par("ST1Doc", c.ST1Doc);
+    if (c.CodPaisDocumento) h.par("CodPaisDocumento", valorTextoMax(*c.CodPaisDocumento, 5));
+    if (c.CodIIvaDocumento) h.par("CodIIvaDocumento", valorTextoMax(*c.CodIIvaDocumento, 10));
+    if (c.IdSessao) h.par("IdSessao", *c.IdSessao);
+    if (c.IdFornecedor) h.par("IdFornecedor", *c.IdFornecedor);
+    if (c.AnoMesDoc) h.par("AnoMesDoc", *c.AnoMesDoc);
+    if (c.NumeroMesDoc) h.par("NumeroMesDoc", *c.NumeroMesDoc);
+    if (c.DataDisp1Documento.isValid()) h.par("DataDisp1Documento", valorData(c.DataDisp1Documento));
+    if (c.DataDisp2Documento.isValid()) h.par("DataDisp2Documento", valorData(c.DataDisp2Documento));
+    if (c.DataDocumento.isValid()) h.par("DataDocumento", valorData(c.DataDocumento));
+    h.lit("InsertDate", cn.motor().Agora());
+    // The new row's id comes back with the insert (both engines know RETURNING), of a fixed
+    // type: kept prepared on PostgreSQL.
+    const db::Recordset rs = cn.OpenRecordsetFixa(
+        h.sql(QStringLiteral("Documento")) + QStringLiteral(" RETURNING ") + cn.motor().ColunaFixa(QStringLiteral("IDDocumento"), 3, QStringLiteral("IDDocumento")),
+        h.params);
+    if (!rs.ok()) throw db::DbError(-1, rs.error());
+    if (rs.RecordCount() != 1) throw db::DbError(-1, QStringLiteral("Documentos nao foi inserido."));
+    return qint32(rs.Long(QStringLiteral("IDDocumento")));
+}
+
+void insereLinhas(db::Connection& cn, qint32 idDocumento, const std::vector<Linha>& linhas)
+{
+    // Several lines a statement, in their order (the ids follow it): one round trip for a
+    // usual document. Rows of one statement have the columns of its first.
+    constexpr size_t kPorInstrucao = 16;
+    size_t i = 0;
+    while (i < linhas.size()) {
+        const bool codIva = bool(linhas[i].CodIIvaLinhaDoc);
+        size_t fim = i;
+        while (fim < linhas.size() && fim - i < kPorInstrucao && bool(linhas[fim].CodIIvaLinhaDoc) == codIva) ++fim;
+        const db::Insercao primeira = linhaInsercao(idDocumento, linhas[i], false);
+        QVariantList params = primeira.params;
+        for (size_t k = i + 1; k < fim; ++k) params += linhaInsercao(idDocumento, linhas[k], true).params;
+        const long long n = cn.Execute(primeira.sql(QStringLiteral("LinhaDocumento"), int(fim - i)), params);
+        if (n < 0) throw db::DbError(-1, cn.lastError());
+        if (n != qint64(fim - i))
+            throw db::DbError(-1, QStringLiteral("Total de Linhas a gravar é diferente do nº linhas gravadas.\rEfectue a gravação posteriormente."));
+        i = fim;
+    }
+}
+
+Medidas medidasLinhas(db::Connection& cn, qint32 idDocumento)
+{
+    const db::Recordset r = cn.Query(QStringLiteral("SELECT SUM(P.PesoUnidProduto * L.QuantLinhaDoc) AS TotalPeso, "
+                                                    "SUM(P.DimYProduto * L.QuantLinhaDoc) AS TotalArea, SUM(P.DimZProduto * L.QuantLinhaDoc) AS TotalVolume, "
+                                                    "SUM(L.ValComiLinhaDoc) AS TotalComissao FROM LinhaDocumento AS L "
+                                                    "INNER JOIN Produto AS P ON L.IdProduto = P.IdProduto WHERE L.IdDocumento = ?"),
+                                     {qlonglong(idDocumento)});
+    if (r.Eof()) return {};
+    return {r.Cur(QStringLiteral("TotalPeso")), r.Cur(QStringLiteral("TotalArea")), r.Cur(QStringLiteral("TotalVolume")),
+            r.Cur(QStringLiteral("TotalComissao"))};
+}
+
+void gravaTotais(db::Connection& cn, qint32 idDocumento, const Totais& t, const QStringList& extra, const QVariantList& valoresExtra)
+{
+    QString sql = QStringLiteral("UPDATE Documento SET TotDoc = ?, TotDocEuros = ?, TotIli = ?, TotDesc = ?, TotIva = ?");
+    QVariantList v{moeda(t.TotDoc), moeda(t.TotDocEuros), moeda(t.TotIli), moeda(t.TotDesc), moeda(t.TotIva)};
+    for (int k = 0; k < 4; ++k) {
+        sql += QStringLiteral(", %1 = ?, %2 = ?, %3 = ?").arg(QLatin1String(kIva[k]), QLatin1String(kIncIva[k]), QLatin1String(kValIva[k]));
+        v << moeda(t.Iva[k]) << moeda(t.IncIva[k]) << moeda(t.ValIva[k]);
+    }
+    for (const QString& c : extra) sql += QStringLiteral(", ") + c + QStringLiteral(" = ?");
+    v += valoresExtra;
+    v << qlonglong(idDocumento);
+    const long long n = cn.Execute(sql + QStringLiteral(" WHERE IdDocumento = ?"), v);
+    if (n < 0) throw db::DbError(-1, cn.lastError());
+    if (n != 1) throw db::DbError(-1, QStringLiteral("Documento não encontrado."));
+}
+
+QString desacerto(db::Connection& cn, qint32 idDocumento)
+{
+    const db::cls2004MotorSQL& m = cn.motor();
+    QString sql = QStringLiteral("SELECT ") + m.ColunaFixa(QStringLiteral("D.TotDoc"), 1, QStringLiteral("TotDoc")) + QStringLiteral(", ")
+                  + m.ColunaFixa(QStringLiteral("D.TotIva"), 1, QStringLiteral("TotIva")) + QStringLiteral(", ")
+                  + m.ColunaFixa(QStringLiteral("D.CalculoIvaDoc"), 3, QStringLiteral("CalculoIvaDoc"));
+    for (int k = 0; k < 4; ++k)
+        for (const char* c : {kIva[k], kIncIva[k], kValIva[k]})
+            sql += QStringLiteral(", ") + m.ColunaFixa(QStringLiteral("D.") + QLatin1String(c), 1, QLatin1String(c));
+    sql += QStringLiteral(", ")
+           + m.ColunaFixa(QStringLiteral("(SELECT SUM(L.LiquidoLinhaDoc) FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento)"), 1,
+                          QStringLiteral("Liquidos"))
+           + QStringLiteral(", ")
+           + m.ColunaFixa(QStringLiteral("(SELECT SUM(L.TotIvaLinhaDoc) FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento)"), 1,
+                          QStringLiteral("IvaLinhas"))
+           + QStringLiteral(" FROM Documento AS D WHERE D.IdDocumento = ?");
+    const db::Recordset rs = cn.QueryFixa(sql, {qlonglong(idDocumento)});
+    if (rs.Eof()) return QStringLiteral("Documento a assinar não foi encontrado.");
+    const bool ivaFinal = config::configBase().CalculoIvaFinal || rs.Long(QStringLiteral("CalculoIvaDoc")) != 0;
+    Currency bases, iva, folga;
+    for (int k = 0; k < 4; ++k) {
+        if (rs.Cur(QLatin1String(kIva[k])) < Currency()) continue;
+        const Currency b = rs.Cur(QLatin1String(kIncIva[k])), v = rs.Cur(QLatin1String(kValIva[k]));
+        bases += b;
+        iva += v;
+        // VAT on the totals rounds each group's VAT and base apart from its lines'.
+        if (ivaFinal && (b != Currency() || v != Currency())) folga += Currency::fromRaw(100);
+    }
+    const Currency totDoc = rs.Cur(QStringLiteral("TotDoc")), totIva = rs.Cur(QStringLiteral("TotIva"));
+    const Currency liquidos = rs.Cur(QStringLiteral("Liquidos")), ivaLinhas = rs.Cur(QStringLiteral("IvaLinhas"));
+    const auto perto = [&](Currency a, Currency b) { return std::llabs((a - b).raw()) <= folga.raw(); };
+    const bool linhas = perto(totDoc, liquidos + ivaLinhas) || (ivaFinal && perto(liquidos, bases));
+    if (perto(totIva, iva) && perto(totDoc, bases + iva) && linhas) return QString();
+    return QStringLiteral("Os totais do documento não conferem: total %1, IVA %2, resumo do IVA %3 + %4, linhas %5 + %6. "
+                          "O documento não foi assinado.")
+        .arg(totDoc.toString(), totIva.toString(), bases.toString(), iva.toString(), liquidos.toString(), ivaLinhas.toString());
+}
+
+} // namespace documento

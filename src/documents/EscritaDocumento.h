@@ -1,0 +1,106 @@
+#pragma once
+#include "db/Insercao.h"
+#include "platform/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace db { class Connection; }
+
+// The one writer of a stored document's header and lines (Documento, LinhaDocumento): the
+// sale, the bill split, the automatic and imported documents and the production documents
+// fill these rows and write them here, every value bound. A column a writer leaves unset
+// stores what the table gives it; texts as the classic literals stored them (db/Insercao.h).
+namespace documento {
+
+// Header totals and the VAT summary (four groups; a free group's rate is -1).
+struct Totais {
+    Currency TotIli, TotDesc, TotIva, TotDoc, TotDocEuros;
+    Currency Iva[4] = {Currency(-1), Currency(-1), Currency(-1), Currency(-1)};
+    Currency IncIva[4], ValIva[4];
+    // Document-currency copies (zero in the base currency).
+    Currency TotIliMd, TotDescMd, TotIvaMd, TotDocMd, IncIvaMd[4], ValIvaMd[4];
+    Currency TotOutrosDesc, TotOutrosDescMd;
+
+    // The header's totals from its VAT summary: TotIva the groups' VAT, TotDoc their bases
+    // plus VAT, TotIli back from them and TotDesc; TotDocEuros in euros.
+    void doResumo(Currency desconto);
+    // TotDocEuros from TotDoc: as is in euros, at 200.482 from escudos (two decimals, halves
+    // to even).
+    void calculaEuros();
+};
+
+struct Cabecalho {
+    qint64 TipoDestDocumento = 0, NumDocumento = 0, IdTipoDoc = 0, IdEntidade = 0;
+    QString TxtNumDocumento, NomeCliente, MoradaCliente, LocalidadeCliente, CPostalCliente, NContribuinteCliente;
+    QDate DataEmiDocumento, DataVencDocumento, DataCarga, DataDescarga;
+    QString LocalCarga, HoraCarga, LocalDescarga, HoraDescarga, DescPagDocumento;
+    qint64 NDiasPagDocumento = 0, Facturado = 0;
+    Totais totais;
+    qint64 TipoPvpDocumento = 0, TipoDescDocumento = 0, IsentoIva = 0, MercCEEDoc = 0, MoedaDocumento = 0;
+    QString MeioExpDocumento;
+    Currency ValDesc1, ValDesc2;
+    QString RefExtDocumento, RefIntDocumento, ControloUser;
+    QDate ControloData, Registo;
+    Currency PesoTotDoc, AreaTotDoc, VolTotDoc, NVolumeDoc;
+    QString ObsDoc;
+    qint64 IdArmazemRef = 0, IdVendedor = 0, CalculoIvaDoc = 0, IdMoedaDocumento = 0, NumSeqEntidadeDoc = 0, ST1Doc = 0;
+    double CambioDocumento = 1;
+    // Written only when set.
+    std::optional<QString> CodPaisDocumento, CodIIvaDocumento;
+    std::optional<qint64> IdSessao, IdFornecedor, AnoMesDoc, NumeroMesDoc;
+    QDate DataDisp1Documento, DataDisp2Documento, DataDocumento;
+
+    // The entity's id, name and address as the document prints them (a clsFichaEntidade).
+    template <class Ficha> void entidade(const Ficha& f)
+    {
+        IdEntidade = f.mIdEntidade();
+        NomeCliente = f.mNomeEntidade();
+        MoradaCliente = f.mMoraEntidade();
+        LocalidadeCliente = f.mLocaEntidade();
+        CPostalCliente = f.mCPostalEntidade();
+        NContribuinteCliente = f.mNCtrEntidade();
+    }
+};
+
+struct Linha {
+    qint64 IdProduto = 0, NumLinhaDoc = 0, IvaIncLinhaDoc = 0, IdDocOrigem = 0, IdLinOrigem = 0, LinProcOrigem = 0;
+    qint64 IdArmazemLinhaDoc = 0, IdMotivoLinhaDoc = 0, IdLote = 0, AEspLinhaDoc = 0;
+    QString RefProduto, DesProduto, UnidLinhaDoc, DescElemLinhaDoc, DescDocOrigem, VolumeLinhaDoc, ObsLinhaDoc, ControloUser;
+    Currency PVPLinhadoc, Desc1LinhaDoc, Desc2LinhaDoc, D3LinhaDoc, D4LinhaDoc, D5LinhaDoc;
+    Currency ValDesc1LinhaDoc, ValDesc2LinhaDoc, IvaLinhaDoc, IliquidoLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, TotDescLinhaDoc;
+    Currency ComiLinhaDoc, ValComiLinhaDoc;
+    double QuantLinhaDoc = 0, NumElemLinhaDoc = 0, DimXLinhaDoc = 0, DimYLinhaDoc = 0, DimZLinhaDoc = 0, QtProcOrigem = 0, QtRealLinhaDoc = 0,
+           FactorLinhaDoc = 1;
+    QDate DtLimiteEncLinhaDoc, ControloData, Registo;
+    std::optional<QString> CodIIvaLinhaDoc; // written only when set
+};
+
+// Inserts the header and gives its new id; a failure throws db::DbError.
+qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c);
+
+// Inserts the lines of document idDocumento, several a statement in their order; a failure,
+// or fewer rows stored than sent, throws db::DbError.
+void insereLinhas(db::Connection& cn, qint32 idDocumento, const std::vector<Linha>& linhas);
+
+// What the lines of a stored document weigh and measure (their products' unit figures times
+// the quantity) and their commission.
+struct Medidas {
+    Currency Peso, Area, Volume, Comissao;
+};
+Medidas medidasLinhas(db::Connection& cn, qint32 idDocumento);
+
+// Stores the totals and VAT summary of the header with the other columns given in extra
+// (name = ? each, their values in order); a failure or no such row throws db::DbError.
+void gravaTotais(db::Connection& cn, qint32 idDocumento, const Totais& t, const QStringList& extra = {},
+                 const QVariantList& valoresExtra = {});
+
+// The check before a signature: the stored total, its VAT summary and its lines agree (the
+// total the summary's bases plus VAT, the header's VAT the summary's, and the lines' net plus
+// VAT the total; with VAT reckoned on the document's totals, each group may round a cent
+// away, and the lines' net is held to the bases). Empty when they agree, else the refusal.
+QString desacerto(db::Connection& cn, qint32 idDocumento);
+
+} // namespace documento
