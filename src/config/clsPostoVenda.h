@@ -68,6 +68,11 @@ public:
     QString CaminhoFicheiroCfg() const;
     // The lines EscreveDadosCFG writes, in file order, without line ends.
     QStringList LinhasCFG() const;
+    // The bytes EscreveDadosCFG writes (the lines in Windows-1252 with CR LF).
+    QByteArray BytesCFG() const;
+    // The file's settings from lines as LinhasCFG gives them, as ReadFileCFG would take them
+    // (the configuration index and name kept; a line it cannot take is passed over).
+    void CarregaLinhasCFG(const QStringList& linhas);
 
     // ---- quick-access list ----------------------------------------------------------
     QString RapidosLista(int i) const;

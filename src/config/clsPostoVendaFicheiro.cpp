@@ -721,13 +721,33 @@ bool clsPostoVenda::ReadFileCFG()
     return true;
 }
 
-bool clsPostoVenda::EscreveDadosCFG()
+QByteArray clsPostoVenda::BytesCFG() const
 {
     QByteArray bytes;
     for (const QString& l : LinhasCFG()) {
         bytes += platform::TextFile::encode(l);
         bytes += "\r\n";
     }
+    return bytes;
+}
+
+void clsPostoVenda::CarregaLinhasCFG(const QStringList& linhas)
+{
+    const int16_t indice = m_IndiceConfig;
+    const QString nome = m_NomeConfig;
+    IniciarValores();
+    setIndiceConfig(indice);
+    m_NomeConfig = nome;
+    for (const QString& l : linhas) {
+        long n = 0;
+        QString d;
+        LerLinhaCFG(l, n, d);
+    }
+}
+
+bool clsPostoVenda::EscreveDadosCFG()
+{
+    const QByteArray bytes = BytesCFG();
     // Written beside the old file and put in its place at the end, so a failed write leaves
     // the previous settings whole instead of a file cut short.
     // Never through a link out of the sale point folder.

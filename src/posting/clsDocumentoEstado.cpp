@@ -56,7 +56,8 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
             return false;
         }
         // The guard: only from the state the caller saw; another sale point's change wins.
-        if (cn().Exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0, PrintDoc = 0, Facturado = ?"
+        // The printed mark stays: a document printed once is never printed as the original again.
+        if (cn().Exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0, Facturado = ?"
                                      " WHERE IdDocumento = ? AND Facturado = ?"),
                       {iNovoEstado, mIdDocumento, iEstadoAnterior})
             < 1) {

@@ -401,6 +401,26 @@ TEST_P(DocumentoOperacoesTest, StateChangeGuardAndResend)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DocumentoEnvioE")), 2);
 }
 
+// A document printed once stays printed through every change of state: annulled, reopened or
+// closed again, its next print is a copy, never headed as the original again.
+TEST_P(DocumentoOperacoesTest, PrintedMarkSurvivesEveryStateChange)
+{
+    const qint32 tipo = novoTipo({{QStringLiteral("TipoCCDoc"), 0}, {QStringLiteral("MovStockDoc"), 0}, {QStringLiteral("FazMovTesDoc"), 0}});
+    const qint32 doc = novaVenda(tipo, {{QStringLiteral("Facturado"), 1}, {QStringLiteral("DataEmiDocumento"), QStringLiteral("2022-05-10")},
+                                        {QStringLiteral("PrintDoc"), 1}});
+    const qint32 nunca = novaVenda(tipo, {{QStringLiteral("Facturado"), 1}, {QStringLiteral("DataEmiDocumento"), QStringLiteral("2022-05-10")},
+                                          {QStringLiteral("PrintDoc"), 0}});
+    clsDocumento d;
+    d.AdoDoc = &cn();
+    const auto impresso = [&](qint32 id) { return cn().Scalar(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = ?"), {id}).toInt(); };
+    for (const auto& [de, para] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 2}}) {
+        ASSERT_TRUE(d.MudarEstado(doc, qint16(de), qint16(para), true, QString())) << d.DescErro.toStdString();
+        EXPECT_EQ(impresso(doc), 1) << de << " -> " << para;
+    }
+    ASSERT_TRUE(d.MudarEstado(nunca, 1, 2, true, QString())) << d.DescErro.toStdString();
+    EXPECT_EQ(impresso(nunca), 0) << "a state change does not mark a document printed either";
+}
+
 // Web orders follow their document: 0, 1 and 2 set the order's status to 1, 2 and 5 through the
 // installed service; without one the change is refused whole.
 TEST_P(DocumentoOperacoesTest, WebOrderFollowsTheStateOrRefusesIt)

@@ -31,10 +31,10 @@ class PainelBotoes;
 
 // The workstation configuration screen: every setting of the sale point on tabs, filled from
 // the settings object when it opens (bCarrega), checked (ValidaConfiguracao) and copied back
-// into the settings (GuardaDadosEcra) by the save button, which then has the settings file
-// rewritten (clsPostoVenda::EscreveDadosCFG, whole or not at all). The leave button changes
-// nothing. The device files CFGVISOR.txt and CFGBAL.txt of the program folder are edited as
-// plain text and written by their own buttons and by every save.
+// into the settings by the save button: the settings file and the device files CFGVISOR.txt
+// and CFGBAL.txt of the program folder are written first, all of them or none, and only then
+// do the live settings take the screen's values (GuardaDadosEcra). The leave button changes
+// nothing. The device files are edited as plain text and also written by their own buttons.
 //
 // Controls carry the names the rest of the program knows them by; members of a control array
 // are reached by index (EcrCombo(0), EcrTxt(31)...). The screens of higher layers that it
@@ -77,7 +77,9 @@ public:
     void CarregaPrecos();
     void CarregaConfiguracao();
     bool ValidaConfiguracao();
+    // Copies the screen's values into c (the live settings by default); writes no file.
     void GuardaDadosEcra();
+    void GuardaDadosEcra(clsPostoVenda& c);
     void ConfigArranque() { MostraBackups(); }
     void MostraBackups();
     // The backup job's raw text in cfgCopy ("# FICHEIRO NÃO EXISTENTE" when unreadable);

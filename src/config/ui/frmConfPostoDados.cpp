@@ -5,16 +5,23 @@
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
+#include "platform/SafeFile.h"
+#include "platform/TextFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -394,9 +401,10 @@ bool frmConfPosto::ValidaConfiguracao()
 
 // ---- the transfer ----------------------------------------------------------------------
 
-void frmConfPosto::GuardaDadosEcra()
+void frmConfPosto::GuardaDadosEcra() { GuardaDadosEcra(cfg_); }
+
+void frmConfPosto::GuardaDadosEcra(clsPostoVenda& c)
 {
-    clsPostoVenda& c = cfg_;
 
     // Geral
     c.setTipoDocCodigo(0, ecrCombo_[0]->Codigo());
@@ -600,9 +608,6 @@ void frmConfPosto::GuardaDadosEcra()
     c.setCfgMesa(chkCartao->checkState() == Qt::Unchecked);
     c.setDesenhoMesas(marcada(chkDesenho));
 
-    GravaCfgBalanca();
-    GravaCfgVisor();
-
     c.setMesaFormato(EcrTituMesa->text());
     c.setValorMesaFormato(EcrFormato->text());
     c.setAutoRefreshMesa(marcada(ChkAutoMesa));
@@ -693,6 +698,40 @@ void frmConfPosto::GuardaDadosEcra()
 
 // ---- the two buttons -------------------------------------------------------------------
 
+namespace {
+struct FicheiroGravar {
+    QString caminho;
+    QByteArray bytes;
+    QString falha; // what the operator reads when this one cannot be written
+};
+
+// Writes every file whole, or none: when one cannot be written, those already written get
+// their old contents back (a file that did not exist goes again). False with the failed
+// file's message, and the reason for the technician (empty for the settings file, whose
+// message says it all).
+bool gravaTodos(const std::vector<FicheiroGravar>& ficheiros, const QString& pasta, QString& falha, QString& erro)
+{
+    std::vector<std::optional<QByteArray>> antes;
+    std::vector<bool> existia;
+    for (const FicheiroGravar& f : ficheiros) {
+        existia.push_back(QFileInfo::exists(f.caminho));
+        antes.push_back(existia.back() ? platform::readFile(f.caminho, platform::limits::settings) : std::nullopt);
+    }
+    for (size_t i = 0; i < ficheiros.size(); ++i) {
+        QString motivo;
+        if (platform::writeFile(ficheiros[i].caminho, ficheiros[i].bytes, &motivo, pasta)) continue;
+        for (size_t k = 0; k < i; ++k) {
+            if (antes[k]) platform::writeFile(ficheiros[k].caminho, *antes[k], nullptr, pasta);
+            else if (!existia[k]) QFile::remove(ficheiros[k].caminho);
+        }
+        falha = ficheiros[i].falha;
+        erro = i == 0 ? QString() : motivo;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 void frmConfPosto::Gravar()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -702,11 +741,35 @@ void frmConfPosto::Gravar()
         RotinasPosto::MostraMsgBox(MensagemValidacao, 16, QString());
         return;
     }
-    GuardaDadosEcra();
-    if (!cfg_.EscreveDadosCFG()) {
-        RotinasPosto::MostraMsgBox(cfg_.MsgErro(), 16, QString());
+    // The new settings on a copy first: the live ones change only once every file is written.
+    clsPostoVenda novo;
+    novo.setPasta(cfg_.Pasta());
+    novo.setIndiceConfig(cfg_.IndiceConfig());
+    novo.setNomeConfig(cfg_.NomeConfig());
+    novo.CarregaLinhasCFG(cfg_.LinhasCFG());
+    novo.setFileCfg(cfg_.FileCfg());
+    GuardaDadosEcra(novo);
+    const auto dispositivo = [](QPlainTextEdit* editor) {
+        QString texto = editor->toPlainText();
+        texto.replace(u'\n', QStringLiteral("\r\n"));
+        return platform::TextFile::encode(texto);
+    };
+    const QDir pasta(Pasta());
+    const std::vector<FicheiroGravar> ficheiros{
+        {cfg_.CaminhoFicheiroCfg(), novo.BytesCFG(), QStringLiteral("Configurações mal definidas.")},
+        {pasta.filePath(QStringLiteral("CFGBAL.txt")), dispositivo(cfgBalanca), QStringLiteral("FALHA AO GRAVAR CONFIGURAÇÕES DA BALANÇA.")},
+        {pasta.filePath(QStringLiteral("CFGVISOR.txt")), dispositivo(cfgVisor), QStringLiteral("FALHA AO GRAVAR CONFIGURAÇÕES DO VISOR.")}};
+    QString falha, erro;
+    if (!gravaTodos(ficheiros, Pasta(), falha, erro)) {
+        if (erro.isEmpty()) RotinasPosto::MostraMsgBox(falha, 16, QString());
+        else DV2004RotinasBase::MostraErro(falha, -1, erro);
         return;
     }
+    for (int i = 0; i < 2; ++i) {
+        btVisor_[i]->setEnabled(false);
+        btBalanca_[i]->setEnabled(false);
+    }
+    GuardaDadosEcra(cfg_);
     RotinasPosto::MostraMsgBox(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 64, QString());
     Sair();
 }

@@ -382,17 +382,25 @@ TEST_F(ConfPosto, DeviceFilesAreEditedAsPlainTextAndRewrittenOnSave)
     EXPECT_EQ(platform::readFile(f("CFGBAL.txt"), 1000).value_or("?"), "BAL=1\r\nBAUD=2400");
     EXPECT_EQ(platform::readFile(f("CFGVISOR.txt"), 1000).value_or("?"), "PORTA=3");
 
-    // A file that cannot be written: its own message, and the save goes on.
+    // A device file that cannot be written: its own message, and nothing of the save is kept:
+    // the settings file (written before it) back as it was, the display file untouched, the
+    // live settings unchanged and the screen still open.
     QFile::remove(f("CFGBAL.txt"));
     ASSERT_TRUE(QDir(pasta.path()).mkdir("CFGBAL.txt"));
     relerDefinicoes();
     auto e2 = abre();
+    const QStringList antes = linhas();
+    ASSERT_TRUE(antes.contains("QT_NEG=0"));
     kvtest::dialogs().clear();
     e2->chkQtNeg->setChecked(true);
+    e2->cfgVisor->setPlainText("PORTA=9");
     e2->Gravar();
     EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("FALHA AO GRAVAR CONFIGURAÇÕES DA BALANÇA."))) << kvtest::dialogs().messages().join(" | ").toStdString();
-    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."))) << kvtest::dialogs().messages().join(" | ").toStdString();
-    EXPECT_TRUE(linhas().contains("QT_NEG=1"));
+    EXPECT_FALSE(kvtest::dialogs().messages().contains(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO.")));
+    EXPECT_EQ(linhas(), antes);
+    EXPECT_EQ(platform::readFile(f("CFGVISOR.txt"), 1000).value_or("?"), "PORTA=3");
+    EXPECT_FALSE(cfg->QtNegativa());
+    EXPECT_TRUE(e2->bCarrega);
 }
 
 TEST_F(ConfPosto, ColourSamplesTakeTheChosenColourOrKeepTheirOwn)
@@ -720,6 +728,7 @@ TEST_F(ConfPosto, AFileThatCannotBeWrittenKeepsTheScreenOpen)
     EXPECT_EQ(kvtest::dialogs().calls.back().style, 16);
     EXPECT_TRUE(e->bCarrega);
     EXPECT_TRUE(QFileInfo(f("CFGPOSTO.txt")).isDir());
+    EXPECT_FALSE(cfg->QtNegativa()) << "the live settings wait for a stored file";
 }
 
 TEST_F(ConfPosto, ButtonTemplatesComeFromTheirEditor)

@@ -3,6 +3,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "posting/clsDocumento.h"
 #include "print/ClsImprimir.h"
 #include "print/fixed/arDocEstacionario.h"
 #include "print/fixed/arFactura.h"
@@ -199,6 +200,28 @@ TEST_P(FacturaFixaTest, PrintedMarkCopiesAndStates)
     EXPECT_EQ(paginas, (std::vector<qint32>{0, 0}));
     for (const QString& t : p) EXPECT_TRUE(t.contains(QStringLiteral("DOCUMENTO ANULADO")));
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+}
+
+// Printed once as the original, annulled through the state change, printed again with the
+// control of second copies on: every page of the reprint says it is a second copy.
+TEST_P(FacturaFixaTest, AnnulledAndReprintedIsNeverTheOriginalAgain)
+{
+    config::configBase().CtrPrint = true;
+    std::vector<qint32> paginas;
+    QStringList p = imprime(arFactura::Fact4002, QStringLiteral("primeira.pdf"), &paginas);
+    ASSERT_FALSE(p.isEmpty());
+    EXPECT_TRUE(p[0].contains(QStringLiteral("Original")) && !p[0].contains(QStringLiteral("2ªVia"))) << p[0].toStdString();
+    ASSERT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+    exec("UPDATE TipoDocumento SET TodosUsamDoc = 1");
+    clsDocumento d;
+    d.AdoDoc = &cn();
+    ASSERT_TRUE(d.MudarEstado(1, 1, 2, true, QStringLiteral("Engano"))) << d.DescErro.toStdString();
+    p = imprime(arFactura::Fact4002, QStringLiteral("reimpressa.pdf"), &paginas);
+    ASSERT_FALSE(p.isEmpty());
+    for (const QString& t : p) {
+        EXPECT_TRUE(t.contains(QStringLiteral("Original (2ªVia)"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("DOCUMENTO ANULADO")));
+    }
 }
 
 // The layout in two currencies, to the last digit: in a euro installation each net amount
