@@ -229,6 +229,7 @@ TEST(ServidorParado, OpenGivesUpWithinTheLimit)
 // limit, the connection is given up, and nothing of the transaction is written.
 TEST(ServidorParado, StallDuringAWriteLeavesNothingWritten)
 {
+    if (kvtest::postgresSkipped()) GTEST_SKIP() << "PostgreSQL left out of this run (KRAVELO_SKIP_PG)";
     QString reason;
     auto base = kvtest::TempDatabase::create(db::Engine::PostgreSQL, &reason);
     ASSERT_TRUE(base) << reason.toStdString();

@@ -96,8 +96,12 @@ Visto pelaLigacao(db::Connection& cn, const QString& sql, const QVariantList& vs
     db::Recordset r = rs;
     for (r.MoveFirst(); !r.Eof(); r.MoveNext()) {
         QStringList l;
-        for (int i = 0; i < r.FieldCount(); ++i)
-            l << mostra(r.Value(i));
+        for (int i = 0; i < r.FieldCount(); ++i) {
+            QVariant x = r.Value(i);
+            // A time with zone comes in the machine's zone: shown in UTC, the same on every machine.
+            if (rs.FieldName(i) == u"tz" && !x.isNull()) x = x.toDateTime().toUTC();
+            l << mostra(x);
+        }
         v.linhas << l.join(u" | ");
     }
     return v;
@@ -163,6 +167,9 @@ protected:
     {
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // A time without zone written into a column with one is read in the session's zone:
+        // UTC, as the kept texts were seen, whatever zone the machine (and so the server) has.
+        exec("SET TIME ZONE 'UTC'");
         const QString cols = kColunas.arg(db::columnType(engine(), 2, 20));
         for (const char* t : {"tipos", "liga"})
             exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(t), cols));

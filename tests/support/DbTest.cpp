@@ -29,6 +29,14 @@ QString baseFolder()
 
 QString pgAdmin() { return qEnvironmentVariable("KRAVELO_TEST_PG"); }
 
+// Making and dropping a database waits on the server's checkpoint: on a busy machine that
+// outlasts a statement's usual limit, and a drop cut short leaves the database invalid.
+bool abreAdmin(db::Connection& admin)
+{
+    admin.CommandTimeout = 300;
+    return admin.Open(pgAdmin());
+}
+
 // The admin connection string pointed at another database of the server.
 QString pgDatabase(const QString& name)
 {
@@ -126,7 +134,7 @@ std::unique_ptr<TempDatabase> TempDatabase::create(db::Engine engine, QString* r
         return nullptr;
     }
     db::Connection admin;
-    if (!admin.Open(pgAdmin())) {
+    if (!abreAdmin(admin)) {
         *reason = QStringLiteral("PostgreSQL server not reachable: ") + admin.lastError();
         return nullptr;
     }
@@ -144,7 +152,7 @@ std::unique_ptr<TempDatabase> TempDatabase::create(db::Engine engine, QString* r
 bool TempDatabase::recreateFrom(const QString& from, QString* reason)
 {
     db::Connection admin;
-    if (!admin.Open(pgAdmin())) {
+    if (!abreAdmin(admin)) {
         *reason = admin.lastError();
         return false;
     }
@@ -172,7 +180,7 @@ TempDatabase::~TempDatabase()
 {
     if (engine_ == db::Engine::PostgreSQL && !name_.isEmpty()) {
         db::Connection admin;
-        if (admin.Open(pgAdmin()))
+        if (abreAdmin(admin))
             admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
     }
     if (!folder_.isEmpty()) QDir(folder_).removeRecursively();
@@ -276,7 +284,7 @@ QString pgCompanyTemplate(bool demo, QString* reason)
     const QString run = QFileInfo(templatesFolder()).fileName().toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
     const QString name = QStringLiteral("kravelo_co_%1%2").arg(run, demo ? QStringLiteral("_demo") : QString());
     db::Connection admin;
-    if (!admin.Open(pgAdmin())) {
+    if (!abreAdmin(admin)) {
         *reason = admin.lastError();
         return {};
     }

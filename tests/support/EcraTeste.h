@@ -115,7 +115,7 @@ inline QStringList legendasCortadas(QWidget* janela)
                                         ? g->model()->index(i, c).data(Qt::FontRole).value<QFont>()
                                         : g->font();
                     if (QFontMetricsF(f).horizontalAdvance(t) + 6 > largura)
-                        r << nomeEcra(g, t) + QStringLiteral(" in column '%1' of %2 px").arg(titulo).arg(largura);
+                        r << nomeEcra(g, t) + QStringLiteral(" in column '%1' of %2 px (%3 %4 px: %5)").arg(titulo).arg(largura).arg(QFontInfo(f).family()).arg(QFontInfo(f).pixelSize()).arg(QFontMetricsF(f).horizontalAdvance(t));
                 }
             }
         }
