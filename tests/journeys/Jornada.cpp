@@ -493,6 +493,28 @@ bool Jornada::ve(const QString& texto)
     return r;
 }
 
+QString Jornada::procuraTexto(const QStringList& partes)
+{
+    QString r;
+    naGui([&] {
+        for (QWidget* j : QApplication::topLevelWidgets()) {
+            if (!j->isVisible()) continue;
+            QList<QWidget*> ws = j->findChildren<QWidget*>();
+            ws.prepend(j);
+            for (QWidget* w : ws) {
+                if (w != j && !visivel(w)) continue;
+                for (const QString& n : nomes(w))
+                    for (const QString& p : partes)
+                        if (n.contains(p, Qt::CaseInsensitive)) {
+                            r = p;
+                            return;
+                        }
+            }
+        }
+    });
+    return r;
+}
+
 void Jornada::toca(const QString& texto, int ms) { tocaN(texto, 0, ms); }
 
 bool Jornada::activo(const QString& texto)
@@ -507,10 +529,15 @@ bool Jornada::activo(const QString& texto)
     return r;
 }
 
+namespace {
+bool celula(const QString& texto, QPointer<QWidget>* vista, QPoint* onde);
+} // namespace
+
 void Jornada::entra(const QString& codigo, const QString& senha)
 {
     esperaJanela(QStringLiteral("Entrada em Sessão"), 60000);
-    esperaQue([&] { return !mostram(codigo).isEmpty() || !mostram(QStringLiteral("UTILIZADORES")).isEmpty(); }, QStringLiteral("the user list"));
+    // The lists fill themselves once shown: his session button, or his row of the list.
+    esperaQue([&] { return !mostram(codigo).isEmpty() || celula(codigo, nullptr, nullptr); }, QStringLiteral("the user lists"), 30000);
     if (!ve(codigo)) tocaCelula(codigo);
     toca(codigo);
     for (const QChar c : senha) toca(QString(c));
@@ -543,32 +570,37 @@ void Jornada::tocaN(const QString& texto, int n, int ms)
     QMetaObject::invokeMethod(qApp, [alvo] { if (alvo) toque(alvo, alvo->rect().center()); }, Qt::QueuedConnection);
 }
 
+namespace {
+// The viewport and point of a visible cell showing `texto`, in a window a user can touch.
+bool celula(const QString& texto, QPointer<QWidget>* vista, QPoint* onde)
+{
+    for (QWidget* j : janelasTocaveis())
+        for (QAbstractItemView* v : j->findChildren<QAbstractItemView*>()) {
+            if (!visivel(v) || !v->model()) continue;
+            const QAbstractItemModel* m = v->model();
+            for (int r = 0; r < m->rowCount(v->rootIndex()); ++r)
+                for (int col = 0; col < m->columnCount(v->rootIndex()); ++col) {
+                    if (auto* t = qobject_cast<QTableView*>(v); t && t->isColumnHidden(col)) continue;
+                    const QModelIndex i = m->index(r, col, v->rootIndex());
+                    if (m->data(i).toString().trimmed() != texto) continue;
+                    if (!vista) return true;
+                    v->scrollTo(i);
+                    const QRect rect = v->visualRect(i);
+                    if (rect.isEmpty()) continue;
+                    *vista = v->viewport();
+                    *onde = rect.center();
+                    return true;
+                }
+        }
+    return false;
+}
+} // namespace
+
 void Jornada::tocaCelula(const QString& texto, int ms)
 {
     QPointer<QWidget> vista;
     QPoint onde;
-    esperaQue(
-        [&] {
-            for (QWidget* j : janelasTocaveis())
-                for (QAbstractItemView* v : j->findChildren<QAbstractItemView*>()) {
-                    if (!visivel(v) || !v->model()) continue;
-                    const QAbstractItemModel* m = v->model();
-                    for (int r = 0; r < m->rowCount(v->rootIndex()); ++r)
-                        for (int col = 0; col < m->columnCount(v->rootIndex()); ++col) {
-                            if (auto* t = qobject_cast<QTableView*>(v); t && t->isColumnHidden(col)) continue;
-                            const QModelIndex i = m->index(r, col, v->rootIndex());
-                            if (m->data(i).toString().trimmed() != texto) continue;
-                            v->scrollTo(i);
-                            const QRect rect = v->visualRect(i);
-                            if (rect.isEmpty()) continue;
-                            vista = v->viewport();
-                            onde = rect.center();
-                            return true;
-                        }
-                }
-            return false;
-        },
-        QStringLiteral("a cell \"%1\"").arg(texto), ms);
+    esperaQue([&] { return celula(texto, &vista, &onde); }, QStringLiteral("a cell \"%1\"").arg(texto), ms);
     std::lock_guard<std::mutex> g(corrida().m);
     if (!corrida().viva) throw Falha("the program has ended");
     QMetaObject::invokeMethod(qApp, [vista, onde] { if (vista) toque(vista, onde); }, Qt::QueuedConnection);
@@ -638,6 +670,15 @@ QString Jornada::janelaTopo()
     return r;
 }
 
+QString Jornada::classeTopo()
+{
+    QString r;
+    naGui([&] {
+        if (QWidget* t = topo()) r = QString::fromLatin1(t->metaObject()->className());
+    });
+    return r;
+}
+
 QString Jornada::ecra()
 {
     QString r;
@@ -655,6 +696,30 @@ QStringList Jornada::textos()
             if (visivel(w)) r << nomes(w);
     });
     return r;
+}
+
+QStringList Jornada::teclas()
+{
+    QStringList r;
+    naGui([&] {
+        QWidget* t = topo();
+        if (!t) return;
+        for (QAbstractButton* b : t->findChildren<QAbstractButton*>()) {
+            if (!visivel(b) || b->window() != t || !b->isEnabled()) continue;
+            const QStringList n = nomes(b);
+            if (!n.isEmpty() && !r.contains(n.front())) r << n.front();
+        }
+    });
+    return r;
+}
+
+void Jornada::fechaJanela()
+{
+    std::lock_guard<std::mutex> g(corrida().m);
+    if (!corrida().viva) throw Falha("the program has ended");
+    QMetaObject::invokeMethod(qApp, [] {
+        if (QWidget* t = topo()) t->close();
+    }, Qt::QueuedConnection);
 }
 
 QStringList Jornada::campos()

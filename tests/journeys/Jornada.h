@@ -75,6 +75,9 @@ public:
     void espera(const QString& texto, int ms = 20000);
     // Whether such a widget is visible now.
     bool ve(const QString& texto);
+    // The first of `partes` that a visible text of any window (button, label, title) holds,
+    // letter case ignored; empty when none does.
+    QString procuraTexto(const QStringList& partes);
     // Waits for the widget and touches it at its centre (the touch is queued: a window it
     // opens modally does not hold the script).
     void toca(const QString& texto, int ms = 20000);
@@ -98,12 +101,18 @@ public:
     void esperaFim(const QString& nome, int ms = 20000);
     // Waits until `cond` (run on the program's thread) holds.
     void esperaQue(const std::function<bool()>& cond, const QString& oque, int ms = 20000);
-    // The window on top (title, else class name).
+    // The window on top (title, else class name); its class name.
     QString janelaTopo();
+    QString classeTopo();
     // Every visible text of every visible window, one line a widget, window by window.
     QString ecra();
     // The texts of the visible widgets of the window on top (buttons and labels), in order.
     QStringList textos();
+    // The keys a user can touch in the window on top: each visible, enabled button's text, or
+    // its accessible name when it shows none; in order, each once.
+    QStringList teclas();
+    // Closes the window on top as the window manager's close key does.
+    void fechaJanela();
     // The texts of the visible fields (line edits) of the window on top, in order.
     QStringList campos();
     // The rows of the visible lists and tables of the window on top (visible columns).
