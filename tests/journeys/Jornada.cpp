@@ -12,12 +12,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QSettings>
+#include <QTabBar>
+#include <QThread>
 #include <QTableView>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -27,7 +32,11 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <atomic>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <csignal>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -606,6 +615,168 @@ void Jornada::tocaCelula(const QString& texto, int ms)
     QMetaObject::invokeMethod(qApp, [vista, onde] { if (vista) toque(vista, onde); }, Qt::QueuedConnection);
 }
 
+void Jornada::tocaSeparador(const QString& texto, int ms)
+{
+    QPointer<QWidget> barra;
+    QPoint onde;
+    esperaQue(
+        [&] {
+            for (QWidget* j : janelasTocaveis())
+                for (QTabBar* b : j->findChildren<QTabBar*>()) {
+                    if (!visivel(b)) continue;
+                    for (int i = 0; i < b->count(); ++i)
+                        if (semAtalho(b->tabText(i)) == texto) {
+                            barra = b;
+                            onde = b->tabRect(i).center();
+                            return true;
+                        }
+                }
+            return false;
+        },
+        QStringLiteral("a tab \"%1\"").arg(texto), ms);
+    std::lock_guard<std::mutex> g(corrida().m);
+    if (!corrida().viva) throw Falha("the program has ended");
+    QMetaObject::invokeMethod(qApp, [barra, onde] { if (barra) toque(barra, onde); }, Qt::QueuedConnection);
+}
+
+void Jornada::tocaCampo(int n, int ms)
+{
+    QPointer<QWidget> alvo;
+    esperaQue(
+        [&] {
+            QWidget* t = topo();
+            if (!t) return false;
+            int k = 0;
+            for (QWidget* w : t->findChildren<QWidget*>()) {
+                if (!visivel(w) || w->window() != t) continue;
+                QWidget* campo = qobject_cast<QLineEdit*>(w);
+                if (auto* e = qobject_cast<QPlainTextEdit*>(w)) campo = e->viewport();
+                if (!campo || k++ != n) continue;
+                alvo = campo;
+                return true;
+            }
+            return false;
+        },
+        QStringLiteral("text field #%1").arg(n), ms);
+    std::lock_guard<std::mutex> g(corrida().m);
+    if (!corrida().viva) throw Falha("the program has ended");
+    QMetaObject::invokeMethod(qApp, [alvo] { if (alvo) toque(alvo, alvo->rect().center()); }, Qt::QueuedConnection);
+}
+
+void Jornada::definePorta(int n, const QString& dispositivo)
+{
+    QSettings s(raiz_ + QStringLiteral("/definicoes/KRAVELO.ini"), QSettings::IniFormat);
+    s.setValue(QStringLiteral("PORTAS/COM%1").arg(n), dispositivo);
+    s.sync();
+}
+
+struct Serie::Dados {
+    QTemporaryDir dir;
+    QProcess socat;
+    int fd = -1;
+    std::thread fio;
+    std::atomic<bool> parar{false};
+    mutable std::mutex m;
+    QByteArray pedidos;
+    void escreve(const QByteArray& b)
+    {
+        if (fd >= 0 && !b.isEmpty()) (void)!::write(fd, b.constData(), size_t(b.size()));
+    }
+};
+
+Serie::Serie() : d_(std::make_unique<Dados>()) {}
+
+Serie::~Serie()
+{
+    para();
+    if (d_->fd >= 0) ::close(d_->fd);
+    if (d_->socat.state() != QProcess::NotRunning) {
+        d_->socat.kill();
+        d_->socat.waitForFinished(3000);
+    }
+}
+
+QString Serie::ladoPrograma() const
+{
+    // Unique per pair: the serial port's lock file is named after it.
+    return d_->dir.filePath(QStringLiteral("kv%1p%2").arg(QCoreApplication::applicationPid()).arg(QFileInfo(d_->dir.path()).fileName()));
+}
+
+bool Serie::inicia(QString* erro)
+{
+    const QString teste = d_->dir.filePath(QStringLiteral("dispositivo"));
+    d_->socat.setProgram(QStringLiteral("socat"));
+    d_->socat.setArguments({QStringLiteral("pty,raw,echo=0,link=") + ladoPrograma(), QStringLiteral("pty,raw,echo=0,link=") + teste});
+    d_->socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A journey killed (by its time limit) takes the pair with it.
+    d_->socat.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    d_->socat.start();
+    if (!d_->socat.waitForStarted(3000)) return *erro = QStringLiteral("socat does not start: ") + d_->socat.errorString(), false;
+    QElapsedTimer t;
+    t.start();
+    while (!(QFileInfo::exists(ladoPrograma()) && QFileInfo::exists(teste)) && t.elapsed() < 5000) QThread::msleep(10);
+    if (!QFileInfo::exists(teste)) return *erro = QStringLiteral("socat made no pair"), false;
+    d_->fd = ::open(QFile::encodeName(teste).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (d_->fd < 0) return *erro = QStringLiteral("the device's end does not open"), false;
+    return true;
+}
+
+QByteArray Serie::le(int quieto, int ate)
+{
+    QByteArray r;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ate) {
+        pollfd p{d_->fd, POLLIN, 0};
+        if (::poll(&p, 1, quieto) <= 0) {
+            if (!r.isEmpty()) break;
+            continue;
+        }
+        char buf[512];
+        const ssize_t n = ::read(d_->fd, buf, sizeof buf);
+        if (n <= 0) break;
+        r.append(buf, n);
+    }
+    return r;
+}
+
+void Serie::responde(std::function<QByteArray(const QByteArray&)> resposta)
+{
+    para();
+    d_->parar = false;
+    d_->fio = std::thread([this, resposta] {
+        while (!d_->parar) {
+            QByteArray pedido;
+            for (;;) {
+                pollfd p{d_->fd, POLLIN, 0};
+                if (::poll(&p, 1, pedido.isEmpty() ? 20 : 30) <= 0) break;
+                char buf[256];
+                const ssize_t n = ::read(d_->fd, buf, sizeof buf);
+                if (n <= 0) break;
+                pedido.append(buf, n);
+            }
+            if (pedido.isEmpty()) continue;
+            {
+                std::lock_guard<std::mutex> g(d_->m);
+                d_->pedidos += pedido;
+            }
+            d_->escreve(resposta(pedido));
+        }
+    });
+}
+
+void Serie::para()
+{
+    d_->parar = true;
+    if (d_->fio.joinable()) d_->fio.join();
+}
+
+QByteArray Serie::pedidos() const
+{
+    std::lock_guard<std::mutex> g(d_->m);
+    return d_->pedidos;
+}
+
 namespace {
 QWidget* destinoTeclas()
 {
@@ -622,16 +793,24 @@ void Jornada::escreve(const QString& texto)
     std::lock_guard<std::mutex> g(corrida().m);
     if (!corrida().viva) throw Falha("the program has ended");
     QMetaObject::invokeMethod(qApp, [texto] {
-        if (QWidget* w = destinoTeclas()) QTest::keyClicks(w, texto);
+        QWidget* w = destinoTeclas();
+        if (!w) return;
+        for (const QChar c : texto) {
+            // Keys a keyboard has by name; any other letter as its text (as an input method
+            // gives it).
+            if (c == u'\n') QTest::keyClick(w, Qt::Key_Return);
+            else if (c.unicode() >= 0x20 && c.unicode() < 0x7f) QTest::keyClick(w, char(c.unicode()));
+            else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }, Qt::QueuedConnection);
 }
 
-void Jornada::tecla(int qtKey)
+void Jornada::tecla(int qtKey, int modificadores)
 {
     std::lock_guard<std::mutex> g(corrida().m);
     if (!corrida().viva) throw Falha("the program has ended");
-    QMetaObject::invokeMethod(qApp, [qtKey] {
-        if (QWidget* w = destinoTeclas()) QTest::keyClick(w, Qt::Key(qtKey));
+    QMetaObject::invokeMethod(qApp, [qtKey, modificadores] {
+        if (QWidget* w = destinoTeclas()) QTest::keyClick(w, Qt::Key(qtKey), Qt::KeyboardModifiers(modificadores));
     }, Qt::QueuedConnection);
 }
 

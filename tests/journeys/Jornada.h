@@ -85,9 +85,13 @@ public:
     void tocaN(const QString& texto, int n, int ms = 20000);
     // Touches a cell of a visible list or table showing `texto`.
     void tocaCelula(const QString& texto, int ms = 20000);
+    // Touches the tab of a visible tab bar showing `texto`.
+    void tocaSeparador(const QString& texto, int ms = 20000);
+    // Touches the n-th (from 0) visible text field (line or text editor) of the window on top.
+    void tocaCampo(int n, int ms = 20000);
     // Keys typed into the widget that has the focus (of the active window).
     void escreve(const QString& texto);
-    void tecla(int qtKey);
+    void tecla(int qtKey, int modificadores = 0);
     // Whether the first visible widget showing `texto` is enabled (throws when none is seen).
     bool activo(const QString& texto);
     // The touch login ("Entrada em Sessão"): the operator's row of the list (unless his
@@ -142,6 +146,10 @@ public:
     // (mykeyPU.pem) by openssl; empty when it holds, else the reason.
     QString verificaAssinatura(const QString& texto, const QString& assinaturaBase64) const;
 
+    // The per-user setting PORTAS/COM<n> (the serial port's device), as a technician writes
+    // it in the user's settings file before the program starts.
+    void definePorta(int n, const QString& dispositivo);
+
     struct Estado;
 
 private:
@@ -150,6 +158,26 @@ private:
     Motor motor_;
     QString pasta_, raiz_, impedimento_, basePg_;
     std::unique_ptr<Estado> e_;
+};
+
+// A serial device on a pseudo-terminal pair made by socat: the program opens one end as its
+// port, the journey plays the device on the other.
+class Serie {
+public:
+    Serie();
+    ~Serie();
+    bool inicia(QString* erro);
+    QString ladoPrograma() const;
+    // Bytes the device got, until `quieto` ms pass without any (or `ate` ms in all).
+    QByteArray le(int quieto = 150, int ate = 3000);
+    // Answers each request (what arrives until the line is quiet) on a thread of its own.
+    void responde(std::function<QByteArray(const QByteArray&)> resposta);
+    void para();
+    QByteArray pedidos() const; // every request answered so far
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d_;
 };
 
 // Where KRAVELO_TEST_KEEP asks the journey's files to be kept (<keep>/<sub>, made), or empty.

@@ -83,11 +83,62 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     const double cafe0 = stock(j, "CAF001"), queijo0 = stock(j, "20001");
 
+    // The scale (model 2: a price line goes out, "S<weight> kg" and "OK" come back) and the pole
+    // display on serial ports 1 and 2, pseudo-terminals; the ports' devices set as a
+    // technician sets them.
+    jornada::Serie balanca, visor;
+    ASSERT_TRUE(balanca.inicia(&erro) && visor.inicia(&erro)) << erro.toStdString();
+    j.definePorta(1, balanca.ladoPrograma());
+    j.definePorta(2, visor.ladoPrograma());
+    balanca.responde([](const QByteArray&) { return QByteArray("S00.500 kg\r\nOK\r\n"); });
+    const QStringList cfgBalanca = {QStringLiteral("MODELO=2"), QStringLiteral("PORTA=1"), QStringLiteral("SETTINGS=9600,N,8,1"),
+                                    QStringLiteral("TIMEOUT=2000")};
+    const QStringList cfgVisor = {
+        QStringLiteral("NUM_LIN=2"),           QStringLiteral("TAM_LIN=20"),           QStringLiteral("PORTA=2"),
+        QStringLiteral("SETTINGS=9600,N,8,1"), QStringLiteral("RESET=«CMD2»"),          QStringLiteral("CMD2=012"),
+        QStringLiteral("EMP=KRAVELO CAFÉ"),    QStringLiteral("FMT_MA=XXXX"),           QStringLiteral("FMT_CX=XXX"),
+        QStringLiteral("FMT_NO=XXXXXXXXXXXX"), QStringLiteral("FMT_QT=#0.000"),         QStringLiteral("FMT_PV=##0.00"),
+        QStringLiteral("FMT_LI=##0.00"),       QStringLiteral("FMT_TT=####0.00"),       QStringLiteral("MSG_ONN01=$E"),
+        QStringLiteral("MSG_ONN02=CAIXA $C ABERTA"), QStringLiteral("MSG_OFF01=$E"),    QStringLiteral("MSG_OFF02=CAIXA FECHADA"),
+        QStringLiteral("MSG_LIN01=$N"),        QStringLiteral("MSG_LIN02=$Qx$P=$L"),    QStringLiteral("MSG_MSA01=MESA $M"),
+        QStringLiteral("MSG_MSA02=CONTA $T"),  QStringLiteral("MSG_PAG01=TOTAL A PAGAR"), QStringLiteral("MSG_PAG02=$T"),
+    };
+
     bool pagamentoAntes = true, pagamentoDepois = false, totalVisto = false, contaVazia = false;
     QStringList camposTroco;
     const int r = j.corre({}, [&](Jornada& j) {
+        // The supervisor turns the scale and the pole display on, on the station's
+        // configuration screen, and writes their settings there.
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Configurações"));
+        j.toca(QStringLiteral("Configurar Posto"));
+        j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
+        j.tocaSeparador(QStringLiteral("Balanças/Visor"));
+        j.toca(QStringLiteral("Utiliza Visor de Cliente"));
+        j.toca(QStringLiteral("Utiliza Balança"));
+        for (int campo : {0, 1}) {
+            j.tocaCampo(campo);
+            j.tecla(Qt::Key_A, Qt::ControlModifier);
+            j.escreve((campo == 0 ? cfgVisor : cfgBalanca).join(u'\n'));
+            j.pausa(200);
+            j.tocaN(QStringLiteral("Gravar"), campo);
+            j.pausa(300);
+            if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
+        }
+        j.toca(QStringLiteral("GRAVAR"));
+        j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("frmConfPosto"), 60000);
+        // The new settings taken up, then the operator takes over the till.
+        j.toca(QStringLiteral("Configurações"));
+        j.toca(QStringLiteral("Actualizar Configurações"));
+        j.pausa(1000);
+        j.toca(QStringLiteral("Geral"));
+        j.toca(QStringLiteral("Utilizadores"));
         j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
         // The till is closed: the options menu is open.
+        j.espera(QStringLiteral("Fechar Menu"));
         j.toca(QStringLiteral("Caixa"));
         j.toca(QStringLiteral("Abertura do Caixa"));
         j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
@@ -108,7 +159,7 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
         j.toca(QStringLiteral("Charcutaria"));
         j.toca(QStringLiteral("Queijo flamengo"));
         j.esperaJanela(QStringLiteral("FrmQtProduto"));
-        for (const char* t : {"0", ",", "5"}) j.toca(QString::fromLatin1(t));
+        j.toca(QStringLiteral("Balança"));
         j.toca(QStringLiteral("A Confirmar"));
         j.esperaJanela(QStringLiteral("KRAVELO"));
         j.espera(QStringLiteral("6,55 €"));
@@ -117,6 +168,7 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
         pagamentoAntes = j.activo(QStringLiteral("Pagamento"));
         j.tocaCelula(QStringLiteral("Queijo flamengo (kg)"));
         j.esperaJanela(QStringLiteral("FrmQt2012"));
+        j.toca(QStringLiteral("Balança"));
         j.toca(QStringLiteral("Confirmar"));
         j.esperaJanela(QStringLiteral("KRAVELO"));
         j.esperaQue([] { return true; }, QStringLiteral("the sale screen"));
@@ -156,6 +208,12 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
         j.toca(QStringLiteral("Regressar ao Linux"));
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
+    // The scale was asked; the pole display showed the till, the table, each line with its
+    // total, and the total to pay.
+    EXPECT_FALSE(balanca.pedidos().isEmpty()) << "the scale was never asked";
+    const QByteArray noVisor = visor.le(100, 1000);
+    for (const char* t : {"CAIXA CX1 ABERTA", "MESA M03", "0,500x  9,90=  4,95", "TOTAL A PAGAR           6,55"})
+        EXPECT_TRUE(noVisor.contains(t)) << t << "\n" << noVisor.toStdString();
     EXPECT_TRUE(totalVisto);
     EXPECT_FALSE(pagamentoAntes) << "the pay key answers with a line still to be confirmed";
     EXPECT_TRUE(pagamentoDepois);
