@@ -169,7 +169,8 @@ frmRecolha::frmRecolha(QWidget* parent)
     connect(&Timer1, &QTimer::timeout, this, [this] {
         Timer1.stop();
         ConfiguraPosto();
-        if (DV2004RotinasBase::Valores().UtilizadorAutomatico) LigarReceptor();
+        // The receiver of remote commands runs only on a station that names its server.
+        if (DV2004RotinasBase::Valores().UtilizadorAutomatico && !posto().CodServer().trimmed().isEmpty()) LigarReceptor();
     });
     TimerUso.setInterval(60000);
     connect(&TimerUso, &QTimer::timeout, this, &frmRecolha::TickUso);
@@ -443,7 +444,8 @@ void frmRecolha::constroiCobertas()
     TituloS->installEventFilter(this);
     frScreen->hide();
     connect(btStop, &QAbstractButton::clicked, this, &frmRecolha::PararReceptor);
-    connect(btHide, &QAbstractButton::clicked, this, &frmRecolha::LigarReceptor);
+    // The panel hides; the receiver goes on polling behind the sale screen.
+    connect(btHide, &QAbstractButton::clicked, this, [this] { frScreen->hide(); });
 
     Estrela = new DVFundoStar(centralWidget());
     FrPrgOFF = new QWidget(centralWidget());
