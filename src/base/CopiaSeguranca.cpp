@@ -445,7 +445,10 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
     if (existentes.isEmpty()) return 212;
     const QFileInfo destino(zipPath);
     if (zipPath.trimmed().isEmpty() || destino.isDir() || !QFileInfo(destino.absolutePath()).isDir()) return 221;
-    if (destino.exists() && !QFile::remove(zipPath)) return 214;
+    // The archive is made under a name of its own and only then put over the earlier one: a
+    // failure keeps the earlier archive whole.
+    const QString novo = destino.absoluteDir().filePath(u'.' + destino.fileName() + QStringLiteral(".novo"));
+    QFile::remove(novo);
     // A database in use goes in as a consistent copy made by the engine beside the archive:
     // the archiver's descriptor of the file itself would drop this process's locks on it.
     QStringList copias;
@@ -468,7 +471,7 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
     }
 
     int erroAbrir = 0;
-    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erroAbrir);
+    zip_t* z = zip_open(QFile::encodeName(novo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erroAbrir);
     if (!z) {
         zip_error_t e;
         zip_error_init_with_code(&e, erroAbrir);
@@ -496,9 +499,14 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
         const int ze = zip_error_code_zip(zip_get_error(z));
         *descricao = QString::fromLocal8Bit(zip_strerror(z));
         zip_discard(z);
-        QFile::remove(zipPath);
+        QFile::remove(novo);
         if (se == ENOSPC) return 234;
         return ze == ZIP_ER_WRITE || ze == ZIP_ER_TMPOPEN || ze == ZIP_ER_RENAME ? 214 : 1;
+    }
+    if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(destino.absoluteFilePath()).constData()) != 0) {
+        *descricao = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(novo);
+        return 214;
     }
     // Report each file with its share of the archive.
     zip_t* r = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, nullptr);

@@ -4,6 +4,7 @@
 #include "platform/TextFile.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/DiscoCheio.h"
 #include "support/Montagem.h"
 
 #include <QCryptographicHash>
@@ -306,6 +307,37 @@ TEST_P(BackupTest, CancelStopsTheJob)
 }
 
 KV_ON_BOTH_ENGINES(BackupTest);
+
+// An archive that does not fit keeps the earlier one whole, and leaves no part of its own.
+TEST(ZipFile, AFailedArchiveKeepsTheEarlierOne)
+{
+    kvtest::DiscoCheio disco(256);
+    if (!disco.ok()) GTEST_SKIP() << disco.porque();
+    QTemporaryDir origem;
+    const auto escreve = [](const QString& caminho, const QByteArray& bytes) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    escreve(origem.filePath("pequeno.txt"), "abc");
+    QString d;
+    const QString zip = disco.caminho("copia.zip");
+    ASSERT_EQ(CompactaFicheiros(zip, {origem.filePath("pequeno.txt")}, {}, &d), 0) << d.toStdString();
+    QFile antes(zip);
+    ASSERT_TRUE(antes.open(QIODevice::ReadOnly));
+    const QByteArray anterior = antes.readAll();
+    antes.close();
+    // Random bytes do not compress: 1 MB cannot fit in what is left.
+    QByteArray grande(1 << 20, '\0');
+    quint32 x = 12345;
+    for (char& c : grande) c = char((x = x * 1103515245u + 12345u) >> 24);
+    escreve(origem.filePath("grande.bin"), grande);
+    EXPECT_NE(CompactaFicheiros(zip, {origem.filePath("grande.bin")}, {}, &d), 0);
+    QFile depois(zip);
+    ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
+    EXPECT_EQ(depois.readAll(), anterior);
+    EXPECT_EQ(disco.nomes(), QStringList{"copia.zip"});
+}
 
 TEST(ZipFile, ErrorCodesAndTexts)
 {
