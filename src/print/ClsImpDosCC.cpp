@@ -359,7 +359,8 @@ QByteArray ClsImpDosCC::FormataCampoModelo(const QString& campo, const db::Recor
     if (w <= 0) w = 40;
     if (c.codigo == u"E13" || qr) {
         QByteArray r;
-        if (!ATCUD.trimmed().isEmpty()) r += TextoCampo(ATCUD) + "\r\n";
+        // "ATCUD:" and the code, right above the QR code.
+        if (!ATCUD.trimmed().isEmpty()) r += TextoCampo(QStringLiteral("ATCUD:") + ATCUD.trimmed()) + "\r\n";
         r += DV2004RotinasBase::ComandoQRCodeESCPOS(texto, w, Impressora->ECLevel, Impressora->ModeloQR).toLatin1();
         if (c.alinhamento.toUpper() == u"C") r = QByteArray("\x1b\x61\x01", 3) + r + QByteArray("\x1b\x61\x00", 3);
         return r;

@@ -502,7 +502,9 @@ QByteArray clsImpDos::FormataCampoModelo(const QString& campo, const db::Records
     if (c.codigo == u"C07" && w < 16) w = 16;
     if (c.codigo == u"E13" || qr) {
         QByteArray r;
-        if (!ATCUD.trimmed().isEmpty()) r += TextoCampo(ATCUD.trimmed()) + "\r\n";
+        // The tax authority's rule: "ATCUD:" and the code, right above the QR code (whose
+        // field H keeps the bare code).
+        if (!ATCUD.trimmed().isEmpty()) r += TextoCampo(QStringLiteral("ATCUD:") + ATCUD.trimmed()) + "\r\n";
         r += DV2004RotinasBase::ComandoQRCodeESCPOS(v.Formata(), w, Impressora->ECLevel, Impressora->ModeloQR).toLatin1();
         if (c.alinhamento.toUpper() == u"C") r = QByteArray("\x1b\x61\x01", 3) + r + QByteArray("\x1b\x61\x00", 3);
         return r;

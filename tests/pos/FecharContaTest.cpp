@@ -541,7 +541,8 @@ TEST_P(FecharContaTest, ContaEmitidaFicaNaMesaEAVendaDepoisProcessaAsSuasLinhas)
 }
 
 // The sale keeps the ATCUD its signature gave it (series validation code, "-", number); the
-// demo's ticket prints it on its own line above the QR code, whose text carries it in field H.
+// demo's ticket prints "ATCUD:" and it on its own line above the QR code, whose text carries
+// the bare code in field H.
 TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH)
 {
     ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
@@ -558,7 +559,7 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     EXPECT_TRUE(DV2004RotinasBase::TextoQRCodeDocumento(id, cn()).contains(QStringLiteral("*H:AAJFJ4VH-1*")));
     const QByteArray talao = kvtest::trabalhos(ImpressorasDemo::PastaTalao(folder()));
     ASSERT_FALSE(talao.isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
-    EXPECT_TRUE(talao.contains("\x1b\x61\x01" "AAJFJ4VH-1\r\n\x1d(k")) << talao.toStdString();
+    EXPECT_TRUE(talao.contains("\x1b\x61\x01" "ATCUD:AAJFJ4VH-1\r\n\x1d(k")) << talao.toStdString();
     EXPECT_TRUE(talao.contains("*H:AAJFJ4VH-1*")) << talao.toStdString();
 }
 

@@ -178,8 +178,8 @@ TEST_P(ContaCorrenteTextoTest, QrCommandCarriesTheDocumentsQrText)
     ASSERT_FALSE(esperado.startsWith("QR CODE :")) << esperado.toStdString();
     EXPECT_EQ(QString::fromLatin1(payload), esperado);
     EXPECT_TRUE(esperado.startsWith("A:509999990*B:123456789*C:PT*D:RG*E:N*F:20240305*G:RC 1/1*H:JJ3K-7")) << esperado.toStdString();
-    // Centred, the ATCUD line first, model 2 (the definition's default) and module size 4.
-    const int i = t.indexOf(QByteArray("\x1b\x61\x01", 3) + "JJ3K-7\r\n\x1d\x28\x6b\x04\x00\x31\x41\x32\x00");
+    // Centred, the "ATCUD:" line first, model 2 (the definition's default) and module size 4.
+    const int i = t.indexOf(QByteArray("\x1b\x61\x01", 3) + "ATCUD:JJ3K-7\r\n\x1d\x28\x6b\x04\x00\x31\x41\x32\x00");
     EXPECT_GE(i, 0) << kvtest::legivel(t);
     EXPECT_TRUE(t.contains(QByteArray("\x1d\x28\x6b\x03\x00\x31\x43\x04", 8)));
     QRcode* qr = QRcode_encodeString8bit(payload.constData(), 0, QR_ECLEVEL_M);

@@ -1,4 +1,5 @@
 #include "base/RotinasDialogos.h"
+#include "config/Cls2004Empresa.h"
 #include "documents/Cls2004Numeracao.h"
 #include "print/RotinasImpressao.h"
 #include "support/Falhas.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace kvtest::relatorio;
@@ -105,16 +107,29 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
 
-// Every demo print map lays the demo sale out on one A4 page with its QR code and ATCUD.
+// Every demo print map lays the demo sale out on one A4 page with its QR code, "ATCUD:" and
+// the code above it, and the signature's four characters before the certification phrase.
 TEST_P(LayoutDocumentoTest, EveryDemoMapPrints)
 {
+    config::Cls2004Empresa& empresa = config::empresa();
+    const QString pais = empresa.LicencaPais, frase = empresa.CertificadoMapa();
+    const auto repoe = qScopeGuard([&] {
+        empresa.LicencaPais = pais;
+        empresa.setCertificadoMapa(frase);
+    });
+    empresa.LicencaPais = QStringLiteral("PT");
+    empresa.setCertificadoMapa(QStringLiteral("Processado por programa certificado no.0000/AT"));
+    const QString assinatura = QStringLiteral("Ab3defghijKlmnopqrstUvwxyz0123X56789abcdefghij");
+    exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = '%1' WHERE IdDocumento = 1").arg(assinatura));
+    const QString chave = QString(assinatura[0]) + assinatura[10] + assinatura[20] + assinatura[30];
     for (const char* m : {"FT", "FR", "FS", "NC"}) {
         imprimir().Modelo = QString::fromLatin1(m);
         const QString pdf = corre(1, QStringLiteral("Demo%1.pdf").arg(QString::fromLatin1(m)));
         guardaPdf(pdf);
         const QStringList p = paginasPdf(pdf);
         ASSERT_EQ(p.size(), 1) << m << imprimir().Mensagem.toStdString();
-        EXPECT_TRUE(p[0].contains(QStringLiteral("DEMOFT01-1"))) << m;
+        EXPECT_TRUE(p[0].contains(QStringLiteral("ATCUD:DEMOFT01-1"))) << m << "\n" << p[0].toStdString();
+        EXPECT_TRUE(p[0].contains(chave + QStringLiteral("-Processado por programa certificado no.0000/AT"))) << m << "\n" << p[0].toStdString();
         EXPECT_TRUE(p[0].contains(QStringLiteral("Artigo de demonstração 3"))) << m;
         const QString png = pngPagina(pdf, 1, 150, QDir(folder()).filePath(QStringLiteral("demo-%1").arg(QString::fromLatin1(m))));
         EXPECT_EQ(codigosLidos(png).size(), 1) << m;

@@ -38,7 +38,7 @@ E33	Seccao=2	texto=Total IVA	Esquerda=5600	Topo=480	Largura=2800	Altura=260	Letr
 E34	Seccao=2	CampoNome=TotIva	Formato=0.00	Esquerda=8400	Topo=480	Largura=1800	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E35	Seccao=2	texto=Total	Esquerda=5600	Topo=780	Largura=2800	Altura=300	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
 E36	Seccao=2	CampoNome=TotDoc	Formato=0.00	Esquerda=8400	Topo=780	Largura=1800	Altura=300	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
-E37	Seccao=2	texto=Processado por programa certificado	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
+E37	Seccao=2	texto=Processado por computador	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
 INSERT INTO Modelos (CodModelo, DesModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ImpressoraModelo, ConfModelo, Registo, ControloUser, ControloData) VALUES ('FR', 'Fatura-recibo A4', 1, '800', '800', '850', '850', '', 'E1	Altura=3500
 E2	Altura=260
 E3	Altura=2900
@@ -76,7 +76,7 @@ E34	Seccao=2	CampoNome=TotIva	Formato=0.00	Esquerda=8400	Topo=480	Largura=1800	A
 E35	Seccao=2	texto=Total	Esquerda=5600	Topo=780	Largura=2800	Altura=300	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
 E36	Seccao=2	CampoNome=TotDoc	Formato=0.00	Esquerda=8400	Topo=780	Largura=1800	Altura=300	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
 E37	Seccao=2	texto=Pago na data do documento.	Esquerda=2200	Topo=1300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
-E38	Seccao=2	texto=Processado por programa certificado	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
+E38	Seccao=2	texto=Processado por computador	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
 INSERT INTO Modelos (CodModelo, DesModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ImpressoraModelo, ConfModelo, Registo, ControloUser, ControloData) VALUES ('FS', 'Fatura simplificada A4', 1, '800', '800', '850', '850', '', 'E1	Altura=3500
 E2	Altura=260
 E3	Altura=2900
@@ -113,7 +113,7 @@ E33	Seccao=2	texto=Total IVA	Esquerda=5600	Topo=480	Largura=2800	Altura=260	Letr
 E34	Seccao=2	CampoNome=TotIva	Formato=0.00	Esquerda=8400	Topo=480	Largura=1800	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E35	Seccao=2	texto=Total	Esquerda=5600	Topo=780	Largura=2800	Altura=300	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
 E36	Seccao=2	CampoNome=TotDoc	Formato=0.00	Esquerda=8400	Topo=780	Largura=1800	Altura=300	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
-E37	Seccao=2	texto=Processado por programa certificado	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
+E37	Seccao=2	texto=Processado por computador	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
 INSERT INTO Modelos (CodModelo, DesModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ImpressoraModelo, ConfModelo, Registo, ControloUser, ControloData) VALUES ('NC', 'Nota de crédito A4', 1, '800', '800', '850', '850', '', 'E1	Altura=3500
 E2	Altura=260
 E3	Altura=2900
@@ -151,5 +151,5 @@ E34	Seccao=2	CampoNome=TotIva	Formato=0.00	Esquerda=8400	Topo=480	Largura=1800	A
 E35	Seccao=2	texto=Total	Esquerda=5600	Topo=780	Largura=2800	Altura=300	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
 E36	Seccao=2	CampoNome=TotDoc	Formato=0.00	Esquerda=8400	Topo=780	Largura=1800	Altura=300	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
 E37	Seccao=2	texto=Crédito sobre o documento de origem.	Esquerda=2200	Topo=1300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
-E38	Seccao=2	texto=Processado por programa certificado	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
+E38	Seccao=2	texto=Processado por computador	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
 UPDATE TipoDocumento SET NLinhasTipoDoc = 25 WHERE CodTipoDoc IN ('FT', 'FR', 'FS', 'NC');

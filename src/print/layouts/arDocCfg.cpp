@@ -126,6 +126,7 @@ bool arDocCfg::Prepara(QString* erro)
                 static const Cls07EditObj atcud = [] {
                     Cls07EditObj o;
                     o.valores.insert(QStringLiteral("camponome"), QStringLiteral("ATCUD"));
+                    o.valores.insert(QStringLiteral("prefixo"), QStringLiteral("ATCUD:"));
                     return o;
                 }();
                 ligados_.push_back({a, &atcud, banda});
@@ -512,6 +513,8 @@ void arDocCfg::formata(int banda)
             }
             // Rows joined by CR, a summary's lines by CR LF: each on a line of its own.
             QString t = valor(e, linha);
+            // The ATCUD above a QR code reads "ATCUD:" and the code.
+            if (const QString prefixo = e.texto(QStringLiteral("prefixo")); !prefixo.isEmpty() && !t.trimmed().isEmpty()) t = prefixo + t.trimmed();
             const bool linhas = t.contains(u'\r') || t.contains(u'\n');
             if (linhas) t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
             l.c->setProperty(QStringLiteral("WordWrap"), linhas);
