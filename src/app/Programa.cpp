@@ -31,10 +31,27 @@
 #include <QLabel>
 #include <QTextStream>
 #include <cstdio>
+#include <cerrno>
+#include <unistd.h>
+#include <sys/stat.h>
 
 using namespace DV2004RotinasBase;
 
 namespace {
+
+// Qt asks for the user's runtime folder (XDG_RUNTIME_DIR) and complains at every start where
+// a session manager has not set it: the program makes its own, private to the user, as the
+// specification of that folder wants it (mode 0700, owned by the user).
+void preparaPastaExecucao()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const QByteArray pasta = QFile::encodeName(QDir::tempPath()) + "/kravelo-runtime-" + QByteArray::number(uint(::getuid()));
+    struct stat st {};
+    if (::mkdir(pasta.constData(), 0700) != 0 && errno != EEXIST) return;
+    if (::lstat(pasta.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return;
+    if ((st.st_mode & 0077) != 0 && ::chmod(pasta.constData(), 0700) != 0) return;
+    qputenv("XDG_RUNTIME_DIR", pasta);
+}
 
 enum Saida { Ok = 0, ErroFicheiro = 2, ErroLigacao = 3, ErroDemo = 4, ErroUso = 64 };
 
@@ -160,6 +177,7 @@ int Programa::Entrada(int argc, char** argv, Ecra ecra)
 {
     const bool headless = ecra == Ecra::Detectar && semEcra();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    preparaPastaExecucao();
     QApplication app(argc, argv);
     ServicosPrograma servicos(headless);
     base::instalaServicos(&servicos);

@@ -1,4 +1,5 @@
 #include "ui/RotinasImagem.h"
+#include "platform/PastaTemporaria.h"
 #include "platform/SafeFile.h"
 #include "base/ExecutaEEspera.h"
 #include "platform/Twips.h"
@@ -23,7 +24,7 @@ QPixmap procura(const ListaImagens& lista, const QString& chave)
 
 QString GravaIconeTemporario(const ListaImagens& lista, const QString& chave)
 {
-    const QString caminho = PastaPrograma() + QStringLiteral("/p.ico");
+    const QString caminho = platform::ficheiroTemporario(QStringLiteral("p.ico"));
     const QPixmap p = procura(lista, chave);
     if (!p.isNull()) {
         platform::writeImage(p.toImage(), caminho, QImageWriter::supportedImageFormats().contains("ico") ? "ico" : "png");

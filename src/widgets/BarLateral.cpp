@@ -1,4 +1,5 @@
 #include "widgets/BarLateral.h"
+#include "platform/PastaTemporaria.h"
 #include "platform/SafeFile.h"
 
 #include "widgets/Desenho.h"
@@ -46,7 +47,7 @@ BarLateral::BarLateral(QWidget* parent) : ControloTouch(parent)
     ReconstruirBotoes();
 }
 
-QString BarLateral::ficheiro(const char* nome) const { return QDir(pastaPrograma()).filePath(QString::fromLatin1(nome)); }
+QString BarLateral::ficheiro(const char* nome) const { return platform::ficheiroTemporario(QString::fromLatin1(nome)); }
 
 int BarLateral::numeroTag(int i) const
 {

@@ -1,4 +1,5 @@
 #include "widgets/ClsCfgBT.h"
+#include "platform/PastaTemporaria.h"
 #include "platform/SafeFile.h"
 
 #include "base/Servicos.h"
@@ -20,7 +21,7 @@ QPixmap imagem(const QString& lista, const QString& chave)
     return chave.isEmpty() ? QPixmap() : base::servicos().imagemLista(lista, chave);
 }
 
-QString cfgBtCaminho(const char* nome) { return QDir(pastaPrograma()).filePath(QString::fromLatin1(nome)); }
+QString cfgBtCaminho(const char* nome) { return platform::ficheiroTemporario(QString::fromLatin1(nome)); }
 
 // Writes the picture to the file (the file only hands the picture over): its full path, or
 // "" when there is no picture or the file cannot be written.

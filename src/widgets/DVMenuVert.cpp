@@ -1,4 +1,5 @@
 #include "widgets/DVMenuVert.h"
+#include "platform/PastaTemporaria.h"
 
 #include "platform/VbError.h"
 #include "widgets/Desenho.h"
@@ -152,7 +153,7 @@ void DVMenuVert::ArrumaBotoes()
 
 bool DVMenuVert::AplicaTemplate()
 {
-    const QString tmp = QDir(pastaPrograma()).filePath(QStringLiteral("TMP.3BT"));
+    const QString tmp = platform::ficheiroTemporario(QStringLiteral("TMP.3BT"));
     ref_->setPicturePlacement(4, 10, 0);
     ref_->setForeColor(foreColor_);
     const bool gravou = ref_->SaveScratchTemplate(tmp);

@@ -1,4 +1,5 @@
 #include "widgets/DVPainelBts.h"
+#include "platform/PastaTemporaria.h"
 #include "platform/SafeFile.h"
 
 #include "widgets/Repartir.h"
@@ -79,7 +80,7 @@ void DVPainelBts::redimensionaEstado(int n)
     for (size_t i = antes; i < estado_.size(); ++i) estado_[i].corBorda = borderColorDef_;
 }
 
-QString DVPainelBts::ficheiroImagem() const { return QDir(pastaPrograma()).filePath(QStringLiteral("TMP_VBAR.jpg")); }
+QString DVPainelBts::ficheiroImagem() const { return platform::ficheiroTemporario(QStringLiteral("TMP_VBAR.jpg")); }
 
 // ---- passes -------------------------------------------------------------------------
 
@@ -91,7 +92,7 @@ void DVPainelBts::AjustaNumeroBotoes()
     redimensionaEstado(n);
     Lote lote(this);
     if (int(bt_.size()) < n) {
-        const QString modelo = QDir(pastaPrograma()).filePath(QStringLiteral("TempTmp.3bt"));
+        const QString modelo = platform::ficheiroTemporario(QStringLiteral("TempTmp.3bt"));
         const bool gravou = bt_[0]->SaveScratchTemplate(modelo);
         bt_.reserve(size_t(n));
         for (int k = int(bt_.size()); k < n; ++k) {

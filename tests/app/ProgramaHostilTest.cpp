@@ -167,16 +167,15 @@ TEST(ProgramaHostil, EveryHostileStartEndsCleanlyWithinTheLimit)
              ASSERT_TRUE(QFile::link("/dev/zero", a.pasta + "/CFGPOSTO.txt"));
          },
          6, {"CFGPOSTO.txt", "não é um ficheiro normal"}},
-        {"3", "error log and scratch template are links to a file outside",
+        {"3", "error log is a link to a file outside",
          [](HostilAmbiente& a) {
              ASSERT_TRUE(QFile::link(a.alheio, a.pasta + "/LOG_ERROS_DV.txt"));
-             ASSERT_TRUE(QFile::link(a.alheio, a.pasta + "/TMP.3BT")); // rewritten by the login screen at every start
              // A bad line makes the start write to the error log.
              QFile f(a.pasta + "/CFGPOSTO.txt");
              ASSERT_TRUE(f.open(QIODevice::Append));
              f.write("PR_LIN=99999999\r\n");
          },
-         6, {"TMP.3BT", "ligação simbólica", "CARREGAR LINHAS DE CONFIGURAÇÃO", "LOG_ERROS_DV.txt leva para fora"}},
+         6, {"CARREGAR LINHAS DE CONFIGURAÇÃO", "LOG_ERROS_DV.txt leva para fora"}},
         {"4", "database file is another program's SQLite database",
          [&](HostilAmbiente& a) {
              const QString f = a.pasta + "/alheia.sqlite";

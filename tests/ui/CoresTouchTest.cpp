@@ -88,13 +88,13 @@ TEST(TouchColours, ViewButtonsAndIconFiles)
     EXPECT_EQ(QFileInfo(RotinasPosto::GravaIconeTmpOff("CAFE")).fileName(), "TmpOff.ico");
     EXPECT_EQ(RotinasPosto::GravaIconeTmpImg("NADA"), "");
 
-    // A program folder that cannot be written: nothing was written, so no path is handed over.
+    // Scratch pictures never land in the sale point's folder, even one that cannot be written.
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << QDir(dir.path()).entryList(QDir::Files).join(u' ').toStdString();
     QFile ficheiro(dir.filePath("ficheiro"));
     ASSERT_TRUE(ficheiro.open(QIODevice::WriteOnly));
     ficheiro.close();
     DV2004RotinasBase::Valores().PastaPrograma = dir.filePath("ficheiro/pasta");
-    EXPECT_EQ(RotinasPosto::GravaIconeTmpImg("CAFE"), "");
-    EXPECT_EQ(RotinasPosto::GravaIconeTmpOff("CAFE"), "");
-    EXPECT_EQ(widgets::ClsCfgBT::GravaIconeTemporario("ImgMenus", "CAFE"), dir.filePath("ficheiro/pasta/p.ico"));
+    EXPECT_EQ(QFileInfo(RotinasPosto::GravaIconeTmpImg("CAFE")).fileName(), "TmpImg.ico");
+    EXPECT_EQ(QFileInfo(widgets::ClsCfgBT::GravaIconeTemporario("ImgMenus", "CAFE")).fileName(), "p.ico");
     DV2004RotinasBase::Valores().Reset();
 }

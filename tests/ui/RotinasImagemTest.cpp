@@ -1,10 +1,12 @@
 #include "base/ValoresPrograma.h"
 #include "ui/RotinasImagem.h"
+#include "platform/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -25,7 +27,9 @@ TEST(RotinasImagem, TemporaryIconAndToolbarIcons)
     red.fill(Qt::red);
     const ListaImagens lista{{"GRAVAR", red}};
     const QString path = GravaIconeTemporario(lista, "gravar");
-    EXPECT_EQ(path, dir.path() + "/p.ico");
+    // A scratch picture goes to the program's temporary folder, never the sale point's.
+    EXPECT_EQ(path, platform::ficheiroTemporario("p.ico"));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/p.ico"));
     EXPECT_FALSE(QImage(path).isNull());
     EXPECT_EQ(GravaIconeTemporario(lista, "nada"), path); // the path comes back all the same
 
