@@ -2,6 +2,7 @@
 #include "db/Recordset.h"
 
 #include <gtest/gtest.h>
+#include <QDate>
 #include <QRegularExpression>
 
 namespace kvtest {
@@ -95,9 +96,18 @@ int CadaFalha::corre()
     db::FaultInjection::clear();
     EXPECT_TRUE(limpa) << "the write fails without any fault";
     if (!limpa) return 0;
-    const QStringList depois = retratos();
+    QStringList depois = retratos();
     restaura(antes);
     if (::testing::Test::HasFailure()) return 0;
+    // A write that stamps the day ends otherwise past midnight: its clean result is taken again.
+    QDate dia = QDate::currentDate();
+    auto aoDia = [&] {
+        if (QDate::currentDate() == dia) return;
+        dia = QDate::currentDate();
+        EXPECT_TRUE(escrita()) << "the write fails without any fault";
+        depois = retratos();
+        restaura(antes);
+    };
 
     const QRegularExpression tolerada(toleradas, QRegularExpression::CaseInsensitiveOption);
     // The shape of a statement: its text with literals and numbers taken out.
@@ -110,6 +120,8 @@ int CadaFalha::corre()
     };
     for (int n = 1; n <= enviadas; ++n) {
         if (!escolhido(n)) continue;
+        aoDia();
+        if (::testing::Test::HasFailure()) return 0;
         db::FaultInjection::failNth(n, so);
         const bool ok = escrita();
         const bool disparou = db::FaultInjection::fired();
@@ -141,6 +153,7 @@ int CadaFalha::corre()
         if (::testing::Test::HasFailure()) return 0;
     }
     // Once more without a fault: the write still goes through from the starting state.
+    aoDia();
     EXPECT_TRUE(escrita()) << "the write fails after the failed runs";
     EXPECT_EQ(texto(retratos()), texto(depois)) << "a clean run after the failed ones ends differently";
     return ::testing::Test::HasFailure() ? 0 : enviadas;
