@@ -17,6 +17,8 @@
 #include "print/RotinasImpressao.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVViewValor.h"
+
+#include <QKeyEvent>
 #include "widgets/frmVerMes.h"
 
 #include <QDateEdit>
@@ -130,6 +132,26 @@ void frmCxOpen::setData(const QDate& d) { EcrData->setDate(d); }
 void frmCxOpen::setValor(Currency v)
 {
     valor_ = v;
+    digitado_.clear();
+    EcrValor->setValor(v.toDouble());
+}
+
+void frmCxOpen::keyPressEvent(QKeyEvent* e)
+{
+    const QString t = e->text();
+    const bool digito = t.size() == 1 && t[0].isDigit();
+    const bool virgula = t == u"," || t == u".";
+    if (!frdados->isEnabled() || !(digito || virgula || e->key() == Qt::Key_Backspace)) {
+        QDialog::keyPressEvent(e);
+        return;
+    }
+    QString novo = digitado_;
+    if (e->key() == Qt::Key_Backspace) novo.chop(1);
+    else if (virgula && !novo.contains(u',')) novo += novo.isEmpty() ? QStringLiteral("0,") : QStringLiteral(",");
+    else if (digito && (!novo.contains(u',') || novo.size() - novo.indexOf(u',') <= 2) && novo.size() < 12) novo += t;
+    const Currency v = novo.isEmpty() ? Currency() : Currency::fromText(QString(novo).replace(u',', u'.'));
+    valor_ = v;
+    digitado_ = novo;
     EcrValor->setValor(v.toDouble());
 }
 

@@ -70,6 +70,9 @@ public:
     QTimer* Timer1;
 
 protected:
+    // Digits, the decimal comma (or point) and the back key typed on the keyboard enter the
+    // opening amount, as on the cash pad; anything else goes on as usual.
+    void keyPressEvent(QKeyEvent* e) override;
     // Style of the message when the session service refuses the new session.
     int estiloRecusaSessao_ = 16;
 
@@ -78,4 +81,5 @@ private:
     void fecha();
 
     Currency valor_;
+    QString digitado_; // the amount as typed so far on the keyboard
 };

@@ -31,6 +31,7 @@
 #include "widgets/PainelBotoes.h"
 
 #include <QDateEdit>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -147,6 +148,14 @@ TEST_P(EcrasCaixa, OpeningPostsTheAmountAndPrintsAfterCommit)
 
     f.setData(QDate::currentDate());
     f.show();
+    // The amount typed on the keyboard, as on the pad: digits, one comma, two decimals, back.
+    f.setValor(Currency());
+    QTest::keyClicks(f.BotaoOK, QStringLiteral("12,345"));
+    EXPECT_EQ(f.Valor(), Currency::fromText("12.34"));
+    QTest::keyClick(f.BotaoOK, Qt::Key_Backspace);
+    EXPECT_EQ(f.Valor(), Currency::fromText("12.3"));
+    QTest::keyClicks(f.BotaoOK, QStringLiteral("5"));
+    f.setValor(Currency::fromText("125.40"));
     kvtest::gravaEcra(&f, "frmCxOpen");
     kvtest::dialogs().clear();
     f.AbrirSessao();
