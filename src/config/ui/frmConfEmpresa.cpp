@@ -8,10 +8,12 @@
 #include "config/RegistoBackup.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
+#include "exchange/clsDocExterno.h"
 #include "exchange/mail/CorreioSMTP.h"
 #include "users/cls2004UserFact.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -172,9 +175,29 @@ void frmConfEmpresa::construir()
         g->addWidget(Barra, 1, 0, 1, 2);
         g->addWidget(lblEstado, 2, 0, 1, 2);
     }
+    auto* externo = new QWidget;
+    {
+        QGridLayout* g = grupoPagina(externo, QStringLiteral(" IMPORTAR DO SISTEMA EXTERNO "));
+        BtImpEnc = teclaEmpresa(QStringLiteral("Importar encomendas"), QStringLiteral("BtImpEnc"));
+        BtImpDoc = teclaEmpresa(QStringLiteral("Importar documentos de stock"), QStringLiteral("BtImpDoc"));
+        BtCancelaImp = teclaEmpresa(QStringLiteral("Cancelar"), QStringLiteral("BtCancelaImp"));
+        BtCancelaImp->setEnabled(false);
+        BarraImp = new QProgressBar;
+        BarraImp->setObjectName(QStringLiteral("BarraImp"));
+        BarraImp->setValue(0);
+        EcrImp = new QPlainTextEdit;
+        EcrImp->setObjectName(QStringLiteral("EcrImp"));
+        EcrImp->setReadOnly(true);
+        g->addWidget(BtImpEnc, 0, 0);
+        g->addWidget(BtImpDoc, 0, 1);
+        g->addWidget(BtCancelaImp, 0, 2);
+        g->addWidget(BarraImp, 1, 0, 1, 3);
+        g->addWidget(EcrImp, 2, 0, 1, 3);
+    }
     ssTab->addTab(correio, QStringLiteral("Correio"));
     ssTab->addTab(servicos, QStringLiteral("Serviços"));
     ssTab->addTab(copias, QStringLiteral("Cópias de Segurança"));
+    ssTab->addTab(externo, QStringLiteral("Sistema Externo"));
     v->addWidget(ssTab, 1);
 
     auto* botoes = new QHBoxLayout;
@@ -194,6 +217,9 @@ void frmConfEmpresa::construir()
     connect(BtTeste, &QPushButton::clicked, this, [this] { EnviaTeste(); });
     connect(BtCopia, &QPushButton::clicked, this, [this] { CopiaAgora(); });
     connect(BtRepoe, &QPushButton::clicked, this, [this] { RepoeCopia(); });
+    connect(BtImpEnc, &QPushButton::clicked, this, [this] { Importa(Encomendas); });
+    connect(BtImpDoc, &QPushButton::clicked, this, [this] { Importa(Documentos); });
+    connect(BtCancelaImp, &QPushButton::clicked, this, [this] { cancelaImp_ = true; });
     connect(EcrSenha, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!t.isEmpty()) chkApagaSenha->setChecked(false);
     });
@@ -248,7 +274,7 @@ bool frmConfEmpresa::Valida()
 bool frmConfEmpresa::Gravar()
 {
     if (!Valida()) {
-        RotinasPosto::MostraMsgBox(MensagemValidacao, 48, QStringLiteral("Configurar Empresa"));
+        aviso(MensagemValidacao, 48, QStringLiteral("Configurar Empresa"));
         return false;
     }
     struct Valores {
@@ -305,7 +331,7 @@ bool frmConfEmpresa::EnviaTeste()
                       : QStringLiteral("O servidor não aceitou a mensagem de teste: ") + erro;
         livre(QString());
     }
-    RotinasPosto::MostraMsgBox(Resposta, ok ? 64 : 48, QStringLiteral("Mensagem de teste"));
+    aviso(Resposta, ok ? 64 : 48, QStringLiteral("Mensagem de teste"));
     return ok;
 }
 
@@ -313,7 +339,7 @@ void frmConfEmpresa::ocupado(const QString& texto)
 {
     Barra->setRange(0, 0); // no measure of the work: a busy bar
     lblEstado->setText(texto);
-    for (QPushButton* b : {BtCopia, BtRepoe, BtTeste, BtGravar, BtSair}) b->setEnabled(false);
+    for (QPushButton* b : {BtCopia, BtRepoe, BtTeste, BtGravar, BtSair, BtImpEnc, BtImpDoc}) b->setEnabled(false);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -322,7 +348,7 @@ void frmConfEmpresa::livre(const QString& texto)
     Barra->setRange(0, 1);
     Barra->setValue(texto.isEmpty() ? 0 : 1);
     lblEstado->setText(texto);
-    for (QPushButton* b : {BtCopia, BtRepoe, BtTeste, BtGravar, BtSair}) b->setEnabled(true);
+    for (QPushButton* b : {BtCopia, BtRepoe, BtTeste, BtGravar, BtSair, BtImpEnc, BtImpDoc}) b->setEnabled(true);
 }
 
 bool frmConfEmpresa::CopiaAgora()
@@ -352,7 +378,7 @@ bool frmConfEmpresa::CopiaAgora()
     Resposta = ok ? QStringLiteral("Cópia de segurança criada: %1").arg(r.caminho)
                   : QStringLiteral("Não foi possível criar a cópia de segurança: ") + erro;
     livre(Resposta);
-    RotinasPosto::MostraMsgBox(Resposta, ok ? 64 : 48, QStringLiteral("Cópia de segurança"));
+    aviso(Resposta, ok ? 64 : 48, QStringLiteral("Cópia de segurança"));
     return ok;
 }
 
@@ -366,7 +392,7 @@ bool frmConfEmpresa::RepoeCopia()
     p.flags = 4096; // must exist
     const base::RespostaFicheiro r = base::servicos().escolheFicheiro(p);
     if (!r.escolhido || r.caminho.trimmed().isEmpty()) return false;
-    if (RotinasPosto::MostraMsgBox(QStringLiteral("A base de dados da empresa vai ficar como estava na cópia %1: "
+    if (aviso(QStringLiteral("A base de dados da empresa vai ficar como estava na cópia %1: "
                                                   "o que foi registado depois dela perde-se. Continuar?")
                                        .arg(r.caminho),
                                    4 + 32, QStringLiteral("Repor cópia de segurança"))
@@ -384,6 +410,56 @@ bool frmConfEmpresa::RepoeCopia()
     Resposta = ok ? QStringLiteral("A cópia de segurança %1 foi reposta.").arg(r.caminho)
                   : erro + QStringLiteral(" A base de dados da empresa ficou como estava.");
     livre(Resposta);
-    RotinasPosto::MostraMsgBox(Resposta, ok ? 64 : 16, QStringLiteral("Repor cópia de segurança"));
+    aviso(Resposta, ok ? 64 : 16, QStringLiteral("Repor cópia de segurança"));
     return ok;
+}
+
+bool frmConfEmpresa::Importa(Importacao qual)
+{
+    EcrImp->clear();
+    const auto mostra = [this](const QString& t) {
+        EcrImp->appendPlainText(t);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    if (cfg_.BDApoio.trimmed().isEmpty()) {
+        Resposta = QStringLiteral("Não está definida a base de dados de apoio do sistema externo: não há nada para importar.");
+        mostra(Resposta);
+        aviso(Resposta, 48, QStringLiteral("Sistema Externo"));
+        return false;
+    }
+    db::Connection cn;
+    if (!cn.Open(ligacaoEmpresa())) {
+        Resposta = QStringLiteral("Não foi possível ligar à base de dados da empresa: ") + cn.lastError();
+        mostra(Resposta);
+        aviso(Resposta, 16, QStringLiteral("Sistema Externo"));
+        return false;
+    }
+    clsDocExterno ext;
+    ext.setAdoCn(&cn);
+    ext.OnImportEnc = [&](QString& m) { mostra(m); };
+    cancelaImp_ = false;
+    ext.OnProgresso = [&](int feitas, int total) {
+        BarraImp->setRange(0, std::max(1, total));
+        BarraImp->setValue(feitas);
+        QApplication::processEvents(); // the Cancelar key
+        return !cancelaImp_;
+    };
+    ocupado(qual == Encomendas ? QStringLiteral("A importar as encomendas do sistema externo...")
+                               : QStringLiteral("A importar os documentos de stock do sistema externo..."));
+    BtCancelaImp->setEnabled(true);
+    const bool ok = qual == Encomendas ? ext.ImportarGrupoEncomendas() : ext.ImportarGrupoDocumentos();
+    BtCancelaImp->setEnabled(false);
+    Resposta = ok ? (cancelaImp_ ? QStringLiteral("Importação interrompida: as restantes ficam para a próxima.") : QStringLiteral("Importação concluída."))
+                  : ext.Mensagem;
+    mostra(Resposta);
+    livre(Resposta);
+    return ok;
+}
+
+int frmConfEmpresa::aviso(const QString& texto, int estilo, const QString& titulo)
+{
+    const int r = RotinasPosto::MostraMsgBox(texto, estilo, titulo);
+    // Typing goes on in this screen once the message is closed.
+    activateWindow();
+    return r;
 }

@@ -6,6 +6,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 namespace config {
@@ -18,7 +19,8 @@ class ConfigBase;
 // (ConfigBase::SaveConfig, one unit). The stored mail password is never shown: its field
 // stays empty, and only a password typed there replaces it. The test key sends one message to
 // the address typed beside it with the values on the screen, saved or not, and says what the
-// server answered.
+// server answered. The outside system's imports run from their own tab: that system has no way
+// to start them in this program.
 class frmConfEmpresa : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +39,10 @@ public:
     // A chosen backup put back into the company database, after a confirmation; a damaged file
     // is refused and the live database stays as it was.
     bool RepoeCopia();
+    // The outside system's waiting orders (Encomendas) or stock documents (Documentos) imported
+    // now, each in its own unit, every outcome listed; Cancelar stops between two of them.
+    enum Importacao { Encomendas, Documentos };
+    bool Importa(Importacao qual);
 
     QString MensagemValidacao;
     QString Resposta;
@@ -56,6 +62,11 @@ public:
     QPushButton* BtRepoe = nullptr;
     QProgressBar* Barra = nullptr;
     QLabel* lblEstado = nullptr;
+    QPushButton* BtImpEnc = nullptr;
+    QPushButton* BtImpDoc = nullptr;
+    QPushButton* BtCancelaImp = nullptr;
+    QProgressBar* BarraImp = nullptr;
+    QPlainTextEdit* EcrImp = nullptr;
     QPushButton* BtGravar = nullptr;
     QPushButton* BtSair = nullptr;
 
@@ -64,5 +75,7 @@ private:
     void ocupado(const QString& texto);
     void livre(const QString& texto);
     QString senhaEcra() const;
+    int aviso(const QString& texto, int estilo, const QString& titulo);
     config::ConfigBase& cfg_;
+    bool cancelaImp_ = false;
 };

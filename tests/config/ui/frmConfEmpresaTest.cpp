@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -267,4 +268,19 @@ TEST(ConfEmpresaCorreio, TestMessageArrivesAndTheAnswerIsShown)
     EXPECT_FALSE(f.Resposta.contains("errada"));
     EXPECT_EQ(smtp.recebidas(), 1);
     EXPECT_TRUE(cfg.EmailSMTP.isEmpty()) << "testing saves nothing";
+}
+
+// The outside system's imports run from their tab; without the support database there is
+// nothing to import, and the screen says so rather than failing in the engine.
+TEST(ConfEmpresaExterno, NoSupportDatabaseIsSaidPlainly)
+{
+    ConfigBase cfg;
+    frmConfEmpresa f(cfg);
+    kvtest::dialogs().clear();
+    for (auto qual : {frmConfEmpresa::Encomendas, frmConfEmpresa::Documentos}) {
+        EXPECT_FALSE(f.Importa(qual));
+        EXPECT_TRUE(f.Resposta.startsWith(QString::fromUtf8("Não está definida a base de dados de apoio"))) << f.Resposta.toStdString();
+        EXPECT_TRUE(f.EcrImp->toPlainText().contains(f.Resposta));
+    }
+    EXPECT_EQ(kvtest::dialogs().calls.size(), 2u);
 }
