@@ -1,6 +1,6 @@
 // The company's settings as a supervisor sets them on the demo, through the options menu and
 // "Configurar Empresa" only: the mail server (a loopback SMTP server of the journey's) and
-// its test message; the NIF lookup's key; a backup made now and restored, a damaged one
+// its test message; the NIF lookup's key and the lookup from the checkout; a backup made now and restored, a damaged one
 // refused with the live database untouched.
 #include "journeys/Jornada.h"
 
@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -126,25 +127,77 @@ TEST_P(DefinicoesJornada, ServidorDeCorreioEMensagemDeTeste)
     EXPECT_FALSE(grande(j, "A004").contains(QStringLiteral("s3gredo")));
 }
 
-// The NIF lookup's key set on the screen is stored; the lookup itself is on the checkout's
-// NIF screen, reached through a sale's payment.
+// The NIF lookup's key set on the company settings screen: the checkout's NIF screen then
+// offers the lookup, which fills the customer from the journey's own NIF service.
 TEST_P(DefinicoesJornada, ChaveDaPesquisaDeNIF)
 {
     Jornada j(GetParam());
     if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
     QString erro;
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    Servidor nif;
+    ASSERT_TRUE(nif.inicia(QStringLiteral("servidor_nif.py"), {}));
+    {
+        // The service's address, as a technician sets it in the sale program's user settings.
+        QSettings s(QDir(j.pasta()).absoluteFilePath(QStringLiteral("../definicoes/APP_DV_014.ini")), QSettings::IniFormat);
+        s.setValue(QStringLiteral("NIFPT/Endereco"), QStringLiteral("http://127.0.0.1:%1/").arg(nif.porta()));
+    }
+    bool semChave = true, nomeVisto = false;
     j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         abreConfEmpresa(j);
         j.tocaSeparador(QStringLiteral("Serviços"));
+        j.pausa(300);
         poe(j, 0, QStringLiteral("Ab12Cd"));
         j.toca(QStringLiteral("GRAVAR"));
         j.esperaFim(QStringLiteral("frmConfEmpresa"), 60000);
+
+        // The sale screen's NIF key, on the station's configuration screen.
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Configurações"));
+        j.toca(QStringLiteral("Configurar Posto"));
+        j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
+        j.tocaSeparador(QStringLiteral("Avançadas"));
+        j.toca(QStringLiteral("Mostra botão de acesso directo ao  NIF"));
+        j.toca(QStringLiteral("GRAVAR"));
+        j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("frmConfPosto"), 60000);
+        j.toca(QStringLiteral("Configurações"));
+        j.toca(QStringLiteral("Actualizar Configurações"));
+        j.pausa(1000);
+
+        // A coffee on table 3, the till opened first.
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Abertura do Caixa"));
+        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+        j.toca(QStringLiteral("OK"));
+        j.espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
+        j.toca(QStringLiteral("Sim"));
+        j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+        j.toca(QStringLiteral("3"));
+        j.toca(QStringLiteral("Café"));
+        j.espera(QStringLiteral("0,80 €"));
+
+        // The NIF screen: the lookup key is there, and fills the customer.
+        j.toca(QStringLiteral("NIF"));
+        j.esperaJanela(QStringLiteral("FrmNumNIF"));
+        semChave = !j.ve(QStringLiteral("Pesquisar NIF na Internet"));
+        poe(j, 0, QStringLiteral("500000000"));
+        j.toca(QStringLiteral("Pesquisar NIF na Internet"));
+        j.esperaJanela(QStringLiteral("frmVerNIFpt"), 30000);
+        j.toca(QStringLiteral("Copiar"));
+        j.esperaJanela(QStringLiteral("FrmNumNIF"));
+        j.espera(QStringLiteral("Padaria Central, Lda"), 20000);
+        nomeVisto = true;
+        j.tecla(Qt::Key_Escape);
     });
     EXPECT_EQ(grande(j, "W001"), QStringLiteral("Ab12Cd"));
-    GTEST_SKIP() << "the customer filled from the journey's NIF server (servidor_nif.py, set as NIFPT/Endereco) on the "
-                    "checkout's NIF screen needs the sale's payment road to the NIF screen, not yet written here";
+    EXPECT_FALSE(semChave) << "the lookup key is missing from the NIF screen";
+    EXPECT_TRUE(nomeVisto);
+    const QJsonObject pedido = nif.json(QStringLiteral("pedido.json"));
+    EXPECT_FALSE(pedido.isEmpty()) << "the NIF service was never asked";
 }
 
 // A backup made from the menu; a change made on screen after it; a damaged file refused with
