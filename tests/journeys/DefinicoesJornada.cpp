@@ -200,9 +200,9 @@ TEST_P(DefinicoesJornada, ChaveDaPesquisaDeNIF)
     EXPECT_FALSE(pedido.isEmpty()) << "the NIF service was never asked";
 }
 
-// A backup made from the menu; a change made on screen after it; a damaged file refused with
-// the live database as it was; the good backup restored: the change is gone, the rest whole,
-// and the program goes on working on the restored database.
+// A backup made from the menu; a settings change and a sale made after it; a damaged file
+// refused with the live database as it was; the good backup restored: the change and the
+// sale are gone, the rest whole, and the program goes on working on the restored database.
 TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
 {
     Jornada j(GetParam());
@@ -227,7 +227,8 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         }
         return !visto.isEmpty();
     };
-    QString antes, chaveDepois;
+    QString antes, chaveDepois, comVenda;
+    int vendas = 0;
     j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         abreConfEmpresa(j);
@@ -249,6 +250,24 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         j.esperaFim(QStringLiteral("frmConfEmpresa"), 60000);
         chaveDepois = grande(j, "W001");
 
+        // And a sale: the till opened, a coffee on table 3 sold by the Total key.
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Abertura do Caixa"));
+        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+        j.toca(QStringLiteral("OK"));
+        j.espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
+        j.toca(QStringLiteral("Sim"));
+        j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+        j.toca(QStringLiteral("3"));
+        j.toca(QStringLiteral("Café"));
+        j.espera(QStringLiteral("0,80 €"));
+        j.toca(QStringLiteral("Total"));
+        j.espera(QStringLiteral("0,00 €"), 60000);
+        comVenda = j.valor(contagem).toString();
+        vendas = j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento")).toInt();
+        j.toca(QStringLiteral("Menu de opções"));
+
         QFile f(boa);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QFile e(estragada);
@@ -263,7 +282,7 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         j.toca(QStringLiteral("Sim"), 30000);
         EXPECT_TRUE(esperaTexto(j, QStringLiteral("ficou como estava"))) << j.ecra().toStdString();
         j.toca(QStringLiteral("Fechar"));
-        EXPECT_EQ(j.valor(contagem).toString(), antes);
+        EXPECT_EQ(j.valor(contagem).toString(), comVenda);
         EXPECT_EQ(grande(j, "W001"), QStringLiteral("DepoisDaCopia"));
 
         j.toca(QStringLiteral("Repor cópia de segurança"));
@@ -284,6 +303,12 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         EXPECT_NE(j.classeTopo(), QStringLiteral("frmRecolha")) << j.ecra().toStdString();
     });
     EXPECT_EQ(chaveDepois, QStringLiteral("DepoisDaCopia"));
+    EXPECT_NE(comVenda, antes) << "the sale left no document";
+    EXPECT_GT(vendas, 0);
+    // Gone with the restore: the sale's document, its lines and its till session.
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento")).toInt(), vendas - 1);
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento L WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM Documento D WHERE D.IdDocumento = L.IdDocumento)")).toInt(), 0);
     EXPECT_EQ(j.valor(contagem).toString(), antes);
     EXPECT_EQ(grande(j, "W001"), QString());
 }
