@@ -82,6 +82,23 @@ void poe(Jornada& j, int campo, const QString& texto)
     j.escreve(texto);
 }
 
+// From the options menu with the till closed: the till opened without cash, a coffee on
+// table 3.
+void cafeNaMesa3(Jornada& j)
+{
+    j.espera(QStringLiteral("Fechar Menu"));
+    j.toca(QStringLiteral("Caixa"));
+    j.toca(QStringLiteral("Abertura do Caixa"));
+    j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+    j.toca(QStringLiteral("OK"));
+    j.espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
+    j.toca(QStringLiteral("Sim"));
+    j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+    j.toca(QStringLiteral("3"));
+    j.toca(QStringLiteral("Café"));
+    j.espera(QStringLiteral("0,80 €"));
+}
+
 QString grande(Jornada& j, const char* chave)
 {
     return j.valor(QStringLiteral("SELECT ValueCFG FROM ConfigBIG WHERE FieldCFG = '%1'").arg(QLatin1String(chave))).toString();
@@ -168,17 +185,7 @@ TEST_P(DefinicoesJornada, ChaveDaPesquisaDeNIF)
         j.pausa(1000);
 
         // A coffee on table 3, the till opened first.
-        j.espera(QStringLiteral("Fechar Menu"));
-        j.toca(QStringLiteral("Caixa"));
-        j.toca(QStringLiteral("Abertura do Caixa"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("OK"));
-        j.espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
-        j.toca(QStringLiteral("Sim"));
-        j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("3"));
-        j.toca(QStringLiteral("Café"));
-        j.espera(QStringLiteral("0,80 €"));
+        cafeNaMesa3(j);
 
         // The NIF screen: the lookup key is there, and fills the customer.
         j.toca(QStringLiteral("NIF"));
@@ -251,17 +258,7 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         chaveDepois = grande(j, "W001");
 
         // And a sale: the till opened, a coffee on table 3 sold by the Total key.
-        j.espera(QStringLiteral("Fechar Menu"));
-        j.toca(QStringLiteral("Caixa"));
-        j.toca(QStringLiteral("Abertura do Caixa"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("OK"));
-        j.espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
-        j.toca(QStringLiteral("Sim"));
-        j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("3"));
-        j.toca(QStringLiteral("Café"));
-        j.espera(QStringLiteral("0,80 €"));
+        cafeNaMesa3(j);
         j.toca(QStringLiteral("Total"));
         j.espera(QStringLiteral("0,00 €"), 60000);
         comVenda = j.valor(contagem).toString();
