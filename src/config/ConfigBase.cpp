@@ -695,29 +695,32 @@ void ConfigBase::escreverLinhaEmpresa(db::Connection& cn)
     }
 }
 
-void ConfigBase::SaveConfig()
+bool ConfigBase::SaveConfig()
 {
     db::Connection cn;
     try {
         if (!cn.Open(DV2004RotinasBase::DescodificaSenhaLigacao(AdoConnection))) cn.throwLastError();
         {
-            // The row may need an insert before its update: both or neither.
+            // The row (which may need an insert before its update) and both parameter tables
+            // are one setting of the company: all of them or none.
             db::Transaccao t(cn);
             if (!t.ok()) cn.throwLastError();
             escreverLinhaEmpresa(cn);
+            SaveParametros(cn);
+            SaveParametrosBIG(cn);
             if (!t.Commit()) cn.throwLastError();
         }
-        SaveParametros(cn);
-        SaveParametrosBIG(cn);
         if (!BDVarq.isEmpty() && GerirDoc) {
             varq_->AdoConnection = DV2004RotinasBase::MudaBaseDadosLigacao(AdoConnection, BDVarq);
             varq_->SaveConfig();
         }
+        return true;
     } catch (const db::DbError& e) {
         mostraErro(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"), e.number(), e.description());
     } catch (const platform::VbError& e) {
         mostraErro(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"), e.number(), e.description());
     }
+    return false;
 }
 
 } // namespace config

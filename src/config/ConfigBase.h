@@ -352,9 +352,10 @@ public:
     // The same on an open connection to that database (the sale point's), left open; one to
     // another database or a closed one: a connection of its own, as above.
     void LoadConfig(db::Connection* ligacao);
-    // Writes the row, both parameter tables and the archive configuration. Failures are
-    // shown; nothing is thrown.
-    void SaveConfig();
+    // Writes the row and both parameter tables in one unit (all or nothing), then the archive
+    // configuration. Failures are shown; nothing is thrown. False when the company's own
+    // tables were not written.
+    bool SaveConfig();
     // Writes PmcData into ControloData; silent on failure.
     void SaveDataPMC();
     // The next listing run number, claimed by compare-and-set; 0 (after the message box)

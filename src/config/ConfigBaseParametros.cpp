@@ -586,7 +586,7 @@ void executar(db::Connection& cn, const QStringList& sqls)
 void ConfigBase::SaveParametros(db::Connection& cn)
 {
     const QString cabeca = QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) ") + QStringLiteral(" VALUES (");
-    try {
+    {
         db::Transaccao t(cn);
         if (!t.ok()) cn.throwLastError();
         cn.Exec(QStringLiteral("DELETE FROM ConfigParam"));
@@ -614,11 +614,6 @@ void ConfigBase::SaveParametros(db::Connection& cn)
         }
         executar(cn, lote);
         if (!t.Commit()) cn.throwLastError();
-    } catch (const db::DbError& e) {
-        // The guard has rolled back already: no lock is held while the dialog is open.
-        mostraErro(QStringLiteral("FALHA AO GRAVAR PARAMETROS"), e.number(), e.description());
-    } catch (const platform::VbError& e) {
-        mostraErro(QStringLiteral("FALHA AO GRAVAR PARAMETROS"), e.number(), e.description());
     }
 }
 

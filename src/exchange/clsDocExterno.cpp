@@ -16,6 +16,9 @@
 #include "documents/Cls2004Numeracao.h"
 #include "exchange/clsVarqGere.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -618,8 +621,38 @@ bool clsDocExterno::RegistoMsgImpStock(const QString& myMsg)
     return marcaStock(QStringLiteral(" SET Obs = ? WHERE Numero = ?"), {valorTextoMax(myMsg, 50), valorTexto(mNossoNumero)}, "REGISTO MSG STOCK:");
 }
 
+namespace {
+
+// The outside row names the file; only a PDF of the company's attachments or files folder goes
+// into the archive, so that a row cannot have any file the program can read copied there.
+bool pdfDasPastasEmpresa(const QString& caminho, QString& textoFalha)
+{
+    const config::ConfigBase& c = config::configBase();
+    const QFileInfo f(caminho);
+    const QString real = f.canonicalFilePath(); // links and ".." resolved
+    bool dentro = false;
+    for (const QString& pasta : {c.PathFileAnexos, c.DirFiles}) {
+        const QString raiz = QFileInfo(pasta.trimmed()).canonicalFilePath();
+        if (!pasta.trimmed().isEmpty() && !raiz.isEmpty() && real.startsWith(QDir(raiz).absolutePath() + u'/')) dentro = true;
+    }
+    if (real.isEmpty() || !dentro) {
+        textoFalha = QStringLiteral("O ficheiro [%1] não está na pasta de anexos nem na pasta de ficheiros da empresa: não foi arquivado.").arg(caminho);
+        return false;
+    }
+    QFile ficheiro(real);
+    if (!QFileInfo(real).isFile() || QFileInfo(real).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0
+        || !ficheiro.open(QIODevice::ReadOnly) || ficheiro.read(5) != "%PDF-") {
+        textoFalha = QStringLiteral("O ficheiro [%1] não é um documento PDF: não foi arquivado.").arg(caminho);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool clsDocExterno::AnexarDocumentoPDF(const QString& caminho, QString& textoFalha)
 {
+    if (!pdfDasPastasEmpresa(caminho, textoFalha)) return false;
     try {
         clsVarqGere v;
         v.AdoCn = adoCn_;

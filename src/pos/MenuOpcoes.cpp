@@ -127,6 +127,7 @@ MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& p, bool producao, bool comLis
     c.grupo(++g, QStringLiteral("Configurações"));
     c.add("ACTECRA", "ACTECRA", QStringLiteral("Actualizar Configurações"));
     c.add("CFGPOSTO", "CFGPOSTO", QStringLiteral("Configurar Posto"));
+    c.add("CFGPOSTO", "CFGEMP", QStringLiteral("Configurar Empresa")); // supervisors: checked when run
     c.add("CFGSEND", "CFGSEND", QStringLiteral("Configurar envio de dados (FTP)"));
     c.add("CFGMEPROD", "CFGMEPROD", producao ? QStringLiteral("Lista de Produtos") : QStringLiteral("Lista de Produtos e Mesas"));
     c.add("CFGMULTI", "CFGMULTI", QStringLiteral("Multi-Configurações"));

@@ -180,8 +180,8 @@ TEST_P(ConfigBaseTest, CompanyRowRoundTripAndInsertsMissingRow)
     EXPECT_EQ(linhas("ConfigBase"), 1);
 }
 
-// A parameter table is replaced in one transaction: a statement that fails after the
-// DELETE leaves every old row as it was.
+// The row and both parameter tables are replaced in one transaction: a statement that fails
+// after the DELETEs leaves every old row as it was, the company row too.
 TEST_P(ConfigBaseTest, FailedRewriteLeavesOldRows)
 {
     linhaEmpresa();
@@ -193,9 +193,8 @@ TEST_P(ConfigBaseTest, FailedRewriteLeavesOldRows)
     auto a = carregar();
     a->Marca = QString(21, u'm'); // does not fit ValueCFG: the insert of MARCA fails
     a->SAFTAssunto = QString(501, u's'); // written uncut: the long-parameter save fails too
-    a->SaveConfig();
+    EXPECT_FALSE(a->SaveConfig());
     const QStringList msgs = kvtest::dialogs().messages();
-    EXPECT_TRUE(msgs.contains("FALHA AO GRAVAR PARAMETROS")) << msgs.join('|').toStdString();
     EXPECT_TRUE(msgs.contains(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"))) << msgs.join('|').toStdString();
     EXPECT_EQ(linhas("ConfigParam"), 2);
     EXPECT_EQ(valor("ConfigParam", "MARCA"), "Antiga");
@@ -208,7 +207,7 @@ TEST_P(ConfigBaseTest, FailedRewriteLeavesOldRows)
     kvtest::dialogs().clear();
     a->Marca = QStringLiteral("Nova");
     a->SAFTAssunto = QStringLiteral("Assunto");
-    a->SaveConfig();
+    EXPECT_TRUE(a->SaveConfig());
     EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_EQ(valor("ConfigParam", "MARCA"), "Nova");
     EXPECT_EQ(valor("ConfigParam", "XYZ"), "");
@@ -470,8 +469,8 @@ TEST_P(ConfigBaseTest, VersionRowsRewriteOneKey)
     EXPECT_EQ(valor("ConfigParam", "MARCA"), "fica");
 }
 
-// The configuration rewrite with a failure at each of its statements: every table is wholly
-// the old or wholly the new, and the failure is reported.
+// The configuration rewrite with a failure at each of its statements: the three tables are
+// wholly as before, and the failure is reported.
 TEST_P(ConfigBaseTest, FailureAtAnyStatementOfTheRewriteLeavesEachTableWhole)
 {
     linhaEmpresa();
@@ -483,7 +482,6 @@ TEST_P(ConfigBaseTest, FailureAtAnyStatementOfTheRewriteLeavesEachTableWhole)
     a->TxtPVP = QStringLiteral("Balcão");
     kvtest::CadaFalha f(cn());
     f.tabelas = {"ConfigBase", "ConfigParam", "ConfigBIG"};
-    f.cadaTabela = true;
     f.escrita = [&] {
         kvtest::dialogs().clear();
         a->SaveConfig();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 namespace {
 
@@ -143,4 +144,16 @@ TEST_F(NIFptTest, NoKeyMakesNoRequestAndNoServerIsAFailure)
     EXPECT_TRUE(nif.Erro);
     EXPECT_TRUE(nif.Mensagem.startsWith("ERRO WEB GET:")) << nif.Mensagem.toStdString();
     EXPECT_FALSE(nif.Mensagem.contains("chaveX"));
+}
+
+// Without a setting of its own the lookup goes to the public service over https only: the
+// key never travels in clear by default.
+TEST(NIFptEndereco, DefaultAddressIsTheServicesHttpsAddress)
+{
+    RegistoUtilizador::DeleteSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "NIFPT", "Endereco");
+    const QUrl u(ClsNIFpt::EnderecoServico());
+    EXPECT_EQ(u.scheme(), "https");
+    EXPECT_EQ(u.host(), "www.nif.pt");
+    Servico outro("http://127.0.0.1:8080/");
+    EXPECT_EQ(ClsNIFpt::EnderecoServico(), "http://127.0.0.1:8080/");
 }

@@ -11,7 +11,11 @@
 #include "support/Falhas.h"
 #include "users/cls2004UserFact.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -520,6 +524,53 @@ TEST_P(DocExternoTest, StockImportRefusals)
     EXPECT_TXT(obsStock(QStringLiteral("OP")), QStringLiteral("Documento KOLT Nº OP -> Operação KOLT(SAI) não identificada...").left(50));
     EXPECT_EQ(estadoStock(QStringLiteral("PDF"), "DorvamelixID"), 0);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
+}
+
+// The PDF an outside row names goes to the archive only when it is a PDF inside the company's
+// attachments or files folder: a file elsewhere, a way out of the folder through ".." or a
+// link, and a file of another kind are refused before anything is read, and the import with
+// them leaves nothing.
+TEST_P(DocExternoTest, OnlyAPdfOfTheCompanysFoldersGoesToTheArchive)
+{
+    QTemporaryDir anexos, fora;
+    config::ConfigBase& c = config::configBase();
+    const QString antesAnexos = c.PathFileAnexos, antesFiles = c.DirFiles;
+    c.PathFileAnexos = anexos.path();
+    c.DirFiles = anexos.path() + QStringLiteral("/naoexiste");
+    const auto escreve = [](const QString& f, const QByteArray& b) {
+        QFile q(f);
+        EXPECT_TRUE(q.open(QIODevice::WriteOnly));
+        q.write(b);
+    };
+    escreve(fora.filePath("segredo.pdf"), "%PDF-1.4 fora");
+    escreve(anexos.filePath("texto.pdf"), "não é um PDF");
+    escreve(anexos.filePath("folha.txt"), "%PDF-1.4 com outro nome");
+    QFile::link(fora.filePath("segredo.pdf"), anexos.filePath("ligacao.pdf"));
+    QDir(anexos.path()).mkdir("sub");
+    struct Caso { const char* numero; QString ficheiro; const char* motivo; };
+    const Caso casos[] = {
+        {"P1", fora.filePath("segredo.pdf"), "não está na pasta de anexos"},
+        {"P2", anexos.path() + "/sub/../../" + QFileInfo(fora.path()).fileName() + "/segredo.pdf", "não está na pasta de anexos"},
+        {"P3", anexos.filePath("ligacao.pdf"), "não está na pasta de anexos"},
+        {"P4", anexos.filePath("texto.pdf"), "não é um documento PDF"},
+        {"P5", anexos.filePath("folha.txt"), "não é um documento PDF"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.numero);
+        docStock(QString::fromLatin1(k.numero), QString(), {{"CAFE", "1", "1", {}}}, k.ficheiro);
+        ext_.Erro = 0;
+        {
+            db::Transaccao t(cn());
+            EXPECT_FALSE(ext_.ImportarStockKOLT(QString::fromLatin1(k.numero)));
+        }
+        EXPECT_EQ(ext_.Erro, 9);
+        EXPECT_TRUE(ext_.Mensagem.startsWith("(9)O ficheiro [" + k.ficheiro + "] ")) << ext_.Mensagem.toStdString();
+        EXPECT_TRUE(ext_.Mensagem.contains(QString::fromUtf8(k.motivo))) << ext_.Mensagem.toStdString();
+        EXPECT_TRUE(ext_.PDFFalhaAnexo());
+    }
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
+    c.PathFileAnexos = antesAnexos;
+    c.DirFiles = antesFiles;
 }
 
 // A failure at any statement of one stock import leaves neither the document nor the

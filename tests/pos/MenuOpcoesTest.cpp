@@ -81,6 +81,21 @@ TEST(MenuOpcoes, MapsAndReportGroupsFromData)
     EXPECT_FALSE(vazio.grupos[size_t(vazio.grupoMapas)].ComLinhas);
 }
 
+// The company settings sit in the settings group after the station's, on both kinds of
+// terminal (the command itself refuses anyone but a supervisor).
+TEST(MenuOpcoes, CompanySettingsInTheSettingsGroup)
+{
+    for (bool producao : {false, true}) {
+        clsPostoVenda p;
+        const MenuOpcoes m = ConstroiMenuOpcoes(p, producao, false, {});
+        const QStringList cfg = comandos(m, m.ultimoGrupo);
+        EXPECT_EQ(m.legendas[size_t(m.ultimoGrupo)], QStringLiteral("Configurações"));
+        ASSERT_GE(cfg.indexOf("CFGEMP"), 0) << cfg.join(" ").toStdString();
+        EXPECT_EQ(cfg.indexOf("CFGEMP"), cfg.indexOf("CFGPOSTO") + 1);
+        EXPECT_EQ(m.linhas[size_t(m.ultimoGrupo)][size_t(cfg.indexOf("CFGEMP"))].Texto, "Configurar Empresa");
+    }
+}
+
 TEST(MenuOpcoes, ATenthRowIsAnError)
 {
     clsPostoVenda p;

@@ -20,8 +20,10 @@ ClsNIFpt::ClsNIFpt() { inicializa(); }
 
 QString ClsNIFpt::EnderecoServico()
 {
+    // The request carries the company's key: by default only over TLS, checked against the
+    // system's certificates (Qt's default configuration); another address is a user setting.
     return RegistoUtilizador::GetSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("NIFPT"), QStringLiteral("Endereco"),
-                                         QStringLiteral("http://www.nif.pt/"));
+                                         QStringLiteral("https://www.nif.pt/"));
 }
 
 void ClsNIFpt::inicializa()

@@ -35,7 +35,8 @@ public:
 
     bool GetDadosNIF(const QString& nif, const QString& key);
 
-    // The service's address: per-user setting NIFPT/Endereco, by default the public service.
+    // The service's address: per-user setting NIFPT/Endereco, by default the public
+    // service's https:// address.
     static QString EnderecoServico();
 
 private:

@@ -75,6 +75,7 @@ FrmNumNIF::FrmNumNIF(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     OkButton->setPicture(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(32));
     BtPesq->setPicture(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32));
     OkNIFpt->setPicture(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(32));
+    OkNIFpt->setAccessibleName(QStringLiteral("Pesquisar NIF na Internet")); // a picture only
     OkNIFpt->hide(); // shown by MostraEcra while the company has a lookup key
     ChkParticular = coloca(new QCheckBox(frFundo), 1200, 1300, 300, 450);
     lblParticular = rotulo(frFundo, QStringLiteral("Cliente Particular"), 1550, 1300, 2500, 450);

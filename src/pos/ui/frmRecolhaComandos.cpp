@@ -2,6 +2,7 @@
 // commands, the drawer, leaving the program, listings and station reports, and the screens of
 // other parts of the program.
 #include "pos/ui/frmRecolha.h"
+#include "config/ui/frmConfEmpresa.h"
 #include "config/ui/frmConfPosto.h"
 #include "devices/ui/frm06Visor.h"
 #include "exchange/ui/frmEditorCfgCpy.h"
@@ -187,6 +188,14 @@ void frmRecolha::ExecutaComandoMenu(const QString& codigo)
         AbrirConfPosto();
         ActualizaEstadoSessao(false);
         ActivaBotaoPagar();
+    } else if (c == u"CFGEMP") {
+        if (!users::userFact().Supervisor) {
+            MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+        } else {
+            frmConfEmpresa f(config::configBase(), this);
+            CentrarForm(&f);
+            modal(f);
+        }
     } else if (c == u"USERS") {
         SeleccionaUtilizador(false);
         ActivaBotaoPagar();

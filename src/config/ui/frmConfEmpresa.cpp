@@ -1,0 +1,465 @@
+#include "config/ui/frmConfEmpresa.h"
+
+#include "base/CopiaSeguranca.h"
+#include "base/RotinasDialogos.h"
+#include "base/Servicos.h"
+#include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
+#include "config/RegistoBackup.h"
+#include "db/Connection.h"
+#include "db/ConnectionString.h"
+#include "exchange/clsDocExterno.h"
+#include "exchange/mail/CorreioSMTP.h"
+#include "users/cls2004UserFact.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxParametroLongo = 500; // a long parameter's ValueCFG
+
+QGridLayout* grelhaEmpresa(QWidget* w)
+{
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(4, 4, 4, 4);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(2);
+    return g;
+}
+
+// A tab page of framed groups, top to bottom, the rest of the page left empty.
+QGridLayout* grupoPagina(QWidget* pagina, const QString& titulo)
+{
+    auto* l = qobject_cast<QVBoxLayout*>(pagina->layout());
+    if (!l) {
+        l = new QVBoxLayout(pagina);
+        l->addStretch(1);
+    }
+    auto* gb = new QGroupBox(titulo);
+    l->insertWidget(l->count() - 1, gb);
+    return grelhaEmpresa(gb);
+}
+
+QLineEdit* campoEmpresa(const QString& nome, int maximo = kMaxParametroLongo)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(nome);
+    e->setMaxLength(maximo);
+    return e;
+}
+
+QPushButton* teclaEmpresa(const QString& texto, const QString& nome)
+{
+    auto* b = new QPushButton(texto);
+    b->setObjectName(nome);
+    b->setMinimumSize(110, 30);
+    return b;
+}
+
+// "host", "host:port", "smtp://host[:port]" or "smtps://host[:port]", nothing else.
+bool servidorSMTPValido(const QString& s)
+{
+    QString t = s.trimmed();
+    if (t.isEmpty()) return true;
+    if (!t.contains(QStringLiteral("://"))) t = QStringLiteral("smtp://") + t;
+    const QUrl u(t, QUrl::StrictMode);
+    if (!u.isValid() || u.host().isEmpty()) return false;
+    if (u.scheme() != u"smtp" && u.scheme() != u"smtps") return false;
+    if (!u.path().isEmpty() || u.hasQuery() || !u.userInfo().isEmpty()) return false;
+    return u.port() == -1 || (u.port() > 0 && u.port() < 65536);
+}
+
+bool enderecoCorreioValido(const QString& a)
+{
+    static const QRegularExpression re(QStringLiteral("^[^@\\s<>,;\"]+@[^@\\s<>,;\"]+\\.[^@\\s<>,;\"]+$"));
+    return re.match(a).hasMatch();
+}
+
+// Every address of a list (";" or "," between them) well formed.
+bool listaEnderecosValida(const QString& lista)
+{
+    for (const QString& a : CorreioSMTP::Enderecos(lista))
+        if (!enderecoCorreioValido(a)) return false;
+    return true;
+}
+
+QString ligacaoEmpresa() { return DV2004RotinasBase::Valores().LigacaoPrincipal; }
+
+} // namespace
+
+frmConfEmpresa::frmConfEmpresa(config::ConfigBase& cfg, QWidget* dono) : QDialog(dono), cfg_(cfg)
+{
+    setWindowTitle(QStringLiteral("Configurar Empresa"));
+    setObjectName(QStringLiteral("frmConfEmpresa"));
+    construir();
+    Carrega();
+    resize(640, 420);
+}
+
+void frmConfEmpresa::construir()
+{
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 4);
+    ssTab = new QTabWidget;
+    ssTab->setObjectName(QStringLiteral("ssTab"));
+
+    auto* correio = new QWidget;
+    {
+        QGridLayout* g = grupoPagina(correio, QStringLiteral(" SERVIDOR DE CORREIO (SMTP) "));
+        EcrSMTP = campoEmpresa(QStringLiteral("EcrSMTP"));
+        EcrNome = campoEmpresa(QStringLiteral("EcrNome"));
+        EcrLogin = campoEmpresa(QStringLiteral("EcrLogin"));
+        EcrSenha = campoEmpresa(QStringLiteral("EcrSenha"));
+        EcrSenha->setEchoMode(QLineEdit::Password);
+        chkApagaSenha = new QCheckBox(QStringLiteral("Apagar a senha guardada"));
+        EcrBCC = campoEmpresa(QStringLiteral("EcrBCC"));
+        chkSSL = new QCheckBox(QStringLiteral("Ligação segura (SSL/TLS) obrigatória"));
+        int r = 0;
+        g->addWidget(new QLabel(QStringLiteral(" Servidor")), r, 0);
+        g->addWidget(EcrSMTP, r++, 1);
+        g->addWidget(new QLabel(QStringLiteral(" Nome do remetente")), r, 0);
+        g->addWidget(EcrNome, r++, 1);
+        g->addWidget(new QLabel(QStringLiteral(" Utilizador")), r, 0);
+        g->addWidget(EcrLogin, r++, 1);
+        g->addWidget(new QLabel(QStringLiteral(" Senha")), r, 0);
+        g->addWidget(EcrSenha, r++, 1);
+        g->addWidget(chkApagaSenha, r++, 1);
+        g->addWidget(new QLabel(QStringLiteral(" Cópia oculta (BCC)")), r, 0);
+        g->addWidget(EcrBCC, r++, 1);
+        g->addWidget(chkSSL, r++, 1);
+        QGridLayout* t = grupoPagina(correio, QStringLiteral(" MENSAGEM DE TESTE "));
+        EcrTestePara = campoEmpresa(QStringLiteral("EcrTestePara"));
+        BtTeste = teclaEmpresa(QStringLiteral("Enviar mensagem de teste"), QStringLiteral("BtTeste"));
+        t->addWidget(new QLabel(QStringLiteral(" Enviar para")), 0, 0);
+        t->addWidget(EcrTestePara, 0, 1);
+        t->addWidget(BtTeste, 0, 2);
+    }
+    auto* servicos = new QWidget;
+    {
+        QGridLayout* g = grupoPagina(servicos, QStringLiteral(" PESQUISA DE NIF "));
+        EcrChaveNIF = campoEmpresa(QStringLiteral("EcrChaveNIF"));
+        g->addWidget(new QLabel(QStringLiteral(" Chave de acesso")), 0, 0);
+        g->addWidget(EcrChaveNIF, 0, 1);
+    }
+    auto* copias = new QWidget;
+    {
+        QGridLayout* g = grupoPagina(copias, QStringLiteral(" BASE DE DADOS DA EMPRESA "));
+        BtCopia = teclaEmpresa(QStringLiteral("Criar cópia de segurança"), QStringLiteral("BtCopia"));
+        BtRepoe = teclaEmpresa(QStringLiteral("Repor cópia de segurança"), QStringLiteral("BtRepoe"));
+        Barra = new QProgressBar;
+        Barra->setObjectName(QStringLiteral("Barra"));
+        Barra->setRange(0, 1);
+        Barra->setValue(0);
+        Barra->setTextVisible(false);
+        lblEstado = new QLabel;
+        lblEstado->setObjectName(QStringLiteral("lblEstado"));
+        lblEstado->setWordWrap(true);
+        g->addWidget(BtCopia, 0, 0);
+        g->addWidget(BtRepoe, 0, 1);
+        g->addWidget(Barra, 1, 0, 1, 2);
+        g->addWidget(lblEstado, 2, 0, 1, 2);
+    }
+    auto* externo = new QWidget;
+    {
+        QGridLayout* g = grupoPagina(externo, QStringLiteral(" IMPORTAR DO SISTEMA EXTERNO "));
+        BtImpEnc = teclaEmpresa(QStringLiteral("Importar encomendas"), QStringLiteral("BtImpEnc"));
+        BtImpDoc = teclaEmpresa(QStringLiteral("Importar documentos de stock"), QStringLiteral("BtImpDoc"));
+        BtCancelaImp = teclaEmpresa(QStringLiteral("Cancelar"), QStringLiteral("BtCancelaImp"));
+        BtCancelaImp->setEnabled(false);
+        BarraImp = new QProgressBar;
+        BarraImp->setObjectName(QStringLiteral("BarraImp"));
+        BarraImp->setValue(0);
+        EcrImp = new QPlainTextEdit;
+        EcrImp->setObjectName(QStringLiteral("EcrImp"));
+        EcrImp->setReadOnly(true);
+        g->addWidget(BtImpEnc, 0, 0);
+        g->addWidget(BtImpDoc, 0, 1);
+        g->addWidget(BtCancelaImp, 0, 2);
+        g->addWidget(BarraImp, 1, 0, 1, 3);
+        g->addWidget(EcrImp, 2, 0, 1, 3);
+    }
+    ssTab->addTab(correio, QStringLiteral("Correio"));
+    ssTab->addTab(servicos, QStringLiteral("Serviços"));
+    ssTab->addTab(copias, QStringLiteral("Cópias de Segurança"));
+    ssTab->addTab(externo, QStringLiteral("Sistema Externo"));
+    v->addWidget(ssTab, 1);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    BtGravar = teclaEmpresa(QStringLiteral("GRAVAR"), QStringLiteral("BtGravar"));
+    BtGravar->setToolTip(QStringLiteral("Gravar"));
+    BtSair = teclaEmpresa(QStringLiteral("SAIR"), QStringLiteral("BtSair"));
+    BtSair->setToolTip(QStringLiteral("Sair sem Gravar"));
+    botoes->addWidget(BtGravar);
+    botoes->addWidget(BtSair);
+    v->addLayout(botoes);
+
+    connect(BtGravar, &QPushButton::clicked, this, [this] {
+        if (Gravar()) accept();
+    });
+    connect(BtSair, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtTeste, &QPushButton::clicked, this, [this] { EnviaTeste(); });
+    connect(BtCopia, &QPushButton::clicked, this, [this] { CopiaAgora(); });
+    connect(BtRepoe, &QPushButton::clicked, this, [this] { RepoeCopia(); });
+    connect(BtImpEnc, &QPushButton::clicked, this, [this] { Importa(Encomendas); });
+    connect(BtImpDoc, &QPushButton::clicked, this, [this] { Importa(Documentos); });
+    connect(BtCancelaImp, &QPushButton::clicked, this, [this] { cancelaImp_ = true; });
+    connect(EcrSenha, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!t.isEmpty()) chkApagaSenha->setChecked(false);
+    });
+}
+
+void frmConfEmpresa::Carrega()
+{
+    EcrSMTP->setText(cfg_.EmailSMTP);
+    EcrNome->setText(cfg_.EmailNome);
+    EcrLogin->setText(cfg_.EmailLogin);
+    EcrSenha->clear();
+    EcrSenha->setPlaceholderText(cfg_.EmailSenha.isEmpty() ? QString() : QStringLiteral("(guardada; escreva outra para a mudar)"));
+    chkApagaSenha->setChecked(false);
+    chkApagaSenha->setEnabled(!cfg_.EmailSenha.isEmpty());
+    EcrBCC->setText(cfg_.EmailBCC);
+    chkSSL->setChecked(cfg_.EmailSSL);
+    EcrChaveNIF->setText(cfg_.KeyWebNIFpt);
+}
+
+QString frmConfEmpresa::senhaEcra() const
+{
+    if (!EcrSenha->text().isEmpty()) return EcrSenha->text();
+    return chkApagaSenha->isChecked() ? QString() : cfg_.EmailSenha;
+}
+
+bool frmConfEmpresa::Valida()
+{
+    MensagemValidacao.clear();
+    const auto falha = [this](QLineEdit* e, const QString& texto) {
+        MensagemValidacao = texto;
+        ssTab->setCurrentWidget(e->parentWidget()->parentWidget());
+        e->setFocus();
+        return false;
+    };
+    if (!servidorSMTPValido(EcrSMTP->text()))
+        return falha(EcrSMTP, QStringLiteral("O servidor de correio não é válido: escreva o nome do servidor, "
+                                             "opcionalmente seguido de \":\" e da porta (ex.: smtp.empresa.pt:587)."));
+    if (!EcrSMTP->text().trimmed().isEmpty() && (EcrLogin->text().trimmed().isEmpty()) != senhaEcra().isEmpty())
+        return falha(EcrLogin, QStringLiteral("O utilizador e a senha do servidor de correio vão juntos: indique os dois ou nenhum."));
+    if (EcrNome->text().contains(QRegularExpression(QStringLiteral("[\\r\\n<>\"]"))))
+        return falha(EcrNome, QStringLiteral("O nome do remetente não pode ter os caracteres < > \" nem mudanças de linha."));
+    if (!listaEnderecosValida(EcrBCC->text()))
+        return falha(EcrBCC, QStringLiteral("A cópia oculta tem um endereço de correio que não é válido."));
+    // The stored cipher is longer than the password: it must fit the long parameter.
+    if (config::ConfigBase::EncryptaSenhaEmail(EcrSenha->text()).size() > kMaxParametroLongo)
+        return falha(EcrSenha, QStringLiteral("A senha do servidor de correio é demasiado longa."));
+    if (EcrChaveNIF->text().trimmed().contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9_\\-]"))))
+        return falha(EcrChaveNIF, QStringLiteral("A chave de acesso da pesquisa de NIF só pode ter letras, algarismos, \"-\" e \"_\"."));
+    return true;
+}
+
+bool frmConfEmpresa::Gravar()
+{
+    if (!Valida()) {
+        aviso(MensagemValidacao, 48, QStringLiteral("Configurar Empresa"));
+        return false;
+    }
+    struct Valores {
+        QString smtp, nome, login, senha, bcc, nif;
+        bool ssl;
+    };
+    const Valores antes{cfg_.EmailSMTP, cfg_.EmailNome, cfg_.EmailLogin, cfg_.EmailSenha, cfg_.EmailBCC, cfg_.KeyWebNIFpt, cfg_.EmailSSL};
+    const auto poe = [this](const Valores& v) {
+        cfg_.EmailSMTP = v.smtp;
+        cfg_.EmailNome = v.nome;
+        cfg_.EmailLogin = v.login;
+        cfg_.EmailSenha = v.senha;
+        cfg_.EmailBCC = v.bcc;
+        cfg_.KeyWebNIFpt = v.nif;
+        cfg_.EmailSSL = v.ssl;
+    };
+    poe({EcrSMTP->text().trimmed(), EcrNome->text().trimmed(), EcrLogin->text().trimmed(), senhaEcra(),
+         EcrBCC->text().trimmed(), EcrChaveNIF->text().trimmed(), chkSSL->isChecked()});
+    if (cfg_.AdoConnection.isEmpty()) cfg_.AdoConnection = ligacaoEmpresa();
+    if (!cfg_.SaveConfig()) {
+        // SaveConfig has said why; what the program runs with stays what the tables hold.
+        poe(antes);
+        return false;
+    }
+    Carrega();
+    return true;
+}
+
+bool frmConfEmpresa::EnviaTeste()
+{
+    const QString para = EcrTestePara->text().trimmed();
+    bool ok = false;
+    if (EcrSMTP->text().trimmed().isEmpty()) {
+        Resposta = QStringLiteral("Indique o servidor de correio antes de enviar a mensagem de teste.");
+    } else if (!enderecoCorreioValido(para)) {
+        Resposta = QStringLiteral("Indique um endereço de correio válido para a mensagem de teste.");
+    } else if (!Valida()) {
+        Resposta = MensagemValidacao;
+    } else {
+        CorreioSMTP::Mensagem m;
+        m.servidor = EcrSMTP->text().trimmed();
+        m.nome = EcrNome->text().trimmed();
+        m.login = EcrLogin->text().trimmed();
+        m.senha = senhaEcra();
+        m.ssl = chkSSL->isChecked();
+        m.para = para;
+        m.assunto = QStringLiteral("Mensagem de teste");
+        m.corpo = QStringLiteral("Mensagem de teste do servidor de correio da empresa, enviada em %1.")
+                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm")));
+        ocupado(QStringLiteral("A enviar a mensagem de teste para %1...").arg(para));
+        QString erro;
+        ok = CorreioSMTP::Envia(m, &erro);
+        Resposta = ok ? QStringLiteral("O servidor aceitou a mensagem de teste para %1.").arg(para)
+                      : QStringLiteral("O servidor não aceitou a mensagem de teste: ") + erro;
+        livre(QString());
+    }
+    aviso(Resposta, ok ? 64 : 48, QStringLiteral("Mensagem de teste"));
+    return ok;
+}
+
+void frmConfEmpresa::ocupado(const QString& texto)
+{
+    Barra->setRange(0, 0); // no measure of the work: a busy bar
+    lblEstado->setText(texto);
+    for (QPushButton* b : {BtCopia, BtRepoe, BtTeste, BtGravar, BtSair, BtImpEnc, BtImpDoc}) b->setEnabled(false);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmConfEmpresa::livre(const QString& texto)
+{
+    Barra->setRange(0, 1);
+    Barra->setValue(texto.isEmpty() ? 0 : 1);
+    lblEstado->setText(texto);
+    for (QPushButton* b : {BtCopia, BtRepoe, BtTeste, BtGravar, BtSair, BtImpEnc, BtImpDoc}) b->setEnabled(true);
+}
+
+bool frmConfEmpresa::CopiaAgora()
+{
+    const QString ligacao = ligacaoEmpresa();
+    const QString base = db::databaseName(db::parseConnectionString(ligacao));
+    base::PedidoFicheiro p;
+    p.gravar = true;
+    p.titulo = QStringLiteral("Criar cópia de segurança");
+    p.ficheiro = QFileInfo(base).completeBaseName() + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmm")) + QStringLiteral(".BAK");
+    p.extensao = QStringLiteral("BAK");
+    p.filtros = {QStringLiteral("Cópias de segurança (*.BAK)"), QStringLiteral("*.BAK")};
+    p.flags = 2; // ask before replacing
+    const base::RespostaFicheiro r = base::servicos().escolheFicheiro(p);
+    if (!r.escolhido || r.caminho.trimmed().isEmpty()) return false;
+    ocupado(QStringLiteral("A criar a cópia de segurança em %1...").arg(r.caminho));
+    QString erro;
+    const bool ok = CopiaSeguranca::CopiaBaseDados(ligacao, r.caminho, &erro);
+    if (ok) {
+        // The start-up reminder reads the program's record of backups.
+        db::Connection cn;
+        if (cn.Open(ligacao))
+            config::RegistarBackup(cn, base, QFileInfo(r.caminho).fileName(),
+                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                   QStringLiteral("Disk"), QFileInfo(r.caminho).absoluteFilePath(), users::userFact().CODIGO);
+    }
+    Resposta = ok ? QStringLiteral("Cópia de segurança criada: %1").arg(r.caminho)
+                  : QStringLiteral("Não foi possível criar a cópia de segurança: ") + erro;
+    livre(Resposta);
+    aviso(Resposta, ok ? 64 : 48, QStringLiteral("Cópia de segurança"));
+    return ok;
+}
+
+bool frmConfEmpresa::RepoeCopia()
+{
+    base::PedidoFicheiro p;
+    p.titulo = QStringLiteral("Repor cópia de segurança");
+    p.extensao = QStringLiteral("BAK");
+    p.filtros = {QStringLiteral("Cópias de segurança (*.BAK)"), QStringLiteral("*.BAK"), QStringLiteral("Todos os ficheiros"),
+                 QStringLiteral("*.*")};
+    p.flags = 4096; // must exist
+    const base::RespostaFicheiro r = base::servicos().escolheFicheiro(p);
+    if (!r.escolhido || r.caminho.trimmed().isEmpty()) return false;
+    if (aviso(QStringLiteral("A base de dados da empresa vai ficar como estava na cópia %1: "
+                                                  "o que foi registado depois dela perde-se. Continuar?")
+                                       .arg(r.caminho),
+                                   4 + 32, QStringLiteral("Repor cópia de segurança"))
+        != 6)
+        return false;
+    ocupado(QStringLiteral("A verificar e a repor a cópia %1...").arg(r.caminho));
+    QString erro;
+    const bool ok = CopiaSeguranca::RestauraBaseDados(r.caminho, ligacaoEmpresa(), &erro);
+    if (ok) {
+        // The settings in memory come from the restored tables.
+        if (cfg_.AdoConnection.isEmpty()) cfg_.AdoConnection = ligacaoEmpresa();
+        cfg_.LoadConfig();
+        Carrega();
+    }
+    Resposta = ok ? QStringLiteral("A cópia de segurança %1 foi reposta.").arg(r.caminho)
+                  : erro + QStringLiteral(" A base de dados da empresa ficou como estava.");
+    livre(Resposta);
+    aviso(Resposta, ok ? 64 : 16, QStringLiteral("Repor cópia de segurança"));
+    return ok;
+}
+
+bool frmConfEmpresa::Importa(Importacao qual)
+{
+    EcrImp->clear();
+    const auto mostra = [this](const QString& t) {
+        EcrImp->appendPlainText(t);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    if (cfg_.BDApoio.trimmed().isEmpty()) {
+        Resposta = QStringLiteral("Não está definida a base de dados de apoio do sistema externo: não há nada para importar.");
+        mostra(Resposta);
+        aviso(Resposta, 48, QStringLiteral("Sistema Externo"));
+        return false;
+    }
+    db::Connection cn;
+    if (!cn.Open(ligacaoEmpresa())) {
+        Resposta = QStringLiteral("Não foi possível ligar à base de dados da empresa: ") + cn.lastError();
+        mostra(Resposta);
+        aviso(Resposta, 16, QStringLiteral("Sistema Externo"));
+        return false;
+    }
+    clsDocExterno ext;
+    ext.setAdoCn(&cn);
+    ext.OnImportEnc = [&](QString& m) { mostra(m); };
+    cancelaImp_ = false;
+    ext.OnProgresso = [&](int feitas, int total) {
+        BarraImp->setRange(0, std::max(1, total));
+        BarraImp->setValue(feitas);
+        QApplication::processEvents(); // the Cancelar key
+        return !cancelaImp_;
+    };
+    ocupado(qual == Encomendas ? QStringLiteral("A importar as encomendas do sistema externo...")
+                               : QStringLiteral("A importar os documentos de stock do sistema externo..."));
+    BtCancelaImp->setEnabled(true);
+    const bool ok = qual == Encomendas ? ext.ImportarGrupoEncomendas() : ext.ImportarGrupoDocumentos();
+    BtCancelaImp->setEnabled(false);
+    Resposta = ok ? (cancelaImp_ ? QStringLiteral("Importação interrompida: as restantes ficam para a próxima.") : QStringLiteral("Importação concluída."))
+                  : ext.Mensagem;
+    mostra(Resposta);
+    livre(Resposta);
+    return ok;
+}
+
+int frmConfEmpresa::aviso(const QString& texto, int estilo, const QString& titulo)
+{
+    const int r = RotinasPosto::MostraMsgBox(texto, estilo, titulo);
+    // Typing goes on in this screen once the message is closed.
+    activateWindow();
+    return r;
+}

@@ -1,0 +1,286 @@
+#include "config/ui/frmConfEmpresa.h"
+
+#include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
+#include "db/Recordset.h"
+#include "exchange/ServidorSMTP.h"
+#include "support/DbTest.h"
+#include "support/Falhas.h"
+#include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using config::ConfigBase;
+
+namespace {
+
+class ConfEmpresa : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        createCompanyDatabase();
+        DV2004RotinasBase::Valores().LigacaoPrincipal = connectionString();
+        cfg.AdoConnection = connectionString();
+        cfg.LoadConfig();
+        kvtest::dialogs().clear();
+    }
+    void TearDown() override
+    {
+        DV2004RotinasBase::Valores().LigacaoPrincipal.clear();
+        kvtest::DbTest::TearDown();
+    }
+    QString grande(const QString& chave)
+    {
+        return cn().Scalar(QStringLiteral("SELECT ValueCFG FROM ConfigBIG WHERE FieldCFG = ?"), {chave}).toString();
+    }
+    QString produtos(db::Connection& c)
+    {
+        QStringList r;
+        for (db::Recordset rs = c.Query("SELECT RefProduto FROM Produto WHERE RefProduto IN ('ANTES', 'VIVO') ORDER BY RefProduto");
+             !rs.Eof(); rs.MoveNext())
+            r << rs.Text("RefProduto");
+        return r.join(' ');
+    }
+    void preenche(frmConfEmpresa& f)
+    {
+        f.EcrSMTP->setText(" smtp.empresa.pt:587 ");
+        f.EcrNome->setText("Padaria Central");
+        f.EcrLogin->setText("geral@empresa.pt");
+        f.EcrSenha->setText("s3gredo'x");
+        f.EcrBCC->setText("arquivo@empresa.pt; contas@empresa.pt");
+        f.chkSSL->setChecked(true);
+        f.EcrChaveNIF->setText("Ab12-Cd_9");
+    }
+    ConfigBase cfg;
+};
+
+} // namespace
+
+// What the screen saves is what the mail and lookup routes read back: the password
+// enciphered as stored, never put back in a field; left empty it stays, ticked off it goes.
+TEST_P(ConfEmpresa, SavesTheCompanySettingsAndKeepsThePasswordEnciphered)
+{
+    {
+        frmConfEmpresa f(cfg);
+        preenche(f);
+        ASSERT_TRUE(f.Gravar()) << kvtest::dialogs().messages().join('|').toStdString();
+    }
+    EXPECT_EQ(grande("A001"), "smtp.empresa.pt:587");
+    EXPECT_EQ(grande("A002"), "Padaria Central");
+    EXPECT_EQ(grande("A003"), "geral@empresa.pt");
+    EXPECT_NE(grande("A004"), "s3gredo'x");
+    EXPECT_FALSE(grande("A004").contains("s3gredo"));
+    EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(grande("A004")), "s3gredo'x");
+    EXPECT_EQ(grande("A005"), "arquivo@empresa.pt; contas@empresa.pt");
+    EXPECT_EQ(grande("A006"), "1");
+    EXPECT_EQ(grande("W001"), "Ab12-Cd_9");
+
+    ConfigBase lida;
+    lida.AdoConnection = connectionString();
+    lida.LoadConfig();
+    EXPECT_EQ(lida.EmailSenha, "s3gredo'x");
+    EXPECT_EQ(lida.KeyWebNIFpt, "Ab12-Cd_9");
+    {
+        frmConfEmpresa f(lida);
+        EXPECT_TRUE(f.EcrSenha->text().isEmpty());
+        EXPECT_FALSE(f.EcrSenha->placeholderText().isEmpty());
+        EXPECT_EQ(f.EcrSenha->echoMode(), QLineEdit::Password);
+        f.EcrNome->setText("Padaria Nova");
+        ASSERT_TRUE(f.Gravar());
+        EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(grande("A004")), "s3gredo'x") << "an empty field keeps the password";
+        f.EcrLogin->clear();
+        f.chkApagaSenha->setChecked(true);
+        ASSERT_TRUE(f.Gravar());
+    }
+    EXPECT_EQ(grande("A002"), "Padaria Nova");
+    EXPECT_EQ(grande("A004"), "");
+    EXPECT_EQ(grande("A003"), "");
+}
+
+// Each value is checked before anything is written: a bad one names itself and leaves the
+// tables and the settings in memory as they were.
+TEST_P(ConfEmpresa, BadValuesAreRefusedBeforeSaving)
+{
+    struct Caso {
+        const char* campo;
+        const char* valor;
+    };
+    const Caso casos[] = {
+        {"EcrSMTP", "smtp empresa.pt"}, {"EcrSMTP", "smtp.empresa.pt:99999"}, {"EcrSMTP", "http://smtp.empresa.pt"},
+        {"EcrSMTP", "smtp://u:p@smtp.empresa.pt"}, {"EcrBCC", "arquivo; contas@empresa.pt"}, {"EcrNome", "Nome <x@y.pt>"},
+        {"EcrChaveNIF", "chave com espaços"}, {"EcrChaveNIF", "k'; DROP TABLE ConfigBIG"},
+    };
+    const QString antes = kvtest::CadaFalha::retrato(cn(), "ConfigBIG");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " = " + c.valor);
+        kvtest::dialogs().clear();
+        frmConfEmpresa f(cfg);
+        preenche(f);
+        f.findChild<QLineEdit*>(c.campo)->setText(c.valor);
+        EXPECT_FALSE(f.Gravar());
+        EXPECT_FALSE(f.MensagemValidacao.isEmpty());
+        EXPECT_TRUE(kvtest::dialogs().messages().contains(f.MensagemValidacao));
+        EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "ConfigBIG"), antes);
+        EXPECT_TRUE(cfg.EmailSMTP.isEmpty());
+    }
+    // A login without a password (or the reverse) for a server is half a login.
+    frmConfEmpresa f(cfg);
+    preenche(f);
+    f.EcrSenha->clear();
+    EXPECT_FALSE(f.Gravar());
+    EXPECT_TRUE(f.MensagemValidacao.contains("senha")) << f.MensagemValidacao.toStdString();
+}
+
+// The save is one unit: a failure at any statement leaves the company row and both parameter
+// tables as they were, says so, and the settings in memory keep their former values.
+TEST_P(ConfEmpresa, FailureAtAnyStatementOfTheSaveLeavesEverythingAsItWas)
+{
+    cfg.EmailSMTP = QStringLiteral("antigo.pt");
+    ASSERT_TRUE(cfg.SaveConfig());
+    kvtest::CadaFalha falha(cn());
+    falha.tabelas = {"ConfigBase", "ConfigParam", "ConfigBIG"};
+    falha.ignoradas = {"RegistoCFG"};
+    falha.escrita = [&] {
+        kvtest::dialogs().clear();
+        frmConfEmpresa f(cfg);
+        preenche(f);
+        const bool ok = f.Gravar();
+        EXPECT_EQ(ok, kvtest::dialogs().calls.empty());
+        if (!ok) EXPECT_EQ(cfg.EmailSMTP, "antigo.pt");
+        return ok;
+    };
+    falha.repor = [&] {
+        cfg.EmailSMTP = QStringLiteral("antigo.pt");
+        cfg.EmailSenha.clear();
+        cfg.EmailLogin.clear();
+        cfg.EmailNome.clear();
+        cfg.EmailBCC.clear();
+        cfg.EmailSSL = false;
+        cfg.KeyWebNIFpt.clear();
+        ASSERT_TRUE(cfg.SaveConfig());
+    };
+    EXPECT_GT(falha.corre(), 100);
+}
+
+// Backup now and restore from the screen: the file chosen through the program's chooser, the
+// backup recorded, a restore that undoes what came after it while the program's other
+// connection goes on working, and a damaged file refused with the live database untouched.
+TEST_P(ConfEmpresa, BackupNowAndRestoreAChosenBackup)
+{
+    QTemporaryDir pasta;
+    exec("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('ANTES', 'na cópia')");
+    QString escolhido = pasta.filePath("copia.BAK");
+    QStringList pedidos;
+    kvtest::servicos().ficheiro = [&](const base::PedidoFicheiro& p) {
+        pedidos << (p.gravar ? "gravar " : "abrir ") + p.ficheiro;
+        return base::RespostaFicheiro{true, escolhido, 1, false};
+    };
+    frmConfEmpresa f(cfg);
+    ASSERT_TRUE(f.CopiaAgora()) << f.Resposta.toStdString();
+    ASSERT_TRUE(QFile::exists(escolhido));
+    EXPECT_TRUE(pedidos.value(0).startsWith("gravar ")) << pedidos.join('|').toStdString();
+    EXPECT_TRUE(pedidos.value(0).endsWith(".BAK"));
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM RegistoBackup").toInt(), 1);
+
+    exec("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'depois da cópia')");
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
+
+    // Refused at the question: nothing happens.
+    kvtest::dialogs().answer(7);
+    EXPECT_FALSE(f.RepoeCopia());
+    EXPECT_EQ(produtos(cn()), "ANTES VIVO");
+
+    // A damaged file: refused, said so, the live database as it was.
+    QFile boa(escolhido);
+    ASSERT_TRUE(boa.open(QIODevice::ReadOnly));
+    const QByteArray bytes = boa.readAll();
+    boa.close();
+    const QString estragada = pasta.filePath("estragada.BAK");
+    {
+        QFile e(estragada);
+        ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+        e.write(bytes.left(bytes.size() / 2));
+    }
+    escolhido = estragada;
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    EXPECT_FALSE(f.RepoeCopia());
+    EXPECT_TRUE(f.Resposta.contains("ficou como estava")) << f.Resposta.toStdString();
+    EXPECT_TRUE(kvtest::dialogs().messages().contains(f.Resposta));
+    EXPECT_EQ(produtos(cn()), "ANTES VIVO");
+    EXPECT_EQ(produtos(outra), "ANTES VIVO");
+
+    // The good one: what came after it is gone, both connections see it and go on writing.
+    escolhido = pasta.filePath("copia.BAK");
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    ASSERT_TRUE(f.RepoeCopia()) << f.Resposta.toStdString();
+    EXPECT_EQ(produtos(cn()), "ANTES");
+    EXPECT_EQ(produtos(outra), "ANTES");
+    EXPECT_GE(outra.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'de novo')"), 0)
+        << outra.lastError().toStdString();
+    EXPECT_EQ(produtos(cn()), "ANTES VIVO");
+    kvtest::servicos().ficheiro = nullptr;
+}
+
+KV_ON_BOTH_ENGINES(ConfEmpresa);
+
+// The test key sends with the values on the screen (saved or not) to the address typed
+// beside it and says what the server answered; a wrong password is the server's refusal.
+TEST(ConfEmpresaCorreio, TestMessageArrivesAndTheAnswerIsShown)
+{
+    kvtest::ServidorSMTP smtp;
+    ASSERT_TRUE(smtp.inicia("geral@empresa.pt", "s3gredo"));
+    ConfigBase cfg;
+    frmConfEmpresa f(cfg);
+    f.EcrSMTP->setText(smtp.endereco());
+    f.EcrNome->setText("Padaria Central");
+    f.EcrLogin->setText("geral@empresa.pt");
+    f.EcrSenha->setText("s3gredo");
+
+    kvtest::dialogs().clear();
+    f.EcrTestePara->setText("não é endereço");
+    EXPECT_FALSE(f.EnviaTeste());
+    EXPECT_EQ(smtp.recebidas(), 0);
+
+    f.EcrTestePara->setText("dono@padaria.pt");
+    ASSERT_TRUE(f.EnviaTeste()) << f.Resposta.toStdString();
+    EXPECT_TRUE(kvtest::dialogs().messages().contains(f.Resposta));
+    const QJsonObject m = smtp.mensagem(1);
+    EXPECT_EQ(m["subject"].toString(), "Mensagem de teste");
+    EXPECT_EQ(m["rcpt"].toArray().at(0).toString(), "dono@padaria.pt");
+    EXPECT_TRUE(m["auth"].toBool());
+    EXPECT_TRUE(m["fromHeader"].toString().contains("Padaria Central"));
+
+    f.EcrSenha->setText("errada");
+    EXPECT_FALSE(f.EnviaTeste());
+    EXPECT_TRUE(f.Resposta.startsWith("O servidor não aceitou a mensagem de teste: ")) << f.Resposta.toStdString();
+    EXPECT_FALSE(f.Resposta.contains("errada"));
+    EXPECT_EQ(smtp.recebidas(), 1);
+    EXPECT_TRUE(cfg.EmailSMTP.isEmpty()) << "testing saves nothing";
+}
+
+// The outside system's imports run from their tab; without the support database there is
+// nothing to import, and the screen says so rather than failing in the engine.
+TEST(ConfEmpresaExterno, NoSupportDatabaseIsSaidPlainly)
+{
+    ConfigBase cfg;
+    frmConfEmpresa f(cfg);
+    kvtest::dialogs().clear();
+    for (auto qual : {frmConfEmpresa::Encomendas, frmConfEmpresa::Documentos}) {
+        EXPECT_FALSE(f.Importa(qual));
+        EXPECT_TRUE(f.Resposta.startsWith(QString::fromUtf8("Não está definida a base de dados de apoio"))) << f.Resposta.toStdString();
+        EXPECT_TRUE(f.EcrImp->toPlainText().contains(f.Resposta));
+    }
+    EXPECT_EQ(kvtest::dialogs().calls.size(), 2u);
+}
