@@ -1,3 +1,4 @@
+#include "platform/PastaTemporaria.h"
 #include "WidgetTestSupport.h"
 #include "widgets/BarLateral.h"
 #include "widgets/TouchPlatform.h"
@@ -127,7 +128,8 @@ TEST_F(Barra, MissingTemplateKeepsTheLookAndSavedItemsRoundTrip)
     b->setBackColorInterior(0x00336699u);
     b->loadTemplateEx(QDir(pasta.path()).filePath("NAO.3bt"));
     EXPECT_EQ(b->BT(3)->MainColor(), 0x00336699u);
-    EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath("TMP_VBAR.TMP")));
+    EXPECT_TRUE(QFile::exists(platform::ficheiroTemporario("TMP_VBAR.TMP")));
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath("TMP_VBAR.TMP")));
     PropertyBag p;
     b->WriteProperties(p);
     EXPECT_EQ(p.ReadProperty("List-7", QString()).toString(), "Grupo 7");

@@ -1,3 +1,4 @@
+#include "platform/PastaTemporaria.h"
 #include "WidgetTestSupport.h"
 #include "widgets/DVPainelBts.h"
 #include "widgets/TouchPlatform.h"
@@ -123,7 +124,8 @@ TEST_F(Painel, GrowingKeepsTheButtonsStateAndNewButtonsCopyButtonZero)
     p->setColunas(3);
     p->setLinhas(3);
     ASSERT_EQ(p->existentes(), 9);
-    EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath("TempTmp.3bt")));
+    EXPECT_TRUE(QFile::exists(platform::ficheiroTemporario("TempTmp.3bt"))); // scratch, never in the sale point folder
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath("TempTmp.3bt")));
     for (short i = 0; i < 4; ++i) EXPECT_EQ(p->BTTag(i), "T" + QString::number(i));
     EXPECT_TRUE(p->BTBorderVisible(2));
     EXPECT_EQ(p->BTBorderColor(2), 0x000000FFu);
@@ -236,7 +238,7 @@ TEST_F(Painel, BackgroundPictureReachesEveryButtonOnlyWhenVisible)
     QPixmap fundo(40, 30);
     fundo.fill(Qt::darkCyan);
     p->setPicture(fundo);
-    const QString f = QDir(pasta.path()).filePath("TMP_VBAR.jpg");
+    const QString f = platform::ficheiroTemporario("TMP_VBAR.jpg");
     EXPECT_TRUE(QFile::exists(f));
     EXPECT_FALSE(p->BT(1)->PictureShown());
     p->setPictureVisible(true);
