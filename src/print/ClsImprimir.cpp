@@ -9,6 +9,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "print/ControloImpressao.h"
+#include "print/DestinoPagina.h"
 #include "print/layouts/arDocCfg.h"
 #include "print/layouts/arFax.h"
 #include "print/layouts/cls2004ConfigMapa.h"
@@ -285,7 +286,20 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         marca = modo == 4 && comData;
     } else {
         QString e;
-        const bool ok = Impressora ? Impressora(rel, mapa.DeviceName(), &e) : report::SaidaRelatorio::ImprimeFila(rel, mapa.DeviceName(), &e);
+        bool ok;
+        if (Impressora) {
+            ok = Impressora(rel, mapa.DeviceName(), &e);
+        } else if (!Destino.trimmed().isEmpty()) {
+            const DestinoPagina::Destino d = DestinoPagina::Le(Destino, PastaDestino);
+            if (d.tipo == DestinoPagina::Tipo::Previa) {
+                if (!MostraRelatorio) return falha(QStringLiteral("A pré-visualização não está disponível neste posto."));
+                MostraRelatorio(std::move(relatorio), false);
+                return;
+            }
+            ok = DestinoPagina::Envia(rel, d, &e);
+        } else {
+            ok = report::SaidaRelatorio::ImprimeFila(rel, mapa.DeviceName(), &e);
+        }
         if (!ok) return falha(QStringLiteral("PREPARAR IMPRESSÃO\r") + e);
         marca = true;
     }

@@ -25,6 +25,9 @@ public:
     db::Connection* AdoCn = nullptr;
     qint16 EntidadeTipo = 0;
     QString Modelo, DeviceImpressao;
+    // The station's printer definition's output ("PRINTER=") for a direct print, relative to
+    // PastaDestino (DestinoPagina); blank: the map's printer.
+    QString Destino, PastaDestino;
     bool email = false, DocPEmail = false;
     qint16 nLinhas = 0, nVias = 0;
     qint32 DocID = 0;

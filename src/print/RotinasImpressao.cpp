@@ -468,6 +468,16 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
     job.Filtro = filtro;
     job.Modelo = modelo;
     job.DeviceImpressao = deviceImpressao;
+    // A page job goes where the station's printer definition says, as its tickets do.
+    job.Destino.clear();
+    job.PastaDestino = pasta();
+    const bool directa = tipoImp != 0 && tipoImp != 2 && tipoImp != 3 && tipoImp != 4;
+    if (directa && deviceImpressao.trimmed().isEmpty() && !impressora.trimmed().isEmpty()) {
+        clsCtrImp def;
+        def.setPasta(pasta());
+        if (!def.LoadImpressora(impressora.trimmed())) return false; // said so
+        job.Destino = def.Printer;
+    }
     job.email = false;
     job.DocPEmail = tipo.EmailPersonalizado();
     QString mail, assinado;

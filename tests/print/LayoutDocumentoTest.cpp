@@ -3,6 +3,7 @@
 #include "print/RotinasImpressao.h"
 #include "support/Falhas.h"
 #include "base/ValoresPrograma.h"
+#include "platform/SafeFile.h"
 #include "db/Recordset.h"
 #include "documents/TextoQRCode.h"
 #include "print/ClsImprimir.h"
@@ -379,6 +380,74 @@ TEST_P(LayoutDocumentoTest, DispatchPrintsTheDemoTypeThroughItsLayout)
     ASSERT_EQ(p.size(), 1) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_TRUE(p[0].contains(QStringLiteral("FT A/1")));
     EXPECT_EQ(controlo(), 0);
+}
+
+// A direct print goes where the station's printer definition says: a numbered PDF per job
+// in a folder, a PDF file, a CUPS queue (a missing one named), the preview; only what reached
+// its output is marked printed. Works on a machine without any printer.
+TEST_P(LayoutDocumentoTest, DirectPrintGoesWhereThePrinterDefinitionSays)
+{
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Brel2004Rotinas::setPastaImpressao(folder());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipoFT_, QString()));
+    QDir(folder()).mkpath(QStringLiteral("saida"));
+    int previas = 0;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool modal) {
+        EXPECT_FALSE(modal);
+        EXPECT_EQ(l->PageCount(), 1);
+        ++previas;
+    };
+    struct Caso {
+        const char* printer;
+        QString ficheiro;    // what must exist afterwards, relative to the folder
+        const char* mensagem; // the start of the failure's message, "" when none
+        bool marcado;
+    } casos[] = {
+        {"impressoes/a4/", "impressoes/a4/000001.pdf", "", true},
+        {"pdf:impressoes/a4/", "impressoes/a4/000002.pdf", "", true},
+        {"pdf:saida/ft.pdf", "saida/ft.pdf", "", true},
+        {"saida/outra.PDF", "saida/outra.PDF", "", true},
+        {"pdf:naoha/ft.pdf", {}, "PREPARAR IMPRESSÃO\r", false},
+        {"cups:FilaQueNaoHa", {}, "PREPARAR IMPRESSÃO\rFilaQueNaoHa: impressora inexistente", false},
+        {"FilaQueNaoHa", {}, "PREPARAR IMPRESSÃO\rFilaQueNaoHa: impressora inexistente", false},
+        {"visualizar", {}, "", false},
+    };
+    for (const Caso& c : casos) {
+        exec("UPDATE Documento SET PrintDoc = 0");
+        ASSERT_TRUE(platform::writeFile(QDir(folder()).filePath(QStringLiteral("PAGINAS.txt")),
+                                        QByteArray("/* A4 */\r\nPRINTER=") + c.printer + "\r\n"));
+        kvtest::dialogs().clear();
+        QString mail, ficheiro;
+        bool pageByPage = false;
+        qint16 modo = 1;
+        EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
+                                                       QStringLiteral("PAGINAS"), false, {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(),
+                                                       true, true, -1, pageByPage))
+            << c.printer;
+        if (*c.mensagem) EXPECT_TRUE(imprimir().Mensagem.startsWith(QString::fromUtf8(c.mensagem))) << c.printer << ": " << imprimir().Mensagem.toStdString();
+        else EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << c.printer << ": " << imprimir().Mensagem.toStdString();
+        if (!c.ficheiro.isEmpty()) {
+            const QStringList p = paginasPdf(QDir(folder()).filePath(c.ficheiro));
+            ASSERT_EQ(p.size(), 1) << c.printer;
+            EXPECT_TRUE(p[0].contains(QStringLiteral("FT A/1"))) << c.printer;
+        }
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), c.marcado ? 1 : 0) << c.printer;
+        EXPECT_EQ(controlo(), 0) << c.printer;
+    }
+    EXPECT_EQ(previas, 1);
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(QStringLiteral("naoha"))));
+    // A printer definition that is not there: said so, nothing printed.
+    kvtest::dialogs().clear();
+    QString mail, ficheiro;
+    bool pageByPage = false;
+    qint16 modo = 1;
+    EXPECT_FALSE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
+                                                    QStringLiteral("NAOHA"), false, {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true,
+                                                    true, -1, pageByPage));
+    EXPECT_EQ(kvtest::dialogs().messages().size(), 1);
+    Brel2004Rotinas::setPastaImpressao(QString());
 }
 
 // Marking printed is one unit: a failure at any statement of the run leaves the document
