@@ -453,7 +453,10 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
                        QString& ficheiro, bool controlo, qint32 docId, Currency valorFinal, bool abreMapa, bool fechaMapa,
                        qint16 nLinhas, bool& pageByPage)
 {
-    const QString modelo = modeloPedido.isEmpty() ? tipo.ModeloImpressao() : modeloPedido;
+    QString modelo = modeloPedido.isEmpty() ? tipo.ModeloImpressao() : modeloPedido;
+    // A document printed on tickets is previewed (or made a PDF) on its type's page map.
+    const QString doTipo = tipo.ModeloImpressao().trimmed();
+    if (tipoImp != 1 && modelo.left(3).toUpper() == u"DOS" && !doTipo.isEmpty() && doTipo.left(3).toUpper() != u"DOS") modelo = doTipo;
     ClsImprimir& job = imprimir();
     job.Controlo = controlo;
     const QString tres = modelo.left(3).toUpper();

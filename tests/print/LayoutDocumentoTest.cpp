@@ -450,6 +450,27 @@ TEST_P(LayoutDocumentoTest, DirectPrintGoesWhereThePrinterDefinitionSays)
     Brel2004Rotinas::setPastaImpressao(QString());
 }
 
+// A document printed on tickets is previewed on its type's page map, whatever ticket
+// template the station gives it; printing it still takes the ticket.
+TEST_P(LayoutDocumentoTest, PreviewOfATicketDocumentUsesItsTypesPageMap)
+{
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipoFT_, QString()));
+    int paginas = -1;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { paginas = l->PageCount(); };
+    QString mail, ficheiro;
+    bool pageByPage = false;
+    qint16 modo = 0;
+    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("NumLinhaDoc"),
+                                                   QStringLiteral("DOSFT"), QStringLiteral("TALAO80"), false, {}, {}, -1, -1, mail, ficheiro, false,
+                                                   1, Currency(), true, true, -1, pageByPage));
+    EXPECT_EQ(paginas, 1) << imprimir().Mensagem.toStdString();
+    EXPECT_EQ(imprimir().Modelo, QStringLiteral("FT"));
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
 // Marking printed is one unit: a failure at any statement of the run leaves the document
 // as it was (and says so), never half marked.
 TEST_P(LayoutDocumentoTest, AFailureAnywhereLeavesTheDocumentUnmarked)
