@@ -75,6 +75,8 @@ protected:
         ClsImprimir& j = imprimir();
         j.Filtro = QStringLiteral("IdDocumento = %1").arg(id);
         j.Ficheiro = QDir(folder()).filePath(nome);
+        // A direct print (mode 1) goes to the same file as the printer's output.
+        j.Destino = QStringLiteral("pdf:") + j.Ficheiro;
         qint16 erro = 0;
         QString msg;
         EXPECT_TRUE(j.PreparaImpressao(erro, 0, msg)) << msg.toStdString();
@@ -86,7 +88,8 @@ protected:
 } // namespace
 
 // The demo invoice on the demo A4 map, written to PDF: the text as expected, the QR code
-// reading back as the document's own QR text under its ATCUD, the document marked printed.
+// reading back as the document's own QR text under its ATCUD. A PDF file is no print: the
+// document is marked printed only when printed (here on a printer whose output is a PDF).
 TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
 {
     const QString pdf = corre(1, QStringLiteral("FaturaA4.pdf"));
@@ -100,6 +103,10 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
     const QString png = pngPagina(pdf, 1, 200, saidaTestes(QStringLiteral("print")) + QStringLiteral("/FaturaA4-") + kvtest::engineName(engine()));
     EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumento(1, cn())});
     EXPECT_TRUE(DV2004RotinasBase::TextoQRCodeDocumento(1, cn()).contains(QStringLiteral("*H:DEMOFT01-1")));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+    EXPECT_EQ(controlo(), 0) << "the run's control rows are removed";
+    imprimir().Tipo = 1;
+    EXPECT_EQ(paginasPdf(corre(1, QStringLiteral("FaturaA4Impressa.pdf"))), paginas);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
     EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 1").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_EQ(controlo(), 0) << "the run's control rows are removed";
@@ -485,7 +492,8 @@ TEST_P(LayoutDocumentoTest, AFailureAnywhereLeavesTheDocumentUnmarked)
     f.escrita = [&] {
         ClsImprimir& j = imprimir();
         j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
-        j.Ficheiro = QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
+        j.Tipo = 1;
+        j.Destino = QStringLiteral("pdf:") + QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
         qint16 erro = 0;
         QString msg;
         return j.PreparaImpressao(erro, 0, msg) && j.Mensagem.isEmpty();
@@ -513,9 +521,9 @@ void regrasImpressao(db::Connection& c, int tipo)
 }
 } // namespace
 
-// The type's print rules run once for each page of copy 1 that reaches the output, with the
-// mark; a preview runs none; a rule that refuses keeps the mark, undoes its own run's work and
-// says why.
+// The type's print rules run once for each page of copy 1 that reaches a printer, with the
+// mark; a preview or a PDF file runs none; a rule that refuses keeps the mark, undoes its own
+// run's work and says why. Printed from the preview, the printed pages mark and run them.
 TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
 {
     regrasImpressao(cn(), tipoFT_);
@@ -527,8 +535,13 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
     imprimir().nVias = 3;
     corre(2, QStringLiteral("previa.pdf"));
     EXPECT_EQ(volumes(2), 0);
-    // Two pages of copy 1 (of three copies): the rules run twice, the document is marked.
+    // A PDF file alone: nothing runs, nothing is marked.
     imprimir().Tipo = 4;
+    corre(2, QStringLiteral("SoFicheiro.pdf"));
+    EXPECT_EQ(volumes(2), 0);
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 0);
+    // Two pages of copy 1 (of three copies): the rules run twice, the document is marked.
+    imprimir().Tipo = 1;
     corre(2, QStringLiteral("Regras.pdf"));
     EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
     EXPECT_EQ(volumes(2), 2);
@@ -542,9 +555,29 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
     EXPECT_EQ(volumes(1), 0);
     ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
     EXPECT_TRUE(kvtest::dialogs().messages().first().contains(QStringLiteral("Documento bloqueado para impressão")));
-    // An e-mail copy is never marked and runs no rule.
+    // Printed from the preview (pages 1 to 6 of three copies of two pages): the two pages of
+    // copy 1 mark the document and run the rules, after the output, one unit.
+    exec("UPDATE Documento SET PrintDoc = 0, NVolumeDoc = 0 WHERE IdDocumento = 2");
+    std::shared_ptr<report::Relatorio> visto;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
+    imprimir().Tipo = 0;
+    imprimir().nVias = 3;
+    corre(2, QStringLiteral("previa2.pdf"));
+    ASSERT_TRUE(visto && visto->Impresso);
+    EXPECT_EQ(volumes(2), 0);
+    ASSERT_EQ(visto->PageCount(), 6);
+    visto->Impresso(3, 6); // copies 2 and 3 only
+    EXPECT_EQ(volumes(2), 0);
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 0);
+    visto->Impresso(1, visto->PageCount());
+    EXPECT_EQ(volumes(2), 2);
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 1);
+    EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 2").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    // An e-mail copy is never marked and runs no rule, printed or not.
     exec("UPDATE Documento SET PrintDoc = 0 WHERE IdDocumento = 2");
     imprimir().email = true;
+    imprimir().Tipo = 1;
+    imprimir().nVias = 1;
     corre(2, QStringLiteral("Email.pdf"));
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 0);
     EXPECT_EQ(volumes(2), 2);
@@ -564,7 +597,8 @@ TEST_P(LayoutDocumentoTest, AFailureAnywhereUndoesTheMarkAndTheRules)
     f.escrita = [&] {
         ClsImprimir& j = imprimir();
         j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
-        j.Ficheiro = QDir(folder()).filePath(QStringLiteral("FalhasRegras.pdf"));
+        j.Tipo = 1;
+        j.Destino = QStringLiteral("pdf:") + QDir(folder()).filePath(QStringLiteral("FalhasRegras.pdf"));
         qint16 erro = 0;
         QString msg;
         return j.PreparaImpressao(erro, 0, msg) && j.Mensagem.isEmpty();
