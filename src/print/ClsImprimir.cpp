@@ -284,10 +284,9 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         return;
     }
     if (modo == 3 || modo == 4) {
-        QString destino = Ficheiro.trimmed();
-        if (destino.isEmpty()) destino = QDir::current().filePath(codigo + QStringLiteral(".pdf"));
-        if (QFileInfo(destino).suffix().isEmpty()) destino += QStringLiteral(".pdf");
         QString e;
+        const QString destino = DestinoPagina::FicheiroPdf(Ficheiro, PastaDestino, codigo, &e);
+        if (destino.isEmpty()) return falha(QStringLiteral("Não foi possível gravar o PDF: ") + e);
         if (!report::SaidaRelatorio::GravaPdf(rel, destino, &e)) return falha(QStringLiteral("Não foi possível gravar o PDF %1: %2").arg(destino, e));
         Ficheiro = destino;
         Gravado = true;

@@ -56,4 +56,25 @@ bool Envia(const report::Relatorio& rel, const Destino& d, QString* erro, QStrin
     return false;
 }
 
+QString FicheiroPdf(const QString& base, const QString& pastaPosto, const QString& modelo, QString* erro)
+{
+    QString nome = base.trimmed();
+    const QFileInfo dado(nome);
+    auto comExtensao = [](QString n) { return n.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? n : n + QStringLiteral(".pdf"); };
+    if (!nome.isEmpty() && dado.isAbsolute()) {
+        if (!pasta(nome) && dado.absoluteDir().exists()) return comExtensao(dado.absoluteFilePath());
+        if (erro) *erro = QStringLiteral("%1: a pasta não existe").arg(pasta(nome) ? nome : dado.absolutePath());
+        return {};
+    }
+    nome.remove(u'/').remove(u'\\');
+    nome = nome.trimmed();
+    if (nome.isEmpty()) nome = modelo.trimmed().isEmpty() ? QStringLiteral("documento") : modelo.trimmed();
+    const QDir dir(QDir(pastaPosto.isEmpty() ? QDir::currentPath() : pastaPosto).filePath(QStringLiteral("impressoes/pdf")));
+    if (!dir.mkpath(QStringLiteral("."))) {
+        if (erro) *erro = QStringLiteral("%1: a pasta não se cria").arg(dir.absolutePath());
+        return {};
+    }
+    return comExtensao(dir.absoluteFilePath(nome));
+}
+
 } // namespace DestinoPagina

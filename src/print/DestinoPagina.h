@@ -25,4 +25,11 @@ Destino Le(const QString& printer, const QString& pasta);
 // (a file or folder output) in ficheiro. A preview destination is not sent here.
 bool Envia(const report::Relatorio& rel, const Destino& d, QString* erro, QString* ficheiro = nullptr);
 
+// The PDF file a file run writes, from the base name the job gives: an absolute path is kept
+// when its folder exists (refused otherwise); any other name is a name in the station's PDF
+// folder "impressoes/pdf/" of pastaPosto, with every "/" and "\\" removed (a document number's
+// "/" is no folder) and made when missing; a blank name takes the model's code. ".pdf" is
+// added unless the name ends so. Empty, with erro, when the folder cannot be made.
+QString FicheiroPdf(const QString& base, const QString& pastaPosto, const QString& modelo, QString* erro = nullptr);
+
 } // namespace DestinoPagina

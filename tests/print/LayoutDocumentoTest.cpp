@@ -7,6 +7,7 @@
 #include "db/Recordset.h"
 #include "documents/TextoQRCode.h"
 #include "print/ClsImprimir.h"
+#include "print/DestinoPagina.h"
 #include "print/layouts/arDocCfg.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/SaidaRelatorio.h"
@@ -476,6 +477,42 @@ TEST_P(LayoutDocumentoTest, PreviewOfATicketDocumentUsesItsTypesPageMap)
     EXPECT_EQ(paginas, 1) << imprimir().Mensagem.toStdString();
     EXPECT_EQ(imprimir().Modelo, QStringLiteral("FT"));
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
+// The PDF writer's file names: a document number's "/" is no folder, a blank name takes the
+// map's code, both inside the station's PDF folder; an absolute path into a folder that exists
+// is kept, into one that does not is refused; the dispatch hands the name written back.
+TEST_P(LayoutDocumentoTest, PdfFileNamesStayInTheStationsFolder)
+{
+    const QString pdfs = QDir(folder()).filePath(QStringLiteral("impressoes/pdf/"));
+    struct Caso { QString base, esperado; } casos[] = {
+        {QStringLiteral("FT A/1"), pdfs + QStringLiteral("FT A1.pdf")},
+        {QStringLiteral("  "), pdfs + QStringLiteral("FT.pdf")},
+        {QStringLiteral("sub/pasta\\Nota.PDF"), pdfs + QStringLiteral("subpastaNota.PDF")},
+        {QDir(folder()).filePath(QStringLiteral("dado.pdf")), QDir(folder()).filePath(QStringLiteral("dado.pdf"))},
+        {QDir(folder()).filePath(QStringLiteral("semext")), QDir(folder()).filePath(QStringLiteral("semext.pdf"))},
+        {QDir(folder()).filePath(QStringLiteral("naoha/x.pdf")), {}},
+    };
+    for (const Caso& c : casos) {
+        QString erro;
+        EXPECT_EQ(DestinoPagina::FicheiroPdf(c.base, folder(), QStringLiteral("FT"), &erro), c.esperado) << c.base.toStdString();
+        EXPECT_EQ(erro.isEmpty(), !c.esperado.isEmpty()) << erro.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("naoha"))));
+
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Brel2004Rotinas::setPastaImpressao(folder());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipoFT_, QString()));
+    QString mail, ficheiro = QStringLiteral("FT A/1");
+    bool pageByPage = false;
+    qint16 modo = 4;
+    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
+                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage));
+    EXPECT_EQ(ficheiro, pdfs + QStringLiteral("FT A1.pdf"));
+    EXPECT_EQ(paginasPdf(ficheiro).size(), 1);
+    Brel2004Rotinas::setPastaImpressao(QString());
 }
 
 // Marking printed is one unit: a failure at any statement of the run leaves the document
