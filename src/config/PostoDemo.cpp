@@ -71,6 +71,10 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
                      &clsPostoVenda::setTrocaImpressora})
         (p.*set)(talao);
     p.setBTTotalModelo(QStringLiteral("DOSCONTA"));
+    // A supervisor issues a customer's receipts from the document list, on the ticket printer
+    // with the demo's receipt template.
+    p.setReciboBotao(true);
+    p.setReciboModelo(QStringLiteral("DOSCCREC"));
     p.setModeloGaveta(talao);
     // The drawer opens at every sale, as a shop's till does.
     p.setAbreSempre(true);

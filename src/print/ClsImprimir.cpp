@@ -9,6 +9,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "print/ControloImpressao.h"
+#include "print/DestinoPagina.h"
 #include "print/layouts/arDocCfg.h"
 #include "print/layouts/arFax.h"
 #include "print/layouts/cls2004ConfigMapa.h"
@@ -266,33 +267,46 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
     // A copy range outside the copies written, or no copies at all: nothing to send.
     if (formatados.isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
 
-    bool marca = false;
-    if (modo == 0 || modo == 2) {
+    // A direct print whose printer is the preview shows it.
+    const bool previa = modo != 3 && modo != 4 && !Impressora && DestinoPagina::Le(Destino, PastaDestino).tipo == DestinoPagina::Tipo::Previa;
+    if (modo == 0 || modo == 2 || previa) {
         if (!MostraRelatorio) return falha(QStringLiteral("A pré-visualização não está disponível neste posto."));
+        // Printed from the window: the pages that reached the printer mark their documents
+        // and run the rules, as a direct print does, on the connection of this run.
+        if (db::Connection* cn = AdoCn)
+            relatorio->Impresso = [this, cn, paginas, comData, tipoRegras](int de, int ate) {
+                std::vector<qint32> impressas;
+                for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n) impressas.push_back(paginas[size_t(n - 1)]);
+                MarcaImpresso(*cn, impressas, comData, tipoRegras);
+            };
         // The window keeps the layout with its laid-out pages.
         MostraRelatorio(std::move(relatorio), modo == 2);
         return;
     }
     if (modo == 3 || modo == 4) {
-        QString destino = Ficheiro.trimmed();
-        if (destino.isEmpty()) destino = QDir::current().filePath(codigo + QStringLiteral(".pdf"));
-        if (QFileInfo(destino).suffix().isEmpty()) destino += QStringLiteral(".pdf");
         QString e;
+        const QString destino = DestinoPagina::FicheiroPdf(Ficheiro, PastaDestino, codigo, &e);
+        if (destino.isEmpty()) return falha(QStringLiteral("Não foi possível gravar o PDF: ") + e);
         if (!report::SaidaRelatorio::GravaPdf(rel, destino, &e)) return falha(QStringLiteral("Não foi possível gravar o PDF %1: %2").arg(destino, e));
         Ficheiro = destino;
         Gravado = true;
-        // Only the configurable layout counts a PDF for e-mail as the document sent.
-        marca = modo == 4 && comData;
+        // A file is no print: the document is marked only when a page reaches a printer.
     } else {
         QString e;
-        const bool ok = Impressora ? Impressora(rel, mapa.DeviceName(), &e) : report::SaidaRelatorio::ImprimeFila(rel, mapa.DeviceName(), &e);
+        bool ok;
+        if (Impressora) {
+            ok = Impressora(rel, mapa.DeviceName(), &e);
+        } else if (!Destino.trimmed().isEmpty()) {
+            ok = DestinoPagina::Envia(rel, DestinoPagina::Le(Destino, PastaDestino), &e);
+        } else {
+            ok = report::SaidaRelatorio::ImprimeFila(rel, mapa.DeviceName(), &e);
+        }
         if (!ok) return falha(QStringLiteral("PREPARAR IMPRESSÃO\r") + e);
-        marca = true;
+        MarcaImpresso(*AdoCn, paginas, comData, tipoRegras);
     }
-    if (marca) MarcaImpresso(paginas, comData, tipoRegras);
 }
 
-void ClsImprimir::MarcaImpresso(const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras)
+void ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras)
 {
     if (std::none_of(paginas.begin(), paginas.end(), [](qint32 d) { return d > 0; })) return;
     auto falha = [&](const QString& m) {
@@ -300,7 +314,7 @@ void ClsImprimir::MarcaImpresso(const std::vector<qint32>& paginas, bool comData
         DV2004RotinasBase::MostraErro(Mensagem, 0);
     };
     cls06Regra regras;
-    regras.setAdoCn(AdoCn);
+    regras.setAdoCn(&cn);
     bool comRegras = false;
     const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString utilizador = users::userFact().CODIGO;
@@ -308,13 +322,13 @@ void ClsImprimir::MarcaImpresso(const std::vector<qint32>& paginas, bool comData
     // the answer kept; the rules cannot ask more questions than they have.
     for (int volta = 0; volta < 1000; ++volta) {
         QStringList avisos;
-        db::Transaccao t(*AdoCn);
-        if (!t.ok()) return falha(AdoCn->lastError());
+        db::Transaccao t(cn);
+        if (!t.ok()) return falha(cn.lastError());
         // The type's print rules: a type without a rule place runs none; a place that
         // cannot be read marks nothing, as its rules would not have run.
         if (volta == 0 && tipoRegras > 0) {
-            db::Recordset rs = AdoCn->OpenRecordset(QStringLiteral("SELECT RegraTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipoRegras});
-            if (!rs.ok()) return falha(AdoCn->lastError());
+            db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT RegraTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipoRegras});
+            if (!rs.ok()) return falha(cn.lastError());
             const int local = rs.Eof() ? 0 : int(platform::Val(rs.Text(0)));
             if (local > 0) {
                 comRegras = regras.LoadRegrasLivres(local);
@@ -324,16 +338,16 @@ void ClsImprimir::MarcaImpresso(const std::vector<qint32>& paginas, bool comData
         bool pergunta = false;
         for (qint32 id : paginas) {
             if (id < 1) continue;
-            const int n = comData ? AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = ? WHERE IdDocumento = ?"), {hoje, id})
-                                  : AdoCn->Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = ?"), {id});
-            if (n < 0) return falha(AdoCn->lastError());
+            const int n = comData ? cn.Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = ? WHERE IdDocumento = ?"), {hoje, id})
+                                  : cn.Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = ?"), {id});
+            if (n < 0) return falha(cn.lastError());
             if (!comRegras) continue;
             // Rules that fail keep the mark (the page is printed) and undo only their own work.
-            db::Transaccao parte(*AdoCn, db::Transaccao::Partial);
-            if (!parte.ok()) return falha(AdoCn->lastError());
+            db::Transaccao parte(cn, db::Transaccao::Partial);
+            if (!parte.ok()) return falha(cn.lastError());
             regras.PrepararValidacao();
             if (regras.ValidarRegras(6, id, QString(), utilizador)) {
-                if (!parte.Commit()) return falha(AdoCn->lastError());
+                if (!parte.Commit()) return falha(cn.lastError());
                 continue;
             }
             if (regras.OcorreuErro()) return falha(regras.Mensagem);
@@ -348,7 +362,7 @@ void ClsImprimir::MarcaImpresso(const std::vector<qint32>& paginas, bool comData
             regras.Perguntar();
             continue;
         }
-        if (!t.Commit()) return falha(AdoCn->lastError());
+        if (!t.Commit()) return falha(cn.lastError());
         if (!avisos.isEmpty()) DV2004RotinasBase::MostraInfo(avisos.join(QStringLiteral("\r\n")), QStringLiteral("Regras de impressão"), 2);
         return;
     }

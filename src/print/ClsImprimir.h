@@ -25,6 +25,9 @@ public:
     db::Connection* AdoCn = nullptr;
     qint16 EntidadeTipo = 0;
     QString Modelo, DeviceImpressao;
+    // The station's printer definition's output ("PRINTER=") for a direct print, relative to
+    // PastaDestino (DestinoPagina); blank: the map's printer.
+    QString Destino, PastaDestino;
     bool email = false, DocPEmail = false;
     qint16 nLinhas = 0, nVias = 0;
     qint32 DocID = 0;
@@ -32,6 +35,7 @@ public:
     QString Ficheiro, AdressMail;
     qint32 TipoDocumento = 0;
     // Output: 0 preview, 2 modal viewer, 3 PDF for e-mail, 4 PDF file, any other the printer.
+    // Only pages that reach a printer mark their documents printed (also from the viewers).
     qint16 Tipo = 0;
     bool LinhaDupla = false;
     // Built by the print step for the layouts' queries.
@@ -108,8 +112,8 @@ private:
     // the document type whose print rules run for each marked page (0 none).
     void EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
                         std::vector<qint32> paginas, bool comData, qint32 tipoRegras);
-    // Marks the pages' documents printed and runs the type's print rules, one unit.
-    void MarcaImpresso(const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras);
+    // Marks the pages' documents printed and runs the type's print rules, one unit, on cn.
+    void MarcaImpresso(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras);
     void RemoveControlo();
     // One step of the progress; false when the user cancelled.
     bool avanca(const QString& titulo, int valor, int maximo);

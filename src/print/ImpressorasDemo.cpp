@@ -41,6 +41,12 @@ const char* kCozinha =
     "CANCELMSG=1\r\n"
     "PRINTER=impressoes/cozinha/\r\n";
 
+// Full-page jobs (the A4 layouts): a numbered PDF each, so the demo needs no printer.
+const char* kA4 =
+    "/* Impressora de páginas A4: cada trabalho um PDF numerado de impressoes/a4/ */\r\n"
+    "/* Para papel: PRINTER=cups:<fila>; para a pré-visualização: PRINTER=visualizar */\r\n"
+    "PRINTER=impressoes/a4/\r\n";
+
 const char* kCozinhaModelo =
     "#MM:001\r\n"
     "#C0:«[LARGO]»MESA «C01:E:5» «C03:E:14»«[FIMLARGO]»\r\n"
@@ -227,6 +233,7 @@ bool escreve(const QDir& dir, const QString& nome, const QString& texto, QString
 
 QString PastaTalao(const QString& pasta) { return QDir(pasta).filePath(QStringLiteral("impressoes/talao")); }
 QString PastaCozinha(const QString& pasta) { return QDir(pasta).filePath(QStringLiteral("impressoes/cozinha")); }
+QString PastaA4(const QString& pasta) { return QDir(pasta).filePath(QStringLiteral("impressoes/a4")); }
 
 bool Escrever(const QString& pasta, QString* erro)
 {
@@ -235,6 +242,7 @@ bool Escrever(const QString& pasta, QString* erro)
     const std::pair<const char*, QString> ficheiros[] = {
         {"TALAO80.txt", u(kTalao)},
         {"DOSCOZINHA.txt", u(kCozinha)},
+        {"A4.txt", u(kA4)},
         {"DOSCOZINHA.pcf", u(kCozinhaModelo)},
         {"DOSCCREC.txt", u(kTalao)},
         {"DOSCCREC.pcf", u(kRecibo)},

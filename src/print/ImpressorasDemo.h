@@ -8,11 +8,13 @@
 // DOSMOVCX, DOSRESUMO, DOSFECHO). Both printers write each job to a numbered file of their
 // own folder (impressoes/talao/000001.prn..., impressoes/cozinha/...) so a newcomer can read
 // every ticket; point "PRINTER=" at a device, "tcp:<host>:9100" or "cups:<queue>" to print
-// for real. Files already there are left as they are. False with the reason when one cannot
+// for real. The page printer A4 writes each full-page job (the A4 layouts) as a numbered PDF
+// of impressoes/a4/. Files already there are left as they are. False with the reason when one cannot
 // be written.
 namespace ImpressorasDemo {
 bool Escrever(const QString& pasta, QString* erro = nullptr);
 // The folders the two printers' jobs go to, in the sale point folder pasta.
 QString PastaTalao(const QString& pasta);
 QString PastaCozinha(const QString& pasta);
+QString PastaA4(const QString& pasta);
 }

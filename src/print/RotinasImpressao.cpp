@@ -453,7 +453,10 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
                        QString& ficheiro, bool controlo, qint32 docId, Currency valorFinal, bool abreMapa, bool fechaMapa,
                        qint16 nLinhas, bool& pageByPage)
 {
-    const QString modelo = modeloPedido.isEmpty() ? tipo.ModeloImpressao() : modeloPedido;
+    QString modelo = modeloPedido.isEmpty() ? tipo.ModeloImpressao() : modeloPedido;
+    // A document printed on tickets is previewed (or made a PDF) on its type's page map.
+    const QString doTipo = tipo.ModeloImpressao().trimmed();
+    if (tipoImp != 1 && modelo.left(3).toUpper() == u"DOS" && !doTipo.isEmpty() && doTipo.left(3).toUpper() != u"DOS") modelo = doTipo;
     ClsImprimir& job = imprimir();
     job.Controlo = controlo;
     const QString tres = modelo.left(3).toUpper();
@@ -468,6 +471,16 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
     job.Filtro = filtro;
     job.Modelo = modelo;
     job.DeviceImpressao = deviceImpressao;
+    // A page job goes where the station's printer definition says, as its tickets do.
+    job.Destino.clear();
+    job.PastaDestino = pasta();
+    const bool directa = tipoImp != 0 && tipoImp != 2 && tipoImp != 3 && tipoImp != 4;
+    if (directa && deviceImpressao.trimmed().isEmpty() && !impressora.trimmed().isEmpty()) {
+        clsCtrImp def;
+        def.setPasta(pasta());
+        if (!def.LoadImpressora(impressora.trimmed())) return false; // said so
+        job.Destino = def.Printer;
+    }
     job.email = false;
     job.DocPEmail = tipo.EmailPersonalizado();
     QString mail, assinado;

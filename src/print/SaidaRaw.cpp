@@ -94,29 +94,34 @@ bool SaidaRaw::EPasta(const QString& destino)
            && !d.startsWith(QLatin1String("cups:"), Qt::CaseInsensitive);
 }
 
-bool SaidaRaw::pasta(const QByteArray& bytes)
+bool SaidaRaw::pasta(const QByteArray& bytes) { return GravaNumerado(caminho(), QStringLiteral("prn"), bytes, &erro_); }
+
+bool SaidaRaw::GravaNumerado(const QString& pasta, const QString& extensao, const QByteArray& bytes, QString* erro, QString* nome)
 {
-    const QDir dir(caminho());
+    const QDir dir(pasta);
     if (!dir.mkpath(QStringLiteral("."))) {
-        erro_ = QStringLiteral("%1: a pasta não se cria").arg(dir.absolutePath());
+        if (erro) *erro = QStringLiteral("%1: a pasta não se cria").arg(dir.absolutePath());
         return false;
     }
+    const QString sufixo = u'.' + extensao;
     int ultimo = 0;
-    for (const QString& n : dir.entryList({QStringLiteral("*.prn")}, QDir::Files))
-        ultimo = std::max(ultimo, n.chopped(4).toInt());
+    for (const QString& n : dir.entryList({u'*' + sufixo}, QDir::Files))
+        ultimo = std::max(ultimo, n.chopped(int(sufixo.size())).toInt());
     // A number another sale point took meanwhile is skipped: no job ever replaces another.
     // A job appears whole under its number or not at all: whoever takes the folder's jobs
     // never reads half of one.
     for (int n = ultimo + 1; n <= ultimo + 100; ++n) {
         platform::SafeFile f;
-        if (f.open(dir.filePath(QStringLiteral("%1.prn").arg(n, 6, 10, QLatin1Char('0'))), {}, platform::SafeFile::SoNovo)
-            && f.write(bytes) && f.commit())
+        const QString caminho = dir.filePath(QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')) + sufixo);
+        if (f.open(caminho, {}, platform::SafeFile::SoNovo) && f.write(bytes) && f.commit()) {
+            if (nome) *nome = caminho;
             return true;
+        }
         if (f.errorNumber() == EEXIST) continue;
-        erro_ = f.errorString();
+        if (erro) *erro = f.errorString();
         return false;
     }
-    erro_ = QStringLiteral("%1: sem número livre para o trabalho").arg(dir.absolutePath());
+    if (erro) *erro = QStringLiteral("%1: sem número livre para o trabalho").arg(dir.absolutePath());
     return false;
 }
 

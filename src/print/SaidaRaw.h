@@ -24,6 +24,9 @@ public:
     QString caminho() const;
     // Whether the output is a folder of numbered jobs.
     static bool EPasta(const QString& destino);
+    // bytes as the next numbered file of pasta (000001.<extensao>, ...), made when missing;
+    // the file's path in nome. False with the reason in erro.
+    static bool GravaNumerado(const QString& pasta, const QString& extensao, const QByteArray& bytes, QString* erro, QString* nome = nullptr);
 
     // One operator action that sends to several outputs (a sale's drawer, then its ticket):
     // while a Momento lives, a TCP output that failed is not tried again and fails at once

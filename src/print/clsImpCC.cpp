@@ -1,4 +1,6 @@
 #include "print/clsImpCC.h"
+#include "print/DestinoPagina.h"
+#include "base/ExecutaEEspera.h"
 
 #include "base/Brel2004Rotinas.h"
 #include "base/RotinasDialogos.h"
@@ -302,10 +304,9 @@ bool clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
         return true;
     }
     if (modo == 3 || modo == 4) {
-        QString destino = Ficheiro.trimmed();
-        if (destino.isEmpty()) destino = QDir::current().filePath(Modelo() + QStringLiteral(".pdf"));
-        if (QFileInfo(destino).suffix().isEmpty()) destino += QStringLiteral(".pdf");
         QString e;
+        const QString destino = DestinoPagina::FicheiroPdf(Ficheiro, DV2004RotinasBase::PastaPrograma(), Modelo(), &e);
+        if (destino.isEmpty()) return falha(QStringLiteral("ExportPDF:") + e);
         if (!report::SaidaRelatorio::GravaPdf(*rel, destino, &e)) return falha(QStringLiteral("ExportPDF:") + e);
         Ficheiro = destino;
     } else {

@@ -423,6 +423,10 @@ TEST(PostoDemo, WritesACompleteSettingsFileIntoTheFolder)
     EXPECT_EQ(p.RelNome(1), "LRESUMOCX");
     EXPECT_EQ(p.RelNome(2), "LVENDAS");
     EXPECT_EQ(p.RelMenu(2), "Vendas da Sessão");
+    // The receipts key with the demo's receipt template, on the ticket printer.
+    EXPECT_TRUE(p.ReciboBotao());
+    EXPECT_EQ(p.ReciboModelo(), "DOSCCREC");
+    EXPECT_EQ(p.ReciboImpressora(), "TALAO80");
 
     EXPECT_FALSE(PostoDemo::EscreverConfiguracaoDemo(dir.filePath("missing/folder")));
 }

@@ -4,9 +4,11 @@
 #include "print/RotinasImpressao.h"
 #include "support/Falhas.h"
 #include "base/ValoresPrograma.h"
+#include "platform/SafeFile.h"
 #include "db/Recordset.h"
 #include "documents/TextoQRCode.h"
 #include "print/ClsImprimir.h"
+#include "print/DestinoPagina.h"
 #include "print/layouts/arDocCfg.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/SaidaRelatorio.h"
@@ -76,6 +78,8 @@ protected:
         ClsImprimir& j = imprimir();
         j.Filtro = QStringLiteral("IdDocumento = %1").arg(id);
         j.Ficheiro = QDir(folder()).filePath(nome);
+        // A direct print (mode 1) goes to the same file as the printer's output.
+        j.Destino = QStringLiteral("pdf:") + j.Ficheiro;
         qint16 erro = 0;
         QString msg;
         EXPECT_TRUE(j.PreparaImpressao(erro, 0, msg)) << msg.toStdString();
@@ -87,7 +91,8 @@ protected:
 } // namespace
 
 // The demo invoice on the demo A4 map, written to PDF: the text as expected, the QR code
-// reading back as the document's own QR text under its ATCUD, the document marked printed.
+// reading back as the document's own QR text under its ATCUD. A PDF file is no print: the
+// document is marked printed only when printed (here on a printer whose output is a PDF).
 TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
 {
     const QString pdf = corre(1, QStringLiteral("FaturaA4.pdf"));
@@ -101,6 +106,10 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
     const QString png = pngPagina(pdf, 1, 200, saidaTestes(QStringLiteral("print")) + QStringLiteral("/FaturaA4-") + kvtest::engineName(engine()));
     EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumento(1, cn())});
     EXPECT_TRUE(DV2004RotinasBase::TextoQRCodeDocumento(1, cn()).contains(QStringLiteral("*H:DEMOFT01-1")));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+    EXPECT_EQ(controlo(), 0) << "the run's control rows are removed";
+    imprimir().Tipo = 1;
+    EXPECT_EQ(paginasPdf(corre(1, QStringLiteral("FaturaA4Impressa.pdf"))), paginas);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
     EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 1").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_EQ(controlo(), 0) << "the run's control rows are removed";
@@ -396,6 +405,131 @@ TEST_P(LayoutDocumentoTest, DispatchPrintsTheDemoTypeThroughItsLayout)
     EXPECT_EQ(controlo(), 0);
 }
 
+// A direct print goes where the station's printer definition says: a numbered PDF per job
+// in a folder, a PDF file, a CUPS queue (a missing one named), the preview; only what reached
+// its output is marked printed. Works on a machine without any printer.
+TEST_P(LayoutDocumentoTest, DirectPrintGoesWhereThePrinterDefinitionSays)
+{
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Brel2004Rotinas::setPastaImpressao(folder());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipoFT_, QString()));
+    QDir(folder()).mkpath(QStringLiteral("saida"));
+    int previas = 0;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool modal) {
+        EXPECT_FALSE(modal);
+        EXPECT_EQ(l->PageCount(), 1);
+        ++previas;
+    };
+    struct Caso {
+        const char* printer;
+        QString ficheiro;    // what must exist afterwards, relative to the folder
+        const char* mensagem; // the start of the failure's message, "" when none
+        bool marcado;
+    } casos[] = {
+        {"impressoes/a4/", "impressoes/a4/000001.pdf", "", true},
+        {"pdf:impressoes/a4/", "impressoes/a4/000002.pdf", "", true},
+        {"pdf:saida/ft.pdf", "saida/ft.pdf", "", true},
+        {"saida/outra.PDF", "saida/outra.PDF", "", true},
+        {"pdf:naoha/ft.pdf", {}, "PREPARAR IMPRESSÃO\r", false},
+        {"cups:FilaQueNaoHa", {}, "PREPARAR IMPRESSÃO\rFilaQueNaoHa: impressora inexistente", false},
+        {"FilaQueNaoHa", {}, "PREPARAR IMPRESSÃO\rFilaQueNaoHa: impressora inexistente", false},
+        {"visualizar", {}, "", false},
+    };
+    for (const Caso& c : casos) {
+        exec("UPDATE Documento SET PrintDoc = 0");
+        ASSERT_TRUE(platform::writeFile(QDir(folder()).filePath(QStringLiteral("PAGINAS.txt")),
+                                        QByteArray("/* A4 */\r\nPRINTER=") + c.printer + "\r\n"));
+        kvtest::dialogs().clear();
+        QString mail, ficheiro;
+        bool pageByPage = false;
+        qint16 modo = 1;
+        EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
+                                                       QStringLiteral("PAGINAS"), false, {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(),
+                                                       true, true, -1, pageByPage))
+            << c.printer;
+        if (*c.mensagem) EXPECT_TRUE(imprimir().Mensagem.startsWith(QString::fromUtf8(c.mensagem))) << c.printer << ": " << imprimir().Mensagem.toStdString();
+        else EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << c.printer << ": " << imprimir().Mensagem.toStdString();
+        if (!c.ficheiro.isEmpty()) {
+            const QStringList p = paginasPdf(QDir(folder()).filePath(c.ficheiro));
+            ASSERT_EQ(p.size(), 1) << c.printer;
+            EXPECT_TRUE(p[0].contains(QStringLiteral("FT A/1"))) << c.printer;
+        }
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), c.marcado ? 1 : 0) << c.printer;
+        EXPECT_EQ(controlo(), 0) << c.printer;
+    }
+    EXPECT_EQ(previas, 1);
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(QStringLiteral("naoha"))));
+    // A printer definition that is not there: said so, nothing printed.
+    kvtest::dialogs().clear();
+    QString mail, ficheiro;
+    bool pageByPage = false;
+    qint16 modo = 1;
+    EXPECT_FALSE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
+                                                    QStringLiteral("NAOHA"), false, {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true,
+                                                    true, -1, pageByPage));
+    EXPECT_EQ(kvtest::dialogs().messages().size(), 1);
+    Brel2004Rotinas::setPastaImpressao(QString());
+}
+
+// A document printed on tickets is previewed on its type's page map, whatever ticket
+// template the station gives it; printing it still takes the ticket.
+TEST_P(LayoutDocumentoTest, PreviewOfATicketDocumentUsesItsTypesPageMap)
+{
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipoFT_, QString()));
+    int paginas = -1;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { paginas = l->PageCount(); };
+    QString mail, ficheiro;
+    bool pageByPage = false;
+    qint16 modo = 0;
+    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("NumLinhaDoc"),
+                                                   QStringLiteral("DOSFT"), QStringLiteral("TALAO80"), false, {}, {}, -1, -1, mail, ficheiro, false,
+                                                   1, Currency(), true, true, -1, pageByPage));
+    EXPECT_EQ(paginas, 1) << imprimir().Mensagem.toStdString();
+    EXPECT_EQ(imprimir().Modelo, QStringLiteral("FT"));
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
+// The PDF writer's file names: a document number's "/" is no folder, a blank name takes the
+// map's code, both inside the station's PDF folder; an absolute path into a folder that exists
+// is kept, into one that does not is refused; the dispatch hands the name written back.
+TEST_P(LayoutDocumentoTest, PdfFileNamesStayInTheStationsFolder)
+{
+    const QString pdfs = QDir(folder()).filePath(QStringLiteral("impressoes/pdf/"));
+    struct Caso { QString base, esperado; } casos[] = {
+        {QStringLiteral("FT A/1"), pdfs + QStringLiteral("FT A1.pdf")},
+        {QStringLiteral("  "), pdfs + QStringLiteral("FT.pdf")},
+        {QStringLiteral("sub/pasta\\Nota.PDF"), pdfs + QStringLiteral("subpastaNota.PDF")},
+        {QDir(folder()).filePath(QStringLiteral("dado.pdf")), QDir(folder()).filePath(QStringLiteral("dado.pdf"))},
+        {QDir(folder()).filePath(QStringLiteral("semext")), QDir(folder()).filePath(QStringLiteral("semext.pdf"))},
+        {QDir(folder()).filePath(QStringLiteral("naoha/x.pdf")), {}},
+    };
+    for (const Caso& c : casos) {
+        QString erro;
+        EXPECT_EQ(DestinoPagina::FicheiroPdf(c.base, folder(), QStringLiteral("FT"), &erro), c.esperado) << c.base.toStdString();
+        EXPECT_EQ(erro.isEmpty(), !c.esperado.isEmpty()) << erro.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("naoha"))));
+
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Brel2004Rotinas::setPastaImpressao(folder());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipoFT_, QString()));
+    QString mail, ficheiro = QStringLiteral("FT A/1");
+    bool pageByPage = false;
+    qint16 modo = 4;
+    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
+                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage));
+    EXPECT_EQ(ficheiro, pdfs + QStringLiteral("FT A1.pdf"));
+    EXPECT_EQ(paginasPdf(ficheiro).size(), 1);
+    Brel2004Rotinas::setPastaImpressao(QString());
+}
+
 // Marking printed is one unit: a failure at any statement of the run leaves the document
 // as it was (and says so), never half marked.
 TEST_P(LayoutDocumentoTest, AFailureAnywhereLeavesTheDocumentUnmarked)
@@ -410,7 +544,8 @@ TEST_P(LayoutDocumentoTest, AFailureAnywhereLeavesTheDocumentUnmarked)
     f.escrita = [&] {
         ClsImprimir& j = imprimir();
         j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
-        j.Ficheiro = QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
+        j.Tipo = 1;
+        j.Destino = QStringLiteral("pdf:") + QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
         qint16 erro = 0;
         QString msg;
         return j.PreparaImpressao(erro, 0, msg) && j.Mensagem.isEmpty();
@@ -438,9 +573,9 @@ void regrasImpressao(db::Connection& c, int tipo)
 }
 } // namespace
 
-// The type's print rules run once for each page of copy 1 that reaches the output, with the
-// mark; a preview runs none; a rule that refuses keeps the mark, undoes its own run's work and
-// says why.
+// The type's print rules run once for each page of copy 1 that reaches a printer, with the
+// mark; a preview or a PDF file runs none; a rule that refuses keeps the mark, undoes its own
+// run's work and says why. Printed from the preview, the printed pages mark and run them.
 TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
 {
     regrasImpressao(cn(), tipoFT_);
@@ -452,8 +587,13 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
     imprimir().nVias = 3;
     corre(2, QStringLiteral("previa.pdf"));
     EXPECT_EQ(volumes(2), 0);
-    // Two pages of copy 1 (of three copies): the rules run twice, the document is marked.
+    // A PDF file alone: nothing runs, nothing is marked.
     imprimir().Tipo = 4;
+    corre(2, QStringLiteral("SoFicheiro.pdf"));
+    EXPECT_EQ(volumes(2), 0);
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 0);
+    // Two pages of copy 1 (of three copies): the rules run twice, the document is marked.
+    imprimir().Tipo = 1;
     corre(2, QStringLiteral("Regras.pdf"));
     EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
     EXPECT_EQ(volumes(2), 2);
@@ -467,9 +607,29 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
     EXPECT_EQ(volumes(1), 0);
     ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
     EXPECT_TRUE(kvtest::dialogs().messages().first().contains(QStringLiteral("Documento bloqueado para impressão")));
-    // An e-mail copy is never marked and runs no rule.
+    // Printed from the preview (pages 1 to 6 of three copies of two pages): the two pages of
+    // copy 1 mark the document and run the rules, after the output, one unit.
+    exec("UPDATE Documento SET PrintDoc = 0, NVolumeDoc = 0 WHERE IdDocumento = 2");
+    std::shared_ptr<report::Relatorio> visto;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
+    imprimir().Tipo = 0;
+    imprimir().nVias = 3;
+    corre(2, QStringLiteral("previa2.pdf"));
+    ASSERT_TRUE(visto && visto->Impresso);
+    EXPECT_EQ(volumes(2), 0);
+    ASSERT_EQ(visto->PageCount(), 6);
+    visto->Impresso(3, 6); // copies 2 and 3 only
+    EXPECT_EQ(volumes(2), 0);
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 0);
+    visto->Impresso(1, visto->PageCount());
+    EXPECT_EQ(volumes(2), 2);
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 1);
+    EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 2").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    // An e-mail copy is never marked and runs no rule, printed or not.
     exec("UPDATE Documento SET PrintDoc = 0 WHERE IdDocumento = 2");
     imprimir().email = true;
+    imprimir().Tipo = 1;
+    imprimir().nVias = 1;
     corre(2, QStringLiteral("Email.pdf"));
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 0);
     EXPECT_EQ(volumes(2), 2);
@@ -489,7 +649,8 @@ TEST_P(LayoutDocumentoTest, AFailureAnywhereUndoesTheMarkAndTheRules)
     f.escrita = [&] {
         ClsImprimir& j = imprimir();
         j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
-        j.Ficheiro = QDir(folder()).filePath(QStringLiteral("FalhasRegras.pdf"));
+        j.Tipo = 1;
+        j.Destino = QStringLiteral("pdf:") + QDir(folder()).filePath(QStringLiteral("FalhasRegras.pdf"));
         qint16 erro = 0;
         QString msg;
         return j.PreparaImpressao(erro, 0, msg) && j.Mensagem.isEmpty();

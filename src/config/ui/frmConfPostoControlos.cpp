@@ -748,6 +748,16 @@ bool frmConfPosto::VerificarModelo(const QString& nome, const QString& extensao)
 {
     QFile f(QDir(Pasta()).filePath(nome.trimmed() + extensao.trimmed()));
     if (f.open(QIODevice::ReadOnly)) return true;
+    // A print map's code prints the document on pages: no template file is looked for.
+    db::Connection* cn = cfg_.AdoCn();
+    if (extensao.trimmed() == u".pcf" && cn && !nome.trimmed().isEmpty()) {
+        const db::Recordset rs = cn->OpenRecordset(QStringLiteral("SELECT TipoModelo FROM Modelos WHERE CodModelo = ?"), {nome.trimmed().toUpper()});
+        if (rs.ok() && !rs.Eof()) {
+            RotinasPosto::MostraMsgBox(QStringLiteral("Modelo: ") + nome.trimmed().toUpper() + QStringLiteral(", mapa de impressão em página (A4)"), 64,
+                                       QString());
+            return true;
+        }
+    }
     RotinasPosto::MostraMsgBox(QStringLiteral("Modelo/Ficheiro: ") + nome + extensao + QStringLiteral(", Não existe"), 64, QString());
     return false;
 }

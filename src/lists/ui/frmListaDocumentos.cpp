@@ -80,6 +80,8 @@ frmListaDocumentos::frmListaDocumentos(db::Connection* cn, QWidget* parent) : Li
                     {"VER", "Visualizar"},  {"ENTREGA", "Entregas"},      {"TROCA", "Troca/Oferta"}, {"RECIBO", "Recibo"},
                     {"TELE", "AT"},         {"FIND", "Procurar"},         {"CLI", "Cliente"},   {"TAXF", "TaxFree"}};
     for (const auto& b : botoes) novoBotao(b.tag, b.texto);
+    // 16: the document as a PDF in the PDF viewer, with its e-mail keys.
+    novoBotao("PDF", "PDF/Email");
     Navegacao = {Botao[3], Botao[4], Botao[5], Botao[6]};
     NavegacaoMeio = {Botao[12], Botao[15]};
     for (int i = 0; i < 4; ++i) connect(Navegacao[size_t(i)], &widgets::BtnEnh::clicked, this, [this, i] { Move(i); });
@@ -93,6 +95,7 @@ frmListaDocumentos::frmListaDocumentos(db::Connection* cn, QWidget* parent) : Li
     });
     connect(Botao[7], &widgets::BtnEnh::clicked, this, [this] { ImprimirRegisto(1); });
     connect(Botao[8], &widgets::BtnEnh::clicked, this, [this] { ImprimirRegisto(0); });
+    connect(Botao[16], &widgets::BtnEnh::clicked, this, [this] { ImprimirRegisto(3); });
     connect(Botao[9], &widgets::BtnEnh::clicked, this, &frmListaDocumentos::RegistarEntregas);
     connect(Botao[10], &widgets::BtnEnh::clicked, this, &frmListaDocumentos::ImprimirTroca);
     connect(Botao[11], &widgets::BtnEnh::clicked, this, &frmListaDocumentos::EmitirRecibo);
@@ -101,7 +104,7 @@ frmListaDocumentos::frmListaDocumentos(db::Connection* cn, QWidget* parent) : Li
     connect(Botao[14], &widgets::BtnEnh::clicked, this, [this] { FiltrarCliente(false); });
     connect(Botao[15], &widgets::BtnEnh::clicked, this, &frmListaDocumentos::ExportarTaxFree);
     Imprime = [](const Cls2004Numeracao& tipo, int32_t id, int16_t tipoImp, const QString& modelo, const QString& impressora) {
-        QString mail, ficheiro;
+        QString mail, ficheiro = QStringLiteral("%1-%2").arg(tipo.ModeloImpressao().trimmed()).arg(id);
         bool pagina = postoActual().PageByPage();
         Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = %1").arg(id), tipoImp, QStringLiteral("NumLinhaDoc"), modelo,
                                            impressora, false, QString(), QString(), -1, -1, mail, ficheiro, false, id, Currency(0), true, true,
@@ -600,7 +603,7 @@ void frmListaDocumentos::resizeEvent(QResizeEvent*)
         topoGrelha += pxDoc(500) + e;
     }
     std::vector<widgets::BtnEnh*> barra;
-    for (int i : {13, 0, 1, 7, 8, 9, 10, 11, 14, 2})
+    for (int i : {13, 0, 1, 7, 16, 8, 9, 10, 11, 14, 2})
         if (!Botao[size_t(i)]->isHidden()) barra.push_back(Botao[size_t(i)]);
     arruma(barra, topoGrelha);
 }

@@ -1,3 +1,4 @@
+#include "pos/ui/ListaGrelhaRelatorio.h"
 #include "pos/ui/frmKVClienteNew.h"
 
 #include "base/RotinasDialogos.h"
@@ -19,6 +20,7 @@
 #include "pos/ui/frmRecolha.h"
 
 #include <algorithm>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -312,6 +314,11 @@ void frmKVClienteNew::EstadoPesquisa()
     TxtPesq->setEnabled(!PesquisaActiva);
     CbCampo->setEnabled(!PesquisaActiva);
     if (!PesquisaActiva) TxtPesq->clear();
+}
+
+void frmKVClienteNew::ImprimirLista(int modo)
+{
+    if (GridDados) ListaGrelhaRelatorio::Imprime(*GridDados, QStringLiteral("LISTA DE CLIENTES"), modo, this);
 }
 
 void frmKVClienteNew::CarregaLista(bool aplicarVista)

@@ -101,8 +101,8 @@ public:
     QMap<QString, QToolButton*> Teclas;
     QMenu* MenuGrelha = nullptr;
     void Ferramenta(const QString& chave);
-    // Neither previews nor prints: the list has no printout of its own.
-    void ImprimirLista(int modo) { (void)modo; }
+    // The list's rows on A4 pages, as the product file's: 0 preview, 1 print.
+    void ImprimirLista(int modo);
     // The list frame is on show (always on the newer screen).
     bool ListaVisivel() const;
     // The control the on-screen keyboard types into: the one that last took the focus.

@@ -13,6 +13,7 @@
 #include "pos/ui/frmTroco.h"
 #include "pos/ui/frmTrocoModelo.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/DVFundoStar.h"
 #include "widgets/DVViewValor.h"
 
 #include <QLabel>

@@ -76,6 +76,8 @@ public:
     std::function<void(bool& eof)> FetchData;
     std::function<void(int pagina)> PrintProgress; // each page sent to a printer or a PDF
     std::function<void(const QString& mensagem)> Error;
+    // Pages de..ate (1-based) printed from a viewer (the preview's print key), once they reached the printer.
+    std::function<void(int de, int ate)> Impresso;
     // Called as each page is begun while the report lays out (a screen shows progress and
     // keeps answering); false cancels the run, which then fails with "Relatório cancelado".
     std::function<bool(int pagina)> AoPaginar;

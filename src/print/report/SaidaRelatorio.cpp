@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -155,6 +156,17 @@ QPageLayout saidaFolha(const Relatorio& rel)
     return QPageLayout(rel.PaperSize, rel.Orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
+// A PDF of the pages into dispositivo; the writer is done (all written) on return.
+bool desenhaPdf(const Relatorio& rel, QIODevice& dispositivo, int de, int ate, QString* erro, const QString& onde)
+{
+    QPdfWriter pdf(&dispositivo);
+    pdf.setResolution(1200);
+    pdf.setPageLayout(saidaFolha(rel));
+    pdf.setTitle(rel.Title);
+    pdf.setCreator(QStringLiteral("Kravelo"));
+    return saidaDesenha(rel, pdf, de, ate, erro, onde);
+}
+
 } // namespace
 
 bool GravaPdf(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, int ate)
@@ -164,22 +176,23 @@ bool GravaPdf(const Relatorio& rel, const QString& ficheiro, QString* erro, int 
         if (erro) *erro = f.errorString();
         return false;
     }
-    bool ok;
-    {
-        QPdfWriter pdf(&f);
-        pdf.setResolution(1200);
-        pdf.setPageLayout(saidaFolha(rel));
-        pdf.setTitle(rel.Title);
-        pdf.setCreator(QStringLiteral("Kravelo"));
-        ok = saidaDesenha(rel, pdf, de, ate, erro, ficheiro);
-    }
-    if (!ok) return false; // nothing replaced
+    if (!desenhaPdf(rel, f, de, ate, erro, ficheiro)) return false; // nothing replaced
     // A write that failed (a full disk) is told by the file, whatever the drawing said.
     if (!f.commit()) {
         if (erro) *erro = f.errorString();
         return false;
     }
     return true;
+}
+
+bool PdfEmMemoria(const Relatorio& rel, QByteArray& bytes, QString* erro)
+{
+    bytes.clear();
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    const bool ok = desenhaPdf(rel, b, 0, 0, erro, QStringLiteral("PDF"));
+    if (!ok) bytes.clear();
+    return ok;
 }
 
 bool Imprime(const Relatorio& rel, QPrinter& impressora, QString* erro)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 class QPainter;
@@ -19,6 +20,8 @@ QString TextoNumero(const Relatorio& rel, int indice, bool total, const QString&
 // Pages from..to (1-based, inclusive; 0 = all) into a PDF file, text kept as text. The file
 // appears under its name only when complete; false and erro otherwise (nothing left).
 bool GravaPdf(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr, int de = 0, int ate = 0);
+// Every page as one PDF in memory; false and erro (bytes empty) when it cannot be drawn.
+bool PdfEmMemoria(const Relatorio& rel, QByteArray& bytes, QString* erro = nullptr);
 // To a CUPS queue (empty: the default printer). A queue that does not exist is refused.
 bool ImprimeFila(const Relatorio& rel, const QString& fila, QString* erro = nullptr, int copias = 1);
 // On a QPrinter already set up (the print dialog's): its page range is honoured.

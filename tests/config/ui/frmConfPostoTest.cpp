@@ -645,6 +645,24 @@ TEST_P(ConfPostoBD, FillShowsTheSplitProductsAsTheFileHoldsThem)
     EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(" | ").toStdString();
 }
 
+// A print map's code in a template field (the demo's A4 invoice) is named as a page layout,
+// not as a missing file; a code no map holds is still a missing file.
+TEST_P(ConfPostoBD, APrintMapCodeIsNamedAsAPageLayout)
+{
+    auto e = abre();
+    struct Caso { const char* texto; QString mensagem; } casos[] = {
+        {"ft", QStringLiteral("Modelo: FT, mapa de impressão em página (A4)")},
+        {"NADA", QStringLiteral("Modelo/Ficheiro: NADA.pcf, Não existe")},
+    };
+    for (const Caso& c : casos) {
+        kvtest::dialogs().clear();
+        e->EcrTxt(4)->setText(QString::fromUtf8(c.texto));
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e->EcrTxt(4), &saida);
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{c.mensagem}) << c.texto;
+    }
+}
+
 KV_ON_BOTH_ENGINES(ConfPostoBD);
 
 TEST_F(ConfPosto, PreviewsFollowTheLookOptions)

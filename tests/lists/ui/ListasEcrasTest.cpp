@@ -152,7 +152,11 @@ TEST_P(ListasEcrasTest, DocumentListAnnulsTheSelectedDocument)
     l.Imprime = [&](const Cls2004Numeracao&, int32_t id, int16_t tipo, const QString&, const QString&) { impressos.emplace_back(id, tipo); };
     l.Botao[7]->click();
     l.Botao[8]->click();
-    EXPECT_EQ(impressos, (std::vector<std::pair<int32_t, int>>{{docs[1], 1}, {docs[1], 0}}));
+    // Beside "Imprimir": the PDF for e-mail (kind 3), shown in the PDF viewer.
+    EXPECT_TXT(l.Botao[16]->Caption(), QStringLiteral("PDF/Email"));
+    EXPECT_FALSE(l.Botao[16]->isHidden());
+    l.Botao[16]->click();
+    EXPECT_EQ(impressos, (std::vector<std::pair<int32_t, int>>{{docs[1], 1}, {docs[1], 0}, {docs[1], 3}}));
     l.SeleccionarCliente = [&] { return cliente; };
     l.FiltrarCliente(false);
     EXPECT_TRUE(l.frCliente->isVisibleTo(&l));

@@ -1,3 +1,7 @@
+#include "pos/ui/ListaGrelhaRelatorio.h"
+#include "print/report/Exportacao.h"
+#include "print/report/Relatorio.h"
+#include "print/report/ui/frmVisualizador.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
@@ -429,6 +433,45 @@ TEST_P(FichaClientesEcraTest, BarraDaListaEMenuDaGrelha)
     w.Teclas[QStringLiteral("SAIR")]->click();
     EXPECT_FALSE(w.TBar->isVisible());
     EXPECT_TRUE(w.isVisible());
+}
+
+// The list's print and preview keys, as the product file's: the preview shows a line a
+// listed customer and "Pag. 1/1"; print goes through the print dialog (none here: refused).
+TEST_P(FichaClientesEcraTest, PrevisaoEImpressaoDaLista)
+{
+    frmKVClienteNew w(connectionString());
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.GridDados->LinhasDados(), 2);
+    report::Relatorio rel;
+    ListaGrelhaRelatorio::Monta(rel, *w.GridDados, QStringLiteral("LISTA DE CLIENTES"));
+    QString erro;
+    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_EQ(rel.PageCount(), 1);
+    QStringList linhas;
+    for (const auto& l : report::Exportacao::Linhas(rel, 0)) {
+        QString junto;
+        for (const auto& c : l.celulas) junto += c.texto.trimmed() + u' ';
+        linhas << junto;
+    }
+    const QString texto = linhas.join(u'\n');
+    EXPECT_TRUE(texto.contains(QStringLiteral("Maria Sá"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Café Ouro, Lda"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Esquecido"))) << "only the listed customers";
+    EXPECT_TRUE(texto.contains(QStringLiteral("Pag."))) << texto.toStdString();
+
+    int vistas = 0, pagina = 0;
+    kvtest::servicos().janela = [&](QObject& j) {
+        if (auto* v = qobject_cast<report::frmVisualizador*>(&j)) {
+            ++vistas;
+            pagina = v->procura(QStringLiteral("Café Ouro"));
+        }
+        return int(QDialog::Rejected);
+    };
+    w.Ferramenta(QStringLiteral("PREVIEW"));
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(pagina, 1);
 }
 
 // The older screen: its toolbar always shown; the grid operations do nothing on the card;

@@ -92,8 +92,9 @@ TEST_P(PreviewDocumentoTest, PagesZoomAndContents)
         EXPECT_EQ(v->pagina(), 1);
         const QString n = QStringLiteral("%1x%2").arg(tamanho.width()).arg(tamanho.height());
         kvtest::gravaEcra(v, QStringLiteral("preview-documento-pagina-") + n);
+        const double antes = v->zoom();
         QTest::keyClick(v, Qt::Key_Plus, Qt::ControlModifier);
-        EXPECT_GT(v->zoom(), 1.0);
+        EXPECT_GT(v->zoom(), antes);
         kvtest::gravaEcra(v, QStringLiteral("preview-documento-zoom-") + n);
         v->setZoom(1.0);
         QTest::mouseClick(v->findChild<QToolButton*>(QStringLiteral("btnIndice")), Qt::LeftButton);

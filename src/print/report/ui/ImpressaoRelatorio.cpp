@@ -22,7 +22,12 @@ bool ImprimeRelatorio(const Relatorio& rel, const QString& fila, bool comDialogo
     QPrintDialog d(&impressora, pai);
     d.setMinMax(1, std::max(1, rel.PageCount()));
     if (d.exec() != QDialog::Accepted) return true;
-    return SaidaRelatorio::Imprime(rel, impressora, erro);
+    if (!SaidaRelatorio::Imprime(rel, impressora, erro)) return false;
+    if (rel.Impresso) {
+        const bool intervalo = impressora.printRange() == QPrinter::PageRange;
+        rel.Impresso(intervalo ? impressora.fromPage() : 1, intervalo ? impressora.toPage() : rel.PageCount());
+    }
+    return true;
 }
 
 } // namespace report

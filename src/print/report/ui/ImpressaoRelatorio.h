@@ -10,7 +10,8 @@ class Relatorio;
 // Prints a report that has run on a CUPS queue (empty: the default printer). With the
 // dialog, the print dialog opens on that queue first and its choices (printer, copies,
 // pages) hold; cancelling it prints nothing and is no error. False and erro when the queue
-// does not exist or refuses the job.
+// does not exist or refuses the job. Pages printed through the dialog are told to the report's
+// Impresso.
 bool ImprimeRelatorio(const Relatorio& rel, const QString& fila, bool comDialogo, QWidget* pai, QString* erro = nullptr);
 
 } // namespace report

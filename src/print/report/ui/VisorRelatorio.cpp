@@ -120,6 +120,9 @@ void VisorRelatorio::enchIndice()
     indice_->expandAll();
 }
 
+QWidget* VisorRelatorio::Folha() const { return folha_; }
+QWidget* VisorRelatorio::Area() const { return rolo_->viewport(); }
+
 int VisorRelatorio::PagesCount() const { return rel_ ? rel_->PageCount() : 0; }
 
 void VisorRelatorio::setZoom(int z)

@@ -37,6 +37,9 @@ public:
     bool ContentsVisible() const;
     void setContentsVisible(bool v);
     QTreeWidget* Contents() const { return indice_; }
+    // The page as drawn, and the area it is seen in.
+    QWidget* Folha() const;
+    QWidget* Area() const;
 
     bool UseSourcePrinter = false;
     // The printer the page set-up edits: the report's orientation when UseSourcePrinter.

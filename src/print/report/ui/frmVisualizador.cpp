@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QProgressDialog>
 #include <QCoreApplication>
 #include <QPrinter>
@@ -67,6 +69,8 @@ frmVisualizador::frmVisualizador(Relatorio& rel, QWidget* parent) : QDialog(pare
     zoomCaixa_ = new QComboBox(this);
     zoomCaixa_->setObjectName(QStringLiteral("cmbZoom"));
     for (int z : {50, 75, 100, 125, 150, 200}) zoomCaixa_->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+    zoomCaixa_->addItem(QStringLiteral("Largura da página"), -1.0);
+    zoomCaixa_->addItem(QStringLiteral("Página inteira"), -2.0);
     zoomCaixa_->setCurrentIndex(2);
     topo->addWidget(zoomCaixa_);
     procura_ = new QLineEdit(this);
@@ -98,6 +102,19 @@ frmVisualizador::frmVisualizador(Relatorio& rel, QWidget* parent) : QDialog(pare
     connect(procurar, &QToolButton::clicked, this, [this] { procura(procura_->text()); });
     connect(procura_, &QLineEdit::returnPressed, this, [this] { procura(procura_->text()); });
     connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    numero_->setFocusPolicy(Qt::ClickFocus);
+    zoomCaixa_->setFocusPolicy(Qt::ClickFocus);
+    // Opens at a size that shows a page: the screen's, less a margin, at most.
+    QScreen* ecra = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize disponivel = ecra ? ecra->availableGeometry().size() * 0.95 : QSize(1024, 768);
+    const QSize inicial = tamanhoInicial(disponivel);
+    resize(inicial);
+    const QSize inteira = (rel.tamanhoPapel() / 15.0).toSize() + QSize(40, 90);
+    // 100 % when the page fits whole; else the whole page on a tall enough screen, or its width.
+    if (inicial.width() < inteira.width() || inicial.height() < inteira.height())
+        zoomCaixa_->setCurrentIndex(zoomCaixa_->findData(inicial.height() >= 600 ? -2.0 : -1.0));
+    visor_->setFocus();
     actualiza();
 }
 
@@ -143,11 +160,16 @@ void frmVisualizador::irPara(int n)
     actualiza();
 }
 
-double frmVisualizador::zoom() const { return visor_->Zoom() / 100.0; }
+double frmVisualizador::zoom() const { return visor_->Escala(); }
 
 void frmVisualizador::setZoom(double z)
 {
-    visor_->setZoom(int(std::lround(std::clamp(z, 0.25, 4.0) * 100)));
+    // -1 fits the page's width, -2 the whole page.
+    if (z == -1.0 || z == -2.0) visor_->setZoom(int(z));
+    else visor_->setZoom(int(std::lround(std::clamp(z, 0.25, 4.0) * 100)));
+    const QSignalBlocker b(zoomCaixa_);
+    const int i = zoomCaixa_->findData(z);
+    if (i >= 0) zoomCaixa_->setCurrentIndex(i);
     actualiza();
 }
 
@@ -207,21 +229,62 @@ void frmVisualizador::imprime()
     if (!ImprimeRelatorio(rel_, {}, true, this, &erro)) base::dialogs().showError(erro, 0, {});
 }
 
-void frmVisualizador::keyPressEvent(QKeyEvent* e)
+void frmVisualizador::passoZoom(int sentido)
+{
+    // The next step of the list from the scale drawn now (a fitted page has one too).
+    const double agora = visor_->Escala();
+    int escolhido = -1;
+    for (int i = 0; i < zoomCaixa_->count(); ++i) {
+        const double z = zoomCaixa_->itemData(i).toDouble();
+        if (z <= 0) continue;
+        if (sentido > 0 && z > agora + 1e-6) {
+            escolhido = i;
+            break;
+        }
+        if (sentido < 0 && z < agora - 1e-6) escolhido = i;
+    }
+    if (escolhido >= 0) zoomCaixa_->setCurrentIndex(escolhido);
+}
+
+bool frmVisualizador::tecla(QKeyEvent* e)
 {
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     switch (e->key()) {
-    case Qt::Key_PageDown: irPara(pagina() + 1); return;
-    case Qt::Key_PageUp: irPara(pagina() - 1); return;
-    case Qt::Key_Home: if (!procura_->hasFocus()) { irPara(1); return; } break;
-    case Qt::Key_End: if (!procura_->hasFocus()) { irPara(rel_.PageCount()); return; } break;
-    case Qt::Key_F3: procura(procura_->text()); return;
-    case Qt::Key_F: if (ctrl) { procura_->setFocus(); procura_->selectAll(); return; } break;
-    case Qt::Key_Plus: case Qt::Key_Equal: if (ctrl) { zoomCaixa_->setCurrentIndex(std::min(zoomCaixa_->count() - 1, zoomCaixa_->currentIndex() + 1)); return; } break;
-    case Qt::Key_Minus: if (ctrl) { zoomCaixa_->setCurrentIndex(std::max(0, zoomCaixa_->currentIndex() - 1)); return; } break;
+    case Qt::Key_PageDown: irPara(pagina() + 1); return true;
+    case Qt::Key_PageUp: irPara(pagina() - 1); return true;
+    case Qt::Key_Home: if (!procura_->hasFocus()) { irPara(1); return true; } break;
+    case Qt::Key_End: if (!procura_->hasFocus()) { irPara(rel_.PageCount()); return true; } break;
+    case Qt::Key_F3: procura(procura_->text()); return true;
+    case Qt::Key_F: if (ctrl) { procura_->setFocus(); procura_->selectAll(); return true; } break;
+    case Qt::Key_Plus: case Qt::Key_Equal: if (ctrl) { passoZoom(1); return true; } break;
+    case Qt::Key_Minus: if (ctrl) { passoZoom(-1); return true; } break;
     default: break;
     }
-    QDialog::keyPressEvent(e);
+    return false;
 }
+
+void frmVisualizador::keyPressEvent(QKeyEvent* e)
+{
+    if (!tecla(e)) QDialog::keyPressEvent(e);
+}
+
+bool frmVisualizador::eventFilter(QObject* o, QEvent* e)
+{
+    // The window's keys wherever the focus is: the page's scroll area and the page box would
+    // take PgUp/PgDown for themselves.
+    if (e->type() == QEvent::KeyPress && tecla(static_cast<QKeyEvent*>(e))) return true;
+    return QDialog::eventFilter(o, e);
+}
+
+QSize frmVisualizador::tamanhoInicial(const QSize& disponivel) const
+{
+    // A whole page at 100 % when the screen holds it; else as much as the screen gives, the
+    // page fitted to the width.
+    const QSize pagina = (rel_.tamanhoPapel() / 15.0).toSize();
+    const QSize resto(40, 90); // the bar above and the window's margins
+    return (pagina + resto).boundedTo(disponivel);
+}
+
+QWidget* frmVisualizador::folha() const { return visor_->Folha(); }
 
 } // namespace report

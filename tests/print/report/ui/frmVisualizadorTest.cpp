@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -83,6 +85,7 @@ TEST(frmVisualizador, PagesFindContentsAndExportOnBothScreens)
         QTest::mouseClick(arv->viewport(), Qt::LeftButton, {}, arv->visualItemRect(arv->topLevelItem(2)).center());
         EXPECT_EQ(v.pagina(), p3);
 
+        v.setZoom(1.0);
         QTest::keyClick(&v, Qt::Key_Plus, Qt::ControlModifier);
         EXPECT_DOUBLE_EQ(v.zoom(), 1.25);
 
@@ -98,6 +101,64 @@ TEST(frmVisualizador, PagesFindContentsAndExportOnBothScreens)
         EXPECT_FALSE(v.exporta(QStringLiteral("pdf"), QStringLiteral("/nao/existe/r.pdf")));
         EXPECT_EQ(kvtest::dialogs().messages().size(), 1);
     }
+}
+
+// The preview opens at a size that shows a page: on the test screen (800x600) the page fills
+// the width of its area, no strip; on a large screen the window holds a whole page at 100 %.
+// Its keys work from where the focus is when it opens; "Exportar" opens its menu.
+TEST(frmVisualizador, OpensShowingAPageWithItsKeysAndExportMenu)
+{
+    Relatorio rel;
+    visMonta(rel);
+    ASSERT_TRUE(rel.Run());
+    ASSERT_GE(rel.PageCount(), 3);
+    frmVisualizador v(rel);
+    const QSize papel = (rel.tamanhoPapel() / 15.0).toSize();
+    EXPECT_EQ(v.tamanhoInicial(QSize(1920, 1400)), papel + QSize(40, 90));
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    QApplication::processEvents();
+    const QWidget* folha = v.folha();
+    const QWidget* area = folha->parentWidget();
+    SCOPED_TRACE(QStringLiteral("janela %1x%2, página %3x%4, área %5x%6")
+                     .arg(v.width()).arg(v.height()).arg(folha->width()).arg(folha->height()).arg(area->width()).arg(area->height())
+                     .toStdString());
+    EXPECT_GE(v.width(), 600);
+    EXPECT_GE(v.height(), 400);
+    EXPECT_GE(area->height(), 400) << "no strip of a page";
+    // The whole page in its area, filling its height, or the page filling the area's width.
+    const bool inteira = folha->width() <= area->width() && folha->height() <= area->height() && folha->height() >= area->height() * 9 / 10;
+    const bool largura = folha->width() >= area->width() * 9 / 10 && folha->width() <= area->width();
+    EXPECT_TRUE(inteira || largura);
+    const double antes = v.zoom();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_GT(v.zoom(), antes);
+    kvtest::gravaEcra(&v, QStringLiteral("visualizador-abertura"));
+
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    QTest::keyClick(foco, Qt::Key_PageDown);
+    EXPECT_EQ(v.pagina(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(v.pagina(), rel.PageCount());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(v.pagina(), 1);
+    // The page box, once touched, moves the pages with the same keys.
+    auto* numero = v.findChild<QSpinBox*>(QStringLiteral("numPagina"));
+    numero->setFocus();
+    QTest::keyClick(numero, Qt::Key_PageDown);
+    EXPECT_EQ(v.pagina(), 2);
+
+    QStringList entradas;
+    QTimer::singleShot(0, [&] {
+        if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : m->actions()) entradas << a->text();
+            m->close();
+        }
+    });
+    QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("btnExportar")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(entradas, QStringList({"PDF", "HTML", "RTF", "Excel", "Texto (;)", "Texto"}));
 }
 
 // Printing with the dialog on a queue that does not exist is refused before any dialog;

@@ -1,0 +1,80 @@
+#include "print/DestinoPagina.h"
+
+#include "print/SaidaRaw.h"
+#include "print/report/SaidaRelatorio.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace DestinoPagina {
+
+namespace {
+bool comeca(const QString& t, const char* prefixo) { return t.startsWith(QLatin1String(prefixo), Qt::CaseInsensitive); }
+bool pasta(const QString& t) { return t.endsWith(u'/') || t.endsWith(u'\\'); }
+} // namespace
+
+Destino Le(const QString& printer, const QString& base)
+{
+    const QString t = printer.trimmed();
+    const QDir dir(base.isEmpty() ? QDir::currentPath() : base);
+    if (t.compare(QLatin1String("visualizar"), Qt::CaseInsensitive) == 0) return {Tipo::Previa, {}};
+    if (comeca(t, "cups:")) return {Tipo::Fila, t.mid(5).trimmed()};
+    if (comeca(t, "pagina:")) return {Tipo::Fila, t.mid(7).trimmed()};
+    const bool pdf = comeca(t, "pdf:");
+    const QString caminho = pdf ? t.mid(4).trimmed() : t;
+    if (pasta(caminho) && !caminho.isEmpty()) return {Tipo::Pasta, dir.absoluteFilePath(caminho)};
+    if (pdf || caminho.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) return {Tipo::Ficheiro, dir.absoluteFilePath(caminho)};
+    return {Tipo::Fila, t};
+}
+
+bool Envia(const report::Relatorio& rel, const Destino& d, QString* erro, QString* ficheiro)
+{
+    switch (d.tipo) {
+    case Tipo::Ficheiro:
+        if (d.caminho.isEmpty() || QFileInfo(d.caminho).isDir()) {
+            if (erro) *erro = QStringLiteral("Ficheiro PDF da impressora por indicar");
+            return false;
+        }
+        if (!QFileInfo(d.caminho).absoluteDir().exists()) {
+            if (erro) *erro = QStringLiteral("%1: a pasta não existe").arg(QFileInfo(d.caminho).absolutePath());
+            return false;
+        }
+        if (!report::SaidaRelatorio::GravaPdf(rel, d.caminho, erro)) return false;
+        if (ficheiro) *ficheiro = d.caminho;
+        return true;
+    case Tipo::Pasta: {
+        QByteArray bytes;
+        if (!report::SaidaRelatorio::PdfEmMemoria(rel, bytes, erro)) return false;
+        return SaidaRaw::GravaNumerado(d.caminho, QStringLiteral("pdf"), bytes, erro, ficheiro);
+    }
+    case Tipo::Fila:
+        return report::SaidaRelatorio::ImprimeFila(rel, d.caminho, erro);
+    case Tipo::Previa:
+        break;
+    }
+    if (erro) *erro = QStringLiteral("A pré-visualização não é uma saída de impressão directa");
+    return false;
+}
+
+QString FicheiroPdf(const QString& base, const QString& pastaPosto, const QString& modelo, QString* erro)
+{
+    QString nome = base.trimmed();
+    const QFileInfo dado(nome);
+    auto comExtensao = [](QString n) { return n.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? n : n + QStringLiteral(".pdf"); };
+    if (!nome.isEmpty() && dado.isAbsolute()) {
+        if (!pasta(nome) && dado.absoluteDir().exists()) return comExtensao(dado.absoluteFilePath());
+        if (erro) *erro = QStringLiteral("%1: a pasta não existe").arg(pasta(nome) ? nome : dado.absolutePath());
+        return {};
+    }
+    nome.remove(u'/').remove(u'\\');
+    nome = nome.trimmed();
+    if (nome.isEmpty()) nome = modelo.trimmed().isEmpty() ? QStringLiteral("documento") : modelo.trimmed();
+    const QDir dir(QDir(pastaPosto.isEmpty() ? QDir::currentPath() : pastaPosto).filePath(QStringLiteral("impressoes/pdf")));
+    if (!dir.mkpath(QStringLiteral("."))) {
+        if (erro) *erro = QStringLiteral("%1: a pasta não se cria").arg(dir.absolutePath());
+        return {};
+    }
+    return comExtensao(dir.absoluteFilePath(nome));
+}
+
+} // namespace DestinoPagina

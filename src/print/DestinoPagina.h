@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+
+namespace report { class Relatorio; }
+
+// Where a page job (a report layout printed at once) goes, read from the "PRINTER=" path of
+// the station's printer definition:
+//   "pdf:<file>"                 a PDF file, each job replacing the last;
+//   "pdf:<folder>/", "<folder>/" a numbered PDF per job in the folder (000001.pdf, ...);
+//   "<file>.pdf"                 a PDF file;
+//   "cups:<queue>", "pagina:<queue>" or a bare queue name: that CUPS queue;
+//   "visualizar"                 the preview window;
+//   blank                        the system's default queue.
+// A relative path is taken in the given folder. UI thread.
+namespace DestinoPagina {
+
+enum class Tipo { Ficheiro, Pasta, Fila, Previa };
+struct Destino {
+    Tipo tipo = Tipo::Fila;
+    QString caminho; // the file, the folder or the queue (empty: the default queue)
+};
+
+Destino Le(const QString& printer, const QString& pasta);
+// The pages to a file, folder or queue; false with the reason in erro. The file written
+// (a file or folder output) in ficheiro. A preview destination is not sent here.
+bool Envia(const report::Relatorio& rel, const Destino& d, QString* erro, QString* ficheiro = nullptr);
+
+// The PDF file a file run writes, from the base name the job gives: an absolute path is kept
+// when its folder exists (refused otherwise); any other name is a name in the station's PDF
+// folder "impressoes/pdf/" of pastaPosto, with every "/" and "\\" removed (a document number's
+// "/" is no folder) and made when missing; a blank name takes the model's code. ".pdf" is
+// added unless the name ends so. Empty, with erro, when the folder cannot be made.
+QString FicheiroPdf(const QString& base, const QString& pastaPosto, const QString& modelo, QString* erro = nullptr);
+
+} // namespace DestinoPagina
