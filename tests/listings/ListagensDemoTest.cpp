@@ -173,6 +173,13 @@ TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
         ParametrosListagem par;
         ASSERT_TRUE(par.Criar(p.cmdSQL, motor, &bag, QDate(2026, 1, 1), &erro)) << erro.toStdString();
         ASSERT_FALSE(par.Parametros.empty());
+        // The sales listing is e-mailed to the user's address, its PDF named after it.
+        EXPECT_EQ(par.TemEmail, l.Numero == 5101);
+        if (par.TemEmail) {
+            EXPECT_EQ(par.MailFicheiro, QStringLiteral("VendasDia"));
+            EXPECT_EQ(par.MailAssunto, QStringLiteral("Vendas por dia com IVA por taxa"));
+            EXPECT_TRUE(par.MailMensagem.startsWith(QStringLiteral("Segue em anexo"))) << par.MailMensagem.toStdString();
+        }
         QString textoParametros;
         const QString sql = par.PreencherSQL(textoParametros);
         EXPECT_FALSE(sql.contains(QStringLiteral("[!"))) << sql.toStdString();
