@@ -5,7 +5,9 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "listings/Cls2004ListaParSql.h"
+#include "listings/runtime/FicheiroDefinicao.h"
 #include "listings/runtime/cls2004ListaVer.h"
+#include "platform/SafeFile.h"
 #include "platform/Val.h"
 #include "users/cls2004UserFact.h"
 
@@ -51,8 +53,10 @@ frmListagens::frmListagens(db::Connection& cn, const QVariantList& parametros, Q
     v->addWidget(Lista);
     auto* h = new QHBoxLayout;
     btAbrir = new QPushButton(QStringLiteral("Abrir"), this);
+    btExportar = new QPushButton(QStringLiteral("Exportar definição"), this);
+    btImportar = new QPushButton(QStringLiteral("Importar definição"), this);
     btFechar = new QPushButton(QStringLiteral("Fechar"), this);
-    for (QPushButton* b : {btAbrir, btFechar}) {
+    for (QPushButton* b : {btAbrir, btExportar, btImportar, btFechar}) {
         b->setMinimumSize(150, 56);
         b->setAutoDefault(false);
         h->addWidget(b);
@@ -60,6 +64,8 @@ frmListagens::frmListagens(db::Connection& cn, const QVariantList& parametros, Q
     v->addLayout(h);
     connect(btAbrir, &QPushButton::clicked, this, &frmListagens::abrir);
     connect(Lista, &QTableWidget::cellDoubleClicked, this, &frmListagens::abrir);
+    connect(btExportar, &QPushButton::clicked, this, &frmListagens::exportar);
+    connect(btImportar, &QPushButton::clicked, this, &frmListagens::importar);
     connect(btFechar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -105,4 +111,58 @@ void frmListagens::abrir()
     cls2004ListaVer v;
     if (!v.MostrarListagem(this, n, bag, false, &cn_, false, {}, {}, true, false, false, {}, false))
         DV2004RotinasBase::MostraInfo(v.MsgErro(), QStringLiteral("Dorvamelix"), 1);
+}
+
+void frmListagens::exportar()
+{
+    const qint32 n = NumeroSeleccionado();
+    if (n <= 0) return;
+    QString texto, erro;
+    if (!listagens::ExportaDefinicao(cn_, n, texto, erro)) {
+        DV2004RotinasBase::MostraInfo(erro, kTituloListas, 4);
+        return;
+    }
+    base::PedidoFicheiro p;
+    p.gravar = true;
+    p.titulo = QStringLiteral("Exportar definição da listagem");
+    p.ficheiro = QStringLiteral("Listagem%1.txt").arg(n);
+    p.extensao = QStringLiteral("txt");
+    p.filtros = {QStringLiteral("Definição de listagem (*.txt)"), QStringLiteral("*.txt")};
+    const base::RespostaFicheiro r = base::servicos().escolheFicheiro(p);
+    if (!r.escolhido || r.caminho.isEmpty()) return;
+    if (!platform::writeFile(r.caminho, texto.toUtf8(), &erro)) {
+        DV2004RotinasBase::MostraInfo(QStringLiteral("A definição não foi exportada: ") + erro, kTituloListas, 4);
+        return;
+    }
+    DV2004RotinasBase::MostraInfo(QStringLiteral("Definição da listagem %1 exportada para %2").arg(n).arg(r.caminho), kTituloListas, 1);
+}
+
+void frmListagens::importar()
+{
+    base::PedidoFicheiro p;
+    p.titulo = QStringLiteral("Importar definição de listagem");
+    p.extensao = QStringLiteral("txt");
+    p.filtros = {QStringLiteral("Definição de listagem (*.txt)"), QStringLiteral("*.txt")};
+    const base::RespostaFicheiro r = base::servicos().escolheFicheiro(p);
+    if (!r.escolhido || r.caminho.isEmpty()) return;
+    QString erro;
+    const std::optional<QByteArray> bytes = platform::readFile(r.caminho, platform::limits::settings, &erro);
+    listagens::DefinicaoFicheiro d;
+    if (!bytes || !listagens::LeDefinicao(QString::fromUtf8(*bytes), d, erro)) {
+        DV2004RotinasBase::MostraInfo(QStringLiteral("A definição não foi importada; nada foi alterado.\r\n") + erro, kTituloListas, 4);
+        return;
+    }
+    const db::Recordset existe = cn_.OpenRecordset(QStringLiteral("SELECT DescListagem FROM Listagens WHERE NumListagem = ?"), {d.Numero});
+    const QString pergunta = existe.ok() && !existe.Eof()
+                                 ? QStringLiteral("Substituir a listagem %1 (%2) pela do ficheiro?").arg(d.Numero).arg(existe.Text(QStringLiteral("DescListagem")).trimmed())
+                                 : QStringLiteral("Acrescentar a listagem %1 (%2)?").arg(d.Numero).arg(d.Descricao);
+    if (!DV2004RotinasBase::MostraInfo(pergunta, kTituloListas, 3)) return;
+    if (!listagens::GravaDefinicao(cn_, d, users::userFact().CODIGO, erro)) {
+        DV2004RotinasBase::MostraInfo(QStringLiteral("A definição não foi importada; nada foi alterado.\r\n") + erro, kTituloListas, 4);
+        return;
+    }
+    Carregar();
+    for (int i = 0; i < Lista->rowCount(); ++i)
+        if (Lista->item(i, 0)->text().toInt() == d.Numero) Lista->selectRow(i);
+    DV2004RotinasBase::MostraInfo(QStringLiteral("Listagem %1 gravada.").arg(d.Numero), kTituloListas, 1);
 }

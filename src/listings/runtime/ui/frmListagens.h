@@ -10,7 +10,8 @@ class Connection;
 }
 
 // The listings a supervisor may run, of every kind, opened through the listing launcher with
-// the sale point's parameters.
+// the sale point's parameters; and a listing's definition written to a file or read back
+// from one (checked whole before it replaces the stored one).
 class frmListagens : public QDialog {
     Q_OBJECT
 public:
@@ -22,10 +23,12 @@ public:
     qint32 NumeroSeleccionado() const;
 
     QTableWidget* Lista = nullptr;
-    QPushButton *btAbrir = nullptr, *btFechar = nullptr;
+    QPushButton *btAbrir = nullptr, *btExportar = nullptr, *btImportar = nullptr, *btFechar = nullptr;
 
 private:
     void abrir();
+    void exportar();
+    void importar();
 
     db::Connection& cn_;
     QVariantList parametros_;
