@@ -125,9 +125,16 @@ function(kravelo_test_target tname srcs)
   kravelo_target_defaults(test_${tname} kravelo_pch_test)
   # One CTest test per suite and engine, listed from the executable when CTest starts
   # (cmake/KraveloTestGroups.cmake).
-  set(groups_file "${CMAKE_CURRENT_BINARY_DIR}/test_${tname}_groups.cmake")
+  kravelo_test_groups(test_${tname} 6)
+endfunction()
+
+# Registers the CTest tests of a GoogleTest executable: one a suite and engine, at most
+# `chunk` cases a process.
+function(kravelo_test_groups target chunk)
+  set(groups_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake")
   file(GENERATE OUTPUT "${groups_file}" CONTENT
-"set(exe [==[$<TARGET_FILE:test_${tname}>]==])
+"set(exe [==[$<TARGET_FILE:${target}>]==])
+set(chunk ${chunk})
 set(tests_dir [==[${PROJECT_SOURCE_DIR}/tests]==])
 set(output_dir [==[${PROJECT_BINARY_DIR}/test-output]==])
 set(work_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
@@ -141,7 +148,8 @@ function(kravelo_tests)
   list(SORT dirs)
   foreach(d ${dirs})
     get_filename_component(area ${d} NAME)
-    if(NOT IS_DIRECTORY ${d} OR area STREQUAL "support")
+    # support/ is the tests' shared library; journeys/ has an executable of its own (tests/CMakeLists.txt).
+    if(NOT IS_DIRECTORY ${d} OR area STREQUAL "support" OR area STREQUAL "journeys")
       continue()
     endif()
     kravelo_glob_area(tests ${area} srcs uisrcs)

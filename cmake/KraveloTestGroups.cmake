@@ -2,7 +2,7 @@
 # executable and adds one CTest test per test suite and engine, which runs that suite's cases
 # on that engine in one process. Starting a sanitized Qt process costs about as much CPU as a
 # small case, so a process per case spent half the test run's CPU starting processes.
-# Set by the generated file that includes this one: exe, tests_dir, output_dir.
+# Set by the generated file that includes this one: exe, chunk, tests_dir, output_dir.
 if(NOT EXISTS "${exe}")
   add_test("${exe}_NOT_BUILT" "${exe}_NOT_BUILT")
   return()
@@ -43,7 +43,9 @@ endforeach()
 
 # At most six cases a process: the heavy suites (program start, screens) stay short enough
 # to share the cores evenly; the larger groups go first.
-set(chunk 6)
+if(NOT DEFINED chunk)
+  set(chunk 6)
+endif()
 foreach(group IN LISTS groups)
   string(MAKE_C_IDENTIFIER "${group}" key)
   string(SUBSTRING "${cases_${key}}" 1 -1 cases)

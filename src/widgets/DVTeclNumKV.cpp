@@ -60,8 +60,11 @@ DVTeclNumKV::DVTeclNumKV(QWidget* parent) : ControloTouch(parent)
         teclas_[i] = b;
         connect(b, &QAbstractButton::clicked, this, [this, b] { emit OnCaracter(b->text().left(1)); });
     }
+    // The function keys show pictures: named for a screen reader.
+    const char* nomes[5] = {"Apagar", "Confirmar", "Sair", "Balança", "Negativo"};
     for (int j = 0; j < 5; ++j) {
         auto* b = new BtnEnh(frNumeros_);
+        b->setAccessibleName(QString::fromUtf8(nomes[j]));
         b->setFocusPolicy(Qt::NoFocus);
         b->setBorderMode(0);
         b->setPicturePlacement(j == Back || j == Bal ? 0 : 10);

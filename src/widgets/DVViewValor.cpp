@@ -103,6 +103,9 @@ void DVViewValor::ArrumaTextos()
     QSize es(fe.horizontalAdvance(etiqueta_), fe.height());
     textoE_ = QRect(caixaE_.left() + (caixaE_.width() - es.width()) / 2, caixaE_.top() + (caixaE_.height() - es.height()) / 2,
                     es.width(), es.height());
+    // A painted value: a screen reader reads what is shown.
+    const QString lido = etiquetaVisible_ && !etiqueta_.trimmed().isEmpty() ? mostra_.trimmed() + u' ' + etiqueta_.trimmed() : mostra_.trimmed();
+    if (accessibleName() != lido) setAccessibleName(lido);
 }
 
 void DVViewValor::paintEvent(QPaintEvent*)

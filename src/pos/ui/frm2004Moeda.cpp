@@ -88,6 +88,9 @@ frm2004Moeda::frm2004Moeda(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     btCancel = new widgets::BtnEnh(base);
     btCancel->setGeometry(twipsToPixels(1650), twipsToPixels(4410), twipsToPixels(1395), twipsToPixels(915));
     btCancel->setPicture(style()->standardIcon(QStyle::SP_DialogCancelButton).pixmap(40));
+    // Picture keys: named for a screen reader.
+    btOk->setAccessibleName(QStringLiteral("Confirmar"));
+    btCancel->setAccessibleName(QStringLiteral("Cancelar"));
     for (widgets::BtnEnh* b : {btOk, btCancel}) b->setFocusPolicy(Qt::NoFocus);
     connect(btOk, &QAbstractButton::clicked, this, [this] {
         bOk = true;

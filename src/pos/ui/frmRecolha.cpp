@@ -169,7 +169,8 @@ frmRecolha::frmRecolha(QWidget* parent)
     connect(&Timer1, &QTimer::timeout, this, [this] {
         Timer1.stop();
         ConfiguraPosto();
-        if (DV2004RotinasBase::Valores().UtilizadorAutomatico) LigarReceptor();
+        // The receiver of remote commands runs only on a station that names its server.
+        if (DV2004RotinasBase::Valores().UtilizadorAutomatico && !posto().CodServer().trimmed().isEmpty()) LigarReceptor();
     });
     TimerUso.setInterval(60000);
     connect(&TimerUso, &QTimer::timeout, this, &frmRecolha::TickUso);
@@ -297,10 +298,18 @@ void frmRecolha::constroiRegisto()
         if (i == 4 || i == 5) pai = nullptr; // the transfer panel's, created below
         Botao[i] = botao(pai ? pai : frRegisto, QString::fromLatin1(tags[i]), i == 1 ? 1095 : 1215, (i == 4 || i == 5) ? 945 : 915);
         Botao[i]->setToolTip(tips[i]);
+        // Picture keys: the name a screen reader says is the tip's.
+        Botao[i]->setAccessibleName(tips[i]);
     }
     Botao[12]->resize(px(1065), px(1125));
     const char* gtags[8] = {"UP", "DOWN", "ELIMINAR", "TRANSFD", "DOWN", "UP", "TRANSFE", "USER"};
-    for (int i = 0; i < 8; ++i) btGrelha[i] = botao(frRegisto, QString::fromLatin1(gtags[i]), 1215, 855);
+    const QString gnomes[8] = {QStringLiteral("Linha anterior"), QStringLiteral("Linha seguinte"), QStringLiteral("Eliminar linha"),
+                               QStringLiteral("Transferir linha"), QStringLiteral("Linha seguinte a transferir"),
+                               QStringLiteral("Linha anterior a transferir"), QStringLiteral("Transferir linhas"), QStringLiteral("Operador")};
+    for (int i = 0; i < 8; ++i) {
+        btGrelha[i] = botao(frRegisto, QString::fromLatin1(gtags[i]), 1215, 855);
+        btGrelha[i]->setAccessibleName(gnomes[i]);
+    }
     BtImp[0] = botao(frRegisto, QStringLiteral("PPED"), 2100, 615);
     BtImp[0]->setCaption(QStringLiteral("Enviar Pedido"));
     BtImp[1] = botao(frRegisto, QStringLiteral("PLINHA"), 2130, 615);
@@ -435,7 +444,8 @@ void frmRecolha::constroiCobertas()
     TituloS->installEventFilter(this);
     frScreen->hide();
     connect(btStop, &QAbstractButton::clicked, this, &frmRecolha::PararReceptor);
-    connect(btHide, &QAbstractButton::clicked, this, &frmRecolha::LigarReceptor);
+    // The panel hides; the receiver goes on polling behind the sale screen.
+    connect(btHide, &QAbstractButton::clicked, this, [this] { frScreen->hide(); });
 
     Estrela = new DVFundoStar(centralWidget());
     FrPrgOFF = new QWidget(centralWidget());

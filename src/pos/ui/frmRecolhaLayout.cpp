@@ -418,6 +418,7 @@ void frmRecolha::DesenhaRegisto()
         Botao[6]->setPictureFile(ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"),
                                                                 conclui ? QStringLiteral("CONCLUIR") : QStringLiteral("PRODUCAO")));
         Botao[6]->setToolTip(conclui ? QStringLiteral("Concluir produção") : QStringLiteral("Entrada em produção"));
+        Botao[6]->setAccessibleName(Botao[6]->toolTip());
     }
     b8.setT(Tp);
     b8.setW(BW);
@@ -573,11 +574,13 @@ void frmRecolha::ConfigurarBotoes()
         const bool conclui = p.UsoEntProducao();
         Botao[6]->setPictureFile(grava("ImgMenus", conclui ? QStringLiteral("CONCLUIR") : QStringLiteral("PRODUCAO")));
         Botao[6]->setToolTip(conclui ? QStringLiteral("Concluir produção") : QStringLiteral("Entrada em produção"));
+        Botao[6]->setAccessibleName(Botao[6]->toolTip());
     }
     static const char* tips[4] = {"Lista de Documentos", "Imprimir últ. documento", "Entregas", ""};
     static const char* pics[4] = {"DOC", "IMPTAL", "ENTREGAS", "CLOSE"};
     if (p.OpcaoBTLast() >= 0 && p.OpcaoBTLast() <= 3) {
         Botao[8]->setToolTip(QString::fromUtf8(tips[p.OpcaoBTLast()]));
+        Botao[8]->setAccessibleName(Botao[8]->toolTip());
         Botao[8]->setPictureFile(grava("ImgMenus", QString::fromLatin1(pics[p.OpcaoBTLast()])));
     }
     Botao[3]->setPictureFile(grava("ImgMenus", QStringLiteral("TRFESQ")));
@@ -686,6 +689,7 @@ void frmRecolha::CarregaBotoes()
         static const char* pics[4] = {"DOC", "IMPTAL", "ENTREGAS", "CLOSE"};
         if (p.OpcaoBTLast() >= 0 && p.OpcaoBTLast() <= 3) {
             Botao[8]->setToolTip(QString::fromUtf8(tips[p.OpcaoBTLast()]));
+            Botao[8]->setAccessibleName(Botao[8]->toolTip());
             Botao[8]->setPictureFile(ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QString::fromLatin1(pics[p.OpcaoBTLast()])));
         }
         s.CfgMesa = p.CfgMesa();

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The journey include check refuses a journey that includes a program header (or the harness
+# that includes more than the program's entry) and passes sources that keep to the harness.
+set -uo pipefail
+check=${1:?check-journeys.sh}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+mkdir -p "$tmp/src/app" "$tmp/src/pos/ui" "$tmp/j"
+: >"$tmp/src/app/Programa.h"
+: >"$tmp/src/pos/ui/frmRecolha.h"
+expect() { # want(0 pass, 1 fail) name
+  local out rc
+  out=$(bash "$check" "$tmp/j" "$tmp/src" 2>&1); rc=$?
+  if { [ "$1" -eq 0 ] && [ "$rc" -ne 0 ]; } || { [ "$1" -ne 0 ] && [ "$rc" -eq 0 ]; }; then
+    echo "FAILED: $2 (exit $rc): $out"; failed=1
+  else
+    echo "ok: $2: $out" | head -1
+  fi
+}
+printf '#include "app/Programa.h"\n#include <QTest>\n' >"$tmp/j/Jornada.cpp"
+printf '#include "journeys/Jornada.h"\n#include <gtest/gtest.h>\n' >"$tmp/j/VendaJornada.cpp"
+expect 0 sound
+printf '#include "journeys/Jornada.h"\n#include "pos/ui/frmRecolha.h"\n' >"$tmp/j/VendaJornada.cpp"
+expect 1 "a journey with a screen's header"
+printf '#include "journeys/Jornada.h"\n  #  include "support/DbTest.h"\n' >"$tmp/j/VendaJornada.cpp"
+expect 1 "a journey with the tests' support"
+printf '#include "journeys/Jornada.h"\n' >"$tmp/j/VendaJornada.cpp"
+printf '#include "app/Programa.h"\n#include "pos/ui/frmRecolha.h"\n' >"$tmp/j/Jornada.cpp"
+expect 1 "the harness with more than the entry"
+printf '#include "app/Programa.h"\n' >"$tmp/j/Outra.cpp"
+printf '#include "app/Programa.h"\n' >"$tmp/j/Jornada.cpp"
+expect 1 "another source with the entry"
+exit "$failed"

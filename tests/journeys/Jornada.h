@@ -1,0 +1,194 @@
+#pragma once
+// Journeys: the program run as its user runs it. A journey makes a demo folder as the run
+// command makes it, starts the program at its entry with the README's switches, and then
+// only looks at the screen, touches and types on it, and reads what the program leaves
+// outside itself (files, database rows, printed jobs, the log). It calls no other routine
+// of the program and replaces nothing in it.
+//
+// The program runs on the test's main thread, in its own event loop, as main() runs it; the
+// journey's script runs on a thread of its own and reaches the widgets only through calls
+// queued to the program's thread, so a window the program opens modally never stops the
+// script. Every wait has a limit; a failed wait throws Falha with a listing of the screen.
+//
+// Journey sources include this header only (scripts/check-journeys.sh).
+#include <QByteArray>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QWidget;
+
+namespace jornada {
+
+enum class Motor { SQLite, PostgreSQL };
+QString nomeMotor(Motor m);
+
+// A failed step: what was looked for and what was on screen.
+struct Falha : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One row of a query, by column (names as the engine returns them, lower case on PostgreSQL:
+// use Linha::valor, which ignores the letter case).
+struct Linha {
+    QStringList colunas;
+    QVariantList valores;
+    QVariant valor(const QString& coluna) const;
+    QString texto(const QString& coluna) const { return valor(coluna).toString(); }
+    double numero(const QString& coluna) const { return valor(coluna).toDouble(); }
+};
+
+class Jornada {
+public:
+    // A folder of its own, its own per-user settings folder and, on PostgreSQL, a database of
+    // its own on the test command's server (dropped at the end).
+    explicit Jornada(Motor motor);
+    ~Jornada();
+    Jornada(const Jornada&) = delete;
+    Jornada& operator=(const Jornada&) = delete;
+
+    // Why this journey cannot run here (PostgreSQL left out of the run); empty when it can.
+    QString impedimento() const { return impedimento_; }
+    Motor motor() const { return motor_; }
+    const QString& pasta() const { return pasta_; }
+
+    // The demo sale point as the run command makes it: `kravelo --create-demo <folder>`; on
+    // PostgreSQL the folder's InstDV.txt names the journey's database first. False with the
+    // reason.
+    bool criaDemo(QString* erro);
+
+    // Runs the program: `kravelo --posto <folder> <switches>`, with `guiao` driving it from
+    // the script's thread. When the script returns (or fails) while the program still runs,
+    // the program is told to end as its window manager would end it (every event loop
+    // left). The program's exit code.
+    int corre(const QStringList& switches, const std::function<void(Jornada&)>& guiao);
+
+    // ---- On the script's thread ----
+    // Waits until a visible widget shows `texto` (a button's text, a label's text, an
+    // accessible name, a window title; `&` shortcuts ignored, compared trimmed, case
+    // sensitive); the first one found, in the window on top first. Throws on time out.
+    void espera(const QString& texto, int ms = 20000);
+    // Whether such a widget is visible now.
+    bool ve(const QString& texto);
+    // The first of `partes` that a visible text of any window (button, label, title) holds,
+    // letter case ignored; empty when none does.
+    QString procuraTexto(const QStringList& partes);
+    // Waits for the widget and touches it at its centre (the touch is queued: a window it
+    // opens modally does not hold the script).
+    void toca(const QString& texto, int ms = 20000);
+    // The same for the n-th (from 0) of the visible widgets showing that text.
+    void tocaN(const QString& texto, int n, int ms = 20000);
+    // Touches a cell of a visible list or table showing `texto`.
+    void tocaCelula(const QString& texto, int ms = 20000);
+    // Touches the tab of a visible tab bar showing `texto`.
+    void tocaSeparador(const QString& texto, int ms = 20000);
+    // Touches the n-th (from 0) visible text field (line or text editor) of the window on top.
+    void tocaCampo(int n, int ms = 20000);
+    // Keys typed into the widget that has the focus (of the active window).
+    void escreve(const QString& texto);
+    void tecla(int qtKey, int modificadores = 0);
+    // Whether the first visible widget showing `texto` is enabled (throws when none is seen).
+    bool activo(const QString& texto);
+    // The touch login ("Entrada em Sessão"): the operator's row of the list (unless his
+    // session button is up), his session button, the password on the screen's keypad,
+    // "Confirmar".
+    void entra(const QString& codigo, const QString& senha);
+    // Waits until a visible window whose title or class name is `nome` is on top (the active
+    // modal window, or the active window).
+    void esperaJanela(const QString& nome, int ms = 20000);
+    // Waits until no visible window is called `nome` any longer.
+    void esperaFim(const QString& nome, int ms = 20000);
+    // Waits until `cond` (run on the program's thread) holds.
+    void esperaQue(const std::function<bool()>& cond, const QString& oque, int ms = 20000);
+    // The window on top (title, else class name); its class name.
+    QString janelaTopo();
+    QString classeTopo();
+    // Every visible text of every visible window, one line a widget, window by window.
+    QString ecra();
+    // The texts of the visible widgets of the window on top (buttons and labels), in order.
+    QStringList textos();
+    // The keys a user can touch in the window on top: each visible, enabled button's text, or
+    // its accessible name when it shows none; in order, each once.
+    QStringList teclas();
+    // Closes the window on top as the window manager's close key does.
+    void fechaJanela();
+    // The texts of the visible fields (line edits) of the window on top, in order.
+    QStringList campos();
+    // The rows of the visible lists and tables of the window on top (visible columns).
+    QList<QStringList> tabela();
+    // The class names of the windows seen on screen so far, in the order they first showed.
+    QStringList janelasVistas() const;
+    // Saves a picture of the window on top into the test output folder (KRAVELO_TEST_OUTPUT).
+    void foto(const QString& nome);
+    // Lets the program run for a while (its timers, its redraws).
+    void pausa(int ms);
+    // Runs `f` on the program's thread and waits for it (never for a touch: see toca).
+    void naGui(const std::function<void()>& f, int ms = 60000);
+    // Whether the program is still running.
+    bool aCorrer() const;
+
+    // ---- What the program leaves outside ----
+    // The rows of a query on the company's database, read with the engine's own client
+    // library (the connection named in the folder's InstDV.txt).
+    QList<Linha> linhas(const QString& sql);
+    QVariant valor(const QString& sql);
+    // A file of the folder (relative path) or anywhere; the files of a folder, by name.
+    QByteArray ficheiro(const QString& caminho) const;
+    QStringList ficheiros(const QString& pasta, const QString& filtro = QStringLiteral("*")) const;
+    // What the program wrote on its standard error while running (its log without a screen).
+    QString registo() const;
+    // Verifies a document's signature (base64) over `texto` with the folder's public key
+    // (mykeyPU.pem) by openssl; empty when it holds, else the reason.
+    QString verificaAssinatura(const QString& texto, const QString& assinaturaBase64) const;
+
+    // The per-user setting PORTAS/COM<n> (the serial port's device), as a technician writes
+    // it in the user's settings file before the program starts.
+    void definePorta(int n, const QString& dispositivo);
+
+    struct Estado;
+
+private:
+    QString caminho(const QString& relativo) const;
+
+    Motor motor_;
+    QString pasta_, raiz_, impedimento_, basePg_;
+    std::unique_ptr<Estado> e_;
+};
+
+// A serial device on a pseudo-terminal pair made by socat: the program opens one end as its
+// port, the journey plays the device on the other.
+class Serie {
+public:
+    Serie();
+    ~Serie();
+    bool inicia(QString* erro);
+    QString ladoPrograma() const;
+    // Bytes the device got, until `quieto` ms pass without any (or `ate` ms in all).
+    QByteArray le(int quieto = 150, int ate = 3000);
+    // Answers each request (what arrives until the line is quiet) on a thread of its own.
+    void responde(std::function<QByteArray(const QByteArray&)> resposta);
+    void para();
+    QByteArray pedidos() const; // every request answered so far
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d_;
+};
+
+// Where KRAVELO_TEST_KEEP asks the journey's files to be kept (<keep>/<sub>, made), or empty.
+QString pastaGuardar(const QString& sub);
+void guarda(const QString& pasta, const QString& nome, const QByteArray& bytes);
+
+} // namespace jornada
+
+// A journey on both engines: TEST_P(Suite, Name) { ... GetParam() is the engine ... }.
+#define JORNADA_NOS_DOIS_MOTORES(Suite)                                                                  \
+    INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::Values(::jornada::Motor::SQLite, ::jornada::Motor::PostgreSQL), \
+                             [](const ::testing::TestParamInfo<::jornada::Motor>& i) {                     \
+                                 return ::jornada::nomeMotor(i.param).toStdString();                       \
+                             })
