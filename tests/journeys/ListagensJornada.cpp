@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace {
 using jornada::Jornada;
@@ -105,6 +106,28 @@ QList<QStringList> correGrelha(Jornada& j, const QString& nome, const QString& e
     return linhas;
 }
 
+// Leaves the program from the options menu's "Geral" group, whichever group it shows.
+void terminaPrograma(Jornada& j)
+{
+    j.pausa(500);
+    if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+    j.toca(QStringLiteral("Geral"));
+    j.toca(QStringLiteral("Terminar Programa"));
+    j.toca(QStringLiteral("Regressar ao Linux"));
+}
+
+// The preview's "Exportar" menu, its n-th entry (from 1), the save dialog answered; waits for the file.
+void exporta(Jornada& j, int entrada, const QString& caminho)
+{
+    j.toca(QStringLiteral("Exportar"));
+    j.pausa(500);
+    for (int i = 0; i < entrada; ++i) j.tecla(Qt::Key_Down);
+    j.tecla(Qt::Key_Return);
+    escolheFicheiro(j, caminho);
+    for (int i = 0; i < 100 && j.ficheiro(caminho).isEmpty(); ++i) j.pausa(200);
+    j.pausa(500);
+}
+
 } // namespace
 
 TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
@@ -152,11 +175,7 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("Listagens"));
 
-        j.pausa(500);
-        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
-        j.toca(QStringLiteral("Geral"));
-        j.toca(QStringLiteral("Terminar Programa"));
-        j.toca(QStringLiteral("Regressar ao Linux"));
+        terminaPrograma(j);
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     jornada::guarda(jornada::pastaGuardar(QStringLiteral("listagens-") + jornada::nomeMotor(GetParam())), QStringLiteral("Listagem5110.txt"),
@@ -174,13 +193,68 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
     EXPECT_EQ(j.valor(QStringLiteral("SELECT DescListagem FROM Listagens WHERE NumListagem = 5110")).toString(), QStringLiteral("Documentos emitidos no dia"));
 }
 
-// Each demo listing of each kind after two sales and a credit note, exported to PDF and to a
-// spreadsheet, and the sales listing e-mailed to a loopback SMTP server.
-TEST_P(ListagensJornada, CadaTipoExportadoEEnviado)
+// The report listing of sales by day from the "Mapas" rows after two sales: previewed, then
+// exported to PDF through its save dialog, the PDF's text read back.
+TEST_P(ListagensJornada, VendasPorDiaExportadasParaPdf)
 {
-    GTEST_SKIP() << "the credit note from the screens, and the company's mail server settings the e-mail goes through, are "
-                    "screens still being built on other branches; the PDF and spreadsheet exports of the listing screens need "
-                    "their save dialogs answered as the export journey of the documents will";
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    const QString pdf = QDir(j.pasta()).filePath(QStringLiteral("VendasDia.pdf")), xlsx = QDir(j.pasta()).filePath(QStringLiteral("VendasDia.xlsx"));
+    bool emailVisto = false;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        abreCaixa(j);
+        vendeCafe(j);
+        vendeCafe(j);
+        j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Mapas"));
+        j.toca(QStringLiteral("Vendas por dia com IVA por taxa"));
+        j.esperaJanela(QStringLiteral("frm2004ListaPreview"), 60000);
+        emailVisto = j.ve(QStringLiteral("Email"));
+        j.toca(QStringLiteral("Visualizar"));
+        j.pausa(3000);
+        exporta(j, 1, pdf);
+        // Its second entry: the spreadsheet.
+        exporta(j, 2, xlsx);
+        j.fechaJanela();
+        terminaPrograma(j);
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    EXPECT_TRUE(emailVisto) << "the sales listing's e-mail block shows its Email key";
+    const QByteArray bytes = j.ficheiro(pdf);
+    ASSERT_TRUE(bytes.startsWith("%PDF")) << "no PDF written";
+    jornada::guarda(jornada::pastaGuardar(QStringLiteral("listagens-") + jornada::nomeMotor(GetParam())), QStringLiteral("VendasDia.pdf"), bytes);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    // Two coffees of 0,80 at 13 %: the day's total and the grand total.
+    EXPECT_TRUE(texto.contains(QStringLiteral("Vendas por dia com IVA por taxa"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Total do dia"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("1,60"))) << texto.toStdString();
+
+    // The spreadsheet's cells, read with Python's zipfile: the title and the day's total.
+    ASSERT_TRUE(j.ficheiro(xlsx).startsWith("PK")) << "no spreadsheet written";
+    QProcess py;
+    py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import sys, zipfile, re\n"
+                                                                               "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                                               "t = ''.join(z.read(n).decode('utf-8') for n in z.namelist() if n.startswith('xl/') and n.endswith('.xml'))\n"
+                                                                               "print('\\n'.join(re.findall(r'<t[^>]*>([^<]*)</t>|<v>([^<]*)</v>', t).__str__().split('), (')))"),
+                                         xlsx});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    const QString celulas = QString::fromUtf8(py.readAllStandardOutput());
+    EXPECT_TRUE(celulas.contains(QStringLiteral("Vendas por dia com IVA por taxa"))) << celulas.toStdString() << py.readAllStandardError().toStdString();
+    EXPECT_TRUE(celulas.contains(QStringLiteral("1.6")) || celulas.contains(QStringLiteral("1,60"))) << celulas.toStdString();
+}
+
+// Each demo listing of each kind after two sales and a credit note, exported to a spreadsheet,
+// and the sales listing e-mailed to a loopback SMTP server.
+TEST_P(ListagensJornada, CadaTipoComNotaDeCreditoFolhaEEmail)
+{
+    GTEST_SKIP() << "the credit note from the screens and the company's mail server settings the e-mail goes through are "
+                    "screens still being built on other branches";
 }
 
 JORNADA_NOS_DOIS_MOTORES(ListagensJornada);
