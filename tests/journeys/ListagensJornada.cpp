@@ -106,6 +106,14 @@ QList<QStringList> correGrelha(Jornada& j, const QString& nome, const QString& e
     return linhas;
 }
 
+// Everything the ticket printer received, job after job.
+QByteArray talao(Jornada& j)
+{
+    QByteArray b;
+    for (const QString& n : j.ficheiros(QStringLiteral("impressoes/talao"))) b += j.ficheiro(QStringLiteral("impressoes/talao/") + n);
+    return b;
+}
+
 // Leaves the program from the options menu's "Geral" group, whichever group it shows.
 void terminaPrograma(Jornada& j)
 {
@@ -172,6 +180,14 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
         j.toca(QStringLiteral("Sim"));
         fechaMensagem(j, QStringLiteral("Listagem 5110 gravada."));
         depois = correGrelha(j, QStringLiteral("Documentos emitidos no dia"), documentos.value(1));
+        // The session's sales text listing printed on the ticket printer.
+        j.tocaCelula(QStringLiteral("Vendas da sessão por tipo (texto)"));
+        j.toca(QStringLiteral("Abrir"));
+        j.esperaJanela(QStringLiteral("frm2004ImpDOS"), 60000);
+        j.toca(QStringLiteral("Imprimir"));
+        for (int i = 0; i < 100 && !talao(j).contains(documentos.value(1).toLatin1()); ++i) j.pausa(200);
+        j.fechaJanela();
+        j.esperaJanela(QStringLiteral("Listagens"), 30000);
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("Listagens"));
 
@@ -191,6 +207,10 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
     ASSERT_FALSE(depois.isEmpty());
     EXPECT_GT(depois.first().size(), antes.value(0).size()) << mostra(depois).toStdString();
     EXPECT_EQ(j.valor(QStringLiteral("SELECT DescListagem FROM Listagens WHERE NumListagem = 5110")).toString(), QStringLiteral("Documentos emitidos no dia"));
+    // The text listing's ticket: its title and each sale of the session.
+    const QByteArray t = talao(j);
+    EXPECT_TRUE(t.contains("VENDAS DA SESS")) << t.toStdString();
+    for (const QString& d : documentos) EXPECT_TRUE(t.contains(d.toLatin1())) << d.toStdString();
 }
 
 // The report listing of sales by day from the "Mapas" rows after two sales: previewed, then

@@ -585,9 +585,11 @@ void frmRecolha::AbrirListagens()
         MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
         return;
     }
-    // The same session and till parameters a listing of the "Mapas" rows gets.
-    const QVariantList parametros = RegrasRecolha::ParametrosListagem(sessao().SessaoData, sessao().SessaoNumero,
-                                                                      posto().CaixaCodigo(), QDate::currentDate());
+    // The session and till parameters a listing of the "Mapas" rows gets, then the session's
+    // id as the station's text listings get it (their sixth).
+    QVariantList parametros = RegrasRecolha::ParametrosListagem(sessao().SessaoData, sessao().SessaoNumero,
+                                                                posto().CaixaCodigo(), QDate::currentDate());
+    parametros << qint32(sessao().SessaoPrincipalID);
     frmListagens f(ligacao(), parametros, this);
     if (!f.Carregar()) return;
     CentrarForm(&f);
