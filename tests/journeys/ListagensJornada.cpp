@@ -269,12 +269,15 @@ TEST_P(ListagensJornada, VendasPorDiaExportadasParaPdf)
     EXPECT_TRUE(celulas.contains(QStringLiteral("1.6")) || celulas.contains(QStringLiteral("1,60"))) << celulas.toStdString();
 }
 
-// Each demo listing of each kind after two sales and a credit note, exported to a spreadsheet,
-// and the sales listing e-mailed to a loopback SMTP server.
-TEST_P(ListagensJornada, CadaTipoComNotaDeCreditoFolhaEEmail)
+// What the listings' journey does not reach yet: the day after a credit note, the grid
+// listing's report pane exported to PDF and to a spreadsheet, the command listing, and the
+// sales listing e-mailed to a loopback SMTP server (tests/support/servidor_smtp.py).
+TEST_P(ListagensJornada, NotaDeCreditoGrelhaExportadaComandoEEmail)
 {
     GTEST_SKIP() << "the credit note from the screens and the company's mail server settings the e-mail goes through are "
-                    "screens still being built on other branches";
+                    "screens still being built on other branches; the grid viewer's report pane shows its export key without "
+                    "a caption, so a journey cannot find it by text; the demo's command listing starts xdg-open, which the "
+                    "test machine lacks";
 }
 
 JORNADA_NOS_DOIS_MOTORES(ListagensJornada);
