@@ -134,6 +134,7 @@ MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& p, bool producao, bool comLis
     if (!producao) c.add("EDTPAG", "EDTPAG", QStringLiteral("Editor de Páginas Mesas"));
     if (!producao) c.add("EDITOR", "EDITOR", QStringLiteral("Editor de Relatórios"));
     c.add("MODELOS", "MODELOS", QStringLiteral("Editor de Modelos"));
+    c.add("LISTA", "LISTAGENS", QStringLiteral("Listagens"));
     c.fecha();
     m.ultimoGrupo = g;
     return m;

@@ -241,20 +241,63 @@ QString LayoutTexto(const ListagemDemo& l)
     return g.LayoutTexto();
 }
 
+std::vector<OutraListagemDemo> OutrasDemo()
+{
+    return {{5110, 0, QStringLiteral("DOCUMENTOSDIA"), QStringLiteral("Documentos do dia")},
+            {5120, 2, QStringLiteral("CORREIODIA"), QStringLiteral("Mensagem com as vendas do dia")},
+            {5130, 3, QStringLiteral("LVENDAS"), QStringLiteral("Vendas da sessão por tipo (texto)")}};
+}
+
+QString Script(const OutraListagemDemo& l)
+{
+    QFile f(QDir(pastaTestes()).filePath(QStringLiteral("../data/demo/listagens/outras/") + l.Ficheiro + QStringLiteral(".sql")));
+    if (l.Tipo == 3 || !f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+QString LayoutTexto(const OutraListagemDemo& l)
+{
+    if (l.Tipo == 3) return {};
+    GrelhaListagem g;
+    cls2004ListaProp p;
+    p.Numero = l.Numero;
+    p.Titulo = l.Titulo;
+    p.Referente = l.Ficheiro;
+    p.SubGrupo = QStringLiteral("Demonstração");
+    p.NomeMenu = l.Titulo;
+    p.DATA = QDate(2026, 1, 15);
+    p.Versao = QStringLiteral("1.0");
+    p.AutorCopyright = QStringLiteral("Kravelo, dados de demonstração");
+    p.AutorNome = QStringLiteral("Kravelo");
+    p.cmdSQL = Script(l);
+    p.SaveDadosListagem(g, QStringLiteral("LISTAGENS"));
+    return g.LayoutTexto();
+}
+
 QString SeedListagens()
 {
     auto lit = [](const QString& t) { return u'\'' + QString(t).replace(u'\'', QStringLiteral("''")) + u'\''; };
     QString s = QStringLiteral(
-        "-- Report listings of the demo company: sales by day with VAT per rate, by product and family,\n"
-        "-- by operator, customers' current accounts and stock by warehouse. ConfListagem is the stored\n"
-        "-- layout grid (header, enciphered script, layout); the scripts' sources are in\n"
-        "-- data/demo/listagens/relatorio. Written by the listing tests (KRAVELO_GERA_LISTAGENS_DEMO=1).\n");
+        "-- Listings of the demo company. Report listings: sales by day with VAT per rate, by product and family,\n"
+        "-- by operator, customers' current accounts and stock by warehouse; then a grid listing of the\n"
+        "-- day's documents, a command listing and the session's sales text listing, which the\n"
+        "-- supervisor's \"Listagens\" opens. ConfListagem is the stored layout grid (header, enciphered\n"
+        "-- script, layout); the scripts' sources are in data/demo/listagens/relatorio and outras.\n"
+        "-- Written by the listing tests (KRAVELO_GERA_LISTAGENS_DEMO=1).\n");
     for (const ListagemDemo& l : Demo()) {
         s += QStringLiteral("INSERT INTO Listagens (NumListagem, TodosListagem, TemListagem, DescListagem, RefListagem, ImpressoraListagem, "
                             "ConfListagem, DataListagem, NomeMenuListagem, MenuListagem, VersaoListagem, FormListagem, Registo, ControloUser, "
                             "ControloData) VALUES (%1, 1, 1, %2, %3, '', %4, %5, %2, 26, %6, 0, '2026-01-15', 'SYS', '2026-01-15');\n")
                  .arg(l.Numero)
                  .arg(lit(l.Titulo), lit(l.Ficheiro), lit(LayoutTexto(l)), lit(l.Data.toString(Qt::ISODate)), lit(l.Versao));
+    }
+    for (const OutraListagemDemo& l : OutrasDemo()) {
+        s += QStringLiteral("INSERT INTO Listagens (NumListagem, TodosListagem, TemListagem, DescListagem, RefListagem, ImpressoraListagem, "
+                            "ConfListagem, DataListagem, NomeMenuListagem, MenuListagem, VersaoListagem, FormListagem, Registo, ControloUser, "
+                            "ControloData) VALUES (%1, 1, %2, %3, %4, '', %5, '2026-01-15', %3, 0, '1.0', 0, '2026-01-15', 'SYS', '2026-01-15');\n")
+                 .arg(l.Numero)
+                 .arg(l.Tipo)
+                 .arg(lit(l.Titulo), lit(l.Ficheiro), lit(LayoutTexto(l)));
     }
     return s;
 }

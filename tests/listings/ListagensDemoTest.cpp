@@ -56,6 +56,10 @@ TEST(ListagensDemo, SeedFileIsWrittenFromTheSources)
         EXPECT_FALSE(Script(l).isEmpty()) << l.Ficheiro.toStdString();
         EXPECT_TRUE(guardado.contains(QStringLiteral("VALUES (%1, ").arg(l.Numero))) << l.Numero;
     }
+    for (const OutraListagemDemo& l : OutrasDemo()) {
+        EXPECT_EQ(Script(l).isEmpty(), l.Tipo == 3) << l.Ficheiro.toStdString();
+        EXPECT_TRUE(guardado.contains(QStringLiteral("VALUES (%1, 1, %2, ").arg(l.Numero).arg(l.Tipo))) << l.Numero;
+    }
 }
 
 class ListagensDemoTest : public kvtest::DbTest {
@@ -132,6 +136,19 @@ TEST_P(ListagensDemoTest, StoredRowsAreTheirSources)
         g.TextosB[0] = fonte.TextosB[0]; // the header's marker changes at every save
         EXPECT_TRUE(g == fonte);
     }
+    for (const OutraListagemDemo& l : OutrasDemo()) {
+        SCOPED_TRACE(l.Ficheiro.toStdString());
+        const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT TemListagem, RefListagem, ConfListagem FROM Listagens WHERE NumListagem = ?"), {l.Numero});
+        ASSERT_TRUE(rs.ok() && !rs.Eof());
+        EXPECT_EQ(rs.Long(QStringLiteral("TemListagem")), l.Tipo);
+        EXPECT_EQ(rs.Text(QStringLiteral("RefListagem")).trimmed(), l.Ficheiro);
+        if (l.Tipo == 3) continue;
+        GrelhaListagem g;
+        cls2004ListaProp p;
+        QString erro;
+        ASSERT_TRUE(CarregaDefinicaoListagem(rs.Text(QStringLiteral("ConfListagem")).trimmed(), l.Numero, g, p, &erro)) << erro.toStdString();
+        EXPECT_EQ(p.cmdSQL.toStdString(), Script(l).toStdString());
+    }
 }
 
 TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
@@ -156,6 +173,13 @@ TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
         ParametrosListagem par;
         ASSERT_TRUE(par.Criar(p.cmdSQL, motor, &bag, QDate(2026, 1, 1), &erro)) << erro.toStdString();
         ASSERT_FALSE(par.Parametros.empty());
+        // The sales listing is e-mailed to the user's address, its PDF named after it.
+        EXPECT_EQ(par.TemEmail, l.Numero == 5101);
+        if (par.TemEmail) {
+            EXPECT_EQ(par.MailFicheiro, QStringLiteral("VendasDia"));
+            EXPECT_EQ(par.MailAssunto, QStringLiteral("Vendas por dia com IVA por taxa"));
+            EXPECT_TRUE(par.MailMensagem.startsWith(QStringLiteral("Segue em anexo"))) << par.MailMensagem.toStdString();
+        }
         QString textoParametros;
         const QString sql = par.PreencherSQL(textoParametros);
         EXPECT_FALSE(sql.contains(QStringLiteral("[!"))) << sql.toStdString();

@@ -132,3 +132,17 @@ TEST(RegrasRecolha, SmallRules)
     EXPECT_EQ(RegrasRecolha::TipoComando("[1]5", &n), 1);
     EXPECT_EQ(RegrasRecolha::TipoComando("GAVETA", &n), 2);
 }
+
+// "Configurações" ends with the supervisor's listings, on every terminal kind, within its nine rows.
+TEST(MenuOpcoes, ConfigurationGroupEndsWithTheListings)
+{
+    for (bool producao : {false, true}) {
+        clsPostoVenda p;
+        const MenuOpcoes m = ConstroiMenuOpcoes(p, producao, true, {});
+        const QStringList c = comandos(m, m.ultimoGrupo);
+        ASSERT_FALSE(c.isEmpty());
+        EXPECT_EQ(c.last(), "LISTAGENS") << producao;
+        EXPECT_LE(c.size(), 9);
+        EXPECT_EQ(m.linhas[size_t(m.ultimoGrupo)][size_t(c.size() - 1)].Texto, "Listagens");
+    }
+}

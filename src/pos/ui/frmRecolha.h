@@ -136,6 +136,9 @@ public:
     bool ActivaListagem(long num, QVariantList* parametros = nullptr);
     void ImprimeRelatorioPosto(int slot);
     void AbrirEditorMapas();
+    // Every listing the supervisor may run, through the listing launcher; definitions to and
+    // from files.
+    void AbrirListagens();
     void AbrirEditorModelos();
     void AbrirFichas(int qual);
     void AbrirFichaProdutos();

@@ -19,6 +19,7 @@
 #include "config/clsVunkeCfg.h"
 #include "listings/text/ListagemTexto.h"
 #include "listings/ui/frm2004EditorMapas.h"
+#include "listings/runtime/ui/frmListagens.h"
 #include "db/Connection.h"
 #include "widgets/BarLateral.h"
 #include "widgets/PainelBotoes.h"
@@ -249,6 +250,7 @@ void frmRecolha::ExecutaComandoMenu(const QString& codigo)
             ActivaBotaoPagar();
         }
     } else if (c == u"EDITOR") AbrirEditorMapas();
+    else if (c == u"LISTAGENS") AbrirListagens();
     else if (c == u"EDTPAG") AbrirEditorMesas();
     else if (c == u"MODELOS") AbrirEditorModelos();
     else if (c == u"PROD") AbrirFichas(0);
@@ -584,6 +586,25 @@ void frmRecolha::AbrirEditorMapas()
     e->Master = false;
     e->AdoCn = &ligacao();
     e->show();
+}
+
+void frmRecolha::AbrirListagens()
+{
+    if (!users::userFact().Supervisor) {
+        MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+        return;
+    }
+    // The session and till parameters a listing of the "Mapas" rows gets, then the session's
+    // id as the station's text listings get it (their sixth).
+    QVariantList parametros = RegrasRecolha::ParametrosListagem(sessao().SessaoData, sessao().SessaoNumero,
+                                                                posto().CaixaCodigo(), QDate::currentDate());
+    parametros << qint32(sessao().SessaoPrincipalID);
+    frmListagens f(ligacao(), parametros, this);
+    if (!f.Carregar()) return;
+    CentrarForm(&f);
+    modal(f);
+    if (frDados) frDados->setVisible(true);
+    update();
 }
 
 void frmRecolha::AbrirEditorModelos()

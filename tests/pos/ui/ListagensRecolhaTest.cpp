@@ -10,7 +10,10 @@
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
 
 namespace {
 
@@ -35,6 +38,9 @@ TEST_P(ListagensRecolha, StoredListingOpensItsRunScreenOnlyForThoseWhoMay)
         EXPECT_TRUE(p->ListagemValida()) << p->MensagemListagem.toStdString();
         EXPECT_FALSE(p->lblTitulo->text().trimmed().isEmpty());
         EXPECT_TRUE(p->LisNum->text().contains(QString::number(p->NumeroListagem))) << p->LisNum->text().toStdString();
+        // The sales listing's e-mail block: its "Email" key in place of "Imprimir".
+        EXPECT_EQ(p->Botao[9]->isVisibleTo(p), p->NumeroListagem == 5101) << p->NumeroListagem;
+        EXPECT_EQ(p->TBar->findChild<QAction*>(QStringLiteral("EMAIL"))->isVisible(), p->NumeroListagem == 5101);
         if (p->Parametros) {
             sessao = p->Parametros->LerParametro(1, QString()).toString();
             caixa = p->Parametros->LerParametro(3, QString()).toString();

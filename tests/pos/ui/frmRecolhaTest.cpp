@@ -251,6 +251,7 @@ TEST_P(EcraVenda, DispatchRefusesByRight)
         {"EFATURA", {495}, "Não tem autorização para realizar esta operação..."},
         {"CIVA", {}, "Não tem autorização para esta operação."},
         {"EDITOR", {}, "SÓ DISPONÍVEL PARA SUPERVISORES"},
+        {"LISTAGENS", {}, "SÓ DISPONÍVEL PARA SUPERVISORES"},
         {"CFGPOSTO", {}, "SÓ DISPONÍVEL PARA SUPERVISORES"},
         {"DOC", {496}, "Não tem permissão para esta operação..."},
         {"IMPTAL", {}, "NÃO EXISTE INFORMAÇÃO SOBRE O ÚLTIMO DOCUMENTO"},

@@ -1,5 +1,8 @@
 /* Vendas por dia, com a base, o IVA e o total de cada taxa; as notas de crédito abatem.
-   Parâmetros: o primeiro e o último dia (4 e 5 do chamador: o mês corrente). */
+   Parâmetros: o primeiro e o último dia (4 e 5 do chamador: o mês corrente).
+   Por email, pelo servidor de correio da empresa, para o endereço do utilizador:
+   <#EMAIL#>![EMAIL]|||Vendas por dia com IVA por taxa|VendasDia<#/EMAIL#>
+   <#MSG#>Segue em anexo a listagem das vendas por dia com IVA por taxa (![USER]).<#/MSG#> */
 SELECT D.DataEmiDocumento AS Dia, L.IvaLinhaDoc AS Taxa,
        SUM(CASE WHEN T.CodTipoDoc = 'NC' THEN -L.LiquidoLinhaDoc ELSE L.LiquidoLinhaDoc END) AS Base,
        SUM(CASE WHEN T.CodTipoDoc = 'NC' THEN -L.TotIvaLinhaDoc ELSE L.TotIvaLinhaDoc END) AS Iva,

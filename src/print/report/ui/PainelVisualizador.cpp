@@ -144,7 +144,8 @@ PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(par
         if (b.texto && !modal) t->setText(QString::fromUtf8(b.texto));
         if (chave == u"EXPORT") {
             t->setMenu(menuExportar_);
-            t->setPopupMode(QToolButton::MenuButtonPopup);
+            // A touch anywhere on the key opens its menu: the key has no action of its own.
+            t->setPopupMode(QToolButton::InstantPopup);
         } else {
             connect(t, &QToolButton::clicked, this, [this, chave] { ToolbarCommand(chave); });
         }

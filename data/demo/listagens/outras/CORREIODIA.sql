@@ -1,0 +1,1 @@
+xdg-open "mailto:?subject=Vendas de {P:1} - {EMPRESA}"

@@ -1,0 +1,206 @@
+#include "listings/runtime/FicheiroDefinicao.h"
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "listings/model/GrelhaListagem.h"
+#include "listings/model/cls2004ListaProp.h"
+#include "platform/Val.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <cmath>
+
+namespace listagens {
+
+namespace {
+
+const QString kMarcaScript = QStringLiteral("--- SCRIPT ---");
+const QString kMarcaLayout = QStringLiteral("--- LAYOUT ---");
+
+struct CampoFicheiro {
+    const char* chave;
+    QString DefinicaoFicheiro::*texto;
+    int largura; // the column's width in Listagens
+};
+const CampoFicheiro kTextosFicheiro[] = {{"Descricao", &DefinicaoFicheiro::Descricao, 50}, {"Referencia", &DefinicaoFicheiro::Referencia, 25},
+                         {"Impressora", &DefinicaoFicheiro::Impressora, 100}, {"NomeMenu", &DefinicaoFicheiro::NomeMenu, 50},
+                         {"Versao", &DefinicaoFicheiro::Versao, 10}};
+
+// A listing's layout read with its header; a script under a password stays its author's.
+bool leLayoutFicheiro(const QString& layout, qint32 numero, GrelhaListagem& g, cls2004ListaProp& p, QString& erro)
+{
+    if (!CarregaDefinicaoListagem(layout, numero, g, p, &erro)) return false;
+    if (!p.Senha.trimmed().isEmpty()) {
+        erro = QStringLiteral("A listagem %1 está protegida por senha: a definição não pode ser exportada nem substituída.").arg(numero);
+        return false;
+    }
+    return true;
+}
+
+bool inteiroFicheiro(const QString& texto, int minimo, int maximo, int& valor)
+{
+    bool ok = false;
+    valor = texto.trimmed().toInt(&ok);
+    return ok && valor >= minimo && valor <= maximo;
+}
+
+} // namespace
+
+bool ExportaDefinicao(db::Connection& cn, qint32 numero, QString& texto, QString& erro)
+{
+    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM Listagens WHERE NumListagem = ?"), {numero});
+    if (!rs.ok()) {
+        erro = QStringLiteral("Falha ao ler a listagem %1: %2").arg(numero).arg(cn.lastError());
+        return false;
+    }
+    if (rs.Eof()) {
+        erro = QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(numero);
+        return false;
+    }
+    DefinicaoFicheiro d;
+    d.Numero = numero;
+    d.Tipo = qint16(std::lround(platform::Val(rs.Text(QStringLiteral("TemListagem")))));
+    d.Todos = qint16(std::lround(platform::Val(rs.Text(QStringLiteral("TodosListagem")))));
+    d.Menu = qint16(std::lround(platform::Val(rs.Text(QStringLiteral("MenuListagem")))));
+    d.Descricao = rs.Text(QStringLiteral("DescListagem")).trimmed();
+    d.Referencia = rs.Text(QStringLiteral("RefListagem")).trimmed();
+    d.Impressora = rs.Text(QStringLiteral("ImpressoraListagem")).trimmed();
+    d.NomeMenu = rs.Text(QStringLiteral("NomeMenuListagem")).trimmed();
+    d.Versao = rs.Text(QStringLiteral("VersaoListagem")).trimmed();
+    d.Layout = rs.Text(QStringLiteral("ConfListagem")).trimmed();
+    if (!d.Layout.isEmpty()) {
+        GrelhaListagem g;
+        cls2004ListaProp p;
+        if (!leLayoutFicheiro(d.Layout, numero, g, p, erro)) return false;
+        d.Script = p.cmdSQL;
+    }
+    QStringList l{QString::fromLatin1(kCabecalhoFicheiro), QStringLiteral("Numero=%1").arg(d.Numero), QStringLiteral("Tipo=%1").arg(d.Tipo),
+                  QStringLiteral("Todos=%1").arg(d.Todos), QStringLiteral("Menu=%1").arg(d.Menu)};
+    for (const CampoFicheiro& c : kTextosFicheiro) l << QString::fromLatin1(c.chave) + u'=' + d.*c.texto;
+    l << kMarcaScript << d.Script << kMarcaLayout << d.Layout;
+    texto = l.join(u'\n') + u'\n';
+    return true;
+}
+
+bool LeDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro)
+{
+    d = DefinicaoFicheiro();
+    QStringList linhas = QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    if (linhas.isEmpty() || linhas.first().trimmed() != QString::fromLatin1(kCabecalhoFicheiro)) {
+        erro = QStringLiteral("O ficheiro não é uma definição de listagem (a primeira linha deve ser \"%1\").").arg(QString::fromLatin1(kCabecalhoFicheiro));
+        return false;
+    }
+    const qsizetype iScript = linhas.indexOf(kMarcaScript), iLayout = linhas.indexOf(kMarcaLayout);
+    if (iScript < 0 || iLayout < iScript) {
+        erro = QStringLiteral("O ficheiro não tem as linhas \"%1\" e \"%2\", por esta ordem.").arg(kMarcaScript, kMarcaLayout);
+        return false;
+    }
+    bool temNumero = false, temTipo = false;
+    for (qsizetype i = 1; i < iScript; ++i) {
+        const QString& linha = linhas[i];
+        if (linha.trimmed().isEmpty()) continue;
+        const qsizetype igual = linha.indexOf(u'=');
+        const QString chave = igual < 0 ? linha.trimmed() : linha.left(igual).trimmed(), valor = igual < 0 ? QString() : linha.mid(igual + 1).trimmed();
+        const auto falha = [&](const QString& porque) {
+            erro = QStringLiteral("Linha %1 (%2): %3").arg(i + 1).arg(chave, porque);
+            return false;
+        };
+        if (igual < 0) return falha(QStringLiteral("falta o sinal ="));
+        int n = 0;
+        if (chave == u"Numero") {
+            if (!inteiroFicheiro(valor, 1, 999999999, n)) return falha(QStringLiteral("o número da listagem deve ser inteiro e maior que 0"));
+            d.Numero = n;
+            temNumero = true;
+        } else if (chave == u"Tipo") {
+            if (!inteiroFicheiro(valor, 0, 3, n)) return falha(QStringLiteral("o tipo deve ser 0 (grelha), 1 (relatório), 2 (comando) ou 3 (texto)"));
+            d.Tipo = qint16(n);
+            temTipo = true;
+        } else if (chave == u"Todos") {
+            if (!inteiroFicheiro(valor, 0, 1, n)) return falha(QStringLiteral("deve ser 1 (todos os utilizadores) ou 0"));
+            d.Todos = qint16(n);
+        } else if (chave == u"Menu") {
+            if (!inteiroFicheiro(valor, 0, 32767, n)) return falha(QStringLiteral("o menu deve ser um número inteiro"));
+            d.Menu = qint16(n);
+        } else {
+            const CampoFicheiro* c = nullptr;
+            for (const CampoFicheiro& k : kTextosFicheiro)
+                if (chave == QLatin1String(k.chave)) c = &k;
+            if (!c) return falha(QStringLiteral("campo desconhecido"));
+            if (valor.size() > c->largura) return falha(QStringLiteral("tem mais de %1 caracteres").arg(c->largura));
+            d.*c->texto = valor;
+        }
+    }
+    if (!temNumero || !temTipo) {
+        erro = QStringLiteral("Faltam as linhas Numero= e Tipo= antes de \"%1\".").arg(kMarcaScript);
+        return false;
+    }
+    d.Script = linhas.mid(iScript + 1, iLayout - iScript - 1).join(QStringLiteral("\r\n")).trimmed();
+    const QString layout = linhas.mid(iLayout + 1).join(u'\n').trimmed();
+    if (d.Tipo == 3) {
+        // A text listing is its file: the reference names it.
+        if (d.Referencia.isEmpty()) {
+            erro = QStringLiteral("Uma listagem de texto precisa de Referencia= com o nome do seu ficheiro.");
+            return false;
+        }
+        if (layout.isEmpty()) return true;
+    }
+    if (d.Script.isEmpty()) {
+        erro = QStringLiteral("A listagem não tem script entre \"%1\" e \"%2\".").arg(kMarcaScript, kMarcaLayout);
+        return false;
+    }
+    if (layout.isEmpty()) {
+        erro = QStringLiteral("A listagem não tem definição depois de \"%1\".").arg(kMarcaLayout);
+        return false;
+    }
+    GrelhaListagem g;
+    cls2004ListaProp p;
+    if (!leLayoutFicheiro(layout, d.Numero, g, p, erro)) return false;
+    // The file's script and number into the header; read back as a run would read it.
+    p.Numero = d.Numero;
+    p.cmdSQL = d.Script;
+    if (!p.DATA.isValid()) p.DATA = QDate::currentDate();
+    p.SaveDadosListagem(g);
+    d.Layout = g.LayoutTexto();
+    GrelhaListagem g2;
+    cls2004ListaProp p2;
+    if (!leLayoutFicheiro(d.Layout, d.Numero, g2, p2, erro) || p2.cmdSQL.trimmed() != d.Script || p2.Numero != d.Numero) {
+        if (erro.isEmpty()) erro = QStringLiteral("A definição refeita não se lê como foi escrita.");
+        return false;
+    }
+    return true;
+}
+
+bool GravaDefinicao(db::Connection& cn, const DefinicaoFicheiro& d, const QString& utilizador, QString& erro)
+{
+    db::Transaccao t(cn);
+    const auto falha = [&](const QString& oque) {
+        erro = QStringLiteral("Falha ao gravar a listagem %1 (%2): %3").arg(d.Numero).arg(oque, cn.lastError());
+        return false;
+    };
+    if (!t.ok()) return falha(QStringLiteral("abrir a transacção"));
+    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT ConfListagem FROM Listagens WHERE NumListagem = ?"), {d.Numero});
+    if (!rs.ok()) return falha(QStringLiteral("ler a definição guardada"));
+    if (!rs.Eof()) {
+        const QString guardado = rs.Text(QStringLiteral("ConfListagem")).trimmed();
+        GrelhaListagem g;
+        cls2004ListaProp p;
+        // A stored definition that cannot be read is replaced; one under a password is not.
+        if (!guardado.isEmpty() && CarregaDefinicaoListagem(guardado, d.Numero, g, p, nullptr) && !p.Senha.trimmed().isEmpty()) {
+            erro = QStringLiteral("A listagem %1 está protegida por senha: a definição não pode ser exportada nem substituída.").arg(d.Numero);
+            return false;
+        }
+    }
+    if (cn.Execute(QStringLiteral("DELETE FROM Listagens WHERE NumListagem = ?"), {d.Numero}) < 0) return falha(QStringLiteral("apagar a anterior"));
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    if (cn.Execute(QStringLiteral("INSERT INTO Listagens (NumListagem, TodosListagem, TemListagem, DescListagem, RefListagem, ImpressoraListagem, "
+                               "ConfListagem, DataListagem, NomeMenuListagem, MenuListagem, VersaoListagem, FormListagem, ControloUser, ControloData) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
+                {d.Numero, d.Todos, d.Tipo, d.Descricao, d.Referencia, d.Impressora, d.Layout, hoje, d.NomeMenu, d.Menu, d.Versao,
+                 utilizador.left(10), hoje}) < 0)
+        return falha(QStringLiteral("inserir a nova"));
+    if (!t.Commit()) return falha(QStringLiteral("confirmar"));
+    return true;
+}
+
+} // namespace listagens

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// A stored listing definition (its Listagens row) as a text file a supervisor can read and
+// change: the row's fields one a line, the script in clear and the layout grid's lines. An
+// imported file is read and checked whole (header, kind, script, layout, a script under a
+// password) before it replaces anything, and the row is replaced in one unit.
+namespace listagens {
+
+struct DefinicaoFicheiro {
+    qint32 Numero = 0;
+    qint16 Tipo = 1;  // TemListagem: 0 grid, 1 report, 2 command, 3 text
+    qint16 Todos = 1; // TodosListagem
+    qint16 Menu = 0;  // MenuListagem (26: the sale screen's "Mapas")
+    QString Descricao, Referencia, Impressora, NomeMenu, Versao;
+    QString Script;   // in clear
+    QString Layout;   // the stored layout string (ConfListagem) with the script enciphered
+};
+
+inline constexpr const char* kCabecalhoFicheiro = "KRAVELO-DEFINICAO-LISTAGEM 1";
+
+// The file's text of listing `numero`; false with the reason (no such row, a definition that
+// cannot be read, a script kept under a password).
+bool ExportaDefinicao(db::Connection& cn, qint32 numero, QString& texto, QString& erro);
+// Reads and checks a file's text; on success d holds the row to store, its layout rebuilt
+// with the file's script. False with the line or part that is wrong.
+bool LeDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro);
+// Replaces (or adds) the row of d.Numero in one unit; a stored listing under a password is
+// not replaced. `utilizador` stamps the row.
+bool GravaDefinicao(db::Connection& cn, const DefinicaoFicheiro& d, const QString& utilizador, QString& erro);
+
+} // namespace listagens

@@ -1,0 +1,174 @@
+// A listing's definition written to a file, changed there and read back: the change shows in
+// the stored definition; a file that is wrong anywhere, or a listing under a password,
+// replaces nothing; a failure at any statement of the replacement leaves the row as it was.
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "listings/model/GrelhaListagem.h"
+#include "listings/model/cls2004ListaProp.h"
+#include "listings/report/ar2004ListaCfgMapa.h"
+#include "listings/runtime/FicheiroDefinicao.h"
+#include "support/DbTest.h"
+#include "support/Falhas.h"
+
+#include <gtest/gtest.h>
+
+using namespace listagens;
+
+namespace {
+
+class FicheiroDefinicaoTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase(true);
+    }
+    QString exporta(qint32 n)
+    {
+        QString texto, erro;
+        EXPECT_TRUE(ExportaDefinicao(cn(), n, texto, erro)) << erro.toStdString();
+        return texto;
+    }
+    QString conf(qint32 n) { return cn().Scalar(QStringLiteral("SELECT ConfListagem FROM Listagens WHERE NumListagem = %1").arg(n)).toString(); }
+    // The stored definition's header and layout.
+    void le(qint32 n, cls2004ListaProp& p, LayoutListagem& l)
+    {
+        GrelhaListagem g;
+        QString erro;
+        ASSERT_TRUE(CarregaDefinicaoListagem(conf(n).trimmed(), n, g, p, &erro)) << erro.toStdString();
+        l = LeLayoutListagem(g);
+    }
+    static bool temTexto(const LayoutListagem& l, const QString& t)
+    {
+        for (const ObjectoListagem& o : l.Objectos)
+            if (o.texto == t) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_P(FicheiroDefinicaoTest, AChangedColumnAndScriptReadBackAsANewListingAndOverTheOldOne)
+{
+    QString texto = exporta(5101);
+    ASSERT_TRUE(texto.startsWith(QString::fromLatin1(kCabecalhoFicheiro)));
+    EXPECT_TRUE(texto.contains(QStringLiteral("\nDescricao=Vendas por dia com IVA por taxa\n")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("SUM(CASE WHEN T.CodTipoDoc = 'NC'"))) << "the script in clear";
+    texto.replace(QStringLiteral("Caption=Taxa IVA\t"), QStringLiteral("Caption=Taxa de IVA\t"));
+    texto.replace(QStringLiteral(" ORDER BY D.DataEmiDocumento, L.IvaLinhaDoc"), QStringLiteral(" ORDER BY D.DataEmiDocumento DESC, L.IvaLinhaDoc"));
+
+    // Over the stored one: the new caption and script, the rest as it was.
+    DefinicaoFicheiro d;
+    QString erro;
+    ASSERT_TRUE(LeDefinicao(texto, d, erro)) << erro.toStdString();
+    EXPECT_EQ(d.Numero, 5101);
+    EXPECT_EQ(d.Tipo, 1);
+    ASSERT_TRUE(GravaDefinicao(cn(), d, QStringLiteral("SUPER"), erro)) << erro.toStdString();
+    cls2004ListaProp p;
+    LayoutListagem l;
+    le(5101, p, l);
+    EXPECT_TRUE(p.cmdSQL.contains(QStringLiteral("D.DataEmiDocumento DESC")));
+    EXPECT_TRUE(temTexto(l, QStringLiteral("Taxa de IVA")));
+    EXPECT_FALSE(temTexto(l, QStringLiteral("Taxa IVA")));
+    EXPECT_EQ(p.Titulo, QStringLiteral("Vendas por dia com IVA por taxa"));
+    EXPECT_EQ(cn().Scalar("SELECT MenuListagem FROM Listagens WHERE NumListagem = 5101").toInt(), 26);
+    EXPECT_EQ(cn().Scalar("SELECT ControloUser FROM Listagens WHERE NumListagem = 5101").toString(), "SUPER");
+
+    // Under a new number: a listing of its own, the first untouched.
+    texto.replace(QStringLiteral("\nNumero=5101\n"), QStringLiteral("\nNumero=5901\n"));
+    texto.replace(QStringLiteral("\nDescricao=Vendas por dia com IVA por taxa\n"), QStringLiteral("\nDescricao=Vendas por dia (cópia)\n"));
+    ASSERT_TRUE(LeDefinicao(texto, d, erro)) << erro.toStdString();
+    ASSERT_TRUE(GravaDefinicao(cn(), d, QStringLiteral("SUPER"), erro)) << erro.toStdString();
+    le(5901, p, l);
+    EXPECT_EQ(p.Numero, 5901);
+    EXPECT_TRUE(temTexto(l, QStringLiteral("Taxa de IVA")));
+    EXPECT_EQ(cn().Scalar("SELECT DescListagem FROM Listagens WHERE NumListagem = 5901").toString(), QStringLiteral("Vendas por dia (cópia)"));
+    // The text listing (no layout) goes and comes back as it was.
+    const QString textoTexto = exporta(5130);
+    ASSERT_TRUE(LeDefinicao(textoTexto, d, erro)) << erro.toStdString();
+    EXPECT_EQ(d.Tipo, 3);
+    EXPECT_EQ(d.Referencia, QStringLiteral("LVENDAS"));
+    EXPECT_TRUE(d.Layout.isEmpty());
+}
+
+TEST_P(FicheiroDefinicaoTest, AFileWrongAnywhereReplacesNothing)
+{
+    const QString bom = exporta(5101);
+    const QString antes = kvtest::CadaFalha::retrato(cn(), QStringLiteral("Listagens"));
+    const struct {
+        QString de, para, erro;
+    } casos[] = {
+        {QString::fromLatin1(kCabecalhoFicheiro), QStringLiteral("LISTAGEM"), QStringLiteral("primeira linha")},
+        {QStringLiteral("\nNumero=5101\n"), QStringLiteral("\nNumero=abc\n"), QStringLiteral("Linha 2 (Numero)")},
+        {QStringLiteral("\nNumero=5101\n"), QStringLiteral("\n"), QStringLiteral("Faltam as linhas Numero=")},
+        {QStringLiteral("\nTipo=1\n"), QStringLiteral("\nTipo=7\n"), QStringLiteral("Linha 3 (Tipo)")},
+        {QStringLiteral("\nMenu=26\n"), QStringLiteral("\nMenu=26\nVersao=1.0.0.0.0.0.0\n"), QStringLiteral("Linha 6 (Versao): tem mais de 10 caracteres")},
+        {QStringLiteral("\nMenu=26\n"), QStringLiteral("\nMenu=26\nCor=azul\n"), QStringLiteral("Linha 6 (Cor): campo desconhecido")},
+        {QStringLiteral("\n--- LAYOUT ---\n"), QStringLiteral("\n"), QStringLiteral("por esta ordem")},
+        {QStringLiteral("KRAVELO-LISTAGEM 1\n"), QStringLiteral("PEDAÇO\n"), QStringLiteral("não pode ser lida")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.para.toStdString());
+        QString texto = bom;
+        ASSERT_TRUE(texto.contains(c.de));
+        texto.replace(texto.indexOf(c.de), c.de.size(), c.para);
+        DefinicaoFicheiro d;
+        QString erro;
+        EXPECT_FALSE(LeDefinicao(texto, d, erro));
+        EXPECT_TRUE(erro.contains(c.erro)) << erro.toStdString();
+    }
+    // No script: nothing to run.
+    QString semScript = bom;
+    const qsizetype a = semScript.indexOf(QStringLiteral("--- SCRIPT ---\n")) + 15, b = semScript.indexOf(QStringLiteral("--- LAYOUT ---"));
+    semScript.remove(a, b - a);
+    DefinicaoFicheiro d;
+    QString erro;
+    EXPECT_FALSE(LeDefinicao(semScript, d, erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("não tem script"))) << erro.toStdString();
+    EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("Listagens")), antes);
+}
+
+// A script under a password is its author's: neither written out nor replaced from a file.
+TEST_P(FicheiroDefinicaoTest, AListingUnderAPasswordIsNeitherExportedNorReplaced)
+{
+    const QString bom = exporta(5101);
+    GrelhaListagem g;
+    cls2004ListaProp p;
+    ASSERT_TRUE(CarregaDefinicaoListagem(conf(5101).trimmed(), 5101, g, p));
+    p.Senha = QStringLiteral("segredo");
+    p.SaveDadosListagem(g);
+    exec(QStringLiteral("UPDATE Listagens SET ConfListagem = '%1' WHERE NumListagem = 5101").arg(g.LayoutTexto().replace(u'\'', QStringLiteral("''"))));
+    const QString antes = conf(5101);
+    QString texto, erro;
+    EXPECT_FALSE(ExportaDefinicao(cn(), 5101, texto, erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("protegida por senha"))) << erro.toStdString();
+    DefinicaoFicheiro d;
+    ASSERT_TRUE(LeDefinicao(bom, d, erro)) << erro.toStdString();
+    EXPECT_FALSE(GravaDefinicao(cn(), d, QStringLiteral("SUPER"), erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("protegida por senha"))) << erro.toStdString();
+    EXPECT_EQ(conf(5101), antes);
+}
+
+TEST_P(FicheiroDefinicaoTest, AFailureAtAnyStatementLeavesTheStoredRow)
+{
+    QString texto = exporta(5102);
+    texto.replace(QStringLiteral("Caption=Produto\t"), QStringLiteral("Caption=Artigo\t"));
+    DefinicaoFicheiro d;
+    QString erro;
+    ASSERT_TRUE(LeDefinicao(texto, d, erro)) << erro.toStdString();
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"Listagens"};
+    f.ignoradas = {"ControloData", "DataListagem"};
+    f.escrita = [&] {
+        QString e;
+        return GravaDefinicao(cn(), d, QStringLiteral("SUPER"), e);
+    };
+    EXPECT_GE(f.corre(), 3);
+    cls2004ListaProp p;
+    LayoutListagem l;
+    le(5102, p, l);
+    EXPECT_TRUE(temTexto(l, QStringLiteral("Artigo")));
+}
+
+KV_ON_BOTH_ENGINES(FicheiroDefinicaoTest);
