@@ -97,6 +97,8 @@ MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& p, bool producao, bool comLis
         c.add("CONCLUIR", "CONCLUIR", QStringLiteral("Concluir a Produção"));
     }
     if (p.MostraCfgIVA() && !producao) c.add("PROD", "CIVA", QStringLiteral("Configurar IVA nos Produtos"));
+    // Every kind of listing through the launcher (supervisors: checked when run).
+    c.add("LISTA", "LISTAGENS", QStringLiteral("Listagens"));
     c.fecha();
 
     if (comListagens) {
@@ -134,7 +136,6 @@ MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& p, bool producao, bool comLis
     if (!producao) c.add("EDTPAG", "EDTPAG", QStringLiteral("Editor de Páginas Mesas"));
     if (!producao) c.add("EDITOR", "EDITOR", QStringLiteral("Editor de Relatórios"));
     c.add("MODELOS", "MODELOS", QStringLiteral("Editor de Modelos"));
-    c.add("LISTA", "LISTAGENS", QStringLiteral("Listagens"));
     c.fecha();
     m.ultimoGrupo = g;
     return m;

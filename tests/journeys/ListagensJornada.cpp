@@ -1,5 +1,5 @@
 // The demo's listings as a supervisor uses them after a day's sales: two sales at the till,
-// then "Configurações" -> "Listagens": the grid listing of the day's documents opened and run
+// then "Consultas" -> "Listagens": the grid listing of the day's documents opened and run
 // (its rows read back from the grid), its definition exported to a file, changed there (its
 // name and a column) and imported back, and the changed listing run again. Steps that need
 // screens other engineers are still building are written as skipped cases with the reason.
@@ -157,7 +157,7 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
             documentos << d.texto(QStringLiteral("TxtNumDocumento")).trimmed();
 
         j.toca(QStringLiteral("Menu de opções"));
-        j.toca(QStringLiteral("Configurações"));
+        j.toca(QStringLiteral("Consultas"));
         j.toca(QStringLiteral("Listagens"));
         antes = correGrelha(j, QStringLiteral("Documentos do dia"), documentos.value(1));
         j.foto(QStringLiteral("listagens-") + jornada::nomeMotor(j.motor()));

@@ -134,15 +134,18 @@ TEST(RegrasRecolha, SmallRules)
 }
 
 // "Configurações" ends with the supervisor's listings, on every terminal kind, within its nine rows.
-TEST(MenuOpcoes, ConfigurationGroupEndsWithTheListings)
+TEST(MenuOpcoes, LookupsGroupEndsWithTheListings)
 {
     for (bool producao : {false, true}) {
         clsPostoVenda p;
         const MenuOpcoes m = ConstroiMenuOpcoes(p, producao, true, {});
-        const QStringList c = comandos(m, m.ultimoGrupo);
+        // "Consultas" comes after "Geral" (and "Caixa" off a production terminal).
+        const short g = producao ? 1 : 2;
+        const QStringList c = comandos(m, g);
         ASSERT_FALSE(c.isEmpty());
         EXPECT_EQ(c.last(), "LISTAGENS") << producao;
-        EXPECT_LE(c.size(), 9);
-        EXPECT_EQ(m.linhas[size_t(m.ultimoGrupo)][size_t(c.size() - 1)].Texto, "Listagens");
+        EXPECT_EQ(m.linhas[size_t(g)][size_t(c.size() - 1)].Texto, "Listagens");
+        // No group holds more rows than the menu has: every group built without overflowing.
+        for (short k = 0; k <= m.ultimoGrupo; ++k) EXPECT_LE(comandos(m, k).size(), 9) << k;
     }
 }
