@@ -5,7 +5,8 @@
 
 // Where the installation keeps the signing settings: the per-user store section "ASSINATURA"
 // of the program ("FRASE": the pass phrase, optionally "[DV]"-enciphered; "CODIGO": the key
-// hash code in decimal). The keys themselves are in the program folder.
+// hash code in decimal). The keys themselves are in the program folder, so the settings are
+// found whichever program number the folder starts under (the running one's first).
 namespace DefinicoesAssinatura {
 QString Frase();
 quint32 CodigoChave();
