@@ -41,7 +41,7 @@ namespace {
 
 // Qt asks for the user's runtime folder (XDG_RUNTIME_DIR) and complains at every start where
 // a session manager has not set it: the program makes its own, private to the user, as the
-// specification of that folder wants it (mode 0700, owned by the user).
+// freedesktop base-directory rules want it (mode 0700, owned by the user).
 void preparaPastaExecucao()
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
