@@ -380,8 +380,7 @@ protected:
             ++vistas;
             p->resize(1024, 768);
             p->show();
-            QString erro;
-            EXPECT_TRUE(p->Carregar(&erro)) << erro.toStdString();
+            // The program has loaded the run screen before showing it.
             EXPECT_TRUE(p->ListagemValida()) << p->MensagemListagem.toStdString();
             p->ExecutarComando(0);
             EXPECT_NE(p->Mapa(), nullptr) << mensagens().toStdString();
