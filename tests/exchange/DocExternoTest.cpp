@@ -421,7 +421,9 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfAnImportLeavesNothing)
                  QStringLiteral("U_Documento"), QStringLiteral("Produto")};
     f.todas = true;
     f.ignoradas = {QStringLiteral("IdDocumento"), QStringLiteral("IdLinhaDoc"), QStringLiteral("IdDocExt"), QStringLiteral("IdOriDocumento"),
-                   QStringLiteral("ID"), QStringLiteral("IdUDoc"), QStringLiteral("InsertDate"), QStringLiteral("Registo")};
+                   QStringLiteral("ID"), QStringLiteral("IdUDoc"), QStringLiteral("InsertDate"), QStringLiteral("Registo"),
+                   // the clock's minute: a clean run may start in the next one
+                   QStringLiteral("HoraCarga"), QStringLiteral("HoraDescarga")};
     // The outside row is not one of the company's tables: each run starts it waiting again
     // (that reset may fail under the injection; the run then goes on as usual).
     f.toleradas = QStringLiteral("^UPDATE KOLT\\.IntegraEncomenda SET ID = 0");

@@ -88,7 +88,7 @@ protected:
         return e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT);
     }
     // One upload run against a site; its result, and Mensagem in msg.
-    bool envia(ClsExportPosto& e, int porta, const QString& senha, QString& msg, QStringList* log = nullptr)
+    bool envia(int porta, const QString& senha, QString& msg, QStringList* log = nullptr, QStringList* erros = nullptr)
     {
         CanalFTP canal;
         canal.TempoLimite = 2;
@@ -97,11 +97,12 @@ protected:
         env.AdoCn = &cn();
         env.CanaFTP = &canal;
         if (log) env.OnExecute = [log](const QString& t) { *log << t; };
+        if (erros) env.OnErro = [erros](const QString& t) { *erros << t; };
         if (!env.IniciarFTP(certificado(porta, senha))) {
             msg = env.Mensagem;
             return false;
         }
-        const bool ok = env.EnviarFicheiros(cfg_, e);
+        const bool ok = env.EnviarFicheiros(cfg_);
         msg = env.Mensagem;
         return ok;
     }
@@ -160,11 +161,34 @@ protected:
         std::sort(l.begin(), l.end(), [](const QString& a, const QString& b) { return a.section(u'=', 0, 0).toInt() < b.section(u'=', 0, 0).toInt(); });
         return l.join(u' ') + QStringLiteral(" mov=0 posto=0 ficheiros=0");
     }
-    QString flagsEnviado()
+    // The file made: its rows flagged, the station's number taken, the file recorded.
+    QString flagsExportado()
     {
         QString s = flagsNada();
         for (qint32 d : enviar_) s.replace(QStringLiteral("%1=0").arg(d), QStringLiteral("%1=1").arg(d));
         return s.replace(QStringLiteral("mov=0 posto=0 ficheiros=0"), QStringLiteral("mov=1 posto=1 ficheiros=1"));
+    }
+    // Sent mark of each file of the station and the station's last sending: "n:0 n:1 env=n".
+    QString envios()
+    {
+        QStringList l;
+        db::Recordset r = cn().Query(QStringLiteral("SELECT NumFilePosto, ProcFilePosto FROM PostoFile ORDER BY NumFilePosto"));
+        for (; !r.Eof(); r.MoveNext()) l << r.Text("NumFilePosto") + u':' + r.Text("ProcFilePosto");
+        l << QStringLiteral("env=") + cn().Query(QStringLiteral("SELECT LastEnvPosto FROM Posto WHERE CodPosto = 'P01'")).Text(0);
+        return l.join(u' ');
+    }
+    // Pending files as an export leaves them: numbered rows and archives in the send folder.
+    void pendentes(const QList<int>& numeros)
+    {
+        const QString idPosto = cn().Query(QStringLiteral("SELECT IdPosto FROM Posto WHERE CodPosto = 'P01'")).Text(0);
+        for (int n : numeros) {
+            exec(QStringLiteral("INSERT INTO PostoFile (IdPosto, NumFilePosto, DadosFilePosto, ProcFilePosto) VALUES (%1, %2, '2024-05-%3', 0)")
+                     .arg(idPosto).arg(n).arg(n % 28 + 1, 2, 10, QLatin1Char('0')));
+            QFile f(cfg_.DirFilesOUT + u'/' + ClsExportPosto::NomeBase(QStringLiteral("P01"), n) + QStringLiteral(".zip"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::number(n));
+        }
+        exec(QStringLiteral("UPDATE Posto SET LastNumPosto = %1 WHERE CodPosto = 'P01'").arg(numeros.isEmpty() ? 0 : numeros.last()));
     }
     static QByteArray le(const QString& f)
     {
@@ -196,33 +220,43 @@ TEST_P(ExportPostoTest, FicheiroComOsPorEnviarEnviadoEMarcado)
     int numero = 0;
     EXPECT_EQ(documentosNoArquivo(le(zip), &numero), std::set<qint32>(enviar_.begin(), enviar_.end()));
     EXPECT_EQ(numero, 1);
-    // Nothing is flagged before the file is on the site.
-    EXPECT_EQ(flags(), flagsNada());
+    // The file is made and recorded as waiting to be sent.
+    EXPECT_EQ(flags(), flagsExportado());
+    EXPECT_EQ(envios(), QStringLiteral("1:0 env=0"));
 
     QString msg;
     QStringList log;
-    ASSERT_TRUE(envia(e, ftp.porta(), QStringLiteral("segredo"), msg, &log)) << msg.toStdString() << log.join(u'|').toStdString();
+    ASSERT_TRUE(envia(ftp.porta(), QStringLiteral("segredo"), msg, &log)) << msg.toStdString() << log.join(u'|').toStdString();
     EXPECT_EQ(documentosNoArquivo(le(ftp.pasta() + QStringLiteral("/REM/OUT/VURA_P01_000001.ZIP"))), std::set<qint32>(enviar_.begin(), enviar_.end()));
     EXPECT_FALSE(QFile::exists(zip));
-    EXPECT_EQ(flags(), flagsEnviado());
+    EXPECT_EQ(flags(), flagsExportado());
+    EXPECT_EQ(envios(), QStringLiteral("1:1 env=1"));
     EXPECT_TRUE(log.contains(QStringLiteral("---->UPLOAD VURA_P01_000001.ZIP Concluído com sucesso.")));
     for (const QString& l : log) EXPECT_FALSE(l.contains(QStringLiteral("segredo"))) << l.toStdString();
     const db::Recordset pf = cn().Query(QStringLiteral("SELECT * FROM PostoFile"));
-    EXPECT_EQ(pf.Long("NumFilePosto"), 1);
-    EXPECT_EQ(pf.Long("ProcFilePosto"), 1);
     EXPECT_EQ(pf.Long("NDocsFilePosto"), 2);
+    EXPECT_EQ(pf.Text("DtProcFilePosto").size(), 10);
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT DadosEnvPosto FROM Posto WHERE CodPosto = 'P01'")).Text(0), QStringLiteral("2024-05-02"));
 
-    // The next run has nothing left to send.
+    // The next run has nothing left to export, nor to send.
     ClsExportPosto outra;
     EXPECT_FALSE(exporta(outra));
     EXPECT_EQ(outra.Mensagem, QStringLiteral("Não existem documentos e movimentos para exportar"));
-    EXPECT_EQ(flags(), flagsEnviado());
+    EXPECT_EQ(flags(), flagsExportado());
+    QStringList erros;
+    log.clear();
+    EXPECT_FALSE(envia(ftp.porta(), QStringLiteral("segredo"), msg, &log, &erros));
+    EXPECT_EQ(log, QStringList{QStringLiteral("Verificar a existência de ficheiros para enviar")});
+    EXPECT_EQ(erros, QStringList{QStringLiteral("Não existem ficheiros para enviar")});
 }
 
-// A refused login, a site that stops answering and one that drops the transfer: no flag, no
-// number, no file recorded; the next run makes the same file and sends its rows once.
-TEST_P(ExportPostoTest, EnvioFalhadoNaoMarcaNadaEOSeguinteEnviaUmaVez)
+// A refused login, a site that stops answering and one that drops the transfer: the file stays
+// pending in the send folder, and a later run sends it once.
+TEST_P(ExportPostoTest, EnvioFalhadoFicaPendenteEOSeguinteEnviaUmaVez)
 {
+    ClsExportPosto e;
+    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    const QString zip = cfg_.DirFilesOUT + QStringLiteral("/VURA_P01_000001.zip");
     struct Caso { const char* modo; const char* senha; const char* mensagem; };
     const Caso casos[] = {{"normal", "errada", "Site de FTP não disponível:"},
                           {"parado", "segredo", "--->Falha no UPLOAD VURA_P01_000001.ZIP"},
@@ -231,36 +265,82 @@ TEST_P(ExportPostoTest, EnvioFalhadoNaoMarcaNadaEOSeguinteEnviaUmaVez)
         kvtest::ServidorLocal ftp;
         ASSERT_TRUE(ftp.inicia(QStringLiteral("servidor_ftp.py"), {QString::fromLatin1(k.modo)}));
         ASSERT_TRUE(QDir().mkpath(ftp.pasta() + QStringLiteral("/REM/OUT")));
-        ClsExportPosto e;
-        ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
-        EXPECT_EQ(e.LastNumFile(), 1) << k.modo;
         QString msg;
-        EXPECT_FALSE(envia(e, ftp.porta(), QString::fromLatin1(k.senha), msg)) << k.modo;
+        QStringList erros;
+        EXPECT_FALSE(envia(ftp.porta(), QString::fromLatin1(k.senha), msg, nullptr, &erros)) << k.modo;
         EXPECT_TRUE(msg.startsWith(QString::fromUtf8(k.mensagem))) << k.modo << ": " << msg.toStdString();
+        EXPECT_EQ(erros, QStringList{msg}) << k.modo;
         // What failed and what to do in Portuguese, libcurl's own text in brackets after it.
         EXPECT_TRUE(msg.contains(QStringLiteral(" repita")) && msg.endsWith(u']')) << k.modo << ": " << msg.toStdString();
         EXPECT_FALSE(msg.contains(QStringLiteral("segredo")) || msg.contains(QStringLiteral("errada"))) << msg.toStdString();
-        EXPECT_EQ(flags(), flagsNada()) << k.modo;
+        EXPECT_EQ(envios(), QStringLiteral("1:0 env=0")) << k.modo;
+        EXPECT_TRUE(QFile::exists(zip)) << k.modo;
     }
     kvtest::ServidorLocal ftp;
     ASSERT_TRUE(ftp.inicia(QStringLiteral("servidor_ftp.py"), {QStringLiteral("normal")}));
     ASSERT_TRUE(QDir().mkpath(ftp.pasta() + QStringLiteral("/REM/OUT")));
-    ClsExportPosto e;
-    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
     QString msg;
-    ASSERT_TRUE(envia(e, ftp.porta(), QStringLiteral("segredo"), msg)) << msg.toStdString();
+    ASSERT_TRUE(envia(ftp.porta(), QStringLiteral("segredo"), msg)) << msg.toStdString();
     EXPECT_EQ(QDir(ftp.pasta() + QStringLiteral("/REM/OUT")).entryList(QDir::Files), QStringList{QStringLiteral("VURA_P01_000001.ZIP")});
     EXPECT_EQ(documentosNoArquivo(le(ftp.pasta() + QStringLiteral("/REM/OUT/VURA_P01_000001.ZIP"))), std::set<qint32>(enviar_.begin(), enviar_.end()));
-    EXPECT_EQ(flags(), flagsEnviado());
-    ClsExportPosto terceira;
-    EXPECT_FALSE(exporta(terceira));
-    EXPECT_EQ(terceira.Mensagem, QStringLiteral("Não existem documentos e movimentos para exportar"));
+    EXPECT_EQ(flags(), flagsExportado());
+    EXPECT_EQ(envios(), QStringLiteral("1:1 env=1"));
 }
 
-// A second station exports on its own connection while the first's file is on its way (a new
-// document closed in between): the first's confirmation flags what its own file holds, not
-// what the other left in the staging tables.
-TEST_P(ExportPostoTest, OutroPostoAExportarDuranteOEnvioNaoMudaOQueSeMarca)
+// Earlier files still pending go first, in number order; a refused upload or a missing archive
+// stops the run there, what went before stays sent and the rest stays pending.
+TEST_P(ExportPostoTest, PendentesEnviadosPorOrdemAteAoPrimeiroQueFalha)
+{
+    kvtest::ServidorLocal ftp;
+    ASSERT_TRUE(ftp.inicia(QStringLiteral("servidor_ftp.py"), {QStringLiteral("normal")}));
+    ASSERT_TRUE(QDir().mkpath(ftp.pasta() + QStringLiteral("/REM/OUT")));
+    pendentes({12, 7, 8});
+    QString msg;
+    QStringList log;
+    ASSERT_TRUE(envia(ftp.porta(), QStringLiteral("segredo"), msg, &log)) << msg.toStdString();
+    QStringList enviados;
+    for (const QString& l : log)
+        if (l.startsWith(QStringLiteral("Enviar > "))) enviados << l;
+    EXPECT_EQ(enviados, (QStringList{QStringLiteral("Enviar > VURA_P01_000007.ZIP ..."), QStringLiteral("Enviar > VURA_P01_000008.ZIP ..."),
+                                     QStringLiteral("Enviar > VURA_P01_000012.ZIP ...")}));
+    EXPECT_EQ(envios(), QStringLiteral("7:1 8:1 12:1 env=12"));
+    EXPECT_TRUE(QDir(cfg_.DirFilesOUT).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(le(ftp.pasta() + QStringLiteral("/REM/OUT/VURA_P01_000008.ZIP")), QByteArray("8"));
+
+    // A missing archive stops the run even though a later one is there.
+    exec(QStringLiteral("DELETE FROM PostoFile"));
+    pendentes({20, 21});
+    ASSERT_TRUE(QFile::remove(cfg_.DirFilesOUT + QStringLiteral("/VURA_P01_000020.zip")));
+    EXPECT_FALSE(envia(ftp.porta(), QStringLiteral("segredo"), msg));
+    EXPECT_EQ(msg, QStringLiteral("O Ficheiro [VURA_P01_000020.ZIP] não existe"));
+    EXPECT_EQ(envios(), QStringLiteral("20:0 21:0 env=12"));
+    EXPECT_TRUE(QFile::exists(cfg_.DirFilesOUT + QStringLiteral("/VURA_P01_000021.zip")));
+
+    // A large number keeps all its digits.
+    EXPECT_EQ(ClsEnvioPosto::NomeFicheiro(QStringLiteral("P01"), 1234567), QStringLiteral("VURA_P01_1234567.ZIP"));
+}
+
+TEST_P(ExportPostoTest, SegundoEnvioRecusadoDeixaOsSeguintesPendentes)
+{
+    // The site takes one upload, then refuses the next ones.
+    kvtest::ServidorLocal ftp;
+    ASSERT_TRUE(ftp.inicia(QStringLiteral("servidor_ftp.py"), {QStringLiteral("um")}));
+    ASSERT_TRUE(QDir().mkpath(ftp.pasta() + QStringLiteral("/REM/OUT")));
+    pendentes({3, 4, 5});
+    QString msg;
+    QStringList log, erros;
+    EXPECT_FALSE(envia(ftp.porta(), QStringLiteral("segredo"), msg, &log, &erros));
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("--->Falha no UPLOAD VURA_P01_000004.ZIP"))) << msg.toStdString();
+    EXPECT_EQ(log.last(), msg);
+    EXPECT_EQ(erros, QStringList{msg});
+    EXPECT_EQ(envios(), QStringLiteral("3:1 4:0 5:0 env=3"));
+    EXPECT_EQ(QDir(cfg_.DirFilesOUT).entryList(QDir::Files),
+              (QStringList{QStringLiteral("VURA_P01_000004.zip"), QStringLiteral("VURA_P01_000005.zip")}));
+}
+
+// A second station exports on its own connection after the first's file is made (a new
+// document closed in between): it sends only what the first's file does not hold.
+TEST_P(ExportPostoTest, OutroPostoNaoExportaOQueOPrimeiroJaTem)
 {
     ClsExportPosto e;
     ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
@@ -273,16 +353,17 @@ TEST_P(ExportPostoTest, OutroPostoAExportarDuranteOEnvioNaoMudaOQueSeMarca)
     b.Pasta = pasta_.path();
     b.AddDocumento(QStringLiteral("FS"));
     ASSERT_TRUE(b.ExecutaExportacao(QStringLiteral("P02"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT)) << b.Mensagem.toStdString();
-    EXPECT_EQ(b.NDocsFile(), 3);
-    ASSERT_TRUE(e.ConfirmarEnvio()) << e.Mensagem.toStdString();
-    EXPECT_EQ(cn().Query(QStringLiteral("SELECT ExportDoc FROM Documento WHERE IdDocumento = %1").arg(novo)).Text(0), QStringLiteral("0"))
-        << "not in the first station's file";
+    EXPECT_EQ(b.NDocsFile(), 1);
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT ExportDoc FROM Documento WHERE IdDocumento = %1").arg(novo)).Text(0), QStringLiteral("1"));
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT COUNT(*) FROM PostoFile WHERE ProcFilePosto = 0")).Text(0), QStringLiteral("2"));
     exec(QStringLiteral("DELETE FROM Documento WHERE IdDocumento = %1").arg(novo));
+    exec(QStringLiteral("DELETE FROM PostoFile WHERE IdPosto IN (SELECT IdPosto FROM Posto WHERE CodPosto = 'P02')"));
     exec(QStringLiteral("DELETE FROM Posto WHERE CodPosto = 'P02'"));
-    EXPECT_EQ(flags().toStdString(), flagsEnviado().toStdString());
+    EXPECT_EQ(flags().toStdString(), flagsExportado().toStdString());
 }
 
-// The operator cancels while the file is made, and while a stalled site holds the upload.
+// The operator cancels while the file is made (nothing stays), and while a stalled site holds
+// the upload (the file stays pending).
 TEST_P(ExportPostoTest, CanceladoPeloOperadorNadaFica)
 {
     ClsExportPosto e;
@@ -308,11 +389,12 @@ TEST_P(ExportPostoTest, CanceladoPeloOperadorNadaFica)
     env.CanaFTP = &canal;
     ASSERT_TRUE(env.IniciarFTP(certificado(ftp.porta(), QStringLiteral("segredo"))));
     relogio.restart();
-    EXPECT_FALSE(env.EnviarFicheiros(cfg_, f));
+    EXPECT_FALSE(env.EnviarFicheiros(cfg_));
     EXPECT_LT(relogio.elapsed(), 20000);
     EXPECT_TRUE(env.Mensagem.startsWith(QStringLiteral("--->Falha no UPLOAD")) || env.Mensagem.startsWith(QStringLiteral("Site de FTP")))
         << env.Mensagem.toStdString();
-    EXPECT_EQ(flags(), flagsNada());
+    EXPECT_EQ(flags(), flagsExportado());
+    EXPECT_EQ(envios(), QStringLiteral("1:0 env=0"));
 }
 
 TEST_P(ExportPostoTest, PostoSemAutorizacaoOuSemDocumentos)
@@ -342,8 +424,8 @@ TEST_P(ExportPostoTest, PostoSemAutorizacaoOuSemDocumentos)
     }
 }
 
-// A failure at any statement of the closing unit leaves flags, numbers and records as they
-// were (the file is made on a connection of its own, whose statements are not failed).
+// A failure at any statement of the export's writes leaves flags, numbers, records and the
+// send folder as they were (counted on the connection that writes them).
 TEST_P(ExportPostoTest, FalhaEmQualquerInstrucaoNaoMarcaNada)
 {
     config::configBase().ListaDocAT = false;
@@ -353,15 +435,13 @@ TEST_P(ExportPostoTest, FalhaEmQualquerInstrucaoNaoMarcaNada)
     f.ignoradas = {QStringLiteral("IdPostoFile"), QStringLiteral("HoraEnvPosto"), QStringLiteral("LastHoraPosto"), QStringLiteral("HoraFilePosto"),
                    QStringLiteral("HrProcFilePosto")};
     db::Connection outra(connectionString());
-    f.so = &cn();
+    f.so = &outra;
     f.escrita = [&] {
         ClsExportPosto e;
         e.AdoCn = &outra;
         e.Pasta = pasta_.path();
         e.AddDocumento(QStringLiteral("FS"));
-        if (!e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT)) return false;
-        e.AdoCn = &cn();
-        return e.ConfirmarEnvio();
+        return e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT);
     };
     f.repor = [&] {
         exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0 WHERE IdDocumento IN (%1, %2)").arg(enviar_[0]).arg(enviar_[1]));
@@ -375,6 +455,34 @@ TEST_P(ExportPostoTest, FalhaEmQualquerInstrucaoNaoMarcaNada)
     };
     EXPECT_GT(f.corre(), 0);
     config::configBase().ListaDocAT = false;
+}
+
+// A failure at any statement of the upload's marks leaves the file pending and its archive in
+// the send folder.
+TEST_P(ExportPostoTest, FalhaAoMarcarEnviadoDeixaPendente)
+{
+    kvtest::ServidorLocal ftp;
+    ASSERT_TRUE(ftp.inicia(QStringLiteral("servidor_ftp.py"), {QStringLiteral("normal")}));
+    ASSERT_TRUE(QDir().mkpath(ftp.pasta() + QStringLiteral("/REM/OUT")));
+    pendentes({9});
+    const QString zip = cfg_.DirFilesOUT + QStringLiteral("/VURA_P01_000009.zip");
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Posto"), QStringLiteral("PostoFile")};
+    f.ignoradas = {QStringLiteral("IdPostoFile")};
+    f.so = &cn();
+    f.escrita = [&] {
+        QString msg;
+        const bool ok = envia(ftp.porta(), QStringLiteral("segredo"), msg);
+        if (!ok) EXPECT_TRUE(QFile::exists(zip)) << msg.toStdString();
+        return ok;
+    };
+    f.repor = [&] {
+        exec(QStringLiteral("DELETE FROM PostoFile"));
+        exec(QStringLiteral("UPDATE Posto SET LastEnvPosto = 0, DataEnvPosto = NULL, HoraEnvPosto = NULL, DadosEnvPosto = NULL, ControloData = NULL, "
+                            "ControloUser = NULL"));
+        pendentes({9});
+    };
+    EXPECT_GT(f.corre(), 0);
 }
 
 // The export file, held by two connections of the program, read by another process (a

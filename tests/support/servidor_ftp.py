@@ -3,7 +3,8 @@
 # "posto" with password "segredo", listens on 127.0.0.1 on a free port and prints the port on
 # its first line. A second argument chooses how it receives files: "normal", "parado" (a
 # STOR is accepted and then nothing more is said) or "corta" (the first bytes of a file
-# are stored, then the connections are dropped). Ends when its input closes.
+# are stored, then the connections are dropped) or "um" (the first file is stored, every later
+# one refused). Ends when its input closes.
 import logging, os, sys, threading, time
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
@@ -15,7 +16,14 @@ modo = sys.argv[2] if len(sys.argv) > 2 else "normal"
 
 
 class Handler(FTPHandler):
+    guardados = 0
+
     def ftp_STOR(self, file, mode="w"):
+        if modo == "um":
+            if Handler.guardados >= 1:
+                self.respond("553 Transfer refused.")
+                return None
+            Handler.guardados += 1
         if modo == "parado":
             while True:
                 time.sleep(1)

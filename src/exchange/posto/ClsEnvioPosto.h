@@ -8,13 +8,12 @@
 namespace db { class Connection; }
 class CanalFTP;
 class ClsCfgPosto;
-class ClsExportPosto;
 
-// Sends the export file of the last successful export run to the "/OUT" folder under the
-// FTP settings' folder, and only once the site has stored it has the run record the file and
-// flag its rows (ClsExportPosto::ConfirmarEnvio); then the local archive is deleted. A
-// refused login, a stalled or broken transfer leave the rows unflagged and the station's
-// number unused, so the next run makes the same file again. One object per run.
+// Sends every export file of the station still pending (its PostoFile row with ProcFilePosto
+// 0, the archive in the send folder) to the "/OUT" folder under the FTP settings' folder, in
+// file-number order; each file stored on the site is marked sent and its local archive
+// deleted. A refused login, a stalled or broken transfer stop the run there: that file and
+// the later ones stay pending, and the next run sends them. One object per run.
 class ClsEnvioPosto {
 public:
     QString Mensagem;
@@ -26,11 +25,16 @@ public:
     std::function<void(const QString&)> OnErro;
 
     bool IniciarFTP(const QString& ficheiro);
-    bool EnviarFicheiros(const ClsCfgPosto& cfg, ClsExportPosto& exportacao);
+    bool EnviarFicheiros(const ClsCfgPosto& cfg);
 
     // "VURA_" + station + "_" + number in at least six digits + ".ZIP" (the name on the site).
     static QString NomeFicheiro(const QString& posto, int numero);
 
 private:
+    bool ExistemFicheirosEnviar();
+    bool EnviarFicheirosPendentes();
+    bool MarcarFicheiroEnviado(qint32 numero);
     void texto(const QString& t) { if (OnExecute) OnExecute(t); }
+
+    QString posto_, pasta_;
 };

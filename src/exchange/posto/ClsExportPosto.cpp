@@ -460,7 +460,7 @@ bool ClsExportPosto::ExecutaExportacao(const QString& posto, const QDate& limite
         Mensagem = QStringLiteral("Não estão definidos documentos a exportar");
         return false;
     }
-    pronto_ = false;
+    marcouListaAT_ = false;
     bool ok = false;
     {
         db::Transaccao t(*AdoCn);
@@ -497,69 +497,65 @@ bool ClsExportPosto::ExecutaExportacao(const QString& posto, const QDate& limite
                     && guardarExportados() && passarTabelasFicheiro(f) && segue() && fecharExportacao(f);
                 if (!ok && Cancelar && Cancelar()) Mensagem = QStringLiteral("Exportação cancelada pelo operador");
                 f.Close();
-                ok = ok && CompactarBaseDados(mdb_) && criarZip();
+                ok = ok && CompactarBaseDados(mdb_) && criarZip() && marcarFicheiroPosto();
                 if (ok && !t.Commit()) {
                     Mensagem = QStringLiteral("(ERRO) FECHAR EXPORTAÇÃO: ") + AdoCn->lastError();
                     ok = false;
                 }
+                if (ok && marcouListaAT_) config::configBase().ListaDocAT = true;
             }
         } else if (!t.ok() && Mensagem.isEmpty()) {
             Mensagem = QStringLiteral("ERRO EM NÚMERO DO FICHEIRO:") + AdoCn->lastError();
         }
     }
     if (!ok && !zip_.isEmpty()) QFile::remove(zip_); // a file that is not whole is never sent
-    pronto_ = ok;
     if (OnStopWork) OnStopWork(true);
     return ok;
 }
 
-bool ClsExportPosto::ConfirmarEnvio()
+bool ClsExportPosto::marcarFicheiroPosto()
 {
-    if (!pronto_) {
-        Mensagem = QStringLiteral("Não existe ficheiro de exportação por confirmar");
-        return false;
-    }
     const db::cls2004MotorSQL& m = AdoCn->motor();
     const QString user = SQLTexto(users::userFact().CODIGO);
     const QString lim = DV2004RotinasBase::SQLData(limite_);
-    db::Transaccao t(*AdoCn);
-    bool ok = t.ok()
-        && marcaExportados(QStringLiteral("UPDATE Documento SET ExportDoc = 1 WHERE IdDocumento IN "), docsFicheiro_)
+    bool ok = marcaExportados(QStringLiteral("UPDATE Documento SET ExportDoc = 1 WHERE IdDocumento IN "), docsFicheiro_)
         && marcaExportados(QStringLiteral("UPDATE CCorrente SET ExportDoc = 1 WHERE IdCC IN "), recibosFicheiro_)
         && marcaExportados(QStringLiteral("UPDATE MovimentoContaB SET ExportMov = 1 WHERE ExportMov = 0 AND IdMovCC = 0 AND IdMovBanco IN "), movsFicheiro_);
-    if (ok) {
-        // Only while the station still holds the number this file was made under.
-        const long long n = AdoCn->Execute(
-            QStringLiteral("UPDATE Posto SET LastNumPosto = %1, LastDataPosto = %2, LastHoraPosto = %3, LastDadosPosto = %4, ControloData = %2, ControloUser = %5, "
-                           "LastNDocsPosto = %6, LastNMovsPosto = %7, LastEnvPosto = %1, DataEnvPosto = %2, HoraEnvPosto = %3, DadosEnvPosto = %4 "
-                           "WHERE CodPosto = ? AND TipoPosto = 0 AND ActivoPosto = 1 AND LastNumPosto = %8")
-                .arg(numFile_).arg(m.DataServidorTexto(), m.HoraServidorTexto(), lim, user).arg(nDocs_).arg(nTes_).arg(n_),
-            {parte_});
-        if (n == 0) Mensagem = QStringLiteral("Registo do posto não encontrado/inválido");
-        ok = n > 0;
+    if (!ok) {
+        Mensagem = QStringLiteral("ERRO MARCAR FICHEIRO:") + AdoCn->lastError();
+        return false;
     }
-    if (ok) {
-        const long long n = AdoCn->Execute(
-            QStringLiteral("INSERT INTO PostoFile (IdPosto, NumFilePosto, DadosFilePosto, DataFilePosto, HoraFilePosto, NDocsFilePosto, NMovsFilePosto, "
-                           "Registo, ControloUser, ControloData, ProcFilePosto, DtProcFilePosto, HrProcFilePosto) "
-                           "SELECT IdPosto, LastNumPosto, LastDadosPosto, LastDataPosto, LastHoraPosto, LastNDocsPosto, LastNMovsPosto, ControloData, "
-                           "ControloUser, ControloData, 1, DataEnvPosto, HoraEnvPosto FROM Posto "
-                           "WHERE CodPosto = ? AND TipoPosto = 0 AND ActivoPosto = 1 AND LastNumPosto = %1").arg(numFile_),
-            {parte_});
-        if (n == 0) Mensagem = QStringLiteral("Não foi possível inserir o registo para este ficheiro");
-        ok = n > 0;
+    // Only while the station still holds the number this file was made under.
+    long long n = AdoCn->Execute(
+        QStringLiteral("UPDATE Posto SET LastNumPosto = %1, LastDataPosto = %2, LastHoraPosto = %3, LastDadosPosto = %4, ControloData = %2, ControloUser = %5, "
+                       "LastNDocsPosto = %6, LastNMovsPosto = %7 WHERE CodPosto = ? AND TipoPosto = 0 AND ActivoPosto = 1 AND LastNumPosto = %8")
+            .arg(numFile_).arg(m.DataServidorTexto(), m.HoraServidorTexto(), lim, user).arg(nDocs_).arg(nTes_).arg(n_),
+        {parte_});
+    if (n <= 0) {
+        Mensagem = n == 0 ? QStringLiteral("Registo do posto não encontrado/inválido") : QStringLiteral("ERRO MARCAR FICHEIRO:") + AdoCn->lastError();
+        return false;
     }
-    if (ok && !config::configBase().ListaDocAT) {
+    // The file waits in the send folder as not sent (ProcFilePosto 0) until its upload.
+    n = AdoCn->Execute(
+        QStringLiteral("INSERT INTO PostoFile (IdPosto, NumFilePosto, DadosFilePosto, DataFilePosto, HoraFilePosto, NDocsFilePosto, NMovsFilePosto, "
+                       "Registo, ControloUser, ControloData, ProcFilePosto) "
+                       "SELECT IdPosto, LastNumPosto, LastDadosPosto, LastDataPosto, LastHoraPosto, LastNDocsPosto, LastNMovsPosto, ControloData, "
+                       "ControloUser, ControloData, 0 FROM Posto "
+                       "WHERE CodPosto = ? AND TipoPosto = 0 AND ActivoPosto = 1 AND LastNumPosto = %1").arg(numFile_),
+        {parte_});
+    if (n <= 0) {
+        Mensagem = n == 0 ? QStringLiteral("Não foi possível inserir o registo para este ficheiro") : QStringLiteral("ERRO MARCAR FICHEIRO:") + AdoCn->lastError();
+        return false;
+    }
+    if (!config::configBase().ListaDocAT) {
         ok = AdoCn->Execute(QStringLiteral("DELETE FROM ConfigParam WHERE FieldCFG = 'EX_AT'")) >= 0
             && AdoCn->Execute(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('EX_AT', '1', %1, %2)")
                                   .arg(m.DataServidorTexto(), user)) >= 0;
+        if (!ok) {
+            Mensagem = QStringLiteral("ERRO MARCAR FICHEIRO:") + AdoCn->lastError();
+            return false;
+        }
+        marcouListaAT_ = true;
     }
-    if (ok && !t.Commit()) ok = false;
-    if (!ok) {
-        if (Mensagem.isEmpty()) Mensagem = QStringLiteral("ERRO MARCAR FICHEIRO:") + AdoCn->lastError();
-        return false;
-    }
-    config::configBase().ListaDocAT = true;
-    pronto_ = false;
     return true;
 }

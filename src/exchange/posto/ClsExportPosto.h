@@ -16,11 +16,11 @@ namespace db { class Connection; }
 // file "VURA_<ppp>_<nnnnnn>.mdb" of the data folder, compacted and zipped alone into the
 // archive folder's ".zip".
 //
-// Building the file marks nothing: the run commits only the staging tables. The export
-// flags, the station's number and the file's PostoFile row are written by ConfirmarEnvio in
-// one guarded unit once the file is on the head office's site, so a file that never arrives
-// is made again next time with the same rows under the same number, and no row goes out in
-// two files. Runs must not overlap on one company database (fixed staging names).
+// The export flags, the station's number and the file's PostoFile row (not yet sent) are
+// written in the run's own guarded unit, committed only once the archive is whole in the send
+// folder: a failed run leaves neither marks nor archive, and no row goes out in two files.
+// The upload (ClsEnvioPosto) sends every file still pending. Runs must not overlap on one
+// company database (fixed staging names).
 // UI thread; progress through the callbacks, the reason of a failure in Mensagem.
 class ClsExportPosto {
 public:
@@ -49,12 +49,8 @@ public:
     bool EliminarFile(const QString& caminho);
     bool CompactarBaseDados(const QString& caminho);
 
-    // True when the file was written, compacted and zipped and the staging committed.
+    // True when the file was written, compacted and zipped and recorded as pending.
     bool ExecutaExportacao(const QString& posto, const QDate& limite, const QString& dirDados, const QString& dirZip);
-    // After the upload of the file of the last successful run: flags, EX_AT, the station's
-    // number (only while it still holds the one read by the run) and the file's row, sent, in
-    // one unit. False with Mensagem when it could not be recorded (nothing written).
-    bool ConfirmarEnvio();
 
     // "VURA_" + the station part + "_" + the number in at least six digits.
     static QString NomeBase(const QString& posto, int numero);
@@ -80,9 +76,10 @@ private:
     bool passarTabelasFicheiro(db::Connection& f);
     bool fecharExportacao(db::Connection& f);
     bool criarZip();
-    // Keeps the ids the file holds (read from the staging in the export's own unit): the
-    // staging tables are shared, and another station may refill them before this file is
-    // confirmed.
+    // Flags, EX_AT, the station's number (only while it still holds the one read by the run)
+    // and the file's row, pending; inside the run's unit.
+    bool marcarFicheiroPosto();
+    // Keeps the ids the file holds (read from the staging in the export's own unit).
     bool guardarExportados();
     // Runs prefixo + "(?, ?...)" over ids in slices; false on the first failure.
     bool marcaExportados(const QString& prefixo, const QList<qint32>& ids);
@@ -93,6 +90,6 @@ private:
     QString parte_, posto_, mdb_, zip_;
     QDate limite_;
     int n_ = -1, numFile_ = 0, nDocs_ = 0, nTes_ = 0, nRecibos_ = 0;
-    bool pronto_ = false; // a file made and not yet confirmed
+    bool marcouListaAT_ = false; // EX_AT written by this run's unit
     QList<qint32> docsFicheiro_, recibosFicheiro_, movsFicheiro_; // what the file holds
 };

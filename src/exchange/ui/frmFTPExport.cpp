@@ -160,7 +160,10 @@ QString frmFTPExport::EnviarDados()
     cancelado_ = false;
     CancelButton->setCaption(QStringLiteral("Cancelar"));
     QString resultado;
-    if (!ObjExp->ExecutaExportacao(Cfg->Posto, DtLimite->date(), Cfg->DirTemp, Cfg->DirFilesOUT)) {
+    // With nothing new to export, files left pending by an earlier run are still sent.
+    const bool exportou = ObjExp->ExecutaExportacao(Cfg->Posto, DtLimite->date(), Cfg->DirTemp, Cfg->DirFilesOUT);
+    const bool semNovos = !exportou && ObjExp->Mensagem == QStringLiteral("Não existem documentos e movimentos para exportar");
+    if (!exportou && !semNovos) {
         resultado = ObjExp->Mensagem;
     } else {
         ObjEnvio = std::make_unique<ClsEnvioPosto>();
@@ -176,7 +179,8 @@ QString frmFTPExport::EnviarDados()
             resultado = ObjEnvio->Mensagem;
         } else {
             EcrInfo->clear();
-            resultado = ObjEnvio->EnviarFicheiros(*Cfg, *ObjExp) ? QStringLiteral("Envio concluído com sucesso") : ObjEnvio->Mensagem;
+            resultado = ObjEnvio->EnviarFicheiros(*Cfg) ? QStringLiteral("Envio concluído com sucesso") : ObjEnvio->Mensagem;
+            if (semNovos && resultado == QStringLiteral("Não existem ficheiros para enviar")) resultado = ObjExp->Mensagem;
         }
     }
     correr_ = false;

@@ -99,21 +99,31 @@ TEST_P(ExportacaoPostoEcrasTest, EnviaOsDocumentosEMostraORegisto)
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{r});
     kvtest::gravaEcra(&w, QStringLiteral("frmFTPExport_enviado"));
 
-    // The site refuses the login: the log shows the reason and nothing is marked.
+    // The site refuses the login: the log shows the reason, the new file waits to be sent.
     exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0"));
     exec(QStringLiteral("DELETE FROM PostoFile"));
     exec(QStringLiteral("UPDATE Posto SET LastNumPosto = 6"));
-    cls2004FTP errado;
-    ASSERT_TRUE(errado.LoadCertificadoFTP(pasta_.path() + QStringLiteral("/PR_FTP.FTP")));
+    cls2004FTP certo;
+    ASSERT_TRUE(certo.LoadCertificadoFTP(pasta_.path() + QStringLiteral("/PR_FTP.FTP")));
+    cls2004FTP errado = certo;
     errado.FTPPwd = QStringLiteral("outra");
     ASSERT_TRUE(errado.SaveCertificadoFTP(pasta_.path() + QStringLiteral("/PR_FTP.FTP")));
+    ASSERT_TRUE(QFile::remove(ftp.pasta() + QStringLiteral("/REM/OUT/VURA_P01_000007.ZIP")));
     kvtest::dialogs().clear();
     const QString falha = w.EnviarDados();
     EXPECT_TRUE(falha.startsWith(QStringLiteral("Site de FTP não disponível:"))) << falha.toStdString();
     EXPECT_TRUE(w.EcrInfo->toPlainText().contains(QStringLiteral(">>> ") + falha + QStringLiteral(" <<<<")));
     EXPECT_FALSE(w.EcrInfo->toPlainText().contains(QStringLiteral("outra")));
-    EXPECT_EQ(cn().Query(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE ExportDoc = 1")).Text(0), QStringLiteral("0"));
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT ProcFilePosto FROM PostoFile WHERE NumFilePosto = 7")).Text(0), QStringLiteral("0"));
     kvtest::gravaEcra(&w, QStringLiteral("frmFTPExport_falhou"));
+
+    // The login mended, the next run has nothing new to export and sends the waiting file.
+    ASSERT_TRUE(certo.SaveCertificadoFTP(pasta_.path() + QStringLiteral("/PR_FTP.FTP")));
+    EXPECT_EQ(w.EnviarDados(), QStringLiteral("Envio concluído com sucesso")) << w.EcrInfo->toPlainText().toStdString();
+    EXPECT_TRUE(QFile::exists(ftp.pasta() + QStringLiteral("/REM/OUT/VURA_P01_000007.ZIP")));
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT ProcFilePosto FROM PostoFile WHERE NumFilePosto = 7")).Text(0), QStringLiteral("1"));
+    // With nothing to export nor to send, the export's own word.
+    EXPECT_EQ(w.EnviarDados(), QStringLiteral("Não existem documentos e movimentos para exportar"));
 }
 
 TEST_P(ExportacaoPostoEcrasTest, ConfiguracaoECertificado)
