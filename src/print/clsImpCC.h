@@ -77,7 +77,7 @@ private:
     bool ImprimirRelatorio(qint16 modo, const QString& impressora);
     void ImprimirNotaLancamento(qint16 modo, const QString& impressora);
     // Marks the documents printed (PrintDoc, DataPrintDoc when comData) in one unit.
-    void MarcarImpressos(const QSet<qint32>& ids, bool comData);
+    void MarcarImpressos(db::Connection& cn, const QSet<qint32>& ids, bool comData);
     QString modelo_;
 };
 

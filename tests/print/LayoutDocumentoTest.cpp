@@ -246,7 +246,7 @@ TEST_P(LayoutDocumentoTest, FailuresLeaveTheDocumentAsItWas)
         {"NAOEXISTE", "a.pdf", "MODELO DE Documento NÃO REGISTADO"},
         {"X2", "b.pdf", "MODELO DE Documento NÃO REGISTADO\rOU MAL CONFIGURADO"},
         {"SQLMAU", "c.pdf", "A condição SQL do elemento E4 do modelo SQLMAU falhou"},
-        {"FT", "bloqueada/d.pdf", "Não foi possível gravar o PDF"},
+        {"FT", "bloqueada/d.pdf", "ExportPDF:"},
     };
     const bool root = QFileInfo(bloqueada).isWritable();
     for (Caso c : casos) {
@@ -599,14 +599,38 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
     EXPECT_EQ(volumes(2), 2);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 1);
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
-    // A refusing rule: marked all the same, the count of this run undone, the message shown once a page.
+    // A refusing rule: marked all the same, the count of this run undone, the message in the
+    // job's message and no dialog (an unattended run goes on).
     exec("UPDATE Documento SET PrintDoc = 0, ObsDoc = 'BLOQUEIA' WHERE IdDocumento = 1");
     imprimir().nVias = 1;
     corre(1, QStringLiteral("Bloqueado.pdf"));
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
     EXPECT_EQ(volumes(1), 0);
-    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
-    EXPECT_TRUE(kvtest::dialogs().messages().first().contains(QStringLiteral("Documento bloqueado para impressão")));
+    EXPECT_EQ(imprimir().Mensagem, QStringLiteral("Documento bloqueado para impressão"));
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+    // Printed from the preview, the refusal shows on the error label of the document's pages.
+    {
+        exec("UPDATE Documento SET PrintDoc = 0 WHERE IdDocumento = 1");
+        std::shared_ptr<report::Relatorio> l;
+        imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> r, bool) { l = std::move(r); };
+        imprimir().Tipo = 0;
+        corre(1, QStringLiteral("previaBloqueada.pdf"));
+        ASSERT_TRUE(l && l->Impresso);
+        auto rotulo = [&] {
+            const report::Pagina& p = l->page(0);
+            return std::count_if(p.itens.begin(), p.itens.end(),
+                                 [](const report::ItemPagina& i) { return i.texto == QStringLiteral("Documento bloqueado para impressão"); });
+        };
+        EXPECT_EQ(rotulo(), 0);
+        l->Impresso(1, l->PageCount());
+        EXPECT_EQ(rotulo(), 1);
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+        EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+        const QString pdf = QDir(folder()).filePath(QStringLiteral("RotuloErro.pdf"));
+        ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(*l, pdf));
+        EXPECT_TRUE(paginasPdf(pdf).value(0).contains(QStringLiteral("Documento bloqueado para impressão")));
+        imprimir().Tipo = 1;
+    }
     // Printed from the preview (pages 1 to 6 of three copies of two pages): the two pages of
     // copy 1 mark the document and run the rules, after the output, one unit.
     exec("UPDATE Documento SET PrintDoc = 0, NVolumeDoc = 0 WHERE IdDocumento = 2");
