@@ -298,6 +298,10 @@ bool clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
     if (!feito) return falha(QStringLiteral("ERRO IMPRESSÃO CC: ") + erro);
     if (formatados.isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
     std::shared_ptr<report::Relatorio> rel(layout, &layout->relatorio());
+    const DestinoPagina::Destino destino = DestinoPagina::Le(Destino, PastaDestino);
+    const bool directa = modo != 0 && modo != 3 && modo != 4;
+    // A direct print whose printer is the preview shows it.
+    if (directa && !Impressora && !Destino.trimmed().isEmpty() && destino.tipo == DestinoPagina::Tipo::Previa) modo = 0;
     if (modo == 0) {
         if (!MostraRelatorio) return falha(QStringLiteral("A pré-visualização não está disponível neste posto."));
         // Printed from the window, the pages of copy 1 that reached the printer mark their
@@ -320,7 +324,9 @@ bool clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
         return true;
     }
     QString e;
-    const bool ok = Impressora ? Impressora(*rel, impressora, &e) : report::SaidaRelatorio::ImprimeFila(*rel, impressora, &e);
+    const bool ok = Impressora               ? Impressora(*rel, impressora, &e)
+                    : !Destino.trimmed().isEmpty() ? DestinoPagina::Envia(*rel, destino, &e)
+                                                   : report::SaidaRelatorio::ImprimeFila(*rel, impressora, &e);
     if (!ok) return falha(QStringLiteral("ERRO IMPRESSÃO CC: ") + e);
     MarcarImpressos(*AdoCn, layout->PorMarcar(), true);
     return true;

@@ -157,18 +157,6 @@ protected:
         guardaPdf(ficheiro);
         return ficheiro;
     }
-    // Prints one document in mode 1 on a printer whose output is a PDF file.
-    QString imprime(int idTipo, int idCC, const QString& nome)
-    {
-        const QString destino = QDir(folder()).filePath(nome);
-        impCC().Impressora = [destino](const report::Relatorio& rel, const QString&, QString* e) { return report::SaidaRelatorio::GravaPdf(rel, destino, e); };
-        QString impressora, ficheiro;
-        Brel2004Rotinas::ImprimirDocumentoCC(carrega(idTipo), QStringLiteral(" IdCC = %1").arg(idCC), 1, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
-                                             QString(), ficheiro, 0, idCC);
-        impCC().Impressora = nullptr;
-        EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
-        return destino;
-    }
     int controlo()
     {
         return cn().Scalar("SELECT COUNT(*) FROM ControloVia WHERE TipoDoc = 1").toInt() +
@@ -210,7 +198,20 @@ TEST_P(ReciboLayoutTest, ReceiptToPdf)
     EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumentoCC(4, cn())});
     EXPECT_EQ(impresso(4), 0);
     EXPECT_EQ(controlo(), 0);
-    imprime(10, 4, QStringLiteral("ReciboImpresso.pdf"));
+    // Printed on the station's printer "A4", whose definition names a numbered PDF per job in
+    // its folder.
+    {
+        QFile def(QDir(folder()).filePath(QStringLiteral("A4.txt")));
+        ASSERT_TRUE(def.open(QIODevice::WriteOnly));
+        def.write("PRINTER=impressoes/a4/\r\n");
+    }
+    QString impressora = QStringLiteral("A4"), ficheiro;
+    Brel2004Rotinas::ImprimirDocumentoCC(carrega(10), QStringLiteral(" IdCC = 4"), 1, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
+                                         ficheiro, 0, 4);
+    EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
+    const QString saida = QDir(folder()).filePath(QStringLiteral("impressoes/a4/000001.pdf"));
+    ASSERT_TRUE(QFile::exists(saida));
+    EXPECT_EQ(paginasPdf(saida), paginas);
     EXPECT_EQ(impresso(4), 1);
     EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM CCorrente WHERE IdCC = 4").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_EQ(impresso(1), 0);
