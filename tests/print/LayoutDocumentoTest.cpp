@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace kvtest::relatorio;
 
@@ -114,6 +115,36 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
     EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 1").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_EQ(controlo(), 0) << "the run's control rows are removed";
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
+// The demo invoice printed on a CUPS queue, as a station whose printer definition says
+// "PRINTER=cups:<queue>": the job reaches the test command's own cupsd, whose queue writes the
+// PDF it was given; that PDF reads back as the file output does, and the document is marked.
+TEST_P(LayoutDocumentoTest, DemoInvoiceToACupsQueue)
+{
+    const QString cups = qEnvironmentVariable("KRAVELO_TEST_CUPS");
+    if (cups.isEmpty()) GTEST_SKIP() << "no test CUPS queue (scripts/test.sh starts one where cupsd can run)";
+    const QString fila = cups.section(u':', 0, 0), saida = cups.section(u':', 1);
+    const QStringList antes = QDir(saida).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QStringList esperado = paginasPdf(corre(1, QStringLiteral("FaturaCups.pdf")));
+    imprimir().Tipo = 1;
+    imprimir().Destino = QStringLiteral("cups:") + fila;
+    qint16 erro = 0;
+    QString msg;
+    imprimir().Filtro = QStringLiteral("IdDocumento = 1");
+    ASSERT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+    EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+    // The scheduler runs the job on its own time: a few seconds at most.
+    QString novo;
+    for (int i = 0; i < 100 && novo.isEmpty(); ++i) {
+        for (const QString& f : QDir(saida).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            if (!antes.contains(f)) novo = QDir(saida).filePath(f);
+        if (novo.isEmpty()) QThread::msleep(100);
+    }
+    ASSERT_FALSE(novo.isEmpty()) << "no job came out of the queue " << fila.toStdString();
+    guardaPdf(novo);
+    EXPECT_EQ(paginasPdf(novo), esperado);
 }
 
 // Every demo print map lays the demo sale out on one A4 page with its QR code, "ATCUD:" and
