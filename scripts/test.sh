@@ -26,7 +26,12 @@ BUILD_TYPE=${BUILD_TYPE:-Test} "$root/scripts/build.sh" "$build" \
 templates=$(mktemp -d /tmp/kravelo-templates.XXXXXX)
 export KRAVELO_TEST_TEMPLATES=$templates
 pgdata=
+cupsdir=
 cleanup() {
+  if [ -n "$cupsdir" ]; then
+    "$root/scripts/cups-teste.sh" stop "$cupsdir" || true
+    rm -rf "$cupsdir"
+  fi
   if [ -n "$pgdata" ]; then
     "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata/data" -m immediate stop >/dev/null 2>&1 || true
     rm -rf "$pgdata"
@@ -73,6 +78,23 @@ else
   export KRAVELO_TEST_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=kravelo;PWD=kravelo"
   echo "Testing on SQLite and on PostgreSQL 15 at 127.0.0.1:$port"
 fi
+# A private CUPS scheduler with a queue whose jobs come out as files, for the runs that print
+# to a CUPS queue; where it cannot start (no cups installed, no lp user) those cases are skipped.
+# KRAVELO_SKIP_CUPS=1 leaves it out.
+unset KRAVELO_TEST_CUPS
+case "${KRAVELO_SKIP_CUPS:-}" in
+''|0|false|no)
+  cupsdir=$(mktemp -d /tmp/kravelo-cups.XXXXXX)
+  if cupsvars=$("$root/scripts/cups-teste.sh" start "$cupsdir" 2>"$cupsdir/motivo"); then
+    while IFS= read -r v; do export "${v?}"; done <<<"$cupsvars"
+    echo "CUPS: queue ${KRAVELO_TEST_CUPS%%:*} on a private cupsd at $CUPS_SERVER"
+  else
+    echo "CUPS: not here ($(cat "$cupsdir/motivo")); the CUPS cases are skipped"
+    rm -rf "$cupsdir"
+    cupsdir=
+  fi ;;
+*) echo "CUPS: left out (KRAVELO_SKIP_CUPS)" ;;
+esac
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen

@@ -23,6 +23,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 ClsImprimir& imprimir()
@@ -273,22 +274,22 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         if (!MostraRelatorio) return falha(QStringLiteral("A pré-visualização não está disponível neste posto."));
         // Printed from the window: the pages that reached the printer mark their documents
         // and run the rules, as a direct print does, on the connection of this run.
+        // The window owns the layout and this handler with it.
         if (db::Connection* cn = AdoCn)
-            relatorio->Impresso = [this, cn, paginas, comData, tipoRegras](int de, int ate) {
-                std::vector<qint32> impressas;
-                for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n) impressas.push_back(paginas[size_t(n - 1)]);
-                MarcaImpresso(*cn, impressas, comData, tipoRegras);
+            relatorio->Impresso = [this, cn, paginas, comData, tipoRegras, rel = relatorio.get()](int de, int ate) {
+                std::vector<qint32> impressas(paginas.size(), 0);
+                for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n) impressas[size_t(n - 1)] = paginas[size_t(n - 1)];
+                MarcaImpresso(*cn, impressas, comData, tipoRegras, rel);
             };
         // The window keeps the layout with its laid-out pages.
         MostraRelatorio(std::move(relatorio), modo == 2);
         return;
     }
     if (modo == 3 || modo == 4) {
-        QString e;
-        const QString destino = DestinoPagina::FicheiroPdf(Ficheiro, PastaDestino, codigo, &e);
-        if (destino.isEmpty()) return falha(QStringLiteral("Não foi possível gravar o PDF: ") + e);
-        if (!report::SaidaRelatorio::GravaPdf(rel, destino, &e)) return falha(QStringLiteral("Não foi possível gravar o PDF %1: %2").arg(destino, e));
-        Ficheiro = destino;
+        // Through the PDF file writer; the job keeps the name it reports, written or not.
+        const DestinoPagina::EscritaPdf r = DestinoPagina::Escreve(rel, Ficheiro, PastaDestino, codigo);
+        Ficheiro = r.ficheiro;
+        if (!r.resposta) return falha(r.mensagem);
         Gravado = true;
         // A file is no print: the document is marked only when a page reaches a printer.
     } else {
@@ -302,11 +303,30 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
             ok = report::SaidaRelatorio::ImprimeFila(rel, mapa.DeviceName(), &e);
         }
         if (!ok) return falha(QStringLiteral("PREPARAR IMPRESSÃO\r") + e);
-        MarcaImpresso(*AdoCn, paginas, comData, tipoRegras);
+        MarcaImpresso(*AdoCn, paginas, comData, tipoRegras, &rel);
     }
 }
 
-void ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras)
+namespace {
+// The print rules' messages on the error label of each page of their document: across the top
+// of the page header, red on white, one message a line.
+void etiquetaErro(report::Relatorio& rel, const std::vector<qint32>& paginas, const QHash<qint32, QStringList>& avisos)
+{
+    report::Estilo e;
+    e.negrito = true;
+    e.cor = Qt::red;
+    e.fundo = Qt::white;
+    e.quebra = true;
+    for (int n = 0; n < int(paginas.size()) && n < rel.PageCount(); ++n) {
+        const auto a = avisos.constFind(paginas[size_t(n)]);
+        if (a == avisos.cend()) continue;
+        const double altura = 240.0 * double(a->size());
+        rel.AcrescentaTexto(n, QRectF(rel.LeftMargin, rel.TopMargin, rel.larguraImpressao(), altura), a->join(u'\n'), e);
+    }
+}
+} // namespace
+
+void ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras, report::Relatorio* rel)
 {
     if (std::none_of(paginas.begin(), paginas.end(), [](qint32 d) { return d > 0; })) return;
     auto falha = [&](const QString& m) {
@@ -321,7 +341,7 @@ void ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& p
     // A rule that asks (Continua?) is asked outside the unit and the marking runs again with
     // the answer kept; the rules cannot ask more questions than they have.
     for (int volta = 0; volta < 1000; ++volta) {
-        QStringList avisos;
+        QHash<qint32, QStringList> avisos;
         db::Transaccao t(cn);
         if (!t.ok()) return falha(cn.lastError());
         // The type's print rules: a type without a rule place runs none; a place that
@@ -355,7 +375,9 @@ void ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& p
                 pergunta = true;
                 break;
             }
-            for (int m = 1; m <= regras.NumeroMsg(); ++m) avisos << regras.MsgErro(m);
+            // Once a document, however many of its pages ran the rules.
+            if (regras.NumeroMsg() > 0 && !avisos.contains(id))
+                for (int m = 1; m <= regras.NumeroMsg(); ++m) avisos[id] << regras.MsgErro(m);
         }
         if (pergunta) {
             t.Rollback();
@@ -363,7 +385,16 @@ void ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& p
             continue;
         }
         if (!t.Commit()) return falha(cn.lastError());
-        if (!avisos.isEmpty()) DV2004RotinasBase::MostraInfo(avisos.join(QStringLiteral("\r\n")), QStringLiteral("Regras de impressão"), 2);
+        if (avisos.isEmpty()) return;
+        QStringList todos;
+        QSet<qint32> vistos;
+        for (qint32 id : paginas)
+            if (avisos.contains(id) && !vistos.contains(id)) {
+                vistos.insert(id);
+                todos << avisos[id];
+            }
+        Mensagem = todos.join(QStringLiteral("\r\n"));
+        if (rel) etiquetaErro(*rel, paginas, avisos);
         return;
     }
 }

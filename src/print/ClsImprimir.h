@@ -113,7 +113,9 @@ private:
     void EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
                         std::vector<qint32> paginas, bool comData, qint32 tipoRegras);
     // Marks the pages' documents printed and runs the type's print rules, one unit, on cn.
-    void MarcaImpresso(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras);
+    // The messages of rules that refuse go on the error label of the document's pages of rel
+    // and into Mensagem, never into a dialog (an unattended run goes on).
+    void MarcaImpresso(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras, report::Relatorio* rel);
     void RemoveControlo();
     // One step of the progress; false when the user cancelled.
     bool avanca(const QString& titulo, int valor, int maximo);

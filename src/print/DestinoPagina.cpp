@@ -77,4 +77,30 @@ QString FicheiroPdf(const QString& base, const QString& pastaPosto, const QStrin
     return comExtensao(dir.absoluteFilePath(nome));
 }
 
+EscritaPdf EscrevePdf(const report::Relatorio* rel, const QString& base, const QString& pastaPosto, const QString& modelo)
+{
+    EscritaPdf r;
+    QString e;
+    r.ficheiro = FicheiroPdf(base, pastaPosto, modelo, &e);
+    if (!rel) {
+        r.resposta = false;
+        r.mensagem = QStringLiteral("Relatório para exportação vazio.");
+    } else if (r.ficheiro.isEmpty() || !report::SaidaRelatorio::GravaPdf(*rel, r.ficheiro, &e)) {
+        r.resposta = false;
+        r.mensagem = QStringLiteral("ExportPDF:") + e;
+    }
+    return r;
+}
+
+EscritorPdf& Escritor()
+{
+    static EscritorPdf f;
+    return f;
+}
+
+EscritaPdf Escreve(const report::Relatorio& rel, const QString& base, const QString& pastaPosto, const QString& modelo)
+{
+    return Escritor() ? Escritor()(rel, base, pastaPosto, modelo) : EscrevePdf(&rel, base, pastaPosto, modelo);
+}
+
 } // namespace DestinoPagina

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 namespace report { class Relatorio; }
 
@@ -31,5 +32,21 @@ bool Envia(const report::Relatorio& rel, const Destino& d, QString* erro, QStrin
 // "/" is no folder) and made when missing; a blank name takes the model's code. ".pdf" is
 // added unless the name ends so. Empty, with erro, when the folder cannot be made.
 QString FicheiroPdf(const QString& base, const QString& pastaPosto, const QString& modelo, QString* erro = nullptr);
+
+// One run of the PDF file writer: the file named by FicheiroPdf, written whole or not at all.
+// resposta false with mensagem "Relatório para exportação vazio." when there is no report,
+// or "ExportPDF:" and the reason when the file cannot be written (a report without pages
+// included); ficheiro is the name whatever became of it.
+struct EscritaPdf {
+    QString ficheiro;
+    bool resposta = true;
+    QString mensagem;
+};
+EscritaPdf EscrevePdf(const report::Relatorio* rel, const QString& base, const QString& pastaPosto, const QString& modelo);
+// The door both print jobs write their PDF files through: the writer window (frm07WriteDoc)
+// once the print windows set it, EscrevePdf itself without a screen.
+using EscritorPdf = std::function<EscritaPdf(const report::Relatorio&, const QString& base, const QString& pastaPosto, const QString& modelo)>;
+EscritorPdf& Escritor();
+EscritaPdf Escreve(const report::Relatorio& rel, const QString& base, const QString& pastaPosto, const QString& modelo);
 
 } // namespace DestinoPagina

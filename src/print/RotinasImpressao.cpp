@@ -25,7 +25,9 @@
 #include "print/clsImpDos.h"
 #include "users/cls2004UserFact.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QDate>
 #include <memory>
@@ -584,6 +586,17 @@ void ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qi
     cc.email = tipoImp == 3 || tipoImp == 4;
     cc.AdressMail = email;
     cc.Ficheiro = ficheiro;
+    // A page job goes where the station's printer definition says, as the documents' do; a
+    // printer name without a definition is the map's queue.
+    cc.Destino.clear();
+    cc.PastaDestino = pasta();
+    const bool directa = tipoImp != 0 && tipoImp != 3 && tipoImp != 4;
+    if (directa && !impressora.trimmed().isEmpty() && QFileInfo::exists(QDir(pasta()).filePath(impressora.trimmed() + QStringLiteral(".txt")))) {
+        clsCtrImp def;
+        def.setPasta(pasta());
+        if (!def.LoadImpressora(impressora.trimmed())) return; // said so
+        cc.Destino = def.Printer;
+    }
     cc.ImprimirDocumentoCC(tipo, filtro, tipoImp, ordem, modelo, impressora, docId);
     ficheiro = cc.Ficheiro;
 }

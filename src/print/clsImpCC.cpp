@@ -148,19 +148,19 @@ void clsImpCC::RemoverControlo()
     if (AdoCn && ControloImpressao::Remove(*AdoCn, 1, Execucao)) Execucao.clear();
 }
 
-void clsImpCC::MarcarImpressos(const QSet<qint32>& ids, bool comData)
+void clsImpCC::MarcarImpressos(db::Connection& cn, const QSet<qint32>& ids, bool comData)
 {
     if (ids.isEmpty()) return;
     bool ok = false;
     {
-        db::Transaccao t(*AdoCn);
+        db::Transaccao t(cn);
         ok = t.ok();
         const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         for (qint32 id : ids)
-            ok = ok && (comData ? AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET PrintDoc = 1, DataPrintDoc = ? WHERE IdCC = ?"), {hoje, id})
-                                : AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET PrintDoc = 1 WHERE IdCC = ?"), {id})) >= 0;
+            ok = ok && (comData ? cn.Execute(QStringLiteral("UPDATE CCorrente SET PrintDoc = 1, DataPrintDoc = ? WHERE IdCC = ?"), {hoje, id})
+                                : cn.Execute(QStringLiteral("UPDATE CCorrente SET PrintDoc = 1 WHERE IdCC = ?"), {id})) >= 0;
         ok = ok && t.Commit();
-        if (!ok) Mensagem = QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError();
+        if (!ok) Mensagem = QStringLiteral("Não foi possível marcar o documento como impresso: ") + cn.lastError();
     }
     // Told once the unit is over (rolled back).
     if (!ok) DV2004RotinasBase::MostraErro(Mensagem, 0);
@@ -298,23 +298,37 @@ bool clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
     if (!feito) return falha(QStringLiteral("ERRO IMPRESSÃO CC: ") + erro);
     if (formatados.isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
     std::shared_ptr<report::Relatorio> rel(layout, &layout->relatorio());
+    const DestinoPagina::Destino destino = DestinoPagina::Le(Destino, PastaDestino);
+    const bool directa = modo != 0 && modo != 3 && modo != 4;
+    // A direct print whose printer is the preview shows it.
+    if (directa && !Impressora && !Destino.trimmed().isEmpty() && destino.tipo == DestinoPagina::Tipo::Previa) modo = 0;
     if (modo == 0) {
         if (!MostraRelatorio) return falha(QStringLiteral("A pré-visualização não está disponível neste posto."));
+        // Printed from the window, the pages of copy 1 that reached the printer mark their
+        // documents, on this run's connection.
+        if (db::Connection* cn = AdoCn)
+            rel->Impresso = [this, cn, paginas = layout->DocumentoPagina()](int de, int ate) {
+                QSet<qint32> ids;
+                for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n)
+                    if (paginas[size_t(n - 1)] > 0) ids.insert(paginas[size_t(n - 1)]);
+                MarcarImpressos(*cn, ids, true);
+            };
         MostraRelatorio(rel, false);
         return true;
     }
     if (modo == 3 || modo == 4) {
-        QString e;
-        const QString destino = DestinoPagina::FicheiroPdf(Ficheiro, DV2004RotinasBase::PastaPrograma(), Modelo(), &e);
-        if (destino.isEmpty()) return falha(QStringLiteral("ExportPDF:") + e);
-        if (!report::SaidaRelatorio::GravaPdf(*rel, destino, &e)) return falha(QStringLiteral("ExportPDF:") + e);
-        Ficheiro = destino;
-    } else {
-        QString e;
-        const bool ok = Impressora ? Impressora(*rel, impressora, &e) : report::SaidaRelatorio::ImprimeFila(*rel, impressora, &e);
-        if (!ok) return falha(QStringLiteral("ERRO IMPRESSÃO CC: ") + e);
+        const DestinoPagina::EscritaPdf r = DestinoPagina::Escreve(*rel, Ficheiro, DV2004RotinasBase::PastaPrograma(), Modelo());
+        Ficheiro = r.ficheiro;
+        if (!r.resposta) return falha(r.mensagem);
+        // A file is no print: nothing is marked.
+        return true;
     }
-    MarcarImpressos(layout->PorMarcar(), true);
+    QString e;
+    const bool ok = Impressora               ? Impressora(*rel, impressora, &e)
+                    : !Destino.trimmed().isEmpty() ? DestinoPagina::Envia(*rel, destino, &e)
+                                                   : report::SaidaRelatorio::ImprimeFila(*rel, impressora, &e);
+    if (!ok) return falha(QStringLiteral("ERRO IMPRESSÃO CC: ") + e);
+    MarcarImpressos(*AdoCn, layout->PorMarcar(), true);
     return true;
 }
 

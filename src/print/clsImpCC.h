@@ -38,6 +38,9 @@ public:
     std::function<void(const ClsImprimir::PedidoPdf&)> MostraPdf;
     // Where a direct print goes: the map's printer by default; a test sets a PDF file.
     std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;
+    // The station's printer definition's output ("PRINTER=") for a direct print, relative to
+    // PastaDestino (DestinoPagina); blank: the map's printer.
+    QString Destino, PastaDestino;
     // The progress window of a run ("PREPARAR IMPRESSÃO"): opened with its maximum and value,
     // its maximum grown, one step, closed. Unset: no window.
     struct Barra {
@@ -77,7 +80,7 @@ private:
     bool ImprimirRelatorio(qint16 modo, const QString& impressora);
     void ImprimirNotaLancamento(qint16 modo, const QString& impressora);
     // Marks the documents printed (PrintDoc, DataPrintDoc when comData) in one unit.
-    void MarcarImpressos(const QSet<qint32>& ids, bool comData);
+    void MarcarImpressos(db::Connection& cn, const QSet<qint32>& ids, bool comData);
     QString modelo_;
 };
 

@@ -29,7 +29,7 @@ const char* const kPorFazer =
     "an FT sold to a customer (the journey cannot pick the sale document type in the "
     "configuration screen's list, so the station's own type prints on the FT page layout); the preview "
     "from the document list and printing from it (the print dialog needs a CUPS queue, none here); the "
-    "credit note, the receipt and the fixed layouts; the CUPS run";
+    "receipt and the fixed layouts; the CUPS run (see NotaDeCreditoDeUmaVenda for the credit note)";
 
 QString corre(const QString& programa, const QStringList& argumentos)
 {
@@ -162,6 +162,90 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
     EXPECT_TRUE(qr.contains(QStringLiteral("*O:0.80"))) << qr.toStdString();
 
     GTEST_SKIP() << kPorFazer;
+}
+
+// A credit note for an earlier sale, as a supervisor makes it on "Gerar/Imprimir Documentos":
+// the sale's type and number, "Gerar Nota Crédito", the credit note's type, the reason; the
+// credit note is printed on its ticket, naming the document it credits, and stored crediting it.
+TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Abertura do Caixa"));
+        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+        j.toca(QStringLiteral("€"));
+        j.esperaJanela(QStringLiteral("frm2004Moeda"));
+        j.toca(QStringLiteral("5"));
+        j.toca(QStringLiteral("0"));
+        j.toca(QStringLiteral("Confirmar"));
+        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+        j.toca(QStringLiteral("OK"));
+        j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+        j.toca(QStringLiteral("3"));
+        j.toca(QStringLiteral("Café"));
+        j.espera(QStringLiteral("0,80 €"));
+        j.toca(QStringLiteral("Total"));
+        j.espera(QStringLiteral("0,00 €"), 60000);
+        j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")).isEmpty()
+                                  || !j.ficheiros(QStringLiteral("impressoes/talao")).isEmpty(); },
+                    QStringLiteral("the sale's ticket"), 60000);
+
+        // The supervisor takes over and credits the sale.
+        j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Utilizadores"));
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("SUPER"));
+        j.pausa(500);
+        j.toca(QStringLiteral("Menu de opções"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Gerar/Imprimir Documentos"));
+        j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
+        j.toca(QStringLiteral("Fatura Simplificada"));
+        j.espera(QStringLiteral("Nº do Documento"));
+        j.toca(QStringLiteral("1"));
+        j.toca(QStringLiteral("Confirmar"));
+        j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
+        j.foto(QStringLiteral("documentos-gerar-nc"));
+        j.toca(QStringLiteral("Gerar \nNota Crédito"));
+        j.toca(QStringLiteral("Nota de Crédito"));
+        j.esperaJanela(QStringLiteral("frmfazerNC"));
+        j.foto(QStringLiteral("documentos-motivo-nc"));
+        j.tecla(Qt::Key_Down);
+        j.toca(QStringLiteral("Confirmar"));
+        j.espera(QStringLiteral("Documento Gerado com Sucesso. Imprimir?"), 60000);
+        j.toca(QStringLiteral("Sim"));
+        j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"), 60000);
+        j.pausa(500);
+        j.toca(QStringLiteral("Terminar"));
+        j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"));
+        // The program is ended as the window manager ends it.
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    const QList<Linha> docs = j.linhas(QStringLiteral("SELECT D.IdDocumento, D.SAFT_TxtNo, T.CodTipoDoc, D.TotDoc FROM Documento D "
+                                                      "INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc ORDER BY D.IdDocumento"));
+    ASSERT_EQ(docs.size(), 2) << j.registo().right(3000).toStdString();
+    EXPECT_EQ(docs[1].texto(QStringLiteral("CodTipoDoc")), QStringLiteral("NC"));
+    const QString venda = docs[0].texto(QStringLiteral("SAFT_TxtNo")).trimmed();
+    // The credit note's lines name the sale they credit.
+    const QList<Linha> origem = j.linhas(QStringLiteral("SELECT DISTINCT L.IdDocOrigem FROM LinhaDocumento L WHERE L.IdDocumento = %1")
+                                             .arg(docs[1].texto(QStringLiteral("IdDocumento"))));
+    ASSERT_EQ(origem.size(), 1);
+    EXPECT_EQ(origem[0].texto(QStringLiteral("IdDocOrigem")), docs[0].texto(QStringLiteral("IdDocumento")));
+    // Its ticket: the last job of the ticket printer, naming the credited sale.
+    const QStringList talao = j.ficheiros(QStringLiteral("impressoes/talao"));
+    ASSERT_GE(talao.size(), 2) << talao.join(u' ').toStdString();
+    const QString texto = QString::fromLatin1(j.ficheiro(QStringLiteral("impressoes/talao/") + talao.last()));
+    jornada::guarda(jornada::pastaGuardar(QStringLiteral("documentos-") + jornada::nomeMotor(GetParam())), QStringLiteral("nc-talao.prn"),
+                    j.ficheiro(QStringLiteral("impressoes/talao/") + talao.last()));
+    EXPECT_TRUE(texto.contains(docs[1].texto(QStringLiteral("SAFT_TxtNo")).trimmed())) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(venda)) << venda.toStdString() << "\n" << texto.toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(DocumentosJornada);

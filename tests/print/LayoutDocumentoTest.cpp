@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace kvtest::relatorio;
 
@@ -114,6 +115,36 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
     EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 1").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_EQ(controlo(), 0) << "the run's control rows are removed";
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
+// The demo invoice printed on a CUPS queue, as a station whose printer definition says
+// "PRINTER=cups:<queue>": the job reaches the test command's own cupsd, whose queue writes the
+// PDF it was given; that PDF reads back as the file output does, and the document is marked.
+TEST_P(LayoutDocumentoTest, DemoInvoiceToACupsQueue)
+{
+    const QString cups = qEnvironmentVariable("KRAVELO_TEST_CUPS");
+    if (cups.isEmpty()) GTEST_SKIP() << "no test CUPS queue (scripts/test.sh starts one where cupsd can run)";
+    const QString fila = cups.section(u':', 0, 0), saida = cups.section(u':', 1);
+    const QStringList antes = QDir(saida).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QStringList esperado = paginasPdf(corre(1, QStringLiteral("FaturaCups.pdf")));
+    imprimir().Tipo = 1;
+    imprimir().Destino = QStringLiteral("cups:") + fila;
+    qint16 erro = 0;
+    QString msg;
+    imprimir().Filtro = QStringLiteral("IdDocumento = 1");
+    ASSERT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+    EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+    // The scheduler runs the job on its own time: a few seconds at most.
+    QString novo;
+    for (int i = 0; i < 100 && novo.isEmpty(); ++i) {
+        for (const QString& f : QDir(saida).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            if (!antes.contains(f)) novo = QDir(saida).filePath(f);
+        if (novo.isEmpty()) QThread::msleep(100);
+    }
+    ASSERT_FALSE(novo.isEmpty()) << "no job came out of the queue " << fila.toStdString();
+    guardaPdf(novo);
+    EXPECT_EQ(paginasPdf(novo), esperado);
 }
 
 // Every demo print map lays the demo sale out on one A4 page with its QR code, "ATCUD:" and
@@ -246,7 +277,7 @@ TEST_P(LayoutDocumentoTest, FailuresLeaveTheDocumentAsItWas)
         {"NAOEXISTE", "a.pdf", "MODELO DE Documento NÃO REGISTADO"},
         {"X2", "b.pdf", "MODELO DE Documento NÃO REGISTADO\rOU MAL CONFIGURADO"},
         {"SQLMAU", "c.pdf", "A condição SQL do elemento E4 do modelo SQLMAU falhou"},
-        {"FT", "bloqueada/d.pdf", "Não foi possível gravar o PDF"},
+        {"FT", "bloqueada/d.pdf", "ExportPDF:"},
     };
     const bool root = QFileInfo(bloqueada).isWritable();
     for (Caso c : casos) {
@@ -599,14 +630,38 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
     EXPECT_EQ(volumes(2), 2);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 1);
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
-    // A refusing rule: marked all the same, the count of this run undone, the message shown once a page.
+    // A refusing rule: marked all the same, the count of this run undone, the message in the
+    // job's message and no dialog (an unattended run goes on).
     exec("UPDATE Documento SET PrintDoc = 0, ObsDoc = 'BLOQUEIA' WHERE IdDocumento = 1");
     imprimir().nVias = 1;
     corre(1, QStringLiteral("Bloqueado.pdf"));
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
     EXPECT_EQ(volumes(1), 0);
-    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
-    EXPECT_TRUE(kvtest::dialogs().messages().first().contains(QStringLiteral("Documento bloqueado para impressão")));
+    EXPECT_EQ(imprimir().Mensagem, QStringLiteral("Documento bloqueado para impressão"));
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+    // Printed from the preview, the refusal shows on the error label of the document's pages.
+    {
+        exec("UPDATE Documento SET PrintDoc = 0 WHERE IdDocumento = 1");
+        std::shared_ptr<report::Relatorio> l;
+        imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> r, bool) { l = std::move(r); };
+        imprimir().Tipo = 0;
+        corre(1, QStringLiteral("previaBloqueada.pdf"));
+        ASSERT_TRUE(l && l->Impresso);
+        auto rotulo = [&] {
+            const report::Pagina& p = l->page(0);
+            return std::count_if(p.itens.begin(), p.itens.end(),
+                                 [](const report::ItemPagina& i) { return i.texto == QStringLiteral("Documento bloqueado para impressão"); });
+        };
+        EXPECT_EQ(rotulo(), 0);
+        l->Impresso(1, l->PageCount());
+        EXPECT_EQ(rotulo(), 1);
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+        EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+        const QString pdf = QDir(folder()).filePath(QStringLiteral("RotuloErro.pdf"));
+        ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(*l, pdf));
+        EXPECT_TRUE(paginasPdf(pdf).value(0).contains(QStringLiteral("Documento bloqueado para impressão")));
+        imprimir().Tipo = 1;
+    }
     // Printed from the preview (pages 1 to 6 of three copies of two pages): the two pages of
     // copy 1 mark the document and run the rules, after the output, one unit.
     exec("UPDATE Documento SET PrintDoc = 0, NVolumeDoc = 0 WHERE IdDocumento = 2");

@@ -180,8 +180,9 @@ protected:
 } // namespace
 
 // A receipt with the documents it settled, written to PDF: its texts, the certification phrase
-// from its signature, the QR code reading back as its own QR text, the document marked
-// printed and the run's control rows gone.
+// from its signature, the QR code reading back as its own QR text and the run's control rows
+// gone. A PDF file is no print: the receipt is marked printed only when a printer (here one
+// whose output is a PDF) prints it.
 TEST_P(ReciboLayoutTest, ReceiptToPdf)
 {
     const QString f = pdf(10, 4, QStringLiteral("Recibo.pdf"));
@@ -195,10 +196,47 @@ TEST_P(ReciboLayoutTest, ReceiptToPdf)
     EXPECT_FALSE(p.contains(QStringLiteral("Duplicado")));
     const QString png = pngPagina(f, 1, 200, QDir(folder()).filePath(QStringLiteral("recibo")));
     EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumentoCC(4, cn())});
+    EXPECT_EQ(impresso(4), 0);
+    EXPECT_EQ(controlo(), 0);
+    // Printed on the station's printer "A4", whose definition names a numbered PDF per job in
+    // its folder.
+    {
+        QFile def(QDir(folder()).filePath(QStringLiteral("A4.txt")));
+        ASSERT_TRUE(def.open(QIODevice::WriteOnly));
+        def.write("PRINTER=impressoes/a4/\r\n");
+    }
+    QString impressora = QStringLiteral("A4"), ficheiro;
+    Brel2004Rotinas::ImprimirDocumentoCC(carrega(10), QStringLiteral(" IdCC = 4"), 1, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
+                                         ficheiro, 0, 4);
+    EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
+    const QString saida = QDir(folder()).filePath(QStringLiteral("impressoes/a4/000001.pdf"));
+    ASSERT_TRUE(QFile::exists(saida));
+    EXPECT_EQ(paginasPdf(saida), paginas);
     EXPECT_EQ(impresso(4), 1);
     EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM CCorrente WHERE IdCC = 4").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_EQ(impresso(1), 0);
     EXPECT_EQ(controlo(), 0);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
+// A receipt previewed is not marked; printed from the preview, the pages of its copy 1 that
+// reached the printer mark it, on the run's connection.
+TEST_P(ReciboLayoutTest, ReceiptPrintedFromThePreviewIsMarked)
+{
+    std::shared_ptr<report::Relatorio> visto;
+    impCC().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
+    exec("UPDATE TipoDocumento SET NViasCCDoc = 2 WHERE IdTipoDoc = 10");
+    QString impressora, ficheiro;
+    Brel2004Rotinas::ImprimirDocumentoCC(carrega(10), QStringLiteral(" IdCC = 4"), 0, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
+                                         ficheiro, 0, 4);
+    ASSERT_TRUE(visto && visto->Impresso) << impCC().Mensagem.toStdString();
+    ASSERT_EQ(visto->PageCount(), 2);
+    EXPECT_EQ(impresso(4), 0);
+    visto->Impresso(2, 2); // the duplicate only
+    EXPECT_EQ(impresso(4), 0);
+    visto->Impresso(1, 2);
+    EXPECT_EQ(impresso(4), 1);
+    EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM CCorrente WHERE IdCC = 4").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
 
@@ -211,7 +249,7 @@ TEST_P(ReciboLayoutTest, CreditNoteLinesToPdf)
     for (const char* t : {"Nota de crédito NC 1/1", "Devolução de café", "20,00", "IVA 3,74", "NCXY-Processado por programa certificado",
                           "Taxa 23,00", "Base 16,26", "Valor 3,74"})
         EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(t))) << t << "\n" << paginas[0].toStdString();
-    EXPECT_EQ(impresso(3), 1);
+    EXPECT_EQ(impresso(3), 0) << "a file is no print";
     EXPECT_EQ(controlo(), 0);
 }
 
@@ -420,10 +458,12 @@ TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
     // The removal at the end of a run, and the e-mail and signature lookup (the run goes on without).
     f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha|AS MyEmail");
     Cls2004Numeracao& tipo = carrega(10);
+    const QString destino = QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
+    impCC().Impressora = [destino](const report::Relatorio& rel, const QString&, QString* e) { return report::SaidaRelatorio::GravaPdf(rel, destino, e); };
     f.escrita = [&] {
-        QString impressora, ficheiro = QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
+        QString impressora, ficheiro;
         try {
-            Brel2004Rotinas::ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
+            Brel2004Rotinas::ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 1, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
                                                  ficheiro, 0, 4);
         } catch (const db::DbError&) {
             return false;
@@ -434,6 +474,7 @@ TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
     kvtest::dialogs().clear();
     EXPECT_GT(f.corre(), 0);
     EXPECT_EQ(impresso(4), 1);
+    impCC().Impressora = nullptr;
 
     // Writing the control rows: all of a run or none.
     clsImpCC& j = impCC();

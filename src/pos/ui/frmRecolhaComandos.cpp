@@ -280,7 +280,7 @@ void frmRecolha::AbreMenuOpcoes()
 {
     ajudaGuardada_ = ajuda_;
     ajuda_ = 10010;
-    if (!frOpcoes->isHidden()) return;
+    if (frOpcoes->isVisible()) return;
     frOpcoes->show();
     frOpcoes->raise();
     GrupoMenuActual = 1;
@@ -291,9 +291,11 @@ void frmRecolha::AbreMenuOpcoes()
 
 void frmRecolha::FechaMenuOpcoes(bool repintar)
 {
+    // Closed also when something else hid the panel (the operator's change): the menu key
+    // then opens it again at the next touch.
+    menuAberto_ = false;
     if (!frOpcoes->isHidden()) {
         frOpcoes->hide();
-        menuAberto_ = false;
         update();
         if (!PagProdutos->isHidden() && repintar) MostraPaginaProdutos(ObjMesas.ProdutosMesaActual());
         if (frPOSBase->isVisible()) EcrPosRef->setFocus();

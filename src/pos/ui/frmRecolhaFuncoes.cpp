@@ -81,7 +81,9 @@ void frmRecolha::PressBotao(int i)
     const QString desc = palavraConta();
     switch (i) {
     case 0:
-        if (MenuAberto()) FechaMenuOpcoes(true);
+        // By what the operator sees: a menu the program holds open but does not show (its
+        // screen was hidden meanwhile, as at the operator's change) opens.
+        if (MenuAberto() && frOpcoes->isVisible()) FechaMenuOpcoes(true);
         else AbreMenuOpcoes();
         break;
     case 1:
@@ -224,7 +226,9 @@ void frmRecolha::TerminaTransferencia()
 void frmRecolha::MenuOuUtilizador()
 {
     if (sessao().UserActivo() != 0) {
-        if (MenuAberto()) FechaMenuOpcoes(true);
+        // By what the operator sees: a menu the program holds open but does not show (its
+        // screen was hidden meanwhile, as at the operator's change) opens.
+        if (MenuAberto() && frOpcoes->isVisible()) FechaMenuOpcoes(true);
         else AbreMenuOpcoes();
     } else {
         SeleccionaUtilizador(false);

@@ -270,6 +270,29 @@ const Pagina& Relatorio::page(int i) const
     return cache_;
 }
 
+void Relatorio::AcrescentaTexto(int i, const QRectF& r, const QString& texto, const Estilo& e)
+{
+    if (i < 0 || i >= PageCount()) return;
+    ItemPagina item;
+    item.tipo = ItemPagina::Texto;
+    item.estilo = estilo(e);
+    item.r = r;
+    item.texto = texto;
+    if (temAtual_ && i == int(guardadas_.size())) {
+        atual_.itens.push_back(std::move(item));
+        return;
+    }
+    Pagina p = page(i);
+    p.itens.push_back(std::move(item));
+    // Kept in memory from now on: a page of the temporary file is not rewritten in place.
+    Registo& reg = guardadas_.at(size_t(i));
+    reg.dados = codificaPagina(p);
+    emMemoria_ += reg.dados.size();
+    reg.pos = -1;
+    reg.tam = 0;
+    cacheIndice_ = -1;
+}
+
 void Relatorio::fechaPagina()
 {
     if (!temAtual_) return;

@@ -93,6 +93,9 @@ public:
     int PageCount() const { return int(guardadas_.size()) + (temAtual_ ? 1 : 0); }
     // Page i (from 0), unpacked from its record; the reference holds until the next call.
     const Pagina& page(int i) const;
+    // Adds a text to page i (from 0) once laid out: a note that comes after the page, as the
+    // print rules' messages do; a viewer shows it when it next draws the page.
+    void AcrescentaTexto(int i, const QRectF& r, const QString& texto, const Estilo& e);
     int PageNumber() const { return PageCount(); } // during Run: the page being laid out
     // How many bytes of finished pages stay in memory before the rest go to a temporary file.
     qint64 MemoriaPaginas = 4 << 20;

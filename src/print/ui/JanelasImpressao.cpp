@@ -6,7 +6,9 @@
 #include "print/report/Relatorio.h"
 #include "print/report/ui/frm2004ArVerModal.h"
 #include "print/report/ui/frmVisualizador.h"
+#include "print/DestinoPagina.h"
 #include "print/ui/frm07VerPDF.h"
+#include "print/ui/frm07WriteDoc.h"
 #include "print/ui/frmProgressoImpressao.h"
 
 #include <QPointer>
@@ -61,6 +63,17 @@ void Liga(QWidget* dono)
         v->show();
     };
     imprimir().MostraPdf = mostraPdf;
+    // Both jobs write their PDF files through the writer window, modal over the sale screen.
+    DestinoPagina::Escritor() = [owner](const report::Relatorio& rel, const QString& base, const QString& pasta, const QString& modelo) {
+        frm07WriteDoc w(owner);
+        w.setFicheiro(base);
+        w.ObjRpt = &rel;
+        w.PastaPosto = pasta;
+        w.Modelo = modelo;
+        base::servicos().executaJanela(w);
+        if (!w.Corrido()) w.RunReport(); // a show that returned at once still writes the file
+        return DestinoPagina::EscritaPdf{w.Ficheiro(), w.Resposta, w.Mensagem};
+    };
     // The current-account documents' job shows the same windows, and its own progress bar.
     clsImpCC& cc = impCC();
     cc.MostraRelatorio = imprimir().MostraRelatorio;

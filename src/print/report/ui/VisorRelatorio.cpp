@@ -167,7 +167,10 @@ QPrinter& VisorRelatorio::Printer()
 bool VisorRelatorio::PrintReport(bool prompt, QString* erro)
 {
     if (!rel_ || rel_->PageCount() == 0) return true;
-    return ImprimeRelatorio(*rel_, {}, prompt, this, erro);
+    const bool ok = ImprimeRelatorio(*rel_, {}, prompt, this, erro);
+    // Printing may have put the print rules' messages on the pages.
+    actualiza();
+    return ok;
 }
 
 void VisorRelatorio::resizeEvent(QResizeEvent* e)

@@ -226,7 +226,7 @@ void frmVisualizador::escolheExportacao(const QString& tipo)
 void frmVisualizador::imprime()
 {
     QString erro;
-    if (!ImprimeRelatorio(rel_, {}, true, this, &erro)) base::dialogs().showError(erro, 0, {});
+    if (!visor_->PrintReport(true, &erro)) base::dialogs().showError(erro, 0, {});
 }
 
 void frmVisualizador::passoZoom(int sentido)
