@@ -32,6 +32,23 @@ PassoActualizacao passoIntegracaoArtigos()
     p.update(QStringLiteral("UPDATE Produto SET TipoInvProduto = 0, InventarioProduto = 1")).tick();
     return p;
 }
+// The captions printed for each copy of a document: the company may change them; a copy
+// they do not name prints "Via".
+PassoActualizacao passoDescricaoVias()
+{
+    const QString t = QStringLiteral("DescViaDoc");
+    PassoActualizacao p;
+    p.caption = QStringLiteral("Descrição das Vias");
+    p.markerTable = t;
+    p.markerColumn = QStringLiteral("DescViaDoc");
+    p.announced = 2;
+    TableDef d{t, {}, {}, {}};
+    d.small(QStringLiteral("NumViaDoc"), true, QStringLiteral("0")).text(QStringLiteral("DescViaDoc"), 50);
+    p.createTable(d);
+    p.createIndex(QStringLiteral("IX_DescViaDoc_Num"), t, {QStringLiteral("NumViaDoc")}, true).tick();
+    p.update(QStringLiteral("INSERT INTO DescViaDoc (NumViaDoc, DescViaDoc) VALUES (1, 'Original'), (2, 'Duplicado'), (3, 'Triplicado')")).tick();
+    return p;
+}
 } // namespace
 
 namespace {
@@ -59,6 +76,7 @@ std::vector<Passo> todosPassos()
         passos.push_back({p, p.markerTable + u'.' + p.markerColumn, false});
     }
     passos.push_back({passoIntegracaoArtigos(), QStringLiteral("Integração de Artigos KOLT"), false});
+    passos.push_back({passoDescricaoVias(), QStringLiteral("Descrição das Vias"), false});
     return passos;
 }
 } // namespace

@@ -232,6 +232,7 @@ void ClsImprimir::ImprimirRelatorio(qint16 modo)
              + QStringLiteral(", ControloVia.NumViaDoc, ControloVia.NumPagDoc, ControloLinha.NumLinhaDoc ");
     if (!DeviceImpressao.trimmed().isEmpty()) mapa.setDeviceName(DeviceImpressao.trimmed());
     const QString codigo = Modelo.toUpper();
+    if (mapa.TipoMapa == 0 && ImprimirFixo(modo, codigo)) return;
     if (mapa.TipoMapa == 0 && codigo.startsWith(QStringLiteral("FAX"))) {
         // The 4th character 0 names the layout without the company block.
         std::shared_ptr<arFaxBase> fax = codigo.mid(3, 1) == u"0" ? std::make_shared<arFaxLimpo>(*this, mapa) : std::make_shared<arFaxBase>(*this, mapa);

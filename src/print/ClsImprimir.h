@@ -107,6 +107,8 @@ public:
 
 private:
     void ImprimirRelatorio(qint16 modo);
+    // A map of type 0 naming a fixed layout: runs it to the output; false for any other code.
+    bool ImprimirFixo(qint16 modo, const QString& codigo);
     // Sends a built layout by the output mode; marks porMarcar printed when it reached its output.
     // paginas: per laid-out page, the document its output marks printed (0 none); tipoRegras:
     // the document type whose print rules run for each marked page (0 none).

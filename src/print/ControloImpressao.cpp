@@ -68,3 +68,11 @@ bool ControloImpressao::Remove(db::Connection& cn, int tipoDoc, const QString& e
         ok = cn.Execute(QStringLiteral("DELETE FROM %1 WHERE TipoDoc = ? AND ExecucaoImp = ?").arg(QLatin1String(t)), {tipoDoc, execucao}) >= 0 && ok;
     return ok;
 }
+
+QString ControloImpressao::DescricaoVia()
+{
+    // A scalar lookup keeps each layout's joins as they are; MIN: one text even if a copy
+    // number were written twice.
+    return QStringLiteral("COALESCE((SELECT MIN(DV.DescViaDoc) FROM DescViaDoc AS DV WHERE DV.NumViaDoc = ControloVia.NumViaDoc), 'Via') "
+                          "AS DescViaDoc");
+}

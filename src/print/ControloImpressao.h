@@ -35,6 +35,11 @@ public:
     // Deletes a run's rows, as Remove() (an empty key deletes nothing).
     static bool Remove(db::Connection& cn, int tipoDoc, const QString& execucao);
 
+    // The caption of a copy for a layout's select list, "AS DescViaDoc" included: the
+    // company's text for the copy number of ControloVia (table DescViaDoc), "Via" for a
+    // copy it does not name.
+    static QString DescricaoVia();
+
 private:
     void envia(const char* tabela, const char* colunas, int nColunas, QVariantList& valores, int& linhas);
     db::Connection& cn_;

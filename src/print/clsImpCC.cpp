@@ -288,6 +288,8 @@ bool clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
         Mensagem = m;
         return false;
     };
+    bool impresso = false;
+    if (mapa.TipoMapa == 0 && ImprimirFixo(modo, impressora, impresso)) return impresso;
     if (mapa.TipoMapa != 2 && mapa.TipoMapa != 3) return falha(QStringLiteral("Tipo de modelo não registado ou mal configurado..."));
     auto layout = std::make_shared<arCfgRec>(*this, mapa, mapa.TipoMapa == 3);
     QString erro;

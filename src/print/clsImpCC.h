@@ -78,6 +78,9 @@ private:
     void FecharProgresso();
     bool barraAberta_ = false;
     bool ImprimirRelatorio(qint16 modo, const QString& impressora);
+    // A map of type 0 naming a fixed layout: runs it to the output (impresso when it got
+    // there); false for any other code.
+    bool ImprimirFixo(qint16 modo, const QString& impressora, bool& impresso);
     void ImprimirNotaLancamento(qint16 modo, const QString& impressora);
     // Marks the documents printed (PrintDoc, DataPrintDoc when comData) in one unit.
     void MarcarImpressos(db::Connection& cn, const QSet<qint32>& ids, bool comData);

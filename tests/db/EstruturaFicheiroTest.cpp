@@ -250,6 +250,32 @@ TEST_P(CompletaEstrutura, TwoSalePointsStartingTogetherBothGoOn)
     EXPECT_EQ(feito[0].size() + feito[1].size(), 5);
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM EstruturaBD")).toInt(), 1);
 }
+// A company from before the copy captions and the financial discount: its next start gives
+// it the captions Original, Duplicado and Triplicado and the five discount columns (0 on the
+// documents it has); a caption the company changes afterwards stays as changed.
+TEST_P(CompletaEstrutura, OlderCompanyGetsTheCopyCaptionsAndTheFinancialDiscount)
+{
+    for (const char* c : {"TotDescFinDoc", "TotIvaFinDoc", "PDescFinDoc", "TotDescFinDocMd", "TotIvaFinDocMd"})
+        ASSERT_GE(cn().Execute(QStringLiteral("ALTER TABLE Documento DROP COLUMN %1").arg(QString::fromLatin1(c))), 0) << cn().lastError().toStdString();
+    ASSERT_GE(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, TotDesc) VALUES (1, 2.5)")), 1) << cn().lastError().toStdString();
+    ASSERT_FALSE(cn().TableExists(QStringLiteral("DescViaDoc")));
+    QString erro;
+    QStringList feito;
+    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro, &feito)) << erro.toStdString();
+    for (const char* c : {"TotDescFinDoc", "TotIvaFinDoc", "PDescFinDoc", "TotDescFinDocMd", "TotIvaFinDocMd"})
+        EXPECT_TRUE(feito.contains(QStringLiteral("coluna Documento.") + QString::fromLatin1(c))) << c << feito.join(u'|').toStdString();
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COALESCE(TotDescFinDoc, -1) + COALESCE(PDescFinDoc, -1) FROM Documento")).toDouble(), 0.0);
+    auto vias = [&] {
+        QStringList l;
+        for (db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT NumViaDoc, DescViaDoc FROM DescViaDoc ORDER BY NumViaDoc")); !rs.Eof(); rs.MoveNext())
+            l << rs.Text(0) + u'=' + rs.Text(1);
+        return l.join(u'|');
+    };
+    EXPECT_EQ(vias(), QStringLiteral("1=Original|2=Duplicado|3=Triplicado"));
+    ASSERT_GE(cn().Execute(QStringLiteral("UPDATE DescViaDoc SET DescViaDoc = 'Cópia' WHERE NumViaDoc = 2")), 1);
+    ASSERT_TRUE(db::runUpgradeSteps(cn(), &erro)) << erro.toStdString();
+    EXPECT_EQ(vias(), QStringLiteral("1=Original|2=Cópia|3=Triplicado"));
+}
 KV_ON_BOTH_ENGINES(CompletaEstrutura);
 
 } // namespace

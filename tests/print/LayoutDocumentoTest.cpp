@@ -367,16 +367,20 @@ TEST_P(LayoutDocumentoTest, FieldCodesExpressionsAndConditions)
 }
 
 // The data source's derived columns as the layouts name them: the final consumer's number in
-// words, reverse-charge VAT, the paper date, the line's discounts as one text, copy names.
+// words, reverse-charge VAT, the paper date, the line's discounts as one text, the company's
+// copy names, the financial discount apart from the commercial one.
 TEST_P(LayoutDocumentoTest, DerivedColumnsOfTheDataSource)
 {
     exec(QStringLiteral("UPDATE Documento SET NContribuinteCliente = '999 999.990', MercCeeDoc = 3, DataDocumento = '  ', "
-                        "TotDesc = 1.5 WHERE IdDocumento = 1"));
+                        "TotDesc = 1.5, TotDescFinDoc = 0.4, TotIvaFinDoc = 0.09, PDescFinDoc = 2 WHERE IdDocumento = 1"));
+    exec(QStringLiteral("UPDATE DescViaDoc SET DescViaDoc = 'Original do cliente' WHERE NumViaDoc = 1"));
     exec(QStringLiteral("UPDATE LinhaDocumento SET Desc1LinhaDoc = 10, D3LinhaDoc = 5 WHERE IdDocumento = 1 AND NumLinhaDoc = 1"));
     exec(QStringLiteral("UPDATE LinhaDocumento SET Desc2LinhaDoc = 5 WHERE IdDocumento = 1 AND NumLinhaDoc = 2"));
     QString conf = QStringLiteral("E1\tAltura=3000\nE2\tAltura=400\nE3\tAltura=300\n");
     const char* cabecalho[] = {"CampoNome=NContribuinteCliente\ttexto=NIF:", "CampoNome=MsgIva", "CampoNome=DataDocPapel\ttexto=Data:",
-                               "CampoNome=TotLiq\tFormato=0.00\ttexto=Liquido:", "CampoNome=DescViaDoc\ttexto=Via:"};
+                               "CampoNome=TotLiq\tFormato=0.00\ttexto=Liquido:", "CampoNome=DescViaDoc\ttexto=Via:",
+                               "CampoNome=DescFinanceiro\tFormato=0.00\ttexto=DF:", "CampoNome=IvaDescFinanceiro\tFormato=0.00\ttexto=IDF:",
+                               "CampoNome=PercDescFin\tFormato=0.00\ttexto=PDF:", "CampoNome=DescComercial\tFormato=0.00\ttexto=DC:"};
     int n = 4;
     for (const char* e : cabecalho) {
         conf += QStringLiteral("E%1\tSeccao=0\tEsquerda=0\tTopo=%2\tLargura=10000\tAltura=280\tLetraName=DejaVu Sans\tLetraSize=9\t")
@@ -395,7 +399,7 @@ TEST_P(LayoutDocumentoTest, DerivedColumnsOfTheDataSource)
     ASSERT_EQ(p.size(), 1) << imprimir().Mensagem.toStdString();
     const QString t = p[0];
     for (const char* esperado : {"NIF: Consumidor final", "Iva devido pelo adquirente", "Data: 2026-03-05", "Liquido: 4,50",
-                                 "Via: Original", "D: 10,00 + 5,00", "D: 5,00"})
+                                 "Via: Original do cliente", "DF: 0,40", "IDF: 0,09", "PDF: 2,00", "DC: 1,10", "D: 10,00 + 5,00", "D: 5,00"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("999"))) << t.toStdString();
 }

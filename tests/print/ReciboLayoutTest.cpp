@@ -11,6 +11,7 @@
 #include "documents/TextoQRCode.h"
 #include "print/RotinasImpressao.h"
 #include "print/clsImpCC.h"
+#include "print/fixed/ImpressaoFixa.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/SaidaRelatorio.h"
 #include "support/Falhas.h"
@@ -580,3 +581,29 @@ TEST_P(ReciboLayoutTest, EscudoReceiptValueConverted)
 }
 
 KV_ON_BOTH_ENGINES(ReciboLayoutTest);
+
+// The current-account job runs each fixed layout a map of type 0 names by its code: the
+// receipt with the documents it settled and the company's caption of its copy; the layouts
+// write nothing (the receipt stays unmarked) and the run's rows go.
+TEST_P(ReciboLayoutTest, FixedLayoutsByTheirMapCode)
+{
+    exec("UPDATE DescViaDoc SET DescViaDoc = 'Via do cliente' WHERE NumViaDoc = 1");
+    for (const QString& codigo : ImpressaoFixa::ContaCorrente()) {
+        modelo(codigo.toLatin1().constData(), 0, "");
+        QString impressora, ficheiro = QDir(folder()).filePath(codigo + QStringLiteral(".pdf"));
+        Brel2004Rotinas::ImprimirDocumentoCC(carrega(10), QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), codigo.toUpper(), impressora, -1, -1,
+                                             QString(), ficheiro, 0, 4);
+        EXPECT_TRUE(impCC().Mensagem.isEmpty()) << codigo.toStdString() << " " << impCC().Mensagem.toStdString();
+        ASSERT_TRUE(QFile::exists(ficheiro)) << codigo.toStdString();
+        guardaPdf(ficheiro);
+        const QString t = paginasPdf(ficheiro).join(u'\n');
+        // An entry note lists the settled documents by the customer's references, and shows no caption.
+        const bool nota = codigo.startsWith(QStringLiteral("arNota"));
+        EXPECT_TRUE(t.contains(QStringLiteral("Ana Sousa"))) << codigo.toStdString() << "\n" << t.toStdString();
+        EXPECT_EQ(t.contains(QStringLiteral("FT 1/2")), !nota) << codigo.toStdString() << "\n" << t.toStdString();
+        EXPECT_EQ(t.contains(QStringLiteral("Via do cliente")), !nota) << codigo.toStdString() << "\n" << t.toStdString();
+        EXPECT_EQ(impresso(4), 0) << codigo.toStdString();
+        EXPECT_EQ(controlo(), 0) << codigo.toStdString();
+    }
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+}

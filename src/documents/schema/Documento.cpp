@@ -72,6 +72,9 @@ void kravelo_schema_documents_Documento(db::SchemaSet& s)
                           "IncIva1Md", "IncIva2Md", "IncIva3Md", "IncIva4Md", "ValIva1Md", "ValIva2Md", "ValIva3Md", "ValIva4Md",
                           "PesoTotDoc", "AreaTotDoc", "VolTotDoc", "NVolumeDoc", "TotalComiDoc", "PagasComiDoc"})
         d.money(QString::fromLatin1(c), false, QStringLiteral("0"));
+    // The financial (settlement) discount, its percentage and its VAT, in both currencies.
+    for (const char* c : {"TotDescFinDoc", "TotIvaFinDoc", "PDescFinDoc", "TotDescFinDocMd", "TotIvaFinDocMd"})
+        d.money(QString::fromLatin1(c), false, QStringLiteral("0"));
     // What the bill-split writer stores besides: other discounts and a status mark.
     d.money(QStringLiteral("TotOutrosDesc"), false, QStringLiteral("0"));
     d.money(QStringLiteral("TotOutrosDescMd"), false, QStringLiteral("0"));

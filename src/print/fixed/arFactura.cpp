@@ -1,5 +1,6 @@
 #include "print/fixed/arFactura.h"
 
+#include "print/ControloImpressao.h"
 #include "base/Brel2004Rotinas.h"
 #include "base/RotinasTexto.h"
 #include "config/Cls2004Empresa.h"
@@ -106,8 +107,7 @@ QString arFactura::SqlDocumentos(const ClsImprimir& job_)
     const auto& t = Brel2004Rotinas::Tabelas();
     QString sql = QStringLiteral(
         "SELECT ControloVia.TipoDoc, ControloVia.IdDocumento AS CtrIdDocumento, ControloVia.NumViaDoc, ControloVia.NumPagDoc, "
-        "ControloVia.NumTotPag, (CASE ControloVia.NumViaDoc WHEN 1 THEN 'Original' WHEN 2 THEN 'Duplicado' WHEN 3 THEN 'Triplicado' "
-        "ELSE 'Via' END) AS DescViaDoc, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
+        "ControloVia.NumTotPag, ") + ControloImpressao::DescricaoVia() + QStringLiteral(", ControloLinha.NumLinhaDoc AS NumOrdLinha, "
         "BaseDoc.NumDocumento, BaseDoc.TxtNumDocumento, BaseDoc.RefIntDocumento, BaseDoc.RefExtDocumento, BaseDoc.PrintDoc, "
         "NULL AS CCustoDocumento, BaseDoc.TipoDestDocumento, BaseDoc.DescPagDocumento, BaseDoc.NDiasPagDocumento, BaseDoc.MoedaDocumento, "
         "BaseDoc.IdMoedaDocumento, BaseDoc.CambioDocumento, BaseDoc.NomeCliente, BaseDoc.MoradaCliente, BaseDoc.LocalidadeCliente, "
@@ -123,7 +123,8 @@ QString arFactura::SqlDocumentos(const ClsImprimir& job_)
         "BaseEnt.CodEntidade, BaseEnt.Obs1Entidade AS ObsEntidade, BaseProd.RefProduto AS CodProduto, "
         "BaseTipo.CodTipoDoc, BaseTipo.DesTipoDoc, BaseTipo.DescEmiDoc, BaseTipo.DescFimDoc "
         "FROM ((((((((ControloVia LEFT JOIN ControloLinha ON ControloVia.NumPagDoc = ControloLinha.NumPagLinha "
-        "AND ControloVia.IdDocumento = ControloLinha.IdDocumento AND ControloVia.TipoDoc = ControloLinha.TipoDoc) "
+        "AND ControloVia.IdDocumento = ControloLinha.IdDocumento AND ControloVia.TipoDoc = ControloLinha.TipoDoc "
+        "AND ControloVia.ExecucaoImp = ControloLinha.ExecucaoImp) "
         "LEFT JOIN %1 AS BaseDoc ON ControloVia.IdDocumento = BaseDoc.IDDocumento) "
         "LEFT JOIN %2 AS BArm ON BaseDoc.IdArmazemRef = BArm.IdArmazem) "
         "LEFT JOIN %3 AS BVend ON BaseDoc.IdVendedor = BVend.IdVendedor) "

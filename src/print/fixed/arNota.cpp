@@ -1,5 +1,6 @@
 #include "print/fixed/arNota.h"
 
+#include "print/ControloImpressao.h"
 #include "base/Brel2004Rotinas.h"
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasExtenso.h"
@@ -148,7 +149,7 @@ QString arNota::SQL() const
     QString sql = QStringLiteral(
         "SELECT ControloVia.TipoDoc, ControloVia.IdDocumento AS IdCC, ControloVia.NumViaDoc, ControloVia.NumPagDoc, "
         "ControloLinha.NumPagLinha, ControloLinha.NumLinhaDoc, ControloVia.NumTotPag, "
-        "(CASE ControloVia.NumViaDoc WHEN 1 THEN 'Original' WHEN 2 THEN 'Duplicado' WHEN 3 THEN 'Triplicado' ELSE 'Via' END) AS DescViaDoc, "
+        ) + ControloImpressao::DescricaoVia() + QStringLiteral(", "
         "BaseCC.CodDocCC, BaseCC.DescDocCC, BaseCC.NumDocCC, BaseCC.DatEmiDocCC, BaseCC.DatVencDocCC, BaseCC.SituacaoCC, BaseCC.DataPagCC, "
         "BaseCC.TipoLancCC, BaseCC.ObsDocCC, BaseCC.TxtNumDocCC, BaseCC.RefInternaCC, BaseCC.RefExternaCC, BaseCC.NomeEntidade, "
         "BaseCC.MoraEntidade, BaseCC.LocaEntidade, BaseCC.CPostalEntidade, BaseCC.NCtrEntidade, BaseCC.ValorDebCC, BaseCC.ValorCreCC, "
@@ -162,6 +163,7 @@ QString arNota::SQL() const
         "FROM ((((ControloVia LEFT JOIN (%1 AS BaseCC LEFT JOIN %2 AS BaseEnt ON BaseCC.IdEntidade = BaseEnt.IdEntidade) "
         "ON ControloVia.IdDocumento = BaseCC.IdCC) "
         "LEFT JOIN ControloLinha ON ControloVia.TipoDoc = ControloLinha.TipoDoc AND ControloVia.IdDocumento = ControloLinha.IdDocumento "
+        "AND COALESCE(ControloVia.ExecucaoImp, '') = COALESCE(ControloLinha.ExecucaoImp, '') "
         "AND ControloVia.NumPagDoc = ControloLinha.NumPagLinha) "
         "LEFT JOIN %3 AS L ON ControloLinha.IdLinha = L.IDLiqCC) "
         "LEFT JOIN %1 AS LinhaCC ON ControloLinha.IdDoc = LinhaCC.IdCC) "

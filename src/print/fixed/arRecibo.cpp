@@ -1,5 +1,6 @@
 #include "print/fixed/arRecibo.h"
 
+#include "print/ControloImpressao.h"
 #include "base/Brel2004Rotinas.h"
 #include "base/RotinasExtenso.h"
 #include "config/Cls2004Empresa.h"
@@ -202,13 +203,13 @@ QString arRecibo::SQL() const
     const QString cc = nomeTabela(t.CCorrente, "CCorrente");
     const QString base = QStringLiteral(
         "ControloVia.TipoDoc, ControloVia.IdDocumento AS IdCC, %1ControloVia.NumViaDoc, ControloVia.NumPagDoc, ControloLinha.NumPagLinha, "
-        "ControloLinha.NumLinhaDoc, ControloVia.NumTotPag, "
-        "(CASE ControloVia.NumViaDoc WHEN 1 THEN 'Original' WHEN 2 THEN 'Duplicado' WHEN 3 THEN 'Triplicado' ELSE 'Via' END) AS DescViaDoc, "
+        "ControloLinha.NumLinhaDoc, ControloVia.NumTotPag, ")
+                             .arg(duasPartes() ? QStringLiteral("ControloVia.IdDocumento AS IdDocumento, ") : QString())
+                       + ControloImpressao::DescricaoVia() + QStringLiteral(", "
         "BaseCC.CodDocCC, BaseCC.DescDocCC, BaseCC.NumDocCC, BaseCC.DatEmiDocCC, BaseCC.DatVencDocCC, BaseCC.SituacaoCC, BaseCC.DataPagCC, "
         "BaseCC.TipoLancCC, BaseCC.ObsDocCC, BaseCC.TxtNumDocCC, BaseCC.RefInternaCC, BaseCC.RefExternaCC, BaseCC.NomeEntidade, "
         "BaseCC.MoraEntidade, BaseCC.LocaEntidade, BaseCC.CPostalEntidade, BaseCC.NCtrEntidade, BaseCC.ValorDebCC, BaseCC.ValorCreCC, "
-        "BaseCC.PagoDebCC, BaseCC.PagoCreCC, BaseCC.DescDebCC, BaseCC.DescCreCC, ")
-                             .arg(duasPartes() ? QStringLiteral("ControloVia.IdDocumento AS IdDocumento, ") : QString());
+        "BaseCC.PagoDebCC, BaseCC.PagoCreCC, BaseCC.DescDebCC, BaseCC.DescCreCC, ");
     const QString numero = duasPartes() && fornecedor ? QStringLiteral("LinhaCC.RefExternaCC") : QStringLiteral("LinhaCC.TxtNumDocCC");
     const QString paginaOrdem = m_ == RecCI01 ? QStringLiteral("ControloVia.NumPagDoc") : QStringLiteral("ControloLinha.NumPagLinha");
     const QString cheias = QStringLiteral(
@@ -223,6 +224,7 @@ QString arRecibo::SQL() const
         "FROM ((((ControloVia LEFT JOIN (%1 AS BaseCC LEFT JOIN %2 AS BaseEnt ON BaseCC.IdEntidade = BaseEnt.IdEntidade) "
         "ON ControloVia.IdDocumento = BaseCC.IdCC) "
         "LEFT JOIN ControloLinha ON ControloVia.NumPagDoc = ControloLinha.NumPagLinha AND ControloVia.TipoDoc = ControloLinha.TipoDoc "
+        "AND COALESCE(ControloVia.ExecucaoImp, '') = COALESCE(ControloLinha.ExecucaoImp, '') "
         "AND ControloVia.IdDocumento = ControloLinha.IdDocumento) "
         "LEFT JOIN %3 AS L ON ControloLinha.IdLinha = L.IDLiqCC) "
         "LEFT JOIN %1 AS LinhaCC ON ControloLinha.IdDoc = LinhaCC.IdCC) ")
@@ -242,7 +244,7 @@ QString arRecibo::SQL() const
         "' ' AS RefExtLinha, 0 AS DescDebLinha, 0 AS DescCreLinha, BaseEnt.CodEntidade ");
     // A union is ordered by its output columns: the sort's table prefixes go.
     QString ordem = c_.sSort;
-    ordem.replace(QStringLiteral("ControloVia."), QString()).replace(QStringLiteral("BaseCC."), QString());
+    ordem.replace(QStringLiteral("ControloVia."), QString(), Qt::CaseInsensitive).replace(QStringLiteral("BaseCC."), QString(), Qt::CaseInsensitive);
     QString sql = QStringLiteral("SELECT * FROM (SELECT ") + base + cheias + juncoes +
                   QStringLiteral("WHERE ControloVia.TipoDoc = 1 AND ControloLinha.IdDoc > 0") + filtro + QStringLiteral(" UNION ALL SELECT ") +
                   base + vazias + juncoes + QStringLiteral("WHERE ControloVia.TipoDoc = 1 AND ControloLinha.IdDoc = 0") + filtro +

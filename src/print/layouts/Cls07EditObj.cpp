@@ -1,6 +1,7 @@
 #include "print/layouts/Cls07EditObj.h"
 
 #include "base/RotinasTexto.h"
+#include "db/RotinasSQL.h"
 #include "platform/Format.h"
 #include "platform/Val.h"
 

@@ -1,4 +1,5 @@
 #include "print/layouts/arDocCfg.h"
+#include "print/ControloImpressao.h"
 #include "print/ClsImprimir.h"
 #include "config/RotinasEmpresa.h"
 #include "db/Connection.h"
@@ -713,15 +714,16 @@ QString arDocCfg::sqlDados() const
         "(CAST(BaseDoc.IdDocumento AS BIGINT) * 1000000 + ControloVia.NumViaDoc * 1000 + ControloVia.NumPagDoc) AS ChavePagina, "
         // The layouts' derived columns; a filler row (no document line) gets blanks and zeros.
         "ControloVia.IdDocumento AS CtrIdDocumento, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
-        "(CASE ControloVia.NumViaDoc WHEN 1 THEN 'Original' WHEN 2 THEN 'Duplicado' WHEN 3 THEN 'Triplicado' ELSE 'Via' END) AS DescViaDoc, "
+        ) + ControloImpressao::DescricaoVia() + QStringLiteral(", "
         "(BaseDoc.TotIli - BaseDoc.TotDesc) AS TotLiq, (BaseDoc.TotIliMd - BaseDoc.TotDescMd) AS TotLiqMd, "
         "BaseMO.CodMoeda, BaseMO.DescMoeda, L.IdProduto AS NumProduto, BArm.CodArmazem, BArm.DescArmazem, "
         "BVend.CodVendedor, BVend.NomeVendedor, BaseProd.PesoUnidProduto, BaseProd.DimYproduto, BaseProd.DimZProduto, T.DescFimDoc, "
         "PA.RefProduto AS RefAssociada, PA.DescProduto AS DescAssociada, PA.UnidProduto AS UniAssociada, "
         "(L.LiquidoLinhaDoc - L.CustosAdicLinhaDoc) AS LiquidoLinha, (L.ILiquidoLinhaDoc - L.CustosAdicLinhaDoc) AS IliquidoLinha, "
-        // No financial discount is ever given here: the whole discount is commercial.
-        "0 AS DescFinanceiro, 0 AS IvaDescFinanceiro, 0 AS PercDescFin, BaseDoc.TotDesc AS DescComercial, "
-        "0 AS DescFinanceiroMd, 0 AS IvaDescFinanceiroMd, BaseDoc.TotDescMd AS DescComercialMd, "
+        // The financial discount as the document keeps it; the rest of the discount is commercial.
+        "BaseDoc.TotDescFinDoc AS DescFinanceiro, BaseDoc.TotIvaFinDoc AS IvaDescFinanceiro, BaseDoc.PDescFinDoc AS PercDescFin, "
+        "(BaseDoc.TotDesc - BaseDoc.TotDescFinDoc) AS DescComercial, BaseDoc.TotDescFinDocMd AS DescFinanceiroMd, "
+        "BaseDoc.TotIvaFinDocMd AS IvaDescFinanceiroMd, (BaseDoc.TotDescMd - BaseDoc.TotDescFinDocMd) AS DescComercialMd, "
         "(CASE WHEN BaseDoc.MercCeeDoc = 3 THEN 'Iva devido pelo adquirente' ELSE '' END) AS MsgIva, "
         "COALESCE(DF.TpDoc, 0) AS UseSaftDoc, '' AS CodDocSaft, BaseDoc.SAFT_TxtNo AS InvoiceNo, "
         "(CASE WHEN COALESCE(L.NumElemLinhaDoc, 0) * COALESCE(L.DimYLinhaDoc, 0) > 0 THEN 1 ELSE 0 END) AS TemMedidas, "

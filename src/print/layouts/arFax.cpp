@@ -1,4 +1,5 @@
 #include "print/layouts/arFax.h"
+#include "print/ControloImpressao.h"
 #include "print/ClsImprimir.h"
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasTexto.h"
@@ -319,8 +320,7 @@ bool arFaxBase::Run(QString* erro)
     report::Relatorio& r = *rel_;
     QString sql = QStringLiteral(
         "SELECT ControloVia.TipoDoc, ControloVia.IdDocumento AS CtrIdDocumento, ControloVia.NumViaDoc, ControloVia.NumPagDoc, "
-        "ControloVia.NumTotPag, (CASE ControloVia.NumViaDoc WHEN 1 THEN 'Original' WHEN 2 THEN 'Duplicado' WHEN 3 THEN 'Triplicado' "
-        "ELSE 'Via' END) AS DescViaDoc, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
+        "ControloVia.NumTotPag, ") + ControloImpressao::DescricaoVia() + QStringLiteral(", ControloLinha.NumLinhaDoc AS NumOrdLinha, "
         "BaseDoc.NumDocumento, BaseDoc.TxtNumDocumento, BaseDoc.RefIntDocumento, BaseDoc.RefExtDocumento, BaseDoc.PrintDoc, "
         "BaseDoc.MoedaDocumento, BaseDoc.NomeCliente, BaseDoc.MoradaCliente, BaseDoc.LocalidadeCliente, BaseDoc.CPostalCliente, "
         "BaseDoc.NContribuinteCliente, BaseDoc.DataEmiDocumento, BaseDoc.DataVencDocumento, BaseDoc.Facturado, BaseDoc.TotIli, "

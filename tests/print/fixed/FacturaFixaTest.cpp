@@ -6,6 +6,7 @@
 #include "posting/clsDocumento.h"
 #include "print/ClsImprimir.h"
 #include "print/fixed/arDocEstacionario.h"
+#include "print/fixed/ImpressaoFixa.h"
 #include "print/fixed/arFactura.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/SaidaRelatorio.h"
@@ -314,3 +315,70 @@ TEST_P(FacturaFixaTest, OrderLayoutWithoutPrices)
 }
 
 KV_ON_BOTH_ENGINES(FacturaFixaTest);
+
+// The print job runs each fixed map of the demo company by its code, letter case aside, to a
+// PDF file: the customer and the lines on each, nothing marked, no run's rows left. A map of
+// type 0 that names no layout is refused as before.
+TEST_P(FacturaFixaTest, PrintJobRunsEachDemoFixedMapByItsCode)
+{
+    ClsImprimir& j = imprimir();
+    j.Filtro = QStringLiteral("IdDocumento = 1");
+    j.Tipo = 4;
+    j.nLinhas = 25;
+    for (const QString& codigo : ImpressaoFixa::Comerciais()) {
+        ASSERT_EQ(cn().Scalar("SELECT COUNT(*) FROM Modelos WHERE CodModelo = ? AND TipoModelo = 0", {codigo}).toInt(), 1) << codigo.toStdString();
+        j.Modelo = codigo.toLower();
+        j.Ficheiro = QDir(folder()).filePath(codigo + QStringLiteral(".pdf"));
+        j.Mensagem.clear();
+        qint16 e = 0;
+        QString msg;
+        EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
+        EXPECT_TRUE(j.Mensagem.isEmpty()) << codigo.toStdString() << " " << j.Mensagem.toStdString();
+        ASSERT_TRUE(QFile::exists(j.Ficheiro)) << codigo.toStdString();
+        guardaPdf(j.Ficheiro);
+        const QString t = paginasPdf(j.Ficheiro).join(u'\n');
+        for (const char* s : {"Joana Matos", "Café em grão 1 kg", "Vinho tinto Douro"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << codigo.toStdString() << " " << s << "\n" << t.toStdString();
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0) << codigo.toStdString();
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia").toInt() + cn().Scalar("SELECT COUNT(*) FROM ControloLinha").toInt(), 0);
+    }
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+    exec("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('OUTRO', 0, '')");
+    j.Modelo = QStringLiteral("OUTRO");
+    qint16 e = 0;
+    QString msg;
+    EXPECT_TRUE(j.PreparaImpressao(e, 0, msg));
+    EXPECT_TRUE(j.Mensagem.startsWith(QStringLiteral("MODELO DE Documento NÃO REGISTADO"))) << j.Mensagem.toStdString();
+}
+
+// Sent to a printer, the first copy of a closed document marks it printed (no print date);
+// the order layout marks nothing. Every copy carries the company's caption for its number
+// (one changed here), and "Via" once the captions kept run out.
+TEST_P(FacturaFixaTest, FixedMapsToAPrinterMarkAndCaptionTheCopies)
+{
+    exec(QStringLiteral("UPDATE DescViaDoc SET DescViaDoc = 'Cópia do cliente' WHERE NumViaDoc = 2"));
+    ClsImprimir& j = imprimir();
+    j.Filtro = QStringLiteral("IdDocumento = 1");
+    j.Tipo = 1;
+    j.nLinhas = 25;
+    j.nVias = 4;
+    QString pdf;
+    j.Impressora = [&](const report::Relatorio& r, const QString&, QString* erro) { return report::SaidaRelatorio::GravaPdf(r, pdf, erro); };
+    for (const char* codigo : {"ArDocCI02", "FactBase"}) {
+        pdf = QDir(folder()).filePath(QString::fromLatin1(codigo) + QStringLiteral("-impressora.pdf"));
+        j.Modelo = QString::fromLatin1(codigo);
+        qint16 e = 0;
+        QString msg;
+        EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
+        EXPECT_TRUE(j.Mensagem.isEmpty()) << j.Mensagem.toStdString();
+        guardaPdf(pdf);
+        const QStringList p = paginasPdf(pdf);
+        ASSERT_EQ(p.size(), 4) << codigo;
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), QByteArray(codigo) == "FactBase") << codigo;
+        if (QByteArray(codigo) != "FactBase") continue;
+        const char* vias[] = {"Original", "Cópia do cliente", "Triplicado", "Via"};
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(p[i].contains(QString::fromUtf8(vias[i]))) << i << "\n" << p[i].toStdString();
+        EXPECT_FALSE(p[1].contains(QStringLiteral("Duplicado")));
+        EXPECT_TRUE(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 1").toString().isEmpty());
+    }
+}
