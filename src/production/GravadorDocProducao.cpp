@@ -85,7 +85,8 @@ QString gravadorHora(const QString& h)
 bool GravadorDocProducao::registaDocumento(Cls2004Numeracao& tipo)
 {
     const config::ConfigBase& c = config::configBase();
-    const QDate trabalho = QDate::fromString(clsMoveStock::DataTrabalhoProducao(), QStringLiteral("yyyy-MM-dd"));
+    const QDate trabalho =
+        DataTrabalho.isValid() ? DataTrabalho : QDate::fromString(clsMoveStock::DataTrabalhoProducao(), QStringLiteral("yyyy-MM-dd"));
     const QString utilizador = users::userFact().CODIGO;
     tipo.setEntidadeID(OrdemProdID);
     if (!tipo.CarregaNovoNumero(DataMov)) {
@@ -277,7 +278,7 @@ bool GravadorDocProducao::lancaContaCorrente(Cls2004Numeracao& tipo)
     l.mIdTipoDoc = tipo.IdTipoDoc();
     l.mCodDoc = Dados.CODIGO().trimmed().isEmpty() ? tipo.CODIGO() : Dados.CODIGO();
     l.mTxtNumDoc = Cls2004Numeracao::FormatarNumero(NumDocumento, tipo.FormatoDoc());
-    l.mDescDoc = Dados.CodigoDesc().trimmed().isEmpty() ? tipo.Designacao() : Dados.CodigoDesc();
+    l.mDescDoc = tipo.Designacao(); // the header record's description code is no description
     l.mObs = !ri.isEmpty() && !re.isEmpty() ? re + QStringLiteral(" - ") + ri : !ri.isEmpty() ? ri : re;
     l.iNumDoc = NumDocumento;
     l.mDatEmi = DataMov;

@@ -24,6 +24,7 @@ public:
     qint32 OrdemFaseNumero = 0;
     short TipoMovimento = 0;
     QDate DataMov;
+    QDate DataTrabalho; // invalid: the production working date
     qint32 ArmazemID = 0;
     QString CodigoTipo; // empty: the company's production entry or exit type
     QString TabelaEntidade = QStringLiteral("Ordem de Produção");

@@ -2064,6 +2064,7 @@ bool frmDocumentoAuto::GravarDocumentoProducao(bool FecharFase)
     g.Moeda = mMoeda;
     g.IsentoIva = qint16(mIsentoIva);
     g.LinhasTabela = mNumLinhas;
+    g.DataTrabalho = frmRecolha::DataTrabalho();
     Barra->setRange(0, 4);
     Barra->setValue(0);
     Barra->show();
