@@ -453,15 +453,16 @@ TEST_P(FrmDocumentoAutoTest, OrdemOuFaseSemMovimentos)
 // and a closing entry either write whole or leave nothing.
 TEST_P(FrmDocumentoAutoTest, FalhaEmCadaInstrucaoDaGravacao)
 {
-    // A page big enough that a save never proposes the phase again.
-    exec("UPDATE TipoDocumento SET NLinhasTipoDoc = 50");
+    // A page big enough that a save never proposes the phase again; both types post to the
+    // order's current account.
+    exec("UPDATE TipoDocumento SET NLinhasTipoDoc = 50, TipoCCDoc = 1");
     kvtest::CadaFalha falhas(cn());
     falhas.tabelas = {"OrdemProducao", "OrdemFase", "OrdemFase_In", "OrdemFase_Out", "Produto", "ArmProd", "Movimento",
-                      "Documento", "LinhaDocumento", "TipoDocumento", "NumeraDoc"};
+                      "Documento", "LinhaDocumento", "TipoDocumento", "NumeraDoc", "CCorrente"};
     falhas.so = &cn();
     falhas.toleradas = "InfoBase";
     falhas.ignoradas = {"IdMov", "IdDocumento", "IdLinhaDoc", "InsertDate", "HoraCarga", "HoraDescarga", "SAFT_Assinatura", "IdDocQtMov",
-                        "IdLinDocQtMov", "IdDocValMov", "IdLinDocValMov", "IdDocOrigem", "IdLinOrigem"};
+                        "IdLinDocQtMov", "IdDocValMov", "IdLinDocValMov", "IdDocOrigem", "IdLinOrigem", "IdCC"};
     for (short direccao : {0, 1}) {
         if (direccao == 1 && valor("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 4") == 0) {
             // The entry values what the phase consumed: the exit stands first.
