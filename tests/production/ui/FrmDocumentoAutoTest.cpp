@@ -6,6 +6,7 @@
 #include "production/clsPostoRecolha.h"
 #include "production/ui/CampoValor.h"
 #include "production/ui/frmDocumentoAuto.h"
+#include "production/ui/frmFasesProducao.h"
 #include "production/ui/frmUnidLinear.h"
 #include "support/EcraTeste.h"
 #include "support/Falhas.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -595,6 +597,35 @@ TEST_P(FrmDocumentoAutoTest, GravacaoGuardaOQueOEcraConstruiu)
     EXPECT_EQ(valor(QString("SELECT SUM(QtOutMov) FROM Movimento WHERE IdDocQtMov = %1").arg(id)), 6.5);
     EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
     assinaturaVerifica(id);
+}
+
+// The production terminal's phases list: the phase in production, its consumption opened on the
+// document screen with the phase's material and saved there; a phase without movements is not
+// offered.
+TEST_P(FrmDocumentoAutoTest, FasesDaProducaoAbremODocumento)
+{
+    const qint32 parada = novaFase(ordem, 2, 0);
+    frmFasesProducao l(nullptr, &cn());
+    ASSERT_EQ(l.Lista->rowCount(), 1);
+    EXPECT_EQ(l.Lista->item(0, 0)->text(), "OP1");
+    EXPECT_EQ(l.Lista->item(0, 5)->text().toInt(), fase);
+    EXPECT_NE(l.Lista->item(0, 5)->text().toInt(), parada);
+    QStringList vistos;
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* d = qobject_cast<F*>(&j);
+        if (!d) return int(QDialog::Rejected);
+        d->show();
+        QCoreApplication::processEvents();
+        vistos << d->windowTitle() << d->Texto(F::cRef, 1);
+        kvtest::dialogs().answer(6);
+        d->PressBotao(4);
+        return int(QDialog::Accepted);
+    };
+    l.btConsumos->click();
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(vistos, QStringList({"Consumo de Material (PSQ)", "M"}));
+    EXPECT_EQ(numUltDoc(tSaidaQt), 1);
+    EXPECT_EQ(valor(QString("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 4 AND IdVendedor = %1").arg(fase)), 1);
 }
 
 // The linear-unit dialog: elements times one to three measures, zero totals refused.
