@@ -7,6 +7,9 @@
 #include "db/Recordset.h"
 #include "production/ClsAutoDocProd.h"
 #include "production/ui/frmDocumentoAuto.h"
+#include "pos/ui/frmRecolha.h"
+#include "stock/clsMoveStock.h"
+#include "users/cls2004UserFact.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,9 +35,9 @@ frmFasesProducao::frmFasesProducao(QWidget* parent, db::Connection* cn) : QDialo
     }
     PostoRecolha.AdoCn = cn_;
     PostoRecolha.CarregaConfiguracoes();
-    Lista = new QTableWidget(0, 6, this);
+    Lista = new QTableWidget(0, 8, this);
     Lista->setHorizontalHeaderLabels({QStringLiteral("Ordem"), QStringLiteral("Designação"), QStringLiteral("Fase"), QStringLiteral("Descrição"),
-                                      QStringLiteral("IdOrdem"), QStringLiteral("IdFase")});
+                                      QStringLiteral("IdOrdem"), QStringLiteral("IdFase"), QStringLiteral("Estado"), QStringLiteral("Situação")});
     Lista->setColumnHidden(4, true);
     Lista->setColumnHidden(5, true);
     Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -44,12 +47,15 @@ frmFasesProducao::frmFasesProducao(QWidget* parent, db::Connection* cn) : QDialo
     Lista->setAccessibleName(QStringLiteral("Fases"));
     btConsumos = new QPushButton(QStringLiteral("Consumos"), this);
     btProducao = new QPushButton(QStringLiteral("Produção"), this);
+    btConfirmar = new QPushButton(QStringLiteral("Confirmar Ordem"), this);
+    btConfirmar->setEnabled(users::userFact().Supervisor);
     btFechar = new QPushButton(QStringLiteral("Fechar"), this);
+    connect(btConfirmar, &QPushButton::clicked, this, [this] { ConfirmaOrdem(); });
     connect(btConsumos, &QPushButton::clicked, this, [this] { AbreDocumento(0); });
     connect(btProducao, &QPushButton::clicked, this, [this] { AbreDocumento(1); });
     connect(btFechar, &QPushButton::clicked, this, &QDialog::reject);
     auto* botoes = new QHBoxLayout;
-    for (QPushButton* b : {btConsumos, btProducao, btFechar}) {
+    for (QPushButton* b : {btConsumos, btProducao, btConfirmar, btFechar}) {
         b->setMinimumHeight(48);
         botoes->addWidget(b);
     }
@@ -65,10 +71,9 @@ void frmFasesProducao::CarregaLista()
 {
     Lista->setRowCount(0);
     if (!cn_ || !cn_->IsOpen()) return;
-    // The states the document screen accepts a movement in.
-    db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT O.IdOrdem, O.CodOrdem, O.DescOrdem, F.IdFase, F.NumFase, F.DescFase "
-                                                         "FROM OrdemFase AS F INNER JOIN OrdemProducao AS O ON F.IdOrdem = O.IdOrdem "
-                                                         "WHERE O.EstadoOrdem IN (1, 3) AND F.SituacaoFase IN (1, 2) ORDER BY O.CodOrdem, F.NumFase"));
+    db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT O.IdOrdem, O.CodOrdem, O.DescOrdem, F.IdFase, F.NumFase, F.DescFase, "
+                                                         "O.EstadoOrdem, F.SituacaoFase FROM OrdemFase AS F INNER JOIN OrdemProducao AS O "
+                                                         "ON F.IdOrdem = O.IdOrdem WHERE O.EstadoOrdem IN (0, 1, 3) ORDER BY O.CodOrdem, F.NumFase"));
     if (!rs.ok()) {
         DV2004RotinasBase::MostraInfo(QStringLiteral("Falha ao ler as fases das ordens de produção.") + QChar(13) + rs.error(), kTituloFases, 1);
         return;
@@ -77,7 +82,7 @@ void frmFasesProducao::CarregaLista()
         const int r = Lista->rowCount();
         Lista->insertRow(r);
         int c = 0;
-        for (const char* col : {"CodOrdem", "DescOrdem", "NumFase", "DescFase", "IdOrdem", "IdFase"})
+        for (const char* col : {"CodOrdem", "DescOrdem", "NumFase", "DescFase", "IdOrdem", "IdFase", "EstadoOrdem", "SituacaoFase"})
             Lista->setItem(r, c++, new QTableWidgetItem(rs.Text(QString::fromLatin1(col)).trimmed()));
     }
     if (Lista->rowCount() > 0) Lista->selectRow(0);
@@ -104,4 +109,33 @@ void frmFasesProducao::AbreDocumento(short tipoMovimento)
     f.Carrega();
     base::servicos().executaJanela(f);
     CarregaLista();
+}
+
+bool frmFasesProducao::ConfirmaOrdem()
+{
+    const int r = Lista->currentRow();
+    if (r < 0 || !users::userFact().Supervisor) return false;
+    const qint32 ordem = Lista->item(r, 4)->text().toInt();
+    if (Lista->item(r, 6)->text().toInt() != 0) {
+        DV2004RotinasBase::MostraInfo(QStringLiteral("A ordem de produção já foi confirmada."), kTituloFases, 1);
+        return false;
+    }
+    if (!DV2004RotinasBase::MostraInfo(QStringLiteral("Confirmar a ordem ") + Lista->item(r, 0)->text() + QStringLiteral(" e agendar as suas fases?"),
+                                       kTituloFases, 3))
+        return false;
+    QString erro;
+    try {
+        db::Transaccao t(*cn_);
+        if (!t.ok()) cn_->throwLastError();
+        clsMoveStock ms;
+        ms.setAdoST(cn_);
+        bool forcar = false, especial = false, ignora = false;
+        if (!ms.MudaEstadoOrdem(0, 1, ordem, 1, frmRecolha::DataTrabalho(), forcar, especial, ignora) || !ms.AgendarTodasFases(ordem)) erro = ms.MsgErro();
+        else if (!t.Commit()) cn_->throwLastError();
+    } catch (const db::DbError& e) {
+        erro = e.description();
+    }
+    if (!erro.isEmpty()) DV2004RotinasBase::MostraInfo(QStringLiteral("A ordem de produção não foi confirmada.") + QChar(13) + erro, kTituloFases, 1);
+    CarregaLista();
+    return erro.isEmpty();
 }

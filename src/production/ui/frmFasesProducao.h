@@ -8,10 +8,12 @@ class QPushButton;
 class QTableWidget;
 namespace db { class Connection; }
 
-// The production terminal's way to a phase's stock document: the phases that allow movements
-// (order confirmed or in production, phase scheduled or in production), and for the chosen one
-// "Consumos" (the exit of consumed material) or "Produção" (the entry of produced material) on
-// the production-document screen. Works on its own connection unless one is given.
+// The production terminal's way to a phase's stock document: the phases of the open production
+// orders with their states; for the chosen one "Consumos" (the exit of consumed material) or
+// "Produção" (the entry of produced material) on the production-document screen, which refuses
+// a phase without movements. A supervisor confirms a new order and schedules its phases here
+// ("Confirmar Ordem", one unit), as the back office would. Works on its own connection unless
+// one is given.
 class frmFasesProducao : public QDialog {
     Q_OBJECT
 public:
@@ -21,10 +23,13 @@ public:
     void CarregaLista();
     // Opens the document screen for the current row in direction 0 (exit) or 1 (entry).
     void AbreDocumento(short tipoMovimento);
+    // Confirms the current row's new order (state 0) and schedules all its phases.
+    bool ConfirmaOrdem();
 
     QTableWidget* Lista = nullptr;
     QPushButton* btConsumos = nullptr;
     QPushButton* btProducao = nullptr;
+    QPushButton* btConfirmar = nullptr;
     QPushButton* btFechar = nullptr;
     clsPostoRecolha PostoRecolha;
 

@@ -604,12 +604,29 @@ TEST_P(FrmDocumentoAutoTest, GravacaoGuardaOQueOEcraConstruiu)
 // offered.
 TEST_P(FrmDocumentoAutoTest, FasesDaProducaoAbremODocumento)
 {
-    const qint32 parada = novaFase(ordem, 2, 0);
+    const qint32 nova = insere("OrdemProducao", "IdOrdem", {{"CodOrdem", "OP2"}, {"DescOrdem", "Banco"}, {"EstadoOrdem", 0}});
+    const qint32 faseNova = novaFase(nova, 1);
+    entrada(faseNova, m, 1);
+    saida(faseNova, p, 1);
     frmFasesProducao l(nullptr, &cn());
-    ASSERT_EQ(l.Lista->rowCount(), 1);
+    ASSERT_EQ(l.Lista->rowCount(), 2);
     EXPECT_EQ(l.Lista->item(0, 0)->text(), "OP1");
     EXPECT_EQ(l.Lista->item(0, 5)->text().toInt(), fase);
-    EXPECT_NE(l.Lista->item(0, 5)->text().toInt(), parada);
+    // A supervisor confirms the new order: it and its phase can then take movements.
+    l.Lista->selectRow(1);
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    l.btConfirmar->click();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"Confirmar a ordem OP2 e agendar as suas fases?"}));
+    EXPECT_EQ(valor(QString("SELECT EstadoOrdem FROM OrdemProducao WHERE IdOrdem = %1").arg(nova)), 1);
+    EXPECT_EQ(valor(QString("SELECT SituacaoFase FROM OrdemFase WHERE IdFase = %1").arg(faseNova)), 1);
+    EXPECT_EQ(l.Lista->item(1, 6)->text(), "1");
+    // A second confirmation is refused.
+    l.Lista->selectRow(1);
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(l.ConfirmaOrdem());
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"A ordem de produção já foi confirmada."}));
+
     QStringList vistos;
     kvtest::servicos().janela = [&](QObject& j) {
         auto* d = qobject_cast<F*>(&j);
@@ -621,6 +638,7 @@ TEST_P(FrmDocumentoAutoTest, FasesDaProducaoAbremODocumento)
         d->PressBotao(4);
         return int(QDialog::Accepted);
     };
+    l.Lista->selectRow(0);
     l.btConsumos->click();
     kvtest::servicos().janela = nullptr;
     EXPECT_EQ(vistos, QStringList({"Consumo de Material (PSQ)", "M"}));
