@@ -140,7 +140,14 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
         int32_t novo = 0;
         if (tipo >= 1 && tipo <= 4) {
             const std::vector<std::pair<QString, QVariant>> col = colunasEntrada(l, natureza, nullptr);
-            if (c.motor().EscritasNumaInstrucao()) {
+            // A production order (kind 4) keeps no running totals: only its entry is written
+            // (the supplier of the same number is not its row).
+            const bool semTotais = l.iTipoEntidade == 4;
+            if (semTotais) {
+                const long long id = c.InsertIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"), col);
+                if (id < 0) c.throwLastError();
+                novo = int32_t(id);
+            } else if (c.motor().EscritasNumaInstrucao()) {
                 // The entry and the entity's totals in one round trip: the update as the
                 // insert's WITH part, its count handed back beside the new id.
                 QString sql;

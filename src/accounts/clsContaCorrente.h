@@ -19,7 +19,7 @@ class clsPagamento;
 // taxpayer number 15) with every "'" stored as "´".
 struct LancamentoCC {
     int32_t iIdDocumento = 0;       // 0: an entry without a stored document
-    int16_t iTipoEntidade = 0;      // 0 none, 1 customer, 2 supplier
+    int16_t iTipoEntidade = 0;      // 0 none, 1 customer, 2 supplier, 4 production order (no totals)
     int32_t iIdEntidade = 0;
     int32_t mIdTipoDoc = 0;
     QString mCodDoc;

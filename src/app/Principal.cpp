@@ -34,6 +34,7 @@
 #include "production/ClsAutoDocProd.h"
 #include "production/ui/frmBaseProd.h"
 #include "production/ui/frmStopProd.h"
+#include "production/ui/frmFasesProducao.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 #include "users/ui/EntradaSessao.h"
@@ -313,6 +314,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     ClsAutoDocProd::RegistaValorizacao();
     frmRecolha::FabricaEntradaProducao() = [](QWidget* dono) -> QDialog* { return new frmBaseProd(dono); };
     frmRecolha::FabricaConclusaoProducao() = [](QWidget* dono) -> QDialog* { return new frmStopProd(dono); };
+    frmRecolha::FabricaDocumentosProducao() = [](QWidget* dono) -> QDialog* { return new frmFasesProducao(dono); };
     frm2004ImpDOSJanela::Liga();
     listagens::RegistaEcrasRuntime();
 

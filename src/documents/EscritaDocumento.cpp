@@ -29,7 +29,7 @@ db::Insercao linhaInsercao(qint32 id, const Linha& l, bool soValores)
     r.soValores = soValores;
     r.par("IDDocumento", qlonglong(id));
     r.par("IDProduto", l.IdProduto);
-    r.lit("TipoCalUniLinhadoc", QStringLiteral("0"));
+    r.par("TipoCalUniLinhadoc", l.TipoCalUniLinhadoc);
     r.par("RefProduto", valorTexto(l.RefProduto));
     r.par("DesProduto", valorTextoMax(l.DesProduto, 50));
     r.par("QuantLinhaDoc", l.QuantLinhaDoc);
@@ -47,7 +47,7 @@ db::Insercao linhaInsercao(qint32 id, const Linha& l, bool soValores)
     r.par("IvaIncLinhaDoc", l.IvaIncLinhaDoc);
     r.par("TotIvaLinhaDoc", moeda(l.TotIvaLinhaDoc));
     r.par("TotDescLinhaDoc", moeda(l.TotDescLinhaDoc));
-    r.lit("PVPRefLinhaDoc", QStringLiteral("-1"));
+    r.par("PVPRefLinhaDoc", l.PVPRefLinhaDoc);
     r.par("NumElemLinhaDoc", l.NumElemLinhaDoc);
     r.par("DescElemLinhaDoc", valorTextoMax(l.DescElemLinhaDoc, 20));
     r.par("DimXLinhaDoc", l.DimXLinhaDoc);
@@ -58,7 +58,7 @@ db::Insercao linhaInsercao(qint32 id, const Linha& l, bool soValores)
     r.par("QtProcOrigem", l.QtProcOrigem);
     r.par("LinProcOrigem", l.LinProcOrigem);
     r.par("DescDocOrigem", valorTextoMax(l.DescDocOrigem, 30));
-    r.lit("FoiResLinhaDoc", QStringLiteral("0"));
+    r.par("FoiResLinhaDoc", l.FoiResLinhaDoc);
     r.par("DtLimiteEncLinhaDoc", valorData(l.DtLimiteEncLinhaDoc));
     r.lit("ProcLinhaDoc", QStringLiteral("0"));
     r.par("IdArmazemLinhaDoc", l.IdArmazemLinhaDoc);
@@ -67,9 +67,13 @@ db::Insercao linhaInsercao(qint32 id, const Linha& l, bool soValores)
     r.par("ControloUser", valorTexto(l.ControloUser));
     r.par("ControloData", valorData(l.ControloData));
     r.par("Registo", valorData(l.Registo));
-    for (const char* c : {"PvpLinhaDocMd", "IliquidoLinhaDocMd", "LiquidoLinhaDocMd", "TotIvaLinhaDocMd", "TotDescLinhaDocMd",
-                          "ValDesc1LinhaDocMd", "ValDesc2LinhaDocMd"})
-        r.lit(c, QStringLiteral("0"));
+    r.par("PvpLinhaDocMd", moeda(l.PvpLinhaDocMd));
+    r.par("IliquidoLinhaDocMd", moeda(l.IliquidoLinhaDocMd));
+    r.par("LiquidoLinhaDocMd", moeda(l.LiquidoLinhaDocMd));
+    r.par("TotIvaLinhaDocMd", moeda(l.TotIvaLinhaDocMd));
+    r.par("TotDescLinhaDocMd", moeda(l.TotDescLinhaDocMd));
+    r.par("ValDesc1LinhaDocMd", moeda(l.ValDesc1LinhaDocMd));
+    r.par("ValDesc2LinhaDocMd", moeda(l.ValDesc2LinhaDocMd));
     r.par("ComiLinhaDoc", moeda(l.ComiLinhaDoc));
     r.par("ValComiLinhaDoc", moeda(l.ValComiLinhaDoc));
     r.par("QtRealLinhaDoc", l.QtRealLinhaDoc);

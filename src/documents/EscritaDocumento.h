@@ -68,10 +68,13 @@ struct Cabecalho {
 struct Linha {
     qint64 IdProduto = 0, NumLinhaDoc = 0, IvaIncLinhaDoc = 0, IdDocOrigem = 0, IdLinOrigem = 0, LinProcOrigem = 0;
     qint64 IdArmazemLinhaDoc = 0, IdMotivoLinhaDoc = 0, IdLote = 0, AEspLinhaDoc = 0;
+    qint64 TipoCalUniLinhadoc = 0, PVPRefLinhaDoc = -1, FoiResLinhaDoc = 0;
     QString RefProduto, DesProduto, UnidLinhaDoc, DescElemLinhaDoc, DescDocOrigem, VolumeLinhaDoc, ObsLinhaDoc, ControloUser;
     Currency PVPLinhadoc, Desc1LinhaDoc, Desc2LinhaDoc, D3LinhaDoc, D4LinhaDoc, D5LinhaDoc;
     Currency ValDesc1LinhaDoc, ValDesc2LinhaDoc, IvaLinhaDoc, IliquidoLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, TotDescLinhaDoc;
     Currency ComiLinhaDoc, ValComiLinhaDoc;
+    // Document-currency copies (zero in the base currency).
+    Currency PvpLinhaDocMd, IliquidoLinhaDocMd, LiquidoLinhaDocMd, TotIvaLinhaDocMd, TotDescLinhaDocMd, ValDesc1LinhaDocMd, ValDesc2LinhaDocMd;
     double QuantLinhaDoc = 0, NumElemLinhaDoc = 0, DimXLinhaDoc = 0, DimYLinhaDoc = 0, DimZLinhaDoc = 0, QtProcOrigem = 0, QtRealLinhaDoc = 0,
            FactorLinhaDoc = 1;
     QDate DtLimiteEncLinhaDoc, ControloData, Registo;

@@ -41,6 +41,14 @@ struct LinhaDocProd {
     qint32 IdLinOrigem = 0;
     QString DescDocOrigem;
     qint16 NumLinha = 0; // the stored line number; 0: its place among the lines written
+    // What the production screen's line carries besides (the linear-unit measures among it).
+    double NumElem = 0, DimX = 0;
+    double QtReal = 0;            // 0: the quantity, with a factor of 1
+    double Factor = 1;
+    QDate DataLimite;             // invalid: the working date
+    QString Volume, Observacoes, Utilizador; // an empty user: the logged-in one
+    qint16 FoiReservada = 0, LinhaEncomenda = 0, TipoCalUni = 0;
+    qint32 PVPRef = -1;
 };
 
 // Writes, without a screen, the stock documents of one phase of a production order: the

@@ -10,6 +10,13 @@
 #include "platform/Currency.h"
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
+#include "accounts/clsContaCorrente.h"
+#include "accounts/clsFichaEntidade.h"
+#include "accounts/clsPagamento.h"
+#include "base/RotinasDocumento.h"
+#include "documents/EscritaDocumento.h"
+#include "documents/clsProcessa.h"
+#include "posting/clsEditarDoc.h"
 
 bool GravadorDocProducao::AgrupaIvaDocumento()
 {
@@ -34,12 +41,13 @@ QString GravadorDocProducao::Validar()
     return QString();
 }
 
-bool GravadorDocProducao::bloqueiaFase(ClsAutoDocProd& g)
+bool GravadorDocProducao::bloqueiaFase(clsMoveStock& stock)
 {
     // Taken only while free: another station's lock in the meantime leaves no row to change.
     const QString coluna = TipoMovimento == 1 ? QStringLiteral("StatusIN") : QStringLiteral("StatusOUT");
-    const long long n = AdoCn->Execute(QStringLiteral(" UPDATE OrdemFase SET ") + coluna + QStringLiteral(" = 1 WHERE IdFase = ")
-                                       + QString::number(OrdemFaseID) + QStringLiteral(" AND COALESCE(") + coluna + QStringLiteral(", 0) = 0"));
+    const long long n = AdoCn->Execute(QStringLiteral(" UPDATE OrdemFase SET ") + coluna + QStringLiteral(" = 1 WHERE IdFase = ?")
+                                           + QStringLiteral(" AND COALESCE(") + coluna + QStringLiteral(", 0) = 0"),
+                                       {OrdemFaseID});
     if (n < 0) AdoCn->throwLastError();
     if (n != 1) {
         Mensagem = QStringLiteral("Falha ao colocar bloqueio na Fase.");
@@ -47,8 +55,253 @@ bool GravadorDocProducao::bloqueiaFase(ClsAutoDocProd& g)
     }
     if (TipoMovimento != 1) return true;
     bool daOrdem = false, forcar = false;
-    if (g.Stock().MudaSituacaoFase(3, 2, 5, OrdemFaseNumero, OrdemFaseID, OrdemProdID, DataMov, daOrdem, forcar)) return true;
-    Mensagem = g.Stock().MsgErro();
+    if (stock.MudaSituacaoFase(3, 2, 5, OrdemFaseNumero, OrdemFaseID, OrdemProdID, DataMov, daOrdem, forcar)) return true;
+    Mensagem = stock.MsgErro();
+    return false;
+}
+
+bool GravadorDocProducao::moedaBase() const { return Moeda.MoedaActual == 0 || Moeda.MoedaActual == config::empresa().MoedaBase; }
+
+Currency GravadorDocProducao::base(Currency v, short tipo) const
+{
+    if (moedaBase()) return v;
+    clsMoeda m = Moeda;
+    return Currency::fromDouble(m.ConversorBase(v.toDouble(), tipo));
+}
+
+namespace {
+QDate gravadorData(const QDateTime& d, const QDate& falta) { return d.isValid() && d.date().isValid() ? d.date() : falta; }
+
+// An hour as the header holds it: "'9:5'" (the clock) or a bare hour; stored without quotes.
+QString gravadorHora(const QString& h)
+{
+    QString t = h.trimmed();
+    t.remove(u'\'');
+    return t;
+}
+} // namespace
+
+// Number, header and lines with their totals, as one document of the caller's type.
+bool GravadorDocProducao::registaDocumento(Cls2004Numeracao& tipo)
+{
+    const config::ConfigBase& c = config::configBase();
+    const QDate trabalho =
+        DataTrabalho.isValid() ? DataTrabalho : QDate::fromString(clsMoveStock::DataTrabalhoProducao(), QStringLiteral("yyyy-MM-dd"));
+    const QString utilizador = users::userFact().CODIGO;
+    tipo.setEntidadeID(OrdemProdID);
+    if (!tipo.CarregaNovoNumero(DataMov)) {
+        Mensagem = tipo.DescErro();
+        return false;
+    }
+    NumDocumento = tipo.NumeroGerado();
+    if (ModoDocumento == 1 && c.TemArmazens && ArmazemID != ArmazemDestino) {
+        Mensagem = QStringLiteral("Operação de processamento não admite armazens(origem/destino) diferente.");
+        return false;
+    }
+    Dados.setNumero(NumDocumento);
+    if (tipo.NumeraEntidade())
+        Dados.setRefExterna(Dados.RefExterna() + QStringLiteral("%1").arg(tipo.NumeroGeradoEntidade(), 6, 10, QChar(u'0')));
+
+    // The lines first: the header's totals are their VAT summary's.
+    const int casas = CalculoValores::NumeroCasasDecimais(c.VendasFormato);
+    std::vector<documento::Linha> linhas;
+    Currency desconto;
+    for (size_t i = 0; i < Linhas.size(); ++i) {
+        const LinhaDocProd& l = Linhas[i];
+        if (!(l.Quantidade > 0 && (l.IdProduto > 0 || !l.DescProduto.trimmed().isEmpty()))) continue;
+        // Another currency: the base columns converted, the Md columns as typed; a comment line
+        // is kept as typed.
+        const bool converte = !moedaBase() && l.IdProduto > 0;
+        const auto b = [&](Currency v, short k) { return converte ? base(v, k) : v; };
+        const auto md = [&](Currency v) { return converte ? v : Currency(); };
+        documento::Linha d;
+        d.IdProduto = l.IdProduto;
+        d.TipoCalUniLinhadoc = l.TipoCalUni;
+        d.RefProduto = l.RefProduto.left(15);
+        d.DesProduto = l.DescProduto;
+        d.QuantLinhaDoc = l.Quantidade;
+        d.UnidLinhaDoc = l.UnidProduto;
+        d.PVPLinhadoc = b(l.Preco, 1);
+        d.Desc1LinhaDoc = l.Desconto1;
+        d.Desc2LinhaDoc = l.Desconto2;
+        d.D3LinhaDoc = l.D3;
+        d.D4LinhaDoc = l.D4;
+        d.D5LinhaDoc = l.D5;
+        d.ValDesc1LinhaDoc = b(l.ValDesc1, 0);
+        d.ValDesc2LinhaDoc = b(l.ValDesc2, 0);
+        d.IvaLinhaDoc = l.TaxaIva;
+        d.IliquidoLinhaDoc = b(l.Iliquido, 0);
+        d.NumLinhaDoc = l.NumLinha > 0 ? l.NumLinha : qint64(i + 1);
+        d.LiquidoLinhaDoc = b(l.Liquido, 0);
+        d.IvaIncLinhaDoc = l.IvaIncluido;
+        d.TotIvaLinhaDoc = b(l.TotIva, 0);
+        d.TotDescLinhaDoc = b(l.TotDesc, 0);
+        d.PVPRefLinhaDoc = l.PVPRef;
+        d.NumElemLinhaDoc = l.NumElem;
+        d.DescElemLinhaDoc = l.DescElemento;
+        d.DimXLinhaDoc = l.DimX;
+        d.DimYLinhaDoc = l.DimY;
+        d.DimZLinhaDoc = l.DimZ;
+        d.IdDocOrigem = l.IdDocOrigem;
+        d.IdLinOrigem = l.IdLinOrigem;
+        d.QtProcOrigem = l.LinhaEncomenda == 1 && l.QtOrigem > l.Quantidade ? l.Quantidade : l.QtOrigem;
+        d.LinProcOrigem = l.LinProcOrigem;
+        d.DescDocOrigem = l.DescDocOrigem;
+        d.FoiResLinhaDoc = l.FoiReservada;
+        d.DtLimiteEncLinhaDoc = l.DataLimite.isValid() ? l.DataLimite : trabalho;
+        d.IdArmazemLinhaDoc = l.ArmazemID != 0 ? l.ArmazemID : ArmazemID;
+        d.VolumeLinhaDoc = l.Volume.trimmed().left(10);
+        d.ObsLinhaDoc = l.Observacoes.trimmed().left(50);
+        d.ControloUser = l.Utilizador.trimmed().isEmpty() ? utilizador : l.Utilizador.trimmed();
+        d.ControloData = d.Registo = trabalho;
+        d.PvpLinhaDocMd = md(l.Preco);
+        d.IliquidoLinhaDocMd = md(l.Iliquido);
+        d.LiquidoLinhaDocMd = md(l.Liquido);
+        d.TotIvaLinhaDocMd = md(l.TotIva);
+        d.TotDescLinhaDocMd = md(l.TotDesc);
+        d.ValDesc1LinhaDocMd = md(l.ValDesc1);
+        d.ValDesc2LinhaDocMd = md(l.ValDesc2);
+        d.ComiLinhaDoc = l.Comissao;
+        d.ValComiLinhaDoc = platform::arredonda(d.LiquidoLinhaDoc.mulDouble(l.Comissao.toDouble() / 100), casas, platform::Rounding::HalfEven);
+        d.QtRealLinhaDoc = l.QtReal != 0 ? l.QtReal : l.Quantidade;
+        d.FactorLinhaDoc = l.QtReal != 0 ? l.Factor : 1;
+        desconto += d.TotDescLinhaDoc;
+        linhas.push_back(std::move(d));
+    }
+
+    documento::Cabecalho h;
+    h.TipoDestDocumento = 4;
+    h.NumDocumento = NumDocumento;
+    h.TxtNumDocumento = Cls2004Numeracao::FormatarNumero(NumDocumento, tipo.FormatoDoc()).left(50);
+    h.IdTipoDoc = tipo.IdTipoDoc();
+    h.IdEntidade = OrdemProdID;
+    h.NomeCliente = Dados.EntidadeNome().trimmed();
+    h.MoradaCliente = Dados.Morada().trimmed();
+    h.LocalidadeCliente = Dados.Localidade().trimmed();
+    h.CPostalCliente = Dados.CPostal().trimmed();
+    h.NContribuinteCliente = Dados.nCtr().trimmed();
+    h.DataEmiDocumento = DataMov;
+    const QDate vencimento = QDate::fromString(Dados.DtFimDoc().trimmed(), QStringLiteral("dd-MM-yyyy"));
+    h.DataVencDocumento = vencimento.isValid() ? vencimento : DataMov;
+    h.LocalCarga = Dados.Carga();
+    h.DataCarga = gravadorData(Dados.CargaData(), DataMov);
+    h.HoraCarga = gravadorHora(Dados.CargaHora());
+    h.LocalDescarga = Dados.Descarga();
+    h.DataDescarga = gravadorData(Dados.DescargaData(), DataMov);
+    h.HoraDescarga = gravadorHora(Dados.DescargaHora());
+    h.DescPagDocumento = Dados.Pagamento();
+    h.NDiasPagDocumento = Dados.NDiasPag();
+    h.TipoPvpDocumento = Dados.TipoPvp();
+    h.TipoDescDocumento = Dados.TipoDesc();
+    h.MeioExpDocumento = Dados.Expedicao().trimmed();
+    h.ValDesc1 = Currency(Dados.Desc1());
+    h.ValDesc2 = Currency(Dados.Desc2());
+    const qint16 moeda = moedaBase() ? qint16(config::empresa().MoedaBase) : Moeda.MoedaActual;
+    h.MoedaDocumento = moeda - 1;
+    h.RefExtDocumento = Dados.RefExterna();
+    h.RefIntDocumento = Dados.RefInterna();
+    h.ControloUser = utilizador;
+    h.ControloData = h.Registo = trabalho;
+    h.ObsDoc = Dados.ObsDocumento();
+    h.IdArmazemRef = ArmazemID;
+    h.IdVendedor = OrdemFaseID;
+    h.CalculoIvaDoc = CalculoIvaDoc;
+    h.CambioDocumento = config::empresa().MoedaBase == 1 ? Moeda.TaxaConvActualEsc : Moeda.TaxaConvActualEuro;
+    h.IdMoedaDocumento = Moeda.IdMoedaActual;
+    h.NumSeqEntidadeDoc = tipo.NumeroGeradoEntidade();
+    // Outside VAT: the company's national exemption code, which the signature's checks ask of
+    // lines without VAT.
+    h.CodIIvaDocumento = c.CodIIva_Nac;
+    // The totals from the VAT summary (its groups in the document currency): the base columns
+    // converted, the Md columns as the screen holds them.
+    documento::Totais& t = h.totais;
+    bool comIva = false;
+    Currency descontoMd;
+    for (const LinhaDocProd& l : Linhas)
+        if (l.Quantidade > 0 && l.IdProduto > 0) descontoMd += l.TotDesc;
+    for (int g = 0; g < 4; ++g) {
+        t.Iva[g] = GrupoIva[g][0];
+        t.IncIva[g] = base(GrupoIva[g][1], 0);
+        t.ValIva[g] = base(GrupoIva[g][2], 0);
+        comIva = comIva || (t.Iva[g] > Currency() && t.ValIva[g] != Currency());
+        if (!moedaBase()) {
+            t.IncIvaMd[g] = GrupoIva[g][1];
+            t.ValIvaMd[g] = GrupoIva[g][2];
+            t.TotIvaMd += GrupoIva[g][2];
+            t.TotDocMd += GrupoIva[g][1] + GrupoIva[g][2];
+        }
+    }
+    t.doResumo(desconto);
+    if (!moedaBase()) {
+        t.TotDescMd = descontoMd;
+        t.TotIliMd = t.TotDocMd - t.TotIvaMd + descontoMd;
+    }
+    h.IsentoIva = comIva ? 0 : IsentoIva;
+    IdDocumento = documento::insereCabecalho(*AdoCn, h);
+    avanca(1);
+    documento::insereLinhas(*AdoCn, IdDocumento, linhas);
+    avanca(LinhasTabela);
+    const documento::Medidas medidas = documento::medidasLinhas(*AdoCn, IdDocumento);
+    TotalComissao = medidas.Comissao;
+    const auto m = [](Currency v) { return QVariant::fromValue(v); };
+    documento::gravaTotais(*AdoCn, IdDocumento, t,
+                           {QStringLiteral("PesoTotDoc"), QStringLiteral("AreaTotDoc"), QStringLiteral("VolTotDoc"), QStringLiteral("NVolumeDoc"),
+                            QStringLiteral("TotalComiDoc"), QStringLiteral("PagasComiDoc"), QStringLiteral("EstadoComissaoDoc")},
+                           {m(medidas.Peso), m(medidas.Area), m(medidas.Volume), m(Brel2004Rotinas::NumeroVolumes(IdDocumento, *AdoCn)),
+                            m(medidas.Comissao), m(Currency()), 0});
+    return true;
+}
+
+// The order's current-account entry, for a type that posts to it.
+bool GravadorDocProducao::lancaContaCorrente(Cls2004Numeracao& tipo)
+{
+    if (tipo.MovimentoCC() == 0 || OrdemProdID <= 0) return true;
+    clsFichaEntidade ficha;
+    ficha.setMIdEntidade(OrdemProdID);
+    ficha.setMCodEntidade(Dados.EntidadeCodigo().trimmed());
+    ficha.setMNomeEntidade(Dados.EntidadeNome().trimmed());
+    ficha.setMLocaEntidade(Dados.Localidade().trimmed());
+    ficha.setMMoraEntidade(Dados.Morada().trimmed());
+    ficha.setMCPostalEntidade(Dados.CPostal().trimmed());
+    ficha.setMNCtrEntidade(Dados.nCtr().trimmed());
+    ficha.setMIdVendedor(OrdemFaseID);
+    const db::Recordset d = AdoCn->Query(QStringLiteral("SELECT TotDoc, TotDocMd, DataVencDocumento FROM Documento WHERE IdDocumento = ?"),
+                                         {IdDocumento});
+    if (d.Eof()) AdoCn->throwLastError();
+    const QString ri = Dados.RefInterna().trimmed(), re = Dados.RefExterna().trimmed();
+    clsPagamento pagamento;
+    pagamento.IdClasseCC = 0;
+    LancamentoCC l;
+    l.iIdDocumento = IdDocumento;
+    l.iTipoEntidade = 4;
+    l.iIdEntidade = OrdemProdID;
+    l.mIdTipoDoc = tipo.IdTipoDoc();
+    l.mCodDoc = Dados.CODIGO().trimmed().isEmpty() ? tipo.CODIGO() : Dados.CODIGO();
+    l.mTxtNumDoc = Cls2004Numeracao::FormatarNumero(NumDocumento, tipo.FormatoDoc());
+    l.mDescDoc = tipo.Designacao(); // the header record's description code is no description
+    l.mObs = !ri.isEmpty() && !re.isEmpty() ? re + QStringLiteral(" - ") + ri : !ri.isEmpty() ? ri : re;
+    l.iNumDoc = NumDocumento;
+    l.mDatEmi = DataMov;
+    l.mDataVenc = QDate::fromString(d.Text(QStringLiteral("DataVencDocumento")).left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!l.mDataVenc.isValid()) l.mDataVenc = DataMov;
+    // The stored total: the one signed and shown.
+    l.iValorDoc = d.Cur(QStringLiteral("TotDoc"));
+    l.iTipoMovCC = tipo.MovimentoCC();
+    l.mFicha = &ficha;
+    l.mRefInt = ri;
+    l.mRefExt = re;
+    l.bLancaTesouraria = tipo.FazMovTesouraria();
+    l.DadosTesouraria = &pagamento;
+    l.MoedaDoc = (moedaBase() ? qint16(config::empresa().MoedaBase) : Moeda.MoedaActual) - 1;
+    l.IdMoedaDoc = Moeda.IdMoedaActual;
+    l.CambioDoc = config::empresa().MoedaBase == 1 ? Moeda.TaxaConvActualEsc : Moeda.TaxaConvActualEuro;
+    l.iValorDocMd = d.Cur(QStringLiteral("TotDocMd"));
+    l.mComi = TotalComissao;
+    l.bDocumentoNovo = true;
+    clsContaCorrente cc;
+    cc.adoCC = AdoCn;
+    if (cc.LancarContaCorrente(l)) return true;
+    Mensagem = cc.DescErro;
     return false;
 }
 
@@ -70,23 +323,34 @@ bool GravadorDocProducao::Gravar(bool FecharFase)
         const config::ConfigBase& c = config::configBase();
         const QString codigo = !CodigoTipo.isEmpty() ? CodigoTipo : TipoMovimento == 1 ? c.DocInQt : c.DocOutQt;
         if (!tipo.CarregaDocumento(0, codigo)) return recusa(tipo.DescErro());
-        if (ModoDocumento == 1 && c.TemArmazens && ArmazemID != ArmazemDestino)
-            return recusa(QStringLiteral("Operação de processamento não admite armazens(origem/destino) diferente."));
-        ClsAutoDocProd g;
-        g.setAdoCn(AdoCn);
-        g.DocData = DataMov;
-        g.ArmazemID = ArmazemID;
-        for (const LinhaDocProd& l : Linhas) g.AdicionaLinha(l);
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 3; ++j) g.GrupoIva[i][j] = GrupoIva[i][j];
-        if (!g.GravaDocumentoLinhas(tipo, OrdemProdID, OrdemFaseID)) return recusa(g.MsgErro);
+        if (!registaDocumento(tipo)) return recusa(Mensagem);
         // The number against the dates of its series, once the document stands in it.
         qint32 semDoc = -1;
-        if (!tipo.ValidarNumeracao(g.DocNumero, DataMov, 0, semDoc)) return recusa(QStringLiteral("Data de Emissão do documento é Inválida"));
-        if (FecharFase && !bloqueiaFase(g)) return recusa(Mensagem);
+        if (!tipo.ValidarNumeracao(NumDocumento, DataMov, 0, semDoc)) return recusa(QStringLiteral("Data de Emissão do documento é Inválida"));
+        clsMoveStock stock;
+        stock.setAdoST(AdoCn);
+        if (tipo.MovStock()) {
+            clsProcessa processa;
+            processa.Limpar();
+            stock.SemControlo = true;
+            qint32 fase = OrdemFaseID;
+            short barra = 0;
+            bool procST = true, ignorarST = false;
+            if (!stock.ActualizarStockDoc(IdDocumento, tipo, processa, 4, DataMov, fase, barra, procST, ignorarST)) return recusa(stock.MsgErro());
+            avanca(LinhasTabela);
+        }
+        if (!lancaContaCorrente(tipo)) return recusa(Mensagem);
+        if (tipo.MovimentoCC() != 0) avanca(1);
+        if (AdoCn->Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {IdDocumento}) != 1)
+            return recusa(QStringLiteral("Não gravou a mudança de estado."));
+        avanca(1);
+        // Signed in its type's chain, as the checkout signs what it writes.
+        clsEditarDoc editar;
+        editar.setDocEmUso(&tipo);
+        editar.setAdoCn(AdoCn);
+        if (!editar.AssinarDocumentoFT(NumDocumento, IdDocumento, DataMov)) return recusa(editar.Mensagem());
+        if (FecharFase && !bloqueiaFase(stock)) return recusa(Mensagem);
         if (!t.Commit()) AdoCn->throwLastError();
-        IdDocumento = g.DocID;
-        NumDocumento = g.DocNumero;
         return true;
     } catch (const std::exception& e) {
         const auto* d = dynamic_cast<const db::DbError*>(&e);

@@ -1,17 +1,21 @@
 #pragma once
+#include "documents/clsDadosDoc.h"
+#include "documents/clsMoeda.h"
 #include "production/ClsAutoDocProd.h"
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace db { class Connection; }
 
 // Checks and saves the document of one phase of a production order that an operator edited: an
 // entry of produced material (TipoMovimento 1) or an exit of consumed material (0). Validation
-// writes nothing; the save is one unit on AdoCn: number, header, lines and totals, stock, the
-// billed mark, the signature and, when FecharFase, the phase lock. The lock is taken only while
-// free, so a phase locked by another station meanwhile fails the whole save.
+// writes nothing; the save is one unit on AdoCn: number, the header the screen built (Dados,
+// Moeda), lines and totals, stock, the current-account entry, the billed mark, the signature
+// and, when FecharFase, the phase lock. The lock is taken only while free, so a phase locked by
+// another station meanwhile fails the whole save.
 class GravadorDocProducao {
 public:
     db::Connection* AdoCn = nullptr;
@@ -20,10 +24,19 @@ public:
     qint32 OrdemFaseNumero = 0;
     short TipoMovimento = 0;
     QDate DataMov;
+    QDate DataTrabalho; // invalid: the production working date
     qint32 ArmazemID = 0;
     QString CodigoTipo; // empty: the company's production entry or exit type
     QString TabelaEntidade = QStringLiteral("Ordem de Produção");
     std::vector<LinhaDocProd> Linhas;
+    // The header as the screen holds it: entity card, references, notes, load and unload places,
+    // dates and hours, payment, expedition. The entity's id is OrdemProdID.
+    clsDadosDoc Dados;
+    clsMoeda Moeda;    // the document currency; MoedaActual 0: the company's base currency
+    qint16 IsentoIva = 1; // stored only while no line carries VAT
+    // Rows of the screen's lines table, for the progress; Avanca moves the progress by n.
+    int LinhasTabela = 0;
+    std::function<void(int)> Avanca;
     // A document made by processing (mode 1) keeps the warehouse of its origin, ArmazemDestino,
     // when the company works with warehouses; the production screen writes mode 0.
     short ModoDocumento = 0;
@@ -34,6 +47,7 @@ public:
     qint32 NumDocumento = 0;
     Currency GrupoIva[4][3];
     Currency TotalIva;
+    Currency TotalComissao; // of the stored lines, handed to the current account
     // 1 when the groups were computed on the document totals (their bases rounded to the
     // sales decimals and their VAT taken from the rounded base), else 0.
     short CalculoIvaDoc = 0;
@@ -49,5 +63,13 @@ public:
     int ControlaStockLinha(int linha);
 
 private:
-    bool bloqueiaFase(ClsAutoDocProd& g);
+    bool bloqueiaFase(clsMoveStock& stock);
+    bool registaDocumento(Cls2004Numeracao& tipo);
+    bool lancaContaCorrente(Cls2004Numeracao& tipo);
+    void avanca(int n) const
+    {
+        if (Avanca) Avanca(n);
+    }
+    bool moedaBase() const;
+    Currency base(Currency v, short tipo) const;
 };

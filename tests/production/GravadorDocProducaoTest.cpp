@@ -320,6 +320,79 @@ TEST_P(GravadorDocProducaoTest, ResumoQueNaoBateComAsLinhasNaoSeAssina)
               antes);
 }
 
+// The header the screen hands over reaches the row: entity card, references, notes, places,
+// dates and hours, payment and expedition; in another currency the base columns are converted
+// and the document-currency columns keep what was typed, header and lines alike.
+TEST_P(GravadorDocProducaoTest, CabecalhoDoEcraEMoedaDoDocumento)
+{
+    abreFase();
+    const struct {
+        const char* nome;
+        short moeda;
+    } casos[] = {{"base", 0}, {"outra", 3}};
+    for (const auto& k : casos) {
+        GravadorDocProducao g = gravador(0);
+        g.Linhas[0].TaxaIva = Currency(23);
+        g.Linhas[0].TotIva = Currency::fromText("2.30");
+        g.Linhas[0].NumElem = 2;
+        g.Linhas[0].DimX = 2.5;
+        g.Linhas[0].Observacoes = "  nota da linha  ";
+        g.Dados.setEntidadeNome("Mesa d'pinho");
+        g.Dados.setMorada("Rua 1");
+        g.Dados.setLocalidade("Braga");
+        g.Dados.setCPostal("4700");
+        g.Dados.setNCtr("123456789012");
+        g.Dados.setRefInterna("RI");
+        g.Dados.setRefExterna("RE");
+        g.Dados.setObsDocumento("Notas");
+        g.Dados.setCarga("Armazém");
+        g.Dados.setDescarga("Oficina");
+        g.Dados.setCargaData(QDateTime(dia.addDays(1), QTime()));
+        g.Dados.setDescargaData(QDateTime(dia.addDays(2), QTime()));
+        g.Dados.setCargaHora("'9:5'");
+        g.Dados.setDescargaHora("14");
+        g.Dados.setDtFimDoc(dia.addDays(30).toString("dd-MM-yyyy"));
+        g.Dados.setPagamento("Pronto");
+        g.Dados.setNDiasPag(30);
+        g.Dados.setExpedicao(" Própria ");
+        if (k.moeda == 3) {
+            g.Moeda.MoedaBase = 2;
+            g.Moeda.MoedaActual = 3;
+            g.Moeda.TaxaConvActualEuro = 2;
+            g.Moeda.IdMoedaActual = 7;
+        }
+        ASSERT_TRUE(g.Gravar(false)) << k.nome << g.Mensagem.toStdString();
+        const db::Recordset d = cn().Query("SELECT * FROM Documento WHERE IdDocumento = ?", {g.IdDocumento});
+        const std::vector<std::pair<const char*, QString>> textos{
+            {"NomeCliente", "Mesa d´pinho"}, {"MoradaCliente", "Rua 1"}, {"LocalidadeCliente", "Braga"}, {"CPostalCliente", "4700"},
+            {"NContribuinteCliente", "12345678901"}, {"RefIntDocumento", "RI"}, {"RefExtDocumento", "RE"}, {"ObsDoc", "Notas"},
+            {"LocalCarga", "Armazém"}, {"LocalDescarga", "Oficina"}, {"HoraCarga", "9:5"}, {"HoraDescarga", "14"},
+            {"DescPagDocumento", "Pronto"}, {"MeioExpDocumento", "Própria"}};
+        for (const auto& [col, esperado] : textos) EXPECT_EQ(d.Text(col).trimmed(), esperado) << k.nome << " " << col;
+        EXPECT_EQ(d.Text("DataCarga").left(10), dia.addDays(1).toString("yyyy-MM-dd")) << k.nome;
+        EXPECT_EQ(d.Text("DataDescarga").left(10), dia.addDays(2).toString("yyyy-MM-dd")) << k.nome;
+        EXPECT_EQ(d.Text("DataVencDocumento").left(10), dia.addDays(30).toString("yyyy-MM-dd")) << k.nome;
+        EXPECT_EQ(d.Long("NDiasPagDocumento"), 30) << k.nome;
+        EXPECT_EQ(d.Long("IsentoIva"), 0) << k.nome; // a line carries VAT
+        const Currency f = Currency(k.moeda == 3 ? 2 : 1);
+        EXPECT_EQ(d.Cur("TotDoc"), Currency::fromText("12.30") * f) << k.nome;
+        EXPECT_EQ(d.Cur("TotIva"), Currency::fromText("2.30") * f) << k.nome;
+        EXPECT_EQ(d.Cur("TotDocMd"), k.moeda == 3 ? Currency::fromText("12.30") : Currency()) << k.nome;
+        EXPECT_EQ(d.Cur("TotIliMd"), k.moeda == 3 ? Currency(10) : Currency()) << k.nome;
+        EXPECT_EQ(d.Cur("IncIva1Md") + d.Cur("IncIva2Md"), k.moeda == 3 ? Currency(10) : Currency()) << k.nome;
+        EXPECT_EQ(d.Long("MoedaDocumento"), k.moeda == 3 ? 2 : 1) << k.nome;
+        EXPECT_EQ(d.Long("IdMoedaDocumento"), k.moeda == 3 ? 7 : 0) << k.nome;
+        const db::Recordset l = cn().Query("SELECT * FROM LinhaDocumento WHERE IdDocumento = ?", {g.IdDocumento});
+        EXPECT_EQ(l.Dbl("NumElemLinhaDoc"), 2) << k.nome;
+        EXPECT_EQ(l.Dbl("DimXLinhaDoc"), 2.5) << k.nome;
+        EXPECT_EQ(l.Text("ObsLinhaDoc"), "nota da linha") << k.nome;
+        EXPECT_EQ(l.Cur("LiquidoLinhaDoc"), Currency(10) * f) << k.nome;
+        EXPECT_EQ(l.Cur("LiquidoLinhaDocMd"), k.moeda == 3 ? Currency(10) : Currency()) << k.nome;
+        EXPECT_EQ(l.Cur("PvpLinhaDocMd"), k.moeda == 3 ? Currency(2) : Currency()) << k.nome;
+        assinaturaVerifica(g.IdDocumento);
+    }
+}
+
 KV_ON_BOTH_ENGINES(GravadorDocProducaoTest);
 
 } // namespace

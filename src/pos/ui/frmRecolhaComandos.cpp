@@ -258,6 +258,7 @@ void frmRecolha::ExecutaComandoMenu(const QString& codigo)
     else if (c == u"CLI") AbrirFichas(1);
     else if (c == u"PRODUCAO") AbrirEntradaProducao();
     else if (c == u"CONCLUIR") AbrirConclusaoProducao();
+    else if (c == u"DOCPROD") AbrirDocumentosProducao();
     else if (c == u"ACERCA") {
         frmAbout a(this);
         modal(a);
@@ -831,6 +832,20 @@ std::function<QDialog*(QWidget*)>& frmRecolha::FabricaConclusaoProducao()
 {
     static std::function<QDialog*(QWidget*)> f;
     return f;
+}
+
+std::function<QDialog*(QWidget*)>& frmRecolha::FabricaDocumentosProducao()
+{
+    static std::function<QDialog*(QWidget*)> f;
+    return f;
+}
+
+void frmRecolha::AbrirDocumentosProducao()
+{
+    if (!FabricaDocumentosProducao()) return Indisponivel(QStringLiteral("Os documentos de produção"));
+    std::unique_ptr<QDialog> d(FabricaDocumentosProducao()(this));
+    PosicionarForm(d.get());
+    comEstrela([&] { modal(*d); }, true);
 }
 
 void frmRecolha::AbrirEntradaProducao()

@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "platform/Relogio.h"
 #include "platform/Val.h"
 #include "pos/ui/frmRecolha.h"
 #include "print/RotinasImpressao.h"
@@ -468,6 +469,10 @@ void frmDocumentoAuto::AplicaDatasDocumento()
 {
     mDadosDoc.setDtEmissao(QDateTime(mDatas.Emissao(), QTime()));
     mDadosDoc.setDtFimDoc(mDatas.Emissao().toString(QStringLiteral("dd-MM-yyyy")));
+    mDadosDoc.setCargaData(QDateTime(mDatas.Carga(), QTime()));
+    mDadosDoc.setDescargaData(QDateTime(mDatas.Descarga(), QTime()));
+    mDadosDoc.setCargaHora(QString::number(int(mDatas.CargaHoras())));
+    mDadosDoc.setDescargaHora(QString::number(int(mDatas.DescargaHoras())));
     FrDados->setVisible(true);
 }
 
@@ -746,13 +751,18 @@ bool frmDocumentoAuto::VerificaEstadoOrdemFase(qint32 idTipo, qint32 idFase)
     }
     if (mFaseValida) {
         // The order presented as a document row.
+        const QString trabalho = frmRecolha::DataTrabalho().toString(QStringLiteral("yyyy-MM-dd"));
         mAdoRs = AdoCn->OpenRecordset(
             QStringLiteral("SELECT ? AS TipoDestDocumento, 0 AS IdDocumento, ? AS IDTipoDoc, BaseO.IdOrdem AS IDEntidade, BaseO.CodOrdem AS "
                            "CodEntidade, BaseO.DescOrdem AS NomeCliente, 0 AS TotIli, 0 AS TotDesc, 0 AS TotIva, ? AS MoedaDocumento, "
                            "0 AS IdMoedaDocumento, 1 AS CambioDocumento, 0 AS TipoPvpDocumento, 0 AS TipoDescDocumento, 0 AS ValDesc1, "
-                           "0 AS ValDesc2, 0 AS CalculoIvaDoc, ? AS IdVendedor, BaseO.IdOrdemRef, BaseO.TemSubOrdem, 0 AS NumSubOrdem "
+                           "0 AS ValDesc2, 0 AS CalculoIvaDoc, ? AS IdVendedor, BaseO.IdOrdemRef, BaseO.TemSubOrdem, 0 AS NumSubOrdem, "
+                           "'' AS RefIntDocumento, '' AS RefExtDocumento, '' AS MoradaCliente, '' AS LocalidadeCliente, "
+                           "'' AS CPostalCliente, '' AS NContribuinteCliente, '' AS LocalCarga, '' AS LocalDescarga, "
+                           "'' AS DescPagDocumento, 0 AS NDiasPagDocumento, '' AS MeioExpDocumento, '' AS ObsDoc, ? AS DataEmiDocumento, "
+                           "? AS DataVencDocumento, ? AS DataCarga, ? AS DataDescarga "
                            "FROM OrdemProducao BaseO WHERE BaseO.IdOrdem IN (SELECT IdOrdem FROM OrdemFase WHERE IdFase = ?)"),
-            {idFase, mIdTipoDoc, config::empresa().MoedaBase - 1, idFase, idFase});
+            {idFase, mIdTipoDoc, config::empresa().MoedaBase - 1, idFase, trabalho, trabalho, trabalho, trabalho, idFase});
         if (!mAdoRs.ok()) AdoCn->throwLastError();
     }
     return mFaseValida;
@@ -778,8 +788,29 @@ void frmDocumentoAuto::CarregaCabecalhoDocumento()
     mDadosDoc.setEntidadeNome(rs.Text(QStringLiteral("NomeCliente")).trimmed());
     mDadosDoc.setTipoPvp(uint8_t(platform::Val(rs.Text(QStringLiteral("TipoPvpDocumento")))));
     mDadosDoc.setTipoDesc(uint8_t(platform::Val(rs.Text(QStringLiteral("TipoDescDocumento")))));
-    mDadosDoc.setDtEmissao(QDateTime(frmRecolha::DataTrabalho(), QTime()));
-    mDadosDoc.setDtFimDoc(frmRecolha::DataTrabalho().toString(QStringLiteral("dd-MM-yyyy")));
+    const auto texto = [&](const char* c) { return rs.Text(QString::fromLatin1(c)).trimmed(); };
+    mDadosDoc.setRefInterna(texto("RefIntDocumento"));
+    mDadosDoc.setRefExterna(texto("RefExtDocumento"));
+    mDadosDoc.setMorada(texto("MoradaCliente"));
+    mDadosDoc.setLocalidade(texto("LocalidadeCliente"));
+    mDadosDoc.setCPostal(texto("CPostalCliente"));
+    mDadosDoc.setNCtr(texto("NContribuinteCliente"));
+    mDadosDoc.setCarga(texto("LocalCarga"));
+    mDadosDoc.setDescarga(texto("LocalDescarga"));
+    mDadosDoc.setPagamento(texto("DescPagDocumento"));
+    mDadosDoc.setNDiasPag(qint16(platform::Val(texto("NDiasPagDocumento"))));
+    mDadosDoc.setExpedicao(texto("MeioExpDocumento"));
+    const auto data = [&](const char* c) { return QDateTime(DV2004RotinasBase::TextoParaData(texto(c)).date(), QTime()); };
+    mDadosDoc.setDtEmissao(data("DataEmiDocumento"));
+    mDadosDoc.setDtFimDoc(data("DataVencDocumento").date().toString(QStringLiteral("dd-MM-yyyy")));
+    mDadosDoc.setCargaData(data("DataCarga"));
+    mDadosDoc.setDescargaData(data("DataDescarga"));
+    // The hours as the clock gives them, hour and minute without leading zeros.
+    const QTime agora = platform::HoraAgora();
+    const QString hora = QStringLiteral("'%1:%2'").arg(agora.hour()).arg(agora.minute());
+    mDadosDoc.setCargaHora(hora);
+    mDadosDoc.setDescargaHora(hora);
+    mDadosDoc.setObsDocumento(texto("ObsDoc"));
     mDadosDoc.setDesc1(qint16(DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("ValDesc1"))).toDouble()));
     mDadosDoc.setDesc2(qint16(DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("ValDesc2"))).toDouble()));
     mCalculoIvaDoc = int(platform::Val(rs.Text(QStringLiteral("CalculoIvaDoc"))));
@@ -1895,7 +1926,12 @@ LinhaDocProd linhaGravador(const frmDocumentoAuto& f, int r)
     l.DescProduto = f.Texto(F::cDes, r).trimmed();
     l.UnidProduto = f.Texto(F::cUnid, r).trimmed();
     l.Quantidade = f.Moeda(F::cQuant, r).toDouble();
-    l.QtOrigem = f.Moeda(F::cQtProposta, r).toDouble();
+    l.QtOrigem = f.Moeda(F::cQtProc, r).toDouble();
+    l.LinProcOrigem = qint16(platform::Val(f.Texto(F::cLinProc, r)));
+    l.IdDocOrigem = qint32(platform::Val(f.Texto(F::cIdDocOrigem, r)));
+    l.IdLinOrigem = qint32(platform::Val(f.Texto(F::cIdLinOrigem, r)));
+    l.DescDocOrigem = f.Texto(F::cDescDocOrigem, r).left(30);
+    l.LinhaEncomenda = qint16(platform::Val(f.Texto(F::cLinhaEncomenda, r)));
     l.ArmazemID = qint32(platform::Val(f.Texto(F::cIdArmazem, r)));
     l.Preco = f.Moeda(F::cPvp, r);
     l.Desconto1 = f.Moeda(F::cDesc1, r);
@@ -1913,6 +1949,18 @@ LinhaDocProd linhaGravador(const frmDocumentoAuto& f, int r)
     l.TotIva = f.Moeda(F::cTotIva, r);
     l.Liquido = f.Moeda(F::cLiquido, r);
     l.NumLinha = qint16(r); // skipped rows leave their numbers unused
+    // What the linear-unit dialog captured, with the line's other columns.
+    l.NumElem = f.Moeda(F::cNumElem, r).toDouble();
+    l.DimX = f.Moeda(F::cDimX, r).toDouble();
+    l.QtReal = f.Moeda(F::cQtReal, r).toDouble();
+    l.Factor = f.Moeda(F::cFactor, r).toDouble();
+    l.DataLimite = QDate::fromString(f.Texto(F::cDtLimite, r).trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    l.Volume = f.Texto(F::cVol, r);
+    l.Observacoes = f.Texto(F::cObs, r);
+    l.Utilizador = f.Texto(F::cUser, r);
+    l.FoiReservada = qint16(platform::Val(f.Texto(F::cFoiRes, r)));
+    l.TipoCalUni = qint16(platform::Val(f.Texto(F::cTipoCalUni, r)));
+    l.PVPRef = qint32(platform::Val(f.Texto(F::cPvpRef, r)));
     return l;
 }
 } // namespace
@@ -2012,9 +2060,19 @@ bool frmDocumentoAuto::GravarDocumentoProducao(bool FecharFase)
         if (N(cIdProduto, r) <= 0 && Texto(cDes, r).trimmed().isEmpty()) continue;
         g.Linhas.push_back(linhaGravador(*this, r));
     }
-    Barra->setRange(0, mNumLinhas + 4 + (mNumeracao.MovimentoCC() != 0 ? 1 : 0) + (mNumeracao.MovStock() ? mNumLinhas : 0));
+    g.Dados = mDadosDoc;
+    g.Moeda = mMoeda;
+    g.IsentoIva = qint16(mIsentoIva);
+    g.LinhasTabela = mNumLinhas;
+    g.DataTrabalho = frmRecolha::DataTrabalho();
+    Barra->setRange(0, 4);
     Barra->setValue(0);
     Barra->show();
+    Barra->setRange(0, mNumLinhas + 4 + (mNumeracao.MovimentoCC() != 0 ? 1 : 0) + (mNumeracao.MovStock() ? mNumLinhas : 0));
+    g.Avanca = [this](int n) {
+        Barra->setValue(std::min(Barra->maximum(), Barra->value() + n));
+        Barra->repaint(); // painted now: no events run inside the unit
+    };
     const bool ok = g.Gravar(FecharFase);
     Barra->setValue(0);
     Barra->hide();
@@ -2028,6 +2086,8 @@ bool frmDocumentoAuto::GravarDocumentoProducao(bool FecharFase)
     }
     mIdDocumento = g.IdDocumento;
     mNumeroDocumento = g.NumDocumento;
+    mTotalComissao = g.TotalComissao.toDouble();
+    mDadosDoc.setRefExterna(g.Dados.RefExterna());
     mDadosDoc.setID(mIdDocumento);
     mDadosDoc.setNumero(mNumeroDocumento);
     mIdTipoDoc = mNumeracao.IdTipoDoc();

@@ -237,6 +237,7 @@ private:
     double mTotalIva = 0, mTotalIliquido = 0, mTotalDescontos = 0;
     bool mFaseValida = false;
     int mIsentoIva = 0;
+    double mTotalComissao = 0; // of the stored lines of the last save
     int mPrecoOrigem = 0;
     bool mPrecoEditado = false;
     int mModoDocumento = 0;

@@ -6,10 +6,13 @@
 #include "production/clsPostoRecolha.h"
 #include "production/ui/CampoValor.h"
 #include "production/ui/frmDocumentoAuto.h"
+#include "production/ui/frmFasesProducao.h"
 #include "production/ui/frmUnidLinear.h"
 #include "support/EcraTeste.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
+#include "db/Recordset.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/GrelhaDV.h"
 
@@ -18,6 +21,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -450,15 +455,16 @@ TEST_P(FrmDocumentoAutoTest, OrdemOuFaseSemMovimentos)
 // and a closing entry either write whole or leave nothing.
 TEST_P(FrmDocumentoAutoTest, FalhaEmCadaInstrucaoDaGravacao)
 {
-    // A page big enough that a save never proposes the phase again.
-    exec("UPDATE TipoDocumento SET NLinhasTipoDoc = 50");
+    // A page big enough that a save never proposes the phase again; both types post to the
+    // order's current account.
+    exec("UPDATE TipoDocumento SET NLinhasTipoDoc = 50, TipoCCDoc = 1");
     kvtest::CadaFalha falhas(cn());
     falhas.tabelas = {"OrdemProducao", "OrdemFase", "OrdemFase_In", "OrdemFase_Out", "Produto", "ArmProd", "Movimento",
-                      "Documento", "LinhaDocumento", "TipoDocumento", "NumeraDoc"};
+                      "Documento", "LinhaDocumento", "TipoDocumento", "NumeraDoc", "CCorrente"};
     falhas.so = &cn();
     falhas.toleradas = "InfoBase";
     falhas.ignoradas = {"IdMov", "IdDocumento", "IdLinhaDoc", "InsertDate", "HoraCarga", "HoraDescarga", "SAFT_Assinatura", "IdDocQtMov",
-                        "IdLinDocQtMov", "IdDocValMov", "IdLinDocValMov", "IdDocOrigem", "IdLinOrigem"};
+                        "IdLinDocQtMov", "IdDocValMov", "IdLinDocValMov", "IdDocOrigem", "IdLinOrigem", "IdCC"};
     for (short direccao : {0, 1}) {
         if (direccao == 1 && valor("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 4") == 0) {
             // The entry values what the phase consumed: the exit stands first.
@@ -475,6 +481,169 @@ TEST_P(FrmDocumentoAutoTest, FalhaEmCadaInstrucaoDaGravacao)
         EXPECT_GT(falhas.corre(), 5) << direccao;
         if (HasFailure()) return;
     }
+}
+
+// An exit saved from the screen as the operator left it: a linear-unit line measured in the
+// dialog (F7), a VAT rate typed on the other; every column the save names is read back, with
+// the VAT summary, the order's current-account entry, the stock movements, the phase's lock
+// and the progress bar's steps.
+TEST_P(FrmDocumentoAutoTest, GravacaoGuardaOQueOEcraConstruiu)
+{
+    exec(QString("UPDATE Produto SET UnidLinProduto = 1, DescUniLinProduto = 'Barras', DimXProduto = 2 WHERE IdProduto = %1").arg(m));
+    exec(QString("UPDATE TipoDocumento SET TipoCCDoc = 1, NLinhasTipoDoc = 50 WHERE IdTipoDoc = %1").arg(tSaidaQt));
+    auto f = abre(0);
+    ASSERT_EQ(f->Texto(F::cUsaLinear, 1), "1");
+    // F7 on the quantity: 3 bars of 1.5.
+    kvtest::servicos().janela = [](QObject& j) {
+        auto* d = qobject_cast<frmUnidLinear*>(&j);
+        if (!d) return int(QDialog::Rejected);
+        d->show();
+        d->EcrValor[0]->setText("3");
+        d->EcrValor[1]->setText("1,5");
+        d->Ok();
+        return int(QDialog::Accepted);
+    };
+    fechaEditores(*f);
+    widgets::GrelhaDV* g = f->GridLinhasDoc;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, F::cQuant - 1));
+    QTest::keyClick(g, Qt::Key_F2);
+    QTest::keyClick(f->Editor(F::cQuant), Qt::Key_F7);
+    QTest::keyClick(f->Editor(F::cQuant), Qt::Key_Return);
+    kvtest::servicos().janela = nullptr;
+    fechaEditores(*f);
+    EXPECT_EQ(f->Moeda(F::cQuant, 1), Currency::fromText("4.5"));
+    EXPECT_EQ(f->Moeda(F::cNumElem, 1), Currency(3));
+    EXPECT_EQ(f->Moeda(F::cDimX, 1), Currency::fromText("1.5"));
+    // Line 2: 2 of C at 1.50 with 23% VAT.
+    g->Coluna("IVALinhaDoc")->Visivel = true;
+    g->Aplica();
+    edita(*f, 2, F::cPvp, "1,5");
+    edita(*f, 2, F::cQuant, "2");
+    edita(*f, 2, F::cIva, "23");
+    fechaEditores(*f);
+    ASSERT_EQ(f->Moeda(F::cTotIva, 2), Currency::fromText("0.69"));
+
+    QList<int> passos;
+    QObject::connect(f->Barra, &QProgressBar::valueChanged, f.get(), [&](int v) { passos << v; });
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    f->PressBotao(0);
+    ASSERT_FALSE(f->isVisible()) << kvtest::dialogs().messages().join('|').toStdString();
+    const qint32 id = f->IdDocumento();
+    // The bar, one step a part of the save: header, the 50 rows, stock, account, mark.
+    EXPECT_EQ(passos.mid(1, 5), QList<int>({1, 51, 101, 102, 103}));
+    const db::Recordset d = cn().Query("SELECT * FROM Documento WHERE IdDocumento = ?", {id});
+    ASSERT_FALSE(d.Eof());
+    const QString hoje = dia.toString("yyyy-MM-dd");
+    const std::vector<std::pair<const char*, QString>> cabecalho{
+        {"TipoDestDocumento", "4"}, {"NumDocumento", "1"}, {"IDTipoDoc", QString::number(tSaidaQt)}, {"IDEntidade", QString::number(ordem)},
+        {"NomeCliente", "Mesa de pinho"}, {"MoradaCliente", ""}, {"NContribuinteCliente", ""}, {"DataEmiDocumento", hoje},
+        {"DataVencDocumento", hoje}, {"DataCarga", hoje}, {"DataDescarga", hoje}, {"LocalCarga", ""}, {"DescPagDocumento", ""},
+        {"NDiasPagDocumento", "0"}, {"Facturado", "1"}, {"TotIli", "12"}, {"TotDesc", "0"}, {"TotIva", "0.69"}, {"TotDoc", "12.69"},
+        {"TotDocEuros", "12.69"}, {"IsentoIva", "0"}, {"MoedaDocumento", "1"}, {"RefExtDocumento", ""}, {"RefIntDocumento", ""},
+        {"ControloUser", "TESTE"}, {"ControloData", hoje}, {"ObsDoc", ""}, {"IdArmazemRef", QString::number(a1)},
+        {"IdVendedor", QString::number(fase)}, {"TotIliMd", "0"}, {"TotDocMd", "0"}, {"IncIva1Md", "0"}, {"ValIva1Md", "0"},
+        {"NumSeqEntidadeDoc", "0"}, {"TotalComiDoc", "0"}, {"PagasComiDoc", "0"}, {"PesoTotDoc", "0"}};
+    const auto numero = [](const QString& t) {
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        // Dates are compared by their day.
+        return ok ? QString::number(v) : t.size() > 10 && t[4] == u'-' ? t.left(10) : t;
+    };
+    for (const auto& [col, esperado] : cabecalho) EXPECT_EQ(numero(d.Text(col).trimmed()), esperado) << col;
+    // The hours the clock gave the header, without the quotes.
+    EXPECT_TRUE(QRegularExpression("^\\d{1,2}:\\d{1,2}$").match(d.Text("HoraCarga")).hasMatch()) << d.Text("HoraCarga").toStdString();
+    // The VAT summary: 0% on 9.00 and 23% on 3.00 with 0.69; its bases and VAT are the totals.
+    std::map<double, std::pair<double, double>> grupos;
+    Currency bases, iva;
+    for (int k = 1; k <= 4; ++k) {
+        const Currency b = d.Cur(QString("IncIva%1").arg(k)), v = d.Cur(QString("ValIva%1").arg(k));
+        if (b != Currency()) grupos[d.Cur(QString("Iva%1").arg(k)).toDouble()] = {b.toDouble(), v.toDouble()};
+        bases += b;
+        iva += v;
+    }
+    EXPECT_EQ(grupos, (std::map<double, std::pair<double, double>>{{0, {9, 0}}, {23, {3, 0.69}}}));
+    EXPECT_EQ(bases + iva, d.Cur("TotDoc"));
+    EXPECT_EQ(iva, d.Cur("TotIva"));
+
+    db::Recordset l = cn().Query("SELECT * FROM LinhaDocumento WHERE IdDocumento = ? ORDER BY NumLinhaDoc", {id});
+    ASSERT_EQ(l.RecordCount(), 2);
+    const std::vector<std::vector<std::pair<const char*, QString>>> linhas{
+        {{"IDProduto", QString::number(m)}, {"RefProduto", "M"}, {"QuantLinhaDoc", "4.5"}, {"NumElemLinhaDoc", "3"}, {"DimXLinhaDoc", "1.5"},
+         {"PVPLinhadoc", "2"}, {"IliquidoLinhaDoc", "9"}, {"LiquidoLinhaDoc", "9"}, {"IvaLinhaDoc", "0"}, {"NumLinhaDoc", "1"},
+         {"QtRealLinhaDoc", "5"}, {"FactorLinhaDoc", "0"}, {"IdArmazemLinhaDoc", QString::number(a1)}, {"ControloUser", "TESTE"},
+         {"DtLimiteEncLinhaDoc", hoje}, {"PvpLinhaDocMd", "0"}, {"LiquidoLinhaDocMd", "0"}, {"QuantGastaLinhaDoc", "0"},
+         {"ProcLinhaDoc", "0"}, {"FoiResLinhaDoc", "0"}, {"QtProcOrigem", "0"}},
+        {{"IDProduto", QString::number(c)}, {"RefProduto", "C"}, {"QuantLinhaDoc", "2"}, {"NumElemLinhaDoc", "0"}, {"PVPLinhadoc", "1.5"},
+         {"IliquidoLinhaDoc", "3"}, {"LiquidoLinhaDoc", "3"}, {"IvaLinhaDoc", "23"}, {"TotIvaLinhaDoc", "0.69"}, {"NumLinhaDoc", "2"},
+         {"QtRealLinhaDoc", "3"}, {"FactorLinhaDoc", "0"}, {"ValComiLinhaDoc", "0"}, {"TotIvaLinhaDocMd", "0"}}};
+    for (const auto& linha : linhas) {
+        for (const auto& [col, esperado] : linha) EXPECT_EQ(numero(l.Text(col).trimmed()), esperado) << col << " line " << l.Text("NumLinhaDoc").toStdString();
+        l.MoveNext();
+    }
+
+    // The order's current-account entry for the document's total; no supplier's totals move.
+    const db::Recordset cc = cn().Query("SELECT * FROM CCorrente WHERE IdDocumento = ?", {id});
+    ASSERT_EQ(cc.RecordCount(), 1);
+    EXPECT_EQ(cc.Long("TipoEntidadeCC"), 4);
+    EXPECT_EQ(cc.Long("IdEntidade"), ordem);
+    EXPECT_EQ(cc.Cur("ValorDebCC"), Currency::fromText("12.69"));
+    EXPECT_EQ(cc.Long("IdVendedorCC"), fase);
+    // The stock movements of the two lines, with the phase as their control phase.
+    EXPECT_EQ(stock(m), 100 - 4.5);
+    EXPECT_EQ(stock(c), 48);
+    EXPECT_EQ(valor(QString("SELECT COUNT(*) FROM Movimento WHERE IdDocQtMov = %1").arg(id)), 2);
+    EXPECT_EQ(valor(QString("SELECT SUM(QtOutMov) FROM Movimento WHERE IdDocQtMov = %1").arg(id)), 6.5);
+    EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
+    assinaturaVerifica(id);
+}
+
+// The production terminal's phases list: the phase in production, its consumption opened on the
+// document screen with the phase's material and saved there; a phase without movements is not
+// offered.
+TEST_P(FrmDocumentoAutoTest, FasesDaProducaoAbremODocumento)
+{
+    const qint32 nova = insere("OrdemProducao", "IdOrdem", {{"CodOrdem", "OP2"}, {"DescOrdem", "Banco"}, {"EstadoOrdem", 0}});
+    const qint32 faseNova = novaFase(nova, 1);
+    entrada(faseNova, m, 1);
+    saida(faseNova, p, 1);
+    frmFasesProducao l(nullptr, &cn());
+    ASSERT_EQ(l.Lista->rowCount(), 2);
+    EXPECT_EQ(l.Lista->item(0, 0)->text(), "OP1");
+    EXPECT_EQ(l.Lista->item(0, 5)->text().toInt(), fase);
+    // A supervisor confirms the new order: it and its phase can then take movements.
+    l.Lista->selectRow(1);
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    l.btConfirmar->click();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"Confirmar a ordem OP2 e agendar as suas fases?"}));
+    EXPECT_EQ(valor(QString("SELECT EstadoOrdem FROM OrdemProducao WHERE IdOrdem = %1").arg(nova)), 1);
+    EXPECT_EQ(valor(QString("SELECT SituacaoFase FROM OrdemFase WHERE IdFase = %1").arg(faseNova)), 1);
+    EXPECT_EQ(l.Lista->item(1, 6)->text(), "1");
+    // A second confirmation is refused.
+    l.Lista->selectRow(1);
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(l.ConfirmaOrdem());
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"A ordem de produção já foi confirmada."}));
+
+    QStringList vistos;
+    kvtest::servicos().janela = [&](QObject& j) {
+        auto* d = qobject_cast<F*>(&j);
+        if (!d) return int(QDialog::Rejected);
+        d->show();
+        QCoreApplication::processEvents();
+        vistos << d->windowTitle() << d->Texto(F::cRef, 1);
+        kvtest::dialogs().answer(6);
+        d->PressBotao(4);
+        return int(QDialog::Accepted);
+    };
+    l.Lista->selectRow(0);
+    l.btConsumos->click();
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(vistos, QStringList({"Consumo de Material (PSQ)", "M"}));
+    EXPECT_EQ(numUltDoc(tSaidaQt), 1);
+    EXPECT_EQ(valor(QString("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 4 AND IdVendedor = %1").arg(fase)), 1);
 }
 
 // The linear-unit dialog: elements times one to three measures, zero totals refused.
