@@ -6,13 +6,21 @@
 #include "ui/frmMsgBox.h"
 
 #include <QApplication>
+#include <QMainWindow>
 
 namespace ui {
 
 QWidget* DialogosQt::owner() const
 {
     if (janela_) return janela_;
-    return QApplication::activeWindow();
+    if (QWidget* a = QApplication::activeWindow()) return a;
+    // Between two windows (a progress window just closed) none is active: a message without
+    // an owner would stand behind the sale screen, and its modality would leave every key
+    // of the screen dead. It goes over the modal window running, else over the main window.
+    if (QWidget* m = QApplication::activeModalWidget()) return m;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
+    return nullptr;
 }
 
 bool DialogosQt::errorDialog(const QString& message, long number, const QString& description, bool exitButton)

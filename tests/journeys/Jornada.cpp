@@ -849,6 +849,15 @@ QString Jornada::janelaTopo()
     return r;
 }
 
+QString Jornada::donoTopo()
+{
+    QString r;
+    naGui([&] {
+        if (QWidget* t = topo(); t && t->parentWidget()) r = nomeJanela(t->parentWidget()->window());
+    });
+    return r;
+}
+
 QString Jornada::classeTopo()
 {
     QString r;

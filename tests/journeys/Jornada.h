@@ -108,6 +108,9 @@ public:
     // The window on top (title, else class name); its class name.
     QString janelaTopo();
     QString classeTopo();
+    // The window the window on top was opened over (title, else class name); empty when it
+    // has none: such a window can stand behind the sale screen, which then takes no touch.
+    QString donoTopo();
     // Every visible text of every visible window, one line a widget, window by window.
     QString ecra();
     // The texts of the visible widgets of the window on top (buttons and labels), in order.

@@ -1,0 +1,172 @@
+// The sale screen's keys answer whatever happened before: a supervisor touches the Menu key
+// fifty times across the screen's states (tables, a table's products, another group, the
+// table bill, the payment screen left, a transfer cancelled, a line's quantity screen left,
+// the window's close key answered) and after the sale's page print failed (the page printer's
+// folder cannot be made: a file stands in its place, as a user may leave one). Every window
+// that comes up on the way is opened over another, so none can stand behind the sale screen.
+#include "journeys/Jornada.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+using jornada::Jornada;
+
+class TeclasJornada : public testing::TestWithParam<jornada::Motor> {};
+
+const QString kMenu = QStringLiteral("Menu de opções");
+const QString kFecharMenu = QStringLiteral("Fechar Menu");
+
+// A settings file of the demo folder edited as a user edits it: each "KEY=value" of `valores`
+// replaces that key's line, or is added.
+void editaFicheiro(Jornada& j, const QString& nome, const QStringList& valores)
+{
+    QString t = QString::fromLatin1(j.ficheiro(nome));
+    for (const QString& v : valores) {
+        const QRegularExpression re(QStringLiteral("(^|\\n)%1=[^\\r\\n]*").arg(QRegularExpression::escape(v.section(u'=', 0, 0))));
+        if (t.contains(re)) t.replace(re, QStringLiteral("\\1") + v);
+        else t += v + QStringLiteral("\r\n");
+    }
+    QFile f(j.pasta() + u'/' + nome);
+    const QByteArray b = t.toLatin1();
+    if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size()) throw jornada::Falha(("cannot write " + nome).toStdString());
+}
+
+struct Toques {
+    Jornada& j;
+    int feitos = 0;
+    QStringList falhas;
+
+    // One touch of the Menu key: the options menu opens when closed and closes when open.
+    void menu(const QString& onde)
+    {
+        ++feitos;
+        const bool aberto = j.ve(kFecharMenu);
+        if (!j.ve(kMenu) || !j.activo(kMenu)) {
+            falhas << QStringLiteral("%1: no Menu key to touch:\n%2").arg(onde, j.ecra());
+            return;
+        }
+        j.toca(kMenu, 2000);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 3000) {
+            if (j.ve(kFecharMenu) != aberto) return;
+            j.pausa(50);
+        }
+        falhas << QStringLiteral("%1: the menu stayed %2:\n%3").arg(onde, aberto ? QStringLiteral("open") : QStringLiteral("closed"), j.ecra());
+    }
+    void menu(const QString& onde, int vezes)
+    {
+        for (int i = 0; i < vezes; ++i) menu(onde);
+        if (j.ve(kFecharMenu)) menu(onde);
+    }
+    // The window on top stands over another one.
+    void comDono(const QString& onde)
+    {
+        if (j.classeTopo() != u"frmRecolha" && j.donoTopo().isEmpty())
+            falhas << QStringLiteral("%1: %2 was opened over no window:\n%3").arg(onde, j.classeTopo(), j.ecra());
+    }
+};
+
+TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    // The sale's document on its page layout on the page printer, whose folder cannot be made.
+    editaFicheiro(j, QStringLiteral("CFGPOSTO.txt"),
+                  {QStringLiteral("MODELO1=FT"), QStringLiteral("IMPRIMIR1=A4"), QStringLiteral("MODELO4=FT"), QStringLiteral("IMPRIMIR4=A4")});
+    editaFicheiro(j, QStringLiteral("A4.txt"), {QStringLiteral("PRINTER=impressoes/vedada/")});
+    QDir().mkpath(j.pasta() + QStringLiteral("/impressoes"));
+    {
+        QFile f(j.pasta() + QStringLiteral("/impressoes/vedada"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    Toques t{j};
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(kFecharMenu);
+        j.toca(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Abertura do Caixa"));
+        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+        j.toca(QStringLiteral("OK"));
+        j.espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
+        j.toca(QStringLiteral("Sim"));
+        j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+        j.esperaJanela(QStringLiteral("KRAVELO"));
+        t.menu(QStringLiteral("tables"), 8);
+
+        // Table 3's products, another group, a line's quantity screen left.
+        j.toca(QStringLiteral("3"));
+        j.toca(QStringLiteral("Café"));
+        j.espera(QStringLiteral("0,80 €"));
+        t.menu(QStringLiteral("products"), 8);
+        j.toca(QStringLiteral("Cafetaria"));
+        j.esperaJanela(QStringLiteral("frmGrupos"));
+        j.tocaCelula(QStringLiteral("Bebidas"));
+        j.esperaJanela(QStringLiteral("KRAVELO"));
+        t.menu(QStringLiteral("another group"), 4);
+        j.tocaCelula(QStringLiteral("Café expresso"));
+        j.esperaJanela(QStringLiteral("FrmQt2012"));
+        j.toca(QStringLiteral("Sair"));
+        j.esperaJanela(QStringLiteral("KRAVELO"));
+        t.menu(QStringLiteral("line's quantity screen left"), 4);
+
+        // The table bill, the payment screen left, a transfer started and cancelled.
+        j.toca(QStringLiteral("Conta"));
+        j.espera(QStringLiteral("Confirma a emissão da Conta?"));
+        j.toca(QStringLiteral("Sim"));
+        j.esperaJanela(QStringLiteral("KRAVELO"));
+        t.menu(QStringLiteral("bill"), 4);
+        j.toca(QStringLiteral("Pagamento"));
+        j.esperaJanela(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Cancelar"));
+        j.esperaJanela(QStringLiteral("KRAVELO"));
+        t.menu(QStringLiteral("payment screen left"), 4);
+        j.toca(QStringLiteral("Transferir"));
+        j.espera(QStringLiteral("Cancelar"));
+        j.toca(QStringLiteral("Cancelar"));
+        for (int i = 0; i < 50 && j.ve(QStringLiteral("Cancelar")); ++i) j.pausa(100);
+        t.menu(QStringLiteral("transfer cancelled"), 4);
+
+        // The sale by the Total key: its page print fails and says so.
+        j.toca(QStringLiteral("Total"));
+        QElapsedTimer espera;
+        espera.start();
+        while (espera.elapsed() < 30000 && j.classeTopo() == u"frmRecolha") j.pausa(100);
+        t.comDono(QStringLiteral("failed print"));
+        for (int i = 0; i < 5 && j.classeTopo() != u"frmRecolha"; ++i) {
+            t.comDono(QStringLiteral("failed print"));
+            j.toca(QStringLiteral("OK"));
+            j.pausa(500);
+        }
+        j.esperaJanela(QStringLiteral("KRAVELO"));
+        t.menu(QStringLiteral("after the failed print"), 10);
+
+        // The window's close key asks for the till's closing; left, every key answers again.
+        j.fechaJanela();
+        j.esperaJanela(QStringLiteral("frmCxClose"));
+        t.comDono(QStringLiteral("close key"));
+        j.tecla(Qt::Key_Escape);
+        j.esperaJanela(QStringLiteral("KRAVELO"));
+        t.menu(QStringLiteral("close key answered"), 4);
+
+        j.toca(kMenu);
+        j.toca(QStringLiteral("Terminar Programa"));
+        j.toca(QStringLiteral("Regressar ao Linux"));
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    EXPECT_GE(t.feitos, 50);
+    EXPECT_TRUE(t.falhas.isEmpty()) << t.falhas.join(QStringLiteral("\n----\n")).toStdString();
+    // The sale was kept although its print failed, and is not marked printed.
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE SAFT_TxtNo LIKE 'FS %' AND PrintDoc = 0")).toInt(), 1);
+}
+
+JORNADA_NOS_DOIS_MOTORES(TeclasJornada);
+
+} // namespace
