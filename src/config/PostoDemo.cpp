@@ -19,12 +19,13 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
     const QString talao = QStringLiteral("TALAO80");
     const QString cozinha = QStringLiteral("DOSCOZINHA");
 
-    // Document slots: 0 main sale document, 1-8 additional ones, 11 table consultation.
+    // Document slots: 0 main sale document, 1-8 additional ones, 10 the delivery notes
+    // (the document list only: those the outside system issues), 11 table consultation.
     const struct {
         int slot;
         const char* codigo;
         const char* modelo;
-    } docs[] = {{0, "FS", "DOSFS"}, {1, "FT", "DOSFT"}, {2, "FR", "DOSFR"}, {3, "NC", "DOSNC"}, {11, "CM", "DOSCM"}};
+    } docs[] = {{0, "FS", "DOSFS"}, {1, "FT", "DOSFT"}, {2, "FR", "DOSFR"}, {3, "NC", "DOSNC"}, {10, "GR", "DOSFT"}, {11, "CM", "DOSCM"}};
     for (const auto& d : docs) {
         p.setTipoDocCodigo(d.slot, QString::fromLatin1(d.codigo));
         p.setTipoDocModelo(d.slot, QString::fromLatin1(d.modelo));

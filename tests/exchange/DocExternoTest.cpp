@@ -85,7 +85,6 @@ protected:
                  .arg(t, cn().engine() == db::Engine::PostgreSQL ? QStringLiteral("SERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")));
         familia = insere(QStringLiteral("Familia"), QStringLiteral("IdFamilia"), {{QStringLiteral("CodFamilia"), QStringLiteral("BEB")}});
         classe = insere(QStringLiteral("TipoProduto"), QStringLiteral("IdTipoProduto"), {{QStringLiteral("CodTipoProduto"), QStringLiteral("MER")}});
-        exec(QStringLiteral("CREATE TABLE U_KOLTMOV (Codigo VARCHAR(10), Entidade INTEGER, CodEntidade VARCHAR(20), DocDV VARCHAR(10))"));
         exec(QStringLiteral("INSERT INTO U_KOLTMOV (Codigo, Entidade, CodEntidade, DocDV) VALUES ('ENT', 2, ' F1 ', ' VE ')"));
         insere(QStringLiteral("Fornecedor"), QStringLiteral("IdEntidade"),
                {{QStringLiteral("CodEntidade"), QStringLiteral("F1")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Moagem Lda")},

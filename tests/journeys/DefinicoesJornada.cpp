@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -105,7 +105,8 @@ QString grande(Jornada& j, const char* chave)
 }
 
 // The mail server set on the screen, the test message sent to a typed address and seen
-// arriving with the login, the settings saved with the password enciphered.
+// arriving with the login, the settings saved with the password enciphered; then a sale's
+// document sent as a PDF from the document list, arriving through that server.
 TEST_P(DefinicoesJornada, ServidorDeCorreioEMensagemDeTeste)
 {
     Jornada j(GetParam());
@@ -114,6 +115,7 @@ TEST_P(DefinicoesJornada, ServidorDeCorreioEMensagemDeTeste)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     Servidor smtp;
     ASSERT_TRUE(smtp.inicia(QStringLiteral("servidor_smtp.py"), {QStringLiteral("geral@padaria.pt"), QStringLiteral("s3gredo")}));
+    QString numero;
     j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         abreConfEmpresa(j);
@@ -133,7 +135,30 @@ TEST_P(DefinicoesJornada, ServidorDeCorreioEMensagemDeTeste)
         EXPECT_EQ(j.campos().value(0), QStringLiteral("127.0.0.1:%1").arg(smtp.porta()));
         j.toca(QStringLiteral("SAIR"));
         j.esperaFim(QStringLiteral("frmConfEmpresa"));
+
+        // A sale, and its document's PDF sent from the document list through that server.
+        cafeNaMesa3(j);
+        j.toca(QStringLiteral("Total"));
+        j.espera(QStringLiteral("0,00 €"), 60000);
+        numero = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed();
+        j.toca(QStringLiteral("Menu de opções"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Lista de Documentos"));
+        j.tocaCelula(numero, 30000);
+        j.toca(QStringLiteral("PDF/Email"));
+        j.esperaJanela(QStringLiteral("frm07VerPDF"), 60000);
+        poe(j, 0, QStringLiteral("cliente@exemplo.pt"));
+        j.toca(QStringLiteral("Email directo"));
+        j.toca(QStringLiteral("Sim"), 20000);
+        j.esperaFim(QStringLiteral("frm07VerPDF"), 60000);
     });
+    const QJsonObject d = smtp.json(QStringLiteral("m2.json"), 20000);
+    EXPECT_EQ(d[QStringLiteral("rcpt")].toArray().at(0).toString(), QStringLiteral("cliente@exemplo.pt"));
+    ASSERT_EQ(d[QStringLiteral("attachments")].toArray().size(), 1) << QJsonDocument(d).toJson().toStdString();
+    const QJsonObject anexo = d[QStringLiteral("attachments")].toArray().at(0).toObject();
+    EXPECT_TRUE(anexo[QStringLiteral("name")].toString().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) << anexo[QStringLiteral("name")].toString().toStdString();
+    EXPECT_TRUE(QByteArray::fromBase64(anexo[QStringLiteral("data")].toString().toLatin1()).startsWith("%PDF-"));
     const QJsonObject m = smtp.json(QStringLiteral("m1.json"));
     EXPECT_EQ(m[QStringLiteral("subject")].toString(), QStringLiteral("Mensagem de teste"));
     EXPECT_EQ(m[QStringLiteral("rcpt")].toArray().at(0).toString(), QStringLiteral("dono@padaria.pt"));
@@ -144,8 +169,9 @@ TEST_P(DefinicoesJornada, ServidorDeCorreioEMensagemDeTeste)
     EXPECT_FALSE(grande(j, "A004").contains(QStringLiteral("s3gredo")));
 }
 
-// The NIF lookup's key set on the company settings screen: the checkout's NIF screen then
-// offers the lookup, which fills the customer from the journey's own NIF service.
+// The NIF lookup's key and the service's address (the journey's own NIF service) set on the
+// company settings screen: the checkout's NIF screen then offers the lookup, which fills the
+// customer from that service.
 TEST_P(DefinicoesJornada, ChaveDaPesquisaDeNIF)
 {
     Jornada j(GetParam());
@@ -154,11 +180,6 @@ TEST_P(DefinicoesJornada, ChaveDaPesquisaDeNIF)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     Servidor nif;
     ASSERT_TRUE(nif.inicia(QStringLiteral("servidor_nif.py"), {}));
-    {
-        // The service's address, as a technician sets it in the sale program's user settings.
-        QSettings s(QDir(j.pasta()).absoluteFilePath(QStringLiteral("../definicoes/APP_DV_014.ini")), QSettings::IniFormat);
-        s.setValue(QStringLiteral("NIFPT/Endereco"), QStringLiteral("http://127.0.0.1:%1/").arg(nif.porta()));
-    }
     bool semChave = true, nomeVisto = false;
     j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
@@ -166,6 +187,8 @@ TEST_P(DefinicoesJornada, ChaveDaPesquisaDeNIF)
         j.tocaSeparador(QStringLiteral("Serviços"));
         j.pausa(300);
         poe(j, 0, QStringLiteral("Ab12Cd"));
+        // The service's address: the journey's own service in place of the real one.
+        poe(j, 1, QStringLiteral("http://127.0.0.1:%1/").arg(nif.porta()));
         j.toca(QStringLiteral("GRAVAR"));
         j.esperaFim(QStringLiteral("frmConfEmpresa"), 60000);
 
@@ -308,6 +331,120 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
                                      "(SELECT 1 FROM Documento D WHERE D.IdDocumento = L.IdDocumento)")).toInt(), 0);
     EXPECT_EQ(j.valor(contagem).toString(), antes);
     EXPECT_EQ(grande(j, "W001"), QString());
+}
+
+// A PDF of one A4 page with one line of text, as the outside system makes its own.
+QByteArray pdfDeUmaPagina(const QByteArray& texto)
+{
+    const QByteArray conteudo = "BT /F1 18 Tf 72 720 Td (" + texto + ") Tj ET";
+    const QList<QByteArray> objectos = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(conteudo.size()) + " >>\nstream\n" + conteudo + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<int> posicoes;
+    for (int i = 0; i < objectos.size(); ++i) {
+        posicoes << int(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objectos[i] + "\nendobj\n";
+    }
+    const int xref = int(pdf.size());
+    pdf += "xref\n0 " + QByteArray::number(objectos.size() + 1) + "\n0000000000 65535 f \n";
+    for (int p : posicoes) pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objectos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// The outside stock system's tables, as it keeps them, with one delivery note of the bakery
+// (its operation GR) whose PDF it left in `pdf`.
+QStringList guiaDoSistemaExterno(const QString& pdf)
+{
+    return {
+        QStringLiteral("CREATE TABLE DocumentoStock (Numero VARCHAR(20), Codigo VARCHAR(10), Fornecedor VARCHAR(20), VossaRef VARCHAR(50), "
+                       "DataEmissao VARCHAR(10), DataPag VARCHAR(10), DataKOLT VARCHAR(10), Ficheiro VARCHAR(250), CondicaoPagamento VARCHAR(50), "
+                       "TotalDocumento NUMERIC(19,4), TotalDescontos NUMERIC(19,4), TotalIva NUMERIC(19,4), DorvamelixID INTEGER, Estado INTEGER, "
+                       "Obs VARCHAR(50))"),
+        QStringLiteral("CREATE TABLE LinhaDocumentoStock (Numero VARCHAR(20), NOrdem INTEGER, NumSeq INTEGER, RefProduto VARCHAR(30), "
+                       "Descricao VARCHAR(100), Notas VARCHAR(100), Unidade VARCHAR(40), Quantidade NUMERIC(19,4), Preco NUMERIC(19,4), "
+                       "TaxaIva NUMERIC(19,4), Desconto1 NUMERIC(19,4), Desconto2 NUMERIC(19,4), TotalLinha NUMERIC(19,4), "
+                       "TotalDescontos NUMERIC(19,4), TotalIva NUMERIC(19,4), TotalLiquido NUMERIC(19,4), QuantStock NUMERIC(19,4), "
+                       "Comprimento NUMERIC(19,4), Largura NUMERIC(19,4), Espessura NUMERIC(19,4), UnidadeStock VARCHAR(40))"),
+        QStringLiteral("CREATE TABLE DescritivosLinhaStock (NumSeq INTEGER, Ordem INTEGER, Descricao VARCHAR(100))"),
+        QStringLiteral("CREATE TABLE DocumentoResumoIVA (Numero VARCHAR(20), TaxaIva NUMERIC(19,4), Incidencia NUMERIC(19,4), ValorIva NUMERIC(19,4))"),
+        QStringLiteral("INSERT INTO LinhaDocumentoStock VALUES ('GR-77', 1, 1, 'MER001', 'Pão de forma 500 g', '', 'UN', 20, 0.95, 6, 0, 0, "
+                       "19, 0, 1.14, 19, 20, 0, 0, 0, 'UN')"),
+        QStringLiteral("INSERT INTO DocumentoResumoIVA VALUES ('GR-77', 6, 19, 1.14)"),
+        QStringLiteral("INSERT INTO DocumentoStock VALUES ('GR-77', 'GR', '', 'GR-77', '%1', NULL, '%1', '%2', '30 dias', 20.14, 0, 1.14, 0, 0, NULL)")
+            .arg(QDate::currentDate().toString(Qt::ISODate), QString(pdf).replace(u'\'', QStringLiteral("''"))),
+    };
+}
+
+// The outside system cannot start this program's imports: the supervisor names its support
+// database and the folder of its PDFs on the company settings screen, imports its waiting
+// stock documents from the tab "Sistema Externo", finds the delivery note in the document
+// list under its type and opens its PDF from the archive there.
+TEST_P(DefinicoesJornada, ImportacaoDoSistemaExternoComPDFNoArquivo)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    QTemporaryDir anexos;
+    const QString pdf = QDir(anexos.path()).filePath(QStringLiteral("GR-77.pdf"));
+    const QByteArray bytes = pdfDeUmaPagina("Guia de remessa GR-77");
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    j.sistemaExterno(QStringLiteral("KOLT"), guiaDoSistemaExterno(pdf));
+    QString numero, janelaPdf;
+    j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        abreConfEmpresa(j);
+        j.tocaSeparador(QStringLiteral("Sistema Externo"));
+        j.pausa(300);
+        poe(j, 0, QStringLiteral("KOLT"));
+        poe(j, 1, anexos.path());
+        j.toca(QStringLiteral("GRAVAR"));
+        j.esperaFim(QStringLiteral("frmConfEmpresa"), 60000);
+        abreConfEmpresa(j);
+        j.tocaSeparador(QStringLiteral("Sistema Externo"));
+        j.toca(QStringLiteral("Importar documentos de stock"));
+        j.espera(QStringLiteral("Importação concluída."), 60000);
+        j.toca(QStringLiteral("SAIR"));
+        j.esperaFim(QStringLiteral("frmConfEmpresa"));
+
+        numero = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE RefExtDocumento = 'GR-77'")).toString().trimmed();
+        ASSERT_FALSE(numero.isEmpty()) << j.registo().toStdString();
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Lista de Documentos"));
+        j.toca(QStringLiteral("Guia de Remessa"), 30000);
+        j.tocaCelula(numero, 30000);
+        j.toca(QStringLiteral("Arquivo"));
+        j.esperaJanela(QStringLiteral("frm07VerPDF"), 30000);
+        janelaPdf = j.janelaTopo();
+        j.foto(QStringLiteral("arquivo-pdf"));
+        j.fechaJanela();
+    });
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT NomeCliente FROM Documento WHERE RefExtDocumento = 'GR-77'")).toString().trimmed(),
+              QStringLiteral("Padaria Central, Lda"));
+    // The PDF whole in the archive, under the document and its supplier, and what the list opened.
+    const QList<jornada::Linha> arquivo = j.linhas(QStringLiteral(
+        "SELECT V.TipoVarq, V.DescVarq, A.ObjVarq, (SELECT COUNT(*) FROM VarqLiga L WHERE L.IdVarq = V.IdVarq) AS Ligacoes FROM Varq V "
+        "INNER JOIN ArqDocumento A ON A.IdVarq = V.IdVarq INNER JOIN VarqLiga L ON L.IdVarq = V.IdVarq "
+        "INNER JOIN Documento D ON D.IdDocumento = L.IdREf WHERE D.RefExtDocumento = 'GR-77' AND L.IdAtalho = 1"));
+    ASSERT_EQ(arquivo.size(), 1);
+    EXPECT_EQ(arquivo[0].texto(QStringLiteral("TipoVarq")), QStringLiteral("PDF"));
+    EXPECT_EQ(arquivo[0].texto(QStringLiteral("DescVarq")).trimmed(), numero);
+    // PostgreSQL's client gives the bytes in its hexadecimal text form.
+    const QString corpo = arquivo[0].texto(QStringLiteral("ObjVarq"));
+    EXPECT_EQ(corpo.startsWith(QStringLiteral("\\x")) ? QByteArray::fromHex(corpo.mid(2).toLatin1()) : arquivo[0].valor(QStringLiteral("ObjVarq")).toByteArray(),
+              bytes);
+    EXPECT_TRUE(janelaPdf.endsWith(QStringLiteral(".pdf"))) << janelaPdf.toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(DefinicoesJornada);

@@ -1023,6 +1023,54 @@ QList<Linha> Jornada::linhas(const QString& sql)
     return r;
 }
 
+void Jornada::sistemaExterno(const QString& nome, const QStringList& sql)
+{
+    QFile inst(caminho(QStringLiteral("InstDV.txt")));
+    if (!inst.open(QIODevice::ReadOnly)) throw Falha("no InstDV.txt in the folder");
+    const QString cs = QString::fromUtf8(inst.readLine()).trimmed();
+    if (valorLigacao(cs, {QStringLiteral("Provider")}).compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0) {
+        const QString empresa = valorLigacao(cs, {QStringLiteral("Data Source")});
+        const QByteArray ficheiro = QFileInfo(caminho(empresa)).dir().filePath(nome + QStringLiteral(".db")).toUtf8();
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(ficheiro.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            const QString e = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            throw Falha(("sqlite: " + e).toStdString());
+        }
+        sqlite3_busy_timeout(db, 10000);
+        for (const QString& s : sql) {
+            char* erro = nullptr;
+            if (sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, &erro) != SQLITE_OK) {
+                const QString e = QString::fromUtf8(erro ? erro : "");
+                sqlite3_free(erro);
+                sqlite3_close(db);
+                throw Falha(("sqlite: " + e + " in " + s).toStdString());
+            }
+        }
+        sqlite3_close(db);
+        return;
+    }
+    PGconn* c = PQconnectdb(conninfo(cs).toUtf8().constData());
+    if (PQstatus(c) != CONNECTION_OK) {
+        const QString e = QString::fromUtf8(PQerrorMessage(c));
+        PQfinish(c);
+        throw Falha(("libpq: " + e).toStdString());
+    }
+    const QStringList todos = QStringList{QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + nome, QStringLiteral("SET search_path TO ") + nome} + sql;
+    for (const QString& s : todos) {
+        PGresult* res = PQexec(c, s.toUtf8().constData());
+        const ExecStatusType st = PQresultStatus(res);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            const QString e = QString::fromUtf8(PQresultErrorMessage(res));
+            PQclear(res);
+            PQfinish(c);
+            throw Falha(("libpq: " + e + " in " + s).toStdString());
+        }
+        PQclear(res);
+    }
+    PQfinish(c);
+}
+
 QVariant Jornada::valor(const QString& sql)
 {
     const QList<Linha> l = linhas(sql);

@@ -140,6 +140,11 @@ public:
     // library (the connection named in the folder's InstDV.txt).
     QList<Linha> linhas(const QString& sql);
     QVariant valor(const QString& sql);
+    // The outside order and stock system writing its own tables: the statements run, in order,
+    // on the support database of that name, where the program finds it (on SQLite the file
+    // "<nome>.db" beside the company's, on PostgreSQL the schema <nome> of the company
+    // database, made when missing). Throws on the first that fails.
+    void sistemaExterno(const QString& nome, const QStringList& sql);
     // A file of the folder (relative path) or anywhere; the files of a folder, by name.
     QByteArray ficheiro(const QString& caminho) const;
     QStringList ficheiros(const QString& pasta, const QString& filtro = QStringLiteral("*")) const;

@@ -1,6 +1,7 @@
 #include "config/ui/frmConfEmpresa.h"
 
 #include "base/CopiaSeguranca.h"
+#include "base/RegistoUtilizador.h"
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
@@ -8,6 +9,7 @@
 #include "config/RegistoBackup.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
+#include "db/Recordset.h"
 #include "exchange/clsDocExterno.h"
 #include "exchange/mail/CorreioSMTP.h"
 #include "users/cls2004UserFact.h"
@@ -15,6 +17,8 @@
 #include <QApplication>
 #include <algorithm>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -101,6 +105,30 @@ bool listaEnderecosValida(const QString& lista)
 
 QString ligacaoEmpresa() { return DV2004RotinasBase::Valores().LigacaoPrincipal; }
 
+// The NIF lookup's address: empty (the service's own) or an http(s) address of a host.
+bool enderecoServicoValido(const QString& s)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty()) return true;
+    const QUrl u(t, QUrl::StrictMode);
+    return u.isValid() && !u.host().isEmpty() && (u.scheme() == u"https" || u.scheme() == u"http") && u.userInfo().isEmpty()
+           && !u.hasQuery() && !u.hasFragment();
+}
+
+QString enderecoNIFGuardado()
+{
+    return RegistoUtilizador::GetSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("NIFPT"), QStringLiteral("Endereco"));
+}
+
+QDateEdit* dataEmpresa(const QString& nome, const QDate& d)
+{
+    auto* e = new QDateEdit(d);
+    e->setObjectName(nome);
+    e->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    e->setCalendarPopup(true);
+    return e;
+}
+
 } // namespace
 
 frmConfEmpresa::frmConfEmpresa(config::ConfigBase& cfg, QWidget* dono) : QDialog(dono), cfg_(cfg)
@@ -154,8 +182,12 @@ void frmConfEmpresa::construir()
     {
         QGridLayout* g = grupoPagina(servicos, QStringLiteral(" PESQUISA DE NIF "));
         EcrChaveNIF = campoEmpresa(QStringLiteral("EcrChaveNIF"));
+        EcrEnderecoNIF = campoEmpresa(QStringLiteral("EcrEnderecoNIF"));
+        EcrEnderecoNIF->setPlaceholderText(QStringLiteral("https://www.nif.pt/"));
         g->addWidget(new QLabel(QStringLiteral(" Chave de acesso")), 0, 0);
         g->addWidget(EcrChaveNIF, 0, 1);
+        g->addWidget(new QLabel(QStringLiteral(" Endereço do serviço")), 1, 0);
+        g->addWidget(EcrEnderecoNIF, 1, 1);
     }
     auto* copias = new QWidget;
     {
@@ -177,6 +209,13 @@ void frmConfEmpresa::construir()
     }
     auto* externo = new QWidget;
     {
+        QGridLayout* l = grupoPagina(externo, QStringLiteral(" LIGAÇÃO AO SISTEMA EXTERNO "));
+        EcrBDApoio = campoEmpresa(QStringLiteral("EcrBDApoio"), 63);
+        EcrAnexos = campoEmpresa(QStringLiteral("EcrAnexos"), 250);
+        l->addWidget(new QLabel(QStringLiteral(" Base de dados de apoio")), 0, 0);
+        l->addWidget(EcrBDApoio, 0, 1);
+        l->addWidget(new QLabel(QStringLiteral(" Pasta dos PDF a arquivar")), 1, 0);
+        l->addWidget(EcrAnexos, 1, 1);
         QGridLayout* g = grupoPagina(externo, QStringLiteral(" IMPORTAR DO SISTEMA EXTERNO "));
         BtImpEnc = teclaEmpresa(QStringLiteral("Importar encomendas"), QStringLiteral("BtImpEnc"));
         BtImpDoc = teclaEmpresa(QStringLiteral("Importar documentos de stock"), QStringLiteral("BtImpDoc"));
@@ -185,6 +224,9 @@ void frmConfEmpresa::construir()
         BarraImp = new QProgressBar;
         BarraImp->setObjectName(QStringLiteral("BarraImp"));
         BarraImp->setValue(0);
+        lblImp = new QLabel;
+        lblImp->setObjectName(QStringLiteral("lblImp"));
+        lblImp->setWordWrap(true);
         EcrImp = new QPlainTextEdit;
         EcrImp->setObjectName(QStringLiteral("EcrImp"));
         EcrImp->setReadOnly(true);
@@ -192,7 +234,29 @@ void frmConfEmpresa::construir()
         g->addWidget(BtImpDoc, 0, 1);
         g->addWidget(BtCancelaImp, 0, 2);
         g->addWidget(BarraImp, 1, 0, 1, 3);
-        g->addWidget(EcrImp, 2, 0, 1, 3);
+        g->addWidget(lblImp, 4, 0, 1, 3);
+        g->addWidget(EcrImp, 5, 0, 1, 3);
+        auto* a = new QHBoxLayout;
+        DtDe = dataEmpresa(QStringLiteral("DtDe"), QDate::currentDate().addDays(-30));
+        DtAte = dataEmpresa(QStringLiteral("DtAte"), QDate::currentDate());
+        BtIntArt = teclaEmpresa(QStringLiteral("Integrar artigos"), QStringLiteral("BtIntArt"));
+        BtCorArt = teclaEmpresa(QStringLiteral("Corrigir artigos"), QStringLiteral("BtCorArt"));
+        BtExpQt = teclaEmpresa(QStringLiteral("Exportar guias e facturas"), QStringLiteral("BtExpQt"));
+        a->addWidget(new QLabel(QStringLiteral(" De")));
+        a->addWidget(DtDe);
+        a->addWidget(new QLabel(QStringLiteral(" a")));
+        a->addWidget(DtAte);
+        a->addWidget(BtIntArt);
+        a->addWidget(BtCorArt);
+        a->addWidget(BtExpQt);
+        g->addLayout(a, 2, 0, 1, 3);
+        auto* r = new QHBoxLayout;
+        EcrDocRev = campoEmpresa(QStringLiteral("EcrDocRev"), 50);
+        BtRevExp = teclaEmpresa(QStringLiteral("Reverter exportação"), QStringLiteral("BtRevExp"));
+        r->addWidget(new QLabel(QStringLiteral(" Documento")));
+        r->addWidget(EcrDocRev, 1);
+        r->addWidget(BtRevExp);
+        g->addLayout(r, 3, 0, 1, 3);
     }
     ssTab->addTab(correio, QStringLiteral("Correio"));
     ssTab->addTab(servicos, QStringLiteral("Serviços"));
@@ -219,6 +283,10 @@ void frmConfEmpresa::construir()
     connect(BtRepoe, &QPushButton::clicked, this, [this] { RepoeCopia(); });
     connect(BtImpEnc, &QPushButton::clicked, this, [this] { Importa(Encomendas); });
     connect(BtImpDoc, &QPushButton::clicked, this, [this] { Importa(Documentos); });
+    connect(BtIntArt, &QPushButton::clicked, this, [this] { Importa(Artigos); });
+    connect(BtCorArt, &QPushButton::clicked, this, [this] { Importa(Correccoes); });
+    connect(BtExpQt, &QPushButton::clicked, this, [this] { Importa(Exportacao); });
+    connect(BtRevExp, &QPushButton::clicked, this, [this] { Importa(Reversao); });
     connect(BtCancelaImp, &QPushButton::clicked, this, [this] { cancelaImp_ = true; });
     connect(EcrSenha, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!t.isEmpty()) chkApagaSenha->setChecked(false);
@@ -237,6 +305,9 @@ void frmConfEmpresa::Carrega()
     EcrBCC->setText(cfg_.EmailBCC);
     chkSSL->setChecked(cfg_.EmailSSL);
     EcrChaveNIF->setText(cfg_.KeyWebNIFpt);
+    EcrEnderecoNIF->setText(enderecoNIFGuardado());
+    EcrBDApoio->setText(cfg_.BDApoio);
+    EcrAnexos->setText(cfg_.PathFileAnexos);
 }
 
 QString frmConfEmpresa::senhaEcra() const
@@ -268,6 +339,16 @@ bool frmConfEmpresa::Valida()
         return falha(EcrSenha, QStringLiteral("A senha do servidor de correio é demasiado longa."));
     if (EcrChaveNIF->text().trimmed().contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9_\\-]"))))
         return falha(EcrChaveNIF, QStringLiteral("A chave de acesso da pesquisa de NIF só pode ter letras, algarismos, \"-\" e \"_\"."));
+    if (!enderecoServicoValido(EcrEnderecoNIF->text()))
+        return falha(EcrEnderecoNIF, QStringLiteral("O endereço do serviço de pesquisa de NIF não é válido: escreva um endereço "
+                                                    "https:// (ou http://) completo, ou deixe vazio para o do serviço."));
+    static const QRegularExpression identificador(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]{0,62})?$"));
+    if (!identificador.match(EcrBDApoio->text().trimmed()).hasMatch())
+        return falha(EcrBDApoio, QStringLiteral("O nome da base de dados de apoio só pode ter letras, algarismos e \"_\", "
+                                                "e não pode começar por um algarismo."));
+    const QString anexos = EcrAnexos->text().trimmed();
+    if (!anexos.isEmpty() && (QDir::isRelativePath(anexos) || !QFileInfo(anexos).isDir()))
+        return falha(EcrAnexos, QStringLiteral("A pasta dos PDF a arquivar não existe: indique o caminho completo de uma pasta."));
     return true;
 }
 
@@ -280,8 +361,10 @@ bool frmConfEmpresa::Gravar()
     struct Valores {
         QString smtp, nome, login, senha, bcc, nif;
         bool ssl;
+        QString apoio, anexos;
     };
-    const Valores antes{cfg_.EmailSMTP, cfg_.EmailNome, cfg_.EmailLogin, cfg_.EmailSenha, cfg_.EmailBCC, cfg_.KeyWebNIFpt, cfg_.EmailSSL};
+    const Valores antes{cfg_.EmailSMTP, cfg_.EmailNome, cfg_.EmailLogin, cfg_.EmailSenha, cfg_.EmailBCC,
+                        cfg_.KeyWebNIFpt, cfg_.EmailSSL, cfg_.BDApoio, cfg_.PathFileAnexos};
     const auto poe = [this](const Valores& v) {
         cfg_.EmailSMTP = v.smtp;
         cfg_.EmailNome = v.nome;
@@ -290,15 +373,21 @@ bool frmConfEmpresa::Gravar()
         cfg_.EmailBCC = v.bcc;
         cfg_.KeyWebNIFpt = v.nif;
         cfg_.EmailSSL = v.ssl;
+        cfg_.BDApoio = v.apoio;
+        cfg_.PathFileAnexos = v.anexos;
     };
-    poe({EcrSMTP->text().trimmed(), EcrNome->text().trimmed(), EcrLogin->text().trimmed(), senhaEcra(),
-         EcrBCC->text().trimmed(), EcrChaveNIF->text().trimmed(), chkSSL->isChecked()});
+    poe({EcrSMTP->text().trimmed(), EcrNome->text().trimmed(), EcrLogin->text().trimmed(), senhaEcra(), EcrBCC->text().trimmed(),
+         EcrChaveNIF->text().trimmed(), chkSSL->isChecked(), EcrBDApoio->text().trimmed(), EcrAnexos->text().trimmed()});
     if (cfg_.AdoConnection.isEmpty()) cfg_.AdoConnection = ligacaoEmpresa();
     if (!cfg_.SaveConfig()) {
         // SaveConfig has said why; what the program runs with stays what the tables hold.
         poe(antes);
         return false;
     }
+    // This user's own setting, written once the company's are.
+    if (EcrEnderecoNIF->text().trimmed() != enderecoNIFGuardado())
+        RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("NIFPT"), QStringLiteral("Endereco"),
+                                       EcrEnderecoNIF->text().trimmed());
     Carrega();
     return true;
 }
@@ -339,7 +428,7 @@ void frmConfEmpresa::ocupado(const QString& texto)
 {
     Barra->setRange(0, 0); // no measure of the work: a busy bar
     lblEstado->setText(texto);
-    for (QPushButton* b : {BtCopia, BtRepoe, BtTeste, BtGravar, BtSair, BtImpEnc, BtImpDoc}) b->setEnabled(false);
+    for (QPushButton* b : teclasOcupadas()) b->setEnabled(false);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -348,7 +437,12 @@ void frmConfEmpresa::livre(const QString& texto)
     Barra->setRange(0, 1);
     Barra->setValue(texto.isEmpty() ? 0 : 1);
     lblEstado->setText(texto);
-    for (QPushButton* b : {BtCopia, BtRepoe, BtTeste, BtGravar, BtSair, BtImpEnc, BtImpDoc}) b->setEnabled(true);
+    for (QPushButton* b : teclasOcupadas()) b->setEnabled(true);
+}
+
+QList<QPushButton*> frmConfEmpresa::teclasOcupadas() const
+{
+    return {BtCopia, BtRepoe, BtTeste, BtGravar, BtSair, BtImpEnc, BtImpDoc, BtIntArt, BtCorArt, BtExpQt, BtRevExp};
 }
 
 bool frmConfEmpresa::CopiaAgora()
@@ -417,6 +511,7 @@ bool frmConfEmpresa::RepoeCopia()
 bool frmConfEmpresa::Importa(Importacao qual)
 {
     EcrImp->clear();
+    lblImp->clear();
     const auto mostra = [this](const QString& t) {
         EcrImp->appendPlainText(t);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -424,6 +519,7 @@ bool frmConfEmpresa::Importa(Importacao qual)
     if (cfg_.BDApoio.trimmed().isEmpty()) {
         Resposta = QStringLiteral("Não está definida a base de dados de apoio do sistema externo: não há nada para importar.");
         mostra(Resposta);
+        lblImp->setText(Resposta);
         aviso(Resposta, 48, QStringLiteral("Sistema Externo"));
         return false;
     }
@@ -431,6 +527,7 @@ bool frmConfEmpresa::Importa(Importacao qual)
     if (!cn.Open(ligacaoEmpresa())) {
         Resposta = QStringLiteral("Não foi possível ligar à base de dados da empresa: ") + cn.lastError();
         mostra(Resposta);
+        lblImp->setText(Resposta);
         aviso(Resposta, 16, QStringLiteral("Sistema Externo"));
         return false;
     }
@@ -444,16 +541,87 @@ bool frmConfEmpresa::Importa(Importacao qual)
         QApplication::processEvents(); // the Cancelar key
         return !cancelaImp_;
     };
-    ocupado(qual == Encomendas ? QStringLiteral("A importar as encomendas do sistema externo...")
-                               : QStringLiteral("A importar os documentos de stock do sistema externo..."));
-    BtCancelaImp->setEnabled(true);
-    const bool ok = qual == Encomendas ? ext.ImportarGrupoEncomendas() : ext.ImportarGrupoDocumentos();
+    ext.OnImportProd = [&](QString& m) { mostra(m); };
+    int feitos = 0;
+    const auto inicio = [&](long total) {
+        feitos = 0;
+        BarraImp->setRange(0, int(std::max(1L, total)));
+        BarraImp->setValue(0);
+    };
+    const auto passo = [&] {
+        BarraImp->setValue(++feitos);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    ext.OnExportBegin = inicio;
+    ext.OnExportDo = passo;
+    ext.OnCorrigeInicio = [&](long& n) { inicio(n); };
+    ext.OnCorrigeLinha = passo;
+    static const char* const avisos[] = {"A importar as encomendas do sistema externo...", "A importar os documentos de stock do sistema externo...",
+                                         "A integrar os artigos do sistema externo...", "A corrigir os artigos do sistema externo...",
+                                         "A exportar as quantidades das guias e facturas...", "A reverter a exportação do documento..."};
+    ocupado(QString::fromUtf8(avisos[qual]));
+    BtCancelaImp->setEnabled(qual == Encomendas || qual == Documentos);
+    const bool ok = corre(qual, ext);
     BtCancelaImp->setEnabled(false);
-    Resposta = ok ? (cancelaImp_ ? QStringLiteral("Importação interrompida: as restantes ficam para a próxima.") : QStringLiteral("Importação concluída."))
-                  : ext.Mensagem;
     mostra(Resposta);
     livre(Resposta);
+    lblImp->setText(Resposta);
     return ok;
+}
+
+bool frmConfEmpresa::corre(Importacao qual, clsDocExterno& ext)
+{
+    const QDate de = DtDe->date(), ate = DtAte->date();
+    if ((qual == Artigos || qual == Correccoes || qual == Exportacao) && de > ate) {
+        Resposta = QStringLiteral("A data inicial é posterior à data final: nada foi feito.");
+        return false;
+    }
+    switch (qual) {
+    case Encomendas:
+    case Documentos: {
+        const bool ok = qual == Encomendas ? ext.ImportarGrupoEncomendas() : ext.ImportarGrupoDocumentos();
+        Resposta = ok ? (cancelaImp_ ? QStringLiteral("Importação interrompida: as restantes ficam para a próxima.") : QStringLiteral("Importação concluída."))
+                      : ext.Mensagem;
+        return ok;
+    }
+    case Artigos:
+    case Correccoes: {
+        ext.Mensagem.clear();
+        const long n = qual == Artigos ? ext.ImportarProdutos(de, ate) : ext.ActualizarProdutos(de, ate);
+        const QString oque = qual == Artigos ? QStringLiteral("integrados") : QStringLiteral("corrigidos");
+        if (n < 0 || ext.Mensagem.startsWith(QStringLiteral("ERRO "))) {
+            Resposta = QStringLiteral("A operação parou num artigo: ") + ext.Mensagem;
+            return false;
+        }
+        Resposta = n == 0 ? QStringLiteral("Concluído: os artigos do período foram %1 (os recusados ficam marcados no sistema externo).").arg(oque)
+                          : QStringLiteral("Concluído: %1 artigo(s) do período não foram %2; o motivo fica marcado no sistema externo.").arg(n).arg(oque);
+        return true;
+    }
+    case Exportacao: {
+        const long n = ext.ExportarGuiasFacturas(de, ate);
+        if (n < 0) {
+            Resposta = QStringLiteral("A exportação falhou: ") + ext.Mensagem;
+            return false;
+        }
+        Resposta = n == 0 ? QStringLiteral("Não há quantidades de guias ou facturas por exportar no período.")
+                          : QStringLiteral("Exportação concluída: %1 linha(s) de guias e facturas.").arg(n);
+        return true;
+    }
+    case Reversao: {
+        const QString numero = EcrDocRev->text().trimmed();
+        const db::Recordset rs = ext.AdoCn()->Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE TxtNumDocumento = ?"), {numero});
+        if (numero.isEmpty() || !rs.ok() || rs.Eof()) {
+            Resposta = numero.isEmpty() ? QStringLiteral("Indique o número do documento (como vem impresso) cuja exportação quer reverter.")
+                                        : QStringLiteral("Não existe o documento %1.").arg(numero);
+            return false;
+        }
+        const bool ok = ext.ReverterExport(qint32(rs.Long(QStringLiteral("IdDocumento"))));
+        Resposta = ok ? QStringLiteral("A exportação do documento %1 foi revertida.").arg(numero)
+                      : QStringLiteral("A exportação do documento %1 não foi revertida: ").arg(numero) + ext.Mensagem;
+        return ok;
+    }
+    }
+    return false;
 }
 
 int frmConfEmpresa::aviso(const QString& texto, int estilo, const QString& titulo)

@@ -1,8 +1,10 @@
 #pragma once
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class QCheckBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -19,8 +21,9 @@ class ConfigBase;
 // (ConfigBase::SaveConfig, one unit). The stored mail password is never shown: its field
 // stays empty, and only a password typed there replaces it. The test key sends one message to
 // the address typed beside it with the values on the screen, saved or not, and says what the
-// server answered. The outside system's imports run from their own tab: that system has no way
-// to start them in this program.
+// server answered. The outside system's imports, its article integration and corrections and
+// the report of delivered and invoiced quantities (and its reversal for one document) run from
+// their own tab: that system has no way to start them in this program.
 class frmConfEmpresa : public QDialog {
     Q_OBJECT
 public:
@@ -40,8 +43,11 @@ public:
     // is refused and the live database stays as it was.
     bool RepoeCopia();
     // The outside system's waiting orders (Encomendas) or stock documents (Documentos) imported
-    // now, each in its own unit, every outcome listed; Cancelar stops between two of them.
-    enum Importacao { Encomendas, Documentos };
+    // now, each in its own unit, every outcome listed; Cancelar stops between two of them. The
+    // articles of the dates on the tab integrated (Artigos) or corrected (Correccoes), one unit
+    // each; the quantities of those dates reported to it (Exportacao); that report taken back
+    // for the document whose number is typed on the tab (Reversao).
+    enum Importacao { Encomendas, Documentos, Artigos, Correccoes, Exportacao, Reversao };
     bool Importa(Importacao qual);
 
     QString MensagemValidacao;
@@ -58,14 +64,25 @@ public:
     QLineEdit* EcrTestePara = nullptr;
     QPushButton* BtTeste = nullptr;
     QLineEdit* EcrChaveNIF = nullptr;
+    QLineEdit* EcrEnderecoNIF = nullptr; // the lookup's address, a setting of this user's
     QPushButton* BtCopia = nullptr;
     QPushButton* BtRepoe = nullptr;
     QProgressBar* Barra = nullptr;
     QLabel* lblEstado = nullptr;
+    QLineEdit* EcrBDApoio = nullptr;
+    QLineEdit* EcrAnexos = nullptr;
+    QDateEdit* DtDe = nullptr;
+    QDateEdit* DtAte = nullptr;
+    QLineEdit* EcrDocRev = nullptr;
+    QPushButton* BtIntArt = nullptr;
+    QPushButton* BtCorArt = nullptr;
+    QPushButton* BtExpQt = nullptr;
+    QPushButton* BtRevExp = nullptr;
     QPushButton* BtImpEnc = nullptr;
     QPushButton* BtImpDoc = nullptr;
     QPushButton* BtCancelaImp = nullptr;
     QProgressBar* BarraImp = nullptr;
+    QLabel* lblImp = nullptr; // the outcome of the last run
     QPlainTextEdit* EcrImp = nullptr;
     QPushButton* BtGravar = nullptr;
     QPushButton* BtSair = nullptr;
@@ -75,6 +92,8 @@ private:
     void ocupado(const QString& texto);
     void livre(const QString& texto);
     QString senhaEcra() const;
+    QList<QPushButton*> teclasOcupadas() const;
+    bool corre(Importacao qual, class clsDocExterno& ext);
     int aviso(const QString& texto, int estilo, const QString& titulo);
     config::ConfigBase& cfg_;
     bool cancelaImp_ = false;

@@ -8,11 +8,14 @@
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
+#include "exchange/ClsVarqEditSys.h"
 #include "exchange/LancadoresExternos.h"
 #include "lists/ui/frmAlteraDataPlovex.h"
 #include "lists/ui/frmMudaEstado.h"
+#include "platform/PastaTemporaria.h"
 #include "platform/Twips.h"
 #include "platform/Val.h"
+#include "print/ClsImprimir.h"
 #include "print/RotinasImpressao.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
 
@@ -82,6 +86,8 @@ frmListaDocumentos::frmListaDocumentos(db::Connection* cn, QWidget* parent) : Li
     for (const auto& b : botoes) novoBotao(b.tag, b.texto);
     // 16: the document as a PDF in the PDF viewer, with its e-mail keys.
     novoBotao("PDF", "PDF/Email");
+    // 17: the document's files in the archive.
+    novoBotao("VARQ", "Arquivo");
     Navegacao = {Botao[3], Botao[4], Botao[5], Botao[6]};
     NavegacaoMeio = {Botao[12], Botao[15]};
     for (int i = 0; i < 4; ++i) connect(Navegacao[size_t(i)], &widgets::BtnEnh::clicked, this, [this, i] { Move(i); });
@@ -103,6 +109,7 @@ frmListaDocumentos::frmListaDocumentos(db::Connection* cn, QWidget* parent) : Li
     connect(Botao[13], &widgets::BtnEnh::clicked, this, &frmListaDocumentos::ProcurarDocumento);
     connect(Botao[14], &widgets::BtnEnh::clicked, this, [this] { FiltrarCliente(false); });
     connect(Botao[15], &widgets::BtnEnh::clicked, this, &frmListaDocumentos::ExportarTaxFree);
+    connect(Botao[17], &widgets::BtnEnh::clicked, this, &frmListaDocumentos::AbrirArquivo);
     Imprime = [](const Cls2004Numeracao& tipo, int32_t id, int16_t tipoImp, const QString& modelo, const QString& impressora) {
         QString mail, ficheiro = QStringLiteral("%1-%2").arg(tipo.ModeloImpressao().trimmed()).arg(id);
         bool pagina = postoActual().PageByPage();
@@ -574,6 +581,78 @@ void frmListaDocumentos::ExportarTaxFree()
     ExportaTaxFree(id);
 }
 
+void frmListaDocumentos::AbrirArquivo()
+{
+    const int32_t id = inteiroDoc(ValorColuna(QStringLiteral("IdDocumento")));
+    if (id <= 0) return;
+    Cls2004Numeracao t;
+    t.setAdoNum(cn_);
+    if (!t.CarregaDocumento(inteiroDoc(ValorColuna(QStringLiteral("IdTipoDoc"))), QString())) {
+        MostraMsgBox(t.DescErro(), 16, QStringLiteral("Arquivo"));
+        return;
+    }
+    // The document is archived under its type's first shortcut (the second is its entity's).
+    struct Ficheiro {
+        int id;
+        QString desc, tipo;
+    };
+    std::vector<Ficheiro> ficheiros;
+    try {
+        for (db::Recordset rs = cn_->Query(QStringLiteral("SELECT V.IdVarq, V.DescVarq, V.TipoVarq FROM Varq V INNER JOIN VarqLiga L ON L.IdVarq = V.IdVarq "
+                                                          "WHERE L.IdREf = ? AND L.IdAtalho = ? AND V.FileVarq = 1 ORDER BY V.IdVarq"),
+                                           {id, t.Atalho1()});
+             !rs.Eof(); rs.MoveNext())
+            ficheiros.push_back({int(rs.Long(QStringLiteral("IdVarq"))), rs.Text(QStringLiteral("DescVarq")).trimmed(),
+                                 rs.Text(QStringLiteral("TipoVarq")).trimmed()});
+    } catch (const db::DbError& e) {
+        MostraMsgBox(QStringLiteral("Não foi possível ler o arquivo do documento: ") + e.description(), 16, QStringLiteral("Arquivo"));
+        return;
+    }
+    if (t.Atalho1() <= 0 || ficheiros.empty()) {
+        MostraMsgBox(QStringLiteral("O documento não tem ficheiros no arquivo."), 64, QStringLiteral("Arquivo"));
+        return;
+    }
+    size_t escolhido = 0;
+    // Several: the operator picks one, in the order they were archived.
+    for (size_t i = 0; ficheiros.size() > 1 && i < ficheiros.size(); ++i) {
+        const int r = MostraMsgBox(QStringLiteral("Abrir o ficheiro %1 de %2 do arquivo: %3 (%4)?")
+                                       .arg(i + 1).arg(ficheiros.size()).arg(ficheiros[i].desc, ficheiros[i].tipo),
+                                   3 + 32, QStringLiteral("Arquivo"));
+        if (r == 2) return; // Cancel
+        if (r == 6) {
+            escolhido = i;
+            break;
+        }
+        if (i + 1 == ficheiros.size()) return;
+    }
+    const Ficheiro& f = ficheiros[escolhido];
+    ClsVarqEditSys obj;
+    obj.DirTmp = platform::pastaTemporaria();
+    QByteArray corpo;
+    if (!obj.GetDocumento(*cn_, 2, QString(), f.id, corpo)) {
+        MostraMsgBox(obj.Mensagem, 16, QStringLiteral("Arquivo"));
+        return;
+    }
+    const bool pdf = f.tipo.compare(QStringLiteral("PDF"), Qt::CaseInsensitive) == 0;
+    // The file's type, as the archive names it, is only ever a plain extension.
+    static const QRegularExpression extensao(QStringLiteral("^[A-Za-z0-9]{1,10}$"));
+    const QString caminho = obj.Temporario(2, f.id, u'.' + (extensao.match(f.tipo).hasMatch() ? f.tipo.toLower() : QStringLiteral("bin")));
+    // The copy is read only: what the operator sees is what the archive holds.
+    if (pdf && imprimir().MostraPdf) {
+        if (!obj.EditarDocumento(true, true, caminho, corpo, false, false, false)) {
+            MostraMsgBox(obj.Mensagem, 16, QStringLiteral("Arquivo"));
+            return;
+        }
+        ClsImprimir::PedidoPdf p;
+        p.ficheiro = caminho;
+        p.docId = id;
+        p.cn = cn_;
+        imprimir().MostraPdf(p);
+        return;
+    }
+    if (!obj.EditarDocumento(true, true, caminho, corpo, false, false, true)) MostraMsgBox(obj.Mensagem, 16, QStringLiteral("Arquivo"));
+}
+
 void frmListaDocumentos::arrumaTipos()
 {
     const int e = pxDoc(30);
@@ -603,7 +682,7 @@ void frmListaDocumentos::resizeEvent(QResizeEvent*)
         topoGrelha += pxDoc(500) + e;
     }
     std::vector<widgets::BtnEnh*> barra;
-    for (int i : {13, 0, 1, 7, 16, 8, 9, 10, 11, 14, 2})
+    for (int i : {13, 0, 1, 7, 16, 17, 8, 9, 10, 11, 14, 2})
         if (!Botao[size_t(i)]->isHidden()) barra.push_back(Botao[size_t(i)]);
     arruma(barra, topoGrelha);
 }

@@ -39,6 +39,9 @@ public:
     void ReimprimirRecibo(int32_t id);
     void RegistarCodigoAT();
     void ExportarTaxFree();
+    // The archive's files of the selected document: opened (a PDF in the program's viewer,
+    // another file with the desktop's program for its type); several, the one chosen.
+    void AbrirArquivo();
 
     // State.
     QDate Supdata, Infdata;

@@ -11,6 +11,7 @@
 #include "print/ui/frm07WriteDoc.h"
 #include "print/ui/frmProgressoImpressao.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QProgressBar>
 
@@ -47,7 +48,11 @@ void Liga(QWidget* dono)
         if (*progresso) delete progresso->data();
     };
     auto mostraPdf = [owner](const ClsImprimir::PedidoPdf& p) {
-        auto* v = new frm07VerPDF(owner);
+        // Asked from a modal window (the document list): the viewer goes over it, and that
+        // window waits for it, or it would open behind where no touch reaches it.
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* v = new frm07VerPDF(modal ? modal : owner.data());
+        if (modal) v->setWindowModality(Qt::ApplicationModal);
         v->setAttribute(Qt::WA_DeleteOnClose);
         v->MsgDocID = p.docId;
         v->MsgTab = p.tab;
