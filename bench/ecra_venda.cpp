@@ -1,7 +1,9 @@
 // From a finished login to the sale screen ready (window, start and the first configuration
 // cycle, offscreen) on the demo station, and on a station whose company has 100,000 products
 // (and, on SQLite, 1,000,000) and 200 tables with open accounts. SQLite always; PostgreSQL when KRAVELO_TEST_PG names a
-// server (its "postgres" database). Figures only.
+// server (its "postgres" database). Figures only. EcraVenda60/demo runs 60 starts in one process;
+// every run reports the resident memory after its first and after its last start and the
+// process's peak (rss_primeiro_MB, rss_ultimo_MB, pico_MB): no growth after the first start.
 #include "app/ServicosPrograma.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/ValoresPrograma.h"
@@ -21,12 +23,32 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 QTemporaryDir* g_dir = nullptr;
+
+double residenteMb()
+{
+    long paginas = 0, residentes = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2) residentes = 0;
+        std::fclose(f);
+    }
+    return double(residentes) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double picoMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
 
 // The company on the base, with `produtos` products and `mesas` tables of one open line;
 // the station's folder.
@@ -60,17 +82,25 @@ void ecra(benchmark::State& st, const QString& pasta, const QString& cs)
     sessao().Limpar();
     sessao().AddUser(QStringLiteral("DEMO"), QStringLiteral("1234"), QStringLiteral("000"), QString(1000, u'1'), false);
     sessao().SelectUser(QStringLiteral("DEMO"));
+    double primeiro = 0;
     for (auto _ : st) {
-        frmRecolha f;
-        f.resize(1024, 768);
-        f.show();
-        f.setActiva(true);
-        f.Abertura();
-        f.Timer1.stop();
-        f.ConfiguraPosto();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(sessao().CurrentSessao);
+        {
+            frmRecolha f;
+            f.resize(1024, 768);
+            f.show();
+            f.setActiva(true);
+            f.Abertura();
+            f.Timer1.stop();
+            f.ConfiguraPosto();
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(sessao().CurrentSessao);
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (primeiro == 0) primeiro = residenteMb();
     }
+    st.counters["rss_primeiro_MB"] = primeiro;
+    st.counters["rss_ultimo_MB"] = residenteMb();
+    st.counters["pico_MB"] = picoMb();
 }
 
 } // namespace
@@ -96,6 +126,9 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("EcraVenda/demo/") + motor),
                                      [=](benchmark::State& s) { ecra(s, demo, demoCs); })
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("EcraVenda60/demo/") + motor),
+                                     [=](benchmark::State& s) { ecra(s, demo, demoCs); })
+            ->Unit(benchmark::kMillisecond)->Iterations(60);
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("EcraVenda/100000_produtos_200_mesas/") + motor),
                                      [=](benchmark::State& s) { ecra(s, grande, grandeCs); })
             ->Unit(benchmark::kMillisecond);

@@ -5,7 +5,8 @@
 // longest the screen's event loop was kept waiting while rows arrived. Argument 0 runs on
 // SQLite (a file in a temporary folder), 1 on the PostgreSQL database KRAVELO_BENCH_PG names
 // (skipped without it; bench/grelha_listagem.sh starts one). Targets: first rows under 200 ms,
-// a cancel answered within 100 ms.
+// a cancel answered within 100 ms. BM_QTableView100k is the floor of the whole read: the same
+// rows read by the database layer into a plain table model shown by a QTableView.
 #include "app/ServicosPrograma.h"
 #include "base/Servicos.h"
 #include "db/Connection.h"
@@ -19,6 +20,8 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -119,6 +122,49 @@ void BM_Listagem100kCancelar(benchmark::State& st)
     contadores(st, 0, 0, lidas, double(maior));
 }
 BENCHMARK(BM_Listagem100kCancelar)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The rows held as read, shown as they are.
+class ModeloSimples : public QAbstractTableModel {
+public:
+    db::Recordset rs;
+    int rowCount(const QModelIndex& = {}) const override { return rs.RecordCount(); }
+    int columnCount(const QModelIndex& = {}) const override { return rs.FieldCount(); }
+    QVariant data(const QModelIndex& i, int papel) const override
+    {
+        if (papel != Qt::DisplayRole) return {};
+        auto& r = const_cast<db::Recordset&>(rs);
+        r.Move(i.row());
+        return r.Value(i.column());
+    }
+};
+
+void BM_QTableView100k(benchmark::State& st)
+{
+    contadores(st, 0, 0, 0, 0);
+    db::Connection* cn = ligacoes[st.range(0)];
+    if (!cn) {
+        st.SkipWithError("PostgreSQL not given (KRAVELO_BENCH_PG)");
+        return;
+    }
+    QTableView v;
+    v.resize(1366, 768);
+    v.show();
+    int linhas = 0;
+    for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
+        ModeloSimples m;
+        m.rs = cn->Query(Rapida);
+        v.setModel(&m);
+        QPixmap pm = v.grab();
+        benchmark::DoNotOptimize(pm.cacheKey());
+        linhas = m.rowCount();
+        st.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        v.setModel(nullptr);
+    }
+    contadores(st, 0, linhas, 0, 0);
+}
+BENCHMARK(BM_QTableView100k)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 bool preenche(db::Connection& cn)
 {

@@ -12,6 +12,9 @@
 //   KRAVELO_BENCH_SERIE  documents already in the series before the first sale (default 0),
 //                     numbered 1..n on earlier dates: a series of a shop open for years; the
 //                     checks then start after them, from the last one's signature
+//   KRAVELO_BENCH_SERIE_POR_POSTO=1  each sale point k sells on a document type and series of
+//                     its own (FS1..FS8), as a shop with several sale points is set up: no
+//                     sale waits on another's number; each series is checked on its own
 #include "base/BaseDadosEmpresa.h"
 #include "base/DefinicoesAssinatura.h"
 #include "base/DialogService.h"
@@ -69,7 +72,12 @@ int casasVendas() { return DV2004RotinasBase::NumeroCasasDecimais(config::config
 // session and a table Bk.
 struct Empresa {
     QString erro;
-    qint32 tipo = 0, cliente = 0, numerario = 0;
+    qint32 cliente = 0, numerario = 0;
+    qint32 tipos[kPostos + 1] = {}; // the document type sale point k sells on
+    const bool porPosto = qEnvironmentVariableIntValue("KRAVELO_BENCH_SERIE_POR_POSTO") != 0;
+    int series() const { return porPosto ? kPostos : 1; }
+    qint32 tipoDe(int k) const { return tipos[porPosto ? k : 1]; }
+    QString codigo(int k) const { return porPosto ? QStringLiteral("FS%1").arg(k) : QStringLiteral("FS"); }
     qint32 caixas[kPostos + 1] = {}, sessoes[kPostos + 1] = {};
 
     qint32 insere(db::Connection& cn, const QString& t, const QString& chave, const Colunas& v)
@@ -89,31 +97,34 @@ struct Empresa {
         cn.Execute(QStringLiteral("INSERT INTO ConfigBase (IdConf, ControloData) VALUES (1, '')"));
         for (const char* t : {"23", "13", "6", "0"})
             cn.Execute(QStringLiteral("INSERT INTO TipoIva (CodTipoIva, PercTipoIva) VALUES ('T%1', %1)").arg(QString::fromLatin1(t)));
-        tipo = insere(cn, QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
-                      {{QStringLiteral("CodTipoDoc"), QStringLiteral("FS")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("FS")}, {QStringLiteral("TipoDoc"), 0},
-                       {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("SAFTTipoDoc"), 19}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("FS")},
-                       {QStringLiteral("ATSerieTipoDoc"), QStringLiteral("AAJFJ4VH")}, {QStringLiteral("StSerieTipoDoc"), 1},
-                       {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("NumUltDoc"), 0}, {QStringLiteral("NDigNumDoc"), 6},
-                       {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")}, {QStringLiteral("MovStockDoc"), 1},
-                       {QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0}, {QStringLiteral("ActQuantDoc"), 1},
-                       {QStringLiteral("ActValorDoc"), 1}, {QStringLiteral("ActExiDoc"), 1},
-                       {QStringLiteral("TipoCCDoc"), 3}, {QStringLiteral("FazMovTesDoc"), 1}});
-        Cls2004Numeracao t;
-        t.setAdoNum(&cn);
-        if (!t.CarregaDocumento(tipo, QString())) erro = t.DescErro();
-        cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(tipo));
-        if (serie > 0) {
-            // 200 a day up to the day before the sessions'; their signatures are not checked.
-            if (cn.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, Facturado, TotDoc, "
-                                          "SAFT_TxtNo, SAFT_Assinatura) SELECT ?, g, 'FS ' || g, "
-                                          "to_char(DATE '2024-05-01' - CAST((? - g) / 200 AS INTEGER), 'YYYY-MM-DD'), 1, 1, 'FS FS/' || g, "
-                                          "md5(CAST(g AS TEXT)) FROM generate_series(1, CAST(? AS INTEGER)) AS g"),
-                           {tipo, serie, serie})
-                != serie)
-                erro = QStringLiteral("series: ") + cn.lastError();
-            cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {serie, tipo});
-            cn.Execute(QStringLiteral("ANALYZE Documento"));
+        for (int k = 1; k <= series(); ++k) {
+            const QString cod = codigo(k);
+            const qint32 tipo = tipos[k] = insere(cn, QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
+                          {{QStringLiteral("CodTipoDoc"), cod}, {QStringLiteral("DesTipoDoc"), cod}, {QStringLiteral("TipoDoc"), 0},
+                           {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("SAFTTipoDoc"), 19}, {QStringLiteral("SerieTipoDoc"), cod},
+                           {QStringLiteral("ATSerieTipoDoc"), QStringLiteral("AAJFJ4V%1").arg(k)}, {QStringLiteral("StSerieTipoDoc"), 1},
+                           {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("NumUltDoc"), 0}, {QStringLiteral("NDigNumDoc"), 6},
+                           {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")}, {QStringLiteral("MovStockDoc"), 1},
+                           {QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0}, {QStringLiteral("ActQuantDoc"), 1},
+                           {QStringLiteral("ActValorDoc"), 1}, {QStringLiteral("ActExiDoc"), 1},
+                           {QStringLiteral("TipoCCDoc"), 3}, {QStringLiteral("FazMovTesDoc"), 1}});
+            Cls2004Numeracao t;
+            t.setAdoNum(&cn);
+            if (!t.CarregaDocumento(tipo, QString())) erro = t.DescErro();
+            cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(tipo));
+            if (serie > 0) {
+                // 200 a day up to the day before the sessions'; their signatures are not checked.
+                if (cn.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, Facturado, TotDoc, "
+                                              "SAFT_TxtNo, SAFT_Assinatura) SELECT ?, g, ? || ' ' || g, "
+                                              "to_char(DATE '2024-05-01' - CAST((? - g) / 200 AS INTEGER), 'YYYY-MM-DD'), 1, 1, ? || ' ' || ? || '/' || g, "
+                                              "md5(CAST(g AS TEXT)) FROM generate_series(1, CAST(? AS INTEGER)) AS g"),
+                               {tipo, cod, serie, cod, cod, serie})
+                    != serie)
+                    erro = QStringLiteral("series: ") + cn.lastError();
+                cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {serie, tipo});
+            }
         }
+        if (serie > 0) cn.Execute(QStringLiteral("ANALYZE Documento"));
         // The floor's own counter row.
         insere(cn, QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
                {{QStringLiteral("CodTipoDoc"), QStringLiteral("ZZ")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("ZZ")}, {QStringLiteral("NumUltDoc"), 0}});
@@ -142,14 +153,15 @@ struct Empresa {
     // The ids are read back by the sale points' processes.
     bool ler(db::Connection& cn)
     {
-        tipo = cn.Scalar(QStringLiteral("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS'")).toInt();
+        for (int k = 1; k <= series(); ++k)
+            tipos[k] = cn.Scalar(QStringLiteral("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = ?"), {codigo(k)}).toInt();
         cliente = cn.Scalar(QStringLiteral("SELECT IdEntidade FROM Cliente WHERE CodEntidade = 'CF'")).toInt();
         numerario = cn.Scalar(QStringLiteral("SELECT IdTipoPagamento FROM TipoPagamento WHERE CodTipoPagamento = 'NUM'")).toInt();
         for (int k = 1; k <= kPostos; ++k) {
             caixas[k] = cn.Scalar(QStringLiteral("SELECT IdContaB FROM Contabanco WHERE CodContaB = ?"), {QStringLiteral("CX%1").arg(k)}).toInt();
             sessoes[k] = cn.Scalar(QStringLiteral("SELECT IdSessao FROM Sessao WHERE IdCaixaSessao = ?"), {caixas[k]}).toInt();
         }
-        return tipo > 0 && cliente > 0 && caixas[kPostos] > 0 && sessoes[kPostos] > 0;
+        return tipos[1] > 0 && tipoDe(kPostos) > 0 && cliente > 0 && caixas[kPostos] > 0 && sessoes[kPostos] > 0;
     }
 };
 
@@ -172,7 +184,7 @@ struct Posto {
         posto.setEntidadeID(e.cliente);
         posto.setCaixaID(e.caixas[k]);
         posto.setArmazemID(1);
-        posto.setTipoDocID(0, e.tipo);
+        posto.setTipoDocID(0, e.tipoDe(k));
         posto.setPagamentoID(0, e.numerario);
         posto.setPagamentoCod(0, QStringLiteral("NUM"));
         posto.setPagamentoDesc(0, QStringLiteral("Numerário"));
@@ -291,17 +303,16 @@ struct Verificador {
     }
 };
 
-// Numbers 1..n once each, the counter at n, the chain, the tills' and sessions' totals.
-QString verificaGuardado(db::Connection& cn, const Empresa& e, const Verificador& v, long long& documentos)
+// Numbers 1..n once each, the counter at n and the chain of one series.
+void verificaSerie(db::Connection& cn, const Empresa& e, qint32 tipo, const Verificador& v, long long& documentos, QStringList& erros)
 {
-    QStringList erros;
-    const long long ultimo = cn.Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {e.tipo}).toLongLong();
+    const long long ultimo = cn.Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo}).toLongLong();
     db::Recordset rs = cn.Query(QStringLiteral("SELECT NumDocumento, DataEmiDocumento, InsertDate, SAFT_TxtNo, TotDoc, SAFT_Assinatura, Facturado "
                                                "FROM Documento WHERE IdTipoDoc = ? AND NumDocumento > ? ORDER BY NumDocumento, IdDocumento"),
-                                {e.tipo, e.serie});
+                                {tipo, e.serie});
     long long esperado = e.serie + 1;
     QString anterior = e.serie > 0 ? cn.Scalar(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ?"),
-                                               {e.tipo, e.serie}).toString().trimmed()
+                                               {tipo, e.serie}).toString().trimmed()
                                    : QString();
     for (; !rs.Eof(); rs.MoveNext(), ++esperado) {
         const long long n = rs.Long(QStringLiteral("NumDocumento"));
@@ -321,8 +332,17 @@ QString verificaGuardado(db::Connection& cn, const Empresa& e, const Verificador
         }
         anterior = assinatura;
     }
-    documentos = esperado - 1 - e.serie;
-    if (ultimo != e.serie + documentos) erros << QStringLiteral("counter %1, documents %2").arg(ultimo).arg(documentos);
+    const long long feitos = esperado - 1 - e.serie;
+    documentos += feitos;
+    if (ultimo != e.serie + feitos) erros << QStringLiteral("counter %1, documents %2").arg(ultimo).arg(feitos);
+}
+
+// Every series, the tills' and sessions' totals.
+QString verificaGuardado(db::Connection& cn, const Empresa& e, const Verificador& v, long long& documentos)
+{
+    QStringList erros;
+    documentos = 0;
+    for (int k = 1; k <= e.series(); ++k) verificaSerie(cn, e, e.tipos[k], v, documentos, erros);
     for (int k = 1; k <= kPostos; ++k) {
         const QString caixa = cn.Scalar(QStringLiteral("SELECT AcumDebContaB FROM Contabanco WHERE IdContaB = ?"), {e.caixas[k]}).toString();
         const QString sessao = cn.Scalar(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = ?"), {e.sessoes[k]}).toString();

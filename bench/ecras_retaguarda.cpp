@@ -1,0 +1,117 @@
+// The back-office screens the options menu of the demo station offers, each opened by its
+// menu command on the sale screen (as a touch on its row sends it) until the screen is ready:
+// its window shown, the events its opening queued handled and its first picture painted.
+// The window is then closed and the next opening starts. The demo company on SQLite, and on
+// PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database). Target: under
+// 0.5 s each.
+#include "app/ServicosPrograma.h"
+#include "users/cls2004UserFact.h"
+
+#include "BaseBench.h"
+#include "EstacaoBench.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+struct Ecra {
+    const char* nome;
+    const char* comando;
+};
+
+// The rows of the menu's "Consultas" group and the editors of "Configurações".
+const Ecra kEcras[] = {{"ListaDocumentos", "DOC"},      {"FichaProdutos", "PROD"},       {"FichaClientes", "CLI"},
+                       {"Listagens", "LISTAGENS"},      {"ListaEncomendas", "ENCOMENDAS"}, {"ResumosCaixa", "IMP_RESUMO"},
+                       {"EditorRelatorios", "EDITOR"}, {"EditorModelos", "MODELOS"}};
+
+// From the command to the first window ready (ms); -1 when no window opened. Every window
+// the opening shows is closed as soon as it is ready.
+double abre(frmRecolha& f, const QString& comando, QString* janela)
+{
+    QSet<QWidget*> antes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) antes.insert(w);
+    QElapsedTimer t;
+    t.start();
+    double pronto = -1;
+    const auto fica = [&](QWidget* w) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QPixmap pm = w->grab();
+        benchmark::DoNotOptimize(pm.cacheKey());
+        if (pronto < 0) {
+            pronto = double(t.nsecsElapsed()) / 1e6;
+            *janela = QString::fromLatin1(w->metaObject()->className());
+        }
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        else w->close();
+    };
+    QTimer vigia;
+    vigia.setInterval(0);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible()) fica(w);
+    });
+    vigia.start();
+    f.ExecutaComandoMenu(comando);
+    vigia.stop();
+    // A screen of its own beside the sale screen (not modal).
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !antes.contains(w)) fica(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return pronto;
+}
+
+void ecra(benchmark::State& st, bench::Estacao& e, const QString& comando)
+{
+    users::userFact().Supervisor = true;
+    users::userFact().Propriedades[495] = u'0'; // 496 set bars the document list
+    QString janela;
+    for (auto _ : st) {
+        const double ms = abre(*e.f, comando, &janela);
+        if (ms < 0) {
+            st.SkipWithError("no window opened");
+            break;
+        }
+        st.SetIterationTime(ms / 1000.0);
+    }
+    st.SetLabel(janela.toStdString());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ServicosPrograma servicos(false); // the windows run their own modal loop
+    base::instalaServicos(&servicos);
+    QTemporaryDir dir;
+    bench::UmaEstacao estacao;
+    for (const bool pg : {false, true}) {
+        if (pg && bench::adminPg().isEmpty()) continue;
+        const QString motor = pg ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+        for (const Ecra& c : kEcras) {
+            const QString comando = QString::fromLatin1(c.comando);
+            benchmark::RegisterBenchmark(qPrintable(QStringLiteral("Ecra/%1/%2").arg(QLatin1String(c.nome), motor)),
+                                         [&, pg, comando](benchmark::State& s) {
+                                             ecra(s, estacao.em(pg, dir.path(), QStringLiteral("retaguarda")), comando);
+                                         })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

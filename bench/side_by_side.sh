@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Each speed figure of the program beside its reference in one run, rounds interleaved (the
+# program first in odd rounds, the reference first in even ones), pinned to a few cores with
+# taskset (the throw-away PostgreSQL 15 too, durable defaults), the machine's load taken at
+# each measurement. Prints per figure the median of the rounds on each side, the ratio of the
+# medians, the target and the load (1-minute average, lowest-highest) during its rounds.
+#   bench/side_by_side.sh [rounds, default 5] [seconds per measurement, default 2]
+#   KRAVELO_BENCH_CORES  the cores (taskset list, default 0-4)
+#   KRAVELO_BENCH_SO     a space-separated list of figures to run (default: all), out of
+#                        tx_pg tx_sqlite checkout tecla grelha pdf copia fecho ecras memoria
+#   KRAVELO_BENCH_BUILD  the benchmark build (default build/bench)
+# References: pgbench -M prepared with the same 13 statements; the sqlite3 C API with the same
+# pragmas and statements; every row a checkout writes as bare statements (BaseCompleta); a
+# plain QTableView over the same rows read by the database layer; the same PDF pages drawn
+# straight with QPainter; the sqlite3 shell's ".backup" and "PRAGMA quick_check" on the copy.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+rondas=${1:-5}
+secs=${2:-2}
+cores=${KRAVELO_BENCH_CORES:-0-4}
+so=" ${KRAVELO_BENCH_SO:-tx_pg tx_sqlite checkout tecla grelha pdf copia fecho ecras memoria} "
+"$root/scripts/install-deps.sh"
+build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
+alvos="bench_transacao_venda bench_checkout_venda bench_entrada_pedidos bench_grelha_listagem bench_grelha bench_relatorio_pdf
+       bench_copia_seguranca bench_fecho_caixa bench_ecras_retaguarda bench_ecra_venda"
+KRAVELO_TARGETS="$(echo $alvos)" "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON >/dev/null
+bin=$build/bench
+pin=(taskset -c "$cores")
+quer() { [[ "$so" == *" $1 "* ]]; }
+
+# shellcheck source=bench/pg_temporario.sh
+. "$root/bench/pg_temporario.sh" "$build" 55509
+taskset -pc "$cores" "$(head -1 "$work/pg/postmaster.pid")" >/dev/null
+psql() { "${as_pg[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -qAt "$@"; }
+res=$work/resultados.txt # figure|side|value|load
+: >"$res"
+carga() { cut -d' ' -f1 /proc/loadavg; }
+guarda() { echo "$1|$2|$3|$(carga)" >>"$res"; }
+
+# A value of a Google Benchmark CSV row: the row named <name> (or <name>/...), column <col>
+# (real_time in ms whatever the unit, or a counter's name).
+csv() {
+  awk -F, -v n="\"$2" -v c="$3" '
+    NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); col[h] = i } next }
+    index($1, n) == 1 && (substr($1, length(n) + 1, 1) == "\"" || substr($1, length(n) + 1, 1) == "/") {
+      v = $(col[c]); u = $(col["time_unit"]); gsub(/"/, "", u)
+      if (c == "real_time" || c == "cpu_time") { if (u == "us") v /= 1000; else if (u == "ns") v /= 1e6; else if (u == "s") v *= 1000 }
+      print v; exit }' "$1"
+}
+gb() { # <csv out> <binary> <filter> [args...]: one run of a benchmark binary
+  local out=$1 b=$2 f=$3
+  shift 3
+  "${pin[@]}" "$bin/$b" --benchmark_filter="$f" --benchmark_format=csv "$@" >"$out" 2>"$out.err" \
+    || { echo "$b failed:" >&2; tail -5 "$out.err" >&2; }
+}
+
+# pgbench's script: the 13 statements of the program's transaction.
+{
+  echo '\set n random(1, 1000000000)'
+  echo 'BEGIN;'
+  echo "INSERT INTO BenchDocumento (Serie, NumDoc, DataDoc, Cliente, TotalDoc) VALUES ('FS A', :n, LOCALTIMESTAMP(0), 'Consumidor final', 12.5) RETURNING IdDoc AS iddoc \\gset"
+  for i in $(seq 1 10); do
+    echo "INSERT INTO BenchLinha (IdDoc, Ordem, Produto, Quantidade, Preco, TotalLinha) VALUES (:iddoc, $i, 'CAFE', 1.0, 1.25, 1.25);"
+  done
+  echo 'COMMIT;'
+} >"$work/venda.sql"
+chmod 644 "$work/venda.sql"
+csvenda=$(pg_cria venda)
+# The tables pgbench writes to, made by the program's layer once.
+KRAVELO_BENCH_PG="$csvenda" "$bin/bench_transacao_venda" --benchmark_filter=Projecto/PostgreSQL --benchmark_min_time=0.01 >/dev/null 2>&1
+
+medida() { # <round> <program command> <reference command>: in the round's order
+  if (($1 % 2)); then "$2"; "$3"; else "$3"; "$2"; fi
+}
+
+tx_pg_p() { KRAVELO_BENCH_PG="$csvenda" gb "$work/t.csv" bench_transacao_venda '^Projecto/PostgreSQL$' --benchmark_min_time="$secs"
+  guarda tx_pg programa "$(csv "$work/t.csv" Projecto/PostgreSQL real_time)"; }
+tx_pg_r() { local v
+  v=$("${as_pg[@]}" "${pin[@]}" pgbench -n -M prepared -c 1 -j 1 -T "$(awk -v s="$secs" 'BEGIN { print int(s + 0.999) }')" -f "$work/venda.sql" -h 127.0.0.1 -p "$port" -U postgres venda 2>/dev/null \
+      | awk -F'= ' '/latency average/ {split($2, a, " "); print a[1]}' || true)
+  guarda tx_pg referencia "$v"; }
+tx_sq_p() { KRAVELO_BENCH_SQLITE="$work/sqlite" gb "$work/t.csv" bench_transacao_venda '^Projecto/SQLite$' --benchmark_min_time="$secs"
+  guarda tx_sqlite programa "$(csv "$work/t.csv" Projecto/SQLite real_time)"; }
+tx_sq_r() { KRAVELO_BENCH_SQLITE="$work/sqlite" gb "$work/t.csv" bench_transacao_venda '^CAPI/SQLite$' --benchmark_min_time="$secs"
+  guarda tx_sqlite referencia "$(csv "$work/t.csv" CAPI/SQLite real_time)"; }
+
+checkout() { # <round>: the checkout and every row it writes, both engines, in one process
+  local f='^(Checkout|BaseCompleta)/(SQLite|PostgreSQL)/'
+  rm -rf "$work/sqlite/checkout.db"*
+  KRAVELO_BENCH_SQLITE="$work/sqlite" KRAVELO_BENCH_PG="$(pg_cria "checkout$1")" \
+    gb "$work/c.csv" bench_checkout_venda "$f" --benchmark_min_time="$secs"
+  for e in SQLite PostgreSQL; do
+    guarda "checkout_$e" programa "$(csv "$work/c.csv" "Checkout/$e" real_time)"
+    guarda "checkout_$e" referencia "$(csv "$work/c.csv" "BaseCompleta/$e" real_time)"
+  done
+}
+
+tecla() {
+  KRAVELO_TEST_PG="$pg_admin" gb "$work/k.csv" bench_entrada_pedidos '^TeclaProduto/50_linhas_1000_vezes/PostgreSQL/'
+  local r=TeclaProduto/50_linhas_1000_vezes/PostgreSQL
+  guarda tecla_pg programa "$(csv "$work/k.csv" $r real_time)"
+  guarda tecla_pg_primeiras_100 programa "$(csv "$work/k.csv" $r primeiras_100_ms)"
+  guarda tecla_pg_ultimas_100 programa "$(csv "$work/k.csv" $r ultimas_100_ms)"
+}
+
+grelha_p() { gb "$work/g.csv" bench_grelha_listagem '^BM_Listagem100kPrimeirasLinhas/0/' --benchmark_min_time="$secs"
+  guarda grelha_SQLite programa "$(csv "$work/g.csv" BM_Listagem100kPrimeirasLinhas/0 leitura_toda_ms)"; }
+grelha_r() { gb "$work/g.csv" bench_grelha_listagem '^BM_QTableView100k/0/' --benchmark_min_time="$secs"
+  guarda grelha_SQLite referencia "$(csv "$work/g.csv" BM_QTableView100k/0 real_time)"; }
+grelha_mem() { # the grid benchmark's peak memory over its repetitions: the first and the last
+  gb "$work/m.csv" bench_grelha '^BM_Grelha100kPrimeiroEcra/0$' --benchmark_repetitions=6 --benchmark_min_time=0.5
+  guarda grelha_pico_1a_MB programa "$(awk -F, 'NR == 2 { for (i = 1; i <= NF; i++) if (h[i] == "pico_MB") print $i; exit } NR == 1 { for (i = 1; i <= NF; i++) { h[i] = $i; gsub(/"/, "", h[i]) } }' "$work/m.csv")"
+  guarda grelha_pico_6a_MB programa "$(awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) { h[i] = $i; gsub(/"/, "", h[i]) } next } $1 !~ /_(mean|median|stddev|cv)"$/ { for (i = 1; i <= NF; i++) if (h[i] == "pico_MB") v = $i } END { print v }' "$work/m.csv")"
+}
+
+pdf() { # one run draws straight, then through the engine, each in a process of its own
+  "${pin[@]}" "$bin/bench_relatorio_pdf" 10000 >"$work/p.txt"
+  local c=$(carga)
+  awk -v c="$c" '/^straight/ { s = $(NF - 6) * 1000; sm = $(NF - 1) } /^report engine/ { m = $(NF - 6) * 1000; mm = $(NF - 1) }
+    END { printf "pdf|programa|%s|%s\npdf|referencia|%s|%s\npdf_MB|programa|%s|%s\npdf_MB|referencia|%s|%s\n", m, c, s, c, mm, c, sm, c }' "$work/p.txt" >>"$res"
+}
+
+copia_p() { rm -f "$work/copia1.db"
+  guarda copia programa "$("${pin[@]}" "$bin/bench_copia_seguranca" copia "$work/empresa.db" "$work/copia1.db" | awk '{ print $1 * 1000 }')"; }
+copia_r() { rm -f "$work/copia2.db"
+  local t0 t1
+  t0=$(date +%s%N)
+  "${pin[@]}" sqlite3 "$work/empresa.db" ".backup '$work/copia2.db'"
+  [ "$("${pin[@]}" sqlite3 "$work/copia2.db" 'PRAGMA quick_check')" = ok ] || echo "the shell's copy does not check" >&2
+  t1=$(date +%s%N)
+  guarda copia referencia "$(( (t1 - t0) / 1000000 ))"; }
+
+fecho() {
+  KRAVELO_TEST_PG="$pg_admin" gb "$work/f.csv" bench_fecho_caixa 'FechoSessao10000'
+  for e in SQLite PostgreSQL; do guarda "fecho_$e" programa "$(csv "$work/f.csv" "FechoSessao10000/$e" real_time)"; done
+}
+
+ecras() {
+  KRAVELO_TEST_PG="$pg_admin" gb "$work/e.csv" bench_ecras_retaguarda '^Ecra/'
+  awk -F, 'NR > 1 { n = $1; gsub(/"/, "", n); sub(/\/iterations.*/, "", n); sub(/\/manual_time.*/, "", n); if ($3 != "") print n "|" $3 }' "$work/e.csv" \
+    | while IFS='|' read -r n v; do guarda "$n" programa "$v"; done
+}
+
+memoria() {
+  KRAVELO_TEST_PG="$pg_admin" gb "$work/v.csv" bench_ecra_venda '^EcraVenda60/demo/'
+  for e in SQLite PostgreSQL; do
+    guarda "arranques60_1o_MB_$e" programa "$(csv "$work/v.csv" "EcraVenda60/demo/$e" rss_primeiro_MB)"
+    guarda "arranques60_60o_MB_$e" programa "$(csv "$work/v.csv" "EcraVenda60/demo/$e" rss_ultimo_MB)"
+  done
+}
+
+quer copia && "$bin/bench_copia_seguranca" prepara "$work/empresa.db" 100000
+for ((r = 1; r <= rondas; r++)); do
+  echo "round $r of $rondas (load $(carga))" >&2
+  quer tx_pg && medida "$r" tx_pg_p tx_pg_r
+  quer tx_sqlite && medida "$r" tx_sq_p tx_sq_r
+  quer checkout && checkout "$r"
+  quer tecla && tecla
+  quer grelha && { medida "$r" grelha_p grelha_r; grelha_mem; }
+  quer pdf && pdf
+  quer copia && medida "$r" copia_p copia_r
+  quer fecho && fecho
+  quer ecras && ecras
+  quer memoria && memoria
+done
+
+# Medians per figure and side, the ratio, the load.
+alvo() {
+  case $1 in
+    tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_*) echo "<= 1.5x" ;; grelha_SQLite) echo "<= 1.5x" ;;
+    pdf) echo "<= 1.15x" ;; copia) echo "<= 1.2x" ;; tecla_pg) echo "< 2 ms" ;; tecla_pg_*) echo "flat" ;;
+    fecho_PostgreSQL) echo "< 150 ms" ;; Ecra/*) echo "< 500 ms" ;; arranques60_*|grelha_pico_*) echo "flat" ;; *) echo "" ;;
+  esac
+}
+echo
+printf '%-36s %12s %12s %7s %10s %12s\n' figure "program" "reference" ratio target "load"
+awk -F'|' '$3 != "" { k = $1; ordem[k] = ordem[k] ? ordem[k] : ++n; v[k, $2] = v[k, $2] " " $3; c[k, $2]++
+               if (!(k in lo) || $4 < lo[k]) lo[k] = $4; if ($4 > hi[k]) hi[k] = $4 }
+  function med(s, m,   a, i, j, t) { m = split(s, a, " "); for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
+                                   return m == 0 ? "" : (m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2) }
+  END { for (k in ordem) print ordem[k] "|" k "|" med(v[k, "programa"]) "|" med(v[k, "referencia"]) "|" lo[k] "-" hi[k] "|" c[k, "programa"] }' "$res" \
+  | sort -t'|' -k1,1n | while IFS='|' read -r _ k p rf l n; do
+      razao=-
+      [ -n "$rf" ] && razao=$(awk -v p="$p" -v r="$rf" 'BEGIN { if (r > 0) printf "%.2fx", p / r; else print "-" }')
+      printf '%-36s %12s %12s %7s %10s %12s\n' "$k" "$(printf '%.3f' "$p")" "${rf:+$(printf '%.3f' "$rf")}" "$razao" "$(alvo "$k")" "$l"
+    done
+echo "(ms unless the name says MB; medians of $rondas rounds; cores $cores; load: 1-minute average)"
