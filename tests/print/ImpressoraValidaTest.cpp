@@ -13,5 +13,10 @@ TEST(ImpressoraValida, InstalledNameOrCurrentPrinter)
         return;
     }
     EXPECT_EQ(DV2004RotinasBase::ImpressoraValida(instaladas.first()), instaladas.first());
-    EXPECT_NE(DV2004RotinasBase::ImpressoraValida(instaladas.first().toUpper() + "x"), instaladas.first().toUpper() + "x");
+    const QString outra = instaladas.first().toUpper() + "x";
+    // Queues without a default one (the test command's private cupsd): no printer to fall to.
+    if (QPrinterInfo::defaultPrinter().isNull())
+        EXPECT_THROW(DV2004RotinasBase::ImpressoraValida(outra), platform::VbError);
+    else
+        EXPECT_NE(DV2004RotinasBase::ImpressoraValida(outra), outra);
 }
