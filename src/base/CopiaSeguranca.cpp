@@ -406,8 +406,12 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
                           {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
                            QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
                            QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + p.database, ficheiro},
-                          erro))
+                          erro)) {
+            // The tables and their text types are made anew: what this process prepared on the
+            // old ones names types the server no longer has.
+            db::Connection::esqueceEstrutura();
             return true;
+        }
         return recusaRestauro(ficheiro, base, *erro, erro);
     }
     *erro = QStringLiteral("Motor de base de dados desconhecido");

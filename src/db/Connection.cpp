@@ -46,6 +46,7 @@ constexpr int kCacheSize = 200;
 std::atomic<int> g_rondaLimitePadrao{30};
 std::atomic<int> g_aberturas{0}; // connections opened by this process (reopens included)
 std::atomic<int> g_intervaloNovaTentativa{10000}; // ms after a failed contact before the next try
+std::atomic<int> g_geracaoEstrutura{0};         // see Connection::esqueceEstrutura
 AvisoEspera* g_aviso = nullptr;
 thread_local bool g_avisando = false; // inside the notice: a wait there shows nothing more
 constexpr int kAvisoAposMs = 1000;   // a wait this long is told to the operator
@@ -295,6 +296,8 @@ QString Connection::nomeBase() const
     return QStringLiteral("ao servidor de base de dados %1:%2").arg(params_.host.trimmed()).arg(params_.port);
 }
 
+void Connection::esqueceEstrutura() { ++g_geracaoEstrutura; }
+
 void Connection::setIntervaloNovaTentativa(int ms) { g_intervaloNovaTentativa = std::max(0, ms); }
 
 int Connection::intervaloNovaTentativa() { return g_intervaloNovaTentativa.load(); }
@@ -414,6 +417,7 @@ struct Connection::Cache {
     QHash<QString, PgPreparada*> pgs;
     QByteArrayList largar; // server statements let go of, not deallocated yet
     bool stale = false;
+    int geracao = 0; // of the structure the statements were prepared on (esqueceEstrutura)
     ~Cache() { clear(); }
     qsizetype size() const { return nativas.size() + pgs.size(); }
     void clear()
@@ -1219,7 +1223,10 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
             return false;
         }
     }
-    if (cache_->stale) cache_->clear();
+    if (cache_->stale || cache_->geracao != g_geracaoEstrutura.load()) {
+        cache_->clear();
+        cache_->geracao = g_geracaoEstrutura.load();
+    }
     if (sql.isEmpty()) {
         setError(ErroMotor{});
         if (!tolerant) failUnit(unitRoot());

@@ -166,6 +166,9 @@ public:
     // How long after a failed contact (no answer, an open that failed) calls fail at once
     // before one tries the server or the file again. Process-wide; 10 s unless set.
     static void setIntervaloNovaTentativa(int ms);
+    // The database was put back from a backup by another program (its tables and types made
+    // anew): every connection of this process prepares its statements afresh at its next call.
+    static void esqueceEstrutura();
     static int intervaloNovaTentativa();
     // The notice told while a call waits on a server (not owned; null: none). Process-wide.
     static void setAvisoEspera(AvisoEspera* aviso);

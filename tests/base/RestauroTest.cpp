@@ -147,6 +147,31 @@ TEST_P(RestauroTest, AWriterHoldingTheDatabaseLeavesItAsItWas)
     EXPECT_EQ(produtos(cn()), "ANTES DEPOIS VIVO");
 }
 
+// Statements the open connections prepared before the restore, with text parameters (whose
+// types the restore makes anew on PostgreSQL), run again after it, in a transaction and out
+// of one, on the restored rows.
+TEST_P(RestauroTest, StatementsPreparedBeforeTheRestoreRunOnTheRestoredDatabase)
+{
+    const QString sql = "SELECT COUNT(*) FROM Produto WHERE RefProduto = ? AND DescProduto <> ?";
+    const auto conta = [&](db::Connection& c, const char* ref) {
+        db::Transaccao t(c);
+        const QVariant n = c.Scalar(sql, {QString::fromLatin1(ref), QStringLiteral("-")});
+        EXPECT_TRUE(t.Commit()) << c.lastError().toStdString();
+        return n.isValid() ? n.toInt() : -1;
+    };
+    for (db::Connection* c : {&cn(), &outra_}) {
+        EXPECT_EQ(conta(*c, "VIVO"), 1);
+        EXPECT_EQ(c->Scalar(sql, {QStringLiteral("VIVO"), QStringLiteral("-")}).toInt(), 1);
+    }
+    QString erro;
+    ASSERT_TRUE(RestauraBaseDados(copiaBoa(), connectionString(), &erro)) << erro.toStdString();
+    for (db::Connection* c : {&cn(), &outra_}) {
+        EXPECT_EQ(conta(*c, "VIVO"), 0) << c->lastError().toStdString();
+        EXPECT_EQ(conta(*c, "ANTES"), 1) << c->lastError().toStdString();
+        EXPECT_EQ(c->Scalar(sql, {QStringLiteral("ANTES"), QStringLiteral("-")}).toInt(), 1) << c->lastError().toStdString();
+    }
+}
+
 KV_ON_BOTH_ENGINES(RestauroTest);
 
 // A disk with no room for the restored file beside the live one: refused as a full disk, the

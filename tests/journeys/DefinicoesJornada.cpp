@@ -99,6 +99,46 @@ void cafeNaMesa3(Jornada& j)
     j.espera(QStringLiteral("0,80 €"));
 }
 
+// From the options menu with the till open: another coffee on table 3, sold by the Total key.
+void outroCafe(Jornada& j)
+{
+    j.toca(QStringLiteral("Fechar Menu"));
+    j.pausa(500);
+    if (!j.ve(QStringLiteral("Café"))) j.toca(QStringLiteral("3"));
+    j.toca(QStringLiteral("Café"));
+    j.espera(QStringLiteral("0,80 €"));
+    j.toca(QStringLiteral("Total"));
+    j.espera(QStringLiteral("0,00 €"), 60000);
+}
+
+// The documents of each series numbered 1, 2, ... and each signed over the one before it
+// (issue date; time filed; number; total; the previous signature): empty when the chain
+// holds, else what breaks it.
+QString cadeiaQuebrada(Jornada& j)
+{
+    QString quebras, tipo, anterior;
+    long long esperado = 0;
+    for (const jornada::Linha& d : j.linhas(QStringLiteral("SELECT IdTipoDoc, NumDocumento, TotDoc, DataEmiDocumento, InsertDate, SAFT_TxtNo, "
+                                                           "SAFT_Assinatura FROM Documento WHERE SAFT_Assinatura <> '' ORDER BY IdTipoDoc, NumDocumento"))) {
+        if (d.texto(QStringLiteral("IdTipoDoc")) != tipo) {
+            tipo = d.texto(QStringLiteral("IdTipoDoc"));
+            esperado = 0;
+            anterior.clear();
+        }
+        const QString numero = d.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
+        if (d.valor(QStringLiteral("NumDocumento")).toLongLong() != ++esperado) quebras += numero + QStringLiteral(": out of sequence; ");
+        QString inserido = d.texto(QStringLiteral("InsertDate")).left(19);
+        inserido.replace(u' ', u'T');
+        const QString texto = QStringList{d.texto(QStringLiteral("DataEmiDocumento")).trimmed().left(10), inserido, numero,
+                                          QString::number(d.numero(QStringLiteral("TotDoc")), 'f', 2), anterior}
+                                  .join(u';');
+        const QString falha = j.verificaAssinatura(texto, d.texto(QStringLiteral("SAFT_Assinatura")));
+        if (!falha.isEmpty()) quebras += numero + QStringLiteral(": ") + falha.trimmed() + QStringLiteral("; ");
+        anterior = d.texto(QStringLiteral("SAFT_Assinatura")).trimmed();
+    }
+    return quebras;
+}
+
 QString grande(Jornada& j, const char* chave)
 {
     return j.valor(QStringLiteral("SELECT ValueCFG FROM ConfigBIG WHERE FieldCFG = '%1'").arg(QLatin1String(chave))).toString();
@@ -230,9 +270,10 @@ TEST_P(DefinicoesJornada, ChaveDaPesquisaDeNIF)
     EXPECT_FALSE(pedido.isEmpty()) << "the NIF service was never asked";
 }
 
-// A backup made from the menu; a settings change and a sale made after it; a damaged file
-// refused with the live database as it was; the good backup restored: the change and the
-// sale are gone, the rest whole, and the program goes on working on the restored database.
+// A sale, then a backup made from the menu; a settings change and a sale made after it; a
+// damaged file refused with the live database as it was; the good backup restored: the change
+// and the later sale are gone, the rest whole, and the program goes on selling on the restored
+// database, its signature chain whole.
 TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
 {
     Jornada j(GetParam());
@@ -258,9 +299,14 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         return !visto.isEmpty();
     };
     QString antes, chaveDepois, comVenda;
-    int vendas = 0;
+    int vendas = 0, depoisDeRepor = 0;
     j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        // A sale before the backup: the till opened, a coffee on table 3 sold by the Total key.
+        cafeNaMesa3(j);
+        j.toca(QStringLiteral("Total"));
+        j.espera(QStringLiteral("0,00 €"), 60000);
+        j.toca(QStringLiteral("Menu de opções"));
         abreConfEmpresa(j);
         j.tocaSeparador(QStringLiteral("Cópias de Segurança"));
         j.toca(QStringLiteral("Criar cópia de segurança"));
@@ -280,10 +326,8 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         j.esperaFim(QStringLiteral("frmConfEmpresa"), 60000);
         chaveDepois = grande(j, "W001");
 
-        // And a sale: the till opened, a coffee on table 3 sold by the Total key.
-        cafeNaMesa3(j);
-        j.toca(QStringLiteral("Total"));
-        j.espera(QStringLiteral("0,00 €"), 60000);
+        // And a sale.
+        outroCafe(j);
         comVenda = j.valor(contagem).toString();
         vendas = j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento")).toInt();
         j.toca(QStringLiteral("Menu de opções"));
@@ -315,7 +359,13 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         EXPECT_EQ(j.campos().value(0), QString());
         j.toca(QStringLiteral("SAIR"));
         j.esperaFim(QStringLiteral("frmConfEmpresa"));
-        // The sale screen's own connection still answers: the menu opens the document list.
+        depoisDeRepor = j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento")).toInt();
+        EXPECT_EQ(j.valor(contagem).toString(), antes) << "the rest as it was at the backup";
+        // The program sells on the restored database: the next document follows the restored
+        // chain. And the sale screen's own connection still answers: the menu opens the
+        // document list.
+        outroCafe(j);
+        j.toca(QStringLiteral("Menu de opções"));
         j.espera(QStringLiteral("Fechar Menu"));
         j.toca(QStringLiteral("Consultas"));
         j.toca(QStringLiteral("Lista de Documentos"));
@@ -325,11 +375,13 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
     EXPECT_EQ(chaveDepois, QStringLiteral("DepoisDaCopia"));
     EXPECT_NE(comVenda, antes) << "the sale left no document";
     EXPECT_GT(vendas, 0);
-    // Gone with the restore: the sale's document, its lines and its till session.
-    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento")).toInt(), vendas - 1);
+    // Gone with the restore: the sale's document and its lines; the sale after it took its
+    // number, signed over the restored document before it.
+    EXPECT_EQ(depoisDeRepor, vendas - 1);
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento")).toInt(), vendas);
+    EXPECT_EQ(cadeiaQuebrada(j), QString());
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento L WHERE NOT EXISTS "
                                      "(SELECT 1 FROM Documento D WHERE D.IdDocumento = L.IdDocumento)")).toInt(), 0);
-    EXPECT_EQ(j.valor(contagem).toString(), antes);
     EXPECT_EQ(grande(j, "W001"), QString());
 }
 

@@ -2,7 +2,10 @@
 
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
+#include "base/RegistoUtilizador.h"
+#include "db/BaseApoio.h"
 #include "db/Recordset.h"
+#include "exchange/nif/ClsNIFpt.h"
 #include "exchange/ServidorSMTP.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
@@ -10,6 +13,9 @@
 #include "support/RecordingServices.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -35,6 +41,8 @@ protected:
     }
     void TearDown() override
     {
+        RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "NIFPT", "Endereco", QString());
+        config::configBase().BDApoio.clear();
         DV2004RotinasBase::Valores().LigacaoPrincipal.clear();
         kvtest::DbTest::TearDown();
     }
@@ -59,6 +67,9 @@ protected:
         f.EcrBCC->setText("arquivo@empresa.pt; contas@empresa.pt");
         f.chkSSL->setChecked(true);
         f.EcrChaveNIF->setText("Ab12-Cd_9");
+        f.EcrEnderecoNIF->setText(" https://nif.exemplo.pt/api/ ");
+        f.EcrBDApoio->setText(" KOLT ");
+        f.EcrAnexos->setText(QDir::tempPath());
     }
     ConfigBase cfg;
 };
@@ -89,6 +100,9 @@ TEST_P(ConfEmpresa, SavesTheCompanySettingsAndKeepsThePasswordEnciphered)
     lida.LoadConfig();
     EXPECT_EQ(lida.EmailSenha, "s3gredo'x");
     EXPECT_EQ(lida.KeyWebNIFpt, "Ab12-Cd_9");
+    EXPECT_EQ(lida.BDApoio, "KOLT");
+    EXPECT_EQ(lida.PathFileAnexos, QDir::tempPath());
+    EXPECT_EQ(ClsNIFpt::EnderecoServico(), "https://nif.exemplo.pt/api/");
     {
         frmConfEmpresa f(lida);
         EXPECT_TRUE(f.EcrSenha->text().isEmpty());
@@ -118,6 +132,9 @@ TEST_P(ConfEmpresa, BadValuesAreRefusedBeforeSaving)
         {"EcrSMTP", "smtp empresa.pt"}, {"EcrSMTP", "smtp.empresa.pt:99999"}, {"EcrSMTP", "http://smtp.empresa.pt"},
         {"EcrSMTP", "smtp://u:p@smtp.empresa.pt"}, {"EcrBCC", "arquivo; contas@empresa.pt"}, {"EcrNome", "Nome <x@y.pt>"},
         {"EcrChaveNIF", "chave com espaços"}, {"EcrChaveNIF", "k'; DROP TABLE ConfigBIG"},
+        {"EcrEnderecoNIF", "ftp://www.nif.pt/"}, {"EcrEnderecoNIF", "https://u:p@www.nif.pt/"}, {"EcrEnderecoNIF", "www.nif.pt"},
+        {"EcrBDApoio", "1KOLT"}, {"EcrBDApoio", "KOLT; DROP TABLE Produto"}, {"EcrAnexos", "pdf/relativa"},
+        {"EcrAnexos", "/nao/existe/pasta"},
     };
     const QString antes = kvtest::CadaFalha::retrato(cn(), "ConfigBIG");
     for (const Caso& c : casos) {
@@ -146,6 +163,7 @@ TEST_P(ConfEmpresa, FailureAtAnyStatementOfTheSaveLeavesEverythingAsItWas)
 {
     cfg.EmailSMTP = QStringLiteral("antigo.pt");
     ASSERT_TRUE(cfg.SaveConfig());
+    const QString anexos = cfg.PathFileAnexos;
     kvtest::CadaFalha falha(cn());
     falha.tabelas = {"ConfigBase", "ConfigParam", "ConfigBIG"};
     falha.ignoradas = {"RegistoCFG"};
@@ -166,6 +184,8 @@ TEST_P(ConfEmpresa, FailureAtAnyStatementOfTheSaveLeavesEverythingAsItWas)
         cfg.EmailBCC.clear();
         cfg.EmailSSL = false;
         cfg.KeyWebNIFpt.clear();
+        cfg.BDApoio.clear();
+        cfg.PathFileAnexos = anexos;
         ASSERT_TRUE(cfg.SaveConfig());
     };
     EXPECT_GT(falha.corre(), 100);
@@ -231,6 +251,54 @@ TEST_P(ConfEmpresa, BackupNowAndRestoreAChosenBackup)
         << outra.lastError().toStdString();
     EXPECT_EQ(produtos(cn()), "ANTES VIVO");
     kvtest::servicos().ficheiro = nullptr;
+}
+
+// The outside system's keys run with the period on the tab: a period that ends before it
+// begins does nothing; an article of the period becomes a product; a failure of the report
+// (here the outside system's order tables are missing) and an unknown document for the
+// reversal are said, and nothing is written.
+TEST_P(ConfEmpresa, OutsideSystemKeysRunOverThePeriodOnTheTab)
+{
+    if (engine() == db::Engine::PostgreSQL) exec("CREATE SCHEMA IF NOT EXISTS KOLT");
+    const QString artigos = BaseApoio::Tabela(cn(), "KOLT", "IntegraArtigos"); // on SQLite, attached here
+    exec(QStringLiteral("CREATE TABLE %1 (Artigo VARCHAR(40), Descricao VARCHAR(100), PrecoVenda NUMERIC(19,4), Observacao VARCHAR(300), "
+                        "IdFamilia INTEGER, IdTipoProduto INTEGER, TipoInventario INTEGER, Unidade VARCHAR(10), UnidadeMedida VARCHAR(30), "
+                        "Medidas INTEGER, DataHoraLancamento TIMESTAMP, Estado INTEGER, NotasImp VARCHAR(50), Operador VARCHAR(20))")
+             .arg(artigos));
+    const long long familia = cn().InsertIdentity("Familia", "IdFamilia", {{"CodFamilia", "BEB"}});
+    const long long classe = cn().InsertIdentity("TipoProduto", "IdTipoProduto", {{"CodTipoProduto", "MER"}});
+    const QString ontem = QDate::currentDate().addDays(-1).toString(Qt::ISODate) + " 10:30:00";
+    ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO %1 (Artigo, Descricao, PrecoVenda, Observacao, IdFamilia, IdTipoProduto, TipoInventario, "
+                                          "Unidade, Medidas, DataHoraLancamento, Estado, Operador) "
+                                          "VALUES ('NOVO1', 'Água das Pedras', 1.5, '', ?, ?, 1, 'UN', 0, ?, 0, 'KOLT')").arg(artigos),
+                           {familia, classe, ontem}),
+              1)
+        << cn().lastError().toStdString();
+    cfg.BDApoio = config::configBase().BDApoio = "KOLT";
+    frmConfEmpresa f(cfg);
+    kvtest::dialogs().clear();
+    const auto produtos = [&] { return cn().Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'NOVO1'").toInt(); };
+
+    f.DtDe->setDate(QDate::currentDate());
+    f.DtAte->setDate(QDate::currentDate().addDays(-2));
+    EXPECT_FALSE(f.Importa(frmConfEmpresa::Artigos));
+    EXPECT_TRUE(f.Resposta.startsWith(QString::fromUtf8("A data inicial é posterior"))) << f.Resposta.toStdString();
+    EXPECT_EQ(produtos(), 0);
+
+    f.DtDe->setDate(QDate::currentDate().addDays(-7));
+    f.DtAte->setDate(QDate::currentDate());
+    EXPECT_TRUE(f.Importa(frmConfEmpresa::Artigos)) << f.Resposta.toStdString();
+    EXPECT_EQ(produtos(), 1);
+    EXPECT_EQ(f.lblImp->text(), f.Resposta);
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT Estado FROM %1 WHERE Artigo = 'NOVO1'").arg(artigos)).toInt(), 1);
+
+    EXPECT_FALSE(f.Importa(frmConfEmpresa::Exportacao));
+    EXPECT_TRUE(f.Resposta.startsWith(QString::fromUtf8("A exportação falhou: "))) << f.Resposta.toStdString();
+
+    f.EcrDocRev->setText("FT A/99");
+    EXPECT_FALSE(f.Importa(frmConfEmpresa::Reversao));
+    EXPECT_EQ(f.Resposta, "Não existe o documento FT A/99.");
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << "the outcome is on the tab, not in a box";
 }
 
 KV_ON_BOTH_ENGINES(ConfEmpresa);

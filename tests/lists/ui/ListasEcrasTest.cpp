@@ -7,6 +7,7 @@
 #include "lists/ui/frmListaEncomendas.h"
 #include "lists/ui/frmListaPCIVA.h"
 #include "lists/ui/frmMudaEstado.h"
+#include "print/ClsImprimir.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +218,65 @@ TEST_P(ListasEcrasTest, TaxFreeExportRefusesWithoutDocumentOrItsData)
     l.ExportarTaxFree();
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
     EXPECT_EQ(enviados, std::vector<int32_t>{docs[0]});
+}
+
+// The Arquivo key opens the selected document's files in the archive (those linked to it
+// under its type's first shortcut): a PDF in the program's viewer, from a read-only copy of
+// what the archive holds; several, the one the operator takes; none, it says so.
+TEST_P(ListasEcrasTest, ArchiveKeyOpensTheDocumentsArchivedPdf)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET IdAtalho1 = 7 WHERE IdTipoDoc = %1").arg(ft));
+    const auto arquiva = [&](qint32 doc, int atalho, const QString& desc, const QByteArray& corpo) {
+        const qint32 v = insere(QStringLiteral("Varq"), QStringLiteral("IdVarq"),
+                                {{QStringLiteral("DescVarq"), desc}, {QStringLiteral("TipoVarq"), QStringLiteral("PDF")}, {QStringLiteral("FileVarq"), 1}});
+        exec(QStringLiteral("INSERT INTO VarqLiga (IdVarq, IdREf, IdAtalho) VALUES (%1, %2, %3)").arg(v).arg(doc).arg(atalho));
+        EXPECT_EQ(cn().Execute(QStringLiteral("INSERT INTO ArqDocumento (IdVarq, ObjVarq, Zipado) VALUES (?, ?, 0)"), {v, corpo}), 1);
+    };
+    // The first invoice: one file under its customer's shortcut only; the second: two.
+    arquiva(docs[0], 8, QStringLiteral("do cliente"), "%PDF-1.4 cliente");
+    arquiva(docs[1], 7, QStringLiteral("FT A/2"), "%PDF-1.4 primeiro");
+    arquiva(docs[1], 7, QStringLiteral("FT A/2 assinado"), "%PDF-1.4 segundo");
+    std::vector<QByteArray> abertos;
+    QStringList ficheiros;
+    ClsImprimir& imp = imprimir();
+    const auto antes = imp.MostraPdf;
+    imp.MostraPdf = [&](const ClsImprimir::PedidoPdf& p) {
+        QFile f(p.ficheiro);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        abertos.push_back(f.readAll());
+        ficheiros << p.ficheiro;
+        EXPECT_FALSE(QFile::permissions(p.ficheiro) & QFile::WriteOwner) << "the copy is read only";
+    };
+    frmListaDocumentos l(&cn());
+    l.Abre();
+    const auto escolhe = [&](qint32 doc) {
+        l.GridEX1->setCurrentIndex(l.GridEX1->model()->index(linha(l.GridEX1, QStringLiteral("IdDocumento"), doc), 0));
+    };
+    escolhe(docs[0]);
+    kvtest::dialogs().clear();
+    l.AbrirArquivo();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_TXT(kvtest::dialogs().calls[0].message, QStringLiteral("O documento não tem ficheiros no arquivo."));
+    EXPECT_TRUE(abertos.empty());
+
+    escolhe(docs[1]);
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(7); // not the first
+    kvtest::dialogs().answer(6); // the second
+    l.AbrirArquivo();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 2u);
+    EXPECT_TRUE(kvtest::dialogs().calls[1].message.contains(QStringLiteral("FT A/2 assinado"))) << kvtest::dialogs().calls[1].message.toStdString();
+    EXPECT_EQ(abertos, std::vector<QByteArray>{"%PDF-1.4 segundo"});
+    // Cancel at the first question opens nothing.
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(2);
+    l.AbrirArquivo();
+    EXPECT_EQ(abertos.size(), 1u);
+    imp.MostraPdf = antes;
+    for (const QString& f : ficheiros) {
+        QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(f);
+    }
 }
 
 // The date-range picker the lists open.
