@@ -11,7 +11,12 @@ cmd=${1:?start|stop}
 dir=${2:?folder}
 case "$cmd" in
 stop)
-  if [ -f "$dir/cupsd.pid" ]; then kill "$(cat "$dir/cupsd.pid")" 2>/dev/null || true; fi
+  if [ -f "$dir/cupsd.pid" ]; then
+    pid=$(cat "$dir/cupsd.pid")
+    kill "$pid" 2>/dev/null || true
+    # It writes its state files on the way out: gone before the folder is removed.
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  fi
   exit 0 ;;
 start) ;;
 *) echo "start|stop" >&2; exit 2 ;;
@@ -89,5 +94,6 @@ if ! CUPS_SERVER=$sock lpadmin -p KRAVELO-PDF -E -v "kvpdf:$dir/out/saida.pdf" -
   "$0" stop "$dir"
   exit 1
 fi
+CUPS_SERVER=$sock lpadmin -d KRAVELO-PDF >/dev/null 2>&1 || true
 echo "CUPS_SERVER=$sock"
 echo "KRAVELO_TEST_CUPS=KRAVELO-PDF:$dir/out"

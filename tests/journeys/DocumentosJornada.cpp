@@ -220,7 +220,8 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
         j.tecla(Qt::Key_Down);
         j.toca(QStringLiteral("Confirmar"));
         j.espera(QStringLiteral("Documento Gerado com Sucesso. Imprimir?"), 60000);
-        j.toca(QStringLiteral("Sim"));
+        // Printed later, from the document list.
+        j.toca(QStringLiteral("Não"));
         j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"), 60000);
         j.pausa(500);
         j.toca(QStringLiteral("Terminar"));
@@ -228,10 +229,56 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
         // The program is ended as the window manager ends it.
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
-    const QList<Linha> docs = j.linhas(QStringLiteral("SELECT D.IdDocumento, D.SAFT_TxtNo, T.CodTipoDoc, D.TotDoc FROM Documento D "
-                                                      "INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc ORDER BY D.IdDocumento"));
+    const QString consulta = QStringLiteral("SELECT D.IdDocumento, D.SAFT_TxtNo, T.CodTipoDoc, D.TotDoc, D.PrintDoc FROM Documento D "
+                                            "INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc ORDER BY D.IdDocumento");
+    QList<Linha> docs = j.linhas(consulta);
     ASSERT_EQ(docs.size(), 2) << j.registo().right(3000).toStdString();
     EXPECT_EQ(docs[1].texto(QStringLiteral("CodTipoDoc")), QStringLiteral("NC"));
+    EXPECT_EQ(docs[1].valor(QStringLiteral("PrintDoc")).toInt(), 0);
+    const QString nota = docs[1].texto(QStringLiteral("SAFT_TxtNo")).trimmed();
+    const int talaoAntes = int(j.ficheiros(QStringLiteral("impressoes/talao")).size());
+
+    // The document list: the credit note previewed on its page layout, printed from the preview
+    // on the test command's CUPS queue (where there is one), then on its ticket.
+    const QString cups = qEnvironmentVariable("KRAVELO_TEST_CUPS");
+    const QString saidaCups = cups.section(u':', 1);
+    const QStringList cupsAntes = saidaCups.isEmpty() ? QStringList() : j.ficheiros(saidaCups, QStringLiteral("*.pdf"));
+    QList<QStringList> lista;
+    const int r2 = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("SUPER"));
+        j.pausa(500);
+        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Lista de Documentos"));
+        j.espera(QStringLiteral("Visualizar"), 60000);
+        j.toca(QStringLiteral("Nota de Crédito"));
+        j.pausa(1000);
+        lista = j.tabela();
+        j.tocaCelula(nota);
+        j.toca(QStringLiteral("Visualizar"));
+        j.esperaJanela(QStringLiteral("report::frmVisualizador"), 60000);
+        j.pausa(1000);
+        j.foto(QStringLiteral("documentos-nc-previa"));
+        if (!cups.isEmpty()) {
+            j.toca(QStringLiteral("Imprimir"));
+            j.esperaJanela(QStringLiteral("QPrintDialog"), 30000);
+            j.foto(QStringLiteral("documentos-nc-dialogo"));
+            j.tecla(Qt::Key_Return);
+            j.esperaJanela(QStringLiteral("report::frmVisualizador"), 30000);
+            j.esperaQue([&] { return j.ficheiros(saidaCups, QStringLiteral("*.pdf")).size() > cupsAntes.size(); }, QStringLiteral("the CUPS job"),
+                        30000);
+        }
+        j.fechaJanela();
+        j.esperaFim(QStringLiteral("report::frmVisualizador"));
+        j.toca(QStringLiteral("Imprimir"));
+        j.esperaQue([&] { return j.ficheiros(QStringLiteral("impressoes/talao")).size() > talaoAntes; }, QStringLiteral("the credit note's ticket"),
+                    60000);
+    });
+    EXPECT_EQ(r2, 0) << j.registo().right(3000).toStdString();
+    docs = j.linhas(consulta);
+    ASSERT_EQ(docs.size(), 2);
     const QString venda = docs[0].texto(QStringLiteral("SAFT_TxtNo")).trimmed();
     // The credit note's lines name the sale they credit.
     const QList<Linha> origem = j.linhas(QStringLiteral("SELECT DISTINCT L.IdDocOrigem FROM LinhaDocumento L WHERE L.IdDocumento = %1")
@@ -246,6 +293,20 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
                     j.ficheiro(QStringLiteral("impressoes/talao/") + talao.last()));
     EXPECT_TRUE(texto.contains(docs[1].texto(QStringLiteral("SAFT_TxtNo")).trimmed())) << texto.toStdString();
     EXPECT_TRUE(texto.contains(venda)) << venda.toStdString() << "\n" << texto.toStdString();
+    if (cups.isEmpty()) GTEST_SKIP() << "printing from the preview: no test CUPS queue here (scripts/test.sh starts one where cupsd can run)";
+    // Printed from the preview on the CUPS queue: the page layout's PDF, and the note marked printed.
+    EXPECT_EQ(docs[1].valor(QStringLiteral("PrintDoc")).toInt(), 1);
+    // The queue is the whole run's: the other engine's journey may have printed its own note
+    // on it meanwhile (the same page).
+    QStringList novos;
+    for (const QString& f : j.ficheiros(saidaCups, QStringLiteral("*.pdf")))
+        if (!cupsAntes.contains(f)) novos << f;
+    ASSERT_FALSE(novos.isEmpty());
+    const QString pdf = QDir(saidaCups).filePath(novos[0]);
+    jornada::guarda(jornada::pastaGuardar(QStringLiteral("documentos-") + jornada::nomeMotor(GetParam())), QStringLiteral("nc-cups.pdf"), j.ficheiro(pdf));
+    const QString pagina = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(pagina.contains(nota)) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(QStringLiteral("Crédito sobre o documento ") + venda)) << pagina.toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(DocumentosJornada);
