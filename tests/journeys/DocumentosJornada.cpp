@@ -27,6 +27,11 @@ const char* const kPorFazer =
     "not reached yet: the printer field set to A4 (the harness's touch on that field of the configuration "
     "screen does not take the typing; the ticket printer's folder, which its definition names, gets the PDF); "
     "an FT sold to a customer (the journey cannot pick the sale document type in the "
+    "configuration screen's list, so the station's own type prints on the FT page layout); the receipt (the "
+    "demo has no receipt document type to issue it with) and the fixed layouts; the FT on the CUPS queue "
+    "(no screen sets a printer definition's output; NotaDeCreditoDeUmaVenda prints from the preview on the "
+    "test CUPS queue)"; the ticket printer's folder, which its definition names, gets the PDF); "
+    "an FT sold to a customer (the journey cannot pick the sale document type in the "
     "configuration screen's list, so the station's own type prints on the FT page layout); the preview "
     "from the document list and printing from it (the print dialog needs a CUPS queue, none here); the "
     "receipt and the fixed layouts; the CUPS run (see NotaDeCreditoDeUmaVenda for the credit note)";
@@ -40,6 +45,19 @@ QString corre(const QString& programa, const QStringList& argumentos)
 }
 
 bool temFerramenta(const char* nome) { return !QStandardPaths::findExecutable(QString::fromLatin1(nome)).isEmpty(); }
+
+// The operator DEMO logs in, opens the till with 50 in cash and sells a coffee at table 3 by
+// the Total key.
+void caixaECafePeloTotal(Jornada& j)
+{
+        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        j.abreCaixa(QStringLiteral("50"));
+        j.toca(QStringLiteral("3"));
+        j.toca(QStringLiteral("Café"));
+        j.espera(QStringLiteral("0,80 €"));
+        j.toca(QStringLiteral("Total"));
+        j.espera(QStringLiteral("0,00 €"), 60000);
+}
 
 TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
 {
@@ -92,24 +110,7 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         j.toca(QStringLiteral("Utilizadores"));
 
         // The operator opens the till and sells a coffee at table 3 by the Total key.
-        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
-        j.espera(QStringLiteral("Fechar Menu"));
-        j.toca(QStringLiteral("Caixa"));
-        j.toca(QStringLiteral("Abertura do Caixa"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("€"));
-        j.esperaJanela(QStringLiteral("frm2004Moeda"));
-        j.toca(QStringLiteral("5"));
-        j.toca(QStringLiteral("0"));
-        j.toca(QStringLiteral("Confirmar"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("OK"));
-        j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("3"));
-        j.toca(QStringLiteral("Café"));
-        j.espera(QStringLiteral("0,80 €"));
-        j.toca(QStringLiteral("Total"));
-        j.espera(QStringLiteral("0,00 €"), 60000);
+        caixaECafePeloTotal(j);
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/a4"), QStringLiteral("*.pdf")).isEmpty()
                                   || !j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).isEmpty(); },
                     QStringLiteral("the page job"), 60000);
@@ -175,24 +176,7 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
 
     const int r = j.corre({}, [&](Jornada& j) {
-        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
-        j.espera(QStringLiteral("Fechar Menu"));
-        j.toca(QStringLiteral("Caixa"));
-        j.toca(QStringLiteral("Abertura do Caixa"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("€"));
-        j.esperaJanela(QStringLiteral("frm2004Moeda"));
-        j.toca(QStringLiteral("5"));
-        j.toca(QStringLiteral("0"));
-        j.toca(QStringLiteral("Confirmar"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("OK"));
-        j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("3"));
-        j.toca(QStringLiteral("Café"));
-        j.espera(QStringLiteral("0,80 €"));
-        j.toca(QStringLiteral("Total"));
-        j.espera(QStringLiteral("0,00 €"), 60000);
+        caixaECafePeloTotal(j);
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")).isEmpty()
                                   || !j.ficheiros(QStringLiteral("impressoes/talao")).isEmpty(); },
                     QStringLiteral("the sale's ticket"), 60000);
