@@ -30,11 +30,7 @@ const char* const kPorFazer =
     "configuration screen's list, so the station's own type prints on the FT page layout); the receipt (the "
     "demo has no receipt document type to issue it with) and the fixed layouts; the FT on the CUPS queue "
     "(no screen sets a printer definition's output; NotaDeCreditoDeUmaVenda prints from the preview on the "
-    "test CUPS queue)"; the ticket printer's folder, which its definition names, gets the PDF); "
-    "an FT sold to a customer (the journey cannot pick the sale document type in the "
-    "configuration screen's list, so the station's own type prints on the FT page layout); the preview "
-    "from the document list and printing from it (the print dialog needs a CUPS queue, none here); the "
-    "receipt and the fixed layouts; the CUPS run (see NotaDeCreditoDeUmaVenda for the credit note)";
+    "test CUPS queue)";
 
 QString corre(const QString& programa, const QStringList& argumentos)
 {
