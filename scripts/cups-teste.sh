@@ -4,14 +4,20 @@
 # program gave CUPS.
 #   scripts/cups-teste.sh start <folder>   starts cupsd in <folder>, prints the variables to export
 #   scripts/cups-teste.sh stop <folder>    stops it
-# cupsd runs its jobs as the unprivileged "lp"; when it cannot start here (no cupsd, no lp user)
+# cupsd, started as root, runs its jobs as the unprivileged "lp"; when it cannot start here (not
+# root, no cupsd, no lp user, a probe job that does not come out)
 # start fails with the reason and the tests that need it are skipped.
 set -euo pipefail
 cmd=${1:?start|stop}
 dir=${2:?folder}
 case "$cmd" in
 stop)
-  if [ -f "$dir/cupsd.pid" ]; then kill "$(cat "$dir/cupsd.pid")" 2>/dev/null || true; fi
+  if [ -f "$dir/cupsd.pid" ]; then
+    pid=$(cat "$dir/cupsd.pid")
+    kill "$pid" 2>/dev/null || true
+    # It writes its state files on the way out: gone before the folder is removed.
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  fi
   exit 0 ;;
 start) ;;
 *) echo "start|stop" >&2; exit 2 ;;
@@ -19,6 +25,7 @@ esac
 command -v cupsd >/dev/null || { echo "cupsd is not installed (Debian's cups)" >&2; exit 1; }
 command -v lpadmin >/dev/null || { echo "lpadmin is not installed (Debian's cups-client)" >&2; exit 1; }
 id lp >/dev/null 2>&1 || { echo "no user lp for cupsd's jobs" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || { echo "not root: cupsd runs its jobs as lp only when started as root" >&2; exit 1; }
 mkdir -p "$dir"/{spool,cache,state,log,tmp,out}
 chmod 0755 "$dir"
 chmod 0777 "$dir/out" "$dir/tmp"
@@ -89,5 +96,24 @@ if ! CUPS_SERVER=$sock lpadmin -p KRAVELO-PDF -E -v "kvpdf:$dir/out/saida.pdf" -
   "$0" stop "$dir"
   exit 1
 fi
+CUPS_SERVER=$sock lpadmin -d KRAVELO-PDF >/dev/null 2>&1 || true
+# A probe job must come out (a scheduler that cannot run its jobs as lp here prints nothing):
+# otherwise the CUPS cases are skipped rather than failed.
+printf '%%PDF-1.4\n%%sonda\n' >"$dir/sonda.pdf"
+if ! CUPS_SERVER=$sock lp -d KRAVELO-PDF "$dir/sonda.pdf" >/dev/null 2>"$dir/log/lp.err"; then
+  echo "the queue took no job: $(cat "$dir/log/lp.err")" >&2
+  "$0" stop "$dir"
+  exit 1
+fi
+for _ in $(seq 1 100); do
+  compgen -G "$dir/out/saida-*.pdf" >/dev/null && break
+  sleep 0.1
+done
+if ! compgen -G "$dir/out/saida-*.pdf" >/dev/null; then
+  echo "the queue's probe job did not come out: $(grep -E '^E ' "$dir/log/error_log" 2>/dev/null | tail -2 | tr '\n' ' ')" >&2
+  "$0" stop "$dir"
+  exit 1
+fi
+rm -f "$dir"/out/saida-*.pdf
 echo "CUPS_SERVER=$sock"
 echo "KRAVELO_TEST_CUPS=KRAVELO-PDF:$dir/out"

@@ -135,7 +135,8 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
 
     cls2004DuplReg dupl;
     if (!dupl.LoadRegisto(o.linha, cn, QStringLiteral("Documento"))) return falha(dupl.MsgErro);
-    for (const char* c : {"IdDocumento", "CodEntidade", "CodigoPais", "DocIdCC"}) dupl.EliminaCampo(QString::fromLatin1(c));
+    // The new document has not been printed, whatever its origin was (its first print is its original).
+    for (const char* c : {"IdDocumento", "CodEntidade", "CodigoPais", "DocIdCC", "DataPrintDoc"}) dupl.EliminaCampo(QString::fromLatin1(c));
 
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&cn);
@@ -157,7 +158,7 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
             + QStringLiteral(" WHERE IdDocumento = ") + QString::number(o.id));
     const std::pair<const char*, QVariant> resto[] = {{"RefIntDocumento", o.numeroTexto}, {"NumDocumento", r.numero}, {"Facturado", 0},
                                                       {"SAFT_TxtNo", QString()},          {"SAFT_Assinatura", QString()},
-                                                      {"SAFT_VersaoRSA", QString()}};
+                                                      {"SAFT_VersaoRSA", QString()}, {"PrintDoc", 0}};
     for (const auto& [c, v] : resto) dupl.PreencheCampo(QString::fromLatin1(c), v);
     cn.Exec(QStringLiteral("INSERT INTO Documento ") + dupl.FazINSERT());
     avanca(1);

@@ -27,9 +27,10 @@ const char* const kPorFazer =
     "not reached yet: the printer field set to A4 (the harness's touch on that field of the configuration "
     "screen does not take the typing; the ticket printer's folder, which its definition names, gets the PDF); "
     "an FT sold to a customer (the journey cannot pick the sale document type in the "
-    "configuration screen's list, so the station's own type prints on the FT page layout); the preview "
-    "from the document list and printing from it (the print dialog needs a CUPS queue, none here); the "
-    "receipt and the fixed layouts; the CUPS run (see NotaDeCreditoDeUmaVenda for the credit note)";
+    "configuration screen's list, so the station's own type prints on the FT page layout); the receipt (the "
+    "demo has no receipt document type to issue it with) and the fixed layouts; the FT on the CUPS queue "
+    "(no screen sets a printer definition's output; NotaDeCreditoDeUmaVenda prints from the preview on the "
+    "test CUPS queue)";
 
 QString corre(const QString& programa, const QStringList& argumentos)
 {
@@ -40,6 +41,19 @@ QString corre(const QString& programa, const QStringList& argumentos)
 }
 
 bool temFerramenta(const char* nome) { return !QStandardPaths::findExecutable(QString::fromLatin1(nome)).isEmpty(); }
+
+// The operator DEMO logs in, opens the till with 50 in cash and sells a coffee at table 3 by
+// the Total key.
+void caixaECafePeloTotal(Jornada& j)
+{
+        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        j.abreCaixa(QStringLiteral("50"));
+        j.toca(QStringLiteral("3"));
+        j.toca(QStringLiteral("Café"));
+        j.espera(QStringLiteral("0,80 €"));
+        j.toca(QStringLiteral("Total"));
+        j.espera(QStringLiteral("0,00 €"), 60000);
+}
 
 TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
 {
@@ -92,24 +106,7 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         j.toca(QStringLiteral("Utilizadores"));
 
         // The operator opens the till and sells a coffee at table 3 by the Total key.
-        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
-        j.espera(QStringLiteral("Fechar Menu"));
-        j.toca(QStringLiteral("Caixa"));
-        j.toca(QStringLiteral("Abertura do Caixa"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("€"));
-        j.esperaJanela(QStringLiteral("frm2004Moeda"));
-        j.toca(QStringLiteral("5"));
-        j.toca(QStringLiteral("0"));
-        j.toca(QStringLiteral("Confirmar"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("OK"));
-        j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("3"));
-        j.toca(QStringLiteral("Café"));
-        j.espera(QStringLiteral("0,80 €"));
-        j.toca(QStringLiteral("Total"));
-        j.espera(QStringLiteral("0,00 €"), 60000);
+        caixaECafePeloTotal(j);
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/a4"), QStringLiteral("*.pdf")).isEmpty()
                                   || !j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).isEmpty(); },
                     QStringLiteral("the page job"), 60000);
@@ -175,24 +172,7 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
 
     const int r = j.corre({}, [&](Jornada& j) {
-        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
-        j.espera(QStringLiteral("Fechar Menu"));
-        j.toca(QStringLiteral("Caixa"));
-        j.toca(QStringLiteral("Abertura do Caixa"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("€"));
-        j.esperaJanela(QStringLiteral("frm2004Moeda"));
-        j.toca(QStringLiteral("5"));
-        j.toca(QStringLiteral("0"));
-        j.toca(QStringLiteral("Confirmar"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("OK"));
-        j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("3"));
-        j.toca(QStringLiteral("Café"));
-        j.espera(QStringLiteral("0,80 €"));
-        j.toca(QStringLiteral("Total"));
-        j.espera(QStringLiteral("0,00 €"), 60000);
+        caixaECafePeloTotal(j);
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")).isEmpty()
                                   || !j.ficheiros(QStringLiteral("impressoes/talao")).isEmpty(); },
                     QStringLiteral("the sale's ticket"), 60000);
@@ -220,7 +200,8 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
         j.tecla(Qt::Key_Down);
         j.toca(QStringLiteral("Confirmar"));
         j.espera(QStringLiteral("Documento Gerado com Sucesso. Imprimir?"), 60000);
-        j.toca(QStringLiteral("Sim"));
+        // Printed later, from the document list.
+        j.toca(QStringLiteral("Não"));
         j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"), 60000);
         j.pausa(500);
         j.toca(QStringLiteral("Terminar"));
@@ -228,10 +209,56 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
         // The program is ended as the window manager ends it.
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
-    const QList<Linha> docs = j.linhas(QStringLiteral("SELECT D.IdDocumento, D.SAFT_TxtNo, T.CodTipoDoc, D.TotDoc FROM Documento D "
-                                                      "INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc ORDER BY D.IdDocumento"));
+    const QString consulta = QStringLiteral("SELECT D.IdDocumento, D.SAFT_TxtNo, T.CodTipoDoc, D.TotDoc, D.PrintDoc FROM Documento D "
+                                            "INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc ORDER BY D.IdDocumento");
+    QList<Linha> docs = j.linhas(consulta);
     ASSERT_EQ(docs.size(), 2) << j.registo().right(3000).toStdString();
     EXPECT_EQ(docs[1].texto(QStringLiteral("CodTipoDoc")), QStringLiteral("NC"));
+    EXPECT_EQ(docs[1].valor(QStringLiteral("PrintDoc")).toInt(), 0);
+    const QString nota = docs[1].texto(QStringLiteral("SAFT_TxtNo")).trimmed();
+    const int talaoAntes = int(j.ficheiros(QStringLiteral("impressoes/talao")).size());
+
+    // The document list: the credit note previewed on its page layout, printed from the preview
+    // on the test command's CUPS queue (where there is one), then on its ticket.
+    const QString cups = qEnvironmentVariable("KRAVELO_TEST_CUPS");
+    const QString saidaCups = cups.section(u':', 1);
+    const QStringList cupsAntes = saidaCups.isEmpty() ? QStringList() : j.ficheiros(saidaCups, QStringLiteral("*.pdf"));
+    QList<QStringList> lista;
+    const int r2 = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("SUPER"));
+        j.pausa(500);
+        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Lista de Documentos"));
+        j.espera(QStringLiteral("Visualizar"), 60000);
+        j.toca(QStringLiteral("Nota de Crédito"));
+        j.pausa(1000);
+        lista = j.tabela();
+        j.tocaCelula(nota);
+        j.toca(QStringLiteral("Visualizar"));
+        j.esperaJanela(QStringLiteral("report::frmVisualizador"), 60000);
+        j.pausa(1000);
+        j.foto(QStringLiteral("documentos-nc-previa"));
+        if (!cups.isEmpty()) {
+            j.toca(QStringLiteral("Imprimir"));
+            j.esperaJanela(QStringLiteral("QPrintDialog"), 30000);
+            j.foto(QStringLiteral("documentos-nc-dialogo"));
+            j.tecla(Qt::Key_Return);
+            j.esperaJanela(QStringLiteral("report::frmVisualizador"), 30000);
+            j.esperaQue([&] { return j.ficheiros(saidaCups, QStringLiteral("*.pdf")).size() > cupsAntes.size(); }, QStringLiteral("the CUPS job"),
+                        30000);
+        }
+        j.fechaJanela();
+        j.esperaFim(QStringLiteral("report::frmVisualizador"));
+        j.toca(QStringLiteral("Imprimir"));
+        j.esperaQue([&] { return j.ficheiros(QStringLiteral("impressoes/talao")).size() > talaoAntes; }, QStringLiteral("the credit note's ticket"),
+                    60000);
+    });
+    EXPECT_EQ(r2, 0) << j.registo().right(3000).toStdString();
+    docs = j.linhas(consulta);
+    ASSERT_EQ(docs.size(), 2);
     const QString venda = docs[0].texto(QStringLiteral("SAFT_TxtNo")).trimmed();
     // The credit note's lines name the sale they credit.
     const QList<Linha> origem = j.linhas(QStringLiteral("SELECT DISTINCT L.IdDocOrigem FROM LinhaDocumento L WHERE L.IdDocumento = %1")
@@ -246,6 +273,20 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
                     j.ficheiro(QStringLiteral("impressoes/talao/") + talao.last()));
     EXPECT_TRUE(texto.contains(docs[1].texto(QStringLiteral("SAFT_TxtNo")).trimmed())) << texto.toStdString();
     EXPECT_TRUE(texto.contains(venda)) << venda.toStdString() << "\n" << texto.toStdString();
+    if (cups.isEmpty()) GTEST_SKIP() << "printing from the preview: no test CUPS queue here (scripts/test.sh starts one where cupsd can run)";
+    // Printed from the preview on the CUPS queue: the page layout's PDF, and the note marked printed.
+    EXPECT_EQ(docs[1].valor(QStringLiteral("PrintDoc")).toInt(), 1);
+    // The queue is the whole run's: the other engine's journey may have printed its own note
+    // on it meanwhile (the same page).
+    QStringList novos;
+    for (const QString& f : j.ficheiros(saidaCups, QStringLiteral("*.pdf")))
+        if (!cupsAntes.contains(f)) novos << f;
+    ASSERT_FALSE(novos.isEmpty());
+    const QString pdf = QDir(saidaCups).filePath(novos[0]);
+    jornada::guarda(jornada::pastaGuardar(QStringLiteral("documentos-") + jornada::nomeMotor(GetParam())), QStringLiteral("nc-cups.pdf"), j.ficheiro(pdf));
+    const QString pagina = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(pagina.contains(nota)) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(QStringLiteral("Crédito sobre o documento ") + venda)) << pagina.toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(DocumentosJornada);

@@ -542,6 +542,21 @@ namespace {
 bool celula(const QString& texto, QPointer<QWidget>* vista, QPoint* onde);
 } // namespace
 
+void Jornada::abreCaixa(const QString& digitos)
+{
+    espera(QStringLiteral("Fechar Menu"));
+    toca(QStringLiteral("Caixa"));
+    toca(QStringLiteral("Abertura do Caixa"));
+    esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+    toca(QStringLiteral("€"));
+    esperaJanela(QStringLiteral("frm2004Moeda"));
+    for (QChar c : digitos) toca(QString(c));
+    toca(QStringLiteral("Confirmar"));
+    esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+    toca(QStringLiteral("OK"));
+    esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+}
+
 void Jornada::entra(const QString& codigo, const QString& senha)
 {
     esperaJanela(QStringLiteral("Entrada em Sessão"), 60000);

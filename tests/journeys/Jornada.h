@@ -98,6 +98,9 @@ public:
     // session button is up), his session button, the password on the screen's keypad,
     // "Confirmar".
     void entra(const QString& codigo, const QString& senha);
+    // The till opened from the options menu (open, as it is while the till is closed): the
+    // amount in cash on the cash pad beside "VALOR" (digits only), its "Confirmar", then "OK".
+    void abreCaixa(const QString& digitos);
     // Waits until a visible window whose title or class name is `nome` is on top (the active
     // modal window, or the active window).
     void esperaJanela(const QString& nome, int ms = 20000);

@@ -150,6 +150,6 @@ E33	Seccao=2	texto=Total IVA	Esquerda=5600	Topo=480	Largura=2800	Altura=260	Letr
 E34	Seccao=2	CampoNome=TotIva	Formato=0.00	Esquerda=8400	Topo=480	Largura=1800	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E35	Seccao=2	texto=Total	Esquerda=5600	Topo=780	Largura=2800	Altura=300	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
 E36	Seccao=2	CampoNome=TotDoc	Formato=0.00	Esquerda=8400	Topo=780	Largura=1800	Altura=300	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
-E37	Seccao=2	texto=Crédito sobre o documento de origem.	Esquerda=2200	Topo=1300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E37	Seccao=2	Especial=1	cmdSQL=SELECT DISTINCT TRIM(DescDocOrigem) FROM LinhaDocumento WHERE IdDocumento = ![D] AND LENGTH(TRIM(DescDocOrigem)) > 0	texto=Crédito sobre o documento	Esquerda=2200	Topo=1300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
 E38	Seccao=2	texto=Processado por computador	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
 UPDATE TipoDocumento SET NLinhasTipoDoc = 25 WHERE CodTipoDoc IN ('FT', 'FR', 'FS', 'NC');

@@ -31,9 +31,13 @@ void Liga(QWidget* dono)
             base::servicos().executaJanela(v);
             return;
         }
-        auto* v = new report::frmVisualizador(*layout, owner);
+        // Asked from a modal window (the document list), it opens over that window, modal in its
+        // turn: a touch screen without a window manager would leave it behind, out of reach.
+        QWidget* modalAberta = QApplication::activeModalWidget();
+        auto* v = new report::frmVisualizador(*layout, modalAberta ? modalAberta : owner.data());
         v->setObjectName(QStringLiteral("frm2004ArPreview"));
         v->setAttribute(Qt::WA_DeleteOnClose);
+        if (modalAberta) v->setWindowModality(Qt::ApplicationModal);
         // The window keeps the layout, whose pages it shows, for as long as it is open.
         QObject::connect(v, &QObject::destroyed, [layout]() mutable { layout.reset(); });
         v->show();
