@@ -3,7 +3,12 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 DVDtCombo::DVDtCombo(QWidget* parent) : QComboBox(parent)
 {
@@ -12,6 +17,26 @@ DVDtCombo::DVDtCombo(QWidget* parent) : QComboBox(parent)
     setMaxVisibleItems(12);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(6);
+    // A touch screen: a touch anywhere on the field opens the list, and the list is in print
+    // a finger can pick from (a code may still be typed once it is closed).
+    lineEdit()->installEventFilter(this);
+    // (a plain delegate: the menu-style one draws in the field's own small type)
+    setItemDelegate(new QStyledItemDelegate(this));
+    QFont f = view()->font();
+    f.setPointSize(std::max(f.pointSize(), 14));
+    view()->setFont(f);
+}
+
+bool DVDtCombo::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == lineEdit() && e->type() == QEvent::MouseButtonRelease && isEnabled() && count() > 0 && !view()->isVisible()) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton) {
+            showPopup();
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(o, e);
 }
 
 bool DVDtCombo::Carregar(db::Connection& cn)

@@ -32,6 +32,9 @@ public:
     void setIdSel(const QString& id);
     int Linhas() const { return int(linhas_.size()); }
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     struct Linha {
         QString id, codigo, desc;
