@@ -5,7 +5,9 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -20,11 +22,20 @@ DVDtCombo::DVDtCombo(QWidget* parent) : QComboBox(parent)
     // A touch screen: a touch anywhere on the field opens the list, and the list is in print
     // a finger can pick from (a code may still be typed once it is closed).
     lineEdit()->installEventFilter(this);
-    // (a plain delegate: the menu-style one draws in the field's own small type)
+    // (a plain list and delegate: the combo's own draw in the field's small type)
+    setView(new QListView);
     setItemDelegate(new QStyledItemDelegate(this));
-    QFont f = view()->font();
+}
+
+void DVDtCombo::showPopup()
+{
+    // The screen sets its fonts after building its fields: the list's print is set here.
+    QFont f = font();
     f.setPointSize(std::max(f.pointSize(), 14));
     view()->setFont(f);
+    // As wide as its longest row, however narrow the field.
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+    QComboBox::showPopup();
 }
 
 bool DVDtCombo::eventFilter(QObject* o, QEvent* e)
