@@ -101,7 +101,7 @@ public:
     // How far the text of the first visible widget showing `texto` stands out from its face,
     // read from its picture: the largest lightness difference (0-255) between the face's
     // colour (the commonest in its middle) and any pixel there. Light text on a light face,
-    // as a disabled key reads, is under 100. Throws when none is seen.
+    // as a disabled key reads, is about 50. Throws when none is seen.
     int contraste(const QString& texto);
     // The texts of the window on top that hold a character its widget's font has no glyph
     // for (drawn as an empty box).
