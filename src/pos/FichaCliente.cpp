@@ -45,6 +45,7 @@ void FichaCliente::LimpaCampos(const QString& codigo)
     for (Combo& c : EcrCombo) c = {};
     EcrCombo[4] = {QStringLiteral("0"), QStringLiteral("PT")};
     EcrListIndex.fill(0);
+    EcrListIndex[1] = 1; // currency: euros
     lblUser0 = Utilizador;
     lblUser1 = DataTrabalho.toString(QStringLiteral("yyyy-MM-dd"));
     IdEntidadeFicha = 0;

@@ -138,11 +138,13 @@ const char* kFTCliente =
     "#C0:        «C04:E:34»\r\n"
     "#C0:        «C06:E:34»\r\n"
     "#C0:NIF «C07:E:16»\r\n";
-const char* kFSProprio = "";
+const char* kCMProprio = "";
 const char* kFTProprio =
     "#R9:Vencimento «D02:E:10:dd-MM-yyyy»\r\n"
     "#R9:Pagamento «C14:E:32»\r\n";
-const char* kFRProprio =
+// Sold and paid at once (simplified invoice, invoice-receipt): what was handed over in which
+// payment kind, and the change.
+const char* kPagoProprio =
     "#R9:Pago «C27:E:20» «T10:D:15:#,##0.00»\r\n"
     "#R9:Troco «T11:D:36:#,##0.00»\r\n";
 // Credit note: the documents it credits (the lines' origin) and its reason's text, which the
@@ -246,12 +248,12 @@ bool Escrever(const QString& pasta, QString* erro)
         {"DOSCOZINHA.pcf", u(kCozinhaModelo)},
         {"DOSCCREC.txt", u(kTalao)},
         {"DOSCCREC.pcf", u(kRecibo)},
-        {"DOSFS.pcf", modeloVenda(kFSCliente, kFSProprio)},
+        {"DOSFS.pcf", modeloVenda(kFSCliente, kPagoProprio)},
         {"DOSFT.pcf", modeloVenda(kFTCliente, kFTProprio)},
-        {"DOSFR.pcf", modeloVenda(kFSCliente, kFRProprio)},
+        {"DOSFR.pcf", modeloVenda(kFSCliente, kPagoProprio)},
         {"DOSNC.pcf", modeloVenda(kFTCliente, kNCProprio)},
-        {"DOSCM.pcf", modeloVenda(kFSCliente, kFSProprio)},
-        {"DOSCONTA.pcf", modeloVenda(kFSCliente, kFRProprio)},
+        {"DOSCM.pcf", modeloVenda(kFSCliente, kCMProprio)},
+        {"DOSCONTA.pcf", modeloVenda(kFSCliente, kPagoProprio)},
         {"DOSSENHA.pcf", u(kSenhas)},
         {"DOSABERTURA.pcf", modeloCaixa(kAbertura)},
         {"DOSMOVCX.pcf", modeloCaixa(kMovimento)},

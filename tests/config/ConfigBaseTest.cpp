@@ -543,8 +543,12 @@ TEST_P(ConfigBaseTest, DemoCompanyLoads)
     EXPECT_EQ(lista.DecimaisVendas, 2);
     EXPECT_EQ(lista.Pvp1, "PVP");
     EXPECT_EQ(lista.Pvp2, "Esplanada");
-    EXPECT_EQ(lista.ClienteSt[4], "VIP");
-    EXPECT_EQ(lista.ProdutoSt[3], "N/D");
+    EXPECT_EQ(lista.ClienteSt[1], "VIP");
+    EXPECT_EQ(lista.ClienteSt[4], "Empresa");
+    // Every status box of the demo's product card named (none left "N/D").
+    EXPECT_EQ(lista.ProdutoSt[1], "Sazonal");
+    EXPECT_EQ(lista.ProdutoSt[3], "Destaque");
+    EXPECT_EQ(lista.ProdutoSt[4], "Sem desconto");
     EXPECT_EQ(c->IvaDefault, Currency(23));
     EXPECT_EQ(c->ParametroBIG(1), "Obrigado pela sua visita!");
     EXPECT_EQ(c->txtPvp1, "Esplanada");

@@ -10,11 +10,15 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -271,6 +275,7 @@ struct Jornada::Estado {
     std::unique_ptr<QTemporaryDir> temp;
     QString registo;
     QStringList vistas; // touched on the program's thread only, read after it ends or there
+    QSize ecra{800, 600};
 };
 
 
@@ -348,6 +353,31 @@ private:
     QByteArray nome_;
     int antigo_ = -1;
 };
+
+// The offscreen platform's screen for one run: a configuration file naming its one screen,
+// given to the platform the program's application picks up (a platform chosen outside, such
+// as a real display, is left as it is).
+class EcraOffscreen {
+public:
+    EcraOffscreen(const QString& pasta, const QSize& s) : antes_(qgetenv("QT_QPA_PLATFORM"))
+    {
+        if (antes_ != "offscreen") return;
+        const QString f = pasta + QStringLiteral("/ecra.json");
+        QFile j(f);
+        if (!j.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+        j.write(QStringLiteral(R"({"screens": [{"name": "ecra", "x": 0, "y": 0, "width": %1, "height": %2, "logicalDpi": 96}]})")
+                    .arg(s.width()).arg(s.height()).toUtf8());
+        j.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + f.toLocal8Bit());
+    }
+    ~EcraOffscreen()
+    {
+        if (antes_ == "offscreen") qputenv("QT_QPA_PLATFORM", antes_);
+    }
+
+private:
+    QByteArray antes_;
+};
 } // namespace
 
 bool Jornada::criaDemo(QString* erro)
@@ -417,6 +447,7 @@ int Jornada::corre(const QStringList& switches, const std::function<void(Jornada
     const QString log = raiz_ + QStringLiteral("/programa.log");
     int rc;
     {
+        EcraOffscreen ecra(raiz_, e_->ecra);
         CapturaErro ce(log);
         QStringList a{QStringLiteral("kravelo"), QStringLiteral("--posto"), pasta_};
         a << switches;
@@ -535,6 +566,57 @@ bool Jornada::activo(const QString& texto)
         r = visto && l.front()->isEnabled();
     });
     if (!visto) throw Falha(QStringLiteral("\"%1\" is not on screen:\n%2").arg(texto, ecra()).toStdString());
+    return r;
+}
+
+int Jornada::contraste(const QString& texto)
+{
+    int r = -1;
+    naGui([&] {
+        const QList<QWidget*> l = mostram(texto);
+        if (l.isEmpty()) return;
+        QWidget* w = l.front();
+        for (QWidget* x : l)
+            if (!x->isWindow()) { // the label showing a window's title, not the window
+                w = x;
+                break;
+            }
+        const QImage img = w->grab().toImage();
+        const QRect meio(img.width() / 5, img.height() / 5, img.width() * 3 / 5, img.height() * 3 / 5);
+        QHash<QRgb, int> conta;
+        for (int y = meio.top(); y <= meio.bottom(); ++y)
+            for (int x = meio.left(); x <= meio.right(); ++x) ++conta[img.pixel(x, y)];
+        QRgb face = 0;
+        int n = -1;
+        for (auto it = conta.cbegin(); it != conta.cend(); ++it)
+            if (it.value() > n) n = it.value(), face = it.key();
+        const int lf = QColor(face).lightness();
+        r = 0;
+        for (auto it = conta.cbegin(); it != conta.cend(); ++it) r = std::max(r, std::abs(QColor(it.key()).lightness() - lf));
+    });
+    if (r < 0) throw Falha(QStringLiteral("\"%1\" is not on screen:\n%2").arg(texto, ecra()).toStdString());
+    return r;
+}
+
+QStringList Jornada::semGlifo()
+{
+    QStringList r;
+    naGui([&] {
+        QWidget* t = topo();
+        if (!t) return;
+        for (QWidget* w : t->findChildren<QWidget*>()) {
+            if (!visivel(w) || w->window() != t) continue;
+            QString n; // what is drawn, not the accessible name
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) n = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(w)) n = l->text();
+            const QFontMetrics fm(w->font());
+            for (const char32_t c : n.toUcs4())
+                if (!QChar::isSpace(c) && !fm.inFontUcs4(c)) {
+                    r << n.trimmed();
+                    break;
+                }
+        }
+    });
     return r;
 }
 
@@ -936,6 +1018,40 @@ QStringList Jornada::campos()
     return r;
 }
 
+QStringList Jornada::cortadas()
+{
+    QStringList r;
+    naGui([&] {
+        QWidget* t = topo();
+        if (!t) return;
+        for (QTableView* v : t->findChildren<QTableView*>()) {
+            if (!visivel(v) || v->window() != t || !v->model()) continue;
+            const QAbstractItemModel* m = v->model();
+            const QFontMetrics fm(v->font());
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (v->isColumnHidden(c) || v->columnWidth(c) <= 0) continue;
+                for (int row = 0; row < m->rowCount(); ++row) {
+                    const QString x = m->data(m->index(row, c)).toString().trimmed();
+                    // The text and the cell's margins (3 px a side in the styles used here).
+                    if (!x.isEmpty() && fm.horizontalAdvance(x) + 6 > v->columnWidth(c)) r << x;
+                }
+            }
+        }
+    });
+    return r;
+}
+
+QStringList Jornada::listas()
+{
+    QStringList r;
+    naGui([&] {
+        if (QWidget* t = topo())
+            for (QComboBox* c : t->findChildren<QComboBox*>())
+                if (visivel(c) && c->window() == t) r << c->currentText().trimmed();
+    });
+    return r;
+}
+
 QList<QStringList> Jornada::tabela()
 {
     QList<QStringList> r;
@@ -959,6 +1075,13 @@ void Jornada::foto(const QString& nome)
         if (QWidget* t = topo()) t->grab().save(QDir(d).filePath(nome + QStringLiteral(".png")));
     });
 }
+
+void Jornada::fotoEcra(const QString& nome)
+{
+    foto(nome + QStringLiteral("-%1x%2").arg(e_->ecra.width()).arg(e_->ecra.height()));
+}
+
+void Jornada::defineEcra(const QSize& tamanho) { e_->ecra = tamanho; }
 
 void Jornada::pausa(int ms)
 {

@@ -13,6 +13,7 @@
 // Journey sources include this header only (scripts/check-journeys.sh).
 #include <QByteArray>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -67,6 +68,9 @@ public:
     // the program is told to end as its window manager would end it (every event loop
     // left). The program's exit code.
     int corre(const QStringList& switches, const std::function<void(Jornada&)>& guiao);
+    // The size of the screen the next runs get (the offscreen platform's one screen), as a
+    // user's screen is the one he has; 800x600 unless set.
+    void defineEcra(const QSize& tamanho);
 
     // ---- On the script's thread ----
     // Waits until a visible widget shows `texto` (a button's text, a label's text, an
@@ -94,6 +98,14 @@ public:
     void tecla(int qtKey, int modificadores = 0);
     // Whether the first visible widget showing `texto` is enabled (throws when none is seen).
     bool activo(const QString& texto);
+    // How far the text of the first visible widget showing `texto` stands out from its face,
+    // read from its picture: the largest lightness difference (0-255) between the face's
+    // colour (the commonest in its middle) and any pixel there. Light text on a light face,
+    // as a disabled key reads, is about 50. Throws when none is seen.
+    int contraste(const QString& texto);
+    // The texts of the window on top that hold a character its widget's font has no glyph
+    // for (drawn as an empty box).
+    QStringList semGlifo();
     // The touch login ("Entrada em Sessão"): the operator's row of the list (unless his
     // session button is up), his session button, the password on the screen's keypad,
     // "Confirmar".
@@ -125,12 +137,19 @@ public:
     void fechaJanela();
     // The texts of the visible fields (line edits) of the window on top, in order.
     QStringList campos();
+    // The cells of the visible tables of the window on top whose text is wider than its
+    // column (drawn cut, "28-12-...").
+    QStringList cortadas();
+    // The texts the visible drop-down lists of the window on top show, in order.
+    QStringList listas();
     // The rows of the visible lists and tables of the window on top (visible columns).
     QList<QStringList> tabela();
     // The class names of the windows seen on screen so far, in the order they first showed.
     QStringList janelasVistas() const;
-    // Saves a picture of the window on top into the test output folder (KRAVELO_TEST_OUTPUT).
+    // Saves a picture of the window on top into the test output folder (KRAVELO_TEST_OUTPUT),
+    // journeys/<nome>.png; fotoEcra names it after the screen too (<nome>-800x600.png).
     void foto(const QString& nome);
+    void fotoEcra(const QString& nome);
     // Lets the program run for a while (its timers, its redraws).
     void pausa(int ms);
     // Runs `f` on the program's thread and waits for it (never for a touch: see toca).

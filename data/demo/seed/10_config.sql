@@ -11,15 +11,15 @@ INSERT INTO ConfigBase (IdConf, MargInf, MargSup, MargEsq, MargDir, TextPVP, Tex
   DescObs1For, DescObs2For, DescObs3For, DescSt1For, DescSt2For, DescSt3For, DescSt4For, DescSt5For,
   DescSt1Prod, DescSt2Prod, DescSt1Doc, DescSt2Doc, DescSt3Doc, DescSt1CC, DescSt2CC, DescSt3CC,
   IntMercNac, IntMercCEE, IntMercTerc, UsaLetraCliente, NumMapa)
-VALUES (1, 1, 1, 2, 1, 'PVP', 'Esplanada', 'Take-away', 'Revenda', 'Família', 'Subfamília', 'Marca', 'Origem',
+VALUES (1, 1, 1, 2, 1, 'PVP', 'Esplanada', 'Take-away', 'Revenda', 'Secção', 'Subfamília', 'Fabricante', 'Origem',
   '#0', '#,##0.000', '#,##0.000', '#,##0', '#,##0.00', '#,##0.000',
   '#,##0.0', '#,##0.000', '#,##0.0000', '#,##0', '#,##0.00', '#,##0.000',
   1, 1, 1, 1, 0, 0, 30, 0, 1, 0, 1,
   '', '', '1900-01-01', 0, '', '', '', '', '', 0,
   0, 0, 1, 30, 0, 0, 0, 0, 0, 90,
-  'Obs1:', 'Obs2:', 'Obs3:', 'Activo', 'Suspenso', 'Inactivo', 'VIP', 'Outro',
+  'Obs1:', 'Obs2:', 'Obs3:', 'VIP', 'Suspenso', 'Revendedor', 'Empresa', 'Outro',
   'Obs1:', 'Obs2:', 'Obs3:', 'Activo', 'Suspenso', 'Inactivo', 'Preferencial', 'Outro',
-  'Activo', 'Descontinuado', 'Pendente', 'Concluído', 'Anulado', 'Em aberto', 'Regularizado', 'Em contencioso',
+  'Sazonal', 'Descontinuado', 'Pendente', 'Concluído', 'Anulado', 'Em aberto', 'Regularizado', 'Em contencioso',
   '', '', '', 0, 0);
 INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('IVA', '23', '2026-01-01', 'ADMIN');
 INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('BACKS', ' 7', '2026-01-01', 'ADMIN');
@@ -29,4 +29,7 @@ INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('SF_CS
 INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('SF_CY', 'Lisboa', '2026-01-01', 'ADMIN');
 INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('E_CAE', '56303', '2026-01-01', 'ADMIN');
 INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('AS_ON', '0', '2026-01-01', 'ADMIN');
+-- The product card's last two status boxes, named (each box a caption of its own).
+INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('ST3PRD', 'Destaque', '2026-01-01', 'ADMIN');
+INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('ST4PRD', 'Sem desconto', '2026-01-01', 'ADMIN');
 INSERT INTO ConfigBIG (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('P001', 'Obrigado pela sua visita!', '2026-01-01', 'ADMIN');

@@ -3,7 +3,14 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 DVDtCombo::DVDtCombo(QWidget* parent) : QComboBox(parent)
 {
@@ -12,6 +19,35 @@ DVDtCombo::DVDtCombo(QWidget* parent) : QComboBox(parent)
     setMaxVisibleItems(12);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(6);
+    // A touch screen: a touch anywhere on the field opens the list, and the list is in print
+    // a finger can pick from (a code may still be typed once it is closed).
+    lineEdit()->installEventFilter(this);
+    // (a plain list and delegate: the combo's own draw in the field's small type)
+    setView(new QListView);
+    setItemDelegate(new QStyledItemDelegate(this));
+}
+
+void DVDtCombo::showPopup()
+{
+    // The screen sets its fonts after building its fields: the list's print is set here.
+    QFont f = font();
+    f.setPointSize(std::max(f.pointSize(), 14));
+    view()->setFont(f);
+    // As wide as its longest row, however narrow the field.
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+    QComboBox::showPopup();
+}
+
+bool DVDtCombo::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == lineEdit() && e->type() == QEvent::MouseButtonRelease && isEnabled() && count() > 0 && !view()->isVisible()) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton) {
+            showPopup();
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(o, e);
 }
 
 bool DVDtCombo::Carregar(db::Connection& cn)

@@ -31,6 +31,10 @@ public:
     // Chooses the row whose id is id (none: an empty entry).
     void setIdSel(const QString& id);
     int Linhas() const { return int(linhas_.size()); }
+    void showPopup() override;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     struct Linha {

@@ -22,6 +22,8 @@
 #include "widgets/GrelhaDV.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -223,6 +225,11 @@ void frmListaDocumentos::InicializaGrelha(bool bInicial)
     for (const char* c : {"TTaxFree", "VCaucao"}) GridEX1->Coluna(QString::fromLatin1(c))->Visivel = taxFree;
     GridEX1->Aplica();
     GridEX1->resizeColumnToContents(GridEX1->Coluna(QStringLiteral("TxtNumDocumento"))->Indice - 1);
+    // The issue date is never narrower than a date (dd-MM-yyyy and the cell's margins): one
+    // cut to "28-12-..." is no date.
+    const int emissao = GridEX1->Coluna(QStringLiteral("DataEmiDocumento"))->Indice - 1;
+    const int larguraData = GridEX1->fontMetrics().horizontalAdvance(QStringLiteral("00-00-0000")) + 12;
+    GridEX1->setColumnWidth(emissao, std::max(GridEX1->columnWidth(emissao), larguraData));
     Botao[12]->setVisible(at);
     Botao[15]->setVisible(taxFree && !at);
     Timer1->start();

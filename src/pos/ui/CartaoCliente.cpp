@@ -98,9 +98,12 @@ CartaoCliente::CartaoCliente(bool antigo, QWidget* parent) : QFrame(parent)
         EcrList[i] = new QComboBox(geral);
         EcrList[i]->setMinimumHeight(26);
     }
-    EcrList[0]->addItems({config::configBase().TxtPVP.isEmpty() ? QStringLiteral("PVP") : config::configBase().TxtPVP, QStringLiteral("Preço 1"),
-                          QStringLiteral("Preço 2"), QStringLiteral("Preço 3")});
-    EcrList[1]->addItems({QStringLiteral("Moeda base"), QStringLiteral("Moeda 2")});
+    // The price levels by the company's names, as the product card and the sale show them.
+    const config::ConfigBase& cb = config::configBase();
+    const QString precos[] = {cb.TxtPVP, cb.txtPvp1, cb.txtPvp2, cb.txtPvp3};
+    const char* const precosPadrao[] = {"PVP", "Preço 1", "Preço 2", "Preço 3"};
+    for (int i = 0; i < 4; ++i) EcrList[0]->addItem(precos[i].trimmed().isEmpty() ? QString::fromUtf8(precosPadrao[i]) : precos[i].trimmed());
+    EcrList[1]->addItems({QStringLiteral("Escudos"), QStringLiteral("Euros"), QStringLiteral("Outra")});
     g->addWidget(rotuloCartao(QStringLiteral(" Preços"), geral), 9, 0);
     g->addWidget(EcrList[0], 9, 1);
     g->addWidget(rotuloCartao(QStringLiteral(" Desconto Fixo"), geral), 9, 2);

@@ -32,6 +32,12 @@ frmCaixaOpen::frmCaixaOpen(QWidget* parent) : frmCxOpen(parent)
         }
     }
     setPalette(p);
+    // The title and the till's code sit on the frame that stays disabled (nothing there is
+    // entered): they read as text, not as a disabled key's grey.
+    QPalette legivel = p;
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text})
+        legivel.setColor(QPalette::Disabled, r, p.color(QPalette::Active, r));
+    for (QWidget* w : {static_cast<QWidget*>(lblTitulo), static_cast<QWidget*>(TxtCaixa)}) w->setPalette(legivel);
 }
 
 void frmCaixaOpen::EscolheValor()

@@ -152,7 +152,7 @@ frmSelClienteNew::frmSelClienteNew(QWidget* parent) : QDialog(parent, Qt::Dialog
     Ptext = coloca(new QLineEdit(frSelCodigo), 60, 60, 3680, 420);
     Ptext->installEventFilter(this);
     ListCliente = coloca(new QListWidget(frSelCodigo), 60, 520, 2600, 2870);
-    static const char* const teclasCodigo[5] = {"▲", "▼", "X", "⏫", "⏬"};
+    static const char* const teclasCodigo[5] = {"▲", "▼", "X", "⇈", "⇊"};
     static const int ordemCodigo[5] = {3, 0, 1, 4, 2}; // first, previous, next, last, close from the top
     for (int k = 0; k < 5; ++k) {
         const int i = ordemCodigo[k];

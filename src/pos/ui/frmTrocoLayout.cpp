@@ -50,11 +50,14 @@ void lCores(QWidget* w, quint32 fundo, quint32 texto)
     w->setAutoFillBackground(true);
 }
 
-// A touch button in the station's style (back, fore, kind, border colour numbers).
+// A touch button in the station's style (back, fore, kind, border colour numbers). The back
+// colour is the ring's and the face's both: a face left at the button colour shows the
+// station's light text on light grey, as a disabled key looks.
 void lEstilo(widgets::BtnEnh* b, int fundo, int texto, int tipo, int borda)
 {
     const clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
     b->setMainColor(quint32(p.CorTouch(fundo)));
+    b->setSecondColor(quint32(p.CorTouch(fundo)));
     b->setForeColor(quint32(p.CorTouch(texto)));
     b->setTextColor(widgets::BtnEnh::Legenda, quint32(p.CorTouch(texto)));
     b->setBorderVisible(p.BT_BorderVisible(tipo));
