@@ -122,6 +122,8 @@ MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& p, bool producao, bool comLis
                 c.add("REL", "", p.RelMenu(n).trimmed());
                 m.linhas[size_t(g)][size_t(c.linha())].Comando = QStringLiteral("[1]%1").arg(n);
             }
+            // The designer of the page print maps (supervisors: checked when run).
+            c.add("EDITOR", "DESENHOMAPA", QStringLiteral("Desenhador de Mapas"));
             c.fecha();
         }
     }

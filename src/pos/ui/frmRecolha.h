@@ -140,6 +140,7 @@ public:
     // from files.
     void AbrirListagens();
     void AbrirEditorModelos();
+    void AbrirDesenhoMapas();
     void AbrirFichas(int qual);
     void AbrirFichaProdutos();
     void ImprimirUltimoDocumento();

@@ -7,6 +7,7 @@
 #include "devices/ui/frm06Visor.h"
 #include "exchange/ui/frmEditorCfgCpy.h"
 #include "pos/ui/SelProduto.h"
+#include "print/fixed/ui/frmDesenhoMapa.h"
 #include "print/ui/frm2004EditDos.h"
 
 #include "base/DV06Shutdown.h"
@@ -150,6 +151,8 @@ void frmRecolha::PressGrupoMenu(short r)
             if (slot >= 1 && slot <= 6) {
                 const QString ico = QDir(pastaPrograma()).absoluteFilePath(posto().RelNome(int(slot)).trimmed() + QStringLiteral(".ico"));
                 figura = QFile::exists(ico) ? ico : ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QStringLiteral("REL"));
+            } else {
+                figura = ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), o.Imagem);
             }
         } else {
             figura = ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), o.Imagem);
@@ -253,6 +256,7 @@ void frmRecolha::ExecutaComandoMenu(const QString& codigo)
     else if (c == u"LISTAGENS") AbrirListagens();
     else if (c == u"EDTPAG") AbrirEditorMesas();
     else if (c == u"MODELOS") AbrirEditorModelos();
+    else if (c == u"DESENHOMAPA") AbrirDesenhoMapas();
     else if (c == u"PROD") AbrirFichas(0);
     else if (c == u"CIVA") AbrirFichas(2);
     else if (c == u"CLI") AbrirFichas(1);
@@ -613,6 +617,16 @@ void frmRecolha::AbrirEditorModelos()
         frm2004EditDos f(&ligacao(), this);
         modal(f);
     } else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+}
+
+void frmRecolha::AbrirDesenhoMapas()
+{
+    if (!users::userFact().Supervisor) {
+        MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+        return;
+    }
+    frmDesenhoMapa f(&ligacao(), this);
+    modal(f);
 }
 
 void frmRecolha::AbrirFichas(int k)
