@@ -82,6 +82,8 @@ MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& p, bool producao, bool comLis
         c.add("CXPRINT", "CXPRINT", QStringLiteral("Imprimir Resumo do Caixa"));
         c.add("CXCLOSE", "CXCLOSE", QStringLiteral("Fechar o Caixa"));
         c.add("EFATURA", "EFATURA", QStringLiteral("Gerar ficheiro Mensal de vendas"));
+        // The open table's bill through its text template (supervisors: checked when run).
+        c.add("CXPRINT", "CONTADOS", QStringLiteral("Conta de Mesa em Texto"));
         c.fecha();
     }
 

@@ -48,6 +48,25 @@ void abreMenu(Jornada& j)
     j.espera(QStringLiteral("Configurações"));
 }
 
+// The till opened with 50 €, a coffee on table 3.
+void cafeNaMesaTres(Jornada& j)
+{
+    j.toca(QStringLiteral("Caixa"));
+    j.toca(QStringLiteral("Abertura do Caixa"));
+    j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+    j.toca(QStringLiteral("€"));
+    j.esperaJanela(QStringLiteral("frm2004Moeda"));
+    j.toca(QStringLiteral("5"));
+    j.toca(QStringLiteral("0"));
+    j.toca(QStringLiteral("Confirmar"));
+    j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+    j.toca(QStringLiteral("OK"));
+    j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+    j.toca(QStringLiteral("3"));
+    j.toca(QStringLiteral("Café"));
+    j.espera(QStringLiteral("0,80 €"));
+}
+
 // The station's sale document printed through `modelo`, as the supervisor types it in the
 // template field of the sale document's slot.
 void defineModelo(Jornada& j, const QString& actual, const QString& modelo)
@@ -116,20 +135,7 @@ TEST_P(LayoutsJornada, EachFixedLayoutPrintedFromTheDocumentList)
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         defineModelo(j, QStringLiteral("DOSFS"), kFixos[0]);
-        j.toca(QStringLiteral("Caixa"));
-        j.toca(QStringLiteral("Abertura do Caixa"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("€"));
-        j.esperaJanela(QStringLiteral("frm2004Moeda"));
-        j.toca(QStringLiteral("5"));
-        j.toca(QStringLiteral("0"));
-        j.toca(QStringLiteral("Confirmar"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("OK"));
-        j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("3"));
-        j.toca(QStringLiteral("Café"));
-        j.espera(QStringLiteral("0,80 €"));
+        cafeNaMesaTres(j);
         j.toca(QStringLiteral("Total"));
         j.espera(QStringLiteral("0,00 €"), 60000);
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).isEmpty(); },
@@ -210,6 +216,46 @@ TEST_P(LayoutsJornada, DesignerOpenedFromTheMenu)
     EXPECT_TRUE(depois.contains(QStringLiteral("CampoNome=NomeVendedor"), Qt::CaseInsensitive)) << depois.toStdString();
     const auto linhas = [](const QString& t) { return t.split(u'\n', Qt::SkipEmptyParts).size(); };
     EXPECT_EQ(linhas(depois), linhas(antes) + 1) << "one element more, the others kept";
+}
+
+// The bill of an open table on the ticket printer through its text template, from the
+// "Caixa" group: the table's lines and total, the lines then marked billed.
+TEST_P(LayoutsJornada, TableBillThroughItsTextTemplate)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    QStringList antes, depois;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        cafeNaMesaTres(j);
+        antes = j.ficheiros(QStringLiteral("impressoes/talao"));
+        abreMenu(j);
+        j.toca(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Conta de Mesa em Texto"));
+        // The demo's ticket printer asks for no end notice (CANCELMSG=1).
+        j.esperaQue([&j, &antes] { return j.ficheiros(QStringLiteral("impressoes/talao")).size() > antes.size(); },
+                    QStringLiteral("the bill on the ticket printer"), 60000);
+        j.pausa(500);
+        j.foto(QStringLiteral("conta-mesa"));
+        depois = j.ficheiros(QStringLiteral("impressoes/talao"));
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    ASSERT_EQ(depois.size(), antes.size() + 1) << depois.join(u' ').toStdString();
+    QString novo;
+    for (const QString& f : depois)
+        if (!antes.contains(f)) novo = f;
+    const QByteArray bytes = j.ficheiro(QStringLiteral("impressoes/talao/") + novo);
+    jornada::guarda(jornada::pastaGuardar(QStringLiteral("layouts-") + jornada::nomeMotor(GetParam())), QStringLiteral("conta-") + novo, bytes);
+    // Windows-1252, as a ticket printer gets it.
+    const QString t = QString::fromLatin1(bytes);
+    for (const char* s : {"CONTA DA MESA M03", "Original", "TOTAL", "0,80"})
+        EXPECT_TRUE(t.contains(QString::fromLatin1(s))) << s << "\n" << t.toStdString();
+    EXPECT_TRUE(bytes.contains("Caf\xe9")) << t.toStdString();
+    EXPECT_GT(j.valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M03'")).toInt(), 0);
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M03' AND COALESCE(StContaLinPM, 0) <> 1")).toInt(), 0);
 }
 
 JORNADA_NOS_DOIS_MOTORES(LayoutsJornada);

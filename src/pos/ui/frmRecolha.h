@@ -141,6 +141,7 @@ public:
     void AbrirListagens();
     void AbrirEditorModelos();
     void AbrirDesenhoMapas();
+    void ImprimirContaMesaTexto();
     void AbrirFichas(int qual);
     void AbrirFichaProdutos();
     void ImprimirUltimoDocumento();
