@@ -41,6 +41,11 @@ void abreMenu(Jornada& j)
 {
     // A window that closes may take the menu with it a moment later.
     j.pausa(1000);
+    // The menu, or its key once the screen takes touches.
+    for (int i = 0; i < 100; ++i) {
+        if (j.ve(QStringLiteral("Fechar Menu")) || (j.ve(QStringLiteral("Menu de opções")) && j.activo(QStringLiteral("Menu de opções")))) break;
+        j.pausa(200);
+    }
     if (!j.ve(QStringLiteral("Fechar Menu"))) {
         j.toca(QStringLiteral("Menu de opções"));
         j.espera(QStringLiteral("Fechar Menu"));
@@ -134,6 +139,7 @@ TEST_P(LayoutsJornada, EachFixedLayoutPrintedFromTheDocumentList)
     };
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("Fechar Menu"));
         defineModelo(j, QStringLiteral("DOSFS"), kFixos[0]);
         cafeNaMesaTres(j);
         j.toca(QStringLiteral("Total"));

@@ -98,6 +98,18 @@ TEST(MenuOpcoes, CompanySettingsInTheSettingsGroup)
     }
 }
 
+// The supervisor's table bill through its text template ends the till group.
+TEST(MenuOpcoes, TableBillOnTextInTheTillGroup)
+{
+    clsPostoVenda p;
+    const MenuOpcoes m = ConstroiMenuOpcoes(p, false, true, {});
+    EXPECT_EQ(m.legendas[1], QStringLiteral("Caixa"));
+    const QStringList c = comandos(m, 1);
+    ASSERT_FALSE(c.isEmpty());
+    EXPECT_EQ(c.last(), "CONTADOS");
+    EXPECT_EQ(m.linhas[1][size_t(c.size() - 1)].Texto, "Conta de Mesa em Texto");
+}
+
 TEST(MenuOpcoes, ATenthRowIsAnError)
 {
     clsPostoVenda p;
