@@ -57,7 +57,7 @@ frmDesenhoMapa::frmDesenhoMapa(db::Connection* cn, QWidget* parent) : QDialog(pa
     tudo->addLayout(topo);
     tudo->addLayout(meio, 1);
     tudo->addWidget(estado_);
-    resize(1000, 700);
+    resize(780, 560); // an 800x600 screen
 
     connect(adiciona, &QPushButton::clicked, this, &frmDesenhoMapa::AdicionaCampo);
     connect(grava, &QPushButton::clicked, this, [this] { Grava(); });
