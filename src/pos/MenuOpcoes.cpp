@@ -82,6 +82,8 @@ MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& p, bool producao, bool comLis
         c.add("CXPRINT", "CXPRINT", QStringLiteral("Imprimir Resumo do Caixa"));
         c.add("CXCLOSE", "CXCLOSE", QStringLiteral("Fechar o Caixa"));
         c.add("EFATURA", "EFATURA", QStringLiteral("Gerar ficheiro Mensal de vendas"));
+        // The open table's bill through its text template (supervisors: checked when run).
+        c.add("CXPRINT", "CONTADOS", QStringLiteral("Conta de Mesa em Texto"));
         c.fecha();
     }
 
@@ -123,6 +125,8 @@ MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& p, bool producao, bool comLis
                 c.add("REL", "", p.RelMenu(n).trimmed());
                 m.linhas[size_t(g)][size_t(c.linha())].Comando = QStringLiteral("[1]%1").arg(n);
             }
+            // The designer of the page print maps (supervisors: checked when run).
+            c.add("EDITOR", "DESENHOMAPA", QStringLiteral("Desenhador de Mapas"));
             c.fecha();
         }
     }

@@ -73,6 +73,5 @@ QString ControloImpressao::DescricaoVia()
 {
     // A scalar lookup keeps each layout's joins as they are; MIN: one text even if a copy
     // number were written twice.
-    return QStringLiteral("COALESCE((SELECT MIN(DV.DescViaDoc) FROM DescViaDoc AS DV WHERE DV.NumViaDoc = ControloVia.NumViaDoc), 'Via') "
-                          "AS DescViaDoc");
+    return QStringLiteral("COALESCE((SELECT MIN(DV.DescViaDoc) FROM DescViaDoc AS DV WHERE DV.NumViaDoc = ControloVia.NumViaDoc), 'Via')");
 }

@@ -35,9 +35,8 @@ public:
     // Deletes a run's rows, as Remove() (an empty key deletes nothing).
     static bool Remove(db::Connection& cn, int tipoDoc, const QString& execucao);
 
-    // The caption of a copy for a layout's select list, "AS DescViaDoc" included: the
-    // company's text for the copy number of ControloVia (table DescViaDoc), "Via" for a
-    // copy it does not name.
+    // The caption of a copy, an expression for a layout's select list: the company's text
+    // for the copy number of ControloVia (table DescViaDoc), "Via" for a copy it does not name.
     static QString DescricaoVia();
 
 private:

@@ -60,6 +60,19 @@ const char* kCozinhaModelo =
     "#R0:\r\n"
     "#R0:«[CORTE]»\r\n";
 
+// The table's bill on the ticket printer, read by the table-bill printer (kind 002).
+const char* kContaMesa =
+    "#MM:002\r\n"
+    "#V0:1\r\n"
+    "#C0:«[BOLD]»CONTA DA MESA «C01:E:10» «C03:E:12»«[ESP1]»\r\n"
+    "#C0:«D01:E:10:dd-MM-yyyy» «H01:E:5» «C02:E:10»\r\n"
+    "#C0:------------------------------------------\r\n"
+    "#L0:«V01:D:5:0.##» «L02:E:24» «V03:D:10:0.00»\r\n"
+    "#R0:------------------------------------------\r\n"
+    "#R0:TOTAL «T01:D:36:0.00»\r\n"
+    "#R0:\r\n"
+    "#R0:«[CORTE]»\r\n";
+
 const char* kRecibo =
     "#MM:003\r\n"
     "#C0:«[BOLD]»«E01:C:42»«[ESP1]»\r\n"
@@ -254,6 +267,7 @@ bool Escrever(const QString& pasta, QString* erro)
         {"DOSNC.pcf", modeloVenda(kFTCliente, kNCProprio)},
         {"DOSCM.pcf", modeloVenda(kFSCliente, kCMProprio)},
         {"DOSCONTA.pcf", modeloVenda(kFSCliente, kPagoProprio)},
+        {"DOSCONTAMESA.pcf", u(kContaMesa)},
         {"DOSSENHA.pcf", u(kSenhas)},
         {"DOSABERTURA.pcf", modeloCaixa(kAbertura)},
         {"DOSMOVCX.pcf", modeloCaixa(kMovimento)},

@@ -190,6 +190,23 @@ TEST_P(UpgradeStepsTest, FailingStepRollsBackAndRunsAgainLater)
     }
 }
 
+// The copy captions' table comes whole with its three captions or not at all, whichever of
+// its statements fails.
+TEST_P(UpgradeStepsTest, CopyCaptionsStepIsOneUnit)
+{
+    base();
+    upgrade();
+    exec("DROP TABLE DescViaDoc");
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("DescViaDoc")};
+    f.escrita = [&] { return db::runUpgradeSteps(cn()); };
+    f.repor = [&] { exec("DROP TABLE DescViaDoc"); };
+    EXPECT_GE(f.corre(), 3);
+    upgrade();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DescViaDoc").toInt(), 3);
+    EXPECT_EQ(value("SELECT DescViaDoc FROM DescViaDoc WHERE NumViaDoc = 3").toString(), QStringLiteral("Triplicado"));
+}
+
 TEST_P(UpgradeStepsTest, PrintStepRemovesLeftoversOfAnEarlierRelease)
 {
     base();

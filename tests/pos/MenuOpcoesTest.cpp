@@ -75,7 +75,9 @@ TEST(MenuOpcoes, MapsAndReportGroupsFromData)
     for (long n : {9, 0, 3, 8, 1, 7, 2, 6, 5, 4}) mapas.push_back({n, QStringLiteral("Mapa %1").arg(n)});
     const MenuOpcoes m = ConstroiMenuOpcoes(p, false, true, mapas);
     EXPECT_EQ(comandos(m, m.grupoMapas), QStringList({"[0]1", "[0]2", "[0]3", "[0]4", "[0]5", "[0]6", "[0]7"}));
-    EXPECT_EQ(comandos(m, m.grupoRelatorios), QStringList({"[1]2", "[1]5"}));
+    // The reports, then the designer of the page print maps.
+    EXPECT_EQ(comandos(m, m.grupoRelatorios), QStringList({"[1]2", "[1]5", "DESENHOMAPA"}));
+    EXPECT_EQ(m.linhas[size_t(m.grupoRelatorios)][2].Texto, "Desenhador de Mapas");
     EXPECT_EQ(m.linhas[size_t(m.grupoRelatorios)][0].Texto, "Resumo");
     const MenuOpcoes vazio = ConstroiMenuOpcoes(p, false, true, {});
     EXPECT_FALSE(vazio.grupos[size_t(vazio.grupoMapas)].ComLinhas);
@@ -94,6 +96,18 @@ TEST(MenuOpcoes, CompanySettingsInTheSettingsGroup)
         EXPECT_EQ(cfg.indexOf("CFGEMP"), cfg.indexOf("CFGPOSTO") + 1);
         EXPECT_EQ(m.linhas[size_t(m.ultimoGrupo)][size_t(cfg.indexOf("CFGEMP"))].Texto, "Configurar Empresa");
     }
+}
+
+// The supervisor's table bill through its text template ends the till group.
+TEST(MenuOpcoes, TableBillOnTextInTheTillGroup)
+{
+    clsPostoVenda p;
+    const MenuOpcoes m = ConstroiMenuOpcoes(p, false, true, {});
+    EXPECT_EQ(m.legendas[1], QStringLiteral("Caixa"));
+    const QStringList c = comandos(m, 1);
+    ASSERT_FALSE(c.isEmpty());
+    EXPECT_EQ(c.last(), "CONTADOS");
+    EXPECT_EQ(m.linhas[1][size_t(c.size() - 1)].Texto, "Conta de Mesa em Texto");
 }
 
 TEST(MenuOpcoes, ATenthRowIsAnError)

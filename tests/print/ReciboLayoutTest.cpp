@@ -606,4 +606,10 @@ TEST_P(ReciboLayoutTest, FixedLayoutsByTheirMapCode)
         EXPECT_EQ(controlo(), 0) << codigo.toStdString();
     }
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+    // The configurable receipt layout reads the same captions.
+    cn().Exec("UPDATE Modelos SET ConfModelo = ? WHERE CodModelo = 'RCA4'",
+              {QString::fromUtf8(kMapaRecibo) + QStringLiteral("\nE90\tSeccao=0\tCampoNome=DescViaDoc\ttexto=Via: \tEsquerda=0\tTopo=1300\tLargura=4000\t"
+                                                               "Altura=260\tLetraName=DejaVu Sans\tLetraSize=9\n")});
+    const QString t = paginasPdf(pdf(10, 4, QStringLiteral("ReciboVia.pdf"))).join(u'\n');
+    EXPECT_TRUE(t.contains(QStringLiteral("Via: Via do cliente"))) << t.toStdString();
 }

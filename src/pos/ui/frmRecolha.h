@@ -140,6 +140,8 @@ public:
     // from files.
     void AbrirListagens();
     void AbrirEditorModelos();
+    void AbrirDesenhoMapas();
+    void ImprimirContaMesaTexto();
     void AbrirFichas(int qual);
     void AbrirFichaProdutos();
     void ImprimirUltimoDocumento();

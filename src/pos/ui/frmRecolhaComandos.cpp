@@ -7,6 +7,9 @@
 #include "devices/ui/frm06Visor.h"
 #include "exchange/ui/frmEditorCfgCpy.h"
 #include "pos/ui/SelProduto.h"
+#include "pos/ContaMesa.h"
+#include "print/fixed/clsImpContaDos.h"
+#include "print/fixed/ui/frmDesenhoMapa.h"
 #include "print/ui/frm2004EditDos.h"
 
 #include "base/DV06Shutdown.h"
@@ -150,6 +153,8 @@ void frmRecolha::PressGrupoMenu(short r)
             if (slot >= 1 && slot <= 6) {
                 const QString ico = QDir(pastaPrograma()).absoluteFilePath(posto().RelNome(int(slot)).trimmed() + QStringLiteral(".ico"));
                 figura = QFile::exists(ico) ? ico : ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QStringLiteral("REL"));
+            } else {
+                figura = ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), o.Imagem);
             }
         } else {
             figura = ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), o.Imagem);
@@ -253,6 +258,8 @@ void frmRecolha::ExecutaComandoMenu(const QString& codigo)
     else if (c == u"LISTAGENS") AbrirListagens();
     else if (c == u"EDTPAG") AbrirEditorMesas();
     else if (c == u"MODELOS") AbrirEditorModelos();
+    else if (c == u"DESENHOMAPA") AbrirDesenhoMapas();
+    else if (c == u"CONTADOS") ImprimirContaMesaTexto();
     else if (c == u"PROD") AbrirFichas(0);
     else if (c == u"CIVA") AbrirFichas(2);
     else if (c == u"CLI") AbrirFichas(1);
@@ -616,6 +623,48 @@ void frmRecolha::AbrirEditorModelos()
         frm2004EditDos f(&ligacao(), this);
         modal(f);
     } else MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+}
+
+void frmRecolha::AbrirDesenhoMapas()
+{
+    if (!users::userFact().Supervisor) {
+        MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+        return;
+    }
+    frmDesenhoMapa f(&ligacao(), this);
+    modal(f);
+}
+
+// The open table's bill on the bill slot's printer through the text template DOSCONTAMESA
+// (kind 002); its lines are then marked billed.
+void frmRecolha::ImprimirContaMesaTexto()
+{
+    if (!users::userFact().Supervisor) {
+        MostraMsgBox(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"), 64, QString());
+        return;
+    }
+    const QString mesa = ObjMesas.MesaActual();
+    if (mesa.trimmed().isEmpty() || !ContaMesa::TemLinhas(ligacao(), mesa)) {
+        MostraMsgBox(QStringLiteral("Para esta operação tem de seleccionar a mesa..."), 0, QString());
+        return;
+    }
+    Currency total;
+    try {
+        total = ContaMesa::TotalBotaoMesa(ligacao(), mesa, DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato)).total;
+    } catch (const std::exception& e) {
+        MostraMsgBox(QStringLiteral("Não foi possível ler a conta da mesa %1: %2").arg(mesa, QString::fromUtf8(e.what())), 16, QString());
+        return;
+    }
+    const QString impressora = posto().ContaImprimir(DataTrabalho()).trimmed();
+    if (impressora.isEmpty()) {
+        MostraMsgBox(QStringLiteral("O posto não tem impressora para a conta de mesa (Configurar Posto)."), 48, QString());
+        return;
+    }
+    clsImpContaDos conta;
+    conta.AdoCn = &ligacao();
+    conta.setPasta(pastaPrograma());
+    conta.ImprimirContaMesa(mesa, ObjMesas.DescritivoMesaActual(), ObjMesas.GrupoMesaActual(), QStringLiteral("DOSCONTAMESA"), impressora, total,
+                            Currency());
 }
 
 void frmRecolha::AbrirFichas(int k)

@@ -107,7 +107,7 @@ QString arFactura::SqlDocumentos(const ClsImprimir& job_)
     const auto& t = Brel2004Rotinas::Tabelas();
     QString sql = QStringLiteral(
         "SELECT ControloVia.TipoDoc, ControloVia.IdDocumento AS CtrIdDocumento, ControloVia.NumViaDoc, ControloVia.NumPagDoc, "
-        "ControloVia.NumTotPag, ") + ControloImpressao::DescricaoVia() + QStringLiteral(", ControloLinha.NumLinhaDoc AS NumOrdLinha, "
+        "ControloVia.NumTotPag, ") + ControloImpressao::DescricaoVia() + QStringLiteral(" AS DescViaDoc, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
         "BaseDoc.NumDocumento, BaseDoc.TxtNumDocumento, BaseDoc.RefIntDocumento, BaseDoc.RefExtDocumento, BaseDoc.PrintDoc, "
         "NULL AS CCustoDocumento, BaseDoc.TipoDestDocumento, BaseDoc.DescPagDocumento, BaseDoc.NDiasPagDocumento, BaseDoc.MoedaDocumento, "
         "BaseDoc.IdMoedaDocumento, BaseDoc.CambioDocumento, BaseDoc.NomeCliente, BaseDoc.MoradaCliente, BaseDoc.LocalidadeCliente, "

@@ -1,4 +1,5 @@
 #include "print/layouts/arCfgRec.h"
+#include "print/ControloImpressao.h"
 
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
@@ -74,7 +75,7 @@ QString arCfgRec::sqlDados() const
         {"NumLinhaDoc", QStringLiteral("ControloLinha.NumLinhaDoc")},
         {"NumTotPag", QStringLiteral("ControloVia.NumTotPag")},
         {"ChavePagina", QStringLiteral("(CAST(ControloVia.IdDocumento AS BIGINT) * 1000000 + ControloVia.NumViaDoc * 1000 + ControloVia.NumPagDoc)")},
-        {"DescViaDoc", QStringLiteral("''")},
+        {"DescViaDoc", ControloImpressao::DescricaoVia()},
         {"CodDocCC", QStringLiteral("BaseCC.CodDocCC")},
         {"DescDocCC", QStringLiteral("BaseCC.DescDocCC")},
         {"NumeroDocumento", QStringLiteral("BaseCC.NumDocCC")},

@@ -1,10 +1,16 @@
 #include "db/Connection.h"
+#include "print/fixed/ui/CanvasLayout.h"
 #include "print/fixed/ui/frm2004MSDE.h"
+#include "print/fixed/ui/frmDesenhoMapa.h"
+#include "print/layouts/cls2004ConfigMapa.h"
+#include "platform/Twips.h"
 #include "print/fixed/ui/frmBarra.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,6 +33,7 @@ void verifica(QWidget& f, const QString& nome)
 }
 
 class ServidorEdicaoTest : public kvtest::DbTest {};
+class DesenhoMapaTest : public kvtest::DbTest {};
 
 } // namespace
 
@@ -128,3 +135,49 @@ TEST(frmBarra, CaptionAndPicture)
     verifica(f, QStringLiteral("frmBarra"));
     EXPECT_EQ(f.barra->value(), 25);
 }
+
+// The designer shows the demo's first page map with one canvas element per element row; an
+// element dragged with the pointer and a catalogue field added are saved into the map, the
+// other elements where they were; pictures at both screen sizes.
+TEST_P(DesenhoMapaTest, DragAddAndSaveTheDemoMap)
+{
+    createCompanyDatabase(true);
+    auto linhas = [&] {
+        return cls2004ConfigMapa::LeLayout(cn().Scalar(QStringLiteral("SELECT ConfModelo FROM Modelos WHERE CodModelo = 'FR'")).toString());
+    };
+    const std::vector<Cls07EditObj> antes = linhas();
+    int elementos = 0;
+    for (const Cls07EditObj& l : antes) elementos += l.chave.mid(1).toInt() >= 4;
+    frmDesenhoMapa f(&cn());
+    verifica(f, QStringLiteral("frmDesenhoMapa"));
+    ASSERT_EQ(f.Elementos(), elementos);
+    // The first element's caption, dragged 30 pixels right and 15 down.
+    CanvasLayout* canvas = f.findChild<CanvasLayout*>();
+    ASSERT_TRUE(canvas);
+    QWidget* legenda = canvas->findChildren<ControloCanvas*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+    ASSERT_TRUE(legenda);
+    const QPoint de = legenda->mapToGlobal(QPoint(2, 2));
+    const auto rato = [&](QEvent::Type t, QPoint global, Qt::MouseButtons b) {
+        QMouseEvent e(t, legenda->mapFromGlobal(global), global, Qt::LeftButton, b, Qt::NoModifier);
+        QApplication::sendEvent(legenda, &e);
+    };
+    rato(QEvent::MouseButtonPress, de, Qt::LeftButton);
+    rato(QEvent::MouseMove, de + QPoint(30, 15), Qt::LeftButton);
+    rato(QEvent::MouseButtonRelease, de + QPoint(30, 15), Qt::NoButton);
+    f.findChild<QListWidget*>()->setCurrentRow(30); // NomeVendedor
+    f.AdicionaCampo();
+    ASSERT_TRUE(f.Grava());
+    const std::vector<Cls07EditObj> depois = linhas();
+    ASSERT_EQ(depois.size(), antes.size() + 1);
+    size_t primeiro = 0;
+    while (antes[primeiro].chave.mid(1).toInt() < 4) ++primeiro;
+    for (size_t i = 0; i < antes.size(); ++i) {
+        const double dx = i == primeiro ? double(platform::pixelsToTwips(30LL)) : 0, dy = i == primeiro ? double(platform::pixelsToTwips(15LL)) : 0;
+        EXPECT_NEAR(depois[i].numero(QStringLiteral("Esquerda")), antes[i].numero(QStringLiteral("Esquerda")) + dx, 1) << antes[i].chave.toStdString();
+        EXPECT_NEAR(depois[i].numero(QStringLiteral("Topo")), antes[i].numero(QStringLiteral("Topo")) + dy, 1) << antes[i].chave.toStdString();
+        EXPECT_EQ(depois[i].texto(QStringLiteral("CampoNome")), antes[i].texto(QStringLiteral("CampoNome"))) << antes[i].chave.toStdString();
+    }
+    EXPECT_EQ(depois.back().texto(QStringLiteral("CampoNome")), QStringLiteral("NomeVendedor"));
+    EXPECT_EQ(depois.back().inteiro(QStringLiteral("Seccao")), 0);
+}
+KV_ON_BOTH_ENGINES(DesenhoMapaTest);

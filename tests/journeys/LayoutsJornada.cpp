@@ -1,0 +1,269 @@
+// The fixed page layouts and the designer of the print maps, as a shop reaches them on the
+// demo. The supervisor names a fixed layout as the sale document's print model on
+// "Configurar Posto"; the operator sells at a table; the document comes out as a numbered
+// PDF where the station's printer definition says, and again from the document list
+// ("Imprimir") through each of the demo's seven fixed layouts of commercial documents in
+// turn, each PDF read back. The supervisor opens "Desenhador de Mapas" from the
+// "Relatórios" group, adds a field of the catalogue to a map and saves it.
+// KRAVELO_TEST_KEEP=<folder> keeps the PDFs and pictures in <folder>/layouts-<engine>/.
+#include "journeys/Jornada.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+using jornada::Jornada;
+using jornada::Linha;
+
+class LayoutsJornada : public testing::TestWithParam<jornada::Motor> {};
+
+QString textoPdf(const QByteArray& pdf)
+{
+    QTemporaryDir tmp;
+    const QString f = tmp.filePath(QStringLiteral("p.pdf"));
+    {
+        QFile o(f);
+        if (!o.open(QIODevice::WriteOnly)) return {};
+        o.write(pdf);
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), f, QStringLiteral("-")});
+    if (!p.waitForFinished(60000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The options menu open, whatever the last window left it.
+void abreMenu(Jornada& j)
+{
+    // A window that closes may take the menu with it a moment later.
+    j.pausa(1000);
+    // The menu, or its key once the screen takes touches.
+    for (int i = 0; i < 100; ++i) {
+        if (j.ve(QStringLiteral("Fechar Menu")) || (j.ve(QStringLiteral("Menu de opções")) && j.activo(QStringLiteral("Menu de opções")))) break;
+        j.pausa(200);
+    }
+    if (!j.ve(QStringLiteral("Fechar Menu"))) {
+        j.toca(QStringLiteral("Menu de opções"));
+        j.espera(QStringLiteral("Fechar Menu"));
+    }
+    j.espera(QStringLiteral("Configurações"));
+}
+
+// The till opened with 50 €, a coffee on table 3.
+void cafeNaMesaTres(Jornada& j)
+{
+    j.toca(QStringLiteral("Caixa"));
+    j.toca(QStringLiteral("Abertura do Caixa"));
+    j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+    j.toca(QStringLiteral("€"));
+    j.esperaJanela(QStringLiteral("frm2004Moeda"));
+    j.toca(QStringLiteral("5"));
+    j.toca(QStringLiteral("0"));
+    j.toca(QStringLiteral("Confirmar"));
+    j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+    j.toca(QStringLiteral("OK"));
+    j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+    j.toca(QStringLiteral("3"));
+    j.toca(QStringLiteral("Café"));
+    j.espera(QStringLiteral("0,80 €"));
+}
+
+// The station's sale document printed through `modelo`, as the supervisor types it in the
+// template field of the sale document's slot.
+void defineModelo(Jornada& j, const QString& actual, const QString& modelo)
+{
+    abreMenu(j);
+    j.toca(QStringLiteral("Configurações"));
+    j.toca(QStringLiteral("Configurar Posto"));
+    j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
+    const QStringList campos = j.campos();
+    int campo = -1;
+    for (int i = 0; i < campos.size() && campo < 0; ++i)
+        if (campos[i].compare(actual, Qt::CaseInsensitive) == 0) campo = i;
+    if (campo < 0) throw jornada::Falha("no field shows " + actual.toStdString() + ": " + campos.join(u'|').toStdString());
+    j.tocaCampo(campo);
+    j.tecla(Qt::Key_A, Qt::ControlModifier);
+    j.escreve(modelo);
+    // Leaving the field names the map as a page layout.
+    j.tocaCampo(campo + 1);
+    j.pausa(300);
+    if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
+    j.esperaJanela(QStringLiteral("frmConfPosto"));
+    j.toca(QStringLiteral("GRAVAR"));
+    j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
+    j.toca(QStringLiteral("Fechar"));
+    j.esperaFim(QStringLiteral("frmConfPosto"), 60000);
+    // With the till open the menu closes behind the configuration screen, which has applied
+    // what it saved; before, the supervisor applies it.
+    j.pausa(1000);
+    if (j.ve(QStringLiteral("Fechar Menu"))) {
+        j.toca(QStringLiteral("Configurações"));
+        j.toca(QStringLiteral("Actualizar Configurações"));
+        j.pausa(1000);
+    }
+}
+
+// The fixed layouts of the commercial documents, one map of each in the demo company.
+const QStringList kFixos = {QStringLiteral("arFact4002"), QStringLiteral("arFact5002"), QStringLiteral("FactBase"), QStringLiteral("arDocc0001"),
+                            QStringLiteral("arDocCI03"), QStringLiteral("ArDocCI01"), QStringLiteral("ArDocCI02")};
+
+TEST_P(LayoutsJornada, EachFixedLayoutPrintedFromTheDocumentList)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) << "poppler-utils";
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    QString daVenda;
+    QStringList daLista; // per layout, the PDF the list's print made
+    // The document printed from the list through the layout in use; then the next one named.
+    const auto imprimeDaLista = [&](Jornada& j, int k) {
+        const int antes = int(j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).size());
+        abreMenu(j);
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Lista de Documentos"));
+        j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
+        j.pausa(300);
+        if (k == 0) j.foto(QStringLiteral("lista-documentos"));
+        j.toca(QStringLiteral("Imprimir"));
+        j.esperaQue([&j, antes] { return j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).size() > antes; },
+                    QStringLiteral("the list's page job through ") + kFixos[k], 60000);
+        daLista << j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).last();
+        j.toca(QStringLiteral("Abandonar"));
+        j.esperaFim(QStringLiteral("frmListaDocumentos"), 60000);
+        if (k + 1 < kFixos.size()) defineModelo(j, kFixos[k], kFixos[k + 1]);
+    };
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        defineModelo(j, QStringLiteral("DOSFS"), kFixos[0]);
+        cafeNaMesaTres(j);
+        j.toca(QStringLiteral("Total"));
+        j.espera(QStringLiteral("0,00 €"), 60000);
+        j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).isEmpty(); },
+                    QStringLiteral("the sale's page job"), 60000);
+        daVenda = j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).last();
+        imprimeDaLista(j, 0);
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    // One start for each of the other layouts: with the till open, the options menu does not
+    // come back after "Configurar Posto" (see the closing note), so the program starts again.
+    for (int k = 1; k < kFixos.size() && daLista.size() == k; ++k)
+        j.corre({}, [&](Jornada& j) {
+            j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+            imprimeDaLista(j, k);
+        });
+    const QList<Linha> docs = j.linhas(QStringLiteral("SELECT IdDocumento, TxtNumDocumento, PrintDoc FROM Documento ORDER BY IdDocumento"));
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_EQ(docs[0].valor(QStringLiteral("PrintDoc")).toInt(), 1) << "the first copy's pages reached a printer";
+    ASSERT_EQ(daLista.size(), kFixos.size()) << daLista.join(u' ').toStdString();
+    const QString numero = docs[0].texto(QStringLiteral("TxtNumDocumento")).trimmed();
+    const QString guardar = jornada::pastaGuardar(QStringLiteral("layouts-") + jornada::nomeMotor(GetParam()));
+    for (int k = -1; k < kFixos.size(); ++k) {
+        const QString nome = k < 0 ? daVenda : daLista[k];
+        const QString layout = kFixos[std::max(k, 0)];
+        const QByteArray pdf = j.ficheiro(QStringLiteral("impressoes/talao/") + nome);
+        jornada::guarda(guardar, layout + u'-' + nome, pdf);
+        const QString t = textoPdf(pdf);
+        EXPECT_TRUE(t.contains(QStringLiteral("Café"))) << layout.toStdString() << "\n" << t.toStdString();
+        // Each layout's own mark: the invoices' headings and totals, the stationery's bare
+        // values, the order's delivery date in place of the line prices.
+        if (k < 5) {
+            for (const QString& s : {QStringLiteral("Designação"), numero, QStringLiteral("Pr.Unitário"), QStringLiteral("0,80")})
+                EXPECT_TRUE(t.contains(s)) << layout.toStdString() << " " << s.toStdString() << "\n" << t.toStdString();
+        } else if (layout == u"ArDocCI01") {
+            EXPECT_FALSE(t.contains(QStringLiteral("Designação"))) << t.toStdString();
+            EXPECT_TRUE(t.contains(QStringLiteral("0,80"))) << t.toStdString();
+        } else {
+            EXPECT_TRUE(t.contains(QStringLiteral("Dt.Entrega"))) << t.toStdString();
+            EXPECT_FALSE(t.contains(QStringLiteral("Pr.Unitário"))) << t.toStdString();
+        }
+    }
+}
+
+TEST_P(LayoutsJornada, DesignerOpenedFromTheMenu)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    const QString antes = j.valor(QStringLiteral("SELECT ConfModelo FROM Modelos WHERE CodModelo = 'FR'")).toString();
+    QString aberto, acrescentado, gravado;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Relatórios"));
+        j.toca(QStringLiteral("Desenhador de Mapas"));
+        j.esperaJanela(QStringLiteral("frmDesenhoMapa"), 60000);
+        aberto = j.procuraTexto({QStringLiteral("Mapa FR:")});
+        j.foto(QStringLiteral("desenhador"));
+        j.tocaCelula(QStringLiteral("NomeVendedor - Nome do Vendedor"));
+        j.toca(QStringLiteral("Adicionar Campo"));
+        acrescentado = j.procuraTexto({QStringLiteral("Campo NomeVendedor acrescentado ao mapa FR.")});
+        j.toca(QStringLiteral("Gravar"));
+        j.pausa(300);
+        gravado = j.procuraTexto({QStringLiteral("Mapa FR gravado.")});
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("frmDesenhoMapa"));
+        j.toca(QStringLiteral("Geral"));
+        j.toca(QStringLiteral("Terminar Programa"));
+        j.toca(QStringLiteral("Regressar ao Linux"));
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    EXPECT_FALSE(aberto.isEmpty()) << "the first configurable map is shown";
+    EXPECT_FALSE(acrescentado.isEmpty());
+    EXPECT_FALSE(gravado.isEmpty());
+    const QString depois = j.valor(QStringLiteral("SELECT ConfModelo FROM Modelos WHERE CodModelo = 'FR'")).toString();
+    EXPECT_FALSE(antes.contains(QStringLiteral("CampoNome=NomeVendedor"), Qt::CaseInsensitive));
+    EXPECT_TRUE(depois.contains(QStringLiteral("CampoNome=NomeVendedor"), Qt::CaseInsensitive)) << depois.toStdString();
+    const auto linhas = [](const QString& t) { return t.split(u'\n', Qt::SkipEmptyParts).size(); };
+    EXPECT_EQ(linhas(depois), linhas(antes) + 1) << "one element more, the others kept";
+}
+
+// The bill of an open table on the ticket printer through its text template, from the
+// "Caixa" group: the table's lines and total, the lines then marked billed.
+TEST_P(LayoutsJornada, TableBillThroughItsTextTemplate)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    QStringList antes, depois;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        cafeNaMesaTres(j);
+        antes = j.ficheiros(QStringLiteral("impressoes/talao"));
+        abreMenu(j);
+        j.toca(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Conta de Mesa em Texto"));
+        // The demo's ticket printer asks for no end notice (CANCELMSG=1).
+        j.esperaQue([&j, &antes] { return j.ficheiros(QStringLiteral("impressoes/talao")).size() > antes.size(); },
+                    QStringLiteral("the bill on the ticket printer"), 60000);
+        j.pausa(500);
+        j.foto(QStringLiteral("conta-mesa"));
+        depois = j.ficheiros(QStringLiteral("impressoes/talao"));
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    ASSERT_EQ(depois.size(), antes.size() + 1) << depois.join(u' ').toStdString();
+    QString novo;
+    for (const QString& f : depois)
+        if (!antes.contains(f)) novo = f;
+    const QByteArray bytes = j.ficheiro(QStringLiteral("impressoes/talao/") + novo);
+    jornada::guarda(jornada::pastaGuardar(QStringLiteral("layouts-") + jornada::nomeMotor(GetParam())), QStringLiteral("conta-") + novo, bytes);
+    // Windows-1252, as a ticket printer gets it.
+    const QString t = QString::fromLatin1(bytes);
+    for (const char* s : {"CONTA DA MESA M03", "Original", "TOTAL", "0,80"})
+        EXPECT_TRUE(t.contains(QString::fromLatin1(s))) << s << "\n" << t.toStdString();
+    EXPECT_TRUE(bytes.contains("Caf\xe9")) << t.toStdString();
+    EXPECT_GT(j.valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M03'")).toInt(), 0);
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M03' AND COALESCE(StContaLinPM, 0) <> 1")).toInt(), 0);
+}
+
+JORNADA_NOS_DOIS_MOTORES(LayoutsJornada);
+
+} // namespace
