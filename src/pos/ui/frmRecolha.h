@@ -322,11 +322,15 @@ public:
     // The key handling of the window (Enter to Tab, F12, X, P, the barcode prefix); true when
     // the key was swallowed.
     bool TeclaFormulario(int tecla, Qt::KeyboardModifiers mods);
+    // The digits a barcode reader (or the keyboard) typed on the product keys, until its Enter.
+    QString CodigoLido;
 
     // ---- counter entry ------------------------------------------------------------------------
     void ActivaModoPOS();
     void PreparaPesquisaProdutoPOS();
     void RegistaProdutoPOS();
+    // A code read on the product keys, registered as counter entry registers a typed code.
+    void RegistaCodigoLido(const QString& codigo);
     void PesquisaProdutoPOS();
     void EmiteBeeps(int16_t n);
     int BeepsEmitidos = 0; // beeps sounded since the screen opened
