@@ -3,7 +3,8 @@
 // table bill, the payment screen left, a transfer cancelled, a line's quantity screen left,
 // the window's close key answered) and after the sale's page print failed (the page printer's
 // folder cannot be made: a file stands in its place, as a user may leave one). Every window
-// that comes up on the way is opened over another, so none can stand behind the sale screen.
+// that comes up on the way is opened over another, so none can stand behind the sale screen;
+// the key answers at once after the screen changed under an open menu (a change of operator).
 #include "journeys/Jornada.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,20 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
         }
         j.esperaJanela(QStringLiteral("KRAVELO"));
         t.menu(QStringLiteral("after the failed print"), 10);
+
+        // A change of operator from the menu (the same supervisor enters again), and the
+        // settings taken up again: the menu the key opened went with the screen's change.
+        j.toca(kMenu);
+        j.toca(QStringLiteral("Geral"));
+        j.toca(QStringLiteral("Utilizadores"));
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.esperaJanela(QStringLiteral("KRAVELO"));
+        t.menu(QStringLiteral("after the change of operator"), 4);
+        j.toca(kMenu);
+        j.toca(QStringLiteral("Configurações"));
+        j.toca(QStringLiteral("Actualizar Configurações"));
+        j.pausa(500);
+        t.menu(QStringLiteral("after the settings taken up"), 4);
 
         // The window's close key asks for the till's closing; left, every key answers again.
         j.fechaJanela();

@@ -121,7 +121,9 @@ public:
     void CarregaImagensPaineis();
     void AbreMenuOpcoes();
     void FechaMenuOpcoes(bool repintar);
-    bool MenuAberto() const { return menuAberto_; }
+    // Whether the options menu shows: the screen's states show and hide it too, so a flag of
+    // its own would go stale and leave the Menu key closing a menu already gone.
+    bool MenuAberto() const;
 
     // ---- button panels, menu, commands -------------------------------------------------
     void CarregaBotoes();
@@ -504,7 +506,6 @@ private:
     db::Connection& ligacao() const;
 
     bool activa_ = false;
-    bool menuAberto_ = false;
     int ajudaGuardada_ = 10010;
     int ajuda_ = 10010;
     MenuOpcoes menu_;

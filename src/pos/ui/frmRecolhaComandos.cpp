@@ -276,6 +276,8 @@ void frmRecolha::ExecutaComandoMenu(const QString& codigo)
     } else if (c == u"INV") AbrirInventarioFiscal();
 }
 
+bool frmRecolha::MenuAberto() const { return frOpcoes && !frOpcoes->isHidden(); }
+
 void frmRecolha::AbreMenuOpcoes()
 {
     ajudaGuardada_ = ajuda_;
@@ -285,7 +287,6 @@ void frmRecolha::AbreMenuOpcoes()
     frOpcoes->raise();
     GrupoMenuActual = 1;
     obMenu->PressBotao(1);
-    menuAberto_ = true;
     frOpcoes->update();
 }
 
@@ -293,7 +294,6 @@ void frmRecolha::FechaMenuOpcoes(bool repintar)
 {
     if (!frOpcoes->isHidden()) {
         frOpcoes->hide();
-        menuAberto_ = false;
         update();
         if (!PagProdutos->isHidden() && repintar) MostraPaginaProdutos(ObjMesas.ProdutosMesaActual());
         if (frPOSBase->isVisible()) EcrPosRef->setFocus();
