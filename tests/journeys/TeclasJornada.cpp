@@ -36,6 +36,19 @@ void editaFicheiro(Jornada& j, const QString& nome, const QStringList& valores)
     if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size()) throw jornada::Falha(("cannot write " + nome).toStdString());
 }
 
+// The till opened from the options menu, with no opening amount.
+void abreCaixaSemValor(Jornada& j)
+{
+    j.toca(QStringLiteral("Caixa"));
+    j.toca(QStringLiteral("Abertura do Caixa"));
+    j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+    j.toca(QStringLiteral("OK"));
+    j.espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
+    j.toca(QStringLiteral("Sim"));
+    j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+    j.esperaJanela(QStringLiteral("KRAVELO"));
+}
+
 struct Toques {
     Jornada& j;
     int feitos = 0;
@@ -59,8 +72,10 @@ struct Toques {
         }
         falhas << QStringLiteral("%1: the menu stayed %2:\n%3").arg(onde, aberto ? QStringLiteral("open") : QStringLiteral("closed"), j.ecra());
     }
+    // Back on the sale screen, the key touched `vezes` times (and left closed).
     void menu(const QString& onde, int vezes)
     {
+        j.esperaJanela(QStringLiteral("KRAVELO"));
         for (int i = 0; i < vezes; ++i) menu(onde);
         if (j.ve(kFecharMenu)) menu(onde);
     }
@@ -92,14 +107,7 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.espera(kFecharMenu);
-        j.toca(QStringLiteral("Caixa"));
-        j.toca(QStringLiteral("Abertura do Caixa"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("OK"));
-        j.espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
-        j.toca(QStringLiteral("Sim"));
-        j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.esperaJanela(QStringLiteral("KRAVELO"));
+        abreCaixaSemValor(j);
         t.menu(QStringLiteral("tables"), 8);
 
         // Table 3's products, another group, a line's quantity screen left.
@@ -110,24 +118,20 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
         j.toca(QStringLiteral("Cafetaria"));
         j.esperaJanela(QStringLiteral("frmGrupos"));
         j.tocaCelula(QStringLiteral("Bebidas"));
-        j.esperaJanela(QStringLiteral("KRAVELO"));
         t.menu(QStringLiteral("another group"), 4);
         j.tocaCelula(QStringLiteral("Café expresso"));
         j.esperaJanela(QStringLiteral("FrmQt2012"));
         j.toca(QStringLiteral("Sair"));
-        j.esperaJanela(QStringLiteral("KRAVELO"));
         t.menu(QStringLiteral("line's quantity screen left"), 4);
 
         // The table bill, the payment screen left, a transfer started and cancelled.
         j.toca(QStringLiteral("Conta"));
         j.espera(QStringLiteral("Confirma a emissão da Conta?"));
         j.toca(QStringLiteral("Sim"));
-        j.esperaJanela(QStringLiteral("KRAVELO"));
         t.menu(QStringLiteral("bill"), 4);
         j.toca(QStringLiteral("Pagamento"));
         j.esperaJanela(QStringLiteral("Caixa"));
         j.toca(QStringLiteral("Cancelar"));
-        j.esperaJanela(QStringLiteral("KRAVELO"));
         t.menu(QStringLiteral("payment screen left"), 4);
         j.toca(QStringLiteral("Transferir"));
         j.espera(QStringLiteral("Cancelar"));
@@ -146,7 +150,6 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
             j.toca(QStringLiteral("OK"));
             j.pausa(500);
         }
-        j.esperaJanela(QStringLiteral("KRAVELO"));
         t.menu(QStringLiteral("after the failed print"), 10);
 
         // A change of operator from the menu (the same supervisor enters again), and the
@@ -155,7 +158,6 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
         j.toca(QStringLiteral("Geral"));
         j.toca(QStringLiteral("Utilizadores"));
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        j.esperaJanela(QStringLiteral("KRAVELO"));
         t.menu(QStringLiteral("after the change of operator"), 4);
         j.toca(kMenu);
         j.toca(QStringLiteral("Configurações"));
@@ -168,7 +170,6 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
         j.esperaJanela(QStringLiteral("frmCxClose"));
         t.comDono(QStringLiteral("close key"));
         j.tecla(Qt::Key_Escape);
-        j.esperaJanela(QStringLiteral("KRAVELO"));
         t.menu(QStringLiteral("close key answered"), 4);
 
         j.toca(kMenu);
@@ -271,14 +272,7 @@ TEST_P(TeclasJornada, ProdutoNovoVendidoPeloCodigoDeBarrasEPelaTecla)
 
         // The till opened; at table 3 the barcode typed on the product keys, then the key.
         j.espera(kFecharMenu);
-        j.toca(QStringLiteral("Caixa"));
-        j.toca(QStringLiteral("Abertura do Caixa"));
-        j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.toca(QStringLiteral("OK"));
-        j.espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
-        j.toca(QStringLiteral("Sim"));
-        j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-        j.esperaJanela(QStringLiteral("KRAVELO"));
+        abreCaixaSemValor(j);
         j.toca(QStringLiteral("3"));
         j.espera(QStringLiteral("Café"));
         j.escreve(barras + u'\n');
