@@ -179,6 +179,9 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_GE(t.feitos, 50);
     EXPECT_TRUE(t.falhas.isEmpty()) << t.falhas.join(QStringLiteral("\n----\n")).toStdString();
+    // The failure named the folder that could not be made (the error log keeps the message).
+    const QByteArray erros = j.ficheiro(QStringLiteral("LOG_ERROS_DV.txt"));
+    EXPECT_TRUE(erros.contains("impressoes/vedada")) << erros.toStdString();
     // The sale was kept although its print failed, and is not marked printed.
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE SAFT_TxtNo LIKE 'FS %' AND PrintDoc = 0")).toInt(), 1);
 }
