@@ -94,8 +94,18 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         j.tocaCampo(modelo);
         j.pausa(300);
         if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
+        // The layout's note may come again as the printer field is left.
+        for (int i = 0; i < 3 && j.classeTopo() == u"frmMsgBox"; ++i) {
+            j.toca(QStringLiteral("Fechar"));
+            j.pausa(300);
+        }
         camposGravados = j.campos();
         j.toca(QStringLiteral("GRAVAR"));
+        // Saving names the page layout once more before it says it is done.
+        for (int i = 0; i < 600 && !j.ve(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO.")); ++i) {
+            if (!j.procuraTexto({QStringLiteral("mapa de impressão em página")}).isEmpty() && j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
+            j.pausa(100);
+        }
         j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("frmConfPosto"), 60000);

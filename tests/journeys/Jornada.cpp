@@ -654,6 +654,9 @@ void Jornada::entra(const QString& codigo, const QString& senha)
 namespace {
 void toque(QWidget* w, QPoint onde)
 {
+    // A touch on a window that is not active activates it first, as the window manager does
+    // (after a window closes none may be active, and the keys typed next would reach no field).
+    if (QWidget* janela = w->window(); janela && !janela->isActiveWindow()) janela->activateWindow();
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, onde);
 }
 } // namespace

@@ -794,7 +794,7 @@ void frmRecolha::keyPressEvent(QKeyEvent* e)
 bool frmRecolha::eventFilter(QObject* o, QEvent* e)
 {
     // The window sees the keys of its fields first (a scanner types into them).
-    if (e->type() == QEvent::KeyPress && o == EcrPosRef) {
+    if (e->type() == QEvent::KeyPress && o == EcrPosRef && EcrPosRef->isVisible()) {
         // A scanner's code ends with Enter: the line is registered.
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -121,7 +121,9 @@ public:
     void CarregaImagensPaineis();
     void AbreMenuOpcoes();
     void FechaMenuOpcoes(bool repintar);
-    bool MenuAberto() const { return menuAberto_; }
+    // Whether the options menu shows: the screen's states show and hide it too, so a flag of
+    // its own would go stale and leave the Menu key closing a menu already gone.
+    bool MenuAberto() const;
 
     // ---- button panels, menu, commands -------------------------------------------------
     void CarregaBotoes();
@@ -326,11 +328,15 @@ public:
     // The key handling of the window (Enter to Tab, F12, X, P, the barcode prefix); true when
     // the key was swallowed.
     bool TeclaFormulario(int tecla, Qt::KeyboardModifiers mods);
+    // The digits a barcode reader (or the keyboard) typed on the product keys, until its Enter.
+    QString CodigoLido;
 
     // ---- counter entry ------------------------------------------------------------------------
     void ActivaModoPOS();
     void PreparaPesquisaProdutoPOS();
     void RegistaProdutoPOS();
+    // A code read on the product keys, registered as counter entry registers a typed code.
+    void RegistaCodigoLido(const QString& codigo);
     void PesquisaProdutoPOS();
     void EmiteBeeps(int16_t n);
     int BeepsEmitidos = 0; // beeps sounded since the screen opened
@@ -504,7 +510,6 @@ private:
     db::Connection& ligacao() const;
 
     bool activa_ = false;
-    bool menuAberto_ = false;
     int ajudaGuardada_ = 10010;
     int ajuda_ = 10010;
     MenuOpcoes menu_;

@@ -386,6 +386,26 @@ void frmRecolha::RegistaProdutoPOS()
     PreparaPesquisaProdutoPOS();
 }
 
+void frmRecolha::RegistaCodigoLido(const QString& codigo)
+{
+    if (ObjMesas.IndiceActual() < 0) return;
+    if (!ObjMesas.MesaActiva()) {
+        MostraMsgBox(palavraConta() + QStringLiteral(" BLOQUEAD") + artigo() + QStringLiteral(" PELO UTILIZADOR"), 64, windowTitle());
+        return;
+    }
+    // The counter entry's own registration, its panel hidden: quantity 1, the product's own
+    // description and price, no discount asked.
+    PreparaPesquisaProdutoPOS();
+    EcrPosRef->setText(codigo);
+    RegistaProdutoPOS();
+    // A product without a price stops there to have it typed, which these keys cannot do.
+    if (EcrPOSPvp->isEnabled() || EcrPOSDesc->isEnabled()) {
+        MostraMsgBox(QStringLiteral("PRODUTO SEM PREÇO DEFINIDO"), 0, QString());
+        PreparaPesquisaProdutoPOS();
+    }
+    ActivaBotaoPagar();
+}
+
 void frmRecolha::PesquisaProdutoPOS()
 {
     bool escolhido = false;

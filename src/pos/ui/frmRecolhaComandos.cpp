@@ -284,6 +284,8 @@ void frmRecolha::ExecutaComandoMenu(const QString& codigo)
     } else if (c == u"INV") AbrirInventarioFiscal();
 }
 
+bool frmRecolha::MenuAberto() const { return frOpcoes && !frOpcoes->isHidden(); }
+
 void frmRecolha::AbreMenuOpcoes()
 {
     ajudaGuardada_ = ajuda_;
@@ -293,7 +295,6 @@ void frmRecolha::AbreMenuOpcoes()
     frOpcoes->raise();
     GrupoMenuActual = 1;
     obMenu->PressBotao(1);
-    menuAberto_ = true;
     frOpcoes->update();
 }
 

@@ -26,11 +26,14 @@
 #include "widgets/TouchPlatform.h"
 #include "widgets/dvFundoMesa.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTextEdit>
 
 using RotinasPosto::MostraMsgBox;
 using widgets::corTouch;
@@ -249,6 +252,25 @@ bool frmRecolha::TeclaFormulario(int tecla, Qt::KeyboardModifiers mods)
     const clsPostoVenda& p = posto();
     const bool naReferencia = QApplication::focusWidget() == EcrPosRef;
     const bool balcao = p.POSLigado();
+    // On the product keys a reader's code (digits, then Enter) is caught here: no field is
+    // there to take it.
+    QWidget* foco = QApplication::focusWidget();
+    const bool campo = foco && foco->isVisible()
+                    && (qobject_cast<QLineEdit*>(foco) || qobject_cast<QAbstractSpinBox*>(foco) || qobject_cast<QTextEdit*>(foco)
+                        || qobject_cast<QPlainTextEdit*>(foco));
+    const bool nasTeclas = sessao().CurrentSessao == 2 && !frPOS->isVisible() && !campo;
+    const bool semModificador = !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    if (nasTeclas && semModificador && tecla >= Qt::Key_0 && tecla <= Qt::Key_9) {
+        if (CodigoLido.size() < 60) CodigoLido += QChar(u'0' + (tecla - Qt::Key_0));
+        return true;
+    }
+    if (nasTeclas && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && !CodigoLido.isEmpty()) {
+        const QString codigo = CodigoLido;
+        CodigoLido.clear();
+        RegistaCodigoLido(codigo);
+        return true;
+    }
+    if (tecla != Qt::Key_Shift && tecla != Qt::Key_Control && tecla != Qt::Key_Alt) CodigoLido.clear();
     if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
         if (naReferencia || (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) return false;
         // Enter moves to the next field.

@@ -666,6 +666,52 @@ TEST_P(FuncoesRecolha, MesaEProdutoPorCodigo)
     EXPECT_FALSE(f->MenuAberto());
 }
 
+// A reader's code typed on the product keys (digits, then Enter) registers as the counter
+// entry does; an unknown code, a product without a price and a blocked table are refused; a
+// key that is no digit starts the code again. The Menu key answers after the screen's state
+// hid the menu under it.
+TEST_P(FuncoesRecolha, CodigoLidoNasTeclasDeProdutos)
+{
+    const QString barras = QStringLiteral("5601234567892");
+    exec("UPDATE Produto SET CodBarraProduto = '5601234567892' WHERE RefProduto = 'CAF001'");
+    auto le = [&](const QString& codigo) {
+        for (const QChar c : codigo)
+            EXPECT_EQ(f->TeclaFormulario(c.isDigit() ? Qt::Key_0 + (c.unicode() - u'0') : Qt::Key_A, Qt::NoModifier), c.isDigit());
+        return f->TeclaFormulario(Qt::Key_Return, Qt::NoModifier);
+    };
+    abre("3");
+    ASSERT_EQ(sessao().CurrentSessao, 2);
+    EXPECT_TRUE(le(barras));
+    EXPECT_EQ(contar("CodMesa = 'M03' AND RefArtLinPM = 'CAF001' AND QtArtLinPM = 1"), 1);
+    dialogs().clear();
+    EXPECT_TRUE(le(QStringLiteral("5600000000000")));
+    EXPECT_EQ(dialogs().messages(), QStringList{"Produto não existe."});
+    // A letter in the middle: the digits after it are a code of their own.
+    dialogs().clear();
+    le(QStringLiteral("99A") + barras);
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(contar("CodMesa = 'M03' AND RefArtLinPM = 'CAF001'"), 2);
+    exec("UPDATE Produto SET PvpProduto = 0, Pvp1Produto = 0, Pvp2Produto = 0, Pvp3Produto = 0 WHERE RefProduto = 'CAF001'");
+    dialogs().clear();
+    le(barras);
+    EXPECT_EQ(dialogs().messages(), QStringList{"PRODUTO SEM PREÇO DEFINIDO"});
+    EXPECT_EQ(contar("CodMesa = 'M03'"), 2);
+    f->ObjMesas.setAberta(f->ObjMesas.IndiceActual(), false);
+    dialogs().clear();
+    le(barras);
+    EXPECT_EQ(dialogs().messages(), QStringList{"MESA BLOQUEADA PELO UTILIZADOR"});
+    // On the tables screen the digits are not caught.
+    f->PressBotao(1);
+    EXPECT_FALSE(f->TeclaFormulario(Qt::Key_5, Qt::NoModifier));
+
+    f->PressBotao(0);
+    ASSERT_TRUE(f->MenuAberto());
+    sessao().ActivarSessao(1); // a state change hides the menu
+    EXPECT_FALSE(f->MenuAberto());
+    f->PressBotao(0);
+    EXPECT_TRUE(f->MenuAberto());
+}
+
 // The code pad: X and the table-code key ask a table's code, the product-code keys a
 // product's reference; a cancelled pad does nothing.
 TEST_P(FuncoesRecolha, TecladoDeCodigo)
