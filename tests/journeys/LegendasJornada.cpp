@@ -17,7 +17,7 @@ class LegendasJornada : public testing::TestWithParam<jornada::Motor> {};
 
 // The options menu open on the sale screen. A Menu key that does not answer at the first
 // touch after a screen closes is another fault's (its own journey): touched again.
-void abreMenu(Jornada& j)
+void abreMenuLegendas(Jornada& j)
 {
     j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
     for (int k = 0; k < 5 && !j.ve(QStringLiteral("Fechar Menu")); ++k) {
@@ -28,7 +28,7 @@ void abreMenu(Jornada& j)
 
 void menu(Jornada& j, const QString& grupo, const QString& entrada)
 {
-    abreMenu(j);
+    abreMenuLegendas(j);
     j.toca(grupo);
     j.toca(entrada);
 }
