@@ -300,9 +300,6 @@ void frmRecolha::AbreMenuOpcoes()
 
 void frmRecolha::FechaMenuOpcoes(bool repintar)
 {
-    // Closed also when something else hid the panel (the operator's change): the menu key
-    // then opens it again at the next touch.
-    menuAberto_ = false;
     if (!frOpcoes->isHidden()) {
         frOpcoes->hide();
         update();
