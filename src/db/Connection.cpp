@@ -1404,6 +1404,10 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             continue;
         }
         setError(e);
+        if (obsoleta)
+            lastError_ = platform::comCausa({QStringLiteral("A base de dados foi restaurada ou mudada noutro posto"),
+                                             QStringLiteral("repita a operação")},
+                                            lastError_);
         if (!tolerant) failUnit(unitRoot());
         return false;
     }

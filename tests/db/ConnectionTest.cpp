@@ -157,7 +157,9 @@ TEST_P(ConnectionTest, KeptStatementsWorkAfterAnotherProgramMadeTheirTableAndTyp
         const bool escreveu = cn().Execute("INSERT INTO T (Id, Nome) VALUES (9, 'z')") == 1 && cn().Execute(insere, {1, "a"}) == 1;
         if (engine() == db::Engine::PostgreSQL) {
             EXPECT_FALSE(escreveu);
-            EXPECT_TRUE(cn().lastError().contains("XX000")) << cn().lastError().toStdString();
+            EXPECT_TRUE(cn().lastError().startsWith("A base de dados foi restaurada ou mudada noutro posto: repita a operação. [")
+                        && cn().lastError().contains("XX000"))
+                << cn().lastError().toStdString();
             EXPECT_FALSE(t.Commit());
         } else {
             EXPECT_TRUE(escreveu) << cn().lastError().toStdString();
