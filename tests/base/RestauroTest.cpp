@@ -6,11 +6,11 @@
 #include "db/SqliteFile.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/DiscoCheio.h"
 #include "support/EmpresaFicheiro.h"
 #include "support/EstragaSQLite.h"
 #include "support/Filho.h"
 #include "support/LeitorExterno.h"
-#include "support/Montagem.h"
 
 #include <QDir>
 #include <QFile>
@@ -240,9 +240,9 @@ TEST(Restauro, FullDiskLeavesTheLiveDatabase)
     QString erro;
     ASSERT_TRUE(CopiaBaseDados("Provider=SQLite;Data Source=" + origem, bak, &erro)) << erro.toStdString();
     const qint64 tamanho = QFileInfo(bak).size();
-    kvtest::Montagem disco(dir.filePath("disco"), QStringLiteral("size=%1k").arg((tamanho * 3 / 2 + 256 * 1024) / 1024));
-    ASSERT_TRUE(disco.ok) << "mount failed";
-    const QString vivo = disco.pasta + "/kravelo.db";
+    kvtest::DiscoCheio disco(int((tamanho * 3 / 2 + 256 * 1024) / 1024));
+    ASSERT_TRUE(disco.ok()) << disco.porque();
+    const QString vivo = disco.caminho("kravelo.db");
     ASSERT_TRUE(db::copiaSqlite(origem, vivo, &erro)) << erro.toStdString();
     db::Connection cn;
     ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + vivo)) << cn.lastError().toStdString();
@@ -251,7 +251,7 @@ TEST(Restauro, FullDiskLeavesTheLiveDatabase)
     EXPECT_TRUE(erro.contains("Disco cheio: ") && erro.contains("ficou como estava")) << erro.toStdString();
     EXPECT_EQ(cn.Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'").toInt(), 1);
     EXPECT_EQ(kvtest::sqliteExterno(vivo, "SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'"), "1");
-    EXPECT_EQ(QDir(disco.pasta).entryList(QDir::Files | QDir::Hidden), (QStringList{"kravelo.db", "kravelo.db-shm", "kravelo.db-wal"}));
+    EXPECT_EQ(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden), (QStringList{"kravelo.db", "kravelo.db-shm", "kravelo.db-wal"}));
 }
 
 } // namespace
