@@ -378,7 +378,6 @@ bool Connection::reabre()
 }
 
 // Prepared statements of one connection, by their text.
-// Prepared statements of one connection, by their text.
 namespace {
 // SQLite: a kept statement of the engine, with the names of its columns as the engine last
 // prepared it.
@@ -589,6 +588,15 @@ ErroMotor erroPg(PGconn* c, const char* texto, const PGresult* r)
         msg += QStringLiteral("(%1)").arg(codigo);
     }
     return {QLatin1String(texto), msg, codigo};
+}
+
+// A kept statement planned on a structure another connection has since made anew: its result
+// changed shape (0A000, from the plan cache's check), or a type it names is gone (XX000; an
+// internal message, never translated).
+bool planoObsoleto(const ErroMotor& e, const PGresult* r)
+{
+    if (e.codigo == u"0A000") return qstrcmp(PQresultErrorField(r, PG_DIAG_SOURCE_FUNCTION), "RevalidateCachedQuery") == 0;
+    return e.codigo == u"XX000" && e.mensagem.contains(QLatin1String("cache lookup failed for type"));
 }
 
 // "?" outside quotes becomes $1, $2...
@@ -1380,16 +1388,26 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             return true;
         }
         const ErroMotor e = r ? erroPg(pg_, "Unable to create query", r) : erroPg(pg_, "Unable to send query", nullptr);
+        const bool obsoleta = r && planoObsoleto(e, r);
         PQclear(r);
-        // Let go of after the rollback: PostgreSQL refuses to deallocate inside a failed transaction.
-        cache_->larga(sql);
-        // Another sale point changed the table under a statement prepared here (an upgrade
-        // step): outside a transaction it is prepared again once.
-        if (tentativa == 0 && frames_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE && e.mensagem.contains(QStringLiteral("cached plan must not change result type"))) {
+        // Let go of after the rollback: PostgreSQL refuses to deallocate inside a failed
+        // transaction. Another program made the tables or their types anew under what this
+        // connection prepared (a restore or an upgrade step on another sale point): every kept
+        // statement may name what is gone, so all of them go.
+        if (obsoleta) cache_->clear();
+        else cache_->larga(sql);
+        // Outside a transaction the statement did nothing yet: it runs once more, prepared
+        // afresh. Inside one the server has already aborted the unit, so it fails as any
+        // error does; the next unit (the caller's retry, the operator's next try) prepares afresh.
+        if (obsoleta && tentativa == 0 && frames_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE) {
             largaPg();
             continue;
         }
         setError(e);
+        if (obsoleta)
+            lastError_ = platform::comCausa({QStringLiteral("A base de dados foi restaurada ou mudada noutro posto"),
+                                             QStringLiteral("repita a operação")},
+                                            lastError_);
         if (!tolerant) failUnit(unitRoot());
         return false;
     }

@@ -55,7 +55,10 @@ public:
 // in NOCASE and LIKE) or PostgreSQL on libpq (READ COMMITTED). Every statement, control
 // statements included, runs on that library; what differs between the engines is spelt by the
 // connection's dialect (motor()), and the structure probes ask the engine's own catalogue.
-// Statements with bound values are prepared once per connection and reused. Values read
+// Statements with bound values are prepared once per connection and reused; when another
+// program has made their tables or types anew (a restore on another sale point) they are all
+// prepared afresh: the failed statement runs once more outside a transaction, inside one its
+// unit fails as usual and the next unit works. Values read
 // back: integers as qlonglong (SQLite) or int / qlonglong by column type (PostgreSQL), REAL
 // and DOUBLE as double, NUMERIC as its exact text on PostgreSQL, text as QString, DATE / TIME
 // / TIMESTAMP as QDate / QTime / QDateTime and BOOLEAN as bool on PostgreSQL, blobs as

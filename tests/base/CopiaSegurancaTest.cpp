@@ -5,7 +5,6 @@
 #include "db/Recordset.h"
 #include "support/DbTest.h"
 #include "support/DiscoCheio.h"
-#include "support/Montagem.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -186,8 +185,6 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
     DV2004RotinasBase::Valores().Reset();
 }
 
-using kvtest::Montagem;
-
 // The whole job of a copy.txt on the demo company: its backup, a ZIP holding it, the ZIP
 // copied to a second folder; the backup taken out of that copy and restored into an empty
 // database holds every table as the company had it.
@@ -244,12 +241,11 @@ TEST_P(BackupTest, UnwritableFolderAndFullDiskAreReportedWithoutPartialBackup)
     DV2004RotinasBase::Valores().LigacaoPrincipal = connectionString();
     const QString principal = db::databaseName(cn().params());
     QTemporaryDir dir;
-    Montagem soLeitura(dir.filePath("ro"), "ro,size=1m");
-    Montagem cheio(dir.filePath("cheio"), "size=24k");
-    ASSERT_TRUE(soLeitura.ok && cheio.ok) << "mount failed";
+    kvtest::DiscoCheio soLeitura(1024, kvtest::DiscoCheio::SoLeitura), cheio(24);
+    ASSERT_TRUE(soLeitura.ok() && cheio.ok()) << soLeitura.porque() << cheio.porque();
     // An earlier backup on the full disk, which must survive the failed one.
     {
-        QFile antiga(dir.filePath("cheio/bk_" + principal + ".BAK"));
+        QFile antiga(cheio.caminho("bk_" + principal + ".BAK"));
         ASSERT_TRUE(antiga.open(QIODevice::WriteOnly));
         antiga.write("anterior");
     }
@@ -262,8 +258,8 @@ TEST_P(BackupTest, UnwritableFolderAndFullDiskAreReportedWithoutPartialBackup)
         QStringList restam;
     };
     const Caso casos[] = {
-        {dir.filePath("ro"), "ro", {}},
-        {dir.filePath("cheio"), "Disco cheio: ", {"bk_" + principal + ".BAK"}},
+        {soLeitura.pasta(), "Disco só de leitura: ", {}},
+        {cheio.pasta(), "Disco cheio: ", {"bk_" + principal + ".BAK"}},
         {dir.filePath("ficheiro/sub"), "ficheiro", {}},
     };
     for (const Caso& c : casos) {
@@ -280,7 +276,7 @@ TEST_P(BackupTest, UnwritableFolderAndFullDiskAreReportedWithoutPartialBackup)
         if (QFileInfo(c.pasta).isDir())
             EXPECT_EQ(QDir(c.pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), c.restam);
     }
-    QFile antiga(dir.filePath("cheio/bk_" + principal + ".BAK"));
+    QFile antiga(cheio.caminho("bk_" + principal + ".BAK"));
     ASSERT_TRUE(antiga.open(QIODevice::ReadOnly));
     EXPECT_EQ(antiga.readAll(), "anterior");
     DV2004RotinasBase::Valores().Reset();

@@ -6,10 +6,11 @@
 #include "db/SqliteFile.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/DiscoCheio.h"
 #include "support/EmpresaFicheiro.h"
 #include "support/EstragaSQLite.h"
+#include "support/Filho.h"
 #include "support/LeitorExterno.h"
-#include "support/Montagem.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,7 +173,59 @@ TEST_P(RestauroTest, StatementsPreparedBeforeTheRestoreRunOnTheRestoredDatabase)
     }
 }
 
+// The restore run by another program (another sale point) while this one keeps statements
+// prepared on the tables and text types the restore makes anew, and never hears of it: its
+// next write outside a transaction works; inside a unit (a sale) it fails on PostgreSQL and
+// the unit is rolled back whole; the next unit works.
+TEST_P(RestauroTest, AnotherProgramsRestoreLeavesTheKeptStatementsWorking)
+{
+    const QString insere = "INSERT INTO Produto (RefProduto, DescProduto) VALUES (?, ?)",
+                  muda = "UPDATE Produto SET DescProduto = ? WHERE RefProduto = ?";
+    for (db::Connection* c : {&cn(), &outra_}) {
+        ASSERT_EQ(c->Execute(insere, {c == &cn() ? "A1" : "B1", "antes"}), 1) << c->lastError().toStdString();
+        ASSERT_EQ(c->Execute(muda, {"antes", "VIVO"}), 1) << c->lastError().toStdString();
+    }
+    QProcess outroPosto;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KRAVELO_RESTAURO", copiaBoa() + u'|' + connectionString());
+    kvtest::iniciaFilho(outroPosto, "OutroPostoRestaura", env);
+    ASSERT_TRUE(outroPosto.waitForFinished(120000)) << "the other program's restore hung";
+    ASSERT_EQ(outroPosto.exitCode(), 0) << outroPosto.readAll().toStdString();
+    EXPECT_EQ(produtos(cn()), "ANTES");
+
+    EXPECT_EQ(outra_.Execute(insere, {"DEPOIS", "fora de transacção"}), 1) << outra_.lastError().toStdString();
+    {
+        db::Transaccao venda(cn());
+        ASSERT_TRUE(venda.ok());
+        const bool escreveu = cn().Execute(muda, {"venda", "ANTES"}) == 1 && cn().Execute(insere, {"VIVO", "venda"}) == 1;
+        if (engine() == db::Engine::PostgreSQL) {
+            EXPECT_FALSE(escreveu);
+            EXPECT_FALSE(venda.Commit());
+        } else {
+            EXPECT_TRUE(escreveu) << cn().lastError().toStdString();
+            EXPECT_TRUE(venda.Rollback());
+        }
+    }
+    EXPECT_EQ(cn().Scalar("SELECT DescProduto FROM Produto WHERE RefProduto = 'ANTES'").toString(), "na cópia");
+    {
+        db::Transaccao venda(cn());
+        ASSERT_EQ(cn().Execute(muda, {"venda", "ANTES"}), 1) << cn().lastError().toStdString();
+        ASSERT_EQ(cn().Execute(insere, {"VIVO", "venda"}), 1) << cn().lastError().toStdString();
+        ASSERT_TRUE(venda.Commit()) << cn().lastError().toStdString();
+    }
+    EXPECT_EQ(produtos(outra_), "ANTES DEPOIS VIVO");
+}
+
 KV_ON_BOTH_ENGINES(RestauroTest);
+
+// The other program of the test above: it restores the backup and ends.
+KV_FILHO(OutroPostoRestaura, RestauraACopia)
+{
+    const QStringList a = qEnvironmentVariable("KRAVELO_RESTAURO").split(u'|');
+    ASSERT_EQ(a.size(), 2);
+    QString erro;
+    ASSERT_TRUE(RestauraBaseDados(a[0], a[1], &erro)) << erro.toStdString();
+}
 
 // A disk with no room for the restored file beside the live one: refused as a full disk, the
 // live database (open through it all) as it was.
@@ -187,9 +240,9 @@ TEST(Restauro, FullDiskLeavesTheLiveDatabase)
     QString erro;
     ASSERT_TRUE(CopiaBaseDados("Provider=SQLite;Data Source=" + origem, bak, &erro)) << erro.toStdString();
     const qint64 tamanho = QFileInfo(bak).size();
-    kvtest::Montagem disco(dir.filePath("disco"), QStringLiteral("size=%1k").arg((tamanho * 3 / 2 + 256 * 1024) / 1024));
-    ASSERT_TRUE(disco.ok) << "mount failed";
-    const QString vivo = disco.pasta + "/kravelo.db";
+    kvtest::DiscoCheio disco(int((tamanho * 3 / 2 + 256 * 1024) / 1024));
+    ASSERT_TRUE(disco.ok()) << disco.porque();
+    const QString vivo = disco.caminho("kravelo.db");
     ASSERT_TRUE(db::copiaSqlite(origem, vivo, &erro)) << erro.toStdString();
     db::Connection cn;
     ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + vivo)) << cn.lastError().toStdString();
@@ -198,7 +251,7 @@ TEST(Restauro, FullDiskLeavesTheLiveDatabase)
     EXPECT_TRUE(erro.contains("Disco cheio: ") && erro.contains("ficou como estava")) << erro.toStdString();
     EXPECT_EQ(cn.Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'").toInt(), 1);
     EXPECT_EQ(kvtest::sqliteExterno(vivo, "SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'"), "1");
-    EXPECT_EQ(QDir(disco.pasta).entryList(QDir::Files | QDir::Hidden), (QStringList{"kravelo.db", "kravelo.db-shm", "kravelo.db-wal"}));
+    EXPECT_EQ(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden), (QStringList{"kravelo.db", "kravelo.db-shm", "kravelo.db-wal"}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "db/Recordset.h"
+#include "db/Schema.h"
 #include "db/cls2004MotorSQL.h"
 #include "support/DbTest.h"
 
@@ -108,7 +109,6 @@ TEST_P(ConnectionTest, PreparedStatementsSurviveAChangeOfTheirTable)
     EXPECT_EQ(cn().LastIdentity("I", "IdI"), 2);
 }
 
-KV_ON_BOTH_ENGINES(ConnectionTest);
 
 TEST(ConnectionPostgres, WrongPasswordFailsWithoutShowingIt)
 {
@@ -120,3 +120,61 @@ TEST(ConnectionPostgres, WrongPasswordFailsWithoutShowingIt)
     EXPECT_FALSE(cn.lastError().isEmpty());
     EXPECT_FALSE(cn.lastError().contains(QStringLiteral("Errada#123")));
 }
+
+// Another program (a restore on another sale point) makes a table and its text type anew
+// while this connection keeps statements prepared on the old ones. Outside a transaction the
+// next statement still works, run once; inside one the unit fails and is rolled back whole,
+// and the next unit works. SQLite prepares again by itself: every unit works there.
+TEST_P(ConnectionTest, KeptStatementsWorkAfterAnotherProgramMadeTheirTableAndTypeAnew)
+{
+    const QString tabela = "CREATE TABLE T (Id INTEGER, Nome " + db::columnType(engine(), 2, 20) + ")";
+    exec(tabela);
+    const QString insere = "INSERT INTO T (Id, Nome) VALUES (?, ?)", muda = "UPDATE T SET Nome = ? WHERE Id = ?",
+                  le = "SELECT Nome FROM T WHERE Id = ?";
+    const auto prepara = [&] {
+        ASSERT_EQ(cn().Execute(insere, {1, "a"}), 1) << cn().lastError().toStdString();
+        ASSERT_EQ(cn().Execute(muda, {"b", 1}), 1) << cn().lastError().toStdString();
+        ASSERT_EQ(cn().Scalar(le, {1}).toString(), "b") << cn().lastError().toStdString();
+    };
+    db::Connection outra(connectionString());
+    const auto refaz = [&] {
+        ASSERT_GE(outra.Execute("DROP TABLE T"), 0) << outra.lastError().toStdString();
+        if (engine() == db::Engine::PostgreSQL) {
+            ASSERT_GE(outra.Execute("DROP DOMAIN kv_text20"), 0) << outra.lastError().toStdString();
+            ASSERT_TRUE(db::ensureTextType(outra, 20));
+        }
+        ASSERT_GE(outra.Execute(tabela), 0) << outra.lastError().toStdString();
+    };
+    prepara();
+    refaz();
+    prepara(); // each statement on the new table, once
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+
+    refaz();
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        const bool escreveu = cn().Execute("INSERT INTO T (Id, Nome) VALUES (9, 'z')") == 1 && cn().Execute(insere, {1, "a"}) == 1;
+        if (engine() == db::Engine::PostgreSQL) {
+            EXPECT_FALSE(escreveu);
+            EXPECT_TRUE(cn().lastError().startsWith("A base de dados foi restaurada ou mudada noutro posto: repita a operação. [")
+                        && cn().lastError().contains("XX000"))
+                << cn().lastError().toStdString();
+            EXPECT_FALSE(t.Commit());
+        } else {
+            EXPECT_TRUE(escreveu) << cn().lastError().toStdString();
+            EXPECT_TRUE(t.Rollback());
+        }
+    }
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM T").toInt(), 0) << "the unit is rolled back whole";
+    {
+        db::Transaccao t(cn());
+        ASSERT_EQ(cn().Execute(insere, {1, "a"}), 1) << cn().lastError().toStdString();
+        ASSERT_EQ(cn().Execute(muda, {"c", 1}), 1) << cn().lastError().toStdString();
+        EXPECT_EQ(cn().Scalar(le, {1}).toString(), "c") << cn().lastError().toStdString();
+        ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
+    }
+    EXPECT_EQ(cn().Scalar(le, {1}).toString(), "c");
+}
+
+KV_ON_BOTH_ENGINES(ConnectionTest);

@@ -1,11 +1,12 @@
 #pragma once
-// A small disk of its own for the tests of what a full disk does: a tmpfs of `kb` KB
-// mounted on a temporary folder, unmounted with the object. Mounting needs the right to
-// (root in the sandbox); without it ok() is false and the test skips.
+// A small disk of its own for the tests of what a full (or read-only) disk does: a tmpfs of
+// `kb` KB mounted on a temporary folder, unmounted with the object. Mounting needs the right
+// to (root in the sandbox); without it ok() is false and the test skips.
 //
 //   kvtest::DiscoCheio disco(64);
 //   if (!disco.ok()) GTEST_SKIP() << disco.porque();
 //   ... write into disco.caminho("a.csv") until it is full
+//   kvtest::DiscoCheio soLeitura(1024, kvtest::DiscoCheio::SoLeitura); // nothing can be written
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -21,11 +22,12 @@ namespace kvtest {
 
 class DiscoCheio {
 public:
-    explicit DiscoCheio(int kb)
+    enum Modo { Escrita, SoLeitura };
+    explicit DiscoCheio(int kb, Modo modo = Escrita)
     {
         const QByteArray p = QFile::encodeName(dir_.path());
         const QByteArray opcoes = "size=" + QByteArray::number(kb) + "k";
-        montado_ = ::mount("tmpfs", p.constData(), "tmpfs", 0, opcoes.constData()) == 0;
+        montado_ = ::mount("tmpfs", p.constData(), "tmpfs", modo == SoLeitura ? MS_RDONLY : 0, opcoes.constData()) == 0;
         if (!montado_) porque_ = QByteArray("no tmpfs can be mounted here: ") + std::strerror(errno);
     }
     ~DiscoCheio()
