@@ -507,8 +507,7 @@ TEST_P(FrmDocumentoAutoTest, GravacaoGuardaOQueOEcraConstruiu)
     widgets::GrelhaDV* g = f->GridLinhasDoc;
     g->setFocus();
     g->setCurrentIndex(g->model()->index(0, F::cQuant - 1));
-    QTest::keyClick(g, Qt::Key_F2);
-    QTest::keyClick(f->Editor(F::cQuant), Qt::Key_F7);
+    QTest::keyClick(g, Qt::Key_F2); // a linear-unit line's quantity opens the dialog
     QTest::keyClick(f->Editor(F::cQuant), Qt::Key_Return);
     kvtest::servicos().janela = nullptr;
     fechaEditores(*f);
