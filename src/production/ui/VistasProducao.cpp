@@ -1,6 +1,8 @@
 #include "production/ui/VistasProducao.h"
 
 #include "base/Servicos.h"
+#include "base/ValoresPrograma.h"
+#include "db/Connection.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/frm2004Chaves.h"
 #include "widgets/frm2004Layout.h"
@@ -28,4 +30,14 @@ bool AbreVistaProducao(int tecla, QWidget* dono, widgets::GrelhaDV* grelha, QCom
     l.AdoCn = cn;
     base::servicos().executaJanela(l);
     return false;
+}
+
+std::unique_ptr<db::Connection> LigacaoProducao()
+{
+    auto cn = std::make_unique<db::Connection>();
+    const auto& v = DV2004RotinasBase::Valores();
+    cn->ConnectionTimeout = v.TempoLigacao;
+    cn->CommandTimeout = v.TempoComando;
+    cn->Open(v.LigacaoPrincipal);
+    return cn;
 }

@@ -1,8 +1,8 @@
 #include "production/ui/frmFasesProducao.h"
 
+#include "production/ui/VistasProducao.h"
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
-#include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "production/ClsAutoDocProd.h"
@@ -26,11 +26,7 @@ frmFasesProducao::frmFasesProducao(QWidget* parent, db::Connection* cn) : QDialo
     setWindowTitle(kTituloFases);
     ClsAutoDocProd::RegistaValorizacao();
     if (!cn_) {
-        propria_ = std::make_unique<db::Connection>();
-        const auto& v = DV2004RotinasBase::Valores();
-        propria_->ConnectionTimeout = v.TempoLigacao;
-        propria_->CommandTimeout = v.TempoComando;
-        propria_->Open(v.LigacaoPrincipal);
+        propria_ = LigacaoProducao();
         cn_ = propria_.get();
     }
     PostoRecolha.AdoCn = cn_;
