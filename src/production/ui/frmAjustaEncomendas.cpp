@@ -7,11 +7,8 @@
 #include "production/AjusteEncomenda.h"
 #include "users/cls2004UserFact.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 const QString kTituloAjuste = QStringLiteral("Ajustar Encomendas");
@@ -24,26 +21,13 @@ frmAjustaEncomendas::frmAjustaEncomendas(QWidget* parent, db::Connection* cn) : 
         propria_ = LigacaoProducao();
         cn_ = propria_.get();
     }
-    Lista = new QTableWidget(0, 3, this);
-    Lista->setHorizontalHeaderLabels({QStringLiteral("Encomenda"), QStringLiteral("Cliente"), QStringLiteral("IdDocumento")});
-    Lista->setColumnHidden(2, true);
-    Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Lista->setSelectionMode(QAbstractItemView::SingleSelection);
-    Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Lista->horizontalHeader()->setStretchLastSection(true);
+    Lista = NovaListaProducao(this, {QStringLiteral("Encomenda"), QStringLiteral("Cliente"), QStringLiteral("IdDocumento")}, 2);
     btAjustar = new QPushButton(QStringLiteral("Ajustar Encomenda"), this);
     btAjustar->setEnabled(users::userFact().Supervisor);
     btFechar = new QPushButton(QStringLiteral("Fechar"), this);
     connect(btAjustar, &QPushButton::clicked, this, [this] { AjustaEncomenda(); });
     connect(btFechar, &QPushButton::clicked, this, &QDialog::reject);
-    auto* botoes = new QHBoxLayout;
-    for (QPushButton* b : {btAjustar, btFechar}) {
-        b->setMinimumHeight(48);
-        botoes->addWidget(b);
-    }
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(Lista);
-    v->addLayout(botoes);
+    PoeListaEBotoes(this, Lista, {btAjustar, btFechar});
     CarregaLista();
 }
 
@@ -51,21 +35,7 @@ frmAjustaEncomendas::~frmAjustaEncomendas() = default;
 
 void frmAjustaEncomendas::CarregaLista()
 {
-    Lista->setRowCount(0);
-    if (!cn_ || !cn_->IsOpen()) return;
-    db::Recordset rs = cn_->OpenRecordset(ListaEncomendasAjustaveis());
-    if (!rs.ok()) {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("Falha ao ler as encomendas.") + QChar(13) + rs.error(), kTituloAjuste, 1);
-        return;
-    }
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const int r = Lista->rowCount();
-        Lista->insertRow(r);
-        int c = 0;
-        for (const char* col : {"TxtNumDocumento", "NomeCliente", "IdDocumento"})
-            Lista->setItem(r, c++, new QTableWidgetItem(rs.Text(QString::fromLatin1(col)).trimmed()));
-    }
-    if (Lista->rowCount() > 0) Lista->selectRow(0);
+    EncheListaProducao(Lista, cn_, ListaEncomendasAjustaveis(), {"TxtNumDocumento", "NomeCliente", "IdDocumento"}, kTituloAjuste);
 }
 
 bool frmAjustaEncomendas::AjustaEncomenda()
