@@ -37,39 +37,8 @@ INSERT INTO OrdemFase_In (IdFase, NumFase, NumLinha, IdProduto, IdArmazem, Qt, O
 INSERT INTO OrdemFase_Out (IdFase, NumFase, NumLinha, IdProduto, IdArmazem, Qt, Registo, ControloUser, ControloData) SELECT F.IdFase, 2, 1, P.IdProduto, A.IdArmazem, 1, '2026-01-01', 'SYS', '2026-01-01' FROM OrdemFase AS F, Produto AS P, Armazem AS A WHERE F.NumFase = 2 AND F.IdOrdem = (SELECT IdOrdem FROM OrdemProducao WHERE CodOrdem = 'OP0001') AND P.RefProduto = 'MES001' AND A.CodArmazem = 'A1';
 -- Boards go by linear units: a line of them takes a number of boards times the part of a board each uses.
 UPDATE Produto SET UnidLinProduto = 1, DescUniLinProduto = 'Tábuas', DimXProduto = 1 WHERE RefProduto = 'TAB001';
--- The production documents print on the A4 page printer with the order as their entity.
-INSERT INTO Modelos (CodModelo, DesModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ImpressoraModelo, ConfModelo, Registo, ControloUser, ControloData) VALUES ('DP', 'Documento de produção A4', 1, '800', '800', '850', '850', 'A4', 'E1	Altura=3500
-E2	Altura=260
-E3	Altura=2900
-E4	Seccao=0	nome=lblEmpresa	texto=$E	Esquerda=0	Topo=0	Largura=6000	Altura=380	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
-E5	Seccao=0	nome=lblMorada	texto=$M	Esquerda=0	Topo=420	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
-E6	Seccao=0	nome=lblLocal	texto=$C $L	Esquerda=0	Topo=680	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
-E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
-E8	Seccao=0	nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
-E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
-E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E11	Seccao=0	nome=lblOriginal	texto=Original	ViasVer=1	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E12	Seccao=0	nome=lblCopia	texto=Duplicado	ViasVer=2	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E13	Seccao=0	nome=txtPagina	CampoNome=NumPagDoc	texto=Página	Esquerda=5600	Topo=1200	Largura=3700	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E14	Seccao=0	nome=txtPaginas	CampoNome=NumTotPag	texto=de	Esquerda=9300	Topo=1200	Largura=900	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E15	Seccao=0	nome=txtCliente	CampoNome=NomeCliente	texto=Ordem:	Esquerda=0	Topo=1700	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
-E16	Seccao=0	texto=Artigo	Esquerda=0	Largura=1400	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
-E17	Seccao=0	texto=Descrição	Esquerda=1500	Largura=4500	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
-E18	Seccao=0	texto=Qtd.	Esquerda=6100	Largura=1200	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
-E19	Seccao=0	texto=Preço	Esquerda=7400	Largura=1300	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
-E20	Seccao=0	texto=Total	Esquerda=8800	Largura=1400	AlignHorizontal=1	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
-E21	Seccao=0	Linha=1	Esquerda=0	Topo=3300	Largura=10200	Altura=0
-E22	CampoNome=RefProduto	Esquerda=0	Largura=1400	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
-E23	CampoNome=DesProduto	Esquerda=1500	Largura=4500	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
-E24	CampoNome=QuantLinhaDoc	Formato=0.00	Esquerda=6100	Largura=1200	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
-E25	CampoNome=PvpLinhaDoc	Formato=0.00	Esquerda=7400	Largura=1300	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
-E26	CampoNome=LiquidoLinhaDoc	Formato=0.00	Esquerda=8800	Largura=1400	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
-E27	Seccao=2	Linha=1	Esquerda=0	Topo=60	Largura=10200	Altura=0
-E28	Seccao=2	texto=Total s/ IVA	Esquerda=5600	Topo=200	Largura=2800	Altura=260	LetraName=DejaVu Sans	LetraSize=9
-E29	Seccao=2	CampoNome=TotIli	Formato=0.00	Esquerda=8400	Topo=200	Largura=1800	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E30	Seccao=2	texto=Total IVA	Esquerda=5600	Topo=480	Largura=2800	Altura=260	LetraName=DejaVu Sans	LetraSize=9
-E31	Seccao=2	CampoNome=TotIva	Formato=0.00	Esquerda=8400	Topo=480	Largura=1800	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E32	Seccao=2	texto=Total	Esquerda=5600	Topo=780	Largura=2800	Altura=300	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
-E33	Seccao=2	CampoNome=TotDoc	Formato=0.00	Esquerda=8400	Topo=780	Largura=1800	Altura=300	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
-E34	Seccao=2	texto=Processado por computador	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
+-- The production documents print on the A4 page printer with the invoice's layout, the order
+-- named where the invoice names its customer.
+INSERT INTO Modelos (CodModelo, DesModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ImpressoraModelo, ConfModelo, Registo, ControloUser, ControloData)
+SELECT 'DP', 'Documento de produção A4', TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, 'A4', REPLACE(ConfModelo, 'texto=Cliente:', 'texto=Ordem:'), Registo, ControloUser, ControloData FROM Modelos WHERE CodModelo = 'FT';
 UPDATE TipoDocumento SET ModEmiDoc = 'DP', NLinhasTipoDoc = 25 WHERE CodTipoDoc IN ('PSQ', 'PEQ', 'PSV', 'PEV');
