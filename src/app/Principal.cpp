@@ -35,6 +35,7 @@
 #include "production/ui/frmBaseProd.h"
 #include "production/ui/frmStopProd.h"
 #include "production/ui/frmFasesProducao.h"
+#include "production/ui/frmAjustaEncomendas.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 #include "users/ui/EntradaSessao.h"
@@ -315,6 +316,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     frmRecolha::FabricaEntradaProducao() = [](QWidget* dono) -> QDialog* { return new frmBaseProd(dono); };
     frmRecolha::FabricaConclusaoProducao() = [](QWidget* dono) -> QDialog* { return new frmStopProd(dono); };
     frmRecolha::FabricaDocumentosProducao() = [](QWidget* dono) -> QDialog* { return new frmFasesProducao(dono); };
+    frmRecolha::FabricaAjusteEncomendas() = [](QWidget* dono) -> QDialog* { return new frmAjustaEncomendas(dono); };
     frm2004ImpDOSJanela::Liga();
     listagens::RegistaEcrasRuntime();
 

@@ -98,6 +98,7 @@ MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& p, bool producao, bool comLis
         c.add("PRODUCAO", "PRODUCAO", QStringLiteral("Entradas em Produção"));
         c.add("CONCLUIR", "CONCLUIR", QStringLiteral("Concluir a Produção"));
         c.add("PRODUCAO", "DOCPROD", QStringLiteral("Documentos de Produção"));
+        c.add("ENCOMENDA", "AJUSTARENC", QStringLiteral("Ajustar Encomendas"));
     }
     if (p.MostraCfgIVA() && !producao) c.add("PROD", "CIVA", QStringLiteral("Configurar IVA nos Produtos"));
     // Every kind of listing through the launcher (supervisors: checked when run).

@@ -48,7 +48,7 @@ TEST(MenuOpcoes, RowsFollowTheStationAndTheTerminalKind)
          {"IMP_RESUMO", "DOC", "ENCOMENDAS", "PROD", "CLI", "LISTAGENS"}, {}},
         {"production terminal", [](clsPostoVenda& p) { p.setIndiceConfig(0); p.setUsoReceptor(true); p.setInventarioON(true); p.setMostraCfgIVA(true); }, true,
          {"ENTREGAS", "SEND", "USERS", "MULT", "EXIT"},
-         {"DOC", "PROD", "PRODUCAO", "CONCLUIR", "DOCPROD", "LISTAGENS"},
+         {"DOC", "PROD", "PRODUCAO", "CONCLUIR", "DOCPROD", "AJUSTARENC", "LISTAGENS"},
          {"Fechar Menu", "Geral", "Consultas", "Mapas", "Configurações", "Ajuda", "Acerca de ..."}},
     };
     for (const Caso& c : casos) {

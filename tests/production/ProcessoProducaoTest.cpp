@@ -1,3 +1,5 @@
+#include "production/AjusteEncomenda.h"
+#include "documents/OrigensDocumento.h"
 #include "base/ExecutaEEspera.h"
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
@@ -600,6 +602,27 @@ TEST_P(ProcessoProducaoTest, EncomendaEditadaAjustaOProcesso)
     EXPECT_EQ(um("SELECT IncluirLinha FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 2B'"), "0");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab"), "3");
     EXPECT_TRUE(o.RegistarLinhasProcesso(cn(), tipo, 8, "TESTE", msg));
+}
+
+// The supervisor's adjustment of an edited order lists it (it has a process) and brings its
+// new line into the process in one unit; a document that does not exist is refused.
+TEST_P(ProcessoProducaoTest, AjusteDaEncomendaEditada)
+{
+    guardaTrabalhos();
+    if (HasFatalFailure()) return;
+    OrigensProducao o;
+    documents::instalaOrigens(&o);
+    const qint32 doc = um("SELECT IdDocumento FROM Documento").toInt();
+    EXPECT_EQ(um(ListaEncomendasAjustaveis()), QString::number(doc));
+    exec("UPDATE LinhaDocumento SET ObsLinhaDoc = 'Mesa 2B' WHERE ObsLinhaDoc = 'Mesa 2'");
+    QString msg;
+    EXPECT_TRUE(AjustaEncomendaEditada(cn(), doc, msg)) << msg.toStdString();
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 2'"), "0");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 2B'"), "1");
+    EXPECT_FALSE(AjustaEncomendaEditada(cn(), doc + 100, msg));
+    EXPECT_EQ(msg, "A encomenda não foi encontrada.");
+    documents::instalaOrigens(nullptr);
+    EXPECT_EQ(cn().TransactionLevel(), 0);
 }
 
 // Sending records the order's route on the board in the same unit.

@@ -188,11 +188,13 @@ public:
     void AbrirEntradaProducao();
     void AbrirConclusaoProducao();
     void AbrirDocumentosProducao();
+    void AbrirAjusteEncomendas();
     // The production screens sit above the sale screen: the program gives their makers (the
     // section screen for PRODUCAO, the completion screen for CONCLUIR); none: not available.
     static std::function<QDialog*(QWidget* dono)>& FabricaEntradaProducao();
     static std::function<QDialog*(QWidget* dono)>& FabricaConclusaoProducao();
     static std::function<QDialog*(QWidget* dono)>& FabricaDocumentosProducao();
+    static std::function<QDialog*(QWidget* dono)>& FabricaAjusteEncomendas();
     void AbrirEntregas();
     void AbrirInventarioFiscal();
     // "<what> não está disponível nesta versão." in the information dialog.

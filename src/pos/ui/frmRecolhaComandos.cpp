@@ -266,6 +266,7 @@ void frmRecolha::ExecutaComandoMenu(const QString& codigo)
     else if (c == u"PRODUCAO") AbrirEntradaProducao();
     else if (c == u"CONCLUIR") AbrirConclusaoProducao();
     else if (c == u"DOCPROD") AbrirDocumentosProducao();
+    else if (c == u"AJUSTARENC") AbrirAjusteEncomendas();
     else if (c == u"ACERCA") {
         frmAbout a(this);
         modal(a);
@@ -891,6 +892,20 @@ void frmRecolha::AbrirDocumentosProducao()
 {
     if (!FabricaDocumentosProducao()) return Indisponivel(QStringLiteral("Os documentos de produção"));
     std::unique_ptr<QDialog> d(FabricaDocumentosProducao()(this));
+    PosicionarForm(d.get());
+    comEstrela([&] { modal(*d); }, true);
+}
+
+std::function<QDialog*(QWidget*)>& frmRecolha::FabricaAjusteEncomendas()
+{
+    static std::function<QDialog*(QWidget*)> f;
+    return f;
+}
+
+void frmRecolha::AbrirAjusteEncomendas()
+{
+    if (!FabricaAjusteEncomendas()) return Indisponivel(QStringLiteral("O ajuste das encomendas"));
+    std::unique_ptr<QDialog> d(FabricaAjusteEncomendas()(this));
     PosicionarForm(d.get());
     comEstrela([&] { modal(*d); }, true);
 }

@@ -1459,7 +1459,12 @@ void frmDocumentoAuto::EditaUnidadeLinear(int modo)
         if (modo == 1) {
             q->setValor(f.vQtTotal);
         } else {
+            // The line takes its new quantity now, valued with it: the operator may leave the
+            // cell without committing its editor.
+            RetiraLinhaTotais(r);
             L(cQuant, r) = f.vQtTotal;
+            ValorizaLinha(M(cQuant, r).toDouble(), M(cPvp, r).toDouble(), M(cDesc1, r).toDouble(), M(cDesc2, r).toDouble(),
+                          M(cValDesc1, r).toDouble(), M(cValDesc2, r).toDouble(), M(cIva, r).toDouble(), M(cIliquido, r).toDouble(), r);
             q->setValor(DV2004RotinasBase::TextoParaMoeda(DV2004RotinasBase::SQLNumero(Texto(cQuant, r))).toDouble());
         }
         mCampoAlterado = true;

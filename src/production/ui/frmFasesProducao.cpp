@@ -1,8 +1,8 @@
 #include "production/ui/frmFasesProducao.h"
 
+#include "production/ui/VistasProducao.h"
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
-#include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "production/ClsAutoDocProd.h"
@@ -11,11 +11,8 @@
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 const QString kTituloFases = QStringLiteral("Documentos de Produção");
@@ -26,24 +23,15 @@ frmFasesProducao::frmFasesProducao(QWidget* parent, db::Connection* cn) : QDialo
     setWindowTitle(kTituloFases);
     ClsAutoDocProd::RegistaValorizacao();
     if (!cn_) {
-        propria_ = std::make_unique<db::Connection>();
-        const auto& v = DV2004RotinasBase::Valores();
-        propria_->ConnectionTimeout = v.TempoLigacao;
-        propria_->CommandTimeout = v.TempoComando;
-        propria_->Open(v.LigacaoPrincipal);
+        propria_ = LigacaoProducao();
         cn_ = propria_.get();
     }
     PostoRecolha.AdoCn = cn_;
     PostoRecolha.CarregaConfiguracoes();
-    Lista = new QTableWidget(0, 8, this);
-    Lista->setHorizontalHeaderLabels({QStringLiteral("Ordem"), QStringLiteral("Designação"), QStringLiteral("Fase"), QStringLiteral("Descrição"),
-                                      QStringLiteral("IdOrdem"), QStringLiteral("IdFase"), QStringLiteral("Estado"), QStringLiteral("Situação")});
-    Lista->setColumnHidden(4, true);
-    Lista->setColumnHidden(5, true);
-    Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Lista->setSelectionMode(QAbstractItemView::SingleSelection);
-    Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Lista->horizontalHeader()->setStretchLastSection(true);
+    Lista = NovaListaProducao(this,
+                              {QStringLiteral("Ordem"), QStringLiteral("Designação"), QStringLiteral("Fase"), QStringLiteral("Descrição"),
+                               QStringLiteral("Estado"), QStringLiteral("Situação"), QStringLiteral("IdOrdem"), QStringLiteral("IdFase")},
+                              6);
     Lista->setAccessibleName(QStringLiteral("Fases"));
     btConsumos = new QPushButton(QStringLiteral("Consumos"), this);
     btProducao = new QPushButton(QStringLiteral("Produção"), this);
@@ -54,14 +42,7 @@ frmFasesProducao::frmFasesProducao(QWidget* parent, db::Connection* cn) : QDialo
     connect(btConsumos, &QPushButton::clicked, this, [this] { AbreDocumento(0); });
     connect(btProducao, &QPushButton::clicked, this, [this] { AbreDocumento(1); });
     connect(btFechar, &QPushButton::clicked, this, &QDialog::reject);
-    auto* botoes = new QHBoxLayout;
-    for (QPushButton* b : {btConsumos, btProducao, btConfirmar, btFechar}) {
-        b->setMinimumHeight(48);
-        botoes->addWidget(b);
-    }
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(Lista);
-    v->addLayout(botoes);
+    PoeListaEBotoes(this, Lista, {btConsumos, btProducao, btConfirmar, btFechar});
     CarregaLista();
 }
 
@@ -69,23 +50,11 @@ frmFasesProducao::~frmFasesProducao() = default;
 
 void frmFasesProducao::CarregaLista()
 {
-    Lista->setRowCount(0);
-    if (!cn_ || !cn_->IsOpen()) return;
-    db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT O.IdOrdem, O.CodOrdem, O.DescOrdem, F.IdFase, F.NumFase, F.DescFase, "
-                                                         "O.EstadoOrdem, F.SituacaoFase FROM OrdemFase AS F INNER JOIN OrdemProducao AS O "
-                                                         "ON F.IdOrdem = O.IdOrdem WHERE O.EstadoOrdem IN (0, 1, 3) ORDER BY O.CodOrdem, F.NumFase"));
-    if (!rs.ok()) {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("Falha ao ler as fases das ordens de produção.") + QChar(13) + rs.error(), kTituloFases, 1);
-        return;
-    }
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const int r = Lista->rowCount();
-        Lista->insertRow(r);
-        int c = 0;
-        for (const char* col : {"CodOrdem", "DescOrdem", "NumFase", "DescFase", "IdOrdem", "IdFase", "EstadoOrdem", "SituacaoFase"})
-            Lista->setItem(r, c++, new QTableWidgetItem(rs.Text(QString::fromLatin1(col)).trimmed()));
-    }
-    if (Lista->rowCount() > 0) Lista->selectRow(0);
+    EncheListaProducao(Lista, cn_,
+                       QStringLiteral("SELECT O.IdOrdem, O.CodOrdem, O.DescOrdem, F.IdFase, F.NumFase, F.DescFase, O.EstadoOrdem, F.SituacaoFase "
+                                      "FROM OrdemFase AS F INNER JOIN OrdemProducao AS O ON F.IdOrdem = O.IdOrdem WHERE O.EstadoOrdem IN (0, 1, 3) "
+                                      "ORDER BY O.CodOrdem, F.NumFase"),
+                       {"CodOrdem", "DescOrdem", "NumFase", "DescFase", "EstadoOrdem", "SituacaoFase", "IdOrdem", "IdFase"}, kTituloFases);
 }
 
 void frmFasesProducao::AbreDocumento(short tipoMovimento)
@@ -99,8 +68,8 @@ void frmFasesProducao::AbreDocumento(short tipoMovimento)
     frmDocumentoAuto f(this, propria_ ? nullptr : cn_); // its own connection, as the picker has
     f.mClsConf = &PostoRecolha;
     f.TipoMovimento = tipoMovimento;
-    f.OrdemProdID = t(4).toInt();
-    f.OrdemFaseID = t(5).toInt();
+    f.OrdemProdID = t(6).toInt();
+    f.OrdemFaseID = t(7).toInt();
     f.OrdemFaseNumero = short(t(2).toInt());
     f.OrdemFaseCodigo = t(2);
     f.OrdemFaseNome = t(3);
@@ -115,8 +84,8 @@ bool frmFasesProducao::ConfirmaOrdem()
 {
     const int r = Lista->currentRow();
     if (r < 0 || !users::userFact().Supervisor) return false;
-    const qint32 ordem = Lista->item(r, 4)->text().toInt();
-    if (Lista->item(r, 6)->text().toInt() != 0) {
+    const qint32 ordem = Lista->item(r, 6)->text().toInt();
+    if (Lista->item(r, 4)->text().toInt() != 0) {
         DV2004RotinasBase::MostraInfo(QStringLiteral("A ordem de produção já foi confirmada."), kTituloFases, 1);
         return false;
     }

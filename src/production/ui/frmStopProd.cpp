@@ -51,11 +51,7 @@ frmStopProd::frmStopProd(QWidget* parent, db::Connection* cn) : QDialog(parent),
     setWindowTitle(kTituloConclusao);
     ClsAutoDocProd::RegistaValorizacao();
     if (!cn_) {
-        propria_ = std::make_unique<db::Connection>();
-        const auto& v = DV2004RotinasBase::Valores();
-        propria_->ConnectionTimeout = v.TempoLigacao;
-        propria_->CommandTimeout = v.TempoComando;
-        propria_->Open(v.LigacaoPrincipal);
+        propria_ = LigacaoProducao();
         cn_ = propria_.get();
     }
     LblTitulo = new QLabel(kTituloConclusao, this);

@@ -507,8 +507,7 @@ TEST_P(FrmDocumentoAutoTest, GravacaoGuardaOQueOEcraConstruiu)
     widgets::GrelhaDV* g = f->GridLinhasDoc;
     g->setFocus();
     g->setCurrentIndex(g->model()->index(0, F::cQuant - 1));
-    QTest::keyClick(g, Qt::Key_F2);
-    QTest::keyClick(f->Editor(F::cQuant), Qt::Key_F7);
+    QTest::keyClick(g, Qt::Key_F2); // a linear-unit line's quantity opens the dialog
     QTest::keyClick(f->Editor(F::cQuant), Qt::Key_Return);
     kvtest::servicos().janela = nullptr;
     fechaEditores(*f);
@@ -611,7 +610,7 @@ TEST_P(FrmDocumentoAutoTest, FasesDaProducaoAbremODocumento)
     frmFasesProducao l(nullptr, &cn());
     ASSERT_EQ(l.Lista->rowCount(), 2);
     EXPECT_EQ(l.Lista->item(0, 0)->text(), "OP1");
-    EXPECT_EQ(l.Lista->item(0, 5)->text().toInt(), fase);
+    EXPECT_EQ(l.Lista->item(0, 7)->text().toInt(), fase);
     // A supervisor confirms the new order: it and its phase can then take movements.
     l.Lista->selectRow(1);
     kvtest::dialogs().clear();
@@ -620,7 +619,7 @@ TEST_P(FrmDocumentoAutoTest, FasesDaProducaoAbremODocumento)
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"Confirmar a ordem OP2 e agendar as suas fases?"}));
     EXPECT_EQ(valor(QString("SELECT EstadoOrdem FROM OrdemProducao WHERE IdOrdem = %1").arg(nova)), 1);
     EXPECT_EQ(valor(QString("SELECT SituacaoFase FROM OrdemFase WHERE IdFase = %1").arg(faseNova)), 1);
-    EXPECT_EQ(l.Lista->item(1, 6)->text(), "1");
+    EXPECT_EQ(l.Lista->item(1, 4)->text(), "1");
     // A second confirmation is refused.
     l.Lista->selectRow(1);
     kvtest::dialogs().clear();

@@ -1,0 +1,145 @@
+// The demo started as a production terminal ("PROD"): the production order OP0001 confirmed
+// by the supervisor from "Documentos de Produção", the consumption of its first phase proposed
+// on the production-document screen, the boards' line measured in the linear-unit dialog, saved
+// closing the phase's exit side and printed; the stored header and lines, stock, the phase's
+// state read back; then the phase's produced material entered, which concludes it.
+#include "journeys/Jornada.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+using jornada::Jornada;
+
+class ProducaoJornada : public testing::TestWithParam<jornada::Motor> {};
+
+TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    const double tabuas = j.valor(QStringLiteral("SELECT A.QtStockProduto FROM ArmProd AS A INNER JOIN Produto AS P ON A.IdProduto = P.IdProduto "
+                                                 "WHERE P.RefProduto = 'TAB001'")).toDouble();
+    QString impressao;
+    const int r = j.corre({QStringLiteral("PROD")}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
+        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Documentos de Produção"));
+        j.esperaJanela(QStringLiteral("Documentos de Produção"));
+        j.tocaCelula(QStringLiteral("Corte do tampo"));
+        j.toca(QStringLiteral("Confirmar Ordem"));
+        j.toca(QStringLiteral("Sim"));
+        j.esperaJanela(QStringLiteral("Documentos de Produção"));
+        j.pausa(300);
+        j.tocaCelula(QStringLiteral("Corte do tampo"));
+        j.toca(QStringLiteral("Consumos"));
+        j.esperaJanela(QStringLiteral("Consumo de Material (PSQ)"));
+        j.tocaCelula(QStringLiteral("TAB001"));
+        j.foto(QStringLiteral("producao-consumos-") + jornada::nomeMotor(j.motor()));
+        // The boards' quantity, measured: 2 boards of 1.25 (F7 on the quantity).
+        for (int k = 0; k < 3; ++k) j.tecla(Qt::Key_Right);
+        j.tecla(Qt::Key_F2);
+        j.tecla(Qt::Key_F7);
+        j.esperaJanela(QStringLiteral("Saída do produto TAB001"));
+        j.tocaCampo(0);
+        j.tecla(Qt::Key_A, Qt::ControlModifier);
+        j.escreve(QStringLiteral("2"));
+        j.tocaCampo(1);
+        j.tecla(Qt::Key_A, Qt::ControlModifier);
+        j.escreve(QStringLiteral("1,25"));
+        j.foto(QStringLiteral("producao-unidade-linear-") + jornada::nomeMotor(j.motor()));
+        j.toca(QStringLiteral("OK"));
+        j.esperaFim(QStringLiteral("Saída do produto TAB001"));
+        // Back in the quantity's editor (the field after the movement date): Enter takes it.
+        j.tocaCampo(1);
+        j.tecla(Qt::Key_Return);
+        j.pausa(300);
+        // Printed with the save, closing the phase's exit side. The box has three states:
+        // unticked, undecided, ticked.
+        j.toca(QStringLiteral("N/Imprime"));
+        j.pausa(200);
+        j.toca(QStringLiteral("N/Imprime"));
+        j.espera(QStringLiteral("Imprime"));
+        j.toca(QStringLiteral("Gravar/Fechar"));
+        j.espera(QStringLiteral("CONFIRMA ESTA OPERAÇÃO"));
+        j.toca(QStringLiteral("Sim"));
+        // The page goes to the machine's default printer: without one, the print dispatcher
+        // says so after the document was stored.
+        for (int k = 0; k < 600 && j.classeTopo() != u"frm2004Msg" && j.janelaTopo() != u"Documentos de Produção"; ++k) j.pausa(100);
+        if (j.classeTopo() == u"frm2004Msg") {
+            impressao = QStringLiteral("the print dispatcher reported an error (no default page printer)");
+            j.toca(QStringLiteral("OK"));
+        }
+        j.esperaFim(QStringLiteral("Consumo de Material (PSQ)"), 60000);
+        j.esperaJanela(QStringLiteral("Documentos de Produção"));
+        j.foto(QStringLiteral("producao-gravado-") + jornada::nomeMotor(j.motor()));
+
+        // The phase's produced material, entered and concluding the phase.
+        j.tocaCelula(QStringLiteral("Corte do tampo"));
+        j.toca(QStringLiteral("Produção"));
+        j.esperaJanela(QStringLiteral("Material Produzido (PEQ)"));
+        j.tocaCelula(QStringLiteral("TAM001"));
+        j.toca(QStringLiteral("Gravar e Concluir"));
+        j.espera(QStringLiteral("CONFIRMA ESTA OPERAÇÃO"));
+        j.toca(QStringLiteral("Sim"));
+        j.esperaFim(QStringLiteral("Material Produzido (PEQ)"), 60000);
+        j.esperaJanela(QStringLiteral("Documentos de Produção"));
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("Documentos de Produção"));
+        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Geral"));
+        j.toca(QStringLiteral("Terminar Programa"));
+        j.toca(QStringLiteral("Regressar ao Linux"));
+    });
+    EXPECT_EQ(r, 0);
+    // The consumption: header and lines as the screen built them, numbered and billed.
+    const auto doc = j.linhas(QStringLiteral("SELECT D.IdDocumento, D.NumDocumento, D.TipoDestDocumento, D.NomeCliente, D.TotIli, D.TotIva, "
+                                             "D.TotDoc, D.IsentoIva, D.Facturado, D.IdVendedor, D.DataCarga, D.HoraCarga, "
+                                             "D.IncIva1 + D.IncIva2 + D.IncIva3 + D.IncIva4 AS Bases, D.ValIva1 + D.ValIva2 + D.ValIva3 + D.ValIva4 AS Ivas "
+                                             "FROM Documento AS D INNER JOIN TipoDocumento AS T ON D.IdTipoDoc = T.IdTipoDoc WHERE T.CodTipoDoc = 'PSQ'"));
+    ASSERT_EQ(doc.size(), 1);
+    const auto& d = doc[0];
+    EXPECT_EQ(d.numero("NumDocumento"), 1);
+    EXPECT_EQ(d.numero("TipoDestDocumento"), 4);
+    EXPECT_EQ(d.texto("NomeCliente"), QStringLiteral("Mesa de pinho"));
+    EXPECT_DOUBLE_EQ(d.numero("TotIli"), 16.25); // 2.5 boards at 6.50
+    EXPECT_DOUBLE_EQ(d.numero("Bases"), 16.25);
+    EXPECT_DOUBLE_EQ(d.numero("Ivas"), d.numero("TotIva"));
+    EXPECT_DOUBLE_EQ(d.numero("TotDoc"), 16.25 + d.numero("TotIva"));
+    EXPECT_EQ(d.numero("IsentoIva"), d.numero("TotIva") != 0 ? 0 : d.numero("IsentoIva"));
+    EXPECT_EQ(d.numero("Facturado"), 1);
+    EXPECT_FALSE(d.texto("DataCarga").isEmpty());
+    EXPECT_FALSE(d.texto("HoraCarga").isEmpty());
+    const auto linhas = j.linhas(QStringLiteral("SELECT RefProduto, QuantLinhaDoc, NumElemLinhaDoc, DimXLinhaDoc, PVPLinhadoc, LiquidoLinhaDoc "
+                                                "FROM LinhaDocumento WHERE IdDocumento = %1").arg(d.texto("IdDocumento")));
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0].texto("RefProduto"), QStringLiteral("TAB001"));
+    EXPECT_DOUBLE_EQ(linhas[0].numero("QuantLinhaDoc"), 2.5);
+    EXPECT_DOUBLE_EQ(linhas[0].numero("NumElemLinhaDoc"), 2);
+    EXPECT_DOUBLE_EQ(linhas[0].numero("DimXLinhaDoc"), 1.25);
+    EXPECT_DOUBLE_EQ(linhas[0].numero("LiquidoLinhaDoc"), 16.25);
+    // Stock: the boards out, the top in; the phase locked on both sides and concluded.
+    const auto stock = [&j](const char* ref) {
+        return j.valor(QStringLiteral("SELECT A.QtStockProduto FROM ArmProd AS A INNER JOIN Produto AS P ON A.IdProduto = P.IdProduto "
+                                      "WHERE P.RefProduto = '%1'").arg(QLatin1String(ref))).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(stock("TAB001"), tabuas - 2.5);
+    EXPECT_DOUBLE_EQ(stock("TAM001"), 1);
+    const auto fase = j.linhas(QStringLiteral("SELECT F.StatusIN, F.StatusOUT, F.SituacaoFase FROM OrdemFase AS F INNER JOIN OrdemProducao AS O "
+                                              "ON F.IdOrdem = O.IdOrdem WHERE O.CodOrdem = 'OP0001' AND F.NumFase = 1"));
+    ASSERT_EQ(fase.size(), 1);
+    EXPECT_EQ(fase[0].numero("StatusOUT"), 1);
+    EXPECT_EQ(fase[0].numero("StatusIN"), 1);
+    EXPECT_EQ(fase[0].numero("SituacaoFase"), 5);
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT EstadoOrdem FROM OrdemProducao WHERE CodOrdem = 'OP0001'")).toInt(), 3); // in production
+    // The demo's production types post nothing to a current account.
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE TipoEntidadeCC = 4")).toInt(), 0);
+    if (!impressao.isEmpty()) std::cout << "print: " << impressao.toStdString() << '\n';
+}
+
+JORNADA_NOS_DOIS_MOTORES(ProducaoJornada);
+} // namespace
