@@ -72,10 +72,12 @@ TEST_P(LegendasJornada, CadaValorUmaVezECadaCaixaComNome)
             foto("produto-outra");
             j.toca(QStringLiteral("Fechar"));
 
-            // The customer file opens on the final consumer's card.
+            // The final consumer's card, picked in the customer list.
             menu(j, QStringLiteral("Consultas"), QStringLiteral("Fichas de Clientes"));
             j.espera(QStringLiteral("FICHA DE CLIENTE"), 60000);
             j.pausa(1500);
+            j.tocaCelula(QStringLiteral("Consumidor final"));
+            j.pausa(1000);
             cliente = j.textos() + j.campos();
             listaCliente = j.listas();
             foto("cliente");
