@@ -45,6 +45,7 @@ csv() {
   awk -F, -v n="\"$2" -v c="$3" '
     NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); col[h] = i } next }
     index($1, n) == 1 && (substr($1, length(n) + 1, 1) == "\"" || substr($1, length(n) + 1, 1) == "/") {
+      if (!(c in col)) exit # a counter this build does not report
       v = $(col[c]); u = $(col["time_unit"]); gsub(/"/, "", u)
       if (c == "real_time" || c == "cpu_time") { if (u == "us") v /= 1000; else if (u == "ns") v /= 1e6; else if (u == "s") v *= 1000 }
       print v; exit }' "$1"
