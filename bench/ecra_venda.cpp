@@ -3,7 +3,9 @@
 // (and, on SQLite, 1,000,000) and 200 tables with open accounts. SQLite always; PostgreSQL when KRAVELO_TEST_PG names a
 // server (its "postgres" database). Figures only. EcraVenda60/demo runs 60 starts in one process;
 // every run reports the resident memory after its first and after its last start and the
-// process's peak (rss_primeiro_MB, rss_ultimo_MB, pico_MB): no growth after the first start.
+// process's peak (rss_primeiro_MB, rss_ultimo_MB, pico_MB), and the part of it that is not
+// pages of files (code, fonts) mapped in (anon_primeiro_MB, anon_ultimo_MB): no growth after
+// the first start.
 #include "app/ServicosPrograma.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/ValoresPrograma.h"
@@ -26,21 +28,35 @@
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
-#include <unistd.h>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 #include <vector>
 
 namespace {
 
 QTemporaryDir* g_dir = nullptr;
 
-double residenteMb()
+// A line of /proc/self/status ("VmRSS", "RssAnon": resident memory, and the part of it that
+// is the program's own rather than pages of files mapped in), in MB.
+double estadoMb(const char* campo)
 {
-    long paginas = 0, residentes = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2) residentes = 0;
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char linha[256];
+        const size_t n = std::strlen(campo);
+        while (std::fgets(linha, sizeof linha, f))
+            if (std::strncmp(linha, campo, n) == 0 && linha[n] == ':') kb = std::atof(linha + n + 1);
         std::fclose(f);
     }
-    return double(residentes) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return kb / 1024.0;
+}
+
+// What the program holds of what it asked malloc for (blocks in use, large ones too), in MB.
+double emUsoMb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 double picoMb()
@@ -82,7 +98,7 @@ void ecra(benchmark::State& st, const QString& pasta, const QString& cs)
     sessao().Limpar();
     sessao().AddUser(QStringLiteral("DEMO"), QStringLiteral("1234"), QStringLiteral("000"), QString(1000, u'1'), false);
     sessao().SelectUser(QStringLiteral("DEMO"));
-    double primeiro = 0;
+    double primeiro = 0, anonimo = 0, emUso = 0;
     for (auto _ : st) {
         {
             frmRecolha f;
@@ -96,10 +112,18 @@ void ecra(benchmark::State& st, const QString& pasta, const QString& cs)
             benchmark::DoNotOptimize(sessao().CurrentSessao);
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (primeiro == 0) primeiro = residenteMb();
+        if (primeiro == 0) {
+            primeiro = estadoMb("VmRSS");
+            anonimo = estadoMb("RssAnon");
+            emUso = emUsoMb();
+        }
     }
     st.counters["rss_primeiro_MB"] = primeiro;
-    st.counters["rss_ultimo_MB"] = residenteMb();
+    st.counters["rss_ultimo_MB"] = estadoMb("VmRSS");
+    st.counters["anon_primeiro_MB"] = anonimo;
+    st.counters["anon_ultimo_MB"] = estadoMb("RssAnon");
+    st.counters["malloc_primeiro_MB"] = emUso;
+    st.counters["malloc_ultimo_MB"] = emUsoMb();
     st.counters["pico_MB"] = picoMb();
 }
 

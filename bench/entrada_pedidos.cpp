@@ -5,7 +5,8 @@
 // names a server (its "postgres" database). Figures only (the goal is under 1 ms on SQLite and
 // under 2 ms on PostgreSQL with 50 lines on the account). TeclaProduto/50_linhas_1000_vezes
 // presses that key 1,000 times in one process: primeiras_100_ms and ultimas_100_ms are the
-// mean of the first and of the last hundred presses (flat: nothing grows with the keys).
+// mean of the first and of the last hundred presses, primeiras_100_cpu_ms and ultimas_100_cpu_ms
+// their processor time in the program (flat: nothing grows with the keys).
 #include "app/ServicosPrograma.h"
 #include "db/Connection.h"
 #include "pos/ui/GerePaineis.h"
@@ -21,23 +22,33 @@
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <memory>
+#include <ctime>
 #include <numeric>
 #include <vector>
 
 namespace {
 
 // Every run carries every counter (a CSV report needs the same columns in each row).
-void crescimento(benchmark::State& st, const std::vector<double>& ms)
+void crescimento(benchmark::State& st, const std::vector<double>& ms, const std::vector<double>& cpu)
 {
     const size_t n = std::min<size_t>(100, ms.size());
     const auto media = [n](auto de) { return n ? std::accumulate(de, de + long(n), 0.0) / double(n) : 0.0; };
     st.counters["primeiras_100_ms"] = media(ms.begin());
     st.counters["ultimas_100_ms"] = media(ms.end() - long(n));
+    st.counters["primeiras_100_cpu_ms"] = media(cpu.begin());
+    st.counters["ultimas_100_cpu_ms"] = media(cpu.end() - long(n));
+}
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 void tecla(benchmark::State& st, bench::Estacao& e)
 {
-    crescimento(st, {});
+    crescimento(st, {}, {});
     int n = 0;
     for (auto _ : st) {
         e.f->RegistaProdutoMesa(0);
@@ -57,11 +68,13 @@ void tecla50(benchmark::State& st, bench::Estacao& e)
     e.cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha"));
     for (int i = 0; i < 49; ++i) e.f->RegistaProdutoMesa(0);
     const QString conta = e.f->ObjMesas.MesaActual();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();
+        const double c = cpuMs();
         e.f->RegistaProdutoMesa(0);
+        cpu.push_back(cpuMs() - c);
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
         st.PauseTiming();
         if (e.f->GridPag->rowCount() != 50) {
@@ -72,7 +85,7 @@ void tecla50(benchmark::State& st, bench::Estacao& e)
         e.f->CarregaContaMesa(conta, false, false);
         st.ResumeTiming();
     }
-    crescimento(st, ms);
+    crescimento(st, ms, cpu);
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 // SQLite (a file in a temporary folder), 1 on the PostgreSQL database KRAVELO_BENCH_PG names
 // (skipped without it; bench/grelha_listagem.sh starts one). Targets: first rows under 200 ms,
 // a cancel answered within 100 ms. BM_QTableView100k is the floor of the whole read: the same
-// rows read by the database layer into a plain table model shown by a QTableView.
+// rows read by the database layer into a plain table model shown by a QTableView (the rows it
+// showed before let go of within the timing, as a refresh of the listing does).
 #include "app/ServicosPrograma.h"
 #include "base/Servicos.h"
 #include "db/Connection.h"
@@ -150,18 +151,21 @@ void BM_QTableView100k(benchmark::State& st)
     v.resize(1366, 768);
     v.show();
     int linhas = 0;
+    // As the listing's refresh: the rows shown before are let go of within the timing.
+    auto m = std::make_unique<ModeloSimples>();
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();
-        ModeloSimples m;
-        m.rs = cn->Query(Rapida);
-        v.setModel(&m);
+        auto novo = std::make_unique<ModeloSimples>();
+        novo->rs = cn->Query(Rapida);
+        v.setModel(novo.get());
+        m = std::move(novo);
         QPixmap pm = v.grab();
         benchmark::DoNotOptimize(pm.cacheKey());
-        linhas = m.rowCount();
+        linhas = m->rowCount();
         st.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        v.setModel(nullptr);
     }
+    v.setModel(nullptr);
     contadores(st, 0, linhas, 0, 0);
 }
 BENCHMARK(BM_QTableView100k)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

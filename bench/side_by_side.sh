@@ -9,6 +9,8 @@
 #   KRAVELO_BENCH_SO     a space-separated list of figures to run (default: all), out of
 #                        tx_pg tx_sqlite checkout tecla grelha pdf copia fecho ecras memoria
 #   KRAVELO_BENCH_BUILD  the benchmark build (default build/bench)
+#   KRAVELO_BENCH_BIN    a folder of benchmark programs built earlier (a copy, for a run
+#                        of the code before a change): nothing is built
 # References: pgbench -M prepared with the same 13 statements; the sqlite3 C API with the same
 # pragmas and statements; every row a checkout writes as bare statements (BaseCompleta); a
 # plain QTableView over the same rows read by the database layer; the same PDF pages drawn
@@ -23,8 +25,8 @@ so=" ${KRAVELO_BENCH_SO:-tx_pg tx_sqlite checkout tecla grelha pdf copia fecho e
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
 alvos="bench_transacao_venda bench_checkout_venda bench_entrada_pedidos bench_grelha_listagem bench_grelha bench_relatorio_pdf
        bench_copia_seguranca bench_fecho_caixa bench_ecras_retaguarda bench_ecra_venda"
-KRAVELO_TARGETS="$(echo $alvos)" "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON >/dev/null
-bin=$build/bench
+bin=${KRAVELO_BENCH_BIN:-$build/bench}
+[ -n "${KRAVELO_BENCH_BIN:-}" ] || KRAVELO_TARGETS="$(echo $alvos)" "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON >/dev/null
 pin=(taskset -c "$cores")
 quer() { [[ "$so" == *" $1 "* ]]; }
 
@@ -43,6 +45,7 @@ csv() {
   awk -F, -v n="\"$2" -v c="$3" '
     NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); col[h] = i } next }
     index($1, n) == 1 && (substr($1, length(n) + 1, 1) == "\"" || substr($1, length(n) + 1, 1) == "/") {
+      if (!(c in col)) exit # a counter this build does not report
       v = $(col[c]); u = $(col["time_unit"]); gsub(/"/, "", u)
       if (c == "real_time" || c == "cpu_time") { if (u == "us") v /= 1000; else if (u == "ns") v /= 1e6; else if (u == "s") v *= 1000 }
       print v; exit }' "$1"
@@ -55,15 +58,7 @@ gb() { # <csv out> <binary> <filter> [args...]: one run of a benchmark binary
 }
 
 # pgbench's script: the 13 statements of the program's transaction.
-{
-  echo '\set n random(1, 1000000000)'
-  echo 'BEGIN;'
-  echo "INSERT INTO BenchDocumento (Serie, NumDoc, DataDoc, Cliente, TotalDoc) VALUES ('FS A', :n, LOCALTIMESTAMP(0), 'Consumidor final', 12.5) RETURNING IdDoc AS iddoc \\gset"
-  for i in $(seq 1 10); do
-    echo "INSERT INTO BenchLinha (IdDoc, Ordem, Produto, Quantidade, Preco, TotalLinha) VALUES (:iddoc, $i, 'CAFE', 1.0, 1.25, 1.25);"
-  done
-  echo 'COMMIT;'
-} >"$work/venda.sql"
+cp "$root/bench/venda_pgbench.sql" "$work/venda.sql" # the 13 statements of the program's transaction
 chmod 644 "$work/venda.sql"
 csvenda=$(pg_cria venda)
 # The tables pgbench writes to, made by the program's layer once.
@@ -101,6 +96,8 @@ tecla() {
   guarda tecla_pg programa "$(csv "$work/k.csv" $r real_time)"
   guarda tecla_pg_primeiras_100 programa "$(csv "$work/k.csv" $r primeiras_100_ms)"
   guarda tecla_pg_ultimas_100 programa "$(csv "$work/k.csv" $r ultimas_100_ms)"
+  guarda tecla_pg_primeiras_100_cpu programa "$(csv "$work/k.csv" $r primeiras_100_cpu_ms)"
+  guarda tecla_pg_ultimas_100_cpu programa "$(csv "$work/k.csv" $r ultimas_100_cpu_ms)"
 }
 
 grelha_p() { gb "$work/g.csv" bench_grelha_listagem '^BM_Listagem100kPrimeirasLinhas/0/' --benchmark_min_time="$secs"
@@ -146,6 +143,8 @@ memoria() {
   for e in SQLite PostgreSQL; do
     guarda "arranques60_1o_MB_$e" programa "$(csv "$work/v.csv" "EcraVenda60/demo/$e" rss_primeiro_MB)"
     guarda "arranques60_60o_MB_$e" programa "$(csv "$work/v.csv" "EcraVenda60/demo/$e" rss_ultimo_MB)"
+    guarda "arranques60_1o_anon_MB_$e" programa "$(csv "$work/v.csv" "EcraVenda60/demo/$e" anon_primeiro_MB)"
+    guarda "arranques60_60o_anon_MB_$e" programa "$(csv "$work/v.csv" "EcraVenda60/demo/$e" anon_ultimo_MB)"
   done
 }
 

@@ -26,15 +26,7 @@ KRAVELO_BENCH_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=venda
   "$build/bench/bench_transacao_venda" --benchmark_min_time="$secs" --benchmark_format=csv 2>/dev/null > "$work/projecto.csv"
 
 # The same statements through pgbench.
-{
-  echo '\set n random(1, 1000000000)'
-  echo 'BEGIN;'
-  echo "INSERT INTO BenchDocumento (Serie, NumDoc, DataDoc, Cliente, TotalDoc) VALUES ('FS A', :n, LOCALTIMESTAMP(0), 'Consumidor final', 12.5) RETURNING IdDoc AS iddoc \\gset"
-  for i in $(seq 1 10); do
-    echo "INSERT INTO BenchLinha (IdDoc, Ordem, Produto, Quantidade, Preco, TotalLinha) VALUES (:iddoc, $i, 'CAFE', 1.0, 1.25, 1.25);"
-  done
-  echo 'COMMIT;'
-} > "$work/venda.sql"
+cp "$root/bench/venda_pgbench.sql" "$work/venda.sql" # the 13 statements of the program's transaction
 chmod 644 "$work/venda.sql"
 pgms=$("${as_pg[@]}" pgbench -n -M prepared -c 1 -j 1 -T "$secs" -f "$work/venda.sql" -h 127.0.0.1 -p "$port" -U postgres venda 2>/dev/null \
        | awk -F'= ' '/latency average/ {split($2, a, " "); print a[1]}')

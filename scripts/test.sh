@@ -8,6 +8,10 @@
 #   KRAVELO_TEST_JOBS     tests run at once (default: four times the cores, at most 16: the
 #                         database tests mostly wait on the database or the clock)
 #   KRAVELO_TEST_BUILD    build folder (default build/test)
+#   KRAVELO_LSAN=1        LeakSanitizer on (detect_leaks=1): a test whose process ends with
+#                         memory the program lost fails with the allocation's stack; what Qt,
+#                         fontconfig and the system libraries keep to the end of a process is
+#                         passed over (scripts/lsan.supp)
 # Pages render with the project's fonts only (scripts/fontes.sh); the line "Fonts:" before
 # the tests says which file each face the layouts name comes from.
 set -euo pipefail
@@ -95,7 +99,14 @@ case "${KRAVELO_SKIP_CUPS:-}" in
   fi ;;
 *) echo "CUPS: left out (KRAVELO_SKIP_CUPS)" ;;
 esac
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+case "${KRAVELO_LSAN:-}" in
+  ''|0|false|no) export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1} ;;
+  *)
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
+    echo "LeakSanitizer on: $LSAN_OPTIONS"
+    ;;
+esac
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 # shellcheck source=scripts/fontes.sh

@@ -332,6 +332,11 @@ bool Connection::verificaLigacao()
 {
     if (perdida_ || porAbrir_) return reabre();
     if (!pg_ || socket_ < 0) return true;
+    // With the server's transaction open (its COMMIT is sent with no guard left) nothing may be
+    // opened again: the COMMIT would run on a new session, which has no transaction, and say it
+    // was stored. A lost connection fails that statement instead; no probe is spent on it.
+    const PGTransactionStatusType estado = PQtransactionStatus(pg_);
+    if (estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR) return true;
     // A server that restarted (or closed this connection) has left its last words and the end
     // of the stream on an idle socket: read them without a round trip. An idle connection
     // has nothing to read otherwise, so once something came the end is waited for a moment.

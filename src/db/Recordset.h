@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <iterator>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -94,7 +96,19 @@ public:
     }
 
     // Rows added at the end (rows read by pages), of the same fields.
-    void AcrescentaLinhas(const std::vector<std::vector<QVariant>>& linhas) { rows_.insert(rows_.end(), linhas.begin(), linhas.end()); }
+    void AcrescentaLinhas(std::vector<std::vector<QVariant>>&& linhas)
+    {
+        if (rows_.empty()) rows_ = std::move(linhas);
+        else rows_.insert(rows_.end(), std::make_move_iterator(linhas.begin()), std::make_move_iterator(linhas.end()));
+    }
+    // Row i's values, by its place in the result (not the current row); null past the last.
+    const std::vector<QVariant>* LinhaDados(int i) const { return i >= 0 && size_t(i) < rows_.size() ? &rows_[size_t(i)] : nullptr; }
+    // The rows taken out whole (the recordset is left empty), not copied.
+    std::vector<std::vector<QVariant>> TiraLinhas()
+    {
+        pos_ = 0;
+        return std::exchange(rows_, {});
+    }
 
     static QString textOf(const QVariant& v);
     static Currency currencyOf(const QVariant& v);

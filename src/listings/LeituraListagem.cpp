@@ -12,20 +12,12 @@ namespace {
 
 using Linhas = std::vector<std::vector<QVariant>>;
 
-// Moves a page's rows out of its recordset.
+// Moves a page's rows out of its recordset (no value copied).
 std::shared_ptr<Linhas> linhasDe(db::Recordset& rs, QStringList& campos)
 {
-    auto r = std::make_shared<Linhas>();
     if (campos.isEmpty())
         for (int i = 0; i < rs.FieldCount(); ++i) campos << rs.FieldName(i);
-    r->reserve(size_t(rs.RecordCount()));
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        std::vector<QVariant> l;
-        l.reserve(size_t(rs.FieldCount()));
-        for (int i = 0; i < rs.FieldCount(); ++i) l.push_back(rs.Value(i));
-        r->push_back(std::move(l));
-    }
-    return r;
+    return std::make_shared<Linhas>(rs.TiraLinhas());
 }
 
 } // namespace

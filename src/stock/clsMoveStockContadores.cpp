@@ -221,6 +221,11 @@ bool clsMoveStock::GravarProdutosAdiados()
                 ids << QString::number(linhas[size_t(k)].produto);
             }
             if (!umaAUma) {
+                // The UPDATE takes its rows in the order its plan reads them, not in that of v:
+                // two sale points selling the same products would each hold one the other waits
+                // for, and the server refuse a sale. They are locked first, in product order.
+                abre(*adoST_, QStringLiteral("SELECT IdProduto FROM ") + tabP() + QStringLiteral(" WHERE IdProduto IN (") + ids.join(QStringLiteral(", "))
+                                  + QStringLiteral(") ORDER BY IdProduto FOR UPDATE"));
                 const QString sql = QStringLiteral("WITH v (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") AS (VALUES ")
                                     + QStringList(n, linha).join(QStringLiteral(", ")) + QStringLiteral(") UPDATE ") + tabP()
                                     + QStringLiteral(" SET ") + set + QStringLiteral(" FROM v WHERE ") + tabP()

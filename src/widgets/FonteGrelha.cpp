@@ -93,10 +93,10 @@ FonteRecordset::FonteRecordset(db::Recordset rs) : rs_(std::move(rs))
     for (size_t i = 0; i < ordem_.size(); ++i) ordem_[i] = int(i);
 }
 
-void FonteRecordset::Acrescenta(const std::vector<std::vector<QVariant>>& linhas)
+void FonteRecordset::Acrescenta(std::vector<std::vector<QVariant>> linhas)
 {
     const int antes = rs_.RecordCount();
-    rs_.AcrescentaLinhas(linhas);
+    rs_.AcrescentaLinhas(std::move(linhas));
     for (int i = antes; i < rs_.RecordCount(); ++i) ordem_.push_back(i);
     if (!chaves_.empty()) Ordena(chaves_);
 }

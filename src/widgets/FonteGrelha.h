@@ -66,7 +66,7 @@ public:
     bool Totais(const std::vector<AgregadoPedido>& agregados, GrupoLido& out) override;
     const db::Recordset& Linhas() const { return rs_; }
     // Rows that arrived after the first ones, added to the order without copying the others.
-    void Acrescenta(const std::vector<std::vector<QVariant>>& linhas);
+    void Acrescenta(std::vector<std::vector<QVariant>> linhas);
 
 private:
     db::Recordset rs_;

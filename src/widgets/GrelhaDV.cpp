@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QInputDevice>
+#include <QPixmapCache>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QScroller>
@@ -223,7 +224,10 @@ GrelhaDV::GrelhaDV(QWidget* parent) : QTableView(parent), fonte_(std::make_uniqu
     setEcraTactil(grelhaEcraTactil());
 }
 
-GrelhaDV::~GrelhaDV() = default;
+// The style keeps pictures of the grid's cells and headers under keys of its palette (each
+// grid's own, made by Aplica), which dies with it: kept, every grid shown would add its own
+// until Qt's cache is full.
+GrelhaDV::~GrelhaDV() { QPixmapCache::clear(); }
 
 void GrelhaDV::setEcraTactil(bool v)
 {

@@ -45,6 +45,13 @@ protected:
         DbTest::TearDown();
     }
     int linhas() { return cn().Scalar("SELECT COUNT(*) FROM T").toInt(); }
+    // Inside the unit t: one row written, then the server ends the connection.
+    void escrevePerde(db::Transaccao& t, db::Connection& admin)
+    {
+        ASSERT_TRUE(t.ok());
+        ASSERT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {2, "b"}), 1);
+        terminaBackend(cn(), admin);
+    }
     bool soPostgres() { return engine() == db::Engine::PostgreSQL; }
     // How messages name this database: its file, or its server.
     QString nome() const
@@ -93,9 +100,7 @@ TEST_P(LigacaoPerdidaTest, LostInsideATransactionFailsTheUnitWholeAndSaysSo)
     db::Connection admin(connectionString());
     {
         db::Transaccao t(cn());
-        ASSERT_TRUE(t.ok());
-        ASSERT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {2, "b"}), 1);
-        terminaBackend(cn(), admin);
+        ASSERT_NO_FATAL_FAILURE(escrevePerde(t, admin));
         EXPECT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {3, "c"}), -1);
         EXPECT_TRUE(cn().lastError().contains("perdeu-se")) << cn().lastError().toStdString();
         EXPECT_EQ(cn().Execute("INSERT INTO T VALUES (4, 'd')"), -1); // no reopening inside the unit
@@ -105,6 +110,22 @@ TEST_P(LigacaoPerdidaTest, LostInsideATransactionFailsTheUnitWholeAndSaysSo)
     EXPECT_FALSE(cn().CommitDesconhecido());
     EXPECT_EQ(linhas(), 1);
     EXPECT_EQ(admin.Scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+}
+
+// The server ended the connection between the unit's last statement and its COMMIT: the
+// COMMIT never runs on a connection opened again (a new session has no transaction and would
+// answer that it was stored); the unit is not reported stored and nothing of it is written.
+TEST_P(LigacaoPerdidaTest, LostRightBeforeCommitIsNeverReportedStored)
+{
+    if (!soPostgres()) GTEST_SKIP() << "a SQLite file has no connection to lose";
+    db::Connection admin(connectionString());
+    {
+        db::Transaccao t(cn());
+        ASSERT_NO_FATAL_FAILURE(escrevePerde(t, admin));
+        EXPECT_NE(t.Confirma(), db::Transaccao::Gravado) << cn().lastError().toStdString();
+    }
+    EXPECT_EQ(admin.Scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+    EXPECT_EQ(cn().OpenRecordset("SELECT Nome FROM T WHERE Id = ?", {1}).Text("Nome"), "a"); // opened again after the unit
 }
 
 // The connection lost at COMMIT (the socket, or SQLite's handle, gone): the answer never

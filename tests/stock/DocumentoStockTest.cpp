@@ -521,8 +521,9 @@ TEST_P(DocumentoStockTest, ProductRowsWrittenTogetherAsOneByOne)
         exec(QStringLiteral("DELETE FROM Movimento"));
         exec(QStringLiteral("DELETE FROM EncomendaProduto"));
     }
-    // Three product statements became one; SQLite keeps one a row (no round trips to save).
-    EXPECT_EQ(instrucoes[1], engine() == db::Engine::SQLite ? instrucoes[0] : instrucoes[0] - 2);
+    // Three product statements became two (the rows locked in product order, then one update);
+    // SQLite keeps one a row (no round trips to save, a writer has the whole file).
+    EXPECT_EQ(instrucoes[1], engine() == db::Engine::SQLite ? instrucoes[0] : instrucoes[0] - 1);
 }
 
 KV_ON_BOTH_ENGINES(DocumentoStockTest);

@@ -60,8 +60,9 @@ namespace {
 
 const QString Titulo = QStringLiteral("Dorvamelix");
 
-// The rows read so far, with the values written back by the editable columns: a row written
-// shows its new values (escritas, by data row) without the rows being copied again.
+// The rows read so far (the screen keeps no other copy), with the values written back by the
+// editable columns: a row written shows its new values (escritas, by data row) without the
+// rows being copied again.
 class FonteListagem : public widgets::FonteRecordset {
 public:
     FonteListagem(db::Recordset rs, QStringList campos, std::function<bool(int dados, const QString&, const QVariant&)> escreve,
@@ -75,6 +76,14 @@ public:
         if (e == escritas_->end()) return r;
         linha_ = db::Recordset::deValores(campos_, {e->second});
         return &linha_;
+    }
+    // A data row's values as shown (written ones first); empty past the last row.
+    std::vector<QVariant> Valores(int dados) const
+    {
+        if (escritas_)
+            if (auto e = escritas_->find(dados); e != escritas_->end()) return e->second;
+        const std::vector<QVariant>* l = Linhas().LinhaDados(dados);
+        return l ? *l : std::vector<QVariant>{};
     }
     bool Escreve(int i, const QString& campo, const QVariant& valor) override
     {
@@ -647,12 +656,14 @@ void frm06VerListagem::InicializaGrelha(bool bInicial)
     bInicial_ = bInicial;
     if (leitura_) leitura_->Cancela();
     leitura_ = std::make_unique<LeituraListagem>();
-    linhas_.clear();
     lidas_ = 0;
     completa_ = false;
     primeiraPagina_ = true;
     connect(leitura_.get(), &LeituraListagem::Pagina, this,
-            [this](const QStringList& campos, std::shared_ptr<std::vector<std::vector<QVariant>>> l, int lidas) { recebePagina(campos, *l, lidas); });
+            [this](const QStringList& campos, std::shared_ptr<std::vector<std::vector<QVariant>>> l, int lidas) {
+                // This screen is the page's only reader: its rows are moved, not copied.
+                recebePagina(campos, std::move(*l), lidas);
+            });
     connect(leitura_.get(), &LeituraListagem::Terminou, this, &frm06VerListagem::terminaLeitura);
     lblLeitura->setText(QStringLiteral("A ler os registos..."));
     btCancelar->show();
@@ -683,16 +694,15 @@ void frm06VerListagem::preparaColunas(const QStringList& campos)
         lblLeitura->setText(escrita_.Mensagem);
 }
 
-void frm06VerListagem::recebePagina(const QStringList& campos, const std::vector<std::vector<QVariant>>& linhas, int lidas)
+void frm06VerListagem::recebePagina(const QStringList& campos, std::vector<std::vector<QVariant>>&& linhas, int lidas)
 {
     lidas_ = lidas;
-    linhas_.insert(linhas_.end(), linhas.begin(), linhas.end());
     const int actual = std::max(0, GridEX1->Row());
     if (primeiraPagina_) {
         primeiraPagina_ = false;
         campos_ = campos;
         preparaColunas(campos);
-        mostraFonte();
+        mostraFonte(std::move(linhas));
         if (vistas_ && vistas_->Activa) {
             if (!bInicial_ && !layoutAnterior_.isEmpty()) vistas_->setStringLayout(layoutAnterior_);
             vistas_->ConfiguraGrelha();
@@ -719,18 +729,20 @@ void frm06VerListagem::recebePagina(const QStringList& campos, const std::vector
         if (GridEX1->LinhasCount() > 0) GridEX1->selectRow(0);
     } else {
         // Later pages join the rows already shown: nothing read before is copied again.
-        if (auto* fonte = dynamic_cast<FonteListagem*>(GridEX1->Fonte())) fonte->Acrescenta(linhas);
-        else mostraFonte();
+        if (auto* fonte = dynamic_cast<FonteListagem*>(GridEX1->Fonte())) fonte->Acrescenta(std::move(linhas));
+        else mostraFonte(std::move(linhas));
         GridEX1->Aplica();
         if (actual < GridEX1->LinhasCount()) GridEX1->selectRow(actual);
     }
     lblLeitura->setText(QStringLiteral("%1 registos lidos...").arg(lidas_));
 }
 
-void frm06VerListagem::mostraFonte()
+void frm06VerListagem::mostraFonte(std::vector<std::vector<QVariant>>&& linhas)
 {
     const auto escreve = [this](int dados, const QString& campo, const QVariant& valor) {
-        if (dados < 0 || size_t(dados) >= linhas_.size()) return false;
+        auto* fonte = dynamic_cast<FonteListagem*>(GridEX1->Fonte());
+        std::vector<QVariant> linha = fonte ? fonte->Valores(dados) : std::vector<QVariant>{};
+        if (linha.size() != size_t(campos_.size())) return false;
         const int c = int(campos_.indexOf(campo));
         int chave = -1;
         for (int i = 0; i < campos_.size(); ++i)
@@ -739,19 +751,19 @@ void frm06VerListagem::mostraFonte()
             DV2004RotinasBase::MostraInfo(escrita_.Mensagem.isEmpty() ? QStringLiteral("A coluna não pode ser alterada.") : escrita_.Mensagem, Titulo, 1);
             return false;
         }
-        if (!escrita_.Escreve(*cn_, campo, linhas_[size_t(dados)][size_t(chave)], valor)) {
+        if (!escrita_.Escreve(*cn_, campo, linha[size_t(chave)], valor)) {
             DV2004RotinasBase::MostraInfo(escrita_.Mensagem, Titulo, 1);
             return false;
         }
         QVariant novo = valor;
         if (SQLGrelhaListagem::TipoEdicao(campo) == 'C') novo = valor.toBool() ? 1 : 0;
         else if (SQLGrelhaListagem::TipoEdicao(campo) == 'T') novo = DV2004RotinasBase::TextoGuardado(valor.toString());
-        linhas_[size_t(dados)][size_t(c)] = novo;
-        escritas_[dados] = linhas_[size_t(dados)];
+        linha[size_t(c)] = novo;
+        escritas_[dados] = std::move(linha);
         return true;
     };
     escritas_.clear();
-    GridEX1->setFonte(std::make_unique<FonteListagem>(db::Recordset::deValores(campos_, linhas_), campos_, escreve, &escritas_));
+    GridEX1->setFonte(std::make_unique<FonteListagem>(db::Recordset::deValores(campos_, std::move(linhas)), campos_, escreve, &escritas_));
 }
 
 void frm06VerListagem::terminaLeitura(bool completa, const QString& erro)

@@ -173,10 +173,10 @@ private:
     QString SubstituiParametros(const QString& texto, QString* resumo);
     void IniciaExecucaoAutomatica();
     void PrimeiroPreenchimento();
-    void recebePagina(const QStringList& campos, const std::vector<std::vector<QVariant>>& linhas, int lidas);
+    void recebePagina(const QStringList& campos, std::vector<std::vector<QVariant>>&& linhas, int lidas);
     void terminaLeitura(bool completa, const QString& erro);
     void preparaColunas(const QStringList& campos);
-    void mostraFonte();
+    void mostraFonte(std::vector<std::vector<QVariant>>&& linhas);
     void editaCelula(int indice, QRect r, bool mostrar);
     void MostraRelatorio();
 
@@ -192,7 +192,6 @@ private:
     std::unique_ptr<LeituraListagem> leitura_;
     EscritaColunaEditavel escrita_;
     QStringList campos_;
-    std::vector<std::vector<QVariant>> linhas_;
     std::map<int, std::vector<QVariant>> escritas_;
     std::set<int> agrupadas_; // columns hidden because they are group levels
     int lidas_ = 0;

@@ -87,7 +87,7 @@ frm2004ImpDOS::frm2004ImpDOS(QWidget* parent) : QDialog(parent)
     auto* baixo = new QHBoxLayout;
     const char* nomes[8] = {"Visualizar", "Imprimir", "Fechar", "◀", "▶", "✎", "▲", "▼"};
     for (int i = 0; i < 8; ++i) {
-        Botao[i] = new QPushButton(QString::fromUtf8(nomes[i]));
+        Botao[i] = new QPushButton(QString::fromUtf8(nomes[i]), this); // Visualizar sits in no layout: the screen owns it
         Botao[i]->setAutoDefault(false);
         Botao[i]->setMinimumHeight(44);
     }

@@ -39,9 +39,17 @@ QPixmap ficheiro(const QString& nome)
     return *it;
 }
 
-QPixmap desactivada(const QPixmap& p)
+// The disabled look of a picture file, made once: made anew at every start, each would leave
+// its own entries in Qt's pixmap cache until the cache is full.
+QPixmap desactivada(const QString& nome)
 {
-    return p.isNull() ? p : QIcon(p).pixmap(p.size(), QIcon::Disabled);
+    static QHash<QString, QPixmap> cache;
+    auto it = cache.find(nome);
+    if (it == cache.end()) {
+        const QPixmap p = ficheiro(nome);
+        it = cache.insert(nome, p.isNull() ? p : QIcon(p).pixmap(p.size(), QIcon::Disabled));
+    }
+    return *it;
 }
 
 // Keys that have a disabled look of their own.
@@ -73,8 +81,7 @@ QPixmap seta(int estilo, const QString& k)
     else if (base == u"EXIT") f = QStringLiteral("system-shutdown.png");
     else if (base == u"OFF") f = QStringLiteral("process-stop.png");
     else return {};
-    const QPixmap p = ficheiro(f);
-    return off ? desactivada(p) : p;
+    return off ? desactivada(f) : ficheiro(f);
 }
 
 } // namespace
@@ -92,7 +99,7 @@ QPixmap Imagem(const QString& lista, const QString& chave)
     }
     const auto it = mapa().find(k);
     if (it == mapa().end()) return {};
-    if (l == u"IMGMENUSOFF") return temOff(k) ? desactivada(ficheiro(*it)) : QPixmap();
+    if (l == u"IMGMENUSOFF") return temOff(k) ? desactivada(*it) : QPixmap();
     return ficheiro(*it);
 }
 

@@ -46,6 +46,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QPixmapCache>
 #include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -193,6 +194,9 @@ frmRecolha::~frmRecolha()
     s.AjudaContexto = nullptr;
     s.OnActivatePOS = nullptr;
     if (actual() == this) actual() = nullptr;
+    // The style keeps pictures of this screen's controls under keys of their palettes, which
+    // die with the screen: kept, each start would add its own until Qt's cache is full.
+    QPixmapCache::clear();
 }
 
 // ---- controls ----------------------------------------------------------------------------
