@@ -10,11 +10,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -122,13 +124,15 @@ QString textoSimples(const QString& t)
     return s.simplified();
 }
 
-// What a widget shows or is called: its text (buttons, labels), its accessible name, a
-// window's title.
+// What a widget shows or is called: its text (buttons, labels, read-only text boxes), its
+// accessible name, a window's title.
 QStringList nomes(QWidget* w)
 {
     QStringList n;
     if (auto* b = qobject_cast<QAbstractButton*>(w)) n << semAtalho(b->text());
     else if (auto* l = qobject_cast<QLabel*>(w)) n << textoSimples(l->text());
+    // A message shown in a read-only text box (the error dialog's).
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w); p && p->isReadOnly()) n << p->toPlainText().trimmed();
     if (!w->accessibleName().isEmpty()) n << w->accessibleName().trimmed();
     if (w->isWindow() && !w->windowTitle().isEmpty()) n << w->windowTitle().trimmed();
     n.removeAll(QString());
@@ -557,6 +561,14 @@ void Jornada::entra(const QString& codigo, const QString& senha)
 namespace {
 void toque(QWidget* w, QPoint onde)
 {
+    // The window touched takes the keyboard, as a window manager gives it (a window left
+    // inactive after a dialog closed would send the keys typed next to no field).
+    QWidget* janela = w->window();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!QApplication::activePopupWidget() && janela->isVisible() && janela != QApplication::activeWindow() && (!modal || modal == janela)) {
+        janela->activateWindow();
+        QCoreApplication::processEvents();
+    }
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, onde);
 }
 } // namespace
@@ -615,6 +627,55 @@ void Jornada::tocaCelula(const QString& texto, int ms)
     QMetaObject::invokeMethod(qApp, [vista, onde] { if (vista) toque(vista, onde); }, Qt::QueuedConnection);
 }
 
+void Jornada::escolheOpcao(const QString& opcao, int ms)
+{
+    QPointer<QComboBox> lista;
+    int linha = -1;
+    esperaQue(
+        [&] {
+            for (QWidget* j : janelasTocaveis())
+                for (QComboBox* c : j->findChildren<QComboBox*>()) {
+                    if (!visivel(c) || !c->isEnabled()) continue;
+                    for (int i = 0; i < c->count(); ++i)
+                        if (semAtalho(c->itemText(i)).trimmed() == opcao) {
+                            lista = c;
+                            linha = i;
+                            return true;
+                        }
+                }
+            return false;
+        },
+        QStringLiteral("a list with \"%1\"").arg(opcao), ms);
+    {
+        std::lock_guard<std::mutex> g(corrida().m);
+        if (!corrida().viva) throw Falha("the program has ended");
+        QMetaObject::invokeMethod(qApp, [lista] { if (lista) toque(lista, lista->rect().center()); }, Qt::QueuedConnection);
+    }
+    // Its list opened: the option's row touched.
+    QPointer<QWidget> vista;
+    QPoint onde;
+    esperaQue(
+        [&] {
+            if (!lista || !lista->view() || !lista->view()->isVisible()) return false;
+            QAbstractItemView* v = lista->view();
+            const QModelIndex i = v->model()->index(linha, lista->modelColumn(), v->rootIndex());
+            v->scrollTo(i);
+            const QRect r = v->visualRect(i);
+            if (r.isEmpty()) return false;
+            vista = v->viewport();
+            onde = r.center();
+            return true;
+        },
+        QStringLiteral("the open list of \"%1\"").arg(opcao), ms);
+    // The open list takes no touch within a double click's time of the one that opened it.
+    int intervalo = 400;
+    naGui([&] { intervalo = QApplication::doubleClickInterval(); });
+    pausa(intervalo + 200);
+    std::lock_guard<std::mutex> g(corrida().m);
+    if (!corrida().viva) throw Falha("the program has ended");
+    QMetaObject::invokeMethod(qApp, [vista, onde] { if (vista) toque(vista, onde); }, Qt::QueuedConnection);
+}
+
 void Jornada::tocaSeparador(const QString& texto, int ms)
 {
     QPointer<QWidget> barra;
@@ -668,6 +729,51 @@ void Jornada::definePorta(int n, const QString& dispositivo)
     QSettings s(raiz_ + QStringLiteral("/definicoes/KRAVELO.ini"), QSettings::IniFormat);
     s.setValue(QStringLiteral("PORTAS/COM%1").arg(n), dispositivo);
     s.sync();
+}
+
+struct Servidor::Dados {
+    QTemporaryDir pasta;
+    QProcess p;
+    int porta = 0;
+};
+
+Servidor::Servidor() : d_(std::make_unique<Dados>()) {}
+
+Servidor::~Servidor()
+{
+    d_->p.closeWriteChannel();
+    if (!d_->p.waitForFinished(3000)) d_->p.kill();
+    d_->p.waitForFinished(3000);
+}
+
+bool Servidor::inicia(const QString& script, const QStringList& extra)
+{
+    QString apoio;
+    for (QDir d(QCoreApplication::applicationDirPath()); !d.isRoot(); d.cdUp())
+        if (QFile::exists(d.filePath(QStringLiteral("tests/support/") + script))) {
+            apoio = d.filePath(QStringLiteral("tests/support/") + script);
+            break;
+        }
+    if (apoio.isEmpty()) return false;
+    d_->p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    d_->p.start(QStringLiteral("/usr/bin/python3"), QStringList{apoio, d_->pasta.path()} + extra);
+    if (!d_->p.waitForStarted(10000)) return false;
+    QByteArray linha;
+    while (!linha.contains('\n'))
+        if (!d_->p.waitForReadyRead(15000)) return false;
+        else linha += d_->p.readAll();
+    d_->porta = linha.trimmed().toInt();
+    return d_->porta > 0;
+}
+
+int Servidor::porta() const { return d_->porta; }
+
+QJsonObject Servidor::json(const QString& nome, int esperaMs) const
+{
+    const QString f = QDir(d_->pasta.path()).filePath(nome);
+    for (int t = 0; t < esperaMs && !QFile::exists(f); t += 50) QThread::msleep(50);
+    QFile j(f);
+    return j.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(j.readAll()).object() : QJsonObject();
 }
 
 struct Serie::Dados {

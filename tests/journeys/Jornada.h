@@ -12,6 +12,7 @@
 //
 // Journey sources include this header only (scripts/check-journeys.sh).
 #include <QByteArray>
+#include <QJsonObject>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -69,8 +70,8 @@ public:
     int corre(const QStringList& switches, const std::function<void(Jornada&)>& guiao);
 
     // ---- On the script's thread ----
-    // Waits until a visible widget shows `texto` (a button's text, a label's text, an
-    // accessible name, a window title; `&` shortcuts ignored, compared trimmed, case
+    // Waits until a visible widget shows `texto` (a button's text, a label's text, a read-only
+    // text box's text, an accessible name, a window title; `&` shortcuts ignored, compared trimmed, case
     // sensitive); the first one found, in the window on top first. Throws on time out.
     void espera(const QString& texto, int ms = 20000);
     // Whether such a widget is visible now.
@@ -85,6 +86,8 @@ public:
     void tocaN(const QString& texto, int n, int ms = 20000);
     // Touches a cell of a visible list or table showing `texto`.
     void tocaCelula(const QString& texto, int ms = 20000);
+    // Opens the visible drop-down list that holds `opcao` by a touch and touches that option.
+    void escolheOpcao(const QString& opcao, int ms = 20000);
     // Touches the tab of a visible tab bar showing `texto`.
     void tocaSeparador(const QString& texto, int ms = 20000);
     // Touches the n-th (from 0) visible text field (line or text editor) of the window on top.
@@ -158,6 +161,23 @@ private:
     Motor motor_;
     QString pasta_, raiz_, impedimento_, basePg_;
     std::unique_ptr<Estado> e_;
+};
+
+// A peer of the world outside: a Python server of the tests' support folder
+// (tests/support/<script>) on a free loopback port, which it prints on its first line, given a
+// folder of its own for what it receives; it ends with the object.
+class Servidor {
+public:
+    Servidor();
+    ~Servidor();
+    bool inicia(const QString& script, const QStringList& extra);
+    int porta() const;
+    // A JSON file the server wrote into its folder (waited for up to esperaMs); empty when none.
+    QJsonObject json(const QString& nome, int esperaMs = 5000) const;
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d_;
 };
 
 // A serial device on a pseudo-terminal pair made by socat: the program opens one end as its
