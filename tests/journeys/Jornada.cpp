@@ -209,7 +209,22 @@ QString listagem()
                 continue;
             }
             if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                if (qobject_cast<QComboBox*>(e->parentWidget())) continue; // shown with its list
                 s += QStringLiteral("   [%1]%2\n").arg(e->text(), e->isEnabled() ? QString() : QStringLiteral(" (inactivo)"));
+                continue;
+            }
+            if (auto* c = qobject_cast<QComboBox*>(w)) {
+                // A drop-down list: what it shows, then its options.
+                QStringList opcoes;
+                for (int i = 0; i < c->count() && i < 12; ++i) opcoes << c->itemText(i);
+                s += QStringLiteral("   [%1 v] {%2}%3\n").arg(c->currentText(), opcoes.join(QStringLiteral(" ; ")),
+                                                            c->isEnabled() ? QString() : QStringLiteral(" (inactivo)"));
+                continue;
+            }
+            if (auto* b = qobject_cast<QTabBar*>(w)) {
+                QStringList abas;
+                for (int i = 0; i < b->count(); ++i) abas << (i == b->currentIndex() ? QStringLiteral("*") : QString()) + semAtalho(b->tabText(i));
+                s += QStringLiteral("   <%1>\n").arg(abas.join(QStringLiteral(" | ")));
                 continue;
             }
             const QStringList n = nomes(w);
@@ -649,7 +664,10 @@ void Jornada::escolheOpcao(const QString& opcao, int ms)
     {
         std::lock_guard<std::mutex> g(corrida().m);
         if (!corrida().viva) throw Falha("the program has ended");
-        QMetaObject::invokeMethod(qApp, [lista] { if (lista) toque(lista, lista->rect().center()); }, Qt::QueuedConnection);
+        // An editable list opens on its arrow (its face is a text field).
+        QMetaObject::invokeMethod(qApp, [lista] {
+            if (lista) toque(lista, lista->isEditable() ? QPoint(lista->width() - 6, lista->height() / 2) : lista->rect().center());
+        }, Qt::QueuedConnection);
     }
     // Its list opened: the option's row touched.
     QPointer<QWidget> vista;
@@ -1130,6 +1148,13 @@ QByteArray Jornada::ficheiro(const QString& c) const
 {
     QFile f(caminho(c));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray Jornada::trabalhos(const QString& pasta, const QString& filtro) const
+{
+    QByteArray b;
+    for (const QString& n : ficheiros(pasta, filtro)) b += ficheiro(pasta + u'/' + n);
+    return b;
 }
 
 QStringList Jornada::ficheiros(const QString& p, const QString& filtro) const

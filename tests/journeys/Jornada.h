@@ -143,6 +143,8 @@ public:
     // A file of the folder (relative path) or anywhere; the files of a folder, by name.
     QByteArray ficheiro(const QString& caminho) const;
     QStringList ficheiros(const QString& pasta, const QString& filtro = QStringLiteral("*")) const;
+    // Every job a printer folder received, one after the other (its files by name).
+    QByteArray trabalhos(const QString& pasta, const QString& filtro = QStringLiteral("*")) const;
     // What the program wrote on its standard error while running (its log without a screen).
     QString registo() const;
     // Verifies a document's signature (base64) over `texto` with the folder's public key

@@ -109,14 +109,6 @@ QList<QStringList> correGrelha(Jornada& j, const QString& nome, const QString& e
     return linhas;
 }
 
-// Everything the ticket printer received, job after job.
-QByteArray talao(Jornada& j)
-{
-    QByteArray b;
-    for (const QString& n : j.ficheiros(QStringLiteral("impressoes/talao"))) b += j.ficheiro(QStringLiteral("impressoes/talao/") + n);
-    return b;
-}
-
 // Leaves the program from the options menu's "Geral" group, whichever group it shows.
 void terminaPrograma(Jornada& j)
 {
@@ -221,7 +213,7 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
         j.toca(QStringLiteral("Abrir"));
         j.esperaJanela(QStringLiteral("frm2004ImpDOS"), 60000);
         j.toca(QStringLiteral("Imprimir"));
-        for (int i = 0; i < 100 && !talao(j).contains(documentos.value(1).toLatin1()); ++i) j.pausa(200);
+        for (int i = 0; i < 100 && !j.trabalhos(QStringLiteral("impressoes/talao")).contains(documentos.value(1).toLatin1()); ++i) j.pausa(200);
         j.fechaJanela();
         j.esperaJanela(QStringLiteral("Listagens"), 30000);
         j.toca(QStringLiteral("Fechar"));
@@ -244,7 +236,7 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
     EXPECT_GT(depois.first().size(), antes.value(0).size()) << mostra(depois).toStdString();
     EXPECT_EQ(j.valor(QStringLiteral("SELECT DescListagem FROM Listagens WHERE NumListagem = 5110")).toString(), QStringLiteral("Documentos emitidos no dia"));
     // The text listing's ticket: its title and each sale of the session.
-    const QByteArray t = talao(j);
+    const QByteArray t = j.trabalhos(QStringLiteral("impressoes/talao"));
     EXPECT_TRUE(t.contains("VENDAS DA SESS")) << t.toStdString();
     for (const QString& d : documentos) EXPECT_TRUE(t.contains(d.toLatin1())) << d.toStdString();
 }
@@ -442,7 +434,7 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
         j.toca(QStringLiteral("Abrir"));
         j.esperaJanela(QStringLiteral("frm2004ImpDOS"), 60000);
         j.toca(QStringLiteral("Imprimir"));
-        for (int i = 0; i < 100 && !talao(j).contains(nc.toLatin1()); ++i) j.pausa(200);
+        for (int i = 0; i < 100 && !j.trabalhos(QStringLiteral("impressoes/talao")).contains(nc.toLatin1()); ++i) j.pausa(200);
         j.fechaJanela();
         j.esperaJanela(QStringLiteral("Listagens"), 30000);
         j.toca(QStringLiteral("Fechar"));
@@ -489,7 +481,9 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
     // off; the same rows in its report's PDF and spreadsheet.
     for (const QString& n : numeros) EXPECT_TRUE(contem(grelha, n)) << n.toStdString() << "\n" << mostra(grelha).toStdString();
     for (const QStringList& l : grelha)
-        if (l.contains(numeros[2])) EXPECT_TRUE(l.join(u'|').contains(QStringLiteral("-0"))) << l.join(u'|').toStdString();
+        if (l.contains(numeros[2])) {
+            EXPECT_TRUE(l.join(u'|').contains(QStringLiteral("-0"))) << l.join(u'|').toStdString();
+        }
     EXPECT_TRUE(teclasRelatorioGrelha.contains(QStringLiteral("Exportar"))) << teclasRelatorioGrelha.join(u'|').toStdString();
     EXPECT_FALSE(teclasRelatorioGrelha.contains(QStringLiteral("Email")) || teclasRelatorioGrelha.contains(QStringLiteral("Teclado")))
         << teclasRelatorioGrelha.join(u'|').toStdString();
@@ -507,7 +501,7 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
     EXPECT_TRUE(nomes.contains(QStringLiteral("impressoes/talao"))) << nomes.join(u' ').toStdString();
 
     // The text listing's ticket: its title and the session's documents.
-    const QByteArray t = talao(j);
+    const QByteArray t = j.trabalhos(QStringLiteral("impressoes/talao"));
     EXPECT_TRUE(t.contains("VENDAS DA SESS")) << t.toStdString();
     for (const QString& n : numeros) EXPECT_TRUE(t.contains(n.toLatin1())) << n.toStdString() << "\n" << t.toStdString();
 }
