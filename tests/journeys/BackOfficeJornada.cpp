@@ -3,13 +3,14 @@
 // the touch product file and a customer on the touch customer file, and sets the station's
 // sale document to the invoice ("FT"), printed on its page layout on the page printer "A4"
 // ("Configurar Posto"); a coffee at table 3 is sold to that customer on the payment screen,
-// and the invoice comes out where the printer definition says, as a PDF read back (number,
-// customer, NIF, line, total, A4 page, QR code); the document list shows it and e-mails its
-// PDF from the PDF viewer through the mail server set on "Configurar Empresa" (a loopback
-// SMTP server); the day's sales listing is exported to PDF; a float goes into the till and
-// the till is closed, both printed on the ticket printer; the invoice's signature holds; a
-// backup made on the company's settings screen is restored there with every table as it
-// was. KRAVELO_TEST_KEEP=<folder> keeps the PDFs and tickets in <folder>/backoffice-<engine>/.
+// and the invoice comes out where the printer definition says (impressoes/a4/), as a PDF
+// read back (number, customer, NIF, line, total, A4 page, QR code); the document list shows
+// it and opens it in the PDF viewer; the day's sales listing is exported to PDF and e-mailed
+// through the mail server set on "Configurar Empresa" (a loopback SMTP server); a float goes
+// into the till and the till is closed, both printed on the ticket printer; the invoice's
+// signature holds; a backup made on the company's settings screen is restored there with
+// every table as it was. KRAVELO_TEST_KEEP=<folder> keeps the PDFs and tickets in
+// <folder>/backoffice-<engine>/.
 #include "journeys/Jornada.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +48,21 @@ void escreveCampo(Jornada& j, int campo, const QString& texto)
     j.escreve(texto);
 }
 
-// The configuration screen's GRAVAR and its answer.
+// The configuration screen's GRAVAR and its answer. The template field, left for the key,
+// may name its page layout first; the touch on the key goes on once that message is closed.
 void gravaConfiguracao(Jornada& j)
 {
+    const QString feito = QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO.");
     j.toca(QStringLiteral("GRAVAR"));
-    j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
+    for (int i = 0; i < 20 && !j.ve(feito); ++i) {
+        j.pausa(300);
+        if (j.classeTopo() == u"frmMsgBox" && !j.procuraTexto({QStringLiteral("mapa de impressão em página")}).isEmpty()) {
+            j.toca(QStringLiteral("Fechar"));
+            for (int t = 0; t < 10 && !j.ve(feito); ++t) j.pausa(200);
+            if (!j.ve(feito) && j.classeTopo() == u"frmConfPosto") j.toca(QStringLiteral("GRAVAR"));
+        }
+    }
+    j.espera(feito, 60000);
     j.toca(QStringLiteral("Fechar"));
     j.esperaFim(QStringLiteral("frmConfPosto"), 60000);
 }
@@ -151,9 +162,15 @@ void postoFactura(Jornada& j, QStringList& campos)
     j.espera(QStringLiteral("Modelo: FT, mapa de impressão em página (A4)"));
     j.toca(QStringLiteral("Fechar"));
     j.esperaJanela(QStringLiteral("frmConfPosto"));
-    escreveCampo(j, modelo + 1, QStringLiteral("A4"));
-    j.tocaCampo(modelo + 2);
     j.pausa(300);
+    j.tocaCampo(modelo + 1);
+    j.pausa(200);
+    j.tecla(Qt::Key_A, Qt::ControlModifier);
+    j.escreve(QStringLiteral("A4"));
+    j.tocaCampo(modelo);
+    j.pausa(300);
+    if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
+    j.esperaJanela(QStringLiteral("frmConfPosto"));
     campos = j.campos();
     gravaConfiguracao(j);
     j.toca(QStringLiteral("Configurações"));
@@ -282,6 +299,17 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         j.tecla(Qt::Key_Return);
         for (int i = 0; i < 100 && j.ficheiro(pdfListagem).isEmpty(); ++i) j.pausa(200);
         j.pausa(500);
+        // Its PDF by e-mail to the customer, through the company's mail server.
+        j.toca(QStringLiteral("Email"));
+        j.espera(QStringLiteral("Enviar email"));
+        const int assunto = int(j.campos().indexOf(QStringLiteral("Vendas por dia com IVA por taxa")));
+        if (assunto < 3) throw jornada::Falha("no subject box: " + j.campos().join(u'|').toStdString());
+        j.tocaCampo(assunto - 3);
+        j.escreve(QStringLiteral("compras@ponta.pt"));
+        j.toca(QStringLiteral("Enviar email"));
+        j.toca(QStringLiteral("Sim"), 30000);
+        smtp.json(QStringLiteral("m1.json"), 60000);
+        j.pausa(500);
         j.fechaJanela();
         j.esperaFim(QStringLiteral("frm2004ListaPreview"), 30000);
 
@@ -362,11 +390,10 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     EXPECT_DOUBLE_EQ(cc[0].numero(QStringLiteral("ValorDebCC")), 0.8);
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB T INNER JOIN CCorrente C ON T.IdMovCC = C.IdCC WHERE C.IdDocumento = ") + id).toInt(), 0);
 
-    // Printed once as a PDF of the FT page layout where the station's printer definition says
-    // (A4's impressoes/a4/, or the ticket printer's folder while the printer field keeps
-    // TALAO80), read back with its QR code.
-    EXPECT_TRUE(camposPosto.contains(QStringLiteral("FT"))) << camposPosto.join(u'|').toStdString();
-    const QString pasta = camposPosto.contains(QStringLiteral("A4")) ? QStringLiteral("impressoes/a4") : QStringLiteral("impressoes/talao");
+    // Printed once as a PDF of the FT page layout where the station's printer definition A4
+    // says (impressoes/a4/), read back with its QR code.
+    EXPECT_TRUE(camposPosto.contains(QStringLiteral("FT")) && camposPosto.contains(QStringLiteral("A4"))) << camposPosto.join(u'|').toStdString();
+    const QString pasta = QStringLiteral("impressoes/a4");
     const QStringList pdfs = j.ficheiros(pasta, QStringLiteral("*.pdf"));
     ASSERT_EQ(pdfs.size(), 1) << pasta.toStdString();
     const QString pdf = tmp.filePath(QStringLiteral("FT.pdf"));
@@ -398,6 +425,15 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     EXPECT_TRUE(listagem.contains(QStringLiteral("Vendas por dia com IVA por taxa"))) << listagem.toStdString();
     EXPECT_TRUE(listagem.contains(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")))) << listagem.toStdString();
     EXPECT_TRUE(listagem.contains(QStringLiteral("0,80"))) << listagem.toStdString();
+
+    // The listing's PDF as the mail server received it.
+    const QJsonObject m = smtp.json(QStringLiteral("m1.json"));
+    ASSERT_FALSE(m.isEmpty()) << "no mail arrived";
+    EXPECT_EQ(m[QStringLiteral("rcpt")].toArray().at(0).toString(), QStringLiteral("compras@ponta.pt"));
+    EXPECT_TRUE(m[QStringLiteral("auth")].toBool());
+    const QJsonArray anexos = m[QStringLiteral("attachments")].toArray();
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_EQ(QByteArray::fromBase64(anexos[0][QStringLiteral("data")].toString().toLatin1()).left(4), QByteArrayLiteral("%PDF"));
 
     // The float's slip and the closing summary on the ticket printer; the session closed.
     jornada::guarda(guardar, QStringLiteral("movimento-caixa.prn"), movimento);
