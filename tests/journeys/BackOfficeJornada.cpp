@@ -196,14 +196,7 @@ void servidorCorreio(Jornada& j, int porta)
 // chosen there from the list of codes.
 void vendeAoCliente(Jornada& j)
 {
-    j.espera(QStringLiteral("Fechar Menu"));
-    j.toca(QStringLiteral("Caixa"));
-    j.toca(QStringLiteral("Abertura do Caixa"));
-    j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-    j.toca(QStringLiteral("OK"));
-    j.espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
-    j.toca(QStringLiteral("Sim"));
-    j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
+    j.abreCaixa();
     j.toca(QStringLiteral("3"));
     j.toca(QStringLiteral("Café"));
     j.espera(QStringLiteral("0,80 €"));
@@ -293,10 +286,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         j.pausa(500);
         j.tecla(Qt::Key_Down);
         j.tecla(Qt::Key_Return);
-        j.pausa(800);
-        j.tecla(Qt::Key_A, Qt::ControlModifier);
-        j.escreve(pdfListagem);
-        j.tecla(Qt::Key_Return);
+        j.respondeFicheiro(pdfListagem);
         for (int i = 0; i < 100 && j.ficheiro(pdfListagem).isEmpty(); ++i) j.pausa(200);
         j.pausa(500);
         // Its PDF by e-mail to the customer, through the company's mail server.
@@ -331,19 +321,13 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         j.esperaJanela(QStringLiteral("frmConfEmpresa"), 60000);
         j.tocaSeparador(QStringLiteral("Cópias de Segurança"));
         j.toca(QStringLiteral("Criar cópia de segurança"));
-        j.pausa(1500);
-        j.tecla(Qt::Key_A, Qt::ControlModifier);
-        j.escreve(copia);
-        j.tecla(Qt::Key_Return);
+        j.respondeFicheiro(copia);
         j.espera(QStringLiteral("Cópia de segurança criada: ") + copia, 60000);
         j.toca(QStringLiteral("Fechar"));
         antes = contagens(j);
         j.esperaJanela(QStringLiteral("frmConfEmpresa"));
         j.toca(QStringLiteral("Repor cópia de segurança"));
-        j.pausa(1500);
-        j.tecla(Qt::Key_A, Qt::ControlModifier);
-        j.escreve(copia);
-        j.tecla(Qt::Key_Return);
+        j.respondeFicheiro(copia);
         j.toca(QStringLiteral("Sim"), 30000);
         for (int i = 0; i < 300 && j.procuraTexto({QStringLiteral("foi reposta")}).isEmpty(); ++i) j.pausa(200);
         reposta = !j.procuraTexto({QStringLiteral("foi reposta")}).isEmpty();
@@ -352,10 +336,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         j.esperaFim(QStringLiteral("frmConfEmpresa"));
         depois = contagens(j);
 
-        j.espera(QStringLiteral("Fechar Menu"));
-        j.toca(QStringLiteral("Geral"));
-        j.toca(QStringLiteral("Terminar Programa"));
-        j.toca(QStringLiteral("Regressar ao Linux"));
+        j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     const QString guardar = jornada::pastaGuardar(QStringLiteral("backoffice-") + jornada::nomeMotor(GetParam()));

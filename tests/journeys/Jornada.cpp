@@ -573,6 +573,45 @@ void Jornada::entra(const QString& codigo, const QString& senha)
     esperaFim(QStringLiteral("Entrada em Sessão"), 60000);
 }
 
+void Jornada::abreCaixa(const QString& valor)
+{
+    espera(QStringLiteral("Fechar Menu"));
+    toca(QStringLiteral("Caixa"));
+    toca(QStringLiteral("Abertura do Caixa"));
+    const QString janela = QStringLiteral("ABERTURA DE SESSÃO NO CAIXA");
+    esperaJanela(janela);
+    if (!valor.isEmpty()) {
+        toca(QStringLiteral("€"));
+        esperaJanela(QStringLiteral("frm2004Moeda"));
+        for (const QChar c : valor) toca(QString(c));
+        toca(QStringLiteral("Confirmar"));
+        esperaJanela(janela);
+    }
+    toca(QStringLiteral("OK"));
+    if (valor.isEmpty()) {
+        espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
+        toca(QStringLiteral("Sim"));
+    }
+    esperaFim(janela);
+}
+
+void Jornada::respondeFicheiro(const QString& caminho)
+{
+    pausa(1000); // the dialog up, its name box in focus
+    tecla(Qt::Key_A, Qt::ControlModifier);
+    escreve(caminho);
+    tecla(Qt::Key_Return);
+}
+
+void Jornada::terminaPrograma()
+{
+    pausa(500);
+    if (!ve(QStringLiteral("Fechar Menu"))) toca(QStringLiteral("Menu de opções"));
+    toca(QStringLiteral("Geral"));
+    toca(QStringLiteral("Terminar Programa"));
+    toca(QStringLiteral("Regressar ao Linux"));
+}
+
 namespace {
 void toque(QWidget* w, QPoint onde)
 {

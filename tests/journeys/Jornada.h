@@ -101,6 +101,13 @@ public:
     // session button is up), his session button, the password on the screen's keypad,
     // "Confirmar".
     void entra(const QString& codigo, const QString& senha);
+    // The till opened from the options menu ("Caixa" -> "Abertura do Caixa"): with `valor`
+    // typed on its cash pad, or, without one, the opening without cash confirmed.
+    void abreCaixa(const QString& valor = QString());
+    // Answers the file dialog coming up with a full path, as a user types it into its name box.
+    void respondeFicheiro(const QString& caminho);
+    // Leaves the program from the options menu's "Geral" group, whichever group it shows.
+    void terminaPrograma();
     // Waits until a visible window whose title or class name is `nome` is on top (the active
     // modal window, or the active window).
     void esperaJanela(const QString& nome, int ms = 20000);

@@ -35,23 +35,7 @@ QString mostra(const QList<QStringList>& t)
     return r.join(u'\n');
 }
 
-// The till opened with 50 in cash, then one coffee sold at table 3 by the Total key.
-void abreCaixa(Jornada& j)
-{
-    j.espera(QStringLiteral("Fechar Menu"));
-    j.toca(QStringLiteral("Caixa"));
-    j.toca(QStringLiteral("Abertura do Caixa"));
-    j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-    j.toca(QStringLiteral("€"));
-    j.esperaJanela(QStringLiteral("frm2004Moeda"));
-    j.toca(QStringLiteral("5"));
-    j.toca(QStringLiteral("0"));
-    j.toca(QStringLiteral("Confirmar"));
-    j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-    j.toca(QStringLiteral("OK"));
-    j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-}
-
+// One coffee sold at table 3 by the Total key.
 void vendeCafe(Jornada& j)
 {
     j.esperaJanela(QStringLiteral("KRAVELO"));
@@ -63,15 +47,6 @@ void vendeCafe(Jornada& j)
     j.espera(QStringLiteral("0,80 €"));
     j.toca(QStringLiteral("Total"));
     j.espera(QStringLiteral("0,00 €"), 60000);
-}
-
-// Answers the file dialog on top with a full path, as a user types it.
-void escolheFicheiro(Jornada& j, const QString& caminho)
-{
-    j.pausa(800);
-    j.tecla(Qt::Key_A, Qt::ControlModifier);
-    j.escreve(caminho);
-    j.tecla(Qt::Key_Return);
 }
 
 // Closes a message on top with its key.
@@ -109,16 +84,6 @@ QList<QStringList> correGrelha(Jornada& j, const QString& nome, const QString& e
     return linhas;
 }
 
-// Leaves the program from the options menu's "Geral" group, whichever group it shows.
-void terminaPrograma(Jornada& j)
-{
-    j.pausa(500);
-    if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
-    j.toca(QStringLiteral("Geral"));
-    j.toca(QStringLiteral("Terminar Programa"));
-    j.toca(QStringLiteral("Regressar ao Linux"));
-}
-
 // The preview's "Exportar" menu, its n-th entry (from 1), the save dialog answered; waits for the file.
 void exporta(Jornada& j, int entrada, const QString& caminho)
 {
@@ -126,7 +91,7 @@ void exporta(Jornada& j, int entrada, const QString& caminho)
     j.pausa(500);
     for (int i = 0; i < entrada; ++i) j.tecla(Qt::Key_Down);
     j.tecla(Qt::Key_Return);
-    escolheFicheiro(j, caminho);
+    j.respondeFicheiro(caminho);
     for (int i = 0; i < 100 && j.ficheiro(caminho).isEmpty(); ++i) j.pausa(200);
     j.pausa(500);
 }
@@ -178,7 +143,7 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
     QStringList documentos;
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        abreCaixa(j);
+        j.abreCaixa(QStringLiteral("50"));
         vendeCafe(j);
         vendeCafe(j);
         for (const Linha& d : j.linhas(QStringLiteral("SELECT TxtNumDocumento FROM Documento ORDER BY IdDocumento")))
@@ -193,7 +158,7 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
         // Its definition to a file, changed there as a text editor would, and read back.
         j.tocaCelula(QStringLiteral("Documentos do dia"));
         j.toca(QStringLiteral("Exportar definição"));
-        escolheFicheiro(j, ficheiro);
+        j.respondeFicheiro(ficheiro);
         fechaMensagem(j, QStringLiteral("Definição da listagem 5110 exportada para ") + ficheiro);
         exportado = QString::fromUtf8(j.ficheiro(ficheiro));
         QString mudado = exportado;
@@ -203,7 +168,7 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(mudado.toUtf8());
         f.close();
         j.toca(QStringLiteral("Importar definição"));
-        escolheFicheiro(j, ficheiro);
+        j.respondeFicheiro(ficheiro);
         j.espera(QStringLiteral("Substituir a listagem 5110 (Documentos do dia) pela do ficheiro?"), 30000);
         j.toca(QStringLiteral("Sim"));
         fechaMensagem(j, QStringLiteral("Listagem 5110 gravada."));
@@ -219,7 +184,7 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("Listagens"));
 
-        terminaPrograma(j);
+        j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     jornada::guarda(jornada::pastaGuardar(QStringLiteral("listagens-") + jornada::nomeMotor(GetParam())), QStringLiteral("Listagem5110.txt"),
@@ -253,7 +218,7 @@ TEST_P(ListagensJornada, VendasPorDiaExportadasParaPdf)
     bool emailVisto = false;
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        abreCaixa(j);
+        j.abreCaixa(QStringLiteral("50"));
         vendeCafe(j);
         vendeCafe(j);
         j.toca(QStringLiteral("Menu de opções"));
@@ -267,7 +232,7 @@ TEST_P(ListagensJornada, VendasPorDiaExportadasParaPdf)
         // Its second entry: the spreadsheet.
         exporta(j, 2, xlsx);
         j.fechaJanela();
-        terminaPrograma(j);
+        j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_TRUE(emailVisto) << "the sales listing's e-mail block shows its Email key";
@@ -362,7 +327,7 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
     QStringList teclasRelatorioGrelha, arquivos;
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        abreCaixa(j);
+        j.abreCaixa(QStringLiteral("50"));
         vendeCafe(j);
         vendeCafe(j);
         notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")).toInt());
@@ -439,7 +404,7 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
         j.esperaJanela(QStringLiteral("Listagens"), 30000);
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("Listagens"));
-        terminaPrograma(j);
+        j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     const QString guardar = jornada::pastaGuardar(QStringLiteral("listagens-dia-") + jornada::nomeMotor(GetParam()));
