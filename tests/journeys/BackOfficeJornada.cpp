@@ -48,21 +48,11 @@ void escreveCampo(Jornada& j, int campo, const QString& texto)
     j.escreve(texto);
 }
 
-// The configuration screen's GRAVAR and its answer. The template field, left for the key,
-// may name its page layout first; the touch on the key goes on once that message is closed.
+// The configuration screen's GRAVAR and its answer.
 void gravaConfiguracao(Jornada& j)
 {
-    const QString feito = QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO.");
     j.toca(QStringLiteral("GRAVAR"));
-    for (int i = 0; i < 20 && !j.ve(feito); ++i) {
-        j.pausa(300);
-        if (j.classeTopo() == u"frmMsgBox" && !j.procuraTexto({QStringLiteral("mapa de impressão em página")}).isEmpty()) {
-            j.toca(QStringLiteral("Fechar"));
-            for (int t = 0; t < 10 && !j.ve(feito); ++t) j.pausa(200);
-            if (!j.ve(feito) && j.classeTopo() == u"frmConfPosto") j.toca(QStringLiteral("GRAVAR"));
-        }
-    }
-    j.espera(feito, 60000);
+    j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
     j.toca(QStringLiteral("Fechar"));
     j.esperaFim(QStringLiteral("frmConfPosto"), 60000);
 }
@@ -167,10 +157,9 @@ void postoFactura(Jornada& j, QStringList& campos)
     j.pausa(200);
     j.tecla(Qt::Key_A, Qt::ControlModifier);
     j.escreve(QStringLiteral("A4"));
-    j.tocaCampo(modelo);
+    // On to the next field: the template field, left, would name its layout once more.
+    j.tocaCampo(modelo + 2);
     j.pausa(300);
-    if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
-    j.esperaJanela(QStringLiteral("frmConfPosto"));
     campos = j.campos();
     gravaConfiguracao(j);
     j.toca(QStringLiteral("Configurações"));

@@ -77,21 +77,12 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         j.pausa(200);
         j.tecla(Qt::Key_A, Qt::ControlModifier);
         j.escreve(QStringLiteral("A4"));
-        j.tocaCampo(modelo);
+        // On to the next field: the template field, left, would name its layout once more.
+        j.tocaCampo(impressora + 1);
         j.pausa(300);
         if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
         camposGravados = j.campos();
         j.toca(QStringLiteral("GRAVAR"));
-        // The template field, left for the save key, names its page layout first.
-        for (int i = 0; i < 10 && !j.ve(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO.")); ++i) {
-            j.pausa(300);
-            if (j.classeTopo() == u"frmMsgBox" && !j.procuraTexto({QStringLiteral("mapa de impressão em página")}).isEmpty()) {
-                j.toca(QStringLiteral("Fechar"));
-                // The touch on the save key goes on once the message is closed; else again.
-                for (int t = 0; t < 10 && !j.ve(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO.")); ++t) j.pausa(200);
-                if (!j.ve(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO.")) && j.classeTopo() == u"frmConfPosto") j.toca(QStringLiteral("GRAVAR"));
-            }
-        }
         j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("frmConfPosto"), 60000);

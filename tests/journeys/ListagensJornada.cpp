@@ -1,9 +1,10 @@
-// The demo's listings as a supervisor uses them after a day's sales: two sales at the till,
-// then "Consultas" -> "Listagens": the grid listing of the day's documents opened and run
-// (its rows read back from the grid), its definition exported to a file, changed there (its
-// name and a column) and imported back, and the changed listing run again. Steps that need
-// screens other engineers are still building are written as skipped cases with the reason.
-// KRAVELO_TEST_KEEP=<folder> keeps the definition files in <folder>/listagens-<engine>/.
+// The demo's listings as a supervisor uses them after a day's sales, from the options menu
+// only: the grid listing of the day's documents run from "Consultas" -> "Listagens" (its rows
+// read back from the grid), its definition exported to a file, changed there (its name and a
+// column) and imported back, and the changed listing run again; the sales listing of "Mapas"
+// exported; and, after a credit note, every kind of listing shown, exported, run and e-mailed.
+// KRAVELO_TEST_KEEP=<folder> keeps the definition, PDFs and mail attachment in
+// <folder>/listagens-<engine>/ and <folder>/listagens-dia-<engine>/.
 #include "journeys/Jornada.h"
 
 #include <gtest/gtest.h>
