@@ -472,4 +472,48 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
     for (const QString& n : numeros) EXPECT_TRUE(t.contains(n.toLatin1())) << n.toStdString() << "\n" << t.toStdString();
 }
 
+// Each report listing of "Mapas" after two sales and the credit note of the first: opened
+// from the menu, previewed and exported to PDF, the day's facts read back from each.
+TEST_P(ListagensJornada, CadaMapaComOsDadosDoDia)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    const QStringList mapas{QStringLiteral("Vendas por dia com IVA por taxa"), QStringLiteral("Vendas por produto e família"),
+                            QStringLiteral("Vendas por operador"), QStringLiteral("Contas correntes de clientes"), QStringLiteral("Stock por armazém")};
+    QStringList textos;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.abreCaixa(QStringLiteral("50"));
+        vendeCafe(j);
+        vendeCafe(j);
+        notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")).toInt());
+        for (int i = 0; i < mapas.size(); ++i) {
+            const QString pdf = QDir(j.pasta()).filePath(QStringLiteral("mapa%1.pdf").arg(i));
+            j.espera(QStringLiteral("Fechar Menu"));
+            j.toca(QStringLiteral("Mapas"));
+            j.toca(mapas[i]);
+            j.esperaJanela(QStringLiteral("frm2004ListaPreview"), 60000);
+            j.toca(QStringLiteral("Visualizar"));
+            j.pausa(2000);
+            exporta(j, 1, pdf);
+            textos << textoPdf(pdf);
+            j.fechaJanela();
+            j.esperaFim(QStringLiteral("frm2004ListaPreview"), 30000);
+        }
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    ASSERT_EQ(textos.size(), mapas.size());
+    for (int i = 0; i < mapas.size(); ++i) EXPECT_TRUE(textos[i].contains(mapas[i])) << textos[i].toStdString();
+    // One coffee of the two left after the credit note: by day, by product, by operator (three documents).
+    EXPECT_TRUE(textos[0].contains(QStringLiteral("0,80")) && !textos[0].contains(QStringLiteral("1,60"))) << textos[0].toStdString();
+    EXPECT_TRUE(textos[1].contains(QStringLiteral("Café expresso"))) << textos[1].toStdString();
+    EXPECT_TRUE(textos[2].contains(QStringLiteral("SUPER")) && textos[2].contains(QStringLiteral("0,80"))) << textos[2].toStdString();
+    // The final consumer's account and the coffee's stock.
+    EXPECT_TRUE(textos[3].contains(QStringLiteral("Consumidor final"))) << textos[3].toStdString();
+    EXPECT_TRUE(textos[4].contains(QStringLiteral("Café expresso"))) << textos[4].toStdString();
+}
+
 JORNADA_NOS_DOIS_MOTORES(ListagensJornada);
