@@ -13,56 +13,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 using jornada::Jornada;
+using jornada::Servidor;
 
 class DefinicoesJornada : public testing::TestWithParam<jornada::Motor> {};
-
-// A Python server of the tests' support folder on a free loopback port (its first line).
-class Servidor {
-public:
-    bool inicia(const QString& script, const QStringList& extra)
-    {
-        QString apoio;
-        for (QDir d(QCoreApplication::applicationDirPath()); !d.isRoot(); d.cdUp())
-            if (QFile::exists(d.filePath(QStringLiteral("tests/support/") + script))) {
-                apoio = d.filePath(QStringLiteral("tests/support/") + script);
-                break;
-            }
-        if (apoio.isEmpty()) return false;
-        p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p_.start(QStringLiteral("/usr/bin/python3"), QStringList{apoio, pasta_.path()} + extra);
-        if (!p_.waitForStarted(10000)) return false;
-        QByteArray linha;
-        while (!linha.contains('\n'))
-            if (!p_.waitForReadyRead(15000)) return false;
-            else linha += p_.readAll();
-        porta_ = linha.trimmed().toInt();
-        return porta_ > 0;
-    }
-    ~Servidor()
-    {
-        p_.closeWriteChannel();
-        if (!p_.waitForFinished(3000)) p_.kill();
-        p_.waitForFinished(3000);
-    }
-    int porta() const { return porta_; }
-    QJsonObject json(const QString& nome, int esperaMs = 5000) const
-    {
-        const QString f = QDir(pasta_.path()).filePath(nome);
-        for (int t = 0; t < esperaMs && !QFile::exists(f); t += 50) QThread::msleep(50);
-        QFile j(f);
-        return j.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(j.readAll()).object() : QJsonObject();
-    }
-
-private:
-    QTemporaryDir pasta_;
-    QProcess p_;
-    int porta_ = 0;
-};
 
 // The supervisor's way to the company settings.
 void abreConfEmpresa(Jornada& j)

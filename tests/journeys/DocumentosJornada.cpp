@@ -91,7 +91,8 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         j.pausa(200);
         j.tecla(Qt::Key_A, Qt::ControlModifier);
         j.escreve(QStringLiteral("A4"));
-        j.tocaCampo(modelo);
+        // On to the next field: the template field, left, would name its layout once more.
+        j.tocaCampo(impressora + 1);
         j.pausa(300);
         if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
         // The layout's note may come again as the printer field is left.

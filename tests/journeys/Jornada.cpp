@@ -19,6 +19,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -126,13 +127,15 @@ QString textoSimples(const QString& t)
     return s.simplified();
 }
 
-// What a widget shows or is called: its text (buttons, labels), its accessible name, a
-// window's title.
+// What a widget shows or is called: its text (buttons, labels, read-only text boxes), its
+// accessible name, a window's title.
 QStringList nomes(QWidget* w)
 {
     QStringList n;
     if (auto* b = qobject_cast<QAbstractButton*>(w)) n << semAtalho(b->text());
     else if (auto* l = qobject_cast<QLabel*>(w)) n << textoSimples(l->text());
+    // A message shown in a read-only text box (the error dialog's).
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w); p && p->isReadOnly()) n << p->toPlainText().trimmed();
     if (!w->accessibleName().isEmpty()) n << w->accessibleName().trimmed();
     if (w->isWindow() && !w->windowTitle().isEmpty()) n << w->windowTitle().trimmed();
     n.removeAll(QString());
@@ -209,7 +212,22 @@ QString listagem()
                 continue;
             }
             if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                if (qobject_cast<QComboBox*>(e->parentWidget())) continue; // shown with its list
                 s += QStringLiteral("   [%1]%2\n").arg(e->text(), e->isEnabled() ? QString() : QStringLiteral(" (inactivo)"));
+                continue;
+            }
+            if (auto* c = qobject_cast<QComboBox*>(w)) {
+                // A drop-down list: what it shows, then its options.
+                QStringList opcoes;
+                for (int i = 0; i < c->count() && i < 12; ++i) opcoes << c->itemText(i);
+                s += QStringLiteral("   [%1 v] {%2}%3\n").arg(c->currentText(), opcoes.join(QStringLiteral(" ; ")),
+                                                            c->isEnabled() ? QString() : QStringLiteral(" (inactivo)"));
+                continue;
+            }
+            if (auto* b = qobject_cast<QTabBar*>(w)) {
+                QStringList abas;
+                for (int i = 0; i < b->count(); ++i) abas << (i == b->currentIndex() ? QStringLiteral("*") : QString()) + semAtalho(b->tabText(i));
+                s += QStringLiteral("   <%1>\n").arg(abas.join(QStringLiteral(" | ")));
                 continue;
             }
             const QStringList n = nomes(w);
@@ -624,21 +642,6 @@ namespace {
 bool celula(const QString& texto, QPointer<QWidget>* vista, QPoint* onde);
 } // namespace
 
-void Jornada::abreCaixa(const QString& digitos)
-{
-    espera(QStringLiteral("Fechar Menu"));
-    toca(QStringLiteral("Caixa"));
-    toca(QStringLiteral("Abertura do Caixa"));
-    esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-    toca(QStringLiteral("€"));
-    esperaJanela(QStringLiteral("frm2004Moeda"));
-    for (QChar c : digitos) toca(QString(c));
-    toca(QStringLiteral("Confirmar"));
-    esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-    toca(QStringLiteral("OK"));
-    esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-}
-
 void Jornada::entra(const QString& codigo, const QString& senha)
 {
     esperaJanela(QStringLiteral("Entrada em Sessão"), 60000);
@@ -651,12 +654,56 @@ void Jornada::entra(const QString& codigo, const QString& senha)
     esperaFim(QStringLiteral("Entrada em Sessão"), 60000);
 }
 
+void Jornada::abreCaixa(const QString& valor)
+{
+    espera(QStringLiteral("Fechar Menu"));
+    toca(QStringLiteral("Caixa"));
+    toca(QStringLiteral("Abertura do Caixa"));
+    const QString janela = QStringLiteral("ABERTURA DE SESSÃO NO CAIXA");
+    esperaJanela(janela);
+    if (!valor.isEmpty()) {
+        toca(QStringLiteral("€"));
+        esperaJanela(QStringLiteral("frm2004Moeda"));
+        for (const QChar c : valor) toca(QString(c));
+        toca(QStringLiteral("Confirmar"));
+        esperaJanela(janela);
+    }
+    toca(QStringLiteral("OK"));
+    if (valor.isEmpty()) {
+        espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
+        toca(QStringLiteral("Sim"));
+    }
+    esperaFim(janela);
+}
+
+void Jornada::respondeFicheiro(const QString& caminho)
+{
+    pausa(1000); // the dialog up, its name box in focus
+    tecla(Qt::Key_A, Qt::ControlModifier);
+    escreve(caminho);
+    tecla(Qt::Key_Return);
+}
+
+void Jornada::terminaPrograma()
+{
+    pausa(500);
+    if (!ve(QStringLiteral("Fechar Menu"))) toca(QStringLiteral("Menu de opções"));
+    toca(QStringLiteral("Geral"));
+    toca(QStringLiteral("Terminar Programa"));
+    toca(QStringLiteral("Regressar ao Linux"));
+}
+
 namespace {
 void toque(QWidget* w, QPoint onde)
 {
-    // A touch on a window that is not active activates it first, as the window manager does
-    // (after a window closes none may be active, and the keys typed next would reach no field).
-    if (QWidget* janela = w->window(); janela && !janela->isActiveWindow()) janela->activateWindow();
+    // The window touched takes the keyboard, as a window manager gives it (a window left
+    // inactive after a dialog closed would send the keys typed next to no field).
+    QWidget* janela = w->window();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!QApplication::activePopupWidget() && janela->isVisible() && janela != QApplication::activeWindow() && (!modal || modal == janela)) {
+        janela->activateWindow();
+        QCoreApplication::processEvents();
+    }
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, onde);
 }
 } // namespace
@@ -715,6 +762,58 @@ void Jornada::tocaCelula(const QString& texto, int ms)
     QMetaObject::invokeMethod(qApp, [vista, onde] { if (vista) toque(vista, onde); }, Qt::QueuedConnection);
 }
 
+void Jornada::escolheOpcao(const QString& opcao, int ms)
+{
+    QPointer<QComboBox> lista;
+    int linha = -1;
+    esperaQue(
+        [&] {
+            for (QWidget* j : janelasTocaveis())
+                for (QComboBox* c : j->findChildren<QComboBox*>()) {
+                    if (!visivel(c) || !c->isEnabled()) continue;
+                    for (int i = 0; i < c->count(); ++i)
+                        if (semAtalho(c->itemText(i)).trimmed() == opcao) {
+                            lista = c;
+                            linha = i;
+                            return true;
+                        }
+                }
+            return false;
+        },
+        QStringLiteral("a list with \"%1\"").arg(opcao), ms);
+    {
+        std::lock_guard<std::mutex> g(corrida().m);
+        if (!corrida().viva) throw Falha("the program has ended");
+        // An editable list opens on its arrow (its face is a text field).
+        QMetaObject::invokeMethod(qApp, [lista] {
+            if (lista) toque(lista, lista->isEditable() ? QPoint(lista->width() - 6, lista->height() / 2) : lista->rect().center());
+        }, Qt::QueuedConnection);
+    }
+    // Its list opened: the option's row touched.
+    QPointer<QWidget> vista;
+    QPoint onde;
+    esperaQue(
+        [&] {
+            if (!lista || !lista->view() || !lista->view()->isVisible()) return false;
+            QAbstractItemView* v = lista->view();
+            const QModelIndex i = v->model()->index(linha, lista->modelColumn(), v->rootIndex());
+            v->scrollTo(i);
+            const QRect r = v->visualRect(i);
+            if (r.isEmpty()) return false;
+            vista = v->viewport();
+            onde = r.center();
+            return true;
+        },
+        QStringLiteral("the open list of \"%1\"").arg(opcao), ms);
+    // The open list takes no touch within a double click's time of the one that opened it.
+    int intervalo = 400;
+    naGui([&] { intervalo = QApplication::doubleClickInterval(); });
+    pausa(intervalo + 200);
+    std::lock_guard<std::mutex> g(corrida().m);
+    if (!corrida().viva) throw Falha("the program has ended");
+    QMetaObject::invokeMethod(qApp, [vista, onde] { if (vista) toque(vista, onde); }, Qt::QueuedConnection);
+}
+
 void Jornada::tocaSeparador(const QString& texto, int ms)
 {
     QPointer<QWidget> barra;
@@ -768,6 +867,51 @@ void Jornada::definePorta(int n, const QString& dispositivo)
     QSettings s(raiz_ + QStringLiteral("/definicoes/KRAVELO.ini"), QSettings::IniFormat);
     s.setValue(QStringLiteral("PORTAS/COM%1").arg(n), dispositivo);
     s.sync();
+}
+
+struct Servidor::Dados {
+    QTemporaryDir pasta;
+    QProcess p;
+    int porta = 0;
+};
+
+Servidor::Servidor() : d_(std::make_unique<Dados>()) {}
+
+Servidor::~Servidor()
+{
+    d_->p.closeWriteChannel();
+    if (!d_->p.waitForFinished(3000)) d_->p.kill();
+    d_->p.waitForFinished(3000);
+}
+
+bool Servidor::inicia(const QString& script, const QStringList& extra)
+{
+    QString apoio;
+    for (QDir d(QCoreApplication::applicationDirPath()); !d.isRoot(); d.cdUp())
+        if (QFile::exists(d.filePath(QStringLiteral("tests/support/") + script))) {
+            apoio = d.filePath(QStringLiteral("tests/support/") + script);
+            break;
+        }
+    if (apoio.isEmpty()) return false;
+    d_->p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    d_->p.start(QStringLiteral("/usr/bin/python3"), QStringList{apoio, d_->pasta.path()} + extra);
+    if (!d_->p.waitForStarted(10000)) return false;
+    QByteArray linha;
+    while (!linha.contains('\n'))
+        if (!d_->p.waitForReadyRead(15000)) return false;
+        else linha += d_->p.readAll();
+    d_->porta = linha.trimmed().toInt();
+    return d_->porta > 0;
+}
+
+int Servidor::porta() const { return d_->porta; }
+
+QJsonObject Servidor::json(const QString& nome, int esperaMs) const
+{
+    const QString f = QDir(d_->pasta.path()).filePath(nome);
+    for (int t = 0; t < esperaMs && !QFile::exists(f); t += 50) QThread::msleep(50);
+    QFile j(f);
+    return j.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(j.readAll()).object() : QJsonObject();
 }
 
 struct Serie::Dados {
@@ -1222,6 +1366,13 @@ QByteArray Jornada::ficheiro(const QString& c) const
 {
     QFile f(caminho(c));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray Jornada::trabalhos(const QString& pasta, const QString& filtro) const
+{
+    QByteArray b;
+    for (const QString& n : ficheiros(pasta, filtro)) b += ficheiro(pasta + u'/' + n);
+    return b;
 }
 
 QStringList Jornada::ficheiros(const QString& p, const QString& filtro) const

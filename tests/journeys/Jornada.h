@@ -12,6 +12,7 @@
 //
 // Journey sources include this header only (scripts/check-journeys.sh).
 #include <QByteArray>
+#include <QJsonObject>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -73,8 +74,8 @@ public:
     void defineEcra(const QSize& tamanho);
 
     // ---- On the script's thread ----
-    // Waits until a visible widget shows `texto` (a button's text, a label's text, an
-    // accessible name, a window title; `&` shortcuts ignored, compared trimmed, case
+    // Waits until a visible widget shows `texto` (a button's text, a label's text, a read-only
+    // text box's text, an accessible name, a window title; `&` shortcuts ignored, compared trimmed, case
     // sensitive); the first one found, in the window on top first. Throws on time out.
     void espera(const QString& texto, int ms = 20000);
     // Whether such a widget is visible now.
@@ -89,6 +90,8 @@ public:
     void tocaN(const QString& texto, int n, int ms = 20000);
     // Touches a cell of a visible list or table showing `texto`.
     void tocaCelula(const QString& texto, int ms = 20000);
+    // Opens the visible drop-down list that holds `opcao` by a touch and touches that option.
+    void escolheOpcao(const QString& opcao, int ms = 20000);
     // Touches the tab of a visible tab bar showing `texto`.
     void tocaSeparador(const QString& texto, int ms = 20000);
     // Touches the n-th (from 0) visible text field (line or text editor) of the window on top.
@@ -110,9 +113,13 @@ public:
     // session button is up), his session button, the password on the screen's keypad,
     // "Confirmar".
     void entra(const QString& codigo, const QString& senha);
-    // The till opened from the options menu (open, as it is while the till is closed): the
-    // amount in cash on the cash pad beside "VALOR" (digits only), its "Confirmar", then "OK".
-    void abreCaixa(const QString& digitos);
+    // The till opened from the options menu ("Caixa" -> "Abertura do Caixa"): with `valor`
+    // typed on its cash pad, or, without one, the opening without cash confirmed.
+    void abreCaixa(const QString& valor = QString());
+    // Answers the file dialog coming up with a full path, as a user types it into its name box.
+    void respondeFicheiro(const QString& caminho);
+    // Leaves the program from the options menu's "Geral" group, whichever group it shows.
+    void terminaPrograma();
     // Waits until a visible window whose title or class name is `nome` is on top (the active
     // modal window, or the active window).
     void esperaJanela(const QString& nome, int ms = 20000);
@@ -170,6 +177,8 @@ public:
     // A file of the folder (relative path) or anywhere; the files of a folder, by name.
     QByteArray ficheiro(const QString& caminho) const;
     QStringList ficheiros(const QString& pasta, const QString& filtro = QStringLiteral("*")) const;
+    // Every job a printer folder received, one after the other (its files by name).
+    QByteArray trabalhos(const QString& pasta, const QString& filtro = QStringLiteral("*")) const;
     // What the program wrote on its standard error while running (its log without a screen).
     QString registo() const;
     // Verifies a document's signature (base64) over `texto` with the folder's public key
@@ -188,6 +197,23 @@ private:
     Motor motor_;
     QString pasta_, raiz_, impedimento_, basePg_;
     std::unique_ptr<Estado> e_;
+};
+
+// A peer of the world outside: a Python server of the tests' support folder
+// (tests/support/<script>) on a free loopback port, which it prints on its first line, given a
+// folder of its own for what it receives; it ends with the object.
+class Servidor {
+public:
+    Servidor();
+    ~Servidor();
+    bool inicia(const QString& script, const QStringList& extra);
+    int porta() const;
+    // A JSON file the server wrote into its folder (waited for up to esperaMs); empty when none.
+    QJsonObject json(const QString& nome, int esperaMs = 5000) const;
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d_;
 };
 
 // A serial device on a pseudo-terminal pair made by socat: the program opens one end as its

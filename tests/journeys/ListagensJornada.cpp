@@ -1,14 +1,18 @@
-// The demo's listings as a supervisor uses them after a day's sales: two sales at the till,
-// then "Consultas" -> "Listagens": the grid listing of the day's documents opened and run
-// (its rows read back from the grid), its definition exported to a file, changed there (its
-// name and a column) and imported back, and the changed listing run again. Steps that need
-// screens other engineers are still building are written as skipped cases with the reason.
-// KRAVELO_TEST_KEEP=<folder> keeps the definition files in <folder>/listagens-<engine>/.
+// The demo's listings as a supervisor uses them after a day's sales, from the options menu
+// only: the grid listing of the day's documents run from "Consultas" -> "Listagens" (its rows
+// read back from the grid), its definition exported to a file, changed there (its name and a
+// column) and imported back, and the changed listing run again; the sales listing of "Mapas"
+// exported; and, after a credit note, every kind of listing shown, exported, run and e-mailed.
+// KRAVELO_TEST_KEEP=<folder> keeps the definition, PDFs and mail attachment in
+// <folder>/listagens-<engine>/ and <folder>/listagens-dia-<engine>/.
 #include "journeys/Jornada.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QProcess>
 
 namespace {
@@ -32,23 +36,7 @@ QString mostra(const QList<QStringList>& t)
     return r.join(u'\n');
 }
 
-// The till opened with 50 in cash, then one coffee sold at table 3 by the Total key.
-void abreCaixa(Jornada& j)
-{
-    j.espera(QStringLiteral("Fechar Menu"));
-    j.toca(QStringLiteral("Caixa"));
-    j.toca(QStringLiteral("Abertura do Caixa"));
-    j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-    j.toca(QStringLiteral("€"));
-    j.esperaJanela(QStringLiteral("frm2004Moeda"));
-    j.toca(QStringLiteral("5"));
-    j.toca(QStringLiteral("0"));
-    j.toca(QStringLiteral("Confirmar"));
-    j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-    j.toca(QStringLiteral("OK"));
-    j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
-}
-
+// One coffee sold at table 3 by the Total key.
 void vendeCafe(Jornada& j)
 {
     j.esperaJanela(QStringLiteral("KRAVELO"));
@@ -60,15 +48,6 @@ void vendeCafe(Jornada& j)
     j.espera(QStringLiteral("0,80 €"));
     j.toca(QStringLiteral("Total"));
     j.espera(QStringLiteral("0,00 €"), 60000);
-}
-
-// Answers the file dialog on top with a full path, as a user types it.
-void escolheFicheiro(Jornada& j, const QString& caminho)
-{
-    j.pausa(800);
-    j.tecla(Qt::Key_A, Qt::ControlModifier);
-    j.escreve(caminho);
-    j.tecla(Qt::Key_Return);
 }
 
 // Closes a message on top with its key.
@@ -106,24 +85,6 @@ QList<QStringList> correGrelha(Jornada& j, const QString& nome, const QString& e
     return linhas;
 }
 
-// Everything the ticket printer received, job after job.
-QByteArray talao(Jornada& j)
-{
-    QByteArray b;
-    for (const QString& n : j.ficheiros(QStringLiteral("impressoes/talao"))) b += j.ficheiro(QStringLiteral("impressoes/talao/") + n);
-    return b;
-}
-
-// Leaves the program from the options menu's "Geral" group, whichever group it shows.
-void terminaPrograma(Jornada& j)
-{
-    j.pausa(500);
-    if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
-    j.toca(QStringLiteral("Geral"));
-    j.toca(QStringLiteral("Terminar Programa"));
-    j.toca(QStringLiteral("Regressar ao Linux"));
-}
-
 // The preview's "Exportar" menu, its n-th entry (from 1), the save dialog answered; waits for the file.
 void exporta(Jornada& j, int entrada, const QString& caminho)
 {
@@ -131,9 +92,42 @@ void exporta(Jornada& j, int entrada, const QString& caminho)
     j.pausa(500);
     for (int i = 0; i < entrada; ++i) j.tecla(Qt::Key_Down);
     j.tecla(Qt::Key_Return);
-    escolheFicheiro(j, caminho);
+    j.respondeFicheiro(caminho);
     for (int i = 0; i < 100 && j.ficheiro(caminho).isEmpty(); ++i) j.pausa(200);
     j.pausa(500);
+}
+
+// The text of a PDF, by pdftotext.
+QString textoPdf(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+// The cells of a spreadsheet (xlsx), one a line, read with Python's zipfile: shared strings
+// and values.
+QString celulas(const QString& xlsx)
+{
+    QProcess py;
+    py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import sys, zipfile, re\n"
+                                                                            "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                                            "for n in z.namelist():\n"
+                                                                            "    if n.startswith('xl/') and n.endswith('.xml'):\n"
+                                                                            "        for m in re.findall(r'<t[^>]*>([^<]*)</t>|<v>([^<]*)</v>', z.read(n).decode('utf-8')):\n"
+                                                                            "            print(m[0] or m[1])\n"),
+                                         xlsx});
+    return py.waitForFinished(30000) ? QString::fromUtf8(py.readAllStandardOutput()) : QString();
+}
+
+// The names in a gzipped tar file, by Python's tarfile.
+QStringList nomesTar(const QString& tgz)
+{
+    QProcess py;
+    py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import sys, tarfile\n"
+                                                                            "print('\\n'.join(tarfile.open(sys.argv[1]).getnames()))\n"),
+                                         tgz});
+    return py.waitForFinished(30000) ? QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
 }
 
 } // namespace
@@ -150,7 +144,7 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
     QStringList documentos;
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        abreCaixa(j);
+        j.abreCaixa(QStringLiteral("50"));
         vendeCafe(j);
         vendeCafe(j);
         for (const Linha& d : j.linhas(QStringLiteral("SELECT TxtNumDocumento FROM Documento ORDER BY IdDocumento")))
@@ -165,7 +159,7 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
         // Its definition to a file, changed there as a text editor would, and read back.
         j.tocaCelula(QStringLiteral("Documentos do dia"));
         j.toca(QStringLiteral("Exportar definição"));
-        escolheFicheiro(j, ficheiro);
+        j.respondeFicheiro(ficheiro);
         fechaMensagem(j, QStringLiteral("Definição da listagem 5110 exportada para ") + ficheiro);
         exportado = QString::fromUtf8(j.ficheiro(ficheiro));
         QString mudado = exportado;
@@ -175,7 +169,7 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(mudado.toUtf8());
         f.close();
         j.toca(QStringLiteral("Importar definição"));
-        escolheFicheiro(j, ficheiro);
+        j.respondeFicheiro(ficheiro);
         j.espera(QStringLiteral("Substituir a listagem 5110 (Documentos do dia) pela do ficheiro?"), 30000);
         j.toca(QStringLiteral("Sim"));
         fechaMensagem(j, QStringLiteral("Listagem 5110 gravada."));
@@ -185,13 +179,13 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
         j.toca(QStringLiteral("Abrir"));
         j.esperaJanela(QStringLiteral("frm2004ImpDOS"), 60000);
         j.toca(QStringLiteral("Imprimir"));
-        for (int i = 0; i < 100 && !talao(j).contains(documentos.value(1).toLatin1()); ++i) j.pausa(200);
+        for (int i = 0; i < 100 && !j.trabalhos(QStringLiteral("impressoes/talao")).contains(documentos.value(1).toLatin1()); ++i) j.pausa(200);
         j.fechaJanela();
         j.esperaJanela(QStringLiteral("Listagens"), 30000);
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("Listagens"));
 
-        terminaPrograma(j);
+        j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     jornada::guarda(jornada::pastaGuardar(QStringLiteral("listagens-") + jornada::nomeMotor(GetParam())), QStringLiteral("Listagem5110.txt"),
@@ -208,7 +202,7 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
     EXPECT_GT(depois.first().size(), antes.value(0).size()) << mostra(depois).toStdString();
     EXPECT_EQ(j.valor(QStringLiteral("SELECT DescListagem FROM Listagens WHERE NumListagem = 5110")).toString(), QStringLiteral("Documentos emitidos no dia"));
     // The text listing's ticket: its title and each sale of the session.
-    const QByteArray t = talao(j);
+    const QByteArray t = j.trabalhos(QStringLiteral("impressoes/talao"));
     EXPECT_TRUE(t.contains("VENDAS DA SESS")) << t.toStdString();
     for (const QString& d : documentos) EXPECT_TRUE(t.contains(d.toLatin1())) << d.toStdString();
 }
@@ -225,7 +219,7 @@ TEST_P(ListagensJornada, VendasPorDiaExportadasParaPdf)
     bool emailVisto = false;
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        abreCaixa(j);
+        j.abreCaixa(QStringLiteral("50"));
         vendeCafe(j);
         vendeCafe(j);
         j.toca(QStringLiteral("Menu de opções"));
@@ -239,45 +233,287 @@ TEST_P(ListagensJornada, VendasPorDiaExportadasParaPdf)
         // Its second entry: the spreadsheet.
         exporta(j, 2, xlsx);
         j.fechaJanela();
-        terminaPrograma(j);
+        j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_TRUE(emailVisto) << "the sales listing's e-mail block shows its Email key";
     const QByteArray bytes = j.ficheiro(pdf);
     ASSERT_TRUE(bytes.startsWith("%PDF")) << "no PDF written";
     jornada::guarda(jornada::pastaGuardar(QStringLiteral("listagens-") + jornada::nomeMotor(GetParam())), QStringLiteral("VendasDia.pdf"), bytes);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    const QString texto = textoPdf(pdf);
     // Two coffees of 0,80 at 13 %: the day's total and the grand total.
     EXPECT_TRUE(texto.contains(QStringLiteral("Vendas por dia com IVA por taxa"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Total do dia"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("1,60"))) << texto.toStdString();
 
-    // The spreadsheet's cells, read with Python's zipfile: the title and the day's total.
+    // The spreadsheet's cells: the title and the day's total.
     ASSERT_TRUE(j.ficheiro(xlsx).startsWith("PK")) << "no spreadsheet written";
-    QProcess py;
-    py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import sys, zipfile, re\n"
-                                                                               "z = zipfile.ZipFile(sys.argv[1])\n"
-                                                                               "t = ''.join(z.read(n).decode('utf-8') for n in z.namelist() if n.startswith('xl/') and n.endswith('.xml'))\n"
-                                                                               "print('\\n'.join(re.findall(r'<t[^>]*>([^<]*)</t>|<v>([^<]*)</v>', t).__str__().split('), (')))"),
-                                         xlsx});
-    ASSERT_TRUE(py.waitForFinished(30000));
-    const QString celulas = QString::fromUtf8(py.readAllStandardOutput());
-    EXPECT_TRUE(celulas.contains(QStringLiteral("Vendas por dia com IVA por taxa"))) << celulas.toStdString() << py.readAllStandardError().toStdString();
-    EXPECT_TRUE(celulas.contains(QStringLiteral("1.6")) || celulas.contains(QStringLiteral("1,60"))) << celulas.toStdString();
+    const QString folha = celulas(xlsx);
+    EXPECT_TRUE(folha.contains(QStringLiteral("Vendas por dia com IVA por taxa"))) << folha.toStdString();
+    EXPECT_TRUE(folha.split(u'\n').contains(QStringLiteral("1.6"))) << folha.toStdString();
 }
 
-// What the listings' journey does not reach yet: the day after a credit note, the grid
-// listing's report pane exported to PDF and to a spreadsheet, the command listing, and the
-// sales listing e-mailed to a loopback SMTP server (tests/support/servidor_smtp.py).
-TEST_P(ListagensJornada, NotaDeCreditoGrelhaExportadaComandoEEmail)
+namespace {
+
+// The day's credit note, made as a supervisor makes one: "Geral" -> "Gerar/Imprimir
+// Documentos", the first sale found by its type and number, "Gerar Nota Crédito", the credit
+// note's type, the reason.
+void notaDeCredito(Jornada& j, int numero)
 {
-    GTEST_SKIP() << "the credit note from the screens and the company's mail server settings the e-mail goes through are "
-                    "screens still being built on other branches; the grid viewer's report pane shows its export key without "
-                    "a caption, so a journey cannot find it by text; the demo's command listing starts xdg-open, which the "
-                    "test machine lacks";
+    j.toca(QStringLiteral("Menu de opções"));
+    j.toca(QStringLiteral("Geral"));
+    j.toca(QStringLiteral("Gerar/Imprimir Documentos"));
+    j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"), 30000);
+    j.tocaN(QStringLiteral("Fatura Simplificada"), 0);
+    j.espera(QStringLiteral("Nº do Documento"));
+    for (const QChar c : QString::number(numero)) j.toca(QString(c));
+    j.toca(QStringLiteral("Confirmar"));
+    j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
+    j.toca(QStringLiteral("Gerar \nNota Crédito"));
+    j.pausa(300);
+    j.toca(QStringLiteral("Nota de Crédito"));
+    j.esperaJanela(QStringLiteral("frmfazerNC"));
+    j.escolheOpcao(QStringLiteral("Devolução"));
+    j.pausa(300);
+    j.toca(QStringLiteral("Confirmar"));
+    j.espera(QStringLiteral("Documento Gerado com Sucesso. Imprimir?"), 60000);
+    j.toca(QStringLiteral("Não"));
+    j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
+    j.toca(QStringLiteral("Terminar"));
+    j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"));
+}
+
+// The company's mail server set on "Configurar Empresa", as a supervisor sets it.
+void servidorDeCorreio(Jornada& j, int porta)
+{
+    j.espera(QStringLiteral("Fechar Menu"));
+    j.toca(QStringLiteral("Configurações"));
+    j.toca(QStringLiteral("Configurar Empresa"));
+    j.esperaJanela(QStringLiteral("frmConfEmpresa"), 60000);
+    const QStringList valores{QStringLiteral("127.0.0.1:%1").arg(porta), QStringLiteral("Café Central"), QStringLiteral("loja@cafe.pt"),
+                              QStringLiteral("s3gredo")};
+    for (int i = 0; i < valores.size(); ++i) {
+        j.tocaCampo(i);
+        j.tecla(Qt::Key_A, Qt::ControlModifier);
+        j.tecla(Qt::Key_Delete);
+        j.escreve(valores[i]);
+    }
+    j.toca(QStringLiteral("GRAVAR"));
+    j.esperaFim(QStringLiteral("frmConfEmpresa"), 60000);
+}
+
+} // namespace
+
+// After two sales and a credit note of the first, every kind of the demo's listings from the
+// menu: the report listing of sales by day from "Mapas" previewed, exported to PDF and to a
+// spreadsheet and e-mailed through the company's mail server (set on its settings screen) to
+// a loopback SMTP server; from "Consultas" -> "Listagens" the grid listing of the day's
+// documents run, its rows read from the grid, its report pane exported to PDF and to a
+// spreadsheet; the command listing run (it packs the printed jobs into a file of the
+// station's folder); the session's text listing printed on the ticket printer.
+TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    jornada::Servidor smtp;
+    ASSERT_TRUE(smtp.inicia(QStringLiteral("servidor_smtp.py"), {QStringLiteral("loja@cafe.pt"), QStringLiteral("s3gredo")}));
+    const QDir pasta(j.pasta());
+    const QString pdfMapa = pasta.filePath(QStringLiteral("VendasDia.pdf")), xlsxMapa = pasta.filePath(QStringLiteral("VendasDia.xlsx"));
+    const QString pdfGrelha = pasta.filePath(QStringLiteral("Documentos.pdf")), xlsxGrelha = pasta.filePath(QStringLiteral("Documentos.xlsx"));
+    QList<Linha> documentos;
+    QList<QStringList> grelha;
+    QString destino;
+    QStringList teclasRelatorioGrelha, arquivos;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.abreCaixa(QStringLiteral("50"));
+        vendeCafe(j);
+        vendeCafe(j);
+        notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")).toInt());
+        documentos = j.linhas(QStringLiteral("SELECT D.TxtNumDocumento, T.CodTipoDoc FROM Documento D INNER JOIN TipoDocumento T "
+                                             "ON D.IdTipoDoc = T.IdTipoDoc ORDER BY D.IdDocumento"));
+        servidorDeCorreio(j, smtp.porta());
+
+        // The report listing from "Mapas": previewed, exported, e-mailed.
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Mapas"));
+        j.toca(QStringLiteral("Vendas por dia com IVA por taxa"));
+        j.esperaJanela(QStringLiteral("frm2004ListaPreview"), 60000);
+        j.toca(QStringLiteral("Visualizar"));
+        j.pausa(3000);
+        exporta(j, 1, pdfMapa);
+        exporta(j, 2, xlsxMapa);
+        j.toca(QStringLiteral("Email"));
+        j.espera(QStringLiteral("Enviar email"));
+        // The recipient typed in the box above the copy, blind copy and subject (the
+        // supervisor of the demo has no address of his own).
+        const int assunto = int(j.campos().indexOf(QStringLiteral("Vendas por dia com IVA por taxa")));
+        if (assunto < 3) throw jornada::Falha("no subject box: " + j.campos().join(u'|').toStdString());
+        j.tocaCampo(assunto - 3);
+        j.escreve(QStringLiteral("gerente@cafe.pt"));
+        j.pausa(300);
+        destino = j.campos().value(assunto - 3);
+        j.foto(QStringLiteral("listagens-email-") + jornada::nomeMotor(j.motor()));
+        j.toca(QStringLiteral("Enviar email"));
+        j.pausa(500);
+        if (j.ve(QStringLiteral("Sim"))) j.toca(QStringLiteral("Sim"));
+        smtp.json(QStringLiteral("m1.json"), 60000);
+        j.pausa(500);
+        j.fechaJanela();
+        j.esperaFim(QStringLiteral("frm2004ListaPreview"), 30000);
+
+        // The grid listing from the launcher: its rows, then its report pane exported.
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Listagens"));
+        j.esperaJanela(QStringLiteral("Listagens"));
+        j.tocaCelula(QStringLiteral("Documentos do dia"));
+        j.toca(QStringLiteral("Abrir"));
+        j.esperaJanela(QStringLiteral("frm06VerListagem"), 60000);
+        j.pausa(500);
+        j.tecla(Qt::Key_F12);
+        const QString nc = documentos.value(2).texto(QStringLiteral("TxtNumDocumento")).trimmed();
+        for (int i = 0; i < 100 && !contem(grelha, nc); ++i) {
+            j.pausa(200);
+            grelha = j.tabela();
+        }
+        j.toca(QStringLiteral("Pré-Visualizar"));
+        j.pausa(2000);
+        teclasRelatorioGrelha = j.teclas();
+        exporta(j, 1, pdfGrelha);
+        exporta(j, 2, xlsxGrelha);
+        j.fechaJanela();
+        j.esperaJanela(QStringLiteral("Listagens"), 30000);
+
+        // The command listing: its program run in the station's folder.
+        j.tocaCelula(QStringLiteral("Arquivo das impressões do dia"));
+        j.toca(QStringLiteral("Abrir"));
+        for (int i = 0; i < 100 && j.ficheiros(QStringLiteral("."), QStringLiteral("impressoes-*.tar.gz")).isEmpty(); ++i) j.pausa(200);
+        j.pausa(1000); // the packing ends
+        arquivos = j.ficheiros(QStringLiteral("."), QStringLiteral("impressoes-*.tar.gz"));
+        j.esperaJanela(QStringLiteral("Listagens"), 30000);
+
+        // The session's text listing printed on the ticket printer.
+        j.tocaCelula(QStringLiteral("Vendas da sessão por tipo (texto)"));
+        j.toca(QStringLiteral("Abrir"));
+        j.esperaJanela(QStringLiteral("frm2004ImpDOS"), 60000);
+        j.toca(QStringLiteral("Imprimir"));
+        for (int i = 0; i < 100 && !j.trabalhos(QStringLiteral("impressoes/talao")).contains(nc.toLatin1()); ++i) j.pausa(200);
+        j.fechaJanela();
+        j.esperaJanela(QStringLiteral("Listagens"), 30000);
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("Listagens"));
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    const QString guardar = jornada::pastaGuardar(QStringLiteral("listagens-dia-") + jornada::nomeMotor(GetParam()));
+    ASSERT_EQ(documentos.size(), 3);
+    QStringList numeros;
+    for (const Linha& d : documentos) numeros << d.texto(QStringLiteral("TxtNumDocumento")).trimmed();
+    EXPECT_EQ(documentos[2].texto(QStringLiteral("CodTipoDoc")).trimmed(), QStringLiteral("NC"));
+
+    // The report listing: two coffees of 0,80 less the credited one, in its PDF, its
+    // spreadsheet and the PDF the mail carried.
+    const QString mapa = textoPdf(pdfMapa);
+    jornada::guarda(guardar, QStringLiteral("VendasDia.pdf"), j.ficheiro(pdfMapa));
+    for (const char* t : {"Vendas por dia com IVA por taxa", "Total do dia", "0,80"})
+        EXPECT_TRUE(mapa.contains(QString::fromUtf8(t))) << t << "\n" << mapa.toStdString();
+    EXPECT_FALSE(mapa.contains(QStringLiteral("1,60"))) << "the credit note is taken off\n" << mapa.toStdString();
+    const QString folhaMapa = celulas(xlsxMapa);
+    EXPECT_TRUE(folhaMapa.contains(QStringLiteral("Vendas por dia com IVA por taxa"))) << folhaMapa.toStdString();
+    EXPECT_TRUE(folhaMapa.split(u'\n').contains(QStringLiteral("0.8"))) << folhaMapa.toStdString();
+    const QJsonObject m = smtp.json(QStringLiteral("m1.json"));
+    ASSERT_FALSE(m.isEmpty()) << "no mail arrived\n" << j.registo().right(3000).toStdString();
+    EXPECT_EQ(destino, QStringLiteral("gerente@cafe.pt"));
+    EXPECT_EQ(m[QStringLiteral("rcpt")].toArray().at(0).toString(), destino);
+    EXPECT_EQ(m[QStringLiteral("subject")].toString(), QStringLiteral("Vendas por dia com IVA por taxa"));
+    EXPECT_TRUE(m[QStringLiteral("auth")].toBool());
+    const QJsonArray anexos = m[QStringLiteral("attachments")].toArray();
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_EQ(anexos[0][QStringLiteral("name")].toString(), QStringLiteral("VendasDia.pdf"));
+    const QString anexo = pasta.filePath(QStringLiteral("anexo.pdf"));
+    {
+        QFile f(anexo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromBase64(anexos[0][QStringLiteral("data")].toString().toLatin1()));
+    }
+    jornada::guarda(guardar, QStringLiteral("anexo.pdf"), j.ficheiro(anexo));
+    const QString textoAnexo = textoPdf(anexo);
+    EXPECT_TRUE(textoAnexo.contains(QStringLiteral("Total do dia")) && textoAnexo.contains(QStringLiteral("0,80"))) << textoAnexo.toStdString();
+
+    // The grid listing: each document of the day on its row, the credit note's total taken
+    // off; the same rows in its report's PDF and spreadsheet.
+    for (const QString& n : numeros) EXPECT_TRUE(contem(grelha, n)) << n.toStdString() << "\n" << mostra(grelha).toStdString();
+    for (const QStringList& l : grelha)
+        if (l.contains(numeros[2])) {
+            EXPECT_TRUE(l.join(u'|').contains(QStringLiteral("-0"))) << l.join(u'|').toStdString();
+        }
+    EXPECT_TRUE(teclasRelatorioGrelha.contains(QStringLiteral("Exportar"))) << teclasRelatorioGrelha.join(u'|').toStdString();
+    EXPECT_FALSE(teclasRelatorioGrelha.contains(QStringLiteral("Email")) || teclasRelatorioGrelha.contains(QStringLiteral("Teclado")))
+        << teclasRelatorioGrelha.join(u'|').toStdString();
+    const QString textoGrelha = textoPdf(pdfGrelha), folhaGrelha = celulas(xlsxGrelha);
+    jornada::guarda(guardar, QStringLiteral("Documentos.pdf"), j.ficheiro(pdfGrelha));
+    for (const QString& n : numeros) {
+        EXPECT_TRUE(textoGrelha.contains(n)) << n.toStdString() << "\n" << textoGrelha.toStdString();
+        EXPECT_TRUE(folhaGrelha.contains(n)) << n.toStdString() << "\n" << folhaGrelha.toStdString();
+    }
+
+    // The command listing's run: the printed jobs packed, named by the session's day.
+    ASSERT_EQ(arquivos.size(), 1) << j.registo().right(2000).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^impressoes-\\d{4}-\\d{2}-\\d{2}\\.tar\\.gz$")).match(arquivos[0]).hasMatch()) << arquivos[0].toStdString();
+    const QStringList nomes = nomesTar(pasta.filePath(arquivos[0]));
+    EXPECT_TRUE(nomes.contains(QStringLiteral("impressoes/talao"))) << nomes.join(u' ').toStdString();
+
+    // The text listing's ticket: its title and the session's documents.
+    const QByteArray t = j.trabalhos(QStringLiteral("impressoes/talao"));
+    EXPECT_TRUE(t.contains("VENDAS DA SESS")) << t.toStdString();
+    for (const QString& n : numeros) EXPECT_TRUE(t.contains(n.toLatin1())) << n.toStdString() << "\n" << t.toStdString();
+}
+
+// Each report listing of "Mapas" after two sales and the credit note of the first: opened
+// from the menu, previewed and exported to PDF, the day's facts read back from each.
+TEST_P(ListagensJornada, CadaMapaComOsDadosDoDia)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    const QStringList mapas{QStringLiteral("Vendas por dia com IVA por taxa"), QStringLiteral("Vendas por produto e família"),
+                            QStringLiteral("Vendas por operador"), QStringLiteral("Contas correntes de clientes"), QStringLiteral("Stock por armazém")};
+    QStringList textos;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.abreCaixa(QStringLiteral("50"));
+        vendeCafe(j);
+        vendeCafe(j);
+        notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")).toInt());
+        for (int i = 0; i < mapas.size(); ++i) {
+            const QString pdf = QDir(j.pasta()).filePath(QStringLiteral("mapa%1.pdf").arg(i));
+            j.espera(QStringLiteral("Fechar Menu"));
+            j.toca(QStringLiteral("Mapas"));
+            j.toca(mapas[i]);
+            j.esperaJanela(QStringLiteral("frm2004ListaPreview"), 60000);
+            j.toca(QStringLiteral("Visualizar"));
+            j.pausa(2000);
+            exporta(j, 1, pdf);
+            textos << textoPdf(pdf);
+            j.fechaJanela();
+            j.esperaFim(QStringLiteral("frm2004ListaPreview"), 30000);
+        }
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    ASSERT_EQ(textos.size(), mapas.size());
+    for (int i = 0; i < mapas.size(); ++i) EXPECT_TRUE(textos[i].contains(mapas[i])) << textos[i].toStdString();
+    // One coffee of the two left after the credit note: by day, by product, by operator (three documents).
+    EXPECT_TRUE(textos[0].contains(QStringLiteral("0,80")) && !textos[0].contains(QStringLiteral("1,60"))) << textos[0].toStdString();
+    EXPECT_TRUE(textos[1].contains(QStringLiteral("Café expresso"))) << textos[1].toStdString();
+    EXPECT_TRUE(textos[2].contains(QStringLiteral("SUPER")) && textos[2].contains(QStringLiteral("0,80"))) << textos[2].toStdString();
+    // The final consumer's account and the coffee's stock.
+    EXPECT_TRUE(textos[3].contains(QStringLiteral("Consumidor final"))) << textos[3].toStdString();
+    EXPECT_TRUE(textos[4].contains(QStringLiteral("Café expresso"))) << textos[4].toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(ListagensJornada);

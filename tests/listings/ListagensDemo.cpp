@@ -244,7 +244,7 @@ QString LayoutTexto(const ListagemDemo& l)
 std::vector<OutraListagemDemo> OutrasDemo()
 {
     return {{5110, 0, QStringLiteral("DOCUMENTOSDIA"), QStringLiteral("Documentos do dia")},
-            {5120, 2, QStringLiteral("CORREIODIA"), QStringLiteral("Mensagem com as vendas do dia")},
+            {5120, 2, QStringLiteral("ARQUIVOIMPRESSOES"), QStringLiteral("Arquivo das impressões do dia")},
             {5130, 3, QStringLiteral("LVENDAS"), QStringLiteral("Vendas da sessão por tipo (texto)")}};
 }
 

@@ -3,6 +3,7 @@
 #include "base/RotinasDialogos.h"
 #include "exchange/EmailDocumento.h"
 #include "exchange/mail/Cls07Email.h"
+#include "exchange/mail/ClsEnviaEmail.h"
 #include "listings/EmailListagem.h"
 #include "platform/TextFile.h"
 #include "print/report/Relatorio.h"
@@ -141,7 +142,13 @@ void PainelEmailListagem::btSendMail_Click(int i)
     }
     if (i == 0) {
         if (!DV2004RotinasBase::MostraInfo(QStringLiteral("Confirma o envio deste email?"), kTituloEmail, 3)) return;
-        DV2004RotinasBase::EnviaEmailSMTP(txtrMail[3]->text(), txt, pdf, txtrMail[0]->text(), txtrMail[1]->text(), txtrMail[2]->text());
+        // By the channel the company's mail settings chose (its own SMTP route unless it chose
+        // the outside tool); a failed send, already shown, leaves the panel open to try again.
+        ClsEnviaEmail envio;
+        if (!envio.EnviarMensagem(txtrMail[0]->text(), txtrMail[1]->text(), txtrMail[2]->text(), txtrMail[3]->text(), txt, pdf, -1, 0)) {
+            if (!envio.Mensagem.isEmpty()) DV2004RotinasBase::MostraInfo(envio.Mensagem, kTituloEmail, 1);
+            return;
+        }
     } else if (i == 1) {
         EnviarEmailCliente(pdf);
     }

@@ -15,7 +15,7 @@ class Relatorio;
 // The e-mail panel of the listing run screen (frEmail, with its shadow FrSombra beside it in
 // the same parent): recipients, copy, blind copy, subject and message of a listing whose
 // script carries an e-mail block, and two ways to send the shown report as a PDF file: the
-// outside SMTP sender after a confirmation ("Enviar email") or the desktop mail client
+// company's mail channel after a confirmation ("Enviar email") or the desktop mail client
 // ("Editar email"). The run screen keeps the e-mail texts; the panel fills their report-field
 // tokens in place (PrepararEmail) and sends what its boxes show, as the user may have edited
 // them. The PDF and the message's text file are written into the program folder under the
@@ -42,8 +42,9 @@ public:
                        const std::function<QString(const QString& campo)>& valorCampo, const QString& mailFicheiro);
     // Shows or hides the panel and, apart, its shadow.
     void AlternarEmail();
-    // 0 sends through the SMTP sender (after the question), 1 through the desktop mail client;
-    // both first write the PDF and the message's text file. The panel then closes (not on No).
+    // 0 sends by the company's mail channel (after the question), 1 through the desktop mail
+    // client; both first write the PDF and the message's text file. The panel then closes (not
+    // on No, nor when the company's channel failed).
     void btSendMail_Click(int indice);
     void EnviarEmailCliente(const QString& pdf);
     // Writes the shown report's pages to a PDF file, after removing an earlier one of that name;

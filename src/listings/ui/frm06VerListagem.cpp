@@ -51,6 +51,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QAction>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -345,9 +347,14 @@ void frm06VerListagem::constroi()
     arv = new report::PainelVisualizador(report::PainelVisualizador::Tipo::Listagem, corpo);
     arv->TeclasComPainelOculto = false; // the parameter and grid panes have keys of their own
     arv->Comando = [this](const QString& k) {
-        if (k == u"SAIR" || k == u"F12") MostraPainel(1);
+        if (k == u"SAIR" || k == u"F12" || k == u"FILTRAR") MostraPainel(1);
         else if (k == u"IMPRIMIR") ImprimeRelatorio();
     };
+    // The grid's report has no on-screen keyboard nor e-mail block: keys that would do nothing go.
+    for (const char* k : {"TECLADO", "EMAIL"})
+        if (QToolButton* b = arv->Botao(QString::fromLatin1(k)))
+            for (QAction* a : arv->Toolbar1->actions())
+                if (arv->Toolbar1->widgetForAction(a) == b) a->setVisible(false);
     hc->addWidget(arv, 1);
 
     // Grid events.

@@ -1,0 +1,1 @@
+tar -czf "impressoes-{P:1}.tar.gz" impressoes

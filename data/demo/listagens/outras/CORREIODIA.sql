@@ -1,1 +1,0 @@
-xdg-open "mailto:?subject=Vendas de {P:1} - {EMPRESA}"
