@@ -199,6 +199,11 @@ TEST_P(LayoutsJornada, DesignerOpenedFromTheMenu)
         j.toca(QStringLiteral("Relatórios"));
         j.toca(QStringLiteral("Desenhador de Mapas"));
         j.esperaJanela(QStringLiteral("frmDesenhoMapa"), 60000);
+        // The first map by code opens; the supervisor picks FR in the maps' list.
+        if (j.procuraTexto({QStringLiteral("Mapa FR:")}).isEmpty()) {
+            j.escolheOpcao(QStringLiteral("FR"));
+            j.pausa(300);
+        }
         aberto = j.procuraTexto({QStringLiteral("Mapa FR:")});
         j.foto(QStringLiteral("desenhador"));
         j.tocaCelula(QStringLiteral("NomeVendedor - Nome do Vendedor"));

@@ -142,9 +142,9 @@ TEST(frmBarra, CaptionAndPicture)
 TEST_P(DesenhoMapaTest, DragAddAndSaveTheDemoMap)
 {
     createCompanyDatabase(true);
-    const QString primeiro = cn().Scalar(QStringLiteral("SELECT MIN(CodModelo) FROM Modelos WHERE TipoModelo = 1")).toString();
+    const QString mapa = cn().Scalar(QStringLiteral("SELECT MIN(CodModelo) FROM Modelos WHERE TipoModelo = 1")).toString();
     auto linhas = [&] {
-        return cls2004ConfigMapa::LeLayout(cn().Scalar(QStringLiteral("SELECT ConfModelo FROM Modelos WHERE CodModelo = ?"), {primeiro}).toString());
+        return cls2004ConfigMapa::LeLayout(cn().Scalar(QStringLiteral("SELECT ConfModelo FROM Modelos WHERE CodModelo = ?"), {mapa}).toString());
     };
     const std::vector<Cls07EditObj> antes = linhas();
     int elementos = 0;
