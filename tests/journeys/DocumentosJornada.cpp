@@ -289,6 +289,124 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
     EXPECT_TRUE(pagina.contains(QStringLiteral("Crédito sobre o documento ") + venda)) << pagina.toStdString();
 }
 
+// A receipt for a customer's invoice: the operator sells an invoice (FT, picked on the payment
+// screen's "Documento") to the customer C1, which stays owed on the current account; the
+// supervisor issues its receipt from the document list ("Recibo", "REGISTAR"), which prints on
+// the ticket printer; the receipt is then listed under the receipts kind and made a PDF on its
+// page layout ("PDF/Email"), read back.
+TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    ASSERT_TRUE(temFerramenta("pdftotext")) << "poppler-utils";
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+
+    QString factura;
+    int talaoAntes = 0;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        j.abreCaixa(QStringLiteral("50"));
+        j.toca(QStringLiteral("3"));
+        j.toca(QStringLiteral("Café"));
+        j.espera(QStringLiteral("0,80 €"));
+        j.toca(QStringLiteral("Pagamento"));
+        j.esperaJanela(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Documento"));
+        j.esperaJanela(QStringLiteral("TIPO DE DOCUMENTO"));
+        j.toca(QStringLiteral("Fatura"));
+        j.toca(QStringLiteral("Confirmar"));
+        j.esperaJanela(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Cliente"));
+        j.espera(QStringLiteral("Dados do Cliente para Documento"));
+        j.toca(QStringLiteral("▼"));
+        j.tocaCelula(QStringLiteral("C1"));
+        j.pausa(300);
+        j.toca(QStringLiteral("OK"));
+        j.esperaJanela(QStringLiteral("Caixa"));
+        j.espera(QStringLiteral("Padaria Central, Lda"));
+        j.foto(QStringLiteral("documentos-ft-cliente"));
+        j.toca(QStringLiteral("Confirmar"));
+        j.esperaFim(QStringLiteral("Caixa"), 60000);
+        j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/talao")).isEmpty(); }, QStringLiteral("the invoice's ticket"), 60000);
+        factura = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento ORDER BY IdDocumento DESC")).toString().trimmed();
+
+        // The supervisor takes over and issues the receipt from the document list.
+        j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Utilizadores"));
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("SUPER"));
+        j.pausa(500);
+        j.toca(QStringLiteral("Menu de opções"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Lista de Documentos"));
+        j.espera(QStringLiteral("Visualizar"), 60000);
+        j.toca(QStringLiteral("Fatura"));
+        j.pausa(1000);
+        j.tocaCelula(factura);
+        talaoAntes = int(j.ficheiros(QStringLiteral("impressoes/talao")).size());
+        j.toca(QStringLiteral("Recibo"));
+        j.esperaJanela(QStringLiteral("Recibo"), 30000);
+        j.foto(QStringLiteral("documentos-recibo"));
+        j.toca(QStringLiteral("REGISTAR"));
+        j.espera(QStringLiteral("Operação concluída com sucesso"), 60000);
+        j.toca(QStringLiteral("OK"));
+        j.esperaFim(QStringLiteral("Recibo"), 30000);
+        j.esperaQue([&] { return int(j.ficheiros(QStringLiteral("impressoes/talao")).size()) > talaoAntes; }, QStringLiteral("the receipt's ticket"),
+                    60000);
+
+        // The receipt under the receipts kind, as a PDF on its page layout.
+        j.toca(QStringLiteral("Recibo de Cliente"));
+        j.pausa(1000);
+        const QString recibo = j.valor(QStringLiteral("SELECT TxtNumDocCC FROM CCorrente WHERE IdTipoDocCC = 91")).toString().trimmed();
+        j.tocaCelula(recibo);
+        j.toca(QStringLiteral("PDF/Email"));
+        j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf")).isEmpty(); }, QStringLiteral("the receipt's PDF"),
+                    60000);
+        j.esperaJanela(QStringLiteral("frm07VerPDF"), 30000);
+        j.fechaJanela();
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+
+    // The receipt: a credit entry of the receipt type settling the invoice's debit, the
+    // payment in the till.
+    const QList<Linha> cc = j.linhas(QStringLiteral("SELECT IdCC, IdTipoDocCC, TxtNumDocCC, TipoLancCC, SituacaoCC, ValorDebCC, ValorCreCC FROM CCorrente ORDER BY IdCC"));
+    ASSERT_EQ(cc.size(), 2) << j.registo().right(3000).toStdString();
+    EXPECT_EQ(cc[0].texto(QStringLiteral("TipoLancCC")).toInt(), 1);
+    EXPECT_EQ(cc[0].texto(QStringLiteral("SituacaoCC")).toInt(), 2);
+    EXPECT_EQ(cc[1].texto(QStringLiteral("IdTipoDocCC")).toInt(), 91);
+    EXPECT_DOUBLE_EQ(cc[1].numero(QStringLiteral("ValorCreCC")), 0.80);
+    const QString recibo = cc[1].texto(QStringLiteral("TxtNumDocCC")).trimmed();
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM LiquidaCC WHERE IdCCLiquidador = %1 AND IdCCLiquidado = %2")
+                          .arg(cc[1].texto(QStringLiteral("IdCC")), cc[0].texto(QStringLiteral("IdCC"))))
+                  .toInt(),
+              1);
+    const QString guardar = jornada::pastaGuardar(QStringLiteral("documentos-") + jornada::nomeMotor(GetParam()));
+    // Its ticket: the ticket printer's last job names the receipt, the customer and the invoice.
+    const QStringList talao = j.ficheiros(QStringLiteral("impressoes/talao"));
+    ASSERT_GT(int(talao.size()), talaoAntes);
+    const QByteArray bytes = j.ficheiro(QStringLiteral("impressoes/talao/") + talao.last());
+    jornada::guarda(guardar, QStringLiteral("recibo-talao.prn"), bytes);
+    const QString texto = QString::fromLatin1(bytes);
+    for (const QString& t : {QStringLiteral("RECIBO"), recibo, QStringLiteral("C1"), factura, QStringLiteral("0,80")})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    // Its page: the PDF on the page layout REC.
+    const QStringList pdfs = j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf"));
+    ASSERT_FALSE(pdfs.isEmpty());
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath(QStringLiteral("recibo.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(j.ficheiro(QStringLiteral("impressoes/pdf/") + pdfs.first()));
+    }
+    jornada::guarda(guardar, QStringLiteral("recibo.pdf"), j.ficheiro(QStringLiteral("impressoes/pdf/") + pdfs.first()));
+    const QString pagina = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const QString& t : {QStringLiteral("Recibo de Cliente"), recibo, QStringLiteral("Padaria Central, Lda"), factura, QStringLiteral("0,80")})
+        EXPECT_TRUE(pagina.contains(t)) << t.toStdString() << "\n" << pagina.toStdString();
+}
+
 JORNADA_NOS_DOIS_MOTORES(DocumentosJornada);
 
 } // namespace
