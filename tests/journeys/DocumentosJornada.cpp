@@ -177,6 +177,10 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_FALSE(mensagemModelo.isEmpty()) << "the configuration screen names FT as a page layout";
     ASSERT_TRUE(camposGravados.contains(QStringLiteral("FT")) && camposGravados.contains(QStringLiteral("A4"))) << camposGravados.join(u'|').toStdString();
+    // Saved with the rest: the sale document, and the receipt type the screen showed.
+    const QString cfg = QString::fromLatin1(j.ficheiro(QStringLiteral("CFGPOSTO.txt")));
+    EXPECT_TRUE(cfg.contains(QStringLiteral("DOCUMENTO=FT\r\n"))) << cfg.toStdString();
+    EXPECT_TRUE(cfg.contains(QStringLiteral("RE_ID=91\r\n"))) << cfg.toStdString();
 
     // The invoice, printed once as a numbered PDF where the printer definition says, marked printed.
     const QString consulta = QStringLiteral("SELECT D.IdDocumento, T.CodTipoDoc, D.TxtNumDocumento, D.SAFT_TxtNo, D.ATCUD, D.TotDoc, D.PrintDoc, D.NomeCliente "
@@ -409,6 +413,14 @@ TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
         j.esperaQue([&] { return int(j.ficheiros(QStringLiteral("impressoes/talao")).size()) > talaoAntes; }, QStringLiteral("the receipt's ticket"),
                     60000);
 
+        // "Recibo" again on the settled invoice prints its receipt again.
+        j.tocaCelula(factura);
+        j.toca(QStringLiteral("Recibo"));
+        j.espera(QStringLiteral("Confirma a impressão do recibo?"));
+        j.toca(QStringLiteral("Sim"));
+        j.esperaQue([&] { return int(j.ficheiros(QStringLiteral("impressoes/talao")).size()) > talaoAntes + 1; },
+                    QStringLiteral("the receipt's second ticket"), 60000);
+
         // The receipt under the receipts kind, as a PDF on its page layout.
         j.toca(QStringLiteral("Recibo de Cliente"));
         j.pausa(1000);
@@ -438,7 +450,9 @@ TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
     const QString guardar = jornada::pastaGuardar(QStringLiteral("documentos-") + jornada::nomeMotor(GetParam()));
     // Its ticket: the ticket printer's last job names the receipt, the customer and the invoice.
     const QStringList talao = j.ficheiros(QStringLiteral("impressoes/talao"));
-    ASSERT_GT(int(talao.size()), talaoAntes);
+    ASSERT_EQ(int(talao.size()), talaoAntes + 2);
+    // Both jobs are the receipt's: the one of "REGISTAR", the one asked for again.
+    EXPECT_TRUE(QString::fromLatin1(j.ficheiro(QStringLiteral("impressoes/talao/") + talao[talaoAntes])).contains(recibo));
     const QByteArray bytes = j.ficheiro(QStringLiteral("impressoes/talao/") + talao.last());
     jornada::guarda(guardar, QStringLiteral("recibo-talao.prn"), bytes);
     const QString texto = QString::fromLatin1(bytes);
