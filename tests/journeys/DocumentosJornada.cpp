@@ -44,6 +44,29 @@ void caixaECafePeloTotal(Jornada& j)
         j.espera(QStringLiteral("0,00 €"), 60000);
 }
 
+// The supervisor SUPER logs in (from the operator's session through the options menu's
+// "Utilizadores" when one is open) and has the options menu open.
+void entraSupervisor(Jornada& j, bool trocaOperador)
+{
+        if (trocaOperador) {
+            j.toca(QStringLiteral("Menu de opções"));
+            j.toca(QStringLiteral("Utilizadores"));
+        }
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("SUPER"));
+        j.pausa(500);
+        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+        j.espera(QStringLiteral("Fechar Menu"));
+}
+
+// The document list from the open options menu.
+void abreListaDocumentos(Jornada& j)
+{
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Lista de Documentos"));
+        j.espera(QStringLiteral("Visualizar"), 60000);
+}
+
 // On the payment screen of the account shown: the invoice (FT) picked on "Documento", the
 // customer C1 picked on "Cliente", "Confirmar".
 void vendeAoCliente(Jornada& j)
@@ -209,14 +232,8 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
     }
     const QStringList cupsAntes = j.ficheiros(saidaCups, QStringLiteral("*.pdf"));
     const int r2 = j.corre({}, [&](Jornada& j) {
-        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        j.espera(QStringLiteral("SUPER"));
-        j.pausa(500);
-        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
-        j.espera(QStringLiteral("Fechar Menu"));
-        j.toca(QStringLiteral("Consultas"));
-        j.toca(QStringLiteral("Lista de Documentos"));
-        j.espera(QStringLiteral("Visualizar"), 60000);
+        entraSupervisor(j, false);
+        abreListaDocumentos(j);
         j.toca(QStringLiteral("Fatura"));
         j.pausa(1000);
         j.tocaCelula(docs[0].texto(QStringLiteral("TxtNumDocumento")).trimmed());
@@ -252,13 +269,7 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
                     QStringLiteral("the sale's ticket"), 60000);
 
         // The supervisor takes over and credits the sale.
-        j.toca(QStringLiteral("Menu de opções"));
-        j.toca(QStringLiteral("Utilizadores"));
-        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        j.espera(QStringLiteral("SUPER"));
-        j.pausa(500);
-        j.toca(QStringLiteral("Menu de opções"));
-        j.espera(QStringLiteral("Fechar Menu"));
+        entraSupervisor(j, true);
         j.toca(QStringLiteral("Gerar/Imprimir Documentos"));
         j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
         j.toca(QStringLiteral("Fatura Simplificada"));
@@ -299,14 +310,8 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
     const QStringList cupsAntes = saidaCups.isEmpty() ? QStringList() : j.ficheiros(saidaCups, QStringLiteral("*.pdf"));
     QList<QStringList> lista;
     const int r2 = j.corre({}, [&](Jornada& j) {
-        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        j.espera(QStringLiteral("SUPER"));
-        j.pausa(500);
-        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
-        j.espera(QStringLiteral("Fechar Menu"));
-        j.toca(QStringLiteral("Consultas"));
-        j.toca(QStringLiteral("Lista de Documentos"));
-        j.espera(QStringLiteral("Visualizar"), 60000);
+        entraSupervisor(j, false);
+        abreListaDocumentos(j);
         j.toca(QStringLiteral("Nota de Crédito"));
         j.pausa(1000);
         lista = j.tabela();
@@ -389,16 +394,8 @@ TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
         factura = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento ORDER BY IdDocumento DESC")).toString().trimmed();
 
         // The supervisor takes over and issues the receipt from the document list.
-        j.toca(QStringLiteral("Menu de opções"));
-        j.toca(QStringLiteral("Utilizadores"));
-        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        j.espera(QStringLiteral("SUPER"));
-        j.pausa(500);
-        j.toca(QStringLiteral("Menu de opções"));
-        j.espera(QStringLiteral("Fechar Menu"));
-        j.toca(QStringLiteral("Consultas"));
-        j.toca(QStringLiteral("Lista de Documentos"));
-        j.espera(QStringLiteral("Visualizar"), 60000);
+        entraSupervisor(j, true);
+        abreListaDocumentos(j);
         j.toca(QStringLiteral("Fatura"));
         j.pausa(1000);
         j.tocaCelula(factura);
