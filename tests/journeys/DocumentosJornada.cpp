@@ -31,15 +31,21 @@ QString corre(const QString& programa, const QStringList& argumentos)
 
 bool temFerramenta(const char* nome) { return !QStandardPaths::findExecutable(QString::fromLatin1(nome)).isEmpty(); }
 
-// The operator DEMO logs in, opens the till with 50 in cash and sells a coffee at table 3 by
-// the Total key.
-void caixaECafePeloTotal(Jornada& j)
+void vendeAoCliente(Jornada& j);
+
+// The operator DEMO logs in, opens the till with 50 in cash and sells a coffee at table 3: by
+// the Total key, or on the payment screen as an invoice to the customer C1.
+void caixaECafe(Jornada& j, bool aoCliente)
 {
         j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
         j.abreCaixa(QStringLiteral("50"));
         j.toca(QStringLiteral("3"));
         j.toca(QStringLiteral("Café"));
         j.espera(QStringLiteral("0,80 €"));
+        if (aoCliente) {
+            vendeAoCliente(j);
+            return;
+        }
         j.toca(QStringLiteral("Total"));
         j.espera(QStringLiteral("0,00 €"), 60000);
 }
@@ -184,12 +190,7 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         j.toca(QStringLiteral("Utilizadores"));
 
         // The operator opens the till and sells a coffee at table 3 to the customer C1.
-        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
-        j.abreCaixa(QStringLiteral("50"));
-        j.toca(QStringLiteral("3"));
-        j.toca(QStringLiteral("Café"));
-        j.espera(QStringLiteral("0,80 €"));
-        vendeAoCliente(j);
+        caixaECafe(j, true);
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/a4"), QStringLiteral("*.pdf")).isEmpty(); }, QStringLiteral("the page job"),
                     60000);
 
@@ -263,7 +264,7 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
 
     const int r = j.corre({}, [&](Jornada& j) {
-        caixaECafePeloTotal(j);
+        caixaECafe(j, false);
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")).isEmpty()
                                   || !j.ficheiros(QStringLiteral("impressoes/talao")).isEmpty(); },
                     QStringLiteral("the sale's ticket"), 60000);
@@ -384,12 +385,7 @@ TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
     QString factura;
     int talaoAntes = 0;
     const int r = j.corre({}, [&](Jornada& j) {
-        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
-        j.abreCaixa(QStringLiteral("50"));
-        j.toca(QStringLiteral("3"));
-        j.toca(QStringLiteral("Café"));
-        j.espera(QStringLiteral("0,80 €"));
-        vendeAoCliente(j);
+        caixaECafe(j, true);
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/talao")).isEmpty(); }, QStringLiteral("the invoice's ticket"), 60000);
         factura = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento ORDER BY IdDocumento DESC")).toString().trimmed();
 
