@@ -424,6 +424,11 @@ TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
                     60000);
         j.esperaJanela(QStringLiteral("frm07VerPDF"), 30000);
         j.fechaJanela();
+        j.esperaFim(QStringLiteral("frm07VerPDF"));
+        // "Imprimir" on the receipt: its ticket once more.
+        j.toca(QStringLiteral("Imprimir"));
+        j.esperaQue([&] { return int(j.ficheiros(QStringLiteral("impressoes/talao")).size()) > talaoAntes + 2; },
+                    QStringLiteral("the receipt's third ticket"), 60000);
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
 
@@ -443,9 +448,10 @@ TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
     const QString guardar = jornada::pastaGuardar(QStringLiteral("documentos-") + jornada::nomeMotor(GetParam()));
     // Its ticket: the ticket printer's last job names the receipt, the customer and the invoice.
     const QStringList talao = j.ficheiros(QStringLiteral("impressoes/talao"));
-    ASSERT_EQ(int(talao.size()), talaoAntes + 2);
-    // Both jobs are the receipt's: the one of "REGISTAR", the one asked for again.
-    EXPECT_TRUE(QString::fromLatin1(j.ficheiro(QStringLiteral("impressoes/talao/") + talao[talaoAntes])).contains(recibo));
+    ASSERT_EQ(int(talao.size()), talaoAntes + 3);
+    // Every job is the receipt's: the one of "REGISTAR", the ones asked for again.
+    for (int n = talaoAntes; n < int(talao.size()) - 1; ++n)
+        EXPECT_TRUE(QString::fromLatin1(j.ficheiro(QStringLiteral("impressoes/talao/") + talao[n])).contains(recibo)) << n;
     const QByteArray bytes = j.ficheiro(QStringLiteral("impressoes/talao/") + talao.last());
     jornada::guarda(guardar, QStringLiteral("recibo-talao.prn"), bytes);
     const QString texto = QString::fromLatin1(bytes);
