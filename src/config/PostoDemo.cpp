@@ -73,9 +73,11 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
         (p.*set)(talao);
     p.setBTTotalModelo(QStringLiteral("DOSCONTA"));
     // A supervisor issues a customer's receipts from the document list, on the ticket printer
-    // with the demo's receipt template.
+    // with the demo's receipt template, of the company's receipt type RE (its fixed id); the
+    // document list then lists the receipts too.
     p.setReciboBotao(true);
     p.setReciboModelo(QStringLiteral("DOSCCREC"));
+    p.setReciboID(91);
     p.setModeloGaveta(talao);
     // The drawer opens at every sale, as a shop's till does.
     p.setAbreSempre(true);

@@ -1,10 +1,10 @@
 // Documents on A4 pages, as a shop sets them up on the demo: the supervisor sets the station's
-// sale document to print on its page layout ("FT") on the page printer "A4" on "Configurar
-// Posto"; the operator sells at a table by the Total key; the document comes out as a numbered
-// PDF in impressoes/a4/, where the printer definition says, and reads back (the seller, the
-// lines, the VAT summary, the total, the ATCUD above its QR code, which decodes to the
-// document's own values); it is marked printed. KRAVELO_TEST_KEEP=<folder> keeps the PDFs and
-// the page's picture in <folder>/documentos-<engine>/.
+// sale document to the invoice FT, printed on its page layout ("FT") on the page printer "A4",
+// on "Configurar Posto"; the operator sells to the customer C1 on the payment screen; the
+// invoice comes out as a numbered PDF in impressoes/a4/, where the printer definition says, and
+// reads back; a second run prints it on the test command's CUPS queue. Credit notes and
+// receipts are made and printed from the supervisor's screens. KRAVELO_TEST_KEEP=<folder> keeps
+// the PDFs, tickets and pictures in <folder>/documentos-<engine>/.
 #include "journeys/Jornada.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +21,6 @@ using jornada::Linha;
 
 class DocumentosJornada : public testing::TestWithParam<jornada::Motor> {};
 
-// The steps of the whole road that these screens do not reach yet, each with why; the journey
-// runs what comes before them and says the rest here.
-const char* const kPorFazer =
-    "not reached yet: the printer field set to A4 (the harness's touch on that field of the configuration "
-    "screen does not take the typing; the ticket printer's folder, which its definition names, gets the PDF); "
-    "an FT sold to a customer (the journey cannot pick the sale document type in the "
-    "configuration screen's list, so the station's own type prints on the FT page layout); the receipt (the "
-    "demo has no receipt document type to issue it with) and the fixed layouts; the FT on the CUPS queue "
-    "(no screen sets a printer definition's output; NotaDeCreditoDeUmaVenda prints from the preview on the "
-    "test CUPS queue)";
-
 QString corre(const QString& programa, const QStringList& argumentos)
 {
     QProcess p;
@@ -42,17 +31,102 @@ QString corre(const QString& programa, const QStringList& argumentos)
 
 bool temFerramenta(const char* nome) { return !QStandardPaths::findExecutable(QString::fromLatin1(nome)).isEmpty(); }
 
-// The operator DEMO logs in, opens the till with 50 in cash and sells a coffee at table 3 by
-// the Total key.
-void caixaECafePeloTotal(Jornada& j)
+void vendeAoCliente(Jornada& j);
+
+// The operator DEMO logs in, opens the till with 50 in cash and sells a coffee at table 3: by
+// the Total key, or on the payment screen as an invoice to the customer C1.
+void caixaECafe(Jornada& j, bool aoCliente)
 {
         j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
         j.abreCaixa(QStringLiteral("50"));
         j.toca(QStringLiteral("3"));
         j.toca(QStringLiteral("Café"));
         j.espera(QStringLiteral("0,80 €"));
+        if (aoCliente) {
+            vendeAoCliente(j);
+            return;
+        }
         j.toca(QStringLiteral("Total"));
         j.espera(QStringLiteral("0,00 €"), 60000);
+}
+
+// The supervisor SUPER logs in (from the operator's session through the options menu's
+// "Utilizadores" when one is open) and has the options menu open.
+void entraSupervisor(Jornada& j, bool trocaOperador)
+{
+        if (trocaOperador) {
+            j.toca(QStringLiteral("Menu de opções"));
+            j.toca(QStringLiteral("Utilizadores"));
+        }
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("SUPER"));
+        j.pausa(500);
+        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+        j.espera(QStringLiteral("Fechar Menu"));
+}
+
+// The document list from the open options menu.
+void abreListaDocumentos(Jornada& j)
+{
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Lista de Documentos"));
+        j.espera(QStringLiteral("Visualizar"), 60000);
+}
+
+// On the payment screen of the account shown: the invoice (FT) picked on "Documento", the
+// customer C1 picked on "Cliente", "Confirmar".
+void vendeAoCliente(Jornada& j)
+{
+        j.toca(QStringLiteral("Pagamento"));
+        j.esperaJanela(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Documento"));
+        j.esperaJanela(QStringLiteral("TIPO DE DOCUMENTO"));
+        j.toca(QStringLiteral("Fatura"));
+        j.toca(QStringLiteral("Confirmar"));
+        j.esperaJanela(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Cliente"));
+        j.espera(QStringLiteral("Dados do Cliente para Documento"));
+        j.toca(QStringLiteral("▼"));
+        j.tocaCelula(QStringLiteral("C1"));
+        j.pausa(300);
+        j.toca(QStringLiteral("OK"));
+        j.esperaJanela(QStringLiteral("Caixa"));
+        j.espera(QStringLiteral("Padaria Central, Lda"));
+        j.toca(QStringLiteral("Confirmar"));
+        j.esperaFim(QStringLiteral("Caixa"), 60000);
+}
+
+// An invoice of a coffee to C1 on its A4 page, read back: the seller, the customer, the line,
+// the VAT summary, the total, "ATCUD:" and its code above the QR code, which decodes to the
+// document's own values.
+void leFactura(const QByteArray& bytes, const QString& guardar, const QString& nome, const QString& numero, const QString& atcud)
+{
+    jornada::guarda(guardar, nome + QStringLiteral(".pdf"), bytes);
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath(QStringLiteral("a4.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QString texto = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const QString& t : {QStringLiteral("Café Exemplo Demonstração, Lda."), QStringLiteral("Padaria Central, Lda"), numero, QStringLiteral("Café"),
+                             QStringLiteral("Total s/ IVA"), QStringLiteral("0,71"), QStringLiteral("Total IVA"), QStringLiteral("0,09"),
+                             QStringLiteral("0,80"), QStringLiteral("ATCUD:"), atcud})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    corre(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
+                                       QStringLiteral("-singlefile"), pdf, tmp.filePath(QStringLiteral("pagina"))});
+    const QString png = tmp.filePath(QStringLiteral("pagina.png"));
+    ASSERT_TRUE(QFile::exists(png));
+    {
+        QFile f(png);
+        if (f.open(QIODevice::ReadOnly)) jornada::guarda(guardar, nome + QStringLiteral(".png"), f.readAll());
+    }
+    const QString qr = corre(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png}).trimmed();
+    EXPECT_TRUE(qr.contains(QStringLiteral("*H:") + atcud)) << qr.toStdString();
+    EXPECT_TRUE(qr.contains(QStringLiteral("*B:500000000*"))) << qr.toStdString();
+    EXPECT_TRUE(qr.contains(QStringLiteral("*D:FT*"))) << qr.toStdString();
+    EXPECT_TRUE(qr.contains(QStringLiteral("*O:0.80"))) << qr.toStdString();
 }
 
 TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
@@ -72,12 +146,21 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         j.toca(QStringLiteral("Configurações"));
         j.toca(QStringLiteral("Configurar Posto"));
         j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
-        // The sale document's ticket template and printer: the page layout FT on the page printer A4.
+        // The sale document FT, its ticket template and printer: the page layout FT on the
+        // page printer A4.
         const QStringList campos = j.campos();
+        const int documento = int(campos.indexOf(QStringLiteral("FS - Fatura Simplificada")));
         const int modelo = int(campos.indexOf(QStringLiteral("DOSFS")));
-        if (modelo < 0) throw jornada::Falha("no field shows DOSFS: " + campos.join(u'|').toStdString());
+        if (documento < 0 || modelo < 0) throw jornada::Falha("no field shows the sale document and DOSFS: " + campos.join(u'|').toStdString());
         const int impressora = int(campos.indexOf(QStringLiteral("TALAO80"), modelo));
         if (impressora < 0) throw jornada::Falha("no printer field after the template: " + campos.join(u'|').toStdString());
+        // A touch on the document field opens its list: the invoice is picked there by its
+        // code on the keyboard.
+        j.tocaCampo(documento);
+        j.esperaJanela(QStringLiteral("QComboBoxPrivateContainer"));
+        j.escreve(QStringLiteral("FT"));
+        j.tecla(Qt::Key_Return);
+        j.esperaJanela(QStringLiteral("frmConfPosto"));
         j.tocaCampo(modelo);
         j.tecla(Qt::Key_A, Qt::ControlModifier);
         j.escreve(QStringLiteral("FT"));
@@ -91,7 +174,7 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         j.pausa(200);
         j.tecla(Qt::Key_A, Qt::ControlModifier);
         j.escreve(QStringLiteral("A4"));
-        // On to the next field: the template field, left, would name its layout once more.
+        // Left for the next field, which has its own template: A4 is checked there.
         j.tocaCampo(impressora + 1);
         j.pausa(300);
         if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
@@ -116,11 +199,10 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         j.toca(QStringLiteral("Geral"));
         j.toca(QStringLiteral("Utilizadores"));
 
-        // The operator opens the till and sells a coffee at table 3 by the Total key.
-        caixaECafePeloTotal(j);
-        j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/a4"), QStringLiteral("*.pdf")).isEmpty()
-                                  || !j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).isEmpty(); },
-                    QStringLiteral("the page job"), 60000);
+        // The operator opens the till and sells a coffee at table 3 to the customer C1.
+        caixaECafe(j, true);
+        j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/a4"), QStringLiteral("*.pdf")).isEmpty(); }, QStringLiteral("the page job"),
+                    60000);
 
         j.toca(QStringLiteral("Menu de opções"));
         j.toca(QStringLiteral("Terminar Programa"));
@@ -128,48 +210,57 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_FALSE(mensagemModelo.isEmpty()) << "the configuration screen names FT as a page layout";
-    ASSERT_TRUE(camposGravados.contains(QStringLiteral("FT"))) << camposGravados.join(u'|').toStdString();
-    // Where the printer definition the screen saved says: A4's impressoes/a4/, or the ticket
-    // printer's folder when the printer field kept TALAO80 (see kPorFazer).
-    const QString pasta = camposGravados.contains(QStringLiteral("A4")) ? QStringLiteral("impressoes/a4") : QStringLiteral("impressoes/talao");
+    ASSERT_TRUE(camposGravados.contains(QStringLiteral("FT")) && camposGravados.contains(QStringLiteral("A4"))) << camposGravados.join(u'|').toStdString();
+    // Saved with the rest: the sale document, and the receipt type the screen showed.
+    const QString cfg = QString::fromLatin1(j.ficheiro(QStringLiteral("CFGPOSTO.txt")));
+    EXPECT_TRUE(cfg.contains(QStringLiteral("DOCUMENTO=FT\r\n"))) << cfg.toStdString();
+    EXPECT_TRUE(cfg.contains(QStringLiteral("RE_ID=91\r\n"))) << cfg.toStdString();
 
-    // The document, printed once as a numbered PDF where the printer definition says, marked printed.
-    const QList<Linha> docs = j.linhas(QStringLiteral("SELECT IdDocumento, SAFT_TxtNo, ATCUD, TotDoc, PrintDoc FROM Documento ORDER BY IdDocumento"));
+    // The invoice, printed once as a numbered PDF where the printer definition says, marked printed.
+    const QString consulta = QStringLiteral("SELECT D.IdDocumento, T.CodTipoDoc, D.TxtNumDocumento, D.SAFT_TxtNo, D.ATCUD, D.TotDoc, D.PrintDoc, D.NomeCliente "
+                                            "FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc ORDER BY D.IdDocumento");
+    const QList<Linha> docs = j.linhas(consulta);
     ASSERT_EQ(docs.size(), 1);
+    EXPECT_EQ(docs[0].texto(QStringLiteral("CodTipoDoc")), QStringLiteral("FT"));
+    EXPECT_EQ(docs[0].texto(QStringLiteral("NomeCliente")).trimmed(), QStringLiteral("Padaria Central, Lda"));
     EXPECT_EQ(docs[0].valor(QStringLiteral("PrintDoc")).toInt(), 1);
-    const QStringList pdfs = j.ficheiros(pasta, QStringLiteral("*.pdf"));
-    ASSERT_EQ(pdfs, QStringList{QStringLiteral("000001.pdf")}) << j.ficheiros(QStringLiteral("impressoes/talao")).join(u' ').toStdString() << "\n"
-                                                                << j.registo().right(3000).toStdString();
+    const QStringList pdfs = j.ficheiros(QStringLiteral("impressoes/a4"), QStringLiteral("*.pdf"));
+    ASSERT_EQ(pdfs, QStringList{QStringLiteral("000001.pdf")}) << j.registo().right(3000).toStdString();
     const QString guardar = jornada::pastaGuardar(QStringLiteral("documentos-") + jornada::nomeMotor(GetParam()));
-    QTemporaryDir tmp;
-    const QString pdf = tmp.filePath(QStringLiteral("a4.pdf"));
-    {
-        QFile f(pdf);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(j.ficheiro(pasta + QStringLiteral("/000001.pdf")));
-    }
-    jornada::guarda(guardar, QStringLiteral("000001.pdf"), j.ficheiro(pasta + QStringLiteral("/000001.pdf")));
-    const QString texto = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     const QString numero = docs[0].texto(QStringLiteral("SAFT_TxtNo")).trimmed();
     const QString atcud = docs[0].texto(QStringLiteral("ATCUD")).trimmed();
-    for (const QString& t : {numero, atcud, QStringLiteral("Café"), QStringLiteral("0,80")})
-        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
-    const int posAtcud = int(texto.indexOf(atcud));
-    EXPECT_GE(posAtcud, 0);
-    // The QR code read back from the page's picture holds the document's ATCUD and total.
-    corre(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
-                                       QStringLiteral("-singlefile"), pdf, tmp.filePath(QStringLiteral("pagina"))});
-    const QString png = tmp.filePath(QStringLiteral("pagina.png"));
-    ASSERT_TRUE(QFile::exists(png));
-    {
-        QFile f(png);
-        if (f.open(QIODevice::ReadOnly)) jornada::guarda(guardar, QStringLiteral("pagina.png"), f.readAll());
-    }
-    const QString qr = corre(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png}).trimmed();
-    EXPECT_TRUE(qr.contains(QStringLiteral("*H:") + atcud)) << qr.toStdString();
-    EXPECT_TRUE(qr.contains(QStringLiteral("*O:0.80"))) << qr.toStdString();
+    leFactura(j.ficheiro(QStringLiteral("impressoes/a4/000001.pdf")), guardar, QStringLiteral("000001"), numero, atcud);
 
-    GTEST_SKIP() << kPorFazer;
+    // A second run prints it again from the document list on the test command's CUPS queue:
+    // the page printer's definition pointed at the queue, as the README tells a user to.
+    const QString cups = qEnvironmentVariable("KRAVELO_TEST_CUPS");
+    if (cups.isEmpty()) GTEST_SKIP() << "the invoice on a CUPS queue: no test CUPS queue here (scripts/test.sh starts one where cupsd can run)";
+    const QString fila = cups.section(u':', 0, 0), saidaCups = cups.section(u':', 1);
+    {
+        QFile f(QDir(j.pasta()).filePath(QStringLiteral("A4.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("PRINTER=cups:%1\r\n").arg(fila).toLatin1());
+    }
+    const QStringList cupsAntes = j.ficheiros(saidaCups, QStringLiteral("*.pdf"));
+    const int r2 = j.corre({}, [&](Jornada& j) {
+        entraSupervisor(j, false);
+        abreListaDocumentos(j);
+        j.toca(QStringLiteral("Fatura"));
+        j.pausa(1000);
+        j.tocaCelula(docs[0].texto(QStringLiteral("TxtNumDocumento")).trimmed());
+        j.toca(QStringLiteral("Imprimir"));
+        j.esperaQue([&] { return j.ficheiros(saidaCups, QStringLiteral("*.pdf")).size() > cupsAntes.size(); }, QStringLiteral("the CUPS job"), 60000);
+        j.toca(QStringLiteral("Abandonar"));
+    });
+    EXPECT_EQ(r2, 0) << j.registo().right(3000).toStdString();
+    // The queue is the whole run's: the other engine's journey may print on it meanwhile.
+    QString novo;
+    for (const QString& f : j.ficheiros(saidaCups, QStringLiteral("*.pdf")))
+        if (!cupsAntes.contains(f) && j.ficheiro(QDir(saidaCups).filePath(f)).size() > 0) novo = f;
+    ASSERT_FALSE(novo.isEmpty());
+    const QString pagina = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QDir(saidaCups).filePath(novo), QStringLiteral("-")});
+    jornada::guarda(guardar, QStringLiteral("ft-cups.pdf"), j.ficheiro(QDir(saidaCups).filePath(novo)));
+    EXPECT_TRUE(pagina.contains(numero) || pagina.contains(QStringLiteral("Fatura"))) << pagina.toStdString();
 }
 
 // A credit note for an earlier sale, as a supervisor makes it on "Gerar/Imprimir Documentos":
@@ -183,19 +274,13 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
 
     const int r = j.corre({}, [&](Jornada& j) {
-        caixaECafePeloTotal(j);
+        caixaECafe(j, false);
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")).isEmpty()
                                   || !j.ficheiros(QStringLiteral("impressoes/talao")).isEmpty(); },
                     QStringLiteral("the sale's ticket"), 60000);
 
         // The supervisor takes over and credits the sale.
-        j.toca(QStringLiteral("Menu de opções"));
-        j.toca(QStringLiteral("Utilizadores"));
-        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        j.espera(QStringLiteral("SUPER"));
-        j.pausa(500);
-        j.toca(QStringLiteral("Menu de opções"));
-        j.espera(QStringLiteral("Fechar Menu"));
+        entraSupervisor(j, true);
         j.toca(QStringLiteral("Gerar/Imprimir Documentos"));
         j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
         j.toca(QStringLiteral("Fatura Simplificada"));
@@ -236,14 +321,8 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
     const QStringList cupsAntes = saidaCups.isEmpty() ? QStringList() : j.ficheiros(saidaCups, QStringLiteral("*.pdf"));
     QList<QStringList> lista;
     const int r2 = j.corre({}, [&](Jornada& j) {
-        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        j.espera(QStringLiteral("SUPER"));
-        j.pausa(500);
-        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
-        j.espera(QStringLiteral("Fechar Menu"));
-        j.toca(QStringLiteral("Consultas"));
-        j.toca(QStringLiteral("Lista de Documentos"));
-        j.espera(QStringLiteral("Visualizar"), 60000);
+        entraSupervisor(j, false);
+        abreListaDocumentos(j);
         j.toca(QStringLiteral("Nota de Crédito"));
         j.pausa(1000);
         lista = j.tabela();
@@ -298,6 +377,110 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
     const QString pagina = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(pagina.contains(nota)) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains(QStringLiteral("Crédito sobre o documento ") + venda)) << pagina.toStdString();
+}
+
+// A receipt for a customer's invoice: the operator sells an invoice (FT, picked on the payment
+// screen's "Documento") to the customer C1, which stays owed on the current account; the
+// supervisor issues its receipt from the document list ("Recibo", "REGISTAR"), which prints on
+// the ticket printer; the receipt is then listed under the receipts kind and made a PDF on its
+// page layout ("PDF/Email"), read back.
+TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    ASSERT_TRUE(temFerramenta("pdftotext")) << "poppler-utils";
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+
+    QString factura;
+    int talaoAntes = 0;
+    const int r = j.corre({}, [&](Jornada& j) {
+        caixaECafe(j, true);
+        j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/talao")).isEmpty(); }, QStringLiteral("the invoice's ticket"), 60000);
+        factura = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento ORDER BY IdDocumento DESC")).toString().trimmed();
+
+        // The supervisor takes over and issues the receipt from the document list.
+        entraSupervisor(j, true);
+        abreListaDocumentos(j);
+        j.toca(QStringLiteral("Fatura"));
+        j.pausa(1000);
+        j.tocaCelula(factura);
+        talaoAntes = int(j.ficheiros(QStringLiteral("impressoes/talao")).size());
+        j.toca(QStringLiteral("Recibo"));
+        j.esperaJanela(QStringLiteral("Recibo"), 30000);
+        j.foto(QStringLiteral("documentos-recibo"));
+        j.toca(QStringLiteral("REGISTAR"));
+        j.espera(QStringLiteral("Operação concluída com sucesso"), 60000);
+        j.toca(QStringLiteral("OK"));
+        j.esperaFim(QStringLiteral("Recibo"), 30000);
+        j.esperaQue([&] { return int(j.ficheiros(QStringLiteral("impressoes/talao")).size()) > talaoAntes; }, QStringLiteral("the receipt's ticket"),
+                    60000);
+
+        // "Recibo" again on the settled invoice prints its receipt again.
+        j.tocaCelula(factura);
+        j.toca(QStringLiteral("Recibo"));
+        j.espera(QStringLiteral("Confirma a impressão do recibo?"));
+        j.toca(QStringLiteral("Sim"));
+        j.esperaQue([&] { return int(j.ficheiros(QStringLiteral("impressoes/talao")).size()) > talaoAntes + 1; },
+                    QStringLiteral("the receipt's second ticket"), 60000);
+
+        // The receipt under the receipts kind, as a PDF on its page layout.
+        j.toca(QStringLiteral("Recibo de Cliente"));
+        j.pausa(1000);
+        const QString recibo = j.valor(QStringLiteral("SELECT TxtNumDocCC FROM CCorrente WHERE IdTipoDocCC = 91")).toString().trimmed();
+        j.tocaCelula(recibo);
+        j.toca(QStringLiteral("PDF/Email"));
+        j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf")).isEmpty(); }, QStringLiteral("the receipt's PDF"),
+                    60000);
+        j.esperaJanela(QStringLiteral("frm07VerPDF"), 30000);
+        j.fechaJanela();
+        j.esperaFim(QStringLiteral("frm07VerPDF"));
+        // "Imprimir" on the receipt: its ticket once more.
+        j.toca(QStringLiteral("Imprimir"));
+        j.esperaQue([&] { return int(j.ficheiros(QStringLiteral("impressoes/talao")).size()) > talaoAntes + 2; },
+                    QStringLiteral("the receipt's third ticket"), 60000);
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+
+    // The receipt: a credit entry of the receipt type settling the invoice's debit, the
+    // payment in the till.
+    const QList<Linha> cc = j.linhas(QStringLiteral("SELECT IdCC, IdTipoDocCC, TxtNumDocCC, TipoLancCC, SituacaoCC, ValorDebCC, ValorCreCC FROM CCorrente ORDER BY IdCC"));
+    ASSERT_EQ(cc.size(), 2) << j.registo().right(3000).toStdString();
+    EXPECT_EQ(cc[0].texto(QStringLiteral("TipoLancCC")).toInt(), 1);
+    EXPECT_EQ(cc[0].texto(QStringLiteral("SituacaoCC")).toInt(), 2);
+    EXPECT_EQ(cc[1].texto(QStringLiteral("IdTipoDocCC")).toInt(), 91);
+    EXPECT_DOUBLE_EQ(cc[1].numero(QStringLiteral("ValorCreCC")), 0.80);
+    const QString recibo = cc[1].texto(QStringLiteral("TxtNumDocCC")).trimmed();
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM LiquidaCC WHERE IdCCLiquidador = %1 AND IdCCLiquidado = %2")
+                          .arg(cc[1].texto(QStringLiteral("IdCC")), cc[0].texto(QStringLiteral("IdCC"))))
+                  .toInt(),
+              1);
+    const QString guardar = jornada::pastaGuardar(QStringLiteral("documentos-") + jornada::nomeMotor(GetParam()));
+    // Its ticket: the ticket printer's last job names the receipt, the customer and the invoice.
+    const QStringList talao = j.ficheiros(QStringLiteral("impressoes/talao"));
+    ASSERT_EQ(int(talao.size()), talaoAntes + 3);
+    // Every job is the receipt's: the one of "REGISTAR", the ones asked for again.
+    for (int n = talaoAntes; n < int(talao.size()) - 1; ++n)
+        EXPECT_TRUE(QString::fromLatin1(j.ficheiro(QStringLiteral("impressoes/talao/") + talao[n])).contains(recibo)) << n;
+    const QByteArray bytes = j.ficheiro(QStringLiteral("impressoes/talao/") + talao.last());
+    jornada::guarda(guardar, QStringLiteral("recibo-talao.prn"), bytes);
+    const QString texto = QString::fromLatin1(bytes);
+    for (const QString& t : {QStringLiteral("RECIBO"), recibo, QStringLiteral("C1"), factura, QStringLiteral("0,80")})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    // Its page: the PDF on the page layout REC.
+    const QStringList pdfs = j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf"));
+    ASSERT_FALSE(pdfs.isEmpty());
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath(QStringLiteral("recibo.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(j.ficheiro(QStringLiteral("impressoes/pdf/") + pdfs.first()));
+    }
+    jornada::guarda(guardar, QStringLiteral("recibo.pdf"), j.ficheiro(QStringLiteral("impressoes/pdf/") + pdfs.first()));
+    const QString pagina = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const QString& t : {QStringLiteral("Recibo de Cliente"), recibo, QStringLiteral("Padaria Central, Lda"), factura, QStringLiteral("0,80")})
+        EXPECT_TRUE(pagina.contains(t)) << t.toStdString() << "\n" << pagina.toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(DocumentosJornada);

@@ -38,6 +38,7 @@
 #include <QPixmap>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -764,6 +765,15 @@ bool frmConfPosto::VerificarModelo(const QString& nome, const QString& extensao)
 
 void frmConfPosto::campoDeixado(QObject* o)
 {
+    // The message about the field just left must not keep the keyboard: the screen takes it
+    // back, on the field touched meanwhile.
+    struct Reactiva {
+        frmConfPosto* ecra;
+        ~Reactiva()
+        {
+            if (ecra->isVisible() && QApplication::activeWindow() != ecra) ecra->activateWindow();
+        }
+    } reactiva{this};
     for (const CampoFicheiro& c : kCamposFicheiro) {
         if (o != ecrTxt_[size_t(c.indice)]) continue;
         const QString t = ecrTxt_[size_t(c.indice)]->text();

@@ -477,7 +477,10 @@ void frmConfPosto::GuardaDadosEcra(clsPostoVenda& c)
     c.setReciboBotao(marcada(chkRecibos));
     c.setReciboModelo(aparado(ecrTxt_[37]));
     c.setReciboImpressora(aparado(ecrTxt_[38]));
-    c.setReciboID(ecrCombo_[26]->Existe() ? int32_t(ecrCombo_[26]->IdSel().toLongLong()) : 0);
+    // A list that could not be read (no database) shows no type: the stored one stays unless
+    // another was typed.
+    if (ecrCombo_[26]->Linhas() > 0 || !ecrCombo_[26]->currentText().trimmed().isEmpty())
+        c.setReciboID(ecrCombo_[26]->Existe() ? int32_t(ecrCombo_[26]->IdSel().toLongLong()) : 0);
 
     // Entradas/Saídas
     c.setRefCaixaCodigo(ecrCombo_[10]->Codigo());

@@ -426,7 +426,7 @@ void frmListaDocumentos::MudarSituacao()
 void frmListaDocumentos::ImprimirRegisto(int16_t tipo)
 {
     const int32_t id = inteiroDoc(ValorColuna(QStringLiteral("IdDocumento")));
-    if (id <= 0) return;
+    if (id == 0) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Cls2004Numeracao t;
     t.setAdoNum(cn_);
@@ -435,7 +435,18 @@ void frmListaDocumentos::ImprimirRegisto(int16_t tipo)
         MostraMsgBox(t.DescErro(), 16, QString());
         return;
     }
-    if (Imprime) Imprime(t, id, tipo, ModeloActivo, ImpressoraActiva);
+    if (id > 0) {
+        if (Imprime) Imprime(t, id, tipo, ModeloActivo, ImpressoraActiva);
+    } else {
+        // A receipt of the receipts kind, by its current-account entry: printed with the
+        // station's receipt model and printer, previewed or made a PDF on the type's page map.
+        const bool doPosto = tipo == 1 && !ModeloActivo.isEmpty();
+        const QString modelo = doPosto ? ModeloActivo : QString();
+        QString impressora = doPosto ? ImpressoraActiva : QString(), ficheiro;
+        // The PDF key names the entry: its PDF goes to the viewer and its e-mail keys.
+        Brel2004Rotinas::ImprimirDocumentoCC(t, QStringLiteral("IdCC = %1").arg(-id), tipo, QStringLiteral("IdCC"), modelo, impressora, -1, -1,
+                                             QString(), ficheiro, 0, tipo == 3 ? -id : 0);
+    }
     QApplication::restoreOverrideCursor();
 }
 

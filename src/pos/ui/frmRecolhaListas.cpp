@@ -93,6 +93,7 @@ void frmRecolha::AbrirListaDocumentos()
                 r.DocumentoID = id;
                 r.DocumentoTxt = texto;
                 r.DocumentoValor = total;
+                r.IniciarEcra(); // the figures and the payment keys, before it shows
                 modal(r);
                 return r.Executou;
             };

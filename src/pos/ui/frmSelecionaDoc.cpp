@@ -20,6 +20,16 @@
 
 namespace {
 constexpr int LinhaOpcao = 720; // twips per option
+
+// A document kind's whole bar takes the touch, not only its dot and caption: a finger on the
+// bar beside a short name chooses it.
+class OpcaoTipoDoc : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
 } // namespace
 
 frmSelecionaDoc::frmSelecionaDoc(QWidget* parent) : QDialog(parent)
@@ -35,7 +45,7 @@ frmSelecionaDoc::frmSelecionaDoc(QWidget* parent) : QDialog(parent)
     lblDoc->setAutoFillBackground(true);
     auto* grupo = new QButtonGroup(this);
     for (short s = 0; s < 9; ++s) {
-        auto* b = new QRadioButton(QStringLiteral("TIPO DE DOCUMENTO"), Frame1);
+        auto* b = new OpcaoTipoDoc(QStringLiteral("TIPO DE DOCUMENTO"), Frame1);
         b->setGeometry(EcraCaixa::px(90), EcraCaixa::px(45 + s * LinhaOpcao), EcraCaixa::px(4320), EcraCaixa::px(LinhaOpcao - 90));
         b->setAutoFillBackground(true);
         EcraCaixa::letraGrande(b);

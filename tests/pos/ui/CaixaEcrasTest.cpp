@@ -451,6 +451,17 @@ TEST_P(EcrasCaixa, DocumentTypeChoiceAtPayment)
         EXPECT_EQ(p.TipoDocSel(), 3);
     }
     {
+        // A touch anywhere on a kind's bar, beside its short name too, chooses it.
+        p.setTipoDocSel(0);
+        frmSelecionaDoc f;
+        f.Carrega();
+        f.show();
+        QWidget* fatura = f.Botao[1];
+        QTest::mouseClick(fatura, Qt::LeftButton, {}, QPoint(fatura->width() - 4, fatura->height() / 2));
+        EXPECT_TRUE(f.Botao[1]->isChecked());
+        EXPECT_EQ(f.SlotActual(), 1);
+    }
+    {
         // A type the user may not use is refused; the main type always allowed.
         exec(QStringLiteral("UPDATE TipoDocumento SET TodosUsamDoc = 0 WHERE IdTipoDoc IN (%1, %2)").arg(p.TipoDocID(1)).arg(p.TipoDocID(0)));
         p.setTipoDocSel(0);
