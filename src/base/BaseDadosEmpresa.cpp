@@ -230,6 +230,18 @@ bool CarregarDadosDemo(db::Connection& cn, QString* error)
         QFile file(dir.filePath(f));
         if (file.open(QIODevice::ReadOnly)) grupos.push_back({f, statements(QString::fromUtf8(file.readAll()))});
     }
+    // Rows the seed gives fixed ids (a type whose seal is computed from its id) leave the
+    // identity behind them on PostgreSQL: each moves on past its column's highest id, so the
+    // company's next row never takes one already used.
+    if (cn.engine() == db::Engine::PostgreSQL)
+        grupos.push_back({QStringLiteral("identidades"),
+                          {QStringLiteral("DO $$ DECLARE r record; BEGIN "
+                                          "FOR r IN SELECT table_schema, table_name, column_name FROM information_schema.columns "
+                                          "WHERE table_schema = current_schema() AND is_identity = 'YES' LOOP "
+                                          "EXECUTE format('SELECT setval(pg_get_serial_sequence(%L, %L), COALESCE((SELECT MAX(%I) FROM %I.%I), 0) + 1, false)', "
+                                          "quote_ident(r.table_schema) || '.' || quote_ident(r.table_name), r.column_name, r.column_name, "
+                                          "r.table_schema, r.table_name); "
+                                          "END LOOP; END $$")}});
     return db::ExecutaEmTransaccao(cn, grupos, error);
 }
 

@@ -525,6 +525,11 @@ TEST_P(ConfigBaseTest, LastBackupComesFromTheBackupRecord)
 TEST_P(ConfigBaseTest, DemoCompanyLoads)
 {
     createCompanyDatabase(true);
+    // Types the seed gives fixed ids (their seals are computed from them): a type the shop
+    // adds later takes an id after them.
+    const qint64 maior = cn().Scalar(QStringLiteral("SELECT MAX(IdTipoDoc) FROM TipoDocumento")).toLongLong();
+    EXPECT_GE(maior, 91);
+    EXPECT_GT(cn().InsertIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("ZZ")}}), maior);
     config::Cls2004Empresa& e = config::empresa();
     e = config::Cls2004Empresa();
     e.AdoCn = &cn();
