@@ -11,21 +11,13 @@ namespace db {
 // Bound values that store exactly what the classic literals stored (a text's apostrophes
 // become acute accents, dates "yyyy-MM-dd"): the statement text stays the same from one row
 // to the next, so each connection prepares it once, and no value from outside is pasted into it.
-inline QString valorTexto(const QString& s)
-{
-    const QString q = DV2004RotinasBase::SQLTexto(s);
-    return q.mid(1, q.size() - 2);
-}
+inline QString valorTexto(const QString& s) { return DV2004RotinasBase::TextoGuardadoSQL(s); }
 inline QString valorTextoMax(const QString& s, int n)
 {
-    const QString q = DV2004RotinasBase::SQLTextoMax(s, n);
-    return q.mid(1, q.size() - 2);
+    if (n < 0) return DV2004RotinasBase::SQLTextoMax(s, n); // its invalid argument
+    return DV2004RotinasBase::TextoGuardadoSQL(s.left(n));
 }
-inline QString valorData(const QDate& d)
-{
-    const QString q = DV2004RotinasBase::SQLData(d);
-    return q.mid(1, q.size() - 2);
-}
+inline QString valorData(const QDate& d) { return DV2004RotinasBase::DataSQL(d); }
 
 // One row's columns for an INSERT: constants written into the statement, the rest bound.
 // soValores: only the bound values are gathered (a further row of the same statement).
@@ -50,9 +42,14 @@ struct Insercao {
     QString linha() const { return u'(' + valores.join(u',') + u')'; }
     QString sql(const QString& tabela, int linhas = 1) const
     {
-        QStringList v;
-        for (int i = 0; i < linhas; ++i) v << linha();
-        return QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(u',') + QStringLiteral(") VALUES ") + v.join(u',');
+        const QString l = linha();
+        QString s = QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(u',') + QStringLiteral(") VALUES ");
+        s.reserve(s.size() + linhas * (l.size() + 1));
+        for (int i = 0; i < linhas; ++i) {
+            if (i) s += u',';
+            s += l;
+        }
+        return s;
     }
 };
 

@@ -39,6 +39,16 @@ QString primeiraVirgula(const QString& texto)
 
 QDateTime ouDiaZero(const QDateTime& d) { return d.isValid() ? d : QDateTime(platform::dayZero(), QTime(0, 0)); }
 
+// "yyyy-MM-dd" written by hand: a formatted print costs more than the rest of binding a value.
+QString textoDia(const QDate& d)
+{
+    const int a = d.year(), m = d.month(), dia = d.day();
+    if (a < 0 || a > 9999) return QString::asprintf("%04d-%02d-%02d", a, m, dia);
+    const char t[10] = {char('0' + a / 1000), char('0' + a / 100 % 10), char('0' + a / 10 % 10), char('0' + a % 10), '-',
+                        char('0' + m / 10), char('0' + m % 10), '-', char('0' + dia / 10), char('0' + dia % 10)};
+    return QString::fromLatin1(t, 10);
+}
+
 
 // A part of a date text as the nearest whole number (16-bit, ties to even).
 int parteData(const QString& s)
@@ -57,11 +67,15 @@ QString TextoGuardado(const QString& texto)
     return t;
 }
 
-QString SQLTexto(const QString& texto)
+QString TextoGuardadoSQL(const QString& texto)
 {
-    if (texto.lastIndexOf(u'\'') >= kMaxPos) throw VbError::overflow();
-    return u'\'' + TextoGuardado(texto) + u'\'';
+    const qsizetype p = texto.lastIndexOf(u'\'');
+    if (p >= kMaxPos) throw VbError::overflow();
+    if (texto.isNull()) return QStringLiteral(""); // bound as an empty text, never as NULL
+    return p < 0 ? texto : TextoGuardado(texto);
 }
+
+QString SQLTexto(const QString& texto) { return u'\'' + TextoGuardadoSQL(texto) + u'\''; }
 
 QString SQLTextoLiteral(const QString& texto) { return SQLTexto(texto); }
 
@@ -102,16 +116,16 @@ QString SQLValor(Currency valor)
 
 QString SQLData(const QDateTime& data)
 {
-    const QDate d = ouDiaZero(data).date();
-    return QString::asprintf("'%04d-%02d-%02d'", d.year(), d.month(), d.day());
+    return u'\'' + textoDia(ouDiaZero(data).date()) + u'\'';
 }
 
-QString SQLData(const QDate& data)
+QString DataSQL(const QDate& data)
 {
     // The date itself (a local date-time of it costs a time-zone look-up, and has the same date).
-    const QDate d = data.isValid() ? data : platform::dayZero();
-    return QString::asprintf("'%04d-%02d-%02d'", d.year(), d.month(), d.day());
+    return textoDia(data.isValid() ? data : platform::dayZero());
 }
+
+QString SQLData(const QDate& data) { return u'\'' + DataSQL(data) + u'\''; }
 
 QString SQLDataHora(const QDateTime& data)
 {

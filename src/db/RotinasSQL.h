@@ -19,6 +19,8 @@ QString TextoGuardado(const QString& texto);
 // SQLite and PostgreSQL). The argument is never changed. Overflow when a "'" lies beyond
 // position 32,767.
 QString SQLTexto(const QString& texto);
+// SQLTexto without the quotes (for a bound value): the same checks, no copy when there is no "'".
+QString TextoGuardadoSQL(const QString& texto);
 QString SQLTextoLiteral(const QString& texto); // the same as SQLTexto
 // The first n characters, then "'" -> "´", between "'" (at most n + 2 characters). The argument
 // is not changed. n < 0 is an invalid argument.
@@ -36,6 +38,7 @@ QString SQLValor(Currency valor);
 // 'yyyy-MM-dd' and 'yyyy-MM-dd HH:mm:ss', with the quotes. An invalid date is day zero (1899-12-30).
 QString SQLData(const QDateTime& data);
 QString SQLData(const QDate& data);
+QString DataSQL(const QDate& data); // SQLData without the quotes
 QString SQLDataHora(const QDateTime& data);
 // The time of day as "HH:mm" (24-hour clock).
 QString FormataHora(const QDateTime& data);

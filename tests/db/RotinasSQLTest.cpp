@@ -1,4 +1,5 @@
 #include "db/RotinasSQL.h"
+#include "db/Insercao.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 #include "platform/Format.h"
@@ -45,6 +46,31 @@ TEST(RotinasSQL, ApostrophesStoredAsAcuteWithoutChangingTheCallersText)
     QString lido = QString::fromUtf8("O´Neil e ´´");
     EXPECT_EQ(RepoeApostrofos(lido), "O'Neil e ''");
     EXPECT_EQ(lido, "O'Neil e ''");
+}
+
+// The bound forms are the literals without their quotes: an empty or null text binds as an
+// empty text (never NULL), and the same checks fail the same way.
+TEST(RotinasSQL, BoundValuesAreTheLiteralsWithoutQuotes)
+{
+    const QString semAspas[] = {QString(), QStringLiteral(""), QStringLiteral("abc"), QString::fromUtf8("O'Neil's ´")};
+    for (const QString& t : semAspas) {
+        EXPECT_EQ(db::valorTexto(t), SQLTexto(t).mid(1, SQLTexto(t).size() - 2)) << qPrintable(t);
+        EXPECT_FALSE(db::valorTexto(t).isNull());
+        for (int n : {0, 2, 99}) EXPECT_EQ(db::valorTextoMax(t, n), SQLTextoMax(t, n).mid(1, SQLTextoMax(t, n).size() - 2));
+        EXPECT_FALSE(db::valorTextoMax(t, 0).isNull());
+    }
+    EXPECT_EQ(numeroErro([] { db::valorTextoMax("abc", -1); }), VbError::InvalidArgument);
+    EXPECT_EQ(numeroErro([] { db::valorTexto(QString(32767, u'x') + u'\''); }), VbError::Overflow);
+    for (const QDate& d : {QDate(2024, 3, 7), QDate(987, 1, 2), QDate(9999, 12, 31), QDate(-5, 6, 1), QDate(12000, 1, 1), QDate()})
+        EXPECT_EQ(db::valorData(d), SQLData(d).mid(1, SQLData(d).size() - 2)) << qPrintable(SQLData(d));
+    EXPECT_EQ(db::valorData(QDate(-5, 6, 1)), QString::asprintf("%04d-%02d-%02d", -5, 6, 1));
+    EXPECT_EQ(db::valorData(QDate()), "1899-12-30");
+
+    db::Insercao i;
+    i.par("A", 1);
+    i.lit("B", QStringLiteral("0"));
+    EXPECT_EQ(i.sql(QStringLiteral("T")), "INSERT INTO T (A,B) VALUES (?,0)");
+    EXPECT_EQ(i.sql(QStringLiteral("T"), 3), "INSERT INTO T (A,B) VALUES (?,0),(?,0),(?,0)");
 }
 
 TEST(RotinasSQL, PositionsBeyond16BitsOverflow)
