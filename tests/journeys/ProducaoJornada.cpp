@@ -8,30 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-
 namespace {
 using jornada::Jornada;
 
 class ProducaoJornada : public testing::TestWithParam<jornada::Motor> {};
-
-// The words of a PDF, as pdftotext lays them out.
-QString textoPdfProducao(const QByteArray& pdf)
-{
-    QTemporaryDir tmp;
-    const QString f = tmp.filePath(QStringLiteral("producao.pdf"));
-    {
-        QFile o(f);
-        if (!o.open(QIODevice::WriteOnly)) return {};
-        o.write(pdf);
-    }
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), f, QStringLiteral("-")});
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
 {
@@ -159,7 +139,7 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
     ASSERT_EQ(pdfs, QStringList{QStringLiteral("000001.pdf")}) << j.registo().right(3000).toStdString();
     const QByteArray pdf = j.ficheiro(QStringLiteral("impressoes/a4/000001.pdf"));
     jornada::guarda(jornada::pastaGuardar(QStringLiteral("producao-") + jornada::nomeMotor(GetParam())), QStringLiteral("000001.pdf"), pdf);
-    const QString pagina = textoPdfProducao(pdf);
+    const QString pagina = jornada::textoPdf(pdf);
     const QString numero = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE IdDocumento = %1").arg(d.texto("IdDocumento"))).toString();
     ASSERT_FALSE(numero.trimmed().isEmpty());
     for (const QString& t : {numero.trimmed(), QStringLiteral("PSQ Nº 000001"), QStringLiteral("Ordem:"), QStringLiteral("Mesa de pinho"), QStringLiteral("TAB001"),
