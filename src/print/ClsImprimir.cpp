@@ -269,8 +269,13 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
     // A copy range outside the copies written, or no copies at all: nothing to send.
     if (formatados.isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
 
+    // No printer definition given: the map's printer, through the station's definition of that
+    // name when it has one (as the caller's printer would be), else the queue of that name.
+    const bool directa = modo != 0 && modo != 2 && modo != 3 && modo != 4;
+    QString destino = Destino;
+    if (directa && destino.trimmed().isEmpty() && !Impressora) DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino, &destino);
     // A direct print whose printer is the preview shows it.
-    const bool previa = modo != 3 && modo != 4 && !Impressora && DestinoPagina::Le(Destino, PastaDestino).tipo == DestinoPagina::Tipo::Previa;
+    const bool previa = directa && !Impressora && DestinoPagina::Le(destino, PastaDestino).tipo == DestinoPagina::Tipo::Previa;
     if (modo == 0 || modo == 2 || previa) {
         if (!MostraRelatorio) return falha(QStringLiteral("A pré-visualização não está disponível neste posto."));
         // Printed from the window: the pages that reached the printer mark their documents
@@ -298,10 +303,12 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         bool ok;
         if (Impressora) {
             ok = Impressora(rel, mapa.DeviceName(), &e);
-        } else if (!Destino.trimmed().isEmpty()) {
-            ok = DestinoPagina::Envia(rel, DestinoPagina::Le(Destino, PastaDestino), &e);
+        } else if (!destino.trimmed().isEmpty()) {
+            ok = DestinoPagina::Envia(rel, DestinoPagina::Le(destino, PastaDestino), &e);
         } else {
-            ok = report::SaidaRelatorio::ImprimeFila(rel, mapa.DeviceName(), &e);
+            // Neither installed nor the default: the message names the queue the map asked for.
+            const QString fila = mapa.DeviceName();
+            ok = report::SaidaRelatorio::ImprimeFila(rel, fila.isEmpty() ? mapa.NomeImpressora() : fila, &e);
         }
         if (!ok) return falha(QStringLiteral("PREPARAR IMPRESSÃO\r") + e);
         MarcaImpresso(*AdoCn, paginas, comData, tipoRegras, &rel);

@@ -1,6 +1,7 @@
 #include "print/DestinoPagina.h"
 
 #include "print/SaidaRaw.h"
+#include "print/clsCtrImp.h"
 #include "print/report/SaidaRelatorio.h"
 
 #include <QDir>
@@ -54,6 +55,19 @@ bool Envia(const report::Relatorio& rel, const Destino& d, QString* erro, QStrin
     }
     if (erro) *erro = QStringLiteral("A pré-visualização não é uma saída de impressão directa");
     return false;
+}
+
+bool DaDefinicao(const QString& nome, const QString& base, QString* printer)
+{
+    const QString n = nome.trimmed();
+    if (n.isEmpty() || n.contains(u'/') || n.contains(u'\\') || n.startsWith(u'.')) return false;
+    const QString pasta = base.isEmpty() ? QDir::currentPath() : base;
+    if (!QFileInfo(QDir(pasta).filePath(n + QStringLiteral(".txt"))).isFile()) return false;
+    clsCtrImp def;
+    def.setPasta(pasta);
+    if (!def.LoadImpressora(n)) return false; // said so
+    if (printer) *printer = def.Printer;
+    return true;
 }
 
 QString FicheiroPdf(const QString& base, const QString& pastaPosto, const QString& modelo, QString* erro)

@@ -25,6 +25,10 @@ Destino Le(const QString& printer, const QString& pasta);
 // The pages to a file, folder or queue; false with the reason in erro. The file written
 // (a file or folder output) in ficheiro. A preview destination is not sent here.
 bool Envia(const report::Relatorio& rel, const Destino& d, QString* erro, QString* ficheiro = nullptr);
+// The "PRINTER=" path of the station's printer definition "<nome>.txt" in pasta, for a page job
+// whose printer is only named (a print map's printer). False when the station has no definition
+// of that name (a name with a folder in it is none): the name is then a queue's.
+bool DaDefinicao(const QString& nome, const QString& pasta, QString* printer);
 
 // The PDF file a file run writes, from the base name the job gives: an absolute path is kept
 // when its folder exists (refused otherwise); any other name is a name in the station's PDF

@@ -74,6 +74,21 @@ void guarda(const QString& pasta, const QString& nome, const QByteArray& bytes)
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
 
+QString textoPdf(const QByteArray& pdf)
+{
+    QTemporaryDir tmp;
+    const QString f = tmp.filePath(QStringLiteral("p.pdf"));
+    {
+        QFile o(f);
+        if (!o.open(QIODevice::WriteOnly)) return {};
+        o.write(pdf);
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), f, QStringLiteral("-")});
+    if (!p.waitForFinished(60000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 namespace {
 
 // The run in progress: the program's application object alive or not, shared by the two

@@ -239,6 +239,8 @@ private:
 // Where KRAVELO_TEST_KEEP asks the journey's files to be kept (<keep>/<sub>, made), or empty.
 QString pastaGuardar(const QString& sub);
 void guarda(const QString& pasta, const QString& nome, const QByteArray& bytes);
+// The words of a PDF as pdftotext -layout gives them; empty when it cannot run.
+QString textoPdf(const QByteArray& pdf);
 
 } // namespace jornada
 

@@ -21,21 +21,6 @@ using jornada::Linha;
 
 class LayoutsJornada : public testing::TestWithParam<jornada::Motor> {};
 
-QString textoPdf(const QByteArray& pdf)
-{
-    QTemporaryDir tmp;
-    const QString f = tmp.filePath(QStringLiteral("p.pdf"));
-    {
-        QFile o(f);
-        if (!o.open(QIODevice::WriteOnly)) return {};
-        o.write(pdf);
-    }
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), f, QStringLiteral("-")});
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The options menu open, whatever the last window left it.
 void abreMenu(Jornada& j)
 {
@@ -168,7 +153,7 @@ TEST_P(LayoutsJornada, EachFixedLayoutPrintedFromTheDocumentList)
         const QString layout = kFixos[std::max(k, 0)];
         const QByteArray pdf = j.ficheiro(QStringLiteral("impressoes/talao/") + nome);
         jornada::guarda(guardar, layout + u'-' + nome, pdf);
-        const QString t = textoPdf(pdf);
+        const QString t = jornada::textoPdf(pdf);
         EXPECT_TRUE(t.contains(QStringLiteral("Café"))) << layout.toStdString() << "\n" << t.toStdString();
         // Each layout's own mark: the invoices' headings and totals, the stationery's bare
         // values, the order's delivery date in place of the line prices.

@@ -1,13 +1,12 @@
 // The demo started as a production terminal ("PROD"): the production order OP0001 confirmed
 // by the supervisor from "Documentos de Produção", the consumption of its first phase proposed
 // on the production-document screen, the boards' line measured in the linear-unit dialog, saved
-// closing the phase's exit side and printed; the stored header and lines, stock, the phase's
-// state read back; then the phase's produced material entered, which concludes it.
+// closing the phase's exit side and printed (a numbered PDF in impressoes/a4/, where the page
+// printer's definition says, read back); the stored header and lines, stock, the phase's state
+// read back; then the phase's produced material entered, which concludes it.
 #include "journeys/Jornada.h"
 
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 namespace {
 using jornada::Jornada;
@@ -22,7 +21,6 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     const double tabuas = j.valor(QStringLiteral("SELECT A.QtStockProduto FROM ArmProd AS A INNER JOIN Produto AS P ON A.IdProduto = P.IdProduto "
                                                  "WHERE P.RefProduto = 'TAB001'")).toDouble();
-    QString impressao;
     const int r = j.corre({QStringLiteral("PROD")}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
@@ -67,13 +65,10 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
         j.toca(QStringLiteral("Gravar/Fechar"));
         j.espera(QStringLiteral("CONFIRMA ESTA OPERAÇÃO"));
         j.toca(QStringLiteral("Sim"));
-        // The page goes to the machine's default printer: without one, the print dispatcher
-        // says so after the document was stored.
+        // The page goes to the production layout's printer A4, whose definition writes a
+        // numbered PDF in impressoes/a4/: no message on the way.
         for (int k = 0; k < 600 && j.classeTopo() != u"frm2004Msg" && j.janelaTopo() != u"Documentos de Produção"; ++k) j.pausa(100);
-        if (j.classeTopo() == u"frm2004Msg") {
-            impressao = QStringLiteral("the print dispatcher reported an error (no default page printer)");
-            j.toca(QStringLiteral("OK"));
-        }
+        if (j.classeTopo() == u"frm2004Msg") throw jornada::Falha("a message after the save: " + j.ecra().toStdString());
         j.esperaFim(QStringLiteral("Consumo de Material (PSQ)"), 60000);
         j.esperaJanela(QStringLiteral("Documentos de Produção"));
         j.foto(QStringLiteral("producao-gravado-") + jornada::nomeMotor(j.motor()));
@@ -138,7 +133,19 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
     EXPECT_EQ(j.valor(QStringLiteral("SELECT EstadoOrdem FROM OrdemProducao WHERE CodOrdem = 'OP0001'")).toInt(), 3); // in production
     // The demo's production types post nothing to a current account.
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE TipoEntidadeCC = 4")).toInt(), 0);
-    if (!impressao.isEmpty()) std::cout << "print: " << impressao.toStdString() << '\n';
+    // The consumption printed once, where the layout's printer definition A4 says, and read
+    // back: its number, the order in the customer's place, its line; marked printed.
+    const QStringList pdfs = j.ficheiros(QStringLiteral("impressoes/a4"), QStringLiteral("*.pdf"));
+    ASSERT_EQ(pdfs, QStringList{QStringLiteral("000001.pdf")}) << j.registo().right(3000).toStdString();
+    const QByteArray pdf = j.ficheiro(QStringLiteral("impressoes/a4/000001.pdf"));
+    jornada::guarda(jornada::pastaGuardar(QStringLiteral("producao-") + jornada::nomeMotor(GetParam())), QStringLiteral("000001.pdf"), pdf);
+    const QString pagina = jornada::textoPdf(pdf);
+    const QString numero = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE IdDocumento = %1").arg(d.texto("IdDocumento"))).toString();
+    ASSERT_FALSE(numero.trimmed().isEmpty());
+    for (const QString& t : {numero.trimmed(), QStringLiteral("PSQ Nº 000001"), QStringLiteral("Ordem:"), QStringLiteral("Mesa de pinho"), QStringLiteral("TAB001"),
+                             QStringLiteral("Tábua de pinho 2m"), QStringLiteral("2,50"), QStringLiteral("16,25")})
+        EXPECT_TRUE(pagina.contains(t)) << t.toStdString() << "\n" << pagina.toStdString();
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d.texto("IdDocumento"))).toInt(), 1);
 }
 
 JORNADA_NOS_DOIS_MOTORES(ProducaoJornada);

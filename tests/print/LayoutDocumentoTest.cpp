@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QImage>
 #include <QDir>
+#include <QPrinterInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -505,6 +506,59 @@ TEST_P(LayoutDocumentoTest, DirectPrintGoesWhereThePrinterDefinitionSays)
                                                     QStringLiteral("NAOHA"), false, {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true,
                                                     true, -1, pageByPage));
     EXPECT_EQ(kvtest::dialogs().messages().size(), 1);
+    Brel2004Rotinas::setPastaImpressao(QString());
+}
+
+// Printed with no printer named (as the production document screen does), the page job goes
+// to the map's printer through the station's definition of that name; a printer the caller
+// names comes first; a map printer with neither a definition nor a queue is named in the message.
+TEST_P(LayoutDocumentoTest, MapsPrinterGoesThroughTheStationsDefinition)
+{
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Brel2004Rotinas::setPastaImpressao(folder());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipoFT_, QString()));
+    ASSERT_TRUE(platform::writeFile(QDir(folder()).filePath(QStringLiteral("A4.txt")), QByteArray("/* A4 */\r\nPRINTER=impressoes/a4/\r\n")));
+    ASSERT_TRUE(platform::writeFile(QDir(folder()).filePath(QStringLiteral("OUTRA.txt")), QByteArray("PRINTER=pdf:outra.pdf\r\n")));
+    ASSERT_TRUE(platform::writeFile(QDir(folder()).filePath(QStringLiteral("VER.txt")), QByteArray("PRINTER=visualizar\r\n")));
+    int previas = 0;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio>, bool) { ++previas; };
+    struct Caso {
+        const char* mapa;       // the map's printer
+        const char* impressora; // the caller's printer
+        const char* ficheiro;   // what must exist afterwards, relative to the folder; "" none
+        const char* mensagem;   // the failure's message, "" when none
+    } casos[] = {
+        {"A4", "", "impressoes/a4/000001.pdf", ""},
+        {"A4", "OUTRA", "outra.pdf", ""},
+        {"FilaQueNaoHa", "", "", "PREPARAR IMPRESSÃO\rFilaQueNaoHa: impressora inexistente"},
+        {"../A4", "", "", "PREPARAR IMPRESSÃO\r../A4: impressora inexistente"},
+        {"VER", "", "", ""},
+    };
+    for (const Caso& c : casos) {
+        exec("UPDATE Documento SET PrintDoc = 0");
+        ASSERT_GE(cn().Execute("UPDATE Modelos SET ImpressoraModelo = ? WHERE CodModelo = 'FT'", {QString::fromLatin1(c.mapa)}), 1);
+        kvtest::dialogs().clear();
+        QString mail, ficheiro;
+        bool pageByPage = false;
+        qint16 modo = 1;
+        EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), QStringLiteral("FT"),
+                                                       QString::fromLatin1(c.impressora), false, {}, {}, -1, -1, mail, ficheiro, false, 1,
+                                                       Currency(), true, true, -1, pageByPage))
+            << c.mapa;
+        // A map printer that is not installed is the default queue's job where there is one.
+        const bool fila = *c.mensagem && !QPrinterInfo::defaultPrinterName().isEmpty();
+        EXPECT_EQ(imprimir().Mensagem, fila ? QString() : QString::fromUtf8(c.mensagem)) << c.mapa;
+        if (*c.ficheiro) {
+            const QStringList p = paginasPdf(QDir(folder()).filePath(QString::fromLatin1(c.ficheiro)));
+            ASSERT_EQ(p.size(), 1) << c.mapa;
+            EXPECT_TRUE(p[0].contains(QStringLiteral("FT A/1"))) << c.mapa;
+        }
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), *c.ficheiro || fila ? 1 : 0) << c.mapa;
+    }
+    EXPECT_EQ(previas, 1);
+    EXPECT_EQ(QDir(QDir(folder()).filePath(QStringLiteral("impressoes/a4"))).entryList(QDir::Files), QStringList{QStringLiteral("000001.pdf")});
     Brel2004Rotinas::setPastaImpressao(QString());
 }
 

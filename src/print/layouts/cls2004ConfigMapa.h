@@ -19,6 +19,8 @@ public:
     // The stored printer when a queue of that exact name exists, else the default ("").
     QString DeviceName() const;
     void setDeviceName(const QString& nome) { device_ = nome; }
+    // The stored printer name itself, installed or not.
+    const QString& NomeImpressora() const { return device_; }
 
     // True when a Modelos row of that code (trimmed) was found; the map's elements are
     // loaded for map types above 0. A code not found keeps what the last load left.
