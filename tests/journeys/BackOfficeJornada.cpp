@@ -239,11 +239,11 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         for (int i = 0; i < 50 && j.procuraTexto({QStringLiteral("Email directo")}).isEmpty(); ++i) j.pausa(200);
         verPdf = j.procuraTexto({QStringLiteral("impressoes/pdf/")});
         viewer = j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf"));
-        j.toca(QStringLiteral("Abandonar"));
-        j.pausa(500);
-        // The viewer closed with its toolbar's key.
+        // The viewer, over the list, closed with its toolbar's key; then the list left.
         j.toca(QStringLiteral("Fechar"), 30000);
         j.esperaFim(QStringLiteral("frm07VerPDF"), 30000);
+        j.toca(QStringLiteral("Abandonar"));
+        j.esperaFim(QStringLiteral("frmListaDocumentos"), 30000);
         // The till: a float put in, then closed.
         j.espera(QStringLiteral("Fechar Menu"));
         j.toca(QStringLiteral("Caixa"));

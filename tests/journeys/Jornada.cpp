@@ -712,12 +712,14 @@ namespace {
 void toque(QWidget* w, QPoint onde)
 {
     // The window touched takes the keyboard, as a window manager gives it (a window left
-    // inactive after a dialog closed would send the keys typed next to no field).
+    // inactive after a dialog closed would send the keys typed next to no field). Made active
+    // at once, not by running the event loop: that would run the script's next steps, queued
+    // behind this touch, before the touch itself (a field looked for on the tab not yet shown).
     QWidget* janela = w->window();
     QWidget* modal = QApplication::activeModalWidget();
     if (!QApplication::activePopupWidget() && janela->isVisible() && janela != QApplication::activeWindow() && (!modal || modal == janela)) {
         janela->activateWindow();
-        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(janela);
     }
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, onde);
 }

@@ -184,11 +184,9 @@ TEST_P(LayoutsJornada, DesignerOpenedFromTheMenu)
         j.toca(QStringLiteral("Relatórios"));
         j.toca(QStringLiteral("Desenhador de Mapas"));
         j.esperaJanela(QStringLiteral("frmDesenhoMapa"), 60000);
-        // The first map by code opens; the supervisor picks FR in the maps' list.
-        if (j.procuraTexto({QStringLiteral("Mapa FR:")}).isEmpty()) {
-            j.escolheOpcao(QStringLiteral("FR"));
-            j.pausa(300);
-        }
+        // The demo has several page maps: the invoice's picked from the designer's list.
+        j.escolheOpcao(QStringLiteral("FR"));
+        for (int i = 0; i < 50 && j.procuraTexto({QStringLiteral("Mapa FR:")}).isEmpty(); ++i) j.pausa(100);
         aberto = j.procuraTexto({QStringLiteral("Mapa FR:")});
         j.foto(QStringLiteral("desenhador"));
         j.tocaCelula(QStringLiteral("NomeVendedor - Nome do Vendedor"));
@@ -204,7 +202,7 @@ TEST_P(LayoutsJornada, DesignerOpenedFromTheMenu)
         j.toca(QStringLiteral("Regressar ao Linux"));
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
-    EXPECT_FALSE(aberto.isEmpty()) << "the first configurable map is shown";
+    EXPECT_FALSE(aberto.isEmpty()) << "the map FR is shown once picked";
     EXPECT_FALSE(acrescentado.isEmpty());
     EXPECT_FALSE(gravado.isEmpty());
     const QString depois = j.valor(QStringLiteral("SELECT ConfModelo FROM Modelos WHERE CodModelo = 'FR'")).toString();
