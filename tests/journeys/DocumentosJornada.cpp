@@ -31,7 +31,7 @@ QString corre(const QString& programa, const QStringList& argumentos)
 
 bool temFerramenta(const char* nome) { return !QStandardPaths::findExecutable(QString::fromLatin1(nome)).isEmpty(); }
 
-void vendeAoCliente(Jornada& j);
+void vendeFacturaAoCliente(Jornada& j);
 
 // The operator DEMO logs in, opens the till with 50 in cash and sells a coffee at table 3: by
 // the Total key, or on the payment screen as an invoice to the customer C1.
@@ -43,7 +43,7 @@ void caixaECafe(Jornada& j, bool aoCliente)
         j.toca(QStringLiteral("Café"));
         j.espera(QStringLiteral("0,80 €"));
         if (aoCliente) {
-            vendeAoCliente(j);
+            vendeFacturaAoCliente(j);
             return;
         }
         j.toca(QStringLiteral("Total"));
@@ -75,7 +75,7 @@ void abreListaDocumentos(Jornada& j)
 
 // On the payment screen of the account shown: the invoice (FT) picked on "Documento", the
 // customer C1 picked on "Cliente", "Confirmar".
-void vendeAoCliente(Jornada& j)
+void vendeFacturaAoCliente(Jornada& j)
 {
         j.toca(QStringLiteral("Pagamento"));
         j.esperaJanela(QStringLiteral("Caixa"));
