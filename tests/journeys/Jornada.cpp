@@ -715,13 +715,19 @@ void toque(QWidget* w, QPoint onde)
     // inactive after a dialog closed would send the keys typed next to no field). Made active
     // at once, not by running the event loop: that would run the script's next steps, queued
     // behind this touch, before the touch itself (a field looked for on the tab not yet shown).
+    QPointer<QWidget> alvo(w);
     QWidget* janela = w->window();
     QWidget* modal = QApplication::activeModalWidget();
     if (!QApplication::activePopupWidget() && janela->isVisible() && janela != QApplication::activeWindow() && (!modal || modal == janela)) {
         janela->activateWindow();
         QApplication::setActiveWindow(janela);
     }
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, onde);
+    // The activation, or the press itself, may close what was touched (a list that goes with
+    // its focus, a key that closes its window): the rest of the touch then goes nowhere, as a
+    // finger lifted over nothing.
+    if (!alvo) return;
+    QTest::mousePress(alvo.data(), Qt::LeftButton, Qt::NoModifier, onde);
+    if (alvo) QTest::mouseRelease(alvo.data(), Qt::LeftButton, Qt::NoModifier, onde);
 }
 } // namespace
 
