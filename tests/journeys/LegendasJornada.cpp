@@ -72,12 +72,11 @@ TEST_P(LegendasJornada, CadaValorUmaVezECadaCaixaComNome)
             foto("produto-outra");
             j.toca(QStringLiteral("Fechar"));
 
-            // The final consumer's card: the list opens on the demo's first customer (C1), the
-            // final consumer next to it.
+            // The final consumer's card, picked in the customer list.
             menu(j, QStringLiteral("Consultas"), QStringLiteral("Fichas de Clientes"));
             j.espera(QStringLiteral("FICHA DE CLIENTE"), 60000);
             j.pausa(1500);
-            if (j.procuraTexto({QStringLiteral("Consumidor final")}).isEmpty()) j.toca(QStringLiteral(">"));
+            j.tocaCelula(QStringLiteral("Consumidor final"));
             j.pausa(1000);
             cliente = j.textos() + j.campos();
             listaCliente = j.listas();

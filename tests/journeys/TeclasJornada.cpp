@@ -103,7 +103,7 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
 
-    Toques t{j};
+    Toques t{j, 0, {}};
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.espera(kFecharMenu);
