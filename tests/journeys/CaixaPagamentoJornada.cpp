@@ -1,7 +1,7 @@
 // The till opening and the payment screen as a new operator meets them on the demo: the
 // opening's title and the payment screen's small keys read as live keys, not greyed ones; an
 // opening without an amount is asked for and then opens the session with no movement and no
-// receipt; 5 typed in "Numerário" and Enter on a 0,80 account leave the amount field on the
+// receipt, one with 20 typed on the keyboard opens with it and its receipt; 5 typed in "Numerário" and Enter on a 0,80 account leave the amount field on the
 // part it pays, 0,80, the change 4,20 and no payment line (one amount covering the account);
 // the ticket then says what was handed over and the change. Pictured at 800x600 and
 // 1366x768 (test output, journeys/caixa-*.png).
@@ -31,6 +31,8 @@ TEST_P(CaixaPagamentoJornada, AberturaSemValorEPagamentoComTroco)
         ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
         j.defineEcra(ecra);
         const QString motor = jornada::nomeMotor(GetParam());
+        // The first size opens the till without an amount, the second with one typed.
+        const bool comValor = ecra.width() > 800;
 
         int tituloAbertura = -1;
         QString perguntaSemValor;
@@ -47,11 +49,18 @@ TEST_P(CaixaPagamentoJornada, AberturaSemValorEPagamentoComTroco)
             j.pausa(300);
             tituloAbertura = j.contraste(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
             j.fotoEcra(QStringLiteral("caixa-abertura-") + motor);
-            // OK with the amount left at 0,00: asked first, then opened.
-            j.toca(QStringLiteral("OK"));
-            j.espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
-            perguntaSemValor = j.procuraTexto({QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR")});
-            j.toca(QStringLiteral("Sim"));
+            if (comValor) {
+                // 20 typed on the keyboard into "VALOR", then OK: opened with it, nothing asked.
+                j.escreve(QStringLiteral("20"));
+                j.pausa(300);
+                j.toca(QStringLiteral("OK"));
+            } else {
+                // OK with the amount left at 0,00: asked first, then opened.
+                j.toca(QStringLiteral("OK"));
+                j.espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
+                perguntaSemValor = j.procuraTexto({QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR")});
+                j.toca(QStringLiteral("Sim"));
+            }
             j.esperaFim(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
 
             // A coffee at table 1, paid on the payment screen: 5 typed and Enter.
@@ -81,12 +90,13 @@ TEST_P(CaixaPagamentoJornada, AberturaSemValorEPagamentoComTroco)
 
         // The opening screen's title reads as a title.
         EXPECT_GE(tituloAbertura, kLegivel);
-        EXPECT_FALSE(perguntaSemValor.isEmpty());
-        // The session opened with 0, no treasury movement and no receipt before the sale.
+        EXPECT_EQ(perguntaSemValor.isEmpty(), comValor);
+        // Without an amount the session opened with 0, no treasury movement and no receipt
+        // before the sale; with 20 typed, with 20 and its movement.
         const QList<Linha> sessoes = j.linhas(QStringLiteral("SELECT IdSessao, AberturaSessao FROM Sessao"));
         ASSERT_EQ(sessoes.size(), 1);
-        EXPECT_DOUBLE_EQ(sessoes[0].numero(QStringLiteral("AberturaSessao")), 0);
-        EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")).toInt(), 1) << "only the sale's movement";
+        EXPECT_DOUBLE_EQ(sessoes[0].numero(QStringLiteral("AberturaSessao")), comValor ? 20 : 0);
+        EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")).toInt(), comValor ? 2 : 1) << "the sale's movement and the opening's";
 
         // The payment screen: the amount field on the part paid, the change, no payment line;
         // its small keys as legible as live keys.
@@ -102,7 +112,7 @@ TEST_P(CaixaPagamentoJornada, AberturaSemValorEPagamentoComTroco)
         EXPECT_DOUBLE_EQ(t[0].numero(QStringLiteral("TrocoMov")), 4.20);
         QString talao;
         for (const QString& n : j.ficheiros(QStringLiteral("impressoes/talao"))) talao += QString::fromLatin1(j.ficheiro(QStringLiteral("impressoes/talao/") + n));
-        EXPECT_FALSE(talao.contains(QStringLiteral("ABERTURA DE CAIXA"))) << "a receipt for an opening without an amount";
+        EXPECT_EQ(talao.contains(QStringLiteral("ABERTURA DE CAIXA")), comValor) << talao.toStdString();
         EXPECT_TRUE(talao.contains(QRegularExpression(QStringLiteral("Pago\\s+Numer.rio\\s+5,00")))) << talao.toStdString();
         EXPECT_TRUE(talao.contains(QRegularExpression(QStringLiteral("Troco\\s+4,20")))) << talao.toStdString();
     }
