@@ -5,7 +5,7 @@
 // ("Configurar Posto"); a coffee at table 3 is sold to that customer on the payment screen,
 // and the invoice comes out where the printer definition says (impressoes/a4/), as a PDF
 // read back (number, customer, NIF, line, total, A4 page, QR code); the document list shows
-// it and opens it in the PDF viewer; the day's sales listing is exported to PDF and e-mailed
+// it and opens it in the PDF viewer, from which it is e-mailed to the customer; the day's sales listing is exported to PDF and e-mailed
 // through the mail server set on "Configurar Empresa" (a loopback SMTP server); a float goes
 // into the till and the till is closed, both printed on the ticket printer; the invoice's
 // signature holds; a backup made on the company's settings screen is restored there with
@@ -214,7 +214,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     ASSERT_TRUE(smtp.inicia(QStringLiteral("servidor_smtp.py"), {QStringLiteral("loja@kravelo.test"), QStringLiteral("s3gr3do!")}));
     QStringList camposPosto;
     QString numero, verPdf;
-    QStringList viewer;
+    QStringList viewer, camposEmail;
     QByteArray movimento, resumo;
     QStringList antes, depois;
     bool reposta = false;
@@ -239,8 +239,13 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         for (int i = 0; i < 50 && j.procuraTexto({QStringLiteral("Email directo")}).isEmpty(); ++i) j.pausa(200);
         verPdf = j.procuraTexto({QStringLiteral("impressoes/pdf/")});
         viewer = j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf"));
-        // The viewer, over the list, closed with its toolbar's key; then the list left.
-        j.toca(QStringLiteral("Fechar"), 30000);
+        // Its e-mail panel addressed to the customer's card; sent straight through the
+        // company's mail server, after which the viewer closes; then the list left.
+        camposEmail = j.campos();
+        j.toca(QStringLiteral("Email directo"));
+        j.espera(QStringLiteral("Confirma o envio por email direto?"));
+        j.toca(QStringLiteral("Sim"));
+        smtp.json(QStringLiteral("m1.json"), 60000);
         j.esperaFim(QStringLiteral("frm07VerPDF"), 30000);
         j.toca(QStringLiteral("Abandonar"));
         j.esperaFim(QStringLiteral("frmListaDocumentos"), 30000);
@@ -287,7 +292,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         j.escreve(QStringLiteral("compras@ponta.pt"));
         j.toca(QStringLiteral("Enviar email"));
         j.toca(QStringLiteral("Sim"), 30000);
-        smtp.json(QStringLiteral("m1.json"), 60000);
+        smtp.json(QStringLiteral("m2.json"), 60000);
         j.pausa(500);
         j.fechaJanela();
         j.esperaFim(QStringLiteral("frm2004ListaPreview"), 30000);
@@ -388,6 +393,21 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     EXPECT_EQ(numero, d[0].texto(QStringLiteral("TxtNumDocumento")).trimmed());
     EXPECT_FALSE(verPdf.isEmpty()) << "the PDF viewer's window";
     EXPECT_EQ(viewer.size(), 1) << viewer.join(u' ').toStdString();
+    // The invoice e-mailed from the viewer to the address on the customer's card: the PDF the
+    // viewer showed as the attachment, the send recorded on the document.
+    EXPECT_TRUE(camposEmail.contains(QStringLiteral("compras@ponta.pt"))) << camposEmail.join(u'|').toStdString();
+    const QJsonObject mf = smtp.json(QStringLiteral("m1.json"));
+    ASSERT_FALSE(mf.isEmpty()) << "the invoice's mail did not arrive";
+    EXPECT_EQ(mf[QStringLiteral("rcpt")].toArray().at(0).toString(), QStringLiteral("compras@ponta.pt"));
+    const QJsonArray anexosFactura = mf[QStringLiteral("attachments")].toArray();
+    ASSERT_EQ(anexosFactura.size(), 1);
+    ASSERT_EQ(viewer.size(), 1);
+    EXPECT_EQ(QByteArray::fromBase64(anexosFactura[0][QStringLiteral("data")].toString().toLatin1()),
+              j.ficheiro(QStringLiteral("impressoes/pdf/") + viewer[0]));
+    const QList<Linha> envio = j.linhas(QStringLiteral("SELECT DocEmail, ToEmail FROM DocumentoSign WHERE Tipo = 0 AND IdDoc = ") + id);
+    ASSERT_EQ(envio.size(), 1);
+    EXPECT_EQ(envio[0].texto(QStringLiteral("DocEmail")).trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(envio[0].texto(QStringLiteral("ToEmail")).trimmed(), QStringLiteral("compras@ponta.pt"));
 
     // The sales listing: the day's coffee.
     const QString listagem = saida(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfListagem, QStringLiteral("-")});
@@ -397,7 +417,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     EXPECT_TRUE(listagem.contains(QStringLiteral("0,80"))) << listagem.toStdString();
 
     // The listing's PDF as the mail server received it.
-    const QJsonObject m = smtp.json(QStringLiteral("m1.json"));
+    const QJsonObject m = smtp.json(QStringLiteral("m2.json"));
     ASSERT_FALSE(m.isEmpty()) << "no mail arrived";
     EXPECT_EQ(m[QStringLiteral("rcpt")].toArray().at(0).toString(), QStringLiteral("compras@ponta.pt"));
     EXPECT_TRUE(m[QStringLiteral("auth")].toBool());

@@ -49,3 +49,6 @@ VALUES ('CM', 'Consulta de Mesa', 0, 1, 0, 1, 0, 0, 0, 0,
   0, 0, 34, 'A', '[!S]', 6, 'CM', 1, 1, 1, 1,
   1, 1, 1, 1, 0, 0, '0', '00000000000000000000000000000000000000000000000000', '',
   'DEMOCM01', 1, '883-322289', '2026-01-01', '2026-01-01', 'SYS', '2026-01-01');
+-- The customer documents are e-mailed to the customer: to his contact of kind 1 where he has
+-- one, else to the address on his card (a type without a contact kind names no address).
+UPDATE TipoDocumento SET IdTipoContacto = 1 WHERE CodTipoDoc IN ('FS', 'FR', 'FT', 'NC');
