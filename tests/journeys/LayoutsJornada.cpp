@@ -3,8 +3,10 @@
 // "Configurar Posto"; the operator sells at a table; the document comes out as a numbered
 // PDF where the station's printer definition says, and again from the document list
 // ("Imprimir") through each of the demo's seven fixed layouts of commercial documents in
-// turn, each PDF read back. The supervisor opens "Desenhador de Mapas" from the
-// "Relatórios" group, adds a field of the catalogue to a map and saves it.
+// turn, each PDF read back; a customer's receipt likewise through each fixed layout of
+// current-account documents, named as the station's receipt model. The supervisor opens
+// "Desenhador de Mapas" from the "Relatórios" group, adds a field of the catalogue to a map
+// and saves it.
 // KRAVELO_TEST_KEEP=<folder> keeps the PDFs and pictures in <folder>/layouts-<engine>/.
 #include "journeys/Jornada.h"
 
@@ -172,6 +174,18 @@ TEST_P(LayoutsJornada, EachFixedLayoutPrintedFromTheDocumentList)
     }
 }
 
+// The document list opened from the options menu, its kind `tipo` shown, the row `linha` touched.
+void linhaDaLista(Jornada& j, const QString& tipo, const QString& linha)
+{
+    abreMenu(j);
+    j.toca(QStringLiteral("Consultas"));
+    j.toca(QStringLiteral("Lista de Documentos"));
+    j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
+    j.toca(tipo);
+    j.pausa(1000);
+    j.tocaCelula(linha);
+}
+
 // The fixed layouts of the current-account documents, one map of each in the demo company.
 const QStringList kFixosCC = {QStringLiteral("arNota0001"), QStringLiteral("arNota0002"), QStringLiteral("arRec1001"),
                               QStringLiteral("arRec1002"),  QStringLiteral("arRec5002"),  QStringLiteral("ReciboBase"),
@@ -195,13 +209,7 @@ TEST_P(LayoutsJornada, EachFixedReceiptLayoutPrintedFromTheDocumentList)
     // The receipt printed from the list through the layout in use; then the next one named.
     const auto imprimeRecibo = [&](Jornada& j, int k) {
         const int antes = int(j.ficheiros(talao, QStringLiteral("*.pdf")).size());
-        abreMenu(j);
-        j.toca(QStringLiteral("Consultas"));
-        j.toca(QStringLiteral("Lista de Documentos"));
-        j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
-        j.toca(QStringLiteral("Recibo de Cliente"));
-        j.pausa(1000);
-        j.tocaCelula(recibo);
+        linhaDaLista(j, QStringLiteral("Recibo de Cliente"), recibo);
         j.toca(QStringLiteral("Imprimir"));
         j.esperaQue([&] { return j.ficheiros(talao, QStringLiteral("*.pdf")).size() > antes; },
                     QStringLiteral("the receipt's page job through ") + kFixosCC[k], 60000);
@@ -216,13 +224,7 @@ TEST_P(LayoutsJornada, EachFixedReceiptLayoutPrintedFromTheDocumentList)
         cafeNaMesaTres(j);
         j.pagaComFactura(QStringLiteral("C1"), QStringLiteral("Padaria Central, Lda"));
         const QString factura = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed();
-        abreMenu(j);
-        j.toca(QStringLiteral("Consultas"));
-        j.toca(QStringLiteral("Lista de Documentos"));
-        j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
-        j.toca(QStringLiteral("Fatura"));
-        j.pausa(1000);
-        j.tocaCelula(factura);
+        linhaDaLista(j, QStringLiteral("Fatura"), factura);
         j.toca(QStringLiteral("Recibo"));
         j.esperaJanela(QStringLiteral("Recibo"), 30000);
         j.toca(QStringLiteral("REGISTAR"));
