@@ -305,7 +305,7 @@ bool clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
     if (!feito) return falha(QStringLiteral("ERRO IMPRESSÃO CC: ") + erro);
     if (formatados.isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
     std::shared_ptr<report::Relatorio> rel(layout, &layout->relatorio());
-    db::Connection* cn = AdoCn;
+    db::Connection* cn = AdoCn; // open: the job checked it
     // Printed from the window, the pages of copy 1 that reached the printer mark their
     // documents, on this run's connection.
     const auto daJanela = [this, cn, paginas = layout->DocumentoPagina()](int de, int ate) {
@@ -314,9 +314,7 @@ bool clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
             if (paginas[size_t(n - 1)] > 0) ids.insert(paginas[size_t(n - 1)]);
         MarcarImpressos(*cn, ids, true);
     };
-    const QSet<qint32> porMarcar = layout->PorMarcar();
-    return Envia(modo, rel, impressora, cn ? std::function<void()>([this, cn, porMarcar] { MarcarImpressos(*cn, porMarcar, true); }) : nullptr,
-                 cn ? std::function<void(int, int)>(daJanela) : nullptr);
+    return Envia(modo, rel, impressora, [this, cn, ids = layout->PorMarcar()] { MarcarImpressos(*cn, ids, true); }, daJanela);
 }
 
 bool clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel, const QString& impressora, const std::function<void()>& impressos,

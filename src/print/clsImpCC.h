@@ -39,7 +39,8 @@ public:
     // Where a direct print goes: the map's printer by default; a test sets a PDF file.
     std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;
     // The station's printer definition's output ("PRINTER=") for a direct print, relative to
-    // PastaDestino (DestinoPagina); blank: the map's printer.
+    // PastaDestino (DestinoPagina); blank: the map's printer, through the station's definition
+    // of that name when it has one.
     QString Destino, PastaDestino;
     // The progress window of a run ("PREPARAR IMPRESSÃO"): opened with its maximum and value,
     // its maximum grown, one step, closed. Unset: no window.

@@ -582,7 +582,8 @@ TEST_P(ReciboLayoutTest, EscudoReceiptValueConverted)
 
 // A direct print of every layout kind goes where the station's printer definitions say: the
 // caller's printer, else the one the map names, a preview printer shows it; marking as each
-// layout marks; a queue that does not exist is named in the message shown.
+// layout marks (a PDF file, mode 4, is no print); a queue that does not exist is named in the
+// message shown.
 TEST_P(ReciboLayoutTest, DirectPrintsGoWhereThePrinterDefinitionSays)
 {
     const auto escreve = [&](const char* nome, const QByteArray& texto) {
@@ -599,7 +600,7 @@ TEST_P(ReciboLayoutTest, DirectPrintsGoWhereThePrinterDefinitionSays)
     impCC().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
     struct Caso {
         const char* nome;
-        int tipo, id;
+        int modo, tipo, id;
         const char* modelo;
         const char* impressora; // the caller's
         const char* doMapa;     // the map's
@@ -608,13 +609,14 @@ TEST_P(ReciboLayoutTest, DirectPrintsGoWhereThePrinterDefinitionSays)
         int marcado;
         const char* erro;
     } casos[] = {
-        {"fixed receipt, the caller's printer", 10, 4, "arRec1001", "A4", "", "impressoes/a4/000001.pdf", false, 0, nullptr},
-        {"fixed receipt, the map's printer", 10, 4, "arRec1001", "", "A4", "impressoes/a4/000002.pdf", false, 0, nullptr},
-        {"fixed receipt, the preview printer", 10, 4, "arRec1001", "VER", "", nullptr, true, 0, nullptr},
-        {"entry note, the map's printer", 13, 5, "NL01", "", "A4", "impressoes/a4/000003.pdf", false, 1, nullptr},
-        {"configurable receipt, the map's printer", 10, 4, "RCA4", "", "A4", "impressoes/a4/000004.pdf", false, 1, nullptr},
-        {"fixed receipt, a missing queue", 10, 4, "arRec1001", "FILA", "", nullptr, false, 0, "KvFilaInexistente: impressora inexistente"},
-        {"entry note, a missing queue", 13, 5, "NL01", "FILA", "", nullptr, false, 0, "KvFilaInexistente: impressora inexistente"},
+        {"fixed receipt, the caller's printer", 1, 10, 4, "arRec1001", "A4", "", "impressoes/a4/000001.pdf", false, 0, nullptr},
+        {"fixed receipt, the map's printer", 1, 10, 4, "arRec1001", "", "A4", "impressoes/a4/000002.pdf", false, 0, nullptr},
+        {"fixed receipt, the preview printer", 1, 10, 4, "arRec1001", "VER", "", nullptr, true, 0, nullptr},
+        {"entry note, the map's printer", 1, 13, 5, "NL01", "", "A4", "impressoes/a4/000003.pdf", false, 1, nullptr},
+        {"configurable receipt, the map's printer", 1, 10, 4, "RCA4", "", "A4", "impressoes/a4/000004.pdf", false, 1, nullptr},
+        {"fixed receipt, a missing queue", 1, 10, 4, "arRec1001", "FILA", "", nullptr, false, 0, "KvFilaInexistente: impressora inexistente"},
+        {"entry note, a missing queue", 1, 13, 5, "NL01", "FILA", "", nullptr, false, 0, "KvFilaInexistente: impressora inexistente"},
+        {"entry note, a PDF file", 4, 13, 5, "NL01", "", "A4", "Nota.pdf", false, 0, nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -623,8 +625,8 @@ TEST_P(ReciboLayoutTest, DirectPrintsGoWhereThePrinterDefinitionSays)
                   {QString::fromLatin1(c.doMapa), QString::fromLatin1(c.modelo)});
         kvtest::dialogs().clear();
         visto.reset();
-        QString impressora = QString::fromLatin1(c.impressora), ficheiro;
-        Brel2004Rotinas::ImprimirDocumentoCC(carrega(c.tipo), QStringLiteral(" IdCC = %1").arg(c.id), 1, QStringLiteral("IdCC"),
+        QString impressora = QString::fromLatin1(c.impressora), ficheiro = c.modo == 4 ? QDir(folder()).filePath(QString::fromLatin1(c.ficheiro)) : QString();
+        Brel2004Rotinas::ImprimirDocumentoCC(carrega(c.tipo), QStringLiteral(" IdCC = %1").arg(c.id), c.modo, QStringLiteral("IdCC"),
                                              QString::fromLatin1(c.modelo), impressora, -1, -1, QString(), ficheiro, 0, c.id);
         if (c.ficheiro) {
             const QString f = QDir(folder()).filePath(QString::fromLatin1(c.ficheiro));
