@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 clsImpCC& impCC()
 {
     static clsImpCC i;
@@ -242,22 +244,25 @@ void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& 
     sSort = ordem;
     Filtro = convertido;
     if (!impressora.trimmed().isEmpty()) mapa.setDeviceName(impressora.trimmed());
-    if (Modelo().startsWith(QStringLiteral("NL"))) {
-        FecharProgresso();
-        ImprimirNotaLancamento(tipoImp, mapa.DeviceName());
-        return;
-    }
-    qint16 modo = tipoImp;
+    // The print step's failure is told once, here (a failed marking told itself).
+    const auto falhou = [this] {
+        if (!Mensagem.isEmpty()) DV2004RotinasBase::MostraErro(Mensagem, 0);
+    };
+    // Without a single document a PDF for e-mail has nothing to go with: it previews.
+    const qint16 modo = mail && DocID <= 0 ? qint16(0) : tipoImp;
     bool jaAssinado = false;
-    if (mail && DocID > 0 && !assinado.isEmpty() && QFileInfo::exists(assinado)) {
+    if (Modelo().startsWith(QStringLiteral("NL"))) {
+        // Entry notes come from their template: no control rows, no signature.
+        FecharProgresso();
+        assina = false;
+        if (!ImprimirNotaLancamento(modo, mapa.DeviceName())) return falhou();
+    } else if (mail && DocID > 0 && !assinado.isEmpty() && QFileInfo::exists(assinado)) {
         // The signed PDF made before goes again: no layout run, no new signature.
         Ficheiro = assinado;
         assina = false;
         jaAssinado = true;
     } else {
         if (!(mail && DocID > 0)) assina = false;
-        // Without a single document a PDF for e-mail has nothing to go with: it previews.
-        if (mail && DocID <= 0) modo = 0;
         QString msg;
         if (!GravarControloVias(convertido, vias, linhas, msg)) {
             Mensagem = msg;
@@ -265,7 +270,7 @@ void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& 
         }
         const bool impresso = ImprimirRelatorio(modo, mapa.DeviceName());
         FecharProgresso();
-        if (!impresso) return;
+        if (!impresso) return falhou();
     }
     FecharProgresso();
     if (modo != 3 && modo != 4) return;
@@ -300,56 +305,72 @@ bool clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
     if (!feito) return falha(QStringLiteral("ERRO IMPRESSÃO CC: ") + erro);
     if (formatados.isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
     std::shared_ptr<report::Relatorio> rel(layout, &layout->relatorio());
-    const DestinoPagina::Destino destino = DestinoPagina::Le(Destino, PastaDestino);
+    db::Connection* cn = AdoCn; // open: the job checked it
+    // Printed from the window, the pages of copy 1 that reached the printer mark their
+    // documents, on this run's connection.
+    const auto daJanela = [this, cn, paginas = layout->DocumentoPagina()](int de, int ate) {
+        QSet<qint32> ids;
+        for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n)
+            if (paginas[size_t(n - 1)] > 0) ids.insert(paginas[size_t(n - 1)]);
+        MarcarImpressos(*cn, ids, true);
+    };
+    return Envia(modo, rel, impressora, [this, cn, ids = layout->PorMarcar()] { MarcarImpressos(*cn, ids, true); }, daJanela);
+}
+
+bool clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel, const QString& impressora, const std::function<void()>& impressos,
+                     const std::function<void(int, int)>& daJanela)
+{
+    const cls2004ConfigMapa& mapa = configMapa();
+    const auto falha = [&](const QString& m) {
+        Mensagem = m;
+        return false;
+    };
+    const QString pasta = PastaDestino.isEmpty() ? DV2004RotinasBase::PastaPrograma() : PastaDestino;
     const bool directa = modo != 0 && modo != 3 && modo != 4;
+    // No printer definition given: the map's printer, through the station's definition of that
+    // name when it has one, else the queue of that name.
+    QString destino = Destino;
+    if (directa && destino.trimmed().isEmpty() && !Impressora) DestinoPagina::DaDefinicao(mapa.NomeImpressora(), pasta, &destino);
     // A direct print whose printer is the preview shows it.
-    if (directa && !Impressora && !Destino.trimmed().isEmpty() && destino.tipo == DestinoPagina::Tipo::Previa) modo = 0;
+    if (directa && !Impressora && DestinoPagina::Le(destino, pasta).tipo == DestinoPagina::Tipo::Previa) modo = 0;
     if (modo == 0) {
         if (!MostraRelatorio) return falha(QStringLiteral("A pré-visualização não está disponível neste posto."));
-        // Printed from the window, the pages of copy 1 that reached the printer mark their
-        // documents, on this run's connection.
-        if (db::Connection* cn = AdoCn)
-            rel->Impresso = [this, cn, paginas = layout->DocumentoPagina()](int de, int ate) {
-                QSet<qint32> ids;
-                for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n)
-                    if (paginas[size_t(n - 1)] > 0) ids.insert(paginas[size_t(n - 1)]);
-                MarcarImpressos(*cn, ids, true);
-            };
+        if (daJanela) rel->Impresso = daJanela;
         MostraRelatorio(rel, false);
         return true;
     }
     if (modo == 3 || modo == 4) {
-        const DestinoPagina::EscritaPdf r = DestinoPagina::Escreve(*rel, Ficheiro, DV2004RotinasBase::PastaPrograma(), Modelo());
+        // A file is no print: nothing is marked, not even by a layout that marks as it prints.
+        const auto marca = std::exchange(rel->PrintProgress, nullptr);
+        const DestinoPagina::EscritaPdf r = DestinoPagina::Escreve(*rel, Ficheiro, pasta, Modelo());
+        rel->PrintProgress = marca;
         Ficheiro = r.ficheiro;
-        if (!r.resposta) return falha(r.mensagem);
-        // A file is no print: nothing is marked.
-        return true;
+        return r.resposta || falha(r.mensagem);
     }
     QString e;
-    const bool ok = Impressora               ? Impressora(*rel, impressora, &e)
-                    : !Destino.trimmed().isEmpty() ? DestinoPagina::Envia(*rel, destino, &e)
-                                                   : report::SaidaRelatorio::ImprimeFila(*rel, impressora, &e);
+    bool ok;
+    if (Impressora) {
+        ok = Impressora(*rel, impressora, &e);
+    } else if (!destino.trimmed().isEmpty()) {
+        ok = DestinoPagina::Envia(*rel, DestinoPagina::Le(destino, pasta), &e);
+    } else {
+        // Neither installed nor the default: the message names the queue the map asked for.
+        ok = report::SaidaRelatorio::ImprimeFila(*rel, impressora.isEmpty() ? mapa.NomeImpressora() : impressora, &e);
+    }
     if (!ok) return falha(QStringLiteral("ERRO IMPRESSÃO CC: ") + e);
-    MarcarImpressos(*AdoCn, layout->PorMarcar(), true);
+    if (impressos) impressos();
     return true;
 }
 
-void clsImpCC::ImprimirNotaLancamento(qint16 modo, const QString& impressora)
+bool clsImpCC::ImprimirNotaLancamento(qint16 modo, const QString& impressora)
 {
+    Mensagem.clear();
     auto notas = std::make_shared<arNotaLanc>(*this, configMapa(), Modelo().left(4) != u"NLSC");
     QString erro;
     if (!notas->Run(&erro)) {
         Mensagem = erro;
-        return;
+        return false;
     }
-    std::shared_ptr<report::Relatorio> rel(notas, &notas->relatorio());
-    if (modo == 0) {
-        if (MostraRelatorio) MostraRelatorio(rel, false);
-        else Mensagem = QStringLiteral("A pré-visualização não está disponível neste posto.");
-        return;
-    }
-    QString e;
-    const bool ok = Impressora ? Impressora(*rel, impressora, &e) : report::SaidaRelatorio::ImprimeFila(*rel, impressora, &e);
-    // Each page that reached the printer marked its entry (arNotaLanc's PrintProgress).
-    if (!ok) Mensagem = e;
+    // Each page that reaches a printer marks its entry (arNotaLanc's PrintProgress).
+    return Envia(modo, std::shared_ptr<report::Relatorio>(notas, &notas->relatorio()), impressora, nullptr, nullptr);
 }

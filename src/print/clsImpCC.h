@@ -39,7 +39,8 @@ public:
     // Where a direct print goes: the map's printer by default; a test sets a PDF file.
     std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;
     // The station's printer definition's output ("PRINTER=") for a direct print, relative to
-    // PastaDestino (DestinoPagina); blank: the map's printer.
+    // PastaDestino (DestinoPagina); blank: the map's printer, through the station's definition
+    // of that name when it has one.
     QString Destino, PastaDestino;
     // The progress window of a run ("PREPARAR IMPRESSÃO"): opened with its maximum and value,
     // its maximum grown, one step, closed. Unset: no window.
@@ -81,7 +82,16 @@ private:
     // A map of type 0 naming a fixed layout: runs it to the output (impresso when it got
     // there); false for any other code.
     bool ImprimirFixo(qint16 modo, const QString& impressora, bool& impresso);
-    void ImprimirNotaLancamento(qint16 modo, const QString& impressora);
+    // False with Mensagem when the notes could not be laid out or sent.
+    bool ImprimirNotaLancamento(qint16 modo, const QString& impressora);
+    // The run's pages to their output, for every layout of the job: the preview (mode 0, or a
+    // direct print whose printer is the preview), a PDF file through the writer (3, 4: nothing
+    // is marked), else the direct print: the test's printer, the station's printer definition
+    // (Destino, else the definition the map's printer names), else the map's queue.
+    // impressos runs once the pages reached a printer, daJanela becomes the preview's handler
+    // of the pages printed from it. False with Mensagem (a missing queue named there).
+    bool Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel, const QString& impressora, const std::function<void()>& impressos,
+               const std::function<void(int, int)>& daJanela);
     // Marks the documents printed (PrintDoc, DataPrintDoc when comData) in one unit.
     void MarcarImpressos(db::Connection& cn, const QSet<qint32>& ids, bool comData);
     QString modelo_;

@@ -31,8 +31,6 @@ QString corre(const QString& programa, const QStringList& argumentos)
 
 bool temFerramenta(const char* nome) { return !QStandardPaths::findExecutable(QString::fromLatin1(nome)).isEmpty(); }
 
-void vendeFacturaAoCliente(Jornada& j);
-
 // The operator DEMO logs in, opens the till with 50 in cash and sells a coffee at table 3: by
 // the Total key, or on the payment screen as an invoice to the customer C1.
 void caixaECafe(Jornada& j, bool aoCliente)
@@ -43,7 +41,7 @@ void caixaECafe(Jornada& j, bool aoCliente)
         j.toca(QStringLiteral("Café"));
         j.espera(QStringLiteral("0,80 €"));
         if (aoCliente) {
-            vendeFacturaAoCliente(j);
+            j.pagaComFactura(QStringLiteral("C1"), QStringLiteral("Padaria Central, Lda"));
             return;
         }
         j.toca(QStringLiteral("Total"));
@@ -71,29 +69,6 @@ void abreListaDocumentos(Jornada& j)
         j.toca(QStringLiteral("Consultas"));
         j.toca(QStringLiteral("Lista de Documentos"));
         j.espera(QStringLiteral("Visualizar"), 60000);
-}
-
-// On the payment screen of the account shown: the invoice (FT) picked on "Documento", the
-// customer C1 picked on "Cliente", "Confirmar".
-void vendeFacturaAoCliente(Jornada& j)
-{
-        j.toca(QStringLiteral("Pagamento"));
-        j.esperaJanela(QStringLiteral("Caixa"));
-        j.toca(QStringLiteral("Documento"));
-        j.esperaJanela(QStringLiteral("TIPO DE DOCUMENTO"));
-        j.toca(QStringLiteral("Fatura"));
-        j.toca(QStringLiteral("Confirmar"));
-        j.esperaJanela(QStringLiteral("Caixa"));
-        j.toca(QStringLiteral("Cliente"));
-        j.espera(QStringLiteral("Dados do Cliente para Documento"));
-        j.toca(QStringLiteral("▼"));
-        j.tocaCelula(QStringLiteral("C1"));
-        j.pausa(300);
-        j.toca(QStringLiteral("OK"));
-        j.esperaJanela(QStringLiteral("Caixa"));
-        j.espera(QStringLiteral("Padaria Central, Lda"));
-        j.toca(QStringLiteral("Confirmar"));
-        j.esperaFim(QStringLiteral("Caixa"), 60000);
 }
 
 // An invoice of a coffee to C1 on its A4 page, read back: the seller, the customer, the line,

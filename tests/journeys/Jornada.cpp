@@ -691,6 +691,27 @@ void Jornada::abreCaixa(const QString& valor)
     esperaFim(janela);
 }
 
+void Jornada::pagaComFactura(const QString& codigo, const QString& nome)
+{
+    toca(QStringLiteral("Pagamento"));
+    esperaJanela(QStringLiteral("Caixa"));
+    toca(QStringLiteral("Documento"));
+    esperaJanela(QStringLiteral("TIPO DE DOCUMENTO"));
+    toca(QStringLiteral("Fatura"));
+    toca(QStringLiteral("Confirmar"));
+    esperaJanela(QStringLiteral("Caixa"));
+    toca(QStringLiteral("Cliente"));
+    espera(QStringLiteral("Dados do Cliente para Documento"));
+    toca(QStringLiteral("▼"));
+    tocaCelula(codigo);
+    pausa(300);
+    toca(QStringLiteral("OK"));
+    esperaJanela(QStringLiteral("Caixa"));
+    espera(nome);
+    toca(QStringLiteral("Confirmar"));
+    esperaFim(QStringLiteral("Caixa"), 60000);
+}
+
 void Jornada::respondeFicheiro(const QString& caminho)
 {
     pausa(1000); // the dialog up, its name box in focus

@@ -116,6 +116,10 @@ public:
     // The till opened from the options menu ("Caixa" -> "Abertura do Caixa"): with `valor`
     // typed on its cash pad, or, without one, the opening without cash confirmed.
     void abreCaixa(const QString& valor = QString());
+    // The account shown paid on the payment screen ("Pagamento") as an invoice: "Fatura"
+    // picked on "Documento", the customer `codigo` on "Cliente" (his name `nome` then shown),
+    // "Confirmar".
+    void pagaComFactura(const QString& codigo, const QString& nome);
     // Answers the file dialog coming up with a full path, as a user types it into its name box.
     void respondeFicheiro(const QString& caminho);
     // Leaves the program from the options menu's "Geral" group, whichever group it shows.

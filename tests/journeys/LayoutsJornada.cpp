@@ -3,8 +3,10 @@
 // "Configurar Posto"; the operator sells at a table; the document comes out as a numbered
 // PDF where the station's printer definition says, and again from the document list
 // ("Imprimir") through each of the demo's seven fixed layouts of commercial documents in
-// turn, each PDF read back. The supervisor opens "Desenhador de Mapas" from the
-// "Relatórios" group, adds a field of the catalogue to a map and saves it.
+// turn, each PDF read back; a customer's receipt likewise through each fixed layout of
+// current-account documents, named as the station's receipt model. The supervisor opens
+// "Desenhador de Mapas" from the "Relatórios" group, adds a field of the catalogue to a map
+// and saves it.
 // KRAVELO_TEST_KEEP=<folder> keeps the PDFs and pictures in <folder>/layouts-<engine>/.
 #include "journeys/Jornada.h"
 
@@ -58,13 +60,15 @@ void cafeNaMesaTres(Jornada& j)
 }
 
 // The station's sale document printed through `modelo`, as the supervisor types it in the
-// template field of the sale document's slot.
-void defineModelo(Jornada& j, const QString& actual, const QString& modelo)
+// template field of the sale document's slot (or the field showing `actual` on the tab
+// `separador`).
+void defineModelo(Jornada& j, const QString& actual, const QString& modelo, const QString& separador = QString())
 {
     abreMenu(j);
     j.toca(QStringLiteral("Configurações"));
     j.toca(QStringLiteral("Configurar Posto"));
     j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
+    if (!separador.isEmpty()) j.tocaSeparador(separador);
     const QStringList campos = j.campos();
     int campo = -1;
     for (int i = 0; i < campos.size() && campo < 0; ++i)
@@ -167,6 +171,88 @@ TEST_P(LayoutsJornada, EachFixedLayoutPrintedFromTheDocumentList)
             EXPECT_TRUE(t.contains(QStringLiteral("Dt.Entrega"))) << t.toStdString();
             EXPECT_FALSE(t.contains(QStringLiteral("Pr.Unitário"))) << t.toStdString();
         }
+    }
+}
+
+// The document list opened from the options menu, its kind `tipo` shown, the row `linha` touched.
+void linhaDaLista(Jornada& j, const QString& tipo, const QString& linha)
+{
+    abreMenu(j);
+    j.toca(QStringLiteral("Consultas"));
+    j.toca(QStringLiteral("Lista de Documentos"));
+    j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
+    j.toca(tipo);
+    j.pausa(1000);
+    j.tocaCelula(linha);
+}
+
+// The fixed layouts of the current-account documents, one map of each in the demo company.
+const QStringList kFixosCC = {QStringLiteral("arNota0001"), QStringLiteral("arNota0002"), QStringLiteral("arRec1001"),
+                              QStringLiteral("arRec1002"),  QStringLiteral("arRec5002"),  QStringLiteral("ReciboBase"),
+                              QStringLiteral("ArRecCI01"),  QStringLiteral("ArRec1003")};
+
+// A receipt for an invoice to the customer C1, issued from the document list ("Recibo",
+// "REGISTAR"), then printed from the list's receipts kind ("Imprimir") through each of the
+// demo's fixed layouts of current-account documents in turn, named as the station's receipt
+// model on "Configurar Posto" ("Movimentos"); each PDF lands where the receipt printer's
+// definition says and names the receipt and its amount.
+TEST_P(LayoutsJornada, EachFixedReceiptLayoutPrintedFromTheDocumentList)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) << "poppler-utils";
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    const QString talao = QStringLiteral("impressoes/talao");
+    QString recibo;
+    QStringList daLista; // per layout, the PDF the list's print made
+    // The receipt printed from the list through the layout in use; then the next one named.
+    const auto imprimeRecibo = [&](Jornada& j, int k) {
+        const int antes = int(j.ficheiros(talao, QStringLiteral("*.pdf")).size());
+        linhaDaLista(j, QStringLiteral("Recibo de Cliente"), recibo);
+        j.toca(QStringLiteral("Imprimir"));
+        j.esperaQue([&] { return j.ficheiros(talao, QStringLiteral("*.pdf")).size() > antes; },
+                    QStringLiteral("the receipt's page job through ") + kFixosCC[k], 60000);
+        daLista << j.ficheiros(talao, QStringLiteral("*.pdf")).last();
+        j.toca(QStringLiteral("Abandonar"));
+        j.esperaFim(QStringLiteral("frmListaDocumentos"), 60000);
+        if (k + 1 < kFixosCC.size()) defineModelo(j, kFixosCC[k], kFixosCC[k + 1], QStringLiteral("Movimentos"));
+    };
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        cafeNaMesaTres(j);
+        j.pagaComFactura(QStringLiteral("C1"), QStringLiteral("Padaria Central, Lda"));
+        const QString factura = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed();
+        linhaDaLista(j, QStringLiteral("Fatura"), factura);
+        j.toca(QStringLiteral("Recibo"));
+        j.esperaJanela(QStringLiteral("Recibo"), 30000);
+        j.toca(QStringLiteral("REGISTAR"));
+        j.espera(QStringLiteral("Operação concluída com sucesso"), 60000);
+        j.toca(QStringLiteral("OK"));
+        j.esperaFim(QStringLiteral("Recibo"), 30000);
+        recibo = j.valor(QStringLiteral("SELECT TxtNumDocCC FROM CCorrente WHERE IdTipoDocCC = 91")).toString().trimmed();
+        j.toca(QStringLiteral("Abandonar"));
+        j.esperaFim(QStringLiteral("frmListaDocumentos"), 60000);
+        defineModelo(j, QStringLiteral("DOSCCREC"), kFixosCC[0], QStringLiteral("Movimentos"));
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    ASSERT_FALSE(recibo.isEmpty());
+    // One start for each layout: with the till open, the options menu does not come back
+    // after "Configurar Posto".
+    for (int k = 0; k < kFixosCC.size() && daLista.size() == k; ++k)
+        j.corre({}, [&](Jornada& j) {
+            j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+            imprimeRecibo(j, k);
+        });
+    ASSERT_EQ(daLista.size(), kFixosCC.size()) << daLista.join(u' ').toStdString() << "\n" << j.registo().right(3000).toStdString();
+    const QString guardar = jornada::pastaGuardar(QStringLiteral("layouts-") + jornada::nomeMotor(GetParam()));
+    for (int k = 0; k < kFixosCC.size(); ++k) {
+        const QByteArray pdf = j.ficheiro(talao + u'/' + daLista[k]);
+        jornada::guarda(guardar, kFixosCC[k] + u'-' + daLista[k], pdf);
+        const QString t = jornada::textoPdf(pdf);
+        for (const QString& s : {recibo, QStringLiteral("0,80")})
+            EXPECT_TRUE(t.contains(s)) << kFixosCC[k].toStdString() << " " << s.toStdString() << "\n" << t.toStdString();
     }
 }
 

@@ -580,6 +580,73 @@ TEST_P(ReciboLayoutTest, EscudoReceiptValueConverted)
         EXPECT_TRUE(p[0].contains(QString::fromUtf8(t))) << t << "\n" << p[0].toStdString();
 }
 
+// A direct print of every layout kind goes where the station's printer definitions say: the
+// caller's printer, else the one the map names, a preview printer shows it; marking as each
+// layout marks (a PDF file, mode 4, is no print); a queue that does not exist is named in the
+// message shown.
+TEST_P(ReciboLayoutTest, DirectPrintsGoWhereThePrinterDefinitionSays)
+{
+    const auto escreve = [&](const char* nome, const QByteArray& texto) {
+        QFile f(QDir(folder()).filePath(QString::fromLatin1(nome)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    };
+    escreve("A4.txt", "PRINTER=impressoes/a4/\r\n");
+    escreve("VER.txt", "PRINTER=visualizar\r\n");
+    escreve("FILA.txt", "PRINTER=cups:KvFilaInexistente\r\n");
+    escreve("NL01.RTF", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0 Exmo(s) [!NOMECOMPLETO]\\par}");
+    modelo("arRec1001", 0, "");
+    std::shared_ptr<report::Relatorio> visto;
+    impCC().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
+    struct Caso {
+        const char* nome;
+        int modo, tipo, id;
+        const char* modelo;
+        const char* impressora; // the caller's
+        const char* doMapa;     // the map's
+        const char* ficheiro;   // the job's file, or none
+        bool previa;
+        int marcado;
+        const char* erro;
+    } casos[] = {
+        {"fixed receipt, the caller's printer", 1, 10, 4, "arRec1001", "A4", "", "impressoes/a4/000001.pdf", false, 0, nullptr},
+        {"fixed receipt, the map's printer", 1, 10, 4, "arRec1001", "", "A4", "impressoes/a4/000002.pdf", false, 0, nullptr},
+        {"fixed receipt, the preview printer", 1, 10, 4, "arRec1001", "VER", "", nullptr, true, 0, nullptr},
+        {"entry note, the map's printer", 1, 13, 5, "NL01", "", "A4", "impressoes/a4/000003.pdf", false, 1, nullptr},
+        {"configurable receipt, the map's printer", 1, 10, 4, "RCA4", "", "A4", "impressoes/a4/000004.pdf", false, 1, nullptr},
+        {"fixed receipt, a missing queue", 1, 10, 4, "arRec1001", "FILA", "", nullptr, false, 0, "KvFilaInexistente: impressora inexistente"},
+        {"entry note, a missing queue", 1, 13, 5, "NL01", "FILA", "", nullptr, false, 0, "KvFilaInexistente: impressora inexistente"},
+        {"entry note, a PDF file", 4, 13, 5, "NL01", "", "A4", "Nota.pdf", false, 0, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("UPDATE CCorrente SET PrintDoc = 0");
+        cn().Exec(QStringLiteral("UPDATE Modelos SET ImpressoraModelo = ? WHERE CodModelo = ?"),
+                  {QString::fromLatin1(c.doMapa), QString::fromLatin1(c.modelo)});
+        kvtest::dialogs().clear();
+        visto.reset();
+        QString impressora = QString::fromLatin1(c.impressora), ficheiro = c.modo == 4 ? QDir(folder()).filePath(QString::fromLatin1(c.ficheiro)) : QString();
+        Brel2004Rotinas::ImprimirDocumentoCC(carrega(c.tipo), QStringLiteral(" IdCC = %1").arg(c.id), c.modo, QStringLiteral("IdCC"),
+                                             QString::fromLatin1(c.modelo), impressora, -1, -1, QString(), ficheiro, 0, c.id);
+        if (c.ficheiro) {
+            const QString f = QDir(folder()).filePath(QString::fromLatin1(c.ficheiro));
+            ASSERT_TRUE(QFile::exists(f)) << impCC().Mensagem.toStdString();
+            EXPECT_TRUE(paginasPdf(f).join(u'\n').contains(QStringLiteral("Ana Sousa")));
+        }
+        EXPECT_EQ(bool(visto), c.previa);
+        EXPECT_EQ(impresso(c.id), c.marcado);
+        const QString ditas = kvtest::dialogs().messages().join(u'|');
+        if (c.erro) {
+            EXPECT_TRUE(impCC().Mensagem.contains(QString::fromUtf8(c.erro))) << impCC().Mensagem.toStdString();
+            EXPECT_TRUE(ditas.contains(QString::fromUtf8(c.erro))) << ditas.toStdString();
+        } else {
+            EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
+            EXPECT_TRUE(ditas.isEmpty()) << ditas.toStdString();
+        }
+        EXPECT_EQ(controlo(), 0);
+    }
+}
+
 KV_ON_BOTH_ENGINES(ReciboLayoutTest);
 
 // The current-account job runs each fixed layout a map of type 0 names by its code: the

@@ -7,14 +7,12 @@
 #include "base/ValoresPrograma.h"
 #include "db/RotinasSQL.h"
 #include "print/ClsImprimir.h"
-#include "print/DestinoPagina.h"
 #include "print/clsImpCC.h"
 #include "print/fixed/arDocEstacionario.h"
 #include "print/fixed/arFactura.h"
 #include "print/fixed/arNota.h"
 #include "print/fixed/arRecibo.h"
 #include "print/layouts/cls2004ConfigMapa.h"
-#include "print/report/SaidaRelatorio.h"
 
 #include <QSet>
 
@@ -125,17 +123,6 @@ bool clsImpCC::ImprimirFixo(qint16 modo, const QString& impressora, bool& impres
         return true;
     }
     // These layouts write nothing: a printed receipt is not marked.
-    QString e;
-    if (modo == 0) {
-        if (!MostraRelatorio) Mensagem = QStringLiteral("A pré-visualização não está disponível neste posto.");
-        else MostraRelatorio(rel, false);
-    } else if (modo == 3 || modo == 4) {
-        const QString destino = DestinoPagina::FicheiroPdf(Ficheiro, DV2004RotinasBase::PastaPrograma(), Modelo(), &e);
-        if (destino.isEmpty() || !report::SaidaRelatorio::GravaPdf(*rel, destino, &e)) Mensagem = QStringLiteral("ExportPDF:") + e;
-        else Ficheiro = destino;
-    } else if (!(Impressora ? Impressora(*rel, impressora, &e) : report::SaidaRelatorio::ImprimeFila(*rel, impressora, &e))) {
-        Mensagem = QStringLiteral("ERRO IMPRESSÃO CC: ") + e;
-    }
-    impresso = Mensagem.isEmpty();
+    impresso = Envia(modo, rel, impressora, nullptr, nullptr);
     return true;
 }
