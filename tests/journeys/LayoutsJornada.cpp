@@ -136,16 +136,9 @@ TEST_P(LayoutsJornada, EachFixedLayoutPrintedFromTheDocumentList)
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).isEmpty(); },
                     QStringLiteral("the sale's page job"), 60000);
         daVenda = j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).last();
-        imprimeDaLista(j, 0);
+        for (int k = 0; k < kFixos.size(); ++k) imprimeDaLista(j, k);
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
-    // One start for each of the other layouts: with the till open, the options menu does not
-    // come back after "Configurar Posto" (see the closing note), so the program starts again.
-    for (int k = 1; k < kFixos.size() && daLista.size() == k; ++k)
-        j.corre({}, [&](Jornada& j) {
-            j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-            imprimeDaLista(j, k);
-        });
     const QList<Linha> docs = j.linhas(QStringLiteral("SELECT IdDocumento, TxtNumDocumento, PrintDoc FROM Documento ORDER BY IdDocumento"));
     ASSERT_EQ(docs.size(), 1);
     EXPECT_EQ(docs[0].valor(QStringLiteral("PrintDoc")).toInt(), 1) << "the first copy's pages reached a printer";
@@ -235,16 +228,10 @@ TEST_P(LayoutsJornada, EachFixedReceiptLayoutPrintedFromTheDocumentList)
         j.toca(QStringLiteral("Abandonar"));
         j.esperaFim(QStringLiteral("frmListaDocumentos"), 60000);
         defineModelo(j, QStringLiteral("DOSCCREC"), kFixosCC[0], QStringLiteral("Movimentos"));
+        for (int k = 0; k < kFixosCC.size(); ++k) imprimeRecibo(j, k);
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
     ASSERT_FALSE(recibo.isEmpty());
-    // One start for each layout: with the till open, the options menu does not come back
-    // after "Configurar Posto".
-    for (int k = 0; k < kFixosCC.size() && daLista.size() == k; ++k)
-        j.corre({}, [&](Jornada& j) {
-            j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-            imprimeRecibo(j, k);
-        });
     ASSERT_EQ(daLista.size(), kFixosCC.size()) << daLista.join(u' ').toStdString() << "\n" << j.registo().right(3000).toStdString();
     const QString guardar = jornada::pastaGuardar(QStringLiteral("layouts-") + jornada::nomeMotor(GetParam()));
     for (int k = 0; k < kFixosCC.size(); ++k) {
