@@ -15,15 +15,12 @@ using jornada::Jornada;
 
 class LegendasJornada : public testing::TestWithParam<jornada::Motor> {};
 
-// The options menu open on the sale screen. A Menu key that does not answer at the first
-// touch after a screen closes is another fault's (its own journey): touched again.
+// The options menu open on the sale screen: one touch of the Menu key.
 void abreMenuLegendas(Jornada& j)
 {
     j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
-    for (int k = 0; k < 5 && !j.ve(QStringLiteral("Fechar Menu")); ++k) {
-        j.toca(QStringLiteral("Menu de opções"));
-        j.pausa(1000);
-    }
+    if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+    j.espera(QStringLiteral("Fechar Menu"));
 }
 
 void menu(Jornada& j, const QString& grupo, const QString& entrada)
