@@ -143,7 +143,9 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
     const QString numero = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE IdDocumento = %1").arg(d.texto("IdDocumento"))).toString();
     ASSERT_FALSE(numero.trimmed().isEmpty());
     for (const QString& t : {numero.trimmed(), QStringLiteral("PSQ Nº 000001"), QStringLiteral("Ordem:"), QStringLiteral("Mesa de pinho"), QStringLiteral("TAB001"),
-                             QStringLiteral("Tábua de pinho 2m"), QStringLiteral("2,50"), QStringLiteral("16,25")})
+                             QStringLiteral("Tábua de pinho 2m"), QStringLiteral("2,50"), QStringLiteral("16,25"),
+                             // the document's name and the internal-use notice, neither over the other
+                             QStringLiteral("Consumo para produção"), QStringLiteral("DOCUMENTO PARA USO INTERNO")})
         EXPECT_TRUE(pagina.contains(t)) << t.toStdString() << "\n" << pagina.toStdString();
     EXPECT_EQ(j.valor(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d.texto("IdDocumento"))).toInt(), 1);
 }

@@ -38,7 +38,12 @@ INSERT INTO OrdemFase_Out (IdFase, NumFase, NumLinha, IdProduto, IdArmazem, Qt, 
 -- Boards go by linear units: a line of them takes a number of boards times the part of a board each uses.
 UPDATE Produto SET UnidLinProduto = 1, DescUniLinProduto = 'Tábuas', DimXProduto = 1 WHERE RefProduto = 'TAB001';
 -- The production documents print on the A4 page printer with the invoice's layout, the order
--- named where the invoice names its customer.
+-- named where the invoice names its customer and the document's name under the company's
+-- lines, as the top right corner carries the internal-use notice of these documents.
 INSERT INTO Modelos (CodModelo, DesModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ImpressoraModelo, ConfModelo, Registo, ControloUser, ControloData)
-SELECT 'DP', 'Documento de produção A4', TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, 'A4', REPLACE(ConfModelo, 'texto=Cliente:', 'texto=Ordem:'), Registo, ControloUser, ControloData FROM Modelos WHERE CodModelo = 'FT';
+SELECT 'DP', 'Documento de produção A4', TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, 'A4',
+  REPLACE(REPLACE(ConfModelo, 'texto=Cliente:', 'texto=Ordem:'),
+          'nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	',
+          'nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=0	Topo=1300	Largura=6000	Altura=380	'),
+  Registo, ControloUser, ControloData FROM Modelos WHERE CodModelo = 'FT';
 UPDATE TipoDocumento SET ModEmiDoc = 'DP', NLinhasTipoDoc = 25 WHERE CodTipoDoc IN ('PSQ', 'PEQ', 'PSV', 'PEV');
