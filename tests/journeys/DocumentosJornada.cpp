@@ -114,7 +114,7 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
     ASSERT_FALSE(j.ficheiro(QStringLiteral("A4.txt")).isEmpty()) << "the demo's page printer";
 
     QString mensagemModelo;
-    QStringList camposGravados;
+    QStringList camposGravados, previa;
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.espera(QStringLiteral("Fechar Menu"));
@@ -179,12 +179,27 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/a4"), QStringLiteral("*.pdf")).isEmpty(); }, QStringLiteral("the page job"),
                     60000);
 
-        j.toca(QStringLiteral("Menu de opções"));
-        j.toca(QStringLiteral("Terminar Programa"));
-        j.toca(QStringLiteral("Regressar ao Linux"));
+        // The supervisor previews the invoice from the document list: its page shown (picture kept).
+        entraSupervisor(j, true);
+        abreListaDocumentos(j);
+        j.toca(QStringLiteral("Fatura"));
+        j.pausa(1000);
+        j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed());
+        j.toca(QStringLiteral("Visualizar"));
+        j.esperaJanela(QStringLiteral("report::frmVisualizador"), 60000);
+        j.pausa(1000);
+        previa = j.textos();
+        j.foto(QStringLiteral("documentos-ft-previa"));
+        j.fechaJanela();
+        j.esperaFim(QStringLiteral("report::frmVisualizador"));
+        j.toca(QStringLiteral("Abandonar"));
+        j.esperaFim(QStringLiteral("frmListaDocumentos"), 30000);
+        j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_FALSE(mensagemModelo.isEmpty()) << "the configuration screen names FT as a page layout";
+    // The preview held the invoice's one page (pictured in documentos-ft-previa.png).
+    EXPECT_TRUE(previa.contains(QStringLiteral("de 1"))) << previa.join(u'|').toStdString();
     ASSERT_TRUE(camposGravados.contains(QStringLiteral("FT")) && camposGravados.contains(QStringLiteral("A4"))) << camposGravados.join(u'|').toStdString();
     // Saved with the rest: the sale document, and the receipt type the screen showed.
     const QString cfg = QString::fromLatin1(j.ficheiro(QStringLiteral("CFGPOSTO.txt")));
