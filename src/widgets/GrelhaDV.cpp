@@ -252,11 +252,12 @@ void GrelhaDV::setConsulta(db::Connection* cn, const QString& sql, const QString
     setFonte(std::make_unique<FonteSQL>(cn, sql, campoChave));
 }
 
-void GrelhaDV::setFonte(std::unique_ptr<FonteGrelha> fonte)
+std::unique_ptr<FonteGrelha> GrelhaDV::setFonte(std::unique_ptr<FonteGrelha> fonte)
 {
-    fonte_ = fonte ? std::move(fonte) : std::make_unique<FonteRecordset>(db::Recordset());
+    std::unique_ptr<FonteGrelha> antes = std::exchange(fonte_, fonte ? std::move(fonte) : std::make_unique<FonteRecordset>(db::Recordset()));
     chavesAplicadas_.clear();
     ordena();
+    return antes;
 }
 
 const db::Recordset& GrelhaDV::Linhas() const

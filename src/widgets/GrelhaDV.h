@@ -59,8 +59,9 @@ public:
     void setLinhas(const db::Recordset& linhas);
     // Binds the grid to a query (see FonteSQL); campoChave breaks ties between pages.
     void setConsulta(db::Connection* cn, const QString& sql, const QString& campoChave = {});
-    // The unbound grid: takes the caller's source.
-    void setFonte(std::unique_ptr<FonteGrelha> fonte);
+    // The unbound grid: takes the caller's source. Gives back the one shown before, which the
+    // grid no longer reads (the caller may free it elsewhere).
+    std::unique_ptr<FonteGrelha> setFonte(std::unique_ptr<FonteGrelha> fonte);
     FonteGrelha* Fonte() const { return fonte_.get(); }
     // The rows of setLinhas (an empty recordset for the other sources).
     const db::Recordset& Linhas() const;

@@ -770,7 +770,10 @@ void frm06VerListagem::mostraFonte(std::vector<std::vector<QVariant>>&& linhas)
         return true;
     };
     escritas_.clear();
-    GridEX1->setFonte(std::make_unique<FonteListagem>(db::Recordset::deValores(campos_, std::move(linhas)), campos_, escreve, &escritas_));
+    std::shared_ptr<void> antes = GridEX1->setFonte(
+        std::make_unique<FonteListagem>(db::Recordset::deValores(campos_, std::move(linhas)), campos_, escreve, &escritas_));
+    // The rows shown before go with the reading thread, off this one.
+    if (leitura_) leitura_->Larga(std::move(antes));
 }
 
 void frm06VerListagem::terminaLeitura(bool completa, const QString& erro)
