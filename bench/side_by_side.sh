@@ -61,8 +61,8 @@ gb() { # <csv out> <binary> <filter> [args...]: one run of a benchmark binary
 cp "$root/bench/venda_pgbench.sql" "$work/venda.sql" # the 13 statements of the program's transaction
 chmod 644 "$work/venda.sql"
 csvenda=$(pg_cria venda)
-# The tables pgbench writes to, made by the program's layer once.
-KRAVELO_BENCH_PG="$csvenda" "$bin/bench_transacao_venda" --benchmark_filter=Projecto/PostgreSQL --benchmark_min_time=0.01 >/dev/null 2>&1
+# The tables pgbench writes to, made by the program's layer once (only when that figure runs).
+quer tx_pg && KRAVELO_BENCH_PG="$csvenda" "$bin/bench_transacao_venda" --benchmark_filter=Projecto/PostgreSQL --benchmark_min_time=0.01 >/dev/null 2>&1
 
 medida() { # <round> <program command> <reference command>: in the round's order
   if (($1 % 2)); then "$2"; "$3"; else "$3"; "$2"; fi

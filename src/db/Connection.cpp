@@ -1508,6 +1508,62 @@ Recordset Connection::Query(const QString& sql, const QVariantList& params)
     return rs;
 }
 
+bool Connection::LePaginas(const QString& sql, int primeira, int maxima, const std::function<bool(Recordset&&)>& pagina)
+{
+    int tamanho = std::max(1, primeira);
+    const auto cresce = [&] { tamanho = std::max(tamanho, std::min(maxima, tamanho * 5)); };
+    if (params_.engine == Engine::PostgreSQL) {
+        // Leaving the guard rolls back: inside another unit that would be the caller's work.
+        if (!frames_.empty()) {
+            setError(0, QStringLiteral("A leitura por páginas não pode correr dentro de uma transacção."));
+            return false;
+        }
+        Transaccao leitura(*this); // a read: rolled back when left, nothing to keep
+        if (!leitura.ok() || Execute(QStringLiteral("DECLARE kv_paginas NO SCROLL CURSOR FOR ") + sql) < 0) return false;
+        for (bool primeiraPagina = true;; primeiraPagina = false) {
+            Recordset rs = OpenRecordset(QStringLiteral("FETCH %1 FROM kv_paginas").arg(tamanho));
+            if (!rs.ok()) return false;
+            const int n = rs.RecordCount();
+            if ((n > 0 || primeiraPagina) && !pagina(std::move(rs))) return true;
+            if (n < tamanho) return true;
+            cresce();
+        }
+    }
+    // One statement stepped through: the rows are read once, none skipped again per page.
+    RoundTrip r(*this);
+    Resultado e;
+    if (!run(e, sql, {}, false)) return false;
+    const std::shared_ptr<const Colunas> cols = e.nomes();
+    const int n = int(cols->nomes().size());
+    const auto nova = [&] {
+        Recordset p;
+        p.ok_ = true;
+        p.cols_ = cols;
+        p.rows_.reserve(size_t(tamanho));
+        return p;
+    };
+    Recordset p = nova();
+    bool entregou = false;
+    while (e.next()) {
+        std::vector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row.push_back(e.value(i));
+        p.rows_.push_back(std::move(row));
+        if (int(p.rows_.size()) == tamanho) {
+            entregou = true;
+            if (!pagina(std::move(p))) return true;
+            cresce();
+            p = nova();
+        }
+    }
+    if (e.erro.valido()) {
+        setError(e.erro);
+        return false;
+    }
+    if (!p.rows_.empty() || !entregou) pagina(std::move(p));
+    return true;
+}
+
 Recordset Connection::QueryFixa(const QString& sql, const QVariantList& params)
 {
     Recordset rs = OpenRecordsetFixa(sql, params);

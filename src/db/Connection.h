@@ -124,6 +124,14 @@ public:
     Recordset OpenRecordset(const QString& sql, const QVariantList& params);
     // As OpenRecordset, but a failure throws DbError.
     Recordset Query(const QString& sql, const QVariantList& params = {});
+    // Reads a query's result in pages handed to pagina as they are read (so the first rows
+    // can be shown while the rest is read): the first of `primeira` rows, each next five
+    // times larger up to `maxima`; the last may be short, and a result without rows still
+    // hands one empty page (it names the fields). pagina answers false to stop; it must not
+    // use this connection. SQLite steps one statement through; PostgreSQL fetches from a
+    // cursor in a read transaction (the connection must be outside one). False with
+    // lastError() when the query failed.
+    bool LePaginas(const QString& sql, int primeira, int maxima, const std::function<bool(Recordset&& pagina)>& pagina);
     // First column of the first row, or an invalid QVariant when none / on failure.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     // A yes/no question asked by reading (never by a write that counts rows): whether the

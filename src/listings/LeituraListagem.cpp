@@ -28,6 +28,27 @@ LeituraListagem::LeituraListagem(QObject* parent) : QObject(parent) {}
 
 LeituraListagem::~LeituraListagem() { Cancela(); }
 
+void LeituraListagem::Estado::larga()
+{
+    std::vector<std::shared_ptr<void>> fora;
+    {
+        std::lock_guard<std::mutex> l(m);
+        fora.swap(largar);
+    }
+}
+
+void LeituraListagem::Larga(std::shared_ptr<void> coisa)
+{
+    if (estado_) {
+        std::lock_guard<std::mutex> l(estado_->m);
+        if (!estado_->acabou) {
+            estado_->largar.push_back(std::move(coisa));
+            return;
+        }
+    }
+    coisa.reset();
+}
+
 void LeituraListagem::Cancela()
 {
     if (estado_) estado_->cancelado = true;
@@ -62,35 +83,31 @@ void LeituraListagem::Inicia(const QString& ligacao, const QString& consulta)
                 erro = cn.lastError();
             } else {
                 QStringList campos;
-                int lidas = 0, pagina = PrimeiraPagina;
-                const bool pg = cn.engine() == db::Engine::PostgreSQL;
-                std::unique_ptr<db::Transaccao> leitura;
-                if (pg) {
-                    leitura = std::make_unique<db::Transaccao>(cn);
-                    if (!leitura->ok() || cn.Execute(QStringLiteral("DECLARE kv_leitura NO SCROLL CURSOR FOR ") + sql) < 0)
-                        erro = cn.lastError();
-                }
-                while (erro.isEmpty() && !estado->cancelado.load()) {
-                    db::Recordset rs = pg ? cn.OpenRecordset(QStringLiteral("FETCH %1 FROM kv_leitura").arg(pagina))
-                                          : cn.OpenRecordset(QStringLiteral("SELECT * FROM (%1) kv_q LIMIT %2 OFFSET %3").arg(sql).arg(pagina).arg(lidas));
-                    if (!rs.ok()) {
-                        erro = rs.error().isEmpty() ? cn.lastError() : rs.error();
-                        break;
+                int lidas = 0;
+                bool parou = false;
+                const bool ok = cn.LePaginas(sql, PrimeiraPagina, PaginaMaxima, [&](db::Recordset&& rs) {
+                    estado->larga();
+                    if (estado->cancelado.load()) {
+                        parou = true;
+                        return false;
                     }
                     const int n = rs.RecordCount();
                     auto linhas = linhasDe(rs, campos);
                     lidas += n;
-                    if (n > 0 || lidas == 0)
-                        entrega([campos, linhas, lidas](LeituraListagem* d) { emit d->Pagina(campos, linhas, lidas); });
-                    if (n < pagina) {
-                        completa = true;
-                        break;
-                    }
-                    pagina = std::min(PaginaMaxima, pagina * 5);
-                }
-                leitura.reset(); // a read: nothing to keep
+                    entrega([campos, linhas, lidas](LeituraListagem* d) { emit d->Pagina(campos, linhas, lidas); });
+                    return true;
+                });
+                if (!ok) erro = cn.lastError();
+                completa = ok && !parou && !estado->cancelado.load();
             }
         }
+        std::vector<std::shared_ptr<void>> resto;
+        {
+            std::lock_guard<std::mutex> l(estado->m);
+            estado->acabou = true;
+            resto.swap(estado->largar);
+        }
+        resto.clear();
         estado->fim = true;
         --activas_;
         entrega([completa, erro](LeituraListagem* d) {

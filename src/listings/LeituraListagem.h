@@ -5,13 +5,14 @@
 #include <QVariant>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // Reads the rows of a listing's grid query off the screen's thread: a connection of its own,
 // opened on the screen's connection string, reads the query in pages that grow (the first
 // small, so the first rows show at once) and hands each page to the owner's thread (signal
 // Pagina, in order), then Terminou. On PostgreSQL the pages come from one cursor in one read
-// transaction; on SQLite from LIMIT/OFFSET pages of the query as it stands. Cancela answers at
+// transaction; on SQLite from one statement stepped through. Cancela answers at
 // once: no signal comes after it, and the reading thread ends by itself after its current
 // page. Destroying the object cancels. Start and cancel from the owner's thread.
 class LeituraListagem : public QObject {
@@ -29,10 +30,19 @@ public:
     static int Activas() { return activas_.load(); }
     static constexpr int PrimeiraPagina = 200;
     static constexpr int PaginaMaxima = 20000;
+    // Hands what the owner has let go of (the rows shown before) to the reading thread, which
+    // frees it between pages: freed on the owner's thread it would wait on the allocator's
+    // lock the reading thread holds as it makes rows. Freed here at once when that thread
+    // has already ended.
+    void Larga(std::shared_ptr<void> coisa);
 
     struct Estado {
         std::atomic<bool> cancelado{false};
         std::atomic<bool> fim{false};
+        std::mutex m;
+        bool acabou = false; // the reading thread frees nothing more (under m)
+        std::vector<std::shared_ptr<void>> largar; // under m
+        void larga(); // the reading thread frees what it was handed
     };
 
 signals:

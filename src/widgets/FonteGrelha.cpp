@@ -98,7 +98,6 @@ void FonteRecordset::Acrescenta(std::vector<std::vector<QVariant>> linhas)
     const int antes = rs_.RecordCount();
     rs_.AcrescentaLinhas(std::move(linhas));
     for (int i = antes; i < rs_.RecordCount(); ++i) ordem_.push_back(i);
-    if (!chaves_.empty()) Ordena(chaves_);
 }
 
 const db::Recordset* FonteRecordset::Linha(int i)

@@ -65,7 +65,8 @@ public:
     bool Grupos(int niveis, const std::vector<AgregadoPedido>& agregados, std::vector<GrupoLido>& out) override;
     bool Totais(const std::vector<AgregadoPedido>& agregados, GrupoLido& out) override;
     const db::Recordset& Linhas() const { return rs_; }
-    // Rows that arrived after the first ones, added to the order without copying the others.
+    // Rows that arrived after the first ones, added at the end of the order without copying
+    // the others (the grid orders them again: GrelhaDV::AcrescentaLinhas).
     void Acrescenta(std::vector<std::vector<QVariant>> linhas);
 
 private:

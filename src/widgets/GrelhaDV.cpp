@@ -50,6 +50,13 @@ public:
         endResetModel();
     }
     void cabecalho() { emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1)); }
+    // Rows added at the end of the source by junta.
+    void acrescenta(int antes, int n, const std::function<void()>& junta)
+    {
+        beginInsertRows({}, antes, antes + n - 1);
+        junta();
+        endInsertRows();
+    }
     int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : g_->LinhasCount(); }
     int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(g_->colunas_.size()); }
 
@@ -252,11 +259,26 @@ void GrelhaDV::setConsulta(db::Connection* cn, const QString& sql, const QString
     setFonte(std::make_unique<FonteSQL>(cn, sql, campoChave));
 }
 
-void GrelhaDV::setFonte(std::unique_ptr<FonteGrelha> fonte)
+std::unique_ptr<FonteGrelha> GrelhaDV::setFonte(std::unique_ptr<FonteGrelha> fonte)
 {
-    fonte_ = fonte ? std::move(fonte) : std::make_unique<FonteRecordset>(db::Recordset());
+    std::unique_ptr<FonteGrelha> antes = std::exchange(fonte_, fonte ? std::move(fonte) : std::make_unique<FonteRecordset>(db::Recordset()));
     chavesAplicadas_.clear();
     ordena();
+    return antes;
+}
+
+void GrelhaDV::AcrescentaLinhas(std::vector<std::vector<QVariant>> linhas)
+{
+    auto* f = dynamic_cast<FonteRecordset*>(fonte_.get());
+    if (!f || linhas.empty()) return;
+    // Keys or totals apply to every row: the order, groups and totals again.
+    if (!chavesAplicadas_.isEmpty() || chavesAplicadas_.isNull()) {
+        f->Acrescenta(std::move(linhas));
+        chavesAplicadas_.clear();
+        ordena();
+        return;
+    }
+    modelo_->acrescenta(f->Contagem(), int(linhas.size()), [&] { f->Acrescenta(std::move(linhas)); });
 }
 
 const db::Recordset& GrelhaDV::Linhas() const

@@ -59,9 +59,14 @@ public:
     void setLinhas(const db::Recordset& linhas);
     // Binds the grid to a query (see FonteSQL); campoChave breaks ties between pages.
     void setConsulta(db::Connection* cn, const QString& sql, const QString& campoChave = {});
-    // The unbound grid: takes the caller's source.
-    void setFonte(std::unique_ptr<FonteGrelha> fonte);
+    // The unbound grid: takes the caller's source. Gives back the one shown before, which the
+    // grid no longer reads (the caller may free it elsewhere).
+    std::unique_ptr<FonteGrelha> setFonte(std::unique_ptr<FonteGrelha> fonte);
     FonteGrelha* Fonte() const { return fonte_.get(); }
+    // Rows joined at the end of an in-memory source (rows read by pages): announced to the
+    // view as rows inserted, or, under sort keys, groups or a totals row, the order, groups
+    // and totals made again over every row. Nothing for another source.
+    void AcrescentaLinhas(std::vector<std::vector<QVariant>> linhas);
     // The rows of setLinhas (an empty recordset for the other sources).
     const db::Recordset& Linhas() const;
     // Rows shown, group header rows included.

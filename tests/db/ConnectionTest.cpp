@@ -110,6 +110,49 @@ TEST_P(ConnectionTest, PreparedStatementsSurviveAChangeOfTheirTable)
 }
 
 
+// A result read in pages: growing pages in the query's order, one empty page naming the
+// fields of a result without rows, a stop when asked (the connection usable after it), a
+// failed query never handing a page; on PostgreSQL never inside the caller's transaction.
+TEST_P(ConnectionTest, APagedReadHandsGrowingPagesInOrderAndStopsWhenAsked)
+{
+    exec("CREATE TABLE T (Id INTEGER, Nome " + db::columnType(engine(), 2, 20) + ")");
+    for (int i = 1; i <= 8; ++i) ASSERT_EQ(cn().Execute("INSERT INTO T VALUES (?, 'n')", {i}), 1);
+    struct Caso {
+        const char* sql;
+        int parar; // pages taken before answering false (0: never)
+        std::vector<int> paginas;
+    };
+    for (const Caso& c : {Caso{"SELECT Id, Nome FROM T ORDER BY Id", 0, {2, 5, 1}}, Caso{"SELECT Id, Nome FROM T WHERE Id <= 7 ORDER BY Id", 0, {2, 5}},
+                          Caso{"SELECT Id, Nome FROM T WHERE Id > 8", 0, {0}}, Caso{"SELECT Id, Nome FROM T ORDER BY Id", 1, {2}}}) {
+        std::vector<int> paginas;
+        int seguinte = 1;
+        const bool ok = cn().LePaginas(c.sql, 2, 5, [&](db::Recordset&& p) {
+            EXPECT_TRUE(p.ok());
+            EXPECT_EQ(p.FieldCount(), 2);
+            EXPECT_EQ(p.FieldName(1).toLower(), "nome");
+            paginas.push_back(p.RecordCount());
+            for (p.MoveFirst(); !p.Eof(); p.MoveNext()) EXPECT_EQ(p.Long("Id"), seguinte++);
+            return int(paginas.size()) != c.parar;
+        });
+        EXPECT_TRUE(ok) << c.sql << ": " << cn().lastError().toStdString();
+        EXPECT_EQ(paginas, c.paginas) << c.sql;
+        EXPECT_EQ(cn().Execute("UPDATE T SET Nome = 'm' WHERE Id = 1"), 1) << c.sql << ": " << cn().lastError().toStdString();
+    }
+    int chamadas = 0;
+    EXPECT_FALSE(cn().LePaginas("SELECT Nada FROM T", 2, 5, [&](db::Recordset&&) { return ++chamadas > 0; }));
+    EXPECT_FALSE(cn().lastError().isEmpty());
+    EXPECT_EQ(chamadas, 0);
+    if (engine() == db::Engine::PostgreSQL) {
+        db::Transaccao t(cn());
+        exec("INSERT INTO T VALUES (9, 'n')");
+        EXPECT_FALSE(cn().LePaginas("SELECT Id FROM T", 2, 5, [&](db::Recordset&&) { return ++chamadas > 0; }));
+        EXPECT_EQ(chamadas, 0);
+        EXPECT_TRUE(t.Commit()); // the caller's unit is left whole
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM T").toInt(), 9);
+    }
+}
+
+
 TEST(ConnectionPostgres, WrongPasswordFailsWithoutShowingIt)
 {
     KV_POSTGRES_ADMIN(admin);

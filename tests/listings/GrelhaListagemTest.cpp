@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <atomic>
 
 
 TEST(SQLGrelhaListagem, LineBreaksBecomeBlanksAndTheStatementsOwnOrderIsCut)
@@ -333,6 +334,32 @@ TEST_P(LeituraGrelha, RowsArriveInGrowingPagesAndACancelStopsThem)
     espera([&] { return falhou; });
     EXPECT_TRUE(falhou);
     espera([] { return LeituraListagem::Activas() == 0; });
+}
+
+// What the owner lets go of while rows arrive is freed once: by the reading thread, by its end
+// after a cancel, or at once when the thread has already ended.
+TEST_P(LeituraGrelha, WhatTheOwnerLetsGoOfIsFreedOnceWhetherTheReadGoesOnOrNot)
+{
+    std::atomic<int> livres{0};
+    const auto coisa = [&] { return std::shared_ptr<void>(new int(0), [&](void* p) { delete static_cast<int*>(p); ++livres; }); };
+    for (const bool cancela : {false, true}) {
+        livres = 0;
+        LeituraListagem l;
+        bool fim = false;
+        int paginas = 0;
+        QObject::connect(&l, &LeituraListagem::Pagina, [&](auto&&...) {
+            if (++paginas > 1) return;
+            l.Larga(coisa());
+            if (cancela) l.Cancela();
+        });
+        QObject::connect(&l, &LeituraListagem::Terminou, [&](auto&&...) { fim = true; });
+        l.Inicia(connectionString(), QStringLiteral("SELECT Id, Nome FROM Muitas"));
+        espera([&] { return (fim || cancela) && paginas > 0 && LeituraListagem::Activas() == 0; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(livres.load(), 1) << cancela;
+        l.Larga(coisa()); // the read is over: freed here and now
+        EXPECT_EQ(livres.load(), 2) << cancela;
+    }
 }
 
 KV_ON_BOTH_ENGINES(LeituraGrelha);

@@ -104,6 +104,42 @@ TEST_P(GrelhaDadosTest, SortsGroupsWithAggregatesAndFindsOnBothSources)
     }
 }
 
+// Rows read later join an in-memory grid: plain, as rows inserted after those shown; under a
+// sort, groups and a totals row, in their place and counted (not only the first rows).
+TEST_P(GrelhaDadosTest, RowsJoinedLaterAreShownInTheOrderGroupsAndTotals)
+{
+    const QString q = "SELECT Id, Grupo, Par, Valor, Nome FROM LinhasGrelha WHERE Id %1 200 ORDER BY Id";
+    for (const bool agrupada : {false, true}) {
+        SCOPED_TRACE(agrupada ? "grouped" : "plain");
+        GrelhaDV g;
+        g.setLinhas(cn().Query(q.arg("<=")));
+        for (const char* c : {"Id", "Grupo", "Par", "Valor", "Nome"}) g.AdicionaColuna(c);
+        if (agrupada) {
+            g.Definicoes().ChavesGrupo = {{2, 1}};
+            g.Definicoes().ChavesOrdenacao = {{1, -1}};
+            g.Definicoes().LinhaTotais = 2;
+            g.Coluna("Valor")->Funcao = 2;
+        }
+        g.Aplica();
+        QSignalSpy inseridas(g.model(), &QAbstractItemModel::rowsInserted);
+        g.AcrescentaLinhas(cn().Query(q.arg(">")).TiraLinhas());
+        EXPECT_EQ(g.LinhasDados(), 1000);
+        if (!agrupada) {
+            ASSERT_EQ(inseridas.count(), 1);
+            EXPECT_EQ(inseridas[0][1].toInt(), 200);
+            EXPECT_EQ(inseridas[0][2].toInt(), 999);
+            EXPECT_EQ(g.model()->rowCount(), 1000);
+            EXPECT_EQ(g.TextoCelula(999, "Nome"), "N1000");
+            continue;
+        }
+        ASSERT_EQ(g.GruposCount(), 5);
+        ASSERT_EQ(g.model()->rowCount(), 1006);
+        EXPECT_TRUE(g.TextoCelula(0, "Id").contains("G0 (200)")) << g.TextoCelula(0, "Id").toStdString();
+        EXPECT_EQ(g.ValorCelula(1, "Id").toInt(), 1000); // descending within the group
+        EXPECT_DOUBLE_EQ(grelhaNum(g.AgregadoGrupo(1005, "Valor")), 750750.0);
+    }
+}
+
 TEST_P(GrelhaDadosTest, PagesOfASortWithTiesNeitherRepeatNorLoseRows)
 {
     GrelhaDV g;

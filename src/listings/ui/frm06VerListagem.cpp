@@ -735,11 +735,15 @@ void frm06VerListagem::recebePagina(const QStringList& campos, std::vector<std::
         GridEX1->Aplica();
         if (GridEX1->LinhasCount() > 0) GridEX1->selectRow(0);
     } else {
-        // Later pages join the rows already shown: nothing read before is copied again.
-        if (auto* fonte = dynamic_cast<FonteListagem*>(GridEX1->Fonte())) fonte->Acrescenta(std::move(linhas));
-        else mostraFonte(std::move(linhas));
-        GridEX1->Aplica();
-        if (actual < GridEX1->LinhasCount()) GridEX1->selectRow(actual);
+        // Later pages join the rows already shown (nothing read before is copied again), under
+        // the grid's settings as they stand.
+        if (dynamic_cast<FonteListagem*>(GridEX1->Fonte())) {
+            GridEX1->AcrescentaLinhas(std::move(linhas));
+        } else {
+            mostraFonte(std::move(linhas));
+            GridEX1->Aplica();
+        }
+        if (actual < GridEX1->LinhasCount() && actual != GridEX1->Row()) GridEX1->selectRow(actual);
     }
     lblLeitura->setText(QStringLiteral("%1 registos lidos...").arg(lidas_));
 }
@@ -770,7 +774,10 @@ void frm06VerListagem::mostraFonte(std::vector<std::vector<QVariant>>&& linhas)
         return true;
     };
     escritas_.clear();
-    GridEX1->setFonte(std::make_unique<FonteListagem>(db::Recordset::deValores(campos_, std::move(linhas)), campos_, escreve, &escritas_));
+    std::shared_ptr<void> antes = GridEX1->setFonte(
+        std::make_unique<FonteListagem>(db::Recordset::deValores(campos_, std::move(linhas)), campos_, escreve, &escritas_));
+    // The rows shown before go with the reading thread, off this one.
+    if (leitura_) leitura_->Larga(std::move(antes));
 }
 
 void frm06VerListagem::terminaLeitura(bool completa, const QString& erro)

@@ -230,6 +230,18 @@ TEST_P(VerListagemTest, EveryPageJoinsTheRowsAlreadyShown)
     ASSERT_EQ(f->GridEX1->LinhasDados(), 26500);
     for (int r : {0, 199, 200, 1199, 1200, 26499})
         EXPECT_EQ(f->GridEX1->ValorCelula(r, QStringLiteral("Id")).toInt(), r + 1) << r;
+    // Read again over changed rows: the rows shown before give way to the new ones whole.
+    exec(QStringLiteral("UPDATE Paginas SET Nome = 'outra' WHERE Id > 26000"));
+    exec(QStringLiteral("DELETE FROM Paginas WHERE Id <= 100"));
+    f->InicializaGrelha(false);
+    espera([&] { return f->LeituraCompleta() && !f->LendoLinhas(); });
+    ASSERT_EQ(f->GridEX1->LinhasDados(), 26400);
+    EXPECT_EQ(f->GridEX1->model()->rowCount(), 26400);
+    for (int r : {0, 199, 200, 25899, 25900, 26399}) {
+        EXPECT_EQ(f->GridEX1->ValorCelula(r, QStringLiteral("Id")).toInt(), r + 101) << r;
+        EXPECT_EQ(f->GridEX1->TextoCelula(r, QStringLiteral("Nome")), r + 101 > 26000 ? QStringLiteral("outra") : QStringLiteral("linha")) << r;
+    }
+    espera([] { return LeituraListagem::Activas() == 0; });
 }
 
 TEST_P(VerListagemTest, EditableColumnsAreWrittenBackAndATooLongValueIsRefused)
