@@ -243,14 +243,20 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         j.toca(QStringLiteral("Abandonar"));
     });
     EXPECT_EQ(r2, 0) << j.registo().right(3000).toStdString();
-    // The queue is the whole run's: the other engine's journey may print on it meanwhile.
-    QString novo;
-    for (const QString& f : j.ficheiros(saidaCups, QStringLiteral("*.pdf")))
-        if (!cupsAntes.contains(f) && j.ficheiro(QDir(saidaCups).filePath(f)).size() > 0) novo = f;
-    ASSERT_FALSE(novo.isEmpty());
-    const QString pagina = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QDir(saidaCups).filePath(novo), QStringLiteral("-")});
+    // The queue is the whole run's: the other journeys may print on it meanwhile (a credit
+    // note, the other engine's invoice of the same number): the new job that names the invoice.
+    QString novo, pagina;
+    for (const QString& f : j.ficheiros(saidaCups, QStringLiteral("*.pdf"))) {
+        if (cupsAntes.contains(f) || j.ficheiro(QDir(saidaCups).filePath(f)).isEmpty()) continue;
+        const QString t = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QDir(saidaCups).filePath(f), QStringLiteral("-")});
+        if (t.contains(numero) && t.contains(QStringLiteral("Fatura"))) {
+            novo = f;
+            pagina = t;
+        }
+    }
+    ASSERT_FALSE(novo.isEmpty()) << "no new job on the queue names " << numero.toStdString();
     jornada::guarda(guardar, QStringLiteral("ft-cups.pdf"), j.ficheiro(QDir(saidaCups).filePath(novo)));
-    EXPECT_TRUE(pagina.contains(numero) || pagina.contains(QStringLiteral("Fatura"))) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(QStringLiteral("Padaria Central, Lda"))) << pagina.toStdString();
 }
 
 // A credit note for an earlier sale, as a supervisor makes it on "Gerar/Imprimir Documentos":
@@ -356,16 +362,21 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
     if (cups.isEmpty()) GTEST_SKIP() << "printing from the preview: no test CUPS queue here (scripts/test.sh starts one where cupsd can run)";
     // Printed from the preview on the CUPS queue: the page layout's PDF, and the note marked printed.
     EXPECT_EQ(docs[1].valor(QStringLiteral("PrintDoc")).toInt(), 1);
-    // The queue is the whole run's: the other engine's journey may have printed its own note
-    // on it meanwhile (the same page).
-    QStringList novos;
-    for (const QString& f : j.ficheiros(saidaCups, QStringLiteral("*.pdf")))
-        if (!cupsAntes.contains(f)) novos << f;
-    ASSERT_FALSE(novos.isEmpty());
-    const QString pdf = QDir(saidaCups).filePath(novos[0]);
+    // The queue is the whole run's: the other journeys may have printed their own documents on
+    // it meanwhile (an invoice, the other engine's note of the same number): the new job that
+    // names this credit note.
+    QString pdf, pagina;
+    for (const QString& f : j.ficheiros(saidaCups, QStringLiteral("*.pdf"))) {
+        if (cupsAntes.contains(f)) continue;
+        const QString t = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QDir(saidaCups).filePath(f), QStringLiteral("-")});
+        if (t.contains(nota)) {
+            pdf = QDir(saidaCups).filePath(f);
+            pagina = t;
+            break;
+        }
+    }
+    ASSERT_FALSE(pdf.isEmpty()) << "no new job on the queue names " << nota.toStdString();
     jornada::guarda(jornada::pastaGuardar(QStringLiteral("documentos-") + jornada::nomeMotor(GetParam())), QStringLiteral("nc-cups.pdf"), j.ficheiro(pdf));
-    const QString pagina = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(pagina.contains(nota)) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains(QStringLiteral("Crédito sobre o documento ") + venda)) << pagina.toStdString();
 }
 
