@@ -16,6 +16,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sqlite3.h>
@@ -33,6 +34,9 @@ bool changesStructure(const QString& sql)
 {
     int i = 0;
     while (i < sql.size() && sql.at(i).isSpace()) ++i;
+    if (i == sql.size()) return false;
+    const char16_t c = sql.at(i).unicode() | 0x20; // lower case for letters
+    if (c != u'c' && c != u'a' && c != u'd') return false;
     const QStringView head = QStringView(sql).mid(i, 6);
     return head.startsWith(u"CREATE", Qt::CaseInsensitive) || head.startsWith(u"ALTER", Qt::CaseInsensitive)
            || head.startsWith(u"DROP", Qt::CaseInsensitive);
@@ -464,37 +468,71 @@ bool valorNulo(const QVariant& v)
     }
 }
 
-// Binds one value (texts and byte arrays are not copied: the value lives as long as the
-// statement runs): blobs, integers, doubles as themselves, dates and times as ISO text.
-int ligaValor(sqlite3_stmt* st, int i, const QVariant& v)
+// A date as "yyyy-MM-dd" and a date and time as "yyyy-MM-dd HH:mm:ss" ("yyyy-MM-dd" at
+// midnight), the texts the program stores them as, written straight for the years 1 to 9999.
+void escreveAlgarismos(char* p, int n, int v)
+{
+    for (int i = n - 1; i >= 0; --i, v /= 10)
+        p[i] = char('0' + v % 10);
+}
+
+QByteArray textoData(QDate d)
+{
+    int a = 0, m = 0, dia = 0;
+    d.getDate(&a, &m, &dia);
+    if (a < 1 || a > 9999) return d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    char b[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
+    escreveAlgarismos(b, 4, a);
+    escreveAlgarismos(b + 5, 2, m);
+    escreveAlgarismos(b + 8, 2, dia);
+    return QByteArray(b, 10);
+}
+
+QByteArray textoDataHora(const QDateTime& dt)
+{
+    const QTime t = dt.time();
+    QByteArray r = textoData(dt.date());
+    if (t == QTime(0, 0)) return r;
+    char b[9] = {' ', 0, 0, ':', 0, 0, ':', 0, 0};
+    escreveAlgarismos(b + 1, 2, t.hour());
+    escreveAlgarismos(b + 4, 2, t.minute());
+    escreveAlgarismos(b + 7, 2, t.second());
+    return r.append(b, 9);
+}
+
+// Binds one value as the program stores it: integers, doubles and blobs as themselves, texts
+// as UTF-8 (the file's own encoding, so the engine converts nothing), dates and dates with
+// times as their text, booleans as 1 or 0, amounts as integers when whole (exact, and summed
+// exactly) and otherwise as the nearest double, which reads back to the same four decimals
+// for any amount of up to 15 significant digits. guarda holds the bytes while the statement
+// may read them.
+int ligaValor(sqlite3_stmt* st, int i, const QVariant& v, QByteArray& guarda)
 {
     if (valorNulo(v)) return sqlite3_bind_null(st, i);
+    const auto texto = [&](QByteArray b) {
+        guarda = std::move(b);
+        return sqlite3_bind_text(st, i, guarda.constData(), int(guarda.size()), SQLITE_STATIC);
+    };
     switch (v.typeId()) {
-    case QMetaType::QByteArray: {
-        const QByteArray* b = static_cast<const QByteArray*>(v.constData());
-        return sqlite3_bind_blob(st, i, b->constData(), int(b->size()), SQLITE_STATIC);
-    }
+    case QMetaType::QByteArray:
+        guarda = *static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(st, i, guarda.constData(), int(guarda.size()), SQLITE_STATIC);
     case QMetaType::Int:
     case QMetaType::Bool: return sqlite3_bind_int(st, i, v.toInt());
     case QMetaType::Double: return sqlite3_bind_double(st, i, v.toDouble());
     case QMetaType::UInt:
     case QMetaType::LongLong: return sqlite3_bind_int64(st, i, v.toLongLong());
-    case QMetaType::QString: {
-        const QString* t = static_cast<const QString*>(v.constData());
-        return sqlite3_bind_text16(st, i, t->utf16(), int(t->size() * sizeof(QChar)), SQLITE_STATIC);
-    }
-    case QMetaType::QDateTime: {
-        const QString t = v.toDateTime().toString(Qt::ISODateWithMs);
-        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-    }
-    case QMetaType::QTime: {
-        const QString t = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-    }
-    default: {
-        const QString t = v.toString();
-        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-    }
+    case QMetaType::QString: return texto(static_cast<const QString*>(v.constData())->toUtf8());
+    case QMetaType::QDate: return texto(textoData(*static_cast<const QDate*>(v.constData())));
+    case QMetaType::QDateTime: return texto(textoDataHora(*static_cast<const QDateTime*>(v.constData())));
+    case QMetaType::QTime: return texto(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1());
+    default:
+        if (v.metaType() == QMetaType::fromType<Currency>()) {
+            const Currency c = *static_cast<const Currency*>(v.constData());
+            if (c.raw() % Currency::Scale == 0) return sqlite3_bind_int64(st, i, c.raw() / Currency::Scale);
+            return sqlite3_bind_double(st, i, platform::moedaParaDuplo(c));
+        }
+        return texto(v.toString().toUtf8());
     }
 }
 
@@ -663,49 +701,85 @@ const char* naoNumerico(Oid t)
 // The text of a parameter of type tipo, read by the server as a value of that type. A number
 // goes as it would be written in SQL, so a fraction into an integer column is rounded (half
 // away from zero) as an assignment rounds it, not refused as a text "1.5" would be; a number
-// where a boolean, a date or a blob is wanted is refused (false), not read as its text.
-bool textoParametro(const QVariant& v, Oid tipo, QByteArray& out, bool& nulo)
+// where a boolean, a date or a blob is wanted is refused (false), not read as its text. The
+// text is appended to arena, ended by a NUL (nothing for a NULL).
+bool textoParametro(const QVariant& v, Oid tipo, QByteArray& arena, bool& nulo)
 {
     nulo = valorNulo(v);
     if (nulo) return true;
+    // Every text of a statement goes into one buffer, each ended by a NUL: no allocation of
+    // its own per value.
+    const auto poe = [&arena](const char* p, qsizetype n) { arena.append(p, n).append('\0'); };
+    const auto poeBytes = [&poe](const QByteArray& b) { poe(b.constData(), b.size()); };
+    const auto poeInteiro = [&poe](qlonglong i) {
+        char b[24];
+        int p = 24;
+        unsigned long long a = i < 0 ? 0ULL - (unsigned long long)i : (unsigned long long)i;
+        do {
+            b[--p] = char('0' + a % 10);
+            a /= 10;
+        } while (a);
+        if (i < 0) b[--p] = '-';
+        poe(b + p, 24 - p);
+    };
     switch (v.typeId()) {
+    case QMetaType::QDate: poeBytes(textoData(*static_cast<const QDate*>(v.constData()))); return true;
+    case QMetaType::QDateTime: poeBytes(textoDataHora(*static_cast<const QDateTime*>(v.constData()))); return true;
     case QMetaType::QString: {
-        out = static_cast<const QString*>(v.constData())->toUtf8();
-        const qsizetype zero = out.indexOf('\0'); // a text parameter ends at its first NUL
-        if (zero >= 0) out.truncate(zero);
+        const QByteArray t = static_cast<const QString*>(v.constData())->toUtf8();
+        const qsizetype zero = t.indexOf('\0'); // a text parameter ends at its first NUL
+        poe(t.constData(), zero >= 0 ? zero : t.size());
         return true;
     }
     case QMetaType::QByteArray:
-        out = QByteArrayLiteral("\\x") + static_cast<const QByteArray*>(v.constData())->toHex();
+        poeBytes(QByteArrayLiteral("\\x") + static_cast<const QByteArray*>(v.constData())->toHex());
         return true;
     case QMetaType::Int:
+    case QMetaType::Bool:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-        out = QByteArray::number(v.toLongLong());
+        poeInteiro(v.toLongLong());
         return !naoNumerico(tipo);
     case QMetaType::ULongLong:
-        out = QByteArray::number(v.toULongLong());
+        poeBytes(QByteArray::number(v.toULongLong()));
         return !naoNumerico(tipo);
     case QMetaType::Double: {
         if (naoNumerico(tipo)) return false;
         const double d = v.toDouble();
         if (qIsNaN(d) || qIsInf(d)) {
-            out = qIsNaN(d) ? QByteArrayLiteral("NaN") : d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity");
+            poeBytes(qIsNaN(d) ? QByteArrayLiteral("NaN") : d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity"));
+            return true;
+        }
+        // A small whole number is its digits whatever the column (the shortest text below
+        // has no exponent for it).
+        if (std::fabs(d) < 10000 && d == std::trunc(d)) {
+            poeInteiro(qlonglong(d));
             return true;
         }
         const QString t = v.toString(); // the shortest text that reads back as the same double
         bool inteiro = false;
-        out = QByteArray::number(t.toLongLong(&inteiro));
-        if (inteiro) return true;
+        const qlonglong comoInteiro = t.toLongLong(&inteiro);
+        if (inteiro) {
+            poeInteiro(comoInteiro);
+            return true;
+        }
         if ((tipo == kInt2 || tipo == kInt4 || tipo == kInt8) && std::fabs(std::round(d)) < 9223372036854775808.0) {
-            out = QByteArray::number(qlonglong(std::round(d)));
+            poeInteiro(qlonglong(std::round(d)));
             return true;
         }
         // A float or a NUMERIC reads the exponent; anything else gets the plain decimal.
-        out = tipo == kNumeric || tipo == kFloat4 || tipo == kFloat8 ? t.toLatin1() : semExpoente(t);
+        poeBytes(tipo == kNumeric || tipo == kFloat4 || tipo == kFloat8 ? t.toLatin1() : semExpoente(t));
         return true;
     }
-    default: out = v.toString().toUtf8(); return true;
+    default:
+        if (v.metaType() == QMetaType::fromType<Currency>()) {
+            // The exact decimal text (into NUMERIC(19,4)).
+            char buf[24];
+            poe(buf, static_cast<const Currency*>(v.constData())->escreve(buf));
+            return true;
+        }
+        poeBytes(v.toString().toUtf8());
+        return true;
     }
 }
 } // namespace
@@ -721,7 +795,7 @@ struct Connection::Resultado {
     bool pendente = false;  // the execution read a row not handed out yet
     int passo = SQLITE_DONE;
     long long afectadas = 0;
-    QVariantList valores;   // the bound values, alive while st may read them
+    QVarLengthArray<QByteArray, 16> guardas; // the bound bytes, alive while st may read them
     ErroMotor erro;         // a failure while rows were read
     PGresult* pg = nullptr; // PostgreSQL: the whole result of the statement
     PgPreparada* pgp = nullptr;
@@ -1072,35 +1146,6 @@ void Connection::setError(long number, const QString& text)
 
 void Connection::throwLastError() const { throw DbError(lastErrorNumber_, lastError_, lastSql_); }
 
-QVariant Connection::bindable(const QVariant& v, Engine engine)
-{
-    if (!v.isValid() || v.isNull()) return v;
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
-                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    default:
-        break;
-    }
-    if (v.metaType() == QMetaType::fromType<Currency>()) {
-        // PostgreSQL: the exact decimal text into NUMERIC(19,4). SQLite keeps a NUMERIC column
-        // as an integer when it can and as a double otherwise: whole amounts go as integers
-        // (exact, and summed exactly), others as the nearest double, which reads back to the
-        // same four decimals for any amount of up to 15 significant digits.
-        const Currency c = v.value<Currency>();
-        if (engine == Engine::PostgreSQL) return QVariant(c.toString());
-        if (c.raw() % Currency::Scale == 0) return QVariant(qlonglong(c.raw() / Currency::Scale));
-        return QVariant(platform::moedaParaDuplo(c));
-    }
-    return v;
-}
-
 int Connection::unitRoot() const
 {
     for (int i = int(frames_.size()) - 1; i > 0; --i)
@@ -1282,10 +1327,9 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     out.proprio = !guardada;
     if (sqlite3_bind_parameter_count(st) != params.size())
         return falha(ErroMotor{QStringLiteral("Parameter count mismatch"), {}, {}});
-    out.valores.reserve(params.size());
+    out.guardas.resize(params.size());
     for (int i = 0; i < params.size(); ++i) {
-        out.valores << bindable(params[i], params_.engine);
-        const int rc = ligaValor(st, i + 1, out.valores.constLast());
+        const int rc = ligaValor(st, i + 1, params[i], out.guardas[i]);
         if (rc != SQLITE_OK) return falha(erroSqlite(sqlite_, "Unable to bind parameters", rc));
     }
     out.passo = sqlite3_step(st);
@@ -1363,11 +1407,14 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             if (!tolerant) failUnit(unitRoot());
             return false;
         }
-        QVarLengthArray<QByteArray, 24> textos(n);
+        QByteArray textos;
+        textos.reserve(64 + 16 * n);
+        QVarLengthArray<qsizetype, 24> inicios(n);
         QVarLengthArray<const char*, 24> valores(n);
         for (int i = 0; i < n; ++i) {
             bool nulo = false;
-            if (!textoParametro(bindable(params[i], params_.engine), p->tipos[size_t(i)], textos[i], nulo)) {
+            inicios[i] = textos.size();
+            if (!textoParametro(params[i], p->tipos[size_t(i)], textos, nulo)) {
                 setError(ErroMotor{QStringLiteral("Unable to bind parameters"),
                                    QStringLiteral("parameter $%1 is a number where the statement wants a %2")
                                        .arg(i + 1)
@@ -1376,8 +1423,10 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
                 if (!tolerant) failUnit(unitRoot());
                 return false;
             }
-            valores[i] = nulo ? nullptr : textos[i].constData();
+            if (nulo) inicios[i] = -1;
         }
+        for (int i = 0; i < n; ++i)
+            valores[i] = inicios[i] < 0 ? nullptr : textos.constData() + inicios[i];
         // Outside a transaction a statement that returns rows runs prepared too: if another
         // sale point changed its result meanwhile, the failure below prepares it again and
         // nothing is lost. Inside one it runs unnamed, as such a failure would undo the unit.
@@ -1607,17 +1656,35 @@ bool Connection::Existe(const QString& sql, const QVariantList& params)
 
 QString Connection::InsertText(const QString& table, const std::vector<std::pair<QString, QVariant>>& values, QVariantList& params)
 {
-    QString cols, marks;
-    for (const auto& [c, v] : values) {
-        if (!cols.isEmpty()) {
-            cols += u',';
-            marks += u',';
-        }
-        cols += c;
-        marks += u'?';
-        params << v;
+    // Written straight into a text of the right size: every insert of a save builds one.
+    const qsizetype n = qsizetype(values.size());
+    qsizetype tamanho = table.size() + 25 + 2 * n;
+    for (const auto& cv : values)
+        tamanho += cv.first.size() + 1;
+    QString sql(tamanho, Qt::Uninitialized);
+    QChar* p = sql.data();
+    const auto poe = [&p](QStringView v) {
+        std::memcpy(static_cast<void*>(p), v.data(), size_t(v.size()) * sizeof(QChar));
+        p += v.size();
+    };
+    poe(u"INSERT INTO ");
+    poe(table);
+    poe(u" (");
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i) *p++ = u',';
+        poe(values[size_t(i)].first);
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, marks);
+    poe(u") VALUES (");
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i) *p++ = u',';
+        *p++ = u'?';
+    }
+    *p++ = u')';
+    sql.truncate(p - sql.constData());
+    params.reserve(params.size() + n);
+    for (const auto& cv : values)
+        params.append(cv.second);
+    return sql;
 }
 
 long long Connection::Insert(const QString& table, const std::vector<std::pair<QString, QVariant>>& values)

@@ -271,7 +271,6 @@ private:
     int unitRoot() const;
     void setError(const ErroMotor& e);
     void setError(long number, const QString& text);
-    static QVariant bindable(const QVariant& v, Engine engine);
     bool setUpSqlite();
     // How long a SQLite statement waits for another connection's write: CommandTimeout, or 15 s.
     int busyTimeoutMs() const { return CommandTimeout > 0 ? CommandTimeout * 1000 : 15000; }

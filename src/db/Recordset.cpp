@@ -103,12 +103,20 @@ QString Recordset::textOf(const QVariant& v)
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::QString: {
-        // High-precision numbers arrive as text ("12.5000"); keep them short.
-        const QString s = v.toString();
-        bool numeric = !s.isEmpty();
-        for (QChar c : s)
-            if (!(c.isDigit() || c == u'.' || c == u'-')) { numeric = false; break; }
-        return numeric && s.count(u'.') == 1 ? trimDecimal(s) : s;
+        // High-precision numbers arrive as text ("12.5000"); keep them short. The text is
+        // shared as it is unless something is cut off it.
+        const QString& s = *static_cast<const QString*>(v.constData());
+        qsizetype pontos = 0;
+        for (QChar c : s) {
+            if (c == u'.') ++pontos;
+            else if (!(c.isDigit() || c == u'-')) return s;
+        }
+        if (pontos != 1) return s;
+        qsizetype fim = s.size();
+        while (fim > 0 && s.at(fim - 1) == u'0') --fim;
+        if (fim > 0 && s.at(fim - 1) == u'.') --fim;
+        if (fim == 2 && s.at(0) == u'-' && s.at(1) == u'0') return QStringLiteral("0");
+        return s.left(fim);
     }
     case QMetaType::QByteArray:
         return QString::fromUtf8(v.toByteArray());

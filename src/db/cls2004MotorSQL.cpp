@@ -1,5 +1,7 @@
 #include "db/cls2004MotorSQL.h"
 
+#include <type_traits>
+
 namespace db {
 
 void cls2004MotorSQL::Iniciar(int kind)
@@ -98,19 +100,42 @@ QString cls2004MotorSQL::ParametroTipado(int code) const
     }
 }
 
-QString cls2004MotorSQL::ColunaFixa(const QString& expr, int code, const QString& nome) const
+namespace {
+void acrescenta(QString& r, QAnyStringView v)
 {
-    if (SQLTypeEngine != PostgreSQL) return expr + QStringLiteral(" AS ") + nome;
-    const char* tipo = "";
-    switch (code) {
-    case 1: tipo = "NUMERIC"; break;
-    case 2: tipo = "TEXT"; break;
-    case 3:
-    case 4: tipo = "INTEGER"; break;
-    case 7: tipo = "DOUBLE PRECISION"; break;
-    default: return expr + QStringLiteral(" AS ") + nome;
+    v.visit([&r](auto t) {
+        if constexpr (std::is_same_v<decltype(t), QUtf8StringView>) r += QString::fromUtf8(t.data(), t.size());
+        else r += t;
+    });
+}
+} // namespace
+
+QString cls2004MotorSQL::ColunaFixa(QAnyStringView expr, int code, QAnyStringView nome) const
+{
+    // One text of its final size: a save's reads build dozens of these.
+    const char* tipo = nullptr;
+    if (SQLTypeEngine == PostgreSQL) {
+        switch (code) {
+        case 1: tipo = "NUMERIC"; break;
+        case 2: tipo = "TEXT"; break;
+        case 3:
+        case 4: tipo = "INTEGER"; break;
+        case 7: tipo = "DOUBLE PRECISION"; break;
+        default: break;
+        }
     }
-    return QStringLiteral("CAST(") + expr + QStringLiteral(" AS ") + QLatin1String(tipo) + QStringLiteral(") AS ") + nome;
+    QString r;
+    r.reserve(expr.size() + nome.size() + 30);
+    if (tipo) r += u"CAST(";
+    acrescenta(r, expr);
+    if (tipo) {
+        r += u" AS ";
+        r += QLatin1StringView(tipo);
+        r += u')';
+    }
+    r += u" AS ";
+    acrescenta(r, nome);
+    return r;
 }
 
 QString cls2004MotorSQL::Top(int n) const

@@ -1,6 +1,7 @@
 #pragma once
 #include "db/ConnectionString.h"
 
+#include <QAnyStringView>
 #include <QString>
 
 namespace db {
@@ -50,7 +51,7 @@ public:
     // an upgrade makes of the column (type code 1 money, 2 text, 3 long, 4 small, 7 double):
     // CAST to a type without length or scale on PostgreSQL, so that a statement of such columns
     // alone can stay prepared (Connection::QueryFixa); as it is on SQLite.
-    QString ColunaFixa(const QString& expr, int code, const QString& nome) const;
+    QString ColunaFixa(QAnyStringView expr, int code, QAnyStringView nome) const;
     QString DataServidorTexto() const; // server date as 'yyyy-MM-dd' text
     QString HoraServidorTexto() const; // server time as 'HH:mm' text
     QString DataHoraServidorTexto() const; // server date and time as 'yyyy-MM-dd HH:mm:ss' text

@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -80,18 +81,39 @@ Currency Currency::fromText(const QString& text)
     return fromRaw(checked(neg ? -units : units));
 }
 
+int Currency::escreve(char (&buf)[24]) const
+{
+    // Written backwards from the end: the fraction without its trailing zeros, then the units.
+    const bool neg = raw_ < 0;
+    unsigned long long a = neg ? 0ULL - (unsigned long long)raw_ : (unsigned long long)raw_;
+    char t[24];
+    int p = 24;
+    unsigned f = unsigned(a % Scale);
+    a /= Scale;
+    if (f) {
+        int casas = 4;
+        while (f % 10 == 0) {
+            f /= 10;
+            --casas;
+        }
+        for (int i = 0; i < casas; ++i, f /= 10)
+            t[--p] = char('0' + f % 10);
+        t[--p] = '.';
+    }
+    do {
+        t[--p] = char('0' + a % 10);
+        a /= 10;
+    } while (a);
+    if (neg) t[--p] = '-';
+    const int n = 24 - p;
+    std::memcpy(buf, t + p, size_t(n));
+    return n;
+}
+
 QString Currency::toString() const
 {
-    const bool neg = raw_ < 0;
-    const unsigned long long a = neg ? 0ULL - (unsigned long long)raw_ : (unsigned long long)raw_;
-    QString s = QString::number(a / Scale);
-    unsigned long long f = a % Scale;
-    if (f) {
-        QString fs = QString::number(f).rightJustified(4, u'0');
-        while (fs.endsWith(u'0')) fs.chop(1);
-        s += u'.' + fs;
-    }
-    return neg ? u'-' + s : s;
+    char buf[24];
+    return QString::fromLatin1(buf, escreve(buf));
 }
 
 Currency Currency::operator+(Currency o) const { return fromRaw(checked(__int128(raw_) + o.raw_)); }

@@ -29,6 +29,8 @@ public:
     double toDouble() const { return double(raw_) / double(Scale); }
     // Plain text with "." and no trailing zeros ("12.5", "-3", "0.0001").
     QString toString() const;
+    // The same text written into buf (no terminating NUL); its length.
+    int escreve(char (&buf)[24]) const;
 
     Currency operator+(Currency o) const;
     Currency operator-(Currency o) const;

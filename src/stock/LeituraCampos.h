@@ -6,6 +6,7 @@
 #include "platform/Val.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 
 // How the product object and the stock poster read columns and write numbers into SQL.
@@ -81,6 +82,28 @@ inline Currency moeda(const QVariant& v)
                 for (int i = decimais; i < 4; ++i) unidades *= 10;
                 return Currency::fromRaw(buf[0] == '-' ? -unidades : unidades);
             }
+        }
+    }
+    if (tipo == QMetaType::QString) {
+        // A plain decimal of at most four decimals that count (a NUMERIC's exact text,
+        // "12.5000"): its digits read straight, as the text reading would read them.
+        const QString& t = *static_cast<const QString*>(v.constData());
+        const qsizetype n = t.size();
+        qsizetype i = n > 0 && t[0] == u'-' ? 1 : 0;
+        int64_t unidades = 0;
+        int inteiros = 0, decimais = 0;
+        for (; i < n && t[i] >= u'0' && t[i] <= u'9' && inteiros < 14; ++i, ++inteiros)
+            unidades = unidades * 10 + (t[i].unicode() - u'0');
+        bool simples = inteiros > 0 && (i == n || t[i] == u'.');
+        if (simples && i < n) {
+            for (++i; i < n && t[i] >= u'0' && t[i] <= u'9'; ++i, ++decimais)
+                if (decimais < 4) unidades = unidades * 10 + (t[i].unicode() - u'0');
+                else if (t[i] != u'0') simples = false;
+            simples = simples && i == n && decimais > 0;
+        }
+        if (simples) {
+            for (int k = std::min(decimais, 4); k < 4; ++k) unidades *= 10;
+            return Currency::fromRaw(t[0] == u'-' ? -unidades : unidades);
         }
     }
     return DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v));

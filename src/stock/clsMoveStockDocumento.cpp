@@ -114,22 +114,36 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
             // settings row is missing.
             {"(SELECT COALESCE(Controlodata, '') FROM ConfigBase WHERE IdConf = 1)", 2, "PmcControlo"}};
         const db::cls2004MotorSQL& motor = adoST_->motor();
-        QString sql = QStringLiteral("SELECT ");
-        for (const Coluna& c : colunas) {
-            if (&c != colunas) sql += QStringLiteral(", ");
-            sql += motor.ColunaFixa(QLatin1String(c.expr), c.tipo, QLatin1String(c.nome));
+        // The text depends only on the engine, the tables' names and the choice of lines: made
+        // again only when one of them changes, not at every save.
+        struct Texto {
+            int motor = -1;
+            bool soNaoLancados = false;
+            QStringList tabelas;
+            QString sql;
+        };
+        static thread_local Texto feito;
+        const QStringList tabelas{tab.Documento, tab.LinhaDocumento, tab.TipoDocumento, tab.Produto, tab.Moeda};
+        if (feito.motor != motor.SQLTypeEngine || feito.soNaoLancados != soNaoLancados || feito.tabelas != tabelas) {
+            QString sql = QStringLiteral("SELECT ");
+            for (const Coluna& c : colunas) {
+                if (&c != colunas) sql += QStringLiteral(", ");
+                sql += motor.ColunaFixa(QLatin1String(c.expr), c.tipo, QLatin1String(c.nome));
+            }
+            sql += QStringLiteral(" FROM ")
+                + tab.Documento + QStringLiteral(" AS D LEFT JOIN ") + tab.LinhaDocumento
+                + QStringLiteral(" AS M ON D.IdDocumento = M.IdDocumento LEFT JOIN ") + tab.TipoDocumento
+                + QStringLiteral(" AS T ON D.IdTipoDoc = T.IdTipoDoc LEFT JOIN ") + tab.Produto
+                + QStringLiteral(" AS P ON M.IdProduto = P.IdProduto LEFT JOIN ") + tab.Documento
+                + QStringLiteral(" AS DocP ON M.IdDocOrigem = DocP.IdDocumento LEFT JOIN ") + tab.LinhaDocumento
+                + QStringLiteral(" AS LinP ON M.IdLinOrigem = LinP.IdLinhaDoc LEFT JOIN ") + tab.TipoDocumento
+                + QStringLiteral(" AS BT ON DocP.IdTipoDoc = BT.IdTipoDoc LEFT JOIN ") + tab.Moeda
+                + QStringLiteral(" AS BaseMoeda ON D.IdMoedaDocumento = BaseMoeda.IdMoeda WHERE D.IdDocumento = ? AND M.IdProduto > 0")
+                + (soNaoLancados ? QStringLiteral(" AND M.JaMovStockLinhaDoc = 0") : QString())
+                + QStringLiteral(" ORDER BY M.NumLinhaDoc");
+            feito = {motor.SQLTypeEngine, soNaoLancados, tabelas, sql};
         }
-        sql += QStringLiteral(" FROM ")
-            + tab.Documento + QStringLiteral(" AS D LEFT JOIN ") + tab.LinhaDocumento
-            + QStringLiteral(" AS M ON D.IdDocumento = M.IdDocumento LEFT JOIN ") + tab.TipoDocumento
-            + QStringLiteral(" AS T ON D.IdTipoDoc = T.IdTipoDoc LEFT JOIN ") + tab.Produto
-            + QStringLiteral(" AS P ON M.IdProduto = P.IdProduto LEFT JOIN ") + tab.Documento
-            + QStringLiteral(" AS DocP ON M.IdDocOrigem = DocP.IdDocumento LEFT JOIN ") + tab.LinhaDocumento
-            + QStringLiteral(" AS LinP ON M.IdLinOrigem = LinP.IdLinhaDoc LEFT JOIN ") + tab.TipoDocumento
-            + QStringLiteral(" AS BT ON DocP.IdTipoDoc = BT.IdTipoDoc LEFT JOIN ") + tab.Moeda
-            + QStringLiteral(" AS BaseMoeda ON D.IdMoedaDocumento = BaseMoeda.IdMoeda WHERE D.IdDocumento = ? AND M.IdProduto > 0")
-            + (soNaoLancados ? QStringLiteral(" AND M.JaMovStockLinhaDoc = 0") : QString())
-            + QStringLiteral(" ORDER BY M.NumLinhaDoc");
+        const QString& sql = feito.sql;
         // Bound: the same statement for every document, prepared once by the connection.
         db::Recordset rs = adoST_->OpenRecordsetFixa(sql, {qlonglong(idDocumento)});
         if (!rs.ok()) throw db::DbError(adoST_->lastErrorNumber(), rs.error().isEmpty() ? adoST_->lastError() : rs.error(), sql);

@@ -220,4 +220,36 @@ TEST_P(ConnectionTest, KeptStatementsWorkAfterAnotherProgramMadeTheirTableAndTyp
     EXPECT_EQ(cn().Scalar(le, {1}).toString(), "c");
 }
 
+// Each kind of bound value is stored as the text the program always stored it as, whichever
+// engine: dates "yyyy-MM-dd" (four digits of year), a date with a time at midnight as its date,
+// booleans 1 / 0, amounts as their exact decimals, texts whole with their accents.
+TEST_P(ConnectionTest, BoundValuesAreStoredAsTheirTexts)
+{
+    exec("CREATE TABLE V (Id INTEGER, Texto " + db::columnType(engine(), 2, 40) + ")");
+    const struct {
+        QVariant valor;
+        const char* texto;
+    } casos[] = {
+        {QDate(2024, 3, 7), "2024-03-07"},
+        {QDate(987, 1, 2), "0987-01-02"},
+        {QDateTime(QDate(2024, 3, 7), QTime(0, 0)), "2024-03-07"},
+        {QDateTime(QDate(2024, 12, 31), QTime(21, 5, 9, 250)), "2024-12-31 21:05:09"},
+        {true, "1"},
+        {QVariant::fromValue(Currency(25)), "25"},
+        {QVariant::fromValue(Currency::fromRaw(125000)), "12.5"},
+        {QVariant::fromValue(Currency::fromRaw(-1)), "-0.0001"},
+        {QStringLiteral("Café à mesa"), "Café à mesa"},
+        {qlonglong(-1234567890123), "-1234567890123"},
+    };
+    int id = 0;
+    for (const auto& c : casos) {
+        ASSERT_EQ(cn().Execute("INSERT INTO V (Id, Texto) VALUES (?, ?)", {++id, c.valor}), 1) << cn().lastError().toStdString();
+        EXPECT_EQ(cn().Scalar("SELECT Texto FROM V WHERE Id = ?", {id}).toString(), QString::fromUtf8(c.texto)) << c.texto;
+    }
+    for (const QVariant& nulo : {QVariant(QDate()), QVariant(QDateTime()), QVariant(QString())}) {
+        ASSERT_EQ(cn().Execute("INSERT INTO V (Id, Texto) VALUES (?, ?)", {++id, nulo}), 1) << cn().lastError().toStdString();
+        EXPECT_TRUE(cn().OpenRecordset("SELECT Texto FROM V WHERE Id = ?", {id}).IsNull("Texto")) << nulo.typeName();
+    }
+}
+
 KV_ON_BOTH_ENGINES(ConnectionTest);

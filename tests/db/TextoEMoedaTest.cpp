@@ -137,3 +137,14 @@ TEST(RecordsetTexto, DoublesReadAsTheirFifteenDigitForm)
     }
     for (const double d : valores) EXPECT_EQ(db::Recordset::textOf(d), geral(d)) << d;
 }
+
+// A number that arrives as text (a NUMERIC's exact digits) loses its trailing zeros; any other
+// text stays as it is.
+TEST(RecordsetTexto, NumbersAsTextLoseTheirTrailingZerosOnly)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"12.5000", "12.5"}, {"25.0000", "25"}, {"-0.0000", "0"}, {"0.0001", "0.0001"}, {"-7.250", "-7.25"}, {"100", "100"},
+        {"1.2.30", "1.2.30"}, {"12.50 kg", "12.50 kg"}, {"1e3", "1e3"}, {"", ""}, {".000", ""}, {"-.0", "-"}, {"Café", "Café"}};
+    for (const auto& [texto, lido] : casos)
+        EXPECT_EQ(db::Recordset::textOf(QString::fromUtf8(texto)), QString::fromUtf8(lido)) << texto;
+}

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 using platform::Val;
 
@@ -23,6 +25,10 @@ TEST(Currency, ExactProductAndText)
 {
     EXPECT_EQ((Currency::fromText("1.0001") * Currency::fromText("1.5")).raw(), 15002); // 1.50015 -> even
     EXPECT_EQ(Currency::fromText(" 12.5 ").toString(), "12.5");
+    for (const auto& [raw, texto] : std::initializer_list<std::pair<int64_t, const char*>>{
+             {0, "0"}, {-1, "-0.0001"}, {10, "0.001"}, {-250000, "-25"}, {123456789, "12345.6789"},
+             {INT64_MAX, "922337203685477.5807"}, {INT64_MIN, "-922337203685477.5808"}})
+        EXPECT_EQ(Currency::fromRaw(raw).toString(), texto) << raw;
     EXPECT_EQ(Currency::fromText("-0.00015").raw(), -2);
     EXPECT_EQ(Currency::fromText("abc").raw(), 0);
     EXPECT_THROW(Currency::fromRaw(INT64_MAX) + Currency(1), platform::VbError);

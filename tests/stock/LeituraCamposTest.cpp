@@ -59,6 +59,18 @@ TEST(LeituraCampos, QuickNumberReadingsEqualTheGeneralOnes)
         if (moedaOuFalha([&] { return leitura::moeda(v); }) != moedaOuFalha([&] { return DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(v)); })
             && ++diferentes <= 5)
             ADD_FAILURE() << "moeda " << qPrintable(QString::number(d, 'g', 17));
+        // The exact text a NUMERIC column reads as, with up to six decimals.
+        const QVariant t(QString::number(d, 'f', int(std::abs(std::fmod(d * 1e3, 7.0)))));
+        if (moedaOuFalha([&] { return leitura::moeda(t); }) != moedaOuFalha([&] { return DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(t)); })
+            && ++diferentes <= 5)
+            ADD_FAILURE() << "moeda " << qPrintable(t.toString());
+    }
+    for (const char* texto : {"", "-", "25", "25.", "-0.0000", "0.00005", "12.50001", "12.50000", "123456789012345.5", "99999999999999.9999",
+                              ".5", "1e3", " 12.5", "12,5", "1.2.3", "+1", "-7.25", "12.5x"}) {
+        const QVariant t(QString::fromLatin1(texto));
+        if (moedaOuFalha([&] { return leitura::moeda(t); }) != moedaOuFalha([&] { return DV2004RotinasBase::TextoParaMoeda(db::Recordset::textOf(t)); })
+            && ++diferentes <= 5)
+            ADD_FAILURE() << "moeda \"" << texto << '"';
     }
     EXPECT_EQ(diferentes, 0);
     // Other kinds go through the general rule untouched.
