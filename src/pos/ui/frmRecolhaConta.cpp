@@ -395,7 +395,12 @@ void frmRecolha::MostraLinhaNova(const QString& conta, qint32 idLinha, const Con
         const int antes = GridPag->rowCount();
         qint64 soma = idLinha;
         for (int r = 0; r < antes; ++r) soma += GridPag->item(r, colId)->data(Qt::UserRole).toString().toLongLong();
-        const ContaMesa::LinhaNova nova = lida ? *lida : ContaMesa::LeLinhaNova(ligacao(), conta, idLinha, d);
+        ContaMesa::LinhaNova lidaAqui;
+        if (!lida) {
+            lidaAqui = ContaMesa::LeLinhaNova(ligacao(), conta, idLinha, d);
+            lida = &lidaAqui;
+        }
+        const ContaMesa::LinhaNova& nova = *lida;
         if (!nova.existe || nova.linhas != antes + 1 || nova.somaIds != soma) return CarregaContaMesa(conta, false, true);
         const db::Recordset& rs = nova.linha;
         const ContaMesa::Totais& t = nova.totais;

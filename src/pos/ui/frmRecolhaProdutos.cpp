@@ -765,12 +765,12 @@ bool frmRecolha::registaProdutoMesa(short botao, bool umaLeitura)
             l.codIsencao = ObjEcraProduto.CodIIva(r);
             int32_t id = 0;
             if (umaLeitura) {
-                const std::optional<ContaMesa::TeclaLida> t = ContaMesa::InserirLinhaTecla(
+                std::optional<ContaMesa::TeclaLida> t = ContaMesa::InserirLinhaTecla(
                     ligacao(), l, u.CODIGO, idProduto, p.DocID(), u.StatusProp(325), valorLimite, casasVendas);
                 if (!t || t->id <= 0) return false;
                 ObjGerePagProduto->BotaoBordasVisible(botao, t->esgotado);
                 id = t->id;
-                lida = t->nova;
+                lida = std::move(t->nova);
                 // A kitchen ticket marks the line sent: the grid then reads it after the ticket.
                 comLida = manuais || (l.local1 <= 0 && l.local2 <= 0);
             } else {
