@@ -1,12 +1,14 @@
 // One product key press on the demo station to the refreshed account grid and total: the
 // read of the sold-out mark and the document's limit, the line insert, and the read of the new
-// line's row with the account's totals, on an account of between 1 and 20 lines, and the key
+// line's row with the account's totals (on PostgreSQL the three are one statement, one round
+// trip with one durable commit), on an account of between 1 and 20 lines, and the key
 // that makes the 50th line. The demo company on SQLite, and on PostgreSQL when KRAVELO_TEST_PG
 // names a server (its "postgres" database). Figures only (the goal is under 1 ms on SQLite and
 // under 2 ms on PostgreSQL with 50 lines on the account). TeclaProduto/50_linhas_1000_vezes
 // presses that key 1,000 times in one process: primeiras_100_ms and ultimas_100_ms are the
 // mean of the first and of the last hundred presses, primeiras_100_cpu_ms and ultimas_100_cpu_ms
-// their processor time in the program (flat: nothing grows with the keys).
+// their processor time in the program (flat: nothing grows with the keys); mediana_ms and
+// mediana_cpu_ms the median press.
 #include "app/ServicosPrograma.h"
 #include "db/Connection.h"
 #include "pos/ui/GerePaineis.h"
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <memory>
 #include <ctime>
 #include <numeric>
@@ -28,7 +31,15 @@
 
 namespace {
 
-// Every run carries every counter (a CSV report needs the same columns in each row).
+double mediana(std::vector<double> v)
+{
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Every run carries every counter (a CSV report needs the same columns in each row). The
+// medians of all the presses leave out the few that waited on a busy disk or processor.
 void crescimento(benchmark::State& st, const std::vector<double>& ms, const std::vector<double>& cpu)
 {
     const size_t n = std::min<size_t>(100, ms.size());
@@ -37,6 +48,8 @@ void crescimento(benchmark::State& st, const std::vector<double>& ms, const std:
     st.counters["ultimas_100_ms"] = media(ms.end() - long(n));
     st.counters["primeiras_100_cpu_ms"] = media(cpu.begin());
     st.counters["ultimas_100_cpu_ms"] = media(cpu.end() - long(n));
+    st.counters["mediana_ms"] = mediana(ms);
+    st.counters["mediana_cpu_ms"] = mediana(cpu);
 }
 
 double cpuMs()

@@ -98,6 +98,8 @@ tecla() {
   guarda tecla_pg_ultimas_100 programa "$(csv "$work/k.csv" $r ultimas_100_ms)"
   guarda tecla_pg_primeiras_100_cpu programa "$(csv "$work/k.csv" $r primeiras_100_cpu_ms)"
   guarda tecla_pg_ultimas_100_cpu programa "$(csv "$work/k.csv" $r ultimas_100_cpu_ms)"
+  guarda tecla_pg_mediana programa "$(csv "$work/k.csv" $r mediana_ms)"
+  guarda tecla_pg_mediana_cpu programa "$(csv "$work/k.csv" $r mediana_cpu_ms)"
 }
 
 grelha_p() { gb "$work/g.csv" bench_grelha_listagem '^BM_Listagem100kPrimeirasLinhas/0/' --benchmark_min_time="$secs"
@@ -167,7 +169,7 @@ done
 alvo() {
   case $1 in
     tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_*) echo "<= 1.5x" ;; grelha_SQLite) echo "<= 1.5x" ;;
-    pdf) echo "<= 1.15x" ;; copia) echo "<= 1.2x" ;; tecla_pg) echo "< 2 ms" ;; tecla_pg_*) echo "flat" ;;
+    pdf) echo "<= 1.15x" ;; copia) echo "<= 1.2x" ;; tecla_pg | tecla_pg_mediana) echo "< 2 ms" ;; tecla_pg_*) echo "flat" ;;
     fecho_PostgreSQL) echo "< 150 ms" ;; Ecra/*) echo "< 500 ms" ;; arranques60_*|grelha_pico_*) echo "flat" ;; *) echo "" ;;
   esac
 }

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPair>
 #include <algorithm>
+#include <optional>
 
 namespace ContaMesa {
 
@@ -27,22 +28,66 @@ QString textoColuna(const QString& t, int max = -1)
 
 QVariant moeda(Currency c) { return QVariant::fromValue(c); }
 
+// The columns of a new line and their values.
+std::vector<std::pair<QString, QVariant>> valoresLinha(const LinhaPedido& l, int16_t status, const QString& utilizador)
+{
+    QDate hoje;
+    QTime agora;
+    platform::AgoraLocal(hoje, agora);
+    return {{QStringLiteral("CodMesa"), textoColuna(l.conta)},
+            {QStringLiteral("RefArtLinPM"), textoColuna(l.referencia)},
+            {QStringLiteral("QtArtLinPM"), moeda(l.quantidade)},
+            {QStringLiteral("PvpArtLinPM"), moeda(l.preco)},
+            {QStringLiteral("DE1LinPM"), l.desconto.toDouble()},
+            {QStringLiteral("DE2LinPM"), 0.0},
+            {QStringLiteral("PvpLinPM"), l.precoTabela.toDouble()},
+            {QStringLiteral("DescLinPM"), textoColuna(l.descricao, 50)},
+            {QStringLiteral("ObsLinPM"), textoColuna(l.observacoes, 50)},
+            {QStringLiteral("L1ImpLinPM"), int(l.local1)},
+            {QStringLiteral("L2ImpLinPM"), int(l.local2)},
+            {QStringLiteral("StatusLinPM"), int(status)},
+            {QStringLiteral("StContaLinPM"), 0},
+            {QStringLiteral("OrigemLinPM"), 0},
+            {QStringLiteral("OkLinPM"), int(l.confirmar)},
+            {QStringLiteral("MsgLinPM"), int(l.mensagem)},
+            {QStringLiteral("TxIvaLinPM"), moeda(l.taxaIva)},
+            {QStringLiteral("UseLiqLinPM"), l.ivaIncluido ? 0 : 1},
+            {QStringLiteral("IdLote"), l.lote},
+            {QStringLiteral("CodIIvaPM"), textoColuna(l.codIsencao)},
+            {QStringLiteral("IdDoc"), l.idDoc},
+            {QStringLiteral("IdLinha"), l.idLinha},
+            {QStringLiteral("Registo"), platform::HoraMinutos(agora)},
+            {QStringLiteral("ControloUser"), textoColuna(utilizador)},
+            {QStringLiteral("ControloData"), platform::DataIso(hoje)}};
+}
+
+// The kitchen state a new line is written with: 1 (waiting for its ticket) with a print place, else -1.
+int16_t estadoCozinha(const LinhaPedido& l) { return (l.local1 != 0 || l.local2 != 0) ? 1 : -1; }
+
 } // namespace
 
 QString RecusaValoresLinha(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido, Currency taxaIva,
                            Currency maximoDocumento, int casas)
 {
     if (desconto > Currency(100)) return QStringLiteral("Desconto superior a 100%...");
-    const QString foraDoLimite = QStringLiteral("Valor fora dos limites definidos para este documento");
+    const std::optional<Currency> valor = ValorLinhaLimite(quantidade, preco, desconto, ivaIncluido, taxaIva, casas);
+    // None: beyond what any document can total.
+    if (!valor || (maximoDocumento > Currency() && *valor > maximoDocumento))
+        return QStringLiteral("Valor fora dos limites definidos para este documento");
+    return {};
+}
+
+std::optional<Currency> ValorLinhaLimite(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido,
+                                         Currency taxaIva, int casas)
+{
     try {
         Currency valor = quantidade * (preco * (Currency(1) - Currency::fromRaw(desconto.raw() / 100)));
         if (valor < Currency()) valor = -valor;
         if (!ivaIncluido) valor = valor + CalculoValores::CalculaIva(0, valor, Currency::fromRaw(taxaIva.raw() / 100), casas);
-        if (maximoDocumento > Currency() && valor > maximoDocumento) return foraDoLimite;
+        return valor;
     } catch (const platform::VbError&) {
-        return foraDoLimite; // beyond what any document can total
+        return std::nullopt;
     }
-    return {};
 }
 
 int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaCredito, const QString& utilizador,
@@ -56,40 +101,11 @@ int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaC
         RotinasPosto::MostraMsgBox(QStringLiteral("Produto com IVA a zero e sem código de isenção..."), 0);
         return -1;
     }
-    const int16_t status = (l.local1 != 0 || l.local2 != 0) ? 1 : -1;
+    const int16_t status = estadoCozinha(l);
     if (estado) *estado = status;
-    QDate hoje;
-    QTime agora;
-    platform::AgoraLocal(hoje, agora);
     // One statement that hands back its own key: a line another sale point adds to the same
     // account at the same moment can never be taken for this one.
-    const std::vector<std::pair<QString, QVariant>> valores{
-        {QStringLiteral("CodMesa"), textoColuna(l.conta)},
-         {QStringLiteral("RefArtLinPM"), textoColuna(l.referencia)},
-         {QStringLiteral("QtArtLinPM"), moeda(l.quantidade)},
-         {QStringLiteral("PvpArtLinPM"), moeda(l.preco)},
-         {QStringLiteral("DE1LinPM"), l.desconto.toDouble()},
-         {QStringLiteral("DE2LinPM"), 0.0},
-         {QStringLiteral("PvpLinPM"), l.precoTabela.toDouble()},
-         {QStringLiteral("DescLinPM"), textoColuna(l.descricao, 50)},
-         {QStringLiteral("ObsLinPM"), textoColuna(l.observacoes, 50)},
-         {QStringLiteral("L1ImpLinPM"), int(l.local1)},
-         {QStringLiteral("L2ImpLinPM"), int(l.local2)},
-         {QStringLiteral("StatusLinPM"), int(status)},
-         {QStringLiteral("StContaLinPM"), 0},
-         {QStringLiteral("OrigemLinPM"), 0},
-         {QStringLiteral("OkLinPM"), int(l.confirmar)},
-         {QStringLiteral("MsgLinPM"), int(l.mensagem)},
-         {QStringLiteral("TxIvaLinPM"), moeda(l.taxaIva)},
-         {QStringLiteral("UseLiqLinPM"), l.ivaIncluido ? 0 : 1},
-         {QStringLiteral("IdLote"), l.lote},
-         {QStringLiteral("CodIIvaPM"), textoColuna(l.codIsencao)},
-         {QStringLiteral("IdDoc"), l.idDoc},
-         {QStringLiteral("IdLinha"), l.idLinha},
-         {QStringLiteral("Registo"), platform::HoraMinutos(agora)},
-         {QStringLiteral("ControloUser"), textoColuna(utilizador)},
-         {QStringLiteral("ControloData"), platform::DataIso(hoje)}};
-    const long long id = cn.InsertIdentity(QStringLiteral("MesaPedidoLinha"), QStringLiteral("IdLinPM"), valores);
+    const long long id = cn.InsertIdentity(QStringLiteral("MesaPedidoLinha"), QStringLiteral("IdLinPM"), valoresLinha(l, status, utilizador));
     if (id < 0) cn.throwLastError();
     return int32_t(id);
 }
@@ -123,8 +139,9 @@ QString ExpressaoValorLinha(const db::cls2004MotorSQL& m, int casas, bool emAber
 
 namespace {
 
-// The grid's columns of the account's lines, from MesaPedidoLinha AS MPL with its product and lot.
-QString colunasLinhas(const db::cls2004MotorSQL& m, int casas)
+// The grid's columns of the account's lines, from `linhas` (MesaPedidoLinha's rows) AS MPL with
+// its product and lot.
+QString colunasLinhas(const db::cls2004MotorSQL& m, int casas, const QString& linhas = QStringLiteral("MesaPedidoLinha"))
 {
     return QStringLiteral(
                "SELECT MPL.IdLinPM, MPL.IdDocPM, MPL.RefArtLinPM, P.DescProduto, MPL.QtArtLinPM, MPL.QtArtPagoLinPM, "
@@ -132,19 +149,19 @@ QString colunasLinhas(const db::cls2004MotorSQL& m, int casas)
                "MPL.L2ImpLinPM, MPL.StContaLinPM, MPL.Registo, MPL.ControloUser, MPL.ControloData, MPL.OkLinPM, "
                "MPL.IdDocumento, MPL.IdLinhaDoc, MPL.PvpLinPM, MPL.DE1LinPM, MPL.DE2LinPM, MPL.IdLote, L.CodLote, "
                "MPL.CodIIvaPM, MPL.IdLinha, MPL.IdDoc, MPL.TxIvaLinPM AS TxIva "
-               "FROM MesaPedidoLinha AS MPL INNER JOIN Produto AS P ON MPL.RefArtLinPM = P.RefProduto "
+               "FROM %2 AS MPL INNER JOIN Produto AS P ON MPL.RefArtLinPM = P.RefProduto "
                "LEFT JOIN ProdutoLote AS L ON MPL.IdLote = L.IdLote ")
-        .arg(ExpressaoValorLinha(m, casas, false));
+        .arg(ExpressaoValorLinha(m, casas, false), linhas);
 }
 
-// The account's totals over MesaPedidoLinha AS MPL, with its line count (N) and the sum of its
-// line ids (SomaIds).
-QString colunasTotais(const db::cls2004MotorSQL& m, int casas)
+// The account's totals over `linhas` (MesaPedidoLinha's rows) AS MPL, with its line count (N) and
+// the sum of its line ids (SomaIds).
+QString colunasTotais(const db::cls2004MotorSQL& m, int casas, const QString& linhas = QStringLiteral("MesaPedidoLinha"))
 {
     return QStringLiteral("SELECT SUM(%1) AS TotalPagar, SUM(CASE WHEN MPL.StatusLinPM = 1 THEN 1 ELSE 0 END) AS Imprimir, "
                           "SUM(MPL.OkLinPM) AS Confirmar, MAX(MPL.IdLinha) AS LinhaID, MAX(MPL.IdDoc) AS DocID, COUNT(*) AS N, "
-                          "SUM(MPL.IdLinPM) AS SomaIds FROM MesaPedidoLinha AS MPL ")
-        .arg(ExpressaoValorLinha(m, casas, true));
+                          "SUM(MPL.IdLinPM) AS SomaIds FROM %2 AS MPL ")
+        .arg(ExpressaoValorLinha(m, casas, true), linhas);
 }
 
 Totais totaisDe(const db::Recordset& rs, int casas)
@@ -159,6 +176,26 @@ Totais totaisDe(const db::Recordset& rs, int casas)
     t.docID = int32_t(rs.Long(QStringLiteral("DocID")));
     return t;
 }
+
+// The new line's row with the account's totals, from a read of their columns side by side.
+LinhaNova linhaNovaDe(db::Recordset rs, int casas)
+{
+    LinhaNova r;
+    r.linha = std::move(rs);
+    if (r.linha.RecordCount() != 1 || r.linha.IsNull(QStringLiteral("IdLinPM"))) return r;
+    r.existe = true;
+    r.totais = totaisDe(r.linha, casas);
+    r.linhas = int(r.linha.Long(QStringLiteral("N")));
+    r.somaIds = r.linha.Long(QStringLiteral("SomaIds"));
+    return r;
+}
+
+// The key's first read: the product's sold-out mark and the document type's limit, as one row
+// E. Casts: a result of a fixed shape.
+const QString sqlEstadoTecla = QStringLiteral(
+    "SELECT CAST(CASE WHEN EXISTS (SELECT 1 FROM Produto WHERE IdProduto = ? AND InopProduto = 1) THEN 1 ELSE 0 END "
+    "AS INTEGER) AS Esgotado, CAST((SELECT Extra3Doc FROM TipoDocumento WHERE IdTipoDoc = ?) AS VARCHAR(60)) AS Extra3Doc, "
+    "CAST((SELECT VMaxTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?) AS NUMERIC(19,4)) AS VMaxTipoDoc");
 
 } // namespace
 
@@ -191,13 +228,50 @@ LinhaNova LeLinhaNova(db::Connection& cn, const QString& conta, int32_t idLinha,
               + QStringLiteral("WHERE MPL.IdLinPM = ?) AS X CROSS JOIN (") + colunasTotais(cn.motor(), casas)
               + QStringLiteral("WHERE CodMesa = ?) AS A");
     const QVariantList valores{idLinha, textoColuna(conta)};
-    r.linha = cn.TransactionLevel() == 0 ? cn.QueryFixa(sql, valores) : cn.Query(sql, valores);
-    if (r.linha.RecordCount() != 1) return r;
-    r.existe = true;
-    r.totais = totaisDe(r.linha, casas);
-    r.linhas = int(r.linha.Long(QStringLiteral("N")));
-    r.somaIds = r.linha.Long(QStringLiteral("SomaIds"));
-    return r;
+    return linhaNovaDe(cn.TransactionLevel() == 0 ? cn.QueryFixa(sql, valores) : cn.Query(sql, valores), casas);
+}
+
+bool TeclaNumaLeitura(const db::Connection& cn)
+{
+    // Its data-modifying WITH is PostgreSQL's; inside a unit a failure would undo the caller's
+    // other writes, which the reads and insert one by one leave to the caller.
+    return cn.engine() == db::Engine::PostgreSQL && cn.TransactionLevel() == 0;
+}
+
+std::optional<TeclaLida> InserirLinhaTecla(db::Connection& cn, const LinhaPedido& l, const QString& utilizador,
+                                           int32_t idProduto, int32_t idTipoDoc, bool vendeEsgotado, Currency valorLimite,
+                                           int casas)
+{
+    if (!TeclaNumaLeitura(cn)) return std::nullopt;
+    if (l.taxaIva.isZero() && l.codIsencao.trimmed().isEmpty()) return std::nullopt; // the insert's own refusal
+    auto valores = valoresLinha(l, estadoCozinha(l), utilizador);
+    // E: the key's first read; N: the line, inserted only when E lets it in (a limit that may
+    // refuse it is left to the key's own reading of it); then the row of N with the totals of
+    // the account's rows as they were and N. One text for each number of decimals.
+    thread_local QHash<int, QString> textos;
+    QString& sql = textos[casas];
+    QVariantList params{idProduto, idTipoDoc, idTipoDoc};
+    const QString insercao = db::Connection::InsertText(QStringLiteral("MesaPedidoLinha"), valores, params);
+    if (sql.isEmpty()) {
+        const qsizetype v = insercao.lastIndexOf(QStringLiteral(" VALUES ("));
+        sql = QStringLiteral("WITH E AS (") + sqlEstadoTecla + QStringLiteral("), N AS (") + insercao.left(v)
+              + QStringLiteral(" SELECT ") + insercao.mid(v + 9).chopped(1)
+              + QStringLiteral(" FROM E WHERE (E.Esgotado = 0 OR ? = 1) AND (E.VMaxTipoDoc IS NULL OR E.VMaxTipoDoc <= 0 "
+                               "OR ? <= E.VMaxTipoDoc) RETURNING *) SELECT E.Esgotado, "
+                               "(SELECT CAST(IdLinPM AS BIGINT) FROM N) AS NovoId, X.*, A.* FROM E LEFT JOIN (")
+              + colunasLinhas(cn.motor(), casas, QStringLiteral("N")) + QStringLiteral(") AS X ON TRUE LEFT JOIN (")
+              + colunasTotais(cn.motor(), casas,
+                              QStringLiteral("(SELECT * FROM MesaPedidoLinha WHERE CodMesa = ? UNION ALL SELECT * FROM N)"))
+              + QStringLiteral(") AS A ON TRUE");
+    }
+    params << (vendeEsgotado ? 1 : 0) << moeda(valorLimite) << textoColuna(l.conta);
+    db::Recordset rs = cn.QueryFixa(sql, params);
+    TeclaLida t;
+    if (rs.isEmpty()) return t;
+    t.esgotado = rs.Long(QStringLiteral("Esgotado")) != 0;
+    t.id = rs.IsNull(QStringLiteral("NovoId")) ? 0 : int32_t(rs.Long(QStringLiteral("NovoId")));
+    if (t.id > 0) t.nova = linhaNovaDe(std::move(rs), casas);
+    return t;
 }
 
 TotalMesa TotalBotaoMesa(db::Connection& cn, const QString& conta, int casas)
@@ -235,12 +309,8 @@ bool ProdutoEsgotado(db::Connection& cn, int32_t idProduto)
 
 EstadoTecla LeEstadoTecla(db::Connection& cn, int32_t idProduto, int32_t idTipoDoc)
 {
-    // Casts: a result of a fixed shape, planned once per connection.
-    const db::Recordset rs = cn.QueryFixa(
-        QStringLiteral("SELECT CAST(CASE WHEN EXISTS (SELECT 1 FROM Produto WHERE IdProduto = ? AND InopProduto = 1) THEN 1 ELSE 0 END "
-                       "AS INTEGER) AS Esgotado, CAST((SELECT Extra3Doc FROM TipoDocumento WHERE IdTipoDoc = ?) AS VARCHAR(60)) AS Extra3Doc, "
-                       "CAST((SELECT VMaxTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?) AS NUMERIC(19,4)) AS VMaxTipoDoc"),
-        {idProduto, idTipoDoc, idTipoDoc});
+    // Planned once per connection.
+    const db::Recordset rs = cn.QueryFixa(sqlEstadoTecla, {idProduto, idTipoDoc, idTipoDoc});
     EstadoTecla e;
     if (rs.isEmpty()) return e;
     e.esgotado = rs.Long(QStringLiteral("Esgotado")) != 0;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace db { class Connection; }
 namespace db { class cls2004MotorSQL; }
@@ -45,6 +46,10 @@ int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaC
 // the sale's document may be (maximoDocumento; 0 for no limit) or than money can hold.
 QString RecusaValoresLinha(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido, Currency taxaIva,
                            Currency maximoDocumento, int casas);
+// What RecusaValoresLinha weighs against the document's limit: the line's worth, positive;
+// none when money cannot hold it.
+std::optional<Currency> ValorLinhaLimite(Currency quantidade, Currency preco, Currency desconto, bool ivaIncluido,
+                                         Currency taxaIva, int casas);
 
 // The value of a line as its document line will hold it: quantity x unit price rounded half
 // up to `casas` decimals, plus (for a price net of VAT) its VAT on that amount, rounded alike.
@@ -100,6 +105,24 @@ struct EstadoTecla {
     Currency maximoDocumento;
 };
 EstadoTecla LeEstadoTecla(db::Connection& cn, int32_t idProduto, int32_t idTipoDoc);
+
+// A plain product key in one statement: the read of LeEstadoTecla, then the insert of
+// InserirLinhaPedido when that read lets the line in, then LeLinhaNova's read. The line goes
+// in when the product is not sold out (or vendeEsgotado) and valorLimite (ValorLinhaLimite) is
+// within the document's maximum, if it has one; otherwise id is 0, nothing is written, and the
+// key is to be taken the long way, which reads the mark and the limit and says why. None where
+// the statement cannot run (TeclaNumaLeitura false). Throws db::DbError.
+struct TeclaLida {
+    bool esgotado = false;
+    int32_t id = 0;
+    LinhaNova nova;
+};
+std::optional<TeclaLida> InserirLinhaTecla(db::Connection& cn, const LinhaPedido& l, const QString& utilizador,
+                                           int32_t idProduto, int32_t idTipoDoc, bool vendeEsgotado, Currency valorLimite,
+                                           int casas);
+// Whether InserirLinhaTecla runs on this connection: PostgreSQL, outside a transaction.
+bool TeclaNumaLeitura(const db::Connection& cn);
+
 // Sets or clears the mark (last writer wins). Throws db::DbError.
 void MarcaEsgotado(db::Connection& cn, int32_t idProduto, bool esgotado);
 

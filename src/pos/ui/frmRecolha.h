@@ -236,8 +236,9 @@ public:
     virtual void RefrescaPaginaMesas(bool refresca);
     virtual void CarregaContaMesa(const QString& mesa, bool layout, bool visor);
     // After a product key: the line just ordered joins the grid as one row (the whole account
-    // is read again when the grid may not hold the account up to it).
-    void MostraLinhaNova(const QString& conta, qint32 idLinha);
+    // is read again when the grid may not hold the account up to it). lida: the line's row and
+    // the account's totals when the key read them already.
+    void MostraLinhaNova(const QString& conta, qint32 idLinha, const ContaMesa::LinhaNova* lida = nullptr);
     virtual void CarregaContaTransferencia(const QString& mesa, bool layout);
     virtual void ActivaBotaoPagar();
     void MostraTotal(int indice, Currency valor);
@@ -574,6 +575,9 @@ private:
     bool produtoEcra(const db::Recordset& rs, int16_t pagina, int16_t grupo, const QString& nome, int16_t nivel,
                      int16_t local1, int16_t local2);
     Currency precoEspecialCliente(int32_t cliente, int32_t produto, Currency* desconto);
+    // RegistaProdutoMesa's work; umaLeitura: in one statement (ContaMesa::InserirLinhaTecla),
+    // or not at all (false: nothing was shown or written, the key is to be taken the long way).
+    bool registaProdutoMesa(short botao, bool umaLeitura);
     // The product lookup for the current table's customer (its discounts, quantity q), as
     // the sale's document type sets it up. Throws on a database failure.
     void preparaProdutoCliente(clsProduto& prod, double quantidade);

@@ -378,7 +378,7 @@ void frmRecolha::CarregaContaMesa(const QString& conta, bool primeira, bool nova
     }
 }
 
-void frmRecolha::MostraLinhaNova(const QString& conta, qint32 idLinha)
+void frmRecolha::MostraLinhaNova(const QString& conta, qint32 idLinha, const ContaMesa::LinhaNova* lida)
 {
     constexpr int n = int(std::size(colunasConta));
     int colId = -1;
@@ -395,12 +395,18 @@ void frmRecolha::MostraLinhaNova(const QString& conta, qint32 idLinha)
         const int antes = GridPag->rowCount();
         qint64 soma = idLinha;
         for (int r = 0; r < antes; ++r) soma += GridPag->item(r, colId)->data(Qt::UserRole).toString().toLongLong();
-        const ContaMesa::LinhaNova nova = ContaMesa::LeLinhaNova(ligacao(), conta, idLinha, d);
+        ContaMesa::LinhaNova lidaAqui;
+        if (!lida) {
+            lidaAqui = ContaMesa::LeLinhaNova(ligacao(), conta, idLinha, d);
+            lida = &lidaAqui;
+        }
+        const ContaMesa::LinhaNova& nova = *lida;
         if (!nova.existe || nova.linhas != antes + 1 || nova.somaIds != soma) return CarregaContaMesa(conta, false, true);
         const db::Recordset& rs = nova.linha;
         const ContaMesa::Totais& t = nova.totais;
         FundoMesaActual->setBackColor(corTouch(54));
-        GridPag->setSortingEnabled(false);
+        // Switched off only when on: each call connects and disconnects the header again.
+        if (GridPag->isSortingEnabled()) GridPag->setSortingEnabled(false);
         GridPag->setRowCount(antes + 1);
         {
             // The new row's cells go in with the model's signals held, as in a full load.
@@ -445,9 +451,13 @@ void frmRecolha::mostraEstadoConta(const QString& conta, const ContaMesa::Totais
     } else if (ObjMesas.IndiceActual() < 0) {
         FundoMesaActual->settexto(QStringLiteral("<Nada>"));
     }
-    QPalette pal = GridPag->palette();
-    pal.setColor(QPalette::Base, corQt(ObjMesas.MesaCredito() ? 255u : 16777215u));
-    GridPag->setPalette(pal);
+    // Set only when it changes: a palette set again repaints the grid and its children.
+    const QColor fundo = corQt(ObjMesas.MesaCredito() ? 255u : 16777215u);
+    if (GridPag->palette().color(QPalette::Base) != fundo) {
+        QPalette pal = GridPag->palette();
+        pal.setColor(QPalette::Base, fundo);
+        GridPag->setPalette(pal);
+    }
     ActivaBotaoPagar();
 }
 

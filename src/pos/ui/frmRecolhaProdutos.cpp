@@ -523,9 +523,18 @@ Currency frmRecolha::precoEspecialCliente(int32_t cliente, int32_t produto, Curr
 
 void frmRecolha::RegistaProdutoMesa(short botao)
 {
+    // A plain key on PostgreSQL is one round trip: the mark and the limit are read by the
+    // insert itself. What that statement cannot settle (a refusal and its message, a dialog, a
+    // composite) is left untouched for the road that reads them first.
+    if (!ContaMesa::TeclaNumaLeitura(ligacao()) || !registaProdutoMesa(botao, true)) registaProdutoMesa(botao, false);
+}
+
+bool frmRecolha::registaProdutoMesa(short botao, bool umaLeitura)
+{
     if (ObjMesas.MesaCredito()) {
+        if (umaLeitura) return false;
         MostraMsgBox(QStringLiteral("Conta é referente a um crédito. Não pode acrescentar linhas..."), 0, QString());
-        return;
+        return true;
     }
     const clsPostoVenda& p = posto();
     users::cls2004UserFact& u = users::userFact();
@@ -534,34 +543,41 @@ void frmRecolha::RegistaProdutoMesa(short botao)
         MinutosInactivo = 0;
         const int32_t r = prodNumero(ObjGerePagProduto->BotaoTag(botao));
         const int32_t idProduto = ObjEcraProduto.IdProduto(r);
-        const ContaMesa::EstadoTecla estado = ContaMesa::LeEstadoTecla(ligacao(), idProduto, p.DocID());
+        ContaMesa::EstadoTecla estado;
+        if (!umaLeitura) {
+            estado = ContaMesa::LeEstadoTecla(ligacao(), idProduto, p.DocID());
+            ObjGerePagProduto->BotaoBordasVisible(botao, estado.esgotado);
+        }
         const bool esgotado = estado.esgotado;
-        ObjGerePagProduto->BotaoBordasVisible(botao, esgotado);
         const QString desc = palavraConta();
         if (ObjMesas.IndiceActual() < 0) {
+            if (umaLeitura) return false;
             MostraMsgBox(QStringLiteral("TEM DE SELECCIONAR MESA"), 0, QString());
-            return;
+            return true;
         }
         if (!ObjMesas.MesaActiva()) {
+            if (umaLeitura) return false;
             MostraMsgBox(desc + QStringLiteral(" BLOQUEAD") + artigo()
                              + (ObjMesas.Bloqueada(ObjMesas.IndiceActual()) == 1 ? QStringLiteral(" NO SISTEMA CENTRAL")
                                                                                   : QStringLiteral(" PELO UTILIZADOR")),
                          64, windowTitle());
-            return;
+            return true;
         }
         if (esgotado && !u.StatusProp(325)) {
             MostraMsgBox(QStringLiteral("PRODUTO BLOQUEADO"), 64, windowTitle());
-            return;
+            return true;
         }
         if (!ObjMesas.UsaMesaActual(u.CODIGO)) {
+            if (umaLeitura) return false;
             MostraMsgBox(QStringLiteral("EST") + (IndiceTipoConta == 0 ? QStringLiteral("A ") : QStringLiteral("E ")) + desc
                              + QStringLiteral(" PERTENCE A OUTRO UTILIZADOR"),
                          64, windowTitle());
-            return;
+            return true;
         }
         if (ObjEcraProduto.Iva(r).isZero() && ObjEcraProduto.CodIIva(r).trimmed().isEmpty()) {
+            if (umaLeitura) return false;
             MostraMsgBox(QStringLiteral("PRODUTO SEM IVA E SEM CÓDIGO DE ISENÇÃO DE IVA"), 64, windowTitle());
-            return;
+            return true;
         }
 
         const QString conta = ObjMesas.MesaActual();
@@ -578,6 +594,7 @@ void frmRecolha::RegistaProdutoMesa(short botao)
         const int casasPvp = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().PvpFormato);
         const int casasVendas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
         Currency liquido, bruto, desconto;
+        Currency valorLimite; // what the document's limit weighs
         QString obs, descLinha = descricao;
         int32_t lote = 0;
 
@@ -586,11 +603,12 @@ void frmRecolha::RegistaProdutoMesa(short botao)
         } else {
             // The customer's special price and discount, on every road of the key as at the counter.
             const int32_t cliente = ObjMesas.ClienteMesaActual() != 0 ? ObjMesas.ClienteMesaActual() : ObjMesas.IdClienteMesaActual();
+            const bool dialogo = preco.isZero() || (p.UsoLotes() && ObjEcraProduto.ComLotes(r)) || p.UsoEcraQT()
+                                 || ObjEcraProduto.ConfirmaQt(r);
+            if (dialogo && umaLeitura) return false;
             Currency descEspecial;
             const Currency especial =
                 p.PrecoDescCliente() && cliente > 0 ? precoEspecialCliente(cliente, idProduto, &descEspecial) : Currency();
-            const bool dialogo = preco.isZero() || (p.UsoLotes() && ObjEcraProduto.ComLotes(r)) || p.UsoEcraQT()
-                                 || ObjEcraProduto.ConfirmaQt(r);
             if (dialogo) {
                 // Stations without the 2012 screens take the older layout of the quantity screen.
                 std::unique_ptr<FrmQt2012> ecra = p.VerV2012() ? std::make_unique<FrmQt2012>(this) : std::make_unique<FrmQtProduto>(this);
@@ -621,14 +639,14 @@ void frmRecolha::RegistaProdutoMesa(short botao)
                 modal(q);
                 if (q.vBtCancela) {
                     ActivaBotaoPagar();
-                    return;
+                    return true;
                 }
                 if (q.bEsgotadoSaida != q.bEsgotadoEntrada) {
                     ContaMesa::MarcaEsgotado(ligacao(), idProduto, q.bEsgotadoSaida);
                     ObjEcraProduto.setEsgotado(r, q.bEsgotadoSaida);
                     ObjGerePagProduto->BotaoBordasVisible(botao, q.bEsgotadoSaida);
                     ActivaBotaoPagar();
-                    return;
+                    return true;
                 }
                 QtLinha = DV2004RotinasBase::TextoParaMoeda(q.vQuant);
                 obs = q.Observacoes;
@@ -646,9 +664,15 @@ void frmRecolha::RegistaProdutoMesa(short botao)
                 bruto = especial > Currency() ? especial : preco;
                 desconto = descEspecial > Currency() ? descEspecial : Currency();
             }
-            if (!valoresLinhaAceites(QtLinha, bruto, desconto, ivaInc, taxa, estado.maximoDocumento)) {
+            if (umaLeitura) {
+                // The limit is the statement's: here only what refuses whatever the limit.
+                const std::optional<Currency> v = ContaMesa::ValorLinhaLimite(QtLinha, bruto, desconto, ivaInc, taxa, casasVendas);
+                if (!v || !ContaMesa::RecusaValoresLinha(QtLinha, bruto, desconto, ivaInc, taxa, Currency(), casasVendas).isEmpty())
+                    return false;
+                valorLimite = *v;
+            } else if (!valoresLinhaAceites(QtLinha, bruto, desconto, ivaInc, taxa, estado.maximoDocumento)) {
                 ActivaBotaoPagar();
-                return;
+                return true;
             }
             liquido = platform::arredonda(bruto * (Currency(1) - Currency::fromRaw(desconto.raw() / 100)), casasPvp, platform::Rounding::HalfUp);
             // The account's maximum value.
@@ -658,17 +682,21 @@ void frmRecolha::RegistaProdutoMesa(short botao)
                 if (!ivaInc) valor = valor + ivaDe(valor, taxa, casasVendas);
                 const Currency novo = LerTotal(0) + platform::arredonda(valor, casasVendas, platform::Rounding::HalfUp);
                 if (novo > maximo) {
+                    if (umaLeitura) return false;
                     MostraMsgBox((p.UsaMesas() ? desc : QStringLiteral("CONTA")) + QStringLiteral(" ULTRAPASSOU O VALOR MÁXIMO PERMITIDO"),
                                  64, windowTitle());
                     ActivaBotaoPagar();
-                    return;
+                    return true;
                 }
             }
         }
 
+        if (umaLeitura && ObjEcraProduto.UsoInterno(r) == 2) return false;
         aAdicionar = true;
         const bool manuais = p.PedidosManuais();
         int32_t linhaNova = 0; // the one line a plain key made
+        ContaMesa::LinhaNova lida;
+        bool comLida = false; // lida holds the line as the grid is to show it
         if (ObjEcraProduto.UsoInterno(r) == 2) {
             clsEcraProduto* c = ObjEcraProduto.Filhos(r);
             c->PrecoPosto = ObjEcraProduto.PrecoPosto;
@@ -735,17 +763,30 @@ void frmRecolha::RegistaProdutoMesa(short botao)
             l.confirmar = ObjEcraProduto.ConfirmaQt(r) ? 1 : 0;
             l.lote = lote;
             l.codIsencao = ObjEcraProduto.CodIIva(r);
-            const int32_t id = InserirLinhaPedido(l);
+            int32_t id = 0;
+            if (umaLeitura) {
+                std::optional<ContaMesa::TeclaLida> t = ContaMesa::InserirLinhaTecla(
+                    ligacao(), l, u.CODIGO, idProduto, p.DocID(), u.StatusProp(325), valorLimite, casasVendas);
+                if (!t || t->id <= 0) return false;
+                ObjGerePagProduto->BotaoBordasVisible(botao, t->esgotado);
+                id = t->id;
+                lida = std::move(t->nova);
+                // A kitchen ticket marks the line sent: the grid then reads it after the ticket.
+                comLida = manuais || (l.local1 <= 0 && l.local2 <= 0);
+            } else {
+                id = InserirLinhaPedido(l);
+            }
             if (id > 0) prodVisorLinha(*visor_, l);
             if (id > 0 && !manuais) ImprimePedidoLinha(l.referencia, l.descricao, l.observacoes, l.quantidade, l.preco, l.local1, l.local2, id);
             linhaNova = id;
         }
-        if (linhaNova > 0) MostraLinhaNova(conta, linhaNova);
+        if (linhaNova > 0) MostraLinhaNova(conta, linhaNova, comLida ? &lida : nullptr);
         else CarregaContaMesa(conta, false, true);
     } catch (const std::exception&) {
         MostraMsgBox(QStringLiteral("FALHA AO ACTUALIZAR PRODUTO"), 16, QString());
-        return;
+        return true;
     }
     ActivaBotaoPagar();
     if (p.POSLigado() && aAdicionar) sessao().ActivarSessao(2);
+    return true;
 }

@@ -257,6 +257,58 @@ TEST_P(EntradaPedidos, RecusasDaTeclaDeProduto)
     EXPECT_EQ(linhas(), 1);
 }
 
+// A plain key against what another station set since the last press: the sold-out mark (sold
+// with right 325, the key wearing the mark) and the sale document's limit on the line, at and
+// above it and with the limit switched off. On PostgreSQL a key that goes in is one statement,
+// and the grid shows what a reload would.
+TEST_P(EntradaPedidos, TeclaSimplesLeOQueOutroPostoMudou)
+{
+    f->SeleccionaMesa(botaoMesa("2"));
+    const int tipo = clsVunkeCfg::instancia().CfgPosto().DocID();
+    db::Connection outro(connectionString());
+    struct Caso {
+        const char* nome;
+        const char* sql; // run by the other station before the press ("" none)
+        bool vendeEsgotado;
+        const char* mensagem; // "" the line goes in
+    };
+    const Caso casos[] = {
+        {"livre", "", false, ""},
+        {"esgotado", "UPDATE Produto SET InopProduto = 1 WHERE RefProduto = 'CAF001'", false, "PRODUTO BLOQUEADO"},
+        {"esgotado com 325", "", true, ""},
+        {"de volta", "UPDATE Produto SET InopProduto = 0 WHERE RefProduto = 'CAF001'", false, ""},
+        {"no limite", "UPDATE TipoDocumento SET VMaxTipoDoc = 0.80 WHERE IdTipoDoc = %1", false, ""},
+        {"acima do limite", "UPDATE TipoDocumento SET VMaxTipoDoc = 0.79 WHERE IdTipoDoc = %1", false,
+         "Valor fora dos limites definidos para este documento"},
+        {"limite desligado", "UPDATE TipoDocumento SET Extra3Doc = SUBSTR(Extra3Doc, 1, 30) || '0' || SUBSTR(Extra3Doc, 32) WHERE IdTipoDoc = %1", false, ""},
+    };
+    ASSERT_NO_FATAL_FAILURE(limitaDocumento(100));
+    int esperadas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (*c.sql) ASSERT_GE(outro.Execute(QString::fromLatin1(c.sql).arg(tipo)), 1);
+        users::userFact().Propriedades[325 - 1] = c.vendeEsgotado ? u'1' : u'0';
+        kvtest::dialogs().clear();
+        db::FaultInjection::failNth(1 << 30); // counts the statements, never fires
+        prime("Café");
+        const int instrucoes = db::FaultInjection::counted();
+        db::FaultInjection::clear();
+        EXPECT_EQ(kvtest::dialogs().messages(), *c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList{});
+        if (!*c.mensagem) ++esperadas;
+        EXPECT_EQ(linhas(), esperadas);
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M02'").toInt(), esperadas);
+        EXPECT_EQ(f->frBase->BotaoBordasVisible(teclaProduto("Café")), c.vendeEsgotado || qstrcmp(c.nome, "esgotado") == 0);
+        if (engine() == db::Engine::PostgreSQL && !*c.mensagem && qstrcmp(c.nome, "limite desligado") != 0)
+            EXPECT_EQ(instrucoes, 1);
+    }
+    const Currency total = f->LerTotal(0);
+    const int linhasAntes = linhas();
+    f->CarregaContaMesa(f->ObjMesas.MesaActual(), false, true);
+    EXPECT_EQ(linhas(), linhasAntes);
+    EXPECT_EQ(f->LerTotal(0), total);
+    EXPECT_EQ(total, totalBD(QStringLiteral("M02")));
+}
+
 // Kitchen orders: on demand at the demo station (the print key sends every waiting line to its
 // place and the lines are marked sent), at once when orders are automatic.
 TEST_P(EntradaPedidos, PedidosDeCozinha)
