@@ -20,6 +20,8 @@
 #include "platform/Relogio.h"
 #include "stock/LeituraCampos.h"
 
+#include <QHash>
+#include <QPair>
 #include <QTime>
 
 using DV2004RotinasBase::SQLTexto;
@@ -41,23 +43,21 @@ qint32 inteiro(const db::Recordset& rs, int c)
     return qint32(qRound(leitura::inteiro(v) ? double(v.toLongLong()) : db::Recordset::textOf(v).trimmed().toDouble()));
 }
 Currency moeda(const db::Recordset& rs, int c) { return leitura::moeda(rs.Value(c)); }
-// A query's column positions, each name looked up once (names are literals: known by address).
-class Colunas {
-public:
-    explicit Colunas(const db::Recordset& rs) : rs_(rs) {}
-    int operator()(const char* nome)
-    {
-        for (const auto& [n, i] : vistas_)
-            if (n == nome) return i;
-        const int i = rs_.FieldIndex(QString::fromLatin1(nome));
-        vistas_.emplace_back(nome, i);
-        return i;
-    }
-
-private:
-    const db::Recordset& rs_;
-    std::vector<std::pair<const char*, int>> vistas_;
+// The account query's columns by position: kColunasConta in this order, then DocFT, the
+// quantity and the account's value (the last two in the whole account's read only).
+namespace cc {
+enum Coluna {
+    IdLinPM, RefArtLinPM, PvpArtLinPM, PvpLinPM, De1LinPM, OrigemLinPM, TxIvaLinPM, UseLiqLinPM, DescLinPM, ObsLinPM, Registo,
+    ControloUser, IdDocumento, IdLinhaDoc, IdLote, CodIIvaPM, IdLinha, IdDoc, IdProduto, TIVAProduto, TxIvaOld, DtTxIVA,
+    TxtNumDocumento, DocFT, QtArtLinPM, ValorConta
 };
+} // namespace cc
+const char* const kColunasConta[] = {
+    "MPL.IdLinPM", "MPL.RefArtLinPM", "MPL.PvpArtLinPM", "MPL.PvpLinPM", "MPL.De1LinPM", "MPL.OrigemLinPM", "MPL.TxIvaLinPM",
+    "MPL.UseLiqLinPM", "MPL.DescLinPM", "MPL.ObsLinPM", "MPL.Registo", "MPL.ControloUser", "MPL.IdDocumento", "MPL.IdLinhaDoc",
+    "MPL.IdLote", "MPL.CodIIvaPM", "MPL.IdLinha", "MPL.IdDoc", "P.IdProduto", "P.TIVAProduto", "P.TxIvaOld", "P.DtTxIVA",
+    "D.TxtNumDocumento"};
+static_assert(std::size(kColunasConta) == cc::DocFT);
 
 } // namespace
 
@@ -428,10 +428,9 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
     const QString conta = mesas->MesaActual().trimmed();
     totalIliquido = totalDesconto = totalIva = Currency();
     std::vector<LinhaVenda>& matriz = venda.mMatrizLinhas;
-    const QString colunas = QStringLiteral(
-        "SELECT MPL.IdLinPM, MPL.RefArtLinPM, MPL.PvpArtLinPM, MPL.PvpLinPM, MPL.De1LinPM, MPL.OrigemLinPM, MPL.TxIvaLinPM, "
-        "MPL.UseLiqLinPM, MPL.DescLinPM, MPL.ObsLinPM, MPL.Registo, MPL.ControloUser, MPL.IdDocumento, MPL.IdLinhaDoc, MPL.IdLote, "
-        "MPL.CodIIvaPM, MPL.IdLinha, MPL.IdDoc, P.IdProduto, P.TIVAProduto, P.TxIvaOld, P.DtTxIVA, D.TxtNumDocumento");
+    QString colunas = QStringLiteral("SELECT ");
+    for (const char* c : kColunasConta) colunas += QLatin1String(c) + u',';
+    colunas.chop(1);
     const QString juncoes = QStringLiteral(
         " FROM Mesa AS M INNER JOIN MesaPedidoLinha AS MPL ON M.CodMesa = MPL.CodMesa "
         "LEFT JOIN Produto AS P ON MPL.RefArtLinPM = P.RefProduto LEFT JOIN Documento AS D ON MPL.IdDocumento = D.IdDocumento");
@@ -439,31 +438,31 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
     const QDate dataSessao = sessao->SessaoData;
 
     // One account row into a valued matrix row.
-    const auto valoriza = [&](const db::Recordset& rs, Colunas& col, Currency q, bool abs) {
+    const auto valoriza = [&](const db::Recordset& rs, Currency q, bool abs) {
         // A line whose product is no longer on file is billed by no sale: it stays out of the
         // lines and so out of the document's total.
-        if (txt(rs, col("IdProduto")).isEmpty()) return;
+        if (txt(rs, cc::IdProduto).isEmpty()) return;
         LinhaVenda l;
         Currency taxa;
         bool incluido = true;
-        if (inteiro(rs, col("OrigemLinPM")) < 1) {
-            taxa = moeda(rs, col("TxIvaLinPM"));
-            incluido = inteiro(rs, col("UseLiqLinPM")) == 0;
+        if (inteiro(rs, cc::OrigemLinPM) < 1) {
+            taxa = moeda(rs, cc::TxIvaLinPM);
+            incluido = inteiro(rs, cc::UseLiqLinPM) == 0;
         } else {
-            taxa = moeda(rs, col("TIVAProduto"));
+            taxa = moeda(rs, cc::TIVAProduto);
         }
-        const QString mudanca = txt(rs, col("DtTxIVA"));
-        if (!mudanca.isEmpty() && dataSessao < DV2004RotinasBase::TextoParaData(mudanca).date()) taxa = moeda(rs, col("TxIvaOld"));
+        const QString mudanca = txt(rs, cc::DtTxIVA);
+        if (!mudanca.isEmpty() && dataSessao < DV2004RotinasBase::TextoParaData(mudanca).date()) taxa = moeda(rs, cc::TxIvaOld);
         clsCalculoLinha& c = calculo;
         c.setMoeda(config::empresa().MoedaBase);
         c.setQuant(q.toDouble());
         for (int i = 2; i < 5; ++i) c.setTxDE(i, Currency());
-        if (moeda(rs, col("De1LinPM")) > Currency()) {
-            c.setPvp(moeda(rs, col("PvpLinPM")));
-            c.setTxDE(0, moeda(rs, col("De1LinPM")));
+        if (moeda(rs, cc::De1LinPM) > Currency()) {
+            c.setPvp(moeda(rs, cc::PvpLinPM));
+            c.setTxDE(0, moeda(rs, cc::De1LinPM));
             c.setTxDE(1, percDesconto);
         } else {
-            c.setPvp(moeda(rs, col("PvpArtLinPM")));
+            c.setPvp(moeda(rs, cc::PvpArtLinPM));
             c.setTxDE(0, percDesconto);
             c.setTxDE(1, Currency());
         }
@@ -471,9 +470,9 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         c.setIva(taxa);
         c.setIliquido(platform::arredonda(c.Pvp() * q, casas, platform::Rounding::HalfEven));
         c.Calculo(mIvaIsento, incluido ? 1 : 0);
-        l.colRefArtigo = txt(rs, col("RefArtLinPM"));
+        l.colRefArtigo = txt(rs, cc::RefArtLinPM);
         l.colQuantidade = q;
-        l.colDescricao = txt(rs, col("DescLinPM"));
+        l.colDescricao = txt(rs, cc::DescLinPM);
         l.colPreco = c.Pvp();
         l.colLiquido = c.Liquido();
         l.colIliquido = c.Iliquido();
@@ -483,20 +482,20 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         l.colIvaIncluido = incluido ? 1 : 0;
         l.colDesconto1 = c.TxDE(0);
         l.colDesconto2 = c.TxDE(1);
-        l.colIdProduto = inteiro(rs, col("IdProduto"));
-        l.colControloUser = txt(rs, col("ControloUser"));
-        l.colRegisto = txt(rs, col("Registo"));
-        l.colOrigemLinha = inteiro(rs, col("OrigemLinPM"));
-        l.colObsLinha = txt(rs, col("ObsLinPM")).toUpper();
-        l.colIdLinPM = inteiro(rs, col("IdLinPM"));
-        l.colIdDocumentoConta = abs ? qAbs(inteiro(rs, col("IdDocumento"))) : inteiro(rs, col("IdDocumento"));
-        l.colIdLinhaDoc = inteiro(rs, col("IdLinhaDoc"));
-        l.colDocOrigem = credito ? txt(rs, col("DocFT")) : txt(rs, col("TxtNumDocumento"));
-        l.colIdLote = inteiro(rs, col("IdLote"));
-        l.colCodIIva = txt(rs, col("CodIIvaPM"));
-        const qint32 linhaOrigem = inteiro(rs, col("IdLinha"));
+        l.colIdProduto = inteiro(rs, cc::IdProduto);
+        l.colControloUser = txt(rs, cc::ControloUser);
+        l.colRegisto = txt(rs, cc::Registo);
+        l.colOrigemLinha = inteiro(rs, cc::OrigemLinPM);
+        l.colObsLinha = txt(rs, cc::ObsLinPM).toUpper();
+        l.colIdLinPM = inteiro(rs, cc::IdLinPM);
+        l.colIdDocumentoConta = abs ? qAbs(inteiro(rs, cc::IdDocumento)) : inteiro(rs, cc::IdDocumento);
+        l.colIdLinhaDoc = inteiro(rs, cc::IdLinhaDoc);
+        l.colDocOrigem = credito ? txt(rs, cc::DocFT) : txt(rs, cc::TxtNumDocumento);
+        l.colIdLote = inteiro(rs, cc::IdLote);
+        l.colCodIIva = txt(rs, cc::CodIIvaPM);
+        const qint32 linhaOrigem = inteiro(rs, cc::IdLinha);
         l.colIdLinhaOrigem = linhaOrigem == 1 ? 0 : linhaOrigem;
-        l.colIdDocOrigem = inteiro(rs, col("IdDoc"));
+        l.colIdDocOrigem = inteiro(rs, cc::IdDoc);
         totalIliquido = totalIliquido + l.colLiquido;
         totalIva = totalIva + l.colValorIva;
         totalDesconto = totalDesconto + l.colValorDesconto;
@@ -511,28 +510,30 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         for (const clsLinhasDoc::Linha& c : venda.linhasDoc.linhas) {
             const db::Recordset rs = cn.Query(colunas + QStringLiteral(", '' AS DocFT") + juncoes + QStringLiteral(" WHERE MPL.IdLinPM = ? ORDER BY MPL.IdLinPM"),
                                               {qlonglong(c.idLinPM)});
-            Colunas col(rs);
-            if (!rs.Eof()) valoriza(rs, col, c.quantidade, true);
+            if (!rs.Eof()) valoriza(rs, c.quantidade, true);
         }
     } else {
         // With the rows, the account's value as the sale screen sums it (every row, also message
         // rows and rows whose product left the file), read at the same moment: the checkout
-        // compares it with the total it showed.
-        const db::Recordset rs = cn.Query(colunas + QStringLiteral(", MPL.QtArtLinPM, CR.TxtNumDocumento AS DocFT, (SELECT SUM(")
-                                          + ContaMesa::ExpressaoValorLinha(cn.motor(), casas, true)
-                                          + QStringLiteral(") FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = M.CodMesa) AS ValorConta")
-                                          + juncoes
-                                          + QStringLiteral(" LEFT JOIN Documento AS CR ON MPL.IdDoc = CR.IdDocumento WHERE M.CodMesa = ?")
-                                          + (emissaoConta ? QStringLiteral(" AND MPL.MsgLinPM <> 1 AND MPL.IdDocumento = 0 ")
-                                                          : QStringLiteral(" AND MPL.MsgLinPM <> 1 "))
-                                          + QStringLiteral(" ORDER BY MPL.IdLinPM"),
-                                          {SQLTexto(conta).mid(1).chopped(1)});
+        // compares it with the total it showed. The sum is a one-row table of its own, summed
+        // once (as a column it was summed again for every row read).
+        // Its text hangs on the dialect, the decimals and the kind of checkout only.
+        thread_local QHash<QPair<int, int>, QString> textos;
+        QString& sql = textos[qMakePair(int(cn.motor().SQLTypeEngine), casas * 2 + (emissaoConta ? 1 : 0))];
+        if (sql.isEmpty())
+            sql = colunas + QStringLiteral(", CR.TxtNumDocumento AS DocFT, MPL.QtArtLinPM, V.ValorConta") + juncoes
+                  + QStringLiteral(" LEFT JOIN Documento AS CR ON MPL.IdDoc = CR.IdDocumento CROSS JOIN (SELECT SUM(")
+                  + ContaMesa::ExpressaoValorLinha(cn.motor(), casas, true)
+                  + QStringLiteral(") AS ValorConta FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = ?) AS V WHERE M.CodMesa = ?")
+                  + (emissaoConta ? QStringLiteral(" AND MPL.MsgLinPM <> 1 AND MPL.IdDocumento = 0 ") : QStringLiteral(" AND MPL.MsgLinPM <> 1 "))
+                  + QStringLiteral(" ORDER BY MPL.IdLinPM");
+        const QString codigo = SQLTexto(conta).mid(1).chopped(1);
+        db::Recordset rs = cn.Query(sql, {codigo, codigo});
         if (!rs.Eof()) {
             std::vector<LinhaVenda> anterior;
             anterior.swap(matriz);
-            Colunas col(rs);
-            valorContaLida = platform::arredonda(TextoParaMoeda(rs.Text(QStringLiteral("ValorConta"))), casas, platform::Rounding::HalfUp);
-            for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) valoriza(r, col, moeda(r, col("QtArtLinPM")), false);
+            valorContaLida = platform::arredonda(TextoParaMoeda(rs.Text(cc::ValorConta)), casas, platform::Rounding::HalfUp);
+            for (; !rs.Eof(); rs.MoveNext()) valoriza(rs, moeda(rs, cc::QtArtLinPM), false);
             resultado = !matriz.empty();
             if (!resultado) matriz.swap(anterior);
         }

@@ -428,13 +428,24 @@ TEST_P(FecharContaTest, TotalMostradoDeLinhasPesadasEOQueODocumentoCobra)
     }
 }
 
-// A line whose product was removed from file is billed by no sale: the document holds the
-// other lines and is worth exactly them, and the till takes that amount.
+// A line whose product was removed from file is billed by no sale, nor is a message line: the
+// document holds the other lines and is worth exactly them, and the till takes that amount.
+// The total shown counts them all, and so does the account's value the checkout reads to
+// compare with it (were either left out there, the sale would be refused as changed).
 TEST_P(FecharContaTest, LinhaDeProdutoRetiradoFicaForaDoDocumentoEDoSeuTotal)
 {
     ASSERT_GT(kvtest::pede(cn(), QStringLiteral("M1"), "ANTIGO", "2", "3.75", "23"), 0);
+    ContaMesa::LinhaPedido msg;
+    msg.conta = QStringLiteral("M1");
+    msg.referencia = QStringLiteral("CAF");
+    msg.descricao = QStringLiteral("SEM GELO");
+    msg.quantidade = eur("1");
+    msg.preco = msg.precoTabela = eur("0.40");
+    msg.taxaIva = eur("13");
+    msg.mensagem = 1;
+    ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), msg, false, QStringLiteral("ANA")), 0);
     total_ = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total;
-    ASSERT_EQ(total_, eur("32.26"));
+    ASSERT_EQ(total_, eur("32.66"));
     ASSERT_TRUE(fecho_->FecharConta(false, false, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
     const qint32 id = fecho_->venda.mIdDocumento;
     vendaBate(id, eur("24.76"));
