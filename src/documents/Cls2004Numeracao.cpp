@@ -12,6 +12,7 @@
 #include "users/cls2004UserFact.h"
 #include "platform/Relogio.h"
 
+#include <QHash>
 #include <cmath>
 #include <limits>
 
@@ -107,13 +108,24 @@ struct Cls2004Numeracao::Carga {
         if (i != id || c != codigo || u != utilizador || ParametrosEmpresa::LicencaPais() != licenca
             || ParametrosEmpresa::TemArmazens() != armazens || rs.RecordCount() != 1 || rs.FieldCount() != nomes.size())
             return false;
+        const std::vector<QVariant>* linha = rs.LinhaDados(0);
+        if (!linha || linha->size() != valores.size()) return false;
         for (int k = 0; k < rs.FieldCount(); ++k) {
             if (k == contador) continue;
-            if (rs.FieldName(k) != nomes[k]) return false;
-            const QVariant v = rs.Value(k);
-            if (v.typeId() != valores[size_t(k)].typeId() || v != valores[size_t(k)]) return false;
+            if (rs.FieldName(k) != nomes[k] || !igual((*linha)[size_t(k)], valores[size_t(k)])) return false;
         }
         return true;
+    }
+    // The same type and value; texts and numbers, nearly all of a type's row, compared as
+    // themselves rather than through the variant's generic comparison.
+    static bool igual(const QVariant& a, const QVariant& b)
+    {
+        if (a.typeId() != b.typeId()) return false;
+        switch (a.typeId()) {
+        case QMetaType::QString: return a.isNull() == b.isNull() && *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
+        case QMetaType::LongLong: return *static_cast<const qlonglong*>(a.constData()) == *static_cast<const qlonglong*>(b.constData());
+        default: return a == b;
+        }
     }
 };
 
@@ -307,24 +319,24 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         return false;
     };
 
+    const bool porCodigo = !(mCodDoc.isEmpty() || mIdTipoDoc != 0);
+    // Its text hangs on the dialect and the key only: made once for each pair (a sale point
+    // loads its type at every sale).
     const db::cls2004MotorSQL& m = adoNum_->motor();
-    QString sql = QStringLiteral("SELECT T.*, TextoA, TextoB, TextoC, TextoD, TextoE, TextoF, "
-                                 " CASE WHEN T.TodosUsamDoc = 1 THEN 1 ELSE %1 END AS PodeRW, "
-                                 " CASE WHEN T.TodosUsamDoc = 1 THEN 1 ELSE %2 END AS PodeRO "
-                                 " FROM TipoDocumento AS T "
-                                 " LEFT JOIN TipoDocAnexo AS A ON T.IdTipoDoc = A.IdTipoDoc "
-                                 " LEFT JOIN ( SELECT * FROM UserDoc WHERE CodUser = ? ) AS Z ON T.IdTipoDoc = Z.IdTipoDoc ")
-                      .arg(m.IsNull(QStringLiteral("Z.RWDoc"), QStringLiteral("0")), m.IsNull(QStringLiteral("Z.RODoc"), QStringLiteral("0")));
-    QVariantList params{CodigoUtilizador()};
-    if (mCodDoc.isEmpty() || mIdTipoDoc != 0) {
-        sql += QStringLiteral(" WHERE T.IdTipoDoc = ?");
-        params << mIdTipoDoc;
-    } else {
-        sql += QStringLiteral(" WHERE T.CodTipoDoc = ?");
-        params << mCodDoc;
-    }
-    // A load by code takes the first row the query gives.
-    sql += QStringLiteral(" ORDER BY T.IdTipoDoc");
+    thread_local QHash<int, QString> textos;
+    QString& sql = textos[m.SQLTypeEngine * 2 + (porCodigo ? 1 : 0)];
+    if (sql.isEmpty())
+        sql = QStringLiteral("SELECT T.*, TextoA, TextoB, TextoC, TextoD, TextoE, TextoF, "
+                             " CASE WHEN T.TodosUsamDoc = 1 THEN 1 ELSE %1 END AS PodeRW, "
+                             " CASE WHEN T.TodosUsamDoc = 1 THEN 1 ELSE %2 END AS PodeRO "
+                             " FROM TipoDocumento AS T "
+                             " LEFT JOIN TipoDocAnexo AS A ON T.IdTipoDoc = A.IdTipoDoc "
+                             " LEFT JOIN ( SELECT * FROM UserDoc WHERE CodUser = ? ) AS Z ON T.IdTipoDoc = Z.IdTipoDoc ")
+                  .arg(m.IsNull(QStringLiteral("Z.RWDoc"), QStringLiteral("0")), m.IsNull(QStringLiteral("Z.RODoc"), QStringLiteral("0")))
+              // A load by code takes the first row the query gives.
+              + (porCodigo ? QStringLiteral(" WHERE T.CodTipoDoc = ?") : QStringLiteral(" WHERE T.IdTipoDoc = ?"))
+              + QStringLiteral(" ORDER BY T.IdTipoDoc");
+    const QVariantList params{CodigoUtilizador(), porCodigo ? QVariant(mCodDoc) : QVariant(mIdTipoDoc)};
     const db::Recordset rs = adoNum_->OpenRecordset(sql, params);
     if (!rs.ok()) {
         falhaGeral();
