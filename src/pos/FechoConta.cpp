@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QPair>
 #include <QTime>
+#include <utility>
 
 using DV2004RotinasBase::SQLTexto;
 using DV2004RotinasBase::TextoParaMoeda;
@@ -499,7 +500,7 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         totalIliquido = totalIliquido + l.colLiquido;
         totalIva = totalIva + l.colValorIva;
         totalDesconto = totalDesconto + l.colValorDesconto;
-        matriz.push_back(l);
+        matriz.push_back(std::move(l));
     };
 
     bool resultado = false;
