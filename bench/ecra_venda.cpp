@@ -4,8 +4,9 @@
 // server (its "postgres" database). Figures only. EcraVenda60/demo runs 60 starts in one process;
 // every run reports the resident memory after its first and after its last start and the
 // process's peak (rss_primeiro_MB, rss_ultimo_MB, pico_MB), and the part of it that is not
-// pages of files (code, fonts) mapped in (anon_primeiro_MB, anon_ultimo_MB): no growth after
-// the first start.
+// pages of files (code, fonts) mapped in (anon_primeiro_MB, anon_ultimo_MB), with malloc's own
+// view: in use (malloc_*) and freed but kept by its arenas (livre_*). No growth after the first
+// start.
 #include "app/ServicosPrograma.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/ValoresPrograma.h"
@@ -59,6 +60,9 @@ double emUsoMb()
     return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
+// What malloc's arenas hold freed and have not given back to the system, in MB.
+double livreMb() { return double(mallinfo2().fordblks) / (1024.0 * 1024.0); }
+
 double picoMb()
 {
     rusage u{};
@@ -98,7 +102,7 @@ void ecra(benchmark::State& st, const QString& pasta, const QString& cs)
     sessao().Limpar();
     sessao().AddUser(QStringLiteral("DEMO"), QStringLiteral("1234"), QStringLiteral("000"), QString(1000, u'1'), false);
     sessao().SelectUser(QStringLiteral("DEMO"));
-    double primeiro = 0, anonimo = 0, emUso = 0;
+    double primeiro = 0, anonimo = 0, emUso = 0, livre = 0;
     for (auto _ : st) {
         {
             frmRecolha f;
@@ -116,6 +120,7 @@ void ecra(benchmark::State& st, const QString& pasta, const QString& cs)
             primeiro = estadoMb("VmRSS");
             anonimo = estadoMb("RssAnon");
             emUso = emUsoMb();
+            livre = livreMb();
         }
     }
     st.counters["rss_primeiro_MB"] = primeiro;
@@ -124,6 +129,8 @@ void ecra(benchmark::State& st, const QString& pasta, const QString& cs)
     st.counters["anon_ultimo_MB"] = estadoMb("RssAnon");
     st.counters["malloc_primeiro_MB"] = emUso;
     st.counters["malloc_ultimo_MB"] = emUsoMb();
+    st.counters["livre_primeiro_MB"] = livre;
+    st.counters["livre_ultimo_MB"] = livreMb();
     st.counters["pico_MB"] = picoMb();
 }
 

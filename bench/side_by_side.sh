@@ -147,6 +147,8 @@ memoria() {
     guarda "arranques60_60o_MB_$e" programa "$(csv "$work/v.csv" "EcraVenda60/demo/$e" rss_ultimo_MB)"
     guarda "arranques60_1o_anon_MB_$e" programa "$(csv "$work/v.csv" "EcraVenda60/demo/$e" anon_primeiro_MB)"
     guarda "arranques60_60o_anon_MB_$e" programa "$(csv "$work/v.csv" "EcraVenda60/demo/$e" anon_ultimo_MB)"
+    guarda "arranques60_1o_livre_MB_$e" programa "$(csv "$work/v.csv" "EcraVenda60/demo/$e" livre_primeiro_MB)"
+    guarda "arranques60_60o_livre_MB_$e" programa "$(csv "$work/v.csv" "EcraVenda60/demo/$e" livre_ultimo_MB)"
   done
 }
 

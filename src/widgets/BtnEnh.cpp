@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSet>
 #include <QFontMetrics>
 #include <QRegularExpression>
@@ -38,6 +39,12 @@ int mouseButton(Qt::MouseButtons b)
 }
 
 const char* const kNomes[3] = {"MainText", "CaptionText", "ValueText"};
+
+// Read past QPixmap's cache: the screens hand every icon over through the same file
+// rewritten, so each version took a new cache entry (by the file's time and size) that
+// nothing used again, and one written in the same second with the same size got the previous
+// icon back.
+QPixmap lerImagem(const QString& path) { return path.isEmpty() ? QPixmap() : QPixmap::fromImage(QImage(path)); }
 
 } // namespace
 
@@ -92,13 +99,13 @@ void BtnEnh::setValue(double v) { value_ = v; update(); }
 void BtnEnh::setPictureFile(const QString& path)
 {
     pictureFile_ = path;
-    picture_ = path.isEmpty() ? QPixmap() : QPixmap(path);
+    picture_ = lerImagem(path);
     update();
 }
 void BtnEnh::setDisabledPictureFile(const QString& path)
 {
     disabledPictureFile_ = path;
-    disabledPicture_ = path.isEmpty() ? QPixmap() : QPixmap(path);
+    disabledPicture_ = lerImagem(path);
     update();
 }
 void BtnEnh::setPicture(const QPixmap& p)

@@ -3,7 +3,9 @@
 #include "widgets/HotButton2a.h"
 #include "widgets/PropertyBag.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,6 +212,35 @@ TEST(BtnEnh, PicturesOfTypicalStates)
     EXPECT_NE(cor(a, 70, 45), cor(d, 70, 45)); // a disabled face is drawn differently
     EXPECT_EQ(a->geometry(), QRect(10, 10, 140, 90));
     EXPECT_EQ(d->geometry(), QRect(475, 10, 140, 90));
+}
+
+// The screens hand each icon to its button through one file written anew: a button reads what
+// the file holds now, even when the file keeps its size and time.
+TEST(BtnEnh, PictureFileRewrittenGivesTheNewPicture)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("p.ico");
+    const QDateTime hora = QDateTime::currentDateTime().addSecs(-60);
+    const auto grava = [&](Qt::GlobalColor c) {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(c);
+        ASSERT_TRUE(img.save(f, "BMP"));
+        QFile ficheiro(f);
+        ASSERT_TRUE(ficheiro.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(ficheiro.setFileTime(hora, QFileDevice::FileModificationTime));
+    };
+    BtnEnh a, b;
+    grava(Qt::red);
+    a.setPictureFile(f);
+    grava(Qt::blue);
+    b.setPictureFile(f);
+    b.setDisabledPictureFile(f);
+    ASSERT_FALSE(b.Picture().isNull());
+    EXPECT_EQ(a.Picture().toImage().pixelColor(2, 2).name(), "#ff0000");
+    EXPECT_EQ(b.Picture().toImage().pixelColor(2, 2).name(), "#0000ff");
+    EXPECT_EQ(b.DisabledPicture().toImage().pixelColor(2, 2).name(), "#0000ff");
+    b.setPictureFile(dir.filePath("nenhum.ico"));
+    EXPECT_TRUE(b.Picture().isNull());
 }
 
 TEST(HotButton2a, StatesAndHover)
