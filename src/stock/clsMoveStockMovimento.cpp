@@ -125,10 +125,12 @@ const QString kLinhaMovimento = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?
 
 bool clsMoveStock::GravarMovimentosAdiados()
 {
-    // In batches of up to 16 rows: each size is one statement text a connection keeps. On
-    // SQLite too: the statement journal a statement of several rows keeps costs less than
-    // the nine statements it saves.
-    constexpr int kPorInstrucao = 16, kValores = 23;
+    // In batches of up to 16 rows: each size is one statement text a connection keeps.
+    // SQLite takes them a row a statement: a statement of several rows keeps a statement
+    // journal, spilled to a temporary file past 64 KiB (every other sale of ten lines: its
+    // file's creation and writes cost more time than the nine statements it saves).
+    const int kPorInstrucao = adoST_->motor().UmaLinhaPorInstrucao() ? 1 : 16;
+    constexpr int kValores = 23;
     const QStringList linhas = std::exchange(movimentosAdiados_, {});
     const QVariantList valores = std::exchange(valoresAdiados_, {});
     QString sql;
