@@ -39,6 +39,11 @@ QString clsMoveStock::utilizador() const { return DV2004RotinasBase::SQLTexto(us
 
 QString clsMoveStock::hoje() const { return hojeDoc_.isEmpty() ? DV2004RotinasBase::SQLData(platform::Hoje()) : hojeDoc_; }
 
+const QString& clsMoveStock::dataLigada()
+{
+    return dataLigada_(DATA, [&] { return DV2004RotinasBase::SQLTexto(DATA); });
+}
+
 void clsMoveStock::RegistarErroStock(short passo, const QString& descricao)
 {
     msgErro_ = QStringLiteral("Falha ao processar Stock.") + QChar(13) + u'(' + descricao + u')' + QChar(13)
@@ -146,6 +151,12 @@ bool clsMoveStock::OperacaoProposta() const { return operacaoInterna_ == 18 || o
 void clsMoveStock::PrepararComandos()
 {
     const auto& tab = Brel2004Rotinas::Tabelas();
+    // Made again only when what they are made of changed: each of the three operation
+    // setters of a posting calls here.
+    QStringList chave{tab.ArmProd, tab.Processa, tab.Documento, tab.LinhaDocumento, tab.TipoDocumento, tab.Movimento};
+    chave << (tipoEntidade_ == 4 ? QString::number(operacaoInterna_) : QString());
+    if (chave == chaveComandos_) return;
+    chaveComandos_ = std::move(chave);
     cmdArmProd_ = QStringLiteral("SELECT Idproduto FROM ") + tab.ArmProd + QStringLiteral(" WHERE Idproduto = ? AND IdArmazem = ?");
     cmdLigacoesLinha_ = QStringLiteral("SELECT P.IdDocOrigem, P.IdLinOrigem, P.QtProc, P.StatusProc, P.TipoDocProc, D.IdTipoDoc, "
                                        "D.TipoOriDocumento AS TipoOrigem, L.IdArmazemLinhaDoc, L.DtLimiteEncLinhaDoc AS DataReserva FROM ")

@@ -2,7 +2,7 @@
 #include "platform/Currency.h"
 
 #include <QString>
-#include <functional>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -497,6 +497,25 @@ private:
     long long exec(const QString& sql, const QVariantList& params = {});
     QString utilizador() const;
     QString hoje() const;
+    // The text bound in place of a value's quoted SQL literal (the literal without its
+    // quotes), kept for the last value it was made of: a document's lines repeat the same
+    // date, user and day.
+    struct TextoLigado {
+        bool feito = false;
+        QString de, texto;
+        template <class F>
+        const QString& operator()(const QString& valor, F&& literal)
+        {
+            if (!feito || valor != de) {
+                de = valor;
+                texto = literal().mid(1).chopped(1);
+                feito = true;
+            }
+            return texto;
+        }
+    };
+    TextoLigado dataLigada_, utilizadorLigado_, hojeLigado_;
+    const QString& dataLigada();
     void recusa(const QString& mensagem) { msgErro_ = mensagem; }
 
     db::Connection* adoST_ = nullptr;
@@ -513,4 +532,5 @@ private:
     std::vector<qint32> docsProcessados_;
     // The prepared statements (texts; run with bound 64-bit parameters).
     QString cmdArmProd_, cmdLigacoesLinha_, cmdTipoDoc_, cmdMovimentosLinha_, cmdMovimentoOrigem_, cmdFase_;
+    QStringList chaveComandos_; // what they were made of
 };

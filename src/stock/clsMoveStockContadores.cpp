@@ -124,7 +124,7 @@ bool clsMoveStock::LancaVenda()
         // counters get what they always got; the text is the same for every line of every sale.
         const QString q = num(qt);
         const ModeloVenda& modelo = modeloVenda(ProcStock, ActQt, ActValor, config::configBase().PmcCV);
-        const QVariant valores[] = {SQLTexto(DATA).mid(1).chopped(1), q, num(ValorLiq), num(Preco)};
+        const QVariant valores[] = {dataLigada(), q, num(ValorLiq), num(Preco)};
         S s = modelo.s;
         for (int i : modelo.vp) s.pv << valores[i];
         for (int i : modelo.va) s.av << valores[i];
@@ -181,8 +181,8 @@ bool clsMoveStock::GravarProdutosAdiados()
         const QStringList partes = std::exchange(setAdiado_, {}).split(u'?');
         const QList<int> tipos = std::exchange(tiposAdiados_, {});
         const db::cls2004MotorSQL& motor = adoST_->motor();
-        // SQLite runs a statement a row (no round trips to save there): an UPDATE ... FROM
-        // makes it build a temporary table and keep a statement journal, a one-row update does not.
+        // SQLite runs a statement a row (no round trips to save there): its UPDATE ... FROM
+        // costs more than the one-row updates it would replace (measured in the checkout).
         const bool umaAUma = motor.UmaLinhaPorInstrucao();
         const int porLinha = int(partes.size());
         // Elsewhere the SET list reads each line's values from its row of v, in place of its "?".
@@ -206,7 +206,7 @@ bool clsMoveStock::GravarProdutosAdiados()
         constexpr int kPorInstrucao = 16;
         for (size_t i = 0; i < ordem.size(); i += kPorInstrucao) {
             const int n = int(std::min(ordem.size() - i, size_t(kPorInstrucao)));
-            QVariantList v;
+            QVariantList v, chaves;
             QStringList ids;
             int feitas = 0;
             for (int j = 0; j < n; ++j) {
@@ -217,15 +217,20 @@ bool clsMoveStock::GravarProdutosAdiados()
                     feitas += int(exec(umaSql, u));
                 } else {
                     v += valores.mid(k * porLinha, porLinha);
+                    chaves << qlonglong(linhas[size_t(k)].produto);
                 }
                 ids << QString::number(linhas[size_t(k)].produto);
             }
             if (!umaAUma) {
                 // The UPDATE takes its rows in the order its plan reads them, not in that of v:
                 // two sale points selling the same products would each hold one the other waits
-                // for, and the server refuse a sale. They are locked first, in product order.
-                abre(*adoST_, QStringLiteral("SELECT IdProduto FROM ") + tabP() + QStringLiteral(" WHERE IdProduto IN (") + ids.join(QStringLiteral(", "))
-                                  + QStringLiteral(") ORDER BY IdProduto FOR UPDATE"));
+                // for, and the server refuse a sale. They are locked first, in product order
+                // (bound, of a fixed column: kept prepared, one statement a number of rows).
+                const QString bloqueio = QStringLiteral("SELECT ") + motor.ColunaFixa(u"IdProduto", 3, u"IdProduto") + QStringLiteral(" FROM ")
+                                         + tabP() + QStringLiteral(" WHERE IdProduto IN (") + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", "))
+                                         + QStringLiteral(") ORDER BY IdProduto") + motor.ParaActualizar();
+                const db::Recordset r = adoST_->OpenRecordsetFixa(bloqueio, chaves);
+                if (!r.ok()) throw db::DbError(adoST_->lastErrorNumber(), r.error().isEmpty() ? adoST_->lastError() : r.error(), bloqueio);
                 const QString sql = QStringLiteral("WITH v (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") AS (VALUES ")
                                     + QStringList(n, linha).join(QStringLiteral(", ")) + QStringLiteral(") UPDATE ") + tabP()
                                     + QStringLiteral(" SET ") + set + QStringLiteral(" FROM v WHERE ") + tabP()

@@ -13,8 +13,11 @@
 #include "stock/clsMoveStock.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QVariant>
+#include <algorithm>
+#include <vector>
 
 using namespace leitura;
 
@@ -80,7 +83,9 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
         const auto& tab = Brel2004Rotinas::Tabelas();
         if (!adoST_) throw db::DbError(3709, QStringLiteral("The connection cannot be used to perform this operation."));
         // Each column of a fixed type (the statement stays prepared on PostgreSQL, planned
-        // once: its joins cost more to plan than to run), read as it was before.
+        // once: its joins cost more to plan than to run), read as it was before. The lines
+        // come unsorted and are taken in line order here: a sort of the wide rows cost the
+        // engine more than the rest of the read.
         struct Coluna {
             const char* expr;
             int tipo;
@@ -103,45 +108,55 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
             {"P.CtrMargMinProduto", 4, "CtrMargMinProduto"}, {"P.MargMinProduto", 1, "MargMinProduto"},
             {"P.CtrStockProduto", 4, "CtrStockProduto"}, {"P.PMCProduto", 1, "PMCProduto"}, {"P.CompostoProduto", 4, "CompostoProduto"},
             {"P.QtBaseCompostoProduto", 1, "QtBaseCompostoProduto"}, {"D.IdMoedaDocumento", 3, "IdMoedaDocumento"},
-            {"D.CambioDocumento", 7, "CambioDocumento"}, {"BaseMoeda.CodMoeda", 2, "CodMoeda"},
-            {"(10 * BT.TipoMovDoc + BT.TipoStockDoc)", 3, "OpStockProc"},
-            {"(BT.DestTipoDoc * BT.MovStockDoc * BT.TipoMovDoc * ABS(BT.TipoStockDoc - 1) * ABS(BT.ActValorDoc - 1) * BT.ActQuantDoc)", 3,
-             "OpStockProcSoQt"},
-            {"LinP.IdArmazemLinhaDoc", 3, "ArmazemProc"}, {"ABS(LinP.FoiResLinhaDoc)", 4, "FoiReservada"},
-            {"LinP.DtLimiteEncLinhaDoc", 2, "DataEntrega"}, {"DocP.TipoOriDocumento", 4, "TipoOrigem"}, {"T.Extra3Doc", 2, "Extra3Doc"},
+            {"D.CambioDocumento", 7, "CambioDocumento"}, {"BaseMoeda.CodMoeda", 2, "CodMoeda"}, {"T.Extra3Doc", 2, "Extra3Doc"},
             {"T.OpcoesTipoDoc", 2, "OpcoesTipoDoc"},
             // The cost-lock date (a company setting) comes with the lines: NULL when the
             // settings row is missing.
             {"(SELECT COALESCE(Controlodata, '') FROM ConfigBase WHERE IdConf = 1)", 2, "PmcControlo"}};
+        // What a line made from another line reads of it, its document and its type: read
+        // apart, only for a document that has such lines (three joins more made the planner's
+        // work on the lines' read three times what it is without them).
+        static const Coluna colunasOrigem[] = {
+            {"M.IdLinhaDoc", 3, "IdLinhaDoc"},
+            {"(10 * BT.TipoMovDoc + BT.TipoStockDoc)", 3, "OpStockProc"},
+            {"(BT.DestTipoDoc * BT.MovStockDoc * BT.TipoMovDoc * ABS(BT.TipoStockDoc - 1) * ABS(BT.ActValorDoc - 1) * BT.ActQuantDoc)", 3,
+             "OpStockProcSoQt"},
+            {"LinP.IdArmazemLinhaDoc", 3, "ArmazemProc"}, {"ABS(LinP.FoiResLinhaDoc)", 4, "FoiReservada"},
+            {"LinP.DtLimiteEncLinhaDoc", 2, "DataEntrega"}, {"DocP.TipoOriDocumento", 4, "TipoOrigem"}};
         const db::cls2004MotorSQL& motor = adoST_->motor();
-        // The text depends only on the engine, the tables' names and the choice of lines: made
+        // The texts depend only on the engine, the tables' names and the choice of lines: made
         // again only when one of them changes, not at every save.
         struct Texto {
             int motor = -1;
             bool soNaoLancados = false;
             QStringList tabelas;
-            QString sql;
+            QString sql, origem;
         };
         static thread_local Texto feito;
         const QStringList tabelas{tab.Documento, tab.LinhaDocumento, tab.TipoDocumento, tab.Produto, tab.Moeda};
         if (feito.motor != motor.SQLTypeEngine || feito.soNaoLancados != soNaoLancados || feito.tabelas != tabelas) {
-            QString sql = QStringLiteral("SELECT ");
-            for (const Coluna& c : colunas) {
-                if (&c != colunas) sql += QStringLiteral(", ");
-                sql += motor.ColunaFixa(QLatin1String(c.expr), c.tipo, QLatin1String(c.nome));
-            }
-            sql += QStringLiteral(" FROM ")
+            const auto lista = [&](const Coluna* c, const Coluna* fim) {
+                QString s = QStringLiteral("SELECT ");
+                for (const Coluna* i = c; i != fim; ++i) {
+                    if (i != c) s += QStringLiteral(", ");
+                    s += motor.ColunaFixa(QLatin1String(i->expr), i->tipo, QLatin1String(i->nome));
+                }
+                return s;
+            };
+            const QString quais = QStringLiteral(" AND M.IdProduto > 0") + (soNaoLancados ? QStringLiteral(" AND M.JaMovStockLinhaDoc = 0") : QString());
+            const QString sql = lista(std::begin(colunas), std::end(colunas)) + QStringLiteral(" FROM ")
                 + tab.Documento + QStringLiteral(" AS D LEFT JOIN ") + tab.LinhaDocumento
                 + QStringLiteral(" AS M ON D.IdDocumento = M.IdDocumento LEFT JOIN ") + tab.TipoDocumento
                 + QStringLiteral(" AS T ON D.IdTipoDoc = T.IdTipoDoc LEFT JOIN ") + tab.Produto
-                + QStringLiteral(" AS P ON M.IdProduto = P.IdProduto LEFT JOIN ") + tab.Documento
+                + QStringLiteral(" AS P ON M.IdProduto = P.IdProduto LEFT JOIN ") + tab.Moeda
+                + QStringLiteral(" AS BaseMoeda ON D.IdMoedaDocumento = BaseMoeda.IdMoeda WHERE D.IdDocumento = ?") + quais;
+            const QString origem = lista(std::begin(colunasOrigem), std::end(colunasOrigem)) + QStringLiteral(" FROM ")
+                + tab.LinhaDocumento + QStringLiteral(" AS M LEFT JOIN ") + tab.Documento
                 + QStringLiteral(" AS DocP ON M.IdDocOrigem = DocP.IdDocumento LEFT JOIN ") + tab.LinhaDocumento
                 + QStringLiteral(" AS LinP ON M.IdLinOrigem = LinP.IdLinhaDoc LEFT JOIN ") + tab.TipoDocumento
-                + QStringLiteral(" AS BT ON DocP.IdTipoDoc = BT.IdTipoDoc LEFT JOIN ") + tab.Moeda
-                + QStringLiteral(" AS BaseMoeda ON D.IdMoedaDocumento = BaseMoeda.IdMoeda WHERE D.IdDocumento = ? AND M.IdProduto > 0")
-                + (soNaoLancados ? QStringLiteral(" AND M.JaMovStockLinhaDoc = 0") : QString())
-                + QStringLiteral(" ORDER BY M.NumLinhaDoc");
-            feito = {motor.SQLTypeEngine, soNaoLancados, tabelas, sql};
+                + QStringLiteral(" AS BT ON DocP.IdTipoDoc = BT.IdTipoDoc WHERE M.IdDocumento = ?") + quais
+                + QStringLiteral(" AND (M.IdDocOrigem <> 0 OR M.IdLinOrigem <> 0)");
+            feito = {motor.SQLTypeEngine, soNaoLancados, tabelas, sql, origem};
         }
         const QString& sql = feito.sql;
         // Bound: the same statement for every document, prepared once by the connection.
@@ -201,11 +216,10 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                 int IdEntidade, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, PvpLinhaDoc, AEspLinhaDoc, ArmazemOrigem, IdLote,
                     QtAssLinhaDoc, CustosAdicLinhaDoc, IdAssLinhaDoc, NumLinhaDoc, IdLinhaDoc, RefProduto, IliquidoLinhaDoc,
                     LiquidoLinhaDocMd, IliquidoLinhaDocMd, IvaIncLinhaDoc, Desc1LinhaDoc, Desc2LinhaDoc, PvpLinhaDocMd,
-                    IdMoedaDocumento, CambioDocumento, CodMoeda, LinProcOrigem, TipoOrigem, IdDocOrigem, IdLinOrigem, QtProcOrigem,
-                    ArmazemProc, OpStockProc, OpStockProcSoQt, DataEntrega, FoiReservada, PMCProduto, CtrMargMinProduto,
-                    CtrPVPMinProduto, CtrStockProduto, MargMinProduto, ControlaStock, StockNegativo, OpcoesTipoDoc, NumElemLinhaDoc,
-                    DimXLinhaDoc, DimYLinhaDoc, DimZLinhaDoc, DescElemLinhaDoc, FoiResLinhaDoc, DtLimiteEncLinhaDoc, CompostoProduto,
-                    Extra3Doc, QtBaseCompostoProduto;
+                    IdMoedaDocumento, CambioDocumento, CodMoeda, LinProcOrigem, IdDocOrigem, IdLinOrigem, QtProcOrigem,
+                    PMCProduto, CtrMargMinProduto, CtrPVPMinProduto, CtrStockProduto, MargMinProduto, ControlaStock, StockNegativo,
+                    OpcoesTipoDoc, NumElemLinhaDoc, DimXLinhaDoc, DimYLinhaDoc, DimZLinhaDoc, DescElemLinhaDoc, FoiResLinhaDoc,
+                    DtLimiteEncLinhaDoc, CompostoProduto, Extra3Doc, QtBaseCompostoProduto;
             };
             static const Colunas c{coluna(rs, QStringLiteral("IdEntidade")), coluna(rs, QStringLiteral("IdProduto")),
                                    coluna(rs, QStringLiteral("QuantLinhaDoc")), coluna(rs, QStringLiteral("LiquidoLinhaDoc")),
@@ -219,11 +233,8 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                                    coluna(rs, QStringLiteral("Desc1LinhaDoc")), coluna(rs, QStringLiteral("Desc2LinhaDoc")),
                                    coluna(rs, QStringLiteral("PvpLinhaDocMd")), coluna(rs, QStringLiteral("IdMoedaDocumento")),
                                    coluna(rs, QStringLiteral("CambioDocumento")), coluna(rs, QStringLiteral("CodMoeda")),
-                                   coluna(rs, QStringLiteral("LinProcOrigem")), coluna(rs, QStringLiteral("TipoOrigem")),
-                                   coluna(rs, QStringLiteral("IdDocOrigem")), coluna(rs, QStringLiteral("IdLinOrigem")),
-                                   coluna(rs, QStringLiteral("QtProcOrigem")), coluna(rs, QStringLiteral("ArmazemProc")),
-                                   coluna(rs, QStringLiteral("OpStockProc")), coluna(rs, QStringLiteral("OpStockProcSoQt")),
-                                   coluna(rs, QStringLiteral("DataEntrega")), coluna(rs, QStringLiteral("FoiReservada")),
+                                   coluna(rs, QStringLiteral("LinProcOrigem")), coluna(rs, QStringLiteral("IdDocOrigem")),
+                                   coluna(rs, QStringLiteral("IdLinOrigem")), coluna(rs, QStringLiteral("QtProcOrigem")),
                                    coluna(rs, QStringLiteral("PMCProduto")), coluna(rs, QStringLiteral("CtrMargMinProduto")),
                                    coluna(rs, QStringLiteral("CtrPVPMinProduto")), coluna(rs, QStringLiteral("CtrStockProduto")),
                                    coluna(rs, QStringLiteral("MargMinProduto")), coluna(rs, QStringLiteral("ControlaStock")),
@@ -233,7 +244,42 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                                    coluna(rs, QStringLiteral("DescElemLinhaDoc")), coluna(rs, QStringLiteral("FoiResLinhaDoc")),
                                    coluna(rs, QStringLiteral("DtLimiteEncLinhaDoc")), coluna(rs, QStringLiteral("CompostoProduto")),
                                    coluna(rs, QStringLiteral("Extra3Doc")), coluna(rs, QStringLiteral("QtBaseCompostoProduto"))};
-            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            // Line order (NumLinhaDoc, never NULL), equal numbers as read.
+            std::vector<int> ordem(size_t(rs.RecordCount()));
+            std::vector<double> numeros(ordem.size());
+            bool comOrigem = false;
+            for (int i = 0; i < rs.RecordCount(); ++i) {
+                rs.Move(i);
+                ordem[size_t(i)] = i;
+                numeros[size_t(i)] = N(rs, c.NumLinhaDoc);
+                comOrigem = comOrigem || N(rs, c.IdDocOrigem) != 0 || N(rs, c.IdLinOrigem) != 0;
+            }
+            std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return numeros[size_t(a)] < numeros[size_t(b)]; });
+            // The origin's values by line; a line without an origin reads what its joins to
+            // nothing read (0, no text).
+            struct Origem {
+                qint32 armazem = 0;
+                short tipo = 0, opStock = 0, soQt = 0;
+                bool reservada = false;
+                QString entrega;
+            };
+            QHash<qint32, Origem> origens;
+            if (comOrigem) {
+                db::Recordset ro = adoST_->OpenRecordsetFixa(feito.origem, {qlonglong(idDocumento)});
+                if (!ro.ok()) throw db::DbError(adoST_->lastErrorNumber(), ro.error().isEmpty() ? adoST_->lastError() : ro.error(), feito.origem);
+                static const int idLinha = coluna(ro, QStringLiteral("IdLinhaDoc")), opStock = coluna(ro, QStringLiteral("OpStockProc")),
+                                 soQt = coluna(ro, QStringLiteral("OpStockProcSoQt")), armazem = coluna(ro, QStringLiteral("ArmazemProc")),
+                                 reservada = coluna(ro, QStringLiteral("FoiReservada")), entrega = coluna(ro, QStringLiteral("DataEntrega")),
+                                 tipoOrigem = coluna(ro, QStringLiteral("TipoOrigem"));
+                for (; !ro.Eof(); ro.MoveNext())
+                    origens.insert(W(ro, idLinha), Origem{W(ro, armazem), short(W(ro, tipoOrigem)), short(W(ro, opStock)),
+                                                          short(F(ro, soQt) ? 1 : 0), F(ro, reservada), Tt(ro, entrega)});
+            }
+            // The type's options, read again only when a line's text differs from the last one's.
+            QString opcoes, extra3;
+            bool creditoArmOFF = false, semComposto = false;
+            for (size_t k = 0; k < ordem.size(); ++k) {
+                rs.Move(ordem[k]);
                 Entidade = W(rs, c.IdEntidade);
                 const qint32 produto = W(rs, c.IdProduto);
                 const double quant = Md(rs, c.QuantLinhaDoc);
@@ -272,15 +318,16 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                     // The line's link to the line it was made from.
                     FazProc = F(rs, c.LinProcOrigem) && registaProc;
                     const qint16 ligacoes = docProcessados.NumeroDocProcessados(Linha);
-                    OrigemProc = short(W(rs, c.TipoOrigem));
+                    const Origem o = origens.value(LinActual);
+                    OrigemProc = o.tipo;
                     DocProc = W(rs, c.IdDocOrigem);
                     LinProc = W(rs, c.IdLinOrigem);
                     qtProc = Md(rs, c.QtProcOrigem);
-                    ArmazemProc = W(rs, c.ArmazemProc);
-                    OpStockProc = short(W(rs, c.OpStockProc));
-                    OpStockProcSoQt = F(rs, c.OpStockProcSoQt) ? 1 : 0;
-                    DataEntrega = Tt(rs, c.DataEntrega);
-                    ReservaProc = F(rs, c.FoiReservada);
+                    ArmazemProc = o.armazem;
+                    OpStockProc = o.opStock;
+                    OpStockProcSoQt = o.soQt;
+                    DataEntrega = o.entrega;
+                    ReservaProc = o.reservada;
                     PMCVenda = M(rs, c.PMCProduto);
                     if (ligacoes == 0) docProcessados.InserirProcessamento(Linha, DocProc, LinProc, qtProc);
 
@@ -297,7 +344,11 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                         GereStock = F(rs, c.ControlaStock);
                         setExistenciaNegativa(F(rs, c.StockNegativo));
                     }
-                    CreditoArmOFF = opcao(T(rs, c.OpcoesTipoDoc), 10) == 1;
+                    if (const QString texto = T(rs, c.OpcoesTipoDoc); k == 0 || texto != opcoes) {
+                        opcoes = texto;
+                        creditoArmOFF = opcao(texto, 10) == 1;
+                    }
+                    CreditoArmOFF = creditoArmOFF;
                     const double elementos = Md(rs, c.NumElemLinhaDoc);
                     UniLinear = elementos > 0;
                     ElementoQt = elementos;
@@ -307,7 +358,11 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                     ElementoDesc = Tt(rs, c.DescElemLinhaDoc);
                     Reserva = N(rs, c.FoiResLinhaDoc) != 0;
                     DataEntregaEnc = Tt(rs, c.DtLimiteEncLinhaDoc);
-                    Composto = F(rs, c.CompostoProduto) && opcao(T(rs, c.Extra3Doc), 49) != 1;
+                    if (const QString texto = T(rs, c.Extra3Doc); k == 0 || texto != extra3) {
+                        extra3 = texto;
+                        semComposto = opcao(texto, 49) == 1;
+                    }
+                    Composto = F(rs, c.CompostoProduto) && !semComposto;
                     setQtBaseproduto(Md(rs, c.QtBaseCompostoProduto));
                     produtoSemAlerta_ = N(rs, c.CtrStockProduto) == 0 ? produto : 0;
                     if (DataEntrega.size() < 8) DataEntrega = DATA;

@@ -8,6 +8,7 @@
 #include "stock/LeituraCampos.h"
 #include "stock/PassoStock.h"
 #include "stock/clsMoveStock.h"
+#include "users/cls2004UserFact.h"
 
 #include <utility>
 
@@ -18,13 +19,13 @@ struct clsMoveStock::RegistoMovimento {
     qint32 IdProduto = 0;
     short TipoEntMov = 0;
     qint32 IdEntidade = 0;
-    QString DataMov; // SQL literal
+    QString DataMov; // bound: the SQL literal's text without its quotes
     qint32 TipoOpMov = 0;
     double QtInMov = 0, QtOutMov = 0, PvPMov = 0, ValInMov = 0, ValOutMov = 0;
     qint32 IdDocQtMov = 0, IdDocValMov = 0, IdLinDocQtMov = 0, IdLinDocValMov = 0;
     Currency CustoVendaMov;
     short IntCTBMov = 0;
-    QString ControloUser, ControloData, Registo; // SQL literals
+    QString ControloUser, ControloData, Registo; // bound, as DataMov
     qint32 IdArmazemMov = 0;
     short PCOpMov = 0;
     qint32 IdProdPaiMov = 0;
@@ -43,12 +44,13 @@ bool clsMoveStock::RegistarMovimento()
         RegistoMovimento r;
         r.PCOpMov = OperacaoComposto;
         r.IdProdPaiMov = ProdutoPai;
-        r.ControloUser = utilizador();
-        r.ControloData = r.Registo = hoje();
+        r.ControloUser = utilizadorLigado_(users::userFact().CODIGO, [&] { return utilizador(); });
+        const QString dia = hoje();
+        r.ControloData = r.Registo = hojeLigado_(dia, [&] { return dia; });
         r.IdProduto = Produto;
         r.TipoEntMov = tipoEntidade_;
         r.IdEntidade = Entidade;
-        r.DataMov = SQLTexto(DATA);
+        r.DataMov = dataLigada();
         r.TipoOpMov = operacaoInterna_;
         r.IdLote = LoteID;
         r.IdArmazemMov = ArmazemID > 0 ? ArmazemID : 0;
@@ -125,7 +127,8 @@ bool clsMoveStock::GravarMovimentosAdiados()
 {
     // In batches of up to 16 rows: each size is one statement text a connection keeps.
     // SQLite takes them a row a statement: a statement of several rows keeps a statement
-    // journal (copying every page it changes, to a file past a few pages), one row does not.
+    // journal, spilled to a temporary file past 64 KiB (every other sale of ten lines: its
+    // file's creation and writes cost more time than the nine statements it saves).
     const int kPorInstrucao = adoST_->motor().UmaLinhaPorInstrucao() ? 1 : 16;
     constexpr int kValores = 23;
     const QStringList linhas = std::exchange(movimentosAdiados_, {});
@@ -151,12 +154,11 @@ bool clsMoveStock::InserirMovimento(const RegistoMovimento& r)
     return passoStock(*this, 1020, [&] {
         // Bound values (numbers as the texts the statement would hold, the texts without
         // their quotes): one statement text for every movement, prepared once per connection.
-        const auto semAspas = [](const QString& literal) { return literal.mid(1).chopped(1); };
         auto insere = [&](qint32 entidade, qint32 armazem, double qIn, double qOut, double vIn, double vOut) -> long long {
-            const QVariantList v{qlonglong(r.IdProduto), qlonglong(r.TipoEntMov), qlonglong(entidade), semAspas(r.DataMov), qlonglong(r.TipoOpMov),
+            const QVariantList v{qlonglong(r.IdProduto), qlonglong(r.TipoEntMov), qlonglong(entidade), r.DataMov, qlonglong(r.TipoOpMov),
                                  num(qIn), num(qOut), num(r.PvPMov), num(vIn), num(vOut), qlonglong(r.IdDocQtMov), qlonglong(r.IdDocValMov),
                                  qlonglong(r.IdLinDocQtMov), qlonglong(r.IdLinDocValMov), num(r.CustoVendaMov), qlonglong(r.IntCTBMov),
-                                 semAspas(r.ControloUser), semAspas(r.ControloData), semAspas(r.Registo), qlonglong(armazem), qlonglong(r.PCOpMov),
+                                 r.ControloUser, r.ControloData, r.Registo, qlonglong(armazem), qlonglong(r.PCOpMov),
                                  qlonglong(r.IdProdPaiMov), qlonglong(r.IdLote)};
             // A sale's own movement waits for the others of its document (same order, same rows).
             if (adiaMovimentos_ && r.TipoOpMov == 4 && r.TipoEntMov != 3 && !UniLinear) {

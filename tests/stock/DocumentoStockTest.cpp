@@ -327,6 +327,31 @@ TEST_P(DocumentoStockTest, ProcessingLinksFollowTheCallersListAndSwitch)
     }
 }
 
+// A line made from a reserved order line reads that line's reservation and date apart from
+// the document's other lines: the invoice releases what it takes of the reservation (its row
+// found by the order line's date), and a plain line beside it posts as any.
+TEST_P(DocumentoStockTest, ALineFromAReservedOrderLineReleasesItsReservation)
+{
+    config::configBase().ReservaData = true;
+    const qint32 tipoEnc = novoTipo(QStringLiteral("EC"), {{QStringLiteral("TipoMovDoc"), 1}, {QStringLiteral("TipoStockDoc"), 2}});
+    const qint32 enc = novoDocumento(QStringLiteral("2024-05-01"), {{QStringLiteral("IdTipoDoc"), tipoEnc}, {QStringLiteral("IdEntidade"), 7}});
+    const qint32 origem = linha(enc, 1, cafe, 4, {{QStringLiteral("FoiResLinhaDoc"), 1}, {QStringLiteral("DtLimiteEncLinhaDoc"), QStringLiteral("2024-05-20")}});
+    QString msg;
+    ASSERT_TRUE(postaCommit(enc, tipoEnc, &msg)) << msg.toStdString();
+    ASSERT_EQ(valor(QStringLiteral("SELECT QuantidadeRes FROM Reservas WHERE DataEntregaRes = '2024-05-20'")), 4);
+    const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}, {QStringLiteral("IdEntidade"), 7}});
+    linha(doc, 2, cafe, 3,
+          {{QStringLiteral("LinProcOrigem"), 1}, {QStringLiteral("IdDocOrigem"), enc}, {QStringLiteral("IdLinOrigem"), origem},
+           {QStringLiteral("QtProcOrigem"), 3}});
+    linha(doc, 1, nata, 2);
+    ASSERT_TRUE(postaCommit(doc, tipoFT, &msg)) << msg.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT QuantidadeRes FROM Reservas WHERE DataEntregaRes = '2024-05-20'")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Reservas")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT QuantGastaLinhaDoc FROM LinhaDocumento WHERE IdLinhaDoc = %1").arg(origem)), 3);
+    EXPECT_EQ(stock(cafe), 7);
+    EXPECT_EQ(stock(nata), 8);
+}
+
 TEST_P(DocumentoStockTest, ADatabaseErrorStopsThePostingWithItsMessage)
 {
     const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
