@@ -1,6 +1,7 @@
 #include "accounts/clsTipoMov.h"
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
+#include "db/cls2004MotorSQL.h"
 #include "platform/Val.h"
 #include "platform/VbError.h"
 
@@ -144,6 +145,23 @@ bool clsTipoMov::LoadConfigUm(int32_t id)
     }
     carrega(rs, true);
     lastIdTipoPag_ = id;
+    return true;
+}
+
+bool clsTipoMov::LoadNumerario(int32_t id)
+{
+    // Every sale asks it of each payment: one column of a fixed type, kept prepared on PostgreSQL.
+    const db::Recordset rs = AdoCn->QueryFixa(QStringLiteral("SELECT ") + AdoCn->motor().ColunaFixa(u"NumerarioMov", 4, u"NumerarioMov")
+                                                  + QStringLiteral(" FROM TipoPagamento WHERE IdTipoPagamento = ?"),
+                                              {id});
+    if (rs.isEmpty()) {
+        Numerario = 0;
+        return false;
+    }
+    try {
+        Numerario = tipoMovNumero<int16_t>(rs, "NumerarioMov");
+    } catch (const platform::VbError&) {
+    }
     return true;
 }
 

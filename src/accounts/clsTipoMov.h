@@ -67,6 +67,8 @@ public:
     bool LoadConfig(int32_t id);
     // LoadConfig of one type without reading the others: its row by its own query.
     bool LoadConfigUm(int32_t id);
+    // Only Numerario of that type, by its own query (0 when there is none); the rest untouched.
+    bool LoadNumerario(int32_t id);
     // The type with that id, by its own query: false with "Tipo de pagamento não encontrado"
     // when there is none. Database errors and values beyond a property's range throw.
     bool CarregaTipoMovimento(int32_t id);

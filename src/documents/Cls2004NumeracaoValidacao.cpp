@@ -100,12 +100,14 @@ bool Cls2004Numeracao::OrdemNumeracao(qint32 numero, const QDate& DataEmissao, Q
     // A document of the series numbered before it with a later date, or after it with
     // an earlier one: each half searched by its own index (the date's, the number's),
     // so the check does not read the whole series (the other column is hidden from the
-    // planner, which on a prepared statement knows neither bound).
+    // planner, which on a prepared statement knows neither bound). The first row of each
+    // in its index's order: a generic plan that guesses a third of the series on each side
+    // would otherwise scan the whole table for the rows that are not there.
     const db::cls2004MotorSQL& m = adoNum_->motor();
-    sql = QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND %1 < ? AND DataEmiDocumento > ? "
-                         "AND Facturado <> 2 UNION ALL "
-                         "SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento > ? AND %2 < ? "
-                         "AND Facturado <> 2")
+    sql = QStringLiteral("SELECT IdDocumento FROM (SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND %1 < ? AND DataEmiDocumento > ? "
+                         "AND Facturado <> 2 ORDER BY IdTipoDoc, DataEmiDocumento LIMIT 1) AS Antes UNION ALL "
+                         "SELECT IdDocumento FROM (SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento > ? AND %2 < ? "
+                         "AND Facturado <> 2 ORDER BY IdTipoDoc, NumDocumento LIMIT 1) AS Depois")
               .arg(m.SemIndice(QStringLiteral("NumDocumento"), false), m.SemIndice(QStringLiteral("DataEmiDocumento"), true));
     p = {m_IdTipoDoc, numero, d, m_IdTipoDoc, numero, d};
     return true;

@@ -381,7 +381,7 @@ void VendaRecolha::LerTiposPagamento(const ClsMultiPag& pagamentos)
     clsTipoMov tipoMov;
     tipoMov.AdoCn = mAdoPosto;
     for (int n = 1; n <= pagamentos.CountPag(); ++n) {
-        tipoMov.LoadConfigUm(pagamentos.PagID(n)); // an unknown kind reads as not cash
+        tipoMov.LoadNumerario(pagamentos.PagID(n)); // an unknown kind reads as not cash
         numerarios_.push_back(tipoMov.Numerario);
     }
 }
@@ -672,9 +672,9 @@ bool VendaRecolha::ActualizarTotaisDocumento(qint32 idDocumento, Currency& total
                 + m.ColunaFixa(QStringLiteral("SUM(CASE WHEN BaseProd.SaftProduto = 1 THEN BaseLinha.LiquidoLinhaDoc ELSE 0 END)"), 1, QStringLiteral("Servicos"))
                 + QStringLiteral(", ")
                 + m.ColunaFixa(QStringLiteral("SUM(CASE WHEN BaseProd.SaftProduto = 1 THEN 0 ELSE BaseLinha.LiquidoLinhaDoc END)"), 1, QStringLiteral("Outros"))
-                + QStringLiteral(" FROM Documento AS D INNER JOIN LinhaDocumento AS BaseLinha ON D.IdDocumento = BaseLinha.IdDocumento"
-                                 " INNER JOIN Produto AS BaseProd ON BaseLinha.IdProduto = BaseProd.IdProduto"
-                                 " GROUP BY D.IdDocumento HAVING D.IdDocumento = ?"),
+                // The header is this transaction's own row: the lines alone, found by their index.
+                + QStringLiteral(" FROM LinhaDocumento AS BaseLinha INNER JOIN Produto AS BaseProd ON BaseLinha.IdProduto = BaseProd.IdProduto"
+                                 " WHERE BaseLinha.IdDocumento = ? GROUP BY BaseLinha.IdDocumento"),
             {qlonglong(idDocumento)});
         if (!rs.ok()) throw db::DbError(-1, rs.error());
         const auto soma = [&](const char* c) {
@@ -682,24 +682,25 @@ bool VendaRecolha::ActualizarTotaisDocumento(qint32 idDocumento, Currency& total
         };
         somasLinhas_ = rs.Eof() ? Cls2004Numeracao::SomasLinhas{}
                                 : Cls2004Numeracao::SomasLinhas{rs.Cur(QStringLiteral("Servicos")), rs.Cur(QStringLiteral("Outros"))};
-        QString sql = QStringLiteral("UPDATE Documento SET PesoTotDoc = ?, AreaTotDoc = ?, VolTotDoc = ?, TotalComiDoc = ?, PagasComiDoc = 0");
-        QVariantList p{QVariant::fromValue(soma("TotalPeso")), QVariant::fromValue(soma("TotalArea")), QVariant::fromValue(soma("TotalVolume")),
-                       QVariant::fromValue(soma("TotalComissao"))};
-        const auto resumo = [&](const char* coluna, Currency (clsGrupoIvas::*valor)(int) const) {
-            for (int i = 1; i <= 4; ++i) {
-                sql += QStringLiteral(", %1%2 = ?").arg(QLatin1String(coluna)).arg(i);
-                p << QVariant::fromValue((g.*valor)(i));
-            }
+        // Two fixed texts (the header closed with its totals or not): every sale runs one.
+        const auto monta = [](bool fecha) {
+            QString sql = QStringLiteral("UPDATE Documento SET PesoTotDoc = ?, AreaTotDoc = ?, VolTotDoc = ?, TotalComiDoc = ?, PagasComiDoc = 0");
+            for (const char* coluna : {"Iva", "IncIva", "ValIva"})
+                for (int i = 1; i <= 4; ++i) sql += QStringLiteral(", %1%2 = ?").arg(QLatin1String(coluna)).arg(i);
+            sql += QStringLiteral(", TotDoc = ?, TotIli = ?, TotDesc = ?, TotIva = ?, IdRefDocumento = ?");
+            if (fecha) sql += QStringLiteral(", Facturado = 1");
+            return sql + QStringLiteral(" WHERE IdDocumento = ?");
         };
-        resumo("Iva", &clsGrupoIvas::taxa);
-        resumo("IncIva", &clsGrupoIvas::Incidencia);
-        resumo("ValIva", &clsGrupoIvas::valor);
-        sql += QStringLiteral(", TotDoc = ?, TotIli = ?, TotDesc = ?, TotIva = ?, IdRefDocumento = ?");
-        if (fechaComTotais_) sql += QStringLiteral(", Facturado = 1");
-        sql += QStringLiteral(" WHERE IdDocumento = ?");
+        static const QString aberto = monta(false), fechado = monta(true);
+        QVariantList p;
+        p.reserve(22);
+        p << QVariant::fromValue(soma("TotalPeso")) << QVariant::fromValue(soma("TotalArea")) << QVariant::fromValue(soma("TotalVolume"))
+          << QVariant::fromValue(soma("TotalComissao"));
+        for (Currency (clsGrupoIvas::*valor)(int) const : {&clsGrupoIvas::taxa, &clsGrupoIvas::Incidencia, &clsGrupoIvas::valor})
+            for (int i = 1; i <= 4; ++i) p << QVariant::fromValue((g.*valor)(i));
         p << QVariant::fromValue(mTotalIliquido - mTotalDesconto + mTotalIva) << QVariant::fromValue(mTotalIliquido)
           << QVariant::fromValue(mTotalDesconto) << QVariant::fromValue(mTotalIva) << qlonglong(maiorOrigem) << qlonglong(idDocumento);
-        if (executaSql(cn, sql, p) != 1 && fechaComTotais_) {
+        if (executaSql(cn, fechaComTotais_ ? fechado : aberto, p) != 1 && fechaComTotais_) {
             mensagem = QStringLiteral("NÃO FOI POSSÍVEL ALTERAR ESTADO A DOCUMENTO.");
             return false;
         }

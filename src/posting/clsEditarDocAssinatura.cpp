@@ -147,11 +147,23 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
                 // One probe for the VAT rates, the exemption codes and the discounts; only
                 // when it meets a line are they asked one by one, for their own message.
                 // Every line the checks can meet is of this document: its index finds them.
-                const QString sonda = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND "
-                                                     "(IdLinhaDoc IN ( %1 ) OR IdLinhaDoc IN ( %2 ) OR %3 OR %4)")
-                                          .arg(EditarDocSQL::linhasTaxaInvalida(), EditarDocSQL::linhasSemIsencao(),
-                                               EditarDocSQL::descontosInvalidos(), EditarDocSQL::semProdutoSemIsencao());
-                const QVariantList vSonda{qlonglong(DocID), qlonglong(DocID), qlonglong(DocID)};
+                // SQLite would index the rates anew at every sale for the join of
+                // linhasTaxaInvalida: there the probe is a read, a rate refused as that join
+                // refuses it (null, -1 or not in the table) against a list built once. On
+                // PostgreSQL it stays the update it rides with (no line that passes is written).
+                const bool sqlite = cn().motor().isSQLite();
+                static const QString sondaLista =
+                    QStringLiteral("SELECT 1 FROM LinhaDocumento WHERE IdDocumento = ? AND ((IdProduto > 0 AND (IvaLinhaDoc IS NULL OR IvaLinhaDoc "
+                                   "NOT IN (SELECT I.PercTipoIva FROM TipoIva AS I WHERE I.PercTipoIva IS NOT NULL AND I.PercTipoIva <> -1))) "
+                                   "OR IdLinhaDoc IN ( %1 ) OR %2 OR %3)")
+                        .arg(EditarDocSQL::linhasSemIsencao(), EditarDocSQL::descontosInvalidos(), EditarDocSQL::semProdutoSemIsencao());
+                static const QString sondaJuncao = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND "
+                                                                  "(IdLinhaDoc IN ( %1 ) OR IdLinhaDoc IN ( %2 ) OR %3 OR %4)")
+                                                       .arg(EditarDocSQL::linhasTaxaInvalida(), EditarDocSQL::linhasSemIsencao(),
+                                                            EditarDocSQL::descontosInvalidos(), EditarDocSQL::semProdutoSemIsencao());
+                const QString& sonda = sqlite ? sondaLista : sondaJuncao;
+                QVariantList vSonda{qlonglong(DocID), qlonglong(DocID)};
+                if (!sqlite) vSonda << qlonglong(DocID);
                 // Where the dialect allows it the probe rides on the signature's update (one round trip; the
                 // update touches no line and no column the probe reads), unless the
                 // self-billing signature comes between them.
@@ -161,7 +173,7 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
                     resultado = junta ? GerarAssinatura(Numero, DocID, atcud, sonda, vSonda, sondadas) : GerarAssinatura(Numero, DocID, atcud);
                 if (resultado && t.NumeraEntidade()) resultado = GerarAssinatura_AutoFT(Numero, DocID);
                 if (resultado) {
-                    linhasValidas = (junta ? sondadas : executa(cn(), sonda, vSonda)) == 0;
+                    linhasValidas = junta ? sondadas == 0 : sqlite ? !cn().Existe(sonda, vSonda) : executa(cn(), sonda, vSonda) == 0;
                     if (!linhasValidas) resultado = ValidarCodidosIIvaLinhasFT(DocID);
                 }
             } else if (!t.SAFTSigla().isEmpty()) {

@@ -641,6 +641,38 @@ TEST_P(NumeracaoTest, NumberOrderAndMonthNumber)
     EXPECT_FALSE(r.ValidarNumeracao(9, D("2024-02-10"), 1, outroDoc));
 }
 
+// Every sale asks it while the series is held: each half by its own index, also in the plan a
+// prepared statement keeps (it knows no bound), never a scan of the series.
+TEST_P(NumeracaoTest, NumberOrderCheckSearchesByItsIndexes)
+{
+    const qint32 id = novoTipo({{QStringLiteral("CtrNumeracaoDoc"), 1}});
+    for (int n = 1; n <= 200; ++n)
+        exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado) VALUES (%1, %2, '2024-02-10', 0)").arg(id).arg(n));
+    ASSERT_TRUE(carrega(id));
+    QString sql;
+    QVariantList p;
+    ASSERT_TRUE(r.OrdemNumeracao(201, D("2024-02-11"), sql, p));
+    QString plano;
+    if (engine() == db::Engine::SQLite) {
+        for (db::Recordset rs = cn().Query("EXPLAIN QUERY PLAN " + sql, p); !rs.Eof(); rs.MoveNext()) plano += rs.Text("detail") + "\n";
+        EXPECT_FALSE(plano.contains("SCAN Documento")) << plano.toStdString();
+    } else {
+        exec("ANALYZE Documento");
+        int n = 0;
+        while (sql.contains(u'?')) sql.replace(sql.indexOf(u'?'), 1, QStringLiteral("$%1").arg(++n));
+        exec("PREPARE kv_ordem AS " + sql);
+        exec("SET plan_cache_mode = force_generic_plan");
+        QStringList valores;
+        for (const QVariant& v : p) valores << (v.typeId() == QMetaType::QString ? "'" + v.toString() + "'" : v.toString());
+        for (db::Recordset rs = cn().Query("EXPLAIN EXECUTE kv_ordem(" + valores.join(u',') + u')'); !rs.Eof(); rs.MoveNext()) plano += rs.Text(0) + "\n";
+        exec("RESET plan_cache_mode");
+        exec("DEALLOCATE kv_ordem");
+        EXPECT_FALSE(plano.contains("Seq Scan")) << plano.toStdString();
+    }
+    EXPECT_TRUE(plano.contains("TipoData", Qt::CaseInsensitive)) << plano.toStdString();
+    EXPECT_TRUE(plano.contains("ChaveDocumentoNumero", Qt::CaseInsensitive)) << plano.toStdString();
+}
+
 TEST_P(NumeracaoTest, DocumentValueLimits)
 {
     const qint32 fs = novoTipo({{QStringLiteral("SAFTTipoDoc"), 19}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")}});
