@@ -409,13 +409,25 @@ struct PgPreparada {
     std::shared_ptr<const Colunas> colunas; // the names last read
 };
 
+// A name as the program holds it against the server's (UTF-8): ASCII compared straight.
+bool mesmoNome(const QString& nome, const char* servidor)
+{
+    const QChar* p = nome.constData();
+    for (qsizetype i = 0; i < nome.size(); ++i) {
+        const auto c = static_cast<unsigned char>(servidor[i]);
+        if (c >= 0x80 || p[i].unicode() >= 0x80) return QAnyStringView::compare(nome, QUtf8StringView(servidor)) == 0;
+        if (c == 0 || p[i].unicode() != c) return false;
+    }
+    return servidor[nome.size()] == '\0';
+}
+
 // The cached names when the result still has them.
 bool mesmosNomes(const Colunas& c, const PGresult* r)
 {
     const int n = PQnfields(r);
     if (n != c.nomes().size()) return false;
     for (int i = 0; i < n; ++i)
-        if (QAnyStringView::compare(c.nomes().at(i), QUtf8StringView(PQfname(r, i))) != 0) return false;
+        if (!mesmoNome(c.nomes().at(i), PQfname(r, i))) return false;
     return true;
 }
 } // namespace
