@@ -207,11 +207,17 @@ public:
     Espera(const Espera&) = delete;
     Espera& operator=(const Espera&) = delete;
     // 1: the socket is ready; 0: not yet; -1: the operator gave up (the socket is shut).
-    int espera(int fd, short eventos)
+    // inteira: the caller needs no turn of its own while it waits (an answer, cut by the
+    // watchdog if it never comes), so with no notice to tell the wait is one sleep.
+    int espera(int fd, short eventos, bool inteira = false)
     {
         pollfd p{fd, eventos, 0};
-        if (::poll(&p, 1, kFatiaMs) != 0) return 1;
-        if (!g_aviso || g_avisando || relogio_.elapsed() < kAvisoAposMs) return 0;
+        const bool avisa = g_aviso && !g_avisando;
+        int ms = kFatiaMs;
+        if (avisa) ms = int(std::max<qint64>(kFatiaMs, kAvisoAposMs - relogio_.elapsed()));
+        else if (inteira && fd >= 0) ms = -1;
+        if (::poll(&p, 1, ms) != 0) return 1;
+        if (!avisa || relogio_.elapsed() < kAvisoAposMs) return 0;
         avisado_ = true;
         g_avisando = true;
         const bool continua = g_aviso->aguarda(enderecoPg(cn_.params_), int(relogio_.elapsed() / 1000), limite_);
@@ -240,7 +246,7 @@ PGresult* Connection::respostaPg(int enviado)
     PGresult* ultimo = nullptr;
     for (;;) {
         while (PQisBusy(pg_)) {
-            if (espera.espera(socket_, POLLIN) == 0) continue;
+            if (espera.espera(socket_, POLLIN, true) == 0) continue;
             if (!PQconsumeInput(pg_)) break;
         }
         PGresult* r = PQgetResult(pg_);
