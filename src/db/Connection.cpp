@@ -207,11 +207,17 @@ public:
     Espera(const Espera&) = delete;
     Espera& operator=(const Espera&) = delete;
     // 1: the socket is ready; 0: not yet; -1: the operator gave up (the socket is shut).
-    int espera(int fd, short eventos)
+    // inteira: the caller needs no turn of its own while it waits (an answer, cut by the
+    // watchdog if it never comes), so with no notice to tell the wait is one sleep.
+    int espera(int fd, short eventos, bool inteira = false)
     {
         pollfd p{fd, eventos, 0};
-        if (::poll(&p, 1, kFatiaMs) != 0) return 1;
-        if (!g_aviso || g_avisando || relogio_.elapsed() < kAvisoAposMs) return 0;
+        const bool avisa = g_aviso && !g_avisando;
+        int ms = kFatiaMs;
+        if (avisa) ms = int(std::max<qint64>(kFatiaMs, kAvisoAposMs - relogio_.elapsed()));
+        else if (inteira && fd >= 0) ms = -1;
+        if (::poll(&p, 1, ms) != 0) return 1;
+        if (!avisa || relogio_.elapsed() < kAvisoAposMs) return 0;
         avisado_ = true;
         g_avisando = true;
         const bool continua = g_aviso->aguarda(enderecoPg(cn_.params_), int(relogio_.elapsed() / 1000), limite_);
@@ -240,7 +246,7 @@ PGresult* Connection::respostaPg(int enviado)
     PGresult* ultimo = nullptr;
     for (;;) {
         while (PQisBusy(pg_)) {
-            if (espera.espera(socket_, POLLIN) == 0) continue;
+            if (espera.espera(socket_, POLLIN, true) == 0) continue;
             if (!PQconsumeInput(pg_)) break;
         }
         PGresult* r = PQgetResult(pg_);
@@ -409,13 +415,25 @@ struct PgPreparada {
     std::shared_ptr<const Colunas> colunas; // the names last read
 };
 
+// A name as the program holds it against the server's (UTF-8): ASCII compared straight.
+bool mesmoNome(const QString& nome, const char* servidor)
+{
+    const QChar* p = nome.constData();
+    for (qsizetype i = 0; i < nome.size(); ++i) {
+        const auto c = static_cast<unsigned char>(servidor[i]);
+        if (c >= 0x80 || p[i].unicode() >= 0x80) return QAnyStringView::compare(nome, QUtf8StringView(servidor)) == 0;
+        if (c == 0 || p[i].unicode() != c) return false;
+    }
+    return servidor[nome.size()] == '\0';
+}
+
 // The cached names when the result still has them.
 bool mesmosNomes(const Colunas& c, const PGresult* r)
 {
     const int n = PQnfields(r);
     if (n != c.nomes().size()) return false;
     for (int i = 0; i < n; ++i)
-        if (QAnyStringView::compare(c.nomes().at(i), QUtf8StringView(PQfname(r, i))) != 0) return false;
+        if (!mesmoNome(c.nomes().at(i), PQfname(r, i))) return false;
     return true;
 }
 } // namespace
@@ -457,14 +475,22 @@ ErroMotor erroSqlite(sqlite3* h, const char* descricao, int codigo)
 // A bound value that stands for NULL: no value, a null one, an invalid date or time.
 bool valorNulo(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull()) return true;
+    // As !isValid() || isNull(), read inline: asked of every value bound.
+    const QVariant::Private& d = v.data_ptr();
+    if (d.is_null || !d.packedType) return true;
     switch (v.typeId()) {
     case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
     case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
     case QMetaType::QDateTime: return !static_cast<const QDateTime*>(v.constData())->isValid();
     case QMetaType::QDate: return static_cast<const QDate*>(v.constData())->isNull();
     case QMetaType::QTime: return !static_cast<const QTime*>(v.constData())->isValid();
-    default: return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool: return false;
+    default: return v.isNull(); // a null pointer type, too
     }
 }
 
@@ -709,7 +735,13 @@ bool textoParametro(const QVariant& v, Oid tipo, QByteArray& arena, bool& nulo)
     if (nulo) return true;
     // Every text of a statement goes into one buffer, each ended by a NUL: no allocation of
     // its own per value.
-    const auto poe = [&arena](const char* p, qsizetype n) { arena.append(p, n).append('\0'); };
+    const auto poe = [&arena](const char* p, qsizetype n) {
+        const qsizetype em = arena.size();
+        arena.resize(em + n + 1); // within what runPg reserved, as a rule: no allocation
+        char* d = arena.data() + em;
+        std::memcpy(d, p, size_t(n));
+        d[n] = '\0';
+    };
     const auto poeBytes = [&poe](const QByteArray& b) { poe(b.constData(), b.size()); };
     const auto poeInteiro = [&poe](qlonglong i) {
         char b[24];
@@ -726,7 +758,20 @@ bool textoParametro(const QVariant& v, Oid tipo, QByteArray& arena, bool& nulo)
     case QMetaType::QDate: poeBytes(textoData(*static_cast<const QDate*>(v.constData()))); return true;
     case QMetaType::QDateTime: poeBytes(textoDataHora(*static_cast<const QDateTime*>(v.constData()))); return true;
     case QMetaType::QString: {
-        const QByteArray t = static_cast<const QString*>(v.constData())->toUtf8();
+        const QString& s = *static_cast<const QString*>(v.constData());
+        // Plain ASCII (nearly every text) goes straight into the buffer.
+        const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
+        qsizetype fim = 0;
+        while (fim < s.size() && u[fim] != 0 && u[fim] < 0x80) ++fim;
+        if (fim == s.size() || u[fim] == 0) {
+            const qsizetype em = arena.size();
+            arena.resize(em + fim + 1);
+            char* d = arena.data() + em;
+            for (qsizetype i = 0; i < fim; ++i) d[i] = char(u[i]);
+            d[fim] = '\0';
+            return true;
+        }
+        const QByteArray t = s.toUtf8();
         const qsizetype zero = t.indexOf('\0'); // a text parameter ends at its first NUL
         poe(t.constData(), zero >= 0 ? zero : t.size());
         return true;
@@ -841,7 +886,12 @@ struct Connection::Resultado {
     long long numRowsAffected() const
     {
         // A statement that gives rows counts none while they are unread.
-        if (pg) return PQntuples(pg) > 0 && linha < PQntuples(pg) ? 0 : QByteArray(PQcmdTuples(pg)).toInt();
+        if (pg) {
+            if (PQntuples(pg) > 0 && linha < PQntuples(pg)) return 0;
+            long long n = 0; // the count's digits ("" for a statement that counts nothing)
+            for (const char* t = PQcmdTuples(pg); *t >= '0' && *t <= '9'; ++t) n = n * 10 + (*t - '0');
+            return n;
+        }
         return afectadas;
     }
     std::shared_ptr<const Colunas> nomes() const
@@ -1103,6 +1153,7 @@ void Connection::fechaMotor()
     sqlite_ = nullptr;
     if (pg_) PQfinish(pg_);
     pg_ = nullptr;
+    fixasPg_ = false;
     socket_ = -1;
 }
 
@@ -1196,7 +1247,19 @@ bool Connection::runSimple(const QString& sql)
         return true;
     }
     if (!pg_) return semMotor();
-    PGresult* res = respostaPg(PQsendQuery(pg_, sql.toUtf8().constData()));
+    // BEGIN and COMMIT, twice in every transaction, run prepared (the server parses them once
+    // per connection), both prepared at the connection's first BEGIN.
+    const char* fixa = sql == u"BEGIN" ? "kv_begin" : sql == u"COMMIT" ? "kv_commit" : nullptr;
+    if (fixa && !fixasPg_ && sql == u"BEGIN") {
+        PGresult* b = respostaPg(PQsendPrepare(pg_, "kv_begin", "BEGIN", 0, nullptr));
+        const bool ok = PQresultStatus(b) == PGRES_COMMAND_OK;
+        PQclear(b);
+        PGresult* c = ok ? respostaPg(PQsendPrepare(pg_, "kv_commit", "COMMIT", 0, nullptr)) : nullptr;
+        fixasPg_ = PQresultStatus(c) == PGRES_COMMAND_OK;
+        PQclear(c);
+    }
+    PGresult* res = respostaPg(fixa && fixasPg_ ? PQsendQueryPrepared(pg_, fixa, 0, nullptr, nullptr, nullptr, 0)
+                                                : PQsendQuery(pg_, sql.toUtf8().constData()));
     const ExecStatusType estado = PQresultStatus(res);
     if (!res || (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK)) {
         setError(res ? erroPg(pg_, "Unable to create query", res) : erroPg(pg_, "Unable to send query", nullptr));

@@ -292,6 +292,7 @@ private:
     long numeroContacto_ = 0;
     bool commitDesconhecido_ = false;
     int pgSeq_ = 0;             // names of this connection's statements on the server
+    bool fixasPg_ = false;      // BEGIN and COMMIT are prepared on the server (kv_begin, kv_commit)
     bool formaFixa_ = false; // the statement being run has a result of a fixed shape
     QString connectionString_;
     ConnectionParams params_;

@@ -1,47 +1,58 @@
 #include "db/Watchdog.h"
 
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace db {
 
+// Deadlines live in slots that are used again: arming and disarming (twice per round trip)
+// allocate nothing, and the few armed at once (one per connection in a call) are scanned.
 struct Watchdog::Impl {
+    struct Vigia {
+        Clock::time_point quando;
+        std::function<void()> accao;
+        std::uint32_t geracao = 0; // counted up at every arm of the slot: an id names one arming
+        bool armado = false;
+    };
     std::mutex m;
     std::condition_variable cv;
-    std::multimap<Clock::time_point, std::uint64_t> fila;
-    std::map<std::uint64_t, std::pair<Clock::time_point, std::function<void()>>> armados;
-    std::uint64_t seguinte = 1;
+    std::vector<Vigia> vigias;
+    std::vector<std::uint32_t> livres; // slots not armed
     std::uint64_t aCorrer = 0;
     // Until when the thread sleeps (the earliest deadline, or a moment from now when there is
     // none): a deadline armed after that needs no waking, and nearly every one is (each round
     // trip arms one, seconds away). Minimum while the thread is awake.
     Clock::time_point dormeAte = Clock::time_point::min();
 
+    static std::uint64_t id(std::uint32_t slot, std::uint32_t geracao) { return (std::uint64_t(geracao) << 32) | slot; }
+
     void corre()
     {
         std::unique_lock lock(m);
         for (;;) {
-            if (fila.empty()) {
+            std::size_t primeiro = vigias.size();
+            for (std::size_t i = 0; i < vigias.size(); ++i)
+                if (vigias[i].armado && (primeiro == vigias.size() || vigias[i].quando < vigias[primeiro].quando)) primeiro = i;
+            if (primeiro == vigias.size()) {
                 dormeAte = Clock::now() + std::chrono::seconds(1);
                 cv.wait_until(lock, dormeAte);
                 dormeAte = Clock::time_point::min();
                 continue;
             }
-            const auto [quando, id] = *fila.begin();
-            if (Clock::now() < quando) {
-                dormeAte = quando;
-                cv.wait_until(lock, quando);
+            Vigia& v = vigias[primeiro];
+            if (Clock::now() < v.quando) {
+                dormeAte = v.quando;
+                cv.wait_until(lock, dormeAte);
                 dormeAte = Clock::time_point::min();
                 continue;
             }
-            fila.erase(fila.begin());
-            auto it = armados.find(id);
-            if (it == armados.end()) continue;
-            std::function<void()> accao = std::move(it->second.second);
-            armados.erase(it);
-            aCorrer = id;
+            std::function<void()> accao = std::move(v.accao);
+            v.accao = nullptr;
+            v.armado = false;
+            aCorrer = id(std::uint32_t(primeiro), v.geracao);
+            livres.push_back(std::uint32_t(primeiro));
             lock.unlock();
             accao();
             lock.lock();
@@ -65,9 +76,19 @@ Watchdog& Watchdog::instance()
 std::uint64_t Watchdog::arm(Clock::time_point when, std::function<void()> action)
 {
     std::lock_guard lock(d->m);
-    const std::uint64_t id = d->seguinte++;
-    d->armados.emplace(id, std::make_pair(when, std::move(action)));
-    d->fila.emplace(when, id);
+    std::uint32_t slot;
+    if (d->livres.empty()) {
+        slot = std::uint32_t(d->vigias.size());
+        d->vigias.emplace_back();
+    } else {
+        slot = d->livres.back();
+        d->livres.pop_back();
+    }
+    Impl::Vigia& v = d->vigias[slot];
+    v.quando = when;
+    v.accao = std::move(action);
+    v.armado = true;
+    const std::uint64_t id = Impl::id(slot, ++v.geracao);
     // The thread only needs waking when this deadline comes before the moment it sleeps until.
     if (when < d->dormeAte) d->cv.notify_all();
     return id;
@@ -76,16 +97,15 @@ std::uint64_t Watchdog::arm(Clock::time_point when, std::function<void()> action
 bool Watchdog::disarm(std::uint64_t id)
 {
     std::unique_lock lock(d->m);
-    auto it = d->armados.find(id);
-    if (it != d->armados.end()) {
-        const auto quando = it->second.first;
-        for (auto f = d->fila.lower_bound(quando); f != d->fila.end() && f->first == quando; ++f)
-            if (f->second == id) {
-                d->fila.erase(f);
-                break;
-            }
-        d->armados.erase(it);
-        return true;
+    const std::uint32_t slot = std::uint32_t(id);
+    if (slot < d->vigias.size()) {
+        Impl::Vigia& v = d->vigias[slot];
+        if (v.armado && v.geracao == std::uint32_t(id >> 32)) {
+            v.armado = false;
+            v.accao = nullptr;
+            d->livres.push_back(slot);
+            return true;
+        }
     }
     d->cv.wait(lock, [&] { return d->aCorrer != id; });
     return false;
