@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace kvtest {
@@ -99,11 +100,16 @@ int CadaFalha::corre()
     QStringList depois = retratos();
     restaura(antes);
     if (::testing::Test::HasFailure()) return 0;
-    // A write that stamps the day ends otherwise past midnight: its clean result is taken again.
-    QDate dia = QDate::currentDate();
+    // A write that stamps the day or the hour and minute ends otherwise once the clock's minute
+    // turns: its clean result is taken again.
+    const auto minuto = [] {
+        const QDateTime t = QDateTime::currentDateTime();
+        return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
+    };
+    qint64 dia = minuto();
     auto aoDia = [&] {
-        if (QDate::currentDate() == dia) return;
-        dia = QDate::currentDate();
+        if (minuto() == dia) return;
+        dia = minuto();
         EXPECT_TRUE(escrita()) << "the write fails without any fault";
         depois = retratos();
         restaura(antes);
