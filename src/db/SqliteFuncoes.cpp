@@ -328,6 +328,9 @@ void configuraMotor()
         // every temporary table a statement needs (IN lists, materialised subqueries) and a
         // block of twenty pages a time made the allocator grow and shrink the heap at each.
         sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        // No count of the engine's memory: nothing here reads it, and keeping it takes a
+        // process-wide lock at every allocation (about ten thousand in a sale's save).
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     });
 }
 
