@@ -429,10 +429,14 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
     const QString conta = mesas->MesaActual().trimmed();
     totalIliquido = totalDesconto = totalIva = Currency();
     std::vector<LinhaVenda>& matriz = venda.mMatrizLinhas;
-    QString colunas = QStringLiteral("SELECT ");
-    for (const char* c : kColunasConta) colunas += QLatin1String(c) + u',';
-    colunas.chop(1);
-    const QString juncoes = QStringLiteral(
+    // The same in every dialect: made once.
+    static const QString colunas = [] {
+        QString s = QStringLiteral("SELECT ");
+        for (const char* c : kColunasConta) s += QLatin1String(c) + u',';
+        s.chop(1);
+        return s;
+    }();
+    static const QString juncoes = QStringLiteral(
         " FROM Mesa AS M INNER JOIN MesaPedidoLinha AS MPL ON M.CodMesa = MPL.CodMesa "
         "LEFT JOIN Produto AS P ON MPL.RefArtLinPM = P.RefProduto LEFT JOIN Documento AS D ON MPL.IdDocumento = D.IdDocumento");
     const bool kvOff = posto->DescontosModoKV_OFF();
