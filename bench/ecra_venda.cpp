@@ -7,6 +7,7 @@
 // pages of files (code, fonts) mapped in (anon_primeiro_MB, anon_ultimo_MB), with malloc's own
 // view: in use (malloc_*) and freed but kept by its arenas (livre_*). No growth after the first
 // start.
+#include "widgets/EstiloPaletas.h"
 #include "app/ServicosPrograma.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/ValoresPrograma.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    widgets::instalaEstiloPaletas(); // as the program does at its start
     ServicosPrograma servicos(true);
     base::instalaServicos(&servicos);
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 // The window is then closed and the next opening starts. The demo company on SQLite, and on
 // PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database). Target: under
 // 0.5 s each.
+#include "widgets/EstiloPaletas.h"
 #include "app/ServicosPrograma.h"
 #include "users/cls2004UserFact.h"
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    widgets::instalaEstiloPaletas(); // as the program does at its start
     ServicosPrograma servicos(false); // the windows run their own modal loop
     base::instalaServicos(&servicos);
     QTemporaryDir dir;

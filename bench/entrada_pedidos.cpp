@@ -9,6 +9,7 @@
 // mean of the first and of the last hundred presses, primeiras_100_cpu_ms and ultimas_100_cpu_ms
 // their processor time in the program (flat: nothing grows with the keys); mediana_ms and
 // mediana_cpu_ms the median press.
+#include "widgets/EstiloPaletas.h"
 #include "app/ServicosPrograma.h"
 #include "db/Connection.h"
 #include "pos/ui/GerePaineis.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    widgets::instalaEstiloPaletas(); // as the program does at its start
     ServicosPrograma servicos(true);
     base::instalaServicos(&servicos);
     QTemporaryDir dir;

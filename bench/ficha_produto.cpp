@@ -4,6 +4,7 @@
 // one key of the words typed. Argument 0 runs on SQLite (a file in a temporary folder), 1 on
 // the PostgreSQL database KRAVELO_BENCH_PG names (skipped without it; bench/ficha_produto.sh
 // starts one). Target: under 50 ms a key on both engines.
+#include "widgets/EstiloPaletas.h"
 #include "base/BaseDadosEmpresa.h"
 #include "db/Connection.h"
 #include "pos/productfile/FichaProduto.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    widgets::instalaEstiloPaletas(); // as the program does at its start
     QTemporaryDir dir;
     db::Connection lite, pg;
     if (!lite.Open(QStringLiteral("Provider=SQLite;Data Source=%1/produtos.db").arg(dir.path())) || !preenche(lite)) return 1;

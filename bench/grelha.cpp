@@ -4,6 +4,7 @@
 // the PostgreSQL database KRAVELO_BENCH_PG names (skipped without it; bench/grelha.sh starts
 // one). The counter pico_MB is the process's peak resident memory above its size before the
 // first grid (the databases made, the application up).
+#include "widgets/EstiloPaletas.h"
 #include "db/Connection.h"
 #include "widgets/GrelhaDV.h"
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -31,6 +33,7 @@ void memoria(benchmark::State& st, double grupos = 0)
 {
     st.counters["pico_MB"] = double(picoKb() - repouso) / 1024.0;
     st.counters["grupos"] = grupos;
+    st.counters["KB_por_grelha"] = 0;
 }
 
 std::unique_ptr<widgets::GrelhaDV> grelha(benchmark::State& st)
@@ -119,6 +122,28 @@ void BM_Grelha100kUltimaPagina(benchmark::State& st)
 }
 BENCHMARK(BM_Grelha100kUltimaPagina)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A thousand grids opened, drawn and closed, as a day's screens do: what malloc still holds
+// per grid between the hundredth and the last (the rows' pages are freed with each grid).
+void BM_MilGrelhasAbertasEFechadas(benchmark::State& st)
+{
+    if (!grelha(st)) return;
+    double porGrelha = 0;
+    for (auto _ : st) {
+        size_t antes = 0;
+        for (int i = 0; i < 1000; ++i) {
+            auto g = grelha(st);
+            g->resize(640, 300);
+            g->Aplica();
+            mostra(*g);
+            if (i == 99) antes = mallinfo2().uordblks;
+        }
+        porGrelha = (double(mallinfo2().uordblks) - double(antes)) / 1024.0 / 900.0;
+    }
+    memoria(st);
+    st.counters["KB_por_grelha"] = porGrelha;
+}
+BENCHMARK(BM_MilGrelhasAbertasEFechadas)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 bool preenche(db::Connection& cn)
 {
     if (cn.Execute(QStringLiteral("CREATE TABLE Artigos (Id INTEGER PRIMARY KEY, Nome VARCHAR(60), Familia VARCHAR(20), "
@@ -135,6 +160,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    widgets::instalaEstiloPaletas(); // as the program does at its start
     QTemporaryDir dir;
     db::Connection lite, pg;
     if (!lite.Open(QStringLiteral("Provider=SQLite;Data Source=%1/grelha.db").arg(dir.path())) || !preenche(lite)) return 1;

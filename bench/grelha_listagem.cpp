@@ -8,6 +8,7 @@
 // a cancel answered within 100 ms. BM_QTableView100k is the floor of the whole read: the same
 // rows read by the database layer into a plain table model shown by a QTableView (the rows it
 // showed before let go of within the timing, as a refresh of the listing does).
+#include "widgets/EstiloPaletas.h"
 #include "app/ServicosPrograma.h"
 #include "base/Servicos.h"
 #include "db/Connection.h"
@@ -188,6 +189,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    widgets::instalaEstiloPaletas(); // as the program does at its start
     ServicosPrograma servicos(true);
     base::instalaServicos(&servicos);
     QTemporaryDir dir;

@@ -1,4 +1,5 @@
 // Building, paging and painting a 200-button panel (10 columns by 20 rows) offscreen.
+#include "widgets/EstiloPaletas.h"
 #include "platform/Currency.h"
 #include "widgets/DVPainelBts.h"
 #include "widgets/TouchPlatform.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    widgets::instalaEstiloPaletas(); // as the program does at its start
     QTemporaryDir dir; // the panel's temporary template goes to the program folder
     pasta = &dir;
     widgets::setPastaPrograma(dir.path());

@@ -22,6 +22,7 @@
 #include "production/OrigensProducao.h"
 #include "stock/clsProduto.h"
 #include "stock/ui/frmLoteNumero.h"
+#include "widgets/EstiloPaletas.h"
 #include "platform/SafeFile.h"
 
 #include <QApplication>
@@ -179,6 +180,7 @@ int Programa::Entrada(int argc, char** argv, Ecra ecra)
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     preparaPastaExecucao();
     QApplication app(argc, argv);
+    widgets::instalaEstiloPaletas();
     ServicosPrograma servicos(headless);
     base::instalaServicos(&servicos);
     // A call that waits on the database server says so on the screen, with a cancel.

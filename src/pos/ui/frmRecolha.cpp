@@ -54,8 +54,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
-#include <QStyleFactory>
 #include <QStyleOption>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -130,43 +128,9 @@ HotButton2a* hot(QWidget* pai, double w, double h, const QString& texto = {})
     return b;
 }
 
-// The style keeps the picture of each header section under a key that holds the palette's
-// serial number, and Qt 6.4's QPixmapCache::clear() drops the pictures but keeps the keys:
-// each start's grids have palettes of their own, so each start left its keys behind. The
-// sections are drawn with the first palette of the same colours, whose key does not change.
-class EstiloCabecalho : public QProxyStyle
-{
-public:
-    explicit EstiloCabecalho(QObject* dono) : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) { setParent(dono); }
-
-    void drawControl(ControlElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override
-    {
-        if (e == CE_HeaderSection) {
-            if (const auto* h = qstyleoption_cast<const QStyleOptionHeaderV2*>(o)) {
-                QStyleOptionHeaderV2 c(*h);
-                c.palette = estavel(o->palette);
-                return QProxyStyle::drawControl(e, &c, p, w);
-            }
-        }
-        QProxyStyle::drawControl(e, o, p, w);
-    }
-
-private:
-    static QPalette estavel(const QPalette& p)
-    {
-        static std::vector<QPalette> conhecidas;
-        auto it = std::find(conhecidas.begin(), conhecidas.end(), p);
-        if (it == conhecidas.end()) it = conhecidas.insert(conhecidas.end(), p);
-        QPalette r = *it;
-        r.setCurrentColorGroup(p.currentColorGroup());
-        return r;
-    }
-};
-
 QTableWidget* grelha(QWidget* pai)
 {
     auto* g = new QTableWidget(pai);
-    g->horizontalHeader()->setStyle(new EstiloCabecalho(g));
     g->setColumnCount(4);
     g->setHorizontalHeaderLabels({QStringLiteral("Qt."), QStringLiteral("Designação"), QStringLiteral("Preço"),
                                   QStringLiteral("Total")});
