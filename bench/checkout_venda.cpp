@@ -15,6 +15,8 @@
 //                            session's totals, the ten order lines deleted; one RSA signature;
 //                            commit (the order lines are entered outside the timing)
 //   RSA                      the signature alone
+//   DiaDeVendas/<engine>     10,000 checkouts in one process: the resident size after the
+//                            first thousand and the last (run it alone with --benchmark_filter)
 // The statements one checkout sends are reported as the counter "instrucoes".
 // bench/checkout_venda.sh runs it on a durable PostgreSQL and SQLite and prints the ratios.
 //   KRAVELO_BENCH_SQLITE  folder for the SQLite file (default: a temporary folder)
@@ -49,6 +51,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -273,6 +276,42 @@ void checkout(benchmark::State& state, Empresa* e, bool simples)
     state.counters["instrucoes"] = instrucoes;
 }
 
+double residenteMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> campos = f.readAll().split(' ');
+    return campos.size() > 1 ? campos[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// A day's selling in one process: 10,000 checkouts, the resident size after the first
+// thousand and after the last (their difference in per cent is "crescimento_pct").
+void diaDeVendas(benchmark::State& state, Empresa* e)
+{
+    Posto p;
+    if (e->cs.isEmpty() || !p.abre(*e, e->tipo)) {
+        g_falhou = true;
+        state.SkipWithError("database not available");
+        return;
+    }
+    p.cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = 'B1'"));
+    double primeiro = 0, ultimo = 0;
+    for (auto _ : state) {
+        for (int i = 1; i <= 10000; ++i) {
+            if (!p.conta() || !p.fecho.FecharConta(false, false, QString(), false, Currency(-1))) {
+                g_falhou = true;
+                state.SkipWithError(qPrintable(QStringLiteral("sale %1 refused: %2").arg(i).arg(g_dialogos.ultima)));
+                return;
+            }
+            if (i == 1000) primeiro = residenteMb();
+        }
+        ultimo = residenteMb();
+    }
+    state.counters["residente_1000_MB"] = primeiro;
+    state.counters["residente_10000_MB"] = ultimo;
+    state.counters["crescimento_pct"] = primeiro > 0 ? (ultimo - primeiro) * 100.0 / primeiro : 0;
+}
+
 // The bare sale-sized transaction with one RSA signature.
 void baseVenda(benchmark::State& state, Empresa* e)
 {
@@ -424,6 +463,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("SemStockNemConta/" + n).c_str(), checkout, m.e, true)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("Base/" + n).c_str(), baseVenda, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("BaseCompleta/" + n).c_str(), baseCompleta, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("DiaDeVendas/" + n).c_str(), diaDeVendas, m.e)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

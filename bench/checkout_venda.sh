@@ -25,7 +25,7 @@ pg_cria checkout >/dev/null
 
 KRAVELO_BENCH_SQLITE="$work/sqlite" \
 KRAVELO_BENCH_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=checkout;UID=postgres;PWD=x" \
-  "$build/bench/bench_checkout_venda" --benchmark_min_time="$(awk -v s="$secs" -v r="$reps" 'BEGIN { print s / r }')" \
+  "$build/bench/bench_checkout_venda" --benchmark_filter='^(RSA|Checkout|SemStockNemConta|Base|BaseCompleta)(/|$)' --benchmark_min_time="$(awk -v s="$secs" -v r="$reps" 'BEGIN { print s / r }')" \
   --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>"$work/err.txt" > "$work/r.csv" || { cat "$work/err.txt"; grep ',true,' "$work/r.csv" | sort -u || true; exit 1; }
 
