@@ -7,7 +7,8 @@
 // (skipped without it; bench/grelha_listagem.sh starts one). Targets: first rows under 200 ms,
 // a cancel answered within 100 ms. BM_QTableView100k is the floor of the whole read: the same
 // rows read by the database layer into a plain table model shown by a QTableView (the rows it
-// showed before let go of within the timing, as a refresh of the listing does).
+// showed before let go of within the timing, as a refresh of the listing does); BM_QTableViewCApi100k the same floor with no code of the
+// program's: the rows read by the sqlite3 and libpq C libraries themselves.
 #include "widgets/EstiloPaletas.h"
 #include "app/ServicosPrograma.h"
 #include "base/Servicos.h"
@@ -25,7 +26,9 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -171,6 +174,132 @@ void BM_QTableView100k(benchmark::State& st)
 }
 BENCHMARK(BM_QTableView100k)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The independent floor: the same rows read by the engines' own C libraries (no code of the
+// program's) into QVariants, shown by a plain QTableView, the rows shown before let go of.
+QString ficheiroSqlite;
+QByteArray ligacaoPg; // libpq's own form of KRAVELO_BENCH_PG
+
+using LinhasC = std::vector<std::vector<QVariant>>;
+
+class ModeloC : public QAbstractTableModel {
+public:
+    LinhasC linhas;
+    int nCols = 0;
+    int rowCount(const QModelIndex& = {}) const override { return int(linhas.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return nCols; }
+    QVariant data(const QModelIndex& i, int papel) const override
+    {
+        return papel == Qt::DisplayRole ? linhas[size_t(i.row())][size_t(i.column())] : QVariant();
+    }
+};
+
+bool leSqliteC(sqlite3* db, ModeloC& m)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, Rapida.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) return false;
+    m.nCols = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<QVariant> r;
+        r.reserve(size_t(m.nCols));
+        for (int c = 0; c < m.nCols; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: r.emplace_back(qlonglong(sqlite3_column_int64(st, c))); break;
+            case SQLITE_FLOAT: r.emplace_back(sqlite3_column_double(st, c)); break;
+            case SQLITE_NULL: r.emplace_back(); break;
+            default:
+                r.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
+            }
+        }
+        m.linhas.push_back(std::move(r));
+    }
+    return sqlite3_finalize(st) == SQLITE_OK;
+}
+
+bool lePgC(PGconn* pg, ModeloC& m)
+{
+    PGresult* r = PQexec(pg, Rapida.toUtf8().constData());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        PQclear(r);
+        return false;
+    }
+    m.nCols = PQnfields(r);
+    const int n = PQntuples(r);
+    m.linhas.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        std::vector<QVariant> l;
+        l.reserve(size_t(m.nCols));
+        for (int c = 0; c < m.nCols; ++c)
+            l.emplace_back(PQgetisnull(r, i, c) ? QVariant() : QVariant(QString::fromUtf8(PQgetvalue(r, i, c), PQgetlength(r, i, c))));
+        m.linhas.push_back(std::move(l));
+    }
+    PQclear(r);
+    return true;
+}
+
+void BM_QTableViewCApi100k(benchmark::State& st)
+{
+    contadores(st, 0, 0, 0, 0);
+    sqlite3* lite = nullptr;
+    PGconn* pg = nullptr;
+    if (st.range(0) == 0) {
+        if (sqlite3_open_v2(ficheiroSqlite.toUtf8().constData(), &lite, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            st.SkipWithError("sqlite3_open_v2 failed");
+            return;
+        }
+    } else {
+        if (ligacaoPg.isEmpty()) {
+            st.SkipWithError("PostgreSQL not given (KRAVELO_BENCH_PG)");
+            return;
+        }
+        pg = PQconnectdb(ligacaoPg.constData());
+        if (PQstatus(pg) != CONNECTION_OK) {
+            st.SkipWithError(PQerrorMessage(pg));
+            PQfinish(pg);
+            return;
+        }
+    }
+    QTableView v;
+    v.resize(1366, 768);
+    v.show();
+    int linhas = 0;
+    auto m = std::make_unique<ModeloC>();
+    for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
+        auto novo = std::make_unique<ModeloC>();
+        if (!(lite ? leSqliteC(lite, *novo) : lePgC(pg, *novo))) {
+            st.SkipWithError("read failed");
+            break;
+        }
+        v.setModel(novo.get());
+        m = std::move(novo);
+        QPixmap pm = v.grab();
+        benchmark::DoNotOptimize(pm.cacheKey());
+        linhas = m->rowCount();
+        st.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    }
+    v.setModel(nullptr);
+    m.reset();
+    if (lite) sqlite3_close(lite);
+    if (pg) PQfinish(pg);
+    contadores(st, 0, linhas, 0, 0);
+}
+BENCHMARK(BM_QTableViewCApi100k)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// "Provider=PostgreSQL;SERVER=h;PORT=p;DATABASE=d;UID=u;PWD=w" in libpq's key=value form.
+QByteArray paraLibpq(const QString& cs)
+{
+    QByteArray r;
+    for (const QString& par : cs.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype i = par.indexOf(u'=');
+        if (i < 0) continue;
+        const QString k = par.left(i).trimmed().toUpper(), v = par.mid(i + 1).trimmed();
+        const char* nome = k == u"SERVER" ? "host" : k == u"PORT" ? "port" : k == u"DATABASE" ? "dbname" : k == u"UID" ? "user" : k == u"PWD" ? "password" : nullptr;
+        if (nome) r += QByteArray(nome) + "='" + v.toUtf8() + "' ";
+    }
+    return r;
+}
+
 bool preenche(db::Connection& cn)
 {
     if (cn.Execute(QStringLiteral("CREATE TABLE Artigos (Id INTEGER PRIMARY KEY, Nome VARCHAR(60), Familia VARCHAR(20), "
@@ -196,11 +325,13 @@ int main(int argc, char** argv)
     db::Connection lite, pg;
     if (!lite.Open(QStringLiteral("Provider=SQLite;Data Source=%1/listagem.db").arg(dir.path())) || !preenche(lite)) return 1;
     ligacoes[0] = &lite;
+    ficheiroSqlite = dir.path() + QStringLiteral("/listagem.db");
     const QString cs = qEnvironmentVariable("KRAVELO_BENCH_PG");
     if (!cs.isEmpty()) {
         if (!pg.Open(cs) || !preenche(pg)) return 1;
         pg.Execute(QStringLiteral("ANALYZE Artigos"));
         ligacoes[1] = &pg;
+        ligacaoPg = paraLibpq(cs);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -13,7 +13,8 @@
 #                        of the code before a change): nothing is built
 # References: pgbench -M prepared with the same 13 statements; the sqlite3 C API with the same
 # pragmas and statements; every row a checkout writes as bare statements (BaseCompleta); a
-# plain QTableView over the same rows read by the database layer; the same PDF pages drawn
+# plain QTableView over the same rows read by the sqlite3 C library itself (and, apart, by the
+# database layer); the same PDF pages drawn
 # straight with QPainter; the sqlite3 shell's ".backup" and "PRAGMA quick_check" on the copy.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -103,9 +104,13 @@ tecla() {
 }
 
 grelha_p() { gb "$work/g.csv" bench_grelha_listagem '^BM_Listagem100kPrimeirasLinhas/0/' --benchmark_min_time="$secs"
-  guarda grelha_SQLite programa "$(csv "$work/g.csv" BM_Listagem100kPrimeirasLinhas/0 leitura_toda_ms)"; }
-grelha_r() { gb "$work/g.csv" bench_grelha_listagem '^BM_QTableView100k/0/' --benchmark_min_time="$secs"
-  guarda grelha_SQLite referencia "$(csv "$work/g.csv" BM_QTableView100k/0 real_time)"; }
+  local v; v=$(csv "$work/g.csv" BM_Listagem100kPrimeirasLinhas/0 leitura_toda_ms)
+  guarda grelha_SQLite programa "$v"; guarda grelha_SQLite_camada programa "$v"; }
+# The independent floor (the sqlite3 C library itself), and the same through the database layer.
+grelha_r() { gb "$work/gc.csv" bench_grelha_listagem '^BM_QTableViewCApi100k/0/' --benchmark_min_time="$secs"
+  guarda grelha_SQLite referencia "$(csv "$work/gc.csv" BM_QTableViewCApi100k/0 real_time)"
+  gb "$work/g.csv" bench_grelha_listagem '^BM_QTableView100k/0/' --benchmark_min_time="$secs"
+  guarda grelha_SQLite_camada referencia "$(csv "$work/g.csv" BM_QTableView100k/0 real_time)"; }
 grelha_mem() { # the grid benchmark's peak memory over its repetitions: the first and the last
   gb "$work/m.csv" bench_grelha '^BM_Grelha100kPrimeiroEcra/0$' --benchmark_repetitions=6 --benchmark_min_time=0.5
   guarda grelha_pico_1a_MB programa "$(awk -F, 'NR == 2 { for (i = 1; i <= NF; i++) if (h[i] == "pico_MB") print $i; exit } NR == 1 { for (i = 1; i <= NF; i++) { h[i] = $i; gsub(/"/, "", h[i]) } }' "$work/m.csv")"
@@ -170,7 +175,7 @@ done
 # Medians per figure and side, the ratio, the load.
 alvo() {
   case $1 in
-    tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_*) echo "<= 1.5x" ;; grelha_SQLite) echo "<= 1.5x" ;;
+    tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_*) echo "<= 1.5x" ;; grelha_SQLite) echo "<= 1.2x" ;;
     pdf) echo "<= 1.15x" ;; copia) echo "<= 1.2x" ;; tecla_pg | tecla_pg_mediana) echo "< 2 ms" ;; tecla_pg_*) echo "flat" ;;
     fecho_PostgreSQL) echo "< 150 ms" ;; Ecra/*) echo "< 500 ms" ;; arranques60_*|grelha_pico_*) echo "flat" ;; *) echo "" ;;
   esac
