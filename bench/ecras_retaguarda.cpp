@@ -2,8 +2,8 @@
 // menu command on the sale screen (as a touch on its row sends it) until the screen is ready:
 // its window shown, the events its opening queued handled and its first picture painted.
 // The window is then closed and the next opening starts. The demo company on SQLite, and on
-// PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database). Target: under
-// 0.5 s each.
+// PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database), with 100,000
+// products and 100,000 documents. Target: under 0.5 s each ("Configurar Posto" 0.3 s).
 #include "widgets/EstiloPaletas.h"
 #include "app/ServicosPrograma.h"
 #include "users/cls2004UserFact.h"
@@ -12,6 +12,7 @@
 #include "EstacaoBench.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -28,10 +29,34 @@ struct Ecra {
     const char* comando;
 };
 
-// The rows of the menu's "Consultas" group and the editors of "Configurações".
-const Ecra kEcras[] = {{"ListaDocumentos", "DOC"},      {"FichaProdutos", "PROD"},       {"FichaClientes", "CLI"},
-                       {"Listagens", "LISTAGENS"},      {"ListaEncomendas", "ENCOMENDAS"}, {"ResumosCaixa", "IMP_RESUMO"},
-                       {"EditorRelatorios", "EDITOR"}, {"EditorModelos", "MODELOS"}};
+// Every screen the options menu opens: "Consultas", the "Mapas" listings of the demo,
+// "Relatórios"' designer and "Configurações".
+const Ecra kEcras[] = {{"ListaDocumentos", "DOC"},        {"FichaProdutos", "PROD"},          {"FichaClientes", "CLI"},
+                       {"Listagens", "LISTAGENS"},        {"ListaEncomendas", "ENCOMENDAS"},  {"ResumosCaixa", "IMP_RESUMO"},
+                       {"ConfigurarIVA", "CIVA"},         {"Mapa5101", "[0]5101"},            {"Mapa5102", "[0]5102"},
+                       {"Mapa5103", "[0]5103"},           {"Mapa5104", "[0]5104"},            {"Mapa5105", "[0]5105"},
+                       {"DesenhadorMapas", "DESENHOMAPA"}, {"ConfigurarPosto", "CFGPOSTO"},   {"ConfigurarEmpresa", "CFGEMP"},
+                       {"ConfigurarEnvio", "CFGSEND"},    {"ProdutosEMesas", "CFGMEPROD"},    {"MultiConfiguracoes", "CFGMULTI"},
+                       {"EditorPaginasMesas", "EDTPAG"},  {"EditorRelatorios", "EDITOR"},     {"EditorModelos", "MODELOS"}};
+
+// A shop's year: 100,000 products and 100,000 documents of today with three lines each (the
+// lines first: a document's lines are never added once it is signed).
+void enche(db::Connection& cn)
+{
+    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) ");
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const bool ok =
+        cn.Execute(n + QStringLiteral("INSERT INTO Produto (RefProduto, DescProduto, ActivoProduto) "
+                                      "SELECT 'B' || CAST(i AS VARCHAR(10)), 'Produto ' || CAST((i * 7919) % 100003 AS VARCHAR(10)), 1 FROM n")) > 0
+        && cn.Execute(n + QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc) "
+                                         "SELECT 1000000 + i, 'B' || CAST(i % 500 + 1 AS VARCHAR(10)), 1, 1.25 FROM n, "
+                                         "(SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) t")) > 0
+        && cn.Execute(n + QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, "
+                                         "Facturado, TotDoc, SAFT_Assinatura) SELECT 1000000 + i, 1, 1000000 + i, "
+                                         "'FS B/' || CAST(i AS VARCHAR(10)), '%1', 1, (i % 997) * 1.25, 'assinatura ' || CAST(i AS VARCHAR(10)) FROM n")
+                                         .arg(hoje)) > 0;
+    if (!ok) qFatal("rows not made: %s", qPrintable(cn.lastError()));
+}
 
 // From the command to the first window ready (ms); -1 when no window opened. Every window
 // the opening shows is closed as soon as it is ready.
@@ -62,7 +87,8 @@ double abre(frmRecolha& f, const QString& comando, QString* janela)
         if (w && w->isVisible()) fica(w);
     });
     vigia.start();
-    f.ExecutaComandoMenu(comando);
+    if (comando.startsWith(QLatin1String("[0]"))) f.ActivaListagem(comando.mid(3).toLong()); // a "Mapas" row
+    else f.ExecutaComandoMenu(comando);
     vigia.stop();
     // A screen of its own beside the sale screen (not modal).
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -105,7 +131,10 @@ int main(int argc, char** argv)
             const QString comando = QString::fromLatin1(c.comando);
             benchmark::RegisterBenchmark(qPrintable(QStringLiteral("Ecra/%1/%2").arg(QLatin1String(c.nome), motor)),
                                          [&, pg, comando](benchmark::State& s) {
-                                             ecra(s, estacao.em(pg, dir.path(), QStringLiteral("retaguarda")), comando);
+                                             const bool nova = !estacao.base || estacao.base->nomePg.isEmpty() == pg;
+                                             bench::Estacao& e = estacao.em(pg, dir.path(), QStringLiteral("retaguarda"));
+                                             if (nova) enche(e.cn);
+                                             ecra(s, e, comando);
                                          })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
