@@ -1,9 +1,10 @@
 // The report engine against drawing by hand: 10,000 detail rows in groups of 25 (one group
 // level, a sum per group) to a PDF, and the same page content drawn straight onto QPdfWriter
-// with QPainter. Each runs in a child process of its own so that its peak memory is its own.
+// with QPainter and no code of the program's (its rows plain values). Each runs in a child process of its own so that its peak memory is its own.
 // Prints pages per second of each, the time ratio (target: at most 1.5) and the peak
 // resident memory of each (target: the engine within 50 MB of the straight drawing).
 //   bench_relatorio_pdf [rows, default 10000]
+#include "print/report/Pagina.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
 #include "db/Recordset.h"
@@ -15,6 +16,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -22,6 +24,8 @@
 #include <unistd.h>
 
 namespace {
+
+double g_guardadoKb = 0; // the engine's pages as it keeps them
 
 constexpr double kMargem = 1080, kLinha = 270, kGrupo = 330, kRodape = 330, kCabeca = 400;
 
@@ -76,13 +80,41 @@ std::pair<int, double> motor(int n, const QString& pdf)
         std::fprintf(stderr, "engine: %s\n", qPrintable(erro));
         std::exit(1);
     }
-    return {rel.PageCount(), t.elapsed() / 1000.0};
+    const double segundos = t.elapsed() / 1000.0;
+    // What the engine keeps so that any page can be drawn again (the preview, a reprint).
+    for (int i = 0; i < rel.PageCount(); ++i) g_guardadoKb += double(report::codificaPagina(rel.page(i)).size()) / 1024.0;
+    return {rel.PageCount(), segundos};
+}
+
+// The same rows as plain values, with no code of the program's: the straight drawing's own.
+struct Linha {
+    QString grupo, ref, nome;
+    double valor;
+};
+
+std::vector<Linha> linhasSimples(int n)
+{
+    std::vector<Linha> l;
+    l.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        l.push_back({QStringLiteral("Grupo %1").arg(i / 25, 4, 10, QChar(u'0')), QStringLiteral("REF%1").arg(i, 6, 10, QChar(u'0')),
+                     QStringLiteral("Artigo número %1 da listagem").arg(i), double(i % 97) * 1.25});
+    return l;
+}
+
+// "#,##0.00" with the Portuguese separators, by hand.
+QString montante(double v)
+{
+    const long long c = std::llround(std::fabs(v) * 100);
+    QString inteiros = QString::number(c / 100);
+    for (qsizetype i = inteiros.size() - 3; i > 0; i -= 3) inteiros.insert(i, u'.');
+    return (v < 0 ? QStringLiteral("-") : QString()) + inteiros + u',' + QStringLiteral("%1").arg(c % 100, 2, 10, QChar(u'0'));
 }
 
 // The same pages drawn by hand.
 std::pair<int, double> direto(int n, const QString& pdf)
 {
-    db::Recordset rs = linhas(n);
+    const std::vector<Linha> rs = linhasSimples(n);
     QElapsedTimer t;
     t.start();
     QPdfWriter w(pdf);
@@ -117,28 +149,26 @@ std::pair<int, double> direto(int n, const QString& pdf)
     auto rodape = [&] {
         cabe(kRodape);
         p.setFont(normal);
-        p.drawText(QRectF(kMargem + 6800, y, 1500, 270), Qt::AlignRight | Qt::TextSingleLine, platform::Format(soma, QStringLiteral("#,##0.00")));
+        p.drawText(QRectF(kMargem + 6800, y, 1500, 270), Qt::AlignRight | Qt::TextSingleLine, montante(soma));
         y += kRodape;
     };
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        const QString g = rs.Text(QStringLiteral("Grupo"));
-        if (primeira || g != grupo) {
+    for (const Linha& l : rs) {
+        if (primeira || l.grupo != grupo) {
             if (!primeira) rodape();
-            grupo = g;
+            grupo = l.grupo;
             soma = 0;
             cabe(kGrupo);
             p.setFont(negrito);
-            p.drawText(QRectF(kMargem, y, 1440, 270), Qt::AlignLeft | Qt::TextSingleLine, g);
+            p.drawText(QRectF(kMargem, y, 1440, 270), Qt::AlignLeft | Qt::TextSingleLine, l.grupo);
             y += kGrupo;
         }
         primeira = false;
         cabe(kLinha);
         p.setFont(normal);
-        const double v = rs.Dbl(QStringLiteral("Valor"));
-        soma += v;
-        p.drawText(QRectF(kMargem + 200, y, 1400, 270), Qt::AlignLeft | Qt::TextSingleLine, rs.Text(QStringLiteral("Ref")));
-        p.drawText(QRectF(kMargem + 1700, y, 5000, 270), Qt::AlignLeft | Qt::TextSingleLine, rs.Text(QStringLiteral("Nome")));
-        p.drawText(QRectF(kMargem + 6800, y, 1500, 270), Qt::AlignRight | Qt::TextSingleLine, platform::Format(v, QStringLiteral("#,##0.00")));
+        soma += l.valor;
+        p.drawText(QRectF(kMargem + 200, y, 1400, 270), Qt::AlignLeft | Qt::TextSingleLine, l.ref);
+        p.drawText(QRectF(kMargem + 1700, y, 5000, 270), Qt::AlignLeft | Qt::TextSingleLine, l.nome);
+        p.drawText(QRectF(kMargem + 6800, y, 1500, 270), Qt::AlignRight | Qt::TextSingleLine, montante(l.valor));
         y += kLinha;
     }
     if (!primeira) rodape();
@@ -150,6 +180,7 @@ struct Resultado {
     int paginas = 0;
     double segundos = 0;
     long picoKb = 0;
+    double guardadoKb = 0;
 };
 
 Resultado filho(bool usaMotor, int n, const QString& pdf)
@@ -165,7 +196,7 @@ Resultado filho(bool usaMotor, int n, const QString& pdf)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         const auto [pags, seg] = usaMotor ? motor(n, pdf) : direto(n, pdf);
-        const Resultado r{pags, seg, 0};
+        const Resultado r{pags, seg, 0, g_guardadoKb};
         if (write(tubo[1], &r, sizeof r) != sizeof r) _exit(3);
         _exit(0);
     }
@@ -191,7 +222,8 @@ int main(int argc, char** argv)
     std::printf("rows %d, one group level of 25 rows, A4 PDF\n", n);
     std::printf("straight QPainter: %d pages in %.3f s, %.1f pages/s, peak %.1f MB\n", d.paginas, d.segundos, d.paginas / d.segundos, d.picoKb / 1024.0);
     std::printf("report engine:     %d pages in %.3f s, %.1f pages/s, peak %.1f MB\n", m.paginas, m.segundos, m.paginas / m.segundos, m.picoKb / 1024.0);
-    std::printf("time ratio engine/straight: %.2f (target <= 1.5); memory above straight: %.1f MB (target <= 50)\n",
+    std::printf("pages kept by the engine, packed: %.1f MB\n", m.guardadoKb / 1024.0);
+    std::printf("time ratio engine/straight: %.2f (target <= 1.1); memory above straight: %.1f MB\n",
                 m.segundos / d.segundos, (m.picoKb - d.picoKb) / 1024.0);
     return 0;
 }

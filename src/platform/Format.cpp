@@ -1,7 +1,9 @@
 #include "platform/Format.h"
 #include "platform/Val.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <atomic>
 
 #include <cmath>
 #include <cstdio>
@@ -31,6 +33,10 @@ RegionalSettings& current()
     static RegionalSettings r = RegionalSettings::portuguese();
     return r;
 }
+
+// Bumped whenever the regional settings change: what was read of a mask under the old ones
+// (a named format's mask) is read again.
+std::atomic<unsigned> g_geracaoRegional{0};
 
 // ---------------------------------------------------------------------------------------------
 // Decimal magnitudes: value = 0.d1d2d3... x 10^e, digits without leading or trailing zeros.
@@ -379,7 +385,7 @@ QString render(const NumSection& s, const Prepared& p)
 enum class NamedKind { None, Number, Date, YesNo, TrueFalse, OnOff };
 
 // Named masks: the mask to use in their place.
-NamedKind named(const QString& mask, QString& effective)
+NamedKind namedLido(const QString& mask, QString& effective)
 {
     const QString m = mask.trimmed().toLower();
     const RegionalSettings& r = current();
@@ -432,7 +438,7 @@ bool isDateLetter(QChar c)
 }
 
 // A mask that shows no digit placeholder but names date or time parts.
-bool isDateMask(const QString& mask)
+bool isDateMaskLida(const QString& mask)
 {
     const QString sec = splitSections(mask).value(0);
     bool date = false;
@@ -463,37 +469,103 @@ bool isTextMask(const QString& mask)
 }
 
 // The number formatting proper: magnitude v with its sign.
+// What a mask names (a named format and its mask, a date mask), read once per mask under
+// the regional settings in force.
+struct MascaraLida {
+    NamedKind kind = NamedKind::None;
+    QString efectiva;
+    bool data = false; // the effective mask is one of dates
+    unsigned geracao = 0;
+};
+
+const MascaraLida& mascaraLida(const QString& mask)
+{
+    thread_local QHash<QString, MascaraLida> lidas;
+    const unsigned g = g_geracaoRegional.load(std::memory_order_relaxed);
+    auto it = lidas.find(mask);
+    if (it != lidas.end() && it->geracao == g) return *it;
+    if (lidas.size() >= 256) lidas.clear();
+    MascaraLida m;
+    m.kind = namedLido(mask, m.efectiva);
+    m.data = isDateMaskLida(m.efectiva);
+    m.geracao = g;
+    return *lidas.insert(mask, std::move(m));
+}
+
+NamedKind named(const QString& mask, QString& effective)
+{
+    const MascaraLida& m = mascaraLida(mask);
+    effective = m.efectiva;
+    return m.kind;
+}
+
+bool isDateMask(const QString& mask)
+{
+    // Only ever asked of an effective mask: read as its own entry of the cache.
+    const MascaraLida& m = mascaraLida(mask);
+    return m.kind == NamedKind::None ? m.data : isDateMaskLida(mask);
+}
+
+// A number mask read once: its sections and their placeholders. Reports and grids format
+// every value of a column with one mask; reading it again for each value cost more than the
+// formatting.
+struct MascaraNumero {
+    QString s1, s2, s3;
+    NumSection n1, n2, nZero; // nZero: the zero section (the third, or the first)
+};
+
+const MascaraNumero& mascaraNumero(const QString& mask)
+{
+    thread_local QHash<QString, MascaraNumero> lidas;
+    auto it = lidas.constFind(mask);
+    if (it != lidas.constEnd()) return *it;
+    if (lidas.size() >= 256) lidas.clear();
+    MascaraNumero m;
+    const QStringList secs = splitSections(mask);
+    m.s1 = secs.value(0);
+    m.s2 = secs.size() > 1 ? secs[1] : QString();
+    m.s3 = secs.size() > 2 ? secs[2] : QString();
+    if (!m.s1.isEmpty()) m.n1 = parseNumber(m.s1);
+    if (!m.s2.isEmpty()) m.n2 = parseNumber(m.s2);
+    const QString& zeroSec = m.s3.isEmpty() ? m.s1 : m.s3;
+    if (!zeroSec.isEmpty()) m.nZero = parseNumber(zeroSec);
+    return *lidas.insert(mask, std::move(m));
+}
+
 QString formatDec(const Dec& v, bool neg, const QString& mask)
 {
     if (mask.isEmpty()) return generalText(v, neg && !v.zero(), true);
-    const QStringList secs = splitSections(mask);
-    const QString s1 = secs.value(0);
-    const QString s2 = secs.size() > 1 ? secs[1] : QString();
-    const QString s3 = secs.size() > 2 ? secs[2] : QString();
-    const QString& zeroSec = s3.isEmpty() ? s1 : s3;
+    const MascaraNumero& mm = mascaraNumero(mask);
+    const QString& zeroSec = mm.s3.isEmpty() ? mm.s1 : mm.s3;
 
-    const QString* sec = &s1;
+    const QString* sec = &mm.s1;
+    const NumSection* parsed = &mm.n1;
     bool minus = false;
-    if (v.zero()) sec = &zeroSec;
-    else if (neg) {
-        if (!s2.isEmpty()) sec = &s2;
-        else minus = true;
+    if (v.zero()) {
+        sec = &zeroSec;
+        parsed = &mm.nZero;
+    } else if (neg) {
+        if (!mm.s2.isEmpty()) {
+            sec = &mm.s2;
+            parsed = &mm.n2;
+        } else {
+            minus = true;
+        }
     }
     if (sec->isEmpty()) return generalText(v, neg && !v.zero(), true);
 
-    NumSection ns = parseNumber(*sec);
-    Prepared p = prepare(ns, v);
-    if (!v.zero() && p.v.zero() && !ns.exp) {
+    Prepared p = prepare(*parsed, v);
+    if (!v.zero() && p.v.zero() && !parsed->exp) {
         // Rounded away to nothing: printed as zero, never "-0".
         minus = false;
         if (sec != &zeroSec) {
             if (zeroSec.isEmpty()) return generalText(Dec{}, false, true);
-            ns = parseNumber(zeroSec);
-            p = prepare(ns, Dec{});
+            parsed = &mm.nZero;
+            p = prepare(*parsed, Dec{});
         }
     }
-    QString out = render(ns, p);
-    if (minus && ns.showsValue()) out.prepend(u'-');
+    QString out = render(*parsed, p);
+    if (minus && parsed->showsValue()) out.prepend(u'-');
     return out;
 }
 
@@ -715,7 +787,11 @@ bool groupOfThree(const QString& s, qsizetype i)
 } // namespace
 
 const RegionalSettings& regional() { return current(); }
-void setRegional(const RegionalSettings& r) { current() = r; }
+void setRegional(const RegionalSettings& r)
+{
+    current() = r;
+    ++g_geracaoRegional;
+}
 
 QDate dayZero() { return QDate(1899, 12, 30); }
 

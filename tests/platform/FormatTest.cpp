@@ -223,6 +223,26 @@ TEST(Format, RegionalSettingsCanBeReplaced)
     EXPECT_EQ(Format(1234.5, "#,##0.00"), "1.234,50");
 }
 
+// A mask is read once and kept: a named format follows the regional settings in force when
+// it is used, not those of its first use, and a mask's sections stay its own.
+TEST(Format, KeptMasksFollowTheRegionalSettings)
+{
+    EXPECT_EQ(Format(2.5, "Currency"), "2,50 \u20AC");
+    platform::RegionalSettings dolar = platform::RegionalSettings::portuguese();
+    dolar.currencyFormat = QStringLiteral("\"$\"#,##0.00");
+    {
+        platform::RegionalScope scope(dolar);
+        EXPECT_EQ(Format(2.5, "Currency"), "$2,50");
+    }
+    EXPECT_EQ(Format(2.5, "Currency"), "2,50 \u20AC");
+    struct Caso { double v; const char* mask; const char* texto; } casos[] = {
+        {-3, "0.0;(0.0);zero", "(3,0)"}, {0, "0.0;(0.0);zero", "zero"}, {0.004, "0.00;(0.00);zero", "zero"},
+        {-0.004, "0.00", "0,00"}, {1234.567, "#,##0.00", "1.234,57"}, {-1234.567, "#,##0.00", "-1.234,57"},
+    };
+    for (int vez = 0; vez < 2; ++vez) // the second time from the kept masks
+        for (const Caso& c : casos) EXPECT_EQ(Format(c.v, c.mask), QString::fromUtf8(c.texto)) << c.mask << " " << c.v;
+}
+
 TEST(Format, RegionalReadingOfNumbersAndDates)
 {
     struct Case { const char* text; bool ok; double value; } nums[] = {

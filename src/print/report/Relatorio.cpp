@@ -151,7 +151,22 @@ bool Relatorio::lerLinha(QHash<QString, QVariant>& linha)
     if (DataControl.Recordset) {
         db::Recordset& rs = *DataControl.Recordset;
         if (rs.Eof()) return false;
-        for (int i = 0; i < rs.FieldCount(); ++i) linha.insert(rs.FieldName(i).toLower(), rs.Value(i));
+        const int n = rs.FieldCount();
+        if (int(nomesLinha_.size()) != n) {
+            nomesLinha_.clear();
+            for (int i = 0; i < n; ++i) nomesLinha_.push_back(rs.FieldName(i).toLower());
+        }
+        // The row before held the same names: its values are replaced where they stand.
+        bool mesmos = linha.size() == n;
+        for (int i = 0; i < n && mesmos; ++i) {
+            auto it = linha.find(nomesLinha_[size_t(i)]);
+            if (it == linha.end()) mesmos = false;
+            else *it = rs.Value(i);
+        }
+        if (!mesmos) {
+            linha.clear();
+            for (int i = 0; i < n; ++i) linha.insert(nomesLinha_[size_t(i)], rs.Value(i));
+        }
         rs.MoveNext();
         return true;
     }
@@ -511,6 +526,7 @@ bool Relatorio::Run(QString* erro)
     }
     if (ReportStart) ReportStart();
     if (DataInitialize) DataInitialize();
+    nomesLinha_.clear();
     if (!abreDados()) return termina(false);
     preparaSumarios();
 

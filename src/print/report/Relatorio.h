@@ -148,6 +148,7 @@ private:
     mutable Pagina cache_;
     mutable int cacheIndice_ = -1;
     std::vector<Estilo> estilos_;
+    std::vector<QString> nomesLinha_; // the recordset's field names in lower case, read once a run
     std::vector<Recurso> recursos_;
     std::vector<EntradaIndice> indice_;
     std::vector<Sumario> sumarios_;

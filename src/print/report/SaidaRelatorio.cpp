@@ -5,6 +5,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <algorithm>
+#include <vector>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -24,10 +26,14 @@ void DesenhaPagina(const Relatorio& rel, int indice, QPainter& p)
     if (indice < 0 || indice >= rel.PageCount()) return;
     const Pagina& pg = rel.page(indice);
     int estiloAtual = -1;
+    // Each style's font made once a page: a page alternates between a few styles.
+    std::vector<std::pair<uint16_t, QFont>> fontes;
     for (const ItemPagina& i : pg.itens) {
         const Estilo& e = rel.estilo(i.estilo);
         if (int(i.estilo) != estiloAtual) {
-            p.setFont(e.qfont());
+            auto f = std::find_if(fontes.begin(), fontes.end(), [&](const auto& x) { return x.first == i.estilo; });
+            if (f == fontes.end()) f = fontes.insert(fontes.end(), {i.estilo, e.qfont()});
+            p.setFont(f->second);
             estiloAtual = i.estilo;
         }
         switch (i.tipo) {
