@@ -1,8 +1,9 @@
 // The report engine against drawing by hand: 10,000 detail rows in groups of 25 (one group
 // level, a sum per group) to a PDF, and the same page content drawn straight onto QPdfWriter
-// with QPainter and no code of the program's (its rows plain values). Each runs in a child process of its own so that its peak memory is its own.
-// Prints pages per second of each, the time ratio (target: at most 1.5) and the peak
-// resident memory of each (target: the engine within 50 MB of the straight drawing).
+// with QPainter and no code of the program's (its rows plain values). Each runs in a child
+// process of its own so that its peak memory is its own.
+// Prints pages per second of each, the time ratio (target: at most 1.1), the peak resident
+// memory of each and the size of the pages the engine keeps (to draw any of them again).
 //   bench_relatorio_pdf [rows, default 10000]
 #include "print/report/Pagina.h"
 #include "print/report/Relatorio.h"
