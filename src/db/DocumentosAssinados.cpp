@@ -157,10 +157,13 @@ const std::vector<TabelaAssinada>& tabelasAssinadas()
 {
     static const std::vector<TabelaAssinada> t{
         // State (never back to open), printed, exported, SAF-T and accounting marks, what later
-        // documents consumed of it, and the commission paid.
+        // documents consumed of it, the commission paid, the link to the outside record it was
+        // imported from (written once the automatic document is signed) and the internal
+        // reference a document made from it writes back.
         {QStringLiteral("Documento"), QStringLiteral("IdDocumento"), {}, {},
          S({"Facturado", "PrintDoc", "DataPrintDoc", "ExportDoc", "ExpDocSAFT", "IntegradoDoc", "JaProcDoc", "DataFimDocumento", "ProcDoc",
-            "PodeProcDoc", "NumOrdProc", "IdTipoDocProc", "EstadoComissaoDoc", "PagasComiDoc"})},
+            "PodeProcDoc", "NumOrdProc", "IdTipoDocProc", "EstadoComissaoDoc", "PagasComiDoc", "TipoOriDocumento", "IdOriDocumento",
+            "RefIntDocumento"})},
         // What later documents and stock posting consumed of a line, and its order-line link.
         {QStringLiteral("LinhaDocumento"), QStringLiteral("IdLinhaDoc"), QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
          S({"ProcLinhaDoc", "QuantGastaLinhaDoc", "DtFimEncLinhaDoc", "LinProcOrigem", "JaMovStockLinhaDoc", "FoiResLinhaDoc", "IdLinOrigem"})},
@@ -229,6 +232,12 @@ const QRegularExpression& padraoRecusa()
 
 QString numeroDaLinha(Connection& cn, const TabelaAssinada& t, const QVariant& chave)
 {
+    // The refused write spoilt its unit: the signed row, stored before it, is read on a
+    // connection of its own.
+    if (cn.TransactionFailed()) {
+        Connection outra;
+        return outra.Open(cn.ConnectionString()) ? numeroDaLinha(outra, t, chave) : QString();
+    }
     const TabelaAssinada& d = cabecalho(t);
     // Unquoted: both engines read it (PostgreSQL folds the names).
     const QString assinado = QStringLiteral("length(trim(COALESCE(D.%1, ''))) > 0").arg(kAssinatura);
@@ -258,6 +267,15 @@ QString mensagemAssinado(Connection& cn, const QString& erroMotor, const QString
     if (numero.isEmpty() && !tabela.isEmpty() && chave.isValid())
         if (const TabelaAssinada* t = procura(tabela)) numero = numeroDaLinha(cn, *t, chave);
     return mensagem(numero == u"?" ? QString() : numero, m.captured(2));
+}
+
+QString mensagemAssinadoRegisto(Connection& cn, const QString& erroMotor, const QString& tabela,
+                                const std::function<QVariant(const QString& coluna)>& valorDe)
+{
+    const TabelaAssinada* t = recusaAssinado(erroMotor) ? procura(tabela) : nullptr;
+    if (!t) return mensagemAssinado(cn, erroMotor);
+    // A line names its document by its link; the document's row by its key.
+    return ehLinhas(*t) ? mensagemAssinado(cn, erroMotor, t->documento, valorDe(t->ligacao)) : mensagemAssinado(cn, erroMotor, t->tabela, valorDe(t->chave));
 }
 
 QString mensagemAssinadoComando(Connection& cn, const QString& erroMotor, const QString& sql)

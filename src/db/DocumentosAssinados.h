@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -35,6 +36,9 @@ bool recusaAssinado(const QString& erroMotor);
 // The refusal told to the operator: "Documento FS A/3 assinado: ..." (the engine's reason,
 // the document named: by the engine's own text or by looking up the table's row when given).
 QString mensagemAssinado(Connection& cn, const QString& erroMotor, const QString& tabela = {}, const QVariant& chave = {});
+// The same for a row written whole (a copy, an import): valorDe gives the row's value of a column.
+QString mensagemAssinadoRegisto(Connection& cn, const QString& erroMotor, const QString& tabela,
+                                const std::function<QVariant(const QString& coluna)>& valorDe);
 // The same for a refused statement of a user's own (a listing script's command): an UPDATE or
 // DELETE with a WHERE clause on a guarded table names the first signed row it reaches.
 QString mensagemAssinadoComando(Connection& cn, const QString& erroMotor, const QString& sql);
