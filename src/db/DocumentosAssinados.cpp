@@ -312,9 +312,11 @@ QString recusaEscrita(Connection& cn, const QString& tabela, const QVariant& cha
 {
     const TabelaAssinada* t = procura(tabela);
     if (!t || !guardada(cn, *t)) return {};
+    // The state too: it changes only by the program's own operation, which records its reason.
+    static const QStringList estado{QStringLiteral("Facturado"), QStringLiteral("SituacaoCC")};
     QStringList guardadas;
     for (const QString& c : colunas)
-        if (!t->alteraveis.contains(c, Qt::CaseInsensitive)) guardadas << c;
+        if (!t->alteraveis.contains(c, Qt::CaseInsensitive) || estado.contains(c, Qt::CaseInsensitive)) guardadas << c;
     if (!apagar && guardadas.isEmpty()) return {};
     const QString numero = numeroDaLinha(cn, *t, chave);
     if (numero.isEmpty()) return {};

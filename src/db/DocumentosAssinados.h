@@ -43,7 +43,8 @@ QString mensagemAssinadoRegisto(Connection& cn, const QString& erroMotor, const 
 // DELETE with a WHERE clause on a guarded table names the first signed row it reaches.
 QString mensagemAssinadoComando(Connection& cn, const QString& erroMotor, const QString& sql);
 // Before a generic writer changes columns of one row of a table: empty when it may, else the
-// message naming the signed document (a guarded column of a signed row, or any deletion).
+// message naming the signed document (a guarded column of a signed row, its state, or any
+// deletion).
 // apagar: the row is to be deleted.
 QString recusaEscrita(Connection& cn, const QString& tabela, const QVariant& chave, const QStringList& colunas, bool apagar = false);
 

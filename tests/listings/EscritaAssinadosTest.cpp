@@ -46,9 +46,9 @@ TEST_P(EscritaAssinadosTest, AGridsEditableColumnsNeverChangeWhatTheSignatureCer
         EXPECT_TRUE(e.Mensagem.startsWith(QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado ("))) << e.Mensagem.toStdString();
     }
     EXPECT_EQ(retrato(), antes);
-    // The state is the program's to change, never back to open: the database's refusal, told.
+    // The state is the program's own operation's to change (with its reason), not a grid's.
     EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_CK_Facturado"), id, false));
-    EXPECT_EQ(e.Mensagem, QStringLiteral("Documento FT A/1 assinado: não pode voltar a estar em aberto."));
+    EXPECT_EQ(e.Mensagem, QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado (Facturado)."));
     EXPECT_EQ(retrato(), antes);
     EXPECT_EQ(cn().TransactionLevel(), 0);
     // The printed mark is the program's to set, and the grid may set it too.
