@@ -7,6 +7,7 @@
 #include "base/BaseDadosEmpresa.h"
 #include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
+#include "posting/cls06Regra.h"
 #include "posting/clsDocumento.h"
 #include "support/Falhas.h"
 #include "support/LeitorExterno.h"
@@ -154,6 +155,30 @@ TEST_P(ProteccaoAssinadosTest, TheProgramsOwnOperationsOnASignedDocumentStillPas
     EXPECT_EQ(coluna(QStringLiteral("SELECT TxtNumDocumento || DataEmiDocumento || TotDoc || SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(f.id))
                   + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento")),
               antes);
+}
+
+// A rule's own statement (the user's SQL run at a save or a state change) on a signed document:
+// refused naming it, the caller's unit still usable.
+TEST_P(ProteccaoAssinadosTest, ARulesStatementOnASignedDocumentIsRefusedNamingIt)
+{
+    const Escrito f = escreve({tipoSaft(1)});
+    ASSERT_TRUE(f.ok) << f.mensagem.toStdString();
+    ASSERT_EQ(cn().Insert(QStringLiteral("Regra"), {{QStringLiteral("LocalRegra"), 3}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
+                                                   {QStringLiteral("DescRegra"), QStringLiteral("regra")}, {QStringLiteral("UsoRegra"), 1},
+                                                   {QStringLiteral("TSQLRegra"), QStringLiteral("UPDATE Documento SET TotDoc = 0 WHERE IdDocumento = ![I]")},
+                                                   {QStringLiteral("ResultRegra"), 1}, {QStringLiteral("OkRegra"), 1}}),
+              1) << cn().lastError().toStdString();
+    cls06Regra regras;
+    regras.setAdoCn(&cn());
+    ASSERT_TRUE(regras.LoadRegrasLivres(3)) << regras.Mensagem.toStdString();
+    db::Transaccao t(cn());
+    regras.PrepararValidacao();
+    EXPECT_FALSE(regras.ValidarRegras(1, f.id, QString(), QStringLiteral("ANA")));
+    EXPECT_TRUE(regras.Mensagem.endsWith(QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."))) << regras.Mensagem.toStdString();
+    EXPECT_GE(cn().Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = %1").arg(f.id)), 1) << cn().lastError().toStdString();
+    ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(f.id)), QStringLiteral("1"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT TotDoc FROM Documento WHERE IdDocumento = %1").arg(f.id)).toDouble(), 12.5);
 }
 
 // A company made before the guard: its next start (the structure brought up) makes it.
