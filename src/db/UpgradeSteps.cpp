@@ -1,5 +1,6 @@
 #include "db/UpgradeSteps.h"
 #include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
 #include "db/PassosPosto.h"
 #include "db/clsActualizaBD.h"
 
@@ -85,6 +86,8 @@ QStringList upgradeStepMarkers()
 {
     QStringList out;
     for (const Passo& p : todosPassos()) out << p.def.markerTable + u'.' + p.def.markerColumn;
+    // The guard of signed documents, last: a database without it is brought up at its next start.
+    out << QStringLiteral("Documento.kv_assinado_1");
     return out;
 }
 
@@ -99,8 +102,12 @@ bool runUpgradeSteps(Connection& cn, QString* message)
         if (message) *message = cn.lastError();
         return false;
     }
+    bool semGuarda = false;
     for (const Passo& p : passos) {
         if (cn.ColumnExists(p.def.markerTable, p.def.markerColumn)) continue;
+        // A step may drop and add columns of the guarded tables: it runs without the guard,
+        // which is made again below from the columns the tables then have.
+        if (!semGuarda && !(semGuarda = removeProteccaoAssinados(cn, message))) return false;
         const ResultadoPasso r = executarPasso(cn, p.def);
         if (!r.ok) {
             if (message) {
@@ -109,6 +116,12 @@ bool runUpgradeSteps(Connection& cn, QString* message)
             }
             return false;
         }
+    }
+    // Last step: signed documents guarded by the database itself.
+    QString erro;
+    if (!instalaProteccaoAssinados(cn, &erro)) {
+        if (message) *message = QStringLiteral("Protecção dos documentos assinados: ") + erro;
+        return false;
     }
     if (!t.Commit()) {
         if (message) *message = cn.lastError();

@@ -1,6 +1,7 @@
 #include "listings/EscritaColunaEditavel.h"
 
 #include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "listings/SQLGrelhaListagem.h"
@@ -101,6 +102,9 @@ bool EscritaColunaEditavel::Escreve(db::Connection& cn, const QString& campo, co
         }
         v = d;
     }
+    // What a signature certifies is not the grid's to change (the database refuses it too).
+    Mensagem = db::recusaEscrita(cn, Tabela, chave, {coluna});
+    if (!Mensagem.isEmpty()) return false;
     db::Transaccao t(cn);
     if (!t.ok()) {
         Mensagem = cn.lastError();
@@ -108,7 +112,7 @@ bool EscritaColunaEditavel::Escreve(db::Connection& cn, const QString& campo, co
     }
     const long long n = cn.Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(Tabela, coluna, Chave), {v, chave});
     if (n != 1) {
-        Mensagem = n < 0 ? cn.lastError() : QStringLiteral("O registo já não existe na tabela %1.").arg(Tabela);
+        Mensagem = n < 0 ? db::mensagemAssinado(cn, cn.lastError(), Tabela, chave) : QStringLiteral("O registo já não existe na tabela %1.").arg(Tabela);
         return false;
     }
     if (!t.Commit()) {

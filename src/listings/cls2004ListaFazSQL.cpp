@@ -4,6 +4,7 @@
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
 #include "db/RotinasSQL.h"
 #include "listings/ListaScriptComum.h"
 #include "listings/cls2004ListaCfg.h"
@@ -195,7 +196,8 @@ void cls2004ListaFazSQL::ProcessarComandos(QString& script, db::Connection& cn)
         erro.Description = QString::fromStdString(e.what());
         if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
             erro.Number = d->number();
-            erro.Description = d->description();
+            // A signed document's refusal, told with the document it names.
+            erro.Description = db::recusaAssinado(d->description()) ? db::mensagemAssinadoComando(cn, d->description(), d->sql()) : d->description();
         } else if (const auto* v = dynamic_cast<const platform::VbError*>(&e)) {
             erro.Number = v->number();
             erro.Description = v->description();

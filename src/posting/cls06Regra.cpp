@@ -1,6 +1,7 @@
 #include "posting/cls06Regra.h"
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "posting/EditarDocSQL.h"
@@ -48,9 +49,11 @@ long long regraExecuta(db::Connection& cn, const QString& sql)
     db::Transaccao parte(cn, db::Transaccao::Partial);
     const long long n = cn.Execute(sql);
     if (n < 0) {
-        const db::DbError e(cn.lastErrorNumber(), cn.lastError(), sql);
+        const long numero = cn.lastErrorNumber();
+        const QString erro = cn.lastError();
         parte.Rollback();
-        throw e;
+        // A signed document's refusal, told with the document the statement reached.
+        throw db::DbError(numero, db::recusaAssinado(erro) ? db::mensagemAssinadoComando(cn, erro, sql) : erro, sql);
     }
     if (!parte.Commit()) throw db::DbError(cn.lastErrorNumber(), cn.lastError(), sql);
     return n;

@@ -138,6 +138,14 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
             mensagem_ = desacerto;
             return false;
         }
+        // The activity code before the signature: a signed row no longer changes.
+        if (t.UsaOutroCAE()) {
+            const QString sql = QStringLiteral("UPDATE Documento SET CAEDocumento = %2 WHERE IdDocumento = %1").arg(DocID).arg(SQLTexto(t.CAE()));
+            if (executa(cn(), sql) != 1) {
+                mensagem_ = QStringLiteral("REGISTO CAE: Documento não encontrado...");
+                return false;
+            }
+        }
         bool resultado = true;
         bool linhasValidas = false; // the three checks of the lines passed at once
         if (ParametrosEmpresa::LicencaPais() == u"PT") {
@@ -183,13 +191,6 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
                     mensagem_ = QStringLiteral("ASSINAR: Documento não existe.");
                     resultado = false;
                 }
-            }
-        }
-        if (resultado && t.UsaOutroCAE()) {
-            const QString sql = QStringLiteral("UPDATE Documento SET CAEDocumento = %2 WHERE IdDocumento = %1").arg(DocID).arg(SQLTexto(t.CAE()));
-            if (executa(cn(), sql) != 1) {
-                mensagem_ = QStringLiteral("REGISTO CAE: Documento não encontrado...");
-                resultado = false;
             }
         }
         if (resultado && !linhasValidas) {

@@ -83,6 +83,28 @@ TEST_P(LiquidarTest, ReceiptSettlesTheInvoiceWholeOrInPart)
               QStringLiteral("NumDocLiqEntidade=6|DiasMedLiqEntidade=14.5"));
 }
 
+// Signed entries (a debit note and the receipt settling it, both signed as signing sets them):
+// settling them in part and whole, then cancelling the receipt, writes only what a signed entry
+// may still change, and the database lets it.
+TEST_P(LiquidarTest, SignedEntriesAreSettledAndTheReceiptCancelled)
+{
+    const qint32 r = recibo(40), r2 = recibo(60);
+    for (const qint32 id : {fatura_, r, r2})
+        exec(QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = 'D %1', SAFT_Assinatura = 'QUFBQkJC' WHERE IdCC = %1").arg(id));
+    QString msg;
+    ASSERT_TRUE(liquidaCommit(fatura_, r, 40, &msg)) << msg.toStdString();
+    EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=40|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=40|DescDebCC=0|DescCreCC=0"));
+    ASSERT_TRUE(liquidaCommit(fatura_, r2, 60, &msg)) << msg.toStdString();
+    EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=2|PagoDebCC=100|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=100|DescDebCC=0|DescCreCC=0"));
+    clsContaCorrente cc;
+    cc.adoCC = &cn();
+    EXPECT_TRUE(cc.AnularContaCorrente(r2, 1, cli_, 60, 2, 0, true)) << cc.DescErro.toStdString();
+    EXPECT_EQ(entrada(r2, {QStringLiteral("SituacaoCC")}), QStringLiteral("SituacaoCC=-2"));
+    EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=40|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=40|DescDebCC=0|DescCreCC=0"));
+    // Removing a signed receipt is not among them.
+    EXPECT_LT(cn().Execute(QStringLiteral("DELETE FROM CCorrente WHERE IdCC = %1").arg(r)), 0);
+}
+
 // The amounts of a settlement in other currencies (the base is the euro): in the base, in the
 // settled entry's currency and in the settling document's, as the currency kinds and rates of
 // the amount and of the two entries give them.

@@ -70,6 +70,8 @@ QStringList estruturaSQLite(db::Connection& cn)
     }
     out << linhas(cn, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name"),
                   [](const db::Recordset& r) { return QStringLiteral("view ") + r.Text(0); });
+    out << linhas(cn, QStringLiteral("SELECT tbl_name, name FROM sqlite_master WHERE type = 'trigger' ORDER BY name"),
+                  [](const db::Recordset& r) { return QStringLiteral("trigger %1 %2").arg(r.Text(0), r.Text(1)); });
     return out;
 }
 
@@ -103,6 +105,10 @@ QStringList estruturaPostgreSQL(db::Connection& cn)
     out << linhas(cn,
                   QStringLiteral("SELECT table_name FROM information_schema.views WHERE table_schema = 'public' ORDER BY table_name"),
                   [](const db::Recordset& r) { return QStringLiteral("view ") + r.Text(0); });
+    out << linhas(cn,
+                  QStringLiteral("SELECT event_object_table, trigger_name, string_agg(event_manipulation, ',' ORDER BY event_manipulation) "
+                                 "FROM information_schema.triggers WHERE trigger_schema = 'public' GROUP BY 1, 2 ORDER BY 2"),
+                  [](const db::Recordset& r) { return QStringLiteral("trigger %1 %2 %3").arg(r.Text(0), r.Text(1), r.Text(2)); });
     return out;
 }
 

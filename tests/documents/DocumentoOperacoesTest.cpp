@@ -102,9 +102,13 @@ protected:
                   {QStringLiteral("TotDoc"), 10}, {QStringLiteral("TotDocMd"), 10}, {QStringLiteral("MoedaDocumento"), 2},
                   {QStringLiteral("IdSessao"), sessao}, {QStringLiteral("Facturado"), 0}};
         sobre(v, extra);
+        // A signature comes last, as signing gives it: a signed document takes no more lines.
+        QVariant assinatura;
+        std::erase_if(v, [&](const auto& c) { return c.first == u"SAFT_Assinatura" && (assinatura = c.second, true); });
         const qint32 doc = insere(QStringLiteral("Documento"), QStringLiteral("IdDocumento"), v);
         linha(doc, 1, cafe, 2, 3);
         linha(doc, 2, nata, 1, 4);
+        if (assinatura.isValid()) exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = '%1' WHERE IdDocumento = %2").arg(assinatura.toString()).arg(doc));
         return doc;
     }
     qint32 linha(qint32 doc, int num, qint32 produto, double qt, double pvp, const Colunas& extra = {})

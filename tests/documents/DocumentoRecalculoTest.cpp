@@ -111,15 +111,22 @@ TEST_P(DocumentoRecalculoTest, RefusalsLeaveTheDocumentAsItWas)
     EXPECT_EQ(documento().Cur(QStringLiteral("TotDoc")), Currency(99));
 
     exec(QStringLiteral("DELETE FROM LinhaDocumento WHERE IvaLinhaDoc = 5"));
-    exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = 'x'"));
-    EXPECT_FALSE(d.RecalcularTotalDocumento(doc));
-    EXPECT_TXT(d.DescErro, QStringLiteral("Documento está assinado e não pode ser modificado..."));
-    exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = NULL"));
+    // Another document with its lines, signed.
+    {
+        const qint32 aberto = doc;
+        doc = insere(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+                     {{QStringLiteral("IdTipoDoc"), 1}, {QStringLiteral("DataEmiDocumento"), QStringLiteral("2024-05-10")}, {QStringLiteral("TotDoc"), 99}});
+        linha(0, 1, 23);
+        exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = 'x' WHERE IdDocumento = %1").arg(doc));
+        EXPECT_FALSE(d.RecalcularTotalDocumento(doc));
+        EXPECT_TXT(d.DescErro, QStringLiteral("Documento está assinado e não pode ser modificado..."));
+        doc = aberto;
+    }
     ASSERT_TRUE(d.RecalcularDocumentoVunke(doc, 0, valor)) << d.DescErro.toStdString();
     EXPECT_EQ(valor, documento().Cur(QStringLiteral("TotDoc")));
     EXPECT_EQ(valor, Currency::fromDouble(4 + 0.06 + 0.13 + 0.23));
 
-    exec(QStringLiteral("DELETE FROM LinhaDocumento"));
+    exec(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento = %1").arg(doc));
     EXPECT_FALSE(d.RecalcularTotalDocumento(doc));
     EXPECT_TXT(d.DescErro, QStringLiteral("Documento (ID=%1) NÃO FOI ENCONTRADO ").arg(doc));
 }

@@ -85,23 +85,29 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
         for (int k = 0; k < 4; ++k) resumo << QVariant::fromValue(c[k]);
     const long long n = ligacao.Execute(
         QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, TotIva, IdEntidade, "
-                       "TipoDestDocumento, NumSeqEntidadeDoc, CodIIvaDocumento, Facturado, Iva1, Iva2, Iva3, Iva4, IncIva1, IncIva2, IncIva3, "
-                       "IncIva4, ValIva1, ValIva2, ValIva3, ValIva4) VALUES (?, ?, ?, %1, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                       "TipoDestDocumento, NumSeqEntidadeDoc, CodIIvaDocumento, NContribuinteCliente, Facturado, Iva1, Iva2, Iva3, Iva4, IncIva1, IncIva2, IncIva3, "
+                       "IncIva4, ValIva1, ValIva2, ValIva3, ValIva4) VALUES (?, ?, ?, %1, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(gravado),
         QVariantList{d.tipo, r.numero, d.data.toString(Qt::ISODate), QVariant::fromValue(d.total), QVariant::fromValue(iva), d.entidade,
-                     s->tipo.TipoEntidade(), s->tipo.NumeraEntidade() ? s->tipo.NumeroGeradoEntidade() : 0, d.codIsencao}
+                     s->tipo.TipoEntidade(), s->tipo.NumeraEntidade() ? s->tipo.NumeroGeradoEntidade() : 0, d.codIsencao,
+                     d.nif.isEmpty() ? QVariant() : QVariant(d.nif)}
             + resumo);
     if (n != 1) return {false, ligacao.lastError()};
     r.id = qint32(ligacao.LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
+    if ((!d.nome.isEmpty() || !d.txtNumero.isEmpty())
+        && ligacao.Execute(QStringLiteral("UPDATE Documento SET NomeCliente = ?, TxtNumDocumento = ? WHERE IdDocumento = ?"),
+                           {d.nome.isEmpty() ? QVariant() : QVariant(d.nome), d.txtNumero.isEmpty() ? QVariant() : QVariant(d.txtNumero.arg(r.numero)), r.id})
+               != 1)
+        return {false, ligacao.lastError()};
     for (size_t i = 0; i < d.linhas.size(); ++i) {
         const Linha& l = d.linhas[i];
         if (ligacao.Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, IvaLinhaDoc, "
-                                           "CodIIvaLinhaDoc, Desc1LinhaDoc, TotIvaLinhaDoc) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                           "CodIIvaLinhaDoc, Desc1LinhaDoc, TotIvaLinhaDoc, NumLinhaDoc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                             {r.id, l.produto, l.quant, QVariant::fromValue(l.liquido), QVariant::fromValue(l.iva), l.codIsencao,
-                             QVariant::fromValue(l.desconto1), QVariant::fromValue(ivaLinhas[i])}) != 1)
+                             QVariant::fromValue(l.desconto1), QVariant::fromValue(ivaLinhas[i]), d.numeraLinhas ? int(i + 1) : 0}) != 1)
             return {false, ligacao.lastError()};
     }
-    if (ligacao.Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ? AND Facturado = 0"), {r.id}) != 1)
+    if (d.estado != 0 && ligacao.Execute(QStringLiteral("UPDATE Documento SET Facturado = ? WHERE IdDocumento = ? AND Facturado = 0"), {d.estado, r.id}) != 1)
         return {false, ligacao.lastError()};
     r.ok = s->editar.AssinarDocumentoFT(r.numero, r.id, d.data);
     r.mensagem = s->editar.Mensagem();

@@ -38,6 +38,11 @@ protected:
         qint32 entidade;
         QString gravado;            // InsertDate as stored ("" = the server's clock)
         QString codIsencao;         // the document's exemption code
+        QString nif;                // the customer's tax number
+        QString nome;               // the customer's name
+        QString txtNumero;          // the number as printed, "%1" the number ("" none)
+        bool numeraLinhas = false;  // lines numbered 1, 2... (else left unnumbered, as the writer does)
+        int estado = 1;             // the state it is signed in (0: left open)
         std::vector<Linha> linhas = {Linha()};
     };
     struct Escrito {

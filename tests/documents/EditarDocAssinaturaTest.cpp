@@ -292,14 +292,16 @@ TEST_P(EditarDocAssinaturaTest, LineVatRatesAndExemptionCodes)
     EXPECT_TRUE(t.ok) << t.mensagem.toStdString();
 
     // The further check of zero-rate lines without product, which no writer calls.
-    const Escrito e = escreve({tipo});
-    ASSERT_TRUE(e.ok);
+    // On a document not yet signed: a signed one takes no more lines.
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (%1, 99, 1)").arg(tipo));
+    const qint64 id = cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
+    exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc, IvaLinhaDoc) VALUES (%1, 1, 10, 23)").arg(id));
     auto s = servico(tipo);
-    EXPECT_TRUE(s->editar.CodIVA_Ok_DocumentoFT(e.id, QDate(2024, 5, 2)));
-    exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, IvaLinhaDoc, CodIIvaLinhaDoc) VALUES (%1, 0, 0, '  ')").arg(e.id));
-    EXPECT_FALSE(s->editar.CodIVA_Ok_DocumentoFT(e.id, QDate(2024, 5, 2)));
+    EXPECT_TRUE(s->editar.CodIVA_Ok_DocumentoFT(qint32(id), QDate(2024, 5, 2)));
+    exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, IvaLinhaDoc, CodIIvaLinhaDoc) VALUES (%1, 0, 0, '  ')").arg(id));
+    EXPECT_FALSE(s->editar.CodIVA_Ok_DocumentoFT(qint32(id), QDate(2024, 5, 2)));
     EXPECT_EQ(s->editar.Mensagem(), "Linhas de Tx.IVA=0 e sem código de isenção...");
-    EXPECT_TRUE(s->editar.CodIVA_Ok_DocumentoFT(e.id, QDate(2010, 5, 2))) << "before the certification date";
+    EXPECT_TRUE(s->editar.CodIVA_Ok_DocumentoFT(qint32(id), QDate(2010, 5, 2))) << "before the certification date";
 }
 
 // Self-billing types sign each document again in the chain of its entity.
@@ -334,8 +336,16 @@ TEST_P(EditarDocAssinaturaTest, SelfBillingKeepsOneChainPerEntity)
     EXPECT_TRUE(s->editar.GerarAssinatura_AutoFT(4, id)) << s->editar.Mensagem().toStdString();
     EXPECT_EQ(s->editar.NumeroAutoFT, 3);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DocumentoAFT WHERE IdDocumento = %1").arg(id)), 1);
-    exec("UPDATE Documento SET Facturado = 0 WHERE IdEntidade = 7 AND NumSeqEntidadeDoc = 2");
-    EXPECT_FALSE(s->editar.GerarAssinatura_AutoFT(4, id));
+    // The entity's fourth, signed while still open (a signed document is never set back to
+    // open), then a fifth: its previous one is open.
+    Documento aberto{tipo, QDate(2024, 5, 2), Currency(9), 7};
+    aberto.estado = 0;
+    ASSERT_TRUE(escreve(aberto).ok);
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, IdEntidade, NumSeqEntidadeDoc, Facturado, DataEmiDocumento, TotDoc) "
+                        "VALUES (%1, 99, 7, 5, 1, '2024-05-02', 1)").arg(tipo));
+    const qint32 quinto = qint32(cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
+    s->tipo.setNumeroGeradoEntidade(5);
+    EXPECT_FALSE(s->editar.GerarAssinatura_AutoFT(99, quinto));
     EXPECT_EQ(s->editar.Mensagem(), "Documento anterior está em aberto.");
     s->tipo.setNumeroGeradoEntidade(9);
     EXPECT_FALSE(s->editar.GerarAssinatura_AutoFT(4, id));

@@ -24,19 +24,24 @@ protected:
         users::userFact().CODIGO = QStringLiteral("OPX");
         ft_ = tipoSaft(1);
         nc_ = tipoSaft(4, QStringLiteral("NCX"), {{QStringLiteral("OpcoesTipoDoc"), QString(30, u'0') + u'1'}});
-        Documento a{ft_};
+        // Each customer and state as it is signed (a signed row changes no more).
+        const auto doc = [](qint32 tipo, const char* nif, int estado = 1) {
+            Documento d{tipo};
+            d.nif = QString::fromLatin1(nif);
+            d.estado = estado;
+            return d;
+        };
+        Documento a = doc(ft_, "123 456 789");
         a.linhas = {Linha(1, Currency(10), Currency(23), {}, {}, 2), Linha(2, Currency(5), Currency(23), {}, {}, 1)};
+        a.total = Currency::fromRaw(184500); // 15 and its VAT at 23%
         fatura_ = escreve(a).id;
         ASSERT_GT(fatura_, 0);
         linhaA1_ = qint32(coluna(QStringLiteral("SELECT MIN(IdLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = %1").arg(fatura_)).toLong());
         linhaA2_ = linhaA1_ + 1;
-        outroCliente_ = escreve({ft_}).id;
-        aberta_ = escreve({ft_}).id;
-        exec(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1").arg(aberta_));
-        orcamento_ = escreve({tipoSaft(15)}).id;
+        outroCliente_ = escreve(doc(ft_, "999999990")).id;
+        aberta_ = escreve(doc(ft_, "123 456 789", 0)).id;
+        orcamento_ = escreve(doc(tipoSaft(15), "123 456 789")).id;
         ASSERT_TRUE(outroCliente_ > 0 && aberta_ > 0 && orcamento_ > 0);
-        exec(QStringLiteral("UPDATE Documento SET NContribuinteCliente = '123 456 789'"));
-        exec(QStringLiteral("UPDATE Documento SET NContribuinteCliente = '999999990' WHERE IdDocumento = %1").arg(outroCliente_));
         const qint32 tipoCC = tipoSaft(1, QStringLiteral("X"), {{QStringLiteral("TipoDoc"), 1}, {QStringLiteral("CodTipoDoc"), QStringLiteral("CCF")}});
         exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, SituacaoCC, NCtrEntidade, IdDocumento) VALUES (%1, 1, 0, '123456789', 0)").arg(tipoCC));
         cc_ = qint32(cn().LastIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC")));
@@ -192,10 +197,14 @@ TEST_P(EditarDocCreditoTest, CurrentAccountCreditNote)
 
 TEST_P(EditarDocCreditoTest, EmptyTaxNumbersMatchOnlyEachOther)
 {
-    exec(QStringLiteral("UPDATE Documento SET NContribuinteCliente = NULL WHERE IdDocumento = %1").arg(fatura_));
+    // An invoice of a series of its own (the open one stops the first series' chain).
+    const Escrito e = escreve({tipoSaft(1, QStringLiteral("SNF"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("FSN")}})});
+    ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
+    const qint32 semNif = e.id;
+    const qint32 linha = qint32(coluna(QStringLiteral("SELECT MIN(IdLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = %1").arg(semNif)).toLong());
     QString mensagem;
-    EXPECT_TRUE(credita({{0, fatura_, linhaA1_, 1, Currency(1)}}, &mensagem, nullptr, QString())) << mensagem.toStdString();
-    EXPECT_FALSE(credita({{0, fatura_, linhaA1_, 1, Currency(1)}}, &mensagem));
+    EXPECT_TRUE(credita({{0, semNif, linha, 1, Currency(1)}}, &mensagem, nullptr, QString())) << mensagem.toStdString();
+    EXPECT_FALSE(credita({{0, semNif, linha, 1, Currency(1)}}, &mensagem));
     EXPECT_EQ(mensagem, "Linhas c/ ligações a documento(s) com NIF's diferentes...");
 }
 
@@ -244,7 +253,6 @@ TEST_P(EditarDocCreditoTest, CreditNoteReason)
 // The older single-kind variant: invoice lines only, the document limited by its net total.
 TEST_P(EditarDocCreditoTest, SingleKindVariantLimitsTheInvoiceByItsNetTotal)
 {
-    exec(QStringLiteral("UPDATE Documento SET TotDoc = 18.45, TotIva = 3.45 WHERE IdDocumento = %1").arg(fatura_));
     auto credita_x = [&](Currency valor) {
         exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NContribuinteCliente, Facturado) VALUES (%1, '123456789', 1)").arg(nc_));
         const qint32 nc = qint32(cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));

@@ -28,10 +28,12 @@ protected:
     void documento(int id, int tipo, int isento, QList<QList<const char*>> esc, const char* totIva, const char* totDoc,
                    const QString& assinatura = QString(48, u'a'), const char* pais = "", int facturado = 1)
     {
+        // The signature comes when the document is read (qr): a signed row takes no more lines.
+        assinaturas[id] = assinatura;
         QStringList cols = {"IdDocumento", "IdTipoDoc", "NContribuinteCliente", "CodPaisDocumento", "Facturado", "DataEmiDocumento",
-                            "SAFT_TxtNo", "SAFT_Assinatura", "ATCUD", "IsentoIva", "TotIva", "TotDoc"};
+                            "SAFT_TxtNo", "ATCUD", "IsentoIva", "TotIva", "TotDoc"};
         QStringList vals = {QString::number(id), QString::number(tipo), "'123 456.789'", QStringLiteral("'%1'").arg(pais),
-                            QString::number(facturado), "'2024-03-05'", "'FS A/12'", u'\'' + assinatura + u'\'', "'JJ3K-12'",
+                            QString::number(facturado), "'2024-03-05'", "'FS A/12'", "'JJ3K-12'",
                             QString::number(isento), totIva, totDoc};
         for (int i = 0; i < 4; ++i) {
             cols << QStringLiteral("Iva%1").arg(i + 1) << QStringLiteral("IncIva%1").arg(i + 1) << QStringLiteral("ValIva%1").arg(i + 1);
@@ -40,6 +42,14 @@ protected:
         }
         exec(QStringLiteral("INSERT INTO Documento (%1) VALUES (%2)").arg(cols.join(','), vals.join(',')));
     }
+    // The document's QR text, once it is signed.
+    QString qr(int id)
+    {
+        if (assinaturas.contains(id))
+            exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = '%1' WHERE IdDocumento = %2 AND SAFT_Assinatura IS NULL").arg(assinaturas[id]).arg(id));
+        return TextoQRCodeDocumento(id, cn());
+    }
+    std::map<int, QString> assinaturas;
     void linha(int doc, const char* iva, const char* codigo, const char* liquido)
     {
         exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IvaLinhaDoc, CodIIVaLinhaDoc, LiquidoLinhaDoc) VALUES (%1, %2, '%3', %4)")
@@ -52,7 +62,7 @@ TEST_P(TextoQRCodeTest, SignedMainlandDocument)
     documento(1, 1, 0, {{"6", "10", "0.6"}, {"23", "100", "23"}}, "23.6", "133.6");
     const QString sig = QString(48, u'x').replace(0, 1, "1").replace(10, 1, "2").replace(20, 1, "3").replace(30, 1, "4");
     exec("UPDATE Documento SET SAFT_Assinatura = '" + sig + "' WHERE IdDocumento = 1");
-    EXPECT_EQ(TextoQRCodeDocumento(1, cn()),
+    EXPECT_EQ(qr(1),
               "A:509999990*B:123456789*C:PT*D:FS*E:N*F:20240305*G:FS A/12*H:JJ3K-12*I1:PT*I3:10.00*I4:0.60*I7:100.00*I8:23.00"
               "*N:23.60*O:133.60*Q:1234*R:" + DV2004RotinasBase::CertificadoAT());
 }
@@ -61,35 +71,35 @@ TEST_P(TextoQRCodeTest, ExemptAndNonTaxableAmounts)
 {
     documento(2, 1, 1, {{"23", "50", "11.5"}}, "11.5", "10", "short");
     linha(2, "0", "X1", "10");
-    const QString a = TextoQRCodeDocumento(2, cn());
+    const QString a = qr(2);
     EXPECT_TRUE(a.contains("*H:JJ3K-12*I1:0*L:10.00*N:0.00*O:10.00*Q:ERRO*R:")) << a.toStdString();
 
     documento(3, 1, 0, {{"0", "50", "0"}}, "0", "50");
     linha(3, "0", "X1", "20");
     linha(3, "0", "M07", "30");
-    EXPECT_TRUE(TextoQRCodeDocumento(3, cn()).contains("*I1:PT*I2:30.00*L:20.00*N:0.00*O:50.00"));
+    EXPECT_TRUE(qr(3).contains("*I1:PT*I2:30.00*L:20.00*N:0.00*O:50.00"));
 
     documento(4, 1, 0, {{"0", "50", "0"}}, "0", "50");
     linha(4, "0", "", "50");
     exec("UPDATE Documento SET CodIIvaDocumento = 'X1' WHERE IdDocumento = 4");
-    EXPECT_TRUE(TextoQRCodeDocumento(4, cn()).contains("*I1:PT*L:50.00*N:0.00"));
+    EXPECT_TRUE(qr(4).contains("*I1:PT*L:50.00*N:0.00"));
 }
 
 TEST_P(TextoQRCodeTest, FiscalSpaceSlotsAndUnsignedTypes)
 {
     documento(5, 1, 0, {{"5", "10", "0.5"}, {"22", "0", "1"}}, "1.5", "11.5");
-    EXPECT_TRUE(TextoQRCodeDocumento(5, cn()).contains("*I1:PT-MA*I3:10.00*I4:0.50*I8:1.00*N:1.50"));
+    EXPECT_TRUE(qr(5).contains("*I1:PT-MA*I3:10.00*I4:0.50*I8:1.00*N:1.50"));
     documento(6, 1, 0, {{"5", "10", "0.5"}, {"0", "10", "0"}}, "0.5", "20.5");
-    EXPECT_TRUE(TextoQRCodeDocumento(6, cn()).contains("*I1:PT*I3:10.00*I4:0.50*I2:10.00"));
+    EXPECT_TRUE(qr(6).contains("*I1:PT*I3:10.00*I4:0.50*I2:10.00"));
 
     documento(7, 2, 0, {{"23", "100", "23"}}, "23", "-123", QString(), "ES", 2);
-    const QString rc = TextoQRCodeDocumento(7, cn());
+    const QString rc = qr(7);
     EXPECT_TRUE(rc.contains("*C:ES*D:RC*E:A*F:20240305*I1:PT")) << rc.toStdString();
     EXPECT_FALSE(rc.contains("*G:"));
     EXPECT_TRUE(rc.endsWith("*O:-123.00*R:" + DV2004RotinasBase::CertificadoAT() + "*S:Documento sem assinatura"));
     documento(8, 4, 0, {}, "0", "0", QString(), "", 0);
-    EXPECT_TRUE(TextoQRCodeDocumento(8, cn()).contains("*D:??*E:O"));
-    EXPECT_EQ(TextoQRCodeDocumento(99, cn()), "A:509999990");
+    EXPECT_TRUE(qr(8).contains("*D:??*E:O"));
+    EXPECT_EQ(qr(99), "A:509999990");
 }
 
 TEST_P(TextoQRCodeTest, CurrentAccountDocuments)

@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/DocumentoAssinado.h"
 #include "support/Falhas.h"
 
 #include <QCryptographicHash>
@@ -382,4 +383,30 @@ TEST_P(TabelasCopiaTest, SavedBatchesImportedMarkedOrRecordedAsFailed)
     EXPECT_EQ(dest.Scalar("SELECT ControloData FROM Lote_guardado_Erro WHERE Id = 4").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_EQ(cn().Scalar("SELECT SUM(CtrImpDV) FROM LOTE_GUARDADO WHERE Id IN (1, 2)").toInt(), 2);
     EXPECT_EQ(cn().Scalar("SELECT SUM(CtrImpDV) FROM LOTE_GUARDADO WHERE Id IN (3, 4)").toInt(), 0);
+}
+
+// A copy never goes round a signed document: its table is not dropped and made anew, and a
+// line copied into it is refused naming the document, the copy undone whole.
+TEST_P(TabelasCopiaTest, ASignedDocumentIsNeitherReplacedNorGivenLines)
+{
+    createCompanyDatabase();
+    const qint64 id = kvtest::documentoAssinado(cn());
+    ASSERT_GT(id, 0);
+    exec(QStringLiteral("CREATE TABLE ZLinhas (IdDocumento INTEGER, IdProduto INTEGER, LiquidoLinhaDoc INTEGER)"));
+    exec(QStringLiteral("INSERT INTO ZLinhas VALUES (%1, 8, 1), (%1, 9, 1)").arg(id));
+    const QString antes = kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento"));
+    cls2004Tabelas c;
+    c.AdoOri = c.AdoDest = &cn();
+    QString chave;
+    EXPECT_FALSE(c.OperacaoTabela("ZLinhas", "LinhaDocumento", 0, {}, chave));
+    EXPECT_TRUE(c.MsgErro.endsWith(QStringLiteral("A tabela LinhaDocumento tem documentos assinados: não pode ser apagada nem substituída.")))
+        << c.MsgErro.toStdString();
+    for (int operacao : {2, 4}) {
+        SCOPED_TRACE(operacao);
+        EXPECT_FALSE(c.OperacaoTabela("ZLinhas", "LinhaDocumento", operacao, {}, chave));
+        EXPECT_TRUE(c.MsgErro.contains(QStringLiteral("Registo 1")) && c.MsgErro.contains(QStringLiteral("Documento FT A/1 assinado: as linhas")))
+            << c.MsgErro.toStdString();
+    }
+    EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento")), antes);
+    EXPECT_EQ(cn().TransactionLevel(), 0);
 }

@@ -1,3 +1,4 @@
+#include "db/DocumentosAssinados.h"
 #include "documents/DocumentosAssinados.h"
 #include "posting/cls06Regra.h"
 #include "db/Connection.h"
@@ -37,10 +38,11 @@ protected:
     {
         Documento d(fs_, data_, Currency::fromRaw(246000), 1);
         d.linhas = {Linha(1, Currency(10), Currency(23)), Linha(2, Currency(10), Currency(23), {}, {}, 2)};
+        d.txtNumero = QStringLiteral("FS A/%1");
+        d.nome = QStringLiteral("Consumidor final");
+        d.nif = QStringLiteral("999999990");
         const Escrito e = escreve(d);
         EXPECT_TRUE(e.ok) << e.mensagem.toStdString();
-        exec(QStringLiteral("UPDATE Documento SET TxtNumDocumento = 'FS A/%1', NomeCliente = 'Consumidor final', "
-                            "NContribuinteCliente = '999999990' WHERE IdDocumento = %2").arg(e.numero).arg(e.id));
         return e.id;
     }
     bool gera(qint32 origem, short modo, qint32 tipo, GeraDocumento::Resultado& r, qint32 cliente = 0)
@@ -241,6 +243,8 @@ TEST_P(GeraDocumentoTest, AFailureAtAnyStatementLeavesNothing)
 TEST_P(GeraDocumentoTest, OrigemQueNaoBateNaoGeraDocumentoAssinado)
 {
     const qint32 origem = simplificada();
+    // Changed by hand: by someone who first took the database's guard of signed rows away.
+    ASSERT_TRUE(db::removeProteccaoAssinados(cn()));
     struct Caso { const char* nome; const char* mudanca; short modo; qint32 tipo; };
     const std::vector<Caso> casos{{"total", "TotDoc = TotDoc + 1", 1, ft_}, {"summary", "ValIva1 = ValIva1 - 1", 2, nc_}};
     for (const Caso& k : casos) {

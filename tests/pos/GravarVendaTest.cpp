@@ -254,6 +254,8 @@ TEST_P(GravarVendaTest, LimitesDaFaturaSimplificadaPelasLinhasGravadas)
     struct Caso { bool servico; bool particular; bool grava; };
     const Caso casos[] = {{false, true, true}, {false, false, false}, {true, true, false}};
     for (const Caso& k : casos) {
+        // A signed sale stays: each case counts its own.
+        const QString antes = valor(QStringLiteral("SELECT COUNT(*) FROM Documento"));
         exec(QStringLiteral("UPDATE Produto SET SaftProduto = %1 WHERE IdProduto = %2").arg(k.servico ? 1 : 0).arg(vinho_));
         auto p = posto(cn());
         preparaConta(cn(), p->venda);
@@ -270,12 +272,10 @@ TEST_P(GravarVendaTest, LimitesDaFaturaSimplificadaPelasLinhasGravadas)
         EXPECT_EQ(grava(p->venda, msg), k.grava) << k.servico << k.particular << msg.toStdString();
         if (k.grava) {
             EXPECT_EQ(valor(QStringLiteral("SELECT TotDoc FROM Documento WHERE IdDocumento = %1").arg(p->venda.mIdDocumento)).toDouble(), 185.94);
-            exec(QStringLiteral("DELETE FROM LinhaDocumento"));
-            exec(QStringLiteral("DELETE FROM Documento"));
             continue;
         }
         EXPECT_EQ(msg, QStringLiteral("Valor do documento fora dos limites da Fatura simplificada"));
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), antes);
         exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
     }
 }

@@ -94,9 +94,17 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO CCorrente (IdCC, IdTipoDocCC, TxtNumDocCC, NumDocCC, DatEmiDocCC, IdEntidade, TipoEntidadeCC, NomeEntidade, "
                             "MoraEntidade, LocaEntidade, CPostalEntidade, NCtrEntidade, ValorDebCC, ValorCreCC, SAFT_Assinatura, SAFT_TxtNo) "
-                            "VALUES (%1, %2, '%3', %1, '%4', 1, 1, 'Ana Sousa', 'Rua Direita 1', 'Braga', '4700-000 Braga', '123456789', %5, %6, '%7', '%3')")
-                 .arg(id).arg(tipo).arg(num, data, deb, cre, assinatura));
+                            "VALUES (%1, %2, '%3', %1, '%4', 1, 1, 'Ana Sousa', 'Rua Direita 1', 'Braga', '4700-000 Braga', '123456789', %5, %6, '', '%3')")
+                 .arg(id).arg(tipo).arg(num, data, deb, cre));
+        if (!assinatura.isEmpty()) assinaturas_[id] = assinatura;
     }
+    // Signed once its lines are there, before it is printed: a signed entry changes no more.
+    void assina()
+    {
+        for (const auto& [id, a] : assinaturas_) exec(QStringLiteral("UPDATE CCorrente SET SAFT_Assinatura = '%1' WHERE IdCC = %2").arg(a).arg(id));
+        assinaturas_.clear();
+    }
+    std::map<int, QString> assinaturas_;
     void liquida(int liquidado, int liquidador, const char* valor, int tipoLiq, int idDesc, const char* desc)
     {
         exec(QStringLiteral("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, CreDescLiqCC) VALUES (%1, %2, %3, %4, %5, %6)")
@@ -119,6 +127,7 @@ protected:
     }
     void imprime(int idTipo, int idCC, const QString& modelo = {}, qint16 kind = 1)
     {
+        assina();
         QString impressora = QStringLiteral("TICKET"), ficheiro;
         Brel2004Rotinas::ImprimirDocumentoCC(carrega(idTipo), QStringLiteral("IdCC = %1").arg(idCC), kind, "IdCC", modelo, impressora,
                                              -1, -1, QString(), ficheiro, 0, 0);

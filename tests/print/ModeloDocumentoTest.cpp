@@ -197,11 +197,20 @@ protected:
         const QString sig = QString(172, u'x').replace(0, 1, "Q").replace(10, 1, "W").replace(20, 1, "E").replace(30, 1, "R");
         exec(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, "
                             "DataEmiDocumento, DataVencDocumento, Facturado, NContribuinteCliente, NomeCliente, MoradaCliente, CPostalCliente, "
-                            "Iva1, IncIva1, ValIva1, Iva2, Iva3, Iva4, TotIli, TotIva, TotDoc, SAFT_Assinatura, ControloUser, DescPagDocumento, "
+                            "Iva1, IncIva1, ValIva1, Iva2, Iva3, Iva4, TotIli, TotIva, TotDoc, ControloUser, DescPagDocumento, "
                             "RefExtDocumento, HoraCarga) VALUES (%1, %2, %3, 1, %1, '%4', '2026-12-17', '2027-01-16', 1, '%5', '%6', 'Rua Nova 5', "
-                            "'4700-100 Braga', 23, %7, %8, -1, -1, -1, %7, %8, %9, '%10', 'ANA', 'Pronto pagamento', 'Erro de preço', '10:30')")
-                 .arg(id).arg(tipo).arg(entidade).arg(num, nif, nome).arg(total - iva).arg(iva).arg(total).arg(sig));
+                            "'4700-100 Braga', 23, %7, %8, -1, -1, -1, %7, %8, %9, 'ANA', 'Pronto pagamento', 'Erro de preço', '10:30')")
+                 .arg(id).arg(tipo).arg(entidade).arg(num, nif, nome).arg(total - iva).arg(iva).arg(total));
+        porAssinar_[id] = sig;
     }
+    // Signed once its lines are there, before it is printed: a signed document takes no more lines.
+    void assina()
+    {
+        for (const auto& [id, sig] : porAssinar_)
+            exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = '%1' WHERE IdDocumento = %2").arg(sig).arg(id));
+        porAssinar_.clear();
+    }
+    std::map<int, QString> porAssinar_;
     void linha(int doc, int num, int produto, const char* ref, const char* desc, double qt, double pvp, double liquido, double iva,
                const char* senha = "")
     {
@@ -232,6 +241,7 @@ protected:
     // Prints one document through the text driver; the bytes the printer got.
     QByteArray imprime(int idTipo, int id, const QString& modelo, const QString& impressora)
     {
+        assina();
         QFile::remove(QDir(folder()).filePath(impressora + ".prn"));
         kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(folder()));
         Brel2004Rotinas::ImprimirDocumentoDOS(carrega(idTipo), QStringLiteral("IdDocumento = %1").arg(id), modelo, impressora, false, {},
@@ -326,6 +336,7 @@ TEST_P(ModeloDocumentoTest, EveryTemplateTheDemoStationNamesPrintsASale)
         SCOPED_TRACE(modelo.toStdString());
         ASSERT_TRUE(dir.exists(modelo + QStringLiteral(".pcf")));
         for (const QString& f : {ImpressorasDemo::PastaTalao(folder()), ImpressorasDemo::PastaCozinha(folder())}) kvtest::limpaTrabalhos(f);
+        assina();
         Brel2004Rotinas::ImprimirDocumentoDOS(carrega(1), QStringLiteral("IdDocumento = 1"), modelo, impressora, false, {}, Currency(), true, true);
         const QByteArray b = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder())) + kvtest::ultimoTrabalho(ImpressorasDemo::PastaCozinha(folder()));
         EXPECT_TRUE(b.contains("FS A/1") && b.contains("Tosta mista")) << mdLinhas(b);
@@ -359,10 +370,13 @@ TEST_P(ModeloDocumentoTest, TemplateEngineCases)
     // Page breaks when the printer counts lines; the open state's mention; tickets of "<" lines.
     tipoDoc_ = Cls2004Numeracao();
     exec("UPDATE TipoDocumento SET NLinhasTipoDoc = 2 WHERE IdTipoDoc = 2");
-    exec("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = 10");
+    // The same document still open (a signed one never goes back to open).
+    documento(11, 2, 2, "FT A/10", "234567890", "Marta Lopes", 12.3, 2.3);
+    for (int i = 1; i <= 3; ++i) linha(11, i, 1, "CAFE", QStringLiteral("L%1").arg(i).toUtf8().constData(), i, 1, 1, 0.23, i == 2 ? "<" : "");
+    exec("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = 11");
     definicao("T", "SALTO=012\r\nLINHAS=1\r\nDESPECIAL=0\r\n");
     modelo("DOSCASO2", "#C0:P«N03:E:1»\r\n#C6:SENHA\r\n#L0:«L02:E:2»\r\n#L6:* «L02:E:2» «N02:E:1»\r\n#R8:segue\r\n#R9:fim\r\n#R7:lei\r\n#V6:2\r\n");
-    b = imprime(2, 10, "DOSCASO2", "T");
+    b = imprime(2, 11, "DOSCASO2", "T");
     EXPECT_EQ(mdLinhas(b), "P1|SENHA|« DOCUMENTO EM ABERTO »|L1|L2|segue|lei|<FF>P2|SENHA|« DOCUMENTO EM ABERTO »|L3||fim|lei|<FF>"
                            "SENHA|* L2 1|SENHA|* L2 2|");
 }
@@ -457,6 +471,7 @@ TEST_P(ModeloDocumentoTest, FailedRunSendsNothingAndLeavesTheDocumentUnprinted)
         QFile::remove(prn);
         QFile::remove(QDir(folder()).filePath("DOSFALHA.pcf"));
         if (c.texto) modelo("DOSFALHA", c.texto);
+        assina();
         EXPECT_FALSE(Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", c.modelo, "T", false, {}, Currency(), true, true));
         EXPECT_FALSE(QFile::exists(prn)) << kvtest::legivel(kvtest::leFicheiro(prn));
         EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 10").toInt(), 0);
@@ -579,6 +594,7 @@ TEST_P(ModeloDocumentoTest, FullPageInvoiceAsPdf)
                             "CANCELMSG=1\r\nNORMAL=018\r\nCOND=015\r\nFIMCOND=018\r\nLARGO=027 087 001\r\nFIMLARGO=027 087 000\r\nSALTO=012\r\n"
                             "PRINTER=pdf:fatura.pdf\r\n");
     const QString pdf = QDir(folder()).filePath("fatura.pdf");
+    assina();
     Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", "DOSDOC1", "A4", false, {}, Currency(), true, true);
     ASSERT_TRUE(QFile::exists(pdf)) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_TRUE(kvtest::pdfIgualAoEsperado(pdf, QStringLiteral("print/esperado/fatura-a4.pdf.txt")));
@@ -622,6 +638,7 @@ TEST_P(ModeloDocumentoTest, FixedTicketAndCustomerLayouts)
     def.setPasta(folder());
     kvtest::escreveFicheiro(QDir(folder()).filePath("F.txt"), "SALTO=012\r\nCOND=015\r\nFIMCOND=018\r\n");
     def.LoadImpressora("F");
+    assina();
     Cls2004Numeracao& t = carrega(2);
     const db::Recordset r = cn().Query(Brel2004Rotinas::ConsultaDocumentosDOS(t, "IdDocumento = 10"));
     ASSERT_FALSE(r.Eof());

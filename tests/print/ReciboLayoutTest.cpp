@@ -88,17 +88,10 @@ protected:
         tipo(13, "NL", "NL01");
         cc(1, 12, "FT 1/1", "2024-01-10", "100", "0", "");
         cc(2, 12, "FT 1/2", "2024-01-05", "50", "0", "");
-        cc(3, 11, "NC 1/1", "2024-02-01", "0", "20", QString(40, u'k').replace(0, 1, "N").replace(10, 1, "C").replace(20, 1, "X").replace(30, 1, "Y"));
-        cc(4, 10, "RC 1/1", "2024-03-05", "0", "128", QString(40, u'r').replace(0, 1, "R").replace(10, 1, "E").replace(20, 1, "C").replace(30, 1, "B"));
+        notaCredito(3, "2024-02-01");
+        recibo(4, "2024-03-05");
         cc(5, 13, "ND 1/1", "2024-03-06", "1000", "0", "");
-        exec("UPDATE CCorrente SET ATCUD = 'JJ3K-7', TipoLancCC = 2, SituacaoCC = 0 WHERE IdCC = 4");
         exec("UPDATE CCorrente SET TipoLancCC = 1, SituacaoCC = 0 WHERE IdCC IN (1, 2, 5)");
-        exec("UPDATE CCorrente SET SituacaoCC = 0 WHERE IdCC = 3");
-        liquida(1, 4, "98");
-        liquida(2, 4, "10");
-        liquida(2, 4, "20");
-        exec("INSERT INTO LinhaCCorrente (IdCC, IdTipoLinhaCC, CodTipoLinhaCC, DescLinhaCC, QuantLinhaCC, valUniLinhaCC, TxIvaLinhaCC, "
-             "ValorIvaLinhaCC, LiquidoLinhaCC, TotalLinhaCC) VALUES (3, 1, 'DEV', 'Devolução de café', 2, 8.13, 23, 3.74, 16.26, 20)");
         modelo("RCA4", 2, kMapaRecibo);
         modelo("NCA4", 3, kMapaLinhas);
         modelo("NL01", 0, "");
@@ -120,15 +113,46 @@ protected:
                  .arg(QString::fromLatin1(cod))
                  .arg(QString::fromLatin1(modelo)));
     }
+    // The entry stored unsigned; its signature comes when it is first printed (assina): a
+    // signed entry changes no more.
     void cc(int id, int tipo, const char* num, const char* data, const char* deb, const char* cre, const QString& assinatura)
     {
         exec(QStringLiteral("INSERT INTO CCorrente (IdCC, IdTipoDocCC, TxtNumDocCC, NumDocCC, DatEmiDocCC, IdEntidade, TipoEntidadeCC, NomeEntidade, "
                             "MoraEntidade, LocaEntidade, CPostalEntidade, NCtrEntidade, ValorDebCC, ValorCreCC, SAFT_Assinatura, SAFT_TxtNo) "
-                            "VALUES (%1, %2, '%3', %1, '%4', 1, 1, 'Ana Sousa', 'Rua Direita 1', 'Braga', '4700-000 Braga', '123456789', %5, %6, '%7', '%3')")
+                            "VALUES (%1, %2, '%3', %1, '%4', 1, 1, 'Ana Sousa', 'Rua Direita 1', 'Braga', '4700-000 Braga', '123456789', %5, %6, '', '%3')")
                  .arg(id)
                  .arg(tipo)
-                 .arg(num, data, deb, cre, assinatura));
+                 .arg(num, data, deb, cre));
+        if (!assinatura.isEmpty()) assinaturas_[id] = assinatura;
     }
+    void assina()
+    {
+        for (const auto& [id, a] : assinaturas_) exec(QStringLiteral("UPDATE CCorrente SET SAFT_Assinatura = '%1' WHERE IdCC = %2").arg(a).arg(id));
+        assinaturas_.clear();
+    }
+    template <typename... A>
+    void imprimeCC(A&&... a)
+    {
+        assina();
+        Brel2004Rotinas::ImprimirDocumentoCC(std::forward<A>(a)...);
+    }
+    // The credit note with its line, and the receipt settling FT 1/1 and FT 1/2.
+    void notaCredito(int id, const char* data)
+    {
+        cc(id, 11, "NC 1/1", data, "0", "20", QString(40, u'k').replace(0, 1, "N").replace(10, 1, "C").replace(20, 1, "X").replace(30, 1, "Y"));
+        exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = 0 WHERE IdCC = %1").arg(id));
+        exec(QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, IdTipoLinhaCC, CodTipoLinhaCC, DescLinhaCC, QuantLinhaCC, valUniLinhaCC, TxIvaLinhaCC, "
+                            "ValorIvaLinhaCC, LiquidoLinhaCC, TotalLinhaCC) VALUES (%1, 1, 'DEV', 'Devolução de café', 2, 8.13, 23, 3.74, 16.26, 20)").arg(id));
+    }
+    void recibo(int id, const char* data)
+    {
+        cc(id, 10, "RC 1/1", data, "0", "128", QString(40, u'r').replace(0, 1, "R").replace(10, 1, "E").replace(20, 1, "C").replace(30, 1, "B"));
+        exec(QStringLiteral("UPDATE CCorrente SET ATCUD = 'JJ3K-7', TipoLancCC = 2, SituacaoCC = 0 WHERE IdCC = %1").arg(id));
+        liquida(1, id, "98");
+        liquida(2, id, "10");
+        liquida(2, id, "20");
+    }
+    std::map<int, QString> assinaturas_;
     void liquida(int liquidado, int liquidador, const char* valor)
     {
         exec(QStringLiteral("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, CreDescLiqCC) VALUES (%1, %2, %3, 0, 0, 0)")
@@ -152,7 +176,7 @@ protected:
     QString pdf(int idTipo, int idCC, const QString& nome)
     {
         QString impressora, ficheiro = QDir(folder()).filePath(nome);
-        Brel2004Rotinas::ImprimirDocumentoCC(carrega(idTipo), QStringLiteral(" IdCC = %1").arg(idCC), 4, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
+        imprimeCC(carrega(idTipo), QStringLiteral(" IdCC = %1").arg(idCC), 4, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
                                              QString(), ficheiro, 0, idCC);
         EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
         guardaPdf(ficheiro);
@@ -207,7 +231,7 @@ TEST_P(ReciboLayoutTest, ReceiptToPdf)
         def.write("PRINTER=impressoes/a4/\r\n");
     }
     QString impressora = QStringLiteral("A4"), ficheiro;
-    Brel2004Rotinas::ImprimirDocumentoCC(carrega(10), QStringLiteral(" IdCC = 4"), 1, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
+    imprimeCC(carrega(10), QStringLiteral(" IdCC = 4"), 1, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
                                          ficheiro, 0, 4);
     EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
     const QString saida = QDir(folder()).filePath(QStringLiteral("impressoes/a4/000001.pdf"));
@@ -228,7 +252,7 @@ TEST_P(ReciboLayoutTest, ReceiptPrintedFromThePreviewIsMarked)
     impCC().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
     exec("UPDATE TipoDocumento SET NViasCCDoc = 2 WHERE IdTipoDoc = 10");
     QString impressora, ficheiro;
-    Brel2004Rotinas::ImprimirDocumentoCC(carrega(10), QStringLiteral(" IdCC = 4"), 0, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
+    imprimeCC(carrega(10), QStringLiteral(" IdCC = 4"), 0, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
                                          ficheiro, 0, 4);
     ASSERT_TRUE(visto && visto->Impresso) << impCC().Mensagem.toStdString();
     ASSERT_EQ(visto->PageCount(), 2);
@@ -276,12 +300,16 @@ TEST_P(ReciboLayoutTest, CertificationPhraseAndInternalUseNotice)
         {"line document before certification", 11, 3, "PT", "2010-12-31", 14, "PROCESSADO POR COMPUTADOR", "NCXY-", false},
         {"internal line document", 11, 3, "PT", "2024-02-01", 14, "NCXY-Processado", nullptr, true},
     };
+    int novo = 100;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         config::empresa().LicencaPais = QString::fromLatin1(c.pais);
-        exec(QStringLiteral("UPDATE CCorrente SET DatEmiDocCC = '%1', PrintDoc = 0 WHERE IdCC = %2").arg(QString::fromLatin1(c.data)).arg(c.id));
+        // The same document issued on the case's date (a signed one keeps its own).
+        ++novo;
+        if (c.id == 4) recibo(novo, c.data);
+        else notaCredito(novo, c.data);
         exec(QStringLiteral("UPDATE TipoDocumento SET SAFTTipoDoc = %1 WHERE IdTipoDoc = %2").arg(c.saft).arg(c.tipo));
-        const QStringList paginas = paginasPdf(pdf(c.tipo, c.id, QStringLiteral("Caso.pdf")));
+        const QStringList paginas = paginasPdf(pdf(c.tipo, novo, QStringLiteral("Caso.pdf")));
         ASSERT_EQ(paginas.size(), 1);
         const QString p = paginas[0];
         EXPECT_TRUE(p.contains(QString::fromUtf8(c.presente))) << p.toStdString();
@@ -315,7 +343,7 @@ TEST_P(ReciboLayoutTest, ProgressBarOfARun)
     exec("UPDATE TipoDocumento SET ModEmiCCDoc = 'NAOHA', ModEmiMailDoc = 'NAOHA' WHERE IdTipoDoc = 10");
     kvtest::dialogs().clear();
     QString impressora, ficheiro = QDir(folder()).filePath(QStringLiteral("SemModelo.pdf"));
-    Brel2004Rotinas::ImprimirDocumentoCC(carrega(10), QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
+    imprimeCC(carrega(10), QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
                                          QString(), ficheiro, 0, 4);
     EXPECT_EQ(aberturas, 2);
     EXPECT_EQ(fechos, 2);
@@ -330,7 +358,7 @@ TEST_P(ReciboLayoutTest, PdfForEmailAndSignedFileAgain)
     impCC().MostraPdf = [&](const ClsImprimir::PedidoPdf& p) { pedidos.push_back(p); };
     Cls2004Numeracao& tipo = carrega(10);
     QString impressora, ficheiro = QDir(folder()).filePath(QStringLiteral("Mail.pdf"));
-    Brel2004Rotinas::ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 3, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
+    imprimeCC(tipo, QStringLiteral(" IdCC = 4"), 3, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
                                          QStringLiteral("ana@exemplo.pt"), ficheiro, 0, 4);
     ASSERT_EQ(pedidos.size(), 1u) << impCC().Mensagem.toStdString();
     EXPECT_EQ(pedidos[0].ficheiro, ficheiro);
@@ -345,7 +373,7 @@ TEST_P(ReciboLayoutTest, PdfForEmailAndSignedFileAgain)
     cn().Exec(QStringLiteral("INSERT INTO DocumentoSign (IdDoc, Tipo, FileSign) VALUES (4, 1, ?)"), {assinado});
     exec("UPDATE CCorrente SET PrintDoc = 0");
     QString outro = QDir(folder()).filePath(QStringLiteral("Outro.pdf"));
-    Brel2004Rotinas::ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 3, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(), outro, 0, 4);
+    imprimeCC(tipo, QStringLiteral(" IdCC = 4"), 3, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(), outro, 0, 4);
     ASSERT_EQ(pedidos.size(), 2u);
     EXPECT_EQ(pedidos[1].ficheiro, assinado);
     EXPECT_TRUE(pedidos[1].assinado);
@@ -409,6 +437,7 @@ TEST_P(ReciboLayoutTest, TwoSalePointsPrintTheSameReceiptAtOnce)
     tipo.setAdoNum(&outra);
     ASSERT_TRUE(tipo.CarregaDocumento(10, QString())) << tipo.DescErro().toStdString();
     b.Ficheiro = QDir(folder()).filePath(QStringLiteral("OutroPosto.pdf"));
+    assina();
     b.ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), QString(), QString(), 4);
     EXPECT_TRUE(b.Mensagem.isEmpty()) << b.Mensagem.toStdString();
     EXPECT_EQ(paginasPdf(b.Ficheiro).size(), 1) << "one copy, whatever the other run holds";
@@ -434,7 +463,7 @@ TEST_P(ReciboLayoutTest, EntryNoteFromTemplateToPdf)
         impCC().Impressora = [&](const report::Relatorio& rel, const QString&, QString* e) { return report::SaidaRelatorio::GravaPdf(rel, destino, e); };
         QString impressora, ficheiro;
         exec("UPDATE CCorrente SET PrintDoc = 0");
-        Brel2004Rotinas::ImprimirDocumentoCC(carrega(13), QStringLiteral(" IdCC = 5"), 1, QStringLiteral("IdCC"), semNome ? QStringLiteral("nlsc01") : QString(),
+        imprimeCC(carrega(13), QStringLiteral(" IdCC = 5"), 1, QStringLiteral("IdCC"), semNome ? QStringLiteral("nlsc01") : QString(),
                                              impressora, -1, -1, QString(), ficheiro, 0, 5);
         EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
         guardaPdf(destino);
@@ -454,6 +483,7 @@ TEST_P(ReciboLayoutTest, EntryNoteFromTemplateToPdf)
 // rows either whole or absent; the clean run marks it.
 TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
 {
+    assina();
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("CCorrente")};
     // The removal at the end of a run, and the e-mail and signature lookup (the run goes on without).
@@ -464,7 +494,7 @@ TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
     f.escrita = [&] {
         QString impressora, ficheiro;
         try {
-            Brel2004Rotinas::ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 1, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
+            imprimeCC(tipo, QStringLiteral(" IdCC = 4"), 1, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
                                                  ficheiro, 0, 4);
         } catch (const db::DbError&) {
             return false;
@@ -626,7 +656,7 @@ TEST_P(ReciboLayoutTest, DirectPrintsGoWhereThePrinterDefinitionSays)
         kvtest::dialogs().clear();
         visto.reset();
         QString impressora = QString::fromLatin1(c.impressora), ficheiro = c.modo == 4 ? QDir(folder()).filePath(QString::fromLatin1(c.ficheiro)) : QString();
-        Brel2004Rotinas::ImprimirDocumentoCC(carrega(c.tipo), QStringLiteral(" IdCC = %1").arg(c.id), c.modo, QStringLiteral("IdCC"),
+        imprimeCC(carrega(c.tipo), QStringLiteral(" IdCC = %1").arg(c.id), c.modo, QStringLiteral("IdCC"),
                                              QString::fromLatin1(c.modelo), impressora, -1, -1, QString(), ficheiro, 0, c.id);
         if (c.ficheiro) {
             const QString f = QDir(folder()).filePath(QString::fromLatin1(c.ficheiro));
@@ -658,7 +688,7 @@ TEST_P(ReciboLayoutTest, FixedLayoutsByTheirMapCode)
     for (const QString& codigo : ImpressaoFixa::ContaCorrente()) {
         modelo(codigo.toLatin1().constData(), 0, "");
         QString impressora, ficheiro = QDir(folder()).filePath(codigo + QStringLiteral(".pdf"));
-        Brel2004Rotinas::ImprimirDocumentoCC(carrega(10), QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), codigo.toUpper(), impressora, -1, -1,
+        imprimeCC(carrega(10), QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), codigo.toUpper(), impressora, -1, -1,
                                              QString(), ficheiro, 0, 4);
         EXPECT_TRUE(impCC().Mensagem.isEmpty()) << codigo.toStdString() << " " << impCC().Mensagem.toStdString();
         ASSERT_TRUE(QFile::exists(ficheiro)) << codigo.toStdString();

@@ -1,3 +1,4 @@
+#include "db/DocumentosAssinados.h"
 #include "config/Cls2004Empresa.h"
 #include "db/Recordset.h"
 #include "print/ClsImprimir.h"
@@ -72,10 +73,9 @@ protected:
     qint32 assinado(qint32 tipo, const QDate& data)
     {
         Documento d(tipo, data);
+        d.numeraLinhas = true;
         const Escrito e = escreve(d);
         EXPECT_TRUE(e.ok) << e.mensagem.toStdString();
-        // The writer leaves its lines unnumbered; the number is no part of the signature.
-        exec(QStringLiteral("UPDATE LinhaDocumento SET NumLinhaDoc = 1 WHERE IdDocumento = %1").arg(e.id));
         return e.id;
     }
     QString pais_, frase_;
@@ -99,6 +99,8 @@ TEST_P(TextosLegaisTest, SignedInvoiceAndItsWarning)
     EXPECT_FALSE(p.contains(QStringLiteral("INVÁLIDA")));
     EXPECT_FALSE(p.contains(QStringLiteral("USO INTERNO")));
 
+    // Changed by hand, by someone who first took the database's guard of signed rows away.
+    ASSERT_TRUE(db::removeProteccaoAssinados(cn()));
     exec(QStringLiteral("UPDATE Documento SET TotDoc = TotDoc + 1 WHERE IdDocumento = %1").arg(id));
     p = pagina(ft, id, QStringLiteral("Alterada.pdf"));
     EXPECT_TRUE(p.contains(QStringLiteral("CERTIFICAÇÃO/ASSINATURA AT ESTÁ INVÁLIDA"))) << p.toStdString();

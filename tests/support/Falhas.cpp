@@ -1,4 +1,5 @@
 #include "support/Falhas.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,35 @@ QStringList CadaFalha::retratos()
     return r;
 }
 
+namespace {
+// The database's guard of signed rows, when it has it.
+bool temGuarda(db::Connection& cn)
+{
+    return cn.Scalar(cn.engine() == db::Engine::SQLite
+                         ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'kv_assinado_%'")
+                         : QStringLiteral("SELECT 1 FROM pg_trigger WHERE tgname LIKE 'kv_assinado_%'"))
+        .isValid();
+}
+} // namespace
+
 void CadaFalha::restaura(const QStringList& antes)
 {
+    // The starting state comes back as a backup would put it back: below the guard of signed
+    // rows (the clean run signed them), which is there again before the next run.
+    const bool guarda = temGuarda(cn_);
+    if (guarda) {
+        QString erro;
+        ASSERT_TRUE(db::removeProteccaoAssinados(cn_, &erro)) << erro.toStdString();
+    }
+    struct Repoe {
+        db::Connection& cn;
+        bool guarda;
+        ~Repoe()
+        {
+            QString erro;
+            if (guarda) EXPECT_TRUE(db::instalaProteccaoAssinados(cn, &erro)) << erro.toStdString();
+        }
+    } repoe{cn_, guarda};
     if (repor) {
         repor();
     } else {

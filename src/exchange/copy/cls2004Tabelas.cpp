@@ -1,6 +1,7 @@
 #include "exchange/copy/cls2004Tabelas.h"
 
 #include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "base/RotinasDialogos.h"
 #include "db/RotinasSQL.h"
@@ -16,6 +17,12 @@
 namespace {
 
 const QChar CR(u'\r');
+
+// A row's value of a column, none when the row has no such column.
+std::function<QVariant(const QString&)> colunaDe(const db::Recordset& rs)
+{
+    return [&rs](const QString& c) { return rs.HasField(c) ? rs.Value(c) : QVariant(); };
+}
 
 // A column name as a statement writes it: the reserved word User between quotes.
 QString nomeColuna(const QString& n)
@@ -242,7 +249,8 @@ bool cls2004Tabelas::copiaRecordset(db::Recordset& rs, const std::vector<int>& t
         for (int i = 0; i < rs.FieldCount(); ++i) valores << paraGravar(rs.Value(i), tipos[size_t(i)]);
         if (AdoDest->Execute(insert, valores) < 0) {
             const QString chave = rs.FieldCount() ? rs.FieldName(0) + u'=' + rs.Text(0) : QString();
-            MsgErro = copiar(o, d) + CR + QStringLiteral("Registo %1 (%2): ").arg(linha).arg(chave) + AdoDest->lastError();
+            MsgErro = copiar(o, d) + CR + QStringLiteral("Registo %1 (%2): ").arg(linha).arg(chave)
+                    + db::mensagemAssinadoRegisto(*AdoDest, AdoDest->lastError(), d, colunaDe(rs));
             return false;
         }
         AvancarBarra(1, 1);
@@ -261,6 +269,12 @@ bool cls2004Tabelas::CriarCopiarTabela(const QString& o, const QString& d, const
     db::Transaccao t(*AdoDest);
     if (!t.ok()) {
         MsgErro = copiar(o, d) + CR + AdoDest->lastError();
+        return false;
+    }
+    // Signed documents are never dropped with their table.
+    const QString assinados = db::recusaSubstituir(*AdoDest, d);
+    if (!assinados.isEmpty()) {
+        MsgErro = copiar(o, d) + CR + assinados;
         return false;
     }
     // A missing destination is no failure; a drop that fails on a table that is there is one.
@@ -452,7 +466,8 @@ bool cls2004Tabelas::CopiarTabelaListagem(const QString& o, const QString& d, co
             cabeca = QStringLiteral("INSERT INTO ") + d + QStringLiteral(" ( ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" ) ");
         }
         if (AdoDest->Execute(cabeca + ConstruirValores(rs, origem)) < 0) {
-            MsgErro = copiar(o, d) + CR + QStringLiteral("Registo %1: ").arg(linha) + AdoDest->lastError();
+            MsgErro = copiar(o, d) + CR + QStringLiteral("Registo %1: ").arg(linha)
+                    + db::mensagemAssinadoRegisto(*AdoDest, AdoDest->lastError(), d, colunaDe(rs));
             return false;
         }
         AvancarBarra(1, 1);
@@ -562,7 +577,7 @@ bool cls2004Tabelas::CopiarDadosInsert(const QString& o, const QString& d, const
             }
             if (erro.isEmpty()
                 && AdoDest->Execute(cabeca + QStringLiteral(" VALUES ( ") + valores.join(QStringLiteral(", ")) + QStringLiteral(" ) ")) < 0)
-                erro = AdoDest->lastError();
+                erro = db::mensagemAssinadoRegisto(*AdoDest, AdoDest->lastError(), d, colunaDe(rs));
             if (!erro.isEmpty() || cancelado()) {
                 MsgErro = copiar(o, d) + CR
                           + (erro.isEmpty() ? QStringLiteral("Cópia cancelada no registo %1").arg(linha)
@@ -674,7 +689,8 @@ bool cls2004Tabelas::CopiarTabelaLote(db::Connection& lote, const QString& tabel
         QVariantList valores;
         for (size_t k = 0; k < indices.size(); ++k) valores << paraGravar(rs.Value(indices[k]), tipos[k]);
         if (AdoDest->Execute(insert, valores) < 0) {
-            MsgErro = copiar(tabela, tabela) + CR + QStringLiteral("Registo %1: ").arg(linha) + AdoDest->lastError();
+            MsgErro = copiar(tabela, tabela) + CR + QStringLiteral("Registo %1: ").arg(linha)
+                    + db::mensagemAssinadoRegisto(*AdoDest, AdoDest->lastError(), tabela, colunaDe(rs));
             return false;
         }
         if (ObjLbl3) {

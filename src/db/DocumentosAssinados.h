@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+namespace db {
+
+class Connection;
+
+// What a signature certifies never changes: once a document, a current-account document or a
+// line of either belongs to a signed row, the database itself refuses every change of a column
+// not listed here, every deletion, and every line added to it (triggers on both engines, made by
+// the last upgrade step). The lists are what the program's own operations still write on a
+// signed row: state, printed, exported and processing marks, settlement; any other column, one
+// added later included, is guarded.
+struct TabelaAssinada {
+    QString tabela;
+    QString chave;      // its key column
+    QString documento;  // lines: the table of their document ("" for a document table)
+    QString ligacao;    // lines: the column naming their document
+    QStringList alteraveis;
+};
+const std::vector<TabelaAssinada>& tabelasAssinadas();
+
+// Makes the guard's triggers on cn (inside the caller's transaction, if any), or makes them
+// again when the tables' columns changed since; nothing when they are as they would be made.
+// Tables the database does not have (yet) are left out. False with the error.
+bool instalaProteccaoAssinados(Connection& cn, QString* erro = nullptr);
+// Removes them (an upgrade step that drops a guarded column runs without them).
+bool removeProteccaoAssinados(Connection& cn, QString* erro = nullptr);
+
+// True when an engine's error text is the guard's refusal.
+bool recusaAssinado(const QString& erroMotor);
+// The refusal told to the operator: "Documento FS A/3 assinado: ..." (the engine's reason,
+// the document named: by the engine's own text or by looking up the table's row when given).
+QString mensagemAssinado(Connection& cn, const QString& erroMotor, const QString& tabela = {}, const QVariant& chave = {});
+// The same for a row written whole (a copy, an import): valorDe gives the row's value of a column.
+QString mensagemAssinadoRegisto(Connection& cn, const QString& erroMotor, const QString& tabela,
+                                const std::function<QVariant(const QString& coluna)>& valorDe);
+// The same for a refused statement of a user's own (a listing script's command): an UPDATE or
+// DELETE with a WHERE clause on a guarded table names the first signed row it reaches.
+QString mensagemAssinadoComando(Connection& cn, const QString& erroMotor, const QString& sql);
+// Before a generic writer changes columns of one row of a table: empty when it may, else the
+// message naming the signed document (a guarded column of a signed row, its state, or any
+// deletion).
+// apagar: the row is to be deleted.
+QString recusaEscrita(Connection& cn, const QString& tabela, const QVariant& chave, const QStringList& colunas, bool apagar = false);
+
+// Before a table is dropped and made anew (the table copies): the message when it is a guarded
+// table holding signed rows, else empty.
+QString recusaSubstituir(Connection& cn, const QString& tabela);
+
+} // namespace db

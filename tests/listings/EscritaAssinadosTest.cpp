@@ -1,0 +1,96 @@
+// The listings' writers on a signed document: a grid's editable column and a script's command
+// are refused with the message naming the document, and nothing of the refused write stays.
+#include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
+#include "listings/EscritaColunaEditavel.h"
+#include "listings/cls2004ListaFazSQL.h"
+#include "support/DbTest.h"
+#include "support/DocumentoAssinado.h"
+#include "support/Falhas.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+
+namespace {
+
+class EscritaAssinadosTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase();
+        id = kvtest::documentoAssinado(cn());
+        ASSERT_GT(id, 0);
+        kvtest::dialogs().clear();
+    }
+    QString retrato()
+    {
+        return kvtest::CadaFalha::retrato(cn(), QStringLiteral("Documento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento"));
+    }
+    qint64 id = 0;
+};
+
+TEST_P(EscritaAssinadosTest, AGridsEditableColumnsNeverChangeWhatTheSignatureCertifies)
+{
+    const QString sql = QStringLiteral("SELECT IdDocumento, DataEmiDocumento AS EDT_DT_DataEmiDocumento, NContribuinteCliente AS EDT_TX_NContribuinteCliente, "
+                                       "ObsDoc AS EDT_TX_ObsDoc, PrintDoc AS EDT_CK_PrintDoc, Facturado AS EDT_CK_Facturado FROM Documento");
+    EscritaColunaEditavel e;
+    ASSERT_TRUE(e.Prepara(cn(), sql, {"IdDocumento", "EDT_DT_DataEmiDocumento", "EDT_TX_NContribuinteCliente", "EDT_TX_ObsDoc", "EDT_CK_PrintDoc", "EDT_CK_Facturado"}))
+        << e.Mensagem.toStdString();
+    const QString antes = retrato();
+    const std::pair<const char*, QVariant> casos[] = {
+        {"EDT_DT_DataEmiDocumento", QDate(2024, 6, 1)}, {"EDT_TX_NContribuinteCliente", QStringLiteral("999999990")}, {"EDT_TX_ObsDoc", QStringLiteral("outra")}};
+    for (const auto& [campo, valor] : casos) {
+        SCOPED_TRACE(campo);
+        EXPECT_FALSE(e.Escreve(cn(), QString::fromLatin1(campo), id, valor));
+        EXPECT_TRUE(e.Mensagem.startsWith(QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado ("))) << e.Mensagem.toStdString();
+    }
+    EXPECT_EQ(retrato(), antes);
+    // The state is the program's own operation's to change (with its reason), not a grid's.
+    EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_CK_Facturado"), id, false));
+    EXPECT_EQ(e.Mensagem, QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado (Facturado)."));
+    EXPECT_EQ(retrato(), antes);
+    EXPECT_EQ(cn().TransactionLevel(), 0);
+    // The printed mark is the program's to set, and the grid may set it too.
+    EXPECT_TRUE(e.Escreve(cn(), QStringLiteral("EDT_CK_PrintDoc"), id, true)) << e.Mensagem.toStdString();
+
+    // A grid on the lines: the same wall, named by the line's document.
+    EscritaColunaEditavel l;
+    ASSERT_TRUE(l.Prepara(cn(), QStringLiteral("SELECT IdLinhaDoc, LiquidoLinhaDoc AS EDT_TX_LiquidoLinhaDoc FROM LinhaDocumento"),
+                          {"IdLinhaDoc", "EDT_TX_LiquidoLinhaDoc"}));
+    const QVariant linha = cn().Scalar(QStringLiteral("SELECT MIN(IdLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = ?"), {id});
+    EXPECT_FALSE(l.Escreve(cn(), QStringLiteral("EDT_TX_LiquidoLinhaDoc"), linha, QStringLiteral("1")));
+    EXPECT_TRUE(l.Mensagem.startsWith(QStringLiteral("Documento FT A/1 assinado: as linhas não podem"))) << l.Mensagem.toStdString();
+}
+
+// A listing script's command: the refusal tells the document, on both engines, and the rows are
+// as they were (the statement is the engine's unit).
+TEST_P(EscritaAssinadosTest, AScriptsCommandOnASignedDocumentIsRefusedNamingIt)
+{
+    config::configBase().AdoConnection = connectionString();
+    users::userFact().CODIGO = QStringLiteral("ADM");
+    const QString antes = retrato();
+    const QString comandos[] = {
+        QStringLiteral("UPDATE Documento SET TotDoc = 1, Facturado = 0 WHERE TxtNumDocumento = 'FT A/1'"),
+        QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento = %1").arg(id),
+    };
+    for (const QString& c : comandos) {
+        SCOPED_TRACE(c.toStdString());
+        kvtest::dialogs().clear();
+        cls2004ListaFazSQL p;
+        p.Uso = 1;
+        p.InicializaSequencia();
+        QString s = QStringLiteral("#[") + c + QStringLiteral("]#");
+        p.ProcessarComandos(s, cn());
+        EXPECT_TRUE(p.Erros());
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+        EXPECT_TRUE(kvtest::dialogs().calls[0].description.startsWith(QStringLiteral("Documento FT A/1 assinado: ")))
+            << kvtest::dialogs().calls[0].description.toStdString();
+    }
+    EXPECT_EQ(retrato(), antes);
+    config::configBase().AdoConnection.clear();
+}
+
+KV_ON_BOTH_ENGINES(EscritaAssinadosTest);
+
+} // namespace
