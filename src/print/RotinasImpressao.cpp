@@ -245,7 +245,8 @@ void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::
     p.ATChave = p.ATMsg = p.ATNumCert = p.ATDocExt = p.ATDocInt = false;
     p.Estado = qint16(impNumero(r, "Facturado"));
     p.RSDoc = &r;
-    p.CtrPrint = impNumero(r, "PrintDoc") == 1 && config::configBase().CtrPrint;
+    // Printed before: a copy, whatever the company's copy control says.
+    p.CtrPrint = impNumero(r, "PrintDoc") == 1;
     p.EntidadeID = qint32(impNumero(r, "IdEntidade"));
     p.IDEntidade = p.NumEntidade = txt("CodigoEntidade");
     p.CodDoc = txt("CodTipoDoc");
@@ -648,7 +649,7 @@ void ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro,
         QStringList impressos;
         for (db::Recordset l = r; !l.Eof(); l.MoveNext()) {
             auto txt = [&](const char* n) { return impTexto(l, n).trimmed(); };
-            p.SegundaVia = impNumero(l, "PrintDoc") == 1 && config::configBase().CtrPrint;
+            p.SegundaVia = impNumero(l, "PrintDoc") == 1;
             p.EntID = qint32(impNumero(l, "IdEntidade"));
             p.EntCodigo = txt("CodEntidade");
             p.EntNome = txt("NomeEntidade");

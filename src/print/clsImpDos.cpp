@@ -1,4 +1,5 @@
 #include "print/clsImpDos.h"
+#include "print/ControloImpressao.h"
 
 #include "base/Brel2004Rotinas.h"
 #include "base/ExecutaEEspera.h"
@@ -571,8 +572,8 @@ Valor clsImpDos::ValorCampoModelo(const QString& codigo, const db::Recordset* li
         case 26: return texto(ValorTipoPagamentoPorDocumento(IdDocumento, QStringLiteral("CodTipoPagamento")).trimmed());
         case 27: return texto(ValorTipoPagamentoPorDocumento(IdDocumento, QStringLiteral("DescTipoPagamento")).trimmed());
         case 28: return Valor::deInteiro(NumeroOrdem);
-        case 30: return texto(nomeVia(NumeroVia));
-        case 31: return texto(doc("PrintDoc").trimmed() == u"1" ? QStringLiteral("2. Via") : QString());
+        case 30: return texto(ControloImpressao::LegendaVia(nomeVia(NumeroVia), NumeroVia, CtrPrint));
+        case 31: return texto(CtrPrint ? ControloImpressao::SegundaVia() : QString());
         case 32: return texto(GrupoMesa);
         case 41: return texto(doc("Usr1Doc").trimmed());
         case 42: return texto(doc("Usr2Doc").trimmed());

@@ -1,5 +1,6 @@
 #include "base/RotinasDialogos.h"
 #include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
 #include "documents/Cls2004Numeracao.h"
 #include "print/RotinasImpressao.h"
 #include "support/Falhas.h"
@@ -178,6 +179,55 @@ TEST_P(LayoutDocumentoTest, EveryDemoMapPrints)
     EXPECT_EQ(controlo(), 0);
 }
 
+// A document printed once is never headed "Original" again, on any demo map, with the
+// company's copy control off as the demo has it: the reprint of an annulled invoice says
+// "2.ª Via" (the second copy "2.ª Via - Duplicado"), its state, and keeps its ATCUD, QR code and
+// certification phrase.
+TEST_P(LayoutDocumentoTest, AReprintIsACopyOnEveryDemoMap)
+{
+    config::Cls2004Empresa& empresa = config::empresa();
+    const QString pais = empresa.LicencaPais, frase = empresa.CertificadoMapa();
+    const bool ctr = config::configBase().CtrPrint;
+    const auto repoe = qScopeGuard([&] {
+        empresa.LicencaPais = pais;
+        empresa.setCertificadoMapa(frase);
+        config::configBase().CtrPrint = ctr;
+    });
+    config::configBase().CtrPrint = false;
+    empresa.LicencaPais = QStringLiteral("PT");
+    empresa.setCertificadoMapa(QStringLiteral("Processado por programa certificado no.0000/AT"));
+    const QString assinatura = QStringLiteral("Ab3defghijKlmnopqrstUvwxyz0123X56789abcdefghij");
+    exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = '%1' WHERE IdDocumento = 1").arg(assinatura));
+    const QString frasePagina = QString(assinatura[0]) + assinatura[10] + assinatura[20] + assinatura[30]
+                              + QStringLiteral("-Processado por programa certificado no.0000/AT");
+    imprimir().nVias = 2;
+    for (const char* m : {"FT", "FR", "FS", "NC"}) {
+        imprimir().Modelo = QString::fromLatin1(m);
+        exec("UPDATE Documento SET PrintDoc = 0, Facturado = 1 WHERE IdDocumento = 1");
+        const QStringList primeira = paginasPdf(corre(1, QStringLiteral("Primeira%1.pdf").arg(QString::fromLatin1(m))));
+        ASSERT_EQ(primeira.size(), 2) << m;
+        EXPECT_TRUE(primeira[0].contains(QStringLiteral("Original"))) << m << "\n" << primeira[0].toStdString();
+        EXPECT_TRUE(primeira[1].contains(QStringLiteral("Duplicado")) && !primeira[1].contains(QStringLiteral("Original"))) << m;
+        EXPECT_FALSE(primeira[0].contains(QStringLiteral("2.ª Via"))) << m;
+        // Printed, then annulled: the state change keeps the mark.
+        exec("UPDATE Documento SET PrintDoc = 1, Facturado = 2 WHERE IdDocumento = 1");
+        const QString pdf = corre(1, QStringLiteral("Reimpressa%1.pdf").arg(QString::fromLatin1(m)));
+        guardaPdf(pdf);
+        const QStringList p = paginasPdf(pdf);
+        ASSERT_EQ(p.size(), 2) << m;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(p[i].contains(QStringLiteral("Original"))) << m << i << "\n" << p[i].toStdString();
+            EXPECT_TRUE(p[i].contains(i == 0 ? QStringLiteral("2.ª Via") : QStringLiteral("2.ª Via - Duplicado"))) << m << i << "\n" << p[i].toStdString();
+            EXPECT_TRUE(p[i].contains(QStringLiteral("Documento Anulado"))) << m << i;
+            EXPECT_TRUE(p[i].contains(QStringLiteral("ATCUD:DEMOFT01-1"))) << m << i;
+            EXPECT_TRUE(p[i].contains(frasePagina)) << m << i << "\n" << p[i].toStdString();
+        }
+        const QString png = pngPagina(pdf, 1, 150, QDir(folder()).filePath(QStringLiteral("reimpressa-%1").arg(QString::fromLatin1(m))));
+        EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumento(1, cn())}) << m;
+    }
+    EXPECT_EQ(controlo(), 0);
+}
+
 // 40 lines at 25 a page in two copies: each copy has two pages, the lines follow their slots,
 // the copy captions follow the copy, and the rows written match the pagination.
 TEST_P(LayoutDocumentoTest, LongDocumentCopiesAndPages)
@@ -212,7 +262,7 @@ TEST_P(LayoutDocumentoTest, ControlRowsFollowThePagination)
     exec("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('SEM', 1, 'E1\tAltura=300\nE2\tAltura=200\nE3\tAltura=300')");
     struct Caso {
         int linhas, porPagina, vias, paginas, nSlots, ultimaPagina;
-    } casos[] = {{23, 10, 2, 3, 30, 3}, {20, 10, 1, 2, 20, 2}, {40, 25, 2, 2, 50, 2}, {3, 1, 3, 1, 1, 1}};
+    } casos[] = {{23, 10, 2, 3, 30, 3}, {20, 10, 1, 2, 20, 2}, {40, 25, 2, 2, 50, 2}, {3, 1, 3, 3, 3, 3}};
     int id = 10;
     for (const Caso& c : casos) {
         venda(++id, c.linhas);
@@ -438,6 +488,9 @@ TEST_P(LayoutDocumentoTest, DispatchPrintsTheDemoTypeThroughItsLayout)
     const QStringList p = paginasPdf(ficheiro);
     ASSERT_EQ(p.size(), 1) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_TRUE(p[0].contains(QStringLiteral("FT A/1")));
+    // The demo types give mail no lines per page of its own: the mailed PDF carries every line.
+    EXPECT_EQ(tipo.NumLinhasMail(), tipo.NumLinhas());
+    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(p[0].contains(QStringLiteral("Artigo de demonstração %1").arg(n))) << n << "\n" << p[0].toStdString();
     EXPECT_EQ(controlo(), 0);
 }
 

@@ -12,8 +12,8 @@ E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000
 E8	Seccao=0	nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
 E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
 E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E11	Seccao=0	nome=lblOriginal	texto=Original	ViasVer=1	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E12	Seccao=0	nome=lblCopia	texto=Duplicado	ViasVer=2	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E11	Seccao=0	nome=txtVia	CampoNome=DescViaDoc	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E12	Seccao=0	nome=txtEstadoDoc	CampoNome=MeuEstado	Esquerda=0	Topo=1250	Largura=5000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
 E13	Seccao=0	nome=txtPagina	CampoNome=NumPagDoc	texto=Página	Esquerda=5600	Topo=1200	Largura=3700	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E14	Seccao=0	nome=txtPaginas	CampoNome=NumTotPag	texto=de	Esquerda=9300	Topo=1200	Largura=900	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E15	Seccao=0	nome=txtCliente	CampoNome=NomeCliente	texto=Cliente:	Esquerda=0	Topo=1700	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
@@ -49,8 +49,8 @@ E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000
 E8	Seccao=0	nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
 E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
 E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E11	Seccao=0	nome=lblOriginal	texto=Original	ViasVer=1	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E12	Seccao=0	nome=lblCopia	texto=Duplicado	ViasVer=2	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E11	Seccao=0	nome=txtVia	CampoNome=DescViaDoc	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E12	Seccao=0	nome=txtEstadoDoc	CampoNome=MeuEstado	Esquerda=0	Topo=1250	Largura=5000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
 E13	Seccao=0	nome=txtPagina	CampoNome=NumPagDoc	texto=Página	Esquerda=5600	Topo=1200	Largura=3700	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E14	Seccao=0	nome=txtPaginas	CampoNome=NumTotPag	texto=de	Esquerda=9300	Topo=1200	Largura=900	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E15	Seccao=0	nome=txtCliente	CampoNome=NomeCliente	texto=Cliente:	Esquerda=0	Topo=1700	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
@@ -87,8 +87,8 @@ E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000
 E8	Seccao=0	nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
 E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
 E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E11	Seccao=0	nome=lblOriginal	texto=Original	ViasVer=1	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E12	Seccao=0	nome=lblCopia	texto=Duplicado	ViasVer=2	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E11	Seccao=0	nome=txtVia	CampoNome=DescViaDoc	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E12	Seccao=0	nome=txtEstadoDoc	CampoNome=MeuEstado	Esquerda=0	Topo=1250	Largura=5000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
 E13	Seccao=0	nome=txtPagina	CampoNome=NumPagDoc	texto=Página	Esquerda=5600	Topo=1200	Largura=3700	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E14	Seccao=0	nome=txtPaginas	CampoNome=NumTotPag	texto=de	Esquerda=9300	Topo=1200	Largura=900	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E15	Seccao=0	nome=txtCliente	CampoNome=NomeCliente	texto=Cliente:	Esquerda=0	Topo=1700	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
@@ -124,8 +124,8 @@ E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000
 E8	Seccao=0	nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
 E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
 E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E11	Seccao=0	nome=lblOriginal	texto=Original	ViasVer=1	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E12	Seccao=0	nome=lblCopia	texto=Duplicado	ViasVer=2	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E11	Seccao=0	nome=txtVia	CampoNome=DescViaDoc	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E12	Seccao=0	nome=txtEstadoDoc	CampoNome=MeuEstado	Esquerda=0	Topo=1250	Largura=5000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
 E13	Seccao=0	nome=txtPagina	CampoNome=NumPagDoc	texto=Página	Esquerda=5600	Topo=1200	Largura=3700	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E14	Seccao=0	nome=txtPaginas	CampoNome=NumTotPag	texto=de	Esquerda=9300	Topo=1200	Largura=900	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E15	Seccao=0	nome=txtCliente	CampoNome=NomeCliente	texto=Cliente:	Esquerda=0	Topo=1700	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9

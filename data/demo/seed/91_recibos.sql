@@ -23,7 +23,7 @@ E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000
 E8	Seccao=0	nome=txtTipo	CampoNome=DescDocCC	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
 E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
 E10	Seccao=0	nome=txtData	CampoNome=DataEmissao	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E11	Seccao=0	nome=lblOriginal	texto=Original	ViasVer=1	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E11	Seccao=0	nome=txtVia	CampoNome=DescViaDoc	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E12	Seccao=0	nome=txtCliente	CampoNome=NomeEntidade	texto=Cliente:	Esquerda=0	Topo=1700	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
 E13	Seccao=0	nome=txtCodCliente	CampoNome=CodEntidade	texto=Código:	Esquerda=0	Topo=1960	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
 E14	Seccao=0	texto=Documento	Esquerda=0	Largura=3000	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1

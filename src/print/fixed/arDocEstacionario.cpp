@@ -395,8 +395,8 @@ void arDocEstacionario::estado(report::Seccao& s)
 void arDocEstacionario::cabecalhoCI01(report::Seccao& s)
 {
     estado(s);
-    const bool segunda = leMoeda(texto(s, "txtPrintDoc")) == 1 && config::configBase().CtrPrint;
-    s.Control(QStringLiteral("txtSegVia"))->setProperty(QStringLiteral("Caption"), segunda ? QStringLiteral(" ( 2ªVia ) ") : QStringLiteral(" "));
+    // The copy's caption (txtDescViaDoc) carries the reprint mark itself.
+    s.Control(QStringLiteral("txtSegVia"))->setProperty(QStringLiteral("Caption"), QStringLiteral(" "));
     s.Control(QStringLiteral("lbllocal"))->setProperty(QStringLiteral("Caption"),
                                                         texto(s, "txtTxtNumDocumento").endsWith(u'B') ? QStringLiteral("VISEU") : QStringLiteral("COIMBRA"));
     const bool marca = leMoeda(texto(s, "txtFacturado")) == 1 && leMoeda(texto(s, "txtNumViaDoc")) == 1;

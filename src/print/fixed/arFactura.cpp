@@ -107,7 +107,7 @@ QString arFactura::SqlDocumentos(const ClsImprimir& job_)
     const auto& t = Brel2004Rotinas::Tabelas();
     QString sql = QStringLiteral(
         "SELECT ControloVia.TipoDoc, ControloVia.IdDocumento AS CtrIdDocumento, ControloVia.NumViaDoc, ControloVia.NumPagDoc, "
-        "ControloVia.NumTotPag, ") + ControloImpressao::DescricaoVia() + QStringLiteral(" AS DescViaDoc, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
+        "ControloVia.NumTotPag, ") + ControloImpressao::DescricaoVia(QStringLiteral("BaseDoc.PrintDoc")) + QStringLiteral(" AS DescViaDoc, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
         "BaseDoc.NumDocumento, BaseDoc.TxtNumDocumento, BaseDoc.RefIntDocumento, BaseDoc.RefExtDocumento, BaseDoc.PrintDoc, "
         "NULL AS CCustoDocumento, BaseDoc.TipoDestDocumento, BaseDoc.DescPagDocumento, BaseDoc.NDiasPagDocumento, BaseDoc.MoedaDocumento, "
         "BaseDoc.IdMoedaDocumento, BaseDoc.CambioDocumento, BaseDoc.NomeCliente, BaseDoc.MoradaCliente, BaseDoc.LocalidadeCliente, "
@@ -474,9 +474,8 @@ void arFactura::cabecalhoPagina(report::Seccao& s)
         const bool descarga = !texto(QStringLiteral("LocalDescarga")).trimmed().isEmpty();
         for (const char* n : {"txtDataDescarga", "txtHoraDescarga", "LBLAS2"}) c(s, n)->Visible = descarga;
     }
-    const QString via = texto(QStringLiteral("DescViaDoc"));
-    const bool segunda = numero(QStringLiteral("PrintDoc")) == 1 && config::configBase().CtrPrint;
-    c(s, "txtTextoVia")->setProperty(QStringLiteral("Caption"), segunda ? via + QStringLiteral(" (2ªVia)") : via);
+    // The copy's caption carries the reprint mark itself.
+    c(s, "txtTextoVia")->setProperty(QStringLiteral("Caption"), texto(QStringLiteral("DescViaDoc")));
     const bool marca = estado == 1 && numero(QStringLiteral("NumViaDoc")) == 1;
     idDocPagina_.push_back(marca ? qint32(std::lround(numero(QStringLiteral("CtrIdDocumento")))) : 0);
 }

@@ -75,7 +75,7 @@ QString arCfgRec::sqlDados() const
         {"NumLinhaDoc", QStringLiteral("ControloLinha.NumLinhaDoc")},
         {"NumTotPag", QStringLiteral("ControloVia.NumTotPag")},
         {"ChavePagina", QStringLiteral("(CAST(ControloVia.IdDocumento AS BIGINT) * 1000000 + ControloVia.NumViaDoc * 1000 + ControloVia.NumPagDoc)")},
-        {"DescViaDoc", ControloImpressao::DescricaoVia()},
+        {"DescViaDoc", ControloImpressao::DescricaoVia(QStringLiteral("BaseCC.PrintDoc"))},
         {"CodDocCC", QStringLiteral("BaseCC.CodDocCC")},
         {"DescDocCC", QStringLiteral("BaseCC.DescDocCC")},
         {"NumeroDocumento", QStringLiteral("BaseCC.NumDocCC")},

@@ -714,7 +714,7 @@ QString arDocCfg::sqlDados() const
         "(CAST(BaseDoc.IdDocumento AS BIGINT) * 1000000 + ControloVia.NumViaDoc * 1000 + ControloVia.NumPagDoc) AS ChavePagina, "
         // The layouts' derived columns; a filler row (no document line) gets blanks and zeros.
         "ControloVia.IdDocumento AS CtrIdDocumento, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
-        ) + ControloImpressao::DescricaoVia() + QStringLiteral(" AS DescViaDoc, "
+        ) + ControloImpressao::DescricaoVia(QStringLiteral("BaseDoc.PrintDoc")) + QStringLiteral(" AS DescViaDoc, "
         "(BaseDoc.TotIli - BaseDoc.TotDesc) AS TotLiq, (BaseDoc.TotIliMd - BaseDoc.TotDescMd) AS TotLiqMd, "
         "BaseMO.CodMoeda, BaseMO.DescMoeda, L.IdProduto AS NumProduto, BArm.CodArmazem, BArm.DescArmazem, "
         "BVend.CodVendedor, BVend.NomeVendedor, BaseProd.PesoUnidProduto, BaseProd.DimYproduto, BaseProd.DimZProduto, T.DescFimDoc, "

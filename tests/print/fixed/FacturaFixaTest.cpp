@@ -191,7 +191,7 @@ TEST_P(FacturaFixaTest, PrintedMarkCopiesAndStates)
     imprimir().nVias = 1;
     p = imprime(arFactura::Fact4002, QStringLiteral("escudos.pdf"));
     ASSERT_EQ(p.size(), 2);
-    EXPECT_TRUE(p[0].contains(QStringLiteral("Original (2ªVia)")));
+    EXPECT_TRUE(p[0].contains(QStringLiteral("2.ª Via")) && !p[0].contains(QStringLiteral("Original")));
     EXPECT_TRUE(p[1].contains(QStringLiteral("Total Documento (euros)")));
     EXPECT_FALSE(p[1].contains(QStringLiteral("33,57 EUR")));
     EXPECT_TRUE(p[1].contains(QStringLiteral("33,57")));
@@ -204,14 +204,15 @@ TEST_P(FacturaFixaTest, PrintedMarkCopiesAndStates)
 }
 
 // Printed once as the original, annulled through the state change, printed again with the
-// control of second copies on: every page of the reprint says it is a second copy.
+// company's copy control off: every page of the reprint says it is a second copy.
 TEST_P(FacturaFixaTest, AnnulledAndReprintedIsNeverTheOriginalAgain)
 {
-    config::configBase().CtrPrint = true;
+    // The company's copy control off, as the demo has it: a reprint is a copy all the same.
+    config::configBase().CtrPrint = false;
     std::vector<qint32> paginas;
     QStringList p = imprime(arFactura::Fact4002, QStringLiteral("primeira.pdf"), &paginas);
     ASSERT_FALSE(p.isEmpty());
-    EXPECT_TRUE(p[0].contains(QStringLiteral("Original")) && !p[0].contains(QStringLiteral("2ªVia"))) << p[0].toStdString();
+    EXPECT_TRUE(p[0].contains(QStringLiteral("Original")) && !p[0].contains(QStringLiteral("2.ª Via"))) << p[0].toStdString();
     ASSERT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
     exec("UPDATE TipoDocumento SET TodosUsamDoc = 1");
     clsDocumento d;
@@ -220,7 +221,7 @@ TEST_P(FacturaFixaTest, AnnulledAndReprintedIsNeverTheOriginalAgain)
     p = imprime(arFactura::Fact4002, QStringLiteral("reimpressa.pdf"), &paginas);
     ASSERT_FALSE(p.isEmpty());
     for (const QString& t : p) {
-        EXPECT_TRUE(t.contains(QStringLiteral("Original (2ªVia)"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("2.ª Via")) && !t.contains(QStringLiteral("Original"))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("DOCUMENTO ANULADO")));
     }
 }
