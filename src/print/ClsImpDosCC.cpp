@@ -89,7 +89,8 @@ void ClsImpDosCC::BlocoEndereco(qint16 via)
                          : via == 1 ? QStringLiteral("(Original)") : via == 2 ? QStringLiteral("(Duplicado)")
                          : via == 3 ? QStringLiteral("(Triplicado)") : QStringLiteral("(COPIA)");
     Linha(b40 + AlinhaDireita(rotulo, 40));
-    Linha(SegundaVia ? b40 + AlinhaDireita(QStringLiteral("(2a. Via)"), 40) : QString(80, u' '));
+    // Copy 1 of a reprint already says so above.
+    Linha(SegundaVia && via != 1 ? b40 + AlinhaDireita(QStringLiteral("(2a. Via)"), 40) : QString(80, u' '));
     Linha(QString());
     Linha(b40 + QStringLiteral("Exmo(s) Sr(s).:"));
     for (const QString* t : {&EntNome, &EntMorada, &EntLocal, &EntCpostal}) Linha(b40 + t->left(40));

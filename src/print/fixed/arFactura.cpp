@@ -12,6 +12,7 @@
 #include "print/ClsImprimir.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/Controlo.h"
+#include "print/fixed/BlocoFiscal.h"
 #include "print/fixed/ControlosFixos.h"
 
 #include <QColor>
@@ -373,6 +374,9 @@ void arFactura::constroi()
         cx->setProperty(QStringLiteral("BackColor"), QColor(Qt::white));
         cx->setProperty(QStringLiteral("LineColor"), QColor(Qt::white));
     }
+    // A signed document's ATCUD and QR code between the VAT summary and the totals, its
+    // certification phrase under the totals; on every page, over the boxes.
+    fiscal_ = std::make_unique<BlocoFiscal>(pf, 4000, 560, 960, 6300, 1720, 4000);
 
     // Formats, by the company's settings.
     if (ci) {
@@ -437,6 +441,7 @@ void arFactura::ligaHandlers()
         }
         pagina_ = numero(QStringLiteral("NumPagDoc"));
         totalPaginas_ = numero(QStringLiteral("NumTotPag"));
+        docPagina_ = qint32(std::lround(numero(QStringLiteral("CtrIdDocumento"))));
         rel_->TOCAdd(texto(QStringLiteral("TxtNumDocumento")) + u'\\' + texto(QStringLiteral("DescViaDoc")));
     };
     d.Format = [this](report::Seccao&) { linha(); };
@@ -515,6 +520,7 @@ void arFactura::rodape(report::Seccao& s)
     // the page group kept.
     const double n = pagina_, t = totalPaginas_;
     const bool ultima = n == t;
+    if (QString e; job_.AdoCn && !fiscal_->Preenche(*job_.AdoCn, docPagina_, &e)) rel_->falha(e);
     for (int i = 0; i < s.ControlCount(); ++i)
         if (rodapeValores_.contains(s.Control(i)->Name)) {
             QVariant v = rodapeValores_.value(s.Control(i)->Name);

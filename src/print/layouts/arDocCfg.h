@@ -41,6 +41,10 @@ public:
     // The legal text of a document's page header: its certification text, SAF-T type and
     // destination kind (1 customers).
     static QString TextoLegal(const QString& certificado, int saft, int destino, const QString& certificadoMapa);
+    // A signed document's certification text: the signature's four characters and the company's
+    // certification phrase, or the copy of the paper original it was registered from; empty
+    // when the signature is too short to be one.
+    static QString Certificado(db::Connection& cn, qint32 id, const QString& assinatura);
     // A line's discount percentages (first to fifth) as the layouts print them: those above
     // 0 joined by " + ", decimal commas ("10,00 + 5,00").
     static QString Descontos(const QList<QVariant>& percentagens);
@@ -83,6 +87,9 @@ protected:
     QString qrDe(qint32 id) const;
     // The certification text of the current row's document (empty when unsigned).
     QString certificado(qint32 id) const;
+    // The row's VAT values for the page: the line's rate or exemption code, its unit price
+    // without VAT, the document's summary per rate.
+    void valoresIva();
     // Legal text, signature warning and internal-document mark of a page header.
     void textosLegais(qint32 id);
 
