@@ -628,7 +628,9 @@ void ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro,
         const QString sql = QStringLiteral(
             "SELECT BaseCC.*, BaseEnt.CodEntidade, BaseTipo.DesTipoDoc, BaseTipo.CodTipoDoc, BaseTipo.DescFimDoc, "
             "ABS(M.CreMovConta - M.DebMovConta) AS ValorNoBanco, CB.CodContaB, CB.DescContaB, %1 AS ChaveDoc, "
-            "CASE WHEN LENGTH(COALESCE(BaseCC.SAFT_Assinatura, '')) < 31 THEN '' ELSE %1 || '-' || %2 END AS Certificado, "
+            // A general receipt (SAF-T 9) is left unsigned by the rules: it names the certified program alone.
+            "CASE WHEN LENGTH(COALESCE(BaseCC.SAFT_Assinatura, '')) >= 31 THEN %1 || '-' || %2 WHEN BaseTipo.SAFTTipoDoc = 9 THEN %2 ELSE '' END "
+            "AS Certificado, "
             "BaseTipo.SAFTTipoDoc, M.DescMovInterno, M.NumDocInterno, COALESCE(BaseCC.ATCUD, '') AS ATCUD "
             "FROM %3 BaseCC LEFT JOIN %4 BaseEnt ON BaseCC.IdEntidade = BaseEnt.IdEntidade "
             "LEFT JOIN %5 BaseTipo ON BaseCC.IdTipoDocCC = BaseTipo.IdTipoDoc "

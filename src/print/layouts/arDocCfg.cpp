@@ -446,8 +446,7 @@ void arDocCfg::formata(int banda)
         const QString a = r.Fields(QStringLiteral("SAFT_Assinatura")).toString();
         linhaActual_.insert(QStringLiteral("chavedoc"), a.size() >= 31 ? QString(a[0]) + a[10] + a[20] + a[30] : QString());
         linhaActual_.insert(QStringLiteral("certificado"), certificado(id));
-        const int f = int(platform::Val(db::Recordset::textOf(r.Fields(QStringLiteral("Facturado")))));
-        linhaActual_.insert(QStringLiteral("meuestado"), f == 2 ? QStringLiteral("Documento Anulado") : f == 1 ? QString() : QStringLiteral("Documento em Aberto"));
+        linhaActual_.insert(QStringLiteral("meuestado"), estadoDocumento());
     }
     if (banda == Cabecalho) {
         const qint32 id = idDe(linhaActual_.value(QStringLiteral("idDocumentoActual")));
@@ -525,6 +524,12 @@ void arDocCfg::formata(int banda)
     }
     if (banda == Cabecalho) textosLegais(idDe(linha.value(QStringLiteral("idDocumentoActual"))));
     aposFormatar(banda);
+}
+
+QString arDocCfg::estadoDocumento() const
+{
+    const int f = int(platform::Val(db::Recordset::textOf(rel_->Fields(QStringLiteral("Facturado")))));
+    return f == 2 ? QStringLiteral("Documento Anulado") : f == 1 ? QString() : QStringLiteral("Documento em Aberto");
 }
 
 void arDocCfg::valoresIva()
@@ -660,8 +665,7 @@ QString arDocCfg::TextoLegal(const QString& t, int s, int destino, const QString
 void arDocCfg::textosLegais(qint32 id)
 {
     report::Relatorio& r = *rel_;
-    const int facturado = int(platform::Val(db::Recordset::textOf(r.Fields(QStringLiteral("Facturado")))));
-    const QString meuEstado = facturado == 2 ? QStringLiteral("Documento Anulado") : facturado == 1 ? QString() : QStringLiteral("Documento em Aberto");
+    const QString meuEstado = estadoDocumento();
     if (estado_) estado_->setProperty(QStringLiteral("Caption"), meuEstado);
     if (erroCert_) erroCert_->setProperty(QStringLiteral("Caption"), meuEstado);
     if (docInterno_) docInterno_->Visible = false;

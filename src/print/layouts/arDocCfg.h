@@ -67,6 +67,9 @@ protected:
     virtual QString codigoProprio(const QString& codigo, const QString& formato, bool& tratado) const;
     // After the controls of a band are filled for the current row.
     virtual void aposFormatar(int banda) { (void)banda; }
+    // The current document's state as its page says it ("Documento Anulado"...), empty when
+    // closed: a document's by its Facturado.
+    virtual QString estadoDocumento() const;
     // Whether an element with visibility code codigo (1 to 19) shows in band (0 page header,
     // 1 detail, 2 page footer) for the current row; nullopt when the code sets no condition there.
     virtual std::optional<bool> condicaoCodigo(int codigo, int banda) const;
