@@ -156,6 +156,7 @@ TEST_P(LayoutDocumentoTest, EveryDemoMapPrints)
 {
     const kvtest::EmpresaCertificada certificada;
     exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = '%1' WHERE IdDocumento = 1").arg(certificada.Assinatura()));
+    exec("INSERT INTO DocumentoInfo (IdDoc, TpDoc, TpInfoDoc, ObsInfoDoc, OpInfoDoc) VALUES (1, 0, 0, 'Devolução de bens ou serviços', 2)");
     for (const char* m : {"FT", "FR", "FS", "NC"}) {
         imprimir().Modelo = QString::fromLatin1(m);
         const QString pdf = corre(1, QStringLiteral("Demo%1.pdf").arg(QString::fromLatin1(m)));
@@ -165,6 +166,8 @@ TEST_P(LayoutDocumentoTest, EveryDemoMapPrints)
         EXPECT_TRUE(p[0].contains(QStringLiteral("ATCUD:DEMOFT01-1"))) << m << "\n" << p[0].toStdString();
         EXPECT_TRUE(p[0].contains(certificada.Legal())) << m << "\n" << p[0].toStdString();
         EXPECT_TRUE(p[0].contains(QStringLiteral("Artigo de demonstração 3"))) << m;
+        // The credit note's page gives its reason, as its ticket does.
+        EXPECT_EQ(p[0].contains(QStringLiteral("Motivo: Devolução de bens ou serviços")), QByteArray(m) == "NC") << m << "\n" << p[0].toStdString();
         const QString png = pngPagina(pdf, 1, 150, QDir(folder()).filePath(QStringLiteral("demo-%1").arg(QString::fromLatin1(m))));
         EXPECT_EQ(codigosLidos(png).size(), 1) << m;
     }

@@ -19,6 +19,8 @@
 #include "support/RecordingDialogs.h"
 
 #include "Esperado.h"
+
+#include <QRegularExpression>
 #include "report/RelatorioTeste.h"
 
 #include <QDate>
@@ -196,6 +198,8 @@ TEST_P(ReciboLayoutTest, ReceiptToPdf)
                           "20,00", "Total recebido", "128,00", "RECB-Processado por programa certificado n.º 0000/AT"})
         EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t << "\n" << p.toStdString();
     EXPECT_FALSE(p.contains(QStringLiteral("Duplicado")));
+    // The slots beyond the settled documents print nothing, not rows of zeros.
+    EXPECT_EQ(p.count(QRegularExpression(QStringLiteral("(^|\\s)0,00(\\s|$)"))), 0) << p.toStdString();
     const QString png = pngPagina(f, 1, 200, QDir(folder()).filePath(QStringLiteral("recibo")));
     EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumentoCC(4, cn())});
     EXPECT_EQ(impresso(4), 0);

@@ -171,5 +171,6 @@ E39	Seccao=0	texto=IVA	Esquerda=7800	Largura=800	AlignHorizontal=1	Topo=3000	Alt
 E40	CampoNome=TaxaLinha	Esquerda=7800	Largura=800	AlignHorizontal=1	Seccao=1	Topo=0	Altura=260	LetraName=DejaVu Sans	LetraSize=9
 E41	Seccao=2	nome=txtResumoTaxa	CampoNome=ResumoIvaTaxa	Esquerda=2200	Topo=200	Largura=800	Altura=1050	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=8
 E42	Seccao=2	nome=txtResumoBase	CampoNome=ResumoIvaBase	Esquerda=3000	Topo=200	Largura=1200	Altura=1050	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=8
-E43	Seccao=2	nome=txtResumoIva	CampoNome=ResumoIvaValor	Esquerda=4200	Topo=200	Largura=1100	Altura=1050	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=8', '2026-01-01', 'SYS', '2026-01-01');
+E43	Seccao=2	nome=txtResumoIva	CampoNome=ResumoIvaValor	Esquerda=4200	Topo=200	Largura=1100	Altura=1050	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=8
+E44	Seccao=2	Especial=1	cmdSQL=SELECT ObsInfoDoc FROM DocumentoInfo WHERE IdDoc = ![D] AND TpDoc = 0 AND TpInfoDoc = 0	texto=Motivo:	Esquerda=2200	Topo=1580	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=9', '2026-01-01', 'SYS', '2026-01-01');
 UPDATE TipoDocumento SET NLinhasTipoDoc = 25 WHERE CodTipoDoc IN ('FT', 'FR', 'FS', 'NC');

@@ -56,6 +56,8 @@ QString arCfgRec::FraseCertificacao(const QString& chave) const
     return inicio + config::empresa().CertificadoMapa();
 }
 
+bool arCfgRec::linhaEmBranco() const { return !linhas_ && numeroCampo(QStringLiteral("IdInternoLiqCC")) == 0; }
+
 QString arCfgRec::estadoDocumento() const
 {
     const int s = int(platform::Val(db::Recordset::textOf(rel_->Fields(QStringLiteral("Estado")))));

@@ -26,6 +26,8 @@ protected:
     // A current-account document's state is its situation: annulled, reopened, or none to say
     // (open, partly or wholly settled, as a receipt is issued).
     QString estadoDocumento() const override;
+    // A receipt's slot beyond the documents it settles.
+    bool linhaEmBranco() const override;
     std::optional<bool> condicaoCodigo(int codigo, int banda) const override;
 
 private:

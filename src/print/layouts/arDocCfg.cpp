@@ -495,6 +495,11 @@ void arDocCfg::formata(int banda)
         }
         l.c->Visible = visivel;
         if (!visivel) continue;
+        // A field's value on a row that only fills the page is none; the map's own texts stay.
+        if (banda == Detalhe && l.c->classe() == u"Label" && !e.texto(QStringLiteral("CampoNome")).trimmed().isEmpty() && linhaEmBranco()) {
+            l.c->setProperty(QStringLiteral("Caption"), QString());
+            continue;
+        }
         if (l.c->classe() == u"QRCode") {
             const qint32 id = idDe(linha.value(QStringLiteral("idDocumentoActual")));
             const QString qr = qrDe(id);

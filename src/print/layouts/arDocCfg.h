@@ -70,6 +70,8 @@ protected:
     // The current document's state as its page says it ("Documento Anulado"...), empty when
     // closed: a document's by its Facturado.
     virtual QString estadoDocumento() const;
+    // A detail row that only fills its page (no line of the document): its fields print blank.
+    virtual bool linhaEmBranco() const { return false; }
     // Whether an element with visibility code codigo (1 to 19) shows in band (0 page header,
     // 1 detail, 2 page footer) for the current row; nullopt when the code sets no condition there.
     virtual std::optional<bool> condicaoCodigo(int codigo, int banda) const;
