@@ -435,8 +435,10 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         m_ModeloMail = L.texto("ModEmiMailDoc");
         m_NumViasMail = L.i16("NViasMailDoc");
         if (m_NumViasMail == 0) m_NumViasMail = 1;
+        // No count of its own: a mailed document is paged as it prints (one line a page
+        // would be every line still, but a page for each).
         m_NumLinhasMail = L.i16("NLinhasMailDoc");
-        if (m_NumLinhasMail == 0) m_NumLinhasMail = 1;
+        if (m_NumLinhasMail <= 0) m_NumLinhasMail = m_TipoDocumento == 0 ? m_NumLinhas : m_NumLinhasCC;
         if (m_ModeloMail.trimmed().isEmpty()) m_ModeloMail = m_TipoDocumento == 0 ? m_ModeloImpressao : m_ModeloImpCC;
         m_MovimentoCC = L.i16("TipoCCDoc");
         m_CampoStock = L.i16("TipoStockDoc");

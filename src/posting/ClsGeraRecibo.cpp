@@ -6,6 +6,7 @@
 #include "config/Cls2004Empresa.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "posting/clsEditarDoc.h"
 #include "platform/Format.h"
@@ -148,10 +149,12 @@ bool ClsGeraRecibo::InserirRecibo()
         cc.adoCC = adoCn_;
         const int32_t n = tipo.NumeroGerado();
         const int16_t k = moeda_.MoedaActual;
-        double taxa = 0;
-        if (k == 1) taxa = 1;
-        else if (k == 2) taxa = 200.482;
-        else if (k == 3) taxa = config::empresa().MoedaBase == 1 ? moeda_.TaxaConvActualEsc : moeda_.TaxaConvActualEuro;
+        // The rate to the company's base currency: 1 for a receipt in it; the escudo's fixed
+        // rate only between escudos and euros (a euro company's euro receipt is at 1, not 200.482).
+        const int16_t base = config::empresa().MoedaBase;
+        double taxa = 1;
+        if (k == 3) taxa = base == 1 ? moeda_.TaxaConvActualEsc : moeda_.TaxaConvActualEuro;
+        else if (k != base) taxa = base == 1 ? DV2004RotinasBase::TaxaEscudo : 1 / DV2004RotinasBase::TaxaEscudo;
         LancamentoCC l;
         l.iIdDocumento = 0;
         l.iTipoEntidade = 1;

@@ -1,4 +1,5 @@
 #include "print/ClsImpDosCC.h"
+#include "print/ControloImpressao.h"
 
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasExtenso.h"
@@ -84,10 +85,12 @@ void ClsImpDosCC::BlocoEndereco(qint16 via)
     for (long i = CamposModelo::LinhasEmBranco(Impressora->Topo); i > 0; --i) Linha(QString());
     Linha(Impressora->Normal + TextoImpressora(b40 + AlinhaDireita(DocTexto, 40)));
     Linha(b40 + AlinhaDireita(platform::Format(DV2004RotinasBase::TextoParaData(DocEmissao), QStringLiteral("dd-MM-yyyy")), 40));
-    const QString rotulo = via == 1 ? QStringLiteral("(Original)") : via == 2 ? QStringLiteral("(Duplicado)")
+    const QString rotulo = SegundaVia && via == 1 ? u'(' + ControloImpressao::SegundaVia() + u')'
+                         : via == 1 ? QStringLiteral("(Original)") : via == 2 ? QStringLiteral("(Duplicado)")
                          : via == 3 ? QStringLiteral("(Triplicado)") : QStringLiteral("(COPIA)");
     Linha(b40 + AlinhaDireita(rotulo, 40));
-    Linha(SegundaVia ? b40 + AlinhaDireita(QStringLiteral("(2a. Via)"), 40) : QString(80, u' '));
+    // Copy 1 of a reprint already says so above.
+    Linha(SegundaVia && via != 1 ? b40 + AlinhaDireita(QStringLiteral("(2a. Via)"), 40) : QString(80, u' '));
     Linha(QString());
     Linha(b40 + QStringLiteral("Exmo(s) Sr(s).:"));
     for (const QString* t : {&EntNome, &EntMorada, &EntLocal, &EntCpostal}) Linha(b40 + t->left(40));
@@ -393,7 +396,8 @@ Valor ClsImpDosCC::ValorCampoModelo(const QString& codigo, const db::Recordset* 
         if (n >= 1 && n <= 14) return texto(t[n - 1]);
         if (n == 30) {
             const QString nomes[] = {QStringLiteral("Original"), QStringLiteral("Duplicado"), QStringLiteral("Triplicado"), QStringLiteral("Quadriplicado")};
-            return texto(ViaActual >= 1 && ViaActual <= 4 ? nomes[ViaActual - 1] : QStringLiteral("Cópia %1").arg(ViaActual));
+            return texto(ControloImpressao::LegendaVia(ViaActual >= 1 && ViaActual <= 4 ? nomes[ViaActual - 1] : QStringLiteral("Cópia %1").arg(ViaActual),
+                                                       ViaActual, SegundaVia));
         }
         if (n == 31) return texto(SegundaVia ? QStringLiteral("2. Via") : QString());
         return {};

@@ -139,7 +139,6 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
         mensagem = QStringLiteral("Sem ligação à base de dados.");
         return false;
     }
-    const bool umaLinha = nLinhas == 1;
     const QString filtro = QualificaFiltro(Filtro, QStringLiteral("D"), QStringLiteral("D"));
     // Each run writes, reads and removes its own rows, under a key of its own.
     Execucao = ControloImpressao::NovaExecucao();
@@ -174,8 +173,9 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
             const int extras = LinhaDupla ? int(rs.Long(QStringLiteral("NlinExtras"))) : 0;
             int s = ((numLin + extras) / nLinhas) * nLinhas;
             if (numLin + extras > s) s += nLinhas;
-            int p = s / nLinhas;
-            if (umaLinha) s = p = 1;
+            // Every line of every document, over as many pages as they need, whatever the
+            // lines per page: one a page is still every line.
+            const int p = s / nLinhas;
             if (s > 32767 || p > 32767) throw std::runtime_error("Documento demasiado longo para imprimir.");
             for (int via = 1; via <= nVias; ++via)
                 for (int pag = 1; pag <= p; ++pag)
@@ -198,7 +198,6 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
                 controlo.Linha(id, i, pagina);
             }
             if (!avanca(kPreparar, ++passo, maximo)) throw Cancelada();
-            if (umaLinha) break;
         }
         controlo.Grava();
         if (!t.Commit()) throw std::runtime_error(AdoCn->lastError().toStdString());

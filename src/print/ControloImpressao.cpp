@@ -69,9 +69,24 @@ bool ControloImpressao::Remove(db::Connection& cn, int tipoDoc, const QString& e
     return ok;
 }
 
-QString ControloImpressao::DescricaoVia()
+const QString& ControloImpressao::SegundaVia()
+{
+    static const QString t = QStringLiteral("2.ª Via");
+    return t;
+}
+
+QString ControloImpressao::LegendaVia(const QString& nome, int via, bool impresso)
+{
+    if (!impresso) return nome;
+    return via == 1 ? SegundaVia() : SegundaVia() + QStringLiteral(" - ") + nome;
+}
+
+QString ControloImpressao::DescricaoVia(const QString& impresso)
 {
     // A scalar lookup keeps each layout's joins as they are; MIN: one text even if a copy
-    // number were written twice.
-    return QStringLiteral("COALESCE((SELECT MIN(DV.DescViaDoc) FROM DescViaDoc AS DV WHERE DV.NumViaDoc = ControloVia.NumViaDoc), 'Via')");
+    // number were written twice. A NULL mark is no print.
+    const QString nome = QStringLiteral("COALESCE((SELECT MIN(DV.DescViaDoc) FROM DescViaDoc AS DV WHERE DV.NumViaDoc = ControloVia.NumViaDoc), 'Via')");
+    const QString marca = QStringLiteral("'") + SegundaVia() + u'\'';
+    return QStringLiteral("(CASE WHEN %1 = 1 THEN (CASE WHEN ControloVia.NumViaDoc = 1 THEN %2 ELSE %2 || ' - ' || %3 END) ELSE %3 END)")
+        .arg(impresso, marca, nome);
 }

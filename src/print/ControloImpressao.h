@@ -36,8 +36,14 @@ public:
     static bool Remove(db::Connection& cn, int tipoDoc, const QString& execucao);
 
     // The caption of a copy, an expression for a layout's select list: the company's text
-    // for the copy number of ControloVia (table DescViaDoc), "Via" for a copy it does not name.
-    static QString DescricaoVia();
+    // for the copy number of ControloVia (table DescViaDoc), "Via" for a copy it does not name;
+    // `impresso` is the document's printed mark (its column in the query): a document printed
+    // before is never headed "Original" again, whatever the company's copy control says.
+    static QString DescricaoVia(const QString& impresso);
+    // The same rule for a caption made in code: copy 1 of a reprint is its "2.ª Via", any other
+    // copy of a reprint its caption after that mark (which a narrow field keeps when it cuts).
+    static QString LegendaVia(const QString& nome, int via, bool impresso);
+    static const QString& SegundaVia();
 
 private:
     void envia(const char* tabela, const char* colunas, int nColunas, QVariantList& valores, int& linhas);

@@ -129,7 +129,7 @@ const char* kVendaLinhas =
 const char* kVendaFim =
     "#R9:\r\n"
     "#R9:«E13:C:4»\r\n"
-    "#R9:«E11:E:48»\r\n"
+    "#R9:«E11:E:42»\r\n"
     "#R8:(continua)\r\n"
     "#R0:\r\n"
     "#R0:\r\n"

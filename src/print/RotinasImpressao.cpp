@@ -245,7 +245,8 @@ void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::
     p.ATChave = p.ATMsg = p.ATNumCert = p.ATDocExt = p.ATDocInt = false;
     p.Estado = qint16(impNumero(r, "Facturado"));
     p.RSDoc = &r;
-    p.CtrPrint = impNumero(r, "PrintDoc") == 1 && config::configBase().CtrPrint;
+    // Printed before: a copy, whatever the company's copy control says.
+    p.CtrPrint = impNumero(r, "PrintDoc") == 1;
     p.EntidadeID = qint32(impNumero(r, "IdEntidade"));
     p.IDEntidade = p.NumEntidade = txt("CodigoEntidade");
     p.CodDoc = txt("CodTipoDoc");
@@ -627,7 +628,9 @@ void ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro,
         const QString sql = QStringLiteral(
             "SELECT BaseCC.*, BaseEnt.CodEntidade, BaseTipo.DesTipoDoc, BaseTipo.CodTipoDoc, BaseTipo.DescFimDoc, "
             "ABS(M.CreMovConta - M.DebMovConta) AS ValorNoBanco, CB.CodContaB, CB.DescContaB, %1 AS ChaveDoc, "
-            "CASE WHEN LENGTH(COALESCE(BaseCC.SAFT_Assinatura, '')) < 31 THEN '' ELSE %1 || '-' || %2 END AS Certificado, "
+            // A general receipt (SAF-T 9) is left unsigned by the rules: it names the certified program alone.
+            "CASE WHEN LENGTH(COALESCE(BaseCC.SAFT_Assinatura, '')) >= 31 THEN %1 || '-' || %2 WHEN BaseTipo.SAFTTipoDoc = 9 THEN %2 ELSE '' END "
+            "AS Certificado, "
             "BaseTipo.SAFTTipoDoc, M.DescMovInterno, M.NumDocInterno, COALESCE(BaseCC.ATCUD, '') AS ATCUD "
             "FROM %3 BaseCC LEFT JOIN %4 BaseEnt ON BaseCC.IdEntidade = BaseEnt.IdEntidade "
             "LEFT JOIN %5 BaseTipo ON BaseCC.IdTipoDocCC = BaseTipo.IdTipoDoc "
@@ -648,7 +651,7 @@ void ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro,
         QStringList impressos;
         for (db::Recordset l = r; !l.Eof(); l.MoveNext()) {
             auto txt = [&](const char* n) { return impTexto(l, n).trimmed(); };
-            p.SegundaVia = impNumero(l, "PrintDoc") == 1 && config::configBase().CtrPrint;
+            p.SegundaVia = impNumero(l, "PrintDoc") == 1;
             p.EntID = qint32(impNumero(l, "IdEntidade"));
             p.EntCodigo = txt("CodEntidade");
             p.EntNome = txt("NomeEntidade");

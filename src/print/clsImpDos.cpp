@@ -1,4 +1,5 @@
 #include "print/clsImpDos.h"
+#include "print/ControloImpressao.h"
 
 #include "base/Brel2004Rotinas.h"
 #include "base/ExecutaEEspera.h"
@@ -509,7 +510,24 @@ QByteArray clsImpDos::FormataCampoModelo(const QString& campo, const db::Records
         if (c.alinhamento.toUpper() == u"C") r = QByteArray("\x1b\x61\x01", 3) + r + QByteArray("\x1b\x61\x00", 3);
         return r;
     }
-    return TextoImpressora(CamposModelo::Alinha(TextoImprimivel(v.Formata(c.formato)), c.alinhamento, w));
+    const QString t = TextoImprimivel(v.Formata(c.formato));
+    // The legal phrase is never cut: wider than its field, it goes on over the next lines, at
+    // the blanks.
+    if ((c.codigo == u"E10" || c.codigo == u"E11") && w > 0 && t.trimmed().size() > w) {
+        QStringList linhas;
+        QString resto = t.trimmed();
+        while (resto.size() > w) {
+            int corte = int(resto.lastIndexOf(u' ', w));
+            if (corte <= 0) corte = w;
+            linhas << resto.left(corte).trimmed();
+            resto = resto.mid(corte).trimmed();
+        }
+        linhas << resto;
+        QByteArray r;
+        for (const QString& l : linhas) r += (r.isEmpty() ? QByteArray() : QByteArray("\r\n")) + TextoImpressora(CamposModelo::Alinha(l, c.alinhamento, w));
+        return r;
+    }
+    return TextoImpressora(CamposModelo::Alinha(t, c.alinhamento, w));
 }
 
 Valor clsImpDos::ValorCampoModelo(const QString& codigo, const db::Recordset* linha)
@@ -571,8 +589,8 @@ Valor clsImpDos::ValorCampoModelo(const QString& codigo, const db::Recordset* li
         case 26: return texto(ValorTipoPagamentoPorDocumento(IdDocumento, QStringLiteral("CodTipoPagamento")).trimmed());
         case 27: return texto(ValorTipoPagamentoPorDocumento(IdDocumento, QStringLiteral("DescTipoPagamento")).trimmed());
         case 28: return Valor::deInteiro(NumeroOrdem);
-        case 30: return texto(nomeVia(NumeroVia));
-        case 31: return texto(doc("PrintDoc").trimmed() == u"1" ? QStringLiteral("2. Via") : QString());
+        case 30: return texto(ControloImpressao::LegendaVia(nomeVia(NumeroVia), NumeroVia, CtrPrint));
+        case 31: return texto(CtrPrint ? ControloImpressao::SegundaVia() : QString());
         case 32: return texto(GrupoMesa);
         case 41: return texto(doc("Usr1Doc").trimmed());
         case 42: return texto(doc("Usr2Doc").trimmed());

@@ -1,4 +1,5 @@
 #include "print/clsImpDos.h"
+#include "print/ControloImpressao.h"
 
 #include "base/RotinasDialogos.h"
 #include "base/RotinasDocumento.h"
@@ -116,7 +117,8 @@ void clsImpDos::ImprimeCabecalhoDOC(qint16 via)
     if (topo > 1000) throw platform::VbError(6, QStringLiteral("Número de linhas em branco inválido na impressora: %1").arg(i.Topo));
     linha(i.Normal);
     for (long k = 1; k < topo; ++k) linha(QByteArray());
-    const QString via_ = via == 1 ? QStringLiteral("(Original)") : via == 2 ? QStringLiteral("(Duplicado)")
+    const QString via_ = CtrPrint && via == 1 ? u'(' + ControloImpressao::SegundaVia() + u')'
+                       : via == 1 ? QStringLiteral("(Original)") : via == 2 ? QStringLiteral("(Duplicado)")
                        : via == 3 ? QStringLiteral("(Triplicado)") : via == 4 ? QStringLiteral("(Quadriplicado)")
                                   : QStringLiteral("(Cópia N.:%1)").arg(via);
     const QString dd = QStringLiteral("dd-MM-yyyy");
@@ -587,7 +589,7 @@ void clsImpDos::ImprimeCabecalhoCooperativa(qint16 via)
     for (long k = layTopo(Impressora->Topo); k > 0; --k) linha(QByteArray());
     const QString nomes[] = {QStringLiteral("Original"), QStringLiteral("Duplicado"), QStringLiteral("Triplicado"), QStringLiteral("Quadripl.o"),
                              QStringLiteral("Quintipl.o")};
-    const QString nome = via >= 1 && via <= 5 ? nomes[via - 1] : QStringLiteral("%1a. Copia").arg(via);
+    const QString nome = CtrPrint && via == 1 ? ControloImpressao::SegundaVia() : via >= 1 && via <= 5 ? nomes[via - 1] : QStringLiteral("%1a. Copia").arg(via);
     linha(layB(63) + AlinhaEsquerda(ImpDoc, 17));
     linha(layB(63) + AlinhaEsquerda(nome, 10) + AlinhaDireita(CtrPrint ? QStringLiteral(" 2.Via") : QString(), 7));
     linha(layB(43) + NomeEntidade.left(37));
@@ -676,7 +678,7 @@ void clsImpDos::ImprimeCabecalhoPagina(qint16 via)
 {
     const clsCtrImp& i = *Impressora;
     QString nome = via >= 1 && via <= 4 ? nomeVia(via) : QStringLiteral("Cópia");
-    if (CtrPrint) nome += QStringLiteral(" (2ªVia) ");
+    if (CtrPrint) nome = via == 1 ? ControloImpressao::SegundaVia() : nome + QStringLiteral(" (2ªVia) ");
     auto corta = [](const QString& t, int n) { return AlinhaEsquerda(t, n); };
     linha(i.Normal);
     linha(QByteArray());

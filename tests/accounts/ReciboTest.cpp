@@ -74,6 +74,8 @@ TEST_P(ReciboTest, ReceiptIsNumberedPostedStampedSettledAndCountedInTheTill)
               QStringLiteral("DebMovConta=100|NumDocInterno=12 RE N.000001|ObsMovConta=AUTOMÁTICO|IdSessao=7"));
     EXPECT_EQ(entidade(1, cli_, {QStringLiteral("CreditoActualEntidade")}), QStringLiteral("CreditoActualEntidade=0"));
     EXPECT_EQ(entrada(r, {QStringLiteral("SAFT_TxtNo")}).isEmpty(), false);
+    // In the company's own currency, at the rate 1 as every other entry.
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT CambioDocumento FROM CCorrente WHERE IdCC = ?"), {r}).toDouble(), 1.0);
     // A second receipt of part of what is left would find nothing open.
     EXPECT_FALSE(reciboCommit(10, &msg));
     EXPECT_TRUE(msg.startsWith(QStringLiteral("(LCC-25) "))) << msg.toStdString();

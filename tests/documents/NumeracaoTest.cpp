@@ -89,7 +89,8 @@ TEST_P(NumeracaoTest, LoadsAndDerivesTheTypeSettings)
                                 {QStringLiteral("OpcoesTipoDoc"), QString(34, u'0') + u'1'}, {QStringLiteral("EXPvpTipoDoc"), QStringLiteral("A|B|x")},
                                 {QStringLiteral("CEPvpTipoDoc"), 1}, {QStringLiteral("IntCCVDoc"), QStringLiteral("2111")},
                                 {QStringLiteral("TFTipoDoc"), QStringLiteral("Garantia")}, {QStringLiteral("ModEmiDoc"), QStringLiteral("FSModelo")},
-                                {QStringLiteral("TextImp1TipoDoc"), QStringLiteral("  ")}});
+                                {QStringLiteral("TextImp1TipoDoc"), QStringLiteral("  ")}, {QStringLiteral("NLinhasTipoDoc"), 25},
+                                {QStringLiteral("NLinhasMailDoc"), 0}});
     ASSERT_TRUE(carrega(id));
     EXPECT_EQ(r.Erro(), 1);
     EXPECT_TRUE(r.DescErro().isEmpty());
@@ -114,6 +115,8 @@ TEST_P(NumeracaoTest, LoadsAndDerivesTheTypeSettings)
     EXPECT_TRUE(r.UsaTextosAnexos());
     EXPECT_TRUE(r.Notas(6).isEmpty());
     EXPECT_EQ(r.ModeloMail(), QStringLiteral("FSModelo"));
+    // No mail count: a mailed document is paged as printed, not cut to one line.
+    EXPECT_EQ(r.NumLinhasMail(), 25);
     EXPECT_EQ(r.TextoImp1(), QStringLiteral("2ºModelo"));
     EXPECT_TRUE(r.PodeReadWrite() && r.PodeReadOnly() && r.TodosUsers() && r.UserDoc());
     // Empty flag strings: the positions that are true at 0.

@@ -12,6 +12,7 @@
 // every table as it was. KRAVELO_TEST_KEEP=<folder> keeps the PDFs and tickets in
 // <folder>/backoffice-<engine>/.
 #include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
 
 #include <gtest/gtest.h>
 
@@ -167,20 +168,6 @@ void postoFactura(Jornada& j, QStringList& campos)
     j.pausa(1000);
 }
 
-// The company's mail server on "Configurar Empresa".
-void servidorCorreio(Jornada& j, int porta)
-{
-    j.espera(QStringLiteral("Fechar Menu"));
-    j.toca(QStringLiteral("Configurações"));
-    j.toca(QStringLiteral("Configurar Empresa"));
-    j.esperaJanela(QStringLiteral("frmConfEmpresa"), 60000);
-    const QStringList valores{QStringLiteral("127.0.0.1:%1").arg(porta), QStringLiteral("Loja Teste"), QStringLiteral("loja@kravelo.test"),
-                              QStringLiteral("s3gr3do!")};
-    for (int i = 0; i < valores.size(); ++i) escreveCampo(j, i, valores[i]);
-    j.toca(QStringLiteral("GRAVAR"));
-    j.esperaFim(QStringLiteral("frmConfEmpresa"), 60000);
-}
-
 // A coffee at table 3, the till opened first, paid on the payment screen by the customer
 // chosen there from the list of codes.
 void vendeAoCliente(Jornada& j)
@@ -225,7 +212,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         fichaProduto(j);
         fichaCliente(j);
         postoFactura(j, camposPosto);
-        servidorCorreio(j, smtp.porta());
+        jornada::servidorCorreio(j, smtp.porta(), QStringLiteral("Loja Teste"), QStringLiteral("loja@kravelo.test"), QStringLiteral("s3gr3do!"));
         vendeAoCliente(j);
         j.pausa(5000);
         numero = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed();
@@ -242,11 +229,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         // Its e-mail panel addressed to the customer's card; sent straight through the
         // company's mail server, after which the viewer closes; then the list left.
         camposEmail = j.campos();
-        j.toca(QStringLiteral("Email directo"));
-        j.espera(QStringLiteral("Confirma o envio por email direto?"));
-        j.toca(QStringLiteral("Sim"));
-        smtp.json(QStringLiteral("m1.json"), 60000);
-        j.esperaFim(QStringLiteral("frm07VerPDF"), 30000);
+        jornada::emailDirecto(j, smtp, QStringLiteral("m1.json"));
         j.toca(QStringLiteral("Abandonar"));
         j.esperaFim(QStringLiteral("frmListaDocumentos"), 30000);
         // The till: a float put in, then closed.

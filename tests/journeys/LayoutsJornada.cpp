@@ -9,6 +9,7 @@
 // and saves it.
 // KRAVELO_TEST_KEEP=<folder> keeps the PDFs and pictures in <folder>/layouts-<engine>/.
 #include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,10 @@
 namespace {
 using jornada::Jornada;
 using jornada::Linha;
+using jornada::abreMenu;
+using jornada::defineModelo;
 
 class LayoutsJornada : public testing::TestWithParam<jornada::Motor> {};
-
-// The options menu open, whatever the last window left it.
-void abreMenu(Jornada& j)
-{
-    // A window that closes may take the menu with it a moment later.
-    j.pausa(1000);
-    // The menu, or its key once the screen takes touches.
-    for (int i = 0; i < 100; ++i) {
-        if (j.ve(QStringLiteral("Fechar Menu")) || (j.ve(QStringLiteral("Menu de opções")) && j.activo(QStringLiteral("Menu de opções")))) break;
-        j.pausa(200);
-    }
-    if (!j.ve(QStringLiteral("Fechar Menu"))) {
-        j.toca(QStringLiteral("Menu de opções"));
-        j.espera(QStringLiteral("Fechar Menu"));
-    }
-    j.espera(QStringLiteral("Configurações"));
-}
 
 // The till opened with 50 €, a coffee on table 3.
 void cafeNaMesaTres(Jornada& j)
@@ -57,43 +43,6 @@ void cafeNaMesaTres(Jornada& j)
     j.toca(QStringLiteral("3"));
     j.toca(QStringLiteral("Café"));
     j.espera(QStringLiteral("0,80 €"));
-}
-
-// The station's sale document printed through `modelo`, as the supervisor types it in the
-// template field of the sale document's slot (or the field showing `actual` on the tab
-// `separador`).
-void defineModelo(Jornada& j, const QString& actual, const QString& modelo, const QString& separador = QString())
-{
-    abreMenu(j);
-    j.toca(QStringLiteral("Configurações"));
-    j.toca(QStringLiteral("Configurar Posto"));
-    j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
-    if (!separador.isEmpty()) j.tocaSeparador(separador);
-    const QStringList campos = j.campos();
-    int campo = -1;
-    for (int i = 0; i < campos.size() && campo < 0; ++i)
-        if (campos[i].compare(actual, Qt::CaseInsensitive) == 0) campo = i;
-    if (campo < 0) throw jornada::Falha("no field shows " + actual.toStdString() + ": " + campos.join(u'|').toStdString());
-    j.tocaCampo(campo);
-    j.tecla(Qt::Key_A, Qt::ControlModifier);
-    j.escreve(modelo);
-    // Leaving the field names the map as a page layout.
-    j.tocaCampo(campo + 1);
-    j.pausa(300);
-    if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
-    j.esperaJanela(QStringLiteral("frmConfPosto"));
-    j.toca(QStringLiteral("GRAVAR"));
-    j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
-    j.toca(QStringLiteral("Fechar"));
-    j.esperaFim(QStringLiteral("frmConfPosto"), 60000);
-    // With the till open the menu closes behind the configuration screen, which has applied
-    // what it saved; before, the supervisor applies it.
-    j.pausa(1000);
-    if (j.ve(QStringLiteral("Fechar Menu"))) {
-        j.toca(QStringLiteral("Configurações"));
-        j.toca(QStringLiteral("Actualizar Configurações"));
-        j.pausa(1000);
-    }
 }
 
 // The fixed layouts of the commercial documents, one map of each in the demo company.

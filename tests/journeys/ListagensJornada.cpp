@@ -6,6 +6,7 @@
 // KRAVELO_TEST_KEEP=<folder> keeps the definition, PDFs and mail attachment in
 // <folder>/listagens-<engine>/ and <folder>/listagens-dia-<engine>/.
 #include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -283,24 +284,6 @@ void notaDeCredito(Jornada& j, int numero)
     j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"));
 }
 
-// The company's mail server set on "Configurar Empresa", as a supervisor sets it.
-void servidorDeCorreio(Jornada& j, int porta)
-{
-    j.espera(QStringLiteral("Fechar Menu"));
-    j.toca(QStringLiteral("Configurações"));
-    j.toca(QStringLiteral("Configurar Empresa"));
-    j.esperaJanela(QStringLiteral("frmConfEmpresa"), 60000);
-    const QStringList valores{QStringLiteral("127.0.0.1:%1").arg(porta), QStringLiteral("Café Central"), QStringLiteral("loja@cafe.pt"),
-                              QStringLiteral("s3gredo")};
-    for (int i = 0; i < valores.size(); ++i) {
-        j.tocaCampo(i);
-        j.tecla(Qt::Key_A, Qt::ControlModifier);
-        j.tecla(Qt::Key_Delete);
-        j.escreve(valores[i]);
-    }
-    j.toca(QStringLiteral("GRAVAR"));
-    j.esperaFim(QStringLiteral("frmConfEmpresa"), 60000);
-}
 
 } // namespace
 
@@ -334,7 +317,7 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
         notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")).toInt());
         documentos = j.linhas(QStringLiteral("SELECT D.TxtNumDocumento, T.CodTipoDoc FROM Documento D INNER JOIN TipoDocumento T "
                                              "ON D.IdTipoDoc = T.IdTipoDoc ORDER BY D.IdDocumento"));
-        servidorDeCorreio(j, smtp.porta());
+        jornada::servidorCorreio(j, smtp.porta(), QStringLiteral("Café Central"), QStringLiteral("loja@cafe.pt"), QStringLiteral("s3gredo"));
 
         // The report listing from "Mapas": previewed, exported, e-mailed.
         j.espera(QStringLiteral("Fechar Menu"));

@@ -301,7 +301,7 @@ TEST_P(MudaEstadoTest, SignedDocumentKeepsItsSignedFields)
     const qint32 tipo = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FT")}, {QStringLiteral("SAFTTipoDoc"), 1},
                                   {QStringLiteral("TipoCCDoc"), 0}, {QStringLiteral("FazMovTesDoc"), 0}, {QStringLiteral("MovStockDoc"), 0}});
     const qint32 doc = novaVenda(tipo, {{QStringLiteral("Facturado"), 1}, {QStringLiteral("SAFT_Assinatura"), QStringLiteral("QmFzZTY0")},
-                                           {QStringLiteral("DataEmiDocumento"), QStringLiteral("2022-05-10")}});
+                                           {QStringLiteral("DataEmiDocumento"), QStringLiteral("2022-05-10")}, {QStringLiteral("PrintDoc"), 1}});
     const auto assinado = [&] {
         return valor(QStringLiteral("SELECT TxtNumDocumento || '|' || DataEmiDocumento || '|' || TotDoc || '|' || SAFT_Assinatura"
                                     " FROM Documento WHERE IdDocumento = ?"),
@@ -320,6 +320,8 @@ TEST_P(MudaEstadoTest, SignedDocumentKeepsItsSignedFields)
     ASSERT_TRUE(corre(doc, 1, 2, QStringLiteral("Engano no cliente"))) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TXT(estado(doc), QStringLiteral("2"));
     EXPECT_TXT(assinado(), antes);
+    // Printed before the annulment: its next print is still a copy.
+    EXPECT_TXT(valor(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = ?"), {doc}), QStringLiteral("1"));
 }
 
 // The type's state-change rules: run before (operation 2) and after (operation 5) the change,

@@ -164,9 +164,16 @@ TEST_P(ContaCorrenteTextoTest, ReceiptTicket)
     // The template's UPDATE slot ran nothing.
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM CCorrente WHERE NomeEntidade = 'x'").toInt(), 0);
 
-    // Printed again: a second copy.
+    // Printed again: a second copy, never the original, with the company's copy control off.
+    config::configBase().CtrPrint = false;
     imprime(10, 4);
-    EXPECT_TRUE(saida().contains("Original 05-03-2024 2. Via\r\n")) << kvtest::legivel(saida());
+    EXPECT_TRUE(saida().contains("2.\xaa Via 05-03-2024 2. Via\r\n")) << kvtest::legivel(saida());
+    EXPECT_FALSE(saida().contains("Original")) << kvtest::legivel(saida());
+    // A general receipt left unsigned still names the certified program.
+    exec("UPDATE CCorrente SET SAFT_Assinatura = NULL WHERE IdCC = 4");
+    imprime(10, 4);
+    EXPECT_TRUE(saida().contains("Processado por programa certificado no.0000/AT")) << kvtest::legivel(saida());
+    EXPECT_FALSE(saida().contains("RECB-")) << kvtest::legivel(saida());
 }
 
 // The QR command carries exactly the document's QR text, which encodes as a QR symbol.

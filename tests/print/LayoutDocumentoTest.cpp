@@ -1,5 +1,7 @@
 #include "base/RotinasDialogos.h"
 #include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "EmpresaCertificada.h"
 #include "documents/Cls2004Numeracao.h"
 #include "print/RotinasImpressao.h"
 #include "support/Falhas.h"
@@ -66,8 +68,8 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, "
                             "SAFT_TxtNo, ATCUD, DataEmiDocumento, NomeCliente, MoradaCliente, NContribuinteCliente, Facturado, "
-                            "TotIli, TotIva, TotDoc, PrintDoc) VALUES (%1, %2, 1, 1, %1, 'FT A/%1', 'FT A/%1', 'DEMOFT01-%1', "
-                            "'2026-03-05', 'Consumidor final', 'Rua da Demonstração, 1', '999999990', 1, %3, %4, %5, 0)")
+                            "TotIli, TotIva, TotDoc, Iva1, IncIva1, ValIva1, PrintDoc) VALUES (%1, %2, 1, 1, %1, 'FT A/%1', 'FT A/%1', 'DEMOFT01-%1', "
+                            "'2026-03-05', 'Consumidor final', 'Rua da Demonstração, 1', '999999990', 1, %3, %4, %5, 23, %3, %4, 0)")
                  .arg(id).arg(tipoFT_).arg(linhas * 2.0, 0, 'f', 2).arg(linhas * 0.46, 0, 'f', 2).arg(linhas * 2.46, 0, 'f', 2));
         for (int n = 1; n <= linhas; ++n)
             exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, "
@@ -152,17 +154,9 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToACupsQueue)
 // the code above it, and the signature's four characters before the certification phrase.
 TEST_P(LayoutDocumentoTest, EveryDemoMapPrints)
 {
-    config::Cls2004Empresa& empresa = config::empresa();
-    const QString pais = empresa.LicencaPais, frase = empresa.CertificadoMapa();
-    const auto repoe = qScopeGuard([&] {
-        empresa.LicencaPais = pais;
-        empresa.setCertificadoMapa(frase);
-    });
-    empresa.LicencaPais = QStringLiteral("PT");
-    empresa.setCertificadoMapa(QStringLiteral("Processado por programa certificado no.0000/AT"));
-    const QString assinatura = QStringLiteral("Ab3defghijKlmnopqrstUvwxyz0123X56789abcdefghij");
-    exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = '%1' WHERE IdDocumento = 1").arg(assinatura));
-    const QString chave = QString(assinatura[0]) + assinatura[10] + assinatura[20] + assinatura[30];
+    const kvtest::EmpresaCertificada certificada;
+    exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = '%1' WHERE IdDocumento = 1").arg(certificada.Assinatura()));
+    exec("INSERT INTO DocumentoInfo (IdDoc, TpDoc, TpInfoDoc, ObsInfoDoc, OpInfoDoc) VALUES (1, 0, 0, 'Devolução de bens ou serviços', 2)");
     for (const char* m : {"FT", "FR", "FS", "NC"}) {
         imprimir().Modelo = QString::fromLatin1(m);
         const QString pdf = corre(1, QStringLiteral("Demo%1.pdf").arg(QString::fromLatin1(m)));
@@ -170,10 +164,78 @@ TEST_P(LayoutDocumentoTest, EveryDemoMapPrints)
         const QStringList p = paginasPdf(pdf);
         ASSERT_EQ(p.size(), 1) << m << imprimir().Mensagem.toStdString();
         EXPECT_TRUE(p[0].contains(QStringLiteral("ATCUD:DEMOFT01-1"))) << m << "\n" << p[0].toStdString();
-        EXPECT_TRUE(p[0].contains(chave + QStringLiteral("-Processado por programa certificado no.0000/AT"))) << m << "\n" << p[0].toStdString();
+        EXPECT_TRUE(p[0].contains(certificada.Legal())) << m << "\n" << p[0].toStdString();
         EXPECT_TRUE(p[0].contains(QStringLiteral("Artigo de demonstração 3"))) << m;
+        // The credit note's page gives its reason, as its ticket does.
+        EXPECT_EQ(p[0].contains(QStringLiteral("Motivo: Devolução de bens ou serviços")), QByteArray(m) == "NC") << m << "\n" << p[0].toStdString();
         const QString png = pngPagina(pdf, 1, 150, QDir(folder()).filePath(QStringLiteral("demo-%1").arg(QString::fromLatin1(m))));
         EXPECT_EQ(codigosLidos(png).size(), 1) << m;
+    }
+    EXPECT_EQ(controlo(), 0);
+}
+
+// The demo invoice page states its lines on one basis, VAT excluded, and says so: a price
+// entered with VAT (a café's 0,80 at 13 %) prints as 0,71, as its total; an exempt line shows
+// its exemption's reason code in place of a rate; the summary gives each rate's base and VAT.
+TEST_P(LayoutDocumentoTest, LinesAndVatSummaryOnOneBasis)
+{
+    exec("UPDATE LinhaDocumento SET PvpLinhaDoc = 0.80, IvaIncLinhaDoc = 1, IliquidoLinhaDoc = 0, QuantLinhaDoc = 1, LiquidoLinhaDoc = 0.71, "
+         "IvaLinhaDoc = 13, DesProduto = 'Café' WHERE IdDocumento = 1 AND NumLinhaDoc = 1");
+    exec("UPDATE LinhaDocumento SET IvaLinhaDoc = 0, CodIIVaLinhaDoc = 'M07', DesProduto = 'Livro' WHERE IdDocumento = 1 AND NumLinhaDoc = 2");
+    exec("UPDATE Documento SET Iva1 = 13, IncIva1 = 0.71, ValIva1 = 0.09, Iva2 = 23, IncIva2 = 2, ValIva2 = 0.46, Iva3 = 0, IncIva3 = 2, ValIva3 = 0, "
+         "Iva4 = -1, IncIva4 = 0, ValIva4 = 0 WHERE IdDocumento = 1");
+    for (const char* m : {"FT", "FR", "FS", "NC"}) {
+        imprimir().Modelo = QString::fromLatin1(m);
+        const QStringList p = paginasPdf(corre(1, QStringLiteral("Iva%1.pdf").arg(QString::fromLatin1(m))));
+        ASSERT_EQ(p.size(), 1) << m;
+        const QString t = p[0].simplified();
+        EXPECT_TRUE(t.contains(QStringLiteral("Preços e totais das linhas sem IVA"))) << m;
+        EXPECT_TRUE(t.contains(QStringLiteral("Preço s/IVA IVA Total s/IVA"))) << m << "\n" << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Café 1,00 0,71 13% 0,71"))) << m << "\n" << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Livro 2,00 1,00 M07 2,00"))) << m << "\n" << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Artigo de demonstração 3 2,00 1,00 23% 2,00"))) << m;
+        EXPECT_FALSE(t.contains(QStringLiteral("0,80"))) << m << "\n" << t.toStdString();
+        // The summary's three columns, rate by rate (its rows read across one line each).
+        for (const char* r : {"13% 0,71 0,09", "23% 2,00 0,46", "0% 2,00 0,00"})
+            EXPECT_TRUE(t.contains(QString::fromLatin1(r))) << m << " " << r << "\n" << p[0].toStdString();
+    }
+}
+
+// A document printed once is never headed "Original" again, on any demo map, with the
+// company's copy control off as the demo has it: the reprint of an annulled invoice says
+// "2.ª Via" (the second copy "2.ª Via - Duplicado"), its state, and keeps its ATCUD, QR code and
+// certification phrase.
+TEST_P(LayoutDocumentoTest, AReprintIsACopyOnEveryDemoMap)
+{
+    const kvtest::EmpresaCertificada certificada;
+    const bool ctr = config::configBase().CtrPrint;
+    const auto repoe = qScopeGuard([&] { config::configBase().CtrPrint = ctr; });
+    config::configBase().CtrPrint = false;
+    exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = '%1' WHERE IdDocumento = 1").arg(certificada.Assinatura()));
+    imprimir().nVias = 2;
+    for (const char* m : {"FT", "FR", "FS", "NC"}) {
+        imprimir().Modelo = QString::fromLatin1(m);
+        exec("UPDATE Documento SET PrintDoc = 0, Facturado = 1 WHERE IdDocumento = 1");
+        const QStringList primeira = paginasPdf(corre(1, QStringLiteral("Primeira%1.pdf").arg(QString::fromLatin1(m))));
+        ASSERT_EQ(primeira.size(), 2) << m;
+        EXPECT_TRUE(primeira[0].contains(QStringLiteral("Original"))) << m << "\n" << primeira[0].toStdString();
+        EXPECT_TRUE(primeira[1].contains(QStringLiteral("Duplicado")) && !primeira[1].contains(QStringLiteral("Original"))) << m;
+        EXPECT_FALSE(primeira[0].contains(QStringLiteral("2.ª Via"))) << m;
+        // Printed, then annulled: the state change keeps the mark.
+        exec("UPDATE Documento SET PrintDoc = 1, Facturado = 2 WHERE IdDocumento = 1");
+        const QString pdf = corre(1, QStringLiteral("Reimpressa%1.pdf").arg(QString::fromLatin1(m)));
+        guardaPdf(pdf);
+        const QStringList p = paginasPdf(pdf);
+        ASSERT_EQ(p.size(), 2) << m;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(p[i].contains(QStringLiteral("Original"))) << m << i << "\n" << p[i].toStdString();
+            EXPECT_TRUE(p[i].contains(i == 0 ? QStringLiteral("2.ª Via") : QStringLiteral("2.ª Via - Duplicado"))) << m << i << "\n" << p[i].toStdString();
+            EXPECT_TRUE(p[i].contains(QStringLiteral("Documento Anulado"))) << m << i;
+            EXPECT_TRUE(p[i].contains(QStringLiteral("ATCUD:DEMOFT01-1"))) << m << i;
+            EXPECT_TRUE(p[i].contains(certificada.Legal())) << m << i << "\n" << p[i].toStdString();
+        }
+        const QString png = pngPagina(pdf, 1, 150, QDir(folder()).filePath(QStringLiteral("reimpressa-%1").arg(QString::fromLatin1(m))));
+        EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumento(1, cn())}) << m;
     }
     EXPECT_EQ(controlo(), 0);
 }
@@ -212,7 +274,7 @@ TEST_P(LayoutDocumentoTest, ControlRowsFollowThePagination)
     exec("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('SEM', 1, 'E1\tAltura=300\nE2\tAltura=200\nE3\tAltura=300')");
     struct Caso {
         int linhas, porPagina, vias, paginas, nSlots, ultimaPagina;
-    } casos[] = {{23, 10, 2, 3, 30, 3}, {20, 10, 1, 2, 20, 2}, {40, 25, 2, 2, 50, 2}, {3, 1, 3, 1, 1, 1}};
+    } casos[] = {{23, 10, 2, 3, 30, 3}, {20, 10, 1, 2, 20, 2}, {40, 25, 2, 2, 50, 2}, {3, 1, 3, 3, 3, 3}};
     int id = 10;
     for (const Caso& c : casos) {
         venda(++id, c.linhas);
@@ -438,6 +500,9 @@ TEST_P(LayoutDocumentoTest, DispatchPrintsTheDemoTypeThroughItsLayout)
     const QStringList p = paginasPdf(ficheiro);
     ASSERT_EQ(p.size(), 1) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_TRUE(p[0].contains(QStringLiteral("FT A/1")));
+    // The demo types give mail no lines per page of its own: the mailed PDF carries every line.
+    EXPECT_EQ(tipo.NumLinhasMail(), tipo.NumLinhas());
+    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(p[0].contains(QStringLiteral("Artigo de demonstração %1").arg(n))) << n << "\n" << p[0].toStdString();
     EXPECT_EQ(controlo(), 0);
 }
 

@@ -279,6 +279,15 @@ protected:
             EXPECT_TRUE(t.contains(QStringLiteral("Motivo Devolução de bens ou serviços"))) << t.toStdString();
             EXPECT_FALSE(t.contains(QStringLiteral("Erro de preço"))) << "the external reference is no reason";
         }
+        // Printed once, each prints again as a copy, never as the original, with the company's
+        // copy control off as the demo has it; the legal phrase stays.
+        config::configBase().CtrPrint = false;
+        for (const auto& c : casos) {
+            const QString t = platform::TextFile::decode(imprime(c.tipo, c.tipo, c.modelo, "TALAO80"));
+            EXPECT_FALSE(t.contains(QStringLiteral("Original"))) << c.modelo << "\n" << t.toStdString();
+            EXPECT_TRUE(t.contains(QStringLiteral("2.ª Via"))) << c.modelo << "\n" << t.toStdString();
+            EXPECT_TRUE(t.contains(QStringLiteral("-Proc. programa certificado"))) << c.modelo;
+        }
         EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
         EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento WHERE PrintDoc = 1").toInt(), 4);
     }

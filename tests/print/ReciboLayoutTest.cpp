@@ -7,6 +7,7 @@
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/TextoQRCode.h"
 #include "print/RotinasImpressao.h"
@@ -18,6 +19,8 @@
 #include "support/RecordingDialogs.h"
 
 #include "Esperado.h"
+
+#include <QRegularExpression>
 #include "report/RelatorioTeste.h"
 
 #include <QDate>
@@ -219,6 +222,8 @@ TEST_P(ReciboLayoutTest, ReceiptToPdf)
                           "20,00", "Total recebido", "128,00", "RECB-Processado por programa certificado n.º 0000/AT"})
         EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t << "\n" << p.toStdString();
     EXPECT_FALSE(p.contains(QStringLiteral("Duplicado")));
+    // The slots beyond the settled documents print nothing, not rows of zeros.
+    EXPECT_EQ(p.count(QRegularExpression(QStringLiteral("(^|\\s)0,00(\\s|$)"))), 0) << p.toStdString();
     const QString png = pngPagina(f, 1, 200, QDir(folder()).filePath(QStringLiteral("recibo")));
     EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumentoCC(4, cn())});
     EXPECT_EQ(impresso(4), 0);
@@ -319,6 +324,40 @@ TEST_P(ReciboLayoutTest, CertificationPhraseAndInternalUseNotice)
         QFile::remove(QDir(folder()).filePath(QStringLiteral("Caso.pdf")));
     }
     config::empresa().LicencaPais = QStringLiteral("PT");
+}
+
+// A receipt says what it is: a general receipt left unsigned names the certified program, never
+// "not certified"; its state is its situation, so a settled one reads as no open document.
+TEST_P(ReciboLayoutTest, ReceiptPhraseAndStateAsTheyAre)
+{
+    const QString assinatura = cn().Scalar("SELECT SAFT_Assinatura FROM CCorrente WHERE IdCC = 4").toString();
+    struct Caso {
+        const char* nome;
+        bool assinado;
+        int situacao;
+        const char* frase;
+        const char* estado; // nullptr: none
+    } casos[] = {
+        {"signed, settled", true, 2, "RECB-Processado por programa certificado n.º 0000/AT", nullptr},
+        {"unsigned, settled", false, 2, "Processado por programa certificado n.º 0000/AT", nullptr},
+        {"unsigned, open", false, 0, "Processado por programa certificado n.º 0000/AT", nullptr},
+        {"annulled", true, -2, "RECB-Processado", "Documento Anulado"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = %1, SAFT_Assinatura = %2 WHERE IdCC = 4")
+                 .arg(c.situacao)
+                 .arg(c.assinado ? DV2004RotinasBase::SQLTexto(assinatura) : QStringLiteral("NULL")));
+        const QStringList paginas = paginasPdf(pdf(10, 4, QStringLiteral("Estado.pdf")));
+        ASSERT_EQ(paginas.size(), 1);
+        const QString p = paginas[0];
+        EXPECT_TRUE(p.contains(QString::fromUtf8(c.frase))) << p.toStdString();
+        EXPECT_FALSE(p.contains(QStringLiteral("não certificado"), Qt::CaseInsensitive)) << p.toStdString();
+        EXPECT_FALSE(p.contains(QStringLiteral("Documento em Aberto"))) << p.toStdString();
+        if (c.estado) EXPECT_TRUE(p.contains(QString::fromUtf8(c.estado))) << p.toStdString();
+        else EXPECT_FALSE(p.contains(QStringLiteral("Documento Anulado"))) << p.toStdString();
+        QFile::remove(QDir(folder()).filePath(QStringLiteral("Estado.pdf")));
+    }
 }
 
 // The run's progress bar: opened at 5, grown by the documents and their slots, one step each,

@@ -23,7 +23,7 @@ E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000
 E8	Seccao=0	nome=txtTipo	CampoNome=DescDocCC	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
 E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
 E10	Seccao=0	nome=txtData	CampoNome=DataEmissao	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
-E11	Seccao=0	nome=lblOriginal	texto=Original	ViasVer=1	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E11	Seccao=0	nome=txtVia	CampoNome=DescViaDoc	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E12	Seccao=0	nome=txtCliente	CampoNome=NomeEntidade	texto=Cliente:	Esquerda=0	Topo=1700	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
 E13	Seccao=0	nome=txtCodCliente	CampoNome=CodEntidade	texto=Código:	Esquerda=0	Topo=1960	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
 E14	Seccao=0	texto=Documento	Esquerda=0	Largura=3000	Topo=3000	Altura=260	LetraName=DejaVu Sans	LetraSize=9	LetraBold=1
@@ -39,4 +39,5 @@ E23	Seccao=2	Linha=1	Esquerda=0	Topo=60	Largura=10200	Altura=0
 E24	Seccao=2	nome=QR	QrCode=1	ErrorCorrectionLevel=1	Esquerda=0	Topo=160	Largura=1800	Altura=1800
 E25	Seccao=2	texto=Total recebido	Esquerda=5600	Topo=200	Largura=2800	Altura=300	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
 E26	Seccao=2	CampoNome=ValorTotalDocumento	Formato=0.00	Esquerda=8400	Topo=200	Largura=1800	Altura=300	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
-E27	Seccao=2	texto=Processado por computador	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7', '2026-01-01', 'SYS', '2026-01-01');
+E27	Seccao=2	texto=Processado por computador	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7
+E28	Seccao=0	nome=txtNifCliente	CampoNome=NCtrEntidade	texto=NIF:	Esquerda=0	Topo=2220	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9', '2026-01-01', 'SYS', '2026-01-01');

@@ -83,6 +83,8 @@ frmMudaEstado::frmMudaEstado(QWidget* parent) : QDialog(parent)
         la->addWidget(FlagAnt[size_t(i)]);
         FlagSeg[size_t(i)] = new QRadioButton(QString::fromLatin1(kEstados[i]), frDepois);
         FlagSeg[size_t(i)]->setMinimumHeight(pxEstado(450));
+        // As wide as its caption: a touch in the middle of the option lands on it.
+        FlagSeg[size_t(i)]->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         ld->addWidget(FlagSeg[size_t(i)]);
         connect(FlagSeg[size_t(i)], &QRadioButton::clicked, this, [this, i] { opcao(i); });
     }

@@ -7,6 +7,7 @@
 #include "db/RotinasSQL.h"
 #include "platform/Format.h"
 #include "print/ClsImprimir.h"
+#include "print/fixed/BlocoFiscal.h"
 #include "print/fixed/ControlosFixos.h"
 #include "print/fixed/arFactura.h"
 #include "print/layouts/cls2004ConfigMapa.h"
@@ -177,6 +178,9 @@ void arDocEstacionario::constroiCI01()
         cx->setProperty(QStringLiteral("BackColor"), QColor(Qt::white));
         cx->setProperty(QStringLiteral("LineColor"), QColor(Qt::white));
     }
+    // A signed document's ATCUD and QR code under the transport box, its certification phrase
+    // by the page number.
+    fiscal_ = std::make_unique<BlocoFiscal>(pf, 3800, 1250, 1000, 3100, 2800, 7200);
 
     // Formats and the overlay of the second-currency twins.
     poeFormato(d, "txtDesc1LinhaDoc", cfg.PercentagemFormato);
@@ -315,6 +319,9 @@ void arDocEstacionario::constroiCI02()
     cx->setProperty(QStringLiteral("BackStyle"), 1);
     cx->setProperty(QStringLiteral("BackColor"), QColor(Qt::white));
     cx->setProperty(QStringLiteral("LineColor"), QColor(Qt::white));
+    // A signed document's ATCUD and QR code in the box for the signature, on every page; its
+    // certification phrase under the totals.
+    fiscal_ = std::make_unique<BlocoFiscal>(pf, 4600, 600, 1050, 6300, 1900, 4000);
 
     poeFormato(d, "txtIVALinhaDoc", QStringLiteral("#0"));
     poeFormato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
@@ -358,6 +365,7 @@ void arDocEstacionario::ligaGrupos(report::Seccao& g3)
         };
         pagina_ = num("NumPagDoc");
         totalPaginas_ = num("NumTotPag");
+        docPagina_ = qint32(std::lround(num("CtrIdDocumento")));
         const bool ci01 = m_ == CI01;
         rel_->TOCAdd(texto(s, ci01 ? "arNumDocumento" : "arTxtNumDocumento") + u'\\' + texto(s, ci01 ? "txtDescViaDoc" : "arDescViaDoc"));
     };
@@ -365,6 +373,7 @@ void arDocEstacionario::ligaGrupos(report::Seccao& g3)
 
 void arDocEstacionario::valoresRodape(report::Seccao& s)
 {
+    if (QString e; job_.AdoCn && fiscal_ && !fiscal_->Preenche(*job_.AdoCn, docPagina_, &e)) rel_->falha(e);
     for (int i = 0; i < s.ControlCount(); ++i)
         if (rodapeValores_.contains(s.Control(i)->Name)) {
             QVariant v = rodapeValores_.value(s.Control(i)->Name);
@@ -395,8 +404,8 @@ void arDocEstacionario::estado(report::Seccao& s)
 void arDocEstacionario::cabecalhoCI01(report::Seccao& s)
 {
     estado(s);
-    const bool segunda = leMoeda(texto(s, "txtPrintDoc")) == 1 && config::configBase().CtrPrint;
-    s.Control(QStringLiteral("txtSegVia"))->setProperty(QStringLiteral("Caption"), segunda ? QStringLiteral(" ( 2ªVia ) ") : QStringLiteral(" "));
+    // The copy's caption (txtDescViaDoc) carries the reprint mark itself.
+    s.Control(QStringLiteral("txtSegVia"))->setProperty(QStringLiteral("Caption"), QStringLiteral(" "));
     s.Control(QStringLiteral("lbllocal"))->setProperty(QStringLiteral("Caption"),
                                                         texto(s, "txtTxtNumDocumento").endsWith(u'B') ? QStringLiteral("VISEU") : QStringLiteral("COIMBRA"));
     const bool marca = leMoeda(texto(s, "txtFacturado")) == 1 && leMoeda(texto(s, "txtNumViaDoc")) == 1;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class BlocoFiscal;
 class ClsImprimir;
 class cls2004ConfigMapa;
 
@@ -48,6 +49,8 @@ private:
     std::unique_ptr<report::Relatorio> rel_;
     std::vector<qint32> idDocPagina_;
     double pagina_ = 0, totalPaginas_ = 0;
+    qint32 docPagina_ = 0;
+    std::unique_ptr<BlocoFiscal> fiscal_;
     bool primeiraPagina_ = true;
     QHash<QString, QVariant> rodapeValores_;
 };

@@ -12,6 +12,7 @@
 #include "print/ClsImprimir.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/Controlo.h"
+#include "print/fixed/BlocoFiscal.h"
 #include "print/fixed/ControlosFixos.h"
 
 #include <QColor>
@@ -107,7 +108,7 @@ QString arFactura::SqlDocumentos(const ClsImprimir& job_)
     const auto& t = Brel2004Rotinas::Tabelas();
     QString sql = QStringLiteral(
         "SELECT ControloVia.TipoDoc, ControloVia.IdDocumento AS CtrIdDocumento, ControloVia.NumViaDoc, ControloVia.NumPagDoc, "
-        "ControloVia.NumTotPag, ") + ControloImpressao::DescricaoVia() + QStringLiteral(" AS DescViaDoc, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
+        "ControloVia.NumTotPag, ") + ControloImpressao::DescricaoVia(QStringLiteral("BaseDoc.PrintDoc")) + QStringLiteral(" AS DescViaDoc, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
         "BaseDoc.NumDocumento, BaseDoc.TxtNumDocumento, BaseDoc.RefIntDocumento, BaseDoc.RefExtDocumento, BaseDoc.PrintDoc, "
         "NULL AS CCustoDocumento, BaseDoc.TipoDestDocumento, BaseDoc.DescPagDocumento, BaseDoc.NDiasPagDocumento, BaseDoc.MoedaDocumento, "
         "BaseDoc.IdMoedaDocumento, BaseDoc.CambioDocumento, BaseDoc.NomeCliente, BaseDoc.MoradaCliente, BaseDoc.LocalidadeCliente, "
@@ -373,6 +374,9 @@ void arFactura::constroi()
         cx->setProperty(QStringLiteral("BackColor"), QColor(Qt::white));
         cx->setProperty(QStringLiteral("LineColor"), QColor(Qt::white));
     }
+    // A signed document's ATCUD and QR code between the VAT summary and the totals, its
+    // certification phrase under the totals; on every page, over the boxes.
+    fiscal_ = std::make_unique<BlocoFiscal>(pf, 4000, 560, 960, 6300, 1720, 4000);
 
     // Formats, by the company's settings.
     if (ci) {
@@ -437,6 +441,7 @@ void arFactura::ligaHandlers()
         }
         pagina_ = numero(QStringLiteral("NumPagDoc"));
         totalPaginas_ = numero(QStringLiteral("NumTotPag"));
+        docPagina_ = qint32(std::lround(numero(QStringLiteral("CtrIdDocumento"))));
         rel_->TOCAdd(texto(QStringLiteral("TxtNumDocumento")) + u'\\' + texto(QStringLiteral("DescViaDoc")));
     };
     d.Format = [this](report::Seccao&) { linha(); };
@@ -474,9 +479,8 @@ void arFactura::cabecalhoPagina(report::Seccao& s)
         const bool descarga = !texto(QStringLiteral("LocalDescarga")).trimmed().isEmpty();
         for (const char* n : {"txtDataDescarga", "txtHoraDescarga", "LBLAS2"}) c(s, n)->Visible = descarga;
     }
-    const QString via = texto(QStringLiteral("DescViaDoc"));
-    const bool segunda = numero(QStringLiteral("PrintDoc")) == 1 && config::configBase().CtrPrint;
-    c(s, "txtTextoVia")->setProperty(QStringLiteral("Caption"), segunda ? via + QStringLiteral(" (2ªVia)") : via);
+    // The copy's caption carries the reprint mark itself.
+    c(s, "txtTextoVia")->setProperty(QStringLiteral("Caption"), texto(QStringLiteral("DescViaDoc")));
     const bool marca = estado == 1 && numero(QStringLiteral("NumViaDoc")) == 1;
     idDocPagina_.push_back(marca ? qint32(std::lround(numero(QStringLiteral("CtrIdDocumento")))) : 0);
 }
@@ -516,6 +520,7 @@ void arFactura::rodape(report::Seccao& s)
     // the page group kept.
     const double n = pagina_, t = totalPaginas_;
     const bool ultima = n == t;
+    if (QString e; job_.AdoCn && !fiscal_->Preenche(*job_.AdoCn, docPagina_, &e)) rel_->falha(e);
     for (int i = 0; i < s.ControlCount(); ++i)
         if (rodapeValores_.contains(s.Control(i)->Name)) {
             QVariant v = rodapeValores_.value(s.Control(i)->Name);

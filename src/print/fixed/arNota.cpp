@@ -149,7 +149,7 @@ QString arNota::SQL() const
     QString sql = QStringLiteral(
         "SELECT ControloVia.TipoDoc, ControloVia.IdDocumento AS IdCC, ControloVia.NumViaDoc, ControloVia.NumPagDoc, "
         "ControloLinha.NumPagLinha, ControloLinha.NumLinhaDoc, ControloVia.NumTotPag, "
-        ) + ControloImpressao::DescricaoVia() + QStringLiteral(" AS DescViaDoc, "
+        ) + ControloImpressao::DescricaoVia(QStringLiteral("BaseCC.PrintDoc")) + QStringLiteral(" AS DescViaDoc, "
         "BaseCC.CodDocCC, BaseCC.DescDocCC, BaseCC.NumDocCC, BaseCC.DatEmiDocCC, BaseCC.DatVencDocCC, BaseCC.SituacaoCC, BaseCC.DataPagCC, "
         "BaseCC.TipoLancCC, BaseCC.ObsDocCC, BaseCC.TxtNumDocCC, BaseCC.RefInternaCC, BaseCC.RefExternaCC, BaseCC.NomeEntidade, "
         "BaseCC.MoraEntidade, BaseCC.LocaEntidade, BaseCC.CPostalEntidade, BaseCC.NCtrEntidade, BaseCC.ValorDebCC, BaseCC.ValorCreCC, "

@@ -46,10 +46,22 @@ arCfgRec::arCfgRec(clsImpCC& job, const cls2004ConfigMapa& mapa, bool linhas)
 QString arCfgRec::FraseCertificacao(const QString& chave) const
 {
     const QString c = chave.trimmed();
+    // A general receipt is a kind the rules leave unsigned: it names the certified program
+    // alone, never "not certified".
+    const bool reciboGeral = int(platform::Val(db::Recordset::textOf(rel_->Fields(QStringLiteral("SaftTipoDoc"))))) == 9;
     const QString inicio = !c.isEmpty() ? c + u'-'
-                         : linhas_   ? QStringLiteral("Documento sem eficácia externa - ")
-                                     : QStringLiteral("Documento não certificado - ");
+                         : linhas_      ? QStringLiteral("Documento sem eficácia externa - ")
+                         : reciboGeral  ? QString()
+                                        : QStringLiteral("Documento não certificado - ");
     return inicio + config::empresa().CertificadoMapa();
+}
+
+bool arCfgRec::linhaEmBranco() const { return !linhas_ && numeroCampo(QStringLiteral("IdInternoLiqCC")) == 0; }
+
+QString arCfgRec::estadoDocumento() const
+{
+    const int s = int(platform::Val(db::Recordset::textOf(rel_->Fields(QStringLiteral("Estado")))));
+    return s == -2 ? QStringLiteral("Documento Anulado") : s == -1 ? QStringLiteral("Documento em Aberto") : QString();
 }
 
 QString arCfgRec::sqlDados() const
@@ -75,7 +87,7 @@ QString arCfgRec::sqlDados() const
         {"NumLinhaDoc", QStringLiteral("ControloLinha.NumLinhaDoc")},
         {"NumTotPag", QStringLiteral("ControloVia.NumTotPag")},
         {"ChavePagina", QStringLiteral("(CAST(ControloVia.IdDocumento AS BIGINT) * 1000000 + ControloVia.NumViaDoc * 1000 + ControloVia.NumPagDoc)")},
-        {"DescViaDoc", ControloImpressao::DescricaoVia()},
+        {"DescViaDoc", ControloImpressao::DescricaoVia(QStringLiteral("BaseCC.PrintDoc"))},
         {"CodDocCC", QStringLiteral("BaseCC.CodDocCC")},
         {"DescDocCC", QStringLiteral("BaseCC.DescDocCC")},
         {"NumeroDocumento", QStringLiteral("BaseCC.NumDocCC")},

@@ -23,6 +23,11 @@ protected:
     bool marcaDocumento(const QHash<QString, QVariant>& linha) const override;
     QString codigoProprio(const QString& codigo, const QString& formato, bool& tratado) const override;
     void aposFormatar(int banda) override;
+    // A current-account document's state is its situation: annulled, reopened, or none to say
+    // (open, partly or wholly settled, as a receipt is issued).
+    QString estadoDocumento() const override;
+    // A receipt's slot beyond the documents it settles.
+    bool linhaEmBranco() const override;
     std::optional<bool> condicaoCodigo(int codigo, int banda) const override;
 
 private:

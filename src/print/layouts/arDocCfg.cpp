@@ -439,14 +439,14 @@ void arDocCfg::formata(int banda)
                             Descontos({r.Fields(QStringLiteral("Desc1LinhaDoc")), r.Fields(QStringLiteral("Desc2LinhaDoc")),
                                        r.Fields(QStringLiteral("D3LinhaDoc")), r.Fields(QStringLiteral("D4LinhaDoc")),
                                        r.Fields(QStringLiteral("D5LinhaDoc"))}));
+        valoresIva();
     }
     // The document's signature key, certification text and state, for elements that print them.
     if (const qint32 id = idDe(linhaActual_.value(QStringLiteral("idDocumentoActual"))); id > 0) {
         const QString a = r.Fields(QStringLiteral("SAFT_Assinatura")).toString();
         linhaActual_.insert(QStringLiteral("chavedoc"), a.size() >= 31 ? QString(a[0]) + a[10] + a[20] + a[30] : QString());
         linhaActual_.insert(QStringLiteral("certificado"), certificado(id));
-        const int f = int(platform::Val(db::Recordset::textOf(r.Fields(QStringLiteral("Facturado")))));
-        linhaActual_.insert(QStringLiteral("meuestado"), f == 2 ? QStringLiteral("Documento Anulado") : f == 1 ? QString() : QStringLiteral("Documento em Aberto"));
+        linhaActual_.insert(QStringLiteral("meuestado"), estadoDocumento());
     }
     if (banda == Cabecalho) {
         const qint32 id = idDe(linhaActual_.value(QStringLiteral("idDocumentoActual")));
@@ -495,6 +495,11 @@ void arDocCfg::formata(int banda)
         }
         l.c->Visible = visivel;
         if (!visivel) continue;
+        // A field's value on a row that only fills the page is none; the map's own texts stay.
+        if (banda == Detalhe && l.c->classe() == u"Label" && !e.texto(QStringLiteral("CampoNome")).trimmed().isEmpty() && linhaEmBranco()) {
+            l.c->setProperty(QStringLiteral("Caption"), QString());
+            continue;
+        }
         if (l.c->classe() == u"QRCode") {
             const qint32 id = idDe(linha.value(QStringLiteral("idDocumentoActual")));
             const QString qr = qrDe(id);
@@ -524,6 +529,45 @@ void arDocCfg::formata(int banda)
     }
     if (banda == Cabecalho) textosLegais(idDe(linha.value(QStringLiteral("idDocumentoActual"))));
     aposFormatar(banda);
+}
+
+QString arDocCfg::estadoDocumento() const
+{
+    const int f = int(platform::Val(db::Recordset::textOf(rel_->Fields(QStringLiteral("Facturado")))));
+    return f == 2 ? QStringLiteral("Documento Anulado") : f == 1 ? QString() : QStringLiteral("Documento em Aberto");
+}
+
+void arDocCfg::valoresIva()
+{
+    // A line's rate, or its exemption's reason code when it has no VAT; its unit price on the
+    // basis of its net total (VAT excluded), whatever basis the price was entered on.
+    const bool comLinha = numeroCampo(QStringLiteral("IdLinhaDoc")) != 0;
+    const double taxa = numeroCampo(QStringLiteral("IvaLinhaDoc"));
+    const QString isencao = textoCampo(QStringLiteral("CodIIVaLinhaDoc"));
+    linhaActual_.insert(QStringLiteral("taxalinha"), !comLinha ? QString()
+                                                     : taxa == 0 && !isencao.isEmpty() ? isencao
+                                                                                        : platform::Format(taxa, QStringLiteral("0")) + u'%');
+    QVariant preco;
+    if (comLinha) {
+        const double qt = numeroCampo(QStringLiteral("QuantLinhaDoc")), bruto = numeroCampo(QStringLiteral("IliquidoLinhaDoc"));
+        const double pvp = numeroCampo(QStringLiteral("PvpLinhaDoc"));
+        preco = qt != 0 && bruto != 0 ? bruto / qt : numeroCampo(QStringLiteral("IvaIncLinhaDoc")) != 0 ? pvp * 100 / (100 + taxa) : pvp;
+    }
+    linhaActual_.insert(QStringLiteral("precosemiva"), preco);
+    // The document's VAT per rate: the rate, its base and its VAT, a column a label.
+    QStringList taxas{QStringLiteral("Taxa")}, bases{QStringLiteral("Base")}, valores{QStringLiteral("IVA")};
+    for (int k = 1; k <= 4; ++k) {
+        const double t = numeroCampo(QStringLiteral("Iva%1").arg(k)), base = numeroCampo(QStringLiteral("IncIva%1").arg(k));
+        const double iva = numeroCampo(QStringLiteral("ValIva%1").arg(k));
+        if (t < 0 || (base == 0 && iva == 0)) continue;
+        taxas << platform::Format(t, QStringLiteral("0")) + u'%';
+        bases << platform::Format(base, QStringLiteral("#,##0.00"));
+        valores << platform::Format(iva, QStringLiteral("#,##0.00"));
+    }
+    const bool resumo = taxas.size() > 1;
+    linhaActual_.insert(QStringLiteral("resumoivataxa"), resumo ? taxas.join(QStringLiteral("\r\n")) : QString());
+    linhaActual_.insert(QStringLiteral("resumoivabase"), resumo ? bases.join(QStringLiteral("\r\n")) : QString());
+    linhaActual_.insert(QStringLiteral("resumoivavalor"), resumo ? valores.join(QStringLiteral("\r\n")) : QString());
 }
 
 double arDocCfg::numeroCampo(const QString& nome) const
@@ -595,24 +639,22 @@ QString arDocCfg::certificado(qint32 id) const
 {
     auto it = certificado_.find(id);
     if (it != certificado_.end()) return *it;
-    QString t;
-    const QString a = rel_->Fields(QStringLiteral("SAFT_Assinatura")).toString();
-    if (a.size() >= 31) {
-        const QString chave = QString(a[0]) + a[10] + a[20] + a[30];
-        // A paper document registered afterwards prints as the copy of its original.
-        db::Recordset df = cn_->OpenRecordset(
-            QStringLiteral("SELECT TpDoc, SiglaDoc, SerieDoc, NumDoc FROM DocumentoSAFT WHERE IdDoc = ? AND TpTab = 0"), {id});
-        const int tp = df.ok() && !df.Eof() ? int(df.Long(QStringLiteral("TpDoc"))) : 0;
-        if (tp == 0) {
-            t = chave + u'-' + QString(config::empresa().CertificadoMapa()).replace(u'\'', QChar(0x00B4));
-        } else {
-            const QChar origem = tp == 1 ? u'M' : tp == 2 ? u'D' : tp == 3 ? u'I' : u'?';
-            t = QStringLiteral("Copia do documento original-") + df.Text(QStringLiteral("SiglaDoc")).trimmed() + origem + u' '
-              + df.Text(QStringLiteral("SerieDoc")).trimmed() + u'/' + QString::number(df.Long(QStringLiteral("NumDoc"))).left(8);
-        }
-    }
+    const QString t = Certificado(*cn_, id, rel_->Fields(QStringLiteral("SAFT_Assinatura")).toString());
     certificado_.insert(id, t);
     return t;
+}
+
+QString arDocCfg::Certificado(db::Connection& cn, qint32 id, const QString& a)
+{
+    if (a.size() < 31) return {};
+    const QString chave = QString(a[0]) + a[10] + a[20] + a[30];
+    // A paper document registered afterwards prints as the copy of its original.
+    db::Recordset df = cn.OpenRecordset(QStringLiteral("SELECT TpDoc, SiglaDoc, SerieDoc, NumDoc FROM DocumentoSAFT WHERE IdDoc = ? AND TpTab = 0"), {id});
+    const int tp = df.ok() && !df.Eof() ? int(df.Long(QStringLiteral("TpDoc"))) : 0;
+    if (tp == 0) return chave + u'-' + QString(config::empresa().CertificadoMapa()).replace(u'\'', QChar(0x00B4));
+    const QChar origem = tp == 1 ? u'M' : tp == 2 ? u'D' : tp == 3 ? u'I' : u'?';
+    return QStringLiteral("Copia do documento original-") + df.Text(QStringLiteral("SiglaDoc")).trimmed() + origem + u' '
+         + df.Text(QStringLiteral("SerieDoc")).trimmed() + u'/' + QString::number(df.Long(QStringLiteral("NumDoc"))).left(8);
 }
 
 QString arDocCfg::TextoLegal(const QString& t, int s, int destino, const QString& certificadoMapa)
@@ -628,8 +670,7 @@ QString arDocCfg::TextoLegal(const QString& t, int s, int destino, const QString
 void arDocCfg::textosLegais(qint32 id)
 {
     report::Relatorio& r = *rel_;
-    const int facturado = int(platform::Val(db::Recordset::textOf(r.Fields(QStringLiteral("Facturado")))));
-    const QString meuEstado = facturado == 2 ? QStringLiteral("Documento Anulado") : facturado == 1 ? QString() : QStringLiteral("Documento em Aberto");
+    const QString meuEstado = estadoDocumento();
     if (estado_) estado_->setProperty(QStringLiteral("Caption"), meuEstado);
     if (erroCert_) erroCert_->setProperty(QStringLiteral("Caption"), meuEstado);
     if (docInterno_) docInterno_->Visible = false;
@@ -714,7 +755,7 @@ QString arDocCfg::sqlDados() const
         "(CAST(BaseDoc.IdDocumento AS BIGINT) * 1000000 + ControloVia.NumViaDoc * 1000 + ControloVia.NumPagDoc) AS ChavePagina, "
         // The layouts' derived columns; a filler row (no document line) gets blanks and zeros.
         "ControloVia.IdDocumento AS CtrIdDocumento, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
-        ) + ControloImpressao::DescricaoVia() + QStringLiteral(" AS DescViaDoc, "
+        ) + ControloImpressao::DescricaoVia(QStringLiteral("BaseDoc.PrintDoc")) + QStringLiteral(" AS DescViaDoc, "
         "(BaseDoc.TotIli - BaseDoc.TotDesc) AS TotLiq, (BaseDoc.TotIliMd - BaseDoc.TotDescMd) AS TotLiqMd, "
         "BaseMO.CodMoeda, BaseMO.DescMoeda, L.IdProduto AS NumProduto, BArm.CodArmazem, BArm.DescArmazem, "
         "BVend.CodVendedor, BVend.NomeVendedor, BaseProd.PesoUnidProduto, BaseProd.DimYproduto, BaseProd.DimZProduto, T.DescFimDoc, "

@@ -41,6 +41,10 @@ public:
     // The legal text of a document's page header: its certification text, SAF-T type and
     // destination kind (1 customers).
     static QString TextoLegal(const QString& certificado, int saft, int destino, const QString& certificadoMapa);
+    // A signed document's certification text: the signature's four characters and the company's
+    // certification phrase, or the copy of the paper original it was registered from; empty
+    // when the signature is too short to be one.
+    static QString Certificado(db::Connection& cn, qint32 id, const QString& assinatura);
     // A line's discount percentages (first to fifth) as the layouts print them: those above
     // 0 joined by " + ", decimal commas ("10,00 + 5,00").
     static QString Descontos(const QList<QVariant>& percentagens);
@@ -63,6 +67,11 @@ protected:
     virtual QString codigoProprio(const QString& codigo, const QString& formato, bool& tratado) const;
     // After the controls of a band are filled for the current row.
     virtual void aposFormatar(int banda) { (void)banda; }
+    // The current document's state as its page says it ("Documento Anulado"...), empty when
+    // closed: a document's by its Facturado.
+    virtual QString estadoDocumento() const;
+    // A detail row that only fills its page (no line of the document): its fields print blank.
+    virtual bool linhaEmBranco() const { return false; }
     // Whether an element with visibility code codigo (1 to 19) shows in band (0 page header,
     // 1 detail, 2 page footer) for the current row; nullopt when the code sets no condition there.
     virtual std::optional<bool> condicaoCodigo(int codigo, int banda) const;
@@ -83,6 +92,9 @@ protected:
     QString qrDe(qint32 id) const;
     // The certification text of the current row's document (empty when unsigned).
     QString certificado(qint32 id) const;
+    // The row's VAT values for the page: the line's rate or exemption code, its unit price
+    // without VAT, the document's summary per rate.
+    void valoresIva();
     // Legal text, signature warning and internal-document mark of a page header.
     void textosLegais(qint32 id);
 

@@ -1,8 +1,10 @@
 #include "support/PaginasPdf.h"
 #include "../report/RelatorioTeste.h"
+#include "../EmpresaCertificada.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "documents/TextoQRCode.h"
 #include "posting/clsDocumento.h"
 #include "print/ClsImprimir.h"
 #include "print/fixed/arDocEstacionario.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 using namespace kvtest::relatorio;
 
@@ -191,7 +194,7 @@ TEST_P(FacturaFixaTest, PrintedMarkCopiesAndStates)
     imprimir().nVias = 1;
     p = imprime(arFactura::Fact4002, QStringLiteral("escudos.pdf"));
     ASSERT_EQ(p.size(), 2);
-    EXPECT_TRUE(p[0].contains(QStringLiteral("Original (2ªVia)")));
+    EXPECT_TRUE(p[0].contains(QStringLiteral("2.ª Via")) && !p[0].contains(QStringLiteral("Original")));
     EXPECT_TRUE(p[1].contains(QStringLiteral("Total Documento (euros)")));
     EXPECT_FALSE(p[1].contains(QStringLiteral("33,57 EUR")));
     EXPECT_TRUE(p[1].contains(QStringLiteral("33,57")));
@@ -204,14 +207,15 @@ TEST_P(FacturaFixaTest, PrintedMarkCopiesAndStates)
 }
 
 // Printed once as the original, annulled through the state change, printed again with the
-// control of second copies on: every page of the reprint says it is a second copy.
+// company's copy control off: every page of the reprint says it is a second copy.
 TEST_P(FacturaFixaTest, AnnulledAndReprintedIsNeverTheOriginalAgain)
 {
-    config::configBase().CtrPrint = true;
+    // The company's copy control off, as the demo has it: a reprint is a copy all the same.
+    config::configBase().CtrPrint = false;
     std::vector<qint32> paginas;
     QStringList p = imprime(arFactura::Fact4002, QStringLiteral("primeira.pdf"), &paginas);
     ASSERT_FALSE(p.isEmpty());
-    EXPECT_TRUE(p[0].contains(QStringLiteral("Original")) && !p[0].contains(QStringLiteral("2ªVia"))) << p[0].toStdString();
+    EXPECT_TRUE(p[0].contains(QStringLiteral("Original")) && !p[0].contains(QStringLiteral("2.ª Via"))) << p[0].toStdString();
     ASSERT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
     exec("UPDATE TipoDocumento SET TodosUsamDoc = 1");
     clsDocumento d;
@@ -220,7 +224,7 @@ TEST_P(FacturaFixaTest, AnnulledAndReprintedIsNeverTheOriginalAgain)
     p = imprime(arFactura::Fact4002, QStringLiteral("reimpressa.pdf"), &paginas);
     ASSERT_FALSE(p.isEmpty());
     for (const QString& t : p) {
-        EXPECT_TRUE(t.contains(QStringLiteral("Original (2ªVia)"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("2.ª Via")) && !t.contains(QStringLiteral("Original"))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("DOCUMENTO ANULADO")));
     }
 }
@@ -381,4 +385,55 @@ TEST_P(FacturaFixaTest, FixedMapsToAPrinterMarkAndCaptionTheCopies)
         EXPECT_FALSE(p[1].contains(QStringLiteral("Duplicado")));
         EXPECT_TRUE(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 1").toString().isEmpty());
     }
+}
+
+// A signed invoice on each of the seven fixed maps, annulled and printed before: every page
+// carries "ATCUD:" and its code above a QR code that reads back as the document's own QR text,
+// the signature's four characters with the certification phrase, and a copy caption, never
+// "Original".
+TEST_P(FacturaFixaTest, SignedInvoiceOnEveryFixedMapCarriesItsLegalBlock)
+{
+    const kvtest::EmpresaCertificada certificada;
+    exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = '%1', ATCUD = 'JJFT01-1', SAFT_TxtNo = 'FT A/1', PrintDoc = 1, Facturado = 2 "
+                        "WHERE IdDocumento = 1").arg(certificada.Assinatura()));
+    const QString legal = certificada.Legal();
+    const QString qr = DV2004RotinasBase::TextoQRCodeDocumento(1, cn());
+    ASSERT_TRUE(qr.contains(QStringLiteral("*H:JJFT01-1*"))) << qr.toStdString();
+    ClsImprimir& j = imprimir();
+    j.Filtro = QStringLiteral("IdDocumento = 1");
+    j.Tipo = 4;
+    j.nLinhas = 2;
+    for (const QString& codigo : ImpressaoFixa::Comerciais()) {
+        j.Modelo = codigo;
+        j.Ficheiro = QDir(folder()).filePath(codigo + QStringLiteral("-assinada.pdf"));
+        j.Mensagem.clear();
+        qint16 e = 0;
+        QString msg;
+        EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
+        EXPECT_TRUE(j.Mensagem.isEmpty()) << codigo.toStdString() << " " << j.Mensagem.toStdString();
+        guardaPdf(j.Ficheiro);
+        const QStringList p = paginasPdf(j.Ficheiro);
+        ASSERT_EQ(p.size(), 3) << codigo.toStdString();
+        for (int i = 0; i < p.size(); ++i) {
+            EXPECT_TRUE(p[i].contains(QStringLiteral("ATCUD:JJFT01-1"))) << codigo.toStdString() << i << "\n" << p[i].toStdString();
+            EXPECT_TRUE(p[i].contains(legal)) << codigo.toStdString() << i << "\n" << p[i].toStdString();
+            EXPECT_FALSE(p[i].contains(QStringLiteral("Original"))) << codigo.toStdString() << i;
+        }
+        const QString png = pngPagina(j.Ficheiro, 1, 300, QDir(folder()).filePath(codigo + QStringLiteral("-assinada")));
+        EXPECT_EQ(codigosLidos(png), QStringList{qr}) << codigo.toStdString();
+    }
+    // The copy caption prints where the layout has one (the order layout prints none).
+    for (const char* codigo : {"arFact4002", "FactBase", "ArDocCI01"}) {
+        const QString t = paginasPdf(QDir(folder()).filePath(QString::fromLatin1(codigo) + QStringLiteral("-assinada.pdf"))).join(u'\n');
+        EXPECT_TRUE(t.contains(QStringLiteral("2.ª Via"))) << codigo << "\n" << t.toStdString();
+    }
+    // Unsigned, none of it.
+    exec("UPDATE Documento SET SAFT_Assinatura = NULL WHERE IdDocumento = 1");
+    j.Modelo = QStringLiteral("arFact4002");
+    j.Ficheiro = QDir(folder()).filePath(QStringLiteral("nao-assinada.pdf"));
+    qint16 e = 0;
+    QString msg;
+    EXPECT_TRUE(j.PreparaImpressao(e, 0, msg));
+    const QString t = paginasPdf(j.Ficheiro).join(u'\n');
+    EXPECT_FALSE(t.contains(QStringLiteral("ATCUD:")) || t.contains(QStringLiteral("certificado"))) << t.toStdString();
 }

@@ -23,7 +23,9 @@ bool ImprimeRelatorio(const Relatorio& rel, const QString& fila, bool comDialogo
     d.setMinMax(1, std::max(1, rel.PageCount()));
     if (d.exec() != QDialog::Accepted) return true;
     if (!SaidaRelatorio::Imprime(rel, impressora, erro)) return false;
-    if (rel.Impresso) {
+    // "Print to file" is a file, not a print: it marks nothing.
+    const bool ficheiro = !impressora.outputFileName().isEmpty() || impressora.outputFormat() == QPrinter::PdfFormat;
+    if (rel.Impresso && !ficheiro) {
         const bool intervalo = impressora.printRange() == QPrinter::PageRange;
         rel.Impresso(intervalo ? impressora.fromPage() : 1, intervalo ? impressora.toPage() : rel.PageCount());
     }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -197,4 +199,27 @@ TEST(frmVisualizador, RunAndShowReportsFailureOrOpens)
     });
     EXPECT_TRUE(frmVisualizador::CorreEMostra(rel));
     EXPECT_EQ(titulo, QStringLiteral("Pré-visualização de teste"));
+}
+
+// "Print to file" in the print dialog writes the pages and marks nothing: a file is no print.
+TEST(frmVisualizador, PrintToFileMarksNothing)
+{
+    Relatorio rel;
+    visMonta(rel);
+    ASSERT_TRUE(rel.Run());
+    int marcas = 0;
+    rel.Impresso = [&](int, int) { ++marcas; };
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath(QStringLiteral("impresso.pdf"));
+    kvtest::quandoModal([&](QWidget* w) {
+        auto* d = qobject_cast<QPrintDialog*>(w);
+        ASSERT_TRUE(d);
+        d->printer()->setOutputFormat(QPrinter::PdfFormat);
+        d->printer()->setOutputFileName(pdf);
+        d->done(QDialog::Accepted);
+    });
+    QString erro;
+    EXPECT_TRUE(ImprimeRelatorio(rel, QString(), true, nullptr, &erro)) << erro.toStdString();
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(marcas, 0);
 }

@@ -1,0 +1,91 @@
+#pragma once
+// Steps several journeys take the same way, only through what is on screen.
+#include "journeys/Jornada.h"
+
+namespace jornada {
+
+// The options menu open, whatever the last window left it.
+inline void abreMenu(Jornada& j)
+{
+    // A window that closes may take the menu with it a moment later.
+    j.pausa(1000);
+    // The menu, or its key once the screen takes touches.
+    for (int i = 0; i < 100; ++i) {
+        if (j.ve(QStringLiteral("Fechar Menu")) || (j.ve(QStringLiteral("Menu de opções")) && j.activo(QStringLiteral("Menu de opções")))) break;
+        j.pausa(200);
+    }
+    if (!j.ve(QStringLiteral("Fechar Menu"))) {
+        j.toca(QStringLiteral("Menu de opções"));
+        j.espera(QStringLiteral("Fechar Menu"));
+    }
+    j.espera(QStringLiteral("Configurações"));
+}
+
+// The company's mail server set on "Configurar Empresa" from the open options menu, as a
+// supervisor sets it: address, sender's name, user and password.
+inline void servidorCorreio(Jornada& j, int porta, const QString& nome, const QString& utilizador, const QString& senha)
+{
+    j.espera(QStringLiteral("Fechar Menu"));
+    j.toca(QStringLiteral("Configurações"));
+    j.toca(QStringLiteral("Configurar Empresa"));
+    j.esperaJanela(QStringLiteral("frmConfEmpresa"), 60000);
+    const QStringList valores{QStringLiteral("127.0.0.1:%1").arg(porta), nome, utilizador, senha};
+    for (int i = 0; i < valores.size(); ++i) {
+        j.tocaCampo(i);
+        j.tecla(Qt::Key_A, Qt::ControlModifier);
+        j.tecla(Qt::Key_Delete);
+        j.escreve(valores[i]);
+    }
+    j.toca(QStringLiteral("GRAVAR"));
+    j.esperaFim(QStringLiteral("frmConfEmpresa"), 60000);
+}
+
+// The station's sale document printed through `modelo`, as the supervisor types it in the
+// template field of the sale document's slot (or the field showing `actual` on the tab
+// `separador`) on "Configurar Posto".
+inline void defineModelo(Jornada& j, const QString& actual, const QString& modelo, const QString& separador = QString())
+{
+    abreMenu(j);
+    j.toca(QStringLiteral("Configurações"));
+    j.toca(QStringLiteral("Configurar Posto"));
+    j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
+    if (!separador.isEmpty()) j.tocaSeparador(separador);
+    const QStringList campos = j.campos();
+    int campo = -1;
+    for (int i = 0; i < campos.size() && campo < 0; ++i)
+        if (campos[i].compare(actual, Qt::CaseInsensitive) == 0) campo = i;
+    if (campo < 0) throw Falha("no field shows " + actual.toStdString() + ": " + campos.join(u'|').toStdString());
+    j.tocaCampo(campo);
+    j.tecla(Qt::Key_A, Qt::ControlModifier);
+    j.escreve(modelo);
+    // Leaving the field names the map as a page layout.
+    j.tocaCampo(campo + 1);
+    j.pausa(300);
+    if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
+    j.esperaJanela(QStringLiteral("frmConfPosto"));
+    j.toca(QStringLiteral("GRAVAR"));
+    j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
+    j.toca(QStringLiteral("Fechar"));
+    j.esperaFim(QStringLiteral("frmConfPosto"), 60000);
+    // With the till open the menu closes behind the configuration screen, which has applied
+    // what it saved; before, the supervisor applies it.
+    j.pausa(1000);
+    if (j.ve(QStringLiteral("Fechar Menu"))) {
+        j.toca(QStringLiteral("Configurações"));
+        j.toca(QStringLiteral("Actualizar Configurações"));
+        j.pausa(1000);
+    }
+}
+
+// "Email directo" on the PDF viewer's e-mail panel, confirmed; the mail server has received
+// the message (saved as `json`) and the viewer closed.
+inline void emailDirecto(Jornada& j, const Servidor& smtp, const QString& json)
+{
+    j.toca(QStringLiteral("Email directo"));
+    j.espera(QStringLiteral("Confirma o envio por email direto?"));
+    j.toca(QStringLiteral("Sim"));
+    smtp.json(json, 60000);
+    j.esperaFim(QStringLiteral("frm07VerPDF"), 30000);
+}
+
+} // namespace jornada
