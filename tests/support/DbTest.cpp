@@ -198,6 +198,7 @@ void DbTest::SetUp()
         throw std::runtime_error(reason.toStdString());
     }
     cn_ = std::make_unique<db::Connection>();
+    cn_->CriaFicheiro = true; // the test's own new database
     ASSERT_TRUE(cn_->Open(db_->connectionString())) << cn_->lastError().toStdString();
 }
 
@@ -265,6 +266,7 @@ QString sqliteCompanyTemplate(bool demo, QString* reason)
     QFile::remove(tmp);
     {
         db::Connection c;
+        c.CriaFicheiro = true;
         if (!c.Open(QStringLiteral("Provider=SQLite;Data Source=") + tmp)) {
             *reason = c.lastError();
             return {};

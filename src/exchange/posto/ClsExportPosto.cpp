@@ -472,6 +472,7 @@ bool ClsExportPosto::ExecutaExportacao(const QString& posto, const QDate& limite
             mdb_ = dirDados + u'/' + base + QStringLiteral(".mdb");
             zip_ = dirZip + u'/' + base + QStringLiteral(".zip");
             db::Connection f;
+            f.CriaFicheiro = true;
             // The installation names the export file's connection in PostoDV.txt; without
             // it no file is made. The file itself is always written as SQLite.
             if (DV2004RotinasBase::LerFicheiroLigacao(QStringLiteral("POSTOFACT"), QString(), Pasta).isEmpty()) {
