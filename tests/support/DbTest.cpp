@@ -122,6 +122,13 @@ std::unique_ptr<TempDatabase> TempDatabase::create(db::Engine engine, QString* r
     QDir().mkpath(t->folder_);
     if (engine == db::Engine::SQLite) {
         t->cs_ = QStringLiteral("Provider=SQLite;Data Source=%1/company.db").arg(t->folder_);
+        // Made here, as a new company's file is: the program's other connections never create one.
+        db::Connection c;
+        c.CriaFicheiro = true;
+        if (!c.Open(t->cs_)) {
+            *reason = c.lastError();
+            return nullptr;
+        }
         return t;
     }
     try {
@@ -198,7 +205,6 @@ void DbTest::SetUp()
         throw std::runtime_error(reason.toStdString());
     }
     cn_ = std::make_unique<db::Connection>();
-    cn_->CriaFicheiro = true; // the test's own new database
     ASSERT_TRUE(cn_->Open(db_->connectionString())) << cn_->lastError().toStdString();
 }
 
