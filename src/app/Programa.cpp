@@ -117,6 +117,7 @@ int criarDemo(const QString& folder)
         bool ok;
         {
             db::Connection cn;
+            cn.CriaFicheiro = true;
             ok = cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo);
             if (!ok) error = cn.lastError();
             else ok = base::CriarBaseDadosEmpresa(cn, true, &error);

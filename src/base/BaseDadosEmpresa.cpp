@@ -1,4 +1,5 @@
 #include "base/BaseDadosEmpresa.h"
+#include "base/CopiaSeguranca.h"
 #include "platform/SafeFile.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
@@ -172,6 +173,8 @@ bool VerificaBaseDadosArranque(db::Connection& cn, const QString& pastaPosto, co
     if (motivo) motivo->clear();
     const db::ConnectionParams& p = cn.params();
     if (p.engine != db::Engine::SQLite) return VerificaBaseDadosEmpresa(cn, error, false);
+    if (CopiaSeguranca::RemoveRestauroInterrompido(p.file))
+        qWarning("%s", qPrintable(QStringLiteral("Removida a cópia de um restauro interrompido ao lado de %1.").arg(p.file)));
     // The file the last full check was of, and its date: "yyyy-MM-dd<TAB>file".
     const QString ficheiro = QFileInfo(p.file).absoluteFilePath();
     QDate ultima;

@@ -1,4 +1,5 @@
 #include "base/CopiaSeguranca.h"
+#include "platform/FicheiroVivo.h"
 #include "platform/MotivoFalha.h"
 
 #include "db/Connection.h"
@@ -8,6 +9,7 @@
 #include "db/SqliteFile.h"
 #include "base/BaseDadosEmpresa.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace CopiaSeguranca {
@@ -358,6 +362,27 @@ bool recusaRestauro(const QString& ficheiro, const QString& base, const QString&
     return false;
 }
 
+// The restore's copy, made beside the live file before it is put in place.
+QString copiaRestauro(const QString& vivo)
+{
+    const QFileInfo fi(vivo);
+    return fi.absoluteDir().filePath(u'.' + fi.fileName() + QStringLiteral(".restauro"));
+}
+
+// Whether another process holds a lock on the file (a restore still going): asked of the
+// kernel through a descriptor of our own, which holds no lock of ours to drop.
+bool bloqueadoPorOutro(const QString& ficheiro)
+{
+    const int fd = ::open(QFile::encodeName(ficheiro).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool preso = ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return preso;
+}
+
 bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QString* erro)
 {
     const QFileInfo fi(p.file);
@@ -374,7 +399,7 @@ bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QStr
     // transaction of its own: the connections open on it (this program's and other
     // processes') keep their locks and journal and see the restored contents; a rename over
     // it would leave them writing into the old file, and their journal beside the new one.
-    const QString novo = fi.absoluteDir().filePath(u'.' + fi.fileName() + QStringLiteral(".restauro"));
+    const QString novo = copiaRestauro(vivo);
     removeTemporario(novo);
     const auto falha = [&](const QString& m) {
         removeTemporario(novo);
@@ -390,6 +415,18 @@ bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QStr
 }
 
 } // namespace
+
+bool RemoveRestauroInterrompido(const QString& vivo)
+{
+    const QString novo = copiaRestauro(vivo);
+    const QFileInfo fi(novo);
+    // A restore of another process between two of its steps holds no lock for a moment.
+    if (!fi.exists() || platform::ficheiroVivo(novo) || fi.lastModified().secsTo(QDateTime::currentDateTime()) < 60) return false;
+    for (const QString& f : {novo, novo + QStringLiteral("-wal"), novo + QStringLiteral("-shm"), novo + QStringLiteral("-journal")})
+        if (bloqueadoPorOutro(f)) return false;
+    removeTemporario(novo);
+    return true;
+}
 
 bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro)
 {

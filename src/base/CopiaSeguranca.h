@@ -43,6 +43,10 @@ bool BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padra
 // by the engine's backup, one write transaction that the open connections see as any other.
 // PostgreSQL: pg_restore in one transaction that stops at the first error.
 bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro);
+// The copy a SQLite restore killed half-way left beside the live file vivo (as large as the
+// database), removed with its journals; never one a restore still going holds (locked by its
+// process, or written in the last minute). True when one was removed.
+bool RemoveRestauroInterrompido(const QString& vivo);
 
 // The PostgreSQL tool by name ("pg_dump", "pg_restore"): on PATH, else the newest
 // /usr/lib/postgresql/<version>/bin; empty when none.

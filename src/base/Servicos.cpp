@@ -32,6 +32,34 @@ bool Espera::continua(qint64 decorridoMs)
     return !cancelada_;
 }
 
+namespace {
+QString escolhe(PedidoFicheiro p)
+{
+    const RespostaFicheiro r = servicos().escolheFicheiro(p);
+    return r.escolhido ? r.caminho : QString();
+}
+} // namespace
+
+QString escolheCaminho(bool gravar, const QString& titulo, const QString& inicial, const QString& filtro)
+{
+    PedidoFicheiro p;
+    p.gravar = gravar;
+    p.titulo = titulo;
+    p.ficheiro = inicial;
+    if (!filtro.isEmpty()) p.filtros = QStringList{filtro};
+    p.flags = gravar ? 2 : 4096;
+    return escolhe(p);
+}
+
+QString escolhePasta(const QString& titulo, const QString& inicial)
+{
+    PedidoFicheiro p;
+    p.pasta = true;
+    p.titulo = titulo;
+    p.pastaInicial = inicial;
+    return escolhe(p);
+}
+
 void avisoNaoDisponivel(const QString& oQue)
 {
     dialogs().showInfo(QStringLiteral("%1: não está disponível nesta versão.").arg(oQue), 64,

@@ -16,6 +16,7 @@ struct PedidoCredito; // base/PedidoCredito.h
 // "description (pattern)"; indiceFiltro from 1).
 struct PedidoFicheiro {
     bool gravar = false;
+    bool pasta = false; // a folder is chosen, not a file
     QString ficheiro, pastaInicial, titulo, extensao;
     QStringList filtros;
     int indiceFiltro = 1;
@@ -124,6 +125,11 @@ bool servicosInstalados();
 // The installed services. Calling it with none installed is a programming error: it throws
 // std::logic_error naming the missing installation.
 Servicos& servicos();
+
+// One file to open (it must exist) or to save, with one Qt filter ("Vistas (*.CFS)"), or a
+// folder (pasta), through the program's chooser: the path, "" when nothing was chosen.
+QString escolheCaminho(bool gravar, const QString& titulo, const QString& inicial, const QString& filtro);
+QString escolhePasta(const QString& titulo, const QString& inicial);
 
 // The plain notice of a command whose screen or subsystem is not in this version:
 // "<oQue>: não está disponível nesta versão." through the dialogs.

@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/FicheirosVivos.h"
 #include "platform/MotivoFalha.h"
 #include "db/Recordset.h"
 #include "db/SqliteFile.h"
@@ -49,6 +50,7 @@ constexpr int kCacheSize = 200;
 
 std::atomic<int> g_rondaLimitePadrao{30};
 std::atomic<int> g_aberturas{0}; // connections opened by this process (reopens included)
+std::atomic<int> g_bloqueiosPerdidos{0}; // SQLite files found without this process's locks
 std::atomic<int> g_intervaloNovaTentativa{10000}; // ms after a failed contact before the next try
 std::atomic<int> g_geracaoEstrutura{0};         // see Connection::esqueceEstrutura
 AvisoEspera* g_aviso = nullptr;
@@ -115,6 +117,8 @@ public:
         // armed on its socket.
         if (cn.roundTripDepth_ == 0 && !cn.esperando_ && cn.frames_.empty() && (cn.perdida_ || cn.porAbrir_ || cn.pg_))
             cn.verificaLigacao();
+        else if (cn.roundTripDepth_ == 0 && cn.sqlite_ && cn.frames_.empty())
+            cn.vigiaBloqueios(false);
         if (cn.roundTripDepth_++ > 0 || cn.params_.engine != Engine::PostgreSQL) return;
         armado_ = true;
         segundos_ = cn.roundTripLimit() + extraSeconds;
@@ -377,7 +381,7 @@ bool Connection::reabre()
     const bool ficheiroFoi = params_.engine == Engine::SQLite && params_.file != u":memory:" && !QFileInfo::exists(params_.file);
     if (ficheiroFoi) {
         Close();
-        setError(26, QStringLiteral("O ficheiro da base de dados %1 não existe.").arg(params_.file));
+        setError(26, QStringLiteral("Base de dados não encontrada: %1").arg(params_.file));
     } else if (Open(connectionString_)) {
         return true;
     }
@@ -989,16 +993,20 @@ bool Connection::openSqlite(int)
         lastError_ = QStringLiteral("No database file given (Data Source).");
         return false;
     }
-    // Recognised before the engine touches it; a read-only open never creates one.
+    // Recognised before the engine touches it. Only the connection that makes a new file may
+    // create it: any other, finding it gone (renamed, a share away), would put an empty
+    // database in its place and checkpoint the live journal into it.
     QString erro;
-    if (!checkSqliteFile(params_.file, !ReadOnly, &erro)) {
+    const bool cria = CriaFicheiro && !ReadOnly;
+    if (!checkSqliteFile(params_.file, cria, &erro)) {
         lastErrorNumber_ = 26;
         lastError_ = erro;
         return false;
     }
     sqlite::configuraMotor();
     sqlite3* h = nullptr;
-    const int modo = (ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+    const int modo = (ReadOnly ? SQLITE_OPEN_READONLY : cria ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE)
+                     | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
     const int rc = sqlite3_open_v2(params_.file.toUtf8().constData(), &h, modo, nullptr);
     if (rc != SQLITE_OK) {
         setError(erroSqlite(h, "Error opening database", rc));
@@ -1018,10 +1026,11 @@ bool Connection::openSqlite(int)
         return false;
     }
     sqlite_ = h;
+    vivo_ = entraFicheiroVivo(params_.file);
+    bloqueiosEm_ = std::chrono::steady_clock::now();
     if (!setUpSqlite()) {
         forgetPrepared();
-        sqlite3_close_v2(sqlite_);
-        sqlite_ = nullptr;
+        largaSqlite();
         return false;
     }
     return true;
@@ -1147,10 +1156,38 @@ void Connection::forgetPrepared()
     cache_->largar.clear(); // the connection goes, and its statements with it
 }
 
-void Connection::fechaMotor()
+void Connection::largaSqlite()
 {
     if (sqlite_) sqlite3_close_v2(sqlite_);
     sqlite_ = nullptr;
+    saiFicheiroVivo(std::exchange(vivo_, FicheiroVivo{}));
+}
+
+bool Connection::vigiaBloqueios(bool agora)
+{
+    // A few times a second at most: /proc/locks is read, not the engine.
+    const auto t = std::chrono::steady_clock::now();
+    if (!agora && t - bloqueiosEm_ < std::chrono::milliseconds(500)) return true;
+    bloqueiosEm_ = t;
+    if (!sqlite_ || ReadOnly || !frames_.empty() || params_.file == u":memory:") return true;
+    if (bloqueiosSqlite(params_.file) != Bloqueios::Perdidos) return true;
+    // Some code of the process closed a descriptor of the file and the kernel dropped the
+    // locks: another process may now take itself for the last user and remove the journal.
+    // The locks are taken again at once, and the connection is opened anew before it writes.
+    const bool retomados = retomaBloqueiosSqlite(params_.file);
+    qWarning("%s", qPrintable(QStringLiteral("A ligação à base de dados %1 perdeu os bloqueios do ficheiro (um descritor do ficheiro "
+                                             "foi fechado por outro código do programa)%2: foi aberta de novo.")
+                                  .arg(params_.file, retomados ? QString() : QStringLiteral(" e não os pôde retomar"))));
+    ++g_bloqueiosPerdidos;
+    perdida_ = true;
+    return reabre();
+}
+
+int Connection::BloqueiosPerdidos() { return g_bloqueiosPerdidos.load(); }
+
+void Connection::fechaMotor()
+{
+    largaSqlite();
     if (pg_) PQfinish(pg_);
     pg_ = nullptr;
     fixasPg_ = false;
@@ -1283,8 +1320,7 @@ void Connection::cortaLigacao()
     // SQLite: the handle closed under the connection, as a descriptor closed by a fault.
     if (sqlite_) {
         forgetPrepared();
-        sqlite3_close_v2(sqlite_);
-        sqlite_ = nullptr;
+        largaSqlite();
     }
 }
 
@@ -1878,6 +1914,8 @@ bool Connection::beginFrame(bool partial)
     if (!usable()) return false;
     if (frames_.empty()) {
         commitDesconhecido_ = false;
+        // Every write unit starts on a file whose locks this process still holds.
+        if (sqlite_ && !vigiaBloqueios(true)) return false;
         if (!runSimple(params_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
             return false;
         frames_.push_back({partial, {}});

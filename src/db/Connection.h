@@ -1,6 +1,7 @@
 #pragma once
 #include "db/ConnectionString.h"
 #include "db/cls2004MotorSQL.h"
+#include "db/FicheirosVivos.h"
 
 #include <QString>
 #include <QVariant>
@@ -101,6 +102,9 @@ public:
     // Connections this process has opened so far (a lost one opened again counts again): how
     // many a piece of work costs, read before and after it.
     static int Aberturas();
+    // How many times a SQLite connection of this process found its file's locks gone (some
+    // code closed a descriptor of the file) and opened again.
+    static int BloqueiosPerdidos();
     Engine engine() const { return params_.engine; }
     const ConnectionParams& params() const { return params_; }
     const QString& ConnectionString() const { return connectionString_; }
@@ -202,6 +206,9 @@ public:
     int CommandTimeout = 0;     // seconds, 0 = the program's default round-trip limit
     int ConnectionTimeout = 0;  // seconds, 0 = driver default
     bool ReadOnly = false;      // opened for reading only: nothing can be written through it
+    // SQLite: the open may create the file (a new company, a new export file). Any other open
+    // of a missing file fails ("Base de dados não encontrada") and is tried again later.
+    bool CriaFicheiro = false;
 
     // Seconds a round trip may take: the string's "Command Timeout", else CommandTimeout,
     // else the program's default (set at start from the settings; 30 until then).
@@ -232,6 +239,10 @@ private:
     // idle); lastError() says so. Opened again by the next call outside a transaction.
     void perdeu();
     bool verificaLigacao(); // outside a transaction: notices a server that hung up, reopens
+    // SQLite, outside a transaction: the process still holds the file's locks, else they are
+    // taken again and the connection reopened (false when that failed). agora: not throttled.
+    bool vigiaBloqueios(bool agora);
+    void largaSqlite(); // closes the engine's handle and leaves the live files' registry
     bool reabre();
     // A contact with the server or the file failed with this message: calls fail with it at
     // once until the interval passes.
@@ -280,6 +291,8 @@ private:
 
     QString name_;
     sqlite3* sqlite_ = nullptr; // SQLite: the engine's handle while open
+    FicheiroVivo vivo_;         // SQLite: the file, while open, in the live files' registry
+    std::chrono::steady_clock::time_point bloqueiosEm_; // its locks last looked at
     pg_conn* pg_ = nullptr;     // PostgreSQL: libpq's connection while open
     bool perdida_ = false;      // lost: the next call outside a transaction opens it again
     bool porAbrir_ = false;     // Open failed: the next call outside a transaction tries again

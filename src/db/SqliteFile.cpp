@@ -46,7 +46,7 @@ bool checkSqliteFile(const QString& path, bool mayCreate, QString* error)
     const QFileInfo fi(path);
     if (!fi.exists() && !fi.isSymLink()) {
         if (mayCreate) return true;
-        return falhaCom(error, QStringLiteral("O ficheiro da base de dados %1 não existe.").arg(path));
+        return falhaCom(error, QStringLiteral("Base de dados não encontrada: %1").arg(path));
     }
     // Told from the file's status, which opens nothing: a pipe would hold the engine's open.
     struct stat st {};

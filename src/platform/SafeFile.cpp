@@ -1,4 +1,5 @@
 #include "platform/SafeFile.h"
+#include "platform/FicheiroVivo.h"
 #include "platform/MotivoFalha.h"
 
 #include <QDir>
@@ -56,6 +57,11 @@ int seguroAbre(const QString& path, qint64 maxBytes, QString* error)
     }
     if (st.st_size > maxBytes) {
         seguroFalha(error, seguroGrande(path, maxBytes));
+        return -1;
+    }
+    // Closing our descriptor would drop the locks the database's connections hold on it.
+    if (ficheiroVivo(path)) {
+        seguroFalha(error, textoFicheiroVivo(path));
         return -1;
     }
     const int fd = ::open(nome.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -276,6 +282,7 @@ bool SafeFile::open(const QString& path, const QString& folder, Destino destino)
     QString erro;
     alvo_ = writeTarget(path, folder, &erro);
     if (alvo_.isEmpty()) return falha(EINVAL, erro);
+    if (ficheiroVivo(alvo_)) return falha(EINVAL, textoFicheiroVivo(alvo_));
     struct stat antigo {};
     existia_ = ::stat(QFile::encodeName(alvo_).constData(), &antigo) == 0;
     modo_ = existia_ ? (antigo.st_mode & 07777) : 0;

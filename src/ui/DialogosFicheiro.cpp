@@ -3,31 +3,107 @@
 #include "base/ExecutaEEspera.h"
 #include "base/Servicos.h"
 
+#include "base/DialogService.h"
+#include "platform/FicheiroVivo.h"
+
+#include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
+#include <QStyle>
 
 namespace DV2004CommonDlg {
 
+namespace {
+
+// Icons and types told from the name alone. Qt's own provider guesses a file's type from its
+// contents, opening and closing every file of the folder: a live database among them would
+// lose the locks this process holds on it. Called from the model's gatherer thread, so the
+// icons are made beforehand.
+class IconesPeloNome : public QAbstractFileIconProvider {
+public:
+    IconesPeloNome()
+        : pasta_(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+          ficheiro_(QApplication::style()->standardIcon(QStyle::SP_FileIcon)),
+          disco_(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon))
+    {
+        setOptions(DontUseCustomDirectoryIcons);
+    }
+    QIcon icon(IconType t) const override
+    {
+        return t == Folder ? pasta_ : (t == Computer || t == Drive || t == Network) ? disco_ : ficheiro_;
+    }
+    QIcon icon(const QFileInfo& fi) const override { return fi.isDir() ? pasta_ : ficheiro_; }
+    QString type(const QFileInfo& fi) const override
+    {
+        if (fi.isDir()) return QStringLiteral("Pasta");
+        const QString ext = fi.suffix();
+        return ext.isEmpty() ? QStringLiteral("Ficheiro") : QStringLiteral("Ficheiro %1").arg(ext.toUpper());
+    }
+
+private:
+    QIcon pasta_, ficheiro_, disco_;
+};
+
+// The live databases of the process and their journals are never offered.
+class SemFicheirosVivos : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int linha, const QModelIndex& pai) const override
+    {
+        const auto* m = qobject_cast<const QFileSystemModel*>(sourceModel());
+        return !m || !platform::ficheiroVivo(m->filePath(m->index(linha, 0, pai)));
+    }
+};
+
+// One for the process: the dialogs do not own their provider, and the gatherer thread of a
+// dialog may still ask it for a moment after the dialog went.
+QAbstractFileIconProvider* iconesPeloNome()
+{
+    static IconesPeloNome* const i = new IconesPeloNome;
+    return i;
+}
+
+} // namespace
+
 Resposta EscolheQt(const Pedido& p)
 {
-    QFileDialog d(QApplication::activeWindow(), p.titulo);
+    // Made on the root folder (folders only, nothing read) and turned to the one asked only
+    // once nothing in it can be read by content.
+    QFileDialog d(QApplication::activeWindow(), p.titulo, QStringLiteral("/"));
+    d.setOption(QFileDialog::DontUseNativeDialog, true);
+    d.setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
+    d.setIconProvider(iconesPeloNome());
+    d.setProxyModel(new SemFicheirosVivos(&d));
     d.setAcceptMode(p.gravar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    d.setFileMode(p.gravar ? QFileDialog::AnyFile : ((p.flags & 4096) ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    d.setFileMode(p.pasta ? QFileDialog::Directory
+                  : p.gravar ? QFileDialog::AnyFile : ((p.flags & 4096) ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    if (p.pasta) d.setOption(QFileDialog::ShowDirsOnly, true);
     d.setOption(QFileDialog::DontConfirmOverwrite, !(p.flags & 2));
     d.setNameFilters(p.filtros);
     if (p.indiceFiltro >= 1 && p.indiceFiltro <= p.filtros.size()) d.selectNameFilter(p.filtros[p.indiceFiltro - 1]);
     QString ext = p.extensao;
     ext.remove(QStringLiteral("*")).remove(u'.');
     if (!ext.isEmpty()) d.setDefaultSuffix(ext);
-    if (!p.pastaInicial.isEmpty()) d.setDirectory(p.pastaInicial);
+    d.setDirectory(!p.pastaInicial.isEmpty() ? p.pastaInicial : QDir::currentPath());
     if (!p.ficheiro.isEmpty()) {
         const QFileInfo fi(p.ficheiro);
         if (fi.isDir()) d.setDirectory(fi.absoluteFilePath());
         else d.selectFile(p.ficheiro);
     }
     Resposta r;
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return r;
+    for (;;) {
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return r;
+        // A name typed in the box is refused as the list never shows it.
+        const QString c = d.selectedFiles().first();
+        if (!platform::ficheiroVivo(c)) break;
+        base::dialogs().msgBox(platform::textoFicheiroVivo(c), 48, p.titulo);
+    }
     r.escolhido = true;
     r.caminho = d.selectedFiles().first();
     r.indiceFiltro = int(p.filtros.indexOf(d.selectedNameFilter())) + 1;

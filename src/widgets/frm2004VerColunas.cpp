@@ -2,12 +2,12 @@
 
 #include "base/DV2004RotinasGrelha.h"
 #include "base/RotinasDialogos.h"
+#include "base/Servicos.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/TouchPlatform.h"
 #include "widgets/cls2004ViewGrelha.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -414,7 +414,7 @@ void frm2004VerColunas::Exportar()
     if (!grid) return;
     QString caminho;
     const bool escolheu = EscolheExportar ? EscolheExportar(caminho) : [&] {
-        caminho = colunasSemExtensao(QFileDialog::getSaveFileName(this, QStringLiteral("Exportar Configuração"), {}, QStringLiteral("Vistas (*.CFS)")));
+        caminho = colunasSemExtensao(base::escolheCaminho(true, QStringLiteral("Exportar Configuração"), {}, QStringLiteral("Vistas (*.CFS)")));
         return !caminho.isEmpty();
     }();
     if (!escolheu) return;
@@ -428,7 +428,7 @@ void frm2004VerColunas::Importar()
     if (!grid) return;
     QString caminho;
     const bool escolheu = EscolheImportar ? EscolheImportar(caminho) : [&] {
-        caminho = colunasSemExtensao(QFileDialog::getOpenFileName(this, QStringLiteral("Importar Configuração"), {}, QStringLiteral("Vistas (*.CFS)")));
+        caminho = colunasSemExtensao(base::escolheCaminho(false, QStringLiteral("Importar Configuração"), {}, QStringLiteral("Vistas (*.CFS)")));
         return !caminho.isEmpty();
     }();
     if (!escolheu) return;

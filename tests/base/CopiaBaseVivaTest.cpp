@@ -19,6 +19,7 @@ TEST(CopiaBaseViva, CopyZipAndCleanUpOfAFolderWithADatabaseInUse)
     ASSERT_TRUE(QDir().mkpath(dados));
     const QString cs = "Provider=SQLite;Data Source=" + file;
     db::Connection a, b;
+    a.CriaFicheiro = true;
     ASSERT_TRUE(a.Open(cs));
     ASSERT_GE(a.Execute("CREATE TABLE Venda (n INTEGER)"), 0);
     ASSERT_GE(a.Execute("INSERT INTO Venda VALUES (1)"), 0);

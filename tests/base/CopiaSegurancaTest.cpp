@@ -121,6 +121,7 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
     }
     {
         db::Connection c2;
+        c2.CriaFicheiro = true;
         ASSERT_TRUE(c2.Open(csOutra)) << c2.lastError().toStdString();
         ASSERT_GE(c2.Execute("CREATE TABLE Segunda (Nome VARCHAR(20))"), 0) << c2.lastError().toStdString();
         ASSERT_GE(c2.Execute("INSERT INTO Segunda (Nome) VALUES ('SEGUNDA')"), 0);

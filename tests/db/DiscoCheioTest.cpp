@@ -10,6 +10,7 @@ TEST(SqliteDiscoCheio, WriteOnAFullDiskSaysDiscoCheioInPortuguese)
     kvtest::DiscoCheio disco(256);
     if (!disco.ok()) GTEST_SKIP() << disco.porque();
     db::Connection cn;
+    cn.CriaFicheiro = true;
     ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + disco.caminho("empresa.db"))) << cn.lastError().toStdString();
     ASSERT_GE(cn.Execute("CREATE TABLE T (Id INTEGER, Texto TEXT)"), 0) << cn.lastError().toStdString();
     const QString texto(16 * 1024, u'x');

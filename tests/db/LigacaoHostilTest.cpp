@@ -137,6 +137,7 @@ TEST(BaseDadosEmpresa, DamagedSQLiteFileFailsTheIntegrityCheck)
     const QString file = dir.filePath("empresa.db");
     {
         db::Connection cn;
+        cn.CriaFicheiro = true;
         ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + file));
         QString erro;
         ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn, true, &erro)) << erro.toStdString();

@@ -15,7 +15,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cstdio>
 #include <set>
+#include <sqlite3.h>
+#include <thread>
 #include <zip.h>
 
 using kvtest::DbTest;
@@ -504,6 +508,7 @@ TEST_P(ExportPostoTest, FicheiroAnteriorEmUsoNaoEApagado)
 {
     const QString mdb = cfg_.DirTemp + QStringLiteral("/VURA_P01_000001.mdb");
     db::Connection velho;
+    velho.CriaFicheiro = true;
     ASSERT_TRUE(velho.Open(QStringLiteral("Provider=SQLite;Data Source=") + mdb)) << velho.lastError().toStdString();
     ASSERT_GE(velho.Execute(QStringLiteral("CREATE TABLE Antigo (n INTEGER)")), 0);
     ASSERT_GE(velho.Execute(QStringLiteral("INSERT INTO Antigo VALUES (7)")), 0);
@@ -517,6 +522,87 @@ TEST_P(ExportPostoTest, FicheiroAnteriorEmUsoNaoEApagado)
     velho.Close();
     ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
     EXPECT_FALSE(QFile::exists(mdb + QStringLiteral("-wal")));
+}
+
+// While the file is written from the staged rows the company is not held: another sale point
+// sells and changes the state of a staged document. The new sale waits for the next file; the
+// changed document is not marked, so it goes again with its new state.
+TEST_P(ExportPostoTest, OutroPostoEscreveEnquantoOFicheiroEFeito)
+{
+    db::Connection outro;
+    ASSERT_TRUE(outro.Open(connectionString())) << outro.lastError().toStdString();
+    outro.CommandTimeout = 1; // a write held by the export would fail within a second
+    qint32 nova = 0;
+    bool escreveu = false;
+    ClsExportPosto e;
+    e.OnExecuteWork = [&](const QString& t) {
+        if (!t.startsWith(QStringLiteral("Copiar dados para o ficheiro")) || nova) return;
+        db::Transaccao venda(outro);
+        nova = qint32(outro.InsertIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+                                           {{QStringLiteral("IdTipoDoc"), tipo_}, {QStringLiteral("IdEntidade"), cliente_}, {QStringLiteral("Facturado"), 1},
+                                            {QStringLiteral("DataEmiDocumento"), QStringLiteral("2024-05-01")}, {QStringLiteral("ExportDoc"), 0},
+                                            {QStringLiteral("SAFT_TxtNo"), QStringLiteral("FS A/99")}}));
+        escreveu = nova > 0 && outro.Execute(QStringLiteral("UPDATE Documento SET Facturado = 3, ExportDoc = 0 WHERE IdDocumento = ?"), {enviar_[1]}) == 1
+            && venda.Commit();
+    };
+    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    EXPECT_TRUE(escreveu) << outro.lastError().toStdString();
+    EXPECT_EQ(e.NDocsFile(), 2);
+    const auto marca = [&](qint32 d) { return cn().Scalar(QStringLiteral("SELECT ExportDoc FROM Documento WHERE IdDocumento = ?"), {d}).toInt(); };
+    EXPECT_EQ(marca(enviar_[0]), 1);
+    EXPECT_EQ(marca(enviar_[1]), 0) << "changed after it was staged: goes again";
+    EXPECT_EQ(marca(nova), 0) << "sold after the staging: the next file's";
+}
+
+// How long an export keeps another sale point on the same SQLite file from writing: a second
+// connection tries a write every few milliseconds without waiting, and the longest run of
+// refusals is the time it could not sell. A figure for the record (KRAVELO_EXPORTA_DOCS more
+// documents: 100000 for the figure of a busy shop), not a limit.
+TEST_P(ExportPostoTest, TempoDoBloqueioDeEscritaDeUmaExportacao)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "the file's write lock is SQLite's";
+    const int mais = qEnvironmentVariableIsSet("KRAVELO_EXPORTA_DOCS") ? qEnvironmentVariableIntValue("KRAVELO_EXPORTA_DOCS") : 2000;
+    for (const int n : {0, mais}) {
+        if (n > 0) {
+            ASSERT_GE(cn().Execute(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) "
+                                                  "INSERT INTO Documento (IdTipoDoc, IdEntidade, Facturado, DataEmiDocumento, ExportDoc, SAFT_TxtNo) "
+                                                  "SELECT ?, ?, 1, '2024-05-01', 0, 'FS B/' || i FROM s").arg(n),
+                                   {tipo_, cliente_}),
+                      0)
+                << cn().lastError().toStdString();
+            ASSERT_GE(cn().Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, DesProduto) SELECT IdDocumento, 'Café' FROM Documento "
+                                                  "WHERE SAFT_TxtNo LIKE 'FS B/%'")),
+                      0);
+        }
+        std::atomic<bool> fim{false};
+        std::atomic<qint64> maior{0};
+        std::thread sonda([&] {
+            sqlite3* h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(cn().params().file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+            QElapsedTimer desde;
+            bool preso = false;
+            while (!fim) {
+                const bool livre = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+                if (livre) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+                if (!livre && !preso) desde.start();
+                if (livre && preso) maior = std::max<qint64>(maior, desde.elapsed());
+                preso = !livre;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            if (preso) maior = std::max<qint64>(maior, desde.elapsed());
+            sqlite3_close_v2(h);
+        });
+        QElapsedTimer total;
+        total.start();
+        ClsExportPosto e;
+        const bool ok = exporta(e);
+        const qint64 ms = total.elapsed();
+        fim = true;
+        sonda.join();
+        ASSERT_TRUE(ok) << e.Mensagem.toStdString();
+        std::printf("export of %d documents: %lld ms, another sale point kept from writing %lld ms at most\n", e.NDocsFile(), ms, qint64(maior));
+        std::fflush(stdout);
+    }
 }
 
 KV_ON_BOTH_ENGINES(ExportPostoTest);

@@ -122,6 +122,13 @@ std::unique_ptr<TempDatabase> TempDatabase::create(db::Engine engine, QString* r
     QDir().mkpath(t->folder_);
     if (engine == db::Engine::SQLite) {
         t->cs_ = QStringLiteral("Provider=SQLite;Data Source=%1/company.db").arg(t->folder_);
+        // Made here, as a new company's file is: the program's other connections never create one.
+        db::Connection c;
+        c.CriaFicheiro = true;
+        if (!c.Open(t->cs_)) {
+            *reason = c.lastError();
+            return nullptr;
+        }
         return t;
     }
     try {
@@ -265,6 +272,7 @@ QString sqliteCompanyTemplate(bool demo, QString* reason)
     QFile::remove(tmp);
     {
         db::Connection c;
+        c.CriaFicheiro = true;
         if (!c.Open(QStringLiteral("Provider=SQLite;Data Source=") + tmp)) {
             *reason = c.lastError();
             return {};

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace kvtest {
 
@@ -27,6 +29,21 @@ quint64 inode(const QString& ficheiro)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(ficheiro).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+QStringList bloqueiosDoProcesso(const QString& ficheiro)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(ficheiro).constData(), &st) != 0) return {};
+    const QString chave = QStringLiteral("%1:%2:%3").arg(major(st.st_dev), 2, 16, QLatin1Char('0')).arg(minor(st.st_dev), 2, 16, QLatin1Char('0')).arg(quint64(st.st_ino));
+    QFile f(QStringLiteral("/proc/locks"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList r;
+    for (const QString& linha : QString::fromLatin1(f.readAll()).split(u'\n')) {
+        const QStringList c = linha.simplified().split(u' ');
+        if (c.size() >= 8 && c[1] == u"POSIX" && c[4].toLongLong() == ::getpid() && c[5] == chave) r << c[3] + u' ' + c[6] + u' ' + c[7];
+    }
+    return r;
 }
 
 void confirmaLeitorExterno(const QString& ficheiro, const QString& insercao, const QString& contagem)

@@ -2,6 +2,7 @@
 // Another process on a SQLite file the program holds, as a technician's shell, a second sale
 // point or a backup tool would be.
 #include <QString>
+#include <QStringList>
 
 namespace kvtest {
 
@@ -11,6 +12,10 @@ QString sqliteExterno(const QString& ficheiro, const QString& sql, QString* erro
 
 // The inode of a file, 0 when it is not there: a journal removed and made again has another.
 quint64 inode(const QString& ficheiro);
+
+// The POSIX locks this process holds on a file, as /proc/locks lists them ("READ 128 128"
+// per lock): the kernel's own record, which F_GETLK from this process would not show.
+QStringList bloqueiosDoProcesso(const QString& ficheiro);
 
 // Two connections of the program open on the file (the second after the first has written),
 // then another process reads it and ends, then the program writes through each: the other

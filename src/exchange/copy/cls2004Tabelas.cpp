@@ -213,6 +213,12 @@ bool cls2004Tabelas::copiaLinhas(const QString& o, const QString& d, const QStri
     }
     if (contar) NumRegistos = rs.RecordCount();
     std::vector<Coluna> colunas = ColunasTabela(*AdoOri, o);
+    // The table was just read: no columns means their read failed, and every value would be
+    // copied as text.
+    if (colunas.empty() && rs.FieldCount() > 0) {
+        MsgErro = pesquisa(o) + CR + QStringLiteral("Não foi possível ler as colunas da tabela %1: %2").arg(o, AdoOri->lastError());
+        return false;
+    }
     // The row's columns in the result's order, each with its declared type.
     std::vector<int> tipos;
     for (int i = 0; i < rs.FieldCount(); ++i) {

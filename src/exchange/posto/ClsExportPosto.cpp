@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <map>
 #include <zip.h>
 
 using DV2004RotinasBase::SQLTexto;
@@ -381,15 +382,19 @@ bool ClsExportPosto::fecharExportacao(db::Connection& f)
 
 bool ClsExportPosto::guardarExportados()
 {
-    const auto le = [&](const char* sql, QList<qint32>& ids) {
+    const auto le = [&](const char* sql, QList<qint32>& ids, QList<qint32>* estados = nullptr) {
         ids.clear();
+        if (estados) estados->clear();
         db::Recordset r = AdoCn->OpenRecordset(S(sql));
         if (!r.ok()) return etapa(false, QStringLiteral("(ERRO) LISTA DE EXPORTADOS: ") + AdoCn->lastError());
-        for (; !r.Eof(); r.MoveNext()) ids << qint32(r.Value(0).toLongLong());
+        for (; !r.Eof(); r.MoveNext()) {
+            ids << qint32(r.Value(0).toLongLong());
+            if (estados) *estados << qint32(r.Value(1).toLongLong());
+        }
         return true;
     };
-    return le("SELECT IdDocumento FROM ZTmp_Documento", docsFicheiro_) && le("SELECT IdCC FROM ZTmp_CCorrente", recibosFicheiro_)
-        && le("SELECT IdMovBanco FROM ZTmp_MovimentoContaB WHERE Origem IS NULL", movsFicheiro_);
+    return le("SELECT IdDocumento, Facturado FROM ZTmp_Documento ORDER BY 1", docsFicheiro_, &estadosFicheiro_) && le("SELECT IdCC FROM ZTmp_CCorrente ORDER BY 1", recibosFicheiro_)
+        && le("SELECT IdMovBanco FROM ZTmp_MovimentoContaB WHERE Origem IS NULL ORDER BY 1", movsFicheiro_);
 }
 
 bool ClsExportPosto::marcaExportados(const QString& prefixo, const QList<qint32>& ids)
@@ -462,6 +467,11 @@ bool ClsExportPosto::ExecutaExportacao(const QString& posto, const QDate& limite
     }
     marcouListaAT_ = false;
     bool ok = false;
+    db::Connection f;
+    f.CriaFicheiro = true;
+    // The company's write lock is held for the staging copy only (on SQLite it keeps every
+    // other sale point of the file from selling): the file, its compaction and its archive
+    // are made from the staged rows afterwards, and the marks go in a short unit of their own.
     {
         db::Transaccao t(*AdoCn);
         parte_ = ParteDoPosto(posto);
@@ -471,7 +481,6 @@ bool ClsExportPosto::ExecutaExportacao(const QString& posto, const QDate& limite
             const QString base = NomeBase(posto, numFile_);
             mdb_ = dirDados + u'/' + base + QStringLiteral(".mdb");
             zip_ = dirZip + u'/' + base + QStringLiteral(".zip");
-            db::Connection f;
             // The installation names the export file's connection in PostoDV.txt; without
             // it no file is made. The file itself is always written as SQLite.
             if (DV2004RotinasBase::LerFicheiroLigacao(QStringLiteral("POSTOFACT"), QString(), Pasta).isEmpty()) {
@@ -494,23 +503,64 @@ bool ClsExportPosto::ExecutaExportacao(const QString& posto, const QDate& limite
                     ok = false;
                 }
                 ok = ok && copiarLinhas() && copiarTrabalhos() && segue() && copiarListaAssinados() && copiarSessoes() && segue()
-                    && guardarExportados() && passarTabelasFicheiro(f) && segue() && fecharExportacao(f);
-                if (!ok && Cancelar && Cancelar()) Mensagem = QStringLiteral("Exportação cancelada pelo operador");
-                f.Close();
-                ok = ok && CompactarBaseDados(mdb_) && criarZip() && marcarFicheiroPosto();
+                    && guardarExportados();
                 if (ok && !t.Commit()) {
-                    Mensagem = QStringLiteral("(ERRO) FECHAR EXPORTAÇÃO: ") + AdoCn->lastError();
+                    Mensagem = QStringLiteral("(ERRO) PREPARAR EXPORTAÇÃO: ") + AdoCn->lastError();
                     ok = false;
                 }
-                if (ok && marcouListaAT_) config::configBase().ListaDocAT = true;
             }
         } else if (!t.ok() && Mensagem.isEmpty()) {
             Mensagem = QStringLiteral("ERRO EM NÚMERO DO FICHEIRO:") + AdoCn->lastError();
         }
     }
+    if (ok) {
+        ok = passarTabelasFicheiro(f) && ficheiroCompleto(f) && segue() && fecharExportacao(f);
+        f.Close();
+        ok = ok && CompactarBaseDados(mdb_) && criarZip() && segue();
+    }
+    if (!ok && Cancelar && Cancelar()) Mensagem = QStringLiteral("Exportação cancelada pelo operador");
+    f.Close();
+    if (ok) {
+        db::Transaccao t(*AdoCn);
+        ok = t.ok() && estagioIntacto() && marcarFicheiroPosto();
+        if (ok && !t.Commit()) {
+            Mensagem = QStringLiteral("(ERRO) FECHAR EXPORTAÇÃO: ") + AdoCn->lastError();
+            ok = false;
+        } else if (!ok && Mensagem.isEmpty()) {
+            Mensagem = QStringLiteral("ERRO MARCAR FICHEIRO:") + AdoCn->lastError();
+        }
+        if (ok && marcouListaAT_) config::configBase().ListaDocAT = true;
+    }
     if (!ok && !zip_.isEmpty()) QFile::remove(zip_); // a file that is not whole is never sent
     if (OnStopWork) OnStopWork(true);
     return ok;
+}
+
+bool ClsExportPosto::ficheiroCompleto(db::Connection& f)
+{
+    // Read outside the company's unit, a failed read is not told by a failed unit: the file
+    // must hold every staged row, counted on both sides.
+    for (const char* t : kFicheiro) {
+        const QVariant a = AdoCn->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + Z(t));
+        const QVariant b = f.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + S(t));
+        if (!a.isValid() || !b.isValid() || a.toLongLong() != b.toLongLong()) {
+            Mensagem = QStringLiteral("(ERRO) PASSAR TABELAS DE APOIO: o ficheiro não recebeu todas as linhas de %1 (%2)")
+                           .arg(S(t), !a.isValid() ? AdoCn->lastError() : !b.isValid() ? f.lastError() : QStringLiteral("%1 de %2").arg(b.toLongLong()).arg(a.toLongLong()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ClsExportPosto::estagioIntacto()
+{
+    // Another export (of another station) staging its own rows meanwhile would leave this
+    // file's documents no longer the staged ones: nothing is marked, the run is repeated.
+    const QList<qint32> docs = docsFicheiro_, recibos = recibosFicheiro_, movs = movsFicheiro_;
+    if (!guardarExportados()) return false;
+    if (docsFicheiro_ == docs && recibosFicheiro_ == recibos && movsFicheiro_ == movs) return true;
+    Mensagem = QStringLiteral("Outra exportação preparou os seus dados durante esta: nada foi marcado; repita a exportação.");
+    return false;
 }
 
 bool ClsExportPosto::marcarFicheiroPosto()
@@ -518,7 +568,14 @@ bool ClsExportPosto::marcarFicheiroPosto()
     const db::cls2004MotorSQL& m = AdoCn->motor();
     const QString user = SQLTexto(users::userFact().CODIGO);
     const QString lim = DV2004RotinasBase::SQLData(limite_);
-    bool ok = marcaExportados(QStringLiteral("UPDATE Documento SET ExportDoc = 1 WHERE IdDocumento IN "), docsFicheiro_)
+    // A document whose state changed since it was staged goes again in the next file: each is
+    // marked only in the state the file holds.
+    std::map<qint32, QList<qint32>> porEstado;
+    for (qsizetype i = 0; i < docsFicheiro_.size(); ++i) porEstado[estadosFicheiro_.value(i)] << docsFicheiro_[i];
+    bool ok = true;
+    for (auto it = porEstado.begin(); ok && it != porEstado.end(); ++it)
+        ok = marcaExportados(QStringLiteral("UPDATE Documento SET ExportDoc = 1 WHERE Facturado = %1 AND IdDocumento IN ").arg(it->first), it->second);
+    ok = ok
         && marcaExportados(QStringLiteral("UPDATE CCorrente SET ExportDoc = 1 WHERE IdCC IN "), recibosFicheiro_)
         && marcaExportados(QStringLiteral("UPDATE MovimentoContaB SET ExportMov = 1 WHERE ExportMov = 0 AND IdMovCC = 0 AND IdMovBanco IN "), movsFicheiro_);
     if (!ok) {

@@ -81,6 +81,9 @@ private:
     bool marcarFicheiroPosto();
     // Keeps the ids the file holds (read from the staging in the export's own unit).
     bool guardarExportados();
+    // The staged ids are still those read at staging (read again into the same lists).
+    bool estagioIntacto();
+    bool ficheiroCompleto(db::Connection& f); // every staged row is in the file
     // Runs prefixo + "(?, ?...)" over ids in slices; false on the first failure.
     bool marcaExportados(const QString& prefixo, const QList<qint32>& ids);
 
@@ -92,4 +95,5 @@ private:
     int n_ = -1, numFile_ = 0, nDocs_ = 0, nTes_ = 0, nRecibos_ = 0;
     bool marcouListaAT_ = false; // EX_AT written by this run's unit
     QList<qint32> docsFicheiro_, recibosFicheiro_, movsFicheiro_; // what the file holds
+    QList<qint32> estadosFicheiro_; // each document's state (Facturado) as the file holds it
 };

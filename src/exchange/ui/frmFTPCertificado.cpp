@@ -2,10 +2,10 @@
 
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasDialogos.h"
+#include "base/Servicos.h"
 #include "exchange/posto/cls2004FTP.h"
 #include "widgets/BtnEnh.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +43,7 @@ frmFTPCertificado::frmFTPCertificado(const QString& pasta, QWidget* parent) : QD
     }
     g->setRowStretch(8, 1);
     barra->addAction(QStringLiteral("Abrir"), this, [this] {
-        const QString c = QFileDialog::getOpenFileName(this, QStringLiteral("Ler Certificado FTP"), QString(), QStringLiteral("Certificado FTP (*.FTP)"));
+        const QString c = base::escolheCaminho(false, QStringLiteral("Ler Certificado FTP"), QString(), QStringLiteral("Certificado FTP (*.FTP)"));
         if (!c.isEmpty()) LerCertificado(c);
     })->setToolTip(QStringLiteral("Abrir um certificado"));
     barra->addAction(QStringLiteral("Novo"), this, &frmFTPCertificado::NovoCertificado)->setToolTip(QStringLiteral("Crira novo certificado"));
@@ -116,6 +116,6 @@ bool frmFTPCertificado::GravarFicheiroCertificado(const QString& caminho)
 
 void frmFTPCertificado::gravarComo(const QString& proposto)
 {
-    const QString c = QFileDialog::getSaveFileName(this, QStringLiteral("Gravar Certificado FTP"), proposto, QStringLiteral("Certificado FTP (*.FTP)"));
+    const QString c = base::escolheCaminho(true, QStringLiteral("Gravar Certificado FTP"), proposto, QStringLiteral("Certificado FTP (*.FTP)"));
     if (!c.isEmpty()) GravarFicheiroCertificado(c);
 }

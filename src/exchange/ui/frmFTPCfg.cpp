@@ -1,11 +1,11 @@
 #include "exchange/ui/frmFTPCfg.h"
 
 #include "base/RotinasDialogos.h"
+#include "base/Servicos.h"
 #include "exchange/posto/ClsCfgPosto.h"
 #include "exchange/ui/frmFTPCertificado.h"
 #include "widgets/BtnEnh.h"
 
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -49,7 +49,7 @@ frmFTPCfg::frmFTPCfg(db::Connection* cn, const QString& pasta, QWidget* parent)
         gp->addWidget(btDir[i], i + 1, 2);
         connect(TxtDir[i], &QLineEdit::textChanged, this, &frmFTPCfg::alterado);
         connect(btDir[i], &QAbstractButton::clicked, this, [this, i] {
-            const QString d = QFileDialog::getExistingDirectory(this, QString(), TxtDir[i]->text());
+            const QString d = base::escolhePasta(QString(), TxtDir[i]->text());
             if (!d.isEmpty()) TxtDir[i]->setText(d);
         });
     }

@@ -312,6 +312,9 @@ void frm07VerPDF::Imprimir()
     if (PDFPrintSetup) {
         QPrinter p(QPrinter::HighResolution);
         QPrintDialog d(&p, this);
+        // Its "print to file" browses with Qt's own file dialog, which reads files by content
+        // (a live database among them would lose its locks): PDFs are saved by the program.
+        d.setOption(QAbstractPrintDialog::PrintToFile, false);
         if (d.exec() != QDialog::Accepted) return;
         Imprime(p);
         return;

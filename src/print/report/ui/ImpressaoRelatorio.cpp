@@ -21,6 +21,8 @@ bool ImprimeRelatorio(const Relatorio& rel, const QString& fila, bool comDialogo
     impressora.setFromTo(1, rel.PageCount());
     QPrintDialog d(&impressora, pai);
     d.setMinMax(1, std::max(1, rel.PageCount()));
+    // No "print to file": its browser is Qt's own file dialog, which reads files by content.
+    d.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (d.exec() != QDialog::Accepted) return true;
     if (!SaidaRelatorio::Imprime(rel, impressora, erro)) return false;
     // "Print to file" is a file, not a print: it marks nothing.

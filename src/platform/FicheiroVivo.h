@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <sys/types.h>
+
+// The files the database layer holds open as live databases (a SQLite file and its "-wal",
+// "-shm" and "-journal"): no other code of the process may open them, since closing any
+// descriptor of such a file drops every lock the process holds on it. The database layer
+// installs the question when its first connection opens; until then nothing is live.
+namespace platform {
+
+using PerguntaVivo = bool (*)(dev_t dispositivo, ino_t inode);
+void instalaPerguntaVivo(PerguntaVivo pergunta);
+
+// Whether path (by device and inode, links followed) is a live database of this process or
+// the journal of one. Only stat() is used: nothing is opened.
+bool ficheiroVivo(const QString& path);
+bool ficheiroVivo(dev_t dispositivo, ino_t inode);
+// "O ficheiro ... é a base de dados aberta pelo programa: ..." for a refusal.
+QString textoFicheiroVivo(const QString& path);
+
+} // namespace platform
