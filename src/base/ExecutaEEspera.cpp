@@ -26,7 +26,7 @@ QString PastaPrograma()
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
 }
 
-QStringList PartesLinhaComando(const QString& linhaComando)
+QStringList PartesLinhaComando(const QString& linhaComando, bool* fechada)
 {
     QStringList partes;
     QString actual;
@@ -53,7 +53,9 @@ QStringList PartesLinhaComando(const QString& linhaComando)
             temParte = true;
         }
     }
+    if (aspas == 1) entreAspas = !entreAspas;
     if (temParte) partes << actual;
+    if (fechada) *fechada = !entreAspas;
     return partes;
 }
 
@@ -201,7 +203,7 @@ QString programaDaLinha(QString programa)
 
 } // namespace
 
-bool IniciaFerramenta(const QString& programa, const QStringList& argumentos, QString* erro)
+bool IniciaFerramenta(const QString& programa, const QStringList& argumentos, QString* erro, qint64* pid)
 {
     if (programa.trimmed().isEmpty()) {
         if (erro) *erro = QStringLiteral("nenhum programa indicado");
@@ -214,7 +216,7 @@ bool IniciaFerramenta(const QString& programa, const QStringList& argumentos, QS
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
-    if (!p.startDetached()) {
+    if (!p.startDetached(pid)) {
         if (erro) *erro = QStringLiteral("não foi possível iniciar %1 (%2)").arg(programa, p.errorString());
         return false;
     }

@@ -57,7 +57,7 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido);
 // A program that goes on by itself (an outside application, a display or drawer command):
 // started from the program folder in a process group of its own, its input and output on
 // /dev/null, not waited for. False with *erro (in Portuguese) when it cannot be started.
-bool IniciaFerramenta(const QString& programa, const QStringList& argumentos, QString* erro = nullptr);
+bool IniciaFerramenta(const QString& programa, const QStringList& argumentos, QString* erro = nullptr, qint64* pid = nullptr);
 // The same for a command line (PartesLinhaComando; "...\Tool.exe" as ExecutaEEspera takes it).
 bool IniciaLinhaComando(const QString& linhaComando, QString* erro = nullptr);
 
@@ -80,7 +80,8 @@ int ExecutaComando(const QString& programa, const QStringList& argumentos, QStri
 // The pieces of a command line as ExecutaEEspera passes them to the program: blanks
 // separate, double quotes group, three quotes in a row stand for one quote character, and
 // a quoted empty text ("") is an empty argument that keeps its place.
-QStringList PartesLinhaComando(const QString& linhaComando);
+// *fechada (when given) says whether every quote was closed.
+QStringList PartesLinhaComando(const QString& linhaComando, bool* fechada = nullptr);
 // One argument written for such a line: as it is, or between quotes when it is empty or
 // holds a blank or a quote, so that it comes back whole and in its place.
 QString ArgumentoLinha(const QString& valor);
