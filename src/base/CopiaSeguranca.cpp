@@ -1,5 +1,6 @@
 #include "base/CopiaSeguranca.h"
 #include "platform/MotivoFalha.h"
+#include "platform/SafeFile.h"
 
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
@@ -684,16 +685,23 @@ bool ExtraiZIP(const QString& zipPath, const QString& entrada, const QString& de
         return false;
     }
     zip_file_t* f = zip_fopen(z, entrada.toUtf8().constData(), 0);
-    QFile out(destino);
-    bool ok = f && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Through the safe writer: a failure half-way leaves whatever destino held whole.
+    platform::SafeFile out;
+    bool ok = f && out.open(destino);
     char buf[65536];
+    bool leu = true;
     while (ok) {
         const zip_int64_t n = zip_fread(f, buf, sizeof buf);
-        if (n < 0) ok = false;
+        if (n < 0) ok = leu = false;
         if (n <= 0) break;
-        if (out.write(buf, n) != n) ok = false;
+        if (!out.write(QByteArray::fromRawData(buf, qsizetype(n)))) ok = false;
     }
-    if (!ok) *erro = f ? QString::fromLocal8Bit(zip_strerror(z)) : QStringLiteral("%1 não está no ficheiro").arg(entrada);
+    if (ok && !out.commit()) ok = false;
+    if (!ok) {
+        if (!f) *erro = QStringLiteral("%1 não está no ficheiro").arg(entrada);
+        else if (!leu) *erro = QString::fromLocal8Bit(zip_strerror(z));
+        else *erro = out.errorString();
+    }
     if (f) zip_fclose(f);
     zip_close(z);
     return ok;
