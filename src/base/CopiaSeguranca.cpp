@@ -11,6 +11,7 @@
 #include "base/ExecutaEEspera.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -25,6 +26,8 @@
 namespace CopiaSeguranca {
 
 namespace {
+
+const QString kNomeFerramenta = QStringLiteral("kravelo-copia");
 
 // Runs a PostgreSQL tool for the connection's server, password through the environment,
 // at most its kind's limit; *saida (when given) gets what it writes on its standard output.
@@ -45,15 +48,11 @@ bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringLi
         pedido.argumentos << QStringLiteral("--no-password");
     }
     pedido.argumentos << args;
-    pedido.semAmbiente << QStringLiteral("PGPASSWORD") << QStringLiteral("PGOPTIONS");
+    pedido.semAmbiente << QStringLiteral("PGPASSWORD") << QStringLiteral("PGAPPNAME");
     if (!p.password.isEmpty()) pedido.ambiente << QStringLiteral("PGPASSWORD=") + p.password;
     if (p.connectTimeout > 0) pedido.ambiente << QStringLiteral("PGCONNECT_TIMEOUT=") + QString::number(p.connectTimeout);
-    // A statement waiting behind another sale point's lock gives up at the command limit,
-    // instead of holding the screen for as long as the other holds it.
-    if (p.engine == db::Engine::PostgreSQL) {
-        const int espera = p.commandTimeout > 0 ? p.commandTimeout : db::Connection::defaultRoundTripLimit();
-        pedido.ambiente << QStringLiteral("PGOPTIONS=-c lock_timeout=%1").arg(qint64(espera) * 1000);
-    }
+    // Its sessions are known on the server by this name (see esperaPorOutro).
+    if (p.engine == db::Engine::PostgreSQL) pedido.ambiente << QStringLiteral("PGAPPNAME=") + kNomeFerramenta;
     pedido.limiteSegundos = DV2004RotinasBase::LimiteTipo(tipo);
     pedido.cancelar = cancelar;
     pedido.guardaSaida = saida != nullptr;
@@ -530,12 +529,36 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
             return recusaRestauro(ficheiro, base, motivo, erro);
         motivo = outraEmpresa(copia, viva);
         if (!motivo.isEmpty()) return recusaRestauro(ficheiro, base, motivo, erro);
+        // A restore behind another sale point's open transaction waits on its locks (the
+        // archive's own settings lift any lock limit of the session): watched from a
+        // connection of ours and given up once it has waited the command limit.
+        const int limite = p.commandTimeout > 0 ? p.commandTimeout : db::Connection::defaultRoundTripLimit();
+        db::Connection vigia;
+        vigia.CommandTimeout = 5;
+        const bool vigiada = vigia.Open(connectionString);
+        QElapsedTimer desdeVista;
+        desdeVista.start();
+        bool bloqueada = false;
+        const auto esperaPorOutro = [&] {
+            if (!vigiada || desdeVista.elapsed() < 500) return false;
+            desdeVista.restart();
+            // Its statement cancelled on the server first: a session whose client is gone would
+            // go on waiting there, holding what it had already taken.
+            const QVariant n = vigia.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_cancel_backend(pid) FROM pg_stat_activity "
+                                                           "WHERE datname = current_database() AND application_name = ? "
+                                                           "AND wait_event_type = 'Lock' AND clock_timestamp() - query_start > "
+                                                           "interval '%1 seconds') c")
+                                                .arg(limite),
+                                            {kNomeFerramenta});
+            bloqueada = n.isValid() && n.toInt() > 0;
+            return bloqueada;
+        };
         // One transaction that stops at the first error: a failure leaves the database as it was.
         if (correPostgres(QStringLiteral("pg_restore"), p,
                           {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
                            QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
                            QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + p.database, ficheiro},
-                          erro, DV2004RotinasBase::TipoFerramenta::RepoeBaseDados)) {
+                          erro, DV2004RotinasBase::TipoFerramenta::RepoeBaseDados, esperaPorOutro)) {
             // The tables and their text types are made anew: what this process prepared on the
             // old ones names types the server no longer has.
             db::Connection::esqueceEstrutura();
@@ -547,7 +570,14 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
             }
             return true;
         }
-        return recusaRestauro(ficheiro, base, *erro, erro);
+        if (bloqueada)
+            return recusaRestauro(ficheiro, base,
+                                  QStringLiteral("Base de dados ocupada: outro posto tem-na em uso há mais de %1; feche as vendas "
+                                                 "abertas nos outros postos e repita.")
+                                      .arg(limite == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(limite)),
+                                  erro);
+        // pg_restore's English text with what it means first (a full disk...).
+        return recusaRestauro(ficheiro, base, platform::comCausa(platform::causaTexto(*erro), *erro), erro);
     }
     *erro = QStringLiteral("Motor de base de dados desconhecido");
     return false;

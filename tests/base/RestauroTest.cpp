@@ -14,11 +14,13 @@
 #include "support/LeitorExterno.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <iostream>
 #include <unistd.h>
 
 using namespace CopiaSeguranca;
@@ -147,6 +149,27 @@ TEST_P(RestauroTest, AWriterHoldingTheDatabaseLeavesItAsItWas)
         ASSERT_TRUE(t.Commit()) << outra_.lastError().toStdString();
     }
     EXPECT_EQ(produtos(cn()), "ANTES DEPOIS VIVO");
+}
+
+// On PostgreSQL a restore behind another sale point's open transaction gives up at the command
+// limit (it never holds the screen for as long as the other holds its lock), says why in
+// Portuguese first, and leaves the database as it was.
+TEST_P(RestauroTest, AnotherSalePointsTransactionStopsThePostgresRestoreAtItsLimit)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite's wait is the engine's busy limit (above)";
+    QString erro;
+    db::Transaccao t(outra_);
+    ASSERT_EQ(produtos(outra_), "ANTES VIVO");
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_FALSE(RestauraBaseDados(copiaBoa(), connectionString() + ";Command Timeout=1", &erro));
+    const qint64 ms = relogio.elapsed();
+    std::cout << "[ wall time ] restore behind an open transaction " << ms << " ms\n";
+    EXPECT_LT(ms, 15000);
+    EXPECT_TRUE(erro.contains("Base de dados ocupada: outro posto tem-na em uso há mais de 1 segundo") && erro.contains("ficou como estava"))
+        << erro.toStdString();
+    ASSERT_TRUE(t.Commit());
+    EXPECT_EQ(produtos(cn()), "ANTES VIVO");
 }
 
 // Statements the open connections prepared before the restore, with text parameters (whose

@@ -382,6 +382,46 @@ TEST_P(GravarVendaTest, ServidorParadoAoGravarPrendeOEcraSoUmLimite)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
 }
 
+// The Total key's session check on a silent server says the server did not answer (not that
+// the session will be refreshed), and the station's connection opened again after it is
+// refused at once with the same message: the key holds the screen for one limit, not two.
+TEST_P(GravarVendaTest, ServidorParadoNaVerificacaoDaSessaoEsperaUmaVez)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that stops answering";
+    const int intervalo = db::Connection::intervaloNovaTentativa();
+    db::Connection::setIntervaloNovaTentativa(60000);
+    QString cs;
+    auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
+    ASSERT_TRUE(proxy);
+    cs += QStringLiteral(";Connect Timeout=2");
+    db::Connection c2;
+    c2.CommandTimeout = 2;
+    ASSERT_TRUE(c2.Open(cs)) << c2.lastError().toStdString();
+    auto p = posto(c2);
+    clsSessao s;
+    p->posto.setAdoCn(&c2);
+    s.Posto = &p->posto;
+    s.SessaoPrincipalID = sessaoId_;
+    ASSERT_TRUE(s.SessaoON()) << s.ErroLigacao.toStdString();
+    EXPECT_TRUE(s.ErroLigacao.isEmpty());
+    proxy->silenciar();
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_FALSE(s.SessaoON());
+    const qint64 verificacao = relogio.elapsed();
+    const QString servidor = QStringLiteral("127.0.0.1:%1").arg(proxy->porta());
+    EXPECT_TRUE(s.ErroLigacao.contains(servidor) && s.ErroLigacao.contains(QStringLiteral("não respondeu"))) << s.ErroLigacao.toStdString();
+    // The station's connection opened again, as the configuration does after it.
+    db::Connection reaberta;
+    reaberta.CommandTimeout = 2;
+    EXPECT_FALSE(reaberta.Open(cs));
+    const qint64 total = relogio.elapsed();
+    db::Connection::setIntervaloNovaTentativa(intervalo);
+    std::cout << "[ wall time ] session check " << verificacao << " ms, with the station's connection opened again " << total << " ms\n";
+    EXPECT_EQ(reaberta.lastError(), s.ErroLigacao);
+    EXPECT_LT(total - verificacao, 1000);
+}
+
 // The commit's answer lost and the server unreachable for the lookup that follows: the
 // operator is told the outcome is unknown (look the document up before repeating the sale),
 // never that it was not saved, whether the commit ran or not.
