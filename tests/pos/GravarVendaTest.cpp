@@ -32,6 +32,17 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         kvtest::dialogs().clear();
     }
+    // c opened with 2 s limits through a proxy to the test database that can go silent; *cs
+    // is its connection string.
+    std::unique_ptr<kvtest::ServidorParado> porProxy(db::Connection& c, QString* cs)
+    {
+        auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), cs);
+        if (!proxy) return proxy;
+        *cs += QStringLiteral(";Connect Timeout=2");
+        c.CommandTimeout = 2;
+        c.Open(*cs);
+        return proxy;
+    }
 
     // The account lines and the matching prepared lines: 2 coffees at 0.80 (13 %, 10 % off
     // the first) and a wine at 12.30 (23 %), prices with VAT.
@@ -348,11 +359,9 @@ TEST_P(GravarVendaTest, ServidorParadoAoGravarPrendeOEcraSoUmLimite)
     const int intervalo = db::Connection::intervaloNovaTentativa();
     db::Connection::setIntervaloNovaTentativa(60000);
     QString cs;
-    auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
-    ASSERT_TRUE(proxy);
     db::Connection c2;
-    c2.CommandTimeout = 2;
-    ASSERT_TRUE(c2.Open(cs + QStringLiteral(";Connect Timeout=2"))) << c2.lastError().toStdString();
+    auto proxy = porProxy(c2, &cs);
+    ASSERT_TRUE(proxy && c2.IsOpen()) << c2.lastError().toStdString();
     auto p = posto(c2);
     preparaConta(c2, p->venda);
     proxy->silenciar();
@@ -391,12 +400,9 @@ TEST_P(GravarVendaTest, ServidorParadoNaVerificacaoDaSessaoEsperaUmaVez)
     const int intervalo = db::Connection::intervaloNovaTentativa();
     db::Connection::setIntervaloNovaTentativa(60000);
     QString cs;
-    auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
-    ASSERT_TRUE(proxy);
-    cs += QStringLiteral(";Connect Timeout=2");
     db::Connection c2;
-    c2.CommandTimeout = 2;
-    ASSERT_TRUE(c2.Open(cs)) << c2.lastError().toStdString();
+    auto proxy = porProxy(c2, &cs);
+    ASSERT_TRUE(proxy && c2.IsOpen()) << c2.lastError().toStdString();
     auto p = posto(c2);
     clsSessao s;
     p->posto.setAdoCn(&c2);
